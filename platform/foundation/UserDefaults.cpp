@@ -1,0 +1,256 @@
+#include "foundation/UserDefaults.h"
+
+#include "foundation/AppFolders.h"
+#include "foundation/Log.h"
+
+#include <atomic>
+#include <cctype>
+#include <cerrno>
+#include <charconv>
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <limits>
+#include <sstream>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace fd {
+namespace fs = std::filesystem;
+namespace {
+
+size_t skipBlanks(const std::string& text) {
+    size_t i = 0;
+    while (i < text.size() && std::isspace(static_cast<unsigned char>(text[i]))) ++i;
+    return i;
+}
+
+int64_t leadingInteger(const std::string& text) {
+    size_t i = skipBlanks(text);
+    if (i < text.size() && text[i] == '+') ++i;
+    int64_t value = 0;
+    auto [end, error] = std::from_chars(text.data() + i, text.data() + text.size(), value);
+    if (error == std::errc::result_out_of_range) {
+        return (i < text.size() && text[i] == '-') ? std::numeric_limits<int64_t>::min()
+                                                     : std::numeric_limits<int64_t>::max();
+    }
+    return error == std::errc() ? value : 0;
+}
+
+double leadingDouble(const std::string& text) {
+    size_t i = skipBlanks(text);
+    if (i < text.size() && text[i] == '+') ++i;
+    double value = 0;
+    auto [end, error] = std::from_chars(text.data() + i, text.data() + text.size(), value);
+    return error == std::errc() && std::isfinite(value) ? value : 0;
+}
+
+bool textIsTrue(const std::string& text) {
+    size_t i = skipBlanks(text);
+    if (i < text.size() && (text[i] == '+' || text[i] == '-')) ++i;
+    while (i < text.size() && text[i] == '0') ++i;
+    if (i >= text.size()) return false;
+    char c = text[i];
+    return c == 'Y' || c == 'y' || c == 'T' || c == 't' || (c >= '1' && c <= '9');
+}
+
+int64_t doubleToInteger(double value) {
+    if (!std::isfinite(value)) return 0;
+    if (value >= 9.2233720368547758e18) return std::numeric_limits<int64_t>::max();
+    if (value <= -9.2233720368547758e18) return std::numeric_limits<int64_t>::min();
+    return static_cast<int64_t>(value);
+}
+
+bool writeAll(int fd, const std::string& data) {
+    size_t done = 0;
+    while (done < data.size()) {
+        ssize_t n = ::write(fd, data.data() + done, data.size() - done);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return false;
+        }
+        done += static_cast<size_t>(n);
+    }
+    return true;
+}
+
+// Temp file beside the target, flushed to disk, renamed over it, then the folder flushed.
+bool writeFileAtomically(const fs::path& target, const std::string& data) {
+    static std::atomic<unsigned> counter{0};
+    fs::path temp = target;
+    temp += ".tmp-" + std::to_string(::getpid()) + "-" + std::to_string(counter++);
+    int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    if (fd < 0) return false;
+    bool ok = writeAll(fd, data) && ::fsync(fd) == 0;
+    ok = (::close(fd) == 0) && ok;
+    if (ok) ok = ::rename(temp.c_str(), target.c_str()) == 0;
+    if (!ok) {
+        ::unlink(temp.c_str());
+        return false;
+    }
+    int dir = ::open(target.parent_path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dir >= 0) {
+        ::fsync(dir);
+        ::close(dir);
+    }
+    return true;
+}
+
+}  // namespace
+
+UserDefaults& UserDefaults::standard() {
+    static UserDefaults instance;
+    return instance;
+}
+
+void UserDefaults::loadLocked() {
+    if (loaded_) return;
+    path_ = (fs::path(AppFolders::shared().preferences()) / kFileName).string();
+    values_ = Value::object();
+    dirty_ = false;
+    loaded_ = true;
+    std::ifstream in(path_, std::ios::binary);
+    if (!in) return;
+    std::ostringstream text;
+    text << in.rdbuf();
+    std::optional<Value> parsed = parseJson(text.str());
+    if (parsed && parsed->is_object()) {
+        values_ = std::move(*parsed);
+    } else {
+        FD_LOG("user defaults file %s is unreadable; starting empty", path_.c_str());
+    }
+}
+
+bool UserDefaults::writeLocked() {
+    if (!writeFileAtomically(path_, toPrettyJson(values_))) {
+        FD_LOG("cannot write user defaults to %s", path_.c_str());
+        dirty_ = true;
+        return false;
+    }
+    dirty_ = false;
+    return true;
+}
+
+std::optional<Value> UserDefaults::lookupLocked(const std::string& key) {
+    loadLocked();
+    if (auto found = values_.find(key); found != values_.end()) return *found;
+    if (auto found = registered_.find(key); found != registered_.end()) return *found;
+    return std::nullopt;
+}
+
+std::optional<Value> UserDefaults::objectForKey(const std::string& key) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return lookupLocked(key);
+}
+
+std::string UserDefaults::stringForKey(const std::string& key) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    std::optional<Value> value = lookupLocked(key);
+    if (!value) return "";
+    if (value->is_string()) return value->get<std::string>();
+    if (value->is_number()) return value->dump();
+    return "";
+}
+
+int64_t UserDefaults::integerForKey(const std::string& key) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    std::optional<Value> value = lookupLocked(key);
+    if (!value) return 0;
+    if (value->is_number_unsigned()) {
+        uint64_t u = value->get<uint64_t>();
+        return u > static_cast<uint64_t>(std::numeric_limits<int64_t>::max()) ? std::numeric_limits<int64_t>::max()
+                                                                               : static_cast<int64_t>(u);
+    }
+    if (value->is_number_integer()) return value->get<int64_t>();
+    if (value->is_number_float()) return doubleToInteger(value->get<double>());
+    if (value->is_boolean()) return value->get<bool>() ? 1 : 0;
+    if (value->is_string()) return leadingInteger(value->get<std::string>());
+    return 0;
+}
+
+double UserDefaults::doubleForKey(const std::string& key) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    std::optional<Value> value = lookupLocked(key);
+    if (!value) return 0;
+    if (value->is_number()) return value->get<double>();
+    if (value->is_boolean()) return value->get<bool>() ? 1 : 0;
+    if (value->is_string()) return leadingDouble(value->get<std::string>());
+    return 0;
+}
+
+bool UserDefaults::boolForKey(const std::string& key) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    std::optional<Value> value = lookupLocked(key);
+    if (!value) return false;
+    if (value->is_boolean()) return value->get<bool>();
+    if (value->is_number()) return value->get<double>() != 0;
+    if (value->is_string()) return textIsTrue(value->get<std::string>());
+    return false;
+}
+
+std::optional<Value> UserDefaults::dictionaryForKey(const std::string& key) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    std::optional<Value> value = lookupLocked(key);
+    if (!value || !value->is_object()) return std::nullopt;
+    return value;
+}
+
+std::optional<Value> UserDefaults::arrayForKey(const std::string& key) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    std::optional<Value> value = lookupLocked(key);
+    if (!value || !value->is_array()) return std::nullopt;
+    return value;
+}
+
+void UserDefaults::setObject(const std::string& key, Value value) {
+    if (value.is_null() || value.is_discarded()) {
+        removeObjectForKey(key);
+        return;
+    }
+    std::lock_guard<std::mutex> lock(mutex_);
+    loadLocked();
+    values_[key] = std::move(value);
+    writeLocked();
+}
+
+void UserDefaults::removeObjectForKey(const std::string& key) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    loadLocked();
+    if (values_.erase(key) == 0 && !dirty_) return;
+    writeLocked();
+}
+
+void UserDefaults::registerDefaults(const Value& defaults) {
+    if (!defaults.is_object()) return;
+    std::lock_guard<std::mutex> lock(mutex_);
+    for (auto it = defaults.begin(); it != defaults.end(); ++it) registered_[it.key()] = it.value();
+}
+
+Value UserDefaults::dictionaryRepresentation() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    loadLocked();
+    return values_;
+}
+
+bool UserDefaults::synchronize() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    loadLocked();
+    if (!dirty_) return true;
+    return writeLocked();
+}
+
+void UserDefaults::reload() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    loaded_ = false;
+    registered_ = Value::object();
+    loadLocked();
+}
+
+std::string UserDefaults::filePath() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    loadLocked();
+    return path_;
+}
+
+}  // namespace fd

@@ -1,0 +1,73 @@
+#pragma once
+
+#include "foundation/Value.h"
+
+#include <cstdint>
+#include <mutex>
+#include <optional>
+#include <string>
+
+namespace fd {
+
+// Typed settings kept as one JSON object in AppFolders::preferences()/"UserDefaults.json".
+// Every change is written at once (temp file, fsync, rename), so a crash leaves either the old
+// or the new file; a failed write is retried by the next change or by synchronize().
+// A missing or corrupt file reads as empty. Thread-safe.
+class UserDefaults {
+public:
+    static constexpr const char* kFileName = "UserDefaults.json";
+
+    static UserDefaults& standard();
+
+    // The stored value, else the registered default, else nullopt.
+    std::optional<Value> objectForKey(const std::string& key);
+    // Text as stored; numbers as their decimal text; "" otherwise.
+    std::string stringForKey(const std::string& key);
+    // Numbers (truncated), booleans as 0/1, texts by their leading integer; 0 otherwise.
+    int64_t integerForKey(const std::string& key);
+    // Numbers, booleans as 0/1, texts by their leading number; 0 otherwise.
+    double doubleForKey(const std::string& key);
+    // Booleans; non-zero numbers; texts starting (after blanks, sign and zeros) with Y, y, T, t or 1-9.
+    bool boolForKey(const std::string& key);
+    // Only an object / only an array; nullopt otherwise.
+    std::optional<Value> dictionaryForKey(const std::string& key);
+    std::optional<Value> arrayForKey(const std::string& key);
+
+    // A null value removes the key.
+    void setObject(const std::string& key, Value value);
+    void setString(const std::string& key, const std::string& value) { setObject(key, Value(value)); }
+    void setInteger(const std::string& key, int64_t value) { setObject(key, Value(value)); }
+    void setDouble(const std::string& key, double value) { setObject(key, Value(value)); }
+    void setBool(const std::string& key, bool value) { setObject(key, Value(value)); }
+    void removeObjectForKey(const std::string& key);
+
+    // Values answered for keys that hold nothing; never written to the file.
+    void registerDefaults(const Value& defaults);
+
+    // Every stored value, in the order the keys were first set.
+    Value dictionaryRepresentation();
+
+    // Writes pending changes now; false when the file could not be written.
+    bool synchronize();
+
+    // Forgets everything in memory (registered defaults too) and reads the file of the current home.
+    void reload();
+
+    // Where the values live for the current home.
+    std::string filePath();
+
+private:
+    UserDefaults() = default;
+    void loadLocked();
+    bool writeLocked();
+    std::optional<Value> lookupLocked(const std::string& key);
+
+    std::mutex mutex_;
+    bool loaded_ = false;
+    bool dirty_ = false;
+    std::string path_;
+    Value values_ = Value::object();
+    Value registered_ = Value::object();
+};
+
+}  // namespace fd
