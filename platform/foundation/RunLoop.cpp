@@ -1,0 +1,506 @@
+#include "foundation/RunLoop.h"
+
+#include "foundation/Clock.h"
+#include "foundation/ManualClock.h"
+
+#include <sys/epoll.h>
+#include <sys/eventfd.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <vector>
+
+namespace fd {
+
+namespace {
+
+constexpr double kDueTolerance = 1e-6;
+constexpr int kMaxEvents = 64;
+
+int currentTid()
+{
+    thread_local const int tid = int(syscall(SYS_gettid));
+    return tid;
+}
+
+uint32_t toEpoll(FdEvents events)
+{
+    uint32_t e = 0;
+    if (has(events, FdEvents::Read))
+        e |= EPOLLIN | EPOLLRDHUP;
+    if (has(events, FdEvents::Write))
+        e |= EPOLLOUT;
+    return e;
+}
+
+FdEvents fromEpoll(uint32_t e, FdEvents wanted)
+{
+    FdEvents seen = FdEvents::None;
+    if (has(wanted, FdEvents::Read) && (e & (EPOLLIN | EPOLLRDHUP | EPOLLHUP)))
+        seen = seen | FdEvents::Read;
+    if (has(wanted, FdEvents::Write) && (e & EPOLLOUT))
+        seen = seen | FdEvents::Write;
+    if (e & (EPOLLERR | EPOLLHUP))
+        seen = seen | FdEvents::Error;
+    return seen;
+}
+
+bool isManualClock()
+{
+    return dynamic_cast<ManualClock*>(&fd::clock()) != nullptr;
+}
+
+}  // namespace
+
+struct RunLoop::Watch {
+    int fd;
+    FdEvents events;
+    bool inEpoll;
+    std::shared_ptr<std::function<void(FdEvents)>> callback;
+};
+
+RunLoop& RunLoop::main()
+{
+    // Never destroyed: other threads may still post while the process exits.
+    static RunLoop* loop = new RunLoop();
+    return *loop;
+}
+
+RunLoop::RunLoop() : ownerTid_(int(getpid()))
+{
+    epollFd_ = epoll_create1(EPOLL_CLOEXEC);
+    wakeFd_ = eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
+    if (epollFd_ < 0 || wakeFd_ < 0) {
+        std::perror("run loop");
+        std::abort();
+    }
+    epoll_event ev{};
+    ev.events = EPOLLIN;
+    ev.data.u64 = 0;
+    epoll_ctl(epollFd_, EPOLL_CTL_ADD, wakeFd_, &ev);
+}
+
+RunLoop::~RunLoop()
+{
+    close(wakeFd_);
+    close(epollFd_);
+}
+
+bool RunLoop::isMainThread() const
+{
+    return currentTid() == ownerTid_;
+}
+
+void RunLoop::wake()
+{
+    uint64_t one = 1;
+    [[maybe_unused]] auto n = write(wakeFd_, &one, sizeof one);
+}
+
+void RunLoop::post(std::function<void()> task)
+{
+    if (!task)
+        return;
+    {
+        std::lock_guard lock(mutex_);
+        tasks_.push_back(std::move(task));
+    }
+    wake();
+}
+
+void RunLoop::stop()
+{
+    stopRequested_ = true;
+    wake();
+}
+
+void RunLoop::run()
+{
+    if (!isMainThread())
+        return;
+    while (!stopRequested_.load())
+        runOnce(-1);
+    stopRequested_ = false;
+}
+
+bool RunLoop::runUntil(const std::function<bool()>& condition, double realTimeoutSeconds)
+{
+    if (!isMainThread())
+        return false;
+    using Steady = std::chrono::steady_clock;
+    const auto deadline = Steady::now() + std::chrono::duration<double>(std::max(0.0, realTimeoutSeconds));
+    for (;;) {
+        if (condition())
+            return true;
+        const double left = std::chrono::duration<double>(deadline - Steady::now()).count();
+        if (left <= 0)
+            return false;
+        runOnce(std::min(left, 0.01));
+    }
+}
+
+void RunLoop::runUntilIdle()
+{
+    if (!isMainThread())
+        return;
+    while (runOnce(0)) {
+    }
+}
+
+bool RunLoop::runOnce(double maxWaitRealSeconds)
+{
+    if (!isMainThread())
+        return false;
+    bool did = runPostedTasks();
+    did = fireDueTimers() || did;
+
+    int timeoutMs = 0;
+    if (!did) {
+        {
+            std::lock_guard lock(mutex_);
+            if (!tasks_.empty())
+                return did;
+        }
+        double wait = maxWaitRealSeconds;
+        if (!isManualClock()) {
+            if (auto next = nextTimerDate()) {
+                const double untilDue = std::max(0.0, *next - fd::clock().now());
+                wait = wait < 0 ? untilDue : std::min(wait, untilDue);
+            }
+        }
+        if (stopRequested_.load())
+            wait = 0;
+        timeoutMs = wait < 0 ? -1 : int(std::ceil(wait * 1000.0));
+    }
+    did = pollDescriptors(timeoutMs) || did;
+    return did;
+}
+
+bool RunLoop::runPostedTasks()
+{
+    std::deque<std::function<void()>> batch;
+    {
+        std::lock_guard lock(mutex_);
+        batch.swap(tasks_);
+    }
+    if (batch.empty())
+        return false;
+    while (!batch.empty()) {
+        auto task = std::move(batch.front());
+        batch.pop_front();
+        task();
+    }
+    return true;
+}
+
+std::optional<double> RunLoop::nextTimerDateLocked() const
+{
+    std::optional<double> next;
+    if (!commonTimers_.empty())
+        next = commonTimers_.begin()->first.first;
+    if (!tracking_.load() && !defaultTimers_.empty()) {
+        const double d = defaultTimers_.begin()->first.first;
+        if (!next || d < *next)
+            next = d;
+    }
+    return next;
+}
+
+std::optional<double> RunLoop::nextTimerDate() const
+{
+    std::lock_guard lock(mutex_);
+    return nextTimerDateLocked();
+}
+
+size_t RunLoop::timerCount() const
+{
+    std::lock_guard lock(mutex_);
+    return defaultTimers_.size() + commonTimers_.size();
+}
+
+void RunLoop::scheduleLocked(const std::shared_ptr<Timer>& timer, double due)
+{
+    timer->due_ = due;
+    timer->sequence_ = nextSequence_++;
+    timer->scheduled_ = true;
+    auto& set = timer->mode_ == TimerMode::Common ? commonTimers_ : defaultTimers_;
+    set.emplace(TimerKey{due, timer->sequence_}, timer);
+}
+
+void RunLoop::unscheduleLocked(Timer& timer)
+{
+    if (!timer.scheduled_)
+        return;
+    auto& set = timer.mode_ == TimerMode::Common ? commonTimers_ : defaultTimers_;
+    set.erase(TimerKey{timer.due_, timer.sequence_});
+    timer.scheduled_ = false;
+}
+
+bool RunLoop::fireDueTimers()
+{
+    bool fired = false;
+    // Fire one at a time so timers a callback schedules or invalidates are honoured.
+    for (;;) {
+        std::shared_ptr<Timer> timer;
+        std::shared_ptr<Timer::Callback> callback;
+        {
+            std::lock_guard lock(mutex_);
+            const double now = fd::clock().now();
+            std::map<TimerKey, std::shared_ptr<Timer>>* from = nullptr;
+            if (!commonTimers_.empty() && commonTimers_.begin()->first.first <= now + kDueTolerance)
+                from = &commonTimers_;
+            if (!tracking_.load() && !defaultTimers_.empty() &&
+                defaultTimers_.begin()->first.first <= now + kDueTolerance &&
+                (!from || defaultTimers_.begin()->first < commonTimers_.begin()->first))
+                from = &defaultTimers_;
+            if (!from)
+                return fired;
+            timer = from->begin()->second;
+            from->erase(from->begin());
+            timer->scheduled_ = false;
+            if (!timer->valid_)
+                continue;
+            callback = timer->callback_;
+            timer->fireCount_++;
+        }
+        fired = true;
+        if (callback && *callback)
+            (*callback)(*timer);
+
+        std::lock_guard lock(mutex_);
+        if (!timer->valid_ || timer->scheduled_)
+            continue;  // invalidated, or re-armed by setFireDate in the callback
+        if (!timer->repeats_) {
+            timer->valid_ = false;
+            timer->callback_.reset();
+            continue;
+        }
+        const double now = fd::clock().now();
+        double next = timer->anchor_ + double(timer->fireCount_) * timer->interval_;
+        if (next <= now + kDueTolerance) {
+            // Skip the firings missed while the loop was busy or held.
+            const auto missed = uint64_t(std::floor((now - timer->anchor_) / timer->interval_)) + 1;
+            timer->fireCount_ = std::max(timer->fireCount_, missed);
+            next = timer->anchor_ + double(timer->fireCount_) * timer->interval_;
+            if (next <= now + kDueTolerance) {
+                timer->fireCount_++;
+                next = timer->anchor_ + double(timer->fireCount_) * timer->interval_;
+            }
+        }
+        scheduleLocked(timer, next);
+    }
+}
+
+bool RunLoop::pollDescriptors(int timeoutMs)
+{
+    epoll_event events[kMaxEvents];
+    int n = epoll_wait(epollFd_, events, kMaxEvents, timeoutMs);
+    if (n <= 0)
+        return false;
+    bool did = false;
+    for (int i = 0; i < n; ++i) {
+        const WatchId id = events[i].data.u64;
+        if (id == 0) {
+            uint64_t count;
+            while (read(wakeFd_, &count, sizeof count) > 0) {
+            }
+            continue;
+        }
+        std::shared_ptr<std::function<void(FdEvents)>> callback;
+        FdEvents seen = FdEvents::None;
+        {
+            std::lock_guard lock(mutex_);
+            auto it = watches_.find(id);
+            if (it == watches_.end() || !it->second->inEpoll)
+                continue;  // removed by an earlier callback of this pass
+            seen = fromEpoll(events[i].events, it->second->events);
+            callback = it->second->callback;
+        }
+        if (seen == FdEvents::None || !callback || !*callback)
+            continue;
+        did = true;
+        (*callback)(seen);
+    }
+    return did;
+}
+
+WatchId RunLoop::watchFd(int fd, FdEvents events, std::function<void(FdEvents)> callback)
+{
+    if (fd < 0 || !callback)
+        return 0;
+    std::lock_guard lock(mutex_);
+    const WatchId id = nextWatchId_++;
+    auto watch = std::make_shared<Watch>(
+        Watch{fd, events, false, std::make_shared<std::function<void(FdEvents)>>(std::move(callback))});
+    if (events != FdEvents::None) {
+        epoll_event ev{};
+        ev.events = toEpoll(events);
+        ev.data.u64 = id;
+        if (epoll_ctl(epollFd_, EPOLL_CTL_ADD, fd, &ev) != 0)
+            return 0;
+        watch->inEpoll = true;
+    }
+    watches_.emplace(id, std::move(watch));
+    wake();
+    return id;
+}
+
+void RunLoop::unwatchFd(WatchId id)
+{
+    std::lock_guard lock(mutex_);
+    auto it = watches_.find(id);
+    if (it == watches_.end())
+        return;
+    auto watch = it->second;
+    watches_.erase(it);
+    if (!watch->inEpoll)
+        return;
+    watch->inEpoll = false;
+    // A descriptor closed without unwatching may have been reused and watched again.
+    for (const auto& [otherId, other] : watches_) {
+        if (other->fd == watch->fd && other->inEpoll)
+            return;
+    }
+    epoll_ctl(epollFd_, EPOLL_CTL_DEL, watch->fd, nullptr);
+}
+
+void RunLoop::updateWatch(WatchId id, FdEvents events)
+{
+    std::lock_guard lock(mutex_);
+    auto it = watches_.find(id);
+    if (it == watches_.end())
+        return;
+    Watch& watch = *it->second;
+    watch.events = events;
+    if (events == FdEvents::None) {
+        // Errors and hang-ups are reported even with no events asked for, so leave epoll.
+        if (watch.inEpoll)
+            epoll_ctl(epollFd_, EPOLL_CTL_DEL, watch.fd, nullptr);
+        watch.inEpoll = false;
+        return;
+    }
+    epoll_event ev{};
+    ev.events = toEpoll(events);
+    ev.data.u64 = id;
+    if (watch.inEpoll) {
+        epoll_ctl(epollFd_, EPOLL_CTL_MOD, watch.fd, &ev);
+    } else if (epoll_ctl(epollFd_, EPOLL_CTL_ADD, watch.fd, &ev) == 0) {
+        watch.inEpoll = true;
+    }
+    wake();
+}
+
+void RunLoop::setTracking(bool tracking)
+{
+    if (tracking_.exchange(tracking) != tracking)
+        wake();
+}
+
+void RunLoop::resetForTesting()
+{
+    std::deque<std::function<void()>> tasks;
+    std::map<TimerKey, std::shared_ptr<Timer>> defaults, commons;
+    std::unordered_map<WatchId, std::shared_ptr<Watch>> watches;
+    {
+        std::lock_guard lock(mutex_);
+        tasks.swap(tasks_);
+        defaults.swap(defaultTimers_);
+        commons.swap(commonTimers_);
+        watches.swap(watches_);
+        for (auto* set : {&defaults, &commons}) {
+            for (auto& [key, timer] : *set) {
+                timer->scheduled_ = false;
+                timer->valid_ = false;
+                timer->callback_.reset();
+            }
+        }
+        for (auto& [id, watch] : watches) {
+            if (watch->inEpoll)
+                epoll_ctl(epollFd_, EPOLL_CTL_DEL, watch->fd, nullptr);
+        }
+    }
+    tracking_ = false;
+    stopRequested_ = false;
+    // The dropped tasks and callbacks are destroyed here, outside the lock.
+}
+
+void RunLoop::advanceManualClock(ManualClock& clock, double target)
+{
+    if (!isMainThread()) {
+        clock.setTimeOnly(target);
+        wake();
+        return;
+    }
+    for (;;) {
+        runUntilIdle();
+        const auto next = nextTimerDate();
+        if (!next || *next > target + kDueTolerance)
+            break;
+        if (*next > clock.now())
+            clock.setTimeOnly(*next);
+    }
+    if (target > clock.now())
+        clock.setTimeOnly(target);
+    runUntilIdle();
+}
+
+void RunLoop::addTimer(const std::shared_ptr<Timer>& timer, double firstFireDate)
+{
+    {
+        std::lock_guard lock(mutex_);
+        timer->anchor_ = firstFireDate;
+        timer->fireCount_ = 0;
+        scheduleLocked(timer, firstFireDate);
+    }
+    wake();
+}
+
+void RunLoop::invalidateTimer(Timer& timer)
+{
+    std::shared_ptr<Timer::Callback> released;
+    {
+        std::lock_guard lock(mutex_);
+        timer.valid_ = false;
+        unscheduleLocked(timer);
+        released = std::move(timer.callback_);
+    }
+    // `released` may hold the last owner of the timer itself; it goes after the lock.
+}
+
+void RunLoop::setTimerFireDate(Timer& timer, double date)
+{
+    {
+        std::lock_guard lock(mutex_);
+        if (!timer.valid_)
+            return;
+        unscheduleLocked(timer);
+        timer.anchor_ = date;
+        timer.fireCount_ = 0;
+        scheduleLocked(timer.shared_from_this(), date);
+    }
+    wake();
+}
+
+double RunLoop::timerFireDate(const Timer& timer) const
+{
+    std::lock_guard lock(mutex_);
+    return timer.scheduled_ ? timer.due_ : 0.0;
+}
+
+bool RunLoop::timerValid(const Timer& timer) const
+{
+    std::lock_guard lock(mutex_);
+    return timer.valid_;
+}
+
+std::shared_ptr<Timer::Callback> RunLoop::timerCallback(const Timer& timer) const
+{
+    std::lock_guard lock(mutex_);
+    return timer.callback_;
+}
+
+}  // namespace fd

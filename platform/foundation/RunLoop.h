@@ -1,0 +1,123 @@
+#pragma once
+
+#include "foundation/Timer.h"
+
+#include <atomic>
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <unordered_map>
+#include <utility>
+
+namespace fd {
+
+class ManualClock;
+
+enum class FdEvents : uint32_t { None = 0, Read = 1, Write = 2, Error = 4 };
+constexpr FdEvents operator|(FdEvents a, FdEvents b) { return FdEvents(uint32_t(a) | uint32_t(b)); }
+constexpr FdEvents operator&(FdEvents a, FdEvents b) { return FdEvents(uint32_t(a) & uint32_t(b)); }
+constexpr bool has(FdEvents set, FdEvents e) { return (uint32_t(set) & uint32_t(e)) != 0; }
+
+using WatchId = uint64_t;  // 0 = no watch
+
+// The main run loop: posted tasks, timers and file-descriptor readiness, all run on the
+// process's main thread. post() is thread-safe and so are timer and watch changes; running
+// the loop (run, runUntil, runUntilIdle, runOnce) is for the main thread only and does
+// nothing elsewhere. Runs may nest (a callback may run the loop).
+//
+// Time: timers fall due by fd::clock(). With the real clock the loop sleeps until the next
+// due date; with a ManualClock it never waits for clock time: the clock is stepped by
+// ManualClock::advance (see its header), and waiting is only for posted tasks and sockets.
+// A timer counts as due within 1 microsecond of its date, so sums of decimal steps still
+// reach it.
+//
+// Tracking: while setTracking(true), Default-mode timers wait (and fire once tracking
+// ends); Common-mode timers, posted tasks and file descriptors keep running.
+class RunLoop {
+public:
+    static RunLoop& main();
+
+    void post(std::function<void()> task);
+
+    // Runs until condition() holds (checked before each pass); false if realTimeoutSeconds of
+    // real time pass first. The condition is polled at least every 10 ms.
+    bool runUntil(const std::function<bool()>& condition, double realTimeoutSeconds = 10);
+    // Runs posted tasks, due timers and ready descriptors until none is left, without waiting.
+    void runUntilIdle();
+    // Runs until stop(). A stop() requested before run() makes the next run() return at once.
+    void run();
+    void stop();
+    // One pass: tasks, due timers, then descriptors (waiting at most maxWaitRealSeconds of
+    // real time, negative = until something happens). True when anything ran.
+    bool runOnce(double maxWaitRealSeconds);
+
+    bool isMainThread() const;
+
+    // Watches fd for readiness; the callback runs on the loop with the events seen (Error for
+    // errors and hang-ups). Level-triggered: it fires again while the condition holds.
+    // Returns 0 when the descriptor cannot be watched. Unwatch before closing the descriptor.
+    WatchId watchFd(int fd, FdEvents events, std::function<void(FdEvents)> callback);
+    void unwatchFd(WatchId id);
+    void updateWatch(WatchId id, FdEvents events);
+
+    void setTracking(bool tracking);
+    bool isTracking() const { return tracking_.load(); }
+
+    // Earliest due date among timers that may fire now (Common only while tracking).
+    std::optional<double> nextTimerDate() const;
+    size_t timerCount() const;
+
+    // Drops every posted task, timer and watch and ends tracking: a clean loop for the next test.
+    void resetForTesting();
+
+    // Used by ManualClock::advance on the main thread.
+    void advanceManualClock(ManualClock& clock, double target);
+
+    RunLoop(const RunLoop&) = delete;
+    RunLoop& operator=(const RunLoop&) = delete;
+
+private:
+    friend class Timer;
+    struct Watch;
+    using TimerKey = std::pair<double, uint64_t>;
+
+    RunLoop();
+    ~RunLoop();
+
+    void wake();
+    bool runPostedTasks();
+    bool fireDueTimers();
+    bool pollDescriptors(int timeoutMs);
+    std::optional<double> nextTimerDateLocked() const;
+    void scheduleLocked(const std::shared_ptr<Timer>& timer, double due);
+    void unscheduleLocked(Timer& timer);
+
+    // Timer entry points.
+    void addTimer(const std::shared_ptr<Timer>& timer, double firstFireDate);
+    void invalidateTimer(Timer& timer);
+    void setTimerFireDate(Timer& timer, double date);
+    double timerFireDate(const Timer& timer) const;
+    bool timerValid(const Timer& timer) const;
+    std::shared_ptr<Timer::Callback> timerCallback(const Timer& timer) const;
+
+    const int ownerTid_;
+    int epollFd_ = -1;
+    int wakeFd_ = -1;
+
+    mutable std::mutex mutex_;
+    std::deque<std::function<void()>> tasks_;
+    std::map<TimerKey, std::shared_ptr<Timer>> defaultTimers_;
+    std::map<TimerKey, std::shared_ptr<Timer>> commonTimers_;
+    uint64_t nextSequence_ = 1;
+    std::unordered_map<WatchId, std::shared_ptr<Watch>> watches_;
+    WatchId nextWatchId_ = 1;
+
+    std::atomic<bool> tracking_{false};
+    std::atomic<bool> stopRequested_{false};
+};
+
+}  // namespace fd
