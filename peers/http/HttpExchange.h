@@ -1,0 +1,49 @@
+#pragma once
+
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace peer {
+
+using HeaderList = std::vector<std::pair<std::string, std::string>>;
+
+// One request as it reached the peer, kept for tests to inspect.
+struct HttpExchange {
+    std::string method;
+    std::string path;    // without the query
+    std::string query;   // raw, as sent (still percent-encoded), without "?"
+    std::string target;  // path and query as sent
+    HeaderList headers;  // in the order received
+    std::string body;
+
+    // First value of a header field (case-insensitive name); empty when absent.
+    std::string header(const std::string& name) const;
+    bool hasHeader(const std::string& name) const;
+    // Every value of a header field, in order.
+    std::vector<std::string> headerValues(const std::string& name) const;
+    // Query pairs split at "&" and "=" and percent-decoded, in order.
+    std::vector<std::pair<std::string, std::string>> queryPairs() const;
+    // The same for an x-www-form-urlencoded body ("+" reads as a blank).
+    std::vector<std::pair<std::string, std::string>> formPairs() const;
+};
+
+// What the peer answers on one path.
+struct HttpReply {
+    int status = 200;
+    std::string body;
+    std::string contentType = "application/json";
+    HeaderList headers;             // added as given (several Set-Cookie fields allowed)
+    bool gzip = false;              // send the body gzip-compressed with Content-Encoding: gzip
+    double delaySeconds = 0;        // real time before answering (keep it short in tests)
+    bool hold = false;              // answer only after releaseHeld() or stop()
+    bool dropConnection = false;    // send the head, then close without the body
+
+    static HttpReply json(std::string body, int status = 200);
+    static HttpReply text(std::string body, std::string contentType = "text/plain", int status = 200);
+};
+
+// Percent-decoding of one query or form component.
+std::string percentDecode(const std::string& text, bool plusIsBlank);
+
+}  // namespace peer

@@ -1,0 +1,261 @@
+#include <httplib.h>
+
+#include "peers/http/HttpPeer.h"
+
+#include <zlib.h>
+
+#include <chrono>
+#include <condition_variable>
+#include <deque>
+#include <map>
+#include <mutex>
+#include <thread>
+
+namespace peer {
+
+namespace {
+
+struct Route {
+    std::deque<HttpReply> oneShot;
+    HttpPeer::Handler standing;
+};
+
+std::string gzipBytes(const std::string& input) {
+    z_stream stream{};
+    if (deflateInit2(&stream, Z_DEFAULT_COMPRESSION, Z_DEFLATED, 31, 8, Z_DEFAULT_STRATEGY) != Z_OK) return {};
+    std::string out(deflateBound(&stream, input.size()) + 32, '\0');
+    stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(input.data()));
+    stream.avail_in = static_cast<uInt>(input.size());
+    stream.next_out = reinterpret_cast<Bytef*>(out.data());
+    stream.avail_out = static_cast<uInt>(out.size());
+    int rc = deflate(&stream, Z_FINISH);
+    out.resize(stream.total_out);
+    deflateEnd(&stream);
+    return rc == Z_STREAM_END ? out : std::string();
+}
+
+}  // namespace
+
+struct HttpPeer::State {
+    Options options;
+    std::unique_ptr<httplib::Server> server;
+    std::thread thread;
+    int port = -1;
+
+    mutable std::mutex mutex;
+    mutable std::condition_variable changed;
+    std::map<std::string, Route> routes;  // "METHOD path"
+    Handler fallback;
+    std::vector<HttpExchange> requests;
+    uint64_t releaseGeneration = 0;
+    bool stopping = false;
+
+    Route* findRoute(const std::string& method, const std::string& path) {
+        auto it = routes.find(method + " " + path);
+        if (it != routes.end()) return &it->second;
+        it = routes.find("* " + path);
+        return it != routes.end() ? &it->second : nullptr;
+    }
+
+    void serve(const httplib::Request& req, httplib::Response& res) {
+        HttpExchange exchange;
+        exchange.method = req.method;
+        exchange.target = req.target;
+        size_t q = req.target.find('?');
+        exchange.path = q == std::string::npos ? req.target : req.target.substr(0, q);
+        exchange.query = q == std::string::npos ? std::string() : req.target.substr(q + 1);
+        for (const auto& [key, value] : req.headers) {
+            // Headers the server library adds for itself are not what the client sent.
+            if (key == "REMOTE_ADDR" || key == "REMOTE_PORT" || key == "LOCAL_ADDR" || key == "LOCAL_PORT") continue;
+            exchange.headers.emplace_back(key, value);
+        }
+        exchange.body = req.body;
+
+        HttpReply reply;
+        bool found = false;
+        Handler handler;
+        {
+            std::lock_guard lock(mutex);
+            requests.push_back(exchange);
+            if (Route* route = findRoute(exchange.method, exchange.path)) {
+                if (!route->oneShot.empty()) {
+                    reply = std::move(route->oneShot.front());
+                    route->oneShot.pop_front();
+                    found = true;
+                } else if (route->standing) {
+                    handler = route->standing;
+                }
+            }
+            if (!found && !handler) handler = fallback;
+        }
+        changed.notify_all();
+        if (!found) {
+            if (handler) {
+                reply = handler(exchange);
+            } else {
+                reply = HttpReply::text("no reply scripted for " + exchange.path, "text/plain", 404);
+            }
+        }
+
+        if (reply.hold) {
+            std::unique_lock lock(mutex);
+            uint64_t generation = releaseGeneration;
+            changed.wait(lock, [&] { return stopping || releaseGeneration != generation; });
+        }
+        if (reply.delaySeconds > 0) {
+            std::unique_lock lock(mutex);
+            changed.wait_for(lock, std::chrono::duration<double>(reply.delaySeconds), [&] { return stopping; });
+        }
+
+        res.status = reply.status;
+        for (const auto& [key, value] : reply.headers) res.headers.emplace(key, value);
+        if (reply.dropConnection) {
+            // The head goes out with a length the body never reaches.
+            res.set_content_provider(
+                reply.body.size() + 16, reply.contentType,
+                [](size_t, size_t, httplib::DataSink&) { return false; });
+            return;
+        }
+        if (reply.gzip) {
+            // Streamed with a known length, so the server library does not compress it again.
+            auto body = std::make_shared<std::string>(gzipBytes(reply.body));
+            res.set_header("Content-Encoding", "gzip");
+            res.set_content_provider(body->size(), reply.contentType,
+                                     [body](size_t offset, size_t length, httplib::DataSink& sink) {
+                                         sink.write(body->data() + offset, length);
+                                         return true;
+                                     });
+            return;
+        }
+        res.set_content(reply.body, reply.contentType);
+    }
+};
+
+HttpPeer::HttpPeer() : HttpPeer(Options{}) {}
+
+HttpPeer::HttpPeer(Options options) : state_(std::make_shared<State>()) { state_->options = std::move(options); }
+
+HttpPeer::~HttpPeer() { stop(); }
+
+int HttpPeer::start(int port) {
+    if (state_->server) return state_->port;
+    const Options& options = state_->options;
+    std::unique_ptr<httplib::Server> server;
+    if (options.tls) {
+        auto ssl = std::make_unique<httplib::SSLServer>(options.certFile.c_str(), options.keyFile.c_str());
+        if (!ssl->is_valid()) return -1;
+        server = std::move(ssl);
+    } else {
+        server = std::make_unique<httplib::Server>();
+    }
+    std::weak_ptr<State> weak = state_;
+    auto handler = [weak](const httplib::Request& req, httplib::Response& res) {
+        if (auto state = weak.lock()) state->serve(req, res);
+    };
+    for (const char* pattern : {".*"}) {
+        server->Get(pattern, handler);
+        server->Post(pattern, handler);
+        server->Put(pattern, handler);
+        server->Delete(pattern, handler);
+        server->Patch(pattern, handler);
+        server->Options(pattern, handler);
+    }
+    server->set_keep_alive_max_count(100);
+    int bound = port == 0 ? server->bind_to_any_port(options.host) : (server->bind_to_port(options.host, port) ? port : -1);
+    if (bound < 0) return -1;
+    {
+        std::lock_guard lock(state_->mutex);
+        state_->stopping = false;
+    }
+    state_->port = bound;
+    state_->server = std::move(server);
+    httplib::Server* raw = state_->server.get();
+    state_->thread = std::thread([raw] { raw->listen_after_bind(); });
+    while (!raw->is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    return bound;
+}
+
+void HttpPeer::stop() {
+    if (!state_->server) return;
+    {
+        std::lock_guard lock(state_->mutex);
+        state_->stopping = true;
+    }
+    state_->changed.notify_all();
+    state_->server->stop();
+    if (state_->thread.joinable()) state_->thread.join();
+    state_->server.reset();
+    state_->port = -1;
+}
+
+bool HttpPeer::isRunning() const { return state_->server && state_->server->is_running(); }
+
+int HttpPeer::port() const { return state_->port; }
+
+std::string HttpPeer::baseUrl() const {
+    if (state_->options.tls) return "https://localhost:" + std::to_string(state_->port);
+    return "http://" + state_->options.host + ":" + std::to_string(state_->port);
+}
+
+void HttpPeer::on(const std::string& method, const std::string& path, HttpReply reply) {
+    onHandler(method, path, [reply = std::move(reply)](const HttpExchange&) { return reply; });
+}
+
+void HttpPeer::onHandler(const std::string& method, const std::string& path, Handler handler) {
+    std::lock_guard lock(state_->mutex);
+    state_->routes[method + " " + path].standing = std::move(handler);
+}
+
+void HttpPeer::enqueue(const std::string& method, const std::string& path, HttpReply reply) {
+    std::lock_guard lock(state_->mutex);
+    state_->routes[method + " " + path].oneShot.push_back(std::move(reply));
+}
+
+void HttpPeer::setFallback(Handler handler) {
+    std::lock_guard lock(state_->mutex);
+    state_->fallback = std::move(handler);
+}
+
+void HttpPeer::clearRoutes() {
+    std::lock_guard lock(state_->mutex);
+    state_->routes.clear();
+}
+
+void HttpPeer::releaseHeld() {
+    {
+        std::lock_guard lock(state_->mutex);
+        ++state_->releaseGeneration;
+    }
+    state_->changed.notify_all();
+}
+
+std::vector<HttpExchange> HttpPeer::requests() const {
+    std::lock_guard lock(state_->mutex);
+    return state_->requests;
+}
+
+std::vector<HttpExchange> HttpPeer::requestsTo(const std::string& path) const {
+    std::vector<HttpExchange> matching;
+    std::lock_guard lock(state_->mutex);
+    for (const auto& exchange : state_->requests)
+        if (exchange.path == path) matching.push_back(exchange);
+    return matching;
+}
+
+size_t HttpPeer::requestCount() const {
+    std::lock_guard lock(state_->mutex);
+    return state_->requests.size();
+}
+
+void HttpPeer::clearRequests() {
+    std::lock_guard lock(state_->mutex);
+    state_->requests.clear();
+}
+
+bool HttpPeer::waitForRequests(size_t count, double realTimeoutSeconds) const {
+    std::unique_lock lock(state_->mutex);
+    return state_->changed.wait_for(lock, std::chrono::duration<double>(realTimeoutSeconds),
+                                    [&] { return state_->requests.size() >= count; });
+}
+
+}  // namespace peer

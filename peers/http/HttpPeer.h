@@ -1,0 +1,66 @@
+#pragma once
+
+#include "peers/http/HttpExchange.h"
+
+#include <cstddef>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace peer {
+
+// A local HTTP or HTTPS server that tests and `tessel` script: a reply per path (one-shot
+// replies first, in the order queued, then the standing reply or handler), with delays,
+// held replies, dropped connections and any status. Every request is recorded in order.
+// Runs on threads of its own; every member is safe to call from any thread.
+class HttpPeer {
+public:
+    using Handler = std::function<HttpReply(const HttpExchange&)>;
+
+    struct Options {
+        bool tls = false;
+        std::string certFile;  // PEM, required with tls
+        std::string keyFile;   // PEM, required with tls
+        std::string host = "127.0.0.1";
+    };
+
+    HttpPeer();
+    explicit HttpPeer(Options options);
+    ~HttpPeer();
+    HttpPeer(const HttpPeer&) = delete;
+    HttpPeer& operator=(const HttpPeer&) = delete;
+
+    // Starts listening (port 0 picks a free one); returns the port, or -1 on failure.
+    int start(int port = 0);
+    void stop();
+    bool isRunning() const;
+    int port() const;
+    // "http://127.0.0.1:PORT" or "https://localhost:PORT" (the name the test certificate carries).
+    std::string baseUrl() const;
+
+    // Standing reply for a method ("*" = any) and path (without query).
+    void on(const std::string& method, const std::string& path, HttpReply reply);
+    void onHandler(const std::string& method, const std::string& path, Handler handler);
+    // One-shot reply, used before the standing one; several queue up in order.
+    void enqueue(const std::string& method, const std::string& path, HttpReply reply);
+    // What unscripted paths get (404 by default).
+    void setFallback(Handler handler);
+    void clearRoutes();
+
+    // Lets every held reply (now and later, until the next hold) go out.
+    void releaseHeld();
+
+    std::vector<HttpExchange> requests() const;
+    std::vector<HttpExchange> requestsTo(const std::string& path) const;
+    size_t requestCount() const;
+    void clearRequests();
+    // Waits in real time until `count` requests have arrived; false on time-out.
+    bool waitForRequests(size_t count, double realTimeoutSeconds = 10) const;
+
+private:
+    struct State;
+    std::shared_ptr<State> state_;
+};
+
+}  // namespace peer

@@ -1,0 +1,131 @@
+#include <httplib.h>
+
+#include "peers/http/HttpPeer.h"
+#include "peers/http/TestCertificates.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <thread>
+
+namespace {
+
+std::string tempFolder(const std::string& name) {
+    auto path = std::filesystem::temp_directory_path() /
+                ("peer_http_" + name + "_" + std::to_string(::getpid()));
+    std::filesystem::remove_all(path);
+    std::filesystem::create_directories(path);
+    return path.string();
+}
+
+TEST(HttpPeer, RecordsRequestsAndAnswersScriptedRepliesInOrder) {
+    peer::HttpPeer server;
+    int port = server.start();
+    ASSERT_GT(port, 0);
+    server.on("GET", "/list", peer::HttpReply::json("{\"a\":1}"));
+    server.enqueue("GET", "/list", peer::HttpReply::text("first", "text/plain", 201));
+    server.on("POST", "/form", peer::HttpReply::text("ok"));
+
+    httplib::Client client("127.0.0.1", port);
+    auto first = client.Get("/list?x=%E4%B8%AD&y=a%26b", {{"X-Test", "1"}});
+    ASSERT_TRUE(first);
+    EXPECT_EQ(first->status, 201);
+    EXPECT_EQ(first->body, "first");
+    auto second = client.Get("/list");
+    ASSERT_TRUE(second);
+    EXPECT_EQ(second->status, 200);
+    EXPECT_EQ(second->body, "{\"a\":1}");
+    auto posted = client.Post("/form", "k=v&w=%26", "application/x-www-form-urlencoded");
+    ASSERT_TRUE(posted);
+    auto missing = client.Get("/nothing");
+    ASSERT_TRUE(missing);
+    EXPECT_EQ(missing->status, 404);
+
+    auto seen = server.requests();
+    ASSERT_EQ(seen.size(), 4u);
+    EXPECT_EQ(seen[0].method, "GET");
+    EXPECT_EQ(seen[0].path, "/list");
+    EXPECT_EQ(seen[0].query, "x=%E4%B8%AD&y=a%26b");
+    EXPECT_EQ(seen[0].header("x-test"), "1");
+    auto pairs = seen[0].queryPairs();
+    ASSERT_EQ(pairs.size(), 2u);
+    EXPECT_EQ(pairs[0].second, "中");
+    EXPECT_EQ(pairs[1].second, "a&b");
+    EXPECT_EQ(seen[2].body, "k=v&w=%26");
+    auto form = seen[2].formPairs();
+    ASSERT_EQ(form.size(), 2u);
+    EXPECT_EQ(form[1], std::make_pair(std::string("w"), std::string("&")));
+    EXPECT_EQ(server.requestsTo("/list").size(), 2u);
+}
+
+TEST(HttpPeer, GzipReplyIsCompressedOnce) {
+    peer::HttpPeer server;
+    int port = server.start();
+    ASSERT_GT(port, 0);
+    peer::HttpReply packed = peer::HttpReply::json("{\"zipped\":true}");
+    packed.gzip = true;
+    server.on("GET", "/zip", packed);
+    httplib::Client client("127.0.0.1", port);
+    client.set_decompress(true);
+    auto result = client.Get("/zip", {{"Accept-Encoding", "gzip"}});
+    ASSERT_TRUE(result);
+    EXPECT_EQ(result->get_header_value("Content-Encoding"), "gzip");
+    EXPECT_EQ(result->body, "{\"zipped\":true}");
+}
+
+TEST(HttpPeer, HeldReplyWaitsForRelease) {
+    peer::HttpPeer server;
+    int port = server.start();
+    ASSERT_GT(port, 0);
+    peer::HttpReply held = peer::HttpReply::text("late");
+    held.hold = true;
+    server.on("GET", "/slow", held);
+
+    std::string body;
+    std::thread client([&] {
+        httplib::Client c("127.0.0.1", port);
+        if (auto result = c.Get("/slow")) body = result->body;
+    });
+    ASSERT_TRUE(server.waitForRequests(1));
+    server.releaseHeld();
+    client.join();
+    EXPECT_EQ(body, "late");
+}
+
+TEST(HttpPeer, DroppedConnectionGivesNoReply) {
+    peer::HttpPeer server;
+    int port = server.start();
+    ASSERT_GT(port, 0);
+    peer::HttpReply dropped = peer::HttpReply::text("never");
+    dropped.dropConnection = true;
+    server.on("*", "/drop", dropped);
+    httplib::Client client("127.0.0.1", port);
+    auto result = client.Get("/drop");
+    EXPECT_FALSE(result && result->status == 200 && result->body == "never");
+}
+
+TEST(HttpPeer, ServesHttpsWithTheTestAuthority) {
+    auto certs = peer::TestCertificates::create(tempFolder("tls"));
+    ASSERT_TRUE(certs);
+    peer::HttpPeer::Options options;
+    options.tls = true;
+    options.certFile = certs->certFile;
+    options.keyFile = certs->keyFile;
+    peer::HttpPeer server(options);
+    int port = server.start();
+    ASSERT_GT(port, 0);
+    server.on("GET", "/secure", peer::HttpReply::text("sealed"));
+
+    httplib::SSLClient trusting("localhost", port);
+    trusting.set_ca_cert_path(certs->caFile.c_str());
+    trusting.enable_server_certificate_verification(true);
+    auto ok = trusting.Get("/secure");
+    ASSERT_TRUE(ok);
+    EXPECT_EQ(ok->body, "sealed");
+
+    httplib::SSLClient stranger("localhost", port);
+    stranger.enable_server_certificate_verification(true);
+    EXPECT_FALSE(stranger.Get("/secure"));
+}
+
+}  // namespace
