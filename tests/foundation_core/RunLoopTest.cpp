@@ -1,0 +1,255 @@
+#include "LoopFixture.h"
+
+#include "foundation/MainQueue.h"
+
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <string>
+#include <thread>
+#include <vector>
+
+using fd::FdEvents;
+using fd::RunLoop;
+
+namespace {
+
+class RunLoopTest : public LoopFixture {};
+
+struct SocketPair {
+    int a = -1, b = -1;
+    SocketPair()
+    {
+        int fds[2];
+        if (socketpair(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0, fds) == 0) {
+            a = fds[0];
+            b = fds[1];
+        }
+    }
+    ~SocketPair()
+    {
+        if (a >= 0)
+            close(a);
+        if (b >= 0)
+            close(b);
+    }
+};
+
+std::string readAll(int fd)
+{
+    std::string out;
+    char buf[256];
+    ssize_t n;
+    while ((n = read(fd, buf, sizeof buf)) > 0)
+        out.append(buf, size_t(n));
+    return out;
+}
+
+TEST_F(RunLoopTest, PostsFromManyThreadsRunOnTheMainThreadInPerThreadOrder)
+{
+    auto& loop = RunLoop::main();
+    constexpr int kThreads = 4, kPerThread = 2000;
+    std::vector<std::vector<int>> seen(kThreads);
+    std::atomic<int> offMain{0};
+    int total = 0;
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kThreads; ++t) {
+        threads.emplace_back([&, t] {
+            for (int i = 0; i < kPerThread; ++i)
+                loop.post([&, t, i] {
+                    if (!loop.isMainThread())
+                        ++offMain;
+                    seen[t].push_back(i);
+                    ++total;
+                });
+        });
+    }
+    EXPECT_TRUE(loop.runUntil([&] { return total == kThreads * kPerThread; }, 30));
+    for (auto& th : threads)
+        th.join();
+    EXPECT_EQ(offMain.load(), 0);
+    for (const auto& s : seen) {
+        ASSERT_EQ(s.size(), size_t(kPerThread));
+        EXPECT_TRUE(std::is_sorted(s.begin(), s.end()));
+    }
+}
+
+TEST_F(RunLoopTest, RunUntilIdleRunsTasksPostedByTasks)
+{
+    auto& loop = RunLoop::main();
+    std::vector<int> order;
+    loop.post([&] {
+        order.push_back(1);
+        loop.post([&] { order.push_back(3); });
+    });
+    loop.post([&] { order.push_back(2); });
+    loop.runUntilIdle();
+    EXPECT_EQ(order, (std::vector<int>{1, 2, 3}));
+}
+
+TEST_F(RunLoopTest, RunUntilGivesUpAfterRealTimeout)
+{
+    // The manual clock is not moved, so nothing can make this true.
+    EXPECT_FALSE(RunLoop::main().runUntil([] { return false; }, 0.05));
+}
+
+TEST_F(RunLoopTest, StopEndsRunFromAnotherThreadAndAStopBeforeRunIsKept)
+{
+    auto& loop = RunLoop::main();
+    loop.stop();
+    loop.run();  // returns at once
+
+    int ran = 0;
+    std::thread other([&] {
+        loop.post([&] { ++ran; });
+        loop.post([&] { loop.stop(); });
+    });
+    loop.run();
+    other.join();
+    EXPECT_EQ(ran, 1);
+}
+
+TEST_F(RunLoopTest, RunningOffTheMainThreadDoesNothing)
+{
+    auto& loop = RunLoop::main();
+    int ran = 0;
+    loop.post([&] { ++ran; });
+    std::thread([&] {
+        EXPECT_FALSE(loop.isMainThread());
+        loop.runUntilIdle();
+        EXPECT_FALSE(loop.runOnce(0));
+    }).join();
+    EXPECT_EQ(ran, 0);
+    loop.runUntilIdle();
+    EXPECT_EQ(ran, 1);
+}
+
+TEST_F(RunLoopTest, DispatchMainSyncRunsInlineOnMainAndWaitsElsewhere)
+{
+    auto& loop = RunLoop::main();
+    bool inline_ = false;
+    fd::dispatchMainSync([&] { inline_ = true; });
+    EXPECT_TRUE(inline_);
+
+    std::atomic<bool> workerDone{false};
+    bool ranOnMain = false;
+    std::thread worker([&] {
+        fd::dispatchMainSync([&] { ranOnMain = loop.isMainThread(); });
+        workerDone = true;  // only after the task ran
+    });
+    EXPECT_TRUE(loop.runUntil([&] { return workerDone.load(); }, 10));
+    worker.join();
+    EXPECT_TRUE(ranOnMain);
+
+    bool async = false;
+    fd::dispatchMain([&] { async = true; });
+    EXPECT_FALSE(async);
+    loop.runUntilIdle();
+    EXPECT_TRUE(async);
+}
+
+TEST_F(RunLoopTest, ReadReadinessDeliversDataWrittenByAnotherThread)
+{
+    auto& loop = RunLoop::main();
+    SocketPair pair;
+    ASSERT_GE(pair.a, 0);
+    std::string received;
+    bool sawEof = false;
+    fd::WatchId id = loop.watchFd(pair.a, FdEvents::Read, [&](FdEvents events) {
+        EXPECT_TRUE(fd::has(events, FdEvents::Read));
+        char buf[64];
+        ssize_t n = read(pair.a, buf, sizeof buf);
+        if (n > 0)
+            received.append(buf, size_t(n));
+        else if (n == 0) {
+            sawEof = true;
+            loop.unwatchFd(id);  // unwatching inside the callback
+        }
+    });
+    ASSERT_NE(id, 0u);
+    loop.runUntilIdle();
+    EXPECT_TRUE(received.empty());
+
+    std::thread writer([&] {
+        [[maybe_unused]] auto n = write(pair.b, "hello", 5);
+        shutdown(pair.b, SHUT_WR);
+    });
+    EXPECT_TRUE(loop.runUntil([&] { return sawEof; }, 10));
+    writer.join();
+    EXPECT_EQ(received, "hello");
+    loop.runUntilIdle();  // unwatched: no busy loop on the closed end
+}
+
+TEST_F(RunLoopTest, WriteReadinessAndUpdatingTheWatch)
+{
+    auto& loop = RunLoop::main();
+    SocketPair pair;
+    std::vector<FdEvents> calls;
+    fd::WatchId id = loop.watchFd(pair.a, FdEvents::Write, [&](FdEvents events) {
+        calls.push_back(events);
+        loop.updateWatch(id, FdEvents::None);  // level-triggered: stop asking once written
+    });
+    loop.runUntilIdle();
+    ASSERT_EQ(calls.size(), 1u);
+    EXPECT_TRUE(fd::has(calls[0], FdEvents::Write));
+
+    // Read interest only: silent until data arrives.
+    loop.updateWatch(id, FdEvents::Read);
+    loop.runUntilIdle();
+    EXPECT_EQ(calls.size(), 1u);
+    [[maybe_unused]] auto n = write(pair.b, "x", 1);
+    loop.runOnce(0);
+    ASSERT_EQ(calls.size(), 2u);
+    EXPECT_TRUE(fd::has(calls[1], FdEvents::Read));
+    EXPECT_EQ(readAll(pair.a), "x");
+    loop.unwatchFd(id);
+}
+
+TEST_F(RunLoopTest, BadDescriptorsAreRefused)
+{
+    auto& loop = RunLoop::main();
+    EXPECT_EQ(loop.watchFd(-1, FdEvents::Read, [](FdEvents) {}), 0u);
+    SocketPair pair;
+    EXPECT_EQ(loop.watchFd(pair.a, FdEvents::Read, nullptr), 0u);
+    int closed = dup(pair.a);
+    close(closed);
+    EXPECT_EQ(loop.watchFd(closed, FdEvents::Read, [](FdEvents) {}), 0u);
+}
+
+TEST_F(RunLoopTest, HangUpIsReportedAsError)
+{
+    auto& loop = RunLoop::main();
+    SocketPair pair;
+    FdEvents seen = FdEvents::None;
+    fd::WatchId id = loop.watchFd(pair.a, FdEvents::Read, [&](FdEvents events) {
+        seen = events;
+        loop.unwatchFd(id);
+    });
+    close(pair.b);
+    pair.b = -1;
+    EXPECT_TRUE(loop.runUntil([&] { return seen != FdEvents::None; }, 10));
+    EXPECT_TRUE(fd::has(seen, FdEvents::Read));
+    EXPECT_TRUE(fd::has(seen, FdEvents::Error));
+}
+
+TEST_F(RunLoopTest, WaitingForSocketsDoesNotWaitForManualClockTime)
+{
+    // A timer an hour away on the manual clock must not delay socket delivery.
+    auto& loop = RunLoop::main();
+    auto far = fd::Timer::scheduled(3600, false, [](fd::Timer&) {});
+    SocketPair pair;
+    bool got = false;
+    fd::WatchId id = loop.watchFd(pair.a, FdEvents::Read, [&](FdEvents) {
+        readAll(pair.a);
+        got = true;
+    });
+    std::thread writer([&] { [[maybe_unused]] auto n = write(pair.b, "y", 1); });
+    EXPECT_TRUE(loop.runUntil([&] { return got; }, 10));
+    writer.join();
+    loop.unwatchFd(id);
+    EXPECT_TRUE(far->isValid());
+}
+
+}  // namespace
