@@ -20,7 +20,10 @@ std::string defaultHome() {
 std::string absolute(const std::string& path) {
     std::error_code error;
     std::filesystem::path full = std::filesystem::absolute(path, error);
-    return error ? path : full.lexically_normal().string();
+    if (error) return path;
+    full = full.lexically_normal();
+    if (!full.has_filename() && full.has_relative_path()) full = full.parent_path();  // "a/b/" -> "a/b"
+    return full.string();
 }
 
 }  // namespace

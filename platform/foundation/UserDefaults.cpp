@@ -123,6 +123,8 @@ void UserDefaults::loadLocked() {
 }
 
 bool UserDefaults::writeLocked() {
+    // The folder may have been removed since the file was read.
+    AppFolders::ensureFolder(fs::path(path_).parent_path().string());
     if (!writeFileAtomically(path_, toPrettyJson(values_))) {
         FD_LOG("cannot write user defaults to %s", path_.c_str());
         dirty_ = true;

@@ -1,0 +1,112 @@
+#include "foundation/Bundle.h"
+
+#include "TempHome.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+namespace fs = std::filesystem;
+using fd::Bundle;
+
+namespace {
+
+void writeFile(const fs::path& path, const std::string& text) {
+    fs::create_directories(path.parent_path());
+    std::ofstream(path, std::ios::binary) << text;
+}
+
+// A resources folder of its own for each test; the project's folder is restored afterwards.
+class BundleTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        root_ = fs::path(home_.path()) / "resources";
+        fs::create_directories(root_);
+    }
+    void TearDown() override { Bundle::main().setResourcesPath(""); }
+    void use() { Bundle::main().setResourcesPath(root_.string()); }
+
+    TempHome home_;
+    fs::path root_;
+};
+
+}  // namespace
+
+TEST(BundleProjectTest, ShipsVersionAndIdentifier) {
+    Bundle::main().setResourcesPath("");
+    Bundle& bundle = Bundle::main();
+    EXPECT_EQ(bundle.version(), "1.0");
+    EXPECT_EQ(bundle.shortVersionString(), "1.0");
+    EXPECT_EQ(bundle.identifier(), "com.tessel.recruit");
+    EXPECT_TRUE(bundle.info().is_object());
+    EXPECT_FALSE(bundle.pathForResource("Info", "json").empty());
+}
+
+TEST_F(BundleTest, ReadsInfoAndStringTableWithFallbacks) {
+    writeFile(root_ / "Info.json", R"({"CFBundleVersion":"7.2.1","CFBundleShortVersionString":"7.2",
+        "CFBundleIdentifier":"com.example.x","CFBundleName":"X","Numeric":3})");
+    writeFile(root_ / "strings.json", R"({"No_conn":"网络连接失败","Number":5})");
+    use();
+    Bundle& bundle = Bundle::main();
+    EXPECT_EQ(bundle.version(), "7.2.1");
+    EXPECT_EQ(bundle.shortVersionString(), "7.2");
+    EXPECT_EQ(bundle.identifier(), "com.example.x");
+    EXPECT_EQ(bundle.displayName(), "X");
+    EXPECT_EQ(bundle.infoString("Numeric"), "");  // not text
+    EXPECT_EQ(bundle.info()["Numeric"], 3);
+
+    EXPECT_EQ(bundle.localizedString("No_conn", "fallback"), "网络连接失败");
+    EXPECT_EQ(bundle.localizedString("missing", "fallback"), "fallback");
+    EXPECT_EQ(bundle.localizedString("missing", ""), "");
+    EXPECT_EQ(bundle.localizedString("Number", "d"), "d");  // only text entries count
+    EXPECT_EQ(bundle.localizedString("missing"), "missing");
+}
+
+TEST_F(BundleTest, MissingOrMalformedFilesReadAsEmpty) {
+    writeFile(root_ / "Info.json", "{ not json");
+    use();
+    Bundle& bundle = Bundle::main();
+    EXPECT_EQ(bundle.info(), fd::Value::object());
+    EXPECT_EQ(bundle.version(), "");
+    EXPECT_EQ(bundle.localizedString("k", "d"), "d");
+
+    writeFile(root_ / "Info.json", R"(["an","array"])");
+    use();
+    EXPECT_EQ(bundle.info(), fd::Value::object());
+}
+
+TEST_F(BundleTest, FindsResourcesByNameAndType) {
+    writeFile(root_ / "msg.mp3", "a");
+    writeFile(root_ / "images" / "im_male_icon.png", "b");
+    writeFile(root_ / "images" / "deep" / "VivaDed.sqlite", "c");
+    writeFile(root_ / "README", "d");
+    writeFile(fs::path(home_.path()) / "secret.txt", "outside");
+    use();
+    Bundle& bundle = Bundle::main();
+
+    struct Case {
+        const char* name;
+        const char* type;
+        fs::path expected;  // empty: not found
+    };
+    const Case cases[] = {
+        {"msg", "mp3", root_ / "msg.mp3"},
+        {"msg", ".mp3", root_ / "msg.mp3"},
+        {"msg.mp3", "", root_ / "msg.mp3"},
+        {"im_male_icon", "png", root_ / "images" / "im_male_icon.png"},
+        {"VivaDed", "sqlite", root_ / "images" / "deep" / "VivaDed.sqlite"},
+        {"images/im_male_icon", "png", root_ / "images" / "im_male_icon.png"},
+        {"README", "", root_ / "README"},
+        {"msg", "wav", ""},
+        {"", "", ""},
+        {"images", "", ""},  // a folder is not a resource
+        {"../secret", "txt", ""},
+        {"images/../../secret", "txt", ""},
+        {"/etc/passwd", "", ""},
+    };
+    for (const Case& c : cases) {
+        std::string expected = c.expected.empty() ? "" : c.expected.string();
+        EXPECT_EQ(bundle.pathForResource(c.name, c.type), expected) << c.name << "." << c.type;
+    }
+}
