@@ -105,11 +105,16 @@ void RunLoop::post(std::function<void()> task)
 {
     if (!task)
         return;
+    bool wasEmpty;
     {
         std::lock_guard lock(mutex_);
+        wasEmpty = tasks_.empty();
         tasks_.push_back(std::move(task));
     }
-    wake();
+    // A non-empty queue already has a wake-up pending, and the loop never blocks while
+    // tasks wait, so one wake per batch is enough.
+    if (wasEmpty)
+        wake();
 }
 
 void RunLoop::stop()
@@ -297,6 +302,8 @@ bool RunLoop::fireDueTimers()
 
 bool RunLoop::pollDescriptors(int timeoutMs)
 {
+    if (timeoutMs == 0 && watchCount_.load() == 0)
+        return false;  // nothing to look at; a pending wake-up is drained by the next wait
     epoll_event events[kMaxEvents];
     int n = epoll_wait(epollFd_, events, kMaxEvents, timeoutMs);
     if (n <= 0)
@@ -345,7 +352,9 @@ WatchId RunLoop::watchFd(int fd, FdEvents events, std::function<void(FdEvents)> 
         watch->inEpoll = true;
     }
     watches_.emplace(id, std::move(watch));
-    wake();
+    watchCount_ = watches_.size();
+    if (!isMainThread())
+        wake();
     return id;
 }
 
@@ -357,6 +366,7 @@ void RunLoop::unwatchFd(WatchId id)
         return;
     auto watch = it->second;
     watches_.erase(it);
+    watchCount_ = watches_.size();
     if (!watch->inEpoll)
         return;
     watch->inEpoll = false;
@@ -391,7 +401,8 @@ void RunLoop::updateWatch(WatchId id, FdEvents events)
     } else if (epoll_ctl(epollFd_, EPOLL_CTL_ADD, watch.fd, &ev) == 0) {
         watch.inEpoll = true;
     }
-    wake();
+    if (!isMainThread())
+        wake();
 }
 
 void RunLoop::setTracking(bool tracking)
@@ -411,6 +422,7 @@ void RunLoop::resetForTesting()
         defaults.swap(defaultTimers_);
         commons.swap(commonTimers_);
         watches.swap(watches_);
+        watchCount_ = 0;
         for (auto* set : {&defaults, &commons}) {
             for (auto& [key, timer] : *set) {
                 timer->scheduled_ = false;
@@ -456,7 +468,8 @@ void RunLoop::addTimer(const std::shared_ptr<Timer>& timer, double firstFireDate
         timer->fireCount_ = 0;
         scheduleLocked(timer, firstFireDate);
     }
-    wake();
+    if (!isMainThread())
+        wake();  // the loop may be asleep until a later date
 }
 
 void RunLoop::invalidateTimer(Timer& timer)
@@ -482,7 +495,8 @@ void RunLoop::setTimerFireDate(Timer& timer, double date)
         timer.fireCount_ = 0;
         scheduleLocked(timer.shared_from_this(), date);
     }
-    wake();
+    if (!isMainThread())
+        wake();
 }
 
 double RunLoop::timerFireDate(const Timer& timer) const

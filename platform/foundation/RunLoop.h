@@ -115,6 +115,7 @@ private:
     uint64_t nextSequence_ = 1;
     std::unordered_map<WatchId, std::shared_ptr<Watch>> watches_;
     WatchId nextWatchId_ = 1;
+    std::atomic<size_t> watchCount_{0};
 
     std::atomic<bool> tracking_{false};
     std::atomic<bool> stopRequested_{false};
