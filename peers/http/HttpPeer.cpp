@@ -160,7 +160,8 @@ int HttpPeer::start(int port) {
         server->Patch(pattern, handler);
         server->Options(pattern, handler);
     }
-    server->set_keep_alive_max_count(100);
+    // One request per connection, so stop() never waits for an idle keep-alive to time out.
+    server->set_keep_alive_max_count(1);
     int bound = port == 0 ? server->bind_to_any_port(options.host) : (server->bind_to_port(options.host, port) ? port : -1);
     if (bound < 0) return -1;
     {

@@ -1,0 +1,53 @@
+#pragma once
+
+#include "base/net/HttpError.h"
+#include "base/net/URLRequest.h"
+#include "base/net/URLResponse.h"
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+
+// The process's HTTP engine: libcurl's multi interface on a worker thread of its own, with
+// every handler run on the main run loop. TLS certificates and host names are always
+// verified; a CA file can be added to trust (tests trust their own authority that way).
+// Time-outs are timers on fd::clock(), so a manual clock fires them.
+class HttpTransport {
+public:
+    using TaskId = uint64_t;
+
+    struct Handlers {
+        // (bytes in this step, bytes so far, bytes expected)
+        std::function<void(int64_t, int64_t, int64_t)> uploadProgress;
+        std::function<void(int64_t, int64_t, int64_t)> downloadProgress;
+        // Any HTTP status arrives here; judging it is the caller's business.
+        std::function<void(const URLResponse&, const std::string& body)> completion;
+        std::function<void(const HttpError&)> failure;
+    };
+
+    static HttpTransport& shared();
+
+    // Starts a request (from any thread); returns its id. Exactly one of completion and
+    // failure runs later on the main run loop, unless the process ends first.
+    TaskId start(const URLRequest& request, Handlers handlers);
+    // Ends a running request with a Cancelled failure; nothing when it has already ended.
+    void cancel(TaskId id);
+    bool isRunning(TaskId id) const;
+    size_t runningCount() const;
+
+    // A PEM file of certificate authorities to trust instead of the system's. Env
+    // TESSEL_CA_FILE gives the initial value.
+    void setCAFile(std::string path);
+    std::string caFile() const;
+
+    ~HttpTransport();
+    HttpTransport(const HttpTransport&) = delete;
+    HttpTransport& operator=(const HttpTransport&) = delete;
+
+private:
+    HttpTransport();
+    struct Impl;
+    std::unique_ptr<Impl> impl_;
+};

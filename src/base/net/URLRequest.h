@@ -1,0 +1,53 @@
+#pragma once
+
+#include <any>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+// Header fields in the order they were set; names compare without regard to letter case.
+class HTTPHeaderFields {
+public:
+    // Sets the field, replacing any value it had.
+    void setValue(const std::string& value, const std::string& field);
+    // Adds to the field: a field that already has a value gets ", " and the new value appended.
+    void addValue(const std::string& value, const std::string& field);
+    void remove(const std::string& field);
+    std::optional<std::string> value(const std::string& field) const;
+    const std::vector<std::pair<std::string, std::string>>& all() const { return fields_; }
+    bool empty() const { return fields_.empty(); }
+
+private:
+    std::vector<std::pair<std::string, std::string>> fields_;
+};
+
+// One HTTP request as the client hands it to the transport.
+class URLRequest {
+public:
+    URLRequest() = default;
+    explicit URLRequest(std::string url) : url(std::move(url)) {}
+
+    std::string url;
+    std::string httpMethod = "GET";
+    HTTPHeaderFields headers;
+    std::string httpBody;
+    double timeoutInterval = 60;
+
+    void setValueForHTTPHeaderField(const std::string& value, const std::string& field) {
+        headers.setValue(value, field);
+    }
+    void addValueForHTTPHeaderField(const std::string& value, const std::string& field) {
+        headers.addValue(value, field);
+    }
+    std::optional<std::string> valueForHTTPHeaderField(const std::string& field) const {
+        return headers.value(field);
+    }
+
+    // The caller's object, held for the request's whole life and read back with the reply.
+    void setUserData(std::any data) { userData_ = std::move(data); }
+    const std::any& userData() const { return userData_; }
+
+private:
+    std::any userData_;
+};

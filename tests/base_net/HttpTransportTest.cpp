@@ -1,0 +1,178 @@
+#include "NetTestSupport.h"
+
+#include "base/net/HttpTransport.h"
+#include "foundation/Reachability.h"
+#include "peers/http/TestCertificates.h"
+
+#include <optional>
+
+namespace {
+
+struct Outcome {
+    std::optional<URLResponse> response;
+    std::string body;
+    std::optional<HttpError> error;
+    bool done() const { return response || error; }
+};
+
+HttpTransport::Handlers record(Outcome& outcome) {
+    HttpTransport::Handlers handlers;
+    handlers.completion = [&outcome](const URLResponse& response, const std::string& body) {
+        outcome.response = response;
+        outcome.body = body;
+    };
+    handlers.failure = [&outcome](const HttpError& error) { outcome.error = error; };
+    return handlers;
+}
+
+class HttpTransportTest : public NetTest {};
+
+TEST_F(HttpTransportTest, PostsBodyAndHeadersAndReadsReplyHeadersAndGzip) {
+    peer::HttpReply reply = peer::HttpReply::json("{\"ok\":1}");
+    reply.gzip = true;
+    reply.headers = {{"Set-Cookie", "a=1; Path=/"}, {"Set-Cookie", "b=2; Path=/"}};
+    peer.on("POST", "/echo", reply);
+
+    URLRequest request(url("/echo?x=1"));
+    request.httpMethod = "POST";
+    request.httpBody = std::string("raw\0bytes", 9);
+    request.setValueForHTTPHeaderField("binary/octet-stream", "Content-Type");
+    request.addValueForHTTPHeaderField("gzip,defalte", "Accept-Encoding");
+    Outcome outcome;
+    HttpTransport::shared().start(request, record(outcome));
+    ASSERT_TRUE(runUntil([&] { return outcome.done(); }));
+    ASSERT_TRUE(outcome.response);
+    EXPECT_EQ(outcome.response->statusCode, 200);
+    EXPECT_EQ(outcome.body, "{\"ok\":1}");
+    EXPECT_EQ(outcome.response->headerField("set-cookie").value_or(""), "a=1; Path=/, b=2; Path=/");
+
+    auto seen = peer.requests();
+    ASSERT_EQ(seen.size(), 1u);
+    EXPECT_EQ(seen[0].method, "POST");
+    EXPECT_EQ(seen[0].query, "x=1");
+    EXPECT_EQ(seen[0].body, std::string("raw\0bytes", 9));
+    EXPECT_EQ(seen[0].header("Content-Type"), "binary/octet-stream");
+    EXPECT_EQ(seen[0].header("Accept-Encoding"), "gzip,defalte");
+    EXPECT_FALSE(seen[0].hasHeader("Expect"));
+}
+
+TEST_F(HttpTransportTest, TimeOutFiresOnTheManualClock) {
+    peer::HttpReply held = peer::HttpReply::text("late");
+    held.hold = true;
+    peer.on("GET", "/slow", held);
+    URLRequest request(url("/slow"));
+    request.timeoutInterval = 30;
+    Outcome outcome;
+    HttpTransport::shared().start(request, record(outcome));
+    ASSERT_TRUE(peer.waitForRequests(1));
+    clock->advance(29.9);
+    EXPECT_FALSE(outcome.done());
+    clock->advance(0.1);
+    ASSERT_TRUE(outcome.error);
+    EXPECT_EQ(outcome.error->cause, HttpFailureCause::Timeout);
+    EXPECT_EQ(outcome.error->code, kHttpErrorTimedOut);
+    // The reply that comes after the time-out reaches nobody.
+    peer.releaseHeld();
+    runUntil([] { return false; }, 0.2);
+    EXPECT_FALSE(outcome.response);
+}
+
+TEST_F(HttpTransportTest, FailuresCarryTheirCause) {
+    Outcome refused;
+    HttpTransport::shared().start(URLRequest("http://127.0.0.1:1/nothing"), record(refused));
+    ASSERT_TRUE(runUntil([&] { return refused.done(); }));
+    ASSERT_TRUE(refused.error);
+    EXPECT_EQ(refused.error->cause, HttpFailureCause::Network);
+    EXPECT_EQ(refused.error->code, kHttpErrorCannotConnectToHost);
+
+    fd::Reachability::setNetworkStatus(fd::NetworkStatus::NotReachable);
+    Outcome offline;
+    HttpTransport::shared().start(URLRequest(url("/any")), record(offline));
+    ASSERT_TRUE(runUntil([&] { return offline.done(); }));
+    ASSERT_TRUE(offline.error);
+    EXPECT_EQ(offline.error->code, kHttpErrorNotConnectedToInternet);
+    fd::Reachability::setNetworkStatus(fd::NetworkStatus::ReachableViaWiFi);
+    EXPECT_EQ(peer.requestCount(), 0u);
+
+    peer::HttpReply dropped;
+    dropped.dropConnection = true;
+    peer.on("GET", "/drop", dropped);
+    Outcome lost;
+    HttpTransport::shared().start(URLRequest(url("/drop")), record(lost));
+    ASSERT_TRUE(runUntil([&] { return lost.done(); }));
+    ASSERT_TRUE(lost.error);
+    EXPECT_EQ(lost.error->code, kHttpErrorConnectionLost);
+}
+
+TEST_F(HttpTransportTest, CancelEndsWithCancelledFailureOnce) {
+    peer::HttpReply held = peer::HttpReply::text("late");
+    held.hold = true;
+    peer.on("GET", "/slow", held);
+    Outcome outcome;
+    int calls = 0;
+    auto handlers = record(outcome);
+    auto failure = handlers.failure;
+    handlers.failure = [&, failure](const HttpError& e) { ++calls; failure(e); };
+    auto id = HttpTransport::shared().start(URLRequest(url("/slow")), handlers);
+    ASSERT_TRUE(peer.waitForRequests(1));
+    HttpTransport::shared().cancel(id);
+    HttpTransport::shared().cancel(id);
+    ASSERT_TRUE(runUntil([&] { return outcome.done(); }));
+    runUntil([] { return false; }, 0.1);
+    EXPECT_EQ(calls, 1);
+    EXPECT_EQ(outcome.error->cause, HttpFailureCause::Cancelled);
+    EXPECT_FALSE(HttpTransport::shared().isRunning(id));
+}
+
+TEST_F(HttpTransportTest, UploadProgressReachesTheMainLoop) {
+    peer.on("POST", "/up", peer::HttpReply::text("ok"));
+    URLRequest request(url("/up"));
+    request.httpMethod = "POST";
+    request.httpBody = std::string(200000, 'x');
+    Outcome outcome;
+    auto handlers = record(outcome);
+    int64_t lastSoFar = 0, expected = 0, sumOfSteps = 0;
+    handlers.uploadProgress = [&](int64_t step, int64_t soFar, int64_t total) {
+        EXPECT_TRUE(fd::RunLoop::main().isMainThread());
+        sumOfSteps += step;
+        lastSoFar = soFar;
+        expected = total;
+    };
+    HttpTransport::shared().start(request, handlers);
+    ASSERT_TRUE(runUntil([&] { return outcome.done(); }));
+    EXPECT_TRUE(outcome.response);
+    EXPECT_EQ(lastSoFar, 200000);
+    EXPECT_EQ(expected, 200000);
+    EXPECT_EQ(sumOfSteps, 200000);
+}
+
+TEST(HttpTransportTls, VerifiesCertificatesAgainstTheConfiguredAuthority) {
+    fd::RunLoop::main().resetForTesting();
+    auto certs = peer::TestCertificates::create(NetTest::tempFolder("tls"));
+    ASSERT_TRUE(certs);
+    peer::HttpPeer::Options options;
+    options.tls = true;
+    options.certFile = certs->certFile;
+    options.keyFile = certs->keyFile;
+    peer::HttpPeer secure(options);
+    ASSERT_GT(secure.start(), 0);
+    secure.on("GET", "/s", peer::HttpReply::text("sealed"));
+
+    std::string previous = HttpTransport::shared().caFile();
+    HttpTransport::shared().setCAFile("");
+    Outcome untrusted;
+    HttpTransport::shared().start(URLRequest(secure.baseUrl() + "/s"), record(untrusted));
+    ASSERT_TRUE(fd::RunLoop::main().runUntil([&] { return untrusted.done(); }));
+    ASSERT_TRUE(untrusted.error);
+    EXPECT_EQ(untrusted.error->code, kHttpErrorServerCertificateUntrusted);
+
+    HttpTransport::shared().setCAFile(certs->caFile);
+    Outcome trusted;
+    HttpTransport::shared().start(URLRequest(secure.baseUrl() + "/s"), record(trusted));
+    ASSERT_TRUE(fd::RunLoop::main().runUntil([&] { return trusted.done(); }));
+    EXPECT_EQ(trusted.body, "sealed");
+
+    HttpTransport::shared().setCAFile(previous);
+}
+
+}  // namespace

@@ -1,0 +1,37 @@
+#include "NetTestSupport.h"
+
+#include "base/net/HttpTransport.h"
+#include "foundation/AppFolders.h"
+#include "foundation/Reachability.h"
+
+#include <unistd.h>
+
+void NetTest::SetUp() {
+    fd::RunLoop::main().resetForTesting();
+    clock = fd::ManualClock::install();
+    fd::Reachability::setNetworkStatus(fd::NetworkStatus::ReachableViaWiFi);
+    home = tempFolder(::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fd::AppFolders::shared().setHome(home);
+    ASSERT_GT(peer.start(), 0);
+}
+
+void NetTest::TearDown() {
+    peer.releaseHeld();
+    // Let every request still in flight end before the next test resets the loop.
+    runUntil([] { return HttpTransport::shared().runningCount() == 0; }, 5);
+    peer.stop();
+    fd::RunLoop::main().resetForTesting();
+    fd::setClock(nullptr);
+}
+
+bool NetTest::runUntil(const std::function<bool()>& condition, double realSeconds) {
+    return fd::RunLoop::main().runUntil(condition, realSeconds);
+}
+
+std::string NetTest::tempFolder(const std::string& name) {
+    auto path = std::filesystem::temp_directory_path() /
+                ("tessel_net_" + std::to_string(::getpid()) + "_" + name);
+    std::filesystem::remove_all(path);
+    std::filesystem::create_directories(path);
+    return path.string();
+}
