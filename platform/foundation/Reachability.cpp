@@ -1,6 +1,7 @@
 #include "foundation/Reachability.h"
 
 #include "foundation/NotificationCenter.h"
+#include "foundation/RunLoop.h"
 
 #include <algorithm>
 #include <map>
@@ -111,6 +112,11 @@ void Reachability::clearTargetStatuses() {
 }
 
 void Reachability::notifyChanges() {
+    // Observers hear of changes on the main thread only.
+    if (!RunLoop::main().isMainThread()) {
+        RunLoop::main().post([] { notifyChanges(); });
+        return;
+    }
     std::vector<std::shared_ptr<Reachability>> alive;
     {
         Network& net = network();

@@ -15,8 +15,8 @@ inline constexpr const char* kReachabilityChangedNotification = "kNetworkReachab
 
 // A reachability monitor for the internet at large, a host name or an address and port.
 // The network is simulated: its status is set with setNetworkStatus (ReachableViaWiFi until
-// then) and, per target, with setStatusForTarget. Notifications go out on the thread that
-// changes the status.
+// then) and, per target, with setStatusForTarget. Notifications go out on the main thread:
+// at once when the status changes there, else through the main run loop.
 class Reachability {
 public:
     static std::shared_ptr<Reachability> forInternetConnection();

@@ -6,6 +6,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 
 namespace fs = std::filesystem;
 using fd::Bundle;
@@ -41,6 +42,15 @@ TEST(BundleProjectTest, ShipsVersionAndIdentifier) {
     EXPECT_EQ(bundle.identifier(), "com.tessel.recruit");
     EXPECT_TRUE(bundle.info().is_object());
     EXPECT_FALSE(bundle.pathForResource("Info", "json").empty());
+
+    // The string table parses and holds only texts (a broken file would silently give defaults).
+    std::ifstream in(bundle.pathForResource("strings", "json"));
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    auto table = fd::parseJson(text);
+    ASSERT_TRUE(table && table->is_object());
+    EXPECT_FALSE(table->empty());
+    for (const auto& [key, value] : table->items()) EXPECT_TRUE(value.is_string()) << key;
+    EXPECT_EQ(bundle.localizedString("Cancel", "x"), "取消");
 }
 
 TEST_F(BundleTest, ReadsInfoAndStringTableWithFallbacks) {

@@ -1,9 +1,11 @@
 #include "foundation/Reachability.h"
 
 #include "foundation/NotificationCenter.h"
+#include "foundation/RunLoop.h"
 
 #include <gtest/gtest.h>
 
+#include <thread>
 #include <vector>
 
 using fd::NetworkStatus;
@@ -85,6 +87,23 @@ TEST_F(ReachabilityTest, DroppedMonitorsAreForgotten) {
     }
     Reachability::setNetworkStatus(NetworkStatus::NotReachable);
     EXPECT_TRUE(heard_.empty());
+}
+
+TEST_F(ReachabilityTest, ChangesFromOtherThreadsAreHeardOnTheMainThread) {
+    auto internet = Reachability::forInternetConnection();
+    internet->startNotifier();
+    bool onMain = false;
+    auto token = fd::NotificationCenter::defaultCenter().observe(
+        fd::kReachabilityChangedNotification, internet.get(),
+        [&onMain](const fd::Notification&) { onMain = fd::RunLoop::main().isMainThread(); });
+
+    std::thread([] { Reachability::setNetworkStatus(NetworkStatus::ReachableViaWWAN); }).join();
+    EXPECT_EQ(internet->currentReachabilityStatus(), NetworkStatus::ReachableViaWWAN);
+    EXPECT_TRUE(heard_.empty());
+    fd::RunLoop::main().runUntilIdle();
+    ASSERT_EQ(heard_.size(), 1u);
+    EXPECT_EQ(heard_[0].status, 2);
+    EXPECT_TRUE(onMain);
 }
 
 TEST(ReachabilityNamesTest, StatusTexts) {
