@@ -17,6 +17,9 @@ std::unique_ptr<icu::GregorianCalendar> makeCalendar(const TimeZone& zone) {
   // Proleptic Gregorian throughout, as the phone platform does.
   cal->setGregorianChange(U_DATE_MIN, status);
   cal->setFirstDayOfWeek(UCAL_SUNDAY);
+  // A wall time that happens twice (autumn) means the first one.
+  cal->setRepeatedWallTimeOption(UCAL_WALLTIME_FIRST);
+  cal->setSkippedWallTimeOption(UCAL_WALLTIME_NEXT_VALID);
   return cal;
 }
 
@@ -53,17 +56,20 @@ std::optional<double> Calendar::date(const DateComponents& c) const {
   if (c.month < 1 || c.month > 12 || c.day < 1 || c.day > 31 || c.hour < 0 || c.hour > 23 || c.minute < 0 ||
       c.minute > 59 || c.second < 0 || c.second > 60 || c.nanosecond < 0 || c.nanosecond > 999999999)
     return std::nullopt;
+  UErrorCode status = U_ZERO_ERROR;
   cal->clear();
-  cal->setLenient(false);
+  cal->set(c.year, c.month - 1, 1);
+  if (c.day > cal->getActualMaximum(UCAL_DATE, status)) return std::nullopt;  // e.g. 31 April
+  // Lenient from here on, so a wall time skipped by DST resolves instead of failing.
+  cal->clear();
   cal->set(UCAL_EXTENDED_YEAR, c.year);
   cal->set(UCAL_MONTH, c.month - 1);
   cal->set(UCAL_DATE, c.day);
   cal->set(UCAL_HOUR_OF_DAY, c.hour);
   cal->set(UCAL_MINUTE, c.minute);
   cal->set(UCAL_SECOND, c.second == 60 ? 59 : c.second);
-  UErrorCode status = U_ZERO_ERROR;
   double ms = cal->getTime(status);
-  if (U_FAILURE(status)) return std::nullopt;  // e.g. 31 February
+  if (U_FAILURE(status)) return std::nullopt;
   double t = ms / 1000.0 + (c.second == 60 ? 1.0 : 0.0);
   return t + c.nanosecond / 1e9;
 }

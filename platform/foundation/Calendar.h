@@ -31,7 +31,8 @@ class Calendar {
 
   DateComponents components(double t) const;
   // The instant of the given wall-clock time. Out-of-range fields (month 13, day 0, 25:00)
-  // give nullopt. A wall time skipped by a DST change is taken as the time after the change.
+  // give nullopt. A wall time skipped by a DST change gives the first instant after the change;
+  // one that happens twice gives the earlier.
   std::optional<double> date(const DateComponents& c) const;
 
   // 00:00 of t's day (the first instant of the day where midnight does not exist).

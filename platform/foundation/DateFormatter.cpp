@@ -20,6 +20,8 @@ DateFormatter::DateFormatter(std::string pattern, TimeZone zone, std::string loc
     return;
   }
   cal->setGregorianChange(U_DATE_MIN, status);
+  cal->setRepeatedWallTimeOption(UCAL_WALLTIME_FIRST);
+  cal->setSkippedWallTimeOption(UCAL_WALLTIME_NEXT_VALID);
   fmt->adoptCalendar(cal);  // also makes the formatter use the calendar's zone
   fmt->setLenient(false);
   fmt->setTimeZone(zone_.icuZone());

@@ -15,7 +15,8 @@ namespace fd {
 
 // Formats and reads instants with a Unicode date pattern ("yyyy-MM-dd HH:mm:ss", "MM月dd日",
 // "EEEE", "a hh:mm", ...) in one zone and locale. Reading is strict: the whole text must match
-// the pattern and the fields must be valid (no 30 February, no month 13).
+// the pattern and the fields must be valid (no 30 February, no month 13, no wall time that a
+// DST change skips). A wall time that happens twice reads as the earlier instant.
 // Like every foundation object it belongs to one thread.
 class DateFormatter {
  public:
