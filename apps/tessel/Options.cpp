@@ -1,0 +1,61 @@
+#include "Options.h"
+
+#include <string_view>
+
+namespace tessel {
+
+std::optional<Options> Options::parse(int argc, const char* const* argv, std::string& error)
+{
+    Options options;
+    for (int i = 1; i < argc; ++i) {
+        const std::string_view arg = argv[i] ? argv[i] : "";
+        auto value = [&](std::string_view name, std::string& into) {
+            if (arg == name) {
+                if (i + 1 >= argc || !argv[i + 1] || !*argv[i + 1]) {
+                    error = std::string(name) + " needs a value";
+                    return false;
+                }
+                into = argv[++i];
+                return true;
+            }
+            into = std::string(arg.substr(name.size() + 1));
+            if (into.empty()) {
+                error = std::string(name) + " needs a value";
+                return false;
+            }
+            return true;
+        };
+        auto is = [&](std::string_view name) {
+            return arg == name || (arg.size() > name.size() && arg.substr(0, name.size()) == name &&
+                                   arg[name.size()] == '=');
+        };
+        if (is("--home")) {
+            if (!value("--home", options.home))
+                return std::nullopt;
+        } else if (is("--config")) {
+            if (!value("--config", options.config))
+                return std::nullopt;
+        } else if (arg == "--log") {
+            options.log = true;
+        } else if (arg == "--help" || arg == "-h") {
+            options.help = true;
+        } else {
+            error = "unknown option " + std::string(arg);
+            return std::nullopt;
+        }
+    }
+    return options;
+}
+
+std::string Options::usage()
+{
+    return "usage: tessel [--home DIR] [--config FILE] [--log] [--help]\n"
+           "  --home DIR     the app's home folder (default: $TESSEL_HOME, else ~/.tessel)\n"
+           "  --config FILE  server addresses as JSON (default: <home>/tessel.json,\n"
+           "                 written with the local-peer defaults when missing)\n"
+           "  --log          switch the debug log on\n"
+           "  --help         show this text\n"
+           "Runs until interrupted (Ctrl-C) or terminated.\n";
+}
+
+}  // namespace tessel

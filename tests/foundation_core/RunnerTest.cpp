@@ -1,0 +1,152 @@
+#include "LoopFixture.h"
+
+#include "apps/tessel/Options.h"
+#include "apps/tessel/Settings.h"
+#include "apps/tessel/SignalWatch.h"
+
+#include <signal.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct TempDir {
+    fs::path path;
+    TempDir()
+    {
+        std::string pattern = (fs::temp_directory_path() / "tessel-runner-XXXXXX").string();
+        path = mkdtemp(pattern.data());
+    }
+    ~TempDir()
+    {
+        std::error_code ec;
+        fs::remove_all(path, ec);
+    }
+};
+
+TEST(RunnerSettingsTest, DefaultsPointAtLocalPeers)
+{
+    tessel::Settings settings;
+    EXPECT_EQ(tessel::Settings::serverKeys().size(), 6u);
+    for (const auto& key : tessel::Settings::serverKeys()) {
+        EXPECT_TRUE(settings.address(key).rfind("http://127.0.0.1:", 0) == 0) << key;
+    }
+    EXPECT_EQ(settings.address("product_host"), "http://127.0.0.1:18080");
+    EXPECT_EQ(settings.address("pay_centre"), "http://127.0.0.1:18085");
+    EXPECT_EQ(settings.address("nonsense"), "");
+}
+
+TEST(RunnerSettingsTest, ReadsOverridesAndRejectsBadInput)
+{
+    struct Case {
+        const char* json;
+        bool ok;
+        const char* key;
+        const char* expected;  // address when ok, a piece of the error otherwise
+    };
+    const Case cases[] = {
+        {R"({"web_api":"https://api.example.test/v2"})", true, "web_api", "https://api.example.test/v2"},
+        {R"({"web_api":"https://api.example.test/v2"})", true, "passport", "http://127.0.0.1:18082"},
+        {R"({})", true, "usage_reports", "http://127.0.0.1:18084"},
+        {R"({"messaging":"127.0.0.1:18090"})", true, "web_api", "http://127.0.0.1:18081"},
+        {R"([1,2])", false, "", "JSON object"},
+        {R"({"web_api": )", false, "", "not valid JSON"},
+        {R"({"passport": 5})", false, "", "\"passport\" must be a string"},
+        {R"({"pay_centre": "ftp://pay.example.test"})", false, "", "http:// or https://"},
+        {R"({"pay_centre": "https://"})", false, "", "http:// or https://"},
+        {R"({"pay_centre": "https://:443/x"})", false, "", "http:// or https://"},
+        {R"({"pay_centre": "https://pay example"})", false, "", "http:// or https://"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.json);
+        std::string error;
+        auto settings = tessel::Settings::fromJson(c.json, error);
+        ASSERT_EQ(settings.has_value(), c.ok) << error;
+        if (c.ok)
+            EXPECT_EQ(settings->address(c.key), c.expected);
+        else
+            EXPECT_NE(error.find(c.expected), std::string::npos) << error;
+    }
+}
+
+TEST(RunnerSettingsTest, SaveAndLoadKeepEveryEntry)
+{
+    TempDir dir;
+    const std::string path = (dir.path / "tessel.json").string();
+    std::string error;
+    auto settings = tessel::Settings::fromJson(R"({"web_api":"https://a.example.test","messaging":{"port":9}})", error);
+    ASSERT_TRUE(settings);
+    ASSERT_TRUE(settings->save(path, error)) << error;
+    auto loaded = tessel::Settings::load(path, error);
+    ASSERT_TRUE(loaded) << error;
+    EXPECT_EQ(loaded->toValue(), settings->toValue());
+    EXPECT_EQ(loaded->toValue()["messaging"]["port"], 9);
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir.path), fs::directory_iterator()), 1);  // no temp left
+
+    EXPECT_FALSE(tessel::Settings::load((dir.path / "missing.json").string(), error));
+    EXPECT_NE(error.find("missing.json"), std::string::npos);
+    EXPECT_FALSE(settings->save((dir.path / "no" / "such" / "dir.json").string(), error));
+}
+
+TEST(RunnerOptionsTest, ParsesTheCommandLine)
+{
+    struct Case {
+        std::vector<const char*> args;
+        bool ok;
+        std::string home, config;
+        bool log, help;
+    };
+    const std::vector<Case> cases = {
+        {{}, true, "", "", false, false},
+        {{"--home", "/tmp/h", "--config", "c.json", "--log"}, true, "/tmp/h", "c.json", true, false},
+        {{"--home=/tmp/h", "--config=c.json"}, true, "/tmp/h", "c.json", false, false},
+        {{"--help"}, true, "", "", false, true},
+        {{"--home"}, false, "", "", false, false},
+        {{"--home="}, false, "", "", false, false},
+        {{"--homer", "x"}, false, "", "", false, false},
+        {{"extra"}, false, "", "", false, false},
+    };
+    for (const auto& c : cases) {
+        std::vector<const char*> argv = {"tessel"};
+        argv.insert(argv.end(), c.args.begin(), c.args.end());
+        std::string error;
+        auto options = tessel::Options::parse(int(argv.size()), argv.data(), error);
+        ASSERT_EQ(options.has_value(), c.ok) << (c.args.empty() ? "" : c.args[0]);
+        if (!c.ok) {
+            EXPECT_FALSE(error.empty());
+            continue;
+        }
+        EXPECT_EQ(options->home, c.home);
+        EXPECT_EQ(options->config, c.config);
+        EXPECT_EQ(options->log, c.log);
+        EXPECT_EQ(options->help, c.help);
+    }
+    const std::string usage = tessel::Options::usage();
+    for (const char* option : {"--home", "--config", "--log", "--help"})
+        EXPECT_NE(usage.find(option), std::string::npos) << option;
+}
+
+class SignalWatchTest : public LoopFixture {};
+
+TEST_F(SignalWatchTest, SignalStopsTheRunningLoop)
+{
+    // Thread-directed, so only this (main) thread must block it.
+    ASSERT_TRUE(tessel::SignalWatch::blockSignals({SIGUSR2}));
+    std::vector<int> seen;
+    auto& loop = fd::RunLoop::main();
+    tessel::SignalWatch watch({SIGUSR2}, [&](int signal) {
+        seen.push_back(signal);
+        loop.stop();
+    });
+    ASSERT_TRUE(watch.isValid());
+    loop.post([] { raise(SIGUSR2); });
+    loop.run();
+    EXPECT_EQ(seen, std::vector<int>{SIGUSR2});
+}
+
+}  // namespace
