@@ -17,7 +17,7 @@ namespace {
 
 std::unique_ptr<icu::DecimalFormat> makeFormat(const DecimalStyle& style) {
   UErrorCode status = U_ZERO_ERROR;
-  std::unique_ptr<icu::NumberFormat> nf(icu::NumberFormat::createInstance(icu::Locale("en_US_POSIX"), status));
+  std::unique_ptr<icu::NumberFormat> nf(icu::NumberFormat::createInstance(icu::Locale("en_US"), status));
   auto* df = dynamic_cast<icu::DecimalFormat*>(nf.get());
   if (U_FAILURE(status) || !df) return nullptr;
   nf.release();
@@ -80,8 +80,10 @@ std::string formatInteger(int64_t value, bool grouping) {
 std::optional<double> parseDecimal(std::string_view text) {
   std::string_view s = trimAsciiSpace(text);
   if (s.empty()) return std::nullopt;
-  if (s.front() == '+') s.remove_prefix(1);
-  if (s.empty() || s.front() == '+') return std::nullopt;
+  if (s.front() == '+') {
+    s.remove_prefix(1);
+    if (s.empty() || s.front() == '+' || s.front() == '-') return std::nullopt;
+  }
   // Only plain decimal syntax: no hex floats, inf or nan words.
   for (char c : s) {
     if (!((c >= '0' && c <= '9') || c == '.' || c == '-' || c == '+' || c == 'e' || c == 'E')) return std::nullopt;
