@@ -1,0 +1,144 @@
+#include "base/DateAdditions.h"
+
+#include "foundation/Calendar.h"
+#include "foundation/Clock.h"
+#include "foundation/DateFormatter.h"
+#include "foundation/Log.h"
+#include "foundation/TextFormat.h"
+
+#include <cmath>
+
+namespace {
+
+std::string logText(double t) {
+    return fd::DateFormatter("yyyy-MM-dd HH:mm:ss Z", fd::TimeZone::utc(), fd::DateFormatter::kPosixLocale).format(t);
+}
+
+struct Days {
+    double today;
+    double yesterday;
+};
+
+// Today's and yesterday's starts in the device's zone, written to the debug log.
+Days todayAndYesterday(const fd::Calendar& calendar) {
+    Days days;
+    days.today = calendar.startOfDay(fd::clock().now());
+    days.yesterday = calendar.addingDays(days.today, -1);
+    FD_LOG("today = %s", logText(days.today).c_str());
+    FD_LOG("yesterday = %s", logText(days.yesterday).c_str());
+    return days;
+}
+
+}  // namespace
+
+std::string DateAdditions::dateFormatString(double date, const std::string& pattern) {
+    return fd::DateFormatter(pattern).format(date);
+}
+
+std::string DateAdditions::dateFormatMsgString(double date) {
+    fd::Calendar calendar;
+    Days days = todayAndYesterday(calendar);
+    double day = calendar.startOfDay(date);
+    if (day == days.today)
+        return "今天 " + dateFormatString(date, "HH:mm");
+    if (day == days.yesterday)
+        return "昨天 " + dateFormatString(date, "HH:mm");
+    return dateFormatString(date, "MM-dd HH:mm");
+}
+
+std::string DateAdditions::simpleTimeFormatMsgString(double date) {
+    fd::Calendar calendar;
+    Days days = todayAndYesterday(calendar);
+    double day = calendar.startOfDay(date);
+    if (day == days.today)
+        return dateFormatString(date, "HH:mm");
+    if (day == days.yesterday)
+        return "昨天";
+    return dateFormatString(date, "MM-dd");
+}
+
+std::string DateAdditions::detailTimeFormatFriendString(double date) {
+    double day = fd::Calendar().startOfDay(date);
+    Delta delta = deltaWithNow(date);
+    if (isToday(day)) {
+        if (delta.hours <= 0)
+            return delta.minutes <= 0 ? "刚刚" : fd::format("%ld分钟前", static_cast<long>(delta.minutes));
+        return fd::format("%ld小时前", static_cast<long>(delta.hours));
+    }
+    if (isYesterday(day))
+        return "昨天";
+    if (delta.hours <= 71)
+        return "2天前";
+    if (delta.hours <= 95)
+        return "3天前";
+    return dateFormatString(day, delta.hours > 8759 ? "yyyy年MM月dd日" : "MM月dd日");
+}
+
+std::string DateAdditions::detailTimeFormatMsgString(double date) {
+    return detailTimeFormatFriendString(date);
+}
+
+bool DateAdditions::nowDateIsToday(double date) {
+    fd::Calendar calendar;
+    return calendar.startOfDay(date) == calendar.startOfDay(fd::clock().now());
+}
+
+bool DateAdditions::isThisYear(double date) {
+    fd::Calendar calendar;
+    return calendar.components(date).year == calendar.components(fd::clock().now()).year;
+}
+
+bool DateAdditions::isYesterday(double date) {
+    return fd::Calendar().daysBetween(dateWithYMD(date), dateWithYMD(fd::clock().now())) == 1;
+}
+
+double DateAdditions::dateWithYMD(double date) {
+    fd::DateFormatter formatter("yyyy-MM-dd");
+    if (auto day = formatter.parse(formatter.format(date)))
+        return *day;
+    return fd::Calendar().startOfDay(date);  // a day whose midnight a clock change skipped
+}
+
+DateAdditions::Delta DateAdditions::deltaWithNow(double date) {
+    // Whole seconds, cut toward zero like calendar components.
+    auto total = static_cast<int64_t>(std::trunc(fd::clock().now() - date));
+    Delta delta;
+    delta.hours = total / 3600;
+    delta.minutes = total % 3600 / 60;
+    delta.seconds = total % 60;
+    return delta;
+}
+
+double DateAdditions::setNullDate(std::optional<double> date) {
+    return date.value_or(0.0);
+}
+
+bool DateAdditions::isToday(double date) {
+    fd::Calendar calendar;
+    auto a = calendar.components(date), b = calendar.components(fd::clock().now());
+    return a.year == b.year && a.month == b.month && a.day == b.day;
+}
+
+bool DateAdditions::thisYear(double date) {
+    return isThisYear(date);
+}
+
+DateAdditions::Delta DateAdditions::deltaFromNow(double date) {
+    return deltaWithNow(date);
+}
+
+std::string DateAdditions::dateWithYMdHm(double date) {
+    return dateFormatString(date, "yyyy-MM-dd HH:mm");
+}
+
+std::string DateAdditions::dateWithMD(double date) {
+    return dateFormatString(date, "MM-dd");
+}
+
+std::string DateAdditions::dateWithHourMin(double date) {
+    return dateFormatString(date, "HH:mm");
+}
+
+std::string DateAdditions::dateWithMDHourMin(double date) {
+    return dateFormatString(date, "MM-dd HH:mm");
+}
