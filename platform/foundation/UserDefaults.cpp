@@ -75,20 +75,22 @@ bool writeAll(int fd, const std::string& data) {
     return true;
 }
 
-// Temp file beside the target, flushed to disk, renamed over it, then the folder flushed.
-bool writeFileAtomically(const fs::path& target, const std::string& data) {
+// Temp file beside the target, renamed over it: readers see the old file or the new one, never
+// a part. `durable` also flushes the file and the folder to disk, so a power cut cannot lose it.
+bool writeFileAtomically(const fs::path& target, const std::string& data, bool durable) {
     static std::atomic<unsigned> counter{0};
     fs::path temp = target;
     temp += ".tmp-" + std::to_string(::getpid()) + "-" + std::to_string(counter++);
     int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
     if (fd < 0) return false;
-    bool ok = writeAll(fd, data) && ::fsync(fd) == 0;
+    bool ok = writeAll(fd, data) && (!durable || ::fsync(fd) == 0);
     ok = (::close(fd) == 0) && ok;
     if (ok) ok = ::rename(temp.c_str(), target.c_str()) == 0;
     if (!ok) {
         ::unlink(temp.c_str());
         return false;
     }
+    if (!durable) return true;
     int dir = ::open(target.parent_path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (dir >= 0) {
         ::fsync(dir);
@@ -109,6 +111,7 @@ void UserDefaults::loadLocked() {
     path_ = (fs::path(AppFolders::shared().preferences()) / kFileName).string();
     values_ = Value::object();
     dirty_ = false;
+    unflushed_ = false;
     loaded_ = true;
     std::ifstream in(path_, std::ios::binary);
     if (!in) return;
@@ -122,15 +125,16 @@ void UserDefaults::loadLocked() {
     }
 }
 
-bool UserDefaults::writeLocked() {
+bool UserDefaults::writeLocked(bool durable) {
     // The folder may have been removed since the file was read.
     AppFolders::ensureFolder(fs::path(path_).parent_path().string());
-    if (!writeFileAtomically(path_, toPrettyJson(values_))) {
+    if (!writeFileAtomically(path_, toPrettyJson(values_), durable)) {
         FD_LOG("cannot write user defaults to %s", path_.c_str());
         dirty_ = true;
         return false;
     }
     dirty_ = false;
+    unflushed_ = !durable;
     return true;
 }
 
@@ -213,14 +217,14 @@ void UserDefaults::setObject(const std::string& key, Value value) {
     std::lock_guard<std::mutex> lock(mutex_);
     loadLocked();
     values_[key] = std::move(value);
-    writeLocked();
+    writeLocked(false);
 }
 
 void UserDefaults::removeObjectForKey(const std::string& key) {
     std::lock_guard<std::mutex> lock(mutex_);
     loadLocked();
     if (values_.erase(key) == 0 && !dirty_) return;
-    writeLocked();
+    writeLocked(false);
 }
 
 void UserDefaults::registerDefaults(const Value& defaults) {
@@ -238,8 +242,8 @@ Value UserDefaults::dictionaryRepresentation() {
 bool UserDefaults::synchronize() {
     std::lock_guard<std::mutex> lock(mutex_);
     loadLocked();
-    if (!dirty_) return true;
-    return writeLocked();
+    if (!dirty_ && !unflushed_) return true;
+    return writeLocked(true);
 }
 
 void UserDefaults::reload() {

@@ -10,9 +10,9 @@
 namespace fd {
 
 // Typed settings kept as one JSON object in AppFolders::preferences()/"UserDefaults.json".
-// Every change is written at once (temp file, fsync, rename), so a crash leaves either the old
-// or the new file; a failed write is retried by the next change or by synchronize().
-// A missing or corrupt file reads as empty. Thread-safe.
+// Every change is written to the file at once (temp file + rename), so a crash of the program
+// leaves either the old or the new file; synchronize() also flushes it to disk (fsync), and
+// retries a write that failed. A missing or corrupt file reads as empty. Thread-safe.
 class UserDefaults {
 public:
     static constexpr const char* kFileName = "UserDefaults.json";
@@ -47,7 +47,7 @@ public:
     // Every stored value, in the order the keys were first set.
     Value dictionaryRepresentation();
 
-    // Writes pending changes now; false when the file could not be written.
+    // Writes pending changes and flushes them to disk; false when the file could not be written.
     bool synchronize();
 
     // Forgets everything in memory (registered defaults too) and reads the file of the current home.
@@ -59,12 +59,13 @@ public:
 private:
     UserDefaults() = default;
     void loadLocked();
-    bool writeLocked();
+    bool writeLocked(bool durable);
     std::optional<Value> lookupLocked(const std::string& key);
 
     std::mutex mutex_;
     bool loaded_ = false;
-    bool dirty_ = false;
+    bool dirty_ = false;      // memory holds changes the file lacks (a write failed)
+    bool unflushed_ = false;  // the file holds changes not yet flushed to disk
     std::string path_;
     Value values_ = Value::object();
     Value registered_ = Value::object();
