@@ -20,7 +20,8 @@ public:
     std::string resourcesPath();
 
     // The file `name.type` (or `name` when type is empty) in the resources folder or any folder
-    // under it; "" when missing. Names that climb out of the folder are refused.
+    // under it; "" when missing. Names that climb out of the folder are refused. The folders
+    // below are listed once per setResourcesPath; files added to them later are not seen.
     std::string pathForResource(const std::string& name, const std::string& type);
 
     // Info.json as an object (empty object when missing or malformed).

@@ -18,7 +18,7 @@ public:
 
     static bool isEnabled();
     static void setEnabled(bool enabled);
-    // A null sink restores stderr.
+    // A null sink restores stderr. The sink is called under a lock and must not log itself.
     static void setSink(Sink sink);
 
     // The whole line as it is written; `file` is shortened to its last path component.
