@@ -7,6 +7,9 @@
 
 namespace fd {
 
+// Opens this app's own page of the system settings.
+inline constexpr const char* kApplicationSettingsURL = "app-settings:";
+
 // Hands URLs to other apps (browser, dialler, payment apps). Nothing is launched here: the
 // URLs that would open are recorded. Which schemes have an app is settable; by default
 // http, https, tel, telprompt, sms, mailto and app-settings do and no other.
