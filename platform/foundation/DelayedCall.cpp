@@ -2,6 +2,7 @@
 
 #include "foundation/Timer.h"
 
+#include <iterator>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -68,6 +69,10 @@ void performAfterDelay(const void* target, const std::string& key, double delay,
     auto& r = registry();
     // Registered under the lock so a cancel cannot slip between scheduling and recording.
     std::lock_guard lock(r.mutex);
+    // Entries whose timer is gone (dropped with the loop's timers) are pruned here.
+    auto [begin, end] = r.pending.equal_range(target);
+    for (auto it = begin; it != end;)
+        it = it->second.timer.expired() ? r.pending.erase(it) : std::next(it);
     auto timer = Timer::scheduled(delay, false, [target, fn = std::move(fn)](Timer& self) {
         forget(target, &self);
         fn();

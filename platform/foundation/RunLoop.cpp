@@ -248,13 +248,15 @@ void RunLoop::unscheduleLocked(Timer& timer)
 bool RunLoop::fireDueTimers()
 {
     bool fired = false;
-    // Fire one at a time so timers a callback schedules or invalidates are honoured.
+    // Only what is due at the start of the pass, so a fast repeating timer on the real clock
+    // cannot starve tasks and sockets.
+    const double now = fd::clock().now();
+    // One at a time, so timers a callback schedules or invalidates are honoured.
     for (;;) {
         std::shared_ptr<Timer> timer;
         std::shared_ptr<Timer::Callback> callback;
         {
             std::lock_guard lock(mutex_);
-            const double now = fd::clock().now();
             std::map<TimerKey, std::shared_ptr<Timer>>* from = nullptr;
             if (!commonTimers_.empty() && commonTimers_.begin()->first.first <= now + kDueTolerance)
                 from = &commonTimers_;
@@ -284,14 +286,14 @@ bool RunLoop::fireDueTimers()
             timer->callback_.reset();
             continue;
         }
-        const double now = fd::clock().now();
+        const double after = fd::clock().now();
         double next = timer->anchor_ + double(timer->fireCount_) * timer->interval_;
-        if (next <= now + kDueTolerance) {
+        if (next <= after + kDueTolerance) {
             // Skip the firings missed while the loop was busy or held.
-            const auto missed = uint64_t(std::floor((now - timer->anchor_) / timer->interval_)) + 1;
+            const auto missed = uint64_t(std::floor((after - timer->anchor_) / timer->interval_)) + 1;
             timer->fireCount_ = std::max(timer->fireCount_, missed);
             next = timer->anchor_ + double(timer->fireCount_) * timer->interval_;
-            if (next <= now + kDueTolerance) {
+            if (next <= after + kDueTolerance) {
                 timer->fireCount_++;
                 next = timer->anchor_ + double(timer->fireCount_) * timer->interval_;
             }

@@ -59,7 +59,8 @@ public:
 
     // Watches fd for readiness; the callback runs on the loop with the events seen (Error for
     // errors and hang-ups). Level-triggered: it fires again while the condition holds.
-    // Returns 0 when the descriptor cannot be watched. Unwatch before closing the descriptor.
+    // One watch per descriptor (change its events with updateWatch); returns 0 when the
+    // descriptor cannot be watched or is watched already. Unwatch before closing it.
     WatchId watchFd(int fd, FdEvents events, std::function<void(FdEvents)> callback);
     void unwatchFd(WatchId id);
     void updateWatch(WatchId id, FdEvents events);

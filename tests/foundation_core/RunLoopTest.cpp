@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
@@ -216,6 +217,55 @@ TEST_F(RunLoopTest, BadDescriptorsAreRefused)
     int closed = dup(pair.a);
     close(closed);
     EXPECT_EQ(loop.watchFd(closed, FdEvents::Read, [](FdEvents) {}), 0u);
+    const fd::WatchId first = loop.watchFd(pair.a, FdEvents::Read, [](FdEvents) {});
+    EXPECT_NE(first, 0u);
+    EXPECT_EQ(loop.watchFd(pair.a, FdEvents::Write, [](FdEvents) {}), 0u);  // one watch per descriptor
+    loop.unwatchFd(first);
+}
+
+TEST_F(RunLoopTest, ReusedDescriptorNumberIsNotUnwatchedByTheStaleWatch)
+{
+    // A descriptor closed without unwatching, its number reused and watched again: removing
+    // the stale watch must leave the new one working.
+    auto& loop = RunLoop::main();
+    auto first = std::make_unique<SocketPair>();
+    const int number = first->a;
+    const fd::WatchId stale = loop.watchFd(number, FdEvents::Read, [](FdEvents) {});
+    first.reset();
+    SocketPair second;
+    ASSERT_EQ(second.a, number);
+    int reads = 0;
+    const fd::WatchId fresh = loop.watchFd(second.a, FdEvents::Read, [&](FdEvents) {
+        readAll(second.a);
+        ++reads;
+    });
+    ASSERT_NE(fresh, 0u);
+    loop.unwatchFd(stale);
+    [[maybe_unused]] auto n = write(second.b, "z", 1);
+    EXPECT_TRUE(loop.runUntil([&] { return reads == 1; }, 10));
+    loop.unwatchFd(fresh);
+}
+
+TEST_F(RunLoopTest, FastRepeatingTimerOnTheRealClockDoesNotStarveTasks)
+{
+    fd::setClock(nullptr);
+    auto& loop = RunLoop::main();
+    // Two timers each busier than their interval are always due again after the other.
+    bool posted = false, ran = false;
+    auto busy = [&](fd::Timer&) {
+        if (!posted) {
+            posted = true;
+            loop.post([&] { ran = true; });
+        }
+        const double until = fd::clock().now() + 0.0005;
+        while (fd::clock().now() < until) {
+        }
+    };
+    auto a = fd::Timer::scheduled(0, true, busy);
+    auto b = fd::Timer::scheduled(0, true, busy);
+    EXPECT_TRUE(loop.runUntil([&] { return ran; }, 10));
+    a->invalidate();
+    b->invalidate();
 }
 
 TEST_F(RunLoopTest, HangUpIsReportedAsError)
