@@ -1,6 +1,11 @@
 #include "NetTestSupport.h"
 
 #include "base/net/HttpTransport.h"
+#include "base/net/NetworkReachabilityMonitor.h"
+#include "base/net/ServiceHosts.h"
+#include "base/net/neighbours/IMPushManager.h"
+#include "foundation/UserDefaults.h"
+#include "storage/memory/IMMemMgr.h"
 #include "foundation/AppFolders.h"
 #include "foundation/Reachability.h"
 
@@ -12,7 +17,15 @@ void NetTest::SetUp() {
     fd::Reachability::setNetworkStatus(fd::NetworkStatus::ReachableViaWiFi);
     home = tempFolder(::testing::UnitTest::GetInstance()->current_test_info()->name());
     fd::AppFolders::shared().setHome(home);
+    fd::UserDefaults::standard().reload();
+    IMMemMgr::sharedInstance().resetForTesting();
+    IMPushManager::shareInstance().setDeviceToken(std::nullopt);
     ASSERT_GT(peer.start(), 0);
+    ServiceHosts::shared().pointAllAt(peer.baseUrl());
+    // The reachability monitor has reported by the time a test sends anything.
+    NetworkReachabilityMonitor::shared().start();
+    NetworkReachabilityMonitor::shared().resetForTesting();
+    fd::RunLoop::main().runUntilIdle();
 }
 
 void NetTest::TearDown() {

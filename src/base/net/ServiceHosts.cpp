@@ -1,0 +1,65 @@
+#include "base/net/ServiceHosts.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cstdlib>
+
+namespace {
+
+std::string lower(std::string text) {
+    std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return std::tolower(c); });
+    return text;
+}
+
+}  // namespace
+
+ServiceHosts& ServiceHosts::shared() {
+    static ServiceHosts hosts;
+    return hosts;
+}
+
+ServiceHosts::ServiceHosts() {
+    // The service's own servers are configuration; TESSEL_SERVICE_BASE points all at one.
+    const char* base = std::getenv("TESSEL_SERVICE_BASE");
+    std::string start = base && *base ? base : "http://127.0.0.1:8080";
+    webApi_ = passport_ = map_ = pictureUpload_ = report_ = start;
+}
+
+std::string ServiceHosts::webApiHost() { std::lock_guard lock(mutex_); return webApi_; }
+std::string ServiceHosts::passportHost() { std::lock_guard lock(mutex_); return passport_; }
+std::string ServiceHosts::mapHost() { std::lock_guard lock(mutex_); return map_; }
+std::string ServiceHosts::pictureUploadUrl() { std::lock_guard lock(mutex_); return pictureUpload_; }
+std::string ServiceHosts::reportHost() { std::lock_guard lock(mutex_); return report_; }
+
+void ServiceHosts::setWebApiHost(std::string base) { std::lock_guard lock(mutex_); webApi_ = std::move(base); }
+void ServiceHosts::setPassportHost(std::string base) { std::lock_guard lock(mutex_); passport_ = std::move(base); }
+void ServiceHosts::setMapHost(std::string base) { std::lock_guard lock(mutex_); map_ = std::move(base); }
+void ServiceHosts::setPictureUploadUrl(std::string base) { std::lock_guard lock(mutex_); pictureUpload_ = std::move(base); }
+void ServiceHosts::setReportHost(std::string base) { std::lock_guard lock(mutex_); report_ = std::move(base); }
+
+void ServiceHosts::pointAllAt(const std::string& base) {
+    std::lock_guard lock(mutex_);
+    webApi_ = passport_ = map_ = pictureUpload_ = report_ = base;
+}
+
+bool ServiceHosts::isTicketHost(const std::string& url) {
+    std::string host = lower(hostOf(url));
+    if (host.empty()) return false;
+    std::lock_guard lock(mutex_);
+    return host == lower(hostOf(webApi_)) || host == lower(hostOf(passport_));
+}
+
+std::string ServiceHosts::hostOf(const std::string& url) {
+    size_t start = url.find("://");
+    if (start == std::string::npos) return {};
+    start += 3;
+    size_t end = url.find_first_of("/?#", start);
+    std::string authority = url.substr(start, end == std::string::npos ? std::string::npos : end - start);
+    size_t at = authority.rfind('@');
+    if (at != std::string::npos) authority = authority.substr(at + 1);
+    if (!authority.empty() && authority.front() == '[') {
+        size_t close = authority.find(']');
+        return close == std::string::npos ? std::string() : authority.substr(1, close - 1);
+    }
+    return authority.substr(0, authority.find(':'));
+}

@@ -1,0 +1,40 @@
+#pragma once
+
+#include <mutex>
+#include <string>
+#include <vector>
+
+// Where the service's servers are (settings of the build; `tessel` points them at its local
+// peer). Each base is a scheme, host and optional port without a closing "/", e.g.
+// "http://127.0.0.1:8080". The login ticket travels only to the hosts of the web API and
+// the passport, and only their replies may renew it.
+class ServiceHosts {
+public:
+    static ServiceHosts& shared();
+
+    std::string webApiHost();
+    std::string passportHost();
+    std::string mapHost();
+    std::string pictureUploadUrl();
+    std::string reportHost();
+
+    void setWebApiHost(std::string base);
+    void setPassportHost(std::string base);
+    void setMapHost(std::string base);
+    void setPictureUploadUrl(std::string base);
+    void setReportHost(std::string base);
+    // Points every service at one base (the local peer).
+    void pointAllAt(const std::string& base);
+
+    // Whether the URL's host is the web API's or the passport's (host names compared
+    // without regard to letter case; the port is not part of a cookie's scope).
+    bool isTicketHost(const std::string& url);
+
+    // The host name of a URL text; "" when it has none.
+    static std::string hostOf(const std::string& url);
+
+private:
+    ServiceHosts();
+    std::mutex mutex_;
+    std::string webApi_, passport_, map_, pictureUpload_, report_;
+};
