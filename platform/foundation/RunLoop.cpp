@@ -20,6 +20,7 @@ namespace {
 
 constexpr double kDueTolerance = 1e-6;
 constexpr int kMaxEvents = 64;
+constexpr int kMaxDescriptorOnlyPasses = 100;
 
 int currentTid()
 {
@@ -152,23 +153,38 @@ void RunLoop::runUntilIdle()
 {
     if (!isMainThread())
         return;
-    while (runOnce(0)) {
+    // A descriptor that stays ready (write interest left on, a peer that keeps sending)
+    // must not keep this from returning: passes that only served descriptors are capped.
+    int descriptorOnlyPasses = 0;
+    for (;;) {
+        const Pass pass = runPass(0);
+        if (pass.work)
+            descriptorOnlyPasses = 0;
+        else if (!pass.descriptors || ++descriptorOnlyPasses >= kMaxDescriptorOnlyPasses)
+            return;
     }
 }
 
 bool RunLoop::runOnce(double maxWaitRealSeconds)
 {
+    const Pass pass = runPass(maxWaitRealSeconds);
+    return pass.work || pass.descriptors;
+}
+
+RunLoop::Pass RunLoop::runPass(double maxWaitRealSeconds)
+{
+    Pass pass;
     if (!isMainThread())
-        return false;
-    bool did = runPostedTasks();
-    did = fireDueTimers() || did;
+        return pass;
+    pass.work = runPostedTasks();
+    pass.work = fireDueTimers() || pass.work;
 
     int timeoutMs = 0;
-    if (!did) {
+    if (!pass.work) {
         {
             std::lock_guard lock(mutex_);
             if (!tasks_.empty())
-                return did;
+                return pass;
         }
         double wait = maxWaitRealSeconds;
         if (!isManualClock()) {
@@ -181,8 +197,8 @@ bool RunLoop::runOnce(double maxWaitRealSeconds)
             wait = 0;
         timeoutMs = wait < 0 ? -1 : int(std::ceil(wait * 1000.0));
     }
-    did = pollDescriptors(timeoutMs) || did;
-    return did;
+    pass.descriptors = pollDescriptors(timeoutMs);
+    return pass;
 }
 
 bool RunLoop::runPostedTasks()

@@ -47,6 +47,8 @@ public:
     // real time pass first. The condition is polled at least every 10 ms.
     bool runUntil(const std::function<bool()>& condition, double realTimeoutSeconds = 10);
     // Runs posted tasks, due timers and ready descriptors until none is left, without waiting.
+    // A descriptor that stays ready (level-triggered) is served for at most 100 passes in a
+    // row in which nothing else ran, so it cannot keep this from returning.
     void runUntilIdle();
     // Runs until stop(). A stop() requested before run() makes the next run() return at once.
     void run();
@@ -89,6 +91,11 @@ private:
     RunLoop();
     ~RunLoop();
 
+    struct Pass {
+        bool work = false;         // a posted task or timer ran
+        bool descriptors = false;  // a descriptor callback ran
+    };
+    Pass runPass(double maxWaitRealSeconds);
     void wake();
     bool runPostedTasks();
     bool fireDueTimers();

@@ -208,6 +208,21 @@ TEST_F(RunLoopTest, WriteReadinessAndUpdatingTheWatch)
     loop.unwatchFd(id);
 }
 
+TEST_F(RunLoopTest, AlwaysReadyDescriptorDoesNotHangIdleRunsOrAdvancing)
+{
+    auto& loop = RunLoop::main();
+    SocketPair pair;
+    int writeReady = 0;
+    const fd::WatchId id = loop.watchFd(pair.a, FdEvents::Write, [&](FdEvents) { ++writeReady; });
+    bool fired = false;
+    auto timer = fd::Timer::scheduled(5, false, [&](fd::Timer&) { fired = true; });
+    loop.runUntilIdle();
+    EXPECT_GT(writeReady, 0);
+    clock->advance(5);
+    EXPECT_TRUE(fired);
+    loop.unwatchFd(id);
+}
+
 TEST_F(RunLoopTest, BadDescriptorsAreRefused)
 {
     auto& loop = RunLoop::main();
