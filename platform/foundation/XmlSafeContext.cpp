@@ -36,7 +36,9 @@ xmlParserInputPtr refuseResolveEntity(void*, const xmlChar*, const xmlChar*) { r
 
 void recordError(void* ctx, xmlErrorPtr err) {
   auto* self = XmlSafeContext::fromContext(ctx);
-  if (!self || !err || err->level < XML_ERR_ERROR || self->error()) return;
+  // Only well-formedness errors are fatal; the rest (an undeclared entity under an unread
+  // external DTD, an unbound prefix) leave a readable document.
+  if (!self || !err || err->level != XML_ERR_FATAL || self->error()) return;
   XmlError e;
   e.kind = XmlError::Kind::Malformed;
   e.code = err->code;

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+
 #include "foundation/XmlDocument.h"
 #include "foundation/XmlSaxParser.h"
 
@@ -181,6 +184,73 @@ TEST(XmlDocumentTest, ExternalDtdIsNeverLoaded) {
   ASSERT_TRUE(doc);
   EXPECT_EQ(doc->root().attribute("a"), "1");
   EXPECT_EQ(doc->root().text(), "t");
+}
+
+// Local files that an entity or DTD could pull in: nothing of them may reach the tree.
+class XmlLocalFileTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ = std::filesystem::temp_directory_path() /
+           ("fd_xml_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "_" +
+            ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    std::filesystem::create_directories(dir_);
+    write("secret.txt", "TOP-SECRET");
+    write("defs.dtd", "<!ENTITY secret SYSTEM \"" + (dir_ / "secret.txt").string() + "\">\n<!ENTITY hi \"HELLO\">\n");
+  }
+  void TearDown() override { std::filesystem::remove_all(dir_); }
+  void write(const std::string& name, const std::string& content) { std::ofstream(dir_ / name) << content; }
+  std::string path(const std::string& name) const { return (dir_ / name).string(); }
+
+  std::filesystem::path dir_;
+};
+
+TEST_F(XmlLocalFileTest, ExternalDtdOnDiskIsNotRead) {
+  // The entities live in the external subset, which is never loaded: the references stay
+  // unexpanded and the file's text never shows up.
+  std::string xml = "<!DOCTYPE r SYSTEM \"" + path("defs.dtd") + "\"><r a=\"x\">[&hi;][&secret;]</r>";
+  XmlError error;
+  auto doc = XmlDocument::parse(xml, {}, &error);
+  ASSERT_TRUE(doc) << int(error.kind) << " " << error.code << " " << error.message;
+  EXPECT_EQ(doc->root().text(), "[][]");
+
+  Recorder r;
+  XmlSaxParser(xml).parse(r);
+  for (const auto& e : r.events) {
+    EXPECT_EQ(e.find("SECRET"), std::string::npos) << e;
+    EXPECT_EQ(e.find("HELLO"), std::string::npos) << e;
+  }
+}
+
+TEST_F(XmlLocalFileTest, FileEntityIsRefused) {
+  std::string xml = "<!DOCTYPE r [<!ENTITY s SYSTEM \"file://" + path("secret.txt") + "\">]><r>&s;</r>";
+  XmlError error;
+  EXPECT_FALSE(XmlDocument::parse(xml, {}, &error));
+  EXPECT_EQ(error.kind, XmlError::Kind::EntityDeclaration);
+  EXPECT_EQ(error.message.find("SECRET"), std::string::npos);
+}
+
+TEST(XmlDocumentTest, DeclaredEncodingIsHonoured) {
+  // "招聘" in GB18030, as an older server might send it.
+  std::string xml = "<?xml version=\"1.0\" encoding=\"GB18030\"?><r t=\"\xD5\xD0\xC6\xB8\">\xD5\xD0\xC6\xB8</r>";
+  auto doc = XmlDocument::parse(xml);
+  ASSERT_TRUE(doc);
+  EXPECT_EQ(doc->root().attribute("t"), "招聘");
+  EXPECT_EQ(doc->root().text(), "招聘");
+  // Undeclared input is UTF-8; bytes that are not UTF-8 make it malformed.
+  XmlError error;
+  EXPECT_FALSE(XmlDocument::parse("<r>\xD5\xD0</r>", {}, &error));
+  EXPECT_EQ(error.kind, XmlError::Kind::Malformed);
+}
+
+TEST(XmlDocumentTest, UnboundPrefixStillReads) {
+  auto doc = XmlDocument::parse("<p:a x:k=\"v\"><p:b/></p:a>");
+  ASSERT_TRUE(doc);
+  EXPECT_EQ(doc->root().name(), "p:a");
+  EXPECT_EQ(doc->root().attribute("x:k"), "v");
+  ASSERT_NE(doc->root().firstChild("p:b"), nullptr);
+  Recorder r;
+  EXPECT_TRUE(XmlSaxParser("<p:a x:k=\"v\"><p:b/></p:a>").parse(r));
+  EXPECT_EQ(r.events, (std::vector<std::string>{"start:p:a x:k=v", "start:p:b", "end:p:b", "end:p:a"}));
 }
 
 TEST(XmlDocumentTest, SizeLimit) {
