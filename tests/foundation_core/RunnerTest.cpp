@@ -1,14 +1,18 @@
 #include "LoopFixture.h"
 
 #include "apps/tessel/Options.h"
+#include "apps/tessel/Runner.h"
 #include "apps/tessel/Settings.h"
 #include "apps/tessel/SignalWatch.h"
+
+#include "foundation/AppFolders.h"
 
 #include <signal.h>
 
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 #include <vector>
 
 namespace {
@@ -147,6 +151,58 @@ TEST_F(SignalWatchTest, SignalStopsTheRunningLoop)
     loop.post([] { raise(SIGUSR2); });
     loop.run();
     EXPECT_EQ(seen, std::vector<int>{SIGUSR2});
+}
+
+class RunnerTest : public LoopFixture {
+protected:
+    void TearDown() override
+    {
+        fd::AppFolders::shared().setHome("");
+        LoopFixture::TearDown();
+    }
+
+    int run(std::vector<const char*> args)
+    {
+        args.insert(args.begin(), "tessel");
+        out.str("");
+        err.str("");
+        return tessel::Runner::run(int(args.size()), args.data(), out, err);
+    }
+
+    std::ostringstream out, err;
+};
+
+TEST_F(RunnerTest, MakesTheHomeWritesDefaultSettingsAndStopsOnSigterm)
+{
+    TempDir dir;
+    const std::string home = (dir.path / "home").string();
+    fd::RunLoop::main().post([] { raise(SIGTERM); });  // delivered once the runner's loop runs
+    EXPECT_EQ(run({"--home", home.c_str()}), 0) << err.str();
+    for (const char* folder : {"Documents", "Library/Caches", "Library/Application Support", "Library/Preferences", "tmp"})
+        EXPECT_TRUE(fs::is_directory(fs::path(home) / folder)) << folder;
+    std::string error;
+    auto written = tessel::Settings::load((fs::path(home) / "tessel.json").string(), error);
+    ASSERT_TRUE(written) << error;
+    EXPECT_EQ(written->toValue(), tessel::Settings().toValue());
+    EXPECT_NE(err.str().find("stopped"), std::string::npos);
+}
+
+TEST_F(RunnerTest, RefusesBadOptionsAndBadSettings)
+{
+    TempDir dir;
+    const std::string bad = (dir.path / "bad.json").string();
+    std::ofstream(bad) << R"({"web_api": "nowhere"})";
+    const std::string home = (dir.path / "home").string();
+
+    EXPECT_EQ(run({"--help"}), 0);
+    EXPECT_NE(out.str().find("--config"), std::string::npos);
+    EXPECT_EQ(run({"--frobnicate"}), 2);
+    EXPECT_NE(err.str().find("unknown option --frobnicate"), std::string::npos);
+    EXPECT_EQ(run({"--home", home.c_str(), "--config", bad.c_str()}), 2);
+    EXPECT_NE(err.str().find("web_api"), std::string::npos);
+    const std::string missing = (dir.path / "missing.json").string();
+    EXPECT_EQ(run({"--home", home.c_str(), "--config", missing.c_str()}), 2);  // an explicit file must exist
+    EXPECT_FALSE(fs::exists(missing));
 }
 
 }  // namespace

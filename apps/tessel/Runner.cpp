@@ -1,0 +1,81 @@
+#include "Runner.h"
+
+#include "Options.h"
+#include "Settings.h"
+#include "SignalWatch.h"
+
+#include "foundation/AppFolders.h"
+#include "foundation/Log.h"
+#include "foundation/RunLoop.h"
+
+#include <signal.h>
+
+#include <filesystem>
+
+namespace tessel {
+
+int Runner::run(int argc, const char* const* argv, std::ostream& out, std::ostream& err)
+{
+    std::string error;
+    auto options = Options::parse(argc, argv, error);
+    if (!options) {
+        err << "tessel: " << error << '\n' << Options::usage();
+        return 2;
+    }
+    if (options->help) {
+        out << Options::usage();
+        return 0;
+    }
+    if (options->log)
+        fd::Log::setEnabled(true);
+
+    auto& folders = fd::AppFolders::shared();
+    if (!options->home.empty())
+        folders.setHome(options->home);
+    if (!fd::AppFolders::ensureFolder(folders.home())) {
+        err << "tessel: cannot create the home folder " << folders.home() << '\n';
+        return 1;
+    }
+    for (const auto& folder : {folders.documents(), folders.caches(), folders.applicationSupport(),
+                               folders.preferences(), folders.tmp()}) {
+        std::error_code ec;
+        if (!std::filesystem::is_directory(folder, ec)) {
+            err << "tessel: cannot create " << folder << '\n';
+            return 1;
+        }
+    }
+
+    std::string configPath = options->config;
+    if (configPath.empty()) {
+        configPath = (std::filesystem::path(folders.home()) / "tessel.json").string();
+        std::error_code ec;
+        if (!std::filesystem::exists(configPath, ec) && !Settings().save(configPath, error)) {
+            err << "tessel: " << error << '\n';
+            return 1;
+        }
+    }
+    auto settings = Settings::load(configPath, error);
+    if (!settings) {
+        err << "tessel: " << error << '\n';
+        return 2;
+    }
+    FD_LOG("home %s, settings %s: %s", folders.home().c_str(), configPath.c_str(),
+           fd::toJson(settings->toValue()).c_str());
+
+    auto& loop = fd::RunLoop::main();
+    SignalWatch::blockSignals({SIGINT, SIGTERM});
+    SignalWatch signals({SIGINT, SIGTERM}, [&loop](int signal) {
+        FD_LOG("signal %d, stopping", signal);
+        loop.stop();
+    });
+    if (!signals.isValid()) {
+        err << "tessel: cannot watch for signals\n";
+        return 1;
+    }
+    err << "tessel: running with home " << folders.home() << " (Ctrl-C stops)\n";
+    loop.run();
+    err << "tessel: stopped\n";
+    return 0;
+}
+
+}  // namespace tessel
