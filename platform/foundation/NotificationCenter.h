@@ -21,6 +21,7 @@ struct Notification {
 // order. An observer matches by name (empty = every name) and object (nullptr = any sender).
 // Registration and removal are thread-safe and may happen during a post: an observer removed
 // before its turn is not called, one added during a post first hears the next post.
+// Removal does not wait for a delivery already running on another thread.
 class NotificationCenter {
 public:
     using Callback = std::function<void(const Notification&)>;

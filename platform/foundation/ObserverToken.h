@@ -7,7 +7,8 @@ namespace fd {
 class NotificationCenter;
 using ObserverId = uint64_t;  // 0 = none
 
-// Removes a notification observer when it goes out of scope. Move-only.
+// Removes a notification observer when it goes out of scope. Move-only. It must not outlive
+// its centre (the default centre lives for the whole process).
 class ObserverToken {
 public:
     ObserverToken() = default;

@@ -7,7 +7,7 @@ namespace fd {
 
 // Runs operations on worker threads, at most maxConcurrentOperationCount at once, in the
 // order added. Workers start on demand and end when idle. Destruction waits for the queue
-// to drain.
+// to drain, so neither it nor waitUntilAllOperationsAreFinished may be called from an operation.
 class OperationQueue {
 public:
     static constexpr int defaultMaxConcurrentOperationCount = -1;  // = hardware threads

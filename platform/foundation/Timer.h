@@ -16,7 +16,8 @@ enum class TimerMode { Default, Common };
 // releases the callback (and whatever it captured), after the current firing if inside one.
 // A repeating timer's firings are anchored to its first fire date (fireDate + n * interval),
 // so they do not drift; firings missed while the loop was busy or held are skipped, not
-// caught up. Intervals below 0.1 ms are raised to 0.1 ms.
+// caught up. Intervals below 0.1 ms are raised to 0.1 ms. Timers may be scheduled, moved and
+// invalidated from any thread; they always fire on the main run loop.
 class Timer : public std::enable_shared_from_this<Timer> {
 public:
     using Callback = std::function<void(Timer&)>;
