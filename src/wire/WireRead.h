@@ -28,6 +28,8 @@ bool parseWire(M& message, std::string_view bytes) {
     google::protobuf::io::CodedInputStream input(reinterpret_cast<const uint8_t*>(bytes.data()),
                                                  static_cast<int>(bytes.size()));
     input.SetRecursionLimit(kWireRecursionLimit);
+    // Bounds every declared length by the input, so a forged length allocates nothing large.
+    input.SetTotalBytesLimit(static_cast<int>(bytes.size()));
     return message.MergePartialFromCodedStream(&input) && input.ConsumedEntireMessage();
 }
 
