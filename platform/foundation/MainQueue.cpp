@@ -1,6 +1,7 @@
 #include "foundation/MainQueue.h"
 
 #include "foundation/RunLoop.h"
+#include "foundation/Timer.h"
 
 #include <condition_variable>
 #include <memory>
@@ -11,6 +12,13 @@ namespace fd {
 void dispatchMain(std::function<void()> task)
 {
     RunLoop::main().post(std::move(task));
+}
+
+void dispatchMainAfter(double delay, std::function<void()> task)
+{
+    if (!task)
+        return;
+    Timer::scheduled(delay, false, [task = std::move(task)](Timer&) { task(); }, TimerMode::Common);
 }
 
 void dispatchMainSync(const std::function<void()>& task)
