@@ -2,6 +2,8 @@
 
 #include <set>
 
+#include "foundation/Log.h"
+
 #include "WireSchema.h"
 #include "wire/WireRoutes.h"
 
@@ -42,12 +44,15 @@ TEST(WireRoutes, TablePairsAreUniqueAndNameRealMessages) {
     std::set<std::tuple<std::string_view, std::string_view, WireDirection>> seen;
     for (const WireRoute& route : WireRoutes::all()) {
         EXPECT_TRUE(seen.insert({route.cmd, route.subCmd, route.direction}).second) << route.subCmd;
-        if (!route.body.empty())
+        if (!route.body.empty()) {
             EXPECT_TRUE(names.count(std::string(route.body))) << route.body;
-        if (!route.replyBody.empty())
+        }
+        if (!route.replyBody.empty()) {
             EXPECT_TRUE(names.count(std::string(route.replyBody))) << route.replyBody;
-        if (route.direction == WireDirection::Push)
+        }
+        if (route.direction == WireDirection::Push) {
             EXPECT_TRUE(route.replyBody.empty());
+        }
     }
     EXPECT_EQ(WireRoutes::all().size(), 18u);
 }
@@ -118,6 +123,18 @@ TEST(WireRoutes, DamagedBodyIsReportedWithWhatWasRead) {
         EXPECT_FALSE(decoded.complete) << subCmd;
         EXPECT_EQ(std::get<CMsgPBContent>(decoded.body).to_uid(), 9u);
     }
+}
+
+TEST(WireRoutes, DamagedChatBodyIsLogged) {
+    std::vector<std::string> lines;
+    fd::Log::setEnabled(true);
+    fd::Log::setSink([&](const std::string& line) { lines.push_back(line); });
+    WireRoutes::decode(envelope(PACK_TYPE_PUSH, "msg", "notify", fromHex("08 07 2A 10 3C")));
+    WireRoutes::decode(envelope(PACK_TYPE_PUSH, "msg", "notify", fromHex("08 07")));
+    fd::Log::setSink(nullptr);
+    fd::Log::setEnabled(false);
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_NE(lines[0].find("damaged CMsgPBContent body under msg/notify"), std::string::npos) << lines[0];
 }
 
 TEST(WireRoutes, BodyOfADamagedEnvelopeCountsAsDamaged) {
