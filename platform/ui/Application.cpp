@@ -1,0 +1,28 @@
+#include "ui/Application.h"
+
+#include "foundation/UrlOpener.h"
+#include "ui/Window.h"
+
+namespace ui {
+
+Application& Application::shared() {
+    static Application app;
+    return app;
+}
+
+void Application::windowWillClose(Window* window) {
+    if (key_ == window) key_ = nullptr;
+}
+
+bool Application::openURL(const std::string& url) { return fd::UrlOpener::shared().openURL(url); }
+
+bool Application::canOpenURL(const std::string& url) const { return fd::UrlOpener::shared().canOpenURL(url); }
+
+void Application::resetForTesting() {
+    window_.reset();
+    key_ = nullptr;
+    networkActivity_ = false;
+    statusBarHidden_ = false;
+}
+
+}  // namespace ui

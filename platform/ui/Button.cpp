@@ -1,0 +1,119 @@
+#include "ui/Button.h"
+
+#include <algorithm>
+
+namespace ui {
+
+Button::Button(ButtonType type) : type_(type) {
+    titleLabel_ = make<Label>();
+    titleLabel_->setFont(Font::systemFont(type == ButtonType::System ? 15 : 18));
+    titleLabel_->setTextAlignment(TextAlignment::Center);
+    imageView_ = make<ImageView>();
+    imageView_->setContentMode(ContentMode::Center);
+    addSubview(imageView_);
+    addSubview(titleLabel_);
+    refresh();
+}
+
+template <class T>
+T Button::lookup(const std::map<unsigned, T>& m, unsigned state, T fallback) {
+    if (auto it = m.find(state); it != m.end()) return it->second;
+    // Highlighted+selected and similar fall back to the single states, then to normal.
+    for (unsigned s : {unsigned(StateDisabled), unsigned(StateHighlighted), unsigned(StateSelected)})
+        if ((state & s) != 0)
+            if (auto it = m.find(s); it != m.end()) return it->second;
+    if (auto it = m.find(StateNormal); it != m.end()) return it->second;
+    return fallback;
+}
+
+void Button::setTitle(std::string title, unsigned state) {
+    titles_[state] = std::move(title);
+    refresh();
+}
+
+std::string Button::title(unsigned state) const { return lookup<std::string>(titles_, state, ""); }
+
+void Button::setTitleColor(Color color, unsigned state) {
+    titleColors_[state] = color;
+    refresh();
+}
+
+Color Button::titleColor(unsigned state) const {
+    Color fallback = type_ == ButtonType::Custom ? Color::whiteColor() : tintColor();
+    if (type_ != ButtonType::Custom && (state & StateDisabled) && !titleColors_.count(StateDisabled))
+        return Color::white(0.55);
+    if (type_ != ButtonType::Custom && (state & StateHighlighted) && !titleColors_.count(StateHighlighted)) {
+        Color c = lookup(titleColors_, StateNormal, fallback);
+        return c.withAlpha(c.a * 0.2);
+    }
+    return lookup(titleColors_, state, fallback);
+}
+
+void Button::setImage(std::shared_ptr<Image> image, unsigned state) {
+    images_[state] = std::move(image);
+    refresh();
+}
+
+std::shared_ptr<Image> Button::image(unsigned state) const { return lookup<std::shared_ptr<Image>>(images_, state, nullptr); }
+
+void Button::setBackgroundImage(std::shared_ptr<Image> image, unsigned state) {
+    backgrounds_[state] = std::move(image);
+    refresh();
+}
+
+std::shared_ptr<Image> Button::backgroundImage(unsigned state) const {
+    return lookup<std::shared_ptr<Image>>(backgrounds_, state, nullptr);
+}
+
+void Button::stateDidChange() { refresh(); }
+
+void Button::refresh() {
+    titleLabel_->setText(currentTitle());
+    titleLabel_->setTextColor(currentTitleColor());
+    imageView_->setImage(currentImage());
+    setNeedsLayout();
+}
+
+Size Button::sizeThatFits(Size) const {
+    Size t = currentTitle().empty() ? Size{} : titleLabel_->sizeThatFits({0, 0});
+    Size i = currentImage() ? currentImage()->size() : Size{};
+    Size b = currentBackgroundImage() ? currentBackgroundImage()->size() : Size{};
+    double w = t.width + i.width + contentInsets_.left + contentInsets_.right;
+    double h = std::max(t.height, i.height) + contentInsets_.top + contentInsets_.bottom;
+    return {std::max(w, b.width), std::max(h, b.height)};
+}
+
+void Button::layoutSubviews() {
+    Rect content = bounds().inset(contentInsets_);
+    auto img = currentImage();
+    Size is = img ? img->size() : Size{};
+    Size ts = currentTitle().empty() ? Size{} : titleLabel_->sizeThatFits({0, 0});
+    ts.width = std::min(ts.width, std::max(0.0, content.width() - is.width));
+    double total = is.width + ts.width;
+    double x = content.x();
+    switch (contentHorizontalAlignment()) {
+    case ContentHorizontalAlignment::Center: x = content.x() + (content.width() - total) / 2; break;
+    case ContentHorizontalAlignment::Right: x = content.maxX() - total; break;
+    default: break;
+    }
+    auto yFor = [&](double h) {
+        switch (contentVerticalAlignment()) {
+        case ContentVerticalAlignment::Top: return content.y();
+        case ContentVerticalAlignment::Bottom: return content.maxY() - h;
+        default: return content.y() + (content.height() - h) / 2;
+        }
+    };
+    Rect ir(x, yFor(is.height), is.width, is.height);
+    Rect tr(x + is.width, yFor(ts.height), ts.width, ts.height);
+    // Insets move each part: positive left/top push it right/down, right/bottom pull it back.
+    imageView_->setFrame(ir.offsetBy(imageInsets_.left - imageInsets_.right, imageInsets_.top - imageInsets_.bottom));
+    titleLabel_->setFrame(tr.offsetBy(titleInsets_.left - titleInsets_.right, titleInsets_.top - titleInsets_.bottom));
+    imageView_->setHidden(!img);
+    titleLabel_->setHidden(currentTitle().empty());
+}
+
+void Button::drawContent(cairo_t* cr) const {
+    if (auto bg = currentBackgroundImage()) bg->draw(cr, bounds());
+}
+
+}  // namespace ui

@@ -1,0 +1,203 @@
+#include "ui/Driver.h"
+
+#include "foundation/Clock.h"
+#include "foundation/ManualClock.h"
+#include "foundation/RunLoop.h"
+#include "ui/AlertView.h"
+#include "ui/Application.h"
+#include "ui/Button.h"
+#include "ui/Image.h"
+#include "ui/Keyboard.h"
+#include "ui/Screen.h"
+#include "ui/TextField.h"
+#include "ui/TextView.h"
+#include "ui/Window.h"
+
+#include <cstdio>
+
+namespace ui::drive {
+
+Window* keyWindow() {
+    Window* w = Application::shared().keyWindow();
+    return w ? w : Application::shared().window().get();
+}
+
+std::shared_ptr<Window> resetForTesting() {
+    fd::RunLoop::main().resetForTesting();
+    fd::ManualClock::install();
+    Application::shared().resetForTesting();
+    Keyboard::shared().resetForTesting();
+    Image::clearCache();
+    auto w = make<Window>(Screen::main().bounds());
+    Application::shared().setWindow(w);
+    w->makeKeyAndVisible();
+    return w;
+}
+
+void settle() {
+    fd::RunLoop::main().runUntilIdle();
+    if (Window* w = keyWindow()) w->layoutIfNeeded();
+}
+
+void advance(double seconds) {
+    auto clock = std::dynamic_pointer_cast<fd::ManualClock>(fd::currentClock());
+    if (clock) clock->advance(seconds);
+    settle();
+}
+
+Rect frameInWindow(const View& view) { return view.convertRectTo(view.bounds(), nullptr); }
+
+Rect visibleRect(const View& view) {
+    Window* w = view.window();
+    if (!w) return Rect();
+    Rect r = frameInWindow(view);
+    for (const View* v = &view; v; v = v->superview()) {
+        if (v->isHidden() || v->alpha() < 0.01) return Rect();
+        if (v->clipsToBounds() || v == w) r = r.intersection(frameInWindow(*v));
+        if (r.isEmpty()) return Rect();
+    }
+    r = r.intersection(Screen::main().bounds());
+    return r;
+}
+
+bool isVisible(const View& view) { return !visibleRect(view).isEmpty(); }
+
+bool tapAt(Point p) {
+    Window* w = keyWindow();
+    if (!w) return false;
+    w->layoutIfNeeded();
+    w->touchDown(p);
+    w->touchUp(p);
+    settle();
+    return true;
+}
+
+bool tap(View& view) {
+    Window* w = view.window();
+    if (!w) return false;
+    w->layoutIfNeeded();
+    Rect r = visibleRect(view);
+    if (r.isEmpty()) return false;
+    Point p{r.midX(), r.midY()};
+    View* hit = w->hitTest(p);
+    if (!hit || !hit->isDescendantOf(&view)) return false;
+    auto keep = view.shared_from_this();
+    w->touchDown(p);
+    w->touchUp(p);
+    settle();
+    return true;
+}
+
+bool longPress(View& view, double seconds) {
+    Window* w = view.window();
+    if (!w) return false;
+    w->layoutIfNeeded();
+    Rect r = visibleRect(view);
+    if (r.isEmpty()) return false;
+    Point p{r.midX(), r.midY()};
+    auto keep = w->shared_from_this();
+    w->touchDown(p);
+    advance(seconds);
+    w->touchUp(p);
+    settle();
+    return true;
+}
+
+bool drag(View& view, Point delta, int steps) {
+    Window* w = view.window();
+    if (!w) return false;
+    w->layoutIfNeeded();
+    Rect r = visibleRect(view);
+    if (r.isEmpty()) return false;
+    Point p{r.midX(), r.midY()};
+    auto keep = w->shared_from_this();
+    w->touchDown(p);
+    steps = std::max(1, steps);
+    for (int i = 1; i <= steps; ++i) w->touchMove({p.x + delta.x * i / steps, p.y + delta.y * i / steps});
+    w->touchUp({p.x + delta.x, p.y + delta.y});
+    settle();
+    return true;
+}
+
+namespace {
+// One user-perceived character at a time (a UTF-8 sequence).
+std::vector<std::string> characters(const std::string& text) {
+    std::vector<std::string> out;
+    for (size_t i = 0; i < text.size();) {
+        unsigned char c = static_cast<unsigned char>(text[i]);
+        size_t n = c < 0x80 ? 1 : (c >> 5) == 6 ? 2 : (c >> 4) == 14 ? 3 : 4;
+        out.push_back(text.substr(i, n));
+        i += n;
+    }
+    return out;
+}
+}  // namespace
+
+size_t type(TextField& field, const std::string& text) {
+    if (!field.isEditing()) tap(field);
+    if (!field.isEditing()) return 0;
+    size_t taken = 0;
+    for (auto& ch : characters(text))
+        if (field.insertText(ch)) ++taken;
+    settle();
+    return taken;
+}
+
+size_t type(TextView& view, const std::string& text) {
+    if (!view.isEditing()) tap(view);
+    if (!view.isEditing()) return 0;
+    size_t taken = 0;
+    for (auto& ch : characters(text))
+        if (view.insertText(ch)) ++taken;
+    settle();
+    return taken;
+}
+
+bool tapAlertButton(const std::string& title) {
+    auto alerts = AlertView::visibleAlerts();
+    if (alerts.empty()) return false;
+    AlertView* front = alerts.back();
+    for (int i = 0; i < front->numberOfButtons(); ++i)
+        if (front->buttonTitleAtIndex(i) == title) return tap(*front->buttonAtIndex(i));
+    return false;
+}
+
+std::vector<View*> findAllByText(View& root, const std::string& text) {
+    std::vector<View*> out;
+    std::function<void(View&)> walk = [&](View& v) {
+        if (v.displayedText() == text) out.push_back(&v);
+        for (auto& s : v.subviews()) walk(*s);
+    };
+    walk(root);
+    return out;
+}
+
+View* findByText(View& root, const std::string& text) {
+    auto all = findAllByText(root, text);
+    return all.empty() ? nullptr : all.front();
+}
+
+View* findByAccessibilityLabel(View& root, const std::string& label) {
+    if (root.accessibilityLabel() == label) return &root;
+    for (auto& s : root.subviews())
+        if (View* v = findByAccessibilityLabel(*s, label)) return v;
+    return nullptr;
+}
+
+std::string dump(const View& root) {
+    std::string out;
+    std::function<void(const View&, int)> walk = [&](const View& v, int depth) {
+        Rect f = v.frame();
+        char buf[160];
+        std::snprintf(buf, sizeof buf, "%*s%s (%g %g; %g %g)%s", depth * 2, "", v.typeName().c_str(), f.x(), f.y(),
+                      f.width(), f.height(), v.isHidden() ? " hidden" : "");
+        out += buf;
+        if (!v.displayedText().empty()) out += " \"" + v.displayedText() + "\"";
+        out += "\n";
+        for (auto& s : v.subviews()) walk(*s, depth + 1);
+    };
+    walk(root, 0);
+    return out;
+}
+
+}  // namespace ui::drive

@@ -1,0 +1,356 @@
+#include "ui/Image.h"
+
+#include "foundation/Bundle.h"
+#include "foundation/Log.h"
+
+#include <cairo.h>
+#include <jpeglib.h>
+
+#include <algorithm>
+#include <cmath>
+#include <csetjmp>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <map>
+
+namespace ui {
+
+namespace {
+
+struct PngReader {
+    const std::vector<uint8_t>* data;
+    size_t pos = 0;
+};
+
+cairo_status_t readPng(void* closure, unsigned char* out, unsigned int length) {
+    auto* r = static_cast<PngReader*>(closure);
+    if (r->pos + length > r->data->size()) return CAIRO_STATUS_READ_ERROR;
+    std::memcpy(out, r->data->data() + r->pos, length);
+    r->pos += length;
+    return CAIRO_STATUS_SUCCESS;
+}
+
+cairo_status_t writePng(void* closure, const unsigned char* data, unsigned int length) {
+    auto* out = static_cast<std::vector<uint8_t>*>(closure);
+    out->insert(out->end(), data, data + length);
+    return CAIRO_STATUS_SUCCESS;
+}
+
+struct JpegError {
+    jpeg_error_mgr mgr;
+    std::jmp_buf jump;
+};
+
+void jpegFail(j_common_ptr info) { std::longjmp(reinterpret_cast<JpegError*>(info->err)->jump, 1); }
+void jpegSilent(j_common_ptr) {}
+
+cairo_surface_t* decodeJpeg(const std::vector<uint8_t>& data) {
+    jpeg_decompress_struct info;
+    JpegError err;
+    info.err = jpeg_std_error(&err.mgr);
+    err.mgr.error_exit = jpegFail;
+    err.mgr.output_message = jpegSilent;
+    cairo_surface_t* surface = nullptr;
+    if (setjmp(err.jump)) {
+        jpeg_destroy_decompress(&info);
+        if (surface) cairo_surface_destroy(surface);
+        return nullptr;
+    }
+    jpeg_create_decompress(&info);
+    jpeg_mem_src(&info, data.data(), (unsigned long)data.size());
+    jpeg_read_header(&info, TRUE);
+    info.out_color_space = JCS_RGB;
+    jpeg_start_decompress(&info);
+    int w = int(info.output_width), h = int(info.output_height);
+    surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);
+    unsigned char* base = cairo_image_surface_get_data(surface);
+    int stride = cairo_image_surface_get_stride(surface);
+    std::vector<unsigned char> row(size_t(w) * 3);
+    while (info.output_scanline < info.output_height) {
+        unsigned char* rp = row.data();
+        int y = int(info.output_scanline);
+        jpeg_read_scanlines(&info, &rp, 1);
+        auto* dst = reinterpret_cast<uint32_t*>(base + size_t(y) * stride);
+        for (int x = 0; x < w; ++x)
+            dst[x] = 0xff000000u | (uint32_t(row[x * 3]) << 16) | (uint32_t(row[x * 3 + 1]) << 8) | row[x * 3 + 2];
+    }
+    cairo_surface_mark_dirty(surface);
+    jpeg_finish_decompress(&info);
+    jpeg_destroy_decompress(&info);
+    return surface;
+}
+
+std::map<std::string, std::shared_ptr<Image>>& namedCache() {
+    static std::map<std::string, std::shared_ptr<Image>> cache;
+    return cache;
+}
+
+std::vector<uint8_t> readFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::vector<uint8_t>((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+}  // namespace
+
+Image::Image(cairo_surface_t* surface, double scale, ImageOrientation orientation)
+    : surface_(surface), scale_(scale > 0 ? scale : 1), orientation_(orientation) {}
+
+Image::~Image() {
+    if (surface_) cairo_surface_destroy(surface_);
+}
+
+std::shared_ptr<Image> Image::fromSurface(cairo_surface_t* surface, double scale, ImageOrientation orientation) {
+    if (!surface || cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS) return nullptr;
+    return std::shared_ptr<Image>(new Image(cairo_surface_reference(surface), scale, orientation));
+}
+
+std::shared_ptr<Image> Image::fromData(const std::vector<uint8_t>& data, double scale) {
+    static const uint8_t pngMagic[8] = {0x89, 'P', 'N', 'G', 0x0d, 0x0a, 0x1a, 0x0a};
+    cairo_surface_t* s = nullptr;
+    if (data.size() >= 8 && std::memcmp(data.data(), pngMagic, 8) == 0) {
+        PngReader r{&data};
+        s = cairo_image_surface_create_from_png_stream(readPng, &r);
+        if (cairo_surface_status(s) != CAIRO_STATUS_SUCCESS) {
+            cairo_surface_destroy(s);
+            return nullptr;
+        }
+    } else if (data.size() >= 3 && data[0] == 0xff && data[1] == 0xd8 && data[2] == 0xff) {
+        s = decodeJpeg(data);
+        if (!s) return nullptr;
+    } else {
+        return nullptr;
+    }
+    return std::shared_ptr<Image>(new Image(s, scale, ImageOrientation::Up));
+}
+
+std::shared_ptr<Image> Image::fromFile(const std::string& path, double scale) {
+    auto data = readFile(path);
+    if (data.empty()) return nullptr;
+    return fromData(data, scale);
+}
+
+std::shared_ptr<Image> Image::placeholder(const std::string& name) {
+    auto img = std::shared_ptr<Image>(new Image(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 0, 0), 1,
+                                                ImageOrientation::Up));
+    img->placeholder_ = true;
+    img->name_ = name;
+    return img;
+}
+
+std::shared_ptr<Image> Image::named(const std::string& name) {
+    if (name.empty()) return nullptr;
+    auto& cache = namedCache();
+    if (auto it = cache.find(name); it != cache.end()) return it->second;
+    auto& bundle = fd::Bundle::main();
+    std::shared_ptr<Image> img;
+    std::string path;
+    if (!(path = bundle.pathForResource(name + "@2x", "png")).empty()) img = fromFile(path, 2);
+    else if (!(path = bundle.pathForResource(name, "png")).empty()) img = fromFile(path, 1);
+    else if (!(path = bundle.pathForResource(name, "jpg")).empty()) img = fromFile(path, 1);
+    else if (!(path = bundle.pathForResource(name, "")).empty()) img = fromFile(path, 1);
+    if (!img) {
+        FD_LOG("image \"%s\" not found", name.c_str());
+        img = placeholder(name);
+    }
+    img->name_ = name;
+    cache[name] = img;
+    return img;
+}
+
+void Image::clearCache() { namedCache().clear(); }
+
+std::shared_ptr<Image> Image::filled(Size size, double scale, const Color& color) {
+    ImageContext ctx(size, scale, false);
+    if (!ctx.context()) return nullptr;
+    cairo_set_source_rgba(ctx.context(), color.r, color.g, color.b, color.a);
+    cairo_paint(ctx.context());
+    return ctx.image();
+}
+
+int Image::pixelWidth() const { return surface_ ? cairo_image_surface_get_width(surface_) : 0; }
+int Image::pixelHeight() const { return surface_ ? cairo_image_surface_get_height(surface_) : 0; }
+
+Size Image::size() const {
+    double w = pixelWidth() / scale_, h = pixelHeight() / scale_;
+    bool swap = orientation_ == ImageOrientation::Left || orientation_ == ImageOrientation::Right ||
+                orientation_ == ImageOrientation::LeftMirrored || orientation_ == ImageOrientation::RightMirrored;
+    return swap ? Size{h, w} : Size{w, h};
+}
+
+std::shared_ptr<Image> Image::resizable(const EdgeInsets& insets) const {
+    auto img = std::shared_ptr<Image>(new Image(cairo_surface_reference(surface_), scale_, orientation_));
+    img->capInsets_ = insets;
+    img->name_ = name_;
+    img->placeholder_ = placeholder_;
+    return img;
+}
+
+std::shared_ptr<Image> Image::withOrientation(ImageOrientation o) const {
+    auto img = std::shared_ptr<Image>(new Image(cairo_surface_reference(surface_), scale_, o));
+    img->capInsets_ = capInsets_;
+    img->name_ = name_;
+    return img;
+}
+
+std::optional<Color> Image::pixel(int x, int y) const {
+    if (!surface_ || x < 0 || y < 0 || x >= pixelWidth() || y >= pixelHeight()) return std::nullopt;
+    cairo_surface_flush(surface_);
+    const unsigned char* base = cairo_image_surface_get_data(surface_);
+    int stride = cairo_image_surface_get_stride(surface_);
+    uint32_t v = reinterpret_cast<const uint32_t*>(base + size_t(y) * stride)[x];
+    double a = double(v >> 24) / 255;
+    if (cairo_image_surface_get_format(surface_) == CAIRO_FORMAT_RGB24) a = 1;
+    if (a == 0) return Color{0, 0, 0, 0};
+    return Color{double((v >> 16) & 0xff) / 255 / a, double((v >> 8) & 0xff) / 255 / a, double(v & 0xff) / 255 / a, a};
+}
+
+std::vector<uint8_t> Image::pngData() const {
+    std::vector<uint8_t> out;
+    if (surface_ && pixelWidth() > 0 && pixelHeight() > 0) cairo_surface_write_to_png_stream(surface_, writePng, &out);
+    return out;
+}
+
+std::optional<std::vector<uint8_t>> Image::jpegData(double quality) const {
+    int w = pixelWidth(), h = pixelHeight();
+    if (!surface_ || w <= 0 || h <= 0) return std::nullopt;
+    cairo_surface_flush(surface_);
+    jpeg_compress_struct info;
+    JpegError err;
+    info.err = jpeg_std_error(&err.mgr);
+    err.mgr.error_exit = jpegFail;
+    err.mgr.output_message = jpegSilent;
+    unsigned char* buffer = nullptr;
+    unsigned long size = 0;
+    if (setjmp(err.jump)) {
+        jpeg_destroy_compress(&info);
+        free(buffer);
+        return std::nullopt;
+    }
+    jpeg_create_compress(&info);
+    jpeg_mem_dest(&info, &buffer, &size);
+    info.image_width = JDIMENSION(w);
+    info.image_height = JDIMENSION(h);
+    info.input_components = 3;
+    info.in_color_space = JCS_RGB;
+    jpeg_set_defaults(&info);
+    jpeg_set_quality(&info, int(std::lround(std::clamp(quality, 0.0, 1.0) * 100)), TRUE);
+    jpeg_start_compress(&info, TRUE);
+    const unsigned char* base = cairo_image_surface_get_data(surface_);
+    int stride = cairo_image_surface_get_stride(surface_);
+    std::vector<unsigned char> row(size_t(w) * 3);
+    while (info.next_scanline < info.image_height) {
+        auto* src = reinterpret_cast<const uint32_t*>(base + size_t(info.next_scanline) * stride);
+        for (int x = 0; x < w; ++x) {
+            uint32_t v = src[x];
+            unsigned a = v >> 24;
+            // Transparent areas become white, as a JPEG of a picture with holes would show them.
+            auto ch = [&](unsigned c) { return (unsigned char)std::min(255u, c + (255 - a)); };
+            row[x * 3] = ch((v >> 16) & 0xff), row[x * 3 + 1] = ch((v >> 8) & 0xff), row[x * 3 + 2] = ch(v & 0xff);
+        }
+        unsigned char* rp = row.data();
+        jpeg_write_scanlines(&info, &rp, 1);
+    }
+    jpeg_finish_compress(&info);
+    jpeg_destroy_compress(&info);
+    std::vector<uint8_t> out(buffer, buffer + size);
+    free(buffer);
+    return out;
+}
+
+void Image::draw(cairo_t* cr, const Rect& rect, double alpha) const {
+    if (rect.isEmpty()) return;
+    if (placeholder_) {
+        cairo_save(cr);
+        cairo_rectangle(cr, rect.x(), rect.y(), rect.width(), rect.height());
+        cairo_set_source_rgba(cr, 0.8, 0.8, 0.8, 0.6 * alpha);
+        cairo_fill(cr);
+        cairo_restore(cr);
+        return;
+    }
+    int pw = pixelWidth(), ph = pixelHeight();
+    if (pw <= 0 || ph <= 0) return;
+    Size s = size();
+    auto piece = [&](double sx, double sy, double sw, double sh, double dx, double dy, double dw, double dh) {
+        if (sw <= 0 || sh <= 0 || dw <= 0 || dh <= 0) return;
+        cairo_save(cr);
+        cairo_rectangle(cr, dx, dy, dw, dh);
+        cairo_clip(cr);
+        cairo_translate(cr, dx, dy);
+        cairo_scale(cr, dw / sw, dh / sh);
+        cairo_translate(cr, -sx, -sy);
+        // Source in points: undo the image's scale.
+        cairo_scale(cr, 1 / scale_, 1 / scale_);
+        cairo_set_source_surface(cr, surface_, 0, 0);
+        cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_GOOD);
+        cairo_pattern_set_extend(cairo_get_source(cr), CAIRO_EXTEND_PAD);
+        cairo_paint_with_alpha(cr, alpha);
+        cairo_restore(cr);
+    };
+    if (orientation_ != ImageOrientation::Up) {
+        // Oriented images are drawn upright through a transform; cap insets do not apply.
+        double w = pw / scale_, h = ph / scale_;
+        Rect src(0, 0, w, h);
+        cairo_save(cr);
+        cairo_translate(cr, rect.x(), rect.y());
+        cairo_scale(cr, rect.width() / s.width, rect.height() / s.height);
+        switch (orientation_) {
+        case ImageOrientation::Down: cairo_translate(cr, w, h), cairo_rotate(cr, M_PI); break;
+        case ImageOrientation::Left: cairo_translate(cr, 0, w), cairo_rotate(cr, -M_PI / 2); break;
+        case ImageOrientation::Right: cairo_translate(cr, h, 0), cairo_rotate(cr, M_PI / 2); break;
+        case ImageOrientation::UpMirrored: cairo_translate(cr, w, 0), cairo_scale(cr, -1, 1); break;
+        case ImageOrientation::DownMirrored: cairo_translate(cr, 0, h), cairo_scale(cr, 1, -1); break;
+        case ImageOrientation::LeftMirrored: cairo_translate(cr, h, w), cairo_rotate(cr, -M_PI / 2), cairo_scale(cr, -1, 1); break;
+        case ImageOrientation::RightMirrored: cairo_rotate(cr, M_PI / 2), cairo_scale(cr, 1, -1); break;
+        default: break;
+        }
+        piece(0, 0, src.width(), src.height(), 0, 0, src.width(), src.height());
+        cairo_restore(cr);
+        return;
+    }
+    const EdgeInsets& c = capInsets_;
+    if (c == EdgeInsets{}) {
+        piece(0, 0, s.width, s.height, rect.x(), rect.y(), rect.width(), rect.height());
+        return;
+    }
+    // Nine pieces: corners keep their size, edges stretch one way, the middle both.
+    double sx[4] = {0, c.left, s.width - c.right, s.width};
+    double sy[4] = {0, c.top, s.height - c.bottom, s.height};
+    double dx[4] = {rect.x(), rect.x() + c.left, rect.maxX() - c.right, rect.maxX()};
+    double dy[4] = {rect.y(), rect.y() + c.top, rect.maxY() - c.bottom, rect.maxY()};
+    for (int i = 0; i < 3; ++i)
+        for (int j = 0; j < 3; ++j)
+            piece(sx[i], sy[j], sx[i + 1] - sx[i], sy[j + 1] - sy[j], dx[i], dy[j], dx[i + 1] - dx[i], dy[j + 1] - dy[j]);
+}
+
+ImageContext::ImageContext(Size size, double scale, bool opaque) : scale_(scale > 0 ? scale : 1) {
+    int w = int(std::lround(size.width * scale_)), h = int(std::lround(size.height * scale_));
+    if (w <= 0 || h <= 0) return;
+    surface_ = cairo_image_surface_create(opaque ? CAIRO_FORMAT_RGB24 : CAIRO_FORMAT_ARGB32, w, h);
+    cr_ = cairo_create(surface_);
+    cairo_scale(cr_, scale_, scale_);
+}
+
+ImageContext::~ImageContext() {
+    if (cr_) cairo_destroy(cr_);
+    if (surface_) cairo_surface_destroy(surface_);
+}
+
+std::shared_ptr<Image> ImageContext::image() const {
+    if (!surface_) return nullptr;
+    cairo_surface_flush(surface_);
+    // A copy, so drawing on afterwards does not change the image.
+    int w = cairo_image_surface_get_width(surface_), h = cairo_image_surface_get_height(surface_);
+    cairo_surface_t* copy = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);
+    cairo_t* c = cairo_create(copy);
+    cairo_set_source_surface(c, surface_, 0, 0);
+    cairo_set_operator(c, CAIRO_OPERATOR_SOURCE);
+    cairo_paint(c);
+    cairo_destroy(c);
+    auto img = Image::fromSurface(copy, scale_);
+    cairo_surface_destroy(copy);
+    return img;
+}
+
+}  // namespace ui

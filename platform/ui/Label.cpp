@@ -1,0 +1,72 @@
+#include "ui/Label.h"
+
+#include <cmath>
+
+namespace ui {
+
+Label::Label() { setUserInteractionEnabled(false); }
+
+Label::Label(const Rect& frame) : Label() { setFrame(frame); }
+
+void Label::setText(std::string text) {
+    text_ = std::move(text);
+    attributed_.reset();
+    setNeedsLayout();
+}
+
+void Label::setAttributedText(std::optional<AttributedString> text) {
+    attributed_ = std::move(text);
+    text_ = attributed_ ? attributed_->string() : std::string();
+    setNeedsLayout();
+}
+
+AttributedString Label::content() const { return attributed_ ? *attributed_ : AttributedString(text_); }
+
+TextLayoutOptions Label::options(double width, double height) const {
+    TextLayoutOptions o;
+    o.font = effectiveFont();
+    o.maxWidth = width;
+    o.maxHeight = height;
+    o.lineBreakMode = mode_;
+    o.numberOfLines = lines_;
+    o.alignment = alignment_;
+    return o;
+}
+
+Font Label::effectiveFont() const {
+    if (!adjusts_ || lines_ != 1 || text_.empty()) return font_;
+    double width = bounds().width();
+    double minSize = minScale_ > 0 ? font_.pointSize * minScale_ : font_.pointSize;
+    Font f = font_;
+    AttributedString text = content();
+    // Half-point steps down to the minimum.
+    while (f.pointSize > minSize && measureText(text, f).width > width + 1e-6)
+        f.pointSize = std::max(minSize, f.pointSize - 0.5);
+    return f;
+}
+
+Size Label::sizeThatFits(Size size) const {
+    double width = lines_ == 1 || size.width <= 0 ? kUnbounded : size.width;
+    TextLayoutOptions o = options(width, kUnbounded);
+    o.font = font_;
+    Size s = TextLayout(content(), o).size();
+    return {std::ceil(s.width), std::ceil(s.height)};
+}
+
+bool Label::isTruncated() const {
+    TextLayout layout(content(), options(bounds().width(), bounds().height()));
+    return layout.isTruncated() || layout.size().width > bounds().width() + 0.5;
+}
+
+void Label::drawContent(cairo_t* cr) const {
+    if (text_.empty()) return;
+    Rect b = bounds();
+    TextLayout layout(content(), options(b.width(), b.height()));
+    Size s = layout.size();
+    Color c = highlighted_ && highlightedColor_ ? *highlightedColor_ : textColor_;
+    if (!enabled_) c = c.withAlpha(c.a * 0.5);
+    // Vertically centred, as the platform's labels are.
+    layout.draw(cr, {b.x(), b.y() + (b.height() - s.height) / 2}, b.width(), c);
+}
+
+}  // namespace ui

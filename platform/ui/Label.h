@@ -1,0 +1,75 @@
+#pragma once
+
+#include "ui/AttributedString.h"
+#include "ui/TextLayout.h"
+#include "ui/View.h"
+
+#include <optional>
+
+namespace ui {
+
+// Read-only text: plain or styled, in a font and colour, aligned, on one or more lines,
+// truncated or shrunk to fit. Measures and draws through the same text layout.
+class Label : public View {
+public:
+    Label();
+    explicit Label(const Rect& frame);
+    std::string typeName() const override { return "Label"; }
+    std::string displayedText() const override { return text_; }
+
+    const std::string& text() const { return text_; }
+    void setText(std::string text);
+    // Styled text; its string becomes text(). Setting plain text drops the styles.
+    const std::optional<AttributedString>& attributedText() const { return attributed_; }
+    void setAttributedText(std::optional<AttributedString> text);
+
+    const Font& font() const { return font_; }
+    void setFont(Font f) { font_ = std::move(f), setNeedsLayout(); }
+    Color textColor() const { return textColor_; }
+    void setTextColor(Color c) { textColor_ = c; }
+    std::optional<Color> highlightedTextColor() const { return highlightedColor_; }
+    void setHighlightedTextColor(std::optional<Color> c) { highlightedColor_ = c; }
+    bool isHighlighted() const { return highlighted_; }
+    void setHighlighted(bool h) { highlighted_ = h; }
+    bool isEnabled() const { return enabled_; }
+    void setEnabled(bool e) { enabled_ = e; }
+    TextAlignment textAlignment() const { return alignment_; }
+    void setTextAlignment(TextAlignment a) { alignment_ = a; }
+    int numberOfLines() const { return lines_; }
+    void setNumberOfLines(int n) { lines_ = n < 0 ? 0 : n; }
+    LineBreakMode lineBreakMode() const { return mode_; }
+    void setLineBreakMode(LineBreakMode m) { mode_ = m; }
+    bool adjustsFontSizeToFitWidth() const { return adjusts_; }
+    void setAdjustsFontSizeToFitWidth(bool a) { adjusts_ = a; }
+    double minimumScaleFactor() const { return minScale_; }
+    void setMinimumScaleFactor(double s) { minScale_ = s; }
+
+    // The font the text is drawn in: the font, shrunk (one line, adjustsFontSizeToFitWidth)
+    // until the text fits the width or the minimum scale is reached.
+    Font effectiveFont() const;
+    // Width limited to size.width when more than one line is allowed; rounded up.
+    Size sizeThatFits(Size size) const override;
+    // What the text shows as laid out in the current bounds (after truncation).
+    bool isTruncated() const;
+
+    void drawContent(cairo_t* cr) const override;
+
+private:
+    AttributedString content() const;
+    TextLayoutOptions options(double width, double height) const;
+
+    std::string text_;
+    std::optional<AttributedString> attributed_;
+    Font font_ = Font::systemFont(17);
+    Color textColor_ = Color::black();
+    std::optional<Color> highlightedColor_;
+    bool highlighted_ = false;
+    bool enabled_ = true;
+    TextAlignment alignment_ = TextAlignment::Left;
+    int lines_ = 1;
+    LineBreakMode mode_ = LineBreakMode::TruncatingTail;
+    bool adjusts_ = false;
+    double minScale_ = 0;
+};
+
+}  // namespace ui

@@ -1,0 +1,200 @@
+#include "ui/TextField.h"
+
+#include "foundation/NotificationCenter.h"
+#include "ui/Keyboard.h"
+
+#include <cairo.h>
+
+namespace ui {
+
+namespace {
+std::string bullets(size_t n) {
+    std::string s;
+    for (size_t i = 0; i < n; ++i) s += "\u2022";
+    return s;
+}
+// UTF-16 length of the last character of `s` (1, or 2 for a surrogate pair).
+size_t lastCharUnits(const std::string& s) {
+    size_t i = s.size();
+    while (i > 0 && (static_cast<unsigned char>(s[i - 1]) & 0xc0) == 0x80) --i;
+    return i > 0 && static_cast<unsigned char>(s[i - 1]) >= 0xf0 ? 2 : 1;
+}
+}  // namespace
+
+TextField::TextField() { setContentVerticalAlignment(ContentVerticalAlignment::Center); }
+
+TextField::TextField(const Rect& frame) : TextField() { setFrame(frame); }
+
+std::string TextField::displayedText() const {
+    if (text_.empty()) return placeholder_;
+    return secure_ ? bullets(utf16Length(text_)) : text_;
+}
+
+void TextField::setText(std::string text) {
+    text_ = std::move(text);
+    setNeedsLayout();
+}
+
+void TextField::setBorderStyle(TextBorderStyle b) {
+    border_ = b;
+    if (b == TextBorderStyle::RoundedRect && !backgroundColor()) setBackgroundColor(Color::whiteColor());
+}
+
+void TextField::setLeftView(std::shared_ptr<View> v) {
+    if (left_) left_->removeFromSuperview();
+    left_ = std::move(v);
+    if (left_) addSubview(left_);
+    setNeedsLayout();
+}
+
+void TextField::setRightView(std::shared_ptr<View> v) {
+    if (right_) right_->removeFromSuperview();
+    right_ = std::move(v);
+    if (right_) addSubview(right_);
+    setNeedsLayout();
+}
+
+bool TextField::showFor(TextFieldViewMode m, bool editing) {
+    switch (m) {
+    case TextFieldViewMode::Always: return true;
+    case TextFieldViewMode::WhileEditing: return editing;
+    case TextFieldViewMode::UnlessEditing: return !editing;
+    default: return false;
+    }
+}
+
+bool TextField::isClearButtonShown() const { return !text_.empty() && showFor(clearMode_, editing_); }
+
+bool TextField::becomeFirstResponder() {
+    if (editing_) return true;
+    if (!canBecomeFirstResponder()) return false;
+    if (auto d = delegate.lock())
+        if (!d->textFieldShouldBeginEditing(*this)) return false;
+    Keyboard::shared().beginHandOver();
+    bool ok = View::becomeFirstResponder();
+    Keyboard::shared().endHandOver();
+    if (!ok) return false;
+    editing_ = true;
+    if (clearsOnBeginEditing) text_.clear();
+    Keyboard::shared().show();
+    if (auto d = delegate.lock()) d->textFieldDidBeginEditing(*this);
+    sendActionsForControlEvents(EditingDidBegin);
+    fd::NotificationCenter::defaultCenter().post(kTextDidBeginEditingNotification, this);
+    setNeedsLayout();
+    return true;
+}
+
+bool TextField::resignFirstResponder() {
+    if (!editing_) return View::resignFirstResponder();
+    if (auto d = delegate.lock())
+        if (!d->textFieldShouldEndEditing(*this)) return false;
+    editing_ = false;
+    View::resignFirstResponder();
+    Keyboard::shared().hide();
+    if (auto d = delegate.lock()) d->textFieldDidEndEditing(*this);
+    sendActionsForControlEvents(EditingDidEnd);
+    fd::NotificationCenter::defaultCenter().post(kTextDidEndEditingNotification, this);
+    setNeedsLayout();
+    return true;
+}
+
+bool TextField::replace(TextRange range, const std::string& replacement) {
+    if (!editing_) return false;
+    if (auto d = delegate.lock())
+        if (!d->shouldChangeCharacters(*this, range, replacement)) return false;
+    size_t a = utf8OffsetOfUtf16(text_, range.location), b = utf8OffsetOfUtf16(text_, range.end());
+    text_.replace(a, b - a, replacement);
+    sendActionsForControlEvents(EditingChanged);
+    fd::NotificationCenter::defaultCenter().post(kTextDidChangeNotification, this);
+    return true;
+}
+
+bool TextField::insertText(const std::string& s) {
+    if (s == "\n") {
+        pressReturn();
+        return true;
+    }
+    return replace({utf16Length(text_), 0}, s);
+}
+
+bool TextField::deleteBackward() {
+    if (text_.empty()) return false;
+    size_t n = lastCharUnits(text_), len = utf16Length(text_);
+    return replace({len - n, n}, "");
+}
+
+void TextField::pressReturn() {
+    if (!editing_) return;
+    if (auto d = delegate.lock()) d->textFieldShouldReturn(*this);
+    sendActionsForControlEvents(EditingDidEndOnExit);
+}
+
+bool TextField::clear() {
+    if (auto d = delegate.lock())
+        if (!d->textFieldShouldClear(*this)) return false;
+    text_.clear();
+    sendActionsForControlEvents(EditingChanged);
+    fd::NotificationCenter::defaultCenter().post(kTextDidChangeNotification, this);
+    return true;
+}
+
+Rect TextField::textRect() const {
+    Rect b = bounds();
+    double inset = border_ == TextBorderStyle::None ? 0 : 7;
+    double left = b.x() + inset, right = b.maxX() - inset;
+    if (left_ && showFor(leftMode_, editing_)) left = b.x() + left_->frame().width();
+    if (right_ && showFor(rightMode_, editing_)) right = b.maxX() - right_->frame().width();
+    if (isClearButtonShown()) right -= 19 + 6;
+    return Rect(left, b.y(), std::max(0.0, right - left), b.height());
+}
+
+void TextField::layoutSubviews() {
+    Rect b = bounds();
+    if (left_) {
+        Size s = left_->frame().size;
+        left_->setFrame(Rect(0, (b.height() - s.height) / 2, s.width, s.height));
+        left_->setHidden(!showFor(leftMode_, editing_));
+    }
+    if (right_) {
+        Size s = right_->frame().size;
+        right_->setFrame(Rect(b.width() - s.width, (b.height() - s.height) / 2, s.width, s.height));
+        right_->setHidden(!showFor(rightMode_, editing_));
+    }
+}
+
+void TextField::drawContent(cairo_t* cr) const {
+    Rect b = bounds();
+    if (border_ == TextBorderStyle::Line || border_ == TextBorderStyle::Bezel) {
+        cairo_set_source_rgba(cr, 0.2, 0.2, 0.2, 1);
+        cairo_set_line_width(cr, 1);
+        cairo_rectangle(cr, b.x() + 0.5, b.y() + 0.5, b.width() - 1, b.height() - 1);
+        cairo_stroke(cr);
+    } else if (border_ == TextBorderStyle::RoundedRect) {
+        Path::roundedRect(b.insetBy(0.5, 0.5), 5).apply(cr);
+        cairo_set_source_rgba(cr, 0.8, 0.8, 0.8, 1);
+        cairo_set_line_width(cr, 1);
+        cairo_stroke(cr);
+    }
+    bool showPlaceholder = text_.empty();
+    std::string shown = showPlaceholder ? placeholder_ : secure_ ? bullets(utf16Length(text_)) : text_;
+    if (shown.empty()) return;
+    Rect r = textRect();
+    TextLayoutOptions o;
+    o.font = font_;
+    o.maxWidth = r.width();
+    o.numberOfLines = 1;
+    o.lineBreakMode = LineBreakMode::TruncatingTail;
+    o.alignment = alignment_;
+    TextLayout layout(shown, o);
+    double y = r.y() + (r.height() - layout.size().height) / 2;
+    if (contentVerticalAlignment() == ContentVerticalAlignment::Top) y = r.y();
+    Color c = showPlaceholder ? placeholderColor.value_or(Color::white(0.7)) : textColor_;
+    layout.draw(cr, {r.x(), y}, r.width(), c);
+}
+
+void TextField::touchesEnded(const Touch& t) {
+    Control::touchesEnded(t);
+    if (isEnabled() && bounds().contains(t.locationIn(this))) becomeFirstResponder();
+}
+
+}  // namespace ui

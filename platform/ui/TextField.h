@@ -1,0 +1,119 @@
+#pragma once
+
+#include "ui/AttributedString.h"
+#include "ui/Control.h"
+#include "ui/TextLayout.h"
+
+#include <memory>
+
+namespace ui {
+
+class TextField;
+
+enum class KeyboardType { Default, ASCIICapable, NumbersAndPunctuation, URL, NumberPad, PhonePad, NamePhonePad,
+                          EmailAddress, DecimalPad };
+enum class ReturnKeyType { Default, Go, Google, Join, Next, Route, Search, Send, Yahoo, Done, EmergencyCall };
+enum class TextBorderStyle { None, Line, Bezel, RoundedRect };
+enum class TextFieldViewMode { Never, WhileEditing, UnlessEditing, Always };
+
+// Optional answers of a text field's delegate; the defaults allow everything.
+class TextFieldDelegate {
+public:
+    virtual ~TextFieldDelegate() = default;
+    virtual bool textFieldShouldBeginEditing(TextField&) { return true; }
+    virtual void textFieldDidBeginEditing(TextField&) {}
+    virtual bool textFieldShouldEndEditing(TextField&) { return true; }
+    virtual void textFieldDidEndEditing(TextField&) {}
+    // `range` counts UTF-16 code units of the current text.
+    virtual bool shouldChangeCharacters(TextField&, TextRange range, const std::string& replacement) { return true; }
+    virtual bool textFieldShouldClear(TextField&) { return true; }
+    virtual bool textFieldShouldReturn(TextField&) { return true; }
+};
+
+// One line of editable text. Typing goes through insertText/deleteBackward at the end of the
+// text, asking the delegate first, as a keyboard would; setText changes the text directly.
+class TextField : public Control {
+public:
+    static constexpr const char* kTextDidChangeNotification = "UITextFieldTextDidChangeNotification";
+    static constexpr const char* kTextDidBeginEditingNotification = "UITextFieldTextDidBeginEditingNotification";
+    static constexpr const char* kTextDidEndEditingNotification = "UITextFieldTextDidEndEditingNotification";
+
+    TextField();
+    explicit TextField(const Rect& frame);
+    std::string typeName() const override { return "TextField"; }
+    // The text as shown: the text (bullets when secure), else the placeholder.
+    std::string displayedText() const override;
+
+    const std::string& text() const { return text_; }
+    void setText(std::string text);
+    const std::string& placeholder() const { return placeholder_; }
+    void setPlaceholder(std::string p) { placeholder_ = std::move(p); }
+    std::optional<Color> placeholderColor;
+    const Font& font() const { return font_; }
+    void setFont(Font f) { font_ = std::move(f); }
+    Color textColor() const { return textColor_; }
+    void setTextColor(Color c) { textColor_ = c; }
+    TextAlignment textAlignment() const { return alignment_; }
+    void setTextAlignment(TextAlignment a) { alignment_ = a; }
+    bool isSecureTextEntry() const { return secure_; }
+    void setSecureTextEntry(bool s) { secure_ = s; }
+    KeyboardType keyboardType() const { return keyboardType_; }
+    void setKeyboardType(KeyboardType k) { keyboardType_ = k; }
+    ReturnKeyType returnKeyType() const { return returnKey_; }
+    void setReturnKeyType(ReturnKeyType r) { returnKey_ = r; }
+    TextBorderStyle borderStyle() const { return border_; }
+    void setBorderStyle(TextBorderStyle b);
+    bool clearsOnBeginEditing = false;
+
+    std::shared_ptr<View> leftView() const { return left_; }
+    void setLeftView(std::shared_ptr<View> v);
+    TextFieldViewMode leftViewMode() const { return leftMode_; }
+    void setLeftViewMode(TextFieldViewMode m) { leftMode_ = m, setNeedsLayout(); }
+    std::shared_ptr<View> rightView() const { return right_; }
+    void setRightView(std::shared_ptr<View> v);
+    TextFieldViewMode rightViewMode() const { return rightMode_; }
+    void setRightViewMode(TextFieldViewMode m) { rightMode_ = m, setNeedsLayout(); }
+    TextFieldViewMode clearButtonMode() const { return clearMode_; }
+    void setClearButtonMode(TextFieldViewMode m) { clearMode_ = m; }
+    // Whether the clear button shows now.
+    bool isClearButtonShown() const;
+
+    std::weak_ptr<TextFieldDelegate> delegate;
+
+    bool isEditing() const { return editing_; }
+    bool canBecomeFirstResponder() const override { return isEnabled(); }
+    bool becomeFirstResponder() override;
+    bool resignFirstResponder() override;
+
+    // ---- typing (as the keyboard does); false when refused or not editing
+    bool insertText(const std::string& s);
+    bool deleteBackward();
+    // The return key: asks the delegate; sends EditingDidEndOnExit.
+    void pressReturn();
+    // The clear button: asks the delegate, then empties the text.
+    bool clear();
+
+    Rect textRect() const;
+    void layoutSubviews() override;
+    void drawContent(cairo_t* cr) const override;
+    void touchesEnded(const Touch& t) override;
+
+private:
+    bool replace(TextRange range, const std::string& replacement);
+    static bool showFor(TextFieldViewMode m, bool editing);
+
+    std::string text_, placeholder_;
+    Font font_ = Font::systemFont(17);
+    Color textColor_ = Color::black();
+    TextAlignment alignment_ = TextAlignment::Left;
+    bool secure_ = false;
+    KeyboardType keyboardType_ = KeyboardType::Default;
+    ReturnKeyType returnKey_ = ReturnKeyType::Default;
+    TextBorderStyle border_ = TextBorderStyle::None;
+    std::shared_ptr<View> left_, right_;
+    TextFieldViewMode leftMode_ = TextFieldViewMode::Never, rightMode_ = TextFieldViewMode::Never,
+                      clearMode_ = TextFieldViewMode::Never;
+    bool editing_ = false;
+};
+
+}  // namespace ui

@@ -1,0 +1,193 @@
+#include "ui/TextLayout.h"
+
+#include <pango/pangocairo.h>
+
+#include <algorithm>
+#include <cmath>
+
+namespace ui {
+
+namespace {
+
+PangoContext* sharedContext() {
+    // One context for the process: no hinting and unhinted metrics, so sizes do not depend on
+    // the scale a screen is drawn at.
+    static PangoContext* context = [] {
+        PangoFontMap* map = pango_cairo_font_map_new();
+        PangoContext* ctx = pango_font_map_create_context(map);
+        cairo_font_options_t* opts = cairo_font_options_create();
+        cairo_font_options_set_hint_style(opts, CAIRO_HINT_STYLE_NONE);
+        cairo_font_options_set_hint_metrics(opts, CAIRO_HINT_METRICS_OFF);
+        cairo_font_options_set_antialias(opts, CAIRO_ANTIALIAS_GRAY);
+        pango_cairo_context_set_font_options(ctx, opts);
+        cairo_font_options_destroy(opts);
+        pango_context_set_round_glyph_positions(ctx, FALSE);
+        return ctx;
+    }();
+    return context;
+}
+
+PangoFontDescription* describe(const Font& font) {
+    PangoFontDescription* d = pango_font_description_new();
+    pango_font_description_set_family(d, font.family.empty() ? Font::systemFamily() : font.family.c_str());
+    pango_font_description_set_weight(d, font.bold ? PANGO_WEIGHT_BOLD : PANGO_WEIGHT_NORMAL);
+    pango_font_description_set_absolute_size(d, std::max(font.pointSize, 0.01) * PANGO_SCALE);
+    return d;
+}
+
+guint16 c16(double v) { return guint16(std::lround(std::clamp(v, 0.0, 1.0) * 65535)); }
+
+void addColor(PangoAttrList* list, const Color& c, guint start, guint end) {
+    PangoAttribute* a = pango_attr_foreground_new(c16(c.r), c16(c.g), c16(c.b));
+    a->start_index = start, a->end_index = end;
+    pango_attr_list_insert(list, a);
+    // 0 would read as "no alpha set"; the smallest step is invisible anyway.
+    PangoAttribute* al = pango_attr_foreground_alpha_new(std::max<guint16>(1, c16(c.a)));
+    al->start_index = start, al->end_index = end;
+    pango_attr_list_insert(list, al);
+}
+
+PangoAttrList* attributesOf(const AttributedString& text) {
+    PangoAttrList* list = pango_attr_list_new();
+    for (const auto& run : text.runs()) {
+        guint s = guint(text.byteOffset(run.range.location)), e = guint(text.byteOffset(run.range.end()));
+        const auto& at = run.attributes;
+        if (at.foreground) addColor(list, *at.foreground, s, e);
+        if (at.font) {
+            PangoFontDescription* d = describe(*at.font);
+            PangoAttribute* a = pango_attr_font_desc_new(d);
+            pango_font_description_free(d);
+            a->start_index = s, a->end_index = e;
+            pango_attr_list_insert(list, a);
+        }
+        if (at.underline) {
+            PangoAttribute* a = pango_attr_underline_new(PANGO_UNDERLINE_SINGLE);
+            a->start_index = s, a->end_index = e;
+            pango_attr_list_insert(list, a);
+        }
+        if (at.strikethrough) {
+            PangoAttribute* a = pango_attr_strikethrough_new(TRUE);
+            a->start_index = s, a->end_index = e;
+            pango_attr_list_insert(list, a);
+        }
+    }
+    return list;
+}
+
+bool truncating(LineBreakMode m) {
+    return m == LineBreakMode::TruncatingHead || m == LineBreakMode::TruncatingTail ||
+           m == LineBreakMode::TruncatingMiddle;
+}
+
+// Extent of the first `lines` lines, in points.
+Size extentOf(PangoLayout* layout, int lines) {
+    PangoLayoutIter* it = pango_layout_get_iter(layout);
+    double w = 0, bottom = 0;
+    int i = 0;
+    do {
+        if (i++ >= lines) break;
+        PangoRectangle logical;
+        pango_layout_iter_get_line_extents(it, nullptr, &logical);
+        w = std::max(w, double(logical.width) / PANGO_SCALE);
+        bottom = double(logical.y + logical.height) / PANGO_SCALE;
+    } while (pango_layout_iter_next_line(it));
+    pango_layout_iter_free(it);
+    return {w, bottom};
+}
+
+}  // namespace
+
+struct TextLayout::Impl {
+    PangoLayout* layout = nullptr;
+    int keptLines = 0;
+    double height = 0;
+    ~Impl() {
+        if (layout) g_object_unref(layout);
+    }
+};
+
+TextLayout::TextLayout(const std::string& text, const TextLayoutOptions& options)
+    : TextLayout(AttributedString(text), options) {}
+
+TextLayout::TextLayout(const AttributedString& text, const TextLayoutOptions& o) : impl_(std::make_unique<Impl>()) {
+    PangoLayout* layout = pango_layout_new(sharedContext());
+    impl_->layout = layout;
+    pango_layout_set_text(layout, text.string().data(), int(text.string().size()));
+    PangoAttrList* attrs = attributesOf(text);
+    pango_layout_set_attributes(layout, attrs);
+    pango_attr_list_unref(attrs);
+    PangoFontDescription* d = describe(o.font);
+    pango_layout_set_font_description(layout, d);
+    pango_font_description_free(d);
+    bool boundedWidth = o.maxWidth < kUnbounded / 2;
+    if (boundedWidth) pango_layout_set_width(layout, int(std::max(0.0, o.maxWidth) * PANGO_SCALE));
+    pango_layout_set_wrap(layout, o.lineBreakMode == LineBreakMode::CharWrap ? PANGO_WRAP_CHAR : PANGO_WRAP_WORD_CHAR);
+    switch (o.alignment) {
+    case TextAlignment::Center: pango_layout_set_alignment(layout, PANGO_ALIGN_CENTER); break;
+    case TextAlignment::Right: pango_layout_set_alignment(layout, PANGO_ALIGN_RIGHT); break;
+    case TextAlignment::Justified: pango_layout_set_justify(layout, TRUE); break;
+    default: break;
+    }
+
+    // Keep the lines that fit the line count and the height (at least one).
+    int total = pango_layout_get_line_count(layout);
+    int kept = total;
+    if (o.numberOfLines > 0) kept = std::min(kept, o.numberOfLines);
+    if (o.maxHeight < kUnbounded / 2) {
+        PangoLayoutIter* it = pango_layout_get_iter(layout);
+        int fit = 0;
+        do {
+            PangoRectangle logical;
+            pango_layout_iter_get_line_extents(it, nullptr, &logical);
+            if (double(logical.y + logical.height) / PANGO_SCALE > o.maxHeight + 1e-6) break;
+            ++fit;
+        } while (pango_layout_iter_next_line(it));
+        pango_layout_iter_free(it);
+        kept = std::min(kept, std::max(fit, 1));
+    }
+    if (text.string().empty()) kept = 0;
+    truncated_ = kept < total;
+    if (truncated_ && truncating(o.lineBreakMode) && boundedWidth) {
+        pango_layout_set_ellipsize(layout, o.lineBreakMode == LineBreakMode::TruncatingHead     ? PANGO_ELLIPSIZE_START
+                                           : o.lineBreakMode == LineBreakMode::TruncatingMiddle ? PANGO_ELLIPSIZE_MIDDLE
+                                                                                                 : PANGO_ELLIPSIZE_END);
+        pango_layout_set_height(layout, -kept);
+        kept = std::min(kept, pango_layout_get_line_count(layout));
+    }
+    impl_->keptLines = kept;
+    lines_ = kept;
+    size_ = kept > 0 ? extentOf(layout, kept) : Size{0, 0};
+    impl_->height = size_.height;
+}
+
+TextLayout::~TextLayout() = default;
+
+void TextLayout::draw(cairo_t* cr, Point origin, double width, const Color& color) const {
+    if (lines_ == 0) return;
+    PangoLayout* layout = impl_->layout;
+    if (width > 0 && pango_layout_get_width(layout) < 0) pango_layout_set_width(layout, int(width * PANGO_SCALE));
+    cairo_save(cr);
+    cairo_rectangle(cr, origin.x - 1e4, origin.y, 2e4, impl_->height);
+    cairo_clip(cr);
+    cairo_set_source_rgba(cr, color.r, color.g, color.b, color.a);
+    cairo_move_to(cr, origin.x, origin.y);
+    pango_cairo_update_context(cr, pango_layout_get_context(layout));
+    pango_cairo_show_layout(cr, layout);
+    cairo_restore(cr);
+}
+
+Size measureText(const AttributedString& text, const Font& font, Size constraint, LineBreakMode mode, int lines) {
+    TextLayoutOptions o;
+    o.font = font;
+    o.maxWidth = constraint.width;
+    o.maxHeight = constraint.height;
+    o.lineBreakMode = mode;
+    o.numberOfLines = lines;
+    return TextLayout(text, o).size();
+}
+
+Size measureText(const std::string& text, const Font& font, Size constraint, LineBreakMode mode, int lines) {
+    return measureText(AttributedString(text), font, constraint, mode, lines);
+}
+
+}  // namespace ui

@@ -1,0 +1,61 @@
+#pragma once
+
+#include "ui/AttributedString.h"
+#include "ui/Geometry.h"
+
+#include <limits>
+#include <memory>
+
+typedef struct _cairo cairo_t;
+
+namespace ui {
+
+enum class LineBreakMode { WordWrap = 0, CharWrap = 1, Clip = 2, TruncatingHead = 3, TruncatingTail = 4, TruncatingMiddle = 5 };
+enum class TextAlignment { Left = 0, Center = 1, Right = 2, Justified = 3, Natural = 4 };
+
+constexpr double kUnbounded = std::numeric_limits<double>::max();
+
+struct TextLayoutOptions {
+    Font font = Font::systemFont(17);  // where the text sets no font of its own
+    double maxWidth = kUnbounded;
+    double maxHeight = kUnbounded;
+    LineBreakMode lineBreakMode = LineBreakMode::WordWrap;
+    int numberOfLines = 0;  // 0 = as many as fit
+    TextAlignment alignment = TextAlignment::Left;
+};
+
+// One laid-out text (pango). Measuring and drawing go through the same layout, so a fitted
+// label draws exactly in the size it measured. Lines that do not fit the height or the line
+// count are dropped; with a truncating mode the last kept line ends in an ellipsis.
+class TextLayout {
+public:
+    TextLayout(const AttributedString& text, const TextLayoutOptions& options);
+    TextLayout(const std::string& text, const TextLayoutOptions& options);
+    ~TextLayout();
+    TextLayout(const TextLayout&) = delete;
+    TextLayout& operator=(const TextLayout&) = delete;
+
+    // Width of the widest kept line and height of the kept lines.
+    Size size() const { return size_; }
+    int lineCount() const { return lines_; }
+    bool isTruncated() const { return truncated_; }
+
+    // Draws the kept lines with their top-left at `origin`; `width` aligns them (<= 0: the
+    // layout's own width). Text without a colour of its own takes `color`.
+    void draw(cairo_t* cr, Point origin, double width, const Color& color) const;
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> impl_;
+    Size size_;
+    int lines_ = 0;
+    bool truncated_ = false;
+};
+
+// Size of `text` laid out in `font` within `constraint`.
+Size measureText(const std::string& text, const Font& font, Size constraint = {kUnbounded, kUnbounded},
+                 LineBreakMode mode = LineBreakMode::WordWrap, int numberOfLines = 0);
+Size measureText(const AttributedString& text, const Font& font, Size constraint = {kUnbounded, kUnbounded},
+                 LineBreakMode mode = LineBreakMode::WordWrap, int numberOfLines = 0);
+
+}  // namespace ui

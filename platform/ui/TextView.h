@@ -1,0 +1,73 @@
+#pragma once
+
+#include "ui/AttributedString.h"
+#include "ui/TextLayout.h"
+#include "ui/View.h"
+
+#include <memory>
+
+namespace ui {
+
+class TextView;
+
+class TextViewDelegate {
+public:
+    virtual ~TextViewDelegate() = default;
+    virtual bool textViewShouldBeginEditing(TextView&) { return true; }
+    virtual void textViewDidBeginEditing(TextView&) {}
+    virtual bool textViewShouldEndEditing(TextView&) { return true; }
+    virtual void textViewDidEndEditing(TextView&) {}
+    // `range` counts UTF-16 code units of the current text.
+    virtual bool shouldChangeText(TextView&, TextRange range, const std::string& replacement) { return true; }
+    virtual void textViewDidChange(TextView&) {}
+};
+
+// Several lines of text, editable unless switched off. Typing appends at the end, asking the
+// delegate first; a line break is typed like any other text.
+class TextView : public View {
+public:
+    static constexpr const char* kTextDidChangeNotification = "UITextViewTextDidChangeNotification";
+
+    TextView();
+    explicit TextView(const Rect& frame);
+    std::string typeName() const override { return "TextView"; }
+    std::string displayedText() const override { return text_; }
+
+    const std::string& text() const { return text_; }
+    void setText(std::string t) { text_ = std::move(t); }
+    const Font& font() const { return font_; }
+    void setFont(Font f) { font_ = std::move(f); }
+    Color textColor() const { return textColor_; }
+    void setTextColor(Color c) { textColor_ = c; }
+    TextAlignment textAlignment() const { return alignment_; }
+    void setTextAlignment(TextAlignment a) { alignment_ = a; }
+    bool isEditable() const { return editable_; }
+    void setEditable(bool e) { editable_ = e; }
+    EdgeInsets textContainerInset() const { return inset_; }
+    void setTextContainerInset(EdgeInsets i) { inset_ = i; }
+    std::weak_ptr<TextViewDelegate> delegate;
+
+    bool isEditing() const { return editing_; }
+    bool canBecomeFirstResponder() const override { return editable_; }
+    bool becomeFirstResponder() override;
+    bool resignFirstResponder() override;
+    bool insertText(const std::string& s);
+    bool deleteBackward();
+
+    // Height the whole text needs at the current width.
+    Size sizeThatFits(Size size) const override;
+    void drawContent(cairo_t* cr) const override;
+    void touchesEnded(const Touch& t) override;
+
+private:
+    bool replace(TextRange range, const std::string& replacement);
+    std::string text_;
+    Font font_ = Font::systemFont(12);
+    Color textColor_ = Color::black();
+    TextAlignment alignment_ = TextAlignment::Left;
+    bool editable_ = true;
+    bool editing_ = false;
+    EdgeInsets inset_{8, 5, 8, 5};
+};
+
+}  // namespace ui
