@@ -123,6 +123,7 @@ void KdHTTPClient::imHTTPRequestOperationWithHTTPMethodSuccessFailure(const std:
         updateCache = true;
     }
 
+    isGet_ = verb == "GET";
     auto self = shared_from_this();
     auto operation = std::make_shared<IMHTTPRequestOperation>(*urlRequest_);
     operation->userInfo = userInfo;
@@ -186,14 +187,14 @@ void KdHTTPClient::handleSuccess(const Operation& operation, const URLResponse& 
             }
             reply = IMHTTPReply::fromJSON(std::move(*value));
         }
-        if (isSaveCache && reply.isDictionary() && !storedValid)
+        if (isGet_ && isSaveCache && reply.isDictionary() && !storedValid)
             IMDLFileManager::wirteToFileWithUrlAndContent(url, fd::toPrettyJson(reply.json));
     } else if (dataType_ == kXML) {
         reply = IMHTTPReply::fromXML(body);
         if (replyIsXMLParser_) reply.parser->parse(*this);
     } else {
         reply = IMHTTPReply::fromData(body);
-        if (isSaveCache && !storedValid) IMDLFileManager::wirteToFileWithUrlAndContent(url, body);
+        if (isGet_ && isSaveCache && !storedValid) IMDLFileManager::wirteToFileWithUrlAndContent(url, body);
     }
     // A caller that already had the stored reply only gets the cache refreshed.
     if (isSaveCache && storedExisted) return;
@@ -275,6 +276,7 @@ void KdHTTPClient::parserDidEndElement(fd::XmlSaxParser&, const std::string& nam
 }
 
 void KdHTTPClient::parserDidEndDocument(fd::XmlSaxParser&) {
-    if (!IMDLFileManager::isCacheValidWith(url) && isSaveCache) IMDLFileManager::wirteToFileWithUrlAndContent(url, xmlData);
+    // Only GET replies are kept.
+    if (isGet_ && !IMDLFileManager::isCacheValidWith(url) && isSaveCache) IMDLFileManager::wirteToFileWithUrlAndContent(url, xmlData);
     if (!updateCache && replyDelegate_) replyDelegate_->loadXMLComplate(xmlData);
 }

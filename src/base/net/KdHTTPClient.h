@@ -111,6 +111,7 @@ private:
     HTTPHeaderFields httpRequestHeader_;
     std::optional<URLRequest> urlRequest_;
     bool handedIn_ = false;
+    bool isGet_ = false;
     std::shared_ptr<IMXMLParserDelegate> replyDelegate_;  // the delegate in force for the reply
     bool replyIsXMLParser_ = true;
 };
