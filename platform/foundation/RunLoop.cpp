@@ -434,6 +434,7 @@ void RunLoop::resetForTesting()
     std::deque<std::function<void()>> tasks;
     std::map<TimerKey, std::shared_ptr<Timer>> defaults, commons;
     std::unordered_map<WatchId, std::shared_ptr<Watch>> watches;
+    std::vector<std::shared_ptr<Timer::Callback>> callbacks;
     {
         std::lock_guard lock(mutex_);
         tasks.swap(tasks_);
@@ -445,7 +446,7 @@ void RunLoop::resetForTesting()
             for (auto& [key, timer] : *set) {
                 timer->scheduled_ = false;
                 timer->valid_ = false;
-                timer->callback_.reset();
+                callbacks.push_back(std::move(timer->callback_));
             }
         }
         for (auto& [id, watch] : watches) {
@@ -492,6 +493,9 @@ void RunLoop::addTimer(const std::shared_ptr<Timer>& timer, double firstFireDate
 
 void RunLoop::invalidateTimer(Timer& timer)
 {
+    // Whatever the timer and its callback own is released after the lock, never under it:
+    // their destructors may post or touch other timers.
+    const auto keep = timer.weak_from_this().lock();
     std::shared_ptr<Timer::Callback> released;
     {
         std::lock_guard lock(mutex_);
@@ -499,11 +503,13 @@ void RunLoop::invalidateTimer(Timer& timer)
         unscheduleLocked(timer);
         released = std::move(timer.callback_);
     }
-    // `released` may hold the last owner of the timer itself; it goes after the lock.
 }
 
 void RunLoop::setTimerFireDate(Timer& timer, double date)
 {
+    const auto keep = timer.weak_from_this().lock();
+    if (!keep)
+        return;
     {
         std::lock_guard lock(mutex_);
         if (!timer.valid_)
@@ -511,7 +517,7 @@ void RunLoop::setTimerFireDate(Timer& timer, double date)
         unscheduleLocked(timer);
         timer.anchor_ = date;
         timer.fireCount_ = 0;
-        scheduleLocked(timer.shared_from_this(), date);
+        scheduleLocked(keep, date);
     }
     if (!isMainThread())
         wake();

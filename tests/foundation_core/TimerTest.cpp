@@ -190,6 +190,47 @@ TEST_F(TimerTest, LoopKeepsTimerAliveAndInvalidateReleasesCallback)
     EXPECT_TRUE(weak.expired());
 }
 
+// What a callback captured may, when destroyed, post or touch other timers.
+struct PostsWhenDestroyed {
+    bool* ran;
+    ~PostsWhenDestroyed()
+    {
+        bool* flag = ran;
+        fd::RunLoop::main().post([flag] { *flag = true; });
+        Timer::scheduled(1, false, [](Timer&) {});
+    }
+};
+
+TEST_F(TimerTest, ReleasingCapturesMayUseTheLoop)
+{
+    auto& loop = fd::RunLoop::main();
+    bool ranA = false, ranB = false, ranC = false;
+    {
+        // Invalidated through a plain reference while the loop holds the only owner.
+        auto keep = std::make_shared<PostsWhenDestroyed>(PostsWhenDestroyed{&ranA});
+        Timer* raw = Timer::scheduled(5, false, [keep](Timer&) {}).get();
+        keep.reset();
+        raw->invalidate();
+    }
+    {
+        auto keep = std::make_shared<PostsWhenDestroyed>(PostsWhenDestroyed{&ranB});
+        Timer::scheduled(5, false, [keep](Timer&) {});  // one-shot: released after it fires
+        keep.reset();
+        clock->advance(5);
+    }
+    loop.runUntilIdle();
+    EXPECT_TRUE(ranA);
+    EXPECT_TRUE(ranB);
+    {
+        auto keep = std::make_shared<PostsWhenDestroyed>(PostsWhenDestroyed{&ranC});
+        Timer::scheduled(5, true, [keep](Timer&) {});
+        keep.reset();
+        loop.resetForTesting();  // drops the timer; the post lands in the fresh queue
+    }
+    loop.runUntilIdle();
+    EXPECT_TRUE(ranC);
+}
+
 TEST_F(TimerTest, FireRunsNowAndEndsOnlyOneShotTimers)
 {
     int fired = 0;
