@@ -53,11 +53,20 @@ std::optional<Regex> Regex::compile(std::string_view pattern, unsigned options) 
   return Regex(std::move(p));
 }
 
-bool Regex::matchesWhole(std::string_view text) const {
-  icu::UnicodeString in = fromUtf8(text);
+std::unique_ptr<icu::RegexMatcher> Regex::matcher(std::string_view text, icu::UnicodeString& storage) const {
+  storage = fromUtf8(text);
   UErrorCode status = U_ZERO_ERROR;
-  std::unique_ptr<icu::RegexMatcher> m(pattern_->matcher(in, status));
-  if (U_FAILURE(status)) return false;
+  std::unique_ptr<icu::RegexMatcher> m(pattern_->matcher(storage, status));
+  if (U_FAILURE(status)) return nullptr;
+  m->setTimeLimit(timeLimit_, status);
+  return m;
+}
+
+bool Regex::matchesWhole(std::string_view text) const {
+  icu::UnicodeString in;
+  auto m = matcher(text, in);
+  if (!m) return false;
+  UErrorCode status = U_ZERO_ERROR;
   bool ok = m->matches(status);
   return U_SUCCESS(status) && ok;
 }
@@ -65,28 +74,29 @@ bool Regex::matchesWhole(std::string_view text) const {
 bool Regex::containsMatch(std::string_view text) const { return firstMatch(text).has_value(); }
 
 std::optional<Regex::Match> Regex::firstMatch(std::string_view text) const {
-  icu::UnicodeString in = fromUtf8(text);
+  icu::UnicodeString in;
+  auto m = matcher(text, in);
+  if (!m) return std::nullopt;
   UErrorCode status = U_ZERO_ERROR;
-  std::unique_ptr<icu::RegexMatcher> m(pattern_->matcher(in, status));
-  if (U_FAILURE(status) || !m->find(status) || U_FAILURE(status)) return std::nullopt;
+  if (!m->find(status) || U_FAILURE(status)) return std::nullopt;
   return makeMatch(*m);
 }
 
 std::vector<Regex::Match> Regex::allMatches(std::string_view text) const {
   std::vector<Match> out;
-  icu::UnicodeString in = fromUtf8(text);
+  icu::UnicodeString in;
+  auto m = matcher(text, in);
+  if (!m) return out;
   UErrorCode status = U_ZERO_ERROR;
-  std::unique_ptr<icu::RegexMatcher> m(pattern_->matcher(in, status));
-  if (U_FAILURE(status)) return out;
   while (m->find(status) && U_SUCCESS(status)) out.push_back(makeMatch(*m));
   return out;
 }
 
 std::string Regex::replaceAll(std::string_view text, std::string_view replacement) const {
-  icu::UnicodeString in = fromUtf8(text);
+  icu::UnicodeString in;
+  auto m = matcher(text, in);
+  if (!m) return std::string(text);
   UErrorCode status = U_ZERO_ERROR;
-  std::unique_ptr<icu::RegexMatcher> m(pattern_->matcher(in, status));
-  if (U_FAILURE(status)) return std::string(text);
   icu::UnicodeString out = m->replaceAll(fromUtf8(replacement), status);
   return U_SUCCESS(status) ? toUtf8(out) : std::string(text);
 }

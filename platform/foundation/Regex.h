@@ -10,12 +10,16 @@
 
 U_NAMESPACE_BEGIN
 class RegexPattern;
+class RegexMatcher;
+class UnicodeString;
 U_NAMESPACE_END
 
 namespace fd {
 
 // ICU regular expressions over UTF-8 text (\d, \w, [\u4e00-\u9fa5], \p{Han}, ...).
 // Positions in matches are UTF-16 code units, like the phone platform's ranges.
+// Patterns may come from servers, so every match runs under a work limit: a match that runs
+// past it (catastrophic backtracking) counts as no match instead of hanging the thread.
 class Regex {
  public:
   enum Option : unsigned { None = 0, CaseInsensitive = 1, DotMatchesLineSeparators = 2, Multiline = 4 };
@@ -27,12 +31,19 @@ class Regex {
     std::vector<std::optional<std::string>> groups;  // capture groups 1..n; nullopt when a group took no part
   };
 
+  // In ICU work units; the default stops a runaway match after some tenths of a second.
+  static constexpr int kDefaultTimeLimit = 2000;
+
   // nullopt for a pattern ICU refuses.
   static std::optional<Regex> compile(std::string_view pattern, unsigned options = None);
 
   Regex(Regex&&) noexcept;
   Regex& operator=(Regex&&) noexcept;
   ~Regex();
+
+  // 0 removes the limit.
+  void setTimeLimit(int limit) { timeLimit_ = limit; }
+  int timeLimit() const { return timeLimit_; }
 
   // The whole text matches (the "SELF MATCHES" sense).
   bool matchesWhole(std::string_view text) const;
@@ -44,7 +55,10 @@ class Regex {
 
  private:
   explicit Regex(std::unique_ptr<icu::RegexPattern> pattern);
+  std::unique_ptr<icu::RegexMatcher> matcher(std::string_view text, icu::UnicodeString& storage) const;
+
   std::unique_ptr<icu::RegexPattern> pattern_;
+  int timeLimit_ = kDefaultTimeLimit;
 };
 
 // Whole-text match; an invalid pattern never matches.

@@ -185,4 +185,17 @@ TEST(RegexTest, FindingAndReplacing) {
   EXPECT_TRUE(ci->matchesWhole("ABC"));
 }
 
+TEST(RegexTest, RunawayBacktrackingStopsAsNoMatch) {
+  auto re = fd::Regex::compile("(a+)+$");
+  ASSERT_TRUE(re);
+  EXPECT_EQ(re->timeLimit(), fd::Regex::kDefaultTimeLimit);
+  re->setTimeLimit(1);
+  const std::string evil = std::string(64, 'a') + "!";
+  EXPECT_FALSE(re->matchesWhole(evil));
+  EXPECT_FALSE(re->containsMatch(evil));
+  EXPECT_TRUE(re->allMatches(evil).empty());
+  EXPECT_EQ(re->replaceAll(evil, "x"), evil);
+  EXPECT_TRUE(re->matchesWhole("aaaa"));  // ordinary input is unaffected
+}
+
 }  // namespace
