@@ -1,0 +1,162 @@
+#include "UiTest.h"
+
+#include "ui/Button.h"
+#include "ui/Label.h"
+#include "ui/NavigationController.h"
+#include "ui/TabBarController.h"
+
+using namespace ui;
+
+namespace {
+std::vector<std::string> calls;
+
+struct Screen : ViewController {
+    explicit Screen(std::string n) : name(std::move(n)) { setTitle(name); }
+    std::string name;
+    void viewDidLoad() override { calls.push_back(name + ".load"); }
+    void viewWillAppear(bool) override { calls.push_back(name + ".willAppear"); }
+    void viewDidAppear(bool) override { calls.push_back(name + ".didAppear"); }
+    void viewWillDisappear(bool) override { calls.push_back(name + ".willDisappear"); }
+    void viewDidDisappear(bool) override { calls.push_back(name + ".didDisappear"); }
+};
+
+using Calls = std::vector<std::string>;
+}  // namespace
+
+class ControllerTest : public UiTest {
+protected:
+    void SetUp() override {
+        UiTest::SetUp();
+        calls.clear();
+    }
+};
+
+TEST_F(ControllerTest, RootScreenLoadsOnceAndAppears) {
+    auto a = std::make_shared<Screen>("a");
+    window->setRootViewController(a);
+    EXPECT_EQ(calls, (Calls{"a.load", "a.willAppear", "a.didAppear"}));
+    EXPECT_EQ(a->view()->frame(), window->bounds());
+    EXPECT_TRUE(a->isOnScreen());
+    EXPECT_EQ(a->view()->owningViewController(), a.get());
+}
+
+TEST_F(ControllerTest, PushAndPopAnimateOnTheClockWithCallsInOrder) {
+    auto a = std::make_shared<Screen>("a"), b = std::make_shared<Screen>("b");
+    auto nav = std::make_shared<NavigationController>(a);
+    window->setRootViewController(nav);
+    calls.clear();
+    nav->pushViewController(b, true);
+    EXPECT_EQ(calls, (Calls{"b.load", "a.willDisappear", "b.willAppear"}));
+    EXPECT_EQ(b->navigationController(), nav.get());
+    drive::advance(0.2);
+    EXPECT_GT(b->view()->presentationFrame().x(), 0);  // sliding in
+    EXPECT_LT(b->view()->presentationFrame().x(), 320);
+    drive::advance(0.15);
+    EXPECT_EQ(calls, (Calls{"b.load", "a.willDisappear", "b.willAppear", "a.didDisappear", "b.didAppear"}));
+    EXPECT_EQ(b->view()->frame(), Rect(0, 64, 320, 504));
+    EXPECT_FALSE(drive::isVisible(*a->view()));
+    // The bar shows b's title and a back button titled after a.
+    ASSERT_NE(nav->navigationBar().backButton(), nullptr);
+    EXPECT_NE(nav->navigationBar().backButton()->currentTitle().find("a"), std::string::npos);
+    EXPECT_EQ(nav->navigationBar().titleViewShown()->displayedText(), "b");
+
+    calls.clear();
+    drive::tap(*nav->navigationBar().backButton());
+    drive::advance(0.35);
+    EXPECT_EQ(calls, (Calls{"b.willDisappear", "a.willAppear", "b.didDisappear", "a.didAppear"}));
+    EXPECT_EQ(nav->topViewController(), a.get());
+    EXPECT_EQ(b->parentViewController(), nullptr);
+    EXPECT_EQ(nav->popViewController(false), nullptr);  // never the root
+}
+
+TEST_F(ControllerTest, StackChangesOffScreenMakeNoAppearanceCalls) {
+    auto a = std::make_shared<Screen>("a"), b = std::make_shared<Screen>("b"), c = std::make_shared<Screen>("c");
+    auto nav = std::make_shared<NavigationController>(a);
+    nav->pushViewController(b, false);
+    nav->pushViewController(c, false);
+    nav->pushViewController(c, false);  // already there: refused
+    EXPECT_EQ(nav->viewControllers().size(), 3u);
+    EXPECT_TRUE(calls.empty());
+    auto popped = nav->popToRootViewController(false);
+    EXPECT_EQ(popped.size(), 2u);
+    EXPECT_EQ(nav->topViewController(), a.get());
+    window->setRootViewController(nav);
+    EXPECT_EQ(calls, (Calls{"a.load", "a.willAppear", "a.didAppear"}));
+}
+
+TEST_F(ControllerTest, BarItemsShowAndFireTheirActions) {
+    auto a = std::make_shared<Screen>("a");
+    auto nav = std::make_shared<NavigationController>(a);
+    window->setRootViewController(nav);
+    int taps = 0;
+    a->navigationItem().setRightBarButtonItem(
+        std::make_shared<BarButtonItem>("保存", BarButtonItemStyle::Plain, [&](BarButtonItem&) { ++taps; }));
+    drive::settle();
+    View* save = drive::findByText(nav->navigationBar(), "保存");
+    ASSERT_NE(save, nullptr);
+    EXPECT_GT(drive::frameInWindow(*save).x(), 200);
+    drive::tap(*save);
+    EXPECT_EQ(taps, 1);
+    auto titleView = make<Label>(Rect(0, 0, 100, 44));
+    titleView->setText("自定义");
+    a->navigationItem().setTitleView(titleView);
+    drive::settle();
+    EXPECT_TRUE(drive::isVisible(*titleView));
+    EXPECT_EQ(nav->navigationBar().backButton(), nullptr);  // root screen
+}
+
+namespace {
+struct Refuser : TabBarControllerDelegate {
+    size_t refused = 99;
+    std::vector<std::string> selected;
+    bool shouldSelectViewController(TabBarController& t, ViewController& v) override {
+        return t.viewControllers().size() <= refused || t.viewControllers()[refused].get() != &v;
+    }
+    void didSelectViewController(TabBarController&, ViewController& v) override { selected.push_back(v.title()); }
+};
+}  // namespace
+
+TEST_F(ControllerTest, TabsSelectByTapAskTheDelegateAndShowBadges) {
+    auto a = std::make_shared<Screen>("a"), b = std::make_shared<Screen>("b"), c = std::make_shared<Screen>("c");
+    a->tabBarItem().title = "消息";
+    b->tabBarItem().title = "邀请";
+    c->tabBarItem().title = "我的";
+    c->tabBarItem().badgeValue = "3";
+    auto tabs = std::make_shared<TabBarController>();
+    auto d = std::make_shared<Refuser>();
+    d->refused = 2;
+    tabs->delegate = d;
+    tabs->setViewControllers({a, b, c});
+    window->setRootViewController(tabs);
+    drive::settle();
+    calls.clear();
+    drive::tap(*drive::findByText(tabs->tabBar(), "邀请"));
+    EXPECT_EQ(tabs->selectedIndex(), 1u);
+    EXPECT_EQ(calls, (Calls{"a.willDisappear", "b.load", "b.willAppear", "a.didDisappear", "b.didAppear"}));
+    EXPECT_EQ(d->selected, (std::vector<std::string>{"b"}));
+    drive::tap(*drive::findByText(tabs->tabBar(), "我的"));
+    EXPECT_EQ(tabs->selectedIndex(), 1u);  // refused
+    EXPECT_EQ(tabs->tabBar().buttons()[2]->badgeText(), "3");
+    EXPECT_EQ(b->view()->frame(), Rect(0, 0, 320, 568 - 49));
+}
+
+TEST_F(ControllerTest, ModalPresentationCoversAndReturns) {
+    auto a = std::make_shared<Screen>("a"), m = std::make_shared<Screen>("m");
+    window->setRootViewController(a);
+    calls.clear();
+    bool presented = false;
+    a->presentViewController(m, true, [&] { presented = true; });
+    EXPECT_EQ(calls, (Calls{"m.load", "m.willAppear", "a.willDisappear"}));
+    drive::advance(0.3);
+    EXPECT_TRUE(presented);
+    EXPECT_EQ(a->presentedViewController(), m.get());
+    EXPECT_EQ(m->presentingViewController(), a.get());
+    EXPECT_FALSE(drive::isVisible(*a->view()));
+    EXPECT_TRUE(drive::isVisible(*m->view()));
+    calls.clear();
+    m->dismissViewController(false);
+    EXPECT_EQ(calls, (Calls{"m.willDisappear", "a.willAppear", "m.didDisappear", "a.didAppear"}));
+    EXPECT_EQ(a->presentedViewController(), nullptr);
+    EXPECT_TRUE(drive::isVisible(*a->view()));
+    EXPECT_EQ(m->view()->superview(), nullptr);
+}
