@@ -25,6 +25,10 @@ DateFormatter::DateFormatter(std::string pattern, TimeZone zone, std::string loc
   fmt->adoptCalendar(cal);  // also makes the formatter use the calendar's zone
   fmt->setLenient(false);
   fmt->setTimeZone(zone_.icuZone());
+  // ICU takes any pattern and fails only when formatting (e.g. an unknown letter).
+  icu::UnicodeString probe;
+  fmt->format(0.0, probe, nullptr, status);
+  if (U_FAILURE(status)) return;
   format_ = std::move(fmt);
 }
 

@@ -97,6 +97,28 @@ TEST(DateFormatterTest, ParseRoundTripsAndFractions) {
   EXPECT_EQ(DateFormatter("yyyy年MM月dd日", TimeZone::utc()).parse("2024年03月10日"), kInstant - 6.5 * 3600);
 }
 
+TEST(DateFormatterTest, ZoneNamesInText) {
+  DateFormatter withZone("yyyy-MM-dd HH:mm:ss zzz", TimeZone::china());
+  EXPECT_EQ(withZone.format(kInstant), "2024-03-10 14:30:00 GMT+8");
+  EXPECT_EQ(withZone.parse("2024-03-10 14:30:00 GMT+8"), kInstant);
+  EXPECT_EQ(withZone.parse("2024-03-10 06:30:00 GMT"), kInstant);  // the text's zone wins
+  DateFormatter posix("yyyy-MM-dd HH:mm:ss zzz", newYork(), DateFormatter::kPosixLocale);
+  EXPECT_EQ(posix.format(kInstant), "2024-03-10 01:30:00 EST");
+  EXPECT_EQ(posix.parse("2024-03-10 03:30:00 EDT"), kInstant + 3600);
+}
+
+TEST(DateFormatterTest, BadPatternIsReportedNotFatal) {
+  for (const char* pattern : {"yyyy-tt", "yyyy-MM-dd jj"}) {
+    DateFormatter bad(pattern, TimeZone::utc());
+    EXPECT_FALSE(bad.isValid()) << pattern;
+    EXPECT_EQ(bad.format(kInstant), "") << pattern;
+    EXPECT_FALSE(bad.parse("2024-")) << pattern;
+  }
+  EXPECT_TRUE(DateFormatter("yyyy", TimeZone::utc()).isValid());
+  // Letters in quotes are text.
+  EXPECT_EQ(DateFormatter("yyyy'tt'", TimeZone::utc()).format(kInstant), "2024tt");
+}
+
 TEST(DateFormatterTest, ParseFailures) {
   DateFormatter f("yyyy-MM-dd HH:mm:ss", TimeZone::china());
   for (const char* bad : {"", "abc", "2024-02-30 10:00:00", "2024-13-01 10:00:00", "2024-03-10 24:30:00",
