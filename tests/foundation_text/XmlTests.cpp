@@ -253,6 +253,21 @@ TEST(XmlDocumentTest, UnboundPrefixStillReads) {
   EXPECT_EQ(r.events, (std::vector<std::string>{"start:p:a x:k=v", "start:p:b", "end:p:b", "end:p:a"}));
 }
 
+TEST(XmlDocumentTest, DeepNestingIsRefused) {
+  std::string deep;
+  for (int i = 0; i < 5000; ++i) deep += "<a>";
+  for (int i = 0; i < 5000; ++i) deep += "</a>";
+  XmlError error;
+  EXPECT_FALSE(XmlDocument::parse(deep, {}, &error));
+  EXPECT_EQ(error.kind, XmlError::Kind::Malformed);
+  Recorder r;
+  EXPECT_FALSE(XmlSaxParser(deep).parse(r));
+  std::string fine;
+  for (int i = 0; i < 100; ++i) fine += "<a>";
+  for (int i = 0; i < 100; ++i) fine += "</a>";
+  EXPECT_TRUE(XmlDocument::parse(fine));
+}
+
 TEST(XmlDocumentTest, SizeLimit) {
   std::string big = "<r>" + std::string(1000, 'x') + "</r>";
   XmlParseOptions small;
