@@ -1,0 +1,154 @@
+#include "UiTest.h"
+
+#include "foundation/NotificationCenter.h"
+#include "ui/AlertView.h"
+#include "ui/Keyboard.h"
+#include "ui/Label.h"
+#include "ui/ProgressHUD.h"
+#include "ui/TextField.h"
+#include "ui/TextView.h"
+
+using namespace ui;
+
+using InputTest = UiTest;
+
+namespace {
+struct LimitTen : TextFieldDelegate {
+    std::vector<TextRange> asked;
+    bool shouldChangeCharacters(TextField&, TextRange r, const std::string&) override {
+        asked.push_back(r);
+        return r.location < 10;
+    }
+};
+}  // namespace
+
+TEST_F(InputTest, TypingAsksTheDelegateWithUtf16Ranges) {
+    auto f = make<TextField>(Rect(10, 100, 200, 30));
+    window->addSubview(f);
+    auto d = std::make_shared<LimitTen>();
+    f->delegate = d;
+    EXPECT_EQ(drive::type(*f, "一二三四五六七八九十十一"), 10u);
+    EXPECT_EQ(f->text(), "一二三四五六七八九十");
+    EXPECT_EQ(d->asked.back(), (TextRange{10, 0}));
+    EXPECT_TRUE(f->deleteBackward());
+    EXPECT_EQ(d->asked.back(), (TextRange{9, 1}));
+    EXPECT_EQ(f->text(), "一二三四五六七八九");
+    f->setText("😀");  // one character, two UTF-16 units
+    EXPECT_TRUE(f->deleteBackward());
+    EXPECT_EQ(d->asked.back(), (TextRange{0, 2}));
+    EXPECT_EQ(f->text(), "");
+}
+
+TEST_F(InputTest, KeyboardAppearsWithItsHeightAndHidesWhenEditingEnds) {
+    std::vector<std::string> names;
+    std::optional<Rect> bounds;
+    auto& center = fd::NotificationCenter::defaultCenter();
+    std::vector<fd::ObserverToken> tokens;
+    for (const char* n : {Keyboard::kWillShowNotification, Keyboard::kDidShowNotification,
+                          Keyboard::kWillHideNotification, Keyboard::kDidHideNotification})
+        tokens.push_back(center.observe(n, nullptr, [&](const fd::Notification& note) {
+            names.push_back(note.name);
+            bounds = Keyboard::rectFromUserInfo(note.userInfo, Keyboard::kBoundsKey);
+        }));
+    auto a = make<TextField>(Rect(10, 100, 200, 30)), b = make<TextField>(Rect(10, 140, 200, 30));
+    window->addSubview(a);
+    window->addSubview(b);
+    drive::tap(*a);
+    EXPECT_TRUE(a->isEditing());
+    EXPECT_EQ(names, (std::vector<std::string>{"UIKeyboardWillShowNotification", "UIKeyboardDidShowNotification"}));
+    EXPECT_EQ(bounds, Rect(0, 0, 320, 216));
+    drive::tap(*b);  // focus moves: the keyboard stays
+    EXPECT_FALSE(a->isEditing());
+    EXPECT_TRUE(b->isEditing());
+    EXPECT_EQ(names.size(), 2u);
+    window->endEditing(true);
+    EXPECT_FALSE(b->isEditing());
+    EXPECT_FALSE(Keyboard::shared().isVisible());
+    EXPECT_EQ(names.back(), "UIKeyboardDidHideNotification");
+}
+
+TEST_F(InputTest, SecureFieldsShowBulletsAndPlaceholderShowsWhenEmpty) {
+    auto f = make<TextField>(Rect(0, 0, 100, 30));
+    f->setPlaceholder("请输入密码");
+    EXPECT_EQ(f->displayedText(), "请输入密码");
+    f->setSecureTextEntry(true);
+    f->setText("ab1");
+    EXPECT_EQ(f->displayedText(), "\u2022\u2022\u2022");
+}
+
+TEST_F(InputTest, TextViewTypesLineBreaksAndTellsItsDelegate) {
+    struct D : TextViewDelegate {
+        int changes = 0;
+        void textViewDidChange(TextView&) override { ++changes; }
+    };
+    auto t = make<TextView>(Rect(0, 100, 300, 100));
+    window->addSubview(t);
+    auto d = std::make_shared<D>();
+    t->delegate = d;
+    EXPECT_EQ(drive::type(*t, "第一行\n第二行"), 7u);
+    EXPECT_EQ(t->text(), "第一行\n第二行");
+    EXPECT_EQ(d->changes, 7);
+    t->setEditable(false);
+    window->endEditing(true);
+    EXPECT_EQ(drive::type(*t, "x"), 0u);
+}
+
+namespace {
+struct AlertLog : AlertViewDelegate {
+    std::vector<std::string> calls;
+    void clickedButtonAtIndex(AlertView&, int i) override { calls.push_back("click " + std::to_string(i)); }
+    void willDismissWithButtonIndex(AlertView&, int i) override { calls.push_back("will " + std::to_string(i)); }
+    void didDismissWithButtonIndex(AlertView&, int i) override { calls.push_back("did " + std::to_string(i)); }
+};
+}  // namespace
+
+TEST_F(InputTest, AlertButtonsReportTheirIndexAfterTheFade) {
+    auto log = std::make_shared<AlertLog>();
+    auto alert = make<AlertView>("标题", "内容", log, std::string("取消"), std::vector<std::string>{"确定", "再看看"});
+    EXPECT_EQ(alert->cancelButtonIndex(), 0);
+    EXPECT_EQ(alert->firstOtherButtonIndex(), 1);
+    alert->show();
+    EXPECT_TRUE(drive::isVisible(*drive::findByText(*window, "内容")));
+    EXPECT_TRUE(drive::tapAlertButton("再看看"));
+    EXPECT_EQ(log->calls, (std::vector<std::string>{"click 2", "will 2"}));
+    drive::advance(AlertView::kDismissDuration);
+    EXPECT_EQ(log->calls.back(), "did 2");
+    EXPECT_EQ(alert->superview(), nullptr);
+    EXPECT_FALSE(drive::tapAlertButton("确定"));  // gone
+}
+
+TEST_F(InputTest, InputAlertFocusesItsFieldAndDismissesWithoutAnimation) {
+    auto log = std::make_shared<AlertLog>();
+    auto alert = make<AlertView>("", "请输入", log, std::string("取消"), std::vector<std::string>{"好"});
+    alert->setAlertViewStyle(AlertViewStyle::PlainTextInput);
+    alert->show();
+    ASSERT_NE(alert->textFieldAtIndex(0), nullptr);
+    EXPECT_EQ(alert->textFieldAtIndex(1), nullptr);
+    EXPECT_TRUE(alert->textFieldAtIndex(0)->isEditing());
+    drive::type(*alert->textFieldAtIndex(0), "abc");
+    alert->dismissWithClickedButtonIndex(0, false);
+    EXPECT_EQ(log->calls, (std::vector<std::string>{"will 0", "did 0"}));
+    EXPECT_FALSE(Keyboard::shared().isVisible());
+}
+
+TEST_F(InputTest, HudFitsItsTextsAndItsTimedHideOutlivesRemoval) {
+    auto hud = make<ProgressHUD>(window->bounds());
+    window->addSubview(hud);
+    hud->setMode(HUDMode::Text);
+    hud->outerMargin = 71;
+    hud->setDetailsLabelText("网络连接失败，请检查网络设置后重新尝试，谢谢您的耐心");
+    int done = 0;
+    hud->completionBlock = [&] { ++done; };
+    hud->show(true);
+    drive::advance(ProgressHUD::kFadeDuration);
+    EXPECT_EQ(hud->maxTextWidth(), 320 - 40 - 142);
+    EXPECT_LE(hud->detailsLabel().frame().width(), 138);
+    EXPECT_GT(hud->detailsLabel().frame().height(), 20);  // wrapped
+    EXPECT_TRUE(hud->boxFrame().width() <= 320 - 142 + 0.01);
+    hud->hide(true, 2.0);
+    hud->removeFromSuperview();
+    drive::advance(2.0);
+    EXPECT_EQ(done, 0);  // fading out
+    drive::advance(ProgressHUD::kFadeDuration);
+    EXPECT_EQ(done, 1);
+}
