@@ -99,9 +99,13 @@ const PercentEscape::AllowedSet& PercentEscape::requestUrlAllowed() {
   return s;
 }
 
-const PercentEscape::AllowedSet& PercentEscape::formComponentAllowed() {
-  static const AllowedSet s = AllowedSet(requestUrlAllowed()).remove(":/?&=;+!@#$()',*");
+const PercentEscape::AllowedSet& PercentEscape::formKeyAllowed() {
+  static const AllowedSet s = AllowedSet::alphanumericsPlus("-._~[]");
   return s;
+}
+
+const PercentEscape::AllowedSet& PercentEscape::formValueAllowed() {
+  return unreserved();
 }
 
 std::string PercentEscape::encode(std::string_view text, const AllowedSet& allowed) {

@@ -41,9 +41,11 @@ class PercentEscape {
   // What the request builder leaves alone in a whole URL text: letters, digits and
   // !$&'()*+,-./:;=?@_~%#[] . '%' stays, so existing escapes (and a stray '%') pass through.
   static const AllowedSet& requestUrlAllowed();
-  // Keys and values of a form body: requestUrlAllowed() without :/?&=;+!@#$()',* ,
-  // i.e. letters, digits and -._~%[] .
-  static const AllowedSet& formComponentAllowed();
+  // Form bodies (application/x-www-form-urlencoded): keys keep letters, digits and -._~[] ;
+  // values keep letters, digits and -._~ . Everything else, '%' included, is escaped so that
+  // every key and value reads back intact.
+  static const AllowedSet& formKeyAllowed();
+  static const AllowedSet& formValueAllowed();
 
   static std::string encode(std::string_view text, const AllowedSet& allowed);
   // Strict: nullopt for a '%' not followed by two hex digits or for bytes that are not UTF-8.

@@ -97,8 +97,10 @@ TEST(PercentEscapeTest, SetsTable) {
   const Case cases[] = {
       {"request url", PercentEscape::requestUrlAllowed(),
        "%20%22#%&'()*+,/:;%3C=%3E?@[%5C]%5E%60%7B%7C%7D~-._!$aZ09%E4%B8%AD%C3%A9"},
-      {"form component", PercentEscape::formComponentAllowed(),
-       "%20%22%23%%26%27%28%29%2A%2B%2C%2F%3A%3B%3C%3D%3E%3F%40[%5C]%5E%60%7B%7C%7D~-._%21%24aZ09%E4%B8%AD%C3%A9"},
+      {"form key", PercentEscape::formKeyAllowed(),
+       "%20%22%23%25%26%27%28%29%2A%2B%2C%2F%3A%3B%3C%3D%3E%3F%40[%5C]%5E%60%7B%7C%7D~-._%21%24aZ09%E4%B8%AD%C3%A9"},
+      {"form value", PercentEscape::formValueAllowed(),
+       "%20%22%23%25%26%27%28%29%2A%2B%2C%2F%3A%3B%3C%3D%3E%3F%40%5B%5C%5D%5E%60%7B%7C%7D~-._%21%24aZ09%E4%B8%AD%C3%A9"},
       {"unreserved", PercentEscape::unreserved(),
        "%20%22%23%25%26%27%28%29%2A%2B%2C%2F%3A%3B%3C%3D%3E%3F%40%5B%5C%5D%5E%60%7B%7C%7D~-._%21%24aZ09%E4%B8%AD%C3%A9"},
       {"alphanumerics", PercentEscape::alphanumerics(),
