@@ -1,0 +1,51 @@
+#include "storage/managers/IMDataBaseManageObject.h"
+
+#include "foundation/AppFolders.h"
+#include "storage/memory/IMMemMgr.h"
+
+#include <mutex>
+#include <sys/stat.h>
+
+namespace {
+std::mutex gHandlerMutex;
+std::function<void()> gInstallLog;
+
+bool exists(const std::string& path) {
+    struct stat st {};
+    return ::stat(path.c_str(), &st) == 0;
+}
+}  // namespace
+
+void IMDataBaseManageObject::setInstallLogHandler(std::function<void()> handler) {
+    std::lock_guard lock(gHandlerMutex);
+    gInstallLog = std::move(handler);
+}
+
+std::string IMDataBaseManageObject::documentPath(const std::string& name) {
+    return fd::AppFolders::shared().documents() + "/" + name;
+}
+
+std::string IMDataBaseManageObject::currentUserFileName() {
+    return std::to_string(IMMemMgr::sharedInstance().uid_64());
+}
+
+void IMDataBaseManageObject::createDataBaseWithName(const std::string& name) {
+    if (name == kSharedFileName) {
+        const std::string current = documentPath(name);
+        const std::string older =
+            fd::AppFolders::shared().library() + "/Application Support/com.ostrel.tessel/Local Store/" + name;
+        if (!exists(current) && !exists(older)) {
+            std::function<void()> handler;
+            {
+                std::lock_guard lock(gHandlerMutex);
+                handler = gInstallLog;
+            }
+            if (handler) handler();
+        }
+    }
+    db = std::make_shared<SqliteDatabase>(documentPath(name));
+}
+
+std::shared_ptr<SqliteDatabaseQueue> IMDataBaseManageObject::openQueue(const std::string& name) {
+    return SqliteDatabaseQueue::create(documentPath(name));
+}

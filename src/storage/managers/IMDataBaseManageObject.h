@@ -1,0 +1,32 @@
+#pragma once
+
+#include "storage/sqlite/SqliteDatabase.h"
+#include "storage/sqlite/SqliteDatabaseQueue.h"
+
+#include <functional>
+#include <memory>
+#include <string>
+
+// Base of the database managers: holds the handle of one file in the Documents folder.
+class IMDataBaseManageObject {
+public:
+    static constexpr const char* kSharedFileName = "ORMEL";
+
+    virtual ~IMDataBaseManageObject() = default;
+
+    std::shared_ptr<SqliteDatabase> db;
+
+    // A new, unopened handle for Documents/<name>; for the shared file first the first-install check.
+    void createDataBaseWithName(const std::string& name);
+
+    static std::string documentPath(const std::string& name);
+    // The per-user file's name: the user state's id in decimal ("0" without a user).
+    static std::string currentUserFileName();
+
+    // The usage reporter's first-install mark: called when neither the shared file nor its
+    // older place exists yet.
+    static void setInstallLogHandler(std::function<void()> handler);
+
+protected:
+    static std::shared_ptr<SqliteDatabaseQueue> openQueue(const std::string& name);
+};

@@ -1,0 +1,227 @@
+#include "storage/sqlite/SqliteDatabase.h"
+
+#include "storage/sqlite/SqliteResultSet.h"
+
+#include <sqlite3.h>
+
+#include <algorithm>
+#include <cctype>
+#include <vector>
+
+namespace {
+
+// Beyond this many distinct statements the cache stops growing (statements with table names of
+// the caller's choosing would otherwise pile up).
+constexpr size_t kMaxCachedStatements = 256;
+
+bool bindValue(sqlite3_stmt* stmt, int index, const fd::Value& value) {
+    int rc = SQLITE_OK;
+    switch (value.type()) {
+    case fd::Value::value_t::null:
+    case fd::Value::value_t::discarded:
+        rc = sqlite3_bind_null(stmt, index);
+        break;
+    case fd::Value::value_t::boolean:
+        rc = sqlite3_bind_int(stmt, index, value.get<bool>() ? 1 : 0);
+        break;
+    case fd::Value::value_t::number_integer:
+        rc = sqlite3_bind_int64(stmt, index, value.get<int64_t>());
+        break;
+    case fd::Value::value_t::number_unsigned:
+        rc = sqlite3_bind_int64(stmt, index, static_cast<int64_t>(value.get<uint64_t>()));
+        break;
+    case fd::Value::value_t::number_float:
+        rc = sqlite3_bind_double(stmt, index, value.get<double>());
+        break;
+    case fd::Value::value_t::string: {
+        const auto& s = value.get_ref<const std::string&>();
+        rc = sqlite3_bind_text(stmt, index, s.data(), static_cast<int>(s.size()), SQLITE_TRANSIENT);
+        break;
+    }
+    default: {
+        std::string text = fd::toJson(value);
+        rc = sqlite3_bind_text(stmt, index, text.data(), static_cast<int>(text.size()), SQLITE_TRANSIENT);
+        break;
+    }
+    }
+    return rc == SQLITE_OK;
+}
+
+}  // namespace
+
+SqliteDatabase::SqliteDatabase(std::string path) : path_(std::move(path)) {}
+
+SqliteDatabase::~SqliteDatabase() { close(); }
+
+bool SqliteDatabase::open() {
+    std::lock_guard lock(mutex_);
+    if (db_) return true;
+    sqlite3* handle = nullptr;
+    int rc = sqlite3_open_v2(path_.c_str(), &handle,
+                             SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX, nullptr);
+    if (rc != SQLITE_OK) {
+        if (handle) sqlite3_close_v2(handle);
+        return false;
+    }
+    db_ = handle;
+    // Two connections per manager write the same file: wait for the other one's lock instead of
+    // failing at once, and let readers go on beside a writer.
+    sqlite3_busy_timeout(db_, 5000);
+    sqlite3_exec(db_, "PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL;", nullptr, nullptr, nullptr);
+    // A first read maps the shared WAL index, so this connection counts as one of the file's
+    // readers until it closes: the other connection's close then neither checkpoints nor
+    // removes the log.
+    sqlite3_exec(db_, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr);
+    return true;
+}
+
+void SqliteDatabase::close() {
+    std::lock_guard lock(mutex_);
+    if (!db_) return;
+    // A result set removes itself from the set when closed.
+    std::vector<SqliteResultSet*> open(openResultSets_.begin(), openResultSets_.end());
+    for (auto* rs : open) rs->close();
+    finalizeCache();
+    sqlite3_close_v2(db_);
+    db_ = nullptr;
+}
+
+bool SqliteDatabase::isOpen() const {
+    std::lock_guard lock(mutex_);
+    return db_ != nullptr;
+}
+
+void SqliteDatabase::finalizeCache() {
+    for (auto& [sql, entry] : cache_) sqlite3_finalize(entry.stmt);
+    cache_.clear();
+}
+
+sqlite3_stmt* SqliteDatabase::prepare(std::string_view sql, bool& cached) {
+    cached = false;
+    auto it = cache_.find(sql);
+    if (it != cache_.end() && !it->second.inUse) {
+        it->second.inUse = true;
+        cached = true;
+        return it->second.stmt;
+    }
+    sqlite3_stmt* stmt = nullptr;
+    if (sqlite3_prepare_v2(db_, sql.data(), static_cast<int>(sql.size()), &stmt, nullptr) != SQLITE_OK) {
+        sqlite3_finalize(stmt);
+        return nullptr;
+    }
+    if (!stmt) return nullptr;  // only blanks or a comment
+    if (it == cache_.end() && cache_.size() < kMaxCachedStatements) {
+        cache_.emplace(std::string(sql), CachedStatement{stmt, true});
+        cached = true;
+    }
+    return stmt;
+}
+
+void SqliteDatabase::release(sqlite3_stmt* stmt, bool cached) {
+    if (!cached) {
+        sqlite3_finalize(stmt);
+        return;
+    }
+    sqlite3_reset(stmt);
+    sqlite3_clear_bindings(stmt);
+    for (auto& [sql, entry] : cache_) {
+        if (entry.stmt == stmt) {
+            entry.inUse = false;
+            return;
+        }
+    }
+    sqlite3_finalize(stmt);  // the cache was emptied meanwhile
+}
+
+bool SqliteDatabase::bind(sqlite3_stmt* stmt, const fd::Value& arguments) {
+    const int count = sqlite3_bind_parameter_count(stmt);
+    if (arguments.is_object()) {
+        for (int i = 1; i <= count; ++i) {
+            const char* name = sqlite3_bind_parameter_name(stmt, i);
+            if (!name || !*name) return false;  // a "?" among named parameters
+            auto it = arguments.find(std::string(name + 1));
+            if (it == arguments.end()) {
+                if (sqlite3_bind_null(stmt, i) != SQLITE_OK) return false;
+            } else if (!bindValue(stmt, i, *it)) {
+                return false;
+            }
+        }
+        return true;
+    }
+    if (arguments.is_null()) return count == 0;
+    if (!arguments.is_array()) return false;
+    if (static_cast<int>(arguments.size()) != count) return false;
+    for (int i = 0; i < count; ++i) {
+        if (!bindValue(stmt, i + 1, arguments[static_cast<size_t>(i)])) return false;
+    }
+    return true;
+}
+
+bool SqliteDatabase::executeUpdate(std::string_view sql, const fd::Value& arguments) {
+    std::lock_guard lock(mutex_);
+    if (!db_) return false;
+    bool cached = false;
+    sqlite3_stmt* stmt = prepare(sql, cached);
+    if (!stmt) return false;
+    bool ok = bind(stmt, arguments);
+    if (ok) {
+        int rc;
+        do {
+            rc = sqlite3_step(stmt);
+        } while (rc == SQLITE_ROW);
+        ok = rc == SQLITE_DONE;
+    }
+    release(stmt, cached);
+    return ok;
+}
+
+std::unique_ptr<SqliteResultSet> SqliteDatabase::executeQuery(std::string_view sql, const fd::Value& arguments) {
+    std::unique_lock lock(mutex_);
+    if (!db_) return nullptr;
+    bool cached = false;
+    sqlite3_stmt* stmt = prepare(sql, cached);
+    if (!stmt) return nullptr;
+    if (!bind(stmt, arguments)) {
+        release(stmt, cached);
+        return nullptr;
+    }
+    std::unique_ptr<SqliteResultSet> rs(new SqliteResultSet(*this, stmt, cached, std::move(lock)));
+    openResultSets_.insert(rs.get());
+    return rs;
+}
+
+bool SqliteDatabase::tableExists(std::string_view tableName) {
+    auto rs = executeQuery("select [sql] from sqlite_master where [type] = 'table' and lower(name) = ?",
+                           fd::Value::array({[&] {
+                               std::string lower(tableName);
+                               std::transform(lower.begin(), lower.end(), lower.begin(),
+                                              [](unsigned char c) { return std::tolower(c); });
+                               return lower;
+                           }()}));
+    if (!rs) return false;
+    bool found = rs->next();
+    rs->close();
+    return found;
+}
+
+int64_t SqliteDatabase::lastInsertRowId() {
+    std::lock_guard lock(mutex_);
+    return db_ ? sqlite3_last_insert_rowid(db_) : 0;
+}
+
+int SqliteDatabase::changes() {
+    std::lock_guard lock(mutex_);
+    return db_ ? sqlite3_changes(db_) : 0;
+}
+
+std::string SqliteDatabase::lastErrorMessage() {
+    std::lock_guard lock(mutex_);
+    return db_ ? sqlite3_errmsg(db_) : "database not open";
+}
+
+bool SqliteDatabase::executeStatements(std::string_view sql) {
+    std::lock_guard lock(mutex_);
+    if (!db_) return false;
+    std::string text(sql);
+    return sqlite3_exec(db_, text.c_str(), nullptr, nullptr, nullptr) == SQLITE_OK;
+}

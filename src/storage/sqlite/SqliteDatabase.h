@@ -1,0 +1,75 @@
+#pragma once
+
+#include "foundation/Value.h"
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <set>
+#include <string>
+#include <string_view>
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+class SqliteResultSet;
+
+// The database handle: one SQLite connection bound to one file path, created unopened.
+// Arguments travel as an fd::Value: an array binds to "?" placeholders in order (the counts must
+// agree), an object binds to named placeholders (":name", "@name", "$name"; a missing key binds
+// NULL). Every call is guarded by the handle's own lock, and a result set keeps that lock until it
+// is closed, so two threads never use the connection at once.
+class SqliteDatabase {
+public:
+    explicit SqliteDatabase(std::string path);
+    ~SqliteDatabase();
+
+    SqliteDatabase(const SqliteDatabase&) = delete;
+    SqliteDatabase& operator=(const SqliteDatabase&) = delete;
+
+    const std::string& path() const { return path_; }
+
+    // True at once when already open; creates the file when missing.
+    bool open();
+    // Closes every open result set first.
+    void close();
+    bool isOpen() const;
+
+    bool executeUpdate(std::string_view sql, const fd::Value& arguments = fd::Value::array());
+    // nullptr on failure (closed handle, SQL error, wrong argument count).
+    std::unique_ptr<SqliteResultSet> executeQuery(std::string_view sql,
+                                                  const fd::Value& arguments = fd::Value::array());
+
+    // Case-insensitive match on the schema's table names.
+    bool tableExists(std::string_view tableName);
+
+    int64_t lastInsertRowId();
+    int changes();
+    std::string lastErrorMessage();
+
+    // Holds the handle for a sequence of calls (open, run, close) that must not interleave
+    // with another thread's.
+    std::unique_lock<std::recursive_mutex> lock() const { return std::unique_lock(mutex_); }
+
+    // Several statements at once, no arguments (schema and pragmas only).
+    bool executeStatements(std::string_view sql);
+
+private:
+    friend class SqliteResultSet;
+
+    sqlite3_stmt* prepare(std::string_view sql, bool& cached);
+    void release(sqlite3_stmt* stmt, bool cached);
+    bool bind(sqlite3_stmt* stmt, const fd::Value& arguments);
+    void finalizeCache();
+
+    const std::string path_;
+    mutable std::recursive_mutex mutex_;
+    sqlite3* db_ = nullptr;
+    struct CachedStatement {
+        sqlite3_stmt* stmt = nullptr;
+        bool inUse = false;
+    };
+    std::map<std::string, CachedStatement, std::less<>> cache_;
+    std::set<SqliteResultSet*> openResultSets_;
+};

@@ -1,0 +1,389 @@
+#include "storage/tables/chat/IMDBMsgLogTableProxy.h"
+
+#include "foundation/Clock.h"
+#include "foundation/MainQueue.h"
+#include "foundation/RunLoop.h"
+#include "storage/memory/IMMemMgr.h"
+
+#include <algorithm>
+
+namespace {
+
+constexpr const char* kCreate =
+    "CREATE TABLE IF NOT EXISTS cloudMsgLog(uid TEXT,msgid TEXT,content TEXT,isrecrived BOOLEAN,islocalmsg "
+    "BOOLEAN,send_status INTEGER DEFAULT (0),isreaded BOOLEAN DEFAULT (0),postid TEXT,post_status INTEGER "
+    "DEFAULT (0),time_stamp TEXT,reserve1 TEXT,reserve2 TEXT,reserve3 TEXT,PRIMARY KEY(uid, msgid, isrecrived))";
+// Paging a conversation, the newest message and the unread count stay quick on long logs.
+constexpr const char* kIndexes =
+    "CREATE INDEX IF NOT EXISTS cloudMsgLog_uid_time ON cloudMsgLog(uid, time_stamp);"
+    "CREATE INDEX IF NOT EXISTS cloudMsgLog_time ON cloudMsgLog(time_stamp);"
+    "CREATE INDEX IF NOT EXISTS cloudMsgLog_unread ON cloudMsgLog(isreaded, isrecrived);";
+
+constexpr const char* kInsertColumns =
+    " INTO cloudMsgLog ( uid, msgid, content, isrecrived, islocalmsg, isreaded, postid, time_stamp) VALUES ( ?, "
+    "?, ?, ?, ?, ?, ?, ?)";
+const std::string kUpsert = std::string("INSERT") + kInsertColumns +
+                            " ON CONFLICT(uid, msgid, isrecrived) DO UPDATE SET content = excluded.content, "
+                            "islocalmsg = excluded.islocalmsg, isreaded = excluded.isreaded, postid = "
+                            "excluded.postid, time_stamp = excluded.time_stamp";
+const std::string kInsert = std::string("INSERT") + kInsertColumns;
+
+constexpr const char* kUnreadCount = "select count(*) co from cloudMsgLog where isreaded = 0 and isrecrived = 1";
+constexpr const char* kLastRow = "SELECT * FROM cloudMsgLog order by time_stamp DESC LIMIT 1";
+
+int64_t unreadCountOn(SqliteDatabase& db) {
+    auto rs = db.executeQuery(kUnreadCount);
+    if (!rs) return 0;
+    int64_t count = rs->next() ? rs->longLongIntForColumn("co") : 0;
+    rs->close();
+    return count;
+}
+
+std::shared_ptr<IMDBMsgLogObject> lastRowOn(SqliteDatabase& db) {
+    auto rs = db.executeQuery(kLastRow);
+    if (!rs) return nullptr;
+    std::shared_ptr<IMDBMsgLogObject> row;
+    if (rs->next()) row = IMDBMsgLogTableProxy::createWithFMResultSet(*rs);
+    rs->close();
+    return row;
+}
+
+void applyToMem(int64_t count, std::shared_ptr<IMDBMsgLogObject> last, bool withLast) {
+    auto apply = [count, last = std::move(last), withLast] {
+        auto& mem = IMMemMgr::sharedInstance();
+        mem.noReadedCount.set(count);
+        if (withLast) mem.lastMsgLogObj.set(last);
+    };
+    if (fd::RunLoop::main().isMainThread()) {
+        apply();
+    } else {
+        fd::dispatchMain(apply);
+    }
+}
+
+}  // namespace
+
+bool IMDBMsgLogTableProxy::createMsgLogTable() {
+    bool ok = createTabWithSqlStr(kTableName, kCreate);
+    if (ok && db()->open()) {
+        db()->executeStatements(kIndexes);
+        db()->close();
+    }
+    return ok;
+}
+
+std::shared_ptr<IMDBMsgLogObject> IMDBMsgLogTableProxy::createWithFMResultSet(const SqliteResultSet& rs) {
+    auto row = std::make_shared<IMDBMsgLogObject>(IMDBMsgLogObject::Empty{});
+    row->postid = std::nullopt;
+    row->content = rs.stringForColumn("content");
+    row->msgid = rs.stringForColumn("msgid");
+    row->uid = rs.stringForColumn("uid");
+    row->postid = rs.stringForColumn("postid");
+    row->islocalmsg = rs.boolForColumn("islocalmsg");
+    row->isrecrived = rs.boolForColumn("isrecrived");
+    row->post_status = rs.longLongIntForColumn("post_status");
+    row->msg_timestamp = static_cast<int32_t>(rs.longLongIntForColumn("time_stamp"));
+    return row;
+}
+
+MsgLogRows IMDBMsgLogTableProxy::readRows(SqliteResultSet& rs) {
+    MsgLogRows rows;
+    while (rs.next()) rows.push_back(createWithFMResultSet(rs));
+    rs.close();
+    return rows;
+}
+
+bool IMDBMsgLogTableProxy::prepareRow(IMDBMsgLogObject& row, fd::Value& args) {
+    if (!row.uid || !row.msgid || !row.content) return false;
+    if (row.msg_timestamp <= 0) row.msg_timestamp = static_cast<int32_t>(fd::clock().now());
+    if (!row.postid) return false;  // every listed value must be set
+    args = fd::Value::array({*row.uid, *row.msgid, *row.content, row.isrecrived ? 1 : 0, row.islocalmsg ? 1 : 0,
+                             row.isreaded ? 1 : 0, *row.postid, std::to_string(row.msg_timestamp)});
+    return true;
+}
+
+void IMDBMsgLogTableProxy::refreshMemFrom(SqliteDatabase& connection, bool closeAfter) {
+    int64_t count = unreadCountOn(connection);
+    auto last = lastRowOn(connection);
+    if (closeAfter) connection.close();
+    applyToMem(count, std::move(last), true);
+}
+
+bool IMDBMsgLogTableProxy::addMsgLog(IMDBMsgLogObject& row) {
+    fd::Value args;
+    if (!prepareRow(row, args)) {
+        if (row.uid && row.msgid && row.content && db()->open()) refreshMemFrom(*db(), true);
+        return false;
+    }
+    bool ok = excuteUpdateSqlWithArrParameter(kUpsert, args);
+    if (db()->open()) refreshMemFrom(*db(), true);
+    return ok;
+}
+
+bool IMDBMsgLogTableProxy::addMsg(IMDBMsgLogObject& row) {
+    fd::Value args;
+    if (!prepareRow(row, args)) {
+        if (row.uid && row.msgid && row.content && db()->open()) refreshMemFrom(*db(), true);
+        return false;
+    }
+    bool ok = excuteUpdateSqlWithArrParameter(kInsert, args);
+    if (db()->open()) refreshMemFrom(*db(), true);
+    return ok;
+}
+
+bool IMDBMsgLogTableProxy::updateMsgSendStatus(int status, const std::string& msgid) {
+    return excuteUpdateSqlWithArrParameter("UPDATE cloudMsgLog set send_status = ? WHERE msgid = ?",
+                                           fd::Value::array({status, msgid}));
+}
+
+bool IMDBMsgLogTableProxy::updateMsgReaded(int flag, const std::string& uid) {
+    bool ok = excuteUpdateSqlWithArrParameter("UPDATE cloudMsgLog set isreaded = ? WHERE uid = ?",
+                                              fd::Value::array({flag, uid}));
+    applyToMem(noReadedCount(), nullptr, false);
+    return ok;
+}
+
+bool IMDBMsgLogTableProxy::updateMsgPostStatus(int status, const std::string& uid) {
+    return excuteUpdateSqlWithArrParameter("UPDATE cloudMsgLog set post_status = ? WHERE uid = ? and postid!=''",
+                                           fd::Value::array({status, uid}));
+}
+
+bool IMDBMsgLogTableProxy::deleteLogWithUid(const std::string& uid) {
+    bool ok = excuteUpdateSqlWithArrParameter("delete from cloudMsgLog where (uid = ?)", fd::Value::array({uid}));
+    // The conversation's unread rows and possibly the newest message are gone with it.
+    if (db()->open()) refreshMemFrom(*db(), true);
+    return ok;
+}
+
+bool IMDBMsgLogTableProxy::isExistsMsg(const std::string& uid, const std::string& msgid, bool isReviced) {
+    auto rs = executeQuery("select uid from cloudMsgLog where uid = ? and msgid = ? and isrecrived = ?",
+                           fd::Value::array({uid, msgid, isReviced ? 1 : 0}));
+    if (!rs) return false;
+    bool found = rs->next();
+    rs->close();
+    db()->close();
+    return found;
+}
+
+int64_t IMDBMsgLogTableProxy::noReadedCount() {
+    if (!db()->open()) return 0;
+    return noReadedCountWith(*db());
+}
+
+int64_t IMDBMsgLogTableProxy::noReadedCountWith(SqliteDatabase& connection) {
+    int64_t count = unreadCountOn(connection);
+    connection.close();
+    return count;
+}
+
+int IMDBMsgLogTableProxy::msgCount(const std::string& uid) {
+    auto rs = executeQuery("select count(*) co from cloudMsgLog where uid = ?", fd::Value::array({uid}));
+    if (!rs) return 0;
+    int count = rs->next() ? rs->intForColumn("co") : 0;
+    rs->close();
+    db()->close();
+    return count;
+}
+
+bool IMDBMsgLogTableProxy::selctPostStateWithPostId(const std::string& postid) {
+    if (postid.empty()) return false;
+    auto rs = executeQuery("select post_status from cloudMsgLog where postid = ?", fd::Value::array({postid}));
+    if (!rs) return false;
+    bool state = rs->next() && rs->intForColumn("post_status") != 0;
+    rs->close();
+    db()->close();
+    return state;
+}
+
+std::optional<std::vector<std::string>> IMDBMsgLogTableProxy::msgPostIDArr(const std::string& uid) {
+    auto rs = executeQuery("SELECT postid FROM cloudMsgLog WHERE uid = ? and postid!=''", fd::Value::array({uid}));
+    if (!rs) return std::nullopt;
+    std::vector<std::string> ids;
+    while (rs->next()) ids.push_back(rs->stringForColumn("postid").value_or(""));
+    rs->close();
+    db()->close();
+    if (ids.empty()) return std::nullopt;
+    return ids;
+}
+
+bool IMDBMsgLogTableProxy::hasSendMsgWithUid(const std::string& uid) {
+    auto rs = executeQuery("SELECT * FROM cloudMsgLog WHERE uid = ? and isrecrived = 0", fd::Value::array({uid}));
+    if (!rs) return false;
+    bool found = rs->next();
+    rs->close();
+    db()->close();
+    return found;
+}
+
+bool IMDBMsgLogTableProxy::hasChatLogWithUid(const std::string& uid) {
+    auto rs = executeQuery("SELECT * FROM cloudMsgLog WHERE uid = ?", fd::Value::array({uid}));
+    if (!rs) return false;
+    bool found = rs->next();
+    rs->close();
+    db()->close();
+    return found;
+}
+
+namespace {
+constexpr const char* kSameSecond = "SELECT * FROM cloudMsgLog WHERE uid = ? and time_stamp = ?";
+constexpr const char* kPageBefore =
+    "SELECT * FROM cloudMsgLog WHERE uid = ? and time_stamp < ? order by time_stamp desc LIMIT ?";
+constexpr const char* kPageNewest = "SELECT * FROM cloudMsgLog WHERE uid = ? order by time_stamp desc LIMIT ?";
+constexpr const char* kConversationNewest30 =
+    "SELECT * FROM cloudMsgLog WHERE uid = ? order by time_stamp desc, rowid desc LIMIT 30";
+
+fd::Value pageArgs(const std::string& uid, const OptString& timeStamp, int limit, const char*& sql) {
+    if (timeStamp && !timeStamp->empty()) {
+        sql = kPageBefore;
+        return fd::Value::array({uid, *timeStamp, limit});
+    }
+    sql = kPageNewest;
+    return fd::Value::array({uid, limit});
+}
+
+std::optional<MsgLogRows> reversedOrNil(MsgLogRows rows) {
+    if (rows.empty()) return std::nullopt;
+    std::reverse(rows.begin(), rows.end());
+    return rows;
+}
+}  // namespace
+
+std::optional<MsgLogRows> IMDBMsgLogTableProxy::getSameMsgLogByUid(const std::string& uid, const OptString& timeStamp) {
+    if (!timeStamp || timeStamp->empty()) return std::nullopt;
+    auto rs = executeQuery(kSameSecond, fd::Value::array({uid, *timeStamp}));
+    if (!rs) return std::nullopt;
+    auto rows = readRows(*rs);
+    db()->close();
+    return reversedOrNil(std::move(rows));
+}
+
+std::optional<MsgLogRows> IMDBMsgLogTableProxy::getMsgLogByUid(const std::string& uid, const OptString& timeStamp,
+                                                               int limit) {
+    const char* sql = nullptr;
+    fd::Value args = pageArgs(uid, timeStamp, limit, sql);
+    auto rs = executeQuery(sql, args);
+    if (!rs) return std::nullopt;
+    auto rows = readRows(*rs);
+    db()->close();
+    return reversedOrNil(std::move(rows));
+}
+
+std::shared_ptr<IMDBMsgLogObject> IMDBMsgLogTableProxy::getLastMsgLog() {
+    if (!db()->open()) return nullptr;
+    return getLastMsgLogWith(*db());
+}
+
+std::shared_ptr<IMDBMsgLogObject> IMDBMsgLogTableProxy::getLastMsgLogWith(SqliteDatabase& connection) {
+    auto row = lastRowOn(connection);
+    connection.close();
+    return row;
+}
+
+bool IMDBMsgLogTableProxy::trimConversation(const std::string& uid) {
+    int count = msgCount(uid);
+    if (count <= 30) return true;
+    return excuteUpdateSqlWithArrParameter(
+        "delete from cloudMsgLog where rowid in (select rowid from cloudMsgLog WHERE uid = ? order by time_stamp, "
+        "rowid LIMIT ?)",
+        fd::Value::array({uid, count - 30}));
+}
+
+std::optional<MsgLogRows> IMDBMsgLogTableProxy::msgLogArr(const std::string& uid) {
+    trimConversation(uid);
+    auto rs = executeQuery(kConversationNewest30, fd::Value::array({uid}));
+    if (!rs) return std::nullopt;
+    auto rows = readRows(*rs);
+    db()->close();
+    std::reverse(rows.begin(), rows.end());
+    return rows;
+}
+
+// ---- queued ----
+
+void IMDBMsgLogTableProxy::isExistsMsgAsync(const std::string& uid, const std::string& msgid, bool isReviced,
+                                            BoolCompletion completion) {
+    executeAsyncQueryWithArgumentsInArray(
+        "select uid from cloudMsgLog where uid = ? and msgid = ? and isrecrived = ?",
+        fd::Value::array({uid, msgid, isReviced ? 1 : 0}),
+        [completion = std::move(completion)](bool ok, SqliteResultSet* rs, SqliteDatabase*) {
+            bool exists = ok && rs && rs->next();
+            if (completion) completion(exists);
+        });
+}
+
+void IMDBMsgLogTableProxy::storeAsync(std::shared_ptr<IMDBMsgLogObject> row, const char* sql,
+                                      BoolCompletion completion) {
+    fd::Value args;
+    if (!row || !prepareRow(*row, args)) {
+        if (completion) completion(false);
+        return;
+    }
+    executeAsyncUpdateSqlWithArgumentsInArray(sql, std::move(args),
+                                              [completion = std::move(completion)](bool ok, SqliteResultSet*,
+                                                                                   SqliteDatabase* conn) {
+                                                  if (completion) completion(ok);
+                                                  // The queue keeps its connection open for the next statement.
+                                                  if (conn && conn->open()) refreshMemFrom(*conn, false);
+                                              });
+}
+
+void IMDBMsgLogTableProxy::addMsgAsync(std::shared_ptr<IMDBMsgLogObject> row, BoolCompletion completion) {
+    storeAsync(std::move(row), kInsert.c_str(), std::move(completion));
+}
+
+void IMDBMsgLogTableProxy::addMsgLogAsync(std::shared_ptr<IMDBMsgLogObject> row, BoolCompletion completion) {
+    storeAsync(std::move(row), kUpsert.c_str(), std::move(completion));
+}
+
+void IMDBMsgLogTableProxy::msgPostIDArrAsync(const std::string& uid, PostIdsCompletion completion) {
+    executeAsyncQueryWithArgumentsInArray(
+        "SELECT postid FROM cloudMsgLog WHERE uid = ? and postid!=''", fd::Value::array({uid}),
+        [completion = std::move(completion)](bool ok, SqliteResultSet* rs, SqliteDatabase*) {
+            if (!completion) return;
+            if (!ok || !rs) return completion(false, std::nullopt);
+            std::vector<std::string> ids;
+            while (rs->next()) ids.push_back(rs->stringForColumn("postid").value_or(""));
+            if (ids.empty()) return completion(true, std::nullopt);
+            completion(true, std::move(ids));
+        });
+}
+
+void IMDBMsgLogTableProxy::getSameMsgLogAsyncByUid(const std::string& uid, const OptString& timeStamp,
+                                                   RowsCompletion completion) {
+    if (!timeStamp || timeStamp->empty()) {
+        if (completion) completion(false, std::nullopt);
+        return;
+    }
+    executeAsyncQueryWithArgumentsInArray(
+        kSameSecond, fd::Value::array({uid, *timeStamp}),
+        [completion = std::move(completion)](bool ok, SqliteResultSet* rs, SqliteDatabase*) {
+            if (!completion) return;
+            if (!ok || !rs) return completion(false, std::nullopt);
+            completion(true, reversedOrNil(readRows(*rs)));
+        });
+}
+
+void IMDBMsgLogTableProxy::getMsgLogAsyncByUid(const std::string& uid, const OptString& timeStamp, int limit,
+                                               RowsCompletion completion) {
+    const char* sql = nullptr;
+    fd::Value args = pageArgs(uid, timeStamp, limit, sql);
+    executeAsyncQueryWithArgumentsInArray(
+        sql, std::move(args), [completion = std::move(completion)](bool ok, SqliteResultSet* rs, SqliteDatabase*) {
+            if (!completion) return;
+            if (!ok || !rs) return completion(false, std::nullopt);
+            completion(true, reversedOrNil(readRows(*rs)));
+        });
+}
+
+void IMDBMsgLogTableProxy::msgLogArrAsync(const std::string& uid, RowsCompletion completion) {
+    trimConversation(uid);
+    executeAsyncQueryWithArgumentsInArray(
+        kConversationNewest30, fd::Value::array({uid}),
+        [completion = std::move(completion)](bool ok, SqliteResultSet* rs, SqliteDatabase*) {
+            if (!completion) return;
+            if (!ok || !rs) return completion(false, std::nullopt);
+            auto rows = readRows(*rs);
+            std::reverse(rows.begin(), rows.end());
+            completion(true, std::move(rows));
+        });
+}
