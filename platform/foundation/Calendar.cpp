@@ -10,7 +10,7 @@ namespace fd {
 
 namespace {
 
-std::unique_ptr<icu::GregorianCalendar> makeCalendar(const TimeZone& zone) {
+std::unique_ptr<icu::GregorianCalendar> newCalendar(const TimeZone& zone) {
   UErrorCode status = U_ZERO_ERROR;
   auto cal = std::make_unique<icu::GregorianCalendar>(zone.icuZone(), icu::Locale::getRoot(), status);
   if (U_FAILURE(status)) return nullptr;
@@ -27,11 +27,16 @@ double toMillis(double t) { return std::floor(t * 1000.0); }
 
 }  // namespace
 
-Calendar::Calendar(TimeZone zone) : zone_(std::move(zone)) {}
+Calendar::Calendar(TimeZone zone) : zone_(std::move(zone)), prototype_(newCalendar(zone_)) {}
+
+std::unique_ptr<icu::GregorianCalendar> Calendar::makeCalendar() const {
+  if (!prototype_) return nullptr;
+  return std::unique_ptr<icu::GregorianCalendar>(prototype_->clone());
+}
 
 DateComponents Calendar::components(double t) const {
   DateComponents c;
-  auto cal = makeCalendar(zone_);
+  auto cal = makeCalendar();
   if (!cal || !std::isfinite(t)) return c;
   UErrorCode status = U_ZERO_ERROR;
   double ms = toMillis(t);
@@ -51,7 +56,7 @@ DateComponents Calendar::components(double t) const {
 }
 
 std::optional<double> Calendar::date(const DateComponents& c) const {
-  auto cal = makeCalendar(zone_);
+  auto cal = makeCalendar();
   if (!cal) return std::nullopt;
   if (c.month < 1 || c.month > 12 || c.day < 1 || c.day > 31 || c.hour < 0 || c.hour > 23 || c.minute < 0 ||
       c.minute > 59 || c.second < 0 || c.second > 60 || c.nanosecond < 0 || c.nanosecond > 999999999)
@@ -75,7 +80,7 @@ std::optional<double> Calendar::date(const DateComponents& c) const {
 }
 
 double Calendar::startOfDay(double t) const {
-  auto cal = makeCalendar(zone_);
+  auto cal = makeCalendar();
   if (!cal || !std::isfinite(t)) return t;
   UErrorCode status = U_ZERO_ERROR;
   cal->setTime(toMillis(t), status);
@@ -91,7 +96,7 @@ double Calendar::startOfDay(double t) const {
 bool Calendar::isSameDay(double a, double b) const { return daysBetween(a, b) == 0; }
 
 int Calendar::daysBetween(double a, double b) const {
-  auto cal = makeCalendar(zone_);
+  auto cal = makeCalendar();
   if (!cal) return 0;
   UErrorCode status = U_ZERO_ERROR;
   auto dayNumber = [&](double t) {
@@ -104,7 +109,7 @@ int Calendar::daysBetween(double a, double b) const {
 }
 
 double Calendar::addingDays(double t, int days) const {
-  auto cal = makeCalendar(zone_);
+  auto cal = makeCalendar();
   if (!cal) return t;
   UErrorCode status = U_ZERO_ERROR;
   double ms = toMillis(t);
@@ -115,7 +120,7 @@ double Calendar::addingDays(double t, int days) const {
 }
 
 double Calendar::addingMonths(double t, int months) const {
-  auto cal = makeCalendar(zone_);
+  auto cal = makeCalendar();
   if (!cal) return t;
   UErrorCode status = U_ZERO_ERROR;
   double ms = toMillis(t);

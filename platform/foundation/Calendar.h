@@ -1,8 +1,13 @@
 #pragma once
 
+#include <memory>
 #include <optional>
 
 #include "foundation/TimeZone.h"
+
+U_NAMESPACE_BEGIN
+class GregorianCalendar;
+U_NAMESPACE_END
 
 namespace fd {
 
@@ -47,7 +52,11 @@ class Calendar {
   double addingMonths(double t, int months) const;
 
  private:
+  std::unique_ptr<icu::GregorianCalendar> makeCalendar() const;
+
   TimeZone zone_;
+  // Set up once; each call works on a cheap copy, so a Calendar can be shared read-only.
+  std::shared_ptr<const icu::GregorianCalendar> prototype_;
 };
 
 }  // namespace fd
