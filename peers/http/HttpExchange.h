@@ -14,7 +14,7 @@ struct HttpExchange {
     std::string path;    // without the query
     std::string query;   // raw, as sent (still percent-encoded), without "?"
     std::string target;  // path and query as sent
-    HeaderList headers;  // in the order received
+    HeaderList headers;  // sorted by name (the server library keeps no order); same names in order
     std::string body;
 
     // First value of a header field (case-insensitive name); empty when absent.
