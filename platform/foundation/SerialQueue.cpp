@@ -24,6 +24,7 @@ struct SerialQueue::State {
     std::condition_variable wakeWorker;
     std::deque<std::function<void()>> tasks;
     bool stopping = false;
+    bool busy = false;  // a task runs: on the worker, or inline in a sync() caller
     std::thread worker;
 
     void loop()
@@ -31,16 +32,37 @@ struct SerialQueue::State {
         RunningScope scope(this);
         std::unique_lock lock(mutex);
         for (;;) {
-            wakeWorker.wait(lock, [&] { return stopping || !tasks.empty(); });
+            wakeWorker.wait(lock, [&] { return (!tasks.empty() && !busy) || (stopping && tasks.empty()); });
             if (tasks.empty())
                 return;  // stopping and drained
             auto task = std::move(tasks.front());
             tasks.pop_front();
+            busy = true;
             lock.unlock();
             task();
             task = nullptr;  // captured state goes on the worker, outside the lock
             lock.lock();
+            busy = false;
         }
+    }
+
+    // Takes the queue for the calling thread when nothing is queued or running.
+    bool tryTakeIdle()
+    {
+        std::lock_guard lock(mutex);
+        if (busy || !tasks.empty())
+            return false;
+        busy = true;
+        return true;
+    }
+
+    void releaseIdle()
+    {
+        {
+            std::lock_guard lock(mutex);
+            busy = false;
+        }
+        wakeWorker.notify_one();  // tasks queued meanwhile
     }
 };
 
@@ -85,6 +107,16 @@ void SerialQueue::sync(const std::function<void()>& task)
     if (!task)
         return;
     if (isCurrent()) {
+        task();
+        return;
+    }
+    if (state_->tryTakeIdle()) {
+        // Idle: run here at once, no hand-over with the worker.
+        struct Release {
+            State& s;
+            ~Release() { s.releaseIdle(); }
+        } release{*state_};
+        RunningScope scope(state_.get());
         task();
         return;
     }

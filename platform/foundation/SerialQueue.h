@@ -8,8 +8,8 @@ namespace fd {
 
 // Runs tasks one at a time, in order, on a worker thread of its own.
 // sync() waits for the tasks before it, then runs the task on the calling thread while the
-// worker waits; from inside the queue (also through nested sync() calls into other queues)
-// it runs the task inline, so it never deadlocks on itself.
+// worker waits (at once when the queue is idle); from inside the queue (also through nested
+// sync() calls into other queues) it runs the task inline, so it never deadlocks on itself.
 // Destruction runs the tasks already queued, then ends the worker.
 class SerialQueue {
 public:
