@@ -2,6 +2,8 @@
 
 #include "foundation/RunLoop.h"
 
+#include <cmath>
+
 namespace fd {
 
 ManualClock::ManualClock(double start) : now_(start) {}
@@ -25,13 +27,17 @@ void ManualClock::setTimeOnly(double t)
 
 void ManualClock::advance(double seconds)
 {
-    if (seconds < 0)
-        seconds = 0;
+    if (!(seconds > 0))
+        seconds = 0;  // also NaN
+    if (std::isinf(seconds))
+        return;
     set(now() + seconds);
 }
 
 void ManualClock::set(double t)
 {
+    if (!std::isfinite(t))
+        return;
     auto& loop = RunLoop::main();
     if (&fd::clock() != this || t < now()) {
         setTimeOnly(t);

@@ -22,6 +22,7 @@ namespace fd {
 //    the intervals it missed).
 //  - When this clock is not the installed one, they only move its time.
 //  - set() to an earlier time moves the clock back and fires nothing.
+//  - Non-finite times and steps are ignored; negative steps count as zero.
 class ManualClock : public Clock {
 public:
     explicit ManualClock(double start = 1'700'000'000.0);

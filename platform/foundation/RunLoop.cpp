@@ -50,6 +50,16 @@ FdEvents fromEpoll(uint32_t e, FdEvents wanted)
     return seen;
 }
 
+// Ordered keys need real numbers: NaN and +inf mean never, -inf means now.
+double sanitizedDate(double date)
+{
+    if (std::isnan(date) || date > Timer::distantFuture)
+        return Timer::distantFuture;
+    if (std::isinf(date))
+        return fd::clock().now();
+    return date;
+}
+
 bool isManualClock()
 {
     return dynamic_cast<ManualClock*>(&fd::clock()) != nullptr;
@@ -481,6 +491,7 @@ void RunLoop::advanceManualClock(ManualClock& clock, double target)
 
 void RunLoop::addTimer(const std::shared_ptr<Timer>& timer, double firstFireDate)
 {
+    firstFireDate = sanitizedDate(firstFireDate);
     {
         std::lock_guard lock(mutex_);
         timer->anchor_ = firstFireDate;
@@ -510,6 +521,7 @@ void RunLoop::setTimerFireDate(Timer& timer, double date)
     const auto keep = timer.weak_from_this().lock();
     if (!keep)
         return;
+    date = sanitizedDate(date);
     {
         std::lock_guard lock(mutex_);
         if (!timer.valid_)

@@ -25,8 +25,8 @@ public:
     // Scheduled to fire first `interval` seconds from now.
     static std::shared_ptr<Timer> scheduled(double interval, bool repeats, Callback callback,
                                             TimerMode mode = TimerMode::Default);
-    // Scheduled to fire first at `fireDate` (seconds since 1970; a past date fires at once),
-    // then every `interval` seconds when repeating.
+    // Scheduled to fire first at `fireDate` (seconds since 1970; a past date fires at once,
+    // NaN or infinity never), then every `interval` seconds when repeating.
     static std::shared_ptr<Timer> scheduledAt(double fireDate, double interval, bool repeats,
                                               Callback callback, TimerMode mode = TimerMode::Default);
 

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <ctime>
+#include <limits>
 #include <string>
 #include <thread>
 #include <vector>
@@ -171,6 +172,37 @@ TEST_F(TimerTest, SetFireDateRestartsAndReanchorsARepeatingTimer)
     clock->advance(1000);
     EXPECT_EQ(at.size(), 3u);
     timer->invalidate();
+}
+
+TEST_F(TimerTest, OddDatesAndStepsAreHandledSafely)
+{
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const double inf = std::numeric_limits<double>::infinity();
+    int never = 0, atOnce = 0, negative = 0, fast = 0;
+    auto a = Timer::scheduledAt(nan, 1, false, [&](Timer&) { ++never; });
+    auto b = Timer::scheduledAt(inf, 1, false, [&](Timer&) { ++never; });
+    auto c = Timer::scheduledAt(-inf, 1, false, [&](Timer&) { ++atOnce; });
+    auto d = Timer::scheduled(-5, false, [&](Timer&) { ++negative; });
+    fd::RunLoop::main().runUntilIdle();
+    EXPECT_EQ(atOnce, 1);
+    EXPECT_EQ(negative, 1);
+
+    const double before = clock->now();
+    for (double step : {nan, inf, -inf, -1.0})
+        clock->advance(step);
+    clock->set(nan);
+    clock->set(inf);
+    EXPECT_EQ(clock->now(), before);
+
+    // A zero interval is raised to 0.1 ms: first firing at once, then every 0.1 ms.
+    auto e = Timer::scheduled(0, true, [&](Timer&) { ++fast; });
+    clock->advance(0.001);
+    EXPECT_EQ(fast, 11);
+    e->invalidate();
+    clock->advance(1e6);
+    EXPECT_EQ(never, 0);
+    a->invalidate();
+    b->invalidate();
 }
 
 TEST_F(TimerTest, LoopKeepsTimerAliveAndInvalidateReleasesCallback)
