@@ -8,6 +8,11 @@
 
 namespace fd {
 
+namespace {
+// The queue whose operation this thread is running, if any.
+thread_local const void* currentQueueState = nullptr;
+}  // namespace
+
 struct OperationQueue::State : std::enable_shared_from_this<OperationQueue::State> {
     mutable std::mutex mutex;
     std::condition_variable changed;
@@ -34,6 +39,7 @@ struct OperationQueue::State : std::enable_shared_from_this<OperationQueue::Stat
 
     void work()
     {
+        currentQueueState = this;
         std::unique_lock lock(mutex);
         for (;;) {
             if (pending.empty() || running >= limit()) {
@@ -58,6 +64,10 @@ OperationQueue::OperationQueue() : state_(std::make_shared<State>()) {}
 
 OperationQueue::~OperationQueue()
 {
+    // An operation may hold the last owner of its own queue; waiting there would wait for
+    // itself. The workers keep the shared state alive and finish what is queued.
+    if (currentQueueState == state_.get())
+        return;
     waitUntilAllOperationsAreFinished();
 }
 

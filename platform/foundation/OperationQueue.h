@@ -7,7 +7,9 @@ namespace fd {
 
 // Runs operations on worker threads, at most maxConcurrentOperationCount at once, in the
 // order added. Workers start on demand and end when idle. Destruction waits for the queue
-// to drain, so neither it nor waitUntilAllOperationsAreFinished may be called from an operation.
+// to drain, except inside one of its own operations (which may hold the last owner of the
+// queue): then the workers finish the queued operations on their own.
+// waitUntilAllOperationsAreFinished must not be called from the queue's own operations.
 class OperationQueue {
 public:
     static constexpr int defaultMaxConcurrentOperationCount = -1;  // = hardware threads

@@ -5,7 +5,10 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
+#include <future>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -168,6 +171,23 @@ TEST(OperationQueueTest, CancelDropsOperationsNotStarted)
     cv.notify_all();
     queue.waitUntilAllOperationsAreFinished();
     EXPECT_EQ(ran.load(), 1);
+}
+
+TEST(OperationQueueTest, OperationMayReleaseTheLastOwnerOfItsQueue)
+{
+    std::promise<void> localDropped, lastRan;
+    auto dropped = localDropped.get_future();
+    auto finished = lastRan.get_future();
+    {
+        auto queue = std::make_shared<fd::OperationQueue>();
+        queue->setMaxConcurrentOperationCount(1);
+        queue->addOperation([&dropped] { dropped.wait(); });
+        // Runs once only this operation owns the queue, and drops it.
+        queue->addOperation([owner = queue]() mutable { owner.reset(); });
+        queue->addOperation([&lastRan] { lastRan.set_value(); });  // still runs afterwards
+    }
+    localDropped.set_value();
+    ASSERT_EQ(finished.wait_for(std::chrono::seconds(10)), std::future_status::ready);
 }
 
 TEST(OperationQueueTest, WaitOnAnEmptyQueueReturnsAndDestructionDrains)
