@@ -79,8 +79,8 @@ SerialQueue::~SerialQueue()
         state_->stopping = true;
     }
     state_->wakeWorker.notify_one();
-    if (state_->worker.get_id() == std::this_thread::get_id())
-        state_->worker.detach();  // the last owner went inside one of our own tasks
+    if (isCurrent())
+        state_->worker.detach();  // the last owner went inside one of our own tasks (maybe inline in sync)
     else if (state_->worker.joinable())
         state_->worker.join();
 }
@@ -110,13 +110,15 @@ void SerialQueue::sync(const std::function<void()>& task)
         task();
         return;
     }
-    if (state_->tryTakeIdle()) {
+    // The task may destroy this queue; the state stays alive through this copy.
+    const std::shared_ptr<State> state = state_;
+    if (state->tryTakeIdle()) {
         // Idle: run here at once, no hand-over with the worker.
         struct Release {
             State& s;
             ~Release() { s.releaseIdle(); }
-        } release{*state_};
-        RunningScope scope(state_.get());
+        } release{*state};
+        RunningScope scope(state.get());
         task();
         return;
     }
@@ -149,7 +151,7 @@ void SerialQueue::sync(const std::function<void()>& task)
             h.cv.notify_all();
         }
     } release{*handover};
-    RunningScope scope(state_.get());
+    RunningScope scope(state.get());
     task();
 }
 

@@ -10,7 +10,8 @@ namespace fd {
 // sync() waits for the tasks before it, then runs the task on the calling thread while the
 // worker waits (at once when the queue is idle); from inside the queue (also through nested
 // sync() calls into other queues) it runs the task inline, so it never deadlocks on itself.
-// Destruction runs the tasks already queued, then ends the worker.
+// Destruction runs the tasks already queued, then ends the worker; inside one of its own
+// tasks it does not wait, and the worker finishes them on its own.
 class SerialQueue {
 public:
     explicit SerialQueue(std::string label);

@@ -103,6 +103,35 @@ TEST(SerialQueueTest, DestructionRunsQueuedTasks)
     EXPECT_EQ(ran.load(), 200);
 }
 
+TEST(SerialQueueTest, TaskMayReleaseTheLastOwnerOfItsQueue)
+{
+    for (bool inSync : {false, true}) {
+        SCOPED_TRACE(inSync);
+        std::promise<void> lastRan;
+        auto finished = lastRan.get_future();
+        auto queue = std::make_shared<fd::SerialQueue>("owned");
+        auto body = [&lastRan, owner = queue]() mutable {
+            owner->async([&lastRan] { lastRan.set_value(); });  // queued behind this task
+            owner.reset();                                     // the last owner goes here
+        };
+        // Dropped inline in sync() with nothing queued: the caller must not touch freed state.
+        if (inSync) {
+            auto lone = std::make_shared<fd::SerialQueue>("lone");
+            auto* raw = lone.get();
+            raw->sync([owner = std::move(lone)]() mutable { owner.reset(); });
+        }
+        if (inSync) {
+            auto* raw = queue.get();
+            queue.reset();
+            raw->sync(body);
+        } else {
+            queue->async(body);
+            queue.reset();
+        }
+        ASSERT_EQ(finished.wait_for(std::chrono::seconds(10)), std::future_status::ready);
+    }
+}
+
 // Each operation waits until `limit` operations run at once (or every operation has started),
 // so the highest overlap seen is exactly the limit, without timing.
 TEST(OperationQueueTest, RunsAtMostTheMaximumAtOnce)
