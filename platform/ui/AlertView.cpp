@@ -168,6 +168,13 @@ void AlertView::dismissWithClickedButtonIndex(int index, bool animated) {
     }
 }
 
+void AlertView::didMoveToSuperview() {
+    if (superview() || !visible_ || dismissing_) return;
+    visible_ = false;
+    auto& list = shown();
+    list.erase(std::remove(list.begin(), list.end(), this), list.end());
+}
+
 std::vector<AlertView*> AlertView::visibleAlerts() { return shown(); }
 
 void AlertView::layoutSubviews() {

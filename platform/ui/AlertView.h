@@ -68,6 +68,10 @@ public:
 
     void layoutSubviews() override;
 
+protected:
+    // Taken off the screen without a dismissal (by its owner): no longer counts as shown.
+    void didMoveToSuperview() override;
+
 private:
     void rebuild();
     void buttonTapped(int index);

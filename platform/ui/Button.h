@@ -30,6 +30,12 @@ public:
     void setBackgroundImage(std::shared_ptr<Image> image, unsigned state = StateNormal);
     std::shared_ptr<Image> backgroundImage(unsigned state) const;
 
+    // Whether the state has a value of its own (not the normal state's).
+    bool hasOwnTitle(unsigned state) const { return titles_.count(state) > 0; }
+    bool hasOwnTitleColor(unsigned state) const { return titleColors_.count(state) > 0; }
+    bool hasOwnImage(unsigned state) const { return images_.count(state) > 0; }
+    bool hasOwnBackgroundImage(unsigned state) const { return backgrounds_.count(state) > 0; }
+
     std::string currentTitle() const { return title(state()); }
     Color currentTitleColor() const { return titleColor(state()); }
     std::shared_ptr<Image> currentImage() const { return image(state()); }
