@@ -1,6 +1,7 @@
 #include "storage/managers/IMPrivateDatabaseKeeper.h"
 
 #include "storage/managers/IMPrivateDatabaseManageObject.h"
+#include "storage/managers/JobPrivateDBManager.h"
 #include "storage/memory/IMMemMgr.h"
 
 template <class Manager>
@@ -24,3 +25,4 @@ std::shared_ptr<Manager> IMPrivateDatabaseKeeper<Manager>::manager() {
 }
 
 template class IMPrivateDatabaseKeeper<IMPrivateDatabaseManageObject>;
+template class IMPrivateDatabaseKeeper<JobPrivateDBManager>;

@@ -67,6 +67,15 @@ bool IMDataBaseTableProxy::excuteUpdateSqlWithArrParameter(std::string_view sql,
     return ok;
 }
 
+int IMDataBaseTableProxy::excuteUpdateSqlCountingChanges(std::string_view sql, const fd::Value& arguments) {
+    if (!db_) return -1;
+    auto guard = db_->lock();
+    if (!db_->open()) return -1;
+    int changed = db_->executeUpdate(sql, arguments) ? db_->changes() : -1;
+    db_->close();
+    return changed;
+}
+
 bool IMDataBaseTableProxy::excuteUpdateSqlWithDicParameter(std::string_view sql, const fd::Value& arguments) {
     if (!db_) return {};
     auto guard = db_->lock();

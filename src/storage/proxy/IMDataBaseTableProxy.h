@@ -61,6 +61,8 @@ public:
     bool excuteUpdateSqlWithArrParameter(std::string_view sql, const fd::Value& arguments);
     bool excuteUpdateSqlWithDicParameter(std::string_view sql, const fd::Value& arguments);
     bool excuteUpdateSql(std::string_view sql, const fd::Value& arguments = fd::Value::array());
+    // As the array update; the number of rows it changed, or -1 when it failed.
+    int excuteUpdateSqlCountingChanges(std::string_view sql, const fd::Value& arguments);
     std::unique_ptr<SqliteResultSet> excuteQuery(std::string_view sql);
     std::unique_ptr<SqliteResultSet> executeQuery(std::string_view sql, const fd::Value& arguments = fd::Value::array());
     std::unique_ptr<SqliteResultSet> executeQueryWithArgumentsInArray(std::string_view sql, const fd::Value& arguments);

@@ -1,7 +1,7 @@
 #include "storage/tables/customers/IMDataBaseCustomersProxy.h"
 
 #include "foundation/Clock.h"
-#include "foundation/DateFormatter.h"
+#include "base/DateAdditions.h"
 
 #include <algorithm>
 #include <cctype>
@@ -12,7 +12,7 @@ void IMDataBaseCustomerModelObject::initPropertyItem() {
     const std::string empty;
     tel = serverTel = name = initialName = data = type = reserve1 = reserve2 = reserve3 = empty;
     // 24-hour hours: a card made at 14:05 says 14:05.
-    timestamp = fd::DateFormatter("yyyy-MM-dd HH:mm").format(fd::clock().now());
+    timestamp = DateAdditions::dateFormatString(fd::clock().now(), "yyyy-MM-dd HH:mm");
 }
 
 bool IMDataBaseCustomersProxy::usableTel(const OptString& tel) {
