@@ -1,0 +1,117 @@
+#include "base/screen/ButtonAdditions.h"
+#include "base/screen/ColorAdditions.h"
+#include "render/Renderer.h"
+#include "ui/AlertView.h"
+#include "ui/Driver.h"
+#include "ui/Label.h"
+#include "ui/Window.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+
+using ui::Color;
+using ui::Rect;
+
+namespace {
+// Colour at a point (in points) of a picture drawn at scale 2.
+Color at(const ui::Image& img, double x, double y) { return img.pixel(int(x * 2), int(y * 2)).value_or(Color::clear()); }
+bool near(Color a, Color b, double tol = 0.02) {
+    return std::abs(a.r - b.r) < tol && std::abs(a.g - b.g) < tol && std::abs(a.b - b.b) < tol && std::abs(a.a - b.a) < tol;
+}
+// Pixels in a rectangle that differ clearly from `background`.
+int inked(const ui::Image& img, Rect r, Color background) {
+    int n = 0;
+    for (int y = int(r.y() * 2); y < int(r.maxY() * 2); ++y)
+        for (int x = int(r.x() * 2); x < int(r.maxX() * 2); ++x)
+            if (!near(img.pixel(x, y).value_or(Color::clear()), background, 0.2)) ++n;
+    return n;
+}
+}  // namespace
+
+class RenderTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        window = ui::drive::resetForTesting();
+        window->setBackgroundColor(Color::whiteColor());
+    }
+    std::shared_ptr<ui::Window> window;
+};
+
+TEST_F(RenderTest, ScreenWithLabelButtonAndAlert) {
+    auto label = ui::make<ui::Label>(Rect(20, 40, 200, 30));
+    label->setText("招聘信息 Jobs");
+    label->setTextColor(Color::black());
+    auto empty = ui::make<ui::Label>(Rect(20, 80, 200, 30));
+    auto button = ButtonAdditions::imButtonWithYellowColor();
+    button->setFrame(Rect(20, 120, 280, 44));
+    button->setTitle("发布");
+    auto card = ui::make<ui::View>(Rect(20, 200, 100, 60));
+    card->setBackgroundColor(Color::blue());
+    card->layer().setCornerRadius(10);
+    card->layer().setBorderWidth(4);
+    card->layer().setBorderColor(Color::red());
+    window->addSubview(label);
+    window->addSubview(empty);
+    window->addSubview(button);
+    window->addSubview(card);
+
+    auto before = ui::Renderer::render(*window);
+    ASSERT_TRUE(before);
+    EXPECT_EQ(before->pixelWidth(), 640);
+    EXPECT_EQ(before->pixelHeight(), 1136);
+    EXPECT_TRUE(near(at(*before, 300, 10), Color::whiteColor()));
+    EXPECT_GT(inked(*before, label->frame(), Color::whiteColor()), 200);  // text was drawn
+    EXPECT_EQ(inked(*before, empty->frame(), Color::whiteColor()), 0);
+    EXPECT_TRUE(near(at(*before, 25, 125), ColorAdditions::imQvOrangeColor()));
+    EXPECT_GT(inked(*before, Rect(140, 125, 40, 34), ColorAdditions::imQvOrangeColor()), 50);  // white title
+    EXPECT_TRUE(near(at(*before, 70, 230), Color::blue()));
+    EXPECT_TRUE(near(at(*before, 70, 201), Color::red()));    // the border
+    EXPECT_TRUE(near(at(*before, 20.5, 200.5), Color::whiteColor(), 0.1));  // cut by the corner
+
+    auto alert = ui::make<ui::AlertView>("提示", "确定要删除这个职位吗？", std::weak_ptr<ui::AlertViewDelegate>(),
+                                         std::string("取消"), std::vector<std::string>{"确定"});
+    alert->show();
+    auto shot = ui::Renderer::render(*window);
+    // Dimmed white outside the box, the box's panel in the middle, text on it.
+    EXPECT_TRUE(near(at(*shot, 5, 5), Color::white(0.6)));
+    EXPECT_TRUE(near(at(*shot, 70, 210), Color{0, 0, 0.6, 1}));  // the card, dimmed
+    Rect box = ui::drive::frameInWindow(*ui::drive::findByText(*alert, "确定要删除这个职位吗？"));
+    EXPECT_GT(inked(*shot, box, Color::white(0.97)), 100);
+    ui::View* ok = ui::drive::findByText(*alert, "确定");
+    EXPECT_TRUE(near(at(*shot, ui::drive::frameInWindow(*ok).x() + 3, ui::drive::frameInWindow(*ok).y() + 3), Color::white(0.97)));
+
+    std::string dir = ::testing::TempDir() + "/render-test";
+    std::filesystem::create_directories(dir);
+    ASSERT_TRUE(ui::Renderer::writePNG(*window, dir + "/screen.png"));
+    auto back = ui::Image::fromFile(dir + "/screen.png");
+    ASSERT_TRUE(back);
+    EXPECT_EQ(back->pixelWidth(), 640);
+    EXPECT_TRUE(near(*back->pixel(10, 10), Color::white(0.6)));
+    EXPECT_FALSE(ui::Renderer::writePNG(*window, dir + "/no/such/folder/x.png"));
+
+    setenv("TESSEL_SCREENSHOT_DIR", dir.c_str(), 1);
+    EXPECT_EQ(ui::Renderer::saveScreenshotIfRequested(*window, "alert"), dir + "/alert.png");
+    EXPECT_TRUE(std::filesystem::exists(dir + "/alert.png"));
+    unsetenv("TESSEL_SCREENSHOT_DIR");
+    EXPECT_EQ(ui::Renderer::saveScreenshotIfRequested(*window, "alert2"), "");
+}
+
+TEST_F(RenderTest, AnimationsAreCaughtMidWayAndMissingImagesShowGrey) {
+    auto v = ui::make<ui::View>(Rect(0, 0, 100, 100));
+    v->setBackgroundColor(Color::black());
+    window->addSubview(v);
+    ui::View::animate(1.0, 0, ui::AnimationCurve::Linear, [&] { v->setAlpha(0); });
+    ui::drive::advance(0.5);
+    EXPECT_TRUE(near(at(*ui::Renderer::render(*window), 50, 50), Color::white(0.5)));
+    ui::drive::advance(0.5);
+    EXPECT_TRUE(near(at(*ui::Renderer::render(*window), 50, 50), Color::whiteColor()));
+
+    auto missing = ui::make<ui::ImageView>(Rect(200, 200, 50, 50));
+    missing->setImage(ui::Image::named("no_such_image_anywhere"));
+    window->addSubview(missing);
+    Color c = at(*ui::Renderer::render(*window), 225, 225);
+    EXPECT_LT(c.r, 0.95);
+    EXPECT_NEAR(c.r, c.b, 0.01);  // neutral
+}
