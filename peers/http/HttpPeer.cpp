@@ -74,8 +74,11 @@ struct HttpPeer::State {
         HttpReply reply;
         bool found = false;
         Handler handler;
+        uint64_t generation = 0;
         {
             std::lock_guard lock(mutex);
+            // A release from now on frees this request, even before it starts waiting.
+            generation = releaseGeneration;
             requests.push_back(exchange);
             if (Route* route = findRoute(exchange.method, exchange.path)) {
                 if (!route->oneShot.empty()) {
@@ -99,7 +102,6 @@ struct HttpPeer::State {
 
         if (reply.hold) {
             std::unique_lock lock(mutex);
-            uint64_t generation = releaseGeneration;
             changed.wait(lock, [&] { return stopping || releaseGeneration != generation; });
         }
         if (reply.delaySeconds > 0) {

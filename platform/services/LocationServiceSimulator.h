@@ -1,0 +1,41 @@
+#pragma once
+
+#include "services/LocationService.h"
+#include "services/LocationServiceGeoCoder.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace fd {
+
+// What the local location services report: tests and the app's demo mode set the fixes,
+// failures and geocoding answers here. Main thread only.
+class LocationServiceSimulator {
+public:
+    static LocationServiceSimulator& shared();
+
+    // Reports a position to every started location service.
+    void reportLocation(double latitude, double longitude, bool updating = false);
+    void reportFailure(int code);
+    // Answers every pending reverse geocoding.
+    void answerReverseGeoCode(const std::string& address, int errorCode = 0);
+    // Makes the next reverse geocodings refuse to start.
+    void setGeoCodeRefuses(bool refuses) { refuses_ = refuses; }
+    bool geoCodeRefuses() const { return refuses_; }
+
+    size_t runningServiceCount() const;
+    void reset();
+
+private:
+    friend class LocationService;
+    friend class GeoCodeSearch;
+    void add(const std::shared_ptr<LocationService>& service);
+    void add(const std::shared_ptr<GeoCodeSearch>& search);
+
+    std::vector<std::weak_ptr<LocationService>> services_;
+    std::vector<std::weak_ptr<GeoCodeSearch>> searches_;
+    bool refuses_ = false;
+};
+
+}  // namespace fd
