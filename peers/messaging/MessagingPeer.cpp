@@ -1,0 +1,616 @@
+#include "peers/messaging/MessagingPeer.h"
+
+#include "foundation/Clock.h"
+#include "wire/user.pb.h"
+#include "wire/vip.pb.h"
+
+#include <arpa/inet.h>
+#include <cerrno>
+#include <chrono>
+#include <condition_variable>
+#include <cstring>
+#include <deque>
+#include <fcntl.h>
+#include <mutex>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <poll.h>
+#include <sys/eventfd.h>
+#include <sys/socket.h>
+#include <thread>
+#include <unistd.h>
+
+namespace peer {
+
+namespace {
+
+constexpr int kHeaderLength = 48;
+constexpr uint32_t kMagic = 0x20110708;
+
+void put32(std::string& out, uint32_t v) {
+    out.push_back(static_cast<char>(v >> 24));
+    out.push_back(static_cast<char>(v >> 16));
+    out.push_back(static_cast<char>(v >> 8));
+    out.push_back(static_cast<char>(v));
+}
+
+uint32_t get32(const char* p) {
+    auto b = [&](int i) { return static_cast<uint32_t>(static_cast<uint8_t>(p[i])); };
+    return (b(0) << 24) | (b(1) << 16) | (b(2) << 8) | b(3);
+}
+
+std::string xmlEscape(const std::string& text) {
+    std::string out;
+    for (char c : text) {
+        switch (c) {
+            case '&': out += "&amp;"; break;
+            case '<': out += "&lt;"; break;
+            case '>': out += "&gt;"; break;
+            case '"': out += "&quot;"; break;
+            default: out.push_back(c);
+        }
+    }
+    return out;
+}
+
+}  // namespace
+
+struct MessagingPeer::State {
+    struct Connection {
+        int fd = -1;
+        int index = 0;
+        std::string in;
+        std::string out;
+    };
+
+    mutable std::mutex mutex;
+    mutable std::condition_variable changed;
+    std::vector<ReceivedPacket> received;
+    int accepted = 0;
+    int open = 0;
+
+    // Script (guarded by mutex).
+    uint32_t loginCode = 200000;
+    uint64_t loginUid = 0;
+    std::string loginName;
+    uint32_t queryCode = 200000;
+    std::map<uint64_t, std::string> names;
+    uint32_t sendTmpCode = 0;
+    std::optional<uint32_t> sendTmpStamp;
+    uint32_t remindCount = 0, recommendCount = 0;
+    std::deque<OfflinePageScript> pages;
+    bool silent = false;
+    std::map<std::pair<std::string, std::string>, int> silenced;
+
+    // Peer thread.
+    int listenFd = -1;
+    int wakeFd = -1;
+    int port = -1;
+    bool running = false;
+    std::thread thread;
+    std::deque<std::function<void()>> tasks;  // guarded by mutex
+    std::vector<Connection> connections;      // peer thread only
+
+    void wake() {
+        uint64_t one = 1;
+        ssize_t rc = ::write(wakeFd, &one, sizeof one);
+        (void)rc;
+    }
+
+    void post(std::function<void()> task) {
+        {
+            std::lock_guard lock(mutex);
+            if (!running) return;
+            tasks.push_back(std::move(task));
+        }
+        wake();
+    }
+
+    void run() {
+        for (;;) {
+            std::deque<std::function<void()>> todo;
+            {
+                std::lock_guard lock(mutex);
+                if (!running) break;
+                todo.swap(tasks);
+            }
+            for (auto& task : todo) task();
+
+            std::vector<pollfd> fds;
+            fds.push_back({listenFd, POLLIN, 0});
+            fds.push_back({wakeFd, POLLIN, 0});
+            for (auto& c : connections)
+                fds.push_back({c.fd, static_cast<short>(POLLIN | (c.out.empty() ? 0 : POLLOUT)), 0});
+            int n = ::poll(fds.data(), fds.size(), 1000);
+            if (n < 0 && errno != EINTR) break;
+            if (n <= 0) continue;
+            if (fds[1].revents & POLLIN) {
+                uint64_t value;
+                ssize_t rc = ::read(wakeFd, &value, sizeof value);
+                (void)rc;
+            }
+            if (fds[0].revents & POLLIN) acceptAll();
+            std::vector<int> closed;
+            for (size_t i = 2; i < fds.size(); ++i) {
+                auto* c = find(fds[i].fd);
+                if (!c) continue;
+                if (fds[i].revents & (POLLIN | POLLHUP | POLLERR)) {
+                    if (!readFrom(*c)) {
+                        closed.push_back(c->fd);
+                        continue;
+                    }
+                }
+                if (fds[i].revents & POLLOUT) {
+                    if (!flush(*c)) closed.push_back(c->fd);
+                }
+            }
+            for (int fd : closed) close(fd);
+        }
+        for (auto& c : connections) ::close(c.fd);
+        connections.clear();
+    }
+
+    Connection* find(int fd) {
+        for (auto& c : connections)
+            if (c.fd == fd) return &c;
+        return nullptr;
+    }
+
+    void acceptAll() {
+        for (;;) {
+            int fd = ::accept4(listenFd, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
+            if (fd < 0) return;
+            int one = 1;
+            ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
+            Connection c;
+            c.fd = fd;
+            {
+                std::lock_guard lock(mutex);
+                c.index = ++accepted;
+                ++open;
+            }
+            changed.notify_all();
+            connections.push_back(std::move(c));
+        }
+    }
+
+    void close(int fd) {
+        for (auto it = connections.begin(); it != connections.end(); ++it) {
+            if (it->fd != fd) continue;
+            ::close(it->fd);
+            connections.erase(it);
+            {
+                std::lock_guard lock(mutex);
+                --open;
+            }
+            changed.notify_all();
+            return;
+        }
+    }
+
+    void closeAll() {
+        while (!connections.empty()) close(connections.front().fd);
+    }
+
+    bool readFrom(Connection& c) {
+        char chunk[64 * 1024];
+        for (;;) {
+            ssize_t n = ::recv(c.fd, chunk, sizeof chunk, 0);
+            if (n > 0) {
+                c.in.append(chunk, static_cast<size_t>(n));
+                continue;
+            }
+            if (n == 0) return false;
+            if (errno == EINTR) continue;
+            if (errno == EAGAIN || errno == EWOULDBLOCK) break;
+            return false;
+        }
+        size_t pos = 0;
+        while (c.in.size() - pos >= kHeaderLength) {
+            const char* h = c.in.data() + pos;
+            if (get32(h + 4) != kMagic) return false;  // a client that breaks framing is cut
+            auto length = static_cast<int32_t>(get32(h + 20));
+            if (length < 0) return false;
+            if (c.in.size() - pos < kHeaderLength + static_cast<size_t>(length)) break;
+            ReceivedPacket p;
+            p.time = fd::clock().now();
+            p.connection = c.index;
+            p.headerCmd = static_cast<int32_t>(get32(h + 8));
+            p.orgLen = length;
+            p.header.assign(h, kHeaderLength);
+            p.body.assign(h + kHeaderLength, static_cast<size_t>(length));
+            p.envelopeComplete = p.envelope.ParseFromString(p.body);
+            pos += kHeaderLength + static_cast<size_t>(length);
+            answer(c, p);
+            {
+                std::lock_guard lock(mutex);
+                received.push_back(std::move(p));
+            }
+            changed.notify_all();
+        }
+        c.in.erase(0, pos);
+        return flush(c);
+    }
+
+    bool flush(Connection& c) {
+        while (!c.out.empty()) {
+            ssize_t n = ::send(c.fd, c.out.data(), c.out.size(), MSG_NOSIGNAL);
+            if (n > 0) {
+                c.out.erase(0, static_cast<size_t>(n));
+                continue;
+            }
+            if (n < 0 && errno == EINTR) continue;
+            if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) return true;
+            return false;
+        }
+        return true;
+    }
+
+    static void reply(Connection& c, const ReceivedPacket& p, uint32_t code, const std::string& body) {
+        CProtocolServerResp resp;
+        resp.set_cmd(p.envelope.cmd());
+        resp.set_sub_cmd(p.envelope.sub_cmd());
+        resp.set_seq(p.envelope.seq());
+        resp.set_code(code);
+        resp.set_type(PACK_TYPE_REPLY);
+        resp.set_protocol_content(body);
+        c.out += MessagingPeer::packet(p.headerCmd, resp.SerializeAsString());
+    }
+
+    void answer(Connection& c, const ReceivedPacket& p) {
+        // Keep-alive and logout carry no envelope to answer.
+        if (p.headerCmd == 3 || p.headerCmd == 5) return;
+        std::unique_lock lock(mutex);
+        if (silent) return;
+        auto key = std::make_pair(p.envelope.cmd(), p.envelope.sub_cmd());
+        auto it = silenced.find(key);
+        if (it != silenced.end() && it->second > 0) {
+            if (--it->second == 0) silenced.erase(it);
+            return;
+        }
+        if (p.headerCmd == 4) {
+            CUserLoginResp body;
+            body.set_uid(loginUid);
+            body.set_username(loginName);
+            uint32_t code = loginCode;
+            lock.unlock();
+            reply(c, p, code, body.SerializeAsString());
+            return;
+        }
+        const auto& cmd = p.envelope.cmd();
+        const auto& sub = p.envelope.sub_cmd();
+        if (cmd == "msg" && sub == "get_offline_msg") {
+            OfflinePageScript page;
+            if (!pages.empty()) {
+                page = std::move(pages.front());
+                pages.pop_front();
+            }
+            lock.unlock();
+            CMsgGetOfflineMsgResp body;
+            for (const auto& envelope : page.envelopes) {
+                auto* data = body.add_msgs();
+                std::string bytes = envelope.SerializeAsString();
+                data->set_msg_len(static_cast<uint32_t>(bytes.size()));
+                data->set_msg_body(bytes);
+            }
+            body.set_last_msg_time(page.lastMsgTime);
+            body.set_last_msg_id(page.lastMsgId);
+            reply(c, p, page.code, body.SerializeAsString());
+        } else if (cmd == "user" && sub == "query") {
+            CUserQueryReq req;
+            req.ParseFromString(p.envelope.protocol_content());
+            CUserQueryResp body;
+            for (uint64_t uid : req.query_uids()) {
+                auto* result = body.add_user_results();
+                result->set_uid(uid);
+                for (uint32_t field : req.query_fields()) {
+                    auto* value = result->add_field_results();
+                    value->set_field(field);
+                    if (field == 2) {
+                        auto name = names.find(uid);
+                        value->set_info_value(name != names.end() ? name->second : "user" + std::to_string(uid));
+                    } else if (field == 27) {
+                        value->set_info_value("1");
+                    } else {
+                        value->set_info_value("0");
+                    }
+                }
+            }
+            uint32_t code = queryCode;
+            lock.unlock();
+            reply(c, p, code, body.SerializeAsString());
+        } else if (cmd == "msg" && sub == "send_tmp") {
+            CMsgSendTmpResp body;
+            body.set_msg_time_stamp(sendTmpStamp.value_or(static_cast<uint32_t>(fd::clock().now())));
+            uint32_t code = sendTmpCode;
+            lock.unlock();
+            reply(c, p, code, body.SerializeAsString());
+        } else if (cmd == "vip" && sub == "get_recommend_count") {
+            CGetRecommendCountResp body;
+            body.set_remind_count(remindCount);
+            body.set_recommend_count(recommendCount);
+            lock.unlock();
+            reply(c, p, 0, body.SerializeAsString());
+        } else {
+            lock.unlock();
+            reply(c, p, 0, std::string());
+        }
+    }
+
+    void broadcast(const std::string& bytes) {
+        std::vector<int> closed;
+        for (auto& c : connections) {
+            c.out += bytes;
+            if (!flush(c)) closed.push_back(c.fd);
+        }
+        for (int fd : closed) close(fd);
+    }
+};
+
+MessagingPeer::MessagingPeer() : state_(std::make_shared<State>()) {}
+
+MessagingPeer::~MessagingPeer() { stop(); }
+
+int MessagingPeer::start(int port) {
+    auto& s = *state_;
+    if (s.running) return s.port;
+    int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+    if (fd < 0) return -1;
+    int one = 1;
+    ::setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &one, sizeof one);
+    sockaddr_in addr{};
+    addr.sin_family = AF_INET;
+    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    addr.sin_port = htons(static_cast<uint16_t>(port));
+    if (::bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0 || ::listen(fd, 16) != 0) {
+        ::close(fd);
+        return -1;
+    }
+    socklen_t len = sizeof addr;
+    ::getsockname(fd, reinterpret_cast<sockaddr*>(&addr), &len);
+    s.listenFd = fd;
+    s.wakeFd = ::eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
+    s.port = ntohs(addr.sin_port);
+    s.running = true;
+    s.thread = std::thread([state = state_] { state->run(); });
+    return s.port;
+}
+
+void MessagingPeer::stop() {
+    auto& s = *state_;
+    {
+        std::lock_guard lock(s.mutex);
+        if (!s.running) return;
+        s.running = false;
+    }
+    s.wake();
+    if (s.thread.joinable()) s.thread.join();
+    ::close(s.listenFd);
+    ::close(s.wakeFd);
+    s.listenFd = s.wakeFd = -1;
+    std::lock_guard lock(s.mutex);
+    s.open = 0;
+}
+
+int MessagingPeer::port() const { return state_->port; }
+
+void MessagingPeer::setLoginCode(uint32_t code) {
+    std::lock_guard lock(state_->mutex);
+    state_->loginCode = code;
+}
+
+void MessagingPeer::setLoginUser(uint64_t uid, std::string username) {
+    std::lock_guard lock(state_->mutex);
+    state_->loginUid = uid;
+    state_->loginName = std::move(username);
+}
+
+void MessagingPeer::setQueryCode(uint32_t code) {
+    std::lock_guard lock(state_->mutex);
+    state_->queryCode = code;
+}
+
+void MessagingPeer::setDisplayName(uint64_t uid, std::string name) {
+    std::lock_guard lock(state_->mutex);
+    state_->names[uid] = std::move(name);
+}
+
+void MessagingPeer::setSendTmpCode(uint32_t code) {
+    std::lock_guard lock(state_->mutex);
+    state_->sendTmpCode = code;
+}
+
+void MessagingPeer::setSendTmpTimeStamp(uint32_t stamp) {
+    std::lock_guard lock(state_->mutex);
+    state_->sendTmpStamp = stamp;
+}
+
+void MessagingPeer::setRecommendCounts(uint32_t remind, uint32_t recommend) {
+    std::lock_guard lock(state_->mutex);
+    state_->remindCount = remind;
+    state_->recommendCount = recommend;
+}
+
+void MessagingPeer::enqueueOfflinePage(OfflinePageScript page) {
+    std::lock_guard lock(state_->mutex);
+    state_->pages.push_back(std::move(page));
+}
+
+CProtocolServerResp MessagingPeer::chatEnvelope(const std::string& subCmd, const CMsgPBContent& message) {
+    CProtocolServerResp resp;
+    resp.set_cmd("msg");
+    resp.set_sub_cmd(subCmd);
+    resp.set_type(PACK_TYPE_PUSH);
+    resp.set_protocol_content(message.SerializeAsString());
+    return resp;
+}
+
+CProtocolServerResp MessagingPeer::systemEnvelope(const CPushMsgPBContent& message) {
+    CProtocolServerResp resp;
+    resp.set_cmd("msg");
+    resp.set_sub_cmd("push_notify");
+    resp.set_type(PACK_TYPE_PUSH);
+    resp.set_protocol_content(message.SerializeAsString());
+    return resp;
+}
+
+void MessagingPeer::setSilent(bool silent) {
+    std::lock_guard lock(state_->mutex);
+    state_->silent = silent;
+}
+
+void MessagingPeer::silenceNext(const std::string& cmd, const std::string& subCmd, int count) {
+    std::lock_guard lock(state_->mutex);
+    state_->silenced[{cmd, subCmd}] += count;
+}
+
+void MessagingPeer::pushEnvelope(const CProtocolServerResp& envelope, int32_t headerCmd) {
+    std::string bytes = packet(headerCmd, envelope.SerializeAsString());
+    state_->post([state = state_.get(), bytes] { state->broadcast(bytes); });
+}
+
+void MessagingPeer::pushChat(const CMsgPBContent& message, bool temporary) {
+    pushEnvelope(chatEnvelope(temporary ? "tmp_notify" : "notify", message));
+}
+
+void MessagingPeer::pushAckTmpNotify(const CMsgAckContent& ack) {
+    CProtocolServerResp resp;
+    resp.set_cmd("msg");
+    resp.set_sub_cmd("ack_tmp_notify");
+    resp.set_type(PACK_TYPE_PUSH);
+    resp.set_protocol_content(ack.SerializeAsString());
+    pushEnvelope(resp);
+}
+
+void MessagingPeer::pushSystemMessage(const CPushMsgPBContent& message) { pushEnvelope(systemEnvelope(message)); }
+
+void MessagingPeer::pushRemind(const CWebRemindContent& remind) {
+    CProtocolServerResp resp;
+    resp.set_cmd("web");
+    resp.set_sub_cmd("remind_notify");
+    resp.set_type(PACK_TYPE_PUSH);
+    resp.set_protocol_content(remind.SerializeAsString());
+    pushEnvelope(resp);
+}
+
+void MessagingPeer::pushKickout() {
+    CProtocolServerResp resp;
+    resp.set_cmd("user");
+    resp.set_sub_cmd("kickout");
+    resp.set_type(PACK_TYPE_PUSH);
+    pushEnvelope(resp);
+}
+
+void MessagingPeer::pushChatBurst(uint64_t from, uint64_t to, uint64_t firstId, size_t count) {
+    state_->post([state = state_.get(), from, to, firstId, count] {
+        std::string bytes;
+        CMsgPBContent message;
+        message.set_from_uid(from);
+        message.set_to_uid(to);
+        message.set_msg_type(1);
+        message.set_from_source_type(2);
+        for (size_t i = 0; i < count; ++i) {
+            uint64_t id = firstId + i;
+            message.set_msg_id(id);
+            message.set_time(1700000000 + i);
+            message.set_time32(static_cast<uint32_t>(1700000000 + i));
+            message.set_msg_data("<?xml version=\"1.0\"?><msg n=\"peer\"><text c=\"burst " + std::to_string(id) +
+                                 "\"/></msg>");
+            bytes += packet(2, chatEnvelope("notify", message).SerializeAsString());
+            if (bytes.size() > 256 * 1024) {
+                state->broadcast(bytes);
+                bytes.clear();
+            }
+        }
+        if (!bytes.empty()) state->broadcast(bytes);
+    });
+}
+
+void MessagingPeer::sendRaw(const std::string& bytes) {
+    state_->post([state = state_.get(), bytes] { state->broadcast(bytes); });
+}
+
+std::string MessagingPeer::packet(int32_t headerCmd, const std::string& body) {
+    std::string out;
+    out.reserve(kHeaderLength + body.size());
+    auto length = static_cast<uint32_t>(body.size());
+    put32(out, 2);
+    put32(out, kMagic);
+    put32(out, static_cast<uint32_t>(headerCmd));
+    put32(out, 0);
+    out += std::string("\x05\x01\x01\x01", 4);
+    put32(out, length);
+    put32(out, length);
+    put32(out, length);
+    put32(out, 2);
+    put32(out, 0);
+    put32(out, 1);
+    put32(out, 4);
+    out += body;
+    return out;
+}
+
+void MessagingPeer::cutConnections() {
+    state_->post([state = state_.get()] { state->closeAll(); });
+}
+
+std::vector<ReceivedPacket> MessagingPeer::packets() const {
+    std::lock_guard lock(state_->mutex);
+    return state_->received;
+}
+
+std::vector<ReceivedPacket> MessagingPeer::packetsOf(const std::string& cmd, const std::string& subCmd) const {
+    std::vector<ReceivedPacket> out;
+    std::lock_guard lock(state_->mutex);
+    for (const auto& p : state_->received)
+        if (p.is(cmd, subCmd)) out.push_back(p);
+    return out;
+}
+
+std::vector<ReceivedPacket> MessagingPeer::packetsWithHeaderCmd(int32_t headerCmd) const {
+    std::vector<ReceivedPacket> out;
+    std::lock_guard lock(state_->mutex);
+    for (const auto& p : state_->received)
+        if (p.headerCmd == headerCmd) out.push_back(p);
+    return out;
+}
+
+size_t MessagingPeer::packetCount() const {
+    std::lock_guard lock(state_->mutex);
+    return state_->received.size();
+}
+
+void MessagingPeer::clearPackets() {
+    std::lock_guard lock(state_->mutex);
+    state_->received.clear();
+}
+
+int MessagingPeer::acceptedConnections() const {
+    std::lock_guard lock(state_->mutex);
+    return state_->accepted;
+}
+
+int MessagingPeer::openConnections() const {
+    std::lock_guard lock(state_->mutex);
+    return state_->open;
+}
+
+bool MessagingPeer::waitUntil(const std::function<bool()>& cond, double realTimeoutSeconds) const {
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(realTimeoutSeconds);
+    for (;;) {
+        if (cond()) return true;
+        if (std::chrono::steady_clock::now() >= deadline) return false;
+        std::unique_lock lock(state_->mutex);
+        state_->changed.wait_for(lock, std::chrono::milliseconds(10));
+    }
+}
+
+std::string MessagingPeer::serverListXml(const std::vector<std::pair<std::string, int>>& servers) {
+    std::string xml = "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<config><servers>";
+    for (const auto& [ip, port] : servers)
+        xml += "<server><ip>" + xmlEscape(ip) + "</ip><port>" + std::to_string(port) + "</port></server>";
+    xml += "</servers></config>\n";
+    return xml;
+}
+
+}  // namespace peer

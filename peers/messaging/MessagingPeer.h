@@ -1,0 +1,118 @@
+#pragma once
+
+#include "wire/im_base.pb.h"
+#include "wire/msg.pb.h"
+#include "wire/web.pb.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace peer {
+
+// One packet the peer received, with the clock time (fd::clock()) it arrived at.
+struct ReceivedPacket {
+    double time = 0;
+    int connection = 0;  // 1 for the first accepted connection, then 2, ...
+    int32_t headerCmd = 0;
+    int32_t orgLen = 0;
+    std::string header;  // the 48 header bytes as received
+    std::string body;
+    CProtocolClientReq envelope;  // parsed from body (empty for keep-alive and logout)
+    bool envelopeComplete = true;
+
+    const std::string& cmd() const { return envelope.cmd(); }
+    const std::string& subCmd() const { return envelope.sub_cmd(); }
+    bool is(const std::string& c, const std::string& s) const { return cmd() == c && subCmd() == s; }
+};
+
+// One scripted page of kept messages for "msg"/"get_offline_msg".
+struct OfflinePageScript {
+    std::vector<CProtocolServerResp> envelopes;
+    uint64_t lastMsgTime = 0;
+    uint64_t lastMsgId = 0;
+    uint32_t code = 0;
+};
+
+// A local messaging server that speaks the connection's protocol on 127.0.0.1: it frames
+// packets behind the 48-byte header, answers the login (code settable, 200000 by default),
+// offline pages from a script, user queries, chat sends and acknowledgements, pushes chat
+// messages, reminders, system notices and kick-outs on command, can stay silent, cut the
+// connection or send garbage, and records every packet. Runs on a thread of its own; every
+// member is safe to call from any thread.
+class MessagingPeer {
+public:
+    MessagingPeer();
+    ~MessagingPeer();
+    MessagingPeer(const MessagingPeer&) = delete;
+    MessagingPeer& operator=(const MessagingPeer&) = delete;
+
+    // Listens on 127.0.0.1 (port 0 picks one); the port, or -1 on failure.
+    int start(int port = 0);
+    void stop();
+    int port() const;
+
+    // Login answers.
+    void setLoginCode(uint32_t code);
+    void setLoginUser(uint64_t uid, std::string username);
+    // User queries: the code of the reply and the display names (field 2) by user id.
+    void setQueryCode(uint32_t code);
+    void setDisplayName(uint64_t uid, std::string name);
+    // Chat sends: the code of the reply and the server time stamp it carries.
+    void setSendTmpCode(uint32_t code);
+    void setSendTmpTimeStamp(uint32_t stamp);
+    void setRecommendCounts(uint32_t remind, uint32_t recommend);
+
+    // Offline pages are answered in the order queued; an empty page once none is left.
+    void enqueueOfflinePage(OfflinePageScript page);
+    // Kept messages as the server stores them.
+    static CProtocolServerResp chatEnvelope(const std::string& subCmd, const CMsgPBContent& message);
+    static CProtocolServerResp systemEnvelope(const CPushMsgPBContent& message);
+
+    // Silence: answer nothing at all, or leave the next `count` requests of a pair unanswered.
+    void setSilent(bool silent);
+    void silenceNext(const std::string& cmd, const std::string& subCmd, int count = 1);
+
+    // Pushes (envelope type 3, header command 2) to every open connection.
+    void pushChat(const CMsgPBContent& message, bool temporary = false);
+    void pushAckTmpNotify(const CMsgAckContent& ack);
+    void pushSystemMessage(const CPushMsgPBContent& message);
+    void pushRemind(const CWebRemindContent& remind);
+    void pushKickout();
+    void pushEnvelope(const CProtocolServerResp& envelope, int32_t headerCmd = 2);
+    // `count` chat messages to `to` from `from`, ids firstId, firstId + 1, ..., built and
+    // written as fast as the peer can.
+    void pushChatBurst(uint64_t from, uint64_t to, uint64_t firstId, size_t count);
+    // Raw bytes to every open connection (garbage, split packets, ...).
+    void sendRaw(const std::string& bytes);
+    // A whole packet: header with this command and body length, then the body.
+    static std::string packet(int32_t headerCmd, const std::string& body);
+
+    // Closes every open connection.
+    void cutConnections();
+
+    std::vector<ReceivedPacket> packets() const;
+    std::vector<ReceivedPacket> packetsOf(const std::string& cmd, const std::string& subCmd) const;
+    std::vector<ReceivedPacket> packetsWithHeaderCmd(int32_t headerCmd) const;
+    size_t packetCount() const;
+    void clearPackets();
+    int acceptedConnections() const;
+    int openConnections() const;
+    // Waits in real time until cond() holds; false on time-out.
+    bool waitUntil(const std::function<bool()>& cond, double realTimeoutSeconds = 10) const;
+
+    // The server list file that names this peer (and any further entries).
+    static std::string serverListXml(const std::vector<std::pair<std::string, int>>& servers);
+
+private:
+    struct State;
+    std::shared_ptr<State> state_;
+};
+
+}  // namespace peer

@@ -1,0 +1,22 @@
+#include "connection/chat/ChatBodyInfo.h"
+
+#include "foundation/XmlDocument.h"
+
+ChatBodyInfo ChatBodyInfo::read(const std::string& xml) {
+    ChatBodyInfo info;
+    auto doc = fd::XmlDocument::parse(xml);
+    if (!doc) return info;
+    info.parsed = true;
+    const auto& root = doc->root();
+    info.showName = root.attributeOr("n");
+    info.tid = root.attributeOr("tid");
+    if (const auto* bell = root.firstChild("bell")) {
+        info.isCard = true;
+        auto children = bell->children();
+        if (!children.empty()) {
+            info.cardType = children.front()->attributeOr("type");
+            info.cardText = children.front()->attributeOr("c");
+        }
+    }
+    return info;
+}

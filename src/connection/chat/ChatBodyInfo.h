@@ -1,0 +1,18 @@
+#pragma once
+
+#include <optional>
+#include <string>
+
+// What the connection reads of a chat message body (the chat side owns the full grammar):
+// the sender's name on the root ("n"), and for a business card ("bell") the card's "type"
+// and "c" taken from its first child element.
+struct ChatBodyInfo {
+    bool parsed = false;
+    std::string showName;
+    bool isCard = false;
+    std::string cardType;
+    std::string cardText;
+    std::string tid;  // root attribute "tid" (system message bodies)
+
+    static ChatBodyInfo read(const std::string& xml);
+};

@@ -1,0 +1,273 @@
+#include "connection/push/IMNotifyProxy.h"
+
+#include "base/IMUtility.h"
+#include "connection/chat/ChatBodyInfo.h"
+#include "connection/chat/MessageSplitter.h"
+#include "connection/manager/IMSocketManager.h"
+#include "connection/push/IMNotifyManager.h"
+#include "foundation/Clock.h"
+#include "foundation/NotificationCenter.h"
+#include "foundation/SoundPlayer.h"
+#include "storage/managers/IMPrivateDatabaseManageObject.h"
+#include "storage/memory/IMMemMgr.h"
+#include "storage/tables/accounts/IMDataBaseLocalUserModelObject.h"
+#include "storage/tables/chat/IMContactsTableProxy.h"
+#include "storage/tables/chat/IMDBMsgLogTableProxy.h"
+#include "storage/tables/notices/IMDBUserRecTableProxy.h"
+#include "storage/tables/notices/IMDataRemindMsgModelObject.h"
+#include "storage/tables/notices/IMDataRemindMsgProxy.h"
+#include "storage/tables/notices/IMDataSystemMsgModelObject.h"
+#include "storage/tables/notices/IMDataSystemMsgProxy.h"
+
+#include <cstdlib>
+
+namespace {
+
+std::string visitorName(const std::string& uid) {
+    return "访客" + (uid.size() < 9 ? uid : uid.substr(uid.size() - 8));
+}
+
+
+}  // namespace
+
+IMNotifyProxy& IMNotifyProxy::sharedInstance() {
+    static std::shared_ptr<IMNotifyProxy> instance = [] {
+        std::shared_ptr<IMNotifyProxy> proxy(new IMNotifyProxy());
+        proxy->start();
+        return proxy;
+    }();
+    return *instance;
+}
+
+void IMNotifyProxy::start() {
+    auto& dispatcher = IMNotifyManager::sharedInstance();
+    auto self = shared_from_this();
+    dispatcher.delegateRemindMsg = self;
+    dispatcher.delegateSystemMsg = self;
+    dispatcher.delegateUserMsg = self;
+    dispatcher.delegateKickoutMsg = self;
+}
+
+std::shared_ptr<IMPrivateDatabaseManageObject> IMNotifyProxy::database() {
+    // One manager per logged-in user; a new login gets a new one.
+    int64_t uid = IMMemMgr::sharedInstance().uid_64();
+    if (!database_ || database_->userId() != uid) database_ = IMPrivateDatabaseManageObject::create();
+    return database_;
+}
+
+ChatStoreResult IMNotifyProxy::msgFromUser(const IMMessageModel& message) {
+    SaveResult saved = saveMsgToDB(message, true);
+    if (saved.result == ChatStoreResult::Stored && saved.row && saved.row->isrecrived) notifyMsgLog();
+    return saved.result;
+}
+
+IMNotifyProxy::SaveResult IMNotifyProxy::saveMsgToDB(const IMMessageModel& message, bool notify) {
+    SaveResult saved;
+    int64_t self = IMMemMgr::sharedInstance().uid_64();
+    // Only this user's own conversations are stored.
+    if (self <= 0 || (message.toUid != self && message.fromUid != self)) {
+        saved.result = ChatStoreResult::Dropped;
+        return saved;
+    }
+    auto db = database();
+    if (!db->msgLogProxy || !db->contactsProxy) return saved;
+
+    ChatBodyInfo body = ChatBodyInfo::read(message.msgData);
+    if (body.isCard && body.cardType == "21") {
+        auto rec = std::make_shared<IMDBUserRecModelObject>();
+        rec->fromuid = std::to_string(message.fromUid);
+        rec->showname = body.showName;
+        rec->message = body.cardText;
+        rec->msgxml = message.msgData;
+        rec->time = message.time;
+        bool ok = db->userRecProxy && db->userRecProxy->addUserRec(*rec);
+        fd::NotificationCenter::defaultCenter().post(kIMNotifyUserRecMsgDidReceived, rec.get());
+        saved.result = ok ? ChatStoreResult::Stored : ChatStoreResult::Failed;
+        return saved;
+    }
+
+    bool received = message.fromUid != self;
+    int64_t partner = received ? message.fromUid : message.toUid;
+    std::string partnerText = std::to_string(partner);
+    std::string msgidText = std::to_string(message.msgId);
+    if (db->msgLogProxy->isExistsMsg(partnerText, msgidText, received)) {
+        saved.result = ChatStoreResult::Duplicate;
+        return saved;
+    }
+
+    std::string name = !message.to_name.empty() ? message.to_name : body.showName;
+    IMDataBaseContactObject contact;
+    contact.uid = partnerText;
+    contact.account = name.empty() ? visitorName(partnerText) : name;
+    contact.time_contacts = fd::clock().now();
+    // A contact that cannot be stored does not cost the message.
+    db->contactsProxy->addContactUser(contact);
+
+    std::vector<std::string> parts = MessageSplitter::spliteMsgFromXmlString(message.msgData);
+    int64_t msgid = message.msgId;
+    std::shared_ptr<IMDBMsgLogObject> row;
+    for (size_t i = 0; i < parts.size(); ++i) {
+        msgid += static_cast<int64_t>(i);
+        row = std::make_shared<IMDBMsgLogObject>();
+        row->uid = partnerText;
+        row->msgid = std::to_string(msgid);
+        row->content = parts[i];
+        row->msg_timestamp = message.time32;
+        row->isrecrived = received;
+        row->islocalmsg = false;
+        row->isreaded = false;
+        if (!db->msgLogProxy->addMsgLog(*row)) {
+            // The first part decides: without it nothing was stored and the push is not acknowledged.
+            if (i == 0) {
+                saved.result = ChatStoreResult::Failed;
+                return saved;
+            }
+            continue;
+        }
+        if (notify) fd::NotificationCenter::defaultCenter().post(kIMNotifyUserMsgDidReceived, row.get());
+    }
+    saved.result = ChatStoreResult::Stored;
+    saved.row = row;
+    return saved;
+}
+
+void IMNotifyProxy::msgAckNotifyFromUser(const IMMsgAckContentModel& ack) {
+    auto db = database();
+    if (!db->msgLogProxy) return;
+    // Only a message this user sent to the acknowledging peer changes.
+    db->msgLogProxy->excuteUpdateSqlWithArrParameter(
+        "UPDATE cloudMsgLog set send_status = ? WHERE msgid = ? AND uid = ? AND isrecrived = 0",
+        fd::Value::array({0, std::to_string(ack.ack_msgid), std::to_string(ack.from_uid)}));
+}
+
+void IMNotifyProxy::serverMessage(const IMPushMessageModel& message) {
+    auto row = std::make_shared<IMDataSystemMsgModelObject>();
+    row->state = false;
+    row->pid = message.pid;
+    row->cid = message.cid;
+    row->time = static_cast<double>(message.time);
+    row->msgTtl = message.msgTtl;
+    row->msgType = message.msgType;
+    row->msgId = message.msgId;
+    row->msgData = message.msgData;
+    if (message.msgType == 2) {
+        std::string tid = ChatBodyInfo::read(message.msgData).tid;
+        const auto& registered = IMMemMgr::sharedInstance().bizSysMsgArray;
+        if (!tid.empty() && registered && registered->is_array()) {
+            for (const auto& entry : *registered) {
+                if (!entry.is_object()) continue;
+                auto t = entry.find("tid");
+                auto n = entry.find("notification_name");
+                if (t == entry.end() || n == entry.end() || !n->is_string()) continue;
+                std::string entryTid = t->is_string() ? t->get<std::string>() : t->dump();
+                if (entryTid != tid) continue;
+                fd::NotificationCenter::defaultCenter().post(n->get<std::string>(), row.get());
+                return;
+            }
+        }
+    }
+    auto db = database();
+    if (!db->systemMsgProxy || !db->systemMsgProxy->insertSystemNotifyList(*row)) return;
+    notifyMsgLog();
+    fd::NotificationCenter::defaultCenter().post(kNotificationSystemMsg, row.get());
+}
+
+void IMNotifyProxy::msgFromRemind(const IMRemindModel& remind) {
+    if (remind.fromUid == remind.toUid) return;
+    remindMsgSaveToDB(remind, true);
+    remindMsgVoice();
+}
+
+void IMNotifyProxy::remindMsgSaveToDB(const IMRemindModel& remind, bool notify) {
+    auto db = database();
+    auto row = std::make_shared<IMDataRemindMsgModelObject>();
+    row->datetime = remind.time;
+    row->state = false;
+    row->fromUid = remind.fromUid;
+    row->toUid = remind.toUid;
+    row->remindType = remind.remindType;
+    row->setRemindData(remind.remindData);
+    row->setCateInfo(remind.cateInfo);
+    if (!db->remindMsgProxy) return;
+    if (db->remindMsgProxy->isHaveRemindMsg(*row)) {
+        if (notify) fd::NotificationCenter::defaultCenter().post(kNotificationRemindMsg, row.get());
+        return;
+    }
+    // Held per sender until that sender's name arrives.
+    auto& waiting = waiting_[remind.fromUid];
+    if (waiting) {
+        std::string data = waiting->remindData() + IMDataRemindMsgProxy::kSeparator + remind.remindData;
+        row->setRemindData(data);
+    }
+    waiting = row;
+    auto& manager = IMSocketManager::sharedInstance();
+    manager.queryUserDelegate = weak_from_this();
+    manager.reqOtherUserQueryStatus({remind.fromUid});
+}
+
+void IMNotifyProxy::saveMsgToReminDB(const IMMessageModel& message, bool notify) {
+    IMRemindModel remind = IMRemindModel::fromMessage(message);
+    if (remind.fromUid == remind.toUid) return;
+    remindMsgSaveToDB(remind, notify);
+}
+
+void IMNotifyProxy::queryUserInfoSuccess(const IMSelectUserInfoRespModel& resp) {
+    if (resp.retCode != IMSocketManager::kLoginSuccess) return;
+    if (!resp.user_results.empty() && resp.user_results.front().canCheckOnLine)
+        fd::NotificationCenter::defaultCenter().post(kIMNotifyUserQueryStatusRet, &resp);
+    if (waiting_.empty()) return;
+    auto db = database();
+    if (!db->remindMsgProxy) return;
+    for (const auto& result : resp.user_results) {
+        auto it = waiting_.find(result.uid);
+        if (it == waiting_.end()) continue;
+        it->second->setShowName(result.showName);
+        if (!db->remindMsgProxy->insertRemindNotifyList(*it->second)) continue;
+        waiting_.erase(it);
+        fd::NotificationCenter::defaultCenter().post(kNotificationRemindMsg, nullptr);
+    }
+}
+
+void IMNotifyProxy::vipRecommendSuc(const IMVipRecommendModel& model) {
+    fd::NotificationCenter::defaultCenter().post(kIMNotifyProxyVipRecommendDidReceived, &model);
+}
+
+void IMNotifyProxy::msgFromUserKickout() {
+    fd::NotificationCenter::defaultCenter().post(kNotificationKickoutMsg, nullptr);
+}
+
+void IMNotifyProxy::notifyMsgLog() {
+    auto local = IMMemMgr::sharedInstance().localUserData;
+    if (!local) return;
+    PhoneSate state = local->currentPhoneState();
+    if (state.sound) IMUtility::playSoundForResourceType("msg", "mp3");
+    if (state.vibrate) fd::SoundPlayer::shared().playSystemSound(fd::kSystemSoundVibrate);
+}
+
+bool IMNotifyProxy::checkRemindSoundOpened() const {
+    auto local = IMMemMgr::sharedInstance().localUserData;
+    if (!local) return false;
+    return local->visterSoundIsOpenedWithIndystryId(IMMemMgr::sharedInstance().userSelectedIndustryId);
+}
+
+void IMNotifyProxy::remindMsgVoice() {
+    if (checkRemindSoundOpened()) notifyMsgLog();
+}
+
+void IMNotifyProxy::queryOtherUserStatus(int64_t uid) {
+    auto& manager = IMSocketManager::sharedInstance();
+    manager.queryUserDelegate = weak_from_this();
+    manager.reqOtherUserQueryStatus({uid});
+}
+
+void IMNotifyProxy::queryVipRecommendInfo() {
+    auto& manager = IMSocketManager::sharedInstance();
+    manager.vipInfoDelegate = weak_from_this();
+    manager.reqVipAutoRecommend();
+}
+
+void IMNotifyProxy::resetForTesting() {
+    database_.reset();
+    waiting_.clear();
+    start();
+}

@@ -1,0 +1,261 @@
+#include "connection/socket/IMSocket.h"
+
+#include "foundation/Clock.h"
+#include "foundation/Log.h"
+
+#include <arpa/inet.h>
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <netdb.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+namespace {
+
+SocketError errorFrom(int code) { return SocketError{code, std::strerror(code)}; }
+
+}  // namespace
+
+IMSocket& IMSocket::sharedInstance() {
+    static IMSocket* instance = new IMSocket();
+    return *instance;
+}
+
+void IMSocket::connetByHost(const std::string& host, uint16_t port) {
+    host_ = host;
+    port_ = port;
+    cutOffSocket();
+
+    addrinfo hints{};
+    hints.ai_family = AF_UNSPEC;
+    hints.ai_socktype = SOCK_STREAM;
+    addrinfo* result = nullptr;
+    std::string service = std::to_string(port);
+    int rc = ::getaddrinfo(host.c_str(), service.c_str(), &hints, &result);
+    uint64_t generation = generation_;
+    auto fail = [this, generation](SocketError error) {
+        FD_LOG("断开连接");
+        fd::RunLoop::main().post([this, generation, error] {
+            if (generation != generation_) return;
+            if (auto d = delegate.lock()) d->didReceiveError(error);
+        });
+    };
+    if (rc != 0 || result == nullptr) {
+        fail(SocketError{rc, rc != 0 ? ::gai_strerror(rc) : "no address"});
+        return;
+    }
+    int fd = ::socket(result->ai_family, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+    if (fd < 0) {
+        int err = errno;
+        ::freeaddrinfo(result);
+        fail(errorFrom(err));
+        return;
+    }
+    int one = 1;
+    ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
+    rc = ::connect(fd, result->ai_addr, result->ai_addrlen);
+    int err = errno;
+    ::freeaddrinfo(result);
+    if (rc != 0 && err != EINPROGRESS) {
+        ::close(fd);
+        fail(errorFrom(err));
+        return;
+    }
+    fd_ = fd;
+    state_ = State::Connecting;
+    watch_ = fd::RunLoop::main().watchFd(fd_, fd::FdEvents::Write | fd::FdEvents::Error,
+                                         [this](fd::FdEvents events) { onEvents(events); });
+    if (rc == 0) finishConnect();
+}
+
+void IMSocket::onEvents(fd::FdEvents events) {
+    if (fd_ < 0) return;
+    uint64_t generation = generation_;
+    if (state_ == State::Connecting) {
+        finishConnect();
+        return;
+    }
+    if (fd::has(events, fd::FdEvents::Read) || fd::has(events, fd::FdEvents::Error)) {
+        readAvailable();
+        if (generation != generation_ || fd_ < 0) return;
+    }
+    if (fd::has(events, fd::FdEvents::Write)) flushWrites();
+}
+
+void IMSocket::finishConnect() {
+    int err = 0;
+    socklen_t len = sizeof err;
+    if (::getsockopt(fd_, SOL_SOCKET, SO_ERROR, &err, &len) != 0) err = errno;
+    if (err != 0) {
+        disconnect(errorFrom(err));
+        return;
+    }
+    sockaddr_storage peer{};
+    socklen_t peerLen = sizeof peer;
+    if (::getpeername(fd_, reinterpret_cast<sockaddr*>(&peer), &peerLen) != 0) {
+        // Still connecting: the write readiness was spurious.
+        if (errno == ENOTCONN) return;
+        disconnect(errorFrom(errno));
+        return;
+    }
+    state_ = State::Connected;
+    written_ = 0;
+    framer_.clear();
+    FD_LOG("连接成功 host =%s,port =%d", host_.c_str(), port_);
+    updateWatch();
+    uint64_t generation = generation_;
+    std::string host = host_;
+    uint16_t port = port_;
+    fd::RunLoop::main().post([this, generation, host, port] {
+        if (generation != generation_) return;
+        if (auto d = delegate.lock()) d->didConnectToHost(host, port);
+    });
+}
+
+void IMSocket::readAvailable() {
+    char chunk[64 * 1024];
+    uint64_t generation = generation_;
+    for (;;) {
+        ssize_t n = ::recv(fd_, chunk, sizeof chunk, 0);
+        if (n > 0) {
+            framer_.append(std::string_view(chunk, static_cast<size_t>(n)),
+                           [this](const CSHeader& header, std::string body) {
+                               auto shared = std::make_shared<std::string>(std::move(body));
+                               fd::RunLoop::main().post([this, header, shared] {
+                                   if (auto d = delegate.lock()) d->didReceiveWithHeader(header, *shared);
+                               });
+                           });
+            if (static_cast<size_t>(n) < sizeof chunk) return;
+            continue;
+        }
+        if (n == 0) {
+            disconnect(std::nullopt);
+            return;
+        }
+        if (errno == EINTR) continue;
+        if (errno == EAGAIN || errno == EWOULDBLOCK) return;
+        disconnect(errorFrom(errno));
+        (void)generation;
+        return;
+    }
+}
+
+void IMSocket::sendMsgWithCSHeader(const CSHeader& header, const std::string& body) {
+    if (state_ == State::Connected) {
+        writeDataByCSHeader(header, body, kWriteTimeout, 0);
+        return;
+    }
+    // Not connected: the packet is dropped; an attempt under way ends here.
+    if (state_ == State::Connecting) disconnect(std::nullopt);
+}
+
+void IMSocket::writeDataByCSHeader(const CSHeader& header, const std::string& body, double timeout, long tag) {
+    if (state_ != State::Connected) return;
+    // Header fields and lengths only: a body may hold credentials.
+    FD_LOG("发包流: cmd=%d org_len=%d bytes=%zu", header.cmdInt, header.org_len,
+           static_cast<size_t>(CSHeader::kLength) + body.size());
+    bool wasIdle = pendingWriteBytes() == 0;
+    out_ += header.getCSheaderData();
+    out_ += body;
+    uint64_t end = written_ + pendingWriteBytes();
+    pendingWrites_.push_back({end, fd::clock().now() + timeout});
+    if (wasIdle) flushWrites();
+    if (fd_ >= 0 && state_ == State::Connected) {
+        updateWatch();
+        armWriteTimer();
+    }
+}
+
+void IMSocket::flushWrites() {
+    while (pendingWriteBytes() > 0) {
+        ssize_t n = ::send(fd_, out_.data() + outStart_, pendingWriteBytes(), MSG_NOSIGNAL);
+        if (n > 0) {
+            outStart_ += static_cast<size_t>(n);
+            written_ += static_cast<uint64_t>(n);
+            continue;
+        }
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) break;
+        disconnect(errorFrom(n < 0 ? errno : EPIPE));
+        return;
+    }
+    while (!pendingWrites_.empty() && pendingWrites_.front().end <= written_) {
+        pendingWrites_.pop_front();
+        FD_LOG("写入完成");
+    }
+    if (pendingWriteBytes() == 0) {
+        out_.clear();
+        outStart_ = 0;
+    } else if (outStart_ > 1024 * 1024 && outStart_ > out_.size() / 2) {
+        out_.erase(0, outStart_);
+        outStart_ = 0;
+    }
+    updateWatch();
+    armWriteTimer();
+}
+
+void IMSocket::armWriteTimer() {
+    double deadline = pendingWrites_.empty() || fd_ < 0 ? 0 : pendingWrites_.front().deadline;
+    if (writeTimer_ && writeTimer_->isValid() && deadline == armedDeadline_) return;
+    if (writeTimer_) writeTimer_->invalidate();
+    writeTimer_.reset();
+    armedDeadline_ = deadline;
+    if (deadline == 0) return;
+    writeTimer_ = fd::Timer::scheduledAt(deadline, 0, false, [this](fd::Timer&) {
+        armedDeadline_ = 0;
+        if (pendingWrites_.empty() || fd_ < 0) return;
+        if (fd::clock().now() + 1e-6 >= pendingWrites_.front().deadline)
+            disconnect(errorFrom(ETIMEDOUT));
+        else
+            armWriteTimer();
+    });
+}
+
+void IMSocket::updateWatch() {
+    if (watch_ == 0) return;
+    fd::FdEvents events = fd::FdEvents::Read | fd::FdEvents::Error;
+    if (state_ == State::Connecting || pendingWriteBytes() > 0) events = events | fd::FdEvents::Write;
+    fd::RunLoop::main().updateWatch(watch_, events);
+}
+
+void IMSocket::disconnect(std::optional<SocketError> error) {
+    if (fd_ < 0) return;
+    closeFd();
+    FD_LOG("断开连接");
+    uint64_t generation = generation_;
+    fd::RunLoop::main().post([this, generation, error] {
+        if (generation != generation_) return;
+        if (auto d = delegate.lock()) d->didReceiveError(error);
+    });
+}
+
+void IMSocket::closeFd() {
+    if (watch_ != 0) fd::RunLoop::main().unwatchFd(watch_);
+    watch_ = 0;
+    if (fd_ >= 0) ::close(fd_);
+    fd_ = -1;
+    state_ = State::Idle;
+    out_.clear();
+    outStart_ = 0;
+    pendingWrites_.clear();
+    if (writeTimer_) writeTimer_->invalidate();
+    writeTimer_.reset();
+    armedDeadline_ = 0;
+    // An unfinished packet of this connection must not prefix the next one's bytes.
+    framer_.clear();
+}
+
+void IMSocket::cutOffSocket() {
+    ++generation_;
+    closeFd();
+}
+
+void IMSocket::resetForTesting() {
+    cutOffSocket();
+    delegate.reset();
+    host_.clear();
+    port_ = 0;
+}

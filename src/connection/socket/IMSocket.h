@@ -1,0 +1,96 @@
+#pragma once
+
+#include "connection/socket/CSHeader.h"
+#include "connection/socket/PacketFramer.h"
+#include "foundation/RunLoop.h"
+#include "foundation/Timer.h"
+
+#include <cstdint>
+#include <deque>
+#include <memory>
+#include <optional>
+#include <string>
+
+// Why the connection ended: errno-style code and a readable text. None when the peer closed
+// the connection cleanly or the program asked for the disconnection.
+struct SocketError {
+    int code = 0;
+    std::string message;
+};
+
+// Receives what IMSocket reports; every method is optional.
+class IMSocketDelegate {
+public:
+    virtual ~IMSocketDelegate() = default;
+    virtual void didReceiveWithHeader(const CSHeader& header, const std::string& body) {}
+    virtual void didReceiveError(const std::optional<SocketError>& error) {}
+    virtual void didConnectToHost(const std::string& host, uint16_t port) {}
+};
+
+// The one TCP connection to the messaging server: a non-blocking socket watched by the main
+// run loop. Writes go out as header plus body; received bytes are cut into packets that are
+// delivered to the delegate through the main loop, in stream order. Main thread only.
+class IMSocket {
+public:
+    static constexpr double kWriteTimeout = 28.0;
+
+    static IMSocket& sharedInstance();
+
+    std::weak_ptr<IMSocketDelegate> delegate;
+
+    const std::string& socketHost() const { return host_; }
+    uint16_t socketPort() const { return port_; }
+
+    // Drops the current connection (without a report) and starts connecting. The outcome
+    // arrives as didConnectToHost or didReceiveError.
+    void connetByHost(const std::string& host, uint16_t port);
+    bool isSocketConnect() const { return state_ == State::Connected; }
+    bool isConnecting() const { return state_ == State::Connecting; }
+
+    // Writes the packet when connected. Otherwise the packet is dropped and a connection
+    // attempt under way is ended (reported as a disconnection).
+    void sendMsgWithCSHeader(const CSHeader& header, const std::string& body);
+    void writeDataByCSHeader(const CSHeader& header, const std::string& body, double timeout, long tag);
+
+    // Closes the connection; nothing is reported for it.
+    void cutOffSocket();
+
+    size_t bufferedBytes() const { return framer_.buffered(); }
+    uint64_t corruptHeaders() const { return framer_.corruptHeaders(); }
+    size_t pendingWriteBytes() const { return out_.size() - outStart_; }
+
+    // A fresh object state for the next test (closes any connection).
+    void resetForTesting();
+
+private:
+    IMSocket() = default;
+    enum class State { Idle, Connecting, Connected };
+
+    void onEvents(fd::FdEvents events);
+    void finishConnect();
+    void readAvailable();
+    void flushWrites();
+    void disconnect(std::optional<SocketError> error);
+    void closeFd();
+    void updateWatch();
+    void armWriteTimer();
+
+    State state_ = State::Idle;
+    int fd_ = -1;
+    fd::WatchId watch_ = 0;
+    uint64_t generation_ = 0;  // bumped at every cut, so reports of an older socket are dropped
+    std::string host_;
+    uint16_t port_ = 0;
+    PacketFramer framer_;
+
+    std::string out_;
+    size_t outStart_ = 0;
+    uint64_t written_ = 0;  // bytes written since connect
+    struct PendingWrite {
+        uint64_t end;      // written_ value at which this packet is complete
+        double deadline;
+    };
+    std::deque<PendingWrite> pendingWrites_;
+    std::shared_ptr<fd::Timer> writeTimer_;
+    double armedDeadline_ = 0;
+};
