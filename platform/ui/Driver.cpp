@@ -9,6 +9,7 @@
 #include "ui/Image.h"
 #include "ui/Keyboard.h"
 #include "ui/Screen.h"
+#include "ui/TableView.h"
 #include "ui/TextField.h"
 #include "ui/TextView.h"
 #include "ui/Window.h"
@@ -151,6 +152,15 @@ size_t type(TextView& view, const std::string& text) {
         if (view.insertText(ch)) ++taken;
     settle();
     return taken;
+}
+
+bool selectRow(TableView& table, IndexPath path) {
+    table.layoutIfNeeded();
+    if (path.row < 0 || path.row >= table.numberOfRowsInSection(path.section)) return false;
+    table.scrollToRowAtIndexPath(path, TableViewScrollPosition::None, false);
+    table.layoutIfNeeded();
+    TableViewCell* cell = table.cellForRowAtIndexPath(path);
+    return cell && tap(*cell);
 }
 
 bool tapAlertButton(const std::string& title) {

@@ -2,6 +2,7 @@
 
 #include "ui/Geometry.h"
 #include "ui/GestureRecognizer.h"
+#include "ui/IndexPath.h"
 #include "ui/View.h"
 
 #include <functional>
@@ -10,6 +11,7 @@
 
 namespace ui {
 
+class TableView;
 class TextField;
 class TextView;
 class Window;
@@ -32,6 +34,8 @@ bool drag(View& view, Point delta, int steps = 10);
 // characters the field took is returned.
 size_t type(TextField& field, const std::string& text);
 size_t type(TextView& view, const std::string& text);
+// Scrolls the row into view (without animation) and taps it. False when there is no such row.
+bool selectRow(TableView& table, IndexPath path);
 // Taps the button with this title on the front alert. False when there is none.
 bool tapAlertButton(const std::string& title);
 // A clean slate for a test: empty run loop, application, keyboard and image cache, a manual

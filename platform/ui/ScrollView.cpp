@@ -1,0 +1,126 @@
+#include "ui/ScrollView.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace ui {
+
+ScrollView::ScrollView() {
+    setClipsToBounds(true);
+    pan_ = std::make_shared<PanGestureRecognizer>([this](GestureRecognizer& g) {
+        handlePan(static_cast<PanGestureRecognizer&>(g));
+    });
+    addGestureRecognizer(pan_);
+}
+
+ScrollView::ScrollView(const Rect& frame) : ScrollView() { setFrame(frame); }
+
+void ScrollView::setScrollEnabled(bool e) {
+    scrollEnabled_ = e;
+    pan_->setEnabled(e);
+}
+
+Point ScrollView::minimumOffset() const { return {-inset_.left, -inset_.top}; }
+
+Point ScrollView::maximumOffset() const {
+    Size b = bounds().size;
+    return {std::max(-inset_.left, contentSize_.width + inset_.right - b.width),
+            std::max(-inset_.top, contentSize_.height + inset_.bottom - b.height)};
+}
+
+Point ScrollView::clampOffset(Point p) const {
+    Point lo = minimumOffset(), hi = maximumOffset();
+    return {std::clamp(p.x, lo.x, hi.x), std::clamp(p.y, lo.y, hi.y)};
+}
+
+void ScrollView::setContentOffset(Point offset) {
+    Rect b = bounds();
+    if (b.origin == offset) return;
+    View::performWithoutAnimation([&] { setBounds(Rect(offset, b.size)); });
+    contentOffsetDidChange();
+    if (auto d = delegate.lock()) d->scrollViewDidScroll(*this);
+}
+
+void ScrollView::setContentOffset(Point offset, bool animated) {
+    if (!animated) {
+        setContentOffset(offset);
+        return;
+    }
+    Rect b = bounds();
+    auto self = std::static_pointer_cast<ScrollView>(shared_from_this());
+    View::animate(kSettleDuration, 0, AnimationCurve::EaseInOut, [&] { setBounds(Rect(offset, b.size)); },
+                  [self](bool) {
+                      if (auto d = self->delegate.lock()) d->scrollViewDidEndScrollingAnimation(*self);
+                  });
+    contentOffsetDidChange();
+    if (auto d = delegate.lock()) d->scrollViewDidScroll(*this);
+}
+
+void ScrollView::scrollRectToVisible(const Rect& r, bool animated) {
+    Rect b = bounds();
+    Point o = b.origin;
+    if (r.maxY() > b.maxY()) o.y = r.maxY() - b.height();
+    if (r.y() < o.y) o.y = r.y();
+    if (r.maxX() > b.maxX()) o.x = r.maxX() - b.width();
+    if (r.x() < o.x) o.x = r.x();
+    setContentOffset(clampOffset(o), animated);
+}
+
+void ScrollView::handlePan(PanGestureRecognizer& pan) {
+    Size b = bounds().size;
+    bool canX = alwaysBounceHorizontal || contentSize_.width + inset_.left + inset_.right > b.width;
+    bool canY = alwaysBounceVertical || contentSize_.height + inset_.top + inset_.bottom > b.height;
+    switch (pan.state()) {
+    case GestureState::Began:
+        dragging_ = true;
+        dragStart_ = contentOffset();
+        if (auto d = delegate.lock()) d->scrollViewWillBeginDragging(*this);
+        [[fallthrough]];
+    case GestureState::Changed: {
+        Point t = pan.translationInView(nullptr);
+        Point want{canX ? dragStart_.x - t.x : dragStart_.x, canY ? dragStart_.y - t.y : dragStart_.y};
+        Point inside = clampOffset(want);
+        if (bounces_) {
+            // Past an edge the content follows at half the finger's speed.
+            want = {inside.x + (want.x - inside.x) / 2, inside.y + (want.y - inside.y) / 2};
+        } else {
+            want = inside;
+        }
+        setContentOffset(want);
+        break;
+    }
+    case GestureState::Ended:
+    case GestureState::Cancelled: {
+        dragging_ = false;
+        Point target = clampOffset(contentOffset());
+        if (paging_ && b.width > 0 && b.height > 0) {
+            Point t = pan.translationInView(nullptr);
+            auto page = [](double start, double moved, double size, double lo, double hi) {
+                double p = std::round(start / size);
+                if (moved <= -size * 0.15 || moved >= size * 0.15) p += moved < 0 ? 1 : -1;  // a flick turns one page
+                return std::clamp(p * size, lo, hi);
+            };
+            Point lo = minimumOffset(), hi = maximumOffset();
+            if (canX) target.x = page(dragStart_.x, t.x, b.width, lo.x, hi.x);
+            if (canY) target.y = page(dragStart_.y, t.y, b.height, lo.y, hi.y);
+        }
+        bool decelerate = !(target == contentOffset());
+        if (auto d = delegate.lock()) d->scrollViewDidEndDraggingWillDecelerate(*this, decelerate);
+        if (!decelerate) break;
+        decelerating_ = true;
+        auto self = std::static_pointer_cast<ScrollView>(shared_from_this());
+        Rect bb = bounds();
+        View::animate(kSettleDuration, 0, AnimationCurve::EaseOut, [&] { setBounds(Rect(target, bb.size)); },
+                      [self](bool) {
+                          self->decelerating_ = false;
+                          if (auto d = self->delegate.lock()) d->scrollViewDidEndDecelerating(*self);
+                      });
+        contentOffsetDidChange();
+        if (auto d = delegate.lock()) d->scrollViewDidScroll(*this);
+        break;
+    }
+    default: break;
+    }
+}
+
+}  // namespace ui

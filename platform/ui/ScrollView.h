@@ -1,0 +1,80 @@
+#pragma once
+
+#include "ui/GestureRecognizer.h"
+#include "ui/View.h"
+
+#include <memory>
+
+namespace ui {
+
+class ScrollView;
+
+class ScrollViewDelegate {
+public:
+    virtual ~ScrollViewDelegate() = default;
+    virtual void scrollViewDidScroll(ScrollView&) {}
+    virtual void scrollViewWillBeginDragging(ScrollView&) {}
+    virtual void scrollViewDidEndDraggingWillDecelerate(ScrollView&, bool decelerate) {}
+    virtual void scrollViewDidEndDecelerating(ScrollView&) {}
+    virtual void scrollViewDidEndScrollingAnimation(ScrollView&) {}
+};
+
+// A view that shows part of a larger content: the content offset is its bounds origin.
+// A finger drags it (its own pan recognizer); past the edges it follows at half speed when
+// it bounces and stops when it does not; let go, it settles within the content, or on a page
+// with paging, over 0.3 s of the clock.
+class ScrollView : public View {
+public:
+    static constexpr double kSettleDuration = 0.3;
+
+    ScrollView();
+    explicit ScrollView(const Rect& frame);
+    std::string typeName() const override { return "ScrollView"; }
+
+    Point contentOffset() const { return bounds().origin; }
+    void setContentOffset(Point offset);
+    void setContentOffset(Point offset, bool animated);
+    Size contentSize() const { return contentSize_; }
+    void setContentSize(Size s) { contentSize_ = s; }
+    EdgeInsets contentInset() const { return inset_; }
+    void setContentInset(EdgeInsets i) { inset_ = i; }
+    bool isScrollEnabled() const { return scrollEnabled_; }
+    void setScrollEnabled(bool e);
+    bool isPagingEnabled() const { return paging_; }
+    void setPagingEnabled(bool p) { paging_ = p; }
+    bool bounces() const { return bounces_; }
+    void setBounces(bool b) { bounces_ = b; }
+    bool alwaysBounceVertical = false;
+    bool alwaysBounceHorizontal = false;
+    bool showsVerticalScrollIndicator = true;
+    bool showsHorizontalScrollIndicator = true;
+    bool scrollsToTop = true;
+    std::weak_ptr<ScrollViewDelegate> delegate;
+
+    bool isDragging() const { return dragging_; }
+    bool isDecelerating() const { return decelerating_; }
+    PanGestureRecognizer& panGestureRecognizer() const { return *pan_; }
+
+    // The offsets the content can rest at.
+    Point minimumOffset() const;
+    Point maximumOffset() const;
+    void scrollRectToVisible(const Rect& rect, bool animated);
+
+protected:
+    // Called after every change of the offset (before the delegate hears of it).
+    virtual void contentOffsetDidChange() {}
+    ScrollViewDelegate* delegatePtr() const { return delegate.lock().get(); }
+
+private:
+    void handlePan(PanGestureRecognizer& pan);
+    Point clampOffset(Point p) const;
+
+    Size contentSize_;
+    EdgeInsets inset_;
+    bool scrollEnabled_ = true, paging_ = false, bounces_ = true;
+    bool dragging_ = false, decelerating_ = false;
+    Point dragStart_;
+    std::shared_ptr<PanGestureRecognizer> pan_;
+};
+
+}  // namespace ui

@@ -1,0 +1,147 @@
+#pragma once
+
+#include "ui/IndexPath.h"
+#include "ui/ScrollView.h"
+#include "ui/TableViewCell.h"
+
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace ui {
+
+class TableView;
+
+enum class TableViewStyle { Plain, Grouped };
+enum class TableViewCellEditingStyle { None, Delete, Insert };
+enum class TableViewScrollPosition { None, Top, Middle, Bottom };
+enum class TableViewSeparatorStyle { None, SingleLine };
+
+class TableViewDataSource {
+public:
+    virtual ~TableViewDataSource() = default;
+    virtual int numberOfSectionsInTableView(TableView&) { return 1; }
+    virtual int numberOfRowsInSection(TableView&, int section) = 0;
+    virtual std::shared_ptr<TableViewCell> cellForRowAtIndexPath(TableView&, IndexPath) = 0;
+    virtual std::optional<std::string> titleForHeaderInSection(TableView&, int) { return std::nullopt; }
+    virtual std::optional<std::string> titleForFooterInSection(TableView&, int) { return std::nullopt; }
+    virtual bool canEditRowAtIndexPath(TableView&, IndexPath) { return true; }
+    // The delete button of a row was tapped (editing style Delete).
+    virtual void commitEditingStyleForRowAtIndexPath(TableView&, TableViewCellEditingStyle, IndexPath) {}
+};
+
+// Optional answers: none means the table's own value.
+class TableViewDelegate : public ScrollViewDelegate {
+public:
+    virtual std::optional<double> heightForRowAtIndexPath(TableView&, IndexPath) { return std::nullopt; }
+    virtual std::optional<double> heightForHeaderInSection(TableView&, int) { return std::nullopt; }
+    virtual std::optional<double> heightForFooterInSection(TableView&, int) { return std::nullopt; }
+    virtual std::shared_ptr<View> viewForHeaderInSection(TableView&, int) { return nullptr; }
+    virtual std::shared_ptr<View> viewForFooterInSection(TableView&, int) { return nullptr; }
+    virtual void willDisplayCell(TableView&, TableViewCell&, IndexPath) {}
+    virtual void didSelectRowAtIndexPath(TableView&, IndexPath) {}
+    virtual void didDeselectRowAtIndexPath(TableView&, IndexPath) {}
+    virtual TableViewCellEditingStyle editingStyleForRowAtIndexPath(TableView&, IndexPath) {
+        return TableViewCellEditingStyle::Delete;
+    }
+};
+
+// A vertical list of rows in sections, with section headers and footers and a header and
+// footer for the whole table. Only rows in view have cells; cells that scroll away go to a
+// reuse pool by identifier. A tap on a row selects it and tells the delegate.
+class TableView : public ScrollView {
+public:
+    explicit TableView(TableViewStyle style = TableViewStyle::Plain);
+    TableView(const Rect& frame, TableViewStyle style);
+    std::string typeName() const override { return "TableView"; }
+
+    TableViewStyle style() const { return style_; }
+    std::weak_ptr<TableViewDataSource> dataSource;
+    std::weak_ptr<TableViewDelegate> tableDelegate;
+    // Sets the table delegate, which then also gets the scroll calls.
+    void setDelegate(const std::shared_ptr<TableViewDelegate>& d) {
+        tableDelegate = d;
+        delegate = d;
+    }
+    double rowHeight = 44;
+    double sectionHeaderHeight;  // used when a section has a header and the delegate gives no height
+    double sectionFooterHeight;
+    bool allowsSelection = true;
+    bool allowsMultipleSelection = false;
+    TableViewSeparatorStyle separatorStyle = TableViewSeparatorStyle::SingleLine;
+    Color separatorColor = Color::rgba(200.0 / 255, 199.0 / 255, 204.0 / 255);
+
+    std::shared_ptr<View> tableHeaderView() const { return tableHeader_; }
+    void setTableHeaderView(std::shared_ptr<View> v);
+    std::shared_ptr<View> tableFooterView() const { return tableFooter_; }
+    void setTableFooterView(std::shared_ptr<View> v);
+
+    void reloadData();
+    int numberOfSections() const { return int(sections_.size()); }
+    int numberOfRowsInSection(int section) const;
+    void reloadRowsAtIndexPaths(const std::vector<IndexPath>& paths);
+    void insertRowsAtIndexPaths(const std::vector<IndexPath>& paths);
+    void deleteRowsAtIndexPaths(const std::vector<IndexPath>& paths);
+    void beginUpdates() {}
+    void endUpdates() { reloadData(); }
+
+    std::shared_ptr<TableViewCell> dequeueReusableCellWithIdentifier(const std::string& identifier);
+    TableViewCell* cellForRowAtIndexPath(IndexPath path) const;
+    std::vector<TableViewCell*> visibleCells() const;
+    std::vector<IndexPath> indexPathsForVisibleRows() const;
+    std::optional<IndexPath> indexPathForCell(const TableViewCell& cell) const;
+    std::optional<IndexPath> indexPathForRowAtPoint(Point p) const;
+    Rect rectForRowAtIndexPath(IndexPath path) const;
+    Rect rectForHeaderInSection(int section) const;
+    View* headerViewForSection(int section) const;
+    View* footerViewForSection(int section) const;
+
+    std::optional<IndexPath> indexPathForSelectedRow() const;
+    std::vector<IndexPath> indexPathsForSelectedRows() const;
+    void selectRowAtIndexPath(IndexPath path, bool animated, TableViewScrollPosition position);
+    void deselectRowAtIndexPath(IndexPath path, bool animated);
+    void scrollToRowAtIndexPath(IndexPath path, TableViewScrollPosition position, bool animated);
+
+    bool isEditing() const { return editing_; }
+    void setEditing(bool editing, bool animated = false);
+    // What the delete button of a row does (a swipe then a tap on "Delete"): asks the data
+    // source to commit. False when the row cannot be edited or deleted.
+    bool commitDeleteAtIndexPath(IndexPath path);
+
+    void layoutSubviews() override;
+    void touchesBegan(const Touch& t) override;
+    void touchesEnded(const Touch& t) override;
+    void touchesCancelled(const Touch& t) override;
+
+protected:
+    void contentOffsetDidChange() override { tile(); }
+
+private:
+    struct Section {
+        int rows = 0;
+        double headerHeight = 0, footerHeight = 0;
+        double top = 0;
+        std::vector<double> rowTops, rowHeights;
+    };
+    void computeGeometry();
+    void tile();
+    void recycle(const IndexPath& path);
+    void userTapped(IndexPath path);
+
+    TableViewStyle style_;
+    std::vector<Section> sections_;
+    double contentHeight_ = 0;
+    double geometryWidth_ = -1;
+    std::shared_ptr<View> tableHeader_, tableFooter_;
+    std::map<IndexPath, std::shared_ptr<TableViewCell>> visible_;
+    std::map<int, std::shared_ptr<View>> headers_, footers_;
+    std::map<std::string, std::vector<std::shared_ptr<TableViewCell>>> pool_;
+    std::vector<IndexPath> selected_;
+    std::optional<IndexPath> highlighted_;
+    bool editing_ = false;
+    bool loaded_ = false;
+};
+
+}  // namespace ui

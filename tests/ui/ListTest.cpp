@@ -1,0 +1,194 @@
+#include "UiTest.h"
+
+#include "ui/Button.h"
+#include "ui/CollectionView.h"
+#include "ui/TableView.h"
+
+using namespace ui;
+
+namespace {
+struct Rows : TableViewDataSource, TableViewDelegate {
+    std::vector<std::vector<std::string>> sections{{}};
+    int made = 0;
+    std::vector<IndexPath> selectedPaths, deleted;
+    std::vector<double> scrolls;
+    int numberOfSectionsInTableView(TableView&) override { return int(sections.size()); }
+    int numberOfRowsInSection(TableView&, int s) override { return int(sections[size_t(s)].size()); }
+    std::shared_ptr<TableViewCell> cellForRowAtIndexPath(TableView& t, IndexPath p) override {
+        auto cell = t.dequeueReusableCellWithIdentifier("row");
+        if (!cell) {
+            cell = make<TableViewCell>(TableViewCellStyle::Default, "row");
+            ++made;
+        }
+        cell->textLabel().setText(sections[size_t(p.section)][size_t(p.row)]);
+        return cell;
+    }
+    std::optional<std::string> titleForHeaderInSection(TableView&, int s) override {
+        return sections.size() > 1 ? std::optional<std::string>("第" + std::to_string(s) + "组") : std::nullopt;
+    }
+    std::optional<double> heightForRowAtIndexPath(TableView&, IndexPath p) override {
+        return p.row == 0 ? std::optional<double>(80) : std::nullopt;
+    }
+    void didSelectRowAtIndexPath(TableView&, IndexPath p) override { selectedPaths.push_back(p); }
+    void commitEditingStyleForRowAtIndexPath(TableView& t, TableViewCellEditingStyle, IndexPath p) override {
+        deleted.push_back(p);
+        sections[size_t(p.section)].erase(sections[size_t(p.section)].begin() + p.row);
+        t.deleteRowsAtIndexPaths({p});
+    }
+    bool canEditRowAtIndexPath(TableView&, IndexPath p) override { return p.row != 1; }
+    void scrollViewDidScroll(ScrollView& s) override { scrolls.push_back(s.contentOffset().y); }
+};
+
+std::vector<std::string> names(int n) {
+    std::vector<std::string> out;
+    for (int i = 0; i < n; ++i) out.push_back("职位" + std::to_string(i));
+    return out;
+}
+}  // namespace
+
+using ListTest = UiTest;
+
+TEST_F(ListTest, RowsHaveHeightsCellsOnlyInViewAndAreReused) {
+    auto rows = std::make_shared<Rows>();
+    rows->sections = {names(50)};
+    auto table = make<TableView>(Rect(0, 64, 320, 440), TableViewStyle::Plain);
+    table->dataSource = rows;
+    table->setDelegate(rows);
+    window->addSubview(table);
+    drive::settle();
+    EXPECT_EQ(table->rectForRowAtIndexPath({0, 0}), Rect(0, 0, 320, 80));
+    EXPECT_EQ(table->rectForRowAtIndexPath({0, 1}), Rect(0, 80, 320, 44));
+    EXPECT_EQ(table->contentSize().height, 80 + 49 * 44);
+    size_t inView = table->visibleCells().size();
+    EXPECT_EQ(inView, 10u);  // 80 + 8 x 44 = 432: the tenth row shows its top
+    EXPECT_TRUE(drive::findByText(*table, "职位0"));
+    EXPECT_FALSE(drive::findByText(*table, "职位20"));
+    int madeBefore = rows->made;
+    table->setContentOffset({0, 1000});
+    EXPECT_TRUE(drive::findByText(*table, "职位23"));
+    EXPECT_FALSE(drive::findByText(*table, "职位0"));
+    EXPECT_LE(rows->made - madeBefore, 2);  // cells came back from the pool
+    EXPECT_EQ(rows->scrolls.back(), 1000);
+}
+
+TEST_F(ListTest, TappingARowSelectsItAndDragScrollsWithoutSelecting) {
+    auto rows = std::make_shared<Rows>();
+    rows->sections = {names(30)};
+    auto table = make<TableView>(Rect(0, 0, 320, 400), TableViewStyle::Plain);
+    table->dataSource = rows;
+    table->setDelegate(rows);
+    window->addSubview(table);
+    EXPECT_TRUE(drive::selectRow(*table, {0, 2}));
+    EXPECT_EQ(rows->selectedPaths, (std::vector<IndexPath>{{0, 2}}));
+    EXPECT_EQ(table->indexPathForSelectedRow(), (IndexPath{0, 2}));
+    EXPECT_TRUE(table->cellForRowAtIndexPath({0, 2})->isSelected());
+    drive::drag(*table, {0, -200});
+    EXPECT_EQ(rows->selectedPaths.size(), 1u);
+    EXPECT_NEAR(table->contentOffset().y, 200, 0.01);
+    EXPECT_TRUE(drive::selectRow(*table, {0, 25}));  // scrolled to it first
+    EXPECT_EQ(rows->selectedPaths.back(), (IndexPath{0, 25}));
+    EXPECT_FALSE(table->cellForRowAtIndexPath({0, 25})->isSelected() == false);
+    EXPECT_EQ(table->indexPathsForSelectedRows().size(), 1u);
+    EXPECT_FALSE(drive::selectRow(*table, {0, 99}));
+}
+
+TEST_F(ListTest, SectionsHeadersAndDeleting) {
+    auto rows = std::make_shared<Rows>();
+    rows->sections = {names(2), names(3)};
+    auto table = make<TableView>(Rect(0, 0, 320, 568), TableViewStyle::Plain);
+    table->dataSource = rows;
+    table->setDelegate(rows);
+    auto header = make<View>(Rect(0, 0, 320, 100));
+    table->setTableHeaderView(header);
+    window->addSubview(table);
+    drive::settle();
+    EXPECT_EQ(table->numberOfSections(), 2);
+    EXPECT_EQ(table->rectForHeaderInSection(0), Rect(0, 100, 320, 22));
+    ASSERT_NE(table->headerViewForSection(1), nullptr);
+    EXPECT_EQ(table->headerViewForSection(1)->displayedText(), "  第1组");
+    EXPECT_EQ(table->rectForRowAtIndexPath({1, 0}).y(), 100 + 22 + 80 + 44 + 22);  // plain: no footer without a title
+    EXPECT_FALSE(table->commitDeleteAtIndexPath({1, 1}));  // this row cannot be edited
+    EXPECT_TRUE(table->commitDeleteAtIndexPath({1, 2}));
+    EXPECT_EQ(table->numberOfRowsInSection(1), 2);
+    EXPECT_FALSE(drive::findByText(*table, "职位2"));
+    table->setEditing(true);
+    drive::tap(*table->cellForRowAtIndexPath({0, 1}));
+    EXPECT_TRUE(rows->selectedPaths.empty());  // no selection while editing
+}
+
+TEST_F(ListTest, ScrollViewBouncesPagesAndStopsAtEdgesWhenItDoesNotBounce) {
+    auto scroll = make<ScrollView>(Rect(0, 0, 320, 200));
+    scroll->setContentSize({960, 200});
+    window->addSubview(scroll);
+    drive::drag(*scroll, {-100, 0});
+    EXPECT_EQ(scroll->contentOffset().x, 100);
+    drive::drag(*scroll, {300, 0});  // 200 past the left edge: follows at half speed, settles back
+    EXPECT_FALSE(scroll->isDragging());
+    EXPECT_TRUE(scroll->isDecelerating());
+    drive::advance(ScrollView::kSettleDuration);
+    EXPECT_EQ(scroll->contentOffset().x, 0);
+    scroll->setBounces(false);
+    drive::drag(*scroll, {100, 0});
+    EXPECT_EQ(scroll->contentOffset().x, 0);
+    scroll->setPagingEnabled(true);
+    drive::drag(*scroll, {-80, 0});  // a quarter page: turns one page
+    drive::advance(ScrollView::kSettleDuration);
+    EXPECT_EQ(scroll->contentOffset().x, 320);
+    drive::drag(*scroll, {-20, 0});  // too little: back to the page
+    drive::advance(ScrollView::kSettleDuration);
+    EXPECT_EQ(scroll->contentOffset().x, 320);
+    scroll->setScrollEnabled(false);
+    drive::drag(*scroll, {-200, 0});
+    EXPECT_EQ(scroll->contentOffset().x, 320);
+}
+
+TEST_F(ListTest, ControlsInsideAListStillTakeTaps) {
+    auto scroll = make<ScrollView>(Rect(0, 0, 320, 400));
+    scroll->setContentSize({320, 1000});
+    auto b = make<Button>();
+    b->setFrame(Rect(10, 500, 100, 44));
+    scroll->addSubview(b);
+    window->addSubview(scroll);
+    int taps = 0;
+    b->addTarget(this, [&](Control&) { ++taps; }, TouchUpInside);
+    EXPECT_FALSE(drive::tap(*b));  // below the fold
+    scroll->scrollRectToVisible(b->frame(), false);
+    EXPECT_TRUE(drive::tap(*b));
+    EXPECT_EQ(taps, 1);
+    drive::drag(*b, {0, 100});  // a drag that starts on it scrolls instead
+    EXPECT_EQ(taps, 1);
+}
+
+namespace {
+struct Items : CollectionViewDataSource, CollectionViewDelegate {
+    int count = 10;
+    std::vector<IndexPath> picked;
+    int numberOfItemsInSection(CollectionView&, int) override { return count; }
+    std::shared_ptr<CollectionViewCell> cellForItemAtIndexPath(CollectionView& c, IndexPath p) override {
+        return c.dequeueReusableCellWithReuseIdentifier("pic", p);
+    }
+    void didSelectItemAtIndexPath(CollectionView&, IndexPath p) override { picked.push_back(p); }
+};
+}  // namespace
+
+TEST_F(ListTest, CollectionFlowsItemsIntoRows) {
+    CollectionViewFlowLayout layout;
+    layout.itemSize = {70, 70};
+    layout.minimumInteritemSpacing = 5;
+    layout.minimumLineSpacing = 5;
+    layout.sectionInset = {10, 10, 10, 10};
+    auto grid = make<CollectionView>(Rect(0, 0, 320, 400), layout);
+    auto items = std::make_shared<Items>();
+    grid->registerCell("pic", [] { return make<CollectionViewCell>(); });
+    grid->dataSource = items;
+    grid->setDelegate(items);
+    window->addSubview(grid);
+    drive::settle();
+    EXPECT_EQ(grid->frameForItemAtIndexPath({0, 3}), Rect(235, 10, 70, 70));
+    EXPECT_EQ(grid->frameForItemAtIndexPath({0, 4}), Rect(10, 85, 70, 70));  // wrapped
+    EXPECT_EQ(grid->contentSize().height, 10 + 3 * 70 + 2 * 5 + 10);
+    EXPECT_EQ(grid->visibleCells().size(), 10u);
+    drive::tap(*grid->cellForItemAtIndexPath({0, 5}));
+    EXPECT_EQ(items->picked, (std::vector<IndexPath>{{0, 5}}));
+    EXPECT_TRUE(grid->cellForItemAtIndexPath({0, 5})->isSelected());
+}
