@@ -1,4 +1,6 @@
 #include "base/screen/StringSizeAdditions.h"
+#include "base/screen/TableViewAdditions.h"
+#include "foundation/DelayedCall.h"
 #include "base/screen/ViewAdditions.h"
 #include "ui/Driver.h"
 #include "ui/NavigationController.h"
@@ -98,4 +100,57 @@ TEST_F(ViewHelpersTest, TrimmingByWidth) {
     EXPECT_LE(StringSizeAdditions::imSizeWithFont(cut, f).width, 60);
     EXPECT_GT(StringSizeAdditions::imSizeWithFont(cut.substr(0, cut.size() - 3) + "高...", f).width, 60);
     EXPECT_EQ(StringSizeAdditions::trimStringByWidthFontString(1, f, "高级工程师"), "...");
+}
+
+namespace {
+struct WaveRows : ui::TableViewDataSource {
+    int rows = 5;
+    int numberOfRowsInSection(ui::TableView&, int) override { return rows; }
+    std::shared_ptr<ui::TableViewCell> cellForRowAtIndexPath(ui::TableView& t, ui::IndexPath) override {
+        auto c = t.dequeueReusableCellWithIdentifier("w");
+        return c ? c : ui::make<ui::TableViewCell>(ui::TableViewCellStyle::Default, "w");
+    }
+};
+}  // namespace
+
+TEST_F(ViewHelpersTest, WaveReloadSlidesRowsInOneAfterAnother) {
+    auto rows = std::make_shared<WaveRows>();
+    auto table = ui::make<ui::TableView>(Rect(0, 0, 320, 500), ui::TableViewStyle::Plain);
+    table->dataSource = rows;
+    window->addSubview(table);
+    ui::drive::settle();
+    EXPECT_EQ(&TableViewAdditions::clearandAlignmentSeparate(*table), table.get());
+    EXPECT_EQ(table->backgroundColor(), ui::Color::clear());
+    ASSERT_NE(table->tableFooterView(), nullptr);
+
+    TableViewAdditions::reloadDataAnimateWithWave(*table, 1);
+    EXPECT_TRUE(table->isHidden());
+    ui::drive::advance(0.1);
+    EXPECT_FALSE(table->isHidden());
+    ui::TableViewCell* first = table->cellForRowAtIndexPath({0, 0});
+    ui::TableViewCell* second = table->cellForRowAtIndexPath({0, 1});
+    EXPECT_FALSE(first->isHidden());   // started at once
+    EXPECT_TRUE(second->isHidden());   // waits 0.5 s
+    EXPECT_EQ(first->layer().presentationPosition().x, 320);  // from the right edge
+    ui::drive::advance(0.2);           // 0.4 of the row's time: half way to the overshoot
+    EXPECT_NEAR(first->layer().presentationPosition().x, (320 + 152) / 2.0, 40);
+    EXPECT_LT(first->layer().presentationOpacity(), 1);
+    ui::drive::advance(0.3);
+    EXPECT_FALSE(second->isHidden());
+    EXPECT_NEAR(first->layer().presentationPosition().x, 160, 1e-3);  // settled and kept there
+    EXPECT_EQ(first->layer().presentationOpacity(), 1);
+
+    // A second wave while rows still wait cancels them before reloading.
+    EXPECT_GT(fd::pendingPerformRequests(table.get()), 0u);
+    TableViewAdditions::reloadDataAnimateWithWave(*table, -1);
+    EXPECT_EQ(fd::pendingPerformRequests(table.get()), 0u);
+    ui::drive::advance(0.1);
+    EXPECT_EQ(fd::pendingPerformRequests(table.get()), 4u);  // the first row began at once
+
+    // Without rows the wave only reloads and shows the table.
+    rows->rows = 0;
+    TableViewAdditions::reloadDataAnimateWithWave(*table, 1);
+    ui::drive::advance(0.1);
+    EXPECT_FALSE(table->isHidden());
+    EXPECT_EQ(fd::pendingPerformRequests(table.get()), 0u);
 }
