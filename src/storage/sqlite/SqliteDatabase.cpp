@@ -58,12 +58,13 @@ bool SqliteDatabase::open() {
     if (db_) return true;
     sqlite3* handle = nullptr;
     int rc = sqlite3_open_v2(path_.c_str(), &handle,
-                             SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX, nullptr);
+                             SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
     if (rc != SQLITE_OK) {
         if (handle) sqlite3_close_v2(handle);
         return false;
     }
     db_ = handle;
+    // The handle guards itself (see the header), so SQLite's own per-connection mutex is off.
     // Two connections per manager write the same file: wait for the other one's lock instead of
     // failing at once, and let readers go on beside a writer.
     sqlite3_busy_timeout(db_, 5000);

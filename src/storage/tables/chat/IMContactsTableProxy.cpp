@@ -29,8 +29,8 @@ constexpr const char* kRecentByOwnTime =
     " FROM contacts b ORDER BY b.time_contacts IS NULL, b.time_contacts DESC";
 
 constexpr const char* kLastNoread =
-    "SELECT uid, account, time_contacts, subtitle FROM contacts WHERE uid IN (SELECT uid FROM cloudMsgLog WHERE "
-    "isreaded = 0 AND isrecrived = 1) ORDER BY time_contacts DESC LIMIT 1";
+    "SELECT c.uid, c.account, c.time_contacts, c.subtitle FROM contacts c WHERE EXISTS (SELECT 1 FROM cloudMsgLog m "
+    "WHERE m.uid = c.uid AND m.isreaded = 0 AND m.isrecrived = 1) ORDER BY c.time_contacts DESC LIMIT 1";
 // The newest received message of each contact is picked by its time as a number; contacts are
 // then ordered by that time as text.
 constexpr const char* kLastByReceived =

@@ -1,0 +1,221 @@
+#include "foundation/AppFolders.h"
+#include "foundation/RunLoop.h"
+#include "foundation/UserDefaults.h"
+#include "storage/managers/IMPrivateDatabaseManageObject.h"
+#include "storage/memory/IMMemMgr.h"
+#include "storage/tables/chat/IMContactsTableProxy.h"
+#include "storage/tables/chat/IMDBMsgLogTableProxy.h"
+
+#include <benchmark/benchmark.h>
+#include <sqlite3.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <filesystem>
+#include <mutex>
+#include <string>
+
+namespace {
+
+constexpr int kRows = 10000;
+constexpr int kSenders = 50;
+
+std::string freshHome(const std::string& tag) {
+    auto home = std::filesystem::temp_directory_path() / ("tessel-bench-" + tag + "-" + std::to_string(::getpid()));
+    std::filesystem::remove_all(home);
+    std::filesystem::create_directories(home);
+    fd::AppFolders::shared().setHome(home.string());
+    fd::UserDefaults::standard().reload();
+    return home.string();
+}
+
+std::string content(int i) { return "<msg><type>1</type><content>incoming message number " + std::to_string(i) + "</content></msg>"; }
+
+// The same rows straight into SQLite: one connection, prepared statements, the same journal.
+double rawRowsPerSecond() {
+    const std::string home = freshHome("raw");
+    sqlite3* db = nullptr;
+    sqlite3_open((home + "/raw.db").c_str(), &db);
+    sqlite3_exec(db,
+                 "PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL;"
+                 "CREATE TABLE contacts(uid TEXT PRIMARY KEY,tid INTEGER,account TEXT,nickname TEXT,validated INTEGER,"
+                 "monicker TEXT,timestamp_friend INTEGER,time_contacts NUMBER,subtitle TEXT,reserve1 TEXT,reserve2 TEXT,"
+                 "reserve3 TEXT,reserve4 TEXT,reserve5 TEXT);"
+                 "CREATE TABLE cloudMsgLog(uid TEXT,msgid TEXT,content TEXT,isrecrived BOOLEAN,islocalmsg BOOLEAN,"
+                 "send_status INTEGER DEFAULT (0),isreaded BOOLEAN DEFAULT (0),postid TEXT,post_status INTEGER DEFAULT "
+                 "(0),time_stamp TEXT,reserve1 TEXT,reserve2 TEXT,reserve3 TEXT,PRIMARY KEY(uid, msgid, isrecrived));",
+                 nullptr, nullptr, nullptr);
+    sqlite3_stmt* contact = nullptr;
+    sqlite3_stmt* message = nullptr;
+    sqlite3_prepare_v2(db, "INSERT OR REPLACE INTO contacts (uid, account, time_contacts, subtitle) VALUES (?, ?, ?, ?)", -1,
+                       &contact, nullptr);
+    sqlite3_prepare_v2(db,
+                       "INSERT INTO cloudMsgLog ( uid, msgid, content, isrecrived, islocalmsg, isreaded, postid, "
+                       "time_stamp) VALUES ( ?, ?, ?, ?, ?, ?, ?, ?)",
+                       -1, &message, nullptr);
+    auto start = std::chrono::steady_clock::now();
+    for (int i = 0; i < kRows; ++i) {
+        const std::string uid = std::to_string(100000 + i % kSenders);
+        const std::string msgid = std::to_string(i);
+        const std::string text = content(i);
+        const std::string stamp = std::to_string(1'700'000'000 + i);
+        sqlite3_bind_text(contact, 1, uid.c_str(), -1, SQLITE_TRANSIENT);
+        sqlite3_bind_text(contact, 2, "visitor", -1, SQLITE_STATIC);
+        sqlite3_bind_double(contact, 3, 1'700'000'000.0 + i);
+        sqlite3_bind_text(contact, 4, "", -1, SQLITE_STATIC);
+        sqlite3_step(contact);
+        sqlite3_reset(contact);
+        sqlite3_bind_text(message, 1, uid.c_str(), -1, SQLITE_TRANSIENT);
+        sqlite3_bind_text(message, 2, msgid.c_str(), -1, SQLITE_TRANSIENT);
+        sqlite3_bind_text(message, 3, text.c_str(), -1, SQLITE_TRANSIENT);
+        sqlite3_bind_int(message, 4, 1);
+        sqlite3_bind_int(message, 5, 0);
+        sqlite3_bind_int(message, 6, 0);
+        sqlite3_bind_text(message, 7, "", -1, SQLITE_STATIC);
+        sqlite3_bind_text(message, 8, stamp.c_str(), -1, SQLITE_TRANSIENT);
+        sqlite3_step(message);
+        sqlite3_reset(message);
+    }
+    double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    sqlite3_finalize(contact);
+    sqlite3_finalize(message);
+    sqlite3_close(db);
+    std::filesystem::remove_all(home);
+    return kRows / seconds;
+}
+
+// Incoming messages as the notify proxy stores them: the sender's contact first, through the
+// queue, then the message once that succeeded.
+void BM_QueuedIncomingRowsWithContacts(benchmark::State& state) {
+    fd::RunLoop::main();
+    const double raw = rawRowsPerSecond();
+    double proxyRate = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        const std::string home = freshHome("queued");
+        IMMemMgr::sharedInstance().uid.set(1);
+        auto manager = IMPrivateDatabaseManageObject::create();
+        std::mutex mutex;
+        std::condition_variable cv;
+        int done = 0;
+        std::atomic<int> failures{0};
+        state.ResumeTiming();
+
+        auto start = std::chrono::steady_clock::now();
+        for (int i = 0; i < kRows; ++i) {
+            auto contact = std::make_shared<IMDataBaseContactObject>();
+            contact->uid = std::to_string(100000 + i % kSenders);
+            contact->time_contacts = 1'700'000'000.0 + i;
+            auto row = std::make_shared<IMDBMsgLogObject>();
+            row->uid = contact->uid;
+            row->msgid = std::to_string(i);
+            row->content = content(i);
+            row->isrecrived = true;
+            row->msg_timestamp = 1'700'000'000 + i;
+            auto finish = [&](bool ok) {
+                if (!ok) ++failures;
+                std::lock_guard lock(mutex);
+                if (++done == kRows) cv.notify_one();
+            };
+            std::weak_ptr<IMDBMsgLogTableProxy> log = manager->msgLogProxy;
+            manager->contactsProxy->addContactUserAsync(contact, [log, row, finish](bool ok) {
+                auto proxy = log.lock();
+                if (!ok || !proxy) return finish(false);
+                proxy->addMsgAsync(row, finish);
+            });
+        }
+        {
+            std::unique_lock lock(mutex);
+            cv.wait(lock, [&] { return done == kRows; });
+        }
+        double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        proxyRate = kRows / seconds;
+
+        state.PauseTiming();
+        if (failures.load() != 0) state.SkipWithError("a queued store failed");
+        fd::RunLoop::main().runUntilIdle();  // the user-state updates posted to the main loop
+        manager.reset();
+        fd::RunLoop::main().runUntilIdle();
+        IMMemMgr::sharedInstance().resetForTesting();
+        std::filesystem::remove_all(home);
+        state.ResumeTiming();
+    }
+    state.counters["proxy_rows_per_s"] = proxyRate;
+    state.counters["raw_rows_per_s"] = raw;
+    state.counters["ratio_to_raw"] = proxyRate / raw;
+}
+BENCHMARK(BM_QueuedIncomingRowsWithContacts)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+
+// One page of 20 rows in the middle of a 100,000-row conversation.
+class ConversationFixture : public benchmark::Fixture {
+public:
+    void SetUp(const benchmark::State&) override {
+        if (manager_) return;
+        fd::RunLoop::main();
+        home_ = freshHome("paging");
+        IMMemMgr::sharedInstance().uid.set(2);
+        manager_ = IMPrivateDatabaseManageObject::create();
+        // Filling is not what is measured: one transaction on a connection of our own.
+        sqlite3* db = nullptr;
+        sqlite3_open((fd::AppFolders::shared().documents() + "/2").c_str(), &db);
+        sqlite3_busy_timeout(db, 5000);
+        sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
+        sqlite3_stmt* insert = nullptr;
+        sqlite3_prepare_v2(db,
+                           "INSERT INTO cloudMsgLog (uid, msgid, content, isrecrived, islocalmsg, isreaded, postid, "
+                           "time_stamp) VALUES ('555', ?, ?, 1, 0, 1, '', ?)",
+                           -1, &insert, nullptr);
+        for (int i = 0; i < 100000; ++i) {
+            const std::string id = std::to_string(i), text = content(i), stamp = std::to_string(1'600'000'000 + i);
+            sqlite3_bind_text(insert, 1, id.c_str(), -1, SQLITE_TRANSIENT);
+            sqlite3_bind_text(insert, 2, text.c_str(), -1, SQLITE_TRANSIENT);
+            sqlite3_bind_text(insert, 3, stamp.c_str(), -1, SQLITE_TRANSIENT);
+            sqlite3_step(insert);
+            sqlite3_reset(insert);
+        }
+        sqlite3_finalize(insert);
+        sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
+        sqlite3_close(db);
+    }
+
+protected:
+    static inline std::shared_ptr<IMPrivateDatabaseManageObject> manager_;
+    static inline std::string home_;
+};
+
+BENCHMARK_DEFINE_F(ConversationFixture, PageOf20Sync)(benchmark::State& state) {
+    int i = 0;
+    for (auto _ : state) {
+        auto page = manager_->msgLogProxy->getMsgLogByUid("555", std::to_string(1'600'050'000 + (i++ % 1000) * 37), 20);
+        if (!page || page->size() != 20) state.SkipWithError("short page");
+        benchmark::DoNotOptimize(page);
+    }
+}
+BENCHMARK_REGISTER_F(ConversationFixture, PageOf20Sync)->Unit(benchmark::kMicrosecond);
+
+BENCHMARK_DEFINE_F(ConversationFixture, PageOf20Queued)(benchmark::State& state) {
+    int i = 0;
+    for (auto _ : state) {
+        std::mutex mutex;
+        std::condition_variable cv;
+        bool finished = false;
+        size_t size = 0;
+        manager_->msgLogProxy->getMsgLogAsyncByUid(
+            "555", std::to_string(1'600'050'000 + (i++ % 1000) * 37), 20, [&](bool, std::optional<MsgLogRows> rows) {
+                std::lock_guard lock(mutex);
+                size = rows ? rows->size() : 0;
+                finished = true;
+                cv.notify_one();
+            });
+        std::unique_lock lock(mutex);
+        cv.wait(lock, [&] { return finished; });
+        if (size != 20) state.SkipWithError("short page");
+    }
+}
+BENCHMARK_REGISTER_F(ConversationFixture, PageOf20Queued)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();
