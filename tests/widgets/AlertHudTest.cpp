@@ -237,3 +237,19 @@ TEST_F(AlertHudTest, DrawnAlertDismissalHandsItsInputToTheCallback) {
     alert->dismissWithClickedButtonIndexWithAnimate(0, false);  // no callback left: nothing
     EXPECT_FALSE(r.has_value());
 }
+
+TEST_F(AlertHudTest, AnAlertWithoutABlockCallsNothingWhenDismissed) {
+    auto helper = std::make_shared<IMUIUtility>();
+    auto alert = ui::make<IMAlertView>("提示", "", helper, std::string("好"), std::vector<std::string>{});
+    alert->show();
+    EXPECT_TRUE(ui::drive::tapAlertButton("好"));
+    ui::drive::advance(ui::AlertView::kDismissDuration);
+    EXPECT_EQ(alert->superview(), nullptr);
+    // With a block but no text input, the text is none.
+    Result r;
+    auto second = ui::make<IMAlertView>("提示", "", helper, std::string("好"), std::vector<std::string>{"不"});
+    second->alertCallback = record(r);
+    second->show();
+    second->dismissWithClickedButtonIndex(1, false);
+    EXPECT_EQ(r, Result(std::make_pair(1, std::optional<std::string>())));
+}
