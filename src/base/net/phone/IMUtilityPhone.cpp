@@ -1,0 +1,33 @@
+#include "base/net/phone/IMUtilityPhone.h"
+
+#include "foundation/Device.h"
+#include "foundation/UrlOpener.h"
+
+#include <cctype>
+
+std::string IMUtilityPhone::cleanPhoneNumber(const std::string& number) {
+    std::string out;
+    for (char c : number)
+        if (c != ' ' && c != '-' && c != '(' && c != ')') out.push_back(c);
+    return out;
+}
+
+std::string IMUtilityPhone::dialableCharacters(const std::string& number) {
+    std::string out;
+    for (char c : number)
+        if (std::isdigit(static_cast<unsigned char>(c)) || c == '+' || c == '-' || c == ' ') out.push_back(c);
+    return out;
+}
+
+bool IMUtilityPhone::makeCall(const std::string& number) {
+    // Dialling at once is not offered: the user always confirms first.
+    return makeCallPrompt(number);
+}
+
+bool IMUtilityPhone::makeCallPrompt(const std::string& number) {
+    std::string dialled = cleanPhoneNumber(dialableCharacters(number));
+    if (dialled.empty()) return false;
+    return fd::UrlOpener::shared().openURL("telprompt:" + dialled);
+}
+
+bool IMUtilityPhone::isCallPhone() { return fd::Device::current().hardwareCode() == "iPhone"; }

@@ -1,0 +1,19 @@
+#pragma once
+
+#include <string>
+
+// IMUtility's phone call helpers. Numbers are reduced to dialling characters before any
+// URL is made of them, and every call goes through the platform's prompt, so the user is
+// asked before anything is dialled.
+class IMUtilityPhone {
+public:
+    // The text without spaces, "-", "(" and ")".
+    static std::string cleanPhoneNumber(const std::string& number);
+    // Only digits, "+", "-" and blanks: nothing that could change the dialled URL.
+    static std::string dialableCharacters(const std::string& number);
+    // Opens "telprompt:" with the cleaned number; false when nothing dialable is left.
+    static bool makeCall(const std::string& number);
+    static bool makeCallPrompt(const std::string& number);
+    // Whether the device can place calls (its model is exactly "iPhone").
+    static bool isCallPhone();
+};
