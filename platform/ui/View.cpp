@@ -225,7 +225,9 @@ void View::setNeedsLayout() {
 void View::layoutIfNeeded() {
     if (needsLayout_) {
         needsLayout_ = false;
+        if (owner_) owner_->viewWillLayoutSubviews();
         layoutSubviews();
+        if (owner_) owner_->viewDidLayoutSubviews();
     }
     auto subs = subviews_;
     for (auto& s : subs) s->layoutIfNeeded();

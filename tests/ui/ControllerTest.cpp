@@ -9,6 +9,7 @@ using namespace ui;
 
 namespace {
 std::vector<std::string> calls;
+std::vector<std::string> layoutCalls;  // apart: layout happens whenever frames change
 
 struct Screen : ViewController {
     explicit Screen(std::string n) : name(std::move(n)) { setTitle(name); }
@@ -18,6 +19,8 @@ struct Screen : ViewController {
     void viewDidAppear(bool) override { calls.push_back(name + ".didAppear"); }
     void viewWillDisappear(bool) override { calls.push_back(name + ".willDisappear"); }
     void viewDidDisappear(bool) override { calls.push_back(name + ".didDisappear"); }
+    void viewWillLayoutSubviews() override { layoutCalls.push_back(name + ".willLayout"); }
+    void viewDidLayoutSubviews() override { layoutCalls.push_back(name + ".didLayout"); }
 };
 
 using Calls = std::vector<std::string>;
@@ -35,6 +38,10 @@ TEST_F(ControllerTest, RootScreenLoadsOnceAndAppears) {
     auto a = std::make_shared<Screen>("a");
     window->setRootViewController(a);
     EXPECT_EQ(calls, (Calls{"a.load", "a.willAppear", "a.didAppear"}));
+    layoutCalls.clear();
+    a->view()->setNeedsLayout();
+    drive::settle();
+    EXPECT_EQ(layoutCalls, (Calls{"a.willLayout", "a.didLayout"}));
     EXPECT_EQ(a->view()->frame(), window->bounds());
     EXPECT_TRUE(a->isOnScreen());
     EXPECT_EQ(a->view()->owningViewController(), a.get());
