@@ -4,6 +4,7 @@
 #include "storage/managers/JobPrivateDBManager.h"
 #include "storage/tables/job/JobCircleProxies.h"
 #include "storage/tables/job/JobDBAssistantProxy.h"
+#include "storage/tables/job/JobDBDraftsModel.h"
 #include "storage/tables/job/JobDBDraftsProxy.h"
 #include "storage/tables/job/JobDBResumeProxy.h"
 
@@ -276,4 +277,18 @@ TEST_F(JobTablesTest, TopicsPraisesAndNotices) {
     EXPECT_EQ(*all[0]->stateid, "104");
     ASSERT_TRUE(letters->delete_Data("104"));
     EXPECT_EQ(*letters->get_AllData()[0]->stateid, "103");
+}
+
+TEST_F(JobTablesTest, DraftModelTakesTheCompanyFromTheMembership) {
+    auto& mem = IMMemMgr::sharedInstance();
+    mem.zpVipInfo = std::make_shared<IMZPVipInfoModel>();
+    mem.zpVipInfo->companyname = "Acme";
+    auto model = JobDBDraftsModel::initWithDictionary(
+        fd::Value{{"title", "Chef"}, {"contactperson", "Li"}, {"salid", "3"}, {"displocalids", "12"}, {"edu", "x"}});
+    EXPECT_EQ(*model->companyname, "Acme");
+    EXPECT_EQ(*model->jobname, "Chef");
+    EXPECT_EQ(*model->contact, "Li");
+    EXPECT_EQ(*model->salaryid, "3");
+    EXPECT_EQ(*model->circleid, 12);
+    EXPECT_EQ(*model->edu, "x");
 }

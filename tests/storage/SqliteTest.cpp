@@ -1,0 +1,86 @@
+#include "StorageFixture.h"
+
+#include "storage/sqlite/SqliteDatabaseQueue.h"
+
+#include <thread>
+
+class SqliteTest : public StorageTest {
+protected:
+    void SetUp() override {
+        StorageTest::SetUp();
+        db_ = std::make_unique<SqliteDatabase>(documentsFile("plain"));
+        ASSERT_FALSE(db_->isOpen());
+        ASSERT_TRUE(db_->open());
+        ASSERT_TRUE(db_->open());
+        ASSERT_TRUE(db_->executeUpdate("CREATE TABLE Things(name TEXT, n INTEGER, x REAL, flag BOOLEAN)"));
+    }
+    std::unique_ptr<SqliteDatabase> db_;
+};
+
+TEST_F(SqliteTest, BindsEveryKindAndReadsByName) {
+    ASSERT_TRUE(db_->executeUpdate("INSERT INTO Things VALUES (?, ?, ?, ?)",
+                                   fd::Value::array({"a", 9'000'000'000LL, 2.5, true})));
+    ASSERT_TRUE(db_->executeUpdate("INSERT INTO Things VALUES (:name, :n, :x, :flag)", fd::Value{{"name", "b"}, {"n", 1}}));
+    EXPECT_FALSE(db_->executeUpdate("INSERT INTO Things VALUES (?, ?, ?, ?)", fd::Value::array({"short"})));
+    EXPECT_FALSE(db_->executeUpdate("INSERT INTO Things VALUES (?, ?, ?, ?)", fd::Value("text")));
+    EXPECT_FALSE(db_->executeUpdate("INSERT INTO Nothing VALUES (1)"));
+
+    auto rs = db_->executeQuery("SELECT * FROM Things ORDER BY name");
+    ASSERT_TRUE(rs && rs->next());
+    EXPECT_EQ(*rs->stringForColumn("NAME"), "a");
+    EXPECT_EQ(rs->longLongIntForColumn("n"), 9'000'000'000LL);
+    EXPECT_EQ(*rs->stringForColumn("n"), "9000000000");
+    EXPECT_DOUBLE_EQ(rs->doubleForColumn("x"), 2.5);
+    EXPECT_TRUE(rs->boolForColumn("flag"));
+    EXPECT_FALSE(rs->stringForColumn("missing"));
+    ASSERT_TRUE(rs->next());
+    EXPECT_TRUE(rs->columnIsNull("x"));  // a named value left out binds NULL
+    EXPECT_FALSE(rs->stringForColumn("x"));
+    EXPECT_FALSE(rs->next());
+}
+
+TEST_F(SqliteTest, TablesAreFoundWhateverTheirCase) {
+    EXPECT_TRUE(db_->tableExists("things"));
+    EXPECT_TRUE(db_->tableExists("THINGS"));
+    EXPECT_FALSE(db_->tableExists("thing"));
+}
+
+TEST_F(SqliteTest, ClosingTheHandleClosesItsResultSets) {
+    ASSERT_TRUE(db_->executeUpdate("INSERT INTO Things (name) VALUES ('a'), ('b')"));
+    auto rs = db_->executeQuery("SELECT name FROM Things");
+    ASSERT_TRUE(rs && rs->next());
+    db_->close();
+    EXPECT_TRUE(rs->isClosed());
+    EXPECT_FALSE(rs->next());
+    EXPECT_FALSE(db_->executeQuery("SELECT 1"));
+    ASSERT_TRUE(db_->open());
+    // The same statement twice at once: the second is prepared afresh.
+    auto first = db_->executeQuery("SELECT name FROM Things ORDER BY name");
+    auto second = db_->executeQuery("SELECT name FROM Things ORDER BY name");
+    ASSERT_TRUE(first->next() && second->next() && second->next());
+    EXPECT_EQ(*first->stringForColumn("name"), "a");
+    EXPECT_EQ(*second->stringForColumn("name"), "b");
+}
+
+TEST_F(SqliteTest, QueueRunsOneBlockAtATime) {
+    auto queue = SqliteDatabaseQueue::create(documentsFile("plain"));
+    ASSERT_NE(queue, nullptr);
+    std::atomic<int> inside{0}, overlaps{0};
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 4; ++t) {
+        threads.emplace_back([&] {
+            for (int i = 0; i < 50; ++i) {
+                queue->inDatabase([&](SqliteDatabase& conn) {
+                    if (++inside > 1) ++overlaps;
+                    conn.executeUpdate("INSERT INTO Things (name) VALUES ('q')");
+                    --inside;
+                });
+            }
+        });
+    }
+    for (auto& th : threads) th.join();
+    EXPECT_EQ(overlaps.load(), 0);
+    auto rs = db_->executeQuery("SELECT count(*) c FROM Things");
+    ASSERT_TRUE(rs && rs->next());
+    EXPECT_EQ(rs->intForColumn("c"), 200);  // the handle sees the queue's writes
+}
