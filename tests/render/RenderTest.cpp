@@ -4,6 +4,9 @@
 #include "ui/AlertView.h"
 #include "ui/Driver.h"
 #include "ui/Label.h"
+#include "ui/NavigationController.h"
+#include "ui/TabBarController.h"
+#include "ui/TableView.h"
 #include "ui/Window.h"
 
 #include <gtest/gtest.h>
@@ -114,4 +117,51 @@ TEST_F(RenderTest, AnimationsAreCaughtMidWayAndMissingImagesShowGrey) {
     Color c = at(*ui::Renderer::render(*window), 225, 225);
     EXPECT_LT(c.r, 0.95);
     EXPECT_NEAR(c.r, c.b, 0.01);  // neutral
+}
+
+namespace {
+struct JobRows : ui::TableViewDataSource {
+    int numberOfRowsInSection(ui::TableView&, int) override { return 20; }
+    std::shared_ptr<ui::TableViewCell> cellForRowAtIndexPath(ui::TableView& t, ui::IndexPath p) override {
+        auto c = t.dequeueReusableCellWithIdentifier("job");
+        if (!c) c = ui::make<ui::TableViewCell>(ui::TableViewCellStyle::Value1, "job");
+        c->textLabel().setText("职位 " + std::to_string(p.row));
+        c->detailTextLabel().setText("北京");
+        c->accessoryType = ui::TableViewCellAccessoryType::DisclosureIndicator;
+        return c;
+    }
+};
+}  // namespace
+
+TEST_F(RenderTest, NavigationListAndTabsDrawWhereTheyAre) {
+    auto list = std::make_shared<ui::ViewController>();
+    list->setTitle("职位管理");
+    auto table = ui::make<ui::TableView>(ui::TableViewStyle::Plain);
+    auto rows = std::make_shared<JobRows>();
+    table->dataSource = rows;
+    list->setView(table);
+    auto nav = std::make_shared<ui::NavigationController>(list);
+    nav->navigationBar().setBarTintColor(ColorAdditions::imLightBkgColor());
+    list->navigationItem().setRightBarButtonItem(
+        std::make_shared<ui::BarButtonItem>("发布", ui::BarButtonItemStyle::Plain, nullptr));
+    nav->tabBarItem().title = "管理";
+    nav->tabBarItem().badgeValue = "5";
+    auto tabs = std::make_shared<ui::TabBarController>();
+    auto other = std::make_shared<ui::ViewController>();
+    other->tabBarItem().title = "我的";
+    tabs->setViewControllers({nav, other});
+    window->setRootViewController(tabs);
+    ui::drive::settle();
+    auto shot = ui::Renderer::render(*window);
+    ui::Renderer::saveScreenshotIfRequested(*window, "navigation-list");
+    ASSERT_TRUE(shot);
+    EXPECT_TRUE(near(at(*shot, 5, 40), ColorAdditions::imLightBkgColor()));   // the bar
+    EXPECT_GT(inked(*shot, Rect(100, 20, 120, 44), ColorAdditions::imLightBkgColor()), 100);  // its title
+    EXPECT_GT(inked(*shot, Rect(250, 20, 70, 44), ColorAdditions::imLightBkgColor()), 30);    // the button
+    EXPECT_GT(inked(*shot, Rect(0, 64, 200, 44), Color::whiteColor()), 100);   // first row's text
+    EXPECT_TRUE(near(at(*shot, 5, 560), Color{247.0 / 255, 247.0 / 255, 247.0 / 255, 1}));  // tab bar
+    ui::View* badge = ui::drive::findByText(tabs->tabBar(), "5");
+    ASSERT_NE(badge, nullptr);
+    Rect br = ui::drive::frameInWindow(*badge);
+    EXPECT_GT(at(*shot, br.x() + 2, br.midY()).r, 0.9);  // red badge
 }
