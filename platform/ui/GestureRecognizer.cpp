@@ -127,8 +127,8 @@ void PanGestureRecognizer::touchMoved(const Touch& t) {
     touch_ = t;
     if (state() == GestureState::Possible) {
         if (distance(t.location, t.startLocation) < 10) return;
-        if (!allowedToBegin()) return;
         base_ = t.startLocation;
+        if (!allowedToBegin()) return;
         setState(GestureState::Began);
     } else if (hasRecognized()) {
         setState(GestureState::Changed);

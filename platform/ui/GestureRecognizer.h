@@ -36,6 +36,8 @@ public:
 
     // Where the touch is now, in `v`'s coordinates (window for nullptr).
     Point locationInView(const View* v) const;
+    // Where the finger went down, in window coordinates.
+    Point startLocation() const { return touch_.startLocation; }
 
     // Called by the window.
     virtual void touchBegan(const Touch& t);

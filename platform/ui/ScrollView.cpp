@@ -10,6 +10,15 @@ ScrollView::ScrollView() {
     pan_ = std::make_shared<PanGestureRecognizer>([this](GestureRecognizer& g) {
         handlePan(static_cast<PanGestureRecognizer&>(g));
     });
+    // A drag across a direction the content cannot move in is left to others (a row's swipe).
+    pan_->shouldBegin = [this](GestureRecognizer& g) {
+        Point t = static_cast<PanGestureRecognizer&>(g).translationInView(nullptr);
+        Size b = bounds().size;
+        bool canX = alwaysBounceHorizontal || contentSize_.width + inset_.left + inset_.right > b.width;
+        bool canY = alwaysBounceVertical || contentSize_.height + inset_.top + inset_.bottom > b.height;
+        if (std::fabs(t.x) > std::fabs(t.y)) return canX;
+        return canY;
+    };
     addGestureRecognizer(pan_);
 }
 

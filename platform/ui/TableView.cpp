@@ -13,6 +13,13 @@ TableView::TableView(TableViewStyle style)
     setBackgroundColor(style == TableViewStyle::Grouped ? Color::rgba(239.0 / 255, 239.0 / 255, 244.0 / 255)
                                                          : Color::whiteColor());
     alwaysBounceVertical = true;
+    swipe_ = std::make_shared<SwipeGestureRecognizer>([this](GestureRecognizer& g) {
+        if (g.state() != GestureState::Ended || editing_) return;
+        Point start = convertPointFrom(static_cast<SwipeGestureRecognizer&>(g).startLocation(), nullptr);
+        if (auto p = indexPathForRowAtPoint(start)) showDeleteConfirmation(*p);
+    });
+    swipe_->direction = SwipeLeft;
+    addGestureRecognizer(swipe_);
 }
 
 TableView::TableView(const Rect& frame, TableViewStyle style) : TableView(style) { setFrame(frame); }
@@ -73,6 +80,7 @@ void TableView::computeGeometry() {
 }
 
 void TableView::reloadData() {
+    hideDeleteConfirmation();
     for (auto& [path, cell] : visible_) {
         cell->removeFromSuperview();
         pool_[cell->reuseIdentifier()].push_back(cell);
@@ -305,6 +313,38 @@ bool TableView::commitDeleteAtIndexPath(IndexPath path) {
     return true;
 }
 
+void TableView::showDeleteConfirmation(IndexPath path) {
+    hideDeleteConfirmation();
+    auto ds = dataSource.lock();
+    auto dl = tableDelegate.lock();
+    if (!ds || !ds->canEditRowAtIndexPath(*this, path)) return;
+    if (dl && dl->editingStyleForRowAtIndexPath(*this, path) != TableViewCellEditingStyle::Delete) return;
+    TableViewCell* cell = cellForRowAtIndexPath(path);
+    if (!cell) return;
+    auto button = make<Button>(ButtonType::Custom);
+    button->setTitle(dl ? dl->titleForDeleteConfirmationButtonForRowAtIndexPath(*this, path) : "Delete");
+    button->setTitleColor(Color::whiteColor());
+    button->titleLabel().setFont(Font::systemFont(17));
+    button->setBackgroundColor(Color::rgba(1, 59.0 / 255, 48.0 / 255));
+    Size s = button->sizeThatFits({0, 0});
+    double w = std::max(80.0, s.width + 30);
+    Rect b = cell->bounds();
+    button->setFrame(Rect(b.width() - w, 0, w, b.height()));
+    button->addTarget(this, [this, path](Control&) {
+        hideDeleteConfirmation();
+        commitDeleteAtIndexPath(path);
+    }, TouchUpInside);
+    cell->addSubview(button);
+    deleteButton_ = button;
+    deletePath_ = path;
+}
+
+void TableView::hideDeleteConfirmation() {
+    if (deleteButton_) deleteButton_->removeFromSuperview();
+    deleteButton_.reset();
+    deletePath_.reset();
+}
+
 void TableView::userTapped(IndexPath path) {
     auto dl = tableDelegate.lock();
     bool wasSelected = std::find(selected_.begin(), selected_.end(), path) != selected_.end();
@@ -324,6 +364,13 @@ void TableView::userTapped(IndexPath path) {
 }
 
 void TableView::touchesBegan(const Touch& t) {
+    swallowTouch_ = false;
+    if (deleteButton_) {
+        // A touch elsewhere only puts the delete button away.
+        hideDeleteConfirmation();
+        swallowTouch_ = true;
+        return;
+    }
     auto p = indexPathForRowAtPoint(t.locationIn(this));
     if (p && allowsSelection && !editing_)
         if (auto* c = cellForRowAtIndexPath(*p)) {
@@ -336,6 +383,10 @@ void TableView::touchesEnded(const Touch& t) {
     if (highlighted_)
         if (auto* c = cellForRowAtIndexPath(*highlighted_)) c->setHighlighted(false);
     highlighted_.reset();
+    if (swallowTouch_) {
+        swallowTouch_ = false;
+        return;
+    }
     auto p = indexPathForRowAtPoint(t.locationIn(this));
     if (p && allowsSelection && !editing_) userTapped(*p);
 }

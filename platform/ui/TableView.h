@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ui/Button.h"
 #include "ui/IndexPath.h"
 #include "ui/ScrollView.h"
 #include "ui/TableViewCell.h"
@@ -46,6 +47,7 @@ public:
     virtual TableViewCellEditingStyle editingStyleForRowAtIndexPath(TableView&, IndexPath) {
         return TableViewCellEditingStyle::Delete;
     }
+    virtual std::string titleForDeleteConfirmationButtonForRowAtIndexPath(TableView&, IndexPath) { return "Delete"; }
 };
 
 // A vertical list of rows in sections, with section headers and footers and a header and
@@ -106,9 +108,13 @@ public:
 
     bool isEditing() const { return editing_; }
     void setEditing(bool editing, bool animated = false);
-    // What the delete button of a row does (a swipe then a tap on "Delete"): asks the data
-    // source to commit. False when the row cannot be edited or deleted.
+    // What the delete button of a row does: asks the data source to commit. False when the
+    // row cannot be edited or deleted.
     bool commitDeleteAtIndexPath(IndexPath path);
+    // A swipe to the left on a row that can be deleted shows its delete button at the right
+    // end of the row; a tap on it commits, a touch anywhere else in the table hides it.
+    Button* deleteConfirmationButton() const { return deleteButton_.get(); }
+    void hideDeleteConfirmation();
 
     void layoutSubviews() override;
     void touchesBegan(const Touch& t) override;
@@ -129,6 +135,7 @@ private:
     void tile();
     void recycle(const IndexPath& path);
     void userTapped(IndexPath path);
+    void showDeleteConfirmation(IndexPath path);
 
     TableViewStyle style_;
     std::vector<Section> sections_;
@@ -142,6 +149,10 @@ private:
     std::optional<IndexPath> highlighted_;
     bool editing_ = false;
     bool loaded_ = false;
+    std::shared_ptr<SwipeGestureRecognizer> swipe_;
+    std::shared_ptr<Button> deleteButton_;
+    std::optional<IndexPath> deletePath_;
+    bool swallowTouch_ = false;
 };
 
 }  // namespace ui

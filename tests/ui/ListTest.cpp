@@ -192,3 +192,34 @@ TEST_F(ListTest, CollectionFlowsItemsIntoRows) {
     EXPECT_EQ(items->picked, (std::vector<IndexPath>{{0, 5}}));
     EXPECT_TRUE(grid->cellForItemAtIndexPath({0, 5})->isSelected());
 }
+
+TEST_F(ListTest, SwipeToDeleteShowsTheButtonAndATapCommits) {
+    struct Chinese : Rows {
+        std::string titleForDeleteConfirmationButtonForRowAtIndexPath(TableView&, IndexPath) override { return "删除"; }
+    };
+    auto rows = std::make_shared<Chinese>();
+    rows->sections = {names(5)};
+    auto table = make<TableView>(Rect(0, 0, 320, 400), TableViewStyle::Plain);
+    table->dataSource = rows;
+    table->setDelegate(rows);
+    window->addSubview(table);
+    drive::settle();
+    drive::drag(*table->cellForRowAtIndexPath({0, 1}), {-120, 0});  // this row cannot be edited
+    EXPECT_EQ(table->deleteConfirmationButton(), nullptr);
+    drive::drag(*table->cellForRowAtIndexPath({0, 3}), {-120, 0});
+    ASSERT_NE(table->deleteConfirmationButton(), nullptr);
+    EXPECT_EQ(table->contentOffset().y, 0);  // a sideways drag does not scroll
+    View* del = drive::findByText(*table, "删除");
+    ASSERT_NE(del, nullptr);
+    EXPECT_TRUE(drive::isVisible(*del));
+    // A tap elsewhere only hides it, without selecting.
+    drive::tap(*table->cellForRowAtIndexPath({0, 0}));
+    EXPECT_EQ(table->deleteConfirmationButton(), nullptr);
+    EXPECT_TRUE(rows->selectedPaths.empty());
+    drive::drag(*table->cellForRowAtIndexPath({0, 3}), {-120, 0});
+    EXPECT_TRUE(drive::tap(*drive::findByText(*table, "删除")));
+    EXPECT_EQ(rows->deleted, (std::vector<IndexPath>{{0, 3}}));
+    EXPECT_EQ(table->numberOfRowsInSection(0), 4);
+    EXPECT_FALSE(drive::findByText(*table, "职位3"));
+    EXPECT_TRUE(rows->selectedPaths.empty());
+}
