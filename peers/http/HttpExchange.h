@@ -8,6 +8,14 @@ namespace peer {
 
 using HeaderList = std::vector<std::pair<std::string, std::string>>;
 
+// One part of a multipart/form-data request.
+struct HttpFormPart {
+    std::string name;
+    std::string fileName;
+    std::string contentType;
+    std::string content;
+};
+
 // One request as it reached the peer, kept for tests to inspect.
 struct HttpExchange {
     std::string method;
@@ -15,7 +23,8 @@ struct HttpExchange {
     std::string query;   // raw, as sent (still percent-encoded), without "?"
     std::string target;  // path and query as sent
     HeaderList headers;  // sorted by name (the server library keeps no order); same names in order
-    std::string body;
+    std::string body;                 // empty for multipart requests: see parts
+    std::vector<HttpFormPart> parts;  // multipart/form-data parts, by name
 
     // First value of a header field (case-insensitive name); empty when absent.
     std::string header(const std::string& name) const;

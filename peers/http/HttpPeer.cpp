@@ -70,6 +70,8 @@ struct HttpPeer::State {
             exchange.headers.emplace_back(key, value);
         }
         exchange.body = req.body;
+        for (const auto& [name, part] : req.files)
+            exchange.parts.push_back({part.name, part.filename, part.content_type, part.content});
 
         HttpReply reply;
         bool found = false;

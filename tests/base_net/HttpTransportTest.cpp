@@ -146,6 +146,26 @@ TEST_F(HttpTransportTest, UploadProgressReachesTheMainLoop) {
     EXPECT_EQ(sumOfSteps, 200000);
 }
 
+TEST_F(HttpTransportTest, MultipartBodyCarriesFieldsAndFiles) {
+    peer.on("POST", "/multi", peer::HttpReply::text("ok"));
+    URLRequest request(url("/multi"));
+    request.httpMethod = "POST";
+    request.multipartParts = {{"field", "value", "", ""}, {"picture", std::string("\xff\xd8\x00jpg", 6), "a.jpg", "image/jpeg"}};
+    Outcome outcome;
+    HttpTransport::shared().start(request, record(outcome));
+    ASSERT_TRUE(runUntil([&] { return outcome.done(); }));
+    ASSERT_TRUE(outcome.response);
+    auto seen = peer.requests().at(0);
+    EXPECT_EQ(seen.header("Content-Type").rfind("multipart/form-data; boundary=", 0), 0u);
+    ASSERT_EQ(seen.parts.size(), 2u);
+    EXPECT_EQ(seen.parts[0].name, "field");
+    EXPECT_EQ(seen.parts[0].content, "value");
+    EXPECT_EQ(seen.parts[1].name, "picture");
+    EXPECT_EQ(seen.parts[1].fileName, "a.jpg");
+    EXPECT_EQ(seen.parts[1].contentType, "image/jpeg");
+    EXPECT_EQ(seen.parts[1].content, std::string("\xff\xd8\x00jpg", 6));
+}
+
 TEST(HttpTransportTls, VerifiesCertificatesAgainstTheConfiguredAuthority) {
     fd::RunLoop::main().resetForTesting();
     auto certs = peer::TestCertificates::create(NetTest::tempFolder("tls"));

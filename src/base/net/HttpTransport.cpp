@@ -32,6 +32,7 @@ struct WorkerTask {
     URLRequest request;
     CURL* easy = nullptr;
     curl_slist* headerList = nullptr;
+    curl_mime* mime = nullptr;
     URLResponse response;
     std::string body;
     curl_off_t lastUpload = -1, lastUploadTotal = -1, lastDownload = -1, lastDownloadTotal = -1;
@@ -158,7 +159,8 @@ struct HttpTransport::Impl {
 
     static int onProgress(void* user, curl_off_t dlTotal, curl_off_t dlNow, curl_off_t ulTotal, curl_off_t ulNow) {
         auto* task = static_cast<WorkerTask*>(user);
-        if (!task->request.httpBody.empty() && (ulNow != task->lastUpload || ulTotal != task->lastUploadTotal) &&
+        bool sends = !task->request.httpBody.empty() || !task->request.multipartParts.empty();
+        if (sends && (ulNow != task->lastUpload || ulTotal != task->lastUploadTotal) &&
             ulNow > 0) {
             task->lastUpload = ulNow;
             task->lastUploadTotal = ulTotal;
@@ -203,7 +205,18 @@ struct HttpTransport::Impl {
 
         const std::string& method = request.httpMethod;
         bool hasBody = !request.httpBody.empty();
-        if (method == "GET" && !hasBody) {
+        if (!request.multipartParts.empty()) {
+            task.mime = curl_mime_init(easy);
+            for (const auto& part : request.multipartParts) {
+                curl_mimepart* field = curl_mime_addpart(task.mime);
+                curl_mime_name(field, part.name.c_str());
+                curl_mime_data(field, part.data.data(), part.data.size());
+                if (!part.fileName.empty()) curl_mime_filename(field, part.fileName.c_str());
+                if (!part.contentType.empty()) curl_mime_type(field, part.contentType.c_str());
+            }
+            curl_easy_setopt(easy, CURLOPT_MIMEPOST, task.mime);
+            if (method != "POST") curl_easy_setopt(easy, CURLOPT_CUSTOMREQUEST, method.c_str());
+        } else if (method == "GET" && !hasBody) {
             curl_easy_setopt(easy, CURLOPT_HTTPGET, 1L);
         } else if (method == "HEAD") {
             curl_easy_setopt(easy, CURLOPT_NOBODY, 1L);
@@ -226,6 +239,8 @@ struct HttpTransport::Impl {
         curl_multi_remove_handle(multi, task.easy);
         curl_easy_cleanup(task.easy);
         curl_slist_free_all(task.headerList);
+        curl_mime_free(task.mime);
+        task.mime = nullptr;
         task.easy = nullptr;
         task.headerList = nullptr;
     }

@@ -22,24 +22,22 @@ ServiceHosts::ServiceHosts() {
     // The service's own servers are configuration; TESSEL_SERVICE_BASE points all at one.
     const char* base = std::getenv("TESSEL_SERVICE_BASE");
     std::string start = base && *base ? base : "http://127.0.0.1:8080";
-    webApi_ = passport_ = map_ = pictureUpload_ = report_ = start;
+    webApi_ = passport_ = map_ = pictureUpload_ = start;
 }
 
 std::string ServiceHosts::webApiHost() { std::lock_guard lock(mutex_); return webApi_; }
 std::string ServiceHosts::passportHost() { std::lock_guard lock(mutex_); return passport_; }
 std::string ServiceHosts::mapHost() { std::lock_guard lock(mutex_); return map_; }
 std::string ServiceHosts::pictureUploadUrl() { std::lock_guard lock(mutex_); return pictureUpload_; }
-std::string ServiceHosts::reportHost() { std::lock_guard lock(mutex_); return report_; }
 
 void ServiceHosts::setWebApiHost(std::string base) { std::lock_guard lock(mutex_); webApi_ = std::move(base); }
 void ServiceHosts::setPassportHost(std::string base) { std::lock_guard lock(mutex_); passport_ = std::move(base); }
 void ServiceHosts::setMapHost(std::string base) { std::lock_guard lock(mutex_); map_ = std::move(base); }
 void ServiceHosts::setPictureUploadUrl(std::string base) { std::lock_guard lock(mutex_); pictureUpload_ = std::move(base); }
-void ServiceHosts::setReportHost(std::string base) { std::lock_guard lock(mutex_); report_ = std::move(base); }
 
 void ServiceHosts::pointAllAt(const std::string& base) {
     std::lock_guard lock(mutex_);
-    webApi_ = passport_ = map_ = pictureUpload_ = report_ = base;
+    webApi_ = passport_ = map_ = pictureUpload_ = base;
 }
 
 bool ServiceHosts::isTicketHost(const std::string& url) {

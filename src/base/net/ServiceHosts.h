@@ -16,13 +16,11 @@ public:
     std::string passportHost();
     std::string mapHost();
     std::string pictureUploadUrl();
-    std::string reportHost();
 
     void setWebApiHost(std::string base);
     void setPassportHost(std::string base);
     void setMapHost(std::string base);
     void setPictureUploadUrl(std::string base);
-    void setReportHost(std::string base);
     // Points every service at one base (the local peer).
     void pointAllAt(const std::string& base);
 
@@ -36,5 +34,5 @@ public:
 private:
     ServiceHosts();
     std::mutex mutex_;
-    std::string webApi_, passport_, map_, pictureUpload_, report_;
+    std::string webApi_, passport_, map_, pictureUpload_;
 };

@@ -22,6 +22,14 @@ private:
     std::vector<std::pair<std::string, std::string>> fields_;
 };
 
+// One part of a multipart/form-data body.
+struct MultipartPart {
+    std::string name;
+    std::string data;
+    std::string fileName;     // empty: a plain field
+    std::string contentType;  // empty: none given
+};
+
 // One HTTP request as the client hands it to the transport.
 class URLRequest {
 public:
@@ -32,6 +40,8 @@ public:
     std::string httpMethod = "GET";
     HTTPHeaderFields headers;
     std::string httpBody;
+    // When not empty, the body is these parts as multipart/form-data (httpBody is not sent).
+    std::vector<MultipartPart> multipartParts;
     double timeoutInterval = 60;
 
     void setValueForHTTPHeaderField(const std::string& value, const std::string& field) {
