@@ -5,6 +5,8 @@
 
 #include <cairo.h>
 
+#include <cmath>
+
 namespace ui {
 
 namespace {
@@ -21,7 +23,36 @@ size_t lastCharUnits(const std::string& s) {
 }
 }  // namespace
 
-TextField::TextField() { setContentVerticalAlignment(ContentVerticalAlignment::Center); }
+namespace {
+// The round grey button with a cross at the right end of a field.
+class ClearButton : public Control {
+public:
+    std::string typeName() const override { return "TextFieldClearButton"; }
+    void drawContent(cairo_t* cr) const override {
+        Rect b = bounds();
+        double r = std::min(b.width(), b.height()) / 2;
+        cairo_arc(cr, b.midX(), b.midY(), r, 0, 2 * M_PI);
+        cairo_set_source_rgba(cr, 0.7, 0.7, 0.7, 1);
+        cairo_fill(cr);
+        cairo_set_source_rgba(cr, 1, 1, 1, 1);
+        cairo_set_line_width(cr, 1.5);
+        double d = r * 0.4;
+        cairo_move_to(cr, b.midX() - d, b.midY() - d);
+        cairo_line_to(cr, b.midX() + d, b.midY() + d);
+        cairo_move_to(cr, b.midX() + d, b.midY() - d);
+        cairo_line_to(cr, b.midX() - d, b.midY() + d);
+        cairo_stroke(cr);
+    }
+};
+}  // namespace
+
+TextField::TextField() {
+    setContentVerticalAlignment(ContentVerticalAlignment::Center);
+    clearButton_ = make<ClearButton>();
+    clearButton_->setHidden(true);
+    clearButton_->addTarget(this, [this](Control&) { clear(); }, TouchUpInside);
+    addSubview(clearButton_);
+}
 
 TextField::TextField(const Rect& frame) : TextField() { setFrame(frame); }
 
@@ -104,6 +135,7 @@ bool TextField::replace(TextRange range, const std::string& replacement) {
         if (!d->shouldChangeCharacters(*this, range, replacement)) return false;
     size_t a = utf8OffsetOfUtf16(text_, range.location), b = utf8OffsetOfUtf16(text_, range.end());
     text_.replace(a, b - a, replacement);
+    setNeedsLayout();
     sendActionsForControlEvents(EditingChanged);
     fd::NotificationCenter::defaultCenter().post(kTextDidChangeNotification, this);
     return true;
@@ -133,6 +165,7 @@ bool TextField::clear() {
     if (auto d = delegate.lock())
         if (!d->textFieldShouldClear(*this)) return false;
     text_.clear();
+    setNeedsLayout();
     sendActionsForControlEvents(EditingChanged);
     fd::NotificationCenter::defaultCenter().post(kTextDidChangeNotification, this);
     return true;
@@ -150,6 +183,10 @@ Rect TextField::textRect() const {
 
 void TextField::layoutSubviews() {
     Rect b = bounds();
+    double rightEdge = right_ && showFor(rightMode_, editing_) ? b.width() - right_->frame().width() : b.width();
+    clearButton_->setFrame(Rect(rightEdge - 19 - 6, (b.height() - 19) / 2, 19, 19));
+    clearButton_->setHidden(!isClearButtonShown());
+    bringSubviewToFront(clearButton_.get());
     if (left_) {
         Size s = left_->frame().size;
         left_->setFrame(Rect(0, (b.height() - s.height) / 2, s.width, s.height));

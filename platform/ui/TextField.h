@@ -74,9 +74,10 @@ public:
     TextFieldViewMode rightViewMode() const { return rightMode_; }
     void setRightViewMode(TextFieldViewMode m) { rightMode_ = m, setNeedsLayout(); }
     TextFieldViewMode clearButtonMode() const { return clearMode_; }
-    void setClearButtonMode(TextFieldViewMode m) { clearMode_ = m; }
-    // Whether the clear button shows now.
+    void setClearButtonMode(TextFieldViewMode m) { clearMode_ = m, setNeedsLayout(); }
+    // Whether the clear button shows now, and the button (a tap on it clears the text).
     bool isClearButtonShown() const;
+    View* clearButton() const { return clearButton_.get(); }
 
     std::weak_ptr<TextFieldDelegate> delegate;
 
@@ -114,6 +115,7 @@ private:
     TextFieldViewMode leftMode_ = TextFieldViewMode::Never, rightMode_ = TextFieldViewMode::Never,
                       clearMode_ = TextFieldViewMode::Never;
     bool editing_ = false;
+    std::shared_ptr<Control> clearButton_;
 };
 
 }  // namespace ui

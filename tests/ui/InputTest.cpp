@@ -67,6 +67,35 @@ TEST_F(InputTest, KeyboardAppearsWithItsHeightAndHidesWhenEditingEnds) {
     EXPECT_EQ(names.back(), "UIKeyboardDidHideNotification");
 }
 
+TEST_F(InputTest, ClearButtonShowsWhileEditingAndEmptiesTheField) {
+    struct Refuse : TextFieldDelegate {
+        bool allow = true;
+        bool textFieldShouldClear(TextField&) override { return allow; }
+    };
+    auto f = make<TextField>(Rect(10, 100, 200, 30));
+    f->setClearButtonMode(TextFieldViewMode::WhileEditing);
+    auto d = std::make_shared<Refuse>();
+    f->delegate = d;
+    window->addSubview(f);
+    drive::type(*f, "北京");
+    drive::settle();
+    ASSERT_TRUE(f->isClearButtonShown());
+    EXPECT_TRUE(drive::isVisible(*f->clearButton()));
+    EXPECT_EQ(drive::frameInWindow(*f->clearButton()).maxX(), 10 + 200 - 6);
+    d->allow = false;
+    drive::tap(*f->clearButton());
+    EXPECT_EQ(f->text(), "北京");
+    d->allow = true;
+    drive::tap(*f->clearButton());
+    EXPECT_EQ(f->text(), "");
+    EXPECT_FALSE(drive::isVisible(*f->clearButton()));
+    EXPECT_TRUE(f->isEditing());
+    window->endEditing(true);
+    f->setText("x");
+    drive::settle();
+    EXPECT_FALSE(drive::isVisible(*f->clearButton()));  // only while editing
+}
+
 TEST_F(InputTest, SecureFieldsShowBulletsAndPlaceholderShowsWhenEmpty) {
     auto f = make<TextField>(Rect(0, 0, 100, 30));
     f->setPlaceholder("请输入密码");
