@@ -129,3 +129,30 @@ TEST(HttpPeer, ServesHttpsWithTheTestAuthority) {
 }
 
 }  // namespace
+
+#include "peers/http/DefaultReplies.h"
+
+namespace {
+
+TEST(HttpPeer, DefaultRepliesForTheApp) {
+    peer::HttpPeer server;
+    int port = server.start();
+    ASSERT_GT(port, 0);
+    peer::installDefaultReplies(server);
+    httplib::Client client("127.0.0.1", port);
+    auto city = client.Get("/api/map/zbForTess/116.400000/39.900000/");
+    ASSERT_TRUE(city);
+    EXPECT_EQ(city->status, 200);
+    EXPECT_NE(city->body.find("北京"), std::string::npos);
+    auto picture = client.Post("/userauth/pp/", "jpeg", "application/octet-stream");
+    ASSERT_TRUE(picture);
+    EXPECT_EQ(picture->body, "tessel-1.jpg");
+    auto unknown = client.Get("/somewhere");
+    ASSERT_TRUE(unknown);
+    EXPECT_EQ(unknown->status, 404);
+    // A scripted reply wins over the defaults.
+    server.on("GET", "/api/map/zbForTess/1.000000/2.000000/", peer::HttpReply::json("{}"));
+    EXPECT_EQ(client.Get("/api/map/zbForTess/1.000000/2.000000/")->body, "{}");
+}
+
+}  // namespace

@@ -1,0 +1,25 @@
+#include "peers/http/DefaultReplies.h"
+
+#include <atomic>
+#include <memory>
+#include <string>
+
+namespace peer {
+
+void installDefaultReplies(HttpPeer& peer) {
+    peer.on("POST", "/logreport/batup", HttpReply::json("{}"));
+    peer.on("GET", "/comm/getunitparam", HttpReply::json(R"({"respCode":0,"respData":[]})"));
+    auto counter = std::make_shared<std::atomic<int>>(0);
+    peer.onHandler("POST", "/userauth/pp/", [counter](const HttpExchange&) {
+        return HttpReply::text("tessel-" + std::to_string(++*counter) + ".jpg");
+    });
+    peer.setFallback([](const HttpExchange& request) {
+        if (request.path.rfind("/api/map/zbForTess/", 0) == 0) {
+            return HttpReply::json(
+                R"({"result":{"city":["1","bj","北京"],"area":["1142","chaoyang","朝阳"],"buss":["","",""]}})");
+        }
+        return HttpReply::json(R"({"respCode":-1,"errMsg":"not served by the local peer"})", 404);
+    });
+}
+
+}  // namespace peer
