@@ -33,7 +33,8 @@ std::string freshHome(const std::string& tag) {
 
 std::string content(int i) { return "<msg><type>1</type><content>incoming message number " + std::to_string(i) + "</content></msg>"; }
 
-// The same rows straight into SQLite: one connection, prepared statements, the same journal.
+// The same rows straight into SQLite: one connection, prepared statements, the same tables,
+// indexes and journal; only the inserts, none of the reads the proxies make after each store.
 double rawRowsPerSecond() {
     const std::string home = freshHome("raw");
     sqlite3* db = nullptr;
@@ -45,7 +46,12 @@ double rawRowsPerSecond() {
                  "reserve3 TEXT,reserve4 TEXT,reserve5 TEXT);"
                  "CREATE TABLE cloudMsgLog(uid TEXT,msgid TEXT,content TEXT,isrecrived BOOLEAN,islocalmsg BOOLEAN,"
                  "send_status INTEGER DEFAULT (0),isreaded BOOLEAN DEFAULT (0),postid TEXT,post_status INTEGER DEFAULT "
-                 "(0),time_stamp TEXT,reserve1 TEXT,reserve2 TEXT,reserve3 TEXT,PRIMARY KEY(uid, msgid, isrecrived));",
+                 "(0),time_stamp TEXT,reserve1 TEXT,reserve2 TEXT,reserve3 TEXT,PRIMARY KEY(uid, msgid, isrecrived));"
+                 // The chat log's own indexes, so both sides write the same file layout.
+                 "CREATE INDEX cloudMsgLog_uid_time ON cloudMsgLog(uid, time_stamp);"
+                 "CREATE INDEX cloudMsgLog_time ON cloudMsgLog(time_stamp);"
+                 "CREATE INDEX cloudMsgLog_unread ON cloudMsgLog(isreaded, isrecrived);"
+                 "CREATE INDEX cloudMsgLog_uid_unread ON cloudMsgLog(uid, isreaded, isrecrived);",
                  nullptr, nullptr, nullptr);
     sqlite3_stmt* contact = nullptr;
     sqlite3_stmt* message = nullptr;

@@ -13,11 +13,13 @@ constexpr const char* kCreate =
     "CREATE TABLE IF NOT EXISTS cloudMsgLog(uid TEXT,msgid TEXT,content TEXT,isrecrived BOOLEAN,islocalmsg "
     "BOOLEAN,send_status INTEGER DEFAULT (0),isreaded BOOLEAN DEFAULT (0),postid TEXT,post_status INTEGER "
     "DEFAULT (0),time_stamp TEXT,reserve1 TEXT,reserve2 TEXT,reserve3 TEXT,PRIMARY KEY(uid, msgid, isrecrived))";
-// Paging a conversation, the newest message and the unread count stay quick on long logs.
+// Paging a conversation, the newest message and the unread counts (all, and per contact) stay
+// quick on long logs.
 constexpr const char* kIndexes =
     "CREATE INDEX IF NOT EXISTS cloudMsgLog_uid_time ON cloudMsgLog(uid, time_stamp);"
     "CREATE INDEX IF NOT EXISTS cloudMsgLog_time ON cloudMsgLog(time_stamp);"
-    "CREATE INDEX IF NOT EXISTS cloudMsgLog_unread ON cloudMsgLog(isreaded, isrecrived);";
+    "CREATE INDEX IF NOT EXISTS cloudMsgLog_unread ON cloudMsgLog(isreaded, isrecrived);"
+    "CREATE INDEX IF NOT EXISTS cloudMsgLog_uid_unread ON cloudMsgLog(uid, isreaded, isrecrived);";
 
 constexpr const char* kInsertColumns =
     " INTO cloudMsgLog ( uid, msgid, content, isrecrived, islocalmsg, isreaded, postid, time_stamp) VALUES ( ?, "
