@@ -245,6 +245,64 @@ TEST_F(HttpClientTest, RawAndXmlReplies) {
     ASSERT_EQ(listener->texts.size(), 1u);
     EXPECT_EQ(listener->texts[0], "<root a='1' b='x&y'><item>t<1</item><empty></empty></root>");
     EXPECT_EQ(xml.reply.kind, IMHTTPReply::Kind::XMLParser);
+
+    // A reply that does not parse is a failure, and the delegate hears of it.
+    struct ErrorListener : IMXMLParserDelegate {
+        int errors = 0;
+        void loadXMLError(const HttpError&) override { ++errors; }
+    };
+    peer.on("GET", "/broken.xml", peer::HttpReply::text("<root><open></root>", "application/xml"));
+    auto errors = std::make_shared<ErrorListener>();
+    auto broken = IMHTTPClient::initWithURLParametersDataType(url("/broken.xml"), nullptr, 2);
+    broken->imXMLParserDelegate = errors;
+    Result bad;
+    send(broken, "GET", bad);
+    ASSERT_TRUE(runUntil([&] { return bad.done(); }));
+    EXPECT_TRUE(bad.failed);
+    EXPECT_EQ(bad.error->code, kHttpErrorXMLUnreadable);
+    EXPECT_EQ(errors->errors, 1);
+}
+
+TEST_F(HttpClientTest, HandedInRequestsProgressBlocksAndCancel) {
+    auto client = IMHTTPClient::init();
+    URLRequest request(url("/held"));
+    client->setTimeoutInterval(12);
+    client->userInfo = std::string("info");
+    client->setUrlRequest(request);
+    EXPECT_EQ(client->urlRequest()->timeoutInterval, 12);
+    EXPECT_EQ(std::any_cast<std::string>(client->urlRequest()->userData()), "info");
+    client->imSetUploadProgressBlock([](int64_t, int64_t, int64_t) {});
+    auto first = client->operation;
+    client->imSetDownloadProgressBlock([](int64_t, int64_t, int64_t) {});
+    ASSERT_NE(client->operation, first);
+    EXPECT_FALSE(client->operation->uploadProgress);
+    EXPECT_TRUE(client->operation->downloadProgress);
+
+    // Built requests cannot be cancelled.
+    peer::HttpReply held = peer::HttpReply::json("{\"late\":1}");
+    held.hold = true;
+    peer.on("GET", "/held", held);
+    auto built = IMHTTPClient::initWithURL(url("/held"));
+    Result result;
+    send(built, "GET", result);
+    ASSERT_TRUE(runUntil([&] { return peer.requestCount() == 1; }));
+    built->cancel();
+    runUntil([] { return false; }, 0.1);
+    EXPECT_FALSE(result.done());
+    peer.releaseHeld();
+    ASSERT_TRUE(runUntil([&] { return result.done(); }));
+    EXPECT_TRUE(result.succeeded);
+
+    // A handed-in request can be, and its failure says so.
+    std::optional<HttpError> cancelled;
+    client->imSetCompletionBlockWithSuccessFailure(nullptr, [&](const KdHTTPClient::Operation&, const HttpError& e) {
+        cancelled = e;
+    });
+    ASSERT_TRUE(runUntil([&] { return peer.requestCount() == 2; }));
+    client->cancel();
+    ASSERT_TRUE(runUntil([&] { return cancelled.has_value(); }));
+    EXPECT_EQ(cancelled->code, kHttpErrorCancelled);
+    EXPECT_EQ(client->operation, nullptr);
 }
 
 }  // namespace

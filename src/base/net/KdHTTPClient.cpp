@@ -191,7 +191,13 @@ void KdHTTPClient::handleSuccess(const Operation& operation, const URLResponse& 
             IMDLFileManager::wirteToFileWithUrlAndContent(url, fd::toPrettyJson(reply.json));
     } else if (dataType_ == kXML) {
         reply = IMHTTPReply::fromXML(body);
-        if (replyIsXMLParser_) reply.parser->parse(*this);
+        if (replyIsXMLParser_ && !reply.parser->parse(*this)) {
+            handleFailure(operation,
+                          HttpError::reply(kHttpErrorXMLUnreadable, HttpFailureCause::UnreadableReply,
+                                           "the reply is not XML", response.statusCode),
+                          failure);
+            return;
+        }
     } else {
         reply = IMHTTPReply::fromData(body);
         if (isGet_ && isSaveCache && !storedValid) IMDLFileManager::wirteToFileWithUrlAndContent(url, body);
