@@ -148,6 +148,20 @@ TEST_F(ReplyCacheTest, XmlStoredReplyValidAndStale) {
     EXPECT_EQ(failing->errors, 0);
 }
 
+TEST_F(ReplyCacheTest, SavingAloneStillDeliversTheReply) {
+    IMDLFileManager::wirteToFileWithUrlAndContent(url("/s"), "{\"stored\":1}");
+    clock->advance(3601);
+    peer.on("GET", "/s", peer::HttpReply::json("{\"fresh\":1}"));
+    auto client = IMHTTPClient::initWithURL(url("/s"));
+    client->isSaveCache = true;
+    std::vector<fd::Value> seen;
+    client->imHTTPRequestOperationWithHTTPMethodSuccessFailure(
+        "GET", [&seen](auto&, const IMHTTPReply& reply, auto&) { seen.push_back(reply.json); }, nullptr);
+    ASSERT_TRUE(runUntil([&] { return !seen.empty(); }));
+    EXPECT_EQ(seen, std::vector<fd::Value>{fd::Value({{"fresh", 1}})});
+    EXPECT_EQ(fd::parseJson(IMDLFileManager::readFromFileWithUrl(url("/s")).value_or("")), fd::Value({{"fresh", 1}}));
+}
+
 TEST_F(ReplyCacheTest, PostNeverTouchesTheCache) {
     IMDLFileManager::wirteToFileWithUrlAndContent(url("/p"), "{\"stored\":1}");
     peer.on("POST", "/p", peer::HttpReply::json("{\"fresh\":1}"));

@@ -96,7 +96,10 @@ void KdHTTPClient::imHTTPRequestOperationWithHTTPMethodSuccessFailure(const std:
         if (!built) return;
         built->timeoutInterval = timeoutInterval_;
         for (const auto& [name, value] : httpRequestHeader_.all()) built->addValueForHTTPHeaderField(value, name);
-        if (httpRequestBody) built->httpBody = *httpRequestBody;
+        if (httpRequestBody) {
+            built->httpBody = *httpRequestBody;
+            built->setUserData(*httpRequestBody);
+        }
         if (userInfo.has_value()) built->setUserData(userInfo);
         urlRequest_ = std::move(*built);
     }
@@ -202,8 +205,9 @@ void KdHTTPClient::handleSuccess(const Operation& operation, const URLResponse& 
         reply = IMHTTPReply::fromData(body);
         if (isGet_ && isSaveCache && !storedValid) IMDLFileManager::wirteToFileWithUrlAndContent(url, body);
     }
-    // A caller that already had the stored reply only gets the cache refreshed.
-    if (isSaveCache && storedExisted) return;
+    // A caller that already had the stored reply only gets the cache refreshed; one that did
+    // not ask for stored replies still gets this one.
+    if (isSaveCache && isUseCache && storedExisted) return;
     if (success) success(operation, reply, userInfo);
 }
 
