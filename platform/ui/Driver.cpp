@@ -3,6 +3,7 @@
 #include "foundation/Clock.h"
 #include "foundation/ManualClock.h"
 #include "foundation/RunLoop.h"
+#include "ui/ActionSheet.h"
 #include "ui/AlertView.h"
 #include "ui/Application.h"
 #include "ui/Button.h"
@@ -164,11 +165,22 @@ bool selectRow(TableView& table, IndexPath path) {
 }
 
 bool tapAlertButton(const std::string& title) {
-    auto alerts = AlertView::visibleAlerts();
-    if (alerts.empty()) return false;
-    AlertView* front = alerts.back();
-    for (int i = 0; i < front->numberOfButtons(); ++i)
-        if (front->buttonTitleAtIndex(i) == title) return tap(*front->buttonAtIndex(i));
+    // The front-most alert or action sheet of the key window.
+    Window* w = keyWindow();
+    if (!w) return false;
+    auto subs = w->subviews();
+    for (auto it = subs.rbegin(); it != subs.rend(); ++it) {
+        if (auto* alert = dynamic_cast<AlertView*>(it->get()); alert && alert->isVisible()) {
+            for (int i = 0; i < alert->numberOfButtons(); ++i)
+                if (alert->buttonTitleAtIndex(i) == title) return tap(*alert->buttonAtIndex(i));
+            return false;
+        }
+        if (auto* sheet = dynamic_cast<ActionSheet*>(it->get()); sheet && sheet->isVisible()) {
+            for (int i = 0; i < sheet->numberOfButtons(); ++i)
+                if (sheet->buttonTitleAtIndex(i) == title) return tap(*sheet->buttonAtIndex(i));
+            return false;
+        }
+    }
     return false;
 }
 

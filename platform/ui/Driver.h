@@ -36,7 +36,8 @@ size_t type(TextField& field, const std::string& text);
 size_t type(TextView& view, const std::string& text);
 // Scrolls the row into view (without animation) and taps it. False when there is no such row.
 bool selectRow(TableView& table, IndexPath path);
-// Taps the button with this title on the front alert. False when there is none.
+// Taps the button with this title on the front alert or action sheet. False when there is
+// none or it has no such button.
 bool tapAlertButton(const std::string& title);
 // A clean slate for a test: empty run loop, application, keyboard and image cache, a manual
 // clock installed, and a key window of the screen's size (returned).
