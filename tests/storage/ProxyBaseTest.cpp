@@ -146,3 +146,16 @@ TEST_F(ProxyBaseTest, OneHandleUsedFromManyThreadsNeverInterleaves) {
     for (auto& th : threads) th.join();
     EXPECT_EQ(failures.load(), 0);
 }
+
+TEST_F(ProxyBaseTest, QueuedWorkOutlivesItsProxy) {
+    std::promise<bool> done;
+    for (int i = 0; i < 20; ++i) {
+        proxy_->executeAsyncUpdateSqlWithArgumentsInArray(
+            "INSERT INTO t (a, b) VALUES (?, ?)", fd::Value::array({"late", i}),
+            [&, i](bool ok, SqliteResultSet*, SqliteDatabase*) {
+                if (i == 19) done.set_value(ok);
+            });
+    }
+    proxy_.reset();  // the operations hold it until they are done
+    EXPECT_TRUE(done.get_future().get());
+}

@@ -175,9 +175,5 @@ void IMDataBaseTableProxy::enqueue(std::string sql, std::optional<fd::Value> par
             done(true, rs.get());
             rs->close();
         });
-        // The proxy may be let go while this runs; never let its last reference (and with it
-        // this operation queue) die on the queue's own worker.
-        completion = nullptr;
-        if (self.use_count() == 1) fd::dispatchMain([keep = std::move(self)]() mutable { keep.reset(); });
     });
 }
