@@ -2,6 +2,7 @@
 
 #include "foundation/MainQueue.h"
 #include "foundation/Reachability.h"
+#include "foundation/RunLoop.h"
 #include "foundation/Timer.h"
 
 #include <curl/curl.h>
@@ -311,6 +312,8 @@ HttpTransport& HttpTransport::shared() {
 }
 
 HttpTransport::HttpTransport() : impl_(std::make_unique<Impl>()) {
+    // The main loop is made first, so it outlives the worker that posts to it.
+    fd::RunLoop::main();
     curl_global_init(CURL_GLOBAL_DEFAULT);
     if (const char* ca = std::getenv("TESSEL_CA_FILE")) impl_->caFile = ca;
     impl_->multi = curl_multi_init();
