@@ -90,9 +90,10 @@ TEST_F(ReportTest, BatchLinesHeadersAndTuningFromTheReply) {
     std::vector<std::string> names;
     for (auto it = record.begin(); it != record.end(); ++it) names.push_back(it.key());
     EXPECT_EQ(names, (std::vector<std::string>{"k", "t", "v", "uid", "model", "os", "fpv", "mac", "token", "industryid",
-                                               "isvip", "from", "b"}));
-    // Values go in unescaped: "a&b=c" reads back as two fields.
-    EXPECT_NE(lines[0].find("&from=a&b=c"), std::string::npos);
+                                               "isvip", "from"}));
+    // Values are encoded one by one: "a&b=c" stays one field.
+    EXPECT_NE(lines[0].find("&from=a%26b%3Dc"), std::string::npos);
+    EXPECT_EQ(record["from"], "a&b=c");
     EXPECT_EQ(lines[0].find("skip"), std::string::npos);
     EXPECT_EQ(record["k"], "tjob_open");
     EXPECT_EQ(record["t"], "jobios");

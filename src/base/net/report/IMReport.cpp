@@ -9,6 +9,7 @@
 #include "foundation/Device.h"
 #include "foundation/Log.h"
 #include "foundation/MainQueue.h"
+#include "foundation/PercentEscape.h"
 #include "services/DeviceIdentifier.h"
 #include "storage/managers/IMPublicDatabaseManageObject.h"
 #include "storage/memory/IMMemMgr.h"
@@ -160,7 +161,10 @@ void IMReport::p_catchReportDictionaryWithCommitImmediate(fd::Value record, bool
 
 std::string IMReport::p_formatReportItem(const fd::Value& record) {
     std::string line;
-    for (auto it = record.begin(); it != record.end(); ++it) line += it.key() + "=" + textOf(it.value()) + "&";
+    // Names and values are percent-encoded one by one, so "&" or "=" in a value cannot add a field.
+    const auto& allowed = fd::PercentEscape::unreserved();
+    for (auto it = record.begin(); it != record.end(); ++it)
+        line += fd::PercentEscape::encode(it.key(), allowed) + "=" + fd::PercentEscape::encode(textOf(it.value()), allowed) + "&";
     if (!line.empty()) line.pop_back();
     return line;
 }
@@ -175,7 +179,7 @@ fd::Value IMReport::p_revertFormatReportItem(const std::string& line) {
         size_t eq = part.find('=');
         // Only parts of exactly two pieces count.
         if (eq != std::string::npos && part.find('=', eq + 1) == std::string::npos)
-            record[part.substr(0, eq)] = part.substr(eq + 1);
+            record[fd::PercentEscape::decodeLenient(part.substr(0, eq))] = fd::PercentEscape::decodeLenient(part.substr(eq + 1));
         start = end + 1;
     }
     return record;

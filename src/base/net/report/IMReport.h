@@ -47,7 +47,8 @@ public:
     // Waits until the queue has run what was handed to it so far.
     void waitForQueue();
 
-    // Record to line ("name=value&..." without the last "&"; nothing escaped) and back.
+    // Record to line ("name=value&..." without the last "&", each name and value
+    // percent-encoded) and back.
     static std::string p_formatReportItem(const fd::Value& record);
     static fd::Value p_revertFormatReportItem(const std::string& line);
     // zlib format in one step; nullopt when compression fails.
