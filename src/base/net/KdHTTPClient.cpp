@@ -127,7 +127,12 @@ void KdHTTPClient::imHTTPRequestOperationWithHTTPMethodSuccessFailure(const std:
     }
 
     isGet_ = verb == "GET";
-    auto self = shared_from_this();
+    // A client in flight keeps itself alive; one not made by a factory cannot, so it does not send.
+    auto self = weak_from_this().lock();
+    if (!self) {
+        FD_LOG("%s", "HTTP client not made with a factory; nothing sent");
+        return;
+    }
     auto operation = std::make_shared<IMHTTPRequestOperation>(*urlRequest_);
     operation->userInfo = userInfo;
     // The delegate and switch in force now are the ones the reply uses.
@@ -239,7 +244,11 @@ void KdHTTPClient::imSetCompletionBlockWithSuccessFailure(OperationSuccessBlock 
     if (!handedIn_ || !urlRequest_) return;
     if (!operation) operation = std::make_shared<IMHTTPRequestOperation>(*urlRequest_);
     operation->userInfo = userInfo;
-    auto self = shared_from_this();
+    auto self = weak_from_this().lock();
+    if (!self) {
+        FD_LOG("%s", "HTTP client not made with a factory; nothing sent");
+        return;
+    }
     Operation op = operation;
     HttpTransport::Handlers handlers;
     handlers.uploadProgress = op->uploadProgress;
