@@ -151,7 +151,7 @@ TEST_F(AlertHudTest, CloseAllAnswersTheAlertWithZeroAndDropsEverything) {
 TEST_F(AlertHudTest, LoadingViewTurnsItsDotsAndStaysBelowTheLaunchAdvert) {
     IMUIUtility::showLoading("正在删除...");
     ui::ProgressHUD* hud = IMUIUtility::loadingView();
-    auto* dots = dynamic_cast<IMPointLoadingView*>(hud->customView().get());
+    auto dots = std::dynamic_pointer_cast<IMPointLoadingView>(hud->customView());
     ASSERT_NE(dots, nullptr);
     EXPECT_TRUE(dots->isAnimating());
     EXPECT_EQ(hud->color(), ui::Color::white(0, 0.55f));
