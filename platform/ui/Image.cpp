@@ -274,19 +274,20 @@ void Image::draw(cairo_t* cr, const Rect& rect, double alpha) const {
     Size s = size();
     auto piece = [&](double sx, double sy, double sw, double sh, double dx, double dy, double dw, double dh) {
         if (sw <= 0 || sh <= 0 || dw <= 0 || dh <= 0) return;
+        // A sub-surface of just this piece, so stretching does not blend in its neighbours.
+        cairo_surface_t* part = cairo_surface_create_for_rectangle(surface_, sx * scale_, sy * scale_, sw * scale_,
+                                                                   sh * scale_);
         cairo_save(cr);
         cairo_rectangle(cr, dx, dy, dw, dh);
         cairo_clip(cr);
         cairo_translate(cr, dx, dy);
-        cairo_scale(cr, dw / sw, dh / sh);
-        cairo_translate(cr, -sx, -sy);
-        // Source in points: undo the image's scale.
-        cairo_scale(cr, 1 / scale_, 1 / scale_);
-        cairo_set_source_surface(cr, surface_, 0, 0);
+        cairo_scale(cr, dw / (sw * scale_), dh / (sh * scale_));
+        cairo_set_source_surface(cr, part, 0, 0);
         cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_GOOD);
         cairo_pattern_set_extend(cairo_get_source(cr), CAIRO_EXTEND_PAD);
         cairo_paint_with_alpha(cr, alpha);
         cairo_restore(cr);
+        cairo_surface_destroy(part);
     };
     if (orientation_ != ImageOrientation::Up) {
         // Oriented images are drawn upright through a transform; cap insets do not apply.

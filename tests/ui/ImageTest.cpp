@@ -1,0 +1,75 @@
+#include "UiTest.h"
+
+#include "foundation/Log.h"
+#include "ui/Image.h"
+
+#include <cairo.h>
+
+using namespace ui;
+
+using ImageTest = UiTest;
+
+TEST_F(ImageTest, NamedImagesComeFromResourcesAtTheirScale) {
+    auto icon = Image::named("common_icon_info");
+    ASSERT_TRUE(icon);
+    EXPECT_FALSE(icon->isPlaceholder());
+    EXPECT_EQ(icon->scale(), 2);
+    EXPECT_EQ(icon->size(), (Size{37, 37}));
+    EXPECT_EQ(Image::named("common_icon_info"), icon);  // kept once loaded
+    EXPECT_EQ(Image::named(""), nullptr);
+}
+
+TEST_F(ImageTest, AMissingImageIsLoggedAndBecomesAPlaceholder) {
+    std::vector<std::string> log;
+    fd::Log::setEnabled(true);
+    fd::Log::setSink([&](const std::string& l) { log.push_back(l); });
+    auto missing = Image::named("no_such_picture");
+    fd::Log::setSink(nullptr);
+    fd::Log::setEnabled(false);
+    ASSERT_TRUE(missing);
+    EXPECT_TRUE(missing->isPlaceholder());
+    EXPECT_EQ(missing->size(), (Size{0, 0}));
+    ASSERT_EQ(log.size(), 1u);
+    EXPECT_NE(log[0].find("no_such_picture"), std::string::npos);
+    EXPECT_FALSE(missing->jpegData(1).has_value());
+}
+
+TEST_F(ImageTest, PngAndJpegRoundTrip) {
+    auto red = Image::filled({20, 10}, 1, Color::red());
+    auto png = Image::fromData(red->pngData());
+    ASSERT_TRUE(png);
+    EXPECT_EQ(png->pixelWidth(), 20);
+    EXPECT_EQ(png->pixel(5, 5), Color::red());
+    auto jpeg = red->jpegData(0.9);
+    ASSERT_TRUE(jpeg.has_value());
+    EXPECT_EQ((*jpeg)[0], 0xff);
+    auto back = Image::fromData(*jpeg);
+    ASSERT_TRUE(back);
+    EXPECT_EQ(back->pixelHeight(), 10);
+    EXPECT_GT(back->pixel(5, 5)->r, 0.9);
+    EXPECT_LT(back->pixel(5, 5)->g, 0.1);
+    EXPECT_EQ(Image::fromData({1, 2, 3, 4}), nullptr);
+    std::vector<uint8_t> cut(jpeg->begin(), jpeg->begin() + 20);
+    EXPECT_EQ(Image::fromData(cut), nullptr);  // a damaged file is refused, not half read
+    EXPECT_EQ(Image::fromFile("/no/such/file.png"), nullptr);
+}
+
+TEST_F(ImageTest, CapInsetsKeepTheCornersWhenStretched) {
+    // A 10 x 10 picture: a 3-point red frame around a blue middle.
+    ImageContext ctx({10, 10}, 1);
+    cairo_set_source_rgb(ctx.context(), 1, 0, 0);
+    cairo_paint(ctx.context());
+    cairo_set_source_rgb(ctx.context(), 0, 0, 1);
+    cairo_rectangle(ctx.context(), 3, 3, 4, 4);
+    cairo_fill(ctx.context());
+    auto frame = ctx.image()->resizable({3, 3, 3, 3});
+    ImageContext big({100, 40}, 1);
+    frame->draw(big.context(), Rect(0, 0, 100, 40));
+    auto out = big.image();
+    EXPECT_GT(out->pixel(1, 20)->r, 0.9);   // left cap, still 3 wide
+    EXPECT_GT(out->pixel(4, 20)->b, 0.9);   // middle starts right after it
+    EXPECT_GT(out->pixel(50, 1)->r, 0.9);   // top edge stretched
+    EXPECT_GT(out->pixel(50, 20)->b, 0.9);
+    EXPECT_GT(out->pixel(98, 38)->r, 0.9);  // corner
+    EXPECT_GT(out->pixel(95, 20)->b, 0.9);
+}
