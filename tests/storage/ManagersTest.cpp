@@ -3,6 +3,7 @@
 #include "storage/managers/IMPrivateDatabaseKeeper.h"
 #include "storage/managers/IMPrivateDatabaseManageObject.h"
 #include "storage/managers/IMPublicDatabaseManageObject.h"
+#include "storage/tables/chat/IMContactsTableProxy.h"
 #include "storage/tables/chat/IMDBMsgLogTableProxy.h"
 #include "storage/tables/misc/IMDBKeyValueProxy.h"
 #include "storage/tables/misc/IMDBTFastReplyProxy.h"
@@ -119,4 +120,23 @@ TEST_F(ManagersTest, OpeningAPerUserManagerReloadsNoticesIntoTheUserState) {
     // An empty reminder table gives an empty reminder object, not none.
     ASSERT_NE(mem.lastRemindMsgObj.get(), nullptr);
     EXPECT_EQ(mem.lastRemindMsgObj.get()->showName(), "");
+}
+
+TEST_F(ManagersTest, AFileThatCannotBeOpenedFailsEveryStatementButStillGivesAManager) {
+    login(66);
+    std::filesystem::create_directories(documentsFile("66"));  // a folder where the file should be
+    auto manager = IMPrivateDatabaseManageObject::create();
+    ASSERT_NE(manager, nullptr);
+    EXPECT_EQ(manager->queue(), nullptr);
+    IMDBMsgLogObject row;
+    row.uid = "1";
+    row.content = "<msg/>";
+    EXPECT_FALSE(manager->msgLogProxy->addMsg(row));
+    EXPECT_FALSE(manager->contactsProxy->checkContacts(100));
+    int calls = 0;
+    manager->msgLogProxy->addMsgAsync(std::make_shared<IMDBMsgLogObject>(row), [&](bool ok) {
+        ++calls;
+        EXPECT_FALSE(ok);
+    });
+    EXPECT_EQ(calls, 1);
 }
