@@ -4,6 +4,7 @@
 #include "wire/user.pb.h"
 #include "wire/vip.pb.h"
 
+#include <algorithm>
 #include <arpa/inet.h>
 #include <cerrno>
 #include <chrono>
@@ -59,6 +60,7 @@ struct MessagingPeer::State {
     struct Connection {
         int fd = -1;
         int index = 0;
+        int remotePort = 0;
         std::string in;
         std::string out;
     };
@@ -68,6 +70,7 @@ struct MessagingPeer::State {
     std::vector<ReceivedPacket> received;
     int accepted = 0;
     int open = 0;
+    std::vector<int> openPorts;  // the clients' ports of the open connections
 
     // Script (guarded by mutex).
     uint32_t loginCode = 200000;
@@ -81,6 +84,8 @@ struct MessagingPeer::State {
     std::deque<OfflinePageScript> pages;
     bool silent = false;
     std::map<std::pair<std::string, std::string>, int> silenced;
+    std::map<std::pair<std::string, std::string>, int> seen;
+    std::map<std::pair<std::string, std::string>, std::vector<int>> silencedNth;
 
     // Peer thread.
     int listenFd = -1;
@@ -158,16 +163,20 @@ struct MessagingPeer::State {
 
     void acceptAll() {
         for (;;) {
-            int fd = ::accept4(listenFd, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
+            sockaddr_in remote{};
+            socklen_t remoteLen = sizeof remote;
+            int fd = ::accept4(listenFd, reinterpret_cast<sockaddr*>(&remote), &remoteLen, SOCK_NONBLOCK | SOCK_CLOEXEC);
             if (fd < 0) return;
             int one = 1;
             ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
             Connection c;
             c.fd = fd;
+            c.remotePort = ntohs(remote.sin_port);
             {
                 std::lock_guard lock(mutex);
                 c.index = ++accepted;
                 ++open;
+                openPorts.push_back(c.remotePort);
             }
             changed.notify_all();
             connections.push_back(std::move(c));
@@ -178,10 +187,13 @@ struct MessagingPeer::State {
         for (auto it = connections.begin(); it != connections.end(); ++it) {
             if (it->fd != fd) continue;
             ::close(it->fd);
+            int port = it->remotePort;
             connections.erase(it);
             {
                 std::lock_guard lock(mutex);
                 --open;
+                auto at = std::find(openPorts.begin(), openPorts.end(), port);
+                if (at != openPorts.end()) openPorts.erase(at);
             }
             changed.notify_all();
             return;
@@ -263,6 +275,12 @@ struct MessagingPeer::State {
         std::unique_lock lock(mutex);
         if (silent) return;
         auto key = std::make_pair(p.envelope.cmd(), p.envelope.sub_cmd());
+        int ordinal = ++seen[key];
+        auto nth = silencedNth.find(key);
+        if (nth != silencedNth.end()) {
+            for (int n : nth->second)
+                if (n == ordinal) return;
+        }
         auto it = silenced.find(key);
         if (it != silenced.end() && it->second > 0) {
             if (--it->second == 0) silenced.erase(it);
@@ -390,6 +408,7 @@ void MessagingPeer::stop() {
     s.listenFd = s.wakeFd = -1;
     std::lock_guard lock(s.mutex);
     s.open = 0;
+    s.openPorts.clear();
 }
 
 int MessagingPeer::port() const { return state_->port; }
@@ -462,6 +481,11 @@ void MessagingPeer::setSilent(bool silent) {
 void MessagingPeer::silenceNext(const std::string& cmd, const std::string& subCmd, int count) {
     std::lock_guard lock(state_->mutex);
     state_->silenced[{cmd, subCmd}] += count;
+}
+
+void MessagingPeer::silenceNth(const std::string& cmd, const std::string& subCmd, int n) {
+    std::lock_guard lock(state_->mutex);
+    state_->silencedNth[{cmd, subCmd}].push_back(n);
 }
 
 void MessagingPeer::pushEnvelope(const CProtocolServerResp& envelope, int32_t headerCmd) {
@@ -588,6 +612,11 @@ void MessagingPeer::clearPackets() {
 int MessagingPeer::acceptedConnections() const {
     std::lock_guard lock(state_->mutex);
     return state_->accepted;
+}
+
+bool MessagingPeer::hasConnectionFrom(int clientPort) const {
+    std::lock_guard lock(state_->mutex);
+    return std::find(state_->openPorts.begin(), state_->openPorts.end(), clientPort) != state_->openPorts.end();
 }
 
 int MessagingPeer::openConnections() const {

@@ -78,6 +78,8 @@ public:
     // Silence: answer nothing at all, or leave the next `count` requests of a pair unanswered.
     void setSilent(bool silent);
     void silenceNext(const std::string& cmd, const std::string& subCmd, int count = 1);
+    // Leaves the n-th request of a pair (1 = the first since start) unanswered.
+    void silenceNth(const std::string& cmd, const std::string& subCmd, int n);
 
     // Pushes (envelope type 3, header command 2) to every open connection.
     void pushChat(const CMsgPBContent& message, bool temporary = false);
@@ -104,6 +106,8 @@ public:
     void clearPackets();
     int acceptedConnections() const;
     int openConnections() const;
+    // Whether a connection from this local port of the client is open at the peer.
+    bool hasConnectionFrom(int clientPort) const;
     // Waits in real time until cond() holds; false on time-out.
     bool waitUntil(const std::function<bool()>& cond, double realTimeoutSeconds = 10) const;
 

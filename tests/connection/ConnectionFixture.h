@@ -66,11 +66,14 @@ protected:
 
     // Connects the socket manager to the peer and waits for the connection.
     bool connectToPeer() {
-        int before = peer_.acceptedConnections();
         IMSocketManager::sharedInstance().connetSvrWithHost("127.0.0.1", static_cast<uint16_t>(peer_.port()));
-        return waitFor([&] {
-            return IMSocket::sharedInstance().isSocketConnect() && peer_.acceptedConnections() > before;
-        });
+        return waitFor([&] { return IMSocket::sharedInstance().isSocketConnect() && peerHasOurConnection(); });
+    }
+
+    // The peer has accepted the client's current connection (so its pushes reach it).
+    bool peerHasOurConnection() {
+        int port = IMSocket::sharedInstance().localPort();
+        return port != 0 && peer_.hasConnectionFrom(port);
     }
 
     // Waits until the peer has recorded at least n packets.

@@ -64,8 +64,7 @@ protected:
     ManageQueue& queue() { return ManageQueue::sharedInstance(); }
     bool connect() {
         queue().initDataWithHost("127.0.0.1", static_cast<uint16_t>(peer_.port()));
-        int before = peer_.acceptedConnections();
-        return waitFor([&] { return recorder_->connects > 0 && peer_.acceptedConnections() > before; });
+        return waitFor([&] { return recorder_->connects > 0 && peerHasOurConnection(); });
     }
 
     std::shared_ptr<QueueRecorder> recorder_;
@@ -190,12 +189,13 @@ TEST_F(SendQueueTest, MalformedInputIsDroppedAndValidPacketsAroundItArrive) {
     // A bad magic number and a huge length each drop the buffer, then framing resumes.
     std::string badMagic = valid;
     badMagic[4] = 0;
+    const uint64_t corrupt = IMSocket::sharedInstance().corruptHeaders();
     peer_.sendRaw(badMagic);
-    ASSERT_TRUE(waitFor([] { return IMSocket::sharedInstance().corruptHeaders() == 1; }));
+    ASSERT_TRUE(waitFor([&] { return IMSocket::sharedInstance().corruptHeaders() == corrupt + 1; }));
     std::string huge = valid;
     huge[20] = 0x7f;
     peer_.sendRaw(huge);
-    ASSERT_TRUE(waitFor([] { return IMSocket::sharedInstance().corruptHeaders() == 2; }));
+    ASSERT_TRUE(waitFor([&] { return IMSocket::sharedInstance().corruptHeaders() == corrupt + 2; }));
     peer_.sendRaw(valid);
     ASSERT_TRUE(waitFor([&] { return recorder_->count("push") == 3; }));
 

@@ -71,6 +71,16 @@ void IMSocket::connetByHost(const std::string& host, uint16_t port) {
     if (rc == 0) finishConnect();
 }
 
+int IMSocket::localPort() const {
+    if (fd_ < 0) return 0;
+    sockaddr_storage local{};
+    socklen_t len = sizeof local;
+    if (::getsockname(fd_, reinterpret_cast<sockaddr*>(&local), &len) != 0) return 0;
+    if (local.ss_family == AF_INET) return ntohs(reinterpret_cast<sockaddr_in*>(&local)->sin_port);
+    if (local.ss_family == AF_INET6) return ntohs(reinterpret_cast<sockaddr_in6*>(&local)->sin6_port);
+    return 0;
+}
+
 void IMSocket::onEvents(fd::FdEvents events) {
     if (fd_ < 0) return;
     uint64_t generation = generation_;

@@ -46,6 +46,8 @@ public:
     void connetByHost(const std::string& host, uint16_t port);
     bool isSocketConnect() const { return state_ == State::Connected; }
     bool isConnecting() const { return state_ == State::Connecting; }
+    // The local port of the connection (0 when there is none).
+    int localPort() const;
 
     // Writes the packet when connected. Otherwise the packet is dropped and a connection
     // attempt under way is ended (reported as a disconnection).

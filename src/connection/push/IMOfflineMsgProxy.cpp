@@ -1,0 +1,84 @@
+#include "connection/push/IMOfflineMsgProxy.h"
+
+#include "connection/manager/IMSocketManager.h"
+#include "connection/push/IMNotifyProxy.h"
+#include "foundation/DelayedCall.h"
+#include "foundation/NotificationCenter.h"
+
+std::shared_ptr<IMOfflineMsgProxy> IMOfflineMsgProxy::createProxyAndStartGetOfflineMsg() {
+    std::shared_ptr<IMOfflineMsgProxy> proxy(new IMOfflineMsgProxy());
+    proxy->startGetOfflineMsg();
+    return proxy;
+}
+
+IMOfflineMsgProxy::~IMOfflineMsgProxy() { fd::cancelPreviousPerformRequests(this); }
+
+void IMOfflineMsgProxy::startGetOfflineMsg() {
+    bNeedNotifyMsg = true;
+    msgCount = 0;
+    startTime_ = 0;
+    startId_ = 0;
+    finished_ = false;
+    requestPage();
+}
+
+void IMOfflineMsgProxy::requestPage() {
+    IMOfflineMsgReqModel req;
+    req.start_time = startTime_;
+    req.start_id = startId_;
+    auto& manager = IMSocketManager::sharedInstance();
+    manager.offlineMsgDelegate = weak_from_this();
+    manager.reqGetOfflineMsg(req);
+}
+
+void IMOfflineMsgProxy::offlineMsgSuccess(const IMOfflineMsgRespModel& resp) {
+    if (finished_) return;
+    if (resp.msgs.empty()) {
+        finished_ = true;
+        fd::NotificationCenter::defaultCenter().post(msgCount > 0 ? kNotificationNewOfflineMsg
+                                                                  : kNotificationOfflineMsgDone);
+        return;
+    }
+    msgCount += resp.msgs.size();
+    auto& notify = IMNotifyProxy::sharedInstance();
+    for (const auto& packet : resp.msgs) {
+        subcmdDic[packet.sub_cmd] = true;
+        // A damaged packet is skipped rather than stored with made-up fields.
+        if (!packet.complete) continue;
+        if (packet.sub_cmd == "tmp_notify" || packet.sub_cmd == "notify") {
+            if (auto* message = std::get_if<IMMessageModel>(&packet.msgModel)) notify.saveMsgToDB(*message, false);
+        } else if (packet.sub_cmd == "remind_notify") {
+            if (auto* message = std::get_if<IMMessageModel>(&packet.msgModel)) notify.saveMsgToReminDB(*message, false);
+        } else if (packet.sub_cmd == "push_notify") {
+            if (auto* message = std::get_if<IMPushMessageModel>(&packet.msgModel)) notify.serverMessage(*message);
+        }
+    }
+    notifyOfflineMessage();
+    startId_ = resp.last_msg_id;
+    startTime_ = resp.last_msg_time;
+    requestPage();
+}
+
+void IMOfflineMsgProxy::notifyOfflineMessage() {
+    if (!bNeedNotifyMsg) return;
+    for (const auto& [sub, seen] : subcmdDic) {
+        if (sub == "tmp_notify" || sub == "notify" || sub == "push_notify") {
+            IMNotifyProxy::sharedInstance().notifyMsgLog();
+        } else if (sub == "remind_notify") {
+            IMNotifyProxy::sharedInstance().remindMsgVoice();
+        } else {
+            continue;
+        }
+        bNeedNotifyMsg = false;
+        return;
+    }
+}
+
+void IMOfflineMsgProxy::offlineMsgTimeOut(const MessageModelPtr&) {
+    if (finished_) return;
+    std::weak_ptr<IMOfflineMsgProxy> weak = weak_from_this();
+    // The same page again, from its own cursor: what was stored stays stored once.
+    fd::performAfterDelay(this, kRetryDelay, [weak] {
+        if (auto self = weak.lock()) self->requestPage();
+    });
+}

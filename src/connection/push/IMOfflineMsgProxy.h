@@ -1,0 +1,44 @@
+#pragma once
+
+#include "connection/manager/IMSocketDelegates.h"
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+
+inline constexpr const char* kNotificationNewOfflineMsg = "notification_new_offlinemsg";
+inline constexpr const char* kNotificationOfflineMsgDone = "notification_offlinemsg_done";
+
+// One fetch of what the server kept while the user was away: pages of "get_offline_msg" until
+// an empty page, each stored through the notify proxy without per-message sounds, one sound
+// for the fetch, and one of two notifications at its end. A page that timed out is asked for
+// again, 10 s later, from its own cursor. The creator keeps the fetcher alive.
+class IMOfflineMsgProxy : public IMSocketOfflineMsgDelegate, public std::enable_shared_from_this<IMOfflineMsgProxy> {
+public:
+    static constexpr double kRetryDelay = 10.0;
+
+    static std::shared_ptr<IMOfflineMsgProxy> createProxyAndStartGetOfflineMsg();
+    ~IMOfflineMsgProxy() override;
+
+    bool bNeedNotifyMsg = true;
+    uint64_t msgCount = 0;
+    std::map<std::string, bool> subcmdDic;
+
+    void startGetOfflineMsg();
+    void offlineMsgSuccess(const IMOfflineMsgRespModel& resp) override;
+    void offlineMsgTimeOut(const MessageModelPtr& msg) override;
+    void notifyOfflineMessage();
+
+    bool finished() const { return finished_; }
+    int64_t nextStartTime() const { return startTime_; }
+    int64_t nextStartId() const { return startId_; }
+
+private:
+    IMOfflineMsgProxy() = default;
+    void requestPage();
+
+    int64_t startTime_ = 0;
+    int64_t startId_ = 0;
+    bool finished_ = false;
+};

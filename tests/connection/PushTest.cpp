@@ -1,0 +1,205 @@
+#include "PushFixture.h"
+
+namespace {
+const std::string kText = R"(<msg n="Wang"><text c="hello"/></msg>)";
+}
+
+TEST_F(PushTest, ChatPushIsStoredAnnouncedAndThenAcknowledged) {
+    vibrateOnMessages();
+    peer_.pushChat(chat(600, kMe, 1700000000001, kText));
+    ASSERT_TRUE(waitFor([&] { return acks().size() == 1; }));
+    EXPECT_EQ(count("SELECT COUNT(*) FROM cloudMsgLog WHERE uid = '600' AND msgid = '1700000000001' AND isrecrived = 1"), 1);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM contacts WHERE uid = '600' AND account = 'Wang'"), 1);
+    EXPECT_EQ(posts_[kIMNotifyUserMsgDidReceived], 1);
+    EXPECT_EQ(withObject_[kIMNotifyUserMsgDidReceived], 1);
+    EXPECT_EQ(fd::Vibration::shared().count(), 1u);
+
+    auto a = acks();
+    EXPECT_EQ(a[0].subCmd(), "ack");
+    CMsgAckContent ack;
+    ASSERT_TRUE(ack.ParseFromString(a[0].envelope.protocol_content()));
+    EXPECT_EQ(ack.from_uid(), 500u);
+    EXPECT_EQ(ack.to_uid(), 600u);
+    EXPECT_EQ(ack.ack_msgid(), 1700000000001u);
+    EXPECT_EQ(ack.to_source_type(), 0u);
+
+    // A repeat delivery is acknowledged again but stored and announced once.
+    peer_.pushChat(chat(600, kMe, 1700000000001, kText));
+    ASSERT_TRUE(waitFor([&] { return acks().size() == 2; }));
+    EXPECT_EQ(count("SELECT COUNT(*) FROM cloudMsgLog"), 1);
+    EXPECT_EQ(posts_[kIMNotifyUserMsgDidReceived], 1);
+
+    // A temporary message's acknowledgement names the sender's client type.
+    peer_.pushChat(chat(601, kMe, 1700000000002, kText), true);
+    ASSERT_TRUE(waitFor([&] { return acks().size() == 3; }));
+    EXPECT_EQ(acks()[2].subCmd(), "ack_tmp");
+    ASSERT_TRUE(ack.ParseFromString(acks()[2].envelope.protocol_content()));
+    EXPECT_EQ(ack.to_source_type(), 2u);
+}
+
+TEST_F(PushTest, MessagesOfOtherUsersAndDamagedBodiesAreDroppedUnacknowledged) {
+    peer_.pushChat(chat(600, 777, 1, kText));
+    CProtocolServerResp damaged;
+    damaged.set_cmd("msg");
+    damaged.set_sub_cmd("notify");
+    damaged.set_type(PACK_TYPE_PUSH);
+    damaged.set_protocol_content(std::string("\x08\x96", 2));  // a varint cut short
+    peer_.pushEnvelope(damaged);
+    peer_.pushChat(chat(600, kMe, 2, kText));
+    ASSERT_TRUE(waitFor([&] { return acks().size() == 1; }));
+    EXPECT_EQ(count("SELECT COUNT(*) FROM cloudMsgLog"), 1);
+    CMsgAckContent ack;
+    ASSERT_TRUE(ack.ParseFromString(acks()[0].envelope.protocol_content()));
+    EXPECT_EQ(ack.ack_msgid(), 2u);
+}
+
+TEST_F(PushTest, OwnMessageFromAnotherDeviceIsStoredAsSentWithoutSound) {
+    vibrateOnMessages();
+    peer_.pushChat(chat(kMe, 600, 3, kText));
+    ASSERT_TRUE(waitFor([&] { return acks().size() == 1; }));
+    EXPECT_EQ(count("SELECT COUNT(*) FROM cloudMsgLog WHERE uid = '600' AND isrecrived = 0"), 1);
+    EXPECT_EQ(fd::Vibration::shared().count(), 0u);
+}
+
+TEST_F(PushTest, MessageThatCannotBeStoredIsNotAcknowledgedButAFailedContactKeepsTheMessage) {
+    // First push creates the tables; then the message table is broken.
+    peer_.pushChat(chat(600, kMe, 10, kText));
+    ASSERT_TRUE(waitFor([&] { return acks().size() == 1; }));
+    ASSERT_TRUE(exec("DROP TABLE cloudMsgLog"));
+    ASSERT_TRUE(exec("CREATE TABLE cloudMsgLog (other TEXT)"));
+    peer_.pushChat(chat(600, kMe, 11, kText));
+    peer_.pushKickout();  // a marker behind it
+    ASSERT_TRUE(waitFor([&] { return posts_[kNotificationKickoutMsg] == 1; }));
+    fd::RunLoop::main().runUntil([] { return false; }, 0.05);
+    EXPECT_EQ(acks().size(), 1u);
+
+    // A broken contacts table costs only the contact.
+    ASSERT_TRUE(exec("DROP TABLE cloudMsgLog"));
+    IMNotifyProxy::sharedInstance().resetForTesting();  // a fresh manager recreates the table
+    ASSERT_TRUE(exec("DROP TABLE contacts"));
+    ASSERT_TRUE(exec("CREATE TABLE contacts (other TEXT)"));
+    peer_.pushChat(chat(600, kMe, 12, kText));
+    ASSERT_TRUE(waitFor([&] { return acks().size() == 2; }));
+    EXPECT_EQ(count("SELECT COUNT(*) FROM cloudMsgLog WHERE msgid = '12'"), 1);
+}
+
+TEST_F(PushTest, BodyWithPicturesIsStoredAsOneRowPerPart) {
+    peer_.pushChat(chat(600, kMe, 100, R"(<msg n="W"><text c="hi"/><capimg s="A"/><capimg s="B"/></msg>)"));
+    ASSERT_TRUE(waitFor([&] { return acks().size() == 1; }));
+    EXPECT_EQ(count("SELECT COUNT(*) FROM cloudMsgLog WHERE msgid IN ('100', '101', '103')"), 3);
+    EXPECT_EQ(posts_[kIMNotifyUserMsgDidReceived], 3);
+}
+
+TEST_F(PushTest, VisitorNameIsMadeFromThePartnerId) {
+    const struct {
+        int64_t partner;
+        const char* account;
+    } cases[] = {{12345678, "访客12345678"}, {1234567890, "访客34567890"}};
+    for (const auto& c : cases) {
+        size_t before = acks().size();
+        peer_.pushChat(chat(c.partner, kMe, static_cast<uint64_t>(c.partner), "<msg><text c=\"x\"/></msg>"));
+        ASSERT_TRUE(waitFor([&] { return acks().size() == before + 1; }));
+        EXPECT_EQ(count("SELECT COUNT(*) FROM contacts WHERE uid = ? AND account = ?",
+                        fd::Value::array({std::to_string(c.partner), c.account})),
+                  1)
+            << c.partner;
+    }
+}
+
+TEST_F(PushTest, RecommendationCardIsStoredInItsOwnTable) {
+    peer_.pushChat(chat(600, kMe, 200, R"(<msg n="Zhao"><bell><card type="21" c="a fitting candidate"/></bell></msg>)"));
+    ASSERT_TRUE(waitFor([&] { return posts_[kIMNotifyUserRecMsgDidReceived] == 1 && acks().size() == 1; }));
+    EXPECT_EQ(count("SELECT COUNT(*) FROM userrecommend WHERE fromuid = '600' AND showname = 'Zhao'"), 1);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM cloudMsgLog"), 0);
+    EXPECT_EQ(posts_[kIMNotifyUserMsgDidReceived], 0);
+}
+
+TEST_F(PushTest, SystemMessagesAreStoredOrPostedUnderTheirRegisteredName) {
+    vibrateOnMessages();
+    IMMemMgr::sharedInstance().bizSysMsgArray =
+        fd::Value::array({fd::Value{{"tid", "77"}, {"notification_name", "notification_recommend"}}});
+    CPushMsgPBContent plain;
+    plain.set_msg_id(1);
+    plain.set_msg_type(1);
+    plain.set_msg_data("<msg><title>T</title><body>B</body></msg>");
+    CPushMsgPBContent registered = plain;
+    registered.set_msg_id(2);
+    registered.set_msg_type(2);
+    registered.set_msg_data(R"(<msg tid="77"><title>T</title><body>B</body></msg>)");
+    peer_.pushSystemMessage(plain);
+    peer_.pushSystemMessage(registered);
+    ASSERT_TRUE(waitFor([&] { return posts_["notification_recommend"] == 1 && posts_[kNotificationSystemMsg] == 1; }));
+    EXPECT_EQ(count("SELECT COUNT(*) FROM systemmessage"), 1);
+    EXPECT_EQ(count("SELECT msgId FROM systemmessage"), 1);
+    EXPECT_EQ(fd::Vibration::shared().count(), 1u);
+    EXPECT_TRUE(acks().empty());
+}
+
+TEST_F(PushTest, RemindersWaitPerSenderForTheirOwnNames) {
+    peer_.setDisplayName(601, "Chen Laoshi");
+    peer_.setDisplayName(602, "Liu Jingli");
+    auto remind = [](int64_t from, int64_t to, const std::string& data) {
+        CWebRemindContent r;
+        r.set_from_uid(static_cast<uint64_t>(from));
+        r.set_to_uid(static_cast<uint64_t>(to));
+        r.set_time(1700000000);
+        r.set_remind_type(1);
+        r.set_remind_data(data);
+        return r;
+    };
+    peer_.pushRemind(remind(601, kMe, "a"));
+    peer_.pushRemind(remind(602, kMe, "b"));
+    peer_.pushRemind(remind(kMe, kMe, "self"));
+    ASSERT_TRUE(waitFor([&] { return posts_[kNotificationRemindMsg] == 2; }));
+    EXPECT_EQ(events_, (std::vector<std::string>{"tjob_recv_footprint", "tjob_recv_footprint", "tjob_recv_footprint"}));
+    EXPECT_EQ(count("SELECT COUNT(*) FROM remindmessage WHERE fromUid = 601 AND showName = 'Chen Laoshi'"), 1);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM remindmessage WHERE fromUid = 602 AND showName = 'Liu Jingli'"), 1);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM remindmessage"), 2);
+    EXPECT_EQ(withObject_[kNotificationRemindMsg], 0);
+    EXPECT_EQ(IMNotifyProxy::sharedInstance().waitingReminders(), 0u);
+
+    // A known sender's reminder is merged and announced at once, with its row.
+    peer_.pushRemind(remind(601, kMe, "c"));
+    ASSERT_TRUE(waitFor([&] { return posts_[kNotificationRemindMsg] == 3; }));
+    EXPECT_EQ(withObject_[kNotificationRemindMsg], 1);
+    EXPECT_EQ(peer_.packetsOf("user", "query").size(), 2u);
+}
+
+TEST_F(PushTest, ReminderWithoutANameStaysWaitingWhenTheQueryIsRefused) {
+    peer_.setQueryCode(500);
+    CWebRemindContent r;
+    r.set_from_uid(601);
+    r.set_to_uid(kMe);
+    peer_.pushRemind(r);
+    ASSERT_TRUE(waitFor([&] { return peer_.packetsOf("user", "query").size() == 1; }));
+    fd::RunLoop::main().runUntil([] { return false; }, 0.05);
+    EXPECT_EQ(posts_[kNotificationRemindMsg], 0);
+    EXPECT_EQ(IMNotifyProxy::sharedInstance().waitingReminders(), 1u);
+}
+
+TEST_F(PushTest, AcknowledgementOfASentMessageChangesOnlyTheRowSentToThatPeer) {
+    for (const char* partner : {"600", "700"}) {
+        IMDBMsgLogObject row;
+        row.uid = std::string(partner);
+        row.msgid = std::string("900");
+        row.content = std::string("<msg/>");
+        row.isrecrived = false;
+        auto db = IMPrivateDatabaseManageObject::create();
+        ASSERT_TRUE(db->msgLogProxy->addMsgLog(row));
+        ASSERT_TRUE(db->msgLogProxy->excuteUpdateSqlWithArrParameter(
+            "UPDATE cloudMsgLog SET send_status = 1 WHERE uid = ?", fd::Value::array({partner})));
+    }
+    CMsgAckContent ack;
+    ack.set_from_uid(600);
+    ack.set_to_uid(kMe);
+    ack.set_ack_msgid(900);
+    peer_.pushAckTmpNotify(ack);
+    ASSERT_TRUE(waitFor([&] { return count("SELECT send_status FROM cloudMsgLog WHERE uid = '600'") == 0; }));
+    EXPECT_EQ(count("SELECT send_status FROM cloudMsgLog WHERE uid = '700'"), 1);
+}
+
+TEST_F(PushTest, KickOutIsAnnounced) {
+    peer_.pushKickout();
+    ASSERT_TRUE(waitFor([&] { return posts_[kNotificationKickoutMsg] == 1; }));
+    EXPECT_EQ(withObject_[kNotificationKickoutMsg], 0);
+}
