@@ -5,6 +5,7 @@
 #include "base/net/ServiceHosts.h"
 #include "connection/server/IMConnectProxy.h"
 #include "connection/server/ServerAddress.h"
+#include "foundation/Timer.h"
 #include "foundation/Bundle.h"
 #include "foundation/Reachability.h"
 #include "peers/http/HttpPeer.h"
@@ -226,4 +227,31 @@ TEST_F(ConnectProxyTest, KeepAliveGoesOutAsABareHeader) {
     proxy().disconnetToServer();
     EXPECT_FALSE(proxy().curIp.has_value());
     EXPECT_EQ(proxy().curPort, 0);
+}
+
+TEST_F(ConnectProxyTest, KeepAliveOnTheLoginsScheduleIsTheExactBareHeader) {
+    serveList({{"127.0.0.1", peer_.port()}});
+    proxy().connetToServer();
+    ASSERT_TRUE(waitFor([&] { return status_->succeeded > 0 && peerHasOurConnection(); }));
+    // The login's schedule: first after 1 s, then every 20 s.
+    double start = clock_->now();
+    auto timer = fd::Timer::scheduledAt(start + 1, 20, true, [&](fd::Timer&) { proxy().connetKeepLive(); });
+    const double steps[] = {1, 20, 20};
+    size_t expected = 0;
+    for (double step : steps) {
+        clock_->advance(step);
+        ++expected;
+        ASSERT_TRUE(peerGot(expected));
+    }
+    timer->invalidate();
+    CSHeader keepAlive = CSHeader::initWithData();
+    keepAlive.cmdInt = CSHeader::HEADER_CMD_KEEPALIVE;
+    auto packets = peer_.packets();
+    ASSERT_EQ(packets.size(), 3u);
+    const double at[] = {start + 1, start + 21, start + 41};
+    for (size_t i = 0; i < 3; ++i) {
+        EXPECT_EQ(packets[i].header, keepAlive.getCSheaderData());
+        EXPECT_TRUE(packets[i].body.empty());
+        EXPECT_DOUBLE_EQ(packets[i].time, at[i]);
+    }
 }

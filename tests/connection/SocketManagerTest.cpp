@@ -1,5 +1,6 @@
 #include "ConnectionFixture.h"
 
+#include "foundation/Log.h"
 #include "wire/WireRead.h"
 #include "wire/user.pb.h"
 
@@ -169,4 +170,22 @@ TEST(LoginBodyTest, ReplyWithoutSessionGivesEmptyBytes) {
     EXPECT_EQ(model.session, "");
     EXPECT_EQ(model.retCode, 200000);
     EXPECT_EQ(model.seq, 3);
+}
+
+TEST_F(SocketManagerTest, LoginBodyNeverReachesTheLog) {
+    std::vector<std::string> lines;
+    fd::Log::setSink([&](const std::string& line) { lines.push_back(line); });
+    fd::Log::setEnabled(true);
+    ASSERT_TRUE(connectToPeer());
+    IMUserLoginReqModel model;
+    model.username = "account";
+    model.passwd = "s3cret-pass";
+    manager().userLogin(model);
+    ASSERT_TRUE(peerGot(1));
+    ASSERT_TRUE(waitFor([&] { return manager().userId != 0 || !lines.empty(); }));
+    fd::RunLoop::main().runUntil([] { return false; }, 0.05);
+    fd::Log::setEnabled(false);
+    fd::Log::setSink(nullptr);
+    EXPECT_FALSE(lines.empty());
+    for (const auto& line : lines) EXPECT_EQ(line.find("s3cret-pass"), std::string::npos) << line;
 }
