@@ -203,3 +203,22 @@ TEST_F(PushTest, KickOutIsAnnounced) {
     ASSERT_TRUE(waitFor([&] { return posts_[kNotificationKickoutMsg] == 1; }));
     EXPECT_EQ(withObject_[kNotificationKickoutMsg], 0);
 }
+
+TEST_F(PushTest, ScreensQueriesAnnounceStatusAndRecommendationCounts) {
+    std::vector<int32_t> counts;
+    std::vector<int64_t> statusUids;
+    auto a = fd::NotificationCenter::defaultCenter().observe(
+        kIMNotifyProxyVipRecommendDidReceived, nullptr, [&](const fd::Notification& n) {
+            counts.push_back(static_cast<const IMVipRecommendModel*>(n.object)->recommend_count);
+        });
+    auto b = fd::NotificationCenter::defaultCenter().observe(
+        kIMNotifyUserQueryStatusRet, nullptr, [&](const fd::Notification& n) {
+            statusUids.push_back(static_cast<const IMSelectUserInfoRespModel*>(n.object)->user_results.at(0).uid);
+        });
+    peer_.setRecommendCounts(3, 9);
+    IMNotifyProxy::sharedInstance().queryVipRecommendInfo();
+    IMNotifyProxy::sharedInstance().queryOtherUserStatus(601);
+    ASSERT_TRUE(waitFor([&] { return counts.size() == 1 && statusUids.size() == 1; }));
+    EXPECT_EQ(counts[0], 9);
+    EXPECT_EQ(statusUids[0], 601);
+}

@@ -11,7 +11,7 @@
 #include <vector>
 
 class IMMsgProxy;
-class HttpError;
+struct HttpError;
 
 // What a chat screen hears from its message proxy; every method is optional.
 class IMMsgProxyDelegate {
