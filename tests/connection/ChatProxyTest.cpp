@@ -19,6 +19,8 @@ struct ChatScreen : IMMsgProxyDelegate {
     std::vector<std::string> timedOut;                 // msgid of the row
     std::vector<std::string> uploaded, failed;
     std::vector<int32_t> clock;
+    std::vector<int64_t> progress;
+    void uploadFileProgress(const std::shared_ptr<ChatUploadItem>& item) override { progress.push_back(item->progressNum); }
     void imMsgProxyDelegateGetMsgSendTmpResp(const IMMsgSendTmpResp& r, int32_t seq) override {
         replies.push_back({seq, r.retCode});
     }
@@ -198,6 +200,30 @@ TEST_F(ChatProxyTest, FailedUploadMarksTheRowAndSendsNothing) {
     EXPECT_EQ(query(uploads[0].target, "name"), "v1.wav");
     fd::RunLoop::main().runUntil([] { return false; }, 0.05);
     EXPECT_TRUE(peer_.packetsOf("msg", "send_tmp").empty());
+}
+
+TEST_F(ChatProxyTest, UnfinishedPictureUploadIsReportedEveryOneAndAHalfSeconds) {
+    peer::HttpReply held = peer::HttpReply::text("ok");
+    held.hold = true;
+    http_.on("POST", "/upload", held);
+    ASSERT_EQ(IMLocalFileManager::imCreateCacheFilesRootPath(), IMLocalFileManager::kSuccess);
+    ASSERT_EQ(IMLocalFileManager::imSaveFileWithData(std::string(4000, 'p'), "big.jpg"), IMLocalFileManager::kSuccess);
+    auto item = std::make_shared<Picture>();
+    item->contentType = 3;
+    item->fileName = "big";
+    item->userId = "600";
+    item->msgId = "1700000000030";
+    proxy_->upLoadFileWithUIMsgModel(item);
+    // Every byte is written while the reply is held: progress stops at 99.
+    ASSERT_TRUE(waitFor([&] { return item->progressNum == 99 && http_.requestCount() == 1; }));
+    EXPECT_EQ(proxy_->curMsgModel, item);
+    clock_->advance(1.5);
+    EXPECT_EQ(screen_->progress, std::vector<int64_t>{99});
+    http_.releaseHeld();
+    ASSERT_TRUE(waitFor([&] { return screen_->uploaded.size() == 1; }));
+    EXPECT_EQ(item->progressNum, -1);
+    clock_->advance(3.0);
+    EXPECT_EQ(screen_->progress.size(), 1u);
 }
 
 TEST_F(ChatProxyTest, ServerClockGoesIntoTheModel) {
