@@ -35,6 +35,8 @@ std::optional<Options> Options::parse(int argc, const char* const* argv, std::st
         } else if (is("--config")) {
             if (!value("--config", options.config))
                 return std::nullopt;
+        } else if (arg == "--no-local-peers") {
+            options.noLocalPeers = true;
         } else if (arg == "--log") {
             options.log = true;
         } else if (arg == "--help" || arg == "-h") {
@@ -49,10 +51,11 @@ std::optional<Options> Options::parse(int argc, const char* const* argv, std::st
 
 std::string Options::usage()
 {
-    return "usage: tessel [--home DIR] [--config FILE] [--log] [--help]\n"
+    return "usage: tessel [--home DIR] [--config FILE] [--no-local-peers] [--log] [--help]\n"
            "  --home DIR     the app's home folder (default: $TESSEL_HOME, else ~/.tessel)\n"
            "  --config FILE  server addresses as JSON (default: <home>/tessel.json,\n"
            "                 written with the local-peer defaults when missing)\n"
+           "  --no-local-peers  start no local peers; use the configured servers as they are\n"
            "  --log          switch the debug log on\n"
            "  --help         show this text\n"
            "Runs until interrupted (Ctrl-C) or terminated.\n";

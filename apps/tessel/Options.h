@@ -5,11 +5,12 @@
 
 namespace tessel {
 
-// The runner's command line: --home DIR, --config FILE, --log, --help
+// The runner's command line: --home DIR, --config FILE, --no-local-peers, --log, --help
 // (each value option also as --name=VALUE).
 struct Options {
     std::string home;    // empty: TESSEL_HOME, else the default home
     std::string config;  // empty: <home>/tessel.json
+    bool noLocalPeers = false;
     bool log = false;
     bool help = false;
 

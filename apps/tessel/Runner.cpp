@@ -1,9 +1,14 @@
 #include "Runner.h"
 
+#include "LocalPeers.h"
 #include "Options.h"
 #include "Settings.h"
 #include "SignalWatch.h"
 
+#include "base/net/ServiceHosts.h"
+#include "base/net/report/IMReport.h"
+#include "connection/push/IMNotifyProxy.h"
+#include "connection/server/IMConnectProxy.h"
 #include "foundation/AppFolders.h"
 #include "foundation/Log.h"
 #include "foundation/RunLoop.h"
@@ -13,6 +18,23 @@
 #include <filesystem>
 
 namespace tessel {
+
+void Runner::applySettings(const Settings& settings)
+{
+    auto& hosts = ServiceHosts::shared();
+    hosts.setWebApiHost(settings.address("web_api"));
+    hosts.setPassportHost(settings.address("passport"));
+    hosts.setPictureUploadUrl(settings.address("picture_upload"));
+    hosts.setMapHost(settings.address("map"));
+    IMConnectProxy::setServerListHost(settings.address("product_host"));
+    const auto [fallbackHost, fallbackPort] = settings.messagingFallback();
+    IMConnectProxy::setFallbackServer(fallbackHost, fallbackPort);
+
+    // Before the first shared database manager, so the reporter's table and first-install
+    // mark come with it.
+    IMReport::registerWithStorage();
+    IMNotifyProxy::sharedInstance();
+}
 
 int Runner::run(int argc, const char* const* argv, std::ostream& out, std::ostream& err)
 {
@@ -61,6 +83,14 @@ int Runner::run(int argc, const char* const* argv, std::ostream& out, std::ostre
     }
     FD_LOG("home %s, settings %s: %s", folders.home().c_str(), configPath.c_str(),
            fd::toJson(settings->toValue()).c_str());
+
+    LocalPeers peers;
+    if (!options->noLocalPeers && !peers.start(*settings, error)) {
+        err << "tessel: " << error << " (is another tessel running? --no-local-peers uses the "
+               "configured servers as they are)\n";
+        return 1;
+    }
+    applySettings(*settings);
 
     auto& loop = fd::RunLoop::main();
     SignalWatch::blockSignals({SIGINT, SIGTERM});

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Settings.h"
+
 #include <ostream>
 
 namespace tessel {
@@ -11,6 +13,9 @@ namespace tessel {
 class Runner {
 public:
     static int run(int argc, const char* const* argv, std::ostream& out, std::ostream& err);
+
+    // Points the app's services at the configured servers.
+    static void applySettings(const Settings& settings);
 };
 
 }  // namespace tessel

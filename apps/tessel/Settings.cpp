@@ -1,5 +1,6 @@
 #include "Settings.h"
 
+#include <cctype>
 #include <cstdio>
 #include <fstream>
 #include <sstream>
@@ -9,8 +10,8 @@ namespace tessel {
 
 const std::vector<std::string>& Settings::serverKeys()
 {
-    static const std::vector<std::string> keys = {"product_host",   "web_api",       "passport",
-                                                  "picture_upload", "usage_reports", "pay_centre"};
+    static const std::vector<std::string> keys = {"product_host",   "web_api", "passport",
+                                                  "picture_upload", "map",     "pay_centre"};
     return keys;
 }
 
@@ -28,6 +29,7 @@ Settings::Settings() : values_(fd::Value::object())
 {
     for (const auto& key : serverKeys())
         values_[key] = defaultAddress(key);
+    values_[kMessagingFallback] = kDefaultMessagingFallback;
 }
 
 bool Settings::isServerAddress(const std::string& url)
@@ -59,6 +61,37 @@ bool Settings::setAddress(const std::string& key, const std::string& url, std::s
     return true;
 }
 
+std::optional<std::pair<std::string, int>> Settings::parseServer(const std::string& text)
+{
+    const auto colon = text.rfind(':');
+    if (colon == std::string::npos || colon == 0 || colon + 1 == text.size())
+        return std::nullopt;
+    const std::string host = text.substr(0, colon);
+    for (char c : host) {
+        if (!(std::isalnum(static_cast<unsigned char>(c)) || c == '.' || c == '-'))
+            return std::nullopt;
+    }
+    int port = 0;
+    for (char c : text.substr(colon + 1)) {
+        if (!std::isdigit(static_cast<unsigned char>(c)) || port > 65535)
+            return std::nullopt;
+        port = port * 10 + (c - '0');
+    }
+    if (port < 1 || port > 65535)
+        return std::nullopt;
+    return std::make_pair(host, port);
+}
+
+std::pair<std::string, int> Settings::messagingFallback() const
+{
+    auto it = values_.find(kMessagingFallback);
+    if (it != values_.end() && it->is_string()) {
+        if (auto server = parseServer(it->get<std::string>()))
+            return *server;
+    }
+    return *parseServer(kDefaultMessagingFallback);
+}
+
 std::string Settings::address(const std::string& key) const
 {
     auto it = values_.find(key);
@@ -80,7 +113,13 @@ std::optional<Settings> Settings::fromJson(std::string_view text, std::string& e
     }
     Settings settings;
     for (const auto& [key, value] : parsed->items()) {
-        if (!defaultAddress(key).empty()) {
+        if (key == kMessagingFallback) {
+            if (!value.is_string() || !parseServer(value.get<std::string>())) {
+                error = "\"" + key + "\" must be a text of the form host:port";
+                return std::nullopt;
+            }
+            settings.values_[key] = value;
+        } else if (!defaultAddress(key).empty()) {
             if (!value.is_string()) {
                 error = "\"" + key + "\" must be a string";
                 return std::nullopt;

@@ -5,18 +5,20 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace tessel {
 
 // The runner's configuration: one base address per server, read from a JSON object such as
 //   {"web_api": "https://api.example.test", "passport": "http://127.0.0.1:18082"}
-// Keys left out keep their defaults, which point at the local peers on 127.0.0.1
-// (ports 18080 to 18085). Other keys are kept as given, for settings added later.
+// and "messaging_fallback", the messaging server used when the server list offers none
+// ("host:port"). Keys left out keep their defaults, which point at the local peers on
+// 127.0.0.1 (ports 18080 to 18085, messaging 18090). Other keys are kept as given.
 class Settings {
 public:
-    // "product_host" (serves the server list), "web_api", "passport", "picture_upload",
-    // "usage_reports", "pay_centre".
+    // "product_host" (serves the messaging server list), "web_api" (also takes the usage
+    // reports), "passport", "picture_upload", "map" (city lookups), "pay_centre".
     static const std::vector<std::string>& serverKeys();
     static std::string defaultAddress(const std::string& key);
 
@@ -31,6 +33,13 @@ public:
     std::string address(const std::string& key) const;
     // Accepts an http:// or https:// address with a host; false (and why) otherwise.
     bool setAddress(const std::string& key, const std::string& url, std::string& error);
+
+    static constexpr const char* kMessagingFallback = "messaging_fallback";
+    static constexpr const char* kDefaultMessagingFallback = "127.0.0.1:18090";
+    // The messaging fallback server as (host, port).
+    std::pair<std::string, int> messagingFallback() const;
+    // "host:port" with a plain host name or IPv4 address and a port of 1 to 65535.
+    static std::optional<std::pair<std::string, int>> parseServer(const std::string& text);
 
     const fd::Value& toValue() const { return values_; }
 

@@ -1,11 +1,17 @@
-#include "LoopFixture.h"
+#include "tests/foundation_core/LoopFixture.h"
 
+#include "apps/tessel/LocalPeers.h"
 #include "apps/tessel/Options.h"
 #include "apps/tessel/Runner.h"
 #include "apps/tessel/Settings.h"
 #include "apps/tessel/SignalWatch.h"
 
 #include "foundation/AppFolders.h"
+
+#include <httplib.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include <signal.h>
 
@@ -56,7 +62,7 @@ TEST(RunnerSettingsTest, ReadsOverridesAndRejectsBadInput)
     const Case cases[] = {
         {R"({"web_api":"https://api.example.test/v2"})", true, "web_api", "https://api.example.test/v2"},
         {R"({"web_api":"https://api.example.test/v2"})", true, "passport", "http://127.0.0.1:18082"},
-        {R"({})", true, "usage_reports", "http://127.0.0.1:18084"},
+        {R"({})", true, "map", "http://127.0.0.1:18084"},
         {R"({"messaging":"127.0.0.1:18090"})", true, "web_api", "http://127.0.0.1:18081"},
         {R"([1,2])", false, "", "JSON object"},
         {R"({"web_api": )", false, "", "not valid JSON"},
@@ -65,6 +71,11 @@ TEST(RunnerSettingsTest, ReadsOverridesAndRejectsBadInput)
         {R"({"pay_centre": "https://"})", false, "", "http:// or https://"},
         {R"({"pay_centre": "https://:443/x"})", false, "", "http:// or https://"},
         {R"({"pay_centre": "https://pay example"})", false, "", "http:// or https://"},
+        {R"({"messaging_fallback": "10.0.0.1:443"})", true, "web_api", "http://127.0.0.1:18081"},
+        {R"({"messaging_fallback": "10.0.0.1"})", false, "", "host:port"},
+        {R"({"messaging_fallback": "10.0.0.1:70000"})", false, "", "host:port"},
+        {R"({"messaging_fallback": "a b:443"})", false, "", "host:port"},
+        {R"({"messaging_fallback": 443})", false, "", "host:port"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.json);
@@ -110,6 +121,7 @@ TEST(RunnerOptionsTest, ParsesTheCommandLine)
         {{"--home", "/tmp/h", "--config", "c.json", "--log"}, true, "/tmp/h", "c.json", true, false},
         {{"--home=/tmp/h", "--config=c.json"}, true, "/tmp/h", "c.json", false, false},
         {{"--help"}, true, "", "", false, true},
+        {{"--no-local-peers"}, true, "", "", false, false},
         {{"--home"}, false, "", "", false, false},
         {{"--home="}, false, "", "", false, false},
         {{"--homer", "x"}, false, "", "", false, false},
@@ -131,7 +143,7 @@ TEST(RunnerOptionsTest, ParsesTheCommandLine)
         EXPECT_EQ(options->help, c.help);
     }
     const std::string usage = tessel::Options::usage();
-    for (const char* option : {"--home", "--config", "--log", "--help"})
+    for (const char* option : {"--home", "--config", "--no-local-peers", "--log", "--help"})
         EXPECT_NE(usage.find(option), std::string::npos) << option;
 }
 
@@ -177,7 +189,7 @@ TEST_F(RunnerTest, MakesTheHomeWritesDefaultSettingsAndStopsOnSigterm)
     TempDir dir;
     const std::string home = (dir.path / "home").string();
     fd::RunLoop::main().post([] { raise(SIGTERM); });  // delivered once the runner's loop runs
-    EXPECT_EQ(run({"--home", home.c_str()}), 0) << err.str();
+    EXPECT_EQ(run({"--home", home.c_str(), "--no-local-peers"}), 0) << err.str();
     for (const char* folder : {"Documents", "Library/Caches", "Library/Application Support", "Library/Preferences", "tmp"})
         EXPECT_TRUE(fs::is_directory(fs::path(home) / folder)) << folder;
     std::string error;
@@ -203,6 +215,58 @@ TEST_F(RunnerTest, RefusesBadOptionsAndBadSettings)
     const std::string missing = (dir.path / "missing.json").string();
     EXPECT_EQ(run({"--home", home.c_str(), "--config", missing.c_str()}), 2);  // an explicit file must exist
     EXPECT_FALSE(fs::exists(missing));
+}
+
+int freePort()
+{
+    int fd = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
+    socklen_t length = sizeof address;
+    getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length);
+    close(fd);
+    return ntohs(address.sin_port);
+}
+
+TEST(LocalPeersTest, ServeTheConfiguredAddressesAndTheServerList)
+{
+    const int product = freePort(), api = freePort(), messaging = freePort();
+    const std::string json = "{\"product_host\": \"http://127.0.0.1:" + std::to_string(product) +
+                             "\", \"web_api\": \"http://localhost:" + std::to_string(api) +
+                             "\", \"passport\": \"http://localhost:" + std::to_string(api) +
+                             "\", \"picture_upload\": \"https://upload.example.test\", \"map\": \"http://127.0.0.1:" +
+                             std::to_string(api) + "\", \"pay_centre\": \"http://127.0.0.1:" + std::to_string(api) +
+                             "/pay\", \"messaging_fallback\": \"127.0.0.1:" + std::to_string(messaging) + "\"}";
+    std::string error;
+    auto settings = tessel::Settings::fromJson(json, error);
+    ASSERT_TRUE(settings) << error;
+
+    tessel::LocalPeers peers;
+    ASSERT_TRUE(peers.start(*settings, error)) << error;
+    EXPECT_EQ(peers.httpPeerCount(), 2);  // one per distinct local port; the remote upload host is left alone
+    EXPECT_EQ(peers.messagingPort(), messaging);
+
+    httplib::Client client("127.0.0.1", product);
+    auto reply = client.Get("/server/server_new.xml");
+    ASSERT_TRUE(reply);
+    EXPECT_EQ(reply->status, 200);
+    EXPECT_NE(reply->body.find(std::to_string(messaging)), std::string::npos) << reply->body;
+
+    tessel::LocalPeers second;  // the ports are taken now
+    EXPECT_FALSE(second.start(*settings, error));
+    EXPECT_NE(error.find("cannot listen on port"), std::string::npos) << error;
+    EXPECT_EQ(second.httpPeerCount(), 0);
+    EXPECT_EQ(second.messagingPort(), 0);
+
+    const struct {
+        const char* address;
+        int port;
+    } cases[] = {{"http://127.0.0.1:18081", 18081}, {"http://localhost:9/x", 9}, {"https://127.0.0.1:18081", 0},
+                 {"http://10.0.0.1:80", 0},         {"http://127.0.0.1", 0},     {"http://127.0.0.1:99999", 0}};
+    for (const auto& c : cases)
+        EXPECT_EQ(tessel::LocalPeers::localPort(c.address), c.port) << c.address;
 }
 
 }  // namespace

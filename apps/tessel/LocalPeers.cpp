@@ -1,0 +1,95 @@
+#include "LocalPeers.h"
+
+#include "connection/server/IMConnectProxy.h"
+#include "peers/http/DefaultReplies.h"
+#include "peers/http/HttpPeer.h"
+#include "peers/messaging/MessagingPeer.h"
+
+#include <map>
+
+namespace tessel {
+
+LocalPeers::LocalPeers() = default;
+
+LocalPeers::~LocalPeers()
+{
+    stop();
+}
+
+int LocalPeers::localPort(const std::string& address)
+{
+    constexpr std::string_view scheme = "http://";
+    if (address.rfind(scheme, 0) != 0)
+        return 0;
+    std::string_view rest = std::string_view(address).substr(scheme.size());
+    rest = rest.substr(0, rest.find_first_of("/?#"));
+    const auto colon = rest.rfind(':');
+    if (colon == std::string_view::npos)
+        return 0;
+    const std::string_view host = rest.substr(0, colon);
+    if (host != "127.0.0.1" && host != "localhost")
+        return 0;
+    int port = 0;
+    for (char c : rest.substr(colon + 1)) {
+        if (c < '0' || c > '9' || port > 65535)
+            return 0;
+        port = port * 10 + (c - '0');
+    }
+    return port >= 1 && port <= 65535 ? port : 0;
+}
+
+int LocalPeers::messagingPort() const
+{
+    return messaging_ ? messaging_->port() : 0;
+}
+
+bool LocalPeers::start(const Settings& settings, std::string& error)
+{
+    stop();
+    const auto [fallbackHost, fallbackPort] = settings.messagingFallback();
+    if (fallbackHost == "127.0.0.1" || fallbackHost == "localhost") {
+        messaging_ = std::make_unique<peer::MessagingPeer>();
+        if (messaging_->start(fallbackPort) < 0) {
+            error = "the local messaging peer cannot listen on port " + std::to_string(fallbackPort);
+            stop();
+            return false;
+        }
+    }
+
+    std::map<int, peer::HttpPeer*> byPort;
+    for (const auto& key : Settings::serverKeys()) {
+        const int port = localPort(settings.address(key));
+        if (port == 0 || byPort.count(port))
+            continue;
+        auto httpPeer = std::make_unique<peer::HttpPeer>();
+        if (httpPeer->start(port) < 0) {
+            error = "the local HTTP peer for \"" + key + "\" cannot listen on port " + std::to_string(port);
+            stop();
+            return false;
+        }
+        peer::installDefaultReplies(*httpPeer);
+        byPort[port] = httpPeer.get();
+        http_.push_back(std::move(httpPeer));
+    }
+
+    const int productPort = localPort(settings.address("product_host"));
+    if (productPort != 0 && messaging_) {
+        byPort[productPort]->on(
+            "GET", IMConnectProxy::kServerListPath,
+            peer::HttpReply::text(peer::MessagingPeer::serverListXml({{"127.0.0.1", messaging_->port()}}),
+                                  "text/xml"));
+    }
+    return true;
+}
+
+void LocalPeers::stop()
+{
+    for (auto& httpPeer : http_)
+        httpPeer->stop();
+    http_.clear();
+    if (messaging_)
+        messaging_->stop();
+    messaging_.reset();
+}
+
+}  // namespace tessel

@@ -1,0 +1,43 @@
+#pragma once
+
+#include "Settings.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace peer {
+class HttpPeer;
+class MessagingPeer;
+}
+
+namespace tessel {
+
+// The local servers `tessel` runs against unless told otherwise: an HTTP peer on every
+// distinct local address of the settings (http://127.0.0.1 or http://localhost), the one
+// that is the product host serving the messaging server list, and the messaging peer on the
+// messaging fallback address when that is local.
+class LocalPeers {
+public:
+    LocalPeers();
+    ~LocalPeers();
+    LocalPeers(const LocalPeers&) = delete;
+    LocalPeers& operator=(const LocalPeers&) = delete;
+
+    // False, and why, when a peer cannot listen on its port; nothing stays started then.
+    bool start(const Settings& settings, std::string& error);
+    void stop();
+
+    // The port of a local address ("http://127.0.0.1:18081" gives 18081), or 0 when the
+    // address is not one of ours to serve.
+    static int localPort(const std::string& address);
+
+    int httpPeerCount() const { return int(http_.size()); }
+    int messagingPort() const;
+
+private:
+    std::vector<std::unique_ptr<peer::HttpPeer>> http_;
+    std::unique_ptr<peer::MessagingPeer> messaging_;
+};
+
+}  // namespace tessel
