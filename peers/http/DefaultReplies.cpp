@@ -10,9 +10,12 @@ void installDefaultReplies(HttpPeer& peer) {
     peer.on("POST", "/logreport/batup", HttpReply::json("{}"));
     peer.on("GET", "/comm/getunitparam", HttpReply::json(R"({"respCode":0,"respData":[]})"));
     auto counter = std::make_shared<std::atomic<int>>(0);
-    peer.onHandler("POST", "/userauth/pp/", [counter](const HttpExchange&) {
+    auto storePicture = [counter](const HttpExchange&) {
         return HttpReply::text("tessel-" + std::to_string(++*counter) + ".jpg");
-    });
+    };
+    // Pictures go to the upload service's root; the storage path rides in "Pic-Path".
+    peer.onHandler("POST", "/", storePicture);
+    peer.onHandler("POST", "/userauth/pp/", storePicture);
     peer.setFallback([](const HttpExchange& request) {
         if (request.path.rfind("/api/map/zbForTess/", 0) == 0) {
             return HttpReply::json(

@@ -305,4 +305,24 @@ TEST_F(HttpClientTest, HandedInRequestsProgressBlocksAndCancel) {
     EXPECT_EQ(client->operation, nullptr);
 }
 
+TEST_F(HttpClientTest, RedirectsKeepTheTicketToTheServiceHosts) {
+    loginUser();
+    std::string foreign = "http://localhost:" + std::to_string(peer.port());
+    peer::HttpReply away = peer::HttpReply::text("", "text/plain", 302);
+    away.headers = {{"Location", foreign + "/landing"}, {"Set-Cookie", "PPU=\"FROM302\"; Path=/"}};
+    peer.on("GET", "/moved", away);
+    peer::HttpReply landing = peer::HttpReply::json("{\"landed\":1}");
+    landing.headers = {{"Set-Cookie", "PPU=\"EVIL\"; Path=/"}};
+    peer.on("GET", "/landing", landing);
+    Result result;
+    send(IMHTTPClient::initWithURL(url("/moved")), "GET", result);
+    ASSERT_TRUE(runUntil([&] { return result.done(); }));
+    ASSERT_TRUE(result.succeeded);
+    auto seen = peer.requests();
+    ASSERT_EQ(seen.size(), 2u);
+    EXPECT_TRUE(seen[0].hasHeader("Cookie"));
+    EXPECT_FALSE(seen[1].hasHeader("Cookie")) << seen[1].header("Cookie");
+    EXPECT_EQ(IMMemMgr::sharedInstance().userPPU, "PPU=\"TICKET\";");
+}
+
 }  // namespace

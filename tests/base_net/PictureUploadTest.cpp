@@ -68,10 +68,11 @@ TEST_F(PictureUploadTest, OnePictureHeadersBodyAndAddress) {
 }
 
 TEST_F(PictureUploadTest, ListWithAFailureInTheMiddle) {
-    peer.enqueue("POST", "/userauth/pp/", peer::HttpReply::text("a.jpg"));
-    peer.enqueue("POST", "/userauth/pp/", peer::HttpReply::text("broken", "text/plain", 500));
-    peer.enqueue("POST", "/userauth/pp/", peer::HttpReply::text("c.jpg"));
-    ServiceHosts::shared().setPictureUploadUrl(url("/userauth/pp/"));
+    // The list goes to the upload service's root; the storage path travels only in "Pic-Path".
+    peer.enqueue("POST", "/", peer::HttpReply::text("a.jpg"));
+    peer.enqueue("POST", "/", peer::HttpReply::text("broken", "text/plain", 500));
+    peer.enqueue("POST", "/", peer::HttpReply::text("c.jpg"));
+    ServiceHosts::shared().setPictureUploadUrl(peer.baseUrl());
     auto recorder = std::make_shared<ListRecorder>();
     auto list = std::make_shared<MutableImageUpLoadProxy>();
     list->delegate = recorder;
@@ -87,6 +88,10 @@ TEST_F(PictureUploadTest, ListWithAFailureInTheMiddle) {
     ASSERT_EQ(bodies.size(), 3u);
     EXPECT_EQ(bodies[0].body, "one");
     EXPECT_EQ(bodies[2].body, "three");
+    for (const auto& sent : bodies) {
+        EXPECT_EQ(sent.path, "/");
+        EXPECT_EQ(sent.header("Pic-Path"), "/userauth/pp/");
+    }
 
     // Asking again after the end reports the end again.
     recorder->events.clear();

@@ -147,6 +147,9 @@ TEST(HttpPeer, DefaultRepliesForTheApp) {
     auto picture = client.Post("/userauth/pp/", "jpeg", "application/octet-stream");
     ASSERT_TRUE(picture);
     EXPECT_EQ(picture->body, "tessel-1.jpg");
+    auto atRoot = client.Post("/", {{"Pic-Path", "/userauth/pp/"}}, "jpeg", "application/octet-stream");
+    ASSERT_TRUE(atRoot);
+    EXPECT_EQ(atRoot->body, "tessel-2.jpg");
     auto unknown = client.Get("/somewhere");
     ASSERT_TRUE(unknown);
     EXPECT_EQ(unknown->status, 404);
