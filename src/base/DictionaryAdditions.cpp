@@ -4,6 +4,7 @@
 #include "foundation/Calendar.h"
 #include "foundation/DateFormatter.h"
 #include "foundation/Log.h"
+#include "foundation/Text.h"
 
 #include <ctime>
 
@@ -178,9 +179,10 @@ int64_t DictionaryAdditions::timeValueForKeyDefaultValue(const fd::Value& dict, 
     if (!v->is_string())
         return defaultValue;
     const auto& text = v->get_ref<const std::string&>();
-    if (text.size() == 13)
+    const size_t length = fd::utf16Length(text);  // characters, not bytes
+    if (length == 13)
         return ValueReading::textLongLongValue(text) / 1000;
-    if (text.size() == 10)
+    if (length == 10)
         return ValueReading::textLongLongValue(text);
     return readCTime(text).value_or(defaultValue);
 }

@@ -103,7 +103,8 @@ TEST_F(FixedZone, TimeValueForKeyReadsSecondsAndMilliseconds) {
     auto reply = fd::Value::parse(R"({
         "ms": "1700000000999", "s": "1700000000", "msnum": 1700000000999, "double": 1700000000.7,
         "c1": "Wed Nov 15 06:13:20 +0800 2023", "c2": "Wed, 15 Nov 2023 06:13:20 +0800",
-        "other": "not a time!", "ten": "not a time", "list": [1], "null": null
+        "other": "not a time!", "ten": "not a time", "list": [1], "null": null,
+        "wide13": "时间未知x", "wide10": "一二三x"
     })");
     EXPECT_EQ(D::timeValueForKey(reply, "ms"), 1700000000);  // cut, not rounded
     EXPECT_EQ(D::timeValueForKey(reply, "s"), 1700000000);
@@ -113,7 +114,8 @@ TEST_F(FixedZone, TimeValueForKeyReadsSecondsAndMilliseconds) {
     EXPECT_EQ(D::timeValueForKey(reply, "c1"), 1700000000);
     EXPECT_EQ(D::timeValueForKey(reply, "c2"), 1700000000);
     EXPECT_EQ(D::timeValueForKeyDefaultValue(reply, "ten", -1), 0);  // any 10-character text reads as seconds
-    for (const char* key : {"other", "list", "null", "missing"})
+    // Lengths count characters: these are 13 and 10 bytes long but no time.
+    for (const char* key : {"other", "list", "null", "missing", "wide13", "wide10"})
         EXPECT_EQ(D::timeValueForKeyDefaultValue(reply, key, -1), -1) << key;
 }
 
