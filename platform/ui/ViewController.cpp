@@ -132,8 +132,9 @@ void ViewController::presentViewController(std::shared_ptr<ViewController> contr
     auto v = controller->view();
     Rect b = window->bounds();
     v->setFrame(animated ? b.offsetBy(0, b.height()) : b);
-    controller->beginAppearanceTransition(true, animated);
+    // As with a push: what goes away hears of it before what comes.
     root->beginAppearanceTransition(false, animated);
+    controller->beginAppearanceTransition(true, animated);
     window->addSubview(v);
     auto rootView = root->view();
     runTransition(animated, 0.3, [v, b] { v->setFrame(b); },

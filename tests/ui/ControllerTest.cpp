@@ -153,7 +153,7 @@ TEST_F(ControllerTest, ModalPresentationCoversAndReturns) {
     calls.clear();
     bool presented = false;
     a->presentViewController(m, true, [&] { presented = true; });
-    EXPECT_EQ(calls, (Calls{"m.load", "m.willAppear", "a.willDisappear"}));
+    EXPECT_EQ(calls, (Calls{"m.load", "a.willDisappear", "m.willAppear"}));
     drive::advance(0.3);
     EXPECT_TRUE(presented);
     EXPECT_EQ(a->presentedViewController(), m.get());
