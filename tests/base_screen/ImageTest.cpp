@@ -91,12 +91,25 @@ TEST_F(ImageTest, SharePicturesShrinkOnlyPastTheLimit) {
     ASSERT_TRUE(big);
     EXPECT_EQ(big->pixelWidth(), 440);
     EXPECT_EQ(big->pixelHeight(), 220);
-    auto upload = ImageAdditions::zipImageGeometric(*noise(800, 800));
+    // Noise stays too big at both qualities, so the last resort is taken: fitted to width 400.
+    auto upload = ImageAdditions::zipImageGeometric(*noise(800, 600));
     ASSERT_TRUE(upload);
-    EXPECT_LE(upload->pixelWidth(), 800);
+    EXPECT_EQ(upload->pixelWidth(), 400);
+    EXPECT_EQ(upload->pixelHeight(), 300);
+    // Narrower than 400: fitted into a 400-wide box of its own height, so it is not enlarged.
+    auto narrow = ImageAdditions::zipImageGeometric(*noise(390, 1200));
+    ASSERT_TRUE(narrow);
+    EXPECT_EQ(narrow->pixelWidth(), 400);
+    EXPECT_EQ(narrow->pixelHeight(), 1200);
+    // A small clean picture needs no re-encoding at a lower quality or size.
+    auto clean = ImageAdditions::zipImageGeometric(*solid(800, 600, Color::red()));
+    ASSERT_TRUE(clean);
+    EXPECT_EQ(clean->pixelWidth(), 800);
+    // zipImage falls back to the given size (400 x 300 by default).
     auto sized = ImageAdditions::zipImage(*noise(1000, 1000));
     ASSERT_TRUE(sized);
-    EXPECT_LE(sized->jpegData(1.0)->size(), 400000u);
+    EXPECT_EQ(sized->pixelWidth(), 400);
+    EXPECT_EQ(sized->pixelHeight(), 300);
     fd::Log::setSink(nullptr);
     fd::Log::setEnabled(false);
     // Nothing to encode: no image.
