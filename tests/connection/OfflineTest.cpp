@@ -32,6 +32,26 @@ protected:
         m.set_msg_data("<msg><title>T</title><body>B</body></msg>");
         return peer::MessagingPeer::systemEnvelope(m);
     }
+    // A reply to page request `seq`, written by the peer as if it had come late.
+    void lateReply(uint32_t seq, const std::vector<CProtocolServerResp>& envelopes, uint64_t lastTime, uint64_t lastId) {
+        CMsgGetOfflineMsgResp body;
+        for (const auto& envelope : envelopes) {
+            auto* data = body.add_msgs();
+            std::string bytes = envelope.SerializeAsString();
+            data->set_msg_len(static_cast<uint32_t>(bytes.size()));
+            data->set_msg_body(bytes);
+        }
+        body.set_last_msg_time(lastTime);
+        body.set_last_msg_id(lastId);
+        CProtocolServerResp resp;
+        resp.set_cmd("msg");
+        resp.set_sub_cmd("get_offline_msg");
+        resp.set_seq(seq);
+        resp.set_type(PACK_TYPE_REPLY);
+        resp.set_protocol_content(body.SerializeAsString());
+        peer_.pushEnvelope(resp);
+    }
+    size_t requestCount() { return peer_.packetsOf("msg", "get_offline_msg").size(); }
     bool ended() {
         return waitFor([&] { return posts_["notification_new_offlinemsg"] + posts_["notification_offlinemsg_done"] > 0; });
     }
@@ -113,4 +133,51 @@ TEST_F(OfflineTest, RemindersAndRecommendationsTakeTheirOwnRoads) {
     EXPECT_EQ(count("SELECT COUNT(*) FROM remindmessage WHERE fromUid = 700 AND showName = 'Sun Xiansheng'"), 1);
     EXPECT_EQ(posts_[kIMNotifyUserRecMsgDidReceived], 1);
     EXPECT_EQ(count("SELECT COUNT(*) FROM cloudMsgLog"), 0);
+}
+
+TEST_F(OfflineTest, LateReplyToATimedOutPageStandsAndThePageIsNotAskedForAgain) {
+    peer_.enqueueOfflinePage(page({text(600, 2)}, 2000, 22));
+    peer_.silenceNth("msg", "get_offline_msg", 1);
+    auto fetch = IMOfflineMsgProxy::createProxyAndStartGetOfflineMsg();
+    ASSERT_TRUE(waitFor([&] { return requestCount() == 1; }));
+    clock_->advance(6.0);  // timed out; asked for again in 10 s unless the reply still comes
+    lateReply(peer_.packetsOf("msg", "get_offline_msg")[0].envelope.seq(), {text(600, 1)}, 1000, 11);
+    ASSERT_TRUE(ended());
+    const int32_t lastSeq = IMSocketTool::current();
+    clock_->advance(10.0);
+    EXPECT_EQ(IMSocketTool::current(), lastSeq);  // nothing more went out
+    auto requests = peer_.packetsOf("msg", "get_offline_msg");
+    ASSERT_EQ(requests.size(), 3u);
+    EXPECT_EQ(cursorOf(requests[1]).start_id(), 11u);
+    EXPECT_EQ(cursorOf(requests[2]).start_id(), 22u);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM cloudMsgLog"), 2);
+    EXPECT_EQ(posts_["notification_new_offlinemsg"], 1);
+}
+
+TEST_F(OfflineTest, ReplyToARequestThatWasAskedAgainIsIgnored) {
+    peer_.enqueueOfflinePage(page({text(600, 1)}, 1000, 11));
+    peer_.silenceNth("msg", "get_offline_msg", 1);
+    peer_.silenceNth("msg", "get_offline_msg", 2);
+    auto fetch = IMOfflineMsgProxy::createProxyAndStartGetOfflineMsg();
+    ASSERT_TRUE(waitFor([&] { return requestCount() == 1; }));
+    clock_->advance(6.0);
+    clock_->advance(10.0);
+    ASSERT_TRUE(waitFor([&] { return requestCount() == 2; }));
+
+    // The first request's reply comes while the second is awaited: it is stale.
+    lateReply(peer_.packetsOf("msg", "get_offline_msg")[0].envelope.seq(), {text(600, 9)}, 9000, 99);
+    // A push behind it in the stream shows when the stale reply has been handled.
+    peer_.pushChat(chat(601, kMe, 77, R"(<msg n="V"><text c="y"/></msg>)"));
+    ASSERT_TRUE(waitFor([&] { return posts_[kIMNotifyUserMsgDidReceived] == 1; }));
+    EXPECT_EQ(requestCount(), 2u);
+
+    clock_->advance(6.0);   // the second request times out too
+    clock_->advance(10.0);  // and the page is asked for once more
+    ASSERT_TRUE(ended());
+    auto requests = peer_.packetsOf("msg", "get_offline_msg");
+    ASSERT_EQ(requests.size(), 4u);
+    EXPECT_EQ(cursorOf(requests[2]).start_id(), 0u);
+    EXPECT_EQ(cursorOf(requests[3]).start_id(), 11u);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM cloudMsgLog WHERE msgid = '9'"), 0);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM cloudMsgLog"), 2);
 }

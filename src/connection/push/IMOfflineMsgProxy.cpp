@@ -19,7 +19,14 @@ void IMOfflineMsgProxy::startGetOfflineMsg() {
     startTime_ = 0;
     startId_ = 0;
     finished_ = false;
+    cancelRetry();
     requestPage();
+}
+
+void IMOfflineMsgProxy::cancelRetry() {
+    if (!retryPending_) return;
+    fd::cancelPreviousPerformRequests(this);
+    retryPending_ = false;
 }
 
 void IMOfflineMsgProxy::requestPage() {
@@ -28,11 +35,13 @@ void IMOfflineMsgProxy::requestPage() {
     req.start_id = startId_;
     auto& manager = IMSocketManager::sharedInstance();
     manager.offlineMsgDelegate = weak_from_this();
-    manager.reqGetOfflineMsg(req);
+    awaitingSeq_ = manager.reqGetOfflineMsg(req);
 }
 
 void IMOfflineMsgProxy::offlineMsgSuccess(const IMOfflineMsgRespModel& resp) {
-    if (finished_) return;
+    if (finished_ || resp.seq != awaitingSeq_) return;
+    // A late reply to a timed-out page: it stands, and the page is not asked for again.
+    cancelRetry();
     if (resp.msgs.empty()) {
         finished_ = true;
         fd::NotificationCenter::defaultCenter().post(msgCount > 0 ? kNotificationNewOfflineMsg
@@ -74,11 +83,15 @@ void IMOfflineMsgProxy::notifyOfflineMessage() {
     }
 }
 
-void IMOfflineMsgProxy::offlineMsgTimeOut(const MessageModelPtr&) {
-    if (finished_) return;
+void IMOfflineMsgProxy::offlineMsgTimeOut(const MessageModelPtr& msg) {
+    if (finished_ || retryPending_ || !msg || msg->seq != awaitingSeq_) return;
     std::weak_ptr<IMOfflineMsgProxy> weak = weak_from_this();
     // The same page again, from its own cursor: what was stored stays stored once.
+    retryPending_ = true;
     fd::performAfterDelay(this, kRetryDelay, [weak] {
-        if (auto self = weak.lock()) self->requestPage();
+        auto self = weak.lock();
+        if (!self) return;
+        self->retryPending_ = false;
+        self->requestPage();
     });
 }

@@ -13,7 +13,8 @@ inline constexpr const char* kNotificationOfflineMsgDone = "notification_offline
 // One fetch of what the server kept while the user was away: pages of "get_offline_msg" until
 // an empty page, each stored through the notify proxy without per-message sounds, one sound
 // for the fetch, and one of two notifications at its end. A page that timed out is asked for
-// again, 10 s later, from its own cursor. The creator keeps the fetcher alive.
+// again, 10 s later, from its own cursor; a late reply to it is taken instead, and replies to
+// older requests are ignored, so no page is handled twice. The creator keeps the fetcher alive.
 class IMOfflineMsgProxy : public IMSocketOfflineMsgDelegate, public std::enable_shared_from_this<IMOfflineMsgProxy> {
 public:
     static constexpr double kRetryDelay = 10.0;
@@ -37,8 +38,12 @@ public:
 private:
     IMOfflineMsgProxy() = default;
     void requestPage();
+    void cancelRetry();
 
     int64_t startTime_ = 0;
     int64_t startId_ = 0;
     bool finished_ = false;
+    // The page request whose reply or time-out counts; an older one is stale.
+    int32_t awaitingSeq_ = 0;
+    bool retryPending_ = false;
 };
