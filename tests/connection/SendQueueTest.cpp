@@ -219,3 +219,25 @@ TEST_F(SendQueueTest, PeerCuttingTheConnectionIsReportedOnceAndWaitingRequestsSt
     EXPECT_EQ(recorder_->count("timeout"), 1u);
     EXPECT_EQ(recorder_->errors, 1);
 }
+
+TEST_F(SendQueueTest, HostNameIsLookedUpWithoutHoldingTheLoop) {
+    // The lookup runs elsewhere: the call returns with the attempt under way and no socket yet.
+    queue().initDataWithHost("localhost", static_cast<uint16_t>(peer_.port()));
+    EXPECT_TRUE(IMSocket::sharedInstance().isConnecting());
+    EXPECT_EQ(IMSocket::sharedInstance().localPort(), 0);
+    ASSERT_TRUE(waitFor([&] { return recorder_->connects == 1 && peerHasOurConnection(); }));
+    EXPECT_EQ(recorder_->errors, 0);
+
+    // A name that does not resolve ends as one disconnection.
+    queue().initDataWithHost("no-such-host.invalid", static_cast<uint16_t>(peer_.port()));
+    ASSERT_TRUE(waitFor([&] { return recorder_->errors == 1; }, 30));
+    EXPECT_FALSE(IMSocket::sharedInstance().isSocketConnect());
+    EXPECT_FALSE(IMSocket::sharedInstance().isConnecting());
+
+    // A send during the lookup ends the attempt, reported once.
+    queue().initDataWithHost("localhost", static_cast<uint16_t>(peer_.port()));
+    queue().sendCommon(request("user", "query"));
+    ASSERT_TRUE(waitFor([&] { return recorder_->errors == 2; }));
+    EXPECT_FALSE(IMSocket::sharedInstance().isConnecting());
+    EXPECT_EQ(recorder_->connects, 1);
+}

@@ -1,8 +1,10 @@
 #include "connection/socket/IMSocket.h"
 
 #include "foundation/Clock.h"
+#include "foundation/GlobalQueue.h"
 #include "foundation/Log.h"
 
+#include <algorithm>
 #include <arpa/inet.h>
 #include <cerrno>
 #include <cstring>
@@ -28,37 +30,80 @@ void IMSocket::connetByHost(const std::string& host, uint16_t port) {
     host_ = host;
     port_ = port;
     cutOffSocket();
+    state_ = State::Connecting;
+    uint64_t generation = generation_;
 
+    // An address needs no lookup; a host name is looked up off the main thread, so a slow
+    // resolver never holds up the loop.
+    Resolved numeric = resolve(host, port, true);
+    if (numeric.rc == 0) {
+        startConnect(numeric);
+        return;
+    }
+    fd::dispatchGlobal([host, port, generation] {
+        Resolved resolved = resolve(host, port, false);
+        fd::RunLoop::main().post([generation, resolved] {
+            auto& self = IMSocket::sharedInstance();
+            // A cut or a newer connect made since asked for a different outcome.
+            if (generation != self.generation_ || self.state_ != State::Connecting || self.fd_ >= 0) return;
+            self.startConnect(resolved);
+        });
+    });
+}
+
+IMSocket::Resolved IMSocket::resolve(const std::string& host, uint16_t port, bool numericOnly) {
+    Resolved resolved;
     addrinfo hints{};
     hints.ai_family = AF_UNSPEC;
     hints.ai_socktype = SOCK_STREAM;
+    hints.ai_flags = AI_NUMERICSERV | (numericOnly ? AI_NUMERICHOST : 0);
     addrinfo* result = nullptr;
     std::string service = std::to_string(port);
-    int rc = ::getaddrinfo(host.c_str(), service.c_str(), &hints, &result);
+    resolved.rc = ::getaddrinfo(host.c_str(), service.c_str(), &hints, &result);
+    if (resolved.rc != 0 || result == nullptr) {
+        if (resolved.rc == 0) resolved.rc = EAI_NONAME;
+        resolved.message = ::gai_strerror(resolved.rc);
+        if (result) ::freeaddrinfo(result);
+        return resolved;
+    }
+    // An IPv4 address first, as servers listen there; else the first of any kind.
+    const addrinfo* chosen = result;
+    for (const addrinfo* a = result; a != nullptr; a = a->ai_next) {
+        if (a->ai_family == AF_INET) {
+            chosen = a;
+            break;
+        }
+    }
+    resolved.family = chosen->ai_family;
+    resolved.length = static_cast<socklen_t>(std::min<size_t>(chosen->ai_addrlen, sizeof resolved.address));
+    std::memcpy(&resolved.address, chosen->ai_addr, resolved.length);
+    ::freeaddrinfo(result);
+    return resolved;
+}
+
+void IMSocket::startConnect(const Resolved& resolved) {
     uint64_t generation = generation_;
     auto fail = [this, generation](SocketError error) {
+        state_ = State::Idle;
         FD_LOG("断开连接");
         fd::RunLoop::main().post([this, generation, error] {
             if (generation != generation_) return;
             if (auto d = delegate.lock()) d->didReceiveError(error);
         });
     };
-    if (rc != 0 || result == nullptr) {
-        fail(SocketError{rc, rc != 0 ? ::gai_strerror(rc) : "no address"});
+    if (resolved.rc != 0) {
+        fail(SocketError{resolved.rc, resolved.message});
         return;
     }
-    int fd = ::socket(result->ai_family, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+    int fd = ::socket(resolved.family, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
     if (fd < 0) {
-        int err = errno;
-        ::freeaddrinfo(result);
-        fail(errorFrom(err));
+        fail(errorFrom(errno));
         return;
     }
     int one = 1;
     ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
-    rc = ::connect(fd, result->ai_addr, result->ai_addrlen);
+    int rc = ::connect(fd, reinterpret_cast<const sockaddr*>(&resolved.address), resolved.length);
     int err = errno;
-    ::freeaddrinfo(result);
     if (rc != 0 && err != EINPROGRESS) {
         ::close(fd);
         fail(errorFrom(err));
@@ -232,7 +277,8 @@ void IMSocket::updateWatch() {
 }
 
 void IMSocket::disconnect(std::optional<SocketError> error) {
-    if (fd_ < 0) return;
+    // Nothing to end, unless a host name is still being looked up.
+    if (fd_ < 0 && state_ != State::Connecting) return;
     closeFd();
     FD_LOG("断开连接");
     uint64_t generation = generation_;

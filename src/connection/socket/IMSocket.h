@@ -10,6 +10,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <sys/socket.h>
 
 // Why the connection ended: errno-style code and a readable text. None when the peer closed
 // the connection cleanly or the program asked for the disconnection.
@@ -41,8 +42,9 @@ public:
     const std::string& socketHost() const { return host_; }
     uint16_t socketPort() const { return port_; }
 
-    // Drops the current connection (without a report) and starts connecting. The outcome
-    // arrives as didConnectToHost or didReceiveError.
+    // Drops the current connection (without a report) and starts connecting; a host name is
+    // looked up off the main thread first. The outcome arrives as didConnectToHost or
+    // didReceiveError.
     void connetByHost(const std::string& host, uint16_t port);
     bool isSocketConnect() const { return state_ == State::Connected; }
     bool isConnecting() const { return state_ == State::Connecting; }
@@ -67,6 +69,17 @@ public:
 private:
     IMSocket() = default;
     enum class State { Idle, Connecting, Connected };
+
+    // The address a lookup chose, or the lookup's error.
+    struct Resolved {
+        int rc = 0;
+        std::string message;
+        int family = 0;
+        sockaddr_storage address{};
+        socklen_t length = 0;
+    };
+    static Resolved resolve(const std::string& host, uint16_t port, bool numericOnly);
+    void startConnect(const Resolved& resolved);
 
     void onEvents(fd::FdEvents events);
     void finishConnect();
