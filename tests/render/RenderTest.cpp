@@ -8,11 +8,13 @@
 #include "ui/TabBarController.h"
 #include "ui/TableView.h"
 #include "ui/Window.h"
+#include "widgets/IMUIUtility.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <filesystem>
+#include <optional>
 
 using ui::Color;
 using ui::Rect;
@@ -94,11 +96,17 @@ TEST_F(RenderTest, ScreenWithLabelButtonAndAlert) {
     EXPECT_TRUE(near(*back->pixel(10, 10), Color::white(0.6)));
     EXPECT_FALSE(ui::Renderer::writePNG(*window, dir + "/no/such/folder/x.png"));
 
+    // A developer's own screenshot folder, if set, gets this screen and stays set for the
+    // tests that follow.
+    const char* given = std::getenv("TESSEL_SCREENSHOT_DIR");
+    std::optional<std::string> developerDir = given ? std::optional<std::string>(given) : std::nullopt;
+    ui::Renderer::saveScreenshotIfRequested(*window, "label-button-alert");
     setenv("TESSEL_SCREENSHOT_DIR", dir.c_str(), 1);
     EXPECT_EQ(ui::Renderer::saveScreenshotIfRequested(*window, "alert"), dir + "/alert.png");
     EXPECT_TRUE(std::filesystem::exists(dir + "/alert.png"));
     unsetenv("TESSEL_SCREENSHOT_DIR");
     EXPECT_EQ(ui::Renderer::saveScreenshotIfRequested(*window, "alert2"), "");
+    if (developerDir) setenv("TESSEL_SCREENSHOT_DIR", developerDir->c_str(), 1);
 }
 
 TEST_F(RenderTest, AnimationsAreCaughtMidWayAndMissingImagesShowGrey) {
@@ -164,4 +172,24 @@ TEST_F(RenderTest, NavigationListAndTabsDrawWhereTheyAre) {
     ASSERT_NE(badge, nullptr);
     Rect br = ui::drive::frameInWindow(*badge);
     EXPECT_GT(at(*shot, br.x() + 2, br.midY()).r, 0.9);  // red badge
+}
+
+TEST_F(RenderTest, FailureHintDrawsItsBoxIconAndText) {
+    IMUIUtility::showFailedHintCompletionBlock("网络不给力", nullptr);
+    ui::drive::advance(ui::ProgressHUD::kFadeDuration);
+    ui::ProgressHUD* hud = IMUIUtility::hintView();
+    ASSERT_NE(hud, nullptr);
+    auto shot = ui::Renderer::render(*window);
+    ui::Renderer::saveScreenshotIfRequested(*window, "failure-hint");
+    ASSERT_TRUE(shot);
+    Rect box = hud->convertRectTo(hud->boxFrame(), nullptr);
+    // Black at 0.8 over white; the screen around it untouched.
+    EXPECT_TRUE(near(at(*shot, box.x() + 12, box.midY()), Color::white(0.2)));
+    EXPECT_TRUE(near(at(*shot, box.x() - 4, box.midY()), Color::whiteColor()));
+    Rect icon = ui::drive::frameInWindow(*hud->customView());
+    EXPECT_GT(icon.width(), 0);
+    EXPECT_GT(inked(*shot, icon, Color::white(0.2)), 100);  // the warning icon
+    Rect text = ui::drive::frameInWindow(hud->detailsLabel());
+    EXPECT_GT(inked(*shot, text, Color::white(0.2)), 100);  // white text on the box
+    IMUIUtility::resetForTesting();
 }
