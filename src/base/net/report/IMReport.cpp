@@ -218,9 +218,17 @@ void IMReport::p_uploadReport() {
         return;
     }
 
+    // The client reads the user state, which lives on the main thread: it is made and sent there.
+    std::weak_ptr<IMReport> weak = weak_from_this();
+    fd::dispatchMain([weak, batch = std::move(*body)] {
+        if (auto self = weak.lock()) self->p_sendBatch(batch);
+    });
+}
+
+void IMReport::p_sendBatch(const std::string& batch) {
     auto client = IMHTTPClient::initWithURL(ServiceHosts::shared().webApiHost() + kUploadPath);
     client->setHttpRequestHeader({{"Content-Type", "binary/octet-stream"}, {"Cache-Control", "no-cache"}});
-    client->httpRequestBody = *body;
+    client->httpRequestBody = batch;
     client->setTimeoutInterval(60);
     client->setDataType(KdHTTPClient::kData);
     std::weak_ptr<IMReport> weak = weak_from_this();

@@ -68,6 +68,8 @@ private:
     fd::Value p_logReportWithParams(const std::string& name, const fd::Value& fields, const Snapshot& user);
     void p_catchReportDictionaryWithCommitImmediate(fd::Value record, bool commitImmediate);
     void p_uploadReport();
+    // Main thread: makes the upload's client and sends the compressed batch.
+    void p_sendBatch(const std::string& batch);
     void p_timeReset();
     void uploadSucceeded(const std::string& reply);
     void uploadFailed();
