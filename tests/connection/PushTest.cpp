@@ -175,6 +175,17 @@ TEST_F(PushTest, ReminderWithoutANameStaysWaitingWhenTheQueryIsRefused) {
     fd::RunLoop::main().runUntil([] { return false; }, 0.05);
     EXPECT_EQ(posts_[kNotificationRemindMsg], 0);
     EXPECT_EQ(IMNotifyProxy::sharedInstance().waitingReminders(), 1u);
+
+    // Another user logs in: the name that finally comes does not put the reminder in their file.
+    login(kMe + 1);
+    peer_.setQueryCode(200000);
+    int statusReplies = 0;
+    auto token = fd::NotificationCenter::defaultCenter().observe(
+        kIMNotifyUserQueryStatusRet, nullptr, [&](const fd::Notification&) { ++statusReplies; });
+    IMNotifyProxy::sharedInstance().queryOtherUserStatus(601);
+    ASSERT_TRUE(waitFor([&] { return statusReplies == 1; }));
+    EXPECT_EQ(posts_[kNotificationRemindMsg], 0);
+    EXPECT_EQ(IMNotifyProxy::sharedInstance().waitingReminders(), 0u);
 }
 
 TEST_F(PushTest, AcknowledgementOfASentMessageChangesOnlyTheRowSentToThatPeer) {

@@ -51,7 +51,11 @@ void IMNotifyProxy::start() {
 std::shared_ptr<IMPrivateDatabaseManageObject> IMNotifyProxy::database() {
     // One manager per logged-in user; a new login gets a new one.
     int64_t uid = IMMemMgr::sharedInstance().uid_64();
-    if (!database_ || database_->userId() != uid) database_ = IMPrivateDatabaseManageObject::create();
+    if (!database_ || database_->userId() != uid) {
+        // Reminders still waiting for a name belong to the user before.
+        if (database_) waiting_.clear();
+        database_ = IMPrivateDatabaseManageObject::create();
+    }
     return database_;
 }
 
