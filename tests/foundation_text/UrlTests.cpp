@@ -119,7 +119,9 @@ TEST(PercentEscapeTest, SetsTable) {
   for (const auto& c : cases) {
     EXPECT_EQ(PercentEscape::encode(all, c.set), c.expected) << c.name;
     // Whatever the set, decoding gives the text back ('%' aside where the set keeps it).
-    if (!c.set.contains('%')) EXPECT_EQ(PercentEscape::decode(c.expected), all) << c.name;
+    if (!c.set.contains('%')) {
+      EXPECT_EQ(PercentEscape::decode(c.expected), all) << c.name;
+    }
   }
 }
 
