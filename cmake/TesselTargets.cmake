@@ -1,12 +1,12 @@
 # Folders add themselves: every direct subfolder with a CMakeLists.txt is included,
 # so a new library or test folder needs no edit outside itself.
 function(tessel_add_subdirectories parent)
-  file(GLOB children LIST_DIRECTORIES true ${CMAKE_SOURCE_DIR}/${parent}/*)
-  list(SORT children)
-  foreach(child ${children})
-    if(IS_DIRECTORY ${child} AND EXISTS ${child}/CMakeLists.txt)
-      add_subdirectory(${child})
-    endif()
+  # CONFIGURE_DEPENDS: a folder added later re-runs CMake in an existing build directory.
+  file(GLOB lists CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/${parent}/*/CMakeLists.txt)
+  list(SORT lists)
+  foreach(list_file ${lists})
+    get_filename_component(child ${list_file} DIRECTORY)
+    add_subdirectory(${child})
   endforeach()
 endfunction()
 
