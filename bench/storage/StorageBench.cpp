@@ -5,6 +5,7 @@
 #include "storage/memory/IMMemMgr.h"
 #include "storage/tables/chat/IMContactsTableProxy.h"
 #include "storage/tables/chat/IMDBMsgLogTableProxy.h"
+#include "storage/tables/VisitorName.h"
 
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
@@ -34,8 +35,10 @@ std::string freshHome(const std::string& tag) {
 std::string content(int i) { return "<msg><type>1</type><content>incoming message number " + std::to_string(i) + "</content></msg>"; }
 
 // The same rows straight into SQLite: one connection, prepared statements, the same tables,
-// indexes and journal; only the inserts, none of the reads the proxies make after each store.
-double rawRowsPerSecond() {
+// indexes and journal, one autocommitted statement per row as the queue runs them (an insert for
+// a new contact, an update of time and subtitle for a known one); only the writes, none of the
+// reads the proxies make around each store. Returns the seconds it took.
+double rawSeconds() {
     const std::string home = freshHome("raw");
     sqlite3* db = nullptr;
     sqlite3_open((home + "/raw.db").c_str(), &db);
@@ -53,10 +56,13 @@ double rawRowsPerSecond() {
                  "CREATE INDEX cloudMsgLog_unread ON cloudMsgLog(isreaded, isrecrived);"
                  "CREATE INDEX cloudMsgLog_uid_unread ON cloudMsgLog(uid, isreaded, isrecrived);",
                  nullptr, nullptr, nullptr);
-    sqlite3_stmt* contact = nullptr;
+    sqlite3_stmt* newContact = nullptr;
+    sqlite3_stmt* knownContact = nullptr;
     sqlite3_stmt* message = nullptr;
     sqlite3_prepare_v2(db, "INSERT OR REPLACE INTO contacts (uid, account, time_contacts, subtitle) VALUES (?, ?, ?, ?)", -1,
-                       &contact, nullptr);
+                       &newContact, nullptr);
+    sqlite3_prepare_v2(db, "UPDATE contacts SET time_contacts = ?, subtitle = ? WHERE uid = ?", -1, &knownContact,
+                       nullptr);
     sqlite3_prepare_v2(db,
                        "INSERT INTO cloudMsgLog ( uid, msgid, content, isrecrived, islocalmsg, isreaded, postid, "
                        "time_stamp) VALUES ( ?, ?, ?, ?, ?, ?, ?, ?)",
@@ -67,12 +73,21 @@ double rawRowsPerSecond() {
         const std::string msgid = std::to_string(i);
         const std::string text = content(i);
         const std::string stamp = std::to_string(1'700'000'000 + i);
-        sqlite3_bind_text(contact, 1, uid.c_str(), -1, SQLITE_TRANSIENT);
-        sqlite3_bind_text(contact, 2, "visitor", -1, SQLITE_STATIC);
-        sqlite3_bind_double(contact, 3, 1'700'000'000.0 + i);
-        sqlite3_bind_text(contact, 4, "", -1, SQLITE_STATIC);
-        sqlite3_step(contact);
-        sqlite3_reset(contact);
+        if (i < kSenders) {
+            const std::string account = visitorName(uid);
+            sqlite3_bind_text(newContact, 1, uid.c_str(), -1, SQLITE_TRANSIENT);
+            sqlite3_bind_text(newContact, 2, account.c_str(), -1, SQLITE_TRANSIENT);
+            sqlite3_bind_double(newContact, 3, 1'700'000'000.0 + i);
+            sqlite3_bind_text(newContact, 4, "", -1, SQLITE_STATIC);
+            sqlite3_step(newContact);
+            sqlite3_reset(newContact);
+        } else {
+            sqlite3_bind_double(knownContact, 1, 1'700'000'000.0 + i);
+            sqlite3_bind_text(knownContact, 2, "", -1, SQLITE_STATIC);
+            sqlite3_bind_text(knownContact, 3, uid.c_str(), -1, SQLITE_TRANSIENT);
+            sqlite3_step(knownContact);
+            sqlite3_reset(knownContact);
+        }
         sqlite3_bind_text(message, 1, uid.c_str(), -1, SQLITE_TRANSIENT);
         sqlite3_bind_text(message, 2, msgid.c_str(), -1, SQLITE_TRANSIENT);
         sqlite3_bind_text(message, 3, text.c_str(), -1, SQLITE_TRANSIENT);
@@ -85,21 +100,24 @@ double rawRowsPerSecond() {
         sqlite3_reset(message);
     }
     double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    sqlite3_finalize(contact);
+    sqlite3_finalize(newContact);
+    sqlite3_finalize(knownContact);
     sqlite3_finalize(message);
     sqlite3_close(db);
     std::filesystem::remove_all(home);
-    return kRows / seconds;
+    return seconds;
 }
 
 // Incoming messages as the notify proxy stores them: the sender's contact first, through the
-// queue, then the message once that succeeded.
+// queue, then the message once that succeeded. The raw run of the same rows is timed in every
+// iteration too, right before the queued one, so both see the same machine load.
 void BM_QueuedIncomingRowsWithContacts(benchmark::State& state) {
     fd::RunLoop::main();
-    const double raw = rawRowsPerSecond();
-    double proxyRate = 0;
+    double rawTotal = 0;
+    double proxyTotal = 0;
     for (auto _ : state) {
         state.PauseTiming();
+        rawTotal += rawSeconds();
         const std::string home = freshHome("queued");
         IMMemMgr::sharedInstance().uid.set(1);
         auto manager = IMPrivateDatabaseManageObject::create();
@@ -136,23 +154,35 @@ void BM_QueuedIncomingRowsWithContacts(benchmark::State& state) {
             std::unique_lock lock(mutex);
             cv.wait(lock, [&] { return done == kRows; });
         }
-        double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-        proxyRate = kRows / seconds;
+        proxyTotal += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 
         state.PauseTiming();
-        if (failures.load() != 0) state.SkipWithError("a queued store failed");
-        fd::RunLoop::main().runUntilIdle();  // the user-state updates posted to the main loop
+        if (failures.load() != 0) {
+            state.SkipWithError("a queued store failed");
+            break;
+        }
+        // The user-state updates posted to the main loop. Stores run in any order, but only the
+        // refresh after the last one sees every row unread.
+        auto& mem = IMMemMgr::sharedInstance();
+        const bool settled = fd::RunLoop::main().runUntil([&] { return mem.noReadedCount.get() == kRows; }, 10);
+        auto last = mem.lastMsgLogObj.get();
+        const bool newest = last && last->msgid == std::to_string(kRows - 1);
         manager.reset();
         fd::RunLoop::main().runUntilIdle();
+        if (!settled || !newest) {
+            state.SkipWithError("the user state does not match the stored rows");
+            break;
+        }
         IMMemMgr::sharedInstance().resetForTesting();
         std::filesystem::remove_all(home);
         state.ResumeTiming();
     }
-    state.counters["proxy_rows_per_s"] = proxyRate;
-    state.counters["raw_rows_per_s"] = raw;
-    state.counters["ratio_to_raw"] = proxyRate / raw;
+    const double rows = static_cast<double>(kRows) * static_cast<double>(state.iterations());
+    state.counters["proxy_rows_per_s"] = rows / proxyTotal;
+    state.counters["raw_rows_per_s"] = rows / rawTotal;
+    state.counters["ratio_to_raw"] = rawTotal / proxyTotal;
 }
-BENCHMARK(BM_QueuedIncomingRowsWithContacts)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+BENCHMARK(BM_QueuedIncomingRowsWithContacts)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
 
 // One page of 20 rows in the middle of a 100,000-row conversation.
 class ConversationFixture : public benchmark::Fixture {

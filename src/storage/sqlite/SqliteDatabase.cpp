@@ -5,6 +5,7 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cctype>
 #include <vector>
 
@@ -13,6 +14,8 @@ namespace {
 // Beyond this many distinct statements the cache stops growing (statements with table names of
 // the caller's choosing would otherwise pile up).
 constexpr size_t kMaxCachedStatements = 256;
+
+std::atomic<uint64_t> gLastSession{0};
 
 bool bindValue(sqlite3_stmt* stmt, int index, const fd::Value& value) {
     int rc = SQLITE_OK;
@@ -64,6 +67,12 @@ bool SqliteDatabase::open() {
         return false;
     }
     db_ = handle;
+    session_ = ++gLastSession;
+    totalChangesMatched_ = 0;
+    rowsSeenSinceMatch_ = 0;
+    unmatchedChangeStatements_ = 0;
+    rowChangesByTable_.clear();
+    sqlite3_update_hook(db_, &SqliteDatabase::rowChanged, this);
     // The handle guards itself (see the header), so SQLite's own per-connection mutex is off.
     // Two connections per manager write the same file: wait for the other one's lock instead of
     // failing at once, and let readers go on beside a writer.
@@ -85,6 +94,7 @@ void SqliteDatabase::close() {
     finalizeCache();
     sqlite3_close_v2(db_);
     db_ = nullptr;
+    session_ = 0;
 }
 
 bool SqliteDatabase::isOpen() const {
@@ -121,9 +131,11 @@ sqlite3_stmt* SqliteDatabase::prepare(std::string_view sql, bool& cached) {
 void SqliteDatabase::release(sqlite3_stmt* stmt, bool cached) {
     if (!cached) {
         sqlite3_finalize(stmt);
+        matchChanges();
         return;
     }
     sqlite3_reset(stmt);
+    matchChanges();
     sqlite3_clear_bindings(stmt);
     for (auto& [sql, entry] : cache_) {
         if (entry.stmt == stmt) {
@@ -223,6 +235,71 @@ std::string SqliteDatabase::lastErrorMessage() {
 bool SqliteDatabase::executeStatements(std::string_view sql) {
     std::lock_guard lock(mutex_);
     if (!db_) return false;
-    std::string text(sql);
-    return sqlite3_exec(db_, text.c_str(), nullptr, nullptr, nullptr) == SQLITE_OK;
+    // One statement at a time, stopping at the first failure, so each one's changes are matched.
+    const char* next = sql.data();
+    const char* end = sql.data() + sql.size();
+    while (next < end) {
+        sqlite3_stmt* stmt = nullptr;
+        const char* tail = nullptr;
+        if (sqlite3_prepare_v2(db_, next, static_cast<int>(end - next), &stmt, &tail) != SQLITE_OK) {
+            sqlite3_finalize(stmt);
+            return false;
+        }
+        next = tail ? tail : end;
+        if (!stmt) continue;  // blanks or a comment
+        int rc;
+        do {
+            rc = sqlite3_step(stmt);
+        } while (rc == SQLITE_ROW);
+        sqlite3_finalize(stmt);
+        matchChanges();
+        if (rc != SQLITE_DONE) return false;
+    }
+    return true;
+}
+
+bool SqliteDatabase::NoCaseLess::operator()(std::string_view a, std::string_view b) const {
+    return std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end(), [](unsigned char x, unsigned char y) {
+        return std::tolower(x) < std::tolower(y);
+    });
+}
+
+// Runs inside sqlite3_step, so under the handle's lock.
+void SqliteDatabase::rowChanged(void* self, int, const char*, const char* table, long long) {
+    auto* db = static_cast<SqliteDatabase*>(self);
+    ++db->rowsSeenSinceMatch_;
+    if (!table) return;
+    auto it = db->rowChangesByTable_.find(std::string_view(table));
+    if (it == db->rowChangesByTable_.end()) it = db->rowChangesByTable_.emplace(table, 0).first;
+    ++it->second;
+}
+
+// After each statement: SQLite's count of changed rows must have grown by the rows reported.
+void SqliteDatabase::matchChanges() {
+    if (!db_) return;
+    const int64_t total = sqlite3_total_changes64(db_);
+    if (static_cast<uint64_t>(total - totalChangesMatched_) != rowsSeenSinceMatch_) ++unmatchedChangeStatements_;
+    totalChangesMatched_ = total;
+    rowsSeenSinceMatch_ = 0;
+}
+
+uint64_t SqliteDatabase::session() const {
+    std::lock_guard lock(mutex_);
+    return session_;
+}
+
+uint64_t SqliteDatabase::rowChangesSeen(std::string_view table) const {
+    std::lock_guard lock(mutex_);
+    auto it = rowChangesByTable_.find(table);
+    return it == rowChangesByTable_.end() ? 0 : it->second;
+}
+
+uint64_t SqliteDatabase::unmatchedChangeStatements() const {
+    std::lock_guard lock(mutex_);
+    return unmatchedChangeStatements_;
+}
+
+bool SqliteDatabase::inTransaction() {
+    std::lock_guard lock(mutex_);
+    return db_ && !sqlite3_get_autocommit(db_);
 }

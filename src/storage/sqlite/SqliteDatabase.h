@@ -55,13 +55,29 @@ public:
     // Several statements at once, no arguments (schema and pragmas only).
     bool executeStatements(std::string_view sql);
 
+    // For callers that keep a value derived from the file and must know when to read it again.
+    // A number that differs for every open of every handle (0 while closed): the counters
+    // below start again with each open.
+    uint64_t session() const;
+    // Rows of one table (name compared case-insensitively) changed through this open, as SQLite
+    // reports them one by one.
+    uint64_t rowChangesSeen(std::string_view table) const;
+    // Statements of this open whose changed-row count disagreed with the rows reported one by
+    // one (a whole-table delete, a table without rowid, a statement that failed half-way): while
+    // this stays put, rowChangesSeen is complete.
+    uint64_t unmatchedChangeStatements() const;
+    // True inside BEGIN ... COMMIT or a savepoint.
+    bool inTransaction();
+
 private:
     friend class SqliteResultSet;
 
+    static void rowChanged(void* self, int op, const char* database, const char* table, long long rowid);
     sqlite3_stmt* prepare(std::string_view sql, bool& cached);
     void release(sqlite3_stmt* stmt, bool cached);
     bool bind(sqlite3_stmt* stmt, const fd::Value& arguments);
     void finalizeCache();
+    void matchChanges();
 
     const std::string path_;
     mutable std::recursive_mutex mutex_;
@@ -72,4 +88,13 @@ private:
     };
     std::map<std::string, CachedStatement, std::less<>> cache_;
     std::set<SqliteResultSet*> openResultSets_;
+    struct NoCaseLess {
+        using is_transparent = void;
+        bool operator()(std::string_view a, std::string_view b) const;
+    };
+    uint64_t session_ = 0;
+    int64_t totalChangesMatched_ = 0;
+    uint64_t rowsSeenSinceMatch_ = 0;
+    uint64_t unmatchedChangeStatements_ = 0;
+    std::map<std::string, uint64_t, NoCaseLess> rowChangesByTable_;
 };

@@ -30,7 +30,7 @@ const std::string kUpsert = std::string("INSERT") + kInsertColumns +
                             "excluded.postid, time_stamp = excluded.time_stamp";
 const std::string kInsert = std::string("INSERT") + kInsertColumns;
 
-constexpr const char* kUnreadCount = "select count(*) co from cloudMsgLog where isreaded = 0 and isrecrived = 1";
+constexpr const char* kUnreadCount = UnreadCountCache::kCountSql;
 constexpr const char* kLastRow = "SELECT * FROM cloudMsgLog order by time_stamp DESC LIMIT 1";
 
 int64_t unreadCountOn(SqliteDatabase& db) {
@@ -109,6 +109,10 @@ void IMDBMsgLogTableProxy::refreshMemFrom(SqliteDatabase& connection, bool close
     auto last = lastRowOn(connection);
     if (closeAfter) connection.close();
     applyToMem(count, std::move(last), true);
+}
+
+void IMDBMsgLogTableProxy::refreshMemWith(int64_t count, SqliteDatabase& connection) {
+    applyToMem(count, lastRowOn(connection), true);
 }
 
 bool IMDBMsgLogTableProxy::addMsgLog(IMDBMsgLogObject& row) {
@@ -313,28 +317,33 @@ void IMDBMsgLogTableProxy::isExistsMsgAsync(const std::string& uid, const std::s
         });
 }
 
-void IMDBMsgLogTableProxy::storeAsync(std::shared_ptr<IMDBMsgLogObject> row, const char* sql,
+void IMDBMsgLogTableProxy::storeAsync(std::shared_ptr<IMDBMsgLogObject> row, bool plainInsert,
                                       BoolCompletion completion) {
     fd::Value args;
     if (!row || !prepareRow(*row, args)) {
         if (completion) completion(false);
         return;
     }
-    executeAsyncUpdateSqlWithArgumentsInArray(sql, std::move(args),
-                                              [completion = std::move(completion)](bool ok, SqliteResultSet*,
-                                                                                   SqliteDatabase* conn) {
-                                                  if (completion) completion(ok);
-                                                  // The queue keeps its connection open for the next statement.
-                                                  if (conn && conn->open()) refreshMemFrom(*conn, false);
-                                              });
+    const bool unread = row->isrecrived && !row->isreaded;
+    executeAsyncUpdateSqlWithArgumentsInArray(
+        plainInsert ? kInsert : kUpsert, std::move(args),
+        [completion = std::move(completion), cache = queuedUnread_, plainInsert, unread](
+            bool ok, SqliteResultSet*, SqliteDatabase* conn) {
+            if (completion) completion(ok);
+            // The queue keeps its connection open for the next statement.
+            if (!conn || !conn->open()) return;
+            // An upsert may have changed a stored row's read state instead of adding one.
+            int64_t count = plainInsert ? cache->afterInsert(*conn, ok, unread) : cache->recount(*conn);
+            refreshMemWith(count, *conn);
+        });
 }
 
 void IMDBMsgLogTableProxy::addMsgAsync(std::shared_ptr<IMDBMsgLogObject> row, BoolCompletion completion) {
-    storeAsync(std::move(row), kInsert.c_str(), std::move(completion));
+    storeAsync(std::move(row), true, std::move(completion));
 }
 
 void IMDBMsgLogTableProxy::addMsgLogAsync(std::shared_ptr<IMDBMsgLogObject> row, BoolCompletion completion) {
-    storeAsync(std::move(row), kUpsert.c_str(), std::move(completion));
+    storeAsync(std::move(row), false, std::move(completion));
 }
 
 void IMDBMsgLogTableProxy::msgPostIDArrAsync(const std::string& uid, PostIdsCompletion completion) {

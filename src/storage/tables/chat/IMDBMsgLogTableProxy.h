@@ -2,6 +2,7 @@
 
 #include "storage/proxy/IMDataBaseTableProxy.h"
 #include "storage/tables/chat/IMDBMsgLogObject.h"
+#include "storage/tables/chat/UnreadCountCache.h"
 
 #include <functional>
 #include <memory>
@@ -61,9 +62,13 @@ public:
 
 private:
     static bool prepareRow(IMDBMsgLogObject& row, fd::Value& args);
-    void storeAsync(std::shared_ptr<IMDBMsgLogObject> row, const char* sql, BoolCompletion completion);
+    void storeAsync(std::shared_ptr<IMDBMsgLogObject> row, bool plainInsert, BoolCompletion completion);
     // Reads the count and newest row on a connection and hands them to the user state.
     static void refreshMemFrom(SqliteDatabase& connection, bool closeAfter);
+    static void refreshMemWith(int64_t count, SqliteDatabase& connection);
     static MsgLogRows readRows(SqliteResultSet& rs);
     bool trimConversation(const std::string& uid);
+
+    // The unread count on the database queue's connection, which every queued store runs on.
+    std::shared_ptr<UnreadCountCache> queuedUnread_ = std::make_shared<UnreadCountCache>();
 };
