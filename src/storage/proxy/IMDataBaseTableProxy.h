@@ -11,6 +11,8 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <type_traits>
+#include <vector>
 
 namespace fd {
 class OperationQueue;
@@ -84,6 +86,18 @@ public:
     static void addObjectIfNil(fd::Value& array, const std::optional<std::string>& value);
 
 protected:
+    // Maps every row of a synchronous query, then closes the result set and the handle; empty,
+    // with the handle left as it is, when the query failed.
+    template <class RowFrom>
+    auto rowsOf(std::unique_ptr<SqliteResultSet> rs, RowFrom&& rowFrom) {
+        std::vector<std::invoke_result_t<RowFrom&, SqliteResultSet&>> rows;
+        if (!rs) return rows;
+        while (rs->next()) rows.push_back(rowFrom(*rs));
+        rs->close();
+        db()->close();
+        return rows;
+    }
+
     // Runs fn on the main loop: at once on the main thread, posted from any other.
     static void onMain(std::function<void()> fn);
 

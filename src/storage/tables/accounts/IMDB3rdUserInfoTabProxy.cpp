@@ -51,13 +51,7 @@ bool IMDB3rdUserInfoTabProxy::delete_userinfoByUid(const std::string& uid, int t
 }
 
 UserInfo3rdRows IMDB3rdUserInfoTabProxy::check_userinfo() {
-    UserInfo3rdRows rows;
-    auto rs = excuteQuery("SELECT * FROM userinfo3rd ORDER BY time DESC");
-    if (!rs) return rows;
-    while (rs->next()) rows.push_back(rowFrom(*rs));
-    rs->close();
-    db()->close();
-    return rows;
+    return rowsOf(excuteQuery("SELECT * FROM userinfo3rd ORDER BY time DESC"), rowFrom);
 }
 
 std::shared_ptr<IMDB3rdUserinfoModelObject> IMDB3rdUserInfoTabProxy::check_userinfoByUid(const std::string& uid,

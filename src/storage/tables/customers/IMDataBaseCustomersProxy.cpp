@@ -82,24 +82,12 @@ bool IMDataBaseCustomersProxy::deleteAllCustomers() {
 }
 
 CustomerRows IMDataBaseCustomersProxy::selectAllCustomerData() {
-    CustomerRows rows;
-    auto rs = excuteQuery("SELECT * FROM customers");
-    if (!rs) return rows;
-    while (rs->next()) rows.push_back(cardFrom(*rs));
-    rs->close();
-    db()->close();
-    return rows;
+    return rowsOf(excuteQuery("SELECT * FROM customers"), cardFrom);
 }
 
 std::optional<CustomerRows> IMDataBaseCustomersProxy::selectCustomerDataBy(const OptString& tel) {
     if (!usableTel(tel)) return std::nullopt;
-    CustomerRows rows;
-    auto rs = executeQuery("SELECT * FROM customers WHERE tel = ?", fd::Value::array({*tel}));
-    if (!rs) return rows;
-    while (rs->next()) rows.push_back(cardFrom(*rs));
-    rs->close();
-    db()->close();
-    return rows;
+    return rowsOf(executeQuery("SELECT * FROM customers WHERE tel = ?", fd::Value::array({*tel})), cardFrom);
 }
 
 bool IMAddFollowProxy::createTab() {

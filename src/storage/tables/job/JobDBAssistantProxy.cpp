@@ -83,13 +83,7 @@ bool JobDBAssistantProxy::insert_AssistantData(const JobDBAssistantModel* m) {
 }
 
 AssistantRows JobDBAssistantProxy::get_AllData() {
-    AssistantRows rows;
-    auto rs = excuteQuery("select * from jobassistant order by msgTimestamp desc");
-    if (!rs) return rows;
-    while (rs->next()) rows.push_back(rowFrom(*rs));
-    rs->close();
-    db()->close();
-    return rows;
+    return rowsOf(excuteQuery("select * from jobassistant order by msgTimestamp desc"), rowFrom);
 }
 
 std::shared_ptr<JobDBAssistantModel> JobDBAssistantProxy::first(const char* sql, const fd::Value& args) {

@@ -50,23 +50,17 @@ bool HouseRecommendProxy::deleteRecommend(const std::string& msgId) {
 }
 
 std::vector<std::shared_ptr<HouseRecommendModel>> HouseRecommendProxy::getRecommends() {
-    std::vector<std::shared_ptr<HouseRecommendModel>> rows;
-    auto rs = excuteQuery("SELECT * FROM recommendtable ORDER BY msgid DESC");
-    if (!rs) return rows;
-    while (rs->next()) {
+    return rowsOf(excuteQuery("SELECT * FROM recommendtable ORDER BY msgid DESC"), [](const SqliteResultSet& rs) {
         auto row = std::make_shared<HouseRecommendModel>();
-        row->msgID = rs->stringForColumn("msgid");
-        row->recommendData = rs->stringForColumn("recommenddata");
-        row->isPush = rs->longLongIntForColumn("ispush");
-        row->isRead = rs->longLongIntForColumn("isread");
-        row->ext1 = rs->stringForColumn("ext1");
-        row->ext2 = rs->stringForColumn("ext2");
-        row->ext3 = rs->stringForColumn("ext3");
-        rows.push_back(std::move(row));
-    }
-    rs->close();
-    db()->close();
-    return rows;
+        row->msgID = rs.stringForColumn("msgid");
+        row->recommendData = rs.stringForColumn("recommenddata");
+        row->isPush = rs.longLongIntForColumn("ispush");
+        row->isRead = rs.longLongIntForColumn("isread");
+        row->ext1 = rs.stringForColumn("ext1");
+        row->ext2 = rs.stringForColumn("ext2");
+        row->ext3 = rs.stringForColumn("ext3");
+        return row;
+    });
 }
 
 std::optional<HouseRecommendProxy::NewInfo> HouseRecommendProxy::newInfo() {

@@ -37,21 +37,16 @@ bool IMDBTFastReplyProxy::deleteRemindNotifyFromList(const IMDataFastReplyObject
 }
 
 std::vector<std::shared_ptr<IMDataFastReplyObject>> IMDBTFastReplyProxy::fastReplyMsgFromList() {
-    std::vector<std::shared_ptr<IMDataFastReplyObject>> rows;
-    auto rs = excuteQuery(sql("SELECT * FROM %@ ORDER BY idKey", currentTableName()));
-    if (!rs) return rows;
-    while (rs->next()) {
+    auto query = excuteQuery(sql("SELECT * FROM %@ ORDER BY idKey", currentTableName()));
+    return rowsOf(std::move(query), [](const SqliteResultSet& rs) {
         auto row = std::make_shared<IMDataFastReplyObject>();
-        row->idKey = rs->intForColumn("idKey");
-        row->contentText = rs->stringForColumn("contentText");
-        row->ext1 = rs->stringForColumn("ext1");
-        row->ext2 = rs->stringForColumn("ext2");
-        row->ext3 = rs->stringForColumn("ext3");
-        rows.push_back(std::move(row));
-    }
-    rs->close();
-    db()->close();
-    return rows;
+        row->idKey = rs.intForColumn("idKey");
+        row->contentText = rs.stringForColumn("contentText");
+        row->ext1 = rs.stringForColumn("ext1");
+        row->ext2 = rs.stringForColumn("ext2");
+        row->ext3 = rs.stringForColumn("ext3");
+        return row;
+    });
 }
 
 bool IMDBTFastReplyProxy::clearDataBase() {

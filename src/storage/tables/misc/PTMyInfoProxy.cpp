@@ -21,23 +21,17 @@ bool PTMyInfoProxy::updateInfo(const PTMyInfoModel& m) {
 }
 
 std::vector<std::shared_ptr<PTMyInfoModel>> PTMyInfoProxy::getMyInfo() {
-    std::vector<std::shared_ptr<PTMyInfoModel>> rows;
-    auto rs = excuteQuery("select * from ptMyInfo order by dataid desc");
-    if (!rs) return rows;
-    while (rs->next()) {
+    return rowsOf(excuteQuery("select * from ptMyInfo order by dataid desc"), [](const SqliteResultSet& rs) {
         auto m = std::make_shared<PTMyInfoModel>();
-        m->dataID = rs->stringForColumn("dataid");
-        m->companyName = rs->stringForColumn("companyname");
-        m->userName = rs->stringForColumn("username");
-        m->phoneNumber = rs->stringForColumn("phonenumber");
-        m->ext1 = rs->stringForColumn("ext1");
-        m->ext2 = rs->stringForColumn("ext2");
-        m->ext3 = rs->stringForColumn("ext3");
-        rows.push_back(std::move(m));
-    }
-    rs->close();
-    db()->close();
-    return rows;
+        m->dataID = rs.stringForColumn("dataid");
+        m->companyName = rs.stringForColumn("companyname");
+        m->userName = rs.stringForColumn("username");
+        m->phoneNumber = rs.stringForColumn("phonenumber");
+        m->ext1 = rs.stringForColumn("ext1");
+        m->ext2 = rs.stringForColumn("ext2");
+        m->ext3 = rs.stringForColumn("ext3");
+        return m;
+    });
 }
 
 bool PTVillageHistoryProxy::createTable() {
@@ -62,20 +56,14 @@ bool PTVillageHistoryProxy::insertVillage(const PTVillageHistoryModel& m) {
 }
 
 std::vector<std::shared_ptr<PTVillageHistoryModel>> PTVillageHistoryProxy::getHistoryVillage() {
-    std::vector<std::shared_ptr<PTVillageHistoryModel>> rows;
-    auto rs = excuteQuery("select * from pthistoryvillage order by dataid desc");
-    if (!rs) return rows;
-    while (rs->next()) {
+    return rowsOf(excuteQuery("select * from pthistoryvillage order by dataid desc"), [](const SqliteResultSet& rs) {
         auto m = std::make_shared<PTVillageHistoryModel>();
-        m->dataID = rs->stringForColumn("dataid");
-        m->villageID = rs->stringForColumn("villageid");
-        m->villageName = rs->stringForColumn("villagename");
-        m->ext1 = rs->stringForColumn("ext1");
-        m->ext2 = rs->stringForColumn("ext2");
-        m->ext3 = rs->stringForColumn("ext3");
-        rows.push_back(std::move(m));
-    }
-    rs->close();
-    db()->close();
-    return rows;
+        m->dataID = rs.stringForColumn("dataid");
+        m->villageID = rs.stringForColumn("villageid");
+        m->villageName = rs.stringForColumn("villagename");
+        m->ext1 = rs.stringForColumn("ext1");
+        m->ext2 = rs.stringForColumn("ext2");
+        m->ext3 = rs.stringForColumn("ext3");
+        return m;
+    });
 }

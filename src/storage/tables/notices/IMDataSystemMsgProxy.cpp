@@ -64,13 +64,7 @@ bool IMDataSystemMsgProxy::updateSystemMsgsReportWith(const IMDataSystemMsgModel
 }
 
 SystemMsgRows IMDataSystemMsgProxy::systemMsgFromList() {
-    SystemMsgRows rows;
-    auto rs = excuteQuery(kNewestFirst);
-    if (!rs) return rows;
-    while (rs->next()) rows.push_back(rowFrom(*rs));
-    rs->close();
-    db()->close();
-    return rows;
+    return rowsOf(excuteQuery(kNewestFirst), rowFrom);
 }
 
 std::shared_ptr<IMDataSystemMsgModelObject> IMDataSystemMsgProxy::backANewData() {
