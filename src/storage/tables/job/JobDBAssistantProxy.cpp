@@ -2,6 +2,7 @@
 
 #include "foundation/Calendar.h"
 #include "foundation/Clock.h"
+#include "storage/proxy/DictionaryText.h"
 
 namespace {
 constexpr const char* kCreate =
@@ -35,13 +36,6 @@ int64_t numberOf(const fd::Value& dic, const char* key) {
     if (it->is_boolean()) return it->get<bool>() ? 1 : 0;
     return 0;
 }
-
-OptString textOf(const fd::Value& dic, const char* key) {
-    auto it = dic.find(key);
-    if (it == dic.end() || it->is_null()) return std::nullopt;
-    if (it->is_string()) return it->get<std::string>();
-    return it->dump();
-}
 }  // namespace
 
 JobDBAssistantModel JobDBAssistantModel::initWithWFRespDic(const fd::Value& dic) {
@@ -51,13 +45,13 @@ JobDBAssistantModel JobDBAssistantModel::initWithWFRespDic(const fd::Value& dic)
     m.count = static_cast<int32_t>(numberOf(dic, "count"));
     m.msgTimestamp = numberOf(dic, "msgTimestamp");
     m.msgId = numberOf(dic, "msgId");
-    m.msgTitle = textOf(dic, "msgTitle");
-    m.msgImageUrl = textOf(dic, "msgImageUrl");
-    m.msgTextContent = textOf(dic, "msgTextContent");
-    m.msgUrl = textOf(dic, "msgUrl");
-    m.msgTimeString = textOf(dic, "msgTimeString");
-    m.url = textOf(dic, "url");
-    m.reserve1 = textOf(dic, "reserve1");
+    m.msgTitle = dictionaryText(dic, "msgTitle");
+    m.msgImageUrl = dictionaryText(dic, "msgImageUrl");
+    m.msgTextContent = dictionaryText(dic, "msgTextContent");
+    m.msgUrl = dictionaryText(dic, "msgUrl");
+    m.msgTimeString = dictionaryText(dic, "msgTimeString");
+    m.url = dictionaryText(dic, "url");
+    m.reserve1 = dictionaryText(dic, "reserve1");
     return m;
 }
 

@@ -1,6 +1,7 @@
 #include "storage/tables/job/JobDBDraftsModel.h"
 
 #include "storage/memory/IMMemMgr.h"
+#include "storage/proxy/DictionaryText.h"
 
 #include <cstdlib>
 
@@ -11,18 +12,12 @@ std::shared_ptr<JobDBDraftsModel> JobDBDraftsModel::initWithDictionary(const fd:
 }
 
 void JobDBDraftsModel::initOtherData(const fd::Value& d) {
-    auto text = [&](const char* key) -> std::optional<std::string> {
-        if (!d.is_object()) return std::nullopt;
-        auto it = d.find(key);
-        if (it == d.end() || it->is_null()) return std::nullopt;
-        return it->is_string() ? it->get<std::string>() : it->dump();
-    };
     auto zp = IMMemMgr::sharedInstance().zpVipInfo;
     companyname = zp ? zp->companyname : std::nullopt;
-    jobname = text("title");
-    contact = text("contactperson");
-    salaryid = text("salid");
-    if (auto circle = text("displocalids")) circleid = std::atoll(circle->c_str());
+    jobname = dictionaryText(d, "title");
+    contact = dictionaryText(d, "contactperson");
+    salaryid = dictionaryText(d, "salid");
+    if (auto circle = dictionaryText(d, "displocalids")) circleid = std::atoll(circle->c_str());
 }
 
 void JobDBDraftsModel::declareFields(Fields& f) const {

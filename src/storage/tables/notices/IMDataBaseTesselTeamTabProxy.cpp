@@ -3,6 +3,7 @@
 #include "foundation/DateFormatter.h"
 #include "foundation/Log.h"
 #include "foundation/NotificationCenter.h"
+#include "storage/proxy/DictionaryText.h"
 
 namespace {
 constexpr const char* kCreate =
@@ -17,23 +18,16 @@ int64_t intOf(const fd::Value& dic, const char* key) {
     if (it->is_boolean()) return it->get<bool>() ? 1 : 0;
     return 0;
 }
-
-OptString textOf(const fd::Value& dic, const char* key) {
-    auto it = dic.find(key);
-    if (it == dic.end() || it->is_null()) return std::nullopt;
-    if (it->is_string()) return it->get<std::string>();
-    return it->dump();
-}
 }  // namespace
 
 IMDataBaseTesselTeamModelObject IMDataBaseTesselTeamModelObject::initWithWFRespDic(const fd::Value& dic) {
     IMDataBaseTesselTeamModelObject row;
     if (!dic.is_object()) return row;
-    row.message = textOf(dic, "message");
+    row.message = dictionaryText(dic, "message");
     row.checkdate = intOf(dic, "checkdate");
     row.state = static_cast<int32_t>(intOf(dic, "state"));
-    row.title = textOf(dic, "resultmsg");
-    row.type = textOf(dic, "type");
+    row.title = dictionaryText(dic, "resultmsg");
+    row.type = dictionaryText(dic, "type");
     row.datetime = intOf(dic, "datetime");
     return row;
 }
