@@ -1,17 +1,13 @@
 #include "peers/http/HttpExchange.h"
 
+#include "foundation/PercentEscape.h"
+
+#include <algorithm>
 #include <strings.h>
 
 namespace peer {
 
 namespace {
-
-int hexValue(char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    return -1;
-}
 
 std::vector<std::pair<std::string, std::string>> splitPairs(const std::string& text, bool plusIsBlank) {
     std::vector<std::pair<std::string, std::string>> pairs;
@@ -36,22 +32,11 @@ std::vector<std::pair<std::string, std::string>> splitPairs(const std::string& t
 }  // namespace
 
 std::string percentDecode(const std::string& text, bool plusIsBlank) {
-    std::string out;
-    out.reserve(text.size());
-    for (size_t i = 0; i < text.size(); ++i) {
-        char c = text[i];
-        if (c == '%' && i + 2 < text.size()) {
-            int hi = hexValue(text[i + 1]);
-            int lo = hexValue(text[i + 2]);
-            if (hi >= 0 && lo >= 0) {
-                out.push_back(static_cast<char>(hi * 16 + lo));
-                i += 2;
-                continue;
-            }
-        }
-        out.push_back(plusIsBlank && c == '+' ? ' ' : c);
-    }
-    return out;
+    if (!plusIsBlank) return fd::PercentEscape::decodeLenient(text);
+    // Blanks go in before decoding, so an escaped "%2B" still reads as '+'.
+    std::string blanked = text;
+    std::replace(blanked.begin(), blanked.end(), '+', ' ');
+    return fd::PercentEscape::decodeLenient(blanked);
 }
 
 std::string HttpExchange::header(const std::string& name) const {
