@@ -5,6 +5,7 @@
 #include <libxml/tree.h>
 
 #include "foundation/Text.h"
+#include "foundation/XmlNames.h"
 #include "foundation/XmlSafeContext.h"
 
 namespace fd {
@@ -14,25 +15,15 @@ namespace {
 const char* cstr(const xmlChar* s) { return reinterpret_cast<const char*>(s); }
 const xmlChar* xstr(const std::string& s) { return reinterpret_cast<const xmlChar*>(s.c_str()); }
 
-std::string qualified(const xmlChar* prefix, const xmlChar* name) {
-  std::string out;
-  if (prefix) {
-    out = cstr(prefix);
-    out += ':';
-  }
-  out += cstr(name);
-  return out;
-}
-
 XmlElement fromNode(xmlNodePtr node) {
-  XmlElement e(qualified(node->ns ? node->ns->prefix : nullptr, node->name));
+  XmlElement e(qualifiedXmlName(node->ns ? node->ns->prefix : nullptr, node->name));
   for (xmlNsPtr ns = node->nsDef; ns; ns = ns->next) {
     e.setAttribute(ns->prefix ? std::string("xmlns:") + cstr(ns->prefix) : std::string("xmlns"),
                    ns->href ? cstr(ns->href) : "");
   }
   for (xmlAttrPtr a = node->properties; a; a = a->next) {
     xmlChar* v = xmlNodeGetContent(reinterpret_cast<xmlNodePtr>(a));
-    e.setAttribute(qualified(a->ns ? a->ns->prefix : nullptr, a->name), v ? cstr(v) : "");
+    e.setAttribute(qualifiedXmlName(a->ns ? a->ns->prefix : nullptr, a->name), v ? cstr(v) : "");
     if (v) xmlFree(v);
   }
   for (xmlNodePtr c = node->children; c; c = c->next) {

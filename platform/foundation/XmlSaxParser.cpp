@@ -4,6 +4,7 @@
 
 #include <libxml/SAX2.h>
 
+#include "foundation/XmlNames.h"
 #include "foundation/XmlSafeContext.h"
 
 namespace fd {
@@ -11,16 +12,6 @@ namespace fd {
 namespace {
 
 const char* cstr(const xmlChar* s) { return reinterpret_cast<const char*>(s); }
-
-std::string qualified(const xmlChar* prefix, const xmlChar* name) {
-  std::string out;
-  if (prefix) {
-    out = cstr(prefix);
-    out += ':';
-  }
-  out += cstr(name);
-  return out;
-}
 
 // Without entity substitution libxml2 hands SAX attribute values with '&' still written as the
 // character reference "&#38;"; nothing else can remain since entity declarations are refused.
@@ -71,13 +62,13 @@ struct XmlSaxParserCallbacks {
     }
     for (int i = 0; i < nbAttributes; ++i) {
       const xmlChar** a = attributes + 5 * i;  // localname, prefix, URI, value, end
-      attrs.push_back({qualified(a[1], a[0]), decodeAttributeValue(a[3], a[4])});
+      attrs.push_back({qualifiedXmlName(a[1], a[0]), decodeAttributeValue(a[3], a[4])});
     }
-    p->delegate_->parserDidStartElement(*p, qualified(prefix, localname), attrs);
+    p->delegate_->parserDidStartElement(*p, qualifiedXmlName(prefix, localname), attrs);
   }
 
   static void endElement(void* ctx, const xmlChar* localname, const xmlChar* prefix, const xmlChar*) {
-    if (auto* p = parser(ctx)) p->delegate_->parserDidEndElement(*p, qualified(prefix, localname));
+    if (auto* p = parser(ctx)) p->delegate_->parserDidEndElement(*p, qualifiedXmlName(prefix, localname));
   }
 
   static void characters(void* ctx, const xmlChar* ch, int len) {
