@@ -34,6 +34,30 @@ std::shared_ptr<ui::View> appWindow() { return ui::Application::shared().window(
 
 ui::Color code(const char* c, float alpha = 1) { return ColorAdditions::colorWithStringColorAlpha(c, alpha); }
 
+// Replaces any shown loading view with a fresh one over `parent`; `keepBelow`, when it is one of
+// parent's subviews (the launch screen), stays on top of it.
+void presentLoading(ui::View& parent, const ui::View* keepBelow) {
+    auto& s = slots();
+    if (s.loading) {
+        s.loading->removeFromSuperview();
+        s.loading.reset();
+    }
+    auto hud = ui::make<ui::ProgressHUD>(parent.frame());
+    hud->setLabelText("加载中...");
+    parent.addSubview(hud);
+    if (keepBelow && keepBelow->superview() == &parent) parent.insertSubviewBelow(hud, keepBelow);
+    hud->setMode(ui::HUDMode::CustomView);
+    if (s.loadingDots) s.loadingDots->stopAnimating();
+    s.loadingDots = IMPointLoadingView::viewWithPointLoading();
+    hud->setCustomView(s.loadingDots);
+    s.loadingDots->startAnimating();
+    hud->setColor(code("#000000", 0.55f));
+    hud->setLabelColor(code("#ffffff"));
+    hud->dimBackground = false;
+    s.loading = hud;
+    hud->show(true);
+}
+
 }  // namespace
 
 std::function<std::shared_ptr<ui::View>()> IMUIUtility::launchViewProvider;
@@ -135,49 +159,13 @@ void IMUIUtility::showLoading(const std::string&) {
         FD_LOG("no window for the loading view");
         return;
     }
-    auto& s = slots();
-    if (s.loading) {
-        s.loading->removeFromSuperview();
-        s.loading.reset();
-    }
-    auto hud = ui::make<ui::ProgressHUD>(window->frame());
-    hud->setLabelText("加载中...");
-    window->addSubview(hud);
-    if (launchViewProvider)
-        if (auto launch = launchViewProvider(); launch && launch->superview() == window.get())
-            window->insertSubviewBelow(hud, launch.get());
-    hud->setMode(ui::HUDMode::CustomView);
-    if (s.loadingDots) s.loadingDots->stopAnimating();
-    s.loadingDots = IMPointLoadingView::viewWithPointLoading();
-    hud->setCustomView(s.loadingDots);
-    s.loadingDots->startAnimating();
-    hud->setColor(code("#000000", 0.55f));
-    hud->setLabelColor(code("#ffffff"));
-    hud->dimBackground = false;
-    s.loading = hud;
-    hud->show(true);
+    auto launch = launchViewProvider ? launchViewProvider() : nullptr;
+    presentLoading(*window, launch.get());
 }
 
 void IMUIUtility::showLoadingInViewHintText(const std::shared_ptr<ui::View>& view, const std::string&) {
     if (!view) return;
-    auto& s = slots();
-    if (s.loading) {
-        s.loading->removeFromSuperview();
-        s.loading.reset();
-    }
-    auto hud = ui::make<ui::ProgressHUD>(view->frame());
-    hud->setLabelText("加载中...");
-    view->addSubview(hud);
-    hud->setMode(ui::HUDMode::CustomView);
-    if (s.loadingDots) s.loadingDots->stopAnimating();
-    s.loadingDots = IMPointLoadingView::viewWithPointLoading();
-    hud->setCustomView(s.loadingDots);
-    s.loadingDots->startAnimating();
-    hud->setColor(code("#000000", 0.55f));
-    hud->setLabelColor(code("#ffffff"));
-    hud->dimBackground = false;
-    s.loading = hud;
-    hud->show(true);
+    presentLoading(*view, nullptr);
 }
 
 void IMUIUtility::hideLoading() {
