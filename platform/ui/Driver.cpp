@@ -16,6 +16,7 @@
 #include "ui/Window.h"
 
 #include <cstdio>
+#include <optional>
 
 namespace ui::drive {
 
@@ -64,6 +65,24 @@ Rect visibleRect(const View& view) {
 
 bool isVisible(const View& view) { return !visibleRect(view).isEmpty(); }
 
+namespace {
+struct GestureStart {
+    Window* window;
+    Point point;
+};
+
+// The middle of what shows of the view, once its window is laid out; nullopt when the view is in
+// no window or nothing of it shows.
+std::optional<GestureStart> gestureStart(const View& view) {
+    Window* w = view.window();
+    if (!w) return std::nullopt;
+    w->layoutIfNeeded();
+    Rect r = visibleRect(view);
+    if (r.isEmpty()) return std::nullopt;
+    return GestureStart{w, {r.midX(), r.midY()}};
+}
+}  // namespace
+
 bool tapAt(Point p) {
     Window* w = keyWindow();
     if (!w) return false;
@@ -75,12 +94,9 @@ bool tapAt(Point p) {
 }
 
 bool tap(View& view) {
-    Window* w = view.window();
-    if (!w) return false;
-    w->layoutIfNeeded();
-    Rect r = visibleRect(view);
-    if (r.isEmpty()) return false;
-    Point p{r.midX(), r.midY()};
+    auto start = gestureStart(view);
+    if (!start) return false;
+    auto [w, p] = *start;
     View* hit = w->hitTest(p);
     if (!hit || !hit->isDescendantOf(&view)) return false;
     auto keep = view.shared_from_this();
@@ -91,12 +107,9 @@ bool tap(View& view) {
 }
 
 bool longPress(View& view, double seconds) {
-    Window* w = view.window();
-    if (!w) return false;
-    w->layoutIfNeeded();
-    Rect r = visibleRect(view);
-    if (r.isEmpty()) return false;
-    Point p{r.midX(), r.midY()};
+    auto start = gestureStart(view);
+    if (!start) return false;
+    auto [w, p] = *start;
     auto keep = w->shared_from_this();
     w->touchDown(p);
     advance(seconds);
@@ -106,12 +119,9 @@ bool longPress(View& view, double seconds) {
 }
 
 bool drag(View& view, Point delta, int steps) {
-    Window* w = view.window();
-    if (!w) return false;
-    w->layoutIfNeeded();
-    Rect r = visibleRect(view);
-    if (r.isEmpty()) return false;
-    Point p{r.midX(), r.midY()};
+    auto start = gestureStart(view);
+    if (!start) return false;
+    auto [w, p] = *start;
     auto keep = w->shared_from_this();
     w->touchDown(p);
     steps = std::max(1, steps);
