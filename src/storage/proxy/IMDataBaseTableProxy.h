@@ -98,6 +98,17 @@ protected:
         return rows;
     }
 
+    // As rowsOf for the first row only; a default Row (no row) when there is none.
+    template <class RowFrom>
+    auto firstRowOf(std::unique_ptr<SqliteResultSet> rs, RowFrom&& rowFrom) {
+        std::invoke_result_t<RowFrom&, SqliteResultSet&> row{};
+        if (!rs) return row;
+        if (rs->next()) row = rowFrom(*rs);
+        rs->close();
+        db()->close();
+        return row;
+    }
+
     // Runs fn on the main loop: at once on the main thread, posted from any other.
     static void onMain(std::function<void()> fn);
 

@@ -57,10 +57,5 @@ UserInfo3rdRows IMDB3rdUserInfoTabProxy::check_userinfo() {
 std::shared_ptr<IMDB3rdUserinfoModelObject> IMDB3rdUserInfoTabProxy::check_userinfoByUid(const std::string& uid,
                                                                                       int type) {
     auto rs = executeQuery("SELECT * FROM userinfo3rd WHERE uid3rd = ? AND type3rd = ?", fd::Value::array({uid, type}));
-    if (!rs) return nullptr;
-    std::shared_ptr<IMDB3rdUserinfoModelObject> row;
-    if (rs->next()) row = rowFrom(*rs);
-    rs->close();
-    db()->close();
-    return row;
+    return firstRowOf(std::move(rs), rowFrom);
 }

@@ -82,12 +82,7 @@ AssistantRows JobDBAssistantProxy::get_AllData() {
 
 std::shared_ptr<JobDBAssistantModel> JobDBAssistantProxy::first(const char* sql, const fd::Value& args) {
     auto rs = executeQuery(sql, args);
-    if (!rs) return nullptr;
-    std::shared_ptr<JobDBAssistantModel> row;
-    if (rs->next()) row = rowFrom(*rs);
-    rs->close();
-    db()->close();
-    return row;
+    return firstRowOf(std::move(rs), rowFrom);
 }
 
 std::shared_ptr<JobDBAssistantModel> JobDBAssistantProxy::get_LastData() {

@@ -19,12 +19,7 @@ bool IMDBHeaderProxy::createUserHeaderTable() { return createTabWithSqlStr(kTabl
 
 std::shared_ptr<IMDBHeaderObject> IMDBHeaderProxy::selectInfoFromTableWithUid(const std::string& uid) {
     auto rs = executeQuery("SELECT * FROM headerimgtable WHERE uid = ?", fd::Value::array({uid}));
-    if (!rs) return nullptr;
-    std::shared_ptr<IMDBHeaderObject> row;
-    if (rs->next()) row = rowFrom(*rs);
-    rs->close();
-    db()->close();
-    return row;
+    return firstRowOf(std::move(rs), rowFrom);
 }
 
 bool IMDBHeaderProxy::insertTableWithModel(IMDBHeaderObject& row) {

@@ -51,24 +51,14 @@ std::shared_ptr<IMOperatinDM> IMOperationLaunchTabProxy::p_createOperatinWithDB(
 std::shared_ptr<IMOperatinDM> IMOperationLaunchTabProxy::selectLaunchOperationInfoWithIndustry(int64_t industry) {
     auto rs = executeQuery("SELECT * FROM imlaunchoperationinfo where type = '5' and industry = ?",
                            fd::Value::array({std::to_string(industry)}));
-    if (!rs) return nullptr;
-    std::shared_ptr<IMOperatinDM> op;
-    if (rs->next()) op = p_createOperatinWithDB(*rs);
-    rs->close();
-    db()->close();
-    return op;
+    return firstRowOf(std::move(rs), p_createOperatinWithDB);
 }
 
 std::shared_ptr<IMOperatinDM> IMOperationLaunchTabProxy::selectLaunchOperationInfoLastDate() {
     auto rs = excuteQuery(
         "SELECT * FROM imlaunchoperationinfo where type = '5' and lasttime = (select max(lasttime) from "
         "imlaunchoperationinfo)");
-    if (!rs) return nullptr;
-    std::shared_ptr<IMOperatinDM> op;
-    if (rs->next()) op = p_createOperatinWithDB(*rs);
-    rs->close();
-    db()->close();
-    return op;
+    return firstRowOf(std::move(rs), p_createOperatinWithDB);
 }
 
 bool IMOperationLaunchTabProxy::insertLaunchOperationRecord(const IMOperatinDM& operation, int64_t industry) {

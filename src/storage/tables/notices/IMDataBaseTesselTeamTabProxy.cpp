@@ -87,12 +87,7 @@ TeamMsgRows IMDataBaseTesselTeamTabProxy::checkTesselTeamMsgs() {
 
 std::shared_ptr<IMDataBaseTesselTeamModelObject> IMDataBaseTesselTeamTabProxy::checkTesselLastMsg() {
     auto rs = excuteQuery("SELECT * FROM tesselteammsgs ORDER BY datetime DESC LIMIT 1");
-    if (!rs) return nullptr;
-    std::shared_ptr<IMDataBaseTesselTeamModelObject> row;
-    if (rs->next()) row = convertToModel(*rs);
-    rs->close();
-    db()->close();
-    return row;
+    return firstRowOf(std::move(rs), convertToModel);
 }
 
 int64_t IMDataBaseTesselTeamTabProxy::checkTesselNotReadCount() {

@@ -118,12 +118,7 @@ std::shared_ptr<IMDataRemindMsgModelObject> IMDataRemindMsgProxy::userNoReadRemi
     const std::string& fromUid) {
     auto rs = executeQuery("SELECT * FROM remindmessage WHERE fromUid = ?",
                            fd::Value::array({std::atoll(fromUid.c_str())}));
-    if (!rs) return nullptr;
-    std::shared_ptr<IMDataRemindMsgModelObject> row;
-    if (rs->next()) row = returnObjWithResult(*rs);
-    rs->close();
-    db()->close();
-    return row;
+    return firstRowOf(std::move(rs), returnObjWithResult);
 }
 
 RemindMsgRows IMDataRemindMsgProxy::readList(const char* sql, int stopAfter) {

@@ -69,12 +69,7 @@ SystemMsgRows IMDataSystemMsgProxy::systemMsgFromList() {
 
 std::shared_ptr<IMDataSystemMsgModelObject> IMDataSystemMsgProxy::backANewData() {
     auto rs = excuteQuery("SELECT * FROM systemmessage ORDER BY time DESC LIMIT 1");
-    if (!rs) return nullptr;
-    std::shared_ptr<IMDataSystemMsgModelObject> row;
-    if (rs->next()) row = rowFrom(*rs);
-    rs->close();
-    db()->close();
-    return row;
+    return firstRowOf(std::move(rs), rowFrom);
 }
 
 int64_t IMDataSystemMsgProxy::returnMsgCount() {
