@@ -167,20 +167,15 @@ bool JobDBTopicProxy::insert_Data(const JobTopicModel* m) {
 }
 
 std::vector<std::shared_ptr<JobTopicModel>> JobDBTopicProxy::get_TopicData() {
-    std::vector<std::shared_ptr<JobTopicModel>> rows;
-    auto rs = excuteQuery("select * from JobHistoryTopicTable order by topicid desc limit 3 ");
-    if (!rs) return rows;
-    while (rs->next()) {
+    auto query = excuteQuery("select * from JobHistoryTopicTable order by topicid desc limit 3 ");
+    return rowsOf(std::move(query), [](const SqliteResultSet& rs) {
         auto m = std::make_shared<JobTopicModel>();
-        m->topicnid = rs->stringForColumn("topicid");
-        m->topicname = rs->stringForColumn("topicname");
-        m->topicnum = rs->stringForColumn("topicnum");
-        m->topictype = rs->stringForColumn("topictype");
-        rows.push_back(std::move(m));
-    }
-    rs->close();
-    db()->close();
-    return rows;
+        m->topicnid = rs.stringForColumn("topicid");
+        m->topicname = rs.stringForColumn("topicname");
+        m->topicnum = rs.stringForColumn("topicnum");
+        m->topictype = rs.stringForColumn("topictype");
+        return m;
+    });
 }
 
 bool JobMsgPrivateLetterProxy::createTab() {

@@ -70,20 +70,16 @@ bool JobDBDraftsProxy::createTab() {
 }
 
 std::vector<fd::Value> JobDBDraftsProxy::getDataWithType(int64_t type) {
-    std::vector<fd::Value> rows;
-    auto rs = executeQuery("select * from jobdrafts where type = ? order by updatetime desc", fd::Value::array({type}));
-    if (!rs) return rows;
-    while (rs->next()) {
-        fd::Value row = decodeContent(rs->stringForColumn("content").value_or(""));
-        row["type"] = rs->intForColumn("type");
-        auto jobtype = rs->stringForColumn("jobtype");
+    auto query =
+        executeQuery("select * from jobdrafts where type = ? order by updatetime desc", fd::Value::array({type}));
+    return rowsOf(std::move(query), [](const SqliteResultSet& rs) {
+        fd::Value row = decodeContent(rs.stringForColumn("content").value_or(""));
+        row["type"] = rs.intForColumn("type");
+        auto jobtype = rs.stringForColumn("jobtype");
         row["jobtype"] = jobtype ? fd::Value(*jobtype) : fd::Value();
-        row["updatetime"] = rs->longLongIntForColumn("updatetime");
-        rows.push_back(std::move(row));
-    }
-    rs->close();
-    db()->close();
-    return rows;
+        row["updatetime"] = rs.longLongIntForColumn("updatetime");
+        return row;
+    });
 }
 
 bool JobDBDraftsProxy::insert_DraftsData(const fd::Value& d) {
@@ -140,22 +136,17 @@ bool JobDBPublishProxy::insert_TemplateData(const JobNormalPublishModel* m) {
 
 std::vector<std::shared_ptr<JobNormalPublishModel>> JobDBPublishProxy::get_DataWithIsDescOrderBy(
     const std::string& type, bool desc) {
-    std::vector<std::shared_ptr<JobNormalPublishModel>> rows;
-    auto rs = executeQuery(desc ? "select * from jobpublishtemplate where type = ? order by updatetime desc"
-                                : "select * from jobpublishtemplate where type = ?",
-                           fd::Value::array({type}));
-    if (!rs) return rows;
-    while (rs->next()) {
+    auto query = executeQuery(desc ? "select * from jobpublishtemplate where type = ? order by updatetime desc"
+                                   : "select * from jobpublishtemplate where type = ?",
+                              fd::Value::array({type}));
+    return rowsOf(std::move(query), [](const SqliteResultSet& rs) {
         auto m = std::make_shared<JobNormalPublishModel>();
-        m->typeName = rs->stringForColumn("typename");
-        m->typeId = rs->stringForColumn("typeid");
-        m->typeCode = rs->stringForColumn("typecode");
-        m->upTypeName = rs->stringForColumn("uptypename");
-        rows.push_back(std::move(m));
-    }
-    rs->close();
-    db()->close();
-    return rows;
+        m->typeName = rs.stringForColumn("typename");
+        m->typeId = rs.stringForColumn("typeid");
+        m->typeCode = rs.stringForColumn("typecode");
+        m->upTypeName = rs.stringForColumn("uptypename");
+        return m;
+    });
 }
 
 bool JobDBPublishProxy::delete_Data(const std::string& type) {
