@@ -25,6 +25,18 @@ std::unique_ptr<icu::GregorianCalendar> newCalendar(const TimeZone& zone) {
 
 double toMillis(double t) { return std::floor(t * 1000.0); }
 
+// t moved by amount of field on cal, keeping t's sub-millisecond part; t itself when there is
+// no calendar or the move fails.
+double adding(std::unique_ptr<icu::GregorianCalendar> cal, double t, UCalendarDateFields field, int amount) {
+  if (!cal) return t;
+  UErrorCode status = U_ZERO_ERROR;
+  double ms = toMillis(t);
+  cal->setTime(ms, status);
+  cal->add(field, amount, status);
+  double out = cal->getTime(status);
+  return U_SUCCESS(status) ? out / 1000.0 + (t - ms / 1000.0) : t;
+}
+
 }  // namespace
 
 Calendar::Calendar(TimeZone zone) : zone_(std::move(zone)), prototype_(newCalendar(zone_)) {}
@@ -108,26 +120,8 @@ int Calendar::daysBetween(double a, double b) const {
   return U_SUCCESS(status) ? db - da : 0;
 }
 
-double Calendar::addingDays(double t, int days) const {
-  auto cal = makeCalendar();
-  if (!cal) return t;
-  UErrorCode status = U_ZERO_ERROR;
-  double ms = toMillis(t);
-  cal->setTime(ms, status);
-  cal->add(UCAL_DATE, days, status);
-  double out = cal->getTime(status);
-  return U_SUCCESS(status) ? out / 1000.0 + (t - ms / 1000.0) : t;
-}
+double Calendar::addingDays(double t, int days) const { return adding(makeCalendar(), t, UCAL_DATE, days); }
 
-double Calendar::addingMonths(double t, int months) const {
-  auto cal = makeCalendar();
-  if (!cal) return t;
-  UErrorCode status = U_ZERO_ERROR;
-  double ms = toMillis(t);
-  cal->setTime(ms, status);
-  cal->add(UCAL_MONTH, months, status);
-  double out = cal->getTime(status);
-  return U_SUCCESS(status) ? out / 1000.0 + (t - ms / 1000.0) : t;
-}
+double Calendar::addingMonths(double t, int months) const { return adding(makeCalendar(), t, UCAL_MONTH, months); }
 
 }  // namespace fd
