@@ -15,6 +15,7 @@
 #include <mutex>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
+#include <optional>
 #include <poll.h>
 #include <sys/eventfd.h>
 #include <sys/socket.h>
@@ -52,6 +53,17 @@ std::string xmlEscape(const std::string& text) {
         }
     }
     return out;
+}
+
+// A server push of cmd/subCmd, carrying content when there is any.
+CProtocolServerResp pushOf(const std::string& cmd, const std::string& subCmd,
+                           std::optional<std::string> content = std::nullopt) {
+    CProtocolServerResp resp;
+    resp.set_cmd(cmd);
+    resp.set_sub_cmd(subCmd);
+    resp.set_type(PACK_TYPE_PUSH);
+    if (content) resp.set_protocol_content(std::move(*content));
+    return resp;
 }
 
 }  // namespace
@@ -456,21 +468,11 @@ void MessagingPeer::enqueueOfflinePage(OfflinePageScript page) {
 }
 
 CProtocolServerResp MessagingPeer::chatEnvelope(const std::string& subCmd, const CMsgPBContent& message) {
-    CProtocolServerResp resp;
-    resp.set_cmd("msg");
-    resp.set_sub_cmd(subCmd);
-    resp.set_type(PACK_TYPE_PUSH);
-    resp.set_protocol_content(message.SerializeAsString());
-    return resp;
+    return pushOf("msg", subCmd, message.SerializeAsString());
 }
 
 CProtocolServerResp MessagingPeer::systemEnvelope(const CPushMsgPBContent& message) {
-    CProtocolServerResp resp;
-    resp.set_cmd("msg");
-    resp.set_sub_cmd("push_notify");
-    resp.set_type(PACK_TYPE_PUSH);
-    resp.set_protocol_content(message.SerializeAsString());
-    return resp;
+    return pushOf("msg", "push_notify", message.SerializeAsString());
 }
 
 void MessagingPeer::setSilent(bool silent) {
@@ -498,31 +500,17 @@ void MessagingPeer::pushChat(const CMsgPBContent& message, bool temporary) {
 }
 
 void MessagingPeer::pushAckTmpNotify(const CMsgAckContent& ack) {
-    CProtocolServerResp resp;
-    resp.set_cmd("msg");
-    resp.set_sub_cmd("ack_tmp_notify");
-    resp.set_type(PACK_TYPE_PUSH);
-    resp.set_protocol_content(ack.SerializeAsString());
-    pushEnvelope(resp);
+    pushEnvelope(pushOf("msg", "ack_tmp_notify", ack.SerializeAsString()));
 }
 
 void MessagingPeer::pushSystemMessage(const CPushMsgPBContent& message) { pushEnvelope(systemEnvelope(message)); }
 
 void MessagingPeer::pushRemind(const CWebRemindContent& remind) {
-    CProtocolServerResp resp;
-    resp.set_cmd("web");
-    resp.set_sub_cmd("remind_notify");
-    resp.set_type(PACK_TYPE_PUSH);
-    resp.set_protocol_content(remind.SerializeAsString());
-    pushEnvelope(resp);
+    pushEnvelope(pushOf("web", "remind_notify", remind.SerializeAsString()));
 }
 
 void MessagingPeer::pushKickout() {
-    CProtocolServerResp resp;
-    resp.set_cmd("user");
-    resp.set_sub_cmd("kickout");
-    resp.set_type(PACK_TYPE_PUSH);
-    pushEnvelope(resp);
+    pushEnvelope(pushOf("user", "kickout"));
 }
 
 void MessagingPeer::pushChatBurst(uint64_t from, uint64_t to, uint64_t firstId, size_t count) {
