@@ -61,21 +61,16 @@ bool JobDBCircleListProxy::insert_DataWithType(const JobCircleModel* m, const st
 }
 
 CirclePosts JobDBCircleListProxy::get_DataWithSortIdWithType(const std::string& sortId, const std::string& type) {
-    CirclePosts posts;
     fd::Value args = fd::Value::array();
-    auto rs = executeQuery(pageQuery(feedTable(type), circleSortIdBound(sortId), " order by sortid desc limit 20", args),
-                           args);
-    if (!rs) return posts;
-    while (rs->next()) {
-        auto json = fd::parseJson(rs->stringForColumn("jsonstr").value_or(""));
+    auto query = executeQuery(
+        pageQuery(feedTable(type), circleSortIdBound(sortId), " order by sortid desc limit 20", args), args);
+    return rowsOf(std::move(query), [](const SqliteResultSet& rs) {
+        auto json = fd::parseJson(rs.stringForColumn("jsonstr").value_or(""));
         auto post = IMBaseObjectModel::initWithDictionary<JobCircleModel>(json ? *json : fd::Value());
-        post->stateid = rs->stringForColumn("stateid");
-        post->sortid = rs->longLongIntForColumn("sortid");
-        posts.push_back(std::move(post));
-    }
-    rs->close();
-    db()->close();
-    return posts;
+        post->stateid = rs.stringForColumn("stateid");
+        post->sortid = rs.longLongIntForColumn("sortid");
+        return post;
+    });
 }
 
 bool JobDBCircleListProxy::delete_AllDataWithType(const std::string& type) {
@@ -120,28 +115,23 @@ bool JobDBMyPraAndComProxy::insert_Data(const jobCirclePraiseOrCommentModel* m) 
 
 std::vector<std::shared_ptr<jobCirclePraiseOrCommentModel>> JobDBMyPraAndComProxy::get_DataWithSortId(
     const std::string& sortId) {
-    std::vector<std::shared_ptr<jobCirclePraiseOrCommentModel>> rows;
     const bool newTable = fd::UserDefaults::standard().stringForKey("IsOldTableExist") == "2";
     fd::Value args = fd::Value::array();
-    auto rs = executeQuery(pageQuery(newTable ? "JobCircleMyPraAndCom1" : "JobCircleMyPraAndCom",
-                                     circleSortIdBound(sortId), " order by sortid desc limit 20 ", args),
-                           args);
-    if (!rs) return rows;
-    while (rs->next()) {
+    auto query = executeQuery(pageQuery(newTable ? "JobCircleMyPraAndCom1" : "JobCircleMyPraAndCom",
+                                        circleSortIdBound(sortId), " order by sortid desc limit 20 ", args),
+                              args);
+    return rowsOf(std::move(query), [](const SqliteResultSet& rs) {
         auto m = std::make_shared<jobCirclePraiseOrCommentModel>();
-        m->name = rs->stringForColumn("name");
-        m->sortid = rs->longLongIntForColumn("sortid");
-        m->type = rs->stringForColumn("type");
-        m->comment = rs->stringForColumn("comment");
-        m->image = rs->stringForColumn("image");
-        m->stateid = rs->stringForColumn("stateid");
-        m->headimage = rs->stringForColumn("reserve1");
+        m->name = rs.stringForColumn("name");
+        m->sortid = rs.longLongIntForColumn("sortid");
+        m->type = rs.stringForColumn("type");
+        m->comment = rs.stringForColumn("comment");
+        m->image = rs.stringForColumn("image");
+        m->stateid = rs.stringForColumn("stateid");
+        m->headimage = rs.stringForColumn("reserve1");
         m->handleProperty();
-        rows.push_back(std::move(m));
-    }
-    rs->close();
-    db()->close();
-    return rows;
+        return m;
+    });
 }
 
 bool JobDBMyPraAndComProxy::delete_AllData() {
@@ -197,17 +187,12 @@ bool JobMsgPrivateLetterProxy::insert_Data(const JobCircleModel* m) {
 }
 
 CirclePosts JobMsgPrivateLetterProxy::get_AllData() {
-    CirclePosts posts;
-    auto rs = excuteQuery("select * from JobMsgPrivateLetter order by sortid desc limit 100");
-    if (!rs) return posts;
-    while (rs->next()) {
-        auto json = fd::parseJson(rs->stringForColumn("jsonstr").value_or(""));
-        posts.push_back(IMBaseObjectModel::initWithDictionary<JobCircleModel>(
-            json && json->is_object() ? *json : fd::Value::object()));
-    }
-    rs->close();
-    db()->close();
-    return posts;
+    auto query = excuteQuery("select * from JobMsgPrivateLetter order by sortid desc limit 100");
+    return rowsOf(std::move(query), [](const SqliteResultSet& rs) {
+        auto json = fd::parseJson(rs.stringForColumn("jsonstr").value_or(""));
+        if (!json || !json->is_object()) json = fd::Value::object();
+        return IMBaseObjectModel::initWithDictionary<JobCircleModel>(*json);
+    });
 }
 
 bool JobMsgPrivateLetterProxy::delete_Data(const std::string& stateId) {

@@ -7,18 +7,14 @@ bool IMDBServerListProxy::createTab() {
 }
 
 std::optional<std::vector<std::shared_ptr<IMDBServerListModel>>> IMDBServerListProxy::get_AllServerList() {
-    auto rs = excuteQuery("SELECT * FROM serveriplist ORDER BY sorttime DESC");
-    if (!rs) return std::nullopt;
-    std::vector<std::shared_ptr<IMDBServerListModel>> rows;
-    while (rs->next()) {
+    auto query = excuteQuery("SELECT * FROM serveriplist ORDER BY sorttime DESC");
+    auto rows = rowsOf(std::move(query), [](const SqliteResultSet& rs) {
         auto row = std::make_shared<IMDBServerListModel>();
-        row->ip = rs->stringForColumn("ipstr");
-        row->port = rs->longLongIntForColumn("portnum");
-        row->sortTime = rs->doubleForColumn("sorttime");
-        rows.push_back(std::move(row));
-    }
-    rs->close();
-    db()->close();
+        row->ip = rs.stringForColumn("ipstr");
+        row->port = rs.longLongIntForColumn("portnum");
+        row->sortTime = rs.doubleForColumn("sorttime");
+        return row;
+    });
     if (rows.empty()) return std::nullopt;
     return rows;
 }
