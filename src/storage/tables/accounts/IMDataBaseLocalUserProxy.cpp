@@ -39,28 +39,24 @@ bool IMDataBaseLocalUserProxy::check_isin_localuser(const std::string& uid) {
 }
 
 std::shared_ptr<IMDataBaseLocalUserModelObject> IMDataBaseLocalUserProxy::query_localuser(const std::string& uid) {
-    auto rs = executeQuery("select * from localuser where uid = ?", uidArg(uid));
-    if (!rs) return nullptr;
-    std::shared_ptr<IMDataBaseLocalUserModelObject> row;
-    if (rs->next()) {
-        row = std::make_shared<IMDataBaseLocalUserModelObject>();
-        row->uid = rs->longLongIntForColumn("uid");
-        row->account = rs->stringForColumn("account");
-        row->nickname = rs->stringForColumn("nickname");
-        row->signature = rs->stringForColumn("signature");
-        row->isopensound = rs->boolForColumn("isopensound");
-        row->isopenvibrate = rs->boolForColumn("isopenvibrate");
-        row->ishouseagent = rs->boolForColumn("ishouseagent");
-        row->donotdisturbtime = rs->stringForColumn("donotdisturbtime");
-        row->reserve1 = rs->stringForColumn("reserve1");
-        row->reserve2 = rs->stringForColumn("reserve2");
-        row->reserve3 = rs->stringForColumn("reserve3");
-        row->reserve4 = rs->stringForColumn("reserve4");
-        row->reserve5 = rs->stringForColumn("reserve5");
-    }
-    rs->close();
-    db()->close();
-    return row;
+    auto query = executeQuery("select * from localuser where uid = ?", uidArg(uid));
+    return firstRowOf(std::move(query), [](const SqliteResultSet& rs) {
+        auto row = std::make_shared<IMDataBaseLocalUserModelObject>();
+        row->uid = rs.longLongIntForColumn("uid");
+        row->account = rs.stringForColumn("account");
+        row->nickname = rs.stringForColumn("nickname");
+        row->signature = rs.stringForColumn("signature");
+        row->isopensound = rs.boolForColumn("isopensound");
+        row->isopenvibrate = rs.boolForColumn("isopenvibrate");
+        row->ishouseagent = rs.boolForColumn("ishouseagent");
+        row->donotdisturbtime = rs.stringForColumn("donotdisturbtime");
+        row->reserve1 = rs.stringForColumn("reserve1");
+        row->reserve2 = rs.stringForColumn("reserve2");
+        row->reserve3 = rs.stringForColumn("reserve3");
+        row->reserve4 = rs.stringForColumn("reserve4");
+        row->reserve5 = rs.stringForColumn("reserve5");
+        return row;
+    });
 }
 
 bool IMDataBaseLocalUserProxy::insert_localuser(const IMDataBaseLocalUserModelObject* row) {

@@ -39,19 +39,14 @@ bool IMDeskSaveImageProxy::deleteImageData(const OptString& fileName) {
 
 std::vector<std::shared_ptr<IMDeskSaveImageModel>> IMDeskSaveImageProxy::selectAllDeskImageWithUid(
     const std::string& uid) {
-    std::vector<std::shared_ptr<IMDeskSaveImageModel>> rows;
-    auto rs = executeQuery("SELECT * FROM DeskImageTable where uid = ? order by time desc limit 20",
-                           fd::Value::array({uid}));
-    if (rs) {
-        while (rs->next()) {
-            auto row = std::make_shared<IMDeskSaveImageModel>();
-            row->fileName = rs->stringForColumn("fileName");
-            row->sendResult = rs->stringForColumn("sendres");
-            rows.push_back(std::move(row));
-        }
-        rs->close();
-        db()->close();
-    }
+    auto query = executeQuery("SELECT * FROM DeskImageTable where uid = ? order by time desc limit 20",
+                              fd::Value::array({uid}));
+    auto rows = rowsOf(std::move(query), [](const SqliteResultSet& rs) {
+        auto row = std::make_shared<IMDeskSaveImageModel>();
+        row->fileName = rs.stringForColumn("fileName");
+        row->sendResult = rs.stringForColumn("sendres");
+        return row;
+    });
     deleteImageWithUid(uid);
     return rows;
 }
