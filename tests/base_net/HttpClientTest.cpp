@@ -2,7 +2,7 @@
 
 #include "base/net/HttpError.h"
 #include "base/net/IMHTTPClient.h"
-#include "base/net/neighbours/IMPushManager.h"
+#include "shell/IMPushManager.h"
 #include "foundation/Bundle.h"
 #include "storage/memory/IMMemMgr.h"
 

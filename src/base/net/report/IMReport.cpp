@@ -3,7 +3,7 @@
 #include "base/IMUtility.h"
 #include "base/net/IMHTTPClient.h"
 #include "base/net/ServiceHosts.h"
-#include "base/net/neighbours/IMVersionManager.h"
+#include "shell/IMVersionManager.h"
 #include "base/net/report/IMReportTabProxy.h"
 #include "foundation/Clock.h"
 #include "foundation/Device.h"

@@ -2,7 +2,8 @@
 
 #include <string>
 
-// The least of the version manager that usage reports need: the app's own version.
+// The app's own version (the part of the app shell's version manager that usage reports and
+// the login need).
 class IMVersionManager {
 public:
     static IMVersionManager& shareInstance();

@@ -1,4 +1,4 @@
-#include "base/net/neighbours/IMPushManager.h"
+#include "shell/IMPushManager.h"
 
 IMPushManager& IMPushManager::shareInstance() {
     static IMPushManager manager;

@@ -1,4 +1,4 @@
-#include "base/net/neighbours/IMVersionManager.h"
+#include "shell/IMVersionManager.h"
 
 #include "foundation/Bundle.h"
 

@@ -1,11 +1,6 @@
-#include "base/net/neighbours/IMLoginProxy.h"
+#include "base/net/TicketCookie.h"
 
-IMLoginProxy& IMLoginProxy::shareInstance() {
-    static IMLoginProxy proxy;
-    return proxy;
-}
-
-std::optional<std::string> IMLoginProxy::parsePPUString(const std::string& setCookie) const {
+std::optional<std::string> TicketCookie::parsePPUString(const std::string& setCookie) {
     size_t start = setCookie.find("PPU=\"");
     if (start == std::string::npos) return std::nullopt;
     size_t end = setCookie.find(" Path=/", start);

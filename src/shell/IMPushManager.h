@@ -4,8 +4,8 @@
 #include <optional>
 #include <string>
 
-// The least of the push manager that the HTTP side needs: the device token of the remote
-// notification registration. The app shell owns the rest of it.
+// The device token of the remote notification registration (the part of the app shell's push
+// manager that HTTP and the login need).
 class IMPushManager {
 public:
     static IMPushManager& shareInstance();
