@@ -106,6 +106,7 @@ void IMLoginProxy::userLoginPasswordCategoryRememberFlag(const std::string& acco
             d->loginRespFailed(-1, fd::Bundle::main().localizedString("login_message_paramempty"), 0);
         return;
     }
+    ++runSerial_;
     curUserName = account;
     curPwd = password;
     curCtg = category;
@@ -115,6 +116,7 @@ void IMLoginProxy::userLoginPasswordCategoryRememberFlag(const std::string& acco
 
 void IMLoginProxy::userVRNLoginUidUserName(const std::string& ppu, const std::string& uid,
                                            const std::string& userName) {
+    ++runSerial_;
     curLoginType_ = kLoginVRN;
     bIsVRNLogin = true;
     bIs3rdLogin = false;
@@ -128,6 +130,7 @@ void IMLoginProxy::userVRNLoginUidUserName(const std::string& ppu, const std::st
 void IMLoginProxy::userLoginUid3rdUidTypeIndustryIdUserNameLogin3rdProxy(
     const std::string& ppu, const std::string& openId, const std::string& uid, int32_t type, int32_t industryId,
     const std::string& userName, std::shared_ptr<IM3rdLoginProxy> proxy) {
+    ++runSerial_;
     curLoginType_ = kLogin3rd;
     bIs3rdLogin = true;
     bIsVRNLogin = false;
@@ -154,6 +157,7 @@ void IMLoginProxy::userReLogin() {
             d->loginRespFailed(-1, fd::Bundle::main().localizedString("login_message_paramempty"), 0);
         return;
     }
+    ++runSerial_;
     loginFlowControllerWithObject(4);
 }
 

@@ -164,7 +164,7 @@ private:
     void start();
     void registerDelegates();
     void sendPassportLogin(PassportMode mode);
-    void handlePassportReply(PassportMode mode, const std::shared_ptr<IMHTTPRequestOperation>& operation, const fd::Value& reply);
+    void handlePassportReply(PassportMode mode, uint64_t run, const std::shared_ptr<IMHTTPRequestOperation>& operation, const fd::Value& reply);
     void showAccountRiskAlert(const std::string& text, const fd::Value& url);
     void membershipStatusTest();
     void useCachedMembership();
@@ -172,6 +172,9 @@ private:
     std::shared_ptr<IMPublicDatabaseManageObject> openPublicDB();
 
     int64_t curFlowStatus_ = 6;
+    // Counts the runs begun (entry points and re-logins), so a late passport reply can tell
+    // whether its run is still the current one.
+    uint64_t runSerial_ = 0;
     int64_t curLoginType_ = kLoginAccount;
     std::shared_ptr<fd::Timer> keepLiveTimer_;
     fd::ObserverToken newOfflineObserver_, offlineDoneObserver_, kickoutObserver_, recommendObserver_;

@@ -64,11 +64,13 @@ void IMLoginProxy::sendPassportLogin(PassportMode mode) {
         PassportForm::url(),
         PassportForm::parameters(account, fd::DeviceIdentifier::value(), p3, PassportForm::kSourceLogin));
     std::weak_ptr<IMLoginProxy> weak = weak_from_this();
+    uint64_t run = runSerial_;
     client->imHTTPRequestOperationWithHTTPMethodSuccessFailure(
         "POST",
-        [weak, mode](const KdHTTPClient::Operation& operation, const IMHTTPReply& reply, const std::any&) {
+        [weak, mode, run](const KdHTTPClient::Operation& operation, const IMHTTPReply& reply, const std::any&) {
             if (auto self = weak.lock())
-                self->handlePassportReply(mode, operation, reply.kind == IMHTTPReply::Kind::JSON ? reply.json : fd::Value());
+                self->handlePassportReply(mode, run, operation,
+                                          reply.kind == IMHTTPReply::Kind::JSON ? reply.json : fd::Value());
         },
         [weak, mode](const KdHTTPClient::Operation&, const HttpError&, const std::any&) {
             auto self = weak.lock();
@@ -76,7 +78,7 @@ void IMLoginProxy::sendPassportLogin(PassportMode mode) {
         });
 }
 
-void IMLoginProxy::handlePassportReply(PassportMode mode, const std::shared_ptr<IMHTTPRequestOperation>& operation,
+void IMLoginProxy::handlePassportReply(PassportMode mode, uint64_t run, const std::shared_ptr<IMHTTPRequestOperation>& operation,
                                        const fd::Value& reply) {
     const bool login = mode == PassportMode::Login;
     auto code = PassportForm::codeOf(reply);
@@ -105,8 +107,9 @@ void IMLoginProxy::handlePassportReply(PassportMode mode, const std::shared_ptr<
     }
     if (reply.contains("userId")) uidNormal = textOf(reply["userId"]);
     if (mode == PassportMode::Login) {
-        // A run started since the request leaves this reply with the ticket only.
-        if (curFlowStatus_ == 5) loginFlowControllerWithObject(1);
+        // A run started since the request leaves this reply with the ticket only. The offline
+        // fetch of an earlier run reporting its end (step 3) is no new run.
+        if (run == runSerial_ && (curFlowStatus_ == 5 || curFlowStatus_ == 3)) loginFlowControllerWithObject(1);
     } else if (mode == PassportMode::Refresh) {
         loginFlowControllerWithObject(10);
     }

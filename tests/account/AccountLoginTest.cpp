@@ -1,5 +1,6 @@
 #include "AccountFixture.h"
 
+#include "connection/push/IMOfflineMsgProxy.h"
 #include "foundation/Bundle.h"
 #include "foundation/NotificationCenter.h"
 #include "foundation/UrlOpener.h"
@@ -279,11 +280,30 @@ TEST_F(AccountTest, LateSuccessOfAnOlderRunStartsNothing) {
     }());
     proxy().userLoginPasswordCategoryRememberFlag(kAccount, kPassword, 4, true);
     ASSERT_TRUE(waitFor([&] { return http_.requestsTo("/pso/domclientunionlogin").size() == 1; }));
-    // Another step has been entered since (a social login's first step, say).
-    proxy().loginFlowControllerWithObject(3);
+    // A token-app login starts meanwhile and runs to its end.
+    IMMemMgr::sharedInstance().userPPU = "PPU=\"UID=10086001&TK=vrn\"";
+    proxy().userVRNLoginUidUserName("PPU=\"UID=10086001&TK=vrn\"", "10086001", kAccount);
+    ASSERT_TRUE(waitForStatus(IMLoginProxy::kStatusLoggedIn));
     http_.releaseHeld();
-    ASSERT_TRUE(waitFor([] { return IMMemMgr::sharedInstance().userPPU.has_value(); }));
-    EXPECT_EQ(IMMemMgr::sharedInstance().userPPU.value_or(""), "PPU=\"UID=10086001&TK=old\";");
+    ASSERT_TRUE(waitFor([] { return IMMemMgr::sharedInstance().userPPU.value_or("").find("old") != std::string::npos; }));
+    ASSERT_TRUE(waitFor([] { return !proxy().offlineMsgProxy; }));
     waitFor([] { return false; }, 0.2);
-    EXPECT_EQ(loginSteps(), (std::vector<int64_t>{0, 5, 3}));
+    EXPECT_EQ(loginSteps(), (std::vector<int64_t>{0, 5, 9, 1, 2, 10, 3}));
+    EXPECT_EQ(events_->successes, 1);
+}
+
+// The end of an earlier login's offline fetch must not stall the next login.
+TEST_F(AccountTest, EarlierOfflineFetchEndingDoesNotStallTheNextLogin) {
+    http_.enqueue("POST", "/pso/domclientunionlogin", [] {
+        peer::HttpReply reply = peer::HttpReply::json(R"({"code":0,"userId":10086001})");
+        reply.headers.push_back({"Set-Cookie", "PPU=\"UID=10086001&TK=held\"; Path=/"});
+        reply.hold = true;
+        return reply;
+    }());
+    proxy().userLoginPasswordCategoryRememberFlag(kAccount, kPassword, 4, true);
+    ASSERT_TRUE(waitFor([&] { return http_.requestsTo("/pso/domclientunionlogin").size() == 1; }));
+    fd::NotificationCenter::defaultCenter().post(kNotificationOfflineMsgDone, nullptr);
+    http_.releaseHeld();
+    ASSERT_TRUE(waitForStatus(IMLoginProxy::kStatusLoggedIn));
+    EXPECT_EQ(events_->successes, 1);
 }
