@@ -76,8 +76,8 @@ void IMLoginProxy::hideNetwordErrorHint() {
                 continue;
             }
             ui::Rect frame = subview->frame();
-            frame.origin.y -= kBarHeight;
             if (frame.y() + frame.height() + kBarHeight > height) frame.size.height += kBarHeight;
+            frame.origin.y -= kBarHeight;
             subview->setFrame(frame);
         }
     }
