@@ -312,7 +312,10 @@ void AccountService::install(HttpPeer& peer) {
         auto it = s.bindings.find({std::atoi(field(query, "type").c_str()), openId});
         if (it == s.bindings.end()) return HttpReply::json(webReply(1, Json::object()));
         std::string ticket = s.issueTicket(it->second);
-        return HttpReply::json(webReply(0, Json{{"ppu", ticketCookie(ticket)}, {"uid", std::to_string(it->second)}}));
+        // The ticket comes as the reply's cookie too, which the app's client takes up.
+        HttpReply reply = HttpReply::json(webReply(0, Json{{"ppu", ticketCookie(ticket)}, {"uid", std::to_string(it->second)}}));
+        reply.headers.push_back({"Set-Cookie", ticketCookie(ticket)});
+        return reply;
     }));
 
     // Security-token app.
