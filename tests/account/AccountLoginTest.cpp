@@ -79,6 +79,7 @@ TEST_F(AccountTest, AccountLoginRunsItsStepsAndLogsInOnTheConnection) {
     EXPECT_DOUBLE_EQ(messaging_.packetsWithHeaderCmd(3)[1].time, start + 21.0);
 
     // Steps and events in order.
+    ASSERT_TRUE(waitFor([] { return !proxy().offlineMsgProxy; }));
     std::vector<std::string> names;
     for (const auto& event : usageEvents()) {
         std::string name = event.value("k", "");

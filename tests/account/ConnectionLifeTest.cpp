@@ -185,6 +185,7 @@ TEST_F(AccountTest, ReLoginAfterTheStateWasClearedRenewsTheTicketByLoginKind) {
     EXPECT_EQ(service_.decipheredPasswords().size(), passports + 1);
     EXPECT_EQ(IMMemMgr::sharedInstance().userPPU.value_or(""), "PPU=\"" + service_.lastTicketOf(kUid) + "\";");
     // Renewal is no step: 4 then 10 (and 3 once the offline fetch ends).
+    ASSERT_TRUE(waitFor([] { return !proxy().offlineMsgProxy; }));
     auto steps = loginSteps();
     auto four = std::find(steps.begin(), steps.end(), 4);
     ASSERT_NE(four, steps.end());
