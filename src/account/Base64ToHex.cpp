@@ -1,43 +1,26 @@
 #include "account/Base64ToHex.h"
 
+#include "foundation/Base64.h"
+
 namespace {
 
-int sextet(char c) {
-    if (c >= 'A' && c <= 'Z') return c - 'A';
-    if (c >= 'a' && c <= 'z') return c - 'a' + 26;
-    if (c >= '0' && c <= '9') return c - '0' + 52;
-    if (c == '+') return 62;
-    if (c == '/') return 63;
-    return -1;
+bool inAlphabet(char c) {
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '+' || c == '/';
 }
 
 }  // namespace
 
 std::string Base64ToHex::HexStringWithBase64EncodedString(const std::optional<std::string>& base64) {
     if (!base64) return "";
-    std::string bytes;
-    uint32_t group = 0;
-    int count = 0;
+    // Strangers are skipped, decoding stops at the first "=", and a lone last character
+    // makes no byte.
+    std::string clean;
     for (char c : *base64) {
         if (c == '=') break;
-        int v = sextet(c);
-        if (v < 0) continue;
-        group = (group << 6) | static_cast<uint32_t>(v);
-        if (++count == 4) {
-            bytes.push_back(static_cast<char>((group >> 16) & 0xff));
-            bytes.push_back(static_cast<char>((group >> 8) & 0xff));
-            bytes.push_back(static_cast<char>(group & 0xff));
-            group = 0;
-            count = 0;
-        }
+        if (inAlphabet(c)) clean.push_back(c);
     }
-    if (count == 2) {
-        bytes.push_back(static_cast<char>((group >> 4) & 0xff));
-    } else if (count == 3) {
-        bytes.push_back(static_cast<char>((group >> 10) & 0xff));
-        bytes.push_back(static_cast<char>((group >> 2) & 0xff));
-    }
-    return hexStringWithData(bytes);
+    if (clean.size() % 4 == 1) clean.pop_back();
+    return hexStringWithData(fd::base64DecodeToString(clean).value_or(""));
 }
 
 std::string Base64ToHex::hexStringWithData(const std::string& data) {

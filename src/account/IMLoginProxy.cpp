@@ -96,17 +96,21 @@ void IMLoginProxy::resetForTesting() {
 
 // ---- Entry points
 
+void IMLoginProxy::beginRun(LoginType kind) {
+    ++runSerial_;
+    curLoginType_ = kind;
+    bIsVRNLogin = kind == kLoginVRN;
+    bIs3rdLogin = kind == kLogin3rd;
+}
+
 void IMLoginProxy::userLoginPasswordCategoryRememberFlag(const std::string& account, const std::string& password,
                                                          int32_t category, bool remember) {
-    curLoginType_ = kLoginAccount;
-    bIsVRNLogin = false;
-    bIs3rdLogin = false;
+    beginRun(kLoginAccount);
     if (IMUtility::stringIsNull(account) || IMUtility::stringIsNull(password)) {
         if (auto d = delegate.lock())
             d->loginRespFailed(-1, fd::Bundle::main().localizedString("login_message_paramempty"), 0);
         return;
     }
-    ++runSerial_;
     curUserName = account;
     curPwd = password;
     curCtg = category;
@@ -116,10 +120,7 @@ void IMLoginProxy::userLoginPasswordCategoryRememberFlag(const std::string& acco
 
 void IMLoginProxy::userVRNLoginUidUserName(const std::string& ppu, const std::string& uid,
                                            const std::string& userName) {
-    ++runSerial_;
-    curLoginType_ = kLoginVRN;
-    bIsVRNLogin = true;
-    bIs3rdLogin = false;
+    beginRun(kLoginVRN);
     ppuOfVRN = ppu;
     uidVRN = uid;
     curUserName = userName;
@@ -130,10 +131,7 @@ void IMLoginProxy::userVRNLoginUidUserName(const std::string& ppu, const std::st
 void IMLoginProxy::userLoginUid3rdUidTypeIndustryIdUserNameLogin3rdProxy(
     const std::string& ppu, const std::string& openId, const std::string& uid, int32_t type, int32_t industryId,
     const std::string& userName, std::shared_ptr<IM3rdLoginProxy> proxy) {
-    ++runSerial_;
-    curLoginType_ = kLogin3rd;
-    bIs3rdLogin = true;
-    bIsVRNLogin = false;
+    beginRun(kLogin3rd);
     ppuOf3rd = ppu;
     uid3rd = openId;
     uidNormal = uid;
@@ -257,6 +255,10 @@ std::string IMLoginProxy::getUserID() const {
 void IMLoginProxy::saveSuccedUserInfo() {
     IMUserLoginRespModel model;
     model.uid = static_cast<uint64_t>(leadingInteger(getUserID()));
+    takeUser(model);
+}
+
+void IMLoginProxy::takeUser(const IMUserLoginRespModel& model) {
     auto& mem = IMMemMgr::sharedInstance();
     mem.uid.set(static_cast<int64_t>(model.uid));
     mem.username = curUserName;

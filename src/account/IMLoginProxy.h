@@ -163,6 +163,10 @@ private:
     IMLoginProxy() = default;
     void start();
     void registerDelegates();
+    // A new run of this kind begins.
+    void beginRun(LoginType kind);
+    // The user state, the local user row and the stored auto-login take the logged-in user.
+    void takeUser(const IMUserLoginRespModel& model);
     void sendPassportLogin(PassportMode mode);
     void handlePassportReply(PassportMode mode, uint64_t run, const std::shared_ptr<IMHTTPRequestOperation>& operation, const fd::Value& reply);
     void showAccountRiskAlert(const std::string& text, const fd::Value& url);

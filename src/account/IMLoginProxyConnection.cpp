@@ -62,15 +62,10 @@ void IMLoginProxy::startSocketLogin() {
 
 void IMLoginProxy::userLogin(IMSocketManager&, int64_t code, const IMUserLoginRespModel& resp) {
     if (code == IMSocketManager::kLoginSuccess) {
-        auto& mem = IMMemMgr::sharedInstance();
-        mem.uid.set(static_cast<int64_t>(resp.uid));
-        mem.username = curUserName;
-        mem.userSelectedIndustryId = curCtg;
-        updateLocalUserData(resp);
-        updateAutoLogin(true);
+        takeUser(resp);
         currentStatus = kStatusLoggedIn;
         startKeepLive();
-        mem.prepareMemData();
+        IMMemMgr::sharedInstance().prepareMemData();
         startGetOfflineMsg();
         fd::NotificationCenter::defaultCenter().post(kNotificationSocketLoginSucceed, nullptr);
         return;

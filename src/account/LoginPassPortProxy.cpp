@@ -45,6 +45,13 @@ void LoginPassPortProxy::send(const std::shared_ptr<KdHTTPClient>& client, const
         });
 }
 
+void LoginPassPortProxy::request(const std::string& url, const std::string& method, const fd::Value& parameters,
+                                 ReplyBlock success, FailureBlock failure) const {
+    send(client(url, parameters), method,
+         [success](const KdHTTPClient::Operation&, const fd::Value& reply) { if (success) success(reply); },
+         [failure](const KdHTTPClient::Operation&, const HttpError& error) { if (failure) failure(error); });
+}
+
 void LoginPassPortProxy::getPPUAnd3rdType(const std::string& openId, int64_t type, TicketBlock success,
                                           FailureBlock failure) {
     getPPUReplyAnd3rdType(
@@ -67,17 +74,13 @@ void LoginPassPortProxy::getPPUAnd3rdType(const std::string& openId, int64_t typ
 void LoginPassPortProxy::getPPUReplyAnd3rdType(const std::string& openId, int64_t type, ReplyBlock success,
                                                FailureBlock failure) {
     fd::Value parameters{{"type", type}, {"openid", openId}, {"md5", ticketDigest(openId)}};
-    send(client(ServiceHosts::shared().webApiHost() + kGetPPUPath, parameters), "GET",
-         [success](const KdHTTPClient::Operation&, const fd::Value& reply) { if (success) success(reply); },
-         [failure](const KdHTTPClient::Operation&, const HttpError& error) { if (failure) failure(error); });
+    request(ServiceHosts::shared().webApiHost() + kGetPPUPath, "GET", parameters, std::move(success), std::move(failure));
 }
 
 void LoginPassPortProxy::checkBindAnd3rdType(const std::string& openId, int64_t type, ReplyBlock success,
                                              FailureBlock failure) {
     fd::Value parameters{{"type", type}, {"id", openId}};
-    send(client(ServiceHosts::shared().webApiHost() + kCheckBindPath, parameters), "GET",
-         [success](const KdHTTPClient::Operation&, const fd::Value& reply) { if (success) success(reply); },
-         [failure](const KdHTTPClient::Operation&, const HttpError& error) { if (failure) failure(error); });
+    request(ServiceHosts::shared().webApiHost() + kCheckBindPath, "GET", parameters, std::move(success), std::move(failure));
 }
 
 void LoginPassPortProxy::registerNewQvAccount(const std::string& openId, int64_t type,
@@ -86,9 +89,7 @@ void LoginPassPortProxy::registerNewQvAccount(const std::string& openId, int64_t
                                               FailureBlock failure) {
     fd::Value parameters = orderedUntilMissing(
         {{"type", std::to_string(type)}, {"openid", openId}, {"nickname", nickName}, {"accesstoken", accessToken}});
-    send(client(ServiceHosts::shared().webApiHost() + kRegisterPath, parameters), "POST",
-         [success](const KdHTTPClient::Operation&, const fd::Value& reply) { if (success) success(reply); },
-         [failure](const KdHTTPClient::Operation&, const HttpError& error) { if (failure) failure(error); });
+    request(ServiceHosts::shared().webApiHost() + kRegisterPath, "POST", parameters, std::move(success), std::move(failure));
 }
 
 void LoginPassPortProxy::bindQvAccount(const std::string& uid, const std::string& openId, int64_t type,
@@ -96,9 +97,7 @@ void LoginPassPortProxy::bindQvAccount(const std::string& uid, const std::string
                                        FailureBlock failure) {
     fd::Value parameters = orderedUntilMissing(
         {{"type", std::to_string(type)}, {"openid", openId}, {"uid", uid}, {"accesstoken", accessToken}});
-    send(client(ServiceHosts::shared().webApiHost() + kBindPath, parameters), "POST",
-         [success](const KdHTTPClient::Operation&, const fd::Value& reply) { if (success) success(reply); },
-         [failure](const KdHTTPClient::Operation&, const HttpError& error) { if (failure) failure(error); });
+    request(ServiceHosts::shared().webApiHost() + kBindPath, "POST", parameters, std::move(success), std::move(failure));
 }
 
 void LoginPassPortProxy::getWeixinUnionId(const std::string& openId, const std::string& accessToken,

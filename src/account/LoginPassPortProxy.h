@@ -55,6 +55,8 @@ public:
 
 private:
     std::shared_ptr<KdHTTPClient> client(const std::string& url, const fd::Value& parameters) const;
+    void request(const std::string& url, const std::string& method, const fd::Value& parameters, ReplyBlock success,
+                 FailureBlock failure) const;
     static void send(const std::shared_ptr<KdHTTPClient>& client, const std::string& method,
                      OperationReplyBlock success, OperationFailureBlock failure);
     bool appClient_ = false;

@@ -17,6 +17,14 @@ CUserLoginReq loginBody(const peer::ReceivedPacket& packet) {
     return body;
 }
 
+// A successful passport reply with this ticket, held until released.
+peer::HttpReply heldPassportReply(const std::string& ticket) {
+    peer::HttpReply reply = peer::HttpReply::json(R"({"code":0,"userId":10086001})");
+    reply.headers.push_back({"Set-Cookie", "PPU=\"UID=10086001&TK=" + ticket + "\"; Path=/"});
+    reply.hold = true;
+    return reply;
+}
+
 }  // namespace
 
 TEST_F(AccountTest, AccountLoginRunsItsStepsAndLogsInOnTheConnection) {
@@ -273,12 +281,7 @@ TEST_F(AccountTest, TicketNotAcceptedIsRenewedSilently) {
 }
 
 TEST_F(AccountTest, LateSuccessOfAnOlderRunStartsNothing) {
-    http_.enqueue("POST", "/pso/domclientunionlogin", [] {
-        peer::HttpReply reply = peer::HttpReply::json(R"({"code":0,"userId":10086001})");
-        reply.headers.push_back({"Set-Cookie", "PPU=\"UID=10086001&TK=old\"; Path=/"});
-        reply.hold = true;
-        return reply;
-    }());
+    http_.enqueue("POST", "/pso/domclientunionlogin", heldPassportReply("old"));
     proxy().userLoginPasswordCategoryRememberFlag(kAccount, kPassword, 4, true);
     ASSERT_TRUE(waitFor([&] { return http_.requestsTo("/pso/domclientunionlogin").size() == 1; }));
     // A token-app login starts meanwhile and runs to its end.
@@ -295,12 +298,7 @@ TEST_F(AccountTest, LateSuccessOfAnOlderRunStartsNothing) {
 
 // The end of an earlier login's offline fetch must not stall the next login.
 TEST_F(AccountTest, EarlierOfflineFetchEndingDoesNotStallTheNextLogin) {
-    http_.enqueue("POST", "/pso/domclientunionlogin", [] {
-        peer::HttpReply reply = peer::HttpReply::json(R"({"code":0,"userId":10086001})");
-        reply.headers.push_back({"Set-Cookie", "PPU=\"UID=10086001&TK=held\"; Path=/"});
-        reply.hold = true;
-        return reply;
-    }());
+    http_.enqueue("POST", "/pso/domclientunionlogin", heldPassportReply("held"));
     proxy().userLoginPasswordCategoryRememberFlag(kAccount, kPassword, 4, true);
     ASSERT_TRUE(waitFor([&] { return http_.requestsTo("/pso/domclientunionlogin").size() == 1; }));
     fd::NotificationCenter::defaultCenter().post(kNotificationOfflineMsgDone, nullptr);
