@@ -119,6 +119,7 @@ public:
     void updateAutoLogin(bool on);
 
     // Tickets.
+    static std::optional<std::string> parsePPUString(const std::string& setCookie);
     void getPPUFromPassportQvcom(bool flag);
     void getPPUBy3rdUid(bool flag);
     void getPPU(bool flag);

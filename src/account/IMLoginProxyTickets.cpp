@@ -49,6 +49,10 @@ std::string textOf(const fd::Value& value) {
 
 }  // namespace
 
+std::optional<std::string> IMLoginProxy::parsePPUString(const std::string& setCookie) {
+    return XrUtility::parsePPUString(setCookie);
+}
+
 void IMLoginProxy::getPPUFromPassportQvcom(bool flag) { sendPassportLogin(flag ? PassportMode::Login : PassportMode::Refresh); }
 
 void IMLoginProxy::sendPassportLogin(PassportMode mode) {
@@ -100,7 +104,7 @@ void IMLoginProxy::handlePassportReply(PassportMode mode, uint64_t run, const st
         return;
     }
     auto& mem = IMMemMgr::sharedInstance();
-    mem.userPPU = XrUtility::parsePPUString(cookie);
+    mem.userPPU = parsePPUString(cookie);
     if ((!mem.userPPU || mem.userPPU->empty()) && login) {
         loginFlowFailedWithErrorCode(PassportForm::kGenericFailure, -1);
         return;
