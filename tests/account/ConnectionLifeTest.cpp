@@ -3,6 +3,10 @@
 #include <algorithm>
 
 #include "connection/push/IMNotifyProxy.h"
+#include "connection/push/IMOfflineMsgProxy.h"
+#include "storage/managers/IMPrivateDatabaseManageObject.h"
+#include "storage/tables/misc/HouseRecommendProxy.h"
+#include "storage/tables/notices/IMDataSystemMsgModelObject.h"
 #include "foundation/NotificationCenter.h"
 #include "storage/models/IMZPVipInfoModel.h"
 #include "ui/NavigationController.h"
@@ -205,4 +209,23 @@ TEST_F(AccountTest, ReLoginAfterClearingRestoresTheTokenAppTicket) {
     CUserLoginReq body;
     body.ParseFromString(loginPackets().back().envelope.protocol_content());
     EXPECT_EQ(body.ppu(), "PPU=\"UID=10086001&TK=vrn\"");
+}
+
+TEST_F(AccountTest, RecommendationsAreStoredAndEitherOfflineEndEntersStepThree) {
+    ASSERT_TRUE(loginAccount());
+    IMDataSystemMsgModelObject row;
+    row.msgId = 77;
+    row.msgData = "<msg><title>推荐</title></msg>";
+    fd::NotificationCenter::defaultCenter().post(kNotificationRecommend, &row);
+    auto rows = IMPrivateDatabaseManageObject::create()->recommendProxy->getRecommends();
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(rows[0]->msgID.value_or(""), "77");
+
+    ASSERT_TRUE(waitFor([] { return !proxy().offlineMsgProxy; }));
+    for (const char* name : {kNotificationNewOfflineMsg, kNotificationOfflineMsgDone}) {
+        proxy().startGetOfflineMsg();
+        fd::NotificationCenter::defaultCenter().post(name, nullptr);
+        EXPECT_FALSE(proxy().offlineMsgProxy);
+        EXPECT_EQ(proxy().curFlowStatus(), 3);
+    }
 }
