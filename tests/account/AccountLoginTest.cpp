@@ -1,6 +1,11 @@
 #include "AccountFixture.h"
 
+#include "account/LoginPassPortProxy.h"
+#include "account/PassportForm.h"
 #include "connection/push/IMOfflineMsgProxy.h"
+#include "services/DeviceIdentifier.h"
+
+#include <map>
 #include "foundation/Bundle.h"
 #include "foundation/NotificationCenter.h"
 #include "foundation/UrlOpener.h"
@@ -305,4 +310,42 @@ TEST_F(AccountTest, EarlierOfflineFetchEndingDoesNotStallTheNextLogin) {
     http_.releaseHeld();
     ASSERT_TRUE(waitForStatus(IMLoginProxy::kStatusLoggedIn));
     EXPECT_EQ(events_->successes, 1);
+}
+
+TEST_F(AccountTest, PassportRequestCarriesExactlyTheNineFieldsAndNoTicket) {
+    IMMemMgr::sharedInstance().userPPU = "PPU=\"UID=1&TK=stale\";";
+    ASSERT_TRUE(loginAccount());
+    auto request = http_.requestsTo("/pso/domclientunionlogin").at(0);
+    EXPECT_FALSE(request.hasHeader("Cookie"));
+    EXPECT_FALSE(request.hasHeader("zp-version"));
+    std::map<std::string, std::string> form;
+    for (const auto& [key, value] : request.formPairs()) form[key] = value;
+    std::map<std::string, std::string> expected = {
+        {"username", kAccount}, {"ctype", "1"},         {"mid", fd::DeviceIdentifier::value()},
+        {"vcode", PassportForm::vcode(kAccount, fd::DeviceIdentifier::value())},
+        {"loginflag", "0"},     {"p3", form["p3"]},     {"source", "kestrow-ios"},
+        {"rsakeyversion", "1"}, {"vptype", "RSA2"}};
+    EXPECT_EQ(form, expected);
+    EXPECT_EQ(form["p3"].size(), 256u);
+}
+
+// The request-proof words are settings shared with the server, which refuses wrong ones.
+TEST_F(AccountTest, WrongRequestProofWordsAreRefused) {
+    AccountSettings::shared().setVcodeSuffix("Zz99");
+    proxy().userLoginPasswordCategoryRememberFlag(kAccount, kPassword, 4, true);
+    ASSERT_TRUE(waitFor([&] { return !events_->failures.empty(); }));
+    EXPECT_EQ(events_->failures[0].message, "登录失败，请稍后再试");
+    EXPECT_EQ(service_.refusals(), std::vector<std::string>{"passport: vcode"});
+
+    AccountSettings::shared().setTicketWord("wrongwords");
+    bool done = false;
+    std::optional<std::string> ticket = "unset";
+    service_.bindPlatformAccount(1, "qq-open-1", kUid);
+    LoginPassPortProxy().getPPUAnd3rdType("qq-open-1", 1, [&](const std::optional<std::string>& t) {
+        ticket = t;
+        done = true;
+    }, nullptr);
+    ASSERT_TRUE(waitFor([&] { return done; }));
+    EXPECT_FALSE(ticket);
+    EXPECT_EQ(service_.refusals().back(), "getppu: md5");
 }
