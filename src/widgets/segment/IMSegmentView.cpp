@@ -3,6 +3,7 @@
 #include "base/screen/ColorAdditions.h"
 #include "base/screen/FontAdditions.h"
 #include "ui/Screen.h"
+#include "widgets/popup/IMPopupView.h"
 
 namespace {
 const char kItemKey = 0;  // "imSegmentViewPorpertItemKey"
@@ -142,14 +143,7 @@ void IMSegmentView::initContentView() {
     area.setContentOffset({x, 0});
 }
 
-void IMSegmentView::layoutContentSubviews(ui::View& view) {
-    double bottom = view.frame().height();
-    for (const auto& sub : view.subviews()) {
-        ui::Rect f = sub->frame();
-        double over = f.y() + f.height() - bottom;
-        if (over > 0) sub->setFrame(ui::Rect(f.x(), f.y(), f.width(), f.height() - over));
-    }
-}
+void IMSegmentView::layoutContentSubviews(ui::View& view) { IMPopupView::layoutContentSubviews(view); }
 
 void IMSegmentView::segBtnClicked(ui::Button& button) {
     size_t index = static_cast<size_t>(button.tag() - kButtonTagBase);
