@@ -364,7 +364,7 @@ std::shared_ptr<ui::TableViewCell> IMPullDownMenu::cellForRowAtIndexPath(ui::Tab
         cell->textLabel().setFont(*menuFont_);
     }
     const IMPullDownMenuItem& item = *array_[currentSelectedMenudIndex_];
-    cell->textLabel().setTextColor(ui::Color::darkGray());
+    cell->textLabel().setTextColor(ui::Color::black());  // the platform's dark text
     bool unlimitedRow = item.hasUnlimited() && path.row == 0;
     cell->accessoryType = path.row == item.curIndex && !unlimitedRow ? ui::TableViewCellAccessoryType::Checkmark
                                                                       : ui::TableViewCellAccessoryType::None;
