@@ -12,7 +12,7 @@
 #include "ui/NavigationController.h"
 #include "ui/TabBarController.h"
 #include "ui/ViewController.h"
-#include "widgets/IMPopupView.h"
+#include "widgets/popup/IMPopupView.h"
 #include "wire/user.pb.h"
 
 TEST_F(AccountTest, DroppedConnectionReconnectsToAnotherServerWithTheSameCredentials) {
@@ -53,12 +53,13 @@ TEST_F(AccountTest, KickoutLogsOutATenthOfASecondAfterClosingTheDialogs) {
         kNotificationDialogClose, nullptr, [&](const fd::Notification&) { closedAt = fd::clock().now(); });
     IMUIUtility::showOkAlertViewTitleMesageCallback("确定", "提示", "打开的对话框", nullptr);
     ASSERT_NE(IMUIUtility::currentAlert(), nullptr);
-    auto popup = IMPopupView::initWithViewControllerTitleContentHeight(std::make_shared<ui::ViewController>(), "账号选择", 43);
-    popup->popupView();
+    auto listScreen = std::make_shared<ui::ViewController>();
+    IMPopupView::initWithViewControllerTitleContentHeight(listScreen, std::string("账号选择"), 43)->popupView();
+    ASSERT_NE(IMPopupView::imPopupView(*listScreen), nullptr);
 
     fd::NotificationCenter::defaultCenter().post(kNotificationKickoutMsg, nullptr);
     EXPECT_DOUBLE_EQ(closedAt, fd::clock().now());
-    EXPECT_FALSE(popup->isShown());
+    EXPECT_EQ(IMPopupView::imPopupView(*listScreen), nullptr);
     EXPECT_EQ(events_->kickouts, 0);
     clock_->advance(0.09);
     EXPECT_EQ(events_->kickouts, 0);
