@@ -30,7 +30,6 @@ class ViewController;
 
 inline constexpr const char* kNotificationLoginSucceed = "notification_login_succeed";
 inline constexpr const char* kNotificationSocketLoginSucceed = "notification_socket_login_succeed";
-inline constexpr const char* kNotificationDialogClose = "im_dialog_close";
 inline constexpr const char* kNotificationRecommend = "notification_recommend";
 
 // The one object that logs the user in: account and password (passport ticket), a ticket from

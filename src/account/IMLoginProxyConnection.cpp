@@ -12,6 +12,7 @@
 #include "shell/IMVersionManager.h"
 #include "storage/memory/IMMemMgr.h"
 #include "widgets/IMUIUtility.h"
+#include "widgets/overlay/OverlaySupport.h"
 
 namespace {
 
@@ -163,7 +164,7 @@ void IMLoginProxy::userDisconnect() {
 }
 
 void IMLoginProxy::notifyUserKickout() {
-    fd::NotificationCenter::defaultCenter().post(kNotificationDialogClose, nullptr);
+    fd::NotificationCenter::defaultCenter().post(OverlaySupport::kDialogCloseNotification, nullptr);
     std::weak_ptr<IMLoginProxy> weak = weak_from_this();
     fd::performAfterDelay(this, "kickout", kKickoutDelay, [weak] {
         if (auto self = weak.lock()) self->delayToNotifyUserKickout();

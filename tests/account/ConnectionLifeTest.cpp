@@ -12,6 +12,7 @@
 #include "ui/NavigationController.h"
 #include "ui/TabBarController.h"
 #include "ui/ViewController.h"
+#include "widgets/overlay/OverlaySupport.h"
 #include "widgets/popup/IMPopupView.h"
 #include "wire/user.pb.h"
 
@@ -50,7 +51,7 @@ TEST_F(AccountTest, KickoutLogsOutATenthOfASecondAfterClosingTheDialogs) {
     ASSERT_TRUE(loginAccount());
     double closedAt = -1;
     auto token = fd::NotificationCenter::defaultCenter().observe(
-        kNotificationDialogClose, nullptr, [&](const fd::Notification&) { closedAt = fd::clock().now(); });
+        OverlaySupport::kDialogCloseNotification, nullptr, [&](const fd::Notification&) { closedAt = fd::clock().now(); });
     IMUIUtility::showOkAlertViewTitleMesageCallback("确定", "提示", "打开的对话框", nullptr);
     ASSERT_NE(IMUIUtility::currentAlert(), nullptr);
     auto listScreen = std::make_shared<ui::ViewController>();
