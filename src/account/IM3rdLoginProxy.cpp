@@ -9,7 +9,7 @@
 #include "base/net/report/JobReport.h"
 #include "foundation/Bundle.h"
 #include "services/DeviceIdentifier.h"
-#include "services/ShareKit.h"
+#include "services/ShareLoginKit.h"
 #include "storage/managers/IMPublicDatabaseManageObject.h"
 #include "storage/tables/accounts/IMDB3rdUserInfoTabProxy.h"
 
@@ -67,8 +67,8 @@ std::optional<std::string> IM3rdLoginProxy::platformNameOf(int32_t type) {
     }
 }
 
-void IM3rdLoginProxy::initShareKit() {
-    auto& kit = fd::ShareKit::shared();
+void IM3rdLoginProxy::initShareLoginKit() {
+    auto& kit = fd::ShareLoginKit::shared();
     fd::Value values = AccountSettings::shared().kitRegistration();
     auto part = [&](const char* key) { return values.contains(key) ? values[key] : fd::Value::object(); };
     kit.registerApp(values.value("appKey", ""));
@@ -83,18 +83,18 @@ void IM3rdLoginProxy::initShareKit() {
 }
 
 bool IM3rdLoginProxy::hasAuthorizedWithType(int32_t type) {
-    initShareKit();
+    initShareLoginKit();
     auto code = shareTypeOf(type);
-    return code && fd::ShareKit::shared().hasAuthorized(*code);
+    return code && fd::ShareLoginKit::shared().hasAuthorized(*code);
 }
 
 void IM3rdLoginProxy::logoutAll3rdAccount() {
-    initShareKit();
-    for (int code : {kKitQQ, kKitWeChat, kKitWeibo}) fd::ShareKit::shared().cancelAuthorize(code);
+    initShareLoginKit();
+    for (int code : {kKitQQ, kKitWeChat, kKitWeibo}) fd::ShareLoginKit::shared().cancelAuthorize(code);
 }
 
 void IM3rdLoginProxy::logout3rdAccount() {
-    if (auto code = getShareType()) fd::ShareKit::shared().cancelAuthorize(*code);
+    if (auto code = getShareType()) fd::ShareLoginKit::shared().cancelAuthorize(*code);
 }
 
 void IM3rdLoginProxy::start3rdLoginWithType(int32_t type) {
@@ -141,11 +141,11 @@ void IM3rdLoginProxy::authorisationFailed() {
 }
 
 void IM3rdLoginProxy::startAuth3rdPlatform() {
-    initShareKit();
+    initShareLoginKit();
     curUid.reset();
     curNickName.reset();
     curToken.reset();
-    auto& kit = fd::ShareKit::shared();
+    auto& kit = fd::ShareLoginKit::shared();
     if (curLoginType == 1 && !kit.isClientInstalled(kKitQQ)) {
         login3rdFlowFailedWithErrorCode("未安装QQ，请选择其他方式登陆", -1);
         return;
@@ -160,7 +160,7 @@ void IM3rdLoginProxy::startAuth3rdPlatform() {
         return;
     }
     auto self = shared_from_this();
-    kit.getUserInfo(*code, [self](bool success, const fd::ShareKitUser& user) {
+    kit.getUserInfo(*code, [self](bool success, const fd::ShareLoginUser& user) {
         if (!success) {
             if (IMUtility::judgeNetWorkState() != 0)
                 self->authorisationFailed();

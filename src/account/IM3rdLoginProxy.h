@@ -29,7 +29,7 @@ public:
 
     static std::shared_ptr<IM3rdLoginProxy> create();
 
-    static void initShareKit();
+    static void initShareLoginKit();
     static bool hasAuthorizedWithType(int32_t type);
     static void logoutAll3rdAccount();
     // The kit code and shown name of a login type (none outside 1..3).

@@ -19,7 +19,7 @@
 #include "peers/http/DefaultReplies.h"
 #include "peers/http/HttpPeer.h"
 #include "peers/messaging/MessagingPeer.h"
-#include "services/ShareKit.h"
+#include "services/ShareLoginKit.h"
 #include "shell/IMPushManager.h"
 #include "storage/memory/IMMemMgr.h"
 #include "ui/Driver.h"
@@ -78,7 +78,7 @@ protected:
         IMUIUtility::resetForTesting();
         IMMemMgr::sharedInstance().resetForTesting();
         AccountSettings::shared().resetForTesting();
-        fd::ShareKit::shared().resetForTesting();
+        fd::ShareLoginKit::shared().resetForTesting();
         IMPushManager::shareInstance().setDeviceToken(std::nullopt);
 
         ASSERT_GT(messaging_.start(), 0);

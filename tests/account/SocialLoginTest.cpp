@@ -36,12 +36,12 @@ protected:
         social_ = IM3rdLoginProxy::create();
         socialEvents_ = std::make_shared<SocialEvents>();
         social_->delegate = socialEvents_;
-        auto& kit = fd::ShareKit::shared();
+        auto& kit = fd::ShareLoginKit::shared();
         kit.setClientInstalled(IM3rdLoginProxy::kKitQQ, true);
         kit.setClientInstalled(IM3rdLoginProxy::kKitWeChat, true);
-        kit.setAuthorization(IM3rdLoginProxy::kKitQQ, fd::ShareKitUser{"qq-open-1", "小张", "qq-token"});
-        kit.setAuthorization(IM3rdLoginProxy::kKitWeChat, fd::ShareKitUser{"wx-open-1", "小王", "wx-token"});
-        kit.setAuthorization(IM3rdLoginProxy::kKitWeibo, fd::ShareKitUser{"wb-open-1", "小李", "wb-token"});
+        kit.setAuthorization(IM3rdLoginProxy::kKitQQ, fd::ShareLoginUser{"qq-open-1", "小张", "qq-token"});
+        kit.setAuthorization(IM3rdLoginProxy::kKitWeChat, fd::ShareLoginUser{"wx-open-1", "小王", "wx-token"});
+        kit.setAuthorization(IM3rdLoginProxy::kKitWeibo, fd::ShareLoginUser{"wb-open-1", "小李", "wb-token"});
         service_.setWeChatUnionId("wx-open-1", "wx-token", "wx-union-1");
     }
 
@@ -139,7 +139,7 @@ TEST_F(SocialLoginTest, WeChatWithoutUnionIdFailsWithTheAuthorisationText) {
 }
 
 TEST_F(SocialLoginTest, MissingAppsAndRefusedAuthorisation) {
-    auto& kit = fd::ShareKit::shared();
+    auto& kit = fd::ShareLoginKit::shared();
     kit.setClientInstalled(IM3rdLoginProxy::kKitQQ, false);
     kit.setClientInstalled(IM3rdLoginProxy::kKitWeChat, false);
     social_->start3rdLoginWithType(1);
@@ -257,6 +257,6 @@ TEST_F(SocialLoginTest, LogoutCancelsThePlatformAuthorisation) {
     EXPECT_FALSE(IM3rdLoginProxy::hasAuthorizedWithType(1));
     EXPECT_FALSE(proxy().logined3rdUserInfo().at(0)->isautologin);
     IM3rdLoginProxy::logoutAll3rdAccount();
-    auto cancelled = fd::ShareKit::shared().cancelled();
+    auto cancelled = fd::ShareLoginKit::shared().cancelled();
     EXPECT_EQ(std::vector<int>(cancelled.end() - 3, cancelled.end()), (std::vector<int>{6, 22, 1}));
 }

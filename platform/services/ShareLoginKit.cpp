@@ -1,40 +1,40 @@
-#include "services/ShareKit.h"
+#include "services/ShareLoginKit.h"
 
 #include "foundation/MainQueue.h"
 
 namespace fd {
 
-ShareKit& ShareKit::shared() {
-    static ShareKit kit;
+ShareLoginKit& ShareLoginKit::shared() {
+    static ShareLoginKit kit;
     return kit;
 }
 
-void ShareKit::registerApp(const std::string& appKey) {
+void ShareLoginKit::registerApp(const std::string& appKey) {
     std::lock_guard lock(mutex_);
     registrations_["appKey"] = appKey;
 }
 
-void ShareKit::connectPlatform(int code, const Value& values) {
+void ShareLoginKit::connectPlatform(int code, const Value& values) {
     std::lock_guard lock(mutex_);
     registrations_["platforms"][std::to_string(code)] = values.is_object() ? values : Value::object();
 }
 
-Value ShareKit::registrations() {
+Value ShareLoginKit::registrations() {
     std::lock_guard lock(mutex_);
     return registrations_;
 }
 
-void ShareKit::enableSSO(bool on) {
+void ShareLoginKit::enableSSO(bool on) {
     std::lock_guard lock(mutex_);
     registrations_["sso"] = on;
 }
 
-bool ShareKit::isClientInstalled(int code) {
+bool ShareLoginKit::isClientInstalled(int code) {
     std::lock_guard lock(mutex_);
     return installed_.count(code) > 0;
 }
 
-void ShareKit::setClientInstalled(int code, bool installed) {
+void ShareLoginKit::setClientInstalled(int code, bool installed) {
     std::lock_guard lock(mutex_);
     if (installed)
         installed_.insert(code);
@@ -42,14 +42,14 @@ void ShareKit::setClientInstalled(int code, bool installed) {
         installed_.erase(code);
 }
 
-void ShareKit::setAuthorization(int code, std::optional<ShareKitUser> user) {
+void ShareLoginKit::setAuthorization(int code, std::optional<ShareLoginUser> user) {
     std::lock_guard lock(mutex_);
     std::erase_if(scripted_, [code](const auto& entry) { return entry.first == code; });
     if (user) scripted_.emplace_back(code, std::move(*user));
 }
 
-void ShareKit::getUserInfo(int code, UserInfoCallback callback) {
-    std::optional<ShareKitUser> user;
+void ShareLoginKit::getUserInfo(int code, UserInfoCallback callback) {
+    std::optional<ShareLoginUser> user;
     bool hold = false;
     {
         std::lock_guard lock(mutex_);
@@ -63,7 +63,7 @@ void ShareKit::getUserInfo(int code, UserInfoCallback callback) {
             std::lock_guard lock(mutex_);
             authorized_.insert(code);
         }
-        if (callback) callback(user.has_value(), user.value_or(ShareKitUser{}));
+        if (callback) callback(user.has_value(), user.value_or(ShareLoginUser{}));
     };
     if (hold) {
         std::lock_guard lock(mutex_);
@@ -73,12 +73,12 @@ void ShareKit::getUserInfo(int code, UserInfoCallback callback) {
     dispatchMain(answer);
 }
 
-void ShareKit::setHoldAnswers(bool hold) {
+void ShareLoginKit::setHoldAnswers(bool hold) {
     std::lock_guard lock(mutex_);
     hold_ = hold;
 }
 
-void ShareKit::releaseHeld() {
+void ShareLoginKit::releaseHeld() {
     std::vector<std::function<void()>> held;
     {
         std::lock_guard lock(mutex_);
@@ -87,28 +87,28 @@ void ShareKit::releaseHeld() {
     for (auto& answer : held) dispatchMain(answer);
 }
 
-bool ShareKit::hasAuthorized(int code) {
+bool ShareLoginKit::hasAuthorized(int code) {
     std::lock_guard lock(mutex_);
     return authorized_.count(code) > 0;
 }
 
-void ShareKit::cancelAuthorize(int code) {
+void ShareLoginKit::cancelAuthorize(int code) {
     std::lock_guard lock(mutex_);
     authorized_.erase(code);
     cancelled_.push_back(code);
 }
 
-std::vector<int> ShareKit::cancelled() {
+std::vector<int> ShareLoginKit::cancelled() {
     std::lock_guard lock(mutex_);
     return cancelled_;
 }
 
-int ShareKit::userInfoRequests() {
+int ShareLoginKit::userInfoRequests() {
     std::lock_guard lock(mutex_);
     return requests_;
 }
 
-void ShareKit::resetForTesting() {
+void ShareLoginKit::resetForTesting() {
     std::lock_guard lock(mutex_);
     registrations_ = Value::object();
     installed_.clear();
