@@ -8,7 +8,6 @@
 #include "render/Renderer.h"
 #include "services/ShareKit.h"
 #include "storage/files/IMLocalFileManager.h"
-#include "ui/ActionSheet.h"
 #include "ui/Button.h"
 #include "ui/AlertView.h"
 #include "ui/ImagePickerController.h"
@@ -328,8 +327,15 @@ protected:
     void choose(const std::string& button, int max, const std::string& session = "pic") {
         send({{"cmd", "tq_selectAndUploadPicture"}, {"args", {max}}, {"sessionId", session}});
         ASSERT_TRUE(web->actionSheet());
-        ui::drive::advance(ui::ActionSheet::kDuration);
-        ASSERT_TRUE(ui::drive::tapAlertButton(button));
+        ui::drive::advance(0.2);
+        auto* sheet = web->actionSheet();
+        if (button == sheet->buttonTitleAtIndex(sheet->cancelButtonIndex())) {
+            ASSERT_TRUE(ui::drive::tap(*sheet->cancelBtn));
+        } else {
+            int row = button == "拍照" ? 0 : 1;
+            EXPECT_EQ(sheet->buttonTitleAtIndex(row), button);
+            ASSERT_TRUE(ui::drive::selectRow(*sheet->tableView, {0, row})) << button;
+        }
         ui::drive::advance(0.5);
     }
     template <class T>

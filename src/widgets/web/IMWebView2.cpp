@@ -250,9 +250,9 @@ void IMWebView2::answerPicture(const std::optional<std::string>& sessionId, cons
 
 void IMWebView2::p_callBackDispose_Image(const fd::Value& args) {
     maxPhotoCount_ = args.is_array() && !args.empty() ? ValueReading::intValue(args[0]) : 0;
-    auto self = std::static_pointer_cast<ui::ActionSheetDelegate>(std::static_pointer_cast<IMWebView2>(shared_from_this()));
-    sheet_ = ui::make<ui::ActionSheet>("", self, fd::Bundle::main().localizedString("Cancel"), std::nullopt,
-                                       std::vector<std::string>{"拍照", "从相册选择"});
+    auto self = std::static_pointer_cast<IMActionSheetDelegate>(std::static_pointer_cast<IMWebView2>(shared_from_this()));
+    sheet_ = ui::make<IMActionSheet>(std::nullopt, self, fd::Bundle::main().localizedString("Cancel"), std::nullopt,
+                                     std::vector<std::string>{"拍照", "从相册选择"});
     sheet_->showInView(this);
 }
 
@@ -262,7 +262,7 @@ void IMWebView2::presentPicker(const std::shared_ptr<ui::ViewController>& picker
 
 void IMWebView2::dismissPicker(ui::ViewController& picker) { picker.dismissViewController(true); }
 
-void IMWebView2::clickedButtonAtIndex(ui::ActionSheet& sheet, int index) {
+void IMWebView2::actionSheetClickedButtonAtIndex(IMActionSheet&, int index) {
     auto self = std::static_pointer_cast<IMWebView2>(shared_from_this());
     if (index == 0) {
         if (!ui::ImagePickerController::isSourceTypeAvailable(ui::ImagePickerSourceType::Camera)) {

@@ -2,11 +2,11 @@
 
 #include "base/net/upload/MutableImageUpLoadProxy.h"
 #include "foundation/Value.h"
-#include "ui/ActionSheet.h"
 #include "ui/ImagePickerController.h"
 #include "ui/WebView.h"
 #include "widgets/neighbours/IMAlbumViewController.h"
 #include "widgets/neighbours/IMReCharge.h"
+#include "widgets/sheet/IMActionSheet.h"
 #include "widgets/share/IMShareKitView.h"
 #include "widgets/web/IMWebProgressBar.h"
 
@@ -34,7 +34,7 @@ class IMWebView2 : public ui::WebView,
                    public ui::WebViewDelegate,
                    public IMReChargeDelegate,
                    public IMShareKitViewDelegate,
-                   public ui::ActionSheetDelegate,
+                   public IMActionSheetDelegate,
                    public ui::ImagePickerControllerDelegate,
                    public IMAlbumViewControllerDelegate,
                    public MutableImageUpLoadProxyDelegate {
@@ -64,7 +64,7 @@ public:
     std::shared_ptr<IMReCharge> imReCharge;
     std::shared_ptr<MutableImageUpLoadProxy> upLoadProxy;
     const IMWebProgressBar& progressBar() const { return progress_; }
-    ui::ActionSheet* actionSheet() const { return sheet_.get(); }
+    IMActionSheet* actionSheet() const { return sheet_.get(); }
 
     // ---- web-view delegate
     bool shouldStartNavigation(ui::WebView&, const ui::WebNavigation& navigation) override;
@@ -72,7 +72,7 @@ public:
     void webViewDidFinishLoad(ui::WebView&) override;
     void didFailLoadWithError(ui::WebView&, int code, const std::string& message) override;
     // ---- the panels and pickers it opens
-    void clickedButtonAtIndex(ui::ActionSheet&, int index) override;
+    void actionSheetClickedButtonAtIndex(IMActionSheet&, int index) override;
     void didFinishPickingMediaWithInfo(ui::ImagePickerController&, const ui::ImagePickerInfo&) override;
     void imagePickerControllerDidCancel(ui::ImagePickerController&) override;
     void photoBrowserSelectCompleteAndSelectedAssets(IMAlbumViewController&, const std::vector<IMAlbumAsset>&) override;
@@ -129,5 +129,5 @@ private:
     std::vector<CommandKey> senderOrder_;
     std::optional<std::string> pictureSession_, shareSession_, uploadSession_;
     int maxPhotoCount_ = 1;
-    std::shared_ptr<ui::ActionSheet> sheet_;
+    std::shared_ptr<IMActionSheet> sheet_;
 };
