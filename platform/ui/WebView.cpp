@@ -62,8 +62,9 @@ std::string WebView::originOf(const std::string& url) {
         std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return char(std::tolower(c)); });
         return s;
     };
-    std::string origin = lower(*parsed->scheme()) + "://" + lower(*parsed->host());
-    if (parsed->port()) origin += ":" + std::to_string(*parsed->port());
+    std::string origin = lower(*parsed->scheme());
+    origin.append("://").append(lower(*parsed->host()));
+    if (parsed->port()) origin.append(":").append(std::to_string(*parsed->port()));
     return origin;
 }
 
