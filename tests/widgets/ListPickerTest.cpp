@@ -1,6 +1,7 @@
 #include "WidgetTest.h"
 
 #include "foundation/NotificationCenter.h"
+#include "render/Renderer.h"
 #include "ui/Button.h"
 #include "ui/Label.h"
 #include "widgets/picker/IMPickerView.h"
@@ -45,6 +46,7 @@ TEST_F(ListPickerTest, SheetLayoutAndTitle) {
     EXPECT_EQ(picker->btnConfirm->frame(), (ui::Rect{165, 210, 145, 44}));
     EXPECT_EQ(picker->titleLabel->text(), "请选择");
     EXPECT_TRUE(ui::drive::findByText(*picker->tabView, "八折"));
+    ui::Renderer::saveScreenshotIfRequested(*window, "list_picker");
     picker->btnCancelClicked();
     show({"九折"}, "");
     EXPECT_EQ(picker->titleLabel->text(), "请选择");

@@ -1,5 +1,7 @@
 #include "WidgetTest.h"
 
+#include "render/Renderer.h"
+
 #include "ui/ActivityIndicatorView.h"
 #include "ui/ImageView.h"
 #include "ui/Label.h"
@@ -70,6 +72,8 @@ TEST_F(PanelDeckTest, CardsAreLoadedAroundTheCentreAndSideCardsShrink) {
     EXPECT_DOUBLE_EQ(deck->cellAt(0)->alpha(), 1);
     EXPECT_EQ(deck->cellAt(1)->frame(), (ui::Rect{210, 10, 180, 280}));
     EXPECT_DOUBLE_EQ(deck->cellAt(1)->alpha(), 0.3);
+    swipe(*deck, -150);
+    ui::Renderer::saveScreenshotIfRequested(*window, "panel_deck");
 }
 
 TEST_F(PanelDeckTest, PlainCardsAreNeverRestyled) {

@@ -49,7 +49,9 @@ TEST_F(SegmentTest, SelectionRecoloursMovesTheBarAndTellsTheDelegate) {
 
     view->setIsShowSpace(true);
     view->segmentBottomViewSpace = 3;
-    // Touch-down is enough.
+    // Touch-down is enough: the buttons act on nothing else.
+    EXPECT_EQ(view->buttonAt(1)->actionCount(ui::TouchUpInside), 0u);
+    EXPECT_EQ(view->buttonAt(1)->actionCount(ui::TouchDown), 1u);
     ASSERT_TRUE(ui::drive::longPress(*view->buttonAt(1), 0.05));
     EXPECT_EQ(listener->picks.back(), std::make_pair(1, std::string("已读")));
     ui::drive::advance(0.3);
