@@ -56,7 +56,8 @@ void TableViewCell::layoutSubviews() {
         right = b.width() - 33;
     }
     double left = editing_ ? 38 : 0;
-    content_->setFrame(Rect(left, 0, right - left, b.height()));
+    // As on the platform, the content stops above the separator line, which stays visible.
+    content_->setFrame(Rect(left, 0, right - left, separatorColor ? b.height() - 0.5 : b.height()));
     Rect c = content_->bounds();
     double x = 15;
     if (auto img = image_->image()) {

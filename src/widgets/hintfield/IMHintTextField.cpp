@@ -89,16 +89,20 @@ IMHintTextFieldGroup::IMHintTextFieldGroup(int count, const ui::Rect& frame) : u
     }
 }
 
+void IMHintTextFieldGroup::applyToRows(const std::vector<std::string>& texts,
+                                       const std::function<void(int, const std::string&)>& apply) const {
+    if (nCount_ <= 0 || static_cast<int>(texts.size()) < nCount_) return;
+    for (int i = 0; i < nCount_; ++i) apply(i, texts[i]);
+}
+
 void IMHintTextFieldGroup::setHintTextAry(const std::vector<std::string>& texts) {
     hintTextAry_ = texts;
-    if (nCount_ <= 0 || static_cast<int>(texts.size()) < nCount_) return;
-    for (int i = 0; i < nCount_; ++i) labAry[i]->setText(texts[i]);
+    applyToRows(texts, [this](int i, const std::string& t) { labAry[i]->setText(t); });
 }
 
 void IMHintTextFieldGroup::setPlaceHolderAry(const std::vector<std::string>& texts) {
     placeHolderAry_ = texts;
-    if (nCount_ <= 0 || static_cast<int>(texts.size()) < nCount_) return;
-    for (int i = 0; i < nCount_; ++i) textFieldAry_[i]->setPlaceholder(texts[i]);
+    applyToRows(texts, [this](int i, const std::string& t) { textFieldAry_[i]->setPlaceholder(t); });
 }
 
 void IMHintTextFieldGroup::layoutSubviews() {

@@ -3,6 +3,7 @@
 #include "ui/Label.h"
 #include "ui/TextField.h"
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -52,6 +53,10 @@ public:
     void resetViews();
 
 private:
+    // Row i gets text i, when there are at least as many texts as rows.
+    void applyToRows(const std::vector<std::string>& texts,
+                     const std::function<void(int, const std::string&)>& apply) const;
+
     int nCount_;
     std::vector<std::shared_ptr<ui::TextField>> textFieldAry_;
     std::vector<std::string> hintTextAry_;
