@@ -40,6 +40,13 @@ bool ApplicationHost::requireLaunched(std::string& error) const {
     return false;
 }
 
+bool ApplicationHost::requireState(ApplicationState wanted, const char* wantedText, std::string& error) const {
+    if (!requireLaunched(error)) return false;
+    if (app().applicationState() == wanted) return true;
+    error = std::string("the app is ") + stateName(app().applicationState()) + ", not " + wantedText;
+    return false;
+}
+
 bool ApplicationHost::launch(const fd::Value& launchOptions, std::string& error) {
     if (launched_) {
         error = "the app was launched already";
@@ -54,11 +61,7 @@ bool ApplicationHost::launch(const fd::Value& launchOptions, std::string& error)
 }
 
 bool ApplicationHost::resignActive(std::string& error) {
-    if (!requireLaunched(error)) return false;
-    if (app().applicationState() != ApplicationState::Active) {
-        error = std::string("the app is ") + stateName(app().applicationState()) + ", not active";
-        return false;
-    }
+    if (!requireState(ApplicationState::Active, "active", error)) return false;
     if (auto d = app().delegate()) d->applicationWillResignActive(app());
     record("applicationWillResignActive", kWillResignActiveNotification);
     app().setApplicationState(ApplicationState::Inactive);
@@ -66,11 +69,7 @@ bool ApplicationHost::resignActive(std::string& error) {
 }
 
 bool ApplicationHost::becomeActive(std::string& error) {
-    if (!requireLaunched(error)) return false;
-    if (app().applicationState() != ApplicationState::Inactive) {
-        error = std::string("the app is ") + stateName(app().applicationState()) + ", not inactive";
-        return false;
-    }
+    if (!requireState(ApplicationState::Inactive, "inactive", error)) return false;
     app().setApplicationState(ApplicationState::Active);
     if (auto d = app().delegate()) d->applicationDidBecomeActive(app());
     record("applicationDidBecomeActive", kDidBecomeActiveNotification);
@@ -91,11 +90,7 @@ bool ApplicationHost::enterBackground(std::string& error) {
 }
 
 bool ApplicationHost::enterForeground(std::string& error) {
-    if (!requireLaunched(error)) return false;
-    if (app().applicationState() != ApplicationState::Background) {
-        error = std::string("the app is ") + stateName(app().applicationState()) + ", not in the background";
-        return false;
-    }
+    if (!requireState(ApplicationState::Background, "in the background", error)) return false;
     leaveBackground();
     return becomeActive(error);
 }

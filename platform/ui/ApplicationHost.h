@@ -60,6 +60,8 @@ public:
 private:
     ApplicationHost() = default;
     bool requireLaunched(std::string& error) const;
+    // Launched and in `wanted`; otherwise false and the state it is in.
+    bool requireState(ApplicationState wanted, const char* wantedText, std::string& error) const;
     void record(const char* call, const char* notification);
     // Will-enter-foreground, then inactive.
     void leaveBackground();

@@ -6,16 +6,18 @@
 #include "ui/Label.h"
 #include "ui/Window.h"
 
+#include "tests/ui/UiTest.h"
+
 #include <gtest/gtest.h>
 
 namespace {
 
 using display::FrameScheduler;
 
-class FrameSchedulerTest : public ::testing::Test {
+class FrameSchedulerTest : public UiTest {
 protected:
     void SetUp() override {
-        window = ui::drive::resetForTesting();
+        UiTest::SetUp();
         label = ui::make<ui::Label>(ui::Rect(10, 10, 200, 30));
         label->setText("one");
         window->addSubview(label);
@@ -24,13 +26,8 @@ protected:
         window->addSubview(button);
         window->layoutIfNeeded();
     }
-    void TearDown() override {
-        window.reset();
-        ui::drive::resetForTesting();
-    }
     double now() const { return fd::clock().now(); }
 
-    std::shared_ptr<ui::Window> window;
     std::shared_ptr<ui::Label> label;
     std::shared_ptr<ui::Button> button;
 };

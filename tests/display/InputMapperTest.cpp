@@ -8,6 +8,8 @@
 #include "ui/TextView.h"
 #include "ui/Window.h"
 
+#include "tests/ui/UiTest.h"
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -45,10 +47,10 @@ InputEvent key(ui::Key k) {
     return e;
 }
 
-class InputMapperTest : public ::testing::Test {
+class InputMapperTest : public UiTest {
 protected:
     void SetUp() override {
-        window = ui::drive::resetForTesting();
+        UiTest::SetUp();
         button = ui::make<ui::Button>();
         button->setTitle("Go");
         button->setFrame(ui::Rect(20, 20, 200, 100));
@@ -63,13 +65,8 @@ protected:
         window->addSubview(field);
         window->layoutIfNeeded();
     }
-    void TearDown() override {
-        window.reset();
-        ui::drive::resetForTesting();
-    }
     double now() const { return fd::clock().now(); }
 
-    std::shared_ptr<ui::Window> window;
     std::shared_ptr<ui::Button> button;
     std::shared_ptr<ui::ScrollView> scroll;
     std::shared_ptr<ui::TextField> field;
