@@ -81,7 +81,7 @@ TEST_F(ScenarioTest, LogsInAsAPersonWouldAndLooksAtTheScreen) {
     std::ifstream dumped(tree);
     std::string text((std::istreambuf_iterator<char>(dumped)), {});
     EXPECT_NE(text.find("Label (20 220; 280 30) \"Welcome, anne\""), std::string::npos) << text;
-    EXPECT_TRUE(printed("line 12 ok: locate text \"Log in\" -> 160 182 (frame 20 160 280 44)")) << output.str();
+    EXPECT_TRUE(printed("line 12 ok: locate text \"Log in\" -> 160 246 (frame 20 224 280 44)")) << output.str();
     EXPECT_TRUE(printed("    Button (20 160; 280 44) \"Log in\"")) << output.str();
     EXPECT_TRUE(printed("line 13 ok: stop\nscenario: 13 steps done, stopped\n")) << output.str();
     EXPECT_FALSE(printed("never reached"));
@@ -93,14 +93,14 @@ TEST_F(ScenarioTest, AStepThatCannotBeDoneFailsTheRunWithWhy) {
         const char* message;
     };
     const Case cases[] = {
-        {"tap text \"Nope\"", "line 1 failed: tap text \"Nope\" -> nothing visible matches text \"Nope\" (texts on screen: \"Log in\", \"Hidden\")"},
-        {"tap text \"Hidden\"", "-> it is covered at 160 422 by View"},
+        {"tap text \"Nope\"", "line 1 failed: tap text \"Nope\" -> nothing visible matches text \"Nope\" (texts on screen: \"Log in\", \"More\", \"Hidden\")"},
+        {"tap text \"Hidden\"", "-> it is covered at 160 486 by View"},
         {"tap control Switch 2", "nothing visible matches control Switch 2"},
         {"tap at 400 10", "the point is outside the window (0 0 320 568)"},
         {"type \"x\"", "no text field or text view has the focus"},
         {"key return", "no text field or text view has the focus"},
         {"wait-for text \"Never\" timeout 3", "after 3 s: nothing visible matches text \"Never\""},
-        {"wait-for screen OtherScreen timeout 1", "no screen OtherScreen is on view (screens on view: \"LoginScreen\")"},
+        {"wait-for screen OtherScreen timeout 1", "no screen OtherScreen is on view (screens on view: \"NavigationController\", \"LoginScreen\")"},
         {"wait-gone text \"Log in\" timeout 1", "after 1 s: text \"Log in\" still shows"},
         {"foreground", "the app is active, not in the background"},
         {"background\nbackground", "line 2 failed: background -> the app is in the background already"},
@@ -144,6 +144,17 @@ TEST_F(ScenarioTest, DeliversRemoteNotificationsTheThreeWays) {
     EXPECT_TRUE(printed("line 3 ok: push tap {\"type\":\"tapped-while-active\"} -> heard while inactive")) << output.str();
     EXPECT_TRUE(printed("line 7 ok: push arrive {\"type\":\"silent\"} -> heard while background")) << output.str();
     EXPECT_TRUE(printed("scenario: 8 steps done; the app goes on running")) << output.str();
+}
+
+TEST_F(ScenarioTest, FollowsScreensAndDragsLists) {
+    Outcome o = run("wait-for screen NavigationController timeout 0\n"
+                    "drag label \"list\" by 0 -100\n"
+                    "wait 1\n"
+                    "tap text \"More\"\n"
+                    "wait-for screen WelcomeScreen timeout 1\n"
+                    "wait-gone screen LoginScreen timeout 1\n");
+    EXPECT_EQ(o, Outcome::Finished) << output.str();
+    EXPECT_EQ(delegate->screen->list->contentOffset().y, 100);
 }
 
 TEST_F(ScenarioTest, ShowsAnAlertAndTapsItsButton) {

@@ -6,7 +6,9 @@
 #include "ui/ApplicationHost.h"
 #include "ui/Button.h"
 #include "ui/Label.h"
+#include "ui/NavigationController.h"
 #include "ui/Screen.h"
+#include "ui/ScrollView.h"
 #include "ui/Switch.h"
 #include "ui/TextField.h"
 #include "ui/ViewController.h"
@@ -15,8 +17,12 @@
 #include <string>
 #include <vector>
 
+// A screen that keeps the toolkit's own type name, so it goes by its C++ class name.
+class WelcomeScreen : public ui::ViewController {};
+
 // A small screen built from the toolkit: a name field, a "Log in" button that greets the
-// typed name 2 s later, a switch, and a "Hidden" button under an opaque cover.
+// typed name 2 s later, a switch, a "More" button that pushes the welcome screen, a list,
+// and a "Hidden" button under an opaque cover.
 class LoginScreen : public ui::ViewController {
 public:
     std::string typeName() const override { return "LoginScreen"; }
@@ -39,6 +45,17 @@ public:
         toggle = ui::make<ui::Switch>();
         toggle->setFrame(ui::Rect(20, 270, 51, 31));
         v->addSubview(toggle);
+        auto more = ui::make<ui::Button>();
+        more->setTitle("More");
+        more->setFrame(ui::Rect(100, 270, 100, 31));
+        more->addTarget(this, [this](ui::Control&) {
+            navigationController()->pushViewController(std::make_shared<WelcomeScreen>(), true);
+        }, ui::TouchUpInside);
+        v->addSubview(more);
+        list = ui::make<ui::ScrollView>(ui::Rect(0, 310, 320, 60));
+        list->setAccessibilityLabel("list");
+        list->setContentSize({320, 600});
+        v->addSubview(list);
         auto hidden = ui::make<ui::Button>();
         hidden->setTitle("Hidden");
         hidden->setFrame(ui::Rect(20, 400, 280, 44));
@@ -52,6 +69,7 @@ public:
     std::shared_ptr<ui::TextField> field;
     std::shared_ptr<ui::Label> greeting;
     std::shared_ptr<ui::Switch> toggle;
+    std::shared_ptr<ui::ScrollView> list;
     int loginTaps = 0;
 };
 
@@ -63,7 +81,7 @@ public:
         launchOptions = options;
         window = ui::make<ui::Window>(ui::Screen::main().bounds());
         screen = std::make_shared<LoginScreen>();
-        window->setRootViewController(screen);
+        window->setRootViewController(std::make_shared<ui::NavigationController>(screen));
         app.setWindow(window);
         window->makeKeyAndVisible();
         return true;
