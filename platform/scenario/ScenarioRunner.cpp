@@ -321,6 +321,7 @@ bool ScenarioRunner::showAlert(const Step& step, std::string& detail) {
     std::vector<std::string> buttons(step.words.begin() + 2, step.words.end());
     auto alert = ui::make<ui::AlertView>(step.words[0], step.words[1], std::weak_ptr<ui::AlertViewDelegate>(),
                                          std::nullopt, std::move(buttons));
+    if (step.withInput) alert->setAlertViewStyle(ui::AlertViewStyle::PlainTextInput);
     alert->show();
     ui::drive::settle();
     if (!alert->isVisible()) {

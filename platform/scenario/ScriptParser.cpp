@@ -269,6 +269,10 @@ ScriptParser::Result ScriptParser::parseLine(std::string_view line, int lineNumb
         ok = (r.done() || r.word(step.text, "a file")) && r.end();
         break;
     case Step::Kind::ShowAlert:
+        if (r.peekWord("input")) {
+            step.withInput = true;
+            r.skip();
+        }
         while (!r.done()) {
             std::string w;
             if (!r.quoted(w, "the title, message and buttons")) break;

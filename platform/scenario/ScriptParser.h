@@ -24,7 +24,7 @@ namespace scenario {
 //   screenshot FILE                 a PNG of the key window
 //   dump [FILE]                     the view tree as text
 //   locate TARGET                   prints where TARGET is, in window points
-//   show-alert "TITLE" "MESSAGE" "BUTTON"...
+//   show-alert [input] "TITLE" "MESSAGE" "BUTTON"...   (input: with a focused text field)
 //   stop                            ends the app
 //
 // Waiting steps also take `screen NAME` (a view controller class on screen) as TARGET.

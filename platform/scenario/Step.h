@@ -34,6 +34,7 @@ struct Step {
     Target target;
     std::string text;                // typed text, file path
     std::vector<std::string> words;  // alert title, message and buttons
+    bool withInput = false;          // the alert has a text field
     ui::Key key = ui::Key::Return;
     double dx = 0, dy = 0;           // drag distance in points
     double seconds = 0;              // wait; time-out of waiting steps

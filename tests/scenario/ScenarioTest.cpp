@@ -166,6 +166,12 @@ TEST_F(ScenarioTest, ShowsAnAlertAndTapsItsButton) {
                     "tap text \"Log in\"\n");
     EXPECT_EQ(o, Outcome::Finished) << output.str();
     EXPECT_EQ(delegate->screen->loginTaps, 1);
+
+    o = run("show-alert input \"Name\" \"Who are you?\" \"OK\"\n"
+            "type \"Zoë\"\n"
+            "wait-for text \"Zoë\" timeout 0\n"
+            "tap text \"OK\"\n");
+    EXPECT_EQ(o, Outcome::Finished) << output.str();
 }
 
 TEST_F(ScenarioTest, ReadsStepsAsTheyArriveOnAPipe) {

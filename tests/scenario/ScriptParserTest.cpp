@@ -57,6 +57,8 @@ TEST(ScriptParserTest, ReadsEveryKindOfStep) {
     EXPECT_EQ(key.step->key, ui::Key::Backspace);
     auto alert = ScriptParser::parseLine("show-alert \"T\" \"M\" \"OK\" \"No\"", 1);
     EXPECT_EQ(alert.step->words, (std::vector<std::string>{"T", "M", "OK", "No"}));
+    EXPECT_FALSE(alert.step->withInput);
+    EXPECT_TRUE(ScriptParser::parseLine("show-alert input \"T\" \"M\" \"OK\"", 1).step->withInput);
     auto push = ScriptParser::parseLine("push tap {\"type\": \"zp\", \"content\": \"{\\\"biz\\\":\\\"x y\\\"}\"}", 1);
     ASSERT_TRUE(push.step) << push.error;
     EXPECT_EQ(push.step->pushWay, Step::PushWay::Tap);

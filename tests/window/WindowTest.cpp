@@ -14,8 +14,8 @@
 #include <regex>
 #include <thread>
 
-// The real app in a real window: tessel runs under Xvfb, a person's clicks come from xdotool,
-// and the window's pixels, read back from the X display with xwd, must be the renderer's
+// The real app in a real window: tessel runs under Xvfb, a person's clicks and keys come from
+// xdotool, and the window's pixels, read back from the X display with xwd, must be the renderer's
 // pictures of the same screens. Waits are generous: these are real processes on a busy machine.
 namespace {
 
@@ -161,7 +161,7 @@ protected:
     std::string output;
 };
 
-TEST_F(WindowTest, ClicksInTheRealWindowAndItsPixelsAreTheRenderersPictures) {
+TEST_F(WindowTest, ClicksAndTypesInTheRealWindowWhosePixelsAreTheRenderersPictures) {
     std::string display = startXvfb();
     if (display.empty()) GTEST_SKIP() << "Xvfb cannot start here (is the xvfb package installed?)";
     setenv("DISPLAY", (":" + display).c_str(), 1);
@@ -179,6 +179,9 @@ TEST_F(WindowTest, ClicksInTheRealWindowAndItsPixelsAreTheRenderersPictures) {
                              "locate text \"Done\"\n"
                              "screenshot \"" << second << "\"\n"
                              "wait-gone text \"Second\" timeout 120\n"
+                             "show-alert input \"Name\" \"Type a name\" \"OK\"\n"
+                             "wait-for text \"Zoe\" timeout 120\n"
+                             "tap text \"OK\"\n"
                              "stop\n";
     ASSERT_TRUE(app.start({TESSEL_PROGRAM, "--home", (dir / "home").string(), "--no-local-peers", "--window-scale",
                            std::to_string(kWindowScale), "--script", script},
@@ -199,7 +202,17 @@ TEST_F(WindowTest, ClicksInTheRealWindowAndItsPixelsAreTheRenderersPictures) {
     ASSERT_FALSE(window.empty());
     click(window, done);
 
-    awaitLine("scenario: 10 steps done, stopped", kStartSeconds);
+    // The keyboard types into the focused field; Backspace deletes.
+    awaitLine("line 10 ok:", kStartSeconds);
+    ASSERT_FALSE(HasFailure());
+    // Whether the keys arrived is the scenario's wait-for; xdotool's word goes with its output.
+    int status = 0;
+    std::string said = Child::run({"xdotool", "windowfocus", "--sync", window, "type", "--delay", "30", "Zoex",
+                                   "key", "BackSpace"},
+                                  status);
+    output += "xdotool (exit " + std::to_string(status) + "): " + said + "\n";
+
+    awaitLine("scenario: 13 steps done, stopped", kStartSeconds);
     EXPECT_EQ(app.waitExit(kStartSeconds), 0) << output;
 }
 
