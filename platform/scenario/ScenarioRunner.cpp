@@ -173,6 +173,13 @@ bool ScenarioRunner::execute(const Step& step, std::string& detail) {
         ui::drive::settle();
         return ok;
     }
+    case Step::Kind::OpenUrl: {
+        bool answer = false;
+        if (!host.openURL(step.text, step.fromApplication, answer, detail)) return false;
+        detail = answer ? "the app took it" : "the app did not take it";
+        ui::drive::settle();
+        return true;
+    }
     case Step::Kind::Screenshot: return screenshot(step, detail);
     case Step::Kind::Dump: return dump(step, detail);
     case Step::Kind::ShowAlert: return showAlert(step, detail);

@@ -164,6 +164,7 @@ const std::map<std::string, Step::Kind>& stepNames() {
         {"background", Step::Kind::Background}, {"foreground", Step::Kind::Foreground},
         {"screenshot", Step::Kind::Screenshot}, {"dump", Step::Kind::Dump},
         {"locate", Step::Kind::Locate},        {"show-alert", Step::Kind::ShowAlert},
+        {"open-url", Step::Kind::OpenUrl},
         {"stop", Step::Kind::Stop},
     };
     return names;
@@ -263,6 +264,14 @@ ScriptParser::Result ScriptParser::parseLine(std::string_view line, int lineNumb
     case Step::Kind::Wait:
         ok = r.num(step.seconds, "the seconds to wait") && r.end();
         if (ok && step.seconds < 0) ok = r.fail("cannot wait a negative time");
+        break;
+    case Step::Kind::OpenUrl:
+        ok = r.word(step.text, "the URL");
+        if (ok && r.peekWord("from")) {
+            r.skip();
+            ok = r.word(step.fromApplication, "the opening app's bundle identifier");
+        }
+        ok = ok && r.end();
         break;
     case Step::Kind::Screenshot: ok = r.word(step.text, "the PNG file to write") && r.end(); break;
     case Step::Kind::Dump:

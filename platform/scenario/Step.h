@@ -23,7 +23,7 @@ struct Target {
 struct Step {
     enum class Kind {
         WaitFor, WaitGone, Tap, Type, Key, Drag, Wait, Push, Background, Foreground,
-        Screenshot, Dump, Locate, ShowAlert, Stop
+        OpenUrl, Screenshot, Dump, Locate, ShowAlert, Stop
     };
     enum class PushWay { Launch, Tap, Arrive };
 
@@ -32,7 +32,8 @@ struct Step {
     std::string source;  // the line as written, trimmed
 
     Target target;
-    std::string text;                // typed text, file path
+    std::string text;                // typed text, file path, URL
+    std::string fromApplication;     // the app that opens a URL (bundle identifier)
     std::vector<std::string> words;  // alert title, message and buttons
     bool withInput = false;          // the alert has a text field
     ui::Key key = ui::Key::Return;

@@ -32,12 +32,14 @@ public:
     virtual void applicationDidReceiveRemoteNotification(Application&, const fd::Value& payload) {}
     virtual void applicationDidReceiveLocalNotification(Application&, const fd::LocalNotification&) {}
 
-    virtual bool applicationHandleOpenURL(Application&, const std::string& url) { return false; }
-    virtual bool applicationOpenURLSourceApplicationAnnotation(Application&, const std::string& url,
+    // Another app opens this one with a URL. The platform asks the newer call when the app
+    // answers it, else the older one: the newer one's default hands the URL to the older.
+    virtual bool applicationOpenURLSourceApplicationAnnotation(Application& app, const std::string& url,
                                                                const std::string& sourceApplication,
                                                                const fd::Value& annotation) {
-        return false;
+        return applicationHandleOpenURL(app, url);
     }
+    virtual bool applicationHandleOpenURL(Application&, const std::string& url) { return false; }
 };
 
 }  // namespace ui

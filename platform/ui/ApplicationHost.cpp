@@ -126,6 +126,18 @@ bool ApplicationHost::deliverRemoteNotification(const fd::Value& payload, Delive
     return true;
 }
 
+bool ApplicationHost::openURL(const std::string& url, const std::string& sourceApplication, bool& answer,
+                              std::string& error) {
+    answer = false;
+    if (!requireLaunched(error)) return false;
+    bool fromBackground = app().applicationState() == ApplicationState::Background;
+    if (fromBackground) leaveBackground();
+    if (auto d = app().delegate())
+        answer = d->applicationOpenURLSourceApplicationAnnotation(app(), url, sourceApplication, fd::Value());
+    record("applicationOpenURLSourceApplicationAnnotation", nullptr);
+    return fromBackground ? becomeActive(error) : true;
+}
+
 void ApplicationHost::resetForTesting() {
     launched_ = false;
     calls_.clear();

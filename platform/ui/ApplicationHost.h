@@ -18,6 +18,7 @@ namespace ui {
 //   becomeActive      active, then did-become-active
 //   enterBackground   (resignActive when active), background, did-enter-background
 //   enterForeground   will-enter-foreground (still background), inactive, becomeActive
+//   openURL           from the background: will-enter-foreground, inactive, open-URL, becomeActive
 class ApplicationHost {
 public:
     static constexpr const char* kLaunchOptionsRemoteNotificationKey = "UIApplicationLaunchOptionsRemoteNotificationKey";
@@ -50,6 +51,10 @@ public:
     void terminate();
 
     bool deliverRemoteNotification(const fd::Value& payload, Delivery how, std::string& error);
+    // Another app (bundle identifier `sourceApplication`, may be empty) opens this one with a
+    // URL: an app in the background comes to the foreground and hears it while inactive, an
+    // active app hears it at once. `answer` is what the app delegate answered.
+    bool openURL(const std::string& url, const std::string& sourceApplication, bool& answer, std::string& error);
 
     // Delegate calls made, by name, in order.
     const std::vector<std::string>& calls() const { return calls_; }

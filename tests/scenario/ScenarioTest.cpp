@@ -157,6 +157,20 @@ TEST_F(ScenarioTest, FollowsScreensAndDragsLists) {
     EXPECT_EQ(delegate->screen->list->contentOffset().y, 100);
 }
 
+// The test app's delegate answers only the older URL call: the newer one's default hands it on.
+TEST_F(ScenarioTest, OpensTheAppWithAUrl) {
+    Outcome o = run("open-url tjob://jump?to=1 from com.Qv.Pinlet\n"
+                    "background\n"
+                    "open-url \"http://example.test/a b\"\n");
+    EXPECT_EQ(o, Outcome::Finished) << output.str();
+    EXPECT_EQ(delegate->calls, (std::vector<std::string>{"launch@inactive", "active@active", "url tjob://jump?to=1@active",
+                                                          "resign@active", "background@background",
+                                                          "foreground@background", "url http://example.test/a b@inactive",
+                                                          "active@active"}));
+    EXPECT_TRUE(printed("line 1 ok: open-url tjob://jump?to=1 from com.Qv.Pinlet -> the app took it")) << output.str();
+    EXPECT_TRUE(printed("-> the app did not take it")) << output.str();
+}
+
 TEST_F(ScenarioTest, ShowsAnAlertAndTapsItsButton) {
     Outcome o = run("show-alert \"Check\" \"Tap a button\" \"OK\" \"Cancel\"\n"
                     "wait-for text \"Tap a button\"\n"

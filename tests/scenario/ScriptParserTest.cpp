@@ -53,6 +53,10 @@ TEST(ScriptParserTest, ReadsEveryKindOfStep) {
     auto drag = ScriptParser::parseLine("drag at 5 6 by -1 2", 1);
     EXPECT_EQ(drag.step->dx, -1);
     EXPECT_EQ(drag.step->dy, 2);
+    auto url = ScriptParser::parseLine("open-url \"tjob://a?b=1\" from com.Qv.OvPinlet", 1);
+    ASSERT_TRUE(url.step) << url.error;
+    EXPECT_EQ(url.step->text, "tjob://a?b=1");
+    EXPECT_EQ(url.step->fromApplication, "com.Qv.OvPinlet");
     auto key = ScriptParser::parseLine("key backspace", 1);
     EXPECT_EQ(key.step->key, ui::Key::Backspace);
     auto alert = ScriptParser::parseLine("show-alert \"T\" \"M\" \"OK\" \"No\"", 1);
@@ -91,6 +95,9 @@ TEST(ScriptParserTest, SaysWhatIsWrongWithABadLine) {
         {"push arrive {\"type\":", "the payload is not a JSON object"},
         {"screenshot", "expected the PNG file to write"},
         {"screenshot /tmp/a b.png", "unexpected \"b.png\" at the end"},
+        {"open-url", "expected the URL"},
+        {"open-url x from", "expected the opening app's bundle identifier"},
+        {"open-url x by y", "unexpected \"by\" at the end"},
         {"show-alert \"T\" \"M\"", "show-alert needs a title, a message and at least one button"},
         {"show-alert \"T\" M \"OK\"", "expected the title, message and buttons in double quotes"},
         {"stop now", "unexpected \"now\" at the end"},

@@ -105,6 +105,11 @@ public:
         note("push " + payload.value("type", std::string()), app);
     }
 
+    bool applicationHandleOpenURL(ui::Application& app, const std::string& url) override {
+        note("url " + url, app);
+        return url.rfind("tjob:", 0) == 0;
+    }
+
     void note(const std::string& what, ui::Application& app) {
         calls.push_back(what + "@" + ui::ApplicationHost::stateName(app.applicationState()));
     }
