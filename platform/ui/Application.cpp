@@ -22,6 +22,11 @@ void Application::registerUserNotificationSettings(unsigned types) {
     fd::LocalNotifications::shared().registerForNotifications(types);
 }
 
+void Application::registerForRemoteNotificationTypes(unsigned types) {
+    registerUserNotificationSettings(types);
+    registerForRemoteNotifications();
+}
+
 bool Application::openURL(const std::string& url) { return fd::UrlOpener::shared().openURL(url); }
 
 bool Application::canOpenURL(const std::string& url) const { return fd::UrlOpener::shared().canOpenURL(url); }
@@ -33,6 +38,7 @@ void Application::resetForTesting() {
     state_ = ApplicationState::Active;
     networkActivity_ = false;
     statusBarHidden_ = false;
+    statusBarStyle_ = StatusBarStyle::Default;
 }
 
 }  // namespace ui

@@ -9,6 +9,7 @@ class ApplicationDelegate;
 class Window;
 
 enum class ApplicationState { Active, Inactive, Background };
+enum class StatusBarStyle { Default, LightContent };
 
 // The process's application object: the app delegate's window and the key window.
 // URL opening and local notifications are fd::UrlOpener and fd::LocalNotifications (both
@@ -35,6 +36,8 @@ public:
     void registerForRemoteNotifications();
     // Badge, sound and alert bits (fd::LocalNotifications::Type) the app would like to use.
     void registerUserNotificationSettings(unsigned types);
+    // The older systems' single call: the types, then a device token.
+    void registerForRemoteNotificationTypes(unsigned types);
 
     bool openURL(const std::string& url);
     bool canOpenURL(const std::string& url) const;
@@ -43,6 +46,8 @@ public:
     void setNetworkActivityIndicatorVisible(bool v) { networkActivity_ = v; }
     bool isStatusBarHidden() const { return statusBarHidden_; }
     void setStatusBarHidden(bool h) { statusBarHidden_ = h; }
+    StatusBarStyle statusBarStyle() const { return statusBarStyle_; }
+    void setStatusBarStyle(StatusBarStyle style) { statusBarStyle_ = style; }
 
     // Drops the window, delegate and settings: a clean application for the next test.
     void resetForTesting();
@@ -54,6 +59,7 @@ private:
     ApplicationState state_ = ApplicationState::Active;
     bool networkActivity_ = false;
     bool statusBarHidden_ = false;
+    StatusBarStyle statusBarStyle_ = StatusBarStyle::Default;
 };
 
 }  // namespace ui

@@ -97,12 +97,15 @@ TEST_F(ApplicationHostTest, HandsOutTheDeviceTokenOrTheErrorLater) {
     EXPECT_EQ(remote.deviceToken(), remote.deviceToken());
 }
 
-TEST_F(ApplicationHostTest, RegisteringNotificationSettingsReachesLocalNotifications) {
+TEST_F(ApplicationHostTest, RegisteringNotificationTypesReachesLocalNotifications) {
     auto& local = fd::LocalNotifications::shared();
     local.clear();
     ui::Application::shared().registerUserNotificationSettings(fd::LocalNotifications::Badge |
                                                                fd::LocalNotifications::Alert);
     EXPECT_EQ(local.registeredTypes(), unsigned(fd::LocalNotifications::Badge | fd::LocalNotifications::Alert));
+    ui::Application::shared().registerForRemoteNotificationTypes(7);
+    EXPECT_EQ(local.registeredTypes(), 7u);
+    EXPECT_EQ(ui::RemoteNotifications::shared().registrationCount(), 1);
     local.clear();
 }
 
