@@ -197,25 +197,6 @@ bool parsePush(std::string_view rest, Step& step, std::string& error) {
 
 }  // namespace
 
-std::string Target::describe() const {
-    switch (kind) {
-    case Kind::Text: return "text \"" + name + "\"";
-    case Kind::Label: return "label \"" + name + "\"";
-    case Kind::Control: {
-        std::string out = "control " + name;
-        if (index > 1) out += ' ' + std::to_string(index);
-        return out;
-    }
-    case Kind::Point: {
-        char buf[64];
-        std::snprintf(buf, sizeof buf, "point %g %g", x, y);
-        return buf;
-    }
-    case Kind::Screen: return "screen " + name;
-    }
-    return "";
-}
-
 ScriptParser::Result ScriptParser::parseLine(std::string_view line, int lineNumber) {
     Result result;
     std::string_view s = trim(line);
