@@ -69,7 +69,16 @@ protected:
         auto start = std::chrono::steady_clock::now();
         while (std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() < seconds) {
             auto line = app.readLine(1);
-            if (!line) continue;
+            if (!line) {
+                if (auto code = app.waitExit(0)) {
+                    std::ifstream log(dir / "tessel.log");
+                    std::string said((std::istreambuf_iterator<char>(log)), {});
+                    ADD_FAILURE() << "tessel ended (exit " << *code << ") before \"" << prefix << "\"; it printed:\n"
+                                  << output << said;
+                    return "";
+                }
+                continue;
+            }
             output += *line + "\n";
             if (line->find(" failed: ") != std::string::npos) ADD_FAILURE() << *line;
             if (line->rfind(prefix, 0) == 0) return *line;
