@@ -43,6 +43,21 @@ protected:
         scenario::ScenarioRunner runner(output);
         return runner.run(steps);
     }
+    // Runs the lines as they come through a pipe, like standard input.
+    Outcome runPiped(const std::string& lines) {
+        int fds[2];
+        EXPECT_EQ(pipe(fds), 0);
+        EXPECT_EQ(write(fds[1], lines.data(), lines.size()), ssize_t(lines.size()));
+        close(fds[1]);
+        Outcome o;
+        {
+            scenario::LineSource source(fds[0]);
+            scenario::ScenarioRunner runner(output);
+            o = runner.run(source);
+        }
+        close(fds[0]);
+        return o;
+    }
     bool printed(const std::string& piece) const { return output.str().find(piece) != std::string::npos; }
 
     std::shared_ptr<TestAppDelegate> delegate;
@@ -189,33 +204,14 @@ TEST_F(ScenarioTest, ShowsAnAlertAndTapsItsButton) {
 }
 
 TEST_F(ScenarioTest, ReadsStepsAsTheyArriveOnAPipe) {
-    int fds[2];
-    ASSERT_EQ(pipe(fds), 0);
-    const std::string lines = "# typed by a person\n\ntap label \"name\"\ntype \"bo\"\ntap nowhere\ntype \"x\"\n";
-    ASSERT_EQ(write(fds[1], lines.data(), lines.size()), ssize_t(lines.size()));
-    close(fds[1]);
-    {
-        scenario::LineSource source(fds[0]);
-        scenario::ScenarioRunner runner(output);
-        EXPECT_EQ(runner.run(source), Outcome::Failed);
-    }
-    close(fds[0]);
+    EXPECT_EQ(runPiped("# typed by a person\n\ntap label \"name\"\ntype \"bo\"\ntap nowhere\ntype \"x\"\n"),
+              Outcome::Failed);
     EXPECT_EQ(delegate->screen->field->text(), "bo");
     EXPECT_TRUE(printed("line 5 failed: unknown target \"nowhere\" (use text, label, control, at)")) << output.str();
 }
 
 TEST_F(ScenarioTest, AnEndedInputStillLaunchesTheApp) {
-    int fds[2];
-    ASSERT_EQ(pipe(fds), 0);
-    const std::string lines = "push launch {\"type\":\"zp\"}";  // no newline at the end
-    ASSERT_EQ(write(fds[1], lines.data(), lines.size()), ssize_t(lines.size()));
-    close(fds[1]);
-    {
-        scenario::LineSource source(fds[0]);
-        scenario::ScenarioRunner runner(output);
-        EXPECT_EQ(runner.run(source), Outcome::Finished);
-    }
-    close(fds[0]);
+    EXPECT_EQ(runPiped("push launch {\"type\":\"zp\"}"), Outcome::Finished);  // no newline at the end
     EXPECT_EQ(delegate->launchOptions[ui::ApplicationHost::kLaunchOptionsRemoteNotificationKey]["type"], "zp");
 }
 
