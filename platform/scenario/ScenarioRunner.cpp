@@ -163,13 +163,14 @@ bool ScenarioRunner::execute(const Step& step, std::string& detail) {
         timepassing::waitUntil([this] { return cancelled_; }, step.seconds);
         return true;
     case Step::Kind::Push: return push(step, detail);
-    case Step::Kind::Background: {
-        bool ok = host.enterBackground(detail);
-        ui::drive::settle();
-        return ok;
-    }
-    case Step::Kind::Foreground: {
-        bool ok = host.enterForeground(detail);
+    case Step::Kind::Background:
+    case Step::Kind::Foreground:
+    case Step::Kind::Inactive:
+    case Step::Kind::Active: {
+        bool ok = step.kind == Step::Kind::Background   ? host.enterBackground(detail)
+                  : step.kind == Step::Kind::Foreground ? host.enterForeground(detail)
+                  : step.kind == Step::Kind::Inactive   ? host.resignActive(detail)
+                                                        : host.becomeActive(detail);
         ui::drive::settle();
         return ok;
     }

@@ -162,6 +162,7 @@ const std::map<std::string, Step::Kind>& stepNames() {
         {"key", Step::Kind::Key},              {"drag", Step::Kind::Drag},
         {"wait", Step::Kind::Wait},            {"push", Step::Kind::Push},
         {"background", Step::Kind::Background}, {"foreground", Step::Kind::Foreground},
+        {"inactive", Step::Kind::Inactive},    {"active", Step::Kind::Active},
         {"screenshot", Step::Kind::Screenshot}, {"dump", Step::Kind::Dump},
         {"locate", Step::Kind::Locate},        {"show-alert", Step::Kind::ShowAlert},
         {"open-url", Step::Kind::OpenUrl},
@@ -273,6 +274,8 @@ ScriptParser::Result ScriptParser::parseLine(std::string_view line, int lineNumb
         break;
     case Step::Kind::Background:
     case Step::Kind::Foreground:
+    case Step::Kind::Inactive:
+    case Step::Kind::Active:
     case Step::Kind::Stop: ok = r.end(); break;
     case Step::Kind::Push: break;
     }

@@ -21,6 +21,7 @@ namespace scenario {
 //   wait S                          lets S seconds pass
 //   push launch|tap|arrive JSON     a remote notification payload (a JSON object)
 //   background | foreground
+//   inactive | active               the notification centre pulled down and up again
 //   open-url URL [from APP]         another app (bundle identifier APP) opens this one with URL
 //   screenshot FILE                 a PNG of the key window
 //   dump [FILE]                     the view tree as text

@@ -22,7 +22,7 @@ struct Target {
 // One line of a scenario (see ScriptParser.h for the format).
 struct Step {
     enum class Kind {
-        WaitFor, WaitGone, Tap, Type, Key, Drag, Wait, Push, Background, Foreground,
+        WaitFor, WaitGone, Tap, Type, Key, Drag, Wait, Push, Background, Foreground, Inactive, Active,
         OpenUrl, Screenshot, Dump, Locate, ShowAlert, Stop
     };
     enum class PushWay { Launch, Tap, Arrive };

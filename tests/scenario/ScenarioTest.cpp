@@ -118,6 +118,8 @@ TEST_F(ScenarioTest, AStepThatCannotBeDoneFailsTheRunWithWhy) {
         {"wait-for screen OtherScreen timeout 1", "no screen OtherScreen is on view (screens on view: \"NavigationController\", \"LoginScreen\")"},
         {"wait-gone text \"Log in\" timeout 1", "after 1 s: text \"Log in\" still shows"},
         {"foreground", "the app is active, not in the background"},
+        {"active", "the app is active, not inactive"},
+        {"background\ninactive", "line 2 failed: inactive -> the app is background, not active"},
         {"background\nbackground", "line 2 failed: background -> the app is in the background already"},
         {"tap text \"Log in\"\npush launch {\"type\":\"zp\"}", "push launch must come before every other step"},
         {"screenshot /nonexistent-folder/x.png", "cannot write /nonexistent-folder/x.png"},
@@ -142,7 +144,10 @@ TEST_F(ScenarioTest, DeliversRemoteNotificationsTheThreeWays) {
                     "push tap {\"type\":\"tapped-in-background\"}\n"
                     "background\n"
                     "push arrive {\"type\":\"silent\"}\n"
-                    "foreground\n");
+                    "foreground\n"
+                    "inactive\n"
+                    "push arrive {\"type\":\"while-inactive\"}\n"
+                    "active\n");
     EXPECT_EQ(o, Outcome::Finished) << output.str();
     EXPECT_EQ(delegate->launchOptions[ui::ApplicationHost::kLaunchOptionsRemoteNotificationKey]["type"], "launched");
     const std::vector<std::string> expected = {
@@ -154,11 +159,12 @@ TEST_F(ScenarioTest, DeliversRemoteNotificationsTheThreeWays) {
         "resign@active", "background@background",
         "push silent@background",
         "foreground@background", "active@active",
+        "resign@active", "push while-inactive@inactive", "active@active",
     };
     EXPECT_EQ(delegate->calls, expected);
     EXPECT_TRUE(printed("line 3 ok: push tap {\"type\":\"tapped-while-active\"} -> heard while inactive")) << output.str();
     EXPECT_TRUE(printed("line 7 ok: push arrive {\"type\":\"silent\"} -> heard while background")) << output.str();
-    EXPECT_TRUE(printed("scenario: 8 steps done; the app goes on running")) << output.str();
+    EXPECT_TRUE(printed("scenario: 11 steps done; the app goes on running")) << output.str();
 }
 
 TEST_F(ScenarioTest, FollowsScreensAndDragsLists) {

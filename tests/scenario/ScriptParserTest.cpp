@@ -28,6 +28,8 @@ TEST(ScriptParserTest, ReadsEveryKindOfStep) {
         {"dump", Step::Kind::Dump, Target::Kind::Text, ""},
         {"locate control TextField", Step::Kind::Locate, Target::Kind::Control, "TextField"},
         {"background", Step::Kind::Background, Target::Kind::Text, ""},
+        {"inactive", Step::Kind::Inactive, Target::Kind::Text, ""},
+        {"active", Step::Kind::Active, Target::Kind::Text, ""},
         {"stop", Step::Kind::Stop, Target::Kind::Text, ""},
     };
     for (const auto& c : cases) {
