@@ -201,6 +201,16 @@ TEST_F(WindowTest, ClicksAndTypesInTheRealWindowWhosePixelsAreTheRenderersPictur
     ASSERT_FALSE(HasFailure());
     std::string window = expectWindowShows(first);
     ASSERT_FALSE(window.empty());
+    // The wheel over a button drags and lets go without tapping it: the alert stays.
+    int status = 0;
+    std::string said = Child::run({"xdotool", "mousemove", "--window", window,
+                                   std::to_string(int(std::lround(ok.x * kWindowScale))),
+                                   std::to_string(int(std::lround(ok.y * kWindowScale))), "click", "5"},
+                                  status);
+    EXPECT_EQ(status, 0) << said;
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    window = expectWindowShows(first);
+    ASSERT_FALSE(window.empty());
     click(window, ok);
 
     awaitLine("line 4 ok:", kStartSeconds);
@@ -215,8 +225,7 @@ TEST_F(WindowTest, ClicksAndTypesInTheRealWindowWhosePixelsAreTheRenderersPictur
     awaitLine("line 10 ok:", kStartSeconds);
     ASSERT_FALSE(HasFailure());
     // Whether the keys arrived is the scenario's wait-for; xdotool's word goes with its output.
-    int status = 0;
-    std::string said = Child::run({"xdotool", "windowfocus", "--sync", window, "type", "--delay", "30", "Zoex",
+    said = Child::run({"xdotool", "windowfocus", "--sync", window, "type", "--delay", "30", "Zoex",
                                    "key", "BackSpace"},
                                   status);
     output += "xdotool (exit " + std::to_string(status) + "): " + said + "\n";
