@@ -2,6 +2,7 @@
 
 #include "LocalPeers.h"
 #include "Options.h"
+#include "ScreenSession.h"
 #include "Settings.h"
 #include "SignalWatch.h"
 
@@ -76,6 +77,10 @@ int Runner::run(int argc, const char* const* argv, std::ostream& out, std::ostre
             return 1;
         }
     }
+    ScreenSession screen;
+    if (!screen.load(*options, err))
+        return 2;
+
     auto settings = Settings::load(configPath, error);
     if (!settings) {
         err << "tessel: " << error << '\n';
@@ -94,18 +99,22 @@ int Runner::run(int argc, const char* const* argv, std::ostream& out, std::ostre
 
     auto& loop = fd::RunLoop::main();
     SignalWatch::blockSignals({SIGINT, SIGTERM});
-    SignalWatch signals({SIGINT, SIGTERM}, [&loop](int signal) {
+    SignalWatch signals({SIGINT, SIGTERM}, [&loop, &screen](int signal) {
         FD_LOG("signal %d, stopping", signal);
+        screen.cancel();
         loop.stop();
     });
     if (!signals.isValid()) {
         err << "tessel: cannot watch for signals\n";
         return 1;
     }
-    err << "tessel: running with home " << folders.home() << " (Ctrl-C stops)\n";
+    screen.start(*options, out, err);
+    err << "tessel: running with home " << folders.home() << (screen.hasWindow() ? ", in a window" : ", headless")
+        << " (Ctrl-C stops)\n";
     loop.run();
+    screen.finish();
     err << "tessel: stopped\n";
-    return 0;
+    return screen.exitCode();
 }
 
 }  // namespace tessel

@@ -158,6 +158,17 @@ TEST_F(ActionSheetTest, DialogCloseRemovesSheetsWithoutTellingTheDelegate) {
     EXPECT_EQ(rec->calls, strings({"will 0", "did 0"}));
 }
 
+TEST_F(ActionSheetTest, MovingATitlelessRecordToCancelLeavesNoCancelButton) {
+    auto sheet = ui::make<IMActionSheet2>(std::nullopt, rec, std::nullopt, std::nullopt);
+    sheet->addButtonWithTitleSubTitle("3天", std::nullopt);
+    sheet->addButtonWithTitleSubTitle("", "只有副标题");
+    sheet->setCancelButtonIndex(1);
+    EXPECT_EQ(sheet->cancelButtonIndex(), -1);
+    EXPECT_EQ(sheet->numberOfButtons(), 1);
+    sheet->showInView(nullptr);
+    EXPECT_EQ(sheet->cancelBtn, nullptr);
+}
+
 TEST_F(ActionSheetTest, SecondSheetRowsCarrySubtitles) {
     auto sheet = ui::make<IMActionSheet2>("推广天数", rec, "取消", std::nullopt);
     EXPECT_EQ(sheet->addButtonWithTitleSubTitle("3天", "省 10%"), 0);

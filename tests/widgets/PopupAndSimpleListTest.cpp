@@ -79,6 +79,10 @@ TEST_F(PopupAndSimpleListTest, PopupShowsTheControllerAndClosesOnTheCover) {
     ui::drive::advance(0.2);
     EXPECT_EQ(popup->superview(), nullptr);
     EXPECT_EQ(IMPopupView::imPopupView(*vc), nullptr);
+    // Closed, the pop-up still shows its controller when shown again.
+    popup->popupView();
+    ui::drive::advance(0.2);
+    EXPECT_EQ(vc->view()->superview(), popup->contentView.get());
 }
 
 TEST_F(PopupAndSimpleListTest, DialogCloseRemovesThePopupAtOnce) {

@@ -109,3 +109,30 @@ TEST_F(SegmentViewTest, PagesAreShortenedToTheArea) {
     ui::drive::settle();
     EXPECT_EQ(tall->frame().height(), 356);
 }
+
+// Swipes by the finger: the paging area settles on the next page, and the switch follows.
+TEST_F(SegmentViewTest, SwipesByTheFingerTurnOnePageEach) {
+    auto v = make(3);
+    ui::drive::advance(0.3);
+    ASSERT_TRUE(ui::drive::drag(*v->contentScrollView(), {-200, 0}));
+    ui::drive::advance(0.5);
+    EXPECT_EQ(v->selectedIndex(), 1u);
+    EXPECT_EQ(rec->shown.size(), 1u);
+    EXPECT_EQ(v->contentScrollView()->contentOffset().x, 320);
+    EXPECT_NEAR(v->bottomSelectedView()->frame().x(), 320 / 3.0, 1e-9);
+    ASSERT_TRUE(ui::drive::drag(*v->contentScrollView(), {-200, 0}));
+    ui::drive::advance(0.5);
+    EXPECT_EQ(v->selectedIndex(), 2u);
+    EXPECT_EQ(v->contentScrollView()->contentOffset().x, 640);
+    ASSERT_TRUE(ui::drive::drag(*v->contentScrollView(), {200, 0}));
+    ui::drive::advance(0.5);
+    EXPECT_EQ(v->selectedIndex(), 1u);
+    EXPECT_EQ(rec->shown.size(), 3u);
+    EXPECT_EQ(v->contentScrollView()->contentOffset().x, 320);
+    // A short drag springs back and switches nothing.
+    ASSERT_TRUE(ui::drive::drag(*v->contentScrollView(), {-30, 0}));
+    ui::drive::advance(0.5);
+    EXPECT_EQ(v->selectedIndex(), 1u);
+    EXPECT_EQ(rec->shown.size(), 3u);
+    EXPECT_EQ(v->contentScrollView()->contentOffset().x, 320);
+}

@@ -34,7 +34,7 @@ public:
     void hideNoDataView() { setHidden(true); }
     void tap();
 
-    // Parts, made on first use.
+    // Subviews, made on first use.
     ui::View& backView();
     ui::ImageView& imageView();
     ui::Label& textLab();

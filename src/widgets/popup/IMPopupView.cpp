@@ -113,9 +113,8 @@ void IMPopupView::addFinishBtnTargetAction(const std::string& title, std::functi
 void IMPopupView::detach() {
     auto keep = sharedSelf();
     removeFromSuperview();
-    if (auto vc = std::move(viewCtrl_)) {
-        if (imPopupView(*vc).get() == this) setImPopupView(*vc, nullptr);
-    }
+    // Only the controller's side is cleared: the pop-up keeps its controller and can be shown again.
+    if (viewCtrl_ && imPopupView(*viewCtrl_).get() == this) setImPopupView(*viewCtrl_, nullptr);
 }
 
 void IMPopupView::dissmisPopupViewWithAnimated(bool animated) {

@@ -29,7 +29,6 @@ IMSegmentView::IMSegmentView(const ui::Rect& frame) : ui::View(frame) { setBackg
 void IMSegmentView::setViewControllers(std::vector<std::shared_ptr<ui::ViewController>> controllers) {
     viewControllers_ = std::move(controllers);
     for (auto& vc : viewControllers_) vc->setAssociatedObject(&kViewKey, std::make_shared<IMSegmentView*>(this));
-    setNeedsLayout();
 }
 
 ui::Button* IMSegmentView::buttonAt(size_t index) const {

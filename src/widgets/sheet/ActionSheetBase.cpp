@@ -42,7 +42,7 @@ int ActionSheetBase::cancelButtonIndex() const { return cancel_ ? numberOfButton
 
 void ActionSheetBase::setCancelButtonIndex(int index) {
     if (cancel_ || index < 0 || index >= static_cast<int>(others_.size())) return;
-    cancel_ = others_[index].title.value_or("");
+    cancel_ = others_[index].title;  // a record without a title leaves no cancel button
     others_.erase(others_.begin() + index);
 }
 
