@@ -67,6 +67,8 @@ void VzPhotoView::photoStartLoad() {
     if (photo_->image) {
         setScrollEnabled(true);
         imageView_->setImage(photo_->image);
+        // Zoom limits follow the picture shown, not the thumbnail it grew from.
+        adjustFrame();
         return;
     }
     setScrollEnabled(false);
