@@ -26,6 +26,7 @@ public:
     // Loads into the cache only.
     void prefetch(const std::string& url);
     void clearCache();
+    size_t pendingCount() const { return tasks_.size(); }
 
 private:
     std::map<std::string, std::shared_ptr<ui::Image>> cache_;

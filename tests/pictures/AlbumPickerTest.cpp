@@ -118,7 +118,8 @@ TEST_F(AlbumPickerTest, TicksUpToTheLimitAndReturnFilesInTickOrder) {
     // Unticking is always possible; ticking again moves a photo to the end.
     ASSERT_TRUE(tick(1));
     ASSERT_TRUE(tick(1));
-    ASSERT_TRUE(ui::drive::tap(*view->completeButton));
+    // Called directly: the files are written off the main thread, the report comes through the loop.
+    grid()->completeButtonOnTap(*view);
     EXPECT_FALSE(view->loadingView->isHidden()) << "the overlay takes every touch while the files are written";
     ASSERT_TRUE(fd::RunLoop::main().runUntil([&] { return recorder->completed; }, 10));
     EXPECT_EQ(ids(recorder->result), (std::vector<std::string>{"S5", "S8", "S2"}));

@@ -5,6 +5,7 @@
 #include "foundation/Reachability.h"
 #include "foundation/RunLoop.h"
 #include "peers/http/HttpPeer.h"
+#include "pictures/ImageDownloader.h"
 #include "photos/ImagePickerController.h"
 #include "pictures/IMImageChooseView.h"
 #include "pictures/IMImageEditWithFilterViewCotroller.h"
@@ -37,7 +38,11 @@ protected:
     }
     void TearDown() override {
         root->dismissViewController(false);
-        fd::RunLoop::main().runUntil([] { return HttpTransport::shared().runningCount() == 0; }, 5);
+        // Views that go cancel their downloads.
+        auto views = root->view()->subviews();
+        for (auto& v : views) v->removeFromSuperview();
+        views.clear();
+        fd::RunLoop::main().runUntil([] { return ImageDownloader::shared().pendingCount() == 0; }, 5);
         peer.stop();
         PicturesTest::TearDown();
     }

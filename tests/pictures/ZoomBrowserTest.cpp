@@ -5,6 +5,7 @@
 #include "foundation/Reachability.h"
 #include "foundation/RunLoop.h"
 #include "peers/http/HttpPeer.h"
+#include "pictures/ImageDownloader.h"
 #include "photos/PhotoLibrary.h"
 #include "pictures/VzPhotoBrowser.h"
 #include "widgets/IMUIUtility.h"
@@ -35,7 +36,7 @@ protected:
         }
     }
     void TearDown() override {
-        fd::RunLoop::main().runUntil([] { return HttpTransport::shared().runningCount() == 0; }, 5);
+        fd::RunLoop::main().runUntil([] { return ImageDownloader::shared().pendingCount() == 0; }, 5);
         peer.stop();
         PicturesTest::TearDown();
     }
