@@ -46,12 +46,6 @@ void EditPhotoView::showEditPhoto() {
 }
 
 void EditPhotoView::adjustFrame() {
-    auto image = editPhotoView ? editPhotoView->image() : nullptr;
-    if (!image) return;
-    double w = bounds().size.width, h = bounds().size.height;
-    double usable = h - PictureScreenKit::kTitleHeight - 44 - 3 - PictureScreenKit::kStatusBar;
-    auto fit = PictureScreenKit::fitPicture(image->size(), w, usable,
-                                            PictureScreenKit::kTitleHeight + PictureScreenKit::kStatusBar);
-    scale = fit.scale;
-    editPhotoView->setFrame(fit.frame);
+    if (!editPhotoView) return;
+    if (auto fitted = PictureScreenKit::fitEditorPicture(*editPhotoView, bounds())) scale = *fitted;
 }

@@ -17,20 +17,9 @@ IMAlbumListView::IMAlbumListView() {
     LayoutElement::setIncludeInLayout(*titleView, true);
     addSubview(titleView);
 
-    rightButton = ui::make<ui::Label>();
-    rightButton->setText("取 消");
-    rightButton->setTextColor(albumOrange());
-    rightButton->setUserInteractionEnabled(true);
-    rightButton->setFrame({0, 0, StringSizeAdditions::imSizeWithFont("取 消", rightButton->font()).width, 63});
-    LayoutElement::setRight(*rightButton, 20);
-    LayoutElement::setVerticalCenter(*rightButton, 10);
-    LayoutElement::setIncludeInLayout(*rightButton, true);
-    auto tap = std::make_shared<ui::TapGestureRecognizer>();
-    tap->addAction([this](ui::GestureRecognizer& g) {
-        if (g.state() != ui::GestureState::Ended) return;
+    rightButton = makeTitleBarCancel([this] {
         if (auto d = delegate.lock()) d->rightButtonOnTap(*this);
     });
-    rightButton->addGestureRecognizer(tap);
     titleView->addSubview(rightButton);
 
     tableView_ = ui::make<ui::TableView>(ui::Rect{}, ui::TableViewStyle::Plain);

@@ -2,11 +2,29 @@
 
 #include "base/screen/ColorAdditions.h"
 #include "base/screen/StringSizeAdditions.h"
+#include "ui/GestureRecognizer.h"
 #include "widgets/layout/LayoutElement.h"
 
 #include <cairo.h>
 
 ui::Color albumOrange() { return ui::Color::rgba(1, 102 / 255.0, 44 / 255.0); }
+
+std::shared_ptr<ui::Label> makeTitleBarCancel(std::function<void()> onTap) {
+    auto label = ui::make<ui::Label>();
+    label->setText("取 消");
+    label->setTextColor(albumOrange());
+    label->setUserInteractionEnabled(true);
+    label->setFrame({0, 0, StringSizeAdditions::imSizeWithFont("取 消", label->font()).width, 63});
+    LayoutElement::setRight(*label, 20);
+    LayoutElement::setVerticalCenter(*label, 10);
+    LayoutElement::setIncludeInLayout(*label, true);
+    auto tap = std::make_shared<ui::TapGestureRecognizer>();
+    tap->addAction([onTap](ui::GestureRecognizer& g) {
+        if (g.state() == ui::GestureState::Ended && onTap) onTap();
+    });
+    label->addGestureRecognizer(tap);
+    return label;
+}
 
 IMPhotoAlbumBrowserTitleView::IMPhotoAlbumBrowserTitleView() : bgColor(ui::Color::rgba(247 / 255.0, 247 / 255.0, 247 / 255.0, 0.8)) {
     setBackgroundColor(ui::Color::clear());

@@ -3,6 +3,7 @@
 #include "ui/Label.h"
 #include "widgets/layout/Group.h"
 
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -51,3 +52,7 @@ private:
 
 // The orange of the album screens.
 ui::Color albumOrange();
+
+// The title bars' "取 消": an orange label 63 points high, 20 from the right, 10 below the
+// middle, that runs `onTap` when tapped.
+std::shared_ptr<ui::Label> makeTitleBarCancel(std::function<void()> onTap);

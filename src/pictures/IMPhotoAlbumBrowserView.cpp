@@ -27,20 +27,9 @@ IMPhotoAlbumBrowserView::IMPhotoAlbumBrowserView() {
     titleView->setFrame({0, 0, 0, 63});
     place(*titleView, 0, 0, 0, std::nullopt);
 
-    rightButton = ui::make<ui::Label>();
-    rightButton->setText("取 消");
-    rightButton->setTextColor(albumOrange());
-    rightButton->setUserInteractionEnabled(true);
-    rightButton->setFrame({0, 0, StringSizeAdditions::imSizeWithFont("取 消", rightButton->font()).width, 63});
-    LayoutElement::setRight(*rightButton, 20);
-    LayoutElement::setVerticalCenter(*rightButton, 10);
-    LayoutElement::setIncludeInLayout(*rightButton, true);
-    auto tap = std::make_shared<ui::TapGestureRecognizer>();
-    tap->addAction([self](ui::GestureRecognizer& g) {
-        if (g.state() != ui::GestureState::Ended) return;
+    rightButton = makeTitleBarCancel([self] {
         if (auto d = self->delegate.lock()) d->rightButtonOnTap(*self);
     });
-    rightButton->addGestureRecognizer(tap);
     titleView->addSubview(rightButton);
 
     leftButton = ui::Button::withType(ui::ButtonType::Custom);

@@ -106,14 +106,7 @@ void PhotoBrowserViewController::createBtn() {
 }
 
 std::pair<size_t, size_t> PhotoBrowserViewController::visibleRange() const {
-    ui::Rect b = photoScrollView_->bounds();
-    double sw = b.size.width;
-    long count = static_cast<long>(photos_.size());
-    long first = static_cast<long>(std::floor((b.origin.x + 20) / sw));
-    long last = static_cast<long>(std::floor((b.origin.x + sw - 20 - 1) / sw));
-    first = std::max(0L, std::min(first, count - 1));
-    last = std::max(0L, std::min(last, count - 1));
-    return {static_cast<size_t>(first), static_cast<size_t>(last)};
+    return PictureScreenKit::visiblePageRange(photoScrollView_->bounds(), photos_.size());
 }
 
 void PhotoBrowserViewController::showPhotos() {

@@ -1,5 +1,6 @@
 #include "pictures/PhotosView.h"
 
+#include "pictures/PictureZoom.h"
 #include "ui/GestureRecognizer.h"
 
 #include <algorithm>
@@ -80,24 +81,12 @@ void PhotosView::adjustFrame() {
 }
 
 void PhotosView::applyZoom(double zoom, ui::Point offset, bool animated) {
-    auto image = imageView_->image();
-    if (!image) return;
-    zoom_ = std::clamp(zoom, minZoom_, maxZoom_);
-    ui::Size size{image->size().width * zoom_, image->size().height * zoom_};
-    setContentSize(size);
-    auto change = [this, size, offset] {
-        imageView_->setFrame({0, 0, size.width, size.height});
-        centerScrollViewContents();
-        ui::Size b = bounds().size;
-        setContentOffset({std::clamp(offset.x, 0.0, std::max(0.0, size.width - b.width)),
-                          std::clamp(offset.y, 0.0, std::max(0.0, size.height - b.height))});
-    };
-    if (animated) ui::View::animate(0.3, change);
-    else change();
+    zoom_ = std::clamp(zoom, minZoom_, std::max(minZoom_, maxZoom_));
+    PictureZoom::show(*this, *imageView_, zoom_, offset, animated);
 }
 
 void PhotosView::setZoomScale(double scale, bool animated) {
-    if (std::abs(std::clamp(scale, minZoom_, maxZoom_) - minZoom_) < 1e-9) {
+    if (std::abs(std::clamp(scale, minZoom_, std::max(minZoom_, maxZoom_)) - minZoom_) < 1e-9) {
         // Back at the fitted scale: the picture sits where fitting puts it.
         auto change = [this] {
             setContentOffset({0, 0});
@@ -113,7 +102,7 @@ void PhotosView::setZoomScale(double scale, bool animated) {
 void PhotosView::zoomToRect(const ui::Rect& rect, bool animated) {
     if (rect.size.width <= 0 || rect.size.height <= 0) return;
     double w = bounds().size.width, h = bounds().size.height;
-    double zoom = std::clamp(std::min(w / rect.size.width, h / rect.size.height), minZoom_, maxZoom_);
+    double zoom = std::clamp(std::min(w / rect.size.width, h / rect.size.height), minZoom_, std::max(minZoom_, maxZoom_));
     applyZoom(zoom, {rect.origin.x * zoom, rect.origin.y * zoom}, animated);
 }
 
@@ -128,19 +117,11 @@ void PhotosView::handleDoubleTap(ui::Point pointInPage) {
         setZoomScale(minZoom_, true);
         return;
     }
-    // The point in the picture's own points, whatever the zoom.
-    ui::Point inView = imageView_->convertPointFrom(pointInPage, this);
-    ui::Point p{inView.x / zoom_, inView.y / zoom_};
-    if (p.y < 0 || p.y * minZoom_ > imageView_->frame().size.height) return;
-    zoomToRect(zoomRectForScaleWithCenter(maxZoom_, p), true);
+    if (auto p = PictureZoom::tapOnPicture(*this, *imageView_, pointInPage, zoom_, minZoom_))
+        zoomToRect(zoomRectForScaleWithCenter(maxZoom_, *p), true);
 }
 
-void PhotosView::centerScrollViewContents() {
-    ui::Rect b = bounds(), f = imageView_->frame();
-    f.origin.x = f.size.width < b.size.width ? (b.size.width - f.size.width) / 2 : 0;
-    f.origin.y = f.size.height < b.size.height ? (b.size.height - f.size.height) / 2 : 0;
-    imageView_->setFrame(f);
-}
+void PhotosView::centerScrollViewContents() { PictureZoom::centre(*this, *imageView_); }
 
 void PhotosView::layoutSubviews() {
     ui::ScrollView::layoutSubviews();

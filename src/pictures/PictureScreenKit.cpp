@@ -59,6 +59,25 @@ Fit fitPicture(ui::Size imageSize, double width, double usable, double top) {
     return fit;
 }
 
+std::optional<double> fitEditorPicture(ui::ImageView& view, const ui::Rect& bounds) {
+    auto image = view.image();
+    if (!image) return std::nullopt;
+    double usable = bounds.size.height - kTitleHeight - 44 - 3 - kStatusBar;
+    auto fit = fitPicture(image->size(), bounds.size.width, usable, kTitleHeight + kStatusBar);
+    view.setFrame(fit.frame);
+    return fit.scale;
+}
+
+std::pair<size_t, size_t> visiblePageRange(const ui::Rect& b, size_t count) {
+    long n = static_cast<long>(count);
+    if (n == 0 || b.size.width <= 0) return {0, 0};
+    long first = static_cast<long>(std::floor((b.origin.x + 20) / b.size.width));
+    long last = static_cast<long>(std::floor((b.maxX() - 20 - 1) / b.size.width));
+    first = std::max(0L, std::min(first, n - 1));
+    last = std::max(0L, std::min(last, n - 1));
+    return {static_cast<size_t>(first), static_cast<size_t>(last)};
+}
+
 void dismiss(ui::ViewController& vc, bool animated, std::function<void()> completion) {
     ui::ViewController* holder = &vc;
     while (holder->parentViewController() && !holder->presentingViewController() && !holder->presentedViewController())

@@ -3,10 +3,13 @@
 #include "ui/Button.h"
 #include "ui/Geometry.h"
 #include "ui/Image.h"
+#include "ui/ImageView.h"
 #include "ui/Label.h"
 #include "ui/ViewController.h"
 
 #include <functional>
+#include <optional>
+#include <utility>
 #include <memory>
 #include <string>
 
@@ -32,6 +35,13 @@ struct Fit {
 // Fits an image of `imageSize` into the width `width` and the usable height `usable`, whose
 // top is `top`; floors are taken on single-precision values as the screens do.
 Fit fitPicture(ui::Size imageSize, double width, double usable, double top);
+
+// Fits the image view's picture between the editors' title and their bottom buttons, inside
+// `bounds`; the scale, or none when there is no picture (the frame is left alone then).
+std::optional<double> fitEditorPicture(ui::ImageView& view, const ui::Rect& bounds);
+
+// Pages [first, last] of a paging scroll view of `count` pages that show at least 20 points.
+std::pair<size_t, size_t> visiblePageRange(const ui::Rect& scrollBounds, size_t count);
 
 // Dismisses the modally presented screen that holds `vc` (itself or the container it sits in).
 void dismiss(ui::ViewController& vc, bool animated, std::function<void()> completion = {});

@@ -36,12 +36,6 @@ void SmearPhotoView::showSmearPhoto() {
 }
 
 void SmearPhotoView::adjustFrame() {
-    auto image = smearPhotoView ? smearPhotoView->image() : nullptr;
-    if (!image) return;
-    double w = bounds().size.width, h = bounds().size.height;
-    double usable = h - PictureScreenKit::kTitleHeight - 44 - 3 - PictureScreenKit::kStatusBar;
-    auto fit = PictureScreenKit::fitPicture(image->size(), w, usable,
-                                            PictureScreenKit::kTitleHeight + PictureScreenKit::kStatusBar);
-    scale = fit.scale;
-    smearPhotoView->setFrame(fit.frame);
+    if (!smearPhotoView) return;
+    if (auto fitted = PictureScreenKit::fitEditorPicture(*smearPhotoView, bounds())) scale = *fitted;
 }

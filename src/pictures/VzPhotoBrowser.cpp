@@ -120,9 +120,8 @@ void VzPhotoBrowser::showPhotos() {
         if (!pageAtIndex(0)) build(0);
         return;
     }
-    long count = static_cast<long>(photos_.size());
-    long first = std::max(0L, std::min(count - 1, static_cast<long>(std::floor((b.origin.x + 20) / b.size.width))));
-    long last = std::max(0L, std::min(count - 1, static_cast<long>(std::floor((b.maxX() - 20 - 1) / b.size.width))));
+    auto [firstPage, lastPage] = PictureScreenKit::visiblePageRange(b, photos_.size());
+    long first = static_cast<long>(firstPage), last = static_cast<long>(lastPage);
     for (auto it = visible_.begin(); it != visible_.end();) {
         long index = (*it)->tag() - kPageTagBase;
         if (index < first || index > last) {

@@ -2,6 +2,7 @@
 
 #include "foundation/Clock.h"
 #include "foundation/DelayedCall.h"
+#include "pictures/PictureZoom.h"
 #include "ui/GestureRecognizer.h"
 
 #include <algorithm>
@@ -125,27 +126,8 @@ void VzPhotoView::adjustFrame() {
 }
 
 void VzPhotoView::applyZoom(double zoom, ui::Point offset, bool animated) {
-    auto image = imageView_->image();
-    if (!image) return;
-    zoom_ = std::clamp(zoom, minZoom_, kMaximumZoom);
-    ui::Size size{image->size().width * zoom_, image->size().height * zoom_};
-    setContentSize(size);
-    auto change = [this, size, offset] {
-        imageView_->setFrame({0, 0, size.width, size.height});
-        centre();
-        ui::Size b = bounds().size;
-        setContentOffset({std::clamp(offset.x, 0.0, std::max(0.0, size.width - b.width)),
-                          std::clamp(offset.y, 0.0, std::max(0.0, size.height - b.height))});
-    };
-    if (animated) ui::View::animate(0.3, change);
-    else change();
-}
-
-void VzPhotoView::centre() {
-    ui::Rect b = bounds(), f = imageView_->frame();
-    f.origin.x = f.size.width < b.size.width ? (b.size.width - f.size.width) / 2 : 0;
-    f.origin.y = f.size.height < b.size.height ? (b.size.height - f.size.height) / 2 : 0;
-    imageView_->setFrame(f);
+    zoom_ = std::clamp(zoom, minZoom_, std::max(minZoom_, kMaximumZoom));
+    PictureZoom::show(*this, *imageView_, zoom_, offset, animated);
 }
 
 void VzPhotoView::handleSingleTap() {
@@ -170,11 +152,10 @@ void VzPhotoView::handleDoubleTap(ui::Point pointInPage) {
         ui::View::animate(0.3, [this] { adjustFrame(); });
         return;
     }
-    ui::Point inView = imageView_->convertPointFrom(pointInPage, this);
-    ui::Point p{inView.x / zoom_, inView.y / zoom_};
-    if (p.y < 0 || p.y * minZoom_ > imageView_->frame().size.height) return;
+    auto p = PictureZoom::tapOnPicture(*this, *imageView_, pointInPage, zoom_, minZoom_);
+    if (!p) return;
     double w = bounds().size.width / kMaximumZoom, h = bounds().size.height / kMaximumZoom;
-    applyZoom(kMaximumZoom, {(p.x - w / 2) * kMaximumZoom, (p.y - h / 2) * kMaximumZoom}, true);
+    applyZoom(kMaximumZoom, {(p->x - w / 2) * kMaximumZoom, (p->y - h / 2) * kMaximumZoom}, true);
 }
 
 void VzPhotoView::hide() {

@@ -48,7 +48,6 @@ private:
     void showImage();
     void photoStartLoad();
     void applyZoom(double zoom, ui::Point offset, bool animated);
-    void centre();
     std::shared_ptr<VzPhoto> photo_;
     std::shared_ptr<ui::ImageView> imageView_;
     std::shared_ptr<VzPhotoLoadingView> loading_;
