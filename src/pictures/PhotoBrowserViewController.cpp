@@ -116,17 +116,7 @@ void PhotoBrowserViewController::showPhotos() {
         return;
     }
     auto [first, last] = visibleRange();
-    for (auto it = visible_.begin(); it != visible_.end();) {
-        size_t index = static_cast<size_t>((*it)->tag() - kPageTagBase);
-        if (index < first || index > last) {
-            recycled_.insert(*it);
-            (*it)->removeFromSuperview();
-            it = visible_.erase(it);
-        } else {
-            ++it;
-        }
-    }
-    while (recycled_.size() > 2) recycled_.erase(recycled_.begin());
+    PictureScreenKit::recyclePagesOutside(visible_, recycled_, first, last, kPageTagBase);
     for (size_t i = first; i <= last; ++i)
         if (!isShowingPhotoViewAtIndex(i)) showPhotoViewAtIndex(i);
 }

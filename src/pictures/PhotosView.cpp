@@ -17,12 +17,7 @@ PhotosView::PhotosView(const ui::Rect& frame) : ui::ScrollView(frame) {
     loadingView_->setFrame({0, 0, 50, 50});
     loadingView_->setHidden(true);
     addSubview(loadingView_);
-    auto doubleTap = std::make_shared<ui::TapGestureRecognizer>();
-    doubleTap->numberOfTapsRequired = 2;
-    doubleTap->addAction([this](ui::GestureRecognizer& g) {
-        if (g.state() == ui::GestureState::Ended) handleDoubleTap(g.locationInView(this));
-    });
-    addGestureRecognizer(doubleTap);
+    PictureZoom::addDoubleTap(*this, [this](ui::Point p) { handleDoubleTap(p); });
 }
 
 PhotosView::~PhotosView() {

@@ -9,6 +9,7 @@
 
 #include <functional>
 #include <optional>
+#include <set>
 #include <utility>
 #include <memory>
 #include <string>
@@ -42,6 +43,24 @@ std::optional<double> fitEditorPicture(ui::ImageView& view, const ui::Rect& boun
 
 // Pages [first, last] of a paging scroll view of `count` pages that show at least 20 points.
 std::pair<size_t, size_t> visiblePageRange(const ui::Rect& scrollBounds, size_t count);
+
+// Moves the pages (tagged tagBase + index) outside [first, last] from `visible` to
+// `recycled`, off the screen, and keeps at most two recycled.
+template <class Page>
+void recyclePagesOutside(std::set<std::shared_ptr<Page>>& visible, std::set<std::shared_ptr<Page>>& recycled,
+                         size_t first, size_t last, int tagBase) {
+    for (auto it = visible.begin(); it != visible.end();) {
+        long index = (*it)->tag() - tagBase;
+        if (index < static_cast<long>(first) || index > static_cast<long>(last)) {
+            recycled.insert(*it);
+            (*it)->removeFromSuperview();
+            it = visible.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    while (recycled.size() > 2) recycled.erase(recycled.begin());
+}
 
 // Dismisses the modally presented screen that holds `vc` (itself or the container it sits in).
 void dismiss(ui::ViewController& vc, bool animated, std::function<void()> completion = {});

@@ -1,5 +1,7 @@
 #include "pictures/PictureZoom.h"
 
+#include "ui/GestureRecognizer.h"
+
 #include <algorithm>
 
 namespace PictureZoom {
@@ -34,6 +36,16 @@ std::optional<ui::Point> tapOnPicture(const ui::ScrollView& page, const ui::Imag
     ui::Point p{inView.x / zoom, inView.y / zoom};
     if (p.y < 0 || p.y * minimumZoom > view.frame().size.height) return std::nullopt;
     return p;
+}
+
+void addDoubleTap(ui::ScrollView& page, std::function<void(ui::Point)> handler) {
+    auto twice = std::make_shared<ui::TapGestureRecognizer>();
+    twice->numberOfTapsRequired = 2;
+    ui::ScrollView* target = &page;
+    twice->addAction([target, handler](ui::GestureRecognizer& g) {
+        if (g.state() == ui::GestureState::Ended && handler) handler(g.locationInView(target));
+    });
+    page.addGestureRecognizer(twice);
 }
 
 }  // namespace PictureZoom

@@ -4,6 +4,7 @@
 #include "ui/ImageView.h"
 #include "ui/ScrollView.h"
 
+#include <functional>
 #include <optional>
 
 // What the two zooming browser pages share: zooming by resizing the picture view inside its
@@ -19,5 +20,8 @@ void centre(const ui::ScrollView& page, ui::ImageView& view);
 // fitted zoom shows it; none otherwise.
 std::optional<ui::Point> tapOnPicture(const ui::ScrollView& page, const ui::ImageView& view, ui::Point pointInPage,
                                       double zoom, double minimumZoom);
+
+// Adds a two-tap recognizer to the page that hands the tap's point in the page to `handler`.
+void addDoubleTap(ui::ScrollView& page, std::function<void(ui::Point)> handler);
 
 }  // namespace PictureZoom

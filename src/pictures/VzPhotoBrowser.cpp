@@ -122,17 +122,7 @@ void VzPhotoBrowser::showPhotos() {
     }
     auto [firstPage, lastPage] = PictureScreenKit::visiblePageRange(b, photos_.size());
     long first = static_cast<long>(firstPage), last = static_cast<long>(lastPage);
-    for (auto it = visible_.begin(); it != visible_.end();) {
-        long index = (*it)->tag() - kPageTagBase;
-        if (index < first || index > last) {
-            recycled_.insert(*it);
-            (*it)->removeFromSuperview();
-            it = visible_.erase(it);
-        } else {
-            ++it;
-        }
-    }
-    while (recycled_.size() >= 3) recycled_.erase(recycled_.begin());
+    PictureScreenKit::recyclePagesOutside(visible_, recycled_, firstPage, lastPage, kPageTagBase);
     for (long i = first; i <= last; ++i)
         if (!pageAtIndex(static_cast<size_t>(i))) build(static_cast<size_t>(i));
 }

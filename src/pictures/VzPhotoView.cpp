@@ -26,12 +26,7 @@ VzPhotoView::VzPhotoView(const ui::Rect& frame) : ui::ScrollView(frame) {
         if (g.state() == ui::GestureState::Ended) handleSingleTap();
     });
     addGestureRecognizer(single);
-    auto twice = std::make_shared<ui::TapGestureRecognizer>();
-    twice->numberOfTapsRequired = 2;
-    twice->addAction([this](ui::GestureRecognizer& g) {
-        if (g.state() == ui::GestureState::Ended) handleDoubleTap(g.locationInView(this));
-    });
-    addGestureRecognizer(twice);
+    PictureZoom::addDoubleTap(*this, [this](ui::Point p) { handleDoubleTap(p); });
 }
 
 VzPhotoView::~VzPhotoView() {
