@@ -7,12 +7,7 @@
 #include <cmath>
 
 PhotosView::PhotosView(const ui::Rect& frame) : ui::ScrollView(frame) {
-    showsHorizontalScrollIndicator = false;
-    showsVerticalScrollIndicator = false;
-    setBackgroundColor(ui::Color::clear());
-    imageView_ = ui::make<ui::ImageView>();
-    imageView_->setContentMode(ui::ContentMode::ScaleAspectFit);
-    addSubview(imageView_);
+    imageView_ = PictureZoom::setUpPage(*this);
     loadingView_ = ui::make<ui::ActivityIndicatorView>(ui::ActivityIndicatorStyle::White);
     loadingView_->setFrame({0, 0, 50, 50});
     loadingView_->setHidden(true);

@@ -6,6 +6,16 @@
 
 namespace PictureZoom {
 
+std::shared_ptr<ui::ImageView> setUpPage(ui::ScrollView& page) {
+    page.showsHorizontalScrollIndicator = false;
+    page.showsVerticalScrollIndicator = false;
+    page.setBackgroundColor(ui::Color::clear());
+    auto view = ui::make<ui::ImageView>();
+    view->setContentMode(ui::ContentMode::ScaleAspectFit);
+    page.addSubview(view);
+    return view;
+}
+
 void centre(const ui::ScrollView& page, ui::ImageView& view) {
     ui::Rect b = page.bounds(), f = view.frame();
     f.origin.x = f.size.width < b.size.width ? (b.size.width - f.size.width) / 2 : 0;

@@ -5,12 +5,15 @@
 #include "ui/ScrollView.h"
 
 #include <functional>
+#include <memory>
 #include <optional>
 
 // What the two zooming browser pages share: zooming by resizing the picture view inside its
 // page, centring it, and finding where a double tap hit the picture.
 namespace PictureZoom {
 
+// Makes the page clear and without indicators and gives it its aspect-fit picture view.
+std::shared_ptr<ui::ImageView> setUpPage(ui::ScrollView& page);
 // Shows the picture `zoom` times its own size, centred when smaller than the page, with the
 // page scrolled to `offset` (kept inside the content).
 void show(ui::ScrollView& page, ui::ImageView& view, double zoom, ui::Point offset, bool animated);

@@ -15,12 +15,7 @@ bool endsWithGif(const std::string& url) { return url.size() >= 3 && url.compare
 }  // namespace
 
 VzPhotoView::VzPhotoView(const ui::Rect& frame) : ui::ScrollView(frame) {
-    showsHorizontalScrollIndicator = false;
-    showsVerticalScrollIndicator = false;
-    setBackgroundColor(ui::Color::clear());
-    imageView_ = ui::make<ui::ImageView>();
-    imageView_->setContentMode(ui::ContentMode::ScaleAspectFit);
-    addSubview(imageView_);
+    imageView_ = PictureZoom::setUpPage(*this);
     auto single = std::make_shared<ui::TapGestureRecognizer>();
     single->addAction([this](ui::GestureRecognizer& g) {
         if (g.state() == ui::GestureState::Ended) handleSingleTap();
