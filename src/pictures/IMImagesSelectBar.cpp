@@ -10,6 +10,7 @@
 #include "pictures/VzPhotoBrowser.h"
 #include "storage/files/IMLocalFileManager.h"
 #include "ui/Screen.h"
+#include "widgets/buttons/IMButtons.h"
 
 #include <algorithm>
 #include <cmath>
@@ -47,12 +48,14 @@ IMImagesSelectBar::IMImagesSelectBar(const ui::Rect& frame) : ui::View(frame) {
     imgScrollView->addSubview(addImageBtn);
 
     pictureButtonView = ui::make<ui::View>(ui::Rect{0, 0, w, 111});
-    pictureButton = ui::Button::withType(ui::ButtonType::Custom);
+    auto imageButton = ui::make<IMImageButton>();
+    imageButton->setImgFont(FontAdditions::imNormalBoldFont());
+    imageButton->deltaRangeValue = 8;
+    pictureButton = imageButton;
     pictureButton->setFrame({(w - 72) / 2, 10, 72, 72});
     pictureButton->setImage(ui::Image::named("Publish_icon.png"));
     pictureButton->setTitle(fd::Bundle::main().localizedString("添加照片", ""));
     pictureButton->setTitleColor(ui::Color::whiteColor());
-    pictureButton->titleLabel().setFont(FontAdditions::imNormalBoldFont());
     pictureButton->setAccessibilityLabel("添加照片");
     pictureButton->addTarget(this, [this](ui::Control&) { showSourceSheet(); }, ui::TouchUpInside);
     pictureButtonView->addSubview(pictureButton);
