@@ -5,6 +5,12 @@
 
 IMDragGridView::IMDragGridView(const ui::Rect& frame) : ui::View(frame) {}
 
+IMDragGridView::~IMDragGridView() {
+    // A browser may still hold an item view; it must not call back into a grid that is gone.
+    for (auto& view : gridViews_) view->delegate = nullptr;
+    if (hitTestTimer_) hitTestTimer_->invalidate();
+}
+
 void IMDragGridView::setItems(const std::vector<std::shared_ptr<IMDragGridItem>>& items) {
     removeAllItems();
     for (auto& item : items) addItem(item);

@@ -30,6 +30,7 @@ public:
     static constexpr double kLayoutDuration = 0.2;
 
     explicit IMDragGridView(const ui::Rect& frame = {});
+    ~IMDragGridView() override;
     std::string typeName() const override { return "IMDragGridView"; }
 
     std::weak_ptr<IMDragGridViewDelegate> delegate;
