@@ -131,6 +131,18 @@ TEST_F(AlbumPickerTest, TicksUpToTheLimitAndReturnFilesInTickOrder) {
     EXPECT_TRUE(view->loadingView->isHidden());
 }
 
+TEST_F(AlbumPickerTest, TicksChangedDuringTheWritingDoNotDisturbIt) {
+    open(0);
+    ASSERT_TRUE(tick(1));
+    ASSERT_TRUE(tick(3));
+    grid()->completeButtonOnTap(*grid()->browserView());
+    // As the preview's tick could, while the files are written.
+    grid()->selectedAssetsArray()->clear();
+    grid()->selectedAssetsArray()->push_back(grid()->assetsArray()[5]);
+    ASSERT_TRUE(fd::RunLoop::main().runUntil([&] { return recorder->completed; }, 10));
+    EXPECT_EQ(ids(recorder->result), (std::vector<std::string>{"S2", "S4"}));
+}
+
 TEST_F(AlbumPickerTest, UnwritableFolderLeavesPhotosOut) {
     open(0);
     ASSERT_TRUE(tick(0));
