@@ -1,5 +1,7 @@
 #include "peers/http/DefaultReplies.h"
 
+#include "peers/http/PostingReplies.h"
+
 #include <atomic>
 #include <memory>
 #include <string>
@@ -16,6 +18,7 @@ void installDefaultReplies(HttpPeer& peer) {
     // Pictures go to the upload service's root; the storage path rides in "Pic-Path".
     peer.onHandler("POST", "/", storePicture);
     peer.onHandler("POST", "/userauth/pp/", storePicture);
+    installPostingReplies(peer);
     peer.setFallback([](const HttpExchange& request) {
         if (request.path.rfind("/api/map/zbForTess/", 0) == 0) {
             return HttpReply::json(

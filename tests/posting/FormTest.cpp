@@ -1,0 +1,164 @@
+#include "PostingTestSupport.h"
+
+#include "foundation/Log.h"
+#include "peers/http/PostingReplies.h"
+#include "posting/controls/IMPubControlProtocol.h"
+#include "posting/controls/IMPubCtrlLabel.h"
+#include "posting/controls/IMPubCtrlTextField.h"
+#include "posting/controls/IMPubCtrlUISwitch.h"
+#include "posting/templates/IMCategoryProxy.h"
+#include "posting/templates/IMPublishForm.h"
+#include "ui/Button.h"
+#include "ui/Driver.h"
+#include "ui/Application.h"
+#include "ui/Window.h"
+
+#include <mutex>
+
+namespace {
+
+struct Host : IMPubFormHost {};
+
+const char* kForm = R"(<templet version="1">
+  <item type="IMPubCtrlTextField"><data key="title" value="t"/><reg key="^.{2,5}$" value="标题需要2到5个字"/>
+    <fun key="limitTextLength:" value="5"/><fun key="fly:" value="x"/><pro key="wings" value="2"/>
+    <fun key="setwidth:" value="200"/><fun key="setheight:" value="40"/><kvo key="text" value="3001"/></item>
+  <item type="IMPubCtrlTextField"><data key="code" value="c"/><reg key="^[13579]+$" value="只能是奇数"/>
+    <fun key="limitTextChars:" value="13579"/><pro key="y" value="50"/><fun key="setwidth:" value="200"/>
+    <fun key="setheight:" value="40"/></item>
+  <item type="IMPubCtrlTextField"><data key="note" value="n"/><reg key="^.+$" value="必填"/>
+    <fun key="setAllowEmpty:" value="yes"/></item>
+  <item type="IMPubCtrlUISwitch"><data key="open" value="o"/><value key="open"/><event key="4096" value="2001"/></item>
+  <item type="IMPubCtrlLabel"><value key="cate"/><data key="cate" value="l"/><pro key="fontSize" value="13"/></item>
+  <item type="IMPubCtrlNope"><item type="IMPubCtrlLabel"/></item>
+  <item type="IMPubCtrlLine"><fun key="setbgcolor:" value="#E5E5E5"/><fun key="setheight:" value="1"/>
+    <event key="64" value="9"/></item>
+  <item type="IMPubCtrlPubButton"><fun key="settitle:" value="提交"/><event key="64" value="1000"/>
+    <pro key="y" value="120"/><fun key="setwidth:" value="100"/><fun key="setheight:" value="44"/></item>
+</templet>)";
+
+class FormTest : public PostingTest {
+protected:
+    void build(const fd::Value& defaults = fd::Value::object()) {
+        auto templet = IMCategoryProxy().parseTempletXml(kForm);
+        ASSERT_TRUE(templet);
+        root = ui::make<ui::View>(ui::Rect(0, 0, 320, 400));
+        ui::Application::shared().keyWindow()->addSubview(root);
+        form.analysisTempletFlow(
+            templet->item, *root, host, defaults, [this](IMPubControlProtocol& c) { events.push_back(c.currentEventValue); },
+            [this](IMPubControlProtocol& c) { kvoEvents.push_back(c.currentKVOValue); },
+            [this](IMPubControlProtocol& c) { events.push_back("tap " + c.currentEventValue); });
+    }
+    template <class T>
+    T& control(const std::string& key) {
+        return dynamic_cast<T&>(*form.pubItemDic.at(key));
+    }
+
+    Host host;
+    IMPublishForm form;
+    std::shared_ptr<ui::View> root;
+    std::vector<std::string> events, kvoEvents;
+};
+
+}  // namespace
+
+TEST_F(FormTest, BuildsKnownKindsAndLogsWhatItSkips) {
+    std::vector<std::string> lines;
+    std::mutex mutex;
+    fd::Log::setEnabled(true);
+    fd::Log::setSink([&](const std::string& line) {
+        std::lock_guard lock(mutex);
+        lines.push_back(line);
+    });
+    build(fd::Value{{"open", "1"}, {"cate", "普工"}});
+    fd::Log::setSink(nullptr);
+    fd::Log::setEnabled(false);
+
+    EXPECT_EQ(form.controls().size(), 7u);  // the unknown kind and its nested label are not built
+    EXPECT_EQ(root->subviews().size(), 7u);
+    auto logged = [&](const std::string& text) {
+        for (const auto& line : lines)
+            if (line.find(text) != std::string::npos) return true;
+        return false;
+    };
+    EXPECT_TRUE(logged("unknown control kind skipped: IMPubCtrlNope"));
+    EXPECT_TRUE(logged("unknown method of IMPubCtrlTextField skipped: fly:"));
+    EXPECT_TRUE(logged("unknown property of IMPubCtrlTextField skipped: wings"));
+    EXPECT_EQ(form.pubPostDataArr.size(), 5u);
+    EXPECT_EQ(control<IMPubCtrlUISwitch>("open").defaultValue(), "1");  // the opener's default
+    EXPECT_EQ(control<IMPubCtrlLabel>("cate").text(), "普工");
+    EXPECT_EQ(control<IMPubCtrlLabel>("cate").fontSize, 13);
+    EXPECT_EQ(control<IMPubCtrlTextField>("title").frame().size.width, 200);
+    EXPECT_EQ(control<IMPubCtrlTextField>("code").frame().origin.y, 50);
+}
+
+TEST_F(FormTest, ValidatesWholeValuesAndCollects) {
+    build();
+    auto failure = form.validateAndCollect();
+    ASSERT_TRUE(failure);
+    EXPECT_EQ(failure->entry.key, "title");
+    EXPECT_EQ(failure->rule->value, "标题需要2到5个字");
+
+    ui::drive::type(control<IMPubCtrlTextField>("title"), "abcdefg");
+    EXPECT_EQ(control<IMPubCtrlTextField>("title").text(), "abcde");
+    EXPECT_TRUE(control<IMPubCtrlTextField>("title").valueChanged());
+    EXPECT_FALSE(kvoEvents.empty());
+    EXPECT_EQ(kvoEvents.back(), "3001");
+    ui::drive::type(control<IMPubCtrlTextField>("code"), "1a3b5");
+    EXPECT_EQ(control<IMPubCtrlTextField>("code").text(), "135");
+
+    control<IMPubCtrlLabel>("cate").defaultKey = "13";
+    EXPECT_FALSE(form.validateAndCollect());
+    EXPECT_EQ(form.pubDataDictionary,
+              (fd::Value{{"title", "abcde"}, {"code", "135"}, {"note", ""}, {"open", "0"}, {"cate", "13"}}));
+
+    // "a1" is no whole match of the odd-digit rule even though it contains one.
+    control<IMPubCtrlTextField>("code").setDefaultValue("a1");
+    failure = form.validateAndCollect();
+    ASSERT_TRUE(failure);
+    EXPECT_EQ(failure->rule->value, "只能是奇数");
+}
+
+TEST_F(FormTest, ControlsReportTheirEvents) {
+    build();
+    auto buttons = ui::drive::findAll<ui::Button>(*root);
+    ASSERT_EQ(buttons.size(), 1u);
+    EXPECT_EQ(buttons[0]->currentTitle(), "提交");
+    ui::drive::tap(*buttons[0]);
+    auto& toggle = control<IMPubCtrlUISwitch>("open");
+    toggle.setFrame(ui::Rect(10, 200, 51, 31));
+    ui::drive::tap(toggle);
+    EXPECT_EQ(events, (std::vector<std::string>{"1000", "2001"}));
+    EXPECT_EQ(toggle.defaultValue(), "1");
+    toggle.setDefaultValue("YES");
+    EXPECT_EQ(toggle.defaultValue(), "0");
+}
+
+TEST_F(FormTest, TearDownLeavesNoControlsObserversOrEntries) {
+    build();
+    std::weak_ptr<IMPubControlProtocol> field = form.pubItemDic.at("title");
+    form.tearDown();
+    EXPECT_TRUE(root->subviews().empty());
+    EXPECT_TRUE(form.pubItemDic.empty());
+    EXPECT_TRUE(form.pubPostDataArr.empty());
+    EXPECT_TRUE(field.expired());
+    build();
+    EXPECT_EQ(form.controls().size(), 7u);
+    EXPECT_EQ(form.pubPostDataArr.size(), 5u);
+}
+
+TEST(FormRules, PatternsAreCheckedAndBounded) {
+    EXPECT_TRUE(publishRuleMatches("^\\d{3}$", "123"));
+    EXPECT_FALSE(publishRuleMatches("\\d{3}", "1234"));
+    EXPECT_FALSE(publishRuleMatches("([a-", "anything"));
+    EXPECT_TRUE(publishRuleMatches("[\\u4e00-\\u9fa5]+", "普工"));
+    // Catastrophic backtracking is cut off, not waited for.
+    EXPECT_FALSE(publishRuleMatches("^(a+)+$", std::string(40, 'a') + "!"));
+}
+
+TEST(FormControls, TextLimits) {
+    EXPECT_EQ(IMPubCtrlTextField::limitedText("abcdefg", 5, ""), "abcde");
+    EXPECT_EQ(IMPubCtrlTextField::limitedText("abcdefg", 0, ""), "abcdefg");
+    EXPECT_EQ(IMPubCtrlTextField::limitedText("1a3b5", 0, "13579"), "135");
+    EXPECT_EQ(IMPubCtrlTextField::limitedText("普工普工", 3, ""), "普工普");
+}
