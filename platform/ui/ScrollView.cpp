@@ -115,6 +115,10 @@ void ScrollView::handlePan(PanGestureRecognizer& pan) {
         }
         bool decelerate = !(target == contentOffset());
         if (auto d = delegate.lock()) d->scrollViewDidEndDraggingWillDecelerate(*this, decelerate);
+        // The delegate may have changed the inset (a pull-to-refresh holding its header open):
+        // settle within the inset as it is now.
+        if (!paging_) target = clampOffset(contentOffset());
+        decelerate = !(target == contentOffset());
         if (!decelerate) break;
         decelerating_ = true;
         auto self = std::static_pointer_cast<ScrollView>(shared_from_this());

@@ -92,7 +92,8 @@ void TableViewCell::drawContent(cairo_t* cr) const {
     }
     if (separatorColor) {
         cairo_set_source_rgba(cr, separatorColor->r, separatorColor->g, separatorColor->b, separatorColor->a);
-        cairo_rectangle(cr, b.x() + 15, b.maxY() - 0.5, b.width() - 15, 0.5);
+        cairo_rectangle(cr, b.x() + separatorInset.left, b.maxY() - 0.5,
+                        b.width() - separatorInset.left - separatorInset.right, 0.5);
         cairo_fill(cr);
     }
     if (accessoryType == TableViewCellAccessoryType::DisclosureIndicator && !accessory_) {

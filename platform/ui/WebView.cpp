@@ -3,13 +3,21 @@
 #include "ui/Application.h"
 #include "ui/TextLayout.h"
 
+#include "foundation/Url.h"
+
+#include <algorithm>
 #include <cairo.h>
 
 namespace ui {
 
-bool WebView::start(const std::string& url, WebNavigationType type, bool record) {
+bool WebView::start(const WebNavigation& navigation, bool record) {
+    const std::string& url = navigation.url;
     if (auto d = delegate.lock())
-        if (!d->shouldStartLoadWithRequest(*this, url, type)) return false;
+        if (!d->shouldStartNavigation(*this, navigation)) return false;
+    if (!navigation.isMainFrame()) {
+        frames_[navigation.frameId] = url;
+        return true;
+    }
     if (url.rfind("tel:", 0) == 0) {
         Application::shared().openURL(url);
         return true;
@@ -21,7 +29,7 @@ bool WebView::start(const std::string& url, WebNavigationType type, bool record)
     return true;
 }
 
-bool WebView::loadRequest(const std::string& url) { return start(url, WebNavigationType::Other, true); }
+bool WebView::loadRequest(const std::string& url) { return start({url, WebNavigationType::Other, 0, ""}, true); }
 
 void WebView::loadHTMLString(const std::string& html, const std::string& baseURL) {
     html_.push_back(html);
@@ -31,15 +39,45 @@ void WebView::loadHTMLString(const std::string& html, const std::string& baseURL
 }
 
 std::string WebView::stringByEvaluatingJavaScriptFromString(const std::string& script) {
-    scripts_.push_back(script);
+    return evaluateJavaScriptInFrame(script, 0);
+}
+
+std::string WebView::evaluateJavaScriptInFrame(const std::string& script, int frameId) {
+    if (frameId != 0 && !frames_.count(frameId)) return "";
+    if (frameId == 0) scripts_.push_back(script);
+    frameScripts_.push_back({frameId, script});
     return scriptAnswer ? scriptAnswer(script) : "";
+}
+
+std::string WebView::documentURL(int frameId) const {
+    if (frameId == 0) return currentURL();
+    auto it = frames_.find(frameId);
+    return it == frames_.end() ? "" : it->second;
+}
+
+std::string WebView::originOf(const std::string& url) {
+    auto parsed = fd::Url::parse(url);
+    if (!parsed || !parsed->scheme() || !parsed->host() || parsed->host()->empty()) return "";
+    auto lower = [](std::string s) {
+        std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return char(std::tolower(c)); });
+        return s;
+    };
+    std::string origin = lower(*parsed->scheme()) + "://" + lower(*parsed->host());
+    if (parsed->port()) origin += ":" + std::to_string(*parsed->port());
+    return origin;
+}
+
+int WebView::addFrame(const std::string& documentURL) {
+    int id = nextFrame_++;
+    frames_[id] = documentURL;
+    return id;
 }
 
 void WebView::reload() {
     if (!history_.empty()) {
         std::string url = history_.back();
         history_.pop_back();
-        start(url, WebNavigationType::Reload, true);
+        start({url, WebNavigationType::Reload, 0, ""}, true);
     }
 }
 
@@ -50,7 +88,7 @@ bool WebView::goBack() {
     history_.pop_back();
     std::string url = history_.back();
     history_.pop_back();
-    return start(url, WebNavigationType::BackForward, false);
+    return start({url, WebNavigationType::BackForward, 0, ""}, false);
 }
 
 void WebView::finishLoad() {
@@ -65,7 +103,10 @@ void WebView::failLoad(int code, const std::string& message) {
     if (auto d = delegate.lock()) d->didFailLoadWithError(*this, code, message);
 }
 
-bool WebView::followLink(const std::string& url, WebNavigationType type) { return start(url, type, false); }
+bool WebView::followLink(const std::string& url, WebNavigationType type, int frameId) {
+    if (frameId != 0 && !frames_.count(frameId)) return false;
+    return start({url, type, frameId, frameOrigin(frameId)}, false);
+}
 
 void WebView::drawContent(cairo_t* cr) const {
     // A page stand-in: the address it shows, small and grey.
