@@ -3,34 +3,34 @@
 #include "base/ValueReading.h"
 #include "base/screen/ColorAdditions.h"
 #include "posting/controls/IMPubControlProtocol.h"
+#include "posting/controls/IMPubCtrlBoxes.h"
 #include "posting/controls/IMPubCtrlLabel.h"
 #include "posting/controls/IMPubCtrlLine.h"
 #include "posting/controls/IMPubCtrlPubButton.h"
 #include "posting/controls/IMPubCtrlTextField.h"
 #include "posting/controls/IMPubCtrlUISwitch.h"
 #include "ui/View.h"
+#include "widgets/layout/LayoutElement.h"
 
 #include <mutex>
 
 namespace {
 
-void setFrameField(IMPubControlProtocol& control, const fd::Value& value, int field) {
+void setFrameField(IMPubControlProtocol& control, double number, int field) {
     ui::View& view = control.controlView();
-    ui::Rect frame = view.frame();
-    double number = ValueReading::doubleValue(value);
     switch (field) {
-    case 0: frame.origin.x = number; break;
-    case 1: frame.origin.y = number; break;
-    case 2: frame.size.width = number; break;
-    default: frame.size.height = number; break;
+    case 0: LayoutElement::setX(view, number); break;
+    case 1: LayoutElement::setY(view, number); break;
+    case 2: LayoutElement::setWidth(view, number); break;
+    default: LayoutElement::setHeight(view, number); break;
     }
-    view.setFrame(frame);
 }
 
 std::map<std::string, IMPubControlKind> buildKinds() {
     std::map<std::string, IMPubControlKind> kinds;
     for (IMPubControlKind kind : {IMPubCtrlTextField::kind(), IMPubCtrlUISwitch::kind(), IMPubCtrlPubButton::kind(),
-                                  IMPubCtrlLabel::kind(), IMPubCtrlLine::kind()}) {
+                                  IMPubCtrlLabel::kind(), IMPubCtrlLine::kind(),
+                                  IMPubCtrlVBox::kind(), IMPubCtrlHBox::kind(), IMPubCtrlGroup::kind()}) {
         IMPubControlKinds::addCommonEntries(kind);
         kinds.emplace(kind.name, std::move(kind));
     }
@@ -70,9 +70,22 @@ void IMPubControlKinds::addCommonEntries(IMPubControlKind& kind) {
     for (int field = 0; field < 4; ++field) {
         kind.properties.emplace(frameNames[field],
                                 IMPubControlProperty{true, [field](IMPubControlProtocol& c, const fd::Value& v) {
-                                                         setFrameField(c, v, field);
+                                                         setFrameField(c, ValueReading::doubleValue(v), field);
                                                      }});
     }
+    for (const char* name : {"left", "right", "top", "bottom", "verticalCenter", "horizontalCenter", "percentWidth",
+                             "percentHeight"}) {
+        std::string key = name;
+        kind.properties.emplace(key, IMPubControlProperty{true, [key](IMPubControlProtocol& c, const fd::Value& v) {
+                                                              LayoutElement::setLayoutWithPropertyNameAndValue(
+                                                                  c.controlView(), key, ValueReading::doubleValue(v));
+                                                          }});
+    }
+    kind.properties.emplace("includeInLayout",
+                            IMPubControlProperty{true, [](IMPubControlProtocol& c, const fd::Value& v) {
+                                                     LayoutElement::setIncludeInLayout(c.controlView(),
+                                                                                       ValueReading::boolValue(v));
+                                                 }});
     kind.properties.emplace("allowEmpty", IMPubControlProperty{true, [](IMPubControlProtocol& c, const fd::Value& v) {
                                                                     c.setAllowEmpty(ValueReading::boolValue(v));
                                                                 }});

@@ -49,7 +49,8 @@ public:
     static const IMPubControlKind* kindNamed(const std::string& name);
     static std::vector<std::string> kindNames();
 
-    // The entries every kind answers: frame properties, "allowEmpty", the view's own
-    // properties and the helpers "setwidth:", "setheight:" and "setbgcolor:".
+    // The entries every kind answers: the layout kit's properties ("x" to "includeInLayout"),
+    // "allowEmpty", the view's own properties and the helpers "setwidth:", "setheight:" and
+    // "setbgcolor:".
     static void addCommonEntries(IMPubControlKind& kind);
 };

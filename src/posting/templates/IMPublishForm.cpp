@@ -8,6 +8,7 @@
 #include "ui/Control.h"
 #include "ui/GestureRecognizer.h"
 #include "ui/TextField.h"
+#include "widgets/layout/LayoutElement.h"
 
 bool publishRuleMatches(const std::string& pattern, const std::string& value) {
     auto regex = fd::Regex::compile(pattern);
@@ -28,6 +29,7 @@ std::shared_ptr<IMPubControlProtocol> IMPublishForm::buildItem(const IMPublishIt
         return nullptr;
     }
     auto control = kind->create(item, host);
+    LayoutElement::setIncludeInLayout(control->controlView(), true);
     std::weak_ptr<IMPubControlProtocol> weak = control;
     for (const auto& entry : item.pro) {
         const IMPubControlProperty* property = kind->property(entry->key);
