@@ -53,21 +53,21 @@ std::string postingTemplateXml(const std::string& version) {
     return R"(<?xml version="1.0" encoding="UTF-8"?>
 <templet cid="13" cname="普工" title="发布招聘" version=")" +
            version + R"(" keys="title,phone">
-  <item type="IMPubCtrlVBox">
-    <item type="IMPubCtrlLabel"><pro key="fontSize" value="15"/><value key="cate"/><fun key="setheight:" value="30"/></item>
+  <item type="IMPubCtrlVBox"><pro key="paddingLeft" value="15"/><pro key="paddingTop" value="10"/><pro key="gap" value="10"/>
+    <item type="IMPubCtrlLabel"><pro key="fontSize" value="15"/><value key="cate"/><fun key="setheight:" value="30"/><fun key="setwidth:" value="290"/></item>
     <item type="IMPubCtrlTextField">
-      <fun key="setheight:" value="44"/><fun key="limitTextLength:" value="20"/>
+      <fun key="setheight:" value="44"/><fun key="setwidth:" value="290"/><fun key="limitTextLength:" value="20"/>
       <data key="title" value="1"/><reg key="^.{2,20}$" value="标题需要2到20个字"/>
-      <pro key="placeholder" value="标题"/>
+      <pro key="placeholder" value="标题"/><fun key="setbgcolor:" value="#FFFFFF"/>
     </item>
     <item type="IMPubCtrlTextField">
-      <fun key="setheight:" value="44"/><fun key="limitTextChars:" value="0123456789"/>
+      <fun key="setheight:" value="44"/><fun key="setwidth:" value="290"/><fun key="limitTextChars:" value="0123456789"/>
       <fun key="setKeyboardTypeEx:" value="5"/><data key="phone" value="2"/>
-      <reg key="^1\d{10}$" value="请输入正确的手机号"/><pro key="placeholder" value="手机号"/>
+      <reg key="^1\d{10}$" value="请输入正确的手机号"/><pro key="placeholder" value="手机号"/><fun key="setbgcolor:" value="#FFFFFF"/>
     </item>
     <item type="IMPubCtrlUISwitch"><data key="negotiable" value="3"/><event key="4096" value="2001"/></item>
-    <item type="IMPubCtrlLine"><fun key="setheight:" value="1"/><fun key="setbgcolor:" value="#E5E5E5"/></item>
-    <item type="IMPubCtrlPubButton"><fun key="setheight:" value="44"/><fun key="settitle:" value="发布"/>
+    <item type="IMPubCtrlLine"><fun key="setheight:" value="1"/><fun key="setwidth:" value="290"/><fun key="setbgcolor:" value="#E5E5E5"/></item>
+    <item type="IMPubCtrlPubButton"><fun key="setheight:" value="44"/><fun key="setwidth:" value="290"/><fun key="settitle:" value="发布"/>
       <event key="64" value="1000"/></item>
   </item>
 </templet>
