@@ -147,22 +147,6 @@ void View::attach(std::shared_ptr<View> view, size_t index) {
     setNeedsLayout();
 }
 
-std::shared_ptr<void> View::associatedObject(const void* key) const {
-    for (const auto& [k, v] : associated_)
-        if (k == key) return v;
-    return nullptr;
-}
-
-void View::setAssociatedObject(const void* key, std::shared_ptr<void> value) {
-    for (auto it = associated_.begin(); it != associated_.end(); ++it) {
-        if (it->first != key) continue;
-        if (value) it->second = std::move(value);
-        else associated_.erase(it);
-        return;
-    }
-    if (value) associated_.emplace_back(key, std::move(value));
-}
-
 void View::addSubview(std::shared_ptr<View> view) { attach(std::move(view), subviews_.size()); }
 void View::insertSubview(std::shared_ptr<View> view, size_t index) { attach(std::move(view), index); }
 

@@ -10,7 +10,6 @@
 #include <memory>
 #include <optional>
 #include <string>
-#include <utility>
 #include <vector>
 
 typedef struct _cairo cairo_t;
@@ -83,11 +82,6 @@ public:
     virtual std::string typeName() const { return "View"; }
     // The text a person reads on this view itself (a label's text, a button's title).
     virtual std::string displayedText() const { return ""; }
-
-    // ---- values other code attaches to a view under keys of its own (the address of a
-    // static object), kept as long as the view; an absent key reads as nullptr.
-    std::shared_ptr<void> associatedObject(const void* key) const;
-    void setAssociatedObject(const void* key, std::shared_ptr<void> value);
 
     // ---- hierarchy
     View* superview() const { return superview_; }
@@ -180,7 +174,6 @@ private:
     ContentMode contentMode_ = ContentMode::ScaleToFill;
     std::optional<Color> tint_;
     std::string accessibilityLabel_;
-    std::vector<std::pair<const void*, std::shared_ptr<void>>> associated_;
 };
 
 // Creates a view of type T (held by shared_ptr, as every view must be).
