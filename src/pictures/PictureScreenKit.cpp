@@ -2,6 +2,10 @@
 
 #include "base/screen/ColorAdditions.h"
 #include "foundation/Bundle.h"
+#include "ui/Application.h"
+#include "ui/ImageView.h"
+#include "ui/ProgressHUD.h"
+#include "ui/Window.h"
 
 #include <algorithm>
 #include <cmath>
@@ -60,6 +64,23 @@ void dismiss(ui::ViewController& vc, bool animated, std::function<void()> comple
     while (holder->parentViewController() && !holder->presentingViewController() && !holder->presentedViewController())
         holder = holder->parentViewController();
     holder->dismissViewController(animated, std::move(completion));
+}
+
+void showError(const std::string& title, const std::string& details) {
+    ui::Window* window = ui::Application::shared().keyWindow();
+    if (!window) return;
+    auto hud = ui::make<ui::ProgressHUD>(window->bounds());
+    auto icon = ui::make<ui::ImageView>(ui::Rect{0, 0, 37, 37});
+    icon->setImage(ui::Image::named("common_icon_warning"));
+    hud->setCustomView(icon);
+    hud->setMode(ui::HUDMode::CustomView);
+    hud->setLabelText(title);
+    if (!details.empty()) hud->setDetailsLabelText(details);
+    std::weak_ptr<ui::ProgressHUD> weak = hud;
+    hud->completionBlock = [weak] { if (auto h = weak.lock()) h->removeFromSuperview(); };
+    window->addSubview(hud);
+    hud->show(true);
+    hud->hide(true, 1.2);
 }
 
 }  // namespace PictureScreenKit
