@@ -6,6 +6,7 @@
 #include "ui/Screen.h"
 #include "ui/TableViewCell.h"
 #include "widgets/IMUIUtility.h"
+#include "widgets/popup/IMPopupView.h"
 
 namespace {
 
@@ -124,8 +125,8 @@ void IMPubChooseCityViewController::chooseLocatedCityCityId(const std::string& c
 }
 
 void IMPubChooseCityViewController::close() {
-    if (dismissPopup) {
-        dismissPopup();
+    if (auto popup = IMPopupView::imPopupView(*this)) {
+        popup->dissmisPopupViewWithAnimated(true);
     } else if (auto* navigation = navigationController()) {
         navigation->popViewController(true);
     }

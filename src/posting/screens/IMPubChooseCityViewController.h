@@ -27,8 +27,6 @@ public:
     std::string locatedCityName;
     std::string locatedCityId;
     bool noAutoPop = false;
-    // Set by an opener that shows the list in a pop-up: closes that pop-up.
-    std::function<void()> dismissPopup;
 
     std::shared_ptr<IMLocateCityView> locateView;
     std::shared_ptr<ui::TableView> tableView;
