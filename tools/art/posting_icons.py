@@ -51,7 +51,7 @@ def ring(x, y):
 
 
 def chevron(x, y):
-    d = abs(abs(y - 13) - (x - 4)) / math.sqrt(2) - 1.6
+    d = abs(abs(y - 13) - (13 - x)) / math.sqrt(2) - 1.6
     d = max(d, x - 13, 3 - x)
     return (170, 170, 170, cover(d))
 
