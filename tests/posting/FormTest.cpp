@@ -162,3 +162,45 @@ TEST(FormControls, TextLimits) {
     EXPECT_EQ(IMPubCtrlTextField::limitedText("1a3b5", 0, "13579"), "135");
     EXPECT_EQ(IMPubCtrlTextField::limitedText("普工普工", 3, ""), "普工普");
 }
+
+TEST_F(FormTest, ContainersAndPictureKinds) {
+    auto templet = IMCategoryProxy().parseTempletXml(R"(<templet>
+      <item type="IMPubCtrlVBox"><pro key="gap" value="5"/><pro key="paddingTop" value="8"/>
+        <item type="IMPubCtrlHBox"><pro key="gap" value="4"/>
+          <item type="IMPubCtrlRadioButton"><pro key="labelText" value="全职"/><pro key="selected" value="1"/></item>
+          <item type="IMPubCtrlRadioButton"><pro key="labelText" value="兼职"/></item>
+        </item>
+        <item type="IMPubCtrlGroup"><data key="group" value="g"/><fun key="setheight:" value="20"/>
+          <item type="IMPubCtrlLabel"><pro key="left" value="10"/><pro key="top" value="2"/><pro key="text" value="内嵌"/></item>
+        </item>
+        <item type="IMPubCtrImagesChooseView"><data key="pics" value="p"/><pro key="maxImageCount" value="4"/></item>
+      </item></templet>)");
+    ASSERT_TRUE(templet);
+    root = ui::make<ui::View>(ui::Rect(0, 0, 320, 400));
+    form.analysisTempletFlow(templet->item, *root, host, fd::Value::object(), [](IMPubControlProtocol&) {},
+                             [](IMPubControlProtocol&) {}, [](IMPubControlProtocol&) {});
+    EXPECT_EQ(form.controls().size(), 7u);
+    EXPECT_EQ(root->subviews().at(0)->typeName(), "IMPubCtrlVBox");
+    EXPECT_EQ(root->subviews().at(0)->subviews().size(), 3u);
+    EXPECT_FALSE(form.validateAndCollect());
+    EXPECT_EQ(form.pubDataDictionary["group"], "");
+    EXPECT_EQ(form.pubDataDictionary["pics"], fd::Value::array());
+    EXPECT_EQ(ui::drive::findAll<IMPubCtrlLabel>(*root).size(), 1u);
+}
+
+TEST(FormKinds, TheRegistryIsClosed) {
+    for (const char* name : {"IMPubCtrlUISwitch", "IMPubCtrlPubButton", "IMPubCtrlTextField", "IMPubCtrImagesChooseView",
+                             "IMPubCtrlVBox", "IMPubCtrlLabel", "IMPubCtrlHBox", "IMPubCtrlRadioButton", "IMPubCtrlGroup",
+                             "IMPubCtrlLine"})
+        EXPECT_NE(IMPubControlKinds::kindNamed(name), nullptr) << name;
+    for (const char* name : {"", "UIView", "NSObject", "IMPubCtrlFake"}) EXPECT_EQ(IMPubControlKinds::kindNamed(name), nullptr);
+    const auto* field = IMPubControlKinds::kindNamed("IMPubCtrlTextField");
+    for (const char* property : {"x", "y", "width", "height", "left", "right", "top", "bottom", "verticalCenter",
+                                 "horizontalCenter", "percentWidth", "percentHeight", "includeInLayout", "allowEmpty"})
+        EXPECT_NE(field->property(property), nullptr) << property;
+    for (const char* method : {"setwidth:", "setheight:", "setbgcolor:", "limitTextLength:", "limitTextChars:",
+                               "setKeyboardTypeEx:", "settextcolor:", "setAllowEmpty:"})
+        EXPECT_NE(field->method(method), nullptr) << method;
+    EXPECT_EQ(field->method("performSelector:"), nullptr);
+    EXPECT_EQ(field->property("delegate"), nullptr);
+}

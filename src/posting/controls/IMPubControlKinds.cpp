@@ -3,10 +3,12 @@
 #include "base/ValueReading.h"
 #include "base/screen/ColorAdditions.h"
 #include "posting/controls/IMPubControlProtocol.h"
+#include "posting/controls/IMPubCtrImagesChooseView.h"
 #include "posting/controls/IMPubCtrlBoxes.h"
 #include "posting/controls/IMPubCtrlLabel.h"
 #include "posting/controls/IMPubCtrlLine.h"
 #include "posting/controls/IMPubCtrlPubButton.h"
+#include "posting/controls/IMPubCtrlRadioButton.h"
 #include "posting/controls/IMPubCtrlTextField.h"
 #include "posting/controls/IMPubCtrlUISwitch.h"
 #include "ui/View.h"
@@ -30,7 +32,8 @@ std::map<std::string, IMPubControlKind> buildKinds() {
     std::map<std::string, IMPubControlKind> kinds;
     for (IMPubControlKind kind : {IMPubCtrlTextField::kind(), IMPubCtrlUISwitch::kind(), IMPubCtrlPubButton::kind(),
                                   IMPubCtrlLabel::kind(), IMPubCtrlLine::kind(),
-                                  IMPubCtrlVBox::kind(), IMPubCtrlHBox::kind(), IMPubCtrlGroup::kind()}) {
+                                  IMPubCtrlVBox::kind(), IMPubCtrlHBox::kind(), IMPubCtrlGroup::kind(),
+                                  IMPubCtrlRadioButton::kind(), IMPubCtrImagesChooseView::kind()}) {
         IMPubControlKinds::addCommonEntries(kind);
         kinds.emplace(kind.name, std::move(kind));
     }
