@@ -61,12 +61,15 @@ TEST_F(SimpleListTest, NumericIdsCompareAsNumbers) {
 }
 
 TEST_F(SimpleListTest, FailureHidesTheLoadingViewAndKeepsThePopupClosed) {
-    peer.on("GET", "/doduzor/forwarding/postedulist", peer::HttpReply::json(R"({"respCode":2})"));
+  for (const char* reply : {R"({"respCode":2})", R"([1,2])"}) {
+    peer.on("GET", "/doduzor/forwarding/postedulist", peer::HttpReply::json(reply));
     auto list = open(206, "");
     ui::Window& window = *ui::Application::shared().keyWindow();
     ASSERT_TRUE(runUntil([&] { return ui::drive::findByText(window, "网络不给力，请重试") != nullptr; }));
     EXPECT_TRUE(list->dataArray.empty());
     EXPECT_FALSE(popup->superview());
     ui::ProgressHUD* loading = IMUIUtility::loadingView();
-    EXPECT_TRUE(loading == nullptr || loading->superview() == nullptr);
+    EXPECT_TRUE(loading == nullptr || loading->superview() == nullptr) << reply;
+    ui::drive::advance(3);
+  }
 }

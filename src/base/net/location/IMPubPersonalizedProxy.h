@@ -22,8 +22,8 @@ public:
     void obtainCityInfoByLocationRespBlock(const IMCoordinate& coordinate, CityBlock block);
 
     // The recruiting dictionaries: the entries of "respData"'s "result" list (possibly
-    // none) on "respCode" 0; nothing and false on another code or a failed request; no answer
-    // to a reply that is not a dictionary.
+    // none) on "respCode" 0; nothing and false on another code, a reply that is no
+    // dictionary or a failed request.
     using ListBlock = std::function<void(const std::vector<fd::Value>& entries, bool success)>;
     void obtainSalaryLevelsWithRespBlock(ListBlock block);  // salstring, salid
     void obtainExperienceWithRespBlock(ListBlock block);    // expername, experid

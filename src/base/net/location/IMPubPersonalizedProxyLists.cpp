@@ -11,9 +11,10 @@ void obtainList(const std::string& path, IMPubPersonalizedProxy::ListBlock block
     client->imHTTPRequestOperationWithHTTPMethodSuccessFailure(
         "GET",
         [block](const KdHTTPClient::Operation&, const IMHTTPReply& reply, const std::any&) {
-            if (!block || !reply.isDictionary()) return;
+            if (!block) return;
+            // A reply that is no dictionary fails too, so a waiting loading view always goes.
             const fd::Value& json = reply.json;
-            if (!json.contains("respCode") || ValueReading::intValue(json.at("respCode")) != 0) {
+            if (!reply.isDictionary() || !json.contains("respCode") || ValueReading::intValue(json.at("respCode")) != 0) {
                 block({}, false);
                 return;
             }
