@@ -56,7 +56,8 @@ void TableViewCell::layoutSubviews() {
         right = b.width() - 33;
     }
     double left = editing_ ? 38 : 0;
-    content_->setFrame(Rect(left, 0, right - left, b.height()));
+    // As on the platform, the content stops above the separator line, which stays visible.
+    content_->setFrame(Rect(left, 0, right - left, separatorColor ? b.height() - 0.5 : b.height()));
     Rect c = content_->bounds();
     double x = 15;
     if (auto img = image_->image()) {
@@ -86,7 +87,11 @@ void TableViewCell::layoutSubviews() {
 void TableViewCell::drawContent(cairo_t* cr) const {
     Rect b = bounds();
     if ((selected_ || highlighted_) && selectionStyle != TableViewCellSelectionStyle::None) {
-        cairo_set_source_rgba(cr, 0.85, 0.85, 0.85, 1);
+        // The selected-background view's colour when one is set, else the platform grey.
+        Color c = selectedBackgroundView && selectedBackgroundView->backgroundColor()
+                      ? *selectedBackgroundView->backgroundColor()
+                      : Color::white(0.85);
+        cairo_set_source_rgba(cr, c.r, c.g, c.b, c.a);
         cairo_rectangle(cr, b.x(), b.y(), b.width(), b.height());
         cairo_fill(cr);
     }

@@ -82,6 +82,8 @@ TEST_F(ActionSheetTest, GeometryTitleRowsAndTheCancelButton) {
     ASSERT_NE(red, nullptr);
     EXPECT_EQ(red->textLabel().text(), "退出登录");
     EXPECT_EQ(red->textLabel().textColor(), ui::Color::red());
+    EXPECT_EQ(red->contentView().frame().height(), 44.5);  // the separator under it stays visible
+    EXPECT_EQ(red->separatorInset, (ui::EdgeInsets{0, 10, 0, 10}));
     EXPECT_EQ(sheet->tableView->cellForRowAtIndexPath({0, 1})->textLabel().textColor(),
               ColorAdditions::imQvOrangeColor());
     EXPECT_NE(ui::drive::findByText(*sheet->tableView, "选择"), nullptr);

@@ -1,6 +1,8 @@
 #include "WidgetTest.h"
 
 #include "base/screen/ColorAdditions.h"
+#include "render/Renderer.h"
+#include "ui/Image.h"
 #include "ui/ImageView.h"
 #include "widgets/avatar/IMUserHeaderView.h"
 #include "widgets/badge/IMBadgeView.h"
@@ -81,6 +83,16 @@ TEST_F(BadgeAndAvatarTest, HeaderViewTakesOnlineAndOfflineColours) {
     EXPECT_EQ(v->frame(), ui::Rect(0, 0, 45, 45));
     EXPECT_EQ(v->bgColor, ColorAdditions::colorWithStringColorAlpha("#faebe8", 1));
     EXPECT_EQ(v->lblColor, ColorAdditions::colorWithStringColorAlpha("#f2977c", 1));
+    // A 45-point square draws a full circle: the corners stay clear, the middle is the disc.
+    auto shot = ui::Renderer::render(*v);
+    auto corner = shot->pixel(1, 1);
+    ASSERT_TRUE(corner);
+    EXPECT_EQ(corner->a, 0);
+    auto edge = shot->pixel(4, 45);  // on the left edge, half way down
+    ASSERT_TRUE(edge);
+    EXPECT_GT(edge->a, 0.9);
+    v->setFrameUserNameIsOnLine(ui::Rect(0, 0, 45, 45), "", true);
+    EXPECT_EQ(ui::Renderer::render(*v)->pixel(45, 45)->a, 0);  // an empty name draws nothing
     v->setFrameUserNameIsOnLine(ui::Rect(0, 0, 45, 45), "王", false);
     EXPECT_EQ(v->bgColor, ColorAdditions::colorWithStringColorAlpha("#edeef1", 1));
     EXPECT_EQ(v->lblColor, ColorAdditions::colorWithStringColorAlpha("#cecfd1", 1));

@@ -126,6 +126,8 @@ TEST_F(PopupAndSimpleListTest, CellKindDecidesTheRowHeightAndEmptyListsHaveNoRow
     EXPECT_TRUE(chooser->listData.empty());
     EXPECT_EQ(chooser->listView->numberOfRowsInSection(0), 0);
     EXPECT_EQ(chooser->listView->frame(), ui::Rect(0, 0, 320, 568 - 64));
+    chooser->setCellIndentifier("NoSuchCell");  // an unknown kind: the plain cell
+    EXPECT_EQ(chooser->cellHeight(), 44);
     chooser->setCellIndentifier("TallCell");
     EXPECT_EQ(chooser->cellHeight(), 60);
     chooser->listData = rows(3);

@@ -101,6 +101,11 @@ TEST_F(PullToRefreshTest, HeaderGeometryAndStartingState) {
     EXPECT_EQ(header->state(), HyloRefreshView::Normal);
     EXPECT_EQ(header->statusLabel->font(), ui::Font::boldSystemFont(13));
     EXPECT_EQ(header->lastUpdatedLabel->font(), ui::Font::systemFont(12));
+    // A flexible width: the labels follow the view.
+    header->setFrame(ui::Rect(0, -70, 240, 70));
+    header->layoutIfNeeded();
+    EXPECT_EQ(header->statusLabel->frame(), ui::Rect(0, 22, 240, 20));
+    EXPECT_EQ(header->lastUpdatedLabel->frame().width(), 240);
 }
 
 TEST_F(PullToRefreshTest, HeaderTriggersAtSixtyFivePointsNotBelow) {

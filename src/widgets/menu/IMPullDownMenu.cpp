@@ -29,6 +29,17 @@ std::string prefixChars(const std::string& s, size_t count) {
     return s.substr(0, std::min(i, s.size()));
 }
 
+// A shape layer of the path, 1 point wide, bounded by the path stroked at that width.
+std::shared_ptr<ui::ShapeLayer> strokedShape(const ui::Path& path, ui::Point position) {
+    auto layer = std::make_shared<ui::ShapeLayer>();
+    layer->setPath(path);
+    layer->setLineWidth(1);
+    ui::Rect box = path.boundingBox().insetBy(-0.5, -0.5);
+    layer->setBounds(ui::Rect(0, 0, box.width(), box.height()));
+    layer->setPosition(position);
+    return layer;
+}
+
 size_t charCount(const std::string& s) {
     size_t n = 0;
     for (unsigned char c : s)
@@ -182,34 +193,24 @@ std::shared_ptr<ui::TextLayer> IMPullDownMenu::creatTextLayerWithStringColorPosi
 
 std::shared_ptr<ui::ShapeLayer> IMPullDownMenu::creatIndicatorWithColorAndPosition(ui::Color color,
                                                                                    ui::Point position) {
-    auto layer = std::make_shared<ui::ShapeLayer>();
     ui::Path path;
     path.moveTo({0, 0});
     path.lineTo({8, 0});
     path.lineTo({4, 5});
     path.close();
-    layer->setPath(path);
-    layer->setLineWidth(1);
+    auto layer = strokedShape(path, position);
     layer->setFillColor(color);
-    ui::Rect box = path.boundingBox().insetBy(-0.5, -0.5);  // stroked at its line width
-    layer->setBounds(ui::Rect(0, 0, box.width(), box.height()));
-    layer->setPosition(position);
     return layer;
 }
 
 std::shared_ptr<ui::ShapeLayer> IMPullDownMenu::creatSeparatorLineWithColorAndPosition(ui::Color color,
                                                                                        ui::Point position) {
-    auto layer = std::make_shared<ui::ShapeLayer>();
     ui::Path path;
     path.moveTo({160, 0});
     path.lineTo({160, 20});
-    layer->setPath(path);
+    auto layer = strokedShape(path, position);
     layer->setStrokeColor(color);
     layer->setFillColor(std::nullopt);
-    layer->setLineWidth(1);
-    ui::Rect box = path.boundingBox().insetBy(-0.5, -0.5);
-    layer->setBounds(ui::Rect(0, 0, box.width(), box.height()));
-    layer->setPosition(position);
     return layer;
 }
 
@@ -363,7 +364,7 @@ std::shared_ptr<ui::TableViewCell> IMPullDownMenu::cellForRowAtIndexPath(ui::Tab
         cell->textLabel().setFont(*menuFont_);
     }
     const IMPullDownMenuItem& item = *array_[currentSelectedMenudIndex_];
-    cell->textLabel().setTextColor(ui::Color::darkGray());
+    cell->textLabel().setTextColor(ui::Color::black());  // the platform's dark text
     bool unlimitedRow = item.hasUnlimited() && path.row == 0;
     cell->accessoryType = path.row == item.curIndex && !unlimitedRow ? ui::TableViewCellAccessoryType::Checkmark
                                                                       : ui::TableViewCellAccessoryType::None;

@@ -42,6 +42,14 @@ HyloRefreshView::HyloRefreshView(const ui::Rect& frame, ui::Color textColor, dou
     iconImageView->addSubview(subImageView);
 }
 
+void HyloRefreshView::layoutSubviews() {
+    double w = bounds().width();
+    for (auto* l : {statusLabel.get(), lastUpdatedLabel.get()}) {
+        ui::Rect f = l->frame();
+        l->setFrame(ui::Rect(f.x(), f.y(), w, f.height()));
+    }
+}
+
 void HyloRefreshView::setState(int state) {
     statusLabel->setText(fd::Bundle::main().localizedString(stateText(state)));
     if (state == Normal) {

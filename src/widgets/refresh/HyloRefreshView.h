@@ -19,6 +19,8 @@ public:
     virtual void setState(int state);
     // Asks the delegate for the date; without an answer the label is emptied.
     void refreshLastUpdatedDate();
+    // The labels keep the view's width (both views have a flexible width).
+    void layoutSubviews() override;
 
     std::shared_ptr<ui::Label> statusLabel;
     std::shared_ptr<ui::Label> lastUpdatedLabel;

@@ -41,20 +41,20 @@ void IMBasePullToRefreshViewController::removeMoreLoadFooterView(ui::ScrollView&
     moreLoadFooterView.reset();
 }
 
-void IMBasePullToRefreshViewController::afterShortDelay(
-    const std::string& key, std::function<void(IMBasePullToRefreshViewController&)> fn) {
+void IMBasePullToRefreshViewController::afterShortDelay(const std::string& key, ui::ScrollView& scrollView,
+                                                       void (IMBasePullToRefreshViewController::*finish)(ui::ScrollView&)) {
     std::weak_ptr<ui::ViewController> weak = shared_from_this();
-    fd::performAfterDelay(this, key, 0.1, [weak, fn = std::move(fn)] {
-        if (auto s = weak.lock()) fn(static_cast<IMBasePullToRefreshViewController&>(*s));
+    std::weak_ptr<ui::View> scroll = scrollView.sharedSelf();
+    fd::performAfterDelay(this, key, 0.1, [weak, scroll, finish] {
+        auto s = weak.lock();
+        auto v = scroll.lock();
+        if (s && v) (static_cast<IMBasePullToRefreshViewController&>(*s).*finish)(static_cast<ui::ScrollView&>(*v));
     });
 }
 
 void IMBasePullToRefreshViewController::doneReloadingTableViewData(ui::ScrollView& scrollView) {
-    if (!reloading) return;
-    std::weak_ptr<ui::View> scroll = scrollView.sharedSelf();
-    afterShortDelay("reload", [scroll](IMBasePullToRefreshViewController& s) {
-        if (auto v = scroll.lock()) s.delayToDoneReloadingTableViewData(static_cast<ui::ScrollView&>(*v));
-    });
+    if (reloading)
+        afterShortDelay("reload", scrollView, &IMBasePullToRefreshViewController::delayToDoneReloadingTableViewData);
 }
 
 void IMBasePullToRefreshViewController::delayToDoneReloadingTableViewData(ui::ScrollView& scrollView) {
@@ -63,11 +63,8 @@ void IMBasePullToRefreshViewController::delayToDoneReloadingTableViewData(ui::Sc
 }
 
 void IMBasePullToRefreshViewController::doneMoreLoadingTableViewData(ui::ScrollView& scrollView) {
-    if (!moreLoading) return;
-    std::weak_ptr<ui::View> scroll = scrollView.sharedSelf();
-    afterShortDelay("more", [scroll](IMBasePullToRefreshViewController& s) {
-        if (auto v = scroll.lock()) s.delayToDoneMoreLoadingTableViewData(static_cast<ui::ScrollView&>(*v));
-    });
+    if (moreLoading)
+        afterShortDelay("more", scrollView, &IMBasePullToRefreshViewController::delayToDoneMoreLoadingTableViewData);
 }
 
 void IMBasePullToRefreshViewController::delayToDoneMoreLoadingTableViewData(ui::ScrollView& scrollView) {

@@ -52,6 +52,7 @@ public:
 private:
     template <class T>
     std::weak_ptr<T> weakSelfAs();
-    // Runs `fn` on this screen after 0.1 s, if it still exists.
-    void afterShortDelay(const std::string& key, std::function<void(IMBasePullToRefreshViewController&)> fn);
+    // Runs `finish` with the scroll view after 0.1 s, if both still exist.
+    void afterShortDelay(const std::string& key, ui::ScrollView& scrollView,
+                         void (IMBasePullToRefreshViewController::*finish)(ui::ScrollView&));
 };
