@@ -15,7 +15,7 @@ bool WebView::start(const WebNavigation& navigation, bool record) {
     if (auto d = delegate.lock())
         if (!d->shouldStartNavigation(*this, navigation)) return false;
     if (!navigation.isMainFrame()) {
-        frames_[navigation.frameId] = url;
+        frames_[navigation.frameId] = {url, nextDocument_++};
         return true;
     }
     if (url.rfind("tel:", 0) == 0) {
@@ -23,7 +23,7 @@ bool WebView::start(const WebNavigation& navigation, bool record) {
         return true;
     }
     if (record) loads_.push_back(url);
-    history_.push_back(url);
+    newMainDocument(url);
     loading_ = true;
     if (auto d = delegate.lock()) d->webViewDidStartLoad(*this);
     return true;
@@ -33,7 +33,7 @@ bool WebView::loadRequest(const std::string& url) { return start({url, WebNaviga
 
 void WebView::loadHTMLString(const std::string& html, const std::string& baseURL) {
     html_.push_back(html);
-    history_.push_back(baseURL.empty() ? "about:blank" : baseURL);
+    newMainDocument(baseURL.empty() ? "about:blank" : baseURL);
     loading_ = true;
     if (auto d = delegate.lock()) d->webViewDidStartLoad(*this);
 }
@@ -52,7 +52,7 @@ std::string WebView::evaluateJavaScriptInFrame(const std::string& script, int fr
 std::string WebView::documentURL(int frameId) const {
     if (frameId == 0) return currentURL();
     auto it = frames_.find(frameId);
-    return it == frames_.end() ? "" : it->second;
+    return it == frames_.end() ? "" : it->second.url;
 }
 
 std::string WebView::originOf(const std::string& url) {
@@ -62,14 +62,27 @@ std::string WebView::originOf(const std::string& url) {
         std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return char(std::tolower(c)); });
         return s;
     };
-    std::string origin = lower(*parsed->scheme()) + "://" + lower(*parsed->host());
-    if (parsed->port()) origin += ":" + std::to_string(*parsed->port());
+    std::string origin = lower(*parsed->scheme());
+    origin.append("://").append(lower(*parsed->host()));
+    if (parsed->port()) origin.append(":").append(std::to_string(*parsed->port()));
     return origin;
+}
+
+unsigned long WebView::documentId(int frameId) const {
+    if (frameId == 0) return mainDocument_;
+    auto it = frames_.find(frameId);
+    return it == frames_.end() ? 0 : it->second.id;
+}
+
+void WebView::newMainDocument(const std::string& url) {
+    history_.push_back(url);
+    mainDocument_ = nextDocument_++;
+    frames_.clear();
 }
 
 int WebView::addFrame(const std::string& documentURL) {
     int id = nextFrame_++;
-    frames_[id] = documentURL;
+    frames_[id] = {documentURL, nextDocument_++};
     return id;
 }
 

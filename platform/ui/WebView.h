@@ -74,6 +74,9 @@ public:
     // The document a frame shows ("" for an unknown frame) and its origin.
     std::string documentURL(int frameId) const;
     std::string frameOrigin(int frameId) const { return originOf(documentURL(frameId)); }
+    // A number for the document a frame shows now, new with every document (0 for an unknown
+    // frame). A main-frame document replaces every frame of the one before.
+    unsigned long documentId(int frameId) const;
     // "scheme://host[:port]" in lower case, the port only when the address names one; "" for
     // an address without a host.
     static std::string originOf(const std::string& url);
@@ -99,8 +102,14 @@ private:
     bool start(const WebNavigation& navigation, bool record);
     std::vector<std::string> loads_, html_, scripts_, history_;
     std::vector<FrameScript> frameScripts_;
-    std::map<int, std::string> frames_;
+    void newMainDocument(const std::string& url);
+    struct Document {
+        std::string url;
+        unsigned long id;
+    };
+    std::map<int, Document> frames_;
     int nextFrame_ = 1;
+    unsigned long nextDocument_ = 1, mainDocument_ = 0;
     bool loading_ = false;
 };
 

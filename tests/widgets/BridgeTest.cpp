@@ -199,6 +199,8 @@ TEST_F(BridgeTest, CommandsFromForeignDocumentsAreIgnored) {
     for (auto& line : reportLines()) EXPECT_EQ(line.find("evil_event"), std::string::npos);
 
     // The origins are a setting: once the foreign host is allowed, its frame is heard.
+    web->loadRequest(http + "/activity/spring.html");
+    foreignFrame = web->addFrame("https://ads.evil.test/banner.html");
     IMWebView2::setAllowedOrigins(std::vector<std::string>{"https://ads.evil.test"});
     send({{"cmd", "openJob"}}, foreignFrame);
     EXPECT_EQ(handled, 1);
@@ -267,6 +269,12 @@ TEST_F(BridgeTest, PayReadsItsArgumentsLeniently) {
     send({{"cmd", "tq_pay"}, {"args", {1, 0}}});
     EXPECT_TRUE(IMReCharge::orders().empty());
     EXPECT_TRUE(web->frameScripts().empty());
+    // In-app payment switched off: only the alert.
+    IMMemMgr::sharedInstance().bCloseQvPay = true;
+    send({{"cmd", "tq_pay"}, {"args", {1, 0, 30}}});
+    EXPECT_TRUE(IMReCharge::orders().empty());
+    EXPECT_TRUE(ui::drive::findByText(*window, IMReCharge::kPaymentClosedText));
+    EXPECT_EQ(screen->presentedViewController(), nullptr);
 }
 
 TEST_F(BridgeTest, ReportLogBuildsItsFieldsFromPairs) {
@@ -320,6 +328,14 @@ TEST_F(BridgeTest, ShareOpensThePanelAndAnswersItsOutcome) {
     ASSERT_EQ(all.size(), 1u);
     EXPECT_EQ(all[0].sessionId, "s1");
     EXPECT_EQ(all[0].word, "success");
+
+    // An outcome that arrives after the page has gone is delivered to no one.
+    send({{"cmd", "tq_share"}, {"args", {"t", "c", "", "http://a.test/job"}}, {"sessionId", "s2"}});
+    ui::drive::advance(IMShareKitView::kDuration);
+    ASSERT_TRUE(ui::drive::tap(*static_cast<IMShareKitItem*>(ui::drive::findByText(*window, "QQ好友")->superview())->button));
+    web->loadRequest(peer.baseUrl() + "/activity/other.html");
+    fd::ShareKit::shared().finish(fd::ShareState::Cancel);
+    EXPECT_EQ(web->frameScripts().size(), 1u);
 }
 
 class PictureBridgeTest : public BridgeTest {

@@ -200,6 +200,21 @@ TEST_F(ShareKitTest, WeChatWaitsForThePictureAndSharesNothingWithoutIt) {
     EXPECT_TRUE(opener->outcomes.empty());
 }
 
+TEST_F(ShareKitTest, WeChatTextMessages) {
+    auto& wx = fd::WeChatKit::shared();
+    panel->shareWeiXinTextContent(0, "来看看这个职位");
+    panel->shareWeiXinTextContent(1, "");
+    ASSERT_EQ(wx.sent.size(), 2u);
+    EXPECT_TRUE(wx.sent[0].textOnly);
+    EXPECT_EQ(wx.sent[0].scene, 0);
+    EXPECT_EQ(wx.sent[0].text, "来看看这个职位");
+    EXPECT_EQ(wx.sent[1].scene, 1);
+    EXPECT_TRUE(wx.sent[1].text.empty());
+    wx.installed = false;
+    panel->shareWeiXinTextContent(0, "x");
+    EXPECT_EQ(wx.sent.size(), 2u);
+}
+
 TEST_F(ShareKitTest, MissingOrOldWeChatShowsWhy) {
     auto& wx = fd::WeChatKit::shared();
     wx.supported = false;

@@ -1,5 +1,8 @@
 #include "widgets/neighbours/IMReCharge.h"
 
+#include "storage/memory/IMMemMgr.h"
+#include "widgets/IMUIUtility.h"
+
 std::vector<IMReCharge::Order>& IMReCharge::orders() {
     static std::vector<Order> all;
     return all;
@@ -9,7 +12,13 @@ void IMReCharge::imTesselReChargeWithTypeWithDescWithMoneyWithEditWithMerid(cons
                                                                           int rechargeType, const std::string& desc,
                                                                           float money, bool edit,
                                                                           std::optional<std::string> merchantId) {
-    orders().push_back({productName, rechargeType, desc, money, edit, std::move(merchantId)});
+    auto& user = IMMemMgr::sharedInstance();
+    if (user.bCloseQvPay) {
+        IMUIUtility::showOkAlertViewTitleMesageCallback("确认", "", kPaymentClosedText, nullptr);
+        return;
+    }
+    orders().push_back({productName, rechargeType, desc, money, edit, std::move(merchantId), user.bOpenWechat,
+                        user.bOpenAlipay});
     auto screen = screen_.lock();
     if (!screen) return;
     rechargeScreen_ = std::make_shared<ui::ViewController>();

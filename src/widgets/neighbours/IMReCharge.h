@@ -14,7 +14,8 @@ public:
     virtual void reChargeFailCallBack() {}
 };
 
-// The least of the paid-promotion recharge object that the web page needs: it records the
+// The least of the paid-promotion recharge object that the web page needs: with in-app
+// payment switched off in the user state it only shows the alert; otherwise it records the
 // order it would build and presents a stand-in recharge screen on its screen; tests close
 // that screen with an outcome.
 class IMReCharge {
@@ -26,7 +27,9 @@ public:
         float money;
         bool edit;
         std::optional<std::string> merchantId;
+        bool wechat, alipay;  // the payment choices of the user state
     };
+    static constexpr const char* kPaymentClosedText = "支付流程优化中，请到网页版进行相关购买与充值！";
 
     explicit IMReCharge(std::weak_ptr<ui::ViewController> screen) : screen_(std::move(screen)) {}
     static std::shared_ptr<IMReCharge> initWithViewController(std::weak_ptr<ui::ViewController> screen) {

@@ -6,7 +6,6 @@
 #include "base/screen/ImageAdditions.h"
 #include "foundation/Bundle.h"
 #include "foundation/Log.h"
-#include "foundation/NotificationCenter.h"
 #include "storage/memory/IMMemMgr.h"
 #include "ui/Application.h"
 #include "ui/Button.h"
@@ -15,6 +14,8 @@
 #include "ui/Screen.h"
 #include "ui/Window.h"
 #include "widgets/IMUIUtility.h"
+#include "widgets/overlay/OverlaySupport.h"
+#include "widgets/overlay/SheetSlide.h"
 
 namespace {
 std::shared_ptr<IMShareKitView>& instance() {
@@ -137,23 +138,13 @@ void IMShareKitView::report(const fd::Value& fields) { IMReport::shareIntance().
 void IMShareKitView::show(std::weak_ptr<IMShareKitViewDelegate> d) {
     currentShareChannel_ = -1;
     delegate = std::move(d);
-    auto window = ui::Application::shared().window();
-    if (!window) return;
-    auto self = shared_from_this();
+    auto self = std::static_pointer_cast<IMShareKitView>(shared_from_this());
     removeFromSuperview();
-    window->addSubview(self);
-    double h = bounds().height();
-    ui::Rect sheet = shareContent->frame();
-    shareContent->setFrame({sheet.x(), h, sheet.width(), sheet.height()});
-    std::weak_ptr<ui::View> content = shareContent;
-    animate(kDuration, 0, ui::AnimationCurve::EaseInOut, [content, h] {
-        if (auto c = content.lock()) {
-            ui::Rect f = c->frame();
-            c->setFrame({f.x(), h - kSheetHeight, f.width(), f.height()});
-        }
-    });
-    std::weak_ptr<IMShareKitView> weak = std::static_pointer_cast<IMShareKitView>(self);
-    kickout_ = fd::NotificationCenter::defaultCenter().observe("im_dialog_close", nullptr, [weak](const auto&) {
+    OverlaySupport::addToApplicationWindow(self);
+    if (!superview()) return;
+    SheetSlide::slideIn(*this, *shareContent, kDuration);
+    std::weak_ptr<IMShareKitView> weak = self;
+    kickout_ = OverlaySupport::observeDialogClose([weak] {
         if (auto s = weak.lock()) s->notifyUserKickout();
     });
     report(fd::Value());
@@ -166,20 +157,7 @@ void IMShareKitView::showIsShowCallbackTip(std::weak_ptr<IMShareKitViewDelegate>
 
 void IMShareKitView::dismissSelf() {
     kickout_ = fd::ObserverToken();
-    double h = bounds().height();
-    std::weak_ptr<ui::View> content = shareContent;
-    std::weak_ptr<ui::View> weak = shared_from_this();
-    animate(
-        kDuration, 0, ui::AnimationCurve::EaseInOut,
-        [content, h] {
-            if (auto c = content.lock()) {
-                ui::Rect f = c->frame();
-                c->setFrame({f.x(), h, f.width(), f.height()});
-            }
-        },
-        [weak](bool) {
-            if (auto s = weak.lock()) s->removeFromSuperview();
-        });
+    SheetSlide::slideOut(*this, *shareContent, kDuration);
 }
 
 void IMShareKitView::btnCancelClicked() {

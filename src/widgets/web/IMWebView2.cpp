@@ -135,7 +135,7 @@ bool IMWebView2::p_callBackDispose(const ui::WebNavigation& navigation, const fd
     if (sessionId) {
         CommandKey key{*sessionId, name};
         if (!senders_.count(key)) senderOrder_.push_back(key);
-        senders_[key] = {navigation.frameId, origin};
+        senders_[key] = {navigation.frameId, documentId(navigation.frameId)};
         if (senderOrder_.size() > kMaxSenders) {
             senders_.erase(senderOrder_.front());
             senderOrder_.erase(senderOrder_.begin());
@@ -237,7 +237,7 @@ void IMWebView2::answer(const std::optional<std::string>& sessionId, const std::
     auto it = senders_.find({*sessionId, command});
     if (it == senders_.end()) return;
     const Sender& sender = it->second;
-    if (frameOrigin(sender.frameId) != sender.origin) return;  // the document that asked is gone
+    if (documentId(sender.frameId) != sender.documentId) return;  // the document that asked is gone
     evaluateJavaScriptInFrame("onTesselMAppResponse(" + literal(*sessionId) + "," + result + ");", sender.frameId);
 }
 

@@ -87,11 +87,11 @@ public:
     explicit IMWebView2(const ui::Rect& frame) : ui::WebView(frame), progress_(*this, 3) {}
 
 private:
-    // Where an answer goes: the frame that sent the command, while it still shows a
-    // document of the same origin.
+    // Where an answer goes: the frame that sent the command, while it still shows the
+    // document that sent it.
     struct Sender {
         int frameId;
-        std::string origin;
+        unsigned long documentId;
     };
     using CommandKey = std::pair<std::string, std::string>;  // sessionId, command
 
