@@ -5,15 +5,12 @@ IMPhotoAlbumBrowserViewCell::IMPhotoAlbumBrowserViewCell() {
     imageView->setContentMode(ui::ContentMode::ScaleAspectFill);
     imageView->setClipsToBounds(true);
     contentView().addSubview(imageView);
-    checkmarkView = ui::Button::withType(ui::ButtonType::Custom);
-    checkmarkView->setImage(ui::Image::named("IMPhotoAlbumBrowser_Checked_norm"));
-    checkmarkView->setImage(ui::Image::named("IMPhotoAlbumBrowser_Checked_selected"), ui::StateSelected);
+    checkmarkView = ui::make<IMCheckBox>(ui::Rect{0, 0, 28, 30});
+    checkmarkView->setNormIcon(ui::Image::named("IMPhotoAlbumBrowser_Checked_norm"));
+    checkmarkView->setSelectedIcon(ui::Image::named("IMPhotoAlbumBrowser_Checked_selected"));
+    checkmarkView->selectedShowAnimation = true;
+    checkmarkView->measureSize = false;
     checkmarkView->setAccessibilityLabel("tick");
-    checkmarkView->addTarget(this, [this](ui::Control&) {
-        // The box toggles itself first, then the grid applies the tick.
-        checkmarkView->setSelected(!checkmarkView->isSelected());
-        if (auto d = cellDelegate.lock()) d->albumBrowserViewCellSelectStateChange(*this);
-    }, ui::TouchUpInside);
     contentView().addSubview(checkmarkView);
 }
 
@@ -21,7 +18,13 @@ IMPhotoAlbumBrowserViewCell::~IMPhotoAlbumBrowserViewCell() {
     if (cellData_) cellData_->delegate.reset();
 }
 
+void IMPhotoAlbumBrowserViewCell::checkBoxOnTouch(IMCheckBox&) {
+    // The box has toggled itself; the grid applies the tick.
+    if (auto d = cellDelegate.lock()) d->albumBrowserViewCellSelectStateChange(*this);
+}
+
 void IMPhotoAlbumBrowserViewCell::setCellData(std::shared_ptr<IMPhotoAlbumBrowserItem> item) {
+    checkmarkView->delegate = std::static_pointer_cast<IMPhotoAlbumBrowserViewCell>(sharedSelf());
     cellData_ = std::move(item);
     imageView->setImage(cellData_ && cellData_->asset ? cellData_->asset->thumbnail() : nullptr);
     setSelectedPhoto(cellData_ && cellData_->selected());

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "pictures/IMPhotoAlbumBrowserItem.h"
-#include "ui/Button.h"
+#include "widgets/checkbox/IMCheckBox.h"
 #include "ui/CollectionView.h"
 #include "ui/ImageView.h"
 
@@ -16,7 +16,9 @@ public:
 };
 
 // One photo of the grid: the square thumbnail and the tick at its top right.
-class IMPhotoAlbumBrowserViewCell : public ui::CollectionViewCell, public IMPhotoAlbumBrowserItemDelegate {
+class IMPhotoAlbumBrowserViewCell : public ui::CollectionViewCell,
+                                    public IMPhotoAlbumBrowserItemDelegate,
+                                    public IMCheckBoxDelegate {
 public:
     static constexpr const char* kIdentifier = "IMPhotoBrowserViewCell";
     IMPhotoAlbumBrowserViewCell();
@@ -27,11 +29,11 @@ public:
     void setCellData(std::shared_ptr<IMPhotoAlbumBrowserItem> item);
     std::weak_ptr<IMPhotoAlbumBrowserViewCellDelegate> cellDelegate;
     std::shared_ptr<ui::ImageView> imageView;
-    // The tick: a button that shows its selected state.
-    std::shared_ptr<ui::Button> checkmarkView;
-    bool selectedPhoto() const { return checkmarkView->isSelected(); }
+    std::shared_ptr<IMCheckBox> checkmarkView;
+    bool selectedPhoto() const { return checkmarkView->selected(); }
     void setSelectedPhoto(bool s) { checkmarkView->setSelected(s); }
 
+    void checkBoxOnTouch(IMCheckBox&) override;
     void selectedChange(IMPhotoAlbumBrowserItem& item) override;
     void layoutSubviews() override;
 

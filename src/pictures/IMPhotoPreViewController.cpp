@@ -28,20 +28,16 @@ void IMPhotoPreViewController::viewDidLoad() {
     hideEditBtn = hideDelBtn = hideBackBtn = true;
     std::weak_ptr<IMPhotoPreViewController> weak = std::static_pointer_cast<IMPhotoPreViewController>(shared_from_this());
     // The tick exists before the pages: building a page sets its state.
-    selectedBox = ui::Button::withType(ui::ButtonType::Custom);
-    selectedBox->setFrame({0, 0, 30, 30});
-    selectedBox->setImage(ui::Image::named("IMPhotoAlbumBrowser_Checked_norm"));
-    selectedBox->setImage(ui::Image::named("IMPhotoAlbumBrowser_Checked_selected"), ui::StateSelected);
+    selectedBox = ui::make<IMCheckBox>(ui::Rect{0, 0, 30, 30});
+    selectedBox->setNormIcon(ui::Image::named("IMPhotoAlbumBrowser_Checked_norm"));
+    selectedBox->setSelectedIcon(ui::Image::named("IMPhotoAlbumBrowser_Checked_selected"));
+    selectedBox->delegate = weak;
+    selectedBox->selectedShowAnimation = true;
+    selectedBox->measureSize = false;
     selectedBox->setAccessibilityLabel("tick");
     LayoutElement::setRight(*selectedBox, 20);
     LayoutElement::setVerticalCenter(*selectedBox, 10);
     LayoutElement::setIncludeInLayout(*selectedBox, true);
-    selectedBox->addTarget(this, [weak](ui::Control& box) {
-        auto self = weak.lock();
-        if (!self) return;
-        box.setSelected(!box.isSelected());
-        self->checkBoxOnTouch();
-    }, ui::TouchUpInside);
 
     PhotoBrowserViewController::viewDidLoad();
     ui::Size size = view()->bounds().size;
@@ -97,11 +93,11 @@ void IMPhotoPreViewController::showPhotoViewAtIndex(size_t index) {
     attachPage(page, index);
 }
 
-void IMPhotoPreViewController::checkBoxOnTouch() {
+void IMPhotoPreViewController::checkBoxOnTouch(IMCheckBox&) {
     if (currentImageItem) {
         auto& list = *selected_;
         auto at = std::find(list.begin(), list.end(), currentImageItem);
-        if (selectedBox->isSelected()) {
+        if (selectedBox->selected()) {
             if (maxPhotoCount != 0 && list.size() >= maxPhotoCount) {
                 selectedBox->setSelected(false);
                 currentImageItem->setSelected(false);

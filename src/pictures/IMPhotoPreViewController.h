@@ -4,6 +4,7 @@
 #include "pictures/IMPhotoAlbumBrowserItem.h"
 #include "pictures/PhotoBrowserViewController.h"
 #include "ui/Button.h"
+#include "widgets/checkbox/IMCheckBox.h"
 #include "widgets/layout/Group.h"
 
 #include <memory>
@@ -23,7 +24,7 @@ using AlbumSelection = std::vector<std::shared_ptr<IMPhotoAlbumBrowserItem>>;
 
 // The album grid's photos one at a time, full screen, with a tick for the photo on screen
 // and "完成"; it works on the grid's own list of ticks.
-class IMPhotoPreViewController : public PhotoBrowserViewController {
+class IMPhotoPreViewController : public PhotoBrowserViewController, public IMCheckBoxDelegate {
 public:
     std::string typeName() const override { return "IMPhotoPreViewController"; }
 
@@ -34,13 +35,13 @@ public:
 
     std::shared_ptr<Group> topView, bottomView;
     std::shared_ptr<ui::Button> leftButton;
-    std::shared_ptr<ui::Button> selectedBox;  // the tick for the photo on screen
+    std::shared_ptr<IMCheckBox> selectedBox;  // the tick for the photo on screen
     std::shared_ptr<IMPhotoAlbumBrowserCompleteButton> completeButton();
     std::shared_ptr<IMPhotoAlbumBrowserItem> currentImageItem;
 
     void viewDidLoad() override;
     void showPhotoViewAtIndex(size_t index) override;
-    void checkBoxOnTouch();
+    void checkBoxOnTouch(IMCheckBox&) override;
     void completeButtonTapHandler();
     void leftButtonOnTouchHandler();
 

@@ -66,13 +66,15 @@ void dismiss(ui::ViewController& vc, bool animated, std::function<void()> comple
     holder->dismissViewController(animated, std::move(completion));
 }
 
-void showError(const std::string& title, const std::string& details) {
+namespace {
+
+void showHud(const std::string& icon, const std::string& title, const std::string& details) {
     ui::Window* window = ui::Application::shared().keyWindow();
     if (!window) return;
     auto hud = ui::make<ui::ProgressHUD>(window->bounds());
-    auto icon = ui::make<ui::ImageView>(ui::Rect{0, 0, 37, 37});
-    icon->setImage(ui::Image::named("common_icon_warning"));
-    hud->setCustomView(icon);
+    auto iconView = ui::make<ui::ImageView>(ui::Rect{0, 0, 37, 37});
+    iconView->setImage(ui::Image::named(icon));
+    hud->setCustomView(iconView);
     hud->setMode(ui::HUDMode::CustomView);
     hud->setLabelText(title);
     if (!details.empty()) hud->setDetailsLabelText(details);
@@ -82,5 +84,11 @@ void showError(const std::string& title, const std::string& details) {
     hud->show(true);
     hud->hide(true, 1.2);
 }
+
+}  // namespace
+
+void showError(const std::string& title, const std::string& details) { showHud("common_icon_warning", title, details); }
+
+void showSuccess(const std::string& title, const std::string& details) { showHud("common_icon_succeed", title, details); }
 
 }  // namespace PictureScreenKit

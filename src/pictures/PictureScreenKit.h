@@ -39,5 +39,7 @@ void dismiss(ui::ViewController& vc, bool animated, std::function<void()> comple
 // The HUD's error display over the key window: the warning icon, the title and the details
 // line, hidden after 1.2 s.
 void showError(const std::string& title, const std::string& details);
+// The same with the success icon.
+void showSuccess(const std::string& title, const std::string& details);
 
 }  // namespace PictureScreenKit

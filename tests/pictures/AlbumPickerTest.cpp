@@ -184,7 +184,7 @@ TEST_F(AlbumPickerTest, PreviewSharesTheTicks) {
     ASSERT_TRUE(preview);
     EXPECT_EQ(recorder->events, (std::vector<std::string>{"review"}));
     EXPECT_EQ(preview->pageLabel()->text(), "5 / 9");
-    EXPECT_FALSE(preview->selectedBox->isSelected());
+    EXPECT_FALSE(preview->selectedBox->selected());
     ASSERT_TRUE(ui::drive::tap(*preview->selectedBox));
     EXPECT_EQ(grid()->selectedAssetsArray()->size(), 2u);
     EXPECT_TRUE(grid()->assetsArray()[4]->selected()) << "the grid's item follows";
@@ -193,7 +193,7 @@ TEST_F(AlbumPickerTest, PreviewSharesTheTicks) {
     ui::drive::settle();
     EXPECT_EQ(preview->pageLabel()->text(), "6 / 9");
     ASSERT_TRUE(ui::drive::tap(*preview->selectedBox));
-    EXPECT_FALSE(preview->selectedBox->isSelected());
+    EXPECT_FALSE(preview->selectedBox->selected());
     EXPECT_EQ(recorder->events.back(), "limit");
     // Unticking the fifth in the preview unticks it in the grid; Back updates the count.
     preview->photoScrollView()->setContentOffset({340 * 4, 0});
