@@ -2,7 +2,7 @@
 
 #include "foundation/UrlOpener.h"
 #include "pictures/ImageDownloader.h"
-#include "posting/promotion/IMReCharge.h"
+#include "widgets/neighbours/IMReCharge.h"
 #include "posting/screens/IMMineMsgViewCtroller.h"
 #include "render/Renderer.h"
 #include "ui/Application.h"
@@ -35,7 +35,7 @@ class MyPostsTest : public PostingTest {
 protected:
     void SetUp() override {
         PostingTest::SetUp();
-        IMReCharge::clearRequests();
+        IMReCharge::orders().clear();
         fd::UrlOpener::shared().clear();
         IMShareKitView::resetForTesting();
         ImageDownloader::shared().clearCache();
@@ -105,11 +105,15 @@ TEST_F(MyPostsTest, RefreshGoesThroughItsCheck) {
     ASSERT_TRUE(runUntil([&] { return ui::drive::findByText(window(), "余额不足，请充值") != nullptr; }));
     ASSERT_TRUE(ui::drive::tapAlertButton("去充值"));
     ui::drive::advance(0.5);
-    ASSERT_EQ(IMReCharge::requests().size(), 1u);
-    EXPECT_EQ(IMReCharge::requests()[0].productName, "Tessel充值");
-    EXPECT_EQ(IMReCharge::requests()[0].type, 12);
-    EXPECT_EQ(IMReCharge::requests()[0].desc, "立即刷新充值");
+    ASSERT_EQ(IMReCharge::orders().size(), 1u);
+    EXPECT_EQ(IMReCharge::orders()[0].productName, "Tessel充值");
+    EXPECT_EQ(IMReCharge::orders()[0].rechargeType, 12);
+    EXPECT_EQ(IMReCharge::orders()[0].desc, "立即刷新充值");
     EXPECT_EQ(peer.requestsTo("/comm/transimit/postrefresh").size(), 1u);
+
+    // The recharge screen stand-in is closed by the person.
+    if (screen->presentedViewController()) screen->dismissViewController(false);
+    ui::drive::advance(0.5);
 
     // A VIP post is not refreshed, with no hint.
     ui::drive::selectRow(*screen->mainTabView, {0, 1});

@@ -50,12 +50,6 @@ def ring(x, y):
     return (245, 175, 30, cover(min(d, head - 0.5 if head == 0 else head)))
 
 
-def chevron(x, y):
-    d = abs(abs(y - 13) - (13 - x)) / math.sqrt(2) - 1.6
-    d = max(d, x - 13, 3 - x)
-    return (170, 170, 170, cover(d))
-
-
 def badge(color):
     def shade(x, y):
         w, h, r = 35, 30, 5
@@ -67,7 +61,6 @@ def badge(color):
 
 png("publish_localization_ico", 24, 24, pin)
 png("refreshYellow_btn", 36, 36, ring)
-png("login_arrowicon", 16, 26, chevron)
 png("accurate", 35, 30, badge((67, 168, 253)))
 png("stickie", 35, 30, badge((255, 120, 0)))
 png("intelligent", 35, 30, badge((76, 190, 110)))

@@ -5,11 +5,11 @@
 #include "foundation/Bundle.h"
 #include "foundation/UrlOpener.h"
 #include "pictures/ImageDownloader.h"
-#include "posting/promotion/IMReCharge.h"
 #include "storage/memory/IMMemMgr.h"
 #include "ui/Label.h"
 #include "ui/Screen.h"
 #include "widgets/IMUIUtility.h"
+#include "widgets/neighbours/IMReCharge.h"
 #include "widgets/share/IMShareKitView.h"
 
 namespace {
@@ -224,8 +224,10 @@ void IMMineMsgViewCtroller::reFreshNote(int64_t postId) {
                 "去充值", "取消", "", message, [weak](int button, std::optional<std::string>) {
                     auto self = weak.lock();
                     if (!self || button != 1) return;
-                    IMReCharge::initWithViewController(self)->imTesselReChargeWithTypeWithDesc("Tessel充值", 12,
-                                                                                                "立即刷新充值");
+                    // The amount is left to the user.
+                    self->recharge_ = IMReCharge::initWithViewController(self);
+                    self->recharge_->imTesselReChargeWithTypeWithDescWithMoneyWithEditWithMerid(
+                        "Tessel充值", 12, "立即刷新充值", 0, true, std::nullopt);
                 });
         } else {
             IMUIUtility::showFailedHintCompletionBlock(message, nullptr);

@@ -4,6 +4,7 @@
 #include "posting/notes/IMUserNoteModel.h"
 #include "posting/screens/IMMineMsgCell.h"
 #include "ui/TableView.h"
+#include "widgets/neighbours/IMReCharge.h"
 #include "widgets/refresh/IMBasePullToRefreshViewController.h"
 
 #include <optional>
@@ -55,4 +56,5 @@ private:
     void closePanel();
     void showEmptyView(bool show);
     std::weak_ptr<IMMineMsgViewCtroller> weakSelf();
+    std::shared_ptr<IMReCharge> recharge_;
 };
