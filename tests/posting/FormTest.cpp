@@ -6,6 +6,9 @@
 #include "posting/controls/IMPubCtrlLabel.h"
 #include "posting/controls/IMPubCtrlTextField.h"
 #include "posting/controls/IMPubCtrlUISwitch.h"
+#include "posting/controls/IMPubCtrlRIcoButton.h"
+#include "posting/controls/IMPubCtrlTextView.h"
+#include "render/Renderer.h"
 #include "posting/templates/IMCategoryProxy.h"
 #include "posting/templates/IMPublishForm.h"
 #include "ui/Button.h"
@@ -191,8 +194,9 @@ TEST_F(FormTest, ContainersAndPictureKinds) {
 TEST(FormKinds, TheRegistryIsClosed) {
     for (const char* name : {"IMPubCtrlUISwitch", "IMPubCtrlPubButton", "IMPubCtrlTextField", "IMPubCtrImagesChooseView",
                              "IMPubCtrlVBox", "IMPubCtrlLabel", "IMPubCtrlHBox", "IMPubCtrlRadioButton", "IMPubCtrlGroup",
-                             "IMPubCtrlLine"})
+                             "IMPubCtrlLine", "IMPubCtrlTextView", "IMPubCtrlRIcoButton", "IMPubCtrImagesSelectBar"})
         EXPECT_NE(IMPubControlKinds::kindNamed(name), nullptr) << name;
+    EXPECT_EQ(IMPubControlKinds::kindNames().size(), 13u);
     for (const char* name : {"", "UIView", "NSObject", "IMPubCtrlFake"}) EXPECT_EQ(IMPubControlKinds::kindNamed(name), nullptr);
     const auto* field = IMPubControlKinds::kindNamed("IMPubCtrlTextField");
     for (const char* property : {"x", "y", "width", "height", "left", "right", "top", "bottom", "verticalCenter",
@@ -203,4 +207,43 @@ TEST(FormKinds, TheRegistryIsClosed) {
         EXPECT_NE(field->method(method), nullptr) << method;
     EXPECT_EQ(field->method("performSelector:"), nullptr);
     EXPECT_EQ(field->property("delegate"), nullptr);
+}
+
+TEST_F(FormTest, TextViewArrowButtonAndPictureBar) {
+    auto templet = IMCategoryProxy().parseTempletXml(R"(<templet>
+      <item type="IMPubCtrlTextView"><data key="desc" value="d"/><fun key="limitTextLength:" value="4"/>
+        <pro key="fontSize" value="15"/><fun key="setwidth:" value="200"/><fun key="setheight:" value="80"/>
+        <reg key="^.{2,}$" value="描述太短"/></item>
+      <item type="IMPubCtrlRIcoButton"><data key="area" value="a"/><value key="area"/>
+        <fun key="settextalignment:" value="2"/><fun key="setrarrowimage:" value="no_such_picture"/></item>
+      <item type="IMPubCtrImagesSelectBar"><data key="pics" value="p"/><value key="pics"/></item>
+    </templet>)");
+    ASSERT_TRUE(templet);
+    root = ui::make<ui::View>(ui::Rect(0, 0, 320, 400));
+    ui::Application::shared().keyWindow()->addSubview(root);
+    fd::Value defaults = {{"area", "朝阳"}, {"pics", fd::Value::array({{{"imageUrl", "/p/1.jpg"}, {"imgName", "1.jpg"}}})}};
+    form.analysisTempletFlow(templet->item, *root, host, defaults, [](IMPubControlProtocol&) {},
+                             [](IMPubControlProtocol&) {}, [](IMPubControlProtocol&) {});
+    ASSERT_EQ(form.controls().size(), 3u);
+    auto& text = dynamic_cast<IMPubCtrlTextView&>(*form.pubItemDic.at("desc"));
+    EXPECT_EQ(text.fontSize, 15);
+    auto failure = form.validateAndCollect();
+    ASSERT_TRUE(failure);
+    EXPECT_EQ(failure->rule->value, "描述太短");
+    text.setError(true);
+    ui::Renderer::render(text);
+    EXPECT_EQ(text.layer().borderWidth(), 1);
+    text.setError(false);
+    ui::Renderer::render(text);
+    EXPECT_EQ(text.layer().borderWidth(), 0);
+    ui::drive::type(text, "一二三四五六");
+    EXPECT_EQ(text.text(), "一二三四");
+    EXPECT_FALSE(form.validateAndCollect());
+    EXPECT_EQ(form.pubDataDictionary["desc"], "一二三四");
+    EXPECT_EQ(form.pubDataDictionary["area"], "朝阳");
+    EXPECT_EQ(form.pubDataDictionary["pics"].size(), 1u);
+    EXPECT_EQ(form.pubDataDictionary["pics"][0]["imageUrl"], "/p/1.jpg");
+    auto& arrow = dynamic_cast<IMPubCtrlRIcoButton&>(*form.pubItemDic.at("area"));
+    EXPECT_EQ(arrow.labAlignment, ui::TextAlignment::Right);
+    EXPECT_EQ(arrow.image(ui::StateNormal), nullptr);
 }

@@ -4,12 +4,15 @@
 #include "base/screen/ColorAdditions.h"
 #include "posting/controls/IMPubControlProtocol.h"
 #include "posting/controls/IMPubCtrImagesChooseView.h"
+#include "posting/controls/IMPubCtrImagesSelectBar.h"
 #include "posting/controls/IMPubCtrlBoxes.h"
 #include "posting/controls/IMPubCtrlLabel.h"
 #include "posting/controls/IMPubCtrlLine.h"
 #include "posting/controls/IMPubCtrlPubButton.h"
+#include "posting/controls/IMPubCtrlRIcoButton.h"
 #include "posting/controls/IMPubCtrlRadioButton.h"
 #include "posting/controls/IMPubCtrlTextField.h"
+#include "posting/controls/IMPubCtrlTextView.h"
 #include "posting/controls/IMPubCtrlUISwitch.h"
 #include "ui/View.h"
 #include "widgets/layout/LayoutElement.h"
@@ -33,7 +36,9 @@ std::map<std::string, IMPubControlKind> buildKinds() {
     for (IMPubControlKind kind : {IMPubCtrlTextField::kind(), IMPubCtrlUISwitch::kind(), IMPubCtrlPubButton::kind(),
                                   IMPubCtrlLabel::kind(), IMPubCtrlLine::kind(),
                                   IMPubCtrlVBox::kind(), IMPubCtrlHBox::kind(), IMPubCtrlGroup::kind(),
-                                  IMPubCtrlRadioButton::kind(), IMPubCtrImagesChooseView::kind()}) {
+                                  IMPubCtrlRadioButton::kind(), IMPubCtrImagesChooseView::kind(),
+                                  IMPubCtrlTextView::kind(), IMPubCtrlRIcoButton::kind(),
+                                  IMPubCtrImagesSelectBar::kind()}) {
         IMPubControlKinds::addCommonEntries(kind);
         kinds.emplace(kind.name, std::move(kind));
     }

@@ -13,12 +13,16 @@ class IMPublishItemModel;
 namespace ui {
 class TextFieldDelegate;
 }
+class IMTextViewDelegate;
+class IMImagesSelectBarDelegate;
 
-// What a control may ask of the form that creates it.
+// What a control may ask of the form that creates it: the delegates its kind takes.
 class IMPubFormHost {
 public:
     virtual ~IMPubFormHost() = default;
     virtual std::weak_ptr<ui::TextFieldDelegate> formTextFieldDelegate() { return {}; }
+    virtual std::weak_ptr<IMTextViewDelegate> formTextViewDelegate() { return {}; }
+    virtual std::weak_ptr<IMImagesSelectBarDelegate> formImagesSelectBarDelegate() { return {}; }
 };
 
 // One settable property of a kind, by its template name.

@@ -12,6 +12,7 @@
 #include "ui/NavigationController.h"
 #include "ui/Screen.h"
 #include "widgets/IMUIUtility.h"
+#include "widgets/buttons/IMButtons.h"
 #include "widgets/popup/IMPopupView.h"
 
 namespace {
@@ -30,15 +31,13 @@ fd::LocationCoordinate toFd(const IMCoordinate& c) { return {c.latitude, c.longi
 IMCoordinate fromFd(const fd::LocationCoordinate& c) { return {c.latitude, c.longitude}; }
 
 std::shared_ptr<ui::Button> valueButton(const ui::Rect& frame) {
-    // A row value: grey title at the left, the arrow at the right end.
-    auto button = ui::make<ui::Button>();
+    auto button = ui::make<IMRightArrowButton>();
     button->setFrame(frame);
-    button->setContentHorizontalAlignment(ui::ContentHorizontalAlignment::Left);
+    button->labAlignment = ui::TextAlignment::Left;
     button->titleLabel().setFont(ui::Font::systemFont(17));
     button->setTitleColor(ui::Color::gray(), ui::StateNormal);
     button->setTitleColor(ui::Color::gray(), ui::StateHighlighted);
     button->setImage(ui::Image::named("login_arrowicon"));
-    button->setImageEdgeInsets(ui::EdgeInsets{0, frame.width() - 30, 0, 0});
     button->setTitle("");
     return button;
 }

@@ -162,7 +162,24 @@ void IMPublishViewController::setScrollViewContentOffset(IMPubControlProtocol& c
     if (y > offset || (y < offset && y > 0)) pubView->setContentOffset(ui::Point(0, y), true);
 }
 
-void IMPublishViewController::imImagesSelectBarAddImageBtnClick() { endEditing(); }
+void IMPublishViewController::IMImagesSelectBarAddImageBtnClick() { endEditing(); }
+
+std::weak_ptr<IMTextViewDelegate> IMPublishViewController::formTextViewDelegate() {
+    return std::static_pointer_cast<IMPublishViewController>(shared_from_this());
+}
+
+std::weak_ptr<IMImagesSelectBarDelegate> IMPublishViewController::formImagesSelectBarDelegate() {
+    return std::static_pointer_cast<IMPublishViewController>(shared_from_this());
+}
+
+void IMPublishViewController::textViewDidBeginEditing(ui::TextView& textView) {
+    FD_LOG("%s", "textViewDidBeginEditing:");
+    if (!pubView) return;
+    double y = textView.convertPointTo(ui::Point(0, 0), pubView.get()).y;
+    double offset = pubView->contentOffset().y;
+    double height = textView.frame().height();
+    if (offset - y + height <= 0) pubView->setContentOffset(ui::Point(0, y - height), true);
+}
 
 std::weak_ptr<ui::TextFieldDelegate> IMPublishViewController::formTextFieldDelegate() {
     return std::static_pointer_cast<IMPublishViewController>(shared_from_this());

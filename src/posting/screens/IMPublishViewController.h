@@ -7,7 +7,9 @@
 #include "posting/templates/IMPublishBaseProcessor.h"
 #include "posting/templates/IMPublishForm.h"
 #include "ui/ScrollView.h"
+#include "pictures/IMImagesSelectBar.h"
 #include "ui/TextField.h"
+#include "widgets/text/IMTextView.h"
 #include "widgets/IMBaseViewController.h"
 
 #include <any>
@@ -36,6 +38,8 @@ class IMPublishViewController : public IMBaseViewController,
                                 public IMPubTemplateControlProtocol,
                                 public IMPubFormHost,
                                 public ui::TextFieldDelegate,
+                                public IMTextViewDelegate,
+                                public IMImagesSelectBarDelegate,
                                 public ui::ScrollViewDelegate {
 public:
     static std::shared_ptr<IMPublishViewController> initWithTemplateDataAndExtData(
@@ -70,10 +74,13 @@ public:
     std::shared_ptr<IMPubControlProtocol> getRenderByKey(const std::string& key) const;
     void setPubViewContentSize(float height);
     void setScrollViewContentOffset(IMPubControlProtocol& control);
-    void imImagesSelectBarAddImageBtnClick();
+    void IMImagesSelectBarAddImageBtnClick() override;
 
     // Host of the controls.
     std::weak_ptr<ui::TextFieldDelegate> formTextFieldDelegate() override;
+    std::weak_ptr<IMTextViewDelegate> formTextViewDelegate() override;
+    std::weak_ptr<IMImagesSelectBarDelegate> formImagesSelectBarDelegate() override;
+    void textViewDidBeginEditing(ui::TextView& textView) override;
     bool textFieldShouldReturn(ui::TextField& field) override;
     void scrollViewWillBeginDragging(ui::ScrollView& scrollView) override;
     void touchesBegan(const ui::Touch& touch) override;
