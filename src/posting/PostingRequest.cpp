@@ -17,3 +17,13 @@ void postingGetJSON(const std::string& url, const fd::Value& parameters,
             if (failure) failure(error);
         });
 }
+
+void postingGetXML(const std::string& url, std::optional<bool> cache, std::weak_ptr<IMXMLParserDelegate> receiver) {
+    auto client = postingClient(url, nullptr, KdHTTPClient::kXML);
+    if (cache) {
+        client->isSaveCache = *cache;
+        client->isUseCache = *cache;
+    }
+    client->imXMLParserDelegate = std::move(receiver);
+    client->imHTTPRequestOperationWithHTTPMethodSuccessFailure("GET", nullptr, nullptr);
+}

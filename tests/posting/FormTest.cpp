@@ -66,24 +66,12 @@ protected:
 }  // namespace
 
 TEST_F(FormTest, BuildsKnownKindsAndLogsWhatItSkips) {
-    std::vector<std::string> lines;
-    std::mutex mutex;
-    fd::Log::setEnabled(true);
-    fd::Log::setSink([&](const std::string& line) {
-        std::lock_guard lock(mutex);
-        lines.push_back(line);
-    });
+    auto log = std::make_unique<LogCapture>();
     build(fd::Value{{"open", "1"}, {"cate", "普工"}});
-    fd::Log::setSink(nullptr);
-    fd::Log::setEnabled(false);
 
     EXPECT_EQ(form.controls().size(), 7u);  // the unknown kind and its nested label are not built
     EXPECT_EQ(root->subviews().size(), 7u);
-    auto logged = [&](const std::string& text) {
-        for (const auto& line : lines)
-            if (line.find(text) != std::string::npos) return true;
-        return false;
-    };
+    auto logged = [&](const std::string& text) { return log->contains(text); };
     EXPECT_TRUE(logged("unknown control kind skipped: IMPubCtrlNope"));
     EXPECT_TRUE(logged("unknown method of IMPubCtrlTextField skipped: fly:"));
     EXPECT_TRUE(logged("unknown property of IMPubCtrlTextField skipped: wings"));

@@ -97,16 +97,12 @@ TEST(Processor, LooksUpClassesByNameAndTheBaseLogs) {
     EXPECT_EQ(std::any_cast<std::string>(base->extdata), "extra");
 
     std::vector<std::string> lines;
-    std::mutex mutex;
-    fd::Log::setEnabled(true);
-    fd::Log::setSink([&](const std::string& line) {
-        std::lock_guard lock(mutex);
-        lines.push_back(line);
-    });
-    base->createCategroyViewEnd(nullptr);
-    base->startBusinessProcessorWithControllerPData(nullptr, {});
-    fd::Log::setSink(nullptr);
-    fd::Log::setEnabled(false);
+    {
+        LogCapture log;
+        base->createCategroyViewEnd(nullptr);
+        base->startBusinessProcessorWithControllerPData(nullptr, {});
+        lines = log.lines();
+    }
     ASSERT_EQ(lines.size(), 2u);
     EXPECT_NE(lines[0].find("Base createCategroyViewEnd: --- 各业务线可根据实际情况可重载此方法"), std::string::npos);
     EXPECT_NE(lines[1].find("Base startBusinessProcessorWithController:pData: --- 各业务线需要分别重载此方法"),

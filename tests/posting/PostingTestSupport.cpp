@@ -5,6 +5,7 @@
 #include "base/net/ServiceHosts.h"
 #include "foundation/AppFolders.h"
 #include "foundation/Bundle.h"
+#include "foundation/Log.h"
 #include "foundation/Reachability.h"
 #include "foundation/UserDefaults.h"
 #include "peers/http/DefaultReplies.h"
@@ -46,4 +47,28 @@ void PostingTest::TearDown() {
 
 bool PostingTest::runUntil(const std::function<bool()>& condition, double realSeconds) {
     return fd::RunLoop::main().runUntil(condition, realSeconds);
+}
+
+LogCapture::LogCapture() {
+    fd::Log::setEnabled(true);
+    fd::Log::setSink([this](const std::string& line) {
+        std::lock_guard lock(mutex_);
+        lines_.push_back(line);
+    });
+}
+
+LogCapture::~LogCapture() {
+    fd::Log::setSink(nullptr);
+    fd::Log::setEnabled(false);
+}
+
+std::vector<std::string> LogCapture::lines() {
+    std::lock_guard lock(mutex_);
+    return lines_;
+}
+
+bool LogCapture::contains(const std::string& text) {
+    for (const auto& line : lines())
+        if (line.find(text) != std::string::npos) return true;
+    return false;
 }

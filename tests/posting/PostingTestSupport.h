@@ -7,6 +7,8 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <mutex>
+#include <vector>
 #include <memory>
 #include <string>
 
@@ -22,4 +24,17 @@ protected:
 
     peer::HttpPeer peer;
     std::string home;
+};
+
+// Collects the debug log's lines while it lives.
+class LogCapture {
+public:
+    LogCapture();
+    ~LogCapture();
+    std::vector<std::string> lines();
+    bool contains(const std::string& text);
+
+private:
+    std::mutex mutex_;
+    std::vector<std::string> lines_;
 };

@@ -79,28 +79,14 @@ IMPubControlKind IMPubCtrlTextField::kind() {
     auto field = [](IMPubControlProtocol& control) -> IMPubCtrlTextField& {
         return static_cast<IMPubCtrlTextField&>(control);
     };
-    kind.methods["limitTextLength:"] = [field](IMPubControlProtocol& c, const std::string& text) {
-        field(c).limitLen = ValueReading::textIntValue(text);
-    };
-    kind.methods["limitTextChars:"] = [field](IMPubControlProtocol& c, const std::string& text) {
-        field(c).limitChar = text;
-    };
+    addPubTextLimitEntries<IMPubCtrlTextField>(kind);
     kind.methods["setKeyboardTypeEx:"] = [field](IMPubControlProtocol& c, const std::string& text) {
         int type = ValueReading::textIntValue(text);
         field(c).setKeyboardType(type >= 0 && type <= 8 ? static_cast<ui::KeyboardType>(type) : ui::KeyboardType::Default);
     };
-    kind.methods["settextcolor:"] = [field](IMPubControlProtocol& c, const std::string& text) {
-        field(c).setTextColor(ColorAdditions::colorWithStringColorAlpha(text, 1.0f));
-    };
     kind.methods["setAllowEmpty:"] = [](IMPubControlProtocol& c, const std::string& text) {
         c.setAllowEmpty(ValueReading::textBoolValue(text));
     };
-    kind.properties["limitLen"] = {true, [field](IMPubControlProtocol& c, const fd::Value& v) {
-                                       field(c).limitLen = ValueReading::intValue(v);
-                                   }};
-    kind.properties["limitChar"] = {false, [field](IMPubControlProtocol& c, const fd::Value& v) {
-                                        field(c).limitChar = ValueReading::description(v);
-                                    }};
     kind.properties["text"] = {false, [field](IMPubControlProtocol& c, const fd::Value& v) {
                                    field(c).setText(ValueReading::description(v));
                                }};

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "base/ValueReading.h"
+#include "base/screen/ColorAdditions.h"
 #include "base/screen/IMTextField.h"
 #include "foundation/ObserverToken.h"
 #include "posting/controls/IMPubControlKinds.h"
@@ -38,3 +40,23 @@ private:
 
 // Shared by the text kinds: an error frame 1 point inside the bounds.
 void drawPubErrorFrame(cairo_t* cr, const ui::Rect& bounds);
+
+// The template entries both text kinds answer: "limitTextLength:", "limitTextChars:",
+// "settextcolor:" and the properties "limitLen" and "limitChar".
+template <class Kind>
+void addPubTextLimitEntries(IMPubControlKind& kind) {
+    auto of = [](IMPubControlProtocol& c) -> Kind& { return static_cast<Kind&>(c); };
+    kind.methods["limitTextLength:"] = [of](IMPubControlProtocol& c, const std::string& text) {
+        of(c).limitLen = ValueReading::textIntValue(text);
+    };
+    kind.methods["limitTextChars:"] = [of](IMPubControlProtocol& c, const std::string& text) { of(c).limitChar = text; };
+    kind.methods["settextcolor:"] = [of](IMPubControlProtocol& c, const std::string& text) {
+        of(c).setTextColor(ColorAdditions::colorWithStringColorAlpha(text, 1.0f));
+    };
+    kind.properties["limitLen"] = {true, [of](IMPubControlProtocol& c, const fd::Value& v) {
+                                       of(c).limitLen = ValueReading::intValue(v);
+                                   }};
+    kind.properties["limitChar"] = {false, [of](IMPubControlProtocol& c, const fd::Value& v) {
+                                        of(c).limitChar = ValueReading::description(v);
+                                    }};
+}

@@ -55,16 +55,10 @@ IMPubControlKind IMPubCtrlTextView::kind() {
         return initWithItemData(host);
     };
     auto view = [](IMPubControlProtocol& c) -> IMPubCtrlTextView& { return static_cast<IMPubCtrlTextView&>(c); };
-    kind.methods["limitTextLength:"] = [view](IMPubControlProtocol& c, const std::string& t) {
-        view(c).limitLen = ValueReading::textIntValue(t);
-    };
-    kind.methods["limitTextChars:"] = [view](IMPubControlProtocol& c, const std::string& t) { view(c).limitChar = t; };
+    addPubTextLimitEntries<IMPubCtrlTextView>(kind);
     kind.methods["setKeyboardTypeEx:"] = [view](IMPubControlProtocol& c, const std::string& t) {
         int type = ValueReading::textIntValue(t);
         view(c).keyboardType = type >= 0 && type <= 8 ? type : 0;
-    };
-    kind.methods["settextcolor:"] = [view](IMPubControlProtocol& c, const std::string& t) {
-        view(c).setTextColor(ColorAdditions::colorWithStringColorAlpha(t, 1.0f));
     };
     kind.methods["settextsize:"] = [view](IMPubControlProtocol& c, const std::string& t) {
         view(c).setFont(ui::Font::named(view(c).font().family, ValueReading::textDoubleValue(t)));
@@ -72,12 +66,6 @@ IMPubControlKind IMPubCtrlTextView::kind() {
     kind.properties["fontSize"] = {true, [view](IMPubControlProtocol& c, const fd::Value& v) {
                                        view(c).setFontSizeValue(ValueReading::doubleValue(v));
                                    }};
-    kind.properties["limitLen"] = {true, [view](IMPubControlProtocol& c, const fd::Value& v) {
-                                       view(c).limitLen = ValueReading::intValue(v);
-                                   }};
-    kind.properties["limitChar"] = {false, [view](IMPubControlProtocol& c, const fd::Value& v) {
-                                        view(c).limitChar = ValueReading::description(v);
-                                    }};
     kind.properties["placeholder"] = {false, [view](IMPubControlProtocol& c, const fd::Value& v) {
                                           view(c).setPlaceholder(ValueReading::description(v));
                                       }};

@@ -52,6 +52,23 @@ std::shared_ptr<IMUserNoteModel> resultNote(const fd::Value& reply) {
 
 std::string postIdText(int64_t postId) { return std::to_string(postId); }
 
+// A count reply: one model with the count read from the normalised respData (0 when absent).
+void getCount(const std::string& path, const fd::Value& parameters, const char* key, int64_t IMUserNoteModel::*field,
+              IMNormalNoteListProxy::Block block) {
+    getJSON(path, parameters,
+        [block, key, field](const fd::Value& reply) {
+            if (!block) return;
+            if (!succeeded(reply)) return block({}, false);
+            fd::Value data = IMNormalNoteListProxy::convertToDic(respData(reply));
+            auto note = std::make_shared<IMUserNoteModel>();
+            if (data.is_object() && data.contains(key)) (*note).*field = ValueReading::longLongValue(data.at(key));
+            block(oneNote(note), true);
+        },
+        [block](const HttpError&) {
+            if (block) block({}, false);
+        });
+}
+
 }  // namespace
 
 fd::Value IMNormalNoteListProxy::convertToDic(const fd::Value& data) {
@@ -143,33 +160,11 @@ void IMNormalNoteListProxy::getShortUrlWithUrlCallBack(const std::optional<std::
 void IMNormalNoteListProxy::obtainYesterdayVisitCountWithUidStartTimeBlock(const std::string&, int64_t startTime,
                                                                            Block block) {
     fd::Value parameters = {{"starttime", std::to_string(startTime)}, {"endtime", std::to_string(startTime + 5000)}};
-    getJSON("/misc/allpostvisitcount", parameters,
-        [block](const fd::Value& reply) {
-            if (!block) return;
-            if (!succeeded(reply)) return block({}, false);
-            fd::Value data = convertToDic(respData(reply));
-            auto note = std::make_shared<IMUserNoteModel>();
-            if (data.is_object() && data.contains("count")) note->yesterdayVisitCount = ValueReading::longLongValue(data.at("count"));
-            block(oneNote(note), true);
-        },
-        [block](const HttpError&) {
-            if (block) block({}, false);
-        });
+    getCount("/misc/allpostvisitcount", parameters, "count", &IMUserNoteModel::yesterdayVisitCount, std::move(block));
 }
 
 void IMNormalNoteListProxy::obtainNewMsgCountWithUidBlock(const std::string&, Block block) {
-    getJSON("/comm/getInfoCount", fd::Value::object(),
-        [block](const fd::Value& reply) {
-            if (!block) return;
-            if (!succeeded(reply)) return block({}, false);
-            fd::Value data = convertToDic(respData(reply));
-            auto note = std::make_shared<IMUserNoteModel>();
-            if (data.is_object() && data.contains("infoCount")) note->newMsgCount = ValueReading::longLongValue(data.at("infoCount"));
-            block(oneNote(note), true);
-        },
-        [block](const HttpError&) {
-            if (block) block({}, false);
-        });
+    getCount("/comm/getInfoCount", fd::Value::object(), "infoCount", &IMUserNoteModel::newMsgCount, std::move(block));
 }
 
 void IMNormalNoteListProxy::obtainFreshTimesForFreeWithInfoIdCallBack(int64_t postId, Block block) {

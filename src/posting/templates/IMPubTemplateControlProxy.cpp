@@ -13,13 +13,7 @@ std::shared_ptr<IMPubTemplateControlProxy> IMPubTemplateControlProxy::initWithDe
 }
 
 void IMPubTemplateControlProxy::send(const std::string& url, std::optional<bool> cache) {
-    auto client = postingClient(url, nullptr, KdHTTPClient::kXML);
-    if (cache) {
-        client->isSaveCache = *cache;
-        client->isUseCache = *cache;
-    }
-    client->imXMLParserDelegate = weak_from_this();
-    client->imHTTPRequestOperationWithHTTPMethodSuccessFailure("GET", nullptr, nullptr);
+    postingGetXML(url, cache, weak_from_this());
 }
 
 void IMPubTemplateControlProxy::startVersionSaveCache(const std::string& url, const std::string& version,

@@ -15,13 +15,7 @@ std::shared_ptr<IMPubVersionControlProxy> IMPubVersionControlProxy::initWithDele
 
 void IMPubVersionControlProxy::send(const std::string& url, std::optional<bool> cache) {
     versionXMLPath = url;
-    auto client = postingClient(url, nullptr, KdHTTPClient::kXML);
-    if (cache) {
-        client->isSaveCache = *cache;
-        client->isUseCache = *cache;
-    }
-    client->imXMLParserDelegate = weak_from_this();
-    client->imHTTPRequestOperationWithHTTPMethodSuccessFailure("GET", nullptr, nullptr);
+    postingGetXML(url, cache, weak_from_this());
 }
 
 void IMPubVersionControlProxy::startSaveCache(const std::string& url, bool saveCache) { send(url, saveCache); }
