@@ -103,6 +103,8 @@ TEST_F(CityChooserTest, GuestsUseTheirOwnPath) {
 TEST_F(CityChooserTest, LocatedBarFailsAndRetries) {
     peer.enqueue("GET", "/api/map/zbForTess/116.400000/39.900000/", peer::HttpReply::json(R"({"status":1})"));
     auto screen = open("北京");  // a name without an id locates anew
+    // The list's loading view covers the window until the list is there.
+    ASSERT_TRUE(runUntil([&] { return screen->tableView->numberOfSections() > 0; }));
     auto& bar = *screen->locateView;
     EXPECT_EQ(bar.state(), IMLocateCityView::State::Locating);
     EXPECT_FALSE(bar.cityBtn->isEnabled());
