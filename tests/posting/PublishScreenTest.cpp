@@ -8,6 +8,8 @@
 #include "ui/Application.h"
 #include "ui/Button.h"
 #include "ui/Driver.h"
+#include "ui/Keyboard.h"
+#include "ui/Screen.h"
 #include "ui/NavigationController.h"
 #include "ui/Window.h"
 
@@ -102,6 +104,14 @@ TEST_F(PublishScreenTest, PublishValidatesThenHandsOverTheData) {
     ASSERT_EQ(recorded().codes, std::vector<int64_t>{1000});
     EXPECT_FALSE(title->showError);
     EXPECT_EQ(recorded().data[0], (fd::Value{{"title", "招聘服务员"}, {"phone", "13800138000"}, {"negotiable", "0"}}));
+
+    // Another code reaches the processor without validation, with the data as last collected.
+    title->setDefaultValue("");
+    auto negotiable = screen->getRenderByKey("negotiable");
+    ui::drive::tap(negotiable->controlView());
+    ASSERT_EQ(recorded().codes, (std::vector<int64_t>{1000, 2001}));
+    EXPECT_EQ(recorded().data[1]["negotiable"], "0");
+    EXPECT_EQ(recorded().data[1]["title"], "招聘服务员");
 }
 
 TEST_F(PublishScreenTest, ShippedTemplateWhenTheServerFailsAndRetryWhenNeitherServes) {
@@ -116,4 +126,17 @@ TEST_F(PublishScreenTest, ShippedTemplateWhenTheServerFailsAndRetryWhenNeitherSe
         return ui::drive::findByText(*ui::Application::shared().keyWindow(), "网络不给力，请重试") != nullptr;
     }));
     EXPECT_EQ(other->pubView, nullptr);
+}
+
+TEST_F(PublishScreenTest, KeyboardShortensTheFormWhileItIsUp) {
+    auto screen = open("/posting/templates/general.xml", "1");
+    ASSERT_TRUE(runUntil([&] { return recorded().built == 1; }));
+    double full = screen->pubView->frame().height();
+    EXPECT_EQ(full, ui::Screen::main().bounds().height() - 64);
+    ui::Keyboard::shared().show();
+    ui::drive::advance(0.5);
+    EXPECT_DOUBLE_EQ(screen->pubView->frame().height(), full - ui::Keyboard::shared().height());
+    ui::Keyboard::shared().hide();
+    ui::drive::advance(0.5);
+    EXPECT_DOUBLE_EQ(screen->pubView->frame().height(), full);
 }
