@@ -59,6 +59,37 @@ def badge(color):
     return shade
 
 
+def glyph(kind):
+    grey = (150, 150, 150)
+
+    def seg(x, y, ax, ay, bx, by):
+        vx, vy = bx - ax, by - ay
+        t = max(0.0, min(1.0, ((x - ax) * vx + (y - ay) * vy) / (vx * vx + vy * vy)))
+        return math.hypot(x - ax - t * vx, y - ay - t * vy)
+
+    def shade(x, y):
+        c = 18
+        r = math.hypot(x - c, y - c)
+        if kind == "update":
+            d = abs(r - 11) - 1.8
+            if x > c and y < c - 4:
+                d = max(d, 1)
+            d = min(d, seg(x, y, 29, 8, 29, 15) - 1.8, seg(x, y, 29, 15, 22, 15) - 1.8)
+        elif kind == "look":
+            d = min(abs(math.hypot((x - c) / 1.5, y - c) - 7) - 1.5, r - 3.5)
+        elif kind == "share":
+            d = min(seg(x, y, c, 7, c, 25) - 1.8, seg(x, y, c, 7, c - 6, 13) - 1.8, seg(x, y, c, 7, c + 6, 13) - 1.8,
+                    seg(x, y, 8, 22, 8, 29) - 1.8, seg(x, y, 8, 29, 28, 29) - 1.8, seg(x, y, 28, 29, 28, 22) - 1.8)
+        elif kind == "close":
+            d = min(seg(x, y, 9, 9, 27, 27), seg(x, y, 27, 9, 9, 27)) - 1.8
+        else:  # modify: a pencil
+            d = min(seg(x, y, 10, 26, 26, 10) - 2.5, seg(x, y, 8, 28, 12, 28) - 1.5)
+        return grey + (cover(d),)
+    return shade
+
+
+for name in ("update", "look", "share", "close", "modify"):
+    png("desk_msg_%s_48" % name, 36, 36, glyph(name))
 png("publish_localization_ico", 24, 24, pin)
 png("refreshYellow_btn", 36, 36, ring)
 png("accurate", 35, 30, badge((67, 168, 253)))
