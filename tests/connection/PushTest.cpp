@@ -37,7 +37,7 @@ TEST_F(PushTest, ChatPushIsStoredAnnouncedAndThenAcknowledged) {
     EXPECT_EQ(ack.to_source_type(), 2u);
 }
 
-TEST_F(PushTest, MessagesOfOtherUsersAndDamagedBodiesAreDroppedUnacknowledged) {
+TEST_F(PushTest, MessageForAnotherUserIsAcknowledgedAndDroppedADamagedOneIsNeither) {
     peer_.pushChat(chat(600, 777, 1, kText));
     CProtocolServerResp damaged;
     damaged.set_cmd("msg");
@@ -46,11 +46,22 @@ TEST_F(PushTest, MessagesOfOtherUsersAndDamagedBodiesAreDroppedUnacknowledged) {
     damaged.set_protocol_content(std::string("\x08\x96", 2));  // a varint cut short
     peer_.pushEnvelope(damaged);
     peer_.pushChat(chat(600, kMe, 2, kText));
-    ASSERT_TRUE(waitFor([&] { return acks().size() == 1; }));
+    ASSERT_TRUE(waitFor([&] { return acks().size() == 2; }));
+    // Only this user's message is stored; the other user's is acknowledged so it is not
+    // delivered for ever, and the damaged one is left for the server to deliver again.
     EXPECT_EQ(count("SELECT COUNT(*) FROM cloudMsgLog"), 1);
-    CMsgAckContent ack;
-    ASSERT_TRUE(ack.ParseFromString(acks()[0].envelope.protocol_content()));
-    EXPECT_EQ(ack.ack_msgid(), 2u);
+    EXPECT_EQ(posts_[kIMNotifyUserMsgDidReceived], 1);
+    std::vector<uint64_t> acked;
+    for (const auto& packet : acks()) {
+        CMsgAckContent ack;
+        ASSERT_TRUE(ack.ParseFromString(packet.envelope.protocol_content()));
+        acked.push_back(ack.ack_msgid());
+    }
+    EXPECT_EQ(acked, (std::vector<uint64_t>{1, 2}));
+    CMsgAckContent first;
+    ASSERT_TRUE(first.ParseFromString(acks()[0].envelope.protocol_content()));
+    EXPECT_EQ(first.from_uid(), 777u);  // acknowledged as its addressee would
+    EXPECT_EQ(first.to_uid(), 600u);
 }
 
 TEST_F(PushTest, OwnMessageFromAnotherDeviceIsStoredAsSentWithoutSound) {

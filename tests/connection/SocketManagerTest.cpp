@@ -17,6 +17,8 @@ struct LoginRecorder : IMSocketManagerLoginDelegate {
         managerUidWhenTold.push_back(manager.userId);
     }
     void userLoginTimeOut(IMSocketManager&) override { ++timeouts; }
+    int disconnects = 0;
+    void userLoginDisconnected(IMSocketManager&) override { ++disconnects; }
 };
 
 struct QueryRecorder : IMSocketQueryUserProtocol {
@@ -115,6 +117,21 @@ TEST_F(SocketManagerTest, UnansweredLoginTimesOutOnce) {
     clock_->advance(6.0);
     clock_->advance(10.0);
     EXPECT_EQ(recorder->timeouts, 1);
+    EXPECT_EQ(recorder->disconnects, 0);
+}
+
+TEST_F(SocketManagerTest, OwnDisconnectTellsAPendingLoginOfTheDisconnectNotATimeOut) {
+    auto recorder = std::make_shared<LoginRecorder>();
+    manager().loginDelegate = recorder;
+    ASSERT_TRUE(connectToPeer());
+    peer_.setSilent(true);
+    manager().userLogin(IMUserLoginReqModel());
+    ASSERT_TRUE(peerGot(1));
+    manager().cutSocketConnect();
+    EXPECT_EQ(recorder->disconnects, 1);
+    clock_->advance(30.0);
+    EXPECT_EQ(recorder->timeouts, 0);
+    EXPECT_EQ(recorder->disconnects, 1);
 }
 
 TEST(LoginBodyTest, CarriesExactlyOneCredentialInItsOrder) {
