@@ -150,7 +150,7 @@ void BM_PushedChatMessagesStoredAndAcknowledged(benchmark::State& state) {
             const auto start = std::chrono::steady_clock::now();
             run.peer.pushChatBurst(600, 500, 1, count);
             bool done = fd::RunLoop::main().runUntil(
-                [&] { return run.peer.packetsOf("msg", "ack").size() >= count; }, 600);
+                [&] { return run.peer.countOf("msg", "ack") >= count; }, 600);
             seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
             // Anything stored or acknowledged twice would show by now.
             fd::RunLoop::main().runUntil([] { return false; }, 0.2);
@@ -201,7 +201,7 @@ void BM_TimersDuringPushBurstAfterLogin(benchmark::State& state) {
         const double sentAt = fd::clock().now();
         const double firstTick = queue.timer() ? queue.timer()->fireDate() : sentAt + 1;
         bool done = fd::RunLoop::main().runUntil(
-            [&] { return run.peer.packetsOf("msg", "ack").size() >= count && keepAliveAt > 0; }, 120);
+            [&] { return run.peer.countOf("msg", "ack") >= count && keepAliveAt > 0; }, 120);
         const double burstEnd = fd::clock().now();
         fd::RunLoop::main().runUntil([] { return false; }, 1.1);  // one more tick after the burst
         queue.tickObserver = nullptr;

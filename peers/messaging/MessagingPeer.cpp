@@ -627,6 +627,12 @@ std::vector<ReceivedPacket> MessagingPeer::packetsOf(const std::string& cmd, con
     return out;
 }
 
+size_t MessagingPeer::countOf(const std::string& cmd, const std::string& subCmd) const {
+    std::lock_guard lock(state_->mutex);
+    return static_cast<size_t>(std::count_if(state_->received.begin(), state_->received.end(),
+                                             [&](const ReceivedPacket& p) { return p.is(cmd, subCmd); }));
+}
+
 std::vector<ReceivedPacket> MessagingPeer::packetsWithHeaderCmd(int32_t headerCmd) const {
     std::vector<ReceivedPacket> out;
     std::lock_guard lock(state_->mutex);

@@ -108,6 +108,8 @@ public:
     // The recorded packets, oldest first (the newest kMaxRecordedPackets at most).
     std::vector<ReceivedPacket> packets() const;
     std::vector<ReceivedPacket> packetsOf(const std::string& cmd, const std::string& subCmd) const;
+    // How many of the recorded packets are of this pair (without copying them).
+    size_t countOf(const std::string& cmd, const std::string& subCmd) const;
     std::vector<ReceivedPacket> packetsWithHeaderCmd(int32_t headerCmd) const;
     size_t packetCount() const;
     void clearPackets();
