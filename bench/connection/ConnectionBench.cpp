@@ -200,8 +200,13 @@ void BM_TimersDuringPushBurstAfterLogin(benchmark::State& state) {
         manager.userLogin(IMUserLoginReqModel());
         const double sentAt = fd::clock().now();
         const double firstTick = queue.timer() ? queue.timer()->fireDate() : sentAt + 1;
+        double ackedAt = 0;
         bool done = fd::RunLoop::main().runUntil(
-            [&] { return run.peer.countOf("msg", "ack") >= count && keepAliveAt > 0; }, 120);
+            [&] {
+                if (ackedAt == 0 && run.peer.countOf("msg", "ack") >= count) ackedAt = fd::clock().now();
+                return ackedAt > 0 && keepAliveAt > 0;
+            },
+            120);
         const double burstEnd = fd::clock().now();
         fd::RunLoop::main().runUntil([] { return false; }, 1.1);  // one more tick after the burst
         queue.tickObserver = nullptr;
@@ -219,7 +224,7 @@ void BM_TimersDuringPushBurstAfterLogin(benchmark::State& state) {
             expected = n + 1;
         }
         if (firstTick + static_cast<double>(expected) < burstEnd) tickLate = std::max(tickLate, 1.0);
-        state.counters["burst_s"] = burstEnd - loginAt;
+        state.counters["all_acked_after_login_s"] = ackedAt - loginAt;
     }
     state.counters["keepalive_late_ms"] = keepAliveLate * 1000;
     state.counters["tick_late_max_ms"] = tickLate * 1000;
