@@ -26,6 +26,7 @@
 #include <cmath>
 #include <filesystem>
 #include <set>
+#include <time.h>
 #include <unistd.h>
 
 namespace {
@@ -140,31 +141,36 @@ struct Connected {
 void BM_PushedChatMessagesStoredAndAcknowledged(benchmark::State& state) {
     const size_t count = static_cast<size_t>(state.range(0));
     fd::RunLoop::main();
-    double seconds = 0;
+    double seconds = 0, cpuSeconds = 0;
     double baseline = 0;
+    auto cpuNow = [] {
+        timespec t{};
+        ::clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+        return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) / 1e9;
+    };
     for (auto _ : state) {
-        state.PauseTiming();
         baseline = rawInsertRate(count);
-        {
-            Connected run(500, "tessel-bench-connection");
-            const auto start = std::chrono::steady_clock::now();
-            run.peer.pushChatBurst(600, 500, 1, count);
-            bool done = fd::RunLoop::main().runUntil(
-                [&] { return run.peer.countOf("msg", "ack") >= count; }, 600);
-            seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-            // Anything stored or acknowledged twice would show by now.
-            fd::RunLoop::main().runUntil([] { return false; }, 0.2);
-            if (!done || !run.allStoredAndAcknowledged(count, 500))
-                state.SkipWithError("messages lost or stored twice");
-        }
-        state.ResumeTiming();
+        Connected run(500, "tessel-bench-connection");
+        const auto start = std::chrono::steady_clock::now();
+        const double cpuStart = cpuNow();
+        run.peer.pushChatBurst(600, 500, 1, count);
+        bool done = fd::RunLoop::main().runUntil([&] { return run.peer.countOf("msg", "ack") >= count; }, 600);
+        const double elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        cpuSeconds += cpuNow() - cpuStart;
+        seconds += elapsed;
+        state.SetIterationTime(elapsed);
+        // Anything stored or acknowledged twice would show by now.
+        fd::RunLoop::main().runUntil([] { return false; }, 0.2);
+        if (!done || !run.allStoredAndAcknowledged(count, 500)) state.SkipWithError("messages lost or stored twice");
     }
     const double rate = static_cast<double>(count * state.iterations()) / seconds;
     state.counters["messages/s"] = rate;
     state.counters["raw_inserts/s"] = baseline;
     state.counters["x_raw"] = rate / baseline;
+    // The whole process, the peer's thread included.
+    state.counters["cpu_us/message"] = cpuSeconds * 1e6 / static_cast<double>(count * state.iterations());
 }
-BENCHMARK(BM_PushedChatMessagesStoredAndAcknowledged)->Arg(10000)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_PushedChatMessagesStoredAndAcknowledged)->Arg(10000)->Iterations(1)->Unit(benchmark::kMillisecond)->UseManualTime();
 
 // After login on the real clock, 2,000 chats pushed at once must not hold back the keep-alive
 // (due 1 s after login) or any tick of the send queue's time-out timer by more than 0.1 s.
