@@ -3,7 +3,9 @@
 #include "connection/models/ChatModels.h"
 #include "connection/push/IMNotifyDelegates.h"
 
+#include <algorithm>
 #include <cstddef>
+#include <iterator>
 #include <functional>
 #include <memory>
 #include <mutex>
