@@ -24,12 +24,16 @@ fd::SerialQueue& storeQueue() {
 }  // namespace
 
 ChatStoreOutcome ChatStore::storeOne(IMPrivateDatabaseManageObject& db, const IMMessageModel& message, int64_t self,
-                                     double now) {
+                                     double now, bool onMainThread) {
     ChatStoreOutcome out;
     if (!db.msgLogProxy || !db.contactsProxy) return out;
 
     ChatBodyInfo body = ChatBodyInfo::read(message.msgData);
     if (body.isCard && body.cardType == "21") {
+        if (!onMainThread) {
+            out.needsMainThread = true;
+            return out;
+        }
         auto rec = std::make_shared<IMDBUserRecModelObject>();
         rec->fromuid = std::to_string(message.fromUid);
         rec->showname = body.showName;
@@ -133,7 +137,8 @@ void ChatStoreWorker::storeBatch(IMPrivateDatabaseManageObject& db, std::vector<
         const bool opened = handle.open();
         handle.holdOpen();
         const bool inTransaction = opened && handle.executeUpdate("BEGIN IMMEDIATE");
-        for (const Item& item : batch) outcomes.push_back(ChatStore::storeOne(db, item.message, item.self, item.now));
+        for (const Item& item : batch)
+            outcomes.push_back(ChatStore::storeOne(db, item.message, item.self, item.now, false));
         if (inTransaction && !handle.executeUpdate("COMMIT")) {
             handle.executeUpdate("ROLLBACK");
             // Nothing of this run was kept: what was new comes again from the server.

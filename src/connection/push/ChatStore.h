@@ -20,6 +20,9 @@ struct ChatStoreOutcome {
     ChatStoreResult result = ChatStoreResult::Failed;
     std::vector<std::shared_ptr<IMDBMsgLogObject>> rows;     // the parts stored, in order
     std::shared_ptr<IMDBUserRecModelObject> recommendation;  // a recommendation card stored instead
+    // A recommendation card met off the main thread: its table reads the user state, so it is
+    // stored on the main loop instead (nothing was written).
+    bool needsMainThread = false;
 };
 
 // Stores chat messages of the logged-in user's conversations into the per-user database: a
@@ -28,9 +31,10 @@ struct ChatStoreOutcome {
 // contact) is refreshed once per run of stores, not per row.
 class ChatStore {
 public:
-    // One message, for user `self`, contact time `now`. Runs on any thread; the caller refreshes.
+    // One message, for user `self`, contact time `now`; the caller refreshes. Off the main
+    // thread (onMainThread false) a recommendation card is left for the main loop.
     static ChatStoreOutcome storeOne(IMPrivateDatabaseManageObject& db, const IMMessageModel& message, int64_t self,
-                                     double now);
+                                     double now, bool onMainThread = true);
     static void refreshUserState(IMPrivateDatabaseManageObject& db);
 };
 
