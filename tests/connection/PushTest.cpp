@@ -244,3 +244,27 @@ TEST_F(PushTest, ScreensQueriesAnnounceStatusAndRecommendationCounts) {
     EXPECT_EQ(counts[0], 9);
     EXPECT_EQ(statusUids[0], 601);
 }
+
+// Storing runs beside the main loop, and a message is acknowledged only once its rows are
+// committed: while another connection holds the file's write lock, pushes after the chats are
+// still handled at once, and no chat is acknowledged until the lock is let go.
+TEST_F(PushTest, ChatsAreStoredOffTheMainLoopAndAcknowledgedAfterTheirCommit) {
+    peer_.pushChat(chat(600, kMe, 1, kText));  // creates the tables
+    ASSERT_TRUE(waitFor([&] { return acks().size() == 1; }));
+
+    SqliteDatabase writer(fd::AppFolders::shared().documents() + "/" + std::to_string(kMe));
+    ASSERT_TRUE(writer.open());
+    ASSERT_TRUE(writer.executeUpdate("BEGIN IMMEDIATE"));
+    for (uint64_t id = 2; id <= 4; ++id) peer_.pushChat(chat(600, kMe, id, kText));
+    peer_.pushKickout();
+    EXPECT_TRUE(fd::RunLoop::main().runUntil([&] { return posts_[kNotificationKickoutMsg] == 1; }, 1.0));
+    fd::RunLoop::main().runUntil([] { return false; }, 0.1);
+    EXPECT_EQ(acks().size(), 1u);
+    EXPECT_EQ(posts_[kIMNotifyUserMsgDidReceived], 1);
+
+    ASSERT_TRUE(writer.executeUpdate("COMMIT"));
+    ASSERT_TRUE(waitFor([&] { return acks().size() == 4; }));
+    EXPECT_EQ(count("SELECT COUNT(*) FROM cloudMsgLog"), 4);
+    EXPECT_EQ(posts_[kIMNotifyUserMsgDidReceived], 4);
+    EXPECT_EQ(IMMemMgr::sharedInstance().noReadedCount.get(), 4);
+}
