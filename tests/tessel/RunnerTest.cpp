@@ -6,11 +6,15 @@
 #include "apps/tessel/Settings.h"
 #include "apps/tessel/SignalWatch.h"
 
+#include "base/net/HttpTransport.h"
+#include "base/net/keys/OvCryptor.h"
 #include "foundation/AppFolders.h"
+#include "foundation/Value.h"
 
 #include <httplib.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <signal.h>
@@ -18,6 +22,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <sstream>
 #include <vector>
 
@@ -76,6 +81,11 @@ TEST(RunnerSettingsTest, ReadsOverridesAndRejectsBadInput)
         {R"({"messaging_fallback": "10.0.0.1:70000"})", false, "", "host:port"},
         {R"({"messaging_fallback": "a b:443"})", false, "", "host:port"},
         {R"({"messaging_fallback": 443})", false, "", "host:port"},
+        {R"({"max_reply_bytes": 0})", false, "", "\"max_reply_bytes\" must be a whole number"},
+        {R"({"max_reply_bytes": -5})", false, "", "\"max_reply_bytes\" must be a whole number"},
+        {R"({"max_reply_bytes": 1.5})", false, "", "\"max_reply_bytes\" must be a whole number"},
+        {R"({"max_reply_bytes": "1"})", false, "", "\"max_reply_bytes\" must be a whole number"},
+        {R"({"max_reply_bytes": 1024})", true, "web_api", "http://127.0.0.1:18081"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.json);
@@ -87,6 +97,47 @@ TEST(RunnerSettingsTest, ReadsOverridesAndRejectsBadInput)
         else
             EXPECT_NE(error.find(c.expected), std::string::npos) << error;
     }
+}
+
+TEST(RunnerSettingsTest, DeepNestingAndFilesThatAreNotRegularAreRefused)
+{
+    std::string error;
+    const int limit = tessel::Settings::kMaxNesting;
+    auto nested = [](int depth) {
+        return "{\"extra\": " + std::string(size_t(depth), '[') + std::string(size_t(depth), ']') + "}";
+    };
+    EXPECT_TRUE(tessel::Settings::fromJson(nested(limit - 1), error)) << error;
+    EXPECT_FALSE(tessel::Settings::fromJson(nested(limit), error));
+    EXPECT_NE(error.find("nested"), std::string::npos) << error;
+    EXPECT_FALSE(tessel::Settings::fromJson(nested(1'000'000), error));  // would exhaust the stack
+    EXPECT_TRUE(tessel::Settings::fromJson(R"({"extra": "[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[\"[{"})",
+                                          error)) << error;  // brackets inside texts do not count
+
+    TempDir dir;
+    const std::string fifo = (dir.path / "fifo.json").string();
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    for (const std::string path : {fifo, dir.path.string(), std::string("/dev/zero")}) {
+        SCOPED_TRACE(path);
+        EXPECT_FALSE(tessel::Settings::load(path, error));  // returns at once, never blocks or reads for ever
+        EXPECT_NE(error.find("not a regular file"), std::string::npos) << error;
+    }
+}
+
+TEST(RunnerSettingsTest, KeyPasswordIsASettingKeptOwnerOnly)
+{
+    EXPECT_EQ(tessel::Settings().privateKeyPassword(), "71owl");
+    std::string error;
+    EXPECT_FALSE(tessel::Settings::fromJson(R"({"private_key_password": 7})", error));
+    EXPECT_NE(error.find("\"private_key_password\" must be a string"), std::string::npos) << error;
+    auto settings = tessel::Settings::fromJson(R"({"private_key_password": "s3cret-pass"})", error);
+    ASSERT_TRUE(settings) << error;
+    EXPECT_EQ(settings->privateKeyPassword(), "s3cret-pass");
+    EXPECT_EQ(fd::toJson(settings->withoutSecrets()).find("s3cret-pass"), std::string::npos);
+
+    TempDir dir;
+    const std::string path = (dir.path / "tessel.json").string();
+    ASSERT_TRUE(settings->save(path, error)) << error;
+    EXPECT_EQ(fs::status(path).permissions() & fs::perms::all, fs::perms::owner_read | fs::perms::owner_write);
 }
 
 TEST(RunnerSettingsTest, SaveAndLoadKeepEveryEntry)
@@ -199,6 +250,53 @@ TEST_F(RunnerTest, MakesTheHomeWritesDefaultSettingsAndStopsOnSigterm)
     EXPECT_NE(err.str().find("stopped"), std::string::npos);
 }
 
+// The key holders take the password, and the HTTP transport its reply limit, from the settings file.
+TEST_F(RunnerTest, KeyPasswordAndReplyLimitComeFromTheSettings)
+{
+    TempDir dir;
+    const std::string config = (dir.path / "tessel.json").string();
+    std::ofstream(config) << R"({"private_key_password": "from-the-file"})";
+    const std::string home = (dir.path / "home").string();
+    fd::RunLoop::main().post([] { raise(SIGTERM); });
+    EXPECT_EQ(run({"--home", home.c_str(), "--config", config.c_str(), "--no-local-peers"}), 0) << err.str();
+    EXPECT_EQ(OvCryptor::privateKeyPassword(), "from-the-file");
+    OvCryptor::setPrivateKeyPassword(OvCryptor::kDefaultPrivateKeyPassword);
+    EXPECT_EQ(HttpTransport::shared().maxReplyBytes(), HttpTransport::kDefaultMaxReplyBytes);
+
+    std::ofstream(config) << R"({"max_reply_bytes": 4096})";
+    fd::RunLoop::main().post([] { raise(SIGTERM); });
+    EXPECT_EQ(run({"--home", home.c_str(), "--config", config.c_str(), "--no-local-peers"}), 0) << err.str();
+    EXPECT_EQ(HttpTransport::shared().maxReplyBytes(), 4096u);
+    HttpTransport::shared().setMaxReplyBytes(HttpTransport::kDefaultMaxReplyBytes);
+}
+
+// Without HOME, TESSEL_HOME or --home there is no home: no shared folder under /tmp.
+TEST_F(RunnerTest, NoHomeIsAClearFailure)
+{
+    struct SavedEnv {
+        std::string name;
+        std::optional<std::string> value;
+        explicit SavedEnv(const char* n) : name(n)
+        {
+            if (const char* v = std::getenv(n))
+                value = v;
+            unsetenv(n);
+        }
+        ~SavedEnv()
+        {
+            if (value)
+                setenv(name.c_str(), value->c_str(), 1);
+        }
+    } home("HOME"), tesselHome("TESSEL_HOME");
+    fd::AppFolders::shared().setHome("");
+    EXPECT_EQ(fd::AppFolders::shared().home(), "");
+    EXPECT_EQ(fd::AppFolders::shared().documents(), "");
+    fd::RunLoop::main().post([] { raise(SIGTERM); });  // an old runner would run, and stop here
+    EXPECT_EQ(run({"--no-local-peers"}), 2);
+    EXPECT_NE(err.str().find("no home folder"), std::string::npos) << err.str();
+    fd::RunLoop::main().resetForTesting();
+}
+
 TEST_F(RunnerTest, RefusesBadOptionsAndBadSettings)
 {
     TempDir dir;
@@ -259,6 +357,19 @@ TEST(LocalPeersTest, ServeTheConfiguredAddressesAndTheServerList)
     EXPECT_NE(error.find("cannot listen on port"), std::string::npos) << error;
     EXPECT_EQ(second.httpPeerCount(), 0);
     EXPECT_EQ(second.messagingPort(), 0);
+
+    // Without a local messaging peer the HTTP peers alone must refuse a taken port.
+    const int alone = freePort();
+    std::string httpOnly = "{\"messaging_fallback\": \"10.0.0.1:5\"";
+    for (const auto& key : tessel::Settings::serverKeys())
+        httpOnly += ", \"" + key + "\": \"http://127.0.0.1:" + std::to_string(alone) + "\"";
+    httpOnly += "}";
+    auto httpSettings = tessel::Settings::fromJson(httpOnly, error);
+    ASSERT_TRUE(httpSettings) << error;
+    tessel::LocalPeers firstHttp, secondHttp;
+    ASSERT_TRUE(firstHttp.start(*httpSettings, error)) << error;
+    EXPECT_FALSE(secondHttp.start(*httpSettings, error));
+    EXPECT_NE(error.find("cannot listen on port " + std::to_string(alone)), std::string::npos) << error;
 
     const struct {
         const char* address;

@@ -183,7 +183,7 @@ void IMMsgProxy::markFailed(const std::string& msgid) {
 }
 
 void IMMsgProxy::getMsgSendTmpRespDelegate(const IMMsgSendTmpResp& resp, int32_t msgSeq) {
-    if (resp.retCode != 0 && resp.msgId != 0) markFailed(std::to_string(resp.msgId));
+    // Any reply is the server's acceptance (its success code is 200000): only a time-out fails.
     if (auto d = delegate.lock()) d->imMsgProxyDelegateGetMsgSendTmpResp(resp, msgSeq);
 }
 
