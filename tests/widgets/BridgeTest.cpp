@@ -265,6 +265,13 @@ TEST_F(BridgeTest, HostileSessionIdStaysInsideItsLiteral) {
     EXPECT_EQ(runs, 0);
     send({{"cmd", "count"}, {"sessionId", std::string(256, 'a')}});
     EXPECT_EQ(runs, 1);
+    // The limit counts characters, not bytes.
+    std::string wide;
+    for (int i = 0; i < 256; ++i) wide += "职";
+    send({{"cmd", "count"}, {"sessionId", wide}});
+    EXPECT_EQ(runs, 2);
+    EXPECT_FALSE(send({{"cmd", "count"}, {"sessionId", wide + "职"}}));
+    EXPECT_EQ(runs, 2);
 }
 
 TEST_F(BridgeTest, FinishViewTellsTheHostAndPopsTheScreen) {

@@ -8,6 +8,7 @@
 #include "foundation/Base64.h"
 #include "foundation/Bundle.h"
 #include "foundation/Log.h"
+#include "foundation/Text.h"
 #include "storage/files/IMLocalFileManager.h"
 #include "ui/NavigationController.h"
 #include "widgets/IMBaseViewController.h"
@@ -128,7 +129,7 @@ bool IMWebView2::p_callBackDispose(const ui::WebNavigation& navigation, const fd
     auto keepAlive = shared_from_this();
     std::optional<std::string> sessionId;
     if (auto it = command.find("sessionId"); it != command.end() && it->is_string()) {
-        if (it->get_ref<const std::string&>().size() > kMaxSessionIdLength) {
+        if (fd::codePointCount(it->get_ref<const std::string&>()) > kMaxSessionIdLength) {
             FD_LOG("command with an over-long sessionId refused");
             return false;
         }
