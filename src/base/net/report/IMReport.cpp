@@ -329,6 +329,15 @@ std::vector<std::string> IMReport::catchLogArray() {
     return value;
 }
 
+std::vector<std::string> IMReport::pendingLines() {
+    std::vector<std::string> value;
+    queue_.sync([&] {
+        value = sendArray_;
+        value.insert(value.end(), catchLogArray_.begin(), catchLogArray_.end());
+    });
+    return value;
+}
+
 void IMReport::waitForQueue() {
     queue_.sync([] {});
 }
