@@ -151,6 +151,7 @@ void AudioRecorder::simulateInterruptionEnd() {
 
 void AudioRecorder::simulateEncodeError() {
     recording_ = false;
+    prepared_ = false;  // nothing more is written
     report([](AudioRecorderDelegate& d, AudioRecorder& r) {
         d.audioRecorderEncodeErrorDidOccur(r, "encoding failed");
     });

@@ -100,7 +100,8 @@ protected:
     std::shared_ptr<IMPrivateDatabaseManageObject> db() { return IMPrivateDatabaseManageObject::create(); }
 
     int64_t sendStatus(const std::string& msgid) {
-        auto rs = db()->msgLogProxy->executeQuery("SELECT send_status FROM cloudMsgLog WHERE msgid = ?",
+        auto keep = db();
+        auto rs = keep->msgLogProxy->executeQuery("SELECT send_status FROM cloudMsgLog WHERE msgid = ?",
                                                   fd::Value::array({msgid}));
         if (!rs || !rs->next()) return -100;
         return rs->longLongIntForColumn("send_status");
@@ -108,7 +109,7 @@ protected:
 
     std::string hintText() {
         auto* hud = IMUIUtility::hintView();
-        return hud ? hud->labelText() : std::string();
+        return hud ? hud->detailsLabelText() : std::string();
     }
 
     std::filesystem::path home_;

@@ -109,9 +109,10 @@ void ChatVoiceRecording::VoiceRecorderRecordFinishPath(IMVoiceRecorder& recorder
     model->showName = partnerName_;
     model->userId = partnerId_;
     auto row = model->toDBMsgObj();
-    row.send_status = 1;  // failed until the upload is done, also if the process ends first
     auto db = IMPrivateDatabaseManageObject::create();
-    if (!db || !db->msgLogProxy || !db->msgLogProxy->addMsgLog(row)) {
+    // Failed until the upload is done, also if the process ends first.
+    if (!db || !db->msgLogProxy || !db->msgLogProxy->addMsgLog(row) ||
+        !db->msgLogProxy->updateMsgSendStatus(1, model->msgId)) {
         IMUIUtility::showFailedHintCompletionBlock("录音异常结束", nullptr);
         return;
     }
