@@ -430,6 +430,7 @@ void IMChatViewCell::playData(const std::string& data) {
     player->delegate = std::static_pointer_cast<IMChatViewCell>(sharedSelf());
     player->prepareToPlay();
     fd::ProximitySensor::shared().setMonitoringEnabled(true);
+    monitoring_ = true;
     std::weak_ptr<int> alive = alive_;
     proximityToken_ = fd::NotificationCenter::defaultCenter().observe(
         fd::ProximitySensor::kStateDidChange, nullptr, [alive](const fd::Notification&) {
@@ -447,6 +448,9 @@ void IMChatViewCell::playData(const std::string& data) {
 
 void IMChatViewCell::endPlayback() {
     stopVoiceAnimation();
+    // Only the cell that switched the sensor on switches it off.
+    if (!monitoring_) return;
+    monitoring_ = false;
     proximityToken_.reset();
     fd::ProximitySensor::shared().setMonitoringEnabled(false);
 }

@@ -102,6 +102,7 @@ private:
     fd::ObserverToken proximityToken_;
     std::shared_ptr<fd::Timer> animationTimer_;
     bool voiceAnimating_ = false;
+    bool monitoring_ = false;
     int animationFrame_ = 0;
     std::shared_ptr<int> alive_ = std::make_shared<int>(0);
 };
