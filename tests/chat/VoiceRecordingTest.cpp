@@ -74,7 +74,13 @@ TEST_F(VoiceRecordingTest, ASeventySecondHoldBecomesThreeMessagesEachUploadedAnd
     startMessaging();
     http_.on("POST", "/voiceupload", peer::HttpReply::text("ok"));
     voice->voiceRecorderBegin();
-    clock_->advance(70.0);
+    // Held for 70 s; each cut-off part is uploaded while the finger stays down (waiting for
+    // each upload keeps the clock from running past its 30 s time-out meanwhile).
+    clock_->advance(31.0);
+    ASSERT_TRUE(waitFor([&] { return messaging_.packetsOf("msg", "send_tmp").size() == 1; }, 30));
+    clock_->advance(30.0);
+    ASSERT_TRUE(waitFor([&] { return messaging_.packetsOf("msg", "send_tmp").size() == 2; }, 30));
+    clock_->advance(9.0);
     voice->voiceRecorderEndCancel(true);  // released outside the button: sent all the same
     fd::RunLoop::main().runUntilIdle();
     ASSERT_EQ(added.size(), 3u);
