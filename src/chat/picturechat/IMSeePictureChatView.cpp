@@ -138,7 +138,6 @@ void IMSeePictureChatView::setData(std::any object) {
 void IMSeePictureChatView::fill(JobResumeModel& r) {
     auto& mem = IMMemMgr::sharedInstance();
     locationLabel->setText(distanceText(r.dis));
-    locationLabel->sizeToFit();
     if (!isPresentText(r.name)) r.name = std::string();
     if (!isPresentText(r.sexStr)) r.sexStr = std::string();
 
@@ -174,24 +173,26 @@ void IMSeePictureChatView::fill(JobResumeModel& r) {
     double gapC = modeIs(640, 1136) || modeIs(640, 960) ? 10 : S() * 10 / 320;
     double gapD = modeIs(640, 1136) || modeIs(640, 960) ? 26 : 11 + S() * 15 / 320;
 
+    // Views under the card's scale: their frames are given in the card's coordinates.
+    auto place = [s](ui::View& v, const ui::Rect& frame) {
+        v.setBounds(ui::Rect(0, 0, frame.size.width / s, frame.size.height / s));
+        v.setCenter(ui::Point{frame.origin.x + frame.size.width / 2, frame.origin.y + frame.size.height / 2});
+    };
+    ui::Size tag = statusImageView->bounds().size;
+    place(*statusImageView, ui::Rect(0, 20 * s, tag.width * s, tag.height * s));
     ui::Rect si = statusImageView->frame();
-    statusImageView->setFrame(ui::Rect(0, 20 * s, si.size.width, si.size.height));
-    si = statusImageView->frame();
     bool nearby = mem.bFreeLogin || !r.validposition || *r.validposition == 0;
     statusLabel->setText(nearby ? "附近求职者" : "根据职位推荐");
-    statusLabel->setTransform(ui::AffineTransform::identity());
     statusLabel->sizeToFit();
-    statusLabel->setTransform(ui::AffineTransform::scale(s, s));
-    ui::Rect sl = statusLabel->frame();
-    statusLabel->setFrame(ui::Rect(5, si.origin.y + (si.size.height - sl.size.height) / 2, sl.size.width, sl.size.height));
+    ui::Size ls = statusLabel->bounds().size;
+    place(*statusLabel, ui::Rect(5, si.origin.y + (si.size.height - ls.height * s) / 2, ls.width * s, ls.height * s));
 
-    ui::Rect pf = pictureImageView->frame();
+    double photo = 230 * s;
     double py = screenIs480 ? 20 : si.origin.y + si.size.height + gapA;
-    pictureImageView->setFrame(ui::Rect((S() - 60) / 2 - pf.size.width / 2, py, pf.size.width, pf.size.height));
-    pf = pictureImageView->frame();
-    ui::Rect hf = hiButton->frame();
-    hiButton->setFrame(ui::Rect(pf.origin.x + pf.size.width / 2 - hf.size.width / 2, H() - 160 - hf.size.height - 35 * s,
-                                hf.size.width, hf.size.height));
+    place(*pictureImageView, ui::Rect((S() - 60) / 2 - photo / 2, py, photo, photo));
+    ui::Rect pf = pictureImageView->frame();
+    double bw = 160 * s, bh = 35 * s;
+    place(*hiButton, ui::Rect(pf.origin.x + pf.size.width / 2 - bw / 2, H() - 160 - bh - 35 * s, bw, bh));
     topLabel->setFrame(ui::Rect(10, pf.origin.y + pf.size.height + (screenIs480 ? 10 : 30 * s), S() - 80, 15));
     ui::Rect tf = topLabel->frame();
     midLabel->setFrame(ui::Rect(10, tf.origin.y + tf.size.height + gapB, (S() - 60) / 2 - 20, 15));
@@ -200,7 +201,7 @@ void IMSeePictureChatView::fill(JobResumeModel& r) {
     ui::Rect lf = locationImageView->frame();
     locationImageView->setFrame(ui::Rect(mf.origin.x + mf.size.width + gapC, mf.origin.y + (mf.size.height - lf.size.height) / 2,
                                          lf.size.width, lf.size.height));
-    locationLabel->setFrame(ui::Rect(mf.origin.x + mf.size.width + gapD, mf.origin.y, 100, 15));
+    place(*locationLabel, ui::Rect(mf.origin.x + mf.size.width + gapD, mf.origin.y, 100, 15));
 
     bool hasDistance = r.dis.has_value();
     locationImageView->setHidden(!hasDistance);
@@ -236,12 +237,11 @@ void IMSeePictureChatView::showGuide() {
         copy->layer().setCornerRadius(5);
         copy->setClipsToBounds(true);
         copy->setUserInteractionEnabled(false);
+        copy->setBounds(hiButton->bounds());
         copy->setTransform(hiButton->transform());
         // The overlay covers the window from its origin, so window coordinates are its own.
         ui::Rect at = window->convertRectFrom(hiButton->frame(), this);
-        at.origin.y += 97.5;
-        at.origin.x += 30;
-        copy->setFrame(at);
+        copy->setCenter(ui::Point{at.origin.x + at.size.width / 2 + 30, at.origin.y + at.size.height / 2 + 97.5});
         launchView->addSubview(copy);
         std::weak_ptr<ui::View> weak = launchView;
         launchView->addGestureRecognizer(std::make_shared<ui::TapGestureRecognizer>([weak](ui::GestureRecognizer&) {
