@@ -9,7 +9,7 @@
 #include "chat/model/IMChatResumeModel.h"
 #include "chat/model/IMUIMessageBellModel.h"
 #include "chat/model/IMUIMessageModel.h"
-#include "chat/support/IMImageDownloader.h"
+#include "chat/support/ChatImageLoading.h"
 #include "foundation/Bundle.h"
 #include "storage/memory/IMMemMgr.h"
 #include "ui/Label.h"
@@ -156,7 +156,7 @@ void IMChatViewCell::prepareBellMsg(const std::shared_ptr<IMUIMessageModel>& mes
     if (u.size() > server.size() + 10) {
         voiceView->setHidden(false);
         std::string url = (u.rfind("http:", 0) == 0 || u.rfind("HTTP:", 0) == 0) ? u : server + u;
-        IMImageDownloader::shared().setImageWithURL(voiceView, url, ui::Image::named("bell_Qvlogo"));
+        ChatImageLoading::setImageWithURL(voiceView, url, ui::Image::named("bell_Qvlogo"));
         x = 70;
     } else {
         voiceView->setHidden(true);

@@ -4,7 +4,7 @@
 #include "base/screen/ColorAdditions.h"
 #include "base/screen/FontAdditions.h"
 #include "chat/model/TextPresence.h"
-#include "chat/support/IMImageDownloader.h"
+#include "chat/support/ChatImageLoading.h"
 #include "foundation/Text.h"
 #include "foundation/UserDefaults.h"
 #include "storage/memory/IMMemMgr.h"
@@ -149,7 +149,7 @@ void IMSeePictureChatView::fill(JobResumeModel& r) {
 
     auto placeholder = ui::Image::named("im_male_icon");
     if (!r.imageUrl || readsMinusOne(r.imageUrl) || r.imageUrl->empty()) pictureImageView->setImage(placeholder);
-    else IMImageDownloader::shared().setImageWithURL(pictureImageView, *r.imageUrl, placeholder);
+    else ChatImageLoading::setImageWithURL(pictureImageView, *r.imageUrl, placeholder);
 
     std::string mid = readsMinusOne(r.bus) ? std::string() : r.bus.value_or("");
     if (mid.empty()) mid = mem.cityName.value_or("");
