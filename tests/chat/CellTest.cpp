@@ -47,15 +47,6 @@ struct Taps : IMChatViewCellDelegate {
 
 class CellTest : public ChatTest {
 protected:
-    std::shared_ptr<IMUIMessageModel> message(int contentType, int type, const std::string& content = "") {
-        auto m = std::make_shared<IMUIMessageModel>();
-        m->contentType = contentType;
-        m->type = type;
-        m->content = content;
-        m->userId = "600";
-        m->time = "今天 10:30";
-        return m;
-    }
     std::shared_ptr<IMChatViewCell> show(const std::shared_ptr<IMUIMessageModel>& m, bool showTime = false,
                                          std::shared_ptr<IMChatViewCell> cell = nullptr) {
         if (!cell) {

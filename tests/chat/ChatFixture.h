@@ -4,6 +4,7 @@
 #include "audio/AudioRecorder.h"
 #include "audio/AudioSession.h"
 #include "base/net/ServiceHosts.h"
+#include "chat/model/IMUIMessageModel.h"
 #include "chat/upload/IMChatUploadImgProxy.h"
 #include "connection/manager/IMSocketManager.h"
 #include "connection/queue/IMSocketTool.h"
@@ -110,6 +111,17 @@ protected:
     std::string hintText() {
         auto* hud = IMUIUtility::hintView();
         return hud ? hud->detailsLabelText() : std::string();
+    }
+
+    // A message to the partner 600 as a conversation shows it.
+    static std::shared_ptr<IMUIMessageModel> message(int contentType, int type, const std::string& content = "") {
+        auto m = std::make_shared<IMUIMessageModel>();
+        m->contentType = contentType;
+        m->type = type;
+        m->content = content;
+        m->userId = "600";
+        m->time = "今天 10:30";
+        return m;
     }
 
     std::filesystem::path home_;

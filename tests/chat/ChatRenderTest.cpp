@@ -16,15 +16,6 @@
 
 namespace {
 
-std::shared_ptr<IMUIMessageModel> message(int contentType, int type, const std::string& content) {
-    auto m = std::make_shared<IMUIMessageModel>();
-    m->contentType = contentType;
-    m->type = type;
-    m->content = content;
-    m->userId = "600";
-    m->time = "今天 10:30";
-    return m;
-}
 
 std::shared_ptr<IMUIMessageBellModel> bell(const std::string& type) {
     auto b = std::make_shared<IMUIMessageBellModel>();

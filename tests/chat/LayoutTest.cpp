@@ -15,14 +15,6 @@ protected:
         f->setMessage(std::move(m));
         return f;
     }
-    std::shared_ptr<IMUIMessageModel> message(int contentType, int type, const std::string& content = "") {
-        auto m = std::make_shared<IMUIMessageModel>();
-        m->contentType = contentType;
-        m->type = type;
-        m->content = content;
-        m->time = "今天 10:30";
-        return m;
-    }
     // A picture of w x h points in the cache under a chat file name.
     std::string cachedPicture(double w, double h) {
         static int n = 0;

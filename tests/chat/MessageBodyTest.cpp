@@ -72,7 +72,7 @@ TEST_F(MessageBodyTest, BellTitlesDetailsAndWriters) {
                   {nullptr, "1", "谢谢您关注我的职位："}, {"1", "2", "我为您推荐："}};
     for (const auto& t : titles) {
         IMUIMessageBellModel bell;
-        if (t.k) bell.k = t.k;
+        bell.k = t.k ? std::optional<std::string>(t.k) : std::nullopt;
         bell.type = t.type;
         EXPECT_EQ(bell.typeTitle(), t.title);
     }

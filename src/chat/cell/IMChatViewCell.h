@@ -94,6 +94,9 @@ private:
     void unobservePostStatus();
     std::shared_ptr<ui::View> innerArea() const;
     double cardTop() const;
+    // The caption line and the white box of a card drawn across the row.
+    std::shared_ptr<ui::View> addRowCard(const std::string& caption, const ui::Color& color, double captionWidth,
+                                         double boxHeight);
 
     std::shared_ptr<IMUIMessageFrameModel> messageFrame_;
     std::weak_ptr<IMUIMessageModel> observed_;

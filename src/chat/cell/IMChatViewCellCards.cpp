@@ -58,6 +58,19 @@ std::optional<std::string> IMChatViewCell::cateNameWithCateId(const std::string&
 
 double IMChatViewCell::cardTop() const { return timeStampBtn->isHidden() ? 0 : 40; }
 
+std::shared_ptr<ui::View> IMChatViewCell::addRowCard(const std::string& caption, const ui::Color& color,
+                                                     double captionWidth, double boxHeight) {
+    double t = cardTop();
+    label(*this, ui::Rect(10, t, captionWidth, 16), caption, FontAdditions::imNormalFont(), color)->setTag(kCardLineTag);
+    auto box = ui::make<ui::View>(ui::Rect(10, t + 21, screenWidth() - 20, boxHeight));
+    box->setBackgroundColor(ColorAdditions::imWhiteColor());
+    box->layer().setCornerRadius(5);
+    box->setClipsToBounds(true);
+    box->setTag(kCardBoxTag);
+    addSubview(box);
+    return box;
+}
+
 std::shared_ptr<ui::View> IMChatViewCell::innerArea() const {
     ui::Rect b = messageFrame_->contentF();
     bool own = messageFrame_->message()->type == 0;
@@ -79,15 +92,7 @@ void IMChatViewCell::prepareBellMsg(const std::shared_ptr<IMUIMessageModel>& mes
         return;
     }
     if (kind == "20") {
-        double t = cardTop();
-        auto caption = label(*this, ui::Rect(10, t, W - 120, 16), "访客信息:", normal, ColorAdditions::imGrayFontColor());
-        caption->setTag(kCardLineTag);
-        auto box = ui::make<ui::View>(ui::Rect(10, t + 21, W - 20, 134));
-        box->setBackgroundColor(ColorAdditions::imWhiteColor());
-        box->layer().setCornerRadius(5);
-        box->setClipsToBounds(true);
-        box->setTag(kCardBoxTag);
-        addSubview(box);
+        auto box = addRowCard("访客信息:", ColorAdditions::imGrayFontColor(), W - 120, 134);
         ui::Size bs = box->frame().size;
         auto rich = ui::make<IMRichTextLabel>();
         rich->setFrame(ui::Rect(10, 10, bs.width - 20, bs.height - 52));
@@ -228,16 +233,9 @@ void IMChatViewCell::prepareDoduZorMsg(const std::shared_ptr<IMUIMessageModel>& 
 void IMChatViewCell::prepareCustomMsg(const std::shared_ptr<IMUIMessageModel>& message) {
     auto job = std::dynamic_pointer_cast<IMChatResumeModel>(message->exContent);
     if (!job || text(job->type) != "1") return;
-    double W = screenWidth(), Wt = W - 120, t = cardTop();
+    double W = screenWidth(), Wt = W - 120;
     ui::Color gray = ColorAdditions::imMidLightGrayColor();
-    auto caption = label(*this, ui::Rect(10, t, W - 10, 16), "当前谈论的职位:", FontAdditions::imNormalFont(), gray);
-    caption->setTag(kCardLineTag);
-    auto box = ui::make<ui::View>(ui::Rect(10, t + 21, W - 20, 75));
-    box->setBackgroundColor(ColorAdditions::imWhiteColor());
-    box->layer().setCornerRadius(5);
-    box->setClipsToBounds(true);
-    box->setTag(kCardBoxTag);
-    addSubview(box);
+    auto box = addRowCard("当前谈论的职位:", gray, W - 10, 75);
     ui::Size bs = box->frame().size;
     ui::Font bold = FontAdditions::imBigBoldFont(), small = FontAdditions::im26pxFont();
     double j = StringSizeAdditions::imSizeWithFontForWidthLineBreakMode(text(job->jobName), bold, Wt,

@@ -88,7 +88,7 @@ void IMRichTextMsgProxy::upLoadFileWithUIMsgModel(const std::shared_ptr<IMUIMess
         },
         [weak, model](const KdHTTPClient::Operation& op, const HttpError& error) {
             auto db = IMPrivateDatabaseManageObject::create();
-            if (db && db->msgLogProxy && db->msgLogProxy->updateMsgSendStatus(1, model->msgId)) FD_LOG("");
+            if (db && db->msgLogProxy && db->msgLogProxy->updateMsgSendStatus(1, model->msgId)) FD_LOG("%s", "");
             if (auto self = weak.lock())
                 if (auto d = self->delegate.lock()) d->uploadFileFailRespObjError(op, model, error);
         });
