@@ -109,6 +109,13 @@ TEST_F(CellTest, VoicesPlayOneAtATimeFromTheCacheOrADownload) {
     EXPECT_FALSE(fd::ProximitySensor::shared().isMonitoringEnabled());
 
     center.post(IMChatViewCell::kVoiceWillPlay, a.get());
+    // A call pauses the voice; its end resumes it where it was.
+    cellA->player->simulateInterruptionBegin();
+    EXPECT_FALSE(cellA->player->isPlaying());
+    clock_->advance(5.0);
+    cellA->player->simulateInterruptionEnd();
+    EXPECT_TRUE(cellA->player->isPlaying());
+    EXPECT_TRUE(cellA->isVoiceAnimating());
     clock_->advance(0.6);  // played to its end
     EXPECT_FALSE(cellA->isVoiceAnimating());
     EXPECT_FALSE(fd::ProximitySensor::shared().isMonitoringEnabled());

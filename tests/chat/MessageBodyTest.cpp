@@ -65,16 +65,16 @@ TEST_F(MessageBodyTest, PictureVoiceAndStatusBodiesReadBack) {
 
 TEST_F(MessageBodyTest, BellTitlesDetailsAndWriters) {
     const struct {
-        const char* k;
+        const char* k;  // "" for none
         const char* type;
         const char* title;
     } titles[] = {{"2", "3", "谢谢您关注我的车源："}, {"2", "7", "谢谢您关注我的职位："}, {"4", "1", "我看了您的："},
-                  {nullptr, "1", "谢谢您关注我的职位："}, {"1", "2", "我为您推荐："}};
+                  {"", "1", "谢谢您关注我的职位："}, {"1", "2", "我为您推荐："}};
     for (const auto& t : titles) {
-        IMUIMessageBellModel bell;
-        bell.k = t.k ? std::optional<std::string>(t.k) : std::nullopt;
-        bell.type = t.type;
-        EXPECT_EQ(bell.typeTitle(), t.title);
+        auto bell = std::make_shared<IMUIMessageBellModel>();
+        if (*t.k) bell->k = std::string(t.k);
+        bell->type = std::string(t.type);
+        EXPECT_EQ(bell->typeTitle(), t.title);
     }
     IMUIMessageBellModel house;
     house.type = "1";
