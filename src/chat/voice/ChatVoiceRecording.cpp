@@ -108,6 +108,7 @@ void ChatVoiceRecording::VoiceRecorderRecordFinishPath(IMVoiceRecorder& recorder
     model->content = std::to_string(static_cast<long long>(recorder.curCount)) + "\"";
     model->showName = partnerName_;
     model->userId = partnerId_;
+    model->msgSeq = -1;  // the connection numbers it, unless the screen gives its own number
     auto row = model->toDBMsgObj();
     auto db = IMPrivateDatabaseManageObject::create();
     // Failed until the upload is done, also if the process ends first.
