@@ -11,6 +11,7 @@
 #include "chat/toolbar/IMChatToolView.h"
 #include "render/Renderer.h"
 #include "ui/Image.h"
+#include "ui/Keyboard.h"
 
 #include <cstdlib>
 
@@ -210,6 +211,13 @@ TEST_F(ChatRenderTest, TheInputBarInEachArrangement) {
     bar->btnFunction->setSelected(true);
     bar->functionView->setHidden(true);
     bar->messageText->becomeFirstResponder();
-    place(H - 108 - 216);
+    double keyboard = ui::Keyboard::shared().height();
+    place(H - 108 - keyboard);
+    // The renderer draws no keyboard: a grey panel shows where it is.
+    auto keys = ui::make<ui::View>(ui::Rect(0, H - keyboard, window->bounds().size.width, keyboard));
+    keys->setBackgroundColor(ui::Color::rgba(0.82, 0.84, 0.86));
+    window->addSubview(keys);
+    ui::drive::settle();
     ui::Renderer::saveScreenshotIfRequested(*window, "chat_bar_keyboard");
+    EXPECT_EQ(ui::drive::frameInWindow(*bar->inputBar).origin.y + 44, H - keyboard);
 }
