@@ -139,7 +139,7 @@ TEST_F(CellTest, VoicesPlayOneAtATimeFromTheCacheOrADownload) {
     auto cellD = show(d);
     center.post(IMChatViewCell::kVoiceWillPlay, d.get());
     ASSERT_TRUE(waitFor([&] { return http_.requestsTo("/voicedownload").size() == 2; }));
-    fd::RunLoop::main().runUntil([] { return false; }, 0.1);
+    ASSERT_TRUE(waitFor([&] { return !cellD->activityView->isAnimating(); }));
     EXPECT_FALSE(cellD->player);
     EXPECT_FALSE(cellD->isVoiceAnimating());
     EXPECT_FALSE(cellD->voiceView->isHidden());
@@ -296,13 +296,17 @@ TEST_F(CellTest, CardTextsAndCategoryNames) {
     std::ifstream in(png, std::ios::binary);
     std::ostringstream bytes;
     bytes << in.rdbuf();
-    http_.on("GET", "/pictures/a-card-picture-of-this-post.png", peer::HttpReply::text(bytes.str(), "image/png"));
+    peer::HttpReply held = peer::HttpReply::text(bytes.str(), "image/png");
+    held.hold = true;
+    http_.on("GET", "/pictures/a-card-picture-of-this-post.png", held);
     p->u = http_.baseUrl() + "/pictures/a-card-picture-of-this-post.png";
     ASSERT_GT(p->u->size(), server.size() + 10);
     show(picture, false, cell);
     EXPECT_FALSE(cell->voiceView->isHidden());
     EXPECT_EQ(ui::drive::findByText(*cell, "旺铺")->frame().origin.x, 70);
     EXPECT_EQ(cell->voiceView->image()->name(), "bell_Qvlogo");
+    ASSERT_TRUE(waitFor([&] { return http_.requestCount() == 1; }));
+    http_.releaseHeld();
     ASSERT_TRUE(waitFor([&] { return cell->voiceView->image()->name() != "bell_Qvlogo"; }));
     EXPECT_EQ(cell->voiceView->image()->size(), (ui::Size{65, 55}));
     EXPECT_EQ(http_.requestCount(), 1u);
