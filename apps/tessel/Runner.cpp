@@ -6,6 +6,7 @@
 #include "Settings.h"
 #include "SignalWatch.h"
 
+#include "account/AccountSettings.h"
 #include "base/net/ServiceHosts.h"
 #include "base/net/report/IMReport.h"
 #include "connection/push/IMNotifyProxy.h"
@@ -30,6 +31,9 @@ void Runner::applySettings(const Settings& settings)
     IMConnectProxy::setServerListHost(settings.address("product_host"));
     const auto [fallbackHost, fallbackPort] = settings.messagingFallback();
     IMConnectProxy::setFallbackServer(fallbackHost, fallbackPort);
+    std::string error;
+    if (auto account = AccountSettings::readSettings(settings.toValue(), error))
+        AccountSettings::shared().apply(*account);
 
     // Before the first shared database manager, so the reporter's table and first-install
     // mark come with it.
@@ -87,7 +91,7 @@ int Runner::run(int argc, const char* const* argv, std::ostream& out, std::ostre
         return 2;
     }
     FD_LOG("home %s, settings %s: %s", folders.home().c_str(), configPath.c_str(),
-           fd::toJson(settings->toValue()).c_str());
+           fd::toJson(settings->loggable()).c_str());
 
     LocalPeers peers;
     if (!options->noLocalPeers && !peers.start(*settings, error)) {

@@ -1,5 +1,7 @@
 #include "Settings.h"
 
+#include "account/AccountSettings.h"
+
 #include <cctype>
 #include <cstdio>
 #include <fstream>
@@ -111,6 +113,8 @@ std::optional<Settings> Settings::fromJson(std::string_view text, std::string& e
         error = "the settings must be a JSON object";
         return std::nullopt;
     }
+    if (!AccountSettings::readSettings(*parsed, error))
+        return std::nullopt;
     Settings settings;
     for (const auto& [key, value] : parsed->items()) {
         if (key == kMessagingFallback) {
@@ -131,6 +135,16 @@ std::optional<Settings> Settings::fromJson(std::string_view text, std::string& e
         }
     }
     return settings;
+}
+
+fd::Value Settings::loggable() const
+{
+    fd::Value shown = values_;
+    for (const auto& key : AccountSettings::secretKeys()) {
+        if (shown.contains(key))
+            shown[key] = "(hidden)";
+    }
+    return shown;
 }
 
 std::optional<Settings> Settings::load(const std::string& path, std::string& error)

@@ -14,7 +14,10 @@ namespace tessel {
 //   {"web_api": "https://api.example.test", "passport": "http://127.0.0.1:18082"}
 // and "messaging_fallback", the messaging server used when the server list offers none
 // ("host:port"). Keys left out keep their defaults, which point at the local peers on
-// 127.0.0.1 (ports 18080 to 18085, messaging 18090). Other keys are kept as given.
+// 127.0.0.1 (ports 18080 to 18085, messaging 18090). The account keys of AccountSettings
+// ("vcode_suffix", "ticket_word", "wechat_api", "risk_alert_domains", "private_key_password",
+// "social_platforms") are optional; left out, the app's own values hold, which the local peers
+// share. Other keys are kept as given.
 class Settings {
 public:
     // "product_host" (serves the messaging server list), "web_api" (also takes the usage
@@ -42,6 +45,8 @@ public:
     static std::optional<std::pair<std::string, int>> parseServer(const std::string& text);
 
     const fd::Value& toValue() const { return values_; }
+    // The values with every secret one hidden, for the log.
+    fd::Value loggable() const;
 
     static bool isServerAddress(const std::string& url);
 
