@@ -246,12 +246,18 @@ TEST_F(AccountTest, RiskAlertFallsBackToItsDefaultAndOpensOnlyServicePages) {
     }
 }
 
-TEST_F(AccountTest, PassportSuccessWithoutTicketFailsTheLogin) {
+TEST_F(AccountTest, PassportSuccessWithoutTicketFailsTheLoginButNotARefresh) {
     service_.setOmitTicketCookie(true);
     proxy().userLoginPasswordCategoryRememberFlag(kAccount, kPassword, 4, true);
     ASSERT_TRUE(waitFor([&] { return !events_->failures.empty(); }));
     EXPECT_EQ(events_->failures[0].message, "登录失败，请稍后再试");
     EXPECT_EQ(loginSteps(), (std::vector<int64_t>{0, 5}));
+    // A ticket refresh goes on to the connection login.
+    proxy().loginFlowControllerWithObject(5, false);
+    ASSERT_TRUE(waitForStatus(IMLoginProxy::kStatusLoggedIn));
+    EXPECT_EQ(events_->failures.size(), 1u);
+    ASSERT_TRUE(waitFor([] { return !proxy().offlineMsgProxy; }));
+    EXPECT_EQ(loginSteps(), (std::vector<int64_t>{0, 5, 5, 10, 3}));
 }
 
 TEST_F(AccountTest, UnreadableCertificateFailsTheLoginWithoutSendingAnEmptyPassword) {
