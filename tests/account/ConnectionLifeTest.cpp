@@ -154,6 +154,16 @@ TEST_F(AccountTest, ConnectionFailuresRetryEverySecondThenShowTheBar) {
     EXPECT_EQ(proxy().nRetryTimes, 0);
 }
 
+TEST_F(AccountTest, NetworkComingBackLogsInAgain) {
+    ASSERT_TRUE(loginAccount());
+    proxy().userDisconnect();
+    proxy().hasAvailableNetwork();
+    EXPECT_EQ(proxy().curFlowStatus(), 10);
+    ASSERT_TRUE(waitForStatus(IMLoginProxy::kStatusLoggedIn));
+    EXPECT_EQ(loginPackets().size(), 2u);
+    EXPECT_EQ(events_->reLoginSuccesses, 0);
+}
+
 TEST_F(AccountTest, FailedConnectsRetryOnceASecond) {
     ASSERT_TRUE(loginAccount());
     messaging_.stop();
