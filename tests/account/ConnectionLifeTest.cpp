@@ -78,6 +78,11 @@ TEST_F(AccountTest, KickoutLogsOutATenthOfASecondAfterClosingTheDialogs) {
     clock_->advance(0.1);
     EXPECT_FALSE(IMConnectProxy::sharedInstance().isConnected());
     EXPECT_FALSE(proxy().loginedUserInfo().at(0)->isautologin);
+    // The dropped connection is not taken back.
+    clock_->advance(2.0);
+    waitFor([] { return false; }, 0.2);
+    EXPECT_EQ(messaging_.acceptedConnections(), 1);
+    EXPECT_EQ(proxy().currentStatus, IMLoginProxy::kStatusOffline);
 }
 
 TEST_F(AccountTest, KickoutDuringALoginIsDropped) {
