@@ -140,6 +140,23 @@ TEST_F(SocialLoginTest, WeChatWithoutUnionIdFailsWithTheAuthorisationText) {
     EXPECT_EQ(failedEvents, 2);
 }
 
+// The kit is registered with the values of the settings, QQ's id doubling as the QZone key.
+TEST_F(SocialLoginTest, KitIsRegisteredFromTheSettings) {
+    fd::Value values = AccountSettings::shared().kitRegistration();
+    values["qq"]["appId"] = "2233445566";
+    values["wechat"]["appSecret"] = "00112233445566778899aabbccddeeff";
+    AccountSettings::shared().setKitRegistration(values);
+    EXPECT_FALSE(IM3rdLoginProxy::hasAuthorizedWithType(1));
+    fd::Value registered = fd::ShareLoginKit::shared().registrations();
+    EXPECT_EQ(registered["appKey"], values["appKey"]);
+    EXPECT_EQ(registered["platforms"]["22"], values["wechat"]);
+    EXPECT_EQ(registered["platforms"]["1"], values["weibo"]);
+    EXPECT_EQ(registered["platforms"]["6"]["appId"], "2233445566");
+    EXPECT_EQ(registered["platforms"]["6"]["qzoneAppKey"], "2233445566");
+    EXPECT_EQ(registered["platforms"]["6"]["qzoneAppSecret"], values["qzone"]["appSecret"]);
+    EXPECT_EQ(registered["sso"], true);
+}
+
 TEST_F(SocialLoginTest, MissingAppsAndRefusedAuthorisation) {
     auto& kit = fd::ShareLoginKit::shared();
     kit.setClientInstalled(IM3rdLoginProxy::kKitQQ, false);
