@@ -47,6 +47,27 @@ TEST_F(AccountTest, DroppedConnectionReconnectsToAnotherServerWithTheSameCredent
     second.stop();
 }
 
+// A logout while a reconnection is pending stays logged out.
+TEST_F(AccountTest, LogoutDuringAPendingReconnectionStaysOffline) {
+    peer::MessagingPeer second;
+    ASSERT_GT(second.start(), 0);
+    second.setLoginUser(kUid, kAccount);
+    serveServers({{"127.0.0.1", messaging_.port()}, {"127.0.0.1", second.port()}});
+    ASSERT_TRUE(loginAccount());
+    peer::MessagingPeer& used = messaging_.acceptedConnections() > 0 ? messaging_ : second;
+    peer::MessagingPeer& spare = &used == &messaging_ ? second : messaging_;
+    used.cutConnections();
+    ASSERT_TRUE(waitForStatus(IMLoginProxy::kStatusConnectFailed));
+    clock_->advance(0.5);
+    proxy().userLogout();
+    clock_->advance(2.0);
+    waitFor([] { return false; }, 0.3);
+    EXPECT_EQ(spare.acceptedConnections(), 0);
+    EXPECT_EQ(proxy().currentStatus, IMLoginProxy::kStatusOffline);
+    EXPECT_FALSE(IMMemMgr::sharedInstance().uid.get().has_value());
+    second.stop();
+}
+
 TEST_F(AccountTest, KickoutLogsOutATenthOfASecondAfterClosingTheDialogs) {
     ASSERT_TRUE(loginAccount());
     double closedAt = -1;
