@@ -6,6 +6,7 @@
 #include "Settings.h"
 #include "SignalWatch.h"
 
+#include "account/AccountSettings.h"
 #include "base/net/HttpTransport.h"
 #include "base/net/ServiceHosts.h"
 #include "base/net/keys/OvCryptor.h"
@@ -34,6 +35,9 @@ void Runner::applySettings(const Settings& settings)
     IMConnectProxy::setFallbackServer(fallbackHost, fallbackPort);
     OvCryptor::setPrivateKeyPassword(settings.privateKeyPassword());
     HttpTransport::shared().setMaxReplyBytes(settings.maxReplyBytes());
+    std::string error;
+    if (auto account = AccountSettings::readSettings(settings.toValue(), error))
+        AccountSettings::shared().apply(*account);
 
     // Before the first shared database manager, so the reporter's table and first-install
     // mark come with it.
