@@ -185,7 +185,12 @@ void IMMsgProxy::markFailed(const std::string& msgid) {
 }
 
 void IMMsgProxy::getMsgSendTmpRespDelegate(const IMMsgSendTmpResp& resp, int32_t msgSeq) {
-    // Any reply is the server's acceptance (its success code is 200000): only a time-out fails.
+    // Any reply is the server's acceptance (its success code is 200000): only a time-out fails,
+    // so a reply after the time-out clears the failed mark.
+    if (resp.msgId != 0) {
+        auto db = IMPrivateDatabaseManageObject::create();
+        if (db->msgLogProxy) db->msgLogProxy->updateMsgSendStatus(0, std::to_string(resp.msgId));
+    }
     if (auto d = delegate.lock()) d->imMsgProxyDelegateGetMsgSendTmpResp(resp, msgSeq);
 }
 
