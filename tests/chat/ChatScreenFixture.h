@@ -4,6 +4,7 @@
 
 #include "chat/layout/IMUIMessageFrameModel.h"
 #include "chat/screen/IMChatViewController.h"
+#include "connection/push/IMNotifyManager.h"
 #include "connection/push/IMNotifyProxy.h"
 #include "storage/sqlite/SqliteDatabase.h"
 #include "storage/tables/misc/IMDBTFastReplyProxy.h"
@@ -15,6 +16,7 @@ class ChatScreenTest : public ChatTest {
 protected:
     void SetUp() override {
         ChatTest::SetUp();
+        IMNotifyManager::sharedInstance().resetForTesting();
         IMNotifyProxy::sharedInstance().resetForTesting();
     }
 

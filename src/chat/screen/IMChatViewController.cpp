@@ -161,7 +161,7 @@ void IMChatViewController::restoreInputMode() {
     auto it = inputModeMemory().find(*contactObj->uid);
     if (it == inputModeMemory().end()) return;
     if (it->second == kInputText) {
-        chatToolView->messageText->becomeFirstResponder();
+        keyboardOnAppear_ = true;
     } else if (it->second == kInputVoice) {
         recordSwitch();
     }
@@ -175,6 +175,13 @@ void IMChatViewController::viewWillAppear(bool animated) {
         ui::Keyboard::kWillShowNotification, nullptr, [weak](const fd::Notification& n) {
             if (auto s = weak.lock()) s->keyBoardWillShow(n.userInfo);
         });
+}
+
+void IMChatViewController::viewDidAppear(bool animated) {
+    IMBaseViewController::viewDidAppear(animated);
+    if (!keyboardOnAppear_) return;
+    keyboardOnAppear_ = false;
+    chatToolView->messageText->becomeFirstResponder();
 }
 
 void IMChatViewController::viewDidDisappear(bool animated) {

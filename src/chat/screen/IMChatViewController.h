@@ -83,6 +83,7 @@ public:
     // ---- view life
     void viewDidLoad() override;
     void viewWillAppear(bool animated) override;
+    void viewDidAppear(bool animated) override;
     void viewDidDisappear(bool animated) override;
     void backAction() override;
 
@@ -181,4 +182,5 @@ private:
     std::vector<fd::ObserverToken> observers_;
     fd::ObserverToken keyboardToken_;
     bool invalid_ = false;
+    bool keyboardOnAppear_ = false;  // a remembered text mode waits for the field to be on screen
 };

@@ -73,7 +73,7 @@ void IMChatViewController::removeLoadMoreHeaderView() { mTableView->setTableHead
 void IMChatViewController::scrollViewDidScroll(ui::ScrollView& scrollView) {
     if (&scrollView != mTableView.get()) return;
     double offset = mTableView->contentOffset().y;
-    if (!newMsgBtn->isHidden() &&
+    if (newMsgBtn && !newMsgBtn->isHidden() &&
         offset >= mTableView->contentSize().height - mTableView->frame().size.height)
         hideNewMsgBtn();
     if (!bHasMore || offset >= 40) return;

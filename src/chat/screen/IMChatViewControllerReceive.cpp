@@ -24,9 +24,10 @@ void IMChatViewController::notifyReceiveMsg(const IMDBMsgLogObject& row) {
     if (row.uid.value_or("") != uid) return;
     addMsgToMsgFrame(row);
     markRead(uid);
+    // Measured before the reload: the new row is not part of the content yet.
     auto offset = static_cast<long>(mTableView->contentOffset().y);
-    mTableView->reloadData();
     auto bottom = static_cast<long>(mTableView->contentSize().height - mTableView->frame().size.height);
+    mTableView->reloadData();
     if (offset < bottom) {
         if (row.isrecrived) {
             ++nNewMsgCount;
