@@ -8,6 +8,7 @@
 #include "chat/model/IMUIMessageBellModel.h"
 #include "chat/model/IMUIMessageModel.h"
 #include "chat/quickreply/FastReplyStore.h"
+#include "chat/voice/ChatVoiceRecording.h"
 #include "connection/push/IMNotifyProxy.h"
 #include "connection/push/IMOfflineMsgProxy.h"
 #include "foundation/Bundle.h"
@@ -92,10 +93,20 @@ void IMChatViewController::viewDidLoad() {
     } else {
         restoreInputMode();
     }
+    std::weak_ptr<ui::View> host = view();
+    voiceRecod = ChatVoiceRecording::create(host, uid, contactObj->account.value_or(""));
+    voiceRecod->messageAdded = [weak](const std::shared_ptr<IMUIMessageModel>& m) {
+        if (auto s = weak.lock()) s->voiceMessageAdded(m);
+    };
+    msgProxy->becomeCurrent();  // the recorder's own proxy must not take the chat replies
     if (db->msgLogProxy) db->msgLogProxy->updateMsgReaded(1, uid);
+    chatToolView->funPictureAction([weak](ui::Button&) {
+        if (auto s = weak.lock()) s->openAlbum();
+    });
     chatToolView->btnFastMsg->addTarget(
         this, [weak](ui::Control&) { if (auto s = weak.lock()) s->fastReplyMsgAction(); }, ui::TouchUpInside);
     initDataBase();
+    IMChatUploadImgProxy::sharedInstance().delegate = self();
 }
 
 void IMChatViewController::buildTitleView() {

@@ -3,6 +3,8 @@
 #include "chat/cell/IMChatViewCell.h"
 #include "chat/model/IMChatInputParamModel.h"
 #include "chat/toolbar/IMChatToolView.h"
+#include "chat/upload/IMChatUploadImgProxy.h"
+#include "pictures/IMAlbumViewControllerDelegate.h"
 #include "connection/chat/IMMsgProxy.h"
 #include "foundation/ObserverToken.h"
 #include "storage/tables/chat/IMDBMsgLogObject.h"
@@ -23,6 +25,7 @@ class IMDBTFastReplyProxy;
 class IMUIMessageFrameModel;
 class IMUIMessageModel;
 class IMChatViewController;
+class ChatVoiceRecording;
 
 // What the opener hears from the conversation screen; every method is optional.
 class IMChatViewControllerDelegate {
@@ -43,7 +46,9 @@ class IMChatViewController : public IMBaseViewController,
                              public ui::TableViewDelegate,
                              public ui::TextFieldDelegate,
                              public IMMsgProxyDelegate,
-                             public IMChatViewCellDelegate {
+                             public IMChatViewCellDelegate,
+                             public IMChatUploadImgProxyDelegate,
+                             public IMAlbumViewControllerDelegate {
 public:
     static constexpr const char* kInputText = "MsgInput_Text";
     static constexpr const char* kInputVoice = "MsgInput_Voice";
@@ -141,6 +146,28 @@ public:
     static double screenHeight();
     static double barHeight();  // the navigation and status bars
 
+    // ---- voice and pictures
+    std::shared_ptr<ChatVoiceRecording> voiceRecod;
+    void voiceRecorderBegin(IMChatToolView&) override;
+    void voiceRecorderEndCancel(IMChatToolView&, bool cancel) override;
+    // A finished recording became a message: it joins the send list and shows; its upload sends it.
+    void voiceMessageAdded(const std::shared_ptr<IMUIMessageModel>& message);
+    void pickerPhoto(const std::shared_ptr<ui::Image>& picture) override;
+    void pickerPhotoCancel(IMChatToolView&) override;
+    std::shared_ptr<ui::ViewController> toolViewHostController() override { return self(); }
+    void openAlbum();
+    void uploadFileProgress(const Progress& progress) override;
+    void uploadFileSuccessRespObjAndDic(const KdHTTPClient::Operation&, const IMHTTPReply&,
+                                        const Progress& progress) override;
+    void uploadFileFailRespObjErrorAndDic(const KdHTTPClient::Operation&, const HttpError&,
+                                          const Progress& progress) override;
+    void photoBrowserSelectCompleteAndSelectedAssets(IMAlbumViewController&,
+                                                     const std::vector<std::shared_ptr<IMPhotoItem>>& items) override;
+    void photoBrowserSelectCancel(IMAlbumViewController&) override;
+    void arriveMaxPhotoCountLimit(IMAlbumViewController&) override;
+    void accessAssetsLibraryFailAndMessageAndErrorType(IMAlbumViewController&, const std::string& message,
+                                                       long code) override;
+
     // ---- IMMsgProxyDelegate
     void imMsgProxyDelegateGetMsgSendTmpResp(const IMMsgSendTmpResp& resp, int32_t msgSeq) override;
     void senMsgTimeOut(IMMsgProxy& proxy, const IMDBMsgLogObject& row) override;
@@ -173,6 +200,7 @@ private:
     void sendRow(const IMDBMsgLogObject& row, int32_t seq, int32_t msgType);
     std::shared_ptr<IMUIMessageModel> shownMessage(const std::string& msgid) const;
     void setShownSendStatus(const std::string& msgid, int64_t status);
+    void applyProgress(const Progress& progress);
     void sendHistoryRequest(uint32_t start, const std::vector<std::string>& keys);
     void storeServerHistory(const IMCMsgGetOnlineNewResp& resp);
 
