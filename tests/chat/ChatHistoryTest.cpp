@@ -47,6 +47,7 @@ protected:
 TEST_F(ChatHistoryTest, PagesFromTheTableAndTheServer) {
     startMessaging();
     storeRows(25);
+    tipAlreadyShown();
     messaging_.silenceNext("msg", "get_online_msg_new", 1);
     uint32_t now = static_cast<uint32_t>(fd::clock().now());
     open();
@@ -153,6 +154,7 @@ class ChatReceiveTest : public ChatHistoryTest {};
 TEST_F(ChatReceiveTest, ArrivalsWhileScrolledUpCountOnTheButton) {
     startMessaging();
     storeRows(12);
+    tipAlreadyShown();
     open();
     screen->bHasMore = false;  // no paging while reading
     screen->mTableView->setContentOffset(ui::Point{0, 60});

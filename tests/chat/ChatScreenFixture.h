@@ -7,6 +7,8 @@
 #include "connection/push/IMNotifyManager.h"
 #include "connection/push/IMNotifyProxy.h"
 #include "storage/sqlite/SqliteDatabase.h"
+#include "storage/tables/chat/IMContactsTableProxy.h"
+#include "storage/tables/chat/IMDataBaseContactObject.h"
 #include "storage/tables/misc/IMDBTFastReplyProxy.h"
 #include "ui/NavigationController.h"
 #include "wire/msg.pb.h"
@@ -106,6 +108,16 @@ protected:
                                                   fd::Value::array({msgid}));
         if (!rs || !rs->next()) return "<none>";
         return rs->stringForColumn("content").value_or("");
+    }
+
+    // The partner's contact has had its interview tip, so none is added.
+    void tipAlreadyShown() {
+        IMDataBaseContactObject contact;
+        contact.uid = std::string("600");
+        contact.account = std::string("王先生");
+        contact.time_contacts = 1699900000;
+        ASSERT_TRUE(db()->contactsProxy->addContactUser(contact));
+        ASSERT_TRUE(db()->contactsProxy->updateContactInterStatusWith("600"));
     }
 
     void breakMessageTable() {

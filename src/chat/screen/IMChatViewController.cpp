@@ -8,6 +8,7 @@
 #include "chat/model/IMUIMessageBellModel.h"
 #include "chat/model/IMUIMessageModel.h"
 #include "chat/quickreply/FastReplyStore.h"
+#include "chat/standins/JobChatInterViewController.h"
 #include "chat/voice/ChatVoiceRecording.h"
 #include "connection/push/IMNotifyProxy.h"
 #include "connection/push/IMOfflineMsgProxy.h"
@@ -48,6 +49,7 @@ std::shared_ptr<IMChatViewController> IMChatViewController::self() {
 void IMChatViewController::viewDidLoad() {
     IMBaseViewController::viewDidLoad();
     IMReport::shareIntance().logWithDictionary("tjob_lt_jinru", fd::Value());
+    initRightBtn();
     if (!contactObj || contactObj->uid_int64() < 1) {
         invalid_ = true;
         setTitle("param error");
@@ -85,6 +87,7 @@ void IMChatViewController::viewDidLoad() {
     buildTipLabel();
     buildTable();
     buildNewMsgButton();
+    initChatInputSource();
     prepareLoadMsgArr();
     initChatToolView();
     if (firstContact) {
@@ -103,6 +106,15 @@ void IMChatViewController::viewDidLoad() {
     chatToolView->funPictureAction([weak](ui::Button&) {
         if (auto s = weak.lock()) s->openAlbum();
     });
+    chatToolView->funInterViewAction([weak](ui::Button&) {
+        if (auto s = weak.lock()) s->showInterViewController();
+    });
+    chatToolView->btnEditFastMsg->addTarget(
+        this, [weak](ui::Control&) { if (auto s = weak.lock()) s->pushFastReplyMsgList(); }, ui::TouchUpInside);
+    observers_.push_back(fd::NotificationCenter::defaultCenter().observe(
+        JobChatInterViewController::kSendNotification, nullptr, [weak](const fd::Notification& n) {
+            if (auto s = weak.lock()) s->sendInterviewMessage(n.userInfo);
+        }));
     chatToolView->btnFastMsg->addTarget(
         this, [weak](ui::Control&) { if (auto s = weak.lock()) s->fastReplyMsgAction(); }, ui::TouchUpInside);
     initDataBase();
@@ -290,11 +302,8 @@ void IMChatViewController::didSelectRowAtIndexPath(ui::TableView& table, ui::Ind
         std::string reply = fastReplyArr[static_cast<size_t>(path.row)]->contentText.value_or("");
         std::string typed = chatToolView->messageText->text();
         sendMsgWithContent(typed.empty() ? reply : typed + reply);
+        checkLastFootMark();
         return;
     }
     hideKeyBoard();
-}
-
-void IMChatViewController::msgContentClickModel(IMChatViewCell&, const std::shared_ptr<IMUIMessageModel>& message) {
-    if (!message) return;
 }

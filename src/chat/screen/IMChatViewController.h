@@ -8,6 +8,7 @@
 #include "connection/chat/IMMsgProxy.h"
 #include "foundation/ObserverToken.h"
 #include "storage/tables/chat/IMDBMsgLogObject.h"
+#include "ui/BarButtonItem.h"
 #include "ui/Label.h"
 #include "ui/TableView.h"
 #include "widgets/IMBaseViewController.h"
@@ -19,6 +20,7 @@
 #include <string>
 #include <vector>
 
+class IMChatResumeModel;
 class IMDataBaseContactObject;
 class IMDataFastReplyObject;
 class IMDBTFastReplyProxy;
@@ -33,6 +35,11 @@ public:
     virtual ~IMChatViewControllerDelegate() = default;
     virtual void imChatViewControllerDelegateBackBtnClick() {}
     virtual void imChatViewControllerDelegateRightBtnClick() {}
+    // Whether the delegate takes the card calls below (they are optional).
+    virtual bool respondsToCustomCard() const { return false; }
+    virtual void customCardShowWithTypeAndModelAndSelect(int32_t type, const std::shared_ptr<IMChatResumeModel>& model,
+                                                         bool select) {}
+    virtual void customCardClickWithTypeAndModel(int32_t type, const std::shared_ptr<IMChatResumeModel>& model) {}
 };
 
 // The one-to-one conversation screen. The opener sets `contactObj` (and the delegate and
@@ -167,6 +174,36 @@ public:
     void arriveMaxPhotoCountLimit(IMAlbumViewController&) override;
     void accessAssetsLibraryFailAndMessageAndErrorType(IMAlbumViewController&, const std::string& message,
                                                        long code) override;
+
+    // ---- post cards, footprints, invitations, job cards, the right button, opening sources
+    void getPostInfoFromDiscount(const std::string& postid, const std::string& origin,
+                                 const std::optional<std::string>& discount);
+    void getPostInfoFrom(const std::string& postid, const std::string& origin) {
+        getPostInfoFromDiscount(postid, origin, std::nullopt);
+    }
+    void postInfoSucMsgType(const IMDBMsgLogObject& row, int32_t msgType);
+    void returnCurSystemTimeWithModel(const std::shared_ptr<ChatUploadItem>& item) override;
+    void parseFootMark();
+    std::shared_ptr<IMUIMessageModel> checkLastFootMark();
+    void postInfoWithFootMark(const std::string& uid);
+    void showInterViewController();
+    void sendInterviewMessage(const fd::Value& userInfo);
+    void addInterTipMsg(const IMDBMsgLogObject* row);
+    void getDataSourseWityTypeAndModel(int32_t type, const std::shared_ptr<IMChatResumeModel>& model);
+    void initRightBtn();
+    void clickRightButton() override;
+    void setRightBarHidden(bool hidden);
+    void initRightButtonWithImage(const std::string& title, const std::string& image);
+    void rightBtnClickOn();
+    void changeRightButtonClickState(bool enabled);
+    void pushFastReplyMsgList();
+    void initChatInputSource();
+    std::shared_ptr<ui::BarButtonItem> rightBtnItem;
+    bool isRightBtnEnable = false;
+    std::shared_ptr<IMChatResumeModel> chatModel;
+    int32_t modelType = 0;
+    // Opens a link of a card (tests watch it through fd's opened-URL recorder).
+    static void openCardLink(const std::string& url);
 
     // ---- IMMsgProxyDelegate
     void imMsgProxyDelegateGetMsgSendTmpResp(const IMMsgSendTmpResp& resp, int32_t msgSeq) override;

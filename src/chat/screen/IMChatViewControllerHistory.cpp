@@ -37,6 +37,7 @@ void IMChatViewController::prepareLoadMsgArr() {
             addLoadMoreHeaderView();
         }
     }
+    addInterTipMsg(nullptr);
     mTableView->reloadData();
     scrollToRowAtBottom(false);
     sendHistoryRequest(static_cast<uint32_t>(fd::clock().now()), keys);

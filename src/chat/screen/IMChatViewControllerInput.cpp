@@ -178,6 +178,7 @@ void IMChatViewController::recordSwitch() {
 bool IMChatViewController::textFieldShouldReturn(ui::TextField& field) {
     std::string typed = field.text();
     sendMsgWithContent(typed);
+    checkLastFootMark();
     return true;
 }
 

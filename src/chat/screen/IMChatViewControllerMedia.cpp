@@ -39,7 +39,9 @@ void IMChatViewController::voiceMessageAdded(const std::shared_ptr<IMUIMessageMo
     message->msgSeq = addToSendMsgQueue(row);
     message->time = IMUIMessageModel::createFromDBMsgObj(row)->time;
     addUIMsgToMsgFrame(message);
+    addInterTipMsg(&row);
     reloadAndScroll(true);
+    checkLastFootMark();
 }
 
 void IMChatViewController::pickerPhoto(const std::shared_ptr<ui::Image>& picture) {
@@ -70,6 +72,7 @@ void IMChatViewController::pickerPhoto(const std::shared_ptr<ui::Image>& picture
     addUIMsgToMsgFrame(shown);
     reloadAndScroll(true);
     IMChatUploadImgProxy::sharedInstance().upLoadFileWithUIMsgModel(shown);
+    checkLastFootMark();
 }
 
 void IMChatViewController::pickerPhotoCancel(IMChatToolView& toolView) {

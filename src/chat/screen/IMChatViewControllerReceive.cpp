@@ -23,6 +23,7 @@ void IMChatViewController::notifyReceiveMsg(const IMDBMsgLogObject& row) {
     const std::string uid = std::to_string(contactObj->uid_int64());
     if (row.uid.value_or("") != uid) return;
     addMsgToMsgFrame(row);
+    addInterTipMsg(&row);
     markRead(uid);
     // Measured before the reload: the new row is not part of the content yet.
     auto offset = static_cast<long>(mTableView->contentOffset().y);

@@ -51,6 +51,7 @@ bool IMChatViewController::sendMsgWithContentPostid(const std::string& text, con
     sendMsgQueue_[seq] = row;  // with the time the store gave it
     addMsgToMsgFrame(row);
     sendRow(row, seq, 1);
+    addInterTipMsg(&row);
     if (chatToolView) chatToolView->messageText->setText("");
     reloadAndScroll(true);
     return true;
@@ -64,6 +65,7 @@ bool IMChatViewController::addMsgWithContentPostid(const std::string& text, cons
     row.postid = postid;
     if (storeRow(row)) {
         addMsgToMsgFrame(row);
+        addInterTipMsg(&row);
         reloadAndScroll(true);
     }
     return true;
