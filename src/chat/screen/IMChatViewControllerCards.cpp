@@ -157,7 +157,6 @@ void IMChatViewController::parseFootMark() {
             texts = splitAt(*remind->remindTmpData, "&,&");
         db->remindMsgProxy->deleteRemindReadMsgWithFromUid(remind.get());
     }
-    OptString lastId;
     for (const auto& footprint : texts) {
         IMMsgXMLModel mark;
         if (!mark.parseRemindXMLWithStr(footprint)) continue;
@@ -170,9 +169,6 @@ void IMChatViewController::parseFootMark() {
                                                                           mark.postID.value_or(""));
         row.postid = mark.postID.value_or("");
         row.msg_timestamp = static_cast<int32_t>(std::strtoll(mark.postTimeXML.value_or("0").c_str(), nullptr, 10) / 1000);
-        // Each footprint its own id, also when two are made within one millisecond.
-        if (row.msgid == lastId) row.msgid = std::to_string(toUInt64(lastId.value_or("0")) + 1);
-        lastId = row.msgid;
         if (db->msgLogProxy) db->msgLogProxy->addMsgLog(row);
     }
 }
