@@ -163,6 +163,11 @@ public:
     void pickerPhotoCancel(IMChatToolView&) override;
     std::shared_ptr<ui::ViewController> toolViewHostController() override { return self(); }
     void openAlbum();
+    // The picture of a message full screen, grown from its bubble; a tap closes it.
+    void showFullImage(const std::shared_ptr<ui::Image>& image);
+    void closeFullImage();
+    std::shared_ptr<ui::ImageView> fullImageView;
+    ui::Rect frame_first;
     void uploadFileProgress(const Progress& progress) override;
     void uploadFileSuccessRespObjAndDic(const KdHTTPClient::Operation&, const IMHTTPReply&,
                                         const Progress& progress) override;

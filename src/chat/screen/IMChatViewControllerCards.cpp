@@ -3,6 +3,7 @@
 #include "base/net/IMHTTPClient.h"
 #include "base/net/ServiceHosts.h"
 #include "base/net/report/IMReport.h"
+#include "chat/layout/ChatFileName.h"
 #include "chat/layout/IMRichTextLabel.h"
 #include "chat/layout/IMUIMessageFrameModel.h"
 #include "chat/model/IMChatResumeModel.h"
@@ -12,10 +13,12 @@
 #include "foundation/Bundle.h"
 #include "foundation/Clock.h"
 #include "foundation/Log.h"
+#include "foundation/NotificationCenter.h"
 #include "foundation/PercentEscape.h"
 #include "foundation/TextFormat.h"
 #include "foundation/Url.h"
 #include "foundation/UrlOpener.h"
+#include "storage/files/IMLocalFileManager.h"
 #include "storage/managers/IMPrivateDatabaseManageObject.h"
 #include "storage/memory/IMMemMgr.h"
 #include "storage/models/IMMsgXMLModel.h"
@@ -287,9 +290,23 @@ void IMChatViewController::openCardLink(const std::string& link) {
         });
 }
 
-void IMChatViewController::msgContentClickModel(IMChatViewCell&, const std::shared_ptr<IMUIMessageModel>& message) {
+void IMChatViewController::msgContentClickModel(IMChatViewCell& cell,
+                                                const std::shared_ptr<IMUIMessageModel>& message) {
     if (!message) return;
     switch (message->contentType) {
+    case 3: {
+        ui::Rect content = cell.contentRect(), row = cell.frame();
+        frame_first = ui::Rect(content.origin.x + row.origin.x + 5,
+                               content.origin.y + row.origin.y - mTableView->contentOffset().y + barHeight() + 5,
+                               content.size.width - 19, content.size.height - 10);
+        auto path = IMLocalFileManager::imFilePathWithName(message->fileName + ".jpg");
+        // A name that is no content digest names no file (the cell shows its placeholder).
+        showFullImage(ChatFileName::isChatFileName(message->fileName) && path ? ui::Image::fromFile(*path) : nullptr);
+        break;
+    }
+    case 4:
+        fd::NotificationCenter::defaultCenter().post(IMChatViewCell::kVoiceWillPlay, message.get());
+        break;
     case 7:
         if (message->content.find("邀请对方来面试") != std::string::npos) {
             hideKeyBoardNoScroll();

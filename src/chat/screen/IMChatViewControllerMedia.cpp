@@ -11,7 +11,11 @@
 #include "storage/files/IMLocalFileManager.h"
 #include "storage/managers/IMPrivateDatabaseManageObject.h"
 #include "storage/tables/chat/IMDBMsgLogTableProxy.h"
+#include "ui/Application.h"
+#include "ui/GestureRecognizer.h"
 #include "ui/Image.h"
+#include "ui/Screen.h"
+#include "ui/Window.h"
 #include "widgets/IMUIUtility.h"
 
 namespace {
@@ -135,4 +139,44 @@ void IMChatViewController::uploadFileSuccessRespObjAndDic(const KdHTTPClient::Op
 void IMChatViewController::uploadFileFailRespObjErrorAndDic(const KdHTTPClient::Operation&, const HttpError&,
                                                             const Progress& progress) {
     applyProgress(progress);
+}
+
+void IMChatViewController::showFullImage(const std::shared_ptr<ui::Image>& image) {
+    hideKeyBoardNoScroll();
+    if (fullImageView && fullImageView->superview()) return;
+    fullImageView = ui::make<ui::ImageView>(frame_first);
+    fullImageView->setBackgroundColor(ui::Color::clear());
+    fullImageView->setUserInteractionEnabled(true);
+    fullImageView->setContentMode(ui::ContentMode::ScaleAspectFit);
+    std::weak_ptr<IMChatViewController> weak = self();
+    fullImageView->addGestureRecognizer(std::make_shared<ui::TapGestureRecognizer>([weak](ui::GestureRecognizer&) {
+        if (auto s = weak.lock()) s->closeFullImage();
+    }));
+    fullImageView->setImage(image);
+    auto* window = view()->window();
+    if (!window) return;
+    window->addSubview(fullImageView);
+    auto shown = fullImageView;
+    ui::View::animate(
+        0.5,
+        [shown] {
+            shown->setFrame(ui::Screen::main().bounds());
+            shown->setBackgroundColor(ui::Color::black());
+        },
+        [](bool) { ui::Application::shared().setStatusBarHidden(true); });
+}
+
+void IMChatViewController::closeFullImage() {
+    auto shown = fullImageView;
+    if (!shown) return;
+    ui::Rect back = frame_first;
+    ui::Application::shared().setStatusBarHidden(false);
+    std::weak_ptr<IMChatViewController> weak = self();
+    ui::View::animate(
+        0.5, [shown, back] { shown->setFrame(back); },
+        [shown, weak](bool) {
+            shown->setBackgroundColor(ui::Color::clear());
+            shown->removeFromSuperview();
+            if (auto s = weak.lock(); s && s->fullImageView == shown) s->fullImageView.reset();
+        });
 }
