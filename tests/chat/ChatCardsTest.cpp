@@ -92,17 +92,7 @@ TEST_F(ChatCardsTest, FootprintsBecomeCardsOnceAndTheNextMessageAnswersTheNewest
 TEST_F(ChatCardsTest, FootprintsFromTheReminderListLeaveTheStoredReminderAlone) {
     tipAlreadyShown();
     storeFootprints({footprint("11", "1699900000000", "", "")});
-    auto param = std::make_shared<IMChatInputParamModel>();
-    param->uid = std::string("600");
-    param->source = 3;
-    param->dataObj = std::vector<std::string>{footprint("13", "1699900200000", "", "全职")};
-    root = ui::make<ui::ViewController>();
-    navigation = ui::make<ui::NavigationController>(root);
-    window->setRootViewController(navigation);
-    screen = ui::make<IMChatViewController>();
-    screen->contactObj = param;
-    navigation->pushViewController(screen, false);
-    ui::drive::settle();
+    open("600", 3, std::vector<std::string>{footprint("13", "1699900200000", "", "全职")});
     ASSERT_EQ(screen->allMessagesFrame.size(), 1u);
     EXPECT_EQ(bell(0)->tid, "13");
     EXPECT_EQ(bell(0)->c, "Ta来自：搜索页\nTa筛选了：全职\n<font color='#808080' size=13>Ta访问了：职位详情</font>");
@@ -240,41 +230,15 @@ TEST_F(ChatCardsTest, JobCardsAndCardLinks) {
 TEST_F(ChatCardsTest, OpeningSources) {
     tipAlreadyShown();
     // 1: the appointment text is sent once per post.
-    for (int i = 0; i < 2; ++i) {
-        auto param = std::make_shared<IMChatInputParamModel>();
-        param->uid = std::string("600");
-        param->account = std::string("王先生");
-        param->source = 1;
-        IMChatInputDataAppointModel appoint;
-        appoint.infoID = std::string("55");
-        appoint.content = std::string("预约看看");
-        param->dataObj = appoint;
-        root = ui::make<ui::ViewController>();
-        navigation = ui::make<ui::NavigationController>(root);
-        window->setRootViewController(navigation);
-        screen = ui::make<IMChatViewController>();
-        screen->contactObj = param;
-        navigation->pushViewController(screen, false);
-        ui::drive::settle();
-    }
+    IMChatInputDataAppointModel appoint;
+    appoint.infoID = std::string("55");
+    appoint.content = std::string("预约看看");
+    for (int i = 0; i < 2; ++i) open("600", 1, appoint);
     ASSERT_TRUE(waitFor([&] { return sends().size() >= 1; }));
     fd::RunLoop::main().runUntil([] { return false; }, 0.2);
     EXPECT_EQ(sends().size(), 1u);
 
-    auto openWith = [&](const std::string& uid, int source, std::any data) {
-        auto param = std::make_shared<IMChatInputParamModel>();
-        param->uid = uid;
-        param->account = std::string("新人");
-        param->source = source;
-        param->dataObj = std::move(data);
-        root = ui::make<ui::ViewController>();
-        navigation = ui::make<ui::NavigationController>(root);
-        window->setRootViewController(navigation);
-        screen = ui::make<IMChatViewController>();
-        screen->contactObj = param;
-        navigation->pushViewController(screen, false);
-        ui::drive::settle();
-    };
+    auto openWith = [&](const std::string& uid, int source, std::any data) { open(uid, source, std::move(data)); };
     // 2: no post card for a post the partner's rows carry already.
     openWith("600", 2, std::string("55"));
     fd::RunLoop::main().runUntil([] { return false; }, 0.2);

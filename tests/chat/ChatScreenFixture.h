@@ -29,11 +29,13 @@ protected:
         ChatTest::TearDown();
     }
 
-    std::shared_ptr<IMChatViewController> open(const std::string& uid = "600", int source = 0) {
+    std::shared_ptr<IMChatViewController> open(const std::string& uid = "600", int source = 0,
+                                               std::any data = {}) {
         auto param = std::make_shared<IMChatInputParamModel>();
         param->uid = uid;
         param->account = std::string("王先生");
         param->source = source;
+        param->dataObj = std::move(data);
         root = ui::make<ui::ViewController>();
         navigation = ui::make<ui::NavigationController>(root);
         window->setRootViewController(navigation);

@@ -215,6 +215,8 @@ public:
     void senMsgTimeOut(IMMsgProxy& proxy, const IMDBMsgLogObject& row) override;
     void senMsg(IMMsgProxy& proxy, const IMDBMsgLogObject& row) override;
     void imMsgProxyDelegateGetMsgOnlineNewResp(const IMCMsgGetOnlineNewResp* resp) override;
+    // A resent voice whose upload failed again.
+    void uploadFileFail(const std::shared_ptr<ChatUploadItem>& item, const HttpError& error) override;
 
     // ---- tables
     int numberOfRowsInSection(ui::TableView&, int) override;
@@ -240,6 +242,8 @@ private:
     void reloadAndScroll(bool animated);
     // Sends a stored text row under a new number; marks it failed until the reply.
     void sendRow(const IMDBMsgLogObject& row, int32_t seq, int32_t msgType);
+    // The row a message is sent as, under its own id.
+    static IMDBMsgLogObject rowOf(const IMUIMessageModel& message);
     std::shared_ptr<IMUIMessageModel> shownMessage(const std::string& msgid) const;
     void setShownSendStatus(const std::string& msgid, int64_t status);
     void applyProgress(const Progress& progress);

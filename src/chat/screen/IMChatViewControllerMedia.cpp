@@ -34,12 +34,7 @@ void IMChatViewController::voiceRecorderEndCancel(IMChatToolView&, bool cancel) 
 }
 
 void IMChatViewController::voiceMessageAdded(const std::shared_ptr<IMUIMessageModel>& message) {
-    IMDBMsgLogObject row(IMDBMsgLogObject::Empty{});
-    row.uid = message->userId;
-    row.msgid = message->msgId;
-    row.content = message->createMsgXml();
-    row.postid = std::string();
-    row.msg_timestamp = message->msg_timestamp;
+    IMDBMsgLogObject row = rowOf(*message);
     message->msgSeq = addToSendMsgQueue(row);
     message->time = IMUIMessageModel::createFromDBMsgObj(row)->time;
     addUIMsgToMsgFrame(message);

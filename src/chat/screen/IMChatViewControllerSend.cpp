@@ -105,27 +105,31 @@ void IMChatViewController::setShownSendStatus(const std::string& msgid, int64_t 
     if (auto m = shownMessage(msgid)) m->sendStatus.set(status);
 }
 
+IMDBMsgLogObject IMChatViewController::rowOf(const IMUIMessageModel& message) {
+    IMDBMsgLogObject row(IMDBMsgLogObject::Empty{});
+    row.uid = message.userId;
+    row.msgid = message.msgId;
+    row.content = message.createMsgXml();
+    row.postid = std::string();
+    row.msg_timestamp = message.msg_timestamp;
+    return row;
+}
+
+void IMChatViewController::uploadFileFail(const std::shared_ptr<ChatUploadItem>& item, const HttpError&) {
+    if (auto m = std::dynamic_pointer_cast<IMUIMessageModel>(item)) m->sendStatus.set(1);
+}
+
 void IMChatViewController::resendMessage(const std::shared_ptr<IMUIMessageModel>& message) {
     if (!message || message->type != 0 || message->userId != std::to_string(contactObj->uid_int64())) return;
     message->sendStatus.set(0);
     if (message->contentType == 3 || message->contentType == 4) {
         // The upload sends the message itself when it succeeds.
-        IMDBMsgLogObject row(IMDBMsgLogObject::Empty{});
-        row.uid = message->userId;
-        row.msgid = message->msgId;
-        row.content = message->createMsgXml();
-        row.msg_timestamp = message->msg_timestamp;
-        message->msgSeq = addToSendMsgQueue(row);
+        message->msgSeq = addToSendMsgQueue(rowOf(*message));
         if (message->contentType == 3) IMChatUploadImgProxy::sharedInstance().upLoadFileWithUIMsgModel(message);
         else msgProxy->upLoadFileWithUIMsgModel(message);
         return;
     }
-    IMDBMsgLogObject row(IMDBMsgLogObject::Empty{});
-    row.uid = message->userId;
-    row.msgid = message->msgId;
-    row.content = message->createMsgXml();
-    row.postid = std::string();
-    row.msg_timestamp = message->msg_timestamp;
+    IMDBMsgLogObject row = rowOf(*message);
     if (row.content->empty()) return;
     int32_t seq = addToSendMsgQueue(row);
     auto db = IMPrivateDatabaseManageObject::create();
