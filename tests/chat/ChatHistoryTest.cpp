@@ -228,3 +228,31 @@ TEST_F(ChatReceiveTest, PartnerStateAndTheOfflineTip) {
     fd::NotificationCenter::defaultCenter().post(kIMNotifyUserQueryStatusRet, &offline);
     EXPECT_EQ(screen->allMessagesFrame.size(), 4u);  // no second tip line
 }
+
+TEST_F(ChatReceiveTest, WebOnlineTipBarAndTheOfflineReload) {
+    startMessaging();
+    storeRows(14);
+    tipAlreadyShown();
+    open();
+    IMSelectUserInfoRespModel web(200000, 0);
+    IMUserQueryResultsModel entry;
+    entry.uid = 600;
+    entry.statusNew = 6;  // on the web client
+    web.user_results.push_back(entry);
+    double tableHeight = screen->mTableView->frame().size.height;
+    fd::NotificationCenter::defaultCenter().post(kIMNotifyUserQueryStatusRet, &web);
+    EXPECT_TRUE(screen->onlineImageView->isHighlighted());
+    EXPECT_EQ(screen->tipsHeight, 25);
+    EXPECT_EQ(screen->mTableView->frame().origin.y, 25);
+    EXPECT_EQ(screen->mTableView->frame().size.height, tableHeight - 25);
+    EXPECT_EQ(screen->userRecTipLab->text(), fd::Bundle::main().localizedString("chat_tip_webim"));
+    EXPECT_EQ(screen->userRecTipLab->frame().size.height, 25);
+
+    // Reading old pages, then the offline fetch ends: back to the ten newest, at the bottom.
+    screen->addMoreMsgArr();
+    EXPECT_EQ(screen->allMessagesFrame.size(), 14u);
+    fd::NotificationCenter::defaultCenter().post("notification_new_offlinemsg");
+    EXPECT_EQ(shown(), rows(5, 14));
+    auto table = screen->mTableView;
+    EXPECT_NEAR(table->contentOffset().y, table->contentSize().height - table->frame().size.height, 1.0);
+}
