@@ -2,7 +2,11 @@
 
 #include "audio/AudioRecorder.h"
 #include "chat/voice/ChatVoiceRecording.h"
+#include "pictures/IMAlbumViewController.h"
 #include "ui/Image.h"
+#include "ui/Screen.h"
+
+#include <fstream>
 
 #include <sndfile.h>
 
@@ -105,4 +109,50 @@ TEST_F(ChatMediaTest, VoiceWhoseUploadFailsStaysFailedAfterReopening) {
     open();
     EXPECT_EQ(last()->sendStatus.get(), 1);
     EXPECT_EQ(sends().size(), 0u);
+}
+
+TEST_F(ChatMediaTest, AlbumPicturesInOrderAndTheFullScreenPicture) {
+    http_.on("POST", "/upload", peer::HttpReply::json(R"({"ok":1})"));
+    open();
+    screen->openAlbum();
+    ui::drive::settle();
+    auto* album = dynamic_cast<IMAlbumViewController*>(screen->presentedViewController());
+    ASSERT_TRUE(album);
+    EXPECT_EQ(album->maxPhotoCount, 8u);
+    std::vector<std::shared_ptr<IMPhotoItem>> items;
+    const ui::Color colours[] = {ui::Color::red(), ui::Color::green(), ui::Color::blue()};
+    for (int i = 0; i < 3; ++i) {
+        auto jpeg = ui::Image::filled(ui::Size{20, 20}, 1, colours[i])->jpegData(1.0);
+        std::string name = "pick" + std::to_string(i) + ".jpg";
+        std::ofstream(fd::AppFolders::shared().documents() + "/" + name, std::ios::binary)
+            .write(reinterpret_cast<const char*>(jpeg->data()), static_cast<std::streamsize>(jpeg->size()));
+        auto item = std::make_shared<IMPhotoItem>();
+        item->photoUrl = name;
+        items.push_back(item);
+    }
+    screen->photoBrowserSelectCompleteAndSelectedAssets(*album, items);
+    ASSERT_EQ(screen->allMessagesFrame.size(), 4u);
+    std::vector<int32_t> numbers;
+    for (size_t i = 1; i < 4; ++i) {
+        EXPECT_EQ(screen->allMessagesFrame[i]->message()->contentType, 3);
+        EXPECT_EQ(screen->allMessagesFrame[i]->message()->progressNum, 0);
+        numbers.push_back(screen->allMessagesFrame[i]->message()->msgSeq);
+    }
+    EXPECT_EQ(numbers, (std::vector<int32_t>{0, 1, 2}));
+    ASSERT_TRUE(waitFor([&] { return sends().size() == 3 && screen->sendMsgQueue().empty(); }));
+    ui::drive::settle();
+    clock_->advance(1.0);
+    EXPECT_FALSE(screen->presentedViewController());
+
+    // A tap on a picture grows it to the whole screen; a tap closes it.
+    auto* cell = lastCell();
+    ASSERT_TRUE(cell);
+    screen->msgContentClickModel(*cell, last());
+    ASSERT_TRUE(screen->fullImageView);
+    ASSERT_TRUE(screen->fullImageView->image());
+    clock_->advance(0.6);
+    EXPECT_EQ(screen->fullImageView->frame(), ui::Screen::main().bounds());
+    screen->closeFullImage();
+    clock_->advance(0.6);
+    EXPECT_FALSE(screen->fullImageView);
 }
