@@ -35,7 +35,6 @@ namespace {
 
 std::string text(const char* key) { return fd::Bundle::main().localizedString(key); }
 void report(const char* event) { IMReport::shareIntance().logWithDictionary(event, fd::Value()); }
-uint64_t toUInt64(const std::string& s) { return std::strtoull(s.c_str(), nullptr, 10); }
 std::shared_ptr<IMPrivateDatabaseManageObject> userDb() { return IMPrivateDatabaseManageObject::create(); }
 
 // A local card row waiting for the server's clock.

@@ -19,7 +19,7 @@ void markRead(const std::string& uid) {
 }  // namespace
 
 void IMChatViewController::notifyReceiveMsg(const IMDBMsgLogObject& row) {
-    FD_LOG("");
+    FD_LOG("%s", "");
     const std::string uid = std::to_string(contactObj->uid_int64());
     if (row.uid.value_or("") != uid) return;
     addMsgToMsgFrame(row);
@@ -78,7 +78,7 @@ void IMChatViewController::notifyUserStatusWillChange(const IMSelectUserInfoResp
         if (entry.isOnLine()) {
             onlineImageView->setHighlighted(true);
             if (entry.isWebIMOnLine()) {
-                FD_LOG("");
+                FD_LOG("%s", "");
                 tipsHeight = 25;
                 showTipsViewUserRec(true, contactObj->source == 5);
             }
@@ -100,7 +100,7 @@ void IMChatViewController::addStatusMsgTip() {
 }
 
 void IMChatViewController::showTipsViewUserRec(bool web, bool userRec) {
-    FD_LOG("");
+    FD_LOG("%s", "");
     if (!web && !userRec) return;
     ui::Rect frame = mTableView->frame();
     if (frame.origin.y < tipsHeight) {
