@@ -113,6 +113,13 @@ TEST_F(ChatCardsTest, QuickAnswerAndDiscountTexts) {
     fd::RunLoop::main().runUntil([] { return false; }, 0.2);
     EXPECT_EQ(sends().size(), 1u);
 
+    // A post chosen from the own-post list goes out as a card of origin 1.
+    clock_->advance(0.01);
+    screen->userMessageListControllerModelDiscount(77, "-1");
+    ASSERT_TRUE(waitFor([&] { return sends().size() == 2; }));
+    EXPECT_NE(sentMessage(sends()[1]).msg_data().find("k=\"1\""), std::string::npos);
+    EXPECT_EQ(postRequests().back().rfind("/misc/getpostinfo?postid=77&", 0), 0u);
+
     const std::string noDiscount = fd::Bundle::main().localizedString("chat_usermessage_nodiscount");
     for (auto [discount, expected] : std::vector<std::pair<std::string, std::string>>{
              {"-1", ""}, {"0", noDiscount}, {"20", "本帖中介费可优惠20"}}) {

@@ -202,6 +202,9 @@ public:
     void rightBtnClickOn();
     void changeRightButtonClickState(bool enabled);
     void pushFastReplyMsgList();
+    // The own-post list's answer (the list itself waits for the message lists): the chosen
+    // post goes out as a card with its discount, then an open footprint is answered.
+    void userMessageListControllerModelDiscount(int64_t postid, const std::string& discount);
     void initChatInputSource();
     std::shared_ptr<ui::BarButtonItem> rightBtnItem;
     bool isRightBtnEnable = false;

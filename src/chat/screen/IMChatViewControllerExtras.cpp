@@ -92,6 +92,11 @@ void IMChatViewController::pushFastReplyMsgList() {
     if (auto* nav = navigationController()) nav->pushViewController(editor, true);
 }
 
+void IMChatViewController::userMessageListControllerModelDiscount(int64_t postid, const std::string& discount) {
+    getPostInfoFromDiscount(std::to_string(postid), "1", discount);
+    checkLastFootMark();
+}
+
 void IMChatViewController::initChatInputSource() {
     if (contactObj->uid_int64() <= 0) return;
     const std::string uid = std::to_string(contactObj->uid_int64());
