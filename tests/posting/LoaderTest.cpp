@@ -108,3 +108,17 @@ TEST(Processor, LooksUpClassesByNameAndTheBaseLogs) {
     EXPECT_NE(lines[1].find("Base startBusinessProcessorWithController:pData: --- 各业务线需要分别重载此方法"),
               std::string::npos);
 }
+
+TEST_F(TemplateLoaderTest, MarkupCharactersInRulesSurviveTheTrip) {
+    peer.on("GET", "/amp.xml", xmlReply(R"(<templet version="1"><item type="IMPubCtrlTextField">)"
+                                        R"(<reg key="^[^&lt;&amp;']+$" value="不能有&lt;、&amp;或'"/></item></templet>)"));
+    auto receiver = std::make_shared<TemplateReceiver>();
+    auto loader = IMPubTemplateControlProxy::initWithDelegate(receiver);
+    loader->startVersionSaveCache(url("/amp.xml"), "1", false);
+    ASSERT_TRUE(runUntil([&] { return !receiver->answers.empty(); }));
+    ASSERT_TRUE(receiver->answers[0]);
+    ASSERT_EQ(receiver->answers[0]->item.size(), 1u);
+    ASSERT_EQ(receiver->answers[0]->item[0]->reg.size(), 1u);
+    EXPECT_EQ(receiver->answers[0]->item[0]->reg[0]->key, "^[^<&']+$");
+    EXPECT_EQ(receiver->answers[0]->item[0]->reg[0]->value, "不能有<、&或'");
+}
