@@ -18,6 +18,7 @@ namespace {
 struct Recorded {
     std::vector<int64_t> codes;
     std::vector<fd::Value> data;
+    std::vector<std::string> senders;  // the kind of the control that raised each event
     int built = 0;
 };
 
@@ -32,6 +33,7 @@ public:
     void startBusinessProcessorWithControllerPData(IMPublishViewController*, const IMPubProcessorModel& p) override {
         recorded().codes.push_back(p.pType);
         recorded().data.push_back(p.pubDic);
+        recorded().senders.push_back(p.sender ? p.sender->controlView().typeName() : "none");
     }
     void createPublishViewEndDefalutValues(IMPublishViewController*, const fd::Value&) override { ++recorded().built; }
 };
@@ -110,6 +112,8 @@ TEST_F(PublishScreenTest, PublishValidatesThenHandsOverTheData) {
     auto negotiable = screen->getRenderByKey("negotiable");
     ui::drive::tap(negotiable->controlView());
     ASSERT_EQ(recorded().codes, (std::vector<int64_t>{1000, 2001}));
+    // The sender is the control that raised the event, a button without a data key included.
+    EXPECT_EQ(recorded().senders, (std::vector<std::string>{"IMPubCtrlPubButton", "IMPubCtrlUISwitch"}));
     EXPECT_EQ(recorded().data[1]["negotiable"], "0");
     EXPECT_EQ(recorded().data[1]["title"], "招聘服务员");
 }
