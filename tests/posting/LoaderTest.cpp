@@ -42,7 +42,7 @@ TEST_F(TemplateLoaderTest, SameVersionIsDeliveredOnce) {
     ASSERT_TRUE(runUntil([&] { return receiver->answers.size() == 1; }));
     ASSERT_TRUE(receiver->answers[0]);
     EXPECT_EQ(receiver->answers[0]->version, "1");
-    fd::RunLoop::main().runUntil([] { return false; }, 0.3);
+    ASSERT_TRUE(settleRequests());
     EXPECT_EQ(receiver->answers.size(), 1u);
     EXPECT_EQ(peer.requestsTo("/posting/templates/general.xml").size(), 1u);
 }
@@ -55,7 +55,7 @@ TEST_F(TemplateLoaderTest, OtherVersionIsFetchedOnceMore) {
         auto loader = IMPubTemplateControlProxy::initWithDelegate(receiver);
         loader->startVersionSaveCache(url("/t.xml"), expected, false);
         ASSERT_TRUE(runUntil([&] { return receiver->answers.size() == 2; }));
-        fd::RunLoop::main().runUntil([] { return false; }, 0.3);
+        ASSERT_TRUE(settleRequests());
         EXPECT_EQ(receiver->answers.size(), 2u) << expected;
         EXPECT_EQ(peer.requestsTo("/t.xml").size(), 2u) << expected;
     }

@@ -76,7 +76,7 @@ TEST_F(MyPostsTest, ListsPagesAndOpensOnePanelAtATime) {
 
     screen->hyloRefreshTableFooterDidTriggerRefresh(*screen->moreLoadFooterView);
     ASSERT_TRUE(runUntil([&] { return peer.requestsTo("/comm/getpostlist").size() == 2; }));
-    fd::RunLoop::main().runUntil([] { return false; }, 0.2);
+    ASSERT_TRUE(settleRequests());
     EXPECT_EQ(screen->dataArr.size(), 20u);
     EXPECT_FALSE(screen->moreLoadFooterView && screen->moreLoadFooterView->superview());
 }
@@ -118,7 +118,7 @@ TEST_F(MyPostsTest, RefreshGoesThroughItsCheck) {
     // A VIP post is not refreshed, with no hint.
     ui::drive::selectRow(*screen->mainTabView, {0, 1});
     screen->handleClick(0);
-    fd::RunLoop::main().runUntil([] { return false; }, 0.2);
+    ASSERT_TRUE(settleRequests());
     EXPECT_EQ(peer.requestsTo("/business/freerefreshcountandcash").size(), 2u);
 }
 

@@ -72,7 +72,7 @@ TEST_F(PublishScreenTest, VersionChangeRefetchesOnceAndShowsOneForm) {
     peer.on("GET", "/t/general.xml", peer::HttpReply::text(peer::postingTemplateXml("2"), "text/xml"));
     auto screen = open("/t/general.xml", "1");
     ASSERT_TRUE(runUntil([&] { return recorded().built == 2; }));
-    fd::RunLoop::main().runUntil([] { return false; }, 0.3);
+    ASSERT_TRUE(settleRequests());
     EXPECT_EQ(recorded().built, 2);
     EXPECT_EQ(peer.requestsTo("/t/general.xml").size(), 2u);
     ASSERT_TRUE(screen->pubView);
