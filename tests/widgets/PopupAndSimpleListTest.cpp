@@ -1,5 +1,7 @@
 #include "WidgetTest.h"
 
+#include "base/screen/ColorAdditions.h"
+
 #include "foundation/NotificationCenter.h"
 #include "ui/ProgressHUD.h"
 #include "ui/Screen.h"
@@ -156,6 +158,7 @@ TEST(SelectCell, TitleAndHairLineFollowHeightAndInsets) {
     cell->setCellHeight(60);
     cell->layoutIfNeeded();
     EXPECT_EQ(cell->titleLabel->text(), "本科");
+    EXPECT_EQ(cell->tintColor(), ColorAdditions::imQvGreenColor());
     ui::Rect title = cell->titleLabel->frame();
     double content = cell->contentView().bounds().width();
     EXPECT_DOUBLE_EQ(title.y() + title.height() / 2, 30);  // centred in 60
