@@ -38,6 +38,15 @@ public:
     void createPublishViewEndDefalutValues(IMPublishViewController*, const fd::Value&) override { ++recorded().built; }
 };
 
+struct RuleFailures : IMPublishViewControllerDelegate {
+    std::vector<std::string> seen;  // data key, pattern, text
+    bool respondsToPublishCheckRgexFail() const override { return true; }
+    void publishCheckRgexFailWithItemAndRegDataAndMessage(const IMPublishItemRegModel& item, const IMPublishKVModel& reg,
+                                                          const std::string& message) override {
+        seen = {item.key, reg.key, message};
+    }
+};
+
 class PublishScreenTest : public PostingTest {
 protected:
     void SetUp() override {
@@ -89,13 +98,18 @@ TEST_F(PublishScreenTest, PublishValidatesThenHandsOverTheData) {
     auto* publish = dynamic_cast<ui::Button*>(ui::drive::findByText(*screen->view(), "发布"));
     ASSERT_NE(publish, nullptr);
     ui::Renderer::saveScreenshotIfRequested(*ui::Application::shared().keyWindow(), "posting_template_empty");
+    auto failures = std::make_shared<RuleFailures>();
+    screen->delegate = failures;
     ui::drive::tap(*publish);
+    EXPECT_EQ(failures->seen, (std::vector<std::string>{"title", "^.{2,20}$", "标题需要2到20个字"}));
     EXPECT_TRUE(recorded().codes.empty());
     EXPECT_NE(ui::drive::findByText(*ui::Application::shared().keyWindow(), "标题需要2到20个字"), nullptr);
     ui::drive::advance(3);
     auto title = std::dynamic_pointer_cast<IMPubCtrlTextField>(screen->getRenderByKey("title"));
     ASSERT_TRUE(title);
     EXPECT_TRUE(title->showError);
+    EXPECT_TRUE(title->isFirstResponder());  // the marked field takes the keyboard
+    EXPECT_GT(screen->pubView->contentOffset().y, 0);  // and was scrolled to
 
     ui::drive::type(*title, "招聘服务员");
     auto phone = std::dynamic_pointer_cast<IMPubCtrlTextField>(screen->getRenderByKey("phone"));
