@@ -1,5 +1,7 @@
 #include "PostingTestSupport.h"
 
+#include "ui/Image.h"
+
 #include "foundation/UrlOpener.h"
 #include "pictures/ImageDownloader.h"
 #include "widgets/neighbours/IMReCharge.h"
@@ -123,7 +125,9 @@ TEST_F(MyPostsTest, RefreshGoesThroughItsCheck) {
 }
 
 TEST_F(MyPostsTest, ViewShareAndDelete) {
-    peer.on("GET", "/pic/first.jpg", peer::HttpReply::text(std::string("\x89PNG"), "image/png"));
+    ui::ImageContext drawn(ui::Size(4, 4));
+    auto pixels = drawn.image()->pngData();
+    peer.on("GET", "/pic/first.jpg", peer::HttpReply::text(std::string(pixels.begin(), pixels.end()), "image/png"));
     peer.enqueue("GET", "/comm/getpostlist",
                  peer::HttpReply::json(postsReply(2, 1, url("/pic/first.jpg") + "|" + url("/pic/second.jpg"))));
     auto screen = open();
@@ -140,6 +144,15 @@ TEST_F(MyPostsTest, ViewShareAndDelete) {
     EXPECT_EQ(shared["content"], "帖子1");
     EXPECT_EQ(shared["url"], "http://posts.example/1.html");
     EXPECT_TRUE(peer.requestsTo("/pic/second.jpg").empty());
+    EXPECT_NE(IMShareKitView::shareView()->activityImage, nullptr);  // the first picture goes along
+    IMShareKitView::shareView()->dismissSelf();
+    ui::drive::advance(1);
+
+    // A post without pictures is shared without one.
+    ui::drive::selectRow(*screen->mainTabView, {0, 1});
+    screen->handleClick(2);
+    ASSERT_TRUE(runUntil([&] { return IMShareKitView::shareView()->dicActivity.value("content", "") == "帖子2"; }));
+    EXPECT_EQ(IMShareKitView::shareView()->activityImage, nullptr);
     IMShareKitView::shareView()->dismissSelf();
     ui::drive::advance(1);
 
