@@ -5,13 +5,13 @@
 #include "foundation/Reachability.h"
 #include "foundation/RunLoop.h"
 #include "peers/http/HttpPeer.h"
-#include "pictures/ImageDownloader.h"
 #include "photos/ImagePickerController.h"
 #include "pictures/IMImageChooseView.h"
 #include "pictures/IMImageEditWithFilterViewCotroller.h"
 #include "ui/NavigationController.h"
 #include "ui/Screen.h"
 #include "widgets/IMUIUtility.h"
+#include "widgets/ImageDownloader.h"
 
 namespace {
 

@@ -5,9 +5,9 @@
 #include "foundation/UserDefaults.h"
 #include "photos/ImagePickerController.h"
 #include "photos/PhotoLibrary.h"
-#include "pictures/ImageDownloader.h"
 #include "storage/memory/IMMemMgr.h"
 #include "widgets/IMUIUtility.h"
+#include "widgets/ImageDownloader.h"
 
 #include <cairo.h>
 #include <unistd.h>

@@ -5,10 +5,10 @@
 #include "foundation/Reachability.h"
 #include "foundation/RunLoop.h"
 #include "peers/http/HttpPeer.h"
-#include "pictures/ImageDownloader.h"
 #include "photos/PhotoLibrary.h"
 #include "pictures/VzPhotoBrowser.h"
 #include "widgets/IMUIUtility.h"
+#include "widgets/ImageDownloader.h"
 
 namespace {
 
