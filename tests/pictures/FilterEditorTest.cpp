@@ -5,6 +5,7 @@
 #include "foundation/Reachability.h"
 #include "foundation/RunLoop.h"
 #include "peers/http/HttpPeer.h"
+#include "peers/http/TestCertificates.h"
 #include "photos/ImagePickerController.h"
 #include "pictures/IMImageChooseView.h"
 #include "pictures/IMImageEditWithFilterViewCotroller.h"
@@ -168,4 +169,38 @@ TEST_F(FilterEditorTest, AddressThumbnailsTellTheirLoadDelegate) {
         EXPECT_TRUE(view->activityIndicatorView()->isHidden());
     }
     EXPECT_EQ(loads->events, (std::vector<std::string>{"loaded", "failed"}));
+}
+
+TEST_F(FilterEditorTest, HttpsUploadGoesOnlyToATrustedServer) {
+    auto certs = peer::TestCertificates::create(home + "/tls");
+    ASSERT_TRUE(certs);
+    peer::HttpPeer::Options options;
+    options.tls = true;
+    options.certFile = certs->certFile;
+    options.keyFile = certs->keyFile;
+    peer::HttpPeer secure(options);
+    ASSERT_GT(secure.start(), 0);
+    secure.on("POST", "/upload", peer::HttpReply::text("s.jpg", "text/plain"));
+    ServiceHosts::shared().setPictureUploadUrl(secure.baseUrl() + "/upload");
+    std::string previous = HttpTransport::shared().caFile();
+    struct Case {
+        std::string authority;
+        bool uploads;
+    } cases[] = {{"", false}, {certs->caFile, true}};
+    for (auto& c : cases) {
+        HttpTransport::shared().setCAFile(c.authority);
+        recorder->results.clear();
+        open(quadrants(100, 100));
+        ASSERT_TRUE(ui::drive::tap(*editor->imageEditView()->saveButton));
+        ASSERT_TRUE(fd::RunLoop::main().runUntil([&] { return !IMUIUtility::loadingView(); }, 10)) << c.authority;
+        ui::drive::advance(1);
+        EXPECT_EQ(recorder->results.size(), c.uploads ? 1u : 0u) << c.authority;
+        if (c.uploads) EXPECT_EQ(recorder->results[0]->photoUrl, "/userauth/pp/s.jpg");
+        EXPECT_EQ(bool(root->presentedViewController()), c.uploads) << "a refused server closes the screen";
+        root->dismissViewController(false);
+        ui::drive::advance(1);
+    }
+    EXPECT_EQ(secure.requestsTo("/upload").size(), 1u);
+    HttpTransport::shared().setCAFile(previous);
+    secure.stop();
 }
