@@ -1,6 +1,7 @@
 #include "PicturesTest.h"
 
 #include "base/DataAdditions.h"
+#include "foundation/NotificationCenter.h"
 #include "foundation/RunLoop.h"
 #include "photos/ImagePickerController.h"
 #include "photos/PhotoLibrary.h"
@@ -253,4 +254,22 @@ TEST_F(PostingBarTest, ItemStates) {
     EXPECT_FALSE(item->triImageView->isHidden());
     EXPECT_FALSE(item->flagImageView->isHidden());
     EXPECT_EQ(item->flagImageView->image()->name().find("OvUpFail"), 0u);
+}
+
+TEST_F(PostingBarTest, KickOutClosesTheOpenCameraAtOnce) {
+    ASSERT_TRUE(ui::drive::tap(*bar->pictureButton));
+    ui::drive::advance(0.5);
+    ASSERT_TRUE(chooseRow(0));
+    ASSERT_TRUE(root->presentedViewController());
+    fd::NotificationCenter::defaultCenter().post("im_dialog_close");
+    EXPECT_FALSE(root->presentedViewController()) << "without animation";
+    EXPECT_TRUE(recorder->events.size() == 1 && recorder->events[0] == "add") << "the host hears nothing more";
+
+    // A camera that is already gone leaves another screen alone.
+    takeCameraPicture();
+    auto other = ui::make<ui::ViewController>();
+    root->presentViewController(other, false);
+    fd::NotificationCenter::defaultCenter().post("im_dialog_close");
+    ui::drive::advance(1);
+    EXPECT_EQ(root->presentedViewController(), other.get());
 }
