@@ -174,11 +174,7 @@ TEST_F(FilterEditorTest, AddressThumbnailsTellTheirLoadDelegate) {
 TEST_F(FilterEditorTest, HttpsUploadGoesOnlyToATrustedServer) {
     auto certs = peer::TestCertificates::create(home + "/tls");
     ASSERT_TRUE(certs);
-    peer::HttpPeer::Options options;
-    options.tls = true;
-    options.certFile = certs->certFile;
-    options.keyFile = certs->keyFile;
-    peer::HttpPeer secure(options);
+    peer::HttpPeer secure(certs->tlsOptions());
     ASSERT_GT(secure.start(), 0);
     secure.on("POST", "/upload", peer::HttpReply::text("s.jpg", "text/plain"));
     ServiceHosts::shared().setPictureUploadUrl(secure.baseUrl() + "/upload");
