@@ -164,3 +164,21 @@ TEST_F(ZoomBrowserTest, LongPressOffersSavingAndKickOutCloses) {
     ui::drive::advance(0.5);
     EXPECT_FALSE(browser->view()->superview());
 }
+
+TEST_F(ZoomBrowserTest, AGifAddressLoadsOnlyAfterTheGrowth) {
+    auto png = quadrants(80, 60)->pngData();
+    peer.on("GET", "/anim.gif", peer::HttpReply::text(std::string(png.begin(), png.end()), "image/gif"));
+    auto photo = std::make_shared<VzPhoto>();
+    photo->url = peer.baseUrl() + "/anim.gif";
+    photo->setSrcImageView(thumbs[0]);
+    browser = ui::make<VzPhotoBrowser>();
+    browser->setCurrentPhotoIndex(0);
+    browser->setPhotos({photo});
+    browser->show();
+    ui::drive::settle();
+    EXPECT_EQ(ImageDownloader::shared().pendingCount(), 0u) << "nothing while the picture grows";
+    EXPECT_TRUE(peer.requestsTo("/anim.gif").empty());
+    ui::drive::advance(0.35);
+    ASSERT_TRUE(fd::RunLoop::main().runUntil([&] { return photo->image != nullptr; }, 10));
+    EXPECT_EQ(peer.requestsTo("/anim.gif").size(), 1u);
+}
