@@ -9,6 +9,7 @@
 #include "photos/ImagePickerController.h"
 #include "pictures/IMImageChooseView.h"
 #include "pictures/IMImageEditWithFilterViewCotroller.h"
+#include "pictures/neighbours/IMMyselfDynamicImageView.h"
 #include "ui/NavigationController.h"
 #include "ui/Screen.h"
 #include "widgets/IMUIUtility.h"
@@ -199,4 +200,29 @@ TEST_F(FilterEditorTest, HttpsUploadGoesOnlyToATrustedServer) {
     EXPECT_EQ(secure.requestsTo("/upload").size(), 1u);
     HttpTransport::shared().setCAFile(previous);
     secure.stop();
+}
+
+TEST_F(FilterEditorTest, PhotoViewShowsTheRingWhileItDownloads) {
+    auto png = quadrants(60, 40)->pngData();
+    peer.on("GET", "/p.png", peer::HttpReply::text(std::string(png.begin(), png.end()), "image/png"));
+    peer.on("GET", "/gone.png", peer::HttpReply::text("", "text/plain", 404));
+    struct Case {
+        std::string path;
+        bool loads;
+    } cases[] = {{"/p.png", true}, {"/gone.png", false}};
+    for (auto& c : cases) {
+        auto view = ui::make<IMMyselfDynamicImageView>(ui::Rect{0, 0, 320, 320});
+        root->view()->addSubview(view);
+        auto record = std::make_shared<MyPhoto>();
+        record->photoUrl = peer.baseUrl() + c.path;
+        view->setPhoto(record);
+        ui::drive::settle();
+        auto ring = view->loadingView();
+        EXPECT_FALSE(ring->isHidden()) << c.path;
+        EXPECT_EQ(ring->center(), (ui::Point{160, 160}));
+        ASSERT_TRUE(fd::RunLoop::main().runUntil([&] { return ring->isHidden(); }, 10)) << c.path;
+        EXPECT_EQ(bool(record->photo), c.loads) << c.path;
+        if (c.loads) EXPECT_DOUBLE_EQ(ring->progress(), 1.0);
+        view->removeFromSuperview();
+    }
 }
