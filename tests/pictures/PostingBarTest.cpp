@@ -273,3 +273,35 @@ TEST_F(PostingBarTest, KickOutClosesTheOpenCameraAtOnce) {
     ui::drive::advance(1);
     EXPECT_EQ(root->presentedViewController(), other.get());
 }
+
+TEST_F(PostingBarTest, AlbumDoneWithNothingTickedDropsTheUsersAlbumPictures) {
+    for (int i = 1; i <= 3; ++i) addLibraryPicture("Saved Photos", "C" + std::to_string(i), quadrants(50, 40));
+    auto openAlbum = [&] {
+        ASSERT_TRUE(ui::drive::tap(bar->itemArray().empty() ? *bar->pictureButton : *bar->addImageBtn));
+        ui::drive::advance(0.5);
+        ASSERT_TRUE(chooseRow(1));
+        ASSERT_TRUE(fd::RunLoop::main().runUntil([&] { return bar->albumPicker && bar->albumPicker->gridController(); }, 10));
+        ui::drive::advance(1);
+    };
+    openAlbum();
+    auto grid = bar->albumPicker->gridController();
+    for (size_t i : {0, 2}) ASSERT_TRUE(ui::drive::tap(*grid->assets()[i]));
+    ASSERT_TRUE(ui::drive::tap(*grid->doneButton()));
+    ui::drive::advance(1);
+    ASSERT_EQ(bar->imgArray().size(), 2u);
+    auto kept = record(2, 44);
+    bar->addImageIsByUserOperate(kept, true);
+
+    openAlbum();
+    grid = bar->albumPicker->gridController();
+    for (auto& item : grid->assets())
+        if (item->selected()) ASSERT_TRUE(ui::drive::tap(*item));
+    ASSERT_TRUE(ui::drive::tap(*grid->doneButton()));
+    ui::drive::advance(1);
+    ASSERT_EQ(bar->imgArray().size(), 1u) << "only the camera picture stays";
+    EXPECT_EQ(bar->imgArray()[0], kept);
+    EXPECT_EQ(bar->itemArray().size(), 1u);
+    EXPECT_EQ(bar->itemArray()[0]->frame().origin.x, 78 + 6.0) << "laid out again, after the add button";
+    EXPECT_EQ(recorder->events.back(), "finish 0");
+    EXPECT_FALSE(root->presentedViewController());
+}
