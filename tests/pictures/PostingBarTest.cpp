@@ -1,8 +1,10 @@
 #include "PicturesTest.h"
 
 #include "base/DataAdditions.h"
+#include "base/net/HttpTransport.h"
 #include "foundation/NotificationCenter.h"
 #include "foundation/RunLoop.h"
+#include "peers/http/HttpPeer.h"
 #include "photos/ImagePickerController.h"
 #include "photos/PhotoLibrary.h"
 #include "pictures/IMImagesSelectBar.h"
@@ -304,4 +306,45 @@ TEST_F(PostingBarTest, AlbumDoneWithNothingTickedDropsTheUsersAlbumPictures) {
     EXPECT_EQ(bar->itemArray()[0]->frame().origin.x, 78 + 6.0) << "laid out again, after the add button";
     EXPECT_EQ(recorder->events.back(), "finish 0");
     EXPECT_FALSE(root->presentedViewController());
+}
+
+TEST_F(PostingBarTest, ItemLoadsByAddressAndADeleteStopsTheLoad) {
+    peer::HttpPeer peer;
+    auto png = quadrants(80, 60)->pngData();
+    auto picture = peer::HttpReply::text(std::string(png.begin(), png.end()), "image/png");
+    peer.on("GET", "/p.png", picture);
+    peer.on("GET", "/gone.png", peer::HttpReply::text("", "text/plain", 404));
+    auto held = picture;
+    held.hold = true;
+    peer.on("GET", "/slow.png", held);
+    ASSERT_GT(peer.start(), 0);
+    struct Case {
+        std::string path;
+        bool loads;
+    } cases[] = {{"/p.png", true}, {"/gone.png", false}};
+    for (auto& c : cases) {
+        auto item = ui::make<IMImageSelectBarItem>(ui::Rect{0, 0, 72, 72});
+        item->hiddenDelBtn(true);
+        item->prepareImageWithUrl(peer.baseUrl() + c.path);
+        EXPECT_EQ(item->upState(), 3) << c.path;
+        EXPECT_TRUE(item->upProgressView->isAnimating());
+        ASSERT_TRUE(fd::RunLoop::main().runUntil([&] { return item->upState() == 2; }, 10)) << c.path;
+        EXPECT_FALSE(item->delView->isHidden()) << c.path;
+        EXPECT_FALSE(item->upProgressView->isAnimating());
+        auto shown = item->currImageView->image();
+        ASSERT_TRUE(shown);
+        EXPECT_EQ(shown->pixelWidth() == 80, c.loads) << "a failure keeps the placeholder: " << c.path;
+    }
+    // A delete while the picture loads cancels it: the answer that comes later changes nothing.
+    auto item = ui::make<IMImageSelectBarItem>(ui::Rect{0, 0, 72, 72});
+    root->view()->addSubview(item);
+    item->prepareImageWithUrl(peer.baseUrl() + "/slow.png");
+    ASSERT_TRUE(fd::RunLoop::main().runUntil([&] { return !peer.requestsTo("/slow.png").empty(); }, 10));
+    ASSERT_TRUE(ui::drive::tap(*item->delButton));
+    peer.releaseHeld();
+    ASSERT_TRUE(fd::RunLoop::main().runUntil([] { return HttpTransport::shared().runningCount() == 0; }, 10));
+    ui::drive::settle();
+    EXPECT_EQ(item->upState(), 3);
+    EXPECT_EQ(ImageDownloader::shared().pendingCount(), 0u);
+    peer.stop();
 }
