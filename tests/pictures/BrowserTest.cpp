@@ -169,14 +169,8 @@ TEST_F(BrowserTest, KickOutClosesTheBrowser) {
 
 TEST_F(BrowserTest, PictureByAddressShowsTheRingThenThePicture) {
     peer::HttpPeer peer;
-    auto png = quadrants(80, 60)->pngData();
-    peer.on("GET", "/p.png", peer::HttpReply::text(std::string(png.begin(), png.end()), "image/png"));
-    peer.on("GET", "/gone.png", peer::HttpReply::text("", "text/plain", 404));
+    auto cases = servePictureAndFailure(peer);
     ASSERT_GT(peer.start(), 0);
-    struct Case {
-        std::string path;
-        bool loads;
-    } cases[] = {{"/p.png", true}, {"/gone.png", false}};
     for (auto& c : cases) {
         auto photo = std::make_shared<MyPhoto>();
         photo->photoUrl = peer.baseUrl() + c.path;

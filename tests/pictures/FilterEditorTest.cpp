@@ -203,14 +203,7 @@ TEST_F(FilterEditorTest, HttpsUploadGoesOnlyToATrustedServer) {
 }
 
 TEST_F(FilterEditorTest, PhotoViewShowsTheRingWhileItDownloads) {
-    auto png = quadrants(60, 40)->pngData();
-    peer.on("GET", "/p.png", peer::HttpReply::text(std::string(png.begin(), png.end()), "image/png"));
-    peer.on("GET", "/gone.png", peer::HttpReply::text("", "text/plain", 404));
-    struct Case {
-        std::string path;
-        bool loads;
-    } cases[] = {{"/p.png", true}, {"/gone.png", false}};
-    for (auto& c : cases) {
+    for (auto& c : servePictureAndFailure(peer)) {
         auto view = ui::make<IMMyselfDynamicImageView>(ui::Rect{0, 0, 320, 320});
         root->view()->addSubview(view);
         auto record = std::make_shared<MyPhoto>();

@@ -89,6 +89,17 @@ std::string PicturesTest::addLibraryPicture(const std::string& folder, const std
     return file.string();
 }
 
+peer::HttpReply PicturesTest::pngReply(const std::shared_ptr<ui::Image>& image) {
+    auto png = image->pngData();
+    return peer::HttpReply::text(std::string(png.begin(), png.end()), "image/png");
+}
+
+std::vector<PicturesTest::DownloadCase> PicturesTest::servePictureAndFailure(peer::HttpPeer& peer) {
+    peer.on("GET", "/p.png", pngReply(quadrants(80, 60)));
+    peer.on("GET", "/gone.png", peer::HttpReply::text("", "text/plain", 404));
+    return {{"/p.png", true}, {"/gone.png", false}};
+}
+
 bool PicturesTest::sameColour(const ui::Image& image, int x, int y, const ui::Color& expected, double tolerance) {
     auto c = image.pixel(x, y);
     if (!c) return false;

@@ -1,7 +1,6 @@
 #include "PicturesTest.h"
 
 #include "base/DataAdditions.h"
-#include "base/net/HttpTransport.h"
 #include "foundation/NotificationCenter.h"
 #include "foundation/RunLoop.h"
 #include "peers/http/HttpPeer.h"
@@ -310,18 +309,11 @@ TEST_F(PostingBarTest, AlbumDoneWithNothingTickedDropsTheUsersAlbumPictures) {
 
 TEST_F(PostingBarTest, ItemLoadsByAddressAndADeleteStopsTheLoad) {
     peer::HttpPeer peer;
-    auto png = quadrants(80, 60)->pngData();
-    auto picture = peer::HttpReply::text(std::string(png.begin(), png.end()), "image/png");
-    peer.on("GET", "/p.png", picture);
-    peer.on("GET", "/gone.png", peer::HttpReply::text("", "text/plain", 404));
-    auto held = picture;
+    auto cases = servePictureAndFailure(peer);
+    auto held = pngReply(quadrants(80, 60));
     held.hold = true;
     peer.on("GET", "/slow.png", held);
     ASSERT_GT(peer.start(), 0);
-    struct Case {
-        std::string path;
-        bool loads;
-    } cases[] = {{"/p.png", true}, {"/gone.png", false}};
     for (auto& c : cases) {
         auto item = ui::make<IMImageSelectBarItem>(ui::Rect{0, 0, 72, 72});
         item->hiddenDelBtn(true);
@@ -342,7 +334,11 @@ TEST_F(PostingBarTest, ItemLoadsByAddressAndADeleteStopsTheLoad) {
     ASSERT_TRUE(fd::RunLoop::main().runUntil([&] { return !peer.requestsTo("/slow.png").empty(); }, 10));
     ASSERT_TRUE(ui::drive::tap(*item->delButton));
     peer.releaseHeld();
-    ASSERT_TRUE(fd::RunLoop::main().runUntil([] { return HttpTransport::shared().runningCount() == 0; }, 10));
+    // A later load through the same loop comes back after anything the cancelled one could.
+    auto later = ui::make<IMImageSelectBarItem>(ui::Rect{0, 0, 72, 72});
+    peer.on("GET", "/later.png", pngReply(quadrants(10, 10)));
+    later->prepareImageWithUrl(peer.baseUrl() + "/later.png");
+    ASSERT_TRUE(fd::RunLoop::main().runUntil([&] { return later->upState() == 2; }, 10));
     ui::drive::settle();
     EXPECT_EQ(item->upState(), 3);
     EXPECT_EQ(ImageDownloader::shared().pendingCount(), 0u);

@@ -166,8 +166,7 @@ TEST_F(ZoomBrowserTest, LongPressOffersSavingAndKickOutCloses) {
 }
 
 TEST_F(ZoomBrowserTest, AGifAddressLoadsOnlyAfterTheGrowth) {
-    auto png = quadrants(80, 60)->pngData();
-    peer.on("GET", "/anim.gif", peer::HttpReply::text(std::string(png.begin(), png.end()), "image/gif"));
+    peer.on("GET", "/anim.gif", pngReply(quadrants(80, 60)));
     auto photo = std::make_shared<VzPhoto>();
     photo->url = peer.baseUrl() + "/anim.gif";
     photo->setSrcImageView(thumbs[0]);

@@ -78,7 +78,9 @@ TEST_F(ImageDownloaderTest, ReportsProgressAndACancelledLoadNeverAnswers) {
     ImageDownloader::shared().cancel(token);
     EXPECT_EQ(ImageDownloader::shared().pendingCount(), 0u);
     peer.releaseHeld();
-    ASSERT_TRUE(fd::RunLoop::main().runUntil([] { return HttpTransport::shared().runningCount() == 0; }, 10));
+    // A later load through the same loop comes back after anything the cancelled one could.
+    peer.on("GET", "/later.png", picture);
+    EXPECT_TRUE(load("/later.png").first);
     ui::drive::settle();
     EXPECT_FALSE(answered);
     EXPECT_FALSE(ImageDownloader::shared().cachedImage(peer.baseUrl() + "/slow.png"));
