@@ -98,13 +98,17 @@ TEST_F(FilterEditorTest, SmallScreenScrolls) {
 }
 
 TEST_F(FilterEditorTest, FinishUploadsOnceAndReturnsTheServerPath) {
-    peer.on("POST", "/upload", peer::HttpReply::text("abc.jpg", "text/plain"));
+    // Held until both taps are in, so the loading view is seen while the upload runs.
+    auto reply = peer::HttpReply::text("abc.jpg", "text/plain");
+    reply.hold = true;
+    peer.on("POST", "/upload", reply);
     open(quadrants(1200, 900));
     auto button = editor->imageEditView()->saveButton;
     ASSERT_TRUE(ui::drive::tap(*button));
     EXPECT_TRUE(IMUIUtility::loadingView());
     // The loading view covers the button; a second "完成" all the same starts nothing.
     editor->imImageEditWithFilterViewDelegateSaveBtnOnClick();
+    peer.releaseHeld();
     ASSERT_TRUE(fd::RunLoop::main().runUntil([&] { return !recorder->results.empty(); }, 10));
     EXPECT_EQ(recorder->results[0]->photoUrl, "/userauth/pp/abc.jpg");
     EXPECT_FALSE(IMUIUtility::loadingView());
