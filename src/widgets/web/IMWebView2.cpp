@@ -297,7 +297,10 @@ void IMWebView2::presentAlbumPicker() {
         if (auto self = weak.lock()) self->albumPicturesChosen(album, files);
     };
     handlers.cancelled = [weak](ui::ViewController& album) {
-        if (auto self = weak.lock()) self->dismissPicker(album), self->p_cancelSelectImage();
+        auto self = weak.lock();
+        if (!self) return;
+        self->dismissPicker(album);
+        self->p_cancelSelectImage();
     };
     handlers.overLimit = [weak](ui::ViewController&) {
         if (auto self = weak.lock())
