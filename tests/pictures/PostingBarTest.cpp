@@ -81,6 +81,14 @@ protected:
         ASSERT_TRUE(ui::drive::tap(*ui::drive::findByText(*window, "拍照")));
         ui::drive::advance(1);
     }
+    // Opens the album picker from the bar and waits for its grid.
+    void openAlbum() {
+        ASSERT_TRUE(ui::drive::tap(bar->itemArray().empty() ? *bar->pictureButton : *bar->addImageBtn));
+        ui::drive::advance(0.5);
+        ASSERT_TRUE(chooseRow(1));
+        ASSERT_TRUE(fd::RunLoop::main().runUntil([&] { return bar->albumPicker && bar->albumPicker->gridController(); }, 10));
+        ui::drive::advance(1);
+    }
     std::shared_ptr<BarRecorder> recorder = std::make_shared<BarRecorder>();
     std::shared_ptr<IMImagesSelectBar> bar;
 };
@@ -277,13 +285,6 @@ TEST_F(PostingBarTest, KickOutClosesTheOpenCameraAtOnce) {
 
 TEST_F(PostingBarTest, AlbumDoneWithNothingTickedDropsTheUsersAlbumPictures) {
     for (int i = 1; i <= 3; ++i) addLibraryPicture("Saved Photos", "C" + std::to_string(i), quadrants(50, 40));
-    auto openAlbum = [&] {
-        ASSERT_TRUE(ui::drive::tap(bar->itemArray().empty() ? *bar->pictureButton : *bar->addImageBtn));
-        ui::drive::advance(0.5);
-        ASSERT_TRUE(chooseRow(1));
-        ASSERT_TRUE(fd::RunLoop::main().runUntil([&] { return bar->albumPicker && bar->albumPicker->gridController(); }, 10));
-        ui::drive::advance(1);
-    };
     openAlbum();
     auto grid = bar->albumPicker->gridController();
     for (size_t i : {0, 2}) ASSERT_TRUE(ui::drive::tap(*grid->assets()[i]));
@@ -343,4 +344,21 @@ TEST_F(PostingBarTest, ItemLoadsByAddressAndADeleteStopsTheLoad) {
     EXPECT_EQ(item->upState(), 3);
     EXPECT_EQ(ImageDownloader::shared().pendingCount(), 0u);
     peer.stop();
+}
+
+TEST_F(PostingBarTest, RestoredAlbumPicturesCountButStayThroughAPick) {
+    for (int i = 1; i <= 3; ++i) addLibraryPicture("Saved Photos", "R" + std::to_string(i), quadrants(50, 40));
+    auto a = record(1, 41), b = record(1, 42);
+    bar->setImages({a, b});
+    openAlbum();
+    EXPECT_EQ(bar->albumPicker->maximumNumberOfPhotosToBeSelected, 6u);
+    auto grid = bar->albumPicker->gridController();
+    for (auto& item : grid->assets()) EXPECT_FALSE(item->selected()) << "restored pictures are not preset";
+    ASSERT_TRUE(ui::drive::tap(*grid->assets()[1]));
+    ASSERT_TRUE(ui::drive::tap(*grid->doneButton()));
+    ui::drive::advance(1);
+    ASSERT_EQ(bar->imgArray().size(), 3u);
+    EXPECT_EQ(bar->imgArray()[0]->pictureSource, 1);
+    EXPECT_EQ(bar->imgArray()[1], b) << "a restored value comes back reversed";
+    EXPECT_EQ(bar->imgArray()[2], a);
 }
