@@ -15,6 +15,7 @@
 #include "pictures/IMAlbumViewController.h"
 #include "pictures/IMPhotoAlbumBrowserViewCell.h"
 #include "widgets/web/IMWebView2.h"
+#include "widgets/web/WebAlbumPicker.h"
 
 #include <algorithm>
 #include <fstream>
@@ -543,6 +544,14 @@ TEST_F(PictureBridgeTest, CancelsAndRefusalsAnswerCancelSelect) {
     EXPECT_EQ(statuses(), (std::vector<std::string>{"cancelSelect", "cancelSelect", "cancelSelect", "cancelSelect",
                                                     "selectComplete"}));
     EXPECT_TRUE(peer.requests().empty());
+}
+
+TEST_F(PictureBridgeTest, WithoutAnAlbumPickerTheAlbumChoiceCancels) {
+    WebAlbumPicker::install(nullptr);
+    choose("从相册选择", 3);
+    EXPECT_EQ(screen->presentedViewController(), nullptr);
+    EXPECT_EQ(statuses(), std::vector<std::string>{"cancelSelect"});
+    IMAlbumViewController::installForWebPages();
 }
 
 TEST_F(BridgeTest, ProgressBarCreepsFillsAndGoes) {
