@@ -135,11 +135,7 @@ TEST(HttpPeer, DroppedConnectionGivesNoReply) {
 TEST(HttpPeer, ServesHttpsWithTheTestAuthority) {
     auto certs = peer::TestCertificates::create(tempFolder("tls"));
     ASSERT_TRUE(certs);
-    peer::HttpPeer::Options options;
-    options.tls = true;
-    options.certFile = certs->certFile;
-    options.keyFile = certs->keyFile;
-    peer::HttpPeer server(options);
+    peer::HttpPeer server(certs->tlsOptions());
     int port = server.start();
     ASSERT_GT(port, 0);
     server.on("GET", "/secure", peer::HttpReply::text("sealed"));
