@@ -1,5 +1,7 @@
 #include "PushFixture.h"
 
+#include <thread>
+
 namespace {
 const std::string kText = R"(<msg n="Wang"><text c="hello"/></msg>)";
 }
@@ -267,4 +269,45 @@ TEST_F(PushTest, ChatsAreStoredOffTheMainLoopAndAcknowledgedAfterTheirCommit) {
     EXPECT_EQ(count("SELECT COUNT(*) FROM cloudMsgLog"), 4);
     EXPECT_EQ(posts_[kIMNotifyUserMsgDidReceived], 4);
     EXPECT_EQ(IMMemMgr::sharedInstance().noReadedCount.get(), 4);
+}
+
+// A run whose commit fails kept nothing, so it acknowledges nothing: not even a repeat that
+// found its first copy stored earlier in the same run (acknowledged, it would be lost).
+TEST_F(PushTest, ARunWhoseCommitFailsAcknowledgesNoneOfItsMessages) {
+    auto manager = IMPrivateDatabaseManageObject::create();
+    SqliteDatabase& handle = *manager->db;
+    ASSERT_TRUE(handle.open());
+    // Every stored row leaves a reference that is checked only at the commit, and fails it.
+    ASSERT_TRUE(handle.executeStatements(
+        "PRAGMA foreign_keys = ON;"
+        "CREATE TABLE anchor(id INTEGER PRIMARY KEY);"
+        "CREATE TABLE dangling(ref INTEGER REFERENCES anchor(id) DEFERRABLE INITIALLY DEFERRED);"
+        "CREATE TRIGGER dangle AFTER INSERT ON cloudMsgLog BEGIN INSERT INTO dangling VALUES (1); END;"));
+    handle.close();  // the connection keeps its setting
+
+    ChatStoreWorker worker(manager);
+    std::vector<std::pair<uint64_t, ChatStoreResult>> results;
+    auto store = [&](uint64_t id) {
+        IMMessageModel message;
+        message.objectModelWithPb(chat(600, kMe, id, kText));
+        worker.store(message, kMe, 1700000000, [&results, id](ChatStoreOutcome outcome) {
+            EXPECT_TRUE(outcome.rows.empty());
+            results.emplace_back(id, outcome.result);
+        });
+    };
+    {
+        // The first run takes message 1 alone and waits for the handle; 2 and its repeat then
+        // go in one run together.
+        auto guard = handle.lock();
+        store(1);
+        while (worker.waitingForTesting() > 0) std::this_thread::yield();
+        store(2);
+        store(2);
+    }
+    ChatStoreWorker::waitUntilStored();
+    fd::RunLoop::main().runUntilIdle();
+    using R = ChatStoreResult;
+    EXPECT_EQ(results, (std::vector<std::pair<uint64_t, R>>{{1, R::Failed}, {2, R::Failed}, {2, R::Failed}}));
+    for (const auto& [id, result] : results) EXPECT_FALSE(shouldAcknowledge(result)) << id;
+    EXPECT_EQ(count("SELECT COUNT(*) FROM cloudMsgLog"), 0);
 }
