@@ -1,5 +1,6 @@
 #include "PushFixture.h"
 
+#include <atomic>
 #include <thread>
 
 namespace {
@@ -310,4 +311,28 @@ TEST_F(PushTest, ARunWhoseCommitFailsAcknowledgesNoneOfItsMessages) {
     EXPECT_EQ(results, (std::vector<std::pair<uint64_t, R>>{{1, R::Failed}, {2, R::Failed}, {2, R::Failed}}));
     for (const auto& [id, result] : results) EXPECT_FALSE(shouldAcknowledge(result)) << id;
     EXPECT_EQ(count("SELECT COUNT(*) FROM cloudMsgLog"), 0);
+}
+
+// The store thread reads the user state's new values, but only the main thread sets them.
+TEST_F(PushTest, UserStateChangesOnlyOnTheMainThreadWhileChatsAreStored) {
+    auto& mem = IMMemMgr::sharedInstance();
+    const auto mainThread = std::this_thread::get_id();
+    std::atomic<int> changes{0}, offMain{0};
+    auto note = [&](const auto&, const auto&) {
+        ++changes;
+        if (std::this_thread::get_id() != mainThread) ++offMain;
+    };
+    const auto unread = mem.noReadedCount.observe(note);
+    const auto newest = mem.lastMsgLogObj.observe(note);
+    const auto contact = mem.lastContactObj.observe(note);
+    for (uint64_t id = 1; id <= 20; ++id) peer_.pushChat(chat(600, kMe, id, kText));
+    const bool acked = waitFor([&] { return acks().size() == 20; });
+    mem.noReadedCount.unobserve(unread);
+    mem.lastMsgLogObj.unobserve(newest);
+    mem.lastContactObj.unobserve(contact);
+    ASSERT_TRUE(acked);
+    EXPECT_GT(changes.load(), 0);
+    EXPECT_EQ(offMain.load(), 0);
+    EXPECT_EQ(mem.noReadedCount.get(), 20);
+    EXPECT_TRUE(mem.lastMsgLogObj.get());
 }
