@@ -336,3 +336,26 @@ TEST_F(PushTest, UserStateChangesOnlyOnTheMainThreadWhileChatsAreStored) {
     EXPECT_EQ(mem.noReadedCount.get(), 20);
     EXPECT_TRUE(mem.lastMsgLogObj.get());
 }
+
+// The store thread's refresh of the user state reaches the main loop after the fact: a
+// conversation the screen marked read in between stays read, and the newest message still comes.
+TEST_F(PushTest, AConversationReadWhileItsChatsWereStoredStaysRead) {
+    auto& mem = IMMemMgr::sharedInstance();
+    ChatStoreWorker worker(IMPrivateDatabaseManageObject::create());
+    int stored = 0;
+    for (uint64_t id = 1; id <= 3; ++id) {
+        IMMessageModel message;
+        message.objectModelWithPb(chat(600, kMe, id, kText));
+        worker.store(message, kMe, 1700000000,
+                     [&stored](ChatStoreOutcome outcome) { stored += outcome.result == ChatStoreResult::Stored; });
+    }
+    ChatStoreWorker::waitUntilStored();
+    EXPECT_EQ(stored, 0);  // the loop has not run what the store posted
+    auto screen = IMPrivateDatabaseManageObject::create();
+    ASSERT_TRUE(screen->msgLogProxy->updateMsgReaded(1, "600"));
+    EXPECT_EQ(mem.noReadedCount.get(), 0);
+    fd::RunLoop::main().runUntilIdle();
+    EXPECT_EQ(stored, 3);
+    EXPECT_EQ(mem.noReadedCount.get(), 0);
+    EXPECT_TRUE(mem.lastMsgLogObj.get());
+}
