@@ -143,6 +143,11 @@ TEST_F(VoiceRecordingTest, AnInterruptionEndsTheRecordingAndItIsSent) {
     fd::RunLoop::main().runUntilIdle();
     ASSERT_EQ(added.size(), 1u);
     EXPECT_NEAR(added[0]->voiceTimeLen, 3.0, 0.15);
+    // Lifting the finger afterwards ends nothing more: the recording was sent once.
+    clock_->advance(1.0);
+    voice->voiceRecorderEndCancel(false);
+    fd::RunLoop::main().runUntilIdle();
+    EXPECT_EQ(added.size(), 1u);
 }
 
 TEST(VoiceTipViewTest, LevelsFollowTheVolume) {
