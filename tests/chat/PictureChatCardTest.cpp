@@ -55,6 +55,18 @@ TEST_F(PictureChatCardTest, DistanceNameAgeAndDistrictTexts) {
     EXPECT_EQ(card->locationLabel->text(), "");
     EXPECT_EQ(card->midLabel->text(), "北京");
     EXPECT_EQ(card->bottomLabel->attributedText()->string(), "期望职位：未填写 ");
+
+    // Empty texts count as absent: no distance, no expected position.
+    r->dis = "";
+    r->cname = "";
+    card->setData(r);
+    EXPECT_TRUE(card->locationImageView->isHidden());
+    EXPECT_TRUE(card->locationLabel->isHidden());
+    EXPECT_EQ(card->bottomLabel->attributedText()->string(), "期望职位：未填写 ");
+    r->dis = "2km";
+    card->setData(r);
+    EXPECT_FALSE(card->locationImageView->isHidden());
+    EXPECT_EQ(card->locationLabel->text(), "2公里");
 }
 
 TEST_F(PictureChatCardTest, GuestsSeeNearbyAndNoGuideWhileUsersSeeItOnce) {
