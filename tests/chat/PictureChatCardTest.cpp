@@ -30,7 +30,7 @@ protected:
 
 TEST_F(PictureChatCardTest, DistanceNameAgeAndDistrictTexts) {
     const std::pair<std::optional<std::string>, std::string> distances[] = {
-        {"3.2km", "3.2公里"}, {"120km", "大于50公里"}, {"800m", "小于1公里"}, {"-1", ""}, {"附近", "附近"}};
+        {"3.2km", "3.2公里"}, {"120km", "大于50公里"}, {"800m", "小于1公里"}, {"-1", ""}, {"-1.0", ""}, {"附近", "附近"}};
     for (const auto& [dis, text] : distances) EXPECT_EQ(IMSeePictureChatView::distanceText(dis), text);
 
     auto r = resume();

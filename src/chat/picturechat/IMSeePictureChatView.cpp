@@ -32,7 +32,7 @@ bool modeIs(double w, double h) {
 }
 
 bool readsMinusOne(const std::optional<std::string>& text) {
-    return text && ValueReading::textIntValue(*text) == -1 && text->find_first_not_of(" -1") == std::string::npos;
+    return text && ValueReading::textIntValue(*text) == -1;
 }
 
 // Characters (code points) of a UTF-8 text.
