@@ -355,3 +355,28 @@ TEST_F(CellTest, TheLabelDrawsWhatTheLayoutMeasured) {
         }
     }
 }
+
+// Only a 32-hex-digit name (either case, as written) names a cached file or a download.
+TEST_F(CellTest, OnlyChatFileNamesReachTheCacheOrTheHost) {
+    startHttp();
+    std::string wav = wavBytes(home_);
+    const std::string lower = "abcdef0123456789abcdef0123456789";
+    ASSERT_EQ(IMLocalFileManager::imSaveFileWithData(wav, lower + ".wav"), 0);
+    auto voice = message(4, 1, "1\"");
+    voice->fileName = lower;
+    auto cell = show(voice);
+    fd::NotificationCenter::defaultCenter().post(IMChatViewCell::kVoiceWillPlay, voice.get());
+    EXPECT_TRUE(cell->player && cell->player->isPlaying());
+
+    for (const char* name : {"../abcdef0123456789abcdef012345", "ABCDEF0123456789ABCDEF012345678G",
+                             "abcdef0123456789abcdef01234567890", ""}) {
+        auto odd = message(4, 1, "1\"");
+        odd->fileName = name;
+        auto oddCell = show(odd);
+        fd::NotificationCenter::defaultCenter().post(IMChatViewCell::kVoiceWillPlay, odd.get());
+        EXPECT_FALSE(oddCell->player) << name;
+        EXPECT_FALSE(oddCell->activityView->isAnimating()) << name;
+    }
+    fd::RunLoop::main().runUntilIdle();
+    EXPECT_EQ(http_.requestCount(), 0u);
+}
