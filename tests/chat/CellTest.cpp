@@ -380,3 +380,18 @@ TEST_F(CellTest, OnlyChatFileNamesReachTheCacheOrTheHost) {
     fd::RunLoop::main().runUntilIdle();
     EXPECT_EQ(http_.requestCount(), 0u);
 }
+
+TEST_F(CellTest, ACellReusedWhileItsVoicePlaysStopsItAndTheSensor) {
+    auto voice = message(4, 1, "1\"");
+    voice->fileName = "ABCDEFABCDEFABCDEFABCDEFABCDEFAB";
+    ASSERT_EQ(IMLocalFileManager::imSaveFileWithData(wavBytes(home_), voice->fileName + ".wav"), 0);
+    auto cell = show(voice);
+    fd::NotificationCenter::defaultCenter().post(IMChatViewCell::kVoiceWillPlay, voice.get());
+    ASSERT_TRUE(cell->player && cell->player->isPlaying());
+    ASSERT_TRUE(fd::ProximitySensor::shared().isMonitoringEnabled());
+    show(message(1, 1, "你好"), false, cell);
+    EXPECT_FALSE(cell->player->isPlaying());
+    EXPECT_FALSE(fd::ProximitySensor::shared().isMonitoringEnabled());
+    fd::ProximitySensor::shared().simulate(true);  // no longer observed
+    EXPECT_EQ(fd::AudioSession::sharedInstance().category(), fd::AudioSession::kCategoryPlayback);
+}

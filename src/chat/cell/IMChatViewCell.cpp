@@ -131,7 +131,7 @@ void IMChatViewCell::resetParam() {
     if (player) player->stop();
     msgImageView->setImage(nullptr);
     activityView->stopAnimating();
-    stopVoiceAnimation();
+    endPlayback();  // a stopped voice also releases the proximity sensor
 }
 
 ui::Rect IMChatViewCell::contentRect() const { return contentBtn->frame(); }
