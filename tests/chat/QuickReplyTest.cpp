@@ -150,3 +150,23 @@ TEST_F(QuickReplyTest, ATouchOutsideTheFieldsEndsEditingAndSlidesBackOnSmallScre
     EXPECT_FALSE(field(3)->isFirstResponder());
     EXPECT_EQ(editor->view()->frame().origin.y, 64);
 }
+
+TEST_F(QuickReplyTest, TappingTheAddRowOutsideEditingStartsEditingIt) {
+    open(false);
+    ASSERT_EQ(shown(), (std::vector<std::string>{text("msg_reply2"), text("msg_reply3"), text("msg_reply4"), "+"}));
+    type(0, "打过的字");
+    editor->didSelectRowAtIndexPath(*editor->tableView, {0, 3});  // the fourth row: the list is full then
+    EXPECT_TRUE(editor->isEdit);
+    EXPECT_EQ(shown(), (std::vector<std::string>{"打过的字", text("msg_reply3"), text("msg_reply4"), ""}));
+    auto* cell = dynamic_cast<IMFastRepVCCell*>(editor->tableView->cellForRowAtIndexPath({0, 3}));
+    ASSERT_TRUE(cell);
+    EXPECT_TRUE(cell->textField->isFirstResponder());
+
+    editor->backAction();  // "取消": back to the table's replies
+    edit(ui::TableViewCellEditingStyle::Delete, 0);  // a shorter shown list, the table unchanged
+    ASSERT_FALSE(editor->isEdit);
+    // An add row before the fourth: a new add row follows the new reply.
+    EXPECT_EQ(shown(), (std::vector<std::string>{text("msg_reply3"), text("msg_reply4"), "+"}));
+    editor->didSelectRowAtIndexPath(*editor->tableView, {0, 2});
+    EXPECT_EQ(shown(), (std::vector<std::string>{text("msg_reply3"), text("msg_reply4"), "", "+"}));
+}
