@@ -394,4 +394,13 @@ TEST_F(CellTest, ACellReusedWhileItsVoicePlaysStopsItAndTheSensor) {
     EXPECT_FALSE(fd::ProximitySensor::shared().isMonitoringEnabled());
     fd::ProximitySensor::shared().simulate(true);  // no longer observed
     EXPECT_EQ(fd::AudioSession::sharedInstance().category(), fd::AudioSession::kCategoryPlayback);
+    fd::ProximitySensor::shared().simulate(false);
+
+    // A cell that goes away while its voice plays releases the sensor too.
+    show(voice, false, cell);
+    fd::NotificationCenter::defaultCenter().post(IMChatViewCell::kVoiceWillPlay, voice.get());
+    ASSERT_TRUE(fd::ProximitySensor::shared().isMonitoringEnabled());
+    cell->removeFromSuperview();
+    cell.reset();
+    EXPECT_FALSE(fd::ProximitySensor::shared().isMonitoringEnabled());
 }

@@ -76,6 +76,7 @@ IMChatViewCell::~IMChatViewCell() {
     unobservePostStatus();
     if (animationTimer_) animationTimer_->invalidate();
     if (player) player->delegate.reset();
+    if (monitoring_) fd::ProximitySensor::shared().setMonitoringEnabled(false);  // its voice ends with it
 }
 
 void IMChatViewCell::build() {
