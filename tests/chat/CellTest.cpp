@@ -381,7 +381,7 @@ TEST_F(CellTest, OnlyChatFileNamesReachTheCacheOrTheHost) {
     EXPECT_EQ(http_.requestCount(), 0u);
 }
 
-TEST_F(CellTest, ACellReusedWhileItsVoicePlaysStopsItAndTheSensor) {
+TEST_F(CellTest, ACellReusedOrDestroyedWhileItsVoicePlaysReleasesTheSensor) {
     auto voice = message(4, 1, "1\"");
     voice->fileName = "ABCDEFABCDEFABCDEFABCDEFABCDEFAB";
     ASSERT_EQ(IMLocalFileManager::imSaveFileWithData(wavBytes(home_), voice->fileName + ".wav"), 0);
