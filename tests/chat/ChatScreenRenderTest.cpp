@@ -67,6 +67,9 @@ TEST_F(ChatScreenTest, RendersEveryKindOfRow) {
     screen->mTableView->setContentOffset(ui::Point{0, 0});
     ui::drive::settle();
     ui::Renderer::saveScreenshotIfRequested(*window, "chat_screen_rows_top");
+    screen->mTableView->scrollToRowAtIndexPath({0, 4}, ui::TableViewScrollPosition::Middle, false);
+    ui::drive::settle();
+    ui::Renderer::saveScreenshotIfRequested(*window, "chat_screen_rows_middle");
     screen->scrollToRowAtBottom(false);
     ui::drive::settle();
     ui::Renderer::saveScreenshotIfRequested(*window, "chat_screen_rows_bottom");
