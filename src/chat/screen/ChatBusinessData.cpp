@@ -7,7 +7,7 @@
 
 IMDBMsgLogObject ChatBusinessData::dealBussinessDataAndType(const IMChatInputParamModel& param, int32_t type) {
     IMDBMsgLogObject row;
-    row.uid = param.uid;
+    row.uid = std::to_string(param.uid_int64());  // only the decimal form of the 64-bit id
     row.isreaded = true;
     row.isrecrived = true;
     row.islocalmsg = true;

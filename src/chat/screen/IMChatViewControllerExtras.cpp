@@ -26,7 +26,7 @@ void report(const char* event) { IMReport::shareIntance().logWithDictionary(even
 void IMChatViewController::showInterViewController() {
     fd::Value data = fd::Value::object();
     data["username"] = contactObj->account.value_or("");
-    data["userid"] = contactObj->uid.value_or("");
+    data["userid"] = std::to_string(contactObj->uid_int64());
     auto form = ui::make<JobChatInterViewController>();
     form->setUserData(data);
     auto navigation = ui::make<ui::NavigationController>(form);
