@@ -55,3 +55,10 @@ std::vector<int64_t> AccountTest::loginSteps() {
         if (event.value("k", "") == "tjob_login_step") steps.push_back(std::strtoll(event.value("step", "").c_str(), nullptr, 10));
     return steps;
 }
+
+std::vector<int64_t> AccountTest::loginStepsThroughConnectionLogin() {
+    auto steps = loginSteps();
+    auto connected = std::find(steps.begin(), steps.end(), 10);
+    if (connected != steps.end()) steps.erase(connected + 1, steps.end());
+    return steps;
+}

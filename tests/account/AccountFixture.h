@@ -155,6 +155,9 @@ protected:
     // Every usage event recorded so far, in order: the uploaded batches and the lines waiting.
     std::vector<fd::Value> usageEvents();
     std::vector<int64_t> loginSteps();
+    // The steps up to the login on the connection; the offline fetch's step may or may not have
+    // followed by the time a test looks.
+    std::vector<int64_t> loginStepsThroughConnectionLogin();
     void settleReports();
 
     double startTime_ = 0;

@@ -85,7 +85,7 @@ TEST_F(SocialLoginTest, BoundAccountWithAStoredIndustryLogsInWithoutAsking) {
     EXPECT_TRUE(service_.decipheredPasswords().empty());
     EXPECT_TRUE(socialEvents_->auths.empty());
     EXPECT_EQ(IMMemMgr::sharedInstance().userSelectedIndustryId, 2);
-    EXPECT_EQ(loginSteps(), (std::vector<int64_t>{7, 1, 2, 10}));
+    EXPECT_EQ(loginStepsThroughConnectionLogin(), (std::vector<int64_t>{7, 1, 2, 10}));
     EXPECT_EQ(proxy().uidNormal.value_or(""), std::to_string(kUid));
     EXPECT_TRUE(proxy().logined3rdUserInfo().at(0)->isautologin);
     // The social requests go with the app's client; nothing of ours goes to WeChat.

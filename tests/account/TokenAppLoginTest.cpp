@@ -53,7 +53,7 @@ TEST_F(TokenAppLoginTest, HandOverToLoggedInWithTheTicket) {
     EXPECT_FALSE(body.has_passwd());
     EXPECT_EQ(IMMemMgr::sharedInstance().userSelectedIndustryId, 4);
     EXPECT_EQ(proxy().uidVRN.value_or(""), userId);
-    EXPECT_EQ(loginSteps(), (std::vector<int64_t>{9, 1, 2, 10}));
+    EXPECT_EQ(loginStepsThroughConnectionLogin(), (std::vector<int64_t>{9, 1, 2, 10}));
     EXPECT_TRUE(proxy().loginedUserInfo().empty());
     EXPECT_TRUE(proxy().logined3rdUserInfo().empty());
     EXPECT_TRUE(service_.refusals().empty());
@@ -106,7 +106,7 @@ TEST_F(TokenAppLoginTest, RefusedTicketOnTheConnectionEndsTheRunQuietly) {
     proxy().userVRNLoginUidUserName("PPU=\"UID=10086001&TK=x\"", "10086001", kAccount);
     ASSERT_TRUE(waitFor([&] { return loginPackets().size() == 1 && proxy().currentStatus == IMLoginProxy::kStatusOffline; }));
     waitFor([] { return false; }, 0.3);
-    EXPECT_EQ(loginSteps(), (std::vector<int64_t>{9, 1, 2, 10}));
+    EXPECT_EQ(loginStepsThroughConnectionLogin(), (std::vector<int64_t>{9, 1, 2, 10}));
     EXPECT_TRUE(events_->failures.empty());
     EXPECT_TRUE(http_.requestsTo("/pso/domclientunionlogin").empty());
     EXPECT_TRUE(hidden.empty());

@@ -172,6 +172,8 @@ TEST_F(BrowserTest, PictureByAddressShowsTheRingThenThePicture) {
     auto cases = servePictureAndFailure(peer);
     ASSERT_GT(peer.start(), 0);
     for (auto& c : cases) {
+        servePictureAndFailure(peer, true);
+        const size_t asked = peer.requestsTo(c.path).size();
         auto photo = std::make_shared<MyPhoto>();
         photo->photoUrl = peer.baseUrl() + c.path;
         browser = ui::make<PhotoBrowserViewController>();
@@ -186,6 +188,9 @@ TEST_F(BrowserTest, PictureByAddressShowsTheRingThenThePicture) {
         EXPECT_FALSE(ring->isHidden()) << c.path;
         EXPECT_EQ(ring->frame().size, (ui::Size{50, 50}));
         EXPECT_FALSE(browser->editPhotoButton()->isEnabled()) << "no editing while it loads";
+        // A reply is held only once its request has arrived, so the release waits for it.
+        ASSERT_TRUE(fd::RunLoop::main().runUntil([&] { return peer.requestsTo(c.path).size() > asked; }, 10));
+        peer.releaseHeld();
         ASSERT_TRUE(fd::RunLoop::main().runUntil([&] { return ring->isHidden(); }, 10)) << c.path;
         EXPECT_EQ(bool(photo->photo), c.loads) << c.path;
         if (c.loads) EXPECT_DOUBLE_EQ(ring->progress(), 1.0);

@@ -208,6 +208,8 @@ TEST_F(FilterEditorTest, HttpsUploadGoesOnlyToATrustedServer) {
 
 TEST_F(FilterEditorTest, PhotoViewShowsTheRingWhileItDownloads) {
     for (auto& c : servePictureAndFailure(peer)) {
+        servePictureAndFailure(peer, true);
+        const size_t asked = peer.requestsTo(c.path).size();
         auto view = ui::make<IMMyselfDynamicImageView>(ui::Rect{0, 0, 320, 320});
         root->view()->addSubview(view);
         auto record = std::make_shared<MyPhoto>();
@@ -217,6 +219,9 @@ TEST_F(FilterEditorTest, PhotoViewShowsTheRingWhileItDownloads) {
         auto ring = view->loadingView();
         EXPECT_FALSE(ring->isHidden()) << c.path;
         EXPECT_EQ(ring->center(), (ui::Point{160, 160}));
+        // A reply is held only once its request has arrived, so the release waits for it.
+        ASSERT_TRUE(fd::RunLoop::main().runUntil([&] { return peer.requestsTo(c.path).size() > asked; }, 10));
+        peer.releaseHeld();
         ASSERT_TRUE(fd::RunLoop::main().runUntil([&] { return ring->isHidden(); }, 10)) << c.path;
         EXPECT_EQ(bool(record->photo), c.loads) << c.path;
         if (c.loads) EXPECT_DOUBLE_EQ(ring->progress(), 1.0);

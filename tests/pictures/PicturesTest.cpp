@@ -94,9 +94,12 @@ peer::HttpReply PicturesTest::pngReply(const std::shared_ptr<ui::Image>& image) 
     return peer::HttpReply::text(std::string(png.begin(), png.end()), "image/png");
 }
 
-std::vector<PicturesTest::DownloadCase> PicturesTest::servePictureAndFailure(peer::HttpPeer& peer) {
-    peer.on("GET", "/p.png", pngReply(quadrants(80, 60)));
-    peer.on("GET", "/gone.png", peer::HttpReply::text("", "text/plain", 404));
+std::vector<PicturesTest::DownloadCase> PicturesTest::servePictureAndFailure(peer::HttpPeer& peer, bool hold) {
+    auto picture = pngReply(quadrants(80, 60));
+    auto failure = peer::HttpReply::text("", "text/plain", 404);
+    picture.hold = failure.hold = hold;
+    peer.on("GET", "/p.png", picture);
+    peer.on("GET", "/gone.png", failure);
     return {{"/p.png", true}, {"/gone.png", false}};
 }
 

@@ -25,12 +25,13 @@ public:
                                   const std::shared_ptr<ui::Image>& image);
     // The picture as a PNG reply of the local HTTP peer.
     static peer::HttpReply pngReply(const std::shared_ptr<ui::Image>& image);
-    // Serves "/p.png" (an 80 x 60 picture) and fails "/gone.png"; the two download cases.
+    // Serves "/p.png" (an 80 x 60 picture) and fails "/gone.png"; the two download cases. With
+    // `hold`, both wait for the peer's releaseHeld(), so a test can look at the screen mid-load.
     struct DownloadCase {
         std::string path;
         bool loads;
     };
-    static std::vector<DownloadCase> servePictureAndFailure(peer::HttpPeer& peer);
+    static std::vector<DownloadCase> servePictureAndFailure(peer::HttpPeer& peer, bool hold = false);
     static bool sameColour(const ui::Image& image, int x, int y, const ui::Color& expected, double tolerance = 0.08);
 
 protected:
