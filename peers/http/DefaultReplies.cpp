@@ -1,5 +1,7 @@
 #include "peers/http/DefaultReplies.h"
 
+#include "peers/http/PostingReplies.h"
+
 #include <atomic>
 #include <memory>
 #include <string>
@@ -22,6 +24,7 @@ void installDefaultReplies(HttpPeer& peer) {
         return HttpReply::json(R"({"code":0,"msg":"上传成功","data":{"id":)" + std::to_string(n) +
                                R"(,"url":"tessel-)" + std::to_string(n) + R"(.jpg"}})");
     });
+    installPostingReplies(peer);
     peer.setFallback([](const HttpExchange& request) {
         if (request.path.rfind("/api/map/zbForTess/", 0) == 0) {
             return HttpReply::json(
