@@ -1,6 +1,6 @@
 #include "BridgeTestSupport.h"
 
-#include "base/net/neighbours/IMVersionManager.h"
+#include "shell/IMVersionManager.h"
 #include "base/net/report/IMReport.h"
 #include "foundation/Base64.h"
 #include "foundation/Bundle.h"

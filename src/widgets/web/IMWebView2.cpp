@@ -3,7 +3,7 @@
 #include "base/ValueReading.h"
 #include "base/net/IMHTTPClient.h"
 #include "base/net/ServiceHosts.h"
-#include "base/net/neighbours/IMVersionManager.h"
+#include "shell/IMVersionManager.h"
 #include "base/net/report/IMReport.h"
 #include "foundation/Base64.h"
 #include "foundation/Bundle.h"
