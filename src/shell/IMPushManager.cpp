@@ -1,5 +1,10 @@
 #include "shell/IMPushManager.h"
 
+#include "foundation/Log.h"
+#include "foundation/NotificationCenter.h"
+#include "foundation/DelayedCall.h"
+#include "ui/Application.h"
+
 IMPushManager& IMPushManager::shareInstance() {
     static IMPushManager manager;
     return manager;
@@ -13,4 +18,112 @@ std::optional<std::string> IMPushManager::deviceToken() {
 void IMPushManager::setDeviceToken(std::optional<std::string> bytes) {
     std::lock_guard lock(mutex_);
     deviceToken_ = std::move(bytes);
+}
+
+void IMPushManager::registerTokenError(const std::string& error) {
+    FD_LOG("获取推送token失败：%s", error.c_str());
+}
+
+void IMPushManager::receivePushMsgByUnActive(const fd::Value& payload) {
+    closePushMsg_ = payload;
+}
+
+void IMPushManager::receivePushMsgByActive(const fd::Value& payload) {
+    switch (ui::Application::shared().applicationState()) {
+    case ui::ApplicationState::Inactive:
+        backGroundPushMsg_ = payload;
+        dispatchPushMsgByActive();
+        break;
+    case ui::ApplicationState::Background:
+        FD_LOG("drop active push msgs:%s", fd::toJson(payload).c_str());
+        break;
+    case ui::ApplicationState::Active:
+        break;
+    }
+}
+
+void IMPushManager::registerPushDelegateByTypes(const std::shared_ptr<IMPushCallBackDelegate>& handler,
+                                                const std::vector<std::string>& types) {
+    for (const auto& type : types)
+        registerPushDelegateByType(handler, type);
+}
+
+void IMPushManager::registerPushDelegateByType(const std::shared_ptr<IMPushCallBackDelegate>& handler,
+                                               const std::string& type) {
+    if (!handler)
+        return;
+    delegateMap_[type].push_back(handler);
+    dispatchPushMsgByUnActive();
+}
+
+size_t IMPushManager::handlerCount(const std::string& type) const {
+    auto it = delegateMap_.find(type);
+    return it == delegateMap_.end() ? 0 : it->second.size();
+}
+
+std::vector<std::shared_ptr<IMPushCallBackDelegate>> IMPushManager::handlersOf(const fd::Value& payload,
+                                                                               std::string& type) const {
+    auto found = payload.is_object() ? payload.find("type") : payload.end();
+    if (found != payload.end() && found->is_string()) {
+        type = found->get<std::string>();
+        auto it = delegateMap_.find(type);
+        if (it != delegateMap_.end() && !it->second.empty())
+            return it->second;
+    }
+    FD_LOG("type not marry!");
+    return {};
+}
+
+void IMPushManager::dispatchPushMsgByActive() {
+    if (!backGroundPushMsg_)
+        return;
+    std::string type;
+    auto handlers = handlersOf(*backGroundPushMsg_, type);
+    if (handlers.empty())
+        return;
+    fd::NotificationCenter::defaultCenter().post(kDialogCloseNotification);
+    if (popSelectedTabToRoot)
+        popSelectedTabToRoot();
+    const uint64_t generation = ++generation_;
+    fd::performAfterDelay(this, kDispatchDelay, [this, generation] {
+        // A later tap replaced this one before it was offered.
+        if (generation != generation_ || !backGroundPushMsg_)
+            return;
+        std::string type;
+        const fd::Value payload = *backGroundPushMsg_;
+        bool called = false;
+        for (const auto& handler : handlersOf(payload, type)) {
+            if (!handler->respondsToReceivePushMsgOfBackground())
+                continue;
+            handler->receivePushMsgOfBackgroundWithType(payload, type);
+            called = true;
+        }
+        if (called)
+            backGroundPushMsg_.reset();
+    });
+}
+
+void IMPushManager::dispatchPushMsgByUnActive() {
+    if (!closePushMsg_)
+        return;
+    std::string type;
+    const fd::Value payload = *closePushMsg_;
+    bool called = false;
+    for (const auto& handler : handlersOf(payload, type)) {
+        if (!handler->respondsToReceivePushMsgOfClose())
+            continue;
+        handler->receivePushMsgOfCloseWithType(payload, type);
+        called = true;
+    }
+    if (called)
+        closePushMsg_.reset();
+}
+
+void IMPushManager::resetForTesting() {
+    fd::cancelPreviousPerformRequests(this);
+    delegateMap_.clear();
+    closePushMsg_.reset();
+    backGroundPushMsg_.reset();
+    popSelectedTabToRoot = nullptr;
+    setDeviceToken(std::nullopt);
 }
