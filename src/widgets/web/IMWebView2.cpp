@@ -84,7 +84,7 @@ bool IMWebView2::shouldStartNavigation(ui::WebView& web, const ui::WebNavigation
     if (url.rfind(prefix, 0) == 0) {
         if (auto command = p_base64Dispost(url.substr(prefix.size()))) return p_callBackDispose(navigation, *command);
     }
-    if (auto d = imDelegate.lock()) return d->shouldStartLoadWithRequest(web, url, navigation.type);
+    if (auto d = imDelegate.lock()) return d->shouldStartNavigation(web, navigation);
     return true;
 }
 
