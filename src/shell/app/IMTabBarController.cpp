@@ -20,6 +20,7 @@ void IMTabBarController::viewDidLoad() {
     bar.addSubview(line);
     // The toolkit's bar has one tint for the selected image and title (the orange of both).
     bar.setSelectedTintColor(ColorAdditions::imQvOrangeColor());
+    refreshItems();
 }
 
 bool IMTabBarController::needLoginWithViewController(ui::ViewController&) {
