@@ -4,6 +4,9 @@
 #include "ui/Image.h"
 
 #include <gtest/gtest.h>
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -20,6 +23,21 @@
 namespace {
 
 namespace fs = std::filesystem;
+
+// A local port nobody listens on now (the kernel's choice for port 0).
+int unusedPort() {
+    int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t size = sizeof address;
+    int port = 0;
+    if (::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 &&
+        ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &size) == 0)
+        port = ntohs(address.sin_port);
+    ::close(fd);
+    return port;
+}
 
 constexpr double kStartSeconds = 60;
 constexpr double kFrameSeconds = 30;
@@ -176,53 +194,58 @@ TEST_F(WindowTest, ClicksAndTypesInTheRealWindowWhosePixelsAreTheRenderersPictur
     setenv("DISPLAY", (":" + display).c_str(), 1);
     unsetenv("WAYLAND_DISPLAY");
 
-    // Until the app has screens of its own, the check shows alerts: the toolkit's own.
+    // The app's guest desk: a tab tap asks the guest to log in; the alert's "取消" closes it.
     std::string first = (dir / "first.png").string(), second = (dir / "second.png").string();
     std::string script = (dir / "window.scenario").string();
-    std::ofstream(script) << "show-alert \"Display check\" \"Click OK\" \"OK\" \"Cancel\"\n"
-                             "locate text \"OK\"\n"
+    std::ofstream(script) << "wait-for screen IMTabBarController timeout 120\n"
+                             "locate text \"消息\"\n"
                              "screenshot \"" << first << "\"\n"
-                             "wait-gone text \"Display check\" timeout 120\n"
-                             "wait 0.5\n"
-                             "show-alert \"Second\" \"Click Done\" \"Done\"\n"
-                             "locate text \"Done\"\n"
+                             "wait-for text \"您需要登录，才能使用该功能！\" timeout 120\n"
+                             "locate text \"取消\"\n"
                              "screenshot \"" << second << "\"\n"
-                             "wait-gone text \"Second\" timeout 120\n"
+                             "wait-gone text \"您需要登录，才能使用该功能！\" timeout 120\n"
                              "show-alert input \"Name\" \"Type a name\" \"OK\"\n"
                              "wait-for text \"Zoe\" timeout 120\n"
                              "tap text \"OK\"\n"
                              "stop\n";
-    ASSERT_TRUE(app.start({TESSEL_PROGRAM, "--home", (dir / "home").string(), "--no-local-peers", "--window-scale",
-                           std::to_string(kWindowScale), "--script", script},
+    // The servers' addresses are a port nobody listens on, so the app's requests fail at once.
+    std::string config = (dir / "tessel.json").string();
+    const std::string nowhere = "http://127.0.0.1:" + std::to_string(unusedPort());
+    std::ofstream(config) << "{\"product_host\": \"" << nowhere << "\", \"web_api\": \"" << nowhere
+                          << "\", \"passport\": \"" << nowhere << "\", \"picture_upload\": \"" << nowhere
+                          << "\", \"map\": \"" << nowhere << "\", \"pay_centre\": \"" << nowhere
+                          << "\", \"messaging_fallback\": \"127.0.0.1:" << unusedPort() << "\"}";
+    ASSERT_TRUE(app.start({TESSEL_PROGRAM, "--home", (dir / "home").string(), "--no-local-peers", "--config", config,
+                           "--window-scale", std::to_string(kWindowScale), "--script", script},
                           true, -1, (dir / "tessel.log").string()));
 
-    Located ok = located(awaitLine("line 2 ok:", kStartSeconds));
+    Located tab = located(awaitLine("line 2 ok:", kStartSeconds));
     awaitLine("line 3 ok:", kStartSeconds);
     ASSERT_FALSE(HasFailure());
     std::string window = expectWindowShows(first);
     ASSERT_FALSE(window.empty());
-    // The wheel over a button drags and lets go without tapping it: the alert stays.
+    // The wheel over a tab drags and lets go without tapping it: no request to log in.
     int status = 0;
     std::string said = Child::run({"xdotool", "mousemove", "--window", window,
-                                   std::to_string(int(std::lround(ok.x * kWindowScale))),
-                                   std::to_string(int(std::lround(ok.y * kWindowScale))), "click", "5"},
+                                   std::to_string(int(std::lround(tab.x * kWindowScale))),
+                                   std::to_string(int(std::lround(tab.y * kWindowScale))), "click", "5"},
                                   status);
     EXPECT_EQ(status, 0) << said;
     std::this_thread::sleep_for(std::chrono::milliseconds(500));
     window = expectWindowShows(first);
     ASSERT_FALSE(window.empty());
-    click(window, ok);
+    click(window, tab);
 
     awaitLine("line 4 ok:", kStartSeconds);
-    Located done = located(awaitLine("line 7 ok:", kStartSeconds));
-    awaitLine("line 8 ok:", kStartSeconds);
+    Located cancel = located(awaitLine("line 5 ok:", kStartSeconds));
+    awaitLine("line 6 ok:", kStartSeconds);
     ASSERT_FALSE(HasFailure());
     window = expectWindowShows(second);
     ASSERT_FALSE(window.empty());
-    click(window, done);
+    click(window, cancel);
 
     // The keyboard types into the focused field; Backspace deletes.
-    awaitLine("line 10 ok:", kStartSeconds);
+    awaitLine("line 8 ok:", kStartSeconds);
     ASSERT_FALSE(HasFailure());
     // Whether the keys arrived is the scenario's wait-for; xdotool's word goes with its output.
     said = Child::run({"xdotool", "windowfocus", "--sync", window, "type", "--delay", "30", "Zoex",
@@ -230,7 +253,7 @@ TEST_F(WindowTest, ClicksAndTypesInTheRealWindowWhosePixelsAreTheRenderersPictur
                                   status);
     output += "xdotool (exit " + std::to_string(status) + "): " + said + "\n";
 
-    awaitLine("scenario: 13 steps done, stopped", kStartSeconds);
+    awaitLine("scenario: 11 steps done, stopped", kStartSeconds);
     EXPECT_EQ(app.waitExit(kStartSeconds), 0) << output;
 }
 
