@@ -1,5 +1,6 @@
 #include "LocalPeers.h"
 
+#include "account/AccountSettings.h"
 #include "connection/server/IMConnectProxy.h"
 #include "peers/http/AccountService.h"
 #include "peers/http/DefaultReplies.h"
@@ -62,6 +63,14 @@ bool LocalPeers::start(const Settings& settings, std::string& error)
     }
 
     accounts_ = std::make_unique<peer::AccountService>();
+    // The request-proof words the app is set to send.
+    std::string ignored;
+    if (auto account = AccountSettings::readSettings(settings.toValue(), ignored)) {
+        peer::AccountService::Secrets secrets;
+        secrets.vcodeSuffix = account->vcodeSuffix.value_or(secrets.vcodeSuffix);
+        secrets.ticketWord = account->ticketWord.value_or(secrets.ticketWord);
+        accounts_->setSecrets(secrets);
+    }
     accounts_->addAccount({"demo", "demo1234", 10000001, "演示账号"});
     if (messaging_) messaging_->setLoginUser(10000001, "demo");
 

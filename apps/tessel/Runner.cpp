@@ -6,7 +6,10 @@
 #include "Settings.h"
 #include "SignalWatch.h"
 
+#include "account/AccountSettings.h"
+#include "base/net/HttpTransport.h"
 #include "base/net/ServiceHosts.h"
+#include "base/net/keys/OvCryptor.h"
 #include "base/net/report/IMReport.h"
 #include "connection/push/IMNotifyProxy.h"
 #include "connection/server/IMConnectProxy.h"
@@ -32,6 +35,11 @@ void Runner::applySettings(const Settings& settings)
     IMConnectProxy::setServerListHost(settings.address("product_host"));
     const auto [fallbackHost, fallbackPort] = settings.messagingFallback();
     IMConnectProxy::setFallbackServer(fallbackHost, fallbackPort);
+    OvCryptor::setPrivateKeyPassword(settings.privateKeyPassword());
+    HttpTransport::shared().setMaxReplyBytes(settings.maxReplyBytes());
+    std::string error;
+    if (auto account = AccountSettings::readSettings(settings.toValue(), error))
+        AccountSettings::shared().apply(*account);
 
     // Before the first shared database manager, so the reporter's table and first-install
     // mark come with it.
@@ -57,6 +65,10 @@ int Runner::run(int argc, const char* const* argv, std::ostream& out, std::ostre
     auto& folders = fd::AppFolders::shared();
     if (!options->home.empty())
         folders.setHome(options->home);
+    if (folders.home().empty()) {
+        err << "tessel: no home folder: HOME is not set; give --home DIR or set TESSEL_HOME\n";
+        return 2;
+    }
     if (!fd::AppFolders::ensureFolder(folders.home())) {
         err << "tessel: cannot create the home folder " << folders.home() << '\n';
         return 1;
@@ -89,7 +101,7 @@ int Runner::run(int argc, const char* const* argv, std::ostream& out, std::ostre
         return 2;
     }
     FD_LOG("home %s, settings %s: %s", folders.home().c_str(), configPath.c_str(),
-           fd::toJson(settings->toValue()).c_str());
+           fd::toJson(settings->withoutSecrets()).c_str());
 
     LocalPeers peers;
     if (!options->noLocalPeers && !peers.start(*settings, error)) {

@@ -1,12 +1,49 @@
 #include "Settings.h"
 
-#include <cctype>
-#include <cstdio>
-#include <fstream>
-#include <sstream>
+#include "account/AccountSettings.h"
+#include "base/net/HttpTransport.h"
+#include "base/net/keys/OvCryptor.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <cctype>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <limits>
+
 namespace tessel {
+
+namespace {
+
+// Copying and printing a parsed value recurse once per level, so a deeply nested file would
+// exhaust the stack: the depth is checked on the text before anything is parsed.
+bool nestedWithin(std::string_view text, int limit)
+{
+    int depth = 0;
+    bool inString = false;
+    for (size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (inString) {
+            if (c == '\\')
+                ++i;
+            else if (c == '"')
+                inString = false;
+        } else if (c == '"') {
+            inString = true;
+        } else if (c == '[' || c == '{') {
+            if (++depth > limit)
+                return false;
+        } else if (c == ']' || c == '}') {
+            --depth;
+        }
+    }
+    return true;
+}
+
+}  // namespace
 
 const std::vector<std::string>& Settings::serverKeys()
 {
@@ -30,6 +67,8 @@ Settings::Settings() : values_(fd::Value::object())
     for (const auto& key : serverKeys())
         values_[key] = defaultAddress(key);
     values_[kMessagingFallback] = kDefaultMessagingFallback;
+    values_[kPrivateKeyPassword] = OvCryptor::kDefaultPrivateKeyPassword;
+    values_[kMaxReplyBytes] = HttpTransport::kDefaultMaxReplyBytes;
 }
 
 bool Settings::isServerAddress(const std::string& url)
@@ -92,6 +131,31 @@ std::pair<std::string, int> Settings::messagingFallback() const
     return *parseServer(kDefaultMessagingFallback);
 }
 
+std::string Settings::privateKeyPassword() const
+{
+    auto it = values_.find(kPrivateKeyPassword);
+    return it != values_.end() && it->is_string() ? it->get<std::string>() : OvCryptor::kDefaultPrivateKeyPassword;
+}
+
+size_t Settings::maxReplyBytes() const
+{
+    auto it = values_.find(kMaxReplyBytes);
+    return it != values_.end() && it->is_number_unsigned() ? size_t(it->get<uint64_t>())
+                                                            : HttpTransport::kDefaultMaxReplyBytes;
+}
+
+fd::Value Settings::withoutSecrets() const
+{
+    fd::Value shown = values_;
+    if (shown.contains(kPrivateKeyPassword))
+        shown[kPrivateKeyPassword] = "(hidden)";
+    for (const auto& key : AccountSettings::secretKeys()) {
+        if (shown.contains(key))
+            shown[key] = "(hidden)";
+    }
+    return shown;
+}
+
 std::string Settings::address(const std::string& key) const
 {
     auto it = values_.find(key);
@@ -102,6 +166,10 @@ std::string Settings::address(const std::string& key) const
 
 std::optional<Settings> Settings::fromJson(std::string_view text, std::string& error)
 {
+    if (!nestedWithin(text, kMaxNesting)) {
+        error = "the settings are nested more than " + std::to_string(kMaxNesting) + " levels deep";
+        return std::nullopt;
+    }
     auto parsed = fd::parseJson(text);
     if (!parsed) {
         error = "the settings are not valid JSON";
@@ -111,11 +179,26 @@ std::optional<Settings> Settings::fromJson(std::string_view text, std::string& e
         error = "the settings must be a JSON object";
         return std::nullopt;
     }
+    if (!AccountSettings::readSettings(*parsed, error))
+        return std::nullopt;
     Settings settings;
     for (const auto& [key, value] : parsed->items()) {
         if (key == kMessagingFallback) {
             if (!value.is_string() || !parseServer(value.get<std::string>())) {
                 error = "\"" + key + "\" must be a text of the form host:port";
+                return std::nullopt;
+            }
+            settings.values_[key] = value;
+        } else if (key == kMaxReplyBytes) {
+            if (!value.is_number_unsigned() || value.get<uint64_t>() < 1 ||
+                value.get<uint64_t>() > std::numeric_limits<size_t>::max()) {
+                error = "\"" + key + "\" must be a whole number of bytes, at least 1";
+                return std::nullopt;
+            }
+            settings.values_[key] = value;
+        } else if (key == kPrivateKeyPassword) {
+            if (!value.is_string()) {
+                error = "\"" + key + "\" must be a string";
                 return std::nullopt;
             }
             settings.values_[key] = value;
@@ -135,14 +218,35 @@ std::optional<Settings> Settings::fromJson(std::string_view text, std::string& e
 
 std::optional<Settings> Settings::load(const std::string& path, std::string& error)
 {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        error = "cannot read " + path;
+    // Non-blocking open, so a FIFO cannot hang it; then only a regular file is read.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+    if (fd < 0) {
+        error = "cannot read " + path + ": " + std::strerror(errno);
         return std::nullopt;
     }
-    std::ostringstream text;
-    text << in.rdbuf();
-    auto settings = fromJson(text.str(), error);
+    struct stat info {};
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+        ::close(fd);
+        error = path + " is not a regular file";
+        return std::nullopt;
+    }
+    std::string text;
+    char buffer[4096];
+    for (;;) {
+        const ssize_t n = ::read(fd, buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0) {
+            ::close(fd);
+            error = "cannot read " + path + ": " + std::strerror(errno);
+            return std::nullopt;
+        }
+        if (n == 0)
+            break;
+        text.append(buffer, size_t(n));
+    }
+    ::close(fd);
+    auto settings = fromJson(text, error);
     if (!settings)
         error = path + ": " + error;
     return settings;
@@ -150,16 +254,29 @@ std::optional<Settings> Settings::load(const std::string& path, std::string& err
 
 bool Settings::save(const std::string& path, std::string& error) const
 {
+    // Owner-only: the file holds the key password.
     const std::string temp = path + ".tmp" + std::to_string(getpid());
-    {
-        std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-        out << fd::toPrettyJson(values_) << '\n';
-        out.flush();
-        if (!out) {
-            error = "cannot write " + temp;
-            std::remove(temp.c_str());
-            return false;
-        }
+    const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0600);
+    if (fd < 0) {
+        error = "cannot write " + temp + ": " + std::strerror(errno);
+        return false;
+    }
+    const std::string text = fd::toPrettyJson(values_) + '\n';
+    size_t written = 0;
+    while (written < text.size()) {
+        const ssize_t n = ::write(fd, text.data() + written, text.size() - written);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            break;
+        written += size_t(n);
+    }
+    const bool ok = written == text.size() && ::fchmod(fd, 0600) == 0 && ::fsync(fd) == 0;
+    ::close(fd);
+    if (!ok) {
+        error = "cannot write " + temp;
+        std::remove(temp.c_str());
+        return false;
     }
     if (std::rename(temp.c_str(), path.c_str()) != 0) {
         error = "cannot replace " + path;

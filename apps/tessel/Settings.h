@@ -2,6 +2,7 @@
 
 #include "foundation/Value.h"
 
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -13,8 +14,12 @@ namespace tessel {
 // The runner's configuration: one base address per server, read from a JSON object such as
 //   {"web_api": "https://api.example.test", "passport": "http://127.0.0.1:18082"}
 // and "messaging_fallback", the messaging server used when the server list offers none
-// ("host:port"). Keys left out keep their defaults, which point at the local peers on
-// 127.0.0.1 (ports 18080 to 18085, messaging 18090). Other keys are kept as given.
+// ("host:port"), "private_key_password" (the app key's password) and "max_reply_bytes" (the
+// largest HTTP reply body taken). Keys left out keep their defaults, which point at the local peers on
+// 127.0.0.1 (ports 18080 to 18085, messaging 18090). The account keys of AccountSettings
+// ("vcode_suffix", "ticket_word", "wechat_api", "risk_alert_domains", "social_platforms") are
+// optional; left out, the app's own values hold, which the local peers share. Other keys are kept
+// as given.
 class Settings {
 public:
     // "product_host" (serves the messaging server list), "web_api" (also takes the usage
@@ -24,9 +29,12 @@ public:
 
     Settings();  // every server at its default
 
+    // Values nested deeper than this are refused before parsing.
+    static constexpr int kMaxNesting = 64;
     static std::optional<Settings> fromJson(std::string_view text, std::string& error);
+    // Reads only a regular file (not a FIFO, device or folder).
     static std::optional<Settings> load(const std::string& path, std::string& error);
-    // Writes the settings as indented JSON, atomically (temporary file, then rename).
+    // Writes the settings as indented JSON, owner-only (0600), atomically (temporary file, then rename).
     bool save(const std::string& path, std::string& error) const;
 
     // The base address of a server key; empty for an unknown key.
@@ -41,7 +49,18 @@ public:
     // "host:port" with a plain host name or IPv4 address and a port of 1 to 65535.
     static std::optional<std::pair<std::string, int>> parseServer(const std::string& text);
 
+    // The PKCS#12 password of the app's private key (the key holders use it; the key holders'
+    // default unless set).
+    static constexpr const char* kPrivateKeyPassword = "private_key_password";
+    std::string privateKeyPassword() const;
+
+    // The largest HTTP reply body taken, in bytes (an integer of at least 1; 32 MiB by default).
+    static constexpr const char* kMaxReplyBytes = "max_reply_bytes";
+    size_t maxReplyBytes() const;
+
     const fd::Value& toValue() const { return values_; }
+    // The values with every secret hidden, for the log.
+    fd::Value withoutSecrets() const;
 
     static bool isServerAddress(const std::string& url);
 

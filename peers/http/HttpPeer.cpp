@@ -166,6 +166,12 @@ int HttpPeer::start(int port) {
     }
     // One request per connection, so stop() never waits for an idle keep-alive to time out.
     server->set_keep_alive_max_count(1);
+    // SO_REUSEADDR only (the library's default is SO_REUSEPORT): a second peer, or a second
+    // app, on the same port must fail to bind instead of sharing the connections.
+    server->set_socket_options([](socket_t sock) {
+        int yes = 1;
+        setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
+    });
     int bound = port == 0 ? server->bind_to_any_port(options.host) : (server->bind_to_port(options.host, port) ? port : -1);
     if (bound < 0) return -1;
     {

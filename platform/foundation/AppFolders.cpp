@@ -14,10 +14,12 @@ std::string defaultHome() {
     if (const char* home = std::getenv("TESSEL_HOME"); home != nullptr && *home != '\0') return home;
     if (const char* user = std::getenv("HOME"); user != nullptr && *user != '\0')
         return (std::filesystem::path(user) / ".tessel").string();
-    return (std::filesystem::temp_directory_path() / "tessel-home").string();
+    // No shared fallback (a folder under /tmp may belong to another user): no home at all.
+    return {};
 }
 
 std::string absolute(const std::string& path) {
+    if (path.empty()) return path;
     std::error_code error;
     std::filesystem::path full = std::filesystem::absolute(path, error);
     if (error) return path;
@@ -70,7 +72,9 @@ bool AppFolders::ensureFolder(const std::string& path) {
 }
 
 std::string AppFolders::folder(const char* relative) {
-    std::string path = (std::filesystem::path(home()) / relative).string();
+    const std::string base = home();
+    if (base.empty()) return {};  // never relative to wherever the process runs
+    std::string path = (std::filesystem::path(base) / relative).string();
     ensureFolder(path);
     return path;
 }

@@ -7,7 +7,8 @@ namespace fd {
 
 // The app's one home folder and the standard folders under it, each created on demand:
 //   Documents, Library/Caches, Library/Application Support, Library/Preferences, tmp.
-// The home comes from `--home <dir>` (setHomeFromArguments), else env TESSEL_HOME, else $HOME/.tessel.
+// The home comes from `--home <dir>` (setHomeFromArguments), else env TESSEL_HOME, else $HOME/.tessel;
+// with none of them it is empty, and so is every folder under it.
 // Tests give each case a fresh home with setHome(tempDir) and then UserDefaults::standard().reload().
 class AppFolders {
 public:

@@ -71,6 +71,16 @@ std::string Device::hardwareCode() {
     return names.machine;
 }
 
+std::string Device::model() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return model_.value_or("iPhone");
+}
+
+void Device::setModel(std::string model) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    model_ = std::move(model);
+}
+
 std::string Device::systemName() {
     {
         std::lock_guard<std::mutex> lock(mutex_);
@@ -188,6 +198,7 @@ void Device::setHardwareAddress(const std::string& interfaceName, std::optional<
 void Device::reset() {
     std::lock_guard<std::mutex> lock(mutex_);
     hardwareCode_.reset();
+    model_.reset();
     systemName_.reset();
     systemVersion_.reset();
     screenSize_.reset();

@@ -29,6 +29,9 @@ public:
 
     // The machine name, e.g. "x86_64".
     std::string hardwareCode();
+    // The kind of device, as the platform names it ("iPhone", "iPad"): "iPhone" unless set,
+    // since the stand-in presents a phone.
+    std::string model();
     // From os-release (NAME, VERSION_ID), else uname's system name and release.
     std::string systemName();
     std::string systemVersion();
@@ -46,6 +49,7 @@ public:
     std::optional<HardwareAddress> hardwareAddress(const std::string& interfaceName);
 
     void setHardwareCode(std::string code);
+    void setModel(std::string model);
     void setSystemName(std::string name);
     void setSystemVersion(std::string version);
     void setScreenSize(Size points);
@@ -64,6 +68,7 @@ private:
 
     std::mutex mutex_;
     std::optional<std::string> hardwareCode_;
+    std::optional<std::string> model_;
     std::optional<std::string> systemName_;
     std::optional<std::string> systemVersion_;
     std::optional<Size> screenSize_;

@@ -224,8 +224,43 @@ bool RunLoop::runPostedTasks()
         auto task = std::move(batch.front());
         batch.pop_front();
         task();
+        if (!batch.empty() && timerDue()) {
+            // A burst of posted work must not hold a due timer back: the rest goes back to
+            // the front of the queue and runs after the timers of this pass.
+            std::lock_guard lock(mutex_);
+            while (!batch.empty()) {
+                tasks_.push_front(std::move(batch.back()));
+                batch.pop_back();
+            }
+            break;
+        }
     }
     return true;
+}
+
+bool RunLoop::timerDue()
+{
+    const double hint = nextDueHint_.load(std::memory_order_relaxed);
+    if (hint == kNoTimer)
+        return false;
+    const double now = fd::clock().now();
+    if (hint > now + kDueTolerance)
+        return false;
+    std::lock_guard lock(mutex_);
+    refreshDueHintLocked();
+    const auto next = nextTimerDateLocked();
+    return next && *next <= now + kDueTolerance;
+}
+
+void RunLoop::refreshDueHintLocked()
+{
+    // Both sets, whether or not tracking holds the Default ones: the hint may be early, never late.
+    double hint = kNoTimer;
+    if (!commonTimers_.empty())
+        hint = commonTimers_.begin()->first.first;
+    if (!defaultTimers_.empty())
+        hint = std::min(hint, defaultTimers_.begin()->first.first);
+    nextDueHint_.store(hint, std::memory_order_relaxed);
 }
 
 std::optional<double> RunLoop::nextTimerDateLocked() const
@@ -260,6 +295,8 @@ void RunLoop::scheduleLocked(const std::shared_ptr<Timer>& timer, double due)
     timer->scheduled_ = true;
     auto& set = timer->mode_ == TimerMode::Common ? commonTimers_ : defaultTimers_;
     set.emplace(TimerKey{due, timer->sequence_}, timer);
+    if (due < nextDueHint_.load(std::memory_order_relaxed))
+        nextDueHint_.store(due, std::memory_order_relaxed);
 }
 
 void RunLoop::unscheduleLocked(Timer& timer)
@@ -290,8 +327,10 @@ bool RunLoop::fireDueTimers()
                 defaultTimers_.begin()->first.first <= now + kDueTolerance &&
                 (!from || defaultTimers_.begin()->first < commonTimers_.begin()->first))
                 from = &defaultTimers_;
-            if (!from)
+            if (!from) {
+                refreshDueHintLocked();
                 return fired;
+            }
             timer = from->begin()->second;
             from->erase(from->begin());
             timer->scheduled_ = false;
@@ -452,6 +491,7 @@ void RunLoop::resetForTesting()
         commons.swap(commonTimers_);
         watches.swap(watches_);
         watchCount_ = 0;
+        nextDueHint_.store(kNoTimer, std::memory_order_relaxed);
         for (auto* set : {&defaults, &commons}) {
             for (auto& [key, timer] : *set) {
                 timer->scheduled_ = false;

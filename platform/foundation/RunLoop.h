@@ -35,6 +35,10 @@ using WatchId = uint64_t;  // 0 = no watch
 // A timer counts as due within 1 microsecond of its date, so sums of decimal steps still
 // reach it.
 //
+// Posted work runs in slices: when a timer falls due while a batch of posted tasks runs, the
+// rest of the batch waits until the due timers have fired, so a burst of tasks cannot hold a
+// timer back by more than one task.
+//
 // Tracking: while setTracking(true), Default-mode timers wait (and fire once tracking
 // ends); Common-mode timers, posted tasks and file descriptors keep running.
 class RunLoop {
@@ -99,6 +103,8 @@ private:
     void wake();
     bool runPostedTasks();
     bool fireDueTimers();
+    bool timerDue();
+    void refreshDueHintLocked();
     bool pollDescriptors(int timeoutMs);
     std::optional<double> nextTimerDateLocked() const;
     void scheduleLocked(const std::shared_ptr<Timer>& timer, double due);
@@ -121,6 +127,10 @@ private:
     std::map<TimerKey, std::shared_ptr<Timer>> defaultTimers_;
     std::map<TimerKey, std::shared_ptr<Timer>> commonTimers_;
     uint64_t nextSequence_ = 1;
+    // No later than the earliest scheduled due date, so the check between posted tasks
+    // takes no lock until a timer may be due.
+    static constexpr double kNoTimer = 1e300;
+    std::atomic<double> nextDueHint_{kNoTimer};
     std::unordered_map<WatchId, std::shared_ptr<Watch>> watches_;
     WatchId nextWatchId_ = 1;
     std::atomic<size_t> watchCount_{0};

@@ -30,6 +30,7 @@ public:
     ActionSheet(std::string title, std::weak_ptr<ActionSheetDelegate> delegate, std::optional<std::string> cancel,
                 std::optional<std::string> destructive, std::vector<std::string> others);
     std::string typeName() const override { return "ActionSheet"; }
+    int level() const override { return kAlertLevel; }
 
     std::weak_ptr<ActionSheetDelegate> delegate;
     const std::string& title() const { return title_; }

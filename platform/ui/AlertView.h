@@ -37,6 +37,7 @@ public:
               std::optional<std::string> cancelButtonTitle, std::vector<std::string> otherButtonTitles);
     ~AlertView() override;
     std::string typeName() const override { return "AlertView"; }
+    int level() const override { return kAlertLevel; }
 
     const std::string& title() const { return title_; }
     void setTitle(std::string t);

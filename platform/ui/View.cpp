@@ -134,6 +134,7 @@ void View::attach(std::shared_ptr<View> view, size_t index) {
         subviews_.erase(it);
         if (index > from) --index;
         subviews_.insert(subviews_.begin() + std::min(index, subviews_.size()), view);
+        keepLevelOrder();
         return;
     }
     Window* oldWindow = view->window();
@@ -141,6 +142,7 @@ void View::attach(std::shared_ptr<View> view, size_t index) {
     if (view->superview_) view->removeFromSuperview();
     view->superview_ = this;
     subviews_.insert(subviews_.begin() + std::min(index, subviews_.size()), view);
+    keepLevelOrder();
     view->didMoveToSuperview();
     didAddSubview(view.get());
     if (oldWindow != view->window()) view->notifyMovedToWindow();
@@ -166,6 +168,7 @@ void View::bringSubviewToFront(const View* view) {
     auto keep = *it;
     subviews_.erase(it);
     subviews_.push_back(keep);
+    keepLevelOrder();
 }
 
 void View::sendSubviewToBack(const View* view) {
@@ -174,6 +177,13 @@ void View::sendSubviewToBack(const View* view) {
     auto keep = *it;
     subviews_.erase(it);
     subviews_.insert(subviews_.begin(), keep);
+    keepLevelOrder();
+}
+
+void View::keepLevelOrder() {
+    auto byLevel = [](const std::shared_ptr<View>& a, const std::shared_ptr<View>& b) { return a->level() < b->level(); };
+    if (!std::is_sorted(subviews_.begin(), subviews_.end(), byLevel))
+        std::stable_sort(subviews_.begin(), subviews_.end(), byLevel);
 }
 
 void View::removeFromSuperview() {

@@ -94,6 +94,11 @@ public:
     void sendSubviewToBack(const View* view);
     void removeFromSuperview();
     bool isDescendantOf(const View* view) const;
+    // Siblings of a higher level always stay above those of a lower one, whatever order they
+    // are added or brought to the front in; content is 0, alerts and action sheets sit above
+    // it as the platform's own alerts do, so a HUD added later never covers them.
+    static constexpr int kAlertLevel = 1;
+    virtual int level() const { return 0; }
     virtual Window* window() const;
     std::shared_ptr<View> sharedSelf() { return shared_from_this(); }
 
@@ -161,6 +166,7 @@ private:
     friend class ViewController;
     friend class Window;
     void attach(std::shared_ptr<View> view, size_t index);
+    void keepLevelOrder();
     void notifyMovedToWindow();
 
     std::shared_ptr<Layer> layer_;

@@ -1,5 +1,7 @@
 #include "account/AccountSettings.h"
 
+#include "base/net/keys/OvCryptor.h"
+
 namespace {
 
 constexpr const char* kDefaultVcodeSuffix = "Tq7x";
@@ -51,4 +53,90 @@ std::string AccountSettings::passportCertificate() { std::lock_guard lock(mutex_
 void AccountSettings::setPassportCertificate(std::string base64) {
     std::lock_guard lock(mutex_);
     certificate_ = std::move(base64);
+}
+
+namespace {
+
+// A non-empty text without control characters or spaces.
+bool isPlainText(const fd::Value& value) {
+    if (!value.is_string() || value.get_ref<const std::string&>().empty()) return false;
+    for (unsigned char c : value.get_ref<const std::string&>())
+        if (c <= ' ' || c == 0x7f) return false;
+    return true;
+}
+
+bool isAddress(const fd::Value& value) {
+    if (!isPlainText(value)) return false;
+    const std::string& text = value.get_ref<const std::string&>();
+    size_t start = text.rfind("https://", 0) == 0 ? 8 : text.rfind("http://", 0) == 0 ? 7 : 0;
+    return start != 0 && text.size() > start && text[start] != '/' && text[start] != ':';
+}
+
+}  // namespace
+
+const std::vector<std::string>& AccountSettings::secretKeys() {
+    static const std::vector<std::string> keys = {"vcode_suffix", "ticket_word", "private_key_password",
+                                                  "social_platforms"};
+    return keys;
+}
+
+std::optional<AccountSettings::Overrides> AccountSettings::readSettings(const fd::Value& settings, std::string& error) {
+    Overrides overrides;
+    if (!settings.is_object()) return overrides;
+    auto text = [&](const char* key, std::optional<std::string>& into) {
+        if (!settings.contains(key)) return true;
+        if (!isPlainText(settings[key])) {
+            error = std::string("\"") + key + "\" must be a text without spaces";
+            return false;
+        }
+        into = settings[key].get<std::string>();
+        return true;
+    };
+    if (!text("vcode_suffix", overrides.vcodeSuffix) || !text("ticket_word", overrides.ticketWord) ||
+        !text("private_key_password", overrides.privateKeyPassword))
+        return std::nullopt;
+    if (settings.contains("wechat_api")) {
+        if (!isAddress(settings["wechat_api"])) {
+            error = "\"wechat_api\" must be an http:// or https:// address";
+            return std::nullopt;
+        }
+        std::string host = settings["wechat_api"].get<std::string>();
+        while (!host.empty() && host.back() == '/') host.pop_back();
+        overrides.weChatApiHost = host;
+    }
+    if (settings.contains("risk_alert_domains")) {
+        const fd::Value& list = settings["risk_alert_domains"];
+        std::vector<std::string> domains;
+        for (const auto& domain : list.is_array() ? list : fd::Value::array()) {
+            if (!isPlainText(domain)) break;
+            domains.push_back(domain.get<std::string>());
+        }
+        if (!list.is_array() || domains.size() != list.size()) {
+            error = "\"risk_alert_domains\" must be a list of host names";
+            return std::nullopt;
+        }
+        overrides.riskAlertDomains = domains;
+    }
+    if (settings.contains("social_platforms")) {
+        if (!settings["social_platforms"].is_object()) {
+            error = "\"social_platforms\" must be an object";
+            return std::nullopt;
+        }
+        overrides.kitRegistration = settings["social_platforms"];
+    }
+    return overrides;
+}
+
+void AccountSettings::apply(const Overrides& overrides) {
+    if (overrides.vcodeSuffix) setVcodeSuffix(*overrides.vcodeSuffix);
+    if (overrides.ticketWord) setTicketWord(*overrides.ticketWord);
+    if (overrides.weChatApiHost) setWeChatApiHost(*overrides.weChatApiHost);
+    if (overrides.riskAlertDomains) setRiskAlertDomains(*overrides.riskAlertDomains);
+    if (overrides.kitRegistration) {
+        // Platforms left out keep their registration.
+        fd::Value kit = kitRegistration();
+        for (const auto& [key, value] : overrides.kitRegistration->items()) kit[key] = value;
+        setKitRegistration(kit);
+    }
+    if (overrides.privateKeyPassword) OvCryptor::setPrivateKeyPassword(*overrides.privateKeyPassword);
 }

@@ -3,6 +3,7 @@
 #include "foundation/Value.h"
 
 #include <mutex>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -36,6 +37,22 @@ public:
     // "weibo": {appKey, appSecret, redirectUri}, "qq": {appId}, "qzone": {appSecret}}.
     fd::Value kitRegistration();
     void setKitRegistration(fd::Value values);
+
+    // What a settings file may set, each key optional: "vcode_suffix", "ticket_word",
+    // "wechat_api" (an http or https address), "risk_alert_domains" (host names),
+    // "private_key_password" (the PKCS#12 password of the token-app hand-over) and
+    // "social_platforms" (the kit's registration, as above).
+    struct Overrides {
+        std::optional<std::string> vcodeSuffix, ticketWord, weChatApiHost, privateKeyPassword;
+        std::optional<std::vector<std::string>> riskAlertDomains;
+        std::optional<fd::Value> kitRegistration;
+    };
+    // None, and why, when a key holds a value of the wrong kind.
+    static std::optional<Overrides> readSettings(const fd::Value& settings, std::string& error);
+    // The keys whose values are secrets: never logged.
+    static const std::vector<std::string>& secretKeys();
+    // Keys left out keep their values.
+    void apply(const Overrides& overrides);
 
     void resetForTesting();
 

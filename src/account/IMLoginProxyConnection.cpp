@@ -147,6 +147,8 @@ void IMLoginProxy::userLogout() {
     updateAutoLogin(false);
     currentStatus = kStatusOffline;
     stopKeepLive();
+    // A pending reconnection would log the user back in.
+    fd::cancelPreviousPerformRequests(this, "autoReconnect");
     IMMemMgr::sharedInstance().initializeMemMgr();
     IMSocketManager::sharedInstance().logOut();
     std::weak_ptr<IMLoginProxy> weak = weak_from_this();
@@ -159,6 +161,7 @@ void IMLoginProxy::userLogout() {
 void IMLoginProxy::userDisconnect() {
     currentStatus = kStatusOffline;
     stopKeepLive();
+    fd::cancelPreviousPerformRequests(this, "autoReconnect");
     nRetryTimes = 0;
     IMConnectProxy::sharedInstance().disconnetToServer();
 }

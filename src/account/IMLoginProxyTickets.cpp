@@ -158,7 +158,7 @@ void IMLoginProxy::renewTicketIfCleared() {
     // The connection login goes on at once; the ticket follows for the HTTP requests.
     switch (curLoginType_) {
     case kLoginVRN: mem.userPPU = ppuOfVRN; break;
-    case kLogin3rd: getPPUBy3rdUid(true); break;
+    case kLogin3rd: loginFlowControllerWithObject(8, true); break;
     default: sendPassportLogin(PassportMode::Renew); break;
     }
 }

@@ -213,6 +213,38 @@ TEST_F(AccountTest, PassportRefusalsGiveTheirTextCodeAndAlert) {
     EXPECT_TRUE(loginPackets().empty());
 }
 
+// A reply without a code, one that is no dictionary and a failed request: a login fails with
+// the generic text, a ticket refresh says nothing and stays off the connection.
+TEST_F(AccountTest, PassportRepliesWithoutACodeFailOnlyALogin) {
+    struct Case {
+        const char* name;
+        peer::HttpReply reply;
+    } cases[] = {
+        {"no code", peer::HttpReply::json(R"({"errorMsg":"x"})")},
+        {"not a dictionary", peer::HttpReply::json("[0]")},
+        {"server error", peer::HttpReply::json(R"({"code":0})", 500)},
+    };
+    for (auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        events_->failures.clear();
+        http_.enqueue("POST", "/pso/domclientunionlogin", c.reply);
+        proxy().userLoginPasswordCategoryRememberFlag(kAccount, kPassword, 4, true);
+        ASSERT_TRUE(waitFor([&] { return !events_->failures.empty(); }));
+        EXPECT_EQ(events_->failures[0].message, "登录失败，请稍后再试");
+        EXPECT_EQ(events_->failures[0].code, -1);
+
+        events_->failures.clear();
+        const size_t sent = http_.requestsTo("/pso/domclientunionlogin").size();
+        http_.enqueue("POST", "/pso/domclientunionlogin", c.reply);
+        proxy().getPPU(false);
+        ASSERT_TRUE(waitFor([&] { return http_.requestsTo("/pso/domclientunionlogin").size() == sent + 1; }));
+        waitFor([] { return false; }, 0.2);
+        EXPECT_TRUE(events_->failures.empty());
+    }
+    EXPECT_EQ(events_->successes, 0);
+    EXPECT_TRUE(loginPackets().empty());
+}
+
 TEST_F(AccountTest, RiskAlertFallsBackToItsDefaultAndOpensOnlyServicePages) {
     struct Case {
         int code;
@@ -246,12 +278,18 @@ TEST_F(AccountTest, RiskAlertFallsBackToItsDefaultAndOpensOnlyServicePages) {
     }
 }
 
-TEST_F(AccountTest, PassportSuccessWithoutTicketFailsTheLogin) {
+TEST_F(AccountTest, PassportSuccessWithoutTicketFailsTheLoginButNotARefresh) {
     service_.setOmitTicketCookie(true);
     proxy().userLoginPasswordCategoryRememberFlag(kAccount, kPassword, 4, true);
     ASSERT_TRUE(waitFor([&] { return !events_->failures.empty(); }));
     EXPECT_EQ(events_->failures[0].message, "登录失败，请稍后再试");
     EXPECT_EQ(loginSteps(), (std::vector<int64_t>{0, 5}));
+    // A ticket refresh goes on to the connection login.
+    proxy().loginFlowControllerWithObject(5, false);
+    ASSERT_TRUE(waitForStatus(IMLoginProxy::kStatusLoggedIn));
+    EXPECT_EQ(events_->failures.size(), 1u);
+    ASSERT_TRUE(waitFor([] { return !proxy().offlineMsgProxy; }));
+    EXPECT_EQ(loginSteps(), (std::vector<int64_t>{0, 5, 5, 10, 3}));
 }
 
 TEST_F(AccountTest, UnreadableCertificateFailsTheLoginWithoutSendingAnEmptyPassword) {

@@ -47,6 +47,27 @@ TEST_F(AccountTest, DroppedConnectionReconnectsToAnotherServerWithTheSameCredent
     second.stop();
 }
 
+// A logout while a reconnection is pending stays logged out.
+TEST_F(AccountTest, LogoutDuringAPendingReconnectionStaysOffline) {
+    peer::MessagingPeer second;
+    ASSERT_GT(second.start(), 0);
+    second.setLoginUser(kUid, kAccount);
+    serveServers({{"127.0.0.1", messaging_.port()}, {"127.0.0.1", second.port()}});
+    ASSERT_TRUE(loginAccount());
+    peer::MessagingPeer& used = messaging_.acceptedConnections() > 0 ? messaging_ : second;
+    peer::MessagingPeer& spare = &used == &messaging_ ? second : messaging_;
+    used.cutConnections();
+    ASSERT_TRUE(waitForStatus(IMLoginProxy::kStatusConnectFailed));
+    clock_->advance(0.5);
+    proxy().userLogout();
+    clock_->advance(2.0);
+    waitFor([] { return false; }, 0.3);
+    EXPECT_EQ(spare.acceptedConnections(), 0);
+    EXPECT_EQ(proxy().currentStatus, IMLoginProxy::kStatusOffline);
+    EXPECT_FALSE(IMMemMgr::sharedInstance().uid.get().has_value());
+    second.stop();
+}
+
 TEST_F(AccountTest, KickoutLogsOutATenthOfASecondAfterClosingTheDialogs) {
     ASSERT_TRUE(loginAccount());
     double closedAt = -1;
@@ -78,6 +99,11 @@ TEST_F(AccountTest, KickoutLogsOutATenthOfASecondAfterClosingTheDialogs) {
     clock_->advance(0.1);
     EXPECT_FALSE(IMConnectProxy::sharedInstance().isConnected());
     EXPECT_FALSE(proxy().loginedUserInfo().at(0)->isautologin);
+    // The dropped connection is not taken back.
+    clock_->advance(2.0);
+    waitFor([] { return false; }, 0.2);
+    EXPECT_EQ(messaging_.acceptedConnections(), 1);
+    EXPECT_EQ(proxy().currentStatus, IMLoginProxy::kStatusOffline);
 }
 
 TEST_F(AccountTest, KickoutDuringALoginIsDropped) {
@@ -152,6 +178,16 @@ TEST_F(AccountTest, ConnectionFailuresRetryEverySecondThenShowTheBar) {
     // A disconnect resets the count.
     proxy().userDisconnect();
     EXPECT_EQ(proxy().nRetryTimes, 0);
+}
+
+TEST_F(AccountTest, NetworkComingBackLogsInAgain) {
+    ASSERT_TRUE(loginAccount());
+    proxy().userDisconnect();
+    proxy().hasAvailableNetwork();
+    EXPECT_EQ(proxy().curFlowStatus(), 10);
+    ASSERT_TRUE(waitForStatus(IMLoginProxy::kStatusLoggedIn));
+    EXPECT_EQ(loginPackets().size(), 2u);
+    EXPECT_EQ(events_->reLoginSuccesses, 0);
 }
 
 TEST_F(AccountTest, FailedConnectsRetryOnceASecond) {

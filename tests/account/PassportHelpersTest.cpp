@@ -45,10 +45,8 @@ TEST(PassportHelpersTest, CheckCodeIsStableLowerHexFromTheDigestMiddle) {
     std::string code = PassportForm::vcode("hr_zhang", "device-1");
     EXPECT_EQ(code, PassportForm::vcode("hr_zhang", "device-1"));
     EXPECT_EQ(code.size(), 8u);
-    std::string digest = peer::AccountService::md5Upper("hr_zhangdevice-11Tq7x");
-    std::string expected = digest.substr(8, 8);
-    for (auto& ch : expected) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
-    EXPECT_EQ(code, expected);
+    // MD5 of "hr_zhangdevice-11Tq7x" is 337c6e52 fcbaf623 7949de67 fd4730f5.
+    EXPECT_EQ(code, "fcbaf623");
     EXPECT_NE(code, PassportForm::vcode("hr_zhang", "device-2"));
 }
 

@@ -6,6 +6,8 @@
 #include "storage/managers/IMPublicDatabaseManageObject.h"
 #include "wire/user.pb.h"
 
+#include <algorithm>
+
 namespace {
 
 struct SocialEvents : IM3rdLoginProxyDelegate {
@@ -138,6 +140,23 @@ TEST_F(SocialLoginTest, WeChatWithoutUnionIdFailsWithTheAuthorisationText) {
     EXPECT_EQ(failedEvents, 2);
 }
 
+// The kit is registered with the values of the settings, QQ's id doubling as the QZone key.
+TEST_F(SocialLoginTest, KitIsRegisteredFromTheSettings) {
+    fd::Value values = AccountSettings::shared().kitRegistration();
+    values["qq"]["appId"] = "2233445566";
+    values["wechat"]["appSecret"] = "00112233445566778899aabbccddeeff";
+    AccountSettings::shared().setKitRegistration(values);
+    EXPECT_FALSE(IM3rdLoginProxy::hasAuthorizedWithType(1));
+    fd::Value registered = fd::ShareLoginKit::shared().registrations();
+    EXPECT_EQ(registered["appKey"], values["appKey"]);
+    EXPECT_EQ(registered["platforms"]["22"], values["wechat"]);
+    EXPECT_EQ(registered["platforms"]["1"], values["weibo"]);
+    EXPECT_EQ(registered["platforms"]["6"]["appId"], "2233445566");
+    EXPECT_EQ(registered["platforms"]["6"]["qzoneAppKey"], "2233445566");
+    EXPECT_EQ(registered["platforms"]["6"]["qzoneAppSecret"], values["qzone"]["appSecret"]);
+    EXPECT_EQ(registered["sso"], true);
+}
+
 TEST_F(SocialLoginTest, MissingAppsAndRefusedAuthorisation) {
     auto& kit = fd::ShareLoginKit::shared();
     kit.setClientInstalled(IM3rdLoginProxy::kKitQQ, false);
@@ -259,4 +278,30 @@ TEST_F(SocialLoginTest, LogoutCancelsThePlatformAuthorisation) {
     IM3rdLoginProxy::logoutAll3rdAccount();
     auto cancelled = fd::ShareLoginKit::shared().cancelled();
     EXPECT_EQ(std::vector<int>(cancelled.end() - 3, cancelled.end()), (std::vector<int>{6, 22, 1}));
+}
+
+// A re-login after a logout cleared the user state fetches the ticket again in step 8, while
+// the connection login goes on with the ticket kept.
+TEST_F(SocialLoginTest, ReLoginAfterTheStateWasClearedRenewsTheTicketInStepEight) {
+    service_.bindPlatformAccount(1, "qq-open-1", kUid);
+    storeRow("qq-open-1", 1, 4);
+    social_->start3rdLoginWithType(1);
+    ASSERT_TRUE(waitForStatus(IMLoginProxy::kStatusLoggedIn));
+    proxy().userLogout();
+    clock_->advance(0.1);
+    ASSERT_FALSE(IMMemMgr::sharedInstance().userPPU.has_value());
+    const size_t tickets = http_.requestsTo(LoginPassPortProxy::kGetPPUPath).size();
+
+    proxy().userReLogin();
+    ASSERT_TRUE(IMMemMgr::sharedInstance().zpVipInfo);
+    ASSERT_TRUE(waitForStatus(IMLoginProxy::kStatusLoggedIn));
+    ASSERT_TRUE(waitFor([&] { return IMMemMgr::sharedInstance().userPPU.has_value(); }));
+    EXPECT_EQ(http_.requestsTo(LoginPassPortProxy::kGetPPUPath).size(), tickets + 1);
+    EXPECT_EQ(IMMemMgr::sharedInstance().userPPU.value_or(""), "PPU=\"" + service_.lastTicketOf(kUid) + "\";");
+    ASSERT_TRUE(waitFor([] { return !proxy().offlineMsgProxy; }));
+    auto steps = loginSteps();
+    auto four = std::find(steps.begin(), steps.end(), 4);
+    ASSERT_NE(four, steps.end());
+    EXPECT_EQ(std::vector<int64_t>(four, steps.end()), (std::vector<int64_t>{4, 8, 10, 3}));
+    EXPECT_TRUE(events_->failures.empty());
 }

@@ -3,6 +3,7 @@
 #include "account/IMVRNHandOver.h"
 #include "account/IMVRNLoginProxy.h"
 #include "base/net/keys/OvCryptor.h"
+#include "foundation/Log.h"
 #include "wire/user.pb.h"
 
 class TokenAppLoginTest : public AccountTest {
@@ -115,4 +116,40 @@ TEST_F(TokenAppLoginTest, RefusedTicketOnTheConnectionEndsTheRunQuietly) {
     proxy().userReLogin();
     ASSERT_TRUE(waitFor([&] { return !events_->failures.empty(); }));
     EXPECT_EQ(hidden.size(), 1u);
+}
+
+// With the log on, an account login and a token-app login leave no password, dynamic password,
+// ticket or enciphered text in it.
+TEST_F(TokenAppLoginTest, NothingSecretReachesTheLog) {
+    std::vector<std::string> lines;
+    fd::Log::setSink([&](const std::string& line) { lines.push_back(line); });
+    fd::Log::setEnabled(true);
+    const bool accountLoggedIn = loginAccount();
+    const std::string accountTicket = service_.lastTicketOf(kUid);
+    proxy().userLogout();
+    clock_->advance(0.1);
+
+    IMVRNLoginProxy requests;
+    auto list = await([&](auto block) { requests.startVRNLoginSecretcodeReqBlock("13800138000", "654321", block); });
+    auto ticket = await([&](auto block) {
+        requests.startVRNLoginTokenReqBlock(std::to_string(kUid), list.first.value("token", ""), block);
+    });
+    IMVRNLoginProxy::loginWithTicketData(ticket.first, std::to_string(kUid), kAccount);
+    const bool tokenLoggedIn = waitForStatus(IMLoginProxy::kStatusLoggedIn);
+    fd::Log::setEnabled(false);
+    fd::Log::setSink(nullptr);
+    ASSERT_TRUE(accountLoggedIn);
+    ASSERT_TRUE(list.second && ticket.second && tokenLoggedIn);
+
+    std::string log;
+    for (const auto& line : lines) log += line;
+    EXPECT_FALSE(log.empty());
+    std::string p3;
+    for (const auto& [key, value] : http_.requestsTo("/pso/domclientunionlogin").at(0).formPairs())
+        if (key == "p3") p3 = value;
+    for (const std::string& secret : {std::string(kPassword), std::string("654321"), accountTicket,
+                                      service_.lastTicketOf(kUid), p3.substr(0, 32)}) {
+        ASSERT_FALSE(secret.empty());
+        EXPECT_EQ(log.find(secret), std::string::npos) << secret;
+    }
 }

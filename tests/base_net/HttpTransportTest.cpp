@@ -104,6 +104,43 @@ TEST_F(HttpTransportTest, FailuresCarryTheirCause) {
     EXPECT_EQ(lost.error->code, kHttpErrorConnectionLost);
 }
 
+// A body above the limit is a clear failure, whether its length is declared or only found
+// while a compressed body unpacks; a body of exactly the limit passes.
+TEST_F(HttpTransportTest, ReplyBodyAboveTheLimitFails) {
+    auto& transport = HttpTransport::shared();
+    ASSERT_EQ(transport.maxReplyBytes(), size_t(32) << 20);
+    auto fetch = [&](const std::string& path) {
+        Outcome outcome;
+        transport.start(URLRequest(url(path)), record(outcome));
+        EXPECT_TRUE(runUntil([&] { return outcome.done(); }, 60));
+        return outcome;
+    };
+    peer.on("GET", "/limit", peer::HttpReply::text(std::string(size_t(32) << 20, 'x')));
+    peer.on("GET", "/above", peer::HttpReply::text(std::string((size_t(32) << 20) + 1, 'x')));
+    Outcome limit = fetch("/limit");
+    ASSERT_TRUE(limit.response);
+    EXPECT_EQ(limit.body.size(), size_t(32) << 20);
+    Outcome above = fetch("/above");
+    ASSERT_TRUE(above.error);
+    EXPECT_EQ(above.error->code, kHttpErrorDataLengthExceedsMaximum);
+    EXPECT_EQ(above.error->cause, HttpFailureCause::UnreadableReply);
+    EXPECT_NE(above.error->description.find("larger than 33554432 bytes"), std::string::npos);
+
+    transport.setMaxReplyBytes(1000);
+    for (size_t size : {size_t(1000), size_t(1001), size_t(1'000'000)}) {
+        SCOPED_TRACE(size);
+        peer::HttpReply packed = peer::HttpReply::text(std::string(size, 'z'));
+        packed.gzip = true;
+        peer.on("GET", "/packed", packed);
+        Outcome outcome = fetch("/packed");
+        EXPECT_EQ(bool(outcome.response), size <= 1000);
+        if (outcome.error) {
+            EXPECT_EQ(outcome.error->code, kHttpErrorDataLengthExceedsMaximum);
+        }
+    }
+    transport.setMaxReplyBytes(HttpTransport::kDefaultMaxReplyBytes);
+}
+
 TEST_F(HttpTransportTest, CancelEndsWithCancelledFailureOnce) {
     peer::HttpReply held = peer::HttpReply::text("late");
     held.hold = true;

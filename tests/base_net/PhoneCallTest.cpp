@@ -32,7 +32,23 @@ TEST_F(PhoneCallTest, NumbersAreCleanedAndTheUserIsAskedFirst) {
     EXPECT_TRUE(IMUtilityPhone::makeCallPrompt("+86 (10) 8888;ext=9#,*"));
     EXPECT_FALSE(IMUtilityPhone::makeCallPrompt("call me"));
     EXPECT_EQ(fd::UrlOpener::shared().opened(), (std::vector<std::string>{"telprompt:01012345678", "telprompt:+861088889"}));
-    EXPECT_EQ(IMUtilityPhone::isCallPhone(), fd::Device::current().hardwareCode() == "iPhone");
+}
+
+TEST_F(PhoneCallTest, OnlyAPhoneModelPlacesCalls) {
+    auto& device = fd::Device::current();
+    device.setHardwareCode("iPhone");  // the hardware code never decides
+    const std::pair<const char*, bool> models[] = {
+        {"iPhone", true}, {"iPad", false}, {"iPod touch", false}, {"iPhone Simulator", false}, {"iphone", false}};
+    for (const auto& [model, canCall] : models) {
+        SCOPED_TRACE(model);
+        device.setModel(model);
+        EXPECT_EQ(IMUtilityPhone::isCallPhone(), canCall);
+    }
+    device.setHardwareCode("iPhone7,2");
+    device.setModel("iPhone");
+    EXPECT_TRUE(IMUtilityPhone::isCallPhone());
+    device.reset();
+    EXPECT_TRUE(IMUtilityPhone::isCallPhone());  // the stand-in presents a phone
 }
 
 TEST_F(PhoneCallTest, CallThroughAnInvisibleWebView) {

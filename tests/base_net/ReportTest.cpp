@@ -144,6 +144,26 @@ TEST_F(ReportTest, TimerUploadsAfterAQuietPeriod) {
     EXPECT_EQ(reporter->catchSize(), 20);
     EXPECT_EQ(reporter->catchTime(), 300);
     EXPECT_EQ(IMReport::p_revertFormatReportItem(batches().at(2).at(0))["k"], "submit_log");
+
+    // Values past int, or below a second, are ignored rather than narrowed.
+    const char* outOfRange[] = {R"({"internum":4294967297,"intertime":2147483648})",
+                                R"({"internum":"4294967297","intertime":"2147483648"})",
+                                R"({"internum":1e300,"intertime":1e300})",
+                                R"({"internum":0.5,"intertime":0.5})",
+                                R"({"internum":"x","intertime":true})"};
+    for (const char* reply : outOfRange) {
+        SCOPED_TRACE(reply);
+        const size_t before = batches().size();
+        peer.on("POST", IMReport::kUploadPath, peer::HttpReply::json(reply));
+        reporter->submitLog();
+        ASSERT_TRUE(settle(reporter, [&] { return batches().size() == before + 1 && !reporter->isUploading(); }));
+        EXPECT_EQ(reporter->catchSize(), 20);
+        EXPECT_EQ(reporter->catchTime(), 300);
+    }
+    peer.on("POST", IMReport::kUploadPath, peer::HttpReply::json(R"({"internum":"7","intertime":2147483647})"));
+    reporter->submitLog();
+    ASSERT_TRUE(settle(reporter, [&] { return reporter->catchTime() == 2147483647 && !reporter->isUploading(); }));
+    EXPECT_EQ(reporter->catchSize(), 7);
 }
 
 TEST_F(ReportTest, FailedUploadKeepsRowsAndARestartSendsThem) {

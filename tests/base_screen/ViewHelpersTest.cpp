@@ -1,6 +1,4 @@
-#include "base/screen/LabelAdditions.h"
 #include "base/screen/StringSizeAdditions.h"
-#include "foundation/Device.h"
 #include "base/screen/TableViewAdditions.h"
 #include "foundation/DelayedCall.h"
 #include "base/screen/ViewAdditions.h"
@@ -155,19 +153,4 @@ TEST_F(ViewHelpersTest, WaveReloadSlidesRowsInOneAfterAnother) {
     ui::drive::advance(0.1);
     EXPECT_FALSE(table->isHidden());
     EXPECT_EQ(fd::pendingPerformRequests(table.get()), 0u);
-}
-
-TEST_F(ViewHelpersTest, WhiteLabelsTurnClearOnlyOnOldSystems) {
-    auto label = ui::make<ui::Label>(Rect(0, 0, 100, 20));
-    label->setBackgroundColor(ui::Color::whiteColor());
-    fd::Device::current().setSystemVersion("8.1");
-    LabelAdditions::clearWhiteBackgroundOnOldSystems(*label);
-    EXPECT_EQ(label->backgroundColor(), ui::Color::whiteColor());
-    fd::Device::current().setSystemVersion("6.1");
-    LabelAdditions::clearWhiteBackgroundOnOldSystems(*label);
-    EXPECT_EQ(label->backgroundColor(), ui::Color::clear());
-    label->setBackgroundColor(ui::Color::red());  // only white is cleared
-    LabelAdditions::clearWhiteBackgroundOnOldSystems(*label);
-    EXPECT_EQ(label->backgroundColor(), ui::Color::red());
-    fd::Device::current().reset();
 }

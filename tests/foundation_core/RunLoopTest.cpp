@@ -318,3 +318,51 @@ TEST_F(RunLoopTest, WaitingForSocketsDoesNotWaitForManualClockTime)
 }
 
 }  // namespace
+
+namespace {
+
+// Each posted task moves the manual clock 1 s on (as a slow task would on the real clock).
+// A timer that falls due in the middle of the burst fires before the rest of the burst, and
+// the tasks keep their order, also against tasks posted while the burst ran.
+TEST_F(RunLoopTest, DueTimerFiresBetweenSlicesOfPostedWork)
+{
+    auto& loop = RunLoop::main();
+    std::vector<std::string> order;
+    auto timer = fd::Timer::scheduled(2.5, false, [&](fd::Timer&) { order.push_back("timer"); });
+    auto common = fd::Timer::scheduled(4.5, false, [&](fd::Timer&) { order.push_back("common"); },
+                                       fd::TimerMode::Common);
+    for (int i = 1; i <= 6; ++i) {
+        loop.post([&, i] {
+            order.push_back("task" + std::to_string(i));
+            clock->setTimeOnly(clock->now() + 1);
+            if (i == 1)
+                loop.post([&] { order.push_back("late"); });
+        });
+    }
+    loop.runUntilIdle();
+    const std::vector<std::string> expected{"task1", "task2", "task3", "timer", "task4", "task5",
+                                            "common", "task6", "late"};
+    EXPECT_EQ(order, expected);
+}
+
+// While tracking holds Default timers, a due one does not split the burst.
+TEST_F(RunLoopTest, HeldTimerDoesNotSplitPostedWork)
+{
+    auto& loop = RunLoop::main();
+    std::vector<std::string> order;
+    auto timer = fd::Timer::scheduled(0.5, false, [&](fd::Timer&) { order.push_back("timer"); });
+    loop.setTracking(true);
+    for (int i = 1; i <= 3; ++i) {
+        loop.post([&, i] {
+            order.push_back("task" + std::to_string(i));
+            clock->setTimeOnly(clock->now() + 1);
+        });
+    }
+    loop.runUntilIdle();
+    loop.setTracking(false);
+    loop.runUntilIdle();
+    const std::vector<std::string> expected{"task1", "task2", "task3", "timer"};
+    EXPECT_EQ(order, expected);
+}
+
+}  // namespace

@@ -58,6 +58,34 @@ TEST(HttpPeer, RecordsRequestsAndAnswersScriptedRepliesInOrder) {
     EXPECT_EQ(server.requestsTo("/list").size(), 2u);
 }
 
+// A second server on a taken port fails, HTTP and HTTPS alike, and the first keeps serving.
+TEST(HttpPeer, ATakenPortIsNotShared) {
+    peer::HttpPeer first;
+    const int port = first.start();
+    ASSERT_GT(port, 0);
+    first.on("GET", "/who", peer::HttpReply::text("first"));
+    peer::HttpPeer second;
+    EXPECT_EQ(second.start(port), -1);
+    const std::string folder = tempFolder("taken");
+    auto files = peer::TestCertificates::create(folder);
+    ASSERT_TRUE(files);
+    peer::HttpPeer::Options tls;
+    tls.tls = true;
+    tls.certFile = files->certFile;
+    tls.keyFile = files->keyFile;
+    peer::HttpPeer secure(tls);
+    EXPECT_EQ(secure.start(port), -1);
+    for (int i = 0; i < 8; ++i) {
+        httplib::Client client("127.0.0.1", port);
+        auto reply = client.Get("/who");
+        ASSERT_TRUE(reply);
+        EXPECT_EQ(reply->body, "first");
+    }
+    first.stop();
+    EXPECT_EQ(second.start(port), port);  // free again once the first is gone
+    std::filesystem::remove_all(folder);
+}
+
 TEST(HttpPeer, GzipReplyIsCompressedOnce) {
     peer::HttpPeer server;
     int port = server.start();

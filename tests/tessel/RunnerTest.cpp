@@ -6,11 +6,19 @@
 #include "apps/tessel/Settings.h"
 #include "apps/tessel/SignalWatch.h"
 
+#include "base/net/HttpTransport.h"
+#include "account/AccountSettings.h"
+#include "account/IMRSAEncryptor.h"
+#include "account/PassportForm.h"
+#include "base/net/keys/OvCryptor.h"
 #include "foundation/AppFolders.h"
+#include "foundation/Log.h"
+#include "foundation/Value.h"
 
 #include <httplib.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <signal.h>
@@ -18,6 +26,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <sstream>
 #include <vector>
 
@@ -76,6 +85,19 @@ TEST(RunnerSettingsTest, ReadsOverridesAndRejectsBadInput)
         {R"({"messaging_fallback": "10.0.0.1:70000"})", false, "", "host:port"},
         {R"({"messaging_fallback": "a b:443"})", false, "", "host:port"},
         {R"({"messaging_fallback": 443})", false, "", "host:port"},
+        {R"({"max_reply_bytes": 0})", false, "", "\"max_reply_bytes\" must be a whole number"},
+        {R"({"max_reply_bytes": -5})", false, "", "\"max_reply_bytes\" must be a whole number"},
+        {R"({"max_reply_bytes": 1.5})", false, "", "\"max_reply_bytes\" must be a whole number"},
+        {R"({"max_reply_bytes": "1"})", false, "", "\"max_reply_bytes\" must be a whole number"},
+        {R"({"max_reply_bytes": 1024})", true, "web_api", "http://127.0.0.1:18081"},
+        {R"({"vcode_suffix": "Ab12", "wechat_api": "http://127.0.0.1:9"})", true, "web_api", "http://127.0.0.1:18081"},
+        {R"({"vcode_suffix": 5})", false, "", "\"vcode_suffix\" must be a text"},
+        {R"({"ticket_word": ""})", false, "", "\"ticket_word\" must be a text"},
+        {R"({"private_key_password": "a b"})", false, "", "\"private_key_password\" must be a text"},
+        {R"({"wechat_api": "ftp://api.example.test"})", false, "", "\"wechat_api\" must be an http://"},
+        {R"({"risk_alert_domains": "ostrel.com"})", false, "", "list of host names"},
+        {R"({"risk_alert_domains": ["ostrel.com", 5]})", false, "", "list of host names"},
+        {R"({"social_platforms": [1]})", false, "", "\"social_platforms\" must be an object"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.json);
@@ -87,6 +109,47 @@ TEST(RunnerSettingsTest, ReadsOverridesAndRejectsBadInput)
         else
             EXPECT_NE(error.find(c.expected), std::string::npos) << error;
     }
+}
+
+TEST(RunnerSettingsTest, DeepNestingAndFilesThatAreNotRegularAreRefused)
+{
+    std::string error;
+    const int limit = tessel::Settings::kMaxNesting;
+    auto nested = [](int depth) {
+        return "{\"extra\": " + std::string(size_t(depth), '[') + std::string(size_t(depth), ']') + "}";
+    };
+    EXPECT_TRUE(tessel::Settings::fromJson(nested(limit - 1), error)) << error;
+    EXPECT_FALSE(tessel::Settings::fromJson(nested(limit), error));
+    EXPECT_NE(error.find("nested"), std::string::npos) << error;
+    EXPECT_FALSE(tessel::Settings::fromJson(nested(1'000'000), error));  // would exhaust the stack
+    EXPECT_TRUE(tessel::Settings::fromJson(R"({"extra": "[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[\"[{"})",
+                                          error)) << error;  // brackets inside texts do not count
+
+    TempDir dir;
+    const std::string fifo = (dir.path / "fifo.json").string();
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    for (const std::string path : {fifo, dir.path.string(), std::string("/dev/zero")}) {
+        SCOPED_TRACE(path);
+        EXPECT_FALSE(tessel::Settings::load(path, error));  // returns at once, never blocks or reads for ever
+        EXPECT_NE(error.find("not a regular file"), std::string::npos) << error;
+    }
+}
+
+TEST(RunnerSettingsTest, KeyPasswordIsASettingKeptOwnerOnly)
+{
+    EXPECT_EQ(tessel::Settings().privateKeyPassword(), "71owl");
+    std::string error;
+    EXPECT_FALSE(tessel::Settings::fromJson(R"({"private_key_password": 7})", error));
+    EXPECT_NE(error.find("\"private_key_password\" must be a"), std::string::npos) << error;
+    auto settings = tessel::Settings::fromJson(R"({"private_key_password": "s3cret-pass"})", error);
+    ASSERT_TRUE(settings) << error;
+    EXPECT_EQ(settings->privateKeyPassword(), "s3cret-pass");
+    EXPECT_EQ(fd::toJson(settings->withoutSecrets()).find("s3cret-pass"), std::string::npos);
+
+    TempDir dir;
+    const std::string path = (dir.path / "tessel.json").string();
+    ASSERT_TRUE(settings->save(path, error)) << error;
+    EXPECT_EQ(fs::status(path).permissions() & fs::perms::all, fs::perms::owner_read | fs::perms::owner_write);
 }
 
 TEST(RunnerSettingsTest, SaveAndLoadKeepEveryEntry)
@@ -199,6 +262,53 @@ TEST_F(RunnerTest, MakesTheHomeWritesDefaultSettingsAndStopsOnSigterm)
     EXPECT_NE(err.str().find("stopped"), std::string::npos);
 }
 
+// The key holders take the password, and the HTTP transport its reply limit, from the settings file.
+TEST_F(RunnerTest, KeyPasswordAndReplyLimitComeFromTheSettings)
+{
+    TempDir dir;
+    const std::string config = (dir.path / "tessel.json").string();
+    std::ofstream(config) << R"({"private_key_password": "from-the-file"})";
+    const std::string home = (dir.path / "home").string();
+    fd::RunLoop::main().post([] { raise(SIGTERM); });
+    EXPECT_EQ(run({"--home", home.c_str(), "--config", config.c_str(), "--no-local-peers"}), 0) << err.str();
+    EXPECT_EQ(OvCryptor::privateKeyPassword(), "from-the-file");
+    OvCryptor::setPrivateKeyPassword(OvCryptor::kDefaultPrivateKeyPassword);
+    EXPECT_EQ(HttpTransport::shared().maxReplyBytes(), HttpTransport::kDefaultMaxReplyBytes);
+
+    std::ofstream(config) << R"({"max_reply_bytes": 4096})";
+    fd::RunLoop::main().post([] { raise(SIGTERM); });
+    EXPECT_EQ(run({"--home", home.c_str(), "--config", config.c_str(), "--no-local-peers"}), 0) << err.str();
+    EXPECT_EQ(HttpTransport::shared().maxReplyBytes(), 4096u);
+    HttpTransport::shared().setMaxReplyBytes(HttpTransport::kDefaultMaxReplyBytes);
+}
+
+// Without HOME, TESSEL_HOME or --home there is no home: no shared folder under /tmp.
+TEST_F(RunnerTest, NoHomeIsAClearFailure)
+{
+    struct SavedEnv {
+        std::string name;
+        std::optional<std::string> value;
+        explicit SavedEnv(const char* n) : name(n)
+        {
+            if (const char* v = std::getenv(n))
+                value = v;
+            unsetenv(n);
+        }
+        ~SavedEnv()
+        {
+            if (value)
+                setenv(name.c_str(), value->c_str(), 1);
+        }
+    } home("HOME"), tesselHome("TESSEL_HOME");
+    fd::AppFolders::shared().setHome("");
+    EXPECT_EQ(fd::AppFolders::shared().home(), "");
+    EXPECT_EQ(fd::AppFolders::shared().documents(), "");
+    fd::RunLoop::main().post([] { raise(SIGTERM); });  // an old runner would run, and stop here
+    EXPECT_EQ(run({"--no-local-peers"}), 2);
+    EXPECT_NE(err.str().find("no home folder"), std::string::npos) << err.str();
+    fd::RunLoop::main().resetForTesting();
+}
+
 TEST_F(RunnerTest, RefusesBadOptionsAndBadSettings)
 {
     TempDir dir;
@@ -215,6 +325,42 @@ TEST_F(RunnerTest, RefusesBadOptionsAndBadSettings)
     const std::string missing = (dir.path / "missing.json").string();
     EXPECT_EQ(run({"--home", home.c_str(), "--config", missing.c_str()}), 2);  // an explicit file must exist
     EXPECT_FALSE(fs::exists(missing));
+}
+
+// The account keys of tessel.json reach the app; the secret ones never reach the log.
+TEST_F(RunnerTest, AccountSettingsReachTheAppButNotTheLog)
+{
+    TempDir dir;
+    const std::string config = (dir.path / "tessel.json").string();
+    std::ofstream(config) << R"({"vcode_suffix": "Zq81", "ticket_word": "quietwords", "private_key_password": "p12pw9",
+        "wechat_api": "https://wx.example.test/", "risk_alert_domains": ["example.test", "ostrel.com"],
+        "social_platforms": {"qq": {"appId": "1234567890"}}})";
+    const std::string home = (dir.path / "home").string();
+    std::vector<std::string> lines;
+    fd::Log::setSink([&](const std::string& line) { lines.push_back(line); });
+    fd::RunLoop::main().post([] { raise(SIGTERM); });
+    const int code = run({"--home", home.c_str(), "--config", config.c_str(), "--no-local-peers", "--log"});
+    fd::Log::setEnabled(false);
+    fd::Log::setSink(nullptr);
+    EXPECT_EQ(code, 0) << err.str();
+
+    auto& account = AccountSettings::shared();
+    EXPECT_EQ(account.vcodeSuffix(), "Zq81");
+    EXPECT_EQ(account.ticketWord(), "quietwords");
+    EXPECT_EQ(OvCryptor::privateKeyPassword(), "p12pw9");
+    EXPECT_EQ(account.weChatApiHost(), "https://wx.example.test");
+    EXPECT_EQ(account.riskAlertDomains(), (std::vector<std::string>{"example.test", "ostrel.com"}));
+    EXPECT_EQ(account.kitRegistration()["qq"]["appId"], "1234567890");
+    EXPECT_TRUE(account.kitRegistration().contains("wechat"));  // platforms left out keep theirs
+
+    std::string log;
+    for (const auto& line : lines)
+        log += line;
+    EXPECT_NE(log.find("wx.example.test"), std::string::npos);
+    for (const char* secret : {"Zq81", "quietwords", "p12pw9", "1234567890"})
+        EXPECT_EQ(log.find(secret), std::string::npos) << secret;
+    account.resetForTesting();
+    OvCryptor::setPrivateKeyPassword(OvCryptor::kDefaultPrivateKeyPassword);
 }
 
 int freePort()
@@ -260,6 +406,19 @@ TEST(LocalPeersTest, ServeTheConfiguredAddressesAndTheServerList)
     EXPECT_EQ(second.httpPeerCount(), 0);
     EXPECT_EQ(second.messagingPort(), 0);
 
+    // Without a local messaging peer the HTTP peers alone must refuse a taken port.
+    const int alone = freePort();
+    std::string httpOnly = "{\"messaging_fallback\": \"10.0.0.1:5\"";
+    for (const auto& key : tessel::Settings::serverKeys())
+        httpOnly += ", \"" + key + "\": \"http://127.0.0.1:" + std::to_string(alone) + "\"";
+    httpOnly += "}";
+    auto httpSettings = tessel::Settings::fromJson(httpOnly, error);
+    ASSERT_TRUE(httpSettings) << error;
+    tessel::LocalPeers firstHttp, secondHttp;
+    ASSERT_TRUE(firstHttp.start(*httpSettings, error)) << error;
+    EXPECT_FALSE(secondHttp.start(*httpSettings, error));
+    EXPECT_NE(error.find("cannot listen on port " + std::to_string(alone)), std::string::npos) << error;
+
     const struct {
         const char* address;
         int port;
@@ -267,6 +426,35 @@ TEST(LocalPeersTest, ServeTheConfiguredAddressesAndTheServerList)
                  {"http://10.0.0.1:80", 0},         {"http://127.0.0.1", 0},     {"http://127.0.0.1:99999", 0}};
     for (const auto& c : cases)
         EXPECT_EQ(tessel::LocalPeers::localPort(c.address), c.port) << c.address;
+}
+
+// The local passport expects the check-code suffix the app is set to use.
+TEST(LocalPeersTest, ShareTheConfiguredRequestProofWords)
+{
+    const int port = freePort();
+    const std::string address = "http://127.0.0.1:" + std::to_string(port);
+    std::string error;
+    auto settings = tessel::Settings::fromJson("{\"passport\": \"" + address +
+                                                   "\", \"vcode_suffix\": \"Zq81\", \"messaging_fallback\": "
+                                                   "\"10.0.0.1:1\"}",
+                                               error);
+    ASSERT_TRUE(settings) << error;
+    tessel::LocalPeers peers;
+    ASSERT_TRUE(peers.start(*settings, error)) << error;
+
+    auto login = [&](const std::string& suffix) {
+        AccountSettings::shared().setVcodeSuffix(suffix);
+        httplib::Params form;
+        const auto fields = PassportForm::parameters("demo", "device-9", IMRSAEncryptor().rsaEncryptString("demo1234"),
+                                                     PassportForm::kSourceLogin);
+        for (const auto& [key, value] : fields.items())
+            form.emplace(key, value.get<std::string>());
+        auto reply = httplib::Client("127.0.0.1", port).Post(PassportForm::kLoginPath, form);
+        return reply ? fd::parseJson(reply->body).value_or(fd::Value()).value("code", -1) : -1;
+    };
+    EXPECT_EQ(login("Zq81"), 0);
+    EXPECT_EQ(login("Tq7x"), 99);  // the default no longer holds
+    AccountSettings::shared().resetForTesting();
 }
 
 }  // namespace

@@ -2,6 +2,9 @@
 
 #include "base/screen/ColorAdditions.h"
 #include "foundation/Log.h"
+#include "render/Renderer.h"
+#include "ui/ActionSheet.h"
+#include "ui/Button.h"
 #include "ui/ImageView.h"
 #include "ui/Label.h"
 #include "ui/NavigationController.h"
@@ -146,6 +149,40 @@ TEST_F(AlertHudTest, CloseAllAnswersTheAlertWithZeroAndDropsEverything) {
     EXPECT_EQ(hintDone, 0);
     ui::drive::advance(0.1 + ui::ProgressHUD::kFadeDuration);
     EXPECT_EQ(hintDone, 1);  // the timed hide still ran
+}
+
+// Alerts and action sheets sit above the app's content: a loading view or hint shown after
+// them never covers their buttons, on screen or to a finger.
+TEST_F(AlertHudTest, AlertsStayAboveLoadingViewsAndHints) {
+    Result r;
+    IMUIUtility::showYesOrNoAlertViewNoTextTitleMesageCallback("是", "否", "提示", "确定退出？", record(r));
+    ui::AlertView* alert = IMUIUtility::currentAlert();
+    ui::drive::advance(0.5);
+    const ui::Rect box = ui::drive::frameInWindow(*alert->buttonAtIndex(1));
+    const int px = int((box.x() + box.width() / 2) * 2), py = int((box.y() + box.height() / 2) * 2);
+    auto alone = ui::Renderer::render(*window);
+
+    IMUIUtility::showLoading("");
+    IMUIUtility::showSucceedHintCompletionBlock("", nullptr);
+    ui::drive::advance(0.5);
+    EXPECT_EQ(window->subviews().back().get(), alert);
+    auto covered = ui::Renderer::render(*window);
+    ui::Renderer::saveScreenshotIfRequested(*window, "alert_above_loading_and_hint");
+    ASSERT_TRUE(alone && covered);
+    EXPECT_EQ(covered->pixel(px, py), alone->pixel(px, py));  // the HUDs do not tint the button
+
+    // A HUD brought to the front still stays below.
+    window->bringSubviewToFront(IMUIUtility::loadingView());
+    EXPECT_EQ(window->subviews().back().get(), alert);
+    tapAndFade("是");
+    EXPECT_EQ(r, Result(std::make_pair(1, std::optional<std::string>())));
+
+    // The same for an action sheet.
+    auto sheet = std::make_shared<ui::ActionSheet>("", std::weak_ptr<ui::ActionSheetDelegate>(), "取消", std::nullopt,
+                                                   std::vector<std::string>{"拍照"});
+    sheet->showInView(window.get());
+    IMUIUtility::showLoading("");
+    EXPECT_EQ(window->subviews().back().get(), sheet.get());
 }
 
 TEST_F(AlertHudTest, LoadingViewTurnsItsDotsAndStaysBelowTheLaunchAdvert) {

@@ -6,6 +6,10 @@
 #include "foundation/UserDefaults.h"
 #include "render/Renderer.h"
 #include "services/CrashReporter.h"
+#include "storage/managers/IMPrivateDatabaseManageObject.h"
+#include "storage/managers/IMPublicDatabaseManageObject.h"
+#include "storage/memory/IMMemMgr.h"
+#include "storage/tables/misc/IMDBKeyValueProxy.h"
 #include "ui/ActivityIndicatorView.h"
 #include "ui/Button.h"
 #include "ui/ImageView.h"
@@ -240,6 +244,35 @@ TEST_F(BaseScreenTest, GuideShowsOnceAndAppearanceClearsAnimating) {
     nav->popViewController(false);
     ui::drive::settle();
     EXPECT_EQ(IMGuideManager::shareInstance().shownGuides(), std::vector<std::string>{"publish"});
+}
+
+TEST_F(BaseScreenTest, GuideMarksArePerUserOrSharedByType) {
+    struct Case {
+        int64_t uid;
+        std::string id;
+        int type;
+        bool hasPages;
+        bool shown;
+    } cases[] = {
+        {42, "chat", 0, true, true},  {42, "chat", 0, true, false}, {43, "chat", 0, true, true},
+        {42, "pay", 1, true, true},   {43, "pay", 1, true, false},  {42, "odd", 2, true, false},
+        {42, "", 1, true, false},     {42, "bare", 1, false, false},
+    };
+    auto& memory = IMMemMgr::sharedInstance();
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        const auto& c = cases[i];
+        memory.uid.set(c.uid);
+        auto config = std::make_shared<IMGuideConfig>();
+        config->guideId = c.id;
+        config->guideType = c.type;
+        if (c.hasPages) config->guideArray = fd::Value::array({"page"});
+        EXPECT_EQ(IMGuideManager::shareInstance().showGuide(config), c.shown) << i;
+    }
+    // The marks live in the key-value tables of the user's and the shared file.
+    memory.uid.set(43);
+    EXPECT_TRUE(IMPrivateDatabaseManageObject::create()->keyValueProxy->stringForKey("GUIDE_chat"));
+    EXPECT_TRUE(IMPublicDatabaseManageObject::create()->keyValueProxy->stringForKey("GUIDE_pay"));
+    memory.resetForTesting();
 }
 
 TEST_F(BaseScreenTest, ReleasedScreenLeavesNoScrollDelegate) {

@@ -2,6 +2,7 @@
 
 #include "shell/IMVersionManager.h"
 #include "base/net/report/IMReport.h"
+#include "base/net/report/JobGzipUtility.h"
 #include "foundation/Base64.h"
 #include "foundation/Bundle.h"
 #include "foundation/ManualClock.h"
@@ -15,6 +16,7 @@
 
 #include <algorithm>
 #include <fstream>
+#include <sstream>
 
 namespace {
 
@@ -102,9 +104,19 @@ protected:
             if (!a.picture.is_null()) all.push_back(a.picture["status"].get<std::string>());
         return all;
     }
+    // Every event recorded in this test. Each may go out at once, and a line leaves the
+    // reporter only once the peer has it: read the reporter first, then the peer.
     std::vector<std::string> reportLines() {
-        IMReport::shareIntance().waitForQueue();
-        return IMReport::shareIntance().catchLogArray();
+        auto lines = IMReport::shareIntance().pendingLines();
+        for (const auto& request : peer.requestsTo(IMReport::kUploadPath)) {
+            auto text = JobGzipUtility::decompressData(request.body);
+            EXPECT_TRUE(text);
+            std::istringstream in(text.value_or(""));
+            for (std::string line; std::getline(in, line);)
+                // A batch the peer has but whose answer is not yet in is still pending too.
+                if (!line.empty() && std::find(lines.begin(), lines.end(), line) == lines.end()) lines.push_back(line);
+        }
+        return lines;
     }
 
     std::shared_ptr<Host> host = std::make_shared<Host>();
@@ -207,6 +219,33 @@ TEST_F(BridgeTest, CommandsFromForeignDocumentsAreIgnored) {
     IMWebView2::setAllowedOrigins(std::nullopt);
 }
 
+TEST_F(BridgeTest, CommandsAimedAtAForeignFrameAreIgnored) {
+    int handled = 0;
+    web->registerJsHanderWithCallBack("openJob", [&](const fd::Value&) { ++handled; });
+    int foreignFrame = web->addFrame("https://ads.evil.test/banner.html");
+    // The allowed page targets the foreign frame: the answer would land in a foreign document.
+    ui::WebNavigation aimed{address({{"cmd", "openJob"}, {"sessionId", "s"}}), ui::WebNavigationType::LinkClicked,
+                            foreignFrame, origin};
+    EXPECT_FALSE(web->shouldStartNavigation(*web, aimed));
+    EXPECT_EQ(handled, 0);
+    EXPECT_TRUE(web->frameScripts().empty());
+}
+
+TEST_F(BridgeTest, HostSeesOrdinaryNavigationsWithTheirFrame) {
+    struct FrameHost : IMWebView2Delegate {
+        std::vector<int> frames;
+        bool shouldStartNavigation(ui::WebView&, const ui::WebNavigation& n) override {
+            frames.push_back(n.frameId);
+            return false;
+        }
+    };
+    auto frameHost = std::make_shared<FrameHost>();
+    web->imDelegate = frameHost;
+    int frame = web->addFrame(peer.baseUrl() + "/activity/inner.html");
+    EXPECT_FALSE(web->followLink("http://other.test/page", ui::WebNavigationType::LinkClicked, frame));
+    EXPECT_EQ(frameHost->frames, std::vector<int>{frame});
+}
+
 TEST_F(BridgeTest, HostileSessionIdStaysInsideItsLiteral) {
     web->registerJsHanderWithCallBack("openJob", [](const fd::Value&) {});
     std::string hostile = "x');alert(document.cookie);//\"\\\n\xE2\x80\xA8</script>";
@@ -226,6 +265,13 @@ TEST_F(BridgeTest, HostileSessionIdStaysInsideItsLiteral) {
     EXPECT_EQ(runs, 0);
     send({{"cmd", "count"}, {"sessionId", std::string(256, 'a')}});
     EXPECT_EQ(runs, 1);
+    // The limit counts characters, not bytes.
+    std::string wide;
+    for (int i = 0; i < 256; ++i) wide += "职";
+    send({{"cmd", "count"}, {"sessionId", wide}});
+    EXPECT_EQ(runs, 2);
+    EXPECT_FALSE(send({{"cmd", "count"}, {"sessionId", wide + "职"}}));
+    EXPECT_EQ(runs, 2);
 }
 
 TEST_F(BridgeTest, FinishViewTellsTheHostAndPopsTheScreen) {
@@ -336,6 +382,19 @@ TEST_F(BridgeTest, ShareOpensThePanelAndAnswersItsOutcome) {
     web->loadRequest(peer.baseUrl() + "/activity/other.html");
     fd::ShareKit::shared().finish(fd::ShareState::Cancel);
     EXPECT_EQ(web->frameScripts().size(), 1u);
+}
+
+TEST_F(BridgeTest, MalformedShareLeavesTheOpenShareItsAnswer) {
+    send({{"cmd", "tq_share"}, {"args", {"t", "c", "", "http://a.test/job"}}, {"sessionId", "s1"}});
+    ui::drive::advance(IMShareKitView::kDuration);
+    send({{"cmd", "tq_share"}, {"args", {"t", "c", "img"}}, {"sessionId", "s2"}});
+    ASSERT_TRUE(ui::drive::tap(*static_cast<IMShareKitItem*>(ui::drive::findByText(*window, "QQ好友")->superview())->button));
+    ui::drive::advance(IMShareKitView::kDuration);
+    fd::ShareKit::shared().finish(fd::ShareState::Cancel);
+    auto all = answers();
+    ASSERT_EQ(all.size(), 1u);
+    EXPECT_EQ(all[0].sessionId, "s1");
+    EXPECT_EQ(all[0].word, "cancel");
 }
 
 class PictureBridgeTest : public BridgeTest {

@@ -29,6 +29,8 @@ TEST_F(HaloTest, EachDiscGrowsAndFadesInItsTurnAndTheCycleRepeats) {
     ui::drive::advance(0.8 + 2);
     EXPECT_NEAR(scaleOf(*discs[4]), 1 + 2.4 * 0.5, 1e-6);
     EXPECT_NEAR(scaleOf(*discs[0]), 1, 1e-9);
+    // Halfway the fade is between its keys at 0.2 (0.75) and 0.8 (0.45) of its 4 s.
+    EXPECT_NEAR(discs[4]->presentationOpacity(), 0.6, 1e-3);
     ui::drive::advance(1.99);
     EXPECT_NEAR(scaleOf(*discs[4]), 3.4, 0.01);
     EXPECT_NEAR(discs[4]->presentationOpacity(), 0, 0.01);

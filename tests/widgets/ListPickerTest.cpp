@@ -69,6 +69,16 @@ TEST_F(ListPickerTest, ConfirmReportsTheLastTappedRowAcrossShowings) {
     EXPECT_EQ(chooser->rows.size(), 3u);
 }
 
+TEST_F(ListPickerTest, ShownAgainWhileClosingItStays) {
+    show({"九折"});
+    ASSERT_TRUE(ui::drive::tap(*picker->btnCancel));
+    ui::drive::advance(0.1);
+    show({"八折"});
+    ui::drive::advance(0.5);
+    EXPECT_EQ(picker->superview(), window.get());
+    EXPECT_EQ(picker->shareContent->frame().y(), 568 - 255);
+}
+
 TEST_F(ListPickerTest, CancelDimmedAreaAndKickoutReportNothing) {
     show({"九折"});
     ASSERT_TRUE(ui::drive::tap(*picker->btnCancel));

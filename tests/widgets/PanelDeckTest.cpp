@@ -110,6 +110,20 @@ TEST_F(PanelDeckTest, ScrollToPageChecksItsRange) {
     EXPECT_EQ(cards->scrolledTo, std::vector<int>{2});
 }
 
+TEST_F(PanelDeckTest, VisiblePagesRunOneBeyondBothEdges) {
+    // 320 wide with 200-point pages: the scroll view sits at x 60. The far edge is looked for in
+    // the pages after the first; when none holds it (a pull), the range runs to the last page.
+    struct Case { double offset; int from, to; } cases[] = {
+        {0, 0, 2}, {200, 0, 3}, {400, 0, 4}, {800, 2, 4}, {-70, 0, 4},
+    };
+    auto deck = make(1, 1);
+    for (auto& c : cases) {
+        deck->scrollView().setContentOffset({c.offset, 0});
+        for (int i = 0; i < cards->count; ++i)
+            EXPECT_EQ(deck->cellAt(i) != nullptr, c.from <= i && i <= c.to) << c.offset << " page " << i;
+    }
+}
+
 TEST_F(PanelDeckTest, PullOnTheFirstPageRefreshes) {
     int refreshes = 0;
     auto deck = make();

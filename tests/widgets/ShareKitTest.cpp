@@ -1,5 +1,6 @@
 #include "WidgetTest.h"
 
+#include "foundation/Log.h"
 #include "foundation/NotificationCenter.h"
 #include "render/Renderer.h"
 #include "services/ShareKit.h"
@@ -157,6 +158,29 @@ TEST_F(ShareKitTest, ShareKitOutcomesAndTheirAlerts) {
             ui::drive::advance(ui::AlertView::kDismissDuration);
         }
     }
+}
+
+TEST_F(ShareKitTest, KeysNeverReachTheLog) {
+    std::vector<std::string> lines;
+    bool wasEnabled = fd::Log::isEnabled();
+    fd::Log::setEnabled(true);
+    fd::Log::setSink([&](const std::string& line) { lines.push_back(line); });
+    fd::ShareKit::shared().reset();
+    fd::WeChatKit::shared().reset();
+    IMShareKitView::registerAll();
+    for (int channel : {3, 4}) {
+        open();
+        tapChannel(channel);
+    }
+    fd::ShareKit::shared().finish(fd::ShareState::Fail, 1);
+    panel->handleOpenURL("wb" + IMShareKitKeys::settings().sinaAppKey + "://response");
+    fd::Log::setSink(nullptr);
+    fd::Log::setEnabled(wasEnabled);
+    EXPECT_FALSE(lines.empty());  // the share itself was logged
+    auto& keys = IMShareKitKeys::settings();
+    for (const auto& line : lines)
+        for (const auto& secret : {keys.sinaAppSecret, keys.qqAppSecret, keys.shareKitAppKey})
+            EXPECT_EQ(line.find(secret), std::string::npos) << line;
 }
 
 TEST_F(ShareKitTest, WeChatSharesAndAnswers) {

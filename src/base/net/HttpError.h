@@ -24,6 +24,7 @@ enum HttpErrorCode : int64_t {
     kHttpErrorBadServerResponse = -1011,
     kHttpErrorCannotDecodeContentData = -1016,
     kHttpErrorNotConnectedToInternet = -1009,
+    kHttpErrorDataLengthExceedsMaximum = -1103,
     kHttpErrorSecureConnectionFailed = -1200,
     kHttpErrorServerCertificateUntrusted = -1202,
     // Reply domain.

@@ -36,6 +36,8 @@ struct WorkerTask {
     curl_mime* mime = nullptr;
     URLResponse response;
     std::string body;
+    size_t maxBody = 0;
+    bool bodyTooLarge = false;
     curl_off_t lastUpload = -1, lastUploadTotal = -1, lastDownload = -1, lastDownloadTotal = -1;
     std::function<void(bool upload, int64_t soFar, int64_t expected)> reportProgress;
 };
@@ -75,6 +77,7 @@ struct HttpTransport::Impl {
     std::unordered_map<TaskId, std::shared_ptr<MainTask>> running;
     std::atomic<TaskId> nextId{1};
     std::string caFile;
+    std::atomic<size_t> maxReplyBytes{HttpTransport::kDefaultMaxReplyBytes};
 
     // Worker side.
     std::mutex commandMutex;
@@ -154,6 +157,11 @@ struct HttpTransport::Impl {
 
     static size_t onBody(char* data, size_t size, size_t count, void* user) {
         auto* task = static_cast<WorkerTask*>(user);
+        // Counted after content decoding, so a small compressed reply cannot unpack past it.
+        if (size * count > task->maxBody - task->body.size()) {
+            task->bodyTooLarge = true;
+            return 0;  // curl ends the transfer with a write error
+        }
         task->body.append(data, size * count);
         return size * count;
     }
@@ -198,6 +206,8 @@ struct HttpTransport::Impl {
         curl_easy_setopt(easy, CURLOPT_NOPROXY, "localhost,127.0.0.1");
         curl_easy_setopt(easy, CURLOPT_HEADERFUNCTION, &Impl::onHeader);
         curl_easy_setopt(easy, CURLOPT_HEADERDATA, &task);
+        // A declared length above the limit is refused before any of the body comes.
+        curl_easy_setopt(easy, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(task.maxBody));
         curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &Impl::onBody);
         curl_easy_setopt(easy, CURLOPT_WRITEDATA, &task);
         curl_easy_setopt(easy, CURLOPT_XFERINFOFUNCTION, &Impl::onProgress);
@@ -260,7 +270,11 @@ struct HttpTransport::Impl {
                 }
             });
         } else {
-            HttpError error = errorForCurl(code, nullptr);
+            HttpError error = task.bodyTooLarge || code == CURLE_FILESIZE_EXCEEDED
+                                  ? HttpError::transport(kHttpErrorDataLengthExceedsMaximum, HttpFailureCause::UnreadableReply,
+                                                         "the reply body is larger than " +
+                                                             std::to_string(task.maxBody) + " bytes")
+                                  : errorForCurl(code, nullptr);
             fd::dispatchMain([this, id, error] { fail(id, error); });
         }
     }
@@ -352,6 +366,7 @@ HttpTransport::TaskId HttpTransport::start(const URLRequest& request, Handlers h
     task->id = id;
     task->request = request;
     task->request.setUserData({});
+    task->maxBody = impl_->maxReplyBytes.load();
     task->reportProgress = [impl, id](bool upload, int64_t soFar, int64_t expected) {
         impl->progress(id, upload, soFar, expected);
     };
@@ -385,6 +400,10 @@ void HttpTransport::setCAFile(std::string path) {
     std::lock_guard lock(impl_->mutex);
     impl_->caFile = std::move(path);
 }
+
+void HttpTransport::setMaxReplyBytes(size_t bytes) { impl_->maxReplyBytes = bytes; }
+
+size_t HttpTransport::maxReplyBytes() const { return impl_->maxReplyBytes.load(); }
 
 std::string HttpTransport::caFile() const {
     std::lock_guard lock(impl_->mutex);

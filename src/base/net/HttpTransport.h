@@ -4,6 +4,7 @@
 #include "base/net/URLRequest.h"
 #include "base/net/URLResponse.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -41,6 +42,12 @@ public:
     // TESSEL_CA_FILE gives the initial value.
     void setCAFile(std::string path);
     std::string caFile() const;
+
+    // A reply body (after content decoding) above this many bytes ends its request with a
+    // kHttpErrorDataLengthExceedsMaximum failure instead of being held. Read when a request starts.
+    static constexpr size_t kDefaultMaxReplyBytes = size_t(32) << 20;
+    void setMaxReplyBytes(size_t bytes);
+    size_t maxReplyBytes() const;
 
     ~HttpTransport();
     HttpTransport(const HttpTransport&) = delete;

@@ -64,8 +64,10 @@ JobRequestBaseProxy::Outcome JobRequestBaseProxy::unwrapEnvelopeB(const fd::Valu
     auto message = messageOf(reply, "errMsg", "resultmsg");
     bool hasResultCode = reply.contains("resultcode") && !reply.at("resultcode").is_null();
     bool hasRespCode = reply.contains("respCode") && !reply.at("respCode").is_null();
-    // Any non-zero result code is the server's error, whether or not respCode came too.
-    if (hasResultCode && integerOf(reply.at("resultcode")) != 0) return {kServerError, reply.at("resultcode"), message};
+    // An error only when both codes are non-zero; a missing code reads as 0, so a reply with a
+    // non-zero "resultcode" alone is a success and the caller reads the code itself.
+    if (hasResultCode && hasRespCode && integerOf(reply.at("resultcode")) != 0 && integerOf(reply.at("respCode")) != 0)
+        return {kServerError, reply.at("resultcode"), message};
     if (hasResultCode || hasRespCode) return {kSuccess, reply, std::nullopt};
     return {kUnwrapFailed, nullptr, kUnwrapFailedText};
 }

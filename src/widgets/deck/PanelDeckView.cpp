@@ -127,8 +127,17 @@ void PanelDeckView::setPagesAtContentOffset(ui::Point offset) {
             first = j;
             break;
         }
+    // The far edge is looked for in the pages after the first; not found, the search ends on
+    // the last page.
     int last = first;
-    while (last < count - 1 && !(last * length < end && end <= (last + 1) * length)) ++last;
+    if (first < count - 1) {
+        last = count - 1;
+        for (int j = first + 1; j < count; ++j)
+            if (j * length < end && end <= (j + 1) * length) {
+                last = j;
+                break;
+            }
+    }
     int from = std::max(first - 1, 0), to = std::min(last + 1, count - 1);
     visibleFirst_ = from;
     visibleCount_ = count > 0 ? to - from + 1 : 0;

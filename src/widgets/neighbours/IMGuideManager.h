@@ -15,9 +15,9 @@ public:
 };
 
 // The least of the app shell's guide manager that screens need: shows each guide once. The
-// "shown" mark is kept under "GUIDE" + id in the user defaults, per user (type 0) or shared
-// (type 1); other types are never shown. The guide view itself belongs to the app shell, so
-// here a shown guide is only recorded.
+// "shown" mark is kept under "GUIDE_" + id in the key-value table of the user's file (type 0)
+// or of the shared file (type 1); other types are never shown. The guide view itself belongs
+// to the app shell, so here a shown guide is only recorded.
 class IMGuideManager {
 public:
     static IMGuideManager& shareInstance();

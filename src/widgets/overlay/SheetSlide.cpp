@@ -25,7 +25,10 @@ void SheetSlide::slideOut(ui::View& overlay, ui::View& sheet, double duration) {
     std::weak_ptr<ui::View> weak = sheet.shared_from_this(), owner = overlay.shared_from_this();
     ui::View::animate(
         duration, 0, ui::AnimationCurve::EaseInOut, [weak, h] { moveTo(weak, h); },
-        [owner](bool) {
+        [owner, weak, h](bool finished) {
+            // Shown again while closing: the slide was cut short and the overlay stays.
+            auto s = weak.lock();
+            if (!finished || (s && s->frame().y() != h)) return;
             if (auto o = owner.lock()) o->removeFromSuperview();
         });
 }

@@ -8,6 +8,7 @@
 #include "foundation/Base64.h"
 #include "foundation/Bundle.h"
 #include "foundation/Log.h"
+#include "foundation/Text.h"
 #include "storage/files/IMLocalFileManager.h"
 #include "ui/NavigationController.h"
 #include "widgets/IMBaseViewController.h"
@@ -116,14 +117,19 @@ std::optional<fd::Value> IMWebView2::p_base64Dispost(const std::string& text) {
 // Returns false: a command address is never loaded.
 bool IMWebView2::p_callBackDispose(const ui::WebNavigation& navigation, const fd::Value& command) {
     auto allowed = allowedOrigins();
-    const std::string& origin = navigation.sourceOrigin;
-    if (origin.empty() || std::find(allowed.begin(), allowed.end(), origin) == allowed.end()) {
+    auto isAllowed = [&](const std::string& origin) {
+        return !origin.empty() && std::find(allowed.begin(), allowed.end(), origin) != allowed.end();
+    };
+    // Both the document that asked and the one in the frame that gets the answer must be ours.
+    if (!isAllowed(navigation.sourceOrigin) || !isAllowed(frameOrigin(navigation.frameId))) {
         FD_LOG("command from a document outside the allowed origins ignored");
         return false;
     }
+    // A handler or a close may let the last owner of this view go.
+    auto keepAlive = shared_from_this();
     std::optional<std::string> sessionId;
     if (auto it = command.find("sessionId"); it != command.end() && it->is_string()) {
-        if (it->get_ref<const std::string&>().size() > kMaxSessionIdLength) {
+        if (fd::codePointCount(it->get_ref<const std::string&>()) > kMaxSessionIdLength) {
             FD_LOG("command with an over-long sessionId refused");
             return false;
         }
@@ -148,8 +154,7 @@ bool IMWebView2::p_callBackDispose(const ui::WebNavigation& navigation, const fd
         pictureSession_ = sessionId;
         p_callBackDispose_Image(args);
     } else if (name == "tq_share") {
-        shareSession_ = sessionId;
-        p_callBackDispose_Share(args);
+        p_callBackDispose_Share(args, sessionId);
     } else if (name == "tq_pay") {
         p_callBackDispose_Pay(args);
     } else if (name == "tq_reportLog") {
@@ -174,11 +179,13 @@ void IMWebView2::p_callBackDispose_FinishedView() {
         if (auto* nav = screen->navigationController()) nav->popViewController(true);
 }
 
-void IMWebView2::p_callBackDispose_Share(const fd::Value& args) {
+void IMWebView2::p_callBackDispose_Share(const fd::Value& args, const std::optional<std::string>& sessionId) {
     if (!args.is_array() || args.size() != 4) {
         FD_LOG("参数错误！- 参数数量不对");
         return;
     }
+    // Only a share that opens the panel takes over its outcome.
+    shareSession_ = sessionId;
     auto panel = IMShareKitView::shareView();
     fd::Value content = {{"title", args[0]}, {"content", args[1]}, {"url", args[3]}, {"imgUrl", args[2]}};
     panel->shareContentWithInfo(content);

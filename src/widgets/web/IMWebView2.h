@@ -99,7 +99,7 @@ private:
     bool p_callBackDispose(const ui::WebNavigation& navigation, const fd::Value& command);
     void p_callBackDispose_FinishedView();
     void p_callBackDispose_Image(const fd::Value& args);
-    void p_callBackDispose_Share(const fd::Value& args);
+    void p_callBackDispose_Share(const fd::Value& args, const std::optional<std::string>& sessionId);
     void p_callBackDispose_Pay(const fd::Value& args);
     void p_callBackDispose_ReportLog(const fd::Value& args);
     void p_callBackDispost_RegisterWithParam(const std::string& name, const fd::Value& args);

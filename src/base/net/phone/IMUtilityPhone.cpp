@@ -30,4 +30,4 @@ bool IMUtilityPhone::makeCallPrompt(const std::string& number) {
     return fd::UrlOpener::shared().openURL("telprompt:" + dialled);
 }
 
-bool IMUtilityPhone::isCallPhone() { return fd::Device::current().hardwareCode() == "iPhone"; }
+bool IMUtilityPhone::isCallPhone() { return fd::Device::current().model() == "iPhone"; }

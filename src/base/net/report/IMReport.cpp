@@ -1,6 +1,7 @@
 #include "base/net/report/IMReport.h"
 
 #include "base/IMUtility.h"
+#include "base/ValueReading.h"
 #include "base/net/IMHTTPClient.h"
 #include "base/net/ServiceHosts.h"
 #include "shell/IMVersionManager.h"
@@ -254,13 +255,15 @@ void IMReport::p_sendBatch(const std::string& batch) {
 
 void IMReport::uploadSucceeded(const std::string& reply) {
     if (auto tuning = fd::parseJson(reply); tuning && tuning->is_object()) {
+        // Range-checked before narrowing: a value past int (2147483648 and up) would wrap to a
+        // period below a second, and below 1 it would fire more than once a second.
         auto positive = [&](const char* key) -> std::optional<int> {
             if (!tuning->contains(key)) return std::nullopt;
             const fd::Value& value = tuning->at(key);
-            long long number = value.is_number() ? value.get<long long>()
-                               : value.is_string() ? std::atoll(value.get<std::string>().c_str())
-                                                   : 0;
-            return number > 0 ? std::optional<int>(static_cast<int>(number)) : std::nullopt;
+            if (!value.is_number() && !value.is_string()) return std::nullopt;
+            const double number = ValueReading::doubleValue(value);
+            if (!(number >= 1 && number < 2147483648.0)) return std::nullopt;
+            return static_cast<int>(number);
         };
         if (auto size = positive("internum")) catchSize_ = *size;
         if (auto time = positive("intertime")) catchTime_ = *time;
@@ -323,6 +326,15 @@ bool IMReport::isUploading() {
 std::vector<std::string> IMReport::catchLogArray() {
     std::vector<std::string> value;
     queue_.sync([&] { value = catchLogArray_; });
+    return value;
+}
+
+std::vector<std::string> IMReport::pendingLines() {
+    std::vector<std::string> value;
+    queue_.sync([&] {
+        value = sendArray_;
+        value.insert(value.end(), catchLogArray_.begin(), catchLogArray_.end());
+    });
     return value;
 }
 
