@@ -197,7 +197,7 @@ TEST_F(WindowTest, ClicksAndTypesInTheRealWindowWhosePixelsAreTheRenderersPictur
     // The app's guest desk: a tab tap asks the guest to log in; the alert's "取消" closes it.
     std::string first = (dir / "first.png").string(), second = (dir / "second.png").string();
     std::string script = (dir / "window.scenario").string();
-    std::ofstream(script) << "wait-for screen IMTabBarController timeout 120\n"
+    std::ofstream(script) << "wait-for text \"消息\" timeout 120\n"
                              "locate text \"消息\"\n"
                              "screenshot \"" << first << "\"\n"
                              "wait-for text \"您需要登录，才能使用该功能！\" timeout 120\n"

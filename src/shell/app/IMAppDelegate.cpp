@@ -115,6 +115,7 @@ bool IMAppDelegate::applicationDidFinishLaunchingWithOptions(ui::Application& ap
         enterDeskWhenLogined();
     }
     window_->makeKeyAndVisible();
+    window_->layoutIfNeeded();  // the first frame is ready when the launch returns
     IMOperationManager::shareInstance().launchOperationInit();
     IMNotifyProxy::sharedInstance();
     FD_LOG("~~~~~~~~~~~~~~~~~~~~~~~~~~~~");
