@@ -1,14 +1,13 @@
 // Cold starts of `tessel --headless`: a fresh home to the guest desk's first frame, and a home
 // with a remembered account to the logged-in desk against the local peers. Each iteration is a
 // new process; the time runs from the spawn to the scenario's report of the frame.
+#include "peers/http/FreePort.h"
+
 #include <benchmark/benchmark.h>
 
-#include <arpa/inet.h>
 #include <fcntl.h>
-#include <netinet/in.h>
 #include <poll.h>
 #include <spawn.h>
-#include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -23,19 +22,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-int freePort() {
-    int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t size = sizeof address;
-    int port = 0;
-    if (::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 &&
-        ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &size) == 0)
-        port = ntohs(address.sin_port);
-    ::close(fd);
-    return port;
-}
 
 struct Workspace {
     fs::path dir = fs::temp_directory_path() / ("tessel-bench-" + std::to_string(::getpid()));
@@ -43,11 +29,7 @@ struct Workspace {
     Workspace() {
         fs::remove_all(dir);
         fs::create_directories(dir);
-        const std::string http = "http://127.0.0.1:" + std::to_string(freePort());
-        std::ofstream(config) << R"({"product_host": ")" << http << R"(", "web_api": ")" << http
-                              << R"(", "passport": ")" << http << R"(", "picture_upload": ")" << http
-                              << R"(", "map": ")" << http << R"(", "pay_centre": ")" << http
-                              << R"(", "messaging_fallback": "127.0.0.1:)" << freePort() << "\"}";
+        std::ofstream(config) << peer::localServerSettings(peer::freePort(), peer::freePort());
     }
     ~Workspace() { fs::remove_all(dir); }
     fs::path script(const std::string& name, const std::string& steps) const {

@@ -2,13 +2,11 @@
 
 #include "account/IMLoginProxy.h"
 #include "foundation/NotificationCenter.h"
+#include "peers/http/FreePort.h"
 #include "ui/ApplicationHost.h"
 
 #include <gtest/gtest.h>
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -23,20 +21,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// A port no one listens on now (the kernel's choice for port 0).
-int freePort() {
-    int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t size = sizeof address;
-    int port = 0;
-    if (::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 &&
-        ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &size) == 0)
-        port = ntohs(address.sin_port);
-    ::close(fd);
-    return port;
-}
 
 // The dump that follows a step's line: the lines up to the next step's outcome.
 std::string dumpAfter(const std::string& out, const std::string& stepLine) {
@@ -81,12 +65,8 @@ TEST(DeskScenario, FreshStartLogsInAndLandsOnTheDesk) {
     const fs::path dir = fs::temp_directory_path() / ("tessel-desk-" + std::to_string(::getpid()));
     fs::remove_all(dir);
     fs::create_directories(dir / "home");
-    const std::string http = "http://127.0.0.1:" + std::to_string(freePort());
     const fs::path config = dir / "tessel.json";
-    std::ofstream(config) << R"({"product_host": ")" << http << R"(", "web_api": ")" << http
-                          << R"(", "passport": ")" << http << R"(", "picture_upload": ")" << http
-                          << R"(", "map": ")" << http << R"(", "pay_centre": ")" << http
-                          << R"(", "messaging_fallback": "127.0.0.1:)" << freePort() << "\"}";
+    std::ofstream(config) << peer::localServerSettings(peer::freePort(), peer::freePort());
     const fs::path before = fs::current_path();
     fs::current_path(dir);
 

@@ -1,12 +1,11 @@
 #include "Child.h"
 #include "XwdImage.h"
 
+#include "peers/http/FreePort.h"
+
 #include "ui/Image.h"
 
 #include <gtest/gtest.h>
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -24,20 +23,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// A local port nobody listens on now (the kernel's choice for port 0).
-int unusedPort() {
-    int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t size = sizeof address;
-    int port = 0;
-    if (::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 &&
-        ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &size) == 0)
-        port = ntohs(address.sin_port);
-    ::close(fd);
-    return port;
-}
 
 constexpr double kStartSeconds = 60;
 constexpr double kFrameSeconds = 30;
@@ -210,11 +195,7 @@ TEST_F(WindowTest, ClicksAndTypesInTheRealWindowWhosePixelsAreTheRenderersPictur
                              "stop\n";
     // The servers' addresses are a port nobody listens on, so the app's requests fail at once.
     std::string config = (dir / "tessel.json").string();
-    const std::string nowhere = "http://127.0.0.1:" + std::to_string(unusedPort());
-    std::ofstream(config) << "{\"product_host\": \"" << nowhere << "\", \"web_api\": \"" << nowhere
-                          << "\", \"passport\": \"" << nowhere << "\", \"picture_upload\": \"" << nowhere
-                          << "\", \"map\": \"" << nowhere << "\", \"pay_centre\": \"" << nowhere
-                          << "\", \"messaging_fallback\": \"127.0.0.1:" << unusedPort() << "\"}";
+    std::ofstream(config) << peer::localServerSettings(peer::freePort(), peer::freePort());
     ASSERT_TRUE(app.start({TESSEL_PROGRAM, "--home", (dir / "home").string(), "--no-local-peers", "--config", config,
                            "--window-scale", std::to_string(kWindowScale), "--script", script},
                           true, -1, (dir / "tessel.log").string()));
