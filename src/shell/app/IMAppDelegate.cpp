@@ -17,6 +17,7 @@
 #include "shell/IMVersionManager.h"
 #include "shell/app/IMBusinessSystemMsgManager.h"
 #include "shell/app/IMCommonPushNotication.h"
+#include "shell/app/IMGuideView.h"
 #include "shell/app/IMLocalNotificationManager.h"
 #include "shell/app/IMLoginViewController.h"
 #include "shell/app/IMNavigationController.h"
@@ -90,6 +91,7 @@ std::shared_ptr<IMAppDelegate> IMAppDelegate::imAppDelegate() {
 bool IMAppDelegate::applicationDidFinishLaunchingWithOptions(ui::Application& app, const fd::Value& launchOptions) {
     fd::CrashReporter::shared().setCustomValue("version", IMVersionManager::shareInstance().nativeVersion());
     IMVersionManager::shareInstance();
+    installGuidePresenter();
     IMOperationManager::shareInstance().loadLaunchOperate();
 
     window_ = std::make_shared<ui::Window>(ui::Screen::main().bounds());

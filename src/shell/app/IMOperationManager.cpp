@@ -462,6 +462,61 @@ void IMOperationManager::cancelOperationDeskTitle() {
     deskView_.reset();
 }
 
+// ---- pop-up
+
+bool IMOperationManager::isNeed() {
+    auto popup = operationInfoWithType(kPopWin);
+    isNeed_ = popup && yesNo(popup->on) && isFixShowTimeWithOperationDM(*popup);
+    return isNeed_;
+}
+
+void IMOperationManager::showOperationWindow(const std::shared_ptr<ui::ViewController>& screen) {
+    JobReport::jobPUReportWithDictionary("tjob_yytc_yunytc_show", fd::Value());
+    dialogViewController_ = screen;
+    if (dialogShowLock || !isNeed())
+        return;
+    dialogShowLock = true;
+    operationWindow_ = IMOperationWindow::initWithOperationDMWithDelegate(
+        *operationInfoWithType(kPopWin), std::static_pointer_cast<IMOperationWindowDelegate>(shared_from_this()));
+    operationWindow_->showOperationWindow();
+}
+
+bool IMOperationManager::willShowOperationActivity() {
+    if (IMLaunchOperationManager::shareInstance().isLaunchVisible())
+        return false;
+    dialogShowLock = false;
+    auto app = IMAppDelegate::imAppDelegate();
+    auto tabs = app ? app->mainTabVC() : nullptr;
+    auto* stack = tabs ? dynamic_cast<ui::NavigationController*>(tabs->selectedViewController()) : nullptr;
+    auto asking = dialogViewController_.lock();
+    if (!stack || !asking || stack->visibleViewController() != asking.get())
+        return false;
+    if (operationWindow_)
+        updataLastShowTimeWithOperationDM(operationWindow_->operationDM);
+    if (auto d = delegate.lock())
+        d->willShowActivityWindow();
+    return true;
+}
+
+void IMOperationManager::didShowOperationActivity() {
+    if (auto d = delegate.lock())
+        d->didShowActivityWindow();
+}
+
+void IMOperationManager::joinOperationActivity() {
+    JobReport::jobPUReportWithDictionary("tjob_yytc_yunytc_click", fd::Value());
+    if (auto d = delegate.lock())
+        d->willJumpToActivityViewController(1);
+    goToOperationActivityVC(kPopWin);
+    operationWindow_.reset();
+}
+
+void IMOperationManager::cancelOperationActivity() {
+    if (auto d = delegate.lock())
+        d->closeActivityWindow();
+    operationWindow_.reset();
+}
+
 // ---- launch picture
 
 void IMOperationManager::launchOperationLoaded() {
@@ -485,6 +540,10 @@ void IMOperationManager::resetForTesting() {
     ++generation_;
     delegate.reset();
     deskView_.reset();
+    if (operationWindow_)
+        operationWindow_->removeFromSuperview();
+    operationWindow_.reset();
+    dialogViewController_.reset();
     deskScreenProvider = nullptr;
     isButtonAdded = isDeskAdvertisementAdded = isLaunchInfoLoaded = dialogShowLock = false;
     loadLaunchOperateTime = loadFirstOperateTime = loadSettingOperateTime = 0;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "shell/app/IMOperationDeskAdvertisementView.h"
+#include "shell/app/IMOperationWindow.h"
 #include "storage/models/IMOperatinDM.h"
 
 #include <cstdint>
@@ -8,7 +9,6 @@
 #include <memory>
 #include <string>
 
-class IMOperationWindow;
 namespace ui {
 class ViewController;
 }
@@ -27,6 +27,7 @@ public:
 // circle header): fetched as XML from the web API, kept in the user state by kind under the
 // industry key "4", shown by frequency, and opened through the page jumps. Main thread only.
 class IMOperationManager : public IMOperationDeskTitleDelegate,
+                           public IMOperationWindowDelegate,
                            public std::enable_shared_from_this<IMOperationManager> {
 public:
     enum Kind : uint64_t {
@@ -65,6 +66,16 @@ public:
     static bool yesNo(const std::optional<std::string>& text);
     static int64_t number(const std::optional<std::string>& text);
 
+    // ---- pop-up: due when kind 2 is on and due by its interval; shown over the screen that asked
+    bool isNeed();
+    void showOperationWindow(const std::shared_ptr<ui::ViewController>& screen);
+    void cancelOperationActivity() override;
+    void joinOperationActivity() override;
+    void loadOperationActivityFail() override { dialogShowLock = false; }
+    bool willShowOperationActivity() override;
+    void didShowOperationActivity() override;
+    std::shared_ptr<IMOperationWindow> operationWindow() const { return operationWindow_; }
+
     // ---- desk
     void giftButtonAdded();
     void giftHander();
@@ -96,5 +107,8 @@ private:
     void p_addDeskAdvertisement(const std::shared_ptr<ui::ViewController>& screen, const IMOperatinDM& operation);
 
     std::shared_ptr<IMOperationDeskAdvertisementView> deskView_;
+    std::shared_ptr<IMOperationWindow> operationWindow_;
+    std::weak_ptr<ui::ViewController> dialogViewController_;
+    bool isNeed_ = false;
     uint64_t generation_ = 0;
 };
