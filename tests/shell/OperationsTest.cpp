@@ -1,6 +1,8 @@
 #include "ShellFixture.h"
 
+#include "foundation/Bundle.h"
 #include "foundation/LocalNotifications.h"
+#include "shell/IMVersionManager.h"
 #include "foundation/NotificationCenter.h"
 #include "foundation/UrlOpener.h"
 #include "services/LocationServiceSimulator.h"
@@ -296,4 +298,17 @@ TEST_F(ShellTest, OneLocationFixIsStoredAndDeniedAccessOffersTheSettings) {
     ASSERT_TRUE(ui::drive::tapAlertButton("设置"));
     advance(0.5);
     EXPECT_EQ(fd::UrlOpener::shared().opened().back(), IMAppDelegate::kLocationSettingsURL);
+}
+
+TEST(VersionManager, BuildVersionAndThePlainTextUpdateRule) {
+    auto& versions = IMVersionManager::shareInstance();
+    EXPECT_EQ(versions.nativeVersion(), fd::Bundle::main().version());
+    EXPECT_FALSE(versions.appStoreVersion());
+    EXPECT_FALSE(versions.needsUpdate()) << "no store version, no update";
+    const std::string own = versions.nativeVersion();
+    versions.setAppStoreVersion(own + "1");
+    EXPECT_TRUE(versions.needsUpdate());
+    versions.setAppStoreVersion(own);
+    EXPECT_FALSE(versions.needsUpdate());
+    versions.setAppStoreVersion(std::nullopt);
 }
