@@ -2,6 +2,7 @@
 
 #include "foundation/Bundle.h"
 #include "foundation/LocalNotifications.h"
+#include "foundation/Log.h"
 #include "shell/IMVersionManager.h"
 #include "foundation/NotificationCenter.h"
 #include "foundation/UrlOpener.h"
@@ -256,6 +257,9 @@ TEST_F(ShellTest, BackgroundDisconnectsAndForegroundLogsInAgain) {
 
 TEST_F(ShellTest, TokenAppHandOverGoesOnlyToItsScreen) {
     launch();
+    std::string logged;
+    fd::Log::setEnabled(true);
+    fd::Log::setSink([&](const std::string& line) { logged += line; });
     std::string error;
     bool answer = false;
     auto& host = ui::ApplicationHost::shared();
@@ -263,7 +267,11 @@ TEST_F(ShellTest, TokenAppHandOverGoesOnlyToItsScreen) {
     ASSERT_TRUE(host.openURL("tessel://login?abc", "com.other.app", answer, error)) << error;
     EXPECT_FALSE(IMMemMgr::sharedInstance().bVRNLogin);
     ASSERT_TRUE(host.openURL("tessel://login?ENCIPHERED", "com.Qv.Pinlet", answer, error)) << error;
+    fd::Log::setSink(nullptr);
+    fd::Log::setEnabled(false);
     EXPECT_TRUE(answer);
+    EXPECT_NE(logged.find("com.Qv.Pinlet"), std::string::npos);
+    EXPECT_EQ(logged.find("ENCIPHERED"), std::string::npos) << "the hand-over's query is never logged";
     EXPECT_TRUE(IMMemMgr::sharedInstance().bVRNLogin);
     EXPECT_FALSE(IMMemMgr::sharedInstance().bFreeLogin);
     EXPECT_EQ(windowRoot(), app()->loginViewController().get());
