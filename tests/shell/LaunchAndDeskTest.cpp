@@ -205,3 +205,17 @@ TEST_F(ShellTest, PushOntoTheCurrentTabWaitsHalfASecondAndHidesTheTabBar) {
     EXPECT_TRUE(screen->hidesBottomBarWhenPushed);
     EXPECT_FALSE(tab(0)->viewControllers().front()->hidesBottomBarWhenPushed);
 }
+
+TEST_F(ShellTest, KickOutLeavesTheDeskForTheLoginForm) {
+    launch();
+    IMAppDelegate::needLogin(false);
+    ASSERT_TRUE(loginThroughForm());
+    IMLoginProxy::shareInstance().notifyUserKickout();
+    advance(0.2);
+    auto login = app()->loginViewController();
+    EXPECT_FALSE(login->presentedViewController());
+    EXPECT_EQ(windowRoot(), login.get());
+    EXPECT_FALSE(login->bEnteredDesktop) << "coming back to the foreground logs nobody in";
+    advance(IMUIUtility::kHintDuration + 0.5);  // the hint goes
+    ASSERT_TRUE(loginThroughForm()) << "a new login gets a new desk";
+}

@@ -7,6 +7,7 @@
 #include "ui/Button.h"
 #include "ui/Label.h"
 #include "ui/TextField.h"
+#include "ui/Window.h"
 #include "widgets/IMUIUtility.h"
 
 std::shared_ptr<IMLoginViewController> IMLoginViewController::create() {
@@ -103,4 +104,14 @@ void IMLoginViewController::loginRespSuccess(int64_t, const std::optional<std::s
 
 void IMLoginViewController::loginRespFailed(int64_t, const std::string& message, int64_t) {
     IMUIUtility::showFailedHintCompletionBlock(message, nullptr);
+}
+
+void IMLoginViewController::userKickout() {
+    bEnteredDesktop = false;
+    hasAutoLogin_ = false;
+    if (presentedViewController())
+        dismissViewController(false);
+    if (auto app = IMAppDelegate::imAppDelegate(); app && app->window())
+        app->window()->setRootViewController(shared_from_this());
+    IMUIUtility::showFailedHintCompletionBlock("您的账号已在其他设备登录", nullptr);
 }

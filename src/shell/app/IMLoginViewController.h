@@ -43,6 +43,8 @@ public:
 
     void loginRespSuccess(int64_t code, const std::optional<std::string>& message) override;
     void loginRespFailed(int64_t code, const std::string& message, int64_t refusalCode) override;
+    // The server logged the user out: back to the form, without the desk.
+    void userKickout() override;
 
     ui::TextField* accountField() const { return account_.get(); }
     ui::TextField* passwordField() const { return password_.get(); }
