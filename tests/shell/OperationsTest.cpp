@@ -281,6 +281,12 @@ TEST_F(ShellTest, TokenAppHandOverGoesOnlyToItsScreen) {
     auto* presented = dynamic_cast<ui::NavigationController*>(app()->loginViewController()->presentedViewController());
     ASSERT_TRUE(presented);
     EXPECT_EQ(presented->topViewController(), app()->imVRNLoginVC().get());
+    // A second hand-over while one is pending goes to the same screen, and only there.
+    answer = false;
+    ASSERT_TRUE(host.openURL("tessel://login?SECOND", "com.Qv.Pinlet", answer, error)) << error;
+    EXPECT_TRUE(answer);
+    advance(0.5);
+    EXPECT_EQ(app()->loginViewController()->presentedViewController(), presented);
     // Someone logged in: refused with the hint.
     IMMemMgr::sharedInstance().bVRNLogin = false;
     IMMemMgr::sharedInstance().uid.set(5);

@@ -359,8 +359,11 @@ bool IMAppDelegate::applicationOpenURLSourceApplicationAnnotation(ui::Applicatio
             return false;
         }
         mem.bFreeLogin = false;
-        if (mem.bVRNLogin)
+        if (mem.bVRNLogin) {
+            // The pending token screen takes the new ticket; nothing else hears it.
             imVRNLoginVC()->setVRNTaken(query);
+            return true;
+        }
         mem.bVRNLogin = true;
         showLoginScreenAsRoot();
         std::weak_ptr<IMAppDelegate> weak = weak_from_this();
