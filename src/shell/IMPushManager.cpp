@@ -74,6 +74,22 @@ std::vector<std::shared_ptr<IMPushCallBackDelegate>> IMPushManager::handlersOf(c
     return {};
 }
 
+bool IMPushManager::offer(const fd::Value& stored, bool tapped) {
+    const fd::Value payload = stored;  // a handler may replace the stored one
+    std::string type;
+    bool called = false;
+    for (const auto& handler : handlersOf(payload, type)) {
+        if (tapped ? !handler->respondsToReceivePushMsgOfBackground() : !handler->respondsToReceivePushMsgOfClose())
+            continue;
+        if (tapped)
+            handler->receivePushMsgOfBackgroundWithType(payload, type);
+        else
+            handler->receivePushMsgOfCloseWithType(payload, type);
+        called = true;
+    }
+    return called;
+}
+
 void IMPushManager::dispatchPushMsgByActive() {
     if (!backGroundPushMsg_)
         return;
@@ -89,33 +105,13 @@ void IMPushManager::dispatchPushMsgByActive() {
         // A later tap replaced this one before it was offered.
         if (generation != generation_ || !backGroundPushMsg_)
             return;
-        std::string type;
-        const fd::Value payload = *backGroundPushMsg_;
-        bool called = false;
-        for (const auto& handler : handlersOf(payload, type)) {
-            if (!handler->respondsToReceivePushMsgOfBackground())
-                continue;
-            handler->receivePushMsgOfBackgroundWithType(payload, type);
-            called = true;
-        }
-        if (called)
+        if (offer(*backGroundPushMsg_, true))
             backGroundPushMsg_.reset();
     });
 }
 
 void IMPushManager::dispatchPushMsgByUnActive() {
-    if (!closePushMsg_)
-        return;
-    std::string type;
-    const fd::Value payload = *closePushMsg_;
-    bool called = false;
-    for (const auto& handler : handlersOf(payload, type)) {
-        if (!handler->respondsToReceivePushMsgOfClose())
-            continue;
-        handler->receivePushMsgOfCloseWithType(payload, type);
-        called = true;
-    }
-    if (called)
+    if (closePushMsg_ && offer(*closePushMsg_, false))
         closePushMsg_.reset();
 }
 

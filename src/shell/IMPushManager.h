@@ -59,6 +59,8 @@ private:
     void dispatchPushMsgByUnActive();
     // The handlers of the payload's type; none (logged) when it has no type or nobody took it.
     std::vector<std::shared_ptr<IMPushCallBackDelegate>> handlersOf(const fd::Value& payload, std::string& type) const;
+    // Offers the payload to the handlers of its type that answer the call; true when one did.
+    bool offer(const fd::Value& stored, bool tapped);
 
     std::mutex mutex_;
     std::optional<std::string> deviceToken_;

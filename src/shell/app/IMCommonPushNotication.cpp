@@ -7,7 +7,6 @@
 #include "shell/app/IMTabBarController.h"
 #include "shell/app/JobPushNotication.h"
 #include "storage/memory/IMMemMgr.h"
-#include "widgets/IMBaseViewController.h"
 
 IMCommonPushNotication::IMCommonPushNotication()
     : types{"default", "set", "activity", "msg", "tq", "sys", "footprint", "ad_gift", "ad_dialog", "ad_pagetitle",
@@ -38,17 +37,6 @@ void IMCommonPushNotication::handle(const fd::Value& payload, const std::string&
         JobReport::jobPUReportWithDictionary(name, fd::Value());
 }
 
-namespace {
-
-void pushTitled(const char* title) {
-    auto screen = std::make_shared<IMBaseViewController>();
-    screen->setTitle(title);
-    if (auto app = IMAppDelegate::imAppDelegate())
-        app->pushNewViewController(screen);
-}
-
-}  // namespace
-
 void IMCommonPushNotication::p_viewControllerWithType(const std::string& type) {
     auto app = IMAppDelegate::imAppDelegate();
     auto tabs = app ? app->mainTabVC() : nullptr;
@@ -74,9 +62,9 @@ void IMCommonPushNotication::p_viewControllerWithType(const std::string& type) {
         else if (industry == 2 || industry == 4)
             tabs->setSelectedIndex(IMTabBarController::kMessage);
     } else if (type == "sys") {
-        pushTitled("系统消息");
+        pushTitledBaseScreen("系统消息");
     } else if (type == "footprint") {
-        pushTitled("谁看过我");
+        pushTitledBaseScreen("谁看过我");
     } else if (type == "ad_gift") {
         operations.goToOperationActivityVC(IMOperationManager::kTopLeft);
     } else if (type == "ad_dialog") {

@@ -338,11 +338,21 @@ void IMOperationManager::goToOperationActivityVC(uint64_t kind) {
     });
 }
 
-bool IMOperationManager::isFixShowTimeWithOperationDM(const IMOperatinDM& operation) {
+namespace {
+
+// The logged-in user's show-time records (none before a login).
+std::shared_ptr<IMPrivateDatabaseManageObject> showTimeRecords() {
     if (!IMMemMgr::sharedInstance().uid.get())
-        return true;
+        return nullptr;
     auto db = IMPrivateDatabaseManageObject::create();
-    if (!db || !db->operationProxy)
+    return db && db->operationProxy ? db : nullptr;
+}
+
+}  // namespace
+
+bool IMOperationManager::isFixShowTimeWithOperationDM(const IMOperatinDM& operation) {
+    auto db = showTimeRecords();
+    if (!db)
         return true;
     const double last = db->operationProxy->lastTimeWithIndustry(IMMemMgr::sharedInstance().userSelectedIndustryId,
                                                                  operation.advertisementType);
@@ -352,10 +362,8 @@ bool IMOperationManager::isFixShowTimeWithOperationDM(const IMOperatinDM& operat
 }
 
 bool IMOperationManager::updataLastShowTimeWithOperationDM(const IMOperatinDM& operation) {
-    if (!IMMemMgr::sharedInstance().uid.get())
-        return false;
-    auto db = IMPrivateDatabaseManageObject::create();
-    if (!db || !db->operationProxy)
+    auto db = showTimeRecords();
+    if (!db)
         return false;
     return db->operationProxy->insertOperationRecord(IMMemMgr::sharedInstance().userSelectedIndustryId,
                                                      operation.advertisementType, fd::clock().now());

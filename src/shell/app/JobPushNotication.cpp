@@ -20,6 +20,13 @@ std::optional<fd::Value> pushContentOf(const fd::Value& payload) {
     return parsed;
 }
 
+void pushTitledBaseScreen(const std::string& title) {
+    auto screen = std::make_shared<IMBaseViewController>();
+    screen->setTitle(title);
+    if (auto app = IMAppDelegate::imAppDelegate())
+        app->pushNewViewController(screen);
+}
+
 JobPushNotication::JobPushNotication()
     : types{"zp_apply", "zp_rencai", "zp_job", "zp_mgr", "zp_jl", "zp_post", "zp", "zp_zs", "zp_tel",
             "zp_freeresume", "zp_qiangren", "tjob_persional_letter", "tjob_circle_comment", "tjob_quickrecruit",
@@ -30,14 +37,6 @@ namespace {
 void selectTab(size_t index) {
     if (auto app = IMAppDelegate::imAppDelegate(); app && app->mainTabVC())
         app->mainTabVC()->setSelectedIndex(index);
-}
-
-// A screen whose subsystem is not built yet: its base screen with its title.
-void pushTitled(const char* title) {
-    auto screen = std::make_shared<IMBaseViewController>();
-    screen->setTitle(title);
-    if (auto app = IMAppDelegate::imAppDelegate())
-        app->pushNewViewController(screen);
 }
 
 }  // namespace
@@ -73,17 +72,17 @@ void JobPushNotication::handle(const fd::Value& payload, const std::string& type
             code = 134;
         } else if (type == "tjob_circle_comment") {
             JobReport::jobPUReportWithDictionary("tjob_quanz_hfp_click", fd::Value());
-            pushTitled("赞和评论");
+            pushTitledBaseScreen("赞和评论");
             code = 135;
         } else if (type == "tjob_footprint") {
-            pushTitled("谁看过我");
+            pushTitledBaseScreen("谁看过我");
             code = 112;
         } else if (type == "tjob_company") {
             const auto& vip = IMMemMgr::sharedInstance().zpVipInfo;
-            pushTitled(vip && vip->companyname ? vip->companyname->c_str() : "公司设置");
+            pushTitledBaseScreen(vip && vip->companyname ? vip->companyname->c_str() : "公司设置");
             code = 120;
         } else if (type == "tjob_quickrecruit") {
-            pushTitled("急招候选人");
+            pushTitledBaseScreen("急招候选人");
         } else if (type == "tjob_web") {
             auto url = content.find("url");
             auto k = content.find("k");

@@ -10,6 +10,10 @@
 // it is not a JSON object.
 std::optional<fd::Value> pushContentOf(const fd::Value& payload);
 
+// Pushes, through the application delegate, the base screen with this title: what a push
+// opens while that screen's own subsystem is not built yet.
+void pushTitledBaseScreen(const std::string& title);
+
 // What a tapped push of a recruiting type opens (a tab or a screen), with its usage events.
 class JobPushNotication : public IMPushCallBackDelegate {
 public:
