@@ -23,7 +23,9 @@ public:
 
 // The device token and the registry of remote-notification handlers by push type, with the
 // push that launched the app and the one tapped while it ran, each waiting for a handler.
-// The token is read from any thread; the rest is main thread only.
+// The token is read from any thread; the rest is main thread only. The token part is built in
+// the library `shell` (below HTTP and the login), the registry in `shell_app`
+// (IMPushManagerDispatch.cpp), as it needs the application's state.
 class IMPushManager {
 public:
     static constexpr double kDispatchDelay = 0.1;

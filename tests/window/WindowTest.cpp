@@ -189,6 +189,7 @@ TEST_F(WindowTest, ClicksAndTypesInTheRealWindowWhosePixelsAreTheRenderersPictur
                              "locate text \"取消\"\n"
                              "screenshot \"" << second << "\"\n"
                              "wait-gone text \"您需要登录，才能使用该功能！\" timeout 120\n"
+                             "wait 1\n"
                              "show-alert input \"Name\" \"Type a name\" \"OK\"\n"
                              "wait-for text \"Zoe\" timeout 120\n"
                              "tap text \"OK\"\n"
@@ -226,7 +227,7 @@ TEST_F(WindowTest, ClicksAndTypesInTheRealWindowWhosePixelsAreTheRenderersPictur
     click(window, cancel);
 
     // The keyboard types into the focused field; Backspace deletes.
-    awaitLine("line 8 ok:", kStartSeconds);
+    awaitLine("line 9 ok:", kStartSeconds);
     ASSERT_FALSE(HasFailure());
     // Whether the keys arrived is the scenario's wait-for; xdotool's word goes with its output.
     said = Child::run({"xdotool", "windowfocus", "--sync", window, "type", "--delay", "30", "Zoex",
@@ -234,7 +235,7 @@ TEST_F(WindowTest, ClicksAndTypesInTheRealWindowWhosePixelsAreTheRenderersPictur
                                   status);
     output += "xdotool (exit " + std::to_string(status) + "): " + said + "\n";
 
-    awaitLine("scenario: 11 steps done, stopped", kStartSeconds);
+    awaitLine("scenario: 12 steps done, stopped", kStartSeconds);
     EXPECT_EQ(app.waitExit(kStartSeconds), 0) << output;
 }
 
