@@ -143,6 +143,11 @@ TEST_F(VoiceRecordingTest, AnInterruptionEndsTheRecordingAndItIsSent) {
     fd::RunLoop::main().runUntilIdle();
     ASSERT_EQ(added.size(), 1u);
     EXPECT_NEAR(added[0]->voiceTimeLen, 3.0, 0.15);
+    // Lifting the finger afterwards ends nothing more: the recording was sent once.
+    clock_->advance(1.0);
+    voice->voiceRecorderEndCancel(false);
+    fd::RunLoop::main().runUntilIdle();
+    EXPECT_EQ(added.size(), 1u);
 }
 
 TEST(VoiceTipViewTest, LevelsFollowTheVolume) {
@@ -159,4 +164,27 @@ TEST(VoiceTipViewTest, LevelsFollowTheVolume) {
     }
     tip.voiceFail();
     EXPECT_EQ(tip.currentImage(), tip.voiceFailImage);
+}
+
+TEST_F(VoiceRecordingTest, AVoiceIsUploadedAndSentAfterItsScreenHasGone) {
+    startHttp();
+    startMessaging();
+    peer::HttpReply held = peer::HttpReply::text("ok");
+    held.hold = true;
+    http_.on("POST", "/voiceupload", held);
+    voice->voiceRecorderBegin();
+    clock_->advance(2.0);
+    voice->voiceRecorderEndCancel(false);
+    ASSERT_TRUE(waitFor([&] { return added.size() == 1; }));
+    std::string msgId = added[0]->msgId;
+    ASSERT_TRUE(waitFor([&] { return http_.requestCount() == 1; }));
+    EXPECT_EQ(sendStatus(msgId), 1);  // failed should the process end now
+    voice.reset();                    // the conversation screen closes
+    host->removeFromSuperview();
+    http_.releaseHeld();
+    ASSERT_TRUE(waitFor([&] { return messaging_.packetsOf("msg", "send_tmp").size() == 1; }));
+    CMsgPBContent sent;
+    ASSERT_TRUE(sent.ParseFromString(messaging_.packetsOf("msg", "send_tmp")[0].envelope.protocol_content()));
+    EXPECT_EQ(sent.to_uid(), 600u);
+    ASSERT_TRUE(waitFor([&] { return sendStatus(msgId) == 0; }));
 }

@@ -3,14 +3,14 @@
 #include "ui/Image.h"
 
 #include "foundation/UrlOpener.h"
-#include "pictures/ImageDownloader.h"
-#include "widgets/neighbours/IMReCharge.h"
 #include "posting/screens/IMMineMsgViewCtroller.h"
 #include "render/Renderer.h"
 #include "ui/Application.h"
 #include "ui/Driver.h"
 #include "ui/NavigationController.h"
 #include "ui/Window.h"
+#include "widgets/ImageDownloader.h"
+#include "widgets/neighbours/IMReCharge.h"
 #include "widgets/share/IMShareKitView.h"
 
 #include <nlohmann/json.hpp>

@@ -76,6 +76,7 @@ IMChatViewCell::~IMChatViewCell() {
     unobservePostStatus();
     if (animationTimer_) animationTimer_->invalidate();
     if (player) player->delegate.reset();
+    if (monitoring_) fd::ProximitySensor::shared().setMonitoringEnabled(false);  // its voice ends with it
 }
 
 void IMChatViewCell::build() {
@@ -131,7 +132,7 @@ void IMChatViewCell::resetParam() {
     if (player) player->stop();
     msgImageView->setImage(nullptr);
     activityView->stopAnimating();
-    stopVoiceAnimation();
+    endPlayback();  // a stopped voice also releases the proximity sensor
 }
 
 ui::Rect IMChatViewCell::contentRect() const { return contentBtn->frame(); }
