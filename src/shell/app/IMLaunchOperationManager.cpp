@@ -2,7 +2,7 @@
 
 #include "foundation/Log.h"
 #include "foundation/Timer.h"
-#include "pictures/ImageDownloader.h"
+#include "widgets/ImageDownloader.h"
 #include "shell/app/IMOperationManager.h"
 #include "storage/files/IMLocalFileManager.h"
 #include "storage/managers/IMPublicDatabaseManageObject.h"

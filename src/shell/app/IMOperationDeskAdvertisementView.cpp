@@ -1,7 +1,7 @@
 #include "shell/app/IMOperationDeskAdvertisementView.h"
 
 #include "base/net/report/JobReport.h"
-#include "pictures/ImageDownloader.h"
+#include "widgets/ImageDownloader.h"
 #include "ui/Button.h"
 #include "ui/GestureRecognizer.h"
 #include "ui/Image.h"

@@ -8,7 +8,7 @@
 #include "foundation/Log.h"
 #include "foundation/NotificationCenter.h"
 #include "foundation/XmlSaxParser.h"
-#include "pictures/ImageDownloader.h"
+#include "widgets/ImageDownloader.h"
 #include "shell/app/IMAppDelegate.h"
 #include "shell/app/IMLaunchOperationManager.h"
 #include "shell/app/IMTabBarController.h"

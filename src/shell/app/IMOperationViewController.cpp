@@ -5,7 +5,7 @@
 #include "foundation/NotificationCenter.h"
 #include "foundation/PercentEscape.h"
 #include "foundation/Random.h"
-#include "pictures/ImageDownloader.h"
+#include "widgets/ImageDownloader.h"
 #include "shell/app/JobJumpPageMgr.h"
 #include "storage/memory/IMMemMgr.h"
 #include "ui/ImageView.h"

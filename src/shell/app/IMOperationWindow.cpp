@@ -1,6 +1,6 @@
 #include "shell/app/IMOperationWindow.h"
 
-#include "pictures/ImageDownloader.h"
+#include "widgets/ImageDownloader.h"
 #include "ui/Button.h"
 #include "ui/GestureRecognizer.h"
 #include "ui/Image.h"
