@@ -13,21 +13,6 @@
 
 namespace {
 
-// A one-second 440 Hz tone at half scale, the microphone's input.
-std::string writeTone(const std::filesystem::path& dir) {
-    auto path = (dir / "tone.wav").string();
-    SF_INFO info{};
-    info.samplerate = 44100;
-    info.channels = 1;
-    info.format = SF_FORMAT_WAV | SF_FORMAT_PCM_16;
-    SNDFILE* f = sf_open(path.c_str(), SFM_WRITE, &info);
-    std::vector<short> samples(44100);
-    for (size_t i = 0; i < samples.size(); ++i) samples[i] = static_cast<short>(16384 * std::sin(i * 2 * M_PI * 440 / 44100));
-    sf_writef_short(f, samples.data(), static_cast<sf_count_t>(samples.size()));
-    sf_close(f);
-    return path;
-}
-
 size_t wavFilesIn(const std::string& folder) {
     size_t n = 0;
     for (auto& e : std::filesystem::directory_iterator(folder)) n += e.path().extension() == ".wav";

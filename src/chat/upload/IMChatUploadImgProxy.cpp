@@ -101,10 +101,11 @@ void IMChatUploadImgProxy::finished(const std::shared_ptr<IMUIMessageModel>& mod
     --numMsg_;
     upLoadDic_[model->msgId] = ok ? -1 : -2;
     model->progressNum = ok ? -1 : -2;
+    model->sendStatus.set(ok ? 0 : 1);
     if (!ok) return;  // the row stays failed
     markRow(model->msgId, 0);
-    auto sender = IMMsgProxy::create();
-    sender->sendMsg(static_cast<uint64_t>(IMMemMgr::sharedInstance().uid_64()), idOf(model->userId),
+    // Sent without a proxy of its own, so the open conversation keeps hearing the reply.
+    IMMsgProxy::sendChat(static_cast<uint64_t>(IMMemMgr::sharedInstance().uid_64()), idOf(model->userId),
                     model->createMsgXml(), idOf(model->msgId), model->msgSeq, 1);
 }
 

@@ -100,6 +100,7 @@ std::shared_ptr<IMDBMsgLogObject> IMDBMsgLogTableProxy::createWithFMResultSet(co
     row->islocalmsg = rs.boolForColumn("islocalmsg");
     row->isrecrived = rs.boolForColumn("isrecrived");
     row->post_status = rs.longLongIntForColumn("post_status");
+    row->send_status = rs.longLongIntForColumn("send_status");
     row->msg_timestamp = static_cast<int32_t>(rs.longLongIntForColumn("time_stamp"));
     return row;
 }
