@@ -83,14 +83,16 @@ void copyHome(const fs::path& from, const fs::path& to) {
 
 }  // namespace
 
+// Line 1 reports the desk laid out on screen; line 2 its first frame rendered and written as PNG.
 static void BM_ColdStartToGuestDesk(benchmark::State& state) {
     Workspace w;
     auto script = w.script("guest.scenario", "wait-for screen IMTabBarController\nscreenshot " +
                                                  (w.dir / "frame.png").string() + "\nstop\n");
+    const std::string mark = state.range(0) == 1 ? "line 1 ok" : "line 2 ok";
     for (auto _ : state) {
         const fs::path home = w.dir / "fresh";
         fs::remove_all(home);
-        const double seconds = timedRun(w, home, script, "line 2 ok");
+        const double seconds = timedRun(w, home, script, mark);
         if (seconds < 0) {
             state.SkipWithError("the guest desk never showed");
             break;
@@ -98,7 +100,7 @@ static void BM_ColdStartToGuestDesk(benchmark::State& state) {
         state.SetIterationTime(seconds);
     }
 }
-BENCHMARK(BM_ColdStartToGuestDesk)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
+BENCHMARK(BM_ColdStartToGuestDesk)->Arg(1)->Arg(2)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
 
 static void BM_ColdStartRememberedAccountToLoggedInDesk(benchmark::State& state) {
     Workspace w;
