@@ -11,6 +11,10 @@
 
 namespace tessel {
 
+namespace {
+constexpr const char* kOperationConfigPath = "/misc/operatenew/getconfnewzp";
+}
+
 LocalPeers::LocalPeers() = default;
 
 LocalPeers::~LocalPeers()
@@ -85,6 +89,15 @@ bool LocalPeers::start(const Settings& settings, std::string& error)
         accounts_->install(*httpPeer);
         byPort[port] = httpPeer.get();
         http_.push_back(std::move(httpPeer));
+    }
+
+    // The operations: a gift icon on the desk whose link opens the company settings in the app.
+    const int webPort = localPort(settings.address("web_api"));
+    if (webPort != 0) {
+        byPort[webPort]->on("GET", kOperationConfigPath,
+                            peer::HttpReply::text("<activity><industry><advertisement type=\"top_left\"><on>1</on>"
+                                                  "<url>tjob:company</url></advertisement></industry></activity>",
+                                                  "text/xml"));
     }
 
     const int productPort = localPort(settings.address("product_host"));

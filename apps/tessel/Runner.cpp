@@ -16,6 +16,8 @@
 #include "foundation/AppFolders.h"
 #include "foundation/Log.h"
 #include "foundation/RunLoop.h"
+#include "shell/app/IMAppDelegate.h"
+#include "ui/Application.h"
 
 #include <signal.h>
 
@@ -120,6 +122,9 @@ int Runner::run(int argc, const char* const* argv, std::ostream& out, std::ostre
         err << "tessel: cannot watch for signals\n";
         return 1;
     }
+    // The app's delegate lives as long as the run; the application holds it weakly.
+    auto appDelegate = IMAppDelegate::create();
+    ui::Application::shared().setDelegate(appDelegate);
     screen.start(*options, out, err);
     err << "tessel: running with home " << folders.home() << (screen.hasWindow() ? ", in a window" : ", headless")
         << " (Ctrl-C stops)\n";

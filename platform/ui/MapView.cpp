@@ -30,7 +30,7 @@ void PinAnnotationView::touchesEnded(const Touch& t) {
     if (map) {
         // The pin's foot marks its point.
         Rect f = frame();
-        annotation->coordinate = map->convertPointToCoordinateFromView(Point(f.x() + f.width() / 2, f.maxY()), map);
+        annotation->coordinate = map->convertPointToCoordinateFromView(Point{f.x() + f.width() / 2, f.maxY()}, map);
         map->pinDragged(*this, AnnotationViewDragState::Ending, old);
     }
     dragState = AnnotationViewDragState::None;
@@ -64,8 +64,8 @@ fd::LocationCoordinate MapView::convertPointToCoordinateFromView(Point point, co
 Point MapView::convertCoordinateToPointToView(const fd::LocationCoordinate& c, const View* to) const {
     double d = degreesPerPoint();
     double cosLat = std::max(0.01, std::cos(center_.latitude * M_PI / 180));
-    Point p(bounds().width() / 2 + (c.longitude - center_.longitude) / d,
-            bounds().height() / 2 - (c.latitude - center_.latitude) / (d * cosLat));
+    Point p{bounds().width() / 2 + (c.longitude - center_.longitude) / d,
+            bounds().height() / 2 - (c.latitude - center_.latitude) / (d * cosLat)};
     return to && to != this ? convertPointTo(p, to) : p;
 }
 

@@ -1,6 +1,8 @@
 #include "Child.h"
 #include "XwdImage.h"
 
+#include "peers/http/FreePort.h"
+
 #include "ui/Image.h"
 
 #include <gtest/gtest.h>
@@ -20,6 +22,7 @@
 namespace {
 
 namespace fs = std::filesystem;
+
 
 constexpr double kStartSeconds = 60;
 constexpr double kFrameSeconds = 30;
@@ -176,53 +179,55 @@ TEST_F(WindowTest, ClicksAndTypesInTheRealWindowWhosePixelsAreTheRenderersPictur
     setenv("DISPLAY", (":" + display).c_str(), 1);
     unsetenv("WAYLAND_DISPLAY");
 
-    // Until the app has screens of its own, the check shows alerts: the toolkit's own.
+    // The app's guest desk: a tab tap asks the guest to log in; the alert's "取消" closes it.
     std::string first = (dir / "first.png").string(), second = (dir / "second.png").string();
     std::string script = (dir / "window.scenario").string();
-    std::ofstream(script) << "show-alert \"Display check\" \"Click OK\" \"OK\" \"Cancel\"\n"
-                             "locate text \"OK\"\n"
+    std::ofstream(script) << "wait-for text \"消息\" timeout 120\n"
+                             "locate text \"消息\"\n"
                              "screenshot \"" << first << "\"\n"
-                             "wait-gone text \"Display check\" timeout 120\n"
-                             "wait 0.5\n"
-                             "show-alert \"Second\" \"Click Done\" \"Done\"\n"
-                             "locate text \"Done\"\n"
+                             "wait-for text \"您需要登录，才能使用该功能！\" timeout 120\n"
+                             "locate text \"取消\"\n"
                              "screenshot \"" << second << "\"\n"
-                             "wait-gone text \"Second\" timeout 120\n"
+                             "wait-gone text \"您需要登录，才能使用该功能！\" timeout 120\n"
+                             "wait 1\n"
                              "show-alert input \"Name\" \"Type a name\" \"OK\"\n"
                              "wait-for text \"Zoe\" timeout 20\n"
                              "tap text \"OK\"\n"
                              "stop\n";
-    ASSERT_TRUE(app.start({TESSEL_PROGRAM, "--home", (dir / "home").string(), "--no-local-peers", "--window-scale",
-                           std::to_string(kWindowScale), "--script", script},
+    // The servers' addresses are a port nobody listens on, so the app's requests fail at once.
+    std::string config = (dir / "tessel.json").string();
+    std::ofstream(config) << peer::localServerSettings(peer::freePort(), peer::freePort());
+    ASSERT_TRUE(app.start({TESSEL_PROGRAM, "--home", (dir / "home").string(), "--no-local-peers", "--config", config,
+                           "--window-scale", std::to_string(kWindowScale), "--script", script},
                           true, -1, (dir / "tessel.log").string()));
 
-    Located ok = located(awaitLine("line 2 ok:", kStartSeconds));
+    Located tab = located(awaitLine("line 2 ok:", kStartSeconds));
     awaitLine("line 3 ok:", kStartSeconds);
     ASSERT_FALSE(HasFailure());
     std::string window = expectWindowShows(first);
     ASSERT_FALSE(window.empty());
-    // The wheel over a button drags and lets go without tapping it: the alert stays.
+    // The wheel over a tab drags and lets go without tapping it: no request to log in.
     int status = 0;
     std::string said = Child::run({"xdotool", "mousemove", "--window", window,
-                                   std::to_string(int(std::lround(ok.x * kWindowScale))),
-                                   std::to_string(int(std::lround(ok.y * kWindowScale))), "click", "5"},
+                                   std::to_string(int(std::lround(tab.x * kWindowScale))),
+                                   std::to_string(int(std::lround(tab.y * kWindowScale))), "click", "5"},
                                   status);
     EXPECT_EQ(status, 0) << said;
     std::this_thread::sleep_for(std::chrono::milliseconds(500));
     window = expectWindowShows(first);
     ASSERT_FALSE(window.empty());
-    click(window, ok);
+    click(window, tab);
 
     awaitLine("line 4 ok:", kStartSeconds);
-    Located done = located(awaitLine("line 7 ok:", kStartSeconds));
-    awaitLine("line 8 ok:", kStartSeconds);
+    Located cancel = located(awaitLine("line 5 ok:", kStartSeconds));
+    awaitLine("line 6 ok:", kStartSeconds);
     ASSERT_FALSE(HasFailure());
     window = expectWindowShows(second);
     ASSERT_FALSE(window.empty());
-    click(window, done);
+    click(window, cancel);
 
     // The keyboard types into the focused field; Backspace deletes.
-    awaitLine("line 10 ok:", kStartSeconds);
+    awaitLine("line 9 ok:", kStartSeconds);
     ASSERT_FALSE(HasFailure());
     // Whether the keys arrived is the scenario's wait-for; xdotool's word goes with its output.
     // The window library takes a focus change only some 200 ms after it arrives and drops keys
@@ -234,7 +239,7 @@ TEST_F(WindowTest, ClicksAndTypesInTheRealWindowWhosePixelsAreTheRenderersPictur
     if (status == 0) said += Child::run({"xdotool", "key", "BackSpace"}, status);
     output += "xdotool (exit " + std::to_string(status) + "): " + said + "\n";
 
-    awaitLine("scenario: 13 steps done, stopped", kStartSeconds);
+    awaitLine("scenario: 12 steps done, stopped", kStartSeconds);
     EXPECT_EQ(app.waitExit(kStartSeconds), 0) << output;
 }
 

@@ -24,5 +24,6 @@ bool IMGuideManager::showGuide(const std::shared_ptr<IMGuideConfig>& config) {
     if (marks->stringForKey(key)) return false;
     marks->setValueForKey("1", key);
     shown_.push_back(config->guideId);
+    if (presenter) presenter(config);
     return true;
 }

@@ -2,6 +2,7 @@
 
 #include "foundation/Value.h"
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -12,6 +13,8 @@ public:
     std::string guideId;
     fd::Value guideArray = fd::Value::array();
     int guideType = 0;
+    bool showAnimated = true;
+    bool hiddenAnimated = true;
 };
 
 // The least of the app shell's guide manager that screens need: shows each guide once. The
@@ -23,6 +26,8 @@ public:
     static IMGuideManager& shareInstance();
     // True when the guide was shown now.
     bool showGuide(const std::shared_ptr<IMGuideConfig>& config);
+    // Shows a guide that is due (set by the app shell, which owns the guide view).
+    std::function<void(const std::shared_ptr<IMGuideConfig>&)> presenter;
     // Every guide id shown, in order (tests).
     const std::vector<std::string>& shownGuides() const { return shown_; }
     void resetForTesting() { shown_.clear(); }

@@ -1,0 +1,147 @@
+// Cold starts of `tessel --headless`: a fresh home to the guest desk's first frame, and a home
+// with a remembered account to the logged-in desk against the local peers. Each iteration is a
+// new process; the time runs from the spawn to the scenario's report of the frame.
+#include "peers/http/FreePort.h"
+
+#include <benchmark/benchmark.h>
+
+#include <fcntl.h>
+#include <poll.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+extern char** environ;
+namespace fs = std::filesystem;
+
+namespace {
+
+
+struct Workspace {
+    fs::path dir = fs::temp_directory_path() / ("tessel-bench-" + std::to_string(::getpid()));
+    fs::path config = dir / "tessel.json";
+    Workspace() {
+        fs::remove_all(dir);
+        fs::create_directories(dir);
+        std::ofstream(config) << peer::localServerSettings(peer::freePort(), peer::freePort());
+    }
+    ~Workspace() { fs::remove_all(dir); }
+    fs::path script(const std::string& name, const std::string& steps) const {
+        fs::path path = dir / name;
+        std::ofstream(path) << steps;
+        return path;
+    }
+};
+
+// Runs tessel on the home with the script; seconds from the spawn until a line containing
+// `mark` is printed (negative when it never is). The process is then waited for.
+double timedRun(const Workspace& w, const fs::path& home, const fs::path& script, const std::string& mark) {
+    int pipeFds[2];
+    if (::pipe(pipeFds) != 0) return -1;
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, pipeFds[1], 1);
+    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addclose(&actions, pipeFds[0]);
+    const std::string homeText = home.string(), configText = w.config.string(), scriptText = script.string();
+    std::vector<char*> argv = {const_cast<char*>(TESSEL_PROGRAM), const_cast<char*>("--headless"),
+                               const_cast<char*>("--home"), const_cast<char*>(homeText.c_str()),
+                               const_cast<char*>("--config"), const_cast<char*>(configText.c_str()),
+                               const_cast<char*>("--script"), const_cast<char*>(scriptText.c_str()), nullptr};
+    const auto start = std::chrono::steady_clock::now();
+    pid_t pid = 0;
+    const int spawned = posix_spawn(&pid, TESSEL_PROGRAM, &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    ::close(pipeFds[1]);
+    double seconds = -1;
+    if (spawned == 0) {
+        std::string text;
+        char buffer[4096];
+        for (ssize_t n; seconds < 0 && (n = ::read(pipeFds[0], buffer, sizeof buffer)) > 0;) {
+            text.append(buffer, size_t(n));
+            if (text.find(mark) != std::string::npos)
+                seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        }
+        while (::read(pipeFds[0], buffer, sizeof buffer) > 0) {}
+        int status = 0;
+        ::waitpid(pid, &status, 0);
+    }
+    ::close(pipeFds[0]);
+    return seconds;
+}
+
+void copyHome(const fs::path& from, const fs::path& to) {
+    fs::remove_all(to);
+    fs::copy(from, to, fs::copy_options::recursive);
+}
+
+}  // namespace
+
+// Line 1 reports the desk laid out on screen; line 2 its first frame rendered and written as PNG.
+static void BM_ColdStartToGuestDesk(benchmark::State& state) {
+    Workspace w;
+    auto script = w.script("guest.scenario", "wait-for screen IMTabBarController\nscreenshot " +
+                                                 (w.dir / "frame.png").string() + "\nstop\n");
+    const std::string mark = state.range(0) == 1 ? "line 1 ok" : "line 2 ok";
+    for (auto _ : state) {
+        const fs::path home = w.dir / "fresh";
+        fs::remove_all(home);
+        const double seconds = timedRun(w, home, script, mark);
+        if (seconds < 0) {
+            state.SkipWithError("the guest desk never showed");
+            break;
+        }
+        state.SetIterationTime(seconds);
+    }
+}
+BENCHMARK(BM_ColdStartToGuestDesk)->Arg(1)->Arg(2)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
+
+static void BM_ColdStartRememberedAccountToLoggedInDesk(benchmark::State& state) {
+    Workspace w;
+    const fs::path remembered = w.dir / "remembered";
+    auto login = w.script("login.scenario",
+                          "wait-for screen IMTabBarController\ntap text \"管理\"\n"
+                          "wait-for text \"立即登录\"\ntap text \"立即登录\"\n"
+                          "wait-for screen IMLoginViewController\ntap label \"账号\"\ntype \"demo\"\ntap label \"密码\"\ntype \"demo1234\"\n"
+                          "tap text \"登录\"\nwait-for screen IMTabBarController timeout 15\nwait 1\nstop\n");
+    if (timedRun(w, remembered, login, "steps done, stopped") < 0) {
+        state.SkipWithError("the first login failed");
+        return;
+    }
+    auto script = w.script("desk.scenario", "wait-for screen IMTabBarController timeout 15\nscreenshot " +
+                                                (w.dir / "desk.png").string() + "\nstop\n");
+    for (auto _ : state) {
+        const fs::path home = w.dir / "again";
+        copyHome(remembered, home);
+        const double seconds = timedRun(w, home, script, "line 2 ok");
+        if (seconds < 0) {
+            state.SkipWithError("the logged-in desk never showed");
+            break;
+        }
+        state.SetIterationTime(seconds);
+    }
+}
+BENCHMARK(BM_ColdStartRememberedAccountToLoggedInDesk)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
+
+// The part of every start that is not the app's: loading the program and its libraries.
+static void BM_ProcessStartAndExit(benchmark::State& state) {
+    Workspace w;
+    auto script = w.script("stop.scenario", "stop\n");
+    for (auto _ : state) {
+        const double seconds = timedRun(w, w.dir / "plain", script, "steps done");
+        if (seconds < 0) {
+            state.SkipWithError("tessel did not run");
+            break;
+        }
+        state.SetIterationTime(seconds);
+    }
+}
+BENCHMARK(BM_ProcessStartAndExit)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
+
+BENCHMARK_MAIN();

@@ -1,0 +1,113 @@
+#include "shell/app/JobInitBusinessProxy.h"
+
+#include "base/net/report/JobReport.h"
+#include "foundation/Bundle.h"
+#include "shell/IMPushManager.h"
+#include "shell/app/IMBusinessSystemMsgManager.h"
+#include "shell/app/IMNavigationController.h"
+#include "shell/app/IMTabBarController.h"
+#include "shell/app/JobPushNotication.h"
+#include "storage/memory/IMMemMgr.h"
+#include "ui/Image.h"
+#include "widgets/IMBaseViewController.h"
+
+#include <algorithm>
+
+namespace {
+
+struct TabSpec {
+    const char* titleKey;
+    const char* image;
+    const char* selectedImage;
+    const char* event;
+};
+
+constexpr TabSpec kTabs[] = {
+    {"msg_title", "message_normal", "message_selected", "tjob_xxl_xxtab_click"},
+    {"invite_title", "invite_normal", "invite_selected", "tjob_fjqzz_click"},
+    {"mgr_title", "manager_normal", "manager_selected", "tjob_gl_guanl_click"},
+    {"set_title", "mine_normal", "mine_selected", "tjob_w_wtab_click"},
+};
+
+std::string tabTitle(size_t index) {
+    return fd::Bundle::main().localizedString(kTabs[index].titleKey, "");
+}
+
+// A tab whose screens are not built yet shows the base screen with the tab's title.
+std::shared_ptr<IMBaseViewController> titledScreen(size_t index) {
+    auto screen = std::make_shared<IMBaseViewController>();
+    screen->setTitle(tabTitle(index));
+    return screen;
+}
+
+}  // namespace
+
+std::shared_ptr<IMTabBarController> JobInitBusinessProxy::createDestTabController() {
+    const bool guest = IMMemMgr::sharedInstance().bFreeLogin;
+    std::vector<std::shared_ptr<ui::ViewController>> stacks;
+    for (size_t i = 0; i < std::size(kTabs); ++i) {
+        std::shared_ptr<ui::ViewController> root;
+        if (!guest) {
+            root = titledScreen(i);
+        } else if (i == IMTabBarController::kInvite) {
+            tmpJobInviteTalentVC = titledScreen(i);
+            root = tmpJobInviteTalentVC;
+        } else {
+            root = std::make_shared<ui::ViewController>();
+        }
+        std::shared_ptr<IMNavigationController> stack =
+            i == IMTabBarController::kManager ? std::make_shared<IMTransparentNavigationController>(root)
+                                              : std::make_shared<IMNavigationController>(root);
+        auto& item = stack->tabBarItem();
+        item = ui::TabBarItem{};
+        item.title = tabTitle(i);
+        item.image = ui::Image::named(kTabs[i].image);
+        item.selectedImage = ui::Image::named(kTabs[i].selectedImage);
+        stacks.push_back(stack);
+    }
+    auto tabs = std::make_shared<IMTabBarController>();
+    tabs->setViewControllers(stacks);
+    tabs->setSelectedIndex(guest ? IMTabBarController::kInvite : IMTabBarController::kMessage);
+    tabs->delegate = shared_from_this();
+    return tabs;
+}
+
+void JobInitBusinessProxy::removeDesTabController() {
+    if (!tmpJobInviteTalentVC)
+        return;
+    // clearDataAndView: the invite screen of its own subsystem is not built; the base screen
+    // holds nothing more than its title.
+    tmpJobInviteTalentVC.reset();
+}
+
+void JobInitBusinessProxy::registerPushNotication() {
+    auto handler = std::make_shared<JobPushNotication>();
+    IMPushManager::shareInstance().registerPushDelegateByTypes(handler, handler->types);
+}
+
+void JobInitBusinessProxy::registerBusinessSystemMsg() {
+    IMBusinessSystemMsgManager::registerBizSysMsgByTidAndNotificationName(kNewResumeTid, "notification_new_resume");
+    IMBusinessSystemMsgManager::registerBizSysMsgByTidAndNotificationName(kNewResumeByTypeTid,
+                                                                         "notification_new_resume_bytype");
+    IMBusinessSystemMsgManager::registerBizSysMsgByTidAndNotificationName(kNewSystemMsgTid,
+                                                                         "notification_new_system_msg");
+}
+
+void JobInitBusinessProxy::report(size_t index) {
+    if (index < std::size(kTabs))
+        JobReport::jobPUReportWithDictionary(kTabs[index].event, fd::Value());
+}
+
+bool JobInitBusinessProxy::shouldSelectViewController(ui::TabBarController& tabs, ui::ViewController& controller) {
+    auto* desk = dynamic_cast<IMTabBarController*>(&tabs);
+    if (!desk || desk->transitionViewController(controller))
+        return true;
+    const auto& all = tabs.viewControllers();
+    auto it = std::find_if(all.begin(), all.end(), [&](const auto& vc) { return vc.get() == &controller; });
+    report(size_t(it - all.begin()));
+    return false;
+}
+
+void JobInitBusinessProxy::didSelectViewController(ui::TabBarController& tabs, ui::ViewController&) {
+    report(tabs.selectedIndex());
+}

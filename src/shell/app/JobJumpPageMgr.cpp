@@ -1,0 +1,101 @@
+#include "shell/app/JobJumpPageMgr.h"
+
+#include "shell/app/IMAppDelegate.h"
+#include "shell/app/IMNavigationController.h"
+#include "shell/app/IMOperationViewController.h"
+#include "shell/app/IMTabBarController.h"
+#include "widgets/IMBaseViewController.h"
+
+#include <algorithm>
+#include <cctype>
+
+JobJumpPageMgr& JobJumpPageMgr::sharedInstance() {
+    static JobJumpPageMgr manager;
+    return manager;
+}
+
+bool JobJumpPageMgr::isUsableText(const std::optional<std::string>& text) {
+    if (!text || text->empty())
+        return false;
+    std::string upper = *text;
+    std::transform(upper.begin(), upper.end(), upper.begin(), [](unsigned char c) { return std::toupper(c); });
+    return upper != "NULL" && *text != "(null)";
+}
+
+std::shared_ptr<ui::ViewController> JobJumpPageMgr::getCurrentViewController() const {
+    if (auto current = currentViewController_.lock())
+        return current;
+    auto app = IMAppDelegate::imAppDelegate();
+    auto tabs = app ? app->mainTabVC() : nullptr;
+    if (!tabs)
+        return nullptr;
+    auto* stack = dynamic_cast<ui::NavigationController*>(tabs->selectedViewController());
+    if (!stack)
+        return nullptr;
+    auto* visible = stack->visibleViewController();
+    return visible ? visible->shared_from_this() : nullptr;
+}
+
+void JobJumpPageMgr::selectTab(size_t index) {
+    if (auto app = IMAppDelegate::imAppDelegate(); app && app->mainTabVC())
+        app->mainTabVC()->setSelectedIndex(index);
+}
+
+void JobJumpPageMgr::popStart(const std::shared_ptr<ui::ViewController>& start) {
+    auto* stack = start ? dynamic_cast<IMNavigationController*>(start->navigationController()) : nullptr;
+    if (stack && stack->viewControllers().size() >= 2)
+        stack->popToRootViewControllerAnimated(true);
+}
+
+void JobJumpPageMgr::pushOnStart(const std::shared_ptr<ui::ViewController>& start,
+                                 std::shared_ptr<ui::ViewController> screen) {
+    auto* stack = start ? dynamic_cast<IMNavigationController*>(start->navigationController()) : nullptr;
+    if (!stack)
+        return;
+    screen->hidesBottomBarWhenPushed = true;
+    stack->pushViewController(std::move(screen), true);
+}
+
+void JobJumpPageMgr::jumpViewControllerMgrWithModle(const JobJumpPageModel& model) {
+    auto start = getCurrentViewController();
+    if (!isUsableText(model.url))
+        return;
+    const std::string& url = *model.url;
+    if (url.rfind(kScheme, 0) == 0) {
+        struct TabLink {
+            const char* link;
+            size_t tab;
+        };
+        static constexpr TabLink kTabLinks[] = {
+            {"tjob:workbench", IMTabBarController::kMessage}, {"tjob:talent", IMTabBarController::kInvite},
+            {"tjob:manager", IMTabBarController::kManager},   {"tjob:me", IMTabBarController::kMine},
+            {"tjob:resume", IMTabBarController::kInvite},     {"tjob:joblist", IMTabBarController::kManager},
+            {"tjob:checkphone", IMTabBarController::kManager},
+        };
+        for (const auto& link : kTabLinks) {
+            if (url == link.link) {
+                // The invite screen's segments and the manager screen's index belong to screens
+                // not built yet; the tab is selected all the same.
+                selectTab(link.tab);
+                popStart(start);
+                return;
+            }
+        }
+        // The circle's publishing screen, the company settings and the reminder list are not
+        // built yet: each shows its base screen with its title.
+        auto screen = std::make_shared<IMBaseViewController>();
+        if (url == "tjob:circlepublish")
+            screen->setTitle("发布动态");
+        else if (url == "tjob:company")
+            screen->setTitle("公司设置");
+        else if (url == "tjob:footprint")
+            screen->setTitle("谁看过我");
+        pushOnStart(start, std::move(screen));
+        return;
+    }
+    auto page = std::make_shared<IMOperationViewController>();
+    if (model.operationDM)
+        page->operationDM = model.operationDM;
+    if (auto app = IMAppDelegate::imAppDelegate())
+        app->pushNewViewController(page);
+}

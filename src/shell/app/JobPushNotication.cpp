@@ -1,0 +1,105 @@
+#include "shell/app/JobPushNotication.h"
+
+#include "base/net/report/IMReport.h"
+#include "base/net/report/JobReport.h"
+#include "shell/app/IMAppDelegate.h"
+#include "shell/app/IMOperationViewController.h"
+#include "shell/app/IMTabBarController.h"
+#include "storage/memory/IMMemMgr.h"
+#include "widgets/IMBaseViewController.h"
+
+std::optional<fd::Value> pushContentOf(const fd::Value& payload) {
+    if (!payload.is_object())
+        return std::nullopt;
+    auto content = payload.find("content");
+    if (content == payload.end() || !content->is_string())
+        return std::nullopt;
+    fd::Value parsed = fd::Value::parse(content->get<std::string>(), nullptr, false);
+    if (parsed.is_discarded() || !parsed.is_object())
+        return std::nullopt;
+    return parsed;
+}
+
+void pushTitledBaseScreen(const std::string& title) {
+    auto screen = std::make_shared<IMBaseViewController>();
+    screen->setTitle(title);
+    if (auto app = IMAppDelegate::imAppDelegate())
+        app->pushNewViewController(screen);
+}
+
+JobPushNotication::JobPushNotication()
+    : types{"zp_apply", "zp_rencai", "zp_job", "zp_mgr", "zp_jl", "zp_post", "zp", "zp_zs", "zp_tel",
+            "zp_freeresume", "zp_qiangren", "tjob_persional_letter", "tjob_circle_comment", "tjob_quickrecruit",
+            "tjob_footprint", "tjob_company", "tjob_web"} {}
+
+namespace {
+
+void selectTab(size_t index) {
+    if (auto app = IMAppDelegate::imAppDelegate(); app && app->mainTabVC())
+        app->mainTabVC()->setSelectedIndex(index);
+}
+
+}  // namespace
+
+void JobPushNotication::handle(const fd::Value& payload, const std::string& type) {
+    int code = 100;
+    if (IMMemMgr::sharedInstance().bFreeLogin) {
+        selectTab(IMTabBarController::kInvite);
+    } else {
+        const fd::Value content = pushContentOf(payload).value_or(fd::Value::object());
+        if (type == "zp_apply") {
+            // The manager screen's second segment belongs to a screen not built yet.
+            selectTab(IMTabBarController::kManager);
+            code = 10801;
+        } else if (type == "zp_rencai" || type == "zp_qiangren") {
+            selectTab(IMTabBarController::kInvite);
+            code = 133;
+        } else if (type == "zp_job") {
+            selectTab(IMTabBarController::kManager);
+            code = 109;
+        } else if (type == "zp_mgr") {
+            selectTab(IMTabBarController::kManager);
+            code = 127;
+        } else if (type == "zp_jl") {
+            selectTab(IMTabBarController::kInvite);
+            code = 110;
+        } else if (type == "zp_post" || type == "zp" || type == "zp_zs" || type == "zp_tel" ||
+                   type == "zp_freeresume") {
+            // The publishing flow that "zp_post" continues is not built yet.
+            selectTab(IMTabBarController::kMessage);
+        } else if (type == "tjob_persional_letter") {
+            selectTab(IMTabBarController::kMessage);
+            code = 134;
+        } else if (type == "tjob_circle_comment") {
+            JobReport::jobPUReportWithDictionary("tjob_quanz_hfp_click", fd::Value());
+            pushTitledBaseScreen("赞和评论");
+            code = 135;
+        } else if (type == "tjob_footprint") {
+            pushTitledBaseScreen("谁看过我");
+            code = 112;
+        } else if (type == "tjob_company") {
+            const auto& vip = IMMemMgr::sharedInstance().zpVipInfo;
+            pushTitledBaseScreen(vip && vip->companyname ? vip->companyname->c_str() : "公司设置");
+            code = 120;
+        } else if (type == "tjob_quickrecruit") {
+            pushTitledBaseScreen("急招候选人");
+        } else if (type == "tjob_web") {
+            auto url = content.find("url");
+            auto k = content.find("k");
+            const bool kOk = k == content.end() || (k->is_string() && k->get<std::string>() == "tjob_web");
+            if (url != content.end() && url->is_string() && kOk) {
+                auto operation = std::make_shared<IMOperatinDM>();
+                operation->url = url->get<std::string>();
+                auto page = std::make_shared<IMOperationViewController>();
+                page->isPushUrl = true;
+                page->operationDM = operation;
+                if (auto app = IMAppDelegate::imAppDelegate())
+                    app->pushNewViewController(page);
+            }
+        }
+        auto biz = content.find("biz");
+        fd::Value fields = {{"biz", biz != content.end() ? *biz : fd::Value("NoBiz")}};
+        IMReport::shareIntance().logWithDictionary("tjob_push_click", fields);
+    }
+    JobReport::jobPUReportWithDictionary("tjob_push_click", {{"type", std::to_string(code)}});
+}

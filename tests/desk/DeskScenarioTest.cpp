@@ -1,0 +1,120 @@
+#include "apps/tessel/Runner.h"
+
+#include "account/IMLoginProxy.h"
+#include "foundation/NotificationCenter.h"
+#include "peers/http/FreePort.h"
+#include "ui/ApplicationHost.h"
+
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <regex>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+
+// The dump that follows a step's line: the lines up to the next step's outcome.
+std::string dumpAfter(const std::string& out, const std::string& stepLine) {
+    auto at = out.find(stepLine);
+    if (at == std::string::npos) return "";
+    auto end = out.find("\nline ", at + stepLine.size());
+    return out.substr(at, end == std::string::npos ? std::string::npos : end - at);
+}
+
+std::vector<std::string> navigationTitles(const std::string& dump) {
+    std::vector<std::string> titles;
+    std::istringstream lines(dump);
+    bool inBar = false;
+    for (std::string line; std::getline(lines, line);) {
+        if (line.find("NavigationBar (") != std::string::npos) {
+            inBar = true;
+            continue;
+        }
+        std::smatch m;
+        if (inBar && std::regex_search(line, m, std::regex(R"(Label \([^)]*\) "([^"]*)\")")) &&
+            line.find("hidden") == std::string::npos) {
+            titles.push_back(m[1]);
+            inBar = false;
+        }
+    }
+    return titles;
+}
+
+std::vector<std::string> tabTitles(const std::string& dump) {
+    std::vector<std::string> titles;
+    std::regex button(R"(TabBarButton \([^)]*\) "([^"]*)\")");
+    for (std::sregex_iterator it(dump.begin(), dump.end(), button), end; it != end; ++it) titles.push_back((*it)[1]);
+    return titles;
+}
+
+}  // namespace
+
+TEST(DeskScenario, FreshStartLogsInAndLandsOnTheDesk) {
+    const char* source = std::getenv("TESSEL_SOURCE_DIR");
+    ASSERT_TRUE(source);
+    const fs::path scenario = fs::path(source) / "tests/desk/desk.scenario";
+    const fs::path dir = fs::temp_directory_path() / ("tessel-desk-" + std::to_string(::getpid()));
+    fs::remove_all(dir);
+    fs::create_directories(dir / "home");
+    const fs::path config = dir / "tessel.json";
+    std::ofstream(config) << peer::localServerSettings(peer::freePort(), peer::freePort());
+    const fs::path before = fs::current_path();
+    fs::current_path(dir);
+
+    // What the connection does, in the order of the steps' outcomes.
+    std::ostringstream out, err;
+    auto& center = fd::NotificationCenter::defaultCenter();
+    auto logins = center.addObserver(kNotificationSocketLoginSucceed, nullptr,
+                                     [&](const fd::Notification&) { out << "[socket login]\n"; });
+    auto foreground = center.addObserver(ui::ApplicationHost::kWillEnterForegroundNotification, nullptr,
+                                         [&](const fd::Notification&) {
+                                             out << "[foreground: status "
+                                                 << IMLoginProxy::shareInstance().currentStatus << "]\n";
+                                         });
+    const std::string home = (dir / "home").string(), configText = config.string(), script = scenario.string();
+    const char* argv[] = {"tessel", "--headless", "--home", home.c_str(), "--config", configText.c_str(),
+                          "--script", script.c_str()};
+    const int code = tessel::Runner::run(8, argv, out, err);
+    center.removeObserver(logins);
+    center.removeObserver(foreground);
+    fs::current_path(before);
+    const std::string said = out.str();
+    ASSERT_EQ(code, 0) << said << err.str();
+    EXPECT_NE(said.find("steps done, stopped"), std::string::npos) << said;
+
+    // The guest desk: the four tabs, only the invite tab's screen shows.
+    const std::string guest = dumpAfter(said, "ok: dump");
+    EXPECT_EQ(tabTitles(guest), (std::vector<std::string>{"消息", "人才", "管理", "设置"}));
+    EXPECT_EQ(navigationTitles(guest), std::vector<std::string>{"人才"});
+    // The logged-in desk opens on the message tab; "set" selects the mine tab, "zp_apply" the manager tab.
+    std::vector<std::string> deskTitles;
+    for (size_t at = said.find("ok: dump"); at != std::string::npos; at = said.find("ok: dump", at + 1)) {
+        auto titles = navigationTitles(dumpAfter(said.substr(at), "ok: dump"));
+        deskTitles.push_back(titles.empty() ? "" : titles.front());
+    }
+    EXPECT_EQ(deskTitles, (std::vector<std::string>{"人才", "消息", "设置", "管理"}));
+    EXPECT_EQ(tabTitles(dumpAfter(said.substr(said.find("screenshot desk.png")), "ok: dump")),
+              (std::vector<std::string>{"消息", "人才", "管理", "设置"}));
+
+    // Back from the background: the connection was down and logs in again.
+    const auto back = said.find("[foreground: status ");
+    ASSERT_NE(back, std::string::npos) << said;
+    EXPECT_EQ(said.substr(back, said.find(']', back) - back + 1),
+              "[foreground: status " + std::to_string(IMLoginProxy::kStatusOffline) + "]");
+    EXPECT_NE(said.find("[socket login]", back), std::string::npos) << said;
+
+    for (const char* png : {"guest-desk.png", "desk.png"}) {
+        std::error_code ec;
+        EXPECT_GT(fs::file_size(dir / png, ec), 1000u) << png;
+    }
+    fs::remove_all(dir);
+}

@@ -1,0 +1,221 @@
+#include "ShellFixture.h"
+
+#include "shell/app/IMNavigationController.h"
+#include "storage/managers/IMPublicDatabaseManageObject.h"
+#include "storage/tables/misc/IMDBKeyValueProxy.h"
+#include "widgets/IMAlertView.h"
+#include "widgets/IMBaseViewController.h"
+
+#include <algorithm>
+
+namespace {
+
+std::vector<std::string> tabTitles(ui::TabBarController& tabs) {
+    std::vector<std::string> titles;
+    for (const auto& vc : tabs.viewControllers()) titles.push_back(vc->tabBarItem().title);
+    return titles;
+}
+
+bool hasAlertWith(const std::string& text) {
+    auto* alert = IMUIUtility::currentAlert();
+    return alert && ui::drive::findByText(*ui::drive::keyWindow(), text) != nullptr;
+}
+
+}  // namespace
+
+TEST_F(ShellTest, FreshStartEntersGuestModeOnTheInviteTabOnly) {
+    launch();
+    ASSERT_TRUE(desk());
+    EXPECT_TRUE(IMMemMgr::sharedInstance().bFreeLogin);
+    EXPECT_EQ(windowRoot(), desk().get()) << "the guest desk is the window's root";
+    EXPECT_EQ(desk()->selectedIndex(), IMTabBarController::kInvite);
+    EXPECT_EQ(tabTitles(*desk()), (std::vector<std::string>{"消息", "人才", "管理", "设置"}));
+    for (size_t i = 0; i < 4; ++i) {
+        auto* root = tab(i)->viewControllers().front().get();
+        EXPECT_EQ(dynamic_cast<IMBaseViewController*>(root) != nullptr, i == IMTabBarController::kInvite) << i;
+    }
+    EXPECT_EQ(tab(IMTabBarController::kInvite)->viewControllers().front()->title(), "人才");
+    EXPECT_TRUE(app()->loginViewController()) << "the login screen is made but not shown";
+    EXPECT_FALSE(app()->loginViewController()->isOnScreen());
+    EXPECT_TRUE(app()->locationManager()) << "the guest desk asks for the location";
+    // Notifications: badge, sound and alert; a device token arrives later on the loop.
+    EXPECT_EQ(fd::LocalNotifications::shared().registeredTypes(), 7u);
+    EXPECT_TRUE(waitFor([] { return IMPushManager::shareInstance().deviceToken().has_value(); }));
+    EXPECT_EQ(IMPushManager::shareInstance().handlerCount("zp_apply"), 0u) << "no handler in guest mode";
+}
+
+TEST_F(ShellTest, GuestTabTapsAskToLogInAndRecordTheTappedTab) {
+    launch();
+    for (size_t index : {size_t(0), size_t(1)}) {
+        IMUIUtility::closeAllPopAlert();
+        desk()->userSelectedTab(index);
+        EXPECT_TRUE(hasAlertWith(IMAppDelegate::kNeedLoginText)) << index;
+        EXPECT_EQ(desk()->selectedIndex(), IMTabBarController::kInvite);
+    }
+    EXPECT_TRUE(IMAppDelegate::needLogin(true));
+    ASSERT_TRUE(ui::drive::tapAlertButton("立即登录"));
+    advance(0.5);
+    EXPECT_EQ(windowRoot(), app()->loginViewController().get());
+    EXPECT_TRUE(IMMemMgr::sharedInstance().bFreeLogin) << "guest mode stays until a login";
+    auto names = eventNames();
+    auto count = [&](const char* name) { return std::count(names.begin(), names.end(), name); };
+    EXPECT_EQ(count("tjob_xxl_xxtab_click"), 1);
+    EXPECT_EQ(count("tjob_fjqzz_click"), 1);
+    EXPECT_EQ(count("tjob_fjqzz_yddl_show"), 3);
+    EXPECT_EQ(count("tjob_fjqzz_yddlyes_click"), 1);
+}
+
+TEST_F(ShellTest, LoginLandsOnTheFourTabsPresentedOverTheLoginScreen) {
+    launch();
+    IMAppDelegate::needLogin(false);
+    ASSERT_TRUE(loginThroughForm());
+    EXPECT_FALSE(IMMemMgr::sharedInstance().bFreeLogin);
+    EXPECT_EQ(windowRoot(), app()->loginViewController().get()) << "the login screen stays the root";
+    EXPECT_EQ(desk()->selectedIndex(), IMTabBarController::kMessage);
+    EXPECT_EQ(tabTitles(*desk()), (std::vector<std::string>{"消息", "人才", "管理", "设置"}));
+    EXPECT_NE(dynamic_cast<IMTransparentNavigationController*>(tab(2)), nullptr);
+    for (size_t i = 0; i < 4; ++i)
+        EXPECT_EQ(tab(i)->viewControllers().front()->title(), desk()->viewControllers()[i]->tabBarItem().title);
+    // The handlers register when the presentation completed: recruiting first, then common.
+    EXPECT_EQ(IMPushManager::shareInstance().handlerCount("zp_apply"), 1u);
+    EXPECT_EQ(IMPushManager::shareInstance().handlerCount("set"), 1u);
+    EXPECT_FALSE(IMAppDelegate::needLogin(true));
+    EXPECT_EQ(IMUIUtility::currentAlert() == nullptr || !hasAlertWith(IMAppDelegate::kNeedLoginText), true);
+    // The recruiting system messages join the common one, once each.
+    const auto& registered = *IMMemMgr::sharedInstance().bizSysMsgArray;
+    EXPECT_EQ(registered.size(), 4u);
+    app()->enterDeskWhenLogined();
+    EXPECT_EQ(IMMemMgr::sharedInstance().bizSysMsgArray->size(), 4u) << "no duplicate pairs";
+}
+
+TEST_F(ShellTest, MembershipDecidesTheDesk) {
+    struct Case {
+        const char* membership;
+        bool desk;
+        bool guest;
+    };
+    const Case cases[] = {{R"({"isvip": 0})", true, false}, {R"({"isvip": 2})", true, true}, {R"({"isvip": -1})", false, false}};
+    launch();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.membership);
+        IMMemMgr::sharedInstance().bFreeLogin = false;
+        IMMemMgr::sharedInstance().zpVipInfo = IMLoginProxy::vipInfoModelWithDictionary(fd::Value::parse(c.membership));
+        auto before = desk();
+        app()->enterDeskWhenLogined();
+        EXPECT_EQ(desk() != before, c.desk);
+        EXPECT_EQ(IMMemMgr::sharedInstance().bFreeLogin, c.guest);
+    }
+    EXPECT_TRUE(ui::drive::findByText(*ui::drive::keyWindow(), IMAppDelegate::kVipRefusedHint));
+}
+
+TEST_F(ShellTest, RememberedAccountStartsOnTheLoginScreenWhichLogsInByItself) {
+    launch();
+    IMAppDelegate::needLogin(false);
+    ASSERT_TRUE(loginThroughForm());
+    // A second process life: a new delegate over the same home.
+    IMLoginProxy::shareInstance().userDisconnect();
+    resetConnection();
+    ui::ApplicationHost::shared().resetForTesting();
+    IMMemMgr::sharedInstance().resetForTesting();
+    IMLoginProxy::shareInstance().resetForTesting();
+    IMPushManager::shareInstance().resetForTesting();
+    app_ = IMAppDelegate::create();
+    ui::Application::shared().setDelegate(app_);
+    launch();
+    EXPECT_TRUE(app()->loginViewController()->hasAutoLogin());
+    EXPECT_EQ(windowRoot(), app()->loginViewController().get());
+    EXPECT_FALSE(IMMemMgr::sharedInstance().bFreeLogin);
+    EXPECT_TRUE(waitFor([&] { return desk() && app()->loginViewController()->presentedViewController() == desk().get(); }));
+}
+
+TEST_F(ShellTest, PushNotificationReminderShowsAtTheFirstAndEveryThirdDeskEntry) {
+    fd::LocalNotifications::shared().setUserAllows(false);
+    launch();
+    IMAppDelegate::needLogin(false);
+    ASSERT_TRUE(loginThroughForm());
+    std::vector<bool> shown;
+    for (int entry = 0; entry < 5; ++entry) {
+        if (entry > 0)
+            app()->checkAPNsPush();
+        shown.push_back(hasAlertWith(IMAppDelegate::kPushHintText));
+        if (shown.back())
+            ui::drive::tapAlertButton("确定");
+        advance(0.5);
+    }
+    EXPECT_EQ(shown, (std::vector<bool>{true, false, false, true, false}));
+    // "不再提示" stops it; switching notifications on resets both keys.
+    app()->checkAPNsPush();
+    app()->checkAPNsPush();
+    ASSERT_TRUE(hasAlertWith(IMAppDelegate::kPushHintText));
+    ASSERT_TRUE(ui::drive::tapAlertButton("不再提示"));
+    advance(0.5);
+    app()->checkAPNsPush();
+    EXPECT_FALSE(hasAlertWith(IMAppDelegate::kPushHintText));
+    fd::LocalNotifications::shared().setUserAllows(true);
+    app()->checkAPNsPush();
+    auto db = IMPublicDatabaseManageObject::create();
+    EXPECT_EQ(db->keyValueProxy->stringForKey(std::string(IMAppDelegate::kDonotShowPushHintKey)), "0");
+    EXPECT_EQ(db->keyValueProxy->stringForKey(std::string(IMAppDelegate::kLoginTimesKey)), "0");
+}
+
+TEST_F(ShellTest, TabSwitchAnimatesAndAnInterruptedSwitchDoesNotBlockSwitching) {
+    launch();
+    IMAppDelegate::needLogin(false);
+    ASSERT_TRUE(loginThroughForm());
+    desk()->userSelectedTab(IMTabBarController::kManager);
+    EXPECT_EQ(desk()->selectedIndex(), IMTabBarController::kManager);
+    EXPECT_TRUE(desk()->bAnimating);
+    desk()->userSelectedTab(IMTabBarController::kMine);
+    EXPECT_EQ(desk()->selectedIndex(), IMTabBarController::kManager) << "refused while the switch runs";
+    advance(IMTabBarController::kSwitchDuration);
+    EXPECT_FALSE(desk()->bAnimating);
+    // The selected tab refuses a second tap and keeps its stack.
+    desk()->userSelectedTab(IMTabBarController::kManager);
+    EXPECT_FALSE(desk()->bAnimating);
+
+    // An animation that replaces the switch's stops it unfinished: switching still works.
+    desk()->userSelectedTab(IMTabBarController::kMine);
+    ASSERT_TRUE(desk()->bAnimating);
+    auto view = tab(IMTabBarController::kMine)->view();
+    ui::View::animate(1.0, [&] { view->setAlpha(0.5); });
+    ui::View::animate(1.0, [&] { view->setFrame(view->frame()); });
+    advance(0.01);
+    EXPECT_FALSE(desk()->bAnimating);
+    desk()->userSelectedTab(IMTabBarController::kMessage);
+    EXPECT_EQ(desk()->selectedIndex(), IMTabBarController::kMessage);
+    advance(1.0);
+
+    auto names = eventNames();
+    auto count = [&](const char* name) { return std::count(names.begin(), names.end(), name); };
+    EXPECT_EQ(count("tjob_gl_guanl_click"), 2);
+    EXPECT_EQ(count("tjob_w_wtab_click"), 2);
+    EXPECT_EQ(count("tjob_xxl_xxtab_click"), 1);
+}
+
+TEST_F(ShellTest, PushOntoTheCurrentTabWaitsHalfASecondAndHidesTheTabBar) {
+    launch();
+    IMAppDelegate::needLogin(false);
+    ASSERT_TRUE(loginThroughForm());
+    auto screen = std::make_shared<IMBaseViewController>();
+    app()->pushNewViewController(screen);
+    advance(0.49);
+    EXPECT_EQ(tab(0)->viewControllers().size(), 1u);
+    advance(0.02);
+    ASSERT_EQ(tab(0)->viewControllers().size(), 2u);
+    EXPECT_TRUE(screen->hidesBottomBarWhenPushed);
+    EXPECT_FALSE(tab(0)->viewControllers().front()->hidesBottomBarWhenPushed);
+}
+
+TEST_F(ShellTest, KickOutLeavesTheDeskForTheLoginForm) {
+    launch();
+    IMAppDelegate::needLogin(false);
+    ASSERT_TRUE(loginThroughForm());
+    IMLoginProxy::shareInstance().notifyUserKickout();
+    advance(0.2);
+    auto login = app()->loginViewController();
+    EXPECT_FALSE(login->presentedViewController());
+    EXPECT_EQ(windowRoot(), login.get());
+    EXPECT_FALSE(login->bEnteredDesktop) << "coming back to the foreground logs nobody in";
+    advance(IMUIUtility::kHintDuration + 0.5);  // the hint goes
+    ASSERT_TRUE(loginThroughForm()) << "a new login gets a new desk";
+}

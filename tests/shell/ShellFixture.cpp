@@ -1,0 +1,151 @@
+#include "ShellFixture.h"
+
+#include <zlib.h>
+
+#include <sstream>
+#include <unistd.h>
+
+void ShellTest::resetConnection() {
+    IMSocket::sharedInstance().resetForTesting();
+    ManageQueue::sharedInstance().resetForTesting();
+    IMSocketManager::sharedInstance().resetForTesting();
+    IMSocketTool::resetForTesting();
+    IMConnectProxy::sharedInstance().resetForTesting();
+}
+
+void ShellTest::SetUp() {
+    window_ = ui::drive::resetForTesting();
+    startTime_ = 1'800'000'000.0 + 100'000.0 * counter();
+    clock_ = fd::ManualClock::install(startTime_);
+    home_ = std::filesystem::temp_directory_path() /
+            ("tessel-shell-" + std::to_string(::getpid()) + "-" + std::to_string(counter()++));
+    std::filesystem::remove_all(home_);
+    std::filesystem::create_directories(home_);
+    fd::AppFolders::shared().setHome(home_.string());
+    fd::UserDefaults::standard().reload();
+    fd::Reachability::setNetworkStatus(fd::NetworkStatus::ReachableViaWiFi);
+    fd::LocalNotifications::shared().clear();
+    IMUIUtility::resetForTesting();
+    IMMemMgr::sharedInstance().resetForTesting();
+    AccountSettings::shared().resetForTesting();
+    IMPushManager::shareInstance().resetForTesting();
+    IMOperationManager::shareInstance().resetForTesting();
+    IMLaunchOperationManager::shareInstance().resetForTesting();
+    ui::ApplicationHost::shared().resetForTesting();
+
+    ASSERT_GT(messaging_.start(), 0);
+    ASSERT_GT(http_.start(), 0);
+    peer::installDefaultReplies(http_);
+    accounts_.install(http_);
+    accounts_.addAccount({kAccount, kPassword, kUid, "王经理"});
+    http_.on("GET", IMConnectProxy::kServerListPath,
+             peer::HttpReply::text(peer::MessagingPeer::serverListXml({{"127.0.0.1", messaging_.port()}}), "text/xml"));
+    ServiceHosts::shared().pointAllAt(http_.baseUrl());
+    IMConnectProxy::setServerListHost(http_.baseUrl());
+    IMConnectProxy::setFallbackServer("127.0.0.1", messaging_.port());
+    messaging_.setLoginUser(kUid, kAccount);
+    resetConnection();
+    IMLoginProxy::shareInstance().resetForTesting();
+
+    app_ = IMAppDelegate::create();
+    ui::Application::shared().setDelegate(app_);
+}
+
+void ShellTest::TearDown() {
+    auto& report = IMReport::shareIntance();
+    waitFor([&] {
+        report.waitForQueue();
+        return !report.isUploading();
+    });
+    IMLoginProxy::shareInstance().resetForTesting();
+    resetConnection();
+    IMPushManager::shareInstance().resetForTesting();
+    IMOperationManager::shareInstance().resetForTesting();
+    IMLaunchOperationManager::shareInstance().resetForTesting();
+    ui::ApplicationHost::shared().resetForTesting();
+    app_.reset();
+    messaging_.stop();
+    http_.stop();
+    fd::RunLoop::main().runUntilIdle();
+    IMUIUtility::resetForTesting();
+    IMMemMgr::sharedInstance().resetForTesting();
+    IMConnectProxy::setServerListHost("");
+    IMConnectProxy::setFallbackServer("127.0.0.1", 443);
+    fd::RunLoop::main().resetForTesting();
+    fd::setClock(nullptr);
+    ui::drive::resetForTesting();
+    std::filesystem::remove_all(home_);
+}
+
+void ShellTest::launch(const fd::Value& push) {
+    std::string error;
+    const fd::Value options =
+        push.is_null() ? fd::Value::object() : ui::ApplicationHost::launchOptionsWithRemoteNotification(push);
+    ASSERT_TRUE(ui::ApplicationHost::shared().launch(options, error)) << error;
+    fd::RunLoop::main().runUntilIdle();
+}
+
+bool ShellTest::loginThroughForm() {
+    auto login = app_->loginViewController();
+    if (windowRoot() != login.get())
+        return false;
+    login->accountField()->setText(kAccount);
+    login->passwordField()->setText(kPassword);
+    auto* button = ui::drive::findByText(*app_->window(), "登录");
+    if (!button || !ui::drive::tap(*button))
+        return false;
+    bool presented = waitFor([&] { return login->presentedViewController() == desk().get() && desk(); });
+    advance(0.5);  // the modal presentation and its completion
+    return presented;
+}
+
+ui::NavigationController* ShellTest::tab(size_t index) const {
+    return dynamic_cast<ui::NavigationController*>(desk()->viewControllers().at(index).get());
+}
+
+ui::ViewController* ShellTest::windowRoot() const {
+    auto window = app_->window();
+    return window ? window->rootViewController().get() : nullptr;
+}
+
+namespace {
+
+std::string inflateZlib(const std::string& data) {
+    std::string out(data.size() * 20 + 4096, '\0');
+    uLongf size = out.size();
+    if (uncompress(reinterpret_cast<Bytef*>(out.data()), &size, reinterpret_cast<const Bytef*>(data.data()),
+                   data.size()) != Z_OK)
+        return "";
+    out.resize(size);
+    return out;
+}
+
+}  // namespace
+
+std::vector<fd::Value> ShellTest::usageEvents() {
+    auto& report = IMReport::shareIntance();
+    waitFor([&] {
+        report.waitForQueue();
+        return !report.isUploading();
+    });
+    std::vector<std::string> lines;
+    for (const auto& request : http_.requestsTo(IMReport::kUploadPath)) {
+        std::istringstream text(inflateZlib(request.body));
+        for (std::string line; std::getline(text, line);)
+            if (!line.empty()) lines.push_back(line);
+    }
+    for (const auto& line : report.catchLogArray()) lines.push_back(line);
+    std::vector<fd::Value> events;
+    const double first = startTime_ * 1000.0;
+    for (const auto& line : lines) {
+        fd::Value record = IMReport::p_revertFormatReportItem(line);
+        if (std::strtod(record.value("token", "0").c_str(), nullptr) >= first) events.push_back(record);
+    }
+    return events;
+}
+
+std::vector<std::string> ShellTest::eventNames() {
+    std::vector<std::string> names;
+    for (const auto& event : usageEvents()) names.push_back(event.value("k", ""));
+    return names;
+}
