@@ -165,10 +165,13 @@ TEST_F(ChatCardsTest, InterviewTipOncePerPartnerAndTheInvitationCard) {
     form->fields["jobname"]->setText("司机");
     form->fields["contact"]->setText("李经理");
     form->fields["phone"]->setText("13800000000");
-    size_t sent = sends().size();
     int32_t now = static_cast<int32_t>(fd::clock().now());
     form->submit();
-    ASSERT_TRUE(waitFor([&] { return sends().size() == sent + 1; }));
+    // The texts sent before may still be on their way, so the card is waited for by its content.
+    ASSERT_TRUE(waitFor([&] {
+        auto all = sends();
+        return !all.empty() && sentMessage(all.back()).msg_data().find("&#x7532;&#x516C;&#x53F8;") != std::string::npos;
+    }));
     auto card = screen->allMessagesFrame.back()->message();
     EXPECT_EQ(card->contentType, 10);
     auto invitation = std::dynamic_pointer_cast<IMUIMessageBellModel>(card->exContent);
