@@ -85,6 +85,22 @@ protected:
         return fd::RunLoop::main().runUntil(cond, realSeconds);
     }
 
+    // Sends a user query and runs the loop until its reply is handled: every reply the peer
+    // wrote before it has been handled too (one connection keeps their order).
+    void barrier() {
+        struct Flag : IMSocketQueryUserProtocol {
+            bool done = false;
+            void queryUserInfoSuccess(const IMSelectUserInfoRespModel&) override { done = true; }
+        };
+        auto flag = std::make_shared<Flag>();
+        auto& manager = IMSocketManager::sharedInstance();
+        auto before = manager.queryUserDelegate;
+        manager.queryUserDelegate = flag;
+        manager.reqOtherUserQueryStatus({1});
+        EXPECT_TRUE(waitFor([&] { return flag->done; }));
+        manager.queryUserDelegate = before;
+    }
+
     std::shared_ptr<IMPrivateDatabaseManageObject> db() { return IMPrivateDatabaseManageObject::create(); }
 
     std::string hintText() {
