@@ -167,4 +167,5 @@ def main():
     c = Canvas(110, 375); c.shape(line(20, 360, 90, 30, 3), WHITE); c.shape(poly([(90, 10), (100, 40), (78, 34)]), WHITE)
     c.save('chatted_remind')
 
-main()
+if __name__ == '__main__':
+    main()

@@ -27,6 +27,8 @@
 #include "ui/Screen.h"
 #include "widgets/avatar/IMUserHeaderView.h"
 
+#include <algorithm>
+
 namespace {
 
 std::vector<std::string> splitFootprints(const std::string& text) {
@@ -72,7 +74,8 @@ void IMRemindMsgViewController::loadView() {
     topInfoLab->setTextColor(ColorAdditions::imGrayFontColor());
     topInfoLab->setFont(ui::Font::boldSystemFont(14));
     topInfoSubLab = ui::make<MessageRichLabel>();
-    topInfoSubLab->setFrame(ui::Rect(8, 10 + 25 - 2, screen.width() - 10, h / 2));
+    // Kept inside the header so the table below does not cover its text.
+    topInfoSubLab->setFrame(ui::Rect(8, 10 + 25 - 2, screen.width() - 10, std::min(h / 2, h - 33)));
     topInfoSubLab->setTextColor(ColorAdditions::imGrayFontColor());
     topInfoSubLab->setFont(ui::Font::systemFont(12));
     topInfoSubLab->setTextAlignment(ui::TextAlignment::Left);
