@@ -45,5 +45,24 @@ def main():
     c = Canvas(8, 14); c.shape(line(1, 1, 7, 7, 1.6), hexc('#c4c7cc')); c.shape(line(7, 7, 1, 13, 1.6), hexc('#c4c7cc'))
     c.save('arrow_right')
 
+def headers():
+    # Base avatars: the background in pure blue and the figure in pure red, the two channels
+    # the tints read.
+    RED, BLUE = (1, 0, 0, 1), (0, 0, 1, 1)
+    shapes = [
+        lambda c: person(c, RED),
+        lambda c: c.shape(circle(22.5, 22.5, 11), RED),
+        lambda c: c.shape(rrect(11, 11, 34, 34, 4), RED),
+        lambda c: c.shape(poly([(22.5, 9), (36, 34), (9, 34)]), RED),
+        lambda c: (c.shape(circle(16, 22.5, 7), RED), c.shape(circle(29, 22.5, 7), RED)),
+        lambda c: c.shape(ring(22.5, 22.5, 12, 5), RED),
+        lambda c: c.shape(poly([(22.5, 8), (37, 22.5), (22.5, 37), (8, 22.5)]), RED),
+        lambda c: (c.shape(line(10, 35, 35, 10, 6), RED), c.shape(line(10, 10, 35, 35, 6), RED)),
+        lambda c: c.shape(rrect(9, 17, 36, 28, 5), RED),
+    ]
+    for i, draw in enumerate(shapes):
+        c = Canvas(45, 45); c.shape(rrect(0, 0, 45, 45, 0.01), BLUE); draw(c); c.save('msg_header%d' % (i + 1))
+
 if __name__ == '__main__':
+    headers()
     main()
