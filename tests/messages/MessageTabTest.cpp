@@ -41,15 +41,10 @@ class MessageTabTest : public MessagesTest {
 protected:
     void SetUp() override {
         MessagesTest::SetUp();
-        MessageSeams::shared().resetForTesting();
-        MessageSeams::shared().chatScreen = [this](const IMChatInputParamModel& params, bool) {
-            opened_.push_back(params);
-            return std::make_shared<ui::ViewController>();
-        };
+        captureChats();
     }
     void TearDown() override {
         tab_.reset();
-        MessageSeams::shared().resetForTesting();
         MessagesTest::TearDown();
     }
 
@@ -113,7 +108,6 @@ protected:
 
     std::shared_ptr<IMMSGViewController> tab_;
     std::shared_ptr<ui::TabBarController> tabs_;
-    std::vector<IMChatInputParamModel> opened_;
 };
 
 TEST_F(MessageTabTest, FreshUserSeesTheThreeFixedRowsInOrderAndNoDot) {

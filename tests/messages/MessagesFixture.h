@@ -1,6 +1,7 @@
 #pragma once
 
 #include "base/net/ServiceHosts.h"
+#include "chat/model/IMChatInputParamModel.h"
 #include "connection/manager/IMSocketManager.h"
 #include "connection/push/IMNotifyProxy.h"
 #include "connection/queue/IMSocketTool.h"
@@ -11,10 +12,12 @@
 #include "foundation/ManualClock.h"
 #include "foundation/RunLoop.h"
 #include "foundation/UserDefaults.h"
+#include "messages/seams/MessageSeams.h"
 #include "peers/http/HttpPeer.h"
 #include "peers/messaging/MessagingPeer.h"
 #include "storage/managers/IMPrivateDatabaseManageObject.h"
 #include "storage/memory/IMMemMgr.h"
+#include "ui/ViewController.h"
 #include "ui/Driver.h"
 #include "ui/Window.h"
 #include "widgets/IMUIUtility.h"
@@ -24,6 +27,7 @@
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <vector>
 #include <unistd.h>
 
 // A fresh home, a manual clock, a window, a logged-in user (500) and, when asked, the local
@@ -48,6 +52,7 @@ protected:
     }
 
     void TearDown() override {
+        MessageSeams::shared().resetForTesting();
         resetConnection();
         if (http_.isRunning()) http_.stop();
         if (messaging_started_) messaging_.stop();
@@ -101,6 +106,16 @@ protected:
         manager.queryUserDelegate = before;
     }
 
+    // The conversation screen as a plain screen, recording what each opening was handed.
+    void captureChats() {
+        MessageSeams::shared().resetForTesting();
+        MessageSeams::shared().chatScreen = [this](const IMChatInputParamModel& params, bool hideRightBar) {
+            opened_.push_back(params);
+            hideRightBar_.push_back(hideRightBar);
+            return std::make_shared<ui::ViewController>();
+        };
+    }
+
     std::shared_ptr<IMPrivateDatabaseManageObject> db() { return IMPrivateDatabaseManageObject::create(); }
 
     std::string hintText() {
@@ -114,4 +129,6 @@ protected:
     peer::HttpPeer http_;
     peer::MessagingPeer messaging_;
     bool messaging_started_ = false;
+    std::vector<IMChatInputParamModel> opened_;
+    std::vector<bool> hideRightBar_;
 };

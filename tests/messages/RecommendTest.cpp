@@ -17,15 +17,7 @@ class RecommendTest : public MessagesTest {
 protected:
     void SetUp() override {
         MessagesTest::SetUp();
-        MessageSeams::shared().resetForTesting();
-        MessageSeams::shared().chatScreen = [this](const IMChatInputParamModel& params, bool) {
-            opened_.push_back(params);
-            return std::make_shared<ui::ViewController>();
-        };
-    }
-    void TearDown() override {
-        MessageSeams::shared().resetForTesting();
-        MessagesTest::TearDown();
+        captureChats();
     }
 
     std::shared_ptr<IMRecommendMessage> openList() {
@@ -46,7 +38,6 @@ protected:
         ASSERT_TRUE(db()->userRecProxy->addUserRec(row));
     }
 
-    std::vector<IMChatInputParamModel> opened_;
 };
 
 TEST_F(RecommendTest, OpeningLeavesTheVisitorsUnreadCountAlone) {

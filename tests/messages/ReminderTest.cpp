@@ -34,12 +34,6 @@ CWebRemindContent remind(uint64_t from, double time, const std::string& data) {
     return r;
 }
 
-struct Opened {
-    IMChatInputParamModel params;
-    bool hideRightBar = false;
-    int count = 0;
-};
-
 struct Listener : IMSocketQueryUserProtocol {
     int heard = 0;
     void queryUserInfoSuccess(const IMSelectUserInfoRespModel&) override { ++heard; }
@@ -51,22 +45,11 @@ class ReminderTest : public MessagesTest {
 protected:
     void SetUp() override {
         MessagesTest::SetUp();
-        MessageSeams::shared().resetForTesting();
-        MessageSeams::shared().chatScreen = [this](const IMChatInputParamModel& params, bool hide) {
-            opened_.params = params;
-            opened_.hideRightBar = hide;
-            ++opened_.count;
-            return std::make_shared<ui::ViewController>();
-        };
+        captureChats();
         IMNotifyManager::sharedInstance().resetForTesting();
         IMNotifyProxy::sharedInstance().resetForTesting();
         token_ = fd::NotificationCenter::defaultCenter().observe("notification_remindmsg", nullptr,
                                                                  [this](const fd::Notification&) { ++announced_; });
-    }
-
-    void TearDown() override {
-        MessageSeams::shared().resetForTesting();
-        MessagesTest::TearDown();
     }
 
     std::shared_ptr<IMRemindMsgViewController> openList() {
@@ -78,7 +61,6 @@ protected:
         return list;
     }
 
-    Opened opened_;
     int announced_ = 0;
     fd::ObserverToken token_;
     std::shared_ptr<ui::NavigationController> navigation_;
@@ -113,12 +95,12 @@ TEST_F(ReminderTest, TwoVisitsOfOneVisitorMakeOneRowAndATapOpensTheChatWithBoth)
     EXPECT_FALSE(cell->typeImageView->isHidden());  // source "1": the phone mark
 
     list->didSelectRowAtIndexPath(*list->tableView, {0, 0});
-    ASSERT_EQ(opened_.count, 1);
-    EXPECT_EQ(opened_.params.uid, "601");
-    EXPECT_EQ(opened_.params.account, "王先生来自北京");
-    EXPECT_EQ(opened_.params.source, 3);
-    EXPECT_EQ(std::any_cast<std::vector<std::string>>(opened_.params.dataObj), (std::vector<std::string>{a, b}));
-    EXPECT_FALSE(opened_.hideRightBar);
+    ASSERT_EQ(opened_.size(), 1u);
+    EXPECT_EQ(opened_.back().uid, "601");
+    EXPECT_EQ(opened_.back().account, "王先生来自北京");
+    EXPECT_EQ(opened_.back().source, 3);
+    EXPECT_EQ(std::any_cast<std::vector<std::string>>(opened_.back().dataObj), (std::vector<std::string>{a, b}));
+    EXPECT_FALSE(hideRightBar_.back());
     auto stored = db()->remindMsgProxy->remindMsgFromList();
     ASSERT_EQ(stored.size(), 1u);
     EXPECT_TRUE(stored[0]->state);
@@ -126,7 +108,7 @@ TEST_F(ReminderTest, TwoVisitsOfOneVisitorMakeOneRowAndATapOpensTheChatWithBoth)
 
     // Tapped again: no footprints are left to show.
     list->didSelectRowAtIndexPath(*list->tableView, {0, 0});
-    EXPECT_FALSE(opened_.params.dataObj.has_value());
+    EXPECT_FALSE(opened_.back().dataObj.has_value());
 }
 
 TEST_F(ReminderTest, NewVisitorsNameReachesTheReminderEvenWhenAScreenTakesTheQueryDelegate) {

@@ -32,13 +32,7 @@
 namespace {
 
 std::vector<std::string> splitFootprints(const std::string& text) {
-    std::vector<std::string> parts;
-    const std::string sep = IMDataRemindMsgProxy::kSeparator;
-    size_t at = 0;
-    for (size_t next; (next = text.find(sep, at)) != std::string::npos; at = next + sep.size())
-        parts.push_back(text.substr(at, next - at));
-    parts.push_back(text.substr(at));
-    return parts;
+    return splitText(text, IMDataRemindMsgProxy::kSeparator);
 }
 
 double headerHeight() { return IMMemMgr::sharedInstance().userSelectedIndustryId == 2 ? 65 : 50; }

@@ -39,4 +39,13 @@ std::string messageListDate(double time) {
     return DateAdditions::dateFormatString(seconds, DateAdditions::isToday(seconds) ? "HH:mm" : "MM-dd");
 }
 
+std::vector<std::string> splitText(const std::string& text, const std::string& separator) {
+    std::vector<std::string> parts;
+    size_t at = 0;
+    for (size_t next; (next = text.find(separator, at)) != std::string::npos; at = next + separator.size())
+        parts.push_back(text.substr(at, next - at));
+    parts.push_back(text.substr(at));
+    return parts;
+}
+
 std::string messageText(const char* key) { return fd::Bundle::main().localizedString(key); }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 // The user-defaults marks of unseen news ("MarkDic": "IsRemindMark", "IsSystemMark",
 // "IsTessTeamMark", "IsChatMark"; "1" unseen news, "0" opened since).
@@ -18,5 +19,7 @@ public:
 // List dates: "HH:mm" for a time of today, "MM-dd" otherwise. `time` in seconds, or in
 // milliseconds when its whole part has 11 digits or more.
 std::string messageListDate(double time);
+// The pieces of a text between every occurrence of the separator (one piece without any).
+std::vector<std::string> splitText(const std::string& text, const std::string& separator);
 // The localized text of a key (the key itself when missing).
 std::string messageText(const char* key);

@@ -4,6 +4,7 @@
 #include "base/net/report/IMReport.h"
 #include "messages/html/HtmlSanitizer.h"
 #include "messages/seams/MessageSeams.h"
+#include "messages/support/MarkDic.h"
 #include "storage/memory/IMMemMgr.h"
 #include "storage/tables/notices/IMDataSystemMsgModelObject.h"
 #include "ui/Screen.h"
@@ -15,15 +16,6 @@
 #include <cctype>
 
 namespace {
-
-std::vector<std::string> split(const std::string& text, const std::string& sep) {
-    std::vector<std::string> parts;
-    size_t at = 0;
-    for (size_t next; (next = text.find(sep, at)) != std::string::npos; at = next + sep.size())
-        parts.push_back(text.substr(at, next - at));
-    parts.push_back(text.substr(at));
-    return parts;
-}
 
 int hex(char c) {
     if (c >= '0' && c <= '9') return c - '0';
@@ -169,15 +161,15 @@ bool IMSystemWebViewController::fromOwnDocument(ui::WebView& web, const ui::WebN
 
 bool IMSystemWebViewController::shouldStartNavigation(ui::WebView& web, const ui::WebNavigation& navigation) {
     const std::string& address = navigation.url;
-    std::vector<std::string> pieces = split(percentDecoded(address), "{:}");
+    std::vector<std::string> pieces = splitText(percentDecoded(address), "{:}");
     if (pieces.size() >= 2) {
         size_t at = pieces[0].find("tesseljob");
         std::string command = at == std::string::npos ? "" : pieces[0].substr(at);
         if (command == "tesseljob:show") {
             if (!fromOwnDocument(web, navigation)) return false;
             shareImageUrl = shareTitle = shareContent = shareUrl = "";
-            for (const auto& item : split(pieces[1], "{;}")) {
-                std::vector<std::string> parts = split(item, "=");
+            for (const auto& item : splitText(pieces[1], "{;}")) {
+                std::vector<std::string> parts = splitText(item, "=");
                 if (parts.size() < 2) continue;
                 std::string joined = parts[1];
                 for (size_t i = 2; i < parts.size(); ++i) joined += "=" + parts[i];

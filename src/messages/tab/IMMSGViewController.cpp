@@ -42,9 +42,12 @@ namespace {
 
 void report(const char* event) { IMReport::shareIntance().logWithDictionary(event, fd::Value()); }
 
-std::string lastPiece(const std::string& text, const std::string& sep) {
-    size_t at = text.rfind(sep);
-    return at == std::string::npos ? text : text.substr(at + sep.size());
+// A count shown only while its mark says news arrived; otherwise the user state's count resets.
+int64_t markedCount(fd::Observable<int64_t>& count, const char* mark) {
+    int64_t a = count.get();
+    if (a > 0 && MarkDic::value(mark) == 1) return a;
+    count.set(0);
+    return 0;
 }
 
 std::string contactUid(const IMMSGViewTableViewCellItemData& row) {
@@ -137,17 +140,11 @@ void IMMSGViewController::loadDatasArr() {
 
 void IMMSGViewController::updateVisitors() {
     auto& mem = IMMemMgr::sharedInstance();
-    int64_t a = mem.noReadRemindMsgCount.get();
-    if (a > 0 && MarkDic::value("IsRemindMark") == 1) {
-        guestDataItem->messageCount = a;
-    } else {
-        guestDataItem->messageCount = 0;
-        mem.noReadRemindMsgCount.set(0);
-    }
+    guestDataItem->messageCount = markedCount(mem.noReadRemindMsgCount, "IsRemindMark");
     auto last = mem.lastRemindMsgObj.get();
     if (last && !last->remindData().empty()) {
         IMMsgXMLModel xml;
-        xml.parseRemindXMLWithStr(lastPiece(last->remindData(), IMDataRemindMsgProxy::kSeparator));
+        xml.parseRemindXMLWithStr(splitText(last->remindData(), IMDataRemindMsgProxy::kSeparator).back());
         guestDataItem->detail = last->showName() + "访问了" + xml.titleXML.value_or("");
         guestDataItem->time = last->datetime / 1000;
     } else {
@@ -158,13 +155,7 @@ void IMMSGViewController::updateVisitors() {
 
 void IMMSGViewController::updateSystem() {
     auto& mem = IMMemMgr::sharedInstance();
-    int64_t a = mem.noReadSystemMsgCount.get();
-    if (a > 0 && MarkDic::value("IsSystemMark") == 1) {
-        systemMessageDataItem->messageCount = a;
-    } else {
-        systemMessageDataItem->messageCount = 0;
-        mem.noReadSystemMsgCount.set(0);
-    }
+    systemMessageDataItem->messageCount = markedCount(mem.noReadSystemMsgCount, "IsSystemMark");
     auto last = mem.lastSystemMsgObj.get();
     if (last) {
         IMMsgXMLModel xml;
