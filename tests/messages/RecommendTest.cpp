@@ -5,6 +5,7 @@
 #include "messages/recommend/IMRecommendMessage.h"
 #include "messages/remind/IMRemindMsgTableViewCell.h"
 #include "messages/seams/MessageSeams.h"
+#include "storage/tables/misc/HouseRecommendProxy.h"
 #include "storage/tables/notices/IMDBUserRecModelObject.h"
 #include "storage/tables/notices/IMDBUserRecTableProxy.h"
 #include "ui/Application.h"
@@ -102,4 +103,16 @@ TEST_F(RecommendTest, DeletingTheLastRowLeavesAnEmptyTableWithoutTheBanner) {
     EXPECT_TRUE(list->cellDataArr().empty());
     EXPECT_EQ(list->tableView->tableHeaderView(), nullptr);
     EXPECT_FALSE(db()->userRecProxy->userRecArr().value_or(IMRecommendMessage::Rows{}).size());
+}
+
+TEST_F(RecommendTest, RecommendedPostReadsTheFirstElementOfEachNameAndMakesItsTitle) {
+    auto post = HouseRecommendShowModel::fromeXMLToObject(
+        "<post><regionName>R</regionName><localName>A</localName><xiaoqu>C</xiaoqu><houseType>T</houseType>"
+        "<regionName>second</regionName><uid>9</uid></post>");
+    EXPECT_EQ(post->field("regionName"), "R");
+    EXPECT_FALSE(post->field("price"));
+    EXPECT_EQ(post->field("uid"), "9");
+    post->fields["price"] = "P";
+    EXPECT_EQ(post->msgTitle(), "R-A-C P T");
+    EXPECT_FALSE(HouseRecommendShowModel::fromeXMLToObject("<broken")->field("uid"));
 }
