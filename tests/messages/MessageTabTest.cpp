@@ -54,7 +54,7 @@ protected:
         tabs_ = std::make_shared<ui::TabBarController>();
         std::vector<std::shared_ptr<ui::ViewController>> roots{
             std::make_shared<ui::NavigationController>(std::make_shared<ui::ViewController>()),
-            std::make_shared<ui::NavigationController>(tab_),
+            nav_ = std::make_shared<ui::NavigationController>(tab_),
             std::make_shared<ui::NavigationController>(std::make_shared<ui::ViewController>()),
             std::make_shared<ui::NavigationController>(std::make_shared<ui::ViewController>())};
         tabs_->setViewControllers(roots);
@@ -108,6 +108,7 @@ protected:
 
     std::shared_ptr<IMMSGViewController> tab_;
     std::shared_ptr<ui::TabBarController> tabs_;
+    std::shared_ptr<ui::NavigationController> nav_;
 };
 
 TEST_F(MessageTabTest, FreshUserSeesTheThreeFixedRowsInOrderAndNoDot) {
@@ -263,4 +264,57 @@ TEST_F(MessageTabTest, RecommendationRowComesAndGoesWithTheTable) {
     tab_->deleteDataWithModel(tab_->userRecommand, false);
     EXPECT_EQ(countKind(Row::Recommendations), 0);
     EXPECT_EQ(db()->userRecProxy->returnNumTotalCount(), 0);
+}
+
+TEST_F(MessageTabTest, DrivenTapsOpenEachListAndLongPressAsksBeforeDeleting) {
+    install();
+    addContact("601", R"(<msg n="1"><text c="a"/></msg>)");
+    tab_->reloadTableView();
+    auto window = ui::Application::shared().keyWindow();
+    auto* nav = nav_.get();
+    struct Case {
+        std::string text;
+        std::string screen;
+    } cases[] = {{"系统消息", "IMSystemMsgViewController"},
+                 {"功能介绍", "IMTesselTeamViewController"},
+                 {"优选访客", "IMRemindMsgViewController"}};
+    // The first visible view showing the text (a hidden rich detail label may show it too).
+    auto visible = [&](const std::string& text) -> ui::View* {
+        for (ui::View* v : ui::drive::findAllByText(*window, text))
+            if (ui::drive::isVisible(*v)) return v;
+        return nullptr;
+    };
+    for (const auto& c : cases) {
+        auto row = std::find_if(tab_->listDatasArr.begin(), tab_->listDatasArr.end(),
+                                [&](const auto& r) { return r->title == c.text; });
+        ASSERT_NE(row, tab_->listDatasArr.end());
+        ASSERT_TRUE(ui::drive::selectRow(*tab_->tableView, {0, static_cast<int>(row - tab_->listDatasArr.begin())}));
+        ui::drive::settle();
+        EXPECT_EQ(nav->viewControllers().back()->typeName(), c.screen);
+        nav->popToRootViewController(false);
+        ui::drive::settle();
+    }
+    ui::View* contactTitle = visible("account601（在线）");
+    if (!contactTitle) contactTitle = visible("account601（离线）");
+    ASSERT_TRUE(contactTitle);
+    ASSERT_TRUE(ui::drive::longPress(*contactTitle, 1.0));
+    ASSERT_TRUE(ui::drive::tapAlertButton("取消"));
+    ui::drive::advance(1);  // the answer comes once the alert has gone
+    EXPECT_EQ(countKind(Row::Contact), 1);
+    // The fixed rows refuse.
+    ASSERT_TRUE(ui::drive::longPress(*visible("系统消息"), 1.0));
+    EXPECT_EQ(hintText(), "系统模块不能删除");
+}
+
+TEST_F(MessageTabTest, ConfirmingTheQuestionDeletesTheContact) {
+    install();
+    addContact("601", R"(<msg n="1"><text c="a"/></msg>)");
+    tab_->reloadTableView();
+    auto row = *std::find_if(tab_->listDatasArr.begin(), tab_->listDatasArr.end(),
+                             [](const auto& r) { return r->msgItemDataType == Row::Contact; });
+    tab_->deleteDataWithModel(row, true);
+    ASSERT_TRUE(ui::drive::tapAlertButton("确定"));
+    ui::drive::advance(1);
+    EXPECT_EQ(countKind(Row::Contact), 0);
+    EXPECT_EQ(rows("SELECT COUNT(*) AS n FROM contacts WHERE uid = '601'"), 0);
 }
