@@ -175,3 +175,18 @@ TEST_F(ReminderTest, PeerValuesShowLiterallyInTheVisitCounts) {
               "访问我<font color='#00FF00' size=30>9</font>次,浏览同类0次");
     EXPECT_TRUE(cell->typeImageView->isHidden());
 }
+
+TEST_F(ReminderTest, IndustryFourHidesTheChatsRightButton) {
+    IMMemMgr::sharedInstance().userSelectedIndustryId = 4;
+    IMDataRemindMsgModelObject row;
+    row.fromUid = 604;
+    row.datetime = fd::clock().now() * 1000;
+    row.setShowName(std::string("访客访客访客访客"));
+    row.setRemindData(std::string("<msg><visit>1</visit></msg>"));
+    ASSERT_TRUE(db()->remindMsgProxy->insertRemindNotifyList(row));
+    auto list = openList();
+    list->didSelectRowAtIndexPath(*list->tableView, {0, 0});
+    ASSERT_EQ(opened_.size(), 1u);
+    EXPECT_TRUE(hideRightBar_.back());
+    EXPECT_EQ(opened_.back().source, 3);
+}
