@@ -4,6 +4,8 @@
 #include "foundation/NotificationCenter.h"
 #include "messages/html/HtmlSanitizer.h"
 #include "messages/seams/MessageSeams.h"
+#include "messages/system/IMBusinessSystemMsgManager.h"
+#include "storage/tables/notices/IMDataBaseTesselTeamModelObject.h"
 #include "messages/team/IMTesselTeamProxy.h"
 #include "messages/team/IMTesselTeamViewController.h"
 #include "storage/tables/notices/IMDataBaseTesselTeamTabProxy.h"
@@ -119,4 +121,22 @@ TEST_F(TeamTest, SanitizerDropsActiveContentAndUnsafeAddresses) {
         {"</div><script>x()</script>after", "after"},
     };
     for (const auto& c : cases) EXPECT_EQ(HtmlSanitizer::sanitize(c.in), c.out) << c.in;
+}
+
+TEST_F(TeamTest, LoginSuccessQueriesAndOpeningThePageMarksEverythingRead) {
+    startMessaging();
+    messaging_.setTeamMessage(reply(0, 100, "a", "<p class=\"f30\">news</p>", "新功能"));
+    IMBusinessSystemMsgManager manager;
+    manager.loginSuccess();
+    ASSERT_TRUE(manager.teamProxy);
+    ASSERT_TRUE(waitFor([&] { return db()->teamProxy->checkTesselNotReadCount() == 1; }));
+    auto page = ui::make<IMTesselTeamViewController>();
+    page->view();
+    ASSERT_EQ(page->teamWebView->htmlLoads().size(), 1u);
+    EXPECT_NE(page->teamWebView->htmlLoads()[0].find("<p class=\"f30\">news</p>"), std::string::npos);
+    EXPECT_FALSE(page->noDataLabel);
+    EXPECT_EQ(db()->teamProxy->checkTesselNotReadCount(), 0);
+    auto last = db()->teamProxy->checkTesselLastMsg();
+    ASSERT_TRUE(last);
+    EXPECT_EQ(last->title, "新功能");
 }
