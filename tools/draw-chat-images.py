@@ -103,8 +103,20 @@ def mic(c, color):
     c.shape(line(38, 50, 38, 60, 3), color)
     c.shape(line(30, 61, 46, 61, 3), color)
 
+def conversation_screen():
+    # The partner's online dot in the title, the new-message badge and the add-customer icon.
+    c = Canvas(12, 12); c.shape(circle(6, 6, 5), hexc('#b8bcc0')); c.save('userOffline')
+    c = Canvas(12, 12); c.shape(circle(6, 6, 5), hexc('#3cc15a')); c.save('userOnLine')
+    c = Canvas(28, 25); c.shape(rrect(0, 0, 28, 25, 12), hexc('#ff5a3c')); c.save('chat_newmsg_btn')
+    c = Canvas(24, 24); c.shape(circle(9, 7, 4.5), GREY)
+    c.shape(lambda x, y: circle(9, 22, 8)(x, y) and y <= 20, GREY)
+    c.shape(line(19, 8, 19, 16, 2), GREY); c.shape(line(15, 12, 23, 12, 2), GREY); c.save('addfriend')
+
 def main():
     os.makedirs(OUT, exist_ok=True)
+    if len(sys.argv) > 1 and sys.argv[1] == 'screen':
+        conversation_screen()
+        return
     if len(sys.argv) > 1 and sys.argv[1] == 'bubbles':
         bubble('chatto_bg_normal', WHITE, hexc('#d8d9da'), False)
         bubble('chatfrom_bg_normal', hexc('#ff8a2a'), None, True)
@@ -166,6 +178,7 @@ def main():
     c.shape(lambda x, y: circle(57.5, 105, 38)(x, y) and circle(57.5, 57.5, 57.5)(x, y), hexc('#aab3bd')); c.save('im_male_icon')
     c = Canvas(110, 375); c.shape(line(20, 360, 90, 30, 3), WHITE); c.shape(poly([(90, 10), (100, 40), (78, 34)]), WHITE)
     c.save('chatted_remind')
+    conversation_screen()
 
 if __name__ == '__main__':
     main()

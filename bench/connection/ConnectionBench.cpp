@@ -169,6 +169,7 @@ void BM_PushedChatMessagesStoredAndAcknowledged(benchmark::State& state) {
     state.counters["x_raw"] = rate / baseline;
     // The whole process, the peer's thread included.
     state.counters["cpu_us/message"] = cpuSeconds * 1e6 / static_cast<double>(count * state.iterations());
+    if (rate < 2 * baseline) state.SkipWithError("below twice the raw insert rate");
 }
 BENCHMARK(BM_PushedChatMessagesStoredAndAcknowledged)->Arg(10000)->Iterations(1)->Unit(benchmark::kMillisecond)->UseManualTime();
 

@@ -46,9 +46,30 @@ struct HttpPeer::State {
     mutable std::condition_variable changed;
     std::map<std::string, Route> routes;  // "METHOD path"
     Handler fallback;
-    std::vector<HttpExchange> requests;
+    // The newest requests, at most kMaxRecordedRequests of them within kMaxRecordedBytes.
+    std::deque<HttpExchange> requests;
+    size_t recordedBytes = 0;
     uint64_t releaseGeneration = 0;
     bool stopping = false;
+
+    static size_t sizeOf(const HttpExchange& exchange) {
+        size_t size = exchange.target.size() + exchange.body.size();
+        for (const auto& [name, value] : exchange.headers) size += name.size() + value.size();
+        for (const auto& part : exchange.parts) size += part.content.size();
+        return size;
+    }
+
+    // Under mutex. The peer runs inside the app: what a local program sends must not grow it
+    // without end.
+    void record(const HttpExchange& exchange) {
+        recordedBytes += sizeOf(exchange);
+        requests.push_back(exchange);
+        while (!requests.empty() &&
+               (requests.size() > kMaxRecordedRequests || recordedBytes > kMaxRecordedBytes)) {
+            recordedBytes -= sizeOf(requests.front());
+            requests.pop_front();
+        }
+    }
 
     Route* findRoute(const std::string& method, const std::string& path) {
         auto it = routes.find(method + " " + path);
@@ -81,7 +102,7 @@ struct HttpPeer::State {
             std::lock_guard lock(mutex);
             // A release from now on frees this request, even before it starts waiting.
             generation = releaseGeneration;
-            requests.push_back(exchange);
+            record(exchange);
             if (Route* route = findRoute(exchange.method, exchange.path)) {
                 if (!route->oneShot.empty()) {
                     reply = std::move(route->oneShot.front());
@@ -242,7 +263,7 @@ void HttpPeer::releaseHeld() {
 
 std::vector<HttpExchange> HttpPeer::requests() const {
     std::lock_guard lock(state_->mutex);
-    return state_->requests;
+    return {state_->requests.begin(), state_->requests.end()};
 }
 
 std::vector<HttpExchange> HttpPeer::requestsTo(const std::string& path) const {
@@ -261,6 +282,7 @@ size_t HttpPeer::requestCount() const {
 void HttpPeer::clearRequests() {
     std::lock_guard lock(state_->mutex);
     state_->requests.clear();
+    state_->recordedBytes = 0;
 }
 
 bool HttpPeer::waitForRequests(size_t count, double realTimeoutSeconds) const {

@@ -12,11 +12,15 @@ namespace peer {
 
 // A local HTTP or HTTPS server that tests and `tessel` script: a reply per path (one-shot
 // replies first, in the order queued, then the standing reply or handler), with delays,
-// held replies, dropped connections and any status. Every request is recorded in order.
+// held replies, dropped connections and any status. Requests are recorded in order, the newest
+// kMaxRecordedRequests at most, within kMaxRecordedBytes.
 // Runs on threads of its own; every member is safe to call from any thread.
 class HttpPeer {
 public:
     using Handler = std::function<HttpReply(const HttpExchange&)>;
+
+    static constexpr size_t kMaxRecordedRequests = 4096;
+    static constexpr size_t kMaxRecordedBytes = 64 * 1024 * 1024;
 
     struct Options {
         bool tls = false;

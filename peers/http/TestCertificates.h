@@ -1,5 +1,7 @@
 #pragma once
 
+#include "peers/http/HttpPeer.h"
+
 #include <optional>
 #include <string>
 
@@ -15,6 +17,14 @@ struct TestCertificates {
 
     // Makes a new authority and server certificate under `folder` (created if missing).
     static std::optional<TestCertificates> create(const std::string& folder);
+    // A peer's options for serving HTTPS with the server certificate.
+    HttpPeer::Options tlsOptions() const {
+        HttpPeer::Options options;
+        options.tls = true;
+        options.certFile = certFile;
+        options.keyFile = keyFile;
+        return options;
+    }
 };
 
 }  // namespace peer

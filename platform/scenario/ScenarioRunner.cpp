@@ -1,5 +1,7 @@
 #include "scenario/ScenarioRunner.h"
 
+#include "photos/ImagePickerController.h"
+#include "photos/PhotoLibrary.h"
 #include "render/Renderer.h"
 #include "scenario/LineSource.h"
 #include "scenario/ScreenQuery.h"
@@ -92,6 +94,13 @@ ScenarioRunner::Outcome ScenarioRunner::run(LineSource& lines) {
     return finish(Outcome::Finished, number);
 }
 
+namespace {
+// Steps that only set the device's stand-ins: they may come before the app is launched.
+bool settingOnly(Step::Kind kind) {
+    return kind == Step::Kind::Stop || kind == Step::Kind::Camera || kind == Step::Kind::Photos;
+}
+}  // namespace
+
 ScenarioRunner::Outcome ScenarioRunner::runOne(const Step& step) {
     if (cancelled_) return Outcome::Cancelled;
     std::string detail;
@@ -104,7 +113,7 @@ ScenarioRunner::Outcome ScenarioRunner::runOne(const Step& step) {
             launchOptions_ = ui::ApplicationHost::launchOptionsWithRemoteNotification(step.payload);
             detail = "the app will be launched with it";
         }
-    } else if (step.kind != Step::Kind::Stop && !ensureLaunched(detail)) {
+    } else if (!settingOnly(step.kind) && !ensureLaunched(detail)) {
         ok = false;
         detail = "launch failed: " + detail;
     } else {
@@ -143,6 +152,27 @@ bool ScenarioRunner::execute(const Step& step, std::string& detail) {
     case Step::Kind::Tap: return tap(step, detail);
     case Step::Kind::Drag: return drag(step, detail);
     case Step::Kind::Locate: return locate(step, detail);
+    case Step::Kind::Camera: {
+        const std::string& what = step.words.at(0);
+        if (what == "picture") {
+            auto picture = ui::Image::fromFile(step.text);
+            if (!picture) {
+                detail = "cannot read the picture " + step.text;
+                return false;
+            }
+            photos::CameraSimulator::setNextPicture(picture);
+        } else {
+            photos::CameraSimulator::setAvailable(what == "on");
+        }
+        return true;
+    }
+    case Step::Kind::Photos: {
+        const std::string& access = step.words.at(0);
+        photos::PhotoLibrary::shared().setAuthorization(access == "allow"  ? photos::Authorization::Authorized
+                                                        : access == "deny" ? photos::Authorization::Denied
+                                                                           : photos::Authorization::Restricted);
+        return true;
+    }
     case Step::Kind::Type: {
         if (!ui::keyinput::focusedInput()) {
             detail = "no text field or text view has the focus (tap one first)";

@@ -165,7 +165,8 @@ const std::map<std::string, Step::Kind>& stepNames() {
         {"inactive", Step::Kind::Inactive},    {"active", Step::Kind::Active},
         {"screenshot", Step::Kind::Screenshot}, {"dump", Step::Kind::Dump},
         {"locate", Step::Kind::Locate},        {"show-alert", Step::Kind::ShowAlert},
-        {"open-url", Step::Kind::OpenUrl},
+        {"open-url", Step::Kind::OpenUrl},     {"camera", Step::Kind::Camera},
+        {"photos", Step::Kind::Photos},
         {"stop", Step::Kind::Stop},
     };
     return names;
@@ -272,6 +273,24 @@ ScriptParser::Result ScriptParser::parseLine(std::string_view line, int lineNumb
         ok = result.error.empty();
         if (ok && step.words.size() < 3) ok = r.fail("show-alert needs a title, a message and at least one button");
         break;
+    case Step::Kind::Camera: {
+        std::string what;
+        ok = r.word(what, "on, off or picture FILE");
+        if (ok && what == "picture") ok = r.word(step.text, "the picture file");
+        else if (ok && what != "on" && what != "off") ok = r.fail("unknown camera setting \"" + what + "\" (use on, off or picture FILE)");
+        ok = ok && r.end();
+        step.words = {what};
+        break;
+    }
+    case Step::Kind::Photos: {
+        std::string access;
+        ok = r.word(access, "allow, deny or restrict");
+        if (ok && access != "allow" && access != "deny" && access != "restrict")
+            ok = r.fail("unknown photo access \"" + access + "\" (use allow, deny or restrict)");
+        ok = ok && r.end();
+        step.words = {access};
+        break;
+    }
     case Step::Kind::Background:
     case Step::Kind::Foreground:
     case Step::Kind::Inactive:

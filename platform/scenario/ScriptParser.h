@@ -27,6 +27,8 @@ namespace scenario {
 //   dump [FILE]                     the view tree as text
 //   locate TARGET                   prints where TARGET is, in window points
 //   show-alert [input] "TITLE" "MESSAGE" "BUTTON"...   (input: with a focused text field)
+//   camera on | off | picture FILE  the device has a camera or not; what it photographs next
+//   photos allow | deny | restrict  the app's access to the photo library
 //   stop                            ends the app
 //
 // Waiting steps also take `screen NAME` (a view controller class on screen) as TARGET.

@@ -23,7 +23,7 @@ struct Target {
 struct Step {
     enum class Kind {
         WaitFor, WaitGone, Tap, Type, Key, Drag, Wait, Push, Background, Foreground, Inactive, Active,
-        OpenUrl, Screenshot, Dump, Locate, ShowAlert, Stop
+        OpenUrl, Screenshot, Dump, Locate, ShowAlert, Camera, Photos, Stop
     };
     enum class PushWay { Launch, Tap, Arrive };
 
@@ -34,7 +34,7 @@ struct Step {
     Target target;
     std::string text;                // typed text, file path, URL
     std::string fromApplication;     // the app that opens a URL (bundle identifier)
-    std::vector<std::string> words;  // alert title, message and buttons
+    std::vector<std::string> words;  // alert title, message and buttons; camera and photos settings
     bool withInput = false;          // the alert has a text field
     ui::Key key = ui::Key::Return;
     double dx = 0, dy = 0;           // drag distance in points

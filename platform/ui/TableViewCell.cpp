@@ -111,7 +111,9 @@ void TableViewCell::drawContent(cairo_t* cr) const {
         cairo_stroke(cr);
     } else if (accessoryType == TableViewCellAccessoryType::Checkmark && !accessory_) {
         double x = b.maxX() - 24, y = b.midY();
-        cairo_set_source_rgba(cr, 0, 122.0 / 255, 1, 1);
+        // The check mark is drawn in the cell's tint colour, as on the platform.
+        Color tint = tintColor();
+        cairo_set_source_rgba(cr, tint.r, tint.g, tint.b, tint.a);
         cairo_set_line_width(cr, 2);
         cairo_move_to(cr, x - 5, y);
         cairo_line_to(cr, x, y + 5);

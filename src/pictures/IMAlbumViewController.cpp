@@ -1,5 +1,51 @@
 #include "pictures/IMAlbumViewController.h"
 
+#include "widgets/web/WebAlbumPicker.h"
+
+namespace {
+
+// Turns the picker's reports into the web page's handlers; the picker owns it, as its
+// delegate is held weakly.
+struct WebPageAlbumDelegate : IMAlbumViewControllerDelegate {
+    WebAlbumPicker::Handlers handlers;
+    bool refused = false;
+    // The picker reports a refusal for each kind of album it asks for; the page wants one.
+    void accessAssetsLibraryFailAndMessageAndErrorType(IMAlbumViewController& picker, const std::string& message,
+                                                       long) override {
+        if (refused) return;
+        refused = true;
+        if (handlers.refused) handlers.refused(picker, message);
+    }
+    void photoBrowserSelectCancel(IMAlbumViewController& picker) override {
+        if (handlers.cancelled) handlers.cancelled(picker);
+    }
+    void photoBrowserSelectCompleteAndSelectedAssets(IMAlbumViewController& picker,
+                                                     const std::vector<std::shared_ptr<IMPhotoItem>>& items) override {
+        std::vector<std::string> files;
+        for (auto& item : items) files.push_back(item->photoUrl);
+        if (handlers.chosen) handlers.chosen(picker, files);
+    }
+    void arriveMaxPhotoCountLimit(IMAlbumViewController& picker) override {
+        if (handlers.overLimit) handlers.overLimit(picker);
+    }
+};
+
+const int kWebPageDelegateKey = 0;
+
+}  // namespace
+
+void IMAlbumViewController::installForWebPages() {
+    WebAlbumPicker::install([](size_t maxCount, WebAlbumPicker::Handlers handlers) {
+        auto picker = albumViewController();
+        picker->maxPhotoCount = maxCount;
+        auto delegate = std::make_shared<WebPageAlbumDelegate>();
+        delegate->handlers = std::move(handlers);
+        picker->albumViewControllerDelegate = delegate;
+        picker->setAssociatedObject(&kWebPageDelegateKey, delegate);
+        return std::shared_ptr<ui::ViewController>(picker);
+    });
+}
+
 std::shared_ptr<IMAlbumViewController> IMAlbumViewController::albumViewController() {
     auto list = ui::make<IMAlbumListViewController>();
     auto picker = ui::make<IMAlbumViewController>(list);

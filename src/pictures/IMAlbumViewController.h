@@ -20,6 +20,9 @@ public:
     static constexpr const char* kUnknownMessage = "未知错误！";
 
     static std::shared_ptr<IMAlbumViewController> albumViewController();
+    // Hands this picker to the web page's album command (widgets cannot see this library).
+    // Called once at start-up.
+    static void installForWebPages();
     explicit IMAlbumViewController(std::shared_ptr<IMAlbumListViewController> list);
     std::string typeName() const override { return "IMAlbumViewController"; }
 

@@ -12,6 +12,7 @@
 #include "ui/NavigationController.h"
 #include "ui/Screen.h"
 #include "widgets/IMUIUtility.h"
+#include "widgets/hud/ProgressHUDAdditions.h"
 #include "widgets/layout/LayoutElement.h"
 
 namespace {
@@ -210,7 +211,8 @@ void IMImageChooseView::arriveMaxPhotoCountLimit(IMAlbumViewController&) {
 void IMImageChooseView::accessAssetsLibraryFailAndMessageAndErrorType(IMAlbumViewController&, const std::string&,
                                                                      long code) {
     bool denied = code == photos::PhotoLibrary::kDeniedByUser || code == photos::PhotoLibrary::kRestricted;
-    PictureScreenKit::showError("无法访问本地相册!", denied ? "请到\"设置->隐私->照片\"更改访问权限" : "访问相册失败！");
+    ProgressHUDAdditions::showErrorDetailsTextToView(
+        "无法访问本地相册!", denied ? "请到\"设置->隐私->照片\"更改访问权限" : "访问相册失败！", nullptr);
 }
 
 void IMImageChooseView::imagePickerControllerDidFinishPickingMediaWithInfo(photos::ImagePickerController& from,

@@ -1,9 +1,9 @@
 #pragma once
 
 #include "pictures/IMDragGridItemView.h"
-#include "pictures/ImageDownloader.h"
 #include "ui/ActivityIndicatorView.h"
 #include "ui/ImageView.h"
+#include "widgets/ImageDownloader.h"
 
 #include <memory>
 

@@ -1,10 +1,10 @@
 #pragma once
 
-#include "pictures/ImageDownloader.h"
 #include "ui/ActivityIndicatorView.h"
 #include "ui/Button.h"
 #include "ui/ImageView.h"
 #include "ui/View.h"
+#include "widgets/ImageDownloader.h"
 
 #include <memory>
 #include <string>

@@ -8,8 +8,8 @@
 
 PhotosView::PhotosView(const ui::Rect& frame) : ui::ScrollView(frame) {
     imageView_ = PictureZoom::setUpPage(*this);
-    loadingView_ = ui::make<ui::ActivityIndicatorView>(ui::ActivityIndicatorStyle::White);
-    loadingView_->setFrame({0, 0, 50, 50});
+    loadingView_ = ui::make<UILoadingView>(ui::Rect{0, 0, 50, 50});
+    loadingView_->setProgress(0.9);
     loadingView_->setHidden(true);
     addSubview(loadingView_);
     PictureZoom::addDoubleTap(*this, [this](ui::Point p) { handleDoubleTap(p); });
@@ -35,7 +35,7 @@ void PhotosView::setPhoto(std::shared_ptr<MyPhoto> photo) {
             photo_->photoUrl,
             [weak](int64_t received, int64_t expected) {
                 auto self = weak.lock();
-                if (self && expected > 0) self->loadingProgress_ = static_cast<double>(received) / expected;
+                if (self && expected > 0) self->loadingView_->setProgress(static_cast<double>(received) / expected);
             },
             [weak, weakPhoto](std::shared_ptr<ui::Image> image) {
                 auto self = weak.lock();

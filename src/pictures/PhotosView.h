@@ -1,10 +1,10 @@
 #pragma once
 
-#include "pictures/ImageDownloader.h"
 #include "pictures/MyPhoto.h"
-#include "ui/ActivityIndicatorView.h"
 #include "ui/ImageView.h"
 #include "ui/ScrollView.h"
+#include "widgets/ImageDownloader.h"
+#include "widgets/hud/UILoadingView.h"
 
 #include <memory>
 
@@ -34,9 +34,7 @@ public:
     std::weak_ptr<PhotosViewDelegate> photosViewDelegate;
 
     std::shared_ptr<ui::ImageView> imageView() const { return imageView_; }
-    // Stands in for the circular loading view; `loadingProgress` is what it shows.
-    std::shared_ptr<ui::ActivityIndicatorView> loadingView() const { return loadingView_; }
-    double loadingProgress() const { return loadingProgress_; }
+    std::shared_ptr<UILoadingView> loadingView() const { return loadingView_; }
 
     double zoomScale() const { return zoom_; }
     double minimumZoomScale() const { return minZoom_; }
@@ -57,8 +55,7 @@ private:
     void applyZoom(double zoom, ui::Point offset, bool animated);
     std::shared_ptr<MyPhoto> photo_;
     std::shared_ptr<ui::ImageView> imageView_;
-    std::shared_ptr<ui::ActivityIndicatorView> loadingView_;
-    double loadingProgress_ = 0.9;
+    std::shared_ptr<UILoadingView> loadingView_;
     double zoom_ = 1, minZoom_ = 1, maxZoom_ = kMaximumZoom;
     ImageDownloader::Token download_ = 0;
 };

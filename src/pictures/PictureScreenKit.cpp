@@ -2,10 +2,7 @@
 
 #include "base/screen/ColorAdditions.h"
 #include "foundation/Bundle.h"
-#include "ui/Application.h"
 #include "ui/ImageView.h"
-#include "ui/ProgressHUD.h"
-#include "ui/Window.h"
 
 #include <algorithm>
 #include <cmath>
@@ -84,30 +81,5 @@ void dismiss(ui::ViewController& vc, bool animated, std::function<void()> comple
         holder = holder->parentViewController();
     holder->dismissViewController(animated, std::move(completion));
 }
-
-namespace {
-
-void showHud(const std::string& icon, const std::string& title, const std::string& details) {
-    ui::Window* window = ui::Application::shared().keyWindow();
-    if (!window) return;
-    auto hud = ui::make<ui::ProgressHUD>(window->bounds());
-    auto iconView = ui::make<ui::ImageView>(ui::Rect{0, 0, 37, 37});
-    iconView->setImage(ui::Image::named(icon));
-    hud->setCustomView(iconView);
-    hud->setMode(ui::HUDMode::CustomView);
-    hud->setLabelText(title);
-    if (!details.empty()) hud->setDetailsLabelText(details);
-    std::weak_ptr<ui::ProgressHUD> weak = hud;
-    hud->completionBlock = [weak] { if (auto h = weak.lock()) h->removeFromSuperview(); };
-    window->addSubview(hud);
-    hud->show(true);
-    hud->hide(true, 1.2);
-}
-
-}  // namespace
-
-void showError(const std::string& title, const std::string& details) { showHud("common_icon_warning", title, details); }
-
-void showSuccess(const std::string& title, const std::string& details) { showHud("common_icon_succeed", title, details); }
 
 }  // namespace PictureScreenKit

@@ -65,10 +65,4 @@ void recyclePagesOutside(std::set<std::shared_ptr<Page>>& visible, std::set<std:
 // Dismisses the modally presented screen that holds `vc` (itself or the container it sits in).
 void dismiss(ui::ViewController& vc, bool animated, std::function<void()> completion = {});
 
-// The HUD's error display over the key window: the warning icon, the title and the details
-// line, hidden after 1.2 s.
-void showError(const std::string& title, const std::string& details);
-// The same with the success icon.
-void showSuccess(const std::string& title, const std::string& details);
-
 }  // namespace PictureScreenKit

@@ -214,9 +214,12 @@ void PqIPCAssetsController::viewDidAppear(bool) {
     fd::performAfterDelay(this, 0.5, [weak, h] {
         auto self = weak.lock();
         if (!self) return;
-        // The phone's 640 x 1136 screen on a current system: 60 points for the bar.
+        // Only the phone whose screen is 640 x 1136 pixels leaves 60 points for the bar; every
+        // other screen leaves 80.
+        auto& screen = ui::Screen::main();
+        bool tall = screen.size().width * screen.scale() == 640 && screen.size().height * screen.scale() == 1136;
         ui::Rect f = self->table_->frame();
-        self->table_->setFrame({f.origin.x, f.origin.y, ui::Screen::main().size().width, h - 60});
+        self->table_->setFrame({f.origin.x, f.origin.y, screen.size().width, h - (tall ? 60 : 80)});
     });
 }
 

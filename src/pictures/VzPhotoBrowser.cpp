@@ -2,13 +2,14 @@
 
 #include "foundation/NotificationCenter.h"
 #include "photos/PhotoLibrary.h"
-#include "pictures/ImageDownloader.h"
 #include "pictures/PictureScreenKit.h"
 #include "ui/Application.h"
 #include "ui/GestureRecognizer.h"
 #include "ui/Screen.h"
 #include "ui/Window.h"
 #include "widgets/IMUIUtility.h"
+#include "widgets/ImageDownloader.h"
+#include "widgets/hud/ProgressHUDAdditions.h"
 
 #include <cmath>
 
@@ -166,13 +167,16 @@ void VzPhotoBrowser::save(bool fromToolbar) {
         if (error || !url) {
             if (!fromToolbar) return IMUIUtility::showFailedHintCompletionBlock("保存失败", nullptr);
             bool refused = photos::PhotoLibrary::shared().authorization() != photos::Authorization::Authorized;
-            if (refused) PictureScreenKit::showError("无法访问本地相册,保存失败!", "请到\"设置->隐私->照片\"更改访问权限");
-            else PictureScreenKit::showError("保存失败", "");
+            if (refused)
+                ProgressHUDAdditions::showErrorDetailsTextToView("无法访问本地相册,保存失败!",
+                                                                 "请到\"设置->隐私->照片\"更改访问权限", nullptr);
+            else
+                ProgressHUDAdditions::showErrorDetailsTextToView("保存失败", std::nullopt, nullptr);
             return;
         }
         photo->save = true;
         if (!fromToolbar) return IMUIUtility::showSucceedHintCompletionBlock("保存成功", nullptr);
         if (self && self->toolbar_ && self->toolbar_->saveButton()) self->toolbar_->saveButton()->setEnabled(false);
-        PictureScreenKit::showSuccess("成功保存到相册", "");
+        ProgressHUDAdditions::showSuccessDetailsTextToView("成功保存到相册", std::nullopt, nullptr);
     });
 }

@@ -1,10 +1,10 @@
 #pragma once
 
-#include "pictures/ImageDownloader.h"
 #include "pictures/VzPhoto.h"
 #include "pictures/VzPhotoLoadingView.h"
 #include "ui/ImageView.h"
 #include "ui/ScrollView.h"
+#include "widgets/ImageDownloader.h"
 
 #include <memory>
 

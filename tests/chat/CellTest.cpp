@@ -319,3 +319,88 @@ TEST_F(CellTest, CardTextsAndCategoryNames) {
     show(plain, false, cell);
     EXPECT_EQ(cell->rtLab->text(), "普通文字");
 }
+
+// What the layout measured is what the cell's label draws: the label's text fits its frame exactly.
+TEST_F(CellTest, TheLabelDrawsWhatTheLayoutMeasured) {
+    const std::string longText = "这是一条很长的消息，它会折成好几行，好让测量和绘制的宽度都起作用，再多写一些字吧";
+    const struct {
+        int contentType;
+        const char* cardType;
+        std::string text;
+    } cases[] = {
+        {1, nullptr, "你好"},
+        {1, nullptr, longText},
+        {1, nullptr, "<font color='#808080' size=13>Ta访问了：司机</font>和" + longText},
+        {1, nullptr, "<b>粗体</b> <font color=red>红</font>"},
+        {7, nullptr, longText + longText},
+        {7, nullptr, "一二三四五六七八九十一二三四五六七八九十一"},
+        {7, nullptr, "<font color='#FF0000' size=20>" + longText + "</font>"},
+        {8, "21", longText},
+        {8, "21", "<font color='#808080' size=13>" + longText + "</font>"},
+    };
+    for (int own = 0; own < 2; ++own) {
+        for (const auto& c : cases) {
+            auto m = message(c.contentType, own, c.text);
+            if (c.cardType) {
+                auto b = std::make_shared<IMUIMessageBellModel>();
+                b->type = c.cardType;
+                b->c = c.text;
+                m->exContent = b;
+            }
+            auto cell = show(m);
+            ui::Rect label = cell->rtLab->frame();
+            ui::Size needed = cell->rtLab->optimumSize(label.size.width);
+            EXPECT_NEAR(needed.height, label.size.height, 0.01) << c.contentType << " " << c.text;
+            if (c.contentType != 7) EXPECT_NEAR(needed.width, label.size.width, 0.01) << c.contentType << " " << c.text;
+        }
+    }
+}
+
+// Only a 32-hex-digit name (either case, as written) names a cached file or a download.
+TEST_F(CellTest, OnlyChatFileNamesReachTheCacheOrTheHost) {
+    startHttp();
+    std::string wav = wavBytes(home_);
+    const std::string lower = "abcdef0123456789abcdef0123456789";
+    ASSERT_EQ(IMLocalFileManager::imSaveFileWithData(wav, lower + ".wav"), 0);
+    auto voice = message(4, 1, "1\"");
+    voice->fileName = lower;
+    auto cell = show(voice);
+    fd::NotificationCenter::defaultCenter().post(IMChatViewCell::kVoiceWillPlay, voice.get());
+    EXPECT_TRUE(cell->player && cell->player->isPlaying());
+
+    for (const char* name : {"../abcdef0123456789abcdef012345", "ABCDEF0123456789ABCDEF012345678G",
+                             "abcdef0123456789abcdef01234567890", ""}) {
+        auto odd = message(4, 1, "1\"");
+        odd->fileName = name;
+        auto oddCell = show(odd);
+        fd::NotificationCenter::defaultCenter().post(IMChatViewCell::kVoiceWillPlay, odd.get());
+        EXPECT_FALSE(oddCell->player) << name;
+        EXPECT_FALSE(oddCell->activityView->isAnimating()) << name;
+    }
+    fd::RunLoop::main().runUntilIdle();
+    EXPECT_EQ(http_.requestCount(), 0u);
+}
+
+TEST_F(CellTest, ACellReusedOrDestroyedWhileItsVoicePlaysReleasesTheSensor) {
+    auto voice = message(4, 1, "1\"");
+    voice->fileName = "ABCDEFABCDEFABCDEFABCDEFABCDEFAB";
+    ASSERT_EQ(IMLocalFileManager::imSaveFileWithData(wavBytes(home_), voice->fileName + ".wav"), 0);
+    auto cell = show(voice);
+    fd::NotificationCenter::defaultCenter().post(IMChatViewCell::kVoiceWillPlay, voice.get());
+    ASSERT_TRUE(cell->player && cell->player->isPlaying());
+    ASSERT_TRUE(fd::ProximitySensor::shared().isMonitoringEnabled());
+    show(message(1, 1, "你好"), false, cell);
+    EXPECT_FALSE(cell->player->isPlaying());
+    EXPECT_FALSE(fd::ProximitySensor::shared().isMonitoringEnabled());
+    fd::ProximitySensor::shared().simulate(true);  // no longer observed
+    EXPECT_EQ(fd::AudioSession::sharedInstance().category(), fd::AudioSession::kCategoryPlayback);
+    fd::ProximitySensor::shared().simulate(false);
+
+    // A cell that goes away while its voice plays releases the sensor too.
+    show(voice, false, cell);
+    fd::NotificationCenter::defaultCenter().post(IMChatViewCell::kVoiceWillPlay, voice.get());
+    ASSERT_TRUE(fd::ProximitySensor::shared().isMonitoringEnabled());
+    cell->removeFromSuperview();
+    cell.reset();
+    EXPECT_FALSE(fd::ProximitySensor::shared().isMonitoringEnabled());
+}

@@ -26,11 +26,31 @@
 #include "widgets/IMUIUtility.h"
 
 #include <gtest/gtest.h>
+#include <sndfile.h>
+
+#include <cmath>
+#include <vector>
 
 #include <filesystem>
 #include <functional>
 #include <string>
 #include <unistd.h>
+
+// A one-second 440 Hz tone at half scale, the microphone's input.
+inline std::string writeTone(const std::filesystem::path& dir) {
+    auto path = (dir / "tone.wav").string();
+    SF_INFO info{};
+    info.samplerate = 44100;
+    info.channels = 1;
+    info.format = SF_FORMAT_WAV | SF_FORMAT_PCM_16;
+    SNDFILE* f = sf_open(path.c_str(), SFM_WRITE, &info);
+    std::vector<short> samples(44100);
+    for (size_t i = 0; i < samples.size(); ++i)
+        samples[i] = static_cast<short>(16384 * std::sin(static_cast<double>(i) * 2 * M_PI * 440 / 44100));
+    sf_writef_short(f, samples.data(), static_cast<sf_count_t>(samples.size()));
+    sf_close(f);
+    return path;
+}
 
 // A fresh home, a manual clock, a window, a logged-in user (500) and, when asked, the local
 // HTTP peer as the picture host and the local messaging peer connected.

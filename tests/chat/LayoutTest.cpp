@@ -126,11 +126,24 @@ TEST_F(LayoutTest, CardRows) {
                        false);
     EXPECT_GT(post->contentF().size.width, 200 + 28);
 
+    // A picture card: Wt wide, its title's height + 57 high.
+    auto picture = layout(card("4", [](IMUIMessageBellModel& b) { b.k = "4"; }), false);
+    double titleHeight = StringSizeAdditions::imSizeWithFontConstrainedToSize(
+                             "我看了您的：", FontAdditions::imNormalFont(), ui::Size{200, ui::kUnbounded})
+                             .height;
+    EXPECT_EQ(picture->contentF().size, (ui::Size{200 + 28, titleHeight + 57 + 20}));
+
     auto interview = message(10, 1);
     auto iv = std::make_shared<IMUIMessageBellModel>();
     iv->dis = "北京";
     interview->exContent = iv;
     auto f = layout(interview, false);
     EXPECT_EQ(f->contentF().size.width, 320 - 62 + 28);
-    EXPECT_EQ(f->contentF().size.height, IMUIMessageFrameModel::interviewCardHeight("北京") + 20);
+    // 3 x (hr + 2) + 43 + (hd - 8), with the caption "联系人：" and the address measured in 14 points.
+    ui::Font font = FontAdditions::im28pxFont();
+    ui::Size caption = StringSizeAdditions::imSizeWithFont("联系人：", font);
+    double hd = StringSizeAdditions::imSizeWithFontConstrainedToSize(
+                    "北京", font, ui::Size{320 - 20 - caption.width - 25, ui::kUnbounded})
+                    .height;
+    EXPECT_EQ(f->contentF().size.height, 3 * (caption.height + 2) + 43 + (hd - 8) + 20);
 }

@@ -4,6 +4,7 @@
 #include "render/Renderer.h"
 #include "storage/models/JobModels.h"
 #include "ui/Application.h"
+#include "ui/Screen.h"
 
 class PictureChatCardTest : public ChatTest {
 protected:
@@ -30,7 +31,7 @@ protected:
 
 TEST_F(PictureChatCardTest, DistanceNameAgeAndDistrictTexts) {
     const std::pair<std::optional<std::string>, std::string> distances[] = {
-        {"3.2km", "3.2公里"}, {"120km", "大于50公里"}, {"800m", "小于1公里"}, {"-1", ""}, {"附近", "附近"}};
+        {"3.2km", "3.2公里"}, {"120km", "大于50公里"}, {"800m", "小于1公里"}, {"-1", ""}, {"-1.0", ""}, {"附近", "附近"}};
     for (const auto& [dis, text] : distances) EXPECT_EQ(IMSeePictureChatView::distanceText(dis), text);
 
     auto r = resume();
@@ -55,6 +56,18 @@ TEST_F(PictureChatCardTest, DistanceNameAgeAndDistrictTexts) {
     EXPECT_EQ(card->locationLabel->text(), "");
     EXPECT_EQ(card->midLabel->text(), "北京");
     EXPECT_EQ(card->bottomLabel->attributedText()->string(), "期望职位：未填写 ");
+
+    // Empty texts count as absent: no distance, no expected position.
+    r->dis = "";
+    r->cname = "";
+    card->setData(r);
+    EXPECT_TRUE(card->locationImageView->isHidden());
+    EXPECT_TRUE(card->locationLabel->isHidden());
+    EXPECT_EQ(card->bottomLabel->attributedText()->string(), "期望职位：未填写 ");
+    r->dis = "2km";
+    card->setData(r);
+    EXPECT_FALSE(card->locationImageView->isHidden());
+    EXPECT_EQ(card->locationLabel->text(), "2公里");
 }
 
 TEST_F(PictureChatCardTest, GuestsSeeNearbyAndNoGuideWhileUsersSeeItOnce) {
@@ -80,4 +93,27 @@ TEST_F(PictureChatCardTest, GuestsSeeNearbyAndNoGuideWhileUsersSeeItOnce) {
     ui::drive::settle();
     ui::Renderer::saveScreenshotIfRequested(*window, "chat_picture_card");
     EXPECT_EQ(card->scale, 320.0 / 375);
+}
+
+TEST_F(PictureChatCardTest, A480PointScreenScalesByPointSevenAndPutsThePhotoAt20) {
+    struct Restore {
+        ~Restore() { ui::Screen::main().setSize(ui::Size{320, 568}); }
+    } restore;
+    ui::Screen::main().setSize(ui::Size{320, 480});  // 640 x 960 pixels
+    auto small = IMSeePictureChatView::create(ui::Rect(30, 20, 260, 380));
+    window->addSubview(small);
+    small->setData(resume());
+    EXPECT_EQ(small->scale, 0.7);
+    ui::Rect photo = small->pictureImageView->frame();
+    EXPECT_NEAR(photo.origin.y, 20, 1e-9);
+    EXPECT_NEAR(photo.size.width, 230 * 0.7, 1e-9);
+    EXPECT_NEAR(photo.origin.x + photo.size.width / 2, (320 - 60) / 2.0, 1e-9);
+    ui::Rect top = small->topLabel->frame();
+    EXPECT_NEAR(top.origin.y, photo.origin.y + photo.size.height + 10, 1e-9);
+    ui::Rect mid = small->midLabel->frame();
+    EXPECT_NEAR(mid.origin.y, top.origin.y + 15 + 480 * 8 / 375.0, 1e-9);
+    EXPECT_NEAR(small->locationLabel->frame().origin.x, mid.origin.x + mid.size.width + 26, 1e-9);
+    EXPECT_NEAR(small->locationImageView->frame().origin.x, mid.origin.x + mid.size.width + 10, 1e-9);
+    ui::Rect hi = small->hiButton->frame();
+    EXPECT_NEAR(hi.origin.y, 480 - 160 - 35 * 0.7 - 35 * 0.7, 1e-9);
 }

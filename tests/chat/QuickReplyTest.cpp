@@ -4,6 +4,7 @@
 #include "chat/quickreply/IMFastReplyListViewController.h"
 #include "foundation/Bundle.h"
 #include "ui/NavigationController.h"
+#include "ui/Screen.h"
 #include "ui/TextField.h"
 
 class QuickReplyTest : public ChatTest {
@@ -118,4 +119,54 @@ TEST_F(QuickReplyTest, CancelDiscardsAndAFailedSaveStaysInEditing) {
     editor->editBUttonOnClicked();
     EXPECT_FALSE(editor->isEdit);
     EXPECT_EQ(stored()[1], "这次保存");
+}
+
+TEST_F(QuickReplyTest, ATouchOutsideTheFieldsEndsEditingAndSlidesBackOnSmallScreens) {
+    struct Restore {
+        ~Restore() { ui::Screen::main().setSize(ui::Size{320, 568}); }
+    } restore;
+    ui::Screen::main().setSize(ui::Size{320, 480});
+    window = ui::drive::resetForTesting();
+    open(true);
+    EXPECT_EQ(editor->view()->frame().origin.y, 64);
+    edit(ui::TableViewCellEditingStyle::Insert, 3);  // four replies
+    auto field = [&](int row) {
+        return dynamic_cast<IMFastRepVCCell*>(editor->tableView->cellForRowAtIndexPath({0, row}))->textField;
+    };
+    field(0)->becomeFirstResponder();
+    ui::drive::advance(0.5);
+    EXPECT_EQ(editor->view()->frame().origin.y, 64);
+    field(3)->becomeFirstResponder();
+    ui::drive::advance(0.5);
+    EXPECT_EQ(editor->view()->frame().origin.y, 0);  // the fourth row rises above the keyboard
+    // The list's empty area under the rows.
+    ui::Rect table = ui::drive::frameInWindow(*editor->tableView);
+    ui::Rect last = ui::drive::frameInWindow(*editor->tableView->cellForRowAtIndexPath({0, 3}));
+    ui::Point below{table.origin.x + 160, last.origin.y + last.size.height + 20};
+    ASSERT_LT(below.y, table.origin.y + table.size.height);
+    ASSERT_TRUE(ui::drive::tapAt(below));
+    ui::drive::advance(0.5);
+    EXPECT_EQ(navigation->topViewController(), editor.get());
+    EXPECT_FALSE(field(3)->isFirstResponder());
+    EXPECT_EQ(editor->view()->frame().origin.y, 64);
+}
+
+TEST_F(QuickReplyTest, TappingTheAddRowOutsideEditingStartsEditingIt) {
+    open(false);
+    ASSERT_EQ(shown(), (std::vector<std::string>{text("msg_reply2"), text("msg_reply3"), text("msg_reply4"), "+"}));
+    type(0, "打过的字");
+    editor->didSelectRowAtIndexPath(*editor->tableView, {0, 3});  // the fourth row: the list is full then
+    EXPECT_TRUE(editor->isEdit);
+    EXPECT_EQ(shown(), (std::vector<std::string>{"打过的字", text("msg_reply3"), text("msg_reply4"), ""}));
+    auto* cell = dynamic_cast<IMFastRepVCCell*>(editor->tableView->cellForRowAtIndexPath({0, 3}));
+    ASSERT_TRUE(cell);
+    EXPECT_TRUE(cell->textField->isFirstResponder());
+
+    editor->backAction();  // "取消": back to the table's replies
+    edit(ui::TableViewCellEditingStyle::Delete, 0);  // a shorter shown list, the table unchanged
+    ASSERT_FALSE(editor->isEdit);
+    // An add row before the fourth: a new add row follows the new reply.
+    EXPECT_EQ(shown(), (std::vector<std::string>{text("msg_reply3"), text("msg_reply4"), "+"}));
+    editor->didSelectRowAtIndexPath(*editor->tableView, {0, 2});
+    EXPECT_EQ(shown(), (std::vector<std::string>{text("msg_reply3"), text("msg_reply4"), "", "+"}));
 }

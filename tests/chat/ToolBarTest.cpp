@@ -1,5 +1,6 @@
 #include "ChatFixture.h"
 
+#include "base/net/report/IMReport.h"
 #include "chat/toolbar/IMChatToolView.h"
 #include "photos/ImagePickerController.h"
 #include "ui/ViewController.h"
@@ -94,4 +95,33 @@ TEST_F(ToolBarTest, TheCameraTakesAPictureOrSaysItIsMissing) {
     picker->cancel();
     ui::drive::advance(0.5);
     EXPECT_EQ(screen->calls.back(), "cancel");
+}
+
+TEST_F(ToolBarTest, GeometryOnA320WideScreenAndTheUsageEvents) {
+    EXPECT_EQ(bar->frame().size, (ui::Size{320, 260}));
+    EXPECT_EQ(bar->messageText->frame(), ui::Rect(49, 7, 180, 30));
+    EXPECT_EQ(bar->recordBtn->frame(), bar->messageText->frame());
+    EXPECT_EQ(bar->btnFastMsg->frame(), ui::Rect(240, 7, 30, 30));
+    EXPECT_EQ(bar->btnFunction->frame(), ui::Rect(280, 7, 30, 30));
+    const double columns[] = {28, 101, 174, 247};
+    auto& buttons = bar->functionView->buttons();
+    ASSERT_EQ(buttons.size(), 4u);
+    for (size_t i = 0; i < 4; ++i) EXPECT_EQ(buttons[i]->frame(), ui::Rect(columns[i], 30, 45, 45)) << i;
+
+    auto& reporter = IMReport::shareIntance();
+    auto count = [&](const std::string& event) {
+        reporter.waitForQueue();
+        size_t n = 0;
+        for (const auto& line : reporter.pendingLines()) n += line.find(event) != std::string::npos;
+        return n;
+    };
+    size_t info = count("tjob_chat_tool_info_btn_click"), talk = count("tjob_lt_azsh_click");
+    IMMemMgr::sharedInstance().userSelectedIndustryId = 1;
+    bar->functionView->btnClickAction(*buttons[0]);
+    EXPECT_EQ(count("tjob_chat_tool_info_btn_click"), info);  // only the job industry records it
+    IMMemMgr::sharedInstance().userSelectedIndustryId = 4;
+    bar->functionView->btnClickAction(*buttons[0]);
+    EXPECT_EQ(count("tjob_chat_tool_info_btn_click"), info + 1);
+    bar->recordStart();
+    EXPECT_EQ(count("tjob_lt_azsh_click"), talk + 1);
 }

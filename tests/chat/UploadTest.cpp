@@ -162,3 +162,25 @@ TEST_F(UploadTest, VoiceAndRichVoiceAndDeskPictureRequests) {
     for (const auto& [names, ok] : results) EXPECT_EQ(names, std::vector<std::string>{"desk"});
     EXPECT_NE(results[0].second, results[1].second);
 }
+
+TEST_F(UploadTest, ANameThatIsNotAChatFileNameFailsWithoutAFileOrARequest) {
+    std::filesystem::create_directories(home_ / "Documents");
+    { std::ofstream(home_ / "Documents" / "secret.jpg") << "secret"; }
+    auto& proxy = IMChatUploadImgProxy::sharedInstance();
+    auto rich = IMRichTextMsgProxy::initWithDelegate(screen);
+    for (const char* name : {"../../Documents/secret", "0123456789ABCDEF0123456789ABCDE", ""}) {
+        auto m = picture(kMd5, 10);
+        m->fileName = name;
+        proxy.upLoadFileWithUIMsgModel(m);
+        EXPECT_EQ(proxy.upLoadDic().at(m->msgId), -2) << name;
+        EXPECT_EQ(sendStatus(m->msgId), 1) << name;
+        auto v = picture(kMd5, 10, 4);
+        v->fileName = name;
+        rich->upLoadFileWithUIMsgModel(v);
+        EXPECT_EQ(sendStatus(v->msgId), 1) << name;
+    }
+    fd::RunLoop::main().runUntilIdle();
+    EXPECT_EQ(screen->failures, 6);
+    EXPECT_EQ(proxy.numMsg(), 0);
+    EXPECT_EQ(http_.requestCount(), 0u);
+}

@@ -13,21 +13,6 @@
 
 namespace {
 
-// A one-second 440 Hz tone at half scale, the microphone's input.
-std::string writeTone(const std::filesystem::path& dir) {
-    auto path = (dir / "tone.wav").string();
-    SF_INFO info{};
-    info.samplerate = 44100;
-    info.channels = 1;
-    info.format = SF_FORMAT_WAV | SF_FORMAT_PCM_16;
-    SNDFILE* f = sf_open(path.c_str(), SFM_WRITE, &info);
-    std::vector<short> samples(44100);
-    for (size_t i = 0; i < samples.size(); ++i) samples[i] = static_cast<short>(16384 * std::sin(i * 2 * M_PI * 440 / 44100));
-    sf_writef_short(f, samples.data(), static_cast<sf_count_t>(samples.size()));
-    sf_close(f);
-    return path;
-}
-
 size_t wavFilesIn(const std::string& folder) {
     size_t n = 0;
     for (auto& e : std::filesystem::directory_iterator(folder)) n += e.path().extension() == ".wav";
@@ -143,6 +128,11 @@ TEST_F(VoiceRecordingTest, AnInterruptionEndsTheRecordingAndItIsSent) {
     fd::RunLoop::main().runUntilIdle();
     ASSERT_EQ(added.size(), 1u);
     EXPECT_NEAR(added[0]->voiceTimeLen, 3.0, 0.15);
+    // Lifting the finger afterwards ends nothing more: the recording was sent once.
+    clock_->advance(1.0);
+    voice->voiceRecorderEndCancel(false);
+    fd::RunLoop::main().runUntilIdle();
+    EXPECT_EQ(added.size(), 1u);
 }
 
 TEST(VoiceTipViewTest, LevelsFollowTheVolume) {
@@ -159,4 +149,27 @@ TEST(VoiceTipViewTest, LevelsFollowTheVolume) {
     }
     tip.voiceFail();
     EXPECT_EQ(tip.currentImage(), tip.voiceFailImage);
+}
+
+TEST_F(VoiceRecordingTest, AVoiceIsUploadedAndSentAfterItsScreenHasGone) {
+    startHttp();
+    startMessaging();
+    peer::HttpReply held = peer::HttpReply::text("ok");
+    held.hold = true;
+    http_.on("POST", "/voiceupload", held);
+    voice->voiceRecorderBegin();
+    clock_->advance(2.0);
+    voice->voiceRecorderEndCancel(false);
+    ASSERT_TRUE(waitFor([&] { return added.size() == 1; }));
+    std::string msgId = added[0]->msgId;
+    ASSERT_TRUE(waitFor([&] { return http_.requestCount() == 1; }));
+    EXPECT_EQ(sendStatus(msgId), 1);  // failed should the process end now
+    voice.reset();                    // the conversation screen closes
+    host->removeFromSuperview();
+    http_.releaseHeld();
+    ASSERT_TRUE(waitFor([&] { return messaging_.packetsOf("msg", "send_tmp").size() == 1; }));
+    CMsgPBContent sent;
+    ASSERT_TRUE(sent.ParseFromString(messaging_.packetsOf("msg", "send_tmp")[0].envelope.protocol_content()));
+    EXPECT_EQ(sent.to_uid(), 600u);
+    ASSERT_TRUE(waitFor([&] { return sendStatus(msgId) == 0; }));
 }

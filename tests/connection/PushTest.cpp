@@ -1,5 +1,8 @@
 #include "PushFixture.h"
 
+#include <atomic>
+#include <thread>
+
 namespace {
 const std::string kText = R"(<msg n="Wang"><text c="hello"/></msg>)";
 }
@@ -267,4 +270,92 @@ TEST_F(PushTest, ChatsAreStoredOffTheMainLoopAndAcknowledgedAfterTheirCommit) {
     EXPECT_EQ(count("SELECT COUNT(*) FROM cloudMsgLog"), 4);
     EXPECT_EQ(posts_[kIMNotifyUserMsgDidReceived], 4);
     EXPECT_EQ(IMMemMgr::sharedInstance().noReadedCount.get(), 4);
+}
+
+// A run whose commit fails kept nothing, so it acknowledges nothing: not even a repeat that
+// found its first copy stored earlier in the same run (acknowledged, it would be lost).
+TEST_F(PushTest, ARunWhoseCommitFailsAcknowledgesNoneOfItsMessages) {
+    auto manager = IMPrivateDatabaseManageObject::create();
+    SqliteDatabase& handle = *manager->db;
+    ASSERT_TRUE(handle.open());
+    // Every stored row leaves a reference that is checked only at the commit, and fails it.
+    ASSERT_TRUE(handle.executeStatements(
+        "PRAGMA foreign_keys = ON;"
+        "CREATE TABLE anchor(id INTEGER PRIMARY KEY);"
+        "CREATE TABLE dangling(ref INTEGER REFERENCES anchor(id) DEFERRABLE INITIALLY DEFERRED);"
+        "CREATE TRIGGER dangle AFTER INSERT ON cloudMsgLog BEGIN INSERT INTO dangling VALUES (1); END;"));
+    handle.close();  // the connection keeps its setting
+
+    ChatStoreWorker worker(manager);
+    std::vector<std::pair<uint64_t, ChatStoreResult>> results;
+    auto store = [&](uint64_t id) {
+        IMMessageModel message;
+        message.objectModelWithPb(chat(600, kMe, id, kText));
+        worker.store(message, kMe, 1700000000, [&results, id](ChatStoreOutcome outcome) {
+            EXPECT_TRUE(outcome.rows.empty());
+            results.emplace_back(id, outcome.result);
+        });
+    };
+    {
+        // The first run takes message 1 alone and waits for the handle; 2 and its repeat then
+        // go in one run together.
+        auto guard = handle.lock();
+        store(1);
+        while (worker.waitingForTesting() > 0) std::this_thread::yield();
+        store(2);
+        store(2);
+    }
+    ChatStoreWorker::waitUntilStored();
+    fd::RunLoop::main().runUntilIdle();
+    using R = ChatStoreResult;
+    EXPECT_EQ(results, (std::vector<std::pair<uint64_t, R>>{{1, R::Failed}, {2, R::Failed}, {2, R::Failed}}));
+    for (const auto& [id, result] : results) EXPECT_FALSE(shouldAcknowledge(result)) << id;
+    EXPECT_EQ(count("SELECT COUNT(*) FROM cloudMsgLog"), 0);
+}
+
+// The store thread reads the user state's new values, but only the main thread sets them.
+TEST_F(PushTest, UserStateChangesOnlyOnTheMainThreadWhileChatsAreStored) {
+    auto& mem = IMMemMgr::sharedInstance();
+    const auto mainThread = std::this_thread::get_id();
+    std::atomic<int> changes{0}, offMain{0};
+    auto note = [&](const auto&, const auto&) {
+        ++changes;
+        if (std::this_thread::get_id() != mainThread) ++offMain;
+    };
+    const auto unread = mem.noReadedCount.observe(note);
+    const auto newest = mem.lastMsgLogObj.observe(note);
+    const auto contact = mem.lastContactObj.observe(note);
+    for (uint64_t id = 1; id <= 20; ++id) peer_.pushChat(chat(600, kMe, id, kText));
+    const bool acked = waitFor([&] { return acks().size() == 20; });
+    mem.noReadedCount.unobserve(unread);
+    mem.lastMsgLogObj.unobserve(newest);
+    mem.lastContactObj.unobserve(contact);
+    ASSERT_TRUE(acked);
+    EXPECT_GT(changes.load(), 0);
+    EXPECT_EQ(offMain.load(), 0);
+    EXPECT_EQ(mem.noReadedCount.get(), 20);
+    EXPECT_TRUE(mem.lastMsgLogObj.get());
+}
+
+// The store thread's refresh of the user state reaches the main loop after the fact: a
+// conversation the screen marked read in between stays read, and the newest message still comes.
+TEST_F(PushTest, AConversationReadWhileItsChatsWereStoredStaysRead) {
+    auto& mem = IMMemMgr::sharedInstance();
+    ChatStoreWorker worker(IMPrivateDatabaseManageObject::create());
+    int stored = 0;
+    for (uint64_t id = 1; id <= 3; ++id) {
+        IMMessageModel message;
+        message.objectModelWithPb(chat(600, kMe, id, kText));
+        worker.store(message, kMe, 1700000000,
+                     [&stored](ChatStoreOutcome outcome) { stored += outcome.result == ChatStoreResult::Stored; });
+    }
+    ChatStoreWorker::waitUntilStored();
+    EXPECT_EQ(stored, 0);  // the loop has not run what the store posted
+    auto screen = IMPrivateDatabaseManageObject::create();
+    ASSERT_TRUE(screen->msgLogProxy->updateMsgReaded(1, "600"));
+    EXPECT_EQ(mem.noReadedCount.get(), 0);
+    fd::RunLoop::main().runUntilIdle();
+    EXPECT_EQ(stored, 3);
+    EXPECT_EQ(mem.noReadedCount.get(), 0);
+    EXPECT_TRUE(mem.lastMsgLogObj.get());
 }

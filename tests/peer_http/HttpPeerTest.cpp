@@ -59,6 +59,35 @@ TEST(HttpPeer, RecordsRequestsAndAnswersScriptedRepliesInOrder) {
 }
 
 // A second server on a taken port fails, HTTP and HTTPS alike, and the first keeps serving.
+// The peer runs inside the app: its record keeps the newest requests only, by count and by
+// size, so what a local program sends cannot grow it without end.
+TEST(HttpPeer, RecordKeepsTheNewestRequestsWithinItsBounds) {
+    using P = peer::HttpPeer;
+    P server;
+    int port = server.start();
+    ASSERT_GT(port, 0);
+    server.on("*", "/r", peer::HttpReply::text("ok"));
+    httplib::Client client("127.0.0.1", port);
+    client.set_keep_alive(true);
+    const size_t total = P::kMaxRecordedRequests + 10;
+    for (size_t i = 0; i < total; ++i) ASSERT_TRUE(client.Get("/r?n=" + std::to_string(i)));
+    auto seen = server.requests();
+    ASSERT_EQ(seen.size(), P::kMaxRecordedRequests);
+    EXPECT_EQ(seen.front().query, "n=10");
+    EXPECT_EQ(seen.back().query, "n=" + std::to_string(total - 1));
+
+    // Bodies count too: the largest push out the older ones.
+    server.clearRequests();
+    const std::string big(8 * 1024 * 1024, 'b');
+    const size_t fit = P::kMaxRecordedBytes / big.size();
+    for (size_t i = 0; i < fit + 2; ++i)
+        ASSERT_TRUE(client.Post("/r?n=" + std::to_string(i), big, "application/octet-stream"));
+    seen = server.requests();
+    EXPECT_LT(seen.size(), fit);
+    EXPECT_GE(seen.size(), fit - 1);
+    EXPECT_EQ(seen.back().query, "n=" + std::to_string(fit + 1));
+}
+
 TEST(HttpPeer, ATakenPortIsNotShared) {
     peer::HttpPeer first;
     const int port = first.start();
@@ -135,11 +164,7 @@ TEST(HttpPeer, DroppedConnectionGivesNoReply) {
 TEST(HttpPeer, ServesHttpsWithTheTestAuthority) {
     auto certs = peer::TestCertificates::create(tempFolder("tls"));
     ASSERT_TRUE(certs);
-    peer::HttpPeer::Options options;
-    options.tls = true;
-    options.certFile = certs->certFile;
-    options.keyFile = certs->keyFile;
-    peer::HttpPeer server(options);
+    peer::HttpPeer server(certs->tlsOptions());
     int port = server.start();
     ASSERT_GT(port, 0);
     server.on("GET", "/secure", peer::HttpReply::text("sealed"));

@@ -1,6 +1,8 @@
 #include "PicturesTest.h"
 
 #include "foundation/NotificationCenter.h"
+#include "foundation/RunLoop.h"
+#include "peers/http/HttpPeer.h"
 #include "pictures/PhotoBrowserViewController.h"
 #include "ui/NavigationController.h"
 #include "widgets/IMUIUtility.h"
@@ -163,4 +165,33 @@ TEST_F(BrowserTest, KickOutClosesTheBrowser) {
     fd::NotificationCenter::defaultCenter().post("im_dialog_close");
     settle();
     EXPECT_FALSE(root->presentedViewController());
+}
+
+TEST_F(BrowserTest, PictureByAddressShowsTheRingThenThePicture) {
+    peer::HttpPeer peer;
+    auto cases = servePictureAndFailure(peer);
+    ASSERT_GT(peer.start(), 0);
+    for (auto& c : cases) {
+        auto photo = std::make_shared<MyPhoto>();
+        photo->photoUrl = peer.baseUrl() + c.path;
+        browser = ui::make<PhotoBrowserViewController>();
+        browser->setPhotos({photo});
+        browser->setCurrentPhotoIndex(0);
+        nav = ui::make<ui::NavigationController>(browser);
+        root->presentViewController(nav, false);
+        settle();
+        auto page = browser->pageAtIndex(0);
+        ASSERT_TRUE(page);
+        auto ring = page->loadingView();
+        EXPECT_FALSE(ring->isHidden()) << c.path;
+        EXPECT_EQ(ring->frame().size, (ui::Size{50, 50}));
+        EXPECT_FALSE(browser->editPhotoButton()->isEnabled()) << "no editing while it loads";
+        ASSERT_TRUE(fd::RunLoop::main().runUntil([&] { return ring->isHidden(); }, 10)) << c.path;
+        EXPECT_EQ(bool(photo->photo), c.loads) << c.path;
+        if (c.loads) EXPECT_DOUBLE_EQ(ring->progress(), 1.0);
+        EXPECT_TRUE(browser->editPhotoButton()->isEnabled()) << c.path;
+        EXPECT_TRUE(browser->delPhotoBotton()->isEnabled()) << c.path;
+        root->dismissViewController(false);
+        settle();
+    }
 }

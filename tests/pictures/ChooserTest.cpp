@@ -1,7 +1,9 @@
 #include "PicturesTest.h"
 
 #include "foundation/NotificationCenter.h"
+#include "foundation/ManualClock.h"
 #include "foundation/RunLoop.h"
+#include "foundation/TimeZone.h"
 #include "photos/ImagePickerController.h"
 #include "photos/PhotoLibrary.h"
 #include "pictures/IMAlbumViewController.h"
@@ -276,4 +278,40 @@ TEST_F(ChooserTest, OptionSheetGeometryAndDismissal) {
     ui::drive::advance(0.5);
     EXPECT_FALSE(second->superview());
     EXPECT_EQ(recorder->taps.size(), 1u) << "a kick-out tells nobody";
+}
+
+TEST_F(ChooserTest, HeightAndAddButtonFollowTheCount) {
+    struct Case {
+        size_t max, count;
+        double height;
+        bool addButton;
+    } cases[] = {{9, 0, 90, true},  {9, 1, 90, true},   {9, 3, 90, true},   {9, 4, 168, true}, {9, 7, 168, true},
+                 {9, 8, 246, true}, {9, 9, 246, false}, {8, 8, 168, false}, {8, 7, 168, true}, {0, 12, 324, true}};
+    for (auto& c : cases) {
+        chooser->setMaxImageCount(c.max);
+        std::vector<std::shared_ptr<IMDragGridItem>> items;
+        for (size_t i = 0; i < c.count; ++i) items.push_back(std::make_shared<IMImageDragGridItem>());
+        chooser->imageListView()->setItems(items);
+        ui::drive::advance(0.5);
+        std::string name = std::to_string(c.count) + " of " + std::to_string(c.max);
+        EXPECT_EQ(chooser->frame().size.height, c.height) << name;
+        EXPECT_EQ(chooser->currentImageCount, long(c.count)) << name;
+        auto add = chooser->imageListView()->addButton();
+        EXPECT_EQ(add && !add->isHidden(), c.addButton) << name;
+        EXPECT_EQ(!chooser->selectControlGroup()->isHidden(), c.count == 0) << name;
+    }
+}
+
+TEST(PictureFilesTest, TimeStampNamesUseTheCalendarYear) {
+    fd::TimeZone::setDevice(fd::TimeZone::utc());
+    // Days whose week-based year is another one.
+    struct Case {
+        double time;
+        std::string name;
+    } cases[] = {{1735560000.123, "20241230120000123"}, {1672574400.5, "20230101120000500"}};
+    for (auto& c : cases) {
+        fd::ManualClock::install(c.time);
+        EXPECT_EQ(PictureFiles::timeStampName(), c.name);
+    }
+    fd::TimeZone::setDevice(std::nullopt);
 }

@@ -5,13 +5,15 @@
 #include "foundation/Reachability.h"
 #include "foundation/RunLoop.h"
 #include "peers/http/HttpPeer.h"
-#include "pictures/ImageDownloader.h"
+#include "peers/http/TestCertificates.h"
 #include "photos/ImagePickerController.h"
 #include "pictures/IMImageChooseView.h"
 #include "pictures/IMImageEditWithFilterViewCotroller.h"
+#include "pictures/neighbours/IMMyselfDynamicImageView.h"
 #include "ui/NavigationController.h"
 #include "ui/Screen.h"
 #include "widgets/IMUIUtility.h"
+#include "widgets/ImageDownloader.h"
 
 namespace {
 
@@ -96,13 +98,17 @@ TEST_F(FilterEditorTest, SmallScreenScrolls) {
 }
 
 TEST_F(FilterEditorTest, FinishUploadsOnceAndReturnsTheServerPath) {
-    peer.on("POST", "/upload", peer::HttpReply::text("abc.jpg", "text/plain"));
+    // Held until both taps are in, so the loading view is seen while the upload runs.
+    auto reply = peer::HttpReply::text("abc.jpg", "text/plain");
+    reply.hold = true;
+    peer.on("POST", "/upload", reply);
     open(quadrants(1200, 900));
     auto button = editor->imageEditView()->saveButton;
     ASSERT_TRUE(ui::drive::tap(*button));
     EXPECT_TRUE(IMUIUtility::loadingView());
     // The loading view covers the button; a second "完成" all the same starts nothing.
     editor->imImageEditWithFilterViewDelegateSaveBtnOnClick();
+    peer.releaseHeld();
     ASSERT_TRUE(fd::RunLoop::main().runUntil([&] { return !recorder->results.empty(); }, 10));
     EXPECT_EQ(recorder->results[0]->photoUrl, "/userauth/pp/abc.jpg");
     EXPECT_FALSE(IMUIUtility::loadingView());
@@ -168,4 +174,52 @@ TEST_F(FilterEditorTest, AddressThumbnailsTellTheirLoadDelegate) {
         EXPECT_TRUE(view->activityIndicatorView()->isHidden());
     }
     EXPECT_EQ(loads->events, (std::vector<std::string>{"loaded", "failed"}));
+}
+
+TEST_F(FilterEditorTest, HttpsUploadGoesOnlyToATrustedServer) {
+    auto certs = peer::TestCertificates::create(home + "/tls");
+    ASSERT_TRUE(certs);
+    peer::HttpPeer secure(certs->tlsOptions());
+    ASSERT_GT(secure.start(), 0);
+    secure.on("POST", "/upload", peer::HttpReply::text("s.jpg", "text/plain"));
+    ServiceHosts::shared().setPictureUploadUrl(secure.baseUrl() + "/upload");
+    std::string previous = HttpTransport::shared().caFile();
+    struct Case {
+        std::string authority;
+        bool uploads;
+    } cases[] = {{"", false}, {certs->caFile, true}};
+    for (auto& c : cases) {
+        HttpTransport::shared().setCAFile(c.authority);
+        recorder->results.clear();
+        open(quadrants(100, 100));
+        ASSERT_TRUE(ui::drive::tap(*editor->imageEditView()->saveButton));
+        ASSERT_TRUE(fd::RunLoop::main().runUntil([&] { return !IMUIUtility::loadingView(); }, 10)) << c.authority;
+        ui::drive::advance(1);
+        EXPECT_EQ(recorder->results.size(), c.uploads ? 1u : 0u) << c.authority;
+        if (c.uploads) EXPECT_EQ(recorder->results[0]->photoUrl, "/userauth/pp/s.jpg");
+        EXPECT_EQ(bool(root->presentedViewController()), c.uploads) << "a refused server closes the screen";
+        root->dismissViewController(false);
+        ui::drive::advance(1);
+    }
+    EXPECT_EQ(secure.requestsTo("/upload").size(), 1u);
+    HttpTransport::shared().setCAFile(previous);
+    secure.stop();
+}
+
+TEST_F(FilterEditorTest, PhotoViewShowsTheRingWhileItDownloads) {
+    for (auto& c : servePictureAndFailure(peer)) {
+        auto view = ui::make<IMMyselfDynamicImageView>(ui::Rect{0, 0, 320, 320});
+        root->view()->addSubview(view);
+        auto record = std::make_shared<MyPhoto>();
+        record->photoUrl = peer.baseUrl() + c.path;
+        view->setPhoto(record);
+        ui::drive::settle();
+        auto ring = view->loadingView();
+        EXPECT_FALSE(ring->isHidden()) << c.path;
+        EXPECT_EQ(ring->center(), (ui::Point{160, 160}));
+        ASSERT_TRUE(fd::RunLoop::main().runUntil([&] { return ring->isHidden(); }, 10)) << c.path;
+        EXPECT_EQ(bool(record->photo), c.loads) << c.path;
+        if (c.loads) EXPECT_DOUBLE_EQ(ring->progress(), 1.0);
+        view->removeFromSuperview();
+    }
 }

@@ -5,9 +5,9 @@
 #include "foundation/UserDefaults.h"
 #include "photos/ImagePickerController.h"
 #include "photos/PhotoLibrary.h"
-#include "pictures/ImageDownloader.h"
 #include "storage/memory/IMMemMgr.h"
 #include "widgets/IMUIUtility.h"
+#include "widgets/ImageDownloader.h"
 
 #include <cairo.h>
 #include <unistd.h>
@@ -87,6 +87,17 @@ std::string PicturesTest::addLibraryPicture(const std::string& folder, const std
     stamp += std::chrono::seconds(1);
     fs::last_write_time(file, stamp);
     return file.string();
+}
+
+peer::HttpReply PicturesTest::pngReply(const std::shared_ptr<ui::Image>& image) {
+    auto png = image->pngData();
+    return peer::HttpReply::text(std::string(png.begin(), png.end()), "image/png");
+}
+
+std::vector<PicturesTest::DownloadCase> PicturesTest::servePictureAndFailure(peer::HttpPeer& peer) {
+    peer.on("GET", "/p.png", pngReply(quadrants(80, 60)));
+    peer.on("GET", "/gone.png", peer::HttpReply::text("", "text/plain", 404));
+    return {{"/p.png", true}, {"/gone.png", false}};
 }
 
 bool PicturesTest::sameColour(const ui::Image& image, int x, int y, const ui::Color& expected, double tolerance) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "peers/http/HttpPeer.h"
 #include "ui/Driver.h"
 #include "ui/Image.h"
 #include "ui/ViewController.h"
@@ -9,6 +10,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 // A clean key window on the manual clock, a fresh home with an empty photo library, a
 // camera that is there, and no alert, hint or cached download left from another test.
@@ -21,6 +23,14 @@ public:
     // Writes a picture into a library folder ("Saved Photos", "Albums/x", ...) as <name>.png.
     std::string addLibraryPicture(const std::string& folder, const std::string& name,
                                   const std::shared_ptr<ui::Image>& image);
+    // The picture as a PNG reply of the local HTTP peer.
+    static peer::HttpReply pngReply(const std::shared_ptr<ui::Image>& image);
+    // Serves "/p.png" (an 80 x 60 picture) and fails "/gone.png"; the two download cases.
+    struct DownloadCase {
+        std::string path;
+        bool loads;
+    };
+    static std::vector<DownloadCase> servePictureAndFailure(peer::HttpPeer& peer);
     static bool sameColour(const ui::Image& image, int x, int y, const ui::Color& expected, double tolerance = 0.08);
 
 protected:

@@ -1,7 +1,9 @@
 #include "PicturesTest.h"
 
 #include "base/DataAdditions.h"
+#include "foundation/NotificationCenter.h"
 #include "foundation/RunLoop.h"
+#include "peers/http/HttpPeer.h"
 #include "photos/ImagePickerController.h"
 #include "photos/PhotoLibrary.h"
 #include "pictures/IMImagesSelectBar.h"
@@ -77,6 +79,14 @@ protected:
         ui::drive::advance(0.5);
         ASSERT_TRUE(chooseRow(0));
         ASSERT_TRUE(ui::drive::tap(*ui::drive::findByText(*window, "拍照")));
+        ui::drive::advance(1);
+    }
+    // Opens the album picker from the bar and waits for its grid.
+    void openAlbum() {
+        ASSERT_TRUE(ui::drive::tap(bar->itemArray().empty() ? *bar->pictureButton : *bar->addImageBtn));
+        ui::drive::advance(0.5);
+        ASSERT_TRUE(chooseRow(1));
+        ASSERT_TRUE(fd::RunLoop::main().runUntil([&] { return bar->albumPicker && bar->albumPicker->gridController(); }, 10));
         ui::drive::advance(1);
     }
     std::shared_ptr<BarRecorder> recorder = std::make_shared<BarRecorder>();
@@ -253,4 +263,102 @@ TEST_F(PostingBarTest, ItemStates) {
     EXPECT_FALSE(item->triImageView->isHidden());
     EXPECT_FALSE(item->flagImageView->isHidden());
     EXPECT_EQ(item->flagImageView->image()->name().find("OvUpFail"), 0u);
+}
+
+TEST_F(PostingBarTest, KickOutClosesTheOpenCameraAtOnce) {
+    ASSERT_TRUE(ui::drive::tap(*bar->pictureButton));
+    ui::drive::advance(0.5);
+    ASSERT_TRUE(chooseRow(0));
+    ASSERT_TRUE(root->presentedViewController());
+    fd::NotificationCenter::defaultCenter().post("im_dialog_close");
+    EXPECT_FALSE(root->presentedViewController()) << "without animation";
+    EXPECT_TRUE(recorder->events.size() == 1 && recorder->events[0] == "add") << "the host hears nothing more";
+
+    // A camera that is already gone leaves another screen alone.
+    takeCameraPicture();
+    auto other = ui::make<ui::ViewController>();
+    root->presentViewController(other, false);
+    fd::NotificationCenter::defaultCenter().post("im_dialog_close");
+    ui::drive::advance(1);
+    EXPECT_EQ(root->presentedViewController(), other.get());
+}
+
+TEST_F(PostingBarTest, AlbumDoneWithNothingTickedDropsTheUsersAlbumPictures) {
+    for (int i = 1; i <= 3; ++i) addLibraryPicture("Saved Photos", "C" + std::to_string(i), quadrants(50, 40));
+    openAlbum();
+    auto grid = bar->albumPicker->gridController();
+    for (size_t i : {0, 2}) ASSERT_TRUE(ui::drive::tap(*grid->assets()[i]));
+    ASSERT_TRUE(ui::drive::tap(*grid->doneButton()));
+    ui::drive::advance(1);
+    ASSERT_EQ(bar->imgArray().size(), 2u);
+    auto kept = record(2, 44);
+    bar->addImageIsByUserOperate(kept, true);
+
+    openAlbum();
+    grid = bar->albumPicker->gridController();
+    for (auto& item : grid->assets())
+        if (item->selected()) ASSERT_TRUE(ui::drive::tap(*item));
+    ASSERT_TRUE(ui::drive::tap(*grid->doneButton()));
+    ui::drive::advance(1);
+    ASSERT_EQ(bar->imgArray().size(), 1u) << "only the camera picture stays";
+    EXPECT_EQ(bar->imgArray()[0], kept);
+    EXPECT_EQ(bar->itemArray().size(), 1u);
+    EXPECT_EQ(bar->itemArray()[0]->frame().origin.x, 78 + 6.0) << "laid out again, after the add button";
+    EXPECT_EQ(recorder->events.back(), "finish 0");
+    EXPECT_FALSE(root->presentedViewController());
+}
+
+TEST_F(PostingBarTest, ItemLoadsByAddressAndADeleteStopsTheLoad) {
+    peer::HttpPeer peer;
+    auto cases = servePictureAndFailure(peer);
+    auto held = pngReply(quadrants(80, 60));
+    held.hold = true;
+    peer.on("GET", "/slow.png", held);
+    ASSERT_GT(peer.start(), 0);
+    for (auto& c : cases) {
+        auto item = ui::make<IMImageSelectBarItem>(ui::Rect{0, 0, 72, 72});
+        item->hiddenDelBtn(true);
+        item->prepareImageWithUrl(peer.baseUrl() + c.path);
+        EXPECT_EQ(item->upState(), 3) << c.path;
+        EXPECT_TRUE(item->upProgressView->isAnimating());
+        ASSERT_TRUE(fd::RunLoop::main().runUntil([&] { return item->upState() == 2; }, 10)) << c.path;
+        EXPECT_FALSE(item->delView->isHidden()) << c.path;
+        EXPECT_FALSE(item->upProgressView->isAnimating());
+        auto shown = item->currImageView->image();
+        ASSERT_TRUE(shown);
+        EXPECT_EQ(shown->pixelWidth() == 80, c.loads) << "a failure keeps the placeholder: " << c.path;
+    }
+    // A delete while the picture loads cancels it: the answer that comes later changes nothing.
+    auto item = ui::make<IMImageSelectBarItem>(ui::Rect{0, 0, 72, 72});
+    root->view()->addSubview(item);
+    item->prepareImageWithUrl(peer.baseUrl() + "/slow.png");
+    ASSERT_TRUE(fd::RunLoop::main().runUntil([&] { return !peer.requestsTo("/slow.png").empty(); }, 10));
+    ASSERT_TRUE(ui::drive::tap(*item->delButton));
+    peer.releaseHeld();
+    // A later load through the same loop comes back after anything the cancelled one could.
+    auto later = ui::make<IMImageSelectBarItem>(ui::Rect{0, 0, 72, 72});
+    peer.on("GET", "/later.png", pngReply(quadrants(10, 10)));
+    later->prepareImageWithUrl(peer.baseUrl() + "/later.png");
+    ASSERT_TRUE(fd::RunLoop::main().runUntil([&] { return later->upState() == 2; }, 10));
+    ui::drive::settle();
+    EXPECT_EQ(item->upState(), 3);
+    EXPECT_EQ(ImageDownloader::shared().pendingCount(), 0u);
+    peer.stop();
+}
+
+TEST_F(PostingBarTest, RestoredAlbumPicturesCountButStayThroughAPick) {
+    for (int i = 1; i <= 3; ++i) addLibraryPicture("Saved Photos", "R" + std::to_string(i), quadrants(50, 40));
+    auto a = record(1, 41), b = record(1, 42);
+    bar->setImages({a, b});
+    openAlbum();
+    EXPECT_EQ(bar->albumPicker->maximumNumberOfPhotosToBeSelected, 6u);
+    auto grid = bar->albumPicker->gridController();
+    for (auto& item : grid->assets()) EXPECT_FALSE(item->selected()) << "restored pictures are not preset";
+    ASSERT_TRUE(ui::drive::tap(*grid->assets()[1]));
+    ASSERT_TRUE(ui::drive::tap(*grid->doneButton()));
+    ui::drive::advance(1);
+    ASSERT_EQ(bar->imgArray().size(), 3u);
+    EXPECT_EQ(bar->imgArray()[0]->pictureSource, 1);
+    EXPECT_EQ(bar->imgArray()[1], b) << "a restored value comes back reversed";
+    EXPECT_EQ(bar->imgArray()[2], a);
 }

@@ -5,6 +5,7 @@
 #include "pictures/PqIPCAssetsController.h"
 #include "pictures/PqImagePickerController.h"
 #include "ui/AlertView.h"
+#include "ui/Screen.h"
 
 #include <filesystem>
 
@@ -162,4 +163,23 @@ TEST_F(PqPickerTest, RefusedAccessAndEmptyAlbumEndInTheFailBlock) {
     size_t files = 0;
     for (auto& e : fs::directory_iterator(fs::path(photos::PhotoLibrary::shared().root()) / "Saved Photos")) (void)e, ++files;
     EXPECT_EQ(files, 0u) << "the empty picture written on first use is stored nowhere";
+}
+
+TEST_F(PqPickerTest, TableLeavesRoomForTheBarByScreen) {
+    addPhotos(2);
+    struct Case {
+        ui::Size size;
+        double scale, height;
+    } cases[] = {{{320, 568}, 2, 508}, {{320, 480}, 2, 400}, {{375, 667}, 2, 587}, {{320, 568}, 1, 488}};
+    for (auto& c : cases) {
+        ui::Screen::main().setSize(c.size);
+        ui::Screen::main().setScale(c.scale);
+        open(9);
+        EXPECT_EQ(picker->gridController()->tableView()->frame().size,
+                  (ui::Size{c.size.width, c.height})) << c.size.height << " at " << c.scale;
+        root->dismissViewController(false);
+        ui::drive::settle();
+    }
+    ui::Screen::main().setSize({320, 568});
+    ui::Screen::main().setScale(2);
 }

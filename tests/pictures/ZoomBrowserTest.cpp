@@ -5,10 +5,10 @@
 #include "foundation/Reachability.h"
 #include "foundation/RunLoop.h"
 #include "peers/http/HttpPeer.h"
-#include "pictures/ImageDownloader.h"
 #include "photos/PhotoLibrary.h"
 #include "pictures/VzPhotoBrowser.h"
 #include "widgets/IMUIUtility.h"
+#include "widgets/ImageDownloader.h"
 
 namespace {
 
@@ -163,4 +163,21 @@ TEST_F(ZoomBrowserTest, LongPressOffersSavingAndKickOutCloses) {
     fd::NotificationCenter::defaultCenter().post("im_dialog_close");
     ui::drive::advance(0.5);
     EXPECT_FALSE(browser->view()->superview());
+}
+
+TEST_F(ZoomBrowserTest, AGifAddressLoadsOnlyAfterTheGrowth) {
+    peer.on("GET", "/anim.gif", pngReply(quadrants(80, 60)));
+    auto photo = std::make_shared<VzPhoto>();
+    photo->url = peer.baseUrl() + "/anim.gif";
+    photo->setSrcImageView(thumbs[0]);
+    browser = ui::make<VzPhotoBrowser>();
+    browser->setCurrentPhotoIndex(0);
+    browser->setPhotos({photo});
+    browser->show();
+    ui::drive::settle();
+    EXPECT_EQ(ImageDownloader::shared().pendingCount(), 0u) << "nothing while the picture grows";
+    EXPECT_TRUE(peer.requestsTo("/anim.gif").empty());
+    ui::drive::advance(0.35);
+    ASSERT_TRUE(fd::RunLoop::main().runUntil([&] { return photo->image != nullptr; }, 10));
+    EXPECT_EQ(peer.requestsTo("/anim.gif").size(), 1u);
 }

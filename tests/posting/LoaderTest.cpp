@@ -1,13 +1,19 @@
 #include "PostingTestSupport.h"
 
+#include "base/net/HttpTransport.h"
+#include "base/net/IMDLFileManager.h"
+#include "base/net/ServiceHosts.h"
 #include "foundation/Log.h"
+#include "storage/memory/IMMemMgr.h"
 #include "peers/http/PostingReplies.h"
+#include "peers/http/TestCertificates.h"
 #include "posting/templates/IMPubTemplateControlProxy.h"
 #include "posting/templates/IMPubVersionControlProxy.h"
 #include "posting/templates/IMPublishBaseProcessor.h"
 #include "posting/templates/IMPublishCategoryModel.h"
 #include "posting/templates/IMPublishTempletModel.h"
 
+#include <filesystem>
 #include <mutex>
 
 namespace {
@@ -36,7 +42,7 @@ TEST_F(TemplateLoaderTest, SameVersionIsDeliveredOnce) {
     ASSERT_TRUE(runUntil([&] { return receiver->answers.size() == 1; }));
     ASSERT_TRUE(receiver->answers[0]);
     EXPECT_EQ(receiver->answers[0]->version, "1");
-    fd::RunLoop::main().runUntil([] { return false; }, 0.3);
+    ASSERT_TRUE(settleRequests());
     EXPECT_EQ(receiver->answers.size(), 1u);
     EXPECT_EQ(peer.requestsTo("/posting/templates/general.xml").size(), 1u);
 }
@@ -49,7 +55,7 @@ TEST_F(TemplateLoaderTest, OtherVersionIsFetchedOnceMore) {
         auto loader = IMPubTemplateControlProxy::initWithDelegate(receiver);
         loader->startVersionSaveCache(url("/t.xml"), expected, false);
         ASSERT_TRUE(runUntil([&] { return receiver->answers.size() == 2; }));
-        fd::RunLoop::main().runUntil([] { return false; }, 0.3);
+        ASSERT_TRUE(settleRequests());
         EXPECT_EQ(receiver->answers.size(), 2u) << expected;
         EXPECT_EQ(peer.requestsTo("/t.xml").size(), 2u) << expected;
     }
@@ -107,4 +113,71 @@ TEST(Processor, LooksUpClassesByNameAndTheBaseLogs) {
     EXPECT_NE(lines[0].find("Base createCategroyViewEnd: --- 各业务线可根据实际情况可重载此方法"), std::string::npos);
     EXPECT_NE(lines[1].find("Base startBusinessProcessorWithController:pData: --- 各业务线需要分别重载此方法"),
               std::string::npos);
+}
+
+TEST_F(TemplateLoaderTest, MarkupCharactersInRulesSurviveTheTrip) {
+    peer.on("GET", "/amp.xml", xmlReply(R"(<templet version="1"><item type="IMPubCtrlTextField">)"
+                                        R"(<reg key="^[^&lt;&amp;']+$" value="不能有&lt;、&amp;或'"/></item></templet>)"));
+    auto receiver = std::make_shared<TemplateReceiver>();
+    auto loader = IMPubTemplateControlProxy::initWithDelegate(receiver);
+    loader->startVersionSaveCache(url("/amp.xml"), "1", false);
+    ASSERT_TRUE(runUntil([&] { return !receiver->answers.empty(); }));
+    ASSERT_TRUE(receiver->answers[0]);
+    ASSERT_EQ(receiver->answers[0]->item.size(), 1u);
+    ASSERT_EQ(receiver->answers[0]->item[0]->reg.size(), 1u);
+    EXPECT_EQ(receiver->answers[0]->item[0]->reg[0]->key, "^[^<&']+$");
+    EXPECT_EQ(receiver->answers[0]->item[0]->reg[0]->value, "不能有<、&或'");
+}
+
+TEST_F(TemplateLoaderTest, TicketGoesOnlyToTheServiceHostsAndNeverIntoTheCacheKey) {
+    IMMemMgr::sharedInstance().userPPU = "PPU=secret";
+    struct Case {
+        const char* path;
+        std::string webApi;  // the service's host as configured
+        bool cookie;
+    };
+    const Case cases[] = {{"/foreign/general.xml", "http://api.example", false},
+                          {"/service/general.xml", peer.baseUrl(), true}};
+    for (const auto& c : cases) {
+        peer.on("GET", c.path, xmlReply(peer::postingTemplateXml("1")));
+        ServiceHosts::shared().setWebApiHost(c.webApi);
+        ServiceHosts::shared().setPassportHost(c.webApi);
+        auto receiver = std::make_shared<TemplateReceiver>();
+        auto loader = IMPubTemplateControlProxy::initWithDelegate(receiver);
+        loader->startVersionSaveCache(url(c.path), "1", true);
+        ASSERT_TRUE(runUntil([&] { return receiver->answers.size() == 1; })) << c.path;
+        auto request = peer.requestsTo(c.path).at(0);
+        EXPECT_EQ(request.target.find("secret"), std::string::npos) << c.path;
+        EXPECT_EQ(request.header("Cookie").find("secret") != std::string::npos, c.cookie) << c.path;
+        // The reply is kept under the bare address.
+        EXPECT_TRUE(std::filesystem::exists(IMDLFileManager::cacheFolder() + "/" + IMDLFileManager::md5(url(c.path))))
+            << c.path;
+    }
+    for (const auto& entry : std::filesystem::directory_iterator(IMDLFileManager::cacheFolder()))
+        EXPECT_EQ(entry.path().string().find("secret"), std::string::npos);
+}
+
+TEST_F(TemplateLoaderTest, HttpsTemplatesStayOnHttps) {
+    auto certs = peer::TestCertificates::create(home + "/tls");
+    ASSERT_TRUE(certs);
+    peer::HttpPeer::Options options;
+    options.tls = true;
+    options.certFile = certs->certFile;
+    options.keyFile = certs->keyFile;
+    peer::HttpPeer secure(options);
+    ASSERT_GT(secure.start(), 0);
+    secure.on("GET", "/t/general.xml", xmlReply(peer::postingTemplateXml("1")));
+    std::string previous = HttpTransport::shared().caFile();
+    HttpTransport::shared().setCAFile(certs->caFile);
+
+    auto receiver = std::make_shared<TemplateReceiver>();
+    auto loader = IMPubTemplateControlProxy::initWithDelegate(receiver);
+    ASSERT_EQ(secure.baseUrl().rfind("https://", 0), 0u);
+    loader->startVersionSaveCache(secure.baseUrl() + "/t/general.xml", "1", false);
+    ASSERT_TRUE(runUntil([&] { return receiver->answers.size() == 1; }));
+    EXPECT_TRUE(receiver->answers[0]);
+    EXPECT_EQ(secure.requestsTo("/t/general.xml").size(), 1u);
+
+    HttpTransport::shared().setCAFile(previous);
+    secure.stop();
 }

@@ -1,14 +1,16 @@
 #include "PostingTestSupport.h"
 
+#include "ui/Image.h"
+
 #include "foundation/UrlOpener.h"
-#include "pictures/ImageDownloader.h"
-#include "widgets/neighbours/IMReCharge.h"
 #include "posting/screens/IMMineMsgViewCtroller.h"
 #include "render/Renderer.h"
 #include "ui/Application.h"
 #include "ui/Driver.h"
 #include "ui/NavigationController.h"
 #include "ui/Window.h"
+#include "widgets/ImageDownloader.h"
+#include "widgets/neighbours/IMReCharge.h"
 #include "widgets/share/IMShareKitView.h"
 
 #include <nlohmann/json.hpp>
@@ -76,7 +78,7 @@ TEST_F(MyPostsTest, ListsPagesAndOpensOnePanelAtATime) {
 
     screen->hyloRefreshTableFooterDidTriggerRefresh(*screen->moreLoadFooterView);
     ASSERT_TRUE(runUntil([&] { return peer.requestsTo("/comm/getpostlist").size() == 2; }));
-    fd::RunLoop::main().runUntil([] { return false; }, 0.2);
+    ASSERT_TRUE(settleRequests());
     EXPECT_EQ(screen->dataArr.size(), 20u);
     EXPECT_FALSE(screen->moreLoadFooterView && screen->moreLoadFooterView->superview());
 }
@@ -118,12 +120,14 @@ TEST_F(MyPostsTest, RefreshGoesThroughItsCheck) {
     // A VIP post is not refreshed, with no hint.
     ui::drive::selectRow(*screen->mainTabView, {0, 1});
     screen->handleClick(0);
-    fd::RunLoop::main().runUntil([] { return false; }, 0.2);
+    ASSERT_TRUE(settleRequests());
     EXPECT_EQ(peer.requestsTo("/business/freerefreshcountandcash").size(), 2u);
 }
 
 TEST_F(MyPostsTest, ViewShareAndDelete) {
-    peer.on("GET", "/pic/first.jpg", peer::HttpReply::text(std::string("\x89PNG"), "image/png"));
+    ui::ImageContext drawn(ui::Size(4, 4));
+    auto pixels = drawn.image()->pngData();
+    peer.on("GET", "/pic/first.jpg", peer::HttpReply::text(std::string(pixels.begin(), pixels.end()), "image/png"));
     peer.enqueue("GET", "/comm/getpostlist",
                  peer::HttpReply::json(postsReply(2, 1, url("/pic/first.jpg") + "|" + url("/pic/second.jpg"))));
     auto screen = open();
@@ -140,6 +144,15 @@ TEST_F(MyPostsTest, ViewShareAndDelete) {
     EXPECT_EQ(shared["content"], "帖子1");
     EXPECT_EQ(shared["url"], "http://posts.example/1.html");
     EXPECT_TRUE(peer.requestsTo("/pic/second.jpg").empty());
+    EXPECT_NE(IMShareKitView::shareView()->activityImage, nullptr);  // the first picture goes along
+    IMShareKitView::shareView()->dismissSelf();
+    ui::drive::advance(1);
+
+    // A post without pictures is shared without one.
+    ui::drive::selectRow(*screen->mainTabView, {0, 1});
+    screen->handleClick(2);
+    ASSERT_TRUE(runUntil([&] { return IMShareKitView::shareView()->dicActivity.value("content", "") == "帖子2"; }));
+    EXPECT_EQ(IMShareKitView::shareView()->activityImage, nullptr);
     IMShareKitView::shareView()->dismissSelf();
     ui::drive::advance(1);
 

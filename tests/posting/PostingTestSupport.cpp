@@ -49,6 +49,10 @@ bool PostingTest::runUntil(const std::function<bool()>& condition, double realSe
     return fd::RunLoop::main().runUntil(condition, realSeconds);
 }
 
+bool PostingTest::settleRequests() {
+    return runUntil([] { return HttpTransport::shared().runningCount() == 0; });
+}
+
 LogCapture::LogCapture() {
     fd::Log::setEnabled(true);
     fd::Log::setSink([this](const std::string& line) {

@@ -20,6 +20,9 @@ protected:
     void TearDown() override;
 
     bool runUntil(const std::function<bool()>& condition, double realSeconds = 10);
+    // Until no request is in flight: every answer has been handed over on the main loop, and
+    // a request started by an answer would still be counted.
+    bool settleRequests();
     std::string url(const std::string& path) const { return peer.baseUrl() + path; }
 
     peer::HttpPeer peer;

@@ -18,6 +18,7 @@ namespace {
 struct Recorded {
     std::vector<int64_t> codes;
     std::vector<fd::Value> data;
+    std::vector<std::string> senders;  // the kind of the control that raised each event
     int built = 0;
 };
 
@@ -32,8 +33,18 @@ public:
     void startBusinessProcessorWithControllerPData(IMPublishViewController*, const IMPubProcessorModel& p) override {
         recorded().codes.push_back(p.pType);
         recorded().data.push_back(p.pubDic);
+        recorded().senders.push_back(p.sender ? p.sender->controlView().typeName() : "none");
     }
     void createPublishViewEndDefalutValues(IMPublishViewController*, const fd::Value&) override { ++recorded().built; }
+};
+
+struct RuleFailures : IMPublishViewControllerDelegate {
+    std::vector<std::string> seen;  // data key, pattern, text
+    bool respondsToPublishCheckRgexFail() const override { return true; }
+    void publishCheckRgexFailWithItemAndRegDataAndMessage(const IMPublishItemRegModel& item, const IMPublishKVModel& reg,
+                                                          const std::string& message) override {
+        seen = {item.key, reg.key, message};
+    }
 };
 
 class PublishScreenTest : public PostingTest {
@@ -70,7 +81,7 @@ TEST_F(PublishScreenTest, VersionChangeRefetchesOnceAndShowsOneForm) {
     peer.on("GET", "/t/general.xml", peer::HttpReply::text(peer::postingTemplateXml("2"), "text/xml"));
     auto screen = open("/t/general.xml", "1");
     ASSERT_TRUE(runUntil([&] { return recorded().built == 2; }));
-    fd::RunLoop::main().runUntil([] { return false; }, 0.3);
+    ASSERT_TRUE(settleRequests());
     EXPECT_EQ(recorded().built, 2);
     EXPECT_EQ(peer.requestsTo("/t/general.xml").size(), 2u);
     ASSERT_TRUE(screen->pubView);
@@ -87,13 +98,18 @@ TEST_F(PublishScreenTest, PublishValidatesThenHandsOverTheData) {
     auto* publish = dynamic_cast<ui::Button*>(ui::drive::findByText(*screen->view(), "发布"));
     ASSERT_NE(publish, nullptr);
     ui::Renderer::saveScreenshotIfRequested(*ui::Application::shared().keyWindow(), "posting_template_empty");
+    auto failures = std::make_shared<RuleFailures>();
+    screen->delegate = failures;
     ui::drive::tap(*publish);
+    EXPECT_EQ(failures->seen, (std::vector<std::string>{"title", "^.{2,20}$", "标题需要2到20个字"}));
     EXPECT_TRUE(recorded().codes.empty());
     EXPECT_NE(ui::drive::findByText(*ui::Application::shared().keyWindow(), "标题需要2到20个字"), nullptr);
     ui::drive::advance(3);
     auto title = std::dynamic_pointer_cast<IMPubCtrlTextField>(screen->getRenderByKey("title"));
     ASSERT_TRUE(title);
     EXPECT_TRUE(title->showError);
+    EXPECT_TRUE(title->isFirstResponder());  // the marked field takes the keyboard
+    EXPECT_GT(screen->pubView->contentOffset().y, 0);  // and was scrolled to
 
     ui::drive::type(*title, "招聘服务员");
     auto phone = std::dynamic_pointer_cast<IMPubCtrlTextField>(screen->getRenderByKey("phone"));
@@ -110,6 +126,8 @@ TEST_F(PublishScreenTest, PublishValidatesThenHandsOverTheData) {
     auto negotiable = screen->getRenderByKey("negotiable");
     ui::drive::tap(negotiable->controlView());
     ASSERT_EQ(recorded().codes, (std::vector<int64_t>{1000, 2001}));
+    // The sender is the control that raised the event, a button without a data key included.
+    EXPECT_EQ(recorded().senders, (std::vector<std::string>{"IMPubCtrlPubButton", "IMPubCtrlUISwitch"}));
     EXPECT_EQ(recorded().data[1]["negotiable"], "0");
     EXPECT_EQ(recorded().data[1]["title"], "招聘服务员");
 }

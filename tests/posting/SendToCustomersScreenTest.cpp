@@ -85,3 +85,21 @@ TEST_F(SendToCustomersScreenTest, DiscountButtonOnlyForAgencyPosts) {
     cell->setDisCountTitle("九折");
     EXPECT_EQ(cell->discoutLab->text(), "九折");
 }
+
+TEST_F(SendToCustomersScreenTest, FullPageOfThirtyFiveLoadsMoreUntilAnEmptyPage) {
+    fd::Value posts = fd::Value::array();
+    for (int i = 1; i <= 35; ++i) posts.push_back({{"postId", i}, {"title", "帖子" + std::to_string(i)}});
+    peer.enqueue("GET", "/comm/getpostlist", peer::HttpReply::json(fd::toJson({{"respCode", 0}, {"respData", posts}})));
+    peer.enqueue("GET", "/comm/getpostlist", peer::HttpReply::json(R"({"respCode":0,"respData":[]})"));
+    auto screen = open();
+    ASSERT_TRUE(runUntil([&] { return screen->modelListArray.size() == 35; }));
+    EXPECT_EQ(screen->pageNum, 2);
+    ASSERT_TRUE(screen->moreLoadFooterView && screen->moreLoadFooterView->superview());
+
+    screen->hyloRefreshTableFooterDidTriggerRefresh(*screen->moreLoadFooterView);
+    ASSERT_TRUE(runUntil([&] { return peer.requestsTo("/comm/getpostlist").size() == 2; }));
+    ASSERT_TRUE(runUntil([&] { return !(screen->moreLoadFooterView && screen->moreLoadFooterView->superview()); }));
+    EXPECT_NE(peer.requestsTo("/comm/getpostlist")[1].query.find("pageNum=2"), std::string::npos);
+    EXPECT_EQ(screen->modelListArray.size(), 35u);
+    EXPECT_EQ(screen->emptyView, nullptr);
+}

@@ -61,11 +61,16 @@ TEST_F(SimpleListTest, NumericIdsCompareAsNumbers) {
 }
 
 TEST_F(SimpleListTest, FailureHidesTheLoadingViewAndKeepsThePopupClosed) {
-  for (const char* reply : {R"({"respCode":2})", R"([1,2])"}) {
+  const std::pair<const char*, const char*> cases[] = {
+      {R"({"respCode":2})", "网络不给力，请重试"},
+      {R"([1,2])", "网络不给力，请重试"},
+      {R"({"respCode":0,"respData":{"result":[]}})", "暂无可选项"},
+  };
+  for (const auto& [reply, hint] : cases) {
     peer.on("GET", "/doduzor/forwarding/postedulist", peer::HttpReply::json(reply));
     auto list = open(206, "");
     ui::Window& window = *ui::Application::shared().keyWindow();
-    ASSERT_TRUE(runUntil([&] { return ui::drive::findByText(window, "网络不给力，请重试") != nullptr; }));
+    ASSERT_TRUE(runUntil([&, hint = hint] { return ui::drive::findByText(window, hint) != nullptr; })) << reply;
     EXPECT_TRUE(list->dataArray.empty());
     EXPECT_FALSE(popup->superview());
     ui::ProgressHUD* loading = IMUIUtility::loadingView();

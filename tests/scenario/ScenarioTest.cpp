@@ -1,6 +1,8 @@
 #include "TestApp.h"
 
 #include "foundation/Clock.h"
+#include "photos/ImagePickerController.h"
+#include "photos/PhotoLibrary.h"
 #include "scenario/LineSource.h"
 #include "scenario/ScenarioRunner.h"
 #include "scenario/ScriptParser.h"
@@ -235,3 +237,27 @@ TEST_F(ScenarioTest, CancelEndsAWaitAtOnce) {
 }
 
 }  // namespace
+
+TEST_F(ScenarioTest, SetsTheCameraAndThePhotoAccess) {
+    photos::CameraSimulator::resetForTesting();
+    photos::PhotoLibrary::shared().resetForTesting();
+    std::string picture = (dir / "shot.png").string();
+    auto png = ui::Image::filled({30, 20}, 1, ui::Color::red())->pngData();
+    std::ofstream(picture, std::ios::binary).write(reinterpret_cast<const char*>(png.data()), std::streamsize(png.size()));
+    Outcome o = run("camera off\nphotos deny\ncamera picture \"" + picture + "\"\n");
+    EXPECT_EQ(o, Outcome::Finished) << output.str();
+    EXPECT_FALSE(photos::CameraSimulator::isAvailable());
+    EXPECT_EQ(photos::PhotoLibrary::shared().authorization(), photos::Authorization::Denied);
+    EXPECT_EQ(photos::CameraSimulator::nextPicture()->size(), (ui::Size{30, 20}));
+
+    o = run("camera on\nphotos restrict\n");
+    EXPECT_EQ(o, Outcome::Finished) << output.str();
+    EXPECT_TRUE(photos::CameraSimulator::isAvailable());
+    EXPECT_EQ(photos::PhotoLibrary::shared().authorization(), photos::Authorization::Restricted);
+
+    o = run("camera picture " + (dir / "none.png").string() + "\n");
+    EXPECT_EQ(o, Outcome::Failed);
+    EXPECT_TRUE(printed("-> cannot read the picture ")) << output.str();
+    photos::CameraSimulator::resetForTesting();
+    photos::PhotoLibrary::shared().resetForTesting();
+}

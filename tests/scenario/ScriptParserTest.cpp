@@ -30,6 +30,8 @@ TEST(ScriptParserTest, ReadsEveryKindOfStep) {
         {"background", Step::Kind::Background, Target::Kind::Text, ""},
         {"inactive", Step::Kind::Inactive, Target::Kind::Text, ""},
         {"active", Step::Kind::Active, Target::Kind::Text, ""},
+        {"camera picture \"/tmp/a b.png\"", Step::Kind::Camera, Target::Kind::Text, "/tmp/a b.png"},
+        {"photos deny", Step::Kind::Photos, Target::Kind::Text, ""},
         {"stop", Step::Kind::Stop, Target::Kind::Text, ""},
     };
     for (const auto& c : cases) {
@@ -37,7 +39,7 @@ TEST(ScriptParserTest, ReadsEveryKindOfStep) {
         ASSERT_TRUE(r.step) << c.line << ": " << r.error;
         EXPECT_EQ(r.step->kind, c.kind) << c.line;
         EXPECT_EQ(r.step->line, 7);
-        if (c.kind == Step::Kind::Type || c.kind == Step::Kind::Screenshot) {
+        if (c.kind == Step::Kind::Type || c.kind == Step::Kind::Screenshot || c.kind == Step::Kind::Camera) {
             EXPECT_EQ(r.step->text, c.name) << c.line;
         } else if (*c.name) {
             EXPECT_EQ(r.step->target.kind, c.target) << c.line;
@@ -103,6 +105,11 @@ TEST(ScriptParserTest, SaysWhatIsWrongWithABadLine) {
         {"show-alert \"T\" \"M\"", "show-alert needs a title, a message and at least one button"},
         {"show-alert \"T\" M \"OK\"", "expected the title, message and buttons in double quotes"},
         {"stop now", "unexpected \"now\" at the end"},
+        {"camera", "expected on, off or picture FILE"},
+        {"camera flash", "unknown camera setting \"flash\" (use on, off or picture FILE)"},
+        {"camera picture", "expected the picture file"},
+        {"camera off now", "unexpected \"now\" at the end"},
+        {"photos maybe", "unknown photo access \"maybe\" (use allow, deny or restrict)"},
     };
     for (const auto& [line, error] : cases) {
         auto r = ScriptParser::parseLine(line, 1);

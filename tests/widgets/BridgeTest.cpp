@@ -11,8 +11,12 @@
 #include "storage/files/IMLocalFileManager.h"
 #include "ui/Button.h"
 #include "ui/AlertView.h"
-#include "ui/ImagePickerController.h"
+#include "photos/ImagePickerController.h"
+#include "photos/PhotoLibrary.h"
+#include "pictures/IMAlbumViewController.h"
+#include "pictures/IMPhotoAlbumBrowserViewCell.h"
 #include "widgets/web/IMWebView2.h"
+#include "widgets/web/WebAlbumPicker.h"
 
 #include <algorithm>
 #include <fstream>
@@ -72,7 +76,6 @@ protected:
         IMShareKitView::resetForTesting();
         fd::ShareKit::shared().reset();
         IMReCharge::orders().clear();
-        ui::ImagePickerController::setSourceTypeAvailable(ui::ImagePickerSourceType::Camera, true);
         web = IMWebView2::initWithViewController(screen);
         web->setFrame(screen->view()->bounds());
         web->imDelegate = host;
@@ -399,6 +402,12 @@ TEST_F(BridgeTest, MalformedShareLeavesTheOpenShareItsAnswer) {
 
 class PictureBridgeTest : public BridgeTest {
 protected:
+    void SetUp() override {
+        BridgeTest::SetUp();
+        photos::PhotoLibrary::shared().resetForTesting();
+        photos::CameraSimulator::resetForTesting();
+        IMAlbumViewController::installForWebPages();
+    }
     void choose(const std::string& button, int max, const std::string& session = "pic") {
         send({{"cmd", "tq_selectAndUploadPicture"}, {"args", {max}}, {"sessionId", session}});
         ASSERT_TRUE(web->actionSheet());
@@ -411,39 +420,61 @@ protected:
             EXPECT_EQ(sheet->buttonTitleAtIndex(row), button);
             ASSERT_TRUE(ui::drive::selectRow(*sheet->tableView, {0, row})) << button;
         }
-        ui::drive::advance(0.5);
+        ui::drive::advance(1);
     }
     template <class T>
     std::shared_ptr<T> presented() {
         auto* shown = screen->presentedViewController();
         return shown ? std::dynamic_pointer_cast<T>(shown->shared_from_this()) : nullptr;
     }
-    std::string writePicture(const std::string& name) {
-        auto image = ui::Image::filled({40, 30}, 1, ui::Color::red());
-        auto jpeg = image->jpegData(0.9);
-        std::filesystem::create_directories(IMLocalFileManager::imDocPath());
-        std::ofstream(IMLocalFileManager::imDocPath() + "/" + name, std::ios::binary)
-            .write(reinterpret_cast<const char*>(jpeg->data()), std::streamsize(jpeg->size()));
-        return std::string(jpeg->begin(), jpeg->end());
+    // A picture in the phone's saved photos, newer than the ones added before.
+    void addLibraryPicture(const std::string& name, ui::Size size = {40, 30}) {
+        auto dir = std::filesystem::path(photos::PhotoLibrary::shared().root()) / photos::PhotoLibrary::kSavedPhotosName;
+        std::filesystem::create_directories(dir);
+        auto file = dir / (name + ".png");
+        auto png = ui::Image::filled(size, 1, ui::Color::blue())->pngData();
+        std::ofstream(file, std::ios::binary).write(reinterpret_cast<const char*>(png.data()), std::streamsize(png.size()));
+        static auto stamp = std::filesystem::file_time_type::clock::now() - std::chrono::hours(1);
+        stamp += std::chrono::seconds(1);
+        std::filesystem::last_write_time(file, stamp);
+    }
+    std::shared_ptr<IMPhotoAlbumBrowserViewController> grid(IMAlbumViewController& album) {
+        auto& stack = album.viewControllers();
+        return stack.size() > 1 ? std::dynamic_pointer_cast<IMPhotoAlbumBrowserViewController>(stack[1]) : nullptr;
+    }
+    bool tick(IMAlbumViewController& album, int index) {
+        auto list = grid(album)->browserView()->photoList;
+        list->scrollRectToVisible(list->frameForItemAtIndexPath({0, index}), false);
+        ui::drive::settle();
+        auto* cell = dynamic_cast<IMPhotoAlbumBrowserViewCell*>(list->cellForItemAtIndexPath({0, index}));
+        return cell && ui::drive::tap(*cell->checkmarkView);
+    }
+    // Opens the album picker from the page, ticks the photos and finishes.
+    void pickFromAlbum(int max, const std::vector<int>& ticks) {
+        choose("从相册选择", max);
+        auto album = presented<IMAlbumViewController>();
+        ASSERT_TRUE(album);
+        for (int i : ticks) ASSERT_TRUE(tick(*album, i)) << i;
+        ASSERT_TRUE(ui::drive::tap(*grid(*album)->browserView()->completeButton));
     }
     void pickFromLibrary(int max) {
         choose("从相册选择", max);
-        auto picker = presented<ui::ImagePickerController>();
+        auto picker = presented<photos::ImagePickerController>();
         ASSERT_TRUE(picker);
-        EXPECT_EQ(picker->sourceType, ui::ImagePickerSourceType::PhotoLibrary);
-        picker->pick({"public.image", ui::Image::filled({200, 100}, 1, ui::Color::blue()), nullptr});
+        EXPECT_EQ(picker->sourceType, photos::ImagePickerSourceType::PhotoLibrary);
+        auto* shot = ui::drive::findByAccessibilityLabel(*picker->view(), "wide");
+        ASSERT_TRUE(shot);
+        ASSERT_TRUE(ui::drive::tap(*shot));
     }
 };
 
 TEST_F(PictureBridgeTest, AlbumPicturesUploadOneByOneWithProgress) {
-    std::string first = writePicture("a.jpg");
-    writePicture("b.jpg");
-    choose("从相册选择", 3);
-    auto album = presented<IMAlbumViewController>();
-    ASSERT_TRUE(album);
-    EXPECT_EQ(album->maxPhotoCount(), 3);
-    album->choose({{"a.jpg"}, {"missing.jpg"}, {"b.jpg"}});
+    addLibraryPicture("a");
+    addLibraryPicture("b");
+    pickFromAlbum(3, {0, 1});
     ASSERT_TRUE(runUntil([&] { return statuses().size() >= 4; }));
+    ui::drive::advance(1);
+    EXPECT_EQ(screen->presentedViewController(), nullptr);
     EXPECT_EQ(statuses(), (std::vector<std::string>{"selectComplete", "uploadProgress", "uploadProgress",
                                                     "uploadComplete"}));
     auto all = answers();
@@ -453,15 +484,15 @@ TEST_F(PictureBridgeTest, AlbumPicturesUploadOneByOneWithProgress) {
     EXPECT_EQ(all[3].picture["result"], "上传完成");
     auto uploads = peer.requestsTo("/");
     ASSERT_EQ(uploads.size(), 2u);
-    EXPECT_EQ(uploads[0].body, first);
+    std::ifstream first(IMLocalFileManager::imDocPath() + "/PhotoAlbumBrowserDirectory/a", std::ios::binary);
+    EXPECT_EQ(uploads[0].body, std::string(std::istreambuf_iterator<char>(first), {}));
     EXPECT_EQ(uploads[0].header("Pic-Path"), "/userauth/pp/");
 }
 
 TEST_F(PictureBridgeTest, FailedPictureReportsItsIndexInAStringMessage) {
-    writePicture("a.jpg");
+    addLibraryPicture("a");
     peer.on("POST", "/", peer::HttpReply::text("", "text/plain", 500));
-    choose("从相册选择", 2);
-    presented<IMAlbumViewController>()->choose({{"a.jpg"}});
+    pickFromAlbum(2, {0});
     ASSERT_TRUE(runUntil([&] { return statuses().size() >= 3; }));
     auto all = answers();
     EXPECT_EQ(all[1].picture["status"], "uploadFail");
@@ -472,6 +503,7 @@ TEST_F(PictureBridgeTest, FailedPictureReportsItsIndexInAStringMessage) {
 }
 
 TEST_F(PictureBridgeTest, BusinessPictureGoesAsOneMultipartPost) {
+    addLibraryPicture("wide", {200, 100});
     web->uploadImageType = 2;
     pickFromLibrary(1);
     ASSERT_TRUE(runUntil([&] { return statuses().size() >= 2; }));
@@ -492,6 +524,7 @@ TEST_F(PictureBridgeTest, BusinessPictureGoesAsOneMultipartPost) {
 }
 
 TEST_F(PictureBridgeTest, BusinessUploadRepliesBecomeValidAnswers) {
+    addLibraryPicture("wide", {200, 100});
     web->uploadImageType = 2;
     fd::Value data = {{"id", 9007199254740993ull}, {"tip", "quote \" and \\"}};
     fd::Value complete = {{"status", "uploadComplete"}, {"result", {{"code", "0"}, {"data", data}}}};
@@ -520,42 +553,64 @@ TEST_F(PictureBridgeTest, BusinessUploadRepliesBecomeValidAnswers) {
 }
 
 TEST_F(PictureBridgeTest, CancelsAndRefusalsAnswerCancelSelect) {
+    for (const char* name : {"a", "b", "c"}) addLibraryPicture(name);
     // Cancelling the sheet sends nothing.
     choose(fd::Bundle::main().localizedString("Cancel"), 3);
     EXPECT_TRUE(web->frameScripts().empty());
     // No camera: a hint and cancelSelect, nothing presented.
-    ui::ImagePickerController::setSourceTypeAvailable(ui::ImagePickerSourceType::Camera, false);
+    photos::CameraSimulator::setAvailable(false);
     choose("拍照", 3);
     EXPECT_EQ(screen->presentedViewController(), nullptr);
     EXPECT_EQ(statuses(), std::vector<std::string>{"cancelSelect"});
     ui::drive::advance(3);
     // Camera picker cancelled.
-    ui::ImagePickerController::setSourceTypeAvailable(ui::ImagePickerSourceType::Camera, true);
+    photos::CameraSimulator::setAvailable(true);
     choose("拍照", 3);
-    auto camera = presented<ui::ImagePickerController>();
+    auto camera = presented<photos::ImagePickerController>();
     ASSERT_TRUE(camera);
-    EXPECT_EQ(camera->sourceType, ui::ImagePickerSourceType::Camera);
+    EXPECT_EQ(camera->sourceType, photos::ImagePickerSourceType::Camera);
     camera->cancel();
-    ui::drive::advance(0.5);
+    ui::drive::advance(1);
+    EXPECT_EQ(screen->presentedViewController(), nullptr);
     EXPECT_EQ(statuses().size(), 2u);
-    // Album: over the limit keeps it open with a hint naming the limit; refusal closes it.
+    // Album: over the limit keeps it open with a hint naming the limit; its cancel closes it.
     choose("从相册选择", 2);
     auto album = presented<IMAlbumViewController>();
     ASSERT_TRUE(album);
-    album->choose({{"a"}, {"b"}, {"c"}});
+    EXPECT_EQ(album->maxPhotoCount, 2u);
+    for (int i : {0, 1, 2}) ASSERT_TRUE(tick(*album, i));
     EXPECT_TRUE(ui::drive::findByText(*window, "每次最多只能选择2张图片"));
     EXPECT_EQ(screen->presentedViewController(), album.get());
-    album->refuseAccess();
-    ui::drive::advance(0.5);
+    ui::drive::advance(3);
+    ASSERT_TRUE(ui::drive::tap(*grid(*album)->browserView()->rightButton));
+    ui::drive::advance(1);
     EXPECT_EQ(screen->presentedViewController(), nullptr);
     EXPECT_EQ(statuses().size(), 3u);
-    // Album cancelled, and nothing chosen exists: selectComplete and nothing more.
+    // Refused access: a hint, the picker closes, one answer for all its albums.
     ui::drive::advance(3);
+    photos::PhotoLibrary::shared().setAuthorization(photos::Authorization::Denied);
     choose("从相册选择", 2);
-    presented<IMAlbumViewController>()->choose({{"none.jpg"}});
-    ui::drive::advance(0.5);
-    EXPECT_EQ(statuses(), (std::vector<std::string>{"cancelSelect", "cancelSelect", "cancelSelect", "selectComplete"}));
+    EXPECT_TRUE(ui::drive::findByText(*window, "访问相册失败"));
+    EXPECT_EQ(screen->presentedViewController(), nullptr);
+    EXPECT_EQ(statuses().size(), 4u);
+    // Nothing chosen could be written: selectComplete and nothing more.
+    ui::drive::advance(3);
+    photos::PhotoLibrary::shared().setAuthorization(photos::Authorization::Authorized);
+    std::ofstream(IMLocalFileManager::imDocPath() + "/PhotoAlbumBrowserDirectory") << "in the way";
+    pickFromAlbum(2, {0});
+    ASSERT_TRUE(runUntil([&] { return statuses().size() >= 5; }));
+    ui::drive::advance(1);
+    EXPECT_EQ(statuses(), (std::vector<std::string>{"cancelSelect", "cancelSelect", "cancelSelect", "cancelSelect",
+                                                    "selectComplete"}));
     EXPECT_TRUE(peer.requests().empty());
+}
+
+TEST_F(PictureBridgeTest, WithoutAnAlbumPickerTheAlbumChoiceCancels) {
+    WebAlbumPicker::install(nullptr);
+    choose("从相册选择", 3);
+    EXPECT_EQ(screen->presentedViewController(), nullptr);
+    EXPECT_EQ(statuses(), std::vector<std::string>{"cancelSelect"});
+    IMAlbumViewController::installForWebPages();
 }
 
 TEST_F(BridgeTest, ProgressBarCreepsFillsAndGoes) {

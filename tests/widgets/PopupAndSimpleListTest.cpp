@@ -1,7 +1,10 @@
 #include "WidgetTest.h"
 
+#include "base/screen/ColorAdditions.h"
+
 #include "foundation/NotificationCenter.h"
 #include "ui/ProgressHUD.h"
+#include "ui/Screen.h"
 #include "ui/TableView.h"
 #include "widgets/popup/IMPopupView.h"
 #include "widgets/simplelist/JobSimpleListViewController.h"
@@ -143,4 +146,42 @@ TEST_F(PopupAndSimpleListTest, CellKindDecidesTheRowHeightAndEmptyListsHaveNoRow
     chooser->popUpViewController();
     ui::drive::advance(0.5);
     EXPECT_EQ(ui::drive::find<IMPopupView>(*window), nullptr);
+}
+
+TEST(SelectCell, TitleAndHairLineFollowHeightAndInsets) {
+    double screenWidth = ui::Screen::main().bounds().width();
+    auto cell = std::make_shared<JobBaseSelectCell>("row");
+    auto entry = std::make_shared<JobSimpleListCellModel>();
+    entry->title = "本科";
+    cell->setCellData(entry);
+    cell->setFrame(ui::Rect(0, 0, 320, 60));
+    cell->setCellHeight(60);
+    cell->layoutIfNeeded();
+    EXPECT_EQ(cell->titleLabel->text(), "本科");
+    EXPECT_EQ(cell->tintColor(), ColorAdditions::imQvGreenColor());
+    ui::Rect title = cell->titleLabel->frame();
+    double content = cell->contentView().bounds().width();
+    EXPECT_DOUBLE_EQ(title.y() + title.height() / 2, 30);  // centred in 60
+    EXPECT_DOUBLE_EQ(title.x(), 15);
+    EXPECT_DOUBLE_EQ(title.maxX(), content - 15);
+    EXPECT_EQ(cell->lineView->frame(), ui::Rect(15, 59.5, screenWidth - 15, 0.5));
+    EXPECT_DOUBLE_EQ(cell->textRightSpace(), 15);
+
+    cell->setTextLeft(20);
+    cell->setTextRight(30);
+    cell->setLineLeft(40);
+    cell->layoutIfNeeded();
+    EXPECT_DOUBLE_EQ(cell->titleLabel->frame().x(), 20);
+    EXPECT_DOUBLE_EQ(cell->titleLabel->frame().maxX(), content - 30);
+    EXPECT_EQ(cell->lineView->frame(), ui::Rect(40, 59.5, screenWidth - 40, 0.5));
+    EXPECT_DOUBLE_EQ(cell->textRightSpace(), 30);
+
+    // A raw right offset waits for the next full layout (a new height).
+    cell->setTextRightSpace(-50);
+    cell->layoutIfNeeded();
+    EXPECT_DOUBLE_EQ(cell->titleLabel->frame().maxX(), content - 30);
+    cell->setCellHeight(44);
+    cell->layoutIfNeeded();
+    EXPECT_DOUBLE_EQ(cell->titleLabel->frame().maxX(), content - 50);
+    EXPECT_DOUBLE_EQ(cell->lineView->frame().y(), 43.5);
 }

@@ -2,13 +2,15 @@
 
 #include "foundation/Log.h"
 #include "foundation/NotificationCenter.h"
+#include "foundation/RunLoop.h"
+#include "peers/http/HttpPeer.h"
 #include "render/Renderer.h"
 #include "services/ShareKit.h"
 #include "services/WeChatKit.h"
 #include "ui/AlertView.h"
 #include "ui/Button.h"
-#include "ui/ImageDownloader.h"
 #include "ui/Label.h"
+#include "widgets/ImageDownloader.h"
 #include "widgets/share/IMShareKitView.h"
 
 #include <regex>
@@ -31,7 +33,7 @@ protected:
         IMShareKitView::resetForTesting();
         fd::ShareKit::shared().reset();
         fd::WeChatKit::shared().reset();
-        ui::ImageDownloader::shared().reset();
+        ImageDownloader::shared().clearCache();
         IMShareKitView::registerAll();
         panel = IMShareKitView::shareView();
         panel->hasCallbackTip = true;
@@ -207,21 +209,31 @@ TEST_F(ShareKitTest, WeChatSharesAndAnswers) {
 
 TEST_F(ShareKitTest, WeChatWaitsForThePictureAndSharesNothingWithoutIt) {
     auto& wx = fd::WeChatKit::shared();
-    panel->shareContentWithInfo({{"title", "t"}, {"content", "c"}, {"imgUrl", "http://img.test/a.png"}});
+    peer::HttpPeer peer;
+    auto png = ui::Image::filled({50, 50}, 1, ui::Color::red())->pngData();
+    peer.on("GET", "/a.png", peer::HttpReply::text(std::string(png.begin(), png.end()), "image/png"));
+    peer.on("GET", "/gone.png", peer::HttpReply::text("", "text/plain", 404));
+    ASSERT_GT(peer.start(), 0);
+    auto waitForDownloads = [] {
+        return fd::RunLoop::main().runUntil([] { return ImageDownloader::shared().pendingCount() == 0; }, 10);
+    };
+    panel->shareContentWithInfo({{"title", "t"}, {"content", "c"}, {"imgUrl", peer.baseUrl() + "/a.png"}});
     open();
     tapChannel(2);
     EXPECT_TRUE(wx.sent.empty());
-    ui::ImageDownloader::shared().finish("http://img.test/a.png", ui::Image::filled({50, 50}, 1, ui::Color::red()));
+    ASSERT_TRUE(waitForDownloads());
     ASSERT_EQ(wx.sent.size(), 1u);
     EXPECT_EQ(wx.sent[0].title, "t");
     EXPECT_FALSE(wx.sent[0].imageData.empty());
     EXPECT_TRUE(ui::drive::findAll<IMShareKitItem>(*window).empty());
 
+    panel->shareContentWithInfo({{"title", "t"}, {"content", "c"}, {"imgUrl", peer.baseUrl() + "/gone.png"}});
     open();
     tapChannel(2);
-    ui::ImageDownloader::shared().finish("http://img.test/a.png", nullptr);
+    ASSERT_TRUE(waitForDownloads());
     EXPECT_EQ(wx.sent.size(), 1u);
     EXPECT_TRUE(opener->outcomes.empty());
+    EXPECT_EQ(peer.requestsTo("/gone.png").size(), 1u);
 }
 
 TEST_F(ShareKitTest, WeChatTextMessages) {

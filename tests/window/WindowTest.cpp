@@ -189,7 +189,7 @@ TEST_F(WindowTest, ClicksAndTypesInTheRealWindowWhosePixelsAreTheRenderersPictur
                              "screenshot \"" << second << "\"\n"
                              "wait-gone text \"Second\" timeout 120\n"
                              "show-alert input \"Name\" \"Type a name\" \"OK\"\n"
-                             "wait-for text \"Zoe\" timeout 120\n"
+                             "wait-for text \"Zoe\" timeout 20\n"
                              "tap text \"OK\"\n"
                              "stop\n";
     ASSERT_TRUE(app.start({TESSEL_PROGRAM, "--home", (dir / "home").string(), "--no-local-peers", "--window-scale",
@@ -225,9 +225,13 @@ TEST_F(WindowTest, ClicksAndTypesInTheRealWindowWhosePixelsAreTheRenderersPictur
     awaitLine("line 10 ok:", kStartSeconds);
     ASSERT_FALSE(HasFailure());
     // Whether the keys arrived is the scenario's wait-for; xdotool's word goes with its output.
-    said = Child::run({"xdotool", "windowfocus", "--sync", window, "type", "--delay", "30", "Zoex",
-                                   "key", "BackSpace"},
-                                  status);
+    // The window library takes a focus change only some 200 ms after it arrives and drops keys
+    // typed before that, so the keys wait a second after the focus moves.
+    said = Child::run({"xdotool", "windowfocus", "--sync", window}, status);
+    std::this_thread::sleep_for(std::chrono::seconds(1));
+    // Each in a call of its own: a chained "type" can take the words after it as more text.
+    if (status == 0) said += Child::run({"xdotool", "type", "--delay", "30", "Zoex"}, status);
+    if (status == 0) said += Child::run({"xdotool", "key", "BackSpace"}, status);
     output += "xdotool (exit " + std::to_string(status) + "): " + said + "\n";
 
     awaitLine("scenario: 13 steps done, stopped", kStartSeconds);

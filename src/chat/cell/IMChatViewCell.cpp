@@ -76,6 +76,7 @@ IMChatViewCell::~IMChatViewCell() {
     unobservePostStatus();
     if (animationTimer_) animationTimer_->invalidate();
     if (player) player->delegate.reset();
+    if (monitoring_) fd::ProximitySensor::shared().setMonitoringEnabled(false);  // its voice ends with it
 }
 
 void IMChatViewCell::build() {
@@ -125,13 +126,37 @@ void IMChatViewCell::build() {
     msgImageView->addSubview(loadView);
 
     voiceView = ui::make<ui::ImageView>();
+
+    resendBtn = ui::Button::withType(ui::ButtonType::Custom);
+    resendBtn->setTitle("!", ui::StateNormal);
+    resendBtn->setTitleColor(ui::Color::whiteColor());
+    resendBtn->titleLabel().setFont(FontAdditions::imNormalBoldFont());
+    resendBtn->setBackgroundColor(ui::Color::rgba(230 / 255.0, 60 / 255.0, 50 / 255.0));
+    resendBtn->layer().setCornerRadius(11);
+    resendBtn->setAccessibilityLabel(fd::Bundle::main().localizedString("chat_resend"));
+    resendBtn->setHidden(true);
+    resendBtn->addTarget(this, [this, alive](ui::Control&) {
+        auto d = delegate.lock();
+        if (alive.lock() && d && messageFrame_) d->resendMsgModel(*this, messageFrame_->message());
+    }, ui::TouchUpInside);
+    contentView().addSubview(resendBtn);
+}
+
+void IMChatViewCell::placeResendButton() {
+    auto message = messageFrame_ ? messageFrame_->message() : nullptr;
+    bool kind = message && (message->contentType == 1 || message->contentType == 3 || message->contentType == 4);
+    bool failed = kind && message->type == 0 && message->sendStatus.get() == 1;
+    resendBtn->setHidden(!failed);
+    if (!failed) return;
+    ui::Rect b = messageFrame_->contentF();
+    resendBtn->setFrame(ui::Rect(b.origin.x - 30, b.origin.y + (b.size.height - 22) / 2, 22, 22));
 }
 
 void IMChatViewCell::resetParam() {
     if (player) player->stop();
     msgImageView->setImage(nullptr);
     activityView->stopAnimating();
-    stopVoiceAnimation();
+    endPlayback();  // a stopped voice also releases the proximity sensor
 }
 
 ui::Rect IMChatViewCell::contentRect() const { return contentBtn->frame(); }
@@ -162,10 +187,17 @@ void IMChatViewCell::observePostStatus() {
         if (!alive.lock() || !messageFrame_ || !messageFrame_->message()) return;
         if (messageFrame_->message()->contentType == 8) setMessageFrame(messageFrame_);
     });
+    sendStatusObservation_ = message->sendStatus.observe([this, alive](const int64_t&, const int64_t&) {
+        if (alive.lock()) placeResendButton();
+    });
 }
 
 void IMChatViewCell::unobservePostStatus() {
-    if (auto message = observed_.lock()) message->postStatus.unobserve(postStatusObservation_);
+    if (auto message = observed_.lock()) {
+        message->postStatus.unobserve(postStatusObservation_);
+        message->sendStatus.unobserve(sendStatusObservation_);
+    }
+    sendStatusObservation_ = 0;
     observed_.reset();
     postStatusObservation_ = 0;
 }
@@ -181,6 +213,7 @@ void IMChatViewCell::configure() {
     iconView->setImage(message->icon.empty() ? nullptr : ui::Image::named(message->icon));
     iconView->setFrame(f.iconF());
 
+    placeResendButton();
     msgImageView->setHidden(true);
     loadView->setHidden(true);
     if (custumView) custumView->removeFromSuperview();

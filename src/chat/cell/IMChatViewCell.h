@@ -28,6 +28,8 @@ public:
     // True when the delegate handles taps.
     virtual bool respondsToMsgContentClick() const { return true; }
     virtual void msgContentClickModel(IMChatViewCell&, const std::shared_ptr<IMUIMessageModel>&) {}
+    // The failed mark of a sent row was tapped.
+    virtual void resendMsgModel(IMChatViewCell&, const std::shared_ptr<IMUIMessageModel>&) {}
 };
 
 // One conversation row: the time row, the bubble (text, emoticon, picture with its upload
@@ -57,6 +59,8 @@ public:
     std::shared_ptr<fd::AudioPlayer> player;
     std::shared_ptr<ui::ActivityIndicatorView> activityView;
     std::shared_ptr<IMChatLoadingView> loadView;
+    // The failed mark beside a sent text, picture or voice that did not go out; a tap resends.
+    std::shared_ptr<ui::Button> resendBtn;
     bool playSound = false;
 
     void resetParam();
@@ -90,6 +94,7 @@ private:
     void endPlayback();
     void startVoiceAnimation();
     void stopVoiceAnimation();
+    void placeResendButton();
     void observePostStatus();
     void unobservePostStatus();
     std::shared_ptr<ui::View> innerArea() const;
@@ -101,6 +106,7 @@ private:
     std::shared_ptr<IMUIMessageFrameModel> messageFrame_;
     std::weak_ptr<IMUIMessageModel> observed_;
     fd::ObservationId postStatusObservation_ = 0;
+    fd::ObservationId sendStatusObservation_ = 0;
     fd::ObserverToken voiceToken_;
     fd::ObserverToken proximityToken_;
     std::shared_ptr<fd::Timer> animationTimer_;

@@ -11,7 +11,31 @@ const std::regex& fontTag() {
     return tag;
 }
 
+// In a text with the app's markup, "&lt;", "&gt;" and "&amp;" stand for what a visitor typed.
+std::string decoded(const std::string& text) {
+    if (text.find('&') == std::string::npos) return text;
+    std::string out;
+    for (size_t i = 0; i < text.size();) {
+        if (text.compare(i, 4, "&lt;") == 0) out += '<', i += 4;
+        else if (text.compare(i, 4, "&gt;") == 0) out += '>', i += 4;
+        else if (text.compare(i, 5, "&amp;") == 0) out += '&', i += 5;
+        else out += text[i++];
+    }
+    return out;
+}
+
 }  // namespace
+
+std::string IMRichTextLabel::escapeForMarkup(const std::string& text) {
+    std::string out;
+    for (char c : text) {
+        if (c == '&') out += "&amp;";
+        else if (c == '<') out += "&lt;";
+        else if (c == '>') out += "&gt;";
+        else out += c;
+    }
+    return out;
+}
 
 ui::AttributedString IMRichTextLabel::styled(const std::string& text) {
     ui::AttributedString out;
@@ -20,15 +44,15 @@ ui::AttributedString IMRichTextLabel::styled(const std::string& text) {
     for (auto it = begin; it != std::sregex_iterator(); ++it) {
         const auto& m = *it;
         size_t start = static_cast<size_t>(m.position(0));
-        if (start > at) out.append(ui::AttributedString(text.substr(at, start - at)));
+        if (start > at) out.append(ui::AttributedString(decoded(text.substr(at, start - at))));
         ui::TextAttributes attrs;
         attrs.foreground = ColorAdditions::colorWithStringColorAlpha(m[1].str(), 1);
         int size = std::stoi(m[2].matched ? m[2].str() : m[3].str());
         if (size > 0) attrs.font = ui::Font::systemFont(size);
-        out.append(ui::AttributedString(m[4].str(), attrs));
+        out.append(ui::AttributedString(decoded(m[4].str()), attrs));
         at = start + static_cast<size_t>(m.length(0));
     }
-    if (at < text.size()) out.append(ui::AttributedString(text.substr(at)));
+    if (at < text.size()) out.append(ui::AttributedString(decoded(text.substr(at))));
     return out;
 }
 

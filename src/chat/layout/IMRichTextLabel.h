@@ -7,7 +7,8 @@
 
 // The chat's rich-text label. It understands only the markup the app itself writes into
 // card texts, "<font color='#rrggbb' size=13>text</font>" (size quoted or not); any other
-// markup in a text shows as written.
+// markup in a text shows as written. In a text that holds this markup, "&lt;", "&gt;" and
+// "&amp;" read as the characters they escape.
 class IMRichTextLabel : public ui::Label {
 public:
     IMRichTextLabel() { setNumberOfLines(0); setLineBreakMode(ui::LineBreakMode::WordWrap); }
@@ -18,6 +19,8 @@ public:
     // The size the text needs within `width`.
     ui::Size optimumSize(double width) const;
 
+    // A visitor's text made safe to place in a text with markup; `styled` decodes it.
+    static std::string escapeForMarkup(const std::string& text);
     // The styled text of the markup, in `font` where the markup names no size.
     static ui::AttributedString styled(const std::string& text);
 

@@ -75,8 +75,10 @@ void IMUIMessageFrameModel::setMessage(std::shared_ptr<IMUIMessageModel> message
 
     if (m.contentType == 7) {
         timeF_ = iconF_ = ui::Rect();
-        double h = optimumSizeRectFont(m.content, ui::Rect(0, 0, W, ui::kUnbounded), FontAdditions::imSmallLevelOneFont())
-                       .height;
+        // Measured at the width the cell's label has (the bubble less 10 on each side), so it fits.
+        double h =
+            optimumSizeRectFont(m.content, ui::Rect(0, 0, W - 40, ui::kUnbounded), FontAdditions::imSmallLevelOneFont())
+                .height;
         contentF_ = ui::Rect(10, 10, W - 20, h + 20);
         cellHeight_ = bottom(contentF_) + 20;
         return;
@@ -121,7 +123,8 @@ void IMUIMessageFrameModel::setMessage(std::shared_ptr<IMUIMessageModel> message
             return;
         }
         if (kind == "21") {
-            ui::Size s = systemSize(bell->c.value_or(""), normal, Wt);
+            // The cell draws it as rich text, so it is measured as rich text.
+            ui::Size s = optimumSizeRectFont(bell->c.value_or(""), ui::Rect(0, 0, Wt, ui::kUnbounded), normal);
             K = s.width, L = s.height;
         } else if (kind == "22") {
             K = Wt;

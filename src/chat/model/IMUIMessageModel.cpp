@@ -170,6 +170,7 @@ std::shared_ptr<IMUIMessageModel> IMUIMessageModel::createFromDBMsgObj(const IMD
     model->userId = row.uid.value_or("");
     model->msgId = row.msgid.value_or("");
     model->postStatus.set(row.post_status);
+    model->sendStatus.set(row.send_status);
     model->type = row.isrecrived ? 1 : 0;
     model->time = DateAdditions::dateFormatMsgString(static_cast<double>(row.msg_timestamp));
     model->msg_timestamp = row.msg_timestamp;

@@ -32,6 +32,8 @@ public:
     double voiceTimeLen = 0;
     std::shared_ptr<IMBaseObjectModel> exContent;  // IMUIMessageBellModel or IMChatResumeModel
     fd::Observable<int64_t> postStatus{0};
+    // 1 while the message failed to send (its stored row's send_status); the cell shows it.
+    fd::Observable<int64_t> sendStatus{0};
     bool islocalmsg = false;
     int32_t expressType = 0;
 

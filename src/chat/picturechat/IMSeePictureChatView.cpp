@@ -32,7 +32,7 @@ bool modeIs(double w, double h) {
 }
 
 bool readsMinusOne(const std::optional<std::string>& text) {
-    return text && ValueReading::textIntValue(*text) == -1 && text->find_first_not_of(" -1") == std::string::npos;
+    return text && ValueReading::textIntValue(*text) == -1;
 }
 
 // Characters (code points) of a UTF-8 text.
@@ -156,7 +156,7 @@ void IMSeePictureChatView::fill(JobResumeModel& r) {
     if (mid.empty() && mem.bFreeLogin && mem.curCoordinate.latitude > 0) mid = "北京";
     midLabel->setText(mid);
 
-    std::string bottom = "期望职位：" + (r.cname ? *r.cname : std::string("未填写")) + " ";
+    std::string bottom = "期望职位：" + (isPresentText(r.cname) ? *r.cname : std::string("未填写")) + " ";
     ui::TextAttributes all;
     all.foreground = ColorAdditions::imBlackColor();
     all.font = FontAdditions::im32pxFont();
@@ -203,7 +203,7 @@ void IMSeePictureChatView::fill(JobResumeModel& r) {
                                          lf.size.width, lf.size.height));
     place(*locationLabel, ui::Rect(mf.origin.x + mf.size.width + gapD, mf.origin.y, 100, 15));
 
-    bool hasDistance = r.dis.has_value();
+    bool hasDistance = isPresentText(r.dis);
     locationImageView->setHidden(!hasDistance);
     locationLabel->setHidden(!hasDistance);
 

@@ -14,6 +14,18 @@
 namespace {
 std::string text(const char* key) { return fd::Bundle::main().localizedString(key); }
 double screenWidth() { return ui::Screen::main().bounds().size.width; }
+
+// The list covers the whole screen and keeps its touches; a touch that reaches it (not a
+// field's) tells the screen first.
+class FastReplyTableView : public ui::TableView {
+public:
+    using ui::TableView::TableView;
+    std::function<void()> touched;
+    void touchesBegan(const ui::Touch& t) override {
+        if (touched) touched();
+        ui::TableView::touchesBegan(t);
+    }
+};
 }  // namespace
 
 IMFastRepVCCell::IMFastRepVCCell(const std::string& reuseIdentifier)
@@ -45,7 +57,13 @@ std::shared_ptr<IMDataFastReplyObject> IMFastReplyListViewController::addRow() c
 void IMFastReplyListViewController::viewDidLoad() {
     IMBaseViewController::viewDidLoad();
     setTitle(text("msg_fastmsg_title"));
-    tableView = ui::make<ui::TableView>(view()->bounds(), ui::TableViewStyle::Plain);
+    auto table = ui::make<FastReplyTableView>(view()->bounds(), ui::TableViewStyle::Plain);
+    std::weak_ptr<ui::ViewController> weakSelf = shared_from_this();
+    table->touched = [weakSelf] {
+        if (auto self = std::dynamic_pointer_cast<IMFastReplyListViewController>(weakSelf.lock()))
+            self->touchOutsideFields();
+    };
+    tableView = table;
     tableView->setScrollEnabled(false);
     tableView->setBackgroundColor(ui::Color::clear());
     tableView->setTableFooterView(ui::make<ui::View>());
@@ -237,6 +255,11 @@ void IMFastReplyListViewController::didSelectRowAtIndexPath(ui::TableView&, ui::
 void IMFastReplyListViewController::focusRow(size_t row) {
     if (auto* cell = dynamic_cast<IMFastRepVCCell*>(tableView->cellForRowAtIndexPath({0, static_cast<int>(row)})))
         cell->textField->becomeFirstResponder();
+}
+
+void IMFastReplyListViewController::touchOutsideFields() {
+    if (view()) view()->endEditing(true);
+    slideFor(0);
 }
 
 bool IMFastReplyListViewController::textFieldShouldReturn(ui::TextField& field) {

@@ -64,5 +64,7 @@ private:
     void setEditing(bool editing);
     void focusRow(size_t row);
     void slideFor(long tag);
+    // A touch outside the fields ends all editing.
+    void touchOutsideFields();
     std::shared_ptr<IMDBTFastReplyProxy> proxy_;
 };

@@ -1,6 +1,6 @@
 #include "chat/support/ChatImageLoading.h"
 
-#include "pictures/ImageDownloader.h"
+#include "widgets/ImageDownloader.h"
 
 namespace {
 const int kWantedKey = 0;

@@ -16,6 +16,6 @@ public:
     // "<host>/upload?sid=..&did=..&dtp=1&tm=..&md5=..&name=<md5>.jpg&len=.." and the voice forms.
     static std::string url(Kind kind, const IMUIMessageModel& model, int64_t nowMillis, size_t length);
     static std::optional<URLRequest> build(Kind kind, const IMUIMessageModel& model, const std::string& bytes);
-    // The file name of the model's picture or voice, and whether the name is a chat file name.
+    // The cached file of the model's picture or voice: its MD5 with ".jpg" or ".wav".
     static std::string fileNameOf(const IMUIMessageModel& model);
 };

@@ -3,6 +3,7 @@
 #include "base/net/HttpError.h"
 #include "base/net/IMHTTPClient.h"
 #include "base/net/IMHTTPReply.h"
+#include "chat/layout/ChatFileName.h"
 #include "chat/model/IMUIMessageModel.h"
 #include "chat/upload/ChatUploadRequest.h"
 #include "connection/chat/IMMsgProxy.h"
@@ -52,9 +53,13 @@ void IMChatUploadImgProxy::upLoadFileWithUIMsgModel(const std::shared_ptr<IMUIMe
     timer_->setFireDate(fd::clock().now());
 
     auto kind = model->contentType == 4 ? ChatUploadRequest::Kind::Voice : ChatUploadRequest::Kind::Picture;
-    std::string bytes = IMLocalFileManager::imFileWithName(ChatUploadRequest::fileNameOf(*model)).value_or("");
-    auto request = ChatUploadRequest::build(kind, *model, bytes);
+    // Only a chat file name names a cached file; any other fails without touching one.
+    bool named = ChatFileName::isChatFileName(model->fileName);
+    std::string bytes =
+        named ? IMLocalFileManager::imFileWithName(ChatUploadRequest::fileNameOf(*model)).value_or("") : std::string();
+    auto request = named ? ChatUploadRequest::build(kind, *model, bytes) : std::nullopt;
     if (!request) {
+        markRow(model->msgId, 1);
         finished(model, false);
         if (auto d = delegate.lock()) d->uploadFileFailRespObjErrorAndDic(nullptr, HttpError(), upLoadDic_);
         return;
@@ -96,10 +101,11 @@ void IMChatUploadImgProxy::finished(const std::shared_ptr<IMUIMessageModel>& mod
     --numMsg_;
     upLoadDic_[model->msgId] = ok ? -1 : -2;
     model->progressNum = ok ? -1 : -2;
+    model->sendStatus.set(ok ? 0 : 1);
     if (!ok) return;  // the row stays failed
     markRow(model->msgId, 0);
-    auto sender = IMMsgProxy::create();
-    sender->sendMsg(static_cast<uint64_t>(IMMemMgr::sharedInstance().uid_64()), idOf(model->userId),
+    // Sent without a proxy of its own, so the open conversation keeps hearing the reply.
+    IMMsgProxy::sendChat(static_cast<uint64_t>(IMMemMgr::sharedInstance().uid_64()), idOf(model->userId),
                     model->createMsgXml(), idOf(model->msgId), model->msgSeq, 1);
 }
 

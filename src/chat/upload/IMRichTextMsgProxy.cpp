@@ -2,6 +2,7 @@
 
 #include "base/net/HttpError.h"
 #include "base/net/IMHTTPClient.h"
+#include "chat/layout/ChatFileName.h"
 #include "chat/model/IMUIMessageModel.h"
 #include "chat/upload/ChatUploadRequest.h"
 #include "connection/chat/IMMsgProxy.h"
@@ -74,8 +75,19 @@ void IMRichTextMsgProxy::upLoadDeskImageWithModelCallBack(const std::shared_ptr<
 
 void IMRichTextMsgProxy::upLoadFileWithUIMsgModel(const std::shared_ptr<IMUIMessageModel>& model) {
     if (!model || (model->contentType != 3 && model->contentType != 4)) return;
-    auto bytes = IMLocalFileManager::imFileWithName(ChatUploadRequest::fileNameOf(*model)).value_or("");
     std::weak_ptr<IMRichTextMsgProxy> weak = weak_from_this();
+    auto failed = [weak, model](const KdHTTPClient::Operation& op, const HttpError& error) {
+        auto db = IMPrivateDatabaseManageObject::create();
+        if (db && db->msgLogProxy && db->msgLogProxy->updateMsgSendStatus(1, model->msgId)) FD_LOG("%s", "");
+        if (auto self = weak.lock())
+            if (auto d = self->delegate.lock()) d->uploadFileFailRespObjError(op, model, error);
+    };
+    // Only a chat file name names a cached file; any other fails without touching one.
+    if (!ChatFileName::isChatFileName(model->fileName)) {
+        failed(nullptr, HttpError());
+        return;
+    }
+    auto bytes = IMLocalFileManager::imFileWithName(ChatUploadRequest::fileNameOf(*model)).value_or("");
     start(
         model, bytes, model->contentType == 4,
         [weak, model](const KdHTTPClient::Operation& op, const IMHTTPReply&) {
@@ -86,10 +98,5 @@ void IMRichTextMsgProxy::upLoadFileWithUIMsgModel(const std::shared_ptr<IMUIMess
             if (auto self = weak.lock())
                 if (auto d = self->delegate.lock()) d->uploadFileSuccessRespObj(op, model);
         },
-        [weak, model](const KdHTTPClient::Operation& op, const HttpError& error) {
-            auto db = IMPrivateDatabaseManageObject::create();
-            if (db && db->msgLogProxy && db->msgLogProxy->updateMsgSendStatus(1, model->msgId)) FD_LOG("%s", "");
-            if (auto self = weak.lock())
-                if (auto d = self->delegate.lock()) d->uploadFileFailRespObjError(op, model, error);
-        });
+        failed);
 }

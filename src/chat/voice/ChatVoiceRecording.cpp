@@ -21,6 +21,11 @@ public:
     void uploadFileSuccess(const std::shared_ptr<ChatUploadItem>& item) override {
         auto db = IMPrivateDatabaseManageObject::create();
         if (db && db->msgLogProxy) db->msgLogProxy->updateMsgSendStatus(0, item->msgId);
+        if (auto m = std::dynamic_pointer_cast<IMUIMessageModel>(item)) m->sendStatus.set(0);
+    }
+    // The row stays failed (the proxy marked it); the shown message says so too.
+    void uploadFileFail(const std::shared_ptr<ChatUploadItem>& item, const HttpError&) override {
+        if (auto m = std::dynamic_pointer_cast<IMUIMessageModel>(item)) m->sendStatus.set(1);
     }
 };
 

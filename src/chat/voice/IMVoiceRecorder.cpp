@@ -101,5 +101,10 @@ void IMVoiceRecorder::audioRecorderBeginInterruption(fd::AudioRecorder&) {
 void IMVoiceRecorder::audioRecorderEndInterruption(fd::AudioRecorder&) {
     FD_LOG("录音中断");
     stopTimer();
+    // The recording ends here; lifting the finger later must not finish (and send) it again.
+    if (recorder) {
+        recorder->delegate.reset();
+        recorder->stop();
+    }
     if (auto d = vrbDelegate.lock()) d->VoiceRecorderRecordFinishPath(*this, recordFilePath);
 }

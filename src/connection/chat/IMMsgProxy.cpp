@@ -30,12 +30,17 @@ int64_t toInt64(const std::string& text) {
 
 std::shared_ptr<IMMsgProxy> IMMsgProxy::create() {
     std::shared_ptr<IMMsgProxy> proxy(new IMMsgProxy());
-    auto& manager = IMSocketManager::sharedInstance();
-    manager.msgDelegate = proxy;
-    manager.imCMsgGetOnlineNewRespDelegate = proxy;
-    manager.imMsgSendTmpRespDeleagate = proxy;
+    proxy->becomeCurrent();
     proxy->timerStart();
     return proxy;
+}
+
+void IMMsgProxy::becomeCurrent() {
+    auto& manager = IMSocketManager::sharedInstance();
+    auto self = shared_from_this();
+    manager.msgDelegate = self;
+    manager.imCMsgGetOnlineNewRespDelegate = self;
+    manager.imMsgSendTmpRespDeleagate = self;
 }
 
 IMMsgProxy::~IMMsgProxy() {
@@ -57,6 +62,11 @@ void IMMsgProxy::uploadFileprogress() {
 
 int32_t IMMsgProxy::sendMsg(uint64_t fromUid, uint64_t toUid, const std::string& content, uint64_t msgId,
                             int32_t msgSeq, int32_t msgType) {
+    return sendChat(fromUid, toUid, content, msgId, msgSeq, msgType);
+}
+
+int32_t IMMsgProxy::sendChat(uint64_t fromUid, uint64_t toUid, const std::string& content, uint64_t msgId,
+                             int32_t msgSeq, int32_t msgType) {
     IMMessageModel message;
     message.fromUid = static_cast<int64_t>(fromUid);
     message.toUid = static_cast<int64_t>(toUid);
@@ -185,7 +195,12 @@ void IMMsgProxy::markFailed(const std::string& msgid) {
 }
 
 void IMMsgProxy::getMsgSendTmpRespDelegate(const IMMsgSendTmpResp& resp, int32_t msgSeq) {
-    // Any reply is the server's acceptance (its success code is 200000): only a time-out fails.
+    // Any reply is the server's acceptance (its success code is 200000): only a time-out fails,
+    // so a reply after the time-out clears the failed mark.
+    if (resp.msgId != 0) {
+        auto db = IMPrivateDatabaseManageObject::create();
+        if (db->msgLogProxy) db->msgLogProxy->updateMsgSendStatus(0, std::to_string(resp.msgId));
+    }
     if (auto d = delegate.lock()) d->imMsgProxyDelegateGetMsgSendTmpResp(resp, msgSeq);
 }
 

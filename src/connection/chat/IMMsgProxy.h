@@ -45,6 +45,12 @@ public:
     std::weak_ptr<IMMsgProxyDelegate> delegate;
     std::shared_ptr<ChatUploadItem> curMsgModel;  // the item whose upload last reported progress
 
+    // Makes this proxy the one that hears the connection's chat replies again (another proxy
+    // made since took them over).
+    void becomeCurrent();
+    // Sends a chat message without taking the replies over (for senders that expect none).
+    static int32_t sendChat(uint64_t fromUid, uint64_t toUid, const std::string& content, uint64_t msgId,
+                            int32_t msgSeq, int32_t msgType);
     // Returns the packet's sequence number.
     int32_t sendMsg(uint64_t fromUid, uint64_t toUid, const std::string& content, uint64_t msgId, int32_t msgSeq,
                     int32_t msgType);

@@ -104,6 +104,11 @@ void ChatStoreWorker::store(IMMessageModel message, int64_t self, double now, Do
     storeQueue().async([state = state_] { drain(state); });
 }
 
+size_t ChatStoreWorker::waitingForTesting() const {
+    std::lock_guard lock(state_->mutex);
+    return state_->pending.size();
+}
+
 void ChatStoreWorker::waitUntilStored() {
     storeQueue().sync([] {});
 }
@@ -141,11 +146,10 @@ void ChatStoreWorker::storeBatch(IMPrivateDatabaseManageObject& db, std::vector<
             outcomes.push_back(ChatStore::storeOne(db, item.message, item.self, item.now, false));
         if (inTransaction && !handle.executeUpdate("COMMIT")) {
             handle.executeUpdate("ROLLBACK");
-            // Nothing of this run was kept: what was new comes again from the server.
-            for (auto& outcome : outcomes) {
-                if (outcome.result != ChatStoreResult::Stored) continue;
-                outcome = ChatStoreOutcome{};
-            }
+            // Nothing of this run was kept, so none of it is acknowledged: a repeat that found
+            // its first copy stored earlier in the same run would otherwise be, and be lost.
+            for (auto& outcome : outcomes)
+                if (!outcome.needsMainThread) outcome = ChatStoreOutcome{};
         }
         ChatStore::refreshUserState(db);
         handle.releaseOpen();

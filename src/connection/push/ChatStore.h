@@ -52,6 +52,8 @@ public:
 
     // Returns once every store handed in so far has committed and posted its outcomes.
     static void waitUntilStored();
+    // Messages handed in that no run has taken yet.
+    size_t waitingForTesting() const;
 
 private:
     struct Item {

@@ -4,11 +4,11 @@
 #include "base/screen/FontAdditions.h"
 #include "foundation/Bundle.h"
 #include "foundation/UrlOpener.h"
-#include "pictures/ImageDownloader.h"
 #include "storage/memory/IMMemMgr.h"
 #include "ui/Label.h"
 #include "ui/Screen.h"
 #include "widgets/IMUIUtility.h"
+#include "widgets/ImageDownloader.h"
 #include "widgets/neighbours/IMReCharge.h"
 #include "widgets/share/IMShareKitView.h"
 

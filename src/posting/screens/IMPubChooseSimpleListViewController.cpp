@@ -38,6 +38,7 @@ std::shared_ptr<IMPubChooseSimpleListViewController> IMPubChooseSimpleListViewCo
     const std::string& selectedId) {
     auto screen = std::make_shared<IMPubChooseSimpleListViewController>();
     screen->selectedId = selectedId;
+    screen->cellHeight = std::make_shared<JobBaseSelectCell>("")->cellHeight();
     return screen;
 }
 
@@ -116,8 +117,7 @@ std::shared_ptr<ui::TableViewCell> IMPubChooseSimpleListViewController::cellForR
     const auto& entry = dataArray.at(static_cast<size_t>(path.row));
     model->title = rowText(entry);
     model->isSelected = isCurrent(entry);
-    cell->cellData = model;
-    cell->setNeedsLayout();
+    cell->setCellData(model);
     return cell;
 }
 

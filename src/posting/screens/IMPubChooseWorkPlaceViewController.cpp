@@ -3,6 +3,7 @@
 #include "base/ValueReading.h"
 #include "base/net/report/JobReport.h"
 #include "base/screen/ColorAdditions.h"
+#include "base/screen/IMTextField.h"
 #include "foundation/Bundle.h"
 #include "foundation/MainQueue.h"
 #include "storage/memory/IMMemMgr.h"
@@ -111,7 +112,7 @@ void IMPubChooseWorkPlaceViewController::viewDidLoad() {
     areaBtn->addTarget(this, [weak](ui::Control&) {
         if (auto self = weak.lock()) self->chooseAreaBtnClicked();
     }, ui::TouchUpInside);
-    detailAddressField = ui::make<ui::TextField>(ui::Rect(100, 90, width - 120, 44));
+    detailAddressField = ui::make<IMTextField>(ui::Rect(100, 90, width - 120, 44));
     detailAddressField->setFont(ui::Font::systemFont(17));
     detailAddressField->setTextColor(ui::Color::gray());
     detailAddressField->setTextAlignment(ui::TextAlignment::Left);

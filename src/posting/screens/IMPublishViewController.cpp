@@ -104,8 +104,7 @@ void IMPublishViewController::pubEvent(IMPubControlProtocol& control) {
     endEditing();
     IMPubProcessorModel record;
     record.pType = ValueReading::textLongLongValue(control.currentEventValue);
-    for (const auto& [key, registered] : form.pubItemDic)
-        if (&registered->controlView() == &control.controlView()) record.sender = registered;
+    record.sender = form.controlOf(control);
     if (record.pType == 1000 || record.pType == 1001) {
         if (auto failure = form.validateAndCollect()) {
             setScrollViewContentOffset(*failure->entry.item);
@@ -129,6 +128,7 @@ void IMPublishViewController::kvoEvent(IMPubControlProtocol& control) {
     FD_LOG("kvoEvent  %s:%s", control.currentKVOValue.c_str(), ValueReading::description(value).c_str());
     IMPubProcessorModel record;
     record.pType = ValueReading::textLongLongValue(control.currentKVOValue);
+    record.sender = form.controlOf(control);
     record.pubDic = form.pubDataDictionary;
     record.pubItemDic = form.pubItemDic;
     if (basePublisProcessor) basePublisProcessor->startBusinessProcessorWithControllerPData(this, record);

@@ -134,3 +134,9 @@ void IMPublishForm::setDefaultValues(const fd::Value& values) {
     }
     pubDataDictionary = values;
 }
+
+std::shared_ptr<IMPubControlProtocol> IMPublishForm::controlOf(const IMPubControlProtocol& control) const {
+    for (const auto& built : controls_)
+        if (built.get() == &control) return built;
+    return nullptr;
+}

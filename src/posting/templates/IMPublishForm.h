@@ -58,6 +58,8 @@ public:
     void setDefaultValues(const fd::Value& values);
 
     const std::vector<std::shared_ptr<IMPubControlProtocol>>& controls() const { return controls_; }
+    // The form's own reference to a control it built, with or without a data key; null otherwise.
+    std::shared_ptr<IMPubControlProtocol> controlOf(const IMPubControlProtocol& control) const;
 
 private:
     std::shared_ptr<IMPubControlProtocol> buildItem(const IMPublishItemModel& item, IMPubFormHost& host,

@@ -9,11 +9,11 @@
 #include "storage/memory/IMMemMgr.h"
 #include "ui/Application.h"
 #include "ui/Button.h"
-#include "ui/ImageDownloader.h"
 #include "ui/Label.h"
 #include "ui/Screen.h"
 #include "ui/Window.h"
 #include "widgets/IMUIUtility.h"
+#include "widgets/ImageDownloader.h"
 #include "widgets/overlay/OverlaySupport.h"
 #include "widgets/overlay/SheetSlide.h"
 
@@ -269,9 +269,9 @@ void IMShareKitView::shareWeiXinMediaWithActivity(int scene, const fd::Value& ac
         }
     } else if (!imgUrl.empty()) {
         std::weak_ptr<IMShareKitView> weak = std::static_pointer_cast<IMShareKitView>(shared_from_this());
-        ui::ImageDownloader::shared().download(imgUrl, true, [weak, scene, activity](auto image, bool finished) {
+        ImageDownloader::shared().load(imgUrl, {}, [weak, scene, activity](std::shared_ptr<ui::Image> image) {
             auto self = weak.lock();
-            if (!self || !finished || !image) return;
+            if (!self || !image) return;
             self->shareWeiXinMediaWithActivity(scene, activity, image);
         });
         return;

@@ -1,16 +1,67 @@
 #include "widgets/simplelist/JobBaseSelectCell.h"
 
 #include "base/screen/ColorAdditions.h"
+#include "base/screen/FontAdditions.h"
+#include "base/screen/StringSizeAdditions.h"
+#include "ui/Screen.h"
+
+#include <algorithm>
 
 JobBaseSelectCell::JobBaseSelectCell(const std::string& reuseIdentifier)
     : ui::TableViewCell(ui::TableViewCellStyle::Default, reuseIdentifier) {
-    textLabel().setFont(ui::Font::systemFont(16));
-    textLabel().setTextColor(ColorAdditions::imDarkGrayColor());
+    setTintColor(ColorAdditions::imQvGreenColor());
+    titleLabel = ui::make<ui::Label>();
+    titleLabel->setFont(FontAdditions::imNormalFont());
+    titleLabel->setTextColor(ColorAdditions::imDarkGrayColor());
+    lineView = ui::make<ui::View>();
+    lineView->setBackgroundColor(ColorAdditions::imSepLineColor());
+    contentView().addSubview(titleLabel);
+    contentView().addSubview(lineView);
+    makeConstraints();
+}
+
+void JobBaseSelectCell::setCellData(std::shared_ptr<JobSimpleListCellModel> data) {
+    cellData = std::move(data);
+    setNeedsLayout();
+}
+
+void JobBaseSelectCell::makeConstraints() {
+    laidTextLeft_ = textLeft;
+    laidTextRight_ = textRightSpaceValue;
+    laidLineLeft_ = lineLeft;
+    setNeedsLayout();
+}
+
+void JobBaseSelectCell::setCellHeight(double height) {
+    cellHeight_ = height;
+    makeConstraints();
+}
+
+void JobBaseSelectCell::setTextLeft(double inset) {
+    textLeft = laidTextLeft_ = inset;
+    setNeedsLayout();
+}
+
+void JobBaseSelectCell::setTextRight(double inset) {
+    textRightSpaceValue = laidTextRight_ = -inset;
+    setNeedsLayout();
+}
+
+void JobBaseSelectCell::setLineLeft(double inset) {
+    lineLeft = laidLineLeft_ = inset;
+    setNeedsLayout();
 }
 
 void JobBaseSelectCell::layoutSubviews() {
-    textLabel().setText(cellData ? cellData->title : "");
+    titleLabel->setText(cellData ? cellData->title : "");
     ui::TableViewCell::layoutSubviews();
+    // The title is as high as one line of its font, centred in the row's own height.
+    double h = StringSizeAdditions::imSizeWithFont("测试专用", titleLabel->font()).height;
+    double width = contentView().bounds().width();
+    titleLabel->setFrame(ui::Rect(laidTextLeft_, (cellHeight() - h) / 2,
+                                  std::max(0.0, width + laidTextRight_ - laidTextLeft_), h));
+    lineView->setFrame(ui::Rect(laidLineLeft_, cellHeight() - 0.5,
+                                ui::Screen::main().bounds().width() - laidLineLeft_, 0.5));
 }
 
 void JobSingleSelectCell::layoutSubviews() {

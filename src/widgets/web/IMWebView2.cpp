@@ -13,7 +13,9 @@
 #include "ui/NavigationController.h"
 #include "widgets/IMBaseViewController.h"
 #include "widgets/IMUIUtility.h"
+#include "widgets/web/WebAlbumPicker.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -272,33 +274,63 @@ void IMWebView2::dismissPicker(ui::ViewController& picker) { picker.dismissViewC
 void IMWebView2::actionSheetClickedButtonAtIndex(IMActionSheet&, int index) {
     auto self = std::static_pointer_cast<IMWebView2>(shared_from_this());
     if (index == 0) {
-        if (!ui::ImagePickerController::isSourceTypeAvailable(ui::ImagePickerSourceType::Camera)) {
+        if (!photos::ImagePickerController::isSourceTypeAvailable(photos::ImagePickerSourceType::Camera)) {
             IMUIUtility::showFailedHintCompletionBlock("当前设备无法拍照", nullptr);
             p_cancelSelectImage();
             return;
         }
-        auto picker = std::make_shared<ui::ImagePickerController>();
-        picker->sourceType = ui::ImagePickerSourceType::Camera;
+        auto picker = std::make_shared<photos::ImagePickerController>();
+        picker->sourceType = photos::ImagePickerSourceType::Camera;
         picker->allowsEditing = false;
-        picker->delegate = std::static_pointer_cast<ui::ImagePickerControllerDelegate>(self);
+        picker->delegate = std::static_pointer_cast<photos::ImagePickerControllerDelegate>(self);
         presentPicker(picker);
     } else if (index == 1) {
         if (maxPhotoCount_ == 1) {
-            auto picker = std::make_shared<ui::ImagePickerController>();
-            picker->sourceType = ui::ImagePickerSourceType::PhotoLibrary;
+            auto picker = std::make_shared<photos::ImagePickerController>();
+            picker->sourceType = photos::ImagePickerSourceType::PhotoLibrary;
             picker->allowsEditing = false;
-            picker->delegate = std::static_pointer_cast<ui::ImagePickerControllerDelegate>(self);
+            picker->delegate = std::static_pointer_cast<photos::ImagePickerControllerDelegate>(self);
             presentPicker(picker);
         } else {
-            auto album = IMAlbumViewController::albumViewController();
-            album->setMaxPhotoCount(maxPhotoCount_);
-            album->setAlbumViewControllerDelegate(std::static_pointer_cast<IMAlbumViewControllerDelegate>(self));
-            presentPicker(album);
+            presentAlbumPicker();
         }
     }
 }
 
-void IMWebView2::didFinishPickingMediaWithInfo(ui::ImagePickerController& picker, const ui::ImagePickerInfo& info) {
+void IMWebView2::presentAlbumPicker() {
+    std::weak_ptr<IMWebView2> weak = std::static_pointer_cast<IMWebView2>(shared_from_this());
+    WebAlbumPicker::Handlers handlers;
+    handlers.chosen = [weak](ui::ViewController& album, const std::vector<std::string>& files) {
+        if (auto self = weak.lock()) self->albumPicturesChosen(album, files);
+    };
+    handlers.cancelled = [weak](ui::ViewController& album) {
+        auto self = weak.lock();
+        if (!self) return;
+        self->dismissPicker(album);
+        self->p_cancelSelectImage();
+    };
+    handlers.overLimit = [weak](ui::ViewController&) {
+        if (auto self = weak.lock())
+            IMUIUtility::showFailedHintCompletionBlock(
+                "每次最多只能选择" + std::to_string(self->maxPhotoCount_) + "张图片", nullptr);
+    };
+    handlers.refused = [weak](ui::ViewController& album, const std::string&) {
+        auto self = weak.lock();
+        if (!self) return;
+        IMUIUtility::showFailedHintCompletionBlock("访问相册失败", nullptr);
+        self->dismissPicker(album);
+        self->p_cancelSelectImage();
+    };
+    // A negative count from the page means no limit, as 0 does.
+    auto album = WebAlbumPicker::make(size_t(std::max(maxPhotoCount_, 0)), std::move(handlers));
+    if (album)
+        presentPicker(album);
+    else
+        p_cancelSelectImage();
+}
+
+void IMWebView2::imagePickerControllerDidFinishPickingMediaWithInfo(photos::ImagePickerController& picker,
+                                                                    const photos::MediaInfo& info) {
     if (info.mediaType == "public.image" && info.originalImage) {
         p_selectComplete();
         const auto& image = *info.originalImage;
@@ -314,35 +346,19 @@ void IMWebView2::didFinishPickingMediaWithInfo(ui::ImagePickerController& picker
     dismissPicker(picker);
 }
 
-void IMWebView2::imagePickerControllerDidCancel(ui::ImagePickerController& picker) {
+bool IMWebView2::imagePickerControllerDidCancel(photos::ImagePickerController& picker) {
     dismissPicker(picker);
     p_cancelSelectImage();
+    return true;
 }
 
-void IMWebView2::photoBrowserSelectCancel(IMAlbumViewController& album) {
-    dismissPicker(album);
-    p_cancelSelectImage();
-}
-
-void IMWebView2::accessAssetsLibraryFailAndMessageAndErrorType(IMAlbumViewController& album, const std::string&, int) {
-    IMUIUtility::showFailedHintCompletionBlock("访问相册失败", nullptr);
-    dismissPicker(album);
-    p_cancelSelectImage();
-}
-
-void IMWebView2::arriveMaxPhotoCountLimit(IMAlbumViewController& album) {
-    IMUIUtility::showFailedHintCompletionBlock("每次最多只能选择" + std::to_string(album.maxPhotoCount()) + "张图片",
-                                               nullptr);
-}
-
-void IMWebView2::photoBrowserSelectCompleteAndSelectedAssets(IMAlbumViewController& album,
-                                                             const std::vector<IMAlbumAsset>& assets) {
+void IMWebView2::albumPicturesChosen(ui::ViewController& album, const std::vector<std::string>& files) {
     dismissPicker(album);
     p_selectComplete();
     std::string folder = IMLocalFileManager::imDocPath();
     std::vector<std::string> images;
-    for (const auto& asset : assets) {
-        std::string path = folder + "/" + asset.photoUrl;
+    for (const auto& file : files) {
+        std::string path = folder + "/" + file;
         std::error_code error;
         if (std::filesystem::is_regular_file(path, error)) images.push_back(readFile(path));
     }

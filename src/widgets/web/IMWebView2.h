@@ -2,9 +2,8 @@
 
 #include "base/net/upload/MutableImageUpLoadProxy.h"
 #include "foundation/Value.h"
-#include "ui/ImagePickerController.h"
+#include "photos/ImagePickerController.h"
 #include "ui/WebView.h"
-#include "widgets/neighbours/IMAlbumViewController.h"
 #include "widgets/neighbours/IMReCharge.h"
 #include "widgets/sheet/IMActionSheet.h"
 #include "widgets/share/IMShareKitView.h"
@@ -35,8 +34,7 @@ class IMWebView2 : public ui::WebView,
                    public IMReChargeDelegate,
                    public IMShareKitViewDelegate,
                    public IMActionSheetDelegate,
-                   public ui::ImagePickerControllerDelegate,
-                   public IMAlbumViewControllerDelegate,
+                   public photos::ImagePickerControllerDelegate,
                    public MutableImageUpLoadProxyDelegate {
 public:
     static constexpr const char* kCommandPrefix = "http://tesselmapp.bridge/";
@@ -73,12 +71,9 @@ public:
     void didFailLoadWithError(ui::WebView&, int code, const std::string& message) override;
     // ---- the panels and pickers it opens
     void actionSheetClickedButtonAtIndex(IMActionSheet&, int index) override;
-    void didFinishPickingMediaWithInfo(ui::ImagePickerController&, const ui::ImagePickerInfo&) override;
-    void imagePickerControllerDidCancel(ui::ImagePickerController&) override;
-    void photoBrowserSelectCompleteAndSelectedAssets(IMAlbumViewController&, const std::vector<IMAlbumAsset>&) override;
-    void photoBrowserSelectCancel(IMAlbumViewController&) override;
-    void arriveMaxPhotoCountLimit(IMAlbumViewController&) override;
-    void accessAssetsLibraryFailAndMessageAndErrorType(IMAlbumViewController&, const std::string&, int) override;
+    void imagePickerControllerDidFinishPickingMediaWithInfo(photos::ImagePickerController&,
+                                                            const photos::MediaInfo&) override;
+    bool imagePickerControllerDidCancel(photos::ImagePickerController&) override;
     void uploadSuccessFromIndexAndUrl(int64_t index, const std::string& url) override;
     void uploadFailFromIndex(int64_t index) override;
     void uploadCompleteAndUserData(const std::optional<std::vector<std::string>>&, const std::any&) override;
@@ -119,6 +114,8 @@ private:
     }
     void dismissPicker(ui::ViewController& picker);
     void presentPicker(const std::shared_ptr<ui::ViewController>& picker);
+    void presentAlbumPicker();
+    void albumPicturesChosen(ui::ViewController& album, const std::vector<std::string>& files);
     void uploadImage(const std::vector<std::string>& images);
     void uploadBusinessImage(const std::string& image);
     void uploadNormatlImages(const std::vector<std::string>& images);

@@ -3,11 +3,28 @@
 #include "foundation/Clock.h"
 
 #include <cstdlib>
+#include <mutex>
 #include <string>
+
+namespace {
+
+// Rows made within one millisecond (a text and the tip it triggers, two footprints) would
+// share an id and overwrite each other; the later ones take the next free numbers.
+int64_t uniqueMillis(int64_t millis) {
+    static std::mutex mutex;
+    static int64_t lastRaw = -1, lastIssued = -1;
+    std::lock_guard lock(mutex);
+    int64_t issued = millis == lastRaw || (millis > lastRaw && millis <= lastIssued) ? lastIssued + 1 : millis;
+    lastRaw = millis;
+    lastIssued = issued;
+    return issued;
+}
+
+}  // namespace
 
 IMDBMsgLogObject::IMDBMsgLogObject() : postid(std::string()) {
     const auto millis = static_cast<int64_t>(fd::clock().now() * 1000.0);
-    msgid = std::to_string(millis);
+    msgid = std::to_string(uniqueMillis(millis));
     msg_timestamp = static_cast<int32_t>(millis / 1000);
 }
 

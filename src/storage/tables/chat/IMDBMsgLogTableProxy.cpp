@@ -6,6 +6,7 @@
 #include "storage/memory/IMMemMgr.h"
 
 #include <algorithm>
+#include <atomic>
 
 namespace {
 
@@ -50,11 +51,25 @@ std::shared_ptr<IMDBMsgLogObject> lastRowOn(SqliteDatabase& db) {
     return row;
 }
 
-void applyToMem(int64_t count, std::shared_ptr<IMDBMsgLogObject> last, bool withLast) {
-    auto apply = [count, last = std::move(last), withLast] {
+// Reads of the values are numbered as they start. One posted from another thread can land after
+// a newer read the main thread applied at once; it is then stale and left out.
+std::atomic<uint64_t> gLastRead{0};
+uint64_t gAppliedCount = 0;  // main thread only
+uint64_t gAppliedLast = 0;   // main thread only
+
+uint64_t startRead() { return ++gLastRead; }
+
+void applyToMem(uint64_t read, int64_t count, std::shared_ptr<IMDBMsgLogObject> last, bool withLast) {
+    auto apply = [read, count, last = std::move(last), withLast] {
         auto& mem = IMMemMgr::sharedInstance();
-        mem.noReadedCount.set(count);
-        if (withLast) mem.lastMsgLogObj.set(last);
+        if (read > gAppliedCount) {
+            gAppliedCount = read;
+            mem.noReadedCount.set(count);
+        }
+        if (withLast && read > gAppliedLast) {
+            gAppliedLast = read;
+            mem.lastMsgLogObj.set(last);
+        }
     };
     if (fd::RunLoop::main().isMainThread()) {
         apply();
@@ -85,6 +100,7 @@ std::shared_ptr<IMDBMsgLogObject> IMDBMsgLogTableProxy::createWithFMResultSet(co
     row->islocalmsg = rs.boolForColumn("islocalmsg");
     row->isrecrived = rs.boolForColumn("isrecrived");
     row->post_status = rs.longLongIntForColumn("post_status");
+    row->send_status = rs.longLongIntForColumn("send_status");
     row->msg_timestamp = static_cast<int32_t>(rs.longLongIntForColumn("time_stamp"));
     return row;
 }
@@ -106,14 +122,15 @@ bool IMDBMsgLogTableProxy::prepareRow(IMDBMsgLogObject& row, fd::Value& args) {
 }
 
 void IMDBMsgLogTableProxy::refreshMemFrom(SqliteDatabase& connection, bool closeAfter) {
+    const uint64_t read = startRead();
     int64_t count = unreadCountOn(connection);
     auto last = lastRowOn(connection);
     if (closeAfter) connection.close();
-    applyToMem(count, std::move(last), true);
+    applyToMem(read, count, std::move(last), true);
 }
 
-void IMDBMsgLogTableProxy::refreshMemWith(int64_t count, SqliteDatabase& connection) {
-    applyToMem(count, lastRowOn(connection), true);
+void IMDBMsgLogTableProxy::refreshMemWith(uint64_t read, int64_t count, SqliteDatabase& connection) {
+    applyToMem(read, count, lastRowOn(connection), true);
 }
 
 bool IMDBMsgLogTableProxy::addMsgLog(IMDBMsgLogObject& row) {
@@ -161,7 +178,9 @@ bool IMDBMsgLogTableProxy::updateMsgReaded(int flag, const std::string& uid) {
     auto guard = db()->lock();
     bool ok = excuteUpdateSqlWithArrParameter("UPDATE cloudMsgLog set isreaded = ? WHERE uid = ?",
                                               fd::Value::array({flag, uid}));
-    applyToMem(noReadedCount(), nullptr, false);
+    const uint64_t read = startRead();
+    const int64_t count = noReadedCount();
+    applyToMem(read, count, nullptr, false);
     return ok;
 }
 
@@ -355,8 +374,9 @@ void IMDBMsgLogTableProxy::storeAsync(std::shared_ptr<IMDBMsgLogObject> row, boo
             // The queue keeps its connection open for the next statement.
             if (!conn || !conn->open()) return;
             // An upsert may have changed a stored row's read state instead of adding one.
+            const uint64_t read = startRead();
             int64_t count = plainInsert ? cache->afterInsert(*conn, ok, unread) : cache->recount(*conn);
-            refreshMemWith(count, *conn);
+            refreshMemWith(read, count, *conn);
         });
 }
 

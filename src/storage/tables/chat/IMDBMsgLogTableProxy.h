@@ -70,7 +70,8 @@ private:
     void storeAsync(std::shared_ptr<IMDBMsgLogObject> row, bool plainInsert, BoolCompletion completion);
     // Reads the count and newest row on a connection and hands them to the user state.
     static void refreshMemFrom(SqliteDatabase& connection, bool closeAfter);
-    static void refreshMemWith(int64_t count, SqliteDatabase& connection);
+    // read: the number the read of count was given as it started.
+    static void refreshMemWith(uint64_t read, int64_t count, SqliteDatabase& connection);
     static MsgLogRows readRows(SqliteResultSet& rs);
     bool trimConversation(const std::string& uid);
 

@@ -1,4 +1,4 @@
-#include "pictures/ImageDownloader.h"
+#include "widgets/ImageDownloader.h"
 
 #include "base/net/HttpTransport.h"
 

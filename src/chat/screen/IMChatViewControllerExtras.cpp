@@ -1,0 +1,163 @@
+#include "chat/screen/IMChatViewController.h"
+
+#include "base/net/report/IMReport.h"
+#include "chat/quickreply/IMFastReplyListViewController.h"
+#include "chat/standins/IMCRMAddPeopleViewController.h"
+#include "chat/standins/JobChatInterViewController.h"
+#include "chat/model/IMUIMessageBellModel.h"
+#include "chat/model/IMUIMessageModel.h"
+#include "foundation/Clock.h"
+#include "foundation/Log.h"
+#include "storage/managers/IMPrivateDatabaseManageObject.h"
+#include "storage/tables/chat/IMContactsTableProxy.h"
+#include "storage/tables/chat/IMDBMsgLogTableProxy.h"
+#include "storage/tables/chat/IMDataBaseContactObject.h"
+#include "ui/Image.h"
+#include "ui/NavigationController.h"
+
+#include <algorithm>
+
+namespace {
+
+void report(const char* event) { IMReport::shareIntance().logWithDictionary(event, fd::Value()); }
+
+}  // namespace
+
+void IMChatViewController::showInterViewController() {
+    fd::Value data = fd::Value::object();
+    data["username"] = contactObj->account.value_or("");
+    data["userid"] = std::to_string(contactObj->uid_int64());
+    auto form = ui::make<JobChatInterViewController>();
+    form->setUserData(data);
+    auto navigation = ui::make<ui::NavigationController>(form);
+    if (auto* nav = navigationController()) nav->presentViewController(navigation, true);
+    else presentViewController(navigation, true);
+}
+
+void IMChatViewController::initRightBtn() {
+    if (rightBarHidden) return;
+    std::weak_ptr<IMChatViewController> weak = self();
+    auto item = std::make_shared<ui::BarButtonItem>("", ui::BarButtonItemStyle::Plain, [weak](ui::BarButtonItem&) {
+        if (auto s = weak.lock()) s->clickRightButton();
+    });
+    item->image = ui::Image::named("addfriend");
+    navigationItem().setRightBarButtonItem(item);
+}
+
+void IMChatViewController::clickRightButton() {
+    hidesBottomBarWhenPushed = true;
+    auto record = std::make_shared<IMDataBaseCustomerModelObject>();
+    record->name = contactObj->account.value_or("");
+    record->source = std::string("通过Ostrel建立名片");
+    record->demand = std::string("求购");
+    auto card = IMCRMAddPeopleViewController::initWithMode(record);
+    card->setShowStateStyle(2);
+    if (auto* nav = navigationController()) nav->pushViewController(card, true);
+}
+
+void IMChatViewController::setRightBarHidden(bool hidden) {
+    rightBarHidden = hidden;
+    navigationItem().setRightBarButtonItem(nullptr);
+}
+
+void IMChatViewController::initRightButtonWithImage(const std::string& title, const std::string& image) {
+    std::weak_ptr<IMChatViewController> weak = self();
+    auto item = std::make_shared<ui::BarButtonItem>(title, ui::BarButtonItemStyle::Plain, [weak](ui::BarButtonItem&) {
+        if (auto s = weak.lock()) s->rightBtnClickOn();
+    });
+    item->image = ui::Image::named(image);
+    item->enabled = isRightBtnEnable;
+    rightBtnItem = item;
+    navigationItem().setRightBarButtonItem(item);
+}
+
+void IMChatViewController::rightBtnClickOn() {
+    if (!isRightBtnEnable) return;
+    if (auto d = imChatViewControllerDelegate.lock()) d->imChatViewControllerDelegateRightBtnClick();
+}
+
+void IMChatViewController::changeRightButtonClickState(bool enabled) {
+    isRightBtnEnable = enabled;
+    if (rightBtnItem) {
+        rightBtnItem->enabled = enabled;
+        navigationItem().setRightBarButtonItem(rightBtnItem);  // redraws the bar
+    }
+}
+
+void IMChatViewController::pushFastReplyMsgList() {
+    report("tjob_lt_bjkjhf_click");
+    hidesBottomBarWhenPushed = true;
+    auto editor = ui::make<IMFastReplyListViewController>();
+    editor->setEditStatus(true);
+    if (auto* nav = navigationController()) nav->pushViewController(editor, true);
+}
+
+void IMChatViewController::userMessageListControllerModelDiscount(int64_t postid, const std::string& discount) {
+    getPostInfoFromDiscount(std::to_string(postid), "1", discount);
+    checkLastFootMark();
+}
+
+void IMChatViewController::initChatInputSource() {
+    if (contactObj->uid_int64() <= 0) return;
+    const std::string uid = std::to_string(contactObj->uid_int64());
+    IMDataBaseContactObject contact;
+    contact.uid = uid;
+    contact.account = contactObj->account;
+    contact.time_contacts = fd::clock().now();
+    parseFootMark();
+    auto db = IMPrivateDatabaseManageObject::create();
+    auto carriesPost = [&](const std::string& postid) {
+        auto ids = db->msgLogProxy ? db->msgLogProxy->msgPostIDArr(uid) : std::nullopt;
+        return ids && std::find(ids->begin(), ids->end(), postid) != ids->end();
+    };
+    const std::any& data = contactObj->dataObj;
+    switch (contactObj->source) {
+    case 1:
+        if (auto* appoint = std::any_cast<IMChatInputDataAppointModel>(&data)) {
+            std::string post = appoint->infoID.value_or("");
+            if (!carriesPost(post)) sendMsgWithContentPostid(appoint->content.value_or(""), post);
+        }
+        break;
+    case 2:
+        if (auto* post = std::any_cast<std::string>(&data))
+            if (!carriesPost(*post)) getPostInfoFrom(*post, "4");
+        break;
+    case 4:
+        if (auto* subtitle = std::any_cast<std::string>(&data)) contact.subTitle = *subtitle;
+        break;
+    case 5:
+        tipsHeight = 40;
+        showTipsViewUserRec(false, true);
+        if (auto* body = std::any_cast<std::string>(&data)) recMsgWithXmlContent(*body);
+        break;
+    case 6:
+        if (auto* rec = std::any_cast<IMChatInputDataObjAutoRec>(&data)) {
+            IMDBMsgLogObject row;
+            row.uid = uid;
+            row.content = IMUIMessageBellModel::createBellAutoRecMsgXmlString(rec->autoRecTitle, rec->autoRecTime,
+                                                                             rec->autoRecCateID);
+            row.isrecrived = true;
+            row.islocalmsg = true;
+            row.msg_timestamp = static_cast<int32_t>(fd::clock().now());
+            if (db->msgLogProxy) db->msgLogProxy->addMsgLog(row);
+            if (rec->recPostID && !rec->recPostID->empty())
+                getPostInfoFromDiscount(*rec->recPostID, "3", rec->discount);
+        }
+        break;
+    case 7:
+        if (auto* grab = std::any_cast<IMChatInputDataObjGrab>(&data); grab && msgProxy->isFistChatWithUid(uid)) {
+            const std::string account = contactObj->account.value_or("");
+            for (const auto* text : {&grab->grabNameMsg, &grab->grabInfoMsg})
+                if (*text && !(*text)->empty())
+                    recMsgWithXmlContent(IMUIMessageModel::createTextMsgXmlAccount(**text, account));
+            if (grab->applyposition && !grab->applyposition->empty()) contact.subTitle = grab->applyposition;
+        }
+        break;
+    case 8:
+        FD_LOG("source 8");
+        break;
+    default:
+        break;
+    }
+    if (db->contactsProxy) db->contactsProxy->addContactUser(contact);
+}

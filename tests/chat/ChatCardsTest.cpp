@@ -1,0 +1,311 @@
+#include "ChatScreenFixture.h"
+
+#include "chat/layout/IMRichTextLabel.h"
+#include "chat/model/IMChatResumeModel.h"
+#include "chat/model/IMUIMessageBellModel.h"
+#include "chat/screen/ChatBusinessData.h"
+#include "chat/standins/IMCRMAddPeopleViewController.h"
+#include "chat/standins/JobChatInterViewController.h"
+#include "foundation/Bundle.h"
+#include "foundation/NotificationCenter.h"
+#include "foundation/UrlOpener.h"
+#include "storage/tables/notices/IMDataRemindMsgModelObject.h"
+#include "storage/tables/notices/IMDataRemindMsgProxy.h"
+
+namespace {
+
+std::string footprint(const std::string& id, const std::string& timeMs, const std::string& search,
+                      const std::string& filter, const std::string& path = "职位详情") {
+    return "<r><postID>" + id + "</postID><postTime>" + timeMs + "</postTime><pos>搜索页</pos><search>" + search +
+           "</search><filter>" + filter + "</filter><path>" + path + "</path></r>";
+}
+
+}  // namespace
+
+class ChatCardsTest : public ChatScreenTest {
+protected:
+    void SetUp() override {
+        ChatScreenTest::SetUp();
+        startHttp();
+        startMessaging();
+        http_.on("GET", "/misc/getpostinfo",
+                 peer::HttpReply::json(R"({"id":"77","t":"司机","type":"1","c":"招司机","m":"https://jobs.example.com/77"})"));
+        fd::UrlOpener::shared().clear();
+    }
+    std::shared_ptr<IMUIMessageBellModel> bell(size_t i) {
+        return std::dynamic_pointer_cast<IMUIMessageBellModel>(screen->allMessagesFrame.at(i)->message()->exContent);
+    }
+    void storeFootprints(const std::vector<std::string>& marks) {
+        auto proxy = db()->remindMsgProxy;
+        IMDataRemindMsgModelObject row;
+        row.fromUid = 600;
+        row.toUid = 500;
+        row.datetime = 1699900000;
+        std::string joined;
+        for (const auto& m : marks) joined += (joined.empty() ? "" : "&,&") + m;
+        row.setRemindData(joined);
+        ASSERT_TRUE(proxy->insertRemindNotifyList(row));
+    }
+    std::vector<std::string> postRequests() {
+        std::vector<std::string> out;
+        for (auto& r : http_.requestsTo("/misc/getpostinfo")) out.push_back(r.target);
+        return out;
+    }
+};
+
+TEST_F(ChatCardsTest, FootprintsBecomeCardsOnceAndTheNextMessageAnswersTheNewest) {
+    tipAlreadyShown();
+    storeFootprints({footprint("11", "1699900000000", "", ""), footprint("12", "1699900100000", "司机", "", "a>b")});
+    open();
+    ASSERT_EQ(screen->allMessagesFrame.size(), 2u);
+    auto first = screen->allMessagesFrame[0]->message();
+    EXPECT_EQ(bell(0)->type, "20");
+    EXPECT_EQ(bell(0)->tid, "11");
+    EXPECT_EQ(first->msg_timestamp, 1699900000);
+    EXPECT_EQ(bell(0)->c, "Ta来自：搜索页\n\n<font color='#808080' size=13>Ta访问了：职位详情</font>");
+    // The visitor's "<" is escaped for the card's markup and reads back as typed.
+    EXPECT_EQ(bell(1)->c, "Ta来自：搜索页\nTa搜索了：司机\n<font color='#808080' size=13>Ta访问了：a&gt;b</font>");
+    EXPECT_EQ(IMRichTextLabel::styled(*bell(1)->c).string(), "Ta来自：搜索页\nTa搜索了：司机\nTa访问了：a>b");
+    EXPECT_NE(screen->allMessagesFrame[0]->message()->msgId, screen->allMessagesFrame[1]->message()->msgId);
+
+    open();
+    EXPECT_EQ(screen->allMessagesFrame.size(), 2u);  // no second conversion
+
+    // The next text answers the newest footprint: one post card for post 12, all cards answered.
+    screen->chatToolView->messageText->setText("您好");
+    screen->textFieldShouldReturn(*screen->chatToolView->messageText);
+    ASSERT_TRUE(waitFor([&] { return sends().size() == 2; }));
+    ASSERT_EQ(postRequests().size(), 1u);
+    EXPECT_EQ(postRequests()[0].rfind("/misc/getpostinfo?postid=12&uid=500", 0), 0u) << postRequests()[0];
+    CMsgPBContent card = sentMessage(sends()[1]);
+    EXPECT_EQ(card.msg_type(), 3u);
+    EXPECT_NE(card.msg_data().find("k=\"2\""), std::string::npos) << card.msg_data();
+    EXPECT_EQ(screen->allMessagesFrame[0]->message()->postStatus.get(), 1);
+    EXPECT_EQ(screen->allMessagesFrame[1]->message()->postStatus.get(), 1);
+    // A second message sends no second card.
+    screen->sendMsgWithContent("again");
+    screen->checkLastFootMark();
+    fd::RunLoop::main().runUntil([] { return false; }, 0.2);
+    EXPECT_EQ(postRequests().size(), 1u);
+}
+
+TEST_F(ChatCardsTest, FootprintsFromTheReminderListLeaveTheStoredReminderAlone) {
+    tipAlreadyShown();
+    storeFootprints({footprint("11", "1699900000000", "", "")});
+    open("600", 3, std::vector<std::string>{footprint("13", "1699900200000", "", "全职")});
+    ASSERT_EQ(screen->allMessagesFrame.size(), 1u);
+    EXPECT_EQ(bell(0)->tid, "13");
+    EXPECT_EQ(bell(0)->c, "Ta来自：搜索页\nTa筛选了：全职\n<font color='#808080' size=13>Ta访问了：职位详情</font>");
+    auto stored = db()->remindMsgProxy->userNoReadRemindInfoWithUid("600");
+    ASSERT_TRUE(stored);
+    EXPECT_FALSE(stored->state);
+}
+
+TEST_F(ChatCardsTest, QuickAnswerAndDiscountTexts) {
+    tipAlreadyShown();
+    storeFootprints({footprint("11", "1699900000000", "", "")});
+    open();
+    auto cell = dynamic_cast<IMChatViewCell*>(screen->mTableView->cellForRowAtIndexPath({0, 0}));
+    ASSERT_TRUE(cell);
+    screen->msgContentClickModel(*cell, screen->allMessagesFrame[0]->message());
+    ASSERT_TRUE(waitFor([&] { return sends().size() == 1; }));
+    screen->msgContentClickModel(*cell, screen->allMessagesFrame[0]->message());  // answered: nothing
+    fd::RunLoop::main().runUntil([] { return false; }, 0.2);
+    EXPECT_EQ(sends().size(), 1u);
+
+    // A post chosen from the own-post list goes out as a card of origin 1.
+    clock_->advance(0.01);
+    screen->userMessageListControllerModelDiscount(77, "-1");
+    ASSERT_TRUE(waitFor([&] { return sends().size() == 2; }));
+    EXPECT_NE(sentMessage(sends()[1]).msg_data().find("k=\"1\""), std::string::npos);
+    EXPECT_EQ(postRequests().back().rfind("/misc/getpostinfo?postid=77&", 0), 0u);
+
+    const std::string noDiscount = fd::Bundle::main().localizedString("chat_usermessage_nodiscount");
+    for (auto [discount, expected] : std::vector<std::pair<std::string, std::string>>{
+             {"-1", ""}, {"0", noDiscount}, {"20", "本帖中介费可优惠20"}}) {
+        size_t before = screen->allMessagesFrame.size();
+        clock_->advance(0.01);
+        screen->getPostInfoFromDiscount("77", "1", discount);
+        ASSERT_TRUE(waitFor([&] { return screen->allMessagesFrame.size() > before; }));
+        fd::RunLoop::main().runUntil([] { return false; }, 0.1);
+        if (expected.empty()) EXPECT_EQ(screen->allMessagesFrame.size(), before + 1) << discount;
+        else EXPECT_EQ(shown().back(), expected) << discount;
+    }
+}
+
+TEST_F(ChatCardsTest, InterviewTipOncePerPartnerAndTheInvitationCard) {
+    open();
+    screen->sendMsgWithContent("明天来面试吧");
+    const std::string tip = fd::Bundle::main().localizedString("chat_tip_user_inter");
+    EXPECT_EQ(shown().back(), tip);
+    clock_->advance(0.01);
+    screen->sendMsgWithContent("面试地点在公司");
+    EXPECT_EQ(shown().back(), "面试地点在公司");
+    auto once = shown();
+    EXPECT_EQ(std::count(once.begin(), once.end(), tip), 1);
+    open();  // still once: the contact remembers
+    clock_->advance(0.01);
+    screen->sendMsgWithContent("面试");
+    auto all = shown();
+    EXPECT_EQ(std::count(all.begin(), all.end(), tip), 1);
+
+    // Tapping the tip opens the invitation form; its submission sends the recruiting card.
+    size_t tipRow = static_cast<size_t>(std::find(all.begin(), all.end(), tip) - all.begin());
+    auto cell = dynamic_cast<IMChatViewCell*>(screen->mTableView->cellForRowAtIndexPath({0, static_cast<int>(tipRow)}));
+    ASSERT_TRUE(cell);
+    screen->msgContentClickModel(*cell, screen->allMessagesFrame[tipRow]->message());
+    ui::drive::settle();
+    auto* presented = dynamic_cast<ui::NavigationController*>(navigation->presentedViewController());
+    ASSERT_TRUE(presented);
+    auto* form = dynamic_cast<JobChatInterViewController*>(presented->topViewController());
+    ASSERT_TRUE(form);
+    EXPECT_EQ(form->userData["userid"], "600");
+    form->view();
+    form->fields["company"]->setText("甲公司");
+    form->fields["jobname"]->setText("司机");
+    form->fields["contact"]->setText("李经理");
+    form->fields["phone"]->setText("13800000000");
+    size_t sent = sends().size();
+    int32_t now = static_cast<int32_t>(fd::clock().now());
+    form->submit();
+    ASSERT_TRUE(waitFor([&] { return sends().size() == sent + 1; }));
+    auto card = screen->allMessagesFrame.back()->message();
+    EXPECT_EQ(card->contentType, 10);
+    auto invitation = std::dynamic_pointer_cast<IMUIMessageBellModel>(card->exContent);
+    ASSERT_TRUE(invitation);
+    EXPECT_EQ(invitation->gs, "李经理");
+    EXPECT_EQ(invitation->company, "李经理");
+    EXPECT_EQ(invitation->city, "13800000000");
+    EXPECT_EQ(invitation->gz, "司机");
+    EXPECT_EQ(card->msg_timestamp, now + 1);
+    EXPECT_NE(card->content.find("甲公司"), std::string::npos);
+    EXPECT_NE(sentMessage(sends().back()).msg_data().find("&#x7532;&#x516C;&#x53F8;"), std::string::npos);
+}
+
+TEST_F(ChatCardsTest, JobCardsAndCardLinks) {
+    tipAlreadyShown();
+    http_.on("GET", "/comm/gettime", peer::HttpReply::json(R"({"respData":{"servertime":1700000500000}})"));
+    open();
+    auto job = std::make_shared<IMChatResumeModel>();
+    job->jobName = std::string("司机");
+    job->tid = std::string("77");
+    job->type = std::string("1");
+    IMChatInputParamModel param;
+    param.uid = std::string("600");
+    param.dataObj = job;
+    IMDBMsgLogObject row = ChatBusinessData::dealBussinessDataAndType(param, 8);
+    EXPECT_EQ(row.postid, "77");
+    EXPECT_EQ(row.msgid, "00177");
+    EXPECT_TRUE(row.isrecrived && row.isreaded && row.islocalmsg);
+
+    screen->getDataSourseWityTypeAndModel(8, job);
+    ASSERT_TRUE(waitFor([&] { return screen->allMessagesFrame.size() == 1; }));
+    auto card = screen->allMessagesFrame[0]->message();
+    EXPECT_EQ(card->contentType, 9);
+    EXPECT_EQ(card->msg_timestamp, 1700000500);
+    screen->getDataSourseWityTypeAndModel(8, job);  // stored once per partner
+    fd::RunLoop::main().runUntil([] { return false; }, 0.3);
+    EXPECT_EQ(screen->allMessagesFrame.size(), 1u);
+
+    // A job card of type 1 asks for its post card with origin 5, once.
+    auto cell = dynamic_cast<IMChatViewCell*>(screen->mTableView->cellForRowAtIndexPath({0, 0}));
+    ASSERT_TRUE(cell);
+    screen->msgContentClickModel(*cell, card);
+    ASSERT_TRUE(waitFor([&] { return sends().size() == 1; }));
+    EXPECT_NE(sentMessage(sends()[0]).msg_data().find("k=\"5\""), std::string::npos);
+    screen->msgContentClickModel(*cell, card);
+    fd::RunLoop::main().runUntil([] { return false; }, 0.2);
+    EXPECT_EQ(sends().size(), 1u);
+
+    // A post card's link opens only a web page, after a confirmation that names the host.
+    auto post = screen->allMessagesFrame.back()->message();
+    ASSERT_EQ(post->contentType, 8);
+    screen->msgContentClickModel(*cell, post);
+    ui::drive::settle();
+    ASSERT_TRUE(ui::drive::findByText(*ui::drive::keyWindow(), "jobs.example.com"));
+    EXPECT_TRUE(fd::UrlOpener::shared().opened().empty());
+    ASSERT_TRUE(ui::drive::tapAlertButton("打开"));
+    clock_->advance(1.0);
+    ui::drive::settle();
+    EXPECT_EQ(fd::UrlOpener::shared().opened(), (std::vector<std::string>{"https://jobs.example.com/77"}));
+    IMChatViewController::openCardLink("javascript:alert(1)");
+    IMChatViewController::openCardLink("tel:123");
+    ui::drive::settle();
+    EXPECT_FALSE(ui::drive::tapAlertButton("打开"));
+}
+
+TEST_F(ChatCardsTest, OpeningSources) {
+    tipAlreadyShown();
+    // 1: the appointment text is sent once per post.
+    IMChatInputDataAppointModel appoint;
+    appoint.infoID = std::string("55");
+    appoint.content = std::string("预约看看");
+    for (int i = 0; i < 2; ++i) open("600", 1, appoint);
+    ASSERT_TRUE(waitFor([&] { return sends().size() >= 1; }));
+    fd::RunLoop::main().runUntil([] { return false; }, 0.2);
+    EXPECT_EQ(sends().size(), 1u);
+
+    auto openWith = [&](const std::string& uid, int source, std::any data) { open(uid, source, std::move(data)); };
+    // 2: no post card for a post the partner's rows carry already.
+    openWith("600", 2, std::string("55"));
+    fd::RunLoop::main().runUntil([] { return false; }, 0.2);
+    EXPECT_TRUE(postRequests().empty());
+    // 4: the applied position becomes the contact's subtitle.
+    openWith("600", 4, std::string("司机"));
+    EXPECT_EQ(db()->contactsProxy->selectContactWith("600")->subTitle, "司机");
+    // 5: the recommendation shows as received, under the tips strip.
+    openWith("602", 5, IMUIMessageModel::createTextMsgXmlAccount("推荐你看看", "系统"));
+    EXPECT_EQ(shown(), (std::vector<std::string>{"推荐你看看"}));
+    EXPECT_EQ(screen->allMessagesFrame[0]->message()->type, 1);
+    EXPECT_EQ(screen->mTableView->frame().origin.y, 40);
+    EXPECT_EQ(screen->userRecTipLab->text(), fd::Bundle::main().localizedString("chat_tip_userrec"));
+    // 7: grab texts for a new partner only.
+    IMChatInputDataObjGrab grab;
+    grab.grabNameMsg = std::string("我是小张");
+    grab.grabInfoMsg = std::string("会开车");
+    grab.applyposition = std::string("司机");
+    openWith("603", 7, grab);
+    EXPECT_EQ(shown(), (std::vector<std::string>{"我是小张", "会开车"}));
+    openWith("600", 7, grab);
+    auto all = shown();
+    EXPECT_EQ(std::count(all.begin(), all.end(), "我是小张"), 0);
+    // 6: an automatic recommendation card, then its post card with origin 3 and the tip.
+    IMChatInputDataObjAutoRec rec;
+    rec.autoRecTitle = std::string("为你推荐");
+    rec.autoRecTime = std::string("10:00");
+    rec.autoRecCateID = std::string("3");
+    rec.recPostID = std::string("77");
+    rec.discount = std::string("-1");
+    openWith("604", 6, rec);
+    ASSERT_TRUE(waitFor([&] { return postRequests().size() == 1; }));
+    ASSERT_TRUE(waitFor([&] {
+        return shown().back() == fd::Bundle::main().localizedString("chat_tip_auto_rec");
+    }));
+    EXPECT_EQ(screen->allMessagesFrame[0]->message()->contentType, 8);
+}
+
+TEST_F(ChatCardsTest, RightButtonOpensTheCustomerCard) {
+    open();
+    auto item = screen->navigationItem().rightBarButtonItem();
+    ASSERT_TRUE(item);
+    item->action(*item);
+    ui::drive::settle();
+    auto* card = dynamic_cast<IMCRMAddPeopleViewController*>(navigation->topViewController());
+    ASSERT_TRUE(card);
+    EXPECT_EQ(card->record->name, "王先生");
+    EXPECT_EQ(card->record->demand, "求购");
+    EXPECT_EQ(card->showStateStyle, 2);
+
+    screen->initRightButtonWithImage("简历", "addfriend");
+    struct Opener : IMChatViewControllerDelegate {
+        int clicks = 0;
+        void imChatViewControllerDelegateRightBtnClick() override { ++clicks; }
+    };
+    auto opener = std::make_shared<Opener>();
+    screen->imChatViewControllerDelegate = opener;
+    screen->rightBtnClickOn();
+    EXPECT_EQ(opener->clicks, 0);
+    screen->changeRightButtonClickState(true);
+    screen->rightBtnClickOn();
+    EXPECT_EQ(opener->clicks, 1);
+}
