@@ -2,6 +2,7 @@
 
 #include "base/DateAdditions.h"
 #include "chat/model/IMChatInputParamModel.h"
+#include "chat/screen/IMChatViewController.h"
 #include "connection/push/IMNotifyManager.h"
 #include "foundation/NotificationCenter.h"
 #include "messages/remind/IMRemindMsgTableViewCell.h"
@@ -189,4 +190,20 @@ TEST_F(ReminderTest, IndustryFourHidesTheChatsRightButton) {
     ASSERT_EQ(opened_.size(), 1u);
     EXPECT_TRUE(hideRightBar_.back());
     EXPECT_EQ(opened_.back().source, 3);
+}
+
+TEST_F(ReminderTest, TheConversationScreenTakesTheParametersAsItsContact) {
+    MessageSeams::shared().useConversationScreen();
+    IMDataRemindMsgModelObject row;
+    row.fromUid = 605;
+    row.setShowName(std::string("访客访客访客访客"));
+    row.remindTmpData = std::string("x&,&y");
+    auto screen = MessageSeams::shared().chatScreen(IMRemindMsgViewController::chatParams(row), true);
+    auto chat = std::dynamic_pointer_cast<IMChatViewController>(screen);
+    ASSERT_TRUE(chat);
+    ASSERT_TRUE(chat->contactObj);
+    EXPECT_EQ(chat->contactObj->uid, "605");
+    EXPECT_EQ(chat->contactObj->source, 3);
+    EXPECT_EQ(std::any_cast<std::vector<std::string>>(chat->contactObj->dataObj), (std::vector<std::string>{"x", "y"}));
+    EXPECT_TRUE(chat->rightBarHidden);
 }

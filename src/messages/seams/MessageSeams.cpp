@@ -1,10 +1,22 @@
 #include "messages/seams/MessageSeams.h"
 
+#include "chat/model/IMChatInputParamModel.h"
+#include "chat/screen/IMChatViewController.h"
+
 #include <algorithm>
 
 MessageSeams& MessageSeams::shared() {
     static MessageSeams seams;
     return seams;
+}
+
+void MessageSeams::useConversationScreen() {
+    chatScreen = [](const IMChatInputParamModel& params, bool hideRightBar) -> std::shared_ptr<ui::ViewController> {
+        auto chat = ui::make<IMChatViewController>();
+        chat->contactObj = std::make_shared<IMChatInputParamModel>(params);
+        chat->rightBarHidden = hideRightBar;
+        return chat;
+    };
 }
 
 void MessageSeams::registerScreen(const std::string& name, ScreenFactory factory) {

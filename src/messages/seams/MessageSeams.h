@@ -26,6 +26,9 @@ public:
     static MessageSeams& shared();
 
     ChatFactory chatScreen;
+    // Registers the conversation screen (`IMChatViewController` with the parameters as its
+    // `contactObj`) as chatScreen; the app's start-up calls it once the lists are reachable.
+    void useConversationScreen();
     JumpHandler jump;
     // Other screens by class name ("IMFeedBackViewController", "IMFuncListViewController").
     void registerScreen(const std::string& name, ScreenFactory factory);
