@@ -180,4 +180,5 @@ def main():
     c.save('chatted_remind')
     conversation_screen()
 
-main()
+if __name__ == '__main__':
+    main()

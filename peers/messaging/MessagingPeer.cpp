@@ -1,6 +1,7 @@
 #include "peers/messaging/MessagingPeer.h"
 
 #include "foundation/Clock.h"
+#include "wire/statis.pb.h"
 #include "wire/user.pb.h"
 #include "wire/vip.pb.h"
 
@@ -103,6 +104,8 @@ struct MessagingPeer::State {
     uint32_t sendTmpCode = 0;
     std::optional<uint32_t> sendTmpStamp;
     uint32_t remindCount = 0, recommendCount = 0;
+    std::string teamMessage;
+    std::vector<CContactInfo> lastContacts;
     std::deque<OfflinePageScript> pages;
     bool silent = false;
     std::map<std::pair<std::string, std::string>, int> silenced;
@@ -409,6 +412,16 @@ struct MessagingPeer::State {
             body.set_recommend_count(recommendCount);
             lock.unlock();
             reply(c, p, 0, body.SerializeAsString());
+        } else if (cmd == "statis" && sub == "tessel") {
+            CStatisTessQueryResp body;
+            body.set_message_content(teamMessage);
+            lock.unlock();
+            reply(c, p, 0, body.SerializeAsString());
+        } else if (cmd == "user" && sub == "last_contacts") {
+            CUserLastContactsResp body;
+            for (const auto& contact : lastContacts) *body.add_contactinfos() = contact;
+            lock.unlock();
+            reply(c, p, 0, body.SerializeAsString());
         } else {
             lock.unlock();
             reply(c, p, 0, std::string());
@@ -508,6 +521,16 @@ void MessagingPeer::setRecommendCounts(uint32_t remind, uint32_t recommend) {
     std::lock_guard lock(state_->mutex);
     state_->remindCount = remind;
     state_->recommendCount = recommend;
+}
+
+void MessagingPeer::setTeamMessage(std::string jsonText) {
+    std::lock_guard lock(state_->mutex);
+    state_->teamMessage = std::move(jsonText);
+}
+
+void MessagingPeer::setLastContacts(std::vector<CContactInfo> contacts) {
+    std::lock_guard lock(state_->mutex);
+    state_->lastContacts = std::move(contacts);
 }
 
 void MessagingPeer::enqueueOfflinePage(OfflinePageScript page) {

@@ -2,6 +2,7 @@
 
 #include "wire/im_base.pb.h"
 #include "wire/msg.pb.h"
+#include "wire/user.pb.h"
 #include "wire/web.pb.h"
 
 #include <cstddef>
@@ -74,6 +75,10 @@ public:
     void setSendTmpCode(uint32_t code);
     void setSendTmpTimeStamp(uint32_t stamp);
     void setRecommendCounts(uint32_t remind, uint32_t recommend);
+    // "statis"/"tessel": the JSON text of the team-message reply (an empty content until set).
+    void setTeamMessage(std::string jsonText);
+    // "user"/"last_contacts": the recent partners answered for every page asked (none until set).
+    void setLastContacts(std::vector<CContactInfo> contacts);
 
     // Offline pages are answered in the order queued; an empty page once none is left.
     void enqueueOfflinePage(OfflinePageScript page);

@@ -22,7 +22,11 @@ bool WebView::start(const WebNavigation& navigation, bool record) {
         Application::shared().openURL(url);
         return true;
     }
-    if (record) loads_.push_back(url);
+    if (record) {
+        loads_.push_back(url);
+        loadHeaders_.push_back(std::move(pendingHeaders_));
+    }
+    pendingHeaders_.clear();
     newMainDocument(url);
     loading_ = true;
     if (auto d = delegate.lock()) d->webViewDidStartLoad(*this);
@@ -30,6 +34,13 @@ bool WebView::start(const WebNavigation& navigation, bool record) {
 }
 
 bool WebView::loadRequest(const std::string& url) { return start({url, WebNavigationType::Other, 0, ""}, true); }
+
+bool WebView::loadRequest(const std::string& url, const std::map<std::string, std::string>& headers) {
+    pendingHeaders_ = headers;
+    bool started = loadRequest(url);
+    pendingHeaders_.clear();
+    return started;
+}
 
 void WebView::loadHTMLString(const std::string& html, const std::string& baseURL) {
     html_.push_back(html);

@@ -53,6 +53,12 @@ public:
 
     // Asks the delegate; when it agrees, the load starts (recorded). False when refused.
     bool loadRequest(const std::string& url);
+    // The same with header fields for the request (recorded beside the load).
+    bool loadRequest(const std::string& url, const std::map<std::string, std::string>& headers);
+    // The header fields of each recorded load, in the order of loads().
+    const std::vector<std::map<std::string, std::string>>& loadHeaders() const { return loadHeaders_; }
+    // Whether documents may run scripts (the stand-in runs none; recorded for the app's choice).
+    bool javaScriptEnabled = true;
     void loadHTMLString(const std::string& html, const std::string& baseURL);
     // Recorded; the answer comes from scriptAnswer (empty without one).
     std::string stringByEvaluatingJavaScriptFromString(const std::string& script);
@@ -101,6 +107,8 @@ public:
 private:
     bool start(const WebNavigation& navigation, bool record);
     std::vector<std::string> loads_, html_, scripts_, history_;
+    std::vector<std::map<std::string, std::string>> loadHeaders_;
+    std::map<std::string, std::string> pendingHeaders_;
     std::vector<FrameScript> frameScripts_;
     void newMainDocument(const std::string& url);
     struct Document {

@@ -141,5 +141,6 @@ void IMSocketManager::resetForTesting() {
     userStateDelegate.reset();
     userId = 0;
     callers_.clear();
+    queryAskers_.clear();
     ManageQueue::sharedInstance().delegate = weak_from_this();
 }

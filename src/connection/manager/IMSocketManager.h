@@ -55,6 +55,10 @@ public:
     int32_t reqTesselTeamMsg(const IMTesselTeamReqModel& model);
     // Nothing is sent for an empty list (returns 0).
     int32_t reqOtherUserQueryStatus(const std::vector<int64_t>& uids);
+    // The same, with the reply going to `asker` by the packet's number whoever registered as
+    // queryUserDelegate since (a reply matching no waiting query still goes to the delegate).
+    int32_t reqOtherUserQueryStatus(const std::vector<int64_t>& uids, std::weak_ptr<IMSocketQueryUserProtocol> asker);
+    size_t waitingUserQueries() const { return queryAskers_.size(); }
     int32_t reqUserQuery(const IMSelectUserInfoModel& model);
     int32_t reqGetOfflineMsg(const IMOfflineMsgReqModel& model);
     int32_t reqUserState();
@@ -97,4 +101,5 @@ private:
     Caller takeCaller(int32_t seq);
 
     std::map<int32_t, Caller> callers_;
+    std::map<int32_t, std::weak_ptr<IMSocketQueryUserProtocol>> queryAskers_;  // by packet number
 };

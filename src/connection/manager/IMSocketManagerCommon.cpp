@@ -44,6 +44,16 @@ int32_t IMSocketManager::reqOtherUserQueryStatus(const std::vector<int64_t>& uid
     return reqUserQuery(model);
 }
 
+int32_t IMSocketManager::reqOtherUserQueryStatus(const std::vector<int64_t>& uids,
+                                                 std::weak_ptr<IMSocketQueryUserProtocol> asker) {
+    int32_t seq = reqOtherUserQueryStatus(uids);
+    if (seq != 0) {
+        queryAskers_[seq] = std::move(asker);
+        while (queryAskers_.size() > 10000) queryAskers_.erase(queryAskers_.begin());
+    }
+    return seq;
+}
+
 int32_t IMSocketManager::reqUserQuery(const IMSelectUserInfoModel& model) {
     return sendCommon("user", "query", model.queryUserInfo().SerializeAsString(), model.seq);
 }
@@ -124,7 +134,15 @@ void IMSocketManager::recCommonCallBack(const MessageModelPtr& msg) {
     } else if (cmd == "user" && sub == "query") {
         CUserQueryResp body;
         parseWire(body, content);
-        if (auto d = queryUserDelegate.lock()) {
+        std::shared_ptr<IMSocketQueryUserProtocol> d;
+        auto asker = queryAskers_.find(static_cast<int32_t>(resp.seq()));
+        if (asker != queryAskers_.end()) {
+            d = asker->second.lock();  // an asker that is gone hears nothing
+            queryAskers_.erase(asker);
+        } else {
+            d = queryUserDelegate.lock();
+        }
+        if (d) {
             IMSelectUserInfoRespModel model(code, seq);
             model.objectModelWithPb(body);
             d->queryUserInfoSuccess(model);
@@ -184,5 +202,6 @@ void IMSocketManager::recCommonTimeOut(const MessageModelPtr& msg) {
         if (auto d = imUserLastContactsRespDelegate.lock()) d->getUserLastContactsFailed();
         return;
     }
+    if (cmd == "user" && sub == "query") queryAskers_.erase(msg->seq);
     recCommonTimeOutDelegate(msg);
 }

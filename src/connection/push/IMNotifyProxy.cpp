@@ -192,9 +192,10 @@ void IMNotifyProxy::remindMsgSaveToDB(const IMRemindModel& remind, bool notify) 
         row->setRemindData(data);
     }
     waiting = row;
+    // The name comes back to this proxy whichever screen takes the query delegate meanwhile.
     auto& manager = IMSocketManager::sharedInstance();
     manager.queryUserDelegate = weak_from_this();
-    manager.reqOtherUserQueryStatus({remind.fromUid});
+    manager.reqOtherUserQueryStatus({remind.fromUid}, weak_from_this());
 }
 
 void IMNotifyProxy::saveMsgToReminDB(const IMMessageModel& message, bool notify) {

@@ -12,8 +12,20 @@ std::shared_ptr<HouseRecommendShowModel> HouseRecommendShowModel::fromeXMLToObje
     auto model = std::make_shared<HouseRecommendShowModel>();
     auto doc = fd::XmlDocument::parse(xml);
     if (!doc) return model;
-    for (const auto* child : doc->root().children()) model->fields[child->name()] = child->text();
+    for (const auto* child : doc->root().children())
+        if (!model->fields.contains(child->name())) model->fields[child->name()] = child->text();
     return model;
+}
+
+std::optional<std::string> HouseRecommendShowModel::field(const std::string& name) const {
+    auto it = fields.find(name);
+    if (it == fields.end() || !it->is_string()) return std::nullopt;
+    return it->get<std::string>();
+}
+
+std::string HouseRecommendShowModel::msgTitle() const {
+    auto f = [&](const char* name) { return field(name).value_or(""); };
+    return f("regionName") + "-" + f("localName") + "-" + f("xiaoqu") + " " + f("price") + " " + f("houseType");
 }
 
 bool HouseRecommendProxy::createRecommendTable() { return createTabWithSqlStr(kTableName, kCreate); }

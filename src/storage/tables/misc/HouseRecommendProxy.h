@@ -10,10 +10,15 @@
 #include <string>
 #include <vector>
 
-// The parsed content of a recommendation notice: the XML root's child texts by name.
+// The parsed content of a recommendation notice: the XML root's child texts by name (the
+// first child of a name counts).
 struct HouseRecommendShowModel {
     fd::Value fields = fd::Value::object();
     static std::shared_ptr<HouseRecommendShowModel> fromeXMLToObject(const std::string& xml);
+    // A field's text; none when its element was absent.
+    std::optional<std::string> field(const std::string& name) const;
+    // "regionName-localName-xiaoqu price houseType".
+    std::string msgTitle() const;
 };
 
 class HouseRecommendModel : public IMDataBaseModelObject {
