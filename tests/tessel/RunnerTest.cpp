@@ -434,10 +434,11 @@ TEST(LocalPeersTest, ShareTheConfiguredRequestProofWords)
     const int port = freePort();
     const std::string address = "http://127.0.0.1:" + std::to_string(port);
     std::string error;
-    auto settings = tessel::Settings::fromJson("{\"passport\": \"" + address +
-                                                   "\", \"vcode_suffix\": \"Zq81\", \"messaging_fallback\": "
-                                                   "\"10.0.0.1:1\"}",
-                                               error);
+    // Every server on the one free port, so no default port is taken from a test running beside.
+    std::string json = "{";
+    for (const auto& key : tessel::Settings::serverKeys()) json += "\"" + key + "\": \"" + address + "\", ";
+    json += "\"vcode_suffix\": \"Zq81\", \"messaging_fallback\": \"10.0.0.1:1\"}";
+    auto settings = tessel::Settings::fromJson(json, error);
     ASSERT_TRUE(settings) << error;
     tessel::LocalPeers peers;
     ASSERT_TRUE(peers.start(*settings, error)) << error;
