@@ -10,6 +10,9 @@ Canvas, rrect, circle, ring, poly, line, hexc = ci.Canvas, ci.rrect, ci.circle, 
 WHITE = (1, 1, 1, 1)
 
 def main():
+    c = Canvas(11, 11)
+    c.shape(line(1.5, 1.5, 9.5, 9.5, 1.4), hexc('#999999')); c.shape(line(9.5, 1.5, 1.5, 9.5, 1.4), hexc('#999999'))
+    c.save('register_btn_close')
     c = Canvas(75, 75)
     c.shape(rrect(0, 0, 75, 75, 16), hexc('#ff7700'))
     c.shape(ring(37.5, 33, 16, 5), WHITE)

@@ -306,7 +306,9 @@ void IMLoginViewController::actionSheetClickedButtonAtIndex(IMActionSheet& sheet
 
 void IMLoginViewController::registerBtnClick() {
     report("tjob_login_register_btn_click");
-    // The registration screen is not part of this edition yet.
+    auto screen = std::make_shared<IMRegisterViewController>();
+    screen->delegate = std::static_pointer_cast<IMLoginViewController>(shared_from_this());
+    presentViewController(screen, true);
 }
 
 void IMLoginViewController::registerSuccessWithNamePassword(const std::string& name, const std::string& password) {

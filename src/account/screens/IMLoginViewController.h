@@ -1,6 +1,7 @@
 #pragma once
 #include "account/IM3rdLoginProxy.h"
 #include "account/IMLoginProxyDelegate.h"
+#include "account/register/IMRegisterViewController.h"
 #include "foundation/ObserverToken.h"
 #include "services/LocationService.h"
 #include "storage/tables/accounts/IMDB3rdUserInfoTabProxy.h"
@@ -24,6 +25,7 @@ class IMLoginViewController : public IMBaseViewController,
                               public IMLoginProxyDelegate,
                               public IM3rdLoginProxyDelegate,
                               public IMActionSheetDelegate,
+                              public IMRegisterViewControllerDelegate,
                               public ui::TextFieldDelegate,
                               public fd::LocationServiceDelegate {
 public:
@@ -79,7 +81,7 @@ public:
     void showLoginSucceed();
 
     // What the registration and recovery screens report.
-    void registerSuccessWithNamePassword(const std::string& name, const std::string& password);
+    void registerSuccessWithNamePassword(const std::string& name, const std::string& password) override;
     void smsResetPwdSucceed(const std::string& account);
     void emailResetPwdSucceed(const std::string& account);
 
