@@ -3,22 +3,11 @@
 #include "base/screen/ButtonAdditions.h"
 #include "base/screen/ColorAdditions.h"
 #include "base/screen/FontAdditions.h"
-#include "foundation/Timer.h"
 #include "ui/Keyboard.h"
 #include "ui/Screen.h"
 
 #include <algorithm>
-#include <cstdio>
 
-namespace {
-
-std::string countdownText(int seconds) {
-    char text[64];
-    std::snprintf(text, sizeof text, "%d秒以后\n重新获取", seconds);
-    return text;
-}
-
-}  // namespace
 
 IMRegisterView::IMRegisterView(const ui::Rect& frame) : ui::View(frame), restingFrame(frame) {
     const double W = frame.width();
@@ -76,6 +65,7 @@ IMRegisterView::IMRegisterView(const ui::Rect& frame) : ui::View(frame), resting
     timeHintLab->setFont(ui::Font::systemFont(14));
     timeHintLab->setHidden(true);
     panel->addSubview(timeHintLab);
+    countdown_ = std::make_unique<CodeCountdown>(getVCodeBtn, timeHintLab);
 
     registerBtn = ButtonAdditions::imQvOrangeBtn();
     registerBtn->setTitle("注册");
@@ -101,30 +91,11 @@ IMRegisterView::IMRegisterView(const ui::Rect& frame) : ui::View(frame), resting
 IMRegisterView::~IMRegisterView() = default;
 
 void IMRegisterView::startCountdown() {
-    getVCodeBtn->setHidden(true);
-    timeHintLab->setHidden(false);
-    timeHintLab->setText(countdownText(kCountdownSeconds));
-    mTimerCount = kCountdownSeconds;
+    countdown_->start(kCountdownSeconds);
     vCodeField->becomeFirstResponder();
-    if (timer_) timer_->invalidate();
-    // The timer holds the view until the countdown ends, even after the screen has closed.
-    auto self = std::static_pointer_cast<IMRegisterView>(sharedSelf());
-    timer_ = fd::Timer::scheduled(1.0, true, [self](fd::Timer&) { self->handleTimer(); });
 }
 
-void IMRegisterView::handleTimer() {
-    if (mTimerCount > 0) --mTimerCount;
-    if (mTimerCount == 0) {
-        if (timer_) timer_->invalidate();
-        timer_.reset();
-        getVCodeBtn->setHidden(false);
-        timeHintLab->setHidden(true);
-        return;
-    }
-    getVCodeBtn->setHidden(true);
-    timeHintLab->setHidden(false);
-    timeHintLab->setText(countdownText(mTimerCount));
-}
+void IMRegisterView::handleTimer() { countdown_->tick(); }
 
 void IMRegisterView::touchesBegan(const ui::Touch&) { endEditing(true); }
 

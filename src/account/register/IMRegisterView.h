@@ -1,4 +1,5 @@
 #pragma once
+#include "account/screens/CodeCountdown.h"
 #include "base/screen/IMTextField.h"
 #include "foundation/Value.h"
 #include "ui/Button.h"
@@ -6,8 +7,6 @@
 #include "ui/View.h"
 #include <cstdint>
 #include <memory>
-
-namespace fd { class Timer; }
 
 // The registration form: phone, SMS code and password rows, the get-code button with its
 // 60 s countdown, the register button and the link back to the login.
@@ -23,10 +22,10 @@ public:
     std::shared_ptr<IMTextField> phoneField, vCodeField, pwdField;
     std::shared_ptr<ui::Button> getVCodeBtn, registerBtn, loginBtn;
     std::shared_ptr<ui::Label> timeHintLab;
-    int32_t mTimerCount = 0;
 
     void startCountdown();
-    bool isCountdowning() const { return mTimerCount > 0; }
+    bool isCountdowning() const { return countdown_->count() > 0; }
+    int32_t mTimerCount() const { return countdown_->count(); }
     void handleTimer();
     // Moves the form so the register button stays above the keyboard; back when it leaves.
     void keyboardWillChangeFrame(const fd::Value& userInfo);
@@ -35,5 +34,5 @@ public:
     ui::Rect restingFrame;
 
 private:
-    std::shared_ptr<fd::Timer> timer_;
+    std::unique_ptr<CodeCountdown> countdown_;
 };

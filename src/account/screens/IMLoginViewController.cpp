@@ -301,7 +301,18 @@ void IMLoginViewController::actionSheetClickedButtonAtIndex(IMActionSheet& sheet
     if (sheet.tag() == kAccountSheetTag) {
         if (index >= 0 && size_t(index) < loginedUserArray.size()) initLoginData(*loginedUserArray[index]);
     }
-    // The recovery sheet's two screens (SMS, e-mail) are not part of this edition yet.
+    if (sheet.tag() == kFindPwdSheetTag) {
+        auto self = std::static_pointer_cast<IMLoginViewController>(shared_from_this());
+        if (index == 0) {
+            auto screen = std::make_shared<IMSmsFindPwdViewController>();
+            screen->delegate = self;
+            presentViewController(screen, true);
+        } else if (index == 1) {
+            auto screen = std::make_shared<IMEMailFindPwdViewController>();
+            screen->delegate = self;
+            presentViewController(screen, true);
+        }
+    }
 }
 
 void IMLoginViewController::registerBtnClick() {

@@ -1,6 +1,8 @@
 #pragma once
 #include "account/IM3rdLoginProxy.h"
 #include "account/IMLoginProxyDelegate.h"
+#include "account/recovery/IMEMailFindPwdViewController.h"
+#include "account/recovery/IMSmsFindPwdViewController.h"
 #include "account/register/IMRegisterViewController.h"
 #include "foundation/ObserverToken.h"
 #include "services/LocationService.h"
@@ -26,6 +28,8 @@ class IMLoginViewController : public IMBaseViewController,
                               public IM3rdLoginProxyDelegate,
                               public IMActionSheetDelegate,
                               public IMRegisterViewControllerDelegate,
+                              public IMSmsFindPwdDelegate,
+                              public IMEMailFindPwdDelegate,
                               public ui::TextFieldDelegate,
                               public fd::LocationServiceDelegate {
 public:
@@ -82,8 +86,8 @@ public:
 
     // What the registration and recovery screens report.
     void registerSuccessWithNamePassword(const std::string& name, const std::string& password) override;
-    void smsResetPwdSucceed(const std::string& account);
-    void emailResetPwdSucceed(const std::string& account);
+    void smsResetPwdSucceed(const std::string& account) override;
+    void emailResetPwdSucceed(const std::string& account) override;
 
     // IMLoginProxyDelegate
     void loginRespSuccess(int64_t code, const std::optional<std::string>& message) override;
