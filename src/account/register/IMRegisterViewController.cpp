@@ -55,7 +55,8 @@ void IMRegisterViewController::initControl() {
     auto& root = *view();
     root.setBackgroundColor(ColorAdditions::imMidLightBkgColor());
     const double W = root.bounds().width();
-    auto bar = OwnTitleBar::make(W, "注册", weakly([](IMRegisterViewController& s) { s.backBtnClicked(); }));
+    auto bar = OwnTitleBar::make(W, "注册", weakly([](IMRegisterViewController& s) { s.backBtnClicked(); }),
+                                 {1, 0, 0, 0});
     root.addSubview(bar.bar);
     registerView = ui::make<IMRegisterView>(ui::Rect{0, OwnTitleBar::kHeight, W, IMRegisterView::kHeight});
     root.addSubview(registerView);

@@ -175,6 +175,8 @@ void IMLoginViewController::keyboardWillChangeFrame(const fd::Value& userInfo) {
         });
         return;
     }
+    auto atOrigin = [](const std::shared_ptr<ui::View>& v) { return v && v->superview() && v->frame().origin.x == 0; };
+    if (atOrigin(authSucceedView) || atOrigin(bindOldAccountView)) return;
     const auto& login = *mainLoginView->loginBtn;
     const double space = std::trunc(frame.size.height) - (login.frame().origin.y + frame.origin.y) -
                          login.frame().size.height;
@@ -348,11 +350,60 @@ void IMLoginViewController::login3rBtnClick(ui::Button& button) {
     login3rdProxy->start3rdLoginWithType(loginType3rd);
 }
 
-void IMLoginViewController::authSuccessWith3rdUidTypeBindUserNameNewUserName(const std::string&, int32_t,
-                                                                             const std::optional<std::string>&,
-                                                                             const std::optional<std::string>&) {
+namespace {
+
+// Puts the view one screen width to the right and slides it in over 0.3 s.
+void slideIn(ui::View& host, const std::shared_ptr<ui::View>& view) {
+    if (view->superview() != &host) host.addSubview(view);
+    host.bringSubviewToFront(view.get());
+    auto frame = host.bounds();
+    auto start = frame;
+    start.origin.x = frame.width();
+    view->setFrame(start);
+    ui::View::animate(0.3, [view, frame] { view->setFrame(frame); });
+}
+
+}  // namespace
+
+void IMLoginViewController::authSuccessWith3rdUidTypeBindUserNameNewUserName(
+    const std::string&, int32_t, const std::optional<std::string>& bindUserName,
+    const std::optional<std::string>& newUserName) {
     IMUIUtility::hideLoading();
-    // The result and binding views of a social login are not part of this edition yet.
+    if (!authSucceedView) {
+        authSucceedView = ui::make<IM3rdLoginAuthSucceedView>(view()->bounds(), industryArray);
+        authSucceedView->delegate = std::static_pointer_cast<IMLoginViewController>(shared_from_this());
+        authSucceedView->login3rdProxy = login3rdProxy;
+    }
+    const bool old = bindUserName && !bindUserName->empty();
+    authSucceedView->setUserName(old ? *bindUserName : newUserName.value_or(""));
+    authSucceedView->bIsOldAccount = old;
+    authSucceedView->cleanData();
+    authSucceedView->loginType = loginType3rd;
+    slideIn(*view(), authSucceedView);
+}
+
+void IMLoginViewController::finishBtnClicked(int32_t industryId) {
+    IMUIUtility::showLoadingInViewHintText(view(), "");
+    if (authSucceedView && authSucceedView->bIsOldAccount)
+        login3rdProxy->chooseIndustry(industryId);
+    else
+        login3rdProxy->bindNewAccountUserIndustry("", industryId);
+}
+
+void IMLoginViewController::bindOldAccountBtnClicked() {
+    if (!bindOldAccountView) {
+        bindOldAccountView = IM3rdLoginBindOldAccountView::create(view()->bounds(), industryArray);
+        bindOldAccountView->delegate = std::static_pointer_cast<IMLoginViewController>(shared_from_this());
+        bindOldAccountView->login3rdProxy = login3rdProxy;
+    }
+    bindOldAccountView->cleanData();
+    slideIn(*view(), bindOldAccountView);
+}
+
+void IMLoginViewController::finishBtnClickedUserNamePassword(int32_t industryId, const std::string& name,
+                                                             const std::string& password) {
+    IMUIUtility::showLoadingInViewHintText(view(), "");
+    login3rdProxy->bindQvAccountPasswordUserIndustry(name, password, industryId);
 }
 
 void IMLoginViewController::login3rdFailedMessage(int32_t, const std::string& message) {
@@ -365,6 +416,10 @@ void IMLoginViewController::login3rdFailedMessage(int32_t, const std::string& me
 void IMLoginViewController::loginRespSuccess(int64_t, const std::optional<std::string>&) {
     if (!mainLoginView->rememberBtn->isSelected()) report("tjob_user_login_without_remember_pwd");
     showLoginSucceed();
+    if (bIs3rdLogin) {
+        if (authSucceedView) authSucceedView->removeFromSuperview();
+        if (bindOldAccountView) bindOldAccountView->removeFromSuperview();
+    }
     if (!bEnteredDesktop) {
         if (bIs3rdLogin) {
             static const char* names[] = {"tjob_login3rd_login_succeed_qq", "tjob_login3rd_login_succeed_weixin",

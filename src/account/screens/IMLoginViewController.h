@@ -4,6 +4,8 @@
 #include "account/recovery/IMEMailFindPwdViewController.h"
 #include "account/recovery/IMSmsFindPwdViewController.h"
 #include "account/register/IMRegisterViewController.h"
+#include "account/social/IM3rdLoginAuthSucceedView.h"
+#include "account/social/IM3rdLoginBindOldAccountView.h"
 #include "foundation/ObserverToken.h"
 #include "services/LocationService.h"
 #include "storage/tables/accounts/IMDB3rdUserInfoTabProxy.h"
@@ -29,6 +31,8 @@ class IMLoginViewController : public IMBaseViewController,
                               public IMActionSheetDelegate,
                               public IMRegisterViewControllerDelegate,
                               public IMSmsFindPwdDelegate,
+                              public IM3rdLoginAuthSucceedViewDelegate,
+                              public IM3rdLoginBindOldAccountViewDelegate,
                               public IMEMailFindPwdDelegate,
                               public ui::TextFieldDelegate,
                               public fd::LocationServiceDelegate {
@@ -99,6 +103,13 @@ public:
                                                           const std::optional<std::string>& bindUserName,
                                                           const std::optional<std::string>& newUserName) override;
     void login3rdFailedMessage(int32_t code, const std::string& message) override;
+    // The social login views.
+    void finishBtnClicked(int32_t industryId) override;
+    void bindOldAccountBtnClicked() override;
+    void finishBtnClickedUserNamePassword(int32_t industryId, const std::string& name,
+                                          const std::string& password) override;
+    std::shared_ptr<IM3rdLoginAuthSucceedView> authSucceedView;
+    std::shared_ptr<IM3rdLoginBindOldAccountView> bindOldAccountView;
     // IMActionSheetDelegate
     void actionSheetClickedButtonAtIndex(IMActionSheet& sheet, int index) override;
     // A touch on the background ends editing.

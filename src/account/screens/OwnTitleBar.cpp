@@ -5,7 +5,8 @@
 #include "ui/Image.h"
 #include "ui/Label.h"
 
-OwnTitleBar OwnTitleBar::make(double width, const std::string& title, std::function<void()> back) {
+OwnTitleBar OwnTitleBar::make(double width, const std::string& title, std::function<void()> back,
+                              ui::EdgeInsets titleInsets) {
     OwnTitleBar out;
     out.bar = ui::make<ui::View>(ui::Rect{0, 0, width, kHeight});
     out.bar->setBackgroundColor(ColorAdditions::imLightBkgColor());
@@ -22,7 +23,7 @@ OwnTitleBar OwnTitleBar::make(double width, const std::string& title, std::funct
     b.setImage(ui::Image::named("navigationbar_back_icon"));
     b.setImage(ui::Image::named("navigationbar_back_icon_hl"), ui::StateHighlighted);
     b.setImageEdgeInsets({0, -15, 0, 0});
-    b.setTitleEdgeInsets({1, 0, 0, 0});
+    b.setTitleEdgeInsets(titleInsets);
     b.addTarget(nullptr, [back](ui::Control&) {
         if (back) back();
     }, ui::TouchUpInside);

@@ -12,5 +12,7 @@ struct OwnTitleBar {
     static constexpr double kStatusBar = 20;
     std::shared_ptr<ui::View> bar;
     std::shared_ptr<ui::Button> backButton;
-    static OwnTitleBar make(double width, const std::string& title, std::function<void()> back);
+    // The back button's title moves by `titleInsets` (each screen nudges it its own way).
+    static OwnTitleBar make(double width, const std::string& title, std::function<void()> back,
+                            ui::EdgeInsets titleInsets = {});
 };
