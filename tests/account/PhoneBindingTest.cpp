@@ -228,3 +228,22 @@ TEST_F(PhoneBindingTest, UnusableNumbersAndResultCodesAskNothingOfTheServer) {
     EXPECT_TRUE(shows("绑定失败"));
     EXPECT_TRUE(binding_.received().empty());
 }
+
+TEST_F(PhoneBindingTest, ServiceAddressesAreSettingsAndThePassportOnesStayHttps) {
+    AccountSettings::shared().resetForTesting();
+    ServiceHosts::shared().setPassportHost("http://passport.example.com:8080");
+    EXPECT_EQ(AccountSettings::shared().securePassportHost(), "https://passport.example.com:8080");
+    EXPECT_EQ(AccountSettings::shared().phoneCheckHost().rfind("http://", 0), 0u);
+    std::string error;
+    auto read = AccountSettings::readSettings(
+        fd::Value{{"phone_check_api", "https://check.example.com/"}, {"captcha_api", "http://captcha.example.com"},
+                  {"passport_secure", "https://secure.example.com"}},
+        error);
+    ASSERT_TRUE(read);
+    AccountSettings::shared().apply(*read);
+    EXPECT_EQ(AccountSettings::shared().phoneCheckHost(), "https://check.example.com");
+    EXPECT_EQ(AccountSettings::shared().captchaHost(), "http://captcha.example.com");
+    EXPECT_EQ(AccountSettings::shared().securePassportHost(), "https://secure.example.com");
+    EXPECT_FALSE(AccountSettings::readSettings(fd::Value{{"captcha_api", "ftp://x"}}, error));
+    EXPECT_EQ(error, "\"captcha_api\" must be an http:// or https:// address");
+}
