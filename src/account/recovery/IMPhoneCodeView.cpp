@@ -1,7 +1,7 @@
 #include "account/recovery/IMPhoneCodeView.h"
 
+#include "account/register/AccountChecks.h"
 #include "account/register/IMRegisterViewController.h"
-#include "base/IMUtility.h"
 #include "base/screen/ButtonAdditions.h"
 #include "base/screen/ColorAdditions.h"
 #include "base/screen/ImageAdditions.h"
@@ -76,23 +76,9 @@ void IMPhoneCodeView::textFieldChanged() {
     nextBtn->setEnabled(!phoneField->inputText->text().empty() && !codeField->inputText->text().empty());
 }
 
-bool IMPhoneCodeView::validatePhone(const std::string& phone) {
-    if (phone.empty()) {
-        IMUIUtility::showFailedHintCompletionBlock("手机号码不能为空", nullptr);
-        return false;
-    }
-    if (!IMUtility::validateMobile(phone)) {
-        IMUIUtility::showFailedHintCompletionBlock("请输入有效手机号码", nullptr);
-        return false;
-    }
-    return true;
-}
+bool IMPhoneCodeView::validatePhone(const std::string& phone) { return accountchecks::validatePhone(phone); }
 
-bool IMPhoneCodeView::validateVerCode(const std::string& code) {
-    if (!code.empty()) return true;
-    IMUIUtility::showFailedHintCompletionBlock("请填写短信中的验证码数字", nullptr);
-    return false;
-}
+bool IMPhoneCodeView::validateVerCode(const std::string& code) { return accountchecks::validateVerCode(code); }
 
 void IMPhoneCodeView::getVerCodeBtnClicked() {
     endEditing(true);

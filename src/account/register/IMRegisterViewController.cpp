@@ -1,6 +1,7 @@
 #include "account/register/IMRegisterViewController.h"
 
 #include "account/register/IMImageCheckView.h"
+#include "account/register/AccountChecks.h"
 #include "account/register/IMRegisterView.h"
 #include "account/screens/OwnTitleBar.h"
 #include "base/IMUtility.h"
@@ -124,25 +125,9 @@ IMImageCheckView& IMRegisterViewController::imageCheckView() {
 
 // ---- checks
 
-bool IMRegisterViewController::validatePhone(const std::string& phone) {
-    if (phone.empty()) {
-        IMUIUtility::showFailedHintCompletionBlock("手机号码不能为空", nullptr);
-        return false;
-    }
-    if (!IMUtility::validateMobile(phone)) {
-        IMUIUtility::showFailedHintCompletionBlock("请输入有效手机号码", nullptr);
-        return false;
-    }
-    return true;
-}
+bool IMRegisterViewController::validatePhone(const std::string& phone) { return accountchecks::validatePhone(phone); }
 
-bool IMRegisterViewController::validateVerCode(const std::string& code) {
-    if (code.empty()) {
-        IMUIUtility::showFailedHintCompletionBlock("请填写短信中的验证码数字", nullptr);
-        return false;
-    }
-    return true;
-}
+bool IMRegisterViewController::validateVerCode(const std::string& code) { return accountchecks::validateVerCode(code); }
 
 bool IMRegisterViewController::validatePassword(const std::string& password) {
     const size_t length = fd::utf16Length(password);
@@ -166,21 +151,7 @@ void IMRegisterViewController::getVCodeClicked() {
     const auto phone = registerView->phoneField->text();
     if (!validatePhone(phone)) return;
     IMUIUtility::showLoading("");
-    registerProxy().getRegisterCodeRespBlock(
-        phone, [weak = std::weak_ptr<ViewController>(shared_from_this())](const fd::Value& result, bool ok) {
-            IMUIUtility::hideLoading();
-            auto s = std::static_pointer_cast<IMRegisterViewController>(weak.lock());
-            if (!s) return;
-            const int code = ok ? ValueReading::intValue(result) : -1;
-            if (ok && code == 0) {
-                s->registerView->startCountdown();
-                IMUIUtility::showSucceedHintCompletionBlock("获取验证码成功", nullptr);
-            } else if (ok && code == IMRegisterProxy::kPictureWanted) {
-                s->getImageCode(true);
-            } else {
-                IMUIUtility::showFailedHintCompletionBlock(usableMessage(result, "获取验证码错误"), nullptr);
-            }
-        });
+    registerProxy().getRegisterCodeRespBlock(phone, codeAnswer("获取验证码成功"));
 }
 
 void IMRegisterViewController::getImageCode(bool show) {
@@ -218,22 +189,25 @@ void IMRegisterViewController::imageOkBtnClicked() {
     panel.endEditing(true);
     panel.hide();
     IMUIUtility::showLoading("");
-    registerProxy().getRegisterCodeImageCodeImageKeyRespBlock(
-        registerView->phoneField->text(), typed, panel.imageKey,
-        [weak = std::weak_ptr<ViewController>(shared_from_this())](const fd::Value& result, bool ok) {
-            IMUIUtility::hideLoading();
-            auto s = std::static_pointer_cast<IMRegisterViewController>(weak.lock());
-            if (!s) return;
-            const int code = ok ? ValueReading::intValue(result) : -1;
-            if (ok && code == 0) {
-                s->registerView->startCountdown();
-                IMUIUtility::showSucceedHintCompletionBlock("验证码已发送", nullptr);
-            } else if (ok && code == IMRegisterProxy::kPictureWanted) {
-                s->getImageCode(true);
-            } else {
-                IMUIUtility::showFailedHintCompletionBlock(usableMessage(result, "获取验证码错误"), nullptr);
-            }
-        });
+    registerProxy().getRegisterCodeImageCodeImageKeyRespBlock(registerView->phoneField->text(), typed, panel.imageKey,
+                                                              codeAnswer("验证码已发送"));
+}
+
+IMRegisterProxy::RespBlock IMRegisterViewController::codeAnswer(const char* sentHint) {
+    return [weak = std::weak_ptr<ViewController>(shared_from_this()), sentHint](const fd::Value& result, bool ok) {
+        IMUIUtility::hideLoading();
+        auto s = std::static_pointer_cast<IMRegisterViewController>(weak.lock());
+        if (!s) return;
+        const int code = ok ? ValueReading::intValue(result) : -1;
+        if (ok && code == 0) {
+            s->registerView->startCountdown();
+            IMUIUtility::showSucceedHintCompletionBlock(sentHint, nullptr);
+        } else if (ok && code == IMRegisterProxy::kPictureWanted) {
+            s->getImageCode(true);
+        } else {
+            IMUIUtility::showFailedHintCompletionBlock(usableMessage(result, "获取验证码错误"), nullptr);
+        }
+    };
 }
 
 void IMRegisterViewController::imageCancelBtnClicked() {

@@ -55,6 +55,9 @@ public:
 
 private:
     void initControl();
+    // The answer to an SMS code request: the countdown and `sentHint`, a picture code, or the
+    // failure's text.
+    IMRegisterProxy::RespBlock codeAnswer(const char* sentHint);
     template <class F>
     std::function<void()> weakly(F f);
     std::unique_ptr<IMRegisterProxy> registerProxy_;
