@@ -5,7 +5,11 @@
 #include "account/screens/IMVRNLoginView.h"
 #include "widgets/text/IMTextFields.h"
 #include "foundation/Bundle.h"
+#include "foundation/NotificationCenter.h"
 #include "render/Renderer.h"
+#include "services/LocationServiceSimulator.h"
+#include "storage/managers/IMPublicDatabaseManageObject.h"
+#include "storage/tables/misc/IMDBKeyValueProxy.h"
 #include "ui/Button.h"
 #include "ui/TabBarController.h"
 #include "ui/Window.h"
@@ -292,4 +296,63 @@ TEST_F(LoginScreenTest, RecoveryAndRegistrationLinksRecordTheirEvents) {
     screen_->smsResetPwdSucceed("reset_user");
     EXPECT_EQ(panel().accountField->text(), "reset_user");
     EXPECT_TRUE(panel().passwordField->text().empty());
+}
+
+TEST_F(LoginScreenTest, FirstPositionIsStoredAndAnnounced) {
+    fd::LocationServiceSimulator::shared().reset();
+    int announced = 0;
+    auto token = fd::NotificationCenter::defaultCenter().observe("notification_local", nullptr,
+                                                                 [&](const fd::Notification&) { ++announced; });
+    show();
+    ASSERT_TRUE(loginByTaps(kAccount, kPassword));
+    ASSERT_TRUE(screen_->locationManager());
+    EXPECT_DOUBLE_EQ(screen_->locationManager()->distanceFilter, 1000);
+    fd::LocationServiceSimulator::shared().reportLocation(31.2304, 121.4737);
+    fd::RunLoop::main().runUntilIdle();
+    EXPECT_EQ(announced, 1);
+    EXPECT_FALSE(screen_->locationManager()->isRunning());
+    EXPECT_DOUBLE_EQ(IMMemMgr::sharedInstance().curCoordinate.latitude, 31.2304);
+    auto kv = IMPublicDatabaseManageObject::create()->keyValueProxy;
+    EXPECT_EQ(kv->stringForKey(std::string("Public_Coordinate")), "31.230400,121.473700");
+    // Later positions are not heard.
+    fd::LocationServiceSimulator::shared().reportLocation(30, 120);
+    fd::RunLoop::main().runUntilIdle();
+    EXPECT_EQ(announced, 1);
+}
+
+TEST_F(LoginScreenTest, SocialAccountLogsInByItselfOnlyWhileTheKitHoldsItsAuthorisation) {
+    auto& kit = fd::ShareLoginKit::shared();
+    kit.setClientInstalled(IM3rdLoginProxy::kKitQQ, true);
+    kit.setAuthorization(IM3rdLoginProxy::kKitQQ, fd::ShareLoginUser{"qq-open-1", "小张", "qq-token"});
+    service_.bindPlatformAccount(1, "qq-open-1", kUid);
+    show();
+    ASSERT_TRUE(waitFor([&] { return !panel().login3rdPanel->isHidden(); }));
+    ui::drive::tap(*panel().qqLoginBtn);
+    ASSERT_TRUE(waitFor([&] { return screen_->authSucceedView != nullptr; }));
+    ui::drive::advance(0.5);
+    ui::drive::tap(*screen_->authSucceedView->finishBtn);
+    ASSERT_TRUE(waitForStatus(IMLoginProxy::kStatusLoggedIn));
+    ASSERT_TRUE(kit.hasAuthorized(IM3rdLoginProxy::kKitQQ));
+
+    // The process starts again: the social account logs in by itself.
+    auto restart = [&] {
+        screen_.reset();
+        desk_.reset();
+        resetConnection();
+        proxy().resetForTesting();
+        ui::drive::advance(1);
+        show();
+    };
+    restart();
+    EXPECT_TRUE(screen_->hasAutoLogin);
+    ui::drive::advance(0.1);
+    EXPECT_TRUE(screen_->bIs3rdLogin);
+    ASSERT_TRUE(waitForStatus(IMLoginProxy::kStatusLoggedIn));
+
+    // Without the kit's authorisation it does not, and every authorisation is cancelled.
+    kit.cancelAuthorize(IM3rdLoginProxy::kKitQQ);
+    restart();
+    EXPECT_FALSE(screen_->hasAutoLogin);
+    ui::drive::advance(0.2);
+    EXPECT_FALSE(screen_->bIs3rdLogin);
 }
