@@ -11,6 +11,7 @@
 #include "storage/managers/IMPublicDatabaseManageObject.h"
 #include "storage/tables/misc/IMDBKeyValueProxy.h"
 #include "ui/Button.h"
+#include "ui/Screen.h"
 #include "ui/TabBarController.h"
 #include "ui/Window.h"
 
@@ -355,4 +356,23 @@ TEST_F(LoginScreenTest, SocialAccountLogsInByItselfOnlyWhileTheKitHoldsItsAuthor
     EXPECT_FALSE(screen_->hasAutoLogin);
     ui::drive::advance(0.2);
     EXPECT_FALSE(screen_->bIs3rdLogin);
+}
+
+// On a short phone the logo and its gap shrink to 60 %, the lower gaps only scale, and the
+// social panel's caption sits 20 points lower; the token panel's gaps only scale.
+TEST_F(LoginScreenTest, PanelsOnAShortPhone) {
+    auto& screen = ui::Screen::main();
+    const auto previous = screen.bounds().size;
+    screen.setSize({320, 480});
+    const double k = 480.0 / 568;
+    IMMainLoginView main({0, 0, 320, 480});
+    EXPECT_DOUBLE_EQ(main.logoView->frame().y(), 55 * k * 0.6);
+    EXPECT_DOUBLE_EQ(main.inputPanel->frame().y(), 55 * k * 0.6 + 75 + 25 * k * 0.6);
+    EXPECT_DOUBLE_EQ(main.loginBtn->frame().y(), main.inputPanel->frame().maxY() + 40 * k);
+    EXPECT_DOUBLE_EQ(main.rememberBtn->frame().y(), main.loginBtn->frame().maxY() + 20 * k);
+    EXPECT_DOUBLE_EQ(main.separatorView->frame().y(), 20);
+    IMVRNLoginView token({0, 0, 320, 480});
+    EXPECT_DOUBLE_EQ(token.loginBtn->frame().y(), 88 + 40 * k);
+    EXPECT_DOUBLE_EQ(token.otherBtn->frame().y(), 88 + 80 * k + 5);
+    screen.setSize(previous);
 }
