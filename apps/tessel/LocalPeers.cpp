@@ -3,8 +3,11 @@
 #include "account/AccountSettings.h"
 #include "connection/server/IMConnectProxy.h"
 #include "peers/http/AccountService.h"
+#include "peers/http/BindingService.h"
 #include "peers/http/DefaultReplies.h"
 #include "peers/http/HttpPeer.h"
+#include "peers/http/RecoveryService.h"
+#include "peers/http/RegistrationService.h"
 #include "peers/messaging/MessagingPeer.h"
 
 #include <map>
@@ -65,12 +68,17 @@ bool LocalPeers::start(const Settings& settings, std::string& error)
     accounts_ = std::make_unique<peer::AccountService>();
     // The request-proof words the app is set to send.
     std::string ignored;
+    peer::AccountService::Secrets secrets;
     if (auto account = AccountSettings::readSettings(settings.toValue(), ignored)) {
-        peer::AccountService::Secrets secrets;
         secrets.vcodeSuffix = account->vcodeSuffix.value_or(secrets.vcodeSuffix);
         secrets.ticketWord = account->ticketWord.value_or(secrets.ticketWord);
         accounts_->setSecrets(secrets);
     }
+    registration_ = std::make_unique<peer::RegistrationService>();
+    recovery_ = std::make_unique<peer::RecoveryService>(secrets.vcodeSuffix);
+    recovery_->addPhone("13800000000");
+    recovery_->addEmail("demo@example.com");
+    binding_ = std::make_unique<peer::BindingService>();
     accounts_->addAccount({"demo", "demo1234", 10000001, "演示账号"});
     if (messaging_) messaging_->setLoginUser(10000001, "demo");
 
@@ -87,6 +95,9 @@ bool LocalPeers::start(const Settings& settings, std::string& error)
         }
         peer::installDefaultReplies(*httpPeer);
         accounts_->install(*httpPeer);
+        registration_->install(*httpPeer);
+        recovery_->install(*httpPeer);
+        binding_->installChecks(*httpPeer);
         byPort[port] = httpPeer.get();
         http_.push_back(std::move(httpPeer));
     }
@@ -119,6 +130,9 @@ void LocalPeers::stop()
         messaging_->stop();
     messaging_.reset();
     accounts_.reset();
+    registration_.reset();
+    recovery_.reset();
+    binding_.reset();
 }
 
 }  // namespace tessel

@@ -8,7 +8,10 @@
 
 namespace peer {
 class AccountService;
+class BindingService;
 class HttpPeer;
+class RecoveryService;
+class RegistrationService;
 class MessagingPeer;
 }
 
@@ -18,7 +21,8 @@ namespace tessel {
 // distinct local address of the settings (http://127.0.0.1 or http://localhost), the one
 // that is the product host serving the messaging server list, every one serving the account
 // side (passport, membership, social and token-app calls; one demo account, "demo" with
-// password "demo1234"), and the messaging peer on the messaging fallback address when that is
+// password "demo1234"; registration, password recovery for the phone 13800000000 and the
+// address demo@example.com, and the phone-check and captcha services), and the messaging peer on the messaging fallback address when that is
 // local.
 class LocalPeers {
 public:
@@ -42,6 +46,9 @@ private:
     std::vector<std::unique_ptr<peer::HttpPeer>> http_;
     std::unique_ptr<peer::MessagingPeer> messaging_;
     std::unique_ptr<peer::AccountService> accounts_;
+    std::unique_ptr<peer::RegistrationService> registration_;
+    std::unique_ptr<peer::RecoveryService> recovery_;
+    std::unique_ptr<peer::BindingService> binding_;
 };
 
 }  // namespace tessel

@@ -1,5 +1,6 @@
 #include "account/AccountSettings.h"
 
+#include "base/net/ServiceHosts.h"
 #include "base/net/keys/OvCryptor.h"
 
 namespace {
@@ -7,6 +8,8 @@ namespace {
 constexpr const char* kDefaultVcodeSuffix = "Tq7x";
 constexpr const char* kDefaultTicketWord = "tesselword";
 constexpr const char* kDefaultWeChatApiHost = "https://api.weixin.qq.com";
+constexpr const char* kDefaultPhoneCheckHost = "http://phonecheck.ostrel.com";
+constexpr const char* kDefaultCaptchaHost = "http://captcha.ostrel.com";
 
 }  // namespace
 
@@ -22,6 +25,9 @@ void AccountSettings::resetForTesting() {
     vcodeSuffix_ = kDefaultVcodeSuffix;
     ticketWord_ = kDefaultTicketWord;
     weChatApiHost_ = kDefaultWeChatApiHost;
+    phoneCheckHost_ = kDefaultPhoneCheckHost;
+    captchaHost_ = kDefaultCaptchaHost;
+    securePassportHost_.clear();
     certificate_ = kEmbeddedPassportCertificate;
     riskDomains_ = {"ostrel.com"};
     // Our own values, of the forms the platforms use.
@@ -95,15 +101,20 @@ std::optional<AccountSettings::Overrides> AccountSettings::readSettings(const fd
     if (!text("vcode_suffix", overrides.vcodeSuffix) || !text("ticket_word", overrides.ticketWord) ||
         !text("private_key_password", overrides.privateKeyPassword))
         return std::nullopt;
-    if (settings.contains("wechat_api")) {
-        if (!isAddress(settings["wechat_api"])) {
-            error = "\"wechat_api\" must be an http:// or https:// address";
-            return std::nullopt;
+    auto address = [&](const char* key, std::optional<std::string>& into) {
+        if (!settings.contains(key)) return true;
+        if (!isAddress(settings[key])) {
+            error = std::string("\"") + key + "\" must be an http:// or https:// address";
+            return false;
         }
-        std::string host = settings["wechat_api"].get<std::string>();
+        std::string host = settings[key].get<std::string>();
         while (!host.empty() && host.back() == '/') host.pop_back();
-        overrides.weChatApiHost = host;
-    }
+        into = host;
+        return true;
+    };
+    if (!address("wechat_api", overrides.weChatApiHost) || !address("phone_check_api", overrides.phoneCheckHost) ||
+        !address("captcha_api", overrides.captchaHost) || !address("passport_secure", overrides.securePassportHost))
+        return std::nullopt;
     if (settings.contains("risk_alert_domains")) {
         const fd::Value& list = settings["risk_alert_domains"];
         std::vector<std::string> domains;
@@ -132,6 +143,9 @@ void AccountSettings::apply(const Overrides& overrides) {
     if (overrides.ticketWord) setTicketWord(*overrides.ticketWord);
     if (overrides.weChatApiHost) setWeChatApiHost(*overrides.weChatApiHost);
     if (overrides.riskAlertDomains) setRiskAlertDomains(*overrides.riskAlertDomains);
+    if (overrides.phoneCheckHost) setPhoneCheckHost(*overrides.phoneCheckHost);
+    if (overrides.captchaHost) setCaptchaHost(*overrides.captchaHost);
+    if (overrides.securePassportHost) setSecurePassportHost(*overrides.securePassportHost);
     if (overrides.kitRegistration) {
         // Platforms left out keep their registration.
         fd::Value kit = kitRegistration();
@@ -139,4 +153,39 @@ void AccountSettings::apply(const Overrides& overrides) {
         setKitRegistration(kit);
     }
     if (overrides.privateKeyPassword) OvCryptor::setPrivateKeyPassword(*overrides.privateKeyPassword);
+}
+
+std::string AccountSettings::phoneCheckHost() {
+    std::lock_guard lock(mutex_);
+    return phoneCheckHost_;
+}
+
+void AccountSettings::setPhoneCheckHost(std::string value) {
+    std::lock_guard lock(mutex_);
+    phoneCheckHost_ = std::move(value);
+}
+
+std::string AccountSettings::captchaHost() {
+    std::lock_guard lock(mutex_);
+    return captchaHost_;
+}
+
+void AccountSettings::setCaptchaHost(std::string value) {
+    std::lock_guard lock(mutex_);
+    captchaHost_ = std::move(value);
+}
+
+std::string AccountSettings::securePassportHost() {
+    {
+        std::lock_guard lock(mutex_);
+        if (!securePassportHost_.empty()) return securePassportHost_;
+    }
+    std::string base = ServiceHosts::shared().passportHost();
+    if (base.rfind("http://", 0) == 0) base = "https://" + base.substr(7);
+    return base;
+}
+
+void AccountSettings::setSecurePassportHost(std::string value) {
+    std::lock_guard lock(mutex_);
+    securePassportHost_ = std::move(value);
 }

@@ -26,6 +26,15 @@ public:
     // Scheme, host and optional port of WeChat's public API, without a closing "/".
     std::string weChatApiHost();
     void setWeChatApiHost(std::string value);
+    // Bases of the phone-check and captcha services (plain http by default; https is verified)
+    // and of the passport's phone-binding requests (https; by default the passport's own
+    // address with the https scheme).
+    std::string phoneCheckHost();
+    void setPhoneCheckHost(std::string value);
+    std::string captchaHost();
+    void setCaptchaHost(std::string value);
+    std::string securePassportHost();
+    void setSecurePassportHost(std::string value);
     // Hosts (and their subdomains) an account-risk alert may open.
     std::vector<std::string> riskAlertDomains();
     void setRiskAlertDomains(std::vector<std::string> domains);
@@ -41,9 +50,11 @@ public:
     // What a settings file may set, each key optional: "vcode_suffix", "ticket_word",
     // "wechat_api" (an http or https address), "risk_alert_domains" (host names),
     // "private_key_password" (the PKCS#12 password of the token-app hand-over) and
-    // "social_platforms" (the kit's registration, as above).
+    // "social_platforms" (the kit's registration, as above), "phone_check_api", "captcha_api"
+    // and "passport_secure" (addresses).
     struct Overrides {
         std::optional<std::string> vcodeSuffix, ticketWord, weChatApiHost, privateKeyPassword;
+        std::optional<std::string> phoneCheckHost, captchaHost, securePassportHost;
         std::optional<std::vector<std::string>> riskAlertDomains;
         std::optional<fd::Value> kitRegistration;
     };
@@ -60,6 +71,7 @@ private:
     AccountSettings();
     std::mutex mutex_;
     std::string vcodeSuffix_, ticketWord_, weChatApiHost_, certificate_;
+    std::string phoneCheckHost_, captchaHost_, securePassportHost_;
     std::vector<std::string> riskDomains_;
     fd::Value kit_;
 };

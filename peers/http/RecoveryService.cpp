@@ -1,0 +1,131 @@
+#include "peers/http/RecoveryService.h"
+
+#include "peers/http/AccountService.h"
+
+#include <nlohmann/json.hpp>
+
+#include <algorithm>
+#include <cctype>
+#include <mutex>
+#include <set>
+
+namespace peer {
+
+namespace {
+
+using Pairs = std::vector<std::pair<std::string, std::string>>;
+
+std::string valueOf(const Pairs& pairs, const std::string& key) {
+    for (const auto& [k, v] : pairs)
+        if (k == key) return v;
+    return "";
+}
+
+HttpReply answer(int code, const std::string& msg, const std::string& token = "") {
+    nlohmann::json body{{"code", code}, {"errorMsg", msg}};
+    if (!token.empty()) body["token"] = token;
+    return HttpReply::json(body.dump());
+}
+
+}  // namespace
+
+struct RecoveryService::State {
+    std::mutex mutex;
+    std::string suffix;
+    std::set<std::string> phones, emails;
+    std::string smsCode = "135790";
+    std::set<std::string> codesSentTo;
+    std::map<std::string, std::string> tokens;  // phone -> token
+    int nextToken = 1;
+    std::vector<Received> received;
+    std::vector<Reset> resets;
+    std::vector<std::string> mailed;
+};
+
+RecoveryService::RecoveryService(std::string vcodeSuffix) : state_(std::make_shared<State>()) {
+    state_->suffix = std::move(vcodeSuffix);
+}
+
+std::string RecoveryService::checkCodeFor(const std::string& deviceId, const std::string& suffix) {
+    std::string cut = AccountService::md5Upper("forget" + deviceId + "4" + suffix).substr(8, 8);
+    for (char& c : cut) c = char(std::tolower(static_cast<unsigned char>(c)));
+    return cut;
+}
+
+void RecoveryService::install(HttpPeer& peer) {
+    std::weak_ptr<State> weak = state_;
+    auto route = [weak](std::function<HttpReply(State&, const Pairs&)> body) {
+        return [weak, body](const HttpExchange& request) {
+            auto state = weak.lock();
+            if (!state) return HttpReply::json("{}", 503);
+            std::lock_guard lock(state->mutex);
+            Pairs f = request.formPairs();
+            state->received.push_back({request.path, f});
+            if (valueOf(f, "username") != "forget" || valueOf(f, "ctype") != "4" || valueOf(f, "mid").empty() ||
+                valueOf(f, "vcode") != checkCodeFor(valueOf(f, "mid"), state->suffix))
+                return answer(99, "请求无效");
+            return body(*state, f);
+        };
+    };
+    peer.onHandler("POST", "/forget/mclient/forgetbymobile", route([](State& s, const Pairs& f) {
+        const auto phone = valueOf(f, "mobile");
+        if (phone.size() != 11 || phone[0] != '1') return answer(12, "手机号格式错误");
+        if (!s.phones.count(phone)) return answer(13, "未注册");
+        s.codesSentTo.insert(phone);
+        return answer(11, "验证码已发送至您的手机");
+    }));
+    peer.onHandler("POST", "/forget/mclient/checkmobilecode", route([](State& s, const Pairs& f) {
+        const auto phone = valueOf(f, "mobile");
+        if (!s.codesSentTo.count(phone)) return answer(22, "验证码不存在");
+        if (valueOf(f, "mobilecode") != s.smsCode) return answer(23, "验证码错误");
+        const std::string token = "tok" + std::to_string(s.nextToken++);
+        s.tokens[phone] = token;
+        return answer(21, "", token);
+    }));
+    peer.onHandler("POST", "/forget/mclient/resetpassword", route([](State& s, const Pairs& f) {
+        const auto phone = valueOf(f, "mobile");
+        auto it = s.tokens.find(phone);
+        if (it == s.tokens.end() || it->second != valueOf(f, "token")) return answer(32, "验证已过期，请重新获取验证码");
+        s.tokens.erase(it);
+        s.resets.push_back({phone, valueOf(f, "newpassword")});
+        return answer(31, "密码已重置");
+    }));
+    peer.onHandler("POST", "/forget/mclient/forgetbyemail", route([](State& s, const Pairs& f) {
+        const auto email = valueOf(f, "email");
+        if (!s.emails.count(email)) return answer(3, "未注册");
+        s.mailed.push_back(email);
+        return answer(1, "");
+    }));
+}
+
+void RecoveryService::addPhone(std::string phone) {
+    std::lock_guard lock(state_->mutex);
+    state_->phones.insert(std::move(phone));
+}
+
+void RecoveryService::addEmail(std::string email) {
+    std::lock_guard lock(state_->mutex);
+    state_->emails.insert(std::move(email));
+}
+
+void RecoveryService::setSmsCode(std::string code) {
+    std::lock_guard lock(state_->mutex);
+    state_->smsCode = std::move(code);
+}
+
+std::vector<RecoveryService::Received> RecoveryService::received() const {
+    std::lock_guard lock(state_->mutex);
+    return state_->received;
+}
+
+std::vector<RecoveryService::Reset> RecoveryService::resets() const {
+    std::lock_guard lock(state_->mutex);
+    return state_->resets;
+}
+
+std::vector<std::string> RecoveryService::mailedTo() const {
+    std::lock_guard lock(state_->mutex);
+    return state_->mailed;
+}
+
+}  // namespace peer

@@ -1,0 +1,46 @@
+#pragma once
+
+#include "peers/http/HttpPeer.h"
+
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace peer {
+
+// Password recovery on the local passport: the SMS code to a registered phone, its check
+// (which issues a one-time token), the new password with that token, and the reset e-mail.
+// Every request must carry the common fields with a right check code; each is kept as
+// received. Thread-safe.
+class RecoveryService {
+public:
+    struct Received {
+        std::string path;
+        std::vector<std::pair<std::string, std::string>> fields;
+    };
+    struct Reset {
+        std::string phone;
+        std::string password;
+    };
+
+    explicit RecoveryService(std::string vcodeSuffix = "Tq7x");
+    void install(HttpPeer& peer);
+
+    void addPhone(std::string phone);
+    void addEmail(std::string email);
+    // The SMS code that "arrives" on the phone (default "135790").
+    void setSmsCode(std::string code);
+
+    std::vector<Received> received() const;
+    std::vector<Reset> resets() const;
+    std::vector<std::string> mailedTo() const;
+    // The check code a device must send.
+    static std::string checkCodeFor(const std::string& deviceId, const std::string& suffix);
+
+private:
+    struct State;
+    std::shared_ptr<State> state_;
+};
+
+}  // namespace peer

@@ -1,0 +1,54 @@
+#pragma once
+
+#include "peers/http/HttpPeer.h"
+
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+namespace peer {
+
+// Registration by mobile phone on the local passport: the SMS code request (which may demand
+// a picture code first, answering 96), the picture code with its key cookie, and the
+// registration itself (password deciphered from "p3" with the test private key). Every
+// request is kept as received; thread-safe.
+class RegistrationService {
+public:
+    static constexpr const char* kSmsCodePath = "/appmobileauthcode/getcode";
+    static constexpr const char* kPicturePath = "/validatecode";
+    static constexpr const char* kRegisterPath = "/appmobilereg/do";
+
+    struct Received {
+        std::string path;
+        std::vector<std::pair<std::string, std::string>> fields;  // form or query, in order
+        std::string imeiHeader;
+    };
+    struct Registered {
+        std::string phone;
+        std::string password;  // deciphered
+    };
+
+    RegistrationService();
+    void install(HttpPeer& peer);
+
+    // The SMS code a request "sends" to a phone; the registration must carry it.
+    void setSmsCode(std::string code);
+    // Until a right picture code arrives, SMS code requests answer 96.
+    void setPictureRequired(bool required);
+    // The next pictures: their bytes and keys, used in turn (the last one repeats).
+    void setPictures(std::vector<std::pair<std::string, std::string>> bytesAndKey, std::string answer);
+    // A refusal of the SMS code request or the registration (code, msg); code 0 to accept.
+    void setSmsRefusal(int code, std::string msg);
+    void setRegisterRefusal(int code, std::string msg);
+
+    std::vector<Received> received() const;
+    std::vector<Registered> registered() const;
+
+private:
+    struct State;
+    std::shared_ptr<State> state_;
+};
+
+}  // namespace peer
