@@ -1,5 +1,7 @@
 #pragma once
 
+#include "peers/http/HttpPeer.h"
+
 #include <optional>
 #include <string>
 
@@ -15,6 +17,9 @@ struct TestCertificates {
 
     // Makes a new authority and server certificate under `folder` (created if missing).
     static std::optional<TestCertificates> create(const std::string& folder);
+
+    // Options for an HTTPS peer serving this certificate.
+    HttpPeer::Options serverOptions() const;
 };
 
 }  // namespace peer

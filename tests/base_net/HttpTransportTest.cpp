@@ -207,11 +207,7 @@ TEST(HttpTransportTls, VerifiesCertificatesAgainstTheConfiguredAuthority) {
     fd::RunLoop::main().resetForTesting();
     auto certs = peer::TestCertificates::create(NetTest::tempFolder("tls"));
     ASSERT_TRUE(certs);
-    peer::HttpPeer::Options options;
-    options.tls = true;
-    options.certFile = certs->certFile;
-    options.keyFile = certs->keyFile;
-    peer::HttpPeer secure(options);
+    peer::HttpPeer secure(certs->serverOptions());
     ASSERT_GT(secure.start(), 0);
     secure.on("GET", "/s", peer::HttpReply::text("sealed"));
 

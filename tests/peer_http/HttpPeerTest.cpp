@@ -69,11 +69,7 @@ TEST(HttpPeer, ATakenPortIsNotShared) {
     const std::string folder = tempFolder("taken");
     auto files = peer::TestCertificates::create(folder);
     ASSERT_TRUE(files);
-    peer::HttpPeer::Options tls;
-    tls.tls = true;
-    tls.certFile = files->certFile;
-    tls.keyFile = files->keyFile;
-    peer::HttpPeer secure(tls);
+    peer::HttpPeer secure(files->serverOptions());
     EXPECT_EQ(secure.start(port), -1);
     for (int i = 0; i < 8; ++i) {
         httplib::Client client("127.0.0.1", port);
@@ -135,11 +131,7 @@ TEST(HttpPeer, DroppedConnectionGivesNoReply) {
 TEST(HttpPeer, ServesHttpsWithTheTestAuthority) {
     auto certs = peer::TestCertificates::create(tempFolder("tls"));
     ASSERT_TRUE(certs);
-    peer::HttpPeer::Options options;
-    options.tls = true;
-    options.certFile = certs->certFile;
-    options.keyFile = certs->keyFile;
-    peer::HttpPeer server(options);
+    peer::HttpPeer server(certs->serverOptions());
     int port = server.start();
     ASSERT_GT(port, 0);
     server.on("GET", "/secure", peer::HttpReply::text("sealed"));
