@@ -67,7 +67,7 @@ private:
     uint64_t fireCount_ = 0;   // firings since anchor_
     double due_ = 0;           // due date in the loop's timer heap
     uint64_t sequence_ = 0;    // tie-break for equal due dates: scheduling order
-    size_t heapIndex_ = 0;     // slot in the loop's timer heap
+    uint32_t heapSlot_ = 0;    // the loop's timer heap finds its entry through this
 };
 
 }  // namespace fd

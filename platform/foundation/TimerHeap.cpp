@@ -12,7 +12,7 @@ constexpr size_t kArity = 4;
 
 void TimerHeap::place(size_t index, Entry entry)
 {
-    entry.timer->heapIndex_ = index;
+    positions_[entry.slot] = uint32_t(index);
     entries_[index] = std::move(entry);
 }
 
@@ -51,7 +51,16 @@ void TimerHeap::siftDown(size_t index, Entry entry)
 
 void TimerHeap::push(std::shared_ptr<Timer> timer)
 {
-    Entry entry{timer->due_, timer->sequence_, std::move(timer)};
+    uint32_t slot;
+    if (!freeSlots_.empty()) {
+        slot = freeSlots_.back();
+        freeSlots_.pop_back();
+    } else {
+        slot = uint32_t(positions_.size());
+        positions_.push_back(0);
+    }
+    timer->heapSlot_ = slot;
+    Entry entry{timer->due_, timer->sequence_, slot, std::move(timer)};
     entries_.emplace_back();
     siftUp(entries_.size() - 1, std::move(entry));
 }
@@ -59,6 +68,7 @@ void TimerHeap::push(std::shared_ptr<Timer> timer)
 std::shared_ptr<Timer> TimerHeap::removeAt(size_t index)
 {
     std::shared_ptr<Timer> removed = std::move(entries_[index].timer);
+    freeSlots_.push_back(entries_[index].slot);
     Entry last = std::move(entries_.back());
     entries_.pop_back();
     if (index < entries_.size()) {
@@ -77,8 +87,11 @@ std::shared_ptr<Timer> TimerHeap::pop()
 
 void TimerHeap::remove(Timer& timer)
 {
-    if (timer.heapIndex_ < entries_.size() && entries_[timer.heapIndex_].timer.get() == &timer)
-        removeAt(timer.heapIndex_);
+    if (timer.heapSlot_ >= positions_.size())
+        return;
+    const size_t index = positions_[timer.heapSlot_];
+    if (index < entries_.size() && entries_[index].timer.get() == &timer)
+        removeAt(index);
 }
 
 std::vector<std::shared_ptr<Timer>> TimerHeap::takeAll()
@@ -88,6 +101,8 @@ std::vector<std::shared_ptr<Timer>> TimerHeap::takeAll()
     for (auto& entry : entries_)
         all.push_back(std::move(entry.timer));
     entries_.clear();
+    positions_.clear();
+    freeSlots_.clear();
     return all;
 }
 

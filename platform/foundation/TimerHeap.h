@@ -10,14 +10,16 @@ namespace fd {
 class Timer;
 
 // The run loop's pending timers of one mode: a four-ary min-heap on (due date, scheduling
-// sequence), so equal due dates fire in scheduling order. Each timer knows its slot, so
-// removing one is O(log n) and releases it at once. Holds the timers it contains. Not locked:
-// the run loop calls it under its own lock.
+// sequence), so equal due dates fire in scheduling order. Each timer keeps a slot number whose
+// heap position the heap tracks in a compact table (moving entries never touches the timers
+// themselves), so removing one is O(log n) and releases it at once. Holds the timers it
+// contains. Not locked: the run loop calls it under its own lock.
 class TimerHeap {
 public:
     struct Entry {
         double due;
         uint64_t sequence;
+        uint32_t slot;
         std::shared_ptr<Timer> timer;
     };
 
@@ -46,6 +48,8 @@ private:
     std::shared_ptr<Timer> removeAt(size_t index);
 
     std::vector<Entry> entries_;
+    std::vector<uint32_t> positions_;  // slot -> index in entries_
+    std::vector<uint32_t> freeSlots_;
 };
 
 }  // namespace fd
