@@ -1,6 +1,8 @@
 #include "LocalPeers.h"
 
+#include "account/AccountSettings.h"
 #include "connection/server/IMConnectProxy.h"
+#include "peers/http/AccountService.h"
 #include "peers/http/DefaultReplies.h"
 #include "peers/http/HttpPeer.h"
 #include "peers/messaging/MessagingPeer.h"
@@ -56,6 +58,18 @@ bool LocalPeers::start(const Settings& settings, std::string& error)
         }
     }
 
+    accounts_ = std::make_unique<peer::AccountService>();
+    // The request-proof words the app is set to send.
+    std::string ignored;
+    if (auto account = AccountSettings::readSettings(settings.toValue(), ignored)) {
+        peer::AccountService::Secrets secrets;
+        secrets.vcodeSuffix = account->vcodeSuffix.value_or(secrets.vcodeSuffix);
+        secrets.ticketWord = account->ticketWord.value_or(secrets.ticketWord);
+        accounts_->setSecrets(secrets);
+    }
+    accounts_->addAccount({"demo", "demo1234", 10000001, "演示账号"});
+    if (messaging_) messaging_->setLoginUser(10000001, "demo");
+
     std::map<int, peer::HttpPeer*> byPort;
     for (const auto& key : Settings::serverKeys()) {
         const int port = localPort(settings.address(key));
@@ -68,6 +82,7 @@ bool LocalPeers::start(const Settings& settings, std::string& error)
             return false;
         }
         peer::installDefaultReplies(*httpPeer);
+        accounts_->install(*httpPeer);
         byPort[port] = httpPeer.get();
         http_.push_back(std::move(httpPeer));
     }
@@ -90,6 +105,7 @@ void LocalPeers::stop()
     if (messaging_)
         messaging_->stop();
     messaging_.reset();
+    accounts_.reset();
 }
 
 }  // namespace tessel

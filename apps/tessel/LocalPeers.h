@@ -7,6 +7,7 @@
 #include <vector>
 
 namespace peer {
+class AccountService;
 class HttpPeer;
 class MessagingPeer;
 }
@@ -15,8 +16,10 @@ namespace tessel {
 
 // The local servers `tessel` runs against unless told otherwise: an HTTP peer on every
 // distinct local address of the settings (http://127.0.0.1 or http://localhost), the one
-// that is the product host serving the messaging server list, and the messaging peer on the
-// messaging fallback address when that is local.
+// that is the product host serving the messaging server list, every one serving the account
+// side (passport, membership, social and token-app calls; one demo account, "demo" with
+// password "demo1234"), and the messaging peer on the messaging fallback address when that is
+// local.
 class LocalPeers {
 public:
     LocalPeers();
@@ -38,6 +41,7 @@ public:
 private:
     std::vector<std::unique_ptr<peer::HttpPeer>> http_;
     std::unique_ptr<peer::MessagingPeer> messaging_;
+    std::unique_ptr<peer::AccountService> accounts_;
 };
 
 }  // namespace tessel

@@ -1,5 +1,6 @@
 #include "Options.h"
 
+#include <cstdlib>
 #include <string_view>
 
 namespace tessel {
@@ -35,6 +36,21 @@ std::optional<Options> Options::parse(int argc, const char* const* argv, std::st
         } else if (is("--config")) {
             if (!value("--config", options.config))
                 return std::nullopt;
+        } else if (is("--script")) {
+            if (!value("--script", options.script))
+                return std::nullopt;
+        } else if (is("--window-scale")) {
+            std::string text;
+            if (!value("--window-scale", text))
+                return std::nullopt;
+            char* end = nullptr;
+            options.windowScale = std::strtod(text.c_str(), &end);
+            if (!end || *end || !(options.windowScale >= 1 && options.windowScale <= 4)) {
+                error = "--window-scale takes a number from 1 to 4";
+                return std::nullopt;
+            }
+        } else if (arg == "--headless") {
+            options.headless = true;
         } else if (arg == "--no-local-peers") {
             options.noLocalPeers = true;
         } else if (arg == "--log") {
@@ -51,14 +67,20 @@ std::optional<Options> Options::parse(int argc, const char* const* argv, std::st
 
 std::string Options::usage()
 {
-    return "usage: tessel [--home DIR] [--config FILE] [--no-local-peers] [--log] [--help]\n"
+    return "usage: tessel [--home DIR] [--config FILE] [--no-local-peers] [--headless]\n"
+           "              [--script FILE|-] [--window-scale N] [--log] [--help]\n"
            "  --home DIR     the app's home folder (default: $TESSEL_HOME, else ~/.tessel)\n"
            "  --config FILE  server addresses as JSON (default: <home>/tessel.json,\n"
            "                 written with the local-peer defaults when missing)\n"
            "  --no-local-peers  start no local peers; use the configured servers as they are\n"
+           "  --headless     no window, even with a display (without DISPLAY or\n"
+           "                 WAYLAND_DISPLAY there is none anyway)\n"
+           "  --script FILE  run the scenario's steps against the app (- reads standard\n"
+           "                 input); exits 3 when a step fails\n"
+           "  --window-scale N  window pixels per point (default: 2 when it fits, else 1)\n"
            "  --log          switch the debug log on\n"
            "  --help         show this text\n"
-           "Runs until interrupted (Ctrl-C) or terminated.\n";
+           "Runs until interrupted (Ctrl-C), the window is closed, or a scenario stops it.\n";
 }
 
 }  // namespace tessel

@@ -5,12 +5,15 @@
 
 namespace tessel {
 
-// The runner's command line: --home DIR, --config FILE, --no-local-peers, --log, --help
-// (each value option also as --name=VALUE).
+// The runner's command line: --home DIR, --config FILE, --no-local-peers, --headless,
+// --script FILE, --window-scale N, --log, --help (each value option also as --name=VALUE).
 struct Options {
     std::string home;    // empty: TESSEL_HOME, else the default home
     std::string config;  // empty: <home>/tessel.json
     bool noLocalPeers = false;
+    bool headless = false;    // no window even when there is a display
+    std::string script;       // a scenario file, "-" for standard input, empty for none
+    double windowScale = 0;   // window pixels per point; 0: chosen to fit the desktop
     bool log = false;
     bool help = false;
 

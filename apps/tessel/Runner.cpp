@@ -2,9 +2,11 @@
 
 #include "LocalPeers.h"
 #include "Options.h"
+#include "ScreenSession.h"
 #include "Settings.h"
 #include "SignalWatch.h"
 
+#include "account/AccountSettings.h"
 #include "base/net/HttpTransport.h"
 #include "base/net/ServiceHosts.h"
 #include "base/net/keys/OvCryptor.h"
@@ -33,6 +35,9 @@ void Runner::applySettings(const Settings& settings)
     IMConnectProxy::setFallbackServer(fallbackHost, fallbackPort);
     OvCryptor::setPrivateKeyPassword(settings.privateKeyPassword());
     HttpTransport::shared().setMaxReplyBytes(settings.maxReplyBytes());
+    std::string error;
+    if (auto account = AccountSettings::readSettings(settings.toValue(), error))
+        AccountSettings::shared().apply(*account);
 
     // Before the first shared database manager, so the reporter's table and first-install
     // mark come with it.
@@ -84,6 +89,10 @@ int Runner::run(int argc, const char* const* argv, std::ostream& out, std::ostre
             return 1;
         }
     }
+    ScreenSession screen;
+    if (!screen.load(*options, err))
+        return 2;
+
     auto settings = Settings::load(configPath, error);
     if (!settings) {
         err << "tessel: " << error << '\n';
@@ -102,18 +111,22 @@ int Runner::run(int argc, const char* const* argv, std::ostream& out, std::ostre
 
     auto& loop = fd::RunLoop::main();
     SignalWatch::blockSignals({SIGINT, SIGTERM});
-    SignalWatch signals({SIGINT, SIGTERM}, [&loop](int signal) {
+    SignalWatch signals({SIGINT, SIGTERM}, [&loop, &screen](int signal) {
         FD_LOG("signal %d, stopping", signal);
+        screen.cancel();
         loop.stop();
     });
     if (!signals.isValid()) {
         err << "tessel: cannot watch for signals\n";
         return 1;
     }
-    err << "tessel: running with home " << folders.home() << " (Ctrl-C stops)\n";
+    screen.start(*options, out, err);
+    err << "tessel: running with home " << folders.home() << (screen.hasWindow() ? ", in a window" : ", headless")
+        << " (Ctrl-C stops)\n";
     loop.run();
+    screen.finish();
     err << "tessel: stopped\n";
-    return 0;
+    return screen.exitCode();
 }
 
 }  // namespace tessel

@@ -1,5 +1,6 @@
 #include "Settings.h"
 
+#include "account/AccountSettings.h"
 #include "base/net/HttpTransport.h"
 #include "base/net/keys/OvCryptor.h"
 
@@ -148,6 +149,10 @@ fd::Value Settings::withoutSecrets() const
     fd::Value shown = values_;
     if (shown.contains(kPrivateKeyPassword))
         shown[kPrivateKeyPassword] = "(hidden)";
+    for (const auto& key : AccountSettings::secretKeys()) {
+        if (shown.contains(key))
+            shown[key] = "(hidden)";
+    }
     return shown;
 }
 
@@ -174,6 +179,8 @@ std::optional<Settings> Settings::fromJson(std::string_view text, std::string& e
         error = "the settings must be a JSON object";
         return std::nullopt;
     }
+    if (!AccountSettings::readSettings(*parsed, error))
+        return std::nullopt;
     Settings settings;
     for (const auto& [key, value] : parsed->items()) {
         if (key == kMessagingFallback) {

@@ -16,7 +16,10 @@ namespace tessel {
 // and "messaging_fallback", the messaging server used when the server list offers none
 // ("host:port"), "private_key_password" (the app key's password) and "max_reply_bytes" (the
 // largest HTTP reply body taken). Keys left out keep their defaults, which point at the local peers on
-// 127.0.0.1 (ports 18080 to 18085, messaging 18090). Other keys are kept as given.
+// 127.0.0.1 (ports 18080 to 18085, messaging 18090). The account keys of AccountSettings
+// ("vcode_suffix", "ticket_word", "wechat_api", "risk_alert_domains", "social_platforms") are
+// optional; left out, the app's own values hold, which the local peers share. Other keys are kept
+// as given.
 class Settings {
 public:
     // "product_host" (serves the messaging server list), "web_api" (also takes the usage
@@ -56,7 +59,7 @@ public:
     size_t maxReplyBytes() const;
 
     const fd::Value& toValue() const { return values_; }
-    // The values with the key password hidden, for the log.
+    // The values with every secret hidden, for the log.
     fd::Value withoutSecrets() const;
 
     static bool isServerAddress(const std::string& url);

@@ -1,13 +1,19 @@
-// Framing throughput, and a burst of pushed chat messages from the local peer that the client
-// acknowledges and stores, none lost and none twice.
+// Framing throughput; a burst of pushed chat messages from the local peer that the client stores
+// and acknowledges, none lost and none twice, against the raw rate of the same rows as
+// autocommitted single-row inserts; and the punctuality of the keep-alive and the send queue's
+// time-out tick while a burst arrives right after login, on the real clock.
 #include "connection/manager/IMSocketManager.h"
 #include "connection/push/IMNotifyManager.h"
 #include "connection/push/IMNotifyProxy.h"
+#include "connection/queue/ManageQueue.h"
 #include "connection/socket/IMSocket.h"
 #include "connection/socket/PacketFramer.h"
 #include "foundation/AppFolders.h"
+#include "foundation/Clock.h"
 #include "foundation/RunLoop.h"
+#include "foundation/Timer.h"
 #include "peers/messaging/MessagingPeer.h"
+#include "storage/managers/IMPrivateDatabaseManageObject.h"
 #include "storage/memory/IMMemMgr.h"
 #include "storage/sqlite/SqliteDatabase.h"
 #include "storage/sqlite/SqliteResultSet.h"
@@ -15,9 +21,12 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <filesystem>
 #include <set>
+#include <time.h>
 #include <unistd.h>
 
 namespace {
@@ -50,35 +59,73 @@ void BM_Framing(benchmark::State& state) {
 }
 BENCHMARK(BM_Framing)->Arg(1460)->Arg(64 * 1024);
 
-void BM_PushedChatMessagesStoredAndAcknowledged(benchmark::State& state) {
-    const size_t count = static_cast<size_t>(state.range(0));
-    fd::RunLoop::main();
-    for (auto _ : state) {
-        state.PauseTiming();
-        auto home = std::filesystem::temp_directory_path() / ("tessel-bench-connection-" + std::to_string(::getpid()));
-        std::filesystem::remove_all(home);
-        std::filesystem::create_directories(home);
-        fd::AppFolders::shared().setHome(home.string());
-        IMMemMgr::sharedInstance().uid.set(500);
+// A fresh home with user `uid` logged in.
+std::filesystem::path freshHome(const std::string& name, int64_t uid) {
+    auto home = std::filesystem::temp_directory_path() / (name + "-" + std::to_string(::getpid()));
+    std::filesystem::remove_all(home);
+    std::filesystem::create_directories(home);
+    fd::AppFolders::shared().setHome(home.string());
+    IMMemMgr::sharedInstance().uid.set(uid);
+    return home;
+}
+
+// The raw rate: the same chat rows, each its own autocommitted insert on a kept connection with a
+// prepared statement, into a per-user file of the same shape. Rows per second.
+double rawInsertRate(size_t count) {
+    auto home = freshHome("tessel-bench-raw", 501);
+    double rate = 0;
+    {
+        auto manager = IMPrivateDatabaseManageObject::create();
+        SqliteDatabase& db = *manager->db;
+        db.open();
+        const auto start = std::chrono::steady_clock::now();
+        for (size_t i = 0; i < count; ++i) {
+            db.executeUpdate(
+                "INSERT INTO cloudMsgLog ( uid, msgid, content, isrecrived, islocalmsg, isreaded, postid, time_stamp) "
+                "VALUES ( ?, ?, ?, ?, ?, ?, ?, ?)",
+                fd::Value::array({"600", std::to_string(i + 1),
+                                  "<?xml version=\"1.0\"?>\n<msg n=\"peer\"><text c=\"burst " + std::to_string(i + 1) +
+                                      "\"/></msg>\n",
+                                  1, 0, 0, "", std::to_string(1700000000 + i)}));
+        }
+        rate = static_cast<double>(count) /
+               std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    }
+    std::filesystem::remove_all(home);
+    return rate;
+}
+
+struct Connected {
+    peer::MessagingPeer peer;
+    explicit Connected(int64_t uid, const std::string& name) : home(freshHome(name, uid)) {
         IMNotifyManager::setUsageEventRecorder(nullptr);
+        IMNotifyManager::sharedInstance().resetForTesting();
         IMNotifyProxy::sharedInstance().resetForTesting();
-        peer::MessagingPeer peer;
         peer.start();
         IMSocketManager::sharedInstance().connetSvrWithHost("127.0.0.1", static_cast<uint16_t>(peer.port()));
-        fd::RunLoop::main().runUntil([&] { return IMSocket::sharedInstance().isSocketConnect() && peer.openConnections() > 0; });
-        state.ResumeTiming();
+        fd::RunLoop::main().runUntil(
+            [&] { return IMSocket::sharedInstance().isSocketConnect() && peer.openConnections() > 0; });
+    }
+    ~Connected() {
+        IMSocketManager::sharedInstance().cutSocketConnect();
+        peer.stop();
+        IMNotifyProxy::sharedInstance().resetForTesting();
+        fd::RunLoop::main().runUntilIdle();
+        std::filesystem::remove_all(home);
+    }
+    std::filesystem::path home;
 
-        peer.pushChatBurst(600, 500, 1, count);
-        bool done = fd::RunLoop::main().runUntil([&] { return peer.packetsOf("msg", "ack").size() >= count; }, 600);
-
-        state.PauseTiming();
+    // Every message acknowledged once and stored once.
+    bool allStoredAndAcknowledged(size_t count, int64_t uid) {
         std::set<uint64_t> acked;
+        size_t acks = 0;
         for (const auto& p : peer.packetsOf("msg", "ack")) {
             CMsgAckContent ack;
             ack.ParseFromString(p.envelope.protocol_content());
             acked.insert(ack.ack_msgid());
+            ++acks;
         }
-        SqliteDatabase db(fd::AppFolders::shared().documents() + "/500");
+        SqliteDatabase db(fd::AppFolders::shared().documents() + "/" + std::to_string(uid));
         int64_t rows = -1, distinct = -1;
         if (db.open()) {
             auto rs = db.executeQuery("SELECT COUNT(*), COUNT(DISTINCT msgid) FROM cloudMsgLog");
@@ -87,20 +134,109 @@ void BM_PushedChatMessagesStoredAndAcknowledged(benchmark::State& state) {
                 distinct = rs->longLongIntForColumnIndex(1);
             }
         }
-        if (!done || acked.size() != count || rows != static_cast<int64_t>(count) || distinct != rows)
-            state.SkipWithError("messages lost or stored twice");
-        state.counters["stored"] = static_cast<double>(rows);
-        state.counters["acked"] = static_cast<double>(acked.size());
-        IMSocketManager::sharedInstance().cutSocketConnect();
-        peer.stop();
-        fd::RunLoop::main().runUntilIdle();
-        std::filesystem::remove_all(home);
-        state.ResumeTiming();
+        return acks == count && acked.size() == count && rows == static_cast<int64_t>(count) && distinct == rows;
     }
-    state.counters["messages/s"] =
-        benchmark::Counter(static_cast<double>(count * state.iterations()), benchmark::Counter::kIsRate);
+};
+
+void BM_PushedChatMessagesStoredAndAcknowledged(benchmark::State& state) {
+    const size_t count = static_cast<size_t>(state.range(0));
+    fd::RunLoop::main();
+    double seconds = 0, cpuSeconds = 0;
+    double baseline = 0;
+    auto cpuNow = [] {
+        timespec t{};
+        ::clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+        return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) / 1e9;
+    };
+    for (auto _ : state) {
+        baseline = rawInsertRate(count);
+        Connected run(500, "tessel-bench-connection");
+        const auto start = std::chrono::steady_clock::now();
+        const double cpuStart = cpuNow();
+        run.peer.pushChatBurst(600, 500, 1, count);
+        bool done = fd::RunLoop::main().runUntil([&] { return run.peer.countOf("msg", "ack") >= count; }, 600);
+        const double elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        cpuSeconds += cpuNow() - cpuStart;
+        seconds += elapsed;
+        state.SetIterationTime(elapsed);
+        // Anything stored or acknowledged twice would show by now.
+        fd::RunLoop::main().runUntil([] { return false; }, 0.2);
+        if (!done || !run.allStoredAndAcknowledged(count, 500)) state.SkipWithError("messages lost or stored twice");
+    }
+    const double rate = static_cast<double>(count * state.iterations()) / seconds;
+    state.counters["messages/s"] = rate;
+    state.counters["raw_inserts/s"] = baseline;
+    state.counters["x_raw"] = rate / baseline;
+    // The whole process, the peer's thread included.
+    state.counters["cpu_us/message"] = cpuSeconds * 1e6 / static_cast<double>(count * state.iterations());
 }
-BENCHMARK(BM_PushedChatMessagesStoredAndAcknowledged)->Arg(10000)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_PushedChatMessagesStoredAndAcknowledged)->Arg(10000)->Iterations(1)->Unit(benchmark::kMillisecond)->UseManualTime();
+
+// After login on the real clock, 2,000 chats pushed at once must not hold back the keep-alive
+// (due 1 s after login) or any tick of the send queue's time-out timer by more than 0.1 s.
+void BM_TimersDuringPushBurstAfterLogin(benchmark::State& state) {
+    const size_t count = static_cast<size_t>(state.range(0));
+    fd::RunLoop::main();
+    double keepAliveLate = 0, tickLate = 0;
+    for (auto _ : state) {
+        Connected run(500, "tessel-bench-burst");
+        auto& manager = IMSocketManager::sharedInstance();
+        auto& queue = ManageQueue::sharedInstance();
+        std::vector<double> ticks;
+        queue.tickObserver = [&](double now) { ticks.push_back(now); };
+        double loginAt = 0, keepAliveAt = 0;
+        std::shared_ptr<fd::Timer> keepAlive;
+
+        struct Login : IMSocketManagerLoginDelegate {
+            std::function<void()> onSuccess;
+            void userLogin(IMSocketManager&, int64_t code, const IMUserLoginRespModel&) override {
+                if (code == IMSocketManager::kLoginSuccess && onSuccess) onSuccess();
+            }
+        };
+        auto login = std::make_shared<Login>();
+        login->onSuccess = [&] {
+            loginAt = fd::clock().now();
+            run.peer.pushChatBurst(600, 500, 1, count);
+            keepAlive = fd::Timer::scheduled(1.0, false, [&](fd::Timer&) {
+                keepAliveAt = fd::clock().now();
+                manager.keepLive();
+            });
+        };
+        manager.loginDelegate = login;
+        manager.userLogin(IMUserLoginReqModel());
+        const double sentAt = fd::clock().now();
+        const double firstTick = queue.timer() ? queue.timer()->fireDate() : sentAt + 1;
+        double ackedAt = 0;
+        bool done = fd::RunLoop::main().runUntil(
+            [&] {
+                if (ackedAt == 0 && run.peer.countOf("msg", "ack") >= count) ackedAt = fd::clock().now();
+                return ackedAt > 0 && keepAliveAt > 0;
+            },
+            120);
+        const double burstEnd = fd::clock().now();
+        fd::RunLoop::main().runUntil([] { return false; }, 1.1);  // one more tick after the burst
+        queue.tickObserver = nullptr;
+        manager.loginDelegate.reset();
+        if (!done || !run.allStoredAndAcknowledged(count, 500)) state.SkipWithError("burst not stored and acknowledged");
+
+        keepAliveLate = keepAliveAt - (loginAt + 1.0);
+        // Every tick due from the first one to the end of the burst came, each on time.
+        tickLate = 0;
+        int64_t expected = 0;
+        for (double at : ticks) {
+            const int64_t n = static_cast<int64_t>(std::floor(at - firstTick + 1e-6));
+            if (n != expected) tickLate = std::max(tickLate, 1.0);  // a tick was skipped
+            tickLate = std::max(tickLate, at - (firstTick + static_cast<double>(n)));
+            expected = n + 1;
+        }
+        if (firstTick + static_cast<double>(expected) < burstEnd) tickLate = std::max(tickLate, 1.0);
+        state.counters["all_acked_after_login_s"] = ackedAt - loginAt;
+    }
+    state.counters["keepalive_late_ms"] = keepAliveLate * 1000;
+    state.counters["tick_late_max_ms"] = tickLate * 1000;
+    if (keepAliveLate > 0.1 || tickLate > 0.1) state.SkipWithError("a timer came more than 0.1 s after its date");
+}
+BENCHMARK(BM_TimersDuringPushBurstAfterLogin)->Arg(2000)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
 

@@ -1,5 +1,7 @@
 #include "peers/http/DefaultReplies.h"
 
+#include "peers/http/PostingReplies.h"
+
 #include <atomic>
 #include <memory>
 #include <string>
@@ -16,6 +18,13 @@ void installDefaultReplies(HttpPeer& peer) {
     // Pictures go to the upload service's root; the storage path rides in "Pic-Path".
     peer.onHandler("POST", "/", storePicture);
     peer.onHandler("POST", "/userauth/pp/", storePicture);
+    // The business picture upload of the in-app pages.
+    peer.onHandler("POST", "/tools/uploadpic/tessel", [counter](const HttpExchange&) {
+        int n = ++*counter;
+        return HttpReply::json(R"({"code":0,"msg":"上传成功","data":{"id":)" + std::to_string(n) +
+                               R"(,"url":"tessel-)" + std::to_string(n) + R"(.jpg"}})");
+    });
+    installPostingReplies(peer);
     peer.setFallback([](const HttpExchange& request) {
         if (request.path.rfind("/api/map/zbForTess/", 0) == 0) {
             return HttpReply::json(

@@ -88,12 +88,4 @@ std::optional<TestCertificates> TestCertificates::create(const std::string& fold
     return files;
 }
 
-HttpPeer::Options TestCertificates::serverOptions() const {
-    HttpPeer::Options options;
-    options.tls = true;
-    options.certFile = certFile;
-    options.keyFile = keyFile;
-    return options;
-}
-
 }  // namespace peer

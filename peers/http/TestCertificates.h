@@ -17,9 +17,14 @@ struct TestCertificates {
 
     // Makes a new authority and server certificate under `folder` (created if missing).
     static std::optional<TestCertificates> create(const std::string& folder);
-
-    // Options for an HTTPS peer serving this certificate.
-    HttpPeer::Options serverOptions() const;
+    // A peer's options for serving HTTPS with the server certificate.
+    HttpPeer::Options tlsOptions() const {
+        HttpPeer::Options options;
+        options.tls = true;
+        options.certFile = certFile;
+        options.keyFile = keyFile;
+        return options;
+    }
 };
 
 }  // namespace peer

@@ -28,6 +28,13 @@ namespace {
 
 constexpr int kHeaderLength = 48;
 constexpr uint32_t kMagic = 0x20110708;
+// What one connection may hold unread: a header and the longest body the framing takes.
+constexpr size_t kMaxBuffered = kHeaderLength + static_cast<size_t>(MessagingPeer::kMaxBodyLength);
+// A user query is answered for this many users and fields at most, whatever it asks.
+constexpr int kMaxQueryUsers = 200;
+constexpr int kMaxQueryFields = 64;
+// While no descriptor is free for a new connection, the listener rests this long.
+constexpr int kAcceptPauseMs = 100;
 
 void put32(std::string& out, uint32_t v) {
     out.push_back(static_cast<char>(v >> 24));
@@ -79,7 +86,10 @@ struct MessagingPeer::State {
 
     mutable std::mutex mutex;
     mutable std::condition_variable changed;
-    std::vector<ReceivedPacket> received;
+    // The newest packets, at most kMaxRecordedPackets of them and kMaxRecordedBytes of bodies.
+    std::deque<ReceivedPacket> received;
+    size_t receivedBytes = 0;
+    uint64_t loopPasses = 0;
     int accepted = 0;
     int open = 0;
     std::vector<int> openPorts;  // the clients' ports of the open connections
@@ -107,6 +117,21 @@ struct MessagingPeer::State {
     std::thread thread;
     std::deque<std::function<void()>> tasks;  // guarded by mutex
     std::vector<Connection> connections;      // peer thread only
+    std::chrono::steady_clock::time_point acceptPausedUntil{};  // peer thread only
+
+    void record(ReceivedPacket p) {
+        {
+            std::lock_guard lock(mutex);
+            receivedBytes += p.body.size();
+            received.push_back(std::move(p));
+            while (!received.empty() &&
+                   (received.size() > kMaxRecordedPackets || receivedBytes > kMaxRecordedBytes)) {
+                receivedBytes -= received.front().body.size();
+                received.pop_front();
+            }
+        }
+        changed.notify_all();
+    }
 
     void wake() {
         uint64_t one = 1;
@@ -130,15 +155,24 @@ struct MessagingPeer::State {
                 std::lock_guard lock(mutex);
                 if (!running) break;
                 todo.swap(tasks);
+                ++loopPasses;
             }
             for (auto& task : todo) task();
 
+            // A listener whose accept failed for want of descriptors stays ready: it is left out
+            // of the poll for a while rather than woken for again and again.
+            auto now = std::chrono::steady_clock::now();
+            const bool acceptPaused = now < acceptPausedUntil;
+            int timeoutMs = 1000;
+            if (acceptPaused)
+                timeoutMs = static_cast<int>(
+                    std::chrono::duration_cast<std::chrono::milliseconds>(acceptPausedUntil - now).count()) + 1;
             std::vector<pollfd> fds;
-            fds.push_back({listenFd, POLLIN, 0});
+            fds.push_back({acceptPaused ? -1 : listenFd, POLLIN, 0});
             fds.push_back({wakeFd, POLLIN, 0});
             for (auto& c : connections)
                 fds.push_back({c.fd, static_cast<short>(POLLIN | (c.out.empty() ? 0 : POLLOUT)), 0});
-            int n = ::poll(fds.data(), fds.size(), 1000);
+            int n = ::poll(fds.data(), fds.size(), timeoutMs);
             if (n < 0 && errno != EINTR) break;
             if (n <= 0) continue;
             if (fds[1].revents & POLLIN) {
@@ -178,7 +212,11 @@ struct MessagingPeer::State {
             sockaddr_in remote{};
             socklen_t remoteLen = sizeof remote;
             int fd = ::accept4(listenFd, reinterpret_cast<sockaddr*>(&remote), &remoteLen, SOCK_NONBLOCK | SOCK_CLOEXEC);
-            if (fd < 0) return;
+            if (fd < 0) {
+                if (errno == EMFILE || errno == ENFILE || errno == ENOBUFS || errno == ENOMEM)
+                    acceptPausedUntil = std::chrono::steady_clock::now() + std::chrono::milliseconds(kAcceptPauseMs);
+                return;
+            }
             int one = 1;
             ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
             Connection c;
@@ -222,6 +260,9 @@ struct MessagingPeer::State {
             ssize_t n = ::recv(c.fd, chunk, sizeof chunk, 0);
             if (n > 0) {
                 c.in.append(chunk, static_cast<size_t>(n));
+                // Packets are taken out as they complete, so the buffer never holds more than
+                // one packet the framing would take.
+                if (!takePackets(c)) return false;
                 continue;
             }
             if (n == 0) return false;
@@ -229,12 +270,17 @@ struct MessagingPeer::State {
             if (errno == EAGAIN || errno == EWOULDBLOCK) break;
             return false;
         }
+        return flush(c);
+    }
+
+    // False when the client broke the framing (the connection is then cut).
+    bool takePackets(Connection& c) {
         size_t pos = 0;
         while (c.in.size() - pos >= kHeaderLength) {
             const char* h = c.in.data() + pos;
-            if (get32(h + 4) != kMagic) return false;  // a client that breaks framing is cut
+            if (get32(h + 4) != kMagic) return false;
             auto length = static_cast<int32_t>(get32(h + 20));
-            if (length < 0) return false;
+            if (length < 0 || length > kMaxBodyLength) return false;
             if (c.in.size() - pos < kHeaderLength + static_cast<size_t>(length)) break;
             ReceivedPacket p;
             p.time = fd::clock().now();
@@ -246,14 +292,10 @@ struct MessagingPeer::State {
             p.envelopeComplete = p.envelope.ParseFromString(p.body);
             pos += kHeaderLength + static_cast<size_t>(length);
             answer(c, p);
-            {
-                std::lock_guard lock(mutex);
-                received.push_back(std::move(p));
-            }
-            changed.notify_all();
+            record(std::move(p));
         }
         c.in.erase(0, pos);
-        return flush(c);
+        return c.in.size() <= kMaxBuffered;
     }
 
     bool flush(Connection& c) {
@@ -330,10 +372,16 @@ struct MessagingPeer::State {
             CUserQueryReq req;
             req.ParseFromString(p.envelope.protocol_content());
             CUserQueryResp body;
-            for (uint64_t uid : req.query_uids()) {
+            // A query may ask for any number of users by any number of fields: the reply is
+            // kept to a bounded size instead of their product.
+            const int users = std::min(req.query_uids_size(), kMaxQueryUsers);
+            const int fields = std::min(req.query_fields_size(), kMaxQueryFields);
+            for (int u = 0; u < users; ++u) {
+                const uint64_t uid = req.query_uids(u);
                 auto* result = body.add_user_results();
                 result->set_uid(uid);
-                for (uint32_t field : req.query_fields()) {
+                for (int f = 0; f < fields; ++f) {
+                    const uint32_t field = req.query_fields(f);
                     auto* value = result->add_field_results();
                     value->set_field(field);
                     if (field == 2) {
@@ -568,7 +616,7 @@ void MessagingPeer::cutConnections() {
 
 std::vector<ReceivedPacket> MessagingPeer::packets() const {
     std::lock_guard lock(state_->mutex);
-    return state_->received;
+    return {state_->received.begin(), state_->received.end()};
 }
 
 std::vector<ReceivedPacket> MessagingPeer::packetsOf(const std::string& cmd, const std::string& subCmd) const {
@@ -577,6 +625,12 @@ std::vector<ReceivedPacket> MessagingPeer::packetsOf(const std::string& cmd, con
     for (const auto& p : state_->received)
         if (p.is(cmd, subCmd)) out.push_back(p);
     return out;
+}
+
+size_t MessagingPeer::countOf(const std::string& cmd, const std::string& subCmd) const {
+    std::lock_guard lock(state_->mutex);
+    return static_cast<size_t>(std::count_if(state_->received.begin(), state_->received.end(),
+                                             [&](const ReceivedPacket& p) { return p.is(cmd, subCmd); }));
 }
 
 std::vector<ReceivedPacket> MessagingPeer::packetsWithHeaderCmd(int32_t headerCmd) const {
@@ -595,6 +649,12 @@ size_t MessagingPeer::packetCount() const {
 void MessagingPeer::clearPackets() {
     std::lock_guard lock(state_->mutex);
     state_->received.clear();
+    state_->receivedBytes = 0;
+}
+
+uint64_t MessagingPeer::loopPasses() const {
+    std::lock_guard lock(state_->mutex);
+    return state_->loopPasses;
 }
 
 int MessagingPeer::acceptedConnections() const {

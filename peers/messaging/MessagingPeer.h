@@ -48,6 +48,12 @@ struct OfflinePageScript {
 // member is safe to call from any thread.
 class MessagingPeer {
 public:
+    // The longest body the connection's framing takes; a client that announces more is cut.
+    static constexpr int32_t kMaxBodyLength = 4 * 1024 * 1024;
+    // The record keeps the newest packets only, within both bounds.
+    static constexpr size_t kMaxRecordedPackets = 65536;
+    static constexpr size_t kMaxRecordedBytes = 64 * 1024 * 1024;
+
     MessagingPeer();
     ~MessagingPeer();
     MessagingPeer(const MessagingPeer&) = delete;
@@ -99,12 +105,17 @@ public:
     // Closes every open connection.
     void cutConnections();
 
+    // The recorded packets, oldest first (the newest kMaxRecordedPackets at most).
     std::vector<ReceivedPacket> packets() const;
     std::vector<ReceivedPacket> packetsOf(const std::string& cmd, const std::string& subCmd) const;
+    // How many of the recorded packets are of this pair (without copying them).
+    size_t countOf(const std::string& cmd, const std::string& subCmd) const;
     std::vector<ReceivedPacket> packetsWithHeaderCmd(int32_t headerCmd) const;
     size_t packetCount() const;
     void clearPackets();
     int acceptedConnections() const;
+    // How often the peer's thread has gone round its loop (a peer at rest hardly moves it).
+    uint64_t loopPasses() const;
     int openConnections() const;
     // Whether a connection from this local port of the client is open at the peer.
     bool hasConnectionFrom(int clientPort) const;

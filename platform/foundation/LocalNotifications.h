@@ -17,6 +17,7 @@ struct LocalNotification {
     std::string alertAction;
     std::string soundName;    // LocalNotifications::kDefaultSoundName for the default sound
     int64_t badgeNumber = 0;
+    unsigned repeatInterval = 0;  // calendar unit it repeats by, 0 for none (kept, not acted on)
     Value userInfo = Value::object();
 };
 

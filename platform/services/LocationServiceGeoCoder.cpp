@@ -19,4 +19,12 @@ bool GeoCodeSearch::reverseGeoCode(const LocationCoordinate& point) {
     return true;
 }
 
+bool GeoCodeSearch::geoCode(const std::string& city, const std::string& address) {
+    if (LocationServiceSimulator::shared().geoCodeRefuses()) return false;
+    lastCity_ = city;
+    lastAddress_ = address;
+    forwardPending_ = true;
+    return true;
+}
+
 }  // namespace fd

@@ -12,6 +12,10 @@ public:
     virtual ~GeoCodeSearchDelegate() = default;
     // errorCode 0 means success.
     virtual void onGetReverseGeoCodeResult(const std::string& address, int errorCode) { (void)address, (void)errorCode; }
+    // Forward geocoding: `found` is false when the search has no result.
+    virtual void onGetGeoCodeResult(bool found, const LocationCoordinate& location, int errorCode) {
+        (void)found, (void)location, (void)errorCode;
+    }
 };
 
 // Reverse geocoding of a point to a street address. The local one answers what the
@@ -26,6 +30,11 @@ public:
     // False when the search refuses to start.
     bool reverseGeoCode(const LocationCoordinate& point);
     bool hasPendingSearch() const { return pending_; }
+    // Forward geocoding of an address in a city. False when the search refuses to start.
+    bool geoCode(const std::string& city, const std::string& address);
+    bool hasPendingGeoCode() const { return forwardPending_; }
+    const std::string& lastCity() const { return lastCity_; }
+    const std::string& lastAddress() const { return lastAddress_; }
     const LocationCoordinate& lastPoint() const { return lastPoint_; }
 
 private:
@@ -33,6 +42,8 @@ private:
     friend class LocationServiceSimulator;
     bool pending_ = false;
     LocationCoordinate lastPoint_;
+    bool forwardPending_ = false;
+    std::string lastCity_, lastAddress_;
 };
 
 }  // namespace fd

@@ -47,6 +47,17 @@ void LocationServiceSimulator::answerReverseGeoCode(const std::string& address, 
     }
 }
 
+void LocationServiceSimulator::answerGeoCode(std::optional<LocationCoordinate> location, int errorCode) {
+    auto searches = searches_;
+    for (const auto& weak : searches) {
+        auto search = weak.lock();
+        if (!search || !search->forwardPending_) continue;
+        search->forwardPending_ = false;
+        if (auto delegate = search->delegate.lock())
+            delegate->onGetGeoCodeResult(location.has_value(), location.value_or(LocationCoordinate{}), errorCode);
+    }
+}
+
 size_t LocationServiceSimulator::runningServiceCount() const {
     return static_cast<size_t>(std::count_if(services_.begin(), services_.end(), [](const auto& weak) {
         auto service = weak.lock();

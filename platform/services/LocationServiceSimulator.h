@@ -4,6 +4,7 @@
 #include "services/LocationServiceGeoCoder.h"
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -20,6 +21,8 @@ public:
     void reportFailure(int code);
     // Answers every pending reverse geocoding.
     void answerReverseGeoCode(const std::string& address, int errorCode = 0);
+    // Answers every pending forward geocoding (no location: no result).
+    void answerGeoCode(std::optional<LocationCoordinate> location, int errorCode = 0);
     // Makes the next reverse geocodings refuse to start.
     void setGeoCodeRefuses(bool refuses) { refuses_ = refuses; }
     bool geoCodeRefuses() const { return refuses_; }

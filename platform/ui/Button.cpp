@@ -1,6 +1,7 @@
 #include "ui/Button.h"
 
 #include <algorithm>
+#include <cairo.h>
 
 namespace ui {
 
@@ -114,6 +115,16 @@ void Button::layoutSubviews() {
 
 void Button::drawContent(cairo_t* cr) const {
     if (auto bg = currentBackgroundImage()) bg->draw(cr, bounds());
+    if (showsTouchWhenHighlighted && isHighlighted()) {
+        double cx = bounds().midX(), cy = bounds().midY(), r = 20;
+        cairo_pattern_t* glow = cairo_pattern_create_radial(cx, cy, 0, cx, cy, r);
+        cairo_pattern_add_color_stop_rgba(glow, 0, 1, 1, 1, 0.8);
+        cairo_pattern_add_color_stop_rgba(glow, 1, 1, 1, 1, 0);
+        cairo_set_source(cr, glow);
+        cairo_arc(cr, cx, cy, r, 0, 2 * 3.141592653589793);
+        cairo_fill(cr);
+        cairo_pattern_destroy(glow);
+    }
 }
 
 }  // namespace ui

@@ -41,6 +41,9 @@ public:
     std::shared_ptr<Image> currentImage() const { return image(state()); }
     std::shared_ptr<Image> currentBackgroundImage() const { return backgroundImage(state()); }
 
+    // A soft white glow at the centre while highlighted.
+    bool showsTouchWhenHighlighted = false;
+
     Label& titleLabel() const { return *titleLabel_; }
     ImageView& imageView() const { return *imageView_; }
 

@@ -6,9 +6,11 @@
 #include "ui/ActionSheet.h"
 #include "ui/AlertView.h"
 #include "ui/Application.h"
+#include "ui/ApplicationHost.h"
 #include "ui/Button.h"
 #include "ui/Image.h"
 #include "ui/Keyboard.h"
+#include "ui/RemoteNotifications.h"
 #include "ui/Screen.h"
 #include "ui/TableView.h"
 #include "ui/TextField.h"
@@ -29,6 +31,8 @@ std::shared_ptr<Window> resetForTesting() {
     fd::RunLoop::main().resetForTesting();
     fd::ManualClock::install();
     Application::shared().resetForTesting();
+    ApplicationHost::shared().resetForTesting();
+    RemoteNotifications::shared().resetForTesting();
     Keyboard::shared().resetForTesting();
     Image::clearCache();
     auto w = make<Window>(Screen::main().bounds());

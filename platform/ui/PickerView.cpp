@@ -11,7 +11,10 @@ namespace ui {
 
 PickerView::PickerView() : PickerView(Rect(0, 0, 320, 216)) {}
 
-PickerView::PickerView(const Rect& frame) : View(frame) { setBackgroundColor(Color::whiteColor()); }
+PickerView::PickerView(const Rect& frame) : View(frame) {
+    setBackgroundColor(Color::whiteColor());
+    setClipsToBounds(true);  // the wheel's rows never show outside it
+}
 
 void PickerView::reloadAllComponents() {
     loaded_ = true;

@@ -2,6 +2,10 @@
 
 #include "ui/Geometry.h"
 
+#include <memory>
+#include <utility>
+#include <vector>
+
 namespace ui {
 
 class View;
@@ -34,6 +38,26 @@ public:
     virtual bool becomeFirstResponder() { return false; }
     virtual bool resignFirstResponder() { return true; }
     virtual bool isFirstResponder() const { return false; }
+
+    // Values other code attaches to a view or controller under keys of its own (the address
+    // of a static object), kept as long as the object; an absent key reads as nullptr.
+    std::shared_ptr<void> associatedObject(const void* key) const {
+        for (const auto& [k, v] : associated_)
+            if (k == key) return v;
+        return nullptr;
+    }
+    void setAssociatedObject(const void* key, std::shared_ptr<void> value) {
+        for (auto it = associated_.begin(); it != associated_.end(); ++it) {
+            if (it->first != key) continue;
+            if (value) it->second = std::move(value);
+            else associated_.erase(it);
+            return;
+        }
+        if (value) associated_.emplace_back(key, std::move(value));
+    }
+
+private:
+    std::vector<std::pair<const void*, std::shared_ptr<void>>> associated_;
 };
 
 }  // namespace ui

@@ -114,7 +114,14 @@ void ScrollView::handlePan(PanGestureRecognizer& pan) {
             if (canY) target.y = page(dragStart_.y, t.y, b.height, lo.y, hi.y);
         }
         bool decelerate = !(target == contentOffset());
+        Point released = contentOffset();
         if (auto d = delegate.lock()) d->scrollViewDidEndDraggingWillDecelerate(*this, decelerate);
+        // A delegate that moved the content itself has taken over: no settling.
+        if (!(contentOffset() == released)) break;
+        // The delegate may have changed the inset (a pull-to-refresh holding its header open):
+        // settle within the inset as it is now.
+        if (!paging_) target = clampOffset(contentOffset());
+        decelerate = !(target == contentOffset());
         if (!decelerate) break;
         decelerating_ = true;
         auto self = std::static_pointer_cast<ScrollView>(shared_from_this());

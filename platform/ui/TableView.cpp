@@ -177,6 +177,7 @@ void TableView::tile() {
             cell->setEditing(editing_);
             cell->separatorColor = separatorStyle == TableViewSeparatorStyle::SingleLine ? std::optional(separatorColor)
                                                                                           : std::nullopt;
+            cell->separatorInset = separatorInset;
             cell->setSelected(std::find(selected_.begin(), selected_.end(), p) != selected_.end());
             insertSubview(cell, 0);
             visible_[p] = cell;

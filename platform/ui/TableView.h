@@ -74,6 +74,8 @@ public:
     bool allowsMultipleSelection = false;
     TableViewSeparatorStyle separatorStyle = TableViewSeparatorStyle::SingleLine;
     Color separatorColor = Color::rgba(200.0 / 255, 199.0 / 255, 204.0 / 255);
+    // Left and right insets of the row separators.
+    EdgeInsets separatorInset{0, 15, 0, 0};
 
     std::shared_ptr<View> tableHeaderView() const { return tableHeader_; }
     void setTableHeaderView(std::shared_ptr<View> v);

@@ -56,7 +56,8 @@ void TableViewCell::layoutSubviews() {
         right = b.width() - 33;
     }
     double left = editing_ ? 38 : 0;
-    content_->setFrame(Rect(left, 0, right - left, b.height()));
+    // As on the platform, the content stops above the separator line, which stays visible.
+    content_->setFrame(Rect(left, 0, right - left, separatorColor ? b.height() - 0.5 : b.height()));
     Rect c = content_->bounds();
     double x = 15;
     if (auto img = image_->image()) {
@@ -86,13 +87,18 @@ void TableViewCell::layoutSubviews() {
 void TableViewCell::drawContent(cairo_t* cr) const {
     Rect b = bounds();
     if ((selected_ || highlighted_) && selectionStyle != TableViewCellSelectionStyle::None) {
-        cairo_set_source_rgba(cr, 0.85, 0.85, 0.85, 1);
+        // The selected-background view's colour when one is set, else the platform grey.
+        Color c = selectedBackgroundView && selectedBackgroundView->backgroundColor()
+                      ? *selectedBackgroundView->backgroundColor()
+                      : Color::white(0.85);
+        cairo_set_source_rgba(cr, c.r, c.g, c.b, c.a);
         cairo_rectangle(cr, b.x(), b.y(), b.width(), b.height());
         cairo_fill(cr);
     }
     if (separatorColor) {
         cairo_set_source_rgba(cr, separatorColor->r, separatorColor->g, separatorColor->b, separatorColor->a);
-        cairo_rectangle(cr, b.x() + 15, b.maxY() - 0.5, b.width() - 15, 0.5);
+        cairo_rectangle(cr, b.x() + separatorInset.left, b.maxY() - 0.5,
+                        b.width() - separatorInset.left - separatorInset.right, 0.5);
         cairo_fill(cr);
     }
     if (accessoryType == TableViewCellAccessoryType::DisclosureIndicator && !accessory_) {
@@ -105,7 +111,9 @@ void TableViewCell::drawContent(cairo_t* cr) const {
         cairo_stroke(cr);
     } else if (accessoryType == TableViewCellAccessoryType::Checkmark && !accessory_) {
         double x = b.maxX() - 24, y = b.midY();
-        cairo_set_source_rgba(cr, 0, 122.0 / 255, 1, 1);
+        // The check mark is drawn in the cell's tint colour, as on the platform.
+        Color tint = tintColor();
+        cairo_set_source_rgba(cr, tint.r, tint.g, tint.b, tint.a);
         cairo_set_line_width(cr, 2);
         cairo_move_to(cr, x - 5, y);
         cairo_line_to(cr, x, y + 5);

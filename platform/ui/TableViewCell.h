@@ -35,6 +35,7 @@ public:
     std::shared_ptr<View> selectedBackgroundView;
     // The line under the row (set by the table), inset 15 points from the left.
     std::optional<Color> separatorColor;
+    EdgeInsets separatorInset{0, 15, 0, 0};
 
     bool isSelected() const { return selected_; }
     virtual void setSelected(bool selected, bool animated = false);

@@ -3,43 +3,94 @@
 #include "ui/Application.h"
 #include "ui/TextLayout.h"
 
+#include "foundation/Url.h"
+
+#include <algorithm>
 #include <cairo.h>
 
 namespace ui {
 
-bool WebView::start(const std::string& url, WebNavigationType type, bool record) {
+bool WebView::start(const WebNavigation& navigation, bool record) {
+    const std::string& url = navigation.url;
     if (auto d = delegate.lock())
-        if (!d->shouldStartLoadWithRequest(*this, url, type)) return false;
+        if (!d->shouldStartNavigation(*this, navigation)) return false;
+    if (!navigation.isMainFrame()) {
+        frames_[navigation.frameId] = {url, nextDocument_++};
+        return true;
+    }
     if (url.rfind("tel:", 0) == 0) {
         Application::shared().openURL(url);
         return true;
     }
     if (record) loads_.push_back(url);
-    history_.push_back(url);
+    newMainDocument(url);
     loading_ = true;
     if (auto d = delegate.lock()) d->webViewDidStartLoad(*this);
     return true;
 }
 
-bool WebView::loadRequest(const std::string& url) { return start(url, WebNavigationType::Other, true); }
+bool WebView::loadRequest(const std::string& url) { return start({url, WebNavigationType::Other, 0, ""}, true); }
 
 void WebView::loadHTMLString(const std::string& html, const std::string& baseURL) {
     html_.push_back(html);
-    history_.push_back(baseURL.empty() ? "about:blank" : baseURL);
+    newMainDocument(baseURL.empty() ? "about:blank" : baseURL);
     loading_ = true;
     if (auto d = delegate.lock()) d->webViewDidStartLoad(*this);
 }
 
 std::string WebView::stringByEvaluatingJavaScriptFromString(const std::string& script) {
-    scripts_.push_back(script);
+    return evaluateJavaScriptInFrame(script, 0);
+}
+
+std::string WebView::evaluateJavaScriptInFrame(const std::string& script, int frameId) {
+    if (frameId != 0 && !frames_.count(frameId)) return "";
+    if (frameId == 0) scripts_.push_back(script);
+    frameScripts_.push_back({frameId, script});
     return scriptAnswer ? scriptAnswer(script) : "";
+}
+
+std::string WebView::documentURL(int frameId) const {
+    if (frameId == 0) return currentURL();
+    auto it = frames_.find(frameId);
+    return it == frames_.end() ? "" : it->second.url;
+}
+
+std::string WebView::originOf(const std::string& url) {
+    auto parsed = fd::Url::parse(url);
+    if (!parsed || !parsed->scheme() || !parsed->host() || parsed->host()->empty()) return "";
+    auto lower = [](std::string s) {
+        std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return char(std::tolower(c)); });
+        return s;
+    };
+    std::string origin = lower(*parsed->scheme());
+    origin.append("://").append(lower(*parsed->host()));
+    if (parsed->port()) origin.append(":").append(std::to_string(*parsed->port()));
+    return origin;
+}
+
+unsigned long WebView::documentId(int frameId) const {
+    if (frameId == 0) return mainDocument_;
+    auto it = frames_.find(frameId);
+    return it == frames_.end() ? 0 : it->second.id;
+}
+
+void WebView::newMainDocument(const std::string& url) {
+    history_.push_back(url);
+    mainDocument_ = nextDocument_++;
+    frames_.clear();
+}
+
+int WebView::addFrame(const std::string& documentURL) {
+    int id = nextFrame_++;
+    frames_[id] = {documentURL, nextDocument_++};
+    return id;
 }
 
 void WebView::reload() {
     if (!history_.empty()) {
         std::string url = history_.back();
         history_.pop_back();
-        start(url, WebNavigationType::Reload, true);
+        start({url, WebNavigationType::Reload, 0, ""}, true);
     }
 }
 
@@ -50,7 +101,7 @@ bool WebView::goBack() {
     history_.pop_back();
     std::string url = history_.back();
     history_.pop_back();
-    return start(url, WebNavigationType::BackForward, false);
+    return start({url, WebNavigationType::BackForward, 0, ""}, false);
 }
 
 void WebView::finishLoad() {
@@ -65,7 +116,10 @@ void WebView::failLoad(int code, const std::string& message) {
     if (auto d = delegate.lock()) d->didFailLoadWithError(*this, code, message);
 }
 
-bool WebView::followLink(const std::string& url, WebNavigationType type) { return start(url, type, false); }
+bool WebView::followLink(const std::string& url, WebNavigationType type, int frameId) {
+    if (frameId != 0 && !frames_.count(frameId)) return false;
+    return start({url, type, frameId, frameOrigin(frameId)}, false);
+}
 
 void WebView::drawContent(cairo_t* cr) const {
     // A page stand-in: the address it shows, small and grey.

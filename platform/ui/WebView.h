@@ -3,6 +3,7 @@
 #include "ui/View.h"
 
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -13,10 +14,25 @@ class WebView;
 
 enum class WebNavigationType { LinkClicked, FormSubmitted, BackForward, Reload, FormResubmitted, Other };
 
+// One navigation as the engine reports it: the address, the frame it happens in (0 the main
+// frame) and the origin ("scheme://host[:port]") of the document that asked for it, "" when
+// the app itself asked.
+struct WebNavigation {
+    std::string url;
+    WebNavigationType type = WebNavigationType::Other;
+    int frameId = 0;
+    std::string sourceOrigin;
+    bool isMainFrame() const { return frameId == 0; }
+};
+
 class WebViewDelegate {
 public:
     virtual ~WebViewDelegate() = default;
     virtual bool shouldStartLoadWithRequest(WebView&, const std::string& url, WebNavigationType) { return true; }
+    // The whole navigation; by default only its address and type are asked about.
+    virtual bool shouldStartNavigation(WebView& web, const WebNavigation& n) {
+        return shouldStartLoadWithRequest(web, n.url, n.type);
+    }
     virtual void webViewDidStartLoad(WebView&) {}
     virtual void webViewDidFinishLoad(WebView&) {}
     virtual void didFailLoadWithError(WebView&, int code, const std::string& message) {}
@@ -40,6 +56,13 @@ public:
     void loadHTMLString(const std::string& html, const std::string& baseURL);
     // Recorded; the answer comes from scriptAnswer (empty without one).
     std::string stringByEvaluatingJavaScriptFromString(const std::string& script);
+    // The same in one frame's document (0 the main frame); nothing runs in a frame that is gone.
+    std::string evaluateJavaScriptInFrame(const std::string& script, int frameId);
+    struct FrameScript {
+        int frameId;
+        std::string script;
+    };
+    const std::vector<FrameScript>& frameScripts() const { return frameScripts_; }
     std::function<std::string(const std::string& script)> scriptAnswer;
     void reload();
     void stopLoading();
@@ -48,6 +71,15 @@ public:
     bool isLoading() const { return loading_; }
     // The address shown now ("" before the first load).
     std::string currentURL() const { return history_.empty() ? "" : history_.back(); }
+    // The document a frame shows ("" for an unknown frame) and its origin.
+    std::string documentURL(int frameId) const;
+    std::string frameOrigin(int frameId) const { return originOf(documentURL(frameId)); }
+    // A number for the document a frame shows now, new with every document (0 for an unknown
+    // frame). A main-frame document replaces every frame of the one before.
+    unsigned long documentId(int frameId) const;
+    // "scheme://host[:port]" in lower case, the port only when the address names one; "" for
+    // an address without a host.
+    static std::string originOf(const std::string& url);
 
     // What the app asked for.
     const std::vector<std::string>& loads() const { return loads_; }
@@ -57,14 +89,27 @@ public:
     // ---- the page's part (tests)
     void finishLoad();
     void failLoad(int code, const std::string& message);
-    // A link followed inside the page: asks the delegate like a load.
-    bool followLink(const std::string& url, WebNavigationType type = WebNavigationType::LinkClicked);
+    // A link followed by the document of a frame (0 the main frame), in that frame: asks the
+    // delegate like a load; a frame that is let through shows the new document.
+    bool followLink(const std::string& url, WebNavigationType type = WebNavigationType::LinkClicked,
+                    int frameId = 0);
+    // The page embeds a frame showing a document; gives the frame's id (from 1).
+    int addFrame(const std::string& documentURL);
 
     void drawContent(cairo_t* cr) const override;
 
 private:
-    bool start(const std::string& url, WebNavigationType type, bool record);
+    bool start(const WebNavigation& navigation, bool record);
     std::vector<std::string> loads_, html_, scripts_, history_;
+    std::vector<FrameScript> frameScripts_;
+    void newMainDocument(const std::string& url);
+    struct Document {
+        std::string url;
+        unsigned long id;
+    };
+    std::map<int, Document> frames_;
+    int nextFrame_ = 1;
+    unsigned long nextDocument_ = 1, mainDocument_ = 0;
     bool loading_ = false;
 };
 

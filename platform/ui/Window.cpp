@@ -3,6 +3,7 @@
 #include "foundation/Clock.h"
 #include "foundation/RunLoop.h"
 #include "ui/Application.h"
+#include "ui/Control.h"
 #include "ui/GestureRecognizer.h"
 #include "ui/Screen.h"
 #include "ui/ViewController.h"
@@ -76,12 +77,19 @@ void Window::touchDown(Point p) {
     if (hit) {
         a.view = hit->shared_from_this();
         a.touch.view = hit;
-        for (View* v = hit; v; v = v->superview())
-            for (auto& g : v->gestureRecognizers())
-                if (g->isEnabled()) {
-                    g->reset();
-                    a.recognizers.push_back(g);
-                }
+        // As on the platform, a control takes its own taps: single-tap recognizers of the
+        // views around it do not compete for them.
+        bool inControl = false;
+        for (View* v = hit; v; v = v->superview()) {
+            for (auto& g : v->gestureRecognizers()) {
+                if (!g->isEnabled()) continue;
+                auto* tap = dynamic_cast<TapGestureRecognizer*>(g.get());
+                if (inControl && tap && tap->numberOfTapsRequired == 1) continue;
+                g->reset();
+                a.recognizers.push_back(g);
+            }
+            if (auto* c = dynamic_cast<Control*>(v); c && c->isEnabled()) inControl = true;
+        }
     }
     active_ = std::move(a);
     for (auto& g : std::vector(active_->recognizers)) g->touchBegan(active_->touch);

@@ -1,5 +1,8 @@
 #pragma once
 
+#include "foundation/ObserverToken.h"
+#include "ui/Button.h"
+#include "ui/Label.h"
 #include "ui/TextField.h"
 #include "ui/View.h"
 
@@ -7,6 +10,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 class IMAlertView2;
 
@@ -18,19 +22,57 @@ public:
     virtual void didDismissWithAlertViewWithButtonIndex(IMAlertView2&, int buttonIndex) {}
 };
 
-// The program's own drawn alert, as far as the alert and HUD helper relies on it: its kind,
-// its text input, the callback the delegate calls, and the dismissal that tells the delegate.
+// The program's own drawn alert: a dimmed layer over the app window with a white rounded box
+// that slides up from below, holding an optional title, message and one-line input (kind 1)
+// and its buttons (the cancel button first). It keeps above the keyboard and goes at once,
+// telling no one, on "im_dialog_close".
 class IMAlertView2 : public ui::View {
 public:
     using Callback = std::function<void(int buttonIndex, std::optional<std::string> text)>;
+    static constexpr double kDuration = 0.3;
 
+    IMAlertView2() = default;
+    // Build with create(): the box is laid out and the notifications observed.
+    static std::shared_ptr<IMAlertView2> create(unsigned type, const std::optional<std::string>& title,
+                                                const std::optional<std::string>& message,
+                                                std::weak_ptr<IMAlertView2Delegate> delegate,
+                                                const std::string& cancelButtonTitle,
+                                                const std::vector<std::string>& otherButtonTitles = {});
     std::string typeName() const override { return "IMAlertView2"; }
 
-    unsigned alertType = 0;  // 1 = with a text input
-    std::shared_ptr<ui::TextField> textInput;
-    Callback alertCallback;
-    std::weak_ptr<IMAlertView2Delegate> delegate;
-
-    // Tells the delegate it will close, takes the alert off the screen, then tells it it did.
+    void initComponentsWithTitleWithMessageWithButtonsTitle(unsigned type, const std::optional<std::string>& title,
+                                                            const std::optional<std::string>& message,
+                                                            const std::vector<std::string>& buttonTitles);
+    std::shared_ptr<ui::Button> createButton(const std::string& title);
+    void show();
+    // Tells the delegate it will close, starts the closing, then tells it it did.
     void dismissWithClickedButtonIndexWithAnimate(int buttonIndex, bool animated);
+    void buttonClicked(ui::Button& button);
+    // With the keyboard's end frame from the frame-change notification.
+    void keyboardWasChange(std::optional<ui::Rect> keyboardEndFrame);
+    void notifyUserKickoutWithAlertView() { removeFromSuperview(); }
+    void touchesBegan(const ui::Touch& touch) override;
+    // The system keyboard's view, if any window shows one.
+    static ui::View* findKeyboard();
+    static ui::View* findKeyboardInView(ui::View& view);
+    // The box width: the screen width - 40, set when an alert box is made.
+    static double boxWidth();
+    // Whether a showing animation is under way (tests).
+    static bool isShowing();
+    static void resetForTesting();
+
+    unsigned alertType = 0;  // 1 = with a text input
+    std::weak_ptr<IMAlertView2Delegate> delegate;
+    Callback alertCallback;
+    std::shared_ptr<ui::View> alertBox;
+    std::shared_ptr<ui::Label> titleLabel;
+    std::shared_ptr<ui::Label> messageLabel;
+    std::shared_ptr<ui::TextField> textInput;
+    std::vector<std::shared_ptr<ui::Button>> buttonInstances;
+    ui::Rect showRect;
+    ui::Rect hiddenRect;
+
+private:
+    void p_dismissSelfWithAnimate(bool animated);
+    fd::ObserverToken kickout_, keyboard_;
 };

@@ -40,12 +40,11 @@ OfflineEntry OfflinePageReader::readEntry(const COfflineMsgData& data) {
 
     // Kept entries are told apart by sub-command alone.
     const std::string& subCmd = entry.envelope.sub_cmd();
-    if (subCmd == "notify" || subCmd == "tmp_notify")
+    // A kept reminder has the chat message layout, unlike a live reminder push.
+    if (subCmd == "notify" || subCmd == "tmp_notify" || subCmd == "remind_notify")
         readBody<CMsgPBContent>(entry);
     else if (subCmd == "push_notify")
         readBody<CPushMsgPBContent>(entry);
-    else if (subCmd == "remind_notify")
-        readBody<CWebRemindContent>(entry);
     else
         return entry;
 

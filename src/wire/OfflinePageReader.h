@@ -7,15 +7,14 @@
 
 #include "wire/im_base.pb.h"
 #include "wire/msg.pb.h"
-#include "wire/web.pb.h"
 
 // One notification kept for the user while it was offline.
 struct OfflineEntry {
     CProtocolServerResp envelope;
     bool envelopeComplete = false;
-    // Read by the envelope's sub-command alone: a chat message, a system push or a reminder;
-    // std::monostate when the entry is skipped.
-    std::variant<std::monostate, CMsgPBContent, CPushMsgPBContent, CWebRemindContent> body;
+    // Read by the envelope's sub-command alone: a chat message (also a kept reminder, which has
+    // the chat layout) or a system push; std::monostate when the entry is skipped.
+    std::variant<std::monostate, CMsgPBContent, CPushMsgPBContent> body;
     // False when the body or its envelope was damaged; such a chat message must not be stored.
     bool bodyComplete = false;
 

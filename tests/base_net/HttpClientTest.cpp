@@ -2,8 +2,9 @@
 
 #include "base/net/HttpError.h"
 #include "base/net/IMHTTPClient.h"
-#include "base/net/neighbours/IMPushManager.h"
+#include "shell/IMPushManager.h"
 #include "foundation/Bundle.h"
+#include "foundation/XmlDocument.h"
 #include "storage/memory/IMMemMgr.h"
 
 #include <optional>
@@ -224,7 +225,8 @@ TEST_F(HttpClientTest, OddMethodsSendNothingAndZeroKeepsTheTimeOut) {
 TEST_F(HttpClientTest, RawAndXmlReplies) {
     peer.on("GET", "/raw", peer::HttpReply::text(std::string("\x00\x01zz", 4), "application/octet-stream"));
     peer.on("GET", "/feed.xml",
-            peer::HttpReply::text("<?xml version=\"1.0\"?><root a=\"1\" b=\"x&amp;y\"><item>t&lt;1</item><empty/></root>",
+            peer::HttpReply::text("<?xml version=\"1.0\"?><root a=\"1\" b=\"x&amp;y\" c=\"it's &quot;q&quot;&#10;\">"
+                                  "<item>t&lt;1 &amp; 2&gt;0</item><empty/></root>",
                                   "text/xml"));
     Result raw;
     send(IMHTTPClient::initWithURLParametersDataType(url("/raw"), nullptr, 3), "GET", raw);
@@ -243,7 +245,14 @@ TEST_F(HttpClientTest, RawAndXmlReplies) {
     send(client, "GET", xml);
     ASSERT_TRUE(runUntil([&] { return xml.done(); }));
     ASSERT_EQ(listener->texts.size(), 1u);
-    EXPECT_EQ(listener->texts[0], "<root a='1' b='x&y'><item>t<1</item><empty></empty></root>");
+    // Written out again, the markup characters go back as references: the text reads as the same document.
+    EXPECT_EQ(listener->texts[0], "<root a='1' b='x&amp;y' c='it&apos;s &quot;q&quot;&#10;'>"
+                                  "<item>t&lt;1 &amp; 2&gt;0</item><empty></empty></root>");
+    auto again = fd::XmlDocument::parse(listener->texts[0]);
+    ASSERT_TRUE(again);
+    EXPECT_EQ(again->root().attribute("b"), "x&y");
+    EXPECT_EQ(again->root().attribute("c"), "it's \"q\"\n");
+    EXPECT_EQ(again->root().firstChild("item")->text(), "t<1 & 2>0");
     EXPECT_EQ(xml.reply.kind, IMHTTPReply::Kind::XMLParser);
 
     // A reply that does not parse is a failure, and the delegate hears of it.

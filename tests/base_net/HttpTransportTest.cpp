@@ -207,7 +207,7 @@ TEST(HttpTransportTls, VerifiesCertificatesAgainstTheConfiguredAuthority) {
     fd::RunLoop::main().resetForTesting();
     auto certs = peer::TestCertificates::create(NetTest::tempFolder("tls"));
     ASSERT_TRUE(certs);
-    peer::HttpPeer secure(certs->serverOptions());
+    peer::HttpPeer secure(certs->tlsOptions());
     ASSERT_GT(secure.start(), 0);
     secure.on("GET", "/s", peer::HttpReply::text("sealed"));
 

@@ -3,7 +3,7 @@
 #include "base/net/HttpTransport.h"
 #include "base/net/NetworkReachabilityMonitor.h"
 #include "base/net/ServiceHosts.h"
-#include "base/net/neighbours/IMPushManager.h"
+#include "shell/IMPushManager.h"
 #include "foundation/UserDefaults.h"
 #include "storage/memory/IMMemMgr.h"
 #include "foundation/AppFolders.h"

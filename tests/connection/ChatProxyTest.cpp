@@ -115,22 +115,33 @@ TEST_F(ChatProxyTest, SentMessageCarriesTimeFromItsIdAndTheReplyFindsThePendingM
     }
 }
 
-TEST_F(ChatProxyTest, RefusedOrUnansweredSendMarksTheMessageFailedAndALateReplyStillFindsIt) {
-    storePending("600", 1700000000001);
-    storePending("600", 1700000000002);
-    peer_.setSendTmpCode(5);
-    proxy_->sendMsg(500, 600, "<msg/>", 1700000000001, 3, 1);
-    ASSERT_TRUE(waitFor([&] { return screen_->replies.size() == 1; }));
-    EXPECT_EQ(screen_->replies[0], (std::pair<int32_t, int64_t>{3, 5}));
-    EXPECT_EQ(sendStatus(1700000000001), 1);
+TEST_F(ChatProxyTest, AnyReplyIsAcceptanceOnlyATimeOutMarksTheMessageFailedAndALateReplyStillFindsIt) {
+    // A reply, whatever its code (a real server answers 200000), accepts the message: the row
+    // keeps the status it was stored with.
+    const int64_t codes[] = {200000, 0, 5};
+    int64_t msgid = 1700000000001;
+    for (int64_t code : codes) {
+        SCOPED_TRACE(code);
+        storePending("600", msgid);
+        const int64_t before = sendStatus(msgid);
+        peer_.setSendTmpCode(code);
+        const size_t replies = screen_->replies.size();
+        proxy_->sendMsg(500, 600, "<msg/>", static_cast<uint64_t>(msgid), 3, 1);
+        ASSERT_TRUE(waitFor([&] { return screen_->replies.size() == replies + 1; }));
+        EXPECT_EQ(screen_->replies.back(), (std::pair<int32_t, int64_t>{3, code}));
+        EXPECT_EQ(sendStatus(msgid), before);
+        EXPECT_NE(sendStatus(msgid), 1);
+        ++msgid;
+    }
 
+    storePending("600", 1700000000009);
     peer_.setSilent(true);
-    int32_t seq = proxy_->sendMsg(500, 600, "<msg/>", 1700000000002, 4, 1);
-    ASSERT_TRUE(waitFor([&] { return peer_.packetsOf("msg", "send_tmp").size() == 2; }));
+    int32_t seq = proxy_->sendMsg(500, 600, "<msg/>", 1700000000009, 4, 1);
+    ASSERT_TRUE(waitFor([&] { return peer_.packetsOf("msg", "send_tmp").size() == 4; }));
     clock_->advance(6.0);
-    EXPECT_EQ(screen_->timedOut, std::vector<std::string>{"1700000000002"});
-    EXPECT_EQ(sendStatus(1700000000002), 1);
-    EXPECT_EQ(peer_.packetsOf("msg", "send_tmp").size(), 2u);  // never resent
+    EXPECT_EQ(screen_->timedOut, std::vector<std::string>{"1700000000009"});
+    EXPECT_EQ(sendStatus(1700000000009), 1);
+    EXPECT_EQ(peer_.packetsOf("msg", "send_tmp").size(), 4u);  // never resent
 
     // The server's answer comes after all: it reaches the screen under the screen's number.
     CProtocolServerResp late;
@@ -139,8 +150,8 @@ TEST_F(ChatProxyTest, RefusedOrUnansweredSendMarksTheMessageFailedAndALateReplyS
     late.set_seq(static_cast<uint32_t>(seq));
     late.set_type(PACK_TYPE_REPLY);
     peer_.pushEnvelope(late, 2);
-    ASSERT_TRUE(waitFor([&] { return screen_->replies.size() == 2; }));
-    EXPECT_EQ(screen_->replies[1].first, 4);
+    ASSERT_TRUE(waitFor([&] { return screen_->replies.size() == 4; }));
+    EXPECT_EQ(screen_->replies[3].first, 4);
 }
 
 TEST_F(ChatProxyTest, PictureIsUploadedThenSentAndEachUploadMarksItsOwnMessage) {

@@ -255,3 +255,17 @@ TEST_F(ConnectProxyTest, KeepAliveOnTheLoginsScheduleIsTheExactBareHeader) {
         EXPECT_DOUBLE_EQ(packets[i].time, at[i]);
     }
 }
+
+TEST_F(ConnectProxyTest, WithoutAListHostTheFallbackIsUsedAndNoOtherServiceIsAsked) {
+    // The web API would be sent the ticket with the request: it must never stand in for the list.
+    const std::string webApi = ServiceHosts::shared().webApiHost();
+    ServiceHosts::shared().setWebApiHost(http_.baseUrl());
+    serveList({{"10.0.0.1", 8080}});
+    IMConnectProxy::setServerListHost("");
+    proxy().connetToServer();
+    ASSERT_TRUE(waitFor([&] { return status_->succeeded > 0; }));
+    EXPECT_EQ(proxy().curIp, "127.0.0.1");
+    EXPECT_EQ(proxy().curPort, peer_.port());
+    EXPECT_TRUE(http_.requests().empty());
+    ServiceHosts::shared().setWebApiHost(webApi);
+}

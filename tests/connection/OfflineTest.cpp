@@ -181,3 +181,53 @@ TEST_F(OfflineTest, ReplyToARequestThatWasAskedAgainIsIgnored) {
     EXPECT_EQ(count("SELECT COUNT(*) FROM cloudMsgLog WHERE msgid = '9'"), 0);
     EXPECT_EQ(count("SELECT COUNT(*) FROM cloudMsgLog"), 2);
 }
+
+TEST_F(OfflineTest, FetchStopsOnDisconnectAndNeverAsksOnAClosedConnection) {
+    struct Case {
+        const char* name;
+        std::function<void()> end;
+    } cases[] = {
+        {"own disconnect", [] { IMSocketManager::sharedInstance().cutSocketConnect(); }},
+        {"server cut", [this] {
+             peer_.cutConnections();
+             ASSERT_TRUE(waitFor([] { return !IMSocketManager::sharedInstance().isSocketConnect(); }));
+         }},
+    };
+    for (auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(connectToPeer());
+        const size_t before = requestCount();
+        peer_.silenceNth("msg", "get_offline_msg", static_cast<int>(before) + 1);
+        auto fetch = IMOfflineMsgProxy::createProxyAndStartGetOfflineMsg();
+        ASSERT_TRUE(waitFor([&] { return requestCount() == before + 1; }));
+        const int32_t lastSeq = IMSocketTool::current();
+        c.end();
+        clock_->advance(6.0);
+        clock_->advance(30.0);
+        EXPECT_EQ(IMSocketTool::current(), lastSeq);  // nothing more was sent, or tried
+        EXPECT_TRUE(fetch->finished());
+        EXPECT_EQ(posts_["notification_new_offlinemsg"] + posts_["notification_offlinemsg_done"], 0);
+    }
+}
+
+TEST_F(OfflineTest, FetchStopsOnLogoutAndDropsItsRetry) {
+    peer_.silenceNth("msg", "get_offline_msg", 1);
+    auto fetch = IMOfflineMsgProxy::createProxyAndStartGetOfflineMsg();
+    ASSERT_TRUE(waitFor([&] { return requestCount() == 1; }));
+    clock_->advance(6.0);  // timed out: a retry is due in 10 s
+    IMMemMgr::sharedInstance().uid.set(std::nullopt);
+    clock_->advance(20.0);
+    EXPECT_EQ(requestCount(), 1u);
+    EXPECT_TRUE(fetch->finished());
+
+    // Logged out while a page is awaited: its time-out asks for nothing either.
+    login(kMe);
+    peer_.silenceNth("msg", "get_offline_msg", 2);
+    auto second = IMOfflineMsgProxy::createProxyAndStartGetOfflineMsg();
+    ASSERT_TRUE(waitFor([&] { return requestCount() == 2; }));
+    IMMemMgr::sharedInstance().uid.set(std::nullopt);
+    clock_->advance(6.0);
+    clock_->advance(20.0);
+    EXPECT_EQ(requestCount(), 2u);
+    EXPECT_EQ(posts_["notification_new_offlinemsg"] + posts_["notification_offlinemsg_done"], 0);
+}

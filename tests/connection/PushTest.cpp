@@ -37,7 +37,7 @@ TEST_F(PushTest, ChatPushIsStoredAnnouncedAndThenAcknowledged) {
     EXPECT_EQ(ack.to_source_type(), 2u);
 }
 
-TEST_F(PushTest, MessagesOfOtherUsersAndDamagedBodiesAreDroppedUnacknowledged) {
+TEST_F(PushTest, MessageForAnotherUserIsAcknowledgedAndDroppedADamagedOneIsNeither) {
     peer_.pushChat(chat(600, 777, 1, kText));
     CProtocolServerResp damaged;
     damaged.set_cmd("msg");
@@ -46,11 +46,22 @@ TEST_F(PushTest, MessagesOfOtherUsersAndDamagedBodiesAreDroppedUnacknowledged) {
     damaged.set_protocol_content(std::string("\x08\x96", 2));  // a varint cut short
     peer_.pushEnvelope(damaged);
     peer_.pushChat(chat(600, kMe, 2, kText));
-    ASSERT_TRUE(waitFor([&] { return acks().size() == 1; }));
+    ASSERT_TRUE(waitFor([&] { return acks().size() == 2; }));
+    // Only this user's message is stored; the other user's is acknowledged so it is not
+    // delivered for ever, and the damaged one is left for the server to deliver again.
     EXPECT_EQ(count("SELECT COUNT(*) FROM cloudMsgLog"), 1);
-    CMsgAckContent ack;
-    ASSERT_TRUE(ack.ParseFromString(acks()[0].envelope.protocol_content()));
-    EXPECT_EQ(ack.ack_msgid(), 2u);
+    EXPECT_EQ(posts_[kIMNotifyUserMsgDidReceived], 1);
+    std::vector<uint64_t> acked;
+    for (const auto& packet : acks()) {
+        CMsgAckContent ack;
+        ASSERT_TRUE(ack.ParseFromString(packet.envelope.protocol_content()));
+        acked.push_back(ack.ack_msgid());
+    }
+    EXPECT_EQ(acked, (std::vector<uint64_t>{1, 2}));
+    CMsgAckContent first;
+    ASSERT_TRUE(first.ParseFromString(acks()[0].envelope.protocol_content()));
+    EXPECT_EQ(first.from_uid(), 777u);  // acknowledged as its addressee would
+    EXPECT_EQ(first.to_uid(), 600u);
 }
 
 TEST_F(PushTest, OwnMessageFromAnotherDeviceIsStoredAsSentWithoutSound) {
@@ -232,4 +243,28 @@ TEST_F(PushTest, ScreensQueriesAnnounceStatusAndRecommendationCounts) {
     ASSERT_TRUE(waitFor([&] { return counts.size() == 1 && statusUids.size() == 1; }));
     EXPECT_EQ(counts[0], 9);
     EXPECT_EQ(statusUids[0], 601);
+}
+
+// Storing runs beside the main loop, and a message is acknowledged only once its rows are
+// committed: while another connection holds the file's write lock, pushes after the chats are
+// still handled at once, and no chat is acknowledged until the lock is let go.
+TEST_F(PushTest, ChatsAreStoredOffTheMainLoopAndAcknowledgedAfterTheirCommit) {
+    peer_.pushChat(chat(600, kMe, 1, kText));  // creates the tables
+    ASSERT_TRUE(waitFor([&] { return acks().size() == 1; }));
+
+    SqliteDatabase writer(fd::AppFolders::shared().documents() + "/" + std::to_string(kMe));
+    ASSERT_TRUE(writer.open());
+    ASSERT_TRUE(writer.executeUpdate("BEGIN IMMEDIATE"));
+    for (uint64_t id = 2; id <= 4; ++id) peer_.pushChat(chat(600, kMe, id, kText));
+    peer_.pushKickout();
+    EXPECT_TRUE(fd::RunLoop::main().runUntil([&] { return posts_[kNotificationKickoutMsg] == 1; }, 1.0));
+    fd::RunLoop::main().runUntil([] { return false; }, 0.1);
+    EXPECT_EQ(acks().size(), 1u);
+    EXPECT_EQ(posts_[kIMNotifyUserMsgDidReceived], 1);
+
+    ASSERT_TRUE(writer.executeUpdate("COMMIT"));
+    ASSERT_TRUE(waitFor([&] { return acks().size() == 4; }));
+    EXPECT_EQ(count("SELECT COUNT(*) FROM cloudMsgLog"), 4);
+    EXPECT_EQ(posts_[kIMNotifyUserMsgDidReceived], 4);
+    EXPECT_EQ(IMMemMgr::sharedInstance().noReadedCount.get(), 4);
 }

@@ -21,6 +21,7 @@ struct QueueRecorder : ManageQueueDelegate {
     void recNotifyMessage(const MessageModelPtr& m) override { add("push", m); }
     void recUserLoginCallBack(const MessageModelPtr& m) override { add("login", m); }
     void recUserLoginTimeOut(const MessageModelPtr& m) override { add("login-timeout", m); }
+    void recUserLoginDisconnected(const MessageModelPtr& m) override { add("login-disconnect", m); }
     void recCommonCallBack(const MessageModelPtr& m) override { add("reply", m); }
     void recCommonTimeOut(const MessageModelPtr& m) override { add("timeout", m); }
 
@@ -150,7 +151,8 @@ TEST_F(SendQueueTest, ProgramDisconnectReportsWaitingRequestsAtOnce) {
     ASSERT_TRUE(peerGot(2));
     queue().closeSocketConnect();
     EXPECT_EQ(recorder_->count("timeout"), 1u);
-    EXPECT_EQ(recorder_->count("login-timeout"), 1u);
+    EXPECT_EQ(recorder_->count("login-timeout"), 0u);  // a login is told of the disconnect instead
+    EXPECT_EQ(recorder_->count("login-disconnect"), 1u);
     clock_->advance(30);
     EXPECT_EQ(recorder_->events.size(), 2u);
     EXPECT_EQ(recorder_->errors, 0);  // the program's own cut reports no disconnection

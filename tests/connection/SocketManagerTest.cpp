@@ -17,6 +17,8 @@ struct LoginRecorder : IMSocketManagerLoginDelegate {
         managerUidWhenTold.push_back(manager.userId);
     }
     void userLoginTimeOut(IMSocketManager&) override { ++timeouts; }
+    int disconnects = 0;
+    void userLoginDisconnected(IMSocketManager&) override { ++disconnects; }
 };
 
 struct QueryRecorder : IMSocketQueryUserProtocol {
@@ -105,16 +107,27 @@ TEST_F(SocketManagerTest, LoginOnTheConnectionReachesTheDelegateBeforeTheUserIdI
     ASSERT_TRUE(waitFor([&] { return manager().userId == 43u; }));
 }
 
-TEST_F(SocketManagerTest, UnansweredLoginTimesOutOnce) {
-    auto recorder = std::make_shared<LoginRecorder>();
-    manager().loginDelegate = recorder;
-    ASSERT_TRUE(connectToPeer());
-    peer_.setSilent(true);
-    manager().userLogin(IMUserLoginReqModel());
-    ASSERT_TRUE(peerGot(1));
-    clock_->advance(6.0);
-    clock_->advance(10.0);
-    EXPECT_EQ(recorder->timeouts, 1);
+// A login the server leaves unanswered times out once; one the program's own disconnect ends is
+// reported as a disconnect, never as a time-out.
+TEST_F(SocketManagerTest, UnansweredLoginTimesOutOnceAndOneCutByTheProgramIsADisconnect) {
+    for (bool cut : {false, true}) {
+        SCOPED_TRACE(cut ? "cut" : "unanswered");
+        auto recorder = std::make_shared<LoginRecorder>();
+        manager().loginDelegate = recorder;
+        ASSERT_TRUE(connectToPeer());
+        peer_.setSilent(true);
+        const size_t sent = peer_.packetCount();
+        manager().userLogin(IMUserLoginReqModel());
+        ASSERT_TRUE(peerGot(sent + 1));
+        if (cut) {
+            manager().cutSocketConnect();
+            EXPECT_EQ(recorder->disconnects, 1);
+        }
+        clock_->advance(6.0);
+        clock_->advance(10.0);
+        EXPECT_EQ(recorder->timeouts, cut ? 0 : 1);
+        EXPECT_EQ(recorder->disconnects, cut ? 1 : 0);
+    }
 }
 
 TEST(LoginBodyTest, CarriesExactlyOneCredentialInItsOrder) {

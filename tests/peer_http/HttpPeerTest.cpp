@@ -69,7 +69,7 @@ TEST(HttpPeer, ATakenPortIsNotShared) {
     const std::string folder = tempFolder("taken");
     auto files = peer::TestCertificates::create(folder);
     ASSERT_TRUE(files);
-    peer::HttpPeer secure(files->serverOptions());
+    peer::HttpPeer secure(files->tlsOptions());
     EXPECT_EQ(secure.start(port), -1);
     for (int i = 0; i < 8; ++i) {
         httplib::Client client("127.0.0.1", port);
@@ -131,7 +131,7 @@ TEST(HttpPeer, DroppedConnectionGivesNoReply) {
 TEST(HttpPeer, ServesHttpsWithTheTestAuthority) {
     auto certs = peer::TestCertificates::create(tempFolder("tls"));
     ASSERT_TRUE(certs);
-    peer::HttpPeer server(certs->serverOptions());
+    peer::HttpPeer server(certs->tlsOptions());
     int port = server.start();
     ASSERT_GT(port, 0);
     server.on("GET", "/secure", peer::HttpReply::text("sealed"));

@@ -193,3 +193,20 @@ TEST_F(RenderTest, FailureHintDrawsItsBoxIconAndText) {
     EXPECT_GT(inked(*shot, text, Color::white(0.2)), 100);  // white text on the box
     IMUIUtility::resetForTesting();
 }
+
+TEST_F(RenderTest, CheckMarkTakesTheCellsTint) {
+    for (Color tint : {ColorAdditions::imQvGreenColor(), Color::systemBlue()}) {
+        auto cell = ui::make<ui::TableViewCell>(ui::TableViewCellStyle::Default, "c");
+        cell->setFrame(Rect(0, 0, 320, 44));
+        cell->setBackgroundColor(Color::whiteColor());
+        cell->accessoryType = ui::TableViewCellAccessoryType::Checkmark;
+        cell->setTintColor(tint);
+        auto img = ui::Renderer::render(*cell, 2);
+        // The mark's stroke runs through (320 - 24 - 2.5, 22 + 2.5).
+        std::optional<Color> mark;
+        for (double x = 292; x <= 295 && !mark; x += 0.5)
+            for (double y = 23; y <= 26 && !mark; y += 0.5)
+                if (near(at(*img, x, y), tint, 0.05)) mark = at(*img, x, y);
+        EXPECT_TRUE(mark.has_value()) << tint.r << "," << tint.g << "," << tint.b;
+    }
+}

@@ -4,7 +4,9 @@
 #include "storage/tables/chat/IMContactsTableProxy.h"
 #include "storage/tables/chat/IMDBMsgLogTableProxy.h"
 
+#include <atomic>
 #include <future>
+#include <thread>
 
 class ChatLogTest : public StorageTest {
 protected:
@@ -259,4 +261,38 @@ TEST_F(ChatLogTest, QueuedReadsMatchTheSynchronousOnes) {
         EXPECT_FALSE(r);
     });
     EXPECT_EQ(sameCalls, 1);
+}
+
+// A second thread writing through the same handle (which opens and closes it around each of
+// its updates) must never make a read that spans an open and a query come back empty.
+TEST_F(ChatLogTest, ReadsThatOpenThenQueryHoldTheHandleWhileAnotherThreadWrites) {
+    auto contacts = manager_->contactsProxy;
+    IMDataBaseContactObject contact;
+    contact.uid = "7";
+    contact.account = "seven";
+    contact.subTitle = "";
+    contact.time_contacts = 1'700'000'000;
+    ASSERT_TRUE(contacts->addContactUser(contact));
+    auto& mem = IMMemMgr::sharedInstance();
+
+    std::atomic<bool> stop{false};
+    std::thread writer([&, log = log_] {
+        for (int i = 0; !stop; ++i)
+            log->excuteUpdateSqlWithArrParameter("UPDATE cloudMsgLog set send_status = ? WHERE msgid = ?",
+                                                 fd::Value::array({i % 2, "none"}));
+    });
+    int wrong = 0;
+    for (int i = 0; i < 600; ++i) {
+        auto r = row("7", "in" + std::to_string(i), 1'700'000'010 + i);
+        ASSERT_TRUE(log_->addMsgLog(r));
+        if (mem.noReadedCount.get() != i + 1 || !mem.lastMsgLogObj.get()) ++wrong;
+        if (log_->noReadedCount() != i + 1) ++wrong;
+        if (!log_->getLastMsgLog()) ++wrong;
+        if (!contacts->lastContact() || !contacts->lastNoreadContact()) ++wrong;
+    }
+    EXPECT_TRUE(log_->deleteLogWithUid("7"));
+    if (mem.noReadedCount.get() != 0) ++wrong;
+    stop = true;
+    writer.join();
+    EXPECT_EQ(wrong, 0);
 }

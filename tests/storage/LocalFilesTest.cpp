@@ -47,3 +47,14 @@ TEST_F(LocalFilesTest, NamesNeverLeaveTheUsersFolder) {
     EXPECT_EQ(M::imFileRenameWithName("ok.jpg", "../escape.jpg"), *M::imFilePathWithName("ok.jpg"));
     EXPECT_FALSE(std::filesystem::exists(fd::AppFolders::shared().caches() + "/escape.jpg"));
 }
+
+TEST_F(LocalFilesTest, RenameOntoAnExistingFileFailsAndKeepsBoth) {
+    using M = IMLocalFileManager;
+    login(77);
+    ASSERT_EQ(M::imCreateCacheFilesRootPath(), M::kSuccess);
+    ASSERT_EQ(M::imSaveFileWithData("old", "a.jpg"), M::kSuccess);
+    ASSERT_EQ(M::imSaveFileWithData("kept", "b.jpg"), M::kSuccess);
+    EXPECT_EQ(M::imFileRenameWithName("a.jpg", "b.jpg"), *M::imFilePathWithName("a.jpg"));
+    EXPECT_EQ(*M::imFileWithName("a.jpg"), "old");
+    EXPECT_EQ(*M::imFileWithName("b.jpg"), "kept");
+}

@@ -140,3 +140,18 @@ TEST_F(ManagersTest, AFileThatCannotBeOpenedFailsEveryStatementButStillGivesAMan
     });
     EXPECT_EQ(calls, 1);
 }
+
+TEST_F(ManagersTest, DocumentsAndItsDatabasesAreOwnerOnly) {
+    namespace fs = std::filesystem;
+    const std::string documents = fd::AppFolders::shared().documents();
+    fs::permissions(documents, fs::perms::all);  // as an older version may have left it
+    login(67);
+    auto shared = IMPublicDatabaseManageObject::create();
+    auto user = IMPrivateDatabaseManageObject::create();
+    auto modeOf = [](const std::string& path) { return fs::status(path).permissions() & fs::perms::all; };
+    EXPECT_EQ(modeOf(documents), fs::perms::owner_all);
+    for (const char* name : {"ORMEL", "67"}) {
+        SCOPED_TRACE(name);
+        EXPECT_EQ(modeOf(documentsFile(name)), fs::perms::owner_read | fs::perms::owner_write);
+    }
+}

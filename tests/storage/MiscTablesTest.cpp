@@ -202,10 +202,31 @@ TEST_F(MiscTablesTest, DeskPicturesListTwentyAndTrimOne) {
     same.sendResult = "1";
     same.fileName = "x.jpg";
     EXPECT_FALSE(proxy.saveImageData(&same));
+    auto storedOf = [&](const std::string& uid) {
+        std::vector<std::string> names;
+        auto rs = proxy.executeQuery("SELECT fileName FROM DeskImageTable WHERE uid = ? ORDER BY time", fd::Value::array({uid}));
+        while (rs && rs->next()) names.push_back(*rs->stringForColumn("fileName"));
+        if (rs) rs->close();
+        return names;
+    };
     auto list = proxy.selectAllDeskImageWithUid("3000");
     ASSERT_EQ(list.size(), 20u);
     EXPECT_EQ(*list[0]->fileName, "f24.jpg");
-    EXPECT_EQ(proxy.selectAllDeskImageWithUid("3000").size(), 20u);  // 24 left, then 23
+    // One listing removes exactly one row, the oldest.
+    auto left = storedOf("3000");
+    ASSERT_EQ(left.size(), 24u);
+    EXPECT_EQ(left.front(), "f1.jpg");
+    EXPECT_EQ(proxy.selectAllDeskImageWithUid("3000").size(), 20u);
+    left = storedOf("3000");
+    ASSERT_EQ(left.size(), 23u);
+    EXPECT_EQ(left.front(), "f2.jpg");
+    EXPECT_EQ(left.back(), "f24.jpg");
+    // At 21 rows a listing removes nothing.
+    proxy.selectAllDeskImageWithUid("3000");
+    proxy.selectAllDeskImageWithUid("3000");
+    EXPECT_EQ(storedOf("3000").size(), 21u);
+    proxy.selectAllDeskImageWithUid("3000");
+    EXPECT_EQ(storedOf("3000").size(), 21u);
     for (const char* bad : {"", "null", "NuLl", "(null)"}) EXPECT_FALSE(proxy.reSetImageSendResWithFileName(std::string(bad), "0"));
     EXPECT_FALSE(proxy.reSetImageSendResWithFileName(std::nullopt, "0"));
     ASSERT_TRUE(proxy.reSetImageSendResWithFileName(std::string("f24.jpg"), "0"));

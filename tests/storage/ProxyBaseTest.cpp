@@ -1,6 +1,8 @@
 #include "StorageFixture.h"
 
 #include "storage/managers/IMPrivateDatabaseManageObject.h"
+#include "foundation/Device.h"
+#include "foundation/OperationQueue.h"
 #include "storage/proxy/IMDataBaseTableProxy.h"
 #include "storage/sqlite/SqliteDatabaseQueue.h"
 #include "storage/tables/chat/IMDBMsgLogTableProxy.h"
@@ -158,4 +160,26 @@ TEST_F(ProxyBaseTest, QueuedWorkOutlivesItsProxy) {
     }
     proxy_.reset();  // the operations hold it until they are done
     EXPECT_TRUE(done.get_future().get());
+}
+
+TEST_F(ProxyBaseTest, OperationQueueWidthFollowsTheModelName) {
+    auto& device = fd::Device::current();
+    struct Case {
+        const char* hardware;
+        const char* version;
+        int width;
+    } cases[] = {
+        {"iPhone3,1", "9.0", 5},   // model name "iPhone 4"
+        {"iPhone4,1", "9.0", 5},   // "iPhone 4S"
+        {"iPhone5,1", "9.0", 8},   // "iPhone 5"
+        {"iPhone5,1", "7.1", 5},   // the older system, whatever the model
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.hardware);
+        device.setHardwareCode(c.hardware);
+        device.setSystemVersion(c.version);
+        auto proxy = IMDataBaseTableProxy::initWithDBQueue<PlainProxy>(db_, queue_);
+        EXPECT_EQ(proxy->globalQueue()->maxConcurrentOperationCount(), c.width);
+    }
+    device.reset();
 }

@@ -64,13 +64,20 @@ TEST(SqliteChangeTracking, RowChangesAreSeenOrFlagged) {
     ASSERT_TRUE(db.executeUpdate("ROLLBACK"));
     EXPECT_FALSE(db.inTransaction());
 
-    // A reopened handle is a new session and starts counting again.
+    // A closed handle keeps its connection: reopened, it is the same session and its counts go on.
     db.close();
     EXPECT_EQ(db.session(), 0u);
+    EXPECT_FALSE(db.executeUpdate("INSERT INTO log(k, v) VALUES (30, 0)"));  // closed is closed
     ASSERT_TRUE(db.open());
-    EXPECT_NE(db.session(), first);
-    EXPECT_EQ(db.rowChangesSeen("log"), 0u);
-    EXPECT_EQ(db.unmatchedChangeStatements(), 0u);
+    EXPECT_EQ(db.session(), first);
+    EXPECT_EQ(db.rowChangesSeen("log"), seen + 2);
+    EXPECT_EQ(db.unmatchedChangeStatements(), unmatched);
+    // A handle of its own is a new session that starts counting from nothing.
+    SqliteDatabase other((dir / "f.db").string());
+    ASSERT_TRUE(other.open());
+    EXPECT_NE(other.session(), first);
+    EXPECT_EQ(other.rowChangesSeen("log"), 0u);
+    other.close();
     db.close();
     std::filesystem::remove_all(dir);
 }

@@ -2,7 +2,10 @@
 
 #include "storage/sqlite/SqliteDatabaseQueue.h"
 
+#include <fstream>
 #include <thread>
+
+#include "foundation/Log.h"
 
 class SqliteTest : public StorageTest {
 protected:
@@ -83,4 +86,33 @@ TEST_F(SqliteTest, QueueRunsOneBlockAtATime) {
     auto rs = db_->executeQuery("SELECT count(*) c FROM Things");
     ASSERT_TRUE(rs && rs->next());
     EXPECT_EQ(rs->intForColumn("c"), 200);  // the handle sees the queue's writes
+}
+
+TEST_F(SqliteTest, FilesAreOwnerOnlyAndUnusableFilesAreLogged) {
+    namespace fs = std::filesystem;
+    auto modeOf = [](const std::string& path) { return fs::status(path).permissions() & fs::perms::all; };
+    EXPECT_EQ(modeOf(documentsFile("plain")), fs::perms::owner_read | fs::perms::owner_write);
+    EXPECT_EQ(modeOf(documentsFile("plain") + "-wal"), fs::perms::owner_read | fs::perms::owner_write);
+
+    // A file made readable by others before is narrowed when opened.
+    const std::string wide = documentsFile("wide");
+    { std::ofstream(wide) << ""; }
+    fs::permissions(wide, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read | fs::perms::others_read);
+    SqliteDatabase widened(wide);
+    ASSERT_TRUE(widened.open());
+    EXPECT_EQ(modeOf(wide), fs::perms::owner_read | fs::perms::owner_write);
+
+    // Not a database, and no file at all: each fails and says why, naming no values.
+    const std::string text = documentsFile("text");
+    { std::ofstream(text) << std::string(4096, 'x'); }
+    fd::Log::setEnabled(true);
+    ::testing::internal::CaptureStderr();
+    SqliteDatabase notDb(text);
+    EXPECT_FALSE(notDb.open());
+    SqliteDatabase missing(documentsFile("no-folder") + "/file");
+    EXPECT_FALSE(missing.open());
+    std::string log = ::testing::internal::GetCapturedStderr();
+    fd::Log::setEnabled(false);
+    EXPECT_NE(log.find("database text is not a usable database"), std::string::npos) << log;
+    EXPECT_NE(log.find("database file cannot be opened"), std::string::npos) << log;
 }

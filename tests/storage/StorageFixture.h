@@ -38,9 +38,11 @@ protected:
     }
 
     void TearDown() override {
-        fd::RunLoop::main().runUntilIdle();
+        // Observers go first: they refer to the finished test's locals, and queued work may
+        // still post a user-state change.
         for (auto& cleanup : cleanups_) cleanup();
         cleanups_.clear();
+        fd::RunLoop::main().runUntilIdle();
         fd::RunLoop::main().resetForTesting();
         IMMemMgr::sharedInstance().resetForTesting();
         fd::setClock(nullptr);

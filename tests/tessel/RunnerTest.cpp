@@ -7,8 +7,12 @@
 #include "apps/tessel/SignalWatch.h"
 
 #include "base/net/HttpTransport.h"
+#include "account/AccountSettings.h"
+#include "account/IMRSAEncryptor.h"
+#include "account/PassportForm.h"
 #include "base/net/keys/OvCryptor.h"
 #include "foundation/AppFolders.h"
+#include "foundation/Log.h"
 #include "foundation/Value.h"
 
 #include <httplib.h>
@@ -86,6 +90,14 @@ TEST(RunnerSettingsTest, ReadsOverridesAndRejectsBadInput)
         {R"({"max_reply_bytes": 1.5})", false, "", "\"max_reply_bytes\" must be a whole number"},
         {R"({"max_reply_bytes": "1"})", false, "", "\"max_reply_bytes\" must be a whole number"},
         {R"({"max_reply_bytes": 1024})", true, "web_api", "http://127.0.0.1:18081"},
+        {R"({"vcode_suffix": "Ab12", "wechat_api": "http://127.0.0.1:9"})", true, "web_api", "http://127.0.0.1:18081"},
+        {R"({"vcode_suffix": 5})", false, "", "\"vcode_suffix\" must be a text"},
+        {R"({"ticket_word": ""})", false, "", "\"ticket_word\" must be a text"},
+        {R"({"private_key_password": "a b"})", false, "", "\"private_key_password\" must be a text"},
+        {R"({"wechat_api": "ftp://api.example.test"})", false, "", "\"wechat_api\" must be an http://"},
+        {R"({"risk_alert_domains": "ostrel.com"})", false, "", "list of host names"},
+        {R"({"risk_alert_domains": ["ostrel.com", 5]})", false, "", "list of host names"},
+        {R"({"social_platforms": [1]})", false, "", "\"social_platforms\" must be an object"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.json);
@@ -128,7 +140,7 @@ TEST(RunnerSettingsTest, KeyPasswordIsASettingKeptOwnerOnly)
     EXPECT_EQ(tessel::Settings().privateKeyPassword(), "71owl");
     std::string error;
     EXPECT_FALSE(tessel::Settings::fromJson(R"({"private_key_password": 7})", error));
-    EXPECT_NE(error.find("\"private_key_password\" must be a string"), std::string::npos) << error;
+    EXPECT_NE(error.find("\"private_key_password\" must be a"), std::string::npos) << error;
     auto settings = tessel::Settings::fromJson(R"({"private_key_password": "s3cret-pass"})", error);
     ASSERT_TRUE(settings) << error;
     EXPECT_EQ(settings->privateKeyPassword(), "s3cret-pass");
@@ -315,6 +327,42 @@ TEST_F(RunnerTest, RefusesBadOptionsAndBadSettings)
     EXPECT_FALSE(fs::exists(missing));
 }
 
+// The account keys of tessel.json reach the app; the secret ones never reach the log.
+TEST_F(RunnerTest, AccountSettingsReachTheAppButNotTheLog)
+{
+    TempDir dir;
+    const std::string config = (dir.path / "tessel.json").string();
+    std::ofstream(config) << R"({"vcode_suffix": "Zq81", "ticket_word": "quietwords", "private_key_password": "p12pw9",
+        "wechat_api": "https://wx.example.test/", "risk_alert_domains": ["example.test", "ostrel.com"],
+        "social_platforms": {"qq": {"appId": "1234567890"}}})";
+    const std::string home = (dir.path / "home").string();
+    std::vector<std::string> lines;
+    fd::Log::setSink([&](const std::string& line) { lines.push_back(line); });
+    fd::RunLoop::main().post([] { raise(SIGTERM); });
+    const int code = run({"--home", home.c_str(), "--config", config.c_str(), "--no-local-peers", "--log"});
+    fd::Log::setEnabled(false);
+    fd::Log::setSink(nullptr);
+    EXPECT_EQ(code, 0) << err.str();
+
+    auto& account = AccountSettings::shared();
+    EXPECT_EQ(account.vcodeSuffix(), "Zq81");
+    EXPECT_EQ(account.ticketWord(), "quietwords");
+    EXPECT_EQ(OvCryptor::privateKeyPassword(), "p12pw9");
+    EXPECT_EQ(account.weChatApiHost(), "https://wx.example.test");
+    EXPECT_EQ(account.riskAlertDomains(), (std::vector<std::string>{"example.test", "ostrel.com"}));
+    EXPECT_EQ(account.kitRegistration()["qq"]["appId"], "1234567890");
+    EXPECT_TRUE(account.kitRegistration().contains("wechat"));  // platforms left out keep theirs
+
+    std::string log;
+    for (const auto& line : lines)
+        log += line;
+    EXPECT_NE(log.find("wx.example.test"), std::string::npos);
+    for (const char* secret : {"Zq81", "quietwords", "p12pw9", "1234567890"})
+        EXPECT_EQ(log.find(secret), std::string::npos) << secret;
+    account.resetForTesting();
+    OvCryptor::setPrivateKeyPassword(OvCryptor::kDefaultPrivateKeyPassword);
+}
+
 int freePort()
 {
     int fd = socket(AF_INET, SOCK_STREAM, 0);
@@ -378,6 +426,35 @@ TEST(LocalPeersTest, ServeTheConfiguredAddressesAndTheServerList)
                  {"http://10.0.0.1:80", 0},         {"http://127.0.0.1", 0},     {"http://127.0.0.1:99999", 0}};
     for (const auto& c : cases)
         EXPECT_EQ(tessel::LocalPeers::localPort(c.address), c.port) << c.address;
+}
+
+// The local passport expects the check-code suffix the app is set to use.
+TEST(LocalPeersTest, ShareTheConfiguredRequestProofWords)
+{
+    const int port = freePort();
+    const std::string address = "http://127.0.0.1:" + std::to_string(port);
+    std::string error;
+    auto settings = tessel::Settings::fromJson("{\"passport\": \"" + address +
+                                                   "\", \"vcode_suffix\": \"Zq81\", \"messaging_fallback\": "
+                                                   "\"10.0.0.1:1\"}",
+                                               error);
+    ASSERT_TRUE(settings) << error;
+    tessel::LocalPeers peers;
+    ASSERT_TRUE(peers.start(*settings, error)) << error;
+
+    auto login = [&](const std::string& suffix) {
+        AccountSettings::shared().setVcodeSuffix(suffix);
+        httplib::Params form;
+        const auto fields = PassportForm::parameters("demo", "device-9", IMRSAEncryptor().rsaEncryptString("demo1234"),
+                                                     PassportForm::kSourceLogin);
+        for (const auto& [key, value] : fields.items())
+            form.emplace(key, value.get<std::string>());
+        auto reply = httplib::Client("127.0.0.1", port).Post(PassportForm::kLoginPath, form);
+        return reply ? fd::parseJson(reply->body).value_or(fd::Value()).value("code", -1) : -1;
+    };
+    EXPECT_EQ(login("Zq81"), 0);
+    EXPECT_EQ(login("Tq7x"), 99);  // the default no longer holds
+    AccountSettings::shared().resetForTesting();
 }
 
 }  // namespace

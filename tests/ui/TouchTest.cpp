@@ -69,7 +69,7 @@ TEST_F(TouchTest, LiftingFarOutsideIsTouchUpOutside) {
     EXPECT_EQ(inside, 1);
 }
 
-TEST_F(TouchTest, TapRecognizerWinsOverTheControlBelowIt) {
+TEST_F(TouchTest, AControlTakesItsOwnTapsFromSingleTapRecognizersAroundIt) {
     auto panel = make<View>(Rect(0, 0, 200, 200));
     auto b = make<Button>();
     b->setFrame(Rect(10, 10, 50, 50));
@@ -81,13 +81,23 @@ TEST_F(TouchTest, TapRecognizerWinsOverTheControlBelowIt) {
     }));
     b->addTarget(this, [&](Control&) { ++buttonTaps; }, TouchUpInside);
     drive::tap(*b);
+    EXPECT_EQ(taps, 0);
+    EXPECT_EQ(buttonTaps, 1);
+    // Beside the control the panel's recognizer acts.
+    drive::tapAt({150, 150});
     EXPECT_EQ(taps, 1);
-    EXPECT_EQ(buttonTaps, 0);
-    // A recognizer that leaves touches alone lets both act.
-    panel->gestureRecognizers().front()->setCancelsTouchesInView(false);
+    // A recognizer on the control itself wins over its action.
+    b->addGestureRecognizer(std::make_shared<TapGestureRecognizer>([&](GestureRecognizer& g) {
+        if (g.state() == GestureState::Ended) ++taps;
+    }));
     drive::tap(*b);
     EXPECT_EQ(taps, 2);
     EXPECT_EQ(buttonTaps, 1);
+    // One that leaves touches alone lets both act.
+    b->gestureRecognizers().front()->setCancelsTouchesInView(false);
+    drive::tap(*b);
+    EXPECT_EQ(taps, 3);
+    EXPECT_EQ(buttonTaps, 2);
 }
 
 TEST_F(TouchTest, LongPressPanAndSwipeRecognizeFromFingerMovesAndTheClock) {

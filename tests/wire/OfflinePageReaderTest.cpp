@@ -42,11 +42,12 @@ TEST(OfflinePageReader, EntriesAreReadBySubCommandInOrder) {
     CPushMsgPBContent notice;
     notice.set_msg_type(2);
     notice.set_msg_id(77);
-    CWebRemindContent remind;
+    // A kept reminder is stored in the chat message layout (a live one has its own).
+    CMsgPBContent remind;
     remind.set_from_uid(3);
-    remind.set_remind_type(6);
-    remind.set_remind_data("<r/>");
-    remind.set_cate_info("c");
+    remind.set_to_uid(4);
+    remind.set_msg_type(6);
+    remind.set_msg_data("<r/>");
     CMsgAckContent ack;
     ack.set_ack_msgid(1);
 
@@ -71,11 +72,12 @@ TEST(OfflinePageReader, EntriesAreReadBySubCommandInOrder) {
     EXPECT_EQ(std::get<CMsgPBContent>(page.entries[0].body).msg_id(), 11u);
     EXPECT_EQ(std::get<CMsgPBContent>(page.entries[1].body).msg_id(), 12u);
     EXPECT_EQ(std::get<CPushMsgPBContent>(page.entries[2].body).msg_id(), 77u);
-    // A kept reminder has the reminder's layout, as the live push does.
-    const auto& reminder = std::get<CWebRemindContent>(page.entries[3].body);
-    EXPECT_EQ(reminder.remind_type(), 6u);
-    EXPECT_EQ(reminder.remind_data(), "<r/>");
-    EXPECT_EQ(reminder.cate_info(), "c");
+    ASSERT_TRUE(std::holds_alternative<CMsgPBContent>(page.entries[3].body));
+    const auto& reminder = std::get<CMsgPBContent>(page.entries[3].body);
+    EXPECT_EQ(reminder.from_uid(), 3u);
+    EXPECT_EQ(reminder.to_uid(), 4u);
+    EXPECT_EQ(reminder.msg_type(), 6u);
+    EXPECT_EQ(reminder.msg_data(), "<r/>");
     EXPECT_TRUE(page.entries[4].skipped());
     EXPECT_TRUE(page.entries[5].skipped());
     EXPECT_EQ(std::get<CMsgPBContent>(page.entries[6].body).msg_id(), 13u);

@@ -2,8 +2,8 @@
 
 #include "base/IMUtility.h"
 #include "base/net/ServiceHosts.h"
-#include "base/net/neighbours/IMLoginProxy.h"
-#include "base/net/neighbours/IMPushManager.h"
+#include "base/net/TicketCookie.h"
+#include "shell/IMPushManager.h"
 #include "foundation/Bundle.h"
 #include "services/DeviceIdentifier.h"
 #include "storage/memory/IMMemMgr.h"
@@ -101,7 +101,7 @@ void IMHTTPClient::renewTicketFromResponse(const URLResponse& response) {
     if (!cookie || cookie->empty() || cookie->find("PPU=") == std::string::npos) return;
     // Only the service's own hosts may hand out a ticket.
     if (!ServiceHosts::shared().isTicketHost(response.url)) return;
-    IMMemMgr::sharedInstance().userPPU = IMLoginProxy::shareInstance().parsePPUString(*cookie);
+    IMMemMgr::sharedInstance().userPPU = TicketCookie::parsePPUString(*cookie);
 }
 
 KdHTTPClient::SuccessBlock IMHTTPClient::wrapSuccess(SuccessBlock success) {

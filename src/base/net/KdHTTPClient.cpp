@@ -25,6 +25,28 @@ const std::vector<std::string>& jsonTypes() {
     return types;
 }
 
+// The reply is written out again as XML, so markup characters in texts and attribute values
+// must go back as references or the text no longer reads as the same document.
+std::string escapedXml(std::string_view text, bool attribute) {
+    std::string out;
+    out.reserve(text.size());
+    for (char c : text) {
+        switch (c) {
+        case '&': out += "&amp;"; break;
+        case '<': out += "&lt;"; break;
+        case '>': out += "&gt;"; break;
+        case '\'': out += attribute ? "&apos;" : "'"; break;
+        case '"': out += attribute ? "&quot;" : "\""; break;
+        // A reader folds these to spaces in attributes and drops a bare CR in text.
+        case '\t': out += attribute ? "&#9;" : "\t"; break;
+        case '\n': out += attribute ? "&#10;" : "\n"; break;
+        case '\r': out += "&#13;"; break;
+        default: out += c; break;
+        }
+    }
+    return out;
+}
+
 const std::vector<std::string>& xmlTypes() {
     static const std::vector<std::string> types{"application/xml", "text/xml"};
     return types;
@@ -282,12 +304,13 @@ void KdHTTPClient::parserDidStartDocument(fd::XmlSaxParser&) { xmlData.clear(); 
 void KdHTTPClient::parserDidStartElement(fd::XmlSaxParser&, const std::string& name,
                                          const std::vector<fd::XmlAttribute>& attributes) {
     std::string attributeText;
-    for (const auto& attribute : attributes) attributeText += " " + attribute.name + "='" + attribute.value + "'";
+    for (const auto& attribute : attributes)
+        attributeText += " " + attribute.name + "='" + escapedXml(attribute.value, true) + "'";
     xmlData += "<" + name + attributeText + ">";
 }
 
 void KdHTTPClient::parserFoundCharacters(fd::XmlSaxParser&, std::string_view characters) {
-    xmlData.append(characters);
+    xmlData += escapedXml(characters, false);
 }
 
 void KdHTTPClient::parserDidEndElement(fd::XmlSaxParser&, const std::string& name) {

@@ -97,6 +97,8 @@ void IMMsgProxy::upLoadFileWithUIMsgModel(const std::shared_ptr<ChatUploadItem>&
     if (!built) return;
     URLRequest request = std::move(*built);
     request.httpBody = std::move(bytes);
+    // The body is the file itself, not a form (a form body of more than 8 KB is refused).
+    request.setValueForHTTPHeaderField("application/octet-stream", "Content-Type");
 
     auto self = shared_from_this();  // the upload keeps the proxy alive until it ends
     auto client = IMHTTPClient::init();
@@ -183,7 +185,7 @@ void IMMsgProxy::markFailed(const std::string& msgid) {
 }
 
 void IMMsgProxy::getMsgSendTmpRespDelegate(const IMMsgSendTmpResp& resp, int32_t msgSeq) {
-    if (resp.retCode != 0 && resp.msgId != 0) markFailed(std::to_string(resp.msgId));
+    // Any reply is the server's acceptance (its success code is 200000): only a time-out fails.
     if (auto d = delegate.lock()) d->imMsgProxyDelegateGetMsgSendTmpResp(resp, msgSeq);
 }
 

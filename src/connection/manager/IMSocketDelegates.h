@@ -24,6 +24,8 @@ public:
     virtual ~IMSocketManagerLoginDelegate() = default;
     virtual void userLogin(IMSocketManager& manager, int64_t code, const IMUserLoginRespModel& resp) {}
     virtual void userLoginTimeOut(IMSocketManager& manager) {}
+    // The program's own disconnect ended the login before its reply came.
+    virtual void userLoginDisconnected(IMSocketManager& manager) {}
 };
 
 class IMSocketManagerConnectDelegate {

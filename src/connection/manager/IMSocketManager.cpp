@@ -114,6 +114,10 @@ void IMSocketManager::recUserLoginTimeOut(const MessageModelPtr& msg) {
     if (auto d = loginDelegate.lock()) d->userLoginTimeOut(*this);
 }
 
+void IMSocketManager::recUserLoginDisconnected(const MessageModelPtr&) {
+    if (auto d = loginDelegate.lock()) d->userLoginDisconnected(*this);
+}
+
 void IMSocketManager::recCommonCallBackDelegate(const MessageModelPtr&) {
     if (hideLoadingHandler()) hideLoadingHandler()();
 }

@@ -70,6 +70,7 @@ public:
     void recNotifyMessage(const MessageModelPtr& msg) override;
     void recUserLoginCallBack(const MessageModelPtr& msg) override;
     void recUserLoginTimeOut(const MessageModelPtr& msg) override;
+    void recUserLoginDisconnected(const MessageModelPtr& msg) override;
     void recCommonCallBack(const MessageModelPtr& msg) override;
     void recCommonTimeOut(const MessageModelPtr& msg) override;
     void recCommonCallBackDelegate(const MessageModelPtr& msg);

@@ -1,7 +1,6 @@
 #include "connection/models/OfflineModels.h"
 
 #include "wire/OfflinePageReader.h"
-#include "wire/WireRead.h"
 
 CMsgGetOfflineMsgReq IMOfflineMsgReqModel::offlineMsgReq() const {
     CMsgGetOfflineMsgReq pb;
@@ -17,26 +16,20 @@ IMOfflineMsgRespModel IMOfflineMsgRespModel::createFromCStatisOfflineMsgResp(con
     model.last_msg_id = static_cast<int64_t>(pb.last_msg_id());
     for (const auto& data : pb.msgs()) {
         // The envelope is read within its stated length; the body by the sub-command.
+        // The wire reader decides each body's layout, so the two never disagree.
         OfflineEntry entry = OfflinePageReader::readEntry(data);
-        const std::string& subCmd = entry.envelope.sub_cmd();
-        const std::string& content = entry.envelope.protocol_content();
+        if (entry.skipped()) continue;
         IMOfflineMsgData item;
-        item.sub_cmd = subCmd;
-        if (subCmd == "notify" || subCmd == "tmp_notify" || subCmd == "remind_notify") {
-            // A kept reminder has the chat message layout.
-            CMsgPBContent body;
-            item.complete = parseWire(body, content) && entry.envelopeComplete;
+        item.sub_cmd = entry.envelope.sub_cmd();
+        item.complete = entry.bodyComplete;
+        if (auto* chat = std::get_if<CMsgPBContent>(&entry.body)) {
             IMMessageModel message;
-            message.objectModelWithPb(body);
+            message.objectModelWithPb(*chat);
             item.msgModel = std::move(message);
-        } else if (subCmd == "push_notify") {
-            CPushMsgPBContent body;
-            item.complete = parseWire(body, content) && entry.envelopeComplete;
+        } else if (auto* push = std::get_if<CPushMsgPBContent>(&entry.body)) {
             IMPushMessageModel message;
-            message.objectModelWithPb(body);
+            message.objectModelWithPb(*push);
             item.msgModel = std::move(message);
-        } else {
-            continue;
         }
         model.msgs.push_back(std::move(item));
     }

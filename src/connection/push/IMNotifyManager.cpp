@@ -61,18 +61,22 @@ void IMNotifyManager::msgNotifyAck(const CProtocolServerResp& resp) {
         IMMessageModel model;
         model.objectModelWithPb(body);
         auto d = delegateUserMsg.lock();
-        ChatStoreResult result = d ? d->msgFromUser(model) : ChatStoreResult::Failed;
-        if (!shouldAcknowledge(result)) return;
+        if (!d) return;
         IMMsgAckContentModel ack;
         ack.ack_msgid = static_cast<int64_t>(body.msg_id());
         ack.from_uid = static_cast<int64_t>(body.to_uid());
         ack.to_uid = static_cast<int64_t>(body.from_uid());
-        if (sub == "notify") {
-            IMSocketManager::sharedInstance().sendAck(ack);
-        } else {
-            ack.to_source_type = body.from_source_type();
-            IMSocketManager::sharedInstance().sendAckTmp(ack);
-        }
+        const bool temporary = sub != "notify";
+        if (temporary) ack.to_source_type = body.from_source_type();
+        // Acknowledged only once stored (or known): one that could not be stored comes again.
+        d->storeMsgFromUser(model, [ack, temporary](ChatStoreResult result) {
+            if (!shouldAcknowledge(result)) return;
+            if (temporary) {
+                IMSocketManager::sharedInstance().sendAckTmp(ack);
+            } else {
+                IMSocketManager::sharedInstance().sendAck(ack);
+            }
+        });
     } else if (sub == "ack_tmp_notify") {
         CMsgAckContent body;
         parseWire(body, resp.protocol_content());

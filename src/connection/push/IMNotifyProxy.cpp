@@ -7,6 +7,7 @@
 #include "connection/push/IMNotifyManager.h"
 #include "foundation/Clock.h"
 #include "foundation/NotificationCenter.h"
+#include "foundation/RunLoop.h"
 #include "foundation/SoundPlayer.h"
 #include "storage/managers/IMPrivateDatabaseManageObject.h"
 #include "storage/memory/IMMemMgr.h"
@@ -22,11 +23,6 @@
 #include <cstdlib>
 
 namespace {
-
-std::string visitorName(const std::string& uid) {
-    return "访客" + (uid.size() < 9 ? uid : uid.substr(uid.size() - 8));
-}
-
 
 }  // namespace
 
@@ -55,8 +51,26 @@ std::shared_ptr<IMPrivateDatabaseManageObject> IMNotifyProxy::database() {
         // Reminders still waiting for a name belong to the user before.
         if (database_) waiting_.clear();
         database_ = IMPrivateDatabaseManageObject::create();
+        worker_ = std::make_shared<ChatStoreWorker>(database_);
     }
     return database_;
+}
+
+std::optional<ChatStoreResult> IMNotifyProxy::notStorable(const IMMessageModel& message, int64_t self) {
+    if (self <= 0) return ChatStoreResult::Dropped;
+    // Only this user's own conversations are stored.
+    if (message.toUid != self && message.fromUid != self) return ChatStoreResult::ForAnotherUser;
+    return std::nullopt;
+}
+
+void IMNotifyProxy::announce(const ChatStoreOutcome& outcome, bool notify) {
+    auto& center = fd::NotificationCenter::defaultCenter();
+    if (outcome.recommendation) {
+        center.post(kIMNotifyUserRecMsgDidReceived, outcome.recommendation.get());
+        return;
+    }
+    if (!notify) return;
+    for (const auto& row : outcome.rows) center.post(kIMNotifyUserMsgDidReceived, row.get());
 }
 
 ChatStoreResult IMNotifyProxy::msgFromUser(const IMMessageModel& message) {
@@ -65,73 +79,47 @@ ChatStoreResult IMNotifyProxy::msgFromUser(const IMMessageModel& message) {
     return saved.result;
 }
 
+void IMNotifyProxy::storeMsgFromUser(const IMMessageModel& message, std::function<void(ChatStoreResult)> done) {
+    int64_t self = IMMemMgr::sharedInstance().uid_64();
+    if (auto refused = notStorable(message, self)) return done(*refused);
+    database();
+    std::weak_ptr<IMNotifyProxy> weak = weak_from_this();
+    worker_->store(message, self, fd::clock().now(), [weak, message, done = std::move(done)](ChatStoreOutcome outcome) {
+        if (outcome.needsMainThread) {
+            auto proxy = weak.lock();
+            return done(proxy ? proxy->msgFromUser(message) : ChatStoreResult::Failed);
+        }
+        if (auto proxy = weak.lock()) {
+            proxy->announce(outcome, true);
+            if (outcome.result == ChatStoreResult::Stored && !outcome.rows.empty() && outcome.rows.back()->isrecrived)
+                proxy->notifyMsgLog();
+        }
+        done(outcome.result);
+    });
+}
+
 IMNotifyProxy::SaveResult IMNotifyProxy::saveMsgToDB(const IMMessageModel& message, bool notify) {
     SaveResult saved;
     int64_t self = IMMemMgr::sharedInstance().uid_64();
-    // Only this user's own conversations are stored.
-    if (self <= 0 || (message.toUid != self && message.fromUid != self)) {
-        saved.result = ChatStoreResult::Dropped;
+    if (auto refused = notStorable(message, self)) {
+        saved.result = *refused;
         return saved;
     }
     auto db = database();
-    if (!db->msgLogProxy || !db->contactsProxy) return saved;
-
-    ChatBodyInfo body = ChatBodyInfo::read(message.msgData);
-    if (body.isCard && body.cardType == "21") {
-        auto rec = std::make_shared<IMDBUserRecModelObject>();
-        rec->fromuid = std::to_string(message.fromUid);
-        rec->showname = body.showName;
-        rec->message = body.cardText;
-        rec->msgxml = message.msgData;
-        rec->time = message.time;
-        bool ok = db->userRecProxy && db->userRecProxy->addUserRec(*rec);
-        fd::NotificationCenter::defaultCenter().post(kIMNotifyUserRecMsgDidReceived, rec.get());
-        saved.result = ok ? ChatStoreResult::Stored : ChatStoreResult::Failed;
-        return saved;
+    if (!db->db) return saved;
+    ChatStoreOutcome outcome;
+    {
+        auto guard = db->db->lock();
+        db->db->open();
+        db->db->holdOpen();
+        outcome = ChatStore::storeOne(*db, message, self, fd::clock().now());
+        if (outcome.result == ChatStoreResult::Stored) ChatStore::refreshUserState(*db);
+        db->db->releaseOpen();
+        db->db->close();
     }
-
-    bool received = message.fromUid != self;
-    int64_t partner = received ? message.fromUid : message.toUid;
-    std::string partnerText = std::to_string(partner);
-    std::string msgidText = std::to_string(message.msgId);
-    if (db->msgLogProxy->isExistsMsg(partnerText, msgidText, received)) {
-        saved.result = ChatStoreResult::Duplicate;
-        return saved;
-    }
-
-    std::string name = !message.to_name.empty() ? message.to_name : body.showName;
-    IMDataBaseContactObject contact;
-    contact.uid = partnerText;
-    contact.account = name.empty() ? visitorName(partnerText) : name;
-    contact.time_contacts = fd::clock().now();
-    // A contact that cannot be stored does not cost the message.
-    db->contactsProxy->addContactUser(contact);
-
-    std::vector<std::string> parts = MessageSplitter::spliteMsgFromXmlString(message.msgData);
-    int64_t msgid = message.msgId;
-    std::shared_ptr<IMDBMsgLogObject> row;
-    for (size_t i = 0; i < parts.size(); ++i) {
-        msgid += static_cast<int64_t>(i);
-        row = std::make_shared<IMDBMsgLogObject>();
-        row->uid = partnerText;
-        row->msgid = std::to_string(msgid);
-        row->content = parts[i];
-        row->msg_timestamp = message.time32;
-        row->isrecrived = received;
-        row->islocalmsg = false;
-        row->isreaded = false;
-        if (!db->msgLogProxy->addMsgLog(*row)) {
-            // The first part decides: without it nothing was stored and the push is not acknowledged.
-            if (i == 0) {
-                saved.result = ChatStoreResult::Failed;
-                return saved;
-            }
-            continue;
-        }
-        if (notify) fd::NotificationCenter::defaultCenter().post(kIMNotifyUserMsgDidReceived, row.get());
-    }
-    saved.result = ChatStoreResult::Stored;
-    saved.row = row;
+    announce(outcome, notify);
+    saved.result = outcome.result;
+    if (!outcome.rows.empty()) saved.row = outcome.rows.back();
     return saved;
 }
 
@@ -270,8 +258,15 @@ void IMNotifyProxy::queryVipRecommendInfo() {
     manager.reqVipAutoRecommend();
 }
 
+void IMNotifyProxy::finishStoresForTesting() {
+    ChatStoreWorker::waitUntilStored();
+    fd::RunLoop::main().runUntilIdle();
+}
+
 void IMNotifyProxy::resetForTesting() {
+    finishStoresForTesting();
     database_.reset();
+    worker_.reset();
     waiting_.clear();
     start();
 }

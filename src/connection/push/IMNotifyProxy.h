@@ -1,11 +1,13 @@
 #pragma once
 
 #include "connection/manager/IMSocketDelegates.h"
+#include "connection/push/ChatStore.h"
 #include "connection/push/IMNotifyDelegates.h"
 
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <optional>
 
 class IMDBMsgLogObject;
 class IMDataRemindMsgModelObject;
@@ -41,6 +43,8 @@ public:
 
     // Pushes.
     ChatStoreResult msgFromUser(const IMMessageModel& message) override;
+    // Stores off the main thread; sounds, notifications and done follow on the main loop.
+    void storeMsgFromUser(const IMMessageModel& message, std::function<void(ChatStoreResult)> done) override;
     void msgAckNotifyFromUser(const IMMsgAckContentModel& ack) override;
     void serverMessage(const IMPushMessageModel& message) override;
     void msgFromRemind(const IMRemindModel& remind) override;
@@ -64,13 +68,19 @@ public:
 
     size_t waitingReminders() const { return waiting_.size(); }
 
+    // Waits for the stores handed off so far and runs what they posted to the main loop.
+    void finishStoresForTesting();
     void resetForTesting();
 
 private:
     IMNotifyProxy() = default;
     void start();
     std::shared_ptr<IMPrivateDatabaseManageObject> database();
+    // Whose message this is for the logged-in user self; nullopt when it may be stored.
+    static std::optional<ChatStoreResult> notStorable(const IMMessageModel& message, int64_t self);
+    void announce(const ChatStoreOutcome& outcome, bool notify);
 
     std::shared_ptr<IMPrivateDatabaseManageObject> database_;
+    std::shared_ptr<ChatStoreWorker> worker_;  // stores pushes into database_
     std::map<int64_t, std::shared_ptr<IMDataRemindMsgModelObject>> waiting_;
 };

@@ -4,16 +4,43 @@
 #include "connection/push/IMNotifyProxy.h"
 #include "foundation/DelayedCall.h"
 #include "foundation/NotificationCenter.h"
+#include "storage/memory/IMMemMgr.h"
 
 std::shared_ptr<IMOfflineMsgProxy> IMOfflineMsgProxy::createProxyAndStartGetOfflineMsg() {
     std::shared_ptr<IMOfflineMsgProxy> proxy(new IMOfflineMsgProxy());
+    proxy->watchUser();
     proxy->startGetOfflineMsg();
     return proxy;
 }
 
-IMOfflineMsgProxy::~IMOfflineMsgProxy() { fd::cancelPreviousPerformRequests(this); }
+IMOfflineMsgProxy::~IMOfflineMsgProxy() {
+    fd::cancelPreviousPerformRequests(this);
+    if (uidObservation_) IMMemMgr::sharedInstance().uid.unobserve(*uidObservation_);
+}
+
+void IMOfflineMsgProxy::watchUser() {
+    uid_ = IMMemMgr::sharedInstance().uid_64();
+    std::weak_ptr<IMOfflineMsgProxy> weak = weak_from_this();
+    uidObservation_ = IMMemMgr::sharedInstance().uid.observe([weak](const auto&, const auto&) {
+        auto self = weak.lock();
+        // A logout or another user's login: what is left of the pages is not this user's.
+        if (self && IMMemMgr::sharedInstance().uid_64() != self->uid_) self->stop();
+    });
+}
+
+void IMOfflineMsgProxy::stop() {
+    finished_ = true;
+    cancelRetry();
+}
+
+bool IMOfflineMsgProxy::connectionGone() {
+    if (IMSocketManager::sharedInstance().isSocketConnect()) return false;
+    stop();
+    return true;
+}
 
 void IMOfflineMsgProxy::startGetOfflineMsg() {
+    uid_ = IMMemMgr::sharedInstance().uid_64();
     bNeedNotifyMsg = true;
     msgCount = 0;
     startTime_ = 0;
@@ -85,6 +112,8 @@ void IMOfflineMsgProxy::notifyOfflineMessage() {
 
 void IMOfflineMsgProxy::offlineMsgTimeOut(const MessageModelPtr& msg) {
     if (finished_ || retryPending_ || !msg || msg->seq != awaitingSeq_) return;
+    // The program's own disconnect reports the page as timed out: there is nothing to ask again.
+    if (connectionGone()) return;
     std::weak_ptr<IMOfflineMsgProxy> weak = weak_from_this();
     // The same page again, from its own cursor: what was stored stays stored once.
     retryPending_ = true;
@@ -92,6 +121,7 @@ void IMOfflineMsgProxy::offlineMsgTimeOut(const MessageModelPtr& msg) {
         auto self = weak.lock();
         if (!self) return;
         self->retryPending_ = false;
+        if (self->finished_ || self->connectionGone()) return;
         self->requestPage();
     });
 }

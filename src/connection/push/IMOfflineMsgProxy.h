@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <map>
+#include <optional>
 #include <memory>
 #include <string>
 
@@ -14,7 +15,9 @@ inline constexpr const char* kNotificationOfflineMsgDone = "notification_offline
 // an empty page, each stored through the notify proxy without per-message sounds, one sound
 // for the fetch, and one of two notifications at its end. A page that timed out is asked for
 // again, 10 s later, from its own cursor; a late reply to it is taken instead, and replies to
-// older requests are ignored, so no page is handled twice. The creator keeps the fetcher alive.
+// older requests are ignored, so no page is handled twice. A fetch stops for good when the
+// connection is gone or the user changes (logout, another login): it never asks again on a
+// closed connection, and posts nothing. The creator keeps the fetcher alive.
 class IMOfflineMsgProxy : public IMSocketOfflineMsgDelegate, public std::enable_shared_from_this<IMOfflineMsgProxy> {
 public:
     static constexpr double kRetryDelay = 10.0;
@@ -31,6 +34,9 @@ public:
     void offlineMsgTimeOut(const MessageModelPtr& msg) override;
     void notifyOfflineMessage();
 
+    // Ends the fetch without its notifications; nothing more is asked for.
+    void stop();
+
     bool finished() const { return finished_; }
     int64_t nextStartTime() const { return startTime_; }
     int64_t nextStartId() const { return startId_; }
@@ -39,6 +45,8 @@ private:
     IMOfflineMsgProxy() = default;
     void requestPage();
     void cancelRetry();
+    void watchUser();
+    bool connectionGone();
 
     int64_t startTime_ = 0;
     int64_t startId_ = 0;
@@ -46,4 +54,6 @@ private:
     // The page request whose reply or time-out counts; an older one is stale.
     int32_t awaitingSeq_ = 0;
     bool retryPending_ = false;
+    int64_t uid_ = 0;  // the user this fetch is for
+    std::optional<uint64_t> uidObservation_;
 };

@@ -23,8 +23,16 @@ void ManageQueue::closeSocketConnect() {
     for (auto& [seq, msg] : queues.getTimeOutQueue()) waiting.push_back(msg);
     queues.clearAllQueue();
     IMSocket::sharedInstance().cutOffSocket();
-    // The program's own disconnect still owes every waiting caller an answer.
-    for (auto& msg : waiting) dealTimeOutWithMsgType(msg);
+    // The program's own disconnect still owes every waiting caller an answer. A login did not
+    // time out: it was cut, and its delegate must not take the cut for a silent server.
+    auto d = delegate.lock();
+    for (auto& msg : waiting) {
+        if (msg->msgType == CSHeader::HEADER_CMD_LOGIN) {
+            if (d) d->recUserLoginDisconnected(msg);
+        } else {
+            dealTimeOutWithMsgType(msg);
+        }
+    }
 }
 
 bool ManageQueue::isSocketConnected() const { return IMSocket::sharedInstance().isSocketConnect(); }
@@ -72,6 +80,7 @@ void ManageQueue::addMsgToTimeOutWithMsg(const MessageModelPtr& msg) {
 }
 
 void ManageQueue::timeOutRun() {
+    if (tickObserver) tickObserver(fd::clock().now());
     auto& queues = messageQueueManager();
     std::vector<int32_t> keys;
     keys.reserve(queues.getTimeOutQueue().size());

@@ -5,6 +5,7 @@
 #include "connection/socket/IMSocket.h"
 #include "foundation/Timer.h"
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -18,6 +19,8 @@ public:
     virtual void recNotifyMessage(const MessageModelPtr& msg) {}
     virtual void recUserLoginCallBack(const MessageModelPtr& msg) {}
     virtual void recUserLoginTimeOut(const MessageModelPtr& msg) {}
+    // The program's own disconnect ended a login that was still awaiting its reply.
+    virtual void recUserLoginDisconnected(const MessageModelPtr& msg) {}
     virtual void recUserLoginOutCallBack(const MessageModelPtr& msg) {}
     virtual void recUserLoginOutTimeOut(const MessageModelPtr& msg) {}
     virtual void recCommonCallBack(const MessageModelPtr& msg) {}
@@ -35,9 +38,12 @@ public:
 
     std::weak_ptr<ManageQueueDelegate> delegate;
     double timeOut = 5.0;
+    // Told the clock time of every tick of the time-out timer (benchmarks watch its punctuality).
+    std::function<void(double now)> tickObserver;
 
     void initDataWithHost(const std::string& host, uint16_t port);
-    // Disconnects; requests still awaiting a reply are reported as timed out at once.
+    // Disconnects; requests still awaiting a reply are reported at once: a login as ended by
+    // the disconnect, every other request as timed out.
     void closeSocketConnect();
     bool isSocketConnected() const;
 

@@ -63,11 +63,8 @@ void IMConnectProxy::setServerListHost(std::string base) {
 }
 
 std::string IMConnectProxy::serverListHost() {
-    {
-        std::lock_guard lock(settings().mutex);
-        if (!settings().listHost.empty()) return settings().listHost;
-    }
-    return ServiceHosts::shared().webApiHost();
+    std::lock_guard lock(settings().mutex);
+    return settings().listHost;
 }
 
 void IMConnectProxy::setFallbackServer(std::string ip, int64_t port) {
@@ -132,6 +129,13 @@ bool IMConnectProxy::getServerList() {
     auto rows = publicDBMgr()->serverListProxy ? publicDBMgr()->serverListProxy->get_AllServerList() : std::nullopt;
     if (rows) serverList = *rows;
     if (rows && !rows->empty() && rows->front()->sortTime > fd::clock().now() - kListLifetime) {
+        chooseServerIp();
+        return true;
+    }
+    // Without a list host of its own the list is never asked of another service (the web API
+    // would be sent the ticket): the fallback server stands in.
+    if (serverListHost().empty()) {
+        useFallbackList(true);
         chooseServerIp();
         return true;
     }

@@ -5,6 +5,8 @@
 #include "foundation/Log.h"
 
 #include <algorithm>
+#include <utility>
+#include <vector>
 #include <arpa/inet.h>
 #include <cerrno>
 #include <cstring>
@@ -172,28 +174,38 @@ void IMSocket::finishConnect() {
 
 void IMSocket::readAvailable() {
     char chunk[64 * 1024];
-    uint64_t generation = generation_;
+    // Every packet of this wake-up goes to the loop as one task (a burst is not a task per
+    // packet), ahead of any disconnection the same reads find.
+    auto packets = std::make_shared<std::vector<std::pair<CSHeader, std::string>>>();
+    auto deliver = [this, packets] {
+        if (packets->empty()) return;
+        fd::RunLoop::main().post([this, packets] {
+            for (auto& [header, body] : *packets) {
+                auto d = delegate.lock();
+                if (!d) return;
+                d->didReceiveWithHeader(header, body);
+            }
+        });
+    };
     for (;;) {
         ssize_t n = ::recv(fd_, chunk, sizeof chunk, 0);
         if (n > 0) {
             framer_.append(std::string_view(chunk, static_cast<size_t>(n)),
-                           [this](const CSHeader& header, std::string body) {
-                               auto shared = std::make_shared<std::string>(std::move(body));
-                               fd::RunLoop::main().post([this, header, shared] {
-                                   if (auto d = delegate.lock()) d->didReceiveWithHeader(header, *shared);
-                               });
+                           [&packets](const CSHeader& header, std::string body) {
+                               packets->emplace_back(header, std::move(body));
                            });
-            if (static_cast<size_t>(n) < sizeof chunk) return;
+            if (static_cast<size_t>(n) < sizeof chunk) return deliver();
             continue;
         }
         if (n == 0) {
+            deliver();
             disconnect(std::nullopt);
             return;
         }
         if (errno == EINTR) continue;
-        if (errno == EAGAIN || errno == EWOULDBLOCK) return;
+        if (errno == EAGAIN || errno == EWOULDBLOCK) return deliver();
+        deliver();
         disconnect(errorFrom(errno));
-        (void)generation;
         return;
     }
 }

@@ -5,8 +5,11 @@
 #include "storage/memory/IMMemMgr.h"
 
 #include <fcntl.h>
+#include <stdio.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -116,10 +119,9 @@ std::string IMLocalFileManager::imFileRenameWithName(const std::string& oldName,
         FD_LOG("Unable to move file: %s", "not a plain file name");
         return *from;
     }
-    std::error_code ec;
-    fs::rename(*from, *to, ec);
-    if (ec) {
-        FD_LOG("Unable to move file: %s", ec.message().c_str());
+    // As the platform's move: an existing target is an error, and both files stay as they are.
+    if (::renameat2(AT_FDCWD, from->c_str(), AT_FDCWD, to->c_str(), RENAME_NOREPLACE) != 0) {
+        FD_LOG("Unable to move file: %s", std::strerror(errno));
         return *from;
     }
     return newName;

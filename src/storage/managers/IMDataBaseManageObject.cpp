@@ -22,7 +22,10 @@ void IMDataBaseManageObject::setInstallLogHandler(std::function<void()> handler)
 }
 
 std::string IMDataBaseManageObject::documentPath(const std::string& name) {
-    return fd::AppFolders::shared().documents() + "/" + name;
+    const std::string documents = fd::AppFolders::shared().documents();
+    // The databases hold the user's conversations: the folder is the owner's alone.
+    ::chmod(documents.c_str(), 0700);
+    return documents + "/" + name;
 }
 
 std::string IMDataBaseManageObject::currentUserFileName() {

@@ -35,6 +35,12 @@ void JobResumeModel::declareFields(Fields& f) const {
     f("phone", &JobResumeModel::phone);
     f("sortid", &JobResumeModel::sortid);
     f("ruserid", &JobResumeModel::ruserid);
+    f("dis", &JobResumeModel::dis);
+    f("sexStr", &JobResumeModel::sexStr);
+    f("imageUrl", &JobResumeModel::imageUrl);
+    f("bus", &JobResumeModel::bus);
+    f("cname", &JobResumeModel::cname);
+    f("validposition", &JobResumeModel::validposition);
 }
 
 void JobCircleModel::declareFields(Fields& f) const {

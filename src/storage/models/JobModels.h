@@ -25,6 +25,9 @@ public:
     std::optional<bool> isdel, isfree, isread;
     std::optional<std::string> name, experience, currentposition, applyposition, senddate, updatedate, update,
         educational, url, evaluation, business, phone;
+    // Shown on the picture-chat card.
+    std::optional<std::string> dis, sexStr, imageUrl, bus, cname;
+    std::optional<int64_t> validposition;
 
 protected:
     void declareFields(Fields& f) const override;

@@ -1,5 +1,6 @@
 #include "storage/proxy/IMDataBaseTableProxy.h"
 
+#include "base/IMUtility.h"
 #include "foundation/Device.h"
 #include "foundation/MainQueue.h"
 #include "foundation/OperationQueue.h"
@@ -22,11 +23,9 @@ void IMDataBaseTableProxy::setUp(std::shared_ptr<SqliteDatabase> db, std::shared
     queue_ = std::move(queue);
     if (withOperationQueue) {
         globalQueue_ = std::make_shared<fd::OperationQueue>();
-        static const int width = [] {
-            auto& device = fd::Device::current();
-            double version = std::strtod(device.systemVersion().c_str(), nullptr);
-            return maxConcurrentOperationCount(version, device.hardwareCode());
-        }();
+        // By the model name ("iPhone 4"), not the raw hardware code it is derived from.
+        const int width = maxConcurrentOperationCount(
+            std::strtod(fd::Device::current().systemVersion().c_str(), nullptr), IMUtility::getMobileModel());
         globalQueue_->setMaxConcurrentOperationCount(width);
     }
     otherInitWork();

@@ -1,8 +1,13 @@
 #include "storage/sqlite/SqliteDatabase.h"
 
+#include "foundation/Log.h"
 #include "storage/sqlite/SqliteResultSet.h"
 
 #include <sqlite3.h>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
@@ -16,6 +21,22 @@ namespace {
 constexpr size_t kMaxCachedStatements = 256;
 
 std::atomic<uint64_t> gLastSession{0};
+
+// The file's name only: the folder above it names the user's home.
+const char* fileNameOf(const std::string& path) {
+    auto slash = path.rfind('/');
+    return slash == std::string::npos ? path.c_str() : path.c_str() + slash + 1;
+}
+
+// Conversations are the user's own: the file is created, or narrowed, to owner read and write.
+// SQLite gives its journal files the same mode.
+void ownerOnly(const std::string& path) {
+    int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+    if (fd < 0) return;  // SQLite's own open reports the failure
+    struct stat st {};
+    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && (st.st_mode & 077) != 0) ::fchmod(fd, st.st_mode & 0700);
+    ::close(fd);
+}
 
 bool bindValue(sqlite3_stmt* stmt, int index, const fd::Value& value) {
     int rc = SQLITE_OK;
@@ -54,16 +75,36 @@ bool bindValue(sqlite3_stmt* stmt, int index, const fd::Value& value) {
 
 SqliteDatabase::SqliteDatabase(std::string path) : path_(std::move(path)) {}
 
-SqliteDatabase::~SqliteDatabase() { close(); }
-
 bool SqliteDatabase::open() {
     std::lock_guard lock(mutex_);
     if (db_) return true;
+    if (parked_) {
+        db_ = parked_;
+        parked_ = nullptr;
+        session_ = parkedSession_;
+        return true;
+    }
+    if (path_ != ":memory:" && !path_.empty()) ownerOnly(path_);
     sqlite3* handle = nullptr;
     int rc = sqlite3_open_v2(path_.c_str(), &handle,
                              SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
     if (rc != SQLITE_OK) {
+        FD_LOG("database %s cannot be opened: %s", fileNameOf(path_), sqlite3_errstr(rc));
         if (handle) sqlite3_close_v2(handle);
+        return false;
+    }
+    // The handle guards itself (see the header), so SQLite's own per-connection mutex is off.
+    // Two connections per manager write the same file: wait for the other one's lock instead of
+    // failing at once, and let readers go on beside a writer.
+    sqlite3_busy_timeout(handle, 5000);
+    sqlite3_exec(handle, "PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL;", nullptr, nullptr, nullptr);
+    // A first read maps the shared WAL index, so this connection counts as one of the file's
+    // readers until it closes: the other connection's close then neither checkpoints nor
+    // removes the log. It is also where a file that is no database shows.
+    rc = sqlite3_exec(handle, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr);
+    if (rc == SQLITE_NOTADB || rc == SQLITE_CORRUPT) {
+        FD_LOG("database %s is not a usable database: %s", fileNameOf(path_), sqlite3_errstr(rc));
+        sqlite3_close_v2(handle);
         return false;
     }
     db_ = handle;
@@ -73,28 +114,42 @@ bool SqliteDatabase::open() {
     unmatchedChangeStatements_ = 0;
     rowChangesByTable_.clear();
     sqlite3_update_hook(db_, &SqliteDatabase::rowChanged, this);
-    // The handle guards itself (see the header), so SQLite's own per-connection mutex is off.
-    // Two connections per manager write the same file: wait for the other one's lock instead of
-    // failing at once, and let readers go on beside a writer.
-    sqlite3_busy_timeout(db_, 5000);
-    sqlite3_exec(db_, "PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL;", nullptr, nullptr, nullptr);
-    // A first read maps the shared WAL index, so this connection counts as one of the file's
-    // readers until it closes: the other connection's close then neither checkpoints nor
-    // removes the log.
-    sqlite3_exec(db_, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr);
     return true;
 }
 
 void SqliteDatabase::close() {
     std::lock_guard lock(mutex_);
-    if (!db_) return;
+    if (!db_ || holds_ > 0) return;
     // A result set removes itself from the set when closed.
     std::vector<SqliteResultSet*> open(openResultSets_.begin(), openResultSets_.end());
     for (auto* rs : open) rs->close();
-    finalizeCache();
-    sqlite3_close_v2(db_);
+    // As a real close would: what was not committed is gone.
+    if (!sqlite3_get_autocommit(db_)) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+    // Reopening a file re-reads its schema and prepares every statement again: the connection
+    // is kept instead, so the handle's closed state costs nothing.
+    parked_ = db_;
+    parkedSession_ = session_;
     db_ = nullptr;
     session_ = 0;
+}
+
+void SqliteDatabase::holdOpen() {
+    std::lock_guard lock(mutex_);
+    ++holds_;
+}
+
+void SqliteDatabase::releaseOpen() {
+    std::lock_guard lock(mutex_);
+    if (holds_ > 0) --holds_;
+}
+
+SqliteDatabase::~SqliteDatabase() {
+    std::lock_guard lock(mutex_);
+    holds_ = 0;
+    close();
+    finalizeCache();
+    if (parked_) sqlite3_close_v2(parked_);
+    parked_ = nullptr;
 }
 
 bool SqliteDatabase::isOpen() const {

@@ -30,11 +30,19 @@ public:
 
     const std::string& path() const { return path_; }
 
-    // True at once when already open; creates the file when missing.
+    // True at once when already open; creates the file (owner-only) when missing. A file that
+    // cannot be opened or is not a database fails, and is logged when the debug log is on.
     bool open();
-    // Closes every open result set first.
+    // Closes every open result set first and rolls back an open transaction. The SQLite
+    // connection and its prepared statements are kept for the next open(), which then costs
+    // nothing; they go with the handle.
     void close();
     bool isOpen() const;
+
+    // While held, close() leaves the handle open, so a run of statements (a transaction) can go
+    // through callers that close after each one. Holds nest.
+    void holdOpen();
+    void releaseOpen();
 
     bool executeUpdate(std::string_view sql, const fd::Value& arguments = fd::Value::array());
     // nullptr on failure (closed handle, SQL error, wrong argument count).
@@ -56,8 +64,8 @@ public:
     bool executeStatements(std::string_view sql);
 
     // For callers that keep a value derived from the file and must know when to read it again.
-    // A number that differs for every open of every handle (0 while closed): the counters
-    // below start again with each open.
+    // A number that differs for every SQLite connection of every handle (0 while closed): the
+    // counters below start again with each new connection.
     uint64_t session() const;
     // Rows of one table (name compared case-insensitively) changed through this open, as SQLite
     // reports them one by one.
@@ -81,7 +89,10 @@ private:
 
     const std::string path_;
     mutable std::recursive_mutex mutex_;
-    sqlite3* db_ = nullptr;
+    sqlite3* db_ = nullptr;      // the connection while open
+    sqlite3* parked_ = nullptr;  // the connection kept while closed
+    uint64_t parkedSession_ = 0;
+    int holds_ = 0;
     struct CachedStatement {
         sqlite3_stmt* stmt = nullptr;
         bool inUse = false;

@@ -22,7 +22,7 @@ void fromTriple(const fd::Value& list, std::optional<std::string>& id, std::opti
         if (value.is_number()) return value.dump();
         return std::nullopt;
     };
-    if (!list.is_array() || list.empty()) return;
+    // The triples decide: a missing or short one leaves its fields empty, whatever the flat keys said.
     id = element(0);
     pinyin = element(1);
     name = element(2);

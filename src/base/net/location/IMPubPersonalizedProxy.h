@@ -5,6 +5,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 // The least of the posting dictionaries proxy that locating needs: the city of a position.
 class IMPubPersonalizedProxy : public std::enable_shared_from_this<IMPubPersonalizedProxy> {
@@ -19,4 +20,13 @@ public:
     // request, or a reply without such a result (including one that is no dictionary at all):
     // nullptr and false.
     void obtainCityInfoByLocationRespBlock(const IMCoordinate& coordinate, CityBlock block);
+
+    // The recruiting dictionaries: the entries of "respData"'s "result" list (possibly
+    // none) on "respCode" 0; nothing and false on another code, a reply that is no
+    // dictionary or a failed request.
+    using ListBlock = std::function<void(const std::vector<fd::Value>& entries, bool success)>;
+    void obtainSalaryLevelsWithRespBlock(ListBlock block);  // salstring, salid
+    void obtainExperienceWithRespBlock(ListBlock block);    // expername, experid
+    void obtainEducationWithRespBlock(ListBlock block);     // eduname, eduid
+    void obtainAgeWithRespBlock(ListBlock block);           // agestring, ageid
 };

@@ -4,7 +4,7 @@
 #include "base/ValueReading.h"
 #include "base/net/IMHTTPClient.h"
 #include "base/net/ServiceHosts.h"
-#include "base/net/neighbours/IMVersionManager.h"
+#include "shell/IMVersionManager.h"
 #include "base/net/report/IMReportTabProxy.h"
 #include "foundation/Clock.h"
 #include "foundation/Device.h"
@@ -326,6 +326,15 @@ bool IMReport::isUploading() {
 std::vector<std::string> IMReport::catchLogArray() {
     std::vector<std::string> value;
     queue_.sync([&] { value = catchLogArray_; });
+    return value;
+}
+
+std::vector<std::string> IMReport::pendingLines() {
+    std::vector<std::string> value;
+    queue_.sync([&] {
+        value = sendArray_;
+        value.insert(value.end(), catchLogArray_.begin(), catchLogArray_.end());
+    });
     return value;
 }
 

@@ -44,6 +44,8 @@ public:
     int catchTime();
     bool isUploading();
     std::vector<std::string> catchLogArray();
+    // The lines not yet confirmed by the server: the batch in flight, then those waiting.
+    std::vector<std::string> pendingLines();
     // Waits until the queue has run what was handed to it so far.
     void waitForQueue();
 

@@ -69,6 +69,17 @@ std::shared_ptr<IMDataBaseContactObject> IMContactsTableProxy::createContactWith
 }
 
 bool IMContactsTableProxy::addContactUser(IMDataBaseContactObject& contact) {
+    bool ok = storeContactUser(contact);
+    std::weak_ptr<IMContactsTableProxy> weak = std::static_pointer_cast<IMContactsTableProxy>(shared_from_this());
+    fd::dispatchMain([weak] {
+        if (auto self = weak.lock()) IMMemMgr::sharedInstance().lastContactObj.set(self->lastContact());
+    });
+    return ok;
+}
+
+void IMContactsTableProxy::refreshLastContact() { setLastContact(lastContact()); }
+
+bool IMContactsTableProxy::storeContactUser(IMDataBaseContactObject& contact) {
     if (!acceptable(contact)) return false;
     applyDefaultName(contact);
     bool ok = false;
@@ -81,10 +92,6 @@ bool IMContactsTableProxy::addContactUser(IMDataBaseContactObject& contact) {
                 kInsert, fd::Value::array({*contact.uid, *contact.account, contact.time_contacts, *contact.subTitle}));
         }
     }
-    std::weak_ptr<IMContactsTableProxy> weak = std::static_pointer_cast<IMContactsTableProxy>(shared_from_this());
-    fd::dispatchMain([weak] {
-        if (auto self = weak.lock()) IMMemMgr::sharedInstance().lastContactObj.set(self->lastContact());
-    });
     return ok;
 }
 
@@ -188,6 +195,8 @@ std::shared_ptr<IMDataBaseContactObject> IMContactsTableProxy::queryLast(SqliteD
 }
 
 std::shared_ptr<IMDataBaseContactObject> IMContactsTableProxy::lastNoreadContact() {
+    // Open and query under one hold: another thread's close cannot fall in between.
+    auto guard = db()->lock();
     if (!db()->open()) return nullptr;
     auto contact = queryLastNoread(*db());
     db()->close();
@@ -195,6 +204,7 @@ std::shared_ptr<IMDataBaseContactObject> IMContactsTableProxy::lastNoreadContact
 }
 
 std::shared_ptr<IMDataBaseContactObject> IMContactsTableProxy::lastContact() {
+    auto guard = db()->lock();
     if (!db()->open()) return nullptr;
     auto contact = queryLast(*db());
     db()->close();

@@ -25,6 +25,10 @@ public:
     // A missing uid or a time_contacts below 0.01 is refused. A stored contact only gets its
     // time and subtitle; a new one gets uid, account (a visitor name when missing), time and subtitle.
     bool addContactUser(IMDataBaseContactObject& contact);
+    // As addContactUser, without refreshing the user state's newest contact (for a run of
+    // stores that refreshes once at its end, with refreshLastContact).
+    bool storeContactUser(IMDataBaseContactObject& contact);
+    void refreshLastContact();
     void addContactUserAsync(std::shared_ptr<IMDataBaseContactObject> contact, BoolCompletion completion);
     bool isExistContractWithUid(const std::string& uid);
     void isExistContractWithUidAsync(const std::string& uid, BoolCompletion completion);

@@ -66,6 +66,7 @@ void applyToMem(int64_t count, std::shared_ptr<IMDBMsgLogObject> last, bool with
 }  // namespace
 
 bool IMDBMsgLogTableProxy::createMsgLogTable() {
+    auto guard = db()->lock();
     bool ok = createTabWithSqlStr(kTableName, kCreate);
     if (ok && db()->open()) {
         db()->executeStatements(kIndexes);
@@ -116,6 +117,8 @@ void IMDBMsgLogTableProxy::refreshMemWith(int64_t count, SqliteDatabase& connect
 }
 
 bool IMDBMsgLogTableProxy::addMsgLog(IMDBMsgLogObject& row) {
+    // The refresh reads what this insert left: no other thread may close the handle in between.
+    auto guard = db()->lock();
     fd::Value args;
     if (!prepareRow(row, args)) {
         if (row.uid && row.msgid && row.content && db()->open()) refreshMemFrom(*db(), true);
@@ -126,7 +129,19 @@ bool IMDBMsgLogTableProxy::addMsgLog(IMDBMsgLogObject& row) {
     return ok;
 }
 
+bool IMDBMsgLogTableProxy::storeMsgLog(IMDBMsgLogObject& row) {
+    fd::Value args;
+    if (!prepareRow(row, args)) return false;
+    return excuteUpdateSqlWithArrParameter(kUpsert, args);
+}
+
+void IMDBMsgLogTableProxy::refreshUserState() {
+    auto guard = db()->lock();
+    if (db()->open()) refreshMemFrom(*db(), true);
+}
+
 bool IMDBMsgLogTableProxy::addMsg(IMDBMsgLogObject& row) {
+    auto guard = db()->lock();
     fd::Value args;
     if (!prepareRow(row, args)) {
         if (row.uid && row.msgid && row.content && db()->open()) refreshMemFrom(*db(), true);
@@ -143,6 +158,7 @@ bool IMDBMsgLogTableProxy::updateMsgSendStatus(int status, const std::string& ms
 }
 
 bool IMDBMsgLogTableProxy::updateMsgReaded(int flag, const std::string& uid) {
+    auto guard = db()->lock();
     bool ok = excuteUpdateSqlWithArrParameter("UPDATE cloudMsgLog set isreaded = ? WHERE uid = ?",
                                               fd::Value::array({flag, uid}));
     applyToMem(noReadedCount(), nullptr, false);
@@ -155,6 +171,7 @@ bool IMDBMsgLogTableProxy::updateMsgPostStatus(int status, const std::string& ui
 }
 
 bool IMDBMsgLogTableProxy::deleteLogWithUid(const std::string& uid) {
+    auto guard = db()->lock();
     bool ok = excuteUpdateSqlWithArrParameter("delete from cloudMsgLog where (uid = ?)", fd::Value::array({uid}));
     // The conversation's unread rows and possibly the newest message are gone with it.
     if (db()->open()) refreshMemFrom(*db(), true);
@@ -172,11 +189,13 @@ bool IMDBMsgLogTableProxy::isExistsMsg(const std::string& uid, const std::string
 }
 
 int64_t IMDBMsgLogTableProxy::noReadedCount() {
+    auto guard = db()->lock();
     if (!db()->open()) return 0;
     return noReadedCountWith(*db());
 }
 
 int64_t IMDBMsgLogTableProxy::noReadedCountWith(SqliteDatabase& connection) {
+    auto guard = connection.lock();
     int64_t count = unreadCountOn(connection);
     connection.close();
     return count;
@@ -275,17 +294,20 @@ std::optional<MsgLogRows> IMDBMsgLogTableProxy::getMsgLogByUid(const std::string
 }
 
 std::shared_ptr<IMDBMsgLogObject> IMDBMsgLogTableProxy::getLastMsgLog() {
+    auto guard = db()->lock();
     if (!db()->open()) return nullptr;
     return getLastMsgLogWith(*db());
 }
 
 std::shared_ptr<IMDBMsgLogObject> IMDBMsgLogTableProxy::getLastMsgLogWith(SqliteDatabase& connection) {
+    auto guard = connection.lock();
     auto row = lastRowOn(connection);
     connection.close();
     return row;
 }
 
 bool IMDBMsgLogTableProxy::trimConversation(const std::string& uid) {
+    auto guard = db()->lock();
     int count = msgCount(uid);
     if (count <= 30) return true;
     return excuteUpdateSqlWithArrParameter(

@@ -27,6 +27,11 @@ public:
     // Writing. A missing uid, msgid or content stores nothing; a msg_timestamp of 0 or less
     // becomes now (also on the caller's row).
     bool addMsgLog(IMDBMsgLogObject& row);  // upsert: keeps send and post state of a stored row
+    // As addMsgLog, without the user-state refresh (for a run of stores that refreshes once at
+    // its end, with refreshUserState).
+    bool storeMsgLog(IMDBMsgLogObject& row);
+    // Reads the unread count and the newest message into the user state.
+    void refreshUserState();
     bool addMsg(IMDBMsgLogObject& row);     // plain insert: NO for a stored key
     bool updateMsgSendStatus(int status, const std::string& msgid);
     bool updateMsgReaded(int flag, const std::string& uid);

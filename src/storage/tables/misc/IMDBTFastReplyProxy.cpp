@@ -52,3 +52,15 @@ std::vector<std::shared_ptr<IMDataFastReplyObject>> IMDBTFastReplyProxy::fastRep
 bool IMDBTFastReplyProxy::clearDataBase() {
     return excuteUpdateSqlWithArrParameter(sql("DELETE FROM %@", currentTableName()), fd::Value::array());
 }
+
+bool IMDBTFastReplyProxy::replaceAllWithTexts(const std::vector<std::string>& texts) {
+    const std::string table = currentTableName();
+    if (!db()->open()) return false;
+    bool ok = db()->executeUpdate("BEGIN IMMEDIATE") && db()->executeUpdate(sql("DELETE FROM %@", table));
+    for (size_t i = 0; ok && i < texts.size(); ++i)
+        ok = db()->executeUpdate(sql("INSERT INTO %@ (contentText) VALUES (?)", table), fd::Value::array({texts[i]}));
+    ok = ok && db()->executeUpdate("COMMIT");
+    if (!ok && db()->inTransaction()) db()->executeUpdate("ROLLBACK");
+    db()->close();
+    return ok;
+}

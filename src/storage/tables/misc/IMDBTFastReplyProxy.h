@@ -29,4 +29,7 @@ public:
     bool deleteRemindNotifyFromList(const IMDataFastReplyObject& row);
     std::vector<std::shared_ptr<IMDataFastReplyObject>> fastReplyMsgFromList();
     bool clearDataBase();
+    // Deletes every row and inserts the texts in order, all in one transaction: on failure
+    // the table is as it was.
+    bool replaceAllWithTexts(const std::vector<std::string>& texts);
 };

@@ -33,7 +33,8 @@ std::shared_ptr<IMDataSystemMsgModelObject> IMDataSystemMsgProxy::rowFrom(const 
 }
 
 bool IMDataSystemMsgProxy::insertSystemNotifyList(const IMDataSystemMsgModelObject& row) {
-    auto parsed = IMMsgXMLModel::parseSystmeXMLWithStr(row.msgData.value_or(""));
+    IMMsgXMLModel parsed;
+    parsed.parseSystmeXMLWithStr(row.msgData);
     if (!parsed.titleXML || parsed.titleXML->empty()) return false;
     if (!parsed.body || parsed.body->empty()) return false;
     bool ok = excuteUpdateSqlWithArrParameter(

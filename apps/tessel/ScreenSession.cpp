@@ -1,0 +1,74 @@
+#include "ScreenSession.h"
+
+#include "display/Display.h"
+#include "foundation/RunLoop.h"
+#include "scenario/LineSource.h"
+#include "scenario/ScenarioRunner.h"
+#include "scenario/ScriptParser.h"
+#include "ui/ApplicationHost.h"
+
+#include <unistd.h>
+
+#include <fstream>
+#include <sstream>
+
+namespace tessel {
+
+ScreenSession::ScreenSession() = default;
+
+ScreenSession::~ScreenSession() = default;
+
+bool ScreenSession::load(const Options& options, std::ostream& err) {
+    if (options.script.empty() || options.script == "-") return true;
+    std::ifstream file(options.script, std::ios::binary);
+    if (!file) {
+        err << "tessel: cannot read the scenario " << options.script << '\n';
+        return false;
+    }
+    std::ostringstream text;
+    text << file.rdbuf();
+    std::vector<std::string> errors;
+    if (!scenario::ScriptParser::parseScript(text.str(), steps_, errors)) {
+        for (const auto& e : errors) err << "tessel: " << options.script << ": " << e << '\n';
+        return false;
+    }
+    return true;
+}
+
+void ScreenSession::start(const Options& options, std::ostream& out, std::ostream& err) {
+    auto& loop = fd::RunLoop::main();
+    if (!options.headless && display::Display::environmentHasDisplay()) {
+        std::string error;
+        display::Display::Options shown;
+        shown.scale = options.windowScale;
+        display_ = display::Display::open(shown, error);
+        if (!display_) {
+            err << "tessel: " << error << "; running without a window\n";
+        } else {
+            display_->setOnClose([this, &loop] {
+                cancel();
+                loop.stop();
+            });
+        }
+    }
+    if (options.script.empty()) {
+        std::string error;
+        ui::ApplicationHost::shared().launch(fd::Value::object(), error);
+        return;
+    }
+    runner_ = std::make_unique<scenario::ScenarioRunner>(out);
+    if (options.script == "-") input_ = std::make_unique<scenario::LineSource>(STDIN_FILENO);
+    loop.post([this, &loop] {
+        auto outcome = input_ ? runner_->run(*input_) : runner_->run(steps_);
+        if (outcome == scenario::ScenarioRunner::Outcome::Failed) exitCode_ = 3;
+        if (outcome != scenario::ScenarioRunner::Outcome::Finished) loop.stop();
+    });
+}
+
+void ScreenSession::cancel() {
+    if (runner_) runner_->cancel();
+}
+
+void ScreenSession::finish() { ui::ApplicationHost::shared().terminate(); }
+
+}  // namespace tessel

@@ -1,0 +1,373 @@
+#include "peers/http/AccountService.h"
+
+#include <nlohmann/json.hpp>
+#include <openssl/bio.h>
+#include <openssl/evp.h>
+#include <openssl/pem.h>
+#include <openssl/rsa.h>
+
+#include <algorithm>
+#include <cctype>
+#include <functional>
+
+namespace peer {
+
+using Json = nlohmann::ordered_json;
+
+struct AccountService::State {
+    mutable std::mutex mutex;
+    Secrets secrets;
+    std::vector<Account> accounts;
+    std::optional<int> refusalCode;
+    std::string refusalMsg, refusalUrl;
+    bool omitCookie = false;
+    std::map<uint64_t, std::string> membership;
+    std::string versionData = R"({"res":1})";
+    std::string loginData = R"({"res":1,"alipay":1,"wechat":1})";
+    std::map<std::pair<int, std::string>, uint64_t> bindings;
+    std::map<std::pair<std::string, std::string>, std::string> unionIds;
+    struct Phone {
+        std::string dynamicPassword;
+        std::vector<uint64_t> uids;
+    };
+    std::map<std::string, Phone> phones;
+    std::map<std::string, std::string> vrnTokens;  // token -> phone
+    std::map<uint64_t, std::string> tickets;
+    std::vector<std::string> passwords, tokenInfo, refusals;
+    std::function<void(int)> passportObserver;
+    int passportLogins = 0;
+    int ticketCounter = 0;
+    uint64_t nextUid = 900000;
+
+    const Account* accountByName(const std::string& name) const {
+        for (const auto& a : accounts)
+            if (a.account == name) return &a;
+        return nullptr;
+    }
+    const Account* accountByUid(uint64_t uid) const {
+        for (const auto& a : accounts)
+            if (a.uid == uid) return &a;
+        return nullptr;
+    }
+    std::string issueTicket(uint64_t uid) {
+        std::string ticket = "UID=" + std::to_string(uid) + "&TK=t" + std::to_string(++ticketCounter);
+        tickets[uid] = ticket;
+        return ticket;
+    }
+    HttpReply refuse(const std::string& reason, const std::string& body) {
+        refusals.push_back(reason);
+        return HttpReply::json(body);
+    }
+};
+
+namespace {
+
+std::string field(const std::vector<std::pair<std::string, std::string>>& pairs, const std::string& key) {
+    for (const auto& [k, v] : pairs)
+        if (k == key) return v;
+    return "";
+}
+
+bool hasField(const std::vector<std::pair<std::string, std::string>>& pairs, const std::string& key) {
+    for (const auto& [k, v] : pairs)
+        if (k == key) return true;
+    return false;
+}
+
+std::string lower(std::string text) {
+    std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return std::tolower(c); });
+    return text;
+}
+
+std::optional<std::string> hexToBytes(const std::string& hex) {
+    if (hex.size() % 2) return std::nullopt;
+    std::string out;
+    for (size_t i = 0; i < hex.size(); i += 2) {
+        auto nibble = [](char c) -> int {
+            if (c >= '0' && c <= '9') return c - '0';
+            if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+            return -1;
+        };
+        int hi = nibble(hex[i]), lo = nibble(hex[i + 1]);
+        if (hi < 0 || lo < 0) return std::nullopt;
+        out.push_back(static_cast<char>(hi * 16 + lo));
+    }
+    return out;
+}
+
+// The uid inside a "PPU=\"UID=...&..." cookie of the request.
+std::optional<uint64_t> cookieUid(const HttpExchange& request) {
+    std::string cookie = request.header("Cookie");
+    size_t at = cookie.find("UID=");
+    if (at == std::string::npos) return std::nullopt;
+    return std::strtoull(cookie.c_str() + at + 4, nullptr, 10);
+}
+
+std::string webReply(int code, const Json& data) { return Json{{"respCode", code}, {"respData", data}}.dump(); }
+
+}  // namespace
+
+AccountService::AccountService() : state_(std::make_shared<State>()) {}
+AccountService::~AccountService() = default;
+
+std::string AccountService::ticketCookie(const std::string& ticket) {
+    return "PPU=\"" + ticket + "\"; Path=/; HttpOnly";
+}
+
+std::string AccountService::md5Upper(const std::string& text) {
+    unsigned char digest[EVP_MAX_MD_SIZE];
+    unsigned int length = 0;
+    EVP_Digest(text.data(), text.size(), digest, &length, EVP_md5(), nullptr);
+    static const char* digits = "0123456789ABCDEF";
+    std::string hex;
+    for (unsigned int i = 0; i < length; ++i) {
+        hex.push_back(digits[digest[i] >> 4]);
+        hex.push_back(digits[digest[i] & 0xf]);
+    }
+    return hex;
+}
+
+std::optional<std::string> AccountService::decipherHex(const std::string& hex) {
+    auto bytes = hexToBytes(hex);
+    if (!bytes || bytes->empty()) return std::nullopt;
+    BIO* bio = BIO_new_mem_buf(kPassportPrivateKeyPem, -1);
+    EVP_PKEY* key = PEM_read_bio_PrivateKey(bio, nullptr, nullptr, nullptr);
+    BIO_free(bio);
+    if (!key) return std::nullopt;
+    const size_t block = static_cast<size_t>(EVP_PKEY_get_size(key));
+    std::optional<std::string> plain;
+    if (bytes->size() % block == 0) {
+        plain = std::string();
+        EVP_PKEY_CTX* ctx = EVP_PKEY_CTX_new(key, nullptr);
+        EVP_PKEY_decrypt_init(ctx);
+        EVP_PKEY_CTX_set_rsa_padding(ctx, RSA_PKCS1_PADDING);
+        for (size_t offset = 0; offset < bytes->size(); offset += block) {
+            std::string out(block, '\0');
+            size_t outLength = out.size();
+            if (EVP_PKEY_decrypt(ctx, reinterpret_cast<unsigned char*>(out.data()), &outLength,
+                                 reinterpret_cast<const unsigned char*>(bytes->data() + offset), block) <= 0) {
+                plain.reset();
+                break;
+            }
+            out.resize(outLength);
+            *plain += out;
+        }
+        EVP_PKEY_CTX_free(ctx);
+    }
+    EVP_PKEY_free(key);
+    return plain;
+}
+
+void AccountService::setSecrets(Secrets secrets) { std::lock_guard l(state_->mutex); state_->secrets = std::move(secrets); }
+void AccountService::addAccount(Account account) { std::lock_guard l(state_->mutex); state_->accounts.push_back(std::move(account)); }
+void AccountService::setPassportRefusal(std::optional<int> code, std::string errorMsg, std::string url) {
+    std::lock_guard l(state_->mutex);
+    state_->refusalCode = code;
+    state_->refusalMsg = std::move(errorMsg);
+    state_->refusalUrl = std::move(url);
+}
+void AccountService::setOmitTicketCookie(bool omit) { std::lock_guard l(state_->mutex); state_->omitCookie = omit; }
+void AccountService::setMembership(uint64_t uid, const std::string& resultJson) {
+    std::lock_guard l(state_->mutex);
+    state_->membership[uid] = resultJson;
+}
+void AccountService::setSwitches(const std::string& versionRespData, const std::string& loginRespData) {
+    std::lock_guard l(state_->mutex);
+    state_->versionData = versionRespData;
+    state_->loginData = loginRespData;
+}
+void AccountService::bindPlatformAccount(int type, const std::string& openId, uint64_t uid) {
+    std::lock_guard l(state_->mutex);
+    state_->bindings[{type, openId}] = uid;
+}
+void AccountService::setWeChatUnionId(const std::string& openId, const std::string& accessToken, const std::string& unionId) {
+    std::lock_guard l(state_->mutex);
+    state_->unionIds[{openId, accessToken}] = unionId;
+}
+void AccountService::addTokenAppPhone(const std::string& phone, const std::string& dynamicPassword,
+                                      std::vector<uint64_t> uids) {
+    std::lock_guard l(state_->mutex);
+    state_->phones[phone] = State::Phone{dynamicPassword, std::move(uids)};
+}
+void AccountService::setPassportObserver(std::function<void(int)> observer) {
+    std::lock_guard l(state_->mutex);
+    state_->passportObserver = std::move(observer);
+}
+std::vector<std::string> AccountService::decipheredPasswords() const { std::lock_guard l(state_->mutex); return state_->passwords; }
+std::vector<std::string> AccountService::decipheredTokenAppInfo() const { std::lock_guard l(state_->mutex); return state_->tokenInfo; }
+std::vector<std::string> AccountService::refusals() const { std::lock_guard l(state_->mutex); return state_->refusals; }
+std::string AccountService::lastTicketOf(uint64_t uid) const {
+    std::lock_guard l(state_->mutex);
+    auto it = state_->tickets.find(uid);
+    return it == state_->tickets.end() ? "" : it->second;
+}
+std::optional<uint64_t> AccountService::boundUid(int type, const std::string& openId) const {
+    std::lock_guard l(state_->mutex);
+    auto it = state_->bindings.find({type, openId});
+    if (it == state_->bindings.end()) return std::nullopt;
+    return it->second;
+}
+
+void AccountService::install(HttpPeer& peer) {
+    std::weak_ptr<State> weak = state_;
+    auto route = [weak](std::function<HttpReply(State&, const HttpExchange&)> body) {
+        return [weak, body](const HttpExchange& request) {
+            auto state = weak.lock();
+            if (!state) return HttpReply::json("{}", 503);
+            std::lock_guard lock(state->mutex);
+            return body(*state, request);
+        };
+    };
+
+    // Passport login: exactly the nine fields, a known source, a right check code, and a
+    // password that deciphers.
+    peer.onHandler("POST", "/pso/domclientunionlogin", route([](State& s, const HttpExchange& request) {
+        auto form = request.formPairs();
+        const char* keys[] = {"username", "ctype", "mid", "vcode", "loginflag", "p3", "source", "rsakeyversion", "vptype"};
+        const std::string refused = Json{{"code", 99}, {"errorMsg", "请求无效"}}.dump();
+        if (form.size() != 9) return s.refuse("passport: not nine fields", refused);
+        for (const char* key : keys)
+            if (!hasField(form, key)) return s.refuse(std::string("passport: missing ") + key, refused);
+        std::string source = field(form, "source");
+        if (field(form, "ctype") != "1" || field(form, "loginflag") != "0" || field(form, "rsakeyversion") != "1" ||
+            field(form, "vptype") != "RSA2" || (source != "kestrow-ios" && source != "app-ios"))
+            return s.refuse("passport: fixed field", refused);
+        std::string account = field(form, "username");
+        std::string digest = md5Upper(account + field(form, "mid") + "1" + s.secrets.vcodeSuffix);
+        if (field(form, "vcode") != lower(digest.substr(8, 8))) return s.refuse("passport: vcode", refused);
+        auto password = decipherHex(field(form, "p3"));
+        if (!password) return s.refuse("passport: p3", refused);
+        s.passwords.push_back(*password);
+        if (s.refusalCode)
+            return HttpReply::json(Json{{"code", *s.refusalCode}, {"errorMsg", s.refusalMsg}, {"url", s.refusalUrl}}.dump());
+        const Account* known = s.accountByName(account);
+        if (!known) return HttpReply::json(Json{{"code", 4}, {"errorMsg", "用户名不存在"}, {"url", ""}}.dump());
+        if (known->password != *password)
+            return HttpReply::json(Json{{"code", 6}, {"errorMsg", "用户名与密码不符"}, {"url", ""}}.dump());
+        HttpReply reply = HttpReply::json(Json{{"code", 0}, {"errorMsg", ""}, {"url", ""}, {"userId", known->uid}}.dump());
+        std::string ticket = s.issueTicket(known->uid);
+        if (!s.omitCookie) reply.headers.push_back({"Set-Cookie", ticketCookie(ticket)});
+        if (s.passportObserver) s.passportObserver(++s.passportLogins);
+        return reply;
+    }));
+
+    // Membership information of the ticket's user.
+    peer.onHandler("GET", "/doduzor/forwarding/getuserinfo2", route([](State& s, const HttpExchange& request) {
+        auto query = request.queryPairs();
+        if (field(query, "platformType") != "ios" || field(query, "dpi") != "326" || field(query, "source") != "14" ||
+            field(query, "cv") != "1.0")
+            return s.refuse("membership: query", webReply(1, "bad request"));
+        auto uid = cookieUid(request);
+        if (!uid) return s.refuse("membership: no ticket", webReply(1, "no ticket"));
+        auto it = s.membership.find(*uid);
+        std::string result = it == s.membership.end() ? R"({"isvip":1})" : it->second;
+        std::string data = R"({"resultcode":0,"result":)" + result + "}";
+        return HttpReply::json(webReply(0, data));
+    }));
+
+    peer.onHandler("GET", "/misc/tools/version", route([](State& s, const HttpExchange& request) {
+        if (field(request.queryPairs(), "t") != "zp") return s.refuse("version: t", webReply(1, ""));
+        return HttpReply::json(webReply(0, s.versionData));
+    }));
+    peer.onHandler("GET", "/misc/tools/login", route([](State& s, const HttpExchange& request) {
+        if (field(request.queryPairs(), "t") != "zp") return s.refuse("login switch: t", webReply(1, ""));
+        return HttpReply::json(webReply(0, Json::parse(s.loginData, nullptr, false)));
+    }));
+
+    // Social platforms.
+    peer.onHandler("GET", "/comm/thirdlogin/checkbind", route([](State& s, const HttpExchange& request) {
+        auto query = request.queryPairs();
+        int type = std::atoi(field(query, "type").c_str());
+        auto it = s.bindings.find({type, field(query, "id")});
+        if (it == s.bindings.end()) return HttpReply::json(webReply(0, Json::object()));
+        const Account* account = s.accountByUid(it->second);
+        return HttpReply::json(webReply(0, Json{{"username", account ? account->account : ""}}));
+    }));
+    peer.onHandler("POST", "/comm/thirdlogin/register", route([](State& s, const HttpExchange& request) {
+        auto form = request.formPairs();
+        if (field(form, "openid").empty() || field(form, "accesstoken").empty())
+            return s.refuse("register: fields", webReply(1, "bad request"));
+        Account account{"qv_" + std::to_string(s.nextUid), "", s.nextUid, field(form, "nickname")};
+        ++s.nextUid;
+        s.accounts.push_back(account);
+        return HttpReply::json(webReply(0, Json{{"username", account.account}, {"uid", account.uid}}));
+    }));
+    peer.onHandler("POST", "/comm/thirdlogin/bind", route([](State& s, const HttpExchange& request) {
+        auto form = request.formPairs();
+        int type = std::atoi(field(form, "type").c_str());
+        uint64_t uid = std::strtoull(field(form, "uid").c_str(), nullptr, 10);
+        std::string openId = field(form, "openid");
+        if (s.bindings.count({type, openId})) return HttpReply::json(webReply(2, Json::object()));
+        for (const auto& [key, bound] : s.bindings)
+            if (key.first == type && bound == uid) return HttpReply::json(webReply(1, Json::object()));
+        if (!s.accountByUid(uid)) return HttpReply::json(webReply(3, Json::object()));
+        s.bindings[{type, openId}] = uid;
+        return HttpReply::json(webReply(0, Json::object()));
+    }));
+    peer.onHandler("GET", "/comm/thirdlogin/getppu", route([](State& s, const HttpExchange& request) {
+        auto query = request.queryPairs();
+        std::string openId = field(query, "openid");
+        if (field(query, "md5") != md5Upper(openId + s.secrets.ticketWord))
+            return s.refuse("getppu: md5", webReply(1, Json::object()));
+        auto it = s.bindings.find({std::atoi(field(query, "type").c_str()), openId});
+        if (it == s.bindings.end()) return HttpReply::json(webReply(1, Json::object()));
+        std::string ticket = s.issueTicket(it->second);
+        // The ticket comes as the reply's cookie too, which the app's client takes up.
+        HttpReply reply = HttpReply::json(webReply(0, Json{{"ppu", ticketCookie(ticket)}, {"uid", std::to_string(it->second)}}));
+        reply.headers.push_back({"Set-Cookie", ticketCookie(ticket)});
+        return reply;
+    }));
+
+    // Security-token app.
+    peer.onHandler("POST", "/app/vrnlogin_userlist", route([](State& s, const HttpExchange& request) {
+        auto form = request.formPairs();
+        const std::string refused = Json{{"code", 1}, {"msg", "动态密码错误"}}.dump();
+        if (field(form, "source") != "kestrow-ios") return s.refuse("vrn list: source", refused);
+        auto info = decipherHex(field(form, "info"));
+        if (!info) return s.refuse("vrn list: info", refused);
+        s.tokenInfo.push_back(*info);
+        const std::string sign = "\xEF\xBC\x83";
+        size_t at = info->find(sign);
+        if (at == std::string::npos) return s.refuse("vrn list: sign", refused);
+        auto phone = s.phones.find(info->substr(0, at));
+        if (phone == s.phones.end() || phone->second.dynamicPassword != info->substr(at + sign.size()))
+            return HttpReply::json(refused);
+        std::string token = "vrn-" + std::to_string(s.vrnTokens.size() + 1);
+        s.vrnTokens[token] = phone->first;
+        Json users = Json::array();
+        for (uint64_t uid : phone->second.uids) {
+            const Account* account = s.accountByUid(uid);
+            users.push_back(Json{{"userid", uid}, {"name", account ? account->account : ""}});
+        }
+        return HttpReply::json(Json{{"code", 0}, {"msg", ""}, {"data", Json{{"token", token}, {"users", users}}}}.dump());
+    }));
+    peer.onHandler("POST", "/app/vrnlogin", route([](State& s, const HttpExchange& request) {
+        auto form = request.formPairs();
+        const std::string refused = Json{{"code", 1}, {"msg", "登录凭证无效"}}.dump();
+        if (field(form, "source") != "kestrow-ios") return s.refuse("vrn ticket: source", refused);
+        auto token = s.vrnTokens.find(field(form, "token"));
+        if (token == s.vrnTokens.end()) return HttpReply::json(refused);
+        uint64_t uid = std::strtoull(field(form, "userid").c_str(), nullptr, 10);
+        const auto& uids = s.phones[token->second].uids;
+        if (std::find(uids.begin(), uids.end(), uid) == uids.end()) return HttpReply::json(refused);
+        return HttpReply::json(Json{{"code", 0}, {"msg", ""}, {"data", Json{{"ppu", s.issueTicket(uid)}}}}.dump());
+    }));
+}
+
+void AccountService::installWeChat(HttpPeer& weChatPeer) {
+    std::weak_ptr<State> weak = state_;
+    weChatPeer.onHandler("GET", "/sns/userinfo", [weak](const HttpExchange& request) {
+        auto state = weak.lock();
+        if (!state) return HttpReply::json("{}", 503);
+        std::lock_guard lock(state->mutex);
+        auto query = request.queryPairs();
+        // Nothing of the service's own may reach a foreign host.
+        if (request.hasHeader("Cookie") || query.size() != 2)
+            return state->refuse("wechat: foreign request carries our data", R"({"errcode":40003})");
+        auto it = state->unionIds.find({field(query, "openid"), field(query, "access_token")});
+        if (it == state->unionIds.end()) return HttpReply::json(R"({"errcode":40001,"errmsg":"invalid token"})", 400);
+        return HttpReply::json(Json{{"openid", it->first.first}, {"unionid", it->second}}.dump());
+    });
+}
+
+}  // namespace peer

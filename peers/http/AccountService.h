@@ -1,0 +1,89 @@
+#pragma once
+
+#include "peers/http/HttpPeer.h"
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace peer {
+
+// The account side of the local web API and passport: the passport login (password deciphered
+// from "p3" with the test private key, the ticket in Set-Cookie, every refusal code), the
+// membership information and the two switches, the social-platform binding, register, bind
+// and ticket calls, WeChat's user information (on a peer of its own), and the security-token
+// app's account list and ticket. Every request is checked against what the client must send;
+// a request that fails a check is refused and the reason kept. One-shot replies queued on the
+// HTTP peer (enqueue) still come first. Thread-safe.
+class AccountService {
+public:
+    static const char* const kPassportPrivateKeyPem;
+
+    struct Account {
+        std::string account;
+        std::string password;
+        uint64_t uid = 0;
+        std::string name;
+    };
+
+    struct Secrets {
+        std::string vcodeSuffix = "Tq7x";
+        std::string ticketWord = "tesselword";
+    };
+
+    AccountService();
+    ~AccountService();
+    AccountService(const AccountService&) = delete;
+    AccountService& operator=(const AccountService&) = delete;
+
+    // Routes of the web API and the passport (one peer may serve both), and of WeChat's API.
+    void install(HttpPeer& peer);
+    void installWeChat(HttpPeer& weChatPeer);
+
+    void setSecrets(Secrets secrets);
+    void addAccount(Account account);
+    // Makes the passport refuse every login with this code (and texts); none to accept again.
+    void setPassportRefusal(std::optional<int> code, std::string errorMsg = "", std::string url = "");
+    // Leaves the ticket cookie out of successful passport replies.
+    void setOmitTicketCookie(bool omit);
+    // The "result" membership dictionary of a user (default {"isvip": 1}).
+    void setMembership(uint64_t uid, const std::string& resultJson);
+    void setSwitches(const std::string& versionRespData, const std::string& loginRespData);
+
+    // Social platforms (type 1 QQ, 2 WeChat, 3 Sina Weibo).
+    void bindPlatformAccount(int type, const std::string& openId, uint64_t uid);
+    void setWeChatUnionId(const std::string& openId, const std::string& accessToken, const std::string& unionId);
+
+    // Token app: the accounts of a telephone number with its current dynamic password.
+    void addTokenAppPhone(const std::string& phone, const std::string& dynamicPassword, std::vector<uint64_t> uids);
+
+    // Called (on the peer's thread) after each accepted passport login, with its count.
+    void setPassportObserver(std::function<void(int count)> observer);
+
+    // What the peer saw.
+    std::vector<std::string> decipheredPasswords() const;
+    std::vector<std::string> decipheredTokenAppInfo() const;
+    std::vector<std::string> refusals() const;
+    // The ticket issued last to a user ("UID=...&TK=..."); empty if none.
+    std::string lastTicketOf(uint64_t uid) const;
+    std::optional<uint64_t> boundUid(int type, const std::string& openId) const;
+
+    // The ticket cookie value as it goes in a Set-Cookie field.
+    static std::string ticketCookie(const std::string& ticket);
+    // The md5 the client computes, in upper-case hex.
+    static std::string md5Upper(const std::string& text);
+    // Deciphers lower-case hex of 128-byte PKCS#1 v1.5 blocks with the test key.
+    static std::optional<std::string> decipherHex(const std::string& hex);
+
+private:
+    struct State;
+    std::shared_ptr<State> state_;
+};
+
+}  // namespace peer

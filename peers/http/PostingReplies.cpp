@@ -1,0 +1,149 @@
+#include "peers/http/PostingReplies.h"
+
+#include <nlohmann/json.hpp>
+
+#include <memory>
+#include <mutex>
+#include <vector>
+
+namespace peer {
+
+namespace {
+
+using Json = nlohmann::ordered_json;
+
+HttpReply xml(const std::string& body) { return HttpReply::text(body, "text/xml"); }
+
+HttpReply ok(const Json& data) { return HttpReply::json(Json{{"respCode", 0}, {"respData", data}}.dump()); }
+
+std::string queryValue(const HttpExchange& request, const std::string& key) {
+    for (const auto& [name, value] : request.queryPairs())
+        if (name == key) return value;
+    return "";
+}
+
+struct Posts {
+    std::mutex mutex;
+    std::vector<Json> list;
+};
+
+std::shared_ptr<Posts> samplePosts() {
+    auto posts = std::make_shared<Posts>();
+    const char* titles[] = {"招聘餐厅服务员 包吃住", "急招快递配送员", "写字楼保洁 双休", "招聘收银员 五险一金"};
+    for (int i = 0; i < 4; ++i) {
+        posts->list.push_back({{"postId", 1001 + i},
+                               {"cateId", i == 0 ? 8 : 13},
+                               {"cateName", i == 0 ? "餐饮" : "普工"},
+                               {"title", titles[i]},
+                               {"postUrl", "http://127.0.0.1/post/" + std::to_string(1001 + i) + ".html"},
+                               {"picUrl", i == 0 ? "http://127.0.0.1/pic/1.jpg|http://127.0.0.1/pic/2.jpg" : ""},
+                               {"time", 1765670400000LL - i * 86400000LL},
+                               {"visCount", 12 - i},
+                               {"state", 1},
+                               {"vipPost", i == 3},
+                               {"all_visit_count", 120 - i},
+                               {"bizstate", {{"istop", i == 1}, {"iscpc", i == 0}, {"isadvt", false}}}});
+    }
+    return posts;
+}
+
+}  // namespace
+
+std::string postingTemplateXml(const std::string& version) {
+    return R"(<?xml version="1.0" encoding="UTF-8"?>
+<templet cid="13" cname="普工" title="发布招聘" version=")" +
+           version + R"(" keys="title,phone">
+  <item type="IMPubCtrlVBox"><pro key="paddingLeft" value="15"/><pro key="paddingTop" value="10"/><pro key="gap" value="10"/>
+    <item type="IMPubCtrlLabel"><pro key="fontSize" value="15"/><value key="cate"/><fun key="setheight:" value="30"/><fun key="setwidth:" value="290"/></item>
+    <item type="IMPubCtrlTextField">
+      <fun key="setheight:" value="44"/><fun key="setwidth:" value="290"/><fun key="limitTextLength:" value="20"/>
+      <data key="title" value="1"/><reg key="^.{2,20}$" value="标题需要2到20个字"/>
+      <pro key="placeholder" value="标题"/><fun key="setbgcolor:" value="#FFFFFF"/>
+    </item>
+    <item type="IMPubCtrlTextField">
+      <fun key="setheight:" value="44"/><fun key="setwidth:" value="290"/><fun key="limitTextChars:" value="0123456789"/>
+      <fun key="setKeyboardTypeEx:" value="5"/><data key="phone" value="2"/>
+      <reg key="^1\d{10}$" value="请输入正确的手机号"/><pro key="placeholder" value="手机号"/><fun key="setbgcolor:" value="#FFFFFF"/>
+    </item>
+    <item type="IMPubCtrlUISwitch"><data key="negotiable" value="3"/><event key="4096" value="2001"/></item>
+    <item type="IMPubCtrlLine"><fun key="setheight:" value="1"/><fun key="setwidth:" value="290"/><fun key="setbgcolor:" value="#E5E5E5"/></item>
+    <item type="IMPubCtrlPubButton"><fun key="setheight:" value="44"/><fun key="setwidth:" value="290"/><fun key="settitle:" value="发布"/>
+      <event key="64" value="1000"/></item>
+  </item>
+</templet>
+)";
+}
+
+std::string postingCategoryXml() {
+    return R"(<?xml version="1.0" encoding="UTF-8"?>
+<categories version="3">
+  <category cid="1" cname="全职招聘" clevel="0" cpath="1" cversion="3">
+    <childCategory cid="11" cname="餐饮" clevel="1" cpath="1,11" cversion="3"/>
+    <childCategory cid="12" cname="普工" clevel="1" cpath="1,12" cversion="3">
+      <childCategory cid="121" cname="操作工" clevel="2" cpath="1,12,121" cversion="3"/>
+      <childCategory cid="122" cname="包装工" clevel="2" cpath="1,12,122" cversion="3"/>
+    </childCategory>
+  </category>
+  <category cid="2" cname="兼职招聘" clevel="0" cpath="2" cversion="3">
+    <childCategory cid="21" cname="促销" clevel="1" cpath="2,21" cversion="3"/>
+  </category>
+</categories>
+)";
+}
+
+std::string allCitiesReply() {
+    Json cities = Json::array();
+    const char* rows[][3] = {{"1", "beijing", "北京"},  {"2", "shanghai", "上海"}, {"3", "tianjin", "天津"},
+                             {"4", "chongqing", "重庆"}, {"172", "anshan", "鞍山"}, {"79", "shenzhen", "深圳"},
+                             {"102", "baoding", "保定"}, {"1044", "dalian", "大连"}, {"8", "guangzhou", "广州"},
+                             {"122", "hangzhou", "杭州"}, {"ct", "changsha", "长沙"}, {"414", "nanjing", "南京"}};
+    for (const auto& row : rows) cities.push_back({{"cityid", row[0]}, {"py", row[1]}, {"cityname", row[2]}});
+    return Json{{"respCode", 0}, {"respData", {{"result", cities}}}}.dump();
+}
+
+void installPostingReplies(HttpPeer& peer) {
+    peer.on("GET", "/posting/templates/general.xml", xml(postingTemplateXml("1")));
+    peer.on("GET", "/posting/categories/category.xml", xml(postingCategoryXml()));
+    peer.on("GET", "/doduzor/forwarding/allcities", HttpReply::json(allCitiesReply()));
+    peer.on("GET", "/doduzor/forwardingnologin/allcities", HttpReply::json(allCitiesReply()));
+    peer.on("GET", "/doduzor/forwarding/getsalarylevels",
+            ok({{"result", Json::array({{{"salid", "0"}, {"salstring", "面议"}},
+                                        {{"salid", "3"}, {"salstring", "2000-3000元"}},
+                                        {{"salid", "4"}, {"salstring", "3000-5000元"}}})}}));
+    peer.on("GET", "/doduzor/forwarding/postwordexperlist",
+            ok({{"result", Json::array({{{"experid", 0}, {"expername", "不限"}},
+                                        {{"experid", 1}, {"expername", "1年以下"}},
+                                        {{"experid", 2}, {"expername", "1-3年"}}})}}));
+    peer.on("GET", "/doduzor/forwarding/postedulist",
+            ok({{"result", Json::array({{{"eduid", 0}, {"eduname", "不限"}}, {{"eduid", 2}, {"eduname", "高中"}}})}}));
+    peer.on("GET", "/doduzor/forwarding/agelist",
+            ok({{"result", Json::array({{{"ageid", 0}, {"agestring", "不限"}}, {{"ageid", 1}, {"agestring", "18-25岁"}}})}}));
+
+    auto posts = samplePosts();
+    peer.onHandler("GET", "/comm/getpostlist", [posts](const HttpExchange& request) {
+        int page = std::max(1, std::atoi(queryValue(request, "pageNum").c_str()));
+        int size = std::max(1, std::atoi(queryValue(request, "pageSize").c_str()));
+        std::lock_guard lock(posts->mutex);
+        Json data = Json::array();
+        for (size_t i = static_cast<size_t>(page - 1) * size; i < posts->list.size() && data.size() < size_t(size); ++i)
+            data.push_back(posts->list[i]);
+        return ok(data);
+    });
+    peer.onHandler("GET", "/comm/transimit/postdelete", [posts](const HttpExchange& request) {
+        long long id = std::atoll(queryValue(request, "tid").c_str());
+        std::lock_guard lock(posts->mutex);
+        std::erase_if(posts->list, [id](const Json& post) { return post["postId"].get<long long>() == id; });
+        return ok({{"result", "succ"}, {"reason", "删除成功"}});
+    });
+    peer.on("GET", "/comm/transimit/postrefresh", ok({{"result", "succ"}, {"reason", "刷新成功"}}));
+    peer.on("GET", "/business/freerefreshcountandcash", ok({{"code", 0}, {"msg", "今日还可免费刷新1次，确定刷新吗？"}}));
+    peer.onHandler("GET", "/comm/getshorturl", [](const HttpExchange& request) {
+        std::string url = queryValue(request, "url");
+        return ok({{"shorturl", "http://127.0.0.1/s/" + std::to_string(std::hash<std::string>{}(url) % 100000)}});
+    });
+    peer.on("GET", "/comm/transimit/refreshprice", ok({{"price", "2"}}));
+    peer.on("GET", "/misc/allpostvisitcount", ok({{"count", 37}}));
+    peer.on("GET", "/comm/getInfoCount", ok({{"infoCount", 3}}));
+}
+
+}  // namespace peer

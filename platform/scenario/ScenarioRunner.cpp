@@ -1,0 +1,372 @@
+#include "scenario/ScenarioRunner.h"
+
+#include "photos/ImagePickerController.h"
+#include "photos/PhotoLibrary.h"
+#include "render/Renderer.h"
+#include "scenario/LineSource.h"
+#include "scenario/ScreenQuery.h"
+#include "scenario/ScriptParser.h"
+#include "scenario/TimePassing.h"
+#include "ui/AlertView.h"
+#include "ui/Application.h"
+#include "ui/ApplicationHost.h"
+#include "ui/Driver.h"
+#include "ui/KeyInput.h"
+#include "ui/Screen.h"
+#include "ui/Window.h"
+
+#include <cstdio>
+#include <fstream>
+
+namespace scenario {
+
+namespace {
+
+std::string pointText(ui::Point p) {
+    char buf[64];
+    std::snprintf(buf, sizeof buf, "%g %g", p.x, p.y);
+    return buf;
+}
+
+std::string rectText(const ui::Rect& r) {
+    char buf[96];
+    std::snprintf(buf, sizeof buf, "%g %g %g %g", r.x(), r.y(), r.width(), r.height());
+    return buf;
+}
+
+// Characters, not bytes, for messages about typing.
+size_t characterCount(const std::string& s) {
+    size_t n = 0;
+    for (unsigned char c : s)
+        if ((c & 0xC0) != 0x80) ++n;
+    return n;
+}
+
+}  // namespace
+
+ScenarioRunner::ScenarioRunner(std::ostream& out) : out_(out), launchOptions_(fd::Value::object()) {}
+
+ScenarioRunner::~ScenarioRunner() = default;
+
+ScenarioRunner::Outcome ScenarioRunner::finish(Outcome outcome, int line) {
+    switch (outcome) {
+    case Outcome::Finished: out_ << "scenario: " << done_ << " steps done; the app goes on running\n"; break;
+    case Outcome::Stopped: out_ << "scenario: " << done_ << " steps done, stopped\n"; break;
+    case Outcome::Failed: out_ << "scenario: failed at line " << line << " after " << done_ << " steps\n"; break;
+    case Outcome::Cancelled: out_ << "scenario: cancelled after " << done_ << " steps\n"; break;
+    }
+    out_.flush();
+    return outcome;
+}
+
+ScenarioRunner::Outcome ScenarioRunner::run(const std::vector<Step>& steps) {
+    for (const Step& step : steps) {
+        Outcome o = runOne(step);
+        if (o != Outcome::Finished) return finish(o, step.line);
+    }
+    std::string error;
+    if (!ensureLaunched(error)) {
+        out_ << "launch failed: " << error << '\n';
+        return finish(Outcome::Failed, steps.empty() ? 0 : steps.back().line);
+    }
+    return finish(Outcome::Finished, 0);
+}
+
+ScenarioRunner::Outcome ScenarioRunner::run(LineSource& lines) {
+    int number = 0;
+    while (auto line = lines.next([this] { return cancelled_; })) {
+        ++number;
+        auto parsed = ScriptParser::parseLine(*line, number);
+        if (!parsed.error.empty()) {
+            out_ << "line " << number << " failed: " << parsed.error << '\n';
+            return finish(Outcome::Failed, number);
+        }
+        if (!parsed.step) continue;
+        Outcome o = runOne(*parsed.step);
+        if (o != Outcome::Finished) return finish(o, number);
+    }
+    if (cancelled_) return finish(Outcome::Cancelled, number);
+    std::string error;
+    if (!ensureLaunched(error)) {
+        out_ << "launch failed: " << error << '\n';
+        return finish(Outcome::Failed, number);
+    }
+    return finish(Outcome::Finished, number);
+}
+
+namespace {
+// Steps that only set the device's stand-ins: they may come before the app is launched.
+bool settingOnly(Step::Kind kind) {
+    return kind == Step::Kind::Stop || kind == Step::Kind::Camera || kind == Step::Kind::Photos;
+}
+}  // namespace
+
+ScenarioRunner::Outcome ScenarioRunner::runOne(const Step& step) {
+    if (cancelled_) return Outcome::Cancelled;
+    std::string detail;
+    bool ok = true;
+    if (step.kind == Step::Kind::Push && step.pushWay == Step::PushWay::Launch) {
+        if (ui::ApplicationHost::shared().isLaunched()) {
+            ok = false;
+            detail = "the app is running already: push launch must come before every other step";
+        } else {
+            launchOptions_ = ui::ApplicationHost::launchOptionsWithRemoteNotification(step.payload);
+            detail = "the app will be launched with it";
+        }
+    } else if (!settingOnly(step.kind) && !ensureLaunched(detail)) {
+        ok = false;
+        detail = "launch failed: " + detail;
+    } else {
+        ok = execute(step, detail);
+    }
+    if (cancelled_) return Outcome::Cancelled;
+    out_ << "line " << step.line << (ok ? " ok: " : " failed: ") << step.source;
+    if (!detail.empty()) out_ << " -> " << detail;
+    out_ << '\n';
+    out_.flush();
+    if (!ok) return Outcome::Failed;
+    ++done_;
+    return step.kind == Step::Kind::Stop ? Outcome::Stopped : Outcome::Finished;
+}
+
+bool ScenarioRunner::ensureLaunched(std::string& error) {
+    auto& host = ui::ApplicationHost::shared();
+    if (host.isLaunched()) return true;
+    bool ok = host.launch(launchOptions_, error);
+    ui::drive::settle();
+    return ok;
+}
+
+ui::Window* ScenarioRunner::window(std::string& error) {
+    ui::Window* w = ui::drive::keyWindow();
+    if (!w) error = "no window is on screen";
+    else w->layoutIfNeeded();
+    return w;
+}
+
+bool ScenarioRunner::execute(const Step& step, std::string& detail) {
+    auto& host = ui::ApplicationHost::shared();
+    switch (step.kind) {
+    case Step::Kind::WaitFor: return waitFor(step, false, detail);
+    case Step::Kind::WaitGone: return waitFor(step, true, detail);
+    case Step::Kind::Tap: return tap(step, detail);
+    case Step::Kind::Drag: return drag(step, detail);
+    case Step::Kind::Locate: return locate(step, detail);
+    case Step::Kind::Camera: {
+        const std::string& what = step.words.at(0);
+        if (what == "picture") {
+            auto picture = ui::Image::fromFile(step.text);
+            if (!picture) {
+                detail = "cannot read the picture " + step.text;
+                return false;
+            }
+            photos::CameraSimulator::setNextPicture(picture);
+        } else {
+            photos::CameraSimulator::setAvailable(what == "on");
+        }
+        return true;
+    }
+    case Step::Kind::Photos: {
+        const std::string& access = step.words.at(0);
+        photos::PhotoLibrary::shared().setAuthorization(access == "allow"  ? photos::Authorization::Authorized
+                                                        : access == "deny" ? photos::Authorization::Denied
+                                                                           : photos::Authorization::Restricted);
+        return true;
+    }
+    case Step::Kind::Type: {
+        if (!ui::keyinput::focusedInput()) {
+            detail = "no text field or text view has the focus (tap one first)";
+            return false;
+        }
+        size_t taken = ui::keyinput::type(step.text), wanted = characterCount(step.text);
+        if (taken < wanted) detail = "took " + std::to_string(taken) + " of " + std::to_string(wanted) + " characters";
+        return true;
+    }
+    case Step::Kind::Key:
+        if (!ui::keyinput::focusedInput()) {
+            detail = "no text field or text view has the focus (tap one first)";
+            return false;
+        }
+        if (!ui::keyinput::press(step.key)) detail = "the focused input did not take the key";
+        return true;
+    case Step::Kind::Wait:
+        timepassing::waitUntil([this] { return cancelled_; }, step.seconds);
+        return true;
+    case Step::Kind::Push: return push(step, detail);
+    case Step::Kind::Background:
+    case Step::Kind::Foreground:
+    case Step::Kind::Inactive:
+    case Step::Kind::Active: {
+        bool ok = step.kind == Step::Kind::Background   ? host.enterBackground(detail)
+                  : step.kind == Step::Kind::Foreground ? host.enterForeground(detail)
+                  : step.kind == Step::Kind::Inactive   ? host.resignActive(detail)
+                                                        : host.becomeActive(detail);
+        ui::drive::settle();
+        return ok;
+    }
+    case Step::Kind::OpenUrl: {
+        bool answer = false;
+        if (!host.openURL(step.text, step.fromApplication, answer, detail)) return false;
+        detail = answer ? "the app took it" : "the app did not take it";
+        ui::drive::settle();
+        return true;
+    }
+    case Step::Kind::Screenshot: return screenshot(step, detail);
+    case Step::Kind::Dump: return dump(step, detail);
+    case Step::Kind::ShowAlert: return showAlert(step, detail);
+    case Step::Kind::Stop: return true;
+    }
+    return false;
+}
+
+bool ScenarioRunner::waitFor(const Step& step, bool gone, std::string& detail) {
+    auto holds = [&] {
+        ui::Window* w = ui::drive::keyWindow();
+        bool shows = w && query::shows(*w, step.target);
+        return shows != gone;
+    };
+    bool held = timepassing::waitUntil([&] { return cancelled_ || holds(); }, step.seconds);
+    if (cancelled_) return false;
+    if (held) return true;
+    char seconds[32];
+    std::snprintf(seconds, sizeof seconds, "%g", step.seconds);
+    ui::Window* w = window(detail);
+    if (!w) return false;
+    detail = std::string("after ") + seconds + " s: " +
+             (gone ? step.target.describe() + " still shows" : query::missing(*w, step.target));
+    return false;
+}
+
+bool ScenarioRunner::tap(const Step& step, std::string& detail) {
+    ui::Window* w = window(detail);
+    if (!w) return false;
+    if (step.target.kind == Target::Kind::Point) {
+        ui::Point p{step.target.x, step.target.y};
+        if (!w->bounds().contains(p)) {
+            detail = "the point is outside the window (" + rectText(w->bounds()) + ")";
+            return false;
+        }
+        ui::drive::tapAt(p);
+        return true;
+    }
+    auto matches = query::visibleMatches(*w, step.target);
+    if (matches.empty()) {
+        detail = query::missing(*w, step.target);
+        return false;
+    }
+    ui::View* view = matches.front();
+    ui::Rect shown = ui::drive::visibleRect(*view);
+    if (!ui::drive::tap(*view)) {
+        ui::View* top = w->hitTest({shown.midX(), shown.midY()});
+        detail = "it is covered at " + pointText({shown.midX(), shown.midY()}) + " by " +
+                 (top ? top->typeName() : std::string("nothing that takes touches"));
+        return false;
+    }
+    return true;
+}
+
+bool ScenarioRunner::drag(const Step& step, std::string& detail) {
+    ui::Window* w = window(detail);
+    if (!w) return false;
+    ui::Point start{step.target.x, step.target.y};
+    if (step.target.kind != Target::Kind::Point) {
+        auto matches = query::visibleMatches(*w, step.target);
+        if (matches.empty()) {
+            detail = query::missing(*w, step.target);
+            return false;
+        }
+        ui::Rect shown = ui::drive::visibleRect(*matches.front());
+        start = {shown.midX(), shown.midY()};
+    } else if (!w->bounds().contains(start)) {
+        detail = "the point is outside the window (" + rectText(w->bounds()) + ")";
+        return false;
+    }
+    auto keep = w->shared_from_this();
+    constexpr int kMoves = 10;
+    w->touchDown(start);
+    for (int i = 1; i <= kMoves; ++i)
+        w->touchMove({start.x + step.dx * i / kMoves, start.y + step.dy * i / kMoves});
+    w->touchUp({start.x + step.dx, start.y + step.dy});
+    ui::drive::settle();
+    return true;
+}
+
+bool ScenarioRunner::locate(const Step& step, std::string& detail) {
+    ui::Window* w = window(detail);
+    if (!w) return false;
+    if (step.target.kind == Target::Kind::Point) {
+        ui::View* hit = w->hitTest({step.target.x, step.target.y});
+        detail = pointText({step.target.x, step.target.y}) + " (" + (hit ? hit->typeName() : "nothing") + ")";
+        return true;
+    }
+    auto matches = query::visibleMatches(*w, step.target);
+    if (matches.empty()) {
+        detail = query::missing(*w, step.target);
+        return false;
+    }
+    ui::Rect shown = ui::drive::visibleRect(*matches.front());
+    detail = pointText({shown.midX(), shown.midY()}) + " (frame " + rectText(shown) + ")";
+    return true;
+}
+
+bool ScenarioRunner::push(const Step& step, std::string& detail) {
+    auto how = step.pushWay == Step::PushWay::Tap ? ui::ApplicationHost::Delivery::Tap
+                                                  : ui::ApplicationHost::Delivery::Arrive;
+    auto state = ui::Application::shared().applicationState();
+    if (how == ui::ApplicationHost::Delivery::Tap) state = ui::ApplicationState::Inactive;
+    if (!ui::ApplicationHost::shared().deliverRemoteNotification(step.payload, how, detail)) return false;
+    detail = std::string("heard while ") + ui::ApplicationHost::stateName(state);
+    ui::drive::settle();
+    return true;
+}
+
+bool ScenarioRunner::screenshot(const Step& step, std::string& detail) {
+    ui::Window* w = window(detail);
+    if (!w) return false;
+    if (!ui::Renderer::writePNG(*w, step.text)) {
+        detail = "cannot write " + step.text;
+        return false;
+    }
+    return true;
+}
+
+bool ScenarioRunner::dump(const Step& step, std::string& detail) {
+    ui::Window* w = window(detail);
+    if (!w) return false;
+    std::string tree = ui::drive::dump(*w);
+    if (step.text.empty()) {
+        if (!tree.empty() && tree.back() == '\n') tree.pop_back();
+        detail = '\n';
+        detail += tree;
+        return true;
+    }
+    std::ofstream file(step.text, std::ios::binary | std::ios::trunc);
+    file << tree;
+    file.close();
+    if (!file) {
+        detail = "cannot write " + step.text;
+        return false;
+    }
+    return true;
+}
+
+bool ScenarioRunner::showAlert(const Step& step, std::string& detail) {
+    if (!ui::drive::keyWindow()) {
+        // Before the app has a window of its own, the alert gets an empty one.
+        ownWindow_ = ui::make<ui::Window>(ui::Screen::main().bounds());
+        ownWindow_->makeKeyAndVisible();
+    }
+    std::vector<std::string> buttons(step.words.begin() + 2, step.words.end());
+    auto alert = ui::make<ui::AlertView>(step.words[0], step.words[1], std::weak_ptr<ui::AlertViewDelegate>(),
+                                         std::nullopt, std::move(buttons));
+    if (step.withInput) alert->setAlertViewStyle(ui::AlertViewStyle::PlainTextInput);
+    alert->show();
+    ui::drive::settle();
+    if (!alert->isVisible()) {
+        detail = "the alert could not be shown";
+        return false;
+    }
+    return true;
+}
+
+}  // namespace scenario

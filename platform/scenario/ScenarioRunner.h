@@ -1,0 +1,67 @@
+#pragma once
+
+#include "foundation/Value.h"
+#include "scenario/Step.h"
+
+#include <memory>
+#include <ostream>
+#include <string>
+#include <vector>
+
+namespace ui {
+class Window;
+}
+
+namespace scenario {
+
+class LineSource;
+
+// Runs scenario steps against the app on the main thread, printing one line per step:
+//   line 3 ok: tap text "OK"
+//   line 4 failed: wait-for text "Done" -> nothing visible matches text "Done" (...)
+// The app is launched (ui::ApplicationHost) before the first step that needs it; the
+// `push launch` steps before it become its launch options. A failed step ends the run.
+class ScenarioRunner {
+public:
+    enum class Outcome {
+        Finished,   // every step done; the app goes on running
+        Stopped,    // a stop step
+        Failed,     // a step could not be done
+        Cancelled,  // cancel() while running
+    };
+
+    explicit ScenarioRunner(std::ostream& out);
+    ~ScenarioRunner();
+
+    Outcome run(const std::vector<Step>& steps);
+    // Reads, checks and runs one line at a time; a line that is not a step fails the run.
+    Outcome run(LineSource& lines);
+    // Ends a running scenario at its next chance (a signal, the window closed).
+    void cancel() { cancelled_ = true; }
+    bool isCancelled() const { return cancelled_; }
+
+    int stepsDone() const { return done_; }
+
+private:
+    Outcome runOne(const Step& step);
+    bool execute(const Step& step, std::string& detail);
+    bool ensureLaunched(std::string& error);
+    ui::Window* window(std::string& error);
+    bool waitFor(const Step& step, bool gone, std::string& detail);
+    bool tap(const Step& step, std::string& detail);
+    bool drag(const Step& step, std::string& detail);
+    bool locate(const Step& step, std::string& detail);
+    bool push(const Step& step, std::string& detail);
+    bool screenshot(const Step& step, std::string& detail);
+    bool dump(const Step& step, std::string& detail);
+    bool showAlert(const Step& step, std::string& detail);
+    Outcome finish(Outcome outcome, int line);
+
+    std::ostream& out_;
+    fd::Value launchOptions_;
+    std::shared_ptr<ui::Window> ownWindow_;
+    bool cancelled_ = false;
+    int done_ = 0;
+};
+
+}  // namespace scenario

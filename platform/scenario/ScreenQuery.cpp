@@ -1,0 +1,103 @@
+#include "scenario/ScreenQuery.h"
+
+#include "ui/Control.h"
+#include "ui/Driver.h"
+#include "ui/ViewController.h"
+#include "ui/Window.h"
+
+#include <cxxabi.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <functional>
+#include <memory>
+#include <typeinfo>
+
+namespace scenario::query {
+
+namespace {
+
+void walk(ui::View& v, const std::function<void(ui::View&)>& visit) {
+    visit(v);
+    for (auto& s : v.subviews()) walk(*s, visit);
+}
+
+std::string joinQuoted(const std::vector<std::string>& items) {
+    std::string out;
+    for (auto& s : items) out += (out.empty() ? "\"" : ", \"") + s + "\"";
+    return out.empty() ? "nothing" : out;
+}
+
+}  // namespace
+
+std::vector<ui::View*> visibleMatches(ui::Window& window, const Target& target) {
+    window.layoutIfNeeded();
+    std::vector<ui::View*> out;
+    walk(window, [&](ui::View& v) {
+        bool match = false;
+        switch (target.kind) {
+        case Target::Kind::Text: match = v.displayedText() == target.name; break;
+        case Target::Kind::Label: match = v.accessibilityLabel() == target.name; break;
+        case Target::Kind::Control: match = dynamic_cast<ui::Control*>(&v) && v.typeName() == target.name; break;
+        default: break;
+        }
+        if (match && ui::drive::isVisible(v)) out.push_back(&v);
+    });
+    if (target.kind == Target::Kind::Control) {
+        if (int(out.size()) < target.index) return {};
+        return {out[size_t(target.index - 1)]};
+    }
+    return out;
+}
+
+std::string screenName(const ui::ViewController& controller) {
+    std::string own = controller.typeName();
+    if (own != "ViewController") return own;
+    int status = 0;
+    char* demangled = abi::__cxa_demangle(typeid(controller).name(), nullptr, nullptr, &status);
+    std::string name = status == 0 && demangled ? demangled : typeid(controller).name();
+    std::free(demangled);
+    size_t colon = name.rfind("::");
+    return colon == std::string::npos ? name : name.substr(colon + 2);
+}
+
+std::vector<std::string> screensOnView(ui::Window& window) {
+    std::vector<std::string> out;
+    std::function<void(ui::ViewController&)> visit = [&](ui::ViewController& c) {
+        if (c.isOnScreen()) out.push_back(screenName(c));
+        for (auto& child : c.childViewControllers()) visit(*child);
+        if (auto* presented = c.presentedViewController()) visit(*presented);
+    };
+    if (auto root = window.rootViewController()) visit(*root);
+    return out;
+}
+
+bool shows(ui::Window& window, const Target& target) {
+    switch (target.kind) {
+    case Target::Kind::Point: return true;
+    case Target::Kind::Screen: {
+        auto screens = screensOnView(window);
+        return std::find(screens.begin(), screens.end(), target.name) != screens.end();
+    }
+    default: return !visibleMatches(window, target).empty();
+    }
+}
+
+std::vector<std::string> visibleTexts(ui::Window& window, size_t limit) {
+    std::vector<std::string> out;
+    walk(window, [&](ui::View& v) {
+        std::string text = v.displayedText();
+        if (out.size() >= limit || text.empty() || !ui::drive::isVisible(v)) return;
+        if (std::find(out.begin(), out.end(), text) == out.end()) out.push_back(text);
+    });
+    return out;
+}
+
+std::string missing(ui::Window& window, const Target& target) {
+    if (target.kind == Target::Kind::Screen)
+        return "no screen " + target.name + " is on view (screens on view: " + joinQuoted(screensOnView(window)) + ")";
+    return "nothing visible matches " + target.describe() + " (texts on screen: " + joinQuoted(visibleTexts(window)) +
+           ")";
+}
+
+}  // namespace scenario::query

@@ -1,0 +1,47 @@
+#pragma once
+
+#include "scenario/Step.h"
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace scenario {
+
+// Reads scenario lines. One step per line; blank lines and lines starting with '#' are
+// skipped. Texts are in double quotes (\" and \\ inside); numbers are in points or seconds.
+//
+//   wait-for TARGET [timeout S]     until TARGET shows (default time-out 10 s)
+//   wait-gone TARGET [timeout S]    until TARGET no longer shows
+//   tap TARGET                      TARGET: text "T" | label "L" | control TYPE [N] | at X Y
+//   type "TEXT"                     into the focused text field or text view
+//   key return|backspace
+//   drag TARGET by DX DY
+//   wait S                          lets S seconds pass
+//   push launch|tap|arrive JSON     a remote notification payload (a JSON object)
+//   background | foreground
+//   inactive | active               the notification centre pulled down and up again
+//   open-url URL [from APP]         another app (bundle identifier APP) opens this one with URL
+//   screenshot FILE                 a PNG of the key window
+//   dump [FILE]                     the view tree as text
+//   locate TARGET                   prints where TARGET is, in window points
+//   show-alert [input] "TITLE" "MESSAGE" "BUTTON"...   (input: with a focused text field)
+//   camera on | off | picture FILE  the device has a camera or not; what it photographs next
+//   photos allow | deny | restrict  the app's access to the photo library
+//   stop                            ends the app
+//
+// Waiting steps also take `screen NAME` (a view controller class on screen) as TARGET.
+class ScriptParser {
+public:
+    struct Result {
+        std::optional<Step> step;  // none for blank lines, comments and errors
+        std::string error;         // why the line is not a step
+    };
+    static Result parseLine(std::string_view line, int lineNumber);
+
+    // Every step of a whole script; false with one message per bad line otherwise.
+    static bool parseScript(std::string_view text, std::vector<Step>& steps, std::vector<std::string>& errors);
+};
+
+}  // namespace scenario

@@ -1,0 +1,26 @@
+#include "scenario/Step.h"
+
+#include <cstdio>
+
+namespace scenario {
+
+std::string Target::describe() const {
+    switch (kind) {
+    case Kind::Text: return "text \"" + name + "\"";
+    case Kind::Label: return "label \"" + name + "\"";
+    case Kind::Control: {
+        std::string out = "control " + name;
+        if (index > 1) out += ' ' + std::to_string(index);
+        return out;
+    }
+    case Kind::Point: {
+        char buf[64];
+        std::snprintf(buf, sizeof buf, "point %g %g", x, y);
+        return buf;
+    }
+    case Kind::Screen: return "screen " + name;
+    }
+    return "";
+}
+
+}  // namespace scenario

@@ -1,0 +1,46 @@
+#pragma once
+
+#include "foundation/Value.h"
+#include "ui/KeyInput.h"
+
+#include <string>
+#include <vector>
+
+namespace scenario {
+
+// What a step looks for or acts on.
+struct Target {
+    enum class Kind { Text, Label, Control, Point, Screen };
+    Kind kind = Kind::Text;
+    std::string name;  // the text, accessibility label, control type or screen class
+    int index = 1;     // the n-th visible control of the type (1 = first)
+    double x = 0, y = 0;  // a point of the window, in points
+
+    std::string describe() const;
+};
+
+// One line of a scenario (see ScriptParser.h for the format).
+struct Step {
+    enum class Kind {
+        WaitFor, WaitGone, Tap, Type, Key, Drag, Wait, Push, Background, Foreground, Inactive, Active,
+        OpenUrl, Screenshot, Dump, Locate, ShowAlert, Camera, Photos, Stop
+    };
+    enum class PushWay { Launch, Tap, Arrive };
+
+    Kind kind = Kind::Stop;
+    int line = 0;
+    std::string source;  // the line as written, trimmed
+
+    Target target;
+    std::string text;                // typed text, file path, URL
+    std::string fromApplication;     // the app that opens a URL (bundle identifier)
+    std::vector<std::string> words;  // alert title, message and buttons; camera and photos settings
+    bool withInput = false;          // the alert has a text field
+    ui::Key key = ui::Key::Return;
+    double dx = 0, dy = 0;           // drag distance in points
+    double seconds = 0;              // wait; time-out of waiting steps
+    PushWay pushWay = PushWay::Arrive;
+    fd::Value payload;
+};
+
+}  // namespace scenario

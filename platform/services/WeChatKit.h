@@ -1,0 +1,68 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace fd {
+
+// What the WeChat kit answers after a send: error code 0 sent, -2 cancelled by the user.
+struct WeChatResponse {
+    enum class Kind { SendMessage, Other };
+    Kind kind = Kind::SendMessage;
+    int errCode = 0;
+};
+
+class WeChatKitDelegate {
+public:
+    virtual ~WeChatKitDelegate() = default;
+    virtual void onResp(const WeChatResponse&) {}
+};
+
+// A message handed to WeChat. Media: a picture's bytes and/or a web page; the thumbnail as
+// picture bytes.
+struct WeChatMessage {
+    int scene = 0;  // 0 chat, 1 moments
+    bool textOnly = false;
+    std::string text;
+    std::string title, description;
+    std::string thumbnail;     // encoded picture
+    std::string imageData;     // picture object's bytes, empty when none
+    std::string webpageUrl;    // web-page object, empty when none
+};
+
+// Stand-in for the WeChat kit: registration, the installed and supported checks, sends and
+// the return through the app's URL hand-over. Tests set the answers and play WeChat's reply.
+// Main thread only.
+class WeChatKit {
+public:
+    static WeChatKit& shared();
+
+    void registerApp(const std::string& appId, const std::string& description);
+    const std::string& appId() const { return appId_; }
+    const std::string& appDescription() const { return description_; }
+    bool isWXAppInstalled() const { return installed; }
+    bool isWXAppSupportApi() const { return installed && supported; }
+    // Records the message; the answer comes later through handleOpenURL.
+    bool sendReq(const WeChatMessage& message);
+    // Takes only addresses of WeChat's return ("<app id>://..."), answering the delegate when
+    // a reply is waiting.
+    bool handleOpenURL(const std::string& url, const std::weak_ptr<WeChatKitDelegate>& delegate);
+
+    // ---- tests
+    bool installed = true;
+    bool supported = true;
+    bool sendResult = true;
+    std::vector<WeChatMessage> sent;
+    // WeChat returns to the app with this answer: the address the app is opened with.
+    std::string returnURL(int errCode);
+    void reset();
+
+private:
+    WeChatKit() = default;
+    std::string appId_, description_;
+    std::vector<int> waiting_;
+};
+
+}  // namespace fd

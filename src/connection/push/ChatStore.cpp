@@ -1,0 +1,161 @@
+#include "connection/push/ChatStore.h"
+
+#include "connection/chat/ChatBodyInfo.h"
+#include "connection/chat/MessageSplitter.h"
+#include "foundation/MainQueue.h"
+#include "foundation/SerialQueue.h"
+#include "storage/managers/IMPrivateDatabaseManageObject.h"
+#include "storage/tables/chat/IMContactsTableProxy.h"
+#include "storage/tables/chat/IMDBMsgLogTableProxy.h"
+#include "storage/tables/notices/IMDBUserRecTableProxy.h"
+
+namespace {
+
+std::string visitorName(const std::string& uid) {
+    return "访客" + (uid.size() < 9 ? uid : uid.substr(uid.size() - 8));
+}
+
+// One thread for every store, kept for the process (a worker's last task may outlive it).
+fd::SerialQueue& storeQueue() {
+    static auto* queue = new fd::SerialQueue("com.tessel.chatstore");
+    return *queue;
+}
+
+}  // namespace
+
+ChatStoreOutcome ChatStore::storeOne(IMPrivateDatabaseManageObject& db, const IMMessageModel& message, int64_t self,
+                                     double now, bool onMainThread) {
+    ChatStoreOutcome out;
+    if (!db.msgLogProxy || !db.contactsProxy) return out;
+
+    ChatBodyInfo body = ChatBodyInfo::read(message.msgData);
+    if (body.isCard && body.cardType == "21") {
+        if (!onMainThread) {
+            out.needsMainThread = true;
+            return out;
+        }
+        auto rec = std::make_shared<IMDBUserRecModelObject>();
+        rec->fromuid = std::to_string(message.fromUid);
+        rec->showname = body.showName;
+        rec->message = body.cardText;
+        rec->msgxml = message.msgData;
+        rec->time = message.time;
+        bool ok = db.userRecProxy && db.userRecProxy->addUserRec(*rec);
+        out.result = ok ? ChatStoreResult::Stored : ChatStoreResult::Failed;
+        out.recommendation = std::move(rec);
+        return out;
+    }
+
+    bool received = message.fromUid != self;
+    int64_t partner = received ? message.fromUid : message.toUid;
+    std::string partnerText = std::to_string(partner);
+    if (db.msgLogProxy->isExistsMsg(partnerText, std::to_string(message.msgId), received)) {
+        out.result = ChatStoreResult::Duplicate;
+        return out;
+    }
+
+    std::string name = !message.to_name.empty() ? message.to_name : body.showName;
+    IMDataBaseContactObject contact;
+    contact.uid = partnerText;
+    contact.account = name.empty() ? visitorName(partnerText) : name;
+    contact.time_contacts = now;
+    // A contact that cannot be stored does not cost the message.
+    db.contactsProxy->storeContactUser(contact);
+
+    std::vector<std::string> parts = MessageSplitter::spliteMsgFromXmlString(message.msgData);
+    int64_t msgid = message.msgId;
+    for (size_t i = 0; i < parts.size(); ++i) {
+        msgid += static_cast<int64_t>(i);
+        auto row = std::make_shared<IMDBMsgLogObject>();
+        row->uid = partnerText;
+        row->msgid = std::to_string(msgid);
+        row->content = parts[i];
+        row->msg_timestamp = message.time32;
+        row->isrecrived = received;
+        row->islocalmsg = false;
+        row->isreaded = false;
+        if (!db.msgLogProxy->storeMsgLog(*row)) {
+            // The first part decides: without it nothing was stored and the push is not acknowledged.
+            if (i == 0) return out;
+            continue;
+        }
+        out.rows.push_back(std::move(row));
+    }
+    out.result = ChatStoreResult::Stored;
+    return out;
+}
+
+void ChatStore::refreshUserState(IMPrivateDatabaseManageObject& db) {
+    if (db.msgLogProxy) db.msgLogProxy->refreshUserState();
+    if (db.contactsProxy) db.contactsProxy->refreshLastContact();
+}
+
+ChatStoreWorker::ChatStoreWorker(std::shared_ptr<IMPrivateDatabaseManageObject> db) : state_(std::make_shared<State>()) {
+    state_->db = std::move(db);
+}
+
+void ChatStoreWorker::store(IMMessageModel message, int64_t self, double now, Done done) {
+    {
+        std::lock_guard lock(state_->mutex);
+        state_->pending.push_back({std::move(message), self, now, std::move(done)});
+        if (state_->scheduled) return;
+        state_->scheduled = true;
+    }
+    storeQueue().async([state = state_] { drain(state); });
+}
+
+void ChatStoreWorker::waitUntilStored() {
+    storeQueue().sync([] {});
+}
+
+void ChatStoreWorker::drain(const std::shared_ptr<State>& state) {
+    for (;;) {
+        std::vector<Item> batch;
+        {
+            std::lock_guard lock(state->mutex);
+            if (state->pending.empty()) {
+                state->scheduled = false;
+                return;
+            }
+            size_t take = std::min(state->pending.size(), kMaxBatch);
+            batch.assign(std::make_move_iterator(state->pending.begin()),
+                         std::make_move_iterator(state->pending.begin() + static_cast<ptrdiff_t>(take)));
+            state->pending.erase(state->pending.begin(), state->pending.begin() + static_cast<ptrdiff_t>(take));
+        }
+        storeBatch(*state->db, std::move(batch));
+    }
+}
+
+void ChatStoreWorker::storeBatch(IMPrivateDatabaseManageObject& db, std::vector<Item> batch) {
+    std::vector<ChatStoreOutcome> outcomes;
+    outcomes.reserve(batch.size());
+    if (db.db) {
+        SqliteDatabase& handle = *db.db;
+        // The handle stays open and locked for the whole run, so the proxies' closes after each
+        // statement neither end the transaction nor let another thread in between.
+        auto guard = handle.lock();
+        const bool opened = handle.open();
+        handle.holdOpen();
+        const bool inTransaction = opened && handle.executeUpdate("BEGIN IMMEDIATE");
+        for (const Item& item : batch)
+            outcomes.push_back(ChatStore::storeOne(db, item.message, item.self, item.now, false));
+        if (inTransaction && !handle.executeUpdate("COMMIT")) {
+            handle.executeUpdate("ROLLBACK");
+            // Nothing of this run was kept: what was new comes again from the server.
+            for (auto& outcome : outcomes) {
+                if (outcome.result != ChatStoreResult::Stored) continue;
+                outcome = ChatStoreOutcome{};
+            }
+        }
+        ChatStore::refreshUserState(db);
+        handle.releaseOpen();
+        handle.close();
+    } else {
+        outcomes.resize(batch.size());
+    }
+    // The user state's refresh was posted first, so the completions see it.
+    fd::dispatchMain([batch = std::move(batch), outcomes = std::move(outcomes)]() mutable {
+        for (size_t i = 0; i < batch.size(); ++i)
+            if (batch[i].done) batch[i].done(std::move(outcomes[i]));
+    });
+}

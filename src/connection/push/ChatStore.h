@@ -1,0 +1,73 @@
+#pragma once
+
+#include "connection/models/ChatModels.h"
+#include "connection/push/IMNotifyDelegates.h"
+
+#include <algorithm>
+#include <cstddef>
+#include <iterator>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <vector>
+
+class IMDBMsgLogObject;
+class IMDBUserRecModelObject;
+class IMPrivateDatabaseManageObject;
+
+// What storing one chat message gave.
+struct ChatStoreOutcome {
+    ChatStoreResult result = ChatStoreResult::Failed;
+    std::vector<std::shared_ptr<IMDBMsgLogObject>> rows;     // the parts stored, in order
+    std::shared_ptr<IMDBUserRecModelObject> recommendation;  // a recommendation card stored instead
+    // A recommendation card met off the main thread: its table reads the user state, so it is
+    // stored on the main loop instead (nothing was written).
+    bool needsMainThread = false;
+};
+
+// Stores chat messages of the logged-in user's conversations into the per-user database: a
+// recommendation card into its own table, otherwise the contact and one row per body part,
+// unless the message is stored already. The user state (unread count, newest message, newest
+// contact) is refreshed once per run of stores, not per row.
+class ChatStore {
+public:
+    // One message, for user `self`, contact time `now`; the caller refreshes. Off the main
+    // thread (onMainThread false) a recommendation card is left for the main loop.
+    static ChatStoreOutcome storeOne(IMPrivateDatabaseManageObject& db, const IMMessageModel& message, int64_t self,
+                                     double now, bool onMainThread = true);
+    static void refreshUserState(IMPrivateDatabaseManageObject& db);
+};
+
+// Stores pushed chat messages off the main thread. Messages that arrive while a store runs wait
+// and go in together: one transaction per run (at most kMaxBatch), then one task on the main loop
+// hands every outcome, in arrival order, to its completion, so acknowledgements follow the commit.
+class ChatStoreWorker {
+public:
+    static constexpr size_t kMaxBatch = 500;
+    using Done = std::function<void(ChatStoreOutcome)>;  // called on the main loop
+
+    explicit ChatStoreWorker(std::shared_ptr<IMPrivateDatabaseManageObject> db);
+
+    void store(IMMessageModel message, int64_t self, double now, Done done);
+
+    // Returns once every store handed in so far has committed and posted its outcomes.
+    static void waitUntilStored();
+
+private:
+    struct Item {
+        IMMessageModel message;
+        int64_t self = 0;
+        double now = 0;
+        Done done;
+    };
+    struct State {
+        std::shared_ptr<IMPrivateDatabaseManageObject> db;
+        std::mutex mutex;
+        std::vector<Item> pending;
+        bool scheduled = false;
+    };
+    static void drain(const std::shared_ptr<State>& state);
+    static void storeBatch(IMPrivateDatabaseManageObject& db, std::vector<Item> batch);
+
+    std::shared_ptr<State> state_;
+};

@@ -1,0 +1,98 @@
+#include "widgets/refresh/IMBasePullToRefreshViewController.h"
+
+#include "foundation/Clock.h"
+#include "foundation/DelayedCall.h"
+
+#include <algorithm>
+
+template <class T>
+std::weak_ptr<T> IMBasePullToRefreshViewController::weakSelfAs() {
+    auto self = std::dynamic_pointer_cast<IMBasePullToRefreshViewController>(shared_from_this());
+    return std::shared_ptr<T>(self, static_cast<T*>(this));
+}
+
+void IMBasePullToRefreshViewController::createRefreshTableHeader(ui::ScrollView& scrollView) {
+    double w = view()->frame().width();
+    refreshHeaderView = ui::make<HyloRefreshTableHeaderView>(ui::Rect(0, -70, w, 70));
+    refreshHeaderView->setBackgroundColor(ui::Color::clear());
+    refreshHeaderView->delegate = weakSelfAs<HyloRefreshTableHeaderDelegate>();
+    scrollView.addSubview(refreshHeaderView);
+    refreshHeaderView->refreshLastUpdatedDate();
+}
+
+void IMBasePullToRefreshViewController::setMoreLoadTableFooter(ui::ScrollView& scrollView) {
+    double y = std::max(scrollView.contentSize().height, scrollView.frame().height());
+    ui::Rect frame(0, y, scrollView.frame().width(), 65);
+    if (moreLoadFooterView && moreLoadFooterView->superview()) {
+        moreLoadFooterView->setFrame(frame);
+    } else {
+        moreLoadFooterView = ui::make<HyloRefreshTableFooterView>(frame);
+        moreLoadFooterView->setBackgroundColor(ui::Color::clear());
+        moreLoadFooterView->delegate = weakSelfAs<HyloRefreshTableFooterDelegate>();
+        scrollView.addSubview(moreLoadFooterView);
+    }
+    moreLoadFooterView->refreshLastUpdatedDate();
+}
+
+void IMBasePullToRefreshViewController::removeMoreLoadFooterView(ui::ScrollView& scrollView) {
+    if (!moreLoadFooterView) return;
+    moreLoadFooterView->removeFromSuperview();
+    scrollView.setContentInset(ui::EdgeInsets{});
+    moreLoadFooterView.reset();
+}
+
+void IMBasePullToRefreshViewController::afterShortDelay(const std::string& key, ui::ScrollView& scrollView,
+                                                       void (IMBasePullToRefreshViewController::*finish)(ui::ScrollView&)) {
+    std::weak_ptr<ui::ViewController> weak = shared_from_this();
+    std::weak_ptr<ui::View> scroll = scrollView.sharedSelf();
+    fd::performAfterDelay(this, key, 0.1, [weak, scroll, finish] {
+        auto s = weak.lock();
+        auto v = scroll.lock();
+        if (s && v) (static_cast<IMBasePullToRefreshViewController&>(*s).*finish)(static_cast<ui::ScrollView&>(*v));
+    });
+}
+
+void IMBasePullToRefreshViewController::doneReloadingTableViewData(ui::ScrollView& scrollView) {
+    if (reloading)
+        afterShortDelay("reload", scrollView, &IMBasePullToRefreshViewController::delayToDoneReloadingTableViewData);
+}
+
+void IMBasePullToRefreshViewController::delayToDoneReloadingTableViewData(ui::ScrollView& scrollView) {
+    reloading = false;
+    if (refreshHeaderView) refreshHeaderView->hyloRefreshScrollViewDataSourceDidFinishedLoading(scrollView);
+}
+
+void IMBasePullToRefreshViewController::doneMoreLoadingTableViewData(ui::ScrollView& scrollView) {
+    if (moreLoading)
+        afterShortDelay("more", scrollView, &IMBasePullToRefreshViewController::delayToDoneMoreLoadingTableViewData);
+}
+
+void IMBasePullToRefreshViewController::delayToDoneMoreLoadingTableViewData(ui::ScrollView& scrollView) {
+    moreLoading = false;
+    if (moreLoadFooterView) moreLoadFooterView->hyloRefreshScrollViewDataSourceDidFinishedLoading(scrollView);
+}
+
+std::optional<double> IMBasePullToRefreshViewController::hyloRefreshTableHeaderDataSourceLastUpdated(
+    HyloRefreshTableHeaderView&) {
+    return fd::clock().now();
+}
+
+std::optional<double> IMBasePullToRefreshViewController::hyloRefreshTableFooterDataSourceLastUpdated(
+    HyloRefreshTableFooterView&) {
+    return fd::clock().now();
+}
+
+void IMBasePullToRefreshViewController::scrollViewDidScroll(ui::ScrollView& scrollView) {
+    if (refreshHeaderView) refreshHeaderView->hyloRefreshScrollViewDidScroll(scrollView);
+    if (moreLoadFooterView) moreLoadFooterView->hyloRefreshScrollViewDidScroll(scrollView);
+}
+
+void IMBasePullToRefreshViewController::scrollViewDidEndDraggingWillDecelerate(ui::ScrollView& scrollView, bool) {
+    if (refreshHeaderView) refreshHeaderView->hyloRefreshScrollViewDidEndDragging(scrollView);
+    if (moreLoadFooterView) moreLoadFooterView->hyloRefreshScrollViewDidEndDragging(scrollView);
+}
+
+void IMBasePullToRefreshViewController::backAction() {
+    IMBaseViewController::backAction();
+    if (refreshHeaderView) refreshHeaderView->bFreed = true;
+}

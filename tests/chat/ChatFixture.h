@@ -1,0 +1,133 @@
+#pragma once
+
+#include "audio/AudioPlayer.h"
+#include "audio/AudioRecorder.h"
+#include "audio/AudioSession.h"
+#include "base/net/ServiceHosts.h"
+#include "chat/model/IMUIMessageModel.h"
+#include "chat/upload/IMChatUploadImgProxy.h"
+#include "connection/manager/IMSocketManager.h"
+#include "connection/queue/IMSocketTool.h"
+#include "connection/queue/ManageQueue.h"
+#include "connection/socket/IMSocket.h"
+#include "foundation/AppFolders.h"
+#include "foundation/Clock.h"
+#include "foundation/ManualClock.h"
+#include "foundation/RunLoop.h"
+#include "foundation/UserDefaults.h"
+#include "peers/http/HttpPeer.h"
+#include "peers/messaging/MessagingPeer.h"
+#include "storage/files/IMLocalFileManager.h"
+#include "storage/managers/IMPrivateDatabaseManageObject.h"
+#include "storage/memory/IMMemMgr.h"
+#include "storage/tables/chat/IMDBMsgLogTableProxy.h"
+#include "ui/Driver.h"
+#include "ui/Window.h"
+#include "widgets/IMUIUtility.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <unistd.h>
+
+// A fresh home, a manual clock, a window, a logged-in user (500) and, when asked, the local
+// HTTP peer as the picture host and the local messaging peer connected.
+class ChatTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        static int counter = 0;
+        home_ = std::filesystem::temp_directory_path() /
+                ("tessel-chat-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
+        std::filesystem::remove_all(home_);
+        std::filesystem::create_directories(home_);
+        fd::AppFolders::shared().setHome(home_.string());
+        fd::UserDefaults::standard().reload();
+        window = ui::drive::resetForTesting();
+        clock_ = std::dynamic_pointer_cast<fd::ManualClock>(fd::currentClock());
+        IMUIUtility::resetForTesting();
+        IMMemMgr::sharedInstance().resetForTesting();
+        IMMemMgr::sharedInstance().uid.set(500);
+        IMMemMgr::sharedInstance().username = std::string("老板");
+        resetConnection();
+        IMChatUploadImgProxy::sharedInstance().resetForTesting();
+        fd::AudioSession::sharedInstance().resetForTesting();
+        fd::ProximitySensor::shared().resetForTesting();
+        fd::AudioRecorder::setInputFile("");
+        fd::AudioPlayer::resetCounts();
+        IMLocalFileManager::imCreateCacheFilesRootPath();
+    }
+
+    void TearDown() override {
+        IMChatUploadImgProxy::sharedInstance().resetForTesting();
+        resetConnection();
+        if (http_.isRunning()) http_.stop();
+        if (messaging_started_) messaging_.stop();
+        fd::RunLoop::main().runUntilIdle();
+        IMUIUtility::resetForTesting();
+        IMMemMgr::sharedInstance().resetForTesting();
+        fd::setClock(nullptr);
+        std::filesystem::remove_all(home_);
+    }
+
+    static void resetConnection() {
+        IMSocket::sharedInstance().resetForTesting();
+        ManageQueue::sharedInstance().resetForTesting();
+        IMSocketManager::sharedInstance().resetForTesting();
+        IMSocketTool::resetForTesting();
+    }
+
+    void startHttp() {
+        ASSERT_GT(http_.start(), 0);
+        ServiceHosts::shared().pointAllAt(http_.baseUrl());
+        ServiceHosts::shared().setPictureUploadUrl(http_.baseUrl());
+    }
+
+    void startMessaging() {
+        ASSERT_GT(messaging_.start(), 0);
+        messaging_started_ = true;
+        IMSocketManager::sharedInstance().connetSvrWithHost("127.0.0.1", static_cast<uint16_t>(messaging_.port()));
+        ASSERT_TRUE(waitFor([&] {
+            int port = IMSocket::sharedInstance().localPort();
+            return IMSocket::sharedInstance().isSocketConnect() && port != 0 && messaging_.hasConnectionFrom(port);
+        }));
+    }
+
+    bool waitFor(const std::function<bool()>& cond, double realSeconds = 10) {
+        return fd::RunLoop::main().runUntil(cond, realSeconds);
+    }
+
+    std::shared_ptr<IMPrivateDatabaseManageObject> db() { return IMPrivateDatabaseManageObject::create(); }
+
+    int64_t sendStatus(const std::string& msgid) {
+        auto keep = db();
+        auto rs = keep->msgLogProxy->executeQuery("SELECT send_status FROM cloudMsgLog WHERE msgid = ?",
+                                                  fd::Value::array({msgid}));
+        if (!rs || !rs->next()) return -100;
+        return rs->longLongIntForColumn("send_status");
+    }
+
+    std::string hintText() {
+        auto* hud = IMUIUtility::hintView();
+        return hud ? hud->detailsLabelText() : std::string();
+    }
+
+    // A message to the partner 600 as a conversation shows it.
+    static std::shared_ptr<IMUIMessageModel> message(int contentType, int type, const std::string& content = "") {
+        auto m = std::make_shared<IMUIMessageModel>();
+        m->contentType = contentType;
+        m->type = type;
+        m->content = content;
+        m->userId = "600";
+        m->time = "今天 10:30";
+        return m;
+    }
+
+    std::filesystem::path home_;
+    std::shared_ptr<ui::Window> window;
+    std::shared_ptr<fd::ManualClock> clock_;
+    peer::HttpPeer http_;
+    peer::MessagingPeer messaging_;
+    bool messaging_started_ = false;
+};

@@ -1,0 +1,136 @@
+#include "ChatFixture.h"
+
+#include "base/screen/FontAdditions.h"
+#include "base/screen/StringSizeAdditions.h"
+#include "chat/layout/IMUIMessageFrameModel.h"
+#include "chat/model/IMUIMessageBellModel.h"
+#include "chat/model/IMUIMessageModel.h"
+#include "render/Renderer.h"
+
+class LayoutTest : public ChatTest {
+protected:
+    std::shared_ptr<IMUIMessageFrameModel> layout(std::shared_ptr<IMUIMessageModel> m, bool showTime) {
+        auto f = std::make_shared<IMUIMessageFrameModel>();
+        f->setShowTime(showTime);
+        f->setMessage(std::move(m));
+        return f;
+    }
+    // A picture of w x h points in the cache under a chat file name.
+    std::string cachedPicture(double w, double h) {
+        static int n = 0;
+        char name[33];
+        std::snprintf(name, sizeof name, "%032X", ++n);
+        auto view = ui::make<ui::View>(ui::Rect(0, 0, w, h));
+        view->setBackgroundColor(ui::Color::gray());
+        EXPECT_TRUE(ui::Renderer::writePNG(*view, IMLocalFileManager::imFilePathWithName(std::string(name) + ".jpg").value(), 1));
+        return name;
+    }
+};
+
+TEST_F(LayoutTest, TimeRowAnchorAndBubbleOfATextRow) {
+    auto text = message(1, 0, "你好");
+    auto with = layout(text, true);
+    ui::Size t = StringSizeAdditions::imSizeWithFont("今天 10:30", FontAdditions::imSmallFont());
+    EXPECT_EQ(with->timeF().origin.x, (320 - t.width) / 2);
+    EXPECT_EQ(with->timeF().size.width, t.width + 15);
+    EXPECT_EQ(with->iconF().origin.x, 310);
+    EXPECT_EQ(with->iconF().origin.y, 10 + t.height + 10 + 10);
+    EXPECT_EQ(with->iconF().size.width, 0);
+    // The bubble ends 20 points from the right edge.
+    ui::Rect c = with->contentF();
+    EXPECT_EQ(c.origin.x + c.size.width, 300);
+
+    auto without = layout(message(1, 1, "你好"), false);
+    EXPECT_EQ(without->timeF().size.width, 0);
+    EXPECT_EQ(without->iconF().origin.y, 10);
+    EXPECT_EQ(without->contentF().origin.y, 10);
+    EXPECT_EQ(without->contentF().origin.x, 20);
+    EXPECT_EQ(without->cellHeight(), without->contentF().origin.y + without->contentF().size.height + 10);
+}
+
+TEST_F(LayoutTest, StatusLineVoiceEmoticonAndJobCard) {
+    auto status = layout(message(7, 0, "邀请对方来面试"), true);
+    EXPECT_EQ(status->timeF().size.width, 0);
+    EXPECT_EQ(status->contentF().origin.x, 10);
+    EXPECT_EQ(status->contentF().size.width, 300);
+    EXPECT_EQ(status->cellHeight(), status->contentF().size.height - 20 + 50);
+
+    for (const char* duration : {"1\"", "59\""}) {
+        auto voice = layout(message(4, 1, duration), false);
+        double w = StringSizeAdditions::imSizeWithFontConstrainedToSize(duration, FontAdditions::imNormalFont(),
+                                                                        ui::Size{200, ui::kUnbounded})
+                       .width;
+        EXPECT_EQ(voice->contentF().size.width, w + 43);
+        EXPECT_EQ(voice->contentF().size.height, 35);
+    }
+
+    auto face = message(1, 1, "face1003");
+    face->expressType = 1;
+    EXPECT_EQ(layout(face, false)->contentF().size, (ui::Size{63 + 28, 63 + 20}));
+    auto unknown = message(1, 1, "face99");
+    unknown->expressType = 1;
+    EXPECT_NE(layout(unknown, false)->contentF().size.width, 63 + 28);
+
+    EXPECT_EQ(layout(message(9, 0), true)->cellHeight(), 151);
+    EXPECT_EQ(layout(message(9, 0), false)->cellHeight(), 111);
+    EXPECT_EQ(layout(message(9, 0), false)->contentF().size.width, 0);
+}
+
+TEST_F(LayoutTest, PictureDisplaySizes) {
+    const struct {
+        double w, h, dw, dh;
+    } cases[] = {{640, 480, 160, 120}, {100, 50, 100, 50}, {160, 200, 128, 160}, {160, 100, 160, 100}};
+    for (const auto& c : cases) {
+        EXPECT_EQ(IMUIMessageFrameModel::returnBackSizeImg({c.w, c.h}), (ui::Size{c.dw, c.dh})) << c.w << "x" << c.h;
+        auto m = message(3, 1);
+        m->fileName = cachedPicture(c.w, c.h);
+        EXPECT_EQ(layout(m, false)->contentF().size, (ui::Size{c.dw + 28, c.dh + 20}));
+    }
+    // Not in the cache yet, or a name that is not a chat file name: 80 x 80.
+    for (const char* name : {"FFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFF", "../../secret"}) {
+        auto m = message(3, 1);
+        m->fileName = name;
+        EXPECT_EQ(layout(m, false)->contentF().size, (ui::Size{108, 100})) << name;
+    }
+}
+
+TEST_F(LayoutTest, CardRows) {
+    auto card = [&](const std::string& type, std::function<void(IMUIMessageBellModel&)> fill = {}) {
+        auto m = message(8, 1);
+        auto b = std::make_shared<IMUIMessageBellModel>();
+        b->type = type;
+        if (fill) fill(*b);
+        m->exContent = b;
+        return m;
+    };
+    auto visitor = card("20", [](IMUIMessageBellModel& b) { b.c = "一行"; });
+    EXPECT_EQ(layout(visitor, true)->cellHeight(), 206);
+    EXPECT_EQ(layout(visitor, false)->cellHeight(), 166);
+    EXPECT_EQ(layout(visitor, false)->contentF().size.width, 0);
+
+    auto follow = layout(card("22", [](IMUIMessageBellModel& b) { b.c = "两室"; }), false);
+    EXPECT_EQ(follow->contentF().size.width, 200 + 28);
+    double h = StringSizeAdditions::imSizeWithFontConstrainedToSize("两室", FontAdditions::imNormalFont(),
+                                                                    ui::Size{200, ui::kUnbounded})
+                   .height;
+    EXPECT_EQ(follow->contentF().size.height, h + 90 + 20);
+
+    // A post card's long line gives a bubble wider than W - 120.
+    auto post = layout(card("2", [](IMUIMessageBellModel& b) {
+                           b.gs = "某某公司";
+                           b.city = "北京市朝阳区";
+                           b.j = "高级货车驾驶员";
+                           b.gznx = "三年以上经验";
+                           b.gz = "月薪八千到一万";
+                       }),
+                       false);
+    EXPECT_GT(post->contentF().size.width, 200 + 28);
+
+    auto interview = message(10, 1);
+    auto iv = std::make_shared<IMUIMessageBellModel>();
+    iv->dis = "北京";
+    interview->exContent = iv;
+    auto f = layout(interview, false);
+    EXPECT_EQ(f->contentF().size.width, 320 - 62 + 28);
+    EXPECT_EQ(f->contentF().size.height, IMUIMessageFrameModel::interviewCardHeight("北京") + 20);
+}

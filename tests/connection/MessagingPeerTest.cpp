@@ -1,0 +1,209 @@
+// The local messaging peer runs inside the app, so what any local program sends it must not
+// cost the app its memory or a core.
+#include "connection/socket/PacketFramer.h"
+#include "peers/messaging/MessagingPeer.h"
+#include "wire/user.pb.h"
+
+#include <gtest/gtest.h>
+
+#include <arpa/inet.h>
+#include <dirent.h>
+#include <fcntl.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/resource.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <string>
+#include <thread>
+#include <vector>
+
+static_assert(peer::MessagingPeer::kMaxBodyLength == PacketFramer::kMaxBodyLength,
+              "the peer bounds a connection by the framing's own limit");
+
+namespace {
+
+// A plain blocking client of the peer.
+class Client {
+public:
+    explicit Client(int port) {
+        fd_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockaddr_in addr{};
+        addr.sin_family = AF_INET;
+        addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        addr.sin_port = htons(static_cast<uint16_t>(port));
+        connected_ = fd_ >= 0 && ::connect(fd_, reinterpret_cast<sockaddr*>(&addr), sizeof addr) == 0;
+    }
+    ~Client() {
+        if (fd_ >= 0) ::close(fd_);
+    }
+    bool connected() const { return connected_; }
+
+    bool send(const std::string& bytes) {
+        size_t at = 0;
+        while (at < bytes.size()) {
+            ssize_t n = ::send(fd_, bytes.data() + at, bytes.size() - at, MSG_NOSIGNAL);
+            if (n <= 0) return false;
+            at += static_cast<size_t>(n);
+        }
+        return true;
+    }
+
+    // Reads n bytes; false on end of stream or after timeoutMs without data.
+    bool read(std::string& out, size_t n, int timeoutMs = 10000) {
+        out.clear();
+        char chunk[65536];
+        while (out.size() < n) {
+            pollfd p{fd_, POLLIN, 0};
+            if (::poll(&p, 1, timeoutMs) <= 0) return false;
+            ssize_t got = ::recv(fd_, chunk, std::min(sizeof chunk, n - out.size()), 0);
+            if (got <= 0) return false;
+            out.append(chunk, static_cast<size_t>(got));
+        }
+        return true;
+    }
+
+    // One whole reply packet's envelope.
+    bool readEnvelope(CProtocolServerResp& envelope) {
+        std::string header, body;
+        if (!read(header, 48)) return false;
+        auto b = [&](int i) { return static_cast<uint32_t>(static_cast<uint8_t>(header[20 + i])); };
+        const uint32_t length = (b(0) << 24) | (b(1) << 16) | (b(2) << 8) | b(3);
+        return read(body, length) && envelope.ParseFromString(body);
+    }
+
+    // True when the peer closed the connection.
+    bool closedByPeer() {
+        std::string rest;
+        pollfd p{fd_, POLLIN, 0};
+        if (::poll(&p, 1, 10000) <= 0) return false;
+        char c;
+        return ::recv(fd_, &c, 1, 0) == 0;
+    }
+
+private:
+    int fd_ = -1;
+    bool connected_ = false;
+};
+
+std::string request(const std::string& cmd, const std::string& sub, uint32_t seq, const std::string& content) {
+    CProtocolClientReq req;
+    req.set_cmd(cmd);
+    req.set_sub_cmd(sub);
+    req.set_seq(seq);
+    req.set_protocol_content(content);
+    return peer::MessagingPeer::packet(2, req.SerializeAsString());
+}
+
+// A header that announces `length` body bytes.
+std::string headerFor(uint32_t length) {
+    std::string packet = peer::MessagingPeer::packet(2, "");
+    for (int at : {20, 24, 28}) {
+        packet[at] = static_cast<char>(length >> 24);
+        packet[at + 1] = static_cast<char>(length >> 16);
+        packet[at + 2] = static_cast<char>(length >> 8);
+        packet[at + 3] = static_cast<char>(length);
+    }
+    return packet;
+}
+
+}  // namespace
+
+TEST(MessagingPeerTest, UserQueryReplyIsBoundedWhateverItAsksFor) {
+    peer::MessagingPeer peer;
+    ASSERT_GT(peer.start(), 0);
+    Client client(peer.port());
+    ASSERT_TRUE(client.connected());
+    CUserQueryReq query;
+    for (uint64_t uid = 1; uid <= 6000; ++uid) query.add_query_uids(uid);
+    for (uint32_t field = 1; field <= 6000; ++field) query.add_query_fields(field);
+    ASSERT_TRUE(client.send(request("user", "query", 7, query.SerializeAsString())));
+    CProtocolServerResp reply;
+    ASSERT_TRUE(client.readEnvelope(reply));
+    CUserQueryResp body;
+    ASSERT_TRUE(body.ParseFromString(reply.protocol_content()));
+    ASSERT_EQ(body.user_results_size(), 200);
+    EXPECT_EQ(body.user_results(0).uid(), 1u);
+    EXPECT_EQ(body.user_results(0).field_results_size(), 64);
+    EXPECT_LT(reply.ByteSizeLong(), 1u << 20);
+}
+
+TEST(MessagingPeerTest, RecordKeepsTheNewestPacketsWithinItsBounds) {
+    peer::MessagingPeer peer;
+    ASSERT_GT(peer.start(), 0);
+    Client client(peer.port());
+    ASSERT_TRUE(client.connected());
+    std::string keepAlives;
+    const std::string keepAlive = peer::MessagingPeer::packet(3, "");
+    for (size_t i = 0; i < peer::MessagingPeer::kMaxRecordedPackets + 100; ++i) keepAlives += keepAlive;
+    ASSERT_TRUE(client.send(keepAlives + request("mark", "last", 1, "")));
+    ASSERT_TRUE(peer.waitUntil([&] { return !peer.packetsOf("mark", "last").empty(); }));
+    EXPECT_EQ(peer.packetCount(), peer::MessagingPeer::kMaxRecordedPackets);
+    EXPECT_TRUE(peer.packets().back().is("mark", "last"));
+
+    // Bodies count too: the largest packets push out the older ones.
+    const std::string big(static_cast<size_t>(peer::MessagingPeer::kMaxBodyLength) - 64, 'x');
+    for (uint32_t seq = 1; seq <= 20; ++seq) ASSERT_TRUE(client.send(request("big", "body", seq, big)));
+    ASSERT_TRUE(peer.waitUntil([&] {
+        auto bigs = peer.packetsOf("big", "body");
+        return !bigs.empty() && bigs.back().envelope.seq() == 20;
+    }));
+    size_t bytes = 0;
+    for (const auto& p : peer.packets()) bytes += p.body.size();
+    EXPECT_LE(bytes, peer::MessagingPeer::kMaxRecordedBytes);
+    EXPECT_GE(peer.packetsOf("big", "body").size(), 10u);
+}
+
+TEST(MessagingPeerTest, ConnectionAnnouncingMoreThanTheFramingTakesIsCut) {
+    peer::MessagingPeer peer;
+    ASSERT_GT(peer.start(), 0);
+    {
+        // The largest body the framing takes is still read whole.
+        Client client(peer.port());
+        ASSERT_TRUE(client.connected());
+        const std::string whole = headerFor(static_cast<uint32_t>(peer::MessagingPeer::kMaxBodyLength));
+        ASSERT_TRUE(client.send(whole + std::string(static_cast<size_t>(peer::MessagingPeer::kMaxBodyLength), 'y')));
+        ASSERT_TRUE(peer.waitUntil([&] { return peer.packetCount() == 1; }));
+    }
+    Client client(peer.port());
+    ASSERT_TRUE(client.connected());
+    ASSERT_TRUE(client.send(headerFor(static_cast<uint32_t>(peer::MessagingPeer::kMaxBodyLength) + 1) + "partial"));
+    EXPECT_TRUE(client.closedByPeer());
+}
+
+TEST(MessagingPeerTest, RunningOutOfDescriptorsDoesNotMakeThePeerSpin) {
+    peer::MessagingPeer peer;
+    ASSERT_GT(peer.start(), 0);
+    rlimit saved{};
+    ASSERT_EQ(::getrlimit(RLIMIT_NOFILE, &saved), 0);
+    // Fill every descriptor up to a lower limit, then free exactly one for the client: the
+    // peer's accept finds none left.
+    int highest = 0;
+    if (DIR* dir = ::opendir("/proc/self/fd")) {
+        while (dirent* entry = ::readdir(dir)) highest = std::max(highest, std::atoi(entry->d_name));
+        ::closedir(dir);
+    }
+    rlimit lower = saved;
+    lower.rlim_cur = static_cast<rlim_t>(highest + 8);
+    ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &lower), 0);
+    std::vector<int> fillers;
+    for (int fd; (fd = ::open("/dev/null", O_RDONLY | O_CLOEXEC)) >= 0;) fillers.push_back(fd);
+    ASSERT_FALSE(fillers.empty());
+    ::close(fillers.back());
+    fillers.pop_back();
+    auto client = std::make_unique<Client>(peer.port());
+    const bool connected = client->connected();
+
+    const uint64_t before = peer.loopPasses();
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    const uint64_t passes = peer.loopPasses() - before;
+
+    for (int fd : fillers) ::close(fd);
+    ::setrlimit(RLIMIT_NOFILE, &saved);
+    ASSERT_TRUE(connected);
+    EXPECT_LT(passes, 50u);  // resting, not busy
+    // Once descriptors are free again the waiting connection is taken.
+    EXPECT_TRUE(peer.waitUntil([&] { return peer.openConnections() == 1; }));
+}

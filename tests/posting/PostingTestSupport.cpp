@@ -1,0 +1,78 @@
+#include "PostingTestSupport.h"
+
+#include "base/net/HttpTransport.h"
+#include "base/net/NetworkReachabilityMonitor.h"
+#include "base/net/ServiceHosts.h"
+#include "foundation/AppFolders.h"
+#include "foundation/Bundle.h"
+#include "foundation/Log.h"
+#include "foundation/Reachability.h"
+#include "foundation/UserDefaults.h"
+#include "peers/http/DefaultReplies.h"
+#include "storage/memory/IMMemMgr.h"
+#include "ui/Driver.h"
+
+#include <filesystem>
+#include <unistd.h>
+
+void PostingTest::SetUp() {
+    ui::drive::resetForTesting();
+    fd::Reachability::setNetworkStatus(fd::NetworkStatus::ReachableViaWiFi);
+    auto path = std::filesystem::temp_directory_path() /
+                ("tessel_posting_" + std::to_string(::getpid()) + "_" +
+                 ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    std::filesystem::remove_all(path);
+    std::filesystem::create_directories(path);
+    home = path.string();
+    fd::AppFolders::shared().setHome(home);
+    fd::UserDefaults::standard().reload();
+    if (const char* source = std::getenv("TESSEL_SOURCE_DIR"))
+        fd::Bundle::main().setResourcesPath(std::string(source) + "/resources");
+    IMMemMgr::sharedInstance().resetForTesting();
+    peer::installDefaultReplies(peer);
+    ASSERT_GT(peer.start(), 0);
+    ServiceHosts::shared().pointAllAt(peer.baseUrl());
+    NetworkReachabilityMonitor::shared().start();
+    NetworkReachabilityMonitor::shared().resetForTesting();
+    fd::RunLoop::main().runUntilIdle();
+}
+
+void PostingTest::TearDown() {
+    peer.releaseHeld();
+    runUntil([] { return HttpTransport::shared().runningCount() == 0; }, 5);
+    peer.stop();
+    fd::RunLoop::main().resetForTesting();
+    fd::setClock(nullptr);
+}
+
+bool PostingTest::runUntil(const std::function<bool()>& condition, double realSeconds) {
+    return fd::RunLoop::main().runUntil(condition, realSeconds);
+}
+
+bool PostingTest::settleRequests() {
+    return runUntil([] { return HttpTransport::shared().runningCount() == 0; });
+}
+
+LogCapture::LogCapture() {
+    fd::Log::setEnabled(true);
+    fd::Log::setSink([this](const std::string& line) {
+        std::lock_guard lock(mutex_);
+        lines_.push_back(line);
+    });
+}
+
+LogCapture::~LogCapture() {
+    fd::Log::setSink(nullptr);
+    fd::Log::setEnabled(false);
+}
+
+std::vector<std::string> LogCapture::lines() {
+    std::lock_guard lock(mutex_);
+    return lines_;
+}
+
+bool LogCapture::contains(const std::string& text) {
+    for (const auto& line : lines())
+        if (line.find(text) != std::string::npos) return true;
+    return false;
+}

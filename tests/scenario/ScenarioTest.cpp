@@ -1,0 +1,263 @@
+#include "TestApp.h"
+
+#include "foundation/Clock.h"
+#include "photos/ImagePickerController.h"
+#include "photos/PhotoLibrary.h"
+#include "scenario/LineSource.h"
+#include "scenario/ScenarioRunner.h"
+#include "scenario/ScriptParser.h"
+#include "ui/Driver.h"
+#include "ui/Image.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+namespace {
+
+namespace fs = std::filesystem;
+using Outcome = scenario::ScenarioRunner::Outcome;
+
+class ScenarioTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ui::drive::resetForTesting();
+        delegate = std::make_shared<TestAppDelegate>();
+        ui::Application::shared().setDelegate(delegate);
+        std::string pattern = (fs::temp_directory_path() / "tessel-scenario-XXXXXX").string();
+        dir = mkdtemp(pattern.data());
+    }
+    void TearDown() override {
+        ui::drive::resetForTesting();
+        std::error_code ec;
+        fs::remove_all(dir, ec);
+    }
+
+    Outcome run(const std::string& script) {
+        std::vector<scenario::Step> steps;
+        std::vector<std::string> errors;
+        EXPECT_TRUE(scenario::ScriptParser::parseScript(script, steps, errors)) << (errors.empty() ? "" : errors[0]);
+        output.str("");
+        scenario::ScenarioRunner runner(output);
+        return runner.run(steps);
+    }
+    // Runs the lines as they come through a pipe, like standard input.
+    Outcome runPiped(const std::string& lines) {
+        int fds[2];
+        EXPECT_EQ(pipe(fds), 0);
+        EXPECT_EQ(write(fds[1], lines.data(), lines.size()), ssize_t(lines.size()));
+        close(fds[1]);
+        Outcome o;
+        {
+            scenario::LineSource source(fds[0]);
+            scenario::ScenarioRunner runner(output);
+            o = runner.run(source);
+        }
+        close(fds[0]);
+        return o;
+    }
+    bool printed(const std::string& piece) const { return output.str().find(piece) != std::string::npos; }
+
+    std::shared_ptr<TestAppDelegate> delegate;
+    fs::path dir;
+    std::ostringstream output;
+};
+
+TEST_F(ScenarioTest, LogsInAsAPersonWouldAndLooksAtTheScreen) {
+    std::string png = (dir / "login.png").string(), tree = (dir / "tree.txt").string();
+    double start = fd::clock().now();
+    Outcome o = run("wait-for screen LoginScreen\n"
+                    "tap label \"name\"\n"
+                    "type \"anna\"\n"
+                    "key backspace\n"
+                    "type \"e\"\n"
+                    "tap text \"Log in\"\n"
+                    "wait-for text \"Welcome, anne\" timeout 5\n"
+                    "tap control Switch\n"
+                    "screenshot " + png + "\n"
+                    "dump " + tree + "\n"
+                    "dump\n"
+                    "locate text \"Log in\"\n"
+                    "stop\n"
+                    "tap text \"never reached\"\n");
+    EXPECT_EQ(o, Outcome::Stopped) << output.str();
+    ASSERT_TRUE(delegate->screen);
+    EXPECT_EQ(delegate->screen->field->text(), "anne");
+    EXPECT_EQ(delegate->screen->loginTaps, 1);
+    EXPECT_TRUE(delegate->screen->toggle->isOn());
+    // The greeting came on the manual clock: about its 2 s delay passed, and nothing slept.
+    EXPECT_NEAR(fd::clock().now() - start, 2, 0.1);
+    auto image = ui::Image::fromFile(png);
+    ASSERT_TRUE(image);
+    EXPECT_EQ(image->pixelWidth(), 640);
+    EXPECT_EQ(image->pixelHeight(), 1136);
+    std::ifstream dumped(tree);
+    std::string text((std::istreambuf_iterator<char>(dumped)), {});
+    EXPECT_NE(text.find("Label (20 220; 280 30) \"Welcome, anne\""), std::string::npos) << text;
+    EXPECT_TRUE(printed("line 12 ok: locate text \"Log in\" -> 160 246 (frame 20 224 280 44)")) << output.str();
+    EXPECT_TRUE(printed("    Button (20 160; 280 44) \"Log in\"")) << output.str();
+    EXPECT_TRUE(printed("line 13 ok: stop\nscenario: 13 steps done, stopped\n")) << output.str();
+    EXPECT_FALSE(printed("never reached"));
+}
+
+TEST_F(ScenarioTest, AStepThatCannotBeDoneFailsTheRunWithWhy) {
+    struct Case {
+        const char* script;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"tap text \"Nope\"", "line 1 failed: tap text \"Nope\" -> nothing visible matches text \"Nope\" (texts on screen: \"Log in\", \"More\", \"Hidden\")"},
+        {"tap text \"Hidden\"", "-> it is covered at 160 486 by View"},
+        {"tap control Switch 2", "nothing visible matches control Switch 2"},
+        {"tap at 400 10", "the point is outside the window (0 0 320 568)"},
+        {"type \"x\"", "no text field or text view has the focus"},
+        {"key return", "no text field or text view has the focus"},
+        {"wait-for text \"Never\" timeout 3", "after 3 s: nothing visible matches text \"Never\""},
+        {"wait-for screen OtherScreen timeout 1", "no screen OtherScreen is on view (screens on view: \"NavigationController\", \"LoginScreen\")"},
+        {"wait-gone text \"Log in\" timeout 1", "after 1 s: text \"Log in\" still shows"},
+        {"foreground", "the app is active, not in the background"},
+        {"active", "the app is active, not inactive"},
+        {"background\ninactive", "line 2 failed: inactive -> the app is background, not active"},
+        {"background\nbackground", "line 2 failed: background -> the app is in the background already"},
+        {"tap text \"Log in\"\npush launch {\"type\":\"zp\"}", "push launch must come before every other step"},
+        {"screenshot /nonexistent-folder/x.png", "cannot write /nonexistent-folder/x.png"},
+    };
+    for (const auto& c : cases) {
+        SetUp();
+        double start = fd::clock().now();
+        EXPECT_EQ(run(c.script), Outcome::Failed) << c.script;
+        EXPECT_TRUE(printed(c.message)) << c.script << "\n" << output.str();
+        EXPECT_TRUE(printed("scenario: failed at line")) << output.str();
+        // Waiting steps give up after their time-out of the manual clock, never later.
+        EXPECT_LE(fd::clock().now() - start, 3.01) << c.script;
+        TearDown();
+    }
+}
+
+TEST_F(ScenarioTest, DeliversRemoteNotificationsTheThreeWays) {
+    Outcome o = run("push launch {\"type\":\"launched\",\"aps\":{\"alert\":\"hi\"}}\n"
+                    "push arrive {\"type\":\"foreground\"}\n"
+                    "push tap {\"type\":\"tapped-while-active\"}\n"
+                    "background\n"
+                    "push tap {\"type\":\"tapped-in-background\"}\n"
+                    "background\n"
+                    "push arrive {\"type\":\"silent\"}\n"
+                    "foreground\n"
+                    "inactive\n"
+                    "push arrive {\"type\":\"while-inactive\"}\n"
+                    "active\n");
+    EXPECT_EQ(o, Outcome::Finished) << output.str();
+    EXPECT_EQ(delegate->launchOptions[ui::ApplicationHost::kLaunchOptionsRemoteNotificationKey]["type"], "launched");
+    const std::vector<std::string> expected = {
+        "launch@inactive", "active@active",
+        "push foreground@active",
+        "resign@active", "push tapped-while-active@inactive", "active@active",
+        "resign@active", "background@background",
+        "foreground@background", "push tapped-in-background@inactive", "active@active",
+        "resign@active", "background@background",
+        "push silent@background",
+        "foreground@background", "active@active",
+        "resign@active", "push while-inactive@inactive", "active@active",
+    };
+    EXPECT_EQ(delegate->calls, expected);
+    EXPECT_TRUE(printed("line 3 ok: push tap {\"type\":\"tapped-while-active\"} -> heard while inactive")) << output.str();
+    EXPECT_TRUE(printed("line 7 ok: push arrive {\"type\":\"silent\"} -> heard while background")) << output.str();
+    EXPECT_TRUE(printed("scenario: 11 steps done; the app goes on running")) << output.str();
+}
+
+TEST_F(ScenarioTest, FollowsScreensAndDragsLists) {
+    Outcome o = run("wait-for screen NavigationController timeout 0\n"
+                    "drag label \"list\" by 0 -100\n"
+                    "wait 1\n"
+                    "tap text \"More\"\n"
+                    "wait-for screen WelcomeScreen timeout 1\n"
+                    "wait-gone screen LoginScreen timeout 1\n");
+    EXPECT_EQ(o, Outcome::Finished) << output.str();
+    EXPECT_EQ(delegate->screen->list->contentOffset().y, 100);
+}
+
+// The test app's delegate answers only the older URL call: the newer one's default hands it on.
+TEST_F(ScenarioTest, OpensTheAppWithAUrl) {
+    Outcome o = run("open-url tjob://jump?to=1 from com.Qv.Pinlet\n"
+                    "background\n"
+                    "open-url \"http://example.test/a b\"\n");
+    EXPECT_EQ(o, Outcome::Finished) << output.str();
+    EXPECT_EQ(delegate->calls, (std::vector<std::string>{"launch@inactive", "active@active", "url tjob://jump?to=1@active",
+                                                          "resign@active", "background@background",
+                                                          "foreground@background", "url http://example.test/a b@inactive",
+                                                          "active@active"}));
+    EXPECT_TRUE(printed("line 1 ok: open-url tjob://jump?to=1 from com.Qv.Pinlet -> the app took it")) << output.str();
+    EXPECT_TRUE(printed("-> the app did not take it")) << output.str();
+}
+
+TEST_F(ScenarioTest, ShowsAnAlertAndTapsItsButton) {
+    Outcome o = run("show-alert \"Check\" \"Tap a button\" \"OK\" \"Cancel\"\n"
+                    "wait-for text \"Tap a button\"\n"
+                    "tap text \"Cancel\"\n"
+                    "wait 0.5\n"
+                    "wait-gone text \"Check\" timeout 0\n"
+                    "tap text \"Log in\"\n");
+    EXPECT_EQ(o, Outcome::Finished) << output.str();
+    EXPECT_EQ(delegate->screen->loginTaps, 1);
+
+    o = run("show-alert input \"Name\" \"Who are you?\" \"OK\"\n"
+            "type \"Zoë\"\n"
+            "wait-for text \"Zoë\" timeout 0\n"
+            "tap text \"OK\"\n");
+    EXPECT_EQ(o, Outcome::Finished) << output.str();
+}
+
+TEST_F(ScenarioTest, ReadsStepsAsTheyArriveOnAPipe) {
+    EXPECT_EQ(runPiped("# typed by a person\n\ntap label \"name\"\ntype \"bo\"\ntap nowhere\ntype \"x\"\n"),
+              Outcome::Failed);
+    EXPECT_EQ(delegate->screen->field->text(), "bo");
+    EXPECT_TRUE(printed("line 5 failed: unknown target \"nowhere\" (use text, label, control, at)")) << output.str();
+}
+
+TEST_F(ScenarioTest, AnEndedInputStillLaunchesTheApp) {
+    EXPECT_EQ(runPiped("push launch {\"type\":\"zp\"}"), Outcome::Finished);  // no newline at the end
+    EXPECT_EQ(delegate->launchOptions[ui::ApplicationHost::kLaunchOptionsRemoteNotificationKey]["type"], "zp");
+}
+
+TEST_F(ScenarioTest, CancelEndsAWaitAtOnce) {
+    scenario::ScenarioRunner runner(output);
+    fd::performAfterDelay(this, 1, [&] { runner.cancel(); });
+    std::vector<scenario::Step> steps;
+    std::vector<std::string> errors;
+    ASSERT_TRUE(scenario::ScriptParser::parseScript("wait 100\ntap text \"Log in\"", steps, errors));
+    double start = fd::clock().now();
+    EXPECT_EQ(runner.run(steps), Outcome::Cancelled);
+    EXPECT_LT(fd::clock().now() - start, 1.1);
+    EXPECT_EQ(delegate->screen->loginTaps, 0);
+    EXPECT_TRUE(printed("scenario: cancelled after 0 steps")) << output.str();
+}
+
+}  // namespace
+
+TEST_F(ScenarioTest, SetsTheCameraAndThePhotoAccess) {
+    photos::CameraSimulator::resetForTesting();
+    photos::PhotoLibrary::shared().resetForTesting();
+    std::string picture = (dir / "shot.png").string();
+    auto png = ui::Image::filled({30, 20}, 1, ui::Color::red())->pngData();
+    std::ofstream(picture, std::ios::binary).write(reinterpret_cast<const char*>(png.data()), std::streamsize(png.size()));
+    Outcome o = run("camera off\nphotos deny\ncamera picture \"" + picture + "\"\n");
+    EXPECT_EQ(o, Outcome::Finished) << output.str();
+    EXPECT_FALSE(photos::CameraSimulator::isAvailable());
+    EXPECT_EQ(photos::PhotoLibrary::shared().authorization(), photos::Authorization::Denied);
+    EXPECT_EQ(photos::CameraSimulator::nextPicture()->size(), (ui::Size{30, 20}));
+
+    o = run("camera on\nphotos restrict\n");
+    EXPECT_EQ(o, Outcome::Finished) << output.str();
+    EXPECT_TRUE(photos::CameraSimulator::isAvailable());
+    EXPECT_EQ(photos::PhotoLibrary::shared().authorization(), photos::Authorization::Restricted);
+
+    o = run("camera picture " + (dir / "none.png").string() + "\n");
+    EXPECT_EQ(o, Outcome::Failed);
+    EXPECT_TRUE(printed("-> cannot read the picture ")) << output.str();
+    photos::CameraSimulator::resetForTesting();
+    photos::PhotoLibrary::shared().resetForTesting();
+}

@@ -1,0 +1,132 @@
+#include "scenario/ScriptParser.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using scenario::ScriptParser;
+using scenario::Step;
+using scenario::Target;
+
+TEST(ScriptParserTest, ReadsEveryKindOfStep) {
+    struct Case {
+        const char* line;
+        Step::Kind kind;
+        Target::Kind target;
+        const char* name;  // target name, text or path
+    };
+    const Case cases[] = {
+        {"wait-for text \"登录\"", Step::Kind::WaitFor, Target::Kind::Text, "登录"},
+        {"wait-for screen JobLoginViewController timeout 20", Step::Kind::WaitFor, Target::Kind::Screen, "JobLoginViewController"},
+        {"wait-gone label \"spinner\"", Step::Kind::WaitGone, Target::Kind::Label, "spinner"},
+        {"  tap text \"say \\\"hi\\\"\"  ", Step::Kind::Tap, Target::Kind::Text, "say \"hi\""},
+        {"tap control Button 3", Step::Kind::Tap, Target::Kind::Control, "Button"},
+        {"tap at 10 20.5", Step::Kind::Tap, Target::Kind::Point, ""},
+        {"type \"line\\none\"", Step::Kind::Type, Target::Kind::Text, "line\none"},
+        {"drag label \"list\" by 0 -200", Step::Kind::Drag, Target::Kind::Label, "list"},
+        {"screenshot \"/tmp/a b.png\"", Step::Kind::Screenshot, Target::Kind::Text, "/tmp/a b.png"},
+        {"dump", Step::Kind::Dump, Target::Kind::Text, ""},
+        {"locate control TextField", Step::Kind::Locate, Target::Kind::Control, "TextField"},
+        {"background", Step::Kind::Background, Target::Kind::Text, ""},
+        {"inactive", Step::Kind::Inactive, Target::Kind::Text, ""},
+        {"active", Step::Kind::Active, Target::Kind::Text, ""},
+        {"camera picture \"/tmp/a b.png\"", Step::Kind::Camera, Target::Kind::Text, "/tmp/a b.png"},
+        {"photos deny", Step::Kind::Photos, Target::Kind::Text, ""},
+        {"stop", Step::Kind::Stop, Target::Kind::Text, ""},
+    };
+    for (const auto& c : cases) {
+        auto r = ScriptParser::parseLine(c.line, 7);
+        ASSERT_TRUE(r.step) << c.line << ": " << r.error;
+        EXPECT_EQ(r.step->kind, c.kind) << c.line;
+        EXPECT_EQ(r.step->line, 7);
+        if (c.kind == Step::Kind::Type || c.kind == Step::Kind::Screenshot || c.kind == Step::Kind::Camera) {
+            EXPECT_EQ(r.step->text, c.name) << c.line;
+        } else if (*c.name) {
+            EXPECT_EQ(r.step->target.kind, c.target) << c.line;
+            EXPECT_EQ(r.step->target.name, c.name) << c.line;
+        }
+    }
+    auto control = ScriptParser::parseLine("tap control Button 3", 1);
+    EXPECT_EQ(control.step->target.index, 3);
+    auto at = ScriptParser::parseLine("tap at 10 20.5", 1);
+    EXPECT_EQ(at.step->target.x, 10);
+    EXPECT_EQ(at.step->target.y, 20.5);
+    auto wait = ScriptParser::parseLine("wait-for screen X timeout 20", 1);
+    EXPECT_EQ(wait.step->seconds, 20);
+    EXPECT_EQ(ScriptParser::parseLine("wait-gone text \"a\"", 1).step->seconds, 10);
+    auto drag = ScriptParser::parseLine("drag at 5 6 by -1 2", 1);
+    EXPECT_EQ(drag.step->dx, -1);
+    EXPECT_EQ(drag.step->dy, 2);
+    auto url = ScriptParser::parseLine("open-url \"tjob://a?b=1\" from com.Qv.OvPinlet", 1);
+    ASSERT_TRUE(url.step) << url.error;
+    EXPECT_EQ(url.step->text, "tjob://a?b=1");
+    EXPECT_EQ(url.step->fromApplication, "com.Qv.OvPinlet");
+    auto key = ScriptParser::parseLine("key backspace", 1);
+    EXPECT_EQ(key.step->key, ui::Key::Backspace);
+    auto alert = ScriptParser::parseLine("show-alert \"T\" \"M\" \"OK\" \"No\"", 1);
+    EXPECT_EQ(alert.step->words, (std::vector<std::string>{"T", "M", "OK", "No"}));
+    EXPECT_FALSE(alert.step->withInput);
+    EXPECT_TRUE(ScriptParser::parseLine("show-alert input \"T\" \"M\" \"OK\"", 1).step->withInput);
+    auto push = ScriptParser::parseLine("push tap {\"type\": \"zp\", \"content\": \"{\\\"biz\\\":\\\"x y\\\"}\"}", 1);
+    ASSERT_TRUE(push.step) << push.error;
+    EXPECT_EQ(push.step->pushWay, Step::PushWay::Tap);
+    EXPECT_EQ(push.step->payload["content"], "{\"biz\":\"x y\"}");
+    EXPECT_EQ(push.step->source, "push tap {\"type\": \"zp\", \"content\": \"{\\\"biz\\\":\\\"x y\\\"}\"}");
+}
+
+TEST(ScriptParserTest, SaysWhatIsWrongWithABadLine) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"tapp text \"a\"", "unknown step \"tapp\""},
+        {"tap", "expected a target (text, label, control, at)"},
+        {"tap text a", "expected the text in double quotes"},
+        {"tap text \"a", "a quoted text is not closed"},
+        {"tap text \"a\\t\"", "unknown escape \\t (use \\\", \\\\ or \\n)"},
+        {"tap screen X", "unknown target \"screen\" (use text, label, control, at)"},
+        {"wait-for nothing \"x\"", "unknown target \"nothing\" (use text, label, control, at, screen)"},
+        {"tap control Button 0", "the control's number counts from 1"},
+        {"tap at 1", "expected y (a number)"},
+        {"wait-for text \"a\" timeout -1", "a time-out cannot be negative"},
+        {"wait-for text \"a\" soon", "unexpected \"soon\" at the end"},
+        {"wait", "expected the seconds to wait (a number)"},
+        {"wait -2", "cannot wait a negative time"},
+        {"wait nan", "expected the seconds to wait (a number)"},
+        {"drag text \"a\" 0 10", "expected \"by DX DY\""},
+        {"key escape", "unknown key \"escape\" (use return or backspace)"},
+        {"push", "push needs a way: launch, tap or arrive"},
+        {"push later {}", "push needs a way: launch, tap or arrive"},
+        {"push tap", "push tap needs a payload (a JSON object)"},
+        {"push arrive [1,2]", "the payload is not a JSON object"},
+        {"push arrive {\"type\":", "the payload is not a JSON object"},
+        {"screenshot", "expected the PNG file to write"},
+        {"screenshot /tmp/a b.png", "unexpected \"b.png\" at the end"},
+        {"open-url", "expected the URL"},
+        {"open-url x from", "expected the opening app's bundle identifier"},
+        {"open-url x by y", "unexpected \"by\" at the end"},
+        {"show-alert \"T\" \"M\"", "show-alert needs a title, a message and at least one button"},
+        {"show-alert \"T\" M \"OK\"", "expected the title, message and buttons in double quotes"},
+        {"stop now", "unexpected \"now\" at the end"},
+        {"camera", "expected on, off or picture FILE"},
+        {"camera flash", "unknown camera setting \"flash\" (use on, off or picture FILE)"},
+        {"camera picture", "expected the picture file"},
+        {"camera off now", "unexpected \"now\" at the end"},
+        {"photos maybe", "unknown photo access \"maybe\" (use allow, deny or restrict)"},
+    };
+    for (const auto& [line, error] : cases) {
+        auto r = ScriptParser::parseLine(line, 1);
+        EXPECT_FALSE(r.step) << line;
+        EXPECT_EQ(r.error, error) << line;
+    }
+}
+
+TEST(ScriptParserTest, AWholeScriptListsEveryBadLine) {
+    std::vector<Step> steps;
+    std::vector<std::string> errors;
+    EXPECT_FALSE(ScriptParser::parseScript("# start\n\ntap text \"a\"\r\nfly\nwait 1\nstop x", steps, errors));
+    EXPECT_EQ(errors, (std::vector<std::string>{"line 4: unknown step \"fly\"", "line 6: unexpected \"x\" at the end"}));
+    ASSERT_EQ(steps.size(), 2u);
+    EXPECT_EQ(steps[0].line, 3);
+    EXPECT_EQ(steps[0].source, "tap text \"a\"");
+    EXPECT_EQ(steps[1].line, 5);
+}
+
+}  // namespace

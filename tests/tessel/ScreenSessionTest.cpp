@@ -1,0 +1,117 @@
+#include "tests/foundation_core/LoopFixture.h"
+
+#include "apps/tessel/Options.h"
+#include "apps/tessel/Runner.h"
+
+#include "foundation/AppFolders.h"
+#include "ui/Driver.h"
+
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+TEST(ScreenOptionsTest, ParsesTheWindowAndScenarioOptions)
+{
+    struct Case {
+        std::vector<const char*> args;
+        const char* error;  // "" when the line is fine
+        bool headless;
+        const char* script;
+        double scale;
+    };
+    const Case cases[] = {
+        {{}, "", false, "", 0},
+        {{"--headless"}, "", true, "", 0},
+        {{"--script", "steps.txt"}, "", false, "steps.txt", 0},
+        {{"--script=-"}, "", false, "-", 0},
+        {{"--script", "-", "--headless"}, "", true, "-", 0},
+        {{"--window-scale", "2"}, "", false, "", 2},
+        {{"--window-scale=1.5"}, "", false, "", 1.5},
+        {{"--script"}, "--script needs a value", false, "", 0},
+        {{"--window-scale", "0"}, "--window-scale takes a number from 1 to 4", false, "", 0},
+        {{"--window-scale", "5"}, "--window-scale takes a number from 1 to 4", false, "", 0},
+        {{"--window-scale", "2x"}, "--window-scale takes a number from 1 to 4", false, "", 0},
+        {{"--window-scale", "nan"}, "--window-scale takes a number from 1 to 4", false, "", 0},
+    };
+    for (const auto& c : cases) {
+        std::vector<const char*> argv = {"tessel"};
+        argv.insert(argv.end(), c.args.begin(), c.args.end());
+        std::string error;
+        auto options = tessel::Options::parse(int(argv.size()), argv.data(), error);
+        const std::string label = c.args.empty() ? "(none)" : c.args[0];
+        EXPECT_EQ(error, c.error) << label;
+        ASSERT_EQ(options.has_value(), !*c.error) << label;
+        if (!options)
+            continue;
+        EXPECT_EQ(options->headless, c.headless) << label;
+        EXPECT_EQ(options->script, c.script) << label;
+        EXPECT_EQ(options->windowScale, c.scale) << label;
+    }
+    for (const char* option : {"--headless", "--script", "--window-scale"})
+        EXPECT_NE(tessel::Options::usage().find(option), std::string::npos) << option;
+}
+
+class ScreenSessionTest : public LoopFixture {
+protected:
+    void SetUp() override
+    {
+        LoopFixture::SetUp();
+        ui::drive::resetForTesting();
+        std::string pattern = (fs::temp_directory_path() / "tessel-session-XXXXXX").string();
+        dir = mkdtemp(pattern.data());
+    }
+    void TearDown() override
+    {
+        fd::AppFolders::shared().setHome("");
+        ui::drive::resetForTesting();
+        std::error_code ec;
+        fs::remove_all(dir, ec);
+        LoopFixture::TearDown();
+    }
+
+    // Runs tessel headless with the script; its exit code.
+    int runScript(const std::string& script)
+    {
+        const std::string file = (dir / "steps.txt").string(), home = (dir / "home").string();
+        std::ofstream(file) << script;
+        std::vector<const char*> args = {"tessel", "--home", home.c_str(), "--no-local-peers", "--headless",
+                                         "--script", file.c_str()};
+        out.str("");
+        err.str("");
+        return tessel::Runner::run(int(args.size()), args.data(), out, err);
+    }
+
+    fs::path dir;
+    std::ostringstream out, err;
+};
+
+TEST_F(ScreenSessionTest, TheScenarioDecidesTheExitCode)
+{
+    EXPECT_EQ(runScript("show-alert \"Hello\" \"There\" \"OK\"\ntap text \"OK\"\nwait-gone text \"Hello\"\nstop\n"), 0)
+        << out.str() << err.str();
+    EXPECT_NE(out.str().find("scenario: 4 steps done, stopped"), std::string::npos) << out.str();
+    EXPECT_NE(err.str().find(", headless"), std::string::npos) << err.str();
+
+    EXPECT_EQ(runScript("wait 0.1\ntap text \"Nothing like it\"\nstop\n"), 3);
+    EXPECT_NE(out.str().find("line 2 failed: tap text \"Nothing like it\""), std::string::npos) << out.str();
+
+    // Bad lines are all told before anything starts.
+    EXPECT_EQ(runScript("tap\nwait 1\nleap\n"), 2);
+    EXPECT_EQ(out.str(), "");
+    EXPECT_NE(err.str().find("steps.txt: line 1: expected a target"), std::string::npos) << err.str();
+    EXPECT_NE(err.str().find("steps.txt: line 3: unknown step \"leap\""), std::string::npos) << err.str();
+
+    const std::string home = (dir / "home").string();
+    std::vector<const char*> args = {"tessel", "--home", home.c_str(), "--headless", "--script", "/nonexistent/steps"};
+    EXPECT_EQ(tessel::Runner::run(int(args.size()), args.data(), out, err), 2);
+    EXPECT_NE(err.str().find("cannot read the scenario /nonexistent/steps"), std::string::npos) << err.str();
+}
+
+}  // namespace

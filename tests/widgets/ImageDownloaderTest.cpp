@@ -1,0 +1,89 @@
+#include "WidgetTest.h"
+
+#include "base/net/HttpTransport.h"
+#include "foundation/RunLoop.h"
+#include "peers/http/HttpPeer.h"
+#include "widgets/ImageDownloader.h"
+
+namespace {
+
+class ImageDownloaderTest : public WidgetTest {
+protected:
+    void SetUp() override {
+        WidgetTest::SetUp();
+        ImageDownloader::shared().clearCache();
+        png = ui::Image::filled({30, 20}, 1, ui::Color::blue())->pngData();
+        picture = peer::HttpReply::text(std::string(png.begin(), png.end()), "image/png");
+        peer.on("GET", "/a.png", picture);
+        peer.on("GET", "/gone.png", peer::HttpReply::text("", "text/plain", 404));
+        ASSERT_GT(peer.start(), 0);
+    }
+    void TearDown() override {
+        fd::RunLoop::main().runUntil([] { return HttpTransport::shared().runningCount() == 0; }, 5);
+        peer.stop();
+        ImageDownloader::shared().clearCache();
+        WidgetTest::TearDown();
+    }
+    // Loads and waits; the picture or nullptr, and whether the answer came inside the call.
+    std::pair<std::shared_ptr<ui::Image>, bool> load(const std::string& path) {
+        bool done = false, atOnce = false;
+        std::shared_ptr<ui::Image> got;
+        ImageDownloader::shared().load(peer.baseUrl() + path, {}, [&](std::shared_ptr<ui::Image> image) {
+            got = image;
+            done = true;
+        });
+        atOnce = done;
+        EXPECT_TRUE(fd::RunLoop::main().runUntil([&] { return done; }, 10)) << path;
+        return {got, atOnce};
+    }
+    peer::HttpPeer peer;
+    std::vector<uint8_t> png;
+    peer::HttpReply picture;
+};
+
+TEST_F(ImageDownloaderTest, CachesPicturesAndTriesAFailedAddressAgain) {
+    auto [first, firstAtOnce] = load("/a.png");
+    ASSERT_TRUE(first);
+    EXPECT_FALSE(firstAtOnce);
+    EXPECT_EQ(first->pixelWidth(), 30);
+    auto [again, againAtOnce] = load("/a.png");
+    EXPECT_EQ(again, first);
+    EXPECT_TRUE(againAtOnce) << "from memory, inside the call";
+    EXPECT_EQ(peer.requestsTo("/a.png").size(), 1u);
+
+    EXPECT_FALSE(load("/gone.png").first);
+    peer.on("GET", "/gone.png", picture);
+    EXPECT_TRUE(load("/gone.png").first) << "a failed address is asked for again";
+    EXPECT_EQ(peer.requestsTo("/gone.png").size(), 2u);
+}
+
+TEST_F(ImageDownloaderTest, ReportsProgressAndACancelledLoadNeverAnswers) {
+    int64_t received = 0, expected = 0;
+    bool done = false;
+    ImageDownloader::shared().load(
+        peer.baseUrl() + "/a.png", [&](int64_t r, int64_t e) { received = r, expected = e; },
+        [&](std::shared_ptr<ui::Image>) { done = true; });
+    ASSERT_TRUE(fd::RunLoop::main().runUntil([&] { return done; }, 10));
+    EXPECT_EQ(received, int64_t(png.size()));
+    EXPECT_EQ(expected, int64_t(png.size()));
+
+    auto held = picture;
+    held.hold = true;
+    peer.on("GET", "/slow.png", held);
+    bool answered = false;
+    auto token = ImageDownloader::shared().load(peer.baseUrl() + "/slow.png", {},
+                                                [&](std::shared_ptr<ui::Image>) { answered = true; });
+    ASSERT_NE(token, 0u);
+    ASSERT_TRUE(fd::RunLoop::main().runUntil([&] { return !peer.requestsTo("/slow.png").empty(); }, 10));
+    ImageDownloader::shared().cancel(token);
+    EXPECT_EQ(ImageDownloader::shared().pendingCount(), 0u);
+    peer.releaseHeld();
+    // A later load through the same loop comes back after anything the cancelled one could.
+    peer.on("GET", "/later.png", picture);
+    EXPECT_TRUE(load("/later.png").first);
+    ui::drive::settle();
+    EXPECT_FALSE(answered);
+    EXPECT_FALSE(ImageDownloader::shared().cachedImage(peer.baseUrl() + "/slow.png"));
+}
+
+}  // namespace

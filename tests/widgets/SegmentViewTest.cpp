@@ -1,0 +1,138 @@
+#include "WidgetTest.h"
+
+#include "base/screen/ColorAdditions.h"
+#include "ui/Button.h"
+#include "widgets/segment/IMSegmentView.h"
+
+namespace {
+
+struct SwitchRecorder : IMSegmentViewDelegate {
+    std::vector<ui::ViewController*> shown;
+    void segmentViewDidSelectViewController(IMSegmentView&, ui::ViewController& vc) override { shown.push_back(&vc); }
+};
+
+std::vector<std::shared_ptr<ui::ViewController>> children(int n) {
+    std::vector<std::shared_ptr<ui::ViewController>> out;
+    for (int i = 0; i < n; ++i) {
+        auto vc = std::make_shared<ui::ViewController>();
+        auto item = std::make_shared<IMSegmentItem>();
+        item->title = "页" + std::to_string(i);
+        IMSegmentView::setSegmentItem(*vc, item);
+        out.push_back(vc);
+    }
+    return out;
+}
+
+}  // namespace
+
+class SegmentViewTest : public WidgetTest {
+protected:
+    std::shared_ptr<IMSegmentView> make(int n) {
+        kids = children(n);
+        auto v = ui::make<IMSegmentView>(ui::Rect(0, 64, 320, 400));
+        v->setViewControllers(kids);
+        v->delegate = rec;
+        window->addSubview(v);
+        ui::drive::settle();
+        return v;
+    }
+    std::vector<std::shared_ptr<ui::ViewController>> kids;
+    std::shared_ptr<SwitchRecorder> rec = std::make_shared<SwitchRecorder>();
+};
+
+TEST_F(SegmentViewTest, StripButtonsAndPages) {
+    auto v = make(5);
+    EXPECT_EQ(IMSegmentView::imSegmentView(*kids[2]), v.get());
+    EXPECT_EQ(v->titleView()->frame(), ui::Rect(0, 0, 320, 44));
+    auto* b1 = dynamic_cast<ui::Button*>(v->titleView()->viewWithTag(1002));
+    ASSERT_NE(b1, nullptr);
+    EXPECT_EQ(b1->frame(), ui::Rect(64, 0, 64, 44));
+    EXPECT_EQ(b1->title(ui::StateNormal), "页1");
+    EXPECT_EQ(v->bottomSelectedView()->frame(), ui::Rect(0, 42, 64, 2));
+    EXPECT_EQ(v->contentScrollView()->frame(), ui::Rect(0, 44, 320, 356));
+    EXPECT_EQ(v->contentScrollView()->contentSize().width, 960);
+
+    v->setSelectedIndex(4);  // no delegate call
+    EXPECT_TRUE(rec->shown.empty());
+    EXPECT_EQ(v->contentScrollView()->contentOffset().x, 640);
+    EXPECT_EQ(kids[4]->view()->frame().x(), 640);
+    EXPECT_EQ(kids[3]->view()->frame().x(), 320);
+    EXPECT_EQ(v->contentScrollView()->subviews().size(), 2u);
+    ui::drive::advance(0.2);
+    EXPECT_EQ(v->bottomSelectedView()->frame().x(), 256);
+
+    ASSERT_TRUE(ui::drive::tap(*v->titleView()->viewWithTag(1003)));
+    EXPECT_EQ(v->selectedIndex(), 2u);
+    ASSERT_EQ(rec->shown.size(), 1u);
+    EXPECT_EQ(rec->shown[0], kids[2].get());
+    EXPECT_EQ(kids[1]->view()->frame().x(), 0);
+    EXPECT_EQ(kids[3]->view()->frame().x(), 640);
+    EXPECT_EQ(v->contentScrollView()->contentOffset().x, 320);
+    // The chosen title again: nothing.
+    ASSERT_TRUE(ui::drive::tap(*v->titleView()->viewWithTag(1003)));
+    EXPECT_EQ(rec->shown.size(), 1u);
+}
+
+TEST_F(SegmentViewTest, SwipingAPageSwitchesAndTells) {
+    auto v = make(3);
+    ui::drive::advance(0.3);
+    v->contentScrollView()->setContentOffset({160, 0});  // half way: the bar follows
+    EXPECT_NEAR(v->bottomSelectedView()->frame().x(), 320 / 3.0 * 0.5, 1e-9);
+    v->contentScrollView()->setContentOffset({320, 0});
+    EXPECT_EQ(v->selectedIndex(), 1u);
+    ASSERT_EQ(rec->shown.size(), 1u);
+    EXPECT_EQ(rec->shown[0], kids[1].get());
+    EXPECT_EQ(v->contentScrollView()->contentOffset().x, 320);
+    v->contentScrollView()->setContentOffset({0, 0});
+    EXPECT_EQ(v->selectedIndex(), 0u);
+}
+
+TEST_F(SegmentViewTest, OneAndTwoChildren) {
+    auto one = make(1);
+    EXPECT_EQ(one->contentScrollView()->contentSize().width, 320);
+    // No separator in the strip: one button, the bottom line and the bar.
+    EXPECT_EQ(one->titleView()->subviews().size(), 3u);
+    auto two = make(2);
+    two->setSelectedIndex(1);
+    ui::drive::advance(0.2);
+    EXPECT_EQ(two->contentScrollView()->contentOffset().x, 320);
+    EXPECT_EQ(two->bottomSelectedView()->frame().x(), 160);
+}
+
+TEST_F(SegmentViewTest, PagesAreShortenedToTheArea) {
+    auto kidsHere = children(2);
+    auto tall = ui::make<ui::View>(ui::Rect(0, 0, 320, 376));  // 20 below a 356-point page
+    kidsHere[0]->view()->addSubview(tall);
+    auto v = ui::make<IMSegmentView>(ui::Rect(0, 64, 320, 400));
+    v->setViewControllers(kidsHere);
+    window->addSubview(v);
+    ui::drive::settle();
+    EXPECT_EQ(tall->frame().height(), 356);
+}
+
+// Swipes by the finger: the paging area settles on the next page, and the switch follows.
+TEST_F(SegmentViewTest, SwipesByTheFingerTurnOnePageEach) {
+    auto v = make(3);
+    ui::drive::advance(0.3);
+    ASSERT_TRUE(ui::drive::drag(*v->contentScrollView(), {-200, 0}));
+    ui::drive::advance(0.5);
+    EXPECT_EQ(v->selectedIndex(), 1u);
+    EXPECT_EQ(rec->shown.size(), 1u);
+    EXPECT_EQ(v->contentScrollView()->contentOffset().x, 320);
+    EXPECT_NEAR(v->bottomSelectedView()->frame().x(), 320 / 3.0, 1e-9);
+    ASSERT_TRUE(ui::drive::drag(*v->contentScrollView(), {-200, 0}));
+    ui::drive::advance(0.5);
+    EXPECT_EQ(v->selectedIndex(), 2u);
+    EXPECT_EQ(v->contentScrollView()->contentOffset().x, 640);
+    ASSERT_TRUE(ui::drive::drag(*v->contentScrollView(), {200, 0}));
+    ui::drive::advance(0.5);
+    EXPECT_EQ(v->selectedIndex(), 1u);
+    EXPECT_EQ(rec->shown.size(), 3u);
+    EXPECT_EQ(v->contentScrollView()->contentOffset().x, 320);
+    // A short drag springs back and switches nothing.
+    ASSERT_TRUE(ui::drive::drag(*v->contentScrollView(), {-30, 0}));
+    ui::drive::advance(0.5);
+    EXPECT_EQ(v->selectedIndex(), 1u);
+    EXPECT_EQ(rec->shown.size(), 3u);
+    EXPECT_EQ(v->contentScrollView()->contentOffset().x, 320);
+}
