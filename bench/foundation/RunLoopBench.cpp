@@ -104,6 +104,23 @@ void BM_Fire100kTimers(benchmark::State& state)
 }
 BENCHMARK(BM_Fire100kTimers)->Unit(benchmark::kMillisecond);
 
+// The target case: 100,000 timers scheduled at scrambled dates, then all fired in due order
+// (under 100 ms together).
+void BM_ScheduleAndFire100kTimers(benchmark::State& state)
+{
+    ManualLoop setup;
+    int64_t fired = 0;
+    for (auto _ : state) {
+        for (int i = 0; i < kPendingTimers; ++i)
+            fd::Timer::scheduled(dueFor(i), false, [&fired](fd::Timer&) { ++fired; });
+        setup.clock->advance(100.0);
+    }
+    if (fired != state.iterations() * kPendingTimers)
+        state.SkipWithError("not every timer fired");
+    state.SetItemsProcessed(state.iterations() * kPendingTimers);
+}
+BENCHMARK(BM_ScheduleAndFire100kTimers)->Unit(benchmark::kMillisecond);
+
 // One timer scheduled, fired and its repeat handled while 100,000 others wait.
 void BM_ScheduleAndFireAmong100kPending(benchmark::State& state)
 {

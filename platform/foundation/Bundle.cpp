@@ -1,5 +1,7 @@
 #include "foundation/Bundle.h"
 
+#include "foundation/Value.h"
+
 #include "foundation/Log.h"
 
 #include <algorithm>
@@ -54,7 +56,14 @@ Bundle& Bundle::main() {
     return instance;
 }
 
-Bundle::Bundle() : path_(defaultResources()) {}
+struct Bundle::Tables {
+    Value info;
+    Value strings;
+};
+
+Bundle::Bundle() : path_(defaultResources()), tables_(std::make_unique<Tables>()) {}
+
+Bundle::~Bundle() = default;
 
 void Bundle::setResourcesPath(std::string path) {
     std::lock_guard<std::mutex> lock(mutex_);
@@ -71,8 +80,8 @@ std::string Bundle::resourcesPath() {
 
 void Bundle::loadLocked() {
     if (loaded_) return;
-    info_ = readJsonObject(fs::path(path_) / "Info.json");
-    strings_ = readJsonObject(fs::path(path_) / "strings.json");
+    tables_->info = readJsonObject(fs::path(path_) / "Info.json");
+    tables_->strings = readJsonObject(fs::path(path_) / "strings.json");
     loaded_ = true;
 }
 
@@ -112,14 +121,14 @@ std::string Bundle::pathForResource(const std::string& name, const std::string& 
 Value Bundle::info() {
     std::lock_guard<std::mutex> lock(mutex_);
     loadLocked();
-    return info_;
+    return tables_->info;
 }
 
 std::string Bundle::infoString(const std::string& key) {
     std::lock_guard<std::mutex> lock(mutex_);
     loadLocked();
-    auto found = info_.find(key);
-    if (found == info_.end() || !found->is_string()) return "";
+    auto found = tables_->info.find(key);
+    if (found == tables_->info.end() || !found->is_string()) return "";
     return found->get<std::string>();
 }
 
@@ -135,8 +144,8 @@ std::string Bundle::displayName() {
 std::string Bundle::localizedString(const std::string& key, const std::string& defaultValue) {
     std::lock_guard<std::mutex> lock(mutex_);
     loadLocked();
-    auto found = strings_.find(key);
-    if (found == strings_.end() || !found->is_string()) return defaultValue;
+    auto found = tables_->strings.find(key);
+    if (found == tables_->strings.end() || !found->is_string()) return defaultValue;
     return found->get<std::string>();
 }
 

@@ -1,8 +1,9 @@
 #pragma once
 
-#include "foundation/Value.h"
+#include "foundation/ValueFwd.h"
 
 #include <map>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -40,14 +41,16 @@ public:
 
 private:
     Bundle();
+    ~Bundle();
     void loadLocked();
     std::optional<std::string> lookupLocked(const std::string& fileName);
 
     std::mutex mutex_;
     std::string path_;
     bool loaded_ = false;
-    Value info_;
-    Value strings_;
+    // Held apart so this header needs no JSON library.
+    struct Tables;
+    std::unique_ptr<Tables> tables_;
     bool indexed_ = false;
     std::map<std::string, std::string> index_;  // file name -> first path found under the folder
 };

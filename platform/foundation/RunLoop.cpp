@@ -213,25 +213,28 @@ RunLoop::Pass RunLoop::runPass(double maxWaitRealSeconds)
 
 bool RunLoop::runPostedTasks()
 {
+    std::unique_lock lock(mutex_);
+    if (tasks_.empty())
+        return false;  // before making a deque, which allocates even when empty
     std::deque<std::function<void()>> batch;
-    {
-        std::lock_guard lock(mutex_);
-        batch.swap(tasks_);
-    }
-    if (batch.empty())
-        return false;
+    batch.swap(tasks_);
+    lock.unlock();
     while (!batch.empty()) {
-        auto task = std::move(batch.front());
-        batch.pop_front();
-        task();
+        {
+            // Destroyed before the lock may be taken below: what it captured may post.
+            auto task = std::move(batch.front());
+            batch.pop_front();
+            task();
+        }
         if (!batch.empty() && timerDue()) {
             // A burst of posted work must not hold a due timer back: the rest goes back to
             // the front of the queue and runs after the timers of this pass.
-            std::lock_guard lock(mutex_);
+            lock.lock();
             while (!batch.empty()) {
                 tasks_.push_front(std::move(batch.back()));
                 batch.pop_back();
             }
+            lock.unlock();
             break;
         }
     }
@@ -256,20 +259,20 @@ void RunLoop::refreshDueHintLocked()
 {
     // Both sets, whether or not tracking holds the Default ones: the hint may be early, never late.
     double hint = kNoTimer;
-    if (!commonTimers_.empty())
-        hint = commonTimers_.begin()->first.first;
-    if (!defaultTimers_.empty())
-        hint = std::min(hint, defaultTimers_.begin()->first.first);
+    if (const auto* common = commonTimers_.top())
+        hint = common->due;
+    if (const auto* defaults = defaultTimers_.top())
+        hint = std::min(hint, defaults->due);
     nextDueHint_.store(hint, std::memory_order_relaxed);
 }
 
 std::optional<double> RunLoop::nextTimerDateLocked() const
 {
     std::optional<double> next;
-    if (!commonTimers_.empty())
-        next = commonTimers_.begin()->first.first;
-    if (!tracking_.load() && !defaultTimers_.empty()) {
-        const double d = defaultTimers_.begin()->first.first;
+    if (const auto* common = commonTimers_.top())
+        next = common->due;
+    if (const auto* defaults = tracking_.load() ? nullptr : defaultTimers_.top()) {
+        const double d = defaults->due;
         if (!next || d < *next)
             next = d;
     }
@@ -293,8 +296,8 @@ void RunLoop::scheduleLocked(const std::shared_ptr<Timer>& timer, double due)
     timer->due_ = due;
     timer->sequence_ = nextSequence_++;
     timer->scheduled_ = true;
-    auto& set = timer->mode_ == TimerMode::Common ? commonTimers_ : defaultTimers_;
-    set.emplace(TimerKey{due, timer->sequence_}, timer);
+    auto& heap = timer->mode_ == TimerMode::Common ? commonTimers_ : defaultTimers_;
+    heap.push(timer);
     if (due < nextDueHint_.load(std::memory_order_relaxed))
         nextDueHint_.store(due, std::memory_order_relaxed);
 }
@@ -303,8 +306,8 @@ void RunLoop::unscheduleLocked(Timer& timer)
 {
     if (!timer.scheduled_)
         return;
-    auto& set = timer.mode_ == TimerMode::Common ? commonTimers_ : defaultTimers_;
-    set.erase(TimerKey{timer.due_, timer.sequence_});
+    auto& heap = timer.mode_ == TimerMode::Common ? commonTimers_ : defaultTimers_;
+    heap.remove(timer);
     timer.scheduled_ = false;
 }
 
@@ -317,38 +320,43 @@ bool RunLoop::fireDueTimers()
     // One at a time, so timers a callback schedules or invalidates are honoured.
     for (;;) {
         std::shared_ptr<Timer> timer;
-        std::shared_ptr<Timer::Callback> callback;
+        Timer::Callback callback;
         {
             std::lock_guard lock(mutex_);
-            std::map<TimerKey, std::shared_ptr<Timer>>* from = nullptr;
-            if (!commonTimers_.empty() && commonTimers_.begin()->first.first <= now + kDueTolerance)
+            TimerHeap* from = nullptr;
+            const auto* common = commonTimers_.top();
+            const auto* defaults = tracking_.load() ? nullptr : defaultTimers_.top();
+            if (common && common->due <= now + kDueTolerance)
                 from = &commonTimers_;
-            if (!tracking_.load() && !defaultTimers_.empty() &&
-                defaultTimers_.begin()->first.first <= now + kDueTolerance &&
-                (!from || defaultTimers_.begin()->first < commonTimers_.begin()->first))
+            if (defaults && defaults->due <= now + kDueTolerance && (!from || TimerHeap::earlier(*defaults, *common)))
                 from = &defaultTimers_;
             if (!from) {
                 refreshDueHintLocked();
                 return fired;
             }
-            timer = from->begin()->second;
-            from->erase(from->begin());
+            timer = from->pop();
             timer->scheduled_ = false;
             if (!timer->valid_)
                 continue;
-            callback = timer->callback_;
+            // Moved out, so invalidation inside the callback cannot destroy it while it runs.
+            callback = std::move(timer->callback_);
+            timer->callback_ = nullptr;
             timer->fireCount_++;
         }
         fired = true;
-        if (callback && *callback)
-            (*callback)(*timer);
+        if (callback)
+            callback(*timer);
 
         std::lock_guard lock(mutex_);
-        if (!timer->valid_ || timer->scheduled_)
-            continue;  // invalidated, or re-armed by setFireDate in the callback
+        if (!timer->valid_)
+            continue;  // invalidated: the callback is released with `callback`, after the lock
+        if (!timer->callback_)
+            timer->callback_ = std::move(callback);
+        if (timer->scheduled_)
+            continue;  // re-armed by setFireDate in the callback
         if (!timer->repeats_) {
             timer->valid_ = false;
-            timer->callback_.reset();
+            callback = std::move(timer->callback_);
             continue;
         }
         const double after = fd::clock().now();
@@ -481,19 +489,19 @@ void RunLoop::setTracking(bool tracking)
 void RunLoop::resetForTesting()
 {
     std::deque<std::function<void()>> tasks;
-    std::map<TimerKey, std::shared_ptr<Timer>> defaults, commons;
+    std::vector<std::shared_ptr<Timer>> defaults, commons;
     std::unordered_map<WatchId, std::shared_ptr<Watch>> watches;
-    std::vector<std::shared_ptr<Timer::Callback>> callbacks;
+    std::vector<Timer::Callback> callbacks;
     {
         std::lock_guard lock(mutex_);
         tasks.swap(tasks_);
-        defaults.swap(defaultTimers_);
-        commons.swap(commonTimers_);
+        defaults = defaultTimers_.takeAll();
+        commons = commonTimers_.takeAll();
         watches.swap(watches_);
         watchCount_ = 0;
         nextDueHint_.store(kNoTimer, std::memory_order_relaxed);
-        for (auto* set : {&defaults, &commons}) {
-            for (auto& [key, timer] : *set) {
+        for (auto* timers : {&defaults, &commons}) {
+            for (auto& timer : *timers) {
                 timer->scheduled_ = false;
                 timer->valid_ = false;
                 callbacks.push_back(std::move(timer->callback_));
@@ -547,7 +555,7 @@ void RunLoop::invalidateTimer(Timer& timer)
     // Whatever the timer and its callback own is released after the lock, never under it:
     // their destructors may post or touch other timers.
     const auto keep = timer.weak_from_this().lock();
-    std::shared_ptr<Timer::Callback> released;
+    Timer::Callback released;
     {
         std::lock_guard lock(mutex_);
         timer.valid_ = false;
@@ -587,10 +595,22 @@ bool RunLoop::timerValid(const Timer& timer) const
     return timer.valid_;
 }
 
-std::shared_ptr<Timer::Callback> RunLoop::timerCallback(const Timer& timer) const
+bool RunLoop::runTimerCallback(Timer& timer)
 {
+    Timer::Callback callback;
+    {
+        std::lock_guard lock(mutex_);
+        if (!timer.valid_ || !timer.callback_)
+            return false;
+        callback = std::move(timer.callback_);
+        timer.callback_ = nullptr;
+    }
+    callback(timer);
     std::lock_guard lock(mutex_);
-    return timer.callback_;
+    if (timer.valid_ && !timer.callback_)
+        timer.callback_ = std::move(callback);
+    return true;
+    // An invalidated timer's callback is destroyed here, after the lock is released.
 }
 
 }  // namespace fd

@@ -1,12 +1,12 @@
 #pragma once
 
 #include "foundation/Timer.h"
+#include "foundation/TimerHeap.h"
 
 #include <atomic>
 #include <cstdint>
 #include <deque>
 #include <functional>
-#include <map>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -90,7 +90,6 @@ public:
 private:
     friend class Timer;
     struct Watch;
-    using TimerKey = std::pair<double, uint64_t>;
 
     RunLoop();
     ~RunLoop();
@@ -116,7 +115,8 @@ private:
     void setTimerFireDate(Timer& timer, double date);
     double timerFireDate(const Timer& timer) const;
     bool timerValid(const Timer& timer) const;
-    std::shared_ptr<Timer::Callback> timerCallback(const Timer& timer) const;
+    // Runs the callback outside the lock; false when there was none to run.
+    bool runTimerCallback(Timer& timer);
 
     const int ownerTid_;
     int epollFd_ = -1;
@@ -124,8 +124,8 @@ private:
 
     mutable std::mutex mutex_;
     std::deque<std::function<void()>> tasks_;
-    std::map<TimerKey, std::shared_ptr<Timer>> defaultTimers_;
-    std::map<TimerKey, std::shared_ptr<Timer>> commonTimers_;
+    TimerHeap defaultTimers_;
+    TimerHeap commonTimers_;
     uint64_t nextSequence_ = 1;
     // No later than the earliest scheduled due date, so the check between posted tasks
     // takes no lock until a timer may be due.

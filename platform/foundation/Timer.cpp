@@ -16,7 +16,7 @@ Timer::Timer(double interval, bool repeats, Callback callback, TimerMode mode)
     : interval_(std::isfinite(interval) ? std::max(interval, kMinInterval) : kMinInterval),
       repeats_(repeats),
       mode_(mode),
-      callback_(std::make_shared<Callback>(std::move(callback)))
+      callback_(std::move(callback))
 {
 }
 
@@ -47,12 +47,8 @@ bool Timer::isValid() const
 
 void Timer::fire()
 {
-    auto callback = RunLoop::main().timerCallback(*this);
-    if (!callback || !*callback)
-        return;
     auto keepAlive = weak_from_this().lock();
-    (*callback)(*this);
-    if (!repeats_)
+    if (RunLoop::main().runTimerCallback(*this) && !repeats_)
         invalidate();
 }
 

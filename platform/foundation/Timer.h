@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -51,19 +52,22 @@ public:
 
 private:
     friend class RunLoop;
+    friend class TimerHeap;
 
     const double interval_;
     const bool repeats_;
     const TimerMode mode_;
 
     // Guarded by the run loop's lock.
-    std::shared_ptr<Callback> callback_;
+    // Moved out while it runs and moved back after, so it needs no allocation of its own.
+    Callback callback_;
     bool valid_ = true;
-    bool scheduled_ = false;   // has an entry in the loop's timer set
+    bool scheduled_ = false;   // held by the loop's timer heap
     double anchor_ = 0;        // first fire date of the current series
     uint64_t fireCount_ = 0;   // firings since anchor_
-    double due_ = 0;           // key in the loop's timer set
+    double due_ = 0;           // due date in the loop's timer heap
     uint64_t sequence_ = 0;    // tie-break for equal due dates: scheduling order
+    uint32_t heapSlot_ = 0;    // the loop's timer heap finds its entry through this
 };
 
 }  // namespace fd

@@ -1,5 +1,7 @@
 #include "foundation/UserDefaults.h"
 
+#include "foundation/Value.h"
+
 #include "foundation/AppFolders.h"
 #include "foundation/Log.h"
 
@@ -101,6 +103,20 @@ bool writeFileAtomically(const fs::path& target, const std::string& data, bool d
 
 }  // namespace
 
+struct UserDefaults::Stored {
+    Value values = Value::object();
+    Value registered = Value::object();
+};
+
+UserDefaults::UserDefaults() : stored_(std::make_unique<Stored>()) {}
+
+UserDefaults::~UserDefaults() = default;
+
+void UserDefaults::setString(const std::string& key, const std::string& value) { setObject(key, Value(value)); }
+void UserDefaults::setInteger(const std::string& key, int64_t value) { setObject(key, Value(value)); }
+void UserDefaults::setDouble(const std::string& key, double value) { setObject(key, Value(value)); }
+void UserDefaults::setBool(const std::string& key, bool value) { setObject(key, Value(value)); }
+
 UserDefaults& UserDefaults::standard() {
     static UserDefaults instance;
     return instance;
@@ -109,7 +125,7 @@ UserDefaults& UserDefaults::standard() {
 void UserDefaults::loadLocked() {
     if (loaded_) return;
     path_ = (fs::path(AppFolders::shared().preferences()) / kFileName).string();
-    values_ = Value::object();
+    stored_->values = Value::object();
     dirty_ = false;
     unflushed_ = false;
     loaded_ = true;
@@ -119,7 +135,7 @@ void UserDefaults::loadLocked() {
     text << in.rdbuf();
     std::optional<Value> parsed = parseJson(text.str());
     if (parsed && parsed->is_object()) {
-        values_ = std::move(*parsed);
+        stored_->values = std::move(*parsed);
     } else {
         FD_LOG("user defaults file %s is unreadable; starting empty", path_.c_str());
     }
@@ -128,7 +144,7 @@ void UserDefaults::loadLocked() {
 bool UserDefaults::writeLocked(bool durable) {
     // The folder may have been removed since the file was read.
     AppFolders::ensureFolder(fs::path(path_).parent_path().string());
-    if (!writeFileAtomically(path_, toPrettyJson(values_), durable)) {
+    if (!writeFileAtomically(path_, toPrettyJson(stored_->values), durable)) {
         FD_LOG("cannot write user defaults to %s", path_.c_str());
         dirty_ = true;
         return false;
@@ -140,8 +156,8 @@ bool UserDefaults::writeLocked(bool durable) {
 
 std::optional<Value> UserDefaults::lookupLocked(const std::string& key) {
     loadLocked();
-    if (auto found = values_.find(key); found != values_.end()) return *found;
-    if (auto found = registered_.find(key); found != registered_.end()) return *found;
+    if (auto found = stored_->values.find(key); found != stored_->values.end()) return *found;
+    if (auto found = stored_->registered.find(key); found != stored_->registered.end()) return *found;
     return std::nullopt;
 }
 
@@ -216,27 +232,27 @@ void UserDefaults::setObject(const std::string& key, Value value) {
     }
     std::lock_guard<std::mutex> lock(mutex_);
     loadLocked();
-    values_[key] = std::move(value);
+    stored_->values[key] = std::move(value);
     writeLocked(false);
 }
 
 void UserDefaults::removeObjectForKey(const std::string& key) {
     std::lock_guard<std::mutex> lock(mutex_);
     loadLocked();
-    if (values_.erase(key) == 0 && !dirty_) return;
+    if (stored_->values.erase(key) == 0 && !dirty_) return;
     writeLocked(false);
 }
 
 void UserDefaults::registerDefaults(const Value& defaults) {
     if (!defaults.is_object()) return;
     std::lock_guard<std::mutex> lock(mutex_);
-    for (auto it = defaults.begin(); it != defaults.end(); ++it) registered_[it.key()] = it.value();
+    for (auto it = defaults.begin(); it != defaults.end(); ++it) stored_->registered[it.key()] = it.value();
 }
 
 Value UserDefaults::dictionaryRepresentation() {
     std::lock_guard<std::mutex> lock(mutex_);
     loadLocked();
-    return values_;
+    return stored_->values;
 }
 
 bool UserDefaults::synchronize() {
@@ -249,7 +265,7 @@ bool UserDefaults::synchronize() {
 void UserDefaults::reload() {
     std::lock_guard<std::mutex> lock(mutex_);
     loaded_ = false;
-    registered_ = Value::object();
+    stored_->registered = Value::object();
     loadLocked();
 }
 

@@ -1,8 +1,9 @@
 #pragma once
 
-#include "foundation/Value.h"
+#include "foundation/ValueFwd.h"
 
 #include <cstdint>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -35,10 +36,10 @@ public:
 
     // A null value removes the key.
     void setObject(const std::string& key, Value value);
-    void setString(const std::string& key, const std::string& value) { setObject(key, Value(value)); }
-    void setInteger(const std::string& key, int64_t value) { setObject(key, Value(value)); }
-    void setDouble(const std::string& key, double value) { setObject(key, Value(value)); }
-    void setBool(const std::string& key, bool value) { setObject(key, Value(value)); }
+    void setString(const std::string& key, const std::string& value);
+    void setInteger(const std::string& key, int64_t value);
+    void setDouble(const std::string& key, double value);
+    void setBool(const std::string& key, bool value);
     void removeObjectForKey(const std::string& key);
 
     // Values answered for keys that hold nothing; never written to the file.
@@ -57,7 +58,8 @@ public:
     std::string filePath();
 
 private:
-    UserDefaults() = default;
+    UserDefaults();
+    ~UserDefaults();
     void loadLocked();
     bool writeLocked(bool durable);
     std::optional<Value> lookupLocked(const std::string& key);
@@ -67,8 +69,9 @@ private:
     bool dirty_ = false;      // memory holds changes the file lacks (a write failed)
     bool unflushed_ = false;  // the file holds changes not yet flushed to disk
     std::string path_;
-    Value values_ = Value::object();
-    Value registered_ = Value::object();
+    // Held apart so this header needs no JSON library.
+    struct Stored;
+    std::unique_ptr<Stored> stored_;
 };
 
 }  // namespace fd

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "foundation/ValueFwd.h"
+
 #include <nlohmann/json.hpp>
 
 #include <optional>
@@ -8,8 +10,8 @@
 
 namespace fd {
 
-// Keeps key insertion order and tells signed, unsigned, floating and boolean numbers apart.
-using Value = nlohmann::ordered_json;
+// fd::Value (ValueFwd.h) keeps key insertion order and tells signed, unsigned, floating and
+// boolean numbers apart.
 
 // Parses JSON text; nullopt on malformed input (never throws).
 std::optional<Value> parseJson(std::string_view text);

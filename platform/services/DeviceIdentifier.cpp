@@ -1,6 +1,7 @@
 #include "services/DeviceIdentifier.h"
 
 #include "foundation/UserDefaults.h"
+#include "foundation/Value.h"
 #include "foundation/Uuid.h"
 
 #include <algorithm>

@@ -6,13 +6,19 @@
 namespace ui {
 
 // Points, sizes and rectangles in points (double precision), origin top-left, y down.
+// Constructors spelled out: clang before 16 has no parenthesised aggregate initialisation,
+// and the sanitizer build uses clang.
 struct Point {
     double x = 0, y = 0;
+    constexpr Point() = default;
+    constexpr Point(double x_, double y_) : x(x_), y(y_) {}
     bool operator==(const Point&) const = default;
 };
 
 struct Size {
     double width = 0, height = 0;
+    constexpr Size() = default;
+    constexpr Size(double width_, double height_) : width(width_), height(height_) {}
     bool operator==(const Size&) const = default;
 };
 

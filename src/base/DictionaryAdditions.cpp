@@ -1,4 +1,5 @@
 #include "base/DictionaryAdditions.h"
+#include "foundation/Value.h"
 
 #include "base/ValueReading.h"
 #include "foundation/Calendar.h"

@@ -1,4 +1,5 @@
 #include "base/IMUtility.h"
+#include "foundation/Value.h"
 
 #include "base/ValueReading.h"
 #include "foundation/NumberFormat.h"

@@ -1,4 +1,5 @@
 #include "base/IMUtility.h"
+#include "foundation/Value.h"
 
 #include "base/DateAdditions.h"
 #include "foundation/Calendar.h"

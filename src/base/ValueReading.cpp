@@ -1,4 +1,5 @@
 #include "base/ValueReading.h"
+#include "foundation/Value.h"
 
 #include <charconv>
 #include <cmath>

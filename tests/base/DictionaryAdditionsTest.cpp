@@ -1,4 +1,5 @@
 #include "base/DictionaryAdditions.h"
+#include "foundation/Value.h"
 
 #include "foundation/Calendar.h"
 #include "foundation/Log.h"

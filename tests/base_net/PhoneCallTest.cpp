@@ -1,4 +1,5 @@
 #include "base/net/phone/IMUtilityPhone.h"
+#include "foundation/Value.h"
 #include "base/net/phone/JobUtility.h"
 #include "foundation/Device.h"
 #include "foundation/ManualClock.h"

@@ -1,4 +1,5 @@
 #include "NetTestSupport.h"
+#include "foundation/Value.h"
 
 #include "base/net/ServiceHosts.h"
 #include "base/net/URLRequestBuilder.h"

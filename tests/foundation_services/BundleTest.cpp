@@ -1,4 +1,5 @@
 #include "foundation/Bundle.h"
+#include "foundation/Value.h"
 
 #include "TempHome.h"
 

@@ -1,4 +1,5 @@
 #include "foundation/UserDefaults.h"
+#include "foundation/Value.h"
 
 #include "foundation/AppFolders.h"
 #include "TempHome.h"

@@ -98,11 +98,7 @@ TEST(HttpPeer, ATakenPortIsNotShared) {
     const std::string folder = tempFolder("taken");
     auto files = peer::TestCertificates::create(folder);
     ASSERT_TRUE(files);
-    peer::HttpPeer::Options tls;
-    tls.tls = true;
-    tls.certFile = files->certFile;
-    tls.keyFile = files->keyFile;
-    peer::HttpPeer secure(tls);
+    peer::HttpPeer secure(files->tlsOptions());
     EXPECT_EQ(secure.start(port), -1);
     for (int i = 0; i < 8; ++i) {
         httplib::Client client("127.0.0.1", port);

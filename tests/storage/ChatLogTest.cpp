@@ -205,10 +205,13 @@ TEST_F(ChatLogTest, QueuedStoreCompletesOnTheWorkerAndUpdatesTheUserStateOnTheMa
     EXPECT_TRUE(onWorker);
 
     const auto mainId = std::this_thread::get_id();
-    bool observedOnMain = false;
-    observe(mem.noReadedCount, [&](const int64_t&, const int64_t&) { observedOnMain = std::this_thread::get_id() == mainId; });
+    // Shared: the later queued stores notify again after this body has returned.
+    auto observedOnMain = std::make_shared<bool>(false);
+    observe(mem.noReadedCount, [observedOnMain, mainId](const int64_t&, const int64_t&) {
+        *observedOnMain = std::this_thread::get_id() == mainId;
+    });
     ASSERT_TRUE(waitFor([&] { return mem.noReadedCount.get() == 1; }));
-    EXPECT_TRUE(observedOnMain);
+    EXPECT_TRUE(*observedOnMain);
     ASSERT_TRUE(waitFor([&] { return mem.lastMsgLogObj.get() != nullptr; }));
     EXPECT_EQ(*mem.lastMsgLogObj.get()->msgid, "q1");
 

@@ -158,8 +158,10 @@ TEST_F(AlertHudTest, AlertsStayAboveLoadingViewsAndHints) {
     IMUIUtility::showYesOrNoAlertViewNoTextTitleMesageCallback("是", "否", "提示", "确定退出？", record(r));
     ui::AlertView* alert = IMUIUtility::currentAlert();
     ui::drive::advance(0.5);
-    const ui::Rect box = ui::drive::frameInWindow(*alert->buttonAtIndex(1));
-    const int px = int((box.x() + box.width() / 2) * 2), py = int((box.y() + box.height() / 2) * 2);
+    // Points on a button and in the middle of the alert, where the HUDs' boxes lie too.
+    std::vector<std::pair<int, int>> points;
+    for (const ui::Rect& r : {ui::drive::frameInWindow(*alert->buttonAtIndex(1)), window->bounds()})
+        points.emplace_back(int((r.x() + r.width() / 2) * 2), int((r.y() + r.height() / 2) * 2));
     auto alone = ui::Renderer::render(*window);
 
     IMUIUtility::showLoading("");
@@ -169,7 +171,8 @@ TEST_F(AlertHudTest, AlertsStayAboveLoadingViewsAndHints) {
     auto covered = ui::Renderer::render(*window);
     ui::Renderer::saveScreenshotIfRequested(*window, "alert_above_loading_and_hint");
     ASSERT_TRUE(alone && covered);
-    EXPECT_EQ(covered->pixel(px, py), alone->pixel(px, py));  // the HUDs do not tint the button
+    for (const auto& [px, py] : points)
+        EXPECT_EQ(covered->pixel(px, py), alone->pixel(px, py)) << px << "," << py;  // nothing tints the alert
 
     // A HUD brought to the front still stays below.
     window->bringSubviewToFront(IMUIUtility::loadingView());

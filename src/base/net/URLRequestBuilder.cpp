@@ -1,4 +1,5 @@
 #include "base/net/URLRequestBuilder.h"
+#include "foundation/Value.h"
 
 #include "base/net/ServiceHosts.h"
 #include "foundation/PercentEscape.h"

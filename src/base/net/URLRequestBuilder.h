@@ -1,7 +1,7 @@
 #pragma once
 
 #include "base/net/URLRequest.h"
-#include "foundation/Value.h"
+#include "foundation/ValueFwd.h"
 
 #include <optional>
 #include <string>

@@ -17,8 +17,9 @@ void addBoxProperties(IMPubControlKind& kind) {
         {"paddingLeft", &Box::setPaddingLeft},
         {"paddingRight", &Box::setPaddingRight},
     };
-    for (const auto& [name, setter] : numbers) {
-        kind.properties[name] = {true, [setter](IMPubControlProtocol& c, const fd::Value& v) {
+    for (const auto& entry : numbers) {
+        const auto setter = entry.second;  // clang before 16 cannot capture a structured binding
+        kind.properties[entry.first] = {true, [setter](IMPubControlProtocol& c, const fd::Value& v) {
                                      (dynamic_cast<Box&>(c.controlView()).*setter)(ValueReading::doubleValue(v));
                                  }};
     }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "foundation/Value.h"
+#include "foundation/ValueFwd.h"
 
 #include <memory>
 

@@ -2,7 +2,7 @@
 
 #include "foundation/SerialQueue.h"
 #include "foundation/Timer.h"
-#include "foundation/Value.h"
+#include "foundation/ValueFwd.h"
 
 #include <cstdint>
 #include <memory>
