@@ -10,6 +10,7 @@
 #include "foundation/Log.h"
 #include "foundation/NotificationCenter.h"
 #include "foundation/UrlOpener.h"
+#include "pictures/IMAlbumViewController.h"
 #include "services/CrashReporter.h"
 #include "services/ShareKit.h"
 #include "services/WeChatKit.h"
@@ -92,6 +93,8 @@ bool IMAppDelegate::applicationDidFinishLaunchingWithOptions(ui::Application& ap
     fd::CrashReporter::shared().setCustomValue("version", IMVersionManager::shareInstance().nativeVersion());
     IMVersionManager::shareInstance();
     installGuidePresenter();
+    // The web page's album command reaches the picker only through this maker.
+    IMAlbumViewController::installForWebPages();
     IMOperationManager::shareInstance().loadLaunchOperate();
 
     window_ = std::make_shared<ui::Window>(ui::Screen::main().bounds());
