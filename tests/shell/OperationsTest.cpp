@@ -373,6 +373,10 @@ TEST_F(ShellTest, LaunchPictureIsFetchedAtTheDeskShownAtTheNextStartAndOpensItsL
     auto* button = dynamic_cast<ui::Button*>(view->subviews()[1].get());
     ASSERT_TRUE(button);
     EXPECT_EQ(button->frame(), (ui::Rect{0, 0, bounds.size.width, 300.0 / 640 * bounds.size.width}));
+    // The login's loading view comes below the picture.
+    IMUIUtility::showLoading("");
+    EXPECT_EQ(ui::Application::shared().window()->subviews().back(), view);
+    IMUIUtility::hideLoading();
     advance(6.9);
     EXPECT_TRUE(launchPicture.isLaunchVisible());
     advance(0.2);

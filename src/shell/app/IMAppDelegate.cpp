@@ -19,6 +19,7 @@
 #include "shell/app/IMBusinessSystemMsgManager.h"
 #include "shell/app/IMCommonPushNotication.h"
 #include "shell/app/IMGuideView.h"
+#include "shell/app/IMLaunchOperationManager.h"
 #include "shell/app/IMLocalNotificationManager.h"
 #include "shell/app/IMLoginViewController.h"
 #include "shell/app/IMNavigationController.h"
@@ -95,6 +96,8 @@ bool IMAppDelegate::applicationDidFinishLaunchingWithOptions(ui::Application& ap
     installGuidePresenter();
     // The web page's album command reaches the picker only through this maker.
     IMAlbumViewController::installForWebPages();
+    // A loading view shown during the launch picture stays below it.
+    IMUIUtility::launchViewProvider = [] { return IMLaunchOperationManager::shareInstance().launchView(); };
     IMOperationManager::shareInstance().loadLaunchOperate();
 
     window_ = std::make_shared<ui::Window>(ui::Screen::main().bounds());
