@@ -377,6 +377,9 @@ TEST_F(ShellTest, LaunchPictureIsFetchedAtTheDeskShownAtTheNextStartAndOpensItsL
     IMUIUtility::showLoading("");
     EXPECT_EQ(ui::Application::shared().window()->subviews().back(), view);
     IMUIUtility::hideLoading();
+    // A desk presented while it shows (a remembered account's login) stays below it.
+    app()->enterDeskWhenLogined();
+    EXPECT_EQ(ui::Application::shared().window()->subviews().back(), view);
     advance(6.9);
     EXPECT_TRUE(launchPicture.isLaunchVisible());
     advance(0.2);

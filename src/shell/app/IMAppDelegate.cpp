@@ -214,6 +214,9 @@ void IMAppDelegate::enterDeskWhenLogined() {
         IMPushManager::shareInstance().registerPushDelegateByTypes(common, common->types);
         self->checkAPNsPush();
     });
+    // The launch picture stays over the desk for the rest of its time.
+    if (auto launch = IMLaunchOperationManager::shareInstance().launchView(); launch && launch->superview() == window_.get())
+        window_->bringSubviewToFront(launch.get());
 }
 
 void IMAppDelegate::operationInit() {
