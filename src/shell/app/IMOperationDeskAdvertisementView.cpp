@@ -1,5 +1,7 @@
 #include "shell/app/IMOperationDeskAdvertisementView.h"
 
+#include "foundation/Value.h"
+
 #include "base/net/report/JobReport.h"
 #include "widgets/ImageDownloader.h"
 #include "ui/Button.h"
