@@ -101,6 +101,14 @@ TEST_F(ChatCardsTest, FootprintsFromTheReminderListLeaveTheStoredReminderAlone) 
     EXPECT_FALSE(stored->state);
 }
 
+TEST_F(ChatCardsTest, PostRequestValuesCannotAddParameters) {
+    tipAlreadyShown();
+    open();
+    screen->getPostInfoFrom("7&uid=1 x", "4");
+    ASSERT_TRUE(waitFor([&] { return postRequests().size() == 1; }));
+    EXPECT_EQ(postRequests()[0], "/misc/getpostinfo?postid=7%26uid%3D1%20x&uid=500");
+}
+
 TEST_F(ChatCardsTest, QuickAnswerAndDiscountTexts) {
     tipAlreadyShown();
     storeFootprints({footprint("11", "1699900000000", "", "")});
