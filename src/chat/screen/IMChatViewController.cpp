@@ -181,7 +181,8 @@ void IMChatViewController::buildNewMsgButton() {
 }
 
 void IMChatViewController::restoreInputMode() {
-    auto it = inputModeMemory().find(*contactObj->uid);
+    // Keyed like backAction: by the decimal form of the id, whatever text the opener gave.
+    auto it = inputModeMemory().find(std::to_string(contactObj->uid_int64()));
     if (it == inputModeMemory().end()) return;
     if (it->second == kInputText) {
         keyboardOnAppear_ = true;
