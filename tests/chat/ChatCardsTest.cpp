@@ -9,6 +9,7 @@
 #include "foundation/Bundle.h"
 #include "foundation/NotificationCenter.h"
 #include "foundation/UrlOpener.h"
+#include "storage/tables/chat/IMDataBaseContactObject.h"
 #include "storage/tables/notices/IMDataRemindMsgModelObject.h"
 #include "storage/tables/notices/IMDataRemindMsgProxy.h"
 
@@ -293,6 +294,25 @@ TEST_F(ChatCardsTest, OpeningSources) {
         return shown().back() == fd::Bundle::main().localizedString("chat_tip_auto_rec");
     }));
     EXPECT_EQ(screen->allMessagesFrame[0]->message()->contentType, 8);
+}
+
+TEST_F(ChatCardsTest, PlainOpeningRefreshesTheContactsTimeAndPreparesNothing) {
+    tipAlreadyShown();
+    IMDataBaseContactObject contact;
+    contact.uid = std::string("600");
+    contact.account = std::string("王先生");
+    contact.time_contacts = 1600000000;
+    ASSERT_TRUE(db()->contactsProxy->addContactUser(contact));
+    clock_->advance(5.0);
+    double now = fd::clock().now();
+    open("600", 0, std::string("ignored"));
+    fd::RunLoop::main().runUntil([] { return false; }, 0.2);
+    auto stored = db()->contactsProxy->selectContactWith("600");
+    ASSERT_TRUE(stored);
+    EXPECT_NEAR(stored->time_contacts, now, 0.01);
+    EXPECT_TRUE(screen->allMessagesFrame.empty());
+    EXPECT_TRUE(postRequests().empty());
+    EXPECT_EQ(sends().size(), 0u);
 }
 
 TEST_F(ChatCardsTest, RightButtonOpensTheCustomerCard) {
