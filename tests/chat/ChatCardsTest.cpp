@@ -294,6 +294,20 @@ TEST_F(ChatCardsTest, OpeningSources) {
         return shown().back() == fd::Bundle::main().localizedString("chat_tip_auto_rec");
     }));
     EXPECT_EQ(screen->allMessagesFrame[0]->message()->contentType, 8);
+    // With a text to send: the text goes out before the tip.
+    rec.sendMsg = std::string("您好，看看这个职位");
+    openWith("605", 6, rec);
+    ASSERT_TRUE(waitFor([&] {
+        return shown().back() == fd::Bundle::main().localizedString("chat_tip_auto_rec");
+    }));
+    auto withText = shown();
+    ASSERT_GE(withText.size(), 2u);
+    EXPECT_EQ(withText[withText.size() - 2], "您好，看看这个职位");
+    ASSERT_TRUE(waitFor([&] {
+        auto all = sends();
+        return !all.empty() && sentMessage(all.back()).to_uid() == 605u &&
+               IMUIMessageModel::createTextMsgXml("您好，看看这个职位") == sentMessage(all.back()).msg_data();
+    }));
 }
 
 TEST_F(ChatCardsTest, PlainOpeningRefreshesTheContactsTimeAndPreparesNothing) {
