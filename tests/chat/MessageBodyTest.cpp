@@ -1,5 +1,6 @@
 #include "ChatFixture.h"
 
+#include "chat/model/IMChatBaseStaticModel.h"
 #include "chat/model/IMChatInputParamModel.h"
 #include "chat/model/IMChatResumeModel.h"
 #include "chat/model/IMUIMessageBellModel.h"
@@ -126,4 +127,16 @@ TEST_F(MessageBodyTest, OpeningParametersReadThePartnerId) {
         p.uid = uid;
         EXPECT_EQ(p.uid_int64(), value);
     }
+}
+
+TEST_F(MessageBodyTest, EmoticonNamesAndLabels) {
+    auto& faces = IMChatBaseStaticModel::shareInstance();
+    auto names = faces.getExpressImageArr();
+    ASSERT_EQ(names.size(), 16u);
+    EXPECT_EQ(names.front(), "face1001");
+    EXPECT_EQ(names.back(), "face1016");
+    EXPECT_EQ(faces.getOnePageExpressCount(), 8);
+    const std::vector<std::pair<std::string, std::optional<std::string>>> cases = {
+        {"你好", "face1001"}, {"晕", "face1015"}, {"晚安", "face1016"}, {"再见", std::nullopt}, {"", std::nullopt}};
+    for (const auto& [label, name] : cases) EXPECT_EQ(faces.getKeyWithValue(label), name) << label;
 }
