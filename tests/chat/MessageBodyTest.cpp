@@ -20,6 +20,18 @@ TEST_F(MessageBodyTest, TextBodyIsWrittenByteForByte) {
     EXPECT_EQ(read.contentType, 1);
     EXPECT_EQ(read.content, "面试<&\">\n");
     EXPECT_EQ(read.showName, "老板");
+
+    // An empty text keeps an empty attribute; plain UTF-8 reads like the references.
+    std::string empty = IMUIMessageModel::createTextMsgXml("");
+    EXPECT_NE(empty.find("<text c=\"\"/><text c=\"&#10;\"/></msg>\n"), std::string::npos) << empty;
+    IMUIMessageModel back;
+    back.parseXmlContent(empty);
+    EXPECT_EQ(back.contentType, 1);
+    EXPECT_EQ(back.content, "");
+    IMUIMessageModel plain;
+    plain.parseXmlContent("<?xml version=\"1.0\"?>\n<msg n=\"老板\"><text c=\"面试\"/></msg>\n");
+    EXPECT_EQ(plain.content, "面试");
+    EXPECT_EQ(plain.showName, "老板");
 }
 
 TEST_F(MessageBodyTest, PictureVoiceAndStatusBodiesReadBack) {
