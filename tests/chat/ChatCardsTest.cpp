@@ -310,6 +310,20 @@ TEST_F(ChatCardsTest, OpeningSources) {
     }));
 }
 
+TEST_F(ChatCardsTest, ACardWhoseReplyTimesOutIsGoneOnReopening) {
+    tipAlreadyShown();
+    messaging_.silenceNext("msg", "send_tmp", 1);
+    open();
+    screen->getPostInfoFrom("77", "4");
+    ASSERT_TRUE(waitFor([&] { return sends().size() == 1; }));
+    ASSERT_EQ(screen->allMessagesFrame.back()->message()->contentType, 8);
+    clock_->advance(6.0);
+    fd::RunLoop::main().runUntilIdle();
+    EXPECT_EQ(storedInt("SELECT COUNT(*) FROM cloudMsgLog"), 0);
+    open();
+    EXPECT_TRUE(screen->allMessagesFrame.empty());
+}
+
 TEST_F(ChatCardsTest, PlainOpeningRefreshesTheContactsTimeAndPreparesNothing) {
     tipAlreadyShown();
     IMDataBaseContactObject contact;
