@@ -195,6 +195,20 @@ TEST_F(ChatReceiveTest, ArrivalsWhileScrolledUpCountOnTheButton) {
     EXPECT_TRUE(screen->newMsgBtn->isHidden());
 }
 
+TEST_F(ChatReceiveTest, OwnMessageArrivingWhileScrolledUpIsNotCounted) {
+    startMessaging();
+    storeRows(12);
+    tipAlreadyShown();
+    open();
+    screen->bHasMore = false;
+    screen->mTableView->setContentOffset(ui::Point{0, 60});
+    IMDBMsgLogObject own = storeRow("9200", stampOf(13), "from my other phone", false);
+    fd::NotificationCenter::defaultCenter().post(kIMNotifyUserMsgDidReceived, &own);
+    EXPECT_EQ(shown().back(), "from my other phone");
+    EXPECT_EQ(screen->nNewMsgCount, 0);
+    EXPECT_TRUE(screen->newMsgBtn->isHidden());
+}
+
 TEST_F(ChatReceiveTest, SplitMessagesAndTheNoDiscountText) {
     startMessaging();
     storeRows(2);
