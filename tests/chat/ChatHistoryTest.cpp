@@ -1,5 +1,7 @@
 #include "ChatScreenFixture.h"
 
+#include <algorithm>
+
 #include "foundation/Bundle.h"
 #include "foundation/NotificationCenter.h"
 #include "foundation/TextFormat.h"
@@ -117,6 +119,28 @@ TEST_F(ChatHistoryTest, PagesFromTheTableAndTheServer) {
     table->setContentOffset(ui::Point{0, 0});
     ASSERT_TRUE(waitFor([&] { return historyRequests().size() == 3 && !table->tableHeaderView(); }));
     EXPECT_FALSE(screen->bHasMore);
+}
+
+TEST_F(ChatHistoryTest, RowsOfTheOldestShownSecondThatAreNotShownComeAfterTheOlderRows) {
+    startMessaging();
+    tipAlreadyShown();
+    storeRow("1", kFirstStamp, "old 1", true);
+    storeRow("2", kFirstStamp + 10, "old 2", true);
+    for (const char* id : {"31", "32", "33"}) storeRow(id, kFirstStamp + 20, std::string("same ") + id, true);
+    for (int i = 1; i <= 9; ++i) storeRow(std::to_string(100 + i), kFirstStamp + 30 + i, "new", true);
+    open();
+    ASSERT_EQ(screen->allMessagesFrame.size(), 10u);
+    std::string shownSame = shown().front();
+    screen->bFirstGetRemoteMsg = false;
+    screen->addMoreMsgArr();
+    auto all = shown();
+    ASSERT_EQ(all.size(), 14u);
+    EXPECT_EQ(all[0], "old 1");
+    EXPECT_EQ(all[1], "old 2");
+    std::vector<std::string> same(all.begin() + 2, all.begin() + 5);
+    std::sort(same.begin(), same.end());
+    EXPECT_EQ(same, (std::vector<std::string>{"same 31", "same 32", "same 33"}));
+    EXPECT_EQ(all[4], shownSame);
 }
 
 TEST_F(ChatHistoryTest, NineRowsHaveNoHeaderAndAFirstTimeOutAddsNothing) {
