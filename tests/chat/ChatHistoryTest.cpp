@@ -267,6 +267,27 @@ TEST_F(ChatReceiveTest, PartnerStateAndTheOfflineTip) {
     EXPECT_EQ(screen->allMessagesFrame.size(), 4u);  // no second tip line
 }
 
+TEST_F(ChatReceiveTest, OfflineInAnEmptyConversationAndAReplyForSomeoneElseAddNothing) {
+    startMessaging();
+    open();
+    IMSelectUserInfoRespModel reply(200000, 0);
+    IMUserQueryResultsModel other;
+    other.uid = 601;
+    other.statusNew = 6;
+    reply.user_results.push_back(other);
+    // Measured right before the synchronous post: the screen's own query may have been answered.
+    bool highlighted = screen->onlineImageView->isHighlighted();
+    double tips = screen->tipsHeight;
+    fd::NotificationCenter::defaultCenter().post(kIMNotifyUserQueryStatusRet, &reply);
+    EXPECT_EQ(screen->onlineImageView->isHighlighted(), highlighted);
+    EXPECT_EQ(screen->tipsHeight, tips);
+    IMUserQueryResultsModel offline;
+    offline.uid = 600;
+    reply.user_results = {offline};
+    fd::NotificationCenter::defaultCenter().post(kIMNotifyUserQueryStatusRet, &reply);
+    EXPECT_TRUE(screen->allMessagesFrame.empty());
+}
+
 TEST_F(ChatReceiveTest, WebOnlineTipBarAndTheOfflineReload) {
     startMessaging();
     storeRows(14);
