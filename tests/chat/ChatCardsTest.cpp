@@ -90,6 +90,20 @@ TEST_F(ChatCardsTest, FootprintsBecomeCardsOnceAndTheNextMessageAnswersTheNewest
     EXPECT_EQ(postRequests().size(), 1u);
 }
 
+TEST_F(ChatCardsTest, ATextThatCouldNotBeStoredAnswersNoFootprint) {
+    tipAlreadyShown();
+    storeFootprints({footprint("11", "1699900000000", "", "")});
+    open();
+    ASSERT_EQ(screen->allMessagesFrame.size(), 1u);
+    breakMessageTable();
+    screen->chatToolView->messageText->setText("您好");
+    screen->textFieldShouldReturn(*screen->chatToolView->messageText);
+    screen->didSelectRowAtIndexPath(*screen->chatToolView->tableView, {0, 0});
+    fd::RunLoop::main().runUntil([] { return false; }, 0.2);
+    EXPECT_TRUE(postRequests().empty());
+    EXPECT_EQ(screen->allMessagesFrame[0]->message()->postStatus.get(), 0);
+}
+
 TEST_F(ChatCardsTest, FootprintsFromTheReminderListLeaveTheStoredReminderAlone) {
     tipAlreadyShown();
     storeFootprints({footprint("11", "1699900000000", "", "")});

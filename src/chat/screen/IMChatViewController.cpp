@@ -302,8 +302,7 @@ void IMChatViewController::didSelectRowAtIndexPath(ui::TableView& table, ui::Ind
         if (fastReplyArr.empty() || path.row >= static_cast<int>(fastReplyArr.size())) return;
         std::string reply = fastReplyArr[static_cast<size_t>(path.row)]->contentText.value_or("");
         std::string typed = chatToolView->messageText->text();
-        sendMsgWithContent(typed.empty() ? reply : typed + reply);
-        checkLastFootMark();
+        if (sendMsgWithContent(typed.empty() ? reply : typed + reply)) checkLastFootMark();
         return;
     }
     hideKeyBoard();
