@@ -9,6 +9,7 @@
 #include "foundation/Bundle.h"
 #include "foundation/NotificationCenter.h"
 #include "foundation/UrlOpener.h"
+#include "storage/tables/chat/IMDataBaseContactObject.h"
 #include "storage/tables/notices/IMDataRemindMsgModelObject.h"
 #include "storage/tables/notices/IMDataRemindMsgProxy.h"
 
@@ -89,6 +90,20 @@ TEST_F(ChatCardsTest, FootprintsBecomeCardsOnceAndTheNextMessageAnswersTheNewest
     EXPECT_EQ(postRequests().size(), 1u);
 }
 
+TEST_F(ChatCardsTest, ATextThatCouldNotBeStoredAnswersNoFootprint) {
+    tipAlreadyShown();
+    storeFootprints({footprint("11", "1699900000000", "", "")});
+    open();
+    ASSERT_EQ(screen->allMessagesFrame.size(), 1u);
+    breakMessageTable();
+    screen->chatToolView->messageText->setText("您好");
+    screen->textFieldShouldReturn(*screen->chatToolView->messageText);
+    screen->didSelectRowAtIndexPath(*screen->chatToolView->tableView, {0, 0});
+    fd::RunLoop::main().runUntil([] { return false; }, 0.2);
+    EXPECT_TRUE(postRequests().empty());
+    EXPECT_EQ(screen->allMessagesFrame[0]->message()->postStatus.get(), 0);
+}
+
 TEST_F(ChatCardsTest, FootprintsFromTheReminderListLeaveTheStoredReminderAlone) {
     tipAlreadyShown();
     storeFootprints({footprint("11", "1699900000000", "", "")});
@@ -99,6 +114,14 @@ TEST_F(ChatCardsTest, FootprintsFromTheReminderListLeaveTheStoredReminderAlone) 
     auto stored = db()->remindMsgProxy->userNoReadRemindInfoWithUid("600");
     ASSERT_TRUE(stored);
     EXPECT_FALSE(stored->state);
+}
+
+TEST_F(ChatCardsTest, PostRequestValuesCannotAddParameters) {
+    tipAlreadyShown();
+    open();
+    screen->getPostInfoFrom("7&uid=1 x", "4");
+    ASSERT_TRUE(waitFor([&] { return postRequests().size() == 1; }));
+    EXPECT_EQ(postRequests()[0], "/misc/getpostinfo?postid=7%26uid%3D1%20x&uid=500");
 }
 
 TEST_F(ChatCardsTest, QuickAnswerAndDiscountTexts) {
@@ -285,6 +308,53 @@ TEST_F(ChatCardsTest, OpeningSources) {
         return shown().back() == fd::Bundle::main().localizedString("chat_tip_auto_rec");
     }));
     EXPECT_EQ(screen->allMessagesFrame[0]->message()->contentType, 8);
+    // With a text to send: the text goes out before the tip.
+    rec.sendMsg = std::string("您好，看看这个职位");
+    openWith("605", 6, rec);
+    ASSERT_TRUE(waitFor([&] {
+        return shown().back() == fd::Bundle::main().localizedString("chat_tip_auto_rec");
+    }));
+    auto withText = shown();
+    ASSERT_GE(withText.size(), 2u);
+    EXPECT_EQ(withText[withText.size() - 2], "您好，看看这个职位");
+    ASSERT_TRUE(waitFor([&] {
+        auto all = sends();
+        return !all.empty() && sentMessage(all.back()).to_uid() == 605u &&
+               IMUIMessageModel::createTextMsgXml("您好，看看这个职位") == sentMessage(all.back()).msg_data();
+    }));
+}
+
+TEST_F(ChatCardsTest, ACardWhoseReplyTimesOutIsGoneOnReopening) {
+    tipAlreadyShown();
+    messaging_.silenceNext("msg", "send_tmp", 1);
+    open();
+    screen->getPostInfoFrom("77", "4");
+    ASSERT_TRUE(waitFor([&] { return sends().size() == 1; }));
+    ASSERT_EQ(screen->allMessagesFrame.back()->message()->contentType, 8);
+    clock_->advance(6.0);
+    fd::RunLoop::main().runUntilIdle();
+    EXPECT_EQ(storedInt("SELECT COUNT(*) FROM cloudMsgLog"), 0);
+    open();
+    EXPECT_TRUE(screen->allMessagesFrame.empty());
+}
+
+TEST_F(ChatCardsTest, PlainOpeningRefreshesTheContactsTimeAndPreparesNothing) {
+    tipAlreadyShown();
+    IMDataBaseContactObject contact;
+    contact.uid = std::string("600");
+    contact.account = std::string("王先生");
+    contact.time_contacts = 1600000000;
+    ASSERT_TRUE(db()->contactsProxy->addContactUser(contact));
+    clock_->advance(5.0);
+    double now = fd::clock().now();
+    open("600", 0, std::string("ignored"));
+    fd::RunLoop::main().runUntil([] { return false; }, 0.2);
+    auto stored = db()->contactsProxy->selectContactWith("600");
+    ASSERT_TRUE(stored);
+    EXPECT_NEAR(stored->time_contacts, now, 0.01);
+    EXPECT_TRUE(screen->allMessagesFrame.empty());
+    EXPECT_TRUE(postRequests().empty());
+    EXPECT_EQ(sends().size(), 0u);
 }
 
 TEST_F(ChatCardsTest, RightButtonOpensTheCustomerCard) {

@@ -1,5 +1,7 @@
 #include "ChatScreenFixture.h"
 
+#include <algorithm>
+
 #include "foundation/Bundle.h"
 #include "foundation/NotificationCenter.h"
 #include "foundation/TextFormat.h"
@@ -119,6 +121,28 @@ TEST_F(ChatHistoryTest, PagesFromTheTableAndTheServer) {
     EXPECT_FALSE(screen->bHasMore);
 }
 
+TEST_F(ChatHistoryTest, RowsOfTheOldestShownSecondThatAreNotShownComeAfterTheOlderRows) {
+    startMessaging();
+    tipAlreadyShown();
+    storeRow("1", kFirstStamp, "old 1", true);
+    storeRow("2", kFirstStamp + 10, "old 2", true);
+    for (const char* id : {"31", "32", "33"}) storeRow(id, kFirstStamp + 20, std::string("same ") + id, true);
+    for (int i = 1; i <= 9; ++i) storeRow(std::to_string(100 + i), kFirstStamp + 30 + i, "new", true);
+    open();
+    ASSERT_EQ(screen->allMessagesFrame.size(), 10u);
+    std::string shownSame = shown().front();
+    screen->bFirstGetRemoteMsg = false;
+    screen->addMoreMsgArr();
+    auto all = shown();
+    ASSERT_EQ(all.size(), 14u);
+    EXPECT_EQ(all[0], "old 1");
+    EXPECT_EQ(all[1], "old 2");
+    std::vector<std::string> same(all.begin() + 2, all.begin() + 5);
+    std::sort(same.begin(), same.end());
+    EXPECT_EQ(same, (std::vector<std::string>{"same 31", "same 32", "same 33"}));
+    EXPECT_EQ(all[4], shownSame);
+}
+
 TEST_F(ChatHistoryTest, NineRowsHaveNoHeaderAndAFirstTimeOutAddsNothing) {
     startMessaging();
     storeRows(9);
@@ -195,6 +219,20 @@ TEST_F(ChatReceiveTest, ArrivalsWhileScrolledUpCountOnTheButton) {
     EXPECT_TRUE(screen->newMsgBtn->isHidden());
 }
 
+TEST_F(ChatReceiveTest, OwnMessageArrivingWhileScrolledUpIsNotCounted) {
+    startMessaging();
+    storeRows(12);
+    tipAlreadyShown();
+    open();
+    screen->bHasMore = false;
+    screen->mTableView->setContentOffset(ui::Point{0, 60});
+    IMDBMsgLogObject own = storeRow("9200", stampOf(13), "from my other phone", false);
+    fd::NotificationCenter::defaultCenter().post(kIMNotifyUserMsgDidReceived, &own);
+    EXPECT_EQ(shown().back(), "from my other phone");
+    EXPECT_EQ(screen->nNewMsgCount, 0);
+    EXPECT_TRUE(screen->newMsgBtn->isHidden());
+}
+
 TEST_F(ChatReceiveTest, SplitMessagesAndTheNoDiscountText) {
     startMessaging();
     storeRows(2);
@@ -227,6 +265,27 @@ TEST_F(ChatReceiveTest, PartnerStateAndTheOfflineTip) {
     EXPECT_EQ(shown().back(), fd::Bundle::main().localizedString("chat_tip_user_offline"));
     fd::NotificationCenter::defaultCenter().post(kIMNotifyUserQueryStatusRet, &offline);
     EXPECT_EQ(screen->allMessagesFrame.size(), 4u);  // no second tip line
+}
+
+TEST_F(ChatReceiveTest, OfflineInAnEmptyConversationAndAReplyForSomeoneElseAddNothing) {
+    startMessaging();
+    open();
+    IMSelectUserInfoRespModel reply(200000, 0);
+    IMUserQueryResultsModel other;
+    other.uid = 601;
+    other.statusNew = 6;
+    reply.user_results.push_back(other);
+    // Measured right before the synchronous post: the screen's own query may have been answered.
+    bool highlighted = screen->onlineImageView->isHighlighted();
+    double tips = screen->tipsHeight;
+    fd::NotificationCenter::defaultCenter().post(kIMNotifyUserQueryStatusRet, &reply);
+    EXPECT_EQ(screen->onlineImageView->isHighlighted(), highlighted);
+    EXPECT_EQ(screen->tipsHeight, tips);
+    IMUserQueryResultsModel offline;
+    offline.uid = 600;
+    reply.user_results = {offline};
+    fd::NotificationCenter::defaultCenter().post(kIMNotifyUserQueryStatusRet, &reply);
+    EXPECT_TRUE(screen->allMessagesFrame.empty());
 }
 
 TEST_F(ChatReceiveTest, WebOnlineTipBarAndTheOfflineReload) {

@@ -99,6 +99,14 @@ TEST_F(ChatInputAreaTest, FirstContactOpensQuickRepliesAndRememberedTextModeOpen
     EXPECT_EQ(barTop(), 244);
 }
 
+TEST_F(ChatInputAreaTest, RememberedModeIsFoundWhateverFormTheIdWasGivenIn) {
+    haveWritten();
+    IMChatViewController::inputModeMemory()["600"] = IMChatViewController::kInputVoice;
+    open("0600");
+    settle();
+    EXPECT_TRUE(screen->chatToolView->recordBtnLeft->isSelected());
+}
+
 TEST_F(ChatInputAreaTest, ReturnSendsAndKeepsTheKeyboard) {
     startMessaging();
     haveWritten();

@@ -1,8 +1,10 @@
 #include "ChatScreenFixture.h"
 
 #include "audio/AudioRecorder.h"
+#include "foundation/Bundle.h"
 #include "chat/voice/ChatVoiceRecording.h"
 #include "pictures/IMAlbumViewController.h"
+#include "storage/files/IMLocalFileManager.h"
 #include "ui/Image.h"
 #include "ui/Screen.h"
 
@@ -92,6 +94,40 @@ TEST_F(ChatMediaTest, PictureIsUploadedThenSentAndAFailedUploadStaysFailed) {
     ASSERT_TRUE(waitFor([&] { return sends().size() == 2; }));
     EXPECT_EQ(std::to_string(sentMessage(sends()[1]).msg_id()), failed->msgId);
     ASSERT_TRUE(waitFor([&] { return sendStatus(failed->msgId) == 0; }));
+}
+
+TEST_F(ChatMediaTest, PictureWhoseRowCannotBeStoredIsNeitherShownNorUploaded) {
+    http_.on("POST", "/upload", peer::HttpReply::json(R"({"ok":1})"));
+    open();
+    size_t before = screen->allMessagesFrame.size();
+    breakMessageTable();
+    screen->pickerPhoto(ui::Image::filled(ui::Size{40, 30}, 1, ui::Color::green()));
+    EXPECT_EQ(hintText(), fd::Bundle::main().localizedString("chat_send_failed"));
+    EXPECT_EQ(screen->allMessagesFrame.size(), before);
+    EXPECT_TRUE(screen->sendMsgQueue().empty());
+    fd::RunLoop::main().runUntil([] { return false; }, 0.2);
+    EXPECT_TRUE(http_.requestsTo("/upload").empty());
+    EXPECT_EQ(sends().size(), 0u);
+}
+
+TEST_F(ChatMediaTest, OnlyADigestNameIsReadAndUploaded) {
+    http_.on("POST", "/voiceupload", peer::HttpReply::text("ok"));
+    http_.on("POST", "/upload", peer::HttpReply::json(R"({"ok":1})"));
+    ASSERT_EQ(IMLocalFileManager::imSaveFileWithData("private", "secret.wav"), IMLocalFileManager::kSuccess);
+    open();
+    storeRow("1699900001000", 1699900001, "x", false);
+    auto voice = std::make_shared<IMUIMessageModel>();
+    voice->contentType = 4;
+    voice->fileName = "secret";
+    voice->userId = "600";
+    voice->msgId = "1699900001000";
+    screen->msgProxy->upLoadFileWithUIMsgModel(voice);
+    EXPECT_EQ(voice->progressNum, -2);
+    EXPECT_EQ(voice->sendStatus.get(), 1);
+    EXPECT_EQ(sendStatus(voice->msgId), 1);
+    fd::RunLoop::main().runUntil([] { return false; }, 0.2);
+    EXPECT_TRUE(http_.requestsTo("/voiceupload").empty());
+    EXPECT_EQ(sends().size(), 0u);
 }
 
 TEST_F(ChatMediaTest, VoiceWhoseUploadFailsStaysFailedAfterReopening) {

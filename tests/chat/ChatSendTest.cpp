@@ -116,6 +116,34 @@ TEST_F(ChatScreenTest, TimeOutMarksTheRowFailedALateReplyClearsItAndResendReuses
     EXPECT_EQ(screen->allMessagesFrame.back()->message()->sendStatus.get(), 0);
 }
 
+TEST_F(ChatScreenTest, ResentTextKeepsItsStoredPostIdSoItIsNotSentAgainOnOpening) {
+    startMessaging();
+    messaging_.silenceNext("msg", "send_tmp", 1);
+    IMChatInputDataAppointModel appoint;
+    appoint.infoID = std::string("88");
+    appoint.content = std::string("about 88");
+    open("600", 1, appoint);
+    ASSERT_TRUE(waitFor([&] { return sends().size() == 1; }));
+    std::string id = std::to_string(sentMessage(sends()[0]).msg_id());
+    clock_->advance(6.0);
+    fd::RunLoop::main().runUntilIdle();
+    ASSERT_EQ(sendStatus(id), 1);
+
+    auto* cell = dynamic_cast<IMChatViewCell*>(
+        screen->mTableView->cellForRowAtIndexPath({0, static_cast<int>(screen->allMessagesFrame.size()) - 1}));
+    ASSERT_TRUE(cell);
+    cell->resendBtn->sendActionsForControlEvents(ui::TouchUpInside);
+    ASSERT_TRUE(waitFor([&] { return sends().size() == 2; }));
+    replySendTmp(sends()[1], 1700000500);
+    ASSERT_TRUE(waitFor([&] { return screen->sendMsgQueue().count(1) == 0; }));  // the resend's number
+    EXPECT_EQ(storedInt("SELECT COUNT(*) FROM cloudMsgLog WHERE msgid = ? AND postid = '88' AND isrecrived = 0",
+                        fd::Value::array({id})), 1);
+
+    open("600", 1, appoint);
+    fd::RunLoop::main().runUntil([] { return false; }, 0.2);
+    EXPECT_EQ(sends().size(), 2u);
+}
+
 TEST_F(ChatScreenTest, LateReplyOfAClosedScreenDoesNotStampAnotherScreensRow) {
     startMessaging();
     messaging_.silenceNext("msg", "send_tmp", 2);

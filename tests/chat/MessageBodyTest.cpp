@@ -1,5 +1,6 @@
 #include "ChatFixture.h"
 
+#include "chat/model/IMChatBaseStaticModel.h"
 #include "chat/model/IMChatInputParamModel.h"
 #include "chat/model/IMChatResumeModel.h"
 #include "chat/model/IMUIMessageBellModel.h"
@@ -19,6 +20,18 @@ TEST_F(MessageBodyTest, TextBodyIsWrittenByteForByte) {
     EXPECT_EQ(read.contentType, 1);
     EXPECT_EQ(read.content, "面试<&\">\n");
     EXPECT_EQ(read.showName, "老板");
+
+    // An empty text keeps an empty attribute; plain UTF-8 reads like the references.
+    std::string empty = IMUIMessageModel::createTextMsgXml("");
+    EXPECT_NE(empty.find("<text c=\"\"/><text c=\"&#10;\"/></msg>\n"), std::string::npos) << empty;
+    IMUIMessageModel back;
+    back.parseXmlContent(empty);
+    EXPECT_EQ(back.contentType, 1);
+    EXPECT_EQ(back.content, "");
+    IMUIMessageModel plain;
+    plain.parseXmlContent("<?xml version=\"1.0\"?>\n<msg n=\"老板\"><text c=\"面试\"/></msg>\n");
+    EXPECT_EQ(plain.content, "面试");
+    EXPECT_EQ(plain.showName, "老板");
 }
 
 TEST_F(MessageBodyTest, PictureVoiceAndStatusBodiesReadBack) {
@@ -126,4 +139,16 @@ TEST_F(MessageBodyTest, OpeningParametersReadThePartnerId) {
         p.uid = uid;
         EXPECT_EQ(p.uid_int64(), value);
     }
+}
+
+TEST_F(MessageBodyTest, EmoticonNamesAndLabels) {
+    auto& faces = IMChatBaseStaticModel::shareInstance();
+    auto names = faces.getExpressImageArr();
+    ASSERT_EQ(names.size(), 16u);
+    EXPECT_EQ(names.front(), "face1001");
+    EXPECT_EQ(names.back(), "face1016");
+    EXPECT_EQ(faces.getOnePageExpressCount(), 8);
+    const std::vector<std::pair<std::string, std::optional<std::string>>> cases = {
+        {"你好", "face1001"}, {"晕", "face1015"}, {"晚安", "face1016"}, {"再见", std::nullopt}, {"", std::nullopt}};
+    for (const auto& [label, name] : cases) EXPECT_EQ(faces.getKeyWithValue(label), name) << label;
 }

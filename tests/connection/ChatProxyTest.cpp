@@ -158,14 +158,16 @@ TEST_F(ChatProxyTest, PictureIsUploadedThenSentAndEachUploadMarksItsOwnMessage) 
     http_.on("POST", "/upload", peer::HttpReply::text("ok"));
     std::vector<std::shared_ptr<Picture>> pictures;
     ASSERT_EQ(IMLocalFileManager::imCreateCacheFilesRootPath(), IMLocalFileManager::kSuccess);
-    for (std::string name : {"abc", "def"}) {
+    // Chat file names are content digests (32 hex digits).
+    const std::string abc(32, 'A'), def(32, 'D');
+    for (std::string name : {abc, def}) {
         ASSERT_EQ(IMLocalFileManager::imSaveFileWithData(std::string(200, 'p'), name + ".jpg"), IMLocalFileManager::kSuccess);
         auto item = std::make_shared<Picture>();
         item->contentType = 3;
         item->fileName = name;
         item->userId = "600";
-        item->msgId = name == "abc" ? "1700000000010" : "1700000000011";
-        item->msgSeq = name == "abc" ? 7 : 8;
+        item->msgId = name == abc ? "1700000000010" : "1700000000011";
+        item->msgSeq = name == abc ? 7 : 8;
         pictures.push_back(item);
         proxy_->upLoadFileWithUIMsgModel(item);
     }
@@ -184,7 +186,7 @@ TEST_F(ChatProxyTest, PictureIsUploadedThenSentAndEachUploadMarksItsOwnMessage) 
         EXPECT_EQ(u.body.size(), 200u);
     }
     std::sort(md5s.begin(), md5s.end());
-    EXPECT_EQ(md5s, (std::vector<std::string>{"abc", "def"}));
+    EXPECT_EQ(md5s, (std::vector<std::string>{abc, def}));
     ASSERT_TRUE(waitFor([&] { return screen_->replies.size() == 2; }));
     std::vector<int32_t> seqs{screen_->replies[0].first, screen_->replies[1].first};
     std::sort(seqs.begin(), seqs.end());
@@ -194,11 +196,12 @@ TEST_F(ChatProxyTest, PictureIsUploadedThenSentAndEachUploadMarksItsOwnMessage) 
 TEST_F(ChatProxyTest, FailedUploadMarksTheRowAndSendsNothing) {
     http_.on("POST", "/voiceupload", peer::HttpReply::text("", "text/plain", 500));
     ASSERT_EQ(IMLocalFileManager::imCreateCacheFilesRootPath(), IMLocalFileManager::kSuccess);
-    ASSERT_EQ(IMLocalFileManager::imSaveFileWithData("voice", "v1.wav"), IMLocalFileManager::kSuccess);
+    const std::string v1(32, '1');
+    ASSERT_EQ(IMLocalFileManager::imSaveFileWithData("voice", v1 + ".wav"), IMLocalFileManager::kSuccess);
     storePending("600", 1700000000020);
     auto item = std::make_shared<Picture>();
     item->contentType = 4;
-    item->fileName = "v1";
+    item->fileName = v1;
     item->userId = "600";
     item->msgId = "1700000000020";
     proxy_->upLoadFileWithUIMsgModel(item);
@@ -208,7 +211,7 @@ TEST_F(ChatProxyTest, FailedUploadMarksTheRowAndSendsNothing) {
     auto uploads = http_.requestsTo("/voiceupload");
     ASSERT_EQ(uploads.size(), 1u);
     EXPECT_EQ(query(uploads[0].target, "vtp"), "3");
-    EXPECT_EQ(query(uploads[0].target, "name"), "v1.wav");
+    EXPECT_EQ(query(uploads[0].target, "name"), v1 + ".wav");
     fd::RunLoop::main().runUntil([] { return false; }, 0.05);
     EXPECT_TRUE(peer_.packetsOf("msg", "send_tmp").empty());
 }
@@ -218,10 +221,11 @@ TEST_F(ChatProxyTest, UnfinishedPictureUploadIsReportedEveryOneAndAHalfSeconds) 
     held.hold = true;
     http_.on("POST", "/upload", held);
     ASSERT_EQ(IMLocalFileManager::imCreateCacheFilesRootPath(), IMLocalFileManager::kSuccess);
-    ASSERT_EQ(IMLocalFileManager::imSaveFileWithData(std::string(4000, 'p'), "big.jpg"), IMLocalFileManager::kSuccess);
+    const std::string big(32, 'B');
+    ASSERT_EQ(IMLocalFileManager::imSaveFileWithData(std::string(4000, 'p'), big + ".jpg"), IMLocalFileManager::kSuccess);
     auto item = std::make_shared<Picture>();
     item->contentType = 3;
-    item->fileName = "big";
+    item->fileName = big;
     item->userId = "600";
     item->msgId = "1700000000030";
     proxy_->upLoadFileWithUIMsgModel(item);

@@ -181,7 +181,8 @@ void IMChatViewController::buildNewMsgButton() {
 }
 
 void IMChatViewController::restoreInputMode() {
-    auto it = inputModeMemory().find(*contactObj->uid);
+    // Keyed like backAction: by the decimal form of the id, whatever text the opener gave.
+    auto it = inputModeMemory().find(std::to_string(contactObj->uid_int64()));
     if (it == inputModeMemory().end()) return;
     if (it->second == kInputText) {
         keyboardOnAppear_ = true;
@@ -301,8 +302,7 @@ void IMChatViewController::didSelectRowAtIndexPath(ui::TableView& table, ui::Ind
         if (fastReplyArr.empty() || path.row >= static_cast<int>(fastReplyArr.size())) return;
         std::string reply = fastReplyArr[static_cast<size_t>(path.row)]->contentText.value_or("");
         std::string typed = chatToolView->messageText->text();
-        sendMsgWithContent(typed.empty() ? reply : typed + reply);
-        checkLastFootMark();
+        if (sendMsgWithContent(typed.empty() ? reply : typed + reply)) checkLastFootMark();
         return;
     }
     hideKeyBoard();

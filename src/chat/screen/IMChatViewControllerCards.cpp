@@ -14,7 +14,6 @@
 #include "foundation/Clock.h"
 #include "foundation/Log.h"
 #include "foundation/NotificationCenter.h"
-#include "foundation/PercentEscape.h"
 #include "foundation/TextFormat.h"
 #include "foundation/Url.h"
 #include "foundation/UrlOpener.h"
@@ -86,10 +85,10 @@ std::vector<std::string> splitAt(const std::string& s, const std::string& sep) {
 
 void IMChatViewController::getPostInfoFromDiscount(const std::string& postid, const std::string& origin,
                                                    const std::optional<std::string>& discount) {
-    auto q = [](const std::string& v) { return fd::PercentEscape::encode(v, fd::PercentEscape::unreserved()); };
-    std::string url = ServiceHosts::shared().webApiHost() + "/misc/getpostinfo?postid=" + q(postid) +
-                      "&uid=" + q(std::to_string(IMMemMgr::sharedInstance().uid_64()));
-    auto client = IMHTTPClient::initWithURL(url);
+    fd::Value query = fd::Value::object();
+    query["postid"] = postid;
+    query["uid"] = std::to_string(IMMemMgr::sharedInstance().uid_64());
+    auto client = IMHTTPClient::initWithURLParameters(ServiceHosts::shared().webApiHost() + "/misc/getpostinfo", query);
     auto self = this->self();  // the request holds the screen until it completes
     client->imHTTPRequestOperationWithHTTPMethodSuccessFailure(
         "GET",

@@ -177,8 +177,8 @@ void IMChatViewController::recordSwitch() {
 
 bool IMChatViewController::textFieldShouldReturn(ui::TextField& field) {
     std::string typed = field.text();
-    sendMsgWithContent(typed);
-    checkLastFootMark();
+    // A text that was not sent answers no footprint.
+    if (sendMsgWithContent(typed)) checkLastFootMark();
     return true;
 }
 

@@ -106,6 +106,13 @@ void IMChatViewController::setShownSendStatus(const std::string& msgid, int64_t 
 }
 
 IMDBMsgLogObject IMChatViewController::rowOf(const IMUIMessageModel& message) {
+    // A stored sent row is taken as stored, so the reply that re-stores it keeps its post id.
+    auto db = IMPrivateDatabaseManageObject::create();
+    if (db->msgLogProxy && message.msg_timestamp > 0) {
+        if (auto same = db->msgLogProxy->getSameMsgLogByUid(message.userId, std::to_string(message.msg_timestamp)))
+            for (const auto& stored : *same)
+                if (stored && !stored->isrecrived && stored->msgid.value_or("") == message.msgId) return *stored;
+    }
     IMDBMsgLogObject row(IMDBMsgLogObject::Empty{});
     row.uid = message.userId;
     row.msgid = message.msgId;

@@ -26,6 +26,14 @@ int64_t toInt64(const std::string& text) {
     return end == begin ? 0 : static_cast<int64_t>(value);
 }
 
+// 32 hexadecimal digits, the form of a chat file's name.
+bool isDigestName(const std::string& name) {
+    if (name.size() != 32) return false;
+    for (char ch : name)
+        if (!((ch >= '0' && ch <= '9') || (ch >= 'A' && ch <= 'F') || (ch >= 'a' && ch <= 'f'))) return false;
+    return true;
+}
+
 }  // namespace
 
 std::shared_ptr<IMMsgProxy> IMMsgProxy::create() {
@@ -99,6 +107,15 @@ std::string IMMsgProxy::uploadUrl(const ChatUploadItem& item, int64_t nowMillis,
 
 void IMMsgProxy::upLoadFileWithUIMsgModel(const std::shared_ptr<ChatUploadItem>& item) {
     if (!item || (item->contentType != 3 && item->contentType != 4)) return;
+    if (!isDigestName(item->fileName)) {
+        // The name may come from a message body (a row stored from the server's history): only
+        // a content digest names a cache file that may be read and uploaded.
+        item->progressNum = -2;
+        markFailed(item->msgId);
+        if (auto d = delegate.lock())
+            d->uploadFileFail(item, HttpError::transport(kHttpErrorUnknown, HttpFailureCause::Network, "bad file name"));
+        return;
+    }
     auto nowMillis = static_cast<int64_t>(fd::clock().now() * 1000);
     std::string name = item->fileName + (item->contentType == 3 ? ".jpg" : ".wav");
     std::string bytes = IMLocalFileManager::imFileWithName(name).value_or(std::string());
