@@ -1,6 +1,7 @@
 #include "LocalPeers.h"
 
 #include "account/AccountSettings.h"
+#include "base/screen/ColorAdditions.h"
 #include "connection/server/IMConnectProxy.h"
 #include "peers/http/AccountService.h"
 #include "peers/http/BindingService.h"
@@ -9,6 +10,7 @@
 #include "peers/http/RecoveryService.h"
 #include "peers/http/RegistrationService.h"
 #include "peers/messaging/MessagingPeer.h"
+#include "ui/Image.h"
 
 #include <map>
 
@@ -16,6 +18,7 @@ namespace tessel {
 
 namespace {
 constexpr const char* kOperationConfigPath = "/misc/operatenew/getconfnewzp";
+constexpr const char* kLaunchPicturePath = "/operation/launch.png";
 }
 
 LocalPeers::LocalPeers() = default;
@@ -102,13 +105,25 @@ bool LocalPeers::start(const Settings& settings, std::string& error)
         http_.push_back(std::move(httpPeer));
     }
 
-    // The operations: a gift icon on the desk whose link opens the company settings in the app.
+    // The operations: a gift icon on the desk whose link opens the company settings in the app,
+    // and a launch picture, fetched at the desk entry and shown at the next start, with the same link.
     const int webPort = localPort(settings.address("web_api"));
     if (webPort != 0) {
-        byPort[webPort]->on("GET", kOperationConfigPath,
-                            peer::HttpReply::text("<activity><industry><advertisement type=\"top_left\"><on>1</on>"
-                                                  "<url>tjob:company</url></advertisement></industry></activity>",
-                                                  "text/xml"));
+        const std::string picture = settings.address("web_api") + kLaunchPicturePath + "?showtime=3&amp;isclick=1";
+        byPort[webPort]->onHandler("GET", kOperationConfigPath, [picture](const peer::HttpExchange& exchange) {
+            const bool launch = exchange.query.find("adtypes=launch") != std::string::npos;
+            return peer::HttpReply::text(
+                launch ? "<activity><industry><advertisement type=\"launch\"><on>1</on><pic>" + picture +
+                             "</pic><url>tjob:company</url></advertisement></industry></activity>"
+                       : std::string("<activity><industry><advertisement type=\"top_left\"><on>1</on>"
+                                     "<url>tjob:company</url></advertisement></industry></activity>"),
+                "text/xml");
+        });
+        const auto png = ui::Image::filled({320, 480}, 1, ColorAdditions::imQvOrangeColor())->pngData();
+        peer::HttpReply reply;
+        reply.body.assign(png.begin(), png.end());
+        reply.contentType = "image/png";
+        byPort[webPort]->on("GET", kLaunchPicturePath, reply);
     }
 
     const int productPort = localPort(settings.address("product_host"));

@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <regex>
 #include <sstream>
 #include <string>
@@ -116,5 +117,18 @@ TEST(DeskScenario, FreshStartLogsInAndLandsOnTheDesk) {
         std::error_code ec;
         EXPECT_GT(fs::file_size(dir / png, ec), 1000u) << png;
     }
+
+    // The next start, a process of its own, shows the launch picture fetched at the desk entry; a
+    // tap on it before the remembered account's desk is entered opens its link once it is.
+    std::ofstream(dir / "again.scenario")
+        << "wait-for label \"launch_picture\"\ntap label \"launch_picture\"\n"
+           "wait-for screen IMTabBarController timeout 15\nwait-for text \"公司设置\"\nstop\n";
+    const std::string command = std::string(TESSEL_PROGRAM) + " --headless --home '" + home + "' --config '" +
+                                configText + "' --script '" + (dir / "again.scenario").string() + "' > '" +
+                                (dir / "again.txt").string() + "' 2>&1";
+    const int codeAgain = std::system(command.c_str());
+    std::ifstream againOut(dir / "again.txt");
+    const std::string saidAgain{std::istreambuf_iterator<char>(againOut), std::istreambuf_iterator<char>()};
+    EXPECT_EQ(codeAgain, 0) << saidAgain;
     fs::remove_all(dir);
 }

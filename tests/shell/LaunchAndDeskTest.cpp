@@ -1,10 +1,12 @@
 #include "ShellFixture.h"
 
+#include "pictures/IMAlbumViewController.h"
 #include "shell/app/IMNavigationController.h"
 #include "storage/managers/IMPublicDatabaseManageObject.h"
 #include "storage/tables/misc/IMDBKeyValueProxy.h"
 #include "widgets/IMAlertView.h"
 #include "widgets/IMBaseViewController.h"
+#include "widgets/web/WebAlbumPicker.h"
 
 #include <algorithm>
 
@@ -42,6 +44,15 @@ TEST_F(ShellTest, FreshStartEntersGuestModeOnTheInviteTabOnly) {
     EXPECT_EQ(fd::LocalNotifications::shared().registeredTypes(), 7u);
     EXPECT_TRUE(waitFor([] { return IMPushManager::shareInstance().deviceToken().has_value(); }));
     EXPECT_EQ(IMPushManager::shareInstance().handlerCount("zp_apply"), 0u) << "no handler in guest mode";
+}
+
+TEST_F(ShellTest, LaunchLetsWebPagesOpenTheAlbumPicker) {
+    WebAlbumPicker::install(nullptr);
+    ASSERT_FALSE(WebAlbumPicker::make(3, {}));
+    launch();
+    auto picker = std::dynamic_pointer_cast<IMAlbumViewController>(WebAlbumPicker::make(3, {}));
+    ASSERT_TRUE(picker) << "the launch installs the album picker for web pages";
+    EXPECT_EQ(picker->maxPhotoCount, 3u);
 }
 
 TEST_F(ShellTest, GuestTabTapsAskToLogInAndRecordTheTappedTab) {

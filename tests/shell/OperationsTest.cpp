@@ -14,6 +14,9 @@
 #include "storage/managers/IMPrivateDatabaseManageObject.h"
 #include "storage/managers/IMPublicDatabaseManageObject.h"
 #include "storage/tables/misc/IMDBKeyValueProxy.h"
+#include "ui/Button.h"
+#include "ui/ImageView.h"
+#include "ui/Screen.h"
 #include "ui/TableView.h"
 #include "widgets/IMBaseViewController.h"
 #include "widgets/share/IMShareKitView.h"
@@ -325,4 +328,88 @@ TEST(VersionManager, BuildVersionAndThePlainTextUpdateRule) {
     versions.setAppStoreVersion(own);
     EXPECT_FALSE(versions.needsUpdate());
     versions.setAppStoreVersion(std::nullopt);
+}
+
+TEST(LaunchPicture, ShowTimeIsAWholeNumberOfAtLeastOneSecondElseThree) {
+    const std::pair<std::optional<std::string>, double> cases[] = {
+        {std::nullopt, 3}, {"", 3}, {"0", 3}, {"-2", 3}, {"abc", 3}, {"7x", 3}, {"7", 7}, {"12", 12}};
+    for (const auto& [text, seconds] : cases)
+        EXPECT_EQ(IMLaunchOperationManager::showTimeOf(text), seconds) << text.value_or("(none)");
+}
+
+TEST_F(ShellTest, LaunchPictureIsFetchedAtTheDeskShownAtTheNextStartAndOpensItsLink) {
+    // A 640 x 300 picture whose URL carries the show time and the tap setting.
+    const auto png = ui::Image::filled({640, 300}, 1, ui::Color::black())->pngData();
+    ASSERT_FALSE(png.empty());
+    peer::HttpReply picture;
+    picture.body.assign(png.begin(), png.end());
+    picture.contentType = "image/png";
+    http_.on("GET", "/launch.png", picture);
+    const std::string pic = http_.baseUrl() + "/launch.png?showtime=7&amp;isclick=1";
+    http_.on("GET", IMOperationManager::kConfigPath,
+             peer::HttpReply::text("<activity><industry><advertisement type=\"launch\"><on>1</on><pic>" + pic +
+                                       "</pic><url>tjob:company</url></advertisement></industry></activity>",
+                                   "text/xml"));
+    launch();
+    auto& launchPicture = IMLaunchOperationManager::shareInstance();
+    EXPECT_FALSE(launchPicture.launchView()) << "nothing stored yet";
+    IMAppDelegate::needLogin(false);
+    ASSERT_TRUE(loginThroughForm());
+    const std::string file = IMLaunchOperationManager::launchImageDirPath() +
+                             std::to_string(IMMemMgr::sharedInstance().userSelectedIndustryId);
+    ASSERT_TRUE(waitFor([&] { return std::filesystem::exists(file); })) << "downloaded at the desk entry";
+
+    // The next start shows it over everything, scaled to the screen's width, for its 7 s.
+    launchPicture.launchOperationInit();
+    auto view = launchPicture.launchView();
+    ASSERT_TRUE(view);
+    EXPECT_TRUE(launchPicture.isLaunchVisible());
+    EXPECT_EQ(view->superview(), ui::Application::shared().window().get());
+    const auto bounds = ui::Screen::main().bounds();
+    ASSERT_EQ(view->subviews().size(), 2u);
+    auto* background = dynamic_cast<ui::ImageView*>(view->subviews()[0].get());
+    ASSERT_TRUE(background && background->image());
+    EXPECT_EQ(background->image()->name(), bounds.size.height >= 568 ? "launchBG169.png" : "launchBG43.png");
+    auto* button = dynamic_cast<ui::Button*>(view->subviews()[1].get());
+    ASSERT_TRUE(button);
+    EXPECT_EQ(button->frame(), (ui::Rect{0, 0, bounds.size.width, 300.0 / 640 * bounds.size.width}));
+    // The login's loading view comes below the picture.
+    IMUIUtility::showLoading("");
+    EXPECT_EQ(ui::Application::shared().window()->subviews().back(), view);
+    IMUIUtility::hideLoading();
+    // A desk presented while it shows (a remembered account's login) stays below it.
+    app()->enterDeskWhenLogined();
+    EXPECT_EQ(ui::Application::shared().window()->subviews().back(), view);
+    advance(6.9);
+    EXPECT_TRUE(launchPicture.isLaunchVisible());
+    advance(0.2);
+    advance(1.0);
+    EXPECT_FALSE(launchPicture.isLaunchVisible()) << "faded out after its show time";
+    EXPECT_FALSE(view->superview());
+
+    // Shown again and tapped: the desk was entered, so the operation's link opens.
+    launchPicture.launchOperationInit();
+    ASSERT_TRUE(launchPicture.launchView());
+    ASSERT_TRUE(ui::drive::tap(*launchPicture.launchView()->subviews()[1]));
+    advance(1.0);
+    EXPECT_FALSE(launchPicture.isLaunchVisible());
+    advance(0.6);
+    auto* stack = dynamic_cast<ui::NavigationController*>(desk()->selectedViewController());
+    ASSERT_TRUE(stack);
+    EXPECT_EQ(stack->topViewController()->title(), "公司设置");
+
+    // Switched off: the file goes and nothing shows at the next start.
+    http_.on("GET", IMOperationManager::kConfigPath,
+             peer::HttpReply::text("<activity><industry><advertisement type=\"launch\"><on>0</on><pic>" + pic +
+                                       "</pic></advertisement></industry></activity>",
+                                   "text/xml"));
+    IMOperationManager::shareInstance().loadLaunchOperate();
+    ASSERT_TRUE(waitFor([] {
+        auto op = IMOperationManager::shareInstance().operationInfoWithType(IMOperationManager::kLaunch);
+        return op && !IMOperationManager::yesNo(op->on);
+    }));
+    IMOperationManager::shareInstance().launchOperationLoaded();
+    EXPECT_FALSE(std::filesystem::exists(file));
+    launchPicture.launchOperationInit();
+    EXPECT_FALSE(launchPicture.launchView());
 }

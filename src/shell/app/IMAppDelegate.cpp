@@ -12,6 +12,7 @@
 #include "foundation/Log.h"
 #include "foundation/NotificationCenter.h"
 #include "foundation/UrlOpener.h"
+#include "pictures/IMAlbumViewController.h"
 #include "services/CrashReporter.h"
 #include "services/ShareKit.h"
 #include "services/WeChatKit.h"
@@ -20,6 +21,7 @@
 #include "shell/app/IMBusinessSystemMsgManager.h"
 #include "shell/app/IMCommonPushNotication.h"
 #include "shell/app/IMGuideView.h"
+#include "shell/app/IMLaunchOperationManager.h"
 #include "shell/app/IMLocalNotificationManager.h"
 #include "shell/app/IMNavigationController.h"
 #include "shell/app/IMOperationManager.h"
@@ -92,6 +94,10 @@ bool IMAppDelegate::applicationDidFinishLaunchingWithOptions(ui::Application& ap
     fd::CrashReporter::shared().setCustomValue("version", IMVersionManager::shareInstance().nativeVersion());
     IMVersionManager::shareInstance();
     installGuidePresenter();
+    // The web page's album command reaches the picker only through this maker.
+    IMAlbumViewController::installForWebPages();
+    // A loading view shown during the launch picture stays below it.
+    IMUIUtility::launchViewProvider = [] { return IMLaunchOperationManager::shareInstance().launchView(); };
     IMOperationManager::shareInstance().loadLaunchOperate();
 
     window_ = std::make_shared<ui::Window>(ui::Screen::main().bounds());
@@ -213,6 +219,9 @@ void IMAppDelegate::enterDeskWhenLogined() {
         IMPushManager::shareInstance().registerPushDelegateByTypes(common, common->types);
         self->checkAPNsPush();
     });
+    // The launch picture stays over the desk for the rest of its time.
+    if (auto launch = IMLaunchOperationManager::shareInstance().launchView(); launch && launch->superview() == window_.get())
+        window_->bringSubviewToFront(launch.get());
 }
 
 void IMAppDelegate::operationInit() {

@@ -145,6 +145,7 @@ void IMLaunchOperationManager::launchOperationInit() {
     auto button = ui::Button::withType(ui::ButtonType::Custom);
     button->setFrame(ui::Rect{0, 0, bounds.size.width, image->size().height / image->size().width * bounds.size.width});
     button->setImage(image);
+    button->setAccessibilityLabel("launch_picture");  // scenarios find it by this
     auto background = ui::make<ui::ImageView>(bounds);
     background->setImage(ui::Image::named(bounds.size.height >= 568 ? "launchBG169.png" : "launchBG43.png"));
     launchView_->addSubview(background);
