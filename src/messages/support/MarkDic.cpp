@@ -4,6 +4,7 @@
 #include "base/ValueReading.h"
 #include "foundation/Bundle.h"
 #include "foundation/UserDefaults.h"
+#include "foundation/Value.h"
 
 #include <cmath>
 

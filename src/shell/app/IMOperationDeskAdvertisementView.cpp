@@ -1,6 +1,7 @@
 #include "shell/app/IMOperationDeskAdvertisementView.h"
 
 #include "base/net/report/JobReport.h"
+#include "foundation/Value.h"
 #include "widgets/ImageDownloader.h"
 #include "ui/Button.h"
 #include "ui/GestureRecognizer.h"
