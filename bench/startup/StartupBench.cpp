@@ -108,7 +108,7 @@ static void BM_ColdStartRememberedAccountToLoggedInDesk(benchmark::State& state)
     auto login = w.script("login.scenario",
                           "wait-for screen IMTabBarController\ntap text \"管理\"\n"
                           "wait-for text \"立即登录\"\ntap text \"立即登录\"\n"
-                          "wait-for screen IMLoginViewController\ntap label \"账号\"\ntype \"demo\"\ntap label \"密码\"\ntype \"demo1234\"\n"
+                          "wait-for screen IMLoginViewController\ntap text \"用户名/手机号/邮箱\"\ntype \"demo\"\ntap text \"密码\"\ntype \"demo1234\"\n"
                           "tap text \"登录\"\nwait-for screen IMTabBarController timeout 15\nwait 1\nstop\n");
     if (timedRun(w, remembered, login, "steps done, stopped") < 0) {
         state.SkipWithError("the first login failed");

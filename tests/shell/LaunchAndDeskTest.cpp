@@ -133,9 +133,10 @@ TEST_F(ShellTest, RememberedAccountStartsOnTheLoginScreenWhichLogsInByItself) {
     app_ = IMAppDelegate::create();
     ui::Application::shared().setDelegate(app_);
     launch();
-    EXPECT_TRUE(app()->loginViewController()->hasAutoLogin());
+    EXPECT_TRUE(app()->loginViewController()->hasAutoLogin);
     EXPECT_EQ(windowRoot(), app()->loginViewController().get());
     EXPECT_FALSE(IMMemMgr::sharedInstance().bFreeLogin);
+    advance(IMLoginViewController::kAutoLoginDelay);
     EXPECT_TRUE(waitFor([&] { return desk() && app()->loginViewController()->presentedViewController() == desk().get(); }));
 }
 
@@ -223,10 +224,13 @@ TEST_F(ShellTest, KickOutLeavesTheDeskForTheLoginForm) {
     ASSERT_TRUE(loginThroughForm());
     IMLoginProxy::shareInstance().notifyUserKickout();
     advance(0.2);
+    advance(0.5);  // the desk's animated dismissal
     auto login = app()->loginViewController();
     EXPECT_FALSE(login->presentedViewController());
     EXPECT_EQ(windowRoot(), login.get());
     EXPECT_FALSE(login->bEnteredDesktop) << "coming back to the foreground logs nobody in";
-    advance(IMUIUtility::kHintDuration + 0.5);  // the hint goes
+    EXPECT_TRUE(ui::drive::findByText(*ui::drive::keyWindow(), "您的账号已在其他地方登录"));
+    ASSERT_TRUE(ui::drive::tapAlertButton("取消登录"));
+    advance(0.5);  // the alert goes
     ASSERT_TRUE(loginThroughForm()) << "a new login gets a new desk";
 }

@@ -9,7 +9,7 @@
 #include "services/LocationServiceSimulator.h"
 #include "shell/app/IMLocalNotificationManager.h"
 #include "shell/app/IMOperationViewController.h"
-#include "shell/app/IMVRNLoginViewController.h"
+#include "account/token/IMVRNLoginViewController.h"
 #include "shell/app/JobJumpPageMgr.h"
 #include "storage/managers/IMPrivateDatabaseManageObject.h"
 #include "storage/managers/IMPublicDatabaseManageObject.h"
@@ -205,16 +205,16 @@ TEST_F(ShellTest, ReminderFireDatesAndTheRulesOfScheduling) {
     ASSERT_TRUE(host.enterBackground(error)) << error;
     EXPECT_TRUE(center.scheduled().empty());
     ASSERT_TRUE(host.enterForeground(error));
-    IMMemMgr::sharedInstance().nativePushMessage = std::string(IMLoginViewController::kNativePushMessage);
-    IMMemMgr::sharedInstance().pushInterval = 8;
+    IMMemMgr::sharedInstance().nativePushMessage = std::string(IMAppDelegate::kNativePushMessage);
+    IMMemMgr::sharedInstance().pushInterval = IMAppDelegate::kPushIntervalMonth;
     ASSERT_TRUE(host.enterBackground(error));
     ASSERT_TRUE(host.enterForeground(error));
     EXPECT_TRUE(center.scheduled().empty()) << "the foreground cancels it";
     ASSERT_TRUE(host.enterBackground(error));
     ASSERT_EQ(center.scheduled().size(), 1u);
     const auto note = center.scheduled().front();
-    EXPECT_EQ(note.alertBody, IMLoginViewController::kNativePushMessage);
-    EXPECT_EQ(note.repeatInterval, 8u);
+    EXPECT_EQ(note.alertBody, IMAppDelegate::kNativePushMessage);
+    EXPECT_EQ(note.repeatInterval, IMAppDelegate::kPushIntervalMonth);
     EXPECT_EQ(note.badgeNumber, 1);
     EXPECT_EQ(note.userInfo.value(IMLocalNotificationManager::kSourceKey, ""), IMLocalNotificationManager::kSourceValue);
     EXPECT_TRUE(note.userInfo.contains("imUserSelectedIndustryId"));

@@ -89,10 +89,10 @@ bool ShellTest::loginThroughForm() {
     auto login = app_->loginViewController();
     if (windowRoot() != login.get())
         return false;
-    login->accountField()->setText(kAccount);
-    login->passwordField()->setText(kPassword);
-    auto* button = ui::drive::findByText(*app_->window(), "登录");
-    if (!button || !ui::drive::tap(*button))
+    auto& panel = *login->mainLoginView;
+    panel.accountField->setText(kAccount);
+    panel.passwordField->setText(kPassword);
+    if (!ui::drive::tap(*panel.loginBtn))
         return false;
     bool presented = waitFor([&] { return login->presentedViewController() == desk().get() && desk(); });
     advance(0.5);  // the modal presentation and its completion

@@ -2,6 +2,8 @@
 
 #include "account/AccountSettings.h"
 #include "account/IMLoginProxy.h"
+#include "account/screens/IMLoginViewController.h"
+#include "account/screens/IMMainLoginView.h"
 #include "base/net/ServiceHosts.h"
 #include "base/net/report/IMReport.h"
 #include "connection/manager/IMSocketManager.h"
@@ -22,7 +24,6 @@
 #include "shell/IMPushManager.h"
 #include "shell/app/IMAppDelegate.h"
 #include "shell/app/IMLaunchOperationManager.h"
-#include "shell/app/IMLoginViewController.h"
 #include "shell/app/IMOperationManager.h"
 #include "shell/app/IMTabBarController.h"
 #include "storage/memory/IMMemMgr.h"
@@ -55,7 +56,7 @@ protected:
 
     // Launches the app (with a remote notification when given) and lets the loop settle.
     void launch(const fd::Value& push = fd::Value());
-    // Logs in through the stand-in login screen's form and waits for the logged-in desk.
+    // Logs in through the login screen's panel and waits for the logged-in desk.
     bool loginThroughForm();
     bool waitFor(const std::function<bool()>& cond, double realSeconds = 10) {
         return fd::RunLoop::main().runUntil(cond, realSeconds);

@@ -2,6 +2,8 @@
 
 #include "account/IMLoginProxy.h"
 #include "account/IMVRNHandOver.h"
+#include "account/screens/IMLoginViewController.h"
+#include "account/token/IMVRNLoginViewController.h"
 #include "base/net/report/JobReport.h"
 #include "base/IMUtility.h"
 #include "connection/push/IMNotifyProxy.h"
@@ -21,11 +23,9 @@
 #include "shell/app/IMGuideView.h"
 #include "shell/app/IMLaunchOperationManager.h"
 #include "shell/app/IMLocalNotificationManager.h"
-#include "shell/app/IMLoginViewController.h"
 #include "shell/app/IMNavigationController.h"
 #include "shell/app/IMOperationManager.h"
 #include "shell/app/IMTabBarController.h"
-#include "shell/app/IMVRNLoginViewController.h"
 #include "shell/app/JobInitBusinessProxy.h"
 #include "storage/managers/IMPublicDatabaseManageObject.h"
 #include "storage/memory/IMMemMgr.h"
@@ -113,9 +113,14 @@ bool IMAppDelegate::applicationDidFinishLaunchingWithOptions(ui::Application& ap
             self->imVRNLoginVC_->hideLoading();
     };
     loginViewController_ = IMLoginViewController::create();
+    // Weakly: the delegate holds the login screen.
+    loginViewController_->enterDeskWhenLogined = [weak] {
+        if (auto self = weak.lock())
+            self->enterDeskWhenLogined();
+    };
 
     auto& mem = IMMemMgr::sharedInstance();
-    if (mem.bVRNLogin || loginViewController_->hasAutoLogin()) {
+    if (mem.bVRNLogin || loginViewController_->hasAutoLogin) {
         mem.bFreeLogin = false;
         showLoginScreenAsRoot();
     } else {
@@ -363,7 +368,7 @@ bool IMAppDelegate::applicationOpenURLSourceApplicationAnnotation(ui::Applicatio
     const std::string query = urlQuery(url);
     auto& mem = IMMemMgr::sharedInstance();
     if (!query.empty() && IMVRNHandOver::isTokenAppSource(sourceApplication)) {
-        if (mem.uid.get() || (loginViewController_ && loginViewController_->hasAutoLogin())) {
+        if (mem.uid.get() || (loginViewController_ && loginViewController_->hasAutoLogin)) {
             IMUIUtility::showFailedHintCompletionBlock(kAlreadyLoggedInHint, nullptr);
             return false;
         }

@@ -4,6 +4,7 @@
 #include "services/LocationService.h"
 #include "ui/ApplicationDelegate.h"
 
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -37,6 +38,9 @@ public:
     static constexpr const char* kWeChatAppId = "wx0123456789abcdef";
     static constexpr const char* kLocationSettingsURL = "prefs:root=LOCATION_SERVICES";
     static constexpr const char* kAppSettingsURL = "app-settings:";
+    // The background reminder's text and repeat interval, as the login screen sets them.
+    static constexpr const char* kNativePushMessage = "一大波求职者在附近找工作，快来看看吧~";
+    static constexpr uint64_t kPushIntervalMonth = 8;
     static constexpr double kPushDelay = 0.5;
     static constexpr double kOperationInitDelay = 0.1;
     static constexpr double kVRNPresentDelay = 0.2;

@@ -3,6 +3,7 @@
 #include "foundation/Value.h"
 
 #include "base/net/report/JobReport.h"
+#include "foundation/Value.h"
 #include "widgets/ImageDownloader.h"
 #include "ui/Button.h"
 #include "ui/GestureRecognizer.h"
