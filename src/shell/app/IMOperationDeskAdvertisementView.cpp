@@ -1,7 +1,5 @@
 #include "shell/app/IMOperationDeskAdvertisementView.h"
 
-#include "foundation/Value.h"
-
 #include "base/net/report/JobReport.h"
 #include "foundation/Value.h"
 #include "widgets/ImageDownloader.h"
