@@ -267,6 +267,10 @@ TEST_F(SystemNoticeTest, JumpLinksReachTheJumpManagerOnlyForKnownRoutesFromOwnDo
     EXPECT_FALSE(builtIn->webView->followLink("tjob:resume"));
     EXPECT_EQ(jumps.back(), "tjob:resume");
     EXPECT_TRUE(builtIn->webView->followLink("https://jobs.tessel.test/other"));
+    // Another spelling of the scheme neither loads nor jumps.
+    EXPECT_FALSE(builtIn->webView->followLink("TJOB:resume"));
+    EXPECT_FALSE(builtIn->webView->followLink("Tjob:footprint"));
+    EXPECT_EQ(jumps.size(), 2u);
 }
 
 TEST_F(SystemNoticeTest, BuiltInDocumentIsSanitisedWithTheTextAboveThePicture) {

@@ -117,6 +117,10 @@ TEST_F(TeamTest, SanitizerDropsActiveContentAndUnsafeAddresses) {
         {"<img src=\"data:image/png;base64,AA\" onerror=\"x()\">", "<img>"},
         {"<img src=\"https://pic.example/a.png\">", "<img src=\"https://pic.example/a.png\">"},
         {"<div style=\"background:url(http://x)\">y</div>", "<div>y</div>"},
+        {"<div style=\"background-image:image-set('http://x/a.png' 1x)\">y</div>", "<div>y</div>"},
+        {"<div style=\"background-image:-webkit-image-set('http://x/a.png' 1x)\">y</div>", "<div>y</div>"},
+        {"<div style=\"background:image('http://x/a.png')\">y</div>", "<div>y</div>"},
+        {"<div style=\"color:red;font-size:14px\">y</div>", "<div style=\"color:red;font-size:14px\">y</div>"},
         {"<custom>kept text</custom>", "kept text"},
         {"</div><script>x()</script>after", "after"},
     };

@@ -40,7 +40,8 @@ const std::set<std::string>& allowedAttributes() {
 
 bool safeStyle(const std::string& value) {
     std::string v = lower(value);
-    for (const char* bad : {"url(", "expression", "javascript:", "@import", "behavior", "-moz-binding", "\\"})
+    for (const char* bad : {"url(", "image(", "image-set(", "cross-fade(", "element(", "src(", "expression",
+                            "javascript:", "@import", "behavior", "-moz-binding", "\\"})
         if (v.find(bad) != std::string::npos) return false;
     return true;
 }

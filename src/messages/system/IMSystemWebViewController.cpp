@@ -187,7 +187,9 @@ bool IMSystemWebViewController::shouldStartNavigation(ui::WebView& web, const ui
             return false;
         }
     }
-    if (address.rfind("tjob:", 0) == 0) {
+    std::string scheme = address.substr(0, 5);
+    std::transform(scheme.begin(), scheme.end(), scheme.begin(), [](unsigned char c) { return std::tolower(c); });
+    if (scheme == "tjob:") {  // any spelling of the scheme is kept from loading; only known routes jump
         if (fromOwnDocument(web, navigation) && MessageSeams::isKnownJumpRoute(address) && MessageSeams::shared().jump)
             MessageSeams::shared().jump(address);
         return false;
