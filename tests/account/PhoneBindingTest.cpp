@@ -247,3 +247,11 @@ TEST_F(PhoneBindingTest, ServiceAddressesAreSettingsAndThePassportOnesStayHttps)
     EXPECT_FALSE(AccountSettings::readSettings(fd::Value{{"captcha_api", "ftp://x"}}, error));
     EXPECT_EQ(error, "\"captcha_api\" must be an http:// or https:// address");
 }
+
+TEST_F(PhoneBindingTest, APlainHttpPassportBindingAddressIsRefused) {
+    AccountSettings::shared().resetForTesting();
+    std::string error;
+    EXPECT_FALSE(AccountSettings::readSettings(fd::Value{{"passport_secure", "http://secure.example.com"}}, error));
+    EXPECT_EQ(error, "\"passport_secure\" must be an https:// address");
+    EXPECT_EQ(AccountSettings::shared().securePassportHost().rfind("https://", 0), 0u);
+}
