@@ -115,6 +115,11 @@ std::optional<AccountSettings::Overrides> AccountSettings::readSettings(const fd
     if (!address("wechat_api", overrides.weChatApiHost) || !address("phone_check_api", overrides.phoneCheckHost) ||
         !address("captcha_api", overrides.captchaHost) || !address("passport_secure", overrides.securePassportHost))
         return std::nullopt;
+    // The passport's phone-binding requests carry the phone number: never over plain http.
+    if (overrides.securePassportHost && overrides.securePassportHost->rfind("https://", 0) != 0) {
+        error = "\"passport_secure\" must be an https:// address";
+        return std::nullopt;
+    }
     if (settings.contains("risk_alert_domains")) {
         const fd::Value& list = settings["risk_alert_domains"];
         std::vector<std::string> domains;

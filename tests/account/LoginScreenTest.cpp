@@ -92,8 +92,9 @@ TEST_F(LoginScreenTest, PanelLaysOutAsOnATallPhone) {
     EXPECT_FALSE(p.accountField->isSecureTextEntry());
     EXPECT_EQ(p.accountField->keyboardType(), ui::KeyboardType::EmailAddress);
     EXPECT_TRUE(ui::make<IMMainLoginView>(window_->bounds())->login3rdPanel->isHidden());
-    // The local peer switches social login on, so the panel shows and the choice is kept.
-    EXPECT_FALSE(p.login3rdPanel->isHidden());
+    // The local peer switches social login on, so the panel shows (once its answer is in) and the
+    // choice is kept.
+    EXPECT_TRUE(waitFor([&] { return !p.login3rdPanel->isHidden(); }));
     EXPECT_EQ(p.qqLoginBtn->tag(), 2002);
     EXPECT_EQ(p.weiboLoginBtn->tag(), 2004);
     ui::Renderer::saveScreenshotIfRequested(*window_, "login");

@@ -4,6 +4,8 @@
 #include "account/binding/JobMonkeyKingManager.h"
 #include "account/binding/JobMonkeyKingProxy.h"
 #include "account/binding/JobMonkeyKingView.h"
+#include "account/register/IMRegisterProxy.h"
+#include "base/net/ServiceHosts.h"
 #include "base/net/HttpTransport.h"
 #include "peers/http/BindingService.h"
 #include "peers/http/TestCertificates.h"
@@ -246,4 +248,32 @@ TEST_F(PhoneBindingTest, ServiceAddressesAreSettingsAndThePassportOnesStayHttps)
     EXPECT_EQ(AccountSettings::shared().securePassportHost(), "https://secure.example.com");
     EXPECT_FALSE(AccountSettings::readSettings(fd::Value{{"captcha_api", "ftp://x"}}, error));
     EXPECT_EQ(error, "\"captcha_api\" must be an http:// or https:// address");
+}
+
+TEST_F(PhoneBindingTest, APlainHttpPassportBindingAddressIsRefused) {
+    AccountSettings::shared().resetForTesting();
+    std::string error;
+    EXPECT_FALSE(AccountSettings::readSettings(fd::Value{{"passport_secure", "http://secure.example.com"}}, error));
+    EXPECT_EQ(error, "\"passport_secure\" must be an https:// address");
+    EXPECT_EQ(AccountSettings::shared().securePassportHost().rfind("https://", 0), 0u);
+}
+
+// An https peer whose certificate the client does not trust gets nothing: the binding's passport
+// request and a registration request to an https passport address both fail.
+TEST_F(PhoneBindingTest, AnUntrustedHttpsPeerIsRefused) {
+    HttpTransport::shared().setCAFile(previousCa_);
+    JobMonkeyKingProxy proxy;
+    bool done = false, ok = true;
+    fd::Value result;
+    proxy.reqPassportGetCodeWithTelphoneReqBlock(JobRSAForMonkeyKing().encryptTelphone(kPhone),
+                                                 [&](const fd::Value& r, bool s) { done = true, ok = s, result = r; });
+    ASSERT_TRUE(waitFor([&] { return done; }));
+    EXPECT_FALSE(ok);
+    EXPECT_EQ(result, fd::Value(JobMonkeyKingProxy::kNetworkText));
+    ServiceHosts::shared().setPassportHost(secure_->baseUrl());
+    done = false, ok = true;
+    IMRegisterProxy().getRegisterCodeRespBlock(kPhone, [&](const fd::Value&, bool s) { done = true, ok = s; });
+    ASSERT_TRUE(waitFor([&] { return done; }));
+    EXPECT_FALSE(ok);
+    EXPECT_TRUE(binding_.received().empty());
 }
