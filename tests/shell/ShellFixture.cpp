@@ -89,6 +89,10 @@ bool ShellTest::loginThroughForm() {
     auto login = app_->loginViewController();
     if (windowRoot() != login.get())
         return false;
+    // As a person would: the form is there to fill once the screen's view has loaded.
+    login->view();
+    if (!waitFor([&] { return login->mainLoginView && login->mainLoginView->accountField; }))
+        return false;
     auto& panel = *login->mainLoginView;
     panel.accountField->setText(kAccount);
     panel.passwordField->setText(kPassword);
