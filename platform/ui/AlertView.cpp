@@ -16,8 +16,10 @@ constexpr double kBoxWidth = 270;
 constexpr double kButtonHeight = 44;
 
 std::vector<AlertView*>& shown() {
-    static std::vector<AlertView*> list;
-    return list;
+    // Never destroyed: alerts held by long-lived objects (the application's window) are
+    // destroyed at exit, after function statics, and still unregister here.
+    static auto* list = new std::vector<AlertView*>;
+    return *list;
 }
 }  // namespace
 

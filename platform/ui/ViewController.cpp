@@ -137,12 +137,14 @@ void ViewController::presentViewController(std::shared_ptr<ViewController> contr
     controller->beginAppearanceTransition(true, animated);
     window->addSubview(v);
     auto rootView = root->view();
+    // The root may be released while the transition runs; do not call into it then.
+    std::weak_ptr<ViewController> weakRoot = root->weak_from_this();
     runTransition(animated, 0.3, [v, b] { v->setFrame(b); },
-                  [controller, root, rootView, completion = std::move(completion)] {
+                  [controller, weakRoot, rootView, completion = std::move(completion)] {
                       // Full-screen: what is underneath is no longer on screen.
                       rootView->setHidden(true);
                       controller->endAppearanceTransition();
-                      root->endAppearanceTransition();
+                      if (auto root = weakRoot.lock()) root->endAppearanceTransition();
                       if (completion) completion();
                   });
 }
@@ -163,13 +165,15 @@ void ViewController::dismissViewController(bool animated, std::function<void()> 
     root->beginAppearanceTransition(true, animated);
     Rect f = v->frame();
     auto self = shared_from_this();
+    // The root may be released while the transition runs; do not call into it then.
+    std::weak_ptr<ViewController> weakRoot = root->weak_from_this();
     runTransition(animated, 0.3, [v, f] { v->setFrame(f.offsetBy(0, f.height())); },
-                  [self, target, root, v, completion = std::move(completion)] {
+                  [self, target, weakRoot, v, completion = std::move(completion)] {
                       v->removeFromSuperview();
                       if (self->presented_ == target) self->presented_.reset();
                       target->presenting_ = nullptr;
                       target->endAppearanceTransition();
-                      root->endAppearanceTransition();
+                      if (auto root = weakRoot.lock()) root->endAppearanceTransition();
                       if (completion) completion();
                   });
 }
