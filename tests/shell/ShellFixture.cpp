@@ -1,6 +1,6 @@
 #include "ShellFixture.h"
 
-#include <zlib.h>
+#include "tests/base_net/UsageEventReading.h"
 
 #include <sstream>
 #include <unistd.h>
@@ -112,40 +112,13 @@ ui::ViewController* ShellTest::windowRoot() const {
     return window ? window->rootViewController().get() : nullptr;
 }
 
-namespace {
-
-std::string inflateZlib(const std::string& data) {
-    std::string out(data.size() * 20 + 4096, '\0');
-    uLongf size = out.size();
-    if (uncompress(reinterpret_cast<Bytef*>(out.data()), &size, reinterpret_cast<const Bytef*>(data.data()),
-                   data.size()) != Z_OK)
-        return "";
-    out.resize(size);
-    return out;
-}
-
-}  // namespace
-
 std::vector<fd::Value> ShellTest::usageEvents() {
     auto& report = IMReport::shareIntance();
     waitFor([&] {
         report.waitForQueue();
         return !report.isUploading();
     });
-    std::vector<std::string> lines;
-    for (const auto& request : http_.requestsTo(IMReport::kUploadPath)) {
-        std::istringstream text(inflateZlib(request.body));
-        for (std::string line; std::getline(text, line);)
-            if (!line.empty()) lines.push_back(line);
-    }
-    for (const auto& line : report.catchLogArray()) lines.push_back(line);
-    std::vector<fd::Value> events;
-    const double first = startTime_ * 1000.0;
-    for (const auto& line : lines) {
-        fd::Value record = IMReport::p_revertFormatReportItem(line);
-        if (std::strtod(record.value("token", "0").c_str(), nullptr) >= first) events.push_back(record);
-    }
-    return events;
+    return usage_events::since(http_, startTime_);
 }
 
 std::vector<std::string> ShellTest::eventNames() {
