@@ -25,6 +25,9 @@ std::unique_ptr<DesktopWindow> DesktopWindow::open(const std::string& title, dou
                                                    double scale, double preferredScale, std::string& error) {
     // The app watches its own signals (SIGINT, SIGTERM) on the run loop.
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    // Our frames are drawn in software: the window shows them through the display server's own
+    // surface, not a GL texture, so no GL driver is loaded just to copy pixels.
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
         error = std::string("cannot start the display: ") + SDL_GetError();
         return nullptr;

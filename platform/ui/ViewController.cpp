@@ -139,11 +139,14 @@ void ViewController::presentViewController(std::shared_ptr<ViewController> contr
     auto rootView = root->view();
     // The root may be released while the transition runs; do not call into it then.
     std::weak_ptr<ViewController> weakRoot = root->weak_from_this();
+    // The completion rides on the presented view's own animation: holding the controller
+    // strongly there would keep it and its view alive together if the animation never ends.
+    std::weak_ptr<ViewController> weakController = controller;
     runTransition(animated, 0.3, [v, b] { v->setFrame(b); },
-                  [controller, weakRoot, rootView, completion = std::move(completion)] {
+                  [weakController, weakRoot, rootView, completion = std::move(completion)] {
                       // Full-screen: what is underneath is no longer on screen.
                       rootView->setHidden(true);
-                      controller->endAppearanceTransition();
+                      if (auto controller = weakController.lock()) controller->endAppearanceTransition();
                       if (auto root = weakRoot.lock()) root->endAppearanceTransition();
                       if (completion) completion();
                   });
@@ -167,12 +170,20 @@ void ViewController::dismissViewController(bool animated, std::function<void()> 
     auto self = shared_from_this();
     // The root may be released while the transition runs; do not call into it then.
     std::weak_ptr<ViewController> weakRoot = root->weak_from_this();
+    // The completion rides on the dismissed view's own animation, so it holds that view and
+    // the controllers weakly, or they would keep each other alive if the animation never ends.
+    std::weak_ptr<ViewController> weakSelf = self, weakTarget = target;
+    std::weak_ptr<View> weakView = v;
     runTransition(animated, 0.3, [v, f] { v->setFrame(f.offsetBy(0, f.height())); },
-                  [self, target, weakRoot, v, completion = std::move(completion)] {
-                      v->removeFromSuperview();
-                      if (self->presented_ == target) self->presented_.reset();
-                      target->presenting_ = nullptr;
-                      target->endAppearanceTransition();
+                  [weakSelf, weakTarget, weakRoot, weakView, completion = std::move(completion)] {
+                      if (auto v = weakView.lock()) v->removeFromSuperview();
+                      auto self = weakSelf.lock();
+                      auto target = weakTarget.lock();
+                      if (self && target && self->presented_ == target) self->presented_.reset();
+                      if (target) {
+                          target->presenting_ = nullptr;
+                          target->endAppearanceTransition();
+                      }
                       if (auto root = weakRoot.lock()) root->endAppearanceTransition();
                       if (completion) completion();
                   });
