@@ -139,8 +139,8 @@ void ViewController::presentViewController(std::shared_ptr<ViewController> contr
     auto rootView = root->view();
     // The root may be released while the transition runs; do not call into it then.
     std::weak_ptr<ViewController> weakRoot = root->weak_from_this();
-    // The completion rides on the presented view's own animation: holding the controller
-    // strongly there would keep it and its view alive together if the animation never ends.
+    // The animation lives on the presented view's layer: holding its screen strongly from here
+    // would keep both alive for ever if the transition never ends. presented_ keeps it alive.
     std::weak_ptr<ViewController> weakController = controller;
     runTransition(animated, 0.3, [v, b] { v->setFrame(b); },
                   [weakController, weakRoot, rootView, completion = std::move(completion)] {
@@ -167,19 +167,18 @@ void ViewController::dismissViewController(bool animated, std::function<void()> 
     target->beginAppearanceTransition(false, animated);
     root->beginAppearanceTransition(true, animated);
     Rect f = v->frame();
-    auto self = shared_from_this();
     // The root may be released while the transition runs; do not call into it then.
     std::weak_ptr<ViewController> weakRoot = root->weak_from_this();
-    // The completion rides on the dismissed view's own animation, so it holds that view and
-    // the controllers weakly, or they would keep each other alive if the animation never ends.
-    std::weak_ptr<ViewController> weakSelf = self, weakTarget = target;
+    // As when presenting: the animation sits on the leaving view's layer, so it holds that view,
+    // its screen and this one weakly (presented_ keeps the screen alive until the end).
+    std::weak_ptr<ViewController> weakSelf = weak_from_this(), weakTarget = target;
     std::weak_ptr<View> weakView = v;
     runTransition(animated, 0.3, [v, f] { v->setFrame(f.offsetBy(0, f.height())); },
                   [weakSelf, weakTarget, weakRoot, weakView, completion = std::move(completion)] {
-                      if (auto v = weakView.lock()) v->removeFromSuperview();
-                      auto self = weakSelf.lock();
                       auto target = weakTarget.lock();
-                      if (self && target && self->presented_ == target) self->presented_.reset();
+                      if (auto v = weakView.lock()) v->removeFromSuperview();
+                      if (auto self = weakSelf.lock(); self && target && self->presented_ == target)
+                          self->presented_.reset();
                       if (target) {
                           target->presenting_ = nullptr;
                           target->endAppearanceTransition();
