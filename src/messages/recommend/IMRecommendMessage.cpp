@@ -138,7 +138,10 @@ void IMRecommendMessage::didSelectRowAtIndexPath(ui::TableView& table, ui::Index
     row->markread = 1;
     auto& seams = MessageSeams::shared();
     auto chat = seams.chatScreen ? seams.chatScreen(params, false) : nullptr;
-    if (chat && navigationController()) navigationController()->pushViewController(chat, true);
+    if (chat && navigationController()) {
+        chat->hidesBottomBarWhenPushed = true;
+        navigationController()->pushViewController(chat, true);
+    }
     reloadTableView();
     if (dataManageObj && dataManageObj->userRecProxy)
         dataManageObj->userRecProxy->updateMsgReaded(1, std::to_string(row->rowid));

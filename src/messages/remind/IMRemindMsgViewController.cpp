@@ -208,7 +208,10 @@ void IMRemindMsgViewController::didSelectRowAtIndexPath(ui::TableView& table, ui
     IMChatInputParamModel params = chatParams(*row);
     auto& seams = MessageSeams::shared();
     auto chat = seams.chatScreen ? seams.chatScreen(params, IMMemMgr::sharedInstance().userSelectedIndustryId == 4) : nullptr;
-    if (chat && navigationController()) navigationController()->pushViewController(chat, true);
+    if (chat && navigationController()) {
+        chat->hidesBottomBarWhenPushed = true;
+        navigationController()->pushViewController(chat, true);
+    }
     dataManageObj->remindMsgProxy->excuteUpdateSqlWithArrParameter(
         "UPDATE remindmessage SET remindTmpData = ? WHERE fromUid = ?", fd::Value::array({"", row->fromUid}));
     row->remindTmpData = std::string();

@@ -170,6 +170,8 @@ void IMSystemMsgViewController::didSelectRowAtIndexPath(ui::TableView& table, ui
     page->xmlModel = std::make_shared<IMMsgXMLModel>();
     page->xmlModel->parseSystmeXMLWithStr(row->msgData);
     page->dateStr = returnDataStrWithDouble(row->time);
+    // The tab bar follows the flag of the screen on top.
+    page->hidesBottomBarWhenPushed = true;
     if (navigationController()) navigationController()->pushViewController(page, true);
     reloadTableView();
 }
