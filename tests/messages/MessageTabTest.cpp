@@ -263,11 +263,12 @@ TEST_F(MessageTabTest, RecommendationRowComesAndGoesWithTheTable) {
     rec.showname = "张三";
     rec.message = "会计";
     rec.msgxml = "<msg/>";
-    rec.time = 1700000000;
+    rec.time = 1700000000000.0;  // a message time in milliseconds
     ASSERT_TRUE(db()->userRecProxy->addUserRec(rec));
     tab_->reloadTableView();
     ASSERT_EQ(countKind(Row::Recommendations), 1);
     EXPECT_EQ(tab_->userRecommand->detail, "访客张三正在找会计");
+    EXPECT_EQ(tab_->userRecommand->time, 1700000000.0);
     tab_->deleteDataWithModel(tab_->userRecommand, false);
     EXPECT_EQ(countKind(Row::Recommendations), 0);
     EXPECT_EQ(db()->userRecProxy->returnNumTotalCount(), 0);
