@@ -74,7 +74,6 @@ protected:
             d->contactsProxy->addContactUser(c);
         }
         IMMemMgr::sharedInstance().noReadRemindMsgCount.set(2);
-        IMMemMgr::sharedInstance().noReadSystemMsgCount.set(120);
     }
 
     void shoot(const std::string& name) {
@@ -100,6 +99,10 @@ TEST_F(MessagesRenderTest, MessageTabSystemListAndNoticePage) {
     fd::RunLoop::main().runUntilIdle();
     barrier();
     ASSERT_EQ(tab->listDatasArr.size(), 6u);
+    // Storage recounted the unread notices when the tab read them; a large count shows "99+".
+    IMMemMgr::sharedInstance().noReadSystemMsgCount.set(120);
+    tab->reloadTableView();
+    barrier();  // the contacts' online states
     shoot("message_tab");
 
     auto list = ui::make<IMSystemMsgViewController>();
