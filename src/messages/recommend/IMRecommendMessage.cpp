@@ -1,5 +1,6 @@
 #include "messages/recommend/IMRecommendMessage.h"
 
+#include "base/screen/TableViewAdditions.h"
 #include "chat/model/IMChatInputParamModel.h"
 #include "connection/manager/IMSocketManager.h"
 #include "foundation/GlobalQueue.h"
@@ -32,7 +33,7 @@ void IMRecommendMessage::loadView() {
     initNavigationRightTextButtonActionTarget(messageText("msg_edit"), &IMRecommendMessage::editButtonOnClicked, self);
     ui::Rect screen = ui::Screen::main().bounds();
     tableView = ui::make<ui::TableView>(ui::Rect(0, 0, screen.width(), screen.height() - 64), ui::TableViewStyle::Plain);
-    tableView->setTableFooterView(ui::make<ui::View>());
+    TableViewAdditions::clearandAlignmentSeparate(*tableView);
     tableView->dataSource = self;
     tableView->setDelegate(self);
     view()->addSubview(tableView);

@@ -83,6 +83,7 @@ void IMRemindMsgViewController::loadView() {
     auto footer = ui::make<ui::View>();
     footer->setBackgroundColor(ui::Color::clear());
     tableView->setTableFooterView(footer);
+    tableView->separatorInset = ui::EdgeInsets{0, 0, 0, 0};
     auto self = std::static_pointer_cast<IMRemindMsgViewController>(shared_from_this());
     tableView->dataSource = self;
     tableView->setDelegate(self);

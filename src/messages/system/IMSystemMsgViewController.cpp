@@ -1,6 +1,7 @@
 #include "messages/system/IMSystemMsgViewController.h"
 
 #include "base/screen/ColorAdditions.h"
+#include "base/screen/TableViewAdditions.h"
 #include "foundation/Log.h"
 #include "foundation/NotificationCenter.h"
 #include "messages/rows/IMWarnMsgView.h"
@@ -55,10 +56,7 @@ void IMSystemMsgViewController::loadView() {
     setTitle(messageText("msg_system"));
     ui::Rect screen = ui::Screen::main().bounds();
     tableView = ui::make<ui::TableView>(ui::Rect(0, 0, screen.width(), screen.height() - 112), ui::TableViewStyle::Plain);
-    auto footer = ui::make<ui::View>();
-    footer->setBackgroundColor(ui::Color::clear());
-    tableView->setTableFooterView(footer);
-    tableView->setBackgroundColor(ui::Color::clear());
+    TableViewAdditions::clearandAlignmentSeparate(*tableView);
     view()->addSubview(tableView);
     auto self = std::static_pointer_cast<IMSystemMsgViewController>(shared_from_this());
     tableView->dataSource = self;
