@@ -96,14 +96,12 @@ void IMSystemMsgViewController::showOrHideWarning() {
 }
 
 void IMSystemMsgViewController::reloadTableView() {
+    readRows();
     showOrHideWarning();
     tableView->reloadData();
 }
 
-void IMSystemMsgViewController::notifyPushSysMsgAction() {
-    readRows();
-    reloadTableView();
-}
+void IMSystemMsgViewController::notifyPushSysMsgAction() { reloadTableView(); }
 
 std::string IMSystemMsgViewController::returnDataStrWithDouble(double time) { return messageListDate(time); }
 
@@ -161,7 +159,6 @@ void IMSystemMsgViewController::didSelectRowAtIndexPath(ui::TableView& table, ui
     auto row = systemMsgArr[static_cast<size_t>(path.row)];
     if (!dataManageObj || !dataManageObj->systemMsgProxy || !dataManageObj->systemMsgProxy->updateSystemMsgsStateWith(*row))
         return;
-    row->state = true;
     auto page = ui::make<IMSystemWebViewController>();
     page->dataModel = row;
     page->delegate = std::static_pointer_cast<IMSystemMsgViewController>(shared_from_this());
