@@ -139,11 +139,14 @@ void ViewController::presentViewController(std::shared_ptr<ViewController> contr
     auto rootView = root->view();
     // The root may be released while the transition runs; do not call into it then.
     std::weak_ptr<ViewController> weakRoot = root->weak_from_this();
+    // The animation lives on the presented view's layer: holding its screen strongly from here
+    // would keep both alive for ever if the transition never ends. presented_ keeps it alive.
+    std::weak_ptr<ViewController> weakController = controller;
     runTransition(animated, 0.3, [v, b] { v->setFrame(b); },
-                  [controller, weakRoot, rootView, completion = std::move(completion)] {
+                  [weakController, weakRoot, rootView, completion = std::move(completion)] {
                       // Full-screen: what is underneath is no longer on screen.
                       rootView->setHidden(true);
-                      controller->endAppearanceTransition();
+                      if (auto controller = weakController.lock()) controller->endAppearanceTransition();
                       if (auto root = weakRoot.lock()) root->endAppearanceTransition();
                       if (completion) completion();
                   });
@@ -164,15 +167,22 @@ void ViewController::dismissViewController(bool animated, std::function<void()> 
     target->beginAppearanceTransition(false, animated);
     root->beginAppearanceTransition(true, animated);
     Rect f = v->frame();
-    auto self = shared_from_this();
     // The root may be released while the transition runs; do not call into it then.
     std::weak_ptr<ViewController> weakRoot = root->weak_from_this();
+    // As when presenting: the animation sits on the leaving view's layer, so it holds that view,
+    // its screen and this one weakly (presented_ keeps the screen alive until the end).
+    std::weak_ptr<ViewController> weakSelf = weak_from_this(), weakTarget = target;
+    std::weak_ptr<View> weakView = v;
     runTransition(animated, 0.3, [v, f] { v->setFrame(f.offsetBy(0, f.height())); },
-                  [self, target, weakRoot, v, completion = std::move(completion)] {
-                      v->removeFromSuperview();
-                      if (self->presented_ == target) self->presented_.reset();
-                      target->presenting_ = nullptr;
-                      target->endAppearanceTransition();
+                  [weakSelf, weakTarget, weakRoot, weakView, completion = std::move(completion)] {
+                      auto target = weakTarget.lock();
+                      if (auto v = weakView.lock()) v->removeFromSuperview();
+                      if (auto self = weakSelf.lock(); self && target && self->presented_ == target)
+                          self->presented_.reset();
+                      if (target) {
+                          target->presenting_ = nullptr;
+                          target->endAppearanceTransition();
+                      }
                       if (auto root = weakRoot.lock()) root->endAppearanceTransition();
                       if (completion) completion();
                   });
