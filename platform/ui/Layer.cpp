@@ -7,6 +7,7 @@
 #include <cairo.h>
 
 #include <algorithm>
+#include <utility>
 
 namespace ui {
 
@@ -179,12 +180,21 @@ void Layer::addAnimation(std::shared_ptr<Animation> animation, std::string key) 
     if (animation->beginTime <= 0) animation->beginTime = fd::clock().now() + animation->delay;
     std::weak_ptr<Layer> weak = weak_from_this();
     std::weak_ptr<Animation> weakAnim = animation;
-    auto timer = fd::Timer::scheduledAt(animation->endTime(), 0, false, [weak, weakAnim](fd::Timer&) {
+    auto onStop = std::make_shared<StopCallback>(std::move(animation->onStop));
+    animation->onStop = nullptr;
+    auto timer = fd::Timer::scheduledAt(animation->endTime(), 0, false, [weak, weakAnim, onStop](fd::Timer&) {
         auto self = weak.lock();
         auto a = weakAnim.lock();
         if (self && a) self->finish(a);
     }, fd::TimerMode::Common);
-    running_.push_back({key, std::move(animation), std::move(timer)});
+    running_.push_back({key, std::move(animation), std::move(timer), onStop});
+}
+
+Layer::StopCallback Layer::takeStopCallback(const Running& running) {
+    StopCallback cb;
+    if (auto held = running.onStop.lock()) cb = std::exchange(*held, nullptr);
+    if (!cb) cb = std::exchange(running.animation->onStop, nullptr);  // set after it was added
+    return cb;
 }
 
 void Layer::finish(const std::shared_ptr<Animation>& animation) {
@@ -192,21 +202,17 @@ void Layer::finish(const std::shared_ptr<Animation>& animation) {
     auto it = std::find_if(running_.begin(), running_.end(), [&](const Running& r) { return r.animation == animation; });
     if (it == running_.end()) return;
     Running r = *it;
+    auto cb = takeStopCallback(r);
     r.timer.reset();
     if (animation->removedOnCompletion) running_.erase(it);
     else it->timer.reset();
-    if (auto cb = std::move(animation->onStop)) {
-        animation->onStop = nullptr;
-        cb(true);
-    }
+    if (cb) cb(true);
 }
 
 void Layer::stop(Running r, bool finished) {
+    auto cb = takeStopCallback(r);  // before the timer lets go of it
     if (r.timer) r.timer->invalidate();
-    if (auto cb = std::move(r.animation->onStop)) {
-        r.animation->onStop = nullptr;
-        cb(finished);
-    }
+    if (cb) cb(finished);
 }
 
 void Layer::removeAnimation(const std::string& key) {

@@ -5,6 +5,7 @@
 #include "ui/Geometry.h"
 #include "ui/Path.h"
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -120,11 +121,16 @@ protected:
 
 private:
     friend class View;
+    using StopCallback = std::function<void(bool)>;
     struct Running {
         std::string key;
         std::shared_ptr<Animation> animation;
         std::shared_ptr<fd::Timer> timer;
+        // Owned by the end timer, not the layer: a callback that holds the view (an animation
+        // block's completion) would otherwise keep the view and its layer alive in a cycle.
+        std::weak_ptr<StopCallback> onStop;
     };
+    static StopCallback takeStopCallback(const Running& running);
     void setModel(const std::string& key, const AnimValue& v);
     void finish(const std::shared_ptr<Animation>& animation);
     void stop(Running running, bool finished);
