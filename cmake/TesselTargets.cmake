@@ -67,3 +67,25 @@ function(tessel_fuzzer name)
   target_link_libraries(${name} PRIVATE ${ARG_LIBS})
   set_property(GLOBAL APPEND PROPERTY TESSEL_FUZZERS ${name})
 endfunction()
+
+# Modules: shared objects that the program opens on first use (fd::SharedModule) instead of
+# linking the heavy library they call, so a start that needs none of them loads none. They are
+# written next to the tessel program, where it looks for them.
+set(TESSEL_MODULE_DIR ${CMAKE_BINARY_DIR}/apps/tessel)
+
+# tessel_module(name [DEPS libraries...]): "tessel_<name>.so" of every .cpp in the current
+# folder. It links only outside libraries (never our static ones, whose state would be doubled);
+# what crosses into it is its interface header's plain types.
+function(tessel_module name)
+  cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
+  file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  add_library(module_${name} MODULE ${sources})
+  set_target_properties(module_${name} PROPERTIES PREFIX "" OUTPUT_NAME tessel_${name}
+                        LIBRARY_OUTPUT_DIRECTORY ${TESSEL_MODULE_DIR}
+                        CXX_VISIBILITY_PRESET hidden VISIBILITY_INLINES_HIDDEN ON)
+  target_link_libraries(module_${name} PRIVATE ${ARG_DEPS})
+  if(NOT TESSEL_FUZZ)
+    # Every symbol resolved at link time (the sanitizer runtime lives in the program instead).
+    target_link_options(module_${name} PRIVATE -Wl,-z,defs)
+  endif()
+endfunction()

@@ -119,11 +119,15 @@ bool LocalPeers::start(const Settings& settings, std::string& error)
                                      "<url>tjob:company</url></advertisement></industry></activity>"),
                 "text/xml");
         });
-        const auto png = ui::Image::filled({320, 480}, 1, ColorAdditions::imQvOrangeColor())->pngData();
-        peer::HttpReply reply;
-        reply.body.assign(png.begin(), png.end());
-        reply.contentType = "image/png";
-        byPort[webPort]->on("GET", kLaunchPicturePath, reply);
+        // Drawn at the first request, not at every start.
+        byPort[webPort]->onHandler("GET", kLaunchPicturePath, [](const peer::HttpExchange&) {
+            static const std::vector<uint8_t> png =
+                ui::Image::filled({320, 480}, 1, ColorAdditions::imQvOrangeColor())->pngData();
+            peer::HttpReply reply;
+            reply.body.assign(png.begin(), png.end());
+            reply.contentType = "image/png";
+            return reply;
+        });
     }
 
     const int productPort = localPort(settings.address("product_host"));

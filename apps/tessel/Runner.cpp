@@ -18,6 +18,7 @@
 #include "foundation/RunLoop.h"
 #include "shell/app/IMAppDelegate.h"
 #include "ui/Application.h"
+#include "ui/TextLayout.h"
 
 #include <signal.h>
 
@@ -61,6 +62,7 @@ int Runner::run(int argc, const char* const* argv, std::ostream& out, std::ostre
     }
     if (options->log)
         fd::Log::setEnabled(true);
+    ui::TextLayout::prepare();
 
     auto& folders = fd::AppFolders::shared();
     if (!options->home.empty())

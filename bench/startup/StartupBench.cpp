@@ -1,6 +1,8 @@
 // Cold starts of `tessel --headless`: a fresh home to the guest desk's first frame, and a home
-// with a remembered account to the logged-in desk against the local peers. Each iteration is a
-// new process; the time runs from the spawn to the scenario's report of the frame.
+// with a remembered account to the logged-in desk against the local peers. Each run is a new
+// process; the time runs from the spawn to the scenario's report of the frame. Each benchmark
+// repeats single runs and reports their median (and mean, spread), since a busy machine makes
+// some runs far slower than the rest.
 #include "peers/http/FreePort.h"
 
 #include <benchmark/benchmark.h>
@@ -12,6 +14,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -22,6 +25,8 @@ namespace fs = std::filesystem;
 
 namespace {
 
+
+constexpr int kRuns = 15;
 
 struct Workspace {
     fs::path dir = fs::temp_directory_path() / ("tessel-bench-" + std::to_string(::getpid()));
@@ -41,6 +46,12 @@ struct Workspace {
 
 // Runs tessel on the home with the script; seconds from the spawn until a line containing
 // `mark` is printed (negative when it never is). The process is then waited for.
+// The program timed: env TESSEL_BENCH_PROGRAM (another build, to compare) or this build's tessel.
+const char* program() {
+    const char* other = std::getenv("TESSEL_BENCH_PROGRAM");
+    return other && *other ? other : TESSEL_PROGRAM;
+}
+
 double timedRun(const Workspace& w, const fs::path& home, const fs::path& script, const std::string& mark) {
     int pipeFds[2];
     if (::pipe(pipeFds) != 0) return -1;
@@ -50,13 +61,13 @@ double timedRun(const Workspace& w, const fs::path& home, const fs::path& script
     posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
     posix_spawn_file_actions_addclose(&actions, pipeFds[0]);
     const std::string homeText = home.string(), configText = w.config.string(), scriptText = script.string();
-    std::vector<char*> argv = {const_cast<char*>(TESSEL_PROGRAM), const_cast<char*>("--headless"),
+    std::vector<char*> argv = {const_cast<char*>(program()), const_cast<char*>("--headless"),
                                const_cast<char*>("--home"), const_cast<char*>(homeText.c_str()),
                                const_cast<char*>("--config"), const_cast<char*>(configText.c_str()),
                                const_cast<char*>("--script"), const_cast<char*>(scriptText.c_str()), nullptr};
     const auto start = std::chrono::steady_clock::now();
     pid_t pid = 0;
-    const int spawned = posix_spawn(&pid, TESSEL_PROGRAM, &actions, nullptr, argv.data(), environ);
+    const int spawned = posix_spawn(&pid, program(), &actions, nullptr, argv.data(), environ);
     posix_spawn_file_actions_destroy(&actions);
     ::close(pipeFds[1]);
     double seconds = -1;
@@ -100,20 +111,24 @@ static void BM_ColdStartToGuestDesk(benchmark::State& state) {
         state.SetIterationTime(seconds);
     }
 }
-BENCHMARK(BM_ColdStartToGuestDesk)->Arg(1)->Arg(2)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
+BENCHMARK(BM_ColdStartToGuestDesk)->Arg(1)->Arg(2)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1)
+    ->Repetitions(kRuns)->ReportAggregatesOnly(true);
 
 static void BM_ColdStartRememberedAccountToLoggedInDesk(benchmark::State& state) {
-    Workspace w;
+    // One home with the account remembered serves every repetition.
+    static Workspace w;
     const fs::path remembered = w.dir / "remembered";
+    static bool loggedIn = false;
     auto login = w.script("login.scenario",
                           "wait-for screen IMTabBarController\ntap text \"管理\"\n"
                           "wait-for text \"立即登录\"\ntap text \"立即登录\"\n"
                           "wait-for screen IMLoginViewController\ntap text \"用户名/手机号/邮箱\"\ntype \"demo\"\ntap text \"密码\"\ntype \"demo1234\"\n"
                           "tap text \"登录\"\nwait-for screen IMTabBarController timeout 15\nwait 1\nstop\n");
-    if (timedRun(w, remembered, login, "steps done, stopped") < 0) {
+    if (!loggedIn && timedRun(w, remembered, login, "steps done, stopped") < 0) {
         state.SkipWithError("the first login failed");
         return;
     }
+    loggedIn = true;
     auto script = w.script("desk.scenario", "wait-for screen IMTabBarController timeout 15\nscreenshot " +
                                                 (w.dir / "desk.png").string() + "\nstop\n");
     for (auto _ : state) {
@@ -127,7 +142,8 @@ static void BM_ColdStartRememberedAccountToLoggedInDesk(benchmark::State& state)
         state.SetIterationTime(seconds);
     }
 }
-BENCHMARK(BM_ColdStartRememberedAccountToLoggedInDesk)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
+BENCHMARK(BM_ColdStartRememberedAccountToLoggedInDesk)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1)
+    ->Repetitions(kRuns)->ReportAggregatesOnly(true);
 
 // The part of every start that is not the app's: loading the program and its libraries.
 static void BM_ProcessStartAndExit(benchmark::State& state) {
@@ -142,6 +158,7 @@ static void BM_ProcessStartAndExit(benchmark::State& state) {
         state.SetIterationTime(seconds);
     }
 }
-BENCHMARK(BM_ProcessStartAndExit)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
+BENCHMARK(BM_ProcessStartAndExit)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1)
+    ->Repetitions(kRuns)->ReportAggregatesOnly(true);
 
 BENCHMARK_MAIN();

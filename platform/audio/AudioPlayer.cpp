@@ -17,7 +17,10 @@ std::atomic<int> started{0};
 std::shared_ptr<AudioPlayer> AudioPlayer::create(const std::string& data, std::string* error) {
     auto samples = SoundSamples::readData(data);
     if (!samples) {
-        if (error) *error = "the sound cannot be decoded";
+        if (error) {
+            const std::string missing = SoundSamples::unavailableReason();
+            *error = missing.empty() ? "the sound cannot be decoded" : missing;
+        }
         return nullptr;
     }
     return std::shared_ptr<AudioPlayer>(new AudioPlayer(samples->duration()));

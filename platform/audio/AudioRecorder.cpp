@@ -4,8 +4,6 @@
 #include "foundation/Clock.h"
 #include "foundation/MainQueue.h"
 
-#include <sndfile.h>
-
 #include <cmath>
 #include <filesystem>
 #include <mutex>
@@ -111,15 +109,7 @@ bool AudioRecorder::writeFile() {
     // The whole recording, heard from its first start.
     double firstStart = clock().now() - seconds;
     auto frames = hear(firstStart, seconds, settings_);
-    SF_INFO info{};
-    info.samplerate = static_cast<int>(settings_.sampleRate);
-    info.channels = settings_.channels;
-    info.format = SF_FORMAT_WAV | SF_FORMAT_PCM_16;
-    SNDFILE* file = sf_open(path_.c_str(), SFM_WRITE, &info);
-    if (!file) return false;
-    sf_count_t count = static_cast<sf_count_t>(frames.size() / static_cast<size_t>(settings_.channels));
-    bool ok = sf_writef_short(file, frames.data(), count) == count;
-    return sf_close(file) == 0 && ok;
+    return SoundSamples::writeWav(path_, frames, settings_.channels, static_cast<int>(settings_.sampleRate));
 }
 
 void AudioRecorder::updateMeters() {

@@ -7,11 +7,20 @@
 namespace fd {
 
 // Decoded sound: interleaved 16-bit samples, read with libsndfile from a file or from bytes.
+// libsndfile lives in the sound module, opened on first use; without it nothing decodes.
 class SoundSamples {
 public:
+    SoundSamples() = default;
+    SoundSamples(std::vector<short> samples, int channels, int sampleRate)
+        : samples_(std::move(samples)), channels_(channels), sampleRate_(sampleRate) {}
+
     static std::optional<SoundSamples> readFile(const std::string& path);
-    // nullopt when the bytes are no sound libsndfile can decode.
+    // nullopt when the bytes are no sound libsndfile can decode (or the sound module is missing).
     static std::optional<SoundSamples> readData(const std::string& bytes);
+    // Writes interleaved samples as a 16-bit PCM WAV file; false when it cannot.
+    static bool writeWav(const std::string& path, const std::vector<short>& samples, int channels, int sampleRate);
+    // Empty when the sound module loads; otherwise why not.
+    static std::string unavailableReason();
 
     size_t frames() const { return channels_ ? samples_.size() / static_cast<size_t>(channels_) : 0; }
     int channels() const { return channels_; }

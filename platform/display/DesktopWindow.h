@@ -9,7 +9,7 @@
 
 namespace display {
 
-// A window on the desktop (SDL2 inside; nothing of it shows in this header): shows frames of
+// A window on the desktop (SDL2 inside, in the window module opened on first use): shows frames of
 // ARGB pixels and reports the mouse and keyboard as InputEvents in window points.
 class DesktopWindow {
 public:

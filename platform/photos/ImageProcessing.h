@@ -9,10 +9,15 @@
 namespace photos {
 
 // Picture work done by libvips on the stored pixels of a ui::Image (orientation is not
-// applied: callers turn camera pictures upright first). Every result is a new image at
-// scale 1 unless said otherwise; nullptr comes back only for an image without pixels.
+// applied: callers turn camera pictures upright first). libvips lives in the picture module,
+// opened on the first call. Every result is a new image at scale 1 unless said otherwise;
+// nullptr comes back for an image without pixels, and when the module cannot be loaded or the
+// work fails (`unavailableReason()` says why the module is missing; the debug log has both).
 class ImageProcessing {
 public:
+    // Empty when the picture module loads; otherwise why not.
+    static std::string unavailableReason();
+
     // A quarter turn clockwise, as the picture is seen; width and height swap.
     static std::shared_ptr<ui::Image> rotateQuarterClockwise(const ui::Image& image);
     // Square cells of `cell` pixels, each the mean of its pixels (the default cell is 8).

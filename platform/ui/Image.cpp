@@ -5,6 +5,8 @@
 
 #include <cairo.h>
 #include <jpeglib.h>
+#include <png.h>
+#include <zlib.h>
 
 #include <algorithm>
 #include <cmath>
@@ -36,6 +38,65 @@ cairo_status_t writePng(void* closure, const unsigned char* data, unsigned int l
     auto* out = static_cast<std::vector<uint8_t>*>(closure);
     out->insert(out->end(), data, data + length);
     return CAIRO_STATUS_SUCCESS;
+}
+
+// PNG of a colour surface, written with libpng directly: cairo's own writer lets libpng try
+// every row filter at zlib's default level, which made a screenshot cost tens of milliseconds.
+// One filter at the fastest level gives the same pixels. Colours are unpremultiplied as cairo does.
+bool encodePng(cairo_surface_t* surface, std::vector<uint8_t>& out) {
+    const cairo_format_t format = cairo_image_surface_get_format(surface);
+    if (format != CAIRO_FORMAT_ARGB32 && format != CAIRO_FORMAT_RGB24) return false;
+    const bool alpha = format == CAIRO_FORMAT_ARGB32;
+    const int w = cairo_image_surface_get_width(surface), h = cairo_image_surface_get_height(surface);
+    const int stride = cairo_image_surface_get_stride(surface);
+    const unsigned char* base = cairo_image_surface_get_data(surface);
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_infop info = png ? png_create_info_struct(png) : nullptr;
+    if (!info) {
+        png_destroy_write_struct(&png, nullptr);
+        return false;
+    }
+    std::vector<uint8_t> row(size_t(w) * (alpha ? 4 : 3));
+    if (setjmp(png_jmpbuf(png))) {
+        png_destroy_write_struct(&png, &info);
+        return false;
+    }
+    png_set_write_fn(
+        png, &out,
+        [](png_structp p, png_bytep data, png_size_t length) {
+            auto* bytes = static_cast<std::vector<uint8_t>*>(png_get_io_ptr(p));
+            bytes->insert(bytes->end(), data, data + length);
+        },
+        nullptr);
+    png_set_IHDR(png, info, png_uint_32(w), png_uint_32(h), 8, alpha ? PNG_COLOR_TYPE_RGB_ALPHA : PNG_COLOR_TYPE_RGB,
+                 PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_SUB);
+    png_set_compression_level(png, 1);
+    png_write_info(png, info);
+    for (int y = 0; y < h; ++y) {
+        const auto* src = reinterpret_cast<const uint32_t*>(base + size_t(y) * stride);
+        uint8_t* dst = row.data();
+        for (int x = 0; x < w; ++x) {
+            const uint32_t v = src[x];
+            const uint32_t a = alpha ? v >> 24 : 255;
+            uint32_t r = (v >> 16) & 0xff, g = (v >> 8) & 0xff, b = v & 0xff;
+            if (a == 0) {
+                r = g = b = 0;
+            } else if (a != 255) {
+                r = (r * 255 + a / 2) / a;
+                g = (g * 255 + a / 2) / a;
+                b = (b * 255 + a / 2) / a;
+            }
+            *dst++ = uint8_t(r);
+            *dst++ = uint8_t(g);
+            *dst++ = uint8_t(b);
+            if (alpha) *dst++ = uint8_t(a);
+        }
+        png_write_row(png, row.data());
+    }
+    png_write_end(png, info);
+    png_destroy_write_struct(&png, &info);
+    return true;
 }
 
 struct JpegError {
@@ -208,7 +269,12 @@ std::optional<Color> Image::pixel(int x, int y) const {
 
 std::vector<uint8_t> Image::pngData() const {
     std::vector<uint8_t> out;
-    if (surface_ && pixelWidth() > 0 && pixelHeight() > 0) cairo_surface_write_to_png_stream(surface_, writePng, &out);
+    if (!surface_ || pixelWidth() <= 0 || pixelHeight() <= 0) return out;
+    cairo_surface_flush(surface_);
+    if (!encodePng(surface_, out)) {
+        out.clear();
+        cairo_surface_write_to_png_stream(surface_, writePng, &out);
+    }
     return out;
 }
 

@@ -124,10 +124,13 @@ void ScrollView::handlePan(PanGestureRecognizer& pan) {
         decelerate = !(target == contentOffset());
         if (!decelerate) break;
         decelerating_ = true;
-        auto self = std::static_pointer_cast<ScrollView>(shared_from_this());
+        // The settle animation sits on this view's own layer: a strong hold would be a cycle.
+        std::weak_ptr<ScrollView> weak = std::static_pointer_cast<ScrollView>(shared_from_this());
         Rect bb = bounds();
         View::animate(kSettleDuration, 0, AnimationCurve::EaseOut, [&] { setBounds(Rect(target, bb.size)); },
-                      [self](bool) {
+                      [weak](bool) {
+                          auto self = weak.lock();
+                          if (!self) return;
                           self->decelerating_ = false;
                           if (auto d = self->delegate.lock()) d->scrollViewDidEndDecelerating(*self);
                       });

@@ -27,6 +27,12 @@ PangoContext* sharedContext() {
     return context;
 }
 
+}  // namespace
+
+void TextLayout::prepare() { sharedContext(); }
+
+namespace {
+
 PangoFontDescription* describe(const Font& font) {
     PangoFontDescription* d = pango_font_description_new();
     pango_font_description_set_family(d, font.family.empty() ? Font::systemFamily() : font.family.c_str());

@@ -35,6 +35,11 @@ public:
     TextLayout(const TextLayout&) = delete;
     TextLayout& operator=(const TextLayout&) = delete;
 
+    // Makes the process's font map now, on the main thread, so that the font library reads its
+    // configuration (on a thread of its own) while start-up goes on, rather than when the first
+    // text is measured.
+    static void prepare();
+
     // Width of the widest kept line and height of the kept lines.
     Size size() const { return size_; }
     int lineCount() const { return lines_; }

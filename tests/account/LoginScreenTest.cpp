@@ -5,6 +5,7 @@
 #include "account/screens/IMVRNLoginView.h"
 #include "widgets/text/IMTextFields.h"
 #include "foundation/Bundle.h"
+#include "foundation/DelayedCall.h"
 #include "foundation/NotificationCenter.h"
 #include "render/Renderer.h"
 #include "services/LocationServiceSimulator.h"
@@ -255,18 +256,30 @@ TEST_F(LoginScreenTest, ReloginRetriesEverySecondButStopsOnAPermanentRefusal) {
         screen_->resumeApplication();
         ASSERT_TRUE(waitFor([&] { return loginPackets().size() == before + 1; }));
         ASSERT_TRUE(waitFor([&] { return proxy().currentStatus == IMLoginProxy::kStatusOffline; }));
-        for (int i = 0; i < 3; ++i) {
-            ui::drive::advance(1.0);
-            waitFor([&] { return loginPackets().size() >= before + 2 + i; }, c.permanent ? 0.3 : 10);
-        }
+        // The refusal's own outcome is waited on, never wall-clock time: the screen leaves the
+        // desk at once on a permanent refusal, or arms its one-second retry on the others.
+        auto retryArmed = [&] { return fd::pendingPerformRequests(screen_.get()) > 0; };
         if (c.permanent) {
+            ASSERT_TRUE(waitFor([&] { return !screen_->bEnteredDesktop; }));
+            ui::drive::advance(3.0);  // three retries' time, and the desk's dismissal
+            EXPECT_FALSE(retryArmed());
+            EXPECT_EQ(proxy().currentStatus, IMLoginProxy::kStatusOffline);  // no login started again
             EXPECT_EQ(loginPackets().size(), before + 1);
             EXPECT_FALSE(screen_->bEnteredDesktop);
             EXPECT_EQ(screen_->presentedViewController(), nullptr);
             EXPECT_TRUE(alertShows(localized(c.key)));
             EXPECT_TRUE(alertShows(localized("Tip")));
         } else {
-            EXPECT_GE(loginPackets().size(), before + 4);
+            for (int i = 0; i < 3; ++i) {
+                ASSERT_TRUE(waitFor(retryArmed));
+                ui::drive::advance(0.9);
+                EXPECT_TRUE(retryArmed());  // not yet a second
+                EXPECT_EQ(loginPackets().size(), before + 1 + i);
+                ui::drive::advance(0.1);
+                ASSERT_TRUE(waitFor([&] { return loginPackets().size() >= before + 2 + i; }));
+            }
+            ASSERT_TRUE(waitFor(retryArmed));
+            EXPECT_EQ(loginPackets().size(), before + 4);
             EXPECT_TRUE(screen_->bEnteredDesktop);
             EXPECT_EQ(IMUIUtility::currentAlert(), nullptr);
             // Back to a working server: the next retry lets the user in again.

@@ -103,7 +103,8 @@ TEST_F(AccountTest, SwitchesFollowTheServer) {
         proxy().checkQvPayByVersion("1.0");
         ASSERT_TRUE(waitFor([&] { return social.has_value(); }));
         ASSERT_TRUE(waitFor([&] { return http_.requestsTo("/misc/tools/login").size() > before; }));
-        waitFor([] { return false; }, 0.2);
+        // Each case's answer switches at least one flag on, so a set flag means the answer is in.
+        ASSERT_TRUE(waitFor([&] { return mem.bCloseQvPay || mem.bOpenAlipay || mem.bOpenWechat; }));
         EXPECT_EQ(*social, c.social);
         EXPECT_EQ(mem.bCloseQvPay, c.closePay);
         EXPECT_EQ(mem.bOpenAlipay, c.alipay);

@@ -4,6 +4,8 @@
 #include "foundation/Reachability.h"
 #include "peers/http/TestCertificates.h"
 
+#include <cstdlib>
+#include <filesystem>
 #include <optional>
 
 namespace {
@@ -226,6 +228,27 @@ TEST(HttpTransportTls, VerifiesCertificatesAgainstTheConfiguredAuthority) {
     EXPECT_EQ(trusted.body, "sealed");
 
     HttpTransport::shared().setCAFile(previous);
+}
+
+}  // namespace
+
+namespace {
+
+// In a child process of its own, whose transport has not opened the HTTP module yet.
+TEST_F(HttpTransportTest, WithoutTheHttpModuleARequestFailsWithTheReason) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    const std::string empty = (std::filesystem::path(::testing::TempDir()) / "no-modules").string();
+    std::filesystem::create_directories(empty);
+    EXPECT_EXIT(
+        {
+            ::setenv("TESSEL_MODULES", empty.c_str(), 1);
+            Outcome outcome;
+            HttpTransport::shared().start(URLRequest(url("/any")), record(outcome));
+            const bool failed = runUntil([&] { return outcome.done(); }) && outcome.error &&
+                                outcome.error->description.find("tessel_http.so") != std::string::npos;
+            std::_Exit(failed && peer.requestCount() == 0 ? 0 : 1);
+        },
+        ::testing::ExitedWithCode(0), "http module");
 }
 
 }  // namespace

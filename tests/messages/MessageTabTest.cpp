@@ -6,7 +6,14 @@
 #include "foundation/NotificationCenter.h"
 #include "messages/seams/MessageSeams.h"
 #include "messages/support/MarkDic.h"
+#include "messages/recommend/IMRecommendMessage.h"
+#include "messages/remind/IMRemindMsgViewController.h"
+#include "messages/system/IMSystemMsgViewController.h"
 #include "messages/tab/IMMSGViewController.h"
+#include "storage/tables/notices/IMDataRemindMsgModelObject.h"
+#include "storage/tables/notices/IMDataRemindMsgProxy.h"
+#include "storage/tables/notices/IMDataSystemMsgModelObject.h"
+#include "storage/tables/notices/IMDataSystemMsgProxy.h"
 #include "storage/sqlite/SqliteResultSet.h"
 #include "storage/tables/chat/IMContactsTableProxy.h"
 #include "storage/tables/chat/IMDBMsgLogObject.h"
@@ -256,11 +263,12 @@ TEST_F(MessageTabTest, RecommendationRowComesAndGoesWithTheTable) {
     rec.showname = "张三";
     rec.message = "会计";
     rec.msgxml = "<msg/>";
-    rec.time = 1700000000;
+    rec.time = 1700000000000.0;  // a message time in milliseconds
     ASSERT_TRUE(db()->userRecProxy->addUserRec(rec));
     tab_->reloadTableView();
     ASSERT_EQ(countKind(Row::Recommendations), 1);
     EXPECT_EQ(tab_->userRecommand->detail, "访客张三正在找会计");
+    EXPECT_EQ(tab_->userRecommand->time, 1700000000.0);
     tab_->deleteDataWithModel(tab_->userRecommand, false);
     EXPECT_EQ(countKind(Row::Recommendations), 0);
     EXPECT_EQ(db()->userRecProxy->returnNumTotalCount(), 0);
@@ -317,4 +325,56 @@ TEST_F(MessageTabTest, ConfirmingTheQuestionDeletesTheContact) {
     ui::drive::advance(1);
     EXPECT_EQ(countKind(Row::Contact), 0);
     EXPECT_EQ(rows("SELECT COUNT(*) AS n FROM contacts WHERE uid = '601'"), 0);
+}
+
+TEST_F(MessageTabTest, ScreensOpenedFromTheListsKeepTheTabBarHidden) {
+    IMDataSystemMsgModelObject notice;
+    notice.msgId = 5;
+    notice.msgType = 1;
+    notice.time = fd::clock().now();
+    notice.msgData = "<msg><title>t</title><body>b</body></msg>";
+    ASSERT_TRUE(db()->systemMsgProxy->insertSystemNotifyList(notice));
+    IMDataRemindMsgModelObject visitor;
+    visitor.fromUid = 601;
+    visitor.datetime = fd::clock().now() * 1000;
+    visitor.setShowName(std::string("v"));
+    visitor.setRemindData(std::string("<msg><title>x</title></msg>"));
+    ASSERT_TRUE(db()->remindMsgProxy->insertRemindNotifyList(visitor));
+    IMDBUserRecModelObject rec;
+    rec.fromuid = "602";
+    rec.showname = "r";
+    rec.msgxml = "<msg/>";
+    rec.time = fd::clock().now();
+    ASSERT_TRUE(db()->userRecProxy->addUserRec(rec));
+    install();
+    tab_->reloadTableView();
+    auto open = [&](int32_t kind) {
+        nav_->popToRootViewController(false);
+        ui::drive::settle();
+        auto row = std::find_if(tab_->listDatasArr.begin(), tab_->listDatasArr.end(),
+                                [&](const auto& r) { return r->msgItemDataType == kind; });
+        EXPECT_NE(row, tab_->listDatasArr.end());
+        EXPECT_TRUE(ui::drive::selectRow(*tab_->tableView, {0, static_cast<int>(row - tab_->listDatasArr.begin())}));
+        ui::drive::settle();
+        EXPECT_TRUE(tabs_->tabBar().isHidden());
+        return nav_->viewControllers().back();
+    };
+    auto deeper = [&](ui::TableView& table) {
+        size_t before = nav_->viewControllers().size();
+        ASSERT_TRUE(ui::drive::selectRow(table, {0, 0}));
+        ui::drive::settle();
+        ASSERT_EQ(nav_->viewControllers().size(), before + 1);
+        EXPECT_TRUE(tabs_->tabBar().isHidden());
+    };
+    auto system = std::dynamic_pointer_cast<IMSystemMsgViewController>(open(Row::System));
+    ASSERT_TRUE(system);
+    deeper(*system->tableView);
+    auto visitors = std::dynamic_pointer_cast<IMRemindMsgViewController>(open(Row::Visitors));
+    ASSERT_TRUE(visitors);
+    ASSERT_TRUE(waitFor([&] { return visitors->loaded(); }));
+    deeper(*visitors->tableView);
+    auto recommended = std::dynamic_pointer_cast<IMRecommendMessage>(open(Row::Recommendations));
+    ASSERT_TRUE(recommended);
+    ASSERT_TRUE(waitFor([&] { return recommended->loaded(); }));
+    deeper(*recommended->tableView);
 }

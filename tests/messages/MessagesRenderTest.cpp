@@ -5,6 +5,7 @@
 #include "messages/system/IMSystemWebViewController.h"
 #include "messages/tab/IMMSGViewController.h"
 #include "render/Renderer.h"
+#include "ui/Driver.h"
 #include "storage/tables/chat/IMContactsTableProxy.h"
 #include "storage/tables/chat/IMDBMsgLogObject.h"
 #include "storage/tables/chat/IMDBMsgLogTableProxy.h"
@@ -20,9 +21,10 @@
 #include "ui/Application.h"
 #include "ui/NavigationController.h"
 #include "ui/TabBarController.h"
+#include "ui/TableViewCell.h"
 #include "ui/Window.h"
 
-// Draws the message tab with every kind of row, the system list and a notice page
+// Draws the message tab with every kind of row, then the screens its rows open
 // (TESSEL_SCREENSHOT_DIR keeps the pictures).
 class MessagesRenderTest : public MessagesTest {
 protected:
@@ -74,7 +76,6 @@ protected:
             d->contactsProxy->addContactUser(c);
         }
         IMMemMgr::sharedInstance().noReadRemindMsgCount.set(2);
-        IMMemMgr::sharedInstance().noReadSystemMsgCount.set(120);
     }
 
     void shoot(const std::string& name) {
@@ -100,21 +101,45 @@ TEST_F(MessagesRenderTest, MessageTabSystemListAndNoticePage) {
     fd::RunLoop::main().runUntilIdle();
     barrier();
     ASSERT_EQ(tab->listDatasArr.size(), 6u);
+    // Storage recounted the unread notices when the tab read them; a large count shows "99+".
+    IMMemMgr::sharedInstance().noReadSystemMsgCount.set(120);
+    tab->reloadTableView();
+    barrier();  // the contacts' online states
     shoot("message_tab");
 
-    auto list = ui::make<IMSystemMsgViewController>();
-    nav->pushViewController(list, false);
+    // Onwards as a person goes: tap a row, look, come back.
+    auto tapText = [&](const std::string& text) {
+        for (ui::View* v : ui::drive::findAllByText(*ui::Application::shared().keyWindow(), text))
+            if (ui::drive::isVisible(*v)) {
+                ui::View* cell = v;  // labels take no touches: the finger lands on their row
+                while (cell && !dynamic_cast<ui::TableViewCell*>(cell)) cell = cell->superview();
+                // A screen underneath may show the same text; only the top one takes the tap.
+                if (!cell || !ui::drive::tap(*cell)) continue;
+                ui::drive::advance(1);  // the push slides in
+                ui::drive::settle();
+                return;
+            }
+        ADD_FAILURE() << "no row on top shows " << text;
+    };
+    tapText("系统消息");
+    ASSERT_EQ(nav->viewControllers().back()->typeName(), "IMSystemMsgViewController");
     shoot("system_list");
 
-    auto page = ui::make<IMSystemWebViewController>();
-    page->xmlModel = std::make_shared<IMMsgXMLModel>();
-    page->xmlModel->titleXML = "标题";
-    page->xmlModel->body = "<b>职位审核通过</b>，请查看。";
-    nav->pushViewController(page, false);
+    tapText("系统通知 1：您的职位已通过审核");
+    ASSERT_EQ(nav->viewControllers().back()->typeName(), "IMSystemWebViewController");
     shoot("notice_page");
 
-    auto visitors = ui::make<IMRemindMsgViewController>();
-    nav->pushViewController(visitors, false);
+    nav->popToRootViewController(false);
+    ui::drive::settle();
+    tapText("功能介绍");
+    ASSERT_EQ(nav->viewControllers().back()->typeName(), "IMTesselTeamViewController");
+    shoot("team_page");
+
+    nav->popToRootViewController(false);
+    ui::drive::settle();
+    tapText("优选访客");
+    auto visitors = std::dynamic_pointer_cast<IMRemindMsgViewController>(nav->viewControllers().back());
+    ASSERT_TRUE(visitors);
     ASSERT_TRUE(waitFor([&] { return visitors->loaded(); }));
     barrier();
     shoot("visitor_list");

@@ -6,6 +6,7 @@
 #include "photos/ImageProcessing.h"
 #include "photos/PhotoLibrary.h"
 
+#include <cstdlib>
 #include <filesystem>
 
 namespace fs = std::filesystem;
@@ -140,6 +141,23 @@ TEST_F(PhotoLibraryTest, ProcessingTurnsPixellatesAndBlendsADisc) {
     EXPECT_TRUE(sameColour(*vignette, 20, 20, ui::Color::whiteColor())) << "the middle keeps its light";
     EXPECT_LT(vignette->pixel(0, 0)->r, 0.3) << "the corners darken";
     EXPECT_FALSE(photos::ImageProcessing::applyEffect(*white, "CINoSuchFilter"));
+}
+
+// In a child process of its own, which has not opened the picture module yet.
+TEST_F(PhotoLibraryTest, WithoutThePictureModuleProcessingGivesNothingAndSaysWhy) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    const std::string empty = (std::filesystem::path(::testing::TempDir()) / "no-modules").string();
+    std::filesystem::create_directories(empty);
+    EXPECT_EXIT(
+        {
+            ::setenv("TESSEL_MODULES", empty.c_str(), 1);
+            auto picture = quadrants(40, 20);
+            const bool none = !photos::ImageProcessing::rotateQuarterClockwise(*picture) &&
+                              !photos::ImageProcessing::applyEffect(*picture, "CISepiaTone");
+            const bool said = photos::ImageProcessing::unavailableReason().find("tessel_pictures.so") != std::string::npos;
+            std::_Exit(none && said ? 0 : 1);
+        },
+        ::testing::ExitedWithCode(0), "pictures module");
 }
 
 TEST_F(PhotoLibraryTest, CameraAndLibraryPickerHandBackPictures) {

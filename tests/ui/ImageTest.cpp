@@ -54,6 +54,34 @@ TEST_F(ImageTest, PngAndJpegRoundTrip) {
     EXPECT_EQ(Image::fromFile("/no/such/file.png"), nullptr);
 }
 
+// The PNG writer is our own (one filter, fastest level); decoded, its file must hold exactly the
+// pixels cairo's own writer keeps, translucent and clear ones included.
+TEST_F(ImageTest, PngKeepsThePixelsCairosWriterKeeps) {
+    ImageContext ctx({64, 16}, 1);
+    for (int x = 0; x < 64; ++x) {
+        cairo_set_source_rgba(ctx.context(), x / 63.0, 1 - x / 63.0, (x % 7) / 6.0, (x % 16) / 15.0);
+        cairo_rectangle(ctx.context(), x, 0, 1, 16);
+        cairo_fill(ctx.context());
+    }
+    auto picture = ctx.image();
+    auto ours = Image::fromData(picture->pngData());
+    std::vector<uint8_t> theirs;
+    cairo_surface_write_to_png_stream(
+        picture->surface(),
+        [](void* out, const unsigned char* data, unsigned int length) {
+            auto* bytes = static_cast<std::vector<uint8_t>*>(out);
+            bytes->insert(bytes->end(), data, data + length);
+            return CAIRO_STATUS_SUCCESS;
+        },
+        &theirs);
+    auto reference = Image::fromData(theirs);
+    ASSERT_TRUE(ours && reference);
+    ASSERT_EQ(ours->pixelWidth(), 64);
+    ASSERT_EQ(ours->pixelHeight(), 16);
+    for (int y = 0; y < 16; y += 5)
+        for (int x = 0; x < 64; ++x) EXPECT_EQ(ours->pixel(x, y), reference->pixel(x, y)) << x << "," << y;
+}
+
 TEST_F(ImageTest, CapInsetsKeepTheCornersWhenStretched) {
     // A 10 x 10 picture: a 3-point red frame around a blue middle.
     ImageContext ctx({10, 10}, 1);

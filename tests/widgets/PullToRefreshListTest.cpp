@@ -97,6 +97,8 @@ TEST_F(PullToRefreshListTest, PullRefreshesAndTheFinishComesATenthLater) {
     EXPECT_EQ(screen->nextPageRequests, 1);
     EXPECT_TRUE(screen->moreLoading);
     EXPECT_EQ(screen->table->contentInset().bottom, 65);
+    // Held weakly: the screen owns its footer and frees it once removed.
+    std::weak_ptr<HyloRefreshTableFooterView> weakFooter = screen->moreLoadFooterView;
     auto* footer = screen->moreLoadFooterView.get();
     screen->pageArrived(40, true);  // the same footer moves below the grown content
     EXPECT_EQ(screen->moreLoadFooterView.get(), footer);
@@ -111,7 +113,8 @@ TEST_F(PullToRefreshListTest, PullRefreshesAndTheFinishComesATenthLater) {
     screen->table->setContentInset(ui::EdgeInsets{0, 0, 65, 0});
     screen->pageArrived(45, false);
     EXPECT_EQ(screen->moreLoadFooterView, nullptr);
-    EXPECT_EQ(footer->superview(), nullptr);
+    EXPECT_TRUE(ui::drive::findAll<HyloRefreshTableFooterView>(*screen->table).empty());
+    EXPECT_TRUE(weakFooter.expired());
     EXPECT_EQ(screen->table->contentInset(), ui::EdgeInsets{});
 }
 

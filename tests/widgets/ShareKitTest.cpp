@@ -211,7 +211,10 @@ TEST_F(ShareKitTest, WeChatWaitsForThePictureAndSharesNothingWithoutIt) {
     auto& wx = fd::WeChatKit::shared();
     peer::HttpPeer peer;
     auto png = ui::Image::filled({50, 50}, 1, ui::Color::red())->pngData();
-    peer.on("GET", "/a.png", peer::HttpReply::text(std::string(png.begin(), png.end()), "image/png"));
+    // Held until the tap is done, so the share cannot find the picture already there.
+    auto picture = peer::HttpReply::text(std::string(png.begin(), png.end()), "image/png");
+    picture.hold = true;
+    peer.on("GET", "/a.png", picture);
     peer.on("GET", "/gone.png", peer::HttpReply::text("", "text/plain", 404));
     ASSERT_GT(peer.start(), 0);
     auto waitForDownloads = [] {
@@ -220,7 +223,9 @@ TEST_F(ShareKitTest, WeChatWaitsForThePictureAndSharesNothingWithoutIt) {
     panel->shareContentWithInfo({{"title", "t"}, {"content", "c"}, {"imgUrl", peer.baseUrl() + "/a.png"}});
     open();
     tapChannel(2);
+    ASSERT_TRUE(fd::RunLoop::main().runUntil([&] { return peer.requestsTo("/a.png").size() == 1; }, 10));
     EXPECT_TRUE(wx.sent.empty());
+    peer.releaseHeld();
     ASSERT_TRUE(waitForDownloads());
     ASSERT_EQ(wx.sent.size(), 1u);
     EXPECT_EQ(wx.sent[0].title, "t");

@@ -109,18 +109,19 @@ std::shared_ptr<JobMonkeyKingView> JobMonkeyKingView::show(ui::View& superview,
     card->textTelNumber->delegate = card;
     card->codeField->delegate = card;
 
-    card->backgroundView = ui::make<ui::View>(superview.bounds());
-    card->backgroundView->setBackgroundColor(ui::Color::black().withAlpha(0.7));
+    auto background = ui::make<ui::View>(superview.bounds());
+    card->backgroundView = background;
+    background->setBackgroundColor(ui::Color::black().withAlpha(0.7));
     std::weak_ptr<JobMonkeyKingView> weak = card;
-    card->backgroundView->addGestureRecognizer(std::make_shared<ui::TapGestureRecognizer>([weak](ui::GestureRecognizer&) {
+    background->addGestureRecognizer(std::make_shared<ui::TapGestureRecognizer>([weak](ui::GestureRecognizer&) {
         auto c = weak.lock();
         if (!c) return;
         c->textTelNumber->resignFirstResponder();
         c->codeField->resignFirstResponder();
         if (c->mkImageCodeView) c->mkImageCodeView->textImageCode->resignFirstResponder();
     }));
-    card->backgroundView->addSubview(card);
-    superview.addSubview(card->backgroundView);
+    background->addSubview(card);
+    superview.addSubview(background);
 
     const bool usable = model.canUseMobile && model.gokuphone && !model.gokuphone->empty();
     const std::string phone = model.gokuphone.value_or("");
@@ -153,7 +154,7 @@ void JobMonkeyKingView::dismiss() {
     if (timer_) timer_->invalidate();
     timer_.reset();
     removeFromSuperview();
-    if (backgroundView) backgroundView->removeFromSuperview();
+    if (auto background = backgroundView.lock()) background->removeFromSuperview();
     backgroundView.reset();
     proxy.reset();
 }
@@ -195,7 +196,7 @@ void JobMonkeyKingView::requestPassportCode(const std::optional<std::string>& va
                                             const std::optional<std::string>& vcodekey) {
     if (!proxy) return;
     rsaMobile = JobRSAForMonkeyKing().encryptTelphone(mobile);
-    IMUIUtility::showLoadingInViewHintText(backgroundView, "");
+    IMUIUtility::showLoadingInViewHintText(backgroundView.lock(), "");
     std::weak_ptr<JobMonkeyKingView> weak = std::static_pointer_cast<JobMonkeyKingView>(sharedSelf());
     proxy->reqPassportGetCodeWithTelphoneValidcodeVcodekeyReqBolck(
         rsaMobile, validcode, vcodekey, [weak](const fd::Value& result, bool ok) {
@@ -229,9 +230,10 @@ void JobMonkeyKingView::requestPassportCode(const std::optional<std::string>& va
                 break;
             case 785: {
                 const fd::Value data = result.value("data", fd::Value());
-                if (data.is_object() && data.contains("vcodekey") && data["vcodekey"].is_string()) {
+                auto background = card->backgroundView.lock();
+                if (background && data.is_object() && data.contains("vcodekey") && data["vcodekey"].is_string()) {
                     card->mkImageCodeView = JobMonkeyKingImageCodeView::showImageCodeViewFromSuperViewMkViewVcodekey(
-                        *card->backgroundView, card, data["vcodekey"].get<std::string>());
+                        *background, card, data["vcodekey"].get<std::string>());
                 } else {
                     IMUIUtility::showFailedHintCompletionBlock(JobMonkeyKingProxy::kNetworkText, nullptr);
                 }
@@ -245,7 +247,7 @@ void JobMonkeyKingView::requestPassportCode(const std::optional<std::string>& va
 
 void JobMonkeyKingView::checkPhone() {
     if (!proxy) return;
-    IMUIUtility::showLoadingInViewHintText(backgroundView, "");
+    IMUIUtility::showLoadingInViewHintText(backgroundView.lock(), "");
     std::weak_ptr<JobMonkeyKingView> weak = std::static_pointer_cast<JobMonkeyKingView>(sharedSelf());
     proxy->reqCaptchaCheckPhoneDispcityidIsAlteredReqBlock(
         mobile, dispcityid, isAltered, [weak](const fd::Value& result, bool ok) {
@@ -280,7 +282,7 @@ void JobMonkeyKingView::checkPhone() {
 
 void JobMonkeyKingView::requestCaptchaCode() {
     if (!proxy) return;
-    IMUIUtility::showLoadingInViewHintText(backgroundView, "");
+    IMUIUtility::showLoadingInViewHintText(backgroundView.lock(), "");
     std::weak_ptr<JobMonkeyKingView> weak = std::static_pointer_cast<JobMonkeyKingView>(sharedSelf());
     proxy->reqCaptchaGetCodeWithPhoneEncryptedKeyReqBlock(
         mobile, captchaEncryptedKey, [weak](const fd::Value& result, bool ok) {

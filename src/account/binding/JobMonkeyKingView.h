@@ -35,7 +35,8 @@ public:
     std::string captchaEncryptedKey, captchaId, captchaType;
     int remainingSeconds = kCountdownSeconds;
 
-    std::shared_ptr<ui::View> backgroundView;
+    // The dimming view that holds this card as its subview, so held weakly.
+    std::weak_ptr<ui::View> backgroundView;
     std::shared_ptr<IMTextField> textTelNumber, codeField;
     std::shared_ptr<ui::Label> titleLabel, feedbackLabel, countdownLabel;
     std::shared_ptr<ui::Button> getCodeBtn, cancelBtn, publishBtn;

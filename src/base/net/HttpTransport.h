@@ -11,9 +11,10 @@
 #include <optional>
 #include <string>
 
-// The process's HTTP engine: libcurl's multi interface on a worker thread of its own, with
-// every handler run on the main run loop. TLS certificates and host names are always
-// verified; a CA file can be added to trust (tests trust their own authority that way).
+// The process's HTTP engine: libcurl's multi interface on a worker thread of its own (in the
+// HTTP module, opened at the first request), with every handler run on the main run loop. TLS
+// certificates and host names are always verified; a CA file can be added to trust (tests
+// trust their own authority that way). Without the module every request fails with its reason.
 // Time-outs are timers on fd::clock(), so a manual clock fires them.
 class HttpTransport {
 public:

@@ -1,5 +1,6 @@
 #include "messages/recommend/IMRecommendMessage.h"
 
+#include "base/screen/TableViewAdditions.h"
 #include "chat/model/IMChatInputParamModel.h"
 #include "connection/manager/IMSocketManager.h"
 #include "foundation/GlobalQueue.h"
@@ -32,7 +33,7 @@ void IMRecommendMessage::loadView() {
     initNavigationRightTextButtonActionTarget(messageText("msg_edit"), &IMRecommendMessage::editButtonOnClicked, self);
     ui::Rect screen = ui::Screen::main().bounds();
     tableView = ui::make<ui::TableView>(ui::Rect(0, 0, screen.width(), screen.height() - 64), ui::TableViewStyle::Plain);
-    tableView->setTableFooterView(ui::make<ui::View>());
+    TableViewAdditions::clearandAlignmentSeparate(*tableView);
     tableView->dataSource = self;
     tableView->setDelegate(self);
     view()->addSubview(tableView);
@@ -138,7 +139,10 @@ void IMRecommendMessage::didSelectRowAtIndexPath(ui::TableView& table, ui::Index
     row->markread = 1;
     auto& seams = MessageSeams::shared();
     auto chat = seams.chatScreen ? seams.chatScreen(params, false) : nullptr;
-    if (chat && navigationController()) navigationController()->pushViewController(chat, true);
+    if (chat && navigationController()) {
+        chat->hidesBottomBarWhenPushed = true;
+        navigationController()->pushViewController(chat, true);
+    }
     reloadTableView();
     if (dataManageObj && dataManageObj->userRecProxy)
         dataManageObj->userRecProxy->updateMsgReaded(1, std::to_string(row->rowid));

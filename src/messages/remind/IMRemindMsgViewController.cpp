@@ -83,6 +83,7 @@ void IMRemindMsgViewController::loadView() {
     auto footer = ui::make<ui::View>();
     footer->setBackgroundColor(ui::Color::clear());
     tableView->setTableFooterView(footer);
+    tableView->separatorInset = ui::EdgeInsets{0, 0, 0, 0};
     auto self = std::static_pointer_cast<IMRemindMsgViewController>(shared_from_this());
     tableView->dataSource = self;
     tableView->setDelegate(self);
@@ -208,7 +209,10 @@ void IMRemindMsgViewController::didSelectRowAtIndexPath(ui::TableView& table, ui
     IMChatInputParamModel params = chatParams(*row);
     auto& seams = MessageSeams::shared();
     auto chat = seams.chatScreen ? seams.chatScreen(params, IMMemMgr::sharedInstance().userSelectedIndustryId == 4) : nullptr;
-    if (chat && navigationController()) navigationController()->pushViewController(chat, true);
+    if (chat && navigationController()) {
+        chat->hidesBottomBarWhenPushed = true;
+        navigationController()->pushViewController(chat, true);
+    }
     dataManageObj->remindMsgProxy->excuteUpdateSqlWithArrParameter(
         "UPDATE remindmessage SET remindTmpData = ? WHERE fromUid = ?", fd::Value::array({"", row->fromUid}));
     row->remindTmpData = std::string();

@@ -1,6 +1,7 @@
 #include "messages/system/IMSystemMsgViewController.h"
 
 #include "base/screen/ColorAdditions.h"
+#include "base/screen/TableViewAdditions.h"
 #include "foundation/Log.h"
 #include "foundation/NotificationCenter.h"
 #include "messages/rows/IMWarnMsgView.h"
@@ -55,10 +56,7 @@ void IMSystemMsgViewController::loadView() {
     setTitle(messageText("msg_system"));
     ui::Rect screen = ui::Screen::main().bounds();
     tableView = ui::make<ui::TableView>(ui::Rect(0, 0, screen.width(), screen.height() - 112), ui::TableViewStyle::Plain);
-    auto footer = ui::make<ui::View>();
-    footer->setBackgroundColor(ui::Color::clear());
-    tableView->setTableFooterView(footer);
-    tableView->setBackgroundColor(ui::Color::clear());
+    TableViewAdditions::clearandAlignmentSeparate(*tableView);
     view()->addSubview(tableView);
     auto self = std::static_pointer_cast<IMSystemMsgViewController>(shared_from_this());
     tableView->dataSource = self;
@@ -98,14 +96,12 @@ void IMSystemMsgViewController::showOrHideWarning() {
 }
 
 void IMSystemMsgViewController::reloadTableView() {
+    readRows();
     showOrHideWarning();
     tableView->reloadData();
 }
 
-void IMSystemMsgViewController::notifyPushSysMsgAction() {
-    readRows();
-    reloadTableView();
-}
+void IMSystemMsgViewController::notifyPushSysMsgAction() { reloadTableView(); }
 
 std::string IMSystemMsgViewController::returnDataStrWithDouble(double time) { return messageListDate(time); }
 
@@ -163,13 +159,14 @@ void IMSystemMsgViewController::didSelectRowAtIndexPath(ui::TableView& table, ui
     auto row = systemMsgArr[static_cast<size_t>(path.row)];
     if (!dataManageObj || !dataManageObj->systemMsgProxy || !dataManageObj->systemMsgProxy->updateSystemMsgsStateWith(*row))
         return;
-    row->state = true;
     auto page = ui::make<IMSystemWebViewController>();
     page->dataModel = row;
     page->delegate = std::static_pointer_cast<IMSystemMsgViewController>(shared_from_this());
     page->xmlModel = std::make_shared<IMMsgXMLModel>();
     page->xmlModel->parseSystmeXMLWithStr(row->msgData);
     page->dateStr = returnDataStrWithDouble(row->time);
+    // The tab bar follows the flag of the screen on top.
+    page->hidesBottomBarWhenPushed = true;
     if (navigationController()) navigationController()->pushViewController(page, true);
     reloadTableView();
 }

@@ -57,7 +57,7 @@ bool IMSystemWebViewController::usable(const std::optional<std::string>& text) {
     if (!text || text->empty()) return false;
     std::string upper = *text;
     std::transform(upper.begin(), upper.end(), upper.begin(), [](unsigned char c) { return std::toupper(c); });
-    return upper != "NULL" && upper != "(NULL)";
+    return upper != "NULL" && *text != "(null)";
 }
 
 bool IMSystemWebViewController::readsTrue(const std::optional<std::string>& text) {

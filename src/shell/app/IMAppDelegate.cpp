@@ -18,7 +18,7 @@
 #include "services/WeChatKit.h"
 #include "shell/IMPushManager.h"
 #include "shell/IMVersionManager.h"
-#include "shell/app/IMBusinessSystemMsgManager.h"
+#include "messages/system/IMBusinessSystemMsgManager.h"
 #include "shell/app/IMCommonPushNotication.h"
 #include "shell/app/IMGuideView.h"
 #include "shell/app/IMLaunchOperationManager.h"

@@ -24,6 +24,8 @@
 #include "ui/NavigationController.h"
 #include "ui/TableView.h"
 
+#include <sys/stat.h>
+
 #include <cctype>
 
 namespace {
@@ -159,9 +161,24 @@ int64_t IMOperationManager::number(const std::optional<std::string>& text) {
 
 // ---- requests
 
+// Making a manager opens two connections and checks every table of the shared database, which
+// cost each request at launch several milliseconds; one is kept while it is the same file.
+std::shared_ptr<IMPublicDatabaseManageObject> IMOperationManager::publicDatabase() {
+    struct stat info {};
+    const std::string path = IMDataBaseManageObject::documentPath(IMDataBaseManageObject::kSharedFileName);
+    const bool exists = ::stat(path.c_str(), &info) == 0;
+    const std::pair<uint64_t, uint64_t> file{uint64_t(info.st_dev), uint64_t(info.st_ino)};
+    if (!publicDatabase_ || !exists || file != publicDatabaseFile_) {
+        publicDatabase_ = IMPublicDatabaseManageObject::create();
+        publicDatabaseFile_ = ::stat(path.c_str(), &info) == 0 ? std::pair<uint64_t, uint64_t>{uint64_t(info.st_dev), uint64_t(info.st_ino)}
+                                                               : std::pair<uint64_t, uint64_t>{0, 0};
+    }
+    return publicDatabase_;
+}
+
 std::string IMOperationManager::requestURL(const std::string& path, const std::string& adtypes) {
     std::string lat = "0", lon = "0";
-    if (auto db = IMPublicDatabaseManageObject::create(); db && db->keyValueProxy) {
+    if (auto db = shareInstance().publicDatabase(); db && db->keyValueProxy) {
         auto coordinate = db->keyValueProxy->stringForKey(std::string(IMAppDelegate::kCoordinateKey));
         if (coordinate && !coordinate->empty()) {
             auto comma = coordinate->find(',');
@@ -548,6 +565,7 @@ void IMOperationManager::resetForTesting() {
     ++generation_;
     delegate.reset();
     deskView_.reset();
+    publicDatabase_.reset();
     if (operationWindow_)
         operationWindow_->removeFromSuperview();
     operationWindow_.reset();

@@ -8,6 +8,9 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
+
+class IMPublicDatabaseManageObject;
 
 namespace ui {
 class ViewController;
@@ -105,8 +108,13 @@ private:
     void failed(Request request);
     std::shared_ptr<ui::ViewController> deskScreen() const;
     void p_addDeskAdvertisement(const std::shared_ptr<ui::ViewController>& screen, const IMOperatinDM& operation);
+    std::shared_ptr<IMPublicDatabaseManageObject> publicDatabase();
 
     std::shared_ptr<IMOperationDeskAdvertisementView> deskView_;
+    // The shared database's manager the requests read the coordinate through, and the file it
+    // was made for (device and inode).
+    std::shared_ptr<IMPublicDatabaseManageObject> publicDatabase_;
+    std::pair<uint64_t, uint64_t> publicDatabaseFile_{0, 0};
     std::shared_ptr<IMOperationWindow> operationWindow_;
     std::weak_ptr<ui::ViewController> dialogViewController_;
     bool isNeed_ = false;

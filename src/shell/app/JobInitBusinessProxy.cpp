@@ -3,7 +3,7 @@
 #include "base/net/report/JobReport.h"
 #include "foundation/Bundle.h"
 #include "shell/IMPushManager.h"
-#include "shell/app/IMBusinessSystemMsgManager.h"
+#include "messages/system/IMBusinessSystemMsgManager.h"
 #include "shell/app/IMNavigationController.h"
 #include "shell/app/IMTabBarController.h"
 #include "shell/app/JobPushNotication.h"
@@ -86,11 +86,9 @@ void JobInitBusinessProxy::registerPushNotication() {
 }
 
 void JobInitBusinessProxy::registerBusinessSystemMsg() {
-    IMBusinessSystemMsgManager::registerBizSysMsgByTidAndNotificationName(kNewResumeTid, "notification_new_resume");
-    IMBusinessSystemMsgManager::registerBizSysMsgByTidAndNotificationName(kNewResumeByTypeTid,
-                                                                         "notification_new_resume_bytype");
-    IMBusinessSystemMsgManager::registerBizSysMsgByTidAndNotificationName(kNewSystemMsgTid,
-                                                                         "notification_new_system_msg");
+    IMBusinessSystemMsgManager::registerBizSysMsgByTid(kNewResumeTid, "notification_new_resume");
+    IMBusinessSystemMsgManager::registerBizSysMsgByTid(kNewResumeByTypeTid, "notification_new_resume_bytype");
+    IMBusinessSystemMsgManager::registerBizSysMsgByTid(kNewSystemMsgTid, "notification_new_system_msg");
 }
 
 void JobInitBusinessProxy::report(size_t index) {

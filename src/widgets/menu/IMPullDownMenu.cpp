@@ -323,10 +323,13 @@ void IMPullDownMenu::animateBackGroundViewShow(bool show) {
     }
     auto bg = backGroundView_;
     std::weak_ptr<IMPullDownMenu> weak = std::static_pointer_cast<IMPullDownMenu>(sharedSelf());
-    ui::View::animate(0.2, [&] { bg->setBackgroundColor(ui::Color::white(0, 0)); }, [bg, weak](bool finished) {
+    // The animation sits on the dimming view's own layer, so it holds that view weakly.
+    std::weak_ptr<ui::View> weakBg = bg;
+    ui::View::animate(0.2, [&] { bg->setBackgroundColor(ui::Color::white(0, 0)); }, [weakBg, weak](bool finished) {
         // A list opened again meanwhile (which replaces this animation) keeps its dimming.
         auto self = weak.lock();
-        if (!self || (finished && !self->show_)) bg->removeFromSuperview();
+        auto bg = weakBg.lock();
+        if (bg && (!self || (finished && !self->show_))) bg->removeFromSuperview();
     });
 }
 
@@ -343,10 +346,12 @@ void IMPullDownMenu::animateTableViewShow(bool show) {
         return;
     }
     std::weak_ptr<IMPullDownMenu> weak = std::static_pointer_cast<IMPullDownMenu>(sharedSelf());
-    ui::View::animate(0.2, [&] { table->setFrame(closed); }, [table, weak](bool finished) {
+    std::weak_ptr<ui::TableView> weakTable = table;  // the animation sits on the list's own layer
+    ui::View::animate(0.2, [&] { table->setFrame(closed); }, [weakTable, weak](bool finished) {
         // A list opened again meanwhile (which replaces this animation) stays.
         auto self = weak.lock();
-        if (!self || (finished && !self->show_)) table->removeFromSuperview();
+        auto table = weakTable.lock();
+        if (table && (!self || (finished && !self->show_))) table->removeFromSuperview();
     });
 }
 

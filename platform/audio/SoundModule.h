@@ -1,0 +1,33 @@
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <vector>
+
+namespace fd {
+
+// Decoded sound: interleaved 16-bit samples.
+struct DecodedSound {
+    std::vector<short> samples;
+    int channels = 0;
+    int sampleRate = 0;
+};
+
+// The sound module's interface (module "sound", libsndfile inside): reading and writing sound
+// files. Only plain types cross, so the module links libsndfile and nothing of ours.
+class SoundModule {
+public:
+    static constexpr const char* kName = "sound";
+    static constexpr int kAbi = 1;
+    // False when the file or bytes hold no sound libsndfile can decode.
+    virtual bool readFile(const std::string& path, DecodedSound& out) = 0;
+    virtual bool readData(const std::string& bytes, DecodedSound& out) = 0;
+    // A 16-bit PCM WAV file of `frames` interleaved frames.
+    virtual bool writeWav(const std::string& path, const short* samples, size_t frames, int channels,
+                          int sampleRate) = 0;
+
+protected:
+    ~SoundModule() = default;
+};
+
+}  // namespace fd
