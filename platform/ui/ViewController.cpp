@@ -139,15 +139,18 @@ void ViewController::presentViewController(std::shared_ptr<ViewController> contr
     auto rootView = root->view();
     // The root may be released while the transition runs; do not call into it then.
     std::weak_ptr<ViewController> weakRoot = root->weak_from_this();
-    // The animation lives on the presented view's layer: holding its screen strongly from here
-    // would keep both alive for ever if the transition never ends. presented_ keeps it alive.
-    std::weak_ptr<ViewController> weakController = controller;
+    // The screen is held until its entrance ends, even if its presenter goes meanwhile: the end
+    // timer, not the view's layer, owns this completion, so the hold ends with the animation.
     runTransition(animated, 0.3, [v, b] { v->setFrame(b); },
-                  [weakController, weakRoot, rootView, completion = std::move(completion)] {
-                      // Full-screen: what is underneath is no longer on screen.
-                      rootView->setHidden(true);
-                      if (auto controller = weakController.lock()) controller->endAppearanceTransition();
-                      if (auto root = weakRoot.lock()) root->endAppearanceTransition();
+                  [controller, weakRoot, rootView, completion = std::move(completion)] {
+                      // Dismissed before its entrance ended: the dismissal owns what is underneath
+                      // and the appearance ends; only the caller's completion is still due.
+                      if (controller->presenting_ && controller->phase_ == Phase::Appearing) {
+                          // Full-screen: what is underneath is no longer on screen.
+                          rootView->setHidden(true);
+                          controller->endAppearanceTransition();
+                          if (auto root = weakRoot.lock()) root->endAppearanceTransition();
+                      }
                       if (completion) completion();
                   });
 }
@@ -169,20 +172,15 @@ void ViewController::dismissViewController(bool animated, std::function<void()> 
     Rect f = v->frame();
     // The root may be released while the transition runs; do not call into it then.
     std::weak_ptr<ViewController> weakRoot = root->weak_from_this();
-    // As when presenting: the animation sits on the leaving view's layer, so it holds that view,
-    // its screen and this one weakly (presented_ keeps the screen alive until the end).
-    std::weak_ptr<ViewController> weakSelf = weak_from_this(), weakTarget = target;
-    std::weak_ptr<View> weakView = v;
+    // As when presenting: the leaving screen and its presenter live until the exit ends, so the
+    // screen hears it is gone then even if the presenter's owner lets go of it meanwhile.
+    auto self = shared_from_this();
     runTransition(animated, 0.3, [v, f] { v->setFrame(f.offsetBy(0, f.height())); },
-                  [weakSelf, weakTarget, weakRoot, weakView, completion = std::move(completion)] {
-                      auto target = weakTarget.lock();
-                      if (auto v = weakView.lock()) v->removeFromSuperview();
-                      if (auto self = weakSelf.lock(); self && target && self->presented_ == target)
-                          self->presented_.reset();
-                      if (target) {
-                          target->presenting_ = nullptr;
-                          target->endAppearanceTransition();
-                      }
+                  [self, target, weakRoot, v, completion = std::move(completion)] {
+                      v->removeFromSuperview();
+                      if (self->presented_ == target) self->presented_.reset();
+                      target->presenting_ = nullptr;
+                      target->endAppearanceTransition();
                       if (auto root = weakRoot.lock()) root->endAppearanceTransition();
                       if (completion) completion();
                   });

@@ -109,3 +109,24 @@ TEST_F(AnimationTest, FreeStandingLayersAskForImplicitActions) {
     drive::advance(5.0);  // the reset started nothing new
     EXPECT_TRUE(layer->animationKeys().empty());
 }
+
+// A completion that holds its view weakly no longer keeps it alive: a view freed while its
+// animation runs has its completion run once, then, as not finished.
+TEST_F(AnimationTest, ViewFreedMidAnimationCompletesOnceUnfinished) {
+    std::vector<bool> finished;
+    {
+        auto v = make<View>(Rect(0, 0, 100, 100));
+        window->addSubview(v);
+        std::weak_ptr<View> weak = v;
+        View::animate(1.0, [&] {
+            v->setAlpha(0);
+            v->setFrame(Rect(50, 0, 100, 100));
+        }, [&finished, weak](bool f) { finished.push_back(f); });
+        drive::advance(0.5);
+        v->removeFromSuperview();
+        EXPECT_TRUE(finished.empty());
+    }
+    EXPECT_EQ(finished, std::vector<bool>{false});
+    drive::advance(2);
+    EXPECT_EQ(finished, std::vector<bool>{false});
+}

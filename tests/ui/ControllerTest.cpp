@@ -167,3 +167,62 @@ TEST_F(ControllerTest, ModalPresentationCoversAndReturns) {
     EXPECT_TRUE(drive::isVisible(*a->view()));
     EXPECT_EQ(m->view()->superview(), nullptr);
 }
+
+// The presented screen is owned only by its presenter: dismissed before its entrance ends, it
+// may be freed mid-animation, yet the caller's completion still runs once, when the entrance
+// would have ended, and what was underneath stays on screen.
+TEST_F(ControllerTest, ScreenDismissedDuringItsEntranceStillCompletesOnce) {
+    for (bool animatedDismiss : {false, true}) {
+        SCOPED_TRACE(animatedDismiss ? "animated dismiss" : "immediate dismiss");
+        auto a = std::make_shared<Screen>("a");
+        window->setRootViewController(a);
+        int presented = 0, dismissed = 0;
+        std::weak_ptr<ViewController> gone;
+        {
+            auto m = std::make_shared<Screen>("m");
+            gone = m;
+            a->presentViewController(m, true, [&] { ++presented; });
+        }
+        drive::advance(0.1);
+        calls.clear();
+        a->dismissViewController(animatedDismiss, [&] { ++dismissed; });
+        if (animatedDismiss) {  // the ends are heard when the exit ends, not when it starts
+            EXPECT_EQ(calls, (Calls{"m.willDisappear", "a.willAppear"}));
+            EXPECT_TRUE(drive::isVisible(*a->view()));
+        }
+        drive::advance(0.5);
+        EXPECT_EQ(presented, 1);
+        EXPECT_EQ(dismissed, 1);
+        EXPECT_TRUE(gone.expired());
+        EXPECT_EQ(a->presentedViewController(), nullptr);
+        EXPECT_TRUE(drive::isVisible(*a->view()));
+        EXPECT_EQ(std::count(calls.begin(), calls.end(), "m.didDisappear"), 1);
+        EXPECT_EQ(std::count(calls.begin(), calls.end(), "a.didAppear"), 1);
+    }
+}
+
+// A screen on its way out is held by its exit until the exit ends, even when whatever presented
+// it goes away meanwhile (the window gets a new root): it still hears it is gone, then.
+TEST_F(ControllerTest, LeavingScreenOutlivesItsPresenterUntilItsExitEnds) {
+    std::weak_ptr<ViewController> goneA, goneM;
+    int dismissed = 0;
+    {
+        auto a = std::make_shared<Screen>("a"), m = std::make_shared<Screen>("m");
+        goneA = a;
+        goneM = m;
+        window->setRootViewController(a);
+        a->presentViewController(m, true);
+        drive::advance(0.3);
+        calls.clear();
+        m->dismissViewController(true, [&] { ++dismissed; });
+    }
+    window->setRootViewController(std::make_shared<Screen>("b"));
+    drive::advance(0.1);
+    EXPECT_FALSE(goneM.expired());
+    EXPECT_EQ(std::count(calls.begin(), calls.end(), "m.didDisappear"), 0);
+    drive::advance(0.3);
+    EXPECT_EQ(dismissed, 1);
+    EXPECT_EQ(std::count(calls.begin(), calls.end(), "m.didDisappear"), 1);
+    EXPECT_TRUE(goneM.expired());
+    EXPECT_TRUE(goneA.expired());
+}
