@@ -7,8 +7,11 @@
 #include "widgets/IMAlertView.h"
 #include "widgets/IMBaseViewController.h"
 #include "widgets/web/WebAlbumPicker.h"
+#include "wire/msg.pb.h"
+#include "foundation/NotificationCenter.h"
 
 #include <algorithm>
+#include <map>
 
 namespace {
 
@@ -95,8 +98,36 @@ TEST_F(ShellTest, LoginLandsOnTheFourTabsPresentedOverTheLoginScreen) {
     // The recruiting system messages join the common one, once each.
     const auto& registered = *IMMemMgr::sharedInstance().bizSysMsgArray;
     EXPECT_EQ(registered.size(), 4u);
+    for (const auto& [tid, name] : std::vector<std::pair<std::string, std::string>>{
+             {"002", "notification_recommend"},
+             {"003", "notification_new_resume"},
+             {"004", "notification_new_resume_bytype"},
+             {"201", "notification_new_system_msg"}})
+        EXPECT_NE(std::find(registered.begin(), registered.end(), fd::Value{{"tid", tid}, {"notification_name", name}}),
+                  registered.end())
+            << tid;
     app()->enterDeskWhenLogined();
     EXPECT_EQ(IMMemMgr::sharedInstance().bizSysMsgArray->size(), 4u) << "no duplicate pairs";
+    // Business notices of those tids, pushed over the messaging connection, reach their observers.
+    std::map<std::string, int> posted;
+    std::vector<fd::ObserverToken> tokens;
+    for (const char* name : {"notification_new_resume", "notification_new_resume_bytype", "notification_new_system_msg"})
+        tokens.push_back(fd::NotificationCenter::defaultCenter().observe(name, nullptr, [&posted, name](const auto&) {
+            ++posted[name];
+        }));
+    uint64_t id = 900;
+    for (const char* tid : {"003", "004", "201"}) {
+        CPushMsgPBContent notice;
+        notice.set_msg_id(++id);
+        notice.set_msg_type(2);
+        notice.set_time(1700000000);
+        notice.set_msg_data(std::string("<msg tid=\"") + tid + "\"><title>t</title><body>b</body></msg>");
+        messaging_.pushSystemMessage(notice);
+    }
+    EXPECT_TRUE(waitFor([&] { return posted.size() == 3; }));
+    EXPECT_EQ(posted, (std::map<std::string, int>{{"notification_new_resume", 1},
+                                                  {"notification_new_resume_bytype", 1},
+                                                  {"notification_new_system_msg", 1}}));
 }
 
 TEST_F(ShellTest, MembershipDecidesTheDesk) {
