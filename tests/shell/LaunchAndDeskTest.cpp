@@ -1,4 +1,5 @@
 #include "ShellFixture.h"
+#include "account/IMLoginProxy.h"
 
 #include "pictures/IMAlbumViewController.h"
 #include "shell/app/IMNavigationController.h"
@@ -115,6 +116,7 @@ TEST_F(ShellTest, LoginLandsOnTheFourTabsPresentedOverTheLoginScreen) {
         tokens.push_back(fd::NotificationCenter::defaultCenter().observe(name, nullptr, [&posted, name](const auto&) {
             ++posted[name];
         }));
+    ASSERT_TRUE(waitFor([] { return IMLoginProxy::shareInstance().currentStatus == IMLoginProxy::kStatusLoggedIn; }));
     uint64_t id = 900;
     for (const char* tid : {"003", "004", "201"}) {
         CPushMsgPBContent notice;

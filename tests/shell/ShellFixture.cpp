@@ -1,5 +1,7 @@
 #include "ShellFixture.h"
 
+#include "connection/push/IMNotifyManager.h"
+#include "connection/push/IMNotifyProxy.h"
 #include "tests/base_net/UsageEventReading.h"
 
 #include <sstream>
@@ -11,6 +13,9 @@ void ShellTest::resetConnection() {
     IMSocketManager::sharedInstance().resetForTesting();
     IMSocketTool::resetForTesting();
     IMConnectProxy::sharedInstance().resetForTesting();
+    // The socket manager's reset forgets the push handlers; they register again here.
+    IMNotifyManager::sharedInstance().resetForTesting();
+    IMNotifyProxy::sharedInstance().resetForTesting();
 }
 
 void ShellTest::SetUp() {
