@@ -5,6 +5,7 @@
 #include "base/net/ServiceHosts.h"
 #include "base/net/report/IMReport.h"
 #include "connection/manager/IMSocketManager.h"
+#include "tests/connection/PeerConnection.h"
 #include "connection/queue/IMSocketTool.h"
 #include "connection/queue/ManageQueue.h"
 #include "connection/server/IMConnectProxy.h"
@@ -121,10 +122,7 @@ protected:
     }
 
     static void resetConnection() {
-        IMSocket::sharedInstance().resetForTesting();
-        ManageQueue::sharedInstance().resetForTesting();
-        IMSocketManager::sharedInstance().resetForTesting();
-        IMSocketTool::resetForTesting();
+        peer_connection::resetSocketLayers();
         IMConnectProxy::sharedInstance().resetForTesting();
     }
 

@@ -17,6 +17,7 @@
 #include "foundation/UserDefaults.h"
 #include "peers/http/HttpPeer.h"
 #include "peers/messaging/MessagingPeer.h"
+#include "tests/connection/PeerConnection.h"
 #include "storage/files/IMLocalFileManager.h"
 #include "storage/managers/IMPrivateDatabaseManageObject.h"
 #include "storage/memory/IMMemMgr.h"
@@ -92,10 +93,7 @@ protected:
     }
 
     static void resetConnection() {
-        IMSocket::sharedInstance().resetForTesting();
-        ManageQueue::sharedInstance().resetForTesting();
-        IMSocketManager::sharedInstance().resetForTesting();
-        IMSocketTool::resetForTesting();
+        peer_connection::resetSocketLayers();
     }
 
     void startHttp() {
@@ -107,11 +105,7 @@ protected:
     void startMessaging() {
         ASSERT_GT(messaging_.start(), 0);
         messaging_started_ = true;
-        IMSocketManager::sharedInstance().connetSvrWithHost("127.0.0.1", static_cast<uint16_t>(messaging_.port()));
-        ASSERT_TRUE(waitFor([&] {
-            int port = IMSocket::sharedInstance().localPort();
-            return IMSocket::sharedInstance().isSocketConnect() && port != 0 && messaging_.hasConnectionFrom(port);
-        }));
+        ASSERT_TRUE(peer_connection::connectTo(messaging_));
     }
 
     bool waitFor(const std::function<bool()>& cond, double realSeconds = 10) {

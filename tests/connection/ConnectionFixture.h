@@ -1,6 +1,7 @@
 #pragma once
 
 #include "connection/manager/IMSocketManager.h"
+#include "tests/connection/PeerConnection.h"
 #include "connection/queue/IMSocketTool.h"
 #include "connection/queue/ManageQueue.h"
 #include "connection/socket/IMSocket.h"
@@ -52,10 +53,7 @@ protected:
     }
 
     static void resetConnection() {
-        IMSocket::sharedInstance().resetForTesting();
-        ManageQueue::sharedInstance().resetForTesting();
-        IMSocketManager::sharedInstance().resetForTesting();
-        IMSocketTool::resetForTesting();
+        peer_connection::resetSocketLayers();
     }
 
     // Pumps the main loop (sockets and posted work; the manual clock does not move) until
@@ -66,15 +64,11 @@ protected:
 
     // Connects the socket manager to the peer and waits for the connection.
     bool connectToPeer() {
-        IMSocketManager::sharedInstance().connetSvrWithHost("127.0.0.1", static_cast<uint16_t>(peer_.port()));
-        return waitFor([&] { return IMSocket::sharedInstance().isSocketConnect() && peerHasOurConnection(); });
+        return peer_connection::connectTo(peer_);
     }
 
     // The peer has accepted the client's current connection (so its pushes reach it).
-    bool peerHasOurConnection() {
-        int port = IMSocket::sharedInstance().localPort();
-        return port != 0 && peer_.hasConnectionFrom(port);
-    }
+    bool peerHasOurConnection() { return peer_connection::peerHasOurConnection(peer_); }
 
     // Waits until the peer has recorded at least n packets.
     bool peerGot(size_t n) {

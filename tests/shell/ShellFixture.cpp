@@ -3,15 +3,13 @@
 #include "connection/push/IMNotifyManager.h"
 #include "connection/push/IMNotifyProxy.h"
 #include "tests/base_net/UsageEventReading.h"
+#include "tests/connection/PeerConnection.h"
 
 #include <sstream>
 #include <unistd.h>
 
 void ShellTest::resetConnection() {
-    IMSocket::sharedInstance().resetForTesting();
-    ManageQueue::sharedInstance().resetForTesting();
-    IMSocketManager::sharedInstance().resetForTesting();
-    IMSocketTool::resetForTesting();
+    peer_connection::resetSocketLayers();
     IMConnectProxy::sharedInstance().resetForTesting();
     // The socket manager's reset forgets the push handlers; they register again here.
     IMNotifyManager::sharedInstance().resetForTesting();
