@@ -37,8 +37,11 @@ function(tessel_test name)
   file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   add_executable(${name} ${sources})
   # The code under test keeps the build's optimisation; the test code itself gains nothing
-  # from -O3 but compile time (GoogleTest's macros expand to a lot of code).
-  if(NOT TESSEL_FUZZ)
+  # from it but compile time (GoogleTest's macros expand to a lot of code). In the sanitizer
+  # build it keeps ASan and UBSan but not the fuzzers' coverage, which no fuzzer reads there.
+  if(TESSEL_FUZZ)
+    target_compile_options(${name} PRIVATE -O0 -fno-sanitize=fuzzer-no-link)
+  else()
     target_compile_options(${name} PRIVATE -O1)
   endif()
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gmock GTest::gtest_main)
