@@ -23,6 +23,7 @@ public:
     virtual void applicationWillEnterForeground(Application&) {}
     virtual void applicationDidBecomeActive(Application&) {}
     virtual void applicationWillTerminate(Application&) {}
+    virtual void applicationDidReceiveMemoryWarning(Application&) {}
 
     // The device token's raw bytes.
     virtual void applicationDidRegisterForRemoteNotificationsWithDeviceToken(Application&, const std::string& token) {}

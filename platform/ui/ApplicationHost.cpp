@@ -107,6 +107,13 @@ void ApplicationHost::terminate() {
     record("applicationWillTerminate", kWillTerminateNotification);
 }
 
+bool ApplicationHost::receiveMemoryWarning(std::string& error) {
+    if (!requireLaunched(error)) return false;
+    if (auto d = app().delegate()) d->applicationDidReceiveMemoryWarning(app());
+    record("applicationDidReceiveMemoryWarning", kDidReceiveMemoryWarningNotification);
+    return true;
+}
+
 bool ApplicationHost::deliverRemoteNotification(const fd::Value& payload, Delivery how, std::string& error) {
     if (!requireLaunched(error)) return false;
     if (!payload.is_object()) {

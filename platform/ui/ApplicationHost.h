@@ -18,6 +18,7 @@ namespace ui {
 //   becomeActive      active, then did-become-active
 //   enterBackground   (resignActive when active), background, did-enter-background
 //   enterForeground   will-enter-foreground (still background), inactive, becomeActive
+//   receiveMemoryWarning  in any state: did-receive-memory-warning
 //   openURL           from the background: will-enter-foreground, inactive, open-URL, becomeActive
 class ApplicationHost {
 public:
@@ -28,6 +29,8 @@ public:
     static constexpr const char* kWillEnterForegroundNotification = "UIApplicationWillEnterForegroundNotification";
     static constexpr const char* kDidBecomeActiveNotification = "UIApplicationDidBecomeActiveNotification";
     static constexpr const char* kWillTerminateNotification = "UIApplicationWillTerminateNotification";
+    static constexpr const char* kDidReceiveMemoryWarningNotification =
+        "UIApplicationDidReceiveMemoryWarningNotification";
 
     // How a remote notification reaches the running app.
     enum class Delivery {
@@ -49,6 +52,9 @@ public:
     bool enterBackground(std::string& error);
     bool enterForeground(std::string& error);
     void terminate();
+    // The system runs low on memory: the delegate hears it in the current state, then the
+    // notification is posted.
+    bool receiveMemoryWarning(std::string& error);
 
     bool deliverRemoteNotification(const fd::Value& payload, Delivery how, std::string& error);
     // Another app (bundle identifier `sourceApplication`, may be empty) opens this one with a

@@ -97,13 +97,13 @@ void NavigationBar::rebuild() {
 void NavigationBar::layoutSubviews() {
     Rect b = bounds();
     hairline_->setFrame(Rect(0, b.height(), b.width(), 0.5));
-    double x = 8;
+    double x = kEdgeMargin;
     for (auto& v : left_) {
         Rect f = v->frame();
         v->setFrame(Rect(x, (b.height() - f.height()) / 2, f.width(), f.height()));
         x += f.width() + 4;
     }
-    double r = b.width() - 8;
+    double r = b.width() - kEdgeMargin;
     for (auto& v : right_) {
         Rect f = v->frame();
         r -= f.width();

@@ -19,6 +19,8 @@ class NavigationItem;
 class NavigationBar : public View {
 public:
     static constexpr double kHeight = 44;
+    // Left and right items keep this far from the bar's edges, as on the platform.
+    static constexpr double kEdgeMargin = 16;
     NavigationBar();
     std::string typeName() const override { return "NavigationBar"; }
 

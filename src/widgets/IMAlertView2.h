@@ -39,6 +39,8 @@ public:
                                                 const std::string& cancelButtonTitle,
                                                 const std::vector<std::string>& otherButtonTitles = {});
     std::string typeName() const override { return "IMAlertView2"; }
+    // Above the app's content, loading views and hints, as the platform's alerts are.
+    int level() const override { return kAlertLevel; }
 
     void initComponentsWithTitleWithMessageWithButtonsTitle(unsigned type, const std::optional<std::string>& title,
                                                             const std::optional<std::string>& message,

@@ -1,18 +1,69 @@
 #include "widgets/ImageDownloader.h"
 
 #include "base/net/HttpTransport.h"
+#include "foundation/NotificationCenter.h"
+#include "ui/ApplicationHost.h"
+
+#include <iterator>
 
 ImageDownloader& ImageDownloader::shared() {
     static ImageDownloader downloader;
     return downloader;
 }
 
-std::shared_ptr<ui::Image> ImageDownloader::cachedImage(const std::string& url) const {
-    auto it = cache_.find(url);
-    return it == cache_.end() ? nullptr : it->second;
+ImageDownloader::ImageDownloader() {
+    memoryWarning_ = fd::NotificationCenter::defaultCenter().observe(
+        ui::ApplicationHost::kDidReceiveMemoryWarningNotification, nullptr, [this](const fd::Notification&) {
+            clearCache();
+        });
 }
 
-void ImageDownloader::clearCache() { cache_.clear(); }
+size_t ImageDownloader::costOf(const ui::Image& image) {
+    return size_t(image.pixelWidth()) * size_t(image.pixelHeight()) * 4;
+}
+
+std::shared_ptr<ui::Image> ImageDownloader::cachedImage(const std::string& url) const {
+    auto it = cache_.find(url);
+    if (it == cache_.end()) return nullptr;
+    uses_.splice(uses_.end(), uses_, it->second.use);
+    return it->second.image;
+}
+
+void ImageDownloader::clearCache() {
+    cache_.clear();
+    uses_.clear();
+    cost_ = 0;
+}
+
+void ImageDownloader::setMemoryLimit(size_t bytes) {
+    limit_ = bytes;
+    trimTo(limit_);
+}
+
+void ImageDownloader::remember(const std::string& url, const std::shared_ptr<ui::Image>& image) {
+    forget(url);
+    size_t cost = costOf(*image);
+    if (cost > limit_) return;
+    trimTo(limit_ - cost);
+    uses_.push_back(url);
+    cache_[url] = {image, cost, std::prev(uses_.end())};
+    cost_ += cost;
+}
+
+void ImageDownloader::forget(const std::string& url) {
+    auto it = cache_.find(url);
+    if (it == cache_.end()) return;
+    cost_ -= it->second.cost;
+    uses_.erase(it->second.use);
+    cache_.erase(it);
+}
+
+void ImageDownloader::trimTo(size_t bytes) {
+    while (cost_ > bytes && !uses_.empty()) {
+        std::string oldest = uses_.front();
+        forget(oldest);
+    }
+}
 
 ImageDownloader::Token ImageDownloader::load(const std::string& url, Progress progress, Completion completion) {
     if (auto cached = cachedImage(url)) {
@@ -34,7 +85,7 @@ ImageDownloader::Token ImageDownloader::load(const std::string& url, Progress pr
         std::shared_ptr<ui::Image> image;
         if (response.statusCode >= 200 && response.statusCode < 300)
             image = ui::Image::fromData(std::vector<uint8_t>(body.begin(), body.end()));
-        if (image) cache_[url] = image;
+        if (image) remember(url, image);
         if (completion) completion(image);
     };
     handlers.failure = [this, token, completion](const HttpError&) {

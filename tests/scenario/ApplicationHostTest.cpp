@@ -74,6 +74,20 @@ TEST_F(ApplicationHostTest, WorksWithoutADelegate) {
     EXPECT_EQ(error, "a remote notification payload is a JSON object");
 }
 
+TEST_F(ApplicationHostTest, MemoryWarningReachesTheDelegateThenObservers) {
+    std::vector<std::string> order;
+    auto token = fd::NotificationCenter::defaultCenter().observe(
+        ApplicationHost::kDidReceiveMemoryWarningNotification, nullptr,
+        [&](const fd::Notification&) { order.push_back("posted after " + delegate->calls.back()); });
+    EXPECT_FALSE(host.receiveMemoryWarning(error));
+    EXPECT_EQ(error, "the app has not been launched");
+    ASSERT_TRUE(host.launch(fd::Value::object(), error));
+    ASSERT_TRUE(host.enterBackground(error));
+    ASSERT_TRUE(host.receiveMemoryWarning(error));
+    EXPECT_EQ(order, std::vector<std::string>{"posted after memory@background"});
+    EXPECT_EQ(host.calls().back(), "applicationDidReceiveMemoryWarning");
+}
+
 TEST_F(ApplicationHostTest, HandsOutTheDeviceTokenOrTheErrorLater) {
     auto& remote = ui::RemoteNotifications::shared();
     ASSERT_TRUE(host.launch(fd::Value::object(), error));

@@ -91,6 +91,7 @@ public:
     void applicationWillEnterForeground(ui::Application& app) override { note("foreground", app); }
     void applicationDidBecomeActive(ui::Application& app) override { note("active", app); }
     void applicationWillTerminate(ui::Application& app) override { note("terminate", app); }
+    void applicationDidReceiveMemoryWarning(ui::Application& app) override { note("memory", app); }
     void applicationDidRegisterForRemoteNotificationsWithDeviceToken(ui::Application& app,
                                                                      const std::string& token) override {
         note("token", app);

@@ -100,6 +100,23 @@ TEST_F(AlertBoxTest, ButtonTellsTheDelegateAroundTheClosing) {
     EXPECT_FALSE(IMAlertView2::isShowing());
 }
 
+// Like the platform's alerts, the box sits above the app's content: a loading view or hint
+// shown after it, or brought to the front, covers neither the box nor its buttons.
+TEST_F(AlertBoxTest, BoxStaysAboveLoadingViewsAndHints) {
+    auto alert = make(0, "提示", "确定退出？", {"确定"});
+    alert->show();
+    ui::drive::advance(0.3);
+    IMUIUtility::showLoading("");
+    IMUIUtility::showSucceedHintCompletionBlock("", nullptr);
+    ui::drive::advance(0.5);
+    EXPECT_EQ(window->subviews().back().get(), alert.get());
+    window->bringSubviewToFront(IMUIUtility::loadingView());
+    EXPECT_EQ(window->subviews().back().get(), alert.get());
+    ui::Renderer::saveScreenshotIfRequested(*window, "alert_box_above_loading");
+    ASSERT_TRUE(ui::drive::tap(*alert->buttonInstances[1]));
+    EXPECT_EQ(recorder->calls, (std::vector<std::string>{"will 1 shown", "did 1 shown"}));
+}
+
 TEST_F(AlertBoxTest, KickoutRemovesWithoutTellingAnyone) {
     auto alert = make(0, "提示", "内容");
     alert->show();

@@ -20,6 +20,7 @@
 #include "widgets/IMBaseViewController.h"
 #include "widgets/neighbours/IMGuideManager.h"
 
+#include <cmath>
 #include <filesystem>
 
 namespace {
@@ -104,6 +105,33 @@ TEST_F(BaseScreenTest, BackButtonOnlyBelowTheRootAndPopsOnTap) {
     root->addBackButtonOnRootWithTargetActionBtnText([] {}, "返回");
     EXPECT_EQ(dynamic_cast<ui::Button*>(root->navigationItem().leftBarButtonItem()->customView.get())->title(0),
               "返回");
+}
+
+// The back icon sits 10 points left of its button; the bar leaves room for that, so every
+// pixel of the chevron reaches the screen.
+TEST_F(BaseScreenTest, BackChevronShowsWhole) {
+    auto second = show(true);
+    auto* back = dynamic_cast<ui::Button*>(second->navigationItem().leftBarButtonItem()->customView.get());
+    ASSERT_TRUE(back);
+    ui::Rect icon = ui::drive::frameInWindow(back->imageView());
+    EXPECT_GE(icon.x(), 0);
+    auto shot = ui::Renderer::render(*window);
+    ui::Renderer::saveScreenshotIfRequested(*window, "base_screen_back_button");
+    auto chevron = ui::Image::named("navigationbar_back_icon");
+    ASSERT_TRUE(shot && chevron && !chevron->isPlaceholder());
+    int x0 = int(std::lround(icon.x() * 2)), y0 = int(std::lround(icon.y() * 2)), drawn = 0;
+    for (int y = 0; y < chevron->pixelHeight(); ++y)
+        for (int x = 0; x < chevron->pixelWidth(); ++x) {
+            auto want = chevron->pixel(x, y);
+            if (!want || want->a < 0.95) continue;
+            ++drawn;
+            auto got = shot->pixel(x0 + x, y0 + y);
+            ASSERT_TRUE(got) << "icon pixel " << x << "," << y << " falls off the screen";
+            EXPECT_NEAR(got->r, want->r, 0.05) << x << "," << y;
+            EXPECT_NEAR(got->g, want->g, 0.05) << x << "," << y;
+            EXPECT_NEAR(got->b, want->b, 0.05) << x << "," << y;
+        }
+    EXPECT_GT(drawn, 20);
 }
 
 TEST_F(BaseScreenTest, RightTextButtonRunsItsAction) {

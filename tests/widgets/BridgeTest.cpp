@@ -400,6 +400,44 @@ TEST_F(BridgeTest, MalformedShareLeavesTheOpenShareItsAnswer) {
     EXPECT_EQ(all[0].word, "cancel");
 }
 
+// Commands that never answer (usage events, pay, unknown names) and handlers, which answer at
+// once, take no place among the pending answers: however many come, an open share keeps its.
+TEST_F(BridgeTest, CommandsThatNeverAnswerLeaveTheOpenShareItsAnswer) {
+    int handled = 0;
+    web->registerJsHanderWithCallBack("openJob", [&](const fd::Value&) { ++handled; });
+    const fd::Value floods[] = {
+        {{"cmd", "tq_reportLog"}, {"args", {"ev_flood"}}},
+        {{"cmd", "tq_pay"}, {"args", {1}}},
+        {{"cmd", "tq_unknown"}},
+        {{"cmd", "openJob"}, {"args", {1}}},
+    };
+    for (const auto& flood : floods) {
+        SCOPED_TRACE(flood.dump());
+        std::string session = "share-" + flood["cmd"].get<std::string>();
+        send({{"cmd", "tq_share"}, {"args", {"t", "c", "", "http://a.test/job"}}, {"sessionId", session}});
+        ui::drive::advance(IMShareKitView::kDuration);
+        auto* caption = ui::drive::findByText(*window, "QQ好友");
+        ASSERT_TRUE(caption);
+        ASSERT_TRUE(ui::drive::tap(*static_cast<IMShareKitItem*>(caption->superview())->button));
+        ui::drive::advance(IMShareKitView::kDuration);
+        size_t before = web->frameScripts().size();
+        for (int i = 0; i < 100; ++i) {
+            fd::Value command = flood;
+            command["sessionId"] = "flood-" + std::to_string(i);
+            send(command);
+        }
+        fd::ShareKit::shared().finish(fd::ShareState::Success);
+        ui::drive::tapAlertButton("确定");
+        auto all = answers();
+        bool answersAtOnce = flood["cmd"] == "openJob";
+        ASSERT_EQ(all.size(), before + (answersAtOnce ? 100 : 0) + 1);
+        if (answersAtOnce) EXPECT_EQ(all[before + 99].sessionId, "flood-99");
+        EXPECT_EQ(all.back().sessionId, session);
+        EXPECT_EQ(all.back().word, "success");
+    }
+    EXPECT_EQ(handled, 100);
+}
+
 class PictureBridgeTest : public BridgeTest {
 protected:
     void SetUp() override {

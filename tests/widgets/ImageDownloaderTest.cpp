@@ -3,6 +3,7 @@
 #include "base/net/HttpTransport.h"
 #include "foundation/RunLoop.h"
 #include "peers/http/HttpPeer.h"
+#include "ui/ApplicationHost.h"
 #include "widgets/ImageDownloader.h"
 
 namespace {
@@ -12,9 +13,10 @@ protected:
     void SetUp() override {
         WidgetTest::SetUp();
         ImageDownloader::shared().clearCache();
+        ImageDownloader::shared().setMemoryLimit(ImageDownloader::kDefaultMemoryLimit);
         png = ui::Image::filled({30, 20}, 1, ui::Color::blue())->pngData();
         picture = peer::HttpReply::text(std::string(png.begin(), png.end()), "image/png");
-        peer.on("GET", "/a.png", picture);
+        for (const char* path : {"/a.png", "/b.png", "/c.png"}) peer.on("GET", path, picture);
         peer.on("GET", "/gone.png", peer::HttpReply::text("", "text/plain", 404));
         ASSERT_GT(peer.start(), 0);
     }
@@ -22,6 +24,7 @@ protected:
         fd::RunLoop::main().runUntil([] { return HttpTransport::shared().runningCount() == 0; }, 5);
         peer.stop();
         ImageDownloader::shared().clearCache();
+        ImageDownloader::shared().setMemoryLimit(ImageDownloader::kDefaultMemoryLimit);
         WidgetTest::TearDown();
     }
     // Loads and waits; the picture or nullptr, and whether the answer came inside the call.
@@ -36,6 +39,8 @@ protected:
         EXPECT_TRUE(fd::RunLoop::main().runUntil([&] { return done; }, 10)) << path;
         return {got, atOnce};
     }
+    bool cached(const std::string& path) { return bool(ImageDownloader::shared().cachedImage(peer.baseUrl() + path)); }
+    size_t asked(const std::string& path) { return peer.requestsTo(path).size(); }
     peer::HttpPeer peer;
     std::vector<uint8_t> png;
     peer::HttpReply picture;
@@ -84,6 +89,53 @@ TEST_F(ImageDownloaderTest, ReportsProgressAndACancelledLoadNeverAnswers) {
     ui::drive::settle();
     EXPECT_FALSE(answered);
     EXPECT_FALSE(ImageDownloader::shared().cachedImage(peer.baseUrl() + "/slow.png"));
+}
+
+// Decoded pictures are kept up to a number of bytes; the least recently used go first, and a
+// picture larger than the whole allowance is handed over without being kept.
+TEST_F(ImageDownloaderTest, MemoryKeepsTheMostRecentlyUsedPicturesWithinItsBytes) {
+    auto& downloader = ImageDownloader::shared();
+    const size_t one = 30 * 20 * 4;  // one decoded picture
+    downloader.setMemoryLimit(2 * one + one / 2);
+    ASSERT_TRUE(load("/a.png").first);
+    ASSERT_TRUE(load("/b.png").first);
+    EXPECT_EQ(downloader.memoryCost(), 2 * one);
+    EXPECT_TRUE(load("/a.png").second) << "a from memory, now the most recent";
+    ASSERT_TRUE(load("/c.png").first);
+    EXPECT_TRUE(cached("/a.png"));
+    EXPECT_FALSE(cached("/b.png")) << "the least recently used made room";
+    EXPECT_TRUE(cached("/c.png"));
+    EXPECT_EQ(downloader.memoryCost(), 2 * one);
+    EXPECT_FALSE(load("/b.png").second);
+    EXPECT_EQ(asked("/b.png"), 2u);
+    EXPECT_FALSE(cached("/a.png")) << "a was the oldest once c was used";
+
+    // A lower allowance lets go at once; one below a single picture keeps nothing.
+    downloader.setMemoryLimit(one);
+    EXPECT_EQ(downloader.memoryCost(), one);
+    EXPECT_TRUE(cached("/b.png"));
+    downloader.setMemoryLimit(one - 1);
+    EXPECT_EQ(downloader.memoryCost(), 0u);
+    auto [big, atOnce] = load("/a.png");
+    EXPECT_TRUE(big) << "still handed over";
+    EXPECT_FALSE(atOnce);
+    EXPECT_FALSE(cached("/a.png"));
+    EXPECT_EQ(downloader.memoryCost(), 0u);
+}
+
+// The platform's memory warning empties the memory cache; pictures are fetched again after it.
+TEST_F(ImageDownloaderTest, MemoryWarningEmptiesTheCache) {
+    std::string error;
+    ASSERT_TRUE(ui::ApplicationHost::shared().launch({}, error)) << error;
+    ASSERT_TRUE(load("/a.png").first);
+    ASSERT_TRUE(load("/b.png").first);
+    ASSERT_TRUE(ui::ApplicationHost::shared().receiveMemoryWarning(error)) << error;
+    EXPECT_FALSE(cached("/a.png"));
+    EXPECT_FALSE(cached("/b.png"));
+    EXPECT_EQ(ImageDownloader::shared().memoryCost(), 0u);
+    EXPECT_FALSE(load("/a.png").second);
+    EXPECT_EQ(asked("/a.png"), 2u);
+    EXPECT_TRUE(cached("/a.png"));
 }
 
 }  // namespace

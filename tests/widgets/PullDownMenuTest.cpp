@@ -1,6 +1,7 @@
 #include "WidgetTest.h"
 
 #include "base/screen/ColorAdditions.h"
+#include "ui/Button.h"
 #include "ui/TableViewCell.h"
 #include "widgets/menu/IMPullDownMenu.h"
 
@@ -216,4 +217,32 @@ TEST_F(PullDownMenuTest, GroupKeepsOneMenuOpenAndEmptyMenusIgnoreTaps) {
     empty->resetDataArray({column("新", {"1", "2"})});
     EXPECT_EQ(empty->titles().size(), 1u);
     EXPECT_EQ(empty->titles()[0]->string(), "新");
+}
+
+// A menu let go of while its list is open takes its dimming and list with it: the screen
+// below answers taps again, and the dimmed area's handler never reaches the freed menu.
+TEST_F(PullDownMenuTest, FreedMenuLeavesNoDimmingBehind) {
+    int taps = 0;
+    auto below = ui::make<ui::Button>();
+    below->setFrame(ui::Rect(0, 300, 320, 200));
+    below->addTarget(nullptr, [&](ui::Control&) { ++taps; }, ui::TouchUpInside);
+    screen->view()->addSubview(below);
+    for (bool settled : {false, true}) {
+        SCOPED_TRACE(settled ? "list fully open" : "list opening");
+        auto m = make({column("行业", {"互联网", "金融"})});
+        tapColumn(*m, 0, 1);
+        if (settled) ui::drive::advance(0.2);
+        std::weak_ptr<ui::View> dim = m->backGroundView();
+        std::weak_ptr<ui::View> list = m->tableView();
+        std::weak_ptr<IMPullDownMenu> weak = m;
+        m->removeFromSuperview();
+        m.reset();
+        ASSERT_TRUE(weak.expired());
+        EXPECT_TRUE(dim.expired() || !dim.lock()->superview());
+        EXPECT_TRUE(list.expired() || !list.lock()->superview());
+        int before = taps;
+        ASSERT_TRUE(ui::drive::tapAt({160, 400}));
+        ui::drive::advance(0.2);
+        EXPECT_EQ(taps, before + 1);
+    }
 }

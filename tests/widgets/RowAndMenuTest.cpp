@@ -60,6 +60,32 @@ TEST_F(RowAndMenuTest, ArrowRowTapsAndSwitchRowFlips) {
     EXPECT_EQ(longRow->infoLabel->frame().width(), 300);
 }
 
+// Configured again, a row keeps only its latest wiring: one action per tap or flip, and only
+// from the control its latest type names.
+TEST_F(RowAndMenuTest, ConfiguredAgainARowActsOncePerTap) {
+    struct Case {
+        unsigned first, second;
+        int perRowTap, perSwitchFlip;
+    } cases[] = {{0, 0, 1, 0}, {1, 1, 0, 1}, {0, 1, 0, 1}, {1, 0, 1, 0}, {0, 7, 0, 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.first) + " then " + std::to_string(c.second));
+        window = ui::drive::resetForTesting();
+        int old = 0, now = 0;
+        auto row = ui::make<IMItemWithAction>(ui::Rect{0, 50, 320, 44});
+        row->initWithInfoTargetSelItemActionType("消息提醒", [&] { ++old; }, c.first);
+        row->initWithInfoTargetSelItemActionType("消息提醒", [&] { ++now; }, c.second);
+        window->addSubview(row);
+        ui::drive::settle();
+        ui::Rect title = ui::drive::frameInWindow(*row->infoLabel);
+        ASSERT_TRUE(ui::drive::tapAt({title.x() + 20, title.midY()}));
+        EXPECT_EQ(now, c.perRowTap);
+        row->switchBtn->setHidden(false);  // a switch left from the first wiring is flipped too
+        ASSERT_TRUE(ui::drive::tap(*row->switchBtn));
+        EXPECT_EQ(now, c.perRowTap + c.perSwitchFlip);
+        EXPECT_EQ(old, 0);
+    }
+}
+
 TEST_F(RowAndMenuTest, MenuRowsGapsAndTaps) {
     struct Case { int n; double height; std::vector<double> xs; } cases[] = {
         {0, 10, {}}, {1, 80, {10}}, {3, 80, {10, 125, 240}}, {4, 80, {10, 86, 163, 240}}, {5, 150, {10, 86, 163, 240, 10}},

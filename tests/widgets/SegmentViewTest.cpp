@@ -4,6 +4,8 @@
 #include "ui/Button.h"
 #include "widgets/segment/IMSegmentView.h"
 
+#include <algorithm>
+
 namespace {
 
 struct SwitchRecorder : IMSegmentViewDelegate {
@@ -135,4 +137,44 @@ TEST_F(SegmentViewTest, SwipesByTheFingerTurnOnePageEach) {
     EXPECT_EQ(v->selectedIndex(), 1u);
     EXPECT_EQ(rec->shown.size(), 3u);
     EXPECT_EQ(v->contentScrollView()->contentOffset().x, 320);
+}
+
+// An index past the children is refused, and children replaced by fewer bring a later choice
+// back to the last of them; swiping either way afterwards tells only children that exist.
+TEST_F(SegmentViewTest, ChoiceStaysAmongTheChildren) {
+    struct Case {
+        int before, chosen, after;
+        size_t expected;
+    };
+    auto check = [&](const Case& c) {
+        SCOPED_TRACE(std::to_string(c.before) + " children, " + std::to_string(c.chosen) + " chosen, " +
+                     std::to_string(c.after) + " after");
+        window = ui::drive::resetForTesting();
+        rec->shown.clear();
+        auto v = make(c.before);
+        v->setSelectedIndex(size_t(c.chosen));
+        ui::drive::advance(0.3);
+        if (c.after != c.before) {
+            kids = children(c.after);
+            v->setViewControllers(kids);
+            ui::drive::settle();
+        }
+        EXPECT_EQ(v->selectedIndex(), c.expected);
+        double barWidth = 320.0 / c.after;
+        EXPECT_DOUBLE_EQ(v->bottomSelectedView()->frame().x(), barWidth * double(c.expected));
+        auto* chosen = dynamic_cast<ui::Button*>(v->titleView()->viewWithTag(1001 + int(c.expected)));
+        ASSERT_TRUE(chosen);
+        EXPECT_TRUE(chosen->isSelected());
+        EXPECT_EQ(kids[c.expected]->view()->superview(), v->contentScrollView().get());
+        EXPECT_DOUBLE_EQ(ui::drive::frameInWindow(*kids[c.expected]->view()).x(), 0);  // the page shown
+
+        for (double dx : {200.0, -200.0, -200.0, 200.0}) {
+            ASSERT_TRUE(ui::drive::drag(*v->contentScrollView(), {dx, 0}));
+            ui::drive::advance(0.5);
+            ASSERT_LT(v->selectedIndex(), kids.size());
+        }
+        for (auto* shown : rec->shown)
+            EXPECT_TRUE(std::any_of(kids.begin(), kids.end(), [&](auto& k) { return k.get() == shown; }));
+    };
+    for (const Case& c : {Case{3, 7, 3, 0}, Case{5, 4, 2, 1}, Case{5, 4, 3, 2}, Case{4, 2, 1, 0}}) check(c);
 }

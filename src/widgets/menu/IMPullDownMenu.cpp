@@ -72,6 +72,11 @@ std::any IMPullDownMenuItem::rowUserData(int row) const {
 
 IMPullDownMenu::IMPullDownMenu() = default;
 
+IMPullDownMenu::~IMPullDownMenu() {
+    if (backGroundView_) backGroundView_->removeFromSuperview();
+    if (tableView_) tableView_->removeFromSuperview();
+}
+
 std::shared_ptr<IMPullDownMenu> IMPullDownMenu::initWithArrayFrameViewController(const Items& items,
                                                                                 const ui::Rect& frame,
                                                                                 ui::ViewController* vc) {
@@ -129,8 +134,10 @@ void IMPullDownMenu::build(const Items& items, const ui::Rect& frame, ui::ViewCo
 
     backGroundView_ = ui::make<ui::View>(ui::Rect(0, listTop(), screen.width(), screen.height()));
     backGroundView_->setBackgroundColor(ui::Color::white(0, 0));
-    backGroundView_->addGestureRecognizer(
-        std::make_shared<ui::TapGestureRecognizer>([this](ui::GestureRecognizer&) { tapBackGround(); }));
+    std::weak_ptr<IMPullDownMenu> weak = self;
+    backGroundView_->addGestureRecognizer(std::make_shared<ui::TapGestureRecognizer>([weak](ui::GestureRecognizer&) {
+        if (auto menu = weak.lock()) menu->tapBackGround();
+    }));
     currentSelectedMenudIndex_ = -1;
     show_ = false;
 }

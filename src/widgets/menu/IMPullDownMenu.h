@@ -61,6 +61,8 @@ public:
         const Items& items, const ui::Rect& frame, ui::ViewController* vc, std::optional<ui::Color> menuColor,
         std::optional<ui::Color> hlMenuColor, std::optional<ui::Font> menuFont);
     IMPullDownMenu();
+    // The dimming view and the list live in the screen's view; they go with the menu.
+    ~IMPullDownMenu() override;
     std::string typeName() const override { return "IMPullDownMenu"; }
 
     std::weak_ptr<IMPullDownMenuDelegate> delegate;

@@ -43,7 +43,10 @@ void IMItemWithAction::initWithInfoTargetSelItemActionType(const std::string& ti
     infoLabel->setText(title);
     selector = std::move(action);
     currentType = type;
-    // The row owns its switch, so neither outlives it.
+    // Configured again, the row keeps only the latest wiring. The row owns its switch, so
+    // neither outlives it.
+    removeTarget(this, ui::TouchUpInside);
+    switchBtn->removeTarget(this, ui::ValueChanged);
     if (type == 0) {
         addTarget(this, [this](ui::Control&) {
             if (selector) selector();

@@ -29,6 +29,16 @@ IMSegmentView::IMSegmentView(const ui::Rect& frame) : ui::View(frame) { setBackg
 void IMSegmentView::setViewControllers(std::vector<std::shared_ptr<ui::ViewController>> controllers) {
     viewControllers_ = std::move(controllers);
     for (auto& vc : viewControllers_) vc->setAssociatedObject(&kViewKey, std::make_shared<IMSegmentView*>(this));
+    if (selectedIndex_ < viewControllers_.size() || selectedIndex_ == 0) return;
+    size_t last = viewControllers_.empty() ? 0 : viewControllers_.size() - 1;
+    if (auto* b = buttonAt(selectedIndex_)) b->setSelected(false);
+    if (auto* b = buttonAt(last)) b->setSelected(true);
+    selectedIndex_ = last;
+    if (bottomSelectedView_) {
+        ui::Rect bar = bottomSelectedView_->frame();
+        bottomSelectedView_->setFrame(ui::Rect(last * bar.width(), bar.y(), bar.width(), bar.height()));
+    }
+    setNeedsLayout();
 }
 
 ui::Button* IMSegmentView::buttonAt(size_t index) const {
@@ -37,7 +47,7 @@ ui::Button* IMSegmentView::buttonAt(size_t index) const {
 }
 
 void IMSegmentView::setSelectedIndex(size_t index) {
-    if (index == selectedIndex_) return;
+    if (index == selectedIndex_ || index >= viewControllers_.size()) return;
     if (auto* b = buttonAt(selectedIndex_)) b->setSelected(false);
     if (auto* b = buttonAt(index)) b->setSelected(true);
     transformViewControllerFormIndexToIndex(selectedIndex_, index);

@@ -38,9 +38,10 @@ public:
     static IMSegmentView* imSegmentView(const ui::ViewController& vc);
 
     const std::vector<std::shared_ptr<ui::ViewController>>& viewControllers() const { return viewControllers_; }
+    // Fewer children than the chosen index choose the last of them (the delegate is not told).
     void setViewControllers(std::vector<std::shared_ptr<ui::ViewController>> controllers);
     size_t selectedIndex() const { return selectedIndex_; }
-    // Switches page and bar without telling the delegate.
+    // Switches page and bar without telling the delegate; an index past the children is ignored.
     void setSelectedIndex(size_t index);
     std::weak_ptr<IMSegmentViewDelegate> delegate;
 

@@ -140,10 +140,14 @@ bool IMWebView2::p_callBackDispose(const ui::WebNavigation& navigation, const fd
     tempParams = command;
     std::string name = command["cmd"].is_string() ? command["cmd"].get<std::string>() : text(command["cmd"]);
     fd::Value args = command.contains("args") ? command["args"] : fd::Value();
-    if (sessionId) {
+    Sender sender{navigation.frameId, documentId(navigation.frameId)};
+    // Only commands whose answer comes later hold a pending place: a handler answers at once,
+    // and the rest never answer.
+    bool answersLater = name == "tq_selectAndUploadPicture" || (name == "tq_share" && args.is_array() && args.size() == 4);
+    if (sessionId && answersLater) {
         CommandKey key{*sessionId, name};
         if (!senders_.count(key)) senderOrder_.push_back(key);
-        senders_[key] = {navigation.frameId, documentId(navigation.frameId)};
+        senders_[key] = sender;
         if (senderOrder_.size() > kMaxSenders) {
             senders_.erase(senderOrder_.front());
             senderOrder_.erase(senderOrder_.begin());
@@ -163,7 +167,7 @@ bool IMWebView2::p_callBackDispose(const ui::WebNavigation& navigation, const fd
         p_callBackDispose_ReportLog(args);
     } else if (jsHanderDictionary_.count(name)) {
         p_callBackDispost_RegisterWithParam(name, args);
-        answer(sessionId, name, "'success'");
+        if (sessionId) answerSender(*sessionId, sender, "'success'");
     } else {
         FD_LOG("unknown command %s", name.c_str());
     }
@@ -245,9 +249,12 @@ void IMWebView2::answer(const std::optional<std::string>& sessionId, const std::
     if (!sessionId) return;
     auto it = senders_.find({*sessionId, command});
     if (it == senders_.end()) return;
-    const Sender& sender = it->second;
+    answerSender(*sessionId, it->second, result);
+}
+
+void IMWebView2::answerSender(const std::string& sessionId, Sender sender, const std::string& result) {
     if (documentId(sender.frameId) != sender.documentId) return;  // the document that asked is gone
-    evaluateJavaScriptInFrame("onTesselMAppResponse(" + literal(*sessionId) + "," + result + ");", sender.frameId);
+    evaluateJavaScriptInFrame("onTesselMAppResponse(" + literal(sessionId) + "," + result + ");", sender.frameId);
 }
 
 void IMWebView2::answerPicture(const std::optional<std::string>& sessionId, const fd::Value& status) {

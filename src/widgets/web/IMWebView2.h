@@ -100,6 +100,7 @@ private:
     void p_callBackDispost_RegisterWithParam(const std::string& name, const fd::Value& args);
 
     void answer(const std::optional<std::string>& sessionId, const std::string& command, const std::string& result);
+    void answerSender(const std::string& sessionId, Sender sender, const std::string& result);
     void answerPicture(const std::optional<std::string>& sessionId, const fd::Value& status);
     void p_cancelSelectImage() { answerPicture(pictureSession_, {{"status", "cancelSelect"}}); }
     void p_selectComplete() { answerPicture(pictureSession_, {{"status", "selectComplete"}}); }
