@@ -79,6 +79,41 @@ struct HttpPeer::State {
     }
 
     void serve(const httplib::Request& req, httplib::Response& res) {
+        std::vector<HttpFormPart> parts;
+        for (const auto& [name, part] : req.files) parts.push_back({part.name, part.filename, part.content_type, part.content});
+        serve(req, res, req.body, std::move(parts));
+    }
+
+    // A request with a body, read here rather than by the server library, which refuses form
+    // bodies of more than 8 KB (uploads send files under the form type).
+    void serveReading(const httplib::Request& req, httplib::Response& res, const httplib::ContentReader& reader) {
+        std::string body;
+        std::vector<HttpFormPart> parts;
+        bool read = false;
+        if (req.is_multipart_form_data()) {
+            read = reader(
+                [&](const httplib::MultipartFormData& part) {
+                    parts.push_back({part.name, part.filename, part.content_type, {}});
+                    return true;
+                },
+                [&](const char* data, size_t length) {
+                    if (!parts.empty()) parts.back().content.append(data, length);
+                    return true;
+                });
+        } else {
+            read = reader([&](const char* data, size_t length) {
+                body.append(data, length);
+                return true;
+            });
+        }
+        if (!read) {
+            res.status = 400;
+            return;
+        }
+        serve(req, res, std::move(body), std::move(parts));
+    }
+
+    void serve(const httplib::Request& req, httplib::Response& res, std::string body, std::vector<HttpFormPart> parts) {
         HttpExchange exchange;
         exchange.method = req.method;
         exchange.target = req.target;
@@ -90,9 +125,8 @@ struct HttpPeer::State {
             if (key == "REMOTE_ADDR" || key == "REMOTE_PORT" || key == "LOCAL_ADDR" || key == "LOCAL_PORT") continue;
             exchange.headers.emplace_back(key, value);
         }
-        exchange.body = req.body;
-        for (const auto& [name, part] : req.files)
-            exchange.parts.push_back({part.name, part.filename, part.content_type, part.content});
+        exchange.body = std::move(body);
+        exchange.parts = std::move(parts);
 
         HttpReply reply;
         bool found = false;
@@ -177,11 +211,19 @@ int HttpPeer::start(int port) {
     auto handler = [weak](const httplib::Request& req, httplib::Response& res) {
         if (auto state = weak.lock()) state->serve(req, res);
     };
+    auto reading = [weak](const httplib::Request& req, httplib::Response& res, const httplib::ContentReader& reader) {
+        if (auto state = weak.lock()) state->serveReading(req, res, reader);
+    };
     for (const char* pattern : {".*"}) {
         server->Get(pattern, handler);
+        // Bodies come through the readers; requests without one through the plain handlers.
+        server->Post(pattern, reading);
         server->Post(pattern, handler);
+        server->Put(pattern, reading);
         server->Put(pattern, handler);
+        server->Delete(pattern, reading);
         server->Delete(pattern, handler);
+        server->Patch(pattern, reading);
         server->Patch(pattern, handler);
         server->Options(pattern, handler);
     }

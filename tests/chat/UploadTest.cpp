@@ -73,7 +73,8 @@ TEST_F(UploadTest, PictureQueryProgressAndSendToTheMessagesOwnPartner) {
                                  std::regex("/upload\\?sid=500&did=600&dtp=1&tm=1700000000000&md5=" + kMd5 +
                                             "&name=" + kMd5 + "\\.jpg&len=12345")))
         << request.target;
-    EXPECT_EQ(request.body.size(), 12345u);
+    EXPECT_EQ(request.body, std::string(12345, 'p'));
+    EXPECT_EQ(request.header("Content-Type"), "application/x-www-form-urlencoded") << "the request builder's type";
     EXPECT_EQ(request.header("Accept-Encoding"), "gzip,defalte");
     EXPECT_FALSE(request.hasHeader("Cookie"));
 

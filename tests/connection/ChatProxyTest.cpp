@@ -184,6 +184,7 @@ TEST_F(ChatProxyTest, PictureIsUploadedThenSentAndEachUploadMarksItsOwnMessage) 
         EXPECT_EQ(query(u.target, "did"), "600");
         EXPECT_EQ(query(u.target, "sid"), "500");
         EXPECT_EQ(u.body.size(), 200u);
+        EXPECT_EQ(u.header("Content-Type"), "application/x-www-form-urlencoded");
     }
     std::sort(md5s.begin(), md5s.end());
     EXPECT_EQ(md5s, (std::vector<std::string>{abc, def}));
@@ -212,6 +213,8 @@ TEST_F(ChatProxyTest, FailedUploadMarksTheRowAndSendsNothing) {
     ASSERT_EQ(uploads.size(), 1u);
     EXPECT_EQ(query(uploads[0].target, "vtp"), "3");
     EXPECT_EQ(query(uploads[0].target, "name"), v1 + ".wav");
+    EXPECT_EQ(uploads[0].body, "voice");
+    EXPECT_EQ(uploads[0].header("Content-Type"), "application/x-www-form-urlencoded");
     fd::RunLoop::main().runUntil([] { return false; }, 0.05);
     EXPECT_TRUE(peer_.packetsOf("msg", "send_tmp").empty());
 }

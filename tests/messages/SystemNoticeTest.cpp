@@ -207,6 +207,30 @@ TEST_F(SystemNoticeTest, ShareButtonOnlyForAUsableAddressThatAllowsSharing) {
     }
 }
 
+TEST_F(SystemNoticeTest, OnlyAWebAddressLoadsAsAPage) {
+    IMMemMgr::sharedInstance().userPPU = std::string("PPU=\"UID=500&TK=abc\"");
+    struct Case {
+        const char* url;
+        bool page;
+    } cases[] = {
+        {"https://jobs.tessel.test/n", true}, {"HTTP://jobs.tessel.test/n", true},
+        {"file:///etc/passwd", false},        {"javascript:alert(document.cookie)", false},
+        {"JavaScript://%0aalert(1)", false},  {"data:text/html,<script>x</script>", false},
+        {"tel:10086", false},                 {"http:/no-host", false},
+        {"jobs.tessel.test/n", false},
+    };
+    for (const auto& c : cases) {
+        auto page = openPage(xml(std::string(c.url), "1"));
+        EXPECT_EQ(page->webView->loads().size(), c.page ? 1u : 0u) << c.url;
+        if (c.page) continue;
+        // Any other address shows the notice's own text, without the share button or the ticket.
+        ASSERT_EQ(page->webView->htmlLoads().size(), 1u) << c.url;
+        EXPECT_NE(page->webView->htmlLoads()[0].find("正文"), std::string::npos) << c.url;
+        EXPECT_FALSE(page->navigationItem().rightBarButtonItem()) << c.url;
+        EXPECT_TRUE(page->urlStr.empty()) << c.url;
+    }
+}
+
 TEST_F(SystemNoticeTest, TicketGoesOnlyToTheServicesHosts) {
     ServiceHosts::shared().setWebApiHost("https://jobs.tessel.test");
     IMMemMgr::sharedInstance().userPPU = std::string("PPU=\"UID=500&TK=abc\"");

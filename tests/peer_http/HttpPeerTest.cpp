@@ -58,6 +58,49 @@ TEST(HttpPeer, RecordsRequestsAndAnswersScriptedRepliesInOrder) {
     EXPECT_EQ(server.requestsTo("/list").size(), 2u);
 }
 
+// Uploads send a file's bytes under the form type: the peer takes such bodies whole, as it
+// takes any other body, and still reads multipart parts.
+TEST(HttpPeer, TakesLargeFormBodiesAndMultipartPartsWhole) {
+    peer::HttpPeer server;
+    int port = server.start();
+    ASSERT_GT(port, 0);
+    server.on("POST", "/upload", peer::HttpReply::text("ok"));
+    server.on("PUT", "/upload", peer::HttpReply::text("ok"));
+    httplib::Client client("127.0.0.1", port);
+    std::string file(3 * 1024 * 1024 + 17, '\0');
+    for (size_t i = 0; i < file.size(); ++i) file[i] = static_cast<char>(i * 7 + 3);
+    for (const char* type : {"application/x-www-form-urlencoded", "application/x-www-form-urlencoded; charset=utf-8"}) {
+        auto posted = client.Post("/upload?len=" + std::to_string(file.size()), file, type);
+        ASSERT_TRUE(posted) << type;
+        EXPECT_EQ(posted->status, 200) << type;
+    }
+    auto put = client.Put("/upload", std::string(9000, 'k') + "=v", "application/x-www-form-urlencoded");
+    ASSERT_TRUE(put);
+    EXPECT_EQ(put->status, 200);
+    auto empty = client.Post("/upload", "", "application/x-www-form-urlencoded");
+    ASSERT_TRUE(empty);
+    EXPECT_EQ(empty->status, 200);
+    httplib::MultipartFormDataItems items = {{"field", "value", "", ""},
+                                             {"picture", std::string("\xff\xd8\x00jpg", 6), "a.jpg", "image/jpeg"}};
+    auto multipart = client.Post("/upload", items);
+    ASSERT_TRUE(multipart);
+    EXPECT_EQ(multipart->status, 200);
+
+    auto seen = server.requestsTo("/upload");
+    ASSERT_EQ(seen.size(), 5u);
+    EXPECT_EQ(seen[0].body, file);
+    EXPECT_EQ(seen[1].body, file);
+    EXPECT_EQ(seen[2].formPairs().at(0).first, std::string(9000, 'k'));
+    EXPECT_TRUE(seen[3].body.empty());
+    EXPECT_TRUE(seen[4].body.empty());
+    ASSERT_EQ(seen[4].parts.size(), 2u);
+    EXPECT_EQ(seen[4].parts[0].name, "field");
+    EXPECT_EQ(seen[4].parts[0].content, "value");
+    EXPECT_EQ(seen[4].parts[1].fileName, "a.jpg");
+    EXPECT_EQ(seen[4].parts[1].contentType, "image/jpeg");
+    EXPECT_EQ(seen[4].parts[1].content, std::string("\xff\xd8\x00jpg", 6));
+}
+
 // A second server on a taken port fails, HTTP and HTTPS alike, and the first keeps serving.
 // The peer runs inside the app: its record keeps the newest requests only, by count and by
 // size, so what a local program sends cannot grow it without end.

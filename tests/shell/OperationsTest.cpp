@@ -22,6 +22,7 @@
 #include "widgets/share/IMShareKitView.h"
 
 #include <cstdlib>
+#include <map>
 #include <ctime>
 
 namespace {
@@ -61,13 +62,35 @@ TEST_F(ShellTest, OperationPageAddressCookieAndMissingLink) {
     EXPECT_EQ(page->title(), "活动有礼");
     ASSERT_EQ(page->activityWebView()->loads().size(), 1u);
     EXPECT_NE(page->activityWebView()->loads()[0].find("tesselMAppVersion="), std::string::npos);
+    ASSERT_EQ(page->activityWebView()->loadHeaders().size(), 1u);
+    EXPECT_EQ(page->activityWebView()->loadHeaders()[0],
+              (std::map<std::string, std::string>{{"Cookie", "PPU=\"UID=1&TK=abc\""}}))
+        << "the page's request carries the ticket";
 
     auto withQuery = pageFor(own + "?a=1");
     EXPECT_NE(withQuery->pageURL().find("?a=1?industry=4"), std::string::npos) << "a second '?'";
-    auto foreign = pageFor(std::string("https://elsewhere.example/promo"));
-    EXPECT_FALSE(foreign->requestCookie()) << "no ticket to another host";
+    for (const std::string& foreignPage : {std::string("https://elsewhere.example/promo"),
+                                           std::string("http://127.0.0.1.elsewhere.example/promo")}) {
+        auto foreign = pageFor(foreignPage);
+        EXPECT_FALSE(foreign->requestCookie()) << "no ticket to another host";
+        ASSERT_EQ(foreign->activityWebView()->loadHeaders().size(), 1u) << foreignPage;
+        EXPECT_TRUE(foreign->activityWebView()->loadHeaders()[0].empty()) << foreignPage;
+    }
     mem.userPPU.reset();
-    EXPECT_FALSE(pageFor(own)->requestCookie());
+    auto noTicket = pageFor(own);
+    EXPECT_FALSE(noTicket->requestCookie());
+    EXPECT_TRUE(noTicket->activityWebView()->loadHeaders()[0].empty()) << "no ticket, no Cookie field";
+    // Only a web address loads: a push or an operation could name any other.
+    mem.userPPU = std::string("PPU=\"UID=1&TK=abc\"");
+    for (const char* other : {"file:///etc/passwd", "javascript:alert(document.cookie)", "JAVASCRIPT://x%0aalert(1)",
+                              "data:text/html,hi", "tel:10086", "http:/no-host", "127.0.0.1/act"}) {
+        auto page = pageFor(std::string(other));
+        EXPECT_TRUE(page->activityWebView()->loads().empty()) << other;
+        EXPECT_TRUE(page->pageURL().empty()) << other;
+        EXPECT_FALSE(page->requestCookie()) << other;
+    }
+    EXPECT_EQ(pageFor(std::string("HTTPS://elsewhere.example/p"))->activityWebView()->loads().size(), 1u);
+    mem.userPPU.reset();
     // Without an operation, or an operation without a link: nothing loads.
     EXPECT_TRUE(pageFor(std::nullopt)->activityWebView()->loads().empty());
     auto noLink = std::make_shared<IMOperationViewController>();

@@ -1,6 +1,8 @@
 #include "ShellFixture.h"
 
+#include "chat/model/IMChatInputParamModel.h"
 #include "foundation/NotificationCenter.h"
+#include "messages/seams/MessageSeams.h"
 #include "shell/app/IMCommonPushNotication.h"
 #include "shell/app/IMNavigationController.h"
 #include "shell/app/IMOperationViewController.h"
@@ -108,7 +110,7 @@ TEST_F(LoggedInTest, TappedPushClosesDialogsPopsTheTabAndOpensItsScreen) {
     tapPush(payload("tjob_footprint", R"({"biz": "fp_1"})"));
     EXPECT_EQ(closes, 1);
     ASSERT_EQ(stack->viewControllers().size(), 2u) << "popped to the root, then the screen pushed";
-    EXPECT_EQ(top(0)->title(), "谁看过我");
+    EXPECT_EQ(top(0)->typeName(), "IMRemindMsgViewController");
     EXPECT_EQ(countEvents("tjob_push_click", "type", "112"), 1u);
     EXPECT_EQ(countEvents("tjob_push_click", "biz", "fp_1"), 1u);
 }
@@ -136,6 +138,57 @@ TEST_F(LoggedInTest, RecruitingAndCommonPushesGoToTheirTabs) {
         common.handle(payload(industry % 2 ? "msg" : "tq"), industry % 2 ? "msg" : "tq");
         EXPECT_EQ(desk()->selectedIndex(), expected) << industry;
     }
+}
+
+TEST_F(LoggedInTest, PushesAndLinksOpenTheLandedScreensAndStandInsForTheRest) {
+    struct Case {
+        bool link;
+        const char* what;
+        const char* screen;
+        const char* title;  // the stand-in's title ("" for a landed screen)
+    };
+    const Case cases[] = {
+        {false, "tjob_footprint", "IMRemindMsgViewController", ""},
+        {false, "footprint", "IMRemindMsgViewController", ""},
+        {false, "sys", "IMSystemMsgViewController", ""},
+        {false, "tjob_circle_comment", "IMBaseViewController", "赞和评论"},
+        {false, "tjob_quickrecruit", "IMBaseViewController", "急招候选人"},
+        {true, "tjob:footprint", "IMRemindMsgViewController", ""},
+        {true, "tjob:company", "IMBaseViewController", "公司设置"},
+        {true, "tjob:circlepublish", "IMBaseViewController", "发布动态"},
+    };
+    auto& jumps = JobJumpPageMgr::sharedInstance();
+    for (const auto& c : cases) {
+        desk()->setSelectedIndex(0);
+        if (c.link) {
+            jumps.setCurrentViewController(nullptr);
+            jumps.jumpViewControllerMgrWithModle({std::string(c.what), std::nullopt, nullptr});
+            advance(1.0);
+        } else {
+            tapPush(payload(c.what));
+        }
+        const size_t index = desk()->selectedIndex();
+        auto* screen = top(index);
+        ASSERT_TRUE(screen) << c.what;
+        EXPECT_EQ(screen->typeName(), c.screen) << c.what;
+        if (*c.title) {
+            EXPECT_EQ(screen->title(), c.title) << c.what;
+        }
+        EXPECT_TRUE(screen->hidesBottomBarWhenPushed || !c.link) << c.what;
+        tab(index)->popToRootViewController(false);
+        advance(0.5);
+    }
+    // The lists reach the conversation screen and the page jumps of the running app.
+    auto& seams = MessageSeams::shared();
+    ASSERT_TRUE(seams.chatScreen);
+    IMChatInputParamModel params;
+    auto chat = seams.chatScreen(params, true);
+    ASSERT_TRUE(chat);
+    EXPECT_EQ(chat->typeName(), "IMChatViewController");
+    ASSERT_TRUE(seams.jump);
+    seams.jump("tjob:manager");
+    advance(0.5);
+    EXPECT_EQ(desk()->selectedIndex(), IMTabBarController::kManager);
 }
 
 TEST_F(LoggedInTest, WebPushOpensThePageOnlyForItsOwnKey) {

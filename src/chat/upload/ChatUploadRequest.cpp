@@ -26,7 +26,5 @@ std::optional<URLRequest> ChatUploadRequest::build(Kind kind, const IMUIMessageM
         URLRequestBuilder::imHttpRequestWithMethodURLParameters("POST", url(kind, model, nowMillis, bytes.size()), nullptr);
     if (!request) return std::nullopt;
     request->httpBody = bytes;
-    // The body is the file itself, not a form (a form body of more than 8 KB is refused).
-    request->setValueForHTTPHeaderField("application/octet-stream", "Content-Type");
     return request;
 }

@@ -124,8 +124,6 @@ void IMMsgProxy::upLoadFileWithUIMsgModel(const std::shared_ptr<ChatUploadItem>&
     if (!built) return;
     URLRequest request = std::move(*built);
     request.httpBody = std::move(bytes);
-    // The body is the file itself, not a form (a form body of more than 8 KB is refused).
-    request.setValueForHTTPHeaderField("application/octet-stream", "Content-Type");
 
     auto self = shared_from_this();  // the upload keeps the proxy alive until it ends
     auto client = IMHTTPClient::init();

@@ -87,7 +87,9 @@ void IMSystemWebViewController::loadView() {
 void IMSystemWebViewController::viewDidLoad() {
     IMBaseViewController::viewDidLoad();
     webView->delegate = std::dynamic_pointer_cast<IMSystemWebViewController>(shared_from_this());
-    if (xmlModel && usable(xmlModel->url)) {
+    // Only a web address loads as a page (a pushed notice could name any address); any other
+    // notice shows its own text and picture.
+    if (xmlModel && usable(xmlModel->url) && HtmlSanitizer::isWebAddress(*xmlModel->url)) {
         if (readsTrue(xmlModel->hasShare)) {
             std::weak_ptr<IMSystemWebViewController> weak =
                 std::static_pointer_cast<IMSystemWebViewController>(shared_from_this());

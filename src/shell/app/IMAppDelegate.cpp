@@ -18,6 +18,7 @@
 #include "services/WeChatKit.h"
 #include "shell/IMPushManager.h"
 #include "shell/IMVersionManager.h"
+#include "messages/seams/MessageSeams.h"
 #include "messages/system/IMBusinessSystemMsgManager.h"
 #include "shell/app/IMCommonPushNotication.h"
 #include "shell/app/IMGuideView.h"
@@ -27,6 +28,7 @@
 #include "shell/app/IMOperationManager.h"
 #include "shell/app/IMTabBarController.h"
 #include "shell/app/JobInitBusinessProxy.h"
+#include "shell/app/JobJumpPageMgr.h"
 #include "storage/managers/IMPublicDatabaseManageObject.h"
 #include "storage/memory/IMMemMgr.h"
 #include "storage/tables/misc/IMDBKeyValueProxy.h"
@@ -90,12 +92,29 @@ std::shared_ptr<IMAppDelegate> IMAppDelegate::imAppDelegate() {
 
 // ---- launch
 
+namespace {
+
+// The reminder and notice lists that pushes and links open reach the conversation screen and
+// the page jumps through these.
+void installMessageHooks() {
+    auto& seams = MessageSeams::shared();
+    seams.useConversationScreen();
+    seams.jump = [](const std::string& url) {
+        auto& jumps = JobJumpPageMgr::sharedInstance();
+        jumps.setCurrentViewController(nullptr);
+        jumps.jumpViewControllerMgrWithModle({url, std::nullopt, nullptr});
+    };
+}
+
+}  // namespace
+
 bool IMAppDelegate::applicationDidFinishLaunchingWithOptions(ui::Application& app, const fd::Value& launchOptions) {
     fd::CrashReporter::shared().setCustomValue("version", IMVersionManager::shareInstance().nativeVersion());
     IMVersionManager::shareInstance();
     installGuidePresenter();
     // The web page's album command reaches the picker only through this maker.
     IMAlbumViewController::installForWebPages();
+    installMessageHooks();
     // A loading view shown during the launch picture stays below it.
     IMUIUtility::launchViewProvider = [] { return IMLaunchOperationManager::shareInstance().launchView(); };
     IMOperationManager::shareInstance().loadLaunchOperate();

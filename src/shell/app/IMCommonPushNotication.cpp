@@ -2,6 +2,8 @@
 
 #include "base/net/report/JobReport.h"
 #include "foundation/Log.h"
+#include "messages/remind/IMRemindMsgViewController.h"
+#include "messages/system/IMSystemMsgViewController.h"
 #include "shell/app/IMAppDelegate.h"
 #include "shell/app/IMOperationManager.h"
 #include "shell/app/IMTabBarController.h"
@@ -62,9 +64,11 @@ void IMCommonPushNotication::p_viewControllerWithType(const std::string& type) {
         else if (industry == 2 || industry == 4)
             tabs->setSelectedIndex(IMTabBarController::kMessage);
     } else if (type == "sys") {
-        pushTitledBaseScreen("系统消息");
+        if (app)
+            app->pushNewViewController(ui::make<IMSystemMsgViewController>());
     } else if (type == "footprint") {
-        pushTitledBaseScreen("谁看过我");
+        if (app)
+            app->pushNewViewController(ui::make<IMRemindMsgViewController>());
     } else if (type == "ad_gift") {
         operations.goToOperationActivityVC(IMOperationManager::kTopLeft);
     } else if (type == "ad_dialog") {

@@ -1,10 +1,12 @@
 #include "shell/app/IMOperationViewController.h"
 
 #include "account/IMLoginProxy.h"
+#include "base/net/ServiceHosts.h"
 #include "foundation/Log.h"
 #include "foundation/NotificationCenter.h"
 #include "foundation/PercentEscape.h"
 #include "foundation/Random.h"
+#include "messages/html/HtmlSanitizer.h"
 #include "widgets/ImageDownloader.h"
 #include "shell/app/JobJumpPageMgr.h"
 #include "storage/memory/IMMemMgr.h"
@@ -54,18 +56,25 @@ void IMOperationViewController::viewDidLoad() {
 
 void IMOperationViewController::loadWebView() {
     // Without an operation, or with one that has no link, there is no page to load (never a
-    // page address made of a missing link).
+    // page address made of a missing link); a link that is not a web address loads nothing.
     if (!operationDM || !operationDM->url || operationDM->url->empty())
         return;
+    if (!HtmlSanitizer::isWebAddress(*operationDM->url)) {
+        FD_LOG("operation link that is not a web address not loaded");
+        return;
+    }
     const auto& mem = IMMemMgr::sharedInstance();
     pageURL_ = *operationDM->url + "?industry=" + std::to_string(mem.userSelectedIndustryId) +
                "&pos=" + std::to_string(operationDM->advertisementType) + "&platform=ios&randm=" +
                std::to_string(fd::randomUInt32() % 10000);
     cookie_.reset();
+    std::map<std::string, std::string> headers;
     // The ticket goes only to the service's own hosts.
-    if (mem.userPPU && !mem.userPPU->empty() && isServiceHost(pageURL_))
+    if (mem.userPPU && !mem.userPPU->empty() && ServiceHosts::shared().isTicketHost(pageURL_)) {
         cookie_ = mem.userPPU;
-    web_->loadRequest(pageURL_);
+        headers["Cookie"] = *mem.userPPU;
+    }
+    web_->loadRequest(pageURL_, headers);
 }
 
 fd::Value IMOperationViewController::shareInfoFromLink(const std::string& url) {

@@ -14,9 +14,10 @@ class Image;
 class ImageView;
 }  // namespace ui
 
-// The operation's web page: the link with the user's industry, the kind, the platform and a
-// random number; the login ticket as a cookie, "tjob:" links and the share link only on pages
-// of the service's own hosts; "refresh()" after every login on the messaging connection.
+// The operation's web page: an http or https link with the user's industry, the kind, the
+// platform and a random number; the login ticket as a cookie only to the service's own hosts,
+// "tjob:" links and the share link only from their pages; "refresh()" after every login on
+// the messaging connection.
 class IMOperationViewController : public IMBaseViewController,
                                   public IMWebView2Delegate,
                                   public IMShareKitViewDelegate {
@@ -46,8 +47,7 @@ public:
                                                         std::shared_ptr<ui::Image> image);
 
     // The page address loadWebView built ("" before), and the cookie sent with it (none when the
-    // ticket is empty or the page is not on a service host). The toolkit's web view keeps no
-    // request header, so the screen keeps what it would send.
+    // ticket is empty or the page is not on a service host).
     const std::string& pageURL() const { return pageURL_; }
     const std::optional<std::string>& requestCookie() const { return cookie_; }
     IMWebView2* activityWebView() const { return web_.get(); }

@@ -1,5 +1,6 @@
 #include "shell/app/JobJumpPageMgr.h"
 
+#include "messages/remind/IMRemindMsgViewController.h"
 #include "shell/app/IMAppDelegate.h"
 #include "shell/app/IMNavigationController.h"
 #include "shell/app/IMOperationViewController.h"
@@ -81,15 +82,17 @@ void JobJumpPageMgr::jumpViewControllerMgrWithModle(const JobJumpPageModel& mode
                 return;
             }
         }
-        // The circle's publishing screen, the company settings and the reminder list are not
-        // built yet: each shows its base screen with its title.
+        if (url == "tjob:footprint") {
+            pushOnStart(start, ui::make<IMRemindMsgViewController>());
+            return;
+        }
+        // The circle's publishing screen and the company settings are not built yet: each shows
+        // its base screen with its title.
         auto screen = std::make_shared<IMBaseViewController>();
         if (url == "tjob:circlepublish")
             screen->setTitle("发布动态");
         else if (url == "tjob:company")
             screen->setTitle("公司设置");
-        else if (url == "tjob:footprint")
-            screen->setTitle("谁看过我");
         pushOnStart(start, std::move(screen));
         return;
     }

@@ -2,6 +2,7 @@
 
 #include "base/net/report/IMReport.h"
 #include "base/net/report/JobReport.h"
+#include "messages/remind/IMRemindMsgViewController.h"
 #include "shell/app/IMAppDelegate.h"
 #include "shell/app/IMOperationViewController.h"
 #include "shell/app/IMTabBarController.h"
@@ -75,7 +76,8 @@ void JobPushNotication::handle(const fd::Value& payload, const std::string& type
             pushTitledBaseScreen("赞和评论");
             code = 135;
         } else if (type == "tjob_footprint") {
-            pushTitledBaseScreen("谁看过我");
+            if (auto app = IMAppDelegate::imAppDelegate())
+                app->pushNewViewController(ui::make<IMRemindMsgViewController>());
             code = 112;
         } else if (type == "tjob_company") {
             const auto& vip = IMMemMgr::sharedInstance().zpVipInfo;

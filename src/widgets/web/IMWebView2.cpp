@@ -69,10 +69,12 @@ std::vector<std::string> IMWebView2::allowedOrigins() {
     return origins;
 }
 
-bool IMWebView2::loadRequest(const std::string& url) {
+bool IMWebView2::loadRequest(const std::string& url) { return loadRequest(url, {}); }
+
+bool IMWebView2::loadRequest(const std::string& url, const std::map<std::string, std::string>& headers) {
     std::string version = IMVersionManager::shareInstance().nativeVersion();
     std::string address = url + (url.find('?') != std::string::npos ? "&" : "?") + "tesselMAppVersion=" + version;
-    return ui::WebView::loadRequest(address);
+    return ui::WebView::loadRequest(address, headers);
 }
 
 void IMWebView2::registerJsHanderWithCallBack(const std::string& name, Handler handler) {

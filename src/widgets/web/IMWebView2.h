@@ -50,8 +50,9 @@ public:
     static void setAllowedOrigins(std::optional<std::vector<std::string>> origins);
     static std::vector<std::string> allowedOrigins();
 
-    // Loads the address with the app's version added.
+    // Loads the address with the app's version added (and these header fields).
     bool loadRequest(const std::string& url);
+    bool loadRequest(const std::string& url, const std::map<std::string, std::string>& headers);
     void registerJsHanderWithCallBack(const std::string& name, Handler handler);
     void hideProcessView() { progress_.hide(); }
 
