@@ -1,6 +1,7 @@
 #include "LocalPeers.h"
 
 #include "account/AccountSettings.h"
+#include "base/net/HttpTransport.h"
 #include "base/screen/ColorAdditions.h"
 #include "connection/server/IMConnectProxy.h"
 #include "peers/http/AccountService.h"
@@ -9,9 +10,13 @@
 #include "peers/http/HttpPeer.h"
 #include "peers/http/RecoveryService.h"
 #include "peers/http/RegistrationService.h"
+#include "peers/http/TestCertificates.h"
 #include "peers/messaging/MessagingPeer.h"
 #include "ui/Image.h"
 
+#include <stdlib.h>
+
+#include <filesystem>
 #include <map>
 
 namespace tessel {
@@ -28,9 +33,11 @@ LocalPeers::~LocalPeers()
     stop();
 }
 
-int LocalPeers::localPort(const std::string& address)
+namespace {
+
+// The port of "<scheme>127.0.0.1:PORT" or "<scheme>localhost:PORT", else 0.
+int localPortOf(const std::string& address, std::string_view scheme)
 {
-    constexpr std::string_view scheme = "http://";
     if (address.rfind(scheme, 0) != 0)
         return 0;
     std::string_view rest = std::string_view(address).substr(scheme.size());
@@ -48,6 +55,23 @@ int LocalPeers::localPort(const std::string& address)
         port = port * 10 + (c - '0');
     }
     return port >= 1 && port <= 65535 ? port : 0;
+}
+
+}  // namespace
+
+int LocalPeers::localPort(const std::string& address)
+{
+    return localPortOf(address, "http://");
+}
+
+int LocalPeers::localSecurePort(const std::string& address)
+{
+    return localPortOf(address, "https://");
+}
+
+std::string LocalPeers::origin(const std::string& address)
+{
+    return address.substr(0, address.find_first_of("/?#", address.find("://") + 3));
 }
 
 int LocalPeers::messagingPort() const
@@ -84,25 +108,55 @@ bool LocalPeers::start(const Settings& settings, std::string& error)
     binding_ = std::make_unique<peer::BindingService>();
     accounts_->addAccount({"demo", "demo1234", 10000001, "演示账号"});
     if (messaging_) messaging_->setLoginUser(10000001, "demo");
+    // An account registered here logs in like demo, under a user id of its own.
+    registration_->setOnRegistered([this, nextUid = uint64_t(10000002)](
+                                       const peer::RegistrationService::Registered& account) mutable {
+        const uint64_t uid = nextUid++;
+        accounts_->addAccount({account.phone, account.password, uid, account.phone});
+        if (messaging_) messaging_->addLoginUser(uid, account.phone);
+    });
 
+    // Every local peer serves every role (the paths do not collide): the HTTP peers on every
+    // local http address, the HTTPS peer on every local https address.
+    auto serve = [this](peer::HttpPeer& httpPeer) {
+        peer::installDefaultReplies(httpPeer);
+        accounts_->install(httpPeer);
+        registration_->install(httpPeer);
+        recovery_->install(httpPeer);
+        binding_->installChecks(httpPeer);
+        binding_->installPassport(httpPeer);
+    };
     std::map<int, peer::HttpPeer*> byPort;
-    for (const auto& key : Settings::serverKeys()) {
-        const int port = localPort(settings.address(key));
+    std::map<int, peer::HttpPeer*> secureByPort;
+    for (const auto& address : settings.addresses()) {
+        const int port = localPort(address);
         if (port == 0 || byPort.count(port))
             continue;
         auto httpPeer = std::make_unique<peer::HttpPeer>();
         if (httpPeer->start(port) < 0) {
-            error = "the local HTTP peer for \"" + key + "\" cannot listen on port " + std::to_string(port);
+            error = "the local HTTP peer for " + address + " cannot listen on port " + std::to_string(port);
             stop();
             return false;
         }
-        peer::installDefaultReplies(*httpPeer);
-        accounts_->install(*httpPeer);
-        registration_->install(*httpPeer);
-        recovery_->install(*httpPeer);
-        binding_->installChecks(*httpPeer);
+        serve(*httpPeer);
         byPort[port] = httpPeer.get();
         http_.push_back(std::move(httpPeer));
+    }
+    for (const auto& address : settings.addresses()) {
+        const int port = localSecurePort(address);
+        if (port == 0)
+            continue;
+        if (!secureByPort.count(port)) {
+            if (!startSecurePeer(port, secureByPort, error)) {
+                stop();
+                return false;
+            }
+            serve(*secureByPort[port]);
+        }
+        // Its throw-away authority is trusted for its own addresses, and only while it runs.
+        const std::string own = origin(address);
+        HttpTransport::shared().setAuthorityForOrigin(own, certificates_->caFile);
+        trustedOrigins_.push_back(own);
     }
 
     // The operations: a gift icon on the desk whose link opens the company settings in the app,
@@ -140,11 +194,45 @@ bool LocalPeers::start(const Settings& settings, std::string& error)
     return true;
 }
 
+bool LocalPeers::startSecurePeer(int port, std::map<int, peer::HttpPeer*>& byPort, std::string& error)
+{
+    if (!certificates_) {
+        std::string pattern = (std::filesystem::temp_directory_path() / "tessel-peers-XXXXXX").string();
+        if (!mkdtemp(pattern.data())) {
+            error = "cannot make a folder for the local HTTPS peer's certificates";
+            return false;
+        }
+        certificateFolder_ = pattern;
+        certificates_ = peer::TestCertificates::create(certificateFolder_);
+        if (!certificates_) {
+            error = "cannot make the local HTTPS peer's certificates";
+            return false;
+        }
+    }
+    auto httpsPeer = std::make_unique<peer::HttpPeer>(certificates_->tlsOptions());
+    if (httpsPeer->start(port) < 0) {
+        error = "the local HTTPS peer cannot listen on port " + std::to_string(port);
+        return false;
+    }
+    byPort[port] = httpsPeer.get();
+    http_.push_back(std::move(httpsPeer));
+    return true;
+}
+
 void LocalPeers::stop()
 {
+    for (const auto& own : trustedOrigins_)
+        HttpTransport::shared().setAuthorityForOrigin(own, "");
+    trustedOrigins_.clear();
     for (auto& httpPeer : http_)
         httpPeer->stop();
     http_.clear();
+    certificates_.reset();
+    if (!certificateFolder_.empty()) {
+        std::error_code ec;
+        std::filesystem::remove_all(certificateFolder_, ec);
+        certificateFolder_.clear();
+    }
     if (messaging_)
         messaging_->stop();
     messaging_.reset();

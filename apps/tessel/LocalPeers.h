@@ -2,7 +2,11 @@
 
 #include "Settings.h"
 
+#include "peers/http/TestCertificates.h"
+
+#include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -18,12 +22,15 @@ class MessagingPeer;
 namespace tessel {
 
 // The local servers `tessel` runs against unless told otherwise: an HTTP peer on every
-// distinct local address of the settings (http://127.0.0.1 or http://localhost), the one
-// that is the product host serving the messaging server list, every one serving the account
-// side (passport, membership, social and token-app calls; one demo account, "demo" with
-// password "demo1234"; registration, password recovery for the phone 13800000000 and the
-// address demo@example.com, and the phone-check and captcha services), and the messaging peer on the messaging fallback address when that is
-// local.
+// distinct local http address of the settings (http://127.0.0.1 or http://localhost), the one
+// that is the product host serving the messaging server list; the HTTPS peer on every distinct
+// local https address, with a throw-away authority made at start that the app trusts for
+// those addresses alone until stop(); every one serving the account side (passport,
+// membership, social and token-app calls; one demo account, "demo" with password "demo1234",
+// and every account registered meanwhile; registration with the SMS code 246810, password
+// recovery for the phone 13800000000 and the address demo@example.com, the phone-check and
+// captcha services and the passport's phone-binding requests), and the messaging peer on the
+// messaging fallback address when that is local.
 class LocalPeers {
 public:
     LocalPeers();
@@ -38,12 +45,21 @@ public:
     // The port of a local address ("http://127.0.0.1:18081" gives 18081), or 0 when the
     // address is not one of ours to serve.
     static int localPort(const std::string& address);
+    // The same for the local HTTPS peer's addresses (https://127.0.0.1:PORT).
+    static int localSecurePort(const std::string& address);
+    // "scheme://host:port" of an address.
+    static std::string origin(const std::string& address);
 
     int httpPeerCount() const { return int(http_.size()); }
     int messagingPort() const;
 
 private:
+    bool startSecurePeer(int port, std::map<int, peer::HttpPeer*>& byPort, std::string& error);
+
     std::vector<std::unique_ptr<peer::HttpPeer>> http_;
+    std::optional<peer::TestCertificates> certificates_;
+    std::string certificateFolder_;
+    std::vector<std::string> trustedOrigins_;
     std::unique_ptr<peer::MessagingPeer> messaging_;
     std::unique_ptr<peer::AccountService> accounts_;
     std::unique_ptr<peer::RegistrationService> registration_;

@@ -62,10 +62,40 @@ std::string Settings::defaultAddress(const std::string& key)
     return {};
 }
 
+const std::vector<std::string>& Settings::serviceKeys()
+{
+    static const std::vector<std::string> keys = {"phone_check_api", "captcha_api", "passport_secure"};
+    return keys;
+}
+
+std::vector<std::string> Settings::addresses() const
+{
+    std::vector<std::string> out;
+    for (const auto* keys : {&serverKeys(), &serviceKeys()}) {
+        for (const auto& key : *keys) {
+            if (const std::string value = address(key); !value.empty())
+                out.push_back(value);
+        }
+    }
+    return out;
+}
+
+namespace {
+
+// The default of a service key: web_api's address, or the local HTTPS peer's where https is needed.
+fd::Value serviceDefault(const std::string& key, const fd::Value& values)
+{
+    return key == "passport_secure" ? fd::Value(Settings::kLocalHttpsAddress) : values.at("web_api");
+}
+
+}  // namespace
+
 Settings::Settings() : values_(fd::Value::object())
 {
     for (const auto& key : serverKeys())
         values_[key] = defaultAddress(key);
+    for (const auto& key : serviceKeys())
+        values_[key] = serviceDefault(key, values_);
     values_[kMessagingFallback] = kDefaultMessagingFallback;
     values_[kPrivateKeyPassword] = OvCryptor::kDefaultPrivateKeyPassword;
     values_[kMaxReplyBytes] = HttpTransport::kDefaultMaxReplyBytes;
@@ -212,6 +242,10 @@ std::optional<Settings> Settings::fromJson(std::string_view text, std::string& e
         } else {
             settings.values_[key] = value;
         }
+    }
+    for (const auto& key : serviceKeys()) {
+        if (!parsed->contains(key))
+            settings.values_[key] = serviceDefault(key, settings.values_);
     }
     return settings;
 }

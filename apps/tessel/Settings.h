@@ -16,16 +16,25 @@ namespace tessel {
 // and "messaging_fallback", the messaging server used when the server list offers none
 // ("host:port"), "private_key_password" (the app key's password) and "max_reply_bytes" (the
 // largest HTTP reply body taken). Keys left out keep their defaults, which point at the local peers on
-// 127.0.0.1 (ports 18080 to 18085, messaging 18090). The account keys of AccountSettings
-// ("vcode_suffix", "ticket_word", "wechat_api", "risk_alert_domains", "social_platforms") are
-// optional; left out, the app's own values hold, which the local peers share. Other keys are kept
-// as given.
+// 127.0.0.1 (ports 18080 to 18085, HTTPS 18443, messaging 18090). The account keys of
+// AccountSettings ("vcode_suffix", "ticket_word", "wechat_api", "risk_alert_domains",
+// "social_platforms", "wechat_app_id") are optional; left out, the app's own values hold, which
+// the local peers share. Other keys are kept as given.
 class Settings {
 public:
     // "product_host" (serves the messaging server list), "web_api" (also takes the usage
     // reports), "passport", "picture_upload", "map" (city lookups), "pay_centre".
     static const std::vector<std::string>& serverKeys();
     static std::string defaultAddress(const std::string& key);
+
+    // The address of the local HTTPS peer, which serves what must go over https.
+    static constexpr const char* kLocalHttpsAddress = "https://127.0.0.1:18443";
+    // Addresses of services whose defaults follow other settings: "phone_check_api" and
+    // "captcha_api" take web_api's address, "passport_secure" (https only) the local HTTPS
+    // peer's. AccountSettings checks their values.
+    static const std::vector<std::string>& serviceKeys();
+    // Every address the settings name (servers and services), in the order of the keys.
+    std::vector<std::string> addresses() const;
 
     Settings();  // every server at its default
 

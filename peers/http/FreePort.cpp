@@ -23,11 +23,12 @@ int freePort() {
     return port;
 }
 
-std::string localServerSettings(int httpPort, int messagingPort) {
+std::string localServerSettings(int httpPort, int messagingPort, int httpsPort) {
     const std::string http = "\"http://127.0.0.1:" + std::to_string(httpPort) + "\"";
     std::string text = "{";
     for (const char* key : {"product_host", "web_api", "passport", "picture_upload", "map", "pay_centre"})
         text += std::string("\"") + key + "\": " + http + ", ";
+    text += "\"passport_secure\": \"https://127.0.0.1:" + std::to_string(httpsPort) + "\", ";
     return text + "\"messaging_fallback\": \"127.0.0.1:" + std::to_string(messagingPort) + "\"}";
 }
 

@@ -36,6 +36,7 @@ struct RegistrationService::State {
     std::string smsRefusalMsg, registerRefusalMsg;
     std::vector<Received> received;
     std::vector<Registered> registered;
+    std::function<void(const Registered&)> onRegistered;
 };
 
 RegistrationService::RegistrationService() : state_(std::make_shared<State>()) {}
@@ -79,9 +80,18 @@ void RegistrationService::install(HttpPeer& peer) {
         if (valueOf(f, "reg_pptmobileregmobilecode") != s.smsCode) return answer(2, "短信验证码错误");
         auto password = AccountService::decipherHex(valueOf(f, "p3"));
         if (!password) return answer(1, "请求无效");
-        s.registered.push_back({valueOf(f, "reg_pptmobileregmobile"), *password});
+        const std::string phone = valueOf(f, "reg_pptmobileregmobile");
+        for (const auto& r : s.registered)
+            if (r.phone == phone) return answer(3, "该手机号已注册");
+        s.registered.push_back({phone, *password});
+        if (s.onRegistered) s.onRegistered(s.registered.back());
         return answer(0, "");
     }));
+}
+
+void RegistrationService::setOnRegistered(std::function<void(const Registered&)> handler) {
+    std::lock_guard lock(state_->mutex);
+    state_->onRegistered = std::move(handler);
 }
 
 void RegistrationService::setSmsCode(std::string code) {

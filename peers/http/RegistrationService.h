@@ -2,6 +2,7 @@
 
 #include "peers/http/HttpPeer.h"
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -42,6 +43,9 @@ public:
     // A refusal of the SMS code request or the registration (code, msg); code 0 to accept.
     void setSmsRefusal(int code, std::string msg);
     void setRegisterRefusal(int code, std::string msg);
+
+    // Told of each new account, on the peer's thread (a phone registers once).
+    void setOnRegistered(std::function<void(const Registered&)> handler);
 
     std::vector<Received> received() const;
     std::vector<Registered> registered() const;

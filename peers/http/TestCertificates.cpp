@@ -1,8 +1,8 @@
 #include "peers/http/TestCertificates.h"
 
+#include <openssl/ec.h>
 #include <openssl/evp.h>
 #include <openssl/pem.h>
-#include <openssl/rsa.h>
 #include <openssl/x509.h>
 #include <openssl/x509v3.h>
 
@@ -17,7 +17,9 @@ namespace {
 using KeyPtr = std::unique_ptr<EVP_PKEY, decltype(&EVP_PKEY_free)>;
 using CertPtr = std::unique_ptr<X509, decltype(&X509_free)>;
 
-KeyPtr makeKey() { return KeyPtr(EVP_RSA_gen(2048), &EVP_PKEY_free); }
+// Elliptic-curve keys: made in well under a millisecond, where an RSA pair takes tens of them
+// (tessel makes a pair at every start of its local HTTPS peer).
+KeyPtr makeKey() { return KeyPtr(EVP_EC_gen("P-256"), &EVP_PKEY_free); }
 
 bool addExtension(X509* cert, X509* issuer, int nid, const char* value) {
     X509V3_CTX ctx;

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <arpa/inet.h>
 #include <cerrno>
+#include <cstdint>
 #include <chrono>
 #include <condition_variable>
 #include <cstring>
@@ -26,6 +27,16 @@
 namespace peer {
 
 namespace {
+
+// The user id of a ticket ("UID=<digits>&..."), 0 when it has none.
+uint64_t ticketUid(const std::string& ticket) {
+    const size_t at = ticket.find("UID=");
+    if (at == std::string::npos) return 0;
+    uint64_t uid = 0;
+    for (size_t i = at + 4; i < ticket.size() && ticket[i] >= '0' && ticket[i] <= '9' && uid < UINT64_MAX / 10; ++i)
+        uid = uid * 10 + uint64_t(ticket[i] - '0');
+    return uid;
+}
 
 constexpr int kHeaderLength = 48;
 constexpr uint32_t kMagic = 0x20110708;
@@ -99,6 +110,7 @@ struct MessagingPeer::State {
     uint32_t loginCode = 200000;
     uint64_t loginUid = 0;
     std::string loginName;
+    std::map<std::string, uint64_t> loginUsers;  // further accounts, by name
     uint32_t queryCode = 200000;
     std::map<uint64_t, std::string> names;
     uint32_t sendTmpCode = 0;
@@ -347,6 +359,18 @@ struct MessagingPeer::State {
             CUserLoginResp body;
             body.set_uid(loginUid);
             body.set_username(loginName);
+            CUserLoginReq request;
+            if (!loginUsers.empty() && request.ParseFromString(p.envelope.protocol_content())) {
+                // An account login names the user, a ticket login carries "UID=<id>".
+                const uint64_t byTicket = ticketUid(request.ppu());
+                for (const auto& [name, uid] : loginUsers) {
+                    if (request.username() == name || (byTicket != 0 && byTicket == uid)) {
+                        body.set_uid(uid);
+                        body.set_username(name);
+                        break;
+                    }
+                }
+            }
             uint32_t code = loginCode;
             lock.unlock();
             reply(c, p, code, body.SerializeAsString());
@@ -495,6 +519,11 @@ void MessagingPeer::setLoginUser(uint64_t uid, std::string username) {
     std::lock_guard lock(state_->mutex);
     state_->loginUid = uid;
     state_->loginName = std::move(username);
+}
+
+void MessagingPeer::addLoginUser(uint64_t uid, std::string username) {
+    std::lock_guard lock(state_->mutex);
+    state_->loginUsers[std::move(username)] = uid;
 }
 
 void MessagingPeer::setQueryCode(uint32_t code) {

@@ -68,6 +68,8 @@ public:
     // Login answers.
     void setLoginCode(uint32_t code);
     void setLoginUser(uint64_t uid, std::string username);
+    // A further account: logins naming it (or with a ticket of its id) are answered as it.
+    void addLoginUser(uint64_t uid, std::string username);
     // User queries: the code of the reply and the display names (field 2) by user id.
     void setQueryCode(uint32_t code);
     void setDisplayName(uint64_t uid, std::string name);

@@ -23,6 +23,7 @@ std::string WeChatKit::returnURL(int errCode) {
 }
 
 bool WeChatKit::handleOpenURL(const std::string& url, const std::weak_ptr<WeChatKitDelegate>& delegate) {
+    handedURLs.push_back(url);
     if (appId_.empty() || url.rfind(appId_ + "://", 0) != 0) return false;
     if (!waiting_.empty()) {
         WeChatResponse response{WeChatResponse::Kind::SendMessage, waiting_.front()};
@@ -35,6 +36,7 @@ bool WeChatKit::handleOpenURL(const std::string& url, const std::weak_ptr<WeChat
 void WeChatKit::reset() {
     installed = supported = sendResult = true;
     sent.clear();
+    handedURLs.clear();
     waiting_.clear();
     appId_.clear();
     description_.clear();

@@ -55,6 +55,8 @@ public:
     bool supported = true;
     bool sendResult = true;
     std::vector<WeChatMessage> sent;
+    // Every address handed to handleOpenURL, in order.
+    std::vector<std::string> handedURLs;
     // WeChat returns to the app with this answer: the address the app is opened with.
     std::string returnURL(int errCode);
     void reset();

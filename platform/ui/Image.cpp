@@ -207,7 +207,11 @@ std::shared_ptr<Image> Image::named(const std::string& name) {
     auto& bundle = fd::Bundle::main();
     std::shared_ptr<Image> img;
     std::string path;
+    // "name.png" also finds "name@2x.png", as the platform's named pictures do.
+    const bool png = name.size() > 4 && name.compare(name.size() - 4, 4, ".png") == 0;
     if (!(path = bundle.pathForResource(name + "@2x", "png")).empty()) img = fromFile(path, 2);
+    else if (png && !(path = bundle.pathForResource(name.substr(0, name.size() - 4) + "@2x", "png")).empty())
+        img = fromFile(path, 2);
     else if (!(path = bundle.pathForResource(name, "png")).empty()) img = fromFile(path, 1);
     else if (!(path = bundle.pathForResource(name, "jpg")).empty()) img = fromFile(path, 1);
     else if (!(path = bundle.pathForResource(name, "")).empty()) img = fromFile(path, 1);

@@ -2,6 +2,7 @@
 
 #include "base/net/ServiceHosts.h"
 #include "base/net/keys/OvCryptor.h"
+#include "widgets/share/IMShareKitKeys.h"
 
 namespace {
 
@@ -30,9 +31,10 @@ void AccountSettings::resetForTesting() {
     securePassportHost_.clear();
     certificate_ = kEmbeddedPassportCertificate;
     riskDomains_ = {"ostrel.com"};
-    // Our own values, of the forms the platforms use.
+    // Our own values, of the forms the platforms use. WeChat's application id is the app's one
+    // (IMShareKitKeys).
     kit_ = fd::Value{{"appKey", "5c1e9a03b7d4"},
-                     {"wechat", {{"appId", "wx3f7a19c2d05e8b64"}, {"appSecret", "9d2c4e7f1a3b5c6d8e0f2a4b6c8d0e1f"}}},
+                     {"wechat", {{"appSecret", "9d2c4e7f1a3b5c6d8e0f2a4b6c8d0e1f"}}},
                      {"weibo",
                       {{"appKey", "3918402756"},
                        {"appSecret", "b7e1c3d5f7a9b1c3d5e7f9a1b3c5d7e9"},
@@ -76,6 +78,38 @@ bool isAddress(const fd::Value& value) {
     const std::string& text = value.get_ref<const std::string&>();
     size_t start = text.rfind("https://", 0) == 0 ? 8 : text.rfind("http://", 0) == 0 ? 7 : 0;
     return start != 0 && text.size() > start && text[start] != '/' && text[start] != ':';
+}
+
+// "social_platforms": "appKey" a text, each platform an object of texts; WeChat's application
+// id is a setting of its own.
+bool checkKitRegistration(const fd::Value& kit, std::string& error) {
+    if (!kit.is_object()) {
+        error = "\"social_platforms\" must be an object";
+        return false;
+    }
+    for (const auto& [key, value] : kit.items()) {
+        const std::string entry = "\"social_platforms\" entry \"" + key + "\"";
+        if (key == "appKey") {
+            if (isPlainText(value)) continue;
+            error = entry + " must be a text without spaces";
+            return false;
+        }
+        if (key != "wechat" && key != "weibo" && key != "qq" && key != "qzone") {
+            error = entry + " is unknown (appKey, wechat, weibo, qq and qzone are)";
+            return false;
+        }
+        bool texts = value.is_object();
+        for (const auto& field : texts ? value : fd::Value::object()) texts = texts && isPlainText(field);
+        if (!texts) {
+            error = entry + " must be an object of texts without spaces";
+            return false;
+        }
+        if (key == "wechat" && value.contains("appId")) {
+            error = entry + ": WeChat's application id is the setting \"wechat_app_id\"";
+            return false;
+        }
+    }
+    return true;
 }
 
 }  // namespace
@@ -134,11 +168,16 @@ std::optional<AccountSettings::Overrides> AccountSettings::readSettings(const fd
         overrides.riskAlertDomains = domains;
     }
     if (settings.contains("social_platforms")) {
-        if (!settings["social_platforms"].is_object()) {
-            error = "\"social_platforms\" must be an object";
+        if (!checkKitRegistration(settings["social_platforms"], error)) return std::nullopt;
+        overrides.kitRegistration = settings["social_platforms"];
+    }
+    if (settings.contains("wechat_app_id")) {
+        const fd::Value& id = settings["wechat_app_id"];
+        if (!id.is_string() || !IMShareKitKeys::isWeChatAppId(id.get<std::string>())) {
+            error = "\"wechat_app_id\" must be \"wx\" and 16 lower-case hexadecimal digits";
             return std::nullopt;
         }
-        overrides.kitRegistration = settings["social_platforms"];
+        overrides.weChatAppId = id.get<std::string>();
     }
     return overrides;
 }
@@ -158,6 +197,7 @@ void AccountSettings::apply(const Overrides& overrides) {
         setKitRegistration(kit);
     }
     if (overrides.privateKeyPassword) OvCryptor::setPrivateKeyPassword(*overrides.privateKeyPassword);
+    if (overrides.weChatAppId) IMShareKitKeys::settings().weChatAppId = *overrides.weChatAppId;
 }
 
 std::string AccountSettings::phoneCheckHost() {

@@ -42,21 +42,24 @@ public:
     std::string passportCertificate();
     void setPassportCertificate(std::string base64);
 
-    // The share-and-login kit's registration: {"appKey", "wechat": {appId, appSecret},
-    // "weibo": {appKey, appSecret, redirectUri}, "qq": {appId}, "qzone": {appSecret}}.
+    // The share-and-login kit's registration: {"appKey", "wechat": {appSecret},
+    // "weibo": {appKey, appSecret, redirectUri}, "qq": {appId}, "qzone": {appSecret}}; WeChat's
+    // application id is the app's one (IMShareKitKeys::weChatAppId).
     fd::Value kitRegistration();
     void setKitRegistration(fd::Value values);
 
     // What a settings file may set, each key optional: "vcode_suffix", "ticket_word",
     // "wechat_api" (an http or https address), "risk_alert_domains" (host names),
     // "private_key_password" (the PKCS#12 password of the token-app hand-over) and
-    // "social_platforms" (the kit's registration, as above), "phone_check_api", "captcha_api"
-    // and "passport_secure" (addresses).
+    // "social_platforms" (the kit's registration, as above, every entry checked),
+    // "wechat_app_id" (WeChat's application id, for the login kit, the share kit and the
+    // returns), "phone_check_api", "captcha_api" and "passport_secure" (addresses).
     struct Overrides {
         std::optional<std::string> vcodeSuffix, ticketWord, weChatApiHost, privateKeyPassword;
         std::optional<std::string> phoneCheckHost, captchaHost, securePassportHost;
         std::optional<std::vector<std::string>> riskAlertDomains;
         std::optional<fd::Value> kitRegistration;
+        std::optional<std::string> weChatAppId;
     };
     // None, and why, when a key holds a value of the wrong kind.
     static std::optional<Overrides> readSettings(const fd::Value& settings, std::string& error);

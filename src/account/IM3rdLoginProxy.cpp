@@ -12,6 +12,7 @@
 #include "services/ShareLoginKit.h"
 #include "storage/managers/IMPublicDatabaseManageObject.h"
 #include "storage/tables/accounts/IMDB3rdUserInfoTabProxy.h"
+#include "widgets/share/IMShareKitKeys.h"
 
 namespace {
 
@@ -70,14 +71,29 @@ std::optional<std::string> IM3rdLoginProxy::platformNameOf(int32_t type) {
 void IM3rdLoginProxy::initShareLoginKit() {
     auto& kit = fd::ShareLoginKit::shared();
     fd::Value values = AccountSettings::shared().kitRegistration();
-    auto part = [&](const char* key) { return values.contains(key) ? values[key] : fd::Value::object(); };
-    kit.registerApp(values.value("appKey", ""));
-    kit.connectPlatform(kKitWeChat, part("wechat"));
+    if (!values.is_object()) values = fd::Value::object();
+    // Read leniently: only texts count, whatever was set.
+    auto text = [](const fd::Value& object, const char* key) {
+        auto it = object.find(key);
+        return it != object.end() && it->is_string() ? it->get<std::string>() : std::string();
+    };
+    auto part = [&](const char* key) {
+        fd::Value texts = fd::Value::object();
+        auto it = values.find(key);
+        if (it != values.end() && it->is_object())
+            for (const auto& [name, value] : it->items())
+                if (value.is_string()) texts[name] = value;
+        return texts;
+    };
+    kit.registerApp(text(values, "appKey"));
+    fd::Value weChat = part("wechat");
+    weChat["appId"] = IMShareKitKeys::settings().weChatAppId;
+    kit.connectPlatform(kKitWeChat, weChat);
     kit.connectPlatform(kKitWeibo, part("weibo"));
     // QQ's id also serves as the QZone key.
     fd::Value qq = part("qq");
-    qq["qzoneAppKey"] = qq.value("appId", "");
-    qq["qzoneAppSecret"] = part("qzone").value("appSecret", "");
+    qq["qzoneAppKey"] = text(qq, "appId");
+    qq["qzoneAppSecret"] = text(part("qzone"), "appSecret");
     kit.connectPlatform(kKitQQ, qq);
     kit.enableSSO(true);
 }

@@ -91,6 +91,7 @@ void IMLoginProxy::resetForTesting() {
     showsNetworkHint = nullptr;
     curFlowStatus_ = 6;
     curLoginType_ = kLoginAccount;
+    loggedOut_ = false;
     registerDelegates();
 }
 
@@ -98,6 +99,7 @@ void IMLoginProxy::resetForTesting() {
 
 void IMLoginProxy::beginRun(LoginType kind) {
     ++runSerial_;
+    loggedOut_ = false;
     curLoginType_ = kind;
     bIsVRNLogin = kind == kLoginVRN;
     bIs3rdLogin = kind == kLogin3rd;
@@ -156,6 +158,7 @@ void IMLoginProxy::userReLogin() {
         return;
     }
     ++runSerial_;
+    loggedOut_ = false;
     loginFlowControllerWithObject(4);
 }
 

@@ -116,6 +116,10 @@ public:
     void loginFlowFailedWithErrorCode(const std::string& message, int32_t code, int64_t refusalCode = 0);
     void updateLocalUserData(const IMUserLoginRespModel& model);
     void updateAutoLogin(bool on);
+    // A refusal of the login on the connection that no retry can mend: the account's own
+    // (password, account, name, version), and for a token-app login the ticket's, since that
+    // ticket cannot be renewed.
+    static bool isPermanentRefusal(int64_t refusalCode, int64_t loginType);
 
     // Tickets.
     static std::optional<std::string> parsePPUString(const std::string& setCookie);
@@ -179,6 +183,9 @@ private:
     // Counts the runs begun (entry points and re-logins), so a late passport reply can tell
     // whether its run is still the current one.
     uint64_t runSerial_ = 0;
+    // Set by a logout (the user's or a kick-out) until the next login: a returning network
+    // then only hides the bar.
+    bool loggedOut_ = false;
     int64_t curLoginType_ = kLoginAccount;
     std::shared_ptr<fd::Timer> keepLiveTimer_;
     fd::ObserverToken newOfflineObserver_, offlineDoneObserver_, kickoutObserver_, recommendObserver_;

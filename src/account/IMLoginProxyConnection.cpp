@@ -16,7 +16,8 @@
 
 namespace {
 
-// The text of each refusal of the login on the connection; none for 401017 (a new ticket).
+// The text of each refusal of the login on the connection. 401017 (the ticket not accepted)
+// shows only when the ticket cannot be renewed.
 std::string refusalText(int64_t code) {
     auto& bundle = fd::Bundle::main();
     switch (code) {
@@ -26,6 +27,7 @@ std::string refusalText(int64_t code) {
     case 401014: return bundle.localizedString("illegal_client_ip");
     case 401015: return bundle.localizedString("username_too_long");
     case 401016: return bundle.localizedString("client_version_too_old");
+    case 401017: return bundle.localizedString("invalid_cookie");
     case 401018: return bundle.localizedString("session_error");
     default: return bundle.localizedString("login_message_timeout") + "(code: " + std::to_string(code) + ")";
     }
@@ -73,7 +75,8 @@ void IMLoginProxy::userLogin(IMSocketManager&, int64_t code, const IMUserLoginRe
     }
     currentStatus = kStatusOffline;
     IMConnectProxy::sharedInstance().disconnetToServer();
-    if (code == kTicketNotAccepted) {
+    // The token app's ticket cannot be renewed here: its refusal ends the run like the others.
+    if (code == kTicketNotAccepted && curLoginType_ != kLoginVRN) {
         getPPU(false);
         return;
     }
@@ -136,14 +139,25 @@ void IMLoginProxy::autoReconnect() {
     connect.connetToServer();
 }
 
+bool IMLoginProxy::isPermanentRefusal(int64_t refusalCode, int64_t loginType) {
+    switch (refusalCode) {
+    case 401011: case 401012: case 401015: case 401016: return true;
+    case 401013: case 401017: case 401018: return loginType == kLoginVRN;
+    default: return false;
+    }
+}
+
 void IMLoginProxy::hasAvailableNetwork() {
     hideNetwordErrorHint();
+    // A logged-out or kicked-out user is not logged in again behind the alert.
+    if (loggedOut_) return;
     if (currentStatus != kStatusLoggedIn) userReLogin();
 }
 
 // ---- Logout, disconnection, kick-out
 
 void IMLoginProxy::userLogout() {
+    loggedOut_ = true;
     updateAutoLogin(false);
     currentStatus = kStatusOffline;
     stopKeepLive();

@@ -190,6 +190,43 @@ TEST_F(AccountTest, NetworkComingBackLogsInAgain) {
     EXPECT_EQ(events_->reLoginSuccesses, 0);
 }
 
+// After a logout or a kick-out a returning network only hides the bar; the next login makes it
+// log in again.
+TEST_F(AccountTest, NetworkComingBackAfterALogoutOrAKickoutStaysLoggedOut) {
+    const struct {
+        const char* name;
+        std::function<void()> leave;
+    } cases[] = {
+        {"logout", [] { proxy().userLogout(); }},
+        {"kick-out", [] { fd::NotificationCenter::defaultCenter().post(kNotificationKickoutMsg, nullptr); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(loginAccount());
+        c.leave();
+        clock_->advance(0.2);
+        ASSERT_EQ(proxy().currentStatus, IMLoginProxy::kStatusOffline);
+        const size_t logins = loginPackets().size();
+        const size_t accepted = messaging_.acceptedConnections();
+        proxy().hasAvailableNetwork();
+        clock_->advance(2.0);
+        waitFor([] { return false; }, 0.3);
+        EXPECT_EQ(messaging_.acceptedConnections(), accepted);
+        EXPECT_EQ(loginPackets().size(), logins);
+        EXPECT_EQ(proxy().currentStatus, IMLoginProxy::kStatusOffline);
+        EXPECT_FALSE(IMMemMgr::sharedInstance().uid.get().has_value());
+
+        // A new login: a dropped connection and a returning network log in again.
+        ASSERT_TRUE(loginAccount());
+        proxy().userDisconnect();
+        proxy().hasAvailableNetwork();
+        ASSERT_TRUE(waitForStatus(IMLoginProxy::kStatusLoggedIn));
+        EXPECT_EQ(loginPackets().size(), logins + 2);
+        proxy().userLogout();
+        clock_->advance(0.2);
+    }
+}
+
 TEST_F(AccountTest, FailedConnectsRetryOnceASecond) {
     ASSERT_TRUE(loginAccount());
     messaging_.stop();

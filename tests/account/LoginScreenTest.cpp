@@ -295,6 +295,44 @@ TEST_F(LoginScreenTest, ReloginRetriesEverySecondButStopsOnAPermanentRefusal) {
     }
 }
 
+// A token-app login's ticket cannot be renewed: on the desk, its refusal leaves the desk with the
+// code's text instead of retrying every second (or sitting offline on 401017).
+TEST_F(LoginScreenTest, TokenAppReloginRefusedForItsTicketLeavesTheDesk) {
+    const struct {
+        uint32_t code;
+        const char* key;
+    } cases[] = {{401013, "invalid_cookie"}, {401017, "invalid_cookie"}, {401018, "session_error"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.code);
+        messaging_.setLoginCode(200000);
+        IMUIUtility::closeAllPopAlert();
+        show();
+        const std::string ticket = "PPU=\"UID=10086001&TK=vrn\"";
+        IMMemMgr::sharedInstance().userPPU = ticket;
+        proxy().userVRNLoginUidUserName(ticket, "10086001", kAccount);
+        ASSERT_TRUE(waitForStatus(IMLoginProxy::kStatusLoggedIn));
+        ASSERT_TRUE(waitFor([&] { return screen_->bEnteredDesktop; }));
+        ui::drive::advance(1);
+        messaging_.setLoginCode(c.code);
+        screen_->pauseApplication();
+        ui::drive::advance(1);
+        const size_t before = loginPackets().size();
+        screen_->resumeApplication();
+        ASSERT_TRUE(waitFor([&] { return loginPackets().size() == before + 1; }));
+        ASSERT_TRUE(waitFor([&] { return !screen_->bEnteredDesktop; }));
+        ui::drive::advance(3.0);
+        EXPECT_EQ(fd::pendingPerformRequests(screen_.get()), 0u);
+        EXPECT_EQ(loginPackets().size(), before + 1);
+        EXPECT_EQ(proxy().currentStatus, IMLoginProxy::kStatusOffline);
+        EXPECT_EQ(screen_->presentedViewController(), nullptr);
+        EXPECT_TRUE(alertShows(localized(c.key)));
+        EXPECT_TRUE(alertShows(localized("Tip")));
+        screen_.reset();
+        desk_.reset();
+        ui::drive::advance(2);
+    }
+}
+
 TEST_F(LoginScreenTest, RecoveryAndRegistrationLinksRecordTheirEvents) {
     show();
     ui::drive::tap(*panel().forgetPwdBtn);

@@ -4,6 +4,7 @@
 #include "account/LoginPassPortProxy.h"
 #include "foundation/Bundle.h"
 #include "storage/managers/IMPublicDatabaseManageObject.h"
+#include "widgets/share/IMShareKitKeys.h"
 #include "wire/user.pb.h"
 
 #include <algorithm>
@@ -149,12 +150,29 @@ TEST_F(SocialLoginTest, KitIsRegisteredFromTheSettings) {
     EXPECT_FALSE(IM3rdLoginProxy::hasAuthorizedWithType(1));
     fd::Value registered = fd::ShareLoginKit::shared().registrations();
     EXPECT_EQ(registered["appKey"], values["appKey"]);
-    EXPECT_EQ(registered["platforms"]["22"], values["wechat"]);
+    fd::Value weChat = values["wechat"];
+    weChat["appId"] = IMShareKitKeys::settings().weChatAppId;  // the app's one id
+    EXPECT_EQ(registered["platforms"]["22"], weChat);
     EXPECT_EQ(registered["platforms"]["1"], values["weibo"]);
     EXPECT_EQ(registered["platforms"]["6"]["appId"], "2233445566");
     EXPECT_EQ(registered["platforms"]["6"]["qzoneAppKey"], "2233445566");
     EXPECT_EQ(registered["platforms"]["6"]["qzoneAppSecret"], values["qzone"]["appSecret"]);
     EXPECT_EQ(registered["sso"], true);
+}
+
+// Whatever the registration holds, it is read without throwing: entries that are no objects
+// and values that are no texts count as missing.
+TEST_F(SocialLoginTest, KitRegistrationOfTheWrongKindsIsReadLeniently) {
+    AccountSettings::shared().setKitRegistration(
+        fd::Value{{"appKey", 12}, {"qq", "x"}, {"wechat", 5}, {"weibo", {{"appKey", 7}, {"appSecret", "s"}}}, {"qzone", {1, 2}}});
+    EXPECT_FALSE(IM3rdLoginProxy::hasAuthorizedWithType(1));
+    fd::Value registered = fd::ShareLoginKit::shared().registrations();
+    EXPECT_EQ(registered["appKey"], "");
+    EXPECT_EQ(registered["platforms"]["22"], (fd::Value{{"appId", IMShareKitKeys::settings().weChatAppId}}));
+    EXPECT_EQ(registered["platforms"]["1"], (fd::Value{{"appSecret", "s"}}));
+    EXPECT_EQ(registered["platforms"]["6"], (fd::Value{{"qzoneAppKey", ""}, {"qzoneAppSecret", ""}}));
+    AccountSettings::shared().setKitRegistration(fd::Value("not an object"));
+    EXPECT_FALSE(IM3rdLoginProxy::hasAuthorizedWithType(2));
 }
 
 TEST_F(SocialLoginTest, MissingAppsAndRefusedAuthorisation) {

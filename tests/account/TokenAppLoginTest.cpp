@@ -3,6 +3,7 @@
 #include "account/IMVRNHandOver.h"
 #include "account/IMVRNLoginProxy.h"
 #include "base/net/keys/OvCryptor.h"
+#include "foundation/Bundle.h"
 #include "foundation/Log.h"
 #include "wire/user.pb.h"
 
@@ -97,25 +98,41 @@ TEST_F(TokenAppLoginTest, RepliesAreReadByCodeAndData) {
     EXPECT_EQ(form.size(), 1u);
 }
 
-TEST_F(TokenAppLoginTest, RefusedTicketOnTheConnectionEndsTheRunQuietly) {
+// The token app's ticket cannot be renewed: a refusal of it on the connection ends the run
+// through the failure path with the code's text, which tells the token-app screen.
+TEST_F(TokenAppLoginTest, RefusedTicketOnTheConnectionEndsTheRunWithItsText) {
     std::vector<int> hidden;
     proxy().vrnLoginHideLoading = [&] { hidden.push_back(1); };
     IMMemMgr::sharedInstance().bVRNLogin = true;
-    messaging_.setLoginCode(401017);
-    IMMemMgr::sharedInstance().userPPU = "PPU=\"UID=10086001&TK=x\"";
-    proxy().userVRNLoginUidUserName("PPU=\"UID=10086001&TK=x\"", "10086001", kAccount);
-    ASSERT_TRUE(waitFor([&] { return loginPackets().size() == 1 && proxy().currentStatus == IMLoginProxy::kStatusOffline; }));
-    waitFor([] { return false; }, 0.3);
-    EXPECT_EQ(loginStepsThroughConnectionLogin(), (std::vector<int64_t>{9, 1, 2, 10}));
-    EXPECT_TRUE(events_->failures.empty());
+    const struct {
+        uint32_t code;
+        const char* key;
+    } cases[] = {{401017, "invalid_cookie"}, {401013, "invalid_cookie"}, {401018, "session_error"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.code);
+        events_->failures.clear();
+        hidden.clear();
+        messaging_.setLoginCode(c.code);
+        const size_t before = loginPackets().size();
+        IMMemMgr::sharedInstance().userPPU = "PPU=\"UID=10086001&TK=x\"";
+        proxy().userVRNLoginUidUserName("PPU=\"UID=10086001&TK=x\"", "10086001", kAccount);
+        ASSERT_TRUE(waitFor([&] { return !events_->failures.empty(); }));
+        EXPECT_EQ(events_->failures[0].code, -1);
+        EXPECT_EQ(events_->failures[0].refusal, c.code);
+        EXPECT_EQ(events_->failures[0].message, fd::Bundle::main().localizedString(c.key));
+        EXPECT_EQ(hidden.size(), 1u);
+        EXPECT_TRUE(IMLoginProxy::isPermanentRefusal(c.code, IMLoginProxy::kLoginVRN));
+        // Nothing tries again: no passport login, no second login on the connection.
+        clock_->advance(3.0);
+        waitFor([] { return false; }, 0.2);
+        EXPECT_EQ(loginPackets().size(), before + 1);
+        EXPECT_EQ(proxy().currentStatus, IMLoginProxy::kStatusOffline);
+        EXPECT_EQ(events_->failures.size(), 1u);
+    }
     EXPECT_TRUE(http_.requestsTo("/pso/domclientunionlogin").empty());
-    EXPECT_TRUE(hidden.empty());
-
-    // Another refusal goes through the failure path, which tells the token-app screen.
-    messaging_.setLoginCode(401011);
-    proxy().userReLogin();
-    ASSERT_TRUE(waitFor([&] { return !events_->failures.empty(); }));
-    EXPECT_EQ(hidden.size(), 1u);
+    // An account login may still get past these on a retry, and renews its ticket on 401017.
+    for (uint32_t code : {401013u, 401017u, 401018u})
+        EXPECT_FALSE(IMLoginProxy::isPermanentRefusal(code, IMLoginProxy::kLoginAccount)) << code;
 }
 
 // With the log on, an account login and a token-app login leave no password, dynamic password,

@@ -8,12 +8,19 @@
 
 #include "base/net/HttpTransport.h"
 #include "account/AccountSettings.h"
+#include "account/IM3rdLoginProxy.h"
 #include "account/IMRSAEncryptor.h"
 #include "account/PassportForm.h"
 #include "base/net/keys/OvCryptor.h"
 #include "foundation/AppFolders.h"
 #include "foundation/Log.h"
 #include "foundation/Value.h"
+#include "services/ShareKit.h"
+#include "services/ShareLoginKit.h"
+#include "services/WeChatKit.h"
+#include "shell/app/IMAppDelegate.h"
+#include "ui/Application.h"
+#include "widgets/share/IMShareKitView.h"
 
 #include <httplib.h>
 #include <netinet/in.h>
@@ -72,6 +79,11 @@ TEST(RunnerSettingsTest, ReadsOverridesAndRejectsBadInput)
         {R"({"web_api":"https://api.example.test/v2"})", true, "web_api", "https://api.example.test/v2"},
         {R"({"web_api":"https://api.example.test/v2"})", true, "passport", "http://127.0.0.1:18082"},
         {R"({})", true, "map", "http://127.0.0.1:18084"},
+        {R"({})", true, "passport_secure", "https://127.0.0.1:18443"},
+        {R"({})", true, "phone_check_api", "http://127.0.0.1:18081"},
+        {R"({"web_api":"https://api.example.test/v2"})", true, "captcha_api", "https://api.example.test/v2"},
+        {R"({"web_api":"https://a.example.test", "phone_check_api":"http://p.example.test"})", true, "phone_check_api", "http://p.example.test"},
+        {R"({"passport_secure": "http://127.0.0.1:18443"})", false, "", "\"passport_secure\" must be an https://"},
         {R"({"messaging":"127.0.0.1:18090"})", true, "web_api", "http://127.0.0.1:18081"},
         {R"([1,2])", false, "", "JSON object"},
         {R"({"web_api": )", false, "", "not valid JSON"},
@@ -98,6 +110,17 @@ TEST(RunnerSettingsTest, ReadsOverridesAndRejectsBadInput)
         {R"({"risk_alert_domains": "ostrel.com"})", false, "", "list of host names"},
         {R"({"risk_alert_domains": ["ostrel.com", 5]})", false, "", "list of host names"},
         {R"({"social_platforms": [1]})", false, "", "\"social_platforms\" must be an object"},
+        {R"({"social_platforms": {"qq": "x"}})", false, "", "\"social_platforms\" entry \"qq\" must be an object"},
+        {R"({"social_platforms": {"weibo": {"appKey": 3918402756}}})", false, "", "entry \"weibo\" must be an object of texts"},
+        {R"({"social_platforms": {"qzone": null}})", false, "", "entry \"qzone\" must be an object"},
+        {R"({"social_platforms": {"appKey": {"a": "b"}}})", false, "", "entry \"appKey\" must be a text"},
+        {R"({"social_platforms": {"wexin": {}}})", false, "", "entry \"wexin\" is unknown"},
+        {R"({"social_platforms": {"wechat": {"appId": "wx00112233445566ff"}}})", false, "", "\"wechat_app_id\""},
+        {R"({"social_platforms": {"appKey": "k1", "qq": {"appId": "1"}, "wechat": {"appSecret": "s"}}})", true, "web_api", "http://127.0.0.1:18081"},
+        {R"({"wechat_app_id": "wx00112233445566ff"})", true, "web_api", "http://127.0.0.1:18081"},
+        {R"({"wechat_app_id": "wx00112233445566FF"})", false, "", "\"wechat_app_id\" must be"},
+        {R"({"wechat_app_id": "wx0011"})", false, "", "\"wechat_app_id\" must be"},
+        {R"({"wechat_app_id": 5})", false, "", "\"wechat_app_id\" must be"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.json);
@@ -322,6 +345,10 @@ TEST_F(RunnerTest, RefusesBadOptionsAndBadSettings)
     EXPECT_NE(err.str().find("unknown option --frobnicate"), std::string::npos);
     EXPECT_EQ(run({"--home", home.c_str(), "--config", bad.c_str()}), 2);
     EXPECT_NE(err.str().find("web_api"), std::string::npos);
+    // Every social platform entry is checked at start, not when the login screen reads it.
+    std::ofstream(bad) << R"({"social_platforms": {"qq": "x"}})";
+    EXPECT_EQ(run({"--home", home.c_str(), "--config", bad.c_str(), "--no-local-peers"}), 2);
+    EXPECT_NE(err.str().find("\"qq\""), std::string::npos) << err.str();
     const std::string missing = (dir.path / "missing.json").string();
     EXPECT_EQ(run({"--home", home.c_str(), "--config", missing.c_str()}), 2);  // an explicit file must exist
     EXPECT_FALSE(fs::exists(missing));
@@ -363,6 +390,41 @@ TEST_F(RunnerTest, AccountSettingsReachTheAppButNotTheLog)
     OvCryptor::setPrivateKeyPassword(OvCryptor::kDefaultPrivateKeyPassword);
 }
 
+// One WeChat application id, from tessel.json: the share kit and the login kit register it and
+// the app hands WeChat's bare return to the WeChat kit by it.
+TEST_F(RunnerTest, OneWeChatAppIdServesBothKitsAndTheReturns)
+{
+    TempDir dir;
+    const std::string config = (dir.path / "tessel.json").string();
+    const std::string id = "wx00112233445566ff";
+    std::ofstream(config) << "{\"wechat_app_id\": \"" << id << "\"}";
+    const std::string home = (dir.path / "home").string();
+    fd::RunLoop::main().post([] { raise(SIGTERM); });
+    ASSERT_EQ(run({"--home", home.c_str(), "--config", config.c_str(), "--no-local-peers"}), 0) << err.str();
+    EXPECT_EQ(IMShareKitKeys::settings().weChatAppId, id);
+
+    auto& weChat = fd::WeChatKit::shared();
+    weChat.reset();
+    IMShareKitView::registerAll();
+    EXPECT_EQ(weChat.appId(), id);
+    fd::ShareLoginKit::shared().resetForTesting();
+    IM3rdLoginProxy::hasAuthorizedWithType(2);
+    EXPECT_EQ(fd::ShareLoginKit::shared().registrations()["platforms"]["22"]["appId"], id);
+
+    auto delegate = IMAppDelegate::create();
+    for (const std::string& url : {id, std::string(IMShareKitKeys::kDefaultWeChatAppId), id + "://oauth"})
+        delegate->applicationOpenURLSourceApplicationAnnotation(ui::Application::shared(), url, "com.example.other",
+                                                                 fd::Value());
+    EXPECT_EQ(weChat.handedURLs, std::vector<std::string>{id});
+
+    weChat.reset();
+    fd::ShareKit::shared().reset();
+    fd::ShareLoginKit::shared().resetForTesting();
+    IMShareKitView::resetForTesting();
+    IMShareKitKeys::settings().weChatAppId = IMShareKitKeys::kDefaultWeChatAppId;
+    AccountSettings::shared().resetForTesting();
+}
+
 int freePort()
 {
     int fd = socket(AF_INET, SOCK_STREAM, 0);
@@ -378,20 +440,22 @@ int freePort()
 
 TEST(LocalPeersTest, ServeTheConfiguredAddressesAndTheServerList)
 {
-    const int product = freePort(), api = freePort(), messaging = freePort();
+    const int product = freePort(), api = freePort(), messaging = freePort(), secure = freePort();
     const std::string json = "{\"product_host\": \"http://127.0.0.1:" + std::to_string(product) +
                              "\", \"web_api\": \"http://localhost:" + std::to_string(api) +
                              "\", \"passport\": \"http://localhost:" + std::to_string(api) +
                              "\", \"picture_upload\": \"https://upload.example.test\", \"map\": \"http://127.0.0.1:" +
                              std::to_string(api) + "\", \"pay_centre\": \"http://127.0.0.1:" + std::to_string(api) +
-                             "/pay\", \"messaging_fallback\": \"127.0.0.1:" + std::to_string(messaging) + "\"}";
+                             "/pay\", \"passport_secure\": \"https://127.0.0.1:" + std::to_string(secure) +
+                             "\", \"messaging_fallback\": \"127.0.0.1:" + std::to_string(messaging) + "\"}";
     std::string error;
     auto settings = tessel::Settings::fromJson(json, error);
     ASSERT_TRUE(settings) << error;
 
     tessel::LocalPeers peers;
     ASSERT_TRUE(peers.start(*settings, error)) << error;
-    EXPECT_EQ(peers.httpPeerCount(), 2);  // one per distinct local port; the remote upload host is left alone
+    // One per distinct local port, and the HTTPS peer; the remote upload host is left alone.
+    EXPECT_EQ(peers.httpPeerCount(), 3);
     EXPECT_EQ(peers.messagingPort(), messaging);
 
     httplib::Client client("127.0.0.1", product);
@@ -408,7 +472,7 @@ TEST(LocalPeersTest, ServeTheConfiguredAddressesAndTheServerList)
 
     // Without a local messaging peer the HTTP peers alone must refuse a taken port.
     const int alone = freePort();
-    std::string httpOnly = "{\"messaging_fallback\": \"10.0.0.1:5\"";
+    std::string httpOnly = "{\"messaging_fallback\": \"10.0.0.1:5\", \"passport_secure\": \"https://10.0.0.1\"";
     for (const auto& key : tessel::Settings::serverKeys())
         httpOnly += ", \"" + key + "\": \"http://127.0.0.1:" + std::to_string(alone) + "\"";
     httpOnly += "}";
@@ -426,6 +490,10 @@ TEST(LocalPeersTest, ServeTheConfiguredAddressesAndTheServerList)
                  {"http://10.0.0.1:80", 0},         {"http://127.0.0.1", 0},     {"http://127.0.0.1:99999", 0}};
     for (const auto& c : cases)
         EXPECT_EQ(tessel::LocalPeers::localPort(c.address), c.port) << c.address;
+    EXPECT_EQ(tessel::LocalPeers::localSecurePort("https://127.0.0.1:18443"), 18443);
+    EXPECT_EQ(tessel::LocalPeers::localSecurePort("https://localhost:9/x"), 9);
+    EXPECT_EQ(tessel::LocalPeers::localSecurePort("http://127.0.0.1:18443"), 0);
+    EXPECT_EQ(tessel::LocalPeers::localSecurePort("https://10.0.0.1:443"), 0);
 }
 
 // The local passport expects the check-code suffix the app is set to use.
@@ -437,7 +505,7 @@ TEST(LocalPeersTest, ShareTheConfiguredRequestProofWords)
     // Every server on the one free port, so no default port is taken from a test running beside.
     std::string json = "{";
     for (const auto& key : tessel::Settings::serverKeys()) json += "\"" + key + "\": \"" + address + "\", ";
-    json += "\"vcode_suffix\": \"Zq81\", \"messaging_fallback\": \"10.0.0.1:1\"}";
+    json += "\"vcode_suffix\": \"Zq81\", \"passport_secure\": \"https://10.0.0.1\", \"messaging_fallback\": \"10.0.0.1:1\"}";
     auto settings = tessel::Settings::fromJson(json, error);
     ASSERT_TRUE(settings) << error;
     tessel::LocalPeers peers;

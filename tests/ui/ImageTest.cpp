@@ -5,6 +5,8 @@
 
 #include <cairo.h>
 
+#include <algorithm>
+
 using namespace ui;
 
 using ImageTest = UiTest;
@@ -17,6 +19,38 @@ TEST_F(ImageTest, NamedImagesComeFromResourcesAtTheirScale) {
     EXPECT_EQ(icon->size(), (Size{37, 37}));
     EXPECT_EQ(Image::named("common_icon_info"), icon);  // kept once loaded
     EXPECT_EQ(Image::named(""), nullptr);
+}
+
+// Pictures the screens name, with or without ".png": drawn at 2x, the launch backgrounds opaque
+// all over (nothing under them shows), the close buttons and the rest visible.
+TEST_F(ImageTest, ScreensFindTheirPicturesByEitherName) {
+    const struct {
+        const char* name;
+        Size size;
+        bool opaque;
+    } cases[] = {
+        {"launchBG169.png", {320, 568}, true}, {"launchBG43.png", {320, 480}, true},
+        {"gift_close", {30, 30}, false},       {"pageTitle_close.png", {45, 45}, false},
+        {"job_closeBtn", {8, 8}, false},       {"imagecode_placeholder", {55, 30}, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto image = Image::named(c.name);
+        ASSERT_TRUE(image);
+        ASSERT_FALSE(image->isPlaceholder());
+        EXPECT_EQ(image->scale(), 2);
+        EXPECT_EQ(image->size(), c.size);
+        double least = 1, most = 0;
+        for (int y = 0; y < image->pixelHeight(); ++y)
+            for (int x = 0; x < image->pixelWidth(); ++x) {
+                const double alpha = image->pixel(x, y)->a;
+                least = std::min(least, alpha);
+                most = std::max(most, alpha);
+            }
+        if (c.opaque)
+            EXPECT_EQ(least, 1);
+        EXPECT_EQ(most, 1);
+    }
 }
 
 TEST_F(ImageTest, AMissingImageIsLoggedAndBecomesAPlaceholder) {

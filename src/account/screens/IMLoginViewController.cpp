@@ -375,10 +375,6 @@ void IMLoginViewController::enterMainView() {
 
 void IMLoginViewController::reLoginRespSuccess(int64_t, const std::optional<std::string>&) { hideLoading(); }
 
-bool IMLoginViewController::isPermanentRefusal(int64_t refusalCode) {
-    return refusalCode == 401011 || refusalCode == 401012 || refusalCode == 401015 || refusalCode == 401016;
-}
-
 void IMLoginViewController::loginRespFailed(int64_t code, const std::string& message, int64_t refusalCode) {
     hideLoading();
     hasAutoLogin = false;
@@ -388,7 +384,7 @@ void IMLoginViewController::loginRespFailed(int64_t code, const std::string& mes
     auto tip = [message] {
         IMUIUtility::showOkAlertViewTitleMesageCallback(localized("Confirm"), localized("Tip"), message, nullptr);
     };
-    if (bEnteredDesktop && isPermanentRefusal(refusalCode)) {
+    if (bEnteredDesktop && IMLoginProxy::isPermanentRefusal(refusalCode, IMLoginProxy::shareInstance().curLoginType())) {
         // Retrying a refusal that can never succeed would loop for ever behind the desk.
         leaveDeskThen(tip);
         return;

@@ -120,9 +120,6 @@ public:
     void didUpdateUserLocation(const fd::UserLocation& location) override;
     void didFailToLocateUserWithError(int code) override;
 
-    // Whether a refusal of the login on the connection can never succeed on a retry.
-    static bool isPermanentRefusal(int64_t refusalCode);
-
     ui::View* loadingMaskView() const { return loadingMaskView_.get(); }
     fd::LocationService* locationManager() const { return locationManager_.get(); }
 

@@ -9,6 +9,7 @@
 #include "foundation/SharedModule.h"
 
 #include <atomic>
+#include <cctype>
 #include <cstdlib>
 #include <mutex>
 #include <thread>
@@ -44,6 +45,15 @@ HttpError errorFor(HttpEngineFailure failure, const std::string& text) {
     return HttpError::transport(kHttpErrorUnknown, C::Network, text);
 }
 
+// "scheme://host[:port]" of an address, lower-cased; empty without "://".
+std::string originOf(const std::string& url) {
+    const size_t scheme = url.find("://");
+    if (scheme == std::string::npos) return {};
+    std::string origin = url.substr(0, url.find_first_of("/?#", scheme + 3));
+    for (char& c : origin) c = char(std::tolower(static_cast<unsigned char>(c)));
+    return origin;
+}
+
 }  // namespace
 
 struct HttpTransport::Impl final : HttpEngineListener {
@@ -52,6 +62,7 @@ struct HttpTransport::Impl final : HttpEngineListener {
     std::unordered_map<TaskId, std::shared_ptr<MainTask>> running;
     std::atomic<TaskId> nextId{1};
     std::string caFile;
+    std::unordered_map<std::string, std::string> originAuthorities;  // origin -> CA file
     std::atomic<size_t> maxReplyBytes{HttpTransport::kDefaultMaxReplyBytes};
 
     // The engine comes from the HTTP module, opened on a worker thread at the first request so
@@ -219,7 +230,7 @@ HttpTransport::TaskId HttpTransport::start(const URLRequest& request, Handlers h
     sent.headers = request.headers.all();
     sent.body = request.httpBody;
     sent.parts = request.multipartParts;
-    sent.caFile = caFile();
+    sent.caFile = authorityFor(request.url);
     sent.maxBody = impl_->maxReplyBytes.load();
     impl_->send(std::move(sent));
     return id;
@@ -255,4 +266,18 @@ size_t HttpTransport::maxReplyBytes() const { return impl_->maxReplyBytes.load()
 std::string HttpTransport::caFile() const {
     std::lock_guard lock(impl_->mutex);
     return impl_->caFile;
+}
+
+void HttpTransport::setAuthorityForOrigin(const std::string& origin, std::string caFile) {
+    std::lock_guard lock(impl_->mutex);
+    if (caFile.empty())
+        impl_->originAuthorities.erase(originOf(origin));
+    else
+        impl_->originAuthorities[originOf(origin)] = std::move(caFile);
+}
+
+std::string HttpTransport::authorityFor(const std::string& url) const {
+    std::lock_guard lock(impl_->mutex);
+    auto it = impl_->originAuthorities.find(originOf(url));
+    return it != impl_->originAuthorities.end() ? it->second : impl_->caFile;
 }

@@ -43,6 +43,12 @@ public:
     // TESSEL_CA_FILE gives the initial value.
     void setCAFile(std::string path);
     std::string caFile() const;
+    // Requests to this origin ("https://127.0.0.1:18443") are verified against this PEM file
+    // of authorities alone, whatever the CA file; an empty path forgets the origin. The app's
+    // own local HTTPS peer is trusted this way, and nothing else with it.
+    void setAuthorityForOrigin(const std::string& origin, std::string caFile);
+    // The authorities a request to this address is verified against (empty: the system's).
+    std::string authorityFor(const std::string& url) const;
 
     // A reply body (after content decoding) above this many bytes ends its request with a
     // kHttpErrorDataLengthExceedsMaximum failure instead of being held. Read when a request starts.

@@ -407,8 +407,9 @@ bool IMAppDelegate::applicationOpenURLSourceApplicationAnnotation(ui::Applicatio
         // The ticket went to its screen and to nothing else.
         return true;
     }
-    const std::string weChatOAuth = std::string(kWeChatAppId) + "://oauth";
-    if (url == kWeChatAppId)
+    const std::string& weChatAppId = IMShareKitKeys::settings().weChatAppId;
+    const std::string weChatOAuth = weChatAppId + "://oauth";
+    if (url == weChatAppId)
         return fd::WeChatKit::shared().handleOpenURL(url, IMShareKitView::shareView());
     if (url != weChatOAuth) {
         // The payment module would hear the URL here; it is not built.

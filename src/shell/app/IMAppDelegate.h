@@ -35,7 +35,6 @@ public:
     static constexpr const char* kPushHintText = "你现在无法收到新消息通知，请到系统“设置”-“通知中心”中开启。";
     static constexpr const char* kNeedLoginText = "您需要登录，才能使用该功能！";
     static constexpr const char* kAlreadyLoggedInHint = "当前已有账号登录，如需更换请在设置中退出账号";
-    static constexpr const char* kWeChatAppId = "wx0123456789abcdef";
     static constexpr const char* kLocationSettingsURL = "prefs:root=LOCATION_SERVICES";
     static constexpr const char* kAppSettingsURL = "app-settings:";
     // The background reminder's text and repeat interval, as the login screen sets them.

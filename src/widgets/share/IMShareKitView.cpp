@@ -42,6 +42,13 @@ IMShareKitKeys& IMShareKitKeys::settings() {
     return keys;
 }
 
+bool IMShareKitKeys::isWeChatAppId(const std::string& text) {
+    if (text.size() != 18 || text.compare(0, 2, "wx") != 0) return false;
+    for (size_t i = 2; i < text.size(); ++i)
+        if (!((text[i] >= '0' && text[i] <= '9') || (text[i] >= 'a' && text[i] <= 'f'))) return false;
+    return true;
+}
+
 std::shared_ptr<IMShareKitView> IMShareKitView::shareView() {
     auto& view = instance();
     if (!view) {

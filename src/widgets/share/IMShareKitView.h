@@ -5,6 +5,7 @@
 #include "services/ShareKit.h"
 #include "services/WeChatKit.h"
 #include "widgets/share/IMShareKitItem.h"
+#include "widgets/share/IMShareKitKeys.h"
 
 #include <memory>
 #include <string>
@@ -21,20 +22,6 @@ public:
     virtual ~IMShareKitViewDelegate() = default;
     virtual void imShareKitViewWillShare(IMShareKitView&, int channel) {}
     virtual void imShareKitViewDidShare(IMShareKitView&, int channel, int result) {}
-};
-
-// The registration values of the share kits: settings, holding the program's values unless
-// set. Never logged.
-struct IMShareKitKeys {
-    std::string weChatAppId = "wx5b3c9a1d0e7f2a64";
-    std::string shareKitAppKey = "3f9a1c7e2b05";
-    std::string sinaAppKey = "2849170356";
-    std::string sinaAppSecret = "9c1e4b7a2f6d083e5a1b9c7d4e2f6a80";
-    std::string sinaRedirect = "https://open.weibo.example/apps/2849170356/privilege/oauth";
-    std::string qqAppId = "1104823917";
-    std::string qqAppSecret = "Qv7kT2pL9xM4nB6d";
-    std::string tencentWeiboRedirect = "https://dev.t.qq.example/";
-    static IMShareKitKeys& settings();
 };
 
 // The one share panel: a sheet of channel buttons over the app window. It shares the content

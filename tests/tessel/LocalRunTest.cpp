@@ -1,0 +1,145 @@
+// The app against the local peers `tessel` starts, set up as the runner sets it up.
+#include "tests/connection/PeerConnection.h"
+#include "tests/foundation_core/LoopFixture.h"
+
+#include "apps/tessel/LocalPeers.h"
+#include "apps/tessel/Runner.h"
+#include "apps/tessel/Settings.h"
+
+#include "account/AccountSettings.h"
+#include "account/IMLoginProxy.h"
+#include "account/binding/JobMonkeyKingProxy.h"
+#include "account/register/IMRegisterProxy.h"
+#include "base/net/HttpTransport.h"
+#include "base/net/KdHTTPClient.h"
+#include "connection/server/IMConnectProxy.h"
+#include "foundation/AppFolders.h"
+#include "foundation/UserDefaults.h"
+#include "peers/http/FreePort.h"
+#include "storage/memory/IMMemMgr.h"
+
+#include <stdlib.h>
+
+#include <filesystem>
+#include <optional>
+#include <utility>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class LocalRunTest : public LoopFixture {
+protected:
+    void SetUp() override
+    {
+        LoopFixture::SetUp();
+        std::string pattern = (fs::temp_directory_path() / "tessel-local-run-XXXXXX").string();
+        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+        home_ = pattern;
+        fd::AppFolders::shared().setHome(home_);
+        fd::UserDefaults::standard().reload();
+        IMMemMgr::sharedInstance().resetForTesting();
+        securePort_ = peer::freePort();
+        std::string error;
+        auto settings =
+            tessel::Settings::fromJson(peer::localServerSettings(peer::freePort(), peer::freePort(), securePort_), error);
+        ASSERT_TRUE(settings) << error;
+        settings_ = *settings;
+        ASSERT_TRUE(peers_.start(settings_, error)) << error;
+        tessel::Runner::applySettings(settings_);
+    }
+
+    void TearDown() override
+    {
+        IMLoginProxy::shareInstance().resetForTesting();
+        peer_connection::resetSocketLayers();
+        IMConnectProxy::sharedInstance().resetForTesting();
+        peers_.stop();
+        fd::RunLoop::main().runUntilIdle();
+        IMMemMgr::sharedInstance().resetForTesting();
+        AccountSettings::shared().resetForTesting();
+        fd::AppFolders::shared().setHome("");
+        std::error_code ec;
+        fs::remove_all(home_, ec);
+        LoopFixture::TearDown();
+    }
+
+    static bool waitFor(const std::function<bool()>& condition)
+    {
+        return fd::RunLoop::main().runUntil(condition, 10);
+    }
+
+    // Runs one request of a (result, success) block to its end.
+    static std::pair<fd::Value, bool> await(const std::function<void(std::function<void(const fd::Value&, bool)>)>& start)
+    {
+        std::optional<std::pair<fd::Value, bool>> outcome;
+        start([&](const fd::Value& result, bool success) { outcome = std::make_pair(result, success); });
+        EXPECT_TRUE(waitFor([&] { return outcome.has_value(); }));
+        return outcome.value_or(std::make_pair(fd::Value(), false));
+    }
+
+    std::string home_;
+    int securePort_ = 0;
+    tessel::Settings settings_;
+    tessel::LocalPeers peers_;
+};
+
+// An account made on the registration screen's requests logs in, as itself.
+TEST_F(LocalRunTest, RegisteredAccountLogsIn)
+{
+    const std::string phone = "13912345678", password = "pw-2468";
+    IMRegisterProxy registration;
+    auto registered = await([&](auto block) {
+        registration.registerAccountPasswordVcodeRespBlock(phone, password, "246810", block);
+    });
+    ASSERT_TRUE(registered.second) << registered.first;
+
+    auto& login = IMLoginProxy::shareInstance();
+    login.resetForTesting();
+    login.userLoginPasswordCategoryRememberFlag(phone, password, 4, true);
+    ASSERT_TRUE(waitFor([&] { return login.currentStatus == IMLoginProxy::kStatusLoggedIn; }));
+    EXPECT_EQ(IMMemMgr::sharedInstance().uid_64(), 10000002);
+    EXPECT_NE(IMMemMgr::sharedInstance().uid_64(), 10000001);  // not demo's
+    EXPECT_TRUE(IMMemMgr::sharedInstance().userPPU.has_value());
+
+    // The phone is taken now.
+    auto again = await([&](auto block) {
+        registration.registerAccountPasswordVcodeRespBlock(phone, "other-pw", "246810", block);
+    });
+    EXPECT_FALSE(again.second);
+    EXPECT_EQ(again.first, "该手机号已注册");
+}
+
+// The phone-binding card's requests: the checks on the web API's peer, the passport's two over
+// https to the local HTTPS peer, whose authority is trusted for its own address alone.
+TEST_F(LocalRunTest, BindingRequestsReachTheLocalPeersOverHttps)
+{
+    const std::string secure = "https://127.0.0.1:" + std::to_string(securePort_);
+    EXPECT_EQ(AccountSettings::shared().securePassportHost(), secure);
+    EXPECT_EQ(AccountSettings::shared().phoneCheckHost(), settings_.address("web_api"));
+
+    JobMonkeyKingProxy proxy;
+    auto check = await([&](auto block) {
+        proxy.reqCaptchaCheckPhoneDispcityidIsAlteredReqBlock("13612345678", "1", false, block);
+    });
+    EXPECT_TRUE(check.second) << check.first;
+    const std::string rsaPhone = JobRSAForMonkeyKing().encryptTelphone("13612345678");
+    auto code = await([&](auto block) { proxy.reqPassportGetCodeWithTelphoneReqBlock(rsaPhone, block); });
+    EXPECT_TRUE(code.second) << code.first;
+    auto picture = await([&](auto block) { proxy.reqPassportGetImageCodeWithVcodekeyReqBlock("vk-1", block); });
+    ASSERT_TRUE(picture.second) << picture.first;
+    EXPECT_TRUE(picture.first.is_binary());
+
+    // The same peer under a name its authority is not trusted for is refused, so verification
+    // stays on; once the peers stop, nothing trusts the authority any more.
+    const std::string authority = HttpTransport::shared().authorityFor(secure + "/mobile/getcode");
+    EXPECT_FALSE(authority.empty());
+    EXPECT_NE(authority, HttpTransport::shared().caFile());
+    AccountSettings::shared().setSecurePassportHost("https://localhost:" + std::to_string(securePort_));
+    auto refused = await([&](auto block) { proxy.reqPassportGetImageCodeWithVcodekeyReqBlock("vk-1", block); });
+    EXPECT_FALSE(refused.second);
+    peers_.stop();
+    EXPECT_EQ(HttpTransport::shared().authorityFor(secure + "/mobile/getcode"), HttpTransport::shared().caFile());
+}
+
+}  // namespace
