@@ -58,9 +58,10 @@ void IMUserMessageListController::viewDidLoad() {
     dataArr.clear();
 
     std::weak_ptr<IMUserMessageListController> weak = self();
-    auto cancel = std::make_shared<ui::BarButtonItem>("取消", ui::BarButtonItemStyle::Plain, [weak](ui::BarButtonItem&) {
-        if (auto s = weak.lock()) s->leftBtnAction();
-    });
+    auto cancel = std::make_shared<ui::BarButtonItem>("取消", ui::BarButtonItemStyle::Plain,
+                                                      [weak](ui::BarButtonItem&) {
+                                                          if (auto s = weak.lock()) s->leftBtnAction();
+                                                      });
     cancel->normalTextAttributes = {ui::Font::systemFont(16), ColorAdditions::imQvOrangeColor()};
     navigationItem().setLeftBarButtonItem(cancel);
 
@@ -76,8 +77,10 @@ void IMUserMessageListController::viewDidLoad() {
 }
 
 void IMUserMessageListController::leftBtnAction() {
-    ui::ViewController* shown = navigationController() ? static_cast<ui::ViewController*>(navigationController()) : this;
-    shown->dismissViewController(true);
+    // The navigation controller it sits in is what was presented.
+    ui::ViewController* presented = this;
+    if (auto* navigation = navigationController()) presented = navigation;
+    presented->dismissViewController(true);
 }
 
 void IMUserMessageListController::setSendEnabled(bool enabled) {
@@ -150,7 +153,8 @@ void IMUserMessageListController::reloadList() {
 
 std::shared_ptr<ui::TableViewCell> IMUserMessageListController::cellForRowAtIndexPath(ui::TableView& table,
                                                                                       ui::IndexPath path) {
-    auto cell = std::dynamic_pointer_cast<IMUserMessageTableCell>(table.dequeueReusableCellWithIdentifier(kCellIdentifier));
+    auto cell =
+        std::dynamic_pointer_cast<IMUserMessageTableCell>(table.dequeueReusableCellWithIdentifier(kCellIdentifier));
     if (!cell) cell = IMUserMessageTableCell::initWithStyleReuseIdentifier(kCellIdentifier);
     cell->delegete = self();
     cell->selectionStyle = ui::TableViewCellSelectionStyle::Gray;

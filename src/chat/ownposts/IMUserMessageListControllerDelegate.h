@@ -11,7 +11,8 @@ class IMUserNoteModel;
 class IMUserMessageListControllerDelegate {
 public:
     virtual ~IMUserMessageListControllerDelegate() = default;
-    virtual void userMessageListControllerModel(IMUserMessageListController&, const std::shared_ptr<IMUserNoteModel>&) {}
+    virtual void userMessageListControllerModel(IMUserMessageListController&,
+                                                const std::shared_ptr<IMUserNoteModel>&) {}
     // `discount`: "-1" (none), "0" (no agency fee) or "1".."9"; nothing when none was chosen.
     virtual void userMessageListControllerModelDiscount(IMUserMessageListController&,
                                                         const std::shared_ptr<IMUserNoteModel>&,

@@ -214,7 +214,8 @@ public:
     void sendUserMsg(ui::Button& button);
     // The own-post list's answer: the chosen post goes out as a card with its discount, then an
     // open footprint is answered.
-    void userMessageListControllerModelDiscount(IMUserMessageListController&, const std::shared_ptr<IMUserNoteModel>& post,
+    void userMessageListControllerModelDiscount(IMUserMessageListController&,
+                                                const std::shared_ptr<IMUserNoteModel>& post,
                                                 const std::optional<std::string>& discount) override;
     void userMessageListControllerModelDiscount(int64_t postid, const std::optional<std::string>& discount);
     void initChatInputSource();
