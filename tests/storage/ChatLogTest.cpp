@@ -65,6 +65,20 @@ TEST_F(ChatLogTest, RestoringARowKeepsItsSendAndPostState) {
     EXPECT_FALSE(log_->selctPostStateWithPostId(""));
 }
 
+TEST_F(ChatLogTest, RestoringWithoutAPostIdKeepsTheStoredOneAndANewOneReplacesIt) {
+    auto r = row("7", "m1", 1'700'000'001, false);
+    r.postid = "p9";
+    ASSERT_TRUE(log_->addMsgLog(r));
+    for (auto store : {&IMDBMsgLogTableProxy::addMsgLog, &IMDBMsgLogTableProxy::storeMsgLog}) {
+        r.postid = "";
+        ASSERT_TRUE(((*log_).*store)(r));
+        EXPECT_EQ(log_->msgPostIDArr("7").value_or(std::vector<std::string>{}), std::vector<std::string>{"p9"});
+    }
+    r.postid = "p10";
+    ASSERT_TRUE(log_->addMsgLog(r));
+    EXPECT_EQ(log_->msgPostIDArr("7").value_or(std::vector<std::string>{}), std::vector<std::string>{"p10"});
+}
+
 TEST_F(ChatLogTest, RowsWithoutRequiredValuesAreRefused) {
     auto noContent = row("7", "m1", 5);
     noContent.content.reset();

@@ -10,6 +10,7 @@
 #include "chat/quickreply/FastReplyStore.h"
 #include "chat/standins/JobChatInterViewController.h"
 #include "chat/voice/ChatVoiceRecording.h"
+#include "connection/chat/ChatSendOutcome.h"
 #include "connection/push/IMNotifyProxy.h"
 #include "connection/push/IMOfflineMsgProxy.h"
 #include "foundation/Bundle.h"
@@ -82,6 +83,10 @@ void IMChatViewController::viewDidLoad() {
         auto s = weak.lock();
         if (s && n.object) s->notifyUserStatusWillChange(*static_cast<const IMSelectUserInfoRespModel*>(n.object));
     }));
+    observers_.push_back(
+        center.observe(ChatSendOutcome::kChangedNotification, nullptr, [weak](const fd::Notification& n) {
+            if (auto s = weak.lock()) s->sendOutcomeChanged(n.userInfo);
+        }));
     IMNotifyProxy::sharedInstance().queryOtherUserStatus(contactObj->uid_int64());
 
     buildTipLabel();

@@ -2,6 +2,7 @@
 
 #include "chat/cell/IMChatViewCell.h"
 #include "chat/model/IMChatInputParamModel.h"
+#include "chat/ownposts/IMUserMessageListControllerDelegate.h"
 #include "chat/toolbar/IMChatToolView.h"
 #include "chat/upload/IMChatUploadImgProxy.h"
 #include "pictures/IMAlbumViewControllerDelegate.h"
@@ -55,7 +56,8 @@ class IMChatViewController : public IMBaseViewController,
                              public IMMsgProxyDelegate,
                              public IMChatViewCellDelegate,
                              public IMChatUploadImgProxyDelegate,
-                             public IMAlbumViewControllerDelegate {
+                             public IMAlbumViewControllerDelegate,
+                             public IMUserMessageListControllerDelegate {
 public:
     static constexpr const char* kInputText = "MsgInput_Text";
     static constexpr const char* kInputVoice = "MsgInput_Voice";
@@ -118,6 +120,9 @@ public:
     bool recMsgWithXmlContent(const std::string& body);
     // Sends a failed row again under its own message id.
     void resendMessage(const std::shared_ptr<IMUIMessageModel>& message);
+    // A stored row's send ended (whichever screen or upload sent it): a row shown here takes
+    // its mark.
+    void sendOutcomeChanged(const fd::Value& outcome);
     // Rows waiting for their reply, by number (tests).
     const std::map<int32_t, IMDBMsgLogObject>& sendMsgQueue() const { return sendMsgQueue_; }
 
@@ -176,6 +181,8 @@ public:
     void photoBrowserSelectCompleteAndSelectedAssets(IMAlbumViewController&,
                                                      const std::vector<std::shared_ptr<IMPhotoItem>>& items) override;
     void photoBrowserSelectCancel(IMAlbumViewController&) override;
+    void photoBrowserBackClick(IMAlbumViewController&) override;
+    void photoBrowserReView(IMAlbumViewController&) override;
     void arriveMaxPhotoCountLimit(IMAlbumViewController&) override;
     void accessAssetsLibraryFailAndMessageAndErrorType(IMAlbumViewController&, const std::string& message,
                                                        long code) override;
@@ -202,9 +209,15 @@ public:
     void rightBtnClickOn();
     void changeRightButtonClickState(bool enabled);
     void pushFastReplyMsgList();
-    // The own-post list's answer (the list itself waits for the message lists): the chosen
-    // post goes out as a card with its discount, then an open footprint is answered.
-    void userMessageListControllerModelDiscount(int64_t postid, const std::string& discount);
+    // The function panel's first item: the user's own posts in a list presented over the
+    // conversation, titled as the item.
+    void sendUserMsg(ui::Button& button);
+    // The own-post list's answer: the chosen post goes out as a card with its discount, then an
+    // open footprint is answered.
+    void userMessageListControllerModelDiscount(IMUserMessageListController&,
+                                                const std::shared_ptr<IMUserNoteModel>& post,
+                                                const std::optional<std::string>& discount) override;
+    void userMessageListControllerModelDiscount(int64_t postid, const std::optional<std::string>& discount);
     void initChatInputSource();
     std::shared_ptr<ui::BarButtonItem> rightBtnItem;
     bool isRightBtnEnable = false;

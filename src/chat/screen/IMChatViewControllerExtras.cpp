@@ -1,6 +1,7 @@
 #include "chat/screen/IMChatViewController.h"
 
 #include "base/net/report/IMReport.h"
+#include "chat/ownposts/IMUserMessageListController.h"
 #include "chat/quickreply/IMFastReplyListViewController.h"
 #include "chat/standins/IMCRMAddPeopleViewController.h"
 #include "chat/standins/JobChatInterViewController.h"
@@ -92,7 +93,21 @@ void IMChatViewController::pushFastReplyMsgList() {
     if (auto* nav = navigationController()) nav->pushViewController(editor, true);
 }
 
-void IMChatViewController::userMessageListControllerModelDiscount(int64_t postid, const std::string& discount) {
+void IMChatViewController::sendUserMsg(ui::Button& button) {
+    auto list = ui::make<IMUserMessageListController>();
+    list->delegate = self();
+    list->setTitle(button.title(ui::StateNormal));
+    presentViewController(ui::make<ui::NavigationController>(list), true);
+}
+
+void IMChatViewController::userMessageListControllerModelDiscount(IMUserMessageListController&,
+                                                                  const std::shared_ptr<IMUserNoteModel>& post,
+                                                                  const std::optional<std::string>& discount) {
+    if (post) userMessageListControllerModelDiscount(post->postid, discount);
+}
+
+void IMChatViewController::userMessageListControllerModelDiscount(int64_t postid,
+                                                                  const std::optional<std::string>& discount) {
     getPostInfoFromDiscount(std::to_string(postid), "1", discount);
     checkLastFootMark();
 }

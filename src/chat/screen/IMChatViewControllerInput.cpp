@@ -27,6 +27,9 @@ void IMChatViewController::initChatToolView() {
     chatToolView->recordBtnLeft->addTarget(
         this, [weak](ui::Control&) { if (auto s = weak.lock()) s->recordSwitch(); }, ui::TouchUpInside);
     view()->addSubview(chatToolView);
+    chatToolView->funBusinessAction([weak](ui::Button& button) {
+        if (auto s = weak.lock()) s->sendUserMsg(button);
+    });
     chatToolView->tableView->dataSource = self();
     chatToolView->tableView->setDelegate(self());
     chatToolView->tableView->setScrollEnabled(false);

@@ -99,6 +99,14 @@ void IMChatViewController::photoBrowserSelectCancel(IMAlbumViewController& album
     album.dismissViewController(true);
 }
 
+void IMChatViewController::photoBrowserBackClick(IMAlbumViewController&) {
+    report("tjob_chat_upload_pic_back_btn_click");
+}
+
+void IMChatViewController::photoBrowserReView(IMAlbumViewController&) {
+    report("tjob_chat_upload_pic_preview_btn_click");
+}
+
 void IMChatViewController::arriveMaxPhotoCountLimit(IMAlbumViewController& album) {
     IMUIUtility::showAlertHintCompletionBlockAndView(text("chat_upLoad_img_alert"), nullptr, album.view());
 }

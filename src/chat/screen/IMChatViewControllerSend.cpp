@@ -5,6 +5,7 @@
 #include "chat/upload/IMChatUploadImgProxy.h"
 #include "foundation/Bundle.h"
 #include "foundation/Log.h"
+#include "foundation/Value.h"
 #include "storage/managers/IMPrivateDatabaseManageObject.h"
 #include "storage/memory/IMMemMgr.h"
 #include "storage/tables/chat/IMDBMsgLogTableProxy.h"
@@ -103,6 +104,16 @@ std::shared_ptr<IMUIMessageModel> IMChatViewController::shownMessage(const std::
 
 void IMChatViewController::setShownSendStatus(const std::string& msgid, int64_t status) {
     if (auto m = shownMessage(msgid)) m->sendStatus.set(status);
+}
+
+void IMChatViewController::sendOutcomeChanged(const fd::Value& outcome) {
+    auto id = outcome.find("msgid");
+    auto status = outcome.find("send_status");
+    if (id == outcome.end() || !id->is_string() || status == outcome.end() || !status->is_number_integer()) return;
+    auto m = shownMessage(id->get<std::string>());
+    if (!m) return;
+    m->sendStatus.set(status->get<int64_t>());
+    if (mTableView) mTableView->reloadData();
 }
 
 IMDBMsgLogObject IMChatViewController::rowOf(const IMUIMessageModel& message) {

@@ -6,6 +6,7 @@
 #include "chat/layout/ChatFileName.h"
 #include "chat/model/IMUIMessageModel.h"
 #include "chat/upload/ChatUploadRequest.h"
+#include "connection/chat/ChatSendOutcome.h"
 #include "connection/chat/IMMsgProxy.h"
 #include "foundation/Clock.h"
 #include "foundation/Log.h"
@@ -103,7 +104,7 @@ void IMChatUploadImgProxy::finished(const std::shared_ptr<IMUIMessageModel>& mod
     model->progressNum = ok ? -1 : -2;
     model->sendStatus.set(ok ? 0 : 1);
     if (!ok) return;  // the row stays failed
-    markRow(model->msgId, 0);
+    ChatSendOutcome::record(model->msgId, true);  // any screen showing the row clears its mark
     // Sent without a proxy of its own, so the open conversation keeps hearing the reply.
     IMMsgProxy::sendChat(static_cast<uint64_t>(IMMemMgr::sharedInstance().uid_64()), idOf(model->userId),
                     model->createMsgXml(), idOf(model->msgId), model->msgSeq, 1);

@@ -5,13 +5,12 @@
 #include "chat/layout/ChatFileName.h"
 #include "chat/model/IMUIMessageModel.h"
 #include "chat/upload/ChatUploadRequest.h"
+#include "connection/chat/ChatSendOutcome.h"
 #include "connection/chat/IMMsgProxy.h"
 #include "foundation/AppFolders.h"
 #include "foundation/Log.h"
 #include "storage/files/IMLocalFileManager.h"
-#include "storage/managers/IMPrivateDatabaseManageObject.h"
 #include "storage/memory/IMMemMgr.h"
-#include "storage/tables/chat/IMDBMsgLogTableProxy.h"
 
 #include <cstdlib>
 #include <filesystem>
@@ -77,8 +76,7 @@ void IMRichTextMsgProxy::upLoadFileWithUIMsgModel(const std::shared_ptr<IMUIMess
     if (!model || (model->contentType != 3 && model->contentType != 4)) return;
     std::weak_ptr<IMRichTextMsgProxy> weak = weak_from_this();
     auto failed = [weak, model](const KdHTTPClient::Operation& op, const HttpError& error) {
-        auto db = IMPrivateDatabaseManageObject::create();
-        if (db && db->msgLogProxy && db->msgLogProxy->updateMsgSendStatus(1, model->msgId)) FD_LOG("%s", "");
+        if (ChatSendOutcome::record(model->msgId, false)) FD_LOG("%s", "");
         if (auto self = weak.lock())
             if (auto d = self->delegate.lock()) d->uploadFileFailRespObjError(op, model, error);
     };
@@ -91,10 +89,11 @@ void IMRichTextMsgProxy::upLoadFileWithUIMsgModel(const std::shared_ptr<IMUIMess
     start(
         model, bytes, model->contentType == 4,
         [weak, model](const KdHTTPClient::Operation& op, const IMHTTPReply&) {
-            auto sender = IMMsgProxy::create();
-            sender->sendMsg(static_cast<uint64_t>(IMMemMgr::sharedInstance().uid_64()),
-                            std::strtoull(model->userId.c_str(), nullptr, 10), model->createMsgXml(),
-                            std::strtoull(model->msgId.c_str(), nullptr, 10), -1, 1);
+            // Sent without a proxy of its own, which would take the chat replies from an open
+            // conversation.
+            IMMsgProxy::sendChat(static_cast<uint64_t>(IMMemMgr::sharedInstance().uid_64()),
+                                 std::strtoull(model->userId.c_str(), nullptr, 10), model->createMsgXml(),
+                                 std::strtoull(model->msgId.c_str(), nullptr, 10), -1, 1);
             if (auto self = weak.lock())
                 if (auto d = self->delegate.lock()) d->uploadFileSuccessRespObj(op, model);
         },

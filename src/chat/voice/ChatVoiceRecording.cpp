@@ -15,12 +15,11 @@
 
 namespace {
 
-// Clears the failed mark of an uploaded voice, also after its screen has gone.
+// Keeps the shown voice's mark as its stored row's, which the message proxy writes (also
+// after the screen has gone).
 class UploadStatusKeeper : public IMMsgProxyDelegate {
 public:
     void uploadFileSuccess(const std::shared_ptr<ChatUploadItem>& item) override {
-        auto db = IMPrivateDatabaseManageObject::create();
-        if (db && db->msgLogProxy) db->msgLogProxy->updateMsgSendStatus(0, item->msgId);
         if (auto m = std::dynamic_pointer_cast<IMUIMessageModel>(item)) m->sendStatus.set(0);
     }
     // The row stays failed (the proxy marked it); the shown message says so too.

@@ -3,6 +3,7 @@
 #include "base/net/IMHTTPClient.h"
 #include "base/net/ServiceHosts.h"
 #include "base/net/URLRequestBuilder.h"
+#include "connection/chat/ChatSendOutcome.h"
 #include "connection/chat/MessageSplitter.h"
 #include "connection/manager/IMSocketManager.h"
 #include "foundation/Clock.h"
@@ -139,6 +140,7 @@ void IMMsgProxy::upLoadFileWithUIMsgModel(const std::shared_ptr<ChatUploadItem>&
         [self, item](const KdHTTPClient::Operation&, const IMHTTPReply&) {
             // The item that finished, whichever upload reported progress last.
             item->progressNum = -1;
+            ChatSendOutcome::record(item->msgId, true);  // until the send itself fails
             self->sendMsg(static_cast<uint64_t>(IMMemMgr::sharedInstance().uid_64()),
                           static_cast<uint64_t>(toInt64(item->userId)), item->createMsgXml(),
                           static_cast<uint64_t>(toInt64(item->msgId)), item->msgSeq, 1);
@@ -203,19 +205,10 @@ IMDBMsgLogObject IMMsgProxy::rowFrom(const IMMessageModel& message) {
     return row;
 }
 
-void IMMsgProxy::markFailed(const std::string& msgid) {
-    if (msgid.empty()) return;
-    auto db = IMPrivateDatabaseManageObject::create();
-    if (db->msgLogProxy) db->msgLogProxy->updateMsgSendStatus(1, msgid);
-}
+void IMMsgProxy::markFailed(const std::string& msgid) { ChatSendOutcome::record(msgid, false); }
 
 void IMMsgProxy::getMsgSendTmpRespDelegate(const IMMsgSendTmpResp& resp, int32_t msgSeq) {
-    // Any reply is the server's acceptance (its success code is 200000): only a time-out fails,
-    // so a reply after the time-out clears the failed mark.
-    if (resp.msgId != 0) {
-        auto db = IMPrivateDatabaseManageObject::create();
-        if (db->msgLogProxy) db->msgLogProxy->updateMsgSendStatus(0, std::to_string(resp.msgId));
-    }
+    // The connection has recorded the row as sent (any reply is the server's acceptance).
     if (auto d = delegate.lock()) d->imMsgProxyDelegateGetMsgSendTmpResp(resp, msgSeq);
 }
 
@@ -224,8 +217,8 @@ void IMMsgProxy::getOnlineNewRespDelegate(const IMCMsgGetOnlineNewResp* resp) {
 }
 
 void IMMsgProxy::senMsgTimeOut(IMSocketManager&, const IMMessageModel& message) {
+    // The connection has recorded the row as failed.
     IMDBMsgLogObject row = rowFrom(message);
-    markFailed(*row.msgid);
     if (auto d = delegate.lock()) d->senMsgTimeOut(*this, row);
 }
 

@@ -31,7 +31,8 @@ public:
 // Stands between a chat screen and the connection: sends chat messages (uploading a picture
 // or voice file first), relays replies, time-outs and history pages, and fetches the server's
 // clock. The most recently created proxy receives the chat replies of the connection.
-// A send_tmp reply with a non-zero code, or no reply in time, marks the stored message failed.
+// A failed upload marks the stored message failed; the connection itself records how each
+// send ended (ChatSendOutcome), so a message ends failed or sent after its screen has gone.
 class IMMsgProxy : public IMSocketManagerMsgDelegate,
                    public IMCMsgGetOnlineNewRespDelegate,
                    public IMMsgSendTmpRespDeleagate,

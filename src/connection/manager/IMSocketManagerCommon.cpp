@@ -1,6 +1,7 @@
 // The request senders and the routing of their replies and time-outs.
 #include "connection/manager/IMSocketManager.h"
 
+#include "connection/chat/ChatSendOutcome.h"
 #include "storage/memory/IMMemMgr.h"
 #include "wire/WireRead.h"
 #include "wire/msg.pb.h"
@@ -108,6 +109,9 @@ void IMSocketManager::recCommonCallBack(const MessageModelPtr& msg) {
             IMMsgSendTmpResp model(code, seq);
             model.createFromCMsgSendTmpResp(body);
             model.msgId = caller.msgId;
+            // Any reply is the server's acceptance; the row ends sent whether or not a
+            // conversation is there to hear it.
+            if (caller.msgId != 0) ChatSendOutcome::record(std::to_string(caller.msgId), true);
             if (auto d = imMsgSendTmpRespDeleagate.lock()) d->getMsgSendTmpRespDelegate(model, seq);
         } else if (sub == "get_offline_msg") {
             CMsgGetOfflineMsgResp body;
@@ -192,6 +196,7 @@ void IMSocketManager::recCommonTimeOut(const MessageModelPtr& msg) {
             IMMessageModel model;
             model.objectModelWithPb(body);
             model.seq = callerSeq.value_or(msg->seq);
+            if (model.msgId != 0) ChatSendOutcome::record(std::to_string(model.msgId), false);
             if (auto d = msgDelegate.lock()) d->senMsgTimeOut(*this, model);
         } else if (sub == "get_online_msg_new") {
             if (auto d = imCMsgGetOnlineNewRespDelegate.lock()) d->getOnlineNewRespDelegate(nullptr);

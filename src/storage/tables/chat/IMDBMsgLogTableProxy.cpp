@@ -25,10 +25,13 @@ constexpr const char* kIndexes =
 constexpr const char* kInsertColumns =
     " INTO cloudMsgLog ( uid, msgid, content, isrecrived, islocalmsg, isreaded, postid, time_stamp) VALUES ( ?, "
     "?, ?, ?, ?, ?, ?, ?)";
+// Storing a row again keeps its send and post state, and its post id when the new row has none
+// (the server's history carries no post id).
 const std::string kUpsert = std::string("INSERT") + kInsertColumns +
                             " ON CONFLICT(uid, msgid, isrecrived) DO UPDATE SET content = excluded.content, "
                             "islocalmsg = excluded.islocalmsg, isreaded = excluded.isreaded, postid = "
-                            "excluded.postid, time_stamp = excluded.time_stamp";
+                            "CASE WHEN excluded.postid = '' THEN IFNULL(cloudMsgLog.postid, '') ELSE excluded.postid "
+                            "END, time_stamp = excluded.time_stamp";
 const std::string kInsert = std::string("INSERT") + kInsertColumns;
 
 constexpr const char* kUnreadCount = UnreadCountCache::kCountSql;

@@ -1,4 +1,4 @@
-#include "messages/rows/IMWarnMsgView.h"
+#include "widgets/placeholder/IMWarnMsgView.h"
 
 #include "base/screen/ColorAdditions.h"
 #include "ui/Image.h"
