@@ -199,6 +199,28 @@ CircleService::CircleService(Options options) : state_(std::make_shared<State>()
         state_->posts.push_back(std::move(post));
     }
     state_->lastStamp = newest;
+    for (uint64_t owner : options.owners) {
+        State::Post post;
+        post.stateid = std::to_string(state_->nextId++);
+        post.author = owner;
+        post.name = State::nameOf(owner);
+        post.comyname = "我的公司";
+        post.image = state_->avatarOf(owner);
+        post.sortid = state_->stamp();
+        post.content = "本店招聘厨师一名，待遇从优。";
+        post.pictures = {"circle/big/own_0.png"};
+        state_->posts.push_back(post);
+        State::Post& mine = state_->posts.back();
+        const uint64_t praiser = kFirstOtherAuthor + 1, writer = kFirstOtherAuthor + 2;
+        mine.praise.push_back({{"subname", State::nameOf(praiser)}, {"subuid", std::to_string(praiser)}});
+        state_->addAssess(mine, praiser, "0", "");
+        mine.comment.push_back({{"subuid", std::to_string(writer)},
+                                {"subname", State::nameOf(writer)},
+                                {"subcomment", "请问还招人吗？"},
+                                {"replayuid", "0"},
+                                {"replayname", ""}});
+        state_->addAssess(mine, writer, "1", "请问还招人吗？");
+    }
 }
 
 CircleService::~CircleService() = default;
@@ -236,10 +258,10 @@ std::vector<std::string> CircleService::reports() const {
     return state_->reports;
 }
 
-void CircleService::installPictures(HttpPeer& peer, std::function<std::string()> png) {
-    auto handler = [png](const HttpExchange&) {
+void CircleService::installPictures(HttpPeer& peer, std::function<std::string(const std::string& path)> png) {
+    auto handler = [png](const HttpExchange& request) {
         HttpReply reply;
-        reply.body = png();
+        reply.body = png(request.path);
         reply.contentType = "image/png";
         return reply;
     };

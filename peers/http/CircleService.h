@@ -22,6 +22,7 @@ public:
         int otherPosts = 26;            // seeded posts by other employers, newest first
         int64_t newestSortId = 0;       // the newest seeded post's time (ms); 0: now
         std::string pictureBase;        // where the seeded avatars and the card are loaded from
+        std::vector<uint64_t> owners;   // users given a post of their own, praised and commented by others
     };
 
     CircleService();
@@ -31,8 +32,9 @@ public:
     CircleService& operator=(const CircleService&) = delete;
 
     void install(HttpPeer& peer);
-    // Answers every picture path of the circle ("/circle/...", "//userauth/pp/...") with `png`.
-    static void installPictures(HttpPeer& peer, std::function<std::string()> png);
+    // Answers every picture path of the circle ("/circle/...", "//userauth/pp/...") with the PNG
+    // that `png` draws for the path.
+    static void installPictures(HttpPeer& peer, std::function<std::string(const std::string& path)> png);
 
     // Milliseconds since 1970 for new posts, praises and comments (the system clock by default).
     void setClock(std::function<int64_t()> nowMs);

@@ -26,6 +26,7 @@
 #include "shell/app/IMNavigationController.h"
 #include "shell/app/IMOperationManager.h"
 #include "shell/app/IMTabBarController.h"
+#include "shell/app/CircleHooks.h"
 #include "shell/app/JobInitBusinessProxy.h"
 #include "storage/managers/IMPublicDatabaseManageObject.h"
 #include "storage/memory/IMMemMgr.h"
@@ -96,6 +97,7 @@ bool IMAppDelegate::applicationDidFinishLaunchingWithOptions(ui::Application& ap
     installGuidePresenter();
     // The web page's album command reaches the picker only through this maker.
     IMAlbumViewController::installForWebPages();
+    installCircleHooks();
     // A loading view shown during the launch picture stays below it.
     IMUIUtility::launchViewProvider = [] { return IMLaunchOperationManager::shareInstance().launchView(); };
     IMOperationManager::shareInstance().loadLaunchOperate();
