@@ -6,6 +6,7 @@
 #include "circle/feed/JobCircleInteractView.h"
 #include "circle/feed/JobCircleListCell.h"
 #include "circle/feed/JobCircleOPListCell.h"
+#include "circle/feed/JobCircleTitleViews.h"
 #include "circle/feed/JobCircleTopTipView.h"
 #include "circle/manage/JobCircleManage.h"
 #include "circle/screens/JobCircleListVC.h"
@@ -15,12 +16,14 @@
 #include "foundation/Value.h"
 #include "storage/managers/JobPrivateDBManager.h"
 #include "storage/tables/job/JobCircleProxies.h"
+#include "render/Renderer.h"
 #include "ui/Driver.h"
 #include "ui/Screen.h"
 #include "ui/NavigationController.h"
 #include "ui/ProgressHUD.h"
 #include "ui/Window.h"
 #include "widgets/IMUIUtility.h"
+#include "widgets/ImageDownloader.h"
 #include "widgets/placeholder/JobNoDataView.h"
 
 namespace {
@@ -321,4 +324,28 @@ TEST_F(FeedTest, PushedEventsCountOnTheTipBar) {
     EXPECT_EQ(tip.tipsLabel().text(), "5");
     center.post(JobCircleListVC::kNewCommentOrPraise, nullptr, {{"dataType", "other"}, {"uid", "9"}});
     EXPECT_EQ(tip.commentLabel().text(), "评论：2个");
+}
+
+TEST_F(FeedTest, FeedOfThePeerDrawsItsCardAndPosts) {
+    open();
+    waitForList(1);
+    // The seeded feed: the card, then the newest posts with pictures, topics, places and comments.
+    ASSERT_GT(feed->items.size(), 20u);
+    EXPECT_EQ(shownIds().front(), "card");
+    ASSERT_TRUE(runUntil([] { return ImageDownloader::shared().pendingCount() == 0; }));
+    fd::RunLoop::main().runUntilIdle();
+    window->layoutIfNeeded();
+    auto image = ui::Renderer::render(*window);
+    ASSERT_TRUE(image);
+    EXPECT_EQ(image->size().width, 320);
+    ui::Renderer::saveScreenshotIfRequested(*window, "circle-feed.png");
+    // The menu of post kinds is on the window while the feed lives, and goes with it.
+    feed->clickNavigationBtnAction();
+    ASSERT_TRUE(feed->topSelectView && feed->topSelectView->superview());
+    std::weak_ptr<ui::View> menu = feed->topSelectView;
+    ui::Renderer::saveScreenshotIfRequested(*window, "circle-feed-menu.png");
+    navigation->popToRootViewController(false);
+    feed.reset();
+    fd::RunLoop::main().runUntilIdle();
+    EXPECT_TRUE(menu.expired() || !menu.lock()->superview());
 }

@@ -29,7 +29,7 @@ JobCircleContentView::JobCircleContentView(bool isShowAll)
     locationBtn_->setContentHorizontalAlignment(ui::ContentHorizontalAlignment::Left);
     locationBtn_->setContentEdgeInsets({0, 20, 0, 0});
     locationBtn_->setAccessibilityLabel("circle_place");
-    locationFlagImage_->setImage(ui::Image::named("jobCircleLocation.png"));
+    locationFlagImage_->setImage(ui::Image::named("jobCircleLocation"));
     addSubview(textContentLabel_);
     addSubview(containerView_);
     addSubview(locationBtn_);

@@ -34,9 +34,9 @@ std::string countOr(const std::string& count, const char* word) {
 }  // namespace
 
 JobCircleInteractView::JobCircleInteractView()
-    : praiseBtn_(barButton("JobCircle_unLike.png", "circle_praise")),
-      commentBtn_(barButton("JobCircle_Comment.png", "circle_comment")),
-      phoneBtn_(barButton("JobCircle_Phone.png", "circle_call")),
+    : praiseBtn_(barButton("JobCircle_unLike", "circle_praise")),
+      commentBtn_(barButton("JobCircle_Comment", "circle_comment")),
+      phoneBtn_(barButton("JobCircle_Phone", "circle_call")),
       horLineView_(hairline()),
       verLineView1_(hairline()),
       verLineView2_(hairline()) {
@@ -49,7 +49,7 @@ JobCircleInteractView::JobCircleInteractView()
 void JobCircleInteractView::setModel(std::shared_ptr<JobCircleModel> post) {
     model_ = std::move(post);
     if (!model_) return;
-    praiseBtn_->setImage(ui::Image::named(model_->isSelfPraise ? "JobCircle_silike.png" : "JobCircle_unLike.png"));
+    praiseBtn_->setImage(ui::Image::named(model_->isSelfPraise ? "JobCircle_silike" : "JobCircle_unLike"));
     phoneBtn_->setTitle(model_->callnum && *model_->callnum != 0 ? std::to_string(*model_->callnum) : "拨打");
     praiseBtn_->setTitle(countOr(model_->pnum.value_or(""), "赞"));
     commentBtn_->setTitle(countOr(model_->cnum.value_or(""), "评论"));

@@ -99,7 +99,7 @@ void JobCircleListCell::layoutSubviews() {
     loaded_ = model_.get();
     headerView_->setFrame({12, 12, 45, 45});
     if (load)
-        ImageViewLoading::setImageWithURL(headerView_, model_->image.value_or(""), ui::Image::named("bossDefault.png"));
+        ImageViewLoading::setImageWithURL(headerView_, model_->image.value_or(""), ui::Image::named("bossDefault"));
     titleLabel_->setFrame({67, 15, CircleLayout::scaled(175), 17});
     companyLabel_->setFrame({67, 37, w - 67 - 15, 15});
     timeLabel_->setFrame({bounds().size.width - 90, 15, 78, 20});

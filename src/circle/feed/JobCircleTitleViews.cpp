@@ -20,7 +20,7 @@ JobCircleNavigationClickView::JobCircleNavigationClickView(const ui::Rect& frame
     infoLabel_->setAccessibilityLabel("circle_title");
     infoLabel_->addGestureRecognizer(
         std::make_shared<ui::TapGestureRecognizer>([this](ui::GestureRecognizer&) { tapAction(); }));
-    indicatorView_->setImage(ui::Image::named("JobCircle_TopSelectArrow.png"));
+    indicatorView_->setImage(ui::Image::named("JobCircle_TopSelectArrow"));
     infoLabel_->addSubview(indicatorView_);
     addSubview(infoLabel_);
 }

@@ -33,7 +33,7 @@ JobCircleTopTipView::JobCircleTopTipView(const ui::Rect& frame)
     tipsLabel_->setTextAlignment(ui::TextAlignment::Center);
     tipsLabel_->setBackgroundColor(ui::Color::red());
     rowView_->setFrame({w - 25, (h - 12) / 2, 10, 12});
-    rowView_->setImage(ui::Image::named("RightArrow.png"));
+    rowView_->setImage(ui::Image::named("RightArrow"));
     button_->setFrame(bounds());
     button_->setAccessibilityLabel("circle_tip_bar");
     button_->addTarget(this, [this](ui::Control&) { clickAciton(); }, ui::TouchUpInside);

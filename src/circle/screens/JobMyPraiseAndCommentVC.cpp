@@ -50,7 +50,7 @@ JobCircleMyPraAndComCell::JobCircleMyPraAndComCell()
     contentLabel_->setTextColor(ui::Color::white(128 / 255.0));
     timeLabel_->setFont(ui::Font::systemFont(10));
     timeLabel_->setTextColor(ui::Color::rgba(165 / 255.0, 166 / 255.0, 167 / 255.0));
-    praiseImageview_->setImage(ui::Image::named("JobCircle_Praise.png"));
+    praiseImageview_->setImage(ui::Image::named("JobCircle_Praise"));
     contentImageView_->setContentMode(ui::ContentMode::ScaleAspectFill);
     contentImageView_->setClipsToBounds(true);
     line_->setBackgroundColor(ui::Color::white(199 / 255.0));
@@ -97,7 +97,7 @@ void JobCircleMyPraAndComCell::layoutSubviews() {
     contentImageView_->setHidden(image.empty());
     if (loaded_ != model_.get()) {
         loaded_ = model_.get();
-        ImageViewLoading::setImageWithURL(headerView_, model_->headimage.value_or(""), ui::Image::named("bossDefault.png"));
+        ImageViewLoading::setImageWithURL(headerView_, model_->headimage.value_or(""), ui::Image::named("bossDefault"));
         if (!image.empty())
             ImageViewLoading::setImageWithURL(contentImageView_, CircleHosts::join(CircleHosts::pictureBase(), image),
                                               nullptr);

@@ -7,7 +7,7 @@
 
 JobCircleTopicView::JobCircleTopicView()
     : logoImage_(std::make_shared<ui::ImageView>()), contentLabel_(std::make_shared<ui::Label>()) {
-    logoImage_->setImage(ui::Image::named("topicFlag.png"));
+    logoImage_->setImage(ui::Image::named("topicFlag"));
     logoImage_->setFrame({0, 7.5, 8.5, 8.5});
     contentLabel_->setFont(FontAdditions::im26pxFont());
     contentLabel_->setTextColor(ui::Color::white(128.0 / 255));
