@@ -39,6 +39,7 @@ void CircleTest::SetUp() {
 
     peer::CircleService::Options options;
     options.newestSortId = static_cast<int64_t>(kStart) * 1000 - 60000;
+    options.pictureBase = "http://127.0.0.1:9";  // nothing answers: placeholders stay
     circle = std::make_unique<peer::CircleService>(options);
     circle->setClock([this] { return static_cast<int64_t>(clock->now() * 1000); });
     ASSERT_GT(peer.start(), 0);

@@ -338,12 +338,13 @@ TEST_F(FeedTest, FeedOfThePeerDrawsItsCardAndPosts) {
     auto image = ui::Renderer::render(*window);
     ASSERT_TRUE(image);
     EXPECT_EQ(image->size().width, 320);
-    ui::Renderer::saveScreenshotIfRequested(*window, "circle-feed.png");
+    ui::Renderer::saveScreenshotIfRequested(*window, "circle-feed");
     // The menu of post kinds is on the window while the feed lives, and goes with it.
     feed->clickNavigationBtnAction();
     ASSERT_TRUE(feed->topSelectView && feed->topSelectView->superview());
     std::weak_ptr<ui::View> menu = feed->topSelectView;
-    ui::Renderer::saveScreenshotIfRequested(*window, "circle-feed-menu.png");
+    clock->advance(0.3);
+    ui::Renderer::saveScreenshotIfRequested(*window, "circle-feed-menu");
     navigation->popToRootViewController(false);
     feed.reset();
     fd::RunLoop::main().runUntilIdle();
