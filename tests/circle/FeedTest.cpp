@@ -277,13 +277,13 @@ TEST_F(FeedTest, PraiseAndCommentChangeThePostInMemory) {
 
     feed->praiseOrCancelActionWithModel(post);
     ASSERT_TRUE(runUntil([&] { return post->isSelfPraise; }));
-    EXPECT_EQ(queryValue(peer.requests().back(), "ispraise"), "1");
+    EXPECT_EQ(queryValue(peer.requestsTo("/tqjob/addcomment/praiseoperation").back(), "ispraise"), "1");
     EXPECT_EQ(*post->pnum, "4");
     EXPECT_EQ(post->praise.size(), 3u);
     EXPECT_EQ(post->praise.back()["subname"], "我");
     feed->praiseOrCancelActionWithModel(post);
     ASSERT_TRUE(runUntil([&] { return *post->pnum == "3"; }));
-    EXPECT_EQ(queryValue(peer.requests().back(), "ispraise"), "0");
+    EXPECT_EQ(queryValue(peer.requestsTo("/tqjob/addcomment/praiseoperation").back(), "ispraise"), "0");
     ASSERT_EQ(post->praise.size(), 2u);  // only the first own entry went
     EXPECT_EQ(post->praise[0]["subuid"], kUid);
     EXPECT_TRUE(post->isSelfPraise);  // the other one is still the user's
