@@ -6,6 +6,7 @@
 #include "connection/server/IMConnectProxy.h"
 #include "peers/http/AccountService.h"
 #include "peers/http/BindingService.h"
+#include "peers/http/CircleService.h"
 #include "peers/http/DefaultReplies.h"
 #include "peers/http/HttpPeer.h"
 #include "peers/http/RecoveryService.h"
@@ -173,6 +174,19 @@ bool LocalPeers::start(const Settings& settings, std::string& error)
                                      "<url>tjob:company</url></advertisement></industry></activity>"),
                 "text/xml");
         });
+        // The employer circle, with its pictures drawn in a colour of their path.
+        peer::CircleService::Options circleOptions;
+        circleOptions.pictureBase = settings.address("web_api");
+        circleOptions.owners = {10000001};  // the demo account
+        circle_ = std::make_unique<peer::CircleService>(circleOptions);
+        circle_->install(*byPort[webPort]);
+        peer::CircleService::installPictures(*byPort[webPort], [](const std::string& path) {
+            const size_t hash = std::hash<std::string>{}(path);
+            const ui::Color colour = ui::Color::rgba(0.35 + (hash % 50) / 100.0, 0.45 + (hash / 50 % 40) / 100.0,
+                                                     0.55 + (hash / 2000 % 40) / 100.0);
+            const auto png = ui::Image::filled({120, 120}, 1, colour)->pngData();
+            return std::string(png.begin(), png.end());
+        });
         // Drawn at the first request, not at every start.
         byPort[webPort]->onHandler("GET", kLaunchPicturePath, [](const peer::HttpExchange&) {
             static const std::vector<uint8_t> png =
@@ -240,6 +254,7 @@ void LocalPeers::stop()
     registration_.reset();
     recovery_.reset();
     binding_.reset();
+    circle_.reset();
 }
 
 }  // namespace tessel

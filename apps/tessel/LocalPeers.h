@@ -13,6 +13,7 @@
 namespace peer {
 class AccountService;
 class BindingService;
+class CircleService;
 class HttpPeer;
 class RecoveryService;
 class RegistrationService;
@@ -65,6 +66,7 @@ private:
     std::unique_ptr<peer::RegistrationService> registration_;
     std::unique_ptr<peer::RecoveryService> recovery_;
     std::unique_ptr<peer::BindingService> binding_;
+    std::unique_ptr<peer::CircleService> circle_;
 };
 
 }  // namespace tessel

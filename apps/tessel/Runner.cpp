@@ -11,6 +11,7 @@
 #include "base/net/ServiceHosts.h"
 #include "base/net/keys/OvCryptor.h"
 #include "base/net/report/IMReport.h"
+#include "circle/support/CircleHosts.h"
 #include "connection/push/IMNotifyProxy.h"
 #include "connection/server/IMConnectProxy.h"
 #include "foundation/AppFolders.h"
@@ -34,6 +35,9 @@ void Runner::applySettings(const Settings& settings)
     hosts.setPictureUploadUrl(settings.address("picture_upload"));
     hosts.setMapHost(settings.address("map"));
     IMConnectProxy::setServerListHost(settings.address("product_host"));
+    CircleHosts::setThumbBase(settings.circleBase(Settings::kCircleThumb));
+    CircleHosts::setFullBase(settings.circleBase(Settings::kCircleFull));
+    CircleHosts::setPictureBase(settings.circleBase(Settings::kCirclePicture));
     const auto [fallbackHost, fallbackPort] = settings.messagingFallback();
     IMConnectProxy::setFallbackServer(fallbackHost, fallbackPort);
     OvCryptor::setPrivateKeyPassword(settings.privateKeyPassword());

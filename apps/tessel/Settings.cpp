@@ -101,6 +101,18 @@ Settings::Settings() : values_(fd::Value::object())
     values_[kMaxReplyBytes] = HttpTransport::kDefaultMaxReplyBytes;
 }
 
+bool Settings::isCircleKey(const std::string& key)
+{
+    return key == kCircleThumb || key == kCircleFull || key == kCirclePicture;
+}
+
+std::string Settings::circleBase(const std::string& key) const
+{
+    if (isCircleKey(key) && values_.contains(key) && values_.at(key).is_string())
+        return values_.at(key).get<std::string>();
+    return address("web_api") + "/";
+}
+
 bool Settings::isServerAddress(const std::string& url)
 {
     std::string_view rest;
@@ -223,6 +235,13 @@ std::optional<Settings> Settings::fromJson(std::string_view text, std::string& e
             if (!value.is_number_unsigned() || value.get<uint64_t>() < 1 ||
                 value.get<uint64_t>() > std::numeric_limits<size_t>::max()) {
                 error = "\"" + key + "\" must be a whole number of bytes, at least 1";
+                return std::nullopt;
+            }
+            settings.values_[key] = value;
+        } else if (isCircleKey(key)) {
+            if (!value.is_string() || !isServerAddress(value.get<std::string>()) ||
+                value.get<std::string>().back() != '/') {
+                error = "\"" + key + "\" must be an http:// or https:// address ending in \"/\"";
                 return std::nullopt;
             }
             settings.values_[key] = value;

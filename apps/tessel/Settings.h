@@ -67,6 +67,14 @@ public:
     static constexpr const char* kMaxReplyBytes = "max_reply_bytes";
     size_t maxReplyBytes() const;
 
+    // The circle's picture servers (thumbnails, full pictures, my praises' post pictures): bases
+    // ending in "/"; the web API's address and "/" unless set.
+    static constexpr const char* kCircleThumb = "circle_thumb";
+    static constexpr const char* kCircleFull = "circle_full";
+    static constexpr const char* kCirclePicture = "circle_picture";
+    static bool isCircleKey(const std::string& key);
+    std::string circleBase(const std::string& key) const;
+
     const fd::Value& toValue() const { return values_; }
     // The values with every secret hidden, for the log.
     fd::Value withoutSecrets() const;

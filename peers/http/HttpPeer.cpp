@@ -290,6 +290,11 @@ void HttpPeer::setFallback(Handler handler) {
     state_->fallback = std::move(handler);
 }
 
+HttpPeer::Handler HttpPeer::fallback() const {
+    std::lock_guard lock(state_->mutex);
+    return state_->fallback;
+}
+
 void HttpPeer::clearRoutes() {
     std::lock_guard lock(state_->mutex);
     state_->routes.clear();

@@ -50,6 +50,7 @@ public:
     void enqueue(const std::string& method, const std::string& path, HttpReply reply);
     // What unscripted paths get (404 by default).
     void setFallback(Handler handler);
+    Handler fallback() const;
     void clearRoutes();
 
     // Lets every held reply (now and later, until the next hold) go out.

@@ -134,6 +134,20 @@ TEST(RunnerSettingsTest, ReadsOverridesAndRejectsBadInput)
     }
 }
 
+TEST(RunnerSettingsTest, CirclePictureServersEndInASlashAndDefaultToTheWebApi)
+{
+    std::string error;
+    auto settings = tessel::Settings::fromJson(R"({"web_api":"http://127.0.0.1:7","circle_full":"https://cdn.example.test/p/"})", error);
+    ASSERT_TRUE(settings) << error;
+    EXPECT_EQ(settings->circleBase(tessel::Settings::kCircleThumb), "http://127.0.0.1:7/");
+    EXPECT_EQ(settings->circleBase(tessel::Settings::kCircleFull), "https://cdn.example.test/p/");
+    for (const char* bad : {R"({"circle_thumb":"https://cdn.example.test"})", R"({"circle_picture":"ftp://cdn.example.test/"})",
+                            R"({"circle_full":5})"}) {
+        EXPECT_FALSE(tessel::Settings::fromJson(bad, error)) << bad;
+        EXPECT_NE(error.find("ending in \"/\""), std::string::npos) << error;
+    }
+}
+
 TEST(RunnerSettingsTest, DeepNestingAndFilesThatAreNotRegularAreRefused)
 {
     std::string error;

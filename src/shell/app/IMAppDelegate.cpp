@@ -27,6 +27,7 @@
 #include "shell/app/IMNavigationController.h"
 #include "shell/app/IMOperationManager.h"
 #include "shell/app/IMTabBarController.h"
+#include "shell/app/CircleHooks.h"
 #include "shell/app/JobInitBusinessProxy.h"
 #include "shell/app/JobJumpPageMgr.h"
 #include "storage/managers/IMPublicDatabaseManageObject.h"
@@ -115,6 +116,7 @@ bool IMAppDelegate::applicationDidFinishLaunchingWithOptions(ui::Application& ap
     // The web page's album command reaches the picker only through this maker.
     IMAlbumViewController::installForWebPages();
     installMessageHooks();
+    installCircleHooks();
     // A loading view shown during the launch picture stays below it.
     IMUIUtility::launchViewProvider = [] { return IMLaunchOperationManager::shareInstance().launchView(); };
     IMOperationManager::shareInstance().loadLaunchOperate();

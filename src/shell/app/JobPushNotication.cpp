@@ -1,5 +1,7 @@
 #include "shell/app/JobPushNotication.h"
 
+#include "circle/screens/JobMyPraiseAndCommentVC.h"
+
 #include "base/net/report/IMReport.h"
 #include "base/net/report/JobReport.h"
 #include "messages/remind/IMRemindMsgViewController.h"
@@ -73,7 +75,10 @@ void JobPushNotication::handle(const fd::Value& payload, const std::string& type
             code = 134;
         } else if (type == "tjob_circle_comment") {
             JobReport::jobPUReportWithDictionary("tjob_quanz_hfp_click", fd::Value());
-            pushTitledBaseScreen("赞和评论");
+            auto screen = JobMyPraiseAndCommentVC::init();
+            screen->hidesBottomBarWhenPushed = true;
+            if (auto app = IMAppDelegate::imAppDelegate())
+                app->pushNewViewController(screen);
             code = 135;
         } else if (type == "tjob_footprint") {
             if (auto app = IMAppDelegate::imAppDelegate())

@@ -66,7 +66,7 @@ CirclePosts JobDBCircleListProxy::get_DataWithSortIdWithType(const std::string& 
         pageQuery(feedTable(type), circleSortIdBound(sortId), " order by sortid desc limit 20", args), args);
     return rowsOf(std::move(query), [](const SqliteResultSet& rs) {
         auto json = fd::parseJson(rs.stringForColumn("jsonstr").value_or(""));
-        auto post = IMBaseObjectModel::initWithDictionary<JobCircleModel>(json ? *json : fd::Value());
+        auto post = JobCircleModel::initWithDictionary(json ? *json : fd::Value());
         post->stateid = rs.stringForColumn("stateid");
         post->sortid = rs.longLongIntForColumn("sortid");
         return post;
@@ -191,7 +191,7 @@ CirclePosts JobMsgPrivateLetterProxy::get_AllData() {
     return rowsOf(std::move(query), [](const SqliteResultSet& rs) {
         auto json = fd::parseJson(rs.stringForColumn("jsonstr").value_or(""));
         if (!json || !json->is_object()) json = fd::Value::object();
-        return IMBaseObjectModel::initWithDictionary<JobCircleModel>(*json);
+        return JobCircleModel::initWithDictionary(*json);
     });
 }
 

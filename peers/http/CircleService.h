@@ -1,0 +1,55 @@
+#pragma once
+
+#include "peers/http/HttpPeer.h"
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace peer {
+
+// The employer circle of the local web API: a feed of posts by several employers (pictures,
+// topics with Base64 content, places, phones), publishing, praise, comments and replies that
+// reach the author's list of praises and comments, details of deleted posts, deleting one's own
+// posts, report reasons and reports, call counts and the hot topics. The acting user is the one
+// of the ticket cookie, never a "uid" parameter. Replies use the request base's envelope
+// ("respData" holding the JSON text of {"resultcode", "result", "resultmsg"}). Thread-safe.
+class CircleService {
+public:
+    struct Options {
+        int otherPosts = 26;            // seeded posts by other employers, newest first
+        int64_t newestSortId = 0;       // the newest seeded post's time (ms); 0: now
+        std::string pictureBase;        // where the seeded avatars and the card are loaded from
+        std::vector<uint64_t> owners;   // users given a post of their own, praised and commented by others
+    };
+
+    CircleService();
+    explicit CircleService(Options options);
+    ~CircleService();
+    CircleService(const CircleService&) = delete;
+    CircleService& operator=(const CircleService&) = delete;
+
+    void install(HttpPeer& peer);
+    // Answers every picture path of the circle ("/circle/...", "//userauth/pp/...") with the PNG
+    // that `png` draws for the path.
+    static void installPictures(HttpPeer& peer, std::function<std::string(const std::string& path)> png);
+
+    // Milliseconds since 1970 for new posts, praises and comments (the system clock by default).
+    void setClock(std::function<int64_t()> nowMs);
+
+    // Test hooks: a post by another employer, and the posts now held (as the list sends them).
+    std::string addOtherPost(const std::string& content, const std::vector<std::string>& pictures,
+                             const std::vector<std::string>& topics);
+    size_t postCount() const;
+    std::vector<std::string> reports() const;  // "stateid:reasonid" by user
+
+    static constexpr uint64_t kFirstOtherAuthor = 9001;
+
+private:
+    struct State;
+    std::shared_ptr<State> state_;
+};
+
+}  // namespace peer

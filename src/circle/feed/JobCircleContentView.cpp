@@ -1,0 +1,165 @@
+#include "circle/feed/JobCircleContentView.h"
+
+#include "base/screen/ColorAdditions.h"
+#include "circle/support/CircleHosts.h"
+#include "circle/support/CircleLayout.h"
+#include "circle/topic/JobCircleTopicView.h"
+#include "pictures/VzPhoto.h"
+#include "pictures/VzPhotoBrowser.h"
+#include "ui/Image.h"
+#include "ui/TextLayout.h"
+#include "widgets/ImageViewLoading.h"
+
+#include <algorithm>
+
+namespace {
+constexpr int kPictureTag = 1000;
+}
+
+JobCircleContentView::JobCircleContentView(bool isShowAll)
+    : isShowAll_(isShowAll),
+      textContentLabel_(std::make_shared<ui::Label>()),
+      containerView_(std::make_shared<JobCircleTopicView>()),
+      locationBtn_(std::make_shared<ui::Button>()),
+      locationFlagImage_(std::make_shared<ui::ImageView>()) {
+    textContentLabel_->setFont(ui::Font::systemFont(14));
+    textContentLabel_->setNumberOfLines(0);
+    locationBtn_->titleLabel().setFont(ui::Font::systemFont(13));
+    locationBtn_->setTitleColor(ui::Color::black());
+    locationBtn_->setContentHorizontalAlignment(ui::ContentHorizontalAlignment::Left);
+    locationBtn_->setContentEdgeInsets({0, 20, 0, 0});
+    locationBtn_->setAccessibilityLabel("circle_place");
+    locationFlagImage_->setImage(ui::Image::named("jobCircleLocation"));
+    addSubview(textContentLabel_);
+    addSubview(containerView_);
+    addSubview(locationBtn_);
+    addSubview(locationFlagImage_);
+}
+
+double JobCircleContentView::pictureSide() { return (CircleLayout::screenWidth() - 24 - 7) / 3; }
+
+double JobCircleContentView::pictureGap() { return CircleLayout::scaled(3.5); }
+
+double JobCircleContentView::contentWidth() { return 3 * pictureSide() + 2 * pictureGap(); }
+
+double JobCircleContentView::getTextHeightWithTextContentWithShowAll(const std::optional<std::string>& text,
+                                                                     bool showAll) {
+    ui::TextLayoutOptions options;
+    options.font = ui::Font::systemFont(14);
+    options.maxWidth = 3 * pictureSide() + 20;
+    options.lineBreakMode = ui::LineBreakMode::CharWrap;
+    ui::TextLayout layout(text.value_or(""), options);
+    // 5 points between lines.
+    double height = layout.size().height + std::max(0, layout.lineCount() - 1) * 5.0;
+    if (!showAll && height > 57) height = 57;
+    return height;
+}
+
+double JobCircleContentView::getImageContentHeightWithCount(size_t count) {
+    const double s = pictureSide();
+    if (count == 0) return 0;
+    if (count <= 3) return s + 8;
+    if (count <= 6) return 2 * s + 13;
+    return 3 * s + 16;
+}
+
+double JobCircleContentView::getContentViewHeightWithModelWithShowAll(const JobCircleModel& post, bool showAll) {
+    double height = getTextHeightWithTextContentWithShowAll(post.content, showAll) + 11 + 9 +
+                    getImageContentHeightWithCount(post.images.size()) + post.topicHeight;
+    if (post.comyadress && !post.comyadress->empty()) height += 32;
+    return height;
+}
+
+void JobCircleContentView::configImageContentViewWithModel(const JobCircleModel& post) {
+    const double t = getTextHeightWithTextContentWithShowAll(post.content, isShowAll_);
+    const double s = pictureSide(), g = pictureGap();
+    for (size_t i = 0; i < post.images.size(); ++i) {
+        auto view = std::make_shared<ui::ImageView>();
+        const double c = static_cast<double>(i % 3), r = static_cast<double>(i / 3);
+        view->setFrame({c * (s + g), t + 10 + 9 + r * (s + g), s, s});
+        view->setTag(kPictureTag + static_cast<int>(i));
+        view->setBackgroundColor(ui::Color::rgba(231 / 255.0, 231 / 255.0, 231 / 255.0, 0.7));
+        view->setContentMode(ui::ContentMode::ScaleAspectFill);
+        view->setClipsToBounds(true);
+        addSubview(view);
+        pictures_.push_back(view);
+    }
+}
+
+std::string JobCircleContentView::thumbnailAddress(const std::string& path) {
+    std::string copy = path;
+    if (auto at = copy.find("big"); at != std::string::npos)
+        copy.replace(at, 3, "tiny");
+    else
+        copy += "?w=300";
+    return CircleHosts::join(CircleHosts::thumbBase(), copy);
+}
+
+std::string JobCircleContentView::fullAddress(const std::string& path) {
+    std::string copy = path;
+    if (auto at = copy.find("tiny"); at != std::string::npos) copy.replace(at, 4, "big");
+    return CircleHosts::join(CircleHosts::fullBase(), copy);
+}
+
+void JobCircleContentView::setImageUrlWithCount(size_t count) {
+    if (!model_) return;
+    for (size_t i = 0; i < count && i < model_->images.size(); ++i) {
+        auto view = getImageWithIndex(i);
+        if (!view) continue;
+        ImageViewLoading::setImageWithURL(view, thumbnailAddress(model_->images[i]),
+                                          ui::Image::named("jobgrab_alert_smilingface"));
+        if (view->gestureRecognizers().empty()) {
+            view->addGestureRecognizer(std::make_shared<ui::TapGestureRecognizer>([this, i](ui::GestureRecognizer&) {
+                tapImage(i);
+            }));
+        }
+        view->setUserInteractionEnabled(true);
+    }
+}
+
+std::shared_ptr<ui::ImageView> JobCircleContentView::getImageWithIndex(size_t index) const {
+    for (const auto& view : pictures_)
+        if (view->tag() == kPictureTag + static_cast<int>(index)) return view;
+    return nullptr;
+}
+
+void JobCircleContentView::clearViews() {
+    for (auto& view : pictures_) {
+        ImageViewLoading::cancel(view);
+        view->removeFromSuperview();
+    }
+    pictures_.clear();
+}
+
+void JobCircleContentView::tapImage(size_t index) {
+    if (!model_) return;
+    std::vector<std::shared_ptr<VzPhoto>> photos;
+    for (size_t i = 0; i < model_->images.size(); ++i) {
+        auto photo = std::make_shared<VzPhoto>();
+        photo->url = fullAddress(model_->images[i]);
+        if (auto view = getImageWithIndex(i)) photo->setSrcImageView(view);
+        photos.push_back(photo);
+    }
+    auto browser = std::make_shared<VzPhotoBrowser>();
+    browser->setCurrentPhotoIndex(index);
+    browser->setPhotos(photos);
+    browser->show();
+}
+
+void JobCircleContentView::layoutSubviews() {
+    if (!model_) return;
+    const double p = getImageContentHeightWithCount(model_->images.size());
+    const double t = getTextHeightWithTextContentWithShowAll(model_->content, isShowAll_);
+    const double w = contentWidth();
+    if (model_->content) textContentLabel_->setFrame({0, 10, w, t});
+    containerView_->setTopicArray(model_->topic);
+    containerView_->setFrame({0, t + 19 + p, w, model_->topicHeight});
+    containerView_->setNeedsLayout();
+    locationBtn_->setFrame({0, containerView_->frame().maxY(), 200, 32});
+    locationBtn_->setTitle(model_->comyadress.value_or(""));
+    locationFlagImage_->setFrame({0, locationBtn_->frame().y() + 8.5, 11, 15});
+    const bool noPlace = !model_->comyadress || model_->comyadress->empty();
+    locationBtn_->setHidden(noPlace);
+    locationFlagImage_->setHidden(noPlace);
+    textContentLabel_->setText(model_->content.value_or(""));
+}

@@ -1,0 +1,6 @@
+#include "circle/support/CircleSeams.h"
+
+CircleSeams& CircleSeams::shared() {
+    static CircleSeams seams;
+    return seams;
+}

@@ -1,0 +1,27 @@
+#include "shell/app/CircleHooks.h"
+
+#include "circle/support/CircleSeams.h"
+#include "shell/app/IMAppDelegate.h"
+#include "shell/app/IMOperationManager.h"
+#include "shell/app/IMOperationViewController.h"
+#include "shell/app/JobJumpPageMgr.h"
+
+void installCircleHooks() {
+    auto& seams = CircleSeams::shared();
+    seams.loadCircleOperate = [](CircleSeams::OperationBlock block) {
+        IMOperationManager::shareInstance().loadCircleOperate(std::move(block));
+    };
+    seams.openOperationPage = [](std::shared_ptr<IMOperatinDM> record) {
+        auto page = std::make_shared<IMOperationViewController>();
+        page->operationDM = std::move(record);
+        if (auto app = IMAppDelegate::imAppDelegate()) app->pushNewViewController(page);
+    };
+    seams.jump = [](const std::string& url, std::shared_ptr<IMOperatinDM> record) {
+        auto& jumps = JobJumpPageMgr::sharedInstance();
+        jumps.setCurrentViewController(nullptr);
+        JobJumpPageModel model;
+        model.url = url;
+        model.operationDM = std::move(record);
+        jumps.jumpViewControllerMgrWithModle(model);
+    };
+}

@@ -1,0 +1,352 @@
+#include "CircleFixture.h"
+
+#include "base/net/HttpTransport.h"
+#include "circle/feed/JobCircleCommentView.h"
+#include "circle/feed/JobCircleContentView.h"
+#include "circle/feed/JobCircleInteractView.h"
+#include "circle/feed/JobCircleListCell.h"
+#include "circle/feed/JobCircleOPListCell.h"
+#include "circle/feed/JobCircleTitleViews.h"
+#include "circle/feed/JobCircleTopTipView.h"
+#include "circle/manage/JobCircleManage.h"
+#include "circle/screens/JobCircleListVC.h"
+#include "circle/support/CircleHosts.h"
+#include "foundation/DelayedCall.h"
+#include "foundation/NotificationCenter.h"
+#include "foundation/Value.h"
+#include "storage/managers/JobPrivateDBManager.h"
+#include "storage/tables/job/JobCircleProxies.h"
+#include "render/Renderer.h"
+#include "ui/Driver.h"
+#include "ui/Screen.h"
+#include "ui/NavigationController.h"
+#include "ui/ProgressHUD.h"
+#include "ui/Window.h"
+#include "widgets/IMUIUtility.h"
+#include "widgets/ImageDownloader.h"
+#include "widgets/placeholder/JobNoDataView.h"
+
+namespace {
+
+fd::Value postJson(const std::string& id, int64_t sortid, fd::Value extra = fd::Value::object()) {
+    fd::Value post = {{"stateid", id}, {"sortid", sortid}, {"name", "作者" + id}, {"userid", "9001"},
+                      {"content", "内容" + id}, {"pnum", "0"}, {"cnum", "0"}};
+    for (auto& [key, value] : extra.items()) post[key] = value;
+    return post;
+}
+
+peer::HttpReply listReply(const fd::Value& result) {
+    const fd::Value inner = {{"resultcode", 0}, {"result", result}, {"resultmsg", ""}};
+    return peer::HttpReply::json(fd::toJson(fd::Value{{"respCode", 0}, {"respData", fd::toJson(inner)}}));
+}
+
+fd::Value page(const std::string& prefix, int count, int64_t newest) {
+    fd::Value data = fd::Value::array();
+    for (int i = 0; i < count; ++i) data.push_back(postJson(prefix + std::to_string(i), newest - i));
+    return data;
+}
+
+}  // namespace
+
+TEST(CircleSizes, PicturesCardsAndAddresses) {
+    ui::Screen::main().setSize({320, 568});
+    ui::Screen::main().setScale(2);
+    const double s = (320.0 - 31) / 3;
+    struct Case {
+        size_t count;
+        double height;
+    } cases[] = {{0, 0}, {1, s + 8}, {3, 104.333333}, {4, 205.666667}, {6, 2 * s + 13}, {9, 305}};
+    for (const auto& c : cases) EXPECT_NEAR(JobCircleContentView::getImageContentHeightWithCount(c.count), c.height, 1e-5);
+
+    // The card: P + 46 + 10 + T, with the feed's picture height.
+    auto card = JobCircleOpModel::initWithDictionary({{"content", "卡片"}});
+    const double t = JobCircleContentView::getTextHeightWithTextContentWithShowAll(card->content, false);
+    EXPECT_DOUBLE_EQ(JobCircleOPListCell::getViewHeightWithModel(*card), 56 + t);
+    auto twoPictures = JobCircleOpModel::initWithDictionary({{"content", "卡片"}, {"pic", "a.png,b.png"}});
+    EXPECT_NEAR(JobCircleOPListCell::getViewHeightWithModel(*twoPictures) - t, 160.333333, 1e-5);
+    EXPECT_EQ(JobCircleOPListCell::thumbnailAddress("http://h/a/b.png"), "http://h/a/b_thumb.png");
+    EXPECT_EQ(JobCircleOPListCell::fullAddress("http://h/a/b_thumb.png"), "http://h/a/b.png");
+    EXPECT_EQ(JobCircleOPListCell::thumbnailAddress("http://h/a/b.jpg"), "http://h/a/b.jpg");
+
+    // The text folds at 57 points in the feed.
+    std::string longText;
+    for (int i = 0; i < 20; ++i) longText += "很长的动态文字";
+    EXPECT_EQ(JobCircleContentView::getTextHeightWithTextContentWithShowAll(longText, false), 57);
+    EXPECT_GT(JobCircleContentView::getTextHeightWithTextContentWithShowAll(longText, true), 57);
+
+    // Picture addresses: the configured base and the path exactly; foreign paths load nothing.
+    CircleHosts::setThumbBase("http://thumb.test/");
+    CircleHosts::setFullBase("http://full.test/");
+    EXPECT_EQ(JobCircleContentView::thumbnailAddress("p/big/n.jpg"), "http://thumb.test/p/tiny/n.jpg");
+    EXPECT_EQ(JobCircleContentView::fullAddress("p/tiny/n.jpg"), "http://full.test/p/big/n.jpg");
+    EXPECT_EQ(JobCircleContentView::thumbnailAddress("p/n.jpg"), "http://thumb.test/p/n.jpg?w=300");
+    EXPECT_EQ(JobCircleContentView::thumbnailAddress("/userauth/pp/a.jpg"), "http://thumb.test//userauth/pp/a.jpg?w=300");
+    EXPECT_EQ(JobCircleContentView::thumbnailAddress("//evil.test/big/a.jpg"), "");
+    EXPECT_EQ(JobCircleContentView::fullAddress("http://evil.test/a.jpg"), "");
+    CircleHosts::setThumbBase("");
+    CircleHosts::setFullBase("");
+}
+
+using FeedPartsTest = CircleTest;
+
+TEST_F(FeedPartsTest, BarTitlesAndCommentPreview) {
+    JobCircleInteractView bar;
+    auto post = JobCircleModel::initWithDictionary({{"pnum", "0"}, {"cnum", "12"}, {"callnum", 3}});
+    bar.setModel(post);
+    EXPECT_EQ(bar.praiseBtn()->title(ui::StateNormal), "赞");
+    EXPECT_EQ(bar.commentBtn()->title(ui::StateNormal), "12");
+    EXPECT_EQ(bar.phoneBtn()->title(ui::StateNormal), "3");
+    EXPECT_FALSE(bar.phoneBtn()->isEnabled());
+    bar.setModel(JobCircleModel::initWithDictionary({{"callnum", 0}, {"comyphone", "010-1"}}));
+    EXPECT_EQ(bar.phoneBtn()->title(ui::StateNormal), "拨打");
+    EXPECT_TRUE(bar.phoneBtn()->isEnabled());
+
+    fd::Value comments = fd::Value::array();
+    for (int i = 1; i <= 5; ++i)
+        comments.push_back({{"subuid", i == 4 ? kUid : 100 + i}, {"subname", "n" + std::to_string(i)},
+                            {"subcomment", "c" + std::to_string(i)}, {"replayuid", i == 5 ? "77" : "(null)"},
+                            {"replayname", "r"}});
+    for (size_t count : {0, 1, 3, 5}) {
+        fd::Value some = fd::Value::array();
+        for (size_t i = 0; i < count; ++i) some.push_back(comments[i]);
+        EXPECT_EQ(JobCircleCommentView::getCommentViewHeightWithModel(*JobCircleModel::initWithDictionary({{"comment", some}})),
+                  count < 4 ? 23.0 * count : 69);
+    }
+    auto preview = std::make_shared<JobCircleCommentView>();
+    preview->setFrame({0, 0, 296, 69});
+    preview->setModel(JobCircleModel::initWithDictionary({{"comment", comments}}));
+    ASSERT_EQ(preview->items().size(), 3u);
+    EXPECT_EQ(preview->items()[0].string(), "n3: c3");
+    EXPECT_EQ(preview->items()[2].string(), "n5回复r: c5");
+    std::vector<std::optional<fd::Value>> targets;
+    preview->clickBlock = [&](const std::optional<fd::Value>& target) { targets.push_back(target); };
+    preview->tapRow(0);  // comment 3
+    preview->tapRow(1);  // the user's own comment 4: nothing
+    ASSERT_EQ(targets.size(), 1u);
+    EXPECT_EQ((*targets[0])["replayuid"], 103);
+    EXPECT_EQ((*targets[0])["subuid"], std::to_string(kUid));
+}
+
+class FeedTest : public CircleTest {
+protected:
+    void SetUp() override {
+        CircleTest::SetUp();
+        window = ui::drive::resetForTesting();
+        clock = fd::ManualClock::install(kStart);  // the driver installed one at 0
+    }
+    void TearDown() override {
+        feed.reset();
+        navigation.reset();
+        window.reset();
+        CircleTest::TearDown();
+    }
+    void open() {
+        feed = JobCircleListVC::init();
+        navigation = std::make_shared<ui::NavigationController>(std::make_shared<ui::ViewController>());
+        window->setRootViewController(navigation);
+        navigation->pushViewController(feed, false);
+        feed->view();
+    }
+    size_t listRequests() { return peer.requestsTo("/tqjob/dynamic/getcirclelist").size(); }
+    void waitForList(size_t count) {
+        ASSERT_TRUE(runUntil([&] { return feed->listAnswers >= count; }));
+        fd::RunLoop::main().runUntilIdle();
+        clock->advance(0.2);
+        fd::RunLoop::main().runUntilIdle();
+    }
+    std::vector<std::string> shownIds() const {
+        std::vector<std::string> ids;
+        for (const auto& item : feed->items) ids.push_back(item.post ? *item.post->stateid : "card");
+        return ids;
+    }
+    std::vector<std::string> storedIds(const std::string& type) {
+        std::vector<std::string> ids;
+        for (auto& post : JobPrivateDBManager::create()->jobCircleListPorxy()->get_DataWithSortIdWithType(
+                 JobCircleListVC::largestCursor(), type))
+            ids.push_back(*post->stateid);
+        return ids;
+    }
+    std::shared_ptr<ui::Window> window;
+    std::shared_ptr<ui::NavigationController> navigation;
+    std::shared_ptr<JobCircleListVC> feed;
+};
+
+TEST_F(FeedTest, CachedPageShowsAtOnceThenTheServersPageReplacesIt) {
+    auto table = JobPrivateDBManager::create()->jobCircleListPorxy();
+    for (int i = 1; i <= 25; ++i) {
+        auto post = JobCircleModel::initWithDictionary(postJson("c" + std::to_string(i), 1448000000000LL + i));
+        ASSERT_TRUE(table->insert_DataWithType(post.get(), "2"));
+    }
+    peer.enqueue("GET", "/tqjob/dynamic/getcirclelist", listReply({{"data", page("s", 20, 1448999000000LL)},
+                                                                   {"opdata", {{"name", "卡"}, {"content", "x"}}},
+                                                                   {"praisenum", "-1"}, {"commentnum", "2"}}));
+    peer.enqueue("GET", "/tqjob/dynamic/getcirclelist", listReply({{"data", page("m", 19, 1448998000000LL)}}));
+    open();
+    ASSERT_EQ(feed->items.size(), 20u);
+    EXPECT_EQ(*feed->items.front().post->stateid, "c25");
+    EXPECT_FALSE(IMUIUtility::loadingView());
+
+    waitForList(1);
+    auto request = peer.requestsTo("/tqjob/dynamic/getcirclelist").front();
+    EXPECT_EQ(queryValue(request, "sortid"), "1");
+    EXPECT_EQ(queryValue(request, "mode"), "1");
+    EXPECT_EQ(queryValue(request, "type"), "2");
+    EXPECT_EQ(queryValue(request, "longitude"), "");
+    ASSERT_EQ(feed->items.size(), 21u);
+    EXPECT_EQ(shownIds().front(), "card");
+    EXPECT_EQ(shownIds()[1], "s0");
+    EXPECT_EQ(storedIds("2").front(), "s0");
+    EXPECT_EQ(storedIds("2").size(), 20u);
+    EXPECT_EQ(feed->topTipView->praiseLabel().text(), "您累计获得赞：0个");
+    EXPECT_EQ(feed->topTipView->praiseCount, -1);
+    ASSERT_TRUE(feed->moreLoadFooterView);  // 20 posts keep the footer
+
+    // A more-load of 19 drops the footer and stays out of the table.
+    ASSERT_FALSE(feed->reloading);
+    ASSERT_FALSE(feed->moreLoading);
+    feed->hyloRefreshTableFooterDidTriggerRefresh(*feed->moreLoadFooterView);
+    waitForList(2);
+    request = peer.requestsTo("/tqjob/dynamic/getcirclelist").back();
+    EXPECT_EQ(queryValue(request, "mode"), "2");
+    EXPECT_EQ(queryValue(request, "sortid"), std::to_string(1448999000000LL - 19));
+    EXPECT_EQ(feed->items.size(), 40u);
+    EXPECT_FALSE(feed->moreLoadFooterView && feed->moreLoadFooterView->superview());
+    EXPECT_EQ(storedIds("2").size(), 20u);
+
+    // A refresh with an empty list and no card keeps both.
+    peer.enqueue("GET", "/tqjob/dynamic/getcirclelist", listReply({{"data", fd::Value::array()}}));
+    feed->hyloRefreshTableHeaderDidTriggerRefresh(*feed->refreshHeaderView);
+    waitForList(3);
+    EXPECT_EQ(feed->items.size(), 40u);
+    EXPECT_EQ(storedIds("2").size(), 20u);
+    EXPECT_FALSE(feed->jobNoDataView && !feed->jobNoDataView->isHidden());
+}
+
+TEST_F(FeedTest, NewPostIsFetchedAloneAndShownUnderTheCardAndDeletionEmptiesAll) {
+    peer.enqueue("GET", "/tqjob/dynamic/getcirclelist",
+                 listReply({{"data", page("s", 1, 1448000000000LL)}, {"opdata", {{"name", "卡"}}}}));
+    open();
+    waitForList(1);
+    ASSERT_EQ(shownIds(), (std::vector<std::string>{"card", "s0"}));
+
+    peer.enqueue("GET", "/tqjob/dynamic/getcirclelist", listReply({{"data", {postJson("n1", 1449000000000LL)}}}));
+    fd::NotificationCenter::defaultCenter().post(JobCircleListVC::kStateChanged, nullptr,
+                                                 {{"stateid", "n1"}, {"sortid", "1449000000000"}, {"type", "2"}});
+    waitForList(2);
+    auto request = peer.requestsTo("/tqjob/dynamic/getcirclelist").back();
+    EXPECT_EQ(queryValue(request, "sortid"), "1448999999999");
+    EXPECT_EQ(queryValue(request, "mode"), "1");
+    EXPECT_EQ(queryValue(request, "size"), "1");
+    EXPECT_EQ(shownIds(), (std::vector<std::string>{"card", "n1", "s0"}));
+    EXPECT_EQ(storedIds("2").size(), 2u);
+
+    // Deleting what is left: the card stays in memory, the tables empty.
+    for (const char* id : {"n1", "s0"})
+        fd::NotificationCenter::defaultCenter().post(JobCircleListVC::kStateChanged, nullptr,
+                                                     {{"stateid", id}, {"sortid", "1"}, {"type", "1"}});
+    EXPECT_EQ(shownIds(), std::vector<std::string>{"card"});
+    EXPECT_TRUE(storedIds("2").empty());
+    EXPECT_TRUE(storedIds("1").empty());
+}
+
+TEST_F(FeedTest, DeletingTheOnlyPostShowsTheEmptyView) {
+    peer.enqueue("GET", "/tqjob/dynamic/getcirclelist", listReply({{"data", page("s", 1, 1448000000000LL)}}));
+    open();
+    waitForList(1);
+    fd::NotificationCenter::defaultCenter().post(JobCircleListVC::kStateChanged, nullptr,
+                                                 {{"stateid", "s0"}, {"sortid", "1"}, {"type", "1"}});
+    EXPECT_TRUE(feed->items.empty());
+    ASSERT_TRUE(feed->jobNoDataView);
+    EXPECT_FALSE(feed->jobNoDataView->isHidden());
+    EXPECT_TRUE(storedIds("2").empty());
+}
+
+TEST_F(FeedTest, PraiseAndCommentChangeThePostInMemory) {
+    auto summary = JobMyCircleModel::initWithDictionary({{"myname", "我"}});
+    JobCircleManage::setMyJobCircleData(summary.get());
+    const std::string stateid = circle->addOtherPost("有人吗", {}, {});
+    open();
+    waitForList(1);
+    std::shared_ptr<JobCircleModel> post;
+    for (auto& item : feed->items)
+        if (item.post && *item.post->stateid == stateid) post = item.post;
+    ASSERT_TRUE(post);
+    post->pnum = "3";
+    post->praise = {{{"subuid", std::to_string(kUid)}, {"subname", "我"}}, {{"subuid", kUid}, {"subname", "我"}}};
+    post->isSelfPraise = false;  // as if the first ten missed it
+
+    feed->praiseOrCancelActionWithModel(post);
+    ASSERT_TRUE(runUntil([&] { return post->isSelfPraise; }));
+    EXPECT_EQ(queryValue(peer.requestsTo("/tqjob/addcomment/praiseoperation").back(), "ispraise"), "1");
+    EXPECT_EQ(*post->pnum, "4");
+    EXPECT_EQ(post->praise.size(), 3u);
+    EXPECT_EQ(post->praise.back()["subname"], "我");
+    feed->praiseOrCancelActionWithModel(post);
+    ASSERT_TRUE(runUntil([&] { return *post->pnum == "3"; }));
+    EXPECT_EQ(queryValue(peer.requestsTo("/tqjob/addcomment/praiseoperation").back(), "ispraise"), "0");
+    ASSERT_EQ(post->praise.size(), 2u);  // only the first own entry went
+    EXPECT_EQ(post->praise[0]["subuid"], kUid);
+    EXPECT_TRUE(post->isSelfPraise);  // the other one is still the user's
+
+    // A comment on the post itself.
+    feed->handleCellActionWithTypeDictWihModelWithCell(JobCircleListCell::kComment, std::nullopt, post, nullptr);
+    ASSERT_TRUE(feed->replyView);
+    feed->handleCellActionWithTypeDictWihModelWithCell(JobCircleListCell::kComment, std::nullopt, post, nullptr);
+    feed->replyView->setText("你好");
+    feed->replyView->sendAction();
+    EXPECT_FALSE(feed->replyView);
+    ASSERT_TRUE(runUntil([&] { return post->comment.is_array() && !post->comment.empty(); }));
+    auto sent = peer.requestsTo("/tqjob/addcomment/insertComment").back();
+    EXPECT_EQ(queryValue(sent, "replyuid"), "0");
+    EXPECT_EQ(queryValue(sent, "content"), "你好");
+    const fd::Value& entry = post->comment.back();
+    EXPECT_EQ(entry["replayuid"], "(null)");
+    EXPECT_EQ(entry["replayname"], *post->name);
+    EXPECT_EQ(entry["subname"], "我");
+    EXPECT_FALSE(JobCircleCommentView::isReply(entry));
+    EXPECT_EQ(*post->cnum, "1");
+}
+
+TEST_F(FeedTest, PushedEventsCountOnTheTipBar) {
+    open();
+    waitForList(1);
+    auto summary = JobMyCircleModel::initWithDictionary({{"commentnum", "2"}, {"praisenum", "3"}});
+    JobCircleManage::setMyJobCircleData(summary.get());
+    auto& tip = *feed->topTipView;
+    tip.updateDataWithPraiseNumCommentNum("5", "1");
+    auto& center = fd::NotificationCenter::defaultCenter();
+    center.post(JobCircleListVC::kNewCommentOrPraise, nullptr, {{"dataType", "zpstatesgood"}, {"uid", std::to_string(kUid)}});
+    EXPECT_EQ(tip.praiseLabel().text(), "您累计获得赞：6个");
+    EXPECT_TRUE(tip.tipsLabel().isHidden() || tip.tipsLabel().text() != "5");  // own action: badge untouched
+    center.post(JobCircleListVC::kNewCommentOrPraise, nullptr, {{"dataType", "zpstatescomment"}, {"uid", "9"}});
+    EXPECT_EQ(tip.commentLabel().text(), "评论：2个");
+    EXPECT_FALSE(tip.tipsLabel().isHidden());
+    EXPECT_EQ(tip.tipsLabel().text(), "5");
+    center.post(JobCircleListVC::kNewCommentOrPraise, nullptr, {{"dataType", "other"}, {"uid", "9"}});
+    EXPECT_EQ(tip.commentLabel().text(), "评论：2个");
+}
+
+TEST_F(FeedTest, FeedOfThePeerDrawsItsCardAndPosts) {
+    open();
+    waitForList(1);
+    // The seeded feed: the card, then the newest posts with pictures, topics, places and comments.
+    ASSERT_GT(feed->items.size(), 20u);
+    EXPECT_EQ(shownIds().front(), "card");
+    ASSERT_TRUE(runUntil([] { return ImageDownloader::shared().pendingCount() == 0; }));
+    fd::RunLoop::main().runUntilIdle();
+    window->layoutIfNeeded();
+    auto image = ui::Renderer::render(*window);
+    ASSERT_TRUE(image);
+    EXPECT_EQ(image->size().width, 320);
+    ui::Renderer::saveScreenshotIfRequested(*window, "circle-feed");
+    // The menu of post kinds is on the window while the feed lives, and goes with it.
+    feed->clickNavigationBtnAction();
+    ASSERT_TRUE(feed->topSelectView && feed->topSelectView->superview());
+    std::weak_ptr<ui::View> menu = feed->topSelectView;
+    clock->advance(0.3);
+    ui::Renderer::saveScreenshotIfRequested(*window, "circle-feed-menu");
+    navigation->popToRootViewController(false);
+    feed.reset();
+    fd::RunLoop::main().runUntilIdle();
+    EXPECT_TRUE(menu.expired() || !menu.lock()->superview());
+}

@@ -1,0 +1,59 @@
+#!/usr/bin/env python3
+"""Draws the employer circle's pictures (our own simple artwork) into resources/images as @2x PNGs."""
+import importlib.util, os
+
+spec = importlib.util.spec_from_file_location('chatimages', os.path.join(os.path.dirname(os.path.abspath(__file__)),
+                                                                        'draw-chat-images.py'))
+d = importlib.util.module_from_spec(spec)
+spec.loader.exec_module(d)
+Canvas, circle, rrect, poly, line, ring, hexc, WHITE = d.Canvas, d.circle, d.rrect, d.poly, d.line, d.ring, d.hexc, d.WHITE
+
+GREY, ORANGE = hexc('#999999'), hexc('#ff7700')
+
+def heart(cx, cy, s):
+    return lambda x, y: circle(cx - s * .5, cy - s * .2, s * .55)(x, y) or circle(cx + s * .5, cy - s * .2, s * .55)(x, y) \
+        or poly([(cx - s * 1.02, cy), (cx + s * 1.02, cy), (cx, cy + s * 1.1)])(x, y)
+
+def main():
+    c = Canvas(16, 14); c.shape(heart(8, 6, 6), GREY); c.shape(heart(8, 6.3, 4.4), WHITE); c.save('JobCircle_unLike')
+    c = Canvas(16, 14); c.shape(heart(8, 6, 6), ORANGE); c.save('JobCircle_silike')
+    c = Canvas(12, 10); c.shape(heart(6, 4.2, 4.2), ORANGE); c.save('JobCircle_Praise')
+    c = Canvas(16, 14); c.shape(rrect(1, 1, 15, 10, 2.5), GREY); c.shape(rrect(2.4, 2.4, 13.6, 8.6, 1.5), WHITE)
+    c.shape(poly([(4, 9), (8, 9), (4, 13)]), GREY); c.save('JobCircle_Comment')
+    c = Canvas(14, 14)
+    c.shape(lambda x, y: ring(4, 10, 9, 2.4)(x, y) and x < 7 and y > 2, GREY)
+    c.shape(rrect(1, 1, 5, 5, 1.2), GREY); c.shape(rrect(9, 9, 13, 13, 1.2), GREY); c.save('JobCircle_Phone')
+    c = Canvas(9, 9); c.shape(rrect(1, 0.5, 2.2, 9, 0.5), GREY); c.shape(poly([(2, 1), (8.5, 2.5), (2, 5)]), ORANGE)
+    c.save('topicFlag')
+    c = Canvas(11, 15); c.shape(circle(5.5, 5.5, 5), ORANGE); c.shape(poly([(1.2, 7.5), (9.8, 7.5), (5.5, 15)]), ORANGE)
+    c.shape(circle(5.5, 5.5, 2), WHITE); c.save('jobCircleLocation')
+    c = Canvas(10, 7); c.shape(poly([(1, 1), (9, 1), (5, 6)]), hexc('#808080')); c.save('JobCircle_TopSelectArrow')
+    c = Canvas(122, 72); c.shape(rrect(0, 8, 122, 72, 4), hexc('#ffffff')); c.shape(poly([(55, 8.5), (67, 8.5), (61, 1)]), WHITE)
+    c.shape(lambda x, y: rrect(0, 8, 122, 72, 4)(x, y) and not rrect(0.8, 8.8, 121.2, 71.2, 3.4)(x, y), hexc('#dcdcdc'))
+    c.save('JobCircle_TopSelect_BGView')
+    c = Canvas(10, 12); c.shape(line(2, 1.5, 8, 6, 1.6), hexc('#c4c7cc')); c.shape(line(8, 6, 2, 10.5, 1.6), hexc('#c4c7cc'))
+    c.save('RightArrow')
+    c = Canvas(45, 45); c.shape(circle(22.5, 22.5, 22.5), hexc('#c9ced6'))
+    c.shape(circle(22.5, 17, 7.5), WHITE); c.shape(lambda x, y: circle(22.5, 41, 15)(x, y) and y < 37, WHITE)
+    c.save('bossDefault')
+    c = Canvas(40, 40); c.shape(rrect(0, 0, 40, 40, 2), hexc('#e7e7e7')); c.shape(circle(20, 20, 11), hexc('#cfcfcf'))
+    c.shape(circle(16, 17, 1.6), WHITE); c.shape(circle(24, 17, 1.6), WHITE)
+    c.shape(lambda x, y: ring(20, 20, 6.5, 1.6)(x, y) and y > 21.5, WHITE); c.save('jobgrab_alert_smilingface')
+    guides()
+
+def guides():
+    # The list guide's four strips: pointers at the title and at the publish bar, with a speech card.
+    card = hexc('#ffffff')
+    c = Canvas(320, 44); c.shape(rrect(100, 6, 220, 38, 16), (1, 1, 1, 0.25)); c.shape(ring(160, 22, 15, 1.5), card)
+    c.save('JobCircleGuide1Top1')
+    c = Canvas(320, 70); c.shape(line(160, 0, 160, 22, 2), card); c.shape(rrect(70, 22, 250, 64, 8), card)
+    for i in range(3): c.shape(rrect(86, 32 + i * 9, 234 - i * 30, 36 + i * 9, 2), hexc('#cfcfcf'))
+    c.save('JobCircleGuide1Top2')
+    c = Canvas(320, 44); c.shape(rrect(4, 3, 316, 41, 6), (1, 1, 1, 0.25)); c.shape(rrect(4, 3, 316, 41, 6), (1, .47, 0, .35))
+    c.save('JobCircleGuide1bottom1')
+    c = Canvas(320, 70); c.shape(rrect(70, 4, 250, 46, 8), card); c.shape(line(160, 46, 160, 70, 2), card)
+    for i in range(3): c.shape(rrect(86, 14 + i * 9, 234 - i * 30, 18 + i * 9, 2), hexc('#cfcfcf'))
+    c.save('JobCircleGuide1bottom2')
+
+if __name__ == '__main__':
+    main()
