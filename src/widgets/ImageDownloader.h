@@ -23,6 +23,7 @@ public:
     static constexpr size_t kDefaultMemoryLimit = size_t(32) << 20;
 
     static ImageDownloader& shared();
+    ImageDownloader();
 
     // A cached picture completes at once (inside the call); 0 is returned then.
     Token load(const std::string& url, Progress progress, Completion completion);
@@ -43,7 +44,6 @@ public:
     static size_t costOf(const ui::Image& image);
 
 private:
-    ImageDownloader();
     // Keeps a decoded picture as the most recently used, within the limit.
     void remember(const std::string& url, const std::shared_ptr<ui::Image>& image);
     void forget(const std::string& url);
