@@ -14,7 +14,7 @@ namespace {
 void read(const std::string& body) {
     IMUIMessageModel message;
     message.parseXmlContent(body);
-    if (message.contentType != 4 && message.contentType != 8) (void)message.createMsgXml();
+    (void)message.createMsgXml();
     ChatBodyInfo info = ChatBodyInfo::read(body);
     (void)info;
 }

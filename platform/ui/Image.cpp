@@ -99,6 +99,12 @@ bool encodePng(cairo_surface_t* surface, std::vector<uint8_t>& out) {
     return true;
 }
 
+// Pictures larger than 8192 x 8192 are refused: a file of a few hundred bytes may claim a
+// picture of gigabytes.
+constexpr uint64_t kMaxDecodedPixels = uint64_t(1) << 26;
+
+uint32_t readBigEndian(const uint8_t* p) { return uint32_t(p[0]) << 24 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 8 | p[3]; }
+
 struct JpegError {
     jpeg_error_mgr mgr;
     std::jmp_buf jump;
@@ -111,6 +117,7 @@ void jpegSilent(j_common_ptr) {}
 // come from libjpeg's own pool, the surface is reached through `out`.
 bool readJpeg(jpeg_decompress_struct& info, cairo_surface_t* volatile& out) {
     jpeg_read_header(&info, TRUE);
+    if (uint64_t(info.image_width) * info.image_height > kMaxDecodedPixels) return false;
     info.out_color_space = JCS_RGB;
     jpeg_start_decompress(&info);
     const int w = int(info.output_width), h = int(info.output_height);
@@ -181,6 +188,9 @@ std::shared_ptr<Image> Image::fromData(const std::vector<uint8_t>& data, double 
     static const uint8_t pngMagic[8] = {0x89, 'P', 'N', 'G', 0x0d, 0x0a, 0x1a, 0x0a};
     cairo_surface_t* s = nullptr;
     if (data.size() >= 8 && std::memcmp(data.data(), pngMagic, 8) == 0) {
+        // The header chunk comes first: its width and height, big-endian, at 16 and 20.
+        if (data.size() < 24 || uint64_t(readBigEndian(&data[16])) * readBigEndian(&data[20]) > kMaxDecodedPixels)
+            return nullptr;
         PngReader r{&data};
         s = cairo_image_surface_create_from_png_stream(readPng, &r);
         if (cairo_surface_status(s) != CAIRO_STATUS_SUCCESS) {

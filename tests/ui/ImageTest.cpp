@@ -82,15 +82,17 @@ std::vector<uint8_t> resized(std::vector<uint8_t> data, uint32_t w, uint32_t h) 
 
 }  // namespace
 
-// A picture whose size no surface can hold (over 32,767 pixels a side) is refused, whatever its
-// header claims; the pixels it does hold are never written through a missing surface.
+// A picture whose size no surface can hold (over 32,767 pixels a side), or of more than
+// 8192 x 8192 pixels, is refused whatever its header claims; the pixels it does hold are
+// never written through a missing surface.
 TEST_F(ImageTest, PicturesNoSurfaceCanHoldAreRefused) {
     auto picture = Image::filled({8, 8}, 1, Color::red());
     const std::vector<uint8_t> jpeg = *picture->jpegData(0.9), png = picture->pngData();
     const struct {
         uint32_t w, h;
         bool decodes;
-    } cases[] = {{40000, 8, false}, {8, 40000, false}, {65535, 65535, false}, {32768, 1, false}, {32767, 1, true}};
+    } cases[] = {{40000, 8, false}, {8, 40000, false}, {65535, 65535, false}, {32768, 1, false}, {32767, 1, true},
+                 {16384, 16384, false}, {32767, 4097, false}};
     for (const auto& c : cases) {
         auto fromJpeg = Image::fromData(resized(jpeg, c.w, c.h));
         EXPECT_EQ(fromJpeg != nullptr, c.decodes) << "jpeg " << c.w << "x" << c.h;
