@@ -99,6 +99,12 @@ bool encodePng(cairo_surface_t* surface, std::vector<uint8_t>& out) {
     return true;
 }
 
+// Pictures larger than 8192 x 8192 are refused: a file of a few hundred bytes may claim a
+// picture of gigabytes.
+constexpr uint64_t kMaxDecodedPixels = uint64_t(1) << 26;
+
+uint32_t readBigEndian(const uint8_t* p) { return uint32_t(p[0]) << 24 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 8 | p[3]; }
+
 struct JpegError {
     jpeg_error_mgr mgr;
     std::jmp_buf jump;
@@ -107,40 +113,51 @@ struct JpegError {
 void jpegFail(j_common_ptr info) { std::longjmp(reinterpret_cast<JpegError*>(info->err)->jump, 1); }
 void jpegSilent(j_common_ptr) {}
 
+// Everything that must be released when libjpeg gives up lives outside the jump: the rows
+// come from libjpeg's own pool, the surface is reached through `out`.
+bool readJpeg(jpeg_decompress_struct& info, cairo_surface_t* volatile& out) {
+    jpeg_read_header(&info, TRUE);
+    if (uint64_t(info.image_width) * info.image_height > kMaxDecodedPixels) return false;
+    info.out_color_space = JCS_RGB;
+    jpeg_start_decompress(&info);
+    const int w = int(info.output_width), h = int(info.output_height);
+    // A picture beyond what a surface can hold (cairo's limit is 32,767 pixels a side) fails.
+    out = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);
+    if (cairo_surface_status(out) != CAIRO_STATUS_SUCCESS) return false;
+    unsigned char* base = cairo_image_surface_get_data(out);
+    const int stride = cairo_image_surface_get_stride(out);
+    if (!base || info.output_components != 3) return false;
+    JSAMPARRAY row = (*info.mem->alloc_sarray)(reinterpret_cast<j_common_ptr>(&info), JPOOL_IMAGE, JDIMENSION(w) * 3, 1);
+    while (info.output_scanline < info.output_height) {
+        const int y = int(info.output_scanline);
+        if (jpeg_read_scanlines(&info, row, 1) != 1) return false;
+        auto* dst = reinterpret_cast<uint32_t*>(base + size_t(y) * size_t(stride));
+        const unsigned char* src = row[0];
+        for (int x = 0; x < w; ++x)
+            dst[x] = 0xff000000u | (uint32_t(src[x * 3]) << 16) | (uint32_t(src[x * 3 + 1]) << 8) | src[x * 3 + 2];
+    }
+    cairo_surface_mark_dirty(out);
+    jpeg_finish_decompress(&info);
+    return true;
+}
+
 cairo_surface_t* decodeJpeg(const std::vector<uint8_t>& data) {
-    jpeg_decompress_struct info;
+    jpeg_decompress_struct info{};  // zeroed, so destroying it is harmless before it is created
     JpegError err;
     info.err = jpeg_std_error(&err.mgr);
     err.mgr.error_exit = jpegFail;
     err.mgr.output_message = jpegSilent;
-    cairo_surface_t* surface = nullptr;
-    if (setjmp(err.jump)) {
-        jpeg_destroy_decompress(&info);
-        if (surface) cairo_surface_destroy(surface);
-        return nullptr;
+    cairo_surface_t* volatile surface = nullptr;
+    volatile bool ok = false;
+    if (setjmp(err.jump) == 0) {
+        jpeg_create_decompress(&info);
+        jpeg_mem_src(&info, data.data(), (unsigned long)data.size());
+        ok = readJpeg(info, surface);
     }
-    jpeg_create_decompress(&info);
-    jpeg_mem_src(&info, data.data(), (unsigned long)data.size());
-    jpeg_read_header(&info, TRUE);
-    info.out_color_space = JCS_RGB;
-    jpeg_start_decompress(&info);
-    int w = int(info.output_width), h = int(info.output_height);
-    surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);
-    unsigned char* base = cairo_image_surface_get_data(surface);
-    int stride = cairo_image_surface_get_stride(surface);
-    std::vector<unsigned char> row(size_t(w) * 3);
-    while (info.output_scanline < info.output_height) {
-        unsigned char* rp = row.data();
-        int y = int(info.output_scanline);
-        jpeg_read_scanlines(&info, &rp, 1);
-        auto* dst = reinterpret_cast<uint32_t*>(base + size_t(y) * stride);
-        for (int x = 0; x < w; ++x)
-            dst[x] = 0xff000000u | (uint32_t(row[x * 3]) << 16) | (uint32_t(row[x * 3 + 1]) << 8) | row[x * 3 + 2];
-    }
-    cairo_surface_mark_dirty(surface);
-    jpeg_finish_decompress(&info);
     jpeg_destroy_decompress(&info);
-    return surface;
+    if (ok) return surface;
+    if (surface) cairo_surface_destroy(surface);
+    return nullptr;
 }
 
 std::map<std::string, std::shared_ptr<Image>>& namedCache() {
@@ -171,6 +188,9 @@ std::shared_ptr<Image> Image::fromData(const std::vector<uint8_t>& data, double 
     static const uint8_t pngMagic[8] = {0x89, 'P', 'N', 'G', 0x0d, 0x0a, 0x1a, 0x0a};
     cairo_surface_t* s = nullptr;
     if (data.size() >= 8 && std::memcmp(data.data(), pngMagic, 8) == 0) {
+        // The header chunk comes first: its width and height, big-endian, at 16 and 20.
+        if (data.size() < 24 || uint64_t(readBigEndian(&data[16])) * readBigEndian(&data[20]) > kMaxDecodedPixels)
+            return nullptr;
         PngReader r{&data};
         s = cairo_image_surface_create_from_png_stream(readPng, &r);
         if (cairo_surface_status(s) != CAIRO_STATUS_SUCCESS) {

@@ -356,6 +356,31 @@ TEST_F(CellTest, TheLabelDrawsWhatTheLayoutMeasured) {
     }
 }
 
+// A partner's long text in the app's own markup lays out as a text, a status and a card (a
+// backtracking reader ran out of stack at about 30 KB; reading a megabyte is the markup's test).
+TEST_F(CellTest, LongTextInMarkupLaysOut) {
+    std::string words;
+    while (words.size() < (64 << 10)) words += "Ta visited post ";
+    const std::string markup = "<font color='#808080' size=13>" + words + "</font>";
+    const struct {
+        int contentType;
+        const char* cardType;
+    } cases[] = {{1, nullptr}, {7, nullptr}, {8, "21"}};
+    for (const auto& c : cases) {
+        auto m = message(c.contentType, 0, markup);
+        if (c.cardType) {
+            auto b = std::make_shared<IMUIMessageBellModel>();
+            b->type = c.cardType;
+            b->c = markup;
+            m->exContent = b;
+        }
+        auto cell = show(m);
+        ASSERT_TRUE(cell->rtLab->attributedText()) << c.contentType;
+        EXPECT_EQ(cell->rtLab->attributedText()->string(), words) << c.contentType;
+        EXPECT_GT(cell->rtLab->frame().height(), 1000) << c.contentType;
+    }
+}
+
 // Only a 32-hex-digit name (either case, as written) names a cached file or a download.
 TEST_F(CellTest, OnlyChatFileNamesReachTheCacheOrTheHost) {
     startHttp();

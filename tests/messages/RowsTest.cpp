@@ -100,6 +100,20 @@ TEST_F(RowsTest, DetailGoesThroughTheRichLabelOnlyWithFontMarkup) {
     EXPECT_EQ(cell->cellDetailLabel->text(), "plain <b>text</b>");
 }
 
+// A partner's last message of a megabyte in the lists' markup lays out in its row.
+TEST_F(RowsTest, MegabyteOfMarkupLaysOut) {
+    std::string words;
+    while (words.size() < (1 << 20)) words += "Ta visited post ";
+    auto cell = IMMSGViewTableViewCell::make("reuseIdentifier");
+    auto r = row(Row::Contact, "li", 1000);
+    r->detail = "<font color='#FA601C'>" + words + "</font>";
+    cell->setItemData(r);
+    cell->layoutIfNeeded();
+    EXPECT_FALSE(cell->cellDetailRichLabel->isHidden());
+    ASSERT_TRUE(cell->cellDetailRichLabel->attributedText());
+    EXPECT_EQ(cell->cellDetailRichLabel->attributedText()->string(), words);
+}
+
 TEST_F(RowsTest, RowWithoutTimeLetsTheDetailReachTheRightEdge) {
     auto cell = IMMSGViewTableViewCell::make("reuseIdentifier");
     cell->setItemData(row(Row::Team, "功能介绍"));

@@ -88,6 +88,53 @@ TEST_F(ImageTest, PngAndJpegRoundTrip) {
     EXPECT_EQ(Image::fromFile("/no/such/file.png"), nullptr);
 }
 
+namespace {
+
+// The picture's stored size rewritten: the JPEG frame header, or the PNG header with its check.
+std::vector<uint8_t> resized(std::vector<uint8_t> data, uint32_t w, uint32_t h) {
+    if (data[0] == 0xff) {
+        for (size_t i = 2; i + 9 < data.size(); ++i) {
+            if (data[i] == 0xff && data[i + 1] == 0xc0) {
+                data[i + 5] = uint8_t(h >> 8), data[i + 6] = uint8_t(h);
+                data[i + 7] = uint8_t(w >> 8), data[i + 8] = uint8_t(w);
+                return data;
+            }
+        }
+        ADD_FAILURE() << "no frame header";
+        return data;
+    }
+    for (int i = 0; i < 4; ++i) data[16 + i] = uint8_t(w >> (24 - 8 * i)), data[20 + i] = uint8_t(h >> (24 - 8 * i));
+    uint32_t crc = 0xffffffffu;
+    for (size_t i = 12; i < 29; ++i) {
+        crc ^= data[i];
+        for (int k = 0; k < 8; ++k) crc = (crc >> 1) ^ (0xedb88320u & (0u - (crc & 1)));
+    }
+    crc = ~crc;
+    for (int i = 0; i < 4; ++i) data[29 + i] = uint8_t(crc >> (24 - 8 * i));
+    return data;
+}
+
+}  // namespace
+
+// A picture whose size no surface can hold (over 32,767 pixels a side), or of more than
+// 8192 x 8192 pixels, is refused whatever its header claims; the pixels it does hold are
+// never written through a missing surface.
+TEST_F(ImageTest, PicturesNoSurfaceCanHoldAreRefused) {
+    auto picture = Image::filled({8, 8}, 1, Color::red());
+    const std::vector<uint8_t> jpeg = *picture->jpegData(0.9), png = picture->pngData();
+    const struct {
+        uint32_t w, h;
+        bool decodes;
+    } cases[] = {{40000, 8, false}, {8, 40000, false}, {65535, 65535, false}, {32768, 1, false}, {32767, 1, true},
+                 {16384, 16384, false}, {32767, 4097, false}};
+    for (const auto& c : cases) {
+        auto fromJpeg = Image::fromData(resized(jpeg, c.w, c.h));
+        EXPECT_EQ(fromJpeg != nullptr, c.decodes) << "jpeg " << c.w << "x" << c.h;
+        if (fromJpeg) EXPECT_EQ(fromJpeg->pixelWidth(), int(c.w));
+        EXPECT_EQ(Image::fromData(resized(png, c.w, c.h)), nullptr) << "png " << c.w << "x" << c.h;
+    }
+}
+
 // The PNG writer is our own (one filter, fastest level); decoded, its file must hold exactly the
 // pixels cairo's own writer keeps, translucent and clear ones included.
 TEST_F(ImageTest, PngKeepsThePixelsCairosWriterKeeps) {

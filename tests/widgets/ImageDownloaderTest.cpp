@@ -62,6 +62,25 @@ TEST_F(ImageDownloaderTest, CachesPicturesAndTriesAFailedAddressAgain) {
     EXPECT_EQ(peer.requestsTo("/gone.png").size(), 2u);
 }
 
+// A picture whose surface cannot be made (here a JPEG claiming 40,000 pixels a side) answers no
+// picture, so the view keeps its placeholder, and is not kept.
+TEST_F(ImageDownloaderTest, APictureThatCannotBeDecodedAnswersNone) {
+    std::vector<uint8_t> jpeg = *ui::Image::filled({8, 8}, 1, ui::Color::red())->jpegData(0.9);
+    bool patched = false;
+    for (size_t i = 2; i + 9 < jpeg.size() && !patched; ++i) {
+        if (jpeg[i] != 0xff || jpeg[i + 1] != 0xc0) continue;
+        jpeg[i + 5] = jpeg[i + 7] = 40000 >> 8;
+        jpeg[i + 6] = jpeg[i + 8] = 40000 & 0xff;
+        patched = true;
+    }
+    ASSERT_TRUE(patched);
+    peer.on("GET", "/huge.jpg", peer::HttpReply::text(std::string(jpeg.begin(), jpeg.end()), "image/jpeg"));
+    EXPECT_FALSE(load("/huge.jpg").first);
+    EXPECT_FALSE(ImageDownloader::shared().cachedImage(peer.baseUrl() + "/huge.jpg"));
+    EXPECT_FALSE(load("/huge.jpg").first);
+    EXPECT_EQ(peer.requestsTo("/huge.jpg").size(), 2u);
+}
+
 TEST_F(ImageDownloaderTest, ReportsProgressAndACancelledLoadNeverAnswers) {
     int64_t received = 0, expected = 0;
     bool done = false;

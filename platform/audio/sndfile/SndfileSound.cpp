@@ -3,7 +3,10 @@
 
 #include <sndfile.h>
 
+#include <algorithm>
 #include <cstring>
+#include <new>
+#include <vector>
 
 namespace fd {
 
@@ -36,15 +39,30 @@ sf_count_t memRead(void* ptr, sf_count_t count, void* user) {
 sf_count_t memWrite(const void*, sf_count_t, void*) { return 0; }
 sf_count_t memTell(void* user) { return static_cast<MemoryFile*>(user)->at; }
 
+// The header's frame count is only a claim: samples are read a block at a time, so what is
+// kept is what the file's bytes decode to, and a header claiming more allocates nothing for it.
 bool readAll(SNDFILE* file, const SF_INFO& info, DecodedSound& out) {
-    if (info.channels < 1 || info.frames < 0) {
-        sf_close(file);
-        return false;
+    constexpr size_t kBlockSamples = size_t(1) << 16;
+    bool ok = info.channels >= 1 && info.frames >= 0;
+    std::vector<short> samples;
+    try {
+        const size_t channels = static_cast<size_t>(info.channels);
+        const size_t blockFrames = std::max<size_t>(1, kBlockSamples / channels);
+        while (ok) {
+            size_t have = samples.size();
+            samples.resize(have + blockFrames * channels);
+            sf_count_t got = sf_readf_short(file, samples.data() + have, static_cast<sf_count_t>(blockFrames));
+            samples.resize(have + static_cast<size_t>(std::max<sf_count_t>(got, 0)) * channels);
+            if (got < static_cast<sf_count_t>(blockFrames)) break;
+        }
+    } catch (const std::bad_alloc&) {
+        ok = false;
     }
-    out.samples.resize(static_cast<size_t>(info.frames) * static_cast<size_t>(info.channels));
-    sf_count_t got = sf_readf_short(file, out.samples.data(), info.frames);
     sf_close(file);
-    out.samples.resize(static_cast<size_t>(got) * static_cast<size_t>(info.channels));
+    // A header that claims frames of which none decode holds no sound.
+    if (!ok || (samples.empty() && info.frames > 0)) return false;
+    samples.shrink_to_fit();
+    out.samples = std::move(samples);
     out.channels = info.channels;
     out.sampleRate = info.samplerate;
     return true;

@@ -9,6 +9,7 @@
 #include "storage/memory/IMMemMgr.h"
 #include "storage/tables/chat/IMDBMsgLogObject.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <map>
@@ -125,7 +126,7 @@ void IMUIMessageModel::parseXmlContent(const std::string& body) {
             if (auto s = child->attribute("s")) fileName = *s;
             double ms = std::strtod(child->attributeOr("t", "0").c_str(), nullptr);
             if (!std::isfinite(ms)) ms = 0;
-            double seconds = std::trunc(ms / 1000.0);
+            double seconds = std::clamp(std::trunc(ms / 1000.0), 0.0, kMaxVoiceSeconds);
             voiceTimeLen = seconds;
             text += std::to_string(static_cast<long long>(seconds)) + "\"";
         } else if (name == "status") {

@@ -30,6 +30,8 @@ public:
     std::string content;
     int32_t type = 0;  // 0 sent by the user, 1 received
     double voiceTimeLen = 0;
+    // A body's voice length is read clamped to 0 .. this many seconds (its milliseconds fit 32 bits).
+    static constexpr double kMaxVoiceSeconds = 2147483;
     std::shared_ptr<IMBaseObjectModel> exContent;  // IMUIMessageBellModel or IMChatResumeModel
     fd::Observable<int64_t> postStatus{0};
     // 1 while the message failed to send (its stored row's send_status); the cell shows it.
