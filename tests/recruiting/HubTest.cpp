@@ -4,6 +4,7 @@
 #include "foundation/Value.h"
 #include "foundation/XmlElement.h"
 #include "recruiting/hub/JobMsgViewController.h"
+#include "render/Renderer.h"
 #include "storage/tables/notices/IMDataSystemMsgModelObject.h"
 #include "ui/NavigationController.h"
 #include "ui/TabBarController.h"
@@ -57,6 +58,7 @@ protected:
             JobMsgManager::registerKindClass(n, [this, n] {
                 auto k = std::make_shared<TestKind>(n);
                 k->rows = {row(n, 100, n)};
+                k->rows[0]->dateType = n == "JobMsgChatManager" ? 3 : n == "JobMsgAssistantManager" ? 4 : 0;
                 kinds[n] = k;
                 return k;
             });
@@ -226,4 +228,31 @@ TEST_F(HubTest, KickOutClearsAndANewStartBuildsAgain) {
     EXPECT_FALSE(hub().registerClass("null"));
     EXPECT_FALSE(hub().registerClass("JobMsgGroupManager"));
     EXPECT_FALSE(hub().registerClass(""));
+}
+
+TEST_F(HubTest, TabScreenDrawsItsRows) {
+    hub().initData();
+    auto screen = showScreen();
+    auto resume = row("JobMsgResumeManager", fd::clock().now(), "张三");
+    resume->firstText = "应聘职位：服务员";
+    resume->resumeTypeStr = "投递简历";
+    resume->unreadCount = 2;
+    resume->iconName = "im_msg_resume_icon";
+    auto chat = row("JobMsgChatManager", fd::clock().now() - 86400 * 3, "李四");
+    chat->firstText = "你好";
+    chat->dateType = 3;
+    JobMsgRows resumes{resume}, chats{chat};
+    hub().replaceDataWithClass("JobMsgResumeManager", &resumes);
+    hub().replaceDataWithClass("JobMsgChatManager", &chats);
+    ui::drive::advance(0.1);
+    for (const char* text : {"张三", "应聘职位：服务员", "投递简历", "李四", "你好", "2"})
+        EXPECT_NE(ui::drive::findByText(*window, text), nullptr) << text;
+    EXPECT_FALSE(screen->badgeDot()->isHidden());
+    // Resume, chat and private-letter rows can be swiped away.
+    for (size_t i = 0; i < screen->listData.size(); ++i) {
+        auto kind = screen->listData[i]->dateType;
+        EXPECT_EQ(screen->canEditRowAtIndexPath(*screen->listView, {0, static_cast<int>(i)}), kind == 0 || kind == 3)
+            << kind;
+    }
+    ui::Renderer::saveScreenshotIfRequested(*window, "recruiting-message-tab");
 }

@@ -1,6 +1,7 @@
 #include "recruiting/hub/JobMsgManager.h"
 
 #include "recruiting/hub/JobMsgCommonManager.h"
+#include "recruiting/hub/JobMsgResumeManager.h"
 #include "recruiting/hub/JobMsgViewController.h"
 
 #include "foundation/MainQueue.h"
@@ -31,6 +32,7 @@ JobMsgManager& JobMsgManager::shareMsgManager() {
 }
 
 JobMsgManager::JobMsgManager() {
+    JobMsgResumeManager::registerKind();
     auto& center = fd::NotificationCenter::defaultCenter();
     observers_.push_back(center.observe("notification_kickout_msg", nullptr, [this](const fd::Notification&) {
         managerClear();

@@ -8,6 +8,7 @@
 #include "ui/Screen.h"
 #include "widgets/badge/IMBadgeView.h"
 
+#include <algorithm>
 #include <cstdlib>
 
 std::shared_ptr<JobMsgTableViewCell> JobMsgTableViewCell::make(const std::string& reuseIdentifier) {
