@@ -60,7 +60,7 @@ public:
     }
 
     // Fills the declared fields from the dictionary; anything but a dictionary changes nothing.
-    void objectFromDictionary(const fd::Value& dictionary);
+    virtual void objectFromDictionary(const fd::Value& dictionary);
 
     // The fields that hold a value, by name; nullopt when the class declares no fields.
     std::optional<fd::Value> modelToDictionary() const;

@@ -1,3 +1,4 @@
+#include "storage/memory/IMMemMgr.h"
 #include "apps/tessel/Runner.h"
 
 #include "account/IMLoginProxy.h"
@@ -102,7 +103,13 @@ TEST(DeskScenario, FreshStartLogsInAndLandsOnTheDesk) {
         auto titles = navigationTitles(dumpAfter(said.substr(at), "ok: dump"));
         deskTitles.push_back(titles.empty() ? "" : titles.front());
     }
-    EXPECT_EQ(deskTitles, (std::vector<std::string>{"人才", "消息", "设置", "管理"}));
+    // The message tab is titled by the account's company, or by its user name when it has none.
+    const auto& mem = IMMemMgr::sharedInstance();
+    const std::string owner = mem.zpVipInfo && mem.zpVipInfo->companyname && !mem.zpVipInfo->companyname->empty()
+                                  ? *mem.zpVipInfo->companyname
+                                  : mem.username.value_or("");
+    EXPECT_FALSE(owner.empty());
+    EXPECT_EQ(deskTitles, (std::vector<std::string>{"人才", owner, "设置", "管理"}));
     EXPECT_EQ(tabTitles(dumpAfter(said.substr(said.find("screenshot desk.png")), "ok: dump")),
               (std::vector<std::string>{"消息", "人才", "管理", "设置"}));
 

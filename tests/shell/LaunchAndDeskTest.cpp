@@ -1,5 +1,7 @@
 #include "ShellFixture.h"
 #include "account/IMLoginProxy.h"
+#include "recruiting/hub/JobMsgManager.h"
+#include "recruiting/hub/JobMsgViewController.h"
 
 #include "pictures/IMAlbumViewController.h"
 #include "shell/app/IMNavigationController.h"
@@ -89,7 +91,10 @@ TEST_F(ShellTest, LoginLandsOnTheFourTabsPresentedOverTheLoginScreen) {
     EXPECT_EQ(desk()->selectedIndex(), IMTabBarController::kMessage);
     EXPECT_EQ(tabTitles(*desk()), (std::vector<std::string>{"消息", "人才", "管理", "设置"}));
     EXPECT_NE(dynamic_cast<IMTransparentNavigationController*>(tab(2)), nullptr);
-    for (size_t i = 0; i < 4; ++i)
+    // The message tab holds the recruiting hub's screen, titled by the account; the others their titled screens.
+    EXPECT_EQ(tab(0)->viewControllers().front().get(), JobMsgManager::shareMsgManager().existingViewController().get());
+    EXPECT_TRUE(JobMsgManager::shareMsgManager().started());
+    for (size_t i = 1; i < 4; ++i)
         EXPECT_EQ(tab(i)->viewControllers().front()->title(), desk()->viewControllers()[i]->tabBarItem().title);
     // The handlers register when the presentation completed: recruiting first, then common.
     EXPECT_EQ(IMPushManager::shareInstance().handlerCount("zp_apply"), 1u);

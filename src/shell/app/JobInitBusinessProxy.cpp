@@ -4,6 +4,8 @@
 #include "foundation/Bundle.h"
 #include "shell/IMPushManager.h"
 #include "messages/system/IMBusinessSystemMsgManager.h"
+#include "recruiting/hub/JobMsgManager.h"
+#include "recruiting/hub/JobMsgViewController.h"
 #include "shell/app/IMNavigationController.h"
 #include "shell/app/IMTabBarController.h"
 #include "shell/app/JobPushNotication.h"
@@ -44,11 +46,14 @@ std::shared_ptr<IMBaseViewController> titledScreen(size_t index) {
 
 std::shared_ptr<IMTabBarController> JobInitBusinessProxy::createDestTabController() {
     const bool guest = IMMemMgr::sharedInstance().bFreeLogin;
+    auto& hub = JobMsgManager::shareMsgManager();
+    hub.managerClear();
     std::vector<std::shared_ptr<ui::ViewController>> stacks;
     for (size_t i = 0; i < std::size(kTabs); ++i) {
         std::shared_ptr<ui::ViewController> root;
         if (!guest) {
-            root = titledScreen(i);
+            if (i == IMTabBarController::kMessage) root = hub.viewController();
+            else root = titledScreen(i);
         } else if (i == IMTabBarController::kInvite) {
             tmpJobInviteTalentVC = titledScreen(i);
             root = tmpJobInviteTalentVC;
@@ -69,6 +74,7 @@ std::shared_ptr<IMTabBarController> JobInitBusinessProxy::createDestTabControlle
     tabs->setViewControllers(stacks);
     tabs->setSelectedIndex(guest ? IMTabBarController::kInvite : IMTabBarController::kMessage);
     tabs->delegate = shared_from_this();
+    if (!guest) hub.initData();
     return tabs;
 }
 

@@ -16,38 +16,6 @@ void JobNormalPublishModel::declareFields(Fields& f) const {
     f("typeWeight", &JobNormalPublishModel::typeWeight);
 }
 
-void JobResumeModel::declareFields(Fields& f) const {
-    f("id", &JobResumeModel::id);
-    f("infoid", &JobResumeModel::infoid);
-    f("resumeid", &JobResumeModel::resumeid);
-    f("name", &JobResumeModel::name);
-    f("sex", &JobResumeModel::sex);
-    f("age", &JobResumeModel::age);
-    f("experience", &JobResumeModel::experience);
-    f("currentposition", &JobResumeModel::currentposition);
-    f("applyposition", &JobResumeModel::applyposition);
-    f("senddate", &JobResumeModel::senddate);
-    f("updatedate", &JobResumeModel::updatedate);
-    f("update", &JobResumeModel::update);
-    f("educational", &JobResumeModel::educational);
-    f("url", &JobResumeModel::url);
-    f("evaluation", &JobResumeModel::evaluation);
-    f("isdel", &JobResumeModel::isdel);
-    f("isfree", &JobResumeModel::isfree);
-    f("isread", &JobResumeModel::isread);
-    f("type", &JobResumeModel::type);
-    f("business", &JobResumeModel::business);
-    f("phone", &JobResumeModel::phone);
-    f("sortid", &JobResumeModel::sortid);
-    f("ruserid", &JobResumeModel::ruserid);
-    f("dis", &JobResumeModel::dis);
-    f("sexStr", &JobResumeModel::sexStr);
-    f("imageUrl", &JobResumeModel::imageUrl);
-    f("bus", &JobResumeModel::bus);
-    f("cname", &JobResumeModel::cname);
-    f("validposition", &JobResumeModel::validposition);
-}
-
 namespace {
 
 // A value as "%@" writes it: "(null)" for a missing one.

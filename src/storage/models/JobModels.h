@@ -1,6 +1,7 @@
 #pragma once
 
 #include "base/IMBaseObjectModel.h"
+#include "storage/models/JobResumeModel.h"
 
 #include <cstdint>
 #include <functional>
@@ -16,21 +17,6 @@ class JobNormalPublishModel : public IMBaseObjectModel {
 public:
     std::optional<std::string> typeName, typeId, typeCode, upTypeName, type;
     int64_t typeWeight = 0;  // not stored
-
-protected:
-    void declareFields(Fields& f) const override;
-};
-
-// One resume (or phone-call record) of the recruiting hub.
-class JobResumeModel : public IMBaseObjectModel {
-public:
-    std::optional<int64_t> id, infoid, resumeid, sortid, ruserid, sex, age, type;
-    std::optional<bool> isdel, isfree, isread;
-    std::optional<std::string> name, experience, currentposition, applyposition, senddate, updatedate, update,
-        educational, url, evaluation, business, phone;
-    // Shown on the picture-chat card.
-    std::optional<std::string> dis, sexStr, imageUrl, bus, cname;
-    std::optional<int64_t> validposition;
 
 protected:
     void declareFields(Fields& f) const override;

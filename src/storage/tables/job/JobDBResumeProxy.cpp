@@ -8,7 +8,6 @@ const char* kColumnsTail =
     "TEXT,reserve3 TEXT,reserve4 TEXT,reserve5 TEXT,PRIMARY KEY(type, ruserid))";
 
 fd::Value num(const std::optional<int64_t>& v) { return v ? fd::Value(*v) : fd::Value(); }
-fd::Value flag(const std::optional<bool>& v) { return v ? fd::Value(*v ? 1 : 0) : fd::Value(); }
 fd::Value text(const std::optional<std::string>& v) { return v ? fd::Value(*v) : fd::Value(); }
 
 // The fields after the first id column, in the statements' order.
@@ -20,9 +19,9 @@ void appendCommon(fd::Value& a, const JobResumeModel& m, bool withRead) {
     for (const auto* t : {&m.experience, &m.currentposition, &m.applyposition, &m.senddate, &m.updatedate, &m.update,
                           &m.educational, &m.url, &m.evaluation})
         a.push_back(text(*t));
-    a.push_back(flag(m.isdel));
-    a.push_back(flag(m.isfree));
-    if (withRead) a.push_back(flag(m.isread));
+    a.push_back(num(m.isdel));
+    a.push_back(num(m.isfree));
+    if (withRead) a.push_back(num(m.isread));
     a.push_back(num(m.type));
     a.push_back(text(m.business));
     a.push_back(text(m.phone));
@@ -36,29 +35,25 @@ std::shared_ptr<JobResumeModel> modelFrom(const SqliteResultSet& rs, const char*
         if (rs.columnIsNull(c)) return std::nullopt;
         return rs.longLongIntForColumn(c);
     };
-    auto b = [&](const char* c) -> std::optional<bool> {
-        if (rs.columnIsNull(c)) return std::nullopt;
-        return rs.boolForColumn(c);
-    };
     (std::string(idColumn) == "id" ? m->id : m->infoid) = n64(idColumn);
-    m->resumeid = n64("resumeid");
+    if (auto rid = n64("resumeid")) m->setResumeid(*rid);
     m->sortid = n64("sortid");
-    m->ruserid = n64("ruserid");
-    m->sex = n64("sex");
+    if (auto ruserid = n64("ruserid")) m->setRuserid(*ruserid);
+    if (auto sex = n64("sex")) m->setSex(*sex);
     m->age = n64("age");
     m->type = n64("type");
-    m->isdel = b("isdel");
-    m->isfree = b("isfree");
-    m->isread = b("isread");
+    m->isdel = n64("isdel");
+    m->isfree = n64("isfree");
+    m->isread = n64("isread");
     m->name = rs.stringForColumn("name");
     m->experience = rs.stringForColumn("experience");
     m->currentposition = rs.stringForColumn("currentposition");
-    m->applyposition = rs.stringForColumn("applyposition");
+    if (auto position = rs.stringForColumn("applyposition")) m->setApplyposition(*position);
     m->senddate = rs.stringForColumn("senddate");
     m->updatedate = rs.stringForColumn("updatedate");
     m->update = rs.stringForColumn("updatetime");
     m->educational = rs.stringForColumn("educational");
-    m->url = rs.stringForColumn("url");
+    if (auto url = rs.stringForColumn("url")) m->setUrl(*url);
     m->evaluation = rs.stringForColumn("evaluation");
     m->business = rs.stringForColumn("business");
     m->phone = rs.stringForColumn("phone");

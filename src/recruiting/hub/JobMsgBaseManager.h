@@ -1,0 +1,46 @@
+#pragma once
+
+#include "recruiting/hub/JobMsgItemModel.h"
+
+#include "foundation/NotificationCenter.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace fd {
+class XmlElement;
+}
+
+// Base of the message tab's kind managers. A kind loads its rows in initData and answers
+// the hub (replaceDataWithClass) once for every reloadData.
+class JobMsgBaseManager : public std::enable_shared_from_this<JobMsgBaseManager> {
+public:
+    JobMsgBaseManager() = default;
+    virtual ~JobMsgBaseManager();
+
+    bool isChange = false;   // this kind answers the current reload itself
+    bool isLoading = false;
+
+    // The class name under which the hub registered this kind.
+    virtual std::string className() const = 0;
+
+    virtual void initData() {}
+    // Counts an unchanged answer unless the kind answers itself, then loads again.
+    virtual void reloadData();
+    virtual void viewWillAppear() {}
+    virtual void reloadUnread() {}
+    virtual void deleteData(const JobMsgRow& row) {}
+    virtual void analyzeNotification(const fd::XmlElement& root) {}
+    virtual void clickHandler(const JobMsgRow& row) {}
+    virtual void longPressActionWithItemData(const JobMsgRow& row) {}
+
+    static std::string getXmlElementStringValue(const fd::XmlElement& element, const std::string& name);
+
+protected:
+    // Observers end with the manager.
+    void observe(const std::string& name, fd::NotificationCenter::Callback callback);
+
+private:
+    std::vector<fd::ObserverToken> observers_;
+};

@@ -1,0 +1,163 @@
+#include "recruiting/hub/JobMsgViewController.h"
+
+#include "recruiting/hub/JobMsgManager.h"
+
+#include "base/screen/ColorAdditions.h"
+#include "foundation/Bundle.h"
+#include "storage/memory/IMMemMgr.h"
+#include "storage/models/JobResumeModel.h"
+#include "ui/NavigationController.h"
+#include "ui/Screen.h"
+#include "ui/TabBarController.h"
+
+#include <algorithm>
+#include <cstdlib>
+
+std::shared_ptr<JobMsgViewController> JobMsgViewController::create() {
+    return std::shared_ptr<JobMsgViewController>(new JobMsgViewController());
+}
+
+void JobMsgViewController::viewDidLoad() {
+    IMBaseViewController::viewDidLoad();
+    tabBarItem().title = fd::Bundle::main().localizedString("msg_title", "消息");
+    auto self = std::static_pointer_cast<JobMsgViewController>(shared_from_this());
+    initNavigationRightTextButtonActionTarget(fd::Bundle::main().localizedString("job_publish", "发布"),
+                                              &JobMsgViewController::clickRightBtn, self);
+    ui::Rect screen = ui::Screen::main().bounds();
+    listView = ui::make<ui::TableView>(ui::Rect(0, 0, screen.width(), screen.height() - 64 - 49),
+                                       ui::TableViewStyle::Plain);
+    listView->setBackgroundColor(ui::Color::whiteColor());
+    listView->separatorStyle = ui::TableViewSeparatorStyle::None;
+    listView->dataSource = self;
+    listView->setDelegate(self);
+    view()->addSubview(listView);
+}
+
+void JobMsgViewController::viewWillAppear(bool animated) {
+    IMBaseViewController::viewWillAppear(animated);
+    auto& hub = JobMsgManager::shareMsgManager();
+    if (hub.isChangeName || !JobResumeModel::isUsableText(std::optional<std::string>(title()))) {
+        auto& mem = IMMemMgr::sharedInstance();
+        auto vip = mem.zpVipInfo;
+        if (vip && vip->companyname && !vip->companyname->empty()) setTitle(*vip->companyname);
+        else setTitle(mem.username.value_or(""));
+    }
+    hub.viewWillAppear();
+}
+
+void JobMsgViewController::viewDidAppear(bool animated) {
+    IMBaseViewController::viewDidAppear(animated);
+    JobMsgManager::shareMsgManager().setIsAppear(true);
+}
+
+void JobMsgViewController::viewWillDisappear(bool animated) {
+    IMBaseViewController::viewWillDisappear(animated);
+    JobMsgManager::shareMsgManager().setIsAppear(false);
+}
+
+void JobMsgViewController::reloadData(const JobMsgRows& rows) {
+    listData = rows;
+    std::stable_sort(listData.begin(), listData.end(),
+                     [](const JobMsgRow& a, const JobMsgRow& b) { return JobMsgItemModel::goesBefore(*a, *b); });
+    if (listView) listView->reloadData();
+    refreshBadge(true);
+}
+
+void JobMsgViewController::addListDataWithArray(const JobMsgRows& rows) {
+    listData.insert(listData.begin(), rows.begin(), rows.end());
+    if (listView) listView->reloadData();
+    refreshBadge(false);
+}
+
+bool JobMsgViewController::updateListDataWithIndex(int64_t index, bool isMove) {
+    if (index < 0 || index >= static_cast<int64_t>(listData.size())) return false;
+    auto row = listData[static_cast<size_t>(index)];
+    if (listView) listView->reloadRowsAtIndexPaths({ui::IndexPath{0, static_cast<int>(index)}});
+    if (isMove) {
+        listData.erase(listData.begin() + index);
+        listData.insert(listData.begin(), row);
+        if (listView) listView->reloadData();
+    }
+    refreshBadge(row->unreadCount == 0);
+    return true;
+}
+
+void JobMsgViewController::deleteLisDataWithIndex(int64_t index) {
+    if (index < 0 || index >= static_cast<int64_t>(listData.size())) return;
+    listData.erase(listData.begin() + index);
+    bool unread = false;
+    for (size_t i = static_cast<size_t>(index); i < listData.size(); ++i) {
+        listData[i]->indexRow -= 1;
+        if (listData[i]->unreadCount != 0) unread = true;
+    }
+    // The toolkit lays the remaining rows out again here, with the indices just lowered.
+    if (listView) listView->deleteRowsAtIndexPaths({ui::IndexPath{0, static_cast<int>(index)}});
+    refreshBadge(!unread);
+}
+
+void JobMsgViewController::deleteDataWithModel(const JobMsgRow& row) {
+    if (row && JobMsgManager::shareMsgManager().deleteData(row)) deleteLisDataWithIndex(row->indexRow);
+}
+
+ui::View* JobMsgViewController::badgeDot() const {
+    auto* tabs = tabBarController();
+    return tabs ? tabs->tabBar().viewWithTag(kDotTag) : nullptr;
+}
+
+void JobMsgViewController::refreshBadge(bool recount) {
+    auto* tabs = tabBarController();
+    if (!tabs || tabs->viewControllers().empty()) return;
+    bool show = !recount;
+    if (recount)
+        show = std::any_of(listData.begin(), listData.end(), [](const JobMsgRow& r) { return r->unreadCount != 0; });
+    size_t index = 0;
+    for (size_t i = 0; i < tabs->viewControllers().size(); ++i)
+        if (tabs->viewControllers()[i].get() == navigationController()) index = i;
+    ui::View* dot = tabs->tabBar().viewWithTag(kDotTag);
+    if (!dot) {
+        double w = tabs->tabBar().bounds().width() / static_cast<double>(tabs->viewControllers().size());
+        auto made = ui::make<ui::View>(ui::Rect(index * w + w / 2 + 10, 3, 8, 8));
+        made->layer().setCornerRadius(4);
+        made->setBackgroundColor(ColorAdditions::imBadgeBkgColor());
+        made->setTag(kDotTag);
+        tabs->tabBar().addSubview(made);
+        dot = made.get();
+    }
+    dot->setHidden(!show);
+}
+
+void JobMsgViewController::clickRightBtn() {}
+
+void JobMsgViewController::longPressAction(const JobMsgRow& row) { JobMsgManager::shareMsgManager().longPressAction(row); }
+
+std::shared_ptr<ui::TableViewCell> JobMsgViewController::cellForRowAtIndexPath(ui::TableView& table, ui::IndexPath path) {
+    auto cell = std::dynamic_pointer_cast<JobMsgTableViewCell>(table.dequeueReusableCellWithIdentifier(kCellIdentify));
+    if (!cell) cell = JobMsgTableViewCell::make(kCellIdentify);
+    cell->delegate = std::static_pointer_cast<JobMsgViewController>(shared_from_this());
+    if (path.row >= 0 && path.row < static_cast<int>(listData.size())) {
+        auto& row = listData[static_cast<size_t>(path.row)];
+        row->indexRow = path.row;
+        cell->setCellData(row);
+    }
+    return cell;
+}
+
+void JobMsgViewController::didSelectRowAtIndexPath(ui::TableView& table, ui::IndexPath path) {
+    table.deselectRowAtIndexPath(path, true);
+    if (path.row < 0 || path.row >= static_cast<int>(listData.size())) return;
+    JobMsgManager::shareMsgManager().itemClickHandler(listData[static_cast<size_t>(path.row)]);
+}
+
+bool JobMsgViewController::canEditRowAtIndexPath(ui::TableView&, ui::IndexPath path) {
+    if (path.row < 0 || path.row >= static_cast<int>(listData.size())) return false;
+    auto kind = listData[static_cast<size_t>(path.row)]->dateType;
+    return kind == 0 || kind == 3 || kind == 9;
+}
+
+void JobMsgViewController::commitEditingStyleForRowAtIndexPath(ui::TableView& table, ui::TableViewCellEditingStyle style,
+                                                               ui::IndexPath path) {
+    if (style != ui::TableViewCellEditingStyle::Delete) return;
+    if (path.row < 0 || path.row >= static_cast<int>(listData.size())) return;
+    deleteDataWithModel(listData[static_cast<size_t>(path.row)]);
+    table.reloadData();
+}

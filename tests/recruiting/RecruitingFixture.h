@@ -1,0 +1,57 @@
+#pragma once
+
+#include "foundation/AppFolders.h"
+#include "foundation/Clock.h"
+#include "foundation/ManualClock.h"
+#include "foundation/RunLoop.h"
+#include "foundation/UserDefaults.h"
+#include "recruiting/hub/JobMsgManager.h"
+#include "storage/memory/IMMemMgr.h"
+#include "ui/Driver.h"
+#include "ui/Window.h"
+#include "widgets/IMUIUtility.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <unistd.h>
+
+// A fresh home, a manual clock, a window and a logged-in user (700); the hub cleared.
+class RecruitingTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        static int counter = 0;
+        home_ = std::filesystem::temp_directory_path() /
+                ("tessel-recruiting-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
+        std::filesystem::remove_all(home_);
+        std::filesystem::create_directories(home_);
+        fd::AppFolders::shared().setHome(home_.string());
+        fd::UserDefaults::standard().reload();
+        window = ui::drive::resetForTesting();
+        clock_ = std::dynamic_pointer_cast<fd::ManualClock>(fd::currentClock());
+        IMUIUtility::resetForTesting();
+        IMMemMgr::sharedInstance().resetForTesting();
+        IMMemMgr::sharedInstance().uid.set(700);
+        hub().managerClear();
+        hub().isAppear = false;
+        hub().isChange = false;
+    }
+
+    void TearDown() override {
+        hub().managerClear();
+        hub().isAppear = false;
+        hub().isChange = false;
+        fd::RunLoop::main().runUntilIdle();
+        IMUIUtility::resetForTesting();
+        IMMemMgr::sharedInstance().resetForTesting();
+        fd::setClock(nullptr);
+        std::filesystem::remove_all(home_);
+    }
+
+    static JobMsgManager& hub() { return JobMsgManager::shareMsgManager(); }
+
+    std::filesystem::path home_;
+    std::shared_ptr<ui::Window> window;
+    std::shared_ptr<fd::ManualClock> clock_;
+};

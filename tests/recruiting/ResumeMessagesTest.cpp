@@ -1,0 +1,189 @@
+#include "RecruitingFixture.h"
+
+#include "base/net/ServiceHosts.h"
+#include "foundation/Value.h"
+#include "peers/http/HttpPeer.h"
+#include "recruiting/hub/JobMsgResumeManager.h"
+#include "recruiting/hub/JobMsgViewController.h"
+#include "storage/managers/IMPrivateDatabaseManageObject.h"
+#include "storage/managers/JobPrivateDBManager.h"
+#include "storage/tables/job/JobDBResumeProxy.h"
+#include "storage/tables/misc/IMDBKeyValueProxy.h"
+#include "ui/NavigationController.h"
+#include "ui/TabBarController.h"
+
+namespace {
+constexpr const char* kPath = "/doduzor/forwarding/messageresumelist";
+
+std::shared_ptr<JobResumeModel> resume(const char* json) { return JobResumeModel::initWithDictionary(fd::Value::parse(json)); }
+
+std::string queryOf(const peer::HttpExchange& e, const std::string& key) {
+    for (const auto& [k, v] : e.queryPairs())
+        if (k == key) return v;
+    return "";
+}
+}  // namespace
+
+class ResumeMessagesTest : public RecruitingTest {
+protected:
+    void SetUp() override {
+        RecruitingTest::SetUp();
+        JobMsgResumeManager::registerKind();
+        ASSERT_GT(http.start(), 0);
+        ServiceHosts::shared().pointAllAt(http.baseUrl());
+        jobs = JobPrivateDBManager::create();
+    }
+    void TearDown() override {
+        jobs.reset();
+        RecruitingTest::TearDown();
+        http.stop();
+    }
+
+    std::vector<peer::HttpExchange> listRequests() {
+        std::vector<peer::HttpExchange> out;
+        for (const auto& r : http.requests())
+            if (r.path == kPath) out.push_back(r);
+        return out;
+    }
+
+    std::shared_ptr<JobMsgResumeManager> kind() {
+        return std::dynamic_pointer_cast<JobMsgResumeManager>(hub().managerNamed(JobMsgResumeManager::kClassName));
+    }
+
+    std::shared_ptr<JobMsgViewController> startShown() {
+        hub().initData();
+        auto screen = hub().viewController();
+        tabs = std::make_shared<ui::TabBarController>();
+        tabs->setViewControllers({std::make_shared<ui::NavigationController>(screen)});
+        window->setRootViewController(tabs);
+        ui::drive::advance(0.1);
+        return screen;
+    }
+
+    peer::HttpPeer http;
+    std::shared_ptr<JobPrivateDBManager> jobs;
+    std::shared_ptr<ui::TabBarController> tabs;
+};
+
+TEST_F(ResumeMessagesTest, RowsByTypeFromTheTableThenNewOnesFromTheServer) {
+    for (const char* json :
+         {R"j({"resumeid":11,"ruserid":501,"type":2,"name":"张三","business":"餐饮","sex":1,"age":25,"experience":"3年",
+               "applyposition":"服务员","sortid":1765670400000})j",
+          R"j({"resumeid":12,"ruserid":502,"type":1,"name":"访客12345678","isread":1,"applyposition":"厨师","sortid":1765670300000})j",
+          R"j({"resumeid":13,"ruserid":503,"type":3,"isdel":1,"sortid":1765670200000})j",
+          R"j({"resumeid":0,"ruserid":123456789,"type":2,"applyposition":"保安","sortid":1765670100000})j"})
+        jobs->jobResumeProxy()->insert_JobResume(resume(json).get());
+    http.on("GET", kPath,
+            peer::HttpReply::json(R"j({"respCode":0,"respData":[
+                {"resumeid":21,"ruserid":601,"type":2,"name":"王五","sortid":1765680000000,"applyposition":"收银员"},
+                {"resumeid":22,"ruserid":602,"type":5,"name":"赵六","sortid":1765680000001}]})j"));
+    auto screen = startShown();
+    fd::RunLoop::main().runUntil([&] { return screen->listData.size() == 4; });
+    ASSERT_EQ(screen->listData.size(), 4u);
+    auto& first = *screen->listData[0];
+    EXPECT_EQ(first.titleText, "张三");
+    EXPECT_EQ(first.resumeTypeStr, "投递简历");
+    EXPECT_EQ(first.firstText, "餐饮/男/25岁/3年");
+    EXPECT_EQ(first.secondText, "应聘职位：服务员");
+    EXPECT_EQ(first.unreadCount, -1);
+    EXPECT_EQ(screen->listData[1]->titleText, "求职者1234");
+    EXPECT_EQ(screen->listData[1]->resumeTypeStr, "下载简历");
+    EXPECT_EQ(screen->listData[1]->unreadCount, 0);
+    EXPECT_EQ(screen->listData[2]->firstText, "该求职者已关闭简历");
+    EXPECT_FALSE(screen->listData[2]->resumeTypeStr);
+    EXPECT_EQ(screen->listData[3]->titleText, "求职者1234");
+    EXPECT_EQ(screen->listData[3]->firstText, "应聘职位：保安");
+    EXPECT_EQ(screen->listData[3]->secondText, "");
+    EXPECT_EQ(screen->listData[3]->unreadCount, 0);  // no resume id, no dot
+    EXPECT_FALSE(screen->badgeDot()->isHidden());
+
+    // Half a second later the server's new messages: type 2 joins the list, type 5 goes to the phone table.
+    ASSERT_TRUE(listRequests().empty());
+    ui::drive::advance(0.5);
+    fd::RunLoop::main().runUntil([&] { return screen->listData.size() == 5; });
+    ASSERT_EQ(screen->listData.size(), 5u);
+    EXPECT_EQ(screen->listData[0]->titleText, "王五");
+    // Nothing was asked before, so the first request names no sort id.
+    EXPECT_EQ(listRequests().at(0).query.find("sortid"), std::string::npos);
+    EXPECT_EQ(jobs->jobPhoneProxy()->phone_resume().count, 1);
+    auto db = IMPrivateDatabaseManageObject::create();
+    EXPECT_EQ(db->keyValueProxy->stringForKey(std::string("Job_Msg_LastSortId")), "1765680000000");
+
+    // A resume notice asks again from the newest stored message.
+    fd::NotificationCenter::defaultCenter().post("notification_new_resume");
+    fd::RunLoop::main().runUntil([&] { return listRequests().size() == 2 && !kind()->isLoading; });
+    EXPECT_EQ(queryOf(listRequests().at(1), "sortid"), "1765680000000");
+}
+
+TEST_F(ResumeMessagesTest, TwoHundredRowsOfTwoHundredFifty) {
+    for (int i = 0; i < 250; ++i) {
+        auto r = std::make_shared<JobResumeModel>();
+        r->setResumeid(1000 + i);
+        r->setRuserid(5000 + i);
+        r->type = 2;
+        r->name = "求职者" + std::to_string(i);
+        r->sortid = 1765670000000LL + i;
+        jobs->jobResumeProxy()->insert_JobResume(r.get());
+    }
+    auto rows = JobMsgResumeManager::createItemModel(JobMsgProxy::create()->getResumeListFromDB());
+    ASSERT_EQ(rows.size(), 200u);
+    EXPECT_EQ(rows.front()->titleText, "求职者249");
+    EXPECT_EQ(rows.back()->titleText, "求职者50");
+}
+
+TEST_F(ResumeMessagesTest, DeletingNeedsTheJobSeeker) {
+    for (const char* json : {R"j({"resumeid":1,"ruserid":501,"type":2,"sortid":3})j",
+                             R"j({"resumeid":2,"ruserid":502,"type":2,"sortid":2})j",
+                             R"j({"resumeid":3,"ruserid":501,"type":1,"sortid":1})j"})
+        jobs->jobResumeProxy()->insert_JobResume(resume(json).get());
+    auto proxy = JobMsgProxy::create();
+    proxy->deleteResume(*resume(R"j({"type":2})j"));  // no job seeker: nothing goes
+    EXPECT_EQ(proxy->getResumeListFromDB().size(), 3u);
+    auto bySeeker = std::make_shared<JobResumeModel>();
+    bySeeker->setRuserid(501);
+    proxy->deleteResume(*bySeeker);  // no type: every message of that job seeker
+    auto left = proxy->getResumeListFromDB();
+    ASSERT_EQ(left.size(), 1u);
+    EXPECT_EQ(left[0]->ruserid, 502);
+}
+
+TEST_F(ResumeMessagesTest, AFailedConnectionIsAskedOnceMoreThenStaysSilent) {
+    peer::HttpReply cut = peer::HttpReply::json("{}");
+    cut.dropConnection = true;
+    http.on("GET", kPath, cut);
+    startShown();
+    ui::drive::advance(0.5);
+    fd::RunLoop::main().runUntil([&] { return listRequests().size() == 2 && !kind()->isLoading; });
+    EXPECT_EQ(listRequests().size(), 2u);
+    EXPECT_TRUE(kind()->isReload);
+    kind()->reqRemoteResumeData();
+    fd::RunLoop::main().runUntil([&] { return !kind()->isLoading; });
+    ui::drive::advance(1);
+    EXPECT_EQ(listRequests().size(), 3u);
+
+    // A refusal by the server is no failure: no retry.
+    http.on("GET", kPath, peer::HttpReply::json(R"j({"respCode":-1,"respData":[],"errMsg":"no"})j"));
+    kind()->isReload = false;
+    kind()->reqRemoteResumeData();
+    fd::RunLoop::main().runUntil([&] { return !kind()->isLoading; });
+    ui::drive::advance(1);
+    EXPECT_EQ(listRequests().size(), 4u);
+    EXPECT_FALSE(kind()->isReload);
+}
+
+TEST_F(ResumeMessagesTest, LongPressAsksBeforeDeleting) {
+    jobs->jobResumeProxy()->insert_JobResume(resume(R"j({"resumeid":1,"ruserid":501,"type":2,"name":"张三","sortid":3})j").get());
+    http.on("GET", kPath, peer::HttpReply::json(R"j({"respCode":0,"respData":[]})j"));
+    auto screen = startShown();
+    fd::RunLoop::main().runUntil([&] { return screen->listData.size() == 1; });
+    ASSERT_EQ(screen->listData.size(), 1u);
+    kind()->longPressActionWithItemData(screen->listData[0]);
+    ASSERT_TRUE(ui::drive::tapAlertButton("取消"));
+    ui::drive::advance(0.5);
+    EXPECT_EQ(screen->listData.size(), 1u);
+    kind()->longPressActionWithItemData(screen->listData[0]);
+    ASSERT_TRUE(ui::drive::tapAlertButton("确定"));
+    ui::drive::advance(0.5);
+    EXPECT_TRUE(screen->listData.empty());
+    EXPECT_TRUE(JobMsgProxy::create()->getResumeListFromDB().empty());
+}
