@@ -151,7 +151,7 @@ TEST_F(LoggedInTest, PushesAndLinksOpenTheLandedScreensAndStandInsForTheRest) {
         {false, "tjob_footprint", "IMRemindMsgViewController", ""},
         {false, "footprint", "IMRemindMsgViewController", ""},
         {false, "sys", "IMSystemMsgViewController", ""},
-        {false, "tjob_circle_comment", "IMBaseViewController", "赞和评论"},
+        {false, "tjob_circle_comment", "JobMyPraiseAndCommentVC", ""},
         {false, "tjob_quickrecruit", "IMBaseViewController", "急招候选人"},
         {true, "tjob:footprint", "IMRemindMsgViewController", ""},
         {true, "tjob:company", "IMBaseViewController", "公司设置"},
