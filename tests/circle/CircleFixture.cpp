@@ -12,6 +12,7 @@
 #include "services/DeviceIdentifier.h"
 #include "storage/memory/IMMemMgr.h"
 #include "ui/Screen.h"
+#include "tests/support/FreshHome.h"
 
 #include <unistd.h>
 
@@ -22,14 +23,7 @@ void CircleTest::SetUp() {
     clock = fd::ManualClock::install(kStart);
     fd::TimeZone::setDevice(fd::TimeZone::china());
     fd::Reachability::setNetworkStatus(fd::NetworkStatus::ReachableViaWiFi);
-    auto path = std::filesystem::temp_directory_path() /
-                ("tessel_circle_" + std::to_string(::getpid()) + "_" +
-                 ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    std::filesystem::remove_all(path);
-    std::filesystem::create_directories(path);
-    home = path.string();
-    fd::AppFolders::shared().setHome(home);
-    fd::UserDefaults::standard().reload();
+    home = freshTestHome("circle", ::testing::UnitTest::GetInstance()->current_test_info()->name()).string();
     fd::UserDefaults::standard().setString(fd::DeviceIdentifier::kDefaultsKey, "device-1");
     ui::Screen::main().setSize({320, 568});
     ui::Screen::main().setScale(2);

@@ -11,6 +11,7 @@
 #include "peers/http/DefaultReplies.h"
 #include "storage/memory/IMMemMgr.h"
 #include "ui/Driver.h"
+#include "tests/support/FreshHome.h"
 
 #include <filesystem>
 #include <unistd.h>
@@ -18,14 +19,7 @@
 void PostingTest::SetUp() {
     ui::drive::resetForTesting();
     fd::Reachability::setNetworkStatus(fd::NetworkStatus::ReachableViaWiFi);
-    auto path = std::filesystem::temp_directory_path() /
-                ("tessel_posting_" + std::to_string(::getpid()) + "_" +
-                 ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    std::filesystem::remove_all(path);
-    std::filesystem::create_directories(path);
-    home = path.string();
-    fd::AppFolders::shared().setHome(home);
-    fd::UserDefaults::standard().reload();
+    home = freshTestHome("posting", ::testing::UnitTest::GetInstance()->current_test_info()->name()).string();
     if (const char* source = std::getenv("TESSEL_SOURCE_DIR"))
         fd::Bundle::main().setResourcesPath(std::string(source) + "/resources");
     IMMemMgr::sharedInstance().resetForTesting();

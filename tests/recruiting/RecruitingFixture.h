@@ -11,6 +11,8 @@
 #include "ui/Window.h"
 #include "widgets/IMUIUtility.h"
 
+#include "tests/support/FreshHome.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -22,12 +24,7 @@ class RecruitingTest : public ::testing::Test {
 protected:
     void SetUp() override {
         static int counter = 0;
-        home_ = std::filesystem::temp_directory_path() /
-                ("tessel-recruiting-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
-        std::filesystem::remove_all(home_);
-        std::filesystem::create_directories(home_);
-        fd::AppFolders::shared().setHome(home_.string());
-        fd::UserDefaults::standard().reload();
+        home_ = freshTestHome("recruiting", std::to_string(counter++));
         window = ui::drive::resetForTesting();
         clock_ = std::dynamic_pointer_cast<fd::ManualClock>(fd::currentClock());
         IMUIUtility::resetForTesting();
