@@ -5,6 +5,9 @@
 #include "peers/http/CircleService.h"
 #include "peers/http/HttpPeer.h"
 
+#include "ui/Driver.h"
+#include "ui/Window.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -33,4 +36,16 @@ protected:
     std::unique_ptr<peer::CircleService> circle;
     std::shared_ptr<fd::ManualClock> clock;
     std::string home;
+};
+
+// The same with a fresh window for screens (the driver's reset puts its clock back, so the circle's
+// start time is installed again).
+class CircleScreenTest : public CircleTest {
+protected:
+    void SetUp() override {
+        CircleTest::SetUp();
+        window = ui::drive::resetForTesting();
+        clock = fd::ManualClock::install(kStart);
+    }
+    std::shared_ptr<ui::Window> window;
 };

@@ -14,15 +14,7 @@ peer::HttpReply inner(const std::string& innerJson) {
 }
 }  // namespace
 
-class ReportTest : public CircleTest {
-protected:
-    void SetUp() override {
-        CircleTest::SetUp();
-        window = ui::drive::resetForTesting();
-        clock = fd::ManualClock::install(kStart);
-    }
-    std::shared_ptr<ui::Window> window;
-};
+using ReportTest = CircleScreenTest;
 
 TEST_F(ReportTest, ReasonsRetryChoiceAndReport) {
     const std::string stateid = circle->addOtherPost("广告", {}, {});

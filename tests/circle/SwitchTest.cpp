@@ -10,15 +10,7 @@
 #include "ui/NavigationController.h"
 #include "ui/Window.h"
 
-class SwitchTest : public CircleTest {
-protected:
-    void SetUp() override {
-        CircleTest::SetUp();
-        window = ui::drive::resetForTesting();
-        clock = fd::ManualClock::install(kStart);
-    }
-    std::shared_ptr<ui::Window> window;
-};
+using SwitchTest = CircleScreenTest;
 
 TEST_F(SwitchTest, SwitchPostsItsStateAndOffEmptiesTheFeedTables) {
     auto db = JobPrivateDBManager::create();

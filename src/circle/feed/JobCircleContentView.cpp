@@ -3,9 +3,8 @@
 #include "base/screen/ColorAdditions.h"
 #include "circle/support/CircleHosts.h"
 #include "circle/support/CircleLayout.h"
+#include "circle/support/CirclePhotoBrowsing.h"
 #include "circle/topic/JobCircleTopicView.h"
-#include "pictures/VzPhoto.h"
-#include "pictures/VzPhotoBrowser.h"
 #include "ui/Image.h"
 #include "ui/TextLayout.h"
 #include "widgets/ImageViewLoading.h"
@@ -133,17 +132,9 @@ void JobCircleContentView::clearViews() {
 
 void JobCircleContentView::tapImage(size_t index) {
     if (!model_) return;
-    std::vector<std::shared_ptr<VzPhoto>> photos;
-    for (size_t i = 0; i < model_->images.size(); ++i) {
-        auto photo = std::make_shared<VzPhoto>();
-        photo->url = fullAddress(model_->images[i]);
-        if (auto view = getImageWithIndex(i)) photo->setSrcImageView(view);
-        photos.push_back(photo);
-    }
-    auto browser = std::make_shared<VzPhotoBrowser>();
-    browser->setCurrentPhotoIndex(index);
-    browser->setPhotos(photos);
-    browser->show();
+    std::vector<std::string> addresses;
+    for (const auto& image : model_->images) addresses.push_back(fullAddress(image));
+    showCirclePhotos(addresses, index, [this](size_t i) { return getImageWithIndex(i); });
 }
 
 void JobCircleContentView::layoutSubviews() {

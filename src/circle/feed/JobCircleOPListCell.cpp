@@ -3,9 +3,8 @@
 #include "base/net/report/JobReport.h"
 #include "circle/feed/JobCircleContentView.h"
 #include "circle/support/CircleLayout.h"
+#include "circle/support/CirclePhotoBrowsing.h"
 #include "foundation/Value.h"
-#include "pictures/VzPhoto.h"
-#include "pictures/VzPhotoBrowser.h"
 #include "ui/GestureRecognizer.h"
 #include "ui/Image.h"
 #include "widgets/ImageViewLoading.h"
@@ -95,17 +94,9 @@ std::shared_ptr<ui::ImageView> JobCircleOPListCell::getImageWithIndex(size_t ind
 void JobCircleOPListCell::tapImage(size_t index) {
     if (!model_) return;
     JobReport::jobPUReportWithDictionary("tjob_ztlb_chakdt_click", fd::Value());
-    std::vector<std::shared_ptr<VzPhoto>> photos;
-    for (size_t i = 0; i < model_->images.size(); ++i) {
-        auto photo = std::make_shared<VzPhoto>();
-        photo->url = fullAddress(model_->images[i]);
-        if (auto view = getImageWithIndex(i)) photo->setSrcImageView(view);
-        photos.push_back(photo);
-    }
-    auto browser = std::make_shared<VzPhotoBrowser>();
-    browser->setCurrentPhotoIndex(index);
-    browser->setPhotos(photos);
-    browser->show();
+    std::vector<std::string> addresses;
+    for (const auto& image : model_->images) addresses.push_back(fullAddress(image));
+    showCirclePhotos(addresses, index, [this](size_t i) { return getImageWithIndex(i); });
 }
 
 void JobCircleOPListCell::layoutSubviews() {
