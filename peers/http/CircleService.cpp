@@ -200,15 +200,32 @@ CircleService::CircleService(Options options) : state_(std::make_shared<State>()
     }
     state_->lastStamp = newest;
     for (uint64_t owner : options.owners) {
+        // An older post of the owner, commented on and then deleted: its entry leads to a deleted post.
+        State::Post gone;
+        gone.stateid = std::to_string(state_->nextId++);
+        gone.author = owner;
+        gone.name = State::nameOf(owner);
+        gone.comyname = "我的公司";
+        gone.sortid = newest - 5400000;
+        gone.content = "本店转让，有意者电联。";
+        const uint64_t asker = kFirstOtherAuthor + 3;
+        state_->addAssess(gone, asker, "1", "转让费多少？");
+        gone.deleted = true;
+        state_->posts.push_back(gone);
+
         State::Post post;
         post.stateid = std::to_string(state_->nextId++);
         post.author = owner;
         post.name = State::nameOf(owner);
         post.comyname = "我的公司";
         post.image = state_->avatarOf(owner);
-        post.sortid = state_->stamp();
+        // Between the two newest posts of others, so the feed opens on another's post.
+        post.sortid = newest - 1800000;
         post.content = "本店招聘厨师一名，待遇从优。";
         post.pictures = {"circle/big/own_0.png"};
+        post.comyadress = kPlaces[1];
+        post.latitude = "39.98";
+        post.longitude = "116.31";
         state_->posts.push_back(post);
         State::Post& mine = state_->posts.back();
         const uint64_t praiser = kFirstOtherAuthor + 1, writer = kFirstOtherAuthor + 2;
@@ -216,9 +233,11 @@ CircleService::CircleService(Options options) : state_(std::make_shared<State>()
         state_->addAssess(mine, praiser, "0", "");
         mine.comment.push_back({{"subuid", std::to_string(writer)},
                                 {"subname", State::nameOf(writer)},
+                                {"subimage", state_->avatarOf(writer)},
                                 {"subcomment", "请问还招人吗？"},
                                 {"replayuid", "0"},
-                                {"replayname", ""}});
+                                {"replayname", ""},
+                                {"comtime", state_->stamp()}});
         state_->addAssess(mine, writer, "1", "请问还招人吗？");
     }
 }
@@ -424,9 +443,11 @@ void CircleService::install(HttpPeer& peer) {
         if (!replyUid.empty() && replyUid != "0") replyName = State::nameOf(std::strtoull(replyUid.c_str(), nullptr, 10));
         post->comment.push_back({{"subuid", std::to_string(*uid)},
                                  {"subname", State::nameOf(*uid)},
+                                 {"subimage", s->avatarOf(*uid)},
                                  {"subcomment", content},
                                  {"replayuid", replyUid.empty() ? "0" : replyUid},
-                                 {"replayname", replyName}});
+                                 {"replayname", replyName},
+                                 {"comtime", s->stamp()}});
         s->addAssess(*post, *uid, "1", content);
         return envelope(0, Json{{"stateid", post->stateid}});
     });

@@ -47,6 +47,49 @@ void PinAnnotationView::drawContent(cairo_t* cr) const {
     cairo_stroke(cr);
 }
 
+class MapView::LocationReceiver : public fd::LocationServiceDelegate {
+public:
+    explicit LocationReceiver(MapView* map) : map(map) {}
+    void didUpdateUserLocation(const fd::UserLocation& location) override {
+        if (map) map->updateLocationData(location);
+    }
+    MapView* map;
+};
+
+MapView::~MapView() {
+    if (receiver_) receiver_->map = nullptr;
+    if (locationService_) locationService_->stopUserLocationService();
+}
+
+void MapView::setShowsUserLocation(bool shows) {
+    if (shows == showsUserLocation_) return;
+    showsUserLocation_ = shows;
+    if (shows) {
+        receiver_ = std::make_shared<LocationReceiver>(this);
+        locationService_ = fd::LocationService::create();
+        locationService_->delegate = receiver_;
+        locationService_->startUserLocationService();
+    } else {
+        if (locationService_) locationService_->stopUserLocationService();
+        if (receiver_) receiver_->map = nullptr;
+        locationService_.reset();
+        receiver_.reset();
+        userLocation_.reset();
+    }
+    setNeedsLayout();
+}
+
+void MapView::updateLocationData(const fd::UserLocation& location) {
+    if (!showsUserLocation_) return;
+    userLocation_ = location;
+    setNeedsLayout();
+}
+
+std::optional<Point> MapView::userLocationPoint() const {
+    if (!showsUserLocation_ || !userLocation_) return std::nullopt;
+    return convertCoordinateToPointToView(userLocation_->coordinate, this);
+}
+
 double MapView::degreesPerPoint() const { return 360.0 / (256.0 * std::pow(2.0, zoomLevel)); }
 
 void MapView::setCenterCoordinate(const fd::LocationCoordinate& center, bool) {
@@ -126,6 +169,17 @@ void MapView::drawContent(cairo_t* cr) const {
         cairo_line_to(cr, w, y);
     }
     cairo_stroke(cr);
+    if (auto dot = userLocationPoint()) {
+        cairo_set_source_rgba(cr, 0.2, 0.5, 1.0, 0.25);
+        cairo_arc(cr, dot->x, dot->y, 14, 0, 2 * M_PI);
+        cairo_fill(cr);
+        cairo_set_source_rgba(cr, 1, 1, 1, 1);
+        cairo_arc(cr, dot->x, dot->y, 7, 0, 2 * M_PI);
+        cairo_fill(cr);
+        cairo_set_source_rgba(cr, 0.1, 0.45, 0.95, 1);
+        cairo_arc(cr, dot->x, dot->y, 5, 0, 2 * M_PI);
+        cairo_fill(cr);
+    }
 }
 
 }  // namespace ui

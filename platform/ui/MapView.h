@@ -4,6 +4,7 @@
 #include "ui/View.h"
 
 #include <memory>
+#include <optional>
 #include <string>
 
 namespace ui {
@@ -55,15 +56,27 @@ public:
 };
 
 // The map kit's map view. No tiles are fetched: it draws a plain grid and places its
-// annotations by a flat projection of the zoom level around its centre.
+// annotations by a flat projection of the zoom level around its centre. While it shows the
+// user's location it runs a location service of its own and draws a blue dot at the last fix.
 class MapView : public View {
 public:
     using View::View;
+    ~MapView() override;
     std::string typeName() const override { return "MapView"; }
 
     std::weak_ptr<MapViewDelegate> delegate;
     double zoomLevel = 15;
     bool visible = false;  // between viewWillAppear and viewWillDisappear of its screen
+    // Switches of the map's own gestures (the stand-in has no pinch or drag of its own).
+    bool zoomEnabled = true;
+    bool scrollEnabled = true;
+    bool changeCenterWithDoubleTouchPointEnabled = false;
+
+    bool showsUserLocation() const { return showsUserLocation_; }
+    void setShowsUserLocation(bool shows);
+    // The last fix while the user's location shows.
+    const std::optional<fd::UserLocation>& userLocation() const { return userLocation_; }
+    void updateLocationData(const fd::UserLocation& location);
 
     const fd::LocationCoordinate& centerCoordinate() const { return center_; }
     void setCenterCoordinate(const fd::LocationCoordinate& center, bool animated);
@@ -78,6 +91,8 @@ public:
 
     void viewWillAppear() { visible = true; }
     void viewWillDisappear() { visible = false; }
+    // Where the user's dot is drawn, while there is one.
+    std::optional<Point> userLocationPoint() const;
 
     // From a pin's drag.
     void pinDragged(PinAnnotationView& pin, AnnotationViewDragState state, AnnotationViewDragState oldState);
@@ -86,7 +101,12 @@ public:
     void drawContent(cairo_t* cr) const override;
 
 private:
+    class LocationReceiver;
     double degreesPerPoint() const;
+    bool showsUserLocation_ = false;
+    std::optional<fd::UserLocation> userLocation_;
+    std::shared_ptr<fd::LocationService> locationService_;
+    std::shared_ptr<LocationReceiver> receiver_;
     fd::LocationCoordinate center_{39.915, 116.404};
     std::shared_ptr<PointAnnotation> annotation_;
     std::shared_ptr<PinAnnotationView> annotationView_;

@@ -35,12 +35,14 @@ TEST(CircleScenario, CommentPushOpensThePraisesAndCommentsOfTheDemoAccount) {
     const auto dump = text.substr(text.find("ok: dump"));
     EXPECT_NE(dump.find("请问还招人吗？"), std::string::npos) << dump;
     EXPECT_NE(dump.find("赞了你"), std::string::npos) << dump;
-    for (const char* png : {"praise-and-comment.png", "praise-and-comment-empty.png"}) {
+    for (const char* png : {"praise-and-comment.png", "praise-and-comment-empty.png", "circle-detail.png",
+                            "circle-detail-deleted.png", "map-page.png"}) {
         std::error_code ec;
         EXPECT_GT(fs::file_size(dir / png, ec), 1000u) << png;
     }
     if (const char* keep = std::getenv("TESSEL_SCREENSHOT_DIR"))
-        for (const char* png : {"praise-and-comment.png", "praise-and-comment-empty.png"})
+        for (const char* png : {"praise-and-comment.png", "praise-and-comment-empty.png", "circle-detail.png",
+                                "circle-detail-deleted.png", "map-page.png"})
             fs::copy_file(dir / png, fs::path(keep) / png, fs::copy_options::overwrite_existing);
     fs::remove_all(dir);
 }

@@ -82,12 +82,13 @@ double JobCircleReplyInputView::heightForText(const std::string& text) const {
 void JobCircleReplyInputView::adjustTextInputHeightForTextAnimated(const std::string& text, bool animated) {
     const double height = heightForText(text);
     auto change = [this, height] {
-        ui::Rect frame = this->frame();
-        const double grow = height - frame.size.height;
-        frame.origin.y -= grow;
-        frame.size.height = height;
-        setFrame(frame);
-        inputBackgroundView_->setFrame({0, 0, frame.size.width, height});
+        // By centre and bounds: the frame would carry the keyboard's lift into the new position.
+        const ui::Size size = bounds().size;
+        const double grow = height - size.height;
+        const ui::Point center = this->center();
+        setBounds({bounds().x(), bounds().y(), size.width, height});
+        setCenter({center.x, center.y - grow / 2});
+        inputBackgroundView_->setFrame({0, 0, size.width, height});
         ui::Rect text = textView_->frame();
         textView_->setFrame({text.x(), kTopGap, text.size.width, height - 18});
         textViewBackgroundView_->setFrame({text.x(), kTopGap, text.size.width, height - 18 + 3});

@@ -1,10 +1,12 @@
 #include "shell/app/CircleHooks.h"
 
+#include "circle/detail/JobCircleDetailViewController.h"
 #include "circle/support/CircleSeams.h"
 #include "shell/app/IMAppDelegate.h"
 #include "shell/app/IMOperationManager.h"
 #include "shell/app/IMOperationViewController.h"
 #include "shell/app/JobJumpPageMgr.h"
+#include "workbench/map/IMMapServiceViewController.h"
 
 void installCircleHooks() {
     auto& seams = CircleSeams::shared();
@@ -23,5 +25,18 @@ void installCircleHooks() {
         model.url = url;
         model.operationDM = std::move(record);
         jumps.jumpViewControllerMgrWithModle(model);
+    };
+    seams.detailScreen = [](std::shared_ptr<JobCircleModel> post, const std::string& stateid,
+                            int fromType) -> std::shared_ptr<ui::ViewController> {
+        auto detail = JobCircleDetailViewController::init();
+        detail->model = std::move(post);
+        detail->stateid = stateid;
+        detail->fromType = fromType;
+        return detail;
+    };
+    seams.mapScreen = [](double latitude, double longitude) -> std::shared_ptr<ui::ViewController> {
+        auto map = IMMapServiceViewController::init();
+        map->setCoordinate({latitude, longitude});
+        return map;
     };
 }
