@@ -491,7 +491,7 @@ TEST_F(DetailTest, DetailOfThePeerDraws) {
     EXPECT_EQ(reply1->timeLabel().text(), "1分钟前");
     auto image = ui::Renderer::render(*window);
     ASSERT_TRUE(image);
-    ui::Renderer::saveScreenshotIfRequested(*window, "circle-detail");
+    ui::Renderer::saveScreenshotIfRequested(*window, "circle-detail-drawn");
 }
 
 // The comment row, the head and the strip by their rules.

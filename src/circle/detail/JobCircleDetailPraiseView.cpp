@@ -5,6 +5,7 @@
 #include "ui/GestureRecognizer.h"
 #include "ui/Image.h"
 #include "ui/ImageView.h"
+#include "ui/TextLayout.h"
 #include "widgets/ImageViewLoading.h"
 
 namespace {
@@ -55,13 +56,17 @@ JobCircleDetailPraiseView::JobCircleDetailPraiseView(const ui::Rect& frame)
     praiseCountLabel_->setFont(ui::Font::systemFont(14));
     praiseCountLabel_->setTextColor(ColorAdditions::colorWithStringColorAlpha("#333333", 1));
 
-    // The arrow to the right of the title.
+    // The arrow to the right of the title: the title moves left by the arrow's width, the arrow
+    // right by the title's (the toolkit moves a part by its whole inset).
     auto arrow = ui::Image::named("login_arrowicon");
     allPraiserBtn_->setImage(arrow);
-    allPraiserBtn_->setTitleEdgeInsets({0, -(arrow ? arrow->size().width : 0), 0, 0});
-    allPraiserBtn_->setImageEdgeInsets({0, 0, 0, -80});
     allPraiserBtn_->setTitle("全部");
     allPraiserBtn_->titleLabel().setFont(ui::Font::systemFont(15));
+    ui::TextLayoutOptions measure;
+    measure.font = ui::Font::systemFont(15);
+    const double titleWidth = ui::TextLayout("全部", measure).size().width;
+    allPraiserBtn_->setTitleEdgeInsets({0, -(arrow ? arrow->size().width : 0), 0, 0});
+    allPraiserBtn_->setImageEdgeInsets({0, 0, 0, -titleWidth});
     allPraiserBtn_->setTitleColor(ColorAdditions::colorWithStringColorAlpha("#333333", 1));
     clickBtn_->setAccessibilityLabel("circle_all_praisers");
 
