@@ -494,6 +494,17 @@ TEST_F(DetailTest, DetailOfThePeerDraws) {
     ui::Renderer::saveScreenshotIfRequested(*window, "circle-detail-drawn");
 }
 
+TEST_F(DetailTest, AllPraisersOfAnEmptyListShowNoRows) {
+    auto praisers = JobCircleAllPraiserViewController::init();
+    praisers->setItemsDataWithArray(fd::Value::array());
+    navigation->pushViewController(praisers, false);
+    settle();
+    EXPECT_EQ(praisers->title(), "全部赞");
+    EXPECT_EQ(praisers->myTableView->numberOfRowsInSection(0), 0);
+    EXPECT_TRUE(praisers->myTableView->tableFooterView());  // no separators under the last row
+    EXPECT_EQ(praisers->myTableView->frame(), (ui::Rect{0, 0, 320, 568 - 64}));
+}
+
 // The comment row, the head and the strip by their rules.
 TEST(CircleDetailParts, CommentLinesHeightsAndTheHeadRule) {
     ui::Screen::main().setSize({320, 568});
