@@ -76,11 +76,8 @@ function(tessel_test name)
   tessel_batch_sources(${name} sources)
   add_executable(${name} ${sources})
   # The code under test keeps the build's optimisation; the test code itself gains nothing
-  # from it but compile time (GoogleTest's macros expand to a lot of code). In the sanitizer
-  # build it keeps ASan and UBSan but not the fuzzers' coverage, which no fuzzer reads there.
-  if(TESSEL_FUZZ)
-    target_compile_options(${name} PRIVATE -O0 -fno-sanitize=fuzzer-no-link)
-  else()
+  # from it but compile time (GoogleTest's macros expand to a lot of code).
+  if(NOT TESSEL_FUZZ)
     target_compile_options(${name} PRIVATE -O1)
   endif()
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gmock GTest::gtest_main)
@@ -107,6 +104,10 @@ function(tessel_fuzzer name)
   target_compile_options(${name} PRIVATE -fsanitize=fuzzer,address,undefined)
   target_link_options(${name} PRIVATE -fsanitize=fuzzer,address,undefined)
   target_link_libraries(${name} PRIVATE ${ARG_LIBS})
+  # Coverage guides the fuzzer through the library it reads (fuzz folders come after every library).
+  foreach(lib ${ARG_LIBS})
+    target_compile_options(${lib} PRIVATE -fsanitize=fuzzer-no-link)
+  endforeach()
   set_property(GLOBAL APPEND PROPERTY TESSEL_FUZZERS ${name})
 endfunction()
 
