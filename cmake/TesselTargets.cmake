@@ -31,17 +31,53 @@ function(tessel_library name)
   endif()
 endfunction()
 
+# Test sources are compiled TESSEL_TEST_BATCH at a time, each batch one unit that includes them,
+# so the headers they share (GoogleTest, fixtures, protobuf) are read once per batch. A batch
+# names its sources by paths relative to the build folder, so ccache (keyed on paths relative to
+# the clone) shares the objects between clones. Names at file scope must differ between the files
+# of one program: an anonymous namespace does not keep them apart.
+set(TESSEL_TEST_BATCH 4 CACHE STRING "Test sources compiled together as one unit (1: each alone)")
+
+function(tessel_batch_sources name out_var)
+  set(sources ${${out_var}})
+  if(TESSEL_TEST_BATCH LESS_EQUAL 1 OR NOT sources)
+    return()
+  endif()
+  list(SORT sources)
+  set(batches)
+  set(content "")
+  set(count 0)
+  set(index 0)
+  foreach(src IN LISTS sources)
+    file(RELATIVE_PATH rel ${CMAKE_CURRENT_BINARY_DIR} ${src})
+    string(APPEND content "#include \"${rel}\"\n")
+    math(EXPR count "${count} + 1")
+    list(LENGTH sources total)
+    list(FIND sources ${src} position)
+    math(EXPR last "${total} - 1")
+    if(count EQUAL TESSEL_TEST_BATCH OR position EQUAL last)
+      set(batch ${CMAKE_CURRENT_BINARY_DIR}/${name}_batch${index}.cpp)
+      # CONFIGURE rewrites the file only when its text changes, so a re-run of CMake rebuilds nothing.
+      file(CONFIGURE OUTPUT ${batch} CONTENT "${content}" @ONLY)
+      list(APPEND batches ${batch})
+      set(content "")
+      set(count 0)
+      math(EXPR index "${index} + 1")
+    endif()
+  endforeach()
+  set_source_files_properties(${sources} PROPERTIES HEADER_FILE_ONLY ON)
+  set(${out_var} ${batches} ${sources} PARENT_SCOPE)
+endfunction()
+
 # tessel_test(name [LIBS targets...]): one GoogleTest program of every .cpp in the folder.
 function(tessel_test name)
   cmake_parse_arguments(ARG "" "" "LIBS" ${ARGN})
   file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  tessel_batch_sources(${name} sources)
   add_executable(${name} ${sources})
   # The code under test keeps the build's optimisation; the test code itself gains nothing
-  # from it but compile time (GoogleTest's macros expand to a lot of code). In the sanitizer
-  # build it keeps ASan and UBSan but not the fuzzers' coverage, which no fuzzer reads there.
-  if(TESSEL_FUZZ)
-    target_compile_options(${name} PRIVATE -O0 -fno-sanitize=fuzzer-no-link)
-  else()
+  # from it but compile time (GoogleTest's macros expand to a lot of code).
+  if(NOT TESSEL_FUZZ)
     target_compile_options(${name} PRIVATE -O1)
   endif()
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gmock GTest::gtest_main)
@@ -68,6 +104,10 @@ function(tessel_fuzzer name)
   target_compile_options(${name} PRIVATE -fsanitize=fuzzer,address,undefined)
   target_link_options(${name} PRIVATE -fsanitize=fuzzer,address,undefined)
   target_link_libraries(${name} PRIVATE ${ARG_LIBS})
+  # Coverage guides the fuzzer through the library it reads (fuzz folders come after every library).
+  foreach(lib ${ARG_LIBS})
+    target_compile_options(${lib} PRIVATE -fsanitize=fuzzer-no-link)
+  endforeach()
   set_property(GLOBAL APPEND PROPERTY TESSEL_FUZZERS ${name})
 endfunction()
 

@@ -9,7 +9,7 @@
 
 namespace {
 
-struct Screen : IMChatUploadImgProxyDelegate, IMRichTextMsgProxyDelegate {
+struct UploadScreen : IMChatUploadImgProxyDelegate, IMRichTextMsgProxyDelegate {
     std::vector<Progress> progress;
     int successes = 0, failures = 0;
     void uploadFileSuccessRespObjAndDic(const KdHTTPClient::Operation&, const IMHTTPReply&, const Progress&) override {
@@ -52,7 +52,7 @@ protected:
         return m;
     }
 
-    std::shared_ptr<Screen> screen = std::make_shared<Screen>();
+    std::shared_ptr<UploadScreen> screen = std::make_shared<UploadScreen>();
 };
 
 TEST_F(UploadTest, PictureQueryProgressAndSendToTheMessagesOwnPartner) {

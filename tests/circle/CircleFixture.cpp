@@ -5,6 +5,7 @@
 #include "base/net/ServiceHosts.h"
 #include "circle/topic/JobCircleTopicView.h"
 #include "foundation/AppFolders.h"
+#include "foundation/Value.h"
 #include "foundation/Reachability.h"
 #include "foundation/TimeZone.h"
 #include "foundation/UserDefaults.h"
@@ -70,4 +71,8 @@ std::string CircleTest::queryValue(const peer::HttpExchange& request, const std:
     for (const auto& [name, value] : request.queryPairs())
         if (name == key) return value;
     return "<absent>";
+}
+
+peer::HttpReply innerReply(const std::string& innerJson) {
+    return peer::HttpReply::json(fd::toJson(fd::Value{{"respCode", 0}, {"respData", innerJson}}));
 }

@@ -15,6 +15,9 @@
 #include <memory>
 #include <string>
 
+// A reply in the web API's envelope around the given inner text.
+peer::HttpReply innerReply(const std::string& innerJson);
+
 // A temporary home, the manual clock (China time), a logged-in user whose ticket names him, and
 // the local web peer with the circle on it.
 class CircleTest : public ::testing::Test {

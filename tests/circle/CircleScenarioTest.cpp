@@ -9,6 +9,7 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include "tests/support/TesselProgram.h"
 
 namespace fs = std::filesystem;
 
@@ -23,7 +24,8 @@ TEST(CircleScenario, CommentPushOpensThePraisesAndCommentsOfTheDemoAccount) {
     std::ofstream(config) << peer::localServerSettings(peer::freePort(), peer::freePort());
     const fs::path said = dir / "said.txt";
     // Screenshots land in the working folder.
-    const std::string command = "cd '" + dir.string() + "' && " + std::string(TESSEL_PROGRAM) + " --headless --home '" +
+    ASSERT_FALSE(tesselProgram().empty()) << "TESSEL_PROGRAM is not set";
+    const std::string command = "cd '" + dir.string() + "' && " + tesselProgram() + " --headless --home '" +
                                 (dir / "home").string() + "' --config '" + config.string() + "' --script '" +
                                 scenario.string() + "' > '" + said.string() + "' 2>&1";
     const int code = std::system(command.c_str());

@@ -10,9 +10,6 @@
 
 namespace {
 
-peer::HttpReply inner(const std::string& innerJson) {
-    return peer::HttpReply::json(fd::toJson(fd::Value{{"respCode", 0}, {"respData", innerJson}}));
-}
 
 struct Outcome {
     bool called = false;
@@ -97,7 +94,7 @@ TEST_F(ProxyTest, EntryRepliesAndTheSwitch) {
         auto old = JobMyCircleModel::initWithDictionary({{"time", "5"}});
         JobCircleManage::setMyJobCircleData(old.get());
         JobMemMgr::sharedInstance().circleEnterRequestTime.reset();
-        peer.enqueue("GET", path, inner(c.reply));
+        peer.enqueue("GET", path, innerReply(c.reply));
         bool called = false, ok = false;
         fd::Value failure;
         proxy->getcircleEntryReqBlock([&](const std::shared_ptr<JobMyCircleModel>& summary, const fd::Value& f, bool s) {
@@ -142,25 +139,25 @@ TEST_F(ProxyTest, ReplyRules) {
     auto calls = [](JobCircleProxy& p, auto b) { p.jobCircleAddCallPhoneNumWithParamReqBlock({{"stateid", "1"}}, b); };
     auto reasons = [](JobCircleProxy& p, auto b) { p.jobCircleReportListWithReqBlock(b); };
     const std::vector<Case> cases = {
-        {"list -98 is success", "/tqjob/dynamic/getcirclelist", list, inner(R"({"resultcode":-98,"result":{"data":[]}})"),
+        {"list -98 is success", "/tqjob/dynamic/getcirclelist", list, innerReply(R"({"resultcode":-98,"result":{"data":[]}})"),
          true, {{"data", fd::Value::array()}}},
-        {"list refused with message", "/tqjob/dynamic/getcirclelist", list, inner(R"({"resultcode":3,"resultmsg":"忙"})"),
+        {"list refused with message", "/tqjob/dynamic/getcirclelist", list, innerReply(R"({"resultcode":3,"resultmsg":"忙"})"),
          false, "忙"},
-        {"list refused without message", "/tqjob/dynamic/getcirclelist", list, inner(R"({"resultcode":3})"), false, f},
-        {"list success without result", "/tqjob/dynamic/getcirclelist", list, inner(R"({"resultcode":0})"), false, f},
+        {"list refused without message", "/tqjob/dynamic/getcirclelist", list, innerReply(R"({"resultcode":3})"), false, f},
+        {"list success without result", "/tqjob/dynamic/getcirclelist", list, innerReply(R"({"resultcode":0})"), false, f},
         {"list connection failed", "/tqjob/dynamic/getcirclelist", list, peer::HttpReply::text("x", "text/plain", 500),
          false, f},
-        {"reasons failed", "/tqjob/report/reson", reasons, inner(R"({"resultcode":1})"), false, n},
-        {"report -98 is a failure", "/tqjob/report/infocheck", report, inner(R"({"resultcode":-98})"), false,
+        {"reasons failed", "/tqjob/report/reson", reasons, innerReply(R"({"resultcode":1})"), false, n},
+        {"report -98 is a failure", "/tqjob/report/infocheck", report, innerReply(R"({"resultcode":-98})"), false,
          JobCircleProxy::kReportRefused},
-        {"report 0 thanks", "/tqjob/report/infocheck", report, inner(R"({"resultcode":0})"), true, JobCircleProxy::kThanks},
+        {"report 0 thanks", "/tqjob/report/infocheck", report, innerReply(R"({"resultcode":0})"), true, JobCircleProxy::kThanks},
         {"call count with server code -3", "/morvel/dynamic/phonehis", calls,
          peer::HttpReply::json(R"({"respCode":7,"respData":""})"), false, n},
         {"call count without data", "/morvel/dynamic/phonehis", calls,
          peer::HttpReply::text("x", "text/plain", 500), false, JobCircleProxy::kNoData},
-        {"call count -98 is a failure", "/morvel/dynamic/phonehis", calls, inner(R"({"resultcode":-98,"result":{}})"),
+        {"call count -98 is a failure", "/morvel/dynamic/phonehis", calls, innerReply(R"({"resultcode":-98,"result":{}})"),
          false, n},
-        {"call count", "/morvel/dynamic/phonehis", calls, inner(R"({"resultcode":0,"result":{"callnum":3}})"), true,
+        {"call count", "/morvel/dynamic/phonehis", calls, innerReply(R"({"resultcode":0,"result":{"callnum":3}})"), true,
          {{"callnum", 3}}},
     };
     for (const auto& c : cases) {

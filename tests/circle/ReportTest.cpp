@@ -8,17 +8,11 @@
 #include "ui/Window.h"
 #include "widgets/placeholder/JobNoDataView.h"
 
-namespace {
-peer::HttpReply inner(const std::string& innerJson) {
-    return peer::HttpReply::json(fd::toJson(fd::Value{{"respCode", 0}, {"respData", innerJson}}));
-}
-}  // namespace
-
 using ReportTest = CircleScreenTest;
 
 TEST_F(ReportTest, ReasonsRetryChoiceAndReport) {
     const std::string stateid = circle->addOtherPost("广告", {}, {});
-    peer.enqueue("GET", "/tqjob/report/reson", inner(R"({"resultcode":0,"result":{"reasonAry":[]}})"));
+    peer.enqueue("GET", "/tqjob/report/reson", innerReply(R"({"resultcode":0,"result":{"reasonAry":[]}})"));
     auto screen = JobCircleReportViewController::init();
     screen->setStateid(stateid);
     auto navigation = std::make_shared<ui::NavigationController>(std::make_shared<ui::ViewController>());

@@ -18,6 +18,7 @@
 #include <sstream>
 #include <string>
 #include <vector>
+#include "tests/support/TesselProgram.h"
 
 namespace fs = std::filesystem;
 
@@ -130,7 +131,8 @@ TEST(DeskScenario, FreshStartLogsInAndLandsOnTheDesk) {
     std::ofstream(dir / "again.scenario")
         << "wait-for label \"launch_picture\"\ntap label \"launch_picture\"\n"
            "wait-for screen IMTabBarController timeout 15\nwait-for text \"公司设置\"\nstop\n";
-    const std::string command = std::string(TESSEL_PROGRAM) + " --headless --home '" + home + "' --config '" +
+    ASSERT_FALSE(tesselProgram().empty()) << "TESSEL_PROGRAM is not set";
+    const std::string command = tesselProgram() + " --headless --home '" + home + "' --config '" +
                                 configText + "' --script '" + (dir / "again.scenario").string() + "' > '" +
                                 (dir / "again.txt").string() + "' 2>&1";
     const int codeAgain = std::system(command.c_str());

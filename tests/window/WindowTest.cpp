@@ -15,6 +15,7 @@
 #include <fstream>
 #include <regex>
 #include <thread>
+#include "tests/support/TesselProgram.h"
 
 // The real app in a real window: tessel runs under Xvfb, a person's clicks and keys come from
 // xdotool, and the window's pixels, read back from the X display with xwd, must be the renderer's
@@ -197,7 +198,8 @@ TEST_F(WindowTest, ClicksAndTypesInTheRealWindowWhosePixelsAreTheRenderersPictur
     // The servers' addresses are a port nobody listens on, so the app's requests fail at once.
     std::string config = (dir / "tessel.json").string();
     std::ofstream(config) << peer::localServerSettings(peer::freePort(), peer::freePort());
-    ASSERT_TRUE(app.start({TESSEL_PROGRAM, "--home", (dir / "home").string(), "--no-local-peers", "--config", config,
+    ASSERT_FALSE(tesselProgram().empty()) << "TESSEL_PROGRAM is not set";
+    ASSERT_TRUE(app.start({tesselProgram(), "--home", (dir / "home").string(), "--no-local-peers", "--config", config,
                            "--window-scale", std::to_string(kWindowScale), "--script", script},
                           true, -1, (dir / "tessel.log").string()));
 
