@@ -15,7 +15,7 @@
 #include "peers/http/RegistrationService.h"
 #include "peers/http/TestCertificates.h"
 #include "peers/messaging/MessagingPeer.h"
-#include "recruiting/support/RecruitRequestKey.h"
+#include "recruiting/net/JobRequestKey.h"
 #include "ui/Image.h"
 
 #include <stdlib.h>
@@ -122,7 +122,11 @@ bool LocalPeers::start(const Settings& settings, std::string& error)
 
     // Every local peer serves every role (the paths do not collide): the HTTP peers on every
     // local http address, the HTTPS peer on every local https address.
-    recruiting_ = std::make_unique<RecruitingPeers>(messaging_.get(), RecruitRequestKey::salt());
+    // The downloads check the key with the word the app is set to send.
+    const fd::Value& values = settings.toValue();
+    const bool wordSet = values.contains("request_key_word") && values.at("request_key_word").is_string();
+    recruiting_ = std::make_unique<RecruitingPeers>(
+        messaging_.get(), wordSet ? values.at("request_key_word").get<std::string>() : JobRequestKey::kDefaultWord);
     auto serve = [this](peer::HttpPeer& httpPeer) {
         peer::installDefaultReplies(httpPeer);
         recruiting_->install(httpPeer);

@@ -10,11 +10,11 @@
 
 namespace tessel {
 
-RecruitingPeers::RecruitingPeers(peer::MessagingPeer* messaging, const std::string& salt)
+RecruitingPeers::RecruitingPeers(peer::MessagingPeer* messaging, const std::string& word)
     : chats_(std::make_unique<peer::SeekerChatService>())
 {
     peer::ResumeDownloadService::Options options;
-    options.salt = salt;
+    options.keyWord = word;
     downloads_ = std::make_unique<peer::ResumeDownloadService>(options);
     const auto seeker = peer::SeekerChatService::demoSeeker();
     chats_->addSeeker(seeker);

@@ -17,8 +17,8 @@ namespace tessel {
 // account's conversation with a job seeker among the messaging peer's last contacts.
 class RecruitingPeers {
 public:
-    // `salt` is the request key's salt the app sends with.
-    RecruitingPeers(peer::MessagingPeer* messaging, const std::string& salt);
+    // `word` is the request key's word the app sends with.
+    RecruitingPeers(peer::MessagingPeer* messaging, const std::string& word);
     ~RecruitingPeers();
     void install(peer::HttpPeer& peer);
 

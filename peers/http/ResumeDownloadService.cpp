@@ -88,7 +88,7 @@ void ResumeDownloadService::install(HttpPeer& peer) {
     auto check = [s](const HttpExchange& request) -> std::optional<HttpReply> {
         auto uid = actingUser(request);
         if (!uid) return envelope(-1, nullptr, "请先登录");
-        if (field(request, "key") != md5Hex(std::to_string(*uid) + s->options.salt))
+        if (field(request, "key") != md5Hex(std::to_string(*uid) + s->options.keyWord))
             return envelope(-1, nullptr, "请求校验失败");
         if (!numeric(field(request, "rid"))) return envelope(-1, nullptr, "简历不存在");
         return std::nullopt;

@@ -13,14 +13,14 @@ namespace peer {
 // ("/doduzor/forwarding/downloadconfirm1"), the download with and without a verification code
 // ("/doduzor/downloadresumewithcheck"), the can-get-phone check and the verification SMS
 // ("tessel/ajax/resumeSendChk"). The acting user is the ticket cookie's; "key" must be the
-// lower-case MD5 of that user's id and the salt. Each user has a download quota; a resume
+// lower-case MD5 of that user's id and the key word. Each user has a download quota; a resume
 // downloaded before answers -98 with its phone, a used-up quota -99 with packages, a user
 // without a published job -97; resumes whose id ends in 7 want a verification code (the SMS
 // always carries "123456"): -2 first, -3 for a wrong code. Thread-safe.
 class ResumeDownloadService {
 public:
     struct Options {
-        std::string salt;
+        std::string keyWord;  // the word the key is made with
         int quota = 3;                       // downloads each user may make
         std::set<uint64_t> usersWithoutJob;  // answered -97
     };

@@ -7,7 +7,7 @@
 #include "peers/http/ResumeDownloadService.h"
 #include "recruiting/resumes/download/JobResumeDownloadView.h"
 #include "recruiting/standins/JobPublishMgr.h"
-#include "recruiting/support/RecruitRequestKey.h"
+#include "recruiting/net/JobRequestKey.h"
 #include "services/DeviceIdentifier.h"
 #include "storage/models/IMZPVipInfoModel.h"
 #include "ui/NavigationController.h"
@@ -133,8 +133,8 @@ TEST_F(ResumeDownloadTest, AConfirmedDownloadReportsThePhoneAndDialsIt) {
     EXPECT_EQ(formField(confirm[0], "from"), "tesseljob");
     EXPECT_EQ(formField(confirm[0], "zpusertype"), "1");
     EXPECT_EQ(formField(confirm[0], "imei"), fd::DeviceIdentifier::value());
-    // The key: the lower-case MD5 of the user id followed by the salt.
-    EXPECT_EQ(formField(confirm[0], "key"), lowerMd5("700" + std::string(RecruitRequestKey::kDefaultSalt)));
+    // The key: the lower-case MD5 of the user id followed by the word.
+    EXPECT_EQ(formField(confirm[0], "key"), lowerMd5("700" + std::string(JobRequestKey::kDefaultWord)));
     EXPECT_EQ(formField(confirm[0], "downType"), "<absent>");
 
     ASSERT_TRUE(ui::drive::tapAlertButton("下载简历"));
@@ -303,7 +303,7 @@ TEST_F(ResumeDownloadTest, NumbersAreCutToDiallingCharactersBeforeDialling) {
 
 TEST_F(ResumeDownloadTest, TheLocalPeerChecksTheKeyAndWantsACodeForSomeResumes) {
     peer::ResumeDownloadService::Options options;
-    options.salt = RecruitRequestKey::kDefaultSalt;
+    options.keyWord = JobRequestKey::kDefaultWord;
     peer::ResumeDownloadService service(options);
     service.install(http);
     auto view = start("880017");
@@ -322,12 +322,12 @@ TEST_F(ResumeDownloadTest, TheLocalPeerChecksTheKeyAndWantsACodeForSomeResumes) 
     ASSERT_EQ(heard->backs.size(), 1u);
     EXPECT_EQ(heard->backs[0]["phoneNumber"], peer::ResumeDownloadService::phoneOf("880017"));
 
-    // Another salt makes another key, which the peer refuses.
-    RecruitRequestKey::setSalt("OTHER_SALT");
+    // Another word makes another key, which the peer refuses.
+    JobRequestKey::setWord("OTHER_WORD");
     IMUIUtility::resetForTesting();
     start("880018");
     settle();
-    RecruitRequestKey::setSalt(RecruitRequestKey::kDefaultSalt);
+    JobRequestKey::setWord(JobRequestKey::kDefaultWord);
     EXPECT_EQ(heard->backs.size(), 1u);
     EXPECT_FALSE(shows("下载简历"));
 

@@ -1,6 +1,6 @@
 #include "recruiting/resumes/download/JobResumeDownloadProxy.h"
 
-#include "recruiting/support/RecruitRequestKey.h"
+#include "recruiting/net/JobRequestKey.h"
 
 #include "base/ValueReading.h"
 #include "base/net/IMHTTPClient.h"
@@ -26,7 +26,7 @@ fd::Value JobResumeDownloadProxy::commonParameters(const fd::Value& userType) {
     params["from"] = "tesseljob";
     params["zpusertype"] = userType.is_null() ? fd::Value(0) : userType;
     params["imei"] = fd::DeviceIdentifier::value();
-    params["key"] = RecruitRequestKey::forUser(IMMemMgr::sharedInstance().uid_64());
+    params["key"] = JobRequestKey::current();
     return params;
 }
 
