@@ -44,7 +44,7 @@ void RecruitingPeers::install(peer::HttpPeer& peer)
 std::string RecruitingPeers::demoMessage()
 {
     return "<?xml version=\"1.0\"?>\n<msg n=\"李娜\"><text c=\"您好，我想应聘贵公司的服务员，这是我的照片\"/>"
-           "<custom type=\"1\"><content jobName=\"服务员\" jobUpDate=\"2026-12-01\" cityStr=\"北京\" jobType=\"1\" "
+           "<custom type=\"1\"><content jobName=\"服务员\" jobUpDate=\"1764547200000\" cityStr=\"北京\" jobType=\"1\" "
            "jobLife=\"1-3年\" jobSalary=\"4000-6000元\" company=\"京味餐饮有限公司\" "
            "url=\"http://jobs.example.com/30001\" tid=\"30001\"/></custom>"
            "<capimg s=\"0123456789abcdef0123456789abcdef\"/><capimg s=\"fedcba9876543210fedcba9876543210\"/></msg>\n";

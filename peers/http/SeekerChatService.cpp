@@ -30,7 +30,7 @@ bool signedIn(const HttpExchange& request) {
 }
 
 Json positionOf(const SeekerChatService::Seeker& s) {
-    return Json{{"jobtitle", s.position},    {"updatetime", "2026-12-01"}, {"cityname", "北京"},
+    return Json{{"jobtitle", s.position},    {"updatetime", "1764547200000"}, {"cityname", "北京"},
                 {"jobtype", 1},              {"years", "1-3年"},         {"sal", "4000-6000元"},
                 {"companyname", "京味餐饮有限公司"}, {"jobid", std::to_string(s.infoid)},
                 {"joburl", "http://jobs.example.com/" + std::to_string(s.infoid)}};

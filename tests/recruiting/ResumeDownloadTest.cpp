@@ -199,7 +199,7 @@ TEST_F(ResumeDownloadTest, ConfirmationCodes) {
     settle();
     auto& publish = JobPublishMgr::sharePublishManager();
     EXPECT_EQ(publish.fromType, 125);
-    EXPECT_EQ(publish.loads, 1);
+    EXPECT_EQ(publish.calls, (std::vector<std::string>{"fromType:125", "loadPublishLimitedData"}));
     EXPECT_EQ(publish.lastScreen.lock(), screen);
 
     // Another code only ends the loading view; a failed request shows the failure.

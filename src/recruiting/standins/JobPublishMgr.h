@@ -1,25 +1,30 @@
 #pragma once
 
-#include "ui/ViewController.h"
-
 #include <memory>
+#include <string>
+#include <vector>
 
-// Stand-in for job posting's publishing manager until job posting lands: it records the
-// origin and the screen it was asked to publish from.
+namespace ui {
+class ViewController;
+}
+
+// Stand-in for the publishing manager of job posting, until that is built: it records what it
+// was asked ("fromType:N", "loadPublishLimitedData", "showBatchPublishViewController",
+// "publishTemplateVersion") and the last screen it was given, and opens nothing.
 class JobPublishMgr {
 public:
-    static JobPublishMgr& sharePublishManager() {
-        static JobPublishMgr manager;
-        return manager;
-    }
-    void setFromType(int type) { fromType = type; }
-    void loadPublishLimitedData(const std::shared_ptr<ui::ViewController>& screen) {
-        ++loads;
-        lastScreen = screen;
-    }
-    void resetForTesting() { *this = JobPublishMgr(); }
+    static JobPublishMgr& sharePublishManager();
 
-    int fromType = 0;
-    int loads = 0;
+    void setFromType(int64_t from);
+    int64_t fromType = 0;
+    void loadPublishLimitedData(const std::shared_ptr<ui::ViewController>& screen);
+    void showBatchPublishViewController(const std::shared_ptr<ui::ViewController>& screen);
+    void publishTemplateVersion();
+
+    std::vector<std::string> calls;
     std::weak_ptr<ui::ViewController> lastScreen;
+    void resetForTesting();
+
+private:
+    JobPublishMgr() = default;
 };
