@@ -111,8 +111,14 @@ TEST_F(ChatRowsTest, AfterTheSocketLoginTheRowsOpenAChatWithTheResumeButtonAndTh
     connect();
     messaging.setLastContacts({contact(601, 601, 1000, kThreeParts, "李娜"),
                                contact(602, 700, 2000, R"(<msg n="我"><text c="请来面试"/></msg>)", "")});
+    // A partner known before keeps the job-seeker line the conversation stored.
+    IMDataBaseContactObject known;
+    known.uid = std::string("601");
+    known.account = std::string("李娜");
+    known.subTitle = std::string("服务员{;}1");
+    known.time_contacts = 1765000000;
+    ASSERT_TRUE(IMPrivateDatabaseManageObject::create()->contactsProxy->addContactUser(known));
     auto screen = startShown();
-    EXPECT_TRUE(chatRows().empty());
 
     // The request waits a second on the main loop's clock, then goes once.
     socketLogin();
@@ -136,6 +142,7 @@ TEST_F(ChatRowsTest, AfterTheSocketLoginTheRowsOpenAChatWithTheResumeButtonAndTh
     const std::string first = seeker->firstText.value_or("");
     EXPECT_TRUE(first == "您好，我想应聘服务员" || first == "[图片消息]") << first;
     EXPECT_EQ(seeker->unreadCount, 0);
+    EXPECT_EQ(seeker->secondText.value_or(""), "求职意向：服务员");
     // The partner without an account is named by its id.
     EXPECT_EQ(chatRows()[0] == seeker ? chatRows()[1]->titleText : chatRows()[0]->titleText, std::string("访客602"));
 
