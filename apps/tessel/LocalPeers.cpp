@@ -1,5 +1,7 @@
 #include "LocalPeers.h"
 
+#include "RecruitingPeers.h"
+
 #include "account/AccountSettings.h"
 #include "base/net/HttpTransport.h"
 #include "base/screen/ColorAdditions.h"
@@ -13,6 +15,7 @@
 #include "peers/http/RegistrationService.h"
 #include "peers/http/TestCertificates.h"
 #include "peers/messaging/MessagingPeer.h"
+#include "recruiting/net/JobRequestKey.h"
 #include "ui/Image.h"
 
 #include <stdlib.h>
@@ -119,8 +122,14 @@ bool LocalPeers::start(const Settings& settings, std::string& error)
 
     // Every local peer serves every role (the paths do not collide): the HTTP peers on every
     // local http address, the HTTPS peer on every local https address.
+    // The downloads check the key with the word the app is set to send.
+    const fd::Value& values = settings.toValue();
+    const bool wordSet = values.contains("request_key_word") && values.at("request_key_word").is_string();
+    recruiting_ = std::make_unique<RecruitingPeers>(
+        messaging_.get(), wordSet ? values.at("request_key_word").get<std::string>() : JobRequestKey::kDefaultWord);
     auto serve = [this](peer::HttpPeer& httpPeer) {
         peer::installDefaultReplies(httpPeer);
+        recruiting_->install(httpPeer);
         accounts_->install(httpPeer);
         registration_->install(httpPeer);
         recovery_->install(httpPeer);
@@ -255,6 +264,7 @@ void LocalPeers::stop()
     recovery_.reset();
     binding_.reset();
     circle_.reset();
+    recruiting_.reset();
 }
 
 }  // namespace tessel

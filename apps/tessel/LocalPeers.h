@@ -22,6 +22,8 @@ class MessagingPeer;
 
 namespace tessel {
 
+class RecruitingPeers;
+
 // The local servers `tessel` runs against unless told otherwise: an HTTP peer on every
 // distinct local http address of the settings (http://127.0.0.1 or http://localhost), the one
 // that is the product host serving the messaging server list; the HTTPS peer on every distinct
@@ -67,6 +69,7 @@ private:
     std::unique_ptr<peer::RecoveryService> recovery_;
     std::unique_ptr<peer::BindingService> binding_;
     std::unique_ptr<peer::CircleService> circle_;
+    std::unique_ptr<RecruitingPeers> recruiting_;
 };
 
 }  // namespace tessel

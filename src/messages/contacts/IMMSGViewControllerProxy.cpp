@@ -60,6 +60,9 @@ void LastContactsStore::store(const IMCUserLastContactsResp& resp, int64_t selfU
         contact.uid = row.uid;
         contact.account = !entry.account.empty() ? entry.account : visitorName(*row.uid);
         contact.time_contacts = now;
+        // The reply carries no subtitle: a known partner keeps the one stored (the job seeker's line).
+        if (auto known = db->contactsProxy->selectContactWith(*contact.uid); known && known->subTitle)
+            contact.subTitle = known->subTitle;
         db->contactsProxy->addContactUser(contact);
     }
 }

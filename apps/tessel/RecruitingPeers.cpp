@@ -1,0 +1,53 @@
+#include "RecruitingPeers.h"
+
+#include "peers/http/HttpPeer.h"
+#include "peers/http/ResumeDownloadService.h"
+#include "peers/http/SeekerChatService.h"
+#include "peers/messaging/MessagingPeer.h"
+#include "wire/user.pb.h"
+
+#include <chrono>
+
+namespace tessel {
+
+RecruitingPeers::RecruitingPeers(peer::MessagingPeer* messaging, const std::string& word)
+    : chats_(std::make_unique<peer::SeekerChatService>())
+{
+    peer::ResumeDownloadService::Options options;
+    options.keyWord = word;
+    downloads_ = std::make_unique<peer::ResumeDownloadService>(options);
+    const auto seeker = peer::SeekerChatService::demoSeeker();
+    chats_->addSeeker(seeker);
+    if (!messaging)
+        return;
+    CContactInfo contact;
+    contact.set_uid(seeker.uid);
+    contact.set_fromuid(seeker.uid);
+    contact.set_account(seeker.name);
+    contact.set_msgid(kDemoMessageId);
+    const auto now = std::chrono::duration_cast<std::chrono::seconds>(
+                         std::chrono::system_clock::now().time_since_epoch())
+                         .count();
+    contact.set_msgtimestamp(static_cast<uint64_t>(now - 600));
+    contact.set_msgcontent(demoMessage());
+    messaging->setLastContacts({contact});
+}
+
+RecruitingPeers::~RecruitingPeers() = default;
+
+void RecruitingPeers::install(peer::HttpPeer& peer)
+{
+    chats_->install(peer);
+    downloads_->install(peer);
+}
+
+std::string RecruitingPeers::demoMessage()
+{
+    return "<?xml version=\"1.0\"?>\n<msg n=\"李娜\"><text c=\"您好，我想应聘贵公司的服务员，这是我的照片\"/>"
+           "<custom type=\"1\"><content jobName=\"服务员\" jobUpDate=\"1764547200000\" cityStr=\"北京\" jobType=\"1\" "
+           "jobLife=\"1-3年\" jobSalary=\"4000-6000元\" company=\"京味餐饮有限公司\" "
+           "url=\"http://jobs.example.com/30001\" tid=\"30001\"/></custom>"
+           "<capimg s=\"0123456789abcdef0123456789abcdef\"/><capimg s=\"fedcba9876543210fedcba9876543210\"/></msg>\n";
+}
+
+}  // namespace tessel

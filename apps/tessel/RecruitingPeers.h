@@ -1,0 +1,35 @@
+#pragma once
+
+#include <memory>
+#include <string>
+
+namespace peer {
+class HttpPeer;
+class MessagingPeer;
+class ResumeDownloadService;
+class SeekerChatService;
+}
+
+namespace tessel {
+
+// The recruiting side of the local peers: conversations with job seekers (resumes, positions,
+// invitations, the server time) and resume downloads on every local HTTP peer, and the demo
+// account's conversation with a job seeker among the messaging peer's last contacts.
+class RecruitingPeers {
+public:
+    // `word` is the request key's word the app sends with.
+    RecruitingPeers(peer::MessagingPeer* messaging, const std::string& word);
+    ~RecruitingPeers();
+    void install(peer::HttpPeer& peer);
+
+    // The demo conversation's last message: a text with a job card and two pictures, which
+    // the app stores as three messages.
+    static std::string demoMessage();
+    static constexpr uint64_t kDemoMessageId = 5001;
+
+private:
+    std::unique_ptr<peer::SeekerChatService> chats_;
+    std::unique_ptr<peer::ResumeDownloadService> downloads_;
+};
+
+}  // namespace tessel

@@ -1,0 +1,169 @@
+#include "peers/http/ResumeDownloadService.h"
+
+#include <nlohmann/json.hpp>
+#include <openssl/evp.h>
+
+#include <map>
+#include <mutex>
+#include <optional>
+
+namespace peer {
+
+namespace {
+
+using Json = nlohmann::ordered_json;
+
+std::string pick(const std::vector<std::pair<std::string, std::string>>& pairs, const std::string& key) {
+    for (const auto& [name, value] : pairs)
+        if (name == key) return value;
+    return "";
+}
+
+// Form fields of a POST, query fields of a GET.
+std::string field(const HttpExchange& request, const std::string& key) {
+    return request.method == "POST" ? pick(request.formPairs(), key) : pick(request.queryPairs(), key);
+}
+
+HttpReply envelope(int resultcode, const Json& result, const std::string& message = "", const Json& extra = {}) {
+    Json inner{{"resultcode", resultcode}, {"result", result}, {"resultmsg", message}};
+    if (extra.is_object())
+        for (const auto& [k, v] : extra.items()) inner[k] = v;
+    return HttpReply::json(Json{{"respCode", 0}, {"respData", inner.dump()}}.dump());
+}
+
+std::optional<uint64_t> actingUser(const HttpExchange& request) {
+    const std::string cookie = request.header("Cookie");
+    const size_t at = cookie.find("UID=");
+    if (at == std::string::npos) return std::nullopt;
+    const uint64_t uid = std::strtoull(cookie.c_str() + at + 4, nullptr, 10);
+    if (uid == 0) return std::nullopt;
+    return uid;
+}
+
+std::string md5Hex(const std::string& text) {
+    unsigned char digest[EVP_MAX_MD_SIZE];
+    unsigned int length = 0;
+    EVP_Digest(text.data(), text.size(), digest, &length, EVP_md5(), nullptr);
+    static const char* hex = "0123456789abcdef";
+    std::string out;
+    for (unsigned int i = 0; i < length; ++i) {
+        out.push_back(hex[digest[i] >> 4]);
+        out.push_back(hex[digest[i] & 15]);
+    }
+    return out;
+}
+
+bool numeric(const std::string& text) {
+    if (text.empty()) return false;
+    for (char c : text)
+        if (c < '0' || c > '9') return false;
+    return true;
+}
+
+}  // namespace
+
+struct ResumeDownloadService::State {
+    std::mutex mutex;
+    Options options;
+    std::map<uint64_t, int> used;                              // downloads made, by user
+    std::map<uint64_t, std::set<std::string>> downloaded;      // resume ids, by user
+    std::map<std::string, std::string> signs;                  // cid -> the SMS signature handed out
+    int nextCid = 1;
+};
+
+ResumeDownloadService::ResumeDownloadService(Options options) : state_(std::make_shared<State>()) {
+    state_->options = std::move(options);
+}
+
+ResumeDownloadService::~ResumeDownloadService() = default;
+
+std::string ResumeDownloadService::phoneOf(const std::string& rid) {
+    std::string digits = rid.size() >= 4 ? rid.substr(rid.size() - 4) : std::string(4 - rid.size(), '0') + rid;
+    return "1390000" + digits;
+}
+
+void ResumeDownloadService::install(HttpPeer& peer) {
+    auto s = state_;
+    // The user and the key, or the refusal to send.
+    auto check = [s](const HttpExchange& request) -> std::optional<HttpReply> {
+        auto uid = actingUser(request);
+        if (!uid) return envelope(-1, nullptr, "请先登录");
+        if (field(request, "key") != md5Hex(std::to_string(*uid) + s->options.keyWord))
+            return envelope(-1, nullptr, "请求校验失败");
+        if (!numeric(field(request, "rid"))) return envelope(-1, nullptr, "简历不存在");
+        return std::nullopt;
+    };
+
+    peer.onHandler("POST", "/doduzor/forwarding/downloadconfirm1", [s, check](const HttpExchange& request) {
+        if (auto refused = check(request)) return *refused;
+        const uint64_t uid = *actingUser(request);
+        const std::string rid = field(request, "rid");
+        std::lock_guard lock(s->mutex);
+        if (s->downloaded[uid].count(rid))
+            return envelope(-98, Json{{"phone", phoneOf(rid)}, {"msgContent", "您已下载过该简历，可直接联系求职者"}});
+        if (s->options.usersWithoutJob.count(uid))
+            return envelope(-97, Json{{"msgContent", "您还没有发布职位，发布职位后才能下载简历"}});
+        const int left = s->options.quota - s->used[uid];
+        if (left <= 0)
+            return envelope(-99, Json{{"balanceremain", "12.5"},
+                                      {"paylist", Json::array({Json{{"initnum", 10}, {"money", 30}, {"num", 10}},
+                                                               Json{{"initnum", 30}, {"money", 80}, {"num", 30}}})},
+                                      {"buyurl", "/tessel/resume/buy"},
+                                      {"msgContent", "您的简历下载数已用完"}});
+        return envelope(0, Json{{"canDown", "true"},
+                                {"downType", "1"},
+                                {"msgContent", "下载该简历将使用1份简历下载数，您还剩" + std::to_string(left) + "份"}});
+    });
+
+    peer.onHandler("POST", "/doduzor/downloadresumewithcheck", [s, check](const HttpExchange& request) {
+        if (auto refused = check(request)) return *refused;
+        const uint64_t uid = *actingUser(request);
+        const std::string rid = field(request, "rid");
+        std::lock_guard lock(s->mutex);
+        if (s->options.quota - s->used[uid] <= 0 && !s->downloaded[uid].count(rid))
+            return envelope(1, Json{{"msgContent", "您的简历下载数已用完"}});
+        if (rid.back() == '7' && !s->downloaded[uid].count(rid)) {
+            const std::string cid = field(request, "cid");
+            if (cid.empty() || !s->signs.count(cid)) {
+                const std::string newCid = std::to_string(s->nextCid++);
+                s->signs[newCid] = md5Hex("send" + newCid);
+                return envelope(-2, Json{{"showMobile", "138****0000"},
+                                         {"mobile", "13800000000"},
+                                         {"cid", newCid},
+                                         {"sign", md5Hex("check" + newCid)},
+                                         {"sendSign", s->signs[newCid]},
+                                         {"resumeid", rid},
+                                         {"msgContent", "请输入验证码"}});
+            }
+            if (field(request, "code") != kCode || field(request, "sign") != md5Hex("check" + cid))
+                return envelope(-3, Json{{"msgContent", "验证码错误"}});
+            s->signs.erase(cid);
+        }
+        if (!s->downloaded[uid].count(rid)) {
+            s->downloaded[uid].insert(rid);
+            ++s->used[uid];
+        }
+        return envelope(0, Json{{"success", "true"}, {"resumeid", rid}, {"msgContent", "简历下载成功"}}, "",
+                        Json{{"phoneNumber", phoneOf(rid)}});
+    });
+
+    peer.onHandler("GET", "/doduzor/forwarding/cangetphone", [s](const HttpExchange& request) {
+        auto uid = actingUser(request);
+        if (!uid) return envelope(-1, nullptr, "请先登录");
+        const std::string rid = field(request, "rid");
+        std::lock_guard lock(s->mutex);
+        return envelope(0, Json{{"canGetPhone", s->downloaded[*uid].count(rid) ? "true" : "false"}});
+    });
+
+    peer.onHandler("GET", "/tessel/ajax/resumeSendChk", [s](const HttpExchange& request) {
+        if (!actingUser(request)) return HttpReply::json(Json{{"resultcode", 1}, {"resultmsg", "请先登录"}}.dump());
+        const std::string cid = field(request, "cid");
+        std::lock_guard lock(s->mutex);
+        auto it = s->signs.find(cid);
+        if (it == s->signs.end() || it->second != field(request, "sign"))
+            return HttpReply::json(Json{{"resultcode", 1}, {"resultmsg", "签名错误"}}.dump());
+        return HttpReply::json(Json{{"resultcode", 0}, {"resultmsg", "success"}}.dump());
+    });
+}
+
+}  // namespace peer

@@ -1,0 +1,43 @@
+#pragma once
+
+#include "peers/http/HttpPeer.h"
+
+#include <cstdint>
+#include <memory>
+#include <set>
+#include <string>
+
+namespace peer {
+
+// Resume downloads on the local web API and resume site: the confirmation
+// ("/doduzor/forwarding/downloadconfirm1"), the download with and without a verification code
+// ("/doduzor/downloadresumewithcheck"), the can-get-phone check and the verification SMS
+// ("tessel/ajax/resumeSendChk"). The acting user is the ticket cookie's; "key" must be the
+// lower-case MD5 of that user's id and the key word. Each user has a download quota; a resume
+// downloaded before answers -98 with its phone, a used-up quota -99 with packages, a user
+// without a published job -97; resumes whose id ends in 7 want a verification code (the SMS
+// always carries "123456"): -2 first, -3 for a wrong code. Thread-safe.
+class ResumeDownloadService {
+public:
+    struct Options {
+        std::string keyWord;  // the word the key is made with
+        int quota = 3;                       // downloads each user may make
+        std::set<uint64_t> usersWithoutJob;  // answered -97
+    };
+    static constexpr const char* kCode = "123456";
+
+    explicit ResumeDownloadService(Options options);
+    ~ResumeDownloadService();
+    ResumeDownloadService(const ResumeDownloadService&) = delete;
+    ResumeDownloadService& operator=(const ResumeDownloadService&) = delete;
+
+    void install(HttpPeer& peer);
+    // The phone number the service gives a resume.
+    static std::string phoneOf(const std::string& rid);
+
+private:
+    struct State;
+    std::shared_ptr<State> state_;
+};
+
+}  // namespace peer

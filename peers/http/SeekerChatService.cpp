@@ -1,0 +1,125 @@
+#include "peers/http/SeekerChatService.h"
+
+#include <nlohmann/json.hpp>
+
+#include <chrono>
+#include <mutex>
+#include <optional>
+
+namespace peer {
+
+namespace {
+
+using Json = nlohmann::ordered_json;
+
+std::string field(const HttpExchange& request, const std::string& key) {
+    for (const auto& [name, value] : request.queryPairs())
+        if (name == key) return value;
+    return "";
+}
+
+HttpReply envelope(int resultcode, const Json& result, const std::string& message = "") {
+    Json inner{{"resultcode", resultcode}, {"result", result}, {"resultmsg", message}};
+    return HttpReply::json(Json{{"respCode", 0}, {"respData", inner.dump()}}.dump());
+}
+
+bool signedIn(const HttpExchange& request) {
+    const std::string cookie = request.header("Cookie");
+    const size_t at = cookie.find("UID=");
+    return at != std::string::npos && std::strtoull(cookie.c_str() + at + 4, nullptr, 10) != 0;
+}
+
+Json positionOf(const SeekerChatService::Seeker& s) {
+    return Json{{"jobtitle", s.position},    {"updatetime", "1764547200000"}, {"cityname", "北京"},
+                {"jobtype", 1},              {"years", "1-3年"},         {"sal", "4000-6000元"},
+                {"companyname", "京味餐饮有限公司"}, {"jobid", std::to_string(s.infoid)},
+                {"joburl", "http://jobs.example.com/" + std::to_string(s.infoid)}};
+}
+
+}  // namespace
+
+struct SeekerChatService::State {
+    mutable std::mutex mutex;
+    std::vector<Seeker> seekers;
+    std::vector<std::string> invitations;
+};
+
+SeekerChatService::SeekerChatService() : state_(std::make_shared<State>()) {}
+SeekerChatService::~SeekerChatService() = default;
+
+SeekerChatService::Seeker SeekerChatService::demoSeeker() {
+    Seeker s;
+    s.uid = 20000001;
+    s.name = "李娜";
+    s.resumeid = 880017;
+    s.type = 2;
+    s.infoid = 30001;
+    s.resumeurl = "http://jobs.example.com/resume/880017";
+    s.position = "服务员";
+    return s;
+}
+
+void SeekerChatService::addSeeker(Seeker seeker) {
+    std::lock_guard lock(state_->mutex);
+    state_->seekers.push_back(std::move(seeker));
+}
+
+std::vector<std::string> SeekerChatService::invitations() const {
+    std::lock_guard lock(state_->mutex);
+    return state_->invitations;
+}
+
+void SeekerChatService::install(HttpPeer& peer) {
+    auto s = state_;
+    peer.onHandler("GET", "/doduzor/forwarding/getchatresumeinfo", [s](const HttpExchange& request) {
+        if (!signedIn(request)) return envelope(-1, nullptr, "请先登录");
+        const std::string ruid = field(request, "ruid");
+        std::lock_guard lock(s->mutex);
+        for (const auto& seeker : s->seekers) {
+            if (std::to_string(seeker.uid) != ruid) continue;
+            Json resume{{"resumeid", seeker.resumeid}, {"ruserid", std::to_string(seeker.uid)},
+                        {"name", seeker.name},          {"sex", 0},
+                        {"age", 24},                    {"educational", "高中"},
+                        {"applyposition", seeker.position}, {"type", seeker.type}};
+            if (seeker.infoid != 0) resume["infoid"] = seeker.infoid;
+            if (!seeker.resumeurl.empty()) resume["resumeurl"] = seeker.resumeurl;
+            return envelope(0, resume);
+        }
+        return envelope(1, nullptr, "没有找到求职者的简历");
+    });
+
+    peer.onHandler("GET", "/doduzor/forwarding/getjobinfo", [s](const HttpExchange& request) {
+        if (!signedIn(request)) return envelope(-1, nullptr, "请先登录");
+        const std::string id = field(request, "id"), type = field(request, "type");
+        std::lock_guard lock(s->mutex);
+        for (const auto& seeker : s->seekers) {
+            if (seeker.infoid == 0) continue;
+            if ((type == "1" && std::to_string(seeker.infoid) == id) ||
+                (type == "2" && std::to_string(seeker.resumeid) == id))
+                return envelope(0, positionOf(seeker));
+        }
+        return envelope(1, nullptr, "职位不存在");
+    });
+
+    peer.onHandler("GET", "/tessel/sendinvitation", [s](const HttpExchange& request) {
+        if (!signedIn(request)) return HttpReply::json(Json{{"resultcode", -1}, {"resultmsg", "请先登录"}}.dump());
+        Json params = Json::object();
+        for (const auto& [name, value] : request.queryPairs()) params[name] = value;
+        if (field(request, "touid").empty())
+            return HttpReply::json(Json{{"resultcode", 1}, {"resultmsg", "缺少求职者"}}.dump());
+        std::lock_guard lock(s->mutex);
+        s->invitations.push_back(params.dump());
+        return HttpReply::json(
+            Json{{"resultcode", 0}, {"resultmsg", "邀请已发送"}, {"result", Json{{"inviteid", s->invitations.size()}}}}
+                .dump());
+    });
+
+    peer.onHandler("GET", "/comm/gettime", [](const HttpExchange&) {
+        const auto now = std::chrono::duration_cast<std::chrono::milliseconds>(
+                             std::chrono::system_clock::now().time_since_epoch())
+                             .count();
+        return HttpReply::json(Json{{"respData", Json{{"servertime", now}}}}.dump());
+    });
+}
+
+}  // namespace peer

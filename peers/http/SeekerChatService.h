@@ -1,0 +1,48 @@
+#pragma once
+
+#include "peers/http/HttpPeer.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace peer {
+
+// What a conversation with a job seeker asks of the local servers: the seeker's resume
+// ("/doduzor/forwarding/getchatresumeinfo", by "ruid"), the position behind a resume
+// ("/doduzor/forwarding/getjobinfo", by position id with type 1 or resume id with type 2), the
+// interview invitation on the publish host ("/tessel/sendinvitation", recorded) and the
+// server time the job card is stamped with ("/comm/gettime"). A signed-in user is needed
+// (ticket cookie). Thread-safe.
+class SeekerChatService {
+public:
+    struct Seeker {
+        uint64_t uid = 0;
+        std::string name;
+        int64_t resumeid = 0;
+        int type = 2;              // the resume's kind
+        int64_t infoid = 0;        // the position it was delivered to; 0: none
+        std::string resumeurl;     // empty: the resume has no page
+        std::string position;      // the position's title
+    };
+
+    SeekerChatService();
+    ~SeekerChatService();
+    SeekerChatService(const SeekerChatService&) = delete;
+    SeekerChatService& operator=(const SeekerChatService&) = delete;
+
+    void addSeeker(Seeker seeker);
+    void install(HttpPeer& peer);
+    // The invitations received, each as the JSON text of its parameters.
+    std::vector<std::string> invitations() const;
+
+    // The job seeker of the demo account's conversation.
+    static Seeker demoSeeker();
+
+private:
+    struct State;
+    std::shared_ptr<State> state_;
+};
+
+}  // namespace peer
