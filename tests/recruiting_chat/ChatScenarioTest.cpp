@@ -1,4 +1,5 @@
 #include "peers/http/FreePort.h"
+#include "tests/support/TesselProgram.h"
 
 #include <gtest/gtest.h>
 
@@ -23,7 +24,8 @@ TEST(ChatScenario, TheDemoJobSeekersChatOpensWithTheResumeButtonAndTheJobCard) {
     std::ofstream(config) << peer::localServerSettings(peer::freePort(), peer::freePort());
     const fs::path said = dir / "said.txt";
     // Screenshots land in the working folder.
-    const std::string command = "cd '" + dir.string() + "' && " + std::string(TESSEL_PROGRAM) + " --headless --home '" +
+    ASSERT_FALSE(tesselProgram().empty()) << "TESSEL_PROGRAM is not set";
+    const std::string command = "cd '" + dir.string() + "' && " + tesselProgram() + " --headless --home '" +
                                 (dir / "home").string() + "' --config '" + config.string() + "' --script '" +
                                 scenario.string() + "' > '" + said.string() + "' 2>&1";
     const int code = std::system(command.c_str());
