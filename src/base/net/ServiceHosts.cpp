@@ -22,29 +22,37 @@ ServiceHosts::ServiceHosts() {
     // The service's own servers are configuration; TESSEL_SERVICE_BASE points all at one.
     const char* base = std::getenv("TESSEL_SERVICE_BASE");
     std::string start = base && *base ? base : "http://127.0.0.1:8080";
-    webApi_ = passport_ = map_ = pictureUpload_ = start;
+    webApi_ = passport_ = map_ = pictureUpload_ = recruitPublish_ = resumeSite_ = fastHire_ = start;
 }
 
 std::string ServiceHosts::webApiHost() { std::lock_guard lock(mutex_); return webApi_; }
 std::string ServiceHosts::passportHost() { std::lock_guard lock(mutex_); return passport_; }
 std::string ServiceHosts::mapHost() { std::lock_guard lock(mutex_); return map_; }
 std::string ServiceHosts::pictureUploadUrl() { std::lock_guard lock(mutex_); return pictureUpload_; }
+std::string ServiceHosts::recruitPublishHost() { std::lock_guard lock(mutex_); return recruitPublish_; }
+std::string ServiceHosts::resumeSiteHost() { std::lock_guard lock(mutex_); return resumeSite_; }
+std::string ServiceHosts::fastHireHost() { std::lock_guard lock(mutex_); return fastHire_; }
 
 void ServiceHosts::setWebApiHost(std::string base) { std::lock_guard lock(mutex_); webApi_ = std::move(base); }
 void ServiceHosts::setPassportHost(std::string base) { std::lock_guard lock(mutex_); passport_ = std::move(base); }
 void ServiceHosts::setMapHost(std::string base) { std::lock_guard lock(mutex_); map_ = std::move(base); }
 void ServiceHosts::setPictureUploadUrl(std::string base) { std::lock_guard lock(mutex_); pictureUpload_ = std::move(base); }
+void ServiceHosts::setRecruitPublishHost(std::string base) { std::lock_guard lock(mutex_); recruitPublish_ = std::move(base); }
+void ServiceHosts::setResumeSiteHost(std::string base) { std::lock_guard lock(mutex_); resumeSite_ = std::move(base); }
+void ServiceHosts::setFastHireHost(std::string base) { std::lock_guard lock(mutex_); fastHire_ = std::move(base); }
 
 void ServiceHosts::pointAllAt(const std::string& base) {
     std::lock_guard lock(mutex_);
-    webApi_ = passport_ = map_ = pictureUpload_ = base;
+    webApi_ = passport_ = map_ = pictureUpload_ = recruitPublish_ = resumeSite_ = fastHire_ = base;
 }
 
 bool ServiceHosts::isTicketHost(const std::string& url) {
     std::string host = lower(hostOf(url));
     if (host.empty()) return false;
     std::lock_guard lock(mutex_);
-    return host == lower(hostOf(webApi_)) || host == lower(hostOf(passport_));
+    for (const auto* base : {&webApi_, &passport_, &recruitPublish_, &resumeSite_, &fastHire_})
+        if (host == lower(hostOf(*base))) return true;
+    return false;
 }
 
 std::string ServiceHosts::hostOf(const std::string& url) {

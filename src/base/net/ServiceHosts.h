@@ -6,8 +6,8 @@
 
 // Where the service's servers are (settings of the build; `tessel` points them at its local
 // peer). Each base is a scheme, host and optional port without a closing "/", e.g.
-// "http://127.0.0.1:8080". The login ticket travels only to the hosts of the web API and
-// the passport, and only their replies may renew it.
+// "http://127.0.0.1:8080". The login ticket travels only to the hosts of the web API, the
+// passport and the recruiting services, and only their replies may renew it.
 class ServiceHosts {
 public:
     static ServiceHosts& shared();
@@ -16,15 +16,24 @@ public:
     std::string passportHost();
     std::string mapHost();
     std::string pictureUploadUrl();
+    // The recruiting publish host ("/tessel/" paths), the resume site (purchase page and its
+    // SMS) and the fast-hire host (call-back phone calls).
+    std::string recruitPublishHost();
+    std::string resumeSiteHost();
+    std::string fastHireHost();
 
     void setWebApiHost(std::string base);
     void setPassportHost(std::string base);
     void setMapHost(std::string base);
     void setPictureUploadUrl(std::string base);
+    void setRecruitPublishHost(std::string base);
+    void setResumeSiteHost(std::string base);
+    void setFastHireHost(std::string base);
     // Points every service at one base (the local peer).
     void pointAllAt(const std::string& base);
 
-    // Whether the URL's host is the web API's or the passport's (host names compared
+    // Whether the URL's host is one of the service's own: the web API's, the passport's or a
+    // recruiting host's (host names compared
     // without regard to letter case; the port is not part of a cookie's scope).
     bool isTicketHost(const std::string& url);
 
@@ -34,5 +43,5 @@ public:
 private:
     ServiceHosts();
     std::mutex mutex_;
-    std::string webApi_, passport_, map_, pictureUpload_;
+    std::string webApi_, passport_, map_, pictureUpload_, recruitPublish_, resumeSite_, fastHire_;
 };
