@@ -8,6 +8,7 @@
 #include "base/net/report/JobReport.h"
 #include "base/screen/ColorAdditions.h"
 #include "foundation/Bundle.h"
+#include "foundation/Calendar.h"
 #include "foundation/Clock.h"
 #include "foundation/Log.h"
 #include "foundation/NotificationCenter.h"
@@ -25,6 +26,7 @@
 #include "ui/TabBarController.h"
 
 #include <algorithm>
+#include <cstdio>
 
 namespace {
 bool usable(const std::optional<std::string>& text) { return text && JobMsgProxy::isUsableText(fd::Value(*text)); }
@@ -77,11 +79,25 @@ void JobAssistantListViewController::viewDidLoad() {
     tableView->reloadData();
 }
 
+namespace {
+// "HH:mm" today, "MM-dd HH:mm" this year, else "yyyy-MM-dd HH:mm" (the calendar year: a
+// week-based year would print late-December days under the next year).
+std::string timeText(const fd::Calendar& calendar, const fd::DateComponents& today, double time) {
+    fd::DateComponents c = calendar.components(time);
+    char text[32];
+    if (c.year == today.year && c.month == today.month && c.day == today.day)
+        std::snprintf(text, sizeof text, "%02d:%02d", c.hour, c.minute);
+    else if (c.year == today.year)
+        std::snprintf(text, sizeof text, "%02d-%02d %02d:%02d", c.month, c.day, c.hour, c.minute);
+    else
+        std::snprintf(text, sizeof text, "%04d-%02d-%02d %02d:%02d", c.year, c.month, c.day, c.hour, c.minute);
+    return text;
+}
+}  // namespace
+
 std::string JobAssistantListViewController::returnDataStrWithDouble(double time) {
-    if (DateAdditions::isToday(time)) return DateAdditions::dateFormatString(time, "HH:mm");
-    if (DateAdditions::isThisYear(time)) return DateAdditions::dateFormatString(time, "MM-dd HH:mm");
-    // The calendar year: a week-based year would print late-December days under the next year.
-    return DateAdditions::dateFormatString(time, "yyyy-MM-dd HH:mm");
+    fd::Calendar calendar;
+    return timeText(calendar, calendar.components(fd::clock().now()), time);
 }
 
 void JobAssistantListViewController::initDataArray() {
@@ -182,8 +198,10 @@ void JobAssistantListViewController::sortDataArray() {
     JobAssistantCellModels out;
     out.reserve(dataArray.size() * 2);
     std::string last;
+    fd::Calendar calendar;
+    const fd::DateComponents today = calendar.components(fd::clock().now());
     for (const auto& m : dataArray) {
-        std::string text = returnDataStrWithDouble(m->time);
+        std::string text = timeText(calendar, today, m->time);
         if (text != last) {
             auto header = std::make_shared<JobAssistantCellModel>();
             header->cellType = 1;

@@ -17,7 +17,10 @@
 namespace {
 double screenWidth() { return ui::Screen::main().bounds().width(); }
 
-double lineHeight() { return StringSizeAdditions::imSizeWithFont("测试", FontAdditions::im28pxFont()).height; }
+double lineHeight() {
+    static const double h = StringSizeAdditions::imSizeWithFont("测试", FontAdditions::im28pxFont()).height;
+    return h;
+}
 
 double contentHeight(const std::string& text) {
     double h = StringSizeAdditions::imSizeWithFontConstrainedToSize(text, FontAdditions::im28pxFont(),
