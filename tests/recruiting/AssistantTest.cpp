@@ -447,3 +447,47 @@ TEST_F(AssistantTest, TheTeamPageTakesInAppLinksOnlyFromTrustedPages) {
         EXPECT_EQ(n4->viewControllers().size(), 1u) << code;
     }
 }
+
+// The close button of a circle-review or system card deletes the notice, rebuilds the list and
+// the assistant's row; other cards have no close button.
+TEST_F(AssistantTest, ClosingACardDeletesItsNoticeAndRebuildsTheRow) {
+    http.on("GET", kStatus, wrapped(R"({"resultcode":-1})"));
+    http.on("GET", kTeam, peer::HttpReply::json(R"({"respCode":0,"respData":[]})"));
+    http.on("GET", kSmallJob, wrapped(R"({"resultcode":3})"));
+    storeRow(4, 0, now - 100, "微招聘");
+    storeRow(6, 9401, now - 10, "动态审核未通过");
+    storeSystem(now - 50, peer::MessagingPeer::systemNoticeFields("系统通知", "今晚维护"));
+    start();
+    auto item = published();
+    ASSERT_TRUE(item);
+    EXPECT_EQ(item->firstText, "动态审核未通过");
+    hub().itemClickHandler(item);
+    ui::drive::advance(0.5);
+    auto list = openList();
+    ASSERT_TRUE(list);
+    auto cardOf = [&](int64_t type) {
+        for (size_t i = 0; i < list->dataArray.size(); ++i)
+            if (list->dataArray[i]->cellType == 0 && list->dataArray[i]->type == type) {
+                auto cell = std::dynamic_pointer_cast<JobAssistantTableViewCell>(
+                    list->cellForRowAtIndexPath(*list->tableView, ui::IndexPath{0, int(i)}));
+                return cell;
+            }
+        return std::shared_ptr<JobAssistantTableViewCell>();
+    };
+    ASSERT_TRUE(cardOf(4));
+    EXPECT_TRUE(cardOf(4)->closeButton->isHidden());
+    auto circle = cardOf(6);
+    ASSERT_TRUE(circle);
+    EXPECT_FALSE(circle->closeButton->isHidden());
+    circle->closeButton->sendActionsForControlEvents(ui::TouchUpInside);
+    EXPECT_FALSE(cardOf(6));
+    EXPECT_EQ(table()->get_AllData().size(), 1u);
+    EXPECT_EQ(row()->firstText, "微招聘，点击查看");
+
+    auto system = cardOf(3);
+    ASSERT_TRUE(system);
+    EXPECT_FALSE(system->closeButton->isHidden());
+    system->closeButton->sendActionsForControlEvents(ui::TouchUpInside);
+    EXPECT_FALSE(cardOf(3));
+    EXPECT_TRUE(IMPrivateDatabaseManageObject::create()->systemMsgProxy->systemMsgFromList().empty());
+}
