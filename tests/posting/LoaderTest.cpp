@@ -140,8 +140,7 @@ TEST_F(TemplateLoaderTest, TicketGoesOnlyToTheServiceHostsAndNeverIntoTheCacheKe
                           {"/service/general.xml", peer.baseUrl(), true}};
     for (const auto& c : cases) {
         peer.on("GET", c.path, xmlReply(peer::postingTemplateXml("1")));
-        ServiceHosts::shared().setWebApiHost(c.webApi);
-        ServiceHosts::shared().setPassportHost(c.webApi);
+        ServiceHosts::shared().pointAllAt(c.webApi);  // every host of the ticket's scope
         auto receiver = std::make_shared<TemplateReceiver>();
         auto loader = IMPubTemplateControlProxy::initWithDelegate(receiver);
         loader->startVersionSaveCache(url(c.path), "1", true);

@@ -57,7 +57,8 @@ protected:
         web = std::make_unique<peer::HttpPeer>();
         ASSERT_GT(web->start(), 0);
         ServiceHosts::shared().pointAllAt(http.baseUrl());
-        ServiceHosts::shared().setRecruitPublishHost(web->baseUrl());
+        // Another host name: the publish host is in the ticket's scope of its own right.
+        ServiceHosts::shared().setRecruitPublishHost("http://localhost:" + std::to_string(web->port()));
         proxy = JobMsgProxy::create();
     }
     void TearDown() override {
@@ -315,9 +316,11 @@ TEST_F(MessageRequestsTest, InvitationTalentsSetTheCountersAndTellTheInviteTab) 
     auto a = center.observe("refreshAlretText", nullptr, [&](const fd::Notification&) { ++alerts; });
     auto d = center.observe("refreshInviteTalentTitleRedView", nullptr, [&](const fd::Notification&) { ++dots; });
     size_t badges = JobInviteTalentManage::refreshCount();
+    IMMemMgr::sharedInstance().userPPU = "PPU=\"UID=700&x=1\"";
     auto answer = ask(&JobMsgProxy::getMessageInviteTalentWithRespBlock);
     EXPECT_TRUE(answer.success);
     EXPECT_EQ(queryOf(web->requestsTo(kInvite).at(0), "uid"), "700");
+    EXPECT_NE(web->requestsTo(kInvite).at(0).header("Cookie").find("UID=700"), std::string::npos);
     auto& user = IMMemMgr::sharedInstance();
     EXPECT_EQ(std::vector<int64_t>({user.jobGrabTotal, user.jobGrabLeft, user.jobGrabUnRead, user.jobGrabPictureTotal,
                                     user.jobGrabPictureLeft, user.jobGrabPictureUnRead}),
