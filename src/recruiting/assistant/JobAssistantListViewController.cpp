@@ -53,11 +53,11 @@ JobAssistantListViewController::~JobAssistantListViewController() {
 void JobAssistantListViewController::loadView() {
     IMBaseViewController::loadView();
     setTitle(fd::Bundle::main().localizedString("job_assistant_title"));
-    view()->setBackgroundColor(ColorAdditions::imMidLightBkgColor());
 }
 
 void JobAssistantListViewController::viewDidLoad() {
     IMBaseViewController::viewDidLoad();
+    view()->setBackgroundColor(ColorAdditions::imMidLightBkgColor());
     initDataArray();
     ui::Rect screen = ui::Screen::main().bounds();
     tableView = ui::make<ui::TableView>(ui::Rect(0, 0, screen.width(), screen.height() - 64), ui::TableViewStyle::Plain);
