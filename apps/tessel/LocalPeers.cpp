@@ -10,6 +10,7 @@
 #include "peers/http/BindingService.h"
 #include "peers/http/CircleService.h"
 #include "peers/http/DefaultReplies.h"
+#include "peers/http/RecruitService.h"
 #include "peers/http/HttpPeer.h"
 #include "peers/http/RecoveryService.h"
 #include "peers/http/RegistrationService.h"
@@ -196,6 +197,18 @@ bool LocalPeers::start(const Settings& settings, std::string& error)
             const auto png = ui::Image::filled({120, 120}, 1, colour)->pngData();
             return std::string(png.begin(), png.end());
         });
+        // The recruiting hub's requests, with the team message's page and picture.
+        peer::RecruitService::Options recruitOptions;
+        recruitOptions.keyWord = settings.requestKeyWord();
+        recruitOptions.pageBase = settings.address("web_api");
+        recruitOptions.teamPicture = [] {
+            const auto png = ui::Image::filled({640, 280}, 1, ColorAdditions::imQvOrangeColor())->pngData();
+            return std::string(png.begin(), png.end());
+        };
+        recruit_ = std::make_unique<peer::RecruitService>(recruitOptions);
+        recruit_->install(*byPort[webPort]);
+        if (const int publishPort = localPort(settings.address("recruit_publish")); publishPort != 0 && publishPort != webPort)
+            recruit_->install(*byPort[publishPort]);
         // Drawn at the first request, not at every start.
         byPort[webPort]->onHandler("GET", kLaunchPicturePath, [](const peer::HttpExchange&) {
             static const std::vector<uint8_t> png =
@@ -265,6 +278,7 @@ void LocalPeers::stop()
     binding_.reset();
     circle_.reset();
     recruiting_.reset();
+    recruit_.reset();
 }
 
 }  // namespace tessel

@@ -14,6 +14,7 @@ namespace peer {
 class AccountService;
 class BindingService;
 class CircleService;
+class RecruitService;
 class HttpPeer;
 class RecoveryService;
 class RegistrationService;
@@ -70,6 +71,7 @@ private:
     std::unique_ptr<peer::BindingService> binding_;
     std::unique_ptr<peer::CircleService> circle_;
     std::unique_ptr<RecruitingPeers> recruiting_;
+    std::unique_ptr<peer::RecruitService> recruit_;
 };
 
 }  // namespace tessel

@@ -15,6 +15,7 @@
 #include "connection/push/IMNotifyProxy.h"
 #include "connection/server/IMConnectProxy.h"
 #include "foundation/AppFolders.h"
+#include "recruiting/net/JobRequestKey.h"
 #include "foundation/Log.h"
 #include "foundation/RunLoop.h"
 #include "shell/app/IMAppDelegate.h"
@@ -34,6 +35,10 @@ void Runner::applySettings(const Settings& settings)
     hosts.setPassportHost(settings.address("passport"));
     hosts.setPictureUploadUrl(settings.address("picture_upload"));
     hosts.setMapHost(settings.address("map"));
+    hosts.setRecruitPublishHost(settings.address("recruit_publish"));
+    hosts.setResumeSiteHost(settings.address("resume_site"));
+    hosts.setFastHireHost(settings.address("fast_hire"));
+    JobRequestKey::setWord(settings.requestKeyWord());
     IMConnectProxy::setServerListHost(settings.address("product_host"));
     CircleHosts::setThumbBase(settings.circleBase(Settings::kCircleThumb));
     CircleHosts::setFullBase(settings.circleBase(Settings::kCircleFull));

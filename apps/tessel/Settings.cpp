@@ -3,6 +3,7 @@
 #include "account/AccountSettings.h"
 #include "base/net/HttpTransport.h"
 #include "base/net/keys/OvCryptor.h"
+#include "recruiting/net/JobRequestKey.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -64,7 +65,8 @@ std::string Settings::defaultAddress(const std::string& key)
 
 const std::vector<std::string>& Settings::serviceKeys()
 {
-    static const std::vector<std::string> keys = {"phone_check_api", "captcha_api", "passport_secure"};
+    static const std::vector<std::string> keys = {"phone_check_api", "captcha_api", "passport_secure",
+                                                  "recruit_publish", "resume_site",  "fast_hire"};
     return keys;
 }
 
@@ -98,7 +100,19 @@ Settings::Settings() : values_(fd::Value::object())
         values_[key] = serviceDefault(key, values_);
     values_[kMessagingFallback] = kDefaultMessagingFallback;
     values_[kPrivateKeyPassword] = OvCryptor::kDefaultPrivateKeyPassword;
+    values_[kRequestKeyWord] = JobRequestKey::kDefaultWord;
     values_[kMaxReplyBytes] = HttpTransport::kDefaultMaxReplyBytes;
+}
+
+bool Settings::isRecruitKey(const std::string& key)
+{
+    return key == "recruit_publish" || key == "resume_site" || key == "fast_hire";
+}
+
+std::string Settings::requestKeyWord() const
+{
+    auto it = values_.find(kRequestKeyWord);
+    return it != values_.end() && it->is_string() ? it->get<std::string>() : JobRequestKey::kDefaultWord;
 }
 
 bool Settings::isCircleKey(const std::string& key)
@@ -189,8 +203,10 @@ size_t Settings::maxReplyBytes() const
 fd::Value Settings::withoutSecrets() const
 {
     fd::Value shown = values_;
-    if (shown.contains(kPrivateKeyPassword))
-        shown[kPrivateKeyPassword] = "(hidden)";
+    for (const char* key : {kPrivateKeyPassword, kRequestKeyWord}) {
+        if (shown.contains(key))
+            shown[key] = "(hidden)";
+    }
     for (const auto& key : AccountSettings::secretKeys()) {
         if (shown.contains(key))
             shown[key] = "(hidden)";
@@ -245,7 +261,14 @@ std::optional<Settings> Settings::fromJson(std::string_view text, std::string& e
                 return std::nullopt;
             }
             settings.values_[key] = value;
-        } else if (key == kPrivateKeyPassword) {
+        } else if (isRecruitKey(key)) {
+            if (!value.is_string()) {
+                error = "\"" + key + "\" must be a string";
+                return std::nullopt;
+            }
+            if (!settings.setAddress(key, value.get<std::string>(), error))
+                return std::nullopt;
+        } else if (key == kPrivateKeyPassword || key == kRequestKeyWord) {
             if (!value.is_string()) {
                 error = "\"" + key + "\" must be a string";
                 return std::nullopt;

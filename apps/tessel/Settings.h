@@ -31,7 +31,8 @@ public:
     static constexpr const char* kLocalHttpsAddress = "https://127.0.0.1:18443";
     // Addresses of services whose defaults follow other settings: "phone_check_api" and
     // "captcha_api" take web_api's address, "passport_secure" (https only) the local HTTPS
-    // peer's. AccountSettings checks their values.
+    // peer's (AccountSettings checks their values); the recruiting hosts "recruit_publish",
+    // "resume_site" and "fast_hire" take web_api's address.
     static const std::vector<std::string>& serviceKeys();
     // Every address the settings name (servers and services), in the order of the keys.
     std::vector<std::string> addresses() const;
@@ -66,6 +67,13 @@ public:
     // The largest HTTP reply body taken, in bytes (an integer of at least 1; 32 MiB by default).
     static constexpr const char* kMaxReplyBytes = "max_reply_bytes";
     size_t maxReplyBytes() const;
+
+    static bool isRecruitKey(const std::string& key);
+
+    // The word the recruiting requests' key is made with (a secret, hidden in the log; the
+    // app's default unless set).
+    static constexpr const char* kRequestKeyWord = "request_key_word";
+    std::string requestKeyWord() const;
 
     // The circle's picture servers (thumbnails, full pictures, my praises' post pictures): bases
     // ending in "/"; the web API's address and "/" unless set.

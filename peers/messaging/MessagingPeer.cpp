@@ -609,6 +609,69 @@ void MessagingPeer::pushRemind(const CWebRemindContent& remind) {
     pushEnvelope(pushOf("web", "remind_notify", remind.SerializeAsString()));
 }
 
+namespace {
+std::string escapedXml(const std::string& text) {
+    std::string out;
+    for (char c : text) {
+        switch (c) {
+        case '&': out += "&amp;"; break;
+        case '<': out += "&lt;"; break;
+        case '>': out += "&gt;"; break;
+        case '"': out += "&quot;"; break;
+        default: out += c;
+        }
+    }
+    return out;
+}
+}  // namespace
+
+std::string MessagingPeer::recruitNoticeBody(const std::string& tid, const NoticeFields& fields) {
+    std::string body = "<msg tid=\"" + escapedXml(tid) + "\">";
+    for (const auto& [name, value] : fields) body += "<" + name + ">" + escapedXml(value) + "</" + name + ">";
+    return body + "</msg>";
+}
+
+CPushMsgPBContent MessagingPeer::recruitNotice(const std::string& tid, const NoticeFields& fields, uint64_t msgId,
+                                               uint32_t time) {
+    CPushMsgPBContent message;
+    message.set_msg_type(2);
+    message.set_msg_id(msgId);
+    message.set_time(time);
+    message.set_msg_data(recruitNoticeBody(tid, fields));
+    return message;
+}
+
+void MessagingPeer::pushRecruitNotice(const std::string& tid, const NoticeFields& fields, uint64_t msgId,
+                                      uint32_t time) {
+    pushSystemMessage(recruitNotice(tid, fields, msgId, time));
+}
+
+MessagingPeer::NoticeFields MessagingPeer::recruitNoticeFields(const std::string& dataType, int64_t sortid) {
+    const std::string stamp = std::to_string(sortid);
+    NoticeFields fields{{"dataType", dataType}};
+    auto add = [&](NoticeFields more) { fields.insert(fields.end(), more.begin(), more.end()); };
+    if (dataType == "jobsysmiscrecu")
+        add({{"updatetime", stamp}, {"title", "微招聘有新的求职者"}, {"content", "3位求职者看了您的微招聘"},
+             {"url", "http://127.0.0.1/tessel/smalljob.html?id=2"}, {"urltitle", "去看看"}});
+    else if (dataType == "zpmodifyreason")
+        add({{"sortid", stamp}, {"jobid", "7301"}, {"title", "服务员"}, {"reason", "职位描述含有联系方式"}});
+    else if (dataType == "zpstateapprove")
+        add({{"sortid", stamp}, {"stateid", "9401"}, {"title", "动态审核未通过"}, {"content", "您的动态含有广告内容"}});
+    else if (dataType == "zpdownload" || dataType == "zptalents" || dataType == "zpquickrecruit")
+        add({{"sortid", stamp}});
+    else if (dataType.rfind("zpstates", 0) == 0)
+        add({{"sortid", stamp}, {"stateid", "9402"}, {"num", "1"}});
+    return fields;
+}
+
+MessagingPeer::NoticeFields MessagingPeer::systemNoticeFields(const std::string& title, const std::string& body,
+                                                              const std::string& url, const std::string& type) {
+    NoticeFields fields{{"title", title}, {"body", body}};
+    if (!url.empty()) fields.emplace_back("url", url);
+    if (!type.empty()) fields.emplace_back("type", type);
+    return fields;
+}
+
 void MessagingPeer::pushKickout() {
     pushEnvelope(pushOf("user", "kickout"));
 }

@@ -100,6 +100,22 @@ public:
     void pushSystemMessage(const CPushMsgPBContent& message);
     void pushRemind(const CWebRemindContent& remind);
     void pushKickout();
+    // Recruiting notices: system messages (type 2) whose body's root carries the tid: "003" a
+    // new resume, "201" a system notice for the recruiting assistant, "004" a notice the hub
+    // routes by its "dataType" child. Fields become child elements, in order, their text escaped.
+    using NoticeFields = std::vector<std::pair<std::string, std::string>>;
+    static std::string recruitNoticeBody(const std::string& tid, const NoticeFields& fields);
+    static CPushMsgPBContent recruitNotice(const std::string& tid, const NoticeFields& fields, uint64_t msgId = 0,
+                                           uint32_t time = 0);
+    void pushRecruitNotice(const std::string& tid, const NoticeFields& fields, uint64_t msgId = 0, uint32_t time = 0);
+    // A "004" notice of a dataType with the fields its receiver reads (sample values; `sortid`
+    // in milliseconds stamps it): zpdownload, zptalents, zpstates, zpstatescomment,
+    // zpstatesgood, zpstatesbad, zpquickrecruit, jobsysmiscrecu, zpmodifyreason, zpstateapprove;
+    // any other name gets the dataType alone.
+    static NoticeFields recruitNoticeFields(const std::string& dataType, int64_t sortid);
+    // A "201" system notice: title, body, link and type.
+    static NoticeFields systemNoticeFields(const std::string& title, const std::string& body, const std::string& url = "",
+                                           const std::string& type = "");
     void pushEnvelope(const CProtocolServerResp& envelope, int32_t headerCmd = 2);
     // `count` chat messages to `to` from `from`, ids firstId, firstId + 1, ..., built and
     // written as fast as the peer can.

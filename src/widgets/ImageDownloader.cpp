@@ -4,7 +4,15 @@
 #include "foundation/NotificationCenter.h"
 #include "ui/ApplicationHost.h"
 
+#include "base/DataAdditions.h"
+#include "foundation/AppFolders.h"
+
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
 #include <iterator>
+#include <sstream>
 
 ImageDownloader& ImageDownloader::shared() {
     static ImageDownloader downloader;
@@ -27,6 +35,62 @@ std::shared_ptr<ui::Image> ImageDownloader::cachedImage(const std::string& url) 
     if (it == cache_.end()) return nullptr;
     uses_.splice(uses_.end(), uses_, it->second.use);
     return it->second.image;
+}
+
+std::string ImageDownloader::diskFolder() const {
+    if (!diskEnabled_) return {};
+    std::string caches = fd::AppFolders::shared().caches();
+    return caches.empty() ? std::string() : caches + "/images";
+}
+
+std::string ImageDownloader::diskPath(const std::string& url) const {
+    std::string folder = diskFolder();
+    return folder.empty() || url.empty() ? std::string() : folder + "/" + DataAdditions::to_md5(url);
+}
+
+std::shared_ptr<ui::Image> ImageDownloader::diskImage(const std::string& url) {
+    std::string path = diskPath(url);
+    if (path.empty()) return nullptr;
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return nullptr;
+    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    auto image = ui::Image::fromData(std::vector<uint8_t>(bytes.begin(), bytes.end()));
+    if (!image) {
+        std::error_code ec;
+        std::filesystem::remove(path, ec);
+        return nullptr;
+    }
+    remember(url, image);
+    return image;
+}
+
+void ImageDownloader::keepOnDisk(const std::string& url, const std::string& bytes) const {
+    std::string path = diskPath(url);
+    if (path.empty()) return;
+    std::error_code ec;
+    std::filesystem::create_directories(diskFolder(), ec);
+    // Written aside, then renamed, so a reader never sees half a picture.
+    std::string temporary = path + ".part" + std::to_string(::getpid());
+    {
+        std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
+        if (!out.write(bytes.data(), std::streamsize(bytes.size()))) {
+            std::filesystem::remove(temporary, ec);
+            return;
+        }
+    }
+    std::filesystem::rename(temporary, path, ec);
+    if (ec) std::filesystem::remove(temporary, ec);
+}
+
+std::shared_ptr<ui::Image> ImageDownloader::imageFromCache(const std::string& url) {
+    if (auto image = cachedImage(url)) return image;
+    return diskImage(url);
+}
+
+void ImageDownloader::clearDiskCache() {
+    std::string folder = diskFolder();
+    std::error_code ec;
+    if (!folder.empty()) std::filesystem::remove_all(folder, ec);
 }
 
 void ImageDownloader::clearCache() {
@@ -66,7 +130,7 @@ void ImageDownloader::trimTo(size_t bytes) {
 }
 
 ImageDownloader::Token ImageDownloader::load(const std::string& url, Progress progress, Completion completion) {
-    if (auto cached = cachedImage(url)) {
+    if (auto cached = imageFromCache(url)) {
         if (completion) completion(cached);
         return 0;
     }
@@ -85,7 +149,10 @@ ImageDownloader::Token ImageDownloader::load(const std::string& url, Progress pr
         std::shared_ptr<ui::Image> image;
         if (response.statusCode >= 200 && response.statusCode < 300)
             image = ui::Image::fromData(std::vector<uint8_t>(body.begin(), body.end()));
-        if (image) remember(url, image);
+        if (image) {
+            remember(url, image);
+            keepOnDisk(url, body);
+        }
         if (completion) completion(image);
     };
     handlers.failure = [this, token, completion](const HttpError&) {

@@ -10,9 +10,10 @@
 #include <memory>
 #include <string>
 
-// Loads pictures by address over HTTP(S) through the process's transport, keeps the decoded
-// ones in memory and reports progress and the end on the main run loop. A failed address is
-// tried again on the next request. The memory cache holds at most memoryLimit() bytes of
+// Loads pictures by address: from memory, else from the disk cache (the cache folder's
+// "images", one file per address), else over HTTP(S) through the process's transport, keeping
+// what it fetched in both; reports progress and the end on the main run loop. A failed address
+// is tried again on the next request; a cached file that no longer decodes is removed. The memory cache holds at most memoryLimit() bytes of
 // decoded pixels, dropping the least recently used first, and is emptied on the platform's
 // memory warning.
 class ImageDownloader {
@@ -28,8 +29,14 @@ public:
     // A cached picture completes at once (inside the call); 0 is returned then.
     Token load(const std::string& url, Progress progress, Completion completion);
     void cancel(Token token);
-    // Counts as a use of the picture.
+    // From memory only; counts as a use of the picture.
     std::shared_ptr<ui::Image> cachedImage(const std::string& url) const;
+    // From memory, else from the disk cache (then kept in memory too).
+    std::shared_ptr<ui::Image> imageFromCache(const std::string& url);
+    // The disk layer (on by default) and its folder ("" while off).
+    void setDiskCacheEnabled(bool enabled) { diskEnabled_ = enabled; }
+    std::string diskPath(const std::string& url) const;
+    void clearDiskCache();
     // Loads into the cache only.
     void prefetch(const std::string& url);
     void clearCache();
@@ -48,6 +55,9 @@ private:
     void remember(const std::string& url, const std::shared_ptr<ui::Image>& image);
     void forget(const std::string& url);
     void trimTo(size_t bytes);
+    std::shared_ptr<ui::Image> diskImage(const std::string& url);
+    void keepOnDisk(const std::string& url, const std::string& bytes) const;
+    std::string diskFolder() const;
 
     struct Kept {
         std::shared_ptr<ui::Image> image;
@@ -61,4 +71,5 @@ private:
     size_t limit_ = kDefaultMemoryLimit;
     std::map<Token, uint64_t> tasks_;
     fd::ObserverToken memoryWarning_;
+    bool diskEnabled_ = true;
 };

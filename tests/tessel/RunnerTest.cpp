@@ -7,6 +7,8 @@
 #include "apps/tessel/SignalWatch.h"
 
 #include "base/net/HttpTransport.h"
+#include "base/net/ServiceHosts.h"
+#include "recruiting/net/JobRequestKey.h"
 #include "account/AccountSettings.h"
 #include "account/IM3rdLoginProxy.h"
 #include "account/IMRSAEncryptor.h"
@@ -402,6 +404,39 @@ TEST_F(RunnerTest, AccountSettingsReachTheAppButNotTheLog)
         EXPECT_EQ(log.find(secret), std::string::npos) << secret;
     account.resetForTesting();
     OvCryptor::setPrivateKeyPassword(OvCryptor::kDefaultPrivateKeyPassword);
+}
+
+// The recruiting hosts and the request key's word from tessel.json reach the app; the word is
+// never logged, the hosts default to the web API's address, and a bad host is refused.
+TEST_F(RunnerTest, RecruitingHostsAndTheKeyWordReachTheApp)
+{
+    TempDir dir;
+    const std::string config = (dir.path / "tessel.json").string();
+    std::ofstream(config) << R"({"web_api": "http://127.0.0.1:18999", "recruit_publish": "https://publish.example.test",
+        "request_key_word": "QUIET_W0RD"})";
+    const std::string home = (dir.path / "home").string();
+    std::vector<std::string> lines;
+    fd::Log::setSink([&](const std::string& line) { lines.push_back(line); });
+    fd::RunLoop::main().post([] { raise(SIGTERM); });
+    const int code = run({"--home", home.c_str(), "--config", config.c_str(), "--no-local-peers", "--log"});
+    fd::Log::setEnabled(false);
+    fd::Log::setSink(nullptr);
+    EXPECT_EQ(code, 0) << err.str();
+    auto& hosts = ServiceHosts::shared();
+    EXPECT_EQ(hosts.recruitPublishHost(), "https://publish.example.test");
+    EXPECT_EQ(hosts.resumeSiteHost(), "http://127.0.0.1:18999");
+    EXPECT_EQ(hosts.fastHireHost(), "http://127.0.0.1:18999");
+    EXPECT_TRUE(hosts.isTicketHost("https://publish.example.test/tessel/x"));
+    EXPECT_EQ(JobRequestKey::word(), "QUIET_W0RD");
+    std::string log;
+    for (const auto& line : lines)
+        log += line;
+    EXPECT_EQ(log.find("QUIET_W0RD"), std::string::npos);
+    JobRequestKey::setWord(JobRequestKey::kDefaultWord);
+
+    std::string error;
+    EXPECT_FALSE(tessel::Settings::fromJson(R"({"fast_hire": "ftp://x.example.test"})", error));
+    EXPECT_NE(error.find("fast_hire"), std::string::npos) << error;
 }
 
 // One WeChat application id, from tessel.json: the share kit and the login kit register it and

@@ -6,6 +6,9 @@
 #include "ui/ApplicationHost.h"
 #include "widgets/ImageDownloader.h"
 
+#include <filesystem>
+#include <fstream>
+
 namespace {
 
 class ImageDownloaderTest : public WidgetTest {
@@ -14,6 +17,8 @@ protected:
         WidgetTest::SetUp();
         ImageDownloader::shared().clearCache();
         ImageDownloader::shared().setMemoryLimit(ImageDownloader::kDefaultMemoryLimit);
+        // The memory layer on its own; the disk case turns the disk layer on.
+        ImageDownloader::shared().setDiskCacheEnabled(false);
         png = ui::Image::filled({30, 20}, 1, ui::Color::blue())->pngData();
         picture = peer::HttpReply::text(std::string(png.begin(), png.end()), "image/png");
         for (const char* path : {"/a.png", "/b.png", "/c.png"}) peer.on("GET", path, picture);
@@ -25,6 +30,8 @@ protected:
         peer.stop();
         ImageDownloader::shared().clearCache();
         ImageDownloader::shared().setMemoryLimit(ImageDownloader::kDefaultMemoryLimit);
+        ImageDownloader::shared().setDiskCacheEnabled(true);
+        ImageDownloader::shared().clearDiskCache();
         WidgetTest::TearDown();
     }
     // Loads and waits; the picture or nullptr, and whether the answer came inside the call.
@@ -155,6 +162,37 @@ TEST_F(ImageDownloaderTest, MemoryWarningEmptiesTheCache) {
     EXPECT_FALSE(load("/a.png").second);
     EXPECT_EQ(asked("/a.png"), 2u);
     EXPECT_TRUE(cached("/a.png"));
+}
+
+// Memory, then disk, then the network: a picture dropped from memory comes back from its file
+// without asking again; a file that no longer decodes is removed and the picture fetched anew.
+TEST_F(ImageDownloaderTest, TheDiskKeepsWhatMemoryDropped) {
+    auto& downloader = ImageDownloader::shared();
+    downloader.setDiskCacheEnabled(true);
+    downloader.clearDiskCache();
+    ASSERT_TRUE(load("/a.png").first);
+    const std::string path = downloader.diskPath(peer.baseUrl() + "/a.png");
+    ASSERT_FALSE(path.empty());
+    EXPECT_TRUE(std::filesystem::exists(path));
+
+    downloader.clearCache();
+    EXPECT_FALSE(cached("/a.png"));
+    auto [fromDisk, atOnce] = load("/a.png");
+    ASSERT_TRUE(fromDisk);
+    EXPECT_TRUE(atOnce);
+    EXPECT_EQ(fromDisk->pixelWidth(), 30);
+    EXPECT_EQ(asked("/a.png"), 1u);
+    EXPECT_TRUE(cached("/a.png")) << "back in memory";
+
+    downloader.clearCache();
+    std::ofstream(path, std::ios::binary | std::ios::trunc) << "not a picture";
+    EXPECT_FALSE(downloader.imageFromCache(peer.baseUrl() + "/a.png"));
+    EXPECT_FALSE(std::filesystem::exists(path));
+    EXPECT_TRUE(load("/a.png").first);
+    EXPECT_EQ(asked("/a.png"), 2u);
+
+    EXPECT_FALSE(load("/gone.png").first);
+    EXPECT_FALSE(std::filesystem::exists(downloader.diskPath(peer.baseUrl() + "/gone.png"))) << "failures are not kept";
 }
 
 }  // namespace

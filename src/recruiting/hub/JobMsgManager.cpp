@@ -1,5 +1,6 @@
 #include "recruiting/hub/JobMsgManager.h"
 
+#include "recruiting/assistant/JobMsgAssistantManager.h"
 #include "recruiting/hub/JobMsgChatManager.h"
 #include "recruiting/hub/JobMsgCommonManager.h"
 #include "recruiting/hub/JobMsgResumeManager.h"
@@ -35,6 +36,7 @@ JobMsgManager& JobMsgManager::shareMsgManager() {
 JobMsgManager::JobMsgManager() {
     JobMsgResumeManager::registerKind();
     JobMsgChatManager::registerKind();
+    JobMsgAssistantManager::registerKind();
     auto& center = fd::NotificationCenter::defaultCenter();
     observers_.push_back(center.observe("notification_kickout_msg", nullptr, [this](const fd::Notification&) {
         managerClear();

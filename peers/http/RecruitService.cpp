@@ -1,0 +1,212 @@
+#include "peers/http/RecruitService.h"
+
+#include <openssl/evp.h>
+
+#include <nlohmann/json.hpp>
+
+#include <chrono>
+#include <cstdio>
+#include <map>
+#include <mutex>
+#include <optional>
+#include <vector>
+
+namespace peer {
+
+namespace {
+
+using Json = nlohmann::ordered_json;
+
+HttpReply envelope(const Json& result) { return HttpReply::json(Json{{"respCode", 0}, {"respData", result}}.dump()); }
+
+HttpReply refusal(int code, const std::string& message) {
+    Json inner{{"resultcode", code}, {"resultmsg", message}};
+    return HttpReply::json(Json{{"respCode", 0}, {"respData", inner.dump()}}.dump());
+}
+
+std::optional<uint64_t> actingUser(const HttpExchange& request) {
+    const std::string cookie = request.header("Cookie");
+    const size_t at = cookie.find("UID=");
+    if (at == std::string::npos) return std::nullopt;
+    const uint64_t uid = std::strtoull(cookie.c_str() + at + 4, nullptr, 10);
+    if (uid == 0) return std::nullopt;
+    return uid;
+}
+
+std::string queryValue(const HttpExchange& request, const std::string& key) {
+    for (const auto& [k, v] : request.queryPairs())
+        if (k == key) return v;
+    return {};
+}
+
+std::string md5Lower(const std::string& text) {
+    unsigned char digest[EVP_MAX_MD_SIZE];
+    unsigned int length = 0;
+    EVP_Digest(text.data(), text.size(), digest, &length, EVP_md5(), nullptr);
+    std::string hex;
+    char two[3];
+    for (unsigned int i = 0; i < length; ++i) {
+        std::snprintf(two, sizeof two, "%02x", digest[i]);
+        hex += two;
+    }
+    return hex;
+}
+
+int64_t systemNowMs() {
+    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::system_clock::now().time_since_epoch())
+        .count();
+}
+
+}  // namespace
+
+struct RecruitService::State {
+    Options options;
+    std::function<int64_t()> nowMs = systemNowMs;
+    mutable std::mutex mutex;
+    struct User {
+        bool seeded = false;
+        std::vector<Json> resumes;  // by sortid, oldest first
+        int freeResumes = 0;
+        std::vector<Json> team;     // by msgId
+    };
+    std::map<uint64_t, User> users;
+
+    // Called with the lock held.
+    User& user(uint64_t uid) {
+        User& u = users[uid];
+        if (u.seeded) return u;
+        u.seeded = true;
+        const int64_t now = nowMs();
+        u.freeResumes = options.freeResumes;
+        u.resumes = {
+            Json{{"resumeid", 8101}, {"ruserid", 30000101}, {"type", 2}, {"name", "李晓梅"}, {"business", "餐饮"},
+                 {"sex", 0}, {"age", 24}, {"experience", "2年"}, {"applyposition", "前台接待"}, {"isread", 0},
+                 {"sortid", now - 3600000}},
+            Json{{"resumeid", 8102}, {"ruserid", 30000102}, {"type", 3}, {"name", "王强"}, {"sex", 1}, {"age", 31},
+                 {"experience", "5年"}, {"applyposition", "厨师"}, {"isfree", 1}, {"isread", 1},
+                 {"sortid", now - 7200000}},
+            Json{{"resumeid", 8103}, {"ruserid", 30000103}, {"type", 1}, {"name", "访客30000103"}, {"age", 27},
+                 {"applyposition", "销售代表"}, {"isread", 1}, {"sortid", now - 86400000}},
+        };
+        u.team = {Json{{"msgId", 1},
+                       {"msgType", 1},
+                       {"msgTitle", "招聘小技巧：三步写好职位描述"},
+                       {"msgTextContent", "职位描述写得清楚，求职者来得更快。点开看看团队为您准备的小技巧。"},
+                       {"msgImageUrl", options.pageBase + kTeamPicturePath},
+                       {"msgUrl", options.pageBase + kTeamPagePath},
+                       {"msgTimestamp", now - 1800000}}};
+        return u;
+    }
+
+    bool keyMatches(const HttpExchange& request, uint64_t uid) const {
+        return queryValue(request, "key") == md5Lower(std::to_string(uid) + options.keyWord);
+    }
+};
+
+RecruitService::RecruitService() : RecruitService(Options{}) {}
+
+RecruitService::RecruitService(Options options) : state_(std::make_shared<State>()) {
+    state_->options = std::move(options);
+}
+
+RecruitService::~RecruitService() = default;
+
+void RecruitService::setClock(std::function<int64_t()> nowMs) {
+    std::lock_guard lock(state_->mutex);
+    state_->nowMs = nowMs ? std::move(nowMs) : systemNowMs;
+}
+
+void RecruitService::addResume(uint64_t uid, const std::string& recordJson) {
+    std::lock_guard lock(state_->mutex);
+    state_->user(uid).resumes.push_back(Json::parse(recordJson));
+}
+
+int RecruitService::freeResumes(uint64_t uid) const {
+    std::lock_guard lock(state_->mutex);
+    return state_->user(uid).freeResumes;
+}
+
+void RecruitService::install(HttpPeer& peer) {
+    auto s = state_;
+    auto withUser = [s](std::function<HttpReply(State::User&, uint64_t, const HttpExchange&)> body) {
+        return [s, body](const HttpExchange& request) {
+            auto uid = actingUser(request);
+            if (!uid) return refusal(-100, "请先登录");
+            std::lock_guard lock(s->mutex);
+            return body(s->user(*uid), *uid, request);
+        };
+    };
+
+    peer.onHandler("GET", "/doduzor/forwarding/messageresumelist",
+                   withUser([](State::User& u, uint64_t, const HttpExchange& request) {
+                       const std::string after = queryValue(request, "sortid");
+                       const int64_t since = after.empty() ? 0 : std::strtoll(after.c_str(), nullptr, 10);
+                       Json out = Json::array();
+                       for (const auto& r : u.resumes)
+                           if (r.value("sortid", int64_t(0)) > since) out.push_back(r);
+                       return envelope(out);
+                   }));
+    peer.onHandler("GET", "/doduzor/forwarding/getselectnumber",
+                   withUser([s](State::User& u, uint64_t, const HttpExchange&) {
+                       int64_t newest = u.resumes.empty() ? 0 : u.resumes.back().value("sortid", int64_t(0));
+                       return envelope(Json{{"num", int(u.resumes.size())}, {"pushed", 1}, {"sortid", newest}});
+                   }));
+    peer.onHandler("GET", "/doduzor/forwarding/loadstatistics",
+                   withUser([s](State::User& u, uint64_t uid, const HttpExchange& request) {
+                       if (!s->keyMatches(request, uid)) return refusal(-1, "请求无效");
+                       return envelope(Json{{"freeresume", u.freeResumes}});
+                   }));
+    peer.onHandler("GET", "/doduzor/forwarding/getresumefree",
+                   withUser([s](State::User& u, uint64_t uid, const HttpExchange& request) {
+                       if (!s->keyMatches(request, uid)) return refusal(-1, "请求无效");
+                       if (u.freeResumes < 1) return refusal(-2, "暂无可领取的简历点");
+                       u.freeResumes = 0;
+                       return envelope(Json{{"count", 0}, {"url", ""}});
+                   }));
+    peer.onHandler("GET", "/doduzor/getmsgflow", withUser([](State::User& u, uint64_t, const HttpExchange& request) {
+                       const std::string after = queryValue(request, "msgid");
+                       const int64_t since = after.empty() ? 0 : std::strtoll(after.c_str(), nullptr, 10);
+                       Json out = Json::array();
+                       for (const auto& m : u.team)
+                           if (m.value("msgId", int64_t(0)) > since) out.push_back(m);
+                       return envelope(out);
+                   }));
+    peer.onHandler("GET", "/doduzor/forwarding/getnewmsgstreamtalents",
+                   withUser([s](State::User&, uint64_t, const HttpExchange&) {
+                       Json seeker{{"resumeid", 8201}, {"ruserid", 30000201}, {"type", 2}, {"name", "陈静"},
+                                   {"applyposition", "收银员"}, {"sortid", s->nowMs()}};
+                       return envelope(Json{{"Totalnum", 10}, {"Leftnum", 9}, {"data", seeker}});
+                   }));
+    peer.onHandler("GET", "/doduzor/forwarding/smalljob", withUser([s](State::User&, uint64_t, const HttpExchange&) {
+                       return envelope(Json{{"title", "微招聘上线了"},
+                                            {"content", "发一条微招聘，附近的求职者马上能看到。"},
+                                            {"url", s->options.pageBase + "/tessel/smalljob.html?id=1"},
+                                            {"urltitle", "去发布微招聘"}});
+                   }));
+    peer.onHandler("GET", "/doduzor/forwarding/loadflags", withUser([s](State::User&, uint64_t, const HttpExchange&) {
+                       return envelope(
+                           Json{{"infocount", 3}, {"companyper", s->options.companyPercent}, {"invitenum", 5}});
+                   }));
+    peer.onHandler("GET", "/tessel/getinvitemsgstreamtalents", [s](const HttpExchange& request) {
+        if (!actingUser(request)) return HttpReply::json(Json{{"resultcode", -100}, {"resultmsg", "请先登录"}}.dump());
+        Json result{{"totalnum", 10}, {"leftnum", 9}, {"num", 2}, {"totalpicturenum", 5}, {"leftpicturenum", 4},
+                    {"morvelNum", 1}};
+        return HttpReply::json(Json{{"resultcode", 0}, {"result", result}}.dump());
+    });
+
+    // The team message's page: a link into the app's job manager, and its picture.
+    peer.on("GET", kTeamPagePath,
+            HttpReply::text("<html><head><meta charset=\"utf-8\"><title>招聘小技巧</title></head><body>"
+                            "<h1>三步写好职位描述</h1><p>写清职责、要求和待遇。</p>"
+                            "<p><a href=\"tjob:joblist\">去看看我的职位</a></p></body></html>",
+                            "text/html; charset=utf-8"));
+    peer.onHandler("GET", kTeamPicturePath, [s](const HttpExchange&) {
+        if (!s->options.teamPicture) return HttpReply::text("", "text/plain", 404);
+        HttpReply reply;
+        reply.body = s->options.teamPicture();
+        reply.contentType = "image/png";
+        return reply;
+    });
+}
+
+}  // namespace peer

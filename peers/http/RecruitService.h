@@ -1,0 +1,52 @@
+#pragma once
+
+#include "peers/http/HttpPeer.h"
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+
+namespace peer {
+
+// The recruiting message hub's side of the local web API and publish host: resume messages
+// (after "sortid"), the selection count, free resumes of the day and their claim, the service
+// team's messages (after "msgid") with their page and picture, new talents, the small-job
+// notice, the message parameters and the invitation counters. The acting user is the one of
+// the ticket cookie, never a "uid" or "userid" parameter; "key" is checked where the app sends
+// it. Every user starts with the demo data. Thread-safe.
+class RecruitService {
+public:
+    static constexpr const char* kDefaultKeyWord = "TJ_ZP_2015";
+    static constexpr const char* kTeamPagePath = "/tessel/team/1.html";
+    static constexpr const char* kTeamPicturePath = "/tessel/team/1.png";
+
+    struct Options {
+        std::string keyWord = kDefaultKeyWord;  // the word the request key is made with
+        std::string pageBase;                   // where the team page and picture are served
+        int freeResumes = 2;                    // free resumes waiting for each user
+        int64_t companyPercent = 87;            // "companyper"
+        std::function<std::string()> teamPicture;  // the PNG bytes of the team message's picture
+    };
+
+    RecruitService();
+    explicit RecruitService(Options options);
+    ~RecruitService();
+    RecruitService(const RecruitService&) = delete;
+    RecruitService& operator=(const RecruitService&) = delete;
+
+    void install(HttpPeer& peer);
+    // Milliseconds since 1970 (the system clock by default).
+    void setClock(std::function<int64_t()> nowMs);
+
+    // Test hooks: a further resume message for a user (a JSON object text), and the free
+    // resumes now waiting.
+    void addResume(uint64_t uid, const std::string& recordJson);
+    int freeResumes(uint64_t uid) const;
+
+private:
+    struct State;
+    std::shared_ptr<State> state_;
+};
+
+}  // namespace peer
