@@ -9,6 +9,7 @@
 #include "peers/http/CircleService.h"
 #include "peers/http/DefaultReplies.h"
 #include "peers/http/HttpPeer.h"
+#include "peers/http/MessageTabService.h"
 #include "peers/http/RecoveryService.h"
 #include "peers/http/RegistrationService.h"
 #include "peers/http/TestCertificates.h"
@@ -17,6 +18,7 @@
 
 #include <stdlib.h>
 
+#include <chrono>
 #include <filesystem>
 #include <map>
 
@@ -187,6 +189,11 @@ bool LocalPeers::start(const Settings& settings, std::string& error)
             const auto png = ui::Image::filled({120, 120}, 1, colour)->pngData();
             return std::string(png.begin(), png.end());
         });
+        // The message tab: the demo account's resume messages and company profile.
+        messageTab_ = std::make_unique<peer::MessageTabService>();
+        messageTab_->seedDemo(10000001, std::chrono::duration_cast<std::chrono::milliseconds>(
+                                            std::chrono::system_clock::now().time_since_epoch()).count());
+        messageTab_->install(*byPort[webPort]);
         // Drawn at the first request, not at every start.
         byPort[webPort]->onHandler("GET", kLaunchPicturePath, [](const peer::HttpExchange&) {
             static const std::vector<uint8_t> png =
@@ -255,6 +262,7 @@ void LocalPeers::stop()
     recovery_.reset();
     binding_.reset();
     circle_.reset();
+    messageTab_.reset();
 }
 
 }  // namespace tessel

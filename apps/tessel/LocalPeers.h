@@ -14,6 +14,7 @@ namespace peer {
 class AccountService;
 class BindingService;
 class CircleService;
+class MessageTabService;
 class HttpPeer;
 class RecoveryService;
 class RegistrationService;
@@ -67,6 +68,7 @@ private:
     std::unique_ptr<peer::RecoveryService> recovery_;
     std::unique_ptr<peer::BindingService> binding_;
     std::unique_ptr<peer::CircleService> circle_;
+    std::unique_ptr<peer::MessageTabService> messageTab_;
 };
 
 }  // namespace tessel

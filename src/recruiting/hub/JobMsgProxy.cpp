@@ -40,6 +40,12 @@ void JobMsgProxy::getResumeListWithRespBlock(RespBlock block) {
                                                                                       std::move(block), {});
 }
 
+void JobMsgProxy::getMessageParametersWithRespBlock(RespBlock block) {
+    messageParametersURL = ServiceHosts::shared().webApiHost() + "/doduzor/forwarding/loadflags";
+    requestProxy->jobRequestWithParamWithModelWithURLWithIsCacheWithBlockWithUserData(fd::Value(), "GET", messageParametersURL,
+                                                                                      false, std::move(block), {});
+}
+
 JobResumeList JobMsgProxy::getResumeListFromDB() {
     auto jobs = JobPrivateDBManager::create();
     return jobs ? jobs->jobResumeProxy()->get_AllResume() : JobResumeList();
@@ -58,6 +64,26 @@ void JobMsgProxy::jobRequestResultWithDataWithCodeWithRequstMsg(const URLRequest
     const auto* block = std::any_cast<RespBlock>(&attachment->block);
     if (!block || !*block) return;
     if (attachment->url == resumeListURL) resumeListReply(data, code, *block);
+    else if (attachment->url == messageParametersURL) messageParametersReply(data, code, *block);
+}
+
+void JobMsgProxy::messageParametersReply(const fd::Value& data, int64_t code, const RespBlock& block) {
+    const bool ok = code == 0 && data.is_object() && data.contains("resultcode") &&
+                    ValueReading::longLongValue(data.at("resultcode")) == 0 && data.contains("result") &&
+                    !data.at("result").is_null();
+    if (!ok) {
+        block(std::any(), false);
+        return;
+    }
+    const fd::Value& result = data.at("result");
+    auto pick = [&](const char* key, fd::Value fallback) {
+        return result.is_object() && result.contains(key) && !result.at(key).is_null() ? result.at(key) : fallback;
+    };
+    fd::Value parameters = fd::Value::object();
+    parameters["jobCount"] = pick("infocount", 0);
+    parameters["companyPercent"] = pick("companyper", -1);
+    parameters["freeNumber"] = pick("invitenum", 0);
+    block(std::any(parameters), true);
 }
 
 void JobMsgProxy::resumeListReply(const fd::Value& data, int64_t code, const RespBlock& block) {

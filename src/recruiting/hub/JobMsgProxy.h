@@ -24,6 +24,10 @@ public:
     // types below 4 (a JobResumeList), or nothing.
     void getResumeListWithRespBlock(RespBlock block);
 
+    // The account's message parameters: an object of "jobCount" (0 when missing),
+    // "companyPercent" (-1 when missing) and "freeNumber" (0 when missing), as the reply holds them.
+    void getMessageParametersWithRespBlock(RespBlock block);
+
     // Stored resume messages, newest first (at most 250).
     JobResumeList getResumeListFromDB();
     // Deletes the stored message of the record's type and job seeker; nothing without a job seeker.
@@ -34,8 +38,10 @@ public:
 
     std::shared_ptr<JobRequestBaseProxy> requestProxy;
     std::string resumeListURL;
+    std::string messageParametersURL;
 
 private:
     JobMsgProxy() = default;
     void resumeListReply(const fd::Value& data, int64_t code, const RespBlock& block);
+    void messageParametersReply(const fd::Value& data, int64_t code, const RespBlock& block);
 };

@@ -17,6 +17,9 @@ class JobMsgViewController : public IMBaseViewController,
 public:
     static constexpr int kDotTag = 1001;
     static constexpr const char* kCellIdentify = "JobMsgTableViewCell";
+    static constexpr int64_t kPublishFromType = 10001;
+    // Where "表现不错" leads: the app's page in the store.
+    static constexpr const char* kStoreReviewURL = "https://apps.example.com/app/tessel/reviews";
 
     static std::shared_ptr<JobMsgViewController> create();
     std::string typeName() const override { return "JobMsgViewController"; }
@@ -35,6 +38,12 @@ public:
     void deleteDataWithModel(const JobMsgRow& row);
     void refreshBadge(bool recount);
     void clickRightBtn();
+    // A hidden button as the left bar item (after an existing one), so the title stays centred.
+    void addEmptyButtonOnRoot();
+    // The rating prompt, on a busy day in the invite tab (at most once a day, five times in all).
+    void showCommentAlertIfDue();
+    void alertViewClickedButtonAtIndex(int index);
+    void saveShowTime();
     void longPressAction(const JobMsgRow& row) override;
     ui::View* badgeDot() const;
 
