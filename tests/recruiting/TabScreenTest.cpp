@@ -7,6 +7,7 @@
 #include "recruiting/hub/JobMsgIconWithNumView.h"
 #include "recruiting/hub/JobMsgTableViewCell.h"
 #include "recruiting/hub/JobMsgViewController.h"
+#include "recruiting/standins/JobInviteTalentViewController.h"
 #include "recruiting/standins/JobPublishMgr.h"
 #include "recruiting/standins/RecruitingStandInScreens.h"
 #include "storage/managers/IMPrivateDatabaseManageObject.h"
@@ -95,6 +96,38 @@ TEST_F(TabScreenTest, RatingPromptOnABusyDayInTheInviteTabAtMostOnceADayAndFiveT
         hub().viewController()->viewWillAppear(false);
         EXPECT_EQ(shownAlert(), nullptr);
     }
+}
+
+// The invite tab counts its appearances of the day; the third makes the message tab ask.
+TEST_F(TabScreenTest, InviteTabVisitsOfTheDayLeadToThePrompt) {
+    auto invite = std::make_shared<JobInviteTalentViewController>();
+    auto screen = hub().viewController();
+    tabs = std::make_shared<ui::TabBarController>();
+    tabs->setViewControllers({std::make_shared<ui::NavigationController>(screen), std::make_shared<ui::NavigationController>(invite)});
+    tabs->setSelectedIndex(1);
+    window->setRootViewController(tabs);
+    ui::drive::advance(0.1);
+    EXPECT_EQ(invite->title(), "人才");
+    EXPECT_EQ(stored("Job_CommentShow_Time"), day(0) + ",1");
+    for (int visit = 2; visit <= 3; ++visit) {
+        tabs->setSelectedIndex(0);
+        ui::drive::advance(0.1);
+        EXPECT_EQ(shownAlert(), nullptr) << visit;
+        tabs->setSelectedIndex(1);
+        ui::drive::advance(0.1);
+    }
+    EXPECT_EQ(stored("Job_CommentShow_Time"), day(0) + ",3");
+    tabs->setSelectedIndex(0);
+    ui::drive::advance(0.1);
+    EXPECT_NE(shownAlert(), nullptr);
+    ASSERT_TRUE(ui::drive::tapAlertButton("暂不评价"));
+    ui::drive::advance(0.5);
+    EXPECT_EQ(stored("Job_Comment_Time"), "1");
+    // A new day counts from one again.
+    clock_->advance(86400);
+    tabs->setSelectedIndex(1);
+    ui::drive::advance(0.1);
+    EXPECT_EQ(stored("Job_CommentShow_Time"), day(0) + ",1");
 }
 
 TEST_F(TabScreenTest, RatingAnswersRateOrLeadToFeedbackAndEndThePrompt) {
