@@ -295,6 +295,37 @@ TEST_F(TabScreenTest, RowCellDrawsEachRowAfreshWhenReused) {
     EXPECT_EQ(cell->timeLabel->text(), "");
 }
 
+namespace {
+struct NamedCell : JobMsgTableViewCell {
+    using JobMsgTableViewCell::JobMsgTableViewCell;
+    std::string typeName() const override { return "JobMsgNamedCell"; }
+};
+}  // namespace
+
+// A row naming a registered cell class gets that cell; an unknown name the message row cell.
+TEST_F(TabScreenTest, RowsNamingACellClassGetThatCell) {
+    JobMsgViewController::registerCellClass("JobMsgNamedCell", [](const std::string& id) {
+        return JobMsgTableViewCell::make<NamedCell>(id);
+    });
+    auto screen = showScreen();
+    auto named = row("圈子");
+    named->cellClassName = "JobMsgNamedCell";
+    auto unknown = row("访客");
+    unknown->cellClassName = "JobMsgNoSuchCell";
+    auto plain = row("王小丽");
+    plain->cellClassName = "(null)";
+    screen->reloadData({named, unknown, plain});
+    std::vector<std::string> kinds;
+    for (int i = 0; i < 3; ++i) {
+        auto cell = screen->cellForRowAtIndexPath(*screen->listView, {0, i});
+        kinds.push_back(cell->typeName() + ":" + cell->reuseIdentifier());
+    }
+    std::sort(kinds.begin(), kinds.end());
+    EXPECT_EQ(kinds, (std::vector<std::string>{"JobMsgNamedCell:JobMsgNamedCell", "JobMsgTableViewCell:JobMsgTableViewCell",
+                                               "JobMsgTableViewCell:JobMsgTableViewCell"}));
+    JobMsgViewController::registerCellClass("JobMsgNamedCell", nullptr);
+}
+
 // The call button dials the record's number cut to dialling characters, and nothing else.
 TEST_F(TabScreenTest, CallButtonDialsOnlyADiallableNumberOfAResumeRow) {
     auto cell = JobMsgTableViewCell::make("JobMsgTableViewCell");

@@ -36,12 +36,6 @@ bool usable(const std::optional<std::string>& text) { return JobResumeModel::isU
 
 }  // namespace
 
-std::shared_ptr<JobMsgTableViewCell> JobMsgTableViewCell::make(const std::string& reuseIdentifier) {
-    auto cell = std::make_shared<JobMsgTableViewCell>(reuseIdentifier);
-    cell->createdChildren();
-    return cell;
-}
-
 JobMsgTableViewCell::JobMsgTableViewCell(const std::string& reuseIdentifier)
     : ui::TableViewCell(ui::TableViewCellStyle::Default, reuseIdentifier) {}
 

@@ -30,7 +30,13 @@ public:
     static constexpr double kTextLeft = 70;
     static constexpr double kLineLeft = 15;
 
-    static std::shared_ptr<JobMsgTableViewCell> make(const std::string& reuseIdentifier);
+    // A cell of this class or a subclass (constructible from the identifier) with its parts.
+    template <class T = JobMsgTableViewCell>
+    static std::shared_ptr<T> make(const std::string& reuseIdentifier) {
+        auto cell = std::make_shared<T>(reuseIdentifier);
+        cell->createdChildren();
+        return cell;
+    }
     explicit JobMsgTableViewCell(const std::string& reuseIdentifier);
     std::string typeName() const override { return "JobMsgTableViewCell"; }
 
@@ -52,8 +58,11 @@ public:
     void phoneBtnClicked();
     void longPressBegan();
 
+protected:
+    // Subclasses add their parts after these.
+    virtual void createdChildren();
+
 private:
-    void createdChildren();
     void showLines();
     JobMsgRow row_;
 };

@@ -22,6 +22,7 @@
 #include "ui/TabBarController.h"
 
 #include <algorithm>
+#include <map>
 #include <cstdlib>
 
 std::shared_ptr<JobMsgViewController> JobMsgViewController::create() {
@@ -213,12 +214,34 @@ void JobMsgViewController::saveShowTime() {
 
 void JobMsgViewController::longPressAction(const JobMsgRow& row) { JobMsgManager::shareMsgManager().longPressAction(row); }
 
+namespace {
+std::map<std::string, JobMsgViewController::CellFactory>& cellClasses() {
+    static std::map<std::string, JobMsgViewController::CellFactory> classes;
+    return classes;
+}
+}  // namespace
+
+void JobMsgViewController::registerCellClass(const std::string& name, CellFactory factory) {
+    if (factory) cellClasses()[name] = std::move(factory);
+    else cellClasses().erase(name);
+}
+
 std::shared_ptr<ui::TableViewCell> JobMsgViewController::cellForRowAtIndexPath(ui::TableView& table, ui::IndexPath path) {
-    auto cell = std::dynamic_pointer_cast<JobMsgTableViewCell>(table.dequeueReusableCellWithIdentifier(kCellIdentify));
+    JobMsgRow row;
+    if (path.row >= 0 && path.row < static_cast<int>(listData.size())) row = listData[static_cast<size_t>(path.row)];
+    std::shared_ptr<JobMsgTableViewCell> cell;
+    if (row && JobResumeModel::isUsableText(row->cellClassName)) {
+        const std::string& name = *row->cellClassName;
+        cell = std::dynamic_pointer_cast<JobMsgTableViewCell>(table.dequeueReusableCellWithIdentifier(name));
+        if (!cell) {
+            auto it = cellClasses().find(name);
+            if (it != cellClasses().end()) cell = it->second(name);
+        }
+    }
+    if (!cell) cell = std::dynamic_pointer_cast<JobMsgTableViewCell>(table.dequeueReusableCellWithIdentifier(kCellIdentify));
     if (!cell) cell = JobMsgTableViewCell::make(kCellIdentify);
     cell->delegate = std::static_pointer_cast<JobMsgViewController>(shared_from_this());
-    if (path.row >= 0 && path.row < static_cast<int>(listData.size())) {
-        auto& row = listData[static_cast<size_t>(path.row)];
+    if (row) {
         row->indexRow = path.row;
         cell->setCellData(row);
     }

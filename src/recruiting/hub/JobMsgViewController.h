@@ -6,7 +6,9 @@
 #include "ui/TableView.h"
 #include "widgets/IMBaseViewController.h"
 
+#include <functional>
 #include <memory>
+#include <string>
 
 // The recruiting message tab: one list of the rows the hub gathers, newest first, with the
 // red dot on the tab while any row has unread items.
@@ -22,6 +24,10 @@ public:
     static constexpr const char* kStoreReviewURL = "https://apps.example.com/app/tessel/reviews";
 
     static std::shared_ptr<JobMsgViewController> create();
+    // Rows naming a cell class (cellClassName) get a cell of that class, made by its factory
+    // under the name as reuse identifier; a name without a factory gets the message row cell.
+    using CellFactory = std::function<std::shared_ptr<JobMsgTableViewCell>(const std::string& reuseIdentifier)>;
+    static void registerCellClass(const std::string& name, CellFactory factory);
     std::string typeName() const override { return "JobMsgViewController"; }
 
     void viewDidLoad() override;
