@@ -127,7 +127,8 @@ void JobMsgTableViewCell::showLines() {
         top = (firstHeight + 1.5) / 2 + 8.5;
     }
     const double titleHeight = lineHeight(titleLabel->font());
-    const double maxTitle = ui::Screen::main().bounds().width() - kTextLeft - 15 - 100 - 60;
+    // A title longer than the room before the time is cut rather than drawn under it.
+    const double maxTitle = ui::Screen::main().bounds().width() - kTextLeft - 15 - 100;
     titleLabel->setFrame(ui::Rect(kTextLeft, top, std::min(title.width, maxTitle), titleHeight));
     ui::Rect first = firstLabel->frame();
     first.origin.y = top + titleHeight + 3.5;
