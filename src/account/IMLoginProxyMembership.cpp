@@ -1,6 +1,7 @@
 // The login proxy's membership step and the two switch queries.
 #include "account/IMLoginProxy.h"
 #include "base/DictionaryAdditions.h"
+#include "base/ValueReading.h"
 #include "base/net/IMHTTPClient.h"
 #include "base/net/ServiceHosts.h"
 #include "foundation/Bundle.h"
@@ -37,6 +38,9 @@ std::shared_ptr<IMZPVipInfoModel> IMLoginProxy::vipInfoModelWithDictionary(const
     if (dict.contains("isvip")) model->isvip = dict["isvip"];
     if (dict.contains("companyname") && dict["companyname"].is_string())
         model->companyname = dict["companyname"].get<std::string>();
+    if (dict.contains("hasPost")) model->hasPost = ValueReading::longLongValue(dict["hasPost"]);
+    if (dict.contains("createqy")) model->createqy = ValueReading::longLongValue(dict["createqy"]);
+    if (dict.contains("selectindustry")) model->selectindustry = ValueReading::longLongValue(dict["selectindustry"]);
     return model;
 }
 

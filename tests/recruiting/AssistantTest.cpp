@@ -14,7 +14,7 @@
 #include "recruiting/assistant/JobTeamWebViewController.h"
 #include "recruiting/hub/JobMsgResumeManager.h"
 #include "recruiting/hub/JobMsgViewController.h"
-#include "recruiting/posting/JobSmallJobWebViewController.h"
+#include "recruiting/standins/RecruitingStandInScreens.h"
 #include "storage/managers/IMPrivateDatabaseManageObject.h"
 #include "storage/managers/JobPrivateDBManager.h"
 #include "storage/tables/job/JobDBAssistantProxy.h"

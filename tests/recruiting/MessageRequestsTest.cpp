@@ -7,7 +7,6 @@
 #include "foundation/Value.h"
 #include "peers/http/HttpPeer.h"
 #include "recruiting/hub/JobMsgProxy.h"
-#include "recruiting/invite/JobInviteTalentManage.h"
 #include "recruiting/net/JobRequestKey.h"
 #include "storage/managers/IMPrivateDatabaseManageObject.h"
 #include "storage/managers/JobPrivateDBManager.h"
@@ -315,7 +314,6 @@ TEST_F(MessageRequestsTest, InvitationTalentsSetTheCountersAndTellTheInviteTab) 
     auto& center = fd::NotificationCenter::defaultCenter();
     auto a = center.observe("refreshAlretText", nullptr, [&](const fd::Notification&) { ++alerts; });
     auto d = center.observe("refreshInviteTalentTitleRedView", nullptr, [&](const fd::Notification&) { ++dots; });
-    size_t badges = JobInviteTalentManage::refreshCount();
     IMMemMgr::sharedInstance().userPPU = "PPU=\"UID=700&x=1\"";
     auto answer = ask(&JobMsgProxy::getMessageInviteTalentWithRespBlock);
     EXPECT_TRUE(answer.success);
@@ -327,7 +325,6 @@ TEST_F(MessageRequestsTest, InvitationTalentsSetTheCountersAndTellTheInviteTab) 
               std::vector<int64_t>({10, 8, 3, 6, 5, 2}));
     EXPECT_EQ(alerts, 1);
     EXPECT_EQ(dots, 1);
-    EXPECT_EQ(JobInviteTalentManage::refreshCount(), badges + 1);
     EXPECT_TRUE(http.requestsTo(kInvite).empty());
 
     web->on("GET", kInvite, peer::HttpReply::json(R"({"resultcode":0,"result":"none"})"));

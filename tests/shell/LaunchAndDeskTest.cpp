@@ -43,6 +43,7 @@ TEST_F(ShellTest, FreshStartEntersGuestModeOnTheInviteTabOnly) {
         EXPECT_EQ(dynamic_cast<IMBaseViewController*>(root) != nullptr, i == IMTabBarController::kInvite) << i;
     }
     EXPECT_EQ(tab(IMTabBarController::kInvite)->viewControllers().front()->title(), "人才");
+    EXPECT_EQ(tab(IMTabBarController::kInvite)->viewControllers().front()->typeName(), "JobInviteTalentViewController");
     EXPECT_TRUE(app()->loginViewController()) << "the login screen is made but not shown";
     EXPECT_FALSE(app()->loginViewController()->isOnScreen());
     EXPECT_TRUE(app()->locationManager()) << "the guest desk asks for the location";
@@ -96,6 +97,11 @@ TEST_F(ShellTest, LoginLandsOnTheFourTabsPresentedOverTheLoginScreen) {
     EXPECT_TRUE(JobMsgManager::shareMsgManager().started());
     for (size_t i = 1; i < 4; ++i)
         EXPECT_EQ(tab(i)->viewControllers().front()->title(), desk()->viewControllers()[i]->tabBarItem().title);
+    EXPECT_EQ(tab(1)->viewControllers().front()->typeName(), "JobInviteTalentViewController");
+    // The no-network bar goes over the hub's screen alone.
+    const auto& hint = IMLoginProxy::shareInstance().showsNetworkHint;
+    ASSERT_TRUE(hint);
+    for (size_t i = 0; i < 4; ++i) EXPECT_EQ(hint(*tab(i)->viewControllers().front()), i == 0) << i;
     // The handlers register when the presentation completed: recruiting first, then common.
     EXPECT_EQ(IMPushManager::shareInstance().handlerCount("zp_apply"), 1u);
     EXPECT_EQ(IMPushManager::shareInstance().handlerCount("set"), 1u);

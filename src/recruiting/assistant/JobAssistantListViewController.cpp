@@ -2,7 +2,7 @@
 
 #include "recruiting/assistant/JobMsgAssistantManager.h"
 #include "recruiting/assistant/JobTeamWebViewController.h"
-#include "recruiting/posting/JobSmallJobWebViewController.h"
+#include "recruiting/standins/RecruitingStandInScreens.h"
 
 #include "base/DateAdditions.h"
 #include "base/net/report/JobReport.h"

@@ -1,7 +1,7 @@
 #include "recruiting/hub/JobMsgProxy.h"
 
 #include "recruiting/hub/JobMsgManager.h"
-#include "recruiting/invite/JobInviteTalentManage.h"
+#include "recruiting/standins/JobInviteTalentManage.h"
 #include "recruiting/net/JobRequestKey.h"
 
 #include "base/IMUtility.h"

@@ -2,8 +2,19 @@
 
 #include "recruiting/hub/JobMsgManager.h"
 
+#include "recruiting/standins/JobPublishMgr.h"
+#include "recruiting/standins/RecruitingStandInScreens.h"
+
+#include "base/DateAdditions.h"
+#include "base/ValueReading.h"
 #include "base/screen/ColorAdditions.h"
 #include "foundation/Bundle.h"
+#include "foundation/Clock.h"
+#include "storage/managers/IMPrivateDatabaseManageObject.h"
+#include "storage/tables/misc/IMDBKeyValueProxy.h"
+#include "ui/Application.h"
+#include "ui/Button.h"
+#include "widgets/IMUIUtility.h"
 #include "storage/memory/IMMemMgr.h"
 #include "storage/models/JobResumeModel.h"
 #include "ui/NavigationController.h"
@@ -11,6 +22,7 @@
 #include "ui/TabBarController.h"
 
 #include <algorithm>
+#include <map>
 #include <cstdlib>
 
 std::shared_ptr<JobMsgViewController> JobMsgViewController::create() {
@@ -20,6 +32,7 @@ std::shared_ptr<JobMsgViewController> JobMsgViewController::create() {
 void JobMsgViewController::viewDidLoad() {
     IMBaseViewController::viewDidLoad();
     tabBarItem().title = fd::Bundle::main().localizedString("msg_title", "消息");
+    addEmptyButtonOnRoot();
     auto self = std::static_pointer_cast<JobMsgViewController>(shared_from_this());
     initNavigationRightTextButtonActionTarget(fd::Bundle::main().localizedString("job_publish", "发布"),
                                               &JobMsgViewController::clickRightBtn, self);
@@ -33,6 +46,23 @@ void JobMsgViewController::viewDidLoad() {
     view()->addSubview(listView);
 }
 
+void JobMsgViewController::addEmptyButtonOnRoot() {
+    auto& item = navigationItem();
+    const bool hasLeft = item.leftBarButtonItem() != nullptr;
+    auto button = ui::Button::withType(ui::ButtonType::Custom);
+    button->setFrame(ui::Rect(0, 0, hasLeft ? 20 : 50, 30));
+    button->setTitle(hasLeft ? "" : "        ");
+    button->setHidden(true);
+    auto empty = std::make_shared<ui::BarButtonItem>(button);
+    if (hasLeft) {
+        auto items = item.leftBarButtonItems();
+        items.push_back(empty);
+        item.setLeftBarButtonItems(items);
+    } else {
+        item.setLeftBarButtonItem(empty);
+    }
+}
+
 void JobMsgViewController::viewWillAppear(bool animated) {
     IMBaseViewController::viewWillAppear(animated);
     auto& hub = JobMsgManager::shareMsgManager();
@@ -42,6 +72,7 @@ void JobMsgViewController::viewWillAppear(bool animated) {
         if (vip && vip->companyname && !vip->companyname->empty()) setTitle(*vip->companyname);
         else setTitle(mem.username.value_or(""));
     }
+    showCommentAlertIfDue();
     hub.viewWillAppear();
 }
 
@@ -126,16 +157,91 @@ void JobMsgViewController::refreshBadge(bool recount) {
     dot->setHidden(!show);
 }
 
-void JobMsgViewController::clickRightBtn() {}
+void JobMsgViewController::clickRightBtn() {
+    auto& publish = JobPublishMgr::sharePublishManager();
+    publish.setFromType(kPublishFromType);
+    publish.loadPublishLimitedData(std::static_pointer_cast<JobMsgViewController>(shared_from_this()));
+}
+
+namespace {
+std::optional<std::string> storedValue(IMDBKeyValueProxy& values, const char* key) {
+    return values.stringForKey(std::string(key));
+}
+}  // namespace
+
+void JobMsgViewController::showCommentAlertIfDue() {
+    auto db = IMPrivateDatabaseManageObject::create();
+    if (!db || !db->keyValueProxy) return;
+    auto& values = *db->keyValueProxy;
+    const std::string today = DateAdditions::dateFormatString(fd::clock().now(), "yyyyMMdd");
+    const auto date = storedValue(values, "Job_Comment_Date");
+    const auto times = storedValue(values, "Job_Comment_Time");
+    const auto shown = storedValue(values, "Job_CommentShow_Time").value_or("");
+    const auto comma = shown.find(',');
+    if (comma == std::string::npos || shown.substr(0, comma) != today) return;
+    if (ValueReading::textLongLongValue(shown.substr(comma + 1)) < 3) return;
+    if (date == today) return;
+    const int64_t count = ValueReading::textLongLongValue(times.value_or("0"));
+    if (count > 4) return;
+    std::weak_ptr<JobMsgViewController> weak = std::static_pointer_cast<JobMsgViewController>(shared_from_this());
+    IMUIUtility::showYesOrNoAlertViewTwoTextNoTextTitleMesageCallback(
+        "表现不错", "提个建议", "暂不评价", "老板，老板！\nQvKestrow表现如何？\n来点个赞吧！", "",
+        [weak](int index, std::optional<std::string>) {
+            if (auto self = weak.lock()) self->alertViewClickedButtonAtIndex(index);
+        });
+    values.setValueForKey(today, std::string("Job_Comment_Date"));
+    values.setValueForKey(std::to_string(count + 1), std::string("Job_Comment_Time"));
+}
+
+void JobMsgViewController::alertViewClickedButtonAtIndex(int index) {
+    if (index == 1) {
+        saveShowTime();
+        ui::Application::shared().openURL(kStoreReviewURL);
+    } else if (index == 2) {
+        saveShowTime();
+        auto* navigation = navigationController();
+        if (!navigation) return;
+        auto feedback = std::make_shared<IMFeedBackViewController>();
+        feedback->hidesBottomBarWhenPushed = true;
+        navigation->pushViewController(feedback, true);
+    }
+}
+
+void JobMsgViewController::saveShowTime() {
+    auto db = IMPrivateDatabaseManageObject::create();
+    if (db && db->keyValueProxy) db->keyValueProxy->setValueForKey(std::string("5"), std::string("Job_Comment_Time"));
+}
 
 void JobMsgViewController::longPressAction(const JobMsgRow& row) { JobMsgManager::shareMsgManager().longPressAction(row); }
 
+namespace {
+std::map<std::string, JobMsgViewController::CellFactory>& cellClasses() {
+    static std::map<std::string, JobMsgViewController::CellFactory> classes;
+    return classes;
+}
+}  // namespace
+
+void JobMsgViewController::registerCellClass(const std::string& name, CellFactory factory) {
+    if (factory) cellClasses()[name] = std::move(factory);
+    else cellClasses().erase(name);
+}
+
 std::shared_ptr<ui::TableViewCell> JobMsgViewController::cellForRowAtIndexPath(ui::TableView& table, ui::IndexPath path) {
-    auto cell = std::dynamic_pointer_cast<JobMsgTableViewCell>(table.dequeueReusableCellWithIdentifier(kCellIdentify));
+    JobMsgRow row;
+    if (path.row >= 0 && path.row < static_cast<int>(listData.size())) row = listData[static_cast<size_t>(path.row)];
+    std::shared_ptr<JobMsgTableViewCell> cell;
+    if (row && JobResumeModel::isUsableText(row->cellClassName)) {
+        const std::string& name = *row->cellClassName;
+        cell = std::dynamic_pointer_cast<JobMsgTableViewCell>(table.dequeueReusableCellWithIdentifier(name));
+        if (!cell) {
+            auto it = cellClasses().find(name);
+            if (it != cellClasses().end()) cell = it->second(name);
+        }
+    }
+    if (!cell) cell = std::dynamic_pointer_cast<JobMsgTableViewCell>(table.dequeueReusableCellWithIdentifier(kCellIdentify));
     if (!cell) cell = JobMsgTableViewCell::make(kCellIdentify);
     cell->delegate = std::static_pointer_cast<JobMsgViewController>(shared_from_this());
-    if (path.row >= 0 && path.row < static_cast<int>(listData.size())) {
-        auto& row = listData[static_cast<size_t>(path.row)];
+    if (row) {
         row->indexRow = path.row;
         cell->setCellData(row);
     }

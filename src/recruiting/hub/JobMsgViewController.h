@@ -6,7 +6,9 @@
 #include "ui/TableView.h"
 #include "widgets/IMBaseViewController.h"
 
+#include <functional>
 #include <memory>
+#include <string>
 
 // The recruiting message tab: one list of the rows the hub gathers, newest first, with the
 // red dot on the tab while any row has unread items.
@@ -17,8 +19,15 @@ class JobMsgViewController : public IMBaseViewController,
 public:
     static constexpr int kDotTag = 1001;
     static constexpr const char* kCellIdentify = "JobMsgTableViewCell";
+    static constexpr int64_t kPublishFromType = 10001;
+    // Where "表现不错" leads: the app's page in the store.
+    static constexpr const char* kStoreReviewURL = "https://apps.example.com/app/tessel/reviews";
 
     static std::shared_ptr<JobMsgViewController> create();
+    // Rows naming a cell class (cellClassName) get a cell of that class, made by its factory
+    // under the name as reuse identifier; a name without a factory gets the message row cell.
+    using CellFactory = std::function<std::shared_ptr<JobMsgTableViewCell>(const std::string& reuseIdentifier)>;
+    static void registerCellClass(const std::string& name, CellFactory factory);
     std::string typeName() const override { return "JobMsgViewController"; }
 
     void viewDidLoad() override;
@@ -35,6 +44,12 @@ public:
     void deleteDataWithModel(const JobMsgRow& row);
     void refreshBadge(bool recount);
     void clickRightBtn();
+    // A hidden button as the left bar item (after an existing one), so the title stays centred.
+    void addEmptyButtonOnRoot();
+    // The rating prompt, on a busy day in the invite tab (at most once a day, five times in all).
+    void showCommentAlertIfDue();
+    void alertViewClickedButtonAtIndex(int index);
+    void saveShowTime();
     void longPressAction(const JobMsgRow& row) override;
     ui::View* badgeDot() const;
 

@@ -19,6 +19,7 @@
 #include "shell/IMPushManager.h"
 #include "shell/IMVersionManager.h"
 #include "messages/seams/MessageSeams.h"
+#include "shell/app/RecruitingHooks.h"
 #include "messages/system/IMBusinessSystemMsgManager.h"
 #include "shell/app/IMCommonPushNotication.h"
 #include "shell/app/IMGuideView.h"
@@ -117,6 +118,7 @@ bool IMAppDelegate::applicationDidFinishLaunchingWithOptions(ui::Application& ap
     IMAlbumViewController::installForWebPages();
     installMessageHooks();
     installCircleHooks();
+    installRecruitingHooks();
     // A loading view shown during the launch picture stays below it.
     IMUIUtility::launchViewProvider = [] { return IMLaunchOperationManager::shareInstance().launchView(); };
     IMOperationManager::shareInstance().loadLaunchOperate();

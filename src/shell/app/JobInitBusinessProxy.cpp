@@ -6,6 +6,7 @@
 #include "messages/system/IMBusinessSystemMsgManager.h"
 #include "recruiting/hub/JobMsgManager.h"
 #include "recruiting/hub/JobMsgViewController.h"
+#include "recruiting/standins/JobInviteTalentViewController.h"
 #include "shell/app/IMNavigationController.h"
 #include "shell/app/IMTabBarController.h"
 #include "shell/app/JobPushNotication.h"
@@ -37,7 +38,8 @@ std::string tabTitle(size_t index) {
 
 // A tab whose screens are not built yet shows the base screen with the tab's title.
 std::shared_ptr<IMBaseViewController> titledScreen(size_t index) {
-    auto screen = std::make_shared<IMBaseViewController>();
+    auto screen = index == IMTabBarController::kInvite ? std::make_shared<JobInviteTalentViewController>()
+                                                       : std::make_shared<IMBaseViewController>();
     screen->setTitle(tabTitle(index));
     return screen;
 }

@@ -2,6 +2,7 @@
 
 #include "foundation/Value.h"
 
+#include <cstdint>
 #include <optional>
 #include <string>
 
@@ -9,5 +10,10 @@
 struct IMZPVipInfoModel {
     fd::Value isvip;  // a number, or null when the reply had none
     std::optional<std::string> companyname;
+    // Read as integers (a number or a numeric text; 0 when missing): the user has posted a job,
+    // the company profile was created, the trade chosen (0 none).
+    int64_t hasPost = 0;
+    int64_t createqy = 0;
+    int64_t selectindustry = 0;
     fd::Value raw = fd::Value::object();  // the reply's whole dictionary
 };

@@ -1,0 +1,60 @@
+#pragma once
+
+#include "widgets/IMBaseViewController.h"
+
+#include <memory>
+#include <optional>
+#include <string>
+
+class JobDBAssistantModel;
+
+// Stand-ins for screens of subsystems not built yet: each is a base screen with its title that
+// keeps what it was opened with.
+
+// Company profile: the choice of the company type.
+class JobCompanyTypeViewController : public IMBaseViewController {
+public:
+    std::string typeName() const override { return "JobCompanyTypeViewController"; }
+    void viewDidLoad() override {
+        IMBaseViewController::viewDidLoad();
+        setTitle("选择企业类型");
+    }
+};
+
+// Company profile: the settings of the company of that name.
+class JobCompanySettingViewController : public IMBaseViewController {
+public:
+    static std::shared_ptr<JobCompanySettingViewController> initWithCompanyName(std::optional<std::string> name) {
+        auto screen = std::make_shared<JobCompanySettingViewController>();
+        screen->companyName = std::move(name);
+        return screen;
+    }
+    std::string typeName() const override { return "JobCompanySettingViewController"; }
+    void viewDidLoad() override {
+        IMBaseViewController::viewDidLoad();
+        setTitle("公司设置");
+    }
+    std::optional<std::string> companyName;
+};
+
+// Job posting: the small-job (micro-recruiting) page of an assistant row.
+class JobSmallJobWebViewController : public IMBaseViewController {
+public:
+    std::string typeName() const override { return "JobSmallJobWebViewController"; }
+    void setDbModel(std::shared_ptr<JobDBAssistantModel> model) { dbModel = std::move(model); }
+    void viewDidLoad() override {
+        IMBaseViewController::viewDidLoad();
+        setTitle("微招聘");
+    }
+    std::shared_ptr<JobDBAssistantModel> dbModel;
+};
+
+// My information: the feedback screen.
+class IMFeedBackViewController : public IMBaseViewController {
+public:
+    std::string typeName() const override { return "IMFeedBackViewController"; }
+    void viewDidLoad() override {
+        IMBaseViewController::viewDidLoad();
+        setTitle("意见反馈");
+    }
+};

@@ -1,0 +1,21 @@
+#include "shell/app/RecruitingHooks.h"
+
+#include "account/IMLoginProxy.h"
+#include "messages/seams/MessageSeams.h"
+#include "recruiting/hub/JobMsgHooks.h"
+#include "recruiting/standins/RecruitingStandInScreens.h"
+#include "shell/app/IMOperationManager.h"
+
+void installRecruitingHooks() {
+    auto& hooks = JobMsgHooks::shared();
+    hooks.operationIsNeed = [] { return IMOperationManager::shareInstance().isNeed(); };
+    hooks.loadSettingOperate = [] { IMOperationManager::shareInstance().loadSettingOperate(); };
+    hooks.showOperationWindow = [](const std::shared_ptr<ui::ViewController>& screen) {
+        IMOperationManager::shareInstance().showOperationWindow(screen);
+    };
+    IMLoginProxy::shareInstance().showsNetworkHint = [](const ui::ViewController& screen) {
+        return screen.typeName() == "JobMsgViewController";
+    };
+    MessageSeams::shared().registerScreen("IMFeedBackViewController",
+                                          [] { return std::make_shared<IMFeedBackViewController>(); });
+}

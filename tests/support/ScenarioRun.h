@@ -1,0 +1,63 @@
+#pragma once
+
+#include "peers/http/FreePort.h"
+#include "tests/support/TesselProgram.h"
+
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <initializer_list>
+#include <iterator>
+#include <string>
+
+// A scenario of the source tree run by the real tessel program, in a process and a folder of its
+// own (where its screenshots land), against its local peers on free ports.
+struct ScenarioRun {
+    int code = -1;
+    std::string said;  // what the program printed
+    std::filesystem::path dir;
+
+    // What the program printed from the scenario's first dump on.
+    std::string dump() const {
+        const auto at = said.find("ok: dump");
+        return at == std::string::npos ? std::string() : said.substr(at);
+    }
+};
+
+inline ScenarioRun runScenario(const std::string& scenario, const std::string& name) {
+    namespace fs = std::filesystem;
+    ScenarioRun run;
+    const char* source = std::getenv("TESSEL_SOURCE_DIR");
+    if (!source || tesselProgram().empty()) {
+        ADD_FAILURE() << "TESSEL_SOURCE_DIR and TESSEL_PROGRAM must be set (ctest sets them)";
+        return run;
+    }
+    run.dir = fs::temp_directory_path() / ("tessel-" + name + "-" + std::to_string(::getpid()));
+    fs::remove_all(run.dir);
+    fs::create_directories(run.dir / "home");
+    const fs::path config = run.dir / "tessel.json";
+    std::ofstream(config) << peer::localServerSettings(peer::freePort(), peer::freePort());
+    const fs::path said = run.dir / "said.txt";
+    const std::string command = "cd '" + run.dir.string() + "' && " + tesselProgram() + " --headless --home '" +
+                                (run.dir / "home").string() + "' --config '" + config.string() + "' --script '" +
+                                (fs::path(source) / scenario).string() + "' > '" + said.string() + "' 2>&1";
+    run.code = std::system(command.c_str());
+    std::ifstream in(said);
+    run.said.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    return run;
+}
+
+// Each picture must have been written; TESSEL_SCREENSHOT_DIR, when set, keeps a copy.
+inline void expectScreenshots(const ScenarioRun& run, std::initializer_list<const char*> pngs) {
+    namespace fs = std::filesystem;
+    const char* keep = std::getenv("TESSEL_SCREENSHOT_DIR");
+    for (const char* png : pngs) {
+        std::error_code ec;
+        EXPECT_GT(fs::file_size(run.dir / png, ec), 1000u) << png;
+        if (keep && !ec) fs::copy_file(run.dir / png, fs::path(keep) / png, fs::copy_options::overwrite_existing, ec);
+    }
+}
