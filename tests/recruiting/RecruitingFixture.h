@@ -6,6 +6,8 @@
 #include "foundation/RunLoop.h"
 #include "foundation/UserDefaults.h"
 #include "recruiting/hub/JobMsgManager.h"
+#include "storage/models/JobResumeModel.h"
+#include "foundation/Value.h"
 #include "storage/memory/IMMemMgr.h"
 #include "ui/Driver.h"
 #include "ui/Window.h"
@@ -18,6 +20,11 @@
 #include <filesystem>
 #include <string>
 #include <unistd.h>
+
+// A resume record filled from a JSON text, as the server sends it.
+inline std::shared_ptr<JobResumeModel> resumeFromJson(const char* json) {
+    return JobResumeModel::initWithDictionary(fd::Value::parse(json));
+}
 
 // A fresh home, a manual clock, a window and a logged-in user (700); the hub cleared.
 class RecruitingTest : public ::testing::Test {

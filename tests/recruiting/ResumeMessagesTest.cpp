@@ -15,7 +15,6 @@
 namespace {
 constexpr const char* kPath = "/doduzor/forwarding/messageresumelist";
 
-std::shared_ptr<JobResumeModel> resume(const char* json) { return JobResumeModel::initWithDictionary(fd::Value::parse(json)); }
 
 std::string queryOf(const peer::HttpExchange& e, const std::string& key) {
     for (const auto& [k, v] : e.queryPairs())
@@ -73,7 +72,7 @@ TEST_F(ResumeMessagesTest, RowsByTypeFromTheTableThenNewOnesFromTheServer) {
           R"j({"resumeid":12,"ruserid":502,"type":1,"name":"访客12345678","isread":1,"applyposition":"厨师","sortid":1765670300000})j",
           R"j({"resumeid":13,"ruserid":503,"type":3,"isdel":1,"sortid":1765670200000})j",
           R"j({"resumeid":0,"ruserid":123456789,"type":2,"applyposition":"保安","sortid":1765670100000})j"})
-        jobs->jobResumeProxy()->insert_JobResume(resume(json).get());
+        jobs->jobResumeProxy()->insert_JobResume(resumeFromJson(json).get());
     http.on("GET", kPath,
             peer::HttpReply::json(R"j({"respCode":0,"respData":[
                 {"resumeid":21,"ruserid":601,"type":2,"name":"王五","sortid":1765680000000,"applyposition":"收银员"},
@@ -136,9 +135,9 @@ TEST_F(ResumeMessagesTest, DeletingNeedsTheJobSeeker) {
     for (const char* json : {R"j({"resumeid":1,"ruserid":501,"type":2,"sortid":3})j",
                              R"j({"resumeid":2,"ruserid":502,"type":2,"sortid":2})j",
                              R"j({"resumeid":3,"ruserid":501,"type":1,"sortid":1})j"})
-        jobs->jobResumeProxy()->insert_JobResume(resume(json).get());
+        jobs->jobResumeProxy()->insert_JobResume(resumeFromJson(json).get());
     auto proxy = JobMsgProxy::create();
-    proxy->deleteResume(*resume(R"j({"type":2})j"));  // no job seeker: nothing goes
+    proxy->deleteResume(*resumeFromJson(R"j({"type":2})j"));  // no job seeker: nothing goes
     EXPECT_EQ(proxy->getResumeListFromDB().size(), 3u);
     auto bySeeker = std::make_shared<JobResumeModel>();
     bySeeker->setRuserid(501);
@@ -173,7 +172,7 @@ TEST_F(ResumeMessagesTest, AFailedConnectionIsAskedOnceMoreThenStaysSilent) {
 }
 
 TEST_F(ResumeMessagesTest, LongPressAsksBeforeDeleting) {
-    jobs->jobResumeProxy()->insert_JobResume(resume(R"j({"resumeid":1,"ruserid":501,"type":2,"name":"张三","sortid":3})j").get());
+    jobs->jobResumeProxy()->insert_JobResume(resumeFromJson(R"j({"resumeid":1,"ruserid":501,"type":2,"name":"张三","sortid":3})j").get());
     http.on("GET", kPath, peer::HttpReply::json(R"j({"respCode":0,"respData":[]})j"));
     auto screen = startShown();
     fd::RunLoop::main().runUntil([&] { return screen->listData.size() == 1; });

@@ -191,7 +191,6 @@ JobMsgRow row(const std::string& title, std::optional<double> time = std::nullop
     return r;
 }
 
-std::shared_ptr<JobResumeModel> resume(const char* json) { return JobResumeModel::initWithDictionary(fd::Value::parse(json)); }
 
 size_t visibleIcons(const JobMsgTableViewCell& cell) {
     size_t n = 0;
@@ -286,7 +285,7 @@ TEST_F(TabScreenTest, RowCellDrawsEachRowAfreshWhenReused) {
 
     // A deleted resume shows no time; a row without time none either; no icons hide the strip.
     auto closed = row("王五", now);
-    closed->userData = resume(R"({"resumeid":5,"ruserid":9,"isdel":1,"type":2})");
+    closed->userData = resumeFromJson(R"({"resumeid":5,"ruserid":9,"isdel":1,"type":2})");
     cell->setCellData(closed);
     EXPECT_EQ(cell->timeLabel->text(), "");
     EXPECT_TRUE(cell->iconsView->isHidden());
