@@ -1,5 +1,6 @@
 #include "shell/app/CircleHooks.h"
 
+#include "circle/publish/JobPublishStateViewController.h"
 #include "circle/support/CircleSeams.h"
 #include "shell/app/IMAppDelegate.h"
 #include "shell/app/IMOperationManager.h"
@@ -23,5 +24,13 @@ void installCircleHooks() {
         model.url = url;
         model.operationDM = std::move(record);
         jumps.jumpViewControllerMgrWithModle(model);
+    };
+    seams.publishScreen = []() -> std::shared_ptr<ui::ViewController> {
+        auto screen = JobPublishStateViewController::init();
+        screen->hidesBottomBarWhenPushed = true;
+        return screen;
+    };
+    seams.startUserLocation = [] {
+        if (auto app = IMAppDelegate::imAppDelegate()) app->startUserLocation();
     };
 }
