@@ -466,6 +466,14 @@ TEST_F(PublishTest, BlankTextCannotBePublishedAndLeavingWithTextAsks) {
     view.setText("");
     screen->jobPublishStateMainView->textViewDidChange(view);
     EXPECT_FALSE(screen->publishEnabled());
+    // A paste cut to the limit still enables publishing.
+    ASSERT_TRUE(view.becomeFirstResponder());
+    EXPECT_FALSE(view.insertText(repeat("长", 250)));
+    EXPECT_EQ(CircleTextLimit::length(view.text()), 200u);
+    EXPECT_TRUE(screen->publishEnabled());
+    view.resignFirstResponder();
+    view.setText("");
+    screen->jobPublishStateMainView->textViewDidChange(view);
     screen->backAction();
     ui::drive::settle();
     EXPECT_EQ(navigation->viewControllers().size(), 1u) << "nothing to lose: no question";
