@@ -162,6 +162,7 @@ void JobPublishStateViewController::imageSelectViewControlViewSelectButtonOnTap(
 
 void JobPublishStateViewController::imageSelectViewLayoutCompleteMeasuringSize(IMImageChooseView&, ui::Size size) {
     const int height = static_cast<int>(size.height);
+    if (!jobPublishStateMainView) return;
     if (height != imageChooseHeight) {
         imageChooseHeight = height;
         const double w = ui::Screen::main().size().width;
