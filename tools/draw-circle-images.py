@@ -40,6 +40,14 @@ def main():
     c.shape(circle(16, 17, 1.6), WHITE); c.shape(circle(24, 17, 1.6), WHITE)
     c.shape(lambda x, y: ring(20, 20, 6.5, 1.6)(x, y) and y > 21.5, WHITE); c.save('jobgrab_alert_smilingface')
     guides()
+    publishing()
+
+def publishing():
+    # The topic tag's delete badge and the topic row's arrow.
+    c = Canvas(15, 15); c.shape(circle(7.5, 7.5, 7), hexc('#b2b2b2'))
+    c.shape(line(4.8, 4.8, 10.2, 10.2, 1.4), WHITE); c.shape(line(10.2, 4.8, 4.8, 10.2, 1.4), WHITE); c.save('deleteBtnBg')
+    c = Canvas(8, 13); c.shape(line(1.5, 1.5, 6.5, 6.5, 1.6), ORANGE); c.shape(line(6.5, 6.5, 1.5, 11.5, 1.6), ORANGE)
+    c.save('RightOrangeArrow')
 
 def guides():
     # The list guide's four strips: pointers at the title and at the publish bar, with a speech card.

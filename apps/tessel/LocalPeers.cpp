@@ -30,6 +30,7 @@ namespace tessel {
 namespace {
 constexpr const char* kOperationConfigPath = "/misc/operatenew/getconfnewzp";
 constexpr const char* kLaunchPicturePath = "/operation/launch.png";
+constexpr const char* kCircleOperationPath = "/misc/operatenewzp/getoperatecircle";
 }
 
 LocalPeers::LocalPeers() = default;
@@ -184,6 +185,14 @@ bool LocalPeers::start(const Settings& settings, std::string& error)
                        : std::string("<activity><industry><advertisement type=\"top_left\"><on>1</on>"
                                      "<url>tjob:company</url></advertisement></industry></activity>"),
                 "text/xml");
+        });
+        // The circle's banner, above the feed, links to publishing.
+        const std::string banner = settings.address("web_api") + "/circle/banner.png";
+        byPort[webPort]->onHandler("GET", kCircleOperationPath, [banner](const peer::HttpExchange&) {
+            return peer::HttpReply::text("<activity><industry><advertisement type=\"circle_list\"><on>1</on><pic>" +
+                                             banner + "</pic><url>tjob:circlepublish</url></advertisement></industry>"
+                                                      "</activity>",
+                                         "text/xml");
         });
         // The employer circle, with its pictures drawn in a colour of their path.
         peer::CircleService::Options circleOptions;

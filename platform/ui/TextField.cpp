@@ -234,4 +234,15 @@ void TextField::touchesEnded(const Touch& t) {
     if (isEnabled() && bounds().contains(t.locationIn(this))) becomeFirstResponder();
 }
 
+namespace {
+std::optional<Color>& sharedTint() {
+    static std::optional<Color> tint;
+    return tint;
+}
+}  // namespace
+
+void TextField::setAppearanceTintColor(std::optional<Color> color) { sharedTint() = color; }
+
+Color TextField::appearanceTintColor() { return sharedTint().value_or(Color::systemBlue()); }
+
 }  // namespace ui

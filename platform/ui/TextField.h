@@ -81,6 +81,11 @@ public:
 
     std::weak_ptr<TextFieldDelegate> delegate;
 
+    // The tint shared by every text field (their appearance), the default blue until set.
+    static void setAppearanceTintColor(std::optional<Color> color);
+    static Color appearanceTintColor();
+    Color tintColor() const { return appearanceTintColor(); }
+
     bool isEditing() const { return editing_; }
     bool canBecomeFirstResponder() const override { return isEnabled(); }
     bool becomeFirstResponder() override;

@@ -155,7 +155,7 @@ TEST_F(LoggedInTest, PushesAndLinksOpenTheLandedScreensAndStandInsForTheRest) {
         {false, "tjob_quickrecruit", "IMBaseViewController", "急招候选人"},
         {true, "tjob:footprint", "IMRemindMsgViewController", ""},
         {true, "tjob:company", "IMBaseViewController", "公司设置"},
-        {true, "tjob:circlepublish", "IMBaseViewController", "发布动态"},
+        {true, "tjob:circlepublish", "JobPublishStateViewController", ""},
     };
     auto& jumps = JobJumpPageMgr::sharedInstance();
     for (const auto& c : cases) {

@@ -23,6 +23,8 @@ struct CircleSeams {
                                                       int fromType)>
         detailScreen;
     std::function<std::shared_ptr<ui::ViewController>()> publishScreen;
+    // A fresh location fix for what is about to be sent.
+    std::function<void()> startUserLocation;
     std::function<std::shared_ptr<ui::ViewController>(double latitude, double longitude)> mapScreen;
 
     static CircleSeams& shared();

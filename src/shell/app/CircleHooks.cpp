@@ -1,6 +1,7 @@
 #include "shell/app/CircleHooks.h"
 
 #include "circle/detail/JobCircleDetailViewController.h"
+#include "circle/publish/JobPublishStateViewController.h"
 #include "circle/support/CircleSeams.h"
 #include "shell/app/IMAppDelegate.h"
 #include "shell/app/IMOperationManager.h"
@@ -38,5 +39,13 @@ void installCircleHooks() {
         auto map = IMMapServiceViewController::init();
         map->setCoordinate({latitude, longitude});
         return map;
+    };
+    seams.publishScreen = []() -> std::shared_ptr<ui::ViewController> {
+        auto screen = JobPublishStateViewController::init();
+        screen->hidesBottomBarWhenPushed = true;
+        return screen;
+    };
+    seams.startUserLocation = [] {
+        if (auto app = IMAppDelegate::imAppDelegate()) app->startUserLocation();
     };
 }

@@ -1,5 +1,6 @@
 #include "shell/app/JobJumpPageMgr.h"
 
+#include "circle/publish/JobPublishStateViewController.h"
 #include "messages/remind/IMRemindMsgViewController.h"
 #include "shell/app/IMAppDelegate.h"
 #include "shell/app/IMNavigationController.h"
@@ -86,12 +87,15 @@ void JobJumpPageMgr::jumpViewControllerMgrWithModle(const JobJumpPageModel& mode
             pushOnStart(start, ui::make<IMRemindMsgViewController>());
             return;
         }
-        // The circle's publishing screen and the company settings are not built yet: each shows
-        // its base screen with its title.
+        if (url == "tjob:circlepublish") {
+            auto screen = JobPublishStateViewController::init();
+            screen->hidesBottomBarWhenPushed = true;
+            pushOnStart(start, std::move(screen));
+            return;
+        }
+        // The company settings are not built yet: they show the base screen with its title.
         auto screen = std::make_shared<IMBaseViewController>();
-        if (url == "tjob:circlepublish")
-            screen->setTitle("发布动态");
-        else if (url == "tjob:company")
+        if (url == "tjob:company")
             screen->setTitle("公司设置");
         pushOnStart(start, std::move(screen));
         return;
