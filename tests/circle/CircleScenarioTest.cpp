@@ -1,7 +1,13 @@
 #include "tests/support/ScenarioRun.h"
 
+#include "ui/Image.h"
+
 TEST(CircleScenario, CommentPushOpensThePraisesAndCommentsOfTheDemoAccount) {
-    const ScenarioRun run = runScenario("tests/circle/circle.scenario", "circle");
+    // The camera's picture for the post that the scenario publishes.
+    const ScenarioRun run = runScenario("tests/circle/circle.scenario", "circle", [](const std::filesystem::path& dir) {
+        const auto png = ui::Image::filled({640, 480}, 1, ui::Color::rgba(0.9, 0.5, 0.2))->pngData();
+        std::ofstream(dir / "shop.png", std::ios::binary).write(reinterpret_cast<const char*>(png.data()), png.size());
+    });
     ASSERT_EQ(run.code, 0) << run.said;
     EXPECT_NE(run.said.find("steps done, stopped"), std::string::npos) << run.said;
     // The entries the local peer keeps for the demo account: a praise and a comment.
@@ -9,6 +15,7 @@ TEST(CircleScenario, CommentPushOpensThePraisesAndCommentsOfTheDemoAccount) {
     EXPECT_NE(dump.find("请问还招人吗？"), std::string::npos) << dump;
     EXPECT_NE(dump.find("赞了你"), std::string::npos) << dump;
     expectScreenshots(run, {"praise-and-comment.png", "praise-and-comment-empty.png", "circle-detail.png",
-                            "circle-detail-deleted.png", "map-page.png"});
+                            "circle-detail-deleted.png", "map-page.png", "publish-topics.png",
+                            "publish-compose.png", "publish-feed.png"});
     std::filesystem::remove_all(run.dir);
 }

@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <initializer_list>
 #include <iterator>
 #include <string>
@@ -28,7 +29,9 @@ struct ScenarioRun {
     }
 };
 
-inline ScenarioRun runScenario(const std::string& scenario, const std::string& name) {
+// `prepare` may put files the scenario reads into its folder first.
+inline ScenarioRun runScenario(const std::string& scenario, const std::string& name,
+                               const std::function<void(const std::filesystem::path& dir)>& prepare = {}) {
     namespace fs = std::filesystem;
     ScenarioRun run;
     const char* source = std::getenv("TESSEL_SOURCE_DIR");
@@ -41,6 +44,7 @@ inline ScenarioRun runScenario(const std::string& scenario, const std::string& n
     fs::create_directories(run.dir / "home");
     const fs::path config = run.dir / "tessel.json";
     std::ofstream(config) << peer::localServerSettings(peer::freePort(), peer::freePort());
+    if (prepare) prepare(run.dir);
     const fs::path said = run.dir / "said.txt";
     const std::string command = "cd '" + run.dir.string() + "' && " + tesselProgram() + " --headless --home '" +
                                 (run.dir / "home").string() + "' --config '" + config.string() + "' --script '" +
