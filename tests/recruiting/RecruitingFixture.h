@@ -6,6 +6,7 @@
 #include "foundation/RunLoop.h"
 #include "foundation/UserDefaults.h"
 #include "recruiting/hub/JobMsgManager.h"
+#include "recruiting/hub/JobMsgResumeManager.h"
 #include "storage/models/JobResumeModel.h"
 #include "foundation/Value.h"
 #include "storage/memory/IMMemMgr.h"
@@ -40,6 +41,10 @@ protected:
         hub().managerClear();
         hub().isAppear = false;
         hub().isChange = false;
+        // Resume messages alone unless a test registers more kinds.
+        JobMsgResumeManager::registerKind();
+        JobMsgManager::registerKindClass("JobMsgAssistantManager", nullptr);
+        JobMsgManager::registerKindClass("JobMsgChatManager", nullptr);
     }
 
     void TearDown() override {

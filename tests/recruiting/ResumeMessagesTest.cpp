@@ -27,8 +27,6 @@ class ResumeMessagesTest : public RecruitingTest {
 protected:
     void SetUp() override {
         RecruitingTest::SetUp();
-        JobMsgResumeManager::registerKind();
-        JobMsgManager::registerKindClass("JobMsgAssistantManager", nullptr);  // resume rows alone
         ASSERT_GT(http.start(), 0);
         ServiceHosts::shared().pointAllAt(http.baseUrl());
         jobs = JobPrivateDBManager::create();

@@ -61,7 +61,9 @@ inline void expectScreenshots(const ScenarioRun& run, std::initializer_list<cons
     const char* keep = std::getenv("TESSEL_SCREENSHOT_DIR");
     for (const char* png : pngs) {
         std::error_code ec;
-        EXPECT_GT(fs::file_size(run.dir / png, ec), 1000u) << png;
+        const auto size = fs::file_size(run.dir / png, ec);
+        EXPECT_FALSE(ec) << png << " was not written";
+        EXPECT_GT(ec ? 0 : size, 1000u) << png;
         if (keep && !ec) fs::copy_file(run.dir / png, fs::path(keep) / png, fs::copy_options::overwrite_existing, ec);
     }
 }
