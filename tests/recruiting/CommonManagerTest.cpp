@@ -110,11 +110,13 @@ protected:
 // The start-up steps leave the caller at once and run, in order, on the main queue.
 TEST_F(CommonManagerTest, StartReturnsBeforeAnyRequestAndRunsItsStepsInOrderOnTheMainQueue) {
     vip(0, 0, 0);
+    // Requests of earlier tests may still be finishing on the transport.
+    const size_t running = HttpTransport::shared().runningCount();
     start();
     EXPECT_EQ(common()->showType, JobMsgCommonManager::kNone);
     EXPECT_FALSE(common()->isComplete);
     // Nothing has left yet: no request handed to the transport, no step.
-    EXPECT_EQ(HttpTransport::shared().runningCount(), 0u);
+    EXPECT_EQ(HttpTransport::shared().runningCount(), running);
     EXPECT_EQ(http.requestCount(), 0u);
     EXPECT_TRUE(calls.empty());
     EXPECT_TRUE(JobPublishMgr::sharePublishManager().calls.empty());
