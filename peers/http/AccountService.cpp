@@ -95,14 +95,6 @@ std::optional<std::string> hexToBytes(const std::string& hex) {
     return out;
 }
 
-// The uid inside a "PPU=\"UID=...&..." cookie of the request.
-std::optional<uint64_t> cookieUid(const HttpExchange& request) {
-    std::string cookie = request.header("Cookie");
-    size_t at = cookie.find("UID=");
-    if (at == std::string::npos) return std::nullopt;
-    return std::strtoull(cookie.c_str() + at + 4, nullptr, 10);
-}
-
 std::string webReply(int code, const Json& data) { return Json{{"respCode", code}, {"respData", data}}.dump(); }
 
 }  // namespace
@@ -110,21 +102,10 @@ std::string webReply(int code, const Json& data) { return Json{{"respCode", code
 AccountService::AccountService() : state_(std::make_shared<State>()) {}
 AccountService::~AccountService() = default;
 
+std::string AccountService::md5Upper(const std::string& text) { return md5Hex(text, true); }
+
 std::string AccountService::ticketCookie(const std::string& ticket) {
     return "PPU=\"" + ticket + "\"; Path=/; HttpOnly";
-}
-
-std::string AccountService::md5Upper(const std::string& text) {
-    unsigned char digest[EVP_MAX_MD_SIZE];
-    unsigned int length = 0;
-    EVP_Digest(text.data(), text.size(), digest, &length, EVP_md5(), nullptr);
-    static const char* digits = "0123456789ABCDEF";
-    std::string hex;
-    for (unsigned int i = 0; i < length; ++i) {
-        hex.push_back(digits[digest[i] >> 4]);
-        hex.push_back(digits[digest[i] & 0xf]);
-    }
-    return hex;
 }
 
 std::optional<std::string> AccountService::decipherHex(const std::string& hex) {
@@ -257,7 +238,7 @@ void AccountService::install(HttpPeer& peer) {
         if (field(query, "platformType") != "ios" || field(query, "dpi") != "326" || field(query, "source") != "14" ||
             field(query, "cv") != "1.0")
             return s.refuse("membership: query", webReply(1, "bad request"));
-        auto uid = cookieUid(request);
+        auto uid = request.ticketUser();
         if (!uid) return s.refuse("membership: no ticket", webReply(1, "no ticket"));
         auto it = s.membership.find(*uid);
         std::string result = it == s.membership.end() ? R"({"isvip":1})" : it->second;

@@ -33,16 +33,6 @@ HttpReply envelope(int resultcode, const Json& result, const std::string& messag
     return HttpReply::json(Json{{"respCode", 0}, {"respData", inner.dump()}}.dump());
 }
 
-// The uid inside the "PPU=\"UID=...&..." ticket cookie.
-std::optional<uint64_t> actingUser(const HttpExchange& request) {
-    const std::string cookie = request.header("Cookie");
-    const size_t at = cookie.find("UID=");
-    if (at == std::string::npos) return std::nullopt;
-    const uint64_t uid = std::strtoull(cookie.c_str() + at + 4, nullptr, 10);
-    if (uid == 0) return std::nullopt;
-    return uid;
-}
-
 std::vector<std::string> splitCommas(const std::string& text) {
     std::vector<std::string> parts;
     size_t start = 0;
@@ -298,7 +288,7 @@ void CircleService::install(HttpPeer& peer) {
     const auto noUser = [] { return envelope(1, nullptr, "请先登录"); };
 
     peer.onHandler("GET", "/tqjob/dynamic/getcircleentry", [s, noUser](const HttpExchange& request) {
-        auto uid = actingUser(request);
+        auto uid = request.ticketUser();
         if (!uid) return noUser();
         std::lock_guard lock(s->mutex);
         const State::Post* latest = nullptr;
@@ -327,7 +317,7 @@ void CircleService::install(HttpPeer& peer) {
     });
 
     peer.onHandler("GET", "/tqjob/dynamic/publishstates", [s, noUser](const HttpExchange& request) {
-        auto uid = actingUser(request);
+        auto uid = request.ticketUser();
         if (!uid) return noUser();
         const std::string content = field(request, "content");
         const auto pictures = splitCommas(field(request, "images"));
@@ -354,7 +344,7 @@ void CircleService::install(HttpPeer& peer) {
     });
 
     peer.onHandler("GET", "/tqjob/dynamic/getcirclelist", [s, noUser](const HttpExchange& request) {
-        auto uid = actingUser(request);
+        auto uid = request.ticketUser();
         if (!uid) return noUser();
         const int64_t cursor = std::atoll(field(request, "sortid").c_str());
         const bool mine = field(request, "type") == "1";
@@ -385,7 +375,7 @@ void CircleService::install(HttpPeer& peer) {
     });
 
     peer.onHandler("GET", "/tqjob/dynamic/getstatedetails", [s, noUser](const HttpExchange& request) {
-        auto uid = actingUser(request);
+        auto uid = request.ticketUser();
         if (!uid) return noUser();
         const std::string stateid = field(request, "stateid");
         std::lock_guard lock(s->mutex);
@@ -395,7 +385,7 @@ void CircleService::install(HttpPeer& peer) {
     });
 
     peer.onHandler("GET", "/tqjob/dynamic/deletestates", [s, noUser](const HttpExchange& request) {
-        auto uid = actingUser(request);
+        auto uid = request.ticketUser();
         if (!uid) return noUser();
         std::lock_guard lock(s->mutex);
         State::Post* post = s->find(field(request, "stateid"));
@@ -406,7 +396,7 @@ void CircleService::install(HttpPeer& peer) {
     });
 
     peer.onHandler("GET", "/tqjob/addcomment/praiseoperation", [s, noUser](const HttpExchange& request) {
-        auto uid = actingUser(request);
+        auto uid = request.ticketUser();
         if (!uid) return noUser();
         std::lock_guard lock(s->mutex);
         State::Post* post = s->find(field(request, "stateid"));
@@ -431,7 +421,7 @@ void CircleService::install(HttpPeer& peer) {
     });
 
     peer.onHandler("GET", "/tqjob/addcomment/insertComment", [s, noUser](const HttpExchange& request) {
-        auto uid = actingUser(request);
+        auto uid = request.ticketUser();
         if (!uid) return noUser();
         const std::string content = field(request, "content");
         if (content.empty()) return envelope(1, nullptr, "评论内容不能为空");
@@ -453,7 +443,7 @@ void CircleService::install(HttpPeer& peer) {
     });
 
     peer.onHandler("GET", "/tqjob/addcomment/getmyassesslist", [s, noUser](const HttpExchange& request) {
-        auto uid = actingUser(request);
+        auto uid = request.ticketUser();
         if (!uid) return noUser();
         std::lock_guard lock(s->mutex);
         Json list = Json::array();
@@ -479,7 +469,7 @@ void CircleService::install(HttpPeer& peer) {
     });
 
     peer.onHandler("GET", "/tqjob/report/infocheck", [s, noUser](const HttpExchange& request) {
-        auto uid = actingUser(request);
+        auto uid = request.ticketUser();
         if (!uid) return noUser();
         const std::string reason = field(request, "reasonid");
         if (reason.empty()) return envelope(1, nullptr, "请选择举报原因");
@@ -490,7 +480,7 @@ void CircleService::install(HttpPeer& peer) {
     });
 
     peer.onHandler("GET", "/morvel/dynamic/phonehis", [s, noUser](const HttpExchange& request) {
-        auto uid = actingUser(request);
+        auto uid = request.ticketUser();
         if (!uid) return noUser();
         std::lock_guard lock(s->mutex);
         State::Post* post = s->find(field(request, "stateid"));

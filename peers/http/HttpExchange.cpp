@@ -1,5 +1,9 @@
 #include "peers/http/HttpExchange.h"
 
+#include <openssl/evp.h>
+
+#include <cstdlib>
+
 #include "foundation/PercentEscape.h"
 
 #include <algorithm>
@@ -64,6 +68,34 @@ std::vector<std::pair<std::string, std::string>> HttpExchange::queryPairs() cons
 
 std::vector<std::pair<std::string, std::string>> HttpExchange::formPairs() const {
     return splitPairs(body, true);
+}
+
+std::string HttpExchange::queryValue(const std::string& key) const {
+    for (const auto& [name, value] : queryPairs())
+        if (name == key) return value;
+    return "";
+}
+
+std::optional<uint64_t> HttpExchange::ticketUser() const {
+    const std::string cookie = header("Cookie");
+    const size_t at = cookie.find("UID=");
+    if (at == std::string::npos) return std::nullopt;
+    const uint64_t uid = std::strtoull(cookie.c_str() + at + 4, nullptr, 10);
+    if (uid == 0) return std::nullopt;
+    return uid;
+}
+
+std::string md5Hex(const std::string& text, bool upperCase) {
+    unsigned char digest[EVP_MAX_MD_SIZE];
+    unsigned int length = 0;
+    EVP_Digest(text.data(), text.size(), digest, &length, EVP_md5(), nullptr);
+    const char* digits = upperCase ? "0123456789ABCDEF" : "0123456789abcdef";
+    std::string hex;
+    for (unsigned int i = 0; i < length; ++i) {
+        hex.push_back(digits[digest[i] >> 4]);
+        hex.push_back(digits[digest[i] & 0xf]);
+    }
+    return hex;
 }
 
 HttpReply HttpReply::json(std::string body, int status) {

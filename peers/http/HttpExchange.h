@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -35,7 +37,15 @@ struct HttpExchange {
     std::vector<std::pair<std::string, std::string>> queryPairs() const;
     // The same for an x-www-form-urlencoded body ("+" reads as a blank).
     std::vector<std::pair<std::string, std::string>> formPairs() const;
+    // The first query value of `key`; empty when absent.
+    std::string queryValue(const std::string& key) const;
+    // The acting user: the uid in the login ticket's cookie ("PPU=\"UID=...&..."); nothing when
+    // absent or 0.
+    std::optional<uint64_t> ticketUser() const;
 };
+
+// Lower-case (or upper-case) hex of the MD5 digest of `text`.
+std::string md5Hex(const std::string& text, bool upperCase = false);
 
 // What the peer answers on one path.
 struct HttpReply {

@@ -16,12 +16,6 @@ HttpReply xml(const std::string& body) { return HttpReply::text(body, "text/xml"
 
 HttpReply ok(const Json& data) { return HttpReply::json(Json{{"respCode", 0}, {"respData", data}}.dump()); }
 
-std::string queryValue(const HttpExchange& request, const std::string& key) {
-    for (const auto& [name, value] : request.queryPairs())
-        if (name == key) return value;
-    return "";
-}
-
 struct Posts {
     std::mutex mutex;
     std::vector<Json> list;
@@ -121,8 +115,8 @@ void installPostingReplies(HttpPeer& peer) {
 
     auto posts = samplePosts();
     peer.onHandler("GET", "/comm/getpostlist", [posts](const HttpExchange& request) {
-        int page = std::max(1, std::atoi(queryValue(request, "pageNum").c_str()));
-        int size = std::max(1, std::atoi(queryValue(request, "pageSize").c_str()));
+        int page = std::max(1, std::atoi(request.queryValue("pageNum").c_str()));
+        int size = std::max(1, std::atoi(request.queryValue("pageSize").c_str()));
         std::lock_guard lock(posts->mutex);
         Json data = Json::array();
         for (size_t i = static_cast<size_t>(page - 1) * size; i < posts->list.size() && data.size() < size_t(size); ++i)
@@ -130,7 +124,7 @@ void installPostingReplies(HttpPeer& peer) {
         return ok(data);
     });
     peer.onHandler("GET", "/comm/transimit/postdelete", [posts](const HttpExchange& request) {
-        long long id = std::atoll(queryValue(request, "tid").c_str());
+        long long id = std::atoll(request.queryValue("tid").c_str());
         std::lock_guard lock(posts->mutex);
         std::erase_if(posts->list, [id](const Json& post) { return post["postId"].get<long long>() == id; });
         return ok({{"result", "succ"}, {"reason", "删除成功"}});
@@ -138,7 +132,7 @@ void installPostingReplies(HttpPeer& peer) {
     peer.on("GET", "/comm/transimit/postrefresh", ok({{"result", "succ"}, {"reason", "刷新成功"}}));
     peer.on("GET", "/business/freerefreshcountandcash", ok({{"code", 0}, {"msg", "今日还可免费刷新1次，确定刷新吗？"}}));
     peer.onHandler("GET", "/comm/getshorturl", [](const HttpExchange& request) {
-        std::string url = queryValue(request, "url");
+        std::string url = request.queryValue("url");
         return ok({{"shorturl", "http://127.0.0.1/s/" + std::to_string(std::hash<std::string>{}(url) % 100000)}});
     });
     peer.on("GET", "/comm/transimit/refreshprice", ok({{"price", "2"}}));

@@ -24,34 +24,6 @@ HttpReply refusal(int code, const std::string& message) {
     return HttpReply::json(Json{{"respCode", 0}, {"respData", inner.dump()}}.dump());
 }
 
-std::optional<uint64_t> actingUser(const HttpExchange& request) {
-    const std::string cookie = request.header("Cookie");
-    const size_t at = cookie.find("UID=");
-    if (at == std::string::npos) return std::nullopt;
-    const uint64_t uid = std::strtoull(cookie.c_str() + at + 4, nullptr, 10);
-    if (uid == 0) return std::nullopt;
-    return uid;
-}
-
-std::string queryValue(const HttpExchange& request, const std::string& key) {
-    for (const auto& [k, v] : request.queryPairs())
-        if (k == key) return v;
-    return {};
-}
-
-std::string md5Lower(const std::string& text) {
-    unsigned char digest[EVP_MAX_MD_SIZE];
-    unsigned int length = 0;
-    EVP_Digest(text.data(), text.size(), digest, &length, EVP_md5(), nullptr);
-    std::string hex;
-    char two[3];
-    for (unsigned int i = 0; i < length; ++i) {
-        std::snprintf(two, sizeof two, "%02x", digest[i]);
-        hex += two;
-    }
-    return hex;
-}
-
 int64_t systemNowMs() {
     return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::system_clock::now().time_since_epoch())
         .count();
@@ -99,7 +71,7 @@ struct RecruitService::State {
     }
 
     bool keyMatches(const HttpExchange& request, uint64_t uid) const {
-        return queryValue(request, "key") == md5Lower(std::to_string(uid) + options.keyWord);
+        return request.queryValue("key") == md5Hex(std::to_string(uid) + options.keyWord);
     }
 };
 
@@ -130,7 +102,7 @@ void RecruitService::install(HttpPeer& peer) {
     auto s = state_;
     auto withUser = [s](std::function<HttpReply(State::User&, uint64_t, const HttpExchange&)> body) {
         return [s, body](const HttpExchange& request) {
-            auto uid = actingUser(request);
+            auto uid = request.ticketUser();
             if (!uid) return refusal(-100, "请先登录");
             std::lock_guard lock(s->mutex);
             return body(s->user(*uid), *uid, request);
@@ -139,7 +111,7 @@ void RecruitService::install(HttpPeer& peer) {
 
     peer.onHandler("GET", "/doduzor/forwarding/messageresumelist",
                    withUser([](State::User& u, uint64_t, const HttpExchange& request) {
-                       const std::string after = queryValue(request, "sortid");
+                       const std::string after = request.queryValue("sortid");
                        const int64_t since = after.empty() ? 0 : std::strtoll(after.c_str(), nullptr, 10);
                        Json out = Json::array();
                        for (const auto& r : u.resumes)
@@ -164,7 +136,7 @@ void RecruitService::install(HttpPeer& peer) {
                        return envelope(Json{{"count", 0}, {"url", ""}});
                    }));
     peer.onHandler("GET", "/doduzor/getmsgflow", withUser([](State::User& u, uint64_t, const HttpExchange& request) {
-                       const std::string after = queryValue(request, "msgid");
+                       const std::string after = request.queryValue("msgid");
                        const int64_t since = after.empty() ? 0 : std::strtoll(after.c_str(), nullptr, 10);
                        Json out = Json::array();
                        for (const auto& m : u.team)
@@ -188,7 +160,7 @@ void RecruitService::install(HttpPeer& peer) {
                            Json{{"infocount", 3}, {"companyper", s->options.companyPercent}, {"invitenum", 5}});
                    }));
     peer.onHandler("GET", "/tessel/getinvitemsgstreamtalents", [s](const HttpExchange& request) {
-        if (!actingUser(request)) return HttpReply::json(Json{{"resultcode", -100}, {"resultmsg", "请先登录"}}.dump());
+        if (!request.ticketUser()) return HttpReply::json(Json{{"resultcode", -100}, {"resultmsg", "请先登录"}}.dump());
         Json result{{"totalnum", 10}, {"leftnum", 9}, {"num", 2}, {"totalpicturenum", 5}, {"leftpicturenum", 4},
                     {"morvelNum", 1}};
         return HttpReply::json(Json{{"resultcode", 0}, {"result", result}}.dump());

@@ -31,28 +31,6 @@ HttpReply envelope(int resultcode, const Json& result, const std::string& messag
     return HttpReply::json(Json{{"respCode", 0}, {"respData", inner.dump()}}.dump());
 }
 
-std::optional<uint64_t> actingUser(const HttpExchange& request) {
-    const std::string cookie = request.header("Cookie");
-    const size_t at = cookie.find("UID=");
-    if (at == std::string::npos) return std::nullopt;
-    const uint64_t uid = std::strtoull(cookie.c_str() + at + 4, nullptr, 10);
-    if (uid == 0) return std::nullopt;
-    return uid;
-}
-
-std::string md5Hex(const std::string& text) {
-    unsigned char digest[EVP_MAX_MD_SIZE];
-    unsigned int length = 0;
-    EVP_Digest(text.data(), text.size(), digest, &length, EVP_md5(), nullptr);
-    static const char* hex = "0123456789abcdef";
-    std::string out;
-    for (unsigned int i = 0; i < length; ++i) {
-        out.push_back(hex[digest[i] >> 4]);
-        out.push_back(hex[digest[i] & 15]);
-    }
-    return out;
-}
-
 bool numeric(const std::string& text) {
     if (text.empty()) return false;
     for (char c : text)
@@ -86,7 +64,7 @@ void ResumeDownloadService::install(HttpPeer& peer) {
     auto s = state_;
     // The user and the key, or the refusal to send.
     auto check = [s](const HttpExchange& request) -> std::optional<HttpReply> {
-        auto uid = actingUser(request);
+        auto uid = request.ticketUser();
         if (!uid) return envelope(-1, nullptr, "请先登录");
         if (field(request, "key") != md5Hex(std::to_string(*uid) + s->options.keyWord))
             return envelope(-1, nullptr, "请求校验失败");
@@ -96,7 +74,7 @@ void ResumeDownloadService::install(HttpPeer& peer) {
 
     peer.onHandler("POST", "/doduzor/forwarding/downloadconfirm1", [s, check](const HttpExchange& request) {
         if (auto refused = check(request)) return *refused;
-        const uint64_t uid = *actingUser(request);
+        const uint64_t uid = *request.ticketUser();
         const std::string rid = field(request, "rid");
         std::lock_guard lock(s->mutex);
         if (s->downloaded[uid].count(rid))
@@ -117,7 +95,7 @@ void ResumeDownloadService::install(HttpPeer& peer) {
 
     peer.onHandler("POST", "/doduzor/downloadresumewithcheck", [s, check](const HttpExchange& request) {
         if (auto refused = check(request)) return *refused;
-        const uint64_t uid = *actingUser(request);
+        const uint64_t uid = *request.ticketUser();
         const std::string rid = field(request, "rid");
         std::lock_guard lock(s->mutex);
         if (s->options.quota - s->used[uid] <= 0 && !s->downloaded[uid].count(rid))
@@ -148,7 +126,7 @@ void ResumeDownloadService::install(HttpPeer& peer) {
     });
 
     peer.onHandler("GET", "/doduzor/forwarding/cangetphone", [s](const HttpExchange& request) {
-        auto uid = actingUser(request);
+        auto uid = request.ticketUser();
         if (!uid) return envelope(-1, nullptr, "请先登录");
         const std::string rid = field(request, "rid");
         std::lock_guard lock(s->mutex);
@@ -156,7 +134,7 @@ void ResumeDownloadService::install(HttpPeer& peer) {
     });
 
     peer.onHandler("GET", "/tessel/ajax/resumeSendChk", [s](const HttpExchange& request) {
-        if (!actingUser(request)) return HttpReply::json(Json{{"resultcode", 1}, {"resultmsg", "请先登录"}}.dump());
+        if (!request.ticketUser()) return HttpReply::json(Json{{"resultcode", 1}, {"resultmsg", "请先登录"}}.dump());
         const std::string cid = field(request, "cid");
         std::lock_guard lock(s->mutex);
         auto it = s->signs.find(cid);

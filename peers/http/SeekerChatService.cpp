@@ -23,12 +23,6 @@ HttpReply envelope(int resultcode, const Json& result, const std::string& messag
     return HttpReply::json(Json{{"respCode", 0}, {"respData", inner.dump()}}.dump());
 }
 
-bool signedIn(const HttpExchange& request) {
-    const std::string cookie = request.header("Cookie");
-    const size_t at = cookie.find("UID=");
-    return at != std::string::npos && std::strtoull(cookie.c_str() + at + 4, nullptr, 10) != 0;
-}
-
 Json positionOf(const SeekerChatService::Seeker& s) {
     return Json{{"jobtitle", s.position},    {"updatetime", "1764547200000"}, {"cityname", "北京"},
                 {"jobtype", 1},              {"years", "1-3年"},         {"sal", "4000-6000元"},
@@ -72,7 +66,7 @@ std::vector<std::string> SeekerChatService::invitations() const {
 void SeekerChatService::install(HttpPeer& peer) {
     auto s = state_;
     peer.onHandler("GET", "/doduzor/forwarding/getchatresumeinfo", [s](const HttpExchange& request) {
-        if (!signedIn(request)) return envelope(-1, nullptr, "请先登录");
+        if (!request.ticketUser().has_value()) return envelope(-1, nullptr, "请先登录");
         const std::string ruid = field(request, "ruid");
         std::lock_guard lock(s->mutex);
         for (const auto& seeker : s->seekers) {
@@ -89,7 +83,7 @@ void SeekerChatService::install(HttpPeer& peer) {
     });
 
     peer.onHandler("GET", "/doduzor/forwarding/getjobinfo", [s](const HttpExchange& request) {
-        if (!signedIn(request)) return envelope(-1, nullptr, "请先登录");
+        if (!request.ticketUser().has_value()) return envelope(-1, nullptr, "请先登录");
         const std::string id = field(request, "id"), type = field(request, "type");
         std::lock_guard lock(s->mutex);
         for (const auto& seeker : s->seekers) {
@@ -102,7 +96,7 @@ void SeekerChatService::install(HttpPeer& peer) {
     });
 
     peer.onHandler("GET", "/tessel/sendinvitation", [s](const HttpExchange& request) {
-        if (!signedIn(request)) return HttpReply::json(Json{{"resultcode", -1}, {"resultmsg", "请先登录"}}.dump());
+        if (!request.ticketUser().has_value()) return HttpReply::json(Json{{"resultcode", -1}, {"resultmsg", "请先登录"}}.dump());
         Json params = Json::object();
         for (const auto& [name, value] : request.queryPairs()) params[name] = value;
         if (field(request, "touid").empty())
