@@ -3,6 +3,11 @@
 #include "base/net/ServiceHosts.h"
 #include "foundation/Value.h"
 #include "peers/http/HttpPeer.h"
+#include "chat/layout/IMUIMessageFrameModel.h"
+#include "chat/model/IMChatResumeModel.h"
+#include "chat/model/IMUIMessageModel.h"
+#include "chat/screen/IMChatViewController.h"
+#include "recruiting/chat/JobChatMgr.h"
 #include "recruiting/hub/JobMsgResumeManager.h"
 #include "recruiting/hub/JobMsgViewController.h"
 #include "storage/managers/IMPrivateDatabaseManageObject.h"
@@ -184,4 +189,61 @@ TEST_F(ResumeMessagesTest, LongPressAsksBeforeDeleting) {
     ui::drive::advance(0.5);
     EXPECT_TRUE(screen->listData.empty());
     EXPECT_TRUE(JobMsgProxy::create()->getResumeListFromDB().empty());
+}
+
+TEST_F(ResumeMessagesTest, ARowWithoutAResumePageOpensTheChatWithTheResume) {
+    // A delivered resume from the server, with the position it was sent for.
+    http.on("GET", kPath,
+            peer::HttpReply::json(R"j({"respCode":0,"respData":[
+                {"resumeid":0,"ruserid":601,"type":2,"infoid":77,"name":"李娜","applyposition":"服务员","sortid":1765680000000}]})j"));
+    http.on("GET", "/comm/gettime", peer::HttpReply::json(R"j({"respData":{"servertime":1765670000000}})j"));
+    http.on("GET", "/doduzor/forwarding/getjobinfo",
+            peer::HttpReply::json(fd::Value{{"respCode", 0},
+                                            {"respData", R"j({"resultcode":0,"result":{"jobtitle":"服务员","sal":"5000元","jobid":"77"}})j"}}
+                                      .dump()));
+    auto screen = startShown();
+    ui::drive::advance(0.5);
+    fd::RunLoop::main().runUntil([&] { return screen->listData.size() == 1; });
+    ASSERT_EQ(screen->listData.size(), 1u);
+    kind()->clickHandler(screen->listData[0]);
+    ui::drive::advance(0.4);
+    auto* nav = screen->navigationController();
+    ASSERT_TRUE(nav);
+    auto chat = std::dynamic_pointer_cast<IMChatViewController>(nav->viewControllers().back());
+    ASSERT_TRUE(chat);
+    ASSERT_TRUE(kind()->jobChat);
+    EXPECT_EQ(kind()->jobChat->chat, chat);
+    EXPECT_EQ(chat->rightBtnItem->title, "简历");
+    EXPECT_TRUE(chat->hidesBottomBarWhenPushed);
+    EXPECT_FALSE(screen->hidesBottomBarWhenPushed);
+    ASSERT_TRUE(kind()->jobChat->resumeData);
+    EXPECT_EQ(kind()->jobChat->resumeData->ruserid, 601);
+    EXPECT_EQ(chat->contactObj->uid.value_or(""), "601");
+    EXPECT_EQ(chat->contactObj->account.value_or(""), "李娜");
+    // A delivered resume shows its position as a job card.
+    auto card = [&]() -> std::shared_ptr<IMChatResumeModel> {
+        for (const auto& frame : chat->allMessagesFrame)
+            if (auto m = frame->message(); m && m->contentType == 9)
+                return std::dynamic_pointer_cast<IMChatResumeModel>(m->exContent);
+        return nullptr;
+    };
+    fd::RunLoop::main().runUntil([&] { ui::drive::advance(0.05); return card() != nullptr; }, 10);
+    ASSERT_TRUE(card());
+    EXPECT_EQ(card()->jobName.value_or(""), "服务员");
+    EXPECT_EQ(card()->tid.value_or(""), "77");
+}
+
+TEST_F(ResumeMessagesTest, TitlesFromTheNameOrTheJobSeeker) {
+    struct Case {
+        const char* json;
+        const char* title;
+    };
+    for (const Case& c : {Case{R"j({"ruserid":123456789})j", "求职者1234"}, Case{R"j({"ruserid":12})j", "求职者12"},
+                          Case{R"j({})j", "求职者0"},  // neither name nor job seeker
+                          Case{R"j({"name":"访客12345678","ruserid":5})j", "求职者1234"},
+                          Case{R"j({"name":"访客1234"})j", "求职者1234"}, Case{R"j({"name":"访客12"})j", "访客12"},
+                          Case{R"j({"name":"张三","ruserid":5})j", "张三"}}) {
+        SCOPED_TRACE(c.json);
+        EXPECT_EQ(JobMsgResumeManager::createTitle(*resumeFromJson(c.json)), c.title);
+    }
 }

@@ -1,5 +1,6 @@
 #include "recruiting/hub/JobMsgResumeManager.h"
 
+#include "recruiting/chat/JobChatMgr.h"
 #include "recruiting/hub/JobMsgManager.h"
 #include "recruiting/hub/JobMsgViewController.h"
 
@@ -9,7 +10,6 @@
 #include "foundation/GlobalQueue.h"
 #include "foundation/MainQueue.h"
 #include "foundation/Value.h"
-#include "messages/seams/MessageSeams.h"
 #include "storage/managers/JobPrivateDBManager.h"
 #include "storage/memory/IMMemMgr.h"
 #include "storage/tables/job/JobDBResumeProxy.h"
@@ -208,8 +208,12 @@ void JobMsgResumeManager::clickHandler(const JobMsgRow& row) {
     params.account = resume->name;
     params.source = 4;
     params.dataObj = resume->focusjob ? *resume->focusjob : resume->applyposition.value_or("");
-    auto& seams = MessageSeams::shared();
-    if (seams.chatScreen) pushOnTab(seams.chatScreen(params, false));
+    auto tab = JobMsgManager::shareMsgManager().viewController();
+    if (!tab) return;
+    if (!jobChat) jobChat = JobChatMgr::create();
+    tab->hidesBottomBarWhenPushed = true;
+    jobChat->showChatViewWithDataWithResume(*tab, params, resume);
+    tab->hidesBottomBarWhenPushed = false;
 }
 
 void JobMsgResumeManager::longPressActionWithItemData(const JobMsgRow& row) {

@@ -7,6 +7,8 @@
 #include <memory>
 #include <string>
 
+class JobChatMgr;
+
 // The hub's kind of resume messages: one row per stored resume, refreshed from the server at
 // start, on a resume notice and on every reload.
 class JobMsgResumeManager : public JobMsgBaseManager, public JobResumeDetailDelegate {
@@ -40,6 +42,8 @@ public:
     std::shared_ptr<JobMsgProxy> jobMsgProxy();
     bool isReload = false;
     JobMsgRow detailData;
+    // Opens chats with seekers from rows without a resume page.
+    std::shared_ptr<JobChatMgr> jobChat;
 
 private:
     std::shared_ptr<JobMsgProxy> proxy_;

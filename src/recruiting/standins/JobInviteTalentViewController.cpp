@@ -1,5 +1,7 @@
 #include "recruiting/standins/JobInviteTalentViewController.h"
 
+#include "recruiting/assistant/JobAssistantListViewController.h"
+
 #include "base/DateAdditions.h"
 #include "base/ValueReading.h"
 #include "foundation/Clock.h"
@@ -17,6 +19,12 @@ void JobInviteTalentViewController::viewWillAppear(bool animated) {
 }
 
 void JobInviteTalentViewController::chooseSegment(int index) { chosenSegments.push_back(index); }
+
+void JobInviteTalentViewController::takeSegmentChoices() {
+    JobAssistantListViewController::chooseSegment() = [](ui::ViewController& root, int segment) {
+        if (auto* invite = dynamic_cast<JobInviteTalentViewController*>(&root)) invite->chooseSegment(segment);
+    };
+}
 
 void JobInviteTalentViewController::saveShowTime() {
     auto db = IMPrivateDatabaseManageObject::create();

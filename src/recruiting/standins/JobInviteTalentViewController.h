@@ -19,6 +19,8 @@ public:
 
     // 0 "批量抢", 1 "看图聊", 2 "搜简历".
     void chooseSegment(int index);
+    // Lets the assistant list's free-resume card choose the segment of the invite tab's root.
+    static void takeSegmentChoices();
     void saveShowTime();
 
     std::vector<int> chosenSegments;

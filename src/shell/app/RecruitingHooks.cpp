@@ -3,6 +3,7 @@
 #include "account/IMLoginProxy.h"
 #include "messages/seams/MessageSeams.h"
 #include "recruiting/hub/JobMsgHooks.h"
+#include "recruiting/standins/JobInviteTalentViewController.h"
 #include "recruiting/standins/RecruitingStandInScreens.h"
 #include "shell/app/IMOperationManager.h"
 
@@ -16,6 +17,7 @@ void installRecruitingHooks() {
     IMLoginProxy::shareInstance().showsNetworkHint = [](const ui::ViewController& screen) {
         return screen.typeName() == "JobMsgViewController";
     };
+    JobInviteTalentViewController::takeSegmentChoices();
     MessageSeams::shared().registerScreen("IMFeedBackViewController",
                                           [] { return std::make_shared<IMFeedBackViewController>(); });
 }
