@@ -28,10 +28,15 @@ peer::HttpReply praiseListReply(const fd::Value& entries) {
 
 class PraiseListTest : public CircleScreenTest {
 protected:
+    void SetUp() override {
+        CircleScreenTest::SetUp();
+        IMUIUtility::resetForTesting();  // no hint or loading view left by an earlier test
+    }
     void TearDown() override {
         screen.reset();
         navigation.reset();
         window.reset();
+        IMUIUtility::resetForTesting();
         CircleScreenTest::TearDown();
     }
     void store(int count, int64_t firstSortId) {
