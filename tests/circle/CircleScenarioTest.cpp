@@ -16,6 +16,6 @@ TEST(CircleScenario, CommentPushOpensThePraisesAndCommentsOfTheDemoAccount) {
     EXPECT_NE(dump.find("赞了你"), std::string::npos) << dump;
     expectScreenshots(run, {"praise-and-comment.png", "praise-and-comment-empty.png", "circle-detail.png",
                             "circle-detail-deleted.png", "map-page.png", "publish-topics.png",
-                            "publish-compose.png", "publish-feed.png"});
+                            "publish-compose.png", "publish-feed.png", "circle-my-posts.png"});
     std::filesystem::remove_all(run.dir);
 }

@@ -13,6 +13,7 @@
 #include "circle/support/CircleHosts.h"
 #include "foundation/DelayedCall.h"
 #include "foundation/NotificationCenter.h"
+#include "foundation/UrlOpener.h"
 #include "foundation/Value.h"
 #include "storage/managers/JobPrivateDBManager.h"
 #include "storage/tables/job/JobCircleProxies.h"
@@ -349,4 +350,95 @@ TEST_F(FeedTest, FeedOfThePeerDrawsItsCardAndPosts) {
     feed.reset();
     fd::RunLoop::main().runUntilIdle();
     EXPECT_TRUE(menu.expired() || !menu.lock()->superview());
+}
+
+TEST_F(FeedTest, CallAsksFirstAndDialsOnlyTheNumbersDiallingCharacters) {
+    open();
+    waitForList(1);
+    std::shared_ptr<JobCircleModel> post;
+    for (auto& item : feed->items)
+        if (item.post && item.post->userid.value_or("") == "9001") post = item.post;
+    ASSERT_TRUE(post);
+    post->comyphone = "电话:010 6123-4567;a";
+    post->callnum = 0;
+
+    // Cancelled: nothing dialled, nothing counted.
+    fd::UrlOpener::shared().clear();
+    feed->handleCellActionWithTypeDictWihModelWithCell(JobCircleListCell::kCall, std::nullopt, post, nullptr);
+    ASSERT_TRUE(IMUIUtility::currentAlert());
+    ASSERT_TRUE(ui::drive::tapAlertButton("取消"));
+    fd::RunLoop::main().runUntilIdle();
+    clock->advance(1);
+    fd::RunLoop::main().runUntilIdle();
+    EXPECT_TRUE(fd::UrlOpener::shared().opened().empty());
+    EXPECT_TRUE(peer.requestsTo("/morvel/dynamic/phonehis").empty());
+
+    // "拨打": the digits, blanks and dashes go to the dialler and the call is counted on the post.
+    feed->handleCellActionWithTypeDictWihModelWithCell(JobCircleListCell::kCall, std::nullopt, post, nullptr);
+    ASSERT_TRUE(ui::drive::tapAlertButton("拨打"));
+    ASSERT_TRUE(runUntil([&] {
+        clock->advance(0.1);
+        return post->callnum.value_or(0) == 1;
+    }));
+    EXPECT_EQ(fd::UrlOpener::shared().opened(), std::vector<std::string>{"tel:010 6123-4567"});
+    auto call = peer.requestsTo("/morvel/dynamic/phonehis").back();
+    EXPECT_EQ(queryValue(call, "bossuid"), "9001");
+    EXPECT_EQ(queryValue(call, "stateid"), *post->stateid);
+
+    // A number without dialling characters dials nothing.
+    fd::UrlOpener::shared().clear();
+    post->comyphone = "无";
+    feed->handleCellActionWithTypeDictWihModelWithCell(JobCircleListCell::kCall, std::nullopt, post, nullptr);
+    ASSERT_TRUE(ui::drive::tapAlertButton("拨打"));
+    ASSERT_TRUE(runUntil([&] {
+        clock->advance(0.1);
+        return peer.requestsTo("/morvel/dynamic/phonehis").size() == 2;
+    }));
+    EXPECT_TRUE(fd::UrlOpener::shared().opened().empty());
+}
+
+TEST_F(FeedTest, KindMenuStaysOnTheWindowWhileAScreenIsPushedAndMyPostsComeFromTheirOwnTable) {
+    open();
+    waitForList(1);
+    const size_t allCount = feed->items.size();
+    feed->clickNavigationBtnAction();
+    ASSERT_TRUE(feed->topSelectView && feed->topSelectView->superview());
+    auto menu = feed->topSelectView;
+    clock->advance(0.3);
+    fd::RunLoop::main().runUntilIdle();
+
+    // Pushing a screen closes the open menu but keeps it on the window for the way back.
+    navigation->pushViewController(std::make_shared<ui::ViewController>(), false);
+    fd::RunLoop::main().runUntilIdle();
+    clock->advance(0.3);
+    fd::RunLoop::main().runUntilIdle();
+    EXPECT_TRUE(menu->superview());
+    EXPECT_FALSE(menu->isShow);
+    EXPECT_TRUE(menu->isHidden());
+    navigation->popViewController(false);
+    fd::RunLoop::main().runUntilIdle();
+    feed->clickNavigationBtnAction();
+    EXPECT_EQ(feed->topSelectView, menu);
+    EXPECT_TRUE(menu->isShow);
+
+    // "我的动态": the user's own posts, asked for with type 1 and kept in their own table.
+    peer.enqueue("GET", "/tqjob/dynamic/getcirclelist", listReply({{"data", page("m", 2, 1448990000000LL)}}));
+    menu->clickBlock(1);
+    EXPECT_EQ(feed->navigationClickView->infoLabel().text(), "我的动态");
+    EXPECT_EQ(feed->loadType, "1");
+    waitForList(2);
+    auto request = peer.requestsTo("/tqjob/dynamic/getcirclelist").back();
+    EXPECT_EQ(queryValue(request, "type"), "1");
+    EXPECT_EQ(queryValue(request, "mode"), "1");
+    EXPECT_EQ(shownIds(), (std::vector<std::string>{"m0", "m1"}));
+    EXPECT_EQ(storedIds("1"), (std::vector<std::string>{"m0", "m1"}));
+    EXPECT_EQ(storedIds("2").size(), 20u);
+
+    // Back to "全部动态": the stored page shows before the server answers.
+    feed->chooseKind(0);
+    EXPECT_EQ(feed->navigationClickView->infoLabel().text(), "全部动态");
+    EXPECT_EQ(feed->items.size(), 20u);
+    waitForList(3);
+    EXPECT_EQ(queryValue(peer.requestsTo("/tqjob/dynamic/getcirclelist").back(), "type"), "2");
+    EXPECT_EQ(feed->items.size(), allCount);
 }

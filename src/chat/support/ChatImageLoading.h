@@ -6,9 +6,9 @@
 #include <memory>
 #include <string>
 
-// Shows a picture from an address in a view: the placeholder until it arrives, and only the
-// address the view asked for last (a reused cell may have moved on). The pictures' shared
-// downloader and its cache do the loading.
+// Shows a picture from an address in a view: the placeholder until it arrives (and when it cannot
+// be loaded), and only the address the view asked for last (a reused cell may have moved on).
+// The widgets' image-view loader over the shared downloader does the loading.
 class ChatImageLoading {
 public:
     static void setImageWithURL(const std::shared_ptr<ui::ImageView>& view, const std::string& url,
