@@ -36,21 +36,29 @@ std::shared_ptr<JobMsgProxy> JobMsgBaseAssistantManager::proxy() {
     return jobMsgProxy;
 }
 
-// ---- free resumes
+namespace {
 
-void JobMsgFreeManager::initData() {
-    isLoading = true;
-    std::weak_ptr<JobMsgFreeManager> weak = selfOf<JobMsgFreeManager>(*this);
-    proxy()->getResumeFreeStatusWithRespBlock([weak](const std::any& result, bool success) {
+// A sub-kind whose count is the number its request answers (0 when the request fails).
+template <class Kind>
+void loadCount(Kind& kind, void (JobMsgProxy::*request)(JobMsgProxy::RespBlock)) {
+    kind.isLoading = true;
+    std::weak_ptr<Kind> weak = selfOf<Kind>(kind);
+    (*kind.proxy().*request)([weak](const std::any& result, bool success) {
         auto self = weak.lock();
         if (!self) return;
         self->isLoading = false;
         int64_t count = 0;
         if (success)
             if (const auto* v = std::any_cast<fd::Value>(&result)) count = ValueReading::longLongValue(*v);
-        self->completeLoadingWithClass(kClassName, count);
+        self->completeLoadingWithClass(Kind::kClassName, count);
     });
 }
+
+}  // namespace
+
+// ---- free resumes
+
+void JobMsgFreeManager::initData() { loadCount(*this, &JobMsgProxy::getResumeFreeStatusWithRespBlock); }
 
 // ---- small jobs
 
@@ -137,19 +145,7 @@ void JobMsgSystemManager::newSystemMsg(const fd::Notification& notification) {
 
 // ---- team messages
 
-void JobMsgTeamManager::initData() {
-    isLoading = true;
-    std::weak_ptr<JobMsgTeamManager> weak = selfOf<JobMsgTeamManager>(*this);
-    proxy()->getTeamMsgWithRespBlock([weak](const std::any& result, bool success) {
-        auto self = weak.lock();
-        if (!self) return;
-        self->isLoading = false;
-        int64_t count = 0;
-        if (success)
-            if (const auto* v = std::any_cast<fd::Value>(&result)) count = ValueReading::longLongValue(*v);
-        self->completeLoadingWithClass(kClassName, count);
-    });
-}
+void JobMsgTeamManager::initData() { loadCount(*this, &JobMsgProxy::getTeamMsgWithRespBlock); }
 
 void JobMsgTeamManager::reloadData() {
     isChange = true;
