@@ -33,6 +33,8 @@ int64_t leadingInteger(const std::optional<std::string>& text) {
 
 IMLoginProxy& IMLoginProxy::shareInstance() {
     static std::shared_ptr<IMLoginProxy> instance = [] {
+        // The user state is made first, so it is destroyed after the proxies that observe it.
+        IMMemMgr::sharedInstance();
         std::shared_ptr<IMLoginProxy> proxy(new IMLoginProxy());
         proxy->start();
         return proxy;
