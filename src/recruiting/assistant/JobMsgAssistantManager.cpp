@@ -1,12 +1,13 @@
 #include "recruiting/assistant/JobMsgAssistantManager.h"
 
+#include "recruiting/support/UserValues.h"
+
 #include "recruiting/assistant/JobAssistantListViewController.h"
 #include "recruiting/hub/JobMsgManager.h"
 #include "recruiting/hub/JobMsgViewController.h"
 
 #include "foundation/Bundle.h"
 #include "foundation/XmlElement.h"
-#include "storage/managers/IMPrivateDatabaseManageObject.h"
 #include "storage/managers/JobPrivateDBManager.h"
 #include "storage/memory/IMMemMgr.h"
 #include "storage/models/IMMsgXMLModel.h"
@@ -91,10 +92,7 @@ void JobMsgAssistantManager::initData() {
         reloadData();
         return;
     }
-    if (auto db = IMPrivateDatabaseManageObject::create(); db && db->keyValueProxy) {
-        auto stored = db->keyValueProxy->stringForKey(std::string(kCountKey));
-        if (usable(stored)) unreadCount = std::atoll(stored->c_str());
-    }
+    if (auto stored = storedUserValue(kCountKey); usable(stored)) unreadCount = std::atoll(stored->c_str());
     classNumber = static_cast<int64_t>(subClassNames().size());
     replaceNumber = 0;
     hasSubManagers = true;
@@ -274,8 +272,7 @@ void JobMsgAssistantManager::updateReadCount(int64_t count) {
 }
 
 void JobMsgAssistantManager::updateUnreadNumberToDB() {
-    if (auto db = IMPrivateDatabaseManageObject::create(); db && db->keyValueProxy)
-        db->keyValueProxy->setValueForKey(std::to_string(unreadCount), std::string(kCountKey));
+    storeUserValue(kCountKey, std::to_string(unreadCount));
 }
 
 void JobMsgAssistantManager::deleteSystemData(const std::shared_ptr<IMDataSystemMsgModelObject>& row) {

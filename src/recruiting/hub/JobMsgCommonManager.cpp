@@ -4,6 +4,7 @@
 #include "recruiting/hub/JobMsgHooks.h"
 #include "recruiting/hub/JobMsgManager.h"
 #include "recruiting/hub/JobMsgProxy.h"
+#include "recruiting/support/UserValues.h"
 #include "recruiting/hub/JobMsgViewController.h"
 #include "recruiting/standins/JobPubJobInfoProxy.h"
 #include "recruiting/standins/JobPublishMgr.h"
@@ -13,7 +14,6 @@
 #include "base/net/report/JobReport.h"
 #include "foundation/MainQueue.h"
 #include "foundation/Value.h"
-#include "storage/managers/IMPrivateDatabaseManageObject.h"
 #include "storage/managers/JobPrivateDBManager.h"
 #include "storage/memory/IMMemMgr.h"
 #include "storage/models/IMZPVipInfoModel.h"
@@ -26,17 +26,6 @@
 #include <any>
 
 namespace {
-
-std::optional<std::string> storedValue(const char* key) {
-    auto db = IMPrivateDatabaseManageObject::create();
-    if (!db || !db->keyValueProxy) return std::nullopt;
-    return db->keyValueProxy->stringForKey(std::string(key));
-}
-
-void storeValue(const char* key, const std::string& value) {
-    auto db = IMPrivateDatabaseManageObject::create();
-    if (db && db->keyValueProxy) db->keyValueProxy->setValueForKey(value, std::string(key));
-}
 
 // A reply value as the key-value table keeps it: texts as they are, numbers as their text.
 std::string storedText(const fd::Value& value) {
@@ -113,14 +102,14 @@ bool JobMsgCommonManager::showBatchViewController() {
     const int64_t hasPost = vip ? vip->hasPost : 0;
     const int64_t createqy = vip ? vip->createqy : 0;
     const int64_t selectindustry = vip ? vip->selectindustry : 0;
-    if (!storedValue("Job_Message_Batch") && hasPost == 0 && createqy == 0) {
-        storeValue("Job_Message_Batch", "1");
-        storeValue("Job_Message_Industry", "1");
+    if (!storedUserValue("Job_Message_Batch") && hasPost == 0 && createqy == 0) {
+        storeUserValue("Job_Message_Batch", "1");
+        storeUserValue("Job_Message_Industry", "1");
         showType = kBatchPublish;
         return true;
     }
-    if (!storedValue("Job_Message_Industry") && selectindustry == 0 && createqy == 1) {
-        storeValue("Job_Message_Industry", "1");
+    if (!storedUserValue("Job_Message_Industry") && selectindustry == 0 && createqy == 1) {
+        storeUserValue("Job_Message_Industry", "1");
         showType = kCompanyType;
         return true;
     }
@@ -136,10 +125,10 @@ void JobMsgCommonManager::hasJob() {
         const fd::Value jobCount = reply->value("jobCount", fd::Value(0));
         const fd::Value percent = reply->value("companyPercent", fd::Value(-1));
         const fd::Value freeNumber = reply->value("freeNumber", fd::Value(0));
-        if (ValueReading::longLongValue(jobCount) > 0 && !storedValue("Job_InfoCount_Flag"))
-            storeValue("Job_InfoCount_Flag", "1");
-        storeValue("Job_CompanyInfo_per", storedText(percent));
-        storeValue("Job_FreeInvite_number", storedText(freeNumber));
+        if (ValueReading::longLongValue(jobCount) > 0 && !storedUserValue("Job_InfoCount_Flag"))
+            storeUserValue("Job_InfoCount_Flag", "1");
+        storeUserValue("Job_CompanyInfo_per", storedText(percent));
+        storeUserValue("Job_FreeInvite_number", storedText(freeNumber));
         if (ValueReading::doubleValue(percent) < 100) {
             if (auto screen = self->currentVC()) screen->view()->addSubview(self->jobMsgCompanyView());
         }
@@ -208,7 +197,7 @@ void JobMsgCommonManager::loadLastPublishData() {
 }
 
 void JobMsgCommonManager::reportFirstInit() {
-    if (!storedValue("Job_Message_FirstLogin")) storeValue("Job_Message_FirstLogin", "1");
+    if (!storedUserValue("Job_Message_FirstLogin")) storeUserValue("Job_Message_FirstLogin", "1");
 }
 
 std::shared_ptr<JobMsgProxy> JobMsgCommonManager::jobMsgProxy() {

@@ -1,10 +1,11 @@
 #include "recruiting/hub/JobMsgCompanyView.h"
 
+#include "recruiting/support/UserValues.h"
+
 #include "base/ValueReading.h"
 #include "base/net/report/JobReport.h"
 #include "base/screen/ColorAdditions.h"
 #include "foundation/Value.h"
-#include "storage/managers/IMPrivateDatabaseManageObject.h"
 #include "storage/tables/misc/IMDBKeyValueProxy.h"
 #include "ui/Button.h"
 #include "ui/Label.h"
@@ -64,8 +65,6 @@ void JobMsgCompanyView::close() {
 }
 
 void JobMsgCompanyView::tongZhi() {
-    auto db = IMPrivateDatabaseManageObject::create();
-    if (!db || !db->keyValueProxy) return;
-    auto percent = db->keyValueProxy->stringForKey(std::string("Job_CompanyInfo_per"));
+    auto percent = storedUserValue("Job_CompanyInfo_per");
     if (percent && ValueReading::textLongLongValue(*percent) == 100) close();
 }

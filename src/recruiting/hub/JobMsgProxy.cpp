@@ -3,6 +3,7 @@
 #include "recruiting/hub/JobMsgManager.h"
 #include "recruiting/standins/JobInviteTalentManage.h"
 #include "recruiting/net/JobRequestKey.h"
+#include "recruiting/support/UserValues.h"
 
 #include "base/IMUtility.h"
 #include "base/ValueReading.h"
@@ -14,7 +15,6 @@
 #include "foundation/NotificationCenter.h"
 #include "services/DeviceIdentifier.h"
 #include "shell/IMVersionManager.h"
-#include "storage/managers/IMPrivateDatabaseManageObject.h"
 #include "storage/managers/JobPrivateDBManager.h"
 #include "storage/memory/IMMemMgr.h"
 #include "storage/models/IMZPVipInfoModel.h"
@@ -27,16 +27,6 @@
 #include <cmath>
 
 namespace {
-std::optional<std::string> storedValue(const char* key) {
-    auto db = IMPrivateDatabaseManageObject::create();
-    if (!db || !db->keyValueProxy) return std::nullopt;
-    return db->keyValueProxy->stringForKey(std::string(key));
-}
-
-void storeValue(const char* key, const std::string& value) {
-    auto db = IMPrivateDatabaseManageObject::create();
-    if (db && db->keyValueProxy) db->keyValueProxy->setValueForKey(value, std::string(key));
-}
 
 int64_t nowMs() { return static_cast<int64_t>(std::llround(fd::clock().now() * 1000.0)); }
 
@@ -107,7 +97,7 @@ fd::Value JobMsgProxy::keyedParameters() {
 
 void JobMsgProxy::getResumeListWithRespBlock(RespBlock block) {
     fd::Value params = fd::Value::object();
-    if (auto sortid = storedValue(kLastSortIdKey)) params["sortid"] = *sortid;
+    if (auto sortid = storedUserValue(kLastSortIdKey)) params["sortid"] = *sortid;
     send(resumeListURL, ServiceHosts::shared().webApiHost() + "/doduzor/forwarding/messageresumelist", params,
          std::move(block));
 }
@@ -129,7 +119,7 @@ void JobMsgProxy::getResumeFreeWithRespBlock(RespBlock block) {
 
 void JobMsgProxy::getTalentsWithRespBlock(RespBlock block) {
     fd::Value params = fd::Value::object();
-    if (auto time = storedValue(kLastTalentsTimeKey); time && !time->empty()) params["time"] = *time;
+    if (auto time = storedUserValue(kLastTalentsTimeKey); time && !time->empty()) params["time"] = *time;
     send(talentsURL, ServiceHosts::shared().webApiHost() + "/doduzor/forwarding/getnewmsgstreamtalents", params,
          std::move(block));
 }
@@ -152,7 +142,7 @@ void JobMsgProxy::getMessageInviteTalentWithRespBlock(RespBlock block) {
 
 void JobMsgProxy::getTeamMsgWithRespBlock(RespBlock block) {
     fd::Value params = fd::Value::object();
-    if (auto id = storedValue(kTeamMsgIdKey); id && !id->empty()) params["msgid"] = *id;
+    if (auto id = storedUserValue(kTeamMsgIdKey); id && !id->empty()) params["msgid"] = *id;
     auto client = IMHTTPClient::initWithURLParameters(ServiceHosts::shared().webApiHost() + "/doduzor/getmsgflow",
                                                       params.empty() ? fd::Value() : params);
     client->imHTTPRequestOperationWithHTTPMethodSuccessFailure(
@@ -230,7 +220,7 @@ void JobMsgProxy::resumeListReply(const fd::Value& data, const RespBlock& block)
         }
     }
     if (auto newest = db->jobResumeProxy()->get_LastResume(); newest && newest->sortid)
-        storeValue(kLastSortIdKey, std::to_string(*newest->sortid));
+        storeUserValue(kLastSortIdKey, std::to_string(*newest->sortid));
     db.reset();
     FD_LOG("resume messages: %zu stored of %zu", out.size(), result.size());
     if (phones) JobMsgManager::shareMsgManager().reloadListData("JobMsgPhoneManager");
@@ -323,7 +313,7 @@ void JobMsgProxy::talentsReply(const fd::Value& data, const RespBlock& block) {
         block(std::any(), false);
         return;
     }
-    storeValue(kLastTalentsTimeKey, std::to_string(nowMs()));
+    storeUserValue(kLastTalentsTimeKey, std::to_string(nowMs()));
     FD_LOG("talent: job seeker %lld", static_cast<long long>(*resume->ruserid));
     block(std::any(resume), true);
 }
@@ -405,7 +395,7 @@ void JobMsgProxy::teamReply(const fd::Value& reply, const RespBlock& block) {
             ++count;
             if (row.msgId > highest) {
                 highest = row.msgId;
-                storeValue(kTeamMsgIdKey, std::to_string(highest));
+                storeUserValue(kTeamMsgIdKey, std::to_string(highest));
             }
         }
     }

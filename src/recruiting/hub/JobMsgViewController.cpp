@@ -1,5 +1,7 @@
 #include "recruiting/hub/JobMsgViewController.h"
 
+#include "recruiting/support/UserValues.h"
+
 #include "recruiting/hub/JobMsgManager.h"
 
 #include "recruiting/standins/JobPublishMgr.h"
@@ -208,8 +210,7 @@ void JobMsgViewController::alertViewClickedButtonAtIndex(int index) {
 }
 
 void JobMsgViewController::saveShowTime() {
-    auto db = IMPrivateDatabaseManageObject::create();
-    if (db && db->keyValueProxy) db->keyValueProxy->setValueForKey(std::string("5"), std::string("Job_Comment_Time"));
+    storeUserValue("Job_Comment_Time", "5");
 }
 
 void JobMsgViewController::longPressAction(const JobMsgRow& row) { JobMsgManager::shareMsgManager().longPressAction(row); }
