@@ -1,9 +1,15 @@
 #include "foundation/Text.h"
 
+#include <unicode/brkiter.h>
+#include <unicode/locid.h>
+#include <unicode/translit.h>
 #include <unicode/uchar.h>
+#include <unicode/unistr.h>
 #include <unicode/ustring.h>
 #include <unicode/utf16.h>
 #include <unicode/utf8.h>
+
+#include <memory>
 
 namespace fd {
 
@@ -212,6 +218,42 @@ bool startsWith(std::string_view text, std::string_view prefix) { return text.su
 
 bool endsWith(std::string_view text, std::string_view suffix) {
   return text.size() >= suffix.size() && text.substr(text.size() - suffix.size()) == suffix;
+}
+
+std::string utf16PrefixOfWholeCharacters(std::string_view text, size_t maxUnits) {
+  const std::u16string units = toUtf16(text);
+  if (units.size() <= maxUnits) return fromUtf16(units);
+  UErrorCode status = U_ZERO_ERROR;
+  std::unique_ptr<icu::BreakIterator> characters(
+      icu::BreakIterator::createCharacterInstance(icu::Locale::getRoot(), status));
+  size_t end = 0;
+  if (U_SUCCESS(status) && characters) {
+    const icu::UnicodeString whole(false, units.data(), static_cast<int32_t>(units.size()));
+    characters->setText(whole);
+    // The last character boundary at or before the limit.
+    const int32_t boundary = characters->preceding(static_cast<int32_t>(maxUnits) + 1);
+    end = boundary == icu::BreakIterator::DONE ? 0 : static_cast<size_t>(boundary);
+  } else {
+    // Without the break rules, at least keep surrogate pairs whole.
+    end = maxUnits;
+    if (end > 0 && end < units.size() && U16_IS_TRAIL(units[end])) --end;
+  }
+  return fromUtf16(std::u16string_view(units).substr(0, end));
+}
+
+std::string toLatinAscii(std::string_view text) {
+  static std::unique_ptr<icu::Transliterator> transliterator = [] {
+    UErrorCode status = U_ZERO_ERROR;
+    std::unique_ptr<icu::Transliterator> made(
+        icu::Transliterator::createInstance("Han-Latin; Latin-ASCII", UTRANS_FORWARD, status));
+    if (U_FAILURE(status)) made.reset();
+    return made;
+  }();
+  icu::UnicodeString unicode = icu::UnicodeString::fromUTF8(icu::StringPiece(text.data(), static_cast<int32_t>(text.size())));
+  if (transliterator) transliterator->transliterate(unicode);
+  std::string out;
+  unicode.toUTF8String(out);
+  return out;
 }
 
 }  // namespace fd

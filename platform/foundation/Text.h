@@ -25,6 +25,12 @@ size_t utf16Length(std::string_view text);
 std::string utf16Substring(std::string_view text, size_t location, size_t length = std::u16string::npos);
 // The code unit at index, or 0 past the end.
 char16_t utf16At(std::string_view text, size_t index);
+// The longest start of the text of at most maxUnits UTF-16 units that ends between two
+// user-perceived characters (an emoji with its modifiers or joined parts is one).
+std::string utf16PrefixOfWholeCharacters(std::string_view text, size_t maxUnits);
+// The text in plain ASCII Latin letters (Han characters as pinyin without tones); the text
+// unchanged when the transliteration rules are missing. Main thread only.
+std::string toLatinAscii(std::string_view text);
 
 size_t codePointCount(std::string_view text);
 std::u32string toCodePoints(std::string_view text);

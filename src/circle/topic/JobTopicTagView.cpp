@@ -6,26 +6,11 @@
 #include "ui/Image.h"
 #include "ui/Layer.h"
 
-#include <unicode/translit.h>
-#include <unicode/unistr.h>
-
 #include <memory>
 
 namespace {
 
 constexpr double kHalfBadge = 7.5;
-
-// Mandarin to Latin without diacritics; made once (main thread only).
-icu::Transliterator* pinyin() {
-    static std::unique_ptr<icu::Transliterator> transliterator = [] {
-        UErrorCode status = U_ZERO_ERROR;
-        std::unique_ptr<icu::Transliterator> made(icu::Transliterator::createInstance(
-            "Han-Latin; Latin-ASCII", UTRANS_FORWARD, status));
-        if (U_FAILURE(status)) made.reset();
-        return made;
-    }();
-    return transliterator.get();
-}
 
 }  // namespace
 
@@ -55,11 +40,7 @@ double JobTopicTagView::titleWidth(const std::string& name, double lineHeight) {
 }
 
 std::string JobTopicTagView::firstCharactor(const std::string& name) {
-    icu::UnicodeString text = icu::UnicodeString::fromUTF8(name);
-    if (auto* transliterator = pinyin()) transliterator->transliterate(text);
-    std::string latin;
-    text.toUTF8String(latin);
-    const std::u32string points = fd::toCodePoints(fd::toUpper(latin));
+    const std::u32string points = fd::toCodePoints(fd::toUpper(fd::toLatinAscii(name)));
     if (points.empty()) return "";
     std::string first;
     fd::appendCodePoint(first, points.front());
