@@ -139,7 +139,11 @@ TEST(MessagingPeerTest, RecordKeepsTheNewestPacketsWithinItsBounds) {
     const std::string keepAlive = peer::MessagingPeer::packet(3, "");
     for (size_t i = 0; i < peer::MessagingPeer::kMaxRecordedPackets + 100; ++i) keepAlives += keepAlive;
     ASSERT_TRUE(client.send(keepAlives + request("mark", "last", 1, "")));
-    ASSERT_TRUE(peer.waitUntil([&] { return !peer.packetsOf("mark", "last").empty(); }));
+    // The record is only searched once it is full: searching 65,536 packets after each one took
+    // most of the wait's ten seconds in the sanitizer build.
+    ASSERT_TRUE(peer.waitUntil([&] {
+        return peer.packetCount() == peer::MessagingPeer::kMaxRecordedPackets && !peer.packetsOf("mark", "last").empty();
+    }));
     EXPECT_EQ(peer.packetCount(), peer::MessagingPeer::kMaxRecordedPackets);
     EXPECT_TRUE(peer.packets().back().is("mark", "last"));
 
