@@ -6,6 +6,7 @@
 #include "shell/IMVersionManager.h"
 #include "foundation/NotificationCenter.h"
 #include "foundation/UrlOpener.h"
+#include "recruiting/hub/JobMsgViewController.h"
 #include "services/LocationServiceSimulator.h"
 #include "shell/app/IMLocalNotificationManager.h"
 #include "shell/app/IMOperationViewController.h"
@@ -205,6 +206,59 @@ TEST_F(ShellTest, DeskGiftAndOneBannerPerMessageList) {
     operations.deskAdvertisementAdded();
     ASSERT_TRUE(operations.deskView());
     EXPECT_EQ(operations.deskView()->deskTableView.lock(), otherTable);
+}
+
+TEST_F(ShellTest, DeskEntryReplyLateAfterTheLaunchOneStillBringsGiftAndBanner) {
+    // The launch kind arrives at start; the desk entry's own reply is held until the desk-entry
+    // steps have run against a store that holds only the launch kind.
+    const auto png = ui::Image::filled({640, 150}, 1, ui::Color::black())->pngData();
+    peer::HttpReply picture;
+    picture.body.assign(png.begin(), png.end());
+    picture.contentType = "image/png";
+    http_.on("GET", "/banner.png", picture);
+    const std::string desk = "<activity><industry><advertisement type=\"top_left\"><on>1</on><url>tjob:company</url>"
+                             "</advertisement><advertisement type=\"banner\"><on>1</on><interval>12</interval><pic>" +
+                             http_.baseUrl() + "/banner.png</pic><url>tjob:company</url></advertisement></industry></activity>";
+    http_.onHandler("GET", IMOperationManager::kConfigPath, [desk](const peer::HttpExchange& exchange) {
+        if (exchange.queryValue("adtypes") == "launch")
+            return peer::HttpReply::text(
+                "<activity><industry><advertisement type=\"launch\"><on>0</on></advertisement></industry></activity>",
+                "text/xml");
+        auto reply = peer::HttpReply::text(desk, "text/xml");
+        reply.hold = true;
+        return reply;
+    });
+    auto& operations = IMOperationManager::shareInstance();
+    launch();
+    ASSERT_TRUE(waitFor([&] { return operations.operationInfoWithType(IMOperationManager::kLaunch) != nullptr; }));
+    IMAppDelegate::needLogin(false);
+    ASSERT_TRUE(loginThroughForm());
+    advance(0.5);  // the desk-entry steps, 0.1 s after the presentation
+    auto screen = tab(0)->viewControllers().front();
+    ASSERT_TRUE(screen->isViewLoaded());
+    auto hidden = screen->navigationItem().leftBarButtonItem();
+    ASSERT_TRUE(hidden && hidden->customView);
+    EXPECT_TRUE(hidden->customView->isHidden()) << "no gift yet: the hub's hidden button";
+    EXPECT_FALSE(operations.deskView());
+
+    http_.releaseHeld();
+    ASSERT_TRUE(waitFor([&] { return operations.operationInfoWithType(IMOperationManager::kTopLeft) != nullptr; }));
+    auto items = screen->navigationItem().leftBarButtonItems();
+    ASSERT_EQ(items.size(), 1u);
+    ASSERT_TRUE(items[0]->customView);
+    EXPECT_EQ(items[0]->customView->accessibilityLabel(), "gift_icon");
+    EXPECT_FALSE(items[0]->customView->isHidden());
+    auto* table = dynamic_cast<JobMsgViewController*>(screen.get())->listView.get();
+    ASSERT_TRUE(waitFor([&] { return operations.deskView() && table->tableHeaderView() == operations.deskView(); }))
+        << "the banner sits on the hub's list";
+    const auto names = eventNames();
+    EXPECT_EQ(std::count(names.begin(), names.end(), "tjob_xxl_yunywicon_show"), 1);
+    EXPECT_EQ(std::count(names.begin(), names.end(), "tjob_xxl_xiaoxlbanner_show"), 1);
+
+    // The icon opens its link.
+    ASSERT_TRUE(ui::drive::tap(*items[0]->customView));
+    advance(0.6);
+    EXPECT_EQ(tab(0)->topViewController()->title(), "公司设置");
 }
 
 TEST_F(ShellTest, ReminderFireDatesAndTheRulesOfScheduling) {

@@ -203,6 +203,8 @@ void IMOperationManager::send(Request request) {
                        : request == Request::First ? loadFirstOperateTime
                                                    : loadSettingOperateTime;
     ++counter;
+    if (request == Request::First)
+        ++firstOperatePending;
     const std::string url = requestURL(kConfigPath, types);
     auto client = IMHTTPClient::initWithURLParametersDataType(url, fd::Value::object(), KdHTTPClient::kXML);
     const uint64_t generation = generation_;
@@ -256,6 +258,8 @@ void IMOperationManager::mergeReply(const std::string& xml) {
 }
 
 void IMOperationManager::replied(Request request, const std::string& xml) {
+    if (request == Request::First && firstOperatePending > 0)
+        --firstOperatePending;
     mergeReply(xml);
     switch (request) {
     case Request::Launch:
@@ -292,6 +296,8 @@ void IMOperationManager::replied(Request request, const std::string& xml) {
 
 void IMOperationManager::failed(Request request) {
     FD_LOG("请求运营活动信息失败!");
+    if (request == Request::First && firstOperatePending > 0)
+        --firstOperatePending;
     if (request == Request::Setting) {
         std::shared_ptr<IMPrivateDatabaseManageObject> db;
         if (auto values = privateKeyValues(db)) {
@@ -401,12 +407,18 @@ std::shared_ptr<ui::ViewController> IMOperationManager::deskScreen() const {
     return stack->viewControllers().front();
 }
 
+// A store holding only the launch kind says nothing yet about the desk's kinds, so while the
+// desk-entry reply is out the step waits for it too, acting meanwhile on what is stored.
+bool IMOperationManager::awaitFirstReply(bool& flag) const {
+    if (storeIsEmpty() || firstOperatePending > 0)
+        flag = true;
+    return storeIsEmpty();
+}
+
 void IMOperationManager::giftButtonAdded() {
     dialogShowLock = false;
-    if (storeIsEmpty()) {
-        isButtonAdded = true;
+    if (awaitFirstReply(isButtonAdded))
         return;
-    }
     auto gift = operationInfoWithType(kTopLeft);
     auto screen = deskScreen();
     if (!gift || !yesNo(gift->on) || !screen)
@@ -452,10 +464,8 @@ std::shared_ptr<ui::TableView> firstTableView(const std::shared_ptr<ui::View>& v
 }  // namespace
 
 void IMOperationManager::deskAdvertisementAdded() {
-    if (storeIsEmpty()) {
-        isDeskAdvertisementAdded = true;
+    if (awaitFirstReply(isDeskAdvertisementAdded))
         return;
-    }
     auto banner = operationInfoWithType(kBanner);
     if (!banner || !yesNo(banner->on) || !isFixShowTimeWithOperationDM(*banner))
         return;
@@ -572,5 +582,6 @@ void IMOperationManager::resetForTesting() {
     dialogViewController_.reset();
     deskScreenProvider = nullptr;
     isButtonAdded = isDeskAdvertisementAdded = isLaunchInfoLoaded = dialogShowLock = false;
+    firstOperatePending = 0;
     loadLaunchOperateTime = loadFirstOperateTime = loadSettingOperateTime = 0;
 }

@@ -96,6 +96,8 @@ public:
 
     bool isButtonAdded = false, isDeskAdvertisementAdded = false, isLaunchInfoLoaded = false;
     bool dialogShowLock = false;
+    // Desk-entry requests sent and not yet answered or given up (retries included).
+    int64_t firstOperatePending = 0;
     int64_t loadLaunchOperateTime = 0, loadFirstOperateTime = 0, loadSettingOperateTime = 0;
 
     void resetForTesting();
@@ -107,6 +109,9 @@ private:
     void replied(Request request, const std::string& xml);
     void failed(Request request);
     std::shared_ptr<ui::ViewController> deskScreen() const;
+    // Sets a desk-entry step's flag while the reply it needs is to come; true when nothing is
+    // stored to act on now.
+    bool awaitFirstReply(bool& flag) const;
     void p_addDeskAdvertisement(const std::shared_ptr<ui::ViewController>& screen, const IMOperatinDM& operation);
     std::shared_ptr<IMPublicDatabaseManageObject> publicDatabase();
 
