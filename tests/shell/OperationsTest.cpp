@@ -248,7 +248,9 @@ TEST_F(ShellTest, DeskEntryReplyLateAfterTheLaunchOneStillBringsGiftAndBanner) {
     ASSERT_TRUE(items[0]->customView);
     EXPECT_EQ(items[0]->customView->accessibilityLabel(), "gift_icon");
     EXPECT_FALSE(items[0]->customView->isHidden());
-    auto* table = dynamic_cast<JobMsgViewController*>(screen.get())->listView.get();
+    auto* hub = dynamic_cast<JobMsgViewController*>(screen.get());
+    ASSERT_TRUE(hub && hub->listView);
+    auto* table = hub->listView.get();
     ASSERT_TRUE(waitFor([&] { return operations.deskView() && table->tableHeaderView() == operations.deskView(); }))
         << "the banner sits on the hub's list";
     const auto names = eventNames();
