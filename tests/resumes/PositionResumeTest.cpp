@@ -5,6 +5,7 @@
 #include "peers/http/HttpPeer.h"
 #include "peers/http/PositionResumeService.h"
 #include "recruiting/positions/JobPositionResumeViewController.h"
+#include "render/Renderer.h"
 #include "ui/ImageView.h"
 #include "ui/Label.h"
 #include "ui/NavigationController.h"
@@ -130,6 +131,7 @@ TEST_F(PositionResumeTest, OpeningAsksForPageOneTwiceAndPagesOnFromWhatEachAnswe
     EXPECT_TRUE(footerShown());
     EXPECT_TRUE(screen->noDataView->isHidden());
     EXPECT_EQ(rowName(0), "求职者1");
+    ui::Renderer::saveScreenshotIfRequested(*window, "resumes-position-list");
 
     loadMore();
     EXPECT_EQ(asked().back().queryValue("p"), "2");
@@ -189,6 +191,7 @@ TEST_F(PositionResumeTest, APositionWithoutResumesShowsTheEmptyViewAndAsksAgainO
     EXPECT_EQ(picture->frame().origin.y, 63.5);
     EXPECT_EQ(picture->frame().midX(), bounds.width() / 2);
     EXPECT_EQ(screen->nodataLabel->frame(), ui::Rect(0, picture->frame().maxY() + 10, 320, 80));
+    ui::Renderer::saveScreenshotIfRequested(*window, "resumes-position-list-empty");
 
     nav->pushViewController(std::make_shared<IMBaseViewController>(), false);
     ui::drive::advance(0.5);
