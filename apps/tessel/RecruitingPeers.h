@@ -7,6 +7,7 @@ namespace peer {
 class HttpPeer;
 class MessagingPeer;
 class PositionResumeService;
+class ResumeDetailService;
 class ResumeDownloadService;
 class SeekerChatService;
 }
@@ -31,6 +32,7 @@ public:
 private:
     std::unique_ptr<peer::SeekerChatService> chats_;
     std::unique_ptr<peer::ResumeDownloadService> downloads_;
+    std::unique_ptr<peer::ResumeDetailService> details_;
     std::unique_ptr<peer::PositionResumeService> positionResumes_;
 };
 
