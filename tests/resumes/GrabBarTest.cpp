@@ -247,6 +247,7 @@ TEST_F(GrabBarTest, ASuccessfulGrabMarksTheTalentOpensTheChatWithTheCardAndPosts
 
     ASSERT_TRUE(bar->jobChat && bar->jobChat->chat);
     EXPECT_EQ(nav->topViewController(), bar->jobChat->chat.get());
+    EXPECT_TRUE(bar->jobChat->chat->hidesBottomBarWhenPushed);
     const auto& params = *bar->jobChat->chat->contactObj;
     EXPECT_EQ(params.uid, "20000077");
     EXPECT_EQ(params.account, "欧阳娜娜欧阳娜娜欧阳娜娜");

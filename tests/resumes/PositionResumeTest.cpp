@@ -1,6 +1,7 @@
 #include "tests/recruiting/RecruitingFixture.h"
 
 #include "base/net/ServiceHosts.h"
+#include "base/screen/ColorAdditions.h"
 #include "foundation/UrlOpener.h"
 #include "peers/http/HttpPeer.h"
 #include "peers/http/PositionResumeService.h"
@@ -256,9 +257,19 @@ TEST_F(PositionResumeTest, ARowOpensTheDetailUnlessTheResumeIsClosedAndADeletion
     EXPECT_TRUE(detail->hidesBottomBarWhenPushed);
     EXPECT_FALSE(screen->resumeTableView->indexPathForSelectedRow());
 
-    auto deleted = screen->resumeList[1];
     auto told = detail->delegate.lock();
     ASSERT_TRUE(told);
+    // Read in the detail: the row turns light grey.
+    auto rowTitle = [&](int row) {
+        auto cell = screen->cellForRowAtIndexPath(*screen->resumeTableView, {0, row});
+        return static_cast<JobNormalResumeCell&>(*cell).titleLabel->textColor();
+    };
+    EXPECT_EQ(rowTitle(1), ColorAdditions::imDarkGrayColor());
+    screen->resumeList[1]->isread = 1;
+    told->jobResumeReadStateChange(screen->resumeList[1]);
+    EXPECT_EQ(rowTitle(1), ColorAdditions::imLightGrayColor());
+
+    auto deleted = screen->resumeList[1];
     told->jobResumeDelete(deleted);
     nav->popViewController(false);
     ui::drive::advance(0.5);
