@@ -1,6 +1,8 @@
 #include "RecruitingPeers.h"
 
 #include "peers/http/HttpPeer.h"
+#include "peers/http/PositionResumeService.h"
+#include "peers/http/ResumeDetailService.h"
 #include "peers/http/ResumeDownloadService.h"
 #include "peers/http/SeekerChatService.h"
 #include "peers/messaging/MessagingPeer.h"
@@ -12,6 +14,8 @@ namespace tessel {
 
 RecruitingPeers::RecruitingPeers(peer::MessagingPeer* messaging, const std::string& word)
     : chats_(std::make_unique<peer::SeekerChatService>())
+    , details_(std::make_unique<peer::ResumeDetailService>())
+    , positionResumes_(std::make_unique<peer::PositionResumeService>())
 {
     peer::ResumeDownloadService::Options options;
     options.keyWord = word;
@@ -39,6 +43,8 @@ void RecruitingPeers::install(peer::HttpPeer& peer)
 {
     chats_->install(peer);
     downloads_->install(peer);
+    details_->install(peer);
+    positionResumes_->install(peer);
 }
 
 std::string RecruitingPeers::demoMessage()

@@ -6,6 +6,8 @@
 namespace peer {
 class HttpPeer;
 class MessagingPeer;
+class PositionResumeService;
+class ResumeDetailService;
 class ResumeDownloadService;
 class SeekerChatService;
 }
@@ -30,6 +32,8 @@ public:
 private:
     std::unique_ptr<peer::SeekerChatService> chats_;
     std::unique_ptr<peer::ResumeDownloadService> downloads_;
+    std::unique_ptr<peer::ResumeDetailService> details_;
+    std::unique_ptr<peer::PositionResumeService> positionResumes_;
 };
 
 }  // namespace tessel

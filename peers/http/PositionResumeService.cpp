@@ -1,0 +1,95 @@
+#include "peers/http/PositionResumeService.h"
+
+#include <nlohmann/json.hpp>
+
+#include <algorithm>
+#include <cstdlib>
+#include <map>
+#include <mutex>
+
+namespace peer {
+
+namespace {
+using Json = nlohmann::ordered_json;
+
+HttpReply envelope(const Json& result) { return HttpReply::json(Json{{"respCode", 0}, {"respData", result}}.dump()); }
+
+HttpReply refusal(int code, const std::string& message) {
+    Json inner{{"resultcode", code}, {"resultmsg", message}};
+    return HttpReply::json(Json{{"respCode", 0}, {"respData", inner.dump()}}.dump());
+}
+
+int64_t numberOf(const std::string& text, int64_t otherwise) {
+    if (text.empty()) return otherwise;
+    char* end = nullptr;
+    const long long value = std::strtoll(text.c_str(), &end, 10);
+    return end && *end == '\0' ? value : otherwise;
+}
+}  // namespace
+
+struct PositionResumeService::State {
+    std::mutex mutex;
+    std::map<int64_t, Json> positions;
+};
+
+PositionResumeService::PositionResumeService() : state_(std::make_shared<State>()) {
+    Json demo = Json::parse(sampleResumes(45));
+    demo[3]["isdel"] = 1;
+    state_->positions[kDemoPosition] = demo;
+}
+
+PositionResumeService::~PositionResumeService() = default;
+
+std::string PositionResumeService::sampleResumes(int count) {
+    static const char* const kPositions[] = {"服务员", "收银员", "厨师", "前台接待", "销售代表"};
+    static const char* const kEducation[] = {"高中", "大专", "本科"};
+    Json list = Json::array();
+    for (int i = 1; i <= count; ++i) {
+        char phone[16];
+        std::snprintf(phone, sizeof phone, "138%08d", 10000000 + i);
+        list.push_back(Json{{"id", 7000 + i},
+                            {"resumeid", 9000 + i},
+                            {"ruserid", 40000000 + i},
+                            {"name", "求职者" + std::to_string(i)},
+                            {"sex", i % 2},
+                            {"age", 20 + i % 15},
+                            {"educational", kEducation[i % 3]},
+                            {"business", "餐饮"},
+                            {"applyposition", kPositions[i % 5]},
+                            {"senddate", "2026-12-0" + std::to_string(1 + i % 9)},
+                            {"phone", phone},
+                            {"isread", i % 3 == 0 ? 1 : 0},
+                            {"type", 1}});
+    }
+    return list.dump();
+}
+
+void PositionResumeService::setResumes(int64_t position, const std::string& arrayJson) {
+    std::lock_guard lock(state_->mutex);
+    state_->positions[position] = Json::parse(arrayJson);
+}
+
+void PositionResumeService::install(HttpPeer& peer) {
+    auto s = state_;
+    peer.onHandler("GET", kPath, [s](const HttpExchange& request) {
+        if (!request.ticketUser()) return refusal(-100, "请先登录");
+        const int64_t pid = numberOf(request.queryValue("pid"), 0);
+        const int64_t page = numberOf(request.queryValue("p"), 1);
+        int64_t size = numberOf(request.queryValue("ps"), 20);
+        if (size <= 0) size = 20;
+        size = std::min<int64_t>(size, 1000);
+        if (page < 1 || page > 1000000) return refusal(-1, "页码错误");
+        std::lock_guard lock(s->mutex);
+        Json out = Json::array();
+        auto found = s->positions.find(pid);
+        if (found != s->positions.end()) {
+            const int64_t total = static_cast<int64_t>(found->second.size());
+            const int64_t first = std::min(total, (page - 1) * size);
+            const int64_t last = std::min(total, first + size);
+            for (int64_t i = first; i < last; ++i) out.push_back(found->second[static_cast<size_t>(i)]);
+        }
+        return envelope(out);
+    });
+}
+
+}  // namespace peer

@@ -1,0 +1,37 @@
+#pragma once
+
+#include "peers/http/HttpPeer.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+namespace peer {
+
+// The resumes job seekers sent for a position, on the local web API:
+// "/doduzor/forwarding/resumelist" with "pid" (the position), "p" (page from 1) and "ps"
+// (page size, 20 when missing or not positive). Only a user with a ticket cookie is answered.
+// Every position starts empty except the demo vacancy, which holds 45 resumes (one of them
+// closed by its job seeker). Thread-safe.
+class PositionResumeService {
+public:
+    static constexpr int64_t kDemoPosition = 30001;
+    static constexpr const char* kPath = "/doduzor/forwarding/resumelist";
+
+    PositionResumeService();
+    ~PositionResumeService();
+    PositionResumeService(const PositionResumeService&) = delete;
+    PositionResumeService& operator=(const PositionResumeService&) = delete;
+
+    void install(HttpPeer& peer);
+    // Replaces a position's resumes with a JSON array text of resume records.
+    void setResumes(int64_t position, const std::string& arrayJson);
+    // A list of `count` resumes named "求职者1" on, with resume ids from 9001 on.
+    static std::string sampleResumes(int count);
+
+private:
+    struct State;
+    std::shared_ptr<State> state_;
+};
+
+}  // namespace peer
