@@ -1,0 +1,169 @@
+#include "DetailFixture.h"
+
+#include "foundation/Bundle.h"
+#include "peers/http/ResumeDownloadService.h"
+#include "recruiting/chat/JobChatMgr.h"
+#include "recruiting/net/JobRequestKey.h"
+#include "recruiting/resumes/JobResumeDetailViewController.h"
+#include "recruiting/resumes/bars/JobBaseResumeControlView.h"
+#include "recruiting/resumes/bars/JobGrabControlView.h"
+#include "recruiting/resumes/bars/JobResumeDetailLookUpPhone.h"
+#include "recruiting/resumes/bars/JobResumeDetailOnlineChat.h"
+#include "recruiting/resumes/bars/JobSearchControlView.h"
+#include "recruiting/resumes/download/JobResumeDownloadModel.h"
+#include "ui/Button.h"
+#include "ui/Screen.h"
+
+namespace {
+std::string barText(const std::string& key) { return fd::Bundle::main().localizedString(key); }
+
+struct BarsHeard : JobResumeDetailDelegate {
+    std::vector<std::shared_ptr<JobResumeModel>> phones;
+    void jobResumeHasPhone(const std::shared_ptr<JobResumeModel>& resume) override { phones.push_back(resume); }
+};
+}  // namespace
+
+class ResumeBarsTest : public DetailTest {};
+
+TEST_F(ResumeBarsTest, EveryBarSitsAtTheBottomOfTheContentAndHalfBarsHaveNoTopLine) {
+    auto resume = resumeFromJson(R"({"resumeid":880021})");
+    struct Case {
+        const char* version;
+        double height;
+        ui::Rect frame;
+    };
+    for (const Case& c : {Case{"8.1", 568, ui::Rect(0, 454, 320, 50)}, Case{"6.1", 480, ui::Rect(0, 366, 320, 50)}}) {
+        fd::Device::current().setSystemVersion(c.version);
+        ui::Screen::main().setSize({320, c.height});
+        auto bar = JobBaseResumeControlView::initResumeControlView<JobBaseResumeControlView>(resume, screen);
+        EXPECT_EQ(bar->frame(), c.frame) << c.version;
+        EXPECT_EQ(bar->resumeInfo, resume);
+        EXPECT_EQ(bar->viewController.lock(), screen);
+        ASSERT_TRUE(bar->lineView);
+        EXPECT_FALSE(bar->lineView->isHidden());
+        EXPECT_EQ(bar->lineView->frame(), ui::Rect(0, 0, 320, 0.5));
+        // The stubs of the job list and grab bars are bars of the family.
+        EXPECT_EQ(JobBaseResumeControlView::initResumeControlView<JobSearchControlView>(resume, screen)->frame(), c.frame);
+        EXPECT_EQ(JobBaseResumeControlView::initResumeControlView<JobGrabControlView>(resume, screen)->frame(), c.frame);
+    }
+    fd::Device::current().reset();
+
+    auto look = JobBaseResumeControlView::initResumeControlView<JobResumeDetailLookUpPhone>(resume, screen);
+    auto chat = JobBaseResumeControlView::initResumeControlView<JobResumeDetailOnlineChat>(resume, screen);
+    for (JobBaseResumeControlView* half : {static_cast<JobBaseResumeControlView*>(look.get()),
+                                           static_cast<JobBaseResumeControlView*>(chat.get())}) {
+        EXPECT_TRUE(half->lineView->isHidden()) << half->typeName();
+        EXPECT_EQ(half->frame().width(), 160) << half->typeName();
+        EXPECT_EQ(half->frame().y(), 454) << half->typeName();
+        EXPECT_GT(half->frame().height(), 15) << half->typeName();
+        EXPECT_LT(half->frame().height(), 30) << half->typeName();
+    }
+    EXPECT_EQ(look->lookUpPhoneButton->title(ui::StateNormal), barText("job_resume_detail_lookupphone"));
+    EXPECT_EQ(look->lookUpPhoneButton->frame(), ui::Rect(0, 0, 160, look->frame().height()));
+    EXPECT_EQ(chat->onlineChatButton->title(ui::StateNormal), barText("job_resume_detail_onlinechat"));
+}
+
+// The look-up-phone half bar against the local download peer: the download flow starts on the
+// bar's screen, and the phone that comes back lands in the resume and reaches the screen.
+TEST_F(ResumeBarsTest, LookingUpThePhoneDownloadsAndReportsTheNumber) {
+    peer::ResumeDownloadService::Options options;
+    options.keyWord = JobRequestKey::kDefaultWord;
+    peer::ResumeDownloadService downloads(options);
+    downloads.install(http);
+    auto resume = resumeFromJson(R"({"id":1,"resumeid":880024,"name":"陈晨"})");
+    auto detail = JobResumeDetailViewController::initViewControllerWithType(resume, 2);
+    auto heard = std::make_shared<BarsHeard>();
+    detail->delegate = heard;
+    nav->pushViewController(detail, false);
+    settle();
+    auto look = JobBaseResumeControlView::initResumeControlView<JobResumeDetailLookUpPhone>(resume, detail);
+    look->setReportFromType(109);
+    detail->view()->addSubview(look);
+    size_t clicks = events("tjob_jlxq_chaklxfs_click").size();
+    ASSERT_TRUE(ui::drive::tap(*look->lookUpPhoneButton));
+    waitFor("/doduzor/forwarding/downloadconfirm1");
+    auto asked = events("tjob_jlxq_chaklxfs_click");
+    ASSERT_EQ(asked.size(), clicks + 1);
+    EXPECT_EQ(asked.back().value("fromtype", ""), "109");
+    EXPECT_EQ(form(sent("/doduzor/forwarding/downloadconfirm1")[0], "rid"), "880024");
+    ASSERT_TRUE(ui::drive::tapAlertButton(barText("job_download_ok")));
+    waitFor("/doduzor/downloadresumewithcheck");
+    EXPECT_EQ(resume->phone, peer::ResumeDownloadService::phoneOf("880024"));
+    EXPECT_EQ(resume->isdownload, 1);
+    EXPECT_EQ(detail->phoneBarRequests, 1);
+    ASSERT_EQ(heard->phones.size(), 1u);
+    EXPECT_EQ(heard->phones[0], resume);
+    // Started from a detail bar, the download ends with the server's message alone.
+    EXPECT_TRUE(shows("简历下载成功"));
+    EXPECT_FALSE(shows(barText("call")));
+}
+
+TEST_F(ResumeBarsTest, APurchaseGoesOnlyToADetailScreen) {
+    auto resume = resumeFromJson(R"({"resumeid":880024})");
+    auto detail = JobResumeDetailViewController::initViewControllerWithType(resume, 2);
+    auto onDetail = JobBaseResumeControlView::initResumeControlView<JobResumeDetailLookUpPhone>(resume, detail);
+    auto elsewhere = JobBaseResumeControlView::initResumeControlView<JobResumeDetailLookUpPhone>(resume, screen);
+    JobBuyResumeMdObj buy;
+    elsewhere->showBuyPageAlertViewWithBuyUrl(buy, "http://pay.example.com/a");
+    EXPECT_TRUE(detail->buyUrls.empty());
+    onDetail->showBuyPageAlertViewWithBuyUrl(buy, "http://pay.example.com/b");
+    EXPECT_EQ(detail->buyUrls, (std::vector<fd::Value>{"http://pay.example.com/b"}));
+    // A download without success keeps the record's phone unknown and tells nobody.
+    EXPECT_FALSE(resume->phone);
+}
+
+TEST_F(ResumeBarsTest, OnlineChatOpensTheConversationOrHintsWithoutAChatId) {
+    struct Case {
+        const char* resume;
+        int64_t fromType;
+        bool opens;
+    };
+    const char* seeker =
+        R"({"resumeid":880024,"uid":"20000024","name":"陈晨","applyposition":"服务员","type":2,"sexStr":"男","educational":"本科","experience":"1-3年"})";
+    for (const Case& c : {Case{R"({"resumeid":880024,"uid":"0","name":"陈晨"})", 1, false},
+                          Case{R"({"resumeid":880024,"uid":"","name":"陈晨"})", 1, false},
+                          Case{R"({"resumeid":880024,"name":"陈晨"})", 1, false}, Case{seeker, 1, true},
+                          Case{seeker, 3, true}}) {
+        IMUIUtility::resetForTesting();
+        nav->popToRootViewController(false);
+        settle();
+        auto resume = resumeFromJson(c.resume);
+        auto chat = JobBaseResumeControlView::initResumeControlView<JobResumeDetailOnlineChat>(resume, screen);
+        chat->setFromType(c.fromType);
+        chat->setReportFromType(110);
+        screen->view()->addSubview(chat);
+        size_t clicks = events("tjob_jlxq_zaixjt_click").size();
+        ASSERT_TRUE(ui::drive::tap(*chat->onlineChatButton)) << c.resume;
+        settle();
+        auto recorded = events("tjob_jlxq_zaixjt_click");
+        ASSERT_EQ(recorded.size(), clicks + 1);
+        EXPECT_EQ(recorded.back().value("fromtype", ""), "110");
+        chat->removeFromSuperview();
+        if (!c.opens) {
+            EXPECT_EQ(hint(), barText("job_resume_detail_onlinechat_nouid")) << c.resume;
+            EXPECT_FALSE(chat->jobChat);
+            EXPECT_EQ(nav->viewControllers().size(), 1u);
+            continue;
+        }
+        ASSERT_TRUE(chat->jobChat);
+        ASSERT_TRUE(chat->jobChat->chat);
+        EXPECT_EQ(nav->viewControllers().back(), chat->jobChat->chat);
+        auto params = chat->jobChat->chat->contactObj;
+        ASSERT_TRUE(params);
+        EXPECT_EQ(params->uid, "20000024");
+        EXPECT_EQ(params->account, "陈晨");
+        if (c.fromType == 3) {
+            EXPECT_EQ(params->source, 7);
+            const auto* grab = std::any_cast<IMChatInputDataObjGrab>(&params->dataObj);
+            ASSERT_TRUE(grab);
+            EXPECT_EQ(grab->grabNameMsg, "你抢到了陈晨");
+            EXPECT_EQ(grab->grabInfoMsg, "Ta的简历：男/本科/1-3年，正在找服务员工作。");
+            EXPECT_EQ(grab->applyposition, "服务员");
+        } else {
+            EXPECT_EQ(params->source, 4);
+            const auto* subtitle = std::any_cast<std::string>(&params->dataObj);
+            ASSERT_TRUE(subtitle);
+            EXPECT_EQ(*subtitle, "服务员{;}2");
+        }
+    }
+}
