@@ -4,6 +4,7 @@
 #include "foundation/ValueFwd.h"
 #include "posting/screens/IMPubChooseCityViewController.h"
 #include "recruiting/positions/JobCityHandleObject.h"
+#include "recruiting/resumes/detail/JobResumeDetailProxy.h"
 #include "recruiting/search/JobSearchCustomBlackView.h"
 #include "recruiting/search/JobSearchTableViewCell.h"
 #include "ui/TableView.h"
@@ -19,11 +20,14 @@
 #include <vector>
 
 class IMTextField;
+class JobChatMgr;
 class JobResumeModel;
+class JobSearchJobListView;
 class JobSearchListEmptyView;
 class JobSearchResumeProxy;
 namespace ui {
 class Button;
+class Label;
 }
 
 // The results of a resume search: 30 resumes a page for a keyword in a city, narrowed by the
@@ -36,7 +40,8 @@ class JobSearchViewController : public IMBasePullToRefreshViewController,
                                 public IMPullDownMenuDelegate,
                                 public IMPubChooseCityDelegate,
                                 public JobSearchTableViewCellDelegate,
-                                public JobSearchCancelling {
+                                public JobSearchCancelling,
+                                public JobResumeDetailProxyDelegate {
 public:
     static constexpr int kZoonMenuTag = 300, kAgeMenuTag = 301, kExperMenuTag = 302;
     static constexpr const char* kRefreshNotification = "RefreshSearchListViewCtr";
@@ -126,6 +131,30 @@ public:
     std::shared_ptr<ui::TableViewCell> panelCellForRow(ui::TableView& table, ui::IndexPath path);
     std::optional<double> panelHeightForRow(ui::TableView& table, ui::IndexPath path);
     void panelDidSelectRow(ui::TableView& table, ui::IndexPath path);
+    std::shared_ptr<JobResumeDetailProxy> detailProxy;
+    // The chat opened last from a row.
+    std::shared_ptr<JobChatMgr> jobChat;
+    // The job choice panel, made on first use and kept.
+    std::shared_ptr<JobSearchJobListView> jobContentView;
+    // The row confirm sends (0 before the panel is first filled).
+    int64_t selectedIndex() const;
+    void createdJobListView(const fd::Value& jobs);
+    void closeJobListView();
+    void submitButtonClickHandler();
+    void reqGetJobListByResumeResult(const std::shared_ptr<JobResumeDetailPushResumeDataModel>& result) override;
+    void reqPushJobByResumeSuccess(const std::shared_ptr<JobResumeDetailPushResumeDataModel>& result) override;
+    void reqPushJobByResumeFail(const std::string& message) override;
+    void pushJobByResumeSuccss();
+    void pushSucceedListViewWithResumeData(const JobResumeDetailPushResumeDataModel& result);
+    void publishAlertClickHandlerWithMessageWithYesTextWithNoTest(const std::string& title, const std::string& message,
+                                                                 const std::string& yes, const std::string& no);
+    // The free-invitation banner: made at view loading when the stored count is above 0.
+    std::shared_ptr<ui::View> alertView;
+    std::shared_ptr<ui::Label> alertLabel;
+    bool isCloseAlert = false;
+    void initAlertView();
+    void showOrHiddenAlertView();
+    void closeAlertView(ui::Button& button);
 
     // ---- list
     int numberOfRowsInSection(ui::TableView& table, int section) override;
@@ -149,6 +178,7 @@ private:
     void searchReply(std::optional<std::vector<std::shared_ptr<JobResumeModel>>> list, bool success, bool firstPage);
     void areasReply(const std::string& requestedCityId, bool success, const std::vector<JobCountryZoonEntry>& list);
     void showEmptyView();
+    void publishSuggestion(const JobResumeDetailPushResumeDataModel& result);
     static double navigationBarHeight();
 
     std::vector<fd::ObserverToken> observers_;
