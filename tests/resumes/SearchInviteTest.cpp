@@ -285,3 +285,20 @@ TEST_F(SearchInviteTest, TheBannerShowsTheFreeCountAndAClosedBannerStaysHidden) 
     settle();
     EXPECT_TRUE(screen->alertView->isHidden());
 }
+
+TEST_F(SearchInviteTest, AGuestIsAskedToLogInBeforeAnything) {
+    storeUserValue("Job_FreeInvite_number", "3");
+    auto screen = open();
+    int asked = 0;
+    JobLoginGate::hook() = [&asked](bool ask) {
+        asked += ask ? 1 : 0;
+        return true;
+    };
+    ASSERT_TRUE(ui::drive::tap(rowButton(*screen, 0)));
+    settle();
+    EXPECT_EQ(asked, 1);
+    EXPECT_FALSE(screen->doneloadItemData);
+    EXPECT_TRUE(searchSent(kInviteListJobs).empty());
+    EXPECT_EQ(alert(), nullptr);
+    EXPECT_EQ(events("tjob_fjqzz_sjllb_yqbutton_click"), 0u);
+}

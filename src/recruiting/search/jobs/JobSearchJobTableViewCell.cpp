@@ -45,7 +45,7 @@ void JobSearchJobTableViewCell::layoutSubviews() {
     double width = contentView().bounds().width();
     if (width <= 0) width = ui::Screen::main().size().width;
     double height = contentView().bounds().height() > 0 ? contentView().bounds().height() : kHeight;
-    // The mark keeps its place on the screen's grid, whatever the row's width.
+    // A tenth of the screen's width, not of the card's.
     double markLeft = ui::Screen::main().size().width / 10;
     radioView->setFrame(ui::Rect(markLeft, 0, 40, 40));
     nameLabel->setFrame(ui::Rect(0, 0, width, height));
