@@ -28,7 +28,8 @@ std::shared_ptr<ui::Button> JobPhoneNumberControlView::makeButton(double x, cons
                                                                    void (JobPhoneNumberControlView::*action)()) {
     auto button = ui::Button::withType(ui::ButtonType::Custom);
     button->setFrame(ui::Rect(x, 3, kButtonWidth, 30));
-    button->setImage(ui::Image::named(image));
+    if (auto picture = ui::Image::named(image))
+        button->setImage(IMUIUtility::scaleImageToSizeSize(*picture, ui::Size{28, 28}));
     button->setAccessibilityLabel(text(key));
     std::weak_ptr<JobPhoneNumberControlView> weak = std::static_pointer_cast<JobPhoneNumberControlView>(shared_from_this());
     button->addTarget(this, [weak, action](ui::Control&) {
