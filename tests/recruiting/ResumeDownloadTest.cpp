@@ -121,7 +121,7 @@ protected:
     }
     // The dialog's code request succeeded: the countdown runs.
     static bool counting(const JobResumeAuthcodeView& dialog) { return !dialog.countDownLabel->isHidden(); }
-    static bool closed(const JobResumeAuthcodeView& dialog) { return !dialog.superview() && !dialog.backgroundView; }
+    static bool closed(const JobResumeAuthcodeView& dialog) { return !dialog.superview() && dialog.backgroundView.expired(); }
 
     peer::HttpPeer http;
     std::shared_ptr<IMBaseViewController> screen;

@@ -58,10 +58,10 @@ TEST_F(VerificationCodeTest, ShowingAsksOneCodeAndCountsDownFromSixty) {
     EXPECT_EQ(events("tjob_resume_download_check_show").size(), shown + 1);
 
     // The panel over a dimming layer as large as the host.
-    ASSERT_TRUE(popup->backgroundView);
-    EXPECT_EQ(popup->backgroundView->superview(), nav->view().get());
-    EXPECT_EQ(popup->backgroundView->frame(), nav->view()->frame());
-    EXPECT_EQ(popup->backgroundView->backgroundColor(), ui::Color::rgba(0, 0, 0, 0.7));
+    ASSERT_TRUE(popup->backgroundView.lock());
+    EXPECT_EQ(popup->backgroundView.lock()->superview(), nav->view().get());
+    EXPECT_EQ(popup->backgroundView.lock()->frame(), nav->view()->frame());
+    EXPECT_EQ(popup->backgroundView.lock()->backgroundColor(), ui::Color::rgba(0, 0, 0, 0.7));
     EXPECT_EQ(popup->frame(), ui::Rect(21, 100, 278, 185));
     EXPECT_EQ(popup->textTelNumber->text(), "138****0000");
     EXPECT_FALSE(popup->textTelNumber->isEnabled());
@@ -147,7 +147,7 @@ TEST_F(VerificationCodeTest, TheDimmedAreaOnlyClosesTheKeyboardAndCancelStopsThe
     ASSERT_TRUE(ui::drive::tap(*popup->cancelButton));
     EXPECT_EQ(events("tjob_resume_download_check_cancell_click").size(), cancels + 1);
     EXPECT_FALSE(popup->superview());
-    EXPECT_FALSE(popup->backgroundView);
+    EXPECT_TRUE(popup->backgroundView.expired());
     EXPECT_FALSE(shows("手机号验证"));
     // Dismissed, the countdown no longer runs.
     EXPECT_FALSE(popup->countDownTimer);

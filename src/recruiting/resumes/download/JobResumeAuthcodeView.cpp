@@ -122,16 +122,17 @@ std::shared_ptr<JobResumeAuthcodeView> JobResumeAuthcodeView::showFromSuperViewD
     const ui::Point centre = superview->center();
     view->setFrame(ui::Rect(centre.x, centre.y, 0, 0));
 
-    view->backgroundView = ui::make<ui::View>(ui::Rect(0, 0, superview->frame().width(), superview->frame().height()));
-    view->backgroundView->setBackgroundColor(ui::Color::rgba(0, 0, 0, 0.7));
-    std::weak_ptr<ui::View> layer = view->backgroundView;
-    view->backgroundView->addGestureRecognizer(std::make_shared<ui::TapGestureRecognizer>([layer](ui::GestureRecognizer&) {
+    auto dimming = ui::make<ui::View>(ui::Rect(0, 0, superview->frame().width(), superview->frame().height()));
+    dimming->setBackgroundColor(ui::Color::rgba(0, 0, 0, 0.7));
+    std::weak_ptr<ui::View> layer = dimming;
+    dimming->addGestureRecognizer(std::make_shared<ui::TapGestureRecognizer>([layer](ui::GestureRecognizer&) {
         if (auto l = layer.lock()) l->endEditing(true);
     }));
-    view->backgroundView->addSubview(view);
-    superview->addSubview(view->backgroundView);
+    dimming->addSubview(view);
+    superview->addSubview(dimming);
+    view->backgroundView = dimming;
 
-    const double width = view->backgroundView->frame().width();
+    const double width = dimming->frame().width();
     auto* panel = view.get();
     ui::View::animate(0.6, [panel, width] { panel->setFrame(ui::Rect((width - kWidth) / 2, 100, kWidth, kHeight)); });
     view->textTelNumber->setText(view->model ? view->model->showMobile.value_or("") : std::string());
@@ -143,7 +144,7 @@ void JobResumeAuthcodeView::dismiss() {
     stopCountingDown();
     auto keep = shared_from_this();
     removeFromSuperview();
-    if (backgroundView) backgroundView->removeFromSuperview();
+    if (auto dimming = backgroundView.lock()) dimming->removeFromSuperview();
     backgroundView.reset();
     downloadProxy.reset();
 }
@@ -161,7 +162,7 @@ void JobResumeAuthcodeView::reqResumeAuthcode() {
                                                          [weak](const fd::Value&, bool ok) {
                                                              auto self = weak.lock();
                                                              // A dismissed pop-up hears nothing.
-                                                             if (!self || !self->backgroundView) return;
+                                                             if (!self || self->backgroundView.expired()) return;
                                                              if (ok) self->startCountingDown();
                                                              else IMUIUtility::showFailedHintCompletionBlock(kNetworkFailure, nullptr);
                                                          });

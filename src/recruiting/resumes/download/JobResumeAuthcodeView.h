@@ -56,7 +56,8 @@ public:
 
     std::shared_ptr<JobResumeDownloadModel> model;
     std::weak_ptr<JobResumeAuthcodeDelegate> delegate;
-    std::shared_ptr<ui::View> backgroundView;
+    // The host view keeps the layer and the layer the pop-up.
+    std::weak_ptr<ui::View> backgroundView;
     std::shared_ptr<ui::TextField> textTelNumber;
     std::optional<std::string> mobile;
 
