@@ -175,3 +175,15 @@ TEST_F(ResumeBarsTest, OnlineChatOpensTheConversationOrHintsWithoutAChatId) {
         }
     }
 }
+
+// A resume without resume id asks nothing and leaves no loading view waiting.
+TEST_F(ResumeBarsTest, LookingUpWithoutAResumeIdHintsAtOnce) {
+    auto look = JobBaseResumeControlView::initResumeControlView<JobResumeDetailLookUpPhone>(
+        resumeFromJson(R"({"name":"陈晨"})"), screen);
+    screen->view()->addSubview(look);
+    ASSERT_TRUE(ui::drive::tap(*look->lookUpPhoneButton));
+    settle();
+    EXPECT_EQ(hint(), "下载简历失败，请稍后重试");
+    EXPECT_FALSE(IMUIUtility::loadingView());
+    EXPECT_TRUE(sent("/doduzor/forwarding/downloadconfirm1").empty());
+}
