@@ -5,7 +5,10 @@
 #include "foundation/Value.h"
 #include "peers/http/HttpPeer.h"
 #include "peers/http/ResumeDownloadService.h"
+#include "recruiting/resumes/download/JobResumeAuthcodeView.h"
 #include "recruiting/resumes/download/JobResumeDownloadView.h"
+#include "ui/Button.h"
+#include "ui/Label.h"
 #include "recruiting/standins/JobPublishMgr.h"
 #include "recruiting/net/JobRequestKey.h"
 #include "services/DeviceIdentifier.h"
@@ -110,6 +113,15 @@ protected:
         ui::drive::advance(0.4);
     }
     std::string hint() { return IMUIUtility::hintView() ? IMUIUtility::hintView()->detailsLabelText() : ""; }
+    // The person types the code into the verification dialog and confirms.
+    static void enterCode(JobResumeAuthcodeView& dialog, const std::string& code) {
+        dialog.textAuthcode->setText("");
+        ui::drive::type(*dialog.textAuthcode, code);
+        EXPECT_TRUE(ui::drive::tap(*dialog.confirmButton));
+    }
+    // The dialog's code request succeeded: the countdown runs.
+    static bool counting(const JobResumeAuthcodeView& dialog) { return !dialog.countDownLabel->isHidden(); }
+    static bool closed(const JobResumeAuthcodeView& dialog) { return !dialog.superview() && dialog.backgroundView.expired(); }
 
     peer::HttpPeer http;
     std::shared_ptr<IMBaseViewController> screen;
@@ -233,8 +245,8 @@ TEST_F(ResumeDownloadTest, DownloadCodesAndTheVerificationDialog) {
     auto first = view->resumeAuthcodeView.lock();
     ASSERT_TRUE(first);
     EXPECT_EQ(first->model->showMobile.value_or(""), "138****0000");
-    fd::RunLoop::main().runUntil([&] { return first->smsSent.has_value(); }, 10);
-    EXPECT_EQ(first->smsSent, true);
+    fd::RunLoop::main().runUntil([&] { return counting(*first); }, 10);
+    EXPECT_TRUE(counting(*first));
     auto sms = sent("/tessel/ajax/resumeSendChk");
     ASSERT_EQ(sms.size(), 1u);
     auto pairs = sms[0].queryPairs();
@@ -243,9 +255,9 @@ TEST_F(ResumeDownloadTest, DownloadCodesAndTheVerificationDialog) {
 
     // -3 shows its text in the open dialog; a second -2 replaces the dialog.
     http.enqueue("POST", kDownload, reply(R"({"resultcode":-3,"result":{"msgContent":"验证码错误"}})"));
-    first->confirm("111111");
+    enterCode(*first, "111111");
     settle();
-    EXPECT_EQ(first->errors, (std::vector<std::string>{"验证码错误"}));
+    EXPECT_EQ(first->feedbackLabel->text(), "验证码错误");
     auto withCode = sent(kDownload).back();
     EXPECT_EQ(formField(withCode, "code"), "111111");
     EXPECT_EQ(formField(withCode, "cid"), "c1");
@@ -254,18 +266,18 @@ TEST_F(ResumeDownloadTest, DownloadCodesAndTheVerificationDialog) {
     EXPECT_EQ(formField(withCode, "downType"), "1");
     EXPECT_EQ(formField(withCode, "rid"), "7");
     http.enqueue("POST", kDownload, reply(R"({"resultcode":-2,"result":{"showMobile":"138****0001","cid":"c2","resumeid":"7"}})"));
-    first->confirm("222222");
+    enterCode(*first, "222222");
     settle();
     auto second = view->resumeAuthcodeView.lock();
     ASSERT_TRUE(second);
     EXPECT_NE(second, first);
-    EXPECT_TRUE(first->dismissed);
+    EXPECT_TRUE(closed(*first));
 
     // Success closes the dialog; with fromType 1 only the server's text shows.
     http.enqueue("POST", kDownload, reply(R"({"resultcode":0,"phoneNumber":"13900000007","result":{"success":"true","msgContent":"已下载"}})"));
-    second->confirm("123456");
+    enterCode(*second, "123456");
     settle();
-    EXPECT_TRUE(second->dismissed);
+    EXPECT_TRUE(closed(*second));
     ASSERT_EQ(heard->backs.size(), 1u);
     EXPECT_EQ(heard->backs[0]["phoneNumber"], "13900000007");
     view->fromType = 1;
@@ -312,12 +324,12 @@ TEST_F(ResumeDownloadTest, TheLocalPeerChecksTheKeyAndWantsACodeForSomeResumes) 
     settle();
     auto dialog = view->resumeAuthcodeView.lock();
     ASSERT_TRUE(dialog);
-    fd::RunLoop::main().runUntil([&] { return dialog->smsSent.has_value(); }, 10);
-    EXPECT_EQ(dialog->smsSent, true);
-    dialog->confirm("000000");
+    fd::RunLoop::main().runUntil([&] { return counting(*dialog); }, 10);
+    EXPECT_TRUE(counting(*dialog));
+    enterCode(*dialog, "000000");
     settle();
-    EXPECT_EQ(dialog->errors.size(), 1u);
-    dialog->confirm(peer::ResumeDownloadService::kCode);
+    EXPECT_FALSE(dialog->feedbackLabel->text().empty());
+    enterCode(*dialog, peer::ResumeDownloadService::kCode);
     settle();
     ASSERT_EQ(heard->backs.size(), 1u);
     EXPECT_EQ(heard->backs[0]["phoneNumber"], peer::ResumeDownloadService::phoneOf("880017"));

@@ -70,6 +70,7 @@ protected:
     }
     // Waits until `count` requests reached the path and their answers were handled.
     void waitFor(const std::string& path, size_t count = 1) {
+        ui::drive::advance(0.4);  // alerts close and hand over first
         fd::RunLoop::main().runUntil([&] { return sent(path).size() >= count; }, 10);
         settle();
     }

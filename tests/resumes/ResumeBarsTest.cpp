@@ -11,6 +11,7 @@
 #include "recruiting/resumes/bars/JobResumeDetailOnlineChat.h"
 #include "recruiting/resumes/bars/JobSearchControlView.h"
 #include "recruiting/resumes/download/JobResumeDownloadModel.h"
+#include "recruiting/standins/JobBuyWebViewController.h"
 #include "ui/Button.h"
 #include "ui/Screen.h"
 
@@ -90,7 +91,8 @@ TEST_F(ResumeBarsTest, LookingUpThePhoneDownloadsAndReportsTheNumber) {
     waitFor("/doduzor/downloadresumewithcheck");
     EXPECT_EQ(resume->phone, peer::ResumeDownloadService::phoneOf("880024"));
     EXPECT_EQ(resume->isdownload, 1);
-    EXPECT_EQ(detail->phoneBarRequests, 1);
+    // The screen shows the phone bar in place of its own.
+    EXPECT_EQ(detail->resumeControlView->typeName(), "JobPhoneNumberControlView");
     ASSERT_EQ(heard->phones.size(), 1u);
     EXPECT_EQ(heard->phones[0], resume);
     // Started from a detail bar, the download ends with the server's message alone.
@@ -99,15 +101,21 @@ TEST_F(ResumeBarsTest, LookingUpThePhoneDownloadsAndReportsTheNumber) {
 }
 
 TEST_F(ResumeBarsTest, APurchaseGoesOnlyToADetailScreen) {
-    auto resume = resumeFromJson(R"({"resumeid":880024})");
+    auto resume = resumeFromJson(R"({"resumeid":880024,"isread":1})");
     auto detail = JobResumeDetailViewController::initViewControllerWithType(resume, 2);
+    nav->pushViewController(detail, false);
+    settle();
     auto onDetail = JobBaseResumeControlView::initResumeControlView<JobResumeDetailLookUpPhone>(resume, detail);
     auto elsewhere = JobBaseResumeControlView::initResumeControlView<JobResumeDetailLookUpPhone>(resume, screen);
     JobBuyResumeMdObj buy;
     elsewhere->showBuyPageAlertViewWithBuyUrl(buy, "http://pay.example.com/a");
-    EXPECT_TRUE(detail->buyUrls.empty());
+    settle();
+    EXPECT_EQ(nav->viewControllers().back(), detail);
     onDetail->showBuyPageAlertViewWithBuyUrl(buy, "http://pay.example.com/b");
-    EXPECT_EQ(detail->buyUrls, (std::vector<fd::Value>{"http://pay.example.com/b"}));
+    settle();
+    auto page = std::dynamic_pointer_cast<JobBuyWebViewController>(nav->viewControllers().back());
+    ASSERT_TRUE(page);
+    EXPECT_EQ(page->url, "http://pay.example.com/b");
     // A download without success keeps the record's phone unknown and tells nobody.
     EXPECT_FALSE(resume->phone);
 }
@@ -166,4 +174,16 @@ TEST_F(ResumeBarsTest, OnlineChatOpensTheConversationOrHintsWithoutAChatId) {
             EXPECT_EQ(*subtitle, "服务员{;}2");
         }
     }
+}
+
+// A resume without resume id asks nothing and leaves no loading view waiting.
+TEST_F(ResumeBarsTest, LookingUpWithoutAResumeIdHintsAtOnce) {
+    auto look = JobBaseResumeControlView::initResumeControlView<JobResumeDetailLookUpPhone>(
+        resumeFromJson(R"({"name":"陈晨"})"), screen);
+    screen->view()->addSubview(look);
+    ASSERT_TRUE(ui::drive::tap(*look->lookUpPhoneButton));
+    settle();
+    EXPECT_EQ(hint(), "下载简历失败，请稍后重试");
+    EXPECT_FALSE(IMUIUtility::loadingView());
+    EXPECT_TRUE(sent("/doduzor/forwarding/downloadconfirm1").empty());
 }

@@ -52,6 +52,11 @@ ui::ViewController* JobResumeDownloadView::viewController() {
 void JobResumeDownloadView::setCurrentControll(const std::shared_ptr<IMBaseViewController>& screen) {
     currentControll_ = screen;
     if (!screen) return;
+    if (!resumeId) {
+        // Nothing could be asked, so no loading view waits for an answer.
+        IMUIUtility::showFailedHintCompletionBlock(JobResumeDownloadProxy::kFailedText, nullptr);
+        return;
+    }
     setFrame(ui::Rect(0, 0, 0, 0));
     screen->view()->addSubview(self());
     IMUIUtility::showLoading("正在请求，请稍等...");
