@@ -1,0 +1,61 @@
+#pragma once
+
+#include "recruiting/search/JobObtainGPSCityInfoObject.h"
+#include "posting/screens/IMPubChooseCityViewController.h"
+#include "widgets/IMBaseViewController.h"
+
+#include <memory>
+#include <string>
+
+namespace ui {
+class ScrollView;
+}
+class JobMainSearchAboveView;
+class JobMainSearchMiddleView;
+class JobMainSearchHistoryView;
+class JobMainSearchBottomView;
+
+// The starting page of resume search: the quota, the search box with the city, the recent
+// searches and the hot words. Not pushed by itself: a host screen shows its view and pushes
+// what it opens (`currentViewController`).
+class JobMainSearchViewController : public IMBaseViewController,
+                                    public ObtainGPSCityInfoDelegate,
+                                    public IMPubChooseCityDelegate {
+public:
+    static constexpr const char* kQuotaFailedHint = "获取点数余额失败";
+    static constexpr const char* kDefaultCityId = "1";
+    static constexpr const char* kDefaultCityName = "北京";
+
+    ~JobMainSearchViewController() override;
+    std::string typeName() const override { return "JobMainSearchViewController"; }
+
+    std::weak_ptr<IMBaseViewController> currentViewController;
+    void setCurrentViewController(std::weak_ptr<IMBaseViewController> host) { currentViewController = std::move(host); }
+
+    std::shared_ptr<ui::ScrollView> mainScrollView;
+    std::shared_ptr<JobMainSearchAboveView> aboveView;
+    std::shared_ptr<JobMainSearchMiddleView> middleView;
+    std::shared_ptr<JobMainSearchHistoryView> historyView;
+    std::shared_ptr<JobMainSearchBottomView> bottomView;
+    // The city chosen on this page; empty until then.
+    std::string cityId, cityName;
+    std::shared_ptr<JobObtainGPSCityInfoObject> getCityInfoToolObj;
+
+    void viewDidLoad() override;
+
+    void clickSearchWithString(const std::string& text);
+    void clickHistorySearchWithString(const std::string& text);
+    void switchToZoonList();
+    // Closes the keyboard.
+    void cancelSearch();
+    void refreshViewFrame();
+
+    void obtainGPSCityInfoWithCityNameCityId(const std::string& name, const std::string& id) override;
+    void obtainGPSCityInfoError() override;
+    void selectCityWithIdCityName(const std::string& id, const std::string& name) override;
+
+private:
+    void buildPage();
+    void search(const std::string& text, bool fromHistory);
+    std::shared_ptr<JobMainSearchViewController> self();
+};
