@@ -5,6 +5,8 @@
 #include "recruiting/search/home/JobMainSearchHistoryView.h"
 #include "recruiting/search/home/JobMainSearchMiddleView.h"
 #include "recruiting/search/home/JobSearchHistoryManager.h"
+#include "recruiting/search/JobRemainsModel.h"
+#include "recruiting/search/JobSearchResumeProxy.h"
 
 #include "base/net/report/JobReport.h"
 #include "foundation/Value.h"
@@ -30,6 +32,11 @@ void JobMainSearchViewController::viewDidLoad() {
     JobReport::jobPUReportWithDictionary("tjob_jlss_jianlssy_show", fd::Value());
     view()->setBackgroundColor(ui::Color::whiteColor());
     buildPage();
+    remainsProxy = JobSearchResumeProxy::create();
+    std::weak_ptr<JobMainSearchViewController> weak = self();
+    remainsProxy->obtainRemains([weak](std::optional<std::vector<std::shared_ptr<JobRemainsModel>>> list, bool success) {
+        if (auto home = weak.lock()) home->remainsAnswered(list, success);
+    });
     getCityInfoToolObj = JobObtainGPSCityInfoObject::init(self());
 }
 
@@ -57,6 +64,23 @@ void JobMainSearchViewController::buildPage() {
     historyView->setMainSearchViewCtr(home);
     bottomView->setMainSearchViewCtr(home);
     refreshViewFrame();
+}
+
+void JobMainSearchViewController::remainsAnswered(
+    const std::optional<std::vector<std::shared_ptr<JobRemainsModel>>>& list, bool success) {
+    if (!success || !list || list->empty() || !list->front()) {
+        if (!IMMemMgr::sharedInstance().bFreeLogin) IMUIUtility::showFailedHintCompletionBlock(kQuotaFailedHint, nullptr);
+        return;
+    }
+    const auto& remains = *list->front();
+    const std::string points = std::to_string(remains.freeresume.value_or(0));
+    std::string second = remains.balanceremain.value_or("") + "元";
+    if (remains.resumeremain.value_or(0) > 0) {
+        aboveView->reSetPointShowTextPointTextLeftMoneyShowTextLeftMoneyText("赠送简历点数：", points, "可用简历点数：",
+                                                                          std::to_string(*remains.resumeremain));
+        return;
+    }
+    aboveView->setPointTextLeftMoneyText(points, second);
 }
 
 void JobMainSearchViewController::refreshViewFrame() {

@@ -5,6 +5,8 @@
 #include "widgets/IMBaseViewController.h"
 
 #include <memory>
+#include <optional>
+#include <vector>
 #include <string>
 
 namespace ui {
@@ -14,6 +16,8 @@ class JobMainSearchAboveView;
 class JobMainSearchMiddleView;
 class JobMainSearchHistoryView;
 class JobMainSearchBottomView;
+class JobRemainsModel;
+class JobSearchResumeProxy;
 
 // The starting page of resume search: the quota, the search box with the city, the recent
 // searches and the hot words. Not pushed by itself: a host screen shows its view and pushes
@@ -40,6 +44,7 @@ public:
     // The city chosen on this page; empty until then.
     std::string cityId, cityName;
     std::shared_ptr<JobObtainGPSCityInfoObject> getCityInfoToolObj;
+    std::shared_ptr<JobSearchResumeProxy> remainsProxy;
 
     void viewDidLoad() override;
 
@@ -56,6 +61,7 @@ public:
 
 private:
     void buildPage();
+    void remainsAnswered(const std::optional<std::vector<std::shared_ptr<JobRemainsModel>>>& list, bool success);
     void search(const std::string& text, bool fromHistory);
     std::shared_ptr<JobMainSearchViewController> self();
 };
