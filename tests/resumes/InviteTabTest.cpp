@@ -1,6 +1,7 @@
 #include "HomeFixture.h"
 
 #include "foundation/NotificationCenter.h"
+#include "render/Renderer.h"
 #include "recruiting/search/home/JobMainSearchBottomView.h"
 #include "recruiting/search/home/JobMainSearchMiddleView.h"
 #include "widgets/IMBaseViewController.h"
@@ -20,6 +21,7 @@ TEST_F(HomeTest, OnlyTheResumeSearchSegmentHasContentMadeOnceAndItsFieldFollowsT
     EXPECT_EQ(home->currentViewController.lock(), invite);
     EXPECT_EQ(invite->contentView->subviews().front().get(), home->view().get());
     EXPECT_TRUE(ui::drive::isVisible(*home->bottomView));
+    ui::Renderer::saveScreenshotIfRequested(*window, "resume-search-home");
     ASSERT_TRUE(ui::drive::tap(*ui::drive::findByText(*invite->jobInviteTalenHeadView, "批量抢")));
     EXPECT_FALSE(ui::drive::isVisible(*home->bottomView));
     invite->chooseSegment(JobInviteTalentViewController::kResumeSearchSegment);
