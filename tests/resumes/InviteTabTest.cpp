@@ -26,6 +26,8 @@ TEST_F(HomeTest, OnlyTheResumeSearchSegmentHasContentMadeOnceAndItsFieldFollowsT
     EXPECT_FALSE(ui::drive::isVisible(*home->bottomView));
     invite->chooseSegment(JobInviteTalentViewController::kResumeSearchSegment);
     EXPECT_EQ(invite->mainSearchViewController, home);
+    ASSERT_TRUE(searchRunUntil([&] { return !searchSent("/doduzor/forwarding/getremains").empty(); }));
+    fd::RunLoop::main().runUntil([] { return false; }, 0.2);
     EXPECT_EQ(searchSent("/doduzor/forwarding/getremains").size(), 1u) << "one home, one quota request";
 
     // Each appearance puts the last keyword into the field.
