@@ -60,18 +60,37 @@ void JobInviteTalentViewController::chooseSegment(int index) {
 
 void JobInviteTalentViewController::jobSegmentSelectIndexTitle(int index, const std::string&) { showSegment(index); }
 
+bool JobInviteTalentViewController::homeShown() const {
+    return mainSearchViewController && mainSearchViewController->isViewLoaded() &&
+           mainSearchViewController->view()->superview() == contentView.get();
+}
+
+std::vector<ui::ViewController*> JobInviteTalentViewController::childrenForAppearance() const {
+    if (!homeShown()) return {};
+    return {mainSearchViewController.get()};
+}
+
 void JobInviteTalentViewController::showSegment(int index) {
+    const bool wasShown = homeShown();
     selected_ = index;
-    for (const auto& sub : std::vector(contentView->subviews())) sub->removeFromSuperview();
-    if (index != kResumeSearchSegment) return;
+    if (index != kResumeSearchSegment) {
+        if (!wasShown) return;
+        if (isOnScreen()) mainSearchViewController->beginAppearanceTransition(false);
+        mainSearchViewController->view()->removeFromSuperview();
+        if (isOnScreen()) mainSearchViewController->endAppearanceTransition();
+        return;
+    }
+    if (wasShown) return;
     if (!mainSearchViewController) {
         mainSearchViewController = std::make_shared<JobMainSearchViewController>();
         mainSearchViewController->setCurrentViewController(
             std::static_pointer_cast<IMBaseViewController>(shared_from_this()));
+        addChildViewController(mainSearchViewController);
     }
-    auto home = mainSearchViewController->view();
-    contentView->addSubview(home);
+    if (isOnScreen()) mainSearchViewController->beginAppearanceTransition(true);
+    contentView->addSubview(mainSearchViewController->view());
     viewDidLayoutSubviews();
+    if (isOnScreen()) mainSearchViewController->endAppearanceTransition();
 }
 
 void JobInviteTalentViewController::viewDidLayoutSubviews() {
@@ -80,8 +99,7 @@ void JobInviteTalentViewController::viewDidLayoutSubviews() {
     const auto bounds = view()->bounds();
     jobInviteTalenHeadView->setFrame(ui::Rect(0, 0, bounds.width(), kHeadHeight));
     contentView->setFrame(ui::Rect(0, kHeadHeight, bounds.width(), std::max(0.0, bounds.height() - kHeadHeight)));
-    if (mainSearchViewController && mainSearchViewController->isViewLoaded() &&
-        mainSearchViewController->view()->superview() == contentView.get()) {
+    if (homeShown()) {
         mainSearchViewController->view()->setFrame(contentView->bounds());
         mainSearchViewController->refreshViewFrame();
     }

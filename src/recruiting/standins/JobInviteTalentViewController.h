@@ -53,8 +53,13 @@ public:
     // The text objects that came with "InviteTalenSuccess".
     std::vector<std::string> inviteSuccessObjects;
 
+protected:
+    // The home is on screen with this screen while its segment shows.
+    std::vector<ui::ViewController*> childrenForAppearance() const override;
+
 private:
     void showSegment(int index);
+    bool homeShown() const;
     int selected_ = 0;
     int pending_ = -1;
     fd::ObserverToken inviteObserver_;
