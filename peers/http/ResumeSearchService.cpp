@@ -76,6 +76,7 @@ struct Seeker {
     Json record;
     int64_t city = 0, district = 0;
     int age = 0, years = 0;
+    int hoursAgo = 0;  // when it was last updated
     std::string searchable;  // what a keyword is looked for in
 };
 
@@ -88,7 +89,11 @@ struct ResumeSearchService::State {
     std::vector<Seeker> seekers;
     std::map<uint64_t, Remains> remains;
 
+    bool seeded = false;
+    // Made at the first request, so a start of the peers does not pay for it. Lock held.
     void seed() {
+        if (seeded) return;
+        seeded = true;
         static const char* surnames[] = {"王", "李", "张", "刘", "陈", "杨", "赵", "黄", "周", "吴", "徐", "孙"};
         static const char* given[] = {"伟", "芳", "娜", "敏", "静", "磊", "洋", "艳", "勇", "军", "杰", "娟", "涛", "明", "超"};
         static const char* jobs[] = {"销售", "导购", "营业员", "人事", "文员", "会计员",
@@ -96,34 +101,41 @@ struct ResumeSearchService::State {
         static const char* extras[] = {"代表", "主管", "专员", "", "助理"};
         static const char* trades[] = {"零售", "餐饮", "物流", "地产", "制造", "金融"};
         static const char* schools[] = {"初中", "高中", "中专", "大专", "本科"};
+        uint32_t rng = 20261215;
+        auto next = [&rng](uint32_t n) {
+            rng = rng * 1103515245u + 12345u;
+            return (rng >> 8) % n;
+        };
         for (int i = 0; i < options.resumeCount; ++i) {
             Seeker s;
-            const City& city = cities()[i % cities().size()];
+            // Four in ten live in the first city.
+            const City& city = cities()[next(10) < 4 ? 0 : 1 + next(uint32_t(cities().size() - 1))];
             s.city = city.id;
-            s.district = city.districts[(i / cities().size()) % city.districts.size()].id;
-            s.age = 18 + (i * 7) % 30;
-            s.years = (i * 3) % 12;
-            const std::string job = std::string(jobs[i % 12]) + extras[(i / 12) % 5];
-            const std::string trade = trades[(i / 3) % 6];
+            s.district = city.districts[next(uint32_t(city.districts.size()))].id;
+            s.age = 18 + int(next(30));
+            s.years = int(next(12));
+            const std::string job = std::string(jobs[i % 12]) + extras[next(5)];
+            const std::string trade = trades[next(6)];
             std::string experience;
             for (const auto& r : experRanges())
                 if (r.id != 0 && s.years >= r.low && s.years <= r.high) experience = r.name;
             const int64_t resumeid = 50001 + i;
+            s.hoursAgo = int(next(1000));
             s.record = Json{{"id", 90001 + i},
                             {"resumeid", resumeid},
                             {"ruserid", 40000001 + i},
                             {"uid", std::to_string(40000001 + i)},
-                            {"name", std::string(surnames[i % 12]) + given[(i / 12) % 15]},
-                            {"sex", i % 3 == 0 ? 0 : 1},
+                            {"name", std::string(surnames[next(12)]) + given[next(15)]},
+                            {"sex", next(2)},
                             {"age", s.age},
-                            {"educational", schools[i % 5]},
+                            {"educational", schools[next(5)]},
                             {"experience", experience},
                             {"business", trade},
-                            {"currentposition", i % 10 == 9 ? std::string("--") : job},
+                            {"currentposition", next(8) == 0 ? std::string("--") : job},
                             {"applyposition", job},
                             {"type", 2},
                             {"isread", 0},
-                            {"isTessPushed", i % 11 == 5 ? 1 : 0},
+                            {"isTessPushed", next(9) == 0 ? 1 : 0},
                             {"url", options.resumeSite + "/resume/" + std::to_string(resumeid) + ".html"}};
             s.searchable = job + "|" + trade;
             seekers.push_back(std::move(s));
@@ -150,7 +162,6 @@ ResumeSearchService::ResumeSearchService() : ResumeSearchService(Options{}) {}
 
 ResumeSearchService::ResumeSearchService(Options options) : state_(std::make_shared<State>()) {
     state_->options = std::move(options);
-    state_->seed();
 }
 
 ResumeSearchService::~ResumeSearchService() = default;
@@ -167,6 +178,7 @@ void ResumeSearchService::setRemains(uint64_t uid, Remains remains) {
 
 int ResumeSearchService::matchCount(const std::string& keyword, int64_t localid, int64_t age, int64_t exper) const {
     std::lock_guard lock(state_->mutex);
+    state_->seed();
     return int(std::count_if(state_->seekers.begin(), state_->seekers.end(), [&](const Seeker& s) {
         return state_->matches(s, keyword, localid, age, exper);
     }));
@@ -184,6 +196,7 @@ void ResumeSearchService::install(HttpPeer& peer) {
             const int64_t age = numberOf(request.queryValue("age"), 0);
             const int64_t exper = numberOf(request.queryValue("exper"), -1);
             std::lock_guard lock(s->mutex);
+            s->seed();
             const int64_t now = s->nowMs();
             Json rows = Json::array();
             int64_t index = 0;
@@ -192,7 +205,7 @@ void ResumeSearchService::install(HttpPeer& peer) {
                 if (index++ < (page - 1) * size || int64_t(rows.size()) >= size) continue;
                 Json row = seeker.record;
                 // Updated some hours to weeks ago, as the server writes times: milliseconds.
-                row["sortid"] = now - (index * 7919 % 720) * 3600000LL;
+                row["sortid"] = now - seeker.hoursAgo * 3600000LL;
                 row["servertime"] = now;
                 rows.push_back(std::move(row));
             }

@@ -10,7 +10,8 @@
 namespace peer {
 
 // Resume search on the local web API, under "/doduzor/forwarding/" and, for guests,
-// "/doduzor/forwardingnologin/": a few hundred job seekers searched by "keyword", "localid"
+// "/doduzor/forwardingnologin/": a few hundred job seekers for each of the twelve hot words
+// (four in ten in Beijing, "1"), searched by "keyword", "localid"
 // (a city or a district), "age" (an age range, 0 any), "exper" (an experience range, 0 or -1
 // any) in pages ("p" from 1, "ps" rows); the experience ranges, the districts of a city
 // ("cid") and the quota of the ticket's user (normal path only). Replies carry "respData" as a
@@ -20,7 +21,7 @@ class ResumeSearchService {
 public:
     struct Options {
         std::string resumeSite;       // base of each resume's "url"
-        int resumeCount = 300;
+        int resumeCount = 3600;
         bool guestPageWrapped = true;
     };
     struct Remains {
