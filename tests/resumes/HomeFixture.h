@@ -6,6 +6,7 @@
 #include "foundation/UserDefaults.h"
 #include "recruiting/search/home/JobMainSearchViewController.h"
 #include "recruiting/search/home/JobSearchHistoryManager.h"
+#include "recruiting/search/JobSearchViewController.h"
 #include "recruiting/standins/JobInviteTalentViewController.h"
 #include "services/LocationServiceSimulator.h"
 #include "ui/NavigationController.h"
@@ -57,6 +58,19 @@ protected:
             n += event.value("k", "") == name && (field.empty() || event.value(field, "") == value);
         }
         return n;
+    }
+    // The search screen a search pushed (nullptr when none), taken off the stack again.
+    std::shared_ptr<JobSearchViewController> homeSearchOpened() {
+        ui::drive::advance(0.5);
+        auto top = std::dynamic_pointer_cast<JobSearchViewController>(nav->viewControllers().back());
+        if (top) {
+            // Its first page (and loading view) comes and goes first.
+            searchRunUntil([] { return IMUIUtility::loadingView() == nullptr; });
+            ui::drive::advance(0.5);
+            nav->popToRootViewController(false);
+            ui::drive::advance(0.1);
+        }
+        return top;
     }
     std::string homeHint() const { return IMUIUtility::hintView() ? IMUIUtility::hintView()->detailsLabelText() : ""; }
 

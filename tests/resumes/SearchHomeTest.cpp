@@ -91,7 +91,7 @@ TEST_F(HomeTest, AFailedLookupSaysSoOnTheButtonAndAFailureToLocateLeavesItTurnin
     EXPECT_FALSE(IMMemMgr::sharedInstance().cityName.has_value());
 }
 
-TEST_F(HomeTest, SearchesRecordTheirWordAndKeepUsableOnesAsRecentSearchesNewestFirst) {
+TEST_F(HomeTest, SearchesOpenTheSearchScreenAndKeepUsableWordsAsRecentSearchesNewestFirst) {
     auto home = homeOpened();
     ASSERT_TRUE(home);
     EXPECT_TRUE(home->historyView->isHidden());
@@ -102,6 +102,11 @@ TEST_F(HomeTest, SearchesRecordTheirWordAndKeepUsableOnesAsRecentSearchesNewestF
     EXPECT_EQ(home->mainScrollView->contentSize().height, bottomTop + 220 + 11);
 
     ASSERT_TRUE(ui::drive::tap(*ui::drive::findByText(*home->bottomView, "销售")));
+    auto screen = homeSearchOpened();
+    ASSERT_TRUE(screen);
+    EXPECT_EQ(screen->keyWord, "销售");
+    EXPECT_TRUE(screen->hidesBottomBarWhenPushed);
+    EXPECT_EQ(screen->jobMainSearchVC.lock(), home);
     EXPECT_EQ(homeEvents("tjob_fjqzz_sjl_rmbq_click"), 1u);
     EXPECT_EQ(homeEvents("tjob_jlss_remjl_click", "type", "销售"), 1u);
     EXPECT_EQ(IMMemMgr::sharedInstance().searchKeyword, std::optional<std::string>("销售"));
@@ -112,6 +117,9 @@ TEST_F(HomeTest, SearchesRecordTheirWordAndKeepUsableOnesAsRecentSearchesNewestF
     for (const char* typed : {"", "null", "NULL", "(null)"}) {
         home->middleView->searchTf->setText(typed);
         ASSERT_TRUE(ui::drive::tap(*home->middleView->searchBtn));
+        auto opened = homeSearchOpened();
+        ASSERT_TRUE(opened) << typed;
+        EXPECT_EQ(opened->keyWord, "") << typed;
         EXPECT_EQ(IMMemMgr::sharedInstance().searchKeyword, std::optional<std::string>("")) << typed;
     }
     EXPECT_EQ(homeEvents("tjob_jlss_sousjlan_click"), 4u);
@@ -120,23 +128,70 @@ TEST_F(HomeTest, SearchesRecordTheirWordAndKeepUsableOnesAsRecentSearchesNewestF
 
     // The field's return key searches too.
     home->middleView->searchTf->setText("");
-    home->middleView->searchTf->becomeFirstResponder();
+    ASSERT_TRUE(ui::drive::tap(*home->middleView->searchTf));
     ui::drive::type(*home->middleView->searchTf, "客服");
     home->middleView->searchTf->pressReturn();
     EXPECT_FALSE(home->middleView->searchTf->isEditing());
+    ASSERT_TRUE(homeSearchOpened());
     EXPECT_EQ(JobSearchHistoryManager::searchHistory(), (std::vector<std::string>{"客服", "销售"}));
 
     // An entry searches again without the page's own event and comes to the front.
     const size_t pageEvents = homeEvents("tjob_jlss_remjl_click");
     ASSERT_TRUE(ui::drive::tap(*ui::drive::findByText(*home->historyView, "销售")));
+    ASSERT_TRUE(homeSearchOpened());
     EXPECT_EQ(homeEvents("tjob_fjqzz_sjl_zjbq_click"), 1u);
     EXPECT_EQ(homeEvents("tjob_jlss_remjl_click"), pageEvents);
     EXPECT_EQ(JobSearchHistoryManager::searchHistory(), (std::vector<std::string>{"销售", "客服"}));
 
-    for (const char* word : {"司机", "文员"}) ASSERT_TRUE(ui::drive::tap(*ui::drive::findByText(*home->bottomView, word)));
+    for (const char* word : {"司机", "文员"}) {
+        ASSERT_TRUE(ui::drive::tap(*ui::drive::findByText(*home->bottomView, word)));
+        ASSERT_TRUE(homeSearchOpened());
+    }
     EXPECT_EQ(JobSearchHistoryManager::searchHistory(), (std::vector<std::string>{"文员", "司机", "销售"}));
     EXPECT_EQ(home->historyView->entryButtons.size(), 3u);
     EXPECT_EQ(home->historyView->entryButtons.front()->currentTitle(), "文员");
+}
+
+TEST_F(HomeTest, SearchesGoToBeijingUntilACityIsChosenOnThePageEvenAfterTheGpsCity) {
+    homeMapAnswers(31.2, 121.5, R"({"result":{"city":["2","sh","上海"],"area":["","",""],"buss":["","",""]}})");
+    auto home = homeOpened();
+    fd::LocationServiceSimulator::shared().reportLocation(31.2, 121.5);
+    ASSERT_TRUE(searchRunUntil([&] { return home->middleView->zoonBtn->currentTitle() == "上海"; }));
+    auto search = [&](const char* word) {
+        EXPECT_TRUE(ui::drive::tap(*ui::drive::findByText(*home->bottomView, word)));
+        return homeSearchOpened();
+    };
+    auto first = search("导购");
+    ASSERT_TRUE(first);
+    EXPECT_EQ(first->cityId, "1");
+    EXPECT_EQ(first->cityName, "北京");
+
+    home->selectCityWithIdCityName("3", "广州");
+    for (const char* word : {"人事", "技工"}) {
+        auto later = search(word);
+        ASSERT_TRUE(later);
+        EXPECT_EQ(later->cityId, "3") << word;
+        EXPECT_EQ(later->cityName, "广州") << word;
+    }
+}
+
+TEST_F(HomeTest, ATypedKeywordReachesThePeerDecodedOnceOnBothPaths) {
+    auto home = homeOpened();
+    for (bool guest : {false, true}) {
+        SCOPED_TRACE(guest ? "guest" : "logged in");
+        IMMemMgr::sharedInstance().bFreeLogin = guest;
+        const std::string path = guest ? "/doduzor/forwardingnologin/searchlist" : "/doduzor/forwarding/searchlist";
+        home->middleView->searchTf->setText("销售 A&B");
+        ASSERT_TRUE(ui::drive::tap(*home->middleView->searchBtn));
+        ui::drive::advance(0.5);
+        ASSERT_TRUE(searchRunUntil([&] { return !searchSent(path).empty() && !IMUIUtility::loadingView(); }));
+        ui::drive::advance(0.5);
+        const auto sent = searchSent(path).back();
+        EXPECT_EQ(sent.queryValue("keyword"), "销售 A&B");
+        EXPECT_EQ(sent.queryValue("localid"), "1");
+        nav->popToRootViewController(false);
+        ui::drive::advance(0.1);
+    }
 }
 
 TEST_F(HomeTest, TheCityButtonOpensTheChooserAndItsCityBecomesThePagesAndTheUsers) {

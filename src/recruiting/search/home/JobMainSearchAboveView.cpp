@@ -5,7 +5,6 @@
 #include "base/screen/ColorAdditions.h"
 #include "base/screen/FontAdditions.h"
 #include "base/screen/StringSizeAdditions.h"
-#include "ui/GestureRecognizer.h"
 
 #include <algorithm>
 
@@ -20,6 +19,9 @@ std::shared_ptr<ui::Label> homeQuotaLabel(ui::Color color) {
 
 std::shared_ptr<JobMainSearchAboveView> JobMainSearchAboveView::initWithFrame(const ui::Rect& frame) {
     auto view = ui::make<JobMainSearchAboveView>(frame);
+    // The overlay\'s tap, in this panel\'s own looks.
+    view->setUpBlack();
+    view->setAlpha(1);
     view->setBackgroundColor(ColorAdditions::imLightBkgColor());
     view->pointShowLabel = homeQuotaLabel(ColorAdditions::imMidLightGrayColor());
     view->pointLabel = homeQuotaLabel(ColorAdditions::imQvOrangeColor());
@@ -28,10 +30,6 @@ std::shared_ptr<JobMainSearchAboveView> JobMainSearchAboveView::initWithFrame(co
     for (const auto& label : {view->pointShowLabel, view->pointLabel, view->leftMoneyShowLabel, view->leftMoneyLabel})
         view->addSubview(label);
     std::weak_ptr<JobMainSearchAboveView> weak = std::static_pointer_cast<JobMainSearchAboveView>(view->shared_from_this());
-    view->addGestureRecognizer(std::make_shared<ui::TapGestureRecognizer>([weak](ui::GestureRecognizer&) {
-        auto self = weak.lock();
-        if (auto parent = self ? self->parentViewCtr.lock() : nullptr) parent->cancelSearch();
-    }));
     return view;
 }
 

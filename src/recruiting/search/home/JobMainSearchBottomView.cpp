@@ -6,7 +6,6 @@
 #include "base/screen/ColorAdditions.h"
 #include "base/screen/FontAdditions.h"
 #include "foundation/Value.h"
-#include "ui/GestureRecognizer.h"
 
 namespace {
 constexpr size_t kHomeWordColumns = 3;
@@ -20,6 +19,9 @@ const std::vector<std::string>& JobMainSearchBottomView::hotWords() {
 
 std::shared_ptr<JobMainSearchBottomView> JobMainSearchBottomView::initWithFrame(const ui::Rect& frame) {
     auto view = ui::make<JobMainSearchBottomView>(frame);
+    // The overlay\'s tap, in this panel\'s own looks.
+    view->setUpBlack();
+    view->setAlpha(1);
     view->setBackgroundColor(ColorAdditions::imWhiteColor());
     view->titleLabel = ui::make<ui::Label>();
     view->titleLabel->setText("热门简历");
@@ -47,10 +49,6 @@ std::shared_ptr<JobMainSearchBottomView> JobMainSearchBottomView::initWithFrame(
         view->addSubview(line);
         view->lines.push_back(line);
     }
-    view->addGestureRecognizer(std::make_shared<ui::TapGestureRecognizer>([weak](ui::GestureRecognizer&) {
-        auto self = weak.lock();
-        if (auto parent = self ? self->parentViewCtr.lock() : nullptr) parent->cancelSearch();
-    }));
     view->layoutSubviews();
     return view;
 }

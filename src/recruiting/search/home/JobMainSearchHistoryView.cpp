@@ -8,12 +8,14 @@
 #include "base/screen/FontAdditions.h"
 #include "base/screen/StringSizeAdditions.h"
 #include "foundation/Value.h"
-#include "ui/GestureRecognizer.h"
 
 #include <algorithm>
 
 std::shared_ptr<JobMainSearchHistoryView> JobMainSearchHistoryView::initWithFrame(const ui::Rect& frame) {
     auto view = ui::make<JobMainSearchHistoryView>(frame);
+    // The overlay\'s tap, in this panel\'s own looks.
+    view->setUpBlack();
+    view->setAlpha(1);
     view->setBackgroundColor(ColorAdditions::imWhiteColor());
     view->setClipsToBounds(true);
     view->titleLabel = ui::make<ui::Label>();
@@ -23,10 +25,6 @@ std::shared_ptr<JobMainSearchHistoryView> JobMainSearchHistoryView::initWithFram
     view->addSubview(view->titleLabel);
     std::weak_ptr<JobMainSearchHistoryView> weak =
         std::static_pointer_cast<JobMainSearchHistoryView>(view->shared_from_this());
-    view->addGestureRecognizer(std::make_shared<ui::TapGestureRecognizer>([weak](ui::GestureRecognizer&) {
-        auto self = weak.lock();
-        if (auto parent = self ? self->parentViewCtr.lock() : nullptr) parent->cancelSearch();
-    }));
     view->redraw();
     return view;
 }

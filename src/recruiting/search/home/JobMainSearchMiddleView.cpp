@@ -18,6 +18,9 @@ constexpr double kHomeBoxTop = 20, kHomeBoxHeight = 36, kHomeMargin = 10;
 
 std::shared_ptr<JobMainSearchMiddleView> JobMainSearchMiddleView::initWithFrame(const ui::Rect& frame) {
     auto view = ui::make<JobMainSearchMiddleView>(frame);
+    // The overlay\'s tap, in this panel\'s own looks.
+    view->setUpBlack();
+    view->setAlpha(1);
     view->setBackgroundColor(ColorAdditions::imLightBkgColor());
     std::weak_ptr<JobMainSearchMiddleView> weak =
         std::static_pointer_cast<JobMainSearchMiddleView>(view->shared_from_this());

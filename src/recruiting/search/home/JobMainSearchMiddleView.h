@@ -3,7 +3,7 @@
 #include "base/screen/IMTextField.h"
 #include "ui/ActivityIndicatorView.h"
 #include "ui/Button.h"
-#include "ui/View.h"
+#include "recruiting/search/JobSearchCustomBlackView.h"
 
 #include <memory>
 #include <string>
@@ -12,9 +12,9 @@ class JobMainSearchViewController;
 
 // The search home's search box: the city button (with its spinner until a city shows), the
 // keyword field and the search button.
-class JobMainSearchMiddleView : public ui::View, public ui::TextFieldDelegate {
+class JobMainSearchMiddleView : public JobSearchCustomBlackView, public ui::TextFieldDelegate {
 public:
-    using ui::View::View;
+    using JobSearchCustomBlackView::JobSearchCustomBlackView;
     static constexpr const char* kPlaceholder = "请输入职位名称";
     static constexpr const char* kLocateFailed = "定位失败";
 

@@ -6,6 +6,7 @@
 #include "recruiting/search/home/JobMainSearchMiddleView.h"
 #include "recruiting/search/home/JobSearchHistoryManager.h"
 #include "recruiting/search/JobRemainsModel.h"
+#include "recruiting/search/JobSearchViewController.h"
 #include "recruiting/search/JobSearchResumeProxy.h"
 
 #include "base/net/report/JobReport.h"
@@ -109,8 +110,22 @@ void JobMainSearchViewController::search(const std::string& text, bool fromHisto
         if (!fromHistory) refreshViewFrame();
     }
     cancelSearch();
-    const std::string keyword = usable ? text : "";
-    IMMemMgr::sharedInstance().searchKeyword = keyword;
+    auto screen = JobSearchViewController::init();
+    std::weak_ptr<JobMainSearchViewController> weak = self();
+    screen->jobMainSearchVC = weak;
+    screen->insertSearchHistory = [weak](const std::string& keyword) {
+        auto home = weak.lock();
+        if (!home || !home->historyView) return;
+        home->historyView->insertSearchText(keyword);
+        home->refreshViewFrame();
+    };
+    screen->hidesBottomBarWhenPushed = true;
+    screen->cityId = JobSearchHistoryManager::isUsableText(cityId) ? cityId : kDefaultCityId;
+    screen->cityName = JobSearchHistoryManager::isUsableText(cityName) ? cityName : kDefaultCityName;
+    screen->keyWord = usable ? text : "";
+    IMMemMgr::sharedInstance().searchKeyword = screen->keyWord;
+    auto host = currentViewController.lock();
+    if (auto* stack = host ? host->navigationController() : nullptr) stack->pushViewController(screen, true);
 }
 
 void JobMainSearchViewController::switchToZoonList() {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "recruiting/search/JobObtainGPSCityInfoObject.h"
+#include "recruiting/search/JobSearchCustomBlackView.h"
 #include "posting/screens/IMPubChooseCityViewController.h"
 #include "widgets/IMBaseViewController.h"
 
@@ -24,7 +25,8 @@ class JobSearchResumeProxy;
 // what it opens (`currentViewController`).
 class JobMainSearchViewController : public IMBaseViewController,
                                     public ObtainGPSCityInfoDelegate,
-                                    public IMPubChooseCityDelegate {
+                                    public IMPubChooseCityDelegate,
+                                    public JobSearchCancelling {
 public:
     static constexpr const char* kQuotaFailedHint = "获取点数余额失败";
     static constexpr const char* kDefaultCityId = "1";
@@ -48,11 +50,13 @@ public:
 
     void viewDidLoad() override;
 
+    // Opens the search screen with the page's city ("1", "北京" until one is chosen here) and the
+    // text as keyword when it is usable (else ""), keeping a usable text as a recent search.
     void clickSearchWithString(const std::string& text);
     void clickHistorySearchWithString(const std::string& text);
     void switchToZoonList();
     // Closes the keyboard.
-    void cancelSearch();
+    void cancelSearch() override;
     void refreshViewFrame();
 
     void obtainGPSCityInfoWithCityNameCityId(const std::string& name, const std::string& id) override;
