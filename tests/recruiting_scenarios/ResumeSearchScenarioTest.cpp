@@ -9,6 +9,7 @@ TEST(ResumeSearchScenario, FromTheDeskThroughTheInviteTabsSearchHomeToResultsAnd
     for (const char* shown : {"最近职位：", "可用简历点数：", "北京", "最近搜索", "热门简历", "快递员"})
         EXPECT_NE(dump.find(shown), std::string::npos) << shown << "\n" << dump;
     EXPECT_NE(run.said.find("ok: wait-for screen JobResumeDetailViewController"), std::string::npos) << run.said;
-    expectScreenshots(run, {"guest-search-home.png", "guest-results.png", "search-home.png", "results.png"});
+    expectScreenshots(run, {"guest-search-home.png", "guest-results.png", "search-home.png", "results.png",
+                             "results-haidian.png"});
     std::filesystem::remove_all(run.dir);
 }
