@@ -165,6 +165,8 @@ TEST_F(HomeTest, SearchesGoToBeijingUntilACityIsChosenOnThePageEvenAfterTheGpsCi
     ASSERT_TRUE(first);
     EXPECT_EQ(first->cityId, "1");
     EXPECT_EQ(first->cityName, "北京");
+    ASSERT_FALSE(searchSent("/doduzor/forwarding/searchlist").empty());
+    EXPECT_EQ(searchSent("/doduzor/forwarding/searchlist").back().queryValue("localid"), "1");
 
     home->selectCityWithIdCityName("3", "广州");
     for (const char* word : {"人事", "技工"}) {

@@ -15,6 +15,7 @@
 #include "ui/NavigationController.h"
 #include "ui/Screen.h"
 #include "ui/ScrollView.h"
+#include "ui/Window.h"
 #include "widgets/IMUIUtility.h"
 
 #include <algorithm>
@@ -140,7 +141,9 @@ void JobMainSearchViewController::switchToZoonList() {
 }
 
 void JobMainSearchViewController::cancelSearch() {
-    if (isViewLoaded()) view()->endEditing(true);
+    if (!isViewLoaded()) return;
+    if (auto* window = view()->window()) window->endEditing(true);
+    else view()->endEditing(true);
 }
 
 void JobMainSearchViewController::obtainGPSCityInfoWithCityNameCityId(const std::string& name, const std::string& id) {
