@@ -76,7 +76,7 @@ void JobMainSearchViewController::remainsAnswered(
     }
     const auto& remains = *list->front();
     const std::string points = std::to_string(remains.freeresume.value_or(0));
-    std::string second = remains.balanceremain.value_or("") + "元";
+    const std::string second = remains.balanceremain.value_or("") + "元";
     if (remains.resumeremain.value_or(0) > 0) {
         aboveView->reSetPointShowTextPointTextLeftMoneyShowTextLeftMoneyText("赠送简历点数：", points, "可用简历点数：",
                                                                           std::to_string(*remains.resumeremain));
