@@ -2,6 +2,7 @@
 
 #include "photos/ImagePickerController.h"
 #include "photos/PhotoLibrary.h"
+#include "services/LocationServiceSimulator.h"
 #include "render/Renderer.h"
 #include "scenario/LineSource.h"
 #include "scenario/ScreenQuery.h"
@@ -171,6 +172,16 @@ bool ScenarioRunner::execute(const Step& step, std::string& detail) {
         photos::PhotoLibrary::shared().setAuthorization(access == "allow"  ? photos::Authorization::Authorized
                                                         : access == "deny" ? photos::Authorization::Denied
                                                                            : photos::Authorization::Restricted);
+        return true;
+    }
+    case Step::Kind::Position: {
+        auto& simulator = fd::LocationServiceSimulator::shared();
+        if (simulator.runningServiceCount() == 0) {
+            detail = "no location service is running";
+            return false;
+        }
+        if (!step.words.empty()) simulator.reportFailure(1);
+        else simulator.reportLocation(step.latitude, step.longitude);
         return true;
     }
     case Step::Kind::Type: {

@@ -166,7 +166,7 @@ const std::map<std::string, Step::Kind>& stepNames() {
         {"screenshot", Step::Kind::Screenshot}, {"dump", Step::Kind::Dump},
         {"locate", Step::Kind::Locate},        {"show-alert", Step::Kind::ShowAlert},
         {"open-url", Step::Kind::OpenUrl},     {"camera", Step::Kind::Camera},
-        {"photos", Step::Kind::Photos},
+        {"photos", Step::Kind::Photos},        {"position", Step::Kind::Position},
         {"stop", Step::Kind::Stop},
     };
     return names;
@@ -291,6 +291,17 @@ ScriptParser::Result ScriptParser::parseLine(std::string_view line, int lineNumb
         step.words = {access};
         break;
     }
+    case Step::Kind::Position:
+        if (r.peekWord("fail")) {
+            std::string fail;
+            ok = r.word(fail, "fail") && r.end();
+            step.words = {fail};
+            break;
+        }
+        ok = r.num(step.latitude, "the latitude") && r.num(step.longitude, "the longitude") && r.end();
+        if (ok && (std::abs(step.latitude) > 90 || std::abs(step.longitude) > 180))
+            ok = r.fail("a latitude is within ±90 and a longitude within ±180 degrees");
+        break;
     case Step::Kind::Background:
     case Step::Kind::Foreground:
     case Step::Kind::Inactive:

@@ -29,6 +29,7 @@ namespace scenario {
 //   show-alert [input] "TITLE" "MESSAGE" "BUTTON"...   (input: with a focused text field)
 //   camera on | off | picture FILE  the device has a camera or not; what it photographs next
 //   photos allow | deny | restrict  the app's access to the photo library
+//   position LAT LON | fail         the running location services report this position (degrees), or fail
 //   stop                            ends the app
 //
 // Waiting steps also take `screen NAME` (a view controller class on screen) as TARGET.

@@ -23,7 +23,7 @@ struct Target {
 struct Step {
     enum class Kind {
         WaitFor, WaitGone, Tap, Type, Key, Drag, Wait, Push, Background, Foreground, Inactive, Active,
-        OpenUrl, Screenshot, Dump, Locate, ShowAlert, Camera, Photos, Stop
+        OpenUrl, Screenshot, Dump, Locate, ShowAlert, Camera, Photos, Position, Stop
     };
     enum class PushWay { Launch, Tap, Arrive };
 
@@ -39,6 +39,7 @@ struct Step {
     ui::Key key = ui::Key::Return;
     double dx = 0, dy = 0;           // drag distance in points
     double seconds = 0;              // wait; time-out of waiting steps
+    double latitude = 0, longitude = 0;  // position; words {"fail"} for a failure to locate
     PushWay pushWay = PushWay::Arrive;
     fd::Value payload;
 };

@@ -6,6 +6,7 @@
 #include "scenario/LineSource.h"
 #include "scenario/ScenarioRunner.h"
 #include "scenario/ScriptParser.h"
+#include "services/LocationServiceSimulator.h"
 #include "ui/Driver.h"
 #include "ui/Image.h"
 
@@ -237,6 +238,29 @@ TEST_F(ScenarioTest, CancelEndsAWaitAtOnce) {
 }
 
 }  // namespace
+
+TEST_F(ScenarioTest, ReportsPositionsAndFailuresToTheRunningLocationServices) {
+    struct Heard : fd::LocationServiceDelegate {
+        std::vector<std::pair<double, double>> positions;
+        int failures = 0;
+        void didUpdateUserLocation(const fd::UserLocation& l) override {
+            positions.emplace_back(l.coordinate.latitude, l.coordinate.longitude);
+        }
+        void didFailToLocateUserWithError(int) override { ++failures; }
+    };
+    fd::LocationServiceSimulator::shared().reset();
+    EXPECT_EQ(run("position 31.2 121.5\n"), Outcome::Failed);
+    EXPECT_TRUE(printed("-> no location service is running")) << output.str();
+
+    auto heard = std::make_shared<Heard>();
+    auto service = fd::LocationService::create();
+    service->delegate = heard;
+    service->startUserLocationService();
+    EXPECT_EQ(run("position 31.2 121.5\nposition fail\n"), Outcome::Finished) << output.str();
+    EXPECT_EQ(heard->positions, (std::vector<std::pair<double, double>>{{31.2, 121.5}}));
+    EXPECT_EQ(heard->failures, 1);
+    service->stopUserLocationService();
+}
 
 TEST_F(ScenarioTest, SetsTheCameraAndThePhotoAccess) {
     photos::CameraSimulator::resetForTesting();

@@ -110,6 +110,9 @@ TEST(ScriptParserTest, SaysWhatIsWrongWithABadLine) {
         {"camera picture", "expected the picture file"},
         {"camera off now", "unexpected \"now\" at the end"},
         {"photos maybe", "unknown photo access \"maybe\" (use allow, deny or restrict)"},
+        {"position 31.2", "expected the longitude (a number)"},
+        {"position 91 10", "a latitude is within ±90 and a longitude within ±180 degrees"},
+        {"position fail now", "unexpected \"now\" at the end"},
     };
     for (const auto& [line, error] : cases) {
         auto r = ScriptParser::parseLine(line, 1);

@@ -3,6 +3,8 @@
 #include "chat/model/IMChatInputParamModel.h"
 #include "foundation/NotificationCenter.h"
 #include "messages/seams/MessageSeams.h"
+#include "recruiting/search/home/JobMainSearchViewController.h"
+#include "recruiting/standins/JobInviteTalentViewController.h"
 #include "shell/app/IMCommonPushNotication.h"
 #include "shell/app/IMNavigationController.h"
 #include "shell/app/IMOperationViewController.h"
@@ -189,6 +191,29 @@ TEST_F(LoggedInTest, PushesAndLinksOpenTheLandedScreensAndStandInsForTheRest) {
     seams.jump("tjob:manager");
     advance(0.5);
     EXPECT_EQ(desk()->selectedIndex(), IMTabBarController::kManager);
+}
+
+TEST_F(LoggedInTest, TheResumeLinkAndPushBringTheInviteTabForwardOnItsResumeSearch) {
+    auto* invite = dynamic_cast<JobInviteTalentViewController*>(tab(IMTabBarController::kInvite)->viewControllers().front().get());
+    ASSERT_TRUE(invite);
+    for (bool link : {true, false}) {
+        SCOPED_TRACE(link ? "tjob:resume" : "zp_jl");
+        desk()->setSelectedIndex(0);
+        advance(0.5);
+        invite->chooseSegment(0);
+        if (link) {
+            JobJumpPageMgr::sharedInstance().setCurrentViewController(nullptr);
+            JobJumpPageMgr::sharedInstance().jumpViewControllerMgrWithModle({std::string("tjob:resume"), std::nullopt, nullptr});
+            advance(0.5);
+        } else {
+            tapPush(payload("zp_jl"));
+        }
+        EXPECT_EQ(desk()->selectedIndex(), IMTabBarController::kInvite);
+        EXPECT_EQ(invite->selectedSegment(), JobInviteTalentViewController::kResumeSearchSegment);
+        ASSERT_TRUE(invite->mainSearchViewController);
+        EXPECT_TRUE(ui::drive::isVisible(*invite->mainSearchViewController->view()));
+    }
+    EXPECT_EQ(countEvents("tjob_push_click", "type", "110"), 1u);
 }
 
 TEST_F(LoggedInTest, WebPushOpensThePageOnlyForItsOwnKey) {

@@ -2,6 +2,7 @@
 
 #include "circle/publish/JobPublishStateViewController.h"
 #include "messages/remind/IMRemindMsgViewController.h"
+#include "recruiting/standins/JobInviteTalentViewController.h"
 #include "shell/app/IMAppDelegate.h"
 #include "shell/app/IMNavigationController.h"
 #include "shell/app/IMOperationViewController.h"
@@ -76,8 +77,12 @@ void JobJumpPageMgr::jumpViewControllerMgrWithModle(const JobJumpPageModel& mode
         };
         for (const auto& link : kTabLinks) {
             if (url == link.link) {
-                // The invite screen's segments and the manager screen's index belong to screens
-                // not built yet; the tab is selected all the same.
+                // The manager screen's index belongs to a screen not built yet; the tab is
+                // selected all the same.
+                if (url == "tjob:resume")
+                    if (auto app = IMAppDelegate::imAppDelegate())
+                        JobInviteTalentViewController::chooseSegmentOfInviteTab(
+                            app->mainTabVC().get(), JobInviteTalentViewController::kResumeSearchSegment);
                 selectTab(link.tab);
                 popStart(start);
                 return;

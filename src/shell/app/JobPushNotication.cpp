@@ -5,6 +5,7 @@
 #include "base/net/report/IMReport.h"
 #include "base/net/report/JobReport.h"
 #include "messages/remind/IMRemindMsgViewController.h"
+#include "recruiting/standins/JobInviteTalentViewController.h"
 #include "shell/app/IMAppDelegate.h"
 #include "shell/app/IMOperationViewController.h"
 #include "shell/app/IMTabBarController.h"
@@ -64,6 +65,9 @@ void JobPushNotication::handle(const fd::Value& payload, const std::string& type
             selectTab(IMTabBarController::kManager);
             code = 127;
         } else if (type == "zp_jl") {
+            if (auto app = IMAppDelegate::imAppDelegate())
+                JobInviteTalentViewController::chooseSegmentOfInviteTab(app->mainTabVC().get(),
+                                                                        JobInviteTalentViewController::kResumeSearchSegment);
             selectTab(IMTabBarController::kInvite);
             code = 110;
         } else if (type == "zp_post" || type == "zp" || type == "zp_zs" || type == "zp_tel" ||
