@@ -96,6 +96,8 @@ public:
                                      const std::optional<std::string>& age, const std::optional<std::string>& exper,
                                      const std::optional<std::string>& zoon, bool reSetSearchContidition);
     void obtainResumeList();
+    // The search's reply: a first page replaces or covers the list, a later one appends.
+    void searchReply(std::optional<std::vector<std::shared_ptr<JobResumeModel>>> list, bool success, bool firstPage);
     void refreshSearchList();
     void initResumeData() { refreshSearchList(); }
     void checkFootVisible(int64_t count);
@@ -175,7 +177,6 @@ protected:
     void openResumeDetail(const std::shared_ptr<JobResumeModel>& resume);
 
 private:
-    void searchReply(std::optional<std::vector<std::shared_ptr<JobResumeModel>>> list, bool success, bool firstPage);
     void areasReply(const std::string& requestedCityId, bool success, const std::vector<JobCountryZoonEntry>& list);
     void showEmptyView();
     void publishSuggestion(const JobResumeDetailPushResumeDataModel& result);
