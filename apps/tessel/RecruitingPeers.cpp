@@ -1,6 +1,7 @@
 #include "RecruitingPeers.h"
 
 #include "peers/http/HttpPeer.h"
+#include "peers/http/PhoneLookService.h"
 #include "peers/http/ResumeDownloadService.h"
 #include "peers/http/SeekerChatService.h"
 #include "peers/messaging/MessagingPeer.h"
@@ -12,6 +13,7 @@ namespace tessel {
 
 RecruitingPeers::RecruitingPeers(peer::MessagingPeer* messaging, const std::string& word)
     : chats_(std::make_unique<peer::SeekerChatService>())
+    , phoneLooks_(std::make_unique<peer::PhoneLookService>())
 {
     peer::ResumeDownloadService::Options options;
     options.keyWord = word;
@@ -39,6 +41,7 @@ void RecruitingPeers::install(peer::HttpPeer& peer)
 {
     chats_->install(peer);
     downloads_->install(peer);
+    phoneLooks_->install(peer);
 }
 
 std::string RecruitingPeers::demoMessage()

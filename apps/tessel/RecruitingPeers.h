@@ -6,6 +6,7 @@
 namespace peer {
 class HttpPeer;
 class MessagingPeer;
+class PhoneLookService;
 class ResumeDownloadService;
 class SeekerChatService;
 }
@@ -30,6 +31,7 @@ public:
 private:
     std::unique_ptr<peer::SeekerChatService> chats_;
     std::unique_ptr<peer::ResumeDownloadService> downloads_;
+    std::unique_ptr<peer::PhoneLookService> phoneLooks_;
 };
 
 }  // namespace tessel
