@@ -3,6 +3,7 @@
 #include "recruiting/hub/freecall/JobFreePhoneViewController.h"
 #include "recruiting/standins/JobFastRecruitProxy.h"
 #include "ui/Layer.h"
+#include "render/Renderer.h"
 #include "ui/NavigationController.h"
 
 namespace {
@@ -64,6 +65,7 @@ TEST_F(FreeCallTest, RingsUpOnEachAppearanceAndCancelsWithTheCallsIdentifiers) {
     EXPECT_TRUE(screen->phoneView->layer().animationForKey(JobFreePhoneViewController::kShakeKey));
     ui::drive::advance(3.0);
     EXPECT_TRUE(screen->phoneView->layer().animationForKey(JobFreePhoneViewController::kShakeKey));
+    ui::Renderer::saveScreenshotIfRequested(*window, "recruiting-free-call");
 
     // A screen pushed over it and popped: the call is asked for again.
     nav->pushViewController(std::make_shared<IMBaseViewController>(), true);
@@ -71,6 +73,7 @@ TEST_F(FreeCallTest, RingsUpOnEachAppearanceAndCancelsWithTheCallsIdentifiers) {
     nav->popViewController(true);
     ui::drive::advance(0.5);
     EXPECT_EQ(ringUps(), 1u);  // the first was answered; this one waits
+    EXPECT_TRUE(screen->phoneView->layer().animationForKey(JobFreePhoneViewController::kShakeKey));
     JobFastRecruitProxy::answer(JobFastRecruitProxy::kRingUpPath, {{"requestId", "r-2"}, {"callId", "c-2"}}, true);
 
     screen->backAction();

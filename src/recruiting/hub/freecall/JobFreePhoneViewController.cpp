@@ -146,6 +146,8 @@ void JobFreePhoneViewController::addShakeCycle(std::weak_ptr<ui::View> weakView)
 
 void JobFreePhoneViewController::viewDidAppear(bool animated) {
     IMBaseViewController::viewDidAppear(animated);
+    // Back from a screen pushed over it, the phone shakes again.
+    if (phoneView && !phoneView->layer().animationForKey(kShakeKey)) shakeView(*phoneView);
     ringUp();
 }
 
