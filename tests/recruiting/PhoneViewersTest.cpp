@@ -268,9 +268,10 @@ TEST_F(PhoneViewersTest, PagesOfThirtyAndGarbledDataKeepsTheRows) {
     ASSERT_EQ(list->tableViewData.size(), 30u);
     ASSERT_TRUE(list->moreLoadFooterView);
     EXPECT_TRUE(list->moreLoadFooterView->superview());
+    auto footer = list->moreLoadFooterView;  // the footer the person pulls
 
     looks.addLooks(700, 29);
-    list->hyloRefreshTableFooterDidTriggerRefresh(*list->moreLoadFooterView);
+    list->hyloRefreshTableFooterDidTriggerRefresh(*footer);
     ASSERT_TRUE(answered([&] { return list->tableViewData.size() == 59; }));
     EXPECT_EQ(phonesQuery(http.requestsTo(peer::PhoneLookService::kPath).at(1), "p"), "2");
     EXPECT_EQ(list->tableViewData.size(), 59u);
@@ -279,7 +280,7 @@ TEST_F(PhoneViewersTest, PagesOfThirtyAndGarbledDataKeepsTheRows) {
 
     // A failed next page steps back.
     http.on("GET", peer::PhoneLookService::kPath, peer::HttpReply::json(R"({"respCode":"-1","respData":""})"));
-    list->hyloRefreshTableFooterDidTriggerRefresh(*list->moreLoadFooterView);
+    list->hyloRefreshTableFooterDidTriggerRefresh(*footer);
     EXPECT_EQ(list->currentPage, 3);
     ASSERT_TRUE(answered([&] { return list->currentPage == 2; }));
     EXPECT_EQ(list->currentPage, 2);
