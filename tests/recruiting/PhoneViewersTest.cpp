@@ -259,8 +259,9 @@ TEST_F(PhoneViewersTest, TheListShowsLooksAndOpensChatsAndResumes) {
     EXPECT_EQ(chat->contactObj->source, 4);
 }
 
-// Paging: a full page of 30 attaches the footer, a shorter one removes it; a failed next page
-// steps back; garbled data on a refresh keeps the rows.
+// Paging: a full page of 30 attaches the footer, a shorter one removes it. Garbled data on a
+// refresh keeps the 30 rows; a failed next page steps back; an empty page shows the way to the
+// resume search.
 TEST_F(PhoneViewersTest, PagesOfThirtyAndGarbledDataKeepsTheRows) {
     looks.addLooks(700, 27);
     auto list = openList();
@@ -270,38 +271,35 @@ TEST_F(PhoneViewersTest, PagesOfThirtyAndGarbledDataKeepsTheRows) {
     EXPECT_TRUE(list->moreLoadFooterView->superview());
     auto footer = list->moreLoadFooterView;  // the footer the person pulls
 
+    // "respCode" "0" with data that is not JSON: a failure, the rows stay.
+    http.enqueue("GET", peer::PhoneLookService::kPath, peer::HttpReply::json(R"({"respCode":"0","respData":"{\"result\":[{"})"));
+    list->hyloRefreshTableHeaderDidTriggerRefresh(*list->refreshHeaderView);
+    ASSERT_TRUE(answered([&] { return list->warnView != nullptr; }));
+    EXPECT_EQ(list->tableViewData.size(), 30u);
+    EXPECT_EQ(list->tableView->numberOfRowsInSection(0), 30);
+    EXPECT_FALSE(list->reloading);
+    EXPECT_NE(list->tableView->tableHeaderView().get(), list->warnView.get());
+
     looks.addLooks(700, 29);
     list->hyloRefreshTableFooterDidTriggerRefresh(*footer);
     ASSERT_TRUE(answered([&] { return list->tableViewData.size() == 59; }));
-    EXPECT_EQ(phonesQuery(http.requestsTo(peer::PhoneLookService::kPath).at(1), "p"), "2");
-    EXPECT_EQ(list->tableViewData.size(), 59u);
+    EXPECT_EQ(phonesQuery(http.requestsTo(peer::PhoneLookService::kPath).back(), "p"), "2");
     EXPECT_EQ(list->currentPage, 2);
     EXPECT_FALSE(list->moreLoadFooterView && list->moreLoadFooterView->superview());
 
     // A failed next page steps back.
-    http.on("GET", peer::PhoneLookService::kPath, peer::HttpReply::json(R"({"respCode":"-1","respData":""})"));
+    http.enqueue("GET", peer::PhoneLookService::kPath, peer::HttpReply::json(R"({"respCode":"-1","respData":""})"));
     list->hyloRefreshTableFooterDidTriggerRefresh(*footer);
     EXPECT_EQ(list->currentPage, 3);
     ASSERT_TRUE(answered([&] { return list->currentPage == 2; }));
-    EXPECT_EQ(list->currentPage, 2);
     EXPECT_EQ(list->tableViewData.size(), 59u);
-
-    // "respCode" "0" with data that is not JSON: a failure, the rows stay.
-    http.on("GET", peer::PhoneLookService::kPath, peer::HttpReply::json(R"({"respCode":"0","respData":"{\"result\":[{"})"));
-    list->hyloRefreshTableHeaderDidTriggerRefresh(*list->refreshHeaderView);
-    ASSERT_TRUE(answered([&] { return list->warnView != nullptr; }));
-    EXPECT_EQ(list->tableViewData.size(), 59u);
-    EXPECT_EQ(list->tableView->numberOfRowsInSection(0), 59);
-    EXPECT_FALSE(list->reloading);
-    EXPECT_FALSE(list->warnView && list->tableView->tableHeaderView().get() == list->warnView.get());
 
     // An empty page on a refresh empties the list and shows the way to the resume search.
-    http.on("GET", peer::PhoneLookService::kPath,
-            peer::HttpReply::json(R"({"respCode":"0","respData":"{\"resultcode\":0,\"result\":[]}"})"));
+    http.enqueue("GET", peer::PhoneLookService::kPath,
+                 peer::HttpReply::json(R"({"respCode":"0","respData":"{\"resultcode\":0,\"result\":[]}"})"));
     list->hyloRefreshTableHeaderDidTriggerRefresh(*list->refreshHeaderView);
     ASSERT_TRUE(answered([&] { return list->tableViewData.empty(); }));
-    EXPECT_TRUE(list->tableViewData.empty());
-    ASSERT_TRUE(list->warnView);
+    EXPECT_EQ(list->currentPage, 1);
     EXPECT_EQ(list->tableView->tableHeaderView().get(), list->warnView.get());
     list->chooseSearchViewTab();
     EXPECT_EQ(tabs->selectedIndex(), 1u);
