@@ -3,6 +3,8 @@
 #include "peers/http/HttpPeer.h"
 #include "peers/http/PositionResumeService.h"
 #include "peers/http/ResumeDetailService.h"
+
+#include "peers/http/PhoneLookService.h"
 #include "peers/http/ResumeDownloadService.h"
 #include "peers/http/SeekerChatService.h"
 #include "peers/messaging/MessagingPeer.h"
@@ -16,6 +18,8 @@ RecruitingPeers::RecruitingPeers(peer::MessagingPeer* messaging, const std::stri
     : chats_(std::make_unique<peer::SeekerChatService>())
     , details_(std::make_unique<peer::ResumeDetailService>())
     , positionResumes_(std::make_unique<peer::PositionResumeService>())
+
+    , phoneLooks_(std::make_unique<peer::PhoneLookService>())
 {
     peer::ResumeDownloadService::Options options;
     options.keyWord = word;
@@ -45,6 +49,8 @@ void RecruitingPeers::install(peer::HttpPeer& peer)
     downloads_->install(peer);
     details_->install(peer);
     positionResumes_->install(peer);
+
+    phoneLooks_->install(peer);
 }
 
 std::string RecruitingPeers::demoMessage()

@@ -8,6 +8,8 @@ class HttpPeer;
 class MessagingPeer;
 class PositionResumeService;
 class ResumeDetailService;
+
+class PhoneLookService;
 class ResumeDownloadService;
 class SeekerChatService;
 }
@@ -34,6 +36,8 @@ private:
     std::unique_ptr<peer::ResumeDownloadService> downloads_;
     std::unique_ptr<peer::ResumeDetailService> details_;
     std::unique_ptr<peer::PositionResumeService> positionResumes_;
+
+    std::unique_ptr<peer::PhoneLookService> phoneLooks_;
 };
 
 }  // namespace tessel

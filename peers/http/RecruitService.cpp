@@ -51,6 +51,8 @@ struct RecruitService::State {
         const int64_t now = nowMs();
         u.freeResumes = options.freeResumes;
         u.resumes = {
+            Json{{"resumeid", 0}, {"ruserid", 20000001}, {"type", 5}, {"name", "李娜"}, {"applyposition", "服务员{;}1"},
+                 {"isread", 0}, {"sortid", now - 1200000}},
             Json{{"resumeid", 8101}, {"ruserid", 30000101}, {"type", 2}, {"name", "李晓梅"}, {"business", "餐饮"},
                  {"sex", 0}, {"age", 24}, {"experience", "2年"}, {"applyposition", "前台接待"}, {"isread", 0},
                  {"sortid", now - 3600000}},

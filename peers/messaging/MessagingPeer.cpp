@@ -657,10 +657,16 @@ MessagingPeer::NoticeFields MessagingPeer::recruitNoticeFields(const std::string
         add({{"sortid", stamp}, {"jobid", "7301"}, {"title", "服务员"}, {"reason", "职位描述含有联系方式"}});
     else if (dataType == "zpstateapprove")
         add({{"sortid", stamp}, {"stateid", "9401"}, {"title", "动态审核未通过"}, {"content", "您的动态含有广告内容"}});
-    else if (dataType == "zpdownload" || dataType == "zptalents" || dataType == "zpquickrecruit")
+    else if (dataType == "zpdownload" || dataType == "zptalents")
         add({{"sortid", stamp}});
+    else if (dataType == "zpquickrecruit")
+        add({{"sortid", stamp}, {"name", "刘洋"}, {"age", "25"}, {"sex", "1"}, {"jname", "服务员"}, {"exp", "1-3年"},
+             {"update", stamp}});
+    else if (dataType == "zpstates")
+        add({{"sortid", stamp}, {"stateid", "9402"}, {"num", "1"}, {"name", "周老板"}, {"content", "店里新到一批桌椅，欢迎同行来看"},
+             {"uid", "700902"}});
     else if (dataType.rfind("zpstates", 0) == 0)
-        add({{"sortid", stamp}, {"stateid", "9402"}, {"num", "1"}});
+        add({{"sortid", stamp}, {"stateid", "9402"}, {"num", "1"}, {"uid", "700902"}});
     return fields;
 }
 

@@ -45,6 +45,9 @@ protected:
         JobMsgResumeManager::registerKind();
         JobMsgManager::registerKindClass("JobMsgAssistantManager", nullptr);
         JobMsgManager::registerKindClass("JobMsgChatManager", nullptr);
+        for (const char* kind : {"JobMsgInviteManager", "JobMsgPhoneManager", "JobMsgCustomerManager", "JobMsgGuestManager",
+                                 "JobMsgCircleEnterManager", "JobMsgPrivateLetterManager", "JobInterviewEnterManager"})
+            JobMsgManager::registerKindClass(kind, nullptr);
     }
 
     void TearDown() override {

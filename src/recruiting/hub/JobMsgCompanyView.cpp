@@ -57,6 +57,10 @@ void JobMsgCompanyView::build() {
                                                                     [weak](const fd::Notification&) {
                                                                         if (auto self = weak.lock()) self->tongZhi();
                                                                     });
+    savedObserver_ = fd::NotificationCenter::defaultCenter().observe("JobCompanyProfileSaved", nullptr,
+                                                                     [weak](const fd::Notification&) {
+                                                                         if (auto self = weak.lock()) self->tongZhi();
+                                                                     });
 }
 
 void JobMsgCompanyView::close() {

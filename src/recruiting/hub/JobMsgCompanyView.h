@@ -35,4 +35,5 @@ private:
     explicit JobMsgCompanyView(const ui::Rect& frame) : ui::View(frame) {}
     void build();
     fd::ObserverToken observer_;
+    fd::ObserverToken savedObserver_;  // a saved company profile ("JobCompanyProfileSaved")
 };

@@ -5,6 +5,13 @@
 #include "recruiting/hub/JobMsgCommonManager.h"
 #include "recruiting/hub/JobMsgResumeManager.h"
 #include "recruiting/hub/JobMsgViewController.h"
+#include "recruiting/hub/entries/JobInterviewEnterManager.h"
+#include "recruiting/hub/entries/JobMsgCircleEnterManager.h"
+#include "recruiting/hub/entries/JobMsgCustomerManager.h"
+#include "recruiting/hub/entries/JobMsgGuestManager.h"
+#include "recruiting/hub/entries/JobMsgInviteManager.h"
+#include "recruiting/hub/entries/JobMsgPhoneManager.h"
+#include "recruiting/hub/entries/JobMsgPrivateLetterManager.h"
 
 #include "foundation/MainQueue.h"
 #include "foundation/Value.h"
@@ -37,6 +44,13 @@ JobMsgManager::JobMsgManager() {
     JobMsgResumeManager::registerKind();
     JobMsgChatManager::registerKind();
     JobMsgAssistantManager::registerKind();
+    JobMsgInviteManager::registerKind();
+    JobMsgPhoneManager::registerKind();
+    JobMsgCustomerManager::registerKind();
+    JobMsgGuestManager::registerKind();
+    JobMsgCircleEnterManager::registerKind();
+    JobMsgPrivateLetterManager::registerKind();
+    JobInterviewEnterManager::registerKind();
     auto& center = fd::NotificationCenter::defaultCenter();
     observers_.push_back(center.observe("notification_kickout_msg", nullptr, [this](const fd::Notification&) {
         managerClear();

@@ -1,0 +1,38 @@
+#pragma once
+
+#include "peers/http/HttpPeer.h"
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+
+namespace peer {
+
+// The job seekers who looked at an employer's phone number ("getphonenumber" on the web API):
+// newest look first, 30 a page ("p" from 1), "respCode" a text and "respData" a JSON text. The
+// acting user is the one of the ticket cookie, never the "uid" parameter. Every user starts
+// with the demo looks: one that came with a chat (type 5) and two with a number. Thread-safe.
+class PhoneLookService {
+public:
+    static constexpr const char* kPath = "/doduzor/forwarding/getphonenumber";
+    static constexpr size_t kPageSize = 30;
+
+    PhoneLookService();
+    ~PhoneLookService();
+    PhoneLookService(const PhoneLookService&) = delete;
+    PhoneLookService& operator=(const PhoneLookService&) = delete;
+
+    void install(HttpPeer& peer);
+    // Milliseconds since 1970 (the system clock by default).
+    void setClock(std::function<int64_t()> nowMs);
+
+    // Test hook: `count` further looks of type 4 for a user, older than the ones it has.
+    void addLooks(uint64_t uid, size_t count);
+
+private:
+    struct State;
+    std::shared_ptr<State> state_;
+};
+
+}  // namespace peer
