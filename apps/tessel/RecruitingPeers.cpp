@@ -4,6 +4,7 @@
 #include "peers/http/PositionResumeService.h"
 #include "peers/http/ResumeDownloadService.h"
 #include "peers/http/SeekerChatService.h"
+#include "peers/http/SeekerListService.h"
 #include "peers/messaging/MessagingPeer.h"
 #include "wire/user.pb.h"
 
@@ -14,6 +15,7 @@ namespace tessel {
 RecruitingPeers::RecruitingPeers(peer::MessagingPeer* messaging, const std::string& word)
     : chats_(std::make_unique<peer::SeekerChatService>())
     , positionResumes_(std::make_unique<peer::PositionResumeService>())
+    , seekerLists_(std::make_unique<peer::SeekerListService>())
 {
     peer::ResumeDownloadService::Options options;
     options.keyWord = word;
@@ -42,6 +44,7 @@ void RecruitingPeers::install(peer::HttpPeer& peer)
     chats_->install(peer);
     downloads_->install(peer);
     positionResumes_->install(peer);
+    seekerLists_->install(peer, *positionResumes_);
 }
 
 std::string RecruitingPeers::demoMessage()

@@ -8,6 +8,7 @@ class HttpPeer;
 class MessagingPeer;
 class PositionResumeService;
 class ResumeDownloadService;
+class SeekerListService;
 class SeekerChatService;
 }
 
@@ -32,6 +33,7 @@ private:
     std::unique_ptr<peer::SeekerChatService> chats_;
     std::unique_ptr<peer::ResumeDownloadService> downloads_;
     std::unique_ptr<peer::PositionResumeService> positionResumes_;
+    std::unique_ptr<peer::SeekerListService> seekerLists_;
 };
 
 }  // namespace tessel
