@@ -74,7 +74,8 @@ std::vector<Seeker> sampleList(int type, int count) {
         s.record = Json{{"id", base},
                         {"resumeid", 800000 + base},
                         {"ruserid", 50000000 + base},
-                        {"name", std::string(surnames[i % 12]) + given[i % 13] + std::to_string(i)},
+                        {"name", std::string(surnames[(i + type * 7) % 12]) + given[(i + type * 7) % 13] +
+                                     std::to_string(i)},
                         {"sex", i % 2},
                         {"age", s.age},
                         {"educational", kEducation[s.edu].name},

@@ -17,7 +17,8 @@ class PositionResumeService;
 // ("p" from 1, "ps" rows, 30 when missing); "edulist", "hotpositionlist", and the ticket user's
 // "deliverpositions" and "loadgroup". Every reply carries "respData" as a JSON text. Only a user
 // with a ticket cookie is answered. The experience and age lists are resume search's. Every
-// user has the same lists: 65 delivered resumes, 12 downloaded and 7 job seekers in two groups.
+// user has the same lists: 65 delivered resumes (the first "刘娜1", the fifth closed by its job
+// seeker), 12 downloaded ("周勇1" first) and 7 job seekers in two groups ("李芳1" first).
 // Thread-safe.
 class SeekerListService {
 public:

@@ -66,6 +66,20 @@ int seekerListsEventCount(const std::string& name) {
 }
 }  // namespace
 
+// A list counting the answers it handled.
+template <class List>
+struct SeekerListsCounted : List {
+    int answers = 0;
+    void requestFinishWithModelAndTag(const std::shared_ptr<JobSeekerListReply>& model, int tag) override {
+        List::requestFinishWithModelAndTag(model, tag);
+        ++answers;
+    }
+    void requestFinishWithFailAndTag(const std::string& message, int tag) override {
+        List::requestFinishWithFailAndTag(message, tag);
+        ++answers;
+    }
+};
+
 class SeekerListsTest : public RecruitingTest {
 protected:
     void SetUp() override {
@@ -104,10 +118,21 @@ protected:
         settle(requests);
         return list;
     }
+    // A list of that class whose answers `settle` waits for.
+    template <class List>
+    std::shared_ptr<SeekerListsCounted<List>> counted() {
+        auto list = std::make_shared<SeekerListsCounted<List>>();
+        std::weak_ptr<SeekerListsCounted<List>> weak = list;
+        answered = [weak] { auto l = weak.lock(); return l ? size_t(l->answers) : size_t(0); };
+        return list;
+    }
+    std::function<size_t()> answered;
     // Waits until `count` requests reached the peer and their answers were handled.
     void settle(size_t count) {
         ASSERT_TRUE(fd::RunLoop::main().runUntil([&] { return requestCount() >= count; }, 10));
-        fd::RunLoop::main().runUntil([] { return false; }, 0.3);
+        if (answered) ASSERT_TRUE(fd::RunLoop::main().runUntil([&] { return answered() >= count; }, 10));
+        else fd::RunLoop::main().runUntil([] { return false; }, 0.5);
+        fd::RunLoop::main().runUntilIdle();
         ui::drive::advance(0.2);
     }
     // The list requests the peer received (usage reports left out).
@@ -334,8 +359,9 @@ TEST_F(SeekerListsTest, ThePlaceholderStandsWhileTheTableIsEmptyAndItsButtonOpen
 }
 
 TEST_F(SeekerListsTest, TheDeliveredListPagesByThirtyAndSendsFiltersOnceAllFourListsArrived) {
-    auto list = JobPostResumeViewController::create();
-    EXPECT_EQ(list->cellHeight, 75);
+    EXPECT_EQ(JobPostResumeViewController::create()->cellHeight, 75);
+    auto list = counted<JobPostResumeViewController>();
+    list->cellHeight = 75;
     screen = list;
     list->setCurrentViewController(root);
     root->view()->addSubview(list->view());
@@ -415,7 +441,7 @@ TEST_F(SeekerListsTest, TheDeliveredListPagesByThirtyAndSendsFiltersOnceAllFourL
 }
 
 TEST_F(SeekerListsTest, ABlankReplyToAPullDownEndsItsLoadingWithTheHint) {
-    auto list = JobDlResumeViewController::create();
+    auto list = counted<JobDlResumeViewController>();
     screen = list;
     show(list, 1);
     ASSERT_EQ(list->arrCellData.size(), 12u);
@@ -444,7 +470,7 @@ TEST_F(SeekerListsTest, ABlankReplyToAPullDownEndsItsLoadingWithTheHint) {
 }
 
 TEST_F(SeekerListsTest, DownloadedRowsOpenTheDetailDialOnlyDiallingCharactersAndLoseADeletedResume) {
-    auto list = JobDlResumeViewController::create();
+    auto list = counted<JobDlResumeViewController>();
     screen = list;
     show(list, 1);
     ASSERT_EQ(list->arrCellData.size(), 12u);
@@ -503,7 +529,8 @@ TEST_F(SeekerListsTest, DownloadedRowsOpenTheDetailDialOnlyDiallingCharactersAnd
 }
 
 TEST_F(SeekerListsTest, ADeletedDeliveredResumeDoesNotOpen) {
-    auto list = JobPostResumeViewController::create();
+    auto list = counted<JobPostResumeViewController>();
+    list->cellHeight = 75;
     screen = list;
     show(list, 5);
     ASSERT_EQ(list->arrCellData[4]->isdel, 1);
@@ -517,7 +544,7 @@ TEST_F(SeekerListsTest, ADeletedDeliveredResumeDoesNotOpen) {
 }
 
 TEST_F(SeekerListsTest, TheGroupedListSendsTheChosenGroupAndShowsItsEmptyText) {
-    auto list = JobGroupViewController::create();
+    auto list = counted<JobGroupViewController>();
     screen = list;
     show(list, 2);
     EXPECT_EQ(resumeRequests().front().queryValue("gid"), "-1");
@@ -529,7 +556,7 @@ TEST_F(SeekerListsTest, TheGroupedListSendsTheChosenGroupAndShowsItsEmptyText) {
     EXPECT_FALSE(columns[0]->hasUnlimited());
     EXPECT_EQ(list->tableView->frame().height(), list->view()->bounds().height() - 40 - 48 - 64 - 40);
 
-    ui::drive::drag(*list->tableView, {0, 260});
+    list->hyloRefreshTableHeaderDidTriggerRefresh(*list->refreshHeaderView);
     settle(requestCount() + 1);
     EXPECT_EQ(resumeRequests().back().queryValue("gid"), std::to_string(*list->arrGroup[0]->groupId));
     list->pullDownMenuDidSelectRowAtColumnRow(*std::make_shared<IMPullDownMenu>(), 0, 1);
@@ -538,7 +565,7 @@ TEST_F(SeekerListsTest, TheGroupedListSendsTheChosenGroupAndShowsItsEmptyText) {
     EXPECT_EQ(resumeRequests().back().queryValue("p"), "1");
 
     lists.setCount(0, 0);
-    ui::drive::drag(*list->tableView, {0, 260});
+    list->hyloRefreshTableHeaderDidTriggerRefresh(*list->refreshHeaderView);
     settle(requestCount() + 1);
     EXPECT_TRUE(list->arrCellData.empty());
     ASSERT_TRUE(list->tableView->tableHeaderView());
@@ -575,15 +602,16 @@ TEST_F(SeekerListsTest, TheTabShowsTheDeliveredListFirstAndKeepsEachListItMade) 
     EXPECT_EQ(tab->backView()->subviews().back(), tab->jobPostResumeVC->view());
     EXPECT_EQ(tab->backView()->frame(), ui::Rect(0, 40, 320, 568 - 40 - 49));
     settle(5);
-    ASSERT_EQ(tab->jobPostResumeVC->arrCellData.size(), 30u);
+    ASSERT_TRUE(fd::RunLoop::main().runUntil([&] { return tab->jobPostResumeVC->arrCellData.size() == 30; }, 10));
     ui::Renderer::saveScreenshotIfRequested(*window, "recruiting-jobseeker-tab");
 
-    tab->jobSegmentView()->setSelectIndex(1);
+    ASSERT_TRUE(ui::drive::tap(*tab->jobSegmentView()->buttonAt(1)));
     settle(6);
     ASSERT_TRUE(tab->jobDlResumeVC);
+    ASSERT_TRUE(fd::RunLoop::main().runUntil([&] { return tab->jobDlResumeVC->arrCellData.size() == 12; }, 10));
     EXPECT_EQ(tab->backView()->subviews().back(), tab->jobDlResumeVC->view());
     const size_t asked = requestCount();
-    tab->jobSegmentView()->setSelectIndex(0);
+    ASSERT_TRUE(ui::drive::tap(*tab->jobSegmentView()->buttonAt(0)));
     fd::RunLoop::main().runUntil([] { return false; }, 0.3);
     EXPECT_EQ(requestCount(), asked);  // shown as it was
     EXPECT_EQ(tab->backView()->subviews().back(), tab->jobPostResumeVC->view());

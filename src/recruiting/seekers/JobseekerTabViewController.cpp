@@ -46,7 +46,8 @@ std::shared_ptr<JobSegmentCustomView> JobseekerTabViewController::jobSegmentView
 
 void JobseekerTabViewController::bringToFront(ui::ViewController& screen) {
     auto shown = screen.view();
-    backView()->addSubview(shown);  // also moves a view shown before to the front
+    if (shown->superview() == backView().get()) backView()->bringSubviewToFront(shown.get());
+    else backView()->addSubview(shown);
 }
 
 void JobseekerTabViewController::jobSegmentSelectIndexTitle(int, const std::string& title) {
