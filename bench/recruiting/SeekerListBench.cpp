@@ -10,6 +10,7 @@
 #include "ui/NavigationController.h"
 #include "ui/Screen.h"
 #include "ui/Window.h"
+#include "widgets/IMUIUtility.h"
 
 #include <benchmark/benchmark.h>
 
@@ -68,6 +69,7 @@ void BM_DeliveredListPageOf30AppendedAndDrawn(benchmark::State& state) {
     auto nav = std::make_shared<ui::NavigationController>(list);
     window->setRootViewController(nav);
     window->layoutIfNeeded();
+    IMUIUtility::hideLoading();  // the first loads are over
     std::vector<std::shared_ptr<JobSeekerListReply>> pages;
     for (int p = 0; p < 100; ++p) pages.push_back(benchPage(p));
 
