@@ -10,6 +10,7 @@
 #include "peers/http/PostingReplies.h"
 #include "peers/http/ResumeSearchService.h"
 #include "peers/http/SeekerListService.h"
+#include "recruiting/positions/JobPositionResumeProxy.h"
 #include "recruiting/seekers/JobParseDataToModel.h"
 #include "recruiting/seekers/JobSeekerListModels.h"
 #include "recruiting/seekers/JobSeekerNetRequest.h"
@@ -634,4 +635,53 @@ TEST_F(SeekerListsTest, TheTabShowsTheDeliveredListFirstAndKeepsEachListItMade) 
     ui::drive::advance(0.5);
     ASSERT_TRUE(tab->jobPostResumeVC->resumeDetailViewController);
     EXPECT_EQ(nav->topViewController(), tab->jobPostResumeVC->resumeDetailViewController.get());
+}
+
+TEST_F(SeekerListsTest, ThePositionProxyAsksForThePositionsDeliveredResumesAndNamesEachAnswersPage) {
+    struct SeekerListsPositionHeard : JobPositionResumeProxyDelegate {
+        std::vector<std::string> heard;
+        std::optional<ResumeList> last;
+        void reqPositionResumeListSuccess(const std::optional<ResumeList>& list, int page) override {
+            heard.push_back("success " + std::to_string(page));
+            last = list;
+        }
+        void reqPositionResumeListError(const std::string& message, int page) override {
+            heard.push_back(message + " " + std::to_string(page));
+        }
+    };
+    auto heard = std::make_shared<SeekerListsPositionHeard>();
+    auto proxy = JobPositionResumeProxy::create();
+    proxy->setDelegate(heard);
+    auto position = std::make_shared<JobPositionDataModel>();
+    position->jobid = std::string("30001");
+    struct Case {
+        std::string body;
+        std::string heard;
+        bool list;
+    };
+    const Case cases[] = {
+        {R"({"respCode":0,"respData":"{\"resultcode\":0}"})", "success 3", false},
+        {R"({"respCode":0,"respData":"{\"resultcode\":-1,\"resultmsg\":\"职位已关闭\"}"})", "职位已关闭 3", false},
+        {R"({"respCode":0,"respData":"{\"resultcode\":0,\"result\":[{\"name\":\"甲\"},7]}"})", "success 3", true},
+        {"", "服务器繁忙，请稍后重试 3", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.body);
+        heard->heard.clear();
+        heard->last.reset();
+        http.enqueue("GET", kSeekerListsResumePath, seekerListsReply(c.body));
+        proxy->reqPositionResumeListWithPageNumWithPageSize(position, 3, 20);
+        ASSERT_TRUE(fd::RunLoop::main().runUntil([&] { return !heard->heard.empty(); }, 10));
+        EXPECT_EQ(heard->heard, std::vector<std::string>{c.heard});
+        EXPECT_EQ(heard->last.has_value(), c.list);
+        if (c.list) {
+            ASSERT_EQ(heard->last->size(), 1u);
+            EXPECT_EQ(heard->last->front()->name, "甲");
+        }
+    }
+    const auto asked = resumeRequests().back();
+    EXPECT_EQ(asked.queryValue("type"), "2");
+    EXPECT_EQ(asked.queryValue("pid"), "30001");
+    EXPECT_EQ(asked.queryValue("p"), "3");
+    EXPECT_EQ(asked.queryValue("ps"), "20");
 }
