@@ -1,6 +1,7 @@
 #include "recruiting/standins/JobMainMgrViewController.h"
 
 #include "recruiting/seekers/JobseekerTabViewController.h"
+#include "ui/NavigationController.h"
 #include "ui/NavigationItem.h"
 
 void JobMainMgrViewController::viewDidLoad() {
@@ -30,4 +31,10 @@ void JobMainMgrViewController::jobSegmentSelectIndexTitle(int index, const std::
         view()->addSubview(jobseekerTab->view());
     }
     jobseekerTab->view()->setHidden(false);
+}
+
+void JobMainMgrViewController::showJobSeekersOnTopOf(ui::ViewController* managerStack) {
+    auto* stack = dynamic_cast<ui::NavigationController*>(managerStack);
+    auto* top = stack ? stack->topViewController() : nullptr;
+    if (auto* manager = dynamic_cast<JobMainMgrViewController*>(top)) manager->setSelectIndex(1);
 }

@@ -18,6 +18,9 @@ public:
     void viewDidLoad() override;
     // 0 "职  位", 1 "求职者".
     void setSelectIndex(int index);
+    // What an apply push and the phone-check link do to the manager tab's stack: its top screen,
+    // when it is this screen, shows "求职者".
+    static void showJobSeekersOnTopOf(ui::ViewController* managerStack);
     void jobSegmentSelectIndexTitle(int index, const std::string& title) override;
 
     std::shared_ptr<JobSegmentCustomView> segmentView;

@@ -2,6 +2,7 @@
 
 #include "circle/publish/JobPublishStateViewController.h"
 #include "messages/remind/IMRemindMsgViewController.h"
+#include "recruiting/standins/JobMainMgrViewController.h"
 #include "shell/app/IMAppDelegate.h"
 #include "shell/app/IMNavigationController.h"
 #include "shell/app/IMOperationViewController.h"
@@ -76,8 +77,14 @@ void JobJumpPageMgr::jumpViewControllerMgrWithModle(const JobJumpPageModel& mode
         };
         for (const auto& link : kTabLinks) {
             if (url == link.link) {
-                // The invite screen's segments and the manager screen's index belong to screens
-                // not built yet; the tab is selected all the same.
+                // The invite screen's segments belong to a screen not built yet; the tab is
+                // selected all the same.
+                if (url == "tjob:checkphone")
+                    if (auto app = IMAppDelegate::imAppDelegate(); app && app->mainTabVC()) {
+                        const auto& tabs = app->mainTabVC()->viewControllers();
+                        if (tabs.size() > IMTabBarController::kManager)
+                            JobMainMgrViewController::showJobSeekersOnTopOf(tabs[IMTabBarController::kManager].get());
+                    }
                 selectTab(link.tab);
                 popStart(start);
                 return;
