@@ -1,12 +1,12 @@
 #include "RecruitingPeers.h"
 
 #include "peers/http/HttpPeer.h"
+#include "peers/http/PhoneLookService.h"
 #include "peers/http/PositionResumeService.h"
 #include "peers/http/ResumeDetailService.h"
-
-#include "peers/http/PhoneLookService.h"
 #include "peers/http/ResumeDownloadService.h"
 #include "peers/http/SeekerChatService.h"
+#include "peers/http/SeekerListService.h"
 #include "peers/messaging/MessagingPeer.h"
 #include "wire/user.pb.h"
 
@@ -18,8 +18,8 @@ RecruitingPeers::RecruitingPeers(peer::MessagingPeer* messaging, const std::stri
     : chats_(std::make_unique<peer::SeekerChatService>())
     , details_(std::make_unique<peer::ResumeDetailService>())
     , positionResumes_(std::make_unique<peer::PositionResumeService>())
-
     , phoneLooks_(std::make_unique<peer::PhoneLookService>())
+    , seekerLists_(std::make_unique<peer::SeekerListService>())
 {
     peer::ResumeDownloadService::Options options;
     options.keyWord = word;
@@ -49,8 +49,8 @@ void RecruitingPeers::install(peer::HttpPeer& peer)
     downloads_->install(peer);
     details_->install(peer);
     positionResumes_->install(peer);
-
     phoneLooks_->install(peer);
+    seekerLists_->install(peer, *positionResumes_);
 }
 
 std::string RecruitingPeers::demoMessage()

@@ -6,11 +6,11 @@
 namespace peer {
 class HttpPeer;
 class MessagingPeer;
+class PhoneLookService;
 class PositionResumeService;
 class ResumeDetailService;
-
-class PhoneLookService;
 class ResumeDownloadService;
+class SeekerListService;
 class SeekerChatService;
 }
 
@@ -36,8 +36,8 @@ private:
     std::unique_ptr<peer::ResumeDownloadService> downloads_;
     std::unique_ptr<peer::ResumeDetailService> details_;
     std::unique_ptr<peer::PositionResumeService> positionResumes_;
-
     std::unique_ptr<peer::PhoneLookService> phoneLooks_;
+    std::unique_ptr<peer::SeekerListService> seekerLists_;
 };
 
 }  // namespace tessel

@@ -12,7 +12,10 @@ namespace peer {
 namespace {
 using Json = nlohmann::ordered_json;
 
-HttpReply envelope(const Json& result) { return HttpReply::json(Json{{"respCode", 0}, {"respData", result}}.dump()); }
+HttpReply envelope(const Json& result) {
+    Json inner{{"resultcode", 0}, {"resultmsg", ""}, {"result", result}};
+    return HttpReply::json(Json{{"respCode", 0}, {"respData", inner.dump()}}.dump());
+}
 
 HttpReply refusal(int code, const std::string& message) {
     Json inner{{"resultcode", code}, {"resultmsg", message}};
@@ -30,6 +33,7 @@ int64_t numberOf(const std::string& text, int64_t otherwise) {
 struct PositionResumeService::State {
     std::mutex mutex;
     std::map<int64_t, Json> positions;
+    std::function<std::optional<HttpReply>(const HttpExchange&)> otherLists;
 };
 
 PositionResumeService::PositionResumeService() : state_(std::make_shared<State>()) {
@@ -69,10 +73,22 @@ void PositionResumeService::setResumes(int64_t position, const std::string& arra
     state_->positions[position] = Json::parse(arrayJson);
 }
 
+void PositionResumeService::setOtherLists(std::function<std::optional<HttpReply>(const HttpExchange&)> lists) {
+    std::lock_guard lock(state_->mutex);
+    state_->otherLists = std::move(lists);
+}
+
 void PositionResumeService::install(HttpPeer& peer) {
     auto s = state_;
     peer.onHandler("GET", kPath, [s](const HttpExchange& request) {
         if (!request.ticketUser()) return refusal(-100, "请先登录");
+        std::function<std::optional<HttpReply>(const HttpExchange&)> others;
+        {
+            std::lock_guard lock(s->mutex);
+            others = s->otherLists;
+        }
+        if (others)
+            if (auto reply = others(request)) return *reply;
         const int64_t pid = numberOf(request.queryValue("pid"), 0);
         const int64_t page = numberOf(request.queryValue("p"), 1);
         int64_t size = numberOf(request.queryValue("ps"), 20);

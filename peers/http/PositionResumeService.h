@@ -3,6 +3,8 @@
 #include "peers/http/HttpPeer.h"
 
 #include <cstdint>
+#include <functional>
+#include <optional>
 #include <memory>
 #include <string>
 
@@ -24,6 +26,9 @@ public:
     PositionResumeService& operator=(const PositionResumeService&) = delete;
 
     void install(HttpPeer& peer);
+    // Answers the requests it gives a reply for (the lists that name no position) before the
+    // positions do.
+    void setOtherLists(std::function<std::optional<HttpReply>(const HttpExchange&)> lists);
     // Replaces a position's resumes with a JSON array text of resume records.
     void setResumes(int64_t position, const std::string& arrayJson);
     // A list of `count` resumes named "求职者1" on, with resume ids from 9001 on.

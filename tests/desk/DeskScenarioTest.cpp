@@ -110,7 +110,8 @@ TEST(DeskScenario, FreshStartLogsInAndLandsOnTheDesk) {
                                   ? *mem.zpVipInfo->companyname
                                   : mem.username.value_or("");
     EXPECT_FALSE(owner.empty());
-    EXPECT_EQ(deskTitles, (std::vector<std::string>{"人才", owner, "设置", "管理"}));
+    // The manager screen's bar carries its switch, "职  位" first.
+    EXPECT_EQ(deskTitles, (std::vector<std::string>{"人才", owner, "设置", "职  位"}));
     EXPECT_EQ(tabTitles(dumpAfter(said.substr(said.find("screenshot desk.png")), "ok: dump")),
               (std::vector<std::string>{"消息", "人才", "管理", "设置"}));
 

@@ -10,6 +10,8 @@
 #include "shell/app/IMOperationViewController.h"
 #include "shell/app/JobJumpPageMgr.h"
 #include "shell/app/JobPushNotication.h"
+#include "recruiting/seekers/JobseekerTabViewController.h"
+#include "recruiting/standins/JobMainMgrViewController.h"
 #include "widgets/IMBaseViewController.h"
 
 #include <algorithm>
@@ -305,4 +307,25 @@ TEST_F(LoggedInTest, NavigationDropsARequestWhileItsTransitionRuns) {
     EXPECT_FALSE(stack->gestureRecognizerShouldBegin());
     advance(0.5);
     EXPECT_EQ(stack->viewControllers().size(), 1u);
+}
+
+TEST_F(LoggedInTest, AnApplyPushAndThePhoneCheckLinkShowTheManagerTabsJobSeekers) {
+    auto* manager = dynamic_cast<JobMainMgrViewController*>(top(2));
+    ASSERT_TRUE(manager) << "the manager tab's root";
+    tapPush(payload("zp_apply"));
+    EXPECT_EQ(desk()->selectedIndex(), 2u);
+    ASSERT_TRUE(manager->jobseekerTab);
+    EXPECT_EQ(manager->chosenSegments.back(), 1);
+    EXPECT_FALSE(manager->jobseekerTab->view()->isHidden());
+
+    manager->setSelectIndex(0);
+    EXPECT_TRUE(manager->jobseekerTab->view()->isHidden());
+    desk()->setSelectedIndex(0);
+    auto& jumps = JobJumpPageMgr::sharedInstance();
+    jumps.setCurrentViewController(nullptr);
+    jumps.jumpViewControllerMgrWithModle({std::string("tjob:checkphone"), std::nullopt, nullptr});
+    advance(0.5);
+    EXPECT_EQ(desk()->selectedIndex(), 2u);
+    EXPECT_EQ(manager->chosenSegments.back(), 1);
+    EXPECT_FALSE(manager->jobseekerTab->view()->isHidden());
 }

@@ -1,53 +1,59 @@
 #include "recruiting/positions/JobPositionResumeProxy.h"
 
 #include "base/ValueReading.h"
-#include "base/net/ServiceHosts.h"
+#include "recruiting/seekers/JobSeekerListModels.h"
 #include "storage/memory/IMMemMgr.h"
 
-#include <cstdlib>
+#include <algorithm>
 
 std::shared_ptr<JobPositionResumeProxy> JobPositionResumeProxy::create() {
-    std::shared_ptr<JobPositionResumeProxy> proxy(new JobPositionResumeProxy());
-    proxy->request = std::make_shared<JobRequestBaseProxy>();
-    proxy->request->setDelegate(proxy);
-    return proxy;
+    return std::shared_ptr<JobPositionResumeProxy>(new JobPositionResumeProxy());
 }
 
 void JobPositionResumeProxy::reqPositionResumeListWithPageNumWithPageSize(
     const std::shared_ptr<JobPositionDataModel>& position, int page, int pageSize) {
-    listURL_ = ServiceHosts::shared().webApiHost() + "/doduzor/forwarding/" + kPath;
-    int64_t pid = 0;
-    if (position && position->jobid) pid = std::strtoll(position->jobid->c_str(), nullptr, 10);
-    fd::Value params = fd::Value::object();
-    params["uid"] = IMMemMgr::sharedInstance().uid_64();
-    params["type"] = 2;
-    params["p"] = page;
-    params["pid"] = pid;
-    params["ps"] = pageSize;
-    request->jobRequestWithParamWithModelWithURLWithIsCacheWithBlockWithUserData(params, "GET", listURL_, false, {},
-                                                                                 page);
+    JobResumeRequestModel model;
+    model.uid = IMMemMgr::sharedInstance().uid_64();
+    model.type = 2;
+    model.p = page;
+    model.pid = position && position->jobid ? ValueReading::textLongLongValue(*position->jobid) : 0;
+    model.ps = pageSize;
+    auto listener = std::make_shared<PageListener>();
+    listener->proxy = weak_from_this();
+    listener->page = page;
+    listeners_.push_back(listener);
+    resumeRequest = JobSeekerNetRequest::initWithDelegate(listener);
+    resumeRequest->sendResumeListWithReqModel(model);
 }
 
-void JobPositionResumeProxy::jobRequestResultWithDataWithCodeWithRequstMsg(const URLRequest& request,
-                                                                           const fd::Value& data, int64_t code,
-                                                                           const std::optional<std::string>& message) {
-    const auto* attachment = std::any_cast<JobRequestAttachment>(&request.userData());
-    if (!attachment || attachment->url != listURL_) return;
-    const int* page = std::any_cast<int>(&attachment->data);
-    auto delegate = delegate_.lock();
-    if (!page || !delegate) return;
-    if (code != 0) return delegate->reqPositionResumeListError(message.value_or(kFailText), *page);
-    const fd::Value resultCode = data.is_object() && data.contains("resultcode") ? data.at("resultcode") : fd::Value();
-    if (ValueReading::longLongValue(resultCode) != 0) {
-        std::string text = kFailText;
-        if (data.contains("resultmsg") && JobResumeModel::isUsableText(data.at("resultmsg")))
-            text = data.at("resultmsg").get<std::string>();
-        return delegate->reqPositionResumeListError(text, *page);
+void JobPositionResumeProxy::finished(PageListener* listener) {
+    listeners_.erase(std::remove_if(listeners_.begin(), listeners_.end(),
+                                    [listener](const auto& held) { return held.get() == listener; }),
+                     listeners_.end());
+}
+
+void JobPositionResumeProxy::PageListener::requestFinishWithModelAndTag(
+    const std::shared_ptr<JobSeekerListReply>& model, int tag) {
+    auto owner = proxy.lock();
+    if (!owner) return;
+    const int asked = page;
+    auto keep = owner->listeners_;  // this listener lives to the end of the call
+    owner->finished(this);
+    auto delegate = owner->delegate_.lock();
+    if (tag != JobSeekerNetRequest::kResumes || !delegate) return;
+    if (model && model->resultCode.value_or(0) != 0) {
+        const auto& text = model->resultMsg;
+        return delegate->reqPositionResumeListError(JobResumeModel::isUsableText(text) ? *text : kFailText, asked);
     }
-    if (!data.contains("result") || !data.at("result").is_array())
-        return delegate->reqPositionResumeListSuccess(std::nullopt, *page);
-    JobPositionResumeProxyDelegate::ResumeList list;
-    for (const auto& item : data.at("result"))
-        if (item.is_object()) list.push_back(JobResumeModel::initWithDictionary(item));
-    delegate->reqPositionResumeListSuccess(list, *page);
+    if (!model || !model->arrList) return delegate->reqPositionResumeListSuccess(std::nullopt, asked);
+    delegate->reqPositionResumeListSuccess(model->entries<JobResumeModel>(), asked);
+}
+
+void JobPositionResumeProxy::PageListener::requestFinishWithFailAndTag(const std::string& message, int) {
+    auto owner = proxy.lock();
+    if (!owner) return;
+    const int asked = page;
+    auto keep = owner->listeners_;
+    owner->finished(this);
+    if (auto delegate = owner->delegate_.lock()) delegate->reqPositionResumeListError(message, asked);
 }

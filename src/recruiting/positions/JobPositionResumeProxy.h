@@ -1,6 +1,6 @@
 #pragma once
 
-#include "base/net/JobRequestBaseProxy.h"
+#include "recruiting/seekers/JobSeekerNetRequest.h"
 #include "storage/models/JobPositionDataModel.h"
 #include "storage/models/JobResumeModel.h"
 
@@ -16,12 +16,13 @@ public:
     virtual ~JobPositionResumeProxyDelegate() = default;
     // Result code 0; no list when the reply carries none.
     virtual void reqPositionResumeListSuccess(const std::optional<ResumeList>& list, int page) {}
-    // The reply's or the network's message.
+    // The reply's or the request's message.
     virtual void reqPositionResumeListError(const std::string& message, int page) {}
 };
 
-// The resumes that job seekers sent for one position, a page at a time (web API host).
-class JobPositionResumeProxy : public JobRequestDelegate, public std::enable_shared_from_this<JobPositionResumeProxy> {
+// The resumes that job seekers sent for one position, a page at a time: the delivered
+// resume list ("resumelist", type 2) of the job-seeker list requests with the position's id.
+class JobPositionResumeProxy : public std::enable_shared_from_this<JobPositionResumeProxy> {
 public:
     static constexpr const char* kPath = "resumelist";
     static constexpr const char* kFailText = "加载数据失败，请稍后重试";
@@ -32,13 +33,20 @@ public:
     void reqPositionResumeListWithPageNumWithPageSize(const std::shared_ptr<JobPositionDataModel>& position, int page,
                                                       int pageSize);
 
-    void jobRequestResultWithDataWithCodeWithRequstMsg(const URLRequest& request, const fd::Value& data, int64_t code,
-                                                       const std::optional<std::string>& message) override;
-
-    std::shared_ptr<JobRequestBaseProxy> request;
+    // The request object of the latest page asked for.
+    std::shared_ptr<JobSeekerNetRequest> resumeRequest;
 
 private:
+    // Hears one page's request for the proxy, so that the answer names its page.
+    struct PageListener : JobSeekerNetRequestDeletate {
+        std::weak_ptr<JobPositionResumeProxy> proxy;
+        int page = 1;
+        void requestFinishWithModelAndTag(const std::shared_ptr<JobSeekerListReply>& model, int tag) override;
+        void requestFinishWithFailAndTag(const std::string& message, int tag) override;
+    };
+
     JobPositionResumeProxy() = default;
+    void finished(PageListener* listener);
     std::weak_ptr<JobPositionResumeProxyDelegate> delegate_;
-    std::string listURL_;
+    std::vector<std::shared_ptr<PageListener>> listeners_;
 };

@@ -7,6 +7,7 @@
 #include "recruiting/hub/JobMsgManager.h"
 #include "recruiting/hub/JobMsgViewController.h"
 #include "recruiting/standins/JobInviteTalentViewController.h"
+#include "recruiting/standins/JobMainMgrViewController.h"
 #include "shell/app/IMNavigationController.h"
 #include "shell/app/IMTabBarController.h"
 #include "shell/app/JobPushNotication.h"
@@ -38,8 +39,10 @@ std::string tabTitle(size_t index) {
 
 // A tab whose screens are not built yet shows the base screen with the tab's title.
 std::shared_ptr<IMBaseViewController> titledScreen(size_t index) {
-    auto screen = index == IMTabBarController::kInvite ? std::make_shared<JobInviteTalentViewController>()
-                                                       : std::make_shared<IMBaseViewController>();
+    std::shared_ptr<IMBaseViewController> screen;
+    if (index == IMTabBarController::kInvite) screen = std::make_shared<JobInviteTalentViewController>();
+    else if (index == IMTabBarController::kManager) screen = std::make_shared<JobMainMgrViewController>();
+    else screen = std::make_shared<IMBaseViewController>();
     screen->setTitle(tabTitle(index));
     return screen;
 }

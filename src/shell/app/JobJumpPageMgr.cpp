@@ -3,6 +3,7 @@
 #include "circle/publish/JobPublishStateViewController.h"
 #include "messages/remind/IMRemindMsgViewController.h"
 #include "recruiting/standins/JobInviteTalentViewController.h"
+#include "recruiting/standins/JobMainMgrViewController.h"
 #include "shell/app/IMAppDelegate.h"
 #include "shell/app/IMNavigationController.h"
 #include "shell/app/IMOperationViewController.h"
@@ -77,12 +78,17 @@ void JobJumpPageMgr::jumpViewControllerMgrWithModle(const JobJumpPageModel& mode
         };
         for (const auto& link : kTabLinks) {
             if (url == link.link) {
-                // The manager screen's index belongs to a screen not built yet; the tab is
-                // selected all the same.
+                // Links that pick a segment pick it on the tab's root screen before the tab is selected.
                 if (url == "tjob:resume")
                     if (auto app = IMAppDelegate::imAppDelegate())
                         JobInviteTalentViewController::chooseSegmentOfInviteTab(
                             app->mainTabVC().get(), JobInviteTalentViewController::kResumeSearchSegment);
+                if (url == "tjob:checkphone")
+                    if (auto app = IMAppDelegate::imAppDelegate(); app && app->mainTabVC()) {
+                        const auto& tabs = app->mainTabVC()->viewControllers();
+                        if (tabs.size() > IMTabBarController::kManager)
+                            JobMainMgrViewController::showJobSeekersOnTopOf(tabs[IMTabBarController::kManager].get());
+                    }
                 selectTab(link.tab);
                 popStart(start);
                 return;

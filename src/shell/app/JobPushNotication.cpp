@@ -6,6 +6,7 @@
 #include "base/net/report/JobReport.h"
 #include "messages/remind/IMRemindMsgViewController.h"
 #include "recruiting/standins/JobInviteTalentViewController.h"
+#include "recruiting/standins/JobMainMgrViewController.h"
 #include "shell/app/IMAppDelegate.h"
 #include "shell/app/IMOperationViewController.h"
 #include "shell/app/IMTabBarController.h"
@@ -52,7 +53,11 @@ void JobPushNotication::handle(const fd::Value& payload, const std::string& type
     } else {
         const fd::Value content = pushContentOf(payload).value_or(fd::Value::object());
         if (type == "zp_apply") {
-            // The manager screen's second segment belongs to a screen not built yet.
+            if (auto app = IMAppDelegate::imAppDelegate(); app && app->mainTabVC()) {
+                const auto& tabs = app->mainTabVC()->viewControllers();
+                if (tabs.size() > IMTabBarController::kManager)
+                    JobMainMgrViewController::showJobSeekersOnTopOf(tabs[IMTabBarController::kManager].get());
+            }
             selectTab(IMTabBarController::kManager);
             code = 10801;
         } else if (type == "zp_rencai" || type == "zp_qiangren") {

@@ -1,0 +1,192 @@
+#include "peers/http/SeekerListService.h"
+
+#include "peers/http/PositionResumeService.h"
+
+#include <nlohmann/json.hpp>
+
+#include <algorithm>
+#include <cstdlib>
+#include <mutex>
+#include <vector>
+
+namespace peer {
+
+namespace {
+
+using Json = nlohmann::ordered_json;
+
+// "respData" as the JSON text of {"resultcode", "resultmsg", "result"}.
+HttpReply textEnvelope(int code, const std::string& message, const Json& result) {
+    Json inner{{"resultcode", code}, {"resultmsg", message}};
+    if (!result.is_null()) inner["result"] = result;
+    return HttpReply::json(Json{{"respCode", 0}, {"respData", inner.dump()}}.dump());
+}
+
+int64_t numberOf(const std::string& text, int64_t otherwise) {
+    if (text.empty()) return otherwise;
+    char* end = nullptr;
+    const long long value = std::strtoll(text.c_str(), &end, 10);
+    return end && *end == '\0' ? value : otherwise;
+}
+
+struct Position {
+    int64_t id;
+    const char* name;
+};
+const Position kPositions[] = {{30001, "服务员"}, {30002, "收银员"}, {30003, "厨师"}};
+
+struct Named {
+    int64_t id;
+    const char* name;
+};
+const Named kEducation[] = {{0, "不限"}, {1, "初中"}, {2, "高中"}, {3, "中专"}, {4, "大专"}, {5, "本科"}};
+const Named kGroups[] = {{1, "面试候选"}, {2, "待定"}};
+// The age ranges of the shared age list: id, lowest and highest age.
+struct AgeRange {
+    int64_t id;
+    int low, high;
+};
+const AgeRange kAges[] = {{1, 18, 25}, {2, 26, 30}, {3, 31, 40}, {4, 41, 200}};
+
+struct Seeker {
+    Json record;
+    int age = 0;
+    int64_t exper = 0, edu = 0, position = 0, group = 0;
+};
+
+std::vector<Seeker> sampleList(int type, int count) {
+    static const char* const surnames[] = {"王", "李", "张", "刘", "陈", "杨", "赵", "黄", "周", "吴", "徐", "孙"};
+    static const char* const given[] = {"伟", "芳", "娜", "敏", "静", "磊", "洋", "艳", "勇", "军", "杰", "娟", "涛"};
+    std::vector<Seeker> list;
+    for (int i = 1; i <= count; ++i) {
+        Seeker s;
+        const Position& position = kPositions[i % 3];
+        s.age = 19 + (i * 7) % 28;
+        s.exper = 1 + i % 5;
+        s.edu = 1 + i % 5;
+        s.position = position.id;
+        s.group = 1 + i % 2;
+        const int64_t base = (type + 1) * 100000 + i;
+        char phone[16];
+        std::snprintf(phone, sizeof phone, "139%08d", type * 1000000 + i);
+        char day[16];
+        std::snprintf(day, sizeof day, "2026-12-%02d", 1 + i % 14);
+        s.record = Json{{"id", base},
+                        {"resumeid", 800000 + base},
+                        {"ruserid", 50000000 + base},
+                        {"name", std::string(surnames[(i + type * 7) % 12]) + given[(i + type * 7) % 13] +
+                                     std::to_string(i)},
+                        {"sex", i % 2},
+                        {"age", s.age},
+                        {"educational", kEducation[s.edu].name},
+                        {"business", "餐饮"},
+                        {"applyposition", position.name},
+                        {"applyjobid", std::to_string(position.id)},
+                        {"isread", i % 3 == 0 ? 1 : 0},
+                        {"type", 1}};
+        if (type == 2) {
+            s.record["senddate"] = day;
+            // Job seekers with an open resume answer calls too.
+            s.record["phone"] = phone;
+            if (i == 5) s.record["isdel"] = 1;
+        } else {
+            s.record["updatedate"] = day;
+            s.record["phone"] = phone;
+        }
+        list.push_back(std::move(s));
+    }
+    return list;
+}
+
+bool matches(const Seeker& s, const HttpExchange& request) {
+    const int64_t age = numberOf(request.queryValue("age"), 0);
+    if (age > 0) {
+        auto range = std::find_if(std::begin(kAges), std::end(kAges), [&](const AgeRange& r) { return r.id == age; });
+        if (range == std::end(kAges) || s.age < range->low || s.age > range->high) return false;
+    }
+    const int64_t exper = numberOf(request.queryValue("exper"), 0);
+    if (exper > 0 && s.exper != exper) return false;
+    const int64_t edu = numberOf(request.queryValue("edu"), 0);
+    if (edu > 0 && s.edu != edu) return false;
+    const int64_t gid = numberOf(request.queryValue("gid"), -1);
+    if (gid > 0 && s.group != gid) return false;
+    return true;
+}
+
+}  // namespace
+
+struct SeekerListService::State {
+    mutable std::mutex mutex;
+    std::vector<Seeker> lists[3];
+};
+
+SeekerListService::SeekerListService() : state_(std::make_shared<State>()) {
+    state_->lists[0] = sampleList(0, 7);
+    state_->lists[1] = sampleList(1, 12);
+    state_->lists[2] = sampleList(2, 65);
+}
+
+SeekerListService::~SeekerListService() = default;
+
+void SeekerListService::setCount(int type, int count) {
+    if (type < 0 || type > 2) return;
+    auto list = sampleList(type, count);
+    std::lock_guard lock(state_->mutex);
+    state_->lists[type] = std::move(list);
+}
+
+std::optional<HttpReply> SeekerListService::resumeList(const HttpExchange& request) const {
+    return listReply(*state_, request);
+}
+
+std::optional<HttpReply> SeekerListService::listReply(const State& state, const HttpExchange& request) {
+    if (numberOf(request.queryValue("pid"), 0) != 0) return std::nullopt;
+    if (!request.ticketUser()) return textEnvelope(-100, "请先登录", nullptr);
+    const int64_t type = numberOf(request.queryValue("type"), -1);
+    if (type < 0 || type > 2) return textEnvelope(-1, "参数错误", nullptr);
+    const int64_t page = numberOf(request.queryValue("p"), 1);
+    int64_t size = numberOf(request.queryValue("ps"), 30);
+    if (size <= 0) size = 30;
+    size = std::min<int64_t>(size, 1000);
+    if (page < 1 || page > 1000000) return textEnvelope(-1, "页码错误", nullptr);
+    std::lock_guard lock(state.mutex);
+    std::vector<const Seeker*> found;
+    for (const auto& s : state.lists[type])
+        if (matches(s, request)) found.push_back(&s);
+    Json out = Json::array();
+    const size_t first = std::min(found.size(), static_cast<size_t>((page - 1) * size));
+    const size_t last = std::min(found.size(), first + static_cast<size_t>(size));
+    for (size_t i = first; i < last; ++i) out.push_back(found[i]->record);
+    return textEnvelope(0, "", out);
+}
+
+void SeekerListService::install(HttpPeer& peer, PositionResumeService& positions) {
+    positions.setOtherLists(
+        [s = state_](const HttpExchange& request) -> std::optional<HttpReply> { return listReply(*s, request); });
+    const std::string base = "/doduzor/forwarding/";
+    peer.onHandler("GET", base + "edulist", [](const HttpExchange&) {
+        Json list = Json::array();
+        for (const auto& e : kEducation) list.push_back({{"eduid", e.id}, {"eduname", e.name}});
+        return textEnvelope(0, "", list);
+    });
+    peer.onHandler("GET", base + "hotpositionlist", [](const HttpExchange&) {
+        Json list = Json::array();
+        for (const char* name : {"服务员", "收银员", "厨师", "销售代表", "司机", "保洁"})
+            list.push_back({{"catename", name}, {"searchname", name}});
+        return textEnvelope(0, "", list);
+    });
+    peer.onHandler("GET", base + "deliverpositions", [](const HttpExchange& request) {
+        if (!request.ticketUser()) return textEnvelope(-100, "请先登录", nullptr);
+        Json list = Json::array({{{"jobid", 0}, {"jobname", "不限"}}});
+        for (const auto& p : kPositions) list.push_back({{"jobid", p.id}, {"jobname", p.name}});
+        return textEnvelope(0, "", list);
+    });
+    peer.onHandler("GET", base + "loadgroup", [](const HttpExchange& request) {
+        if (!request.ticketUser()) return textEnvelope(-100, "请先登录", nullptr);
+        Json list = Json::array();
+        for (const auto& g : kGroups) list.push_back({{"groupid", g.id}, {"groupname", g.name}});
+        return textEnvelope(0, "", list);
+    });
+}
+
+}  // namespace peer

@@ -1,0 +1,45 @@
+#pragma once
+
+#include "peers/http/HttpPeer.h"
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+
+namespace peer {
+
+class PositionResumeService;
+
+// The employer's job-seeker lists on the local web API, under "/doduzor/forwarding/":
+// "resumelist" by "type" (0 grouped job seekers, 1 downloaded, 2 delivered) with the filters
+// "age", "exper", "edu" (0 any), "pid" (a position; 0 any) and "gid" (a group; -1 any), in pages
+// ("p" from 1, "ps" rows, 30 when missing); "edulist", "hotpositionlist", and the ticket user's
+// "deliverpositions" and "loadgroup". Every reply carries "respData" as a JSON text. Only a user
+// with a ticket cookie is answered. The experience and age lists are resume search's. Every
+// user has the same lists: 65 delivered resumes (the first "刘娜1", the fifth closed by its job
+// seeker), 12 downloaded ("周勇1" first) and 7 job seekers in two groups ("李芳1" first).
+// Thread-safe.
+class SeekerListService {
+public:
+    static constexpr const char* kResumeListPath = "/doduzor/forwarding/resumelist";
+
+    SeekerListService();
+    ~SeekerListService();
+    SeekerListService(const SeekerListService&) = delete;
+    SeekerListService& operator=(const SeekerListService&) = delete;
+
+    // Also answers the position service's "resumelist" requests that name no position.
+    void install(HttpPeer& peer, PositionResumeService& positions);
+    // The resume-list reply for a request without a position, or nothing when it names one.
+    std::optional<HttpReply> resumeList(const HttpExchange& request) const;
+    // Replaces the list of a type with `count` sample resumes.
+    void setCount(int type, int count);
+
+private:
+    struct State;
+    static std::optional<HttpReply> listReply(const State& state, const HttpExchange& request);
+    std::shared_ptr<State> state_;
+};
+
+}  // namespace peer

@@ -1,0 +1,40 @@
+#include "recruiting/standins/JobMainMgrViewController.h"
+
+#include "recruiting/seekers/JobseekerTabViewController.h"
+#include "ui/NavigationController.h"
+#include "ui/NavigationItem.h"
+
+void JobMainMgrViewController::viewDidLoad() {
+    IMBaseViewController::viewDidLoad();
+    segmentView = JobSegmentCustomView::initWithSegmentArrayFrame({"职  位", "求职者"}, ui::Rect(0, 0, 160, 30));
+    segmentView->setIsShowSpace(true);
+    navigationItem().setTitleView(segmentView);
+    auto self = std::static_pointer_cast<JobMainMgrViewController>(shared_from_this());
+    segmentView->setDelegate(std::shared_ptr<JobSegmentDelegate>(self, static_cast<JobSegmentDelegate*>(this)));
+}
+
+void JobMainMgrViewController::setSelectIndex(int index) {
+    view();  // the switch is made with the view
+    segmentView->setSelectIndex(index);
+}
+
+void JobMainMgrViewController::jobSegmentSelectIndexTitle(int index, const std::string&) {
+    chosenSegments.push_back(index);
+    if (index != 1) {
+        if (jobseekerTab) jobseekerTab->view()->setHidden(true);
+        return;
+    }
+    if (!jobseekerTab) {
+        jobseekerTab = std::make_shared<JobseekerTabViewController>();
+        jobseekerTab->setCurrentViewController(shared_from_this());
+        jobseekerTab->view()->setFrame(view()->bounds());
+        view()->addSubview(jobseekerTab->view());
+    }
+    jobseekerTab->view()->setHidden(false);
+}
+
+void JobMainMgrViewController::showJobSeekersOnTopOf(ui::ViewController* managerStack) {
+    auto* stack = dynamic_cast<ui::NavigationController*>(managerStack);
+    auto* top = stack ? stack->topViewController() : nullptr;
+    if (auto* manager = dynamic_cast<JobMainMgrViewController*>(top)) manager->setSelectIndex(1);
+}
