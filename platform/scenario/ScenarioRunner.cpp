@@ -14,10 +14,12 @@
 #include "ui/Driver.h"
 #include "ui/KeyInput.h"
 #include "ui/Screen.h"
+#include "ui/WebView.h"
 #include "ui/Window.h"
 
 #include <cstdio>
 #include <fstream>
+#include <functional>
 
 namespace scenario {
 
@@ -222,6 +224,7 @@ bool ScenarioRunner::execute(const Step& step, std::string& detail) {
         ui::drive::settle();
         return true;
     }
+    case Step::Kind::FollowLink: return followLink(step, detail);
     case Step::Kind::Screenshot: return screenshot(step, detail);
     case Step::Kind::Dump: return dump(step, detail);
     case Step::Kind::ShowAlert: return showAlert(step, detail);
@@ -327,6 +330,26 @@ bool ScenarioRunner::push(const Step& step, std::string& detail) {
     if (how == ui::ApplicationHost::Delivery::Tap) state = ui::ApplicationState::Inactive;
     if (!ui::ApplicationHost::shared().deliverRemoteNotification(step.payload, how, detail)) return false;
     detail = std::string("heard while ") + ui::ApplicationHost::stateName(state);
+    ui::drive::settle();
+    return true;
+}
+
+bool ScenarioRunner::followLink(const Step& step, std::string& detail) {
+    ui::Window* w = window(detail);
+    if (!w) return false;
+    // The page in front: the last visible web view in tree order.
+    ui::WebView* page = nullptr;
+    std::function<void(ui::View&)> walk = [&](ui::View& v) {
+        if (auto* web = dynamic_cast<ui::WebView*>(&v); web && ui::drive::isVisible(v)) page = web;
+        for (auto& sub : v.subviews()) walk(*sub);
+    };
+    walk(*w);
+    if (!page) {
+        detail = "no web page is on screen";
+        return false;
+    }
+    auto keep = page->shared_from_this();
+    detail = page->followLink(step.text) ? "the app let the page load it" : "the app kept the page from loading it";
     ui::drive::settle();
     return true;
 }

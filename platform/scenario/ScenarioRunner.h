@@ -52,6 +52,7 @@ private:
     bool drag(const Step& step, std::string& detail);
     bool locate(const Step& step, std::string& detail);
     bool push(const Step& step, std::string& detail);
+    bool followLink(const Step& step, std::string& detail);
     bool screenshot(const Step& step, std::string& detail);
     bool dump(const Step& step, std::string& detail);
     bool showAlert(const Step& step, std::string& detail);

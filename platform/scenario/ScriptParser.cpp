@@ -167,7 +167,7 @@ const std::map<std::string, Step::Kind>& stepNames() {
         {"locate", Step::Kind::Locate},        {"show-alert", Step::Kind::ShowAlert},
         {"open-url", Step::Kind::OpenUrl},     {"camera", Step::Kind::Camera},
         {"photos", Step::Kind::Photos},        {"position", Step::Kind::Position},
-        {"stop", Step::Kind::Stop},
+        {"follow-link", Step::Kind::FollowLink}, {"stop", Step::Kind::Stop},
     };
     return names;
 }
@@ -256,6 +256,7 @@ ScriptParser::Result ScriptParser::parseLine(std::string_view line, int lineNumb
         }
         ok = ok && r.end();
         break;
+    case Step::Kind::FollowLink: ok = r.word(step.text, "the link's URL") && r.end(); break;
     case Step::Kind::Screenshot: ok = r.word(step.text, "the PNG file to write") && r.end(); break;
     case Step::Kind::Dump:
         ok = (r.done() || r.word(step.text, "a file")) && r.end();

@@ -23,6 +23,7 @@ namespace scenario {
 //   background | foreground
 //   inactive | active               the notification centre pulled down and up again
 //   open-url URL [from APP]         another app (bundle identifier APP) opens this one with URL
+//   follow-link URL                 the web page on screen follows a link to URL, as a tap on it would
 //   screenshot FILE                 a PNG of the key window
 //   dump [FILE]                     the view tree as text
 //   locate TARGET                   prints where TARGET is, in window points

@@ -23,7 +23,7 @@ struct Target {
 struct Step {
     enum class Kind {
         WaitFor, WaitGone, Tap, Type, Key, Drag, Wait, Push, Background, Foreground, Inactive, Active,
-        OpenUrl, Screenshot, Dump, Locate, ShowAlert, Camera, Photos, Position, Stop
+        OpenUrl, FollowLink, Screenshot, Dump, Locate, ShowAlert, Camera, Photos, Position, Stop
     };
     enum class PushWay { Launch, Tap, Arrive };
 
@@ -32,7 +32,7 @@ struct Step {
     std::string source;  // the line as written, trimmed
 
     Target target;
-    std::string text;                // typed text, file path, URL
+    std::string text;                // typed text, file path, URL, followed link
     std::string fromApplication;     // the app that opens a URL (bundle identifier)
     std::vector<std::string> words;  // alert title, message and buttons; camera and photos settings
     bool withInput = false;          // the alert has a text field

@@ -13,3 +13,60 @@ TEST(ResumeSearchScenario, FromTheDeskThroughTheInviteTabsSearchHomeToResultsAnd
                              "results-haidian.png"});
     std::filesystem::remove_all(run.dir);
 }
+
+namespace {
+
+// The tree the dump right after `step` printed ("" when there is none).
+std::string dumpAfter(const ScenarioRun& run, const std::string& step) {
+    const auto at = run.said.find("ok: " + step + "\n");
+    if (at == std::string::npos) return {};
+    const auto from = run.said.find("ok: dump", at);
+    const auto end = run.said.find("\nline ", from == std::string::npos ? at : from);
+    return from == std::string::npos ? std::string() : run.said.substr(from, end - from);
+}
+
+void expectShown(const std::string& tree, std::initializer_list<const char*> texts) {
+    for (const char* text : texts) EXPECT_NE(tree.find(text), std::string::npos) << text << "\n" << tree;
+}
+
+}  // namespace
+
+TEST(ResumeSearchScenario, InvitesFromTheResultsAndTheDetailAndDownloadsWithTheSmsCode) {
+    const ScenarioRun run = runScenario("tests/resumes/invite.scenario", "resume-invite");
+    ASSERT_EQ(run.code, 0) << run.said;
+    EXPECT_NE(run.said.find("steps done, stopped"), std::string::npos) << run.said;
+    // The home: the quota, the located city and the hot words.
+    expectShown(dumpAfter(run, "screenshot invite-home.png"),
+                {"赠送简历点数：", "可用简历点数：", "北京", "热门简历", "销售", "快递员"});
+    // Thirty rows of "销售" in Beijing: the footer offers more.
+    expectShown(dumpAfter(run, "screenshot invite-results.png"), {"北京", "最近职位：销售", "上拉加载更多..."});
+    // "交谈" opens the chat with its quick replies.
+    expectShown(dumpAfter(run, "wait-for text \"编辑快捷回复\""), {"IMChatToolView", "编辑快捷回复"});
+    // 海淀, 31-40 and 1-3 years leave two rows (no footer) and the day's free invitations.
+    const std::string filtered = dumpAfter(run, "wait-for text \"您今天还可免费邀请 5 位求职者\"");
+    expectShown(filtered, {"男/37岁/中专/1-3年/地产", "女/33岁/中专/1-3年/餐饮"});
+    EXPECT_EQ(filtered.find("上拉加载更多..."), std::string::npos) << filtered;
+    EXPECT_EQ(filtered.find("JobSearchTableViewCell (0 150;"), std::string::npos) << filtered;
+    // The job panel: three jobs and "发布新职位" make four rows on a 260-point card.
+    expectShown(dumpAfter(run, "screenshot invite-job-panel.png"),
+                {"JobSearchJobCardView (32 90; 256 260)", "请选择发送给Ta的职位！", "服务员", "收银员", "厨师", "发布新职位"});
+    // The detail's job list bar, then the phone bar with the number the download brought.
+    expectShown(dumpAfter(run, "screenshot invite-detail-jobs.png"),
+                {"JobSearchControlView (0 454; 320 50)", "邀请投递", "查看联系方式", "简历详情"});
+    expectShown(dumpAfter(run, "screenshot invite-detail-phone.png"),
+                {"JobPhoneNumberControlView (0 454; 320 50)", "13900000097", "打电话", "发短信", "在线交谈"});
+    // The SMS pop-up with the masked number the download answered.
+    expectShown(dumpAfter(run, "screenshot invite-sms-code.png"),
+                {"JobResumeAuthcodeView", "手机号验证", "138****0000", "验证短信中的数字", "取消"});
+    // 广州 keeps the age and the experience: its three rows of 31 to 40 with 1-3 years.
+    const std::string guangzhou = dumpAfter(run, "wait-for text \"广州\"");
+    expectShown(guangzhou, {"Button (0 0; 80 40) \"广州\"", "女/36岁/本科/1-3年/物流", "女/33岁/大专/1-3年/物流",
+                            "男/38岁/本科/1-3年/零售"});
+    EXPECT_EQ(guangzhou.find("JobSearchTableViewCell (0 225;"), std::string::npos) << guangzhou;
+    // The team page's link and the push each bring the resume search forward.
+    EXPECT_NE(run.said.find("ok: follow-link tjob:resume -> the app kept the page from loading it"), std::string::npos)
+        << run.said;
+    expectScreenshots(run, {"invite-home.png", "invite-results.png", "invite-job-panel.png", "invite-detail-jobs.png",
+                             "invite-detail-phone.png", "invite-sms-code.png"});
+    std::filesystem::remove_all(run.dir);
+}

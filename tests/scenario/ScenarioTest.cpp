@@ -9,6 +9,7 @@
 #include "services/LocationServiceSimulator.h"
 #include "ui/Driver.h"
 #include "ui/Image.h"
+#include "ui/WebView.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -237,7 +238,6 @@ TEST_F(ScenarioTest, CancelEndsAWaitAtOnce) {
     EXPECT_TRUE(printed("scenario: cancelled after 0 steps")) << output.str();
 }
 
-}  // namespace
 
 TEST_F(ScenarioTest, ReportsPositionsAndFailuresToTheRunningLocationServices) {
     struct Heard : fd::LocationServiceDelegate {
@@ -285,3 +285,36 @@ TEST_F(ScenarioTest, SetsTheCameraAndThePhotoAccess) {
     photos::CameraSimulator::resetForTesting();
     photos::PhotoLibrary::shared().resetForTesting();
 }
+
+TEST_F(ScenarioTest, FollowsALinkInTheWebPageOnScreen) {
+    EXPECT_EQ(run("follow-link tjob:resume\n"), Outcome::Failed);
+    EXPECT_TRUE(printed("line 1 failed: follow-link tjob:resume -> no web page is on screen")) << output.str();
+
+    // The app keeps its own links from loading and lets web addresses through.
+    struct Page : ui::WebViewDelegate {
+        std::vector<std::string> asked;
+        bool shouldStartNavigation(ui::WebView&, const ui::WebNavigation& n) override {
+            asked.push_back(n.url + " from " + n.sourceOrigin);
+            return n.url.rfind("tjob:", 0) != 0;
+        }
+    };
+    auto page = std::make_shared<Page>();
+    auto hidden = ui::make<ui::WebView>(ui::Rect(0, 0, 320, 100));
+    hidden->setHidden(true);
+    auto web = ui::make<ui::WebView>(ui::Rect(0, 0, 320, 200));
+    web->delegate = page;
+    ASSERT_TRUE(web->loadRequest("http://example.test/page"));
+    web->finishLoad();
+    delegate->screen->view()->addSubview(web);
+    delegate->screen->view()->addSubview(hidden);
+    EXPECT_EQ(run("follow-link tjob:resume\nfollow-link http://example.test/next\n"), Outcome::Finished) << output.str();
+    EXPECT_EQ(page->asked, (std::vector<std::string>{"http://example.test/page from ",
+                                                     "tjob:resume from http://example.test",
+                                                     "http://example.test/next from http://example.test"}));
+    EXPECT_TRUE(printed("follow-link tjob:resume -> the app kept the page from loading it")) << output.str();
+    EXPECT_TRUE(printed("follow-link http://example.test/next -> the app let the page load it")) << output.str();
+    EXPECT_EQ(web->currentURL(), "http://example.test/next");
+    EXPECT_TRUE(hidden->loads().empty());
+}
+
+}  // namespace

@@ -61,6 +61,10 @@ TEST(ScriptParserTest, ReadsEveryKindOfStep) {
     ASSERT_TRUE(url.step) << url.error;
     EXPECT_EQ(url.step->text, "tjob://a?b=1");
     EXPECT_EQ(url.step->fromApplication, "com.Qv.OvPinlet");
+    auto link = ScriptParser::parseLine("follow-link tjob:resume", 1);
+    ASSERT_TRUE(link.step) << link.error;
+    EXPECT_EQ(link.step->kind, Step::Kind::FollowLink);
+    EXPECT_EQ(link.step->text, "tjob:resume");
     auto key = ScriptParser::parseLine("key backspace", 1);
     EXPECT_EQ(key.step->key, ui::Key::Backspace);
     auto alert = ScriptParser::parseLine("show-alert \"T\" \"M\" \"OK\" \"No\"", 1);
@@ -102,6 +106,8 @@ TEST(ScriptParserTest, SaysWhatIsWrongWithABadLine) {
         {"open-url", "expected the URL"},
         {"open-url x from", "expected the opening app's bundle identifier"},
         {"open-url x by y", "unexpected \"by\" at the end"},
+        {"follow-link", "expected the link's URL"},
+        {"follow-link a b", "unexpected \"b\" at the end"},
         {"show-alert \"T\" \"M\"", "show-alert needs a title, a message and at least one button"},
         {"show-alert \"T\" M \"OK\"", "expected the title, message and buttons in double quotes"},
         {"stop now", "unexpected \"now\" at the end"},
