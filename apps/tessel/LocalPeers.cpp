@@ -11,6 +11,7 @@
 #include "peers/http/CircleService.h"
 #include "peers/http/DefaultReplies.h"
 #include "peers/http/RecruitService.h"
+#include "peers/http/ResumeSearchService.h"
 #include "peers/http/HttpPeer.h"
 #include "peers/http/RecoveryService.h"
 #include "peers/http/RegistrationService.h"
@@ -219,6 +220,12 @@ bool LocalPeers::start(const Settings& settings, std::string& error)
         recruit_->install(*byPort[webPort]);
         if (const int publishPort = localPort(settings.address("recruit_publish")); publishPort != 0 && publishPort != webPort)
             recruit_->install(*byPort[publishPort]);
+        // Resume search, each resume's page on the resume site.
+        peer::ResumeSearchService::Options searchOptions;
+        searchOptions.resumeSite = settings.address("resume_site").empty() ? settings.address("web_api")
+                                                                           : settings.address("resume_site");
+        resumeSearch_ = std::make_unique<peer::ResumeSearchService>(searchOptions);
+        resumeSearch_->install(*byPort[webPort]);
         // Drawn at the first request, not at every start.
         byPort[webPort]->onHandler("GET", kLaunchPicturePath, [](const peer::HttpExchange&) {
             static const std::vector<uint8_t> png =

@@ -15,6 +15,7 @@ class AccountService;
 class BindingService;
 class CircleService;
 class RecruitService;
+class ResumeSearchService;
 class HttpPeer;
 class RecoveryService;
 class RegistrationService;
@@ -72,6 +73,7 @@ private:
     std::unique_ptr<peer::CircleService> circle_;
     std::unique_ptr<RecruitingPeers> recruiting_;
     std::unique_ptr<peer::RecruitService> recruit_;
+    std::unique_ptr<peer::ResumeSearchService> resumeSearch_;
 };
 
 }  // namespace tessel

@@ -92,7 +92,17 @@ std::string allCitiesReply() {
                              {"102", "baoding", "保定"}, {"1044", "dalian", "大连"}, {"8", "guangzhou", "广州"},
                              {"122", "hangzhou", "杭州"}, {"ct", "changsha", "长沙"}, {"414", "nanjing", "南京"}};
     for (const auto& row : rows) cities.push_back({{"cityid", row[0]}, {"py", row[1]}, {"cityname", row[2]}});
-    return Json{{"respCode", 0}, {"respData", {{"result", cities}}}}.dump();
+    return Json{{"respCode", 0}, {"respData", Json{{"resultcode", 0}, {"result", cities}}.dump()}}.dump();
+}
+
+std::string ageListReply() {
+    // The ranges the local resume search filters by.
+    Json ages = Json::array({{{"ageid", 0}, {"agestring", "不限"}},
+                             {{"ageid", 1}, {"agestring", "18-25岁"}},
+                             {{"ageid", 2}, {"agestring", "26-30岁"}},
+                             {{"ageid", 3}, {"agestring", "31-40岁"}},
+                             {{"ageid", 4}, {"agestring", "41岁以上"}}});
+    return Json{{"respCode", 0}, {"respData", Json{{"resultcode", 0}, {"result", ages}}.dump()}}.dump();
 }
 
 void installPostingReplies(HttpPeer& peer) {
@@ -110,8 +120,8 @@ void installPostingReplies(HttpPeer& peer) {
                                         {{"experid", 2}, {"expername", "1-3年"}}})}}));
     peer.on("GET", "/doduzor/forwarding/postedulist",
             ok({{"result", Json::array({{{"eduid", 0}, {"eduname", "不限"}}, {{"eduid", 2}, {"eduname", "高中"}}})}}));
-    peer.on("GET", "/doduzor/forwarding/agelist",
-            ok({{"result", Json::array({{{"ageid", 0}, {"agestring", "不限"}}, {{"ageid", 1}, {"agestring", "18-25岁"}}})}}));
+    peer.on("GET", "/doduzor/forwarding/agelist", HttpReply::json(ageListReply()));
+    peer.on("GET", "/doduzor/forwardingnologin/agelist", HttpReply::json(ageListReply()));
 
     auto posts = samplePosts();
     peer.onHandler("GET", "/comm/getpostlist", [posts](const HttpExchange& request) {

@@ -78,3 +78,14 @@ TEST_F(SimpleListTest, FailureHidesTheLoadingViewAndKeepsThePopupClosed) {
     ui::drive::advance(3);
   }
 }
+
+TEST_F(SimpleListTest, DictionariesAreReadFromEitherFormOfTheReply) {
+  // The peer's age list carries its dictionary as a JSON text; the object form stays readable.
+  auto ages = open(207, "");
+  ASSERT_TRUE(runUntil([&] { return ages->dataArray.size() == 5; }));
+  EXPECT_EQ(ages->reportedText(ages->dataArray[1]), "18-25岁");
+  peer.on("GET", "/doduzor/forwarding/agelist",
+          peer::HttpReply::json(R"({"respCode":0,"respData":{"result":[{"ageid":0,"agestring":"不限"}]}})"));
+  auto again = open(207, "");
+  ASSERT_TRUE(runUntil([&] { return again->dataArray.size() == 1; }));
+}

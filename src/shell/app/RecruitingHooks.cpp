@@ -5,6 +5,8 @@
 #include "recruiting/hub/JobMsgHooks.h"
 #include "recruiting/standins/JobInviteTalentViewController.h"
 #include "recruiting/standins/RecruitingStandInScreens.h"
+#include "recruiting/support/JobLoginGate.h"
+#include "shell/app/IMAppDelegate.h"
 #include "shell/app/IMOperationManager.h"
 
 void installRecruitingHooks() {
@@ -20,4 +22,6 @@ void installRecruitingHooks() {
     JobInviteTalentViewController::takeSegmentChoices();
     MessageSeams::shared().registerScreen("IMFeedBackViewController",
                                           [] { return std::make_shared<IMFeedBackViewController>(); });
+    // Resume search asks guests to log in.
+    JobLoginGate::hook() = [](bool ask) { return IMAppDelegate::needLogin(ask); };
 }

@@ -3,6 +3,7 @@
 #include "base/ValueReading.h"
 #include "base/net/IMHTTPClient.h"
 #include "base/net/ServiceHosts.h"
+#include "foundation/Value.h"
 
 namespace {
 
@@ -19,9 +20,12 @@ void obtainList(const std::string& path, IMPubPersonalizedProxy::ListBlock block
                 return;
             }
             std::vector<fd::Value> entries;
-            auto data = json.find("respData");
-            if (data != json.end() && data->is_object() && data->contains("result") && data->at("result").is_array())
-                for (const auto& entry : data->at("result")) entries.push_back(entry);
+            auto found = json.find("respData");
+            fd::Value data = found == json.end() ? fd::Value() : *found;
+            // Some dictionaries come as the JSON text of the same object.
+            if (data.is_string()) data = fd::parseJson(data.get<std::string>()).value_or(fd::Value());
+            if (data.is_object() && data.contains("result") && data.at("result").is_array())
+                for (const auto& entry : data.at("result")) entries.push_back(entry);
             block(entries, true);
         },
         [block](const KdHTTPClient::Operation&, const HttpError&, const std::any&) {

@@ -1,0 +1,241 @@
+#include "peers/http/ResumeSearchService.h"
+
+#include <nlohmann/json.hpp>
+
+#include <algorithm>
+#include <chrono>
+#include <map>
+#include <mutex>
+#include <vector>
+
+namespace peer {
+
+namespace {
+
+using Json = nlohmann::ordered_json;
+
+// "respData" as the JSON text of {"resultcode", "resultmsg", "result"}.
+HttpReply textEnvelope(int code, const std::string& message, const Json& result) {
+    Json inner{{"resultcode", code}, {"resultmsg", message}};
+    if (!result.is_null()) inner["result"] = result;
+    return HttpReply::json(Json{{"respCode", 0}, {"respData", inner.dump()}}.dump());
+}
+
+int64_t systemNowMs() {
+    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::system_clock::now().time_since_epoch())
+        .count();
+}
+
+int64_t numberOf(const std::string& text, int64_t fallback) {
+    if (text.empty()) return fallback;
+    char* end = nullptr;
+    long long value = std::strtoll(text.c_str(), &end, 10);
+    return end == text.c_str() ? fallback : value;
+}
+
+struct District {
+    int64_t id;
+    const char* name;
+};
+struct City {
+    int64_t id;
+    std::vector<District> districts;
+};
+
+// The cities the resumes live in, with their districts ("不限" is 0: the whole city).
+const std::vector<City>& cities() {
+    static const std::vector<City> list = {
+        {1, {{1142, "朝阳"}, {1143, "海淀"}, {1144, "东城"}, {1145, "西城"}, {1146, "丰台"}}},
+        {2, {{1201, "浦东"}, {1202, "徐汇"}, {1203, "静安"}}},
+        {79, {{7901, "南山"}, {7902, "福田"}, {7903, "宝安"}}},
+        {8, {{801, "天河"}, {802, "越秀"}}},
+        {122, {{12201, "西湖"}, {12202, "滨江"}}},
+    };
+    return list;
+}
+
+struct Range {
+    int64_t id;
+    const char* name;
+    int low, high;
+};
+
+const std::vector<Range>& experRanges() {
+    static const std::vector<Range> list = {{0, "不限", 0, 99},   {1, "1年以下", 0, 0}, {2, "1-3年", 1, 3},
+                                            {3, "3-5年", 4, 5},   {4, "5-10年", 6, 10}, {5, "10年以上", 11, 99}};
+    return list;
+}
+
+const std::vector<Range>& ageRanges() {
+    static const std::vector<Range> list = {
+        {0, "不限", 0, 200}, {1, "18-25岁", 18, 25}, {2, "26-30岁", 26, 30}, {3, "31-40岁", 31, 40}, {4, "41岁以上", 41, 200}};
+    return list;
+}
+
+struct Seeker {
+    Json record;
+    int64_t city = 0, district = 0;
+    int age = 0, years = 0;
+    int hoursAgo = 0;  // when it was last updated
+    std::string searchable;  // what a keyword is looked for in
+};
+
+}  // namespace
+
+struct ResumeSearchService::State {
+    Options options;
+    std::function<int64_t()> nowMs = systemNowMs;
+    mutable std::mutex mutex;
+    std::vector<Seeker> seekers;
+    std::map<uint64_t, Remains> remains;
+
+    bool seeded = false;
+    // Made at the first request, so a start of the peers does not pay for it. Lock held.
+    void seed() {
+        if (seeded) return;
+        seeded = true;
+        static const char* surnames[] = {"王", "李", "张", "刘", "陈", "杨", "赵", "黄", "周", "吴", "徐", "孙"};
+        static const char* given[] = {"伟", "芳", "娜", "敏", "静", "磊", "洋", "艳", "勇", "军", "杰", "娟", "涛", "明", "超"};
+        static const char* jobs[] = {"销售", "导购", "营业员", "人事", "文员", "会计员",
+                                     "房产", "客服", "服务员", "技工", "司机", "快递员"};
+        static const char* extras[] = {"代表", "主管", "专员", "", "助理"};
+        static const char* trades[] = {"零售", "餐饮", "物流", "地产", "制造", "金融"};
+        static const char* schools[] = {"初中", "高中", "中专", "大专", "本科"};
+        uint32_t rng = 20261215;
+        auto next = [&rng](uint32_t n) {
+            rng = rng * 1103515245u + 12345u;
+            return (rng >> 8) % n;
+        };
+        for (int i = 0; i < options.resumeCount; ++i) {
+            Seeker s;
+            // Four in ten live in the first city.
+            const City& city = cities()[next(10) < 4 ? 0 : 1 + next(uint32_t(cities().size() - 1))];
+            s.city = city.id;
+            s.district = city.districts[next(uint32_t(city.districts.size()))].id;
+            s.age = 18 + int(next(30));
+            s.years = int(next(12));
+            const std::string job = std::string(jobs[i % 12]) + extras[next(5)];
+            const std::string trade = trades[next(6)];
+            std::string experience;
+            for (const auto& r : experRanges())
+                if (r.id != 0 && s.years >= r.low && s.years <= r.high) experience = r.name;
+            const int64_t resumeid = 50001 + i;
+            s.hoursAgo = int(next(1000));
+            s.record = Json{{"id", 90001 + i},
+                            {"resumeid", resumeid},
+                            {"ruserid", 40000001 + i},
+                            {"uid", std::to_string(40000001 + i)},
+                            {"name", std::string(surnames[next(12)]) + given[next(15)]},
+                            {"sex", next(2)},
+                            {"age", s.age},
+                            {"educational", schools[next(5)]},
+                            {"experience", experience},
+                            {"business", trade},
+                            {"currentposition", next(8) == 0 ? std::string("--") : job},
+                            {"applyposition", job},
+                            {"type", 2},
+                            {"isread", 0},
+                            {"isTessPushed", next(9) == 0 ? 1 : 0},
+                            {"url", options.resumeSite + "/resume/" + std::to_string(resumeid) + ".html"}};
+            s.searchable = job + "|" + trade;
+            seekers.push_back(std::move(s));
+        }
+    }
+
+    bool matches(const Seeker& s, const std::string& keyword, int64_t localid, int64_t age, int64_t exper) const {
+        if (!keyword.empty() && s.searchable.find(keyword) == std::string::npos) return false;
+        if (localid != 0 && localid != s.city && localid != s.district) return false;
+        if (age > 0) {
+            auto r = std::find_if(ageRanges().begin(), ageRanges().end(), [age](const Range& x) { return x.id == age; });
+            if (r == ageRanges().end() || s.age < r->low || s.age > r->high) return false;
+        }
+        if (exper > 0) {
+            auto r = std::find_if(experRanges().begin(), experRanges().end(),
+                                  [exper](const Range& x) { return x.id == exper; });
+            if (r == experRanges().end() || s.years < r->low || s.years > r->high) return false;
+        }
+        return true;
+    }
+};
+
+ResumeSearchService::ResumeSearchService() : ResumeSearchService(Options{}) {}
+
+ResumeSearchService::ResumeSearchService(Options options) : state_(std::make_shared<State>()) {
+    state_->options = std::move(options);
+}
+
+ResumeSearchService::~ResumeSearchService() = default;
+
+void ResumeSearchService::setClock(std::function<int64_t()> nowMs) {
+    std::lock_guard lock(state_->mutex);
+    state_->nowMs = nowMs ? std::move(nowMs) : systemNowMs;
+}
+
+void ResumeSearchService::setRemains(uint64_t uid, Remains remains) {
+    std::lock_guard lock(state_->mutex);
+    state_->remains[uid] = std::move(remains);
+}
+
+int ResumeSearchService::matchCount(const std::string& keyword, int64_t localid, int64_t age, int64_t exper) const {
+    std::lock_guard lock(state_->mutex);
+    state_->seed();
+    return int(std::count_if(state_->seekers.begin(), state_->seekers.end(), [&](const Seeker& s) {
+        return state_->matches(s, keyword, localid, age, exper);
+    }));
+}
+
+void ResumeSearchService::install(HttpPeer& peer) {
+    auto s = state_;
+    for (bool guest : {false, true}) {
+        const std::string base = guest ? "/doduzor/forwardingnologin/" : "/doduzor/forwarding/";
+        peer.onHandler("GET", base + "searchlist", [s, guest](const HttpExchange& request) {
+            const int64_t page = std::max<int64_t>(1, numberOf(request.queryValue("p"), 1));
+            const int64_t size = std::clamp<int64_t>(numberOf(request.queryValue("ps"), 30), 1, 100);
+            const std::string keyword = request.queryValue("keyword");
+            const int64_t localid = numberOf(request.queryValue("localid"), 0);
+            const int64_t age = numberOf(request.queryValue("age"), 0);
+            const int64_t exper = numberOf(request.queryValue("exper"), -1);
+            std::lock_guard lock(s->mutex);
+            s->seed();
+            const int64_t now = s->nowMs();
+            Json rows = Json::array();
+            int64_t index = 0;
+            for (const auto& seeker : s->seekers) {
+                if (!s->matches(seeker, keyword, localid, age, exper)) continue;
+                if (index++ < (page - 1) * size || int64_t(rows.size()) >= size) continue;
+                Json row = seeker.record;
+                // Updated some hours to weeks ago, as the server writes times: milliseconds.
+                row["sortid"] = now - seeker.hoursAgo * 3600000LL;
+                row["servertime"] = now;
+                rows.push_back(std::move(row));
+            }
+            if (guest && s->options.guestPageWrapped) return textEnvelope(0, "", Json{{"data", rows}});
+            return textEnvelope(0, "", rows);
+        });
+        peer.onHandler("GET", base + "wordexperlist", [](const HttpExchange&) {
+            Json list = Json::array();
+            for (const auto& r : experRanges()) list.push_back({{"experid", r.id}, {"expername", r.name}});
+            return textEnvelope(0, "", list);
+        });
+        peer.onHandler("GET", base + "targetarea", [](const HttpExchange& request) {
+            const std::string cid = request.queryValue("cid");
+            Json list = Json::array({{{"districtname", "不限"}, {"districtid", 0}}});
+            auto city = std::find_if(cities().begin(), cities().end(),
+                                     [&](const City& c) { return std::to_string(c.id) == cid; });
+            if (city != cities().end())
+                for (const auto& d : city->districts) list.push_back({{"districtname", d.name}, {"districtid", d.id}});
+            return textEnvelope(0, "", list);
+        });
+    }
+    peer.onHandler("GET", "/doduzor/forwarding/getremains", [s](const HttpExchange& request) {
+        auto uid = request.ticketUser();
+        if (!uid) return textEnvelope(-100, "请先登录", nullptr);
+        std::lock_guard lock(s->mutex);
+        const Remains r = s->remains.count(*uid) ? s->remains.at(*uid) : Remains{};
+        return textEnvelope(0, "",
+                            Json{{"freeresume", r.freeresume}, {"resumeremain", r.resumeremain},
+                                 {"balanceremain", r.balanceremain}});
+    });
+}
+
+}  // namespace peer

@@ -1,0 +1,52 @@
+#pragma once
+
+#include "peers/http/HttpPeer.h"
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+
+namespace peer {
+
+// Resume search on the local web API, under "/doduzor/forwarding/" and, for guests,
+// "/doduzor/forwardingnologin/": a few hundred job seekers for each of the twelve hot words
+// (four in ten in Beijing, "1"), searched by "keyword", "localid"
+// (a city or a district), "age" (an age range, 0 any), "exper" (an experience range, 0 or -1
+// any) in pages ("p" from 1, "ps" rows); the experience ranges, the districts of a city
+// ("cid") and the quota of the ticket's user (normal path only). Replies carry "respData" as a
+// JSON text. A guest's page comes wrapped in {"data": ...} unless told otherwise. The age list
+// and the cities are the posting replies'. Thread-safe.
+class ResumeSearchService {
+public:
+    struct Options {
+        std::string resumeSite;       // base of each resume's "url"
+        int resumeCount = 3600;
+        bool guestPageWrapped = true;
+    };
+    struct Remains {
+        int64_t freeresume = 5;
+        int64_t resumeremain = 5;
+        std::string balanceremain = "36.50";
+    };
+
+    ResumeSearchService();
+    explicit ResumeSearchService(Options options);
+    ~ResumeSearchService();
+    ResumeSearchService(const ResumeSearchService&) = delete;
+    ResumeSearchService& operator=(const ResumeSearchService&) = delete;
+
+    void install(HttpPeer& peer);
+    // Milliseconds since 1970 (the system clock by default): the resumes' times follow it.
+    void setClock(std::function<int64_t()> nowMs);
+    // The quota of one user (every user starts with the defaults).
+    void setRemains(uint64_t uid, Remains remains);
+    // How many resumes a search would find, over all pages.
+    int matchCount(const std::string& keyword, int64_t localid, int64_t age, int64_t exper) const;
+
+private:
+    struct State;
+    std::shared_ptr<State> state_;
+};
+
+}  // namespace peer
