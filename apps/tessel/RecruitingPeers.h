@@ -6,6 +6,7 @@
 namespace peer {
 class HttpPeer;
 class MessagingPeer;
+class PictureChatService;
 class PositionResumeService;
 class ResumeDetailService;
 class ResumeDownloadService;
@@ -34,6 +35,7 @@ private:
     std::unique_ptr<peer::ResumeDownloadService> downloads_;
     std::unique_ptr<peer::ResumeDetailService> details_;
     std::unique_ptr<peer::PositionResumeService> positionResumes_;
+    std::unique_ptr<peer::PictureChatService> pictureChat_;
 };
 
 }  // namespace tessel
