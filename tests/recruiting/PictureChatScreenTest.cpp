@@ -3,7 +3,9 @@
 #include "chat/layout/IMUIMessageFrameModel.h"
 #include "chat/model/IMUIMessageModel.h"
 #include "chat/picturechat/IMSeePictureChatView.h"
+#include "base/ValueReading.h"
 #include "foundation/NotificationCenter.h"
+#include "peers/http/PictureChatService.h"
 #include "recruiting/chat/JobChatMgr.h"
 #include "recruiting/hub/picturechat/JobSeePictureChatViewController.h"
 #include "recruiting/radar/JobPreferRadarLoadingView.h"
@@ -15,6 +17,8 @@
 #include "ui/NavigationController.h"
 #include "render/Renderer.h"
 #include "widgets/IMAlertView.h"
+
+#include <algorithm>
 
 namespace {
 
@@ -381,4 +385,42 @@ TEST_F(PictureChatScreenTest, AFailedLoadKeepsTheCardsQuietlyAndTheRadarGoesHalf
     EXPECT_EQ(screen->datas.size(), 3u);
     EXPECT_TRUE(screen->jobNoDataView->isHidden());
     EXPECT_EQ(hint(), "");
+}
+
+TEST_F(PictureChatScreenTest, TheLocalPeersSeekersComeWithPhotosAndAGreetedOneLeavesTheirList) {
+    http.clearRoutes();
+    peer::PictureChatService service;
+    service.install(http);
+    service.installPhotos(http, [](uint64_t uid) { return "png of " + std::to_string(uid); });
+    IMMemMgr::sharedInstance().userPPU = std::string("PPU=\"UID=700&TK=t1\";");
+    openPictureChat();
+    const auto people = peer::PictureChatService::demoPeople();
+    ASSERT_EQ(screen->datas.size(), people.size());
+    EXPECT_EQ(screen->datas[0]->uid, std::to_string(people[0].uid));
+    EXPECT_EQ(screen->datas[0]->imageUrl, http.baseUrl() + "/picturechat/photo/" + std::to_string(people[0].uid) + ".png");
+
+    const auto greeted = screen->datas[0];
+    const size_t before = http.requestsTo(JobSeePictureChatProxy::kHiPath).size();
+    screen->hi();
+    settle([&] { return http.requestsTo(JobSeePictureChatProxy::kHiPath).size() > before; });
+    settle([&] { return screen->datas.size() == people.size() - 1; });
+    EXPECT_EQ(std::find(screen->datas.begin(), screen->datas.end(), greeted), screen->datas.end());
+
+    PictureChatAnswer answer;
+    screen->proxy().requestAlreadyChatListWithsucccess([&](const std::any& result, bool success) {
+        answer.called = true;
+        answer.success = success;
+        answer.result = result;
+    });
+    settle([&] { return answer.called; });
+    ASSERT_TRUE(answer.success);
+    const auto& list = std::any_cast<const fd::Value&>(answer.result);
+    ASSERT_EQ(list.size(), 1u);
+    EXPECT_EQ(ValueReading::description(list[0]["id"]), greeted->uid.value_or(""));
+
+    screen->refreshDatas();
+    settle([&] { return http.requestsTo(JobSeePictureChatProxy::kListPath).size() >= 2; });
+    fd::RunLoop::main().runUntil([] { return false; }, 0.3);
+    ui::drive::advance(0.1);
+    EXPECT_EQ(screen->datas.size(), people.size() - 1);
 }
