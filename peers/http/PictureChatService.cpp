@@ -3,6 +3,7 @@
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <map>
 #include <mutex>
@@ -34,7 +35,7 @@ struct PictureChatService::State {
     std::mutex mutex;
     std::vector<Person> people;
     std::map<uint64_t, int> codes;
-    std::map<uint64_t, std::vector<uint64_t>> greeted;  // by acting user, in greeting order
+    std::map<uint64_t, std::vector<std::pair<uint64_t, int64_t>>> greeted;  // by acting user: who, when (ms)
 };
 
 PictureChatService::PictureChatService() : state_(std::make_shared<State>()) { state_->people = demoPeople(); }
@@ -107,7 +108,7 @@ void PictureChatService::install(HttpPeer& peer) {
         std::lock_guard lock(s->mutex);
         std::set<uint64_t> greeted;
         if (auto found = s->greeted.find(user); found != s->greeted.end())
-            greeted.insert(found->second.begin(), found->second.end());
+            for (const auto& [uid, when] : found->second) greeted.insert(uid);
         std::vector<const Person*> shown;
         for (const auto& p : s->people)
             if (!greeted.count(p.uid)) shown.push_back(&p);
@@ -137,8 +138,12 @@ void PictureChatService::install(HttpPeer& peer) {
         const auto code = s->codes.count(uint64_t(seeker)) ? s->codes[uint64_t(seeker)] : 0;
         if (code == 0) {
             auto& greeted = s->greeted[*user];
-            if (std::find(greeted.begin(), greeted.end(), uint64_t(seeker)) == greeted.end())
-                greeted.push_back(uint64_t(seeker));
+            const bool again = std::any_of(greeted.begin(), greeted.end(),
+                                           [&](const auto& entry) { return entry.first == uint64_t(seeker); });
+            const auto now = std::chrono::duration_cast<std::chrono::milliseconds>(
+                                 std::chrono::system_clock::now().time_since_epoch())
+                                 .count();
+            if (!again) greeted.emplace_back(uint64_t(seeker), static_cast<int64_t>(now));
         }
         return plain(code, code >= 0 && code <= 5 ? kGreetingTexts[code] : "打招呼失败");
     });
@@ -149,9 +154,14 @@ void PictureChatService::install(HttpPeer& peer) {
         std::lock_guard lock(s->mutex);
         Json list = Json::array();
         if (auto found = s->greeted.find(*user); found != s->greeted.end())
-            for (uint64_t uid : found->second)
+            for (const auto& [uid, when] : found->second)
                 for (const auto& p : s->people)
-                    if (p.uid == uid) list.push_back(card(p, photoBase));
+                    if (p.uid == uid) {
+                        Json entry = card(p, photoBase);
+                        entry["uid"] = std::to_string(p.uid);
+                        entry["sortid"] = when;
+                        list.push_back(entry);
+                    }
         return plain(0, "", list);
     });
 }
