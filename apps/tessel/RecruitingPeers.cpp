@@ -2,6 +2,7 @@
 
 #include "peers/http/HttpPeer.h"
 #include "peers/http/PictureChatService.h"
+#include "peers/http/PreferSeekerService.h"
 #include "peers/http/PositionResumeService.h"
 #include "peers/http/ResumeDetailService.h"
 #include "peers/http/ResumeDownloadService.h"
@@ -27,6 +28,7 @@ RecruitingPeers::RecruitingPeers(peer::MessagingPeer* messaging, const std::stri
     chats_->addSeeker(seeker);
     // The picture chat's job seekers, whose conversations show their resumes.
     pictureChat_ = std::make_unique<peer::PictureChatService>();
+    preferSeekers_ = std::make_unique<peer::PreferSeekerService>();
     for (const auto& person : pictureChat_->people()) {
         peer::SeekerChatService::Seeker nearby;
         nearby.uid = person.uid;
@@ -59,6 +61,7 @@ void RecruitingPeers::install(peer::HttpPeer& peer)
     details_->install(peer);
     positionResumes_->install(peer);
     pictureChat_->install(peer);
+    preferSeekers_->install(peer);
     pictureChat_->installPhotos(peer, [](uint64_t uid) {
         const double shade = static_cast<double>(uid % 7) / 10.0;
         const auto png = ui::Image::filled({240, 240}, 1, ui::Color::rgba(0.9 - shade, 0.6 + shade / 2, 0.4 + shade))->pngData();

@@ -7,6 +7,7 @@ namespace peer {
 class HttpPeer;
 class MessagingPeer;
 class PictureChatService;
+class PreferSeekerService;
 class PositionResumeService;
 class ResumeDetailService;
 class ResumeDownloadService;
@@ -36,6 +37,7 @@ private:
     std::unique_ptr<peer::ResumeDetailService> details_;
     std::unique_ptr<peer::PositionResumeService> positionResumes_;
     std::unique_ptr<peer::PictureChatService> pictureChat_;
+    std::unique_ptr<peer::PreferSeekerService> preferSeekers_;
 };
 
 }  // namespace tessel

@@ -2,6 +2,7 @@
 
 #include "recruiting/hub/picturechat/JobSeePictureChatProxy.h"
 #include "recruiting/prefer/JobPreferProxy.h"
+#include "peers/http/PreferSeekerService.h"
 
 namespace {
 
@@ -231,4 +232,28 @@ TEST_F(PictureChatRequestsTest, PreferredSeekersAreSelectedUnlessPushedAndOffers
     prefer->reqPreferResultWithUids(std::string("31"));
     settle([&] { return listener->calls.size() == 4; });
     EXPECT_EQ(listener->calls.back(), "result error");
+}
+
+TEST_F(PictureChatRequestsTest, TheLocalPeerMarksOfferedSeekersForTheTicketsUser) {
+    peer::PreferSeekerService service;
+    service.install(http);
+    IMMemMgr::sharedInstance().userPPU = std::string("PPU=\"UID=700&TK=t1\";");
+    auto prefer = JobPreferProxy::create();
+    auto listener = std::make_shared<PreferListener>();
+    prefer->delegate = listener;
+    prefer->reqPreferListWithJobId(std::nullopt);
+    settle([&] { return listener->calls.size() == 1; });
+    ASSERT_EQ(listener->calls.back(), "list");
+    ASSERT_FALSE(listener->got.empty());
+    const std::string first = listener->got[0]->uid.value_or("");
+    EXPECT_TRUE(listener->got[0]->isSelected);
+
+    prefer->reqPreferResultWithUids(first);
+    settle([&] { return listener->calls.size() == 2; });
+    EXPECT_EQ(listener->calls.back(), "result");
+    prefer->reqPreferListWithJobId(std::nullopt);
+    settle([&] { return listener->calls.size() == 3; });
+    ASSERT_FALSE(listener->got.empty());
+    EXPECT_EQ(listener->got[0]->uid, first);
+    EXPECT_FALSE(listener->got[0]->isSelected);
 }
