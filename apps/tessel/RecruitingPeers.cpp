@@ -2,12 +2,16 @@
 
 #include "peers/http/HttpPeer.h"
 #include "peers/http/PhoneLookService.h"
+#include "peers/http/PictureChatService.h"
+#include "peers/http/PreferSeekerService.h"
 #include "peers/http/PositionResumeService.h"
 #include "peers/http/ResumeDetailService.h"
 #include "peers/http/ResumeDownloadService.h"
 #include "peers/http/SeekerChatService.h"
 #include "peers/http/SeekerListService.h"
 #include "peers/messaging/MessagingPeer.h"
+#include "ui/Color.h"
+#include "ui/Image.h"
 #include "wire/user.pb.h"
 
 #include <chrono>
@@ -26,6 +30,17 @@ RecruitingPeers::RecruitingPeers(peer::MessagingPeer* messaging, const std::stri
     downloads_ = std::make_unique<peer::ResumeDownloadService>(options);
     const auto seeker = peer::SeekerChatService::demoSeeker();
     chats_->addSeeker(seeker);
+    // The picture chat's job seekers, whose conversations show their resumes.
+    pictureChat_ = std::make_unique<peer::PictureChatService>();
+    preferSeekers_ = std::make_unique<peer::PreferSeekerService>();
+    for (const auto& person : pictureChat_->people()) {
+        peer::SeekerChatService::Seeker nearby;
+        nearby.uid = person.uid;
+        nearby.name = person.name;
+        nearby.resumeid = person.resumeid;
+        nearby.position = person.position;
+        chats_->addSeeker(nearby);
+    }
     if (!messaging)
         return;
     CContactInfo contact;
@@ -51,6 +66,13 @@ void RecruitingPeers::install(peer::HttpPeer& peer)
     positionResumes_->install(peer);
     phoneLooks_->install(peer);
     seekerLists_->install(peer, *positionResumes_);
+    pictureChat_->install(peer);
+    preferSeekers_->install(peer);
+    pictureChat_->installPhotos(peer, [](uint64_t uid) {
+        const double shade = static_cast<double>(uid % 7) / 10.0;
+        const auto png = ui::Image::filled({240, 240}, 1, ui::Color::rgba(0.9 - shade, 0.6 + shade / 2, 0.4 + shade))->pngData();
+        return std::string(png.begin(), png.end());
+    });
 }
 
 std::string RecruitingPeers::demoMessage()

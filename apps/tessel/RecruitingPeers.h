@@ -7,6 +7,8 @@ namespace peer {
 class HttpPeer;
 class MessagingPeer;
 class PhoneLookService;
+class PictureChatService;
+class PreferSeekerService;
 class PositionResumeService;
 class ResumeDetailService;
 class ResumeDownloadService;
@@ -38,6 +40,8 @@ private:
     std::unique_ptr<peer::PositionResumeService> positionResumes_;
     std::unique_ptr<peer::PhoneLookService> phoneLooks_;
     std::unique_ptr<peer::SeekerListService> seekerLists_;
+    std::unique_ptr<peer::PictureChatService> pictureChat_;
+    std::unique_ptr<peer::PreferSeekerService> preferSeekers_;
 };
 
 }  // namespace tessel

@@ -4,14 +4,25 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace fd {
+
+// One place of a reverse geocoding's answer.
+struct GeoPlace {
+    std::string locality;  // the city, as "北京市"
+    std::string name;
+};
 
 class GeoCodeSearchDelegate {
 public:
     virtual ~GeoCodeSearchDelegate() = default;
     // errorCode 0 means success.
     virtual void onGetReverseGeoCodeResult(const std::string& address, int errorCode) { (void)address, (void)errorCode; }
+    // The places found for the point (none when nothing was found).
+    virtual void onGetReverseGeoCodePlaces(const std::vector<GeoPlace>& places, int errorCode) {
+        (void)places, (void)errorCode;
+    }
     // Forward geocoding: `found` is false when the search has no result.
     virtual void onGetGeoCodeResult(bool found, const LocationCoordinate& location, int errorCode) {
         (void)found, (void)location, (void)errorCode;

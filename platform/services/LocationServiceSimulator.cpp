@@ -47,6 +47,16 @@ void LocationServiceSimulator::answerReverseGeoCode(const std::string& address, 
     }
 }
 
+void LocationServiceSimulator::answerReverseGeoCodePlaces(const std::vector<GeoPlace>& places, int errorCode) {
+    auto searches = searches_;
+    for (const auto& weak : searches) {
+        auto search = weak.lock();
+        if (!search || !search->pending_) continue;
+        search->pending_ = false;
+        if (auto delegate = search->delegate.lock()) delegate->onGetReverseGeoCodePlaces(places, errorCode);
+    }
+}
+
 void LocationServiceSimulator::answerGeoCode(std::optional<LocationCoordinate> location, int errorCode) {
     auto searches = searches_;
     for (const auto& weak : searches) {

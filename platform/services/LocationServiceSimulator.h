@@ -21,6 +21,8 @@ public:
     void reportFailure(int code);
     // Answers every pending reverse geocoding.
     void answerReverseGeoCode(const std::string& address, int errorCode = 0);
+    // Answers every pending reverse geocoding with places.
+    void answerReverseGeoCodePlaces(const std::vector<GeoPlace>& places, int errorCode = 0);
     // Answers every pending forward geocoding (no location: no result).
     void answerGeoCode(std::optional<LocationCoordinate> location, int errorCode = 0);
     // Makes the next reverse geocodings refuse to start.

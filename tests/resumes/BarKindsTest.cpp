@@ -61,17 +61,19 @@ TEST_F(BarKindsTest, TheTalentBarInvitesThroughThePreferredSeekersAndSwapsItsLef
     EXPECT_EQ(bar->invitationButton->frame(), ui::Rect(0, 0, 160, 50));
     EXPECT_EQ(bar->lookupPhoneView->center(), (ui::Point{240, 25}));
 
-    // A failure: the hint, nothing changes.
+    // A failure (the peer here has no such page): the hint, nothing changes.
     ASSERT_TRUE(ui::drive::tap(*bar->invitationButton));
     ASSERT_TRUE(bar->preferProxy);
-    EXPECT_EQ(bar->preferProxy->offers, (std::vector<std::optional<std::string>>{"20000024"}));
-    bar->reqPreferResultError();
+    waitFor(JobPreferProxy::kResultPath);
+    ASSERT_EQ(sent(JobPreferProxy::kResultPath).size(), 1u);
+    EXPECT_EQ(form(sent(JobPreferProxy::kResultPath)[0], "to_uids"), "20000024");
     EXPECT_EQ(hint(), kindText("job_resume_detail_invitation_fail_message"));
     EXPECT_TRUE(visible(bar->invitationButton));
     EXPECT_EQ(detail->resumeInfo->ispush, 0);
     ui::drive::advance(2.5);  // the hint goes
 
     ASSERT_TRUE(ui::drive::tap(*bar->invitationButton));
+    waitFor(JobPreferProxy::kResultPath, 2);  // fails as before; an answered list stands in for success
     auto answered = resumeFromJson(R"({"uid":"20000024","ispush":0})");
     bar->reqPreferResultSuccess({answered});
     settle();

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "recruiting/resumes/bars/JobBaseResumeControlView.h"
-#include "recruiting/standins/JobPreferProxy.h"
+#include "recruiting/prefer/JobPreferProxy.h"
 
 class JobResumeDetailLookUpPhone;
 class JobResumeDetailOnlineChat;

@@ -1,0 +1,185 @@
+#include "peers/http/PictureChatService.h"
+
+#include <nlohmann/json.hpp>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <map>
+#include <mutex>
+#include <set>
+
+namespace peer {
+
+namespace {
+using Json = nlohmann::ordered_json;
+
+HttpReply plain(int code, const std::string& message, const Json& result = nullptr) {
+    Json reply{{"resultcode", code}, {"resultmsg", message}};
+    if (!result.is_null()) reply["result"] = result;
+    return HttpReply::json(reply.dump());
+}
+
+int64_t numberOf(const std::string& text, int64_t otherwise) {
+    if (text.empty()) return otherwise;
+    char* end = nullptr;
+    const long long value = std::strtoll(text.c_str(), &end, 10);
+    return end && *end == '\0' ? value : otherwise;
+}
+
+const char* const kGreetingTexts[] = {"打招呼成功", "请先发布招聘信息", "请刷新后再试", "请先发布招聘信息",
+                                      "无需打招呼", "请先发布招聘信息"};
+}  // namespace
+
+struct PictureChatService::State {
+    std::mutex mutex;
+    std::vector<Person> people;
+    std::map<uint64_t, int> codes;
+    std::map<uint64_t, std::vector<std::pair<uint64_t, int64_t>>> greeted;  // by acting user: who, when (ms)
+};
+
+PictureChatService::PictureChatService() : state_(std::make_shared<State>()) { state_->people = demoPeople(); }
+
+PictureChatService::~PictureChatService() = default;
+
+std::vector<PictureChatService::Person> PictureChatService::demoPeople() {
+    return {
+        {20000101, 5101, "王小燕", 0, 23, "服务员", "望京", "1.2km", "高中", "1-3年", "3000-5000元"},
+        {20000102, 5102, "张伟", 1, 28, "厨师", "三里屯", "2.5km", "大专", "3-5年", "6000-8000元"},
+        {20000103, 0, "欧阳明月小姐", 0, 31, "收银员", "国贸", "800m", "本科", "5-10年", ""},
+        {20000104, 5104, "李强", 1, 25, "送餐员", "", "6.8km", "初中", "1年以下", "4000-6000元"},
+        {20000105, 5105, "赵敏", 0, 22, "前台接待", "中关村", "55km", "大专", "", "3000-4000元"},
+        {20000106, 5106, "孙浩", 1, 35, "店长", "五道口", "3.1km", "本科", "10年以上", "8000-10000元"},
+    };
+}
+
+void PictureChatService::setGreetingCode(uint64_t uid, int code) {
+    std::lock_guard lock(state_->mutex);
+    state_->codes[uid] = code;
+}
+
+void PictureChatService::setPeople(std::vector<Person> people) {
+    std::lock_guard lock(state_->mutex);
+    state_->people = std::move(people);
+}
+
+std::vector<PictureChatService::Person> PictureChatService::people() const {
+    std::lock_guard lock(state_->mutex);
+    return state_->people;
+}
+
+namespace {
+Json card(const PictureChatService::Person& p, const std::string& photoBase) {
+    Json j{{"id", p.uid},
+           {"name", p.name},
+           {"sex", p.sex},
+           {"sexStr", p.sex == 1 ? "男" : "女"},
+           {"age", p.age},
+           {"cname", p.position},
+           {"applyposition", p.position},
+           {"educational", p.education},
+           {"experience", p.experience},
+           {"dis", p.distance},
+           {"grab_distance", p.distance},
+           {"validposition", 1},
+           {"imageUrl", photoBase + std::to_string(p.uid) + ".png"}};
+    if (!p.business.empty()) {
+        j["bus"] = p.business;
+        j["business"] = p.business;
+    }
+    if (!p.salary.empty()) j["idsal"] = p.salary;
+    if (p.resumeid != 0) {
+        j["rid"] = p.resumeid;
+        j["url"] = photoBase.substr(0, photoBase.size() - std::string(PictureChatService::kPhotoPath).size()) +
+                   "/resume/" + std::to_string(p.resumeid);
+    }
+    return j;
+}
+}  // namespace
+
+void PictureChatService::install(HttpPeer& peer) {
+    auto s = state_;
+    auto page = [s](const HttpExchange& request, uint64_t user, int64_t defaultSize) {
+        const std::string photoBase = "http://" + request.header("Host") + kPhotoPath;
+        const int64_t index = std::max<int64_t>(1, numberOf(request.queryValue("index"), 1));
+        int64_t size = numberOf(request.queryValue("pagesize"), defaultSize);
+        if (size <= 0) size = defaultSize;
+        size = std::min<int64_t>(size, 200);
+        std::lock_guard lock(s->mutex);
+        std::set<uint64_t> greeted;
+        if (auto found = s->greeted.find(user); found != s->greeted.end())
+            for (const auto& [uid, when] : found->second) greeted.insert(uid);
+        std::vector<const Person*> shown;
+        for (const auto& p : s->people)
+            if (!greeted.count(p.uid)) shown.push_back(&p);
+        Json data = Json::array();
+        const size_t first = std::min(shown.size(), static_cast<size_t>((index - 1) * size));
+        const size_t last = std::min(shown.size(), first + static_cast<size_t>(size));
+        for (size_t i = first; i < last; ++i) data.push_back(card(*shown[i], photoBase));
+        return Json{{"data", data}};
+    };
+    peer.onHandler("GET", kListPath, [page](const HttpExchange& request) {
+        const auto user = request.ticketUser();
+        if (!user) return plain(-100, "请先登录");
+        return plain(0, "", page(request, *user, 50));
+    });
+    peer.onHandler("GET", kGuestListPath, [page](const HttpExchange& request) {
+        Json respData{{"result", page(request, 0, 20)}};
+        return HttpReply::json(Json{{"respCode", 0}, {"respData", respData}}.dump());
+    });
+    peer.onHandler("GET", kHiPath, [s](const HttpExchange& request) {
+        const auto user = request.ticketUser();
+        if (!user) return plain(-100, "请先登录");
+        const int64_t seeker = numberOf(request.queryValue("ruserid"), 0);
+        std::lock_guard lock(s->mutex);
+        const bool known = std::any_of(s->people.begin(), s->people.end(),
+                                       [&](const Person& p) { return static_cast<int64_t>(p.uid) == seeker; });
+        if (!known) return plain(-1, "该求职者不存在");
+        const auto code = s->codes.count(uint64_t(seeker)) ? s->codes[uint64_t(seeker)] : 0;
+        if (code == 0) {
+            auto& greeted = s->greeted[*user];
+            const bool again = std::any_of(greeted.begin(), greeted.end(),
+                                           [&](const auto& entry) { return entry.first == uint64_t(seeker); });
+            const auto now = std::chrono::duration_cast<std::chrono::milliseconds>(
+                                 std::chrono::system_clock::now().time_since_epoch())
+                                 .count();
+            if (!again) greeted.emplace_back(uint64_t(seeker), static_cast<int64_t>(now));
+        }
+        return plain(code, code >= 0 && code <= 5 ? kGreetingTexts[code] : "打招呼失败");
+    });
+    peer.onHandler("GET", kAlreadyPath, [s](const HttpExchange& request) {
+        const auto user = request.ticketUser();
+        if (!user) return plain(-100, "请先登录");
+        const std::string photoBase = "http://" + request.header("Host") + kPhotoPath;
+        std::lock_guard lock(s->mutex);
+        Json list = Json::array();
+        if (auto found = s->greeted.find(*user); found != s->greeted.end())
+            for (const auto& [uid, when] : found->second)
+                for (const auto& p : s->people)
+                    if (p.uid == uid) {
+                        Json entry = card(p, photoBase);
+                        entry["uid"] = std::to_string(p.uid);
+                        entry["sortid"] = when;
+                        list.push_back(entry);
+                    }
+        return plain(0, "", list);
+    });
+}
+
+void PictureChatService::installPhotos(HttpPeer& peer, std::function<std::string(uint64_t)> drawer) {
+    auto previous = peer.fallback();
+    peer.setFallback([previous, drawer](const HttpExchange& request) {
+        const std::string prefix = kPhotoPath;
+        if (request.method == "GET" && request.path.rfind(prefix, 0) == 0 && drawer) {
+            const uint64_t uid = std::strtoull(request.path.c_str() + prefix.size(), nullptr, 10);
+            HttpReply reply;
+            reply.body = drawer(uid);
+            reply.contentType = "image/png";
+            return reply;
+        }
+        if (previous) return previous(request);
+        return HttpReply::text("not found", "text/plain", 404);
+    });
+}
+
+}  // namespace peer
