@@ -63,7 +63,7 @@ protected:
     }
     // Replies in flight arrive, alerts and pushes finish animating.
     void settle() {
-        fd::RunLoop::main().runUntil([] { return false; }, 0.2);
+        requestsAnswered();
         ui::drive::advance(0.5);
     }
     void waitFor(const std::string& path, size_t count) {

@@ -80,7 +80,7 @@ protected:
     }
     // Lets replies in flight arrive and the delayed finishes run.
     void settleScreen() {
-        fd::RunLoop::main().runUntil([] { return false; }, 0.2);
+        requestsAnswered();
         ui::drive::advance(0.3);
     }
     bool footerShown(JobSearchViewController& s) { return s.moreLoadFooterView && s.moreLoadFooterView->superview(); }
