@@ -54,8 +54,7 @@ TEST_F(HomeTest, AFailedQuotaHintsALoggedInUserAndNeverAGuest) {
         home->setCurrentViewController(invite);
         home->view();
         ASSERT_TRUE(searchRunUntil([&] { return searchSent(kHomeRemainsPath).size() > before; }));
-        // A guest's silence is given a second.
-        searchRunUntil([&] { return !homeHint().empty(); }, guest ? 1 : 10);
+        ASSERT_TRUE(requestsAnswered());
         EXPECT_EQ(homeHint(), guest ? "" : JobMainSearchViewController::kQuotaFailedHint);
         EXPECT_EQ(homeQuotaTexts(*home->aboveView),
                   (std::vector<std::string>{"赠送简历点数：", "0", "剩余推广金额：", "0元"}));
