@@ -50,11 +50,7 @@ protected:
     }
     // Usage events recorded by this test with this name (and, when given, this field's value).
     size_t homeEvents(const std::string& name, const std::string& field = "", const std::string& value = "") {
-        auto& report = IMReport::shareIntance();
-        searchRunUntil([&] {
-            report.waitForQueue();
-            return !report.isUploading();
-        });
+        settleUsageReports();
         size_t n = 0;
         for (const auto& line : usage_events::lines(http)) {
             if (earlierEvents_.count(line)) continue;
