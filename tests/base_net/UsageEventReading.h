@@ -26,9 +26,9 @@ inline std::string inflateZlib(const std::string& data) {
     return out;
 }
 
-// Call once the reporter is idle. Batches go one at a time, so they and the waiting lines are in
-// recording order; events before `sinceSeconds` belong to earlier tests.
-inline std::vector<fd::Value> since(const peer::HttpPeer& peer, double sinceSeconds) {
+// The lines the peer received in uploads, then those still waiting. Call once the reporter is
+// idle: batches go one at a time, so they and the waiting lines are in recording order.
+inline std::vector<std::string> lines(const peer::HttpPeer& peer) {
     std::vector<std::string> lines;
     for (const auto& request : peer.requestsTo(IMReport::kUploadPath)) {
         std::istringstream text(inflateZlib(request.body));
@@ -36,9 +36,14 @@ inline std::vector<fd::Value> since(const peer::HttpPeer& peer, double sinceSeco
             if (!line.empty()) lines.push_back(line);
     }
     for (const auto& line : IMReport::shareIntance().catchLogArray()) lines.push_back(line);
+    return lines;
+}
+
+// As lines(); events before `sinceSeconds` belong to earlier tests.
+inline std::vector<fd::Value> since(const peer::HttpPeer& peer, double sinceSeconds) {
     std::vector<fd::Value> events;
     const double first = sinceSeconds * 1000.0;
-    for (const auto& line : lines) {
+    for (const auto& line : lines(peer)) {
         fd::Value record = IMReport::p_revertFormatReportItem(line);
         if (std::strtod(record.value("token", "0").c_str(), nullptr) >= first) events.push_back(record);
     }

@@ -64,7 +64,7 @@ protected:
     }
     void settle() {
         ui::drive::advance(0.4);
-        fd::RunLoop::main().runUntil([] { return false; }, 0.3);
+        requestsAnswered();
         ui::drive::advance(0.1);
     }
     std::shared_ptr<IMChatResumeModel> jobCard() {

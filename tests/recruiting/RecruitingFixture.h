@@ -1,5 +1,7 @@
 #pragma once
 
+#include "base/net/HttpTransport.h"
+#include "base/net/report/IMReport.h"
 #include "foundation/AppFolders.h"
 #include "foundation/Clock.h"
 #include "foundation/ManualClock.h"
@@ -54,11 +56,37 @@ protected:
         hub().managerClear();
         hub().isAppear = false;
         hub().isChange = false;
-        fd::RunLoop::main().runUntilIdle();
+        settleUsageReports();
+        // Answers in flight are handled now: the next test's reset would drop them and leave
+        // their requests open for good.
+        requestsAnswered();
         IMUIUtility::resetForTesting();
         IMMemMgr::sharedInstance().resetForTesting();
         fd::setClock(nullptr);
         std::filesystem::remove_all(home_);
+    }
+
+    // The usage reporter hands each batch to the main loop to send: it goes (and is answered)
+    // before the next test resets the loop, or the reporter would wait for it for good.
+    static void settleUsageReports() {
+        auto& reporter = IMReport::shareIntance();
+        fd::RunLoop::main().runUntil([&] {
+            reporter.waitForQueue();
+            return !reporter.isUploading();
+        });
+    }
+
+    // Every request started so far, and any its handlers start, is answered and handled; false
+    // if one is still open after 10 s.
+    static bool requestsAnswered() {
+        auto& loop = fd::RunLoop::main();
+        auto none = [] { return HttpTransport::shared().runningCount() == 0; };
+        loop.runUntilIdle();
+        while (!none()) {
+            if (!loop.runUntil(none)) return false;
+            loop.runUntilIdle();
+        }
+        return true;
     }
 
     static JobMsgManager& hub() { return JobMsgManager::shareMsgManager(); }

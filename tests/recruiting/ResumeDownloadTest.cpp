@@ -109,7 +109,7 @@ protected:
     // Alerts close, requests go and their replies are handled.
     void settle() {
         ui::drive::advance(0.4);
-        fd::RunLoop::main().runUntil([] { return false; }, 0.3);
+        requestsAnswered();
         ui::drive::advance(0.4);
     }
     std::string hint() { return IMUIUtility::hintView() ? IMUIUtility::hintView()->detailsLabelText() : ""; }

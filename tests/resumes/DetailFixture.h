@@ -8,6 +8,7 @@
 #include "foundation/UrlOpener.h"
 #include "peers/http/HttpPeer.h"
 #include "storage/models/IMZPVipInfoModel.h"
+#include "tests/base_net/UsageEventReading.h"
 #include "ui/NavigationController.h"
 #include "widgets/IMBaseViewController.h"
 
@@ -43,6 +44,7 @@ protected:
         vip->isvip = 1;
         IMMemMgr::sharedInstance().zpVipInfo = vip;
         ASSERT_GT(http.start(), 0);
+        http.on("POST", IMReport::kUploadPath, peer::HttpReply::json("{}"));
         ServiceHosts::shared().pointAllAt(http.baseUrl());
         fd::UrlOpener::shared().clear();
         screen = std::make_shared<IMBaseViewController>();
@@ -65,7 +67,7 @@ protected:
     // Requests go and their replies are handled; alerts finish animating.
     void settle() {
         ui::drive::advance(0.4);
-        fd::RunLoop::main().runUntil([] { return false; }, 0.3);
+        requestsAnswered();
         ui::drive::advance(0.4);
     }
     // Waits until `count` requests reached the path and their answers were handled.
@@ -80,12 +82,11 @@ protected:
     static std::string hint() {
         return IMUIUtility::hintView() ? IMUIUtility::hintView()->detailsLabelText() : std::string();
     }
-    // The usage events of that name recorded so far.
-    static std::vector<fd::Value> events(const std::string& name) {
-        auto& reporter = IMReport::shareIntance();
-        reporter.waitForQueue();
+    // The usage events of that name recorded so far, in recording order.
+    std::vector<fd::Value> events(const std::string& name) {
+        settleUsageReports();
         std::vector<fd::Value> out;
-        for (const auto& line : reporter.pendingLines()) {
+        for (const auto& line : usage_events::lines(http)) {
             fd::Value record = IMReport::p_revertFormatReportItem(line);
             if (record.value("k", "") == name) out.push_back(record);
         }

@@ -37,7 +37,7 @@ TEST_F(HomeTest, TheLookupTellsTheCityOrItsFailureAndLocatingThatFailsTellsNothi
         if (!c.mapReply) {
             simulator.reportFailure(1);
             EXPECT_EQ(simulator.runningServiceCount(), 0u);
-            fd::RunLoop::main().runUntil([] { return false; }, 0.2);
+            requestsAnswered();
             EXPECT_TRUE(http.requests().empty());
         } else {
             homeMapAnswers(31.2, 121.5, c.mapReply);

@@ -12,6 +12,7 @@
 #include "recruiting/standins/JobInviteProxy.h"
 #include "recruiting/standins/JobPublishMgr.h"
 #include "render/Renderer.h"
+#include "tests/base_net/UsageEventReading.h"
 #include "ui/Button.h"
 #include "ui/NavigationController.h"
 #include "widgets/IMBaseViewController.h"
@@ -35,6 +36,7 @@ protected:
         RecruitingTest::SetUp();
         IMMemMgr::sharedInstance().userPPU = std::string("PPU=\"UID=700&TK=t1\";");
         ASSERT_GT(http.start(), 0);
+        http.on("POST", IMReport::kUploadPath, peer::HttpReply::json("{}"));
         ServiceHosts::shared().pointAllAt(http.baseUrl());
         http.on("GET", "/comm/gettime", peer::HttpReply::json(R"({"respData":{"servertime":1765670000000}})"));
         JobInviteProxy::resetForTesting();
@@ -82,11 +84,10 @@ protected:
         const size_t before = eventsBefore.count(name) ? eventsBefore[name] : 0;
         return std::vector<std::string>(all.begin() + static_cast<long>(std::min(before, all.size())), all.end());
     }
-    static std::vector<std::string> recordedEvents(const std::string& name) {
-        auto& reporter = IMReport::shareIntance();
-        reporter.waitForQueue();
+    std::vector<std::string> recordedEvents(const std::string& name) {
+        settleUsageReports();
         std::vector<std::string> out;
-        for (const auto& line : reporter.pendingLines()) {
+        for (const auto& line : usage_events::lines(http)) {
             fd::Value record = IMReport::p_revertFormatReportItem(line);
             if (record.value("k", "") == name) out.push_back(record.value("type", ""));
         }

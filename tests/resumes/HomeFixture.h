@@ -9,6 +9,7 @@
 #include "recruiting/search/JobSearchViewController.h"
 #include "recruiting/standins/JobInviteTalentViewController.h"
 #include "services/LocationServiceSimulator.h"
+#include "tests/base_net/UsageEventReading.h"
 #include "ui/NavigationController.h"
 
 #include <algorithm>
@@ -49,10 +50,9 @@ protected:
     }
     // Usage events recorded by this test with this name (and, when given, this field's value).
     size_t homeEvents(const std::string& name, const std::string& field = "", const std::string& value = "") {
-        auto& report = IMReport::shareIntance();
-        report.waitForQueue();
+        settleUsageReports();
         size_t n = 0;
-        for (const auto& line : report.pendingLines()) {
+        for (const auto& line : usage_events::lines(http)) {
             if (earlierEvents_.count(line)) continue;
             const fd::Value event = IMReport::p_revertFormatReportItem(line);
             n += event.value("k", "") == name && (field.empty() || event.value(field, "") == value);

@@ -27,7 +27,7 @@ TEST_F(HomeTest, OnlyTheResumeSearchSegmentHasContentMadeOnceAndItsFieldFollowsT
     invite->chooseSegment(JobInviteTalentViewController::kResumeSearchSegment);
     EXPECT_EQ(invite->mainSearchViewController, home);
     ASSERT_TRUE(searchRunUntil([&] { return !searchSent("/doduzor/forwarding/getremains").empty(); }));
-    fd::RunLoop::main().runUntil([] { return false; }, 0.2);
+    requestsAnswered();
     EXPECT_EQ(searchSent("/doduzor/forwarding/getremains").size(), 1u) << "one home, one quota request";
 
     // Each appearance puts the last keyword into the field.

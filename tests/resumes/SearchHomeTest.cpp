@@ -28,7 +28,7 @@ TEST_F(HomeTest, OpeningAsksTheQuotaAndShowsUsablePointsOnlyWhenThereAreSome) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.resumeremain);
         search->setRemains(700, {3, c.resumeremain, "36.50"});
-        http.clearRequests();
+        const size_t asked = searchSent(kHomeRemainsPath).size();
         auto home = std::make_shared<JobMainSearchViewController>();
         home->setCurrentViewController(invite);
         home->view();
@@ -37,7 +37,7 @@ TEST_F(HomeTest, OpeningAsksTheQuotaAndShowsUsablePointsOnlyWhenThereAreSome) {
                   (std::vector<std::string>{"赠送简历点数：", "0", "剩余推广金额：", "0元"}));
         ASSERT_TRUE(searchRunUntil([&] { return homeQuotaTexts(*home->aboveView)[1] == "3"; }));
         EXPECT_EQ(homeQuotaTexts(*home->aboveView), c.shown);
-        EXPECT_EQ(searchSent(kHomeRemainsPath).size(), 1u);
+        EXPECT_EQ(searchSent(kHomeRemainsPath).size(), asked + 1);
     }
     EXPECT_EQ(homeEvents("tjob_jlss_jianlssy_show"), 2u);
     EXPECT_EQ(homeHint(), "");
@@ -54,8 +54,7 @@ TEST_F(HomeTest, AFailedQuotaHintsALoggedInUserAndNeverAGuest) {
         home->setCurrentViewController(invite);
         home->view();
         ASSERT_TRUE(searchRunUntil([&] { return searchSent(kHomeRemainsPath).size() > before; }));
-        // A guest's silence is given a second.
-        searchRunUntil([&] { return !homeHint().empty(); }, guest ? 1 : 10);
+        ASSERT_TRUE(requestsAnswered());
         EXPECT_EQ(homeHint(), guest ? "" : JobMainSearchViewController::kQuotaFailedHint);
         EXPECT_EQ(homeQuotaTexts(*home->aboveView),
                   (std::vector<std::string>{"赠送简历点数：", "0", "剩余推广金额：", "0元"}));
@@ -79,7 +78,7 @@ TEST_F(HomeTest, TheGpsCityGoesToTheButtonAndTheUserStateButNotToThePage) {
 TEST_F(HomeTest, AFailedLookupSaysSoOnTheButtonAndAFailureToLocateLeavesItTurning) {
     auto home = homeOpened();
     fd::LocationServiceSimulator::shared().reportFailure(1);
-    fd::RunLoop::main().runUntil([] { return false; }, 0.2);
+    requestsAnswered();
     EXPECT_TRUE(home->middleView->indicatorView->isAnimating());
     EXPECT_EQ(home->middleView->zoonBtn->currentTitle(), "");
 

@@ -63,7 +63,7 @@ protected:
     }
     // Replies in flight arrive, alerts and pushes finish animating.
     void settle() {
-        fd::RunLoop::main().runUntil([] { return false; }, 0.2);
+        requestsAnswered();
         ui::drive::advance(0.5);
     }
     void waitFor(const std::string& path, size_t count) {
@@ -90,11 +90,7 @@ protected:
         return shown && shown->isVisible() ? shown : nullptr;
     }
     size_t events(const std::string& name) {
-        auto& reporter = IMReport::shareIntance();
-        searchRunUntil([&] {
-            reporter.waitForQueue();
-            return !reporter.isUploading();
-        });
+        settleUsageReports();
         size_t n = 0;
         for (const auto& e : usage_events::since(http, 0)) n += e.value("k", "") == name;
         return n;

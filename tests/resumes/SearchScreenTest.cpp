@@ -80,7 +80,7 @@ protected:
     }
     // Lets replies in flight arrive and the delayed finishes run.
     void settleScreen() {
-        fd::RunLoop::main().runUntil([] { return false; }, 0.2);
+        requestsAnswered();
         ui::drive::advance(0.3);
     }
     bool footerShown(JobSearchViewController& s) { return s.moreLoadFooterView && s.moreLoadFooterView->superview(); }
@@ -94,11 +94,7 @@ protected:
     }
     // Recorded events of that name ("type=4": with that field; "type=": with the field at all).
     size_t events(const std::string& name, const std::string& field = "") {
-        auto& reporter = IMReport::shareIntance();
-        searchRunUntil([&] {
-            reporter.waitForQueue();
-            return !reporter.isUploading();
-        });
+        settleUsageReports();
         const size_t eq = field.find('=');
         const std::string key = field.substr(0, eq), value = eq == std::string::npos ? "" : field.substr(eq + 1);
         size_t n = 0;
