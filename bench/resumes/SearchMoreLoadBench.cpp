@@ -96,7 +96,7 @@ void appendPage(SearchBenchScreen& s, int page, std::vector<std::shared_ptr<JobR
     s.screen->reSetRequestResumeListParam(std::nullopt, std::nullopt, std::nullopt, std::nullopt, std::nullopt,
                                           page == 0);
     const double end = std::max(0.0, list.contentSize().height - list.bounds().height());
-    s.screen->searchReply(std::move(rows), true, page == 0);
+    s.screen->searchReply(std::move(rows), true, s.screen->currentRequest());
     list.setContentOffset(ui::Point(0, end + list.bounds().height() / 2));
     s.window->layoutIfNeeded();
 }

@@ -32,6 +32,7 @@ TEST_F(PhoneCallTest, NumbersAreCleanedAndTheUserIsAskedFirst) {
     EXPECT_TRUE(IMUtilityPhone::makeCall("010-1234 5678"));
     EXPECT_TRUE(IMUtilityPhone::makeCallPrompt("+86 (10) 8888;ext=9#,*"));
     EXPECT_FALSE(IMUtilityPhone::makeCallPrompt("call me"));
+    EXPECT_FALSE(IMUtilityPhone::makeCallPrompt("+-- -"));
     EXPECT_EQ(fd::UrlOpener::shared().opened(), (std::vector<std::string>{"telprompt:01012345678", "telprompt:+861088889"}));
 }
 
@@ -54,7 +55,8 @@ TEST_F(PhoneCallTest, OnlyAPhoneModelPlacesCalls) {
 
 TEST_F(PhoneCallTest, CallThroughAnInvisibleWebView) {
     ui::View screen(ui::Rect{{0, 0}, {320, 568}});
-    for (const fd::Value& refused : {fd::Value(), fd::Value(""), fd::Value("NuLl"), fd::Value("(null)"), fd::Value(138)})
+    for (const fd::Value& refused : {fd::Value(), fd::Value(""), fd::Value("NuLl"), fd::Value("(null)"), fd::Value(138),
+                                     fd::Value("--"), fd::Value("+ -")})
         JobUtility::makeCallWithView(refused, screen);
     EXPECT_TRUE(fd::UrlOpener::shared().opened().empty());
     EXPECT_TRUE(screen.subviews().empty());

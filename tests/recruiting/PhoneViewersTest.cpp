@@ -328,6 +328,7 @@ TEST_F(PhoneViewersTest, DatesAndDialling) {
         {"10086;whoami", "tel:10086"},
         {"(null)", nullptr},
         {"号码", nullptr},
+        {"--", nullptr},
         {fd::Value(), nullptr},
     };
     auto cell = JobBaseResumeCell::create<JobPhoneCallTableViewCell>("cell_identifier");

@@ -97,7 +97,7 @@ TEST_F(BarKindsTest, ThePhoneBarDialsAndTextsOnlyTheDiallingCharacters) {
         const char* dialled;  // nullptr: the "nophone" hint
     };
     for (const Case& c : {Case{"139 0000-1234", "tel:1390000-1234"}, Case{"+86 139;ext=9", "tel:+861399"},
-                          Case{"call me", nullptr}, Case{"null", nullptr}}) {
+                          Case{"call me", nullptr}, Case{"null", nullptr}, Case{"--", nullptr}, Case{"+ - +", nullptr}}) {
         IMUIUtility::resetForTesting();
         fd::UrlOpener::shared().clear();
         const std::string json = std::string(R"({"resumeid":880024,"uid":"20000024","name":"陈晨","phone":")") +

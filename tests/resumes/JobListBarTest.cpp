@@ -186,6 +186,50 @@ TEST_F(JobListBarTest, JobListAnswersThatPushNothing) {
     EXPECT_EQ(JobPublishMgr::sharePublishManager().lastScreen.lock(), screen);
 }
 
+TEST_F(JobListBarTest, AJobListAnswerOfCodeZeroIsAPushAlreadyMade) {
+    struct Case {
+        const char* result;
+        bool list;  // the list success screen, else the single one
+        int remain;
+        size_t others;
+    };
+    const Case cases[] = {
+        {R"({"code":0,"leftnum":1,"otherdatas":[{"resumeid":5,"name":"丙"}]})", true, 1, 1},
+        // Nobody further to invite: the single screen, even with invitations left.
+        {R"({"code":0,"leftnum":2,"otherdatas":[]})", false, 2, 0},
+        {R"({"code":0,"leftnum":0,"otherdatas":[{"resumeid":5}]})", false, 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.result);
+        resume = resumeFromJson(R"({"id":4411,"resumeid":880021,"ruserid":20000021,"type":1,"uid":"20000021"})");
+        auto bar = makeBar();
+        invite(*bar, c.result);
+        settle();
+        EXPECT_EQ(resume->isTessPushed, 1);
+        EXPECT_TRUE(bar->invitationButton->isHidden());
+        EXPECT_FALSE(bar->onlineChatView->isHidden());
+        EXPECT_FALSE(bar->jobContentView);
+        EXPECT_EQ(alert(), nullptr);
+        EXPECT_EQ(IMUIUtility::loadingView(), nullptr);
+        EXPECT_EQ(storedUserValue("Job_FreeInvite_number"), std::to_string(c.remain));
+        if (c.list) {
+            auto* list = dynamic_cast<JobInviteSucceedListViewController*>(top());
+            ASSERT_NE(list, nullptr);
+            EXPECT_EQ(list->remainCount, c.remain);
+            EXPECT_EQ(list->resumes.size(), c.others);
+        } else {
+            auto* single = dynamic_cast<JobInviteSucceedViewController*>(top());
+            ASSERT_NE(single, nullptr);
+            EXPECT_EQ(single->remainCount, c.remain);
+        }
+        nav->popToRootViewController(false);
+        settle();
+        bar->removeFromSuperview();
+    }
+    EXPECT_TRUE(sent(kBarPush).empty());
+    EXPECT_EQ(refreshes, 0);  // only a push answer refreshes the search list
+}
+
 TEST_F(JobListBarTest, PublishFirstOrInviteWithoutAJob) {
     auto bar = makeBar();
     auto& publishing = JobPublishMgr::sharePublishManager();

@@ -300,6 +300,8 @@ TEST_F(PositionResumeTest, TheCallButtonDialsOnlyTheNumbersDiallingCharacters) {
         {std::nullopt, ""},
         {std::string("NULL"), ""},
         {std::string("call me"), ""},
+        {std::string("--"), ""},
+        {std::string("+ -;+"), ""},
     };
     for (const auto& c : cases) {
         auto previous = screen->callWebview;

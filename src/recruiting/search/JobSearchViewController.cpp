@@ -20,6 +20,8 @@
 #include "ui/Window.h"
 #include "widgets/IMUIUtility.h"
 
+#include <algorithm>
+
 namespace {
 
 bool usable(const std::optional<std::string>& text) { return JobResumeModel::isUsableText(text); }
@@ -141,7 +143,10 @@ void JobSearchViewController::reSetRequestResumeListParam(const std::optional<st
     if (usable(age)) ageId = age;
     if (usable(exper)) experId = exper;
     if (usable(zoon)) countryZoonId = zoon;
-    if (reSetSearchContidition) currentPageNum = 1;
+    if (reSetSearchContidition) {
+        currentPageNum = 1;
+        ++searchSerial_;
+    }
     searchContidionChanged = reSetSearchContidition;
 }
 
@@ -152,28 +157,32 @@ void JobSearchViewController::obtainResumeList() {
     const int64_t age = usable(ageId) ? integerOf(*ageId) : 0;
     const int64_t exper = usable(experId) ? integerOf(*experId) : -1;
     const std::string keyword = usable(keyWord) ? keyWord : "";
-    const bool firstPage = currentPageNum == 1;
+    const SearchRequest asked = currentRequest();
     auto weak = weakSelf();
     searchProxy->obtainResumeListWithUidPageNumAgeCateIdCityZoonIdExperIdKeyWordPageSize(
         IMMemMgr::sharedInstance().uid_64(), currentPageNum, age, 0, local, exper, keyword, pageSize,
-        [weak, firstPage](std::optional<std::vector<std::shared_ptr<JobResumeModel>>> list, bool success) {
-            if (auto screen = weak.lock()) screen->searchReply(std::move(list), success, firstPage);
+        [weak, asked](std::optional<std::vector<std::shared_ptr<JobResumeModel>>> list, bool success) {
+            if (auto screen = weak.lock()) screen->searchReply(std::move(list), success, asked);
         });
 }
 
 void JobSearchViewController::searchReply(std::optional<std::vector<std::shared_ptr<JobResumeModel>>> list,
-                                          bool success, bool firstPage) {
+                                          bool success, const SearchRequest& asked) {
+    // A newer search (filter, city, keyword, refresh) replaced this one; its own replies follow.
+    if (asked.search != searchSerial_) return;
+    const bool firstPage = asked.page <= 1;
     if (success && list && !list->empty()) {
         if (emptyView) {
             emptyView->removeFromSuperview();
             emptyView.reset();
         }
         mainTabView->setScrollEnabled(true);
-        if (searchContidionChanged) resumeModelArray.clear();
+        const size_t before = firstPage ? 0 : size_t(asked.page - 1) * size_t(std::max<int64_t>(pageSize, 0));
+        if (resumeModelArray.size() > before) resumeModelArray.resize(before);
         resumeModelArray.insert(resumeModelArray.end(), list->begin(), list->end());
         mainTabView->reloadData();
         doneMoreLoadingTableViewData(*mainTabView);
-        checkFootVisible(int64_t(list->size()));
+        checkFootVisible(int64_t(list->size()), asked.page);
         IMUIUtility::hideLoading();
         return;
     }
@@ -201,12 +210,12 @@ void JobSearchViewController::refreshSearchList() {
     obtainResumeList();
 }
 
-void JobSearchViewController::checkFootVisible(int64_t count) {
+void JobSearchViewController::checkFootVisible(int64_t count, int64_t page) {
     if (count < pageSize) {
         removeMoreLoadFooterView(*mainTabView);
         return;
     }
-    ++currentPageNum;
+    currentPageNum = page + 1;
     setMoreLoadTableFooter(*mainTabView);
 }
 

@@ -12,6 +12,7 @@
 #include "widgets/menu/IMPullDownMenu.h"
 #include "widgets/refresh/IMBasePullToRefreshViewController.h"
 
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
@@ -90,17 +91,27 @@ public:
     void viewWillAppear(bool animated) override;
 
     // ---- searching
-    // Each usable text replaces its field; flag YES starts again at page 1. The next reply
-    // replaces the rows when the flag is set, else it is appended.
+    // Each usable text replaces its field; flag YES starts a new search at page 1, and replies
+    // to the searches before it are dropped.
     void reSetRequestResumeListParam(const std::optional<std::string>& keyword, const std::optional<std::string>& city,
                                      const std::optional<std::string>& age, const std::optional<std::string>& exper,
                                      const std::optional<std::string>& zoon, bool reSetSearchContidition);
     void obtainResumeList();
-    // The search's reply: a first page replaces or covers the list, a later one appends.
-    void searchReply(std::optional<std::vector<std::shared_ptr<JobResumeModel>>> list, bool success, bool firstPage);
+    // What a search asked for: its page, and the search (page 1 and its later pages) it belongs to.
+    struct SearchRequest {
+        int64_t page = 1;
+        uint64_t search = 0;
+    };
+    // The request the current state sends.
+    SearchRequest currentRequest() const { return {currentPageNum, searchSerial_}; }
+    // The search's reply, placed by the page it asked for: a first page replaces or covers the
+    // list, page p takes the rows from (p - 1) x pageSize on. A reply to a replaced search is dropped.
+    void searchReply(std::optional<std::vector<std::shared_ptr<JobResumeModel>>> list, bool success,
+                     const SearchRequest& asked);
     void refreshSearchList();
     void initResumeData() { refreshSearchList(); }
-    void checkFootVisible(int64_t count);
+    // Paging after a page of `count` rows that asked for `page`: a full one makes page + 1 the next.
+    void checkFootVisible(int64_t count, int64_t page);
     void clickSearch();
     void tfValueChange(ui::TextField& field);
     void cancelSearch() override;
@@ -183,4 +194,5 @@ private:
     static double navigationBarHeight();
 
     std::vector<fd::ObserverToken> observers_;
+    uint64_t searchSerial_ = 0;
 };

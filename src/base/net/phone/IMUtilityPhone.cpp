@@ -14,9 +14,14 @@ std::string IMUtilityPhone::cleanPhoneNumber(const std::string& number) {
 
 std::string IMUtilityPhone::dialableCharacters(const std::string& number) {
     std::string out;
-    for (char c : number)
-        if (std::isdigit(static_cast<unsigned char>(c)) || c == '+' || c == '-' || c == ' ') out.push_back(c);
-    return out;
+    bool digit = false;
+    for (char c : number) {
+        const bool isDigit = std::isdigit(static_cast<unsigned char>(c)) != 0;
+        digit = digit || isDigit;
+        if (isDigit || c == '+' || c == '-' || c == ' ') out.push_back(c);
+    }
+    // Signs and blanks alone are no number.
+    return digit ? out : std::string();
 }
 
 bool IMUtilityPhone::makeCall(const std::string& number) {

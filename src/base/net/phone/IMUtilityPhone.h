@@ -9,7 +9,8 @@ class IMUtilityPhone {
 public:
     // The text without spaces, "-", "(" and ")".
     static std::string cleanPhoneNumber(const std::string& number);
-    // Only digits, "+", "-" and blanks: nothing that could change the dialled URL.
+    // Only digits, "+", "-" and blanks: nothing that could change the dialled URL. Empty when
+    // no digit is left.
     static std::string dialableCharacters(const std::string& number);
     // Opens "telprompt:" with the cleaned number; false when nothing dialable is left.
     static bool makeCall(const std::string& number);
