@@ -73,7 +73,7 @@ protected:
     ui::Button& rowButton(JobSearchViewController& screen, int row) {
         auto* cell = dynamic_cast<JobSearchTableViewCell*>(screen.mainTabView->cellForRowAtIndexPath({0, row}));
         EXPECT_NE(cell, nullptr);
-        return *cell->actionButton;
+        return *cell->downloadButton;
     }
     // Taps row 0's button with this job-list "result" queued, and waits for the answer.
     void invite(JobSearchViewController& screen, const std::string& result) {
