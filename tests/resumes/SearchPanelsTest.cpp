@@ -1,6 +1,7 @@
 #include "HomeFixture.h"
 
 #include "base/screen/StringSizeAdditions.h"
+#include "render/Renderer.h"
 #include "recruiting/search/home/JobMainSearchAboveView.h"
 #include "recruiting/search/home/JobMainSearchBottomView.h"
 #include "recruiting/search/home/JobMainSearchHistoryView.h"
@@ -125,4 +126,10 @@ TEST_F(HomeTest, TheStripAndTheHotTagsAreLaidOutAsTheirRowsAndColumns) {
         EXPECT_EQ(tags.wordButtons[i]->currentTitle(), order[i]);
         EXPECT_TRUE(panelsNear(tags.wordButtons[i]->frame(), ui::Rect(third * double(i % 3), 30 + 45 * double(i / 3), third, 45))) << i;
     }
+    for (const char* word : {"销售", "快递员"}) home->historyView->insertSearchText(word);
+    home->refreshViewFrame();
+    home->middleView->setTitleForZoonBtn("北京");
+    ui::drive::advance(0.1);
+    EXPECT_EQ(tags.frame().y(), home->historyView->frame().maxY());
+    ui::Renderer::saveScreenshotIfRequested(*window, "search-home-panels");
 }

@@ -33,8 +33,6 @@ std::shared_ptr<JobMainSearchMiddleView> JobMainSearchMiddleView::initWithFrame(
     view->zoonBtn->titleLabel().setFont(FontAdditions::im30pxFont());
     view->zoonBtn->setTitleColor(ColorAdditions::imDarkGrayColor());
     view->zoonBtn->setTitleColor(ColorAdditions::imQvOrangeColor(), ui::StateHighlighted);
-    // The title keeps clear of the arrow at the right end.
-    view->zoonBtn->setTitleEdgeInsets(ui::EdgeInsets{0, 0, 0, 15});
     view->zoonBtn->addTarget(view.get(), [weak](ui::Control&) {
         auto self = weak.lock();
         auto home = self ? self->mainSearchViewCtr.lock() : nullptr;
