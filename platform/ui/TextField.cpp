@@ -2,6 +2,7 @@
 
 #include "foundation/NotificationCenter.h"
 #include "ui/Keyboard.h"
+#include "ui/TextObserving.h"
 
 #include <cairo.h>
 
@@ -10,6 +11,9 @@
 namespace ui {
 
 namespace {
+// Posted with the field as sender whenever its text changes.
+constexpr const char* kTextKeyChanged = "ui.TextField.text";
+
 std::string bullets(size_t n) {
     std::string s;
     for (size_t i = 0; i < n; ++i) s += "\u2022";
@@ -64,6 +68,15 @@ std::string TextField::displayedText() const {
 void TextField::setText(std::string text) {
     text_ = std::move(text);
     setNeedsLayout();
+    fd::NotificationCenter::defaultCenter().post(kTextKeyChanged, this);
+}
+
+fd::ObserverToken observeText(const TextField& field, std::function<void(const std::string&)> changed) {
+    const TextField* observed = &field;
+    return fd::NotificationCenter::defaultCenter().observe(
+        kTextKeyChanged, observed, [observed, changed = std::move(changed)](const fd::Notification&) {
+            if (changed) changed(observed->text());
+        });
 }
 
 void TextField::setBorderStyle(TextBorderStyle b) {
@@ -137,6 +150,7 @@ bool TextField::replace(TextRange range, const std::string& replacement) {
     text_.replace(a, b - a, replacement);
     setNeedsLayout();
     sendActionsForControlEvents(EditingChanged);
+    fd::NotificationCenter::defaultCenter().post(kTextKeyChanged, this);
     fd::NotificationCenter::defaultCenter().post(kTextDidChangeNotification, this);
     return true;
 }
@@ -167,6 +181,7 @@ bool TextField::clear() {
     text_.clear();
     setNeedsLayout();
     sendActionsForControlEvents(EditingChanged);
+    fd::NotificationCenter::defaultCenter().post(kTextKeyChanged, this);
     fd::NotificationCenter::defaultCenter().post(kTextDidChangeNotification, this);
     return true;
 }

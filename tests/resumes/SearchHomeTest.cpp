@@ -11,8 +11,8 @@ namespace {
 constexpr const char* kHomeRemainsPath = "/doduzor/forwarding/getremains";
 
 std::vector<std::string> homeQuotaTexts(const JobMainSearchAboveView& above) {
-    return {above.pointShowLabel->text(), above.pointLabel->text(), above.leftMoneyShowLabel->text(),
-            above.leftMoneyLabel->text()};
+    return {above.pointNumShowLb->text(), above.pointNumLb->text(), above.leftMoneyShowLb->text(),
+            above.leftMoneyLb->text()};
 }
 }  // namespace
 
@@ -123,7 +123,7 @@ TEST_F(HomeTest, SearchesOpenTheSearchScreenAndKeepUsableWordsAsRecentSearchesNe
     }
     EXPECT_EQ(homeEvents("tjob_jlss_sousjlan_click"), 4u);
     EXPECT_EQ(homeEvents("tjob_jlss_remjl_click", "type", ""), 4u);
-    EXPECT_EQ(JobSearchHistoryManager::searchHistory(), std::vector<std::string>{"销售"});
+    EXPECT_EQ(JobSearchHistoryManager().get_SearchHistoryData(), std::vector<std::string>{"销售"});
 
     // The field's return key searches too.
     home->middleView->searchTf->setText("");
@@ -132,7 +132,7 @@ TEST_F(HomeTest, SearchesOpenTheSearchScreenAndKeepUsableWordsAsRecentSearchesNe
     home->middleView->searchTf->pressReturn();
     EXPECT_FALSE(home->middleView->searchTf->isEditing());
     ASSERT_TRUE(homeSearchOpened());
-    EXPECT_EQ(JobSearchHistoryManager::searchHistory(), (std::vector<std::string>{"客服", "销售"}));
+    EXPECT_EQ(JobSearchHistoryManager().get_SearchHistoryData(), (std::vector<std::string>{"客服", "销售"}));
 
     // An entry searches again without the page's own event and comes to the front.
     const size_t pageEvents = homeEvents("tjob_jlss_remjl_click");
@@ -140,13 +140,13 @@ TEST_F(HomeTest, SearchesOpenTheSearchScreenAndKeepUsableWordsAsRecentSearchesNe
     ASSERT_TRUE(homeSearchOpened());
     EXPECT_EQ(homeEvents("tjob_fjqzz_sjl_zjbq_click"), 1u);
     EXPECT_EQ(homeEvents("tjob_jlss_remjl_click"), pageEvents);
-    EXPECT_EQ(JobSearchHistoryManager::searchHistory(), (std::vector<std::string>{"销售", "客服"}));
+    EXPECT_EQ(JobSearchHistoryManager().get_SearchHistoryData(), (std::vector<std::string>{"销售", "客服"}));
 
     for (const char* word : {"司机", "文员"}) {
         ASSERT_TRUE(ui::drive::tap(*ui::drive::findByText(*home->bottomView, word)));
         ASSERT_TRUE(homeSearchOpened());
     }
-    EXPECT_EQ(JobSearchHistoryManager::searchHistory(), (std::vector<std::string>{"文员", "司机", "销售"}));
+    EXPECT_EQ(JobSearchHistoryManager().get_SearchHistoryData(), (std::vector<std::string>{"文员", "司机", "销售", "客服"}));
     EXPECT_EQ(home->historyView->entryButtons.size(), 3u);
     EXPECT_EQ(home->historyView->entryButtons.front()->currentTitle(), "文员");
 }

@@ -12,12 +12,15 @@
 #include "recruiting/standins/JobPublishMgr.h"
 #include "recruiting/support/JobLoginGate.h"
 #include "recruiting/support/UserValues.h"
+#include "base/net/report/IMReport.h"
 #include "render/Renderer.h"
 #include "tests/base_net/UsageEventReading.h"
 #include "ui/Button.h"
 #include "ui/Label.h"
 #include "ui/NavigationController.h"
 #include "widgets/IMBaseViewController.h"
+
+#include <algorithm>
 
 namespace {
 constexpr const char* kInviteListSearch = "/doduzor/forwarding/searchlist";
@@ -36,6 +39,10 @@ class SearchInviteTest : public SearchTest {
 protected:
     void SetUp() override {
         SearchTest::SetUp();
+        // Events an earlier test left waiting may be uploaded to this test's peer: not ours.
+        IMReport::shareIntance().waitForQueue();
+        for (const auto& line : IMReport::shareIntance().pendingLines())
+            earlierEvents_.push_back(IMReport::p_revertFormatReportItem(line));
         JobPublishMgr::sharePublishManager().resetForTesting();
         root = std::make_shared<IMBaseViewController>();
         nav = std::make_shared<ui::NavigationController>(root);
@@ -73,7 +80,7 @@ protected:
     ui::Button& rowButton(JobSearchViewController& screen, int row) {
         auto* cell = dynamic_cast<JobSearchTableViewCell*>(screen.mainTabView->cellForRowAtIndexPath({0, row}));
         EXPECT_NE(cell, nullptr);
-        return *cell->actionButton;
+        return *cell->downloadButton;
     }
     // Taps row 0's button with this job-list "result" queued, and waits for the answer.
     void invite(JobSearchViewController& screen, const std::string& result) {
@@ -92,9 +99,17 @@ protected:
     size_t events(const std::string& name) {
         settleUsageReports();
         size_t n = 0;
-        for (const auto& e : usage_events::since(http, 0)) n += e.value("k", "") == name;
+        auto earlier = earlierEvents_;
+        for (const auto& e : usage_events::since(http, 0)) {
+            if (auto seen = std::find(earlier.begin(), earlier.end(), e); seen != earlier.end()) {
+                earlier.erase(seen);
+                continue;
+            }
+            n += e.value("k", "") == name;
+        }
         return n;
     }
+    std::vector<fd::Value> earlierEvents_;
     size_t searchesOfPage(const std::string& page) {
         size_t n = 0;
         for (const auto& e : searchSent(kInviteListSearch)) n += inviteListPair(e.queryPairs(), "p") == page;

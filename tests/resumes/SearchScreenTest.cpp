@@ -304,17 +304,17 @@ TEST_F(SearchScreenTest, RowsShowTheResumeAndAreReusedOnlyForTheirOwnRow) {
         std::string first, second, button;
         bool mark;
     };
-    const Row rows[] = {{"女/24岁/大专/1-3年/餐饮", "最近职位：服务员", "交谈", true},
+    const Row rows[] = {{"女/24/大专/1-3年/餐饮", "最近职位：服务员", "交谈", true},
                         {"男", "最近职位：未填写", "邀请", false},
-                        {"", "最近职位：未填写", "邀请", false}};
+                        {"女", "最近职位：未填写", "邀请", false}};
     for (int i = 0; i < 3; ++i) {
         auto cell = std::dynamic_pointer_cast<JobSearchTableViewCell>(screen->cellForRowAtIndexPath(*screen->mainTabView, {0, i}));
         ASSERT_TRUE(cell);
         EXPECT_EQ(cell->reuseIdentifier(), "JobSearchTableViewCell" + std::to_string(i));
         EXPECT_EQ(cell->firstLabel->text(), rows[i].first);
         EXPECT_EQ(cell->secondLabel->text(), rows[i].second);
-        EXPECT_EQ(cell->actionButton->title(ui::StateNormal), rows[i].button);
-        EXPECT_EQ(!cell->pushedMark->isHidden(), rows[i].mark);
+        EXPECT_EQ(cell->downloadButton->title(ui::StateNormal), rows[i].button);
+        EXPECT_EQ(!cell->pushLabel->isHidden(), rows[i].mark);
         EXPECT_EQ(cell->indexPath.row, i);
     }
     EXPECT_EQ(screen->rowHeight, screen->heightForRowAtIndexPath(*screen->mainTabView, {0, 0}));

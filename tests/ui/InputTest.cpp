@@ -6,6 +6,7 @@
 #include "ui/Label.h"
 #include "ui/ProgressHUD.h"
 #include "ui/TextField.h"
+#include "ui/TextObserving.h"
 #include "ui/TextView.h"
 
 using namespace ui;
@@ -94,6 +95,26 @@ TEST_F(InputTest, ClearButtonShowsWhileEditingAndEmptiesTheField) {
     f->setText("x");
     drive::settle();
     EXPECT_FALSE(drive::isVisible(*f->clearButton()));  // only while editing
+}
+
+TEST_F(InputTest, TextObserversHearTypingClearingAndTextSetByCode) {
+    auto f = make<TextField>(Rect(10, 100, 200, 30));
+    auto other = make<TextField>(Rect(10, 140, 200, 30));
+    f->setClearButtonMode(TextFieldViewMode::WhileEditing);
+    window->addSubview(f);
+    std::vector<std::string> heard;
+    {
+        auto token = observeText(*f, [&](const std::string& text) { heard.push_back(text); });
+        f->setText("销售");
+        other->setText("not this one");
+        drive::type(*f, "员");
+        drive::settle();
+        f->deleteBackward();
+        drive::tap(*f->clearButton());
+        EXPECT_EQ(heard, (std::vector<std::string>{"销售", "销售员", "销售", ""}));
+    }
+    f->setText("after");
+    EXPECT_EQ(heard.size(), 4u);
 }
 
 TEST_F(InputTest, SecureFieldsShowBulletsAndPlaceholderShowsWhenEmpty) {

@@ -36,12 +36,3 @@ std::optional<std::string> JobSearchFreshness::type(const JobResumeModel& resume
     if (d <= 30) return "4";
     return "5";
 }
-
-std::optional<std::string> JobSearchFreshness::updateText(const JobResumeModel& resume) {
-    const int64_t d = dayDifference(resume);
-    if (d < 0 || d > 30) return std::nullopt;
-    if (d <= 1) return "（1天内更新）";
-    if (d <= 3) return "（3天内更新）";
-    if (d <= 7) return "（7天内更新）";
-    return "（30天内更新）";
-}

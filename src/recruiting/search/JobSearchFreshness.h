@@ -14,6 +14,4 @@ int64_t dayDifference(const JobResumeModel& resume);
 // "0" same day, "1" one or two days, "2" to 6, "3" to 14, "4" to 30, "5" beyond; none when the
 // sort date is later.
 std::optional<std::string> type(const JobResumeModel& resume);
-// The row's note, such as "（1天内更新）"; none beyond 30 days or for a later sort date.
-std::optional<std::string> updateText(const JobResumeModel& resume);
 }  // namespace JobSearchFreshness

@@ -18,9 +18,9 @@ public:
     virtual void downClickHandlerIndexPath(ui::Button& button, ui::IndexPath indexPath) = 0;
 };
 
-// A resume search result: the name (grey once read) with how recently it was updated, sex,
-// age, education, experience and trade, the latest position, and the action button: "交谈"
-// with a mark once a job was pushed to the job seeker, else "邀请".
+// A resume search result: the name (grey once read) with how recently it was updated and an
+// "已邀请" badge once a job was pushed, sex, age, education, experience and trade, the latest
+// position, and the action button: "交谈" after a push, else "邀请".
 class JobSearchTableViewCell : public JobBaseResumeCell {
 public:
     using JobBaseResumeCell::JobBaseResumeCell;
@@ -34,16 +34,21 @@ public:
     ui::IndexPath indexPath{0, 0};
     void setIndexPath(ui::IndexPath path) { indexPath = path; }
 
-    std::shared_ptr<ui::Label> updateLabel;
-    std::shared_ptr<ui::Button> actionButton;
-    std::shared_ptr<ui::View> pushedMark;
-    std::shared_ptr<JobResumeModel> resume;
+    std::shared_ptr<ui::Label> subtitleLabel;
+    std::shared_ptr<ui::Button> downloadButton;
+    std::shared_ptr<ui::Label> pushLabel;
+    std::shared_ptr<JobResumeModel> dataModel;
 
     void createdChildren() override;
     void makeConstraints() override;
     void initDataIndexPath(std::shared_ptr<JobResumeModel> resume, ui::IndexPath path);
 
-    // "男/24岁/大专/1-3年/餐饮": each usable value, joined by "/".
+    // The update note of a sort id (milliseconds as text; cut or padded to 13 digits) against
+    // the list's server time, or the device's clock while the cell has none: "（1天内更新）" ..
+    // "（30天前更新）", empty for no usable sort id or a date after now.
+    std::string getTimeString(const std::string& sortid) const;
+
+    // "女/24/大专/1-3年/餐饮": the sex, then each usable value, joined by "/".
     static std::string summaryText(const JobResumeModel& resume);
     // "最近职位：%@", "未填写" for an empty position or "--".
     static std::string positionText(const JobResumeModel& resume);
@@ -52,5 +57,6 @@ protected:
     void layoutChildren() override;
 
 private:
-    void buttonTapped();
+    void rightBtnClick();
+    std::string servertime_;
 };

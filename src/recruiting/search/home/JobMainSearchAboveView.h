@@ -8,7 +8,7 @@
 
 class JobMainSearchViewController;
 
-// The search home's quota header: two captions, each followed by its value. A tap on it
+// The search home's balance strip: two captions, each followed by its value, one in each half. A tap on it
 // closes the keyboard through the home.
 class JobMainSearchAboveView : public JobSearchCustomBlackView {
 public:
@@ -22,7 +22,8 @@ public:
                                                                    const std::string& leftMoneyText);
     void setPointTextLeftMoneyText(const std::string& pointText, const std::string& leftMoneyText);
 
-    std::shared_ptr<ui::Label> pointShowLabel, pointLabel, leftMoneyShowLabel, leftMoneyLabel;
+    std::shared_ptr<ui::Label> pointNumShowLb, pointNumLb, leftMoneyShowLb, leftMoneyLb;
+    std::shared_ptr<ui::View> bottomLine, middleLine;
 
     void layoutSubviews() override;
 };

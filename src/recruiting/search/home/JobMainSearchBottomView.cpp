@@ -6,6 +6,7 @@
 #include "base/screen/ColorAdditions.h"
 #include "base/screen/FontAdditions.h"
 #include "foundation/Value.h"
+#include "ui/Screen.h"
 
 namespace {
 constexpr size_t kHomeWordColumns = 3;
@@ -32,31 +33,34 @@ std::shared_ptr<JobMainSearchBottomView> JobMainSearchBottomView::initWithFrame(
         std::static_pointer_cast<JobMainSearchBottomView>(view->shared_from_this());
     for (const auto& word : hotWords()) {
         auto button = ui::make<ui::Button>();
+        button->setBackgroundColor(ui::Color::clear());
         button->setTitle(word);
         button->setTitleColor(ColorAdditions::imDarkGrayColor());
         button->setTitleColor(ColorAdditions::imQvOrangeColor(), ui::StateHighlighted);
-        button->titleLabel().setFont(FontAdditions::im30pxFont());
+        button->titleLabel().setFont(FontAdditions::im32pxFont());
         button->addTarget(view.get(), [weak, word](ui::Control&) {
             if (auto self = weak.lock()) self->wordClicked(word);
         }, ui::TouchUpInside);
         view->addSubview(button);
         view->wordButtons.push_back(button);
     }
-    const size_t rows = (hotWords().size() + kHomeWordColumns - 1) / kHomeWordColumns;
-    for (size_t i = 0; i < rows + 1 + kHomeWordColumns - 1; ++i) {
+    // The caption's line, then each tag's bottom and right edges.
+    for (size_t i = 0; i < 1 + 2 * hotWords().size(); ++i) {
         auto line = ui::make<ui::View>();
         line->setBackgroundColor(ColorAdditions::imSepLineColor());
-        view->addSubview(line);
+        line->setUserInteractionEnabled(false);
         view->lines.push_back(line);
+    }
+    view->addSubview(view->lines[0]);
+    for (size_t i = 0; i < view->wordButtons.size(); ++i) {
+        view->wordButtons[i]->addSubview(view->lines[1 + 2 * i]);
+        view->wordButtons[i]->addSubview(view->lines[2 + 2 * i]);
     }
     view->layoutSubviews();
     return view;
 }
 
-double JobMainSearchBottomView::bottomHeight() const {
-    const size_t rows = (wordButtons.size() + kHomeWordColumns - 1) / kHomeWordColumns;
-    return kTitleHeight + double(rows) * kRowHeight;
-}
+double JobMainSearchBottomView::bottomHeight() const { return kHeight; }
 
 void JobMainSearchBottomView::wordClicked(const std::string& word) {
     JobReport::jobPUReportWithDictionary("tjob_fjqzz_sjl_rmbq_click", fd::Value());
@@ -64,15 +68,13 @@ void JobMainSearchBottomView::wordClicked(const std::string& word) {
 }
 
 void JobMainSearchBottomView::layoutSubviews() {
-    const double width = bounds().width(), column = width / kHomeWordColumns;
-    titleLabel->setFrame(ui::Rect(15, 10, 200, 20));
-    for (size_t i = 0; i < wordButtons.size(); ++i)
+    const double width = ui::Screen::main().bounds().width(), column = width / kHomeWordColumns;
+    titleLabel->setFrame(ui::Rect(15, 0, 200, kTitleHeight));
+    lines[0]->setFrame(ui::Rect(0, kTitleHeight, width, 0.5));
+    for (size_t i = 0; i < wordButtons.size(); ++i) {
         wordButtons[i]->setFrame(ui::Rect(column * double(i % kHomeWordColumns),
                                           kTitleHeight + kRowHeight * double(i / kHomeWordColumns), column, kRowHeight));
-    const size_t rows = (wordButtons.size() + kHomeWordColumns - 1) / kHomeWordColumns;
-    size_t n = 0;
-    for (size_t r = 0; r <= rows; ++r)
-        lines[n++]->setFrame(ui::Rect(0, kTitleHeight + kRowHeight * double(r), width, 0.5));
-    for (size_t c = 1; c < kHomeWordColumns; ++c)
-        lines[n++]->setFrame(ui::Rect(column * double(c), kTitleHeight, 0.5, kRowHeight * double(rows)));
+        lines[1 + 2 * i]->setFrame(ui::Rect(0, kRowHeight - 0.5, column, 0.5));
+        lines[2 + 2 * i]->setFrame(ui::Rect(column - 0.25, 0, 0.5, kRowHeight));
+    }
 }

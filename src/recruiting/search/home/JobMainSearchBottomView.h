@@ -15,7 +15,7 @@ class JobMainSearchViewController;
 class JobMainSearchBottomView : public JobSearchCustomBlackView {
 public:
     using JobSearchCustomBlackView::JobSearchCustomBlackView;
-    static constexpr double kRowHeight = 45, kTitleHeight = 40;
+    static constexpr double kRowHeight = 45, kTitleHeight = 30, kHeight = 220;
     static const std::vector<std::string>& hotWords();
 
     static std::shared_ptr<JobMainSearchBottomView> initWithFrame(const ui::Rect& frame);

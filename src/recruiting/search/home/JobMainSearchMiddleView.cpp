@@ -4,21 +4,25 @@
 #include "recruiting/search/home/JobSearchHistoryManager.h"
 
 #include "base/net/report/JobReport.h"
+#include "base/screen/ButtonAdditions.h"
 #include "base/screen/ColorAdditions.h"
 #include "base/screen/FontAdditions.h"
 #include "base/screen/IMTextFieldAdditions.h"
 #include "base/screen/StringSizeAdditions.h"
 #include "foundation/Value.h"
-
-#include <algorithm>
+#include "ui/Image.h"
+#include "ui/Screen.h"
+#include "ui/TextObserving.h"
 
 namespace {
-constexpr double kHomeBoxTop = 20, kHomeBoxHeight = 36, kHomeMargin = 10;
+constexpr double kBoxHeight = 37.5, kBoxLeft = 15, kFieldGap = 13;
 }
+
+JobMainSearchMiddleView::~JobMainSearchMiddleView() = default;
 
 std::shared_ptr<JobMainSearchMiddleView> JobMainSearchMiddleView::initWithFrame(const ui::Rect& frame) {
     auto view = ui::make<JobMainSearchMiddleView>(frame);
-    // The overlay\'s tap, in this panel\'s own looks.
+    // The overlay's tap, in this panel's own looks.
     view->setUpBlack();
     view->setAlpha(1);
     view->setBackgroundColor(ColorAdditions::imLightBkgColor());
@@ -26,68 +30,104 @@ std::shared_ptr<JobMainSearchMiddleView> JobMainSearchMiddleView::initWithFrame(
         std::static_pointer_cast<JobMainSearchMiddleView>(view->shared_from_this());
 
     view->zoonBtn = ui::make<ui::Button>();
-    view->zoonBtn->setBackgroundColor(ColorAdditions::imWhiteColor());
     view->zoonBtn->titleLabel().setFont(FontAdditions::im30pxFont());
     view->zoonBtn->setTitleColor(ColorAdditions::imDarkGrayColor());
-    view->zoonBtn->layer().setBorderWidth(0.5);
-    view->zoonBtn->layer().setBorderColor(ColorAdditions::imSepLineColor());
-    view->zoonBtn->layer().setCornerRadius(4);
+    view->zoonBtn->setTitleColor(ColorAdditions::imQvOrangeColor(), ui::StateHighlighted);
     view->zoonBtn->addTarget(view.get(), [weak](ui::Control&) {
         auto self = weak.lock();
-        if (auto home = self ? self->mainSearchViewCtr.lock() : nullptr) home->switchToZoonList();
+        auto home = self ? self->mainSearchViewCtr.lock() : nullptr;
+        if (home) home->switchToZoonList();
     }, ui::TouchUpInside);
     view->addSubview(view->zoonBtn);
+    view->zoonArrow = ui::make<ui::ImageView>();
+    view->zoonArrow->setImage(ui::Image::named("job_search_pulldown"));
+    view->zoonArrow->setContentMode(ui::ContentMode::Center);
+    view->zoonArrow->setUserInteractionEnabled(false);
+    view->zoonBtn->addSubview(view->zoonArrow);
 
     view->indicatorView = ui::make<ui::ActivityIndicatorView>(ui::ActivityIndicatorStyle::Gray);
     view->indicatorView->setHidesWhenStopped(true);
-    view->zoonBtn->addSubview(view->indicatorView);
+    view->addSubview(view->indicatorView);
     view->indicatorView->startAnimating();
 
-    view->searchTf = IMTextFieldAdditions::imRoundBorderSearchView(weak);
+    view->searchTf = IMTextFieldAdditions::imNoneBorderSearchView(weak);
     view->searchTf->setPlaceholder(kPlaceholder);
+    view->searchTf->setTextColor(ColorAdditions::colorWithHex(0x1B1B1B));
     view->searchTf->setReturnKeyType(ui::ReturnKeyType::Search);
+    view->searchTf->setBackgroundColor(ui::Color::clear());
+    view->searchTf->setLeftView(nullptr);
+    view->searchTf->setLeftViewMode(ui::TextFieldViewMode::Never);
     view->addSubview(view->searchTf);
+    // Typed or set by code, the keyword follows the field.
+    view->textObservation_ = ui::observeText(*view->searchTf, [weak](const std::string& text) {
+        if (auto self = weak.lock()) self->keyWord = text;
+    });
 
-    view->searchBtn = ui::make<ui::Button>();
-    view->searchBtn->setBackgroundColor(ColorAdditions::imQvOrangeColor());
-    view->searchBtn->setTitle("搜索");
-    view->searchBtn->setTitleColor(ColorAdditions::imWhiteColor());
-    view->searchBtn->titleLabel().setFont(FontAdditions::im32pxFont());
-    view->searchBtn->layer().setCornerRadius(4);
+    view->searchBtn = ButtonAdditions::imButtonWithYellowColor();
+    view->searchBtn->setTitle("搜索简历");
+    view->searchBtn->titleLabel().setFont(FontAdditions::imBigBoldFont());
     view->searchBtn->addTarget(view.get(), [weak](ui::Control&) {
-        if (auto self = weak.lock()) self->searchBtnClicked();
+        if (auto self = weak.lock()) self->clickSearch();
     }, ui::TouchUpInside);
     view->addSubview(view->searchBtn);
+
+    view->outlineView = ui::make<ui::View>();
+    view->outlineView->setBackgroundColor(ui::Color::clear());
+    view->outlineView->layer().setBorderWidth(1);
+    view->outlineView->layer().setBorderColor(ColorAdditions::imQvOrangeColor());
+    view->outlineView->layer().setCornerRadius(kBoxHeight / 2);
+    view->outlineView->setUserInteractionEnabled(false);
+    view->addSubview(view->outlineView);
+    view->_lineView = ui::make<ui::View>();
+    view->_lineView->setBackgroundColor(ColorAdditions::imSepLineColor());
+    view->outlineView->addSubview(view->_lineView);
     view->layoutSubviews();
     return view;
 }
 
 void JobMainSearchMiddleView::layoutSubviews() {
-    const double width = bounds().width();
-    zoonBtn->setFrame(ui::Rect(kHomeMargin, kHomeBoxTop, zoonWidth_, kHomeBoxHeight));
-    indicatorView->setFrame(ui::Rect((zoonWidth_ - 20) / 2, (kHomeBoxHeight - 20) / 2, 20, 20));
-    const double fieldLeft = kHomeMargin + zoonWidth_ + 8;
-    searchTf->setFrame(ui::Rect(fieldLeft, kHomeBoxTop, std::max(0.0, width - fieldLeft - kHomeMargin), kHomeBoxHeight));
-    searchBtn->setFrame(ui::Rect(kHomeMargin, kHomeBoxTop + kHomeBoxHeight + 16, width - 2 * kHomeMargin, 40));
+    const double width = ui::Screen::main().bounds().width();
+    zoonBtn->setFrame(ui::Rect(kBoxLeft, offsetY, zoonWidth_, kBoxHeight));
+    zoonArrow->setFrame(ui::Rect(zoonWidth_ - 15, 0, 15, kBoxHeight));
+    indicatorView->setFrame(ui::Rect(20, 21.25, 27.5, 27.5));
+    searchTf->setFrame(ui::Rect(fieldLeft_, offsetY, std::max(0.0, width - fieldWidthCut_), kBoxHeight));
+    searchBtn->setFrame(ui::Rect(20, 70, width - 40, 44));
+    outlineView->setFrame(ui::Rect(kBoxLeft, offsetY, width - 30, kBoxHeight));
+    _lineView->setFrame(ui::Rect(zoonWidth_ + 5, kBoxHeight / 4, 0.5, kBoxHeight / 2));
 }
 
 void JobMainSearchMiddleView::setTitleForZoonBtn(const std::string& title) {
-    indicatorView->stopAnimating();
+    if (indicatorView->isAnimating()) indicatorView->stopAnimating();
     zoonBtn->setTitle(title);
-    const double fitted = StringSizeAdditions::imSizeWithFont(title, zoonBtn->titleLabel().font()).width + 20;
-    zoonWidth_ = std::clamp(fitted, 60.0, bounds().width() / 2);
+    const double titleWidth = StringSizeAdditions::imSizeWithFont(title, zoonBtn->titleLabel().font()).width;
+    zoonWidth_ = titleWidth + 30;
+    fieldLeft_ = kBoxLeft + zoonWidth_ + kFieldGap;
+    fieldWidthCut_ = 74 + titleWidth;
     layoutSubviews();
 }
 
-void JobMainSearchMiddleView::stopIndicatorViewRun() { setTitleForZoonBtn(kLocateFailed); }
+void JobMainSearchMiddleView::stopIndicatorViewRun() {
+    indicatorView->stopAnimating();
+    setTitleForZoonBtn(kLocateFailed);
+}
 
-void JobMainSearchMiddleView::searchBtnClicked() {
+void JobMainSearchMiddleView::clickSearch() {
     JobReport::jobPUReportWithDictionary("tjob_jlss_sousjlan_click", fd::Value());
-    const std::string text = JobSearchHistoryManager::isUsableText(searchTf->text()) ? searchTf->text() : "";
-    if (auto home = mainSearchViewCtr.lock()) home->clickSearchWithString(text);
+    auto home = mainSearchViewCtr.lock();
+    if (!home) return;
+    home->clickSearchWithString(JobSearchHistoryManager::isUsableText(keyWord) ? keyWord : std::string());
+}
+
+void JobMainSearchMiddleView::textFieldDidBeginEditing(ui::TextField&) {
+    JobReport::jobPUReportWithDictionary("tjob_fjqzz_sjl_searchbox_click", fd::Value());
 }
 
 bool JobMainSearchMiddleView::textFieldShouldReturn(ui::TextField&) {
-    searchBtnClicked();
+    clickSearch();
     return true;
+}
+
+void JobMainSearchMiddleView::touchesBegan(const ui::Touch& t) {
+    endEditing(true);
+    JobSearchCustomBlackView::touchesBegan(t);
 }

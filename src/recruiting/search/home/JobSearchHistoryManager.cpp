@@ -6,25 +6,27 @@
 #include <algorithm>
 #include <cctype>
 
-std::vector<std::string> JobSearchHistoryManager::searchHistory() {
+std::vector<std::string> JobSearchHistoryManager::get_SearchHistoryData() const {
     std::vector<std::string> out;
     auto stored = fd::UserDefaults::standard().arrayForKey(kDefaultsKey);
     if (!stored) return out;
+    out.reserve(stored->size());
     for (const auto& entry : *stored)
-        if (entry.is_string() && isUsableText(entry.get<std::string>()) && out.size() < kMaxCount)
-            out.push_back(entry.get<std::string>());
+        if (entry.is_string()) out.push_back(entry.get<std::string>());
     return out;
 }
 
-void JobSearchHistoryManager::insertSearchText(const std::string& text) {
-    if (!isUsableText(text)) return;
-    auto list = searchHistory();
+bool JobSearchHistoryManager::insert_Data(const std::string& text) {
+    if (!isUsableText(text)) return false;
+    auto list = get_SearchHistoryData();
     list.erase(std::remove(list.begin(), list.end(), text), list.end());
     list.insert(list.begin(), text);
-    if (list.size() > kMaxCount) list.resize(kMaxCount);
     fd::Value stored = fd::Value::array();
-    for (const auto& entry : list) stored.push_back(entry);
-    fd::UserDefaults::standard().setObject(kDefaultsKey, std::move(stored));
+    for (auto& entry : list) stored.push_back(std::move(entry));
+    auto& defaults = fd::UserDefaults::standard();
+    defaults.setObject(kDefaultsKey, std::move(stored));
+    defaults.synchronize();
+    return true;
 }
 
 bool JobSearchHistoryManager::isUsableText(const std::string& text) {

@@ -3,16 +3,18 @@
 #include <string>
 #include <vector>
 
-// The recent resume searches in user defaults ("JobSearchHistoryList"): newest first, no
-// duplicates, the newest three kept.
+// The recent resume searches in user defaults ("JobSearchHistoryList", shared by every user of
+// the device): newest first, no duplicates, as many as were searched.
 class JobSearchHistoryManager {
 public:
     static constexpr const char* kDefaultsKey = "JobSearchHistoryList";
-    static constexpr size_t kMaxCount = 3;
 
-    static std::vector<std::string> searchHistory();
-    // A usable text becomes the newest entry (moved to the front when it was there already).
-    static void insertSearchText(const std::string& text);
+    // A usable text becomes the newest entry (taken from wherever it stood) and the list is
+    // written back; anything else stores nothing and answers false.
+    bool insert_Data(const std::string& text);
+    // Every stored entry, in stored order.
+    std::vector<std::string> get_SearchHistoryData() const;
+
     // A text object that is not empty, "(null)" or "null" in any letter case.
     static bool isUsableText(const std::string& text);
 };

@@ -2,11 +2,14 @@
 
 #include "base/screen/ColorAdditions.h"
 #include "base/screen/FontAdditions.h"
+#include "base/screen/StringSizeAdditions.h"
 #include "recruiting/search/jobs/JobSearchJobModel.h"
 #include "ui/Image.h"
 #include "ui/ImageView.h"
 #include "ui/Label.h"
 #include "ui/Screen.h"
+
+#include <algorithm>
 
 JobSearchJobTableViewCell::JobSearchJobTableViewCell(ui::TableViewCellStyle style, const std::string& identifier)
     : IMTableViewCell(style, identifier) {}
@@ -44,10 +47,12 @@ void JobSearchJobTableViewCell::layoutSubviews() {
     IMTableViewCell::layoutSubviews();
     double width = contentView().bounds().width();
     if (width <= 0) width = ui::Screen::main().size().width;
-    double height = contentView().bounds().height() > 0 ? contentView().bounds().height() : kHeight;
-    // A tenth of the screen's width, not of the card's.
-    double markLeft = ui::Screen::main().size().width / 10;
+    // A tenth of the screen's width, not of the card's; the name centred on the card, which is
+    // 0.8 of the screen wide.
+    const double screen = ui::Screen::main().size().width;
+    const double markLeft = screen / 10, nameLeft = markLeft + 40;
     radioView->setFrame(ui::Rect(markLeft, 0, 40, 40));
-    nameLabel->setFrame(ui::Rect(0, 0, width, height));
-    lineView->setFrame(ui::Rect(0, height - 0.5, width, 0.5));
+    const double line = StringSizeAdditions::imSizeWithFont("高度", nameLabel->font()).height;
+    nameLabel->setFrame(ui::Rect(nameLeft, (40 - line) / 2, std::max(0.0, 0.8 * screen - 2 * nameLeft), line));
+    lineView->setFrame(ui::Rect(0, 39.5, width, 0.5));
 }
