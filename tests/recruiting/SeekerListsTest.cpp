@@ -420,23 +420,26 @@ TEST_F(SeekerListsTest, TheDeliveredListPagesByThirtyAndSendsFiltersOnceAllFourL
     EXPECT_EQ(list->pageIndex, 3);
 
     // A pull-down after three pages starts from page 1 with an empty list.
+    size_t before = requestCount();
     ui::drive::drag(*list->tableView, {0, 260});
     ASSERT_TRUE(list->reloading);
     EXPECT_TRUE(list->arrCellData.empty());
-    settle(requestCount() + 1);
+    settle(before + 1);
     EXPECT_EQ(resumeRequests().back().queryValue("p"), "1");
     EXPECT_EQ(list->arrCellData.size(), 30u);
     EXPECT_FALSE(list->reloading);
 
     // A choice in a column (row 2 of the education column) asks for page 1 with that entry.
+    before = requestCount();
     list->pullDownMenuDidSelectRowAtColumnRow(*std::make_shared<IMPullDownMenu>(), 2, 2);
-    settle(requestCount() + 1);
+    settle(before + 1);
     EXPECT_EQ(resumeRequests().back().queryValue("edu"), "2");
     EXPECT_EQ(seekerListsEventCount("tjob_qzzgl_xuel_click"), 1);
     EXPECT_EQ(seekerListsEventCount("tjob_qzzgl_toud_show"), 1);
     // A row past a list sends no filter at all.
+    before = requestCount();
     list->pullDownMenuDidSelectRowAtColumnRow(*std::make_shared<IMPullDownMenu>(), 0, 9);
-    settle(requestCount() + 1);
+    settle(before + 1);
     EXPECT_EQ(resumeRequests().back().queryValue("pid"), "");
     ui::Renderer::saveScreenshotIfRequested(*window, "recruiting-delivered-resumes");
 }
@@ -447,9 +450,10 @@ TEST_F(SeekerListsTest, ABlankReplyToAPullDownEndsItsLoadingWithTheHint) {
     show(list, 1);
     ASSERT_EQ(list->arrCellData.size(), 12u);
     http.enqueue("GET", kSeekerListsResumePath, seekerListsReply(""));
+    size_t before = requestCount();
     ui::drive::drag(*list->tableView, {0, 260});
     ASSERT_TRUE(list->reloading);
-    settle(requestCount() + 1);
+    settle(before + 1);
     EXPECT_FALSE(list->reloading);
     EXPECT_EQ(hint(), "服务器繁忙，请稍后重试");
     // Nothing loaded: the placeholder with its button.
@@ -459,13 +463,15 @@ TEST_F(SeekerListsTest, ABlankReplyToAPullDownEndsItsLoadingWithTheHint) {
     // Garbled data on a later pull is a failure too; the next good answer fills the list.
     IMUIUtility::resetForTesting();
     http.enqueue("GET", kSeekerListsResumePath, seekerListsReply(R"({"respCode":0,"respData":"<html>"})"));
+    before = requestCount();
     ui::drive::drag(*list->tableView, {0, 260});
-    settle(requestCount() + 1);
+    settle(before + 1);
     EXPECT_FALSE(list->reloading);
     EXPECT_EQ(hint(), "服务器繁忙，请稍后重试");
     IMUIUtility::resetForTesting();
+    before = requestCount();
     ui::drive::drag(*list->tableView, {0, 260});
-    settle(requestCount() + 1);
+    settle(before + 1);
     EXPECT_EQ(list->arrCellData.size(), 12u);
     EXPECT_FALSE(list->tableView->tableHeaderView());
 }
@@ -557,17 +563,20 @@ TEST_F(SeekerListsTest, TheGroupedListSendsTheChosenGroupAndShowsItsEmptyText) {
     EXPECT_FALSE(columns[0]->hasUnlimited());
     EXPECT_EQ(list->tableView->frame().height(), list->view()->bounds().height() - 40 - 48 - 64 - 40);
 
+    size_t before = requestCount();
     list->hyloRefreshTableHeaderDidTriggerRefresh(*list->refreshHeaderView);
-    settle(requestCount() + 1);
+    settle(before + 1);
     EXPECT_EQ(resumeRequests().back().queryValue("gid"), std::to_string(*list->arrGroup[0]->groupId));
+    before = requestCount();
     list->pullDownMenuDidSelectRowAtColumnRow(*std::make_shared<IMPullDownMenu>(), 0, 1);
-    settle(requestCount() + 1);
+    settle(before + 1);
     EXPECT_EQ(resumeRequests().back().queryValue("gid"), std::to_string(*list->arrGroup[1]->groupId));
     EXPECT_EQ(resumeRequests().back().queryValue("p"), "1");
 
     lists.setCount(0, 0);
+    before = requestCount();
     list->hyloRefreshTableHeaderDidTriggerRefresh(*list->refreshHeaderView);
-    settle(requestCount() + 1);
+    settle(before + 1);
     EXPECT_TRUE(list->arrCellData.empty());
     ASSERT_TRUE(list->tableView->tableHeaderView());
     EXPECT_TRUE(ui::drive::findByText(*list->tableView->warnMsgView, "您还没有给求职者分组哦\n快来主动出击吧！"));

@@ -220,10 +220,15 @@ TEST_F(ShellTest, DeskEntryReplyLateAfterTheLaunchOneStillBringsGiftAndBanner) {
                              "</advertisement><advertisement type=\"banner\"><on>1</on><interval>12</interval><pic>" +
                              http_.baseUrl() + "/banner.png</pic><url>tjob:company</url></advertisement></industry></activity>";
     http_.onHandler("GET", IMOperationManager::kConfigPath, [desk](const peer::HttpExchange& exchange) {
-        if (exchange.queryValue("adtypes") == "launch")
+        const auto kinds = exchange.queryValue("adtypes");
+        if (kinds == "launch")
             return peer::HttpReply::text(
                 "<activity><industry><advertisement type=\"launch\"><on>0</on></advertisement></industry></activity>",
                 "text/xml");
+        // Only the desk entry's own request brings the desk's kinds, so the store gains kind 1
+        // just when that reply is handled (the settings reply, also sent at desk entry, has none).
+        if (kinds != "top_left,popwin,banner")
+            return peer::HttpReply::text("<activity><industry></industry></activity>", "text/xml");
         auto reply = peer::HttpReply::text(desk, "text/xml");
         reply.hold = true;
         return reply;
