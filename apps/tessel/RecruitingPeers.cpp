@@ -5,6 +5,7 @@
 #include "peers/http/PositionResumeService.h"
 #include "peers/http/ResumeDetailService.h"
 #include "peers/http/ResumeDownloadService.h"
+#include "peers/http/ResumePackageService.h"
 #include "peers/http/SeekerChatService.h"
 #include "peers/http/SeekerListService.h"
 #include "peers/messaging/MessagingPeer.h"
@@ -14,15 +15,18 @@
 
 namespace tessel {
 
-RecruitingPeers::RecruitingPeers(peer::MessagingPeer* messaging, const std::string& word)
+RecruitingPeers::RecruitingPeers(peer::MessagingPeer* messaging, const std::string& word, const std::string& resumeSite)
     : chats_(std::make_unique<peer::SeekerChatService>())
     , details_(std::make_unique<peer::ResumeDetailService>())
     , positionResumes_(std::make_unique<peer::PositionResumeService>())
     , phoneLooks_(std::make_unique<peer::PhoneLookService>())
     , seekerLists_(std::make_unique<peer::SeekerListService>())
+    , packages_(std::make_unique<peer::ResumePackageService>(resumeSite))
 {
     peer::ResumeDownloadService::Options options;
     options.keyWord = word;
+    if (!resumeSite.empty())
+        options.buyUrl = resumeSite + peer::ResumePackageService::kPagePath;
     downloads_ = std::make_unique<peer::ResumeDownloadService>(options);
     const auto seeker = peer::SeekerChatService::demoSeeker();
     chats_->addSeeker(seeker);
@@ -51,6 +55,7 @@ void RecruitingPeers::install(peer::HttpPeer& peer)
     positionResumes_->install(peer);
     phoneLooks_->install(peer);
     seekerLists_->install(peer, *positionResumes_);
+    packages_->install(peer);
 }
 
 std::string RecruitingPeers::demoMessage()
