@@ -5,6 +5,7 @@
 #include <map>
 #include <mutex>
 #include <set>
+#include <vector>
 
 namespace peer {
 
@@ -55,6 +56,23 @@ Json detailOthers() {
                              {"applyposition", "收银员"}, {"sex", 1}, {"age", 28}}});
 }
 
+std::vector<std::string> detailSplit(const std::string& text) {
+    std::vector<std::string> out;
+    if (text.empty()) return out;
+    size_t start = 0;
+    for (size_t at; (at = text.find(',', start)) != std::string::npos; start = at + 1) out.push_back(text.substr(start, at - start));
+    out.push_back(text.substr(start));
+    return out;
+}
+
+const Json& detailPreferred() {
+    static const Json seekers = Json::array(
+        {Json{{"uid", 20000201}, {"resumeid", 8800201}, {"name", "孙丽"}, {"sex", 0}, {"age", 23}, {"applyposition", "服务员"}},
+         Json{{"uid", 20000202}, {"resumeid", 8800202}, {"name", "周杰"}, {"sex", 1}, {"age", 30}, {"applyposition", "厨师"}},
+         Json{{"uid", 20000203}, {"resumeid", 8800203}, {"name", "吴敏"}, {"sex", 0}, {"age", 26}, {"applyposition", "收银员"}}});
+    return seekers;
+}
+
 }  // namespace
 
 struct ResumeDetailService::State {
@@ -64,6 +82,7 @@ struct ResumeDetailService::State {
     std::map<uint64_t, std::set<std::string>> pushed;   // resume ids, by user
     std::map<uint64_t, std::set<std::string>> read;     // resume ids, by user
     std::map<uint64_t, std::set<std::string>> deleted;  // resume ids, by user
+    std::map<uint64_t, std::set<int64_t>> offered;      // job seekers offered a job, by user
 
     // A push of the user's; the answer's "result".
     Json push(uint64_t user, const std::string& rid, int code) {
@@ -172,6 +191,59 @@ void ResumeDetailService::install(HttpPeer& peer) {
         std::lock_guard lock(s->mutex);
         if (!s->deleted[*user].insert(rid).second) return detailEnvelope(1, "简历已删除");
         return detailEnvelope(0, "删除成功");
+    });
+
+    // Free invitations to several job seekers at once: "ruid" and "rid" are ids joined by ",",
+    // one resume per job seeker; each takes a free invitation.
+    peer.onHandler("POST", "/doduzor/forwarding/batchpushresume", [s](const HttpExchange& request) {
+        auto user = request.ticketUser();
+        if (!user) return detailEnvelope(-1, "请先登录");
+        const auto seekers = detailSplit(detailField(request, "ruid"));
+        const auto rids = detailSplit(detailField(request, "rid"));
+        if (rids.empty() || seekers.size() != rids.size()) return detailEnvelope(1, "参数错误");
+        for (size_t i = 0; i < rids.size(); ++i)
+            if (!detailNumeric(rids[i]) || !detailNumeric(seekers[i])) return detailEnvelope(1, "简历不存在");
+        std::lock_guard lock(s->mutex);
+        if (s->options.freeInvites - s->used[*user] < int(rids.size())) return detailEnvelope(1, "今天的免费邀请次数不足");
+        for (const auto& rid : rids) s->push(*user, rid, 0);
+        return detailEnvelope(0, "已邀请" + std::to_string(rids.size()) + "位求职者");
+    });
+
+    // The job seekers recommended for one of the user's jobs ("v", "infoid" optional).
+    peer.onHandler("GET", "/doduzor/forwarding/getjobseekerlist", [s](const HttpExchange& request) {
+        auto user = request.ticketUser();
+        if (!user) return detailEnvelope(-1, "请先登录");
+        bool withJob = false;
+        const std::string job = detailField(request, "infoid", &withJob);
+        if (withJob && !detailNumeric(job)) return detailEnvelope(1, "职位不存在");
+        Json list = Json::array();
+        std::lock_guard lock(s->mutex);
+        for (const auto& seeker : detailPreferred()) {
+            Json entry = seeker;
+            entry["ispush"] = s->offered[*user].count(seeker["uid"].get<int64_t>()) ? 1 : 0;
+            list.push_back(entry);
+        }
+        return detailEnvelope(0, "success", list);
+    });
+
+    // A job offer to the job seekers of "to_uids" (ids joined by ","), from the ticket's user.
+    peer.onHandler("POST", "/doduzor/forwarding/pushjobseekerlist", [s](const HttpExchange& request) {
+        auto user = request.ticketUser();
+        if (!user) return detailEnvelope(-1, "请先登录");
+        const auto uids = detailSplit(detailField(request, "to_uids"));
+        if (uids.empty()) return detailEnvelope(1, "请选择求职者");
+        Json list = Json::array();
+        std::lock_guard lock(s->mutex);
+        for (const auto& uid : uids) {
+            if (!detailNumeric(uid)) return detailEnvelope(1, "求职者不存在");
+            Json entry{{"uid", std::stoll(uid)}, {"name", ""}};
+            for (const auto& seeker : detailPreferred())
+                if (std::to_string(seeker["uid"].get<int64_t>()) == uid) entry = seeker;
+            entry["sortid"] = 1765756800000LL + int64_t(s->offered[*user].size());
+            s->offered[*user].insert(std::stoll(uid));
+            list.push_back(entry);
+        }
+        return detailEnvelope(0, "success", list);
     });
 
     peer.onHandler("POST", "/doduzor/forwarding/deliveryread", [](const HttpExchange& request) {

@@ -17,8 +17,12 @@ namespace peer {
 // "leftnum" the free invitations left, counted down from Options::freeInvites per user, and two
 // further job seekers in "otherdatas"; code 2 for resumes ending in 2, code 1 once none is left;
 // the read mark ("resumeread", "rid"), deleting ("delresume", POST "rid" and "type" 1 to 3) and
-// noting that a delivered resume was seen ("deliveryread", POST "rid", "infoid", "source").
-// Thread-safe.
+// noting that a delivered resume was seen ("deliveryread", POST "rid", "infoid", "source"); free
+// invitations to several job seekers at once ("batchpushresume", POST "ruid" and "rid" joined by
+// ",", each taking a free invitation; code 1 when too few are left); the three job seekers
+// recommended for a job ("getjobseekerlist", "ispush" 1 once offered a job) and a job offer to
+// some of them ("pushjobseekerlist", POST "to_uids" joined by ","; the sender is the ticket's user,
+// never "from_uid"), answered with the offered job seekers and a "sortid" each. Thread-safe.
 class ResumeDetailService {
 public:
     struct Options {
