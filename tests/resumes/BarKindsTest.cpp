@@ -59,17 +59,20 @@ TEST_F(BarKindsTest, TheTalentBarInvitesThroughThePreferredSeekersAndSwapsItsLef
     EXPECT_TRUE(visible(bar->invitationButton));
     EXPECT_FALSE(visible(bar->onlineChatView));
     EXPECT_EQ(bar->invitationButton->frame(), ui::Rect(0, 0, 160, 50));
-    EXPECT_EQ(bar->lookupPhoneView->center(), (ui::Point{240, 25}));
+    EXPECT_EQ(bar->lookupPhoneView->center().x, 240);
+    EXPECT_EQ(bar->lookupPhoneView->frame().y(), 15);
 
-    // A failure: the hint, nothing changes.
+    // A failure: the alert, nothing changes.
     ASSERT_TRUE(ui::drive::tap(*bar->invitationButton));
     ASSERT_TRUE(bar->preferProxy);
     EXPECT_EQ(bar->preferProxy->offers, (std::vector<std::optional<std::string>>{"20000024"}));
     bar->reqPreferResultError();
-    EXPECT_EQ(hint(), kindText("job_resume_detail_invitation_fail_message"));
+    settle();
+    EXPECT_TRUE(shows(kindText("job_resume_detail_invitation_fail_message")));
     EXPECT_TRUE(visible(bar->invitationButton));
     EXPECT_EQ(detail->resumeInfo->ispush, 0);
-    ui::drive::advance(2.5);  // the hint goes
+    ASSERT_TRUE(ui::drive::tapAlertButton(JobTalentControlView::kConfirmButton));
+    settle();
 
     ASSERT_TRUE(ui::drive::tap(*bar->invitationButton));
     auto answered = resumeFromJson(R"({"uid":"20000024","ispush":0})");
@@ -116,6 +119,10 @@ TEST_F(BarKindsTest, ThePhoneBarDialsAndTextsOnlyTheDiallingCharacters) {
             ui::drive::advance(2.5);  // the hint goes
             ASSERT_TRUE(ui::drive::tap(*bar->smsButton));
             EXPECT_FALSE(screen->presentedViewController()) << c.phone;
+            settle();
+            EXPECT_TRUE(shows(kindText("nophone"))) << c.phone;
+            EXPECT_TRUE(ui::drive::tapAlertButton(kindText("knowYes"))) << c.phone;
+            settle();
         } else {
             EXPECT_EQ(fd::UrlOpener::shared().opened(), (std::vector<std::string>{c.dialled})) << c.phone;
             ASSERT_TRUE(ui::drive::tap(*bar->smsButton));
