@@ -7,6 +7,7 @@
 #include "peers/http/PositionResumeService.h"
 #include "peers/http/ResumeDetailService.h"
 #include "peers/http/ResumeDownloadService.h"
+#include "peers/http/ResumePackageService.h"
 #include "peers/http/SeekerChatService.h"
 #include "peers/http/SeekerListService.h"
 #include "peers/messaging/MessagingPeer.h"
@@ -18,15 +19,18 @@
 
 namespace tessel {
 
-RecruitingPeers::RecruitingPeers(peer::MessagingPeer* messaging, const std::string& word)
+RecruitingPeers::RecruitingPeers(peer::MessagingPeer* messaging, const std::string& word, const std::string& resumeSite)
     : chats_(std::make_unique<peer::SeekerChatService>())
     , details_(std::make_unique<peer::ResumeDetailService>())
     , positionResumes_(std::make_unique<peer::PositionResumeService>())
     , phoneLooks_(std::make_unique<peer::PhoneLookService>())
     , seekerLists_(std::make_unique<peer::SeekerListService>())
+    , packages_(std::make_unique<peer::ResumePackageService>(resumeSite))
 {
     peer::ResumeDownloadService::Options options;
     options.keyWord = word;
+    if (!resumeSite.empty())
+        options.buyUrl = resumeSite + peer::ResumePackageService::kPagePath;
     downloads_ = std::make_unique<peer::ResumeDownloadService>(options);
     const auto seeker = peer::SeekerChatService::demoSeeker();
     chats_->addSeeker(seeker);
@@ -73,6 +77,7 @@ void RecruitingPeers::install(peer::HttpPeer& peer)
         const auto png = ui::Image::filled({240, 240}, 1, ui::Color::rgba(0.9 - shade, 0.6 + shade / 2, 0.4 + shade))->pngData();
         return std::string(png.begin(), png.end());
     });
+    packages_->install(peer);
 }
 
 std::string RecruitingPeers::demoMessage()

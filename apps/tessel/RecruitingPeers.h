@@ -12,6 +12,7 @@ class PreferSeekerService;
 class PositionResumeService;
 class ResumeDetailService;
 class ResumeDownloadService;
+class ResumePackageService;
 class SeekerListService;
 class SeekerChatService;
 }
@@ -23,8 +24,9 @@ namespace tessel {
 // account's conversation with a job seeker among the messaging peer's last contacts.
 class RecruitingPeers {
 public:
-    // `word` is the request key's word the app sends with.
-    RecruitingPeers(peer::MessagingPeer* messaging, const std::string& word);
+    // `word` is the request key's word the app sends with; `resumeSite` the resume site's base
+    // (its package page, which a used-up download quota names).
+    RecruitingPeers(peer::MessagingPeer* messaging, const std::string& word, const std::string& resumeSite = "");
     ~RecruitingPeers();
     void install(peer::HttpPeer& peer);
 
@@ -42,6 +44,7 @@ private:
     std::unique_ptr<peer::SeekerListService> seekerLists_;
     std::unique_ptr<peer::PictureChatService> pictureChat_;
     std::unique_ptr<peer::PreferSeekerService> preferSeekers_;
+    std::unique_ptr<peer::ResumePackageService> packages_;
 };
 
 }  // namespace tessel

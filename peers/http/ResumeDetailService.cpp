@@ -5,6 +5,7 @@
 #include <map>
 #include <mutex>
 #include <set>
+#include <vector>
 
 namespace peer {
 
@@ -53,6 +54,15 @@ Json detailOthers() {
                              {"applyposition", "服务员"}, {"sex", 0}, {"age", 24}},
                         Json{{"resumeid", 8800102}, {"ruserid", 20000102}, {"uid", "20000102"}, {"name", "赵强"},
                              {"applyposition", "收银员"}, {"sex", 1}, {"age", 28}}});
+}
+
+std::vector<std::string> detailSplit(const std::string& text) {
+    std::vector<std::string> out;
+    if (text.empty()) return out;
+    size_t start = 0;
+    for (size_t at; (at = text.find(',', start)) != std::string::npos; start = at + 1) out.push_back(text.substr(start, at - start));
+    out.push_back(text.substr(start));
+    return out;
 }
 
 }  // namespace
@@ -172,6 +182,22 @@ void ResumeDetailService::install(HttpPeer& peer) {
         std::lock_guard lock(s->mutex);
         if (!s->deleted[*user].insert(rid).second) return detailEnvelope(1, "简历已删除");
         return detailEnvelope(0, "删除成功");
+    });
+
+    // Free invitations to several job seekers at once: "ruid" and "rid" are ids joined by ",",
+    // one resume per job seeker; each takes a free invitation.
+    peer.onHandler("POST", "/doduzor/forwarding/batchpushresume", [s](const HttpExchange& request) {
+        auto user = request.ticketUser();
+        if (!user) return detailEnvelope(-1, "请先登录");
+        const auto seekers = detailSplit(detailField(request, "ruid"));
+        const auto rids = detailSplit(detailField(request, "rid"));
+        if (rids.empty() || seekers.size() != rids.size()) return detailEnvelope(1, "参数错误");
+        for (size_t i = 0; i < rids.size(); ++i)
+            if (!detailNumeric(rids[i]) || !detailNumeric(seekers[i])) return detailEnvelope(1, "简历不存在");
+        std::lock_guard lock(s->mutex);
+        if (s->options.freeInvites - s->used[*user] < int(rids.size())) return detailEnvelope(1, "今天的免费邀请次数不足");
+        for (const auto& rid : rids) s->push(*user, rid, 0);
+        return detailEnvelope(0, "已邀请" + std::to_string(rids.size()) + "位求职者");
     });
 
     peer.onHandler("POST", "/doduzor/forwarding/deliveryread", [](const HttpExchange& request) {

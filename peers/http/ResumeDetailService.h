@@ -17,8 +17,10 @@ namespace peer {
 // "leftnum" the free invitations left, counted down from Options::freeInvites per user, and two
 // further job seekers in "otherdatas"; code 2 for resumes ending in 2, code 1 once none is left;
 // the read mark ("resumeread", "rid"), deleting ("delresume", POST "rid" and "type" 1 to 3) and
-// noting that a delivered resume was seen ("deliveryread", POST "rid", "infoid", "source").
-// Thread-safe.
+// noting that a delivered resume was seen ("deliveryread", POST "rid", "infoid", "source"); free
+// invitations to several job seekers at once ("batchpushresume", POST "ruid" and "rid" joined by
+// ",", each taking a free invitation; code 1 when too few are left). The job seekers recommended
+// for a job and job offers to them are PreferSeekerService's. Thread-safe.
 class ResumeDetailService {
 public:
     struct Options {

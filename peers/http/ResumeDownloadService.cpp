@@ -86,7 +86,7 @@ void ResumeDownloadService::install(HttpPeer& peer) {
             return envelope(-99, Json{{"balanceremain", "12.5"},
                                       {"paylist", Json::array({Json{{"initnum", 10}, {"money", 30}, {"num", 10}},
                                                                Json{{"initnum", 30}, {"money", 80}, {"num", 30}}})},
-                                      {"buyurl", "/tessel/resume/buy"},
+                                      {"buyurl", s->options.buyUrl},
                                       {"msgContent", "您的简历下载数已用完"}});
         return envelope(0, Json{{"canDown", "true"},
                                 {"downType", "1"},

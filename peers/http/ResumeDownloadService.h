@@ -23,6 +23,7 @@ public:
         std::string keyWord;  // the word the key is made with
         int quota = 3;                       // downloads each user may make
         std::set<uint64_t> usersWithoutJob;  // answered -97
+        std::string buyUrl = "/tessel/resume/buy";  // the package page a used-up quota names
     };
     static constexpr const char* kCode = "123456";
 

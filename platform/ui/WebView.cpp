@@ -4,6 +4,7 @@
 #include "ui/TextLayout.h"
 
 #include "foundation/Url.h"
+#include "foundation/UserDefaults.h"
 
 #include <algorithm>
 #include <cairo.h>
@@ -25,6 +26,7 @@ bool WebView::start(const WebNavigation& navigation, bool record) {
     if (record) {
         loads_.push_back(url);
         loadHeaders_.push_back(std::move(pendingHeaders_));
+        loadAgents_.push_back(userAgent());
     }
     pendingHeaders_.clear();
     newMainDocument(url);
@@ -57,7 +59,13 @@ std::string WebView::evaluateJavaScriptInFrame(const std::string& script, int fr
     if (frameId != 0 && !frames_.count(frameId)) return "";
     if (frameId == 0) scripts_.push_back(script);
     frameScripts_.push_back({frameId, script});
-    return scriptAnswer ? scriptAnswer(script) : "";
+    if (scriptAnswer) return scriptAnswer(script);
+    return script == "navigator.userAgent" ? userAgent() : "";
+}
+
+std::string WebView::userAgent() {
+    std::string agent = fd::UserDefaults::standard().stringForKey(kUserAgentKey);
+    return agent.empty() ? kEngineUserAgent : agent;
 }
 
 std::string WebView::documentURL(int frameId) const {

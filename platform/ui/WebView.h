@@ -41,7 +41,9 @@ public:
 // A stand-in for a web page: it loads nothing and runs no script. It records what the app
 // asks of it (loads, HTML, scripts) and lets a test play the page's part: finish or fail the
 // load, follow a link, answer a script. A "tel:" address the delegate lets through goes to
-// the telephone prompt (recorded by the application's URL opener).
+// the telephone prompt (recorded by the application's URL opener). Its pages are asked with
+// the "UserAgent" default as agent when one is set, else with the engine's own; the script
+// "navigator.userAgent" answers that agent unless a test answers scripts itself.
 class WebView : public View {
 public:
     WebView() = default;
@@ -51,12 +53,20 @@ public:
     std::weak_ptr<WebViewDelegate> delegate;
     bool scalesPageToFit = false;
 
+    static constexpr const char* kUserAgentKey = "UserAgent";
+    static constexpr const char* kEngineUserAgent =
+        "Mozilla/5.0 (X11; Linux x86_64) AppleWebKit/605.1.15 (KHTML, like Gecko) Mobile";
+    // The agent a load made now would send.
+    static std::string userAgent();
+
     // Asks the delegate; when it agrees, the load starts (recorded). False when refused.
     bool loadRequest(const std::string& url);
     // The same with header fields for the request (recorded beside the load).
     bool loadRequest(const std::string& url, const std::map<std::string, std::string>& headers);
     // The header fields of each recorded load, in the order of loads().
     const std::vector<std::map<std::string, std::string>>& loadHeaders() const { return loadHeaders_; }
+    // The agent each recorded load was sent with, in the order of loads().
+    const std::vector<std::string>& loadAgents() const { return loadAgents_; }
     // Whether documents may run scripts (the stand-in runs none; recorded for the app's choice).
     bool javaScriptEnabled = true;
     void loadHTMLString(const std::string& html, const std::string& baseURL);
@@ -108,6 +118,7 @@ private:
     bool start(const WebNavigation& navigation, bool record);
     std::vector<std::string> loads_, html_, scripts_, history_;
     std::vector<std::map<std::string, std::string>> loadHeaders_;
+    std::vector<std::string> loadAgents_;
     std::map<std::string, std::string> pendingHeaders_;
     std::vector<FrameScript> frameScripts_;
     void newMainDocument(const std::string& url);

@@ -59,21 +59,25 @@ TEST_F(BarKindsTest, TheTalentBarInvitesThroughThePreferredSeekersAndSwapsItsLef
     EXPECT_TRUE(visible(bar->invitationButton));
     EXPECT_FALSE(visible(bar->onlineChatView));
     EXPECT_EQ(bar->invitationButton->frame(), ui::Rect(0, 0, 160, 50));
-    EXPECT_EQ(bar->lookupPhoneView->center(), (ui::Point{240, 25}));
+    EXPECT_EQ(bar->lookupPhoneView->center().x, 240);
+    EXPECT_EQ(bar->lookupPhoneView->frame().y(), 15);
 
-    // A failure (the peer here has no such page): the hint, nothing changes.
+    // A failure (the peer here has no such page): the alert, nothing changes.
     ASSERT_TRUE(ui::drive::tap(*bar->invitationButton));
     ASSERT_TRUE(bar->preferProxy);
     waitFor(JobPreferProxy::kResultPath);
     ASSERT_EQ(sent(JobPreferProxy::kResultPath).size(), 1u);
     EXPECT_EQ(form(sent(JobPreferProxy::kResultPath)[0], "to_uids"), "20000024");
-    EXPECT_EQ(hint(), kindText("job_resume_detail_invitation_fail_message"));
+    EXPECT_TRUE(shows(kindText("job_resume_detail_invitation_fail_message")));
     EXPECT_TRUE(visible(bar->invitationButton));
     EXPECT_EQ(detail->resumeInfo->ispush, 0);
-    ui::drive::advance(2.5);  // the hint goes
+    ASSERT_TRUE(ui::drive::tapAlertButton(JobTalentControlView::kConfirmButton));
+    settle();
 
     ASSERT_TRUE(ui::drive::tap(*bar->invitationButton));
     waitFor(JobPreferProxy::kResultPath, 2);  // fails as before; an answered list stands in for success
+    ASSERT_TRUE(ui::drive::tapAlertButton(JobTalentControlView::kConfirmButton));
+    settle();
     auto answered = resumeFromJson(R"({"uid":"20000024","ispush":0})");
     bar->reqPreferResultSuccess({answered});
     settle();
@@ -118,6 +122,10 @@ TEST_F(BarKindsTest, ThePhoneBarDialsAndTextsOnlyTheDiallingCharacters) {
             ui::drive::advance(2.5);  // the hint goes
             ASSERT_TRUE(ui::drive::tap(*bar->smsButton));
             EXPECT_FALSE(screen->presentedViewController()) << c.phone;
+            settle();
+            EXPECT_TRUE(shows(kindText("nophone"))) << c.phone;
+            EXPECT_TRUE(ui::drive::tapAlertButton(kindText("knowYes"))) << c.phone;
+            settle();
         } else {
             EXPECT_EQ(fd::UrlOpener::shared().opened(), (std::vector<std::string>{c.dialled})) << c.phone;
             ASSERT_TRUE(ui::drive::tap(*bar->smsButton));

@@ -9,7 +9,7 @@
 #include "recruiting/resumes/JobResumeDetailViewController.h"
 #include "recruiting/resumes/bars/JobPhoneNumberControlView.h"
 #include "recruiting/resumes/bars/JobResumeDetailLookUpPhone.h"
-#include "recruiting/standins/JobBuyWebViewController.h"
+#include "recruiting/resumes/purchase/JobBuyWebViewController.h"
 #include "recruiting/resumes/download/JobResumeDownloadModel.h"
 #include "render/Renderer.h"
 #include "storage/managers/JobPrivateDBManager.h"
@@ -285,6 +285,6 @@ TEST_F(DetailScreenTest, ThePurchasePageIsPushedWithItsAddress) {
     settle();
     auto page = std::dynamic_pointer_cast<JobBuyWebViewController>(nav->viewControllers().back());
     ASSERT_TRUE(page);
-    EXPECT_EQ(page->url, "http://pay.example.com/buy?level=2");
+    EXPECT_EQ(page->buyUrl, "http://pay.example.com/buy?level=2");
     EXPECT_TRUE(page->hidesBottomBarWhenPushed);
 }

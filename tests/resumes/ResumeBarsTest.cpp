@@ -11,7 +11,7 @@
 #include "recruiting/resumes/bars/JobResumeDetailOnlineChat.h"
 #include "recruiting/resumes/bars/JobSearchControlView.h"
 #include "recruiting/resumes/download/JobResumeDownloadModel.h"
-#include "recruiting/standins/JobBuyWebViewController.h"
+#include "recruiting/resumes/purchase/JobBuyWebViewController.h"
 #include "ui/Button.h"
 #include "ui/Screen.h"
 
@@ -115,7 +115,7 @@ TEST_F(ResumeBarsTest, APurchaseGoesOnlyToADetailScreen) {
     settle();
     auto page = std::dynamic_pointer_cast<JobBuyWebViewController>(nav->viewControllers().back());
     ASSERT_TRUE(page);
-    EXPECT_EQ(page->url, "http://pay.example.com/b");
+    EXPECT_EQ(page->buyUrl, "http://pay.example.com/b");
     // A download without success keeps the record's phone unknown and tells nobody.
     EXPECT_FALSE(resume->phone);
 }

@@ -6,7 +6,7 @@
 #include "recruiting/resumes/bars/JobPhoneNumberControlView.h"
 #include "recruiting/resumes/bars/JobSearchControlView.h"
 #include "recruiting/resumes/bars/JobTalentControlView.h"
-#include "recruiting/standins/JobBuyWebViewController.h"
+#include "recruiting/resumes/purchase/JobBuyWebViewController.h"
 #include "recruiting/standins/JobSeePicControlView.h"
 
 #include "base/IMUtility.h"
@@ -183,7 +183,8 @@ void JobResumeDetailViewController::reqResumeDeleteFail(const std::string& messa
 }
 
 void JobResumeDetailViewController::showBuyPageAlertViewWithBuyUrl(const JobBuyResumeMdObj&, const fd::Value& buyUrl) {
-    auto page = JobBuyWebViewController::initWithUrl(buyUrl.is_string() ? buyUrl.get<std::string>() : std::string());
+    auto page = JobBuyWebViewController::initWithUrl(buyUrl);
+    if (!page) return;
     hidesBottomBarWhenPushed = true;
     page->hidesBottomBarWhenPushed = true;
     if (auto* nav = navigationController()) nav->pushViewController(page, true);

@@ -1,11 +1,32 @@
 #include "widgets/neighbours/IMReCharge.h"
 
 #include "storage/memory/IMMemMgr.h"
+#include "widgets/neighbours/IMPayModel.h"
 #include "widgets/IMUIUtility.h"
 
 std::vector<IMReCharge::Order>& IMReCharge::orders() {
     static std::vector<Order> all;
     return all;
+}
+
+std::vector<IMReCharge::Payment>& IMReCharge::payments() {
+    static std::vector<Payment> all;
+    return all;
+}
+
+void IMReCharge::imTesselPayWithDataWithDescWithBackUrl(const std::string& productName,
+                                                        std::shared_ptr<IMPayModel> order, const std::string& desc,
+                                                        const std::string& backUrl) {
+    payments().push_back({productName, std::move(order), desc, backUrl});
+    presentRechargeScreen();
+}
+
+void IMReCharge::presentRechargeScreen() {
+    auto screen = screen_.lock();
+    if (!screen) return;
+    rechargeScreen_ = std::make_shared<ui::ViewController>();
+    rechargeScreen_->setTitle("充值");
+    screen->presentViewController(rechargeScreen_, true);
 }
 
 void IMReCharge::imTesselReChargeWithTypeWithDescWithMoneyWithEditWithMerid(const std::string& productName,
@@ -19,11 +40,7 @@ void IMReCharge::imTesselReChargeWithTypeWithDescWithMoneyWithEditWithMerid(cons
     }
     orders().push_back({productName, rechargeType, desc, money, edit, std::move(merchantId), user.bOpenWechat,
                         user.bOpenAlipay});
-    auto screen = screen_.lock();
-    if (!screen) return;
-    rechargeScreen_ = std::make_shared<ui::ViewController>();
-    rechargeScreen_->setTitle("充值");
-    screen->presentViewController(rechargeScreen_, true);
+    presentRechargeScreen();
 }
 
 void IMReCharge::closeRechargeScreen(std::optional<bool> paid) {

@@ -14,10 +14,10 @@
 #include "ui/Label.h"
 #include "widgets/IMBaseViewController.h"
 #include "widgets/IMUIUtility.h"
+#include "widgets/buttons/IMButtons.h"
 
 namespace {
 std::string text(const std::string& key) { return fd::Bundle::main().localizedString(key); }
-constexpr double kButtonWidth = 50;
 }  // namespace
 
 JobPhoneNumberControlView::~JobPhoneNumberControlView() {
@@ -26,39 +26,38 @@ JobPhoneNumberControlView::~JobPhoneNumberControlView() {
 
 std::shared_ptr<ui::Button> JobPhoneNumberControlView::makeButton(double x, const char* image, const std::string& key,
                                                                    void (JobPhoneNumberControlView::*action)()) {
-    auto button = ui::Button::withType(ui::ButtonType::Custom);
-    button->setFrame(ui::Rect(x, 3, kButtonWidth, 30));
-    if (auto picture = ui::Image::named(image))
-        button->setImage(IMUIUtility::scaleImageToSizeSize(*picture, ui::Size{28, 28}));
+    auto button = ui::make<IMImageButton>();
+    button->setFrame(ui::Rect(x, 0, (frame().width() - 138) / 3, 50));
+    if (auto picture = ui::Image::named(image)) button->setImage(picture);
+    button->setTitle(text(key));
+    button->setImgFont(FontAdditions::imSmallFont());
+    button->setTitleColor(ColorAdditions::imQvOrangeColor());
+    button->setTitleColor(ColorAdditions::imMidLightGrayColor(), ui::StateHighlighted);
     button->setAccessibilityLabel(text(key));
     std::weak_ptr<JobPhoneNumberControlView> weak = std::static_pointer_cast<JobPhoneNumberControlView>(shared_from_this());
     button->addTarget(this, [weak, action](ui::Control&) {
         if (auto self = weak.lock()) ((*self).*action)();
     }, ui::TouchUpInside);
     addSubview(button);
-    auto caption = ui::make<ui::Label>(ui::Rect(x, 33, kButtonWidth, 14));
-    caption->setFont(ui::Font::systemFont(10));
-    caption->setTextColor(ColorAdditions::imMidLightGrayColor());
-    caption->setTextAlignment(ui::TextAlignment::Center);
-    caption->setText(text(key));
-    addSubview(caption);
     return button;
 }
 
 void JobPhoneNumberControlView::initResumeControlViewWithViewController(
     std::shared_ptr<JobResumeModel> resume, const std::shared_ptr<IMBaseViewController>& screen) {
     JobBaseResumeControlView::initResumeControlViewWithViewController(resume, screen);
-    const double width = frame().width();
-    phoneLabel = ui::make<ui::Label>(ui::Rect(15, 0, width - 15 - 3 * kButtonWidth - 5, 50));
+    phoneLabel = ui::make<ui::Label>(ui::Rect(0, 15, 137.5, 20));
+    phoneLabel->setTextAlignment(ui::TextAlignment::Center);
     phoneLabel->setFont(FontAdditions::im36pxFont());
     phoneLabel->setTextColor(ColorAdditions::imDarkGrayColor());
     phoneLabel->setText(resumeInfo ? resumeInfo->phone.value_or("") : std::string());
     addSubview(phoneLabel);
-    callButton = makeButton(width - 3 * kButtonWidth - 5, "job_callphone_normal", "job_resume_detail_phone",
-                            &JobPhoneNumberControlView::callButtonHander);
-    smsButton = makeButton(width - 2 * kButtonWidth - 5, "share_short_message", "job_resume_detail_sms",
-                           &JobPhoneNumberControlView::smsButtonHander);
-    chatButton = makeButton(width - kButtonWidth - 5, "im_message_normal", "job_resume_detail_onlinechat",
+    auto middle = ui::make<ui::View>(ui::Rect(137.5, 12, 0.5, 25));
+    middle->setBackgroundColor(ColorAdditions::imSepLineColor());
+    addSubview(middle);
+    const double width = (frame().width() - 138) / 3;
+    callButton = makeButton(138, "job_phone_icon", "job_resume_detail_phone", &JobPhoneNumberControlView::callButtonHander);
+    smsButton = makeButton(138 + width, "job_chat_icon", "job_resume_detail_sms", &JobPhoneNumberControlView::smsButtonHander);
+    chatButton = makeButton(138 + 2 * width, "job_sms_icon", "job_resume_detail_onlinechat",
                             &JobPhoneNumberControlView::chatButtonHander);
 }
 
@@ -81,13 +80,14 @@ void JobPhoneNumberControlView::callButtonHander() {
 }
 
 void JobPhoneNumberControlView::smsButtonHander() {
-    const std::string number = dialledNumber();
-    if (number.empty()) {
-        IMUIUtility::showFailedHintCompletionBlock(text("nophone"), nullptr);
+    auto tell = [](const char* key) { IMUIUtility::showOkAlertViewTitleMesageCallback(text("knowYes"), "", text(key), nullptr); };
+    if (!ui::MessageComposeViewController::canSendText()) {
+        tell("nomessage");
         return;
     }
-    if (!ui::MessageComposeViewController::canSendText()) {
-        IMUIUtility::showFailedHintCompletionBlock("无Sim卡或您的设备不支持发送短信", nullptr);
+    const std::string number = dialledNumber();
+    if (number.empty()) {
+        tell("nophone");
         return;
     }
     auto screen = viewController.lock();
@@ -101,14 +101,11 @@ void JobPhoneNumberControlView::smsButtonHander() {
 
 void JobPhoneNumberControlView::messageComposeViewControllerDidFinishWithResult(ui::MessageComposeViewController& controller,
                                                                                 ui::MessageComposeResult) {
-    if (auto* presenter = controller.presentingViewController()) presenter->dismissViewController(true);
+    if (auto* presenter = controller.presentingViewController()) presenter->dismissViewController(false);
 }
 
 void JobPhoneNumberControlView::chatButtonHander() {
-    if (!resumeInfo || !JobResumeDetailOnlineChat::canChat(*resumeInfo)) {
-        IMUIUtility::showFailedHintCompletionBlock(text("job_resume_detail_onlinechat_nouid"), nullptr);
-        return;
-    }
+    if (!resumeInfo || !JobResumeDetailOnlineChat::canChat(*resumeInfo)) return;
     auto screen = viewController.lock();
     if (!screen) return;
     screen->hidesBottomBarWhenPushed = true;

@@ -12,9 +12,10 @@ class Button;
 class Label;
 }
 
-// The bar of a resume whose phone number is known: the number, and buttons to call it, text
-// it and chat with the job seeker. Only the number's dialling characters are dialled or texted;
-// a number with none shows the "nophone" hint.
+// The bar of a resume whose phone number is known: the number, and picture buttons to call it,
+// text it and chat with the job seeker. Only the number's dialling characters are dialled or
+// texted; a number with none gets the "nophone" answer. A job seeker without a chat id is not
+// chatted with.
 class JobPhoneNumberControlView : public JobBaseResumeControlView, public ui::MessageComposeViewControllerDelegate {
 public:
     std::string typeName() const override { return "JobPhoneNumberControlView"; }

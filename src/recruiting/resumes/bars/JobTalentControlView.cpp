@@ -7,6 +7,7 @@
 #include "base/screen/ColorAdditions.h"
 #include "base/screen/FontAdditions.h"
 #include "foundation/Bundle.h"
+#include "foundation/Log.h"
 #include "ui/Button.h"
 #include "widgets/IMUIUtility.h"
 
@@ -30,14 +31,20 @@ void JobTalentControlView::initResumeControlViewWithViewController(std::shared_p
     }, ui::TouchUpInside);
     addSubview(invitationButton);
 
+    // The halves are centred across their half, at y 15.
     onlineChatView = initResumeControlView<JobResumeDetailOnlineChat>(resumeInfo, screen);
-    onlineChatView->setCenter(ui::Point{half / 2, 25});
+    const ui::Rect chat = onlineChatView->frame();
+    onlineChatView->setFrame(ui::Rect((half - chat.width()) / 2, 15, chat.width(), chat.height()));
     addSubview(onlineChatView);
     lookupPhoneView = initResumeControlView<JobResumeDetailLookUpPhone>(resumeInfo, screen);
-    lookupPhoneView->setCenter(ui::Point{half + half / 2, 25});
+    const ui::Rect look = lookupPhoneView->frame();
+    lookupPhoneView->setFrame(ui::Rect(half + (half - look.width()) / 2, 15, look.width(), look.height()));
     addSubview(lookupPhoneView);
 
-    auto middle = ui::make<ui::View>(ui::Rect(half, 12, 0.5, 25));
+    preferProxy = JobPreferProxy::create();
+    preferProxy->delegate = std::static_pointer_cast<JobTalentControlView>(shared_from_this());
+
+    auto middle = ui::make<ui::View>(ui::Rect(half - 0.25, 12, 0.5, 25));
     middle->setBackgroundColor(ColorAdditions::imSepLineColor());
     addSubview(middle);
     showInvited(resumeInfo && resumeInfo->ispush.value_or(0) != 0);
@@ -56,23 +63,29 @@ void JobTalentControlView::showInvited(bool invited) {
 
 void JobTalentControlView::invitationButtonHander() {
     if (!resumeInfo) return;
-    if (!preferProxy) {
-        preferProxy = JobPreferProxy::create();
-        preferProxy->delegate = std::static_pointer_cast<JobTalentControlView>(shared_from_this());
-    }
+    IMUIUtility::showLoading(text("Loading"));
     preferProxy->reqPreferResultWithUids(resumeInfo->uid);
 }
 
 void JobTalentControlView::reqPreferResultSuccess(const std::vector<std::shared_ptr<JobResumeModel>>& resumes) {
+    IMUIUtility::hideLoading();
     auto screen = std::dynamic_pointer_cast<JobResumeDetailViewController>(viewController.lock());
     if (screen)
         if (auto d = screen->delegate.lock()) d->JobInvitedWithResumes(resumes);
     showInvited(true);
-    if (resumeInfo) resumeInfo->ispush = 1;
-    IMUIUtility::showOkAlertViewTitleMesageCallback(text("Confirm"), "",
-                                                    text("job_resume_detail_invitation_success_message"), nullptr);
+    if (resumeInfo) {
+        resumeInfo->ispush = 1;
+        if (resumes.size() == 1 && resumes[0])
+            resumeInfo->sortid = resumes[0]->sortid;
+        else
+            FD_LOG("invited %zu job seekers; the sort id stays", resumes.size());
+    }
+    IMUIUtility::showOkAlertViewTitleMesageCallback(kConfirmButton, "", text("job_resume_detail_invitation_success_message"),
+                                                    nullptr);
 }
 
 void JobTalentControlView::reqPreferResultError() {
-    IMUIUtility::showFailedHintCompletionBlock(text("job_resume_detail_invitation_fail_message"), nullptr);
+    IMUIUtility::hideLoading();
+    IMUIUtility::showOkAlertViewTitleMesageCallback(kConfirmButton, "", text("job_resume_detail_invitation_fail_message"),
+                                                    nullptr);
 }

@@ -11,9 +11,10 @@ class Button;
 
 // The bar of detail type 0: on the left the invite button, or the online-chat half bar once the
 // job seeker was invited; on the right the look-up-phone half bar. Inviting goes through the
-// preferred-job-seekers proxy.
+// preferred-job-seekers proxy the bar owns, behind the loading view; its answer is an alert.
 class JobTalentControlView : public JobBaseResumeControlView, public JobPreferProxyDelegate {
 public:
+    static constexpr const char* kConfirmButton = "确定";
     std::string typeName() const override { return "JobTalentControlView"; }
     void initResumeControlViewWithViewController(std::shared_ptr<JobResumeModel> resume,
                                                  const std::shared_ptr<IMBaseViewController>& screen) override;

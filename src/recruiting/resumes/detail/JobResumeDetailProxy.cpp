@@ -78,6 +78,13 @@ void JobResumeDetailProxy::reqPostResumeRepor(const JobResumeModel& resume) {
     send(params, "POST", kDeliveryReadPath, deliveryReadUrl);
 }
 
+void JobResumeDetailProxy::reqFreePushResumeRids(const std::string& ruids, const std::string& rids) {
+    fd::Value params = fd::Value::object();
+    params["ruid"] = ruids;
+    params["rid"] = rids;
+    send(params, "POST", kFreePushPath, freePushUrl);
+}
+
 void JobResumeDetailProxy::jobRequestResultWithDataWithCodeWithRequstMsg(const URLRequest& request,
                                                                          const fd::Value& data, int64_t code,
                                                                          const std::optional<std::string>&) {
@@ -93,6 +100,19 @@ void JobResumeDetailProxy::jobRequestResultWithDataWithCodeWithRequstMsg(const U
         if (failed) d->reqPushJobByResumeFail(systemError());
         else if (!resultOk(data)) d->reqPushJobByResumeFail(resultMessage(data));
         else d->reqPushJobByResumeSuccess(resultModel(data));
+    } else if (!publishResumeLimitedUrl.empty() && url == publishResumeLimitedUrl) {
+        if (failed) {
+            d->reqPublishResumeLimitedFail(systemError());
+        } else if (!resultOk(data)) {
+            d->reqPublishResumeLimitedFail(resultMessage(data));
+        } else {
+            auto model = std::make_shared<JobResumeDetailPublishLimitedDataModel>();
+            if (data.contains("result")) model->objectFromDictionary(data.at("result"));
+            if (model->canpublish)
+                d->reqPublishResumeLimitedSuccess(model);
+            else
+                d->reqPublishResumeLimitedFail(resultMessage(data));
+        }
     } else if (url == readUrl) {
         if (failed) d->reqResumeReadStatesFail(systemError());
         else if (!resultOk(data)) d->reqResumeReadStatesFail(resultMessage(data));
@@ -101,5 +121,11 @@ void JobResumeDetailProxy::jobRequestResultWithDataWithCodeWithRequstMsg(const U
         if (failed) d->reqResumeDeleteFail(systemError());
         else if (!resultOk(data)) d->reqResumeDeleteFail(resultMessage(data));
         else d->reqResumeDeleteSuccess(resultMessage(data));
+    } else if (url == deliveryReadUrl) {
+        // noted; nobody is told
+    } else if (url == freePushUrl) {
+        if (failed) d->reqFreePushResumeFail(systemError());
+        else if (!resultOk(data)) d->reqFreePushResumeFail(resultMessage(data));
+        else d->reqFreePushResumeSuccess(resultMessage(data));
     }
 }

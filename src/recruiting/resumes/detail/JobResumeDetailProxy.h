@@ -1,6 +1,7 @@
 #pragma once
 
 #include "base/net/JobRequestBaseProxy.h"
+#include "recruiting/resumes/detail/JobResumeDetailPublishLimitedDataModel.h"
 #include "recruiting/resumes/detail/JobResumeDetailPushResumeDataModel.h"
 #include "storage/models/JobResumeModel.h"
 
@@ -16,14 +17,20 @@ public:
     virtual void reqGetJobListByResumeResult(const std::shared_ptr<JobResumeDetailPushResumeDataModel>& result) {}
     virtual void reqPushJobByResumeSuccess(const std::shared_ptr<JobResumeDetailPushResumeDataModel>& result) {}
     virtual void reqPushJobByResumeFail(const std::string& message) {}
+    // Answers of a publish-limit check (no request of this proxy asks for one yet).
+    virtual void reqPublishResumeLimitedSuccess(const std::shared_ptr<JobResumeDetailPublishLimitedDataModel>& result) {}
+    virtual void reqPublishResumeLimitedFail(const std::string& message) {}
     virtual void reqResumeReadStatesSuccess(const std::string& message) {}
     virtual void reqResumeReadStatesFail(const std::string& message) {}
     virtual void reqResumeDeleteSuccess(const std::string& message) {}
     virtual void reqResumeDeleteFail(const std::string& message) {}
+    virtual void reqFreePushResumeSuccess(const std::string& message) {}
+    virtual void reqFreePushResumeFail(const std::string& message) {}
 };
 
 // The server calls about one resume on the web API host: the jobs that suit it, pushing a job
-// to the job seeker, the read mark, deleting it and noting that a delivered resume was seen.
+// to the job seeker, the read mark, deleting it and noting that a delivered resume was seen;
+// and free invitations to several job seekers at once.
 // A field the record lacks is left out of the request. Main thread.
 class JobResumeDetailProxy : public JobRequestDelegate, public std::enable_shared_from_this<JobResumeDetailProxy> {
 public:
@@ -32,6 +39,7 @@ public:
     static constexpr const char* kReadPath = "/doduzor/forwarding/resumeread";
     static constexpr const char* kDeletePath = "/doduzor/forwarding/delresume";
     static constexpr const char* kDeliveryReadPath = "/doduzor/forwarding/deliveryread";
+    static constexpr const char* kFreePushPath = "/doduzor/forwarding/batchpushresume";
 
     static std::shared_ptr<JobResumeDetailProxy> init();
     void setDelegate(std::weak_ptr<JobResumeDetailProxyDelegate> d) { delegate = std::move(d); }
@@ -43,13 +51,16 @@ public:
     void reqResumeDelete(const JobResumeModel& resume);
     // Nothing is answered.
     void reqPostResumeRepor(const JobResumeModel& resume);
+    // User ids and resume ids, each joined by "," in the same order by the caller.
+    void reqFreePushResumeRids(const std::string& ruids, const std::string& rids);
 
     void jobRequestResultWithDataWithCodeWithRequstMsg(const URLRequest& request, const fd::Value& data, int64_t code,
                                                        const std::optional<std::string>& message) override;
 
     std::weak_ptr<JobResumeDetailProxyDelegate> delegate;
     std::shared_ptr<JobRequestBaseProxy> request;
-    std::string jobListUrl, pushUrl, readUrl, deleteUrl, deliveryReadUrl;
+    std::string jobListUrl, pushUrl, readUrl, deleteUrl, deliveryReadUrl, freePushUrl;
+    std::string publishResumeLimitedUrl;  // never sent, so never set
 
 private:
     JobResumeDetailProxy() = default;

@@ -1,0 +1,97 @@
+#include "peers/http/ResumePackageService.h"
+
+#include <cctype>
+#include <mutex>
+#include <set>
+#include <string_view>
+#include <vector>
+
+namespace peer {
+
+namespace {
+
+std::string packageEscape(const std::string& text) {
+    static const char* digits = "0123456789ABCDEF";
+    std::string out;
+    for (unsigned char c : text) {
+        if (std::isalnum(c) || std::string_view("-._~:;=/{}").find(char(c)) != std::string_view::npos) {
+            out.push_back(char(c));
+        } else {
+            out.push_back('%');
+            out.push_back(digits[c >> 4]);
+            out.push_back(digits[c & 15]);
+        }
+    }
+    return out;
+}
+
+struct Package {
+    const char* name;
+    const char* desc;
+    int count;
+    int money;
+};
+
+const Package kPackages[] = {{"简历套餐10份", "10份简历下载数", 10, 30}, {"简历套餐30份", "30份简历下载数", 30, 80}};
+
+}  // namespace
+
+struct ResumePackageService::State {
+    std::string site;
+    std::mutex mutex;
+    uint64_t nextOrder = 800001;
+    std::set<uint64_t> completed;
+};
+
+ResumePackageService::ResumePackageService(std::string site) : state_(std::make_shared<State>()) {
+    state_->site = std::move(site);
+}
+
+ResumePackageService::~ResumePackageService() = default;
+
+void ResumePackageService::install(HttpPeer& peer) {
+    auto s = state_;
+    peer.onHandler("GET", kPagePath, [s](const HttpExchange& request) {
+        std::string body = "<!DOCTYPE html><html><head><meta charset=\"utf-8\"><title>简历套餐</title></head><body>";
+        auto link = [&body](const std::string& command, const std::string& text) {
+            body += "<p><a href=\"/tessel/Qvtessel:" + packageEscape(command) + "\">" + text + "</a></p>";
+        };
+        const auto uid = request.ticketUser();
+        if (!uid) {
+            link("loginout", "登录已失效");
+        } else {
+            std::lock_guard lock(s->mutex);
+            body += "<h1>简历下载套餐</h1>";
+            for (const auto& package : kPackages) {
+                const std::string order = std::to_string(s->nextOrder++);
+                const std::string money = std::to_string(package.money);
+                link(std::string("buy{;}productname=") + package.name + ";productdesc=" + package.desc +
+                         ";notifyurl=" + s->site + "/tessel/resumepackage/notify?orderid=" + order +
+                         ";orderid=" + order + ";ordermoney=" + money + ";sign=" +
+                         md5Hex(std::to_string(*uid) + "|" + order + "|" + money) +
+                         ";merid=1001;validpaytime=1800;starttime=20261215000000;endtime=20271215000000",
+                     std::string(package.name) + " " + money + "元");
+            }
+            const bool first = s->completed.insert(*uid).second;
+            link(std::string("buycomplete{;}successflag=1;isfirst=") + (first ? "1" : "0"), "已完成支付");
+            link("close", "关闭");
+        }
+        body += "</body></html>";
+        return HttpReply::text(body, "text/html; charset=utf-8");
+    });
+}
+
+std::vector<std::string> ResumePackageService::links(const std::string& html) {
+    std::vector<std::string> out;
+    const std::string mark = "href=\"";
+    for (size_t at = html.find(mark); at != std::string::npos; at = html.find(mark, at)) {
+        at += mark.size();
+        const size_t end = html.find('"', at);
+        if (end == std::string::npos) break;
+        out.push_back(html.substr(at, end - at));
+        at = end;
+    }
+    return out;
+}
+
+}  // namespace peer

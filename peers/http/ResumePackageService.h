@@ -1,0 +1,38 @@
+#pragma once
+
+#include "peers/http/HttpPeer.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace peer {
+
+// The resume site's package page ("/tessel/showresumepackage"): for the acting user of the
+// ticket cookie, an HTML page whose links call the app ("/tessel/Qvtessel:<command>", percent
+// escaped as a page writes them): "buy" for each package with its order fields ("productname",
+// "productdesc", "notifyurl", "orderid", "ordermoney", "sign", "merid", "validpaytime",
+// "starttime", "endtime"), "buycomplete" with "successflag" 1 and "isfirst" (1 on the user's
+// first page only), and "close". Without a ticket the page carries only "loginout".
+// Thread-safe.
+class ResumePackageService {
+public:
+    static constexpr const char* kPagePath = "/tessel/showresumepackage";
+
+    // `site` is the resume site's base the page's absolute addresses start with.
+    explicit ResumePackageService(std::string site);
+    ~ResumePackageService();
+    ResumePackageService(const ResumePackageService&) = delete;
+    ResumePackageService& operator=(const ResumePackageService&) = delete;
+
+    void install(HttpPeer& peer);
+    // The "href" of every link of a page, in order, as written.
+    static std::vector<std::string> links(const std::string& html);
+
+private:
+    struct State;
+    std::shared_ptr<State> state_;
+};
+
+}  // namespace peer
