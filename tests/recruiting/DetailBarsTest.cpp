@@ -49,13 +49,14 @@ TEST_F(DetailBarsTest, TheTalentBarInvitesBehindTheLoadingView) {
         EXPECT_EQ(talent->onlineChatView->center().x, half / 2);
         EXPECT_TRUE(hasChild(*talent, ui::Rect(half - 0.25, 12, 0.5, 25)));
 
+        std::string answer = "{\"resultcode\":0,\"result\":[";
+        for (size_t i = 0; i < c.answer.size(); ++i) answer += (i ? "," : "") + std::string(c.answer[i]);
+        http.on("POST", JobPreferProxy::kResultPath, detailReply(answer + "]}"));
+        const size_t before = sent(JobPreferProxy::kResultPath).size();
         ASSERT_TRUE(ui::drive::tap(*talent->invitationButton));
         EXPECT_TRUE(IMUIUtility::loadingView());
-        EXPECT_EQ(talent->preferProxy->offers.back(), "20000024");
-        std::vector<std::shared_ptr<JobResumeModel>> answer;
-        for (const char* json : c.answer) answer.push_back(resumeFromJson(json));
-        talent->reqPreferResultSuccess(answer);
-        settle();
+        waitFor(JobPreferProxy::kResultPath, before + 1);
+        EXPECT_EQ(form(sent(JobPreferProxy::kResultPath).back(), "to_uids"), "20000024");
         EXPECT_FALSE(IMUIUtility::loadingView());
         EXPECT_EQ(talent->resumeInfo->sortid, c.sortid);
         EXPECT_EQ(talent->resumeInfo->ispush, 1);

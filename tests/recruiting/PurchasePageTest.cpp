@@ -299,7 +299,7 @@ TEST_F(PurchasePageTest, ALoadOrPaymentFailureClosesThePage) {
     settle();
     EXPECT_FALSE(onScreen(page));
 
-    auto firstBuyZero = [] {
+    auto firstBuyZero = [this] {
         auto clicks = events("tjob_gmjltc_lijgm_click");
         return std::count_if(clicks.begin(), clicks.end(), [](const fd::Value& e) { return e.value("isfist", "") == "0"; });
     };
