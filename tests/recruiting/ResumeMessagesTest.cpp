@@ -19,21 +19,13 @@
 
 namespace {
 constexpr const char* kPath = "/doduzor/forwarding/messageresumelist";
-
-
-std::string queryOf(const peer::HttpExchange& e, const std::string& key) {
-    for (const auto& [k, v] : e.queryPairs())
-        if (k == key) return v;
-    return "";
-}
 }  // namespace
 
 class ResumeMessagesTest : public RecruitingTest {
 protected:
     void SetUp() override {
         RecruitingTest::SetUp();
-        ASSERT_GT(http.start(), 0);
-        ServiceHosts::shared().pointAllAt(http.baseUrl());
+        ASSERT_TRUE(serveFrom(http));
         jobs = JobPrivateDBManager::create();
     }
     void TearDown() override {
@@ -115,7 +107,7 @@ TEST_F(ResumeMessagesTest, RowsByTypeFromTheTableThenNewOnesFromTheServer) {
     // A resume notice asks again from the newest stored message.
     fd::NotificationCenter::defaultCenter().post("notification_new_resume");
     fd::RunLoop::main().runUntil([&] { return listRequests().size() == 2 && !kind()->isLoading; });
-    EXPECT_EQ(queryOf(listRequests().at(1), "sortid"), "1765680000000");
+    EXPECT_EQ(listRequests().at(1).queryValue("sortid"), "1765680000000");
 }
 
 TEST_F(ResumeMessagesTest, TwoHundredRowsOfTwoHundredFifty) {
