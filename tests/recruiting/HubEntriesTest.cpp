@@ -78,12 +78,7 @@ protected:
     // The hub with its screen in a tab, started with the given kinds.
     void start(std::initializer_list<void (*)()> kinds) {
         for (auto kind : kinds) kind();
-        hub().initData();
-        auto screen = hub().viewController();
-        tabs = std::make_shared<ui::TabBarController>();
-        tabs->setViewControllers({std::make_shared<ui::NavigationController>(screen)});
-        window->setRootViewController(tabs);
-        ui::drive::advance(0.1);
+        showHub(tabs);
     }
     template <class Kind>
     std::shared_ptr<Kind> kind() {

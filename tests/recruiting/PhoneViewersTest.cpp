@@ -52,13 +52,7 @@ protected:
 
     void start(std::initializer_list<void (*)()> kinds) {
         for (auto kind : kinds) kind();
-        hub().initData();
-        auto screen = hub().viewController();
-        tabs = std::make_shared<ui::TabBarController>();
-        tabs->setViewControllers({std::make_shared<ui::NavigationController>(screen),
-                                  std::make_shared<ui::NavigationController>(std::make_shared<JobInviteTalentViewController>())});
-        window->setRootViewController(tabs);
-        ui::drive::advance(0.1);
+        showHub(tabs, {std::make_shared<ui::NavigationController>(std::make_shared<JobInviteTalentViewController>())});
     }
     JobMsgRow rowOf(const char* name) {
         auto rows = hub().rowsOf(name);

@@ -10,12 +10,14 @@
 #include "foundation/UserDefaults.h"
 #include "recruiting/hub/JobMsgManager.h"
 #include "recruiting/hub/JobMsgResumeManager.h"
+#include "recruiting/hub/JobMsgViewController.h"
 #include "storage/models/JobResumeModel.h"
 #include "foundation/Value.h"
 #include "storage/memory/IMMemMgr.h"
 #include "storage/models/IMZPVipInfoModel.h"
 #include "ui/Driver.h"
 #include "ui/NavigationController.h"
+#include "ui/TabBarController.h"
 #include "ui/Window.h"
 #include "widgets/IMBaseViewController.h"
 #include "widgets/IMUIUtility.h"
@@ -115,6 +117,18 @@ protected:
         nav = std::make_shared<ui::NavigationController>(root);
         window->setRootViewController(nav);
         ui::drive::advance(0.1);
+    }
+    // The hub loaded and its screen shown in the first tab of TABS, MORE in the tabs after it.
+    std::shared_ptr<JobMsgViewController> showHub(std::shared_ptr<ui::TabBarController>& tabs,
+                                                  std::vector<std::shared_ptr<ui::ViewController>> more = {}) {
+        hub().initData();
+        auto screen = hub().viewController();
+        tabs = std::make_shared<ui::TabBarController>();
+        more.insert(more.begin(), std::make_shared<ui::NavigationController>(screen));
+        tabs->setViewControllers(more);
+        window->setRootViewController(tabs);
+        ui::drive::advance(0.1);
+        return screen;
     }
 
     std::filesystem::path home_;

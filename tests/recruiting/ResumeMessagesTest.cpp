@@ -45,15 +45,7 @@ protected:
         return std::dynamic_pointer_cast<JobMsgResumeManager>(hub().managerNamed(JobMsgResumeManager::kClassName));
     }
 
-    std::shared_ptr<JobMsgViewController> startShown() {
-        hub().initData();
-        auto screen = hub().viewController();
-        tabs = std::make_shared<ui::TabBarController>();
-        tabs->setViewControllers({std::make_shared<ui::NavigationController>(screen)});
-        window->setRootViewController(tabs);
-        ui::drive::advance(0.1);
-        return screen;
-    }
+    std::shared_ptr<JobMsgViewController> startShown() { return showHub(tabs); }
 
     peer::HttpPeer http;
     std::shared_ptr<JobPrivateDBManager> jobs;
