@@ -1,5 +1,7 @@
 #include "peers/http/PositionResumeService.h"
 
+#include "peers/http/ServiceReplies.h"
+
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
@@ -11,23 +13,6 @@ namespace peer {
 
 namespace {
 using Json = nlohmann::ordered_json;
-
-HttpReply envelope(const Json& result) {
-    Json inner{{"resultcode", 0}, {"resultmsg", ""}, {"result", result}};
-    return HttpReply::json(Json{{"respCode", 0}, {"respData", inner.dump()}}.dump());
-}
-
-HttpReply refusal(int code, const std::string& message) {
-    Json inner{{"resultcode", code}, {"resultmsg", message}};
-    return HttpReply::json(Json{{"respCode", 0}, {"respData", inner.dump()}}.dump());
-}
-
-int64_t numberOf(const std::string& text, int64_t otherwise) {
-    if (text.empty()) return otherwise;
-    char* end = nullptr;
-    const long long value = std::strtoll(text.c_str(), &end, 10);
-    return end && *end == '\0' ? value : otherwise;
-}
 }  // namespace
 
 struct PositionResumeService::State {
@@ -81,7 +66,7 @@ void PositionResumeService::setOtherLists(std::function<std::optional<HttpReply>
 void PositionResumeService::install(HttpPeer& peer) {
     auto s = state_;
     peer.onHandler("GET", kPath, [s](const HttpExchange& request) {
-        if (!request.ticketUser()) return refusal(-100, "请先登录");
+        if (!request.ticketUser()) return textEnvelope(-100, "请先登录");
         std::function<std::optional<HttpReply>(const HttpExchange&)> others;
         {
             std::lock_guard lock(s->mutex);
@@ -89,12 +74,12 @@ void PositionResumeService::install(HttpPeer& peer) {
         }
         if (others)
             if (auto reply = others(request)) return *reply;
-        const int64_t pid = numberOf(request.queryValue("pid"), 0);
-        const int64_t page = numberOf(request.queryValue("p"), 1);
-        int64_t size = numberOf(request.queryValue("ps"), 20);
+        const int64_t pid = wholeNumberOf(request.queryValue("pid"), 0);
+        const int64_t page = wholeNumberOf(request.queryValue("p"), 1);
+        int64_t size = wholeNumberOf(request.queryValue("ps"), 20);
         if (size <= 0) size = 20;
         size = std::min<int64_t>(size, 1000);
-        if (page < 1 || page > 1000000) return refusal(-1, "页码错误");
+        if (page < 1 || page > 1000000) return textEnvelope(-1, "页码错误");
         std::lock_guard lock(s->mutex);
         Json out = Json::array();
         auto found = s->positions.find(pid);
@@ -104,7 +89,7 @@ void PositionResumeService::install(HttpPeer& peer) {
             const int64_t last = std::min(total, first + size);
             for (int64_t i = first; i < last; ++i) out.push_back(found->second[static_cast<size_t>(i)]);
         }
-        return envelope(out);
+        return textEnvelope(0, "", out);
     });
 }
 

@@ -1,5 +1,7 @@
 #include "peers/http/ResumeSearchService.h"
 
+#include "peers/http/ServiceReplies.h"
+
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
@@ -13,13 +15,6 @@ namespace peer {
 namespace {
 
 using Json = nlohmann::ordered_json;
-
-// "respData" as the JSON text of {"resultcode", "resultmsg", "result"}.
-HttpReply textEnvelope(int code, const std::string& message, const Json& result) {
-    Json inner{{"resultcode", code}, {"resultmsg", message}};
-    if (!result.is_null()) inner["result"] = result;
-    return HttpReply::json(Json{{"respCode", 0}, {"respData", inner.dump()}}.dump());
-}
 
 int64_t systemNowMs() {
     return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::system_clock::now().time_since_epoch())

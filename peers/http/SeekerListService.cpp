@@ -1,6 +1,7 @@
 #include "peers/http/SeekerListService.h"
 
 #include "peers/http/PositionResumeService.h"
+#include "peers/http/ServiceReplies.h"
 
 #include <nlohmann/json.hpp>
 
@@ -14,20 +15,6 @@ namespace peer {
 namespace {
 
 using Json = nlohmann::ordered_json;
-
-// "respData" as the JSON text of {"resultcode", "resultmsg", "result"}.
-HttpReply textEnvelope(int code, const std::string& message, const Json& result) {
-    Json inner{{"resultcode", code}, {"resultmsg", message}};
-    if (!result.is_null()) inner["result"] = result;
-    return HttpReply::json(Json{{"respCode", 0}, {"respData", inner.dump()}}.dump());
-}
-
-int64_t numberOf(const std::string& text, int64_t otherwise) {
-    if (text.empty()) return otherwise;
-    char* end = nullptr;
-    const long long value = std::strtoll(text.c_str(), &end, 10);
-    return end && *end == '\0' ? value : otherwise;
-}
 
 struct Position {
     int64_t id;
@@ -99,16 +86,16 @@ std::vector<Seeker> sampleList(int type, int count) {
 }
 
 bool matches(const Seeker& s, const HttpExchange& request) {
-    const int64_t age = numberOf(request.queryValue("age"), 0);
+    const int64_t age = wholeNumberOf(request.queryValue("age"), 0);
     if (age > 0) {
         auto range = std::find_if(std::begin(kAges), std::end(kAges), [&](const AgeRange& r) { return r.id == age; });
         if (range == std::end(kAges) || s.age < range->low || s.age > range->high) return false;
     }
-    const int64_t exper = numberOf(request.queryValue("exper"), 0);
+    const int64_t exper = wholeNumberOf(request.queryValue("exper"), 0);
     if (exper > 0 && s.exper != exper) return false;
-    const int64_t edu = numberOf(request.queryValue("edu"), 0);
+    const int64_t edu = wholeNumberOf(request.queryValue("edu"), 0);
     if (edu > 0 && s.edu != edu) return false;
-    const int64_t gid = numberOf(request.queryValue("gid"), -1);
+    const int64_t gid = wholeNumberOf(request.queryValue("gid"), -1);
     if (gid > 0 && s.group != gid) return false;
     return true;
 }
@@ -140,12 +127,12 @@ std::optional<HttpReply> SeekerListService::resumeList(const HttpExchange& reque
 }
 
 std::optional<HttpReply> SeekerListService::listReply(const State& state, const HttpExchange& request) {
-    if (numberOf(request.queryValue("pid"), 0) != 0) return std::nullopt;
+    if (wholeNumberOf(request.queryValue("pid"), 0) != 0) return std::nullopt;
     if (!request.ticketUser()) return textEnvelope(-100, "请先登录", nullptr);
-    const int64_t type = numberOf(request.queryValue("type"), -1);
+    const int64_t type = wholeNumberOf(request.queryValue("type"), -1);
     if (type < 0 || type > 2) return textEnvelope(-1, "参数错误", nullptr);
-    const int64_t page = numberOf(request.queryValue("p"), 1);
-    int64_t size = numberOf(request.queryValue("ps"), 30);
+    const int64_t page = wholeNumberOf(request.queryValue("p"), 1);
+    int64_t size = wholeNumberOf(request.queryValue("ps"), 30);
     if (size <= 0) size = 30;
     size = std::min<int64_t>(size, 1000);
     if (page < 1 || page > 1000000) return textEnvelope(-1, "页码错误", nullptr);

@@ -1,4 +1,5 @@
 #include "RecruitingFixture.h"
+#include "tests/support/PairValue.h"
 
 #include "base/net/ServiceHosts.h"
 #include "chat/layout/IMUIMessageFrameModel.h"
@@ -23,9 +24,7 @@ peer::HttpReply reply(const std::string& inner) {
 }
 
 std::string queryOf(const peer::HttpExchange& e, const std::string& key) {
-    for (const auto& [k, v] : e.queryPairs())
-        if (k == key) return v;
-    return "<absent>";
+    return pairValue(e.queryPairs(), key, "<absent>");
 }
 }  // namespace
 

@@ -1,4 +1,5 @@
 #include "RecruitingFixture.h"
+#include "tests/support/PairValue.h"
 
 #include "base/net/ServiceHosts.h"
 #include "circle/detail/JobCircleDetailViewController.h"
@@ -48,12 +49,6 @@ void entriesPostNotice(const peer::MessagingPeer::NoticeFields& fields) {
 peer::MessagingPeer::NoticeFields entriesNotice(const std::string& type, int64_t sortid) {
     return peer::MessagingPeer::recruitNoticeFields(type, sortid);
 }
-
-std::string entriesValue(const peer::MessagingPeer::NoticeFields& fields, const std::string& name) {
-    for (const auto& [k, v] : fields)
-        if (k == name) return v;
-    return "";
-}
 }  // namespace
 
 class HubEntriesTest : public RecruitingTest {
@@ -61,9 +56,8 @@ protected:
     void SetUp() override {
         RecruitingTest::SetUp();
         JobMsgManager::registerKindClass(JobMsgResumeManager::kClassName, nullptr);
-        ASSERT_GT(http.start(), 0);
-        ServiceHosts::shared().pointAllAt(http.baseUrl());
-        IMMemMgr::sharedInstance().userPPU = std::string("PPU=\"UID=700&TK=t1\";");
+        ASSERT_TRUE(serveFrom(http));
+        giveTicket();
         JobMemMgr::sharedInstance().circleEnterRequestTime = "0";
         JobCircleManage::deleteMyJobCircleData();
         JobFastRecruitProxy::requests().clear();
@@ -84,12 +78,7 @@ protected:
     // The hub with its screen in a tab, started with the given kinds.
     void start(std::initializer_list<void (*)()> kinds) {
         for (auto kind : kinds) kind();
-        hub().initData();
-        auto screen = hub().viewController();
-        tabs = std::make_shared<ui::TabBarController>();
-        tabs->setViewControllers({std::make_shared<ui::NavigationController>(screen)});
-        window->setRootViewController(tabs);
-        ui::drive::advance(0.1);
+        showHub(tabs);
     }
     template <class Kind>
     std::shared_ptr<Kind> kind() {
@@ -204,20 +193,20 @@ TEST_F(HubEntriesTest, CircleNoticesUpdateTheEntryAndANewPostBecomesALetter) {
     auto letters = hub().rowsOf(JobMsgPrivateLetterManager::kClassName);
     ASSERT_EQ(letters.size(), 1u);
     EXPECT_EQ(letters[0]->dateType, 9u);
-    EXPECT_EQ(letters[0]->titleText, entriesValue(post, "name"));
+    EXPECT_EQ(letters[0]->titleText, pairValue(post, "name"));
     EXPECT_EQ(letters[0]->firstText, "来自北京餐饮圈的私信");
-    EXPECT_EQ(letters[0]->secondText, entriesValue(post, "content"));
+    EXPECT_EQ(letters[0]->secondText, pairValue(post, "content"));
     EXPECT_DOUBLE_EQ(letters[0]->time.value_or(0), double(now + 1000) / 1000);
     auto stored = JobPrivateDBManager::create()->jobMsgPrivateLetterProxy()->get_AllData();
     ASSERT_EQ(stored.size(), 1u);
-    EXPECT_EQ(stored[0]->stateid, entriesValue(post, "stateid"));
-    EXPECT_EQ(stored[0]->userid, entriesValue(post, "uid"));
+    EXPECT_EQ(stored[0]->stateid, pairValue(post, "stateid"));
+    EXPECT_EQ(stored[0]->userid, pairValue(post, "uid"));
     auto record = JobCircleManage::getMyJobCircleData();
-    EXPECT_EQ(record->brief, entriesValue(post, "content"));
+    EXPECT_EQ(record->brief, pairValue(post, "content"));
     EXPECT_EQ(record->state, "1");
     EXPECT_EQ(record->time, std::to_string(now + 1000));
     EXPECT_EQ(rowOf(JobMsgCircleEnterManager::kClassName)->secondText,
-              entriesValue(post, "name") + "：" + entriesValue(post, "content"));
+              pairValue(post, "name") + "：" + pairValue(post, "content"));
     ASSERT_EQ(passedOn.size(), 6u);
     EXPECT_EQ(passedOn[0], (fd::Value{{"dataType", "zpstatesbad"}, {"uid", "700902"}}));
     EXPECT_EQ(passedOn[5]["dataType"], "zpstates");
@@ -413,8 +402,8 @@ TEST_F(HubEntriesTest, TheInterviewRowFollowsTheLatestCandidate) {
     row = rowOf(JobInterviewEnterManager::kClassName);
     EXPECT_EQ(row->unreadCount, -1);
     EXPECT_FALSE(row->showCount);
-    EXPECT_EQ(row->firstText, entriesValue(notice, "name") + "/25/男");
-    EXPECT_EQ(row->secondText, "应聘职位：" + entriesValue(notice, "jname") + "   工作经验：" + entriesValue(notice, "exp"));
+    EXPECT_EQ(row->firstText, pairValue(notice, "name") + "/25/男");
+    EXPECT_EQ(row->secondText, "应聘职位：" + pairValue(notice, "jname") + "   工作经验：" + pairValue(notice, "exp"));
     EXPECT_EQ(list->reloads, 1);
 
     hub().itemClickHandler(row);

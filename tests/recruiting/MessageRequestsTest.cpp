@@ -1,4 +1,5 @@
 #include "RecruitingFixture.h"
+#include "tests/support/PairValue.h"
 
 #include "base/net/ServiceHosts.h"
 #include "foundation/Bundle.h"
@@ -32,9 +33,7 @@ peer::HttpReply wrapped(const std::string& inner) {
 }
 
 std::string queryOf(const peer::HttpExchange& e, const std::string& key) {
-    for (const auto& [k, v] : e.queryPairs())
-        if (k == key) return v;
-    return "<none>";
+    return pairValue(e.queryPairs(), key, "<none>");
 }
 
 struct Answer {

@@ -29,11 +29,6 @@
 namespace {
 std::string phonesLocalized(const char* key) { return fd::Bundle::main().localizedString(key); }
 
-std::string phonesQuery(const peer::HttpExchange& e, const std::string& key) {
-    for (const auto& [k, v] : e.queryPairs())
-        if (k == key) return v;
-    return "";
-}
 }  // namespace
 
 class PhoneViewersTest : public RecruitingTest {
@@ -41,10 +36,9 @@ protected:
     void SetUp() override {
         RecruitingTest::SetUp();
         JobMsgManager::registerKindClass(JobMsgResumeManager::kClassName, nullptr);
-        ASSERT_GT(http.start(), 0);
         looks.install(http);
-        ServiceHosts::shared().pointAllAt(http.baseUrl());
-        IMMemMgr::sharedInstance().userPPU = std::string("PPU=\"UID=700&TK=t1\";");
+        ASSERT_TRUE(serveFrom(http));
+        giveTicket();
         fd::UrlOpener::shared().clear();
     }
     void TearDown() override {
@@ -58,13 +52,7 @@ protected:
 
     void start(std::initializer_list<void (*)()> kinds) {
         for (auto kind : kinds) kind();
-        hub().initData();
-        auto screen = hub().viewController();
-        tabs = std::make_shared<ui::TabBarController>();
-        tabs->setViewControllers({std::make_shared<ui::NavigationController>(screen),
-                                  std::make_shared<ui::NavigationController>(std::make_shared<JobInviteTalentViewController>())});
-        window->setRootViewController(tabs);
-        ui::drive::advance(0.1);
+        showHub(tabs, {std::make_shared<ui::NavigationController>(std::make_shared<JobInviteTalentViewController>())});
     }
     JobMsgRow rowOf(const char* name) {
         auto rows = hub().rowsOf(name);
@@ -219,8 +207,8 @@ TEST_F(PhoneViewersTest, TheListShowsLooksAndOpensChatsAndResumes) {
     EXPECT_EQ(list->title(), "看过我电话的求职者");
     auto asked = http.requestsTo(peer::PhoneLookService::kPath);
     ASSERT_EQ(asked.size(), 1u);
-    EXPECT_EQ(phonesQuery(asked[0], "uid"), "700");
-    EXPECT_EQ(phonesQuery(asked[0], "p"), "1");
+    EXPECT_EQ(asked[0].queryValue("uid"), "700");
+    EXPECT_EQ(asked[0].queryValue("p"), "1");
     ASSERT_EQ(list->tableViewData.size(), 3u);
     ASSERT_EQ(list->tableView->numberOfRowsInSection(0), 3);
     EXPECT_FALSE(list->moreLoadFooterView && list->moreLoadFooterView->superview());
@@ -283,7 +271,7 @@ TEST_F(PhoneViewersTest, PagesOfThirtyAndGarbledDataKeepsTheRows) {
     looks.addLooks(700, 29);
     list->hyloRefreshTableFooterDidTriggerRefresh(*footer);
     ASSERT_TRUE(answered([&] { return list->tableViewData.size() == 59; }));
-    EXPECT_EQ(phonesQuery(http.requestsTo(peer::PhoneLookService::kPath).back(), "p"), "2");
+    EXPECT_EQ(http.requestsTo(peer::PhoneLookService::kPath).back().queryValue("p"), "2");
     EXPECT_EQ(list->currentPage, 2);
     EXPECT_FALSE(list->moreLoadFooterView && list->moreLoadFooterView->superview());
 

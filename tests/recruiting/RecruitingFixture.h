@@ -1,6 +1,7 @@
 #pragma once
 
 #include "base/net/HttpTransport.h"
+#include "base/net/ServiceHosts.h"
 #include "base/net/report/IMReport.h"
 #include "foundation/AppFolders.h"
 #include "foundation/Clock.h"
@@ -9,11 +10,16 @@
 #include "foundation/UserDefaults.h"
 #include "recruiting/hub/JobMsgManager.h"
 #include "recruiting/hub/JobMsgResumeManager.h"
+#include "recruiting/hub/JobMsgViewController.h"
 #include "storage/models/JobResumeModel.h"
 #include "foundation/Value.h"
 #include "storage/memory/IMMemMgr.h"
+#include "storage/models/IMZPVipInfoModel.h"
 #include "ui/Driver.h"
+#include "ui/NavigationController.h"
+#include "ui/TabBarController.h"
 #include "ui/Window.h"
+#include "widgets/IMBaseViewController.h"
 #include "widgets/IMUIUtility.h"
 
 #include "tests/support/FreshHome.h"
@@ -90,6 +96,40 @@ protected:
     }
 
     static JobMsgManager& hub() { return JobMsgManager::shareMsgManager(); }
+
+    // The logged-in user's ticket, as the local peers read it.
+    static void giveTicket() { IMMemMgr::sharedInstance().userPPU = std::string("PPU=\"UID=700&TK=t1\";"); }
+    static void makeVip() {
+        auto vip = std::make_shared<IMZPVipInfoModel>();
+        vip->isvip = 1;
+        IMMemMgr::sharedInstance().zpVipInfo = vip;
+    }
+    // Starts the local HTTP peer and points every service host at it.
+    template <class Peer>
+    static ::testing::AssertionResult serveFrom(Peer& http) {
+        if (http.start() <= 0) return ::testing::AssertionFailure() << "the local HTTP peer did not start";
+        ServiceHosts::shared().pointAllAt(http.baseUrl());
+        return ::testing::AssertionSuccess();
+    }
+    // A base screen in a navigation controller as the window's root, shown.
+    void showRoot(std::shared_ptr<IMBaseViewController>& root, std::shared_ptr<ui::NavigationController>& nav) {
+        root = std::make_shared<IMBaseViewController>();
+        nav = std::make_shared<ui::NavigationController>(root);
+        window->setRootViewController(nav);
+        ui::drive::advance(0.1);
+    }
+    // The hub loaded and its screen shown in the first tab of TABS, MORE in the tabs after it.
+    std::shared_ptr<JobMsgViewController> showHub(std::shared_ptr<ui::TabBarController>& tabs,
+                                                  std::vector<std::shared_ptr<ui::ViewController>> more = {}) {
+        hub().initData();
+        auto screen = hub().viewController();
+        tabs = std::make_shared<ui::TabBarController>();
+        more.insert(more.begin(), std::make_shared<ui::NavigationController>(screen));
+        tabs->setViewControllers(more);
+        window->setRootViewController(tabs);
+        ui::drive::advance(0.1);
+        return screen;
+    }
 
     std::filesystem::path home_;
     std::shared_ptr<ui::Window> window;

@@ -1,4 +1,5 @@
 #include "RecruitingFixture.h"
+#include "tests/support/PairValue.h"
 
 #include "base/net/ServiceHosts.h"
 #include "foundation/UrlOpener.h"
@@ -43,9 +44,7 @@ peer::HttpReply reply(const std::string& inner) {
 }
 
 std::string formField(const peer::HttpExchange& e, const std::string& key) {
-    for (const auto& [k, v] : e.formPairs())
-        if (k == key) return v;
-    return "<absent>";
+    return pairValue(e.formPairs(), key, "<absent>");
 }
 
 struct Heard : JobResumeDownloadDelegate {
@@ -72,18 +71,12 @@ class ResumeDownloadTest : public RecruitingTest {
 protected:
     void SetUp() override {
         RecruitingTest::SetUp();
-        IMMemMgr::sharedInstance().userPPU = std::string("PPU=\"UID=700&TK=t1\";");
-        auto vip = std::make_shared<IMZPVipInfoModel>();
-        vip->isvip = 1;
-        IMMemMgr::sharedInstance().zpVipInfo = vip;
-        ASSERT_GT(http.start(), 0);
-        ServiceHosts::shared().pointAllAt(http.baseUrl());
+        giveTicket();
+        makeVip();
+        ASSERT_TRUE(serveFrom(http));
         fd::UrlOpener::shared().clear();
         JobPublishMgr::sharePublishManager().resetForTesting();
-        screen = std::make_shared<IMBaseViewController>();
-        nav = std::make_shared<ui::NavigationController>(screen);
-        window->setRootViewController(nav);
-        ui::drive::advance(0.1);
+        showRoot(screen, nav);
         heard = std::make_shared<Heard>();
     }
     void TearDown() override {

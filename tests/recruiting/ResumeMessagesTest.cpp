@@ -19,21 +19,13 @@
 
 namespace {
 constexpr const char* kPath = "/doduzor/forwarding/messageresumelist";
-
-
-std::string queryOf(const peer::HttpExchange& e, const std::string& key) {
-    for (const auto& [k, v] : e.queryPairs())
-        if (k == key) return v;
-    return "";
-}
 }  // namespace
 
 class ResumeMessagesTest : public RecruitingTest {
 protected:
     void SetUp() override {
         RecruitingTest::SetUp();
-        ASSERT_GT(http.start(), 0);
-        ServiceHosts::shared().pointAllAt(http.baseUrl());
+        ASSERT_TRUE(serveFrom(http));
         jobs = JobPrivateDBManager::create();
     }
     void TearDown() override {
@@ -53,15 +45,7 @@ protected:
         return std::dynamic_pointer_cast<JobMsgResumeManager>(hub().managerNamed(JobMsgResumeManager::kClassName));
     }
 
-    std::shared_ptr<JobMsgViewController> startShown() {
-        hub().initData();
-        auto screen = hub().viewController();
-        tabs = std::make_shared<ui::TabBarController>();
-        tabs->setViewControllers({std::make_shared<ui::NavigationController>(screen)});
-        window->setRootViewController(tabs);
-        ui::drive::advance(0.1);
-        return screen;
-    }
+    std::shared_ptr<JobMsgViewController> startShown() { return showHub(tabs); }
 
     peer::HttpPeer http;
     std::shared_ptr<JobPrivateDBManager> jobs;
@@ -115,7 +99,7 @@ TEST_F(ResumeMessagesTest, RowsByTypeFromTheTableThenNewOnesFromTheServer) {
     // A resume notice asks again from the newest stored message.
     fd::NotificationCenter::defaultCenter().post("notification_new_resume");
     fd::RunLoop::main().runUntil([&] { return listRequests().size() == 2 && !kind()->isLoading; });
-    EXPECT_EQ(queryOf(listRequests().at(1), "sortid"), "1765680000000");
+    EXPECT_EQ(listRequests().at(1).queryValue("sortid"), "1765680000000");
 }
 
 TEST_F(ResumeMessagesTest, TwoHundredRowsOfTwoHundredFifty) {

@@ -85,18 +85,14 @@ class SeekerListsTest : public RecruitingTest {
 protected:
     void SetUp() override {
         RecruitingTest::SetUp();
-        IMMemMgr::sharedInstance().userPPU = std::string("PPU=\"UID=700&TK=t1\";");
+        giveTicket();
         positions.install(http);
         lists.install(http, positions);
         search.install(http);
         peer::installPostingReplies(http);
-        ASSERT_GT(http.start(), 0);
-        ServiceHosts::shared().pointAllAt(http.baseUrl());
+        ASSERT_TRUE(serveFrom(http));
         fd::UrlOpener::shared().clear();
-        root = std::make_shared<IMBaseViewController>();
-        nav = std::make_shared<ui::NavigationController>(root);
-        window->setRootViewController(nav);
-        ui::drive::advance(0.1);
+        showRoot(root, nav);
     }
     void TearDown() override {
         IMLoginProxy::shareInstance().mainTabVC = nullptr;

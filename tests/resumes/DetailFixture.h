@@ -1,6 +1,7 @@
 #pragma once
 
 #include "tests/recruiting/RecruitingFixture.h"
+#include "tests/support/PairValue.h"
 
 #include "base/net/ServiceHosts.h"
 #include "base/net/report/IMReport.h"
@@ -28,9 +29,7 @@ inline peer::HttpReply detailDropped() {
 }
 
 inline std::string detailPair(const std::vector<std::pair<std::string, std::string>>& pairs, const std::string& key) {
-    for (const auto& [k, v] : pairs)
-        if (k == key) return v;
-    return "<absent>";
+    return pairValue(pairs, key, "<absent>");
 }
 
 // The logged-in user 700 with a ticket the local peers read, the service hosts on a local HTTP
@@ -39,18 +38,12 @@ class DetailTest : public RecruitingTest {
 protected:
     void SetUp() override {
         RecruitingTest::SetUp();
-        IMMemMgr::sharedInstance().userPPU = std::string("PPU=\"UID=700&TK=t1\";");
-        auto vip = std::make_shared<IMZPVipInfoModel>();
-        vip->isvip = 1;
-        IMMemMgr::sharedInstance().zpVipInfo = vip;
-        ASSERT_GT(http.start(), 0);
+        giveTicket();
+        makeVip();
         http.on("POST", IMReport::kUploadPath, peer::HttpReply::json("{}"));
-        ServiceHosts::shared().pointAllAt(http.baseUrl());
+        ASSERT_TRUE(serveFrom(http));
         fd::UrlOpener::shared().clear();
-        screen = std::make_shared<IMBaseViewController>();
-        nav = std::make_shared<ui::NavigationController>(screen);
-        window->setRootViewController(nav);
-        ui::drive::advance(0.1);
+        showRoot(screen, nav);
     }
     void TearDown() override {
         RecruitingTest::TearDown();

@@ -6,6 +6,8 @@
 #include "base/screen/StringSizeAdditions.h"
 #include "foundation/Clock.h"
 #include "storage/models/JobResumeModel.h"
+#include "ui/Button.h"
+#include "ui/Image.h"
 #include "ui/Label.h"
 #include "ui/Screen.h"
 
@@ -137,4 +139,32 @@ std::optional<std::string> JobBaseResumeCell::getTimeString(const std::optional<
     if (t.size() == 13 && allDigits(t)) return shortDate(static_cast<double>(std::atoll(t.c_str()) / 1000));
     if (t.size() == 10 && allDigits(t)) return shortDate(static_cast<double>(std::atoll(t.c_str())));
     return t;
+}
+
+std::shared_ptr<ui::Label> JobBaseResumeCell::addTimeLabel() {
+    auto label = ui::make<ui::Label>();
+    label->setBackgroundColor(ui::Color::clear());
+    label->setFont(FontAdditions::im26pxFont());
+    label->setTextAlignment(ui::TextAlignment::Right);
+    label->setTextColor(ColorAdditions::imLightGrayColor());
+    contentView().addSubview(label);
+    return label;
+}
+
+std::shared_ptr<ui::Button> JobBaseResumeCell::addCallButton(std::function<void()> tap) {
+    auto button = ui::Button::withType(ui::ButtonType::Custom);
+    button->addTarget(this, [tap = std::move(tap)](ui::Control&) { tap(); }, ui::TouchUpInside);
+    contentView().addSubview(button);
+    return button;
+}
+
+ui::Size JobBaseResumeCell::placeTimeAndCall(ui::Label& time, double top, ui::Button& call) {
+    double width = contentView().bounds().width();
+    if (width <= 0) width = ui::Screen::main().bounds().width();
+    const double height = contentView().bounds().height() > 0 ? contentView().bounds().height() : cellHeight;
+    time.setFrame(ui::Rect(width - 15 - 90, top, 90, 15));
+    auto picture = call.image(ui::StateNormal);
+    const ui::Size size = picture ? picture->size() : ui::Size(0, 0);
+    call.setFrame(ui::Rect(width - 15 - size.width, height - 10 - size.height, size.width, size.height));
+    return size;
 }

@@ -3,11 +3,13 @@
 #include "storage/models/JobResumeCellModel.h"
 #include "widgets/buttons/IMButtons.h"
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
 
 namespace ui {
+class Button;
 class Label;
 }
 
@@ -59,6 +61,14 @@ protected:
     virtual void layoutChildren();
     double titleTop_ = 8.5;
     double titleWidth_ = 0;
+
+    // The grey, right-aligned label of a row's time, added to the content view.
+    std::shared_ptr<ui::Label> addTimeLabel();
+    // A picture button that runs TAP, added to the content view.
+    std::shared_ptr<ui::Button> addCallButton(std::function<void()> tap);
+    // The time label at the right of the line at TOP, the call button (its picture's size, returned)
+    // in the bottom right corner.
+    ui::Size placeTimeAndCall(ui::Label& time, double top, ui::Button& call);
 
 private:
     double lineLeft_ = 15.0, textLeft_ = 15.0, textRight_ = 15.0;

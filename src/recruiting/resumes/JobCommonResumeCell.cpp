@@ -9,18 +9,10 @@
 
 void JobCommonResumeCell::createdChildren() {
     JobBaseResumeCell::createdChildren();
-    otherLabel = ui::make<ui::Label>();
-    otherLabel->setBackgroundColor(ui::Color::clear());
-    otherLabel->setFont(FontAdditions::im26pxFont());
-    otherLabel->setTextAlignment(ui::TextAlignment::Right);
-    otherLabel->setTextColor(ColorAdditions::imLightGrayColor());
-    imgBtn = ui::Button::withType(ui::ButtonType::Custom);
-    imgBtn->imageView().setContentMode(ui::ContentMode::ScaleAspectFit);
+    otherLabel = addTimeLabel();
     std::weak_ptr<JobCommonResumeCell> weak = std::static_pointer_cast<JobCommonResumeCell>(shared_from_this());
-    imgBtn->addTarget(
-        this, [weak](ui::Control&) { if (auto s = weak.lock()) s->callPhone(); }, ui::TouchUpInside);
-    contentView().addSubview(otherLabel);
-    contentView().addSubview(imgBtn);
+    imgBtn = addCallButton([weak] { if (auto s = weak.lock()) s->callPhone(); });
+    imgBtn->imageView().setContentMode(ui::ContentMode::ScaleAspectFit);
 }
 
 void JobCommonResumeCell::makeConstraints() {
@@ -56,13 +48,7 @@ void JobCommonResumeCell::setDataModel(std::shared_ptr<JobResumeCellDataModel> d
 void JobCommonResumeCell::layoutChildren() {
     JobBaseResumeCell::layoutChildren();
     if (!imgBtn) return;
-    double width = contentView().bounds().width();
-    if (width <= 0) width = ui::Screen::main().bounds().width();
-    const double height = contentView().bounds().height() > 0 ? contentView().bounds().height() : cellHeight;
-    auto picture = imgBtn->image(ui::StateNormal);
-    const ui::Size image = picture ? picture->size() : ui::Size(0, 0);
-    imgBtn->setFrame(ui::Rect(width - 15 - image.width, height - 10 - image.height, image.width, image.height));
-    otherLabel->setFrame(ui::Rect(width - 15 - 90, titleLabel->frame().y(), 90, 15));
+    const ui::Size image = placeTimeAndCall(*otherLabel, titleLabel->frame().y(), *imgBtn);
     if (dataModel && dataModel->type == 1) {
         const ui::Rect first = firstLabel->frame();
         const double right = first.maxX() - 15 - image.width;

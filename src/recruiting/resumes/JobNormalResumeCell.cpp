@@ -14,19 +14,11 @@ void JobNormalResumeCell::createdChildren() {
     subtitleLabel->setFont(FontAdditions::im26pxFont());
     subtitleLabel->setTextAlignment(ui::TextAlignment::Center);
     subtitleLabel->setTextColor(ColorAdditions::imLightGrayColor());
-    otherLabel = ui::make<ui::Label>();
-    otherLabel->setBackgroundColor(ui::Color::clear());
-    otherLabel->setFont(FontAdditions::im26pxFont());
-    otherLabel->setTextAlignment(ui::TextAlignment::Right);
-    otherLabel->setTextColor(ColorAdditions::imLightGrayColor());
-    callButton = ui::Button::withType(ui::ButtonType::Custom);
-    callButton->setImage(ui::Image::named("job_callphone_normal"));
-    std::weak_ptr<JobNormalResumeCell> weak = std::static_pointer_cast<JobNormalResumeCell>(shared_from_this());
-    callButton->addTarget(
-        this, [weak](ui::Control&) { if (auto s = weak.lock()) s->callPhone(); }, ui::TouchUpInside);
     contentView().addSubview(subtitleLabel);
-    contentView().addSubview(otherLabel);
-    contentView().addSubview(callButton);
+    otherLabel = addTimeLabel();
+    std::weak_ptr<JobNormalResumeCell> weak = std::static_pointer_cast<JobNormalResumeCell>(shared_from_this());
+    callButton = addCallButton([weak] { if (auto s = weak.lock()) s->callPhone(); });
+    callButton->setImage(ui::Image::named("job_callphone_normal"));
     setTextLeft(15);
 }
 
@@ -38,13 +30,7 @@ void JobNormalResumeCell::makeConstraints() {
 void JobNormalResumeCell::layoutChildren() {
     JobBaseResumeCell::layoutChildren();
     if (!callButton) return;
-    double width = contentView().bounds().width();
-    if (width <= 0) width = ui::Screen::main().bounds().width();
-    double height = contentView().bounds().height() > 0 ? contentView().bounds().height() : cellHeight;
-    otherLabel->setFrame(ui::Rect(width - 15 - 90, titleTop_, 90, 15));
-    ui::Size image = callButton->image(ui::StateNormal) ? callButton->image(ui::StateNormal)->size()
-                                                                : ui::Size(0, 0);
-    callButton->setFrame(ui::Rect(width - 15 - image.width, height - 10 - image.height, image.width, image.height));
+    placeTimeAndCall(*otherLabel, titleTop_, *callButton);
     subtitleLabel->setFrame(ui::Rect(titleWidth_ + 15 + 5, 8.5, 55, titleLabel->frame().height()));
 }
 

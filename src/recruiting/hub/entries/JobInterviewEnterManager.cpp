@@ -78,15 +78,6 @@ void JobInterviewEnterManager::creatInterviewItemModel(const std::shared_ptr<Job
     replaceData(row);
 }
 
-void JobInterviewEnterManager::replaceData(const JobMsgRow& row) {
-    if (!row) {
-        JobMsgManager::shareMsgManager().replaceDataWithClass(kClassName, nullptr);
-        return;
-    }
-    JobMsgRows rows{row};
-    JobMsgManager::shareMsgManager().replaceDataWithClass(kClassName, &rows);
-}
-
 void JobInterviewEnterManager::analyzeNotification(const fd::XmlElement& root) {
     if (getXmlElementStringValue(root, "dataType") != "zpquickrecruit") return;
     auto candidate = std::make_shared<JobResumeModel>();
@@ -102,17 +93,10 @@ void JobInterviewEnterManager::analyzeNotification(const fd::XmlElement& root) {
 
 void JobInterviewEnterManager::clickHandler(const JobMsgRow& row) {
     JobReport::jobPUReportWithDictionary("tjob_zvxxl_rk_click", fd::Value());
-    auto tab = JobMsgManager::shareMsgManager().viewController();
-    if (auto* nav = tab ? tab->navigationController() : nullptr) {
+    pushOverHub([] {
         auto list = JobCandidateListViewController::init();
-        list->setCurrentViewController(tab);
-        list->hidesBottomBarWhenPushed = true;
-        nav->pushViewController(list, true);
-    }
-    if (!row) return;
-    if (row->unreadCount == 0 || row->unreadCount == -1) {
-        row->showCount = false;
-        row->unreadCount = 0;
-    }
-    JobMsgManager::shareMsgManager().updateDataWithIndex(row->indexRow, false);
+        list->setCurrentViewController(JobMsgManager::shareMsgManager().viewController());
+        return list;
+    });
+    clearRedPoint(row);
 }

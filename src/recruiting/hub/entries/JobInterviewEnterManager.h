@@ -23,7 +23,6 @@ public:
 
     void requestData();
     void creatInterviewItemModel(const std::shared_ptr<JobResumeModel>& candidate, bool showRedPoint);
-    void replaceData(const JobMsgRow& row);
     // The one row, made on first use and refilled by every answer and notice.
     JobMsgRow interviewModel();
 

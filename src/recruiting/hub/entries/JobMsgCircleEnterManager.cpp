@@ -105,15 +105,6 @@ void JobMsgCircleEnterManager::creatCircleItemModel(const std::shared_ptr<JobMyC
     replaceData(row);
 }
 
-void JobMsgCircleEnterManager::replaceData(const JobMsgRow& row) {
-    if (!row) {
-        JobMsgManager::shareMsgManager().replaceDataWithClass(kClassName, nullptr);
-        return;
-    }
-    JobMsgRows rows{row};
-    JobMsgManager::shareMsgManager().replaceDataWithClass(kClassName, &rows);
-}
-
 void JobMsgCircleEnterManager::reloadUnread() {
     if (auto stored = JobCircleManage::getMyJobCircleData())
         JobMsgManager::shareMsgManager().updateUnreadWithClass(kClassName, newCount(*stored));
@@ -150,18 +141,8 @@ void JobMsgCircleEnterManager::analyzeNotification(const fd::XmlElement& root) {
 
 void JobMsgCircleEnterManager::clickHandler(const JobMsgRow& row) {
     JobReport::jobPUReportWithDictionary("tjob_xxl_quanzrk_click", fd::Value());
-    auto tab = JobMsgManager::shareMsgManager().viewController();
-    if (auto* nav = tab ? tab->navigationController() : nullptr) {
-        auto list = JobCircleListVC::init();
-        list->hidesBottomBarWhenPushed = true;
-        nav->pushViewController(list, true);
-    }
-    if (!row) return;
-    if (row->unreadCount == 0 || row->unreadCount == -1) {
-        row->showCount = false;
-        row->unreadCount = 0;
-    }
-    JobMsgManager::shareMsgManager().updateDataWithIndex(row->indexRow, false);
+    pushOverHub([] { return JobCircleListVC::init(); });
+    clearRedPoint(row);
 }
 
 void JobMsgCircleEnterManager::jobCircleSwitchChanged(const fd::Value& state) {

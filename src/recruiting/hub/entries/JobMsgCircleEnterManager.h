@@ -29,7 +29,6 @@ public:
 
     void requestData();
     void creatCircleItemModel(const std::shared_ptr<JobMyCircleModel>& record, bool showCount);
-    void replaceData(const JobMsgRow& row);
     // "0" (or anything read as false) switches the circle off.
     void jobCircleSwitchChanged(const fd::Value& state);
     void companyProfileSaved();

@@ -41,13 +41,7 @@ JobMsgRow JobMsgCustomerManager::buildRow() {
 }
 
 void JobMsgCustomerManager::initData() {
-    if (!observing_) {
-        observing_ = true;
-        std::weak_ptr<JobMsgBaseManager> weak = shared_from_this();
-        observe("IMNotifyUserRecMsgDidReceived", [weak](const fd::Notification&) {
-            if (auto self = weak.lock()) self->initData();
-        });
-    }
+    initDataOn("IMNotifyUserRecMsgDidReceived");
     JobMsgRows rows;
     if (auto row = buildRow()) rows.push_back(row);
     JobMsgManager::shareMsgManager().replaceDataWithClass(kClassName, &rows);
@@ -67,11 +61,9 @@ void JobMsgCustomerManager::reloadUnread() {
 
 void JobMsgCustomerManager::clickHandler(const JobMsgRow&) {
     if (auto table = recommendations()) table->upDateUserRecIsRead(true);
-    auto tab = JobMsgManager::shareMsgManager().viewController();
-    if (auto* nav = tab ? tab->navigationController() : nullptr) {
+    pushOverHub([] {
         auto list = ui::make<IMRecommendMessage>();
         list->setTitle(kTitle);
-        list->hidesBottomBarWhenPushed = true;
-        nav->pushViewController(list, true);
-    }
+        return list;
+    });
 }

@@ -22,7 +22,4 @@ public:
     static std::string handleRecoomandName(const std::string& name);
     // The row of the stored recommendations; none when there are none.
     static JobMsgRow buildRow();
-
-private:
-    bool observing_ = false;
 };

@@ -47,13 +47,7 @@ void JobMsgGuestManager::lastRemindMessage(JobMsgItemModel& row) {
 }
 
 void JobMsgGuestManager::initData() {
-    if (!observing_) {
-        observing_ = true;
-        std::weak_ptr<JobMsgBaseManager> weak = shared_from_this();
-        observe("notification_remindmsg", [weak](const fd::Notification&) {
-            if (auto self = weak.lock()) self->initData();
-        });
-    }
+    initDataOn("notification_remindmsg");
     auto row = std::make_shared<JobMsgItemModel>();
     row->dataClassName = kClassName;
     row->dateType = 5;
@@ -80,10 +74,5 @@ void JobMsgGuestManager::reloadUnread() {
 }
 
 void JobMsgGuestManager::clickHandler(const JobMsgRow&) {
-    auto tab = JobMsgManager::shareMsgManager().viewController();
-    if (auto* nav = tab ? tab->navigationController() : nullptr) {
-        auto list = ui::make<IMRemindMsgViewController>();
-        list->hidesBottomBarWhenPushed = true;
-        nav->pushViewController(list, true);
-    }
+    pushOverHub([] { return ui::make<IMRemindMsgViewController>(); });
 }

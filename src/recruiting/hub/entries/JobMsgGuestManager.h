@@ -24,7 +24,4 @@ public:
 
     // The unread visitor count last read from the user state.
     int64_t unreadCount = 0;
-
-private:
-    bool observing_ = false;
 };

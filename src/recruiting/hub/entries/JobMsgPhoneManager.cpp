@@ -45,15 +45,6 @@ JobMsgRow JobMsgPhoneManager::buildRow() {
 
 void JobMsgPhoneManager::initData() { replaceData(buildRow()); }
 
-void JobMsgPhoneManager::replaceData(const JobMsgRow& row) {
-    if (!row) {
-        JobMsgManager::shareMsgManager().replaceDataWithClass(kClassName, nullptr);
-        return;
-    }
-    JobMsgRows rows{row};
-    JobMsgManager::shareMsgManager().replaceDataWithClass(kClassName, &rows);
-}
-
 void JobMsgPhoneManager::reloadData() {
     isChange = true;
     JobMsgBaseManager::reloadData();
@@ -64,12 +55,7 @@ void JobMsgPhoneManager::reloadUnread() {
 }
 
 void JobMsgPhoneManager::clickHandler(const JobMsgRow& row) {
-    auto tab = JobMsgManager::shareMsgManager().viewController();
-    if (auto* nav = tab ? tab->navigationController() : nullptr) {
-        auto list = ui::make<JobPhoneCallViewController>();
-        list->hidesBottomBarWhenPushed = true;
-        nav->pushViewController(list, true);
-    }
+    pushOverHub([] { return ui::make<JobPhoneCallViewController>(); });
     JobPrivateDBManager::create()->jobPhoneProxy()->update_phone_resume();
     if (!row) return;
     row->unreadCount = 0;

@@ -19,7 +19,6 @@ public:
     void reloadUnread() override;
     void clickHandler(const JobMsgRow& row) override;
 
-    void replaceData(const JobMsgRow& row);
     // The row of the stored looks; none when there are none.
     static JobMsgRow buildRow();
 };

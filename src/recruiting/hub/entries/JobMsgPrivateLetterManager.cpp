@@ -97,15 +97,13 @@ std::shared_ptr<JobCircleModel> letterOf(const JobMsgRow& row) {
 void JobMsgPrivateLetterManager::clickHandler(const JobMsgRow& row) {
     JobReport::jobPUReportWithDictionary("tjob_sx_sixrk_click", fd::Value());
     auto letter = letterOf(row);
-    auto tab = JobMsgManager::shareMsgManager().viewController();
-    if (auto* nav = tab ? tab->navigationController() : nullptr) {
+    pushOverHub([&letter] {
         auto detail = JobCircleDetailViewController::init();
         detail->model = letter;
         if (letter && letter->stateid) detail->stateid = *letter->stateid;
         detail->fromType = JobCircleDetailViewController::kFromPrivateLetter;
-        detail->hidesBottomBarWhenPushed = true;
-        nav->pushViewController(detail, true);
-    }
+        return detail;
+    });
     if (!row) return;
     row->showCount = false;
     row->unreadCount = 0;

@@ -24,19 +24,11 @@ std::string printed(const fd::Value& row, const char* key) {
 
 void JobPhoneCallTableViewCell::createdChildren() {
     JobBaseResumeCell::createdChildren();
-    otherLabel = ui::make<ui::Label>();
-    otherLabel->setBackgroundColor(ui::Color::clear());
-    otherLabel->setFont(FontAdditions::im26pxFont());
-    otherLabel->setTextAlignment(ui::TextAlignment::Right);
-    otherLabel->setTextColor(ColorAdditions::imLightGrayColor());
-    imgBtn = ui::Button::withType(ui::ButtonType::Custom);
+    otherLabel = addTimeLabel();
+    std::weak_ptr<JobPhoneCallTableViewCell> weak = std::static_pointer_cast<JobPhoneCallTableViewCell>(shared_from_this());
+    imgBtn = addCallButton([weak] { if (auto s = weak.lock()) s->callPhone(); });
     imgBtn->setImage(ui::Image::named("job_callphone_normal"));
     imgBtn->setImage(ui::Image::named("job_callphone_pressed"), ui::StateHighlighted);
-    std::weak_ptr<JobPhoneCallTableViewCell> weak = std::static_pointer_cast<JobPhoneCallTableViewCell>(shared_from_this());
-    imgBtn->addTarget(
-        this, [weak](ui::Control&) { if (auto s = weak.lock()) s->callPhone(); }, ui::TouchUpInside);
-    contentView().addSubview(otherLabel);
-    contentView().addSubview(imgBtn);
     setTextLeft(15);
 }
 
@@ -48,13 +40,7 @@ void JobPhoneCallTableViewCell::makeConstraints() {
 void JobPhoneCallTableViewCell::layoutChildren() {
     JobBaseResumeCell::layoutChildren();
     if (!imgBtn) return;
-    double width = contentView().bounds().width();
-    if (width <= 0) width = ui::Screen::main().bounds().width();
-    double height = contentView().bounds().height() > 0 ? contentView().bounds().height() : cellHeight;
-    otherLabel->setFrame(ui::Rect(width - 15 - 90, titleTop_, 90, 15));
-    auto image = imgBtn->image(ui::StateNormal);
-    ui::Size size = image ? image->size() : ui::Size(0, 0);
-    imgBtn->setFrame(ui::Rect(width - 15 - size.width, height - 10 - size.height, size.width, size.height));
+    placeTimeAndCall(*otherLabel, titleTop_, *imgBtn);
 }
 
 std::string JobPhoneCallTableViewCell::getTimeString(const std::string& milliseconds) {

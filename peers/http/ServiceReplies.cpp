@@ -1,0 +1,20 @@
+#include "peers/http/ServiceReplies.h"
+
+#include <cstdlib>
+
+namespace peer {
+
+HttpReply textEnvelope(int code, const std::string& message, const nlohmann::ordered_json& result) {
+    nlohmann::ordered_json inner{{"resultcode", code}, {"resultmsg", message}};
+    if (!result.is_null()) inner["result"] = result;
+    return HttpReply::json(nlohmann::ordered_json{{"respCode", 0}, {"respData", inner.dump()}}.dump());
+}
+
+int64_t wholeNumberOf(const std::string& text, int64_t otherwise) {
+    if (text.empty()) return otherwise;
+    char* end = nullptr;
+    const long long value = std::strtoll(text.c_str(), &end, 10);
+    return end && *end == '\0' ? value : otherwise;
+}
+
+}  // namespace peer

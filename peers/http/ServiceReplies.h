@@ -1,0 +1,19 @@
+#pragma once
+
+#include "peers/http/HttpExchange.h"
+
+#include <nlohmann/json.hpp>
+
+#include <cstdint>
+#include <string>
+
+namespace peer {
+
+// The recruiting services' reply: "respData" holds the JSON text of {"resultcode", "resultmsg"},
+// with "result" when RESULT is not null.
+HttpReply textEnvelope(int code, const std::string& message, const nlohmann::ordered_json& result = nullptr);
+
+// A request field read as a whole decimal number; OTHERWISE when it is empty or has anything else.
+int64_t wholeNumberOf(const std::string& text, int64_t otherwise);
+
+}  // namespace peer
