@@ -40,6 +40,7 @@ protected:
         http.on("GET", JobSeePictureChatProxy::kGuestListPath,
                 peer::HttpReply::json(std::string(R"({"respCode":0,"respData":{"result":)") +
                                       fd::Value::parse(kInviteTabDeck)["result"].dump() + "}}"));
+        http.on("POST", IMReport::kUploadPath, peer::HttpReply::json("{}"));
     }
     void TearDown() override {
         IMLoginProxy::shareInstance().mainTabVC = nullptr;
@@ -47,6 +48,8 @@ protected:
         invite.reset();
         nav.reset();
         tabs.reset();
+        // The guest tip's usage event goes out now: later tests count the lines still waiting.
+        IMReport::shareIntance().submitLog();
         PictureChatTest::TearDown();
     }
 
