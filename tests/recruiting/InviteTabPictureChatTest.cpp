@@ -40,7 +40,6 @@ protected:
         http.on("GET", JobSeePictureChatProxy::kGuestListPath,
                 peer::HttpReply::json(std::string(R"({"respCode":0,"respData":{"result":)") +
                                       fd::Value::parse(kInviteTabDeck)["result"].dump() + "}}"));
-        http.on("POST", IMReport::kUploadPath, peer::HttpReply::json("{}"));
     }
     void TearDown() override {
         IMLoginProxy::shareInstance().mainTabVC = nullptr;
@@ -48,8 +47,6 @@ protected:
         invite.reset();
         nav.reset();
         tabs.reset();
-        // The guest tip's usage event goes out now: later tests count the lines still waiting.
-        IMReport::shareIntance().submitLog();
         PictureChatTest::TearDown();
     }
 
