@@ -1,5 +1,7 @@
 #include "RecruitingFixture.h"
 
+#include "account/IMLoginProxy.h"
+#include "recruiting/seekers/JobSeekerTableView.h"
 #include "base/DateAdditions.h"
 #include "base/net/ServiceHosts.h"
 #include "chat/screen/IMChatViewController.h"
@@ -262,11 +264,11 @@ TEST_F(PhoneViewersTest, PagesOfThirtyAndGarbledDataKeepsTheRows) {
     // "respCode" "0" with data that is not JSON: a failure, the rows stay.
     http.enqueue("GET", peer::PhoneLookService::kPath, peer::HttpReply::json(R"({"respCode":"0","respData":"{\"result\":[{"})"));
     list->hyloRefreshTableHeaderDidTriggerRefresh(*list->refreshHeaderView);
-    ASSERT_TRUE(answered([&] { return list->warnView != nullptr; }));
+    ASSERT_TRUE(answered([&] { return list->tableView->warnMsgView != nullptr; }));
     EXPECT_EQ(list->tableViewData.size(), 30u);
     EXPECT_EQ(list->tableView->numberOfRowsInSection(0), 30);
     EXPECT_FALSE(list->reloading);
-    EXPECT_NE(list->tableView->tableHeaderView().get(), list->warnView.get());
+    EXPECT_NE(list->tableView->tableHeaderView().get(), list->tableView->warnMsgView.get());
 
     looks.addLooks(700, 29);
     list->hyloRefreshTableFooterDidTriggerRefresh(*footer);
@@ -288,8 +290,12 @@ TEST_F(PhoneViewersTest, PagesOfThirtyAndGarbledDataKeepsTheRows) {
     list->hyloRefreshTableHeaderDidTriggerRefresh(*list->refreshHeaderView);
     ASSERT_TRUE(answered([&] { return list->tableViewData.empty(); }));
     EXPECT_EQ(list->currentPage, 1);
-    EXPECT_EQ(list->tableView->tableHeaderView().get(), list->warnView.get());
-    list->chooseSearchViewTab();
+    EXPECT_EQ(list->tableView->tableHeaderView().get(), list->tableView->warnMsgView.get());
+    IMLoginProxy::shareInstance().mainTabVC = [this] { return tabs; };
+    ASSERT_TRUE(list->tableView->searchButton());
+    EXPECT_EQ(list->tableView->searchButton()->title(ui::StateNormal), "查找合适的求职者");
+    list->tableView->searchButton()->sendActionsForControlEvents(ui::TouchUpInside);
+    IMLoginProxy::shareInstance().mainTabVC = nullptr;
     EXPECT_EQ(tabs->selectedIndex(), 1u);
     auto invite = std::dynamic_pointer_cast<JobInviteTalentViewController>(
         std::dynamic_pointer_cast<ui::NavigationController>(tabs->viewControllers()[1])->viewControllers().front());

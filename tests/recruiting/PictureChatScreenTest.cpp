@@ -278,13 +278,15 @@ TEST_F(PictureChatScreenTest, AGuestSeesTheTipBarAndIsAskedToLogInInsteadOfGreet
     http.on("GET", JobSeePictureChatProxy::kGuestListPath,
             peer::HttpReply::json(std::string(R"({"respCode":0,"respData":{"result":)") +
                                   fd::Value::parse(kPictureDeck)["result"].dump() + "}}"));
+    // Lines of earlier guest screens may still wait for their upload.
+    const size_t tipsBefore = recordedUsageEvents("tjob_fjqzz_ktl_fcts1_show").size();
     openPictureChat();
     ASSERT_EQ(screen->datas.size(), 3u);
     ASSERT_TRUE(screen->jobFreeLoginView);
     EXPECT_EQ(screen->jobFreeLoginView->frame(), ui::Rect(0, 0, 320, 40));
     EXPECT_EQ(screen->jobFreeLoginView->text, "未登录状态下为您展示附近求职者");
     EXPECT_EQ(screen->jobFreeLoginView->key, "登录");
-    EXPECT_EQ(recordedUsageEvents("tjob_fjqzz_ktl_fcts1_show").size(), 1u);
+    EXPECT_EQ(recordedUsageEvents("tjob_fjqzz_ktl_fcts1_show").size(), tipsBefore + 1);
 
     screen->didSelectedWithRow(0);
     screen->hi();

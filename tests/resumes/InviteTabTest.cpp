@@ -1,24 +1,28 @@
 #include "HomeFixture.h"
 
 #include "foundation/NotificationCenter.h"
+#include "recruiting/hub/picturechat/JobSeePictureChatViewController.h"
 #include "render/Renderer.h"
 #include "recruiting/search/home/JobMainSearchBottomView.h"
 #include "recruiting/search/home/JobMainSearchMiddleView.h"
 #include "widgets/IMBaseViewController.h"
 
-TEST_F(HomeTest, OnlyTheResumeSearchSegmentHasContentMadeOnceAndItsFieldFollowsTheKeyword) {
+TEST_F(HomeTest, TheResumeSearchSegmentShowsTheHomeMadeOnceAndItsFieldFollowsTheKeyword) {
     EXPECT_EQ(invite->title(), "人才");
     EXPECT_EQ(invite->selectedSegment(), 0);
-    for (const char* title : {"批量抢", "看图聊"}) {
-        ASSERT_TRUE(ui::drive::tap(*ui::drive::findByText(*invite->jobInviteTalenHeadView, title)));
-        EXPECT_TRUE(invite->contentView->subviews().empty()) << title;
-    }
+    ASSERT_TRUE(ui::drive::tap(*ui::drive::findByText(*invite->jobInviteTalenHeadView, "批量抢")));
+    EXPECT_TRUE(invite->contentView->subviews().empty());
+    // "看图聊" shows the picture chat alone.
+    ASSERT_TRUE(ui::drive::tap(*ui::drive::findByText(*invite->jobInviteTalenHeadView, "看图聊")));
+    ASSERT_EQ(invite->contentView->subviews().size(), 1u);
+    EXPECT_EQ(invite->contentView->subviews().front(), invite->jobSeePictureChatViewController->view());
     EXPECT_FALSE(invite->mainSearchViewController);
 
     ASSERT_TRUE(ui::drive::tap(*ui::drive::findByText(*invite->jobInviteTalenHeadView, "搜简历")));
     auto home = invite->mainSearchViewController;
     ASSERT_TRUE(home);
     EXPECT_EQ(home->currentViewController.lock(), invite);
+    ASSERT_EQ(invite->contentView->subviews().size(), 1u);
     EXPECT_EQ(invite->contentView->subviews().front().get(), home->view().get());
     EXPECT_TRUE(ui::drive::isVisible(*home->bottomView));
     ui::Renderer::saveScreenshotIfRequested(*window, "resume-search-home");

@@ -1,6 +1,7 @@
 #include "recruiting/standins/JobInviteTalentViewController.h"
 
 #include "recruiting/assistant/JobAssistantListViewController.h"
+#include "recruiting/hub/picturechat/JobSeePictureChatViewController.h"
 #include "recruiting/search/home/JobMainSearchMiddleView.h"
 #include "recruiting/search/home/JobMainSearchViewController.h"
 
@@ -12,6 +13,7 @@
 #include "storage/managers/IMPrivateDatabaseManageObject.h"
 #include "storage/memory/IMMemMgr.h"
 #include "storage/tables/misc/IMDBKeyValueProxy.h"
+#include "recruiting/standins/JobInviteTalentManage.h"
 #include "ui/NavigationController.h"
 #include "ui/TabBarController.h"
 
@@ -37,6 +39,11 @@ void JobInviteTalentViewController::viewDidLoad() {
             if (auto self = weak.lock())
                 self->inviteSuccessObjects.push_back(note.userInfo.is_string() ? note.userInfo.get<std::string>() : "");
         });
+    if (IMMemMgr::sharedInstance().bFreeLogin)
+        locationObserver_ = fd::NotificationCenter::defaultCenter().observe(
+            kLocationNotification, nullptr, [weak](const fd::Notification&) {
+                if (auto self = weak.lock()) self->refreshPictureChat();
+            });
     // Selects the first segment, or the one chosen before the view loaded.
     jobInviteTalenHeadView->setDelegate(weak);
     if (pending_ >= 0) jobInviteTalenHeadView->setSelectIndex(std::exchange(pending_, -1));
@@ -44,9 +51,35 @@ void JobInviteTalentViewController::viewDidLoad() {
 
 void JobInviteTalentViewController::viewWillAppear(bool animated) {
     IMBaseViewController::viewWillAppear(animated);
-    saveShowTime();
+    refreshHeadView();
     if (mainSearchViewController && mainSearchViewController->middleView)
         mainSearchViewController->middleView->searchTf->setText(IMMemMgr::sharedInstance().searchKeyword.value_or(""));
+    saveShowTime();
+    if (selected_ != 0 && IMMemMgr::sharedInstance().jobGrabPictureUnRead >= 1) refreshPictureChat();
+}
+
+std::shared_ptr<JobSeePictureChatViewController> JobInviteTalentViewController::pictureChat() {
+    if (!jobSeePictureChatViewController) {
+        jobSeePictureChatViewController = JobSeePictureChatViewController::create();
+        auto self = std::static_pointer_cast<JobInviteTalentViewController>(shared_from_this());
+        jobSeePictureChatViewController->jobInviteTalentViewController = self;
+        std::weak_ptr<JobInviteTalentViewController> weak = self;
+        jobSeePictureChatViewController->refreshInviteHeadView = [weak] {
+            if (auto screen = weak.lock()) screen->refreshHeadView();
+        };
+    }
+    return jobSeePictureChatViewController;
+}
+
+void JobInviteTalentViewController::refreshHeadView() { JobInviteTalentManage::refreshBadge(); }
+
+void JobInviteTalentViewController::refreshPictureChat() {
+    auto chat = pictureChat();
+    // Its first view load loads the deck.
+    if (!chat->isViewLoaded())
+        chat->view();
+    else
+        chat->refreshDatas();
 }
 
 void JobInviteTalentViewController::chooseSegment(int index) {
@@ -60,37 +93,52 @@ void JobInviteTalentViewController::chooseSegment(int index) {
 
 void JobInviteTalentViewController::jobSegmentSelectIndexTitle(int index, const std::string&) { showSegment(index); }
 
-bool JobInviteTalentViewController::homeShown() const {
-    return mainSearchViewController && mainSearchViewController->isViewLoaded() &&
-           mainSearchViewController->view()->superview() == contentView.get();
-}
-
-std::vector<ui::ViewController*> JobInviteTalentViewController::childrenForAppearance() const {
-    if (!homeShown()) return {};
-    return {mainSearchViewController.get()};
-}
-
-void JobInviteTalentViewController::showSegment(int index) {
-    const bool wasShown = homeShown();
-    selected_ = index;
-    if (index != kResumeSearchSegment) {
-        if (!wasShown) return;
-        if (isOnScreen()) mainSearchViewController->beginAppearanceTransition(false);
-        mainSearchViewController->view()->removeFromSuperview();
-        if (isOnScreen()) mainSearchViewController->endAppearanceTransition();
-        return;
-    }
-    if (wasShown) return;
-    if (!mainSearchViewController) {
+ui::ViewController* JobInviteTalentViewController::segmentScreen(int index, bool make) {
+    if (index == kPictureChatSegment) return make ? pictureChat().get() : jobSeePictureChatViewController.get();
+    if (index != kResumeSearchSegment) return nullptr;
+    if (!mainSearchViewController && make) {
         mainSearchViewController = std::make_shared<JobMainSearchViewController>();
         mainSearchViewController->setCurrentViewController(
             std::static_pointer_cast<IMBaseViewController>(shared_from_this()));
-        addChildViewController(mainSearchViewController);
     }
-    if (isOnScreen()) mainSearchViewController->beginAppearanceTransition(true);
-    contentView->addSubview(mainSearchViewController->view());
-    viewDidLayoutSubviews();
-    if (isOnScreen()) mainSearchViewController->endAppearanceTransition();
+    return mainSearchViewController.get();
+}
+
+bool JobInviteTalentViewController::shown(ui::ViewController* screen) const {
+    return screen && screen->isViewLoaded() && screen->view()->superview() == contentView.get();
+}
+
+std::vector<ui::ViewController*> JobInviteTalentViewController::childrenForAppearance() const {
+    std::vector<ui::ViewController*> out;
+    for (ui::ViewController* screen :
+         {static_cast<ui::ViewController*>(jobSeePictureChatViewController.get()),
+          static_cast<ui::ViewController*>(mainSearchViewController.get())})
+        if (shown(screen)) out.push_back(screen);
+    return out;
+}
+
+void JobInviteTalentViewController::showSegment(int index) {
+    selected_ = index;
+    ui::ViewController* next = segmentScreen(index, true);
+    for (int other : {kPictureChatSegment, kResumeSearchSegment}) {
+        ui::ViewController* screen = segmentScreen(other, false);
+        if (other == index || !shown(screen)) continue;
+        if (isOnScreen()) screen->beginAppearanceTransition(false);
+        screen->view()->removeFromSuperview();
+        if (isOnScreen()) screen->endAppearanceTransition();
+    }
+    if (!next) return;
+    const bool firstLoad = !next->isViewLoaded();
+    if (!shown(next)) {
+        if (!next->parentViewController()) addChildViewController(next->shared_from_this());
+        if (isOnScreen()) next->beginAppearanceTransition(true);
+        contentView->addSubview(next->view());
+        viewDidLayoutSubviews();
+        if (isOnScreen()) next->endAppearanceTransition();
+    }
+    // Its first view load loaded the deck already.
+    if (index == kPictureChatSegment && !firstLoad && IMMemMgr::sharedInstance().jobGrabPictureUnRead >= 1)
+        jobSeePictureChatViewController->refreshDatas();
 }
 
 void JobInviteTalentViewController::viewDidLayoutSubviews() {
@@ -99,7 +147,8 @@ void JobInviteTalentViewController::viewDidLayoutSubviews() {
     const auto bounds = view()->bounds();
     jobInviteTalenHeadView->setFrame(ui::Rect(0, 0, bounds.width(), kHeadHeight));
     contentView->setFrame(ui::Rect(0, kHeadHeight, bounds.width(), std::max(0.0, bounds.height() - kHeadHeight)));
-    if (homeShown()) {
+    if (shown(jobSeePictureChatViewController.get())) jobSeePictureChatViewController->view()->setFrame(contentView->bounds());
+    if (shown(mainSearchViewController.get())) {
         mainSearchViewController->view()->setFrame(contentView->bounds());
         mainSearchViewController->refreshViewFrame();
     }

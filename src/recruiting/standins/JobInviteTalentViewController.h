@@ -9,14 +9,18 @@
 #include <vector>
 
 class JobMainSearchViewController;
+class JobSeePictureChatViewController;
 namespace ui {
 class TabBarController;
 }
 
 // Stand-in for the invite tab's screen of invitations, until that is built: titled "人才", a
 // head of three segments, "批量抢", "看图聊" and "搜简历", over the chosen segment's content.
-// Only "搜简历" has content: the resume search home, made on first use, whose search field
-// takes the user state's `searchKeyword` each time the screen appears. It records the segments
+// "看图聊" shows the picture chat and "搜简历" the resume search home, each made on first use;
+// "批量抢" stays empty. The picture chat reloads when its segment is chosen, or the screen
+// appears on another segment than the first, while the user state's `jobGrabPictureUnRead` is
+// 1 or more, and, for a guest, on each location fix. The home's search field takes the user
+// state's `searchKeyword` each time the screen appears. It records the segments
 // chosen in code and the objects of "InviteTalenSuccess", and keeps the day's count of its
 // appearances under "Job_CommentShow_Time" ("yyyyMMdd,count"), which the message tab's rating
 // prompt reads.
@@ -24,7 +28,9 @@ class JobInviteTalentViewController : public IMBaseViewController, public JobSeg
 public:
     static constexpr const char* kShowTimeKey = "Job_CommentShow_Time";
     static constexpr const char* kInviteSuccess = "InviteTalenSuccess";
+    static constexpr int kPictureChatSegment = 1;
     static constexpr int kResumeSearchSegment = 2;
+    static constexpr const char* kLocationNotification = "notification_local";
     static constexpr double kHeadHeight = 40;
 
     ~JobInviteTalentViewController() override;
@@ -41,6 +47,10 @@ public:
     // The invite tab's root of these tabs (tab 1, first screen of its stack) chooses the segment.
     static void chooseSegmentOfInviteTab(ui::TabBarController* tabs, int index);
     void saveShowTime();
+    // The picture chat, made once and hosted by this screen.
+    std::shared_ptr<JobSeePictureChatViewController> pictureChat();
+    // Redraws the head with the unread counts (the stand-in's head has no dots: the tab bar's).
+    void refreshHeadView();
 
     void jobSegmentSelectIndexTitle(int index, const std::string& title) override;
 
@@ -48,6 +58,7 @@ public:
     std::shared_ptr<ui::View> contentView;
     // The search home, once the "搜简历" segment was shown.
     std::shared_ptr<JobMainSearchViewController> mainSearchViewController;
+    std::shared_ptr<JobSeePictureChatViewController> jobSeePictureChatViewController;
 
     std::vector<int> chosenSegments;
     // The text objects that came with "InviteTalenSuccess".
@@ -59,8 +70,13 @@ protected:
 
 private:
     void showSegment(int index);
-    bool homeShown() const;
+    // The segment's screen (nullptr for "批量抢"), made when `make`.
+    ui::ViewController* segmentScreen(int index, bool make);
+    bool shown(ui::ViewController* screen) const;
+    // Reloads the picture chat; one whose view is not loaded yet loads it, which loads the deck.
+    void refreshPictureChat();
     int selected_ = 0;
     int pending_ = -1;
     fd::ObserverToken inviteObserver_;
+    fd::ObserverToken locationObserver_;
 };

@@ -3,37 +3,23 @@
 #include "recruiting/chat/JobChatMgr.h"
 #include "recruiting/hub/phone/JobPhoneCallTableViewCell.h"
 #include "recruiting/resumes/JobResumeDetailViewController.h"
-#include "recruiting/standins/JobInviteTalentViewController.h"
+#include "recruiting/seekers/JobSeekerTableView.h"
 
 #include "base/ValueReading.h"
 #include "base/net/report/JobReport.h"
-#include "base/screen/ButtonAdditions.h"
-#include "base/screen/ColorAdditions.h"
 #include "chat/model/IMChatInputParamModel.h"
 #include "foundation/Log.h"
 #include "storage/memory/IMMemMgr.h"
 #include "storage/models/JobResumeModel.h"
-#include "ui/Image.h"
-#include "ui/ImageView.h"
-#include "ui/Label.h"
 #include "ui/NavigationController.h"
-#include "ui/Screen.h"
-#include "ui/TabBarController.h"
 #include "widgets/IMUIUtility.h"
-#include "widgets/placeholder/JobNoDataView.h"
-
-namespace {
-constexpr int kInviteTab = 1;
-constexpr int kResumeSearchSegment = 2;
-}  // namespace
 
 void JobPhoneCallViewController::viewDidLoad() {
     IMBasePullToRefreshViewController::viewDidLoad();
     setTitle(kTitle);
     currentPage = 1;
     const auto bounds = view()->bounds();
-    tableView = std::make_shared<ui::TableView>(ui::Rect(0, 0, bounds.width(), bounds.height() - 64),
-                                                ui::TableViewStyle::Plain);
+    tableView = ui::make<JobSeekerTableView>(ui::Rect(0, 0, bounds.width(), bounds.height() - 64));
     tableView->separatorStyle = ui::TableViewSeparatorStyle::None;
     auto self = std::static_pointer_cast<JobPhoneCallViewController>(shared_from_this());
     tableView->dataSource = self;
@@ -84,7 +70,6 @@ void JobPhoneCallViewController::getRequestSuccess(const fd::Value& rows) {
     }
     if (tableViewData.empty()) initWarnView();
     tableView->reloadData();
-    showWarnViewIfEmpty();
     if (rows.size() >= JobPhoneCallProxy::kPageSize) setMoreLoadTableFooter(*tableView);
     else removeMoreLoadFooterView(*tableView);
     IMUIUtility::hideLoading();
@@ -99,65 +84,11 @@ void JobPhoneCallViewController::getRequestFiald(const std::string& message) {
         return;
     }
     initWarnView();
-    showWarnViewIfEmpty();
     doneReloadingTableViewData(*tableView);
 }
 
 void JobPhoneCallViewController::initWarnView() {
-    if (!tableView) return;
-    const auto bounds = tableView->bounds();
-    warnView = std::make_shared<IMWarnMessageView>(bounds, std::string());
-    if (warnView->titleLab) warnView->titleLab->setHidden(true);
-    const double width = ui::Screen::main().bounds().width();
-    auto box = std::make_shared<ui::View>();
-    box->setFrame(ui::Rect(0, (bounds.height() - 260) / 2, width, 260));
-    box->setBackgroundColor(ui::Color::clear());
-    auto image = ui::Image::named("nodata_placeholder");
-    const ui::Size imageSize = image ? image->size() : ui::Size(0, 0);
-    auto picture = std::make_shared<ui::ImageView>(image);
-    picture->setFrame(ui::Rect((width - imageSize.width) / 2, 0, imageSize.width, imageSize.height));
-    box->addSubview(picture);
-    auto label = ui::make<ui::Label>();
-    label->setFrame(ui::Rect((width - 290) / 2, imageSize.height + 10, 290, 60));
-    label->setNumberOfLines(0);
-    label->setTextAlignment(ui::TextAlignment::Center);
-    label->setFont(ui::Font::systemFont(15));
-    label->setTextColor(ColorAdditions::imMidLightGrayColor());
-    label->setText(kEmptyText);
-    box->addSubview(label);
-    auto button = ButtonAdditions::imButtonWithYellowColor();
-    button->setFrame(ui::Rect((width - 290) / 2, 200, 290, 40));
-    button->setTitle(kEmptyButton);
-    button->titleLabel().setFont(ui::Font::systemFont(18));
-    std::weak_ptr<JobPhoneCallViewController> weak = std::static_pointer_cast<JobPhoneCallViewController>(shared_from_this());
-    button->addTarget(this, [weak](ui::Control&) { if (auto self = weak.lock()) self->chooseSearchViewTab(); },
-                      ui::TouchUpInside);
-    box->addSubview(button);
-    warnView->addSubview(box);
-}
-
-void JobPhoneCallViewController::showWarnViewIfEmpty() {
-    if (!tableView || !warnView) return;
-    if (tableViewData.empty()) {
-        warnView->setHidden(false);
-        tableView->setTableHeaderView(warnView);
-    } else {
-        warnView->setHidden(true);
-        tableView->setTableHeaderView(nullptr);
-    }
-}
-
-void JobPhoneCallViewController::chooseSearchViewTab() {
-    auto* tabs = tabBarController();
-    if (!tabs) return;
-    const auto& all = tabs->viewControllers();
-    if (size_t(kInviteTab) < all.size()) {
-        ui::ViewController* root = all[size_t(kInviteTab)].get();
-        if (auto* nav = dynamic_cast<ui::NavigationController*>(root); nav && !nav->viewControllers().empty())
-            root = nav->viewControllers().front().get();
-        if (auto* invite = dynamic_cast<JobInviteTalentViewController*>(root)) invite->chooseSegment(kResumeSearchSegment);
-    }
-    tabs->setSelectedIndex(size_t(kInviteTab));
+    if (tableView) tableView->initWarnViewWithStrTextBtnTargetSelector(kEmptyText, kEmptyButton);
 }
 
 std::shared_ptr<ui::TableViewCell> JobPhoneCallViewController::cellForRowAtIndexPath(ui::TableView& table,

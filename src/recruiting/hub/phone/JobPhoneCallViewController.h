@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-class IMWarnMessageView;
+class JobSeekerTableView;
 class JobChatMgr;
 
 // The job seekers who looked at the employer's phone number, in the server's order, 30 a page:
@@ -31,9 +31,9 @@ public:
     void requestData();
     void getRequestSuccess(const fd::Value& rows) override;
     void getRequestFiald(const std::string& message) override;
-    // The empty view with its way to the resume search, shown while the list has no rows.
+    // Gives the table its empty view with the way to the resume search; the table shows it while
+    // the list has no rows.
     void initWarnView();
-    void chooseSearchViewTab();
 
     int numberOfRowsInSection(ui::TableView&, int) override { return static_cast<int>(tableViewData.size()); }
     std::shared_ptr<ui::TableViewCell> cellForRowAtIndexPath(ui::TableView& table, ui::IndexPath path) override;
@@ -45,10 +45,6 @@ public:
     unsigned option = kFirstLoad;
     int32_t currentPage = 1;
     std::vector<fd::Value> tableViewData;
-    std::shared_ptr<ui::TableView> tableView;
+    std::shared_ptr<JobSeekerTableView> tableView;
     std::shared_ptr<JobChatMgr> jobChat;
-    std::shared_ptr<IMWarnMessageView> warnView;
-
-private:
-    void showWarnViewIfEmpty();
 };

@@ -1,0 +1,58 @@
+#include "tests/support/ScenarioRun.h"
+
+#include <sstream>
+#include <vector>
+
+namespace {
+
+// The dump lines of one "dump" step (the n-th, from 0).
+std::vector<std::string> pictureChatDumpLines(const ScenarioRun& run, int n) {
+    size_t at = std::string::npos;
+    for (int i = 0, from = 0; i <= n; ++i, from = int(at) + 1)
+        if ((at = run.said.find("ok: dump", size_t(from))) == std::string::npos) return {};
+    std::vector<std::string> lines;
+    std::istringstream in(run.said.substr(at));
+    std::string line;
+    std::getline(in, line);
+    while (std::getline(in, line) && line.rfind("line ", 0) != 0) lines.push_back(line);
+    return lines;
+}
+
+std::string pictureChatJoined(const std::vector<std::string>& lines) {
+    std::string out;
+    for (const auto& l : lines) out += l + "\n";
+    return out;
+}
+
+}  // namespace
+
+// Greeting a job seeker on the invite tab's "看图聊" opens the chat with the two greeting texts,
+// a text sent there is answered by the messaging peer, and the card leaves the deck.
+TEST(PictureChatScenario, AGreetingOnTheInviteTabOpensTheChatAndTheCardLeavesTheDeck) {
+    const ScenarioRun run = runScenario("tests/recruiting/picturechat.scenario", "picturechat");
+    ASSERT_EQ(run.code, 0) << run.said;
+    EXPECT_NE(run.said.find("steps done, stopped"), std::string::npos) << run.said;
+
+    const std::string greeted = pictureChatJoined(pictureChatDumpLines(run, 0));
+    EXPECT_NE(greeted.find("\"你向王小燕打了招呼\""), std::string::npos) << greeted;
+    EXPECT_NE(greeted.find("\"Ta在望京，女/高中/1-3年正在找服务员工作。2分钟内只有您能联系Ta，抓住这个机会说点什么吧，"
+                           "提高Ta的求职意向，免得被其他招聘方抢走哦\""),
+              std::string::npos)
+        << greeted;
+
+    // The sent text's cell: its sending wheel stopped and no resend mark, so the peer answered it.
+    const auto sent = pictureChatDumpLines(run, 1);
+    size_t row = 0;
+    while (row < sent.size() && sent[row].find("\"明天上午十点来面试可以吗\"") == std::string::npos) ++row;
+    ASSERT_LT(row + 2, sent.size()) << pictureChatJoined(sent);
+    EXPECT_NE(sent[row + 1].find("ActivityIndicatorView"), std::string::npos) << sent[row + 1];
+    EXPECT_NE(sent[row + 1].find("hidden"), std::string::npos) << sent[row + 1];
+    EXPECT_NE(sent[row + 2].find("hidden \"!\""), std::string::npos) << sent[row + 2];
+
+    const std::string deck = pictureChatJoined(pictureChatDumpLines(run, 2));
+    EXPECT_NE(deck.find("JobSegmentCustomView"), std::string::npos) << deck;
+    EXPECT_NE(deck.find("张伟"), std::string::npos) << deck;
+    EXPECT_EQ(deck.find("王小燕"), std::string::npos) << deck;
+    expectScreenshots(run, {"picture-chat-deck.png", "picture-chat-greeted.png", "picture-chat-after-greeting.png"});
+    std::filesystem::remove_all(run.dir);
+}
