@@ -42,6 +42,8 @@ protected:
         static int counter = 0;
         home_ = freshTestHome("recruiting", std::to_string(counter++));
         window = ui::drive::resetForTesting();
+        // A request an earlier test left open for good (its loop was reset) is not this test's.
+        runningBefore() = HttpTransport::shared().runningCount();
         clock_ = std::dynamic_pointer_cast<fd::ManualClock>(fd::currentClock());
         IMUIUtility::resetForTesting();
         IMMemMgr::sharedInstance().resetForTesting();
@@ -82,17 +84,22 @@ protected:
         });
     }
 
-    // Every request started so far, and any its handlers start, is answered and handled; false
+    // Every request this test started, and any its handlers start, is answered and handled; false
     // if one is still open after 10 s.
     static bool requestsAnswered() {
         auto& loop = fd::RunLoop::main();
-        auto none = [] { return HttpTransport::shared().runningCount() == 0; };
+        auto none = [] { return HttpTransport::shared().runningCount() <= runningBefore(); };
         loop.runUntilIdle();
         while (!none()) {
             if (!loop.runUntil(none)) return false;
             loop.runUntilIdle();
         }
         return true;
+    }
+
+    static size_t& runningBefore() {
+        static size_t count = 0;
+        return count;
     }
 
     static JobMsgManager& hub() { return JobMsgManager::shareMsgManager(); }
