@@ -609,25 +609,9 @@ void MessagingPeer::pushRemind(const CWebRemindContent& remind) {
     pushEnvelope(pushOf("web", "remind_notify", remind.SerializeAsString()));
 }
 
-namespace {
-std::string escapedXml(const std::string& text) {
-    std::string out;
-    for (char c : text) {
-        switch (c) {
-        case '&': out += "&amp;"; break;
-        case '<': out += "&lt;"; break;
-        case '>': out += "&gt;"; break;
-        case '"': out += "&quot;"; break;
-        default: out += c;
-        }
-    }
-    return out;
-}
-}  // namespace
-
 std::string MessagingPeer::recruitNoticeBody(const std::string& tid, const NoticeFields& fields) {
-    std::string body = "<msg tid=\"" + escapedXml(tid) + "\">";
-    for (const auto& [name, value] : fields) body += "<" + name + ">" + escapedXml(value) + "</" + name + ">";
+    std::string body = "<msg tid=\"" + xmlEscape(tid) + "\">";
+    for (const auto& [name, value] : fields) body += "<" + name + ">" + xmlEscape(value) + "</" + name + ">";
     return body + "</msg>";
 }
 

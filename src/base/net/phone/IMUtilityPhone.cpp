@@ -24,6 +24,13 @@ std::string IMUtilityPhone::dialableCharacters(const std::string& number) {
     return digit ? out : std::string();
 }
 
+std::string IMUtilityPhone::dialledNumber(const std::string& number) {
+    std::string out;
+    for (char c : dialableCharacters(number))
+        if (c != ' ') out.push_back(c);
+    return out;
+}
+
 bool IMUtilityPhone::makeCall(const std::string& number) {
     // Dialling at once is not offered: the user always confirms first.
     return makeCallPrompt(number);

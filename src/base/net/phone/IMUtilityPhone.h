@@ -12,6 +12,8 @@ public:
     // Only digits, "+", "-" and blanks: nothing that could change the dialled URL. Empty when
     // no digit is left.
     static std::string dialableCharacters(const std::string& number);
+    // The dialling characters without blanks, as a "tel:" address takes them; empty as above.
+    static std::string dialledNumber(const std::string& number);
     // Opens "telprompt:" with the cleaned number; false when nothing dialable is left.
     static bool makeCall(const std::string& number);
     static bool makeCallPrompt(const std::string& number);

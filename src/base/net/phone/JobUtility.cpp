@@ -17,11 +17,8 @@ void JobUtility::makeCallWithView(const fd::Value& number, ui::View& view) {
     std::string upper = text;
     std::transform(upper.begin(), upper.end(), upper.begin(), [](unsigned char c) { return std::toupper(c); });
     if (text.empty() || upper == "NULL" || text == "(null)") return;
-    std::string joined;
-    for (char c : text)
-        if (!std::isspace(static_cast<unsigned char>(c))) joined.push_back(c);
     // Only dialling characters reach the URL.
-    std::string dialled = IMUtilityPhone::dialableCharacters(joined);
+    std::string dialled = IMUtilityPhone::dialledNumber(text);
     if (dialled.empty()) return;
     auto webView = std::make_shared<ui::WebView>();
     view.addSubview(webView);

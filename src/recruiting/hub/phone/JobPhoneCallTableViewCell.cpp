@@ -84,9 +84,7 @@ void JobPhoneCallTableViewCell::initData(const fd::Value& row) {
 
 void JobPhoneCallTableViewCell::callPhone() {
     std::string number;
-    if (phone && JobResumeModel::isUsableText(phone))
-        for (char c : IMUtilityPhone::dialableCharacters(*phone))
-            if (c != ' ') number.push_back(c);
+    if (phone && JobResumeModel::isUsableText(phone)) number = IMUtilityPhone::dialledNumber(*phone);
     if (number.empty()) {
         IMUIUtility::showFailedHintCompletionBlock(kNoPhoneHint, nullptr);
         return;

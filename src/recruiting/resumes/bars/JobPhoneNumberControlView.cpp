@@ -63,10 +63,7 @@ void JobPhoneNumberControlView::initResumeControlViewWithViewController(
 
 std::string JobPhoneNumberControlView::dialledNumber() const {
     if (!resumeInfo || !JobResumeModel::isUsableText(resumeInfo->phone)) return std::string();
-    std::string out;
-    for (char c : IMUtilityPhone::dialableCharacters(*resumeInfo->phone))
-        if (c != ' ') out.push_back(c);
-    return out;
+    return IMUtilityPhone::dialledNumber(*resumeInfo->phone);
 }
 
 void JobPhoneNumberControlView::callButtonHander() {

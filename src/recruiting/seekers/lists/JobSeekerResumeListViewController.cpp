@@ -125,13 +125,8 @@ void JobSeekerResumeListViewController::didSelectRowAtIndexPath(ui::TableView& t
 void JobSeekerResumeListViewController::callPhoneActionWithPhoneNum(const std::optional<std::string>& phone) {
     if (callWebview && callWebview->superview()) callWebview->removeFromSuperview();
     std::string dialled;
-    if (JobResumeModel::isUsableText(phone)) {
-        std::string joined;
-        for (char c : *phone)
-            if (!std::isspace(static_cast<unsigned char>(c))) joined.push_back(c);
-        // Only dialling characters reach the "tel:" address.
-        dialled = IMUtilityPhone::dialableCharacters(joined);
-    }
+    // Only dialling characters reach the "tel:" address.
+    if (JobResumeModel::isUsableText(phone)) dialled = IMUtilityPhone::dialledNumber(*phone);
     if (dialled.empty()) {
         IMUIUtility::showFailedHintCompletionBlock(kBadPhoneText, nullptr);
         return;
