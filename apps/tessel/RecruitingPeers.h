@@ -20,9 +20,10 @@ class SeekerChatService;
 
 namespace tessel {
 
-// The recruiting side of the local peers: the job-posting dictionaries, conversations with job seekers (resumes, positions,
-// invitations, the server time) and resume downloads on every local HTTP peer, and the demo
-// account's conversation with a job seeker among the messaging peer's last contacts.
+// The recruiting side of the local peers: the job-posting dictionaries, conversations with job
+// seekers (resumes, positions, invitations, the server time) and resume downloads on every local
+// HTTP peer, and the demo account's conversation with a job seeker among the messaging peer's
+// last contacts.
 class RecruitingPeers {
 public:
     // `word` is the request key's word the app sends with; `resumeSite` the resume site's base
