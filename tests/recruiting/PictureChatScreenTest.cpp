@@ -307,6 +307,9 @@ TEST_F(PictureChatScreenTest, ACardWithAResumeOpensItAndOneWithoutGreets) {
     EXPECT_EQ(detail->resume, screen->datas[0]);
     EXPECT_EQ(detail->type, 6);
     EXPECT_EQ(detail->reportFromType, 137);
+    ASSERT_TRUE(detail->resumeControlView);
+    EXPECT_EQ(detail->resumeControlView->typeName(), "JobSeePicControlView");
+    EXPECT_EQ(detail->resumeControlView->reportFromType(), 137);
     EXPECT_TRUE(detail->hidesBottomBarWhenPushed);
     nav->popViewController(false);
 
