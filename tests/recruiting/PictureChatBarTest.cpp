@@ -52,11 +52,16 @@ protected:
         ui::drive::settle();
         return bar;
     }
-    // Taps invite with this job-list reply queued and waits for its answer.
-    void invite(JobSeePicControlView& bar, const peer::HttpReply& reply) {
+    // Taps invite with this job-list reply queued and waits for its answer; the reply is held
+    // until the loading view was seen.
+    void invite(JobSeePicControlView& bar, peer::HttpReply reply) {
         const size_t before = sent(kPicJobList).size();
+        reply.hold = true;
         http.enqueue("GET", kPicJobList, reply);
         ASSERT_TRUE(ui::drive::tap(*bar.invitationButton));
+        EXPECT_TRUE(IMUIUtility::loadingView());
+        fd::RunLoop::main().runUntil([&] { return sent(kPicJobList).size() > before; }, 10);
+        http.releaseHeld();
         waitFor(kPicJobList, before + 1);
     }
     void invite(JobSeePicControlView& bar, const std::string& result) { invite(bar, picResult(result)); }
