@@ -10,6 +10,7 @@
 #include "recruiting/hub/picturechat/JobSeePictureChatViewController.h"
 #include "recruiting/radar/JobPreferRadarLoadingView.h"
 #include "recruiting/resumes/JobResumeDetailViewController.h"
+#include "recruiting/resumes/bars/JobBaseResumeControlView.h"
 #include "recruiting/standins/JobFreeLoginTipView.h"
 #include "recruiting/standins/JobPublishMgr.h"
 #include "recruiting/support/JobLoginGate.h"
