@@ -51,10 +51,15 @@ TEST_F(DetailBarsTest, TheTalentBarInvitesBehindTheLoadingView) {
 
         std::string answer = "{\"resultcode\":0,\"result\":[";
         for (size_t i = 0; i < c.answer.size(); ++i) answer += (i ? "," : "") + std::string(c.answer[i]);
-        http.on("POST", JobPreferProxy::kResultPath, detailReply(answer + "]}"));
+        // Held until the loading view was seen: a quick answer could end it within the tap.
+        auto held = detailReply(answer + "]}");
+        held.hold = true;
+        http.enqueue("POST", JobPreferProxy::kResultPath, held);
         const size_t before = sent(JobPreferProxy::kResultPath).size();
         ASSERT_TRUE(ui::drive::tap(*talent->invitationButton));
         EXPECT_TRUE(IMUIUtility::loadingView());
+        fd::RunLoop::main().runUntil([&] { return sent(JobPreferProxy::kResultPath).size() > before; }, 10);
+        http.releaseHeld();
         waitFor(JobPreferProxy::kResultPath, before + 1);
         EXPECT_EQ(form(sent(JobPreferProxy::kResultPath).back(), "to_uids"), "20000024");
         EXPECT_FALSE(IMUIUtility::loadingView());

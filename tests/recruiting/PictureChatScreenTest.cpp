@@ -10,6 +10,7 @@
 #include "recruiting/hub/picturechat/JobSeePictureChatViewController.h"
 #include "recruiting/radar/JobPreferRadarLoadingView.h"
 #include "recruiting/resumes/JobResumeDetailViewController.h"
+#include "recruiting/resumes/bars/JobBaseResumeControlView.h"
 #include "recruiting/standins/JobFreeLoginTipView.h"
 #include "storage/models/JobPublishEntry.h"
 #include "recruiting/support/JobLoginGate.h"
@@ -147,26 +148,29 @@ TEST_F(PictureChatScreenTest, TheDeckShowsTheSeekersAndAGreetingOpensTheChatAndT
 
 TEST_F(PictureChatScreenTest, ASwipeDuringTheGreetingLeavesTheOtherSeekerInTheDeck) {
     openPictureChat();
+    // The greeting itself must have arrived before it is let go (photos go to the peer too).
+    auto greetings = [&] { return http.requestsTo(JobSeePictureChatProxy::kHiPath).size(); };
     auto held = pictureHiReply(0);
     held.hold = true;
     http.enqueue("GET", JobSeePictureChatProxy::kHiPath, held);
-    const size_t sent = http.requestCount();
+    const size_t sent = greetings();
     screen->hi();  // greets 王小燕
-    ASSERT_TRUE(http.waitForRequests(sent + 1));
+    ASSERT_TRUE(fd::RunLoop::main().runUntil([&] { return greetings() > sent; }, 10));
     screen->hFlowView->scrollToPage(1);
     ui::drive::advance(0.5);
     screen->hFlowView->currentPageIndex = 1;  // the person's swipe ended on 张伟
     http.releaseHeld();
     settle([&] { return screen->jobChat != nullptr; });
+    ASSERT_TRUE(screen->jobChat && screen->jobChat->chat);
     EXPECT_EQ(screen->jobChat->chat->contactObj->uid, "20000101");
     EXPECT_EQ(deckNames(), (std::vector<std::string>{"张伟", "欧阳明月小姐姐"}));
 
     // A record gone by the time its greeting is answered (a reload) takes nothing out.
     held.hold = true;
     http.enqueue("GET", JobSeePictureChatProxy::kHiPath, held);
-    const size_t later = http.requestCount();
+    const size_t later = greetings();
     screen->hi();
-    ASSERT_TRUE(http.waitForRequests(later + 1));
+    ASSERT_TRUE(fd::RunLoop::main().runUntil([&] { return greetings() > later; }, 10));
     screen->datas = {resumeFromJson(R"({"id":9,"name":"新来的"})")};
     http.releaseHeld();
     auto opened = screen->jobChat;
@@ -307,6 +311,9 @@ TEST_F(PictureChatScreenTest, ACardWithAResumeOpensItAndOneWithoutGreets) {
     EXPECT_EQ(detail->resume, screen->datas[0]);
     EXPECT_EQ(detail->type, 6);
     EXPECT_EQ(detail->reportFromType, 137);
+    ASSERT_TRUE(detail->resumeControlView);
+    EXPECT_EQ(detail->resumeControlView->typeName(), "JobSeePicControlView");
+    EXPECT_EQ(detail->resumeControlView->reportFromType(), 137);
     EXPECT_TRUE(detail->hidesBottomBarWhenPushed);
     nav->popViewController(false);
 

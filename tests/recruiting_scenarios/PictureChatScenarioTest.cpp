@@ -26,6 +26,7 @@ std::string pictureChatJoined(const std::vector<std::string>& lines) {
 
 }  // namespace
 
+// A card's resume opens with the picture chat's resume bar, whose invite answers the job list.
 // Greeting a job seeker on the invite tab's "看图聊" opens the chat with the two greeting texts,
 // a text sent there is answered by the messaging peer, and the card leaves the deck.
 TEST(PictureChatScenario, AGreetingOnTheInviteTabOpensTheChatAndTheCardLeavesTheDeck) {
@@ -33,7 +34,12 @@ TEST(PictureChatScenario, AGreetingOnTheInviteTabOpensTheChatAndTheCardLeavesThe
     ASSERT_EQ(run.code, 0) << run.said;
     EXPECT_NE(run.said.find("steps done, stopped"), std::string::npos) << run.said;
 
-    const std::string greeted = pictureChatJoined(pictureChatDumpLines(run, 0));
+    const std::string detail = pictureChatJoined(pictureChatDumpLines(run, 0));
+    EXPECT_NE(detail.find("JobSeePicControlView"), std::string::npos) << detail;
+    EXPECT_NE(detail.find("\"查看联系方式\""), std::string::npos) << detail;
+    EXPECT_NE(run.said.find("ok: wait-for text \"数据校验失败\""), std::string::npos) << run.said;
+
+    const std::string greeted = pictureChatJoined(pictureChatDumpLines(run, 1));
     EXPECT_NE(greeted.find("\"你向王小燕打了招呼\""), std::string::npos) << greeted;
     EXPECT_NE(greeted.find("\"Ta在望京，女/高中/1-3年正在找服务员工作。2分钟内只有您能联系Ta，抓住这个机会说点什么吧，"
                            "提高Ta的求职意向，免得被其他招聘方抢走哦\""),
@@ -41,7 +47,7 @@ TEST(PictureChatScenario, AGreetingOnTheInviteTabOpensTheChatAndTheCardLeavesThe
         << greeted;
 
     // The sent text's cell: its sending wheel stopped and no resend mark, so the peer answered it.
-    const auto sent = pictureChatDumpLines(run, 1);
+    const auto sent = pictureChatDumpLines(run, 2);
     size_t row = 0;
     while (row < sent.size() && sent[row].find("\"明天上午十点来面试可以吗\"") == std::string::npos) ++row;
     ASSERT_LT(row + 2, sent.size()) << pictureChatJoined(sent);
@@ -49,10 +55,11 @@ TEST(PictureChatScenario, AGreetingOnTheInviteTabOpensTheChatAndTheCardLeavesThe
     EXPECT_NE(sent[row + 1].find("hidden"), std::string::npos) << sent[row + 1];
     EXPECT_NE(sent[row + 2].find("hidden \"!\""), std::string::npos) << sent[row + 2];
 
-    const std::string deck = pictureChatJoined(pictureChatDumpLines(run, 2));
+    const std::string deck = pictureChatJoined(pictureChatDumpLines(run, 3));
     EXPECT_NE(deck.find("JobSegmentCustomView"), std::string::npos) << deck;
     EXPECT_NE(deck.find("张伟"), std::string::npos) << deck;
     EXPECT_EQ(deck.find("王小燕"), std::string::npos) << deck;
-    expectScreenshots(run, {"picture-chat-deck.png", "picture-chat-greeted.png", "picture-chat-after-greeting.png"});
+    expectScreenshots(run, {"picture-chat-deck.png", "picture-chat-resume-detail.png", "picture-chat-greeted.png",
+                            "picture-chat-after-greeting.png"});
     std::filesystem::remove_all(run.dir);
 }

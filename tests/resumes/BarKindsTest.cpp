@@ -11,6 +11,7 @@
 #include "ui/Button.h"
 #include "ui/Label.h"
 #include "ui/MessageComposeViewController.h"
+#include "widgets/web/IMWebView.h"
 
 namespace {
 std::string kindText(const std::string& key) { return fd::Bundle::main().localizedString(key); }
@@ -98,7 +99,7 @@ TEST_F(BarKindsTest, ThePhoneBarDialsAndTextsOnlyTheDiallingCharacters) {
     ui::MessageComposeViewController::setCanSendText(true);
     struct Case {
         const char* phone;
-        const char* dialled;  // nullptr: the "nophone" hint
+        const char* dialled;  // nullptr: the "nophone" alert
     };
     for (const Case& c : {Case{"139 0000-1234", "tel:1390000-1234"}, Case{"+86 139;ext=9", "tel:+861399"},
                           Case{"call me", nullptr}, Case{"null", nullptr}, Case{"--", nullptr}, Case{"+ - +", nullptr}}) {
@@ -117,9 +118,11 @@ TEST_F(BarKindsTest, ThePhoneBarDialsAndTextsOnlyTheDiallingCharacters) {
         ASSERT_EQ(recorded.size(), calls + 1);
         EXPECT_EQ(recorded.back().value("fromtype", ""), "111");
         if (!c.dialled) {
-            EXPECT_EQ(hint(), kindText("nophone")) << c.phone;
+            EXPECT_TRUE(shows(kindText("nophone"))) << c.phone;
             EXPECT_TRUE(fd::UrlOpener::shared().opened().empty()) << c.phone;
-            ui::drive::advance(2.5);  // the hint goes
+            EXPECT_FALSE(bar->callWebview) << c.phone;
+            EXPECT_TRUE(ui::drive::tapAlertButton(kindText("knowYes"))) << c.phone;
+            settle();
             ASSERT_TRUE(ui::drive::tap(*bar->smsButton));
             EXPECT_FALSE(screen->presentedViewController()) << c.phone;
             settle();
@@ -128,6 +131,15 @@ TEST_F(BarKindsTest, ThePhoneBarDialsAndTextsOnlyTheDiallingCharacters) {
             settle();
         } else {
             EXPECT_EQ(fd::UrlOpener::shared().opened(), (std::vector<std::string>{c.dialled})) << c.phone;
+            // A second call replaces the hidden web view of the first: one stays attached.
+            auto first = bar->callWebview;
+            ASSERT_TRUE(first && first->isHidden()) << c.phone;
+            ASSERT_TRUE(ui::drive::tap(*bar->callButton)) << c.phone;
+            settle();
+            EXPECT_EQ(first->superview(), nullptr) << c.phone;
+            ASSERT_TRUE(bar->callWebview && bar->callWebview != first) << c.phone;
+            EXPECT_EQ(bar->callWebview->superview(), bar.get()) << c.phone;
+            EXPECT_EQ(fd::UrlOpener::shared().opened(), (std::vector<std::string>{c.dialled, c.dialled})) << c.phone;
             ASSERT_TRUE(ui::drive::tap(*bar->smsButton));
             settle();
             auto* composer = dynamic_cast<ui::MessageComposeViewController*>(screen->presentedViewController());

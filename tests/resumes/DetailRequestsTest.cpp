@@ -56,7 +56,7 @@ protected:
     std::shared_ptr<JobResumeModel> resume;
 };
 
-TEST_F(DetailRequestsTest, TheJobListNamesTheResumeAndFailuresComeBackWithoutACode) {
+TEST_F(DetailRequestsTest, TheJobListNamesTheResumeAndFailuresComeBackAsASystemError) {
     http.enqueue("GET", kDetailJobList,
                  detailReply(R"({"resultcode":0,"result":{"code":5,"jobs":[{"jobname":"服务员","jobid":30001,"jobtype":1},
                      {"jobname":"收银员","jobid":30002}],"leftnum":3}})"));
@@ -70,17 +70,29 @@ TEST_F(DetailRequestsTest, TheJobListNamesTheResumeAndFailuresComeBackWithoutACo
     EXPECT_EQ(result->jobs.size(), 2u);
     EXPECT_EQ(result->leftnum, 3);
 
-    // A failed request and a reply without "result" give a result without code, all empty.
-    http.enqueue("GET", kDetailJobList, detailDropped());
-    http.enqueue("GET", kDetailJobList, detailReply(R"({"resultcode":0,"resultmsg":"ok"})"));
-    for (int i = 0; i < 2; ++i) {
-        EXPECT_EQ(answered([&] { proxy->reqGetJobListByResume(*resume); }), (std::vector<std::string>{"jobs: none"}));
+    // Without a "result" dictionary: the "system error" text, and the reply's "resultcode" as the
+    // code unless that is 0 (which would read as a push already made).
+    struct Case {
+        const char* name;
+        peer::HttpReply reply;
+        const char* answer;
+    };
+    const Case cases[] = {
+        {"a failed request", detailDropped(), "jobs: none"},
+        {"code 0 without a result", detailReply(R"({"resultcode":0,"resultmsg":"ok"})"), "jobs: none"},
+        {"a refusal", detailReply(R"({"resultcode":3,"resultmsg":"简历已关闭"})"), "jobs: 3"},
+        {"a result that is no dictionary", detailReply(R"({"resultcode":0,"result":[{"code":0}]})"), "jobs: none"},
+    };
+    for (const Case& c : cases) {
+        http.enqueue("GET", kDetailJobList, c.reply);
+        EXPECT_EQ(answered([&] { proxy->reqGetJobListByResume(*resume); }), (std::vector<std::string>{c.answer}))
+            << c.name;
         auto empty = heard->results.back();
-        EXPECT_FALSE(empty->title);
-        EXPECT_FALSE(empty->content);
-        EXPECT_FALSE(empty->leftnum);
-        EXPECT_TRUE(empty->jobs.is_null());
-        EXPECT_TRUE(empty->otherdatas.is_null());
+        EXPECT_FALSE(empty->title) << c.name;
+        EXPECT_EQ(empty->content, fd::Bundle::main().localizedString("system error")) << c.name;
+        EXPECT_FALSE(empty->leftnum) << c.name;
+        EXPECT_TRUE(empty->jobs.is_null()) << c.name;
+        EXPECT_TRUE(empty->otherdatas.is_null()) << c.name;
     }
 }
 

@@ -94,6 +94,7 @@ TEST_F(DetailScreenTest, TheBarFollowsTheTypeUntilThePhoneIsKnown) {
         auto detail = open(R"({"id":1,"resumeid":880024,"type":2,"url":"http://jobs.example.com/resume/880024"})", c.type);
         EXPECT_EQ(barOf(*detail), c.bar) << c.type;
         EXPECT_FALSE(hasDelete(*detail)) << c.type;
+        if (c.type == 0) ui::Renderer::saveScreenshotIfRequested(*window, "resume-detail-talent-bar");
         EXPECT_EQ(detail->title(), screenText("job_resume_detail_title"));
         const bool withBar = std::string(c.bar) != "none";
         if (withBar) {

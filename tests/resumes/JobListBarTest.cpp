@@ -148,7 +148,7 @@ TEST_F(JobListBarTest, JobListAnswersThatPushNothing) {
     const Case cases[] = {
         {"code 5 without jobs", R"({"code":5})", "数据校验失败|" + barLocalized("server_fail")},
         {"another code", R"({"code":3,"title":"无法邀请","content":"该求职者已关闭简历"})", "无法邀请|该求职者已关闭简历"},
-        {"a failed request", "", "|"},
+        {"a failed request", "", barLocalized("system error") + "|"},
     };
     auto bar = makeBar();
     for (const Case& c : cases) {

@@ -1,13 +1,13 @@
 #include "recruiting/resumes/JobResumeDetailViewController.h"
 
 #include "recruiting/hub/JobMsgProxy.h"
+#include "recruiting/hub/picturechat/JobSeePicControlView.h"
 #include "recruiting/resumes/bars/JobGrabControlView.h"
 #include "recruiting/resumes/bars/JobOtherControlView.h"
 #include "recruiting/resumes/bars/JobPhoneNumberControlView.h"
 #include "recruiting/resumes/bars/JobSearchControlView.h"
 #include "recruiting/resumes/bars/JobTalentControlView.h"
 #include "recruiting/resumes/purchase/JobBuyWebViewController.h"
-#include "recruiting/standins/JobSeePicControlView.h"
 
 #include "base/IMUtility.h"
 #include "base/net/report/JobReport.h"

@@ -6,8 +6,10 @@
 
 void JobMainMgrViewController::viewDidLoad() {
     IMBaseViewController::viewDidLoad();
-    segmentView = JobSegmentCustomView::initWithSegmentArrayFrame({"职  位", "求职者"}, ui::Rect(0, 0, 160, 30));
+    // As high as the navigation bar, so that the indicator runs under the titles, not through them.
+    segmentView = JobSegmentCustomView::initWithSegmentArrayFrame({"职  位", "求职者"}, ui::Rect(0, 0, 160, 44));
     segmentView->setIsShowSpace(true);
+    segmentView->setIsShowLine(false);
     navigationItem().setTitleView(segmentView);
     auto self = std::static_pointer_cast<JobMainMgrViewController>(shared_from_this());
     segmentView->setDelegate(std::shared_ptr<JobSegmentDelegate>(self, static_cast<JobSegmentDelegate*>(this)));

@@ -4,7 +4,6 @@
 #include "recruiting/resumes/bars/JobResumeDetailOnlineChat.h"
 
 #include "base/net/phone/IMUtilityPhone.h"
-#include "base/net/phone/JobUtility.h"
 #include "base/net/report/JobReport.h"
 #include "base/screen/ColorAdditions.h"
 #include "base/screen/FontAdditions.h"
@@ -15,6 +14,7 @@
 #include "widgets/IMBaseViewController.h"
 #include "widgets/IMUIUtility.h"
 #include "widgets/buttons/IMButtons.h"
+#include "widgets/web/IMWebView.h"
 
 namespace {
 std::string text(const std::string& key) { return fd::Bundle::main().localizedString(key); }
@@ -68,12 +68,16 @@ std::string JobPhoneNumberControlView::dialledNumber() const {
 
 void JobPhoneNumberControlView::callButtonHander() {
     JobReport::jobPUReportWithDictionary("tjob_jlxq_dadh_click", fd::Value{{"fromtype", std::to_string(reportFromType())}});
+    if (callWebview && callWebview->superview() == this) callWebview->removeFromSuperview();
     const std::string number = dialledNumber();
     if (number.empty()) {
-        IMUIUtility::showFailedHintCompletionBlock(text("nophone"), nullptr);
+        IMUIUtility::showOkAlertViewTitleMesageCallback(text("knowYes"), "", text("nophone"), nullptr);
         return;
     }
-    JobUtility::makeCallWithView(fd::Value(number), *this);
+    callWebview = IMWebView::init();
+    callWebview->setHidden(true);
+    addSubview(callWebview);
+    callWebview->loadRequest("tel:" + number);
 }
 
 void JobPhoneNumberControlView::smsButtonHander() {

@@ -6,6 +6,7 @@
 
 #include <memory>
 
+class IMWebView;
 class JobChatMgr;
 namespace ui {
 class Button;
@@ -14,7 +15,7 @@ class Label;
 
 // The bar of a resume whose phone number is known: the number, and picture buttons to call it,
 // text it and chat with the job seeker. Only the number's dialling characters are dialled or
-// texted; a number with none gets the "nophone" answer. A job seeker without a chat id is not
+// texted; a number with none gets the "nophone" alert. A job seeker without a chat id is not
 // chatted with.
 class JobPhoneNumberControlView : public JobBaseResumeControlView, public ui::MessageComposeViewControllerDelegate {
 public:
@@ -31,6 +32,8 @@ public:
 
     std::shared_ptr<ui::Label> phoneLabel;
     std::shared_ptr<ui::Button> callButton, smsButton, chatButton;
+    // The hidden web view of the last call; a new call replaces it.
+    std::shared_ptr<IMWebView> callWebview;
     std::shared_ptr<JobChatMgr> jobChat;
     std::shared_ptr<ui::MessageComposeViewController> messageViewController;
 

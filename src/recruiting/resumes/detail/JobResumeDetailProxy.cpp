@@ -28,6 +28,20 @@ std::shared_ptr<JobResumeDetailPushResumeDataModel> resultModel(const fd::Value&
 }
 
 std::string systemError() { return fd::Bundle::main().localizedString("system error"); }
+
+// The job list's answer: the "result" dictionary, or the "system error" text with the reply's
+// "resultcode" as code when there is none. A code 0 without a result would read as a push
+// already made, so it is left out.
+std::shared_ptr<JobResumeDetailPushResumeDataModel> jobListModel(const fd::Value& data) {
+    if (data.is_object() && data.contains("result") && data.at("result").is_object()) return resultModel(data);
+    auto model = std::make_shared<JobResumeDetailPushResumeDataModel>();
+    model->content = systemError();
+    if (data.is_object() && data.contains("resultcode") && !data.at("resultcode").is_null()) {
+        const int64_t code = ValueReading::longLongValue(data.at("resultcode"));
+        if (code != 0) model->code = code;
+    }
+    return model;
+}
 }  // namespace
 
 std::shared_ptr<JobResumeDetailProxy> JobResumeDetailProxy::init() {
@@ -95,7 +109,7 @@ void JobResumeDetailProxy::jobRequestResultWithDataWithCodeWithRequstMsg(const U
     const std::string& url = attachment->url;
     const bool failed = code != 0;
     if (url == jobListUrl) {
-        d->reqGetJobListByResumeResult(failed ? std::make_shared<JobResumeDetailPushResumeDataModel>() : resultModel(data));
+        d->reqGetJobListByResumeResult(jobListModel(data));
     } else if (url == pushUrl) {
         if (failed) d->reqPushJobByResumeFail(systemError());
         else if (!resultOk(data)) d->reqPushJobByResumeFail(resultMessage(data));

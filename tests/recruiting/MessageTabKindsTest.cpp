@@ -1,0 +1,184 @@
+#include "RecruitingFixture.h"
+
+#include "circle/manage/JobCircleManage.h"
+#include "foundation/NotificationCenter.h"
+#include "peers/http/HttpPeer.h"
+#include "peers/http/RecruitService.h"
+#include "recruiting/assistant/JobMsgAssistantManager.h"
+#include "recruiting/hub/JobMsgChatManager.h"
+#include "recruiting/hub/JobMsgViewController.h"
+#include "recruiting/hub/entries/JobInterviewEnterManager.h"
+#include "recruiting/hub/entries/JobMsgCircleEnterManager.h"
+#include "recruiting/hub/entries/JobMsgCustomerManager.h"
+#include "recruiting/hub/entries/JobMsgGuestManager.h"
+#include "recruiting/hub/entries/JobMsgInviteManager.h"
+#include "recruiting/hub/entries/JobMsgPhoneManager.h"
+#include "recruiting/hub/entries/JobMsgPrivateLetterManager.h"
+#include "recruiting/standins/JobFastRecruitProxy.h"
+#include "render/Renderer.h"
+#include "storage/managers/IMPrivateDatabaseManageObject.h"
+#include "storage/managers/JobPrivateDBManager.h"
+#include "storage/models/JobModels.h"
+#include "storage/tables/chat/IMContactsTableProxy.h"
+#include "storage/tables/chat/IMDBMsgLogObject.h"
+#include "storage/tables/chat/IMDBMsgLogTableProxy.h"
+#include "storage/tables/chat/IMDataBaseContactObject.h"
+#include "storage/tables/job/JobDBResumeProxy.h"
+#include "storage/tables/job/JobCircleProxies.h"
+#include "storage/tables/notices/IMDBUserRecTableProxy.h"
+#include "storage/tables/notices/IMDataRemindMsgModelObject.h"
+#include "ui/TabBarController.h"
+
+namespace {
+constexpr const char* kKindsCirclePath = "/tqjob/dynamic/getcircleentry";
+
+// A complete company profile: no prompt over the list.
+peer::RecruitService::Options completeProfile() {
+    peer::RecruitService::Options options;
+    options.companyPercent = 100;
+    return options;
+}
+
+const char* const kAllKinds[] = {JobMsgResumeManager::kClassName,       JobMsgChatManager::kClassName,
+                                 JobMsgAssistantManager::kClassName,    JobMsgInviteManager::kClassName,
+                                 JobMsgPhoneManager::kClassName,        JobMsgCustomerManager::kClassName,
+                                 JobMsgGuestManager::kClassName,        JobMsgCircleEnterManager::kClassName,
+                                 JobMsgPrivateLetterManager::kClassName, JobInterviewEnterManager::kClassName};
+}  // namespace
+
+// The message tab with all ten kinds registered, each with what it lists: stored rows, the local
+// web peer's demo data and the fast-hire answer.
+class MessageTabKindsTest : public RecruitingTest {
+protected:
+    void SetUp() override {
+        RecruitingTest::SetUp();
+        recruit.install(http);
+        const fd::Value circle{{"circlename", "北京餐饮招聘圈"}, {"commentnum", "2"}, {"praisenum", "1"},
+                               {"city", "北京"},              {"area", "朝阳"},     {"buss", "三里屯"},
+                               {"name", "王老板"},            {"brief", "招服务员"}, {"time", "1765670400000"}};
+        http.on("GET", kKindsCirclePath,
+                peer::HttpReply::json(
+                    fd::Value{{"respCode", 0},
+                              {"respData", fd::Value{{"resultcode", 0}, {"result", circle}}.dump()}}
+                        .dump()));
+        ASSERT_TRUE(serveFrom(http));
+        giveTicket();
+        JobMemMgr::sharedInstance().circleEnterRequestTime = "0";
+        JobCircleManage::deleteMyJobCircleData();
+        JobFastRecruitProxy::requests().clear();
+    }
+    void TearDown() override {
+        RecruitingTest::TearDown();
+        for (const char* kind : kAllKinds) JobMsgManager::registerKindClass(kind, nullptr);
+        JobMsgResumeManager::registerKind();
+        JobCircleManage::deleteMyJobCircleData();
+        JobFastRecruitProxy::requests().clear();
+        http.stop();
+    }
+
+    void storeEveryKindsData() {
+        auto db = IMPrivateDatabaseManageObject::create();
+        IMDataBaseContactObject person;
+        person.uid = std::string("20000001");
+        person.account = std::string("李娜");
+        person.subTitle = std::string("服务员{;}1");
+        person.time_contacts = 1765670000;
+        ASSERT_TRUE(db->contactsProxy->addContactUser(person));
+        IMDBMsgLogObject said;
+        said.uid = std::string("20000001");
+        said.msgid = "1765670000";
+        said.content = std::string(R"(<msg><text c="您好，我想应聘服务员"/></msg>)");
+        said.isrecrived = true;
+        said.msg_timestamp = 1765670000;
+        ASSERT_TRUE(db->msgLogProxy->addMsgLog(said));
+
+        auto look = resumeFromJson(R"({"ruserid":20000001,"type":5,"isread":0,"sortid":1765670300000})");
+        JobPrivateDBManager::create()->jobPhoneProxy()->insert_JobResume(look.get());
+
+        IMDBUserRecModelObject rec;
+        rec.fromuid = std::string("600");
+        rec.showname = std::string("张三");
+        rec.message = std::string("厨师");
+        rec.time = 1765670200;
+        rec.msgxml = std::string(R"(<msg><text c="您好"/></msg>)");
+        db->userRecProxy->addUserRec(rec);
+
+        // The circle summary a start before stored, which the letters name.
+        JobMyCircleModel summary;
+        summary.circlename = std::string("北京餐饮招聘圈");
+        JobCircleManage::setMyJobCircleData(&summary);
+        JobCircleModel letter;
+        letter.sortid = 1765669900000;
+        letter.stateid = "9001";
+        letter.name = "赵老板";
+        letter.content = std::string("周末一起办招聘会吗？");
+        JobPrivateDBManager::create()->jobMsgPrivateLetterProxy()->insert_Data(&letter);
+    }
+
+    peer::HttpPeer http;
+    peer::RecruitService recruit{completeProfile()};
+    std::shared_ptr<ui::TabBarController> tabs;
+};
+
+TEST_F(MessageTabKindsTest, EveryKindHasItsRowOnTheTab) {
+    storeEveryKindsData();
+    JobMsgAssistantManager::registerKind();
+    JobMsgChatManager::registerKind();
+    JobMsgInviteManager::registerKind();
+    JobMsgPhoneManager::registerKind();
+    JobMsgCustomerManager::registerKind();
+    JobMsgGuestManager::registerKind();
+    JobMsgCircleEnterManager::registerKind();
+    JobMsgPrivateLetterManager::registerKind();
+    JobInterviewEnterManager::registerKind();
+    auto screen = showHub(tabs);
+    EXPECT_EQ(hub().classNumber, 10);
+    ASSERT_TRUE(JobFastRecruitProxy::answer(
+        JobFastRecruitProxy::kInterviewEntryPath,
+        {{"name", "张伟"}, {"age", 25}, {"sex", 1}, {"jname", "厨师"}, {"exp", "3-5年"}, {"update", "1765670400000"}}, true));
+    fd::NotificationCenter::defaultCenter().post("IMNotifyUserMsgDidReceived");
+    // A visit arrives.
+    auto visit = std::make_shared<IMDataRemindMsgModelObject>();
+    visit->fromUid = 601;
+    visit->setShowName(std::string("王先生的小店"));
+    visit->setRemindData(std::string("<msg><title>招聘服务员</title></msg>"));
+    visit->datetime = 1765670100000;
+    IMMemMgr::sharedInstance().lastRemindMsgObj.set(visit);
+    IMMemMgr::sharedInstance().noReadRemindMsgCount.set(2);
+    fd::NotificationCenter::defaultCenter().post("notification_remindmsg");
+
+    // The invitations keep counters only; every other kind shows at least one row.
+    auto shownKinds = [&] {
+        size_t n = 0;
+        for (const char* kind : kAllKinds) n += hub().rowsOf(kind).empty() ? 0 : 1;
+        return n;
+    };
+    bool all = false;
+    for (int i = 0; i < 100 && !all; ++i) {  // the resume kind asks the server half a second in
+        ui::drive::advance(0.1);
+        all = fd::RunLoop::main().runUntil([&] { return shownKinds() == 9 && screen->listData.size() >= 11; }, 0.1);
+    }
+    std::string missing;
+    for (const char* kind : kAllKinds)
+        if (hub().rowsOf(kind).empty()) missing += std::string(kind) + " ";
+    ASSERT_TRUE(all) << missing << screen->listData.size();
+    ui::drive::advance(0.5);
+    ASSERT_FALSE(hub().rowsOf(JobMsgPrivateLetterManager::kClassName).empty());
+    EXPECT_EQ(hub().rowsOf(JobMsgPrivateLetterManager::kClassName).front()->firstText, "来自北京餐饮招聘圈的私信");
+    EXPECT_TRUE(hub().rowsOf(JobMsgInviteManager::kClassName).empty());
+    for (const char* text : {"招聘小助手", "李娜", "北京餐饮招聘圈", "看过我电话的求职者", "精选求职者", "赵老板", "优选访客"})
+        EXPECT_TRUE(fd::RunLoop::main().runUntil(
+            [&] {
+                for (const auto& row : screen->listData)
+                    if (row->titleText.value_or("").find(text) != std::string::npos) return true;
+                return false;
+            },
+            5))
+            << text;
+    ui::Renderer::saveScreenshotIfRequested(*window, "recruiting-message-tab-kinds");
+    // The rest of the list.
+    auto& list = *screen->listView;
+    list.setContentOffset(ui::Point(0, std::max(0.0, list.contentSize().height - list.bounds().height())), false);
+    ui::drive::advance(0.2);
+    ui::Renderer::saveScreenshotIfRequested(*window, "recruiting-message-tab-kinds-end");
+}
