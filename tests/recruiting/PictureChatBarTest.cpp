@@ -11,7 +11,7 @@
 #include "recruiting/search/jobs/JobSearchJobModel.h"
 #include "recruiting/standins/JobInviteSucceedListViewController.h"
 #include "recruiting/standins/JobInviteSucceedViewController.h"
-#include "recruiting/standins/JobPublishMgr.h"
+#include "storage/models/JobPublishEntry.h"
 #include "recruiting/support/UserValues.h"
 #include "render/Renderer.h"
 #include "ui/Button.h"
@@ -35,7 +35,7 @@ class PictureChatBarTest : public DetailTest {
 protected:
     void SetUp() override {
         DetailTest::SetUp();
-        JobPublishMgr::sharePublishManager().resetForTesting();
+        JobPublishEntry::resetForTesting();
         observer = fd::NotificationCenter::defaultCenter().addObserver(
             JobSeePicControlView::kRefreshSearchListNotification, nullptr, [this](const fd::Notification&) { ++refreshes; });
         resume = resumeFromJson(R"({"resumeid":5104,"ruserid":20000104,"uid":"20000104","name":"李强",
@@ -43,7 +43,7 @@ protected:
     }
     void TearDown() override {
         fd::NotificationCenter::defaultCenter().removeObserver(observer);
-        JobPublishMgr::sharePublishManager().resetForTesting();
+        JobPublishEntry::resetForTesting();
         DetailTest::TearDown();
     }
     std::shared_ptr<JobSeePicControlView> makeBar() {
@@ -182,7 +182,6 @@ TEST_F(PictureChatBarTest, TheJobPanelIsMadeOnceAndPushesTheChosenJob) {
 
 // The job list's other codes, and the failures, each from a fresh bar.
 TEST_F(PictureChatBarTest, TheJobListAnswersByCode) {
-    auto& publishing = JobPublishMgr::sharePublishManager();
     struct Case {
         const char* name;
         std::optional<std::string> result;  // none: the connection drops
@@ -219,26 +218,26 @@ TEST_F(PictureChatBarTest, TheJobListAnswersByCode) {
     EXPECT_FALSE(bar->jobContentView->isHidden());
     ASSERT_TRUE(ui::drive::selectRow(*bar->jobContentView->jobListView, {0, 0}));
     EXPECT_TRUE(bar->jobContentView->isHidden());
-    EXPECT_EQ(publishing.calls, (std::vector<std::string>{"loadPublishLimitedData"}));
-    EXPECT_EQ(publishing.lastScreen.lock(), screen);
+    EXPECT_EQ(JobPublishEntry::calls(), (std::vector<std::string>{"loadPublishLimitedData"}));
+    EXPECT_EQ(JobPublishEntry::lastScreen().lock(), screen);
 
     // Code 2: the publish prompt; yes opens publishing from type 12602.
-    publishing.resetForTesting();
+    JobPublishEntry::resetForTesting();
     invite(*bar, R"({"code":2,"title":"发布职位","content":"您还没有可邀请的职位"})");
     EXPECT_EQ(alertText(), "发布职位|您还没有可邀请的职位");
     ASSERT_TRUE(ui::drive::tapAlertButton(picText("job_resume_detail_pushresume_publish")));
     settle();
-    EXPECT_EQ(publishing.calls, (std::vector<std::string>{"fromType:12602", "loadPublishLimitedData"}));
+    EXPECT_EQ(JobPublishEntry::calls(), (std::vector<std::string>{"fromType:12602", "loadPublishLimitedData"}));
 
     // Code 6 asks: "重新发布" publishes from 12601; "否，直接邀请" is remembered and pushes
     // without a job; once remembered, code 6 pushes at once.
     const char* six = R"({"code":6,"title":"职位已过期","content":"建议重新发布职位"})";
-    publishing.resetForTesting();
+    JobPublishEntry::resetForTesting();
     invite(*bar, six);
     EXPECT_EQ(alertText(), "职位已过期|建议重新发布职位");
     ASSERT_TRUE(ui::drive::tapAlertButton("重新发布"));
     settle();
-    EXPECT_EQ(publishing.calls, (std::vector<std::string>{"fromType:12601", "loadPublishLimitedData"}));
+    EXPECT_EQ(JobPublishEntry::calls(), (std::vector<std::string>{"fromType:12601", "loadPublishLimitedData"}));
     EXPECT_FALSE(storedUserValue("Job_Detail_FreeInvite_NOFlag"));
     invite(*bar, six);
     http.enqueue("POST", kPicPush, picResult(R"({"code":0,"leftnum":2,"otherdatas":[{"resumeid":7,"name":"丙"}]})"));

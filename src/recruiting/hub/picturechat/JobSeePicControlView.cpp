@@ -11,7 +11,7 @@
 #include "recruiting/resumes/detail/JobResumeDetailPushResumeDataModel.h"
 #include "recruiting/search/jobs/JobInviteSteps.h"
 #include "recruiting/search/jobs/JobSearchJobListView.h"
-#include "recruiting/standins/JobPublishMgr.h"
+#include "storage/models/JobPublishEntry.h"
 #include "ui/Button.h"
 #include "ui/NavigationController.h"
 #include "ui/Screen.h"
@@ -138,7 +138,7 @@ void JobSeePicControlView::createdJobListView(const fd::Value& jobs) {
         };
         jobContentView->onPublish = [weak] {
             if (auto self = weak.lock())
-                JobPublishMgr::sharePublishManager().loadPublishLimitedData(self->viewController.lock());
+                JobPublishEntry::loadPublishLimitedData(self->viewController.lock());
         };
     }
     // The rows are made anew for every list: a list without jobs leaves nothing chosen.
