@@ -15,6 +15,7 @@ class ResumeDownloadService;
 class ResumePackageService;
 class SeekerListService;
 class SeekerChatService;
+class TemplateService;
 }
 
 namespace tessel {
@@ -45,6 +46,7 @@ private:
     std::unique_ptr<peer::PictureChatService> pictureChat_;
     std::unique_ptr<peer::PreferSeekerService> preferSeekers_;
     std::unique_ptr<peer::ResumePackageService> packages_;
+    std::unique_ptr<peer::TemplateService> templates_;
 };
 
 }  // namespace tessel
