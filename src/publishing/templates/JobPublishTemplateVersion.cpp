@@ -314,9 +314,9 @@ void JobPublishTemplateVersion::endCheck() {
     publishProxy_.reset();
     jobDB.reset();
     keyValues_.reset();
+    checking_ = false;
     auto self = shared_from_this();
     fd::dispatchMain([self] {
-        self->checking_ = false;
         if (self->onCheckEnded) self->onCheckEnded();
     });
 }
