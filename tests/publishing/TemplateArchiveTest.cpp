@@ -20,7 +20,9 @@
 
 #include <filesystem>
 #include <fstream>
+#include <atomic>
 #include <map>
+#include <thread>
 #include <sstream>
 
 namespace {
@@ -107,6 +109,17 @@ TEST(TemplateCodeTest, NamesBecomePinyinWithoutTonesOrBlanks) {
         {"销售代表", "xiaoshoudaibiao"}, {"销 售", "xiaoshou"},         {"绿化工", "luhuagong"},
         {"Java开发工程师", "Javakaifagongchengshi"}, {"UI Designer", "UIDesigner"}, {"", ""}};
     for (const auto& [name, code] : cases) EXPECT_EQ(jobTemplateTypeCode(name), code) << name;
+    // The checker makes codes on background threads while screens make them on the main one.
+    std::vector<std::thread> threads;
+    std::atomic<int> wrong{0};
+    for (int t = 0; t < 4; ++t)
+        threads.emplace_back([&] {
+            for (int i = 0; i < 200; ++i)
+                for (const auto& [name, code] : cases)
+                    if (jobTemplateTypeCode(name) != code) ++wrong;
+        });
+    for (auto& thread : threads) thread.join();
+    EXPECT_EQ(wrong.load(), 0);
 }
 
 TEST_F(TemplateArchiveTest, ANewVersionFillsTheRowsWithCodesAndKeepsHistory) {
