@@ -1,5 +1,6 @@
 #include "RecruitingPeers.h"
 
+#include "peers/http/DictionaryService.h"
 #include "peers/http/HttpPeer.h"
 #include "peers/http/PhoneLookService.h"
 #include "peers/http/PictureChatService.h"
@@ -20,7 +21,8 @@
 namespace tessel {
 
 RecruitingPeers::RecruitingPeers(peer::MessagingPeer* messaging, const std::string& word, const std::string& resumeSite)
-    : chats_(std::make_unique<peer::SeekerChatService>())
+    : dictionaries_(std::make_unique<peer::DictionaryService>())
+    , chats_(std::make_unique<peer::SeekerChatService>())
     , details_(std::make_unique<peer::ResumeDetailService>())
     , positionResumes_(std::make_unique<peer::PositionResumeService>())
     , phoneLooks_(std::make_unique<peer::PhoneLookService>())
@@ -64,6 +66,7 @@ RecruitingPeers::~RecruitingPeers() = default;
 
 void RecruitingPeers::install(peer::HttpPeer& peer)
 {
+    dictionaries_->install(peer);
     chats_->install(peer);
     downloads_->install(peer);
     details_->install(peer);
