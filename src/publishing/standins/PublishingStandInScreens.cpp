@@ -1,6 +1,7 @@
 #include "publishing/standins/PublishingStandInScreens.h"
 
 #include "storage/models/JobResumeModel.h"
+#include "ui/NavigationController.h"
 
 void JobPublishingStandIn::viewDidLoad() {
     IMBaseViewController::viewDidLoad();
