@@ -10,6 +10,7 @@ class MessagingPeer;
 class PhoneLookService;
 class PictureChatService;
 class PreferSeekerService;
+class PublishService;
 class PositionResumeService;
 class ResumeDetailService;
 class ResumeDownloadService;
@@ -47,6 +48,7 @@ private:
     std::unique_ptr<peer::SeekerListService> seekerLists_;
     std::unique_ptr<peer::PictureChatService> pictureChat_;
     std::unique_ptr<peer::PreferSeekerService> preferSeekers_;
+    std::unique_ptr<peer::PublishService> publish_;
     std::unique_ptr<peer::ResumePackageService> packages_;
 };
 
