@@ -220,3 +220,37 @@ TEST_F(NameScreenTest, ACustomNameIsCheckedByTheRulesInOrderThenHandedBack) {
     EXPECT_FALSE(onScreen());
     EXPECT_TRUE(requestsTo("/doduzor/getcategoryinfo").empty());
 }
+
+TEST_F(NameScreenTest, ACategoryIsHandedBackWithItsDefaultsFromTheServer) {
+    addRows("hot", {{"服务员", "2101", "餐饮"}});
+    addRows("item", {{"销售代表", "2201", "销售"}});
+    open();
+    // A failed look-up keeps the screen open with the failure hint.
+    http.enqueue("GET", "/doduzor/getcategoryinfo", peer::HttpReply::json(R"({"resultcode": 1, "resultmsg": "x"})"));
+    ASSERT_TRUE(ui::drive::selectRow(*screen->listView, {0, 0}));
+    settle(0.1);
+    EXPECT_NE(ui::drive::findByText(*ui::drive::keyWindow(), fd::Bundle::main().localizedString("server_fail")), nullptr);
+    EXPECT_TRUE(opener->picked.empty());
+    EXPECT_TRUE(onScreen());
+    ui::drive::advance(3);
+
+    typeName("xiaoshou");
+    http.enqueue("GET", "/doduzor/getcategoryinfo",
+                 peer::HttpReply::json(R"({"resultcode": 0, "resultmsg": "", "result": {"info": "负责门店销售",
+                     "salaryid": 3, "salaryname": "3000-5000元", "type": 2}})"));
+    ASSERT_TRUE(ui::drive::selectRow(*screen->listView, {0, 0}));
+    settle();
+    const auto asked = requestsTo("/doduzor/getcategoryinfo");
+    ASSERT_EQ(asked.size(), 2u);
+    EXPECT_EQ(asked.back().queryValue("cateid"), "2201");
+    EXPECT_EQ(asked.back().queryValue("cityid"), "12");
+    ASSERT_EQ(opener->picked.size(), 1u);
+    const auto& picked = *opener->picked[0];
+    EXPECT_EQ(picked.jobtitle, "销售代表");
+    EXPECT_EQ(picked.jobid, "2201");
+    EXPECT_EQ(picked.jobinfo, "负责门店销售");
+    EXPECT_EQ(picked.salid, "3");
+    EXPECT_EQ(picked.sal, "3000-5000元");
+    EXPECT_TRUE(picked.isSelect);
+    EXPECT_FALSE(onScreen());
+}
