@@ -5,12 +5,14 @@
 #include "peers/http/PhoneLookService.h"
 #include "peers/http/PictureChatService.h"
 #include "peers/http/PreferSeekerService.h"
+#include "peers/http/PublishService.h"
 #include "peers/http/PositionResumeService.h"
 #include "peers/http/ResumeDetailService.h"
 #include "peers/http/ResumeDownloadService.h"
 #include "peers/http/ResumePackageService.h"
 #include "peers/http/SeekerChatService.h"
 #include "peers/http/SeekerListService.h"
+#include "peers/http/TemplateService.h"
 #include "peers/messaging/MessagingPeer.h"
 #include "ui/Color.h"
 #include "ui/Image.h"
@@ -28,6 +30,7 @@ RecruitingPeers::RecruitingPeers(peer::MessagingPeer* messaging, const std::stri
     , phoneLooks_(std::make_unique<peer::PhoneLookService>())
     , seekerLists_(std::make_unique<peer::SeekerListService>())
     , packages_(std::make_unique<peer::ResumePackageService>(resumeSite))
+    , templates_(std::make_unique<peer::TemplateService>())
 {
     peer::ResumeDownloadService::Options options;
     options.keyWord = word;
@@ -39,6 +42,7 @@ RecruitingPeers::RecruitingPeers(peer::MessagingPeer* messaging, const std::stri
     // The picture chat's job seekers, whose conversations show their resumes.
     pictureChat_ = std::make_unique<peer::PictureChatService>();
     preferSeekers_ = std::make_unique<peer::PreferSeekerService>();
+    publish_ = std::make_unique<peer::PublishService>();
     for (const auto& person : pictureChat_->people()) {
         peer::SeekerChatService::Seeker nearby;
         nearby.uid = person.uid;
@@ -75,12 +79,14 @@ void RecruitingPeers::install(peer::HttpPeer& peer)
     seekerLists_->install(peer, *positionResumes_);
     pictureChat_->install(peer);
     preferSeekers_->install(peer);
+    publish_->install(peer);
     pictureChat_->installPhotos(peer, [](uint64_t uid) {
         const double shade = static_cast<double>(uid % 7) / 10.0;
         const auto png = ui::Image::filled({240, 240}, 1, ui::Color::rgba(0.9 - shade, 0.6 + shade / 2, 0.4 + shade))->pngData();
         return std::string(png.begin(), png.end());
     });
     packages_->install(peer);
+    templates_->install(peer);
 }
 
 std::string RecruitingPeers::demoMessage()

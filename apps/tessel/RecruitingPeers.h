@@ -10,12 +10,14 @@ class MessagingPeer;
 class PhoneLookService;
 class PictureChatService;
 class PreferSeekerService;
+class PublishService;
 class PositionResumeService;
 class ResumeDetailService;
 class ResumeDownloadService;
 class ResumePackageService;
 class SeekerListService;
 class SeekerChatService;
+class TemplateService;
 }
 
 namespace tessel {
@@ -47,7 +49,9 @@ private:
     std::unique_ptr<peer::SeekerListService> seekerLists_;
     std::unique_ptr<peer::PictureChatService> pictureChat_;
     std::unique_ptr<peer::PreferSeekerService> preferSeekers_;
+    std::unique_ptr<peer::PublishService> publish_;
     std::unique_ptr<peer::ResumePackageService> packages_;
+    std::unique_ptr<peer::TemplateService> templates_;
 };
 
 }  // namespace tessel

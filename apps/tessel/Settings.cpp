@@ -66,7 +66,9 @@ std::string Settings::defaultAddress(const std::string& key)
 const std::vector<std::string>& Settings::serviceKeys()
 {
     static const std::vector<std::string> keys = {"phone_check_api", "captcha_api", "passport_secure",
-                                                  "recruit_publish", "resume_site",  "fast_hire"};
+                                                  "recruit_publish", "resume_site",  "fast_hire",
+                                                  "share_info",      "image_host",
+                                                  "template_site"};
     return keys;
 }
 
@@ -106,7 +108,8 @@ Settings::Settings() : values_(fd::Value::object())
 
 bool Settings::isRecruitKey(const std::string& key)
 {
-    return key == "recruit_publish" || key == "resume_site" || key == "fast_hire";
+    return key == "recruit_publish" || key == "resume_site" || key == "fast_hire" || key == "share_info" ||
+           key == "image_host";
 }
 
 std::string Settings::requestKeyWord() const
@@ -261,7 +264,7 @@ std::optional<Settings> Settings::fromJson(std::string_view text, std::string& e
                 return std::nullopt;
             }
             settings.values_[key] = value;
-        } else if (isRecruitKey(key)) {
+        } else if (isRecruitKey(key) || key == "template_site") {
             if (!value.is_string()) {
                 error = "\"" + key + "\" must be a string";
                 return std::nullopt;
