@@ -1,6 +1,7 @@
 #include "RecruitingPeers.h"
 
 #include "peers/http/HttpPeer.h"
+#include "peers/http/JobEditService.h"
 #include "peers/http/PhoneLookService.h"
 #include "peers/http/PictureChatService.h"
 #include "peers/http/PreferSeekerService.h"
@@ -21,6 +22,7 @@ namespace tessel {
 
 RecruitingPeers::RecruitingPeers(peer::MessagingPeer* messaging, const std::string& word, const std::string& resumeSite)
     : chats_(std::make_unique<peer::SeekerChatService>())
+    , jobEdits_(std::make_unique<peer::JobEditService>())
     , details_(std::make_unique<peer::ResumeDetailService>())
     , positionResumes_(std::make_unique<peer::PositionResumeService>())
     , phoneLooks_(std::make_unique<peer::PhoneLookService>())
@@ -78,6 +80,7 @@ void RecruitingPeers::install(peer::HttpPeer& peer)
         return std::string(png.begin(), png.end());
     });
     packages_->install(peer);
+    jobEdits_->install(peer);
 }
 
 std::string RecruitingPeers::demoMessage()

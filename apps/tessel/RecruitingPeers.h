@@ -5,6 +5,7 @@
 
 namespace peer {
 class HttpPeer;
+class JobEditService;
 class MessagingPeer;
 class PhoneLookService;
 class PictureChatService;
@@ -37,6 +38,7 @@ public:
 
 private:
     std::unique_ptr<peer::SeekerChatService> chats_;
+    std::unique_ptr<peer::JobEditService> jobEdits_;
     std::unique_ptr<peer::ResumeDownloadService> downloads_;
     std::unique_ptr<peer::ResumeDetailService> details_;
     std::unique_ptr<peer::PositionResumeService> positionResumes_;
