@@ -10,7 +10,7 @@
 #include "recruiting/hub/JobMsgHooks.h"
 #include "recruiting/hub/JobMsgViewController.h"
 #include "recruiting/net/JobPubJobInfoProxy.h"
-#include "recruiting/standins/JobPublishMgr.h"
+#include "storage/models/JobPublishEntry.h"
 #include "recruiting/standins/RecruitingStandInScreens.h"
 #include "storage/managers/IMPrivateDatabaseManageObject.h"
 #include "storage/managers/JobPrivateDBManager.h"
@@ -55,7 +55,7 @@ protected:
         RecruitingTest::SetUp();
         ASSERT_GT(http.start(), 0);
         ServiceHosts::shared().pointAllAt(http.baseUrl());
-        JobPublishMgr::sharePublishManager().resetForTesting();
+        JobPublishEntry::resetForTesting();
         auto& hooks = JobMsgHooks::shared();
         hooks.resetForTesting();
         hooks.operationIsNeed = [this] {
@@ -71,7 +71,7 @@ protected:
     }
     void TearDown() override {
         JobMsgHooks::shared().resetForTesting();
-        JobPublishMgr::sharePublishManager().resetForTesting();
+        JobPublishEntry::resetForTesting();
         RecruitingTest::TearDown();
         http.stop();
     }
@@ -129,7 +129,7 @@ TEST_F(CommonManagerTest, StartReturnsBeforeAnyRequestAndRunsItsStepsInOrderOnTh
     EXPECT_EQ(HttpTransport::shared().runningCount(), running);
     EXPECT_EQ(http.requestCount(), 0u);
     EXPECT_TRUE(calls.empty());
-    EXPECT_TRUE(JobPublishMgr::sharePublishManager().calls.empty());
+    EXPECT_TRUE(JobPublishEntry::calls().empty());
     EXPECT_FALSE(stored("Job_Message_FirstLogin"));
     ASSERT_NE(IMUIUtility::loadingView(), nullptr);
 
@@ -142,7 +142,7 @@ TEST_F(CommonManagerTest, StartReturnsBeforeAnyRequestAndRunsItsStepsInOrderOnTh
         EXPECT_TRUE(http.requestsTo(kLatestPath).empty());
         EXPECT_LE(HttpTransport::shared().runningCount(), running + 1);
     };
-    fd::RunLoop::main().runUntil([&] { return !JobPublishMgr::sharePublishManager().calls.empty(); });
+    fd::RunLoop::main().runUntil([&] { return !JobPublishEntry::calls().empty(); });
     // The message parameters' request left within the step, on this thread.
     EXPECT_EQ(HttpTransport::shared().runningCount() + http.requestsTo(kFlagsPath).size() >= 1, true);
     EXPECT_EQ(sentFrom, std::vector<std::thread::id>{mainThread});
@@ -156,9 +156,9 @@ TEST_F(CommonManagerTest, StartReturnsBeforeAnyRequestAndRunsItsStepsInOrderOnTh
     settle();
     ASSERT_EQ(http.requestsTo(kFlagsPath).size(), 1u);
     // The tab was on screen: the hop showed batch publishing over it and ended the loading view.
-    EXPECT_EQ(JobPublishMgr::sharePublishManager().calls,
+    EXPECT_EQ(JobPublishEntry::calls(),
               (std::vector<std::string>{"publishTemplateVersion", "showBatchPublishViewController"}));
-    EXPECT_EQ(JobPublishMgr::sharePublishManager().lastScreen.lock(), hub().viewController());
+    EXPECT_EQ(JobPublishEntry::lastScreen().lock(), hub().viewController());
     EXPECT_EQ(IMUIUtility::loadingView(), nullptr);
     EXPECT_EQ(common()->showType, JobMsgCommonManager::kShown);
     EXPECT_EQ(stored("Job_InfoCount_Flag"), "1");
@@ -185,7 +185,7 @@ TEST_F(CommonManagerTest, FirstRunScreensAreOfferedOncePerUser) {
         RecruitingTest::TearDown();
         RecruitingTest::SetUp();
         hub().setCommonManager(std::make_shared<JobMsgCommonManager>());
-        JobPublishMgr::sharePublishManager().resetForTesting();
+        JobPublishEntry::resetForTesting();
         calls.clear();
         vip(c.hasPost, c.createqy, c.selectindustry);
         operationDue = c.operationDue;
@@ -198,7 +198,7 @@ TEST_F(CommonManagerTest, FirstRunScreensAreOfferedOncePerUser) {
         ui::drive::advance(0.5);
         EXPECT_EQ(IMUIUtility::loadingView(), nullptr);
         EXPECT_EQ(common()->showType, JobMsgCommonManager::kShown);
-        const auto& publish = JobPublishMgr::sharePublishManager().calls;
+        const auto& publish = JobPublishEntry::calls();
         const bool batch = std::find(publish.begin(), publish.end(), "showBatchPublishViewController") != publish.end();
         EXPECT_EQ(batch, c.showType == JobMsgCommonManager::kBatchPublish);
         auto* presented = dynamic_cast<ui::NavigationController*>(screen->presentedViewController());
@@ -212,13 +212,13 @@ TEST_F(CommonManagerTest, FirstRunScreensAreOfferedOncePerUser) {
         if (presented) screen->dismissViewController(false);
         ui::drive::advance(0.5);
         hub().managerClear();
-        JobPublishMgr::sharePublishManager().resetForTesting();
+        JobPublishEntry::resetForTesting();
         calls.clear();
         operationDue = false;
         start();
         fd::RunLoop::main().runUntilIdle();
         ui::drive::advance(0.5);
-        EXPECT_EQ(JobPublishMgr::sharePublishManager().calls, std::vector<std::string>{"publishTemplateVersion"});
+        EXPECT_EQ(JobPublishEntry::calls(), std::vector<std::string>{"publishTemplateVersion"});
         EXPECT_EQ(hub().viewController()->presentedViewController(), nullptr);
         EXPECT_EQ(std::count(calls.begin(), calls.end(), "showOperationWindow"), 0);
         EXPECT_EQ(IMUIUtility::loadingView(), nullptr);
