@@ -1,5 +1,6 @@
 #include "RecruitingPeers.h"
 
+#include "peers/http/DictionaryService.h"
 #include "peers/http/HttpPeer.h"
 #include "peers/http/JobEditService.h"
 #include "peers/http/PhoneLookService.h"
@@ -21,7 +22,8 @@
 namespace tessel {
 
 RecruitingPeers::RecruitingPeers(peer::MessagingPeer* messaging, const std::string& word, const std::string& resumeSite)
-    : chats_(std::make_unique<peer::SeekerChatService>())
+    : dictionaries_(std::make_unique<peer::DictionaryService>())
+    , chats_(std::make_unique<peer::SeekerChatService>())
     , jobEdits_(std::make_unique<peer::JobEditService>())
     , details_(std::make_unique<peer::ResumeDetailService>())
     , positionResumes_(std::make_unique<peer::PositionResumeService>())
@@ -66,6 +68,7 @@ RecruitingPeers::~RecruitingPeers() = default;
 
 void RecruitingPeers::install(peer::HttpPeer& peer)
 {
+    dictionaries_->install(peer);
     chats_->install(peer);
     downloads_->install(peer);
     details_->install(peer);

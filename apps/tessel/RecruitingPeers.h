@@ -4,6 +4,7 @@
 #include <string>
 
 namespace peer {
+class DictionaryService;
 class HttpPeer;
 class JobEditService;
 class MessagingPeer;
@@ -20,9 +21,10 @@ class SeekerChatService;
 
 namespace tessel {
 
-// The recruiting side of the local peers: conversations with job seekers (resumes, positions,
-// invitations, the server time) and resume downloads on every local HTTP peer, and the demo
-// account's conversation with a job seeker among the messaging peer's last contacts.
+// The recruiting side of the local peers: the job-posting dictionaries, conversations with job
+// seekers (resumes, positions, invitations, the server time) and resume downloads on every local
+// HTTP peer, and the demo account's conversation with a job seeker among the messaging peer's
+// last contacts.
 class RecruitingPeers {
 public:
     // `word` is the request key's word the app sends with; `resumeSite` the resume site's base
@@ -37,6 +39,7 @@ public:
     static constexpr uint64_t kDemoMessageId = 5001;
 
 private:
+    std::unique_ptr<peer::DictionaryService> dictionaries_;
     std::unique_ptr<peer::SeekerChatService> chats_;
     std::unique_ptr<peer::JobEditService> jobEdits_;
     std::unique_ptr<peer::ResumeDownloadService> downloads_;
