@@ -30,7 +30,6 @@ void JobPublishMgr::setFromType(int64_t from) { JobPublishEntry::setFromType(fro
 
 void JobPublishMgr::loadPublishLimitedData(const std::shared_ptr<ui::ViewController>&) {}
 void JobPublishMgr::showBatchPublishViewController(const std::shared_ptr<ui::ViewController>&) {}
-void JobPublishMgr::publishTemplateVersion() {}
 fd::Value JobPublishMgr::draftsDataForDefault() { return nullptr; }
 std::shared_ptr<JobNormalPublishViewController> JobPublishMgr::normalPublishWithData(const fd::Value&) { return nullptr; }
 void JobPublishMgr::showNormalPublishViewController() {}
