@@ -6,6 +6,7 @@
 #include "peers/http/PhoneLookService.h"
 #include "peers/http/PictureChatService.h"
 #include "peers/http/PreferSeekerService.h"
+#include "peers/http/PublishInviteService.h"
 #include "peers/http/PositionResumeService.h"
 #include "peers/http/ResumeDetailService.h"
 #include "peers/http/ResumeDownloadService.h"
@@ -22,7 +23,8 @@
 
 namespace tessel {
 
-RecruitingPeers::RecruitingPeers(peer::MessagingPeer* messaging, const std::string& word, const std::string& resumeSite)
+RecruitingPeers::RecruitingPeers(peer::MessagingPeer* messaging, const std::string& word, const std::string& resumeSite,
+                                 const std::string& shareInfo)
     : dictionaries_(std::make_unique<peer::DictionaryService>())
     , chats_(std::make_unique<peer::SeekerChatService>())
     , jobEdits_(std::make_unique<peer::JobEditService>())
@@ -43,6 +45,10 @@ RecruitingPeers::RecruitingPeers(peer::MessagingPeer* messaging, const std::stri
     // The picture chat's job seekers, whose conversations show their resumes.
     pictureChat_ = std::make_unique<peer::PictureChatService>();
     preferSeekers_ = std::make_unique<peer::PreferSeekerService>();
+    publishInvites_ = std::make_unique<peer::PublishInviteService>(shareInfo, [] {
+        const auto png = ui::Image::filled({120, 120}, 1, ui::Color::rgba(0.98, 0.6, 0.1))->pngData();
+        return std::string(png.begin(), png.end());
+    });
     for (const auto& person : pictureChat_->people()) {
         peer::SeekerChatService::Seeker nearby;
         nearby.uid = person.uid;
@@ -79,6 +85,7 @@ void RecruitingPeers::install(peer::HttpPeer& peer)
     seekerLists_->install(peer, *positionResumes_);
     pictureChat_->install(peer);
     preferSeekers_->install(peer);
+    publishInvites_->install(peer);
     pictureChat_->installPhotos(peer, [](uint64_t uid) {
         const double shade = static_cast<double>(uid % 7) / 10.0;
         const auto png = ui::Image::filled({240, 240}, 1, ui::Color::rgba(0.9 - shade, 0.6 + shade / 2, 0.4 + shade))->pngData();
