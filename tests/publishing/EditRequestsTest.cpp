@@ -120,6 +120,7 @@ TEST_F(EditRequestsTest, JobDataRepliesReadTheEnvelope) {
 }
 
 TEST_F(EditRequestsTest, ModifyFillsDistrictsEscapesPercentAndAddsTheSource) {
+    http.clearRoutes();
     http.on("POST", JobPubEditProxy::kModifyPath, peer::HttpReply::json(R"({"resultcode":0,"result":{}})"));
     struct Case {
         fd::Value isvip;
