@@ -12,6 +12,7 @@ class PhoneLookService;
 class PictureChatService;
 class PreferSeekerService;
 class PublishInviteService;
+class PublishService;
 class PositionResumeService;
 class ResumeDetailService;
 class ResumeDownloadService;
@@ -54,6 +55,7 @@ private:
     std::unique_ptr<peer::PictureChatService> pictureChat_;
     std::unique_ptr<peer::PreferSeekerService> preferSeekers_;
     std::unique_ptr<peer::PublishInviteService> publishInvites_;
+    std::unique_ptr<peer::PublishService> publish_;
     std::unique_ptr<peer::ResumePackageService> packages_;
     std::unique_ptr<peer::TemplateService> templates_;
 };
