@@ -51,6 +51,14 @@ RecruitingPeers::RecruitingPeers(peer::MessagingPeer* messaging, const std::stri
         return std::string(png.begin(), png.end());
     });
     publish_ = std::make_unique<peer::PublishService>();
+    // The job data the edit screen loads: the vacancies published here, newest first.
+    jobEdits_->setVacancies([publish = publish_.get()](uint64_t user) {
+        std::vector<nlohmann::ordered_json> list;
+        for (const auto& v : publish->vacancies(user))
+            list.insert(list.begin(), nlohmann::ordered_json{{"infoid", v.jobid}, {"title", v.jobtitle}, {"jobcontent", v.jobinfo},
+                                                             {"salid", v.salid}, {"salstring", v.sal}});
+        return list;
+    });
     for (const auto& person : pictureChat_->people()) {
         peer::SeekerChatService::Seeker nearby;
         nearby.uid = person.uid;
