@@ -412,3 +412,32 @@ TEST_F(EditScreenTest, LeavingAsksFirst) {
     EXPECT_EQ(usageEvents("tjob_xg_tuic_click", "k").size(), exitsBefore + 1);
     EXPECT_TRUE(modifies().empty());
 }
+
+// Against the publish service's own vacancies, as the local peers serve them.
+TEST_F(EditScreenTest, AModificationReachesThePublishedVacancy) {
+    http.clearRoutes();
+    publish->install(http);
+    edits.install(http);
+    const std::string id = publish->addVacancy(kDemoUid, {"", "服务员", "负责点餐", "2", "3000-5000元"});
+    edits.setVacancies([this](uint64_t user) {
+        std::vector<nlohmann::ordered_json> list;
+        for (const auto& v : publish->vacancies(user))
+            list.insert(list.begin(), nlohmann::ordered_json{{"infoid", v.jobid}, {"title", v.jobtitle},
+                                                             {"jobcontent", v.jobinfo}, {"salid", v.salid}, {"salstring", v.sal}});
+        return list;
+    });
+    open(id);
+    EXPECT_EQ(row(1).info, "3000-5000元/月");
+    typeInto(0, "传菜员");
+    for (auto [type, value] : std::vector<std::pair<int64_t, std::string>>{
+             {11, "餐厅服务员"}, {4, "2"}, {7, "北京市朝阳区建国路88号"}, {9, "王经理"}, {10, "13800000000"}})
+        row(type).info = value;
+    row(11).info_id = "9225";
+    tapPublish();
+    ASSERT_EQ(modifies().size(), 1u);
+    EXPECT_TRUE(showsHint(text("job_edit_success")));
+    auto kept = publish->vacancies(kDemoUid);
+    ASSERT_EQ(kept.size(), 1u);
+    EXPECT_EQ(kept[0].jobtitle, "传菜员");
+    EXPECT_EQ(kept[0].sal, "3000-5000元");
+}
