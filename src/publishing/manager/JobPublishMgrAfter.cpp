@@ -186,7 +186,7 @@ void JobPublishMgr::reqPreferResultSuccess(const std::vector<std::shared_ptr<Job
         if (match == preferListData.end()) continue;
         (*match)->ispush = 1;
         auto copy = (*match)->copy();
-        copy->ispush.reset();
+        copy->ispush = 0;
         invited.push_back(copy);
     }
     IMUIUtility::hideLoading();
