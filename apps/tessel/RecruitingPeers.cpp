@@ -1,10 +1,12 @@
 #include "RecruitingPeers.h"
 
+#include "peers/http/DictionaryService.h"
 #include "peers/http/HttpPeer.h"
 #include "peers/http/PhoneLookService.h"
 #include "peers/http/PictureChatService.h"
 #include "peers/http/PreferSeekerService.h"
 #include "peers/http/PublishInviteService.h"
+#include "peers/http/PublishService.h"
 #include "peers/http/PositionResumeService.h"
 #include "peers/http/ResumeDetailService.h"
 #include "peers/http/ResumeDownloadService.h"
@@ -22,7 +24,8 @@ namespace tessel {
 
 RecruitingPeers::RecruitingPeers(peer::MessagingPeer* messaging, const std::string& word, const std::string& resumeSite,
                                  const std::string& shareInfo)
-    : chats_(std::make_unique<peer::SeekerChatService>())
+    : dictionaries_(std::make_unique<peer::DictionaryService>())
+    , chats_(std::make_unique<peer::SeekerChatService>())
     , details_(std::make_unique<peer::ResumeDetailService>())
     , positionResumes_(std::make_unique<peer::PositionResumeService>())
     , phoneLooks_(std::make_unique<peer::PhoneLookService>())
@@ -43,6 +46,7 @@ RecruitingPeers::RecruitingPeers(peer::MessagingPeer* messaging, const std::stri
         const auto png = ui::Image::filled({120, 120}, 1, ui::Color::rgba(0.98, 0.6, 0.1))->pngData();
         return std::string(png.begin(), png.end());
     });
+    publish_ = std::make_unique<peer::PublishService>();
     for (const auto& person : pictureChat_->people()) {
         peer::SeekerChatService::Seeker nearby;
         nearby.uid = person.uid;
@@ -70,6 +74,7 @@ RecruitingPeers::~RecruitingPeers() = default;
 
 void RecruitingPeers::install(peer::HttpPeer& peer)
 {
+    dictionaries_->install(peer);
     chats_->install(peer);
     downloads_->install(peer);
     details_->install(peer);
@@ -79,6 +84,7 @@ void RecruitingPeers::install(peer::HttpPeer& peer)
     pictureChat_->install(peer);
     preferSeekers_->install(peer);
     publishInvites_->install(peer);
+    publish_->install(peer);
     pictureChat_->installPhotos(peer, [](uint64_t uid) {
         const double shade = static_cast<double>(uid % 7) / 10.0;
         const auto png = ui::Image::filled({240, 240}, 1, ui::Color::rgba(0.9 - shade, 0.6 + shade / 2, 0.4 + shade))->pngData();

@@ -3,6 +3,7 @@
 #include "foundation/NotificationCenter.h"
 #include "peers/http/PublishInviteService.h"
 #include "publishing/after/JobPubSucceedViewController.h"
+#include "publishing/standins/PublishingStandInScreens.h"
 #include "recruiting/standins/RecruitingStandInScreens.h"
 #include "recruiting/support/UserValues.h"
 #include "render/Renderer.h"
@@ -142,11 +143,15 @@ TEST_F(AfterPublishTest, ThreeCandidatesGiveTheSuccessPageFourAreInvited) {
     auto& manager = JobPublishMgr::sharePublishManager();
     ASSERT_EQ(manager.preferListData.size(), 4u);
     for (const auto& candidate : manager.preferListData) EXPECT_EQ(candidate->ispush, 1);
-#if __has_include("publishing/standins/PublishingStandInScreens.h")
     ASSERT_EQ(rootNav->viewControllers().size(), 2u);
     EXPECT_EQ(rootNav->topViewController()->typeName(), "JobAlreadyInviteViewController");
     EXPECT_TRUE(rootNav->topViewController()->hidesBottomBarWhenPushed);
-#endif
+    auto* list = dynamic_cast<JobAlreadyInviteViewController*>(rootNav->topViewController());
+    ASSERT_TRUE(list);
+    EXPECT_EQ(list->fromType, 101);
+    ASSERT_EQ(list->invited.size(), 4u);
+    EXPECT_EQ(list->invited[0]->uid, "20000301");
+    EXPECT_EQ(list->invited[0]->ispush, 0);
 }
 
 // Each entry becomes a candidate in the list's order: ids, position, experience, education,

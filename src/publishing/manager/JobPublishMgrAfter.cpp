@@ -5,10 +5,7 @@
 #include "base/net/report/JobReport.h"
 #include "foundation/NotificationCenter.h"
 #include "publishing/after/JobPubSucceedViewController.h"
-#if __has_include("publishing/standins/PublishingStandInScreens.h")
 #include "publishing/standins/PublishingStandInScreens.h"
-#define AFTER_HAS_INVITED_LIST 1
-#endif
 #include "publishing/support/PublishText.h"
 #include "recruiting/standins/JobInviteProxy.h"
 #include "recruiting/standins/RecruitingStandInScreens.h"
@@ -215,12 +212,10 @@ void JobPublishMgr::showInvateTalentViewContrller(const std::vector<std::shared_
     auto controller = currentController.lock();
     auto* nav = controller ? controller->navigationController() : nullptr;
     if (!nav) return;
-#ifdef AFTER_HAS_INVITED_LIST
     auto list = JobAlreadyInviteViewController::initWithData(invited);
     list->fromType = from;
     list->hidesBottomBarWhenPushed = true;
     afterPush(*nav, list);
-#endif
 }
 
 void JobPublishMgr::showPublishSucceedView() { showPublishSucceedView(""); }
