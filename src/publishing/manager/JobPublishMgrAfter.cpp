@@ -5,14 +5,12 @@
 #include "base/net/report/JobReport.h"
 #include "foundation/NotificationCenter.h"
 #include "publishing/after/JobPubSucceedViewController.h"
-#if __has_include("publishing/standins/JobAlreadyInviteViewController.h")
-#include "publishing/standins/JobAlreadyInviteViewController.h"
-#define AFTER_HAS_INVITED_LIST 1
-#endif
+#include "publishing/standins/PublishingStandInScreens.h"
 #include "publishing/support/PublishText.h"
 #include "recruiting/standins/JobInviteProxy.h"
 #include "recruiting/standins/RecruitingStandInScreens.h"
 #include "recruiting/support/UserValues.h"
+#include "shell/app/IMNavigationController.h"
 #include "storage/memory/IMMemMgr.h"
 #include "storage/models/IMZPVipInfoModel.h"
 #include "storage/models/JobResumeModel.h"
@@ -33,6 +31,17 @@ constexpr const char* kGrabbedHint = "求职者已被其他招聘方抢到，下
 std::string afterFormatted(const fd::Value& value) {
     if (value.is_null()) return "(null)";
     return ValueReading::description(value);
+}
+
+// The shell's navigation controller has its own (not virtual) push and pop.
+void afterPush(ui::NavigationController& nav, std::shared_ptr<ui::ViewController> screen) {
+    if (auto* own = dynamic_cast<IMNavigationController*>(&nav)) own->pushViewController(std::move(screen), true);
+    else nav.pushViewController(std::move(screen), true);
+}
+
+void afterPopToRoot(ui::NavigationController& nav) {
+    if (auto* own = dynamic_cast<IMNavigationController*>(&nav)) own->popToRootViewControllerAnimated(true);
+    else nav.popToRootViewController(true);
 }
 
 std::string afterText(const std::optional<std::string>& text) { return text.value_or(""); }
@@ -79,7 +88,7 @@ void afterPresentSucceedPage(JobPublishMgr& manager, const std::string& message)
     page->infoMsg = message;
     auto* presenter = controller->navigationController() ? static_cast<ui::ViewController*>(controller->navigationController())
                                                          : controller.get();
-    presenter->presentViewController(std::make_shared<ui::NavigationController>(page), true);
+    presenter->presentViewController(std::make_shared<IMNavigationController>(page), true);
 }
 
 }  // namespace
@@ -174,7 +183,7 @@ void JobPublishMgr::reqPreferResultSuccess(const std::vector<std::shared_ptr<Job
         if (match == preferListData.end()) continue;
         (*match)->ispush = 1;
         auto copy = (*match)->copy();
-        copy->ispush.reset();
+        copy->ispush = 0;
         invited.push_back(copy);
     }
     IMUIUtility::hideLoading();
@@ -203,12 +212,10 @@ void JobPublishMgr::showInvateTalentViewContrller(const std::vector<std::shared_
     auto controller = currentController.lock();
     auto* nav = controller ? controller->navigationController() : nullptr;
     if (!nav) return;
-#ifdef AFTER_HAS_INVITED_LIST
     auto list = JobAlreadyInviteViewController::initWithData(invited);
-    list->setFromType(from);
+    list->fromType = from;
     list->hidesBottomBarWhenPushed = true;
-    nav->pushViewController(list, true);
-#endif
+    afterPush(*nav, list);
 }
 
 void JobPublishMgr::showPublishSucceedView() { showPublishSucceedView(""); }
@@ -224,7 +231,7 @@ void JobPublishMgr::showJobManagerViewController() {
     if (!controller) return;
     if (auto* tabs = controller->tabBarController()) tabs->setSelectedIndex(kManagerTab);
     if (auto* nav = controller->navigationController(); nav && nav->viewControllers().size() > 1)
-        nav->popToRootViewController(true);
+        afterPopToRoot(*nav);
 }
 
 void JobPublishMgr::showCompanySettingViewController() {
@@ -235,6 +242,6 @@ void JobPublishMgr::showCompanySettingViewController() {
     const auto& vip = IMMemMgr::sharedInstance().zpVipInfo;
     auto editor = JobCompanySettingViewController::initWithCompanyName(vip ? vip->companyname : std::nullopt);
     controller->hidesBottomBarWhenPushed = true;
-    nav->pushViewController(editor, true);
+    afterPush(*nav, editor);
     if (nav->viewControllers().size() <= 2) controller->hidesBottomBarWhenPushed = false;
 }
