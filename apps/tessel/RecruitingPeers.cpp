@@ -1,5 +1,6 @@
 #include "RecruitingPeers.h"
 
+#include "peers/http/BatchPublishService.h"
 #include "peers/http/DictionaryService.h"
 #include "peers/http/HttpPeer.h"
 #include "peers/http/PhoneLookService.h"
@@ -41,6 +42,7 @@ RecruitingPeers::RecruitingPeers(peer::MessagingPeer* messaging, const std::stri
     pictureChat_ = std::make_unique<peer::PictureChatService>();
     preferSeekers_ = std::make_unique<peer::PreferSeekerService>();
     publish_ = std::make_unique<peer::PublishService>();
+    batchPublish_ = std::make_unique<peer::BatchPublishService>(*publish_);
     for (const auto& person : pictureChat_->people()) {
         peer::SeekerChatService::Seeker nearby;
         nearby.uid = person.uid;
@@ -68,6 +70,7 @@ RecruitingPeers::~RecruitingPeers() = default;
 
 void RecruitingPeers::install(peer::HttpPeer& peer)
 {
+    batchPublish_->install(peer);
     dictionaries_->install(peer);
     chats_->install(peer);
     downloads_->install(peer);

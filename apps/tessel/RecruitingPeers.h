@@ -4,6 +4,7 @@
 #include <string>
 
 namespace peer {
+class BatchPublishService;
 class DictionaryService;
 class HttpPeer;
 class MessagingPeer;
@@ -39,6 +40,7 @@ public:
     static constexpr uint64_t kDemoMessageId = 5001;
 
 private:
+    std::unique_ptr<peer::BatchPublishService> batchPublish_;
     std::unique_ptr<peer::DictionaryService> dictionaries_;
     std::unique_ptr<peer::SeekerChatService> chats_;
     std::unique_ptr<peer::ResumeDownloadService> downloads_;
