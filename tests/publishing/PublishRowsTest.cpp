@@ -172,6 +172,7 @@ TEST_F(PublishRowsTest, EachTypeShowsItsLook) {
     auto* name = rowAt(*screen, 0);
     ASSERT_TRUE(name);
     EXPECT_EQ(name->accessoryImage()->image(), name->searchImage());
+    ui::Renderer::saveScreenshotIfRequested(*window, "publishing_rows");
 }
 
 TEST_F(PublishRowsTest, RowsWithoutValueOrPromptShowOnlyTheTitle) {
