@@ -53,6 +53,8 @@ RecruitingPeers::RecruitingPeers(peer::MessagingPeer* messaging, const std::stri
     });
     publish_ = std::make_unique<peer::PublishService>();
     batchPublish_ = std::make_unique<peer::BatchPublishService>(*publish_);
+    // The job-data paths answer the vacancies published here and the shop fields last sent.
+    jobEdits_->setVacancies([batch = batchPublish_.get()](uint64_t user) { return batch->jobRecords(user); });
     for (const auto& person : pictureChat_->people()) {
         peer::SeekerChatService::Seeker nearby;
         nearby.uid = person.uid;

@@ -212,4 +212,18 @@ nlohmann::ordered_json BatchPublishService::lastCompany(uint64_t uid) const {
     return found == state_->companies.end() ? Json::object() : found->second;
 }
 
+std::vector<nlohmann::ordered_json> BatchPublishService::jobRecords(uint64_t uid) const {
+    const Json company = lastCompany(uid);
+    std::vector<Json> records;
+    const auto mine = state_->publish.vacancies(uid);
+    for (auto it = mine.rbegin(); it != mine.rend(); ++it)
+        records.push_back(Json{{"infoid", it->jobid}, {"title", it->jobtitle}, {"jobcontent", it->jobinfo},
+                               {"salid", it->salid}, {"salstring", it->sal}});
+    if (company.empty()) return records;
+    if (records.empty()) records.push_back(Json::object());
+    for (const auto& [key, value] : company.items())
+        if (key != "companyname" && key != "entname" && key != "typeid") records.front()[key] = value;
+    return records;
+}
+
 }  // namespace peer

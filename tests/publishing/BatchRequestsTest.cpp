@@ -4,8 +4,10 @@
 #include "foundation/Bundle.h"
 #include "foundation/NotificationCenter.h"
 #include "peers/http/BatchPublishService.h"
+#include "peers/http/JobEditService.h"
 #include "publishing/batch/JobBatchProxy.h"
 #include "publishing/batch/JobPublishProxy.h"
+#include "recruiting/net/JobPubJobInfoProxy.h"
 #include "recruiting/support/UserValues.h"
 
 #include "tests/support/PairValue.h"
@@ -350,4 +352,38 @@ TEST_F(BatchRequestsTest, DayCountRequestAndReplies) {
         EXPECT_EQ(answer.result, c.result);
         EXPECT_EQ(answer.message, c.message);
     }
+}
+
+// The last publish data the quick form starts from is the shop's place sent last, over the
+// newest vacancy; before any vacancy, the shop update's alone.
+TEST_F(BatchRequestsTest, LastPublishDataIsTheShopSentLast) {
+    peer::JobEditService edits;
+    edits.setVacancies([this](uint64_t user) { return batch->jobRecords(user); });
+    edits.install(http);
+    fd::Value last;
+    auto askLast = [&] {
+        last = nullptr;
+        JobPubJobInfoProxy().reqLastJobinfoWithBlock([&](const fd::Value& result, bool ok) {
+            last = ok ? result : fd::Value("failed");
+        });
+        settle();
+    };
+    askLast();
+    EXPECT_EQ(last, "failed");
+
+    batchProxy->reqJobBatchUpadateWithData(fd::Value{{"companyname", "好又多"}, {"cityid", "1"}, {"localid", "1142"},
+                                                     {"sqid", "7001"}, {"address", "朝阳路1号"}});
+    settle();
+    askLast();
+    EXPECT_EQ(last.value("localid", ""), "1142");
+    EXPECT_EQ(last.value("sqid", ""), "7001");
+    EXPECT_FALSE(last.contains("companyname"));
+
+    publishJobs(fd::Value::array({job("70201", "收银员")}),
+                fd::Value{{"companyname", "好又多"}, {"cityid", "2"}, {"localid", "2001"}, {"sqid", "8001"},
+                          {"address", "南京路2号"}, {"welfareid", "1|3"}});
+    askLast();
+    EXPECT_EQ(last.value("cityid", ""), "2");
+    EXPECT_EQ(last.value("address", ""), "南京路2号");
+    EXPECT_EQ(last.value("welfareid", ""), "1|3");
 }
