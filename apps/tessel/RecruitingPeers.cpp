@@ -1,5 +1,6 @@
 #include "RecruitingPeers.h"
 
+#include "peers/http/BatchPublishService.h"
 #include "peers/http/DictionaryService.h"
 #include "peers/http/HttpPeer.h"
 #include "peers/http/JobEditService.h"
@@ -51,14 +52,9 @@ RecruitingPeers::RecruitingPeers(peer::MessagingPeer* messaging, const std::stri
         return std::string(png.begin(), png.end());
     });
     publish_ = std::make_unique<peer::PublishService>();
-    // The job data the edit screen loads: the vacancies published here, newest first.
-    jobEdits_->setVacancies([publish = publish_.get()](uint64_t user) {
-        std::vector<nlohmann::ordered_json> list;
-        for (const auto& v : publish->vacancies(user))
-            list.insert(list.begin(), nlohmann::ordered_json{{"infoid", v.jobid}, {"title", v.jobtitle}, {"jobcontent", v.jobinfo},
-                                                             {"salid", v.salid}, {"salstring", v.sal}});
-        return list;
-    });
+    batchPublish_ = std::make_unique<peer::BatchPublishService>(*publish_);
+    // The job-data paths answer the vacancies published here and the shop fields last sent.
+    jobEdits_->setVacancies([batch = batchPublish_.get()](uint64_t user) { return batch->jobRecords(user); });
     for (const auto& person : pictureChat_->people()) {
         peer::SeekerChatService::Seeker nearby;
         nearby.uid = person.uid;
@@ -86,6 +82,7 @@ RecruitingPeers::~RecruitingPeers() = default;
 
 void RecruitingPeers::install(peer::HttpPeer& peer)
 {
+    batchPublish_->install(peer);
     dictionaries_->install(peer);
     chats_->install(peer);
     downloads_->install(peer);

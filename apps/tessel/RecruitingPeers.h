@@ -4,6 +4,7 @@
 #include <string>
 
 namespace peer {
+class BatchPublishService;
 class DictionaryService;
 class HttpPeer;
 class JobEditService;
@@ -44,6 +45,7 @@ public:
     static constexpr uint64_t kDemoMessageId = 5001;
 
 private:
+    std::unique_ptr<peer::BatchPublishService> batchPublish_;
     std::unique_ptr<peer::DictionaryService> dictionaries_;
     std::unique_ptr<peer::SeekerChatService> chats_;
     std::unique_ptr<peer::JobEditService> jobEdits_;
