@@ -258,6 +258,8 @@ TEST_F(ManagerTest, CloseAllDialogsDismissesOverARootAndPopsAPushedScreen) {
     fd::NotificationCenter::defaultCenter().post("im_dialog_close");
     settle();
     EXPECT_EQ(rootNav->viewControllers().size(), 1u);
+    // Only the pushed screen went: the flow presented over the stack is still up.
+    EXPECT_NE(rootNav->presentedViewController(), nullptr);
 }
 
 // The batch flow's root and the quick form are presented with a cancel that closes them.
