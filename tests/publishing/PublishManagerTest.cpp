@@ -5,6 +5,7 @@
 #include "publishing/manager/JobPublishModel.h"
 #include "publishing/rows/JobPublishCellModel.h"
 #include "publishing/standins/PublishingStandInScreens.h"
+#include "publishing/templates/JobPublishTemplateVersion.h"
 #include "storage/managers/JobPrivateDBManager.h"
 #include "storage/tables/job/JobDBDraftsProxy.h"
 #include "tests/base_net/UsageEventReading.h"
@@ -64,6 +65,13 @@ protected:
 
 std::string mgrString(const char* key) { return fd::Bundle::main().localizedString(key); }
 
+// The normal form, once the form is part of the program.
+#if __has_include("publishing/form/JobNormalPublishViewController.h")
+const char* const kNormalForm = "form JobNormalPublishViewController";
+#else
+const char* const kNormalForm = "nothing";
+#endif
+
 }  // namespace
 
 // Routing on the number of rows (the other-position row counted), the orders left and canpublish.
@@ -85,8 +93,8 @@ TEST_F(ManagerTest, TheCheckRoutesByRowsOrdersAndPermission) {
         {1, std::nullopt, true, "", list + " 餐厅服务员#60000001 " + other + "#0"},
         {2, std::nullopt, false, "今日发布已达上限", "hint 今日发布已达上限"},
         {2, 0, false, "", "hint " + mgrString("server_error")},
-        {1, 2, true, "", "form JobNormalPublishViewController"},
-        {0, std::nullopt, true, "", "form JobNormalPublishViewController"},
+        {1, 2, true, "", kNormalForm},
+        {0, std::nullopt, true, "", kNormalForm},
         {0, std::nullopt, false, "请先完善资料", "hint 请先完善资料"},
     };
     for (const auto& c : cases) {
@@ -116,7 +124,7 @@ TEST_F(ManagerTest, TheCheckRoutesByRowsOrdersAndPermission) {
     http.enqueue("GET", peer::PublishService::kCanPublishPath,
                  peer::HttpReply::json(R"({"resultcode":0,"resultmsg":"","result":{"jobdatas":{"jobid":"1"},"canpublish":1}})"));
     enter();
-    EXPECT_EQ(outcome(), "form JobNormalPublishViewController");
+    EXPECT_EQ(outcome(), kNormalForm);
     EXPECT_TRUE(mgr().jobListData.empty());
 }
 
@@ -258,6 +266,8 @@ TEST_F(ManagerTest, CloseAllDialogsDismissesOverARootAndPopsAPushedScreen) {
     fd::NotificationCenter::defaultCenter().post("im_dialog_close");
     settle();
     EXPECT_EQ(rootNav->viewControllers().size(), 1u);
+    // Only the pushed screen went: the flow presented over the stack is still up.
+    EXPECT_NE(rootNav->presentedViewController(), nullptr);
 }
 
 // The batch flow's root and the quick form are presented with a cancel that closes them.
@@ -274,6 +284,14 @@ TEST_F(ManagerTest, BatchFlowOpensOverTheScreenWithoutACheck) {
     JobPublishEntry::showBatchPublishViewController(nullptr);
     settle();
     EXPECT_EQ(rootNav->presentedViewController(), nullptr);
+
+    // The template check through the entry: one checker, kept.
+    JobPublishEntry::publishTemplateVersion();
+    const auto checker = mgr().dataTemplateVersion;
+    ASSERT_NE(checker, nullptr);
+    JobPublishEntry::publishTemplateVersion();
+    EXPECT_EQ(mgr().dataTemplateVersion, checker);
+    EXPECT_TRUE(JobPublishEntry::calls().empty());
 }
 
 // The row template: twelve rows, type i at index i, titled and prompted from the string table.

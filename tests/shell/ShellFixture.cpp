@@ -41,6 +41,8 @@ void ShellTest::SetUp() {
     peer::installDefaultReplies(http_);
     accounts_.install(http_);
     accounts_.addAccount({kAccount, kPassword, kUid, "王经理"});
+    // A company with its trade and a post: the message tab opens without a first-run screen.
+    accounts_.setMembership(kUid, R"({"isvip":1,"hasPost":1,"createqy":1,"selectindustry":1})");
     http_.on("GET", IMConnectProxy::kServerListPath,
              peer::HttpReply::text(peer::MessagingPeer::serverListXml({{"127.0.0.1", messaging_.port()}}), "text/xml"));
     ServiceHosts::shared().pointAllAt(http_.baseUrl());
