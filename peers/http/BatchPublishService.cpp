@@ -172,7 +172,8 @@ void BatchPublishService::install(HttpPeer& peer) {
 
     peer.onHandler("GET", kJobListPath, [](const HttpExchange& request) {
         if (!request.ticketUser()) return batchJson(batchReply(-100, "请先登录"));
-        const auto* type = batchField(request.queryPairs(), "type");
+        const auto query = request.queryPairs();
+        const auto* type = batchField(query, "type");
         int id = -1;
         if (type && !type->empty() && type->size() <= 2 && std::all_of(type->begin(), type->end(), ::isdigit))
             id = std::stoi(*type);
