@@ -21,6 +21,9 @@
 
 #include "tests/support/PairValue.h"
 
+#include <chrono>
+#include <thread>
+
 namespace {
 
 std::string batchListText(const char* key) { return fd::Bundle::main().localizedString(key); }
@@ -173,10 +176,12 @@ TEST_F(BatchJobListTest, AFailedListIsAskedAgainAndTheLoadingViewEndsAfterTenSec
     http.enqueue("GET", peer::BatchPublishService::kJobListPath, held);
     IMUIUtility::showLoading("");
     locationStatus("2");
+    // The held request reaches the peer on the transport's thread.
+    for (int i = 0; i < 1000 && listRequests() < 2; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    ASSERT_EQ(listRequests(), 2u);
     ui::drive::advance(9.9);
     EXPECT_TRUE(loadingShown());
     ui::drive::advance(0.2);
-    EXPECT_EQ(listRequests(), 2u);
     EXPECT_FALSE(loadingShown());
     EXPECT_FALSE(list->listData);
     http.releaseHeld();
