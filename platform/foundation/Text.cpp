@@ -9,6 +9,7 @@
 #include <unicode/utf16.h>
 #include <unicode/utf8.h>
 
+#include <map>
 #include <memory>
 
 namespace fd {
@@ -253,6 +254,49 @@ std::string toLatinAscii(std::string_view text) {
   if (transliterator) transliterator->transliterate(unicode);
   std::string out;
   unicode.toUTF8String(out);
+  return out;
+}
+
+namespace {
+
+// Transliterators are not safe to share between threads: each thread makes its own.
+icu::Transliterator* threadTransliterator(const char* id) {
+  thread_local std::map<std::string, std::unique_ptr<icu::Transliterator>> made;
+  auto found = made.find(id);
+  if (found != made.end()) return found->second.get();
+  UErrorCode status = U_ZERO_ERROR;
+  std::unique_ptr<icu::Transliterator> one(icu::Transliterator::createInstance(id, UTRANS_FORWARD, status));
+  if (U_FAILURE(status)) one.reset();
+  return made.emplace(id, std::move(one)).first->second.get();
+}
+
+std::optional<std::string> transliterate(const char* id, std::string_view text) {
+  icu::Transliterator* transliterator = threadTransliterator(id);
+  if (!transliterator) return std::nullopt;
+  icu::UnicodeString unicode =
+      icu::UnicodeString::fromUTF8(icu::StringPiece(text.data(), static_cast<int32_t>(text.size())));
+  transliterator->transliterate(unicode);
+  std::string out;
+  unicode.toUTF8String(out);
+  return out;
+}
+
+}  // namespace
+
+std::optional<std::string> transliterateMandarinToLatin(std::string_view text) {
+  return transliterate("Han-Latin", text);
+}
+
+std::string stripDiacritics(std::string_view text) {
+  return transliterate("NFD; [:Nonspacing Mark:] Remove; NFC", text).value_or(std::string(text));
+}
+
+std::string removingWhitespace(std::string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  forEachCodePoint(text, [&](char32_t cp, size_t, size_t) {
+    if (!isWhitespace(cp) && !isNewline(cp)) appendCodePoint(out, cp);
+  });
   return out;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -31,6 +32,13 @@ std::string utf16PrefixOfWholeCharacters(std::string_view text, size_t maxUnits)
 // The text in plain ASCII Latin letters (Han characters as pinyin without tones); the text
 // unchanged when the transliteration rules are missing. Main thread only.
 std::string toLatinAscii(std::string_view text);
+// Han characters as pinyin with tone marks, one syllable each, separated by blanks; other
+// characters unchanged. Nullopt when the transliteration rules are missing. Any thread.
+std::optional<std::string> transliterateMandarinToLatin(std::string_view text);
+// The text without its combining marks (tone marks, accents). Any thread.
+std::string stripDiacritics(std::string_view text);
+// The text without whitespace and newline characters.
+std::string removingWhitespace(std::string_view text);
 
 size_t codePointCount(std::string_view text);
 std::u32string toCodePoints(std::string_view text);
