@@ -83,6 +83,9 @@ public:
     // Writes one row (or, for a type without row, the draft's or picked job's values) into `dictionary`.
     void draftsDataWithDraftDictionaryWithIndex(const std::shared_ptr<JobPublishCellModel>& row, fd::Value& dictionary,
                                                 int64_t type);
+    // After the shown rows: the category of the picked job where the template has no category
+    // row, and with `withDefaults` the phone, work place and contact person the template hides.
+    void writeRowsNotShown(fd::Value& dictionary, bool withDefaults);
     bool hasCompany() const;
 
     // ---- choosers and taps
@@ -140,6 +143,5 @@ private:
     std::shared_ptr<JobNormalPublishViewController> self();
 
     std::shared_ptr<JobMonkeyKingManager> jobMonkeyManager_;
-    bool jobPicked_ = false;
     fd::ObserverToken locationToken_, keyboardShowToken_, keyboardHideToken_;
 };
