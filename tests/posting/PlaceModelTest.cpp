@@ -1,6 +1,6 @@
 #include "base/IMBaseObjectModel.h"
 #include "base/net/location/IMPubAddressDataModelCoding.h"
-#include "posting/places/IMPubCityDataModel.h"
+#include "base/net/location/IMPubCityDataModel.h"
 #include "posting/places/IMPublishCityModel.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "posting/places/IMPubCityDataModel.h"
+#include "base/net/location/IMPubCityDataModel.h"
 
 #include <functional>
 #include <map>

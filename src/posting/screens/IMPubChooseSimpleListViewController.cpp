@@ -9,9 +9,21 @@
 
 namespace {
 
-std::string textOf(const fd::Value& entry, const char* key) {
-    if (!entry.is_object() || !entry.contains(key) || entry.at(key).is_null()) return "";
-    return ValueReading::description(entry.at(key));
+fd::Value valueOf(const std::shared_ptr<IMBaseObjectModel>& entry, const char* key) {
+    return entry ? entry->valueForKey(key) : fd::Value();
+}
+
+std::string textOf(const std::shared_ptr<IMBaseObjectModel>& entry, const char* key) {
+    fd::Value value = valueOf(entry, key);
+    return value.is_null() ? "" : ValueReading::description(value);
+}
+
+template <class Model>
+IMPubPersonalizedProxy::ListBlock<Model> answerTo(std::weak_ptr<IMPubChooseSimpleListViewController> weak) {
+    return [weak](const std::vector<std::shared_ptr<Model>>& list, bool ok) {
+        if (auto self = weak.lock())
+            self->updateListDataWithSucceed(std::vector<std::shared_ptr<IMBaseObjectModel>>(list.begin(), list.end()), ok);
+    };
 }
 
 const char* idKey(int64_t type) {
@@ -59,20 +71,30 @@ void IMPubChooseSimpleListViewController::getTableData() {
     IMUIUtility::showLoading("");
     std::weak_ptr<IMPubChooseSimpleListViewController> weak =
         std::static_pointer_cast<IMPubChooseSimpleListViewController>(shared_from_this());
-    auto done = [weak](const std::vector<fd::Value>& list, bool ok) {
-        if (auto self = weak.lock()) self->updateListDataWithSucceed(list, ok);
-    };
     switch (simpleListType) {
-    case 201: listTitle_ = "薪资水平"; personalizedProxy->obtainSalaryLevelsWithRespBlock(done); break;
-    case 205: listTitle_ = "工作年限"; personalizedProxy->obtainExperienceWithRespBlock(done); break;
-    case 206: listTitle_ = "学历要求"; personalizedProxy->obtainEducationWithRespBlock(done); break;
-    case 207: listTitle_ = "年龄要求"; personalizedProxy->obtainAgeWithRespBlock(done); break;
+    case 201:
+        listTitle_ = "薪资水平";
+        personalizedProxy->obtainSalaryLevelsWithRespBlock(answerTo<IMPubSalaryLevelsDataModel>(weak));
+        break;
+    case 205:
+        listTitle_ = "工作年限";
+        personalizedProxy->obtainExperienceWithRespBlock(answerTo<IMPubExperienceDataModel>(weak));
+        break;
+    case 206:
+        listTitle_ = "学历要求";
+        personalizedProxy->obtainEducationWithRespBlock(answerTo<IMPubEducationDataModel>(weak));
+        break;
+    case 207:
+        listTitle_ = "年龄要求";
+        personalizedProxy->obtainAgeWithRespBlock(answerTo<IMPubAgeDataModel>(weak));
+        break;
     default: IMUIUtility::hideLoading(); return;
     }
     setTitle(listTitle_);
 }
 
-void IMPubChooseSimpleListViewController::updateListDataWithSucceed(const std::vector<fd::Value>& list, bool ok) {
+void IMPubChooseSimpleListViewController::updateListDataWithSucceed(
+    const std::vector<std::shared_ptr<IMBaseObjectModel>>& list, bool ok) {
     // The loading view goes on every outcome; a failed or empty load says so.
     IMUIUtility::hideLoading();
     if (!ok || list.empty()) {
@@ -85,27 +107,27 @@ void IMPubChooseSimpleListViewController::updateListDataWithSucceed(const std::v
         popup->popupViewWithContentHeightTitle(static_cast<double>(dataArray.size()) * cellHeight, listTitle_);
 }
 
-std::string IMPubChooseSimpleListViewController::rowText(const fd::Value& entry) const {
+std::string IMPubChooseSimpleListViewController::rowText(const std::shared_ptr<IMBaseObjectModel>& entry) const {
     return textOf(entry, textKey(simpleListType));
 }
 
-std::string IMPubChooseSimpleListViewController::reportedId(const fd::Value& entry) const {
+std::string IMPubChooseSimpleListViewController::reportedId(const std::shared_ptr<IMBaseObjectModel>& entry) const {
     if (simpleListType == 201) return textOf(entry, "salid");
-    return std::to_string(entry.is_object() && entry.contains(idKey(simpleListType))
-                              ? ValueReading::longLongValue(entry.at(idKey(simpleListType)))
-                              : 0);
+    fd::Value id = valueOf(entry, idKey(simpleListType));
+    return std::to_string(id.is_null() ? 0 : ValueReading::longLongValue(id));
 }
 
-std::string IMPubChooseSimpleListViewController::reportedText(const fd::Value& entry) const {
+std::string IMPubChooseSimpleListViewController::reportedText(const std::shared_ptr<IMBaseObjectModel>& entry) const {
     std::string text = rowText(entry);
     if (simpleListType == 201 && text != "面议") return text + "/月";
     return text;
 }
 
-bool IMPubChooseSimpleListViewController::isCurrent(const fd::Value& entry) const {
+bool IMPubChooseSimpleListViewController::isCurrent(const std::shared_ptr<IMBaseObjectModel>& entry) const {
     if (simpleListType == 201) return textOf(entry, "salid") == selectedId;
-    if (selectedId.empty() || !entry.is_object() || !entry.contains(idKey(simpleListType))) return false;
-    return ValueReading::longLongValue(entry.at(idKey(simpleListType))) == ValueReading::textLongLongValue(selectedId);
+    fd::Value id = valueOf(entry, idKey(simpleListType));
+    if (selectedId.empty() || id.is_null()) return false;
+    return ValueReading::longLongValue(id) == ValueReading::textLongLongValue(selectedId);
 }
 
 std::shared_ptr<ui::TableViewCell> IMPubChooseSimpleListViewController::cellForRowAtIndexPath(ui::TableView& table,

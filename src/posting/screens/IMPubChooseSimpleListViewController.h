@@ -25,19 +25,20 @@ public:
     int64_t simpleListType = 0;
     std::shared_ptr<ui::TableView> tableView;
     std::shared_ptr<IMPubPersonalizedProxy> personalizedProxy;
-    std::vector<fd::Value> dataArray;
+    // The dictionary's entries (salary, experience, education or age models).
+    std::vector<std::shared_ptr<IMBaseObjectModel>> dataArray;
     double cellHeight = 44;
     std::string cellIndentifier = "JobSingleSelectCell";
     std::string selectedId;
 
     void setSimpleListType(int64_t type);
-    void updateListDataWithSucceed(const std::vector<fd::Value>& list, bool ok);
+    void updateListDataWithSucceed(const std::vector<std::shared_ptr<IMBaseObjectModel>>& list, bool ok);
 
     // Row text, reported id and text, and whether the row is the current choice.
-    std::string rowText(const fd::Value& entry) const;
-    std::string reportedId(const fd::Value& entry) const;
-    std::string reportedText(const fd::Value& entry) const;
-    bool isCurrent(const fd::Value& entry) const;
+    std::string rowText(const std::shared_ptr<IMBaseObjectModel>& entry) const;
+    std::string reportedId(const std::shared_ptr<IMBaseObjectModel>& entry) const;
+    std::string reportedText(const std::shared_ptr<IMBaseObjectModel>& entry) const;
+    bool isCurrent(const std::shared_ptr<IMBaseObjectModel>& entry) const;
 
     int numberOfRowsInSection(ui::TableView&, int) override { return static_cast<int>(dataArray.size()); }
     std::shared_ptr<ui::TableViewCell> cellForRowAtIndexPath(ui::TableView& table, ui::IndexPath path) override;
