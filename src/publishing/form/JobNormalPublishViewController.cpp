@@ -1,6 +1,7 @@
 #include "publishing/form/JobNormalPublishViewController.h"
 
 #include "base/ValueReading.h"
+#include "base/net/location/IMPubDictionaryModels.h"
 #include "base/net/location/JobLocationMgr.h"
 #include "base/net/report/JobReport.h"
 #include "base/screen/ButtonAdditions.h"
@@ -455,7 +456,7 @@ void JobNormalPublishViewController::selectedFinishWithType(const std::any& data
             for (const auto& item : *items) {
                 if (!item) continue;
                 names += (names.empty() ? "" : ", ") + item->welfarestring.value_or("");
-                ids += (ids.empty() ? "" : "|") + item->welfareid.value_or("");
+                ids += (ids.empty() ? "" : "|") + (item->welfareid ? std::to_string(*item->welfareid) : std::string());
             }
         }
         currentCellData->info = names;
