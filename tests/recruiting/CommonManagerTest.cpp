@@ -10,7 +10,7 @@
 #include "recruiting/hub/JobMsgHooks.h"
 #include "recruiting/hub/JobMsgViewController.h"
 #include "recruiting/standins/JobPubJobInfoProxy.h"
-#include "recruiting/standins/JobPublishMgr.h"
+#include "storage/models/JobPublishEntry.h"
 #include "recruiting/standins/RecruitingStandInScreens.h"
 #include "storage/managers/IMPrivateDatabaseManageObject.h"
 #include "storage/managers/JobPrivateDBManager.h"
@@ -43,7 +43,7 @@ protected:
         RecruitingTest::SetUp();
         ASSERT_GT(http.start(), 0);
         ServiceHosts::shared().pointAllAt(http.baseUrl());
-        JobPublishMgr::sharePublishManager().resetForTesting();
+        JobPublishEntry::resetForTesting();
         JobPubJobInfoProxy::requests().clear();
         auto& hooks = JobMsgHooks::shared();
         hooks.resetForTesting();
@@ -61,7 +61,7 @@ protected:
     void TearDown() override {
         JobMsgHooks::shared().resetForTesting();
         JobPubJobInfoProxy::requests().clear();
-        JobPublishMgr::sharePublishManager().resetForTesting();
+        JobPublishEntry::resetForTesting();
         RecruitingTest::TearDown();
         http.stop();
     }
@@ -119,7 +119,7 @@ TEST_F(CommonManagerTest, StartReturnsBeforeAnyRequestAndRunsItsStepsInOrderOnTh
     EXPECT_EQ(HttpTransport::shared().runningCount(), running);
     EXPECT_EQ(http.requestCount(), 0u);
     EXPECT_TRUE(calls.empty());
-    EXPECT_TRUE(JobPublishMgr::sharePublishManager().calls.empty());
+    EXPECT_TRUE(JobPublishEntry::calls().empty());
     EXPECT_TRUE(JobPubJobInfoProxy::requests().empty());
     EXPECT_FALSE(stored("Job_Message_FirstLogin"));
     ASSERT_NE(IMUIUtility::loadingView(), nullptr);
@@ -132,7 +132,7 @@ TEST_F(CommonManagerTest, StartReturnsBeforeAnyRequestAndRunsItsStepsInOrderOnTh
         // The message parameters were asked before (step 4), the draft's request comes after (step 9).
         EXPECT_TRUE(JobPubJobInfoProxy::requests().empty());
     };
-    fd::RunLoop::main().runUntil([&] { return !JobPublishMgr::sharePublishManager().calls.empty(); });
+    fd::RunLoop::main().runUntil([&] { return !JobPublishEntry::calls().empty(); });
     // The message parameters' request left within the step, on this thread.
     EXPECT_EQ(HttpTransport::shared().runningCount() + http.requestsTo(kFlagsPath).size() >= 1, true);
     EXPECT_EQ(sentFrom, std::vector<std::thread::id>{mainThread});
@@ -145,9 +145,9 @@ TEST_F(CommonManagerTest, StartReturnsBeforeAnyRequestAndRunsItsStepsInOrderOnTh
     settle();
     ASSERT_EQ(http.requestsTo(kFlagsPath).size(), 1u);
     // The tab was on screen: the hop showed batch publishing over it and ended the loading view.
-    EXPECT_EQ(JobPublishMgr::sharePublishManager().calls,
+    EXPECT_EQ(JobPublishEntry::calls(),
               (std::vector<std::string>{"publishTemplateVersion", "showBatchPublishViewController"}));
-    EXPECT_EQ(JobPublishMgr::sharePublishManager().lastScreen.lock(), hub().viewController());
+    EXPECT_EQ(JobPublishEntry::lastScreen().lock(), hub().viewController());
     EXPECT_EQ(IMUIUtility::loadingView(), nullptr);
     EXPECT_EQ(common()->showType, JobMsgCommonManager::kShown);
     EXPECT_EQ(stored("Job_InfoCount_Flag"), "1");
@@ -174,7 +174,7 @@ TEST_F(CommonManagerTest, FirstRunScreensAreOfferedOncePerUser) {
         RecruitingTest::TearDown();
         RecruitingTest::SetUp();
         hub().setCommonManager(std::make_shared<JobMsgCommonManager>());
-        JobPublishMgr::sharePublishManager().resetForTesting();
+        JobPublishEntry::resetForTesting();
         calls.clear();
         vip(c.hasPost, c.createqy, c.selectindustry);
         operationDue = c.operationDue;
@@ -187,7 +187,7 @@ TEST_F(CommonManagerTest, FirstRunScreensAreOfferedOncePerUser) {
         ui::drive::advance(0.5);
         EXPECT_EQ(IMUIUtility::loadingView(), nullptr);
         EXPECT_EQ(common()->showType, JobMsgCommonManager::kShown);
-        const auto& publish = JobPublishMgr::sharePublishManager().calls;
+        const auto& publish = JobPublishEntry::calls();
         const bool batch = std::find(publish.begin(), publish.end(), "showBatchPublishViewController") != publish.end();
         EXPECT_EQ(batch, c.showType == JobMsgCommonManager::kBatchPublish);
         auto* presented = dynamic_cast<ui::NavigationController*>(screen->presentedViewController());
@@ -201,13 +201,13 @@ TEST_F(CommonManagerTest, FirstRunScreensAreOfferedOncePerUser) {
         if (presented) screen->dismissViewController(false);
         ui::drive::advance(0.5);
         hub().managerClear();
-        JobPublishMgr::sharePublishManager().resetForTesting();
+        JobPublishEntry::resetForTesting();
         calls.clear();
         operationDue = false;
         start();
         fd::RunLoop::main().runUntilIdle();
         ui::drive::advance(0.5);
-        EXPECT_EQ(JobPublishMgr::sharePublishManager().calls, std::vector<std::string>{"publishTemplateVersion"});
+        EXPECT_EQ(JobPublishEntry::calls(), std::vector<std::string>{"publishTemplateVersion"});
         EXPECT_EQ(hub().viewController()->presentedViewController(), nullptr);
         EXPECT_EQ(std::count(calls.begin(), calls.end(), "showOperationWindow"), 0);
         EXPECT_EQ(IMUIUtility::loadingView(), nullptr);

@@ -11,7 +11,7 @@
 #include "recruiting/radar/JobPreferRadarLoadingView.h"
 #include "recruiting/resumes/JobResumeDetailViewController.h"
 #include "recruiting/standins/JobFreeLoginTipView.h"
-#include "recruiting/standins/JobPublishMgr.h"
+#include "storage/models/JobPublishEntry.h"
 #include "recruiting/support/JobLoginGate.h"
 #include "services/LocationServiceSimulator.h"
 #include "ui/NavigationController.h"
@@ -45,7 +45,7 @@ protected:
         fd::LocationServiceSimulator::shared().reset();
         IMSeePictureChatView::resetGuideForTesting();
         fd::UserDefaults::standard().setBool(IMSeePictureChatView::kGuideShownKey, true);
-        JobPublishMgr::sharePublishManager().resetForTesting();
+        JobPublishEntry::resetForTesting();
         JobLoginGate::hook() = [this](bool ask) {
             loginAsks.push_back(ask);
             return IMMemMgr::sharedInstance().bFreeLogin;
@@ -233,8 +233,8 @@ TEST_F(PictureChatScreenTest, RefusedGreetingsAnswerByCode) {
     greet(pictureHiReply(3, "请先发布"));
     ASSERT_TRUE(ui::drive::tapAlertButton("立即发布"));
     ui::drive::advance(0.5);
-    EXPECT_EQ(JobPublishMgr::sharePublishManager().fromType, 137);
-    EXPECT_EQ(JobPublishMgr::sharePublishManager().lastScreen.lock(), host);
+    EXPECT_EQ(JobPublishEntry::fromType(), 137);
+    EXPECT_EQ(JobPublishEntry::lastScreen().lock(), host);
     const size_t lists = http.requestsTo(JobSeePictureChatProxy::kListPath).size();
     greet(pictureHiReply(2));
     ASSERT_TRUE(ui::drive::tapAlertButton("立即刷新"));

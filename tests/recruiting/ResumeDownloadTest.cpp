@@ -10,7 +10,7 @@
 #include "recruiting/resumes/download/JobResumeDownloadView.h"
 #include "ui/Button.h"
 #include "ui/Label.h"
-#include "recruiting/standins/JobPublishMgr.h"
+#include "storage/models/JobPublishEntry.h"
 #include "recruiting/net/JobRequestKey.h"
 #include "services/DeviceIdentifier.h"
 #include "storage/models/IMZPVipInfoModel.h"
@@ -75,7 +75,7 @@ protected:
         makeVip();
         ASSERT_TRUE(serveFrom(http));
         fd::UrlOpener::shared().clear();
-        JobPublishMgr::sharePublishManager().resetForTesting();
+        JobPublishEntry::resetForTesting();
         showRoot(screen, nav);
         heard = std::make_shared<Heard>();
     }
@@ -202,10 +202,9 @@ TEST_F(ResumeDownloadTest, ConfirmationCodes) {
     ASSERT_TRUE(shows("请先发布职位"));
     ASSERT_TRUE(ui::drive::tapAlertButton("发布职位"));
     settle();
-    auto& publish = JobPublishMgr::sharePublishManager();
-    EXPECT_EQ(publish.fromType, 125);
-    EXPECT_EQ(publish.calls, (std::vector<std::string>{"fromType:125", "loadPublishLimitedData"}));
-    EXPECT_EQ(publish.lastScreen.lock(), screen);
+    EXPECT_EQ(JobPublishEntry::fromType(), 125);
+    EXPECT_EQ(JobPublishEntry::calls(), (std::vector<std::string>{"fromType:125", "loadPublishLimitedData"}));
+    EXPECT_EQ(JobPublishEntry::lastScreen().lock(), screen);
 
     // Another code only ends the loading view; a failed request shows the failure.
     http.enqueue("POST", kConfirm, reply(R"({"resultcode":-1,"result":{"msgContent":"出错了"}})"));

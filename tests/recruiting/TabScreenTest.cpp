@@ -8,7 +8,7 @@
 #include "recruiting/hub/JobMsgTableViewCell.h"
 #include "recruiting/hub/JobMsgViewController.h"
 #include "recruiting/standins/JobInviteTalentViewController.h"
-#include "recruiting/standins/JobPublishMgr.h"
+#include "storage/models/JobPublishEntry.h"
 #include "recruiting/standins/RecruitingStandInScreens.h"
 #include "storage/managers/IMPrivateDatabaseManageObject.h"
 #include "storage/models/JobResumeModel.h"
@@ -25,10 +25,10 @@ protected:
     void SetUp() override {
         RecruitingTest::SetUp();
         fd::UrlOpener::shared().clear();
-        JobPublishMgr::sharePublishManager().resetForTesting();
+        JobPublishEntry::resetForTesting();
     }
     void TearDown() override {
-        JobPublishMgr::sharePublishManager().resetForTesting();
+        JobPublishEntry::resetForTesting();
         fd::UrlOpener::shared().clear();
         RecruitingTest::TearDown();
     }
@@ -176,9 +176,9 @@ TEST_F(TabScreenTest, NavigationBarCarriesTheTitleThePublishButtonAndAHiddenLeft
     auto screen = hub().viewController();
     ASSERT_NE(screen->navigationItem().rightBarButtonItem(), nullptr);
     screen->navigationItem().rightBarButtonItem()->action(*screen->navigationItem().rightBarButtonItem());
-    EXPECT_EQ(JobPublishMgr::sharePublishManager().calls,
+    EXPECT_EQ(JobPublishEntry::calls(),
               (std::vector<std::string>{"fromType:10001", "loadPublishLimitedData"}));
-    EXPECT_EQ(JobPublishMgr::sharePublishManager().lastScreen.lock(), screen);
+    EXPECT_EQ(JobPublishEntry::lastScreen().lock(), screen);
 }
 
 namespace {

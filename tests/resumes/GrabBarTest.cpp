@@ -10,7 +10,7 @@
 #include "recruiting/resumes/bars/JobResumeDetailLookUpPhone.h"
 #include "recruiting/resumes/bars/JobResumeDetailOnlineChat.h"
 #include "recruiting/standins/JobInviteProxy.h"
-#include "recruiting/standins/JobPublishMgr.h"
+#include "storage/models/JobPublishEntry.h"
 #include "render/Renderer.h"
 #include "tests/base_net/UsageEventReading.h"
 #include "ui/Button.h"
@@ -40,7 +40,7 @@ protected:
         ServiceHosts::shared().pointAllAt(http.baseUrl());
         http.on("GET", "/comm/gettime", peer::HttpReply::json(R"({"respData":{"servertime":1765670000000}})"));
         JobInviteProxy::resetForTesting();
-        JobPublishMgr::sharePublishManager().resetForTesting();
+        JobPublishEntry::resetForTesting();
         screen = std::make_shared<IMBaseViewController>();
         nav = std::make_shared<ui::NavigationController>(screen);
         window->setRootViewController(nav);
@@ -176,15 +176,14 @@ TEST_F(GrabBarTest, ThePublishAlertAndTheTooLateAlertRecordTheirButtons) {
     ASSERT_TRUE(ui::drive::tapAlertButton("再看看"));
     ui::drive::advance(0.5);
     EXPECT_EQ(events("tjob_fjqzz_ydfbtczkkan_click"), std::vector<std::string>{"2"});
-    EXPECT_TRUE(JobPublishMgr::sharePublishManager().calls.empty());
+    EXPECT_TRUE(JobPublishEntry::calls().empty());
 
     grab(grabReply(1, "请先发布职位"), true);
     ASSERT_TRUE(ui::drive::tapAlertButton("立即发布"));
     ui::drive::advance(0.5);
-    auto& publish = JobPublishMgr::sharePublishManager();
-    EXPECT_EQ(publish.fromType, 109);
-    EXPECT_EQ(publish.calls, (std::vector<std::string>{"fromType:109", "loadPublishLimitedData"}));
-    EXPECT_EQ(publish.lastScreen.lock(), screen);
+    EXPECT_EQ(JobPublishEntry::fromType(), 109);
+    EXPECT_EQ(JobPublishEntry::calls(), (std::vector<std::string>{"fromType:109", "loadPublishLimitedData"}));
+    EXPECT_EQ(JobPublishEntry::lastScreen().lock(), screen);
     EXPECT_EQ(events("tjob_fjqzz_ydfbtcljfban_click"), std::vector<std::string>{"2"});
 
     grab(grabReply(2, "已被抢"), true);

@@ -10,7 +10,7 @@
 #include "recruiting/search/jobs/JobSearchJobModel.h"
 #include "recruiting/standins/JobInviteSucceedListViewController.h"
 #include "recruiting/standins/JobInviteSucceedViewController.h"
-#include "recruiting/standins/JobPublishMgr.h"
+#include "storage/models/JobPublishEntry.h"
 #include "recruiting/support/UserValues.h"
 #include "render/Renderer.h"
 #include "ui/Button.h"
@@ -34,7 +34,7 @@ class JobListBarTest : public DetailTest {
 protected:
     void SetUp() override {
         DetailTest::SetUp();
-        JobPublishMgr::sharePublishManager().resetForTesting();
+        JobPublishEntry::resetForTesting();
         refreshes = 0;
         observer = fd::NotificationCenter::defaultCenter().addObserver(
             JobSearchControlView::kRefreshSearchListNotification, nullptr, [this](const fd::Notification&) { ++refreshes; });
@@ -43,7 +43,7 @@ protected:
     }
     void TearDown() override {
         fd::NotificationCenter::defaultCenter().removeObserver(observer);
-        JobPublishMgr::sharePublishManager().resetForTesting();
+        JobPublishEntry::resetForTesting();
         DetailTest::TearDown();
     }
     std::shared_ptr<JobSearchControlView> makeBar() {
@@ -182,8 +182,8 @@ TEST_F(JobListBarTest, JobListAnswersThatPushNothing) {
     // The publishing row opens publishing for the detail screen, without a from type.
     ASSERT_TRUE(ui::drive::selectRow(*bar->jobContentView->jobListView, {0, 0}));
     EXPECT_TRUE(bar->jobContentView->isHidden());
-    EXPECT_EQ(JobPublishMgr::sharePublishManager().calls, (std::vector<std::string>{"loadPublishLimitedData"}));
-    EXPECT_EQ(JobPublishMgr::sharePublishManager().lastScreen.lock(), screen);
+    EXPECT_EQ(JobPublishEntry::calls(), (std::vector<std::string>{"loadPublishLimitedData"}));
+    EXPECT_EQ(JobPublishEntry::lastScreen().lock(), screen);
 }
 
 TEST_F(JobListBarTest, AJobListAnswerOfCodeZeroIsAPushAlreadyMade) {
@@ -232,7 +232,6 @@ TEST_F(JobListBarTest, AJobListAnswerOfCodeZeroIsAPushAlreadyMade) {
 
 TEST_F(JobListBarTest, PublishFirstOrInviteWithoutAJob) {
     auto bar = makeBar();
-    auto& publishing = JobPublishMgr::sharePublishManager();
 
     // Code 2: the publish suggestion; yes opens publishing from type 12602.
     invite(*bar, R"({"code":2,"title":"发布职位","content":"您还没有可邀请的职位"})");
@@ -240,18 +239,18 @@ TEST_F(JobListBarTest, PublishFirstOrInviteWithoutAJob) {
     EXPECT_EQ(alert()->message(), "您还没有可邀请的职位");
     ASSERT_TRUE(ui::drive::tapAlertButton(barLocalized("job_resume_detail_pushresume_publish")));
     settle();
-    EXPECT_EQ(publishing.calls, (std::vector<std::string>{"fromType:12602", "loadPublishLimitedData"}));
-    EXPECT_EQ(publishing.lastScreen.lock(), screen);
+    EXPECT_EQ(JobPublishEntry::calls(), (std::vector<std::string>{"fromType:12602", "loadPublishLimitedData"}));
+    EXPECT_EQ(JobPublishEntry::lastScreen().lock(), screen);
 
     // Code 6 asks; "重新发布" opens publishing from type 12601 and pushes nothing.
     const char* six = R"({"code":6,"title":"职位已过期","content":"建议重新发布职位"})";
-    publishing.resetForTesting();
+    JobPublishEntry::resetForTesting();
     invite(*bar, six);
     ASSERT_NE(alert(), nullptr);
     EXPECT_EQ(alert()->title(), "职位已过期");
     ASSERT_TRUE(ui::drive::tapAlertButton("重新发布"));
     settle();
-    EXPECT_EQ(publishing.calls, (std::vector<std::string>{"fromType:12601", "loadPublishLimitedData"}));
+    EXPECT_EQ(JobPublishEntry::calls(), (std::vector<std::string>{"fromType:12601", "loadPublishLimitedData"}));
     EXPECT_FALSE(storedUserValue("Job_Detail_FreeInvite_NOFlag"));
 
     // "否，直接邀请" is remembered and pushes without a job.

@@ -9,7 +9,7 @@
 #include "recruiting/search/jobs/JobSearchJobModel.h"
 #include "recruiting/standins/JobInviteSucceedListViewController.h"
 #include "recruiting/standins/JobInviteSucceedViewController.h"
-#include "recruiting/standins/JobPublishMgr.h"
+#include "storage/models/JobPublishEntry.h"
 #include "recruiting/support/JobLoginGate.h"
 #include "recruiting/support/UserValues.h"
 #include "base/net/report/IMReport.h"
@@ -43,7 +43,7 @@ protected:
         IMReport::shareIntance().waitForQueue();
         for (const auto& line : IMReport::shareIntance().pendingLines())
             earlierEvents_.push_back(IMReport::p_revertFormatReportItem(line));
-        JobPublishMgr::sharePublishManager().resetForTesting();
+        JobPublishEntry::resetForTesting();
         root = std::make_shared<IMBaseViewController>();
         nav = std::make_shared<ui::NavigationController>(root);
         window->setRootViewController(nav);
@@ -51,7 +51,7 @@ protected:
     }
     void TearDown() override {
         JobLoginGate::hook() = nullptr;
-        JobPublishMgr::sharePublishManager().resetForTesting();
+        JobPublishEntry::resetForTesting();
         SearchTest::TearDown();
     }
 
@@ -260,9 +260,9 @@ TEST_F(SearchInviteTest, CodeSixWithTheFlagPushesWithoutAJobAndEveryPushAnswerSe
     EXPECT_EQ(alert()->message(), "请先发布职位");
     ASSERT_TRUE(ui::drive::tapAlertButton(fd::Bundle::main().localizedString("job_resume_detail_pushresume_publish")));
     settle();
-    EXPECT_EQ(JobPublishMgr::sharePublishManager().calls,
+    EXPECT_EQ(JobPublishEntry::calls(),
               (std::vector<std::string>{"fromType:12602", "loadPublishLimitedData"}));
-    EXPECT_EQ(JobPublishMgr::sharePublishManager().lastScreen.lock(), screen);
+    EXPECT_EQ(JobPublishEntry::lastScreen().lock(), screen);
 }
 
 TEST_F(SearchInviteTest, TheBannerShowsTheFreeCountAndAClosedBannerStaysHidden) {

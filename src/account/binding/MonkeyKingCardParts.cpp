@@ -2,6 +2,7 @@
 
 #include "base/net/report/JobReport.h"
 #include "base/screen/ColorAdditions.h"
+#include "storage/models/JobPublishEntry.h"
 #include "storage/models/JobPublishFailedModel.h"
 
 namespace monkeyking {
@@ -46,7 +47,7 @@ ui::Color red() { return ColorAdditions::imQvRedColor(); }
 ui::Color lightGray() { return ColorAdditions::imMidLightGrayColor(); }
 
 void reportWithFrom(const char* name) {
-    JobReport::jobPUReportWithDictionary(name, fd::Value{{"from", JobPublishMgr::sharePublishManager().fromType}});
+    JobReport::jobPUReportWithDictionary(name, fd::Value{{"from", JobPublishEntry::fromType()}});
 }
 
 }  // namespace monkeyking

@@ -7,7 +7,7 @@
 #include "recruiting/support/UserValues.h"
 #include "recruiting/hub/JobMsgViewController.h"
 #include "recruiting/standins/JobPubJobInfoProxy.h"
-#include "recruiting/standins/JobPublishMgr.h"
+#include "storage/models/JobPublishEntry.h"
 #include "recruiting/standins/RecruitingStandInScreens.h"
 
 #include "base/ValueReading.h"
@@ -71,7 +71,7 @@ void JobMsgCommonManager::runStart() {
     if (auto& load = JobMsgHooks::shared().loadSettingOperate) load();
     loadLastPublishData();
     reportFirstInit();
-    JobPublishMgr::sharePublishManager().publishTemplateVersion();
+    JobPublishEntry::publishTemplateVersion();
 }
 
 void JobMsgCommonManager::reloadData() {
@@ -80,7 +80,7 @@ void JobMsgCommonManager::reloadData() {
     if (auto screen = currentVC()) {
         switch (showType) {
         case kBatchPublish:
-            JobPublishMgr::sharePublishManager().showBatchPublishViewController(screen);
+            JobPublishEntry::showBatchPublishViewController(screen);
             break;
         case kCompanyType: {
             auto navigation = std::make_shared<ui::NavigationController>(std::make_shared<JobCompanyTypeViewController>());

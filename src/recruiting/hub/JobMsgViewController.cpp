@@ -4,7 +4,7 @@
 
 #include "recruiting/hub/JobMsgManager.h"
 
-#include "recruiting/standins/JobPublishMgr.h"
+#include "storage/models/JobPublishEntry.h"
 #include "recruiting/standins/RecruitingStandInScreens.h"
 
 #include "base/DateAdditions.h"
@@ -160,9 +160,8 @@ void JobMsgViewController::refreshBadge(bool recount) {
 }
 
 void JobMsgViewController::clickRightBtn() {
-    auto& publish = JobPublishMgr::sharePublishManager();
-    publish.setFromType(kPublishFromType);
-    publish.loadPublishLimitedData(std::static_pointer_cast<JobMsgViewController>(shared_from_this()));
+    JobPublishEntry::setFromType(kPublishFromType);
+    JobPublishEntry::loadPublishLimitedData(std::static_pointer_cast<JobMsgViewController>(shared_from_this()));
 }
 
 namespace {

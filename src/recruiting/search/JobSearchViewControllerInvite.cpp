@@ -10,7 +10,7 @@
 #include "recruiting/resumes/detail/JobResumeDetailPushResumeDataModel.h"
 #include "recruiting/search/jobs/JobInviteSteps.h"
 #include "recruiting/search/jobs/JobSearchJobListView.h"
-#include "recruiting/standins/JobPublishMgr.h"
+#include "storage/models/JobPublishEntry.h"
 #include "recruiting/support/JobLoginGate.h"
 #include "storage/models/JobResumeModel.h"
 #include "ui/Button.h"
@@ -181,7 +181,7 @@ void JobSearchViewController::createdJobListView(const fd::Value& jobs) {
             self->detailProxy->reqPushJobByResumeWithJobId(
                 *self->doneloadItemData, jobid ? std::optional<std::string>(std::to_string(*jobid)) : std::nullopt);
         };
-        jobContentView->onPublish = [weak] { JobPublishMgr::sharePublishManager().loadPublishLimitedData(weak.lock()); };
+        jobContentView->onPublish = [weak] { JobPublishEntry::loadPublishLimitedData(weak.lock()); };
     }
     jobContentView->fillWithJobs(jobs);
     jobContentView->showInView(*view());

@@ -16,7 +16,7 @@
 #include "recruiting/radar/JobPreferRadarLoadingView.h"
 #include "recruiting/resumes/JobResumeDetailViewController.h"
 #include "recruiting/standins/JobFreeLoginTipView.h"
-#include "recruiting/standins/JobPublishMgr.h"
+#include "storage/models/JobPublishEntry.h"
 #include "recruiting/support/JobLoginGate.h"
 #include "storage/memory/IMMemMgr.h"
 #include "ui/NavigationController.h"
@@ -248,10 +248,10 @@ void JobSeePictureChatViewController::answerGreeting(int64_t code, const fd::Val
             [weak](int index, const std::optional<std::string>&) {
                 auto self = std::static_pointer_cast<JobSeePictureChatViewController>(weak.lock());
                 if (index == 1) {
-                    JobPublishMgr::sharePublishManager().setFromType(137);
+                    JobPublishEntry::setFromType(137);
                     if (self) {
                         auto hostScreen = self->host().shared_from_this();
-                        JobPublishMgr::sharePublishManager().loadPublishLimitedData(hostScreen);
+                        JobPublishEntry::loadPublishLimitedData(hostScreen);
                     }
                     JobReport::jobPUReportWithDictionary("tjob_fjqzz_ydfbtcljfban_click", typeOne());
                 } else {

@@ -13,7 +13,7 @@
 #include "recruiting/resumes/bars/JobResumeDetailLookUpPhone.h"
 #include "recruiting/resumes/bars/JobResumeDetailOnlineChat.h"
 #include "recruiting/standins/JobInviteProxy.h"
-#include "recruiting/standins/JobPublishMgr.h"
+#include "storage/models/JobPublishEntry.h"
 #include "storage/memory/IMMemMgr.h"
 #include "ui/Button.h"
 #include "ui/Screen.h"
@@ -140,9 +140,8 @@ void JobGrabControlView::refuse(int64_t code, const std::string& message) {
         IMUIUtility::showYesOrNoAlertViewNoTextTitleMesageCallback(
             "立即发布", "再看看", "您要发布招聘信息之后才能使用该功能哦!", "", [weakScreen](int index, const std::optional<std::string>&) {
                 if (index == 1) {
-                    auto& publish = JobPublishMgr::sharePublishManager();
-                    publish.setFromType(109);
-                    publish.loadPublishLimitedData(weakScreen.lock());
+                    JobPublishEntry::setFromType(109);
+                    JobPublishEntry::loadPublishLimitedData(weakScreen.lock());
                     JobReport::jobPUReportWithDictionary("tjob_fjqzz_ydfbtcljfban_click", kTypeTwo);
                 } else if (index == 0) {
                     JobReport::jobPUReportWithDictionary("tjob_fjqzz_ydfbtczkkan_click", kTypeTwo);

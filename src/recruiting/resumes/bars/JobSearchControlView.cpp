@@ -11,7 +11,7 @@
 #include "recruiting/resumes/detail/JobResumeDetailPushResumeDataModel.h"
 #include "recruiting/search/jobs/JobInviteSteps.h"
 #include "recruiting/search/jobs/JobSearchJobListView.h"
-#include "recruiting/standins/JobPublishMgr.h"
+#include "storage/models/JobPublishEntry.h"
 #include "ui/Button.h"
 #include "ui/NavigationController.h"
 #include "ui/Screen.h"
@@ -136,7 +136,7 @@ void JobSearchControlView::createdJobListView(const fd::Value& jobs) {
         self->pushWithJob(jobid ? std::optional<std::string>(std::to_string(*jobid)) : std::nullopt);
     };
     jobContentView->onPublish = [weak] {
-        if (auto self = weak.lock()) JobPublishMgr::sharePublishManager().loadPublishLimitedData(self->viewController.lock());
+        if (auto self = weak.lock()) JobPublishEntry::loadPublishLimitedData(self->viewController.lock());
     };
     jobContentView->fillWithJobs(jobs);
     ui::View* host = superview();

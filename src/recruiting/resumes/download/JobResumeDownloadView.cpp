@@ -1,6 +1,6 @@
 #include "recruiting/resumes/download/JobResumeDownloadView.h"
 
-#include "recruiting/standins/JobPublishMgr.h"
+#include "storage/models/JobPublishEntry.h"
 
 #include "base/ValueReading.h"
 #include "base/net/phone/IMUtilityPhone.h"
@@ -113,9 +113,8 @@ void JobResumeDownloadView::resumeDownloadSuccess(const fd::Value& reply) {
                     auto* found = s->viewController();
                     if (found) screen = found->shared_from_this();
                 }
-                auto& publish = JobPublishMgr::sharePublishManager();
-                publish.setFromType(125);
-                publish.loadPublishLimitedData(screen);
+                JobPublishEntry::setFromType(125);
+                JobPublishEntry::loadPublishLimitedData(screen);
             });
     }
 }

@@ -5,7 +5,7 @@
 #include "recruiting/resumes/detail/JobResumeDetailPushResumeDataModel.h"
 #include "recruiting/standins/JobInviteSucceedListViewController.h"
 #include "recruiting/standins/JobInviteSucceedViewController.h"
-#include "recruiting/standins/JobPublishMgr.h"
+#include "storage/models/JobPublishEntry.h"
 #include "recruiting/support/UserValues.h"
 #include "widgets/IMUIUtility.h"
 
@@ -15,9 +15,8 @@ namespace {
 std::string inviteText(const char* key) { return fd::Bundle::main().localizedString(key); }
 
 void loadPublishing(int64_t fromType, const std::weak_ptr<ui::ViewController>& screen) {
-    auto& publishing = JobPublishMgr::sharePublishManager();
-    publishing.setFromType(fromType);
-    publishing.loadPublishLimitedData(screen.lock());
+    JobPublishEntry::setFromType(fromType);
+    JobPublishEntry::loadPublishLimitedData(screen.lock());
 }
 }  // namespace
 

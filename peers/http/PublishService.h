@@ -1,0 +1,60 @@
+#pragma once
+
+#include "peers/http/HttpPeer.h"
+
+#include <nlohmann/json_fwd.hpp>
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace peer {
+
+// Publishing vacancies on the local peers. Publish host: GET "/tessel/canpublishjob" (the
+// acting user's vacancies published here as "jobdatas", "ordernumber" only while the user has
+// fast-hire orders, "canpublish" as set), POST "/tessel/categorypublish" (a new vacancy) and
+// "/tessel/commonmodify" (changes one of the user's vacancies); both answer "Jobid",
+// "companyper" and "companypercent", or a set refusal ("goku…" fields). Web API host: GET
+// "/doduzor/getcategoryinfo" ("resultcode" at the top) and "/doduzor/forwarding/matchjob"
+// ("respData" envelope). The acting user is the ticket's, never a "uid" parameter.
+// Thread-safe.
+class PublishService {
+public:
+    static constexpr const char* kCanPublishPath = "/tessel/canpublishjob";
+    static constexpr const char* kPublishPath = "/tessel/categorypublish";
+    static constexpr const char* kModifyPath = "/tessel/commonmodify";
+    static constexpr const char* kCategoryInfoPath = "/doduzor/getcategoryinfo";
+    static constexpr const char* kMatchJobPath = "/doduzor/forwarding/matchjob";
+
+    struct Vacancy {
+        std::string jobid, jobtitle, jobinfo, salid, sal;
+    };
+
+    PublishService();
+    ~PublishService();
+    PublishService(const PublishService&) = delete;
+    PublishService& operator=(const PublishService&) = delete;
+
+    void install(HttpPeer& peer);
+
+    // A vacancy the user has published (the demo account's comes this way); returns its id.
+    std::string addVacancy(uint64_t uid, Vacancy vacancy);
+    std::vector<Vacancy> vacancies(uint64_t uid) const;
+    // Every user's answer to the can-publish check (true unless set).
+    void setCanPublish(bool can, const std::string& message = "");
+    // The user's fast-hire orders; none (no "ordernumber") unless set.
+    void setOrders(uint64_t uid, std::optional<int64_t> orders);
+    // The next publication or modification is refused with these "result" fields ("gokucode",
+    // "gokuphone", ...) and this message; null refuses none.
+    void setRefusal(const nlohmann::ordered_json& result, const std::string& message = "");
+    // "companyper" of the replies (1 unless set) and "companypercent" ("100" unless set).
+    void setCompanyPercent(int companyper, const std::string& companypercent);
+
+private:
+    struct State;
+    std::shared_ptr<State> state_;
+};
+
+}  // namespace peer
