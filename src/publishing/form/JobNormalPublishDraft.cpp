@@ -104,7 +104,7 @@ void JobNormalPublishViewController::rightButtonClickHandler() {
     auto sheet = std::make_shared<IMActionSheet>(
         bundle.localizedString("job_publish_logout"), self(), bundle.localizedString("Cancel"), std::nullopt,
         std::vector<std::string>{bundle.localizedString("job_publish_exit"), bundle.localizedString("job_publish_drafts")});
-    sheet->showInView(view());
+    sheet->showInView(view().get());
 }
 
 void JobNormalPublishViewController::actionSheetClickedButtonAtIndex(IMActionSheet&, int index) {

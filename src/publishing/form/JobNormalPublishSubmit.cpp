@@ -14,6 +14,8 @@
 #include "storage/memory/IMMemMgr.h"
 #include "storage/models/JobPublishFailedModel.h"
 #include "storage/tables/job/JobDBDraftsProxy.h"
+#include "storage/tables/misc/IMDBKeyValueProxy.h"
+#include "ui/Screen.h"
 #include "widgets/IMUIUtility.h"
 
 std::string JobNormalPublishViewController::changeStringSplice(const std::string& text, const std::string& code) {
@@ -59,7 +61,7 @@ void JobNormalPublishViewController::submitClickHandler() {
     IMUIUtility::showYesOrNoAlertViewNoTextTitleMesageCallback(
         bundle.localizedString("job_publish_alert_yes"), bundle.localizedString("job_publish_alert_no"),
         bundle.localizedString("job_publish_alert_title"), bundle.localizedString("job_publish_alert_info"),
-        [weak, address](int index) {
+        [weak, address](int index, const std::optional<std::string>&) {
             auto screen = weak.lock();
             if (!screen) return;
             if (index == 0) {
@@ -127,8 +129,8 @@ void JobNormalPublishViewController::submitJobWithDictionary(const fd::Value& in
     auto sent = std::make_shared<fd::Value>(std::move(params));
     auto screen = self();
     jobPubProxy->publishJobWithReqDataRespBlock(
-        *sent, [screen, sent](const fd::Value& result, const std::string& message, bool success) {
-            screen->publishReply(result, message, success, *sent);
+        *sent, [screen, sent](const fd::Value& result, const std::optional<std::string>& message, bool success) {
+            screen->publishReply(result, message.value_or(""), success, *sent);
         });
 }
 
@@ -144,7 +146,7 @@ void JobNormalPublishViewController::publishReply(const fd::Value& result, const
         jobMonkeyManager()->jobPublishFailManagerResultMsgController(*refusal, message, self());
         return;
     }
-    JobReport::jobPUReportWithDictionary("tjob_fa_failed", {{"from", JobPublishMgr::sharePublishManager().fromType}});
+    JobReport::jobPUReportWithDictionary("tjob_fa_failed", {{"from", JobPublishMgr::sharePublishManager().fromType()}});
     IMUIUtility::showFailedHintCompletionBlock(message, nullptr);
 }
 

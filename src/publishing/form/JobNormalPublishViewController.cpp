@@ -14,6 +14,7 @@
 #include "publishing/form/JobPublishFormText.h"
 #include "publishing/manager/JobPublishMgr.h"
 #include "publishing/manager/JobPublishModel.h"
+#include "publishing/requests/JobNormalPublishProxy.h"
 #include "storage/memory/IMMemMgr.h"
 #include "ui/Keyboard.h"
 #include "ui/NavigationBar.h"
@@ -53,7 +54,7 @@ void JobNormalPublishViewController::viewDidLoad() {
     JobNormalPublishTableViewCell::registerCellClass();
     const ui::Rect screen = ui::Screen::main().bounds();
     listView = ui::make<ui::TableView>(ui::Rect(0, 0, screen.width(), screen.height() - 64), ui::TableViewStyle::Plain);
-    listView->setSeparatorStyle(ui::TableViewCellSeparatorStyle::None);
+    listView->separatorStyle = ui::TableViewSeparatorStyle::None;
     listView->dataSource = self();
     listView->setDelegate(self());
     auto footer = ui::make<ui::View>(ui::Rect(0, 0, screen.width(), kFooterHeight));
@@ -61,9 +62,9 @@ void JobNormalPublishViewController::viewDidLoad() {
     publishButton->setFrame(ui::Rect(15, 15, screen.width() - 30, 40));
     publishButton->setTitle(fd::Bundle::main().localizedString("publish"));
     std::weak_ptr<JobNormalPublishViewController> weak = self();
-    publishButton->addAction(ui::ControlEventTouchUpInside, [weak] {
+    publishButton->addTarget(this, [weak](ui::Control&) {
         if (auto screen = weak.lock()) screen->submitClickHandler();
-    });
+    }, ui::TouchUpInside);
     footer->addSubview(publishButton);
     listView->setTableFooterView(footer);
     view()->addSubview(listView);
@@ -88,7 +89,7 @@ void JobNormalPublishViewController::viewDidLoad() {
                                                                       }));
     const auto& vip = IMMemMgr::sharedInstance().zpVipInfo;
     JobReport::jobPUReportWithDictionary("tjob_ptfb_yemzx_show",
-                                         {{"from", JobPublishMgr::sharePublishManager().fromType},
+                                         {{"from", JobPublishMgr::sharePublishManager().fromType()},
                                           {"firm", vip ? vip->createqy : 0}});
 }
 
@@ -291,7 +292,7 @@ void JobNormalPublishViewController::jobNameSelectedData(const std::shared_ptr<J
         if (!jobPubProxy) jobPubProxy = std::make_shared<JobNormalPublishProxy>();
         std::weak_ptr<JobNormalPublishViewController> weak = self();
         jobPubProxy->pubJobTypeWithJobNameWithCityIdResqBlock(
-            *item->jobtitle, cityId(), [weak, refresh](const fd::Value& result, const std::string&, bool success) {
+            *item->jobtitle, cityId(), [weak, refresh](const fd::Value& result, const std::optional<std::string>&, bool success) {
                 auto screen = weak.lock();
                 if (!screen || !success || !result.is_array() || result.empty()) return;
                 const fd::Value& last = result.back();
