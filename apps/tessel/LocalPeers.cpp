@@ -116,6 +116,18 @@ bool LocalPeers::start(const Settings& settings, std::string& error)
     binding_ = std::make_unique<peer::BindingService>();
     accounts_->addAccount({"demo", "demo1234", 10000001, "演示账号"});
     if (messaging_) messaging_->setLoginUser(10000001, "demo");
+    // demo has a company with its trade chosen, a vacancy and (below) a complete company profile,
+    // so its login shows no first-run screen; "shop" / "shop1234" is the same with a company
+    // profile not yet complete.
+    const std::string withCompany = R"({"isvip":1,"companyname":"%s","hasPost":1,"createqy":1,"selectindustry":1})";
+    auto membership = [&withCompany](const std::string& company) {
+        std::string text = withCompany;
+        return text.replace(text.find("%s"), 2, company);
+    };
+    accounts_->setMembership(10000001, membership("京味餐饮有限公司"));
+    accounts_->addAccount({"shop", "shop1234", kShopUid, "小店"});
+    accounts_->setMembership(kShopUid, membership("街角小店"));
+    if (messaging_) messaging_->addLoginUser(kShopUid, "shop");
     // An account registered here logs in like demo, under a user id of its own.
     registration_->setOnRegistered([this, nextUid = uint64_t(10000002)](
                                        const peer::RegistrationService::Registered& account) mutable {
@@ -213,6 +225,7 @@ bool LocalPeers::start(const Settings& settings, std::string& error)
         peer::RecruitService::Options recruitOptions;
         recruitOptions.keyWord = settings.requestKeyWord();
         recruitOptions.pageBase = settings.address("web_api");
+        recruitOptions.companyPercentOf = {{10000001, 100}};
         recruitOptions.teamPicture = [] {
             const auto png = ui::Image::filled({640, 280}, 1, ColorAdditions::imQvOrangeColor())->pngData();
             return std::string(png.begin(), png.end());

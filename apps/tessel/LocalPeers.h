@@ -31,13 +31,16 @@ class RecruitingPeers;
 // that is the product host serving the messaging server list; the HTTPS peer on every distinct
 // local https address, with a throw-away authority made at start that the app trusts for
 // those addresses alone until stop(); every one serving the account side (passport,
-// membership, social and token-app calls; one demo account, "demo" with password "demo1234",
-// and every account registered meanwhile; registration with the SMS code 246810, password
+// membership, social and token-app calls; the demo account, "demo" with password "demo1234",
+// the "shop" account, and every account registered meanwhile; registration with the SMS code 246810, password
 // recovery for the phone 13800000000 and the address demo@example.com, the phone-check and
 // captcha services and the passport's phone-binding requests), and the messaging peer on the
 // messaging fallback address when that is local.
 class LocalPeers {
 public:
+    // The "shop" account (password "shop1234"): a company whose profile is not complete.
+    static constexpr uint64_t kShopUid = 19000001;
+
     LocalPeers();
     ~LocalPeers();
     LocalPeers(const LocalPeers&) = delete;

@@ -1,9 +1,11 @@
 #include "RecruitingPeers.h"
 
+#include "peers/http/DictionaryService.h"
 #include "peers/http/HttpPeer.h"
 #include "peers/http/PhoneLookService.h"
 #include "peers/http/PictureChatService.h"
 #include "peers/http/PreferSeekerService.h"
+#include "peers/http/PublishService.h"
 #include "peers/http/PositionResumeService.h"
 #include "peers/http/ResumeDetailService.h"
 #include "peers/http/ResumeDownloadService.h"
@@ -20,7 +22,8 @@
 namespace tessel {
 
 RecruitingPeers::RecruitingPeers(peer::MessagingPeer* messaging, const std::string& word, const std::string& resumeSite)
-    : chats_(std::make_unique<peer::SeekerChatService>())
+    : dictionaries_(std::make_unique<peer::DictionaryService>())
+    , chats_(std::make_unique<peer::SeekerChatService>())
     , details_(std::make_unique<peer::ResumeDetailService>())
     , positionResumes_(std::make_unique<peer::PositionResumeService>())
     , phoneLooks_(std::make_unique<peer::PhoneLookService>())
@@ -37,6 +40,7 @@ RecruitingPeers::RecruitingPeers(peer::MessagingPeer* messaging, const std::stri
     // The picture chat's job seekers, whose conversations show their resumes.
     pictureChat_ = std::make_unique<peer::PictureChatService>();
     preferSeekers_ = std::make_unique<peer::PreferSeekerService>();
+    publish_ = std::make_unique<peer::PublishService>();
     for (const auto& person : pictureChat_->people()) {
         peer::SeekerChatService::Seeker nearby;
         nearby.uid = person.uid;
@@ -64,6 +68,7 @@ RecruitingPeers::~RecruitingPeers() = default;
 
 void RecruitingPeers::install(peer::HttpPeer& peer)
 {
+    dictionaries_->install(peer);
     chats_->install(peer);
     downloads_->install(peer);
     details_->install(peer);
@@ -72,6 +77,7 @@ void RecruitingPeers::install(peer::HttpPeer& peer)
     seekerLists_->install(peer, *positionResumes_);
     pictureChat_->install(peer);
     preferSeekers_->install(peer);
+    publish_->install(peer);
     pictureChat_->installPhotos(peer, [](uint64_t uid) {
         const double shade = static_cast<double>(uid % 7) / 10.0;
         const auto png = ui::Image::filled({240, 240}, 1, ui::Color::rgba(0.9 - shade, 0.6 + shade / 2, 0.4 + shade))->pngData();

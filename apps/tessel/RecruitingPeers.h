@@ -4,11 +4,13 @@
 #include <string>
 
 namespace peer {
+class DictionaryService;
 class HttpPeer;
 class MessagingPeer;
 class PhoneLookService;
 class PictureChatService;
 class PreferSeekerService;
+class PublishService;
 class PositionResumeService;
 class ResumeDetailService;
 class ResumeDownloadService;
@@ -19,9 +21,10 @@ class SeekerChatService;
 
 namespace tessel {
 
-// The recruiting side of the local peers: conversations with job seekers (resumes, positions,
-// invitations, the server time) and resume downloads on every local HTTP peer, and the demo
-// account's conversation with a job seeker among the messaging peer's last contacts.
+// The recruiting side of the local peers: the job-posting dictionaries, conversations with job
+// seekers (resumes, positions, invitations, the server time) and resume downloads on every local
+// HTTP peer, and the demo account's conversation with a job seeker among the messaging peer's
+// last contacts.
 class RecruitingPeers {
 public:
     // `word` is the request key's word the app sends with; `resumeSite` the resume site's base
@@ -36,6 +39,7 @@ public:
     static constexpr uint64_t kDemoMessageId = 5001;
 
 private:
+    std::unique_ptr<peer::DictionaryService> dictionaries_;
     std::unique_ptr<peer::SeekerChatService> chats_;
     std::unique_ptr<peer::ResumeDownloadService> downloads_;
     std::unique_ptr<peer::ResumeDetailService> details_;
@@ -44,6 +48,7 @@ private:
     std::unique_ptr<peer::SeekerListService> seekerLists_;
     std::unique_ptr<peer::PictureChatService> pictureChat_;
     std::unique_ptr<peer::PreferSeekerService> preferSeekers_;
+    std::unique_ptr<peer::PublishService> publish_;
     std::unique_ptr<peer::ResumePackageService> packages_;
 };
 

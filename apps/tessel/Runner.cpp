@@ -38,6 +38,8 @@ void Runner::applySettings(const Settings& settings)
     hosts.setRecruitPublishHost(settings.address("recruit_publish"));
     hosts.setResumeSiteHost(settings.address("resume_site"));
     hosts.setFastHireHost(settings.address("fast_hire"));
+    hosts.setShareInfoHost(settings.address("share_info"));
+    hosts.setImageHost(settings.address("image_host"));
     JobRequestKey::setWord(settings.requestKeyWord());
     IMConnectProxy::setServerListHost(settings.address("product_host"));
     CircleHosts::setThumbBase(settings.circleBase(Settings::kCircleThumb));

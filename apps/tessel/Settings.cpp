@@ -66,7 +66,8 @@ std::string Settings::defaultAddress(const std::string& key)
 const std::vector<std::string>& Settings::serviceKeys()
 {
     static const std::vector<std::string> keys = {"phone_check_api", "captcha_api", "passport_secure",
-                                                  "recruit_publish", "resume_site",  "fast_hire"};
+                                                  "recruit_publish", "resume_site",  "fast_hire",
+                                                  "share_info",      "image_host"};
     return keys;
 }
 
@@ -106,7 +107,8 @@ Settings::Settings() : values_(fd::Value::object())
 
 bool Settings::isRecruitKey(const std::string& key)
 {
-    return key == "recruit_publish" || key == "resume_site" || key == "fast_hire";
+    return key == "recruit_publish" || key == "resume_site" || key == "fast_hire" || key == "share_info" ||
+           key == "image_host";
 }
 
 std::string Settings::requestKeyWord() const

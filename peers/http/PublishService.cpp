@@ -1,5 +1,7 @@
 #include "peers/http/PublishService.h"
 
+#include "peers/http/ServiceReplies.h"
+
 #include <nlohmann/json.hpp>
 
 #include <map>
@@ -7,22 +9,148 @@
 
 namespace peer {
 
+namespace {
+using Json = nlohmann::ordered_json;
+
+// The categories the job-name match and the category look-up know: name, id, parent id,
+// description, salary level.
+struct PublishCategory {
+    const char *name, *id, *cid, *info, *salid, *sal;
+};
+const PublishCategory kPublishCategories[] = {
+    {"销售代表", "2112", "2100", "负责门店及客户的产品销售，完成销售目标。", "4", "3000-5000元"},
+    {"服务员", "2201", "2200", "负责店内客人的接待与服务，保持环境整洁。", "3", "2000-3000元"},
+    {"厨师", "2202", "2200", "负责菜品的制作，保证出品质量与卫生。", "5", "5000-8000元"},
+    {"收银员", "2203", "2200", "负责收银结算，核对每日账目。", "3", "2000-3000元"},
+    {"店长", "2204", "2200", "负责门店的日常经营与人员管理。", "5", "5000-8000元"},
+};
+
+Json publishReply(int code, const std::string& message, const Json& result = nullptr) {
+    Json reply{{"resultcode", code}, {"resultmsg", message}};
+    if (!result.is_null()) reply["result"] = result;
+    return reply;
+}
+
+HttpReply publishJson(const Json& body) { return HttpReply::json(body.dump()); }
+
+std::string publishField(const std::vector<std::pair<std::string, std::string>>& pairs, const char* name) {
+    for (const auto& [key, value] : pairs)
+        if (key == name) return value;
+    return "";
+}
+
+bool publishHasField(const std::vector<std::pair<std::string, std::string>>& pairs, const char* name) {
+    for (const auto& pair : pairs)
+        if (pair.first == name) return true;
+    return false;
+}
+
+}  // namespace
+
 struct PublishService::State {
     mutable std::mutex mutex;
     std::map<uint64_t, std::vector<Vacancy>> vacancies;
     std::map<uint64_t, int64_t> orders;
     bool canPublish = true;
+    std::string canPublishMessage;
+    Json refusal;
     std::string refusalMessage;
-    nlohmann::ordered_json refusal;
     int companyper = 1;
     std::string companypercent = "100";
     uint64_t nextJobId = 60000001;
+
+    // A publication's or modification's answer; an open refusal is used up by it.
+    Json takeRefusal() {
+        Json taken = refusal;
+        refusal = nullptr;
+        return taken;
+    }
+    Json success(const std::string& jobid) const {
+        return publishReply(0, "发布成功",
+                            Json{{"Jobid", jobid}, {"companyper", companyper}, {"companypercent", companypercent}});
+    }
 };
 
 PublishService::PublishService() : state_(std::make_shared<State>()) {}
 PublishService::~PublishService() = default;
 
-void PublishService::install(HttpPeer&) {}
+void PublishService::install(HttpPeer& peer) {
+    auto s = state_;
+    peer.onHandler("GET", kCanPublishPath, [s](const HttpExchange& request) {
+        const auto user = request.ticketUser();
+        if (!user) return publishJson(publishReply(-100, "请先登录"));
+        std::lock_guard lock(s->mutex);
+        Json jobs = Json::array();
+        for (const auto& v : s->vacancies[*user])
+            jobs.push_back(Json{{"jobid", v.jobid}, {"jobtitle", v.jobtitle}, {"jobinfo", v.jobinfo}, {"salid", v.salid},
+                                {"sal", v.sal}});
+        Json result{{"jobdatas", jobs}, {"canpublish", s->canPublish}};
+        auto orders = s->orders.find(*user);
+        if (orders != s->orders.end()) result["ordernumber"] = orders->second;
+        return publishJson(publishReply(0, s->canPublish ? "" : s->canPublishMessage, result));
+    });
+
+    auto publishOrModify = [s](const HttpExchange& request, bool modify) {
+        const auto user = request.ticketUser();
+        if (!user) return publishJson(publishReply(-100, "请先登录"));
+        const auto form = request.formPairs();
+        std::lock_guard lock(s->mutex);
+        Json refusal = s->takeRefusal();
+        if (!refusal.is_null()) return publishJson(publishReply(1, s->refusalMessage, refusal));
+        // The normal form sends the name as "title" (and a copy as "jobname"), the record road as "jobname".
+        std::string title = publishField(form, "jobname");
+        if (title.empty()) title = publishField(form, "title");
+        auto& mine = s->vacancies[*user];
+        if (modify) {
+            const std::string infoid = publishField(form, "infoid");
+            for (auto& v : mine)
+                if (!infoid.empty() && v.jobid == infoid) {
+                    if (!title.empty()) v.jobtitle = title;
+                    if (publishHasField(form, "jobcontent")) v.jobinfo = publishField(form, "jobcontent");
+                    if (publishHasField(form, "salaryid")) v.salid = publishField(form, "salaryid");
+                    if (publishHasField(form, "salarystring")) v.sal = publishField(form, "salarystring");
+                    return publishJson(s->success(v.jobid));
+                }
+            return publishJson(publishReply(2, "职位不存在"));
+        }
+        if (title.empty()) return publishJson(publishReply(3, "请填写职位名称"));
+        Vacancy made;
+        made.jobid = std::to_string(s->nextJobId++);
+        made.jobtitle = title;
+        made.jobinfo = publishField(form, "jobcontent");
+        made.salid = publishField(form, "salaryid");
+        made.sal = publishField(form, "salarystring");
+        mine.push_back(made);
+        return publishJson(s->success(made.jobid));
+    };
+    peer.onHandler("POST", kPublishPath, [publishOrModify](const HttpExchange& r) { return publishOrModify(r, false); });
+    peer.onHandler("POST", kModifyPath, [publishOrModify](const HttpExchange& r) { return publishOrModify(r, true); });
+
+    peer.onHandler("GET", kCategoryInfoPath, [](const HttpExchange& request) {
+        if (!request.ticketUser()) return publishJson(publishReply(-100, "请先登录"));
+        const std::string cateid = publishField(request.queryPairs(), "cateid");
+        for (const auto& c : kPublishCategories)
+            if (cateid == c.id)
+                return publishJson(publishReply(
+                    0, "", Json{{"info", c.info}, {"salaryid", c.salid}, {"salaryname", c.sal}, {"type", 1}}));
+        // Any other category gets a general description.
+        return publishJson(publishReply(
+            0, "", Json{{"info", "岗位职责：完成上级安排的工作。"}, {"salaryid", "3"}, {"salaryname", "2000-3000元"}, {"type", 1}}));
+    });
+
+    peer.onHandler("GET", kMatchJobPath, [](const HttpExchange& request) {
+        if (!request.ticketUser()) return textEnvelope(-100, "请先登录");
+        const std::string input = publishField(request.queryPairs(), "inputbox");
+        Json found = Json::array();
+        if (!input.empty())
+            for (const auto& c : kPublishCategories) {
+                const std::string name = c.name;
+                if (name.find(input) != std::string::npos || input.find(name) != std::string::npos)
+                    found.push_back(Json{{"n", c.name}, {"id", std::stoi(c.id)}, {"cid", std::stoi(c.cid)}});
+            }
+        return textEnvelope(0, "", found);
+    });
+}
 
 std::string PublishService::addVacancy(uint64_t uid, Vacancy vacancy) {
     std::lock_guard lock(state_->mutex);
@@ -40,7 +168,7 @@ std::vector<PublishService::Vacancy> PublishService::vacancies(uint64_t uid) con
 void PublishService::setCanPublish(bool can, const std::string& message) {
     std::lock_guard lock(state_->mutex);
     state_->canPublish = can;
-    state_->refusalMessage = message;
+    state_->canPublishMessage = message;
 }
 
 void PublishService::setOrders(uint64_t uid, std::optional<int64_t> orders) {

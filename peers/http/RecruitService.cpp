@@ -157,9 +157,11 @@ void RecruitService::install(HttpPeer& peer) {
                                             {"url", s->options.pageBase + "/tessel/smalljob.html?id=1"},
                                             {"urltitle", "去发布微招聘"}});
                    }));
-    peer.onHandler("GET", "/doduzor/forwarding/loadflags", withUser([s](State::User&, uint64_t, const HttpExchange&) {
-                       return envelope(
-                           Json{{"infocount", 3}, {"companyper", s->options.companyPercent}, {"invitenum", 5}});
+    peer.onHandler("GET", "/doduzor/forwarding/loadflags", withUser([s](State::User&, uint64_t uid, const HttpExchange&) {
+                       const auto own = s->options.companyPercentOf.find(uid);
+                       const int64_t percent =
+                           own == s->options.companyPercentOf.end() ? s->options.companyPercent : own->second;
+                       return envelope(Json{{"infocount", 3}, {"companyper", percent}, {"invitenum", 5}});
                    }));
     peer.onHandler("GET", "/tessel/getinvitemsgstreamtalents", [s](const HttpExchange& request) {
         if (!request.ticketUser()) return HttpReply::json(Json{{"resultcode", -100}, {"resultmsg", "请先登录"}}.dump());

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 
@@ -26,6 +27,7 @@ public:
         std::string pageBase;                   // where the team page and picture are served
         int freeResumes = 2;                    // free resumes waiting for each user
         int64_t companyPercent = 87;            // "companyper"
+        std::map<uint64_t, int64_t> companyPercentOf;  // "companyper" of these users instead
         std::function<std::string()> teamPicture;  // the PNG bytes of the team message's picture
     };
 

@@ -40,6 +40,7 @@ protected:
         ServiceHosts::shared().pointAllAt(http.baseUrl());
         http.on("GET", "/comm/gettime", peer::HttpReply::json(R"({"respData":{"servertime":1765670000000}})"));
         JobInviteProxy::resetForTesting();
+        JobInviteProxy::holdForTesting(true);
         JobPublishEntry::resetForTesting();
         screen = std::make_shared<IMBaseViewController>();
         nav = std::make_shared<ui::NavigationController>(screen);
@@ -56,6 +57,7 @@ protected:
         posted = {};
         bar.reset();
         JobInviteProxy::resetForTesting();
+        JobInviteProxy::holdForTesting(false);
         RecruitingTest::TearDown();
         http.stop();
     }
@@ -224,7 +226,7 @@ TEST_F(GrabBarTest, TheGrabCardNamesTheTalentAndSumsUpTheResume) {
 }
 
 TEST_F(GrabBarTest, ASuccessfulGrabMarksTheTalentOpensTheChatWithTheCardAndPosts) {
-    place(grabTalent(R"({"name":"欧阳娜娜欧阳娜娜欧阳娜娜","uid":"20000077","jid":"301","grab_distance":"1.2km",)"
+    place(grabTalent(R"({"name":"欧阳娜娜欧阳娜娜欧阳娜娜","uid":"20000077","jid":"301","dis":"1.2km",)"
                      R"("applyposition":"销售","sourcetype":"2","validposition":1})"),
           5);
     ASSERT_TRUE(ui::drive::tap(*bar->grabButton));

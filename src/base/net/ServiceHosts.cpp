@@ -22,7 +22,7 @@ ServiceHosts::ServiceHosts() {
     // The service's own servers are configuration; TESSEL_SERVICE_BASE points all at one.
     const char* base = std::getenv("TESSEL_SERVICE_BASE");
     std::string start = base && *base ? base : "http://127.0.0.1:8080";
-    webApi_ = passport_ = map_ = pictureUpload_ = recruitPublish_ = resumeSite_ = fastHire_ = start;
+    webApi_ = passport_ = map_ = pictureUpload_ = recruitPublish_ = resumeSite_ = fastHire_ = shareInfo_ = image_ = start;
 }
 
 std::string ServiceHosts::webApiHost() { std::lock_guard lock(mutex_); return webApi_; }
@@ -32,6 +32,8 @@ std::string ServiceHosts::pictureUploadUrl() { std::lock_guard lock(mutex_); ret
 std::string ServiceHosts::recruitPublishHost() { std::lock_guard lock(mutex_); return recruitPublish_; }
 std::string ServiceHosts::resumeSiteHost() { std::lock_guard lock(mutex_); return resumeSite_; }
 std::string ServiceHosts::fastHireHost() { std::lock_guard lock(mutex_); return fastHire_; }
+std::string ServiceHosts::shareInfoHost() { std::lock_guard lock(mutex_); return shareInfo_; }
+std::string ServiceHosts::imageHost() { std::lock_guard lock(mutex_); return image_; }
 
 void ServiceHosts::setWebApiHost(std::string base) { std::lock_guard lock(mutex_); webApi_ = std::move(base); }
 void ServiceHosts::setPassportHost(std::string base) { std::lock_guard lock(mutex_); passport_ = std::move(base); }
@@ -40,17 +42,19 @@ void ServiceHosts::setPictureUploadUrl(std::string base) { std::lock_guard lock(
 void ServiceHosts::setRecruitPublishHost(std::string base) { std::lock_guard lock(mutex_); recruitPublish_ = std::move(base); }
 void ServiceHosts::setResumeSiteHost(std::string base) { std::lock_guard lock(mutex_); resumeSite_ = std::move(base); }
 void ServiceHosts::setFastHireHost(std::string base) { std::lock_guard lock(mutex_); fastHire_ = std::move(base); }
+void ServiceHosts::setShareInfoHost(std::string base) { std::lock_guard lock(mutex_); shareInfo_ = std::move(base); }
+void ServiceHosts::setImageHost(std::string base) { std::lock_guard lock(mutex_); image_ = std::move(base); }
 
 void ServiceHosts::pointAllAt(const std::string& base) {
     std::lock_guard lock(mutex_);
-    webApi_ = passport_ = map_ = pictureUpload_ = recruitPublish_ = resumeSite_ = fastHire_ = base;
+    webApi_ = passport_ = map_ = pictureUpload_ = recruitPublish_ = resumeSite_ = fastHire_ = shareInfo_ = image_ = base;
 }
 
 bool ServiceHosts::isTicketHost(const std::string& url) {
     std::string host = lower(hostOf(url));
     if (host.empty()) return false;
     std::lock_guard lock(mutex_);
-    for (const auto* base : {&webApi_, &passport_, &recruitPublish_, &resumeSite_, &fastHire_})
+    for (const auto* base : {&webApi_, &passport_, &recruitPublish_, &resumeSite_, &fastHire_, &shareInfo_})
         if (host == lower(hostOf(*base))) return true;
     return false;
 }

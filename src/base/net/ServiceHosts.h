@@ -21,6 +21,10 @@ public:
     std::string recruitPublishHost();
     std::string resumeSiteHost();
     std::string fastHireHost();
+    // The share-information service (share texts, the micro-recruiting page; a ticket host) and
+    // the image host (the micro-recruiting logo).
+    std::string shareInfoHost();
+    std::string imageHost();
 
     void setWebApiHost(std::string base);
     void setPassportHost(std::string base);
@@ -29,11 +33,13 @@ public:
     void setRecruitPublishHost(std::string base);
     void setResumeSiteHost(std::string base);
     void setFastHireHost(std::string base);
+    void setShareInfoHost(std::string base);
+    void setImageHost(std::string base);
     // Points every service at one base (the local peer).
     void pointAllAt(const std::string& base);
 
     // Whether the URL's host is one of the service's own: the web API's, the passport's or a
-    // recruiting host's (host names compared
+    // recruiting host's or the share-information service's (host names compared
     // without regard to letter case; the port is not part of a cookie's scope).
     bool isTicketHost(const std::string& url);
 
@@ -43,5 +49,5 @@ public:
 private:
     ServiceHosts();
     std::mutex mutex_;
-    std::string webApi_, passport_, map_, pictureUpload_, recruitPublish_, resumeSite_, fastHire_;
+    std::string webApi_, passport_, map_, pictureUpload_, recruitPublish_, resumeSite_, fastHire_, shareInfo_, image_;
 };

@@ -7,9 +7,11 @@
 #include <string>
 
 // The job type chooser: first-level types on the left, the chosen one's second-level types on
-// the right, in a bottom pop-up the opener attaches (list type 204). A second-level tap hands
-// the selected record (a std::shared_ptr<IMPubJobTypeDataModel> in the std::any) to the
-// delegate's selectedFinishWithType with 204 and closes the chooser.
+// the right (list type 204). The opener attaches a bottom pop-up without showing it and loads
+// the view (`view()`), which asks for the root's children; the first answer shows the pop-up.
+// A second-level tap hands the selected record (a std::shared_ptr<IMPubJobTypeDataModel> in the
+// std::any; the opener's own record, changed in place) to the delegate's selectedFinishWithType
+// with 204 and closes the chooser.
 class JobTypeViewController : public JobSimpleListViewController {
 public:
     static constexpr long kListType = 204;

@@ -21,8 +21,8 @@ class JobResumeModel;
 // Every way into publishing a vacancy: the can-publish check and its routing to the normal,
 // quick or fast-hire form or the job list pop-up, the batch flow, the template check, the
 // normal form's default data, and, after a successful publication, the automatic invitation
-// and the success page (JobPublishMgrAfter.cpp). Installs itself behind JobPublishEntry when
-// first made. Main thread.
+// and the success page (JobPublishMgrAfter.cpp). installEntry() puts it behind
+// JobPublishEntry for the libraries below. Main thread.
 class JobPublishMgr : public JobPublishLimitedDataDelegate, public std::enable_shared_from_this<JobPublishMgr> {
 public:
     static constexpr int64_t kLimitedJobTypeId = 574;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "base/net/JobRequestBaseProxy.h"
 #include "foundation/Value.h"
 #include "storage/models/JobResumeModel.h"
 
@@ -9,26 +10,50 @@
 #include <string>
 #include <vector>
 
-// Stand-in for the invitations' talent invitation, until that subsystem is built: it sends
-// nothing; it records each request (the resumes, and the "data" and "validposition" values the
-// request would carry) and keeps its block, which only a test answers.
-class JobInviteProxy {
+// The invitations' request proxy in its least form, until that subsystem is built: the list of
+// talents that can be invited and the invitation of talents, both on the recruiting publish host.
+class JobInviteProxy : public JobRequestDelegate, public std::enable_shared_from_this<JobInviteProxy> {
 public:
-    // The reply dictionary and true; the failure message and false.
+    // Invitation: the whole reply and true; a message text and false.
+    // List: the reply's "result" and true; a message text and false.
     using ReqBlock = std::function<void(const fd::Value& result, bool success)>;
+    static constexpr const char* kInvitePath = "/tessel/zvpushinviteperson";
+    static constexpr const char* kListPath = "/tessel/getnewinvitelist";
 
-    static std::shared_ptr<JobInviteProxy> init() { return std::make_shared<JobInviteProxy>(); }
+    static std::shared_ptr<JobInviteProxy> init();
+
+    // GET "data" (one "uid_jid_rid_dis_sourcetype_1" entry per resume, joined by ",") and, with
+    // at least one resume, "validposition" (the last resume's, else 0). A reply without
+    // "resultcode" calls no block.
     void reqJobInviteTalentWithParamReqBlock(const std::vector<std::shared_ptr<JobResumeModel>>& list,
                                              ReqBlock block);
+    // GET with the caller's parameters, for a logged-in user (a guest gets the failure at once).
+    // "resultcode" 0 and -98 are successes.
+    void reqJobInviteListWithParamReqBlock(const fd::Value& parameters, ReqBlock block);
 
+    void jobRequestResultWithDataWithCodeWithRequstMsg(const URLRequest& request, const fd::Value& data, int64_t code,
+                                                       const std::optional<std::string>& message) override;
+
+    // The invitation's "data" text of these resumes.
+    static std::string inviteData(const std::vector<std::shared_ptr<JobResumeModel>>& list);
+
+    std::shared_ptr<JobRequestBaseProxy> request;
+    std::string inviteUrl, listUrl;
+
+    // Tests that play the answers themselves hold the invitations: held ones are recorded and
+    // not sent, and `answer` answers the oldest.
     struct Request {
         std::vector<std::shared_ptr<JobResumeModel>> list;
-        std::string data;           // "uid_jid_rid_distance_sourcetype_1" per resume, joined by ","
-        int64_t validposition = 0;  // the last resume's
+        std::string data;
+        int64_t validposition = 0;
         ReqBlock block;
     };
+    static void holdForTesting(bool hold);
     static std::vector<Request>& requests();
-    // Answers the oldest waiting request; false when none waits.
+    // Answers the oldest held request; false when none waits.
     static bool answer(const fd::Value& result, bool success);
     static void resetForTesting() { requests().clear(); }
+
+private:
+    JobInviteProxy() = default;
 };

@@ -2,6 +2,7 @@
 
 #include "account/IMLoginProxy.h"
 #include "messages/seams/MessageSeams.h"
+#include "publishing/manager/JobPublishMgr.h"
 #include "recruiting/hub/JobMsgHooks.h"
 #include "recruiting/standins/JobInviteTalentViewController.h"
 #include "recruiting/standins/RecruitingStandInScreens.h"
@@ -22,6 +23,8 @@ void installRecruitingHooks() {
     JobInviteTalentViewController::takeSegmentChoices();
     MessageSeams::shared().registerScreen("IMFeedBackViewController",
                                           [] { return std::make_shared<IMFeedBackViewController>(); });
+    // The hub, resume search and the phone binding reach the publishing manager.
+    JobPublishMgr::installEntry();
     // Resume search asks guests to log in.
     JobLoginGate::hook() = [](bool ask) { return IMAppDelegate::needLogin(ask); };
 }

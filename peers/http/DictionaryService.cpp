@@ -1,0 +1,70 @@
+#include "peers/http/DictionaryService.h"
+
+#include "peers/http/ServiceReplies.h"
+
+#include <nlohmann/json.hpp>
+
+#include <string>
+
+namespace peer {
+
+namespace {
+
+using Json = nlohmann::ordered_json;
+
+struct JobType {
+    const char* id;
+    const char* name;
+    const char* parent;
+};
+
+const JobType kJobTypes[] = {
+    {"0", "不限", "9224"},
+    {"9225", "餐饮", "9224"},        {"9226", "销售", "9224"},        {"9227", "普工/技工", "9224"},
+    {"9228", "物流/仓储", "9224"},   {"9229", "家政/保洁", "9224"},   {"9230", "司机", "9224"},
+    {"9231", "行政/文员", "9224"},
+    {"9301", "服务员", "9225"},      {"9302", "厨师/厨师长", "9225"}, {"9303", "传菜员", "9225"},
+    {"9304", "洗碗工", "9225"},      {"9305", "收银员", "9225"},
+    {"9311", "销售代表", "9226"},    {"9312", "电话销售", "9226"},    {"9313", "销售经理", "9226"},
+    {"9314", "导购", "9226"},
+    {"9321", "普工", "9227"},        {"9322", "操作工", "9227"},      {"9323", "电工", "9227"},
+    {"9324", "焊工", "9227"},
+    {"9331", "快递员", "9228"},      {"9332", "仓库管理员", "9228"},  {"9333", "装卸工", "9228"},
+    {"9341", "保洁", "9229"},        {"9342", "保姆", "9229"},        {"9343", "月嫂", "9229"},
+    {"9351", "商务司机", "9230"},    {"9352", "货运司机", "9230"},
+    {"9361", "文员", "9231"},        {"9362", "前台", "9231"},        {"9363", "行政专员", "9231"},
+};
+
+const char* const kTrades[][2] = {{"1", "餐饮/酒店"},   {"2", "零售/百货"}, {"3", "物流/快递"},
+                                  {"4", "生产/制造"},   {"5", "家政服务"},  {"6", "教育/培训"},
+                                  {"7", "互联网/电商"}, {"8", "房地产/物业"}};
+
+const char* const kWelfare[] = {"五险一金", "包吃", "包住", "年底双薪", "周末双休",
+                                "交通补助", "加班补助", "餐补", "话补", "房补"};
+
+}  // namespace
+
+void DictionaryService::install(HttpPeer& peer) {
+    peer.onHandler("GET", kTradesPath, [](const HttpExchange&) {
+        Json list = Json::array();
+        for (const auto& trade : kTrades) list.push_back({{"id", trade[0]}, {"name", trade[1]}});
+        return textEnvelope(0, "", list);
+    });
+    peer.onHandler("GET", kJobTypesPath, [](const HttpExchange& request) {
+        std::string parent = request.queryValue("cid");
+        if (parent.empty()) parent = kRootTypeId;
+        Json list = Json::array();
+        for (const auto& type : kJobTypes)
+            if (parent == type.parent)
+                list.push_back({{"jobid", type.id}, {"jobtypecontent", type.name}, {"parented", type.parent}});
+        return textEnvelope(0, "", list);
+    });
+    peer.onHandler("GET", kWelfarePath, [](const HttpExchange&) {
+        Json list = Json::array();
+        int id = 1;
+        for (const char* name : kWelfare) list.push_back({{"welfareid", id++}, {"welfarestring", name}});
+        return textEnvelope(0, "", list);
+    });
+}
+
+}  // namespace peer

@@ -1,0 +1,21 @@
+#pragma once
+
+#include "peers/http/HttpPeer.h"
+
+namespace peer {
+
+// The job-posting dictionaries on the local web API: trades ("getjobtypelist"), the job type
+// tree one level at a time ("getjobtype": the children of "cid", root 9224, the root's when no
+// "cid" comes; an unknown id has none) and welfare items ("getwelfare"). Each answers in the
+// respData envelope as a JSON text. The tree's first level opens with a "不限" entry of id 0.
+class DictionaryService {
+public:
+    static constexpr const char* kTradesPath = "/doduzor/forwarding/getjobtypelist";
+    static constexpr const char* kJobTypesPath = "/doduzor/forwarding/getjobtype";
+    static constexpr const char* kWelfarePath = "/doduzor/forwarding/getwelfare";
+    static constexpr const char* kRootTypeId = "9224";
+
+    void install(HttpPeer& peer);
+};
+
+}  // namespace peer

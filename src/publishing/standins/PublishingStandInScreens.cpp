@@ -1,0 +1,45 @@
+#include "publishing/standins/PublishingStandInScreens.h"
+
+#include "storage/models/JobResumeModel.h"
+#include "ui/NavigationController.h"
+
+void JobPublishingStandIn::viewDidLoad() {
+    IMBaseViewController::viewDidLoad();
+    setTitle(standInTitle());
+    if (!presentedFlowRoot) return;
+    std::weak_ptr<ui::ViewController> weak = shared_from_this();
+    addBackButtonOnRootWithTargetActionBtnText(
+        [weak] {
+            auto self = weak.lock();
+            if (!self) return;
+            if (auto* nav = self->navigationController(); nav && nav->presentingViewController())
+                nav->dismissViewController(true);
+            else if (self->presentingViewController())
+                self->dismissViewController(true);
+            else if (auto* stack = self->navigationController())
+                stack->popViewController(true);
+        },
+        "取消");
+}
+
+std::shared_ptr<JobQuickPublishViewController> JobQuickPublishViewController::initWithData(const fd::Value& data) {
+    auto screen = std::make_shared<JobQuickPublishViewController>();
+    screen->data = data;
+    return screen;
+}
+
+std::shared_ptr<JobPublishInterviewViewController> JobPublishInterviewViewController::initWithDataLastCount(
+    std::shared_ptr<JobPublishModel> model, int64_t lastCount) {
+    auto screen = std::make_shared<JobPublishInterviewViewController>();
+    screen->model = std::move(model);
+    screen->lastCount = lastCount;
+    return screen;
+}
+
+std::shared_ptr<JobAlreadyInviteViewController> JobAlreadyInviteViewController::initWithData(
+    std::vector<std::shared_ptr<JobResumeModel>> invited) {
+    auto screen = std::make_shared<JobAlreadyInviteViewController>();
+    screen->presentedFlowRoot = false;
+    screen->invited = std::move(invited);
+    return screen;
+}

@@ -1,0 +1,71 @@
+#pragma once
+
+#include "foundation/Value.h"
+#include "widgets/IMBaseViewController.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+class JobPublishModel;
+class JobResumeModel;
+
+// Stand-ins for screens of the next issues: each is a base screen with its title that keeps
+// what it was opened with; a presented one (the root of the flow it was presented in) has a
+// "取消" button that dismisses the flow.
+class JobPublishingStandIn : public IMBaseViewController {
+public:
+    void viewDidLoad() override;
+    virtual std::string standInTitle() const = 0;
+    // Presented as the root of a flow: "取消" on the left dismisses the flow.
+    bool presentedFlowRoot = true;
+};
+
+// Quick publishing from one of the account's positions (a JobPublishModel as a dictionary).
+class JobQuickPublishViewController : public JobPublishingStandIn {
+public:
+    static std::shared_ptr<JobQuickPublishViewController> initWithData(const fd::Value& data);
+    std::string typeName() const override { return "JobQuickPublishViewController"; }
+    std::string standInTitle() const override { return "快速发布"; }
+    fd::Value data;
+};
+
+// Fast-hire publishing of a position, with the orders left.
+class JobPublishInterviewViewController : public JobPublishingStandIn {
+public:
+    static std::shared_ptr<JobPublishInterviewViewController> initWithDataLastCount(
+        std::shared_ptr<JobPublishModel> model, int64_t lastCount);
+    std::string typeName() const override { return "JobPublishInterviewViewController"; }
+    std::string standInTitle() const override { return "Zvell发布"; }
+    std::shared_ptr<JobPublishModel> model;
+    int64_t lastCount = 0;
+};
+
+// Batch publishing: the choice of the shop type, root of the batch flow.
+class JobBatchShopViewController : public JobPublishingStandIn {
+public:
+    std::string typeName() const override { return "JobBatchShopViewController"; }
+    std::string standInTitle() const override { return "选择店铺类型"; }
+};
+
+// Invitations: the job seekers invited at once after a publication (pushed).
+class JobAlreadyInviteViewController : public JobPublishingStandIn {
+public:
+    static std::shared_ptr<JobAlreadyInviteViewController> initWithData(
+        std::vector<std::shared_ptr<JobResumeModel>> invited);
+    std::string typeName() const override { return "JobAlreadyInviteViewController"; }
+    std::string standInTitle() const override { return "已邀请的求职者"; }
+    std::vector<std::shared_ptr<JobResumeModel>> invited;
+    int64_t fromType = 0;
+};
+
+// Position management: the list of the account's positions; counts its reloads.
+class JobPositionMgrViewController : public JobPublishingStandIn {
+public:
+    JobPositionMgrViewController() { presentedFlowRoot = false; }
+    std::string typeName() const override { return "JobPositionMgrViewController"; }
+    std::string standInTitle() const override { return "职位管理"; }
+    void refreshTableView() { ++refreshCount; }
+    int refreshCount = 0;
+};
