@@ -44,7 +44,20 @@ protected:
     }
 
     void tapPublish() {
-        ASSERT_TRUE(ui::drive::tap(*form->publishButton));
+        if (IMUIUtility::hintView()) ui::drive::advance(2.5);  // a hint covers the window while it shows
+        form->listView->scrollRectToVisible(form->listView->tableFooterView()->frame(), false);
+        ui::drive::advance(0.1);
+        ASSERT_TRUE(ui::drive::tap(*form->publishButton)) << ui::drive::dump(*window);
+        settle();
+    }
+
+    // The leave sheet's button (0 leave, 1 save the draft and leave).
+    void leaveBy(int index) {
+        form->rightButtonClickHandler();
+        ui::drive::advance(0.5);
+        auto* sheet = ui::drive::find<IMActionSheet>(*window);
+        ASSERT_NE(sheet, nullptr);
+        ASSERT_TRUE(ui::drive::selectRow(*sheet->tableView, {0, index}));
         settle();
     }
 

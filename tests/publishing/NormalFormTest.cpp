@@ -1,6 +1,7 @@
 #include "NormalFormFixture.h"
 
 #include "account/binding/JobMonkeyKingView.h"
+#include "base/ValueReading.h"
 #include "base/net/location/JobLocationMgr.h"
 #include "publishing/form/JobPublishFormCheck.h"
 #include "storage/managers/IMPrivateDatabaseManageObject.h"
@@ -123,7 +124,7 @@ TEST_F(NormalForm, APublicationSendsTheRowsAndKeepsItsDefaults) {
     EXPECT_TRUE(drafts(1).empty());
     auto defaults = drafts(0);
     ASSERT_EQ(defaults.size(), 1u);
-    EXPECT_EQ(defaults[0]["PostSourceID"], 29000014);
+    EXPECT_EQ(ValueReading::description(defaults[0]["PostSourceID"]), "29000014");
     EXPECT_EQ(defaults[0]["jobcontent"], "负责销售，提成10%25");
     EXPECT_TRUE(defaults[0].contains("appmac"));
     auto& manager = JobPublishMgr::sharePublishManager();
@@ -185,16 +186,13 @@ TEST_F(NormalForm, SavingADraftReplacesTheOneUnsentForm) {
     for (int round = 0; round < 2; ++round) {
         openForm(defaults);
         row(0)->info = round == 0 ? "销售代表" : "电话销售";
-        form->rightButtonClickHandler();
-        settle();
-        ASSERT_TRUE(ui::drive::tapAlertButton(fd::Bundle::main().localizedString("job_publish_drafts")));
-        settle();
+        leaveBy(1);
         EXPECT_EQ(rootNav->presentedViewController(), nullptr) << "the form is dismissed";
     }
     auto saved = drafts(1);
     ASSERT_EQ(saved.size(), 1u);
     EXPECT_EQ(saved[0]["title"], "电话销售");
-    EXPECT_EQ(saved[0]["publishType"], 0);
+    EXPECT_EQ(ValueReading::description(saved[0]["publishType"]), "0");
     // Template 0 hides them, yet the draft keeps the phone, the place and the contact person.
     EXPECT_EQ(saved[0]["phone"], "13800138000");
     EXPECT_EQ(saved[0]["contactperson"], "王五");
@@ -246,7 +244,7 @@ TEST_F(NormalForm, ThePlaceChosenAfterTheCityAlertShowsAtOnceAndIsSent) {
     EXPECT_EQ(fields["cityid"], "2");
     EXPECT_EQ(fields["localid"], "21");
     EXPECT_EQ(fields["latitude"], "31.230000");
-    EXPECT_EQ(fields["phone"], "13800138000") << "the hidden phone is not sent in template 0";
+    EXPECT_EQ(fields.count("phone"), 0u) << "template 0 sends no phone";
 }
 
 TEST_F(NormalForm, TheCategoryRowWinsOverThePickedJobInTemplates4And5) {
@@ -266,10 +264,7 @@ TEST_F(NormalForm, TheCategoryRowWinsOverThePickedJobInTemplates4And5) {
     row(1)->info = "面议";
     row(3)->info = "协助店长管理门店";
 
-    form->rightButtonClickHandler();
-    settle();
-    ASSERT_TRUE(ui::drive::tapAlertButton(fd::Bundle::main().localizedString("job_publish_drafts")));
-    settle();
+    leaveBy(1);
     auto saved = drafts(1);
     ASSERT_EQ(saved.size(), 1u);
     EXPECT_EQ(saved[0]["jobtypeid"], "3301");
