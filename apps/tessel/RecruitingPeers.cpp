@@ -12,6 +12,7 @@
 #include "peers/http/ResumePackageService.h"
 #include "peers/http/SeekerChatService.h"
 #include "peers/http/SeekerListService.h"
+#include "peers/http/TemplateService.h"
 #include "peers/messaging/MessagingPeer.h"
 #include "ui/Color.h"
 #include "ui/Image.h"
@@ -29,6 +30,7 @@ RecruitingPeers::RecruitingPeers(peer::MessagingPeer* messaging, const std::stri
     , phoneLooks_(std::make_unique<peer::PhoneLookService>())
     , seekerLists_(std::make_unique<peer::SeekerListService>())
     , packages_(std::make_unique<peer::ResumePackageService>(resumeSite))
+    , templates_(std::make_unique<peer::TemplateService>())
 {
     peer::ResumeDownloadService::Options options;
     options.keyWord = word;
@@ -84,6 +86,7 @@ void RecruitingPeers::install(peer::HttpPeer& peer)
         return std::string(png.begin(), png.end());
     });
     packages_->install(peer);
+    templates_->install(peer);
 }
 
 std::string RecruitingPeers::demoMessage()
