@@ -12,7 +12,7 @@ std::string vipText() { return fd::Bundle::main().localizedString("login_message
 }  // namespace
 
 TEST_F(AccountTest, MembershipReplyIsCachedUnderTheUsersKey) {
-    service_.setMembership(kUid, R"({"isvip":0,"companyname":"青禾"})");
+    service_.setMembership(kUid, R"({"isvip":0,"companyname":"青禾","phone":"010-5555","contact":"李经理"})");
     ASSERT_TRUE(loginAccount());
     auto request = http_.requestsTo(kVipPath).at(0);
     EXPECT_EQ(request.query.rfind("platformType=ios&dpi=326&source=14&cv=1.0&", 0), 0u);
@@ -22,6 +22,8 @@ TEST_F(AccountTest, MembershipReplyIsCachedUnderTheUsersKey) {
     EXPECT_EQ((*cached)["isvip"], 0);
     EXPECT_EQ((*cached)["companyname"], "青禾");
     EXPECT_EQ(IMMemMgr::sharedInstance().zpVipInfo->companyname.value_or(""), "青禾");
+    EXPECT_EQ(IMMemMgr::sharedInstance().zpVipInfo->phone.value_or(""), "010-5555");
+    EXPECT_EQ(IMMemMgr::sharedInstance().zpVipInfo->contact.value_or(""), "李经理");
 }
 
 TEST_F(AccountTest, MembershipMinusOneRefusesTheAccountAndIsCachedFirst) {

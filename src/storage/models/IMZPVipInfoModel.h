@@ -10,7 +10,8 @@
 struct IMZPVipInfoModel {
     fd::Value isvip;  // a number, or null when the reply had none
     std::optional<std::string> companyname;
-    std::optional<std::string> phone, contact;  // set by a publication that created the company
+    // The company's telephone and contact person, set by the publishing screens with createqy.
+    std::optional<std::string> phone, contact;
     // Read as integers (a number or a numeric text; 0 when missing): the user has posted a job,
     // the company profile was created, the trade chosen (0 none).
     int64_t hasPost = 0;
