@@ -12,6 +12,7 @@
 #include "base/net/keys/OvCryptor.h"
 #include "base/net/report/IMReport.h"
 #include "circle/support/CircleHosts.h"
+#include "publishing/templates/JobPublishTemplateVersion.h"
 #include "connection/push/IMNotifyProxy.h"
 #include "connection/server/IMConnectProxy.h"
 #include "foundation/AppFolders.h"
@@ -40,6 +41,7 @@ void Runner::applySettings(const Settings& settings)
     hosts.setFastHireHost(settings.address("fast_hire"));
     hosts.setShareInfoHost(settings.address("share_info"));
     hosts.setImageHost(settings.address("image_host"));
+    JobPublishTemplateVersion::setTemplateSite(settings.address("template_site"));
     JobRequestKey::setWord(settings.requestKeyWord());
     IMConnectProxy::setServerListHost(settings.address("product_host"));
     CircleHosts::setThumbBase(settings.circleBase(Settings::kCircleThumb));
