@@ -320,6 +320,8 @@ TEST_F(BatchJobListTest, OnlyTheOtherTypeOffersTheNormalForm) {
     ASSERT_TRUE(ui::drive::tap(*button));
     settle();
     EXPECT_EQ(JobPublishMgr::sharePublishManager().fromType(), 103);
+    ASSERT_TRUE(rootNav->topViewController());
+    EXPECT_EQ(rootNav->topViewController()->typeName(), "JobNormalPublishViewController");
 }
 
 // "取消" asks in an action sheet; its exit button dismisses the whole flow, its cancel keeps it.
