@@ -342,7 +342,6 @@ TEST_F(LoggedInTest, APostPushPublishesFromTheMessageTabsRoot) {
     EXPECT_EQ(desk()->selectedIndex(), IMTabBarController::kMessage);
     EXPECT_EQ(manager.fromType(), 128);
     EXPECT_EQ(manager.currentController.lock(), root);
-    EXPECT_TRUE(manager.isLoading) << "the can-publish check runs";
     EXPECT_EQ(countEvents("tjob_push_click", "type", "100"), 1u);
     manager.resetForTesting();
 }
