@@ -4,6 +4,7 @@
 #include "base/ValueReading.h"
 #include "base/net/location/JobLocationMgr.h"
 #include "publishing/form/JobPublishFormCheck.h"
+#include "render/Renderer.h"
 #include "storage/managers/IMPrivateDatabaseManageObject.h"
 #include "storage/tables/misc/IMDBKeyValueProxy.h"
 
@@ -282,4 +283,31 @@ TEST_F(NormalForm, TheCategoryRowWinsOverThePickedJobInTemplates4And5) {
     EXPECT_EQ(fields["jobtypeid"], "3301");
     EXPECT_EQ(fields["jobtype"], "店长/卖场经理");
     EXPECT_EQ(fields["title"], "店长助理");
+}
+
+// With TESSEL_SCREENSHOT_DIR set: the form of an account without company, for a listed category
+// (template 1) and for one that asks for requirements (template 3).
+TEST_F(NormalForm, PicturesOfTemplates1And3) {
+    setCompany(false);
+    openForm();
+    auto job = pickedJob("2101", "销售代表");
+    job->sal = "3000-5000元/月";
+    job->salid = "5";
+    job->jobinfo = "负责门店销售与客户维护，有销售经验者优先。";
+    form->jobNameSelectedData(job);
+    settle();
+    ASSERT_EQ(form->publishTemplateId, 1);
+    row(8)->info = "演示公司";
+    form->listView->reloadData();
+    settle();
+    ui::Renderer::saveScreenshotIfRequested(*window, "publishing-normal-form-1");
+    rootNav->dismissViewController(false);
+    settle();
+
+    openForm(formTemplate3Draft());
+    ASSERT_EQ(form->publishTemplateId, 3);
+    ui::Renderer::saveScreenshotIfRequested(*window, "publishing-normal-form-3");
+    form->listView->scrollRectToVisible(form->listView->tableFooterView()->frame(), false);
+    settle();
+    ui::Renderer::saveScreenshotIfRequested(*window, "publishing-normal-form-3-bottom");
 }

@@ -3,6 +3,7 @@
 #include "chat/model/IMChatInputParamModel.h"
 #include "foundation/NotificationCenter.h"
 #include "messages/seams/MessageSeams.h"
+#include "publishing/manager/JobPublishMgr.h"
 #include "recruiting/search/home/JobMainSearchViewController.h"
 #include "recruiting/standins/JobInviteTalentViewController.h"
 #include "shell/app/IMCommonPushNotication.h"
@@ -328,4 +329,19 @@ TEST_F(LoggedInTest, AnApplyPushAndThePhoneCheckLinkShowTheManagerTabsJobSeekers
     EXPECT_EQ(desk()->selectedIndex(), 2u);
     EXPECT_EQ(manager->chosenSegments.back(), 1);
     EXPECT_FALSE(manager->jobseekerTab->view()->isHidden());
+}
+
+TEST_F(LoggedInTest, APostPushPublishesFromTheMessageTabsRoot) {
+    auto& manager = JobPublishMgr::sharePublishManager();
+    manager.resetForTesting();
+    auto* stack = dynamic_cast<IMNavigationController*>(tab(0));
+    ASSERT_NE(stack, nullptr);
+    const auto root = stack->viewControllers().front();
+    desk()->setSelectedIndex(IMTabBarController::kManager);
+    tapPush(payload("zp_post", R"({"biz": "post_1"})"));
+    EXPECT_EQ(desk()->selectedIndex(), IMTabBarController::kMessage);
+    EXPECT_EQ(manager.fromType(), 128);
+    EXPECT_EQ(manager.currentController.lock(), root);
+    EXPECT_EQ(countEvents("tjob_push_click", "type", "100"), 1u);
+    manager.resetForTesting();
 }
