@@ -1,7 +1,7 @@
 #include "RecruitingFixture.h"
 
 #include "recruiting/hub/freecall/JobFreePhoneViewController.h"
-#include "recruiting/standins/JobFastRecruitProxy.h"
+#include "recruiting/fasthire/JobFastRecruitProxy.h"
 #include "ui/Layer.h"
 #include "render/Renderer.h"
 #include "ui/NavigationController.h"

@@ -17,7 +17,7 @@
 #include "recruiting/hub/entries/JobMsgInviteManager.h"
 #include "recruiting/hub/entries/JobMsgPrivateLetterManager.h"
 #include "recruiting/standins/JobCandidateListViewController.h"
-#include "recruiting/standins/JobFastRecruitProxy.h"
+#include "recruiting/fasthire/JobFastRecruitProxy.h"
 #include "storage/managers/IMPrivateDatabaseManageObject.h"
 #include "storage/managers/JobPrivateDBManager.h"
 #include "storage/models/JobModels.h"
