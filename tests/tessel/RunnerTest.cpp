@@ -426,6 +426,7 @@ TEST_F(RunnerTest, RecruitingHostsAndTheKeyWordReachTheApp)
     EXPECT_EQ(hosts.recruitPublishHost(), "https://publish.example.test");
     EXPECT_EQ(hosts.resumeSiteHost(), "http://127.0.0.1:18999");
     EXPECT_EQ(hosts.fastHireHost(), "http://127.0.0.1:18999");
+    EXPECT_EQ(hosts.fastHireWebHost(), "http://127.0.0.1:18999");
     EXPECT_TRUE(hosts.isTicketHost("https://publish.example.test/tessel/x"));
     EXPECT_EQ(JobRequestKey::word(), "QUIET_W0RD");
     std::string log;
