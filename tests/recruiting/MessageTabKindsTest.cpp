@@ -2,7 +2,9 @@
 
 #include "circle/manage/JobCircleManage.h"
 #include "foundation/NotificationCenter.h"
+#include "peers/http/FastHireService.h"
 #include "peers/http/HttpPeer.h"
+#include "peers/http/PublishService.h"
 #include "peers/http/RecruitService.h"
 #include "recruiting/assistant/JobMsgAssistantManager.h"
 #include "recruiting/hub/JobMsgChatManager.h"
@@ -14,7 +16,6 @@
 #include "recruiting/hub/entries/JobMsgInviteManager.h"
 #include "recruiting/hub/entries/JobMsgPhoneManager.h"
 #include "recruiting/hub/entries/JobMsgPrivateLetterManager.h"
-#include "recruiting/standins/JobFastRecruitProxy.h"
 #include "render/Renderer.h"
 #include "storage/managers/IMPrivateDatabaseManageObject.h"
 #include "storage/managers/JobPrivateDBManager.h"
@@ -53,6 +54,7 @@ protected:
     void SetUp() override {
         RecruitingTest::SetUp();
         recruit.install(http);
+        kindsFastHire.install(http);
         const fd::Value circle{{"circlename", "北京餐饮招聘圈"}, {"commentnum", "2"}, {"praisenum", "1"},
                                {"city", "北京"},              {"area", "朝阳"},     {"buss", "三里屯"},
                                {"name", "王老板"},            {"brief", "招服务员"}, {"time", "1765670400000"}};
@@ -65,14 +67,12 @@ protected:
         giveTicket();
         JobMemMgr::sharedInstance().circleEnterRequestTime = "0";
         JobCircleManage::deleteMyJobCircleData();
-        JobFastRecruitProxy::requests().clear();
     }
     void TearDown() override {
         RecruitingTest::TearDown();
         for (const char* kind : kAllKinds) JobMsgManager::registerKindClass(kind, nullptr);
         JobMsgResumeManager::registerKind();
         JobCircleManage::deleteMyJobCircleData();
-        JobFastRecruitProxy::requests().clear();
         http.stop();
     }
 
@@ -117,6 +117,8 @@ protected:
 
     peer::HttpPeer http;
     peer::RecruitService recruit{completeProfile()};
+    peer::PublishService kindsPublish;
+    peer::FastHireService kindsFastHire{kindsPublish};
     std::shared_ptr<ui::TabBarController> tabs;
 };
 
@@ -131,11 +133,12 @@ TEST_F(MessageTabKindsTest, EveryKindHasItsRowOnTheTab) {
     JobMsgCircleEnterManager::registerKind();
     JobMsgPrivateLetterManager::registerKind();
     JobInterviewEnterManager::registerKind();
+    kindsFastHire.setInterviewCandidate(
+        700, {{"name", "张伟"}, {"age", 25}, {"sex", 1}, {"jname", "厨师"}, {"exp", "3-5年"}, {"update", "1765670400000"}});
     auto screen = showHub(tabs);
     EXPECT_EQ(hub().classNumber, 10);
-    ASSERT_TRUE(JobFastRecruitProxy::answer(
-        JobFastRecruitProxy::kInterviewEntryPath,
-        {{"name", "张伟"}, {"age", 25}, {"sex", 1}, {"jname", "厨师"}, {"exp", "3-5年"}, {"update", "1765670400000"}}, true));
+    ASSERT_TRUE(fd::RunLoop::main().runUntil(
+        [&] { return !http.requestsTo(peer::FastHireService::kInterviewEntryPath).empty(); }, 10));
     fd::NotificationCenter::defaultCenter().post("IMNotifyUserMsgDidReceived");
     // A visit arrives.
     auto visit = std::make_shared<IMDataRemindMsgModelObject>();
