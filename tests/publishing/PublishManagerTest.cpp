@@ -65,12 +65,7 @@ protected:
 
 std::string mgrString(const char* key) { return fd::Bundle::main().localizedString(key); }
 
-// The normal form, once the form is part of the program.
-#if __has_include("publishing/form/JobNormalPublishViewController.h")
 const char* const kNormalForm = "form JobNormalPublishViewController";
-#else
-const char* const kNormalForm = "nothing";
-#endif
 
 }  // namespace
 

@@ -23,10 +23,7 @@
 #include "publishing/batch/JobBatchShopInfoViewController.h"
 #define BATCH_HAS_SHOP_INFO 1
 #endif
-#if __has_include("publishing/form/JobNormalPublishViewController.h")
 #include "publishing/form/JobNormalPublishViewController.h"
-#define BATCH_HAS_NORMAL_FORM 1
-#endif
 
 #include <algorithm>
 
@@ -399,8 +396,6 @@ void JobBatchJobsViewController::actionSheetClickedButtonAtIndex(IMActionSheet&,
 void JobBatchJobsViewController::jobNormalPublish() {
     auto& manager = JobPublishMgr::sharePublishManager();
     manager.setFromType(kBatchNormalFromType);
-#ifdef BATCH_HAS_NORMAL_FORM
     auto form = manager.normalPublishWithData(fd::Value());
     if (auto* navigation = navigationController(); navigation && form) navigation->pushViewController(form, true);
-#endif
 }

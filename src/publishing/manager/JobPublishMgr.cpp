@@ -5,10 +5,7 @@
 #include "foundation/Bundle.h"
 #include "foundation/NotificationCenter.h"
 #include "publishing/choosers/JobPublishViewController.h"
-#if __has_include("publishing/form/JobNormalPublishViewController.h")
 #include "publishing/form/JobNormalPublishViewController.h"
-#define PMGR_HAS_FORM 1
-#endif
 #include "publishing/manager/JobPublishModel.h"
 #include "publishing/rows/JobPublishCellModel.h"
 #include "publishing/standins/PublishingStandInScreens.h"
@@ -182,19 +179,12 @@ void JobPublishMgr::showNormalPublishViewController() {
     auto screen = currentController.lock();
     if (!screen) return;
     isPresenting = true;
-#ifdef PMGR_HAS_FORM
     auto form = JobNormalPublishViewController::initWithData(draftsDataForDefault());
     presenterOf(screen)->presentViewController(std::make_shared<IMNavigationController>(form), true);
-#endif
 }
 
 std::shared_ptr<JobNormalPublishViewController> JobPublishMgr::normalPublishWithData(const fd::Value& data) {
-#ifdef PMGR_HAS_FORM
     return JobNormalPublishViewController::initWithData(data.is_null() ? draftsDataForDefault() : data);
-#else
-    (void)data;
-    return nullptr;
-#endif
 }
 
 void JobPublishMgr::showQuickPublishViewController(const std::shared_ptr<JobPublishModel>& model) {
