@@ -190,6 +190,42 @@ TEST_F(InviteRequestsTest, GuestListReplies) {
     user.bFreeLogin = false;
 }
 
+// Grabbed talents leave the nearby list for the grabbed one; a refusal comes back whole.
+TEST_F(InviteRequestsTest, GrabbedTalentsMoveToTheGrabbedList) {
+    auto list = [&](const char* invitetype) {
+        InviteAnswer answer;
+        proxy->reqJobInviteListWithParamReqBlock(fd::Value{{"v", "1"}, {"invitetype", invitetype}}, into(answer));
+        settle();
+        EXPECT_TRUE(answer.success);
+        std::vector<std::shared_ptr<JobResumeModel>> talents;
+        if (answer.value && answer.value->contains("data"))
+            for (const auto& entry : answer.value->at("data")) talents.push_back(JobResumeModel::initWithDictionary(entry));
+        return talents;
+    };
+    auto nearby = list("false");
+    ASSERT_EQ(nearby.size(), 3u);
+    service->setInviteReply(kDemoUid, 5, "今日抢人次数已用完");
+    InviteAnswer refused;
+    proxy->reqJobInviteTalentWithParamReqBlock({nearby[0]}, into(refused));
+    settle();
+    ASSERT_TRUE(refused.value);
+    EXPECT_EQ(refused.value->value("resultcode", 0), 5);
+    EXPECT_EQ(list("false").size(), 3u);
+
+    InviteAnswer grabbed;
+    proxy->reqJobInviteTalentWithParamReqBlock({nearby[2], nearby[0]}, into(grabbed));
+    settle();
+    ASSERT_TRUE(grabbed.value);
+    EXPECT_EQ(grabbed.value->value("resultcode", -1), 0);
+    const auto left = list("false");
+    ASSERT_EQ(left.size(), 1u);
+    EXPECT_EQ(left[0]->uid, nearby[1]->uid);
+    const auto got = list("true");
+    ASSERT_EQ(got.size(), 2u);
+    EXPECT_EQ(got[0]->uid, nearby[2]->uid);
+    EXPECT_LT(got[0]->robtime.value_or(0), got[1]->robtime.value_or(0));
+}
+
 // The share information goes to the share-information service, which gets the ticket.
 TEST_F(InviteRequestsTest, ShareInformationRequest) {
     auto share = JobPositionMgrProxy::init();
