@@ -3,6 +3,7 @@
 #include "invitations/result/JobInvitiedResultView.h"
 #include "invitations/result/JobInvitiedResultViewController.h"
 #include "invitations/rows/JobInviteTalentCell.h"
+#include "render/Renderer.h"
 #include "storage/models/JobResumeModel.h"
 #include "ui/Button.h"
 #include "ui/Label.h"
@@ -21,6 +22,7 @@ std::vector<std::shared_ptr<JobResumeModel>> grabResultTalents(int n) {
         t->name = "求职者" + std::to_string(i + 1);
         t->sourcetype = std::string("2");
         t->dis = std::string("300");
+        t->cname = std::string("服务员");
         list.push_back(t);
     }
     return list;
@@ -66,6 +68,7 @@ TEST_F(GrabResultTest, CountsUpThenGoesBack) {
             EXPECT_NE(countLine().find(std::to_string(n)), std::string::npos) << rows << " rows, tick " << n;
         }
         EXPECT_TRUE(watcher->calls.empty());
+        if (rows == 3) ui::Renderer::saveScreenshotIfRequested(*window, "invitations_grab_result");
         ui::drive::advance(pushedAt + (rows + 2) * 0.4 - 0.02 - fd::clock().now());
         EXPECT_TRUE(watcher->calls.empty()) << rows;
         ui::drive::advance(0.04);
