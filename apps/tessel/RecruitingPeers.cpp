@@ -9,6 +9,7 @@
 #include "peers/http/PictureChatService.h"
 #include "peers/http/PreferSeekerService.h"
 #include "peers/http/PublishInviteService.h"
+#include "peers/http/InviteGuestService.h"
 #include "peers/http/PublishService.h"
 #include "peers/http/PositionResumeService.h"
 #include "peers/http/ResumeDetailService.h"
@@ -107,6 +108,8 @@ void RecruitingPeers::install(peer::HttpPeer& peer)
     packages_->install(peer);
     jobEdits_->install(peer);
     templates_->install(peer);
+    // The guests' nearby talents.
+    peer::InviteGuestService().install(peer);
 }
 
 std::string RecruitingPeers::demoMessage()

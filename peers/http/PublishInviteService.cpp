@@ -31,6 +31,7 @@ const InviteTalent kTalents[] = {{"王芳", "服务员", "1-3年", "高中", "�
                                  {"赵刚", "店长", "5-10年", "本科", "中关村", 2300}};
 
 constexpr uint64_t kFirstTalentUid = 20000301;
+constexpr int64_t kFirstRobTime = 1765000000000;
 
 Json talentEntry(int index) {
     const auto& t = kTalents[index % 4];
@@ -38,7 +39,9 @@ Json talentEntry(int index) {
     Json entry{{"ruserid", uid},     {"rid", 40000301 + index}, {"name", t.name},
                {"cname", t.position}, {"exp", t.exp},           {"edu", t.edu},
                {"dis", std::to_string(t.distance)}, {"sourcetype", index % 2 == 0 ? "2" : "1"},
-               {"isdate", index % 3 == 0 ? "true" : "false"}};
+               {"isdate", index % 3 == 0 ? "true" : "false"}, {"jid", "5001"}};
+    // From the fifth talent on, every other one has no resume.
+    if (index >= 4 && index % 2 == 1) entry.erase("rid");
     if (*t.bus) entry["bus"] = t.bus;
     else entry["pos"] = "朝阳区";
     return entry;
@@ -62,6 +65,7 @@ struct PublishInviteService::State {
     mutable std::mutex mutex;
     std::map<uint64_t, int> counts;
     std::map<uint64_t, std::vector<std::string>> invited;
+    std::map<uint64_t, std::pair<int, std::string>> inviteReplies;
 };
 
 PublishInviteService::PublishInviteService(std::string pageBase, std::function<std::string()> logo)
@@ -83,6 +87,11 @@ std::vector<std::string> PublishInviteService::invited(uint64_t user) const {
     return it == state_->invited.end() ? std::vector<std::string>{} : it->second;
 }
 
+void PublishInviteService::setInviteReply(uint64_t user, int code, const std::string& message) {
+    std::lock_guard lock(state_->mutex);
+    state_->inviteReplies[user] = {code, message};
+}
+
 std::string PublishInviteService::pageHtml(const std::string& pageBase, uint64_t user) {
     const std::string home = pageBase + kPagePrefix + std::to_string(user) + "/1002";
     const std::string update = "tesselshareupdate{:}url{-}" + home + "{;}title{-}我们在招聘{;}detail{-}欢迎加入{;}imgurl{-}" +
@@ -101,15 +110,35 @@ void PublishInviteService::install(HttpPeer& peer) {
         std::lock_guard lock(s->mutex);
         auto count = s->counts.find(*user);
         const int n = count == s->counts.end() ? kDefaultCandidates : count->second;
-        const int left = kInviteQuota - int(s->invited[*user].size());
+        const auto& done = s->invited[*user];
+        const int left = kInviteQuota - int(done.size());
         Json data = Json::array();
-        for (int i = 0; i < n; ++i) data.push_back(talentEntry(i));
+        if (request.queryValue("invitetype") == "true") {
+            // The grabbed talents, each with the time it was grabbed (ms), in grabbing order.
+            for (size_t i = 0; i < done.size(); ++i) {
+                const uint64_t uid = std::strtoull(done[i].c_str(), nullptr, 10);
+                Json entry = uid >= kFirstTalentUid && uid < kFirstTalentUid + 40 ? talentEntry(int(uid - kFirstTalentUid))
+                                                                                   : Json{{"ruserid", uid}, {"name", "求职者"}};
+                entry["robtime"] = kFirstRobTime + int64_t(i) * 60000;
+                data.push_back(std::move(entry));
+            }
+        } else {
+            for (int i = 0; i < n; ++i) {
+                const std::string uid = std::to_string(kFirstTalentUid + uint64_t(i));
+                if (std::find(done.begin(), done.end(), uid) == done.end()) data.push_back(talentEntry(i));
+            }
+        }
         return publishReply(0, "", Json{{"totalnum", kInviteQuota}, {"leftnum", std::max(left, 0)}, {"data", data}});
     });
     peer.onHandler("GET", kInvitePath, [s](const HttpExchange& request) {
         const auto user = request.ticketUser();
         if (!user) return publishReply(-100, "请先登录");
         std::lock_guard lock(s->mutex);
+        if (auto set = s->inviteReplies.find(*user); set != s->inviteReplies.end()) {
+            const auto [code, message] = set->second;
+            s->inviteReplies.erase(set);
+            return publishReply(code, message);
+        }
         auto& done = s->invited[*user];
         std::string touids;
         std::stringstream entries(request.queryValue("data"));

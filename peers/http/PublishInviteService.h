@@ -10,8 +10,9 @@
 namespace peer {
 
 // After publishing, on the local peers: the talents a user may invite ("getnewinvitelist": three
-// for every user unless a test sets another number), the invitation of talents
-// ("zvpushinviteperson": every entry's uid is invited, "leftnum" counting down from 30), the
+// for every user unless a test sets another number, less those grabbed; with "invitetype" "true"
+// the grabbed ones with their "robtime"), the invitation of talents ("zvpushinviteperson": every
+// entry's uid is invited, "leftnum" counting down from 30; a test may set the next reply), the
 // share information of a position (POST "/share/getShareInfo"), the micro-recruiting page of a
 // user ("/waitload/<uid>/1002", whose links share and dial) and its logo. The acting user is the
 // ticket's; a request without one is refused. Thread-safe.
@@ -36,6 +37,8 @@ public:
 
     // How many talents the list offers a user (0 to 40).
     void setCandidateCount(uint64_t user, int count);
+    // The next invitation of a user grabs nobody and answers CODE and MESSAGE.
+    void setInviteReply(uint64_t user, int code, const std::string& message);
     // The invited talents' uids of a user, in order.
     std::vector<std::string> invited(uint64_t user) const;
 

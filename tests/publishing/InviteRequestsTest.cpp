@@ -1,5 +1,6 @@
 #include "tests/publishing/PublishFixture.h"
 
+#include "peers/http/InviteGuestService.h"
 #include "peers/http/PublishInviteService.h"
 #include "recruiting/standins/JobInviteProxy.h"
 #include "recruiting/standins/JobPositionMgrProxy.h"
@@ -25,6 +26,7 @@ protected:
         PublishTest::SetUp();
         service = std::make_unique<peer::PublishInviteService>(http.baseUrl());
         service->install(http);
+        peer::InviteGuestService().install(http);
         proxy = JobInviteProxy::init();
     }
     JobInviteProxy::ReqBlock into(InviteAnswer& answer) {
@@ -72,8 +74,8 @@ TEST_F(InviteRequestsTest, TheInvitationsDataText) {
     }
 }
 
-// Any reply with a result code is handed over whole; one without calls nothing; a failed request
-// gives its message.
+// Any reply with a result code is handed over whole; one without, or no dictionary, gives the
+// failure text so the caller's loading ends; a failed request gives its message.
 TEST_F(InviteRequestsTest, InvitationReplies) {
     const auto talent = inviteTalent(R"({"uid":"101","sourcetype":"2"})");
     http.enqueue("GET", peer::PublishInviteService::kInvitePath, peer::HttpReply::json(R"({"resultcode":7,"resultmsg":"x"})"));
@@ -85,10 +87,15 @@ TEST_F(InviteRequestsTest, InvitationReplies) {
     EXPECT_EQ(*refused.value, (fd::Value{{"resultcode", 7}, {"resultmsg", "x"}}));
 
     http.enqueue("GET", peer::PublishInviteService::kInvitePath, peer::HttpReply::json(R"({"resultmsg":"x"})"));
-    InviteAnswer none;
-    proxy->reqJobInviteTalentWithParamReqBlock({talent}, into(none));
-    settle();
-    EXPECT_FALSE(none.value);
+    http.enqueue("GET", peer::PublishInviteService::kInvitePath, peer::HttpReply::json(R"(["resultcode"])"));
+    for (int i = 0; i < 2; ++i) {
+        InviteAnswer none;
+        proxy->reqJobInviteTalentWithParamReqBlock({talent}, into(none));
+        settle();
+        ASSERT_TRUE(none.value);
+        EXPECT_FALSE(none.success);
+        EXPECT_EQ(*none.value, fd::Value("抢人失败，请稍后重试"));
+    }
 
     auto cut = peer::HttpReply::json("{}");
     cut.dropConnection = true;
@@ -101,8 +108,7 @@ TEST_F(InviteRequestsTest, InvitationReplies) {
     EXPECT_TRUE(failed.value->is_string() && !failed.value->get<std::string>().empty());
 }
 
-// The list: "result" for codes 0 and -98, else the server's message or the generic text; a guest
-// asks nothing.
+// The list: "result" for codes 0 and -98, else the server's message or the generic text.
 TEST_F(InviteRequestsTest, ListReplies) {
     const std::string generic = "抢人失败，请稍后重试";
     struct Case {
@@ -132,13 +138,92 @@ TEST_F(InviteRequestsTest, ListReplies) {
     EXPECT_EQ(query(sent[0], "invitetype"), "false");
     EXPECT_NE(sent[0].header("Cookie").find("UID=10000001"), std::string::npos);
 
-    IMMemMgr::sharedInstance().uid.set(std::nullopt);
-    http.clearRequests();
-    InviteAnswer guest;
-    proxy->reqJobInviteListWithParamReqBlock(fd::Value::object(), into(guest));
+}
+
+// A guest's list comes from the web API with "%f" coordinates (empty at 0) and is the inner
+// "result"; an envelope without it, like any failure, still calls the block once with the text.
+TEST_F(InviteRequestsTest, GuestListReplies) {
+    auto& user = IMMemMgr::sharedInstance();
+    user.bFreeLogin = true;
+    struct Case {
+        IMCoordinate place;
+        const char *longitude, *latitude;
+    } places[] = {{{39.9, 116.4}, "116.400000", "39.900000"}, {{0, 0}, "", ""}};
+    for (const auto& c : places) {
+        user.curCoordinate = c.place;
+        http.clearRequests();
+        fd::Value params{{"v", "1"}, {"invitetype", "false"}};
+        InviteAnswer answer;
+        proxy->reqJobInviteListWithParamReqBlock(params, into(answer));
+        EXPECT_EQ(params.value("longitude", "<absent>"), c.longitude);
+        settle();
+        const auto sent = requestsTo(peer::InviteGuestService::kGuestListPath);
+        ASSERT_EQ(sent.size(), 1u);
+        EXPECT_EQ(query(sent[0], "longitude"), c.longitude);
+        EXPECT_EQ(query(sent[0], "latitude"), c.latitude);
+        EXPECT_TRUE(requestsTo(peer::PublishInviteService::kListPath).empty());
+        ASSERT_TRUE(answer.value);
+        EXPECT_TRUE(answer.success);
+        ASSERT_TRUE(answer.value->contains("data"));
+        EXPECT_EQ(answer.value->at("data").size(), size_t(peer::InviteGuestService::kGuestTalents));
+    }
+
+    const std::string generic = "抢人失败，请稍后重试";
+    const char* replies[] = {
+        R"({"respCode":0,"respData":"{\"resultcode\":0,\"result\":{\"leftnum\":3}}"})",
+        R"({"respCode":0,"respData":"{\"resultcode\":0}"})",
+        R"({"respCode":1,"errMsg":"x"})",
+    };
+    for (const char* reply : replies) {
+        http.enqueue("GET", peer::InviteGuestService::kGuestListPath, peer::HttpReply::json(reply));
+        int calls = 0;
+        InviteAnswer answer;
+        proxy->reqJobInviteListWithParamReqBlock(fd::Value::object(), [&](const fd::Value& value, bool success) {
+            ++calls;
+            into(answer)(value, success);
+        });
+        settle();
+        EXPECT_EQ(calls, 1) << reply;
+        EXPECT_FALSE(answer.success) << reply;
+        EXPECT_EQ(answer.value, fd::Value(generic)) << reply;
+    }
+    user.bFreeLogin = false;
+}
+
+// Grabbed talents leave the nearby list for the grabbed one; a refusal comes back whole.
+TEST_F(InviteRequestsTest, GrabbedTalentsMoveToTheGrabbedList) {
+    auto list = [&](const char* invitetype) {
+        InviteAnswer answer;
+        proxy->reqJobInviteListWithParamReqBlock(fd::Value{{"v", "1"}, {"invitetype", invitetype}}, into(answer));
+        settle();
+        EXPECT_TRUE(answer.success);
+        std::vector<std::shared_ptr<JobResumeModel>> talents;
+        if (answer.value && answer.value->contains("data"))
+            for (const auto& entry : answer.value->at("data")) talents.push_back(JobResumeModel::initWithDictionary(entry));
+        return talents;
+    };
+    auto nearby = list("false");
+    ASSERT_EQ(nearby.size(), 3u);
+    service->setInviteReply(kDemoUid, 5, "今日抢人次数已用完");
+    InviteAnswer refused;
+    proxy->reqJobInviteTalentWithParamReqBlock({nearby[0]}, into(refused));
     settle();
-    EXPECT_TRUE(requestsTo(peer::PublishInviteService::kListPath).empty());
-    EXPECT_FALSE(guest.success);
+    ASSERT_TRUE(refused.value);
+    EXPECT_EQ(refused.value->value("resultcode", 0), 5);
+    EXPECT_EQ(list("false").size(), 3u);
+
+    InviteAnswer grabbed;
+    proxy->reqJobInviteTalentWithParamReqBlock({nearby[2], nearby[0]}, into(grabbed));
+    settle();
+    ASSERT_TRUE(grabbed.value);
+    EXPECT_EQ(grabbed.value->value("resultcode", -1), 0);
+    const auto left = list("false");
+    ASSERT_EQ(left.size(), 1u);
+    EXPECT_EQ(left[0]->uid, nearby[1]->uid);
+    const auto got = list("true");
+    ASSERT_EQ(got.size(), 2u);
+    EXPECT_EQ(got[0]->uid, nearby[2]->uid);
+    EXPECT_LT(got[0]->robtime.value_or(0), got[1]->robtime.value_or(0));
 }
 
 // The share information goes to the share-information service, which gets the ticket.

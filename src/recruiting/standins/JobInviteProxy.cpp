@@ -6,6 +6,7 @@
 #include "foundation/Bundle.h"
 #include "storage/memory/IMMemMgr.h"
 
+#include <cstdio>
 #include <cstdlib>
 
 namespace {
@@ -16,6 +17,12 @@ int64_t inviteNumber(const std::optional<std::string>& text) {
 }
 
 std::string inviteFailText() { return fd::Bundle::main().localizedString("job_grab_list_fail"); }
+
+std::string coordinateText(double degrees) {
+    char text[64];
+    std::snprintf(text, sizeof text, "%f", degrees);
+    return text;
+}
 }  // namespace
 
 std::shared_ptr<JobInviteProxy> JobInviteProxy::init() {
@@ -54,9 +61,9 @@ void JobInviteProxy::reqJobInviteTalentWithParamReqBlock(const std::vector<std::
     client->imHTTPRequestOperationWithHTTPMethodSuccessFailure(
         "GET",
         [shared](const KdHTTPClient::Operation&, const IMHTTPReply& reply, const std::any&) {
-            if (!*shared || reply.kind != IMHTTPReply::Kind::JSON || !reply.json.is_object() ||
-                !reply.json.contains("resultcode"))
-                return;
+            if (!*shared) return;
+            if (reply.kind != IMHTTPReply::Kind::JSON || !reply.json.is_object() || !reply.json.contains("resultcode"))
+                return (*shared)(fd::Value(inviteFailText()), false);
             (*shared)(reply.json, true);
         },
         [shared](const KdHTTPClient::Operation&, const HttpError& error, const std::any&) {
@@ -69,22 +76,35 @@ void JobInviteProxy::reqJobInviteTalentWithParamReqBlock(const std::vector<std::
         });
 }
 
-void JobInviteProxy::reqJobInviteListWithParamReqBlock(const fd::Value& parameters, ReqBlock block) {
-    listUrl = ServiceHosts::shared().recruitPublishHost() + kListPath;
-    if (!IMMemMgr::sharedInstance().uid.get()) {
-        if (block) block(fd::Value(inviteFailText()), false);
+void JobInviteProxy::reqJobInviteListWithParamReqBlock(fd::Value& parameters, ReqBlock block) {
+    auto& user = IMMemMgr::sharedInstance();
+    if (!parameters.is_object()) parameters = fd::Value::object();
+    if (user.bFreeLogin) {
+        const auto& place = user.curCoordinate;
+        parameters["longitude"] = place.longitude > 0 ? coordinateText(place.longitude) : std::string();
+        parameters["latitude"] = place.latitude > 0 ? coordinateText(place.latitude) : std::string();
+        listUrl = ServiceHosts::shared().webApiHost() + kGuestListPath;
+        request->jobRequestWithParamWithModelWithURLWithIsCacheWithBlockWithUserData(parameters, "GET", listUrl, false,
+                                                                                     ListBlock{std::move(block), true}, {});
         return;
     }
+    listUrl = ServiceHosts::shared().recruitPublishHost() + kListPath;
     request->newJobRequestWithParamWithModelWithURLWithIsCacheWithBlockWithUserData(parameters, "GET", listUrl, false,
-                                                                                    std::move(block), {});
+                                                                                    ListBlock{std::move(block), false}, {});
+}
+
+void JobInviteProxy::reqJobInviteListWithParamReqBlock(const fd::Value& parameters, ReqBlock block) {
+    fd::Value copy = parameters;
+    reqJobInviteListWithParamReqBlock(copy, std::move(block));
 }
 
 void JobInviteProxy::jobRequestResultWithDataWithCodeWithRequstMsg(const URLRequest& request, const fd::Value& data,
                                                                    int64_t code, const std::optional<std::string>&) {
     const auto* attachment = std::any_cast<JobRequestAttachment>(&request.userData());
     if (!attachment) return;
-    const auto* block = std::any_cast<ReqBlock>(&attachment->block);
-    if (!block || !*block) return;
+    const auto* list = std::any_cast<ListBlock>(&attachment->block);
+    if (!list || !list->block) return;
+    const ReqBlock* block = &list->block;
     if (code != JobRequestBaseProxy::kSuccess) return (*block)(fd::Value(inviteFailText()), false);
     const int64_t resultcode = data.contains("resultcode") ? ValueReading::longLongValue(data.at("resultcode")) : 0;
     if (resultcode != 0 && resultcode != -98) {
@@ -93,7 +113,11 @@ void JobInviteProxy::jobRequestResultWithDataWithCodeWithRequstMsg(const URLRequ
     }
     if (!data.contains("result") || data.at("result").is_null())
         return (*block)(fd::Value(inviteFailText()), false);
-    (*block)(data.at("result"), true);
+    const fd::Value& result = data.at("result");
+    if (!list->guest) return (*block)(result, true);
+    if (result.is_object() && result.contains("result") && !result.at("result").is_null())
+        return (*block)(result.at("result"), true);
+    (*block)(fd::Value(inviteFailText()), false);
 }
 
 void JobInviteProxy::holdForTesting(bool hold) { inviteHeld = hold; }

@@ -10,25 +10,28 @@
 #include <string>
 #include <vector>
 
-// The invitations' request proxy in its least form, until that subsystem is built: the list of
-// talents that can be invited and the invitation of talents, both on the recruiting publish host.
+// The two requests of inviting talents: grabbing a set of job seekers, and the list of talents
+// near the employer (a guest's comes from the web API). Every outcome calls the block once.
 class JobInviteProxy : public JobRequestDelegate, public std::enable_shared_from_this<JobInviteProxy> {
 public:
-    // Invitation: the whole reply and true; a message text and false.
-    // List: the reply's "result" and true; a message text and false.
+    // Invitation: the whole reply (any "resultcode") and true; a message text and false.
+    // List: the reply's "result" (a guest's inner "result") and true; a message text and false.
     using ReqBlock = std::function<void(const fd::Value& result, bool success)>;
     static constexpr const char* kInvitePath = "/tessel/zvpushinviteperson";
     static constexpr const char* kListPath = "/tessel/getnewinvitelist";
+    static constexpr const char* kGuestListPath = "/doduzor/forwardingnologin/getinvitelist";
 
     static std::shared_ptr<JobInviteProxy> init();
 
     // GET "data" (one "uid_jid_rid_dis_sourcetype_1" entry per resume, joined by ",") and, with
-    // at least one resume, "validposition" (the last resume's, else 0). A reply without
-    // "resultcode" calls no block.
+    // at least one resume, "validposition" (the last resume's, else 0). A reply that is no
+    // dictionary with "resultcode" gives the failure text.
     void reqJobInviteTalentWithParamReqBlock(const std::vector<std::shared_ptr<JobResumeModel>>& list,
                                              ReqBlock block);
-    // GET with the caller's parameters, for a logged-in user (a guest gets the failure at once).
-    // "resultcode" 0 and -98 are successes.
+    // GET with the caller's parameters; a guest's go to the web API with "longitude" and
+    // "latitude" added to PARAMETERS ("%f" when above 0, else empty). "resultcode" 0 and -98 are
+    // successes.
+    void reqJobInviteListWithParamReqBlock(fd::Value& parameters, ReqBlock block);
     void reqJobInviteListWithParamReqBlock(const fd::Value& parameters, ReqBlock block);
 
     void jobRequestResultWithDataWithCodeWithRequstMsg(const URLRequest& request, const fd::Value& data, int64_t code,
@@ -56,4 +59,9 @@ public:
 
 private:
     JobInviteProxy() = default;
+    // A list request's block, and whether it went out as a guest's.
+    struct ListBlock {
+        ReqBlock block;
+        bool guest = false;
+    };
 };
