@@ -1,6 +1,7 @@
 #include "RecruitingPeers.h"
 
 #include "peers/http/DictionaryService.h"
+#include "peers/http/FastHireService.h"
 #include "peers/http/HttpPeer.h"
 #include "peers/http/PhoneLookService.h"
 #include "peers/http/PictureChatService.h"
@@ -41,6 +42,9 @@ RecruitingPeers::RecruitingPeers(peer::MessagingPeer* messaging, const std::stri
     pictureChat_ = std::make_unique<peer::PictureChatService>();
     preferSeekers_ = std::make_unique<peer::PreferSeekerService>();
     publish_ = std::make_unique<peer::PublishService>();
+    // demo has bought fast-hire: three interviews to publish with.
+    publish_->setOrders(10000001, 3);
+    fastHire_ = std::make_unique<peer::FastHireService>(*publish_);
     for (const auto& person : pictureChat_->people()) {
         peer::SeekerChatService::Seeker nearby;
         nearby.uid = person.uid;
@@ -78,6 +82,7 @@ void RecruitingPeers::install(peer::HttpPeer& peer)
     pictureChat_->install(peer);
     preferSeekers_->install(peer);
     publish_->install(peer);
+    fastHire_->install(peer);
     pictureChat_->installPhotos(peer, [](uint64_t uid) {
         const double shade = static_cast<double>(uid % 7) / 10.0;
         const auto png = ui::Image::filled({240, 240}, 1, ui::Color::rgba(0.9 - shade, 0.6 + shade / 2, 0.4 + shade))->pngData();

@@ -5,6 +5,7 @@
 
 namespace peer {
 class DictionaryService;
+class FastHireService;
 class HttpPeer;
 class MessagingPeer;
 class PhoneLookService;
@@ -49,6 +50,7 @@ private:
     std::unique_ptr<peer::PictureChatService> pictureChat_;
     std::unique_ptr<peer::PreferSeekerService> preferSeekers_;
     std::unique_ptr<peer::PublishService> publish_;
+    std::unique_ptr<peer::FastHireService> fastHire_;
     std::unique_ptr<peer::ResumePackageService> packages_;
 };
 
