@@ -3,6 +3,7 @@
 #include "peers/http/DictionaryService.h"
 #include "peers/http/FastHireService.h"
 #include "peers/http/HttpPeer.h"
+#include "peers/http/JobEditService.h"
 #include "peers/http/PhoneLookService.h"
 #include "peers/http/PictureChatService.h"
 #include "peers/http/PreferSeekerService.h"
@@ -14,6 +15,7 @@
 #include "peers/http/ResumePackageService.h"
 #include "peers/http/SeekerChatService.h"
 #include "peers/http/SeekerListService.h"
+#include "peers/http/TemplateService.h"
 #include "peers/messaging/MessagingPeer.h"
 #include "ui/Color.h"
 #include "ui/Image.h"
@@ -27,11 +29,16 @@ RecruitingPeers::RecruitingPeers(peer::MessagingPeer* messaging, const std::stri
                                  const std::string& shareInfo)
     : dictionaries_(std::make_unique<peer::DictionaryService>())
     , chats_(std::make_unique<peer::SeekerChatService>())
+<<<<<<< HEAD
+=======
+    , jobEdits_(std::make_unique<peer::JobEditService>())
+>>>>>>> pedit
     , details_(std::make_unique<peer::ResumeDetailService>())
     , positionResumes_(std::make_unique<peer::PositionResumeService>())
     , phoneLooks_(std::make_unique<peer::PhoneLookService>())
     , seekerLists_(std::make_unique<peer::SeekerListService>())
     , packages_(std::make_unique<peer::ResumePackageService>(resumeSite))
+    , templates_(std::make_unique<peer::TemplateService>())
 {
     peer::ResumeDownloadService::Options options;
     options.keyWord = word;
@@ -48,9 +55,20 @@ RecruitingPeers::RecruitingPeers(peer::MessagingPeer* messaging, const std::stri
         return std::string(png.begin(), png.end());
     });
     publish_ = std::make_unique<peer::PublishService>();
+<<<<<<< HEAD
     // demo has bought fast-hire: three interviews to publish with.
     publish_->setOrders(10000001, 3);
     fastHire_ = std::make_unique<peer::FastHireService>(*publish_);
+=======
+    // The job data the edit screen loads: the vacancies published here, newest first.
+    jobEdits_->setVacancies([publish = publish_.get()](uint64_t user) {
+        std::vector<nlohmann::ordered_json> list;
+        for (const auto& v : publish->vacancies(user))
+            list.insert(list.begin(), nlohmann::ordered_json{{"infoid", v.jobid}, {"title", v.jobtitle}, {"jobcontent", v.jobinfo},
+                                                             {"salid", v.salid}, {"salstring", v.sal}});
+        return list;
+    });
+>>>>>>> pedit
     for (const auto& person : pictureChat_->people()) {
         peer::SeekerChatService::Seeker nearby;
         nearby.uid = person.uid;
@@ -89,13 +107,18 @@ void RecruitingPeers::install(peer::HttpPeer& peer)
     preferSeekers_->install(peer);
     publishInvites_->install(peer);
     publish_->install(peer);
+<<<<<<< HEAD
     fastHire_->install(peer);
+=======
+>>>>>>> pedit
     pictureChat_->installPhotos(peer, [](uint64_t uid) {
         const double shade = static_cast<double>(uid % 7) / 10.0;
         const auto png = ui::Image::filled({240, 240}, 1, ui::Color::rgba(0.9 - shade, 0.6 + shade / 2, 0.4 + shade))->pngData();
         return std::string(png.begin(), png.end());
     });
     packages_->install(peer);
+    jobEdits_->install(peer);
+    templates_->install(peer);
 }
 
 std::string RecruitingPeers::demoMessage()

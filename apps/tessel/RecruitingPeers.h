@@ -7,6 +7,7 @@ namespace peer {
 class DictionaryService;
 class FastHireService;
 class HttpPeer;
+class JobEditService;
 class MessagingPeer;
 class PhoneLookService;
 class PictureChatService;
@@ -19,6 +20,7 @@ class ResumeDownloadService;
 class ResumePackageService;
 class SeekerListService;
 class SeekerChatService;
+class TemplateService;
 }
 
 namespace tessel {
@@ -45,6 +47,7 @@ public:
 private:
     std::unique_ptr<peer::DictionaryService> dictionaries_;
     std::unique_ptr<peer::SeekerChatService> chats_;
+    std::unique_ptr<peer::JobEditService> jobEdits_;
     std::unique_ptr<peer::ResumeDownloadService> downloads_;
     std::unique_ptr<peer::ResumeDetailService> details_;
     std::unique_ptr<peer::PositionResumeService> positionResumes_;
@@ -54,8 +57,12 @@ private:
     std::unique_ptr<peer::PreferSeekerService> preferSeekers_;
     std::unique_ptr<peer::PublishInviteService> publishInvites_;
     std::unique_ptr<peer::PublishService> publish_;
+<<<<<<< HEAD
     std::unique_ptr<peer::FastHireService> fastHire_;
+=======
+>>>>>>> pedit
     std::unique_ptr<peer::ResumePackageService> packages_;
+    std::unique_ptr<peer::TemplateService> templates_;
 };
 
 }  // namespace tessel
