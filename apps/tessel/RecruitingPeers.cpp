@@ -29,10 +29,7 @@ RecruitingPeers::RecruitingPeers(peer::MessagingPeer* messaging, const std::stri
                                  const std::string& shareInfo)
     : dictionaries_(std::make_unique<peer::DictionaryService>())
     , chats_(std::make_unique<peer::SeekerChatService>())
-<<<<<<< HEAD
-=======
     , jobEdits_(std::make_unique<peer::JobEditService>())
->>>>>>> pedit
     , details_(std::make_unique<peer::ResumeDetailService>())
     , positionResumes_(std::make_unique<peer::PositionResumeService>())
     , phoneLooks_(std::make_unique<peer::PhoneLookService>())
@@ -55,11 +52,9 @@ RecruitingPeers::RecruitingPeers(peer::MessagingPeer* messaging, const std::stri
         return std::string(png.begin(), png.end());
     });
     publish_ = std::make_unique<peer::PublishService>();
-<<<<<<< HEAD
     // demo has bought fast-hire: three interviews to publish with.
     publish_->setOrders(10000001, 3);
     fastHire_ = std::make_unique<peer::FastHireService>(*publish_);
-=======
     // The job data the edit screen loads: the vacancies published here, newest first.
     jobEdits_->setVacancies([publish = publish_.get()](uint64_t user) {
         std::vector<nlohmann::ordered_json> list;
@@ -68,7 +63,6 @@ RecruitingPeers::RecruitingPeers(peer::MessagingPeer* messaging, const std::stri
                                                              {"salid", v.salid}, {"salstring", v.sal}});
         return list;
     });
->>>>>>> pedit
     for (const auto& person : pictureChat_->people()) {
         peer::SeekerChatService::Seeker nearby;
         nearby.uid = person.uid;
@@ -107,10 +101,7 @@ void RecruitingPeers::install(peer::HttpPeer& peer)
     preferSeekers_->install(peer);
     publishInvites_->install(peer);
     publish_->install(peer);
-<<<<<<< HEAD
     fastHire_->install(peer);
-=======
->>>>>>> pedit
     pictureChat_->installPhotos(peer, [](uint64_t uid) {
         const double shade = static_cast<double>(uid % 7) / 10.0;
         const auto png = ui::Image::filled({240, 240}, 1, ui::Color::rgba(0.9 - shade, 0.6 + shade / 2, 0.4 + shade))->pngData();

@@ -57,10 +57,7 @@ private:
     std::unique_ptr<peer::PreferSeekerService> preferSeekers_;
     std::unique_ptr<peer::PublishInviteService> publishInvites_;
     std::unique_ptr<peer::PublishService> publish_;
-<<<<<<< HEAD
     std::unique_ptr<peer::FastHireService> fastHire_;
-=======
->>>>>>> pedit
     std::unique_ptr<peer::ResumePackageService> packages_;
     std::unique_ptr<peer::TemplateService> templates_;
 };

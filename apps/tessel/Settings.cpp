@@ -67,11 +67,7 @@ const std::vector<std::string>& Settings::serviceKeys()
 {
     static const std::vector<std::string> keys = {"phone_check_api", "captcha_api", "passport_secure",
                                                   "recruit_publish", "resume_site",  "fast_hire",
-<<<<<<< HEAD
-                                                  "share_info",      "image_host",   "fast_hire_web"};
-=======
-                                                  "template_site",   "share_info",  "image_host"};
->>>>>>> pedit
+                                                  "template_site",   "share_info",  "image_host",   "fast_hire_web"};
     return keys;
 }
 
