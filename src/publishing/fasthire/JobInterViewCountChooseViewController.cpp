@@ -30,6 +30,8 @@ void JobInterViewCountChooseViewController::viewDidLoad() {
     if (listData.empty()) {
         IMUIUtility::showFailedHintCompletionBlock(fd::Bundle::main().localizedString("company_error_trade_request"),
                                                    nullptr);
+        // The pop-up is never shown: let go of it, so the two do not keep each other.
+        if (IMPopupView::imPopupView(*this)) IMPopupView::setImPopupView(*this, nullptr);
         return;
     }
     if (selectedData) {
