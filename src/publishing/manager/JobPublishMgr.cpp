@@ -5,6 +5,7 @@
 #include "foundation/Bundle.h"
 #include "foundation/NotificationCenter.h"
 #include "publishing/choosers/JobPublishViewController.h"
+#include "publishing/fasthire/JobPublishInterviewViewController.h"
 #include "publishing/form/JobNormalPublishViewController.h"
 #include "publishing/manager/JobPublishModel.h"
 #include "publishing/rows/JobPublishCellModel.h"

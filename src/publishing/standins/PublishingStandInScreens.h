@@ -31,17 +31,6 @@ public:
     fd::Value data;
 };
 
-// Fast-hire publishing of a position, with the orders left.
-class JobPublishInterviewViewController : public JobPublishingStandIn {
-public:
-    static std::shared_ptr<JobPublishInterviewViewController> initWithDataLastCount(
-        std::shared_ptr<JobPublishModel> model, int64_t lastCount);
-    std::string typeName() const override { return "JobPublishInterviewViewController"; }
-    std::string standInTitle() const override { return "Zvell发布"; }
-    std::shared_ptr<JobPublishModel> model;
-    int64_t lastCount = 0;
-};
-
 // Batch publishing: the choice of the shop type, root of the batch flow.
 class JobBatchShopViewController : public JobPublishingStandIn {
 public:
