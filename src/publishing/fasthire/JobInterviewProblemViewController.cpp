@@ -56,6 +56,6 @@ std::shared_ptr<ui::TableViewCell> JobInterviewProblemViewController::cellForRow
     }
     const fd::Value record = path.row >= 0 && path.row < static_cast<int>(dataArray.size()) ? dataArray[path.row]
                                                                                             : fd::Value::object();
-    cell->initDataWithModel(IMBaseObjectModel::initWithDictionary<JobInterviewProblemModel>(record));
+    if (auto model = IMBaseObjectModel::initWithDictionary<JobInterviewProblemModel>(record)) cell->initDataWithModel(*model);
     return cell;
 }

@@ -2,16 +2,14 @@
 
 #include "base/IMBaseObjectModel.h"
 
-#include <cstdint>
 #include <optional>
 #include <string>
 
-// One interview question a job seeker answers: its text and its kind. Made with
-// `IMBaseObjectModel::initWithDictionary<JobInterviewProblemModel>` from a question record.
+// One interview question of the fast-hire service's list.
 class JobInterviewProblemModel : public IMBaseObjectModel {
 public:
     std::optional<std::string> question;
-    std::optional<int64_t> type;
+    std::optional<double> type;  // carried, shown nowhere
 
 protected:
     void declareFields(Fields& f) const override {

@@ -2,31 +2,36 @@
 
 #include "base/screen/ColorAdditions.h"
 #include "base/screen/FontAdditions.h"
-#include "recruiting/interview/JobInterviewProblemModel.h"
 #include "ui/Screen.h"
 
-#include <algorithm>
+JobInterviewProblemTableViewCell::JobInterviewProblemTableViewCell(std::string reuseIdentifier)
+    : ui::TableViewCell(ui::TableViewCellStyle::Default, std::move(reuseIdentifier)) {
+    createdChildren();
+}
 
-JobInterviewProblemTableViewCell::JobInterviewProblemTableViewCell(const std::string& reuseIdentifier)
-    : ui::TableViewCell(ui::TableViewCellStyle::Default, reuseIdentifier) {
-    questionLabel = ui::make<ui::Label>();
-    questionLabel->setFont(FontAdditions::imNormalFont());
-    questionLabel->setTextColor(ColorAdditions::imDarkGrayColor());
+void JobInterviewProblemTableViewCell::createdChildren() {
+    itemLabel = ui::make<ui::Label>();
+    itemLabel->setBackgroundColor(std::nullopt);
+    itemLabel->setFont(FontAdditions::im26pxFont());
+    itemLabel->setTextColor(ColorAdditions::colorWithStringColorAlpha("#1b1b1b", 1));
+    itemLabel->setTextAlignment(ui::TextAlignment::Left);
+    contentView().addSubview(itemLabel);
     lineView = ui::make<ui::View>();
     lineView->setBackgroundColor(ColorAdditions::imSepLineColor());
-    contentView().addSubview(questionLabel);
     contentView().addSubview(lineView);
 }
 
-void JobInterviewProblemTableViewCell::initDataWithModel(const std::shared_ptr<JobInterviewProblemModel>& model) {
-    questionLabel->setText(model && model->question ? *model->question : "");
-    setNeedsLayout();
+std::string JobInterviewProblemTableViewCell::getTitleStrWithModel(const JobInterviewProblemModel& model) {
+    return model.question ? *model.question : std::string(" ");
 }
 
-void JobInterviewProblemTableViewCell::layoutSubviews() {
-    ui::TableViewCell::layoutSubviews();
-    const double width = contentView().bounds().width();
-    const double height = std::max(kRowHeight, contentView().bounds().height());
-    questionLabel->setFrame(ui::Rect(15, 0, std::max(0.0, width - 30), height - 0.5));
-    lineView->setFrame(ui::Rect(15, height - 0.5, ui::Screen::main().bounds().width() - 15, 0.5));
+void JobInterviewProblemTableViewCell::initDataWithModel(const JobInterviewProblemModel& model) {
+    itemLabel->setText(getTitleStrWithModel(model));
+    refreshConstraints();
+}
+
+void JobInterviewProblemTableViewCell::refreshConstraints() {
+    const double width = ui::Screen::main().bounds().width();
+    itemLabel->setFrame(ui::Rect(15, 0, width - 15, 44));
+    lineView->setFrame(ui::Rect(0, 43.5, width, 0.5));
 }
