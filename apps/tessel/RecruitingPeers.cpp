@@ -5,6 +5,7 @@
 #include "peers/http/PhoneLookService.h"
 #include "peers/http/PictureChatService.h"
 #include "peers/http/PreferSeekerService.h"
+#include "peers/http/PublishInviteService.h"
 #include "peers/http/PublishService.h"
 #include "peers/http/PositionResumeService.h"
 #include "peers/http/ResumeDetailService.h"
@@ -21,7 +22,8 @@
 
 namespace tessel {
 
-RecruitingPeers::RecruitingPeers(peer::MessagingPeer* messaging, const std::string& word, const std::string& resumeSite)
+RecruitingPeers::RecruitingPeers(peer::MessagingPeer* messaging, const std::string& word, const std::string& resumeSite,
+                                 const std::string& shareInfo)
     : dictionaries_(std::make_unique<peer::DictionaryService>())
     , chats_(std::make_unique<peer::SeekerChatService>())
     , details_(std::make_unique<peer::ResumeDetailService>())
@@ -40,6 +42,10 @@ RecruitingPeers::RecruitingPeers(peer::MessagingPeer* messaging, const std::stri
     // The picture chat's job seekers, whose conversations show their resumes.
     pictureChat_ = std::make_unique<peer::PictureChatService>();
     preferSeekers_ = std::make_unique<peer::PreferSeekerService>();
+    publishInvites_ = std::make_unique<peer::PublishInviteService>(shareInfo, [] {
+        const auto png = ui::Image::filled({120, 120}, 1, ui::Color::rgba(0.98, 0.6, 0.1))->pngData();
+        return std::string(png.begin(), png.end());
+    });
     publish_ = std::make_unique<peer::PublishService>();
     for (const auto& person : pictureChat_->people()) {
         peer::SeekerChatService::Seeker nearby;
@@ -77,6 +83,7 @@ void RecruitingPeers::install(peer::HttpPeer& peer)
     seekerLists_->install(peer, *positionResumes_);
     pictureChat_->install(peer);
     preferSeekers_->install(peer);
+    publishInvites_->install(peer);
     publish_->install(peer);
     pictureChat_->installPhotos(peer, [](uint64_t uid) {
         const double shade = static_cast<double>(uid % 7) / 10.0;

@@ -10,6 +10,7 @@ class MessagingPeer;
 class PhoneLookService;
 class PictureChatService;
 class PreferSeekerService;
+class PublishInviteService;
 class PublishService;
 class PositionResumeService;
 class ResumeDetailService;
@@ -28,8 +29,10 @@ namespace tessel {
 class RecruitingPeers {
 public:
     // `word` is the request key's word the app sends with; `resumeSite` the resume site's base
-    // (its package page, which a used-up download quota names).
-    RecruitingPeers(peer::MessagingPeer* messaging, const std::string& word, const std::string& resumeSite = "");
+    // (its package page, which a used-up download quota names); `shareInfo` the share-information
+    // service's base (the micro-recruiting page and the positions' share addresses).
+    RecruitingPeers(peer::MessagingPeer* messaging, const std::string& word, const std::string& resumeSite = "",
+                    const std::string& shareInfo = "");
     ~RecruitingPeers();
     void install(peer::HttpPeer& peer);
 
@@ -48,6 +51,7 @@ private:
     std::unique_ptr<peer::SeekerListService> seekerLists_;
     std::unique_ptr<peer::PictureChatService> pictureChat_;
     std::unique_ptr<peer::PreferSeekerService> preferSeekers_;
+    std::unique_ptr<peer::PublishInviteService> publishInvites_;
     std::unique_ptr<peer::PublishService> publish_;
     std::unique_ptr<peer::ResumePackageService> packages_;
 };

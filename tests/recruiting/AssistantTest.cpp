@@ -11,6 +11,7 @@
 #include "peers/messaging/MessagingPeer.h"
 #include "recruiting/assistant/JobAssistantListViewController.h"
 #include "recruiting/assistant/JobMsgAssistantManager.h"
+#include "recruiting/assistant/JobSmallJobWebViewController.h"
 #include "recruiting/assistant/JobTeamWebViewController.h"
 #include "recruiting/hub/JobMsgResumeManager.h"
 #include "recruiting/hub/JobMsgViewController.h"

@@ -413,7 +413,7 @@ TEST_F(RunnerTest, RecruitingHostsAndTheKeyWordReachTheApp)
     TempDir dir;
     const std::string config = (dir.path / "tessel.json").string();
     std::ofstream(config) << R"({"web_api": "http://127.0.0.1:18999", "recruit_publish": "https://publish.example.test",
-        "request_key_word": "QUIET_W0RD"})";
+        "share_info": "https://share.example.test", "request_key_word": "QUIET_W0RD"})";
     const std::string home = (dir.path / "home").string();
     std::vector<std::string> lines;
     fd::Log::setSink([&](const std::string& line) { lines.push_back(line); });
@@ -427,6 +427,9 @@ TEST_F(RunnerTest, RecruitingHostsAndTheKeyWordReachTheApp)
     EXPECT_EQ(hosts.resumeSiteHost(), "http://127.0.0.1:18999");
     EXPECT_EQ(hosts.fastHireHost(), "http://127.0.0.1:18999");
     EXPECT_TRUE(hosts.isTicketHost("https://publish.example.test/tessel/x"));
+    EXPECT_EQ(hosts.shareInfoHost(), "https://share.example.test");
+    EXPECT_TRUE(hosts.isTicketHost("https://share.example.test/share/getShareInfo"));
+    EXPECT_EQ(hosts.imageHost(), "http://127.0.0.1:18999");
     EXPECT_EQ(JobRequestKey::word(), "QUIET_W0RD");
     std::string log;
     for (const auto& line : lines)

@@ -1,6 +1,7 @@
 #include "recruiting/assistant/JobAssistantListViewController.h"
 
 #include "recruiting/assistant/JobMsgAssistantManager.h"
+#include "recruiting/assistant/JobSmallJobWebViewController.h"
 #include "recruiting/assistant/JobTeamWebViewController.h"
 #include "recruiting/standins/RecruitingStandInScreens.h"
 

@@ -6,8 +6,6 @@
 #include <optional>
 #include <string>
 
-class JobDBAssistantModel;
-
 // Stand-ins for screens of subsystems not built yet: each is a base screen with its title that
 // keeps what it was opened with.
 
@@ -35,18 +33,6 @@ public:
         setTitle("公司设置");
     }
     std::optional<std::string> companyName;
-};
-
-// Job posting: the small-job (micro-recruiting) page of an assistant row.
-class JobSmallJobWebViewController : public IMBaseViewController {
-public:
-    std::string typeName() const override { return "JobSmallJobWebViewController"; }
-    void setDbModel(std::shared_ptr<JobDBAssistantModel> model) { dbModel = std::move(model); }
-    void viewDidLoad() override {
-        IMBaseViewController::viewDidLoad();
-        setTitle("微招聘");
-    }
-    std::shared_ptr<JobDBAssistantModel> dbModel;
 };
 
 // My information: the feedback screen.
