@@ -1,7 +1,9 @@
 #include "RecruitingPeers.h"
 
+#include "peers/http/BatchPublishService.h"
 #include "peers/http/DictionaryService.h"
 #include "peers/http/HttpPeer.h"
+#include "peers/http/JobEditService.h"
 #include "peers/http/PhoneLookService.h"
 #include "peers/http/PictureChatService.h"
 #include "peers/http/PreferSeekerService.h"
@@ -13,6 +15,7 @@
 #include "peers/http/ResumePackageService.h"
 #include "peers/http/SeekerChatService.h"
 #include "peers/http/SeekerListService.h"
+#include "peers/http/TemplateService.h"
 #include "peers/messaging/MessagingPeer.h"
 #include "ui/Color.h"
 #include "ui/Image.h"
@@ -26,11 +29,16 @@ RecruitingPeers::RecruitingPeers(peer::MessagingPeer* messaging, const std::stri
                                  const std::string& shareInfo)
     : dictionaries_(std::make_unique<peer::DictionaryService>())
     , chats_(std::make_unique<peer::SeekerChatService>())
+<<<<<<< HEAD
+=======
+    , jobEdits_(std::make_unique<peer::JobEditService>())
+>>>>>>> q30req
     , details_(std::make_unique<peer::ResumeDetailService>())
     , positionResumes_(std::make_unique<peer::PositionResumeService>())
     , phoneLooks_(std::make_unique<peer::PhoneLookService>())
     , seekerLists_(std::make_unique<peer::SeekerListService>())
     , packages_(std::make_unique<peer::ResumePackageService>(resumeSite))
+    , templates_(std::make_unique<peer::TemplateService>())
 {
     peer::ResumeDownloadService::Options options;
     options.keyWord = word;
@@ -47,6 +55,12 @@ RecruitingPeers::RecruitingPeers(peer::MessagingPeer* messaging, const std::stri
         return std::string(png.begin(), png.end());
     });
     publish_ = std::make_unique<peer::PublishService>();
+<<<<<<< HEAD
+=======
+    batchPublish_ = std::make_unique<peer::BatchPublishService>(*publish_);
+    // The job-data paths answer the vacancies published here and the shop fields last sent.
+    jobEdits_->setVacancies([batch = batchPublish_.get()](uint64_t user) { return batch->jobRecords(user); });
+>>>>>>> q30req
     for (const auto& person : pictureChat_->people()) {
         peer::SeekerChatService::Seeker nearby;
         nearby.uid = person.uid;
@@ -74,6 +88,7 @@ RecruitingPeers::~RecruitingPeers() = default;
 
 void RecruitingPeers::install(peer::HttpPeer& peer)
 {
+    batchPublish_->install(peer);
     dictionaries_->install(peer);
     chats_->install(peer);
     downloads_->install(peer);
@@ -91,6 +106,8 @@ void RecruitingPeers::install(peer::HttpPeer& peer)
         return std::string(png.begin(), png.end());
     });
     packages_->install(peer);
+    jobEdits_->install(peer);
+    templates_->install(peer);
 }
 
 std::string RecruitingPeers::demoMessage()

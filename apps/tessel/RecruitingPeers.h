@@ -4,8 +4,10 @@
 #include <string>
 
 namespace peer {
+class BatchPublishService;
 class DictionaryService;
 class HttpPeer;
+class JobEditService;
 class MessagingPeer;
 class PhoneLookService;
 class PictureChatService;
@@ -18,6 +20,7 @@ class ResumeDownloadService;
 class ResumePackageService;
 class SeekerListService;
 class SeekerChatService;
+class TemplateService;
 }
 
 namespace tessel {
@@ -42,8 +45,10 @@ public:
     static constexpr uint64_t kDemoMessageId = 5001;
 
 private:
+    std::unique_ptr<peer::BatchPublishService> batchPublish_;
     std::unique_ptr<peer::DictionaryService> dictionaries_;
     std::unique_ptr<peer::SeekerChatService> chats_;
+    std::unique_ptr<peer::JobEditService> jobEdits_;
     std::unique_ptr<peer::ResumeDownloadService> downloads_;
     std::unique_ptr<peer::ResumeDetailService> details_;
     std::unique_ptr<peer::PositionResumeService> positionResumes_;
@@ -54,6 +59,7 @@ private:
     std::unique_ptr<peer::PublishInviteService> publishInvites_;
     std::unique_ptr<peer::PublishService> publish_;
     std::unique_ptr<peer::ResumePackageService> packages_;
+    std::unique_ptr<peer::TemplateService> templates_;
 };
 
 }  // namespace tessel
