@@ -29,10 +29,7 @@ RecruitingPeers::RecruitingPeers(peer::MessagingPeer* messaging, const std::stri
                                  const std::string& shareInfo)
     : dictionaries_(std::make_unique<peer::DictionaryService>())
     , chats_(std::make_unique<peer::SeekerChatService>())
-<<<<<<< HEAD
-=======
     , jobEdits_(std::make_unique<peer::JobEditService>())
->>>>>>> q30req
     , details_(std::make_unique<peer::ResumeDetailService>())
     , positionResumes_(std::make_unique<peer::PositionResumeService>())
     , phoneLooks_(std::make_unique<peer::PhoneLookService>())
@@ -55,12 +52,9 @@ RecruitingPeers::RecruitingPeers(peer::MessagingPeer* messaging, const std::stri
         return std::string(png.begin(), png.end());
     });
     publish_ = std::make_unique<peer::PublishService>();
-<<<<<<< HEAD
-=======
     batchPublish_ = std::make_unique<peer::BatchPublishService>(*publish_);
     // The job-data paths answer the vacancies published here and the shop fields last sent.
     jobEdits_->setVacancies([batch = batchPublish_.get()](uint64_t user) { return batch->jobRecords(user); });
->>>>>>> q30req
     for (const auto& person : pictureChat_->people()) {
         peer::SeekerChatService::Seeker nearby;
         nearby.uid = person.uid;
