@@ -1,6 +1,7 @@
 #pragma once
 
 #include "foundation/Value.h"
+#include "publishing/batch/JobBatchShopViewController.h"
 #include "widgets/IMBaseViewController.h"
 
 #include <cstdint>
@@ -40,13 +41,6 @@ public:
     std::string standInTitle() const override { return "Zvell发布"; }
     std::shared_ptr<JobPublishModel> model;
     int64_t lastCount = 0;
-};
-
-// Batch publishing: the choice of the shop type, root of the batch flow.
-class JobBatchShopViewController : public JobPublishingStandIn {
-public:
-    std::string typeName() const override { return "JobBatchShopViewController"; }
-    std::string standInTitle() const override { return "选择店铺类型"; }
 };
 
 // Invitations: the job seekers invited at once after a publication (pushed).
