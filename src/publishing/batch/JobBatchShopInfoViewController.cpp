@@ -148,7 +148,9 @@ void JobBatchShopInfoViewController::viewDidLoad() {
     setTitle(shopText("job_batch_jobinfo_title"));
     report("tjob_plfb_gongszl_show", true);
     const double width = ui::Screen::main().bounds().width();
-    const double height = view()->bounds().height();
+    // The view lies under the 64-point bar once laid out.
+    const double height = viewHeight();
+    view()->setBackgroundColor(ui::Color::whiteColor());
     auto weak = weakSelf();
     if (*fromType == 1) {
         initNavigationRightTextButtonActionTarget(shopText("Cancel"), &JobBatchShopInfoViewController::rightClickHandler,
@@ -659,6 +661,10 @@ void JobBatchShopInfoViewController::windowResignKeyboard() {
     else if (isViewLoaded()) view()->endEditing(true);
 }
 
+double JobBatchShopInfoViewController::viewHeight() const {
+    return ui::Screen::main().bounds().height() - 64;
+}
+
 void JobBatchShopInfoViewController::isTextViewEdit() { isEditAddress = true; }
 
 void JobBatchShopInfoViewController::keyboardWillShow(const fd::Notification& notification) {
@@ -668,7 +674,7 @@ void JobBatchShopInfoViewController::keyboardWillShow(const fd::Notification& no
     if (auto end = ui::Keyboard::rectFromUserInfo(notification.userInfo, ui::Keyboard::kFrameEndKey))
         keyboard = end->height();
     const ui::Rect frame = listView->frame();
-    listView->setFrame(ui::Rect(frame.x(), frame.y(), frame.width(), view()->bounds().height() - frame.y() - keyboard));
+    listView->setFrame(ui::Rect(frame.x(), frame.y(), frame.width(), viewHeight() - frame.y() - keyboard));
     if (isEditAddress) listView->scrollToRowAtIndexPath(ui::IndexPath{0, kRowAddress}, ui::TableViewScrollPosition::Bottom, true);
 }
 
@@ -676,6 +682,5 @@ void JobBatchShopInfoViewController::keyboardWillHide() {
     isKeyboardShow = false;
     isEditAddress = false;
     if (!listView) return;
-    listView->setFrame(ui::Rect(0, kBandHeight, view()->bounds().width(),
-                                view()->bounds().height() - kBandHeight - kListBottom));
+    listView->setFrame(ui::Rect(0, kBandHeight, view()->bounds().width(), viewHeight() - kBandHeight - kListBottom));
 }

@@ -111,6 +111,7 @@ public:
 
 private:
     void buildRows();
+    double viewHeight() const;
     void report(const char* name, bool withFrom) const;
     void afterCompanySaved(const fd::Value& result);
     void refusal(const fd::Value& result, const std::string& message, bool publish);
