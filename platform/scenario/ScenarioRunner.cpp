@@ -100,7 +100,8 @@ ScenarioRunner::Outcome ScenarioRunner::run(LineSource& lines) {
 namespace {
 // Steps that only set the device's stand-ins: they may come before the app is launched.
 bool settingOnly(Step::Kind kind) {
-    return kind == Step::Kind::Stop || kind == Step::Kind::Camera || kind == Step::Kind::Photos;
+    return kind == Step::Kind::Stop || kind == Step::Kind::Camera || kind == Step::Kind::Photos ||
+           kind == Step::Kind::Place;
 }
 }  // namespace
 
@@ -186,6 +187,10 @@ bool ScenarioRunner::execute(const Step& step, std::string& detail) {
         else simulator.reportLocation(step.latitude, step.longitude);
         return true;
     }
+    case Step::Kind::Place:
+        fd::LocationServiceSimulator::shared().setDevicePlace(
+            fd::LocationServiceSimulator::DevicePlace{{step.latitude, step.longitude}, step.text});
+        return true;
     case Step::Kind::Type: {
         if (!ui::keyinput::focusedInput()) {
             detail = "no text field or text view has the focus (tap one first)";

@@ -168,6 +168,7 @@ const std::map<std::string, Step::Kind>& stepNames() {
         {"open-url", Step::Kind::OpenUrl},     {"camera", Step::Kind::Camera},
         {"photos", Step::Kind::Photos},        {"position", Step::Kind::Position},
         {"follow-link", Step::Kind::FollowLink}, {"stop", Step::Kind::Stop},
+        {"place", Step::Kind::Place},
     };
     return names;
 }
@@ -300,6 +301,12 @@ ScriptParser::Result ScriptParser::parseLine(std::string_view line, int lineNumb
             break;
         }
         ok = r.num(step.latitude, "the latitude") && r.num(step.longitude, "the longitude") && r.end();
+        if (ok && (std::abs(step.latitude) > 90 || std::abs(step.longitude) > 180))
+            ok = r.fail("a latitude is within ±90 and a longitude within ±180 degrees");
+        break;
+    case Step::Kind::Place:
+        ok = r.num(step.latitude, "the latitude") && r.num(step.longitude, "the longitude") &&
+             r.quoted(step.text, "the street address") && r.end();
         if (ok && (std::abs(step.latitude) > 90 || std::abs(step.longitude) > 180))
             ok = r.fail("a latitude is within ±90 and a longitude within ±180 degrees");
         break;

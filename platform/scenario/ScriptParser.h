@@ -31,6 +31,7 @@ namespace scenario {
 //   camera on | off | picture FILE  the device has a camera or not; what it photographs next
 //   photos allow | deny | restrict  the app's access to the photo library
 //   position LAT LON | fail         the running location services report this position (degrees), or fail
+//   place LAT LON "ADDRESS"         the device is here: location services report it, geocoding answers the address
 //   stop                            ends the app
 //
 // Waiting steps also take `screen NAME` (a view controller class on screen) as TARGET.

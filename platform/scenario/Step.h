@@ -23,7 +23,7 @@ struct Target {
 struct Step {
     enum class Kind {
         WaitFor, WaitGone, Tap, Type, Key, Drag, Wait, Push, Background, Foreground, Inactive, Active,
-        OpenUrl, FollowLink, Screenshot, Dump, Locate, ShowAlert, Camera, Photos, Position, Stop
+        OpenUrl, FollowLink, Screenshot, Dump, Locate, ShowAlert, Camera, Photos, Position, Place, Stop
     };
     enum class PushWay { Launch, Tap, Arrive };
 
@@ -32,14 +32,14 @@ struct Step {
     std::string source;  // the line as written, trimmed
 
     Target target;
-    std::string text;                // typed text, file path, URL, followed link
+    std::string text;                // typed text, file path, URL, followed link, street address
     std::string fromApplication;     // the app that opens a URL (bundle identifier)
     std::vector<std::string> words;  // alert title, message and buttons; camera and photos settings
     bool withInput = false;          // the alert has a text field
     ui::Key key = ui::Key::Return;
     double dx = 0, dy = 0;           // drag distance in points
     double seconds = 0;              // wait; time-out of waiting steps
-    double latitude = 0, longitude = 0;  // position; words {"fail"} for a failure to locate
+    double latitude = 0, longitude = 0;  // position and place; words {"fail"} for a failure to locate
     PushWay pushWay = PushWay::Arrive;
     fd::Value payload;
 };

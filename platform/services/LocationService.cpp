@@ -2,6 +2,8 @@
 
 #include "services/LocationServiceSimulator.h"
 
+#include "foundation/MainQueue.h"
+
 namespace fd {
 
 std::shared_ptr<LocationService> LocationService::create() {
@@ -12,7 +14,20 @@ std::shared_ptr<LocationService> LocationService::create() {
 
 LocationService::~LocationService() = default;
 
-void LocationService::startUserLocationService() { running_ = true; }
+void LocationService::startUserLocationService() {
+    running_ = true;
+    if (LocationServiceSimulator::shared().devicePlace()) reportDevicePlaceLater();
+}
+
+void LocationService::reportDevicePlaceLater() {
+    std::weak_ptr<LocationService> weak = weak_from_this();
+    dispatchMain([weak] {
+        auto service = weak.lock();
+        const auto& place = LocationServiceSimulator::shared().devicePlace();
+        if (!service || !service->running_ || !place) return;
+        if (auto delegate = service->delegate.lock()) delegate->didUpdateUserLocation({false, place->coordinate});
+    });
+}
 
 void LocationService::stopUserLocationService() { running_ = false; }
 

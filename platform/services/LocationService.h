@@ -43,6 +43,7 @@ public:
 private:
     LocationService() = default;
     friend class LocationServiceSimulator;
+    void reportDevicePlaceLater();
     bool running_ = false;
 };
 

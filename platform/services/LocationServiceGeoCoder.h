@@ -51,6 +51,7 @@ public:
 private:
     GeoCodeSearch() = default;
     friend class LocationServiceSimulator;
+    void answerDevicePlaceLater();
     bool pending_ = false;
     LocationCoordinate lastPoint_;
     bool forwardPending_ = false;

@@ -1,5 +1,7 @@
 #include "services/LocationServiceSimulator.h"
 
+#include "foundation/MainQueue.h"
+
 #include <algorithm>
 
 namespace fd {
@@ -68,6 +70,15 @@ void LocationServiceSimulator::answerGeoCode(std::optional<LocationCoordinate> l
     }
 }
 
+void LocationServiceSimulator::setDevicePlace(std::optional<DevicePlace> place) {
+    place_ = std::move(place);
+    if (!place_) return;
+    for (const auto& weak : services_) {
+        auto service = weak.lock();
+        if (service && service->running_) service->reportDevicePlaceLater();
+    }
+}
+
 size_t LocationServiceSimulator::runningServiceCount() const {
     return static_cast<size_t>(std::count_if(services_.begin(), services_.end(), [](const auto& weak) {
         auto service = weak.lock();
@@ -77,6 +88,7 @@ size_t LocationServiceSimulator::runningServiceCount() const {
 
 void LocationServiceSimulator::reset() {
     refuses_ = false;
+    place_.reset();
     for (const auto& weak : services_)
         if (auto service = weak.lock()) service->running_ = false;
     for (const auto& weak : searches_)

@@ -25,6 +25,16 @@ public:
     void answerReverseGeoCodePlaces(const std::vector<GeoPlace>& places, int errorCode = 0);
     // Answers every pending forward geocoding (no location: no result).
     void answerGeoCode(std::optional<LocationCoordinate> location, int errorCode = 0);
+    // The device's own place: while set, every location service that starts reports its
+    // position, and every reverse geocoding answers its street address (both later on the
+    // main run loop); setting it also reports it to the services already running.
+    struct DevicePlace {
+        LocationCoordinate coordinate;
+        std::string address;
+    };
+    void setDevicePlace(std::optional<DevicePlace> place);
+    const std::optional<DevicePlace>& devicePlace() const { return place_; }
+
     // Makes the next reverse geocodings refuse to start.
     void setGeoCodeRefuses(bool refuses) { refuses_ = refuses; }
     bool geoCodeRefuses() const { return refuses_; }
@@ -41,6 +51,7 @@ private:
     std::vector<std::weak_ptr<LocationService>> services_;
     std::vector<std::weak_ptr<GeoCodeSearch>> searches_;
     bool refuses_ = false;
+    std::optional<DevicePlace> place_;
 };
 
 }  // namespace fd

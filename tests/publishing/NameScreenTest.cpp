@@ -128,10 +128,10 @@ TEST_F(NameScreenTest, TheDownloadedTemplatesGiveElevenRowsEndingInTheTypedName)
     peer::TemplateService site;
     site.install(http);
     JobPublishTemplateVersion::setTemplateSite(http.baseUrl());
-    JobPublishMgr::sharePublishManager().publishTemplateVersion();
-    auto checker = JobPublishMgr::sharePublishManager().dataTemplateVersion;
-    ASSERT_TRUE(checker);
+    auto checker = JobPublishTemplateVersion::create();
+    checker->checkTemplateVersion();
     ASSERT_TRUE(fd::RunLoop::main().runUntil([&] { return !checker->isChecking(); }));
+    settle();
 
     open();
     screen->hiddenKeyboard();

@@ -20,7 +20,9 @@
 
 #include <filesystem>
 #include <fstream>
+#include <atomic>
 #include <map>
+#include <thread>
 #include <sstream>
 
 namespace {
@@ -107,6 +109,17 @@ TEST(TemplateCodeTest, NamesBecomePinyinWithoutTonesOrBlanks) {
         {"销售代表", "xiaoshoudaibiao"}, {"销 售", "xiaoshou"},         {"绿化工", "luhuagong"},
         {"Java开发工程师", "Javakaifagongchengshi"}, {"UI Designer", "UIDesigner"}, {"", ""}};
     for (const auto& [name, code] : cases) EXPECT_EQ(jobTemplateTypeCode(name), code) << name;
+    // The checker makes codes on background threads while screens make them on the main one.
+    std::vector<std::thread> threads;
+    std::atomic<int> wrong{0};
+    for (int t = 0; t < 4; ++t)
+        threads.emplace_back([&] {
+            for (int i = 0; i < 200; ++i)
+                for (const auto& [name, code] : cases)
+                    if (jobTemplateTypeCode(name) != code) ++wrong;
+        });
+    for (auto& thread : threads) thread.join();
+    EXPECT_EQ(wrong.load(), 0);
 }
 
 TEST_F(TemplateArchiveTest, ANewVersionFillsTheRowsWithCodesAndKeepsHistory) {
@@ -188,14 +201,17 @@ TEST_F(TemplateArchiveTest, AnArchiveWithoutTheFileReadsTheEarlierOneAgain) {
 }
 
 TEST_F(TemplateArchiveTest, VersionFilesWithoutAddressOrVersion) {
-    // No url: the version is stored and nothing is fetched, then or when it is announced again.
+    ASSERT_TRUE(check());
+    ASSERT_EQ(archiveRequests(), 1u);
+    // No url: the version is stored and nothing is fetched (not the address an earlier file
+    // gave), then or when it is announced again.
     site_.setVersionFile("<r><ver>7</ver></r>");
     ASSERT_TRUE(check());
     EXPECT_EQ(storedVersion(), "7");
     site_.setVersionFile("");
     site_.setVersion("7");
     ASSERT_TRUE(check());
-    EXPECT_EQ(archiveRequests(), 0u);
+    EXPECT_EQ(archiveRequests(), 1u);
     // No ver, or no XML: nothing changes.
     for (const char* file : {"<r><url>http://127.0.0.1:1/a.zip</url></r>", "<r><ver>8</ver>"}) {
         site_.setVersionFile(file);
@@ -203,7 +219,8 @@ TEST_F(TemplateArchiveTest, VersionFilesWithoutAddressOrVersion) {
         EXPECT_EQ(storedVersion(), "7") << file;
     }
     // The archive's address must be a web address.
-    site_.setVersionFile("<r><ver>9</ver><url>file:///etc/passwd</url></r>");
+    JobPrivateDBManager::create()->jobPublishProxy()->delete_AllData();
+    site_.setVersionFile("<r><ver>9</ver><url>file://" + (caches() / "PublishTemplate.zip").string() + "</url></r>");
     ASSERT_TRUE(check());
     EXPECT_EQ(storedVersion(), "9");
     EXPECT_TRUE(rows("item").empty());

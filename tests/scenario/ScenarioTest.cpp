@@ -262,6 +262,51 @@ TEST_F(ScenarioTest, ReportsPositionsAndFailuresToTheRunningLocationServices) {
     service->stopUserLocationService();
 }
 
+TEST_F(ScenarioTest, APlaceIsReportedByEveryLocationServiceAndAnsweredByGeocoding) {
+    struct Heard : fd::LocationServiceDelegate, fd::GeoCodeSearchDelegate {
+        std::vector<std::pair<double, double>> positions;
+        std::vector<std::string> addresses;
+        void didUpdateUserLocation(const fd::UserLocation& l) override {
+            positions.emplace_back(l.coordinate.latitude, l.coordinate.longitude);
+        }
+        void onGetReverseGeoCodeResult(const std::string& address, int error) override {
+            addresses.push_back(error == 0 ? address : "error");
+        }
+    };
+    auto& simulator = fd::LocationServiceSimulator::shared();
+    simulator.reset();
+    auto heard = std::make_shared<Heard>();
+    auto running = fd::LocationService::create();
+    running->delegate = heard;
+    running->startUserLocationService();
+    // A setting: it needs no running service and launches nothing, yet tells the running one.
+    EXPECT_EQ(run("place 39.9 116.4 \"朝阳区建国路88号\"\n"), Outcome::Finished) << output.str();
+    ui::drive::advance(0.1);
+    EXPECT_EQ(heard->positions, (std::vector<std::pair<double, double>>{{39.9, 116.4}}));
+
+    running->stopUserLocationService();
+    auto later = fd::LocationService::create();
+    later->delegate = heard;
+    later->startUserLocationService();
+    auto search = fd::GeoCodeSearch::create();
+    search->delegate = heard;
+    ASSERT_TRUE(search->reverseGeoCode({39.9, 116.4}));
+    EXPECT_TRUE(heard->addresses.empty());  // answered later, on the main loop
+    ui::drive::advance(0.1);
+    EXPECT_EQ(heard->positions.size(), 2u);
+    EXPECT_EQ(heard->addresses, (std::vector<std::string>{"朝阳区建国路88号"}));
+    EXPECT_FALSE(search->hasPendingSearch());
+
+    simulator.reset();  // no place: a started service waits for the simulator again
+    auto quiet = fd::LocationService::create();
+    quiet->delegate = heard;
+    quiet->startUserLocationService();
+    ui::drive::advance(0.1);
+    EXPECT_EQ(heard->positions.size(), 2u);
+    later->stopUserLocationService();
+    quiet->stopUserLocationService();
+}
+
 TEST_F(ScenarioTest, SetsTheCameraAndThePhotoAccess) {
     photos::CameraSimulator::resetForTesting();
     photos::PhotoLibrary::shared().resetForTesting();

@@ -119,6 +119,10 @@ TEST(ScriptParserTest, SaysWhatIsWrongWithABadLine) {
         {"position 31.2", "expected the longitude (a number)"},
         {"position 91 10", "a latitude is within ±90 and a longitude within ±180 degrees"},
         {"position fail now", "unexpected \"now\" at the end"},
+        {"place 31.2 121.5", "expected the street address in double quotes"},
+        {"place 31.2 \"A\"", "expected the longitude (a number)"},
+        {"place 31.2 200 \"A\"", "a latitude is within ±90 and a longitude within ±180 degrees"},
+        {"place 31.2 121.5 \"A\" B", "unexpected \"B\" at the end"},
     };
     for (const auto& [line, error] : cases) {
         auto r = ScriptParser::parseLine(line, 1);

@@ -8,6 +8,7 @@
 
 #include "base/net/HttpTransport.h"
 #include "base/net/ServiceHosts.h"
+#include "publishing/templates/JobPublishTemplateVersion.h"
 #include "recruiting/net/JobRequestKey.h"
 #include "account/AccountSettings.h"
 #include "account/IM3rdLoginProxy.h"
@@ -426,6 +427,7 @@ TEST_F(RunnerTest, RecruitingHostsAndTheKeyWordReachTheApp)
     EXPECT_EQ(hosts.recruitPublishHost(), "https://publish.example.test");
     EXPECT_EQ(hosts.resumeSiteHost(), "http://127.0.0.1:18999");
     EXPECT_EQ(hosts.fastHireHost(), "http://127.0.0.1:18999");
+    EXPECT_EQ(JobPublishTemplateVersion::templateSite(), "http://127.0.0.1:18999");
     EXPECT_TRUE(hosts.isTicketHost("https://publish.example.test/tessel/x"));
     EXPECT_EQ(hosts.shareInfoHost(), "https://share.example.test");
     EXPECT_TRUE(hosts.isTicketHost("https://share.example.test/share/getShareInfo"));
@@ -440,6 +442,8 @@ TEST_F(RunnerTest, RecruitingHostsAndTheKeyWordReachTheApp)
     std::string error;
     EXPECT_FALSE(tessel::Settings::fromJson(R"({"fast_hire": "ftp://x.example.test"})", error));
     EXPECT_NE(error.find("fast_hire"), std::string::npos) << error;
+    EXPECT_FALSE(tessel::Settings::fromJson(R"({"template_site": "file:///tmp"})", error));
+    EXPECT_NE(error.find("template_site"), std::string::npos) << error;
 }
 
 // One WeChat application id, from tessel.json: the share kit and the login kit register it and

@@ -154,6 +154,7 @@ void JobBatchJobsViewController::locationManager(const fd::Notification& notific
     if (!notification.userInfo.is_object() || !notification.userInfo.contains("status")) return;
     const int64_t status = ValueReading::longLongValue(notification.userInfo["status"]);
     if (status != 1 && status != 2) return;
+    if (locationWait_) locationWait_->invalidate();
     // One list request at a time: a status during a request asks nothing more.
     if (requesting_) return;
     reqJObBatchJobList();
@@ -164,6 +165,7 @@ void JobBatchJobsViewController::reqJObBatchJobList() {
     fd::Value params = fd::Value::object();
     params["type"] = typeId;
     params["localid"] = cityId;
+    if (loadingLimit_) loadingLimit_->invalidate();
     loadingLimit_ = fd::Timer::scheduled(kLoadingLimit, false, [](fd::Timer&) { IMUIUtility::hideLoading(); });
     if (!proxy) proxy = JobBatchProxy::create();
     proxy->setDelegate(std::static_pointer_cast<JobBatchJobsViewController>(shared_from_this()));

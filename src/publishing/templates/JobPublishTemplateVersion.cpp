@@ -9,6 +9,7 @@
 #include "publishing/templates/JobTemplateCode.h"
 #include "storage/managers/IMPrivateDatabaseManageObject.h"
 #include "storage/managers/JobPrivateDBManager.h"
+#include "storage/sqlite/SqliteDatabase.h"
 #include "storage/tables/job/JobDBDraftsProxy.h"
 #include "storage/tables/misc/IMDBKeyValueProxy.h"
 
@@ -169,7 +170,32 @@ void JobPublishTemplateVersion::parserDidStartElement(fd::XmlSaxParser&, const s
     if (const auto* upper = tmplAttribute(attributes, "c")) model.upTypeName = *upper;
     model.type = name;
     model.typeCode = jobTemplateTypeCode(*title);
-    if (publishProxy_) publishProxy_->insert_TemplateData(&model);
+    storeRow(model);
+}
+
+void JobPublishTemplateVersion::storeRow(const JobNormalPublishModel& model) {
+    if (!publishProxy_ || !jobDB || !jobDB->db) return;
+    SqliteDatabase& handle = *jobDB->db;
+    if (runRows_ == 0) {
+        // The handle stays open and locked for the run, so the proxy's close after each insert
+        // neither ends the transaction nor lets another thread in between.
+        runLock_ = handle.lock();
+        handle.holdOpen();
+        inRun_ = handle.open() && handle.executeUpdate("BEGIN IMMEDIATE");
+    }
+    publishProxy_->insert_TemplateData(&model);
+    if (++runRows_ == kRowsPerRun) endRun();
+}
+
+void JobPublishTemplateVersion::endRun() {
+    if (runRows_ == 0 || !jobDB || !jobDB->db) return;
+    SqliteDatabase& handle = *jobDB->db;
+    if (inRun_ && !handle.executeUpdate("COMMIT")) handle.executeUpdate("ROLLBACK");
+    handle.releaseOpen();
+    handle.close();
+    runLock_ = {};
+    runRows_ = 0;
+    inRun_ = false;
 }
 
 void JobPublishTemplateVersion::parserFoundCharacters(fd::XmlSaxParser&, std::string_view characters) {
@@ -182,6 +208,7 @@ void JobPublishTemplateVersion::parserDidEndElement(fd::XmlSaxParser&, const std
 
 void JobPublishTemplateVersion::parserDidEndDocument(fd::XmlSaxParser&) {
     isParser = false;
+    endRun();
     if (isVersion && templateVersion) {
         handleVersion();
         return;
@@ -192,6 +219,7 @@ void JobPublishTemplateVersion::parserDidEndDocument(fd::XmlSaxParser&) {
 
 void JobPublishTemplateVersion::parserErrorOccurred(fd::XmlSaxParser&, const fd::XmlError&) {
     isParser = false;
+    endRun();
     isVersion = false;
     endCheck();
 }
@@ -286,9 +314,9 @@ void JobPublishTemplateVersion::endCheck() {
     publishProxy_.reset();
     jobDB.reset();
     keyValues_.reset();
+    checking_ = false;
     auto self = shared_from_this();
     fd::dispatchMain([self] {
-        self->checking_ = false;
         if (self->onCheckEnded) self->onCheckEnded();
     });
 }

@@ -12,6 +12,7 @@
 class JobPrivateDBManager;
 class JobDBPublishProxy;
 class IMDBKeyValueProxy;
+class JobNormalPublishModel;
 
 // Keeps the user's job category templates (jobpublishtemplate) in step with the template site:
 // reads the version file, and when its version is new downloads the archive, takes its
@@ -74,10 +75,18 @@ private:
     void fetchArchive(const std::string& url);
     void storeArchive(std::string body);
     void endCheck();
+    // Rows are stored in runs of kRowsPerRun, each one transaction, so a reader sees them arrive
+    // run by run.
+    void storeRow(const JobNormalPublishModel& model);
+    void endRun();
+    static constexpr int kRowsPerRun = 500;
 
     std::atomic<bool> checking_{false};
     std::shared_ptr<JobPrivateDBManager> jobDB;
     std::shared_ptr<JobDBPublishProxy> publishProxy_;  // set only while categorys.xml is read
     std::shared_ptr<IMDBKeyValueProxy> keyValues_;
+    std::unique_lock<std::recursive_mutex> runLock_;
+    int runRows_ = 0;
+    bool inRun_ = false;
     std::string cachesFolder_;
 };

@@ -5,12 +5,14 @@
 #include "base/net/report/IMReport.h"
 #include "base/net/report/JobReport.h"
 #include "messages/remind/IMRemindMsgViewController.h"
+#include "publishing/manager/JobPublishMgr.h"
 #include "recruiting/standins/JobInviteTalentViewController.h"
 #include "recruiting/standins/JobMainMgrViewController.h"
 #include "shell/app/IMAppDelegate.h"
 #include "shell/app/IMOperationViewController.h"
 #include "shell/app/IMTabBarController.h"
 #include "storage/memory/IMMemMgr.h"
+#include "ui/NavigationController.h"
 #include "widgets/IMBaseViewController.h"
 
 std::optional<fd::Value> pushContentOf(const fd::Value& payload) {
@@ -44,6 +46,20 @@ void selectTab(size_t index) {
         app->mainTabVC()->setSelectedIndex(index);
 }
 
+// Publishing starts over the message tab's root screen.
+void publishFromMessageTab() {
+    auto app = IMAppDelegate::imAppDelegate();
+    if (!app || !app->mainTabVC()) return;
+    const auto& tabs = app->mainTabVC()->viewControllers();
+    if (tabs.size() <= IMTabBarController::kMessage) return;
+    std::shared_ptr<ui::ViewController> root = tabs[IMTabBarController::kMessage];
+    if (auto* stack = dynamic_cast<ui::NavigationController*>(root.get()); stack && !stack->viewControllers().empty())
+        root = stack->viewControllers().front();
+    auto& publish = JobPublishMgr::sharePublishManager();
+    publish.setFromType(128);
+    publish.loadPublishLimitedData(root);
+}
+
 }  // namespace
 
 void JobPushNotication::handle(const fd::Value& payload, const std::string& type) {
@@ -75,9 +91,10 @@ void JobPushNotication::handle(const fd::Value& payload, const std::string& type
                                                                         JobInviteTalentViewController::kResumeSearchSegment);
             selectTab(IMTabBarController::kInvite);
             code = 110;
-        } else if (type == "zp_post" || type == "zp" || type == "zp_zs" || type == "zp_tel" ||
-                   type == "zp_freeresume") {
-            // The publishing flow that "zp_post" continues is not built yet.
+        } else if (type == "zp_post") {
+            selectTab(IMTabBarController::kMessage);
+            publishFromMessageTab();
+        } else if (type == "zp" || type == "zp_zs" || type == "zp_tel" || type == "zp_freeresume") {
             selectTab(IMTabBarController::kMessage);
         } else if (type == "tjob_persional_letter") {
             selectTab(IMTabBarController::kMessage);
