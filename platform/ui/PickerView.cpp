@@ -63,6 +63,12 @@ void PickerView::spinToRow(int row, int c) {
     if (auto d = delegate.lock()) d->didSelectRow(*this, row, c);
 }
 
+double PickerView::rowHeightForComponent(int component) const {
+    if (auto d = delegate.lock())
+        if (auto h = d->rowHeightForComponent(*const_cast<PickerView*>(this), component); h && *h > 0) return *h;
+    return kRowHeight;
+}
+
 int PickerView::componentAt(double x) const {
     if (rows_.empty() || bounds().width() <= 0) return -1;
     int c = int((x - bounds().x()) / (bounds().width() / double(rows_.size())));
@@ -75,12 +81,12 @@ void PickerView::touchesEnded(const Touch& t) {
     Point start = convertPointFrom(t.startLocation, nullptr), end = t.locationIn(this);
     int c = componentAt(start.x);
     if (c < 0) return;
-    double dy = end.y - start.y;
+    double dy = end.y - start.y, rowHeight = rowHeightForComponent(c);
     int steps;
-    if (std::fabs(dy) >= kRowHeight / 2) {
-        steps = int(std::lround(-dy / kRowHeight));  // dragging up moves on
+    if (std::fabs(dy) >= rowHeight / 2) {
+        steps = int(std::lround(-dy / rowHeight));  // dragging up moves on
     } else {
-        steps = int(std::lround((end.y - bounds().midY()) / kRowHeight));  // a tap on a row
+        steps = int(std::lround((end.y - bounds().midY()) / rowHeight));  // a tap on a row
     }
     if (steps != 0) spinToRow(selected_[size_t(c)] + steps, c);
 }
@@ -89,13 +95,15 @@ void PickerView::drawContent(cairo_t* cr) const {
     Rect b = bounds();
     if (rows_.empty()) return;
     double w = b.width() / double(rows_.size());
+    double lineGap = rowHeightForComponent(0);
     cairo_set_source_rgba(cr, 0.8, 0.8, 0.8, 1);
-    cairo_rectangle(cr, b.x(), b.midY() - kRowHeight / 2, b.width(), 0.5);
-    cairo_rectangle(cr, b.x(), b.midY() + kRowHeight / 2, b.width(), 0.5);
+    cairo_rectangle(cr, b.x(), b.midY() - lineGap / 2, b.width(), 0.5);
+    cairo_rectangle(cr, b.x(), b.midY() + lineGap / 2, b.width(), 0.5);
     cairo_fill(cr);
     auto self = const_cast<PickerView*>(this);
     for (int c = 0; c < int(rows_.size()); ++c) {
         int sel = selected_[size_t(c)];
+        double rowHeight = rowHeightForComponent(c);
         for (int off = -3; off <= 3; ++off) {
             int row = sel + off;
             if (row < 0 || row >= rows_[size_t(c)]) continue;
@@ -105,7 +113,7 @@ void PickerView::drawContent(cairo_t* cr) const {
             o.numberOfLines = 1;
             o.alignment = TextAlignment::Center;
             TextLayout layout(self->titleForRow(row, c), o);
-            double y = b.midY() + off * kRowHeight - layout.size().height / 2;
+            double y = b.midY() + off * rowHeight - layout.size().height / 2;
             layout.draw(cr, {b.x() + c * w + 4, y}, w - 8, off == 0 ? Color::black() : Color::white(0.6));
         }
     }

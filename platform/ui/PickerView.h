@@ -23,6 +23,8 @@ public:
     virtual ~PickerViewDelegate() = default;
     virtual std::optional<std::string> titleForRow(PickerView&, int row, int component) { return std::nullopt; }
     virtual void didSelectRow(PickerView&, int row, int component) {}
+    // The height of a component's rows; none keeps the picker's own.
+    virtual std::optional<double> rowHeightForComponent(PickerView&, int component) { return std::nullopt; }
 };
 
 // Spinning wheels side by side, one per component; the row in the middle is the selected one.
@@ -50,6 +52,8 @@ public:
     std::string titleForRow(int row, int component);
     // What a person does: turns the wheel to the row and the delegate hears of it.
     void spinToRow(int row, int component);
+    // The component's row height: the delegate's, else kRowHeight.
+    double rowHeightForComponent(int component) const;
 
     void touchesBegan(const Touch& t) override;
     void touchesEnded(const Touch& t) override;

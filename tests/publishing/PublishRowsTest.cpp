@@ -172,6 +172,7 @@ TEST_F(PublishRowsTest, EachTypeShowsItsLook) {
     auto* name = rowAt(*screen, 0);
     ASSERT_TRUE(name);
     EXPECT_EQ(name->accessoryImage()->image(), name->searchImage());
+    ui::Renderer::saveScreenshotIfRequested(*window, "publishing_rows");
 }
 
 TEST_F(PublishRowsTest, RowsWithoutValueOrPromptShowOnlyTheTitle) {
@@ -224,7 +225,9 @@ TEST_F(PublishRowsTest, TypingWritesIntoTheRecordAtEveryChange) {
     auto* peopleRow = rowAt(*screen, 1);
     ASSERT_TRUE(peopleRow);
     ui::drive::tap(*peopleRow->inputField());
-    EXPECT_TRUE(peopleRow->inputField()->clear());
+    ui::drive::settle();
+    ASSERT_TRUE(peopleRow->inputField()->clearButton());
+    EXPECT_TRUE(ui::drive::tap(*peopleRow->inputField()->clearButton()));
     EXPECT_EQ(people->info, "");
     EXPECT_EQ(screen->log->events,
               (std::vector<std::string>{"begin 9", "return", "begin 4", "begin 4"}));

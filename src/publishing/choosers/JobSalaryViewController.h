@@ -42,8 +42,10 @@ public:
     int numberOfComponentsInPickerView(ui::PickerView&) override { return 1; }
     int numberOfRowsInComponent(ui::PickerView&, int) override { return static_cast<int>(listData.size()); }
     std::optional<std::string> titleForRow(ui::PickerView&, int row, int component) override;
+    std::optional<double> rowHeightForComponent(ui::PickerView&, int) override { return kPickerRowHeight; }
 
 private:
     void showList();
+    void fillList(const std::vector<std::shared_ptr<IMPubSalaryLevelsDataModel>>& levels, bool success);
     std::string selectedId_;
 };

@@ -13,11 +13,11 @@
 // title, a "完成" button). On finish the delegate gets `selectedFinishWithType` with a
 // `std::vector<std::shared_ptr<IMPubWelfareDataModel>>` of the ticked tags in list order
 // (empty when none) and the list type, then the pop-up closes (or the screen pops).
-// Rows' `userData` holds the tag (`std::shared_ptr<IMPubWelfareDataModel>`); a tap toggles a row.
+// Rows' `userData` holds the tag (`std::shared_ptr<IMPubWelfareDataModel>`); a tap ticks or
+// unticks a row.
 class JobWelfareViewController : public JobSimpleListViewController {
 public:
     static constexpr long kListType = 202;
-    static constexpr const char* kCellIdentifier = "JobWelfareSelectCell";
 
     // `selectedIds`: welfare ids as texts (e.g. the form's `info_id` split at "|").
     static std::shared_ptr<JobWelfareViewController> initWithDataWithSelectedData(
@@ -35,7 +35,12 @@ public:
     // The "完成" button: reports the ticked tags.
     void finishSelect();
 
+    // Whether the id text names this welfare id: the same integer value ("07" names 7); a text
+    // with no leading integer names none.
+    static bool sameWelfareId(const std::string& text, int64_t welfareid);
+
 private:
     void showList();
+    void fillList(const std::vector<std::shared_ptr<IMPubWelfareDataModel>>& tags, bool success);
     std::vector<std::string> selectedIds_;
 };

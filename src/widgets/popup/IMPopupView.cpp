@@ -35,7 +35,12 @@ std::shared_ptr<IMPopupView> IMPopupView::initWithViewControllerTitleContentHeig
     popup->popupViewHeight_ = sheetHeightFor(contentHeight);
     popup->viewCtrl_ = vc;
     popup->title_ = title;
-    if (vc) setImPopupView(*vc, popup);
+    if (vc) {
+        setImPopupView(*vc, popup);
+        // Loaded now, so the screen's loading code already sees its pop-up (choosers show it
+        // themselves once their lists arrive).
+        vc->view();
+    }
     return popup;
 }
 

@@ -16,7 +16,7 @@ class IMPopupView : public ui::View {
 public:
     static constexpr double kTitleBarHeight = 44;
 
-    // Attaches a new pop-up to the controller (shows nothing yet).
+    // Attaches a new pop-up to the controller and loads the controller's view (shows nothing yet).
     static std::shared_ptr<IMPopupView> initWithViewControllerTitleContentHeight(
         const std::shared_ptr<ui::ViewController>& vc, const std::optional<std::string>& title, double contentHeight);
     // The controller's pop-up (nullptr when none is attached).
