@@ -30,13 +30,12 @@ protected:
         showRoot();
     }
 
-    // Opened as the form opens it: in a pop-up not shown yet, the view loaded.
+    // Opened as the form opens it: wrapped in a pop-up that is not shown.
     std::shared_ptr<JobTypeViewController> openTypes(std::shared_ptr<IMPubJobTypeDataModel> selected) {
         auto chooser = JobTypeViewController::initWithDataWithSelectedData({}, std::move(selected));
         chooser->jobSimpleListDelegate = choices;
         chooser->simpleListType = JobTypeViewController::kListType;
         popup = IMPopupView::initWithViewControllerTitleContentHeight(chooser, std::nullopt, 0);
-        chooser->view();
         settle();
         return chooser;
     }

@@ -1,6 +1,7 @@
 #include "posting/notes/IMNormalNoteListProxy.h"
 
 #include "base/ValueReading.h"
+#include "base/net/location/IMPubPersonalizedProxy.h"
 #include "posting/PostingRequest.h"
 #include "base/net/ServiceHosts.h"
 #include "foundation/Bundle.h"
@@ -71,15 +72,7 @@ void getCount(const std::string& path, const fd::Value& parameters, const char* 
 
 }  // namespace
 
-fd::Value IMNormalNoteListProxy::convertToDic(const fd::Value& data) {
-    if (data.is_array()) return data.empty() ? fd::Value() : data.front();
-    if (data.is_object()) return data;
-    if (data.is_string()) {
-        // Fragments allowed: any JSON value.
-        return fd::parseJson(data.get<std::string>()).value_or(fd::Value());
-    }
-    return nullptr;
-}
+fd::Value IMNormalNoteListProxy::convertToDic(const fd::Value& data) { return IMPubPersonalizedProxy::convertToDic(data); }
 
 std::optional<IMNoteList> IMNormalNoteListProxy::readListReply(const fd::Value& reply) {
     if (!succeeded(reply)) return std::nullopt;

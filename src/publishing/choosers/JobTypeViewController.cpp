@@ -104,12 +104,11 @@ void JobTypeViewController::typesAnswered(const std::vector<std::shared_ptr<IMPu
     listData = rows;
     if (!isTypeFlag && !listData.empty()) {
         // Nothing matched: the first type is current, so the right list shows its children
-        // rather than the first level again.
+        // rather than the first level again, and a child chosen there has its parent.
         auto first = typeOf(listData.front());
         listData.front()->isSelected = true;
         typeIndex = 0;
         selected->parented = first->jobid;
-        selected->jobtypecontent = first->jobtypecontent;
         typeId = first->jobid.value_or("");
     }
     listView->reloadData();

@@ -7,8 +7,8 @@
 #include <string>
 
 // The job type chooser: first-level types on the left, the chosen one's second-level types on
-// the right (list type 204). The opener attaches a bottom pop-up without showing it and loads
-// the view (`view()`), which asks for the root's children; the first answer shows the pop-up.
+// the right (list type 204). The opener wraps it in a bottom pop-up without showing it; the
+// pop-up loads the view, which asks for the root's children, and the first answer shows it.
 // A second-level tap hands the selected record (a std::shared_ptr<IMPubJobTypeDataModel> in the
 // std::any; the opener's own record, changed in place) to the delegate's selectedFinishWithType
 // with 204 and closes the chooser.
