@@ -1,0 +1,215 @@
+#include "peers/http/BatchPublishService.h"
+
+#include "peers/http/PublishService.h"
+
+#include <nlohmann/json.hpp>
+
+#include <algorithm>
+#include <cctype>
+#include <cstdio>
+#include <map>
+#include <mutex>
+
+namespace peer {
+
+namespace {
+using Json = nlohmann::ordered_json;
+
+// Typical vacancies of each shop type: title and summary. Ids are "7" + type (two digits) +
+// the position, apart from any vacancy id.
+struct TypicalJob {
+    int type;
+    const char *title, *info;
+};
+const TypicalJob kTypicalJobs[] = {
+    {0, "店员", "负责店内日常事务，接待顾客。"},
+    {0, "文员", "负责文件整理、录入与日常行政事务。"},
+    {0, "保安", "负责门店安全巡查与秩序维护。"},
+    {1, "服务员", "负责店内客人的接待与点餐服务。"},
+    {1, "厨师", "负责菜品的制作，保证出品质量与卫生。"},
+    {1, "传菜员", "负责菜品传送，协助服务员工作。"},
+    {1, "洗碗工", "负责餐具的清洗与消毒。"},
+    {2, "收银员", "负责收银结算，核对每日账目。"},
+    {2, "理货员", "负责商品上架、陈列与补货。"},
+    {2, "促销员", "负责商品推广与促销活动。"},
+    {2, "店长", "负责门店日常经营与人员管理。"},
+    {3, "美容师", "为顾客提供皮肤护理与美容服务。"},
+    {3, "美发师", "为顾客提供剪发、造型服务。"},
+    {3, "前台接待", "负责顾客接待与预约登记。"},
+    {4, "台球助教", "负责台球教学与陪练。"},
+    {4, "服务员", "负责场内客人的接待与服务。"},
+    {4, "收银员", "负责场内收银结算。"},
+    {5, "调酒师", "负责调制酒水饮料。"},
+    {5, "酒吧服务员", "负责酒吧内客人的接待与服务。"},
+    {5, "营销经理", "负责酒吧营销与客户维护。"},
+    {6, "KTV服务员", "负责包房客人的接待与服务。"},
+    {6, "KTV收银员", "负责前台收银结算。"},
+    {6, "KTV保安", "负责场所安全与秩序维护。"},
+    {7, "健身教练", "为会员制定健身计划并指导训练。"},
+    {7, "会籍顾问", "负责会员卡销售与会员维护。"},
+    {7, "前台", "负责会员接待与登记。"},
+    {8, "保洁员", "负责家庭及办公场所的清洁。"},
+    {8, "保姆", "负责家务料理与老人儿童照看。"},
+    {8, "月嫂", "负责产妇与新生儿的护理。"},
+    {9, "网店客服", "负责在线解答顾客咨询，处理订单。"},
+    {9, "美工", "负责网店页面与商品图片的设计。"},
+    {9, "网店运营", "负责网店推广与日常运营。"},
+    {10, "快递员", "负责片区快件的收取与派送。"},
+    {10, "分拣员", "负责快件的分拣与装车。"},
+    {10, "仓管员", "负责仓库货物的出入库管理。"},
+};
+
+// The shop fields a batch publication or a shop update carries.
+const char* const kCompanyKeys[] = {"companyname", "entname", "phone",    "address", "cityid",    "localid",
+                                    "sqid",        "typeid",  "longitude", "latitude", "welfareid", "welfarestring"};
+
+Json batchReply(int code, const std::string& message, const Json& result = nullptr) {
+    Json reply{{"resultcode", code}, {"resultmsg", message}};
+    if (!result.is_null()) reply["result"] = result;
+    return reply;
+}
+
+HttpReply batchJson(const Json& body) { return HttpReply::json(body.dump()); }
+
+const std::string* batchField(const std::vector<std::pair<std::string, std::string>>& pairs, const char* name) {
+    for (const auto& pair : pairs)
+        if (pair.first == name) return &pair.second;
+    return nullptr;
+}
+
+std::string batchText(const Json& value) {
+    if (value.is_string()) return value.get<std::string>();
+    if (value.is_null()) return "";
+    return value.dump();
+}
+
+}  // namespace
+
+struct BatchPublishService::State {
+    explicit State(PublishService& p) : publish(p) {}
+    PublishService& publish;
+    mutable std::mutex mutex;
+    int64_t count = 10;
+    std::map<uint64_t, int64_t> used;
+    std::map<uint64_t, Json> companies;
+    Json refusal;
+    std::string refusalMessage;
+    int companyper = 1;
+
+    Json takeRefusal() {
+        Json taken = refusal;
+        refusal = nullptr;
+        return taken;
+    }
+    void keepCompany(uint64_t user, const std::vector<std::pair<std::string, std::string>>& form) {
+        Json company = Json::object();
+        for (const char* key : kCompanyKeys)
+            if (const auto* value = batchField(form, key)) company[key] = *value;
+        if (!company.empty()) companies[user] = company;
+    }
+};
+
+BatchPublishService::BatchPublishService(PublishService& publish) : state_(std::make_shared<State>(publish)) {}
+BatchPublishService::~BatchPublishService() = default;
+
+Json BatchPublishService::typicalJobs(int type) {
+    Json list = Json::array();
+    int position = 0;
+    for (const auto& job : kTypicalJobs) {
+        if (job.type != type) continue;
+        char id[16];
+        std::snprintf(id, sizeof id, "7%02d%02d", type, ++position);
+        list.push_back(Json{{"jobid", id}, {"jobtitle", job.title}, {"jobinfo", job.info}, {"isSelect", position <= 2}});
+    }
+    return list;
+}
+
+void BatchPublishService::install(HttpPeer& peer) {
+    auto s = state_;
+    peer.onHandler("POST", kBatchPublishPath, [s](const HttpExchange& request) {
+        const auto user = request.ticketUser();
+        if (!user) return batchJson(batchReply(-100, "请先登录"));
+        const auto form = request.formPairs();
+        const auto* text = batchField(form, "jobs");
+        Json jobs = text ? Json::parse(*text, nullptr, false) : Json();
+        if (!jobs.is_array() || jobs.empty()) return batchJson(batchReply(2, "请选择要发布的职位"));
+        for (const auto& job : jobs)
+            if (!job.is_object() || batchText(job.value("jobtitle", Json())).empty())
+                return batchJson(batchReply(3, "请填写职位名称"));
+        std::lock_guard lock(s->mutex);
+        Json refusal = s->takeRefusal();
+        if (!refusal.is_null()) return batchJson(batchReply(1, s->refusalMessage, refusal));
+        s->keepCompany(*user, form);
+        const auto mine = s->publish.vacancies(*user);
+        std::string first;
+        for (const auto& job : jobs) {
+            const std::string jobid = batchText(job.value("jobid", Json()));
+            bool known = false;
+            for (const auto& v : mine) known = known || (!jobid.empty() && v.jobid == jobid);
+            std::string id = jobid;
+            if (!known) {
+                PublishService::Vacancy made;
+                made.jobtitle = batchText(job["jobtitle"]);
+                made.jobinfo = batchText(job.value("jobinfo", Json()));
+                made.salid = batchText(job.value("salid", Json()));
+                made.sal = made.salid;
+                id = s->publish.addVacancy(*user, made);
+                ++s->used[*user];
+            }
+            if (first.empty()) first = id;
+        }
+        return batchJson(batchReply(
+            0, "发布成功", Json{{"Jobid", first}, {"companyper", s->companyper}, {"companypercent", "100"}}));
+    });
+
+    peer.onHandler("POST", kPostCountPath, [s](const HttpExchange& request) {
+        const auto user = request.ticketUser();
+        if (!user) return batchJson(batchReply(-100, "请先登录"));
+        std::lock_guard lock(s->mutex);
+        const int64_t left = std::max<int64_t>(0, s->count - s->used[*user]);
+        return batchJson(batchReply(0, "", Json{{"count", left}}));
+    });
+
+    peer.onHandler("GET", kJobListPath, [](const HttpExchange& request) {
+        if (!request.ticketUser()) return batchJson(batchReply(-100, "请先登录"));
+        const auto* type = batchField(request.queryPairs(), "type");
+        int id = -1;
+        if (type && !type->empty() && type->size() <= 2 && std::all_of(type->begin(), type->end(), ::isdigit))
+            id = std::stoi(*type);
+        if (id < 0 || id > 10) return batchJson(batchReply(1, "店铺类型不存在"));
+        return batchJson(batchReply(0, "", typicalJobs(id)));
+    });
+
+    peer.onHandler("POST", kShopInfoPath, [s](const HttpExchange& request) {
+        const auto user = request.ticketUser();
+        if (!user) return batchJson(batchReply(-100, "请先登录"));
+        const auto form = request.formPairs();
+        const auto* name = batchField(form, "companyname");
+        if (!name || name->empty()) return batchJson(batchReply(2, "请填写企业名称"));
+        std::lock_guard lock(s->mutex);
+        Json refusal = s->takeRefusal();
+        if (!refusal.is_null()) return batchJson(batchReply(1, s->refusalMessage, refusal));
+        s->keepCompany(*user, form);
+        return batchJson(batchReply(0, "保存成功", Json{{"companyper", s->companyper}, {"companypercent", "100"}}));
+    });
+}
+
+void BatchPublishService::setPostCount(int64_t count) {
+    std::lock_guard lock(state_->mutex);
+    state_->count = count;
+    state_->used.clear();
+}
+
+void BatchPublishService::setRefusal(const nlohmann::ordered_json& result, const std::string& message) {
+    std::lock_guard lock(state_->mutex);
+    state_->refusal = result;
+    state_->refusalMessage = message;
+}
+
+nlohmann::ordered_json BatchPublishService::lastCompany(uint64_t uid) const {
+    std::lock_guard lock(state_->mutex);
+    auto found = state_->companies.find(uid);
+    return found == state_->companies.end() ? Json::object() : found->second;
+}
+
+}  // namespace peer

@@ -1,0 +1,53 @@
+#pragma once
+
+#include "peers/http/HttpPeer.h"
+
+#include <nlohmann/json_fwd.hpp>
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+namespace peer {
+
+class PublishService;
+
+// Batch publishing on the local peers. Publish host: POST "/tessel/commonbatchpublishjob"
+// (reads "jobs": a typical job becomes a new vacancy of the account, one of the account's own
+// "jobid"s is republished and keeps its stored fields; answers "Jobid" of the first, or a set
+// refusal)
+// and POST "/tessel/getbathpostcout" ("count": vacancies left today, 10 unless set; each new
+// vacancy uses one). Web API host: GET "/doduzor/forwarding/getcompanyjoblist" (typical jobs of
+// shop types 0 to 10) and POST "/doduzor/forwarding/setcominfo" (the shop's information).
+// Vacancies are kept by the publish service. The acting user is the ticket's. Thread-safe.
+class BatchPublishService {
+public:
+    static constexpr const char* kBatchPublishPath = "/tessel/commonbatchpublishjob";
+    static constexpr const char* kPostCountPath = "/tessel/getbathpostcout";
+    static constexpr const char* kJobListPath = "/doduzor/forwarding/getcompanyjoblist";
+    static constexpr const char* kShopInfoPath = "/doduzor/forwarding/setcominfo";
+
+    explicit BatchPublishService(PublishService& publish);
+    ~BatchPublishService();
+    BatchPublishService(const BatchPublishService&) = delete;
+    BatchPublishService& operator=(const BatchPublishService&) = delete;
+
+    void install(HttpPeer& peer);
+
+    // Every user's count of vacancies left today.
+    void setPostCount(int64_t count);
+    // The next batch publication or shop update is refused with these "result" fields
+    // ("gokucode", ...) and this message; null refuses none.
+    void setRefusal(const nlohmann::ordered_json& result, const std::string& message = "");
+    // The shop fields the user last sent (a batch publication's or a shop update's), or an
+    // empty object.
+    nlohmann::ordered_json lastCompany(uint64_t uid) const;
+    // The typical jobs of a shop type (the list's "result").
+    static nlohmann::ordered_json typicalJobs(int type);
+
+private:
+    struct State;
+    std::shared_ptr<State> state_;
+};
+
+}  // namespace peer
