@@ -143,7 +143,8 @@ bool LocalPeers::start(const Settings& settings, std::string& error)
     const bool wordSet = values.contains("request_key_word") && values.at("request_key_word").is_string();
     recruiting_ = std::make_unique<RecruitingPeers>(
         messaging_.get(), wordSet ? values.at("request_key_word").get<std::string>() : JobRequestKey::kDefaultWord,
-        settings.address("resume_site").empty() ? settings.address("web_api") : settings.address("resume_site"));
+        settings.address("resume_site").empty() ? settings.address("web_api") : settings.address("resume_site"),
+        settings.address("share_info"));
     auto serve = [this](peer::HttpPeer& httpPeer) {
         peer::installDefaultReplies(httpPeer);
         recruiting_->install(httpPeer);

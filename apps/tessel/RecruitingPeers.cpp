@@ -2,9 +2,11 @@
 
 #include "peers/http/DictionaryService.h"
 #include "peers/http/HttpPeer.h"
+#include "peers/http/JobEditService.h"
 #include "peers/http/PhoneLookService.h"
 #include "peers/http/PictureChatService.h"
 #include "peers/http/PreferSeekerService.h"
+#include "peers/http/PublishInviteService.h"
 #include "peers/http/PublishService.h"
 #include "peers/http/PositionResumeService.h"
 #include "peers/http/ResumeDetailService.h"
@@ -12,6 +14,7 @@
 #include "peers/http/ResumePackageService.h"
 #include "peers/http/SeekerChatService.h"
 #include "peers/http/SeekerListService.h"
+#include "peers/http/TemplateService.h"
 #include "peers/messaging/MessagingPeer.h"
 #include "ui/Color.h"
 #include "ui/Image.h"
@@ -21,14 +24,17 @@
 
 namespace tessel {
 
-RecruitingPeers::RecruitingPeers(peer::MessagingPeer* messaging, const std::string& word, const std::string& resumeSite)
+RecruitingPeers::RecruitingPeers(peer::MessagingPeer* messaging, const std::string& word, const std::string& resumeSite,
+                                 const std::string& shareInfo)
     : dictionaries_(std::make_unique<peer::DictionaryService>())
     , chats_(std::make_unique<peer::SeekerChatService>())
+    , jobEdits_(std::make_unique<peer::JobEditService>())
     , details_(std::make_unique<peer::ResumeDetailService>())
     , positionResumes_(std::make_unique<peer::PositionResumeService>())
     , phoneLooks_(std::make_unique<peer::PhoneLookService>())
     , seekerLists_(std::make_unique<peer::SeekerListService>())
     , packages_(std::make_unique<peer::ResumePackageService>(resumeSite))
+    , templates_(std::make_unique<peer::TemplateService>())
 {
     peer::ResumeDownloadService::Options options;
     options.keyWord = word;
@@ -40,7 +46,19 @@ RecruitingPeers::RecruitingPeers(peer::MessagingPeer* messaging, const std::stri
     // The picture chat's job seekers, whose conversations show their resumes.
     pictureChat_ = std::make_unique<peer::PictureChatService>();
     preferSeekers_ = std::make_unique<peer::PreferSeekerService>();
+    publishInvites_ = std::make_unique<peer::PublishInviteService>(shareInfo, [] {
+        const auto png = ui::Image::filled({120, 120}, 1, ui::Color::rgba(0.98, 0.6, 0.1))->pngData();
+        return std::string(png.begin(), png.end());
+    });
     publish_ = std::make_unique<peer::PublishService>();
+    // The job data the edit screen loads: the vacancies published here, newest first.
+    jobEdits_->setVacancies([publish = publish_.get()](uint64_t user) {
+        std::vector<nlohmann::ordered_json> list;
+        for (const auto& v : publish->vacancies(user))
+            list.insert(list.begin(), nlohmann::ordered_json{{"infoid", v.jobid}, {"title", v.jobtitle}, {"jobcontent", v.jobinfo},
+                                                             {"salid", v.salid}, {"salstring", v.sal}});
+        return list;
+    });
     for (const auto& person : pictureChat_->people()) {
         peer::SeekerChatService::Seeker nearby;
         nearby.uid = person.uid;
@@ -77,6 +95,7 @@ void RecruitingPeers::install(peer::HttpPeer& peer)
     seekerLists_->install(peer, *positionResumes_);
     pictureChat_->install(peer);
     preferSeekers_->install(peer);
+    publishInvites_->install(peer);
     publish_->install(peer);
     pictureChat_->installPhotos(peer, [](uint64_t uid) {
         const double shade = static_cast<double>(uid % 7) / 10.0;
@@ -84,6 +103,8 @@ void RecruitingPeers::install(peer::HttpPeer& peer)
         return std::string(png.begin(), png.end());
     });
     packages_->install(peer);
+    jobEdits_->install(peer);
+    templates_->install(peer);
 }
 
 std::string RecruitingPeers::demoMessage()

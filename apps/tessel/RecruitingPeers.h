@@ -6,10 +6,12 @@
 namespace peer {
 class DictionaryService;
 class HttpPeer;
+class JobEditService;
 class MessagingPeer;
 class PhoneLookService;
 class PictureChatService;
 class PreferSeekerService;
+class PublishInviteService;
 class PublishService;
 class PositionResumeService;
 class ResumeDetailService;
@@ -17,6 +19,7 @@ class ResumeDownloadService;
 class ResumePackageService;
 class SeekerListService;
 class SeekerChatService;
+class TemplateService;
 }
 
 namespace tessel {
@@ -28,8 +31,10 @@ namespace tessel {
 class RecruitingPeers {
 public:
     // `word` is the request key's word the app sends with; `resumeSite` the resume site's base
-    // (its package page, which a used-up download quota names).
-    RecruitingPeers(peer::MessagingPeer* messaging, const std::string& word, const std::string& resumeSite = "");
+    // (its package page, which a used-up download quota names); `shareInfo` the share-information
+    // service's base (the micro-recruiting page and the positions' share addresses).
+    RecruitingPeers(peer::MessagingPeer* messaging, const std::string& word, const std::string& resumeSite = "",
+                    const std::string& shareInfo = "");
     ~RecruitingPeers();
     void install(peer::HttpPeer& peer);
 
@@ -41,6 +46,7 @@ public:
 private:
     std::unique_ptr<peer::DictionaryService> dictionaries_;
     std::unique_ptr<peer::SeekerChatService> chats_;
+    std::unique_ptr<peer::JobEditService> jobEdits_;
     std::unique_ptr<peer::ResumeDownloadService> downloads_;
     std::unique_ptr<peer::ResumeDetailService> details_;
     std::unique_ptr<peer::PositionResumeService> positionResumes_;
@@ -48,8 +54,10 @@ private:
     std::unique_ptr<peer::SeekerListService> seekerLists_;
     std::unique_ptr<peer::PictureChatService> pictureChat_;
     std::unique_ptr<peer::PreferSeekerService> preferSeekers_;
+    std::unique_ptr<peer::PublishInviteService> publishInvites_;
     std::unique_ptr<peer::PublishService> publish_;
     std::unique_ptr<peer::ResumePackageService> packages_;
+    std::unique_ptr<peer::TemplateService> templates_;
 };
 
 }  // namespace tessel

@@ -12,6 +12,7 @@
 #include "base/net/keys/OvCryptor.h"
 #include "base/net/report/IMReport.h"
 #include "circle/support/CircleHosts.h"
+#include "publishing/templates/JobPublishTemplateVersion.h"
 #include "connection/push/IMNotifyProxy.h"
 #include "connection/server/IMConnectProxy.h"
 #include "foundation/AppFolders.h"
@@ -38,6 +39,7 @@ void Runner::applySettings(const Settings& settings)
     hosts.setRecruitPublishHost(settings.address("recruit_publish"));
     hosts.setResumeSiteHost(settings.address("resume_site"));
     hosts.setFastHireHost(settings.address("fast_hire"));
+    JobPublishTemplateVersion::setTemplateSite(settings.address("template_site"));
     hosts.setShareInfoHost(settings.address("share_info"));
     hosts.setImageHost(settings.address("image_host"));
     JobRequestKey::setWord(settings.requestKeyWord());

@@ -67,7 +67,7 @@ const std::vector<std::string>& Settings::serviceKeys()
 {
     static const std::vector<std::string> keys = {"phone_check_api", "captcha_api", "passport_secure",
                                                   "recruit_publish", "resume_site",  "fast_hire",
-                                                  "share_info",      "image_host"};
+                                                  "template_site",   "share_info",  "image_host"};
     return keys;
 }
 
@@ -263,7 +263,7 @@ std::optional<Settings> Settings::fromJson(std::string_view text, std::string& e
                 return std::nullopt;
             }
             settings.values_[key] = value;
-        } else if (isRecruitKey(key)) {
+        } else if (isRecruitKey(key) || key == "template_site") {
             if (!value.is_string()) {
                 error = "\"" + key + "\" must be a string";
                 return std::nullopt;

@@ -9,7 +9,7 @@
 #include "recruiting/hub/JobMsgCompanyView.h"
 #include "recruiting/hub/JobMsgHooks.h"
 #include "recruiting/hub/JobMsgViewController.h"
-#include "recruiting/standins/JobPubJobInfoProxy.h"
+#include "recruiting/net/JobPubJobInfoProxy.h"
 #include "storage/models/JobPublishEntry.h"
 #include "recruiting/standins/RecruitingStandInScreens.h"
 #include "storage/managers/IMPrivateDatabaseManageObject.h"
@@ -25,10 +25,22 @@
 
 namespace {
 constexpr const char* kFlagsPath = "/doduzor/forwarding/loadflags";
+constexpr const char* kLatestPath = JobPubJobInfoProxy::kJobInfoPath;
 
 peer::HttpReply flags(const std::string& result) {
     fd::Value inner = fd::Value::object();
     inner["resultcode"] = 0;
+    inner["result"] = fd::Value::parse(result);
+    fd::Value outer = fd::Value::object();
+    outer["respCode"] = 0;
+    outer["respData"] = inner.dump();
+    return peer::HttpReply::json(outer.dump());
+}
+
+// The latest vacancy's reply: RESULT under a resultcode of CODE.
+peer::HttpReply latest(const std::string& result, int code = 0) {
+    fd::Value inner = fd::Value::object();
+    inner["resultcode"] = code;
     inner["result"] = fd::Value::parse(result);
     fd::Value outer = fd::Value::object();
     outer["respCode"] = 0;
@@ -44,7 +56,6 @@ protected:
         ASSERT_GT(http.start(), 0);
         ServiceHosts::shared().pointAllAt(http.baseUrl());
         JobPublishEntry::resetForTesting();
-        JobPubJobInfoProxy::requests().clear();
         auto& hooks = JobMsgHooks::shared();
         hooks.resetForTesting();
         hooks.operationIsNeed = [this] {
@@ -60,7 +71,6 @@ protected:
     }
     void TearDown() override {
         JobMsgHooks::shared().resetForTesting();
-        JobPubJobInfoProxy::requests().clear();
         JobPublishEntry::resetForTesting();
         RecruitingTest::TearDown();
         http.stop();
@@ -120,7 +130,6 @@ TEST_F(CommonManagerTest, StartReturnsBeforeAnyRequestAndRunsItsStepsInOrderOnTh
     EXPECT_EQ(http.requestCount(), 0u);
     EXPECT_TRUE(calls.empty());
     EXPECT_TRUE(JobPublishEntry::calls().empty());
-    EXPECT_TRUE(JobPubJobInfoProxy::requests().empty());
     EXPECT_FALSE(stored("Job_Message_FirstLogin"));
     ASSERT_NE(IMUIUtility::loadingView(), nullptr);
 
@@ -130,7 +139,8 @@ TEST_F(CommonManagerTest, StartReturnsBeforeAnyRequestAndRunsItsStepsInOrderOnTh
         calls.push_back("loadSettingOperate");
         sentFrom.push_back(std::this_thread::get_id());
         // The message parameters were asked before (step 4), the draft's request comes after (step 9).
-        EXPECT_TRUE(JobPubJobInfoProxy::requests().empty());
+        EXPECT_TRUE(http.requestsTo(kLatestPath).empty());
+        EXPECT_LE(HttpTransport::shared().runningCount(), running + 1);
     };
     fd::RunLoop::main().runUntil([&] { return !JobPublishEntry::calls().empty(); });
     // The message parameters' request left within the step, on this thread.
@@ -138,8 +148,9 @@ TEST_F(CommonManagerTest, StartReturnsBeforeAnyRequestAndRunsItsStepsInOrderOnTh
     EXPECT_EQ(sentFrom, std::vector<std::thread::id>{mainThread});
     // A new account: batch publishing was chosen, so no pop-up was asked for.
     EXPECT_EQ(calls, (std::vector<std::string>{"loadSettingOperate"}));
-    EXPECT_EQ(JobPubJobInfoProxy::requests().size(), 1u);
-    EXPECT_FALSE(JobPubJobInfoProxy::requests()[0].jobId);
+    fd::RunLoop::main().runUntil([&] { return !http.requestsTo(kLatestPath).empty(); });
+    ASSERT_EQ(http.requestsTo(kLatestPath).size(), 1u);
+    EXPECT_EQ(http.requestsTo(kLatestPath)[0].query.find("infoid"), std::string::npos);
     EXPECT_EQ(stored("Job_Message_FirstLogin"), "1");
     EXPECT_TRUE(common()->isComplete);
     settle();
@@ -298,10 +309,11 @@ TEST_F(CommonManagerTest, LatestVacancyIsKeptAsTheDraft) {
     auto drafts = JobPrivateDBManager::create()->jobDraftsProxy();
     auto answerStart = [&](const char* reply) {
         hub().managerClear();
-        JobPubJobInfoProxy::requests().clear();
+        http.clearRequests();
+        http.on("GET", kLatestPath, latest(reply));
         start();
-        fd::RunLoop::main().runUntil([] { return !JobPubJobInfoProxy::requests().empty(); });
-        ASSERT_TRUE(JobPubJobInfoProxy::answer(fd::Value::parse(reply), true));
+        fd::RunLoop::main().runUntil([&] { return !http.requestsTo(kLatestPath).empty(); });
+        ASSERT_TRUE(requestsAnswered());
     };
     // No draft yet: the reply is stored as a new one, its welfare items joined by ", ".
     answerStart(R"({"jobname":"服务员","welfarestring":"包吃|包住|五险","contactperson":""})");
@@ -329,15 +341,18 @@ TEST_F(CommonManagerTest, LatestVacancyIsKeptAsTheDraft) {
     EXPECT_EQ(stored[0]["contactperson"], "李主管");
     // A failure, or a reply that is no dictionary, leaves the draft.
     hub().managerClear();
-    JobPubJobInfoProxy::requests().clear();
+    http.clearRequests();
+    http.on("GET", kLatestPath, latest(R"({"jobname":"收银员"})", 1));
     start();
-    fd::RunLoop::main().runUntil([] { return !JobPubJobInfoProxy::requests().empty(); });
-    JobPubJobInfoProxy::answer(fd::Value::parse(R"({"jobname":"收银员"})"), false);
+    fd::RunLoop::main().runUntil([&] { return !http.requestsTo(kLatestPath).empty(); });
+    ASSERT_TRUE(requestsAnswered());
     start();
     hub().managerClear();
+    http.clearRequests();
+    http.on("GET", kLatestPath, latest(R"(["收银员"])"));
     start();
-    fd::RunLoop::main().runUntil([] { return !JobPubJobInfoProxy::requests().empty(); });
-    JobPubJobInfoProxy::answer(fd::Value::parse(R"(["收银员"])"), true);
+    fd::RunLoop::main().runUntil([&] { return !http.requestsTo(kLatestPath).empty(); });
+    ASSERT_TRUE(requestsAnswered());
     stored = drafts->getDataWithType(0);
     ASSERT_EQ(stored.size(), 1u);
     EXPECT_EQ(stored[0]["jobname"], "保安");

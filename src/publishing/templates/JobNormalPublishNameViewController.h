@@ -88,11 +88,23 @@ public:
     // Text field.
     bool textFieldShouldReturn(ui::TextField&) override;
 
+    // Keyboard.
+    void willShowKeyboard(const fd::Value& userInfo);
+    void willhiddenKeyboard(const fd::Value& userInfo);
+
     // The search over item rows for an input (whitespace already removed), custom entry last
     // or at position 10. Exposed for the benchmark.
     static std::vector<std::shared_ptr<JobSimpleListCellModel>> searchItems(
         const std::vector<std::shared_ptr<JobSimpleListCellModel>>& items, const std::string& input);
 
 private:
+    const std::vector<std::shared_ptr<JobSimpleListCellModel>>* shownRows() const;
+    // The list under the search bar (searching) or under the header (idle), above the keyboard.
+    void placeList();
+    void requestCategory(const std::shared_ptr<JobNormalPublishModel>& model);
+    // Gives the opener the chosen name and goes back; nothing without an opener.
+    void handOver(const std::shared_ptr<JobPublishModel>& picked);
+    static double keyboardDuration(const fd::Value& userInfo);
+
     std::vector<fd::ObserverToken> observers_;
 };

@@ -10,6 +10,8 @@
 #include <string>
 
 class JobPrivateDBManager;
+class JobDBPublishProxy;
+class IMDBKeyValueProxy;
 
 // Keeps the user's job category templates (jobpublishtemplate) in step with the template site:
 // reads the version file, and when its version is new downloads the archive, takes its
@@ -75,6 +77,7 @@ private:
 
     std::atomic<bool> checking_{false};
     std::shared_ptr<JobPrivateDBManager> jobDB;
-    std::string userId_;
+    std::shared_ptr<JobDBPublishProxy> publishProxy_;  // set only while categorys.xml is read
+    std::shared_ptr<IMDBKeyValueProxy> keyValues_;
     std::string cachesFolder_;
 };

@@ -6,7 +6,7 @@
 #include "recruiting/hub/JobMsgProxy.h"
 #include "recruiting/support/UserValues.h"
 #include "recruiting/hub/JobMsgViewController.h"
-#include "recruiting/standins/JobPubJobInfoProxy.h"
+#include "recruiting/net/JobPubJobInfoProxy.h"
 #include "storage/models/JobPublishEntry.h"
 #include "recruiting/standins/RecruitingStandInScreens.h"
 

@@ -1,0 +1,103 @@
+#include "peers/http/JobEditService.h"
+
+#include "peers/http/ServiceReplies.h"
+
+#include <mutex>
+#include <string>
+
+namespace peer {
+
+namespace {
+using Json = nlohmann::ordered_json;
+
+std::string editTextOf(const Json& value) {
+    if (value.is_string()) return value.get<std::string>();
+    if (value.is_number_integer()) return std::to_string(value.get<int64_t>());
+    if (value.is_number()) return value.dump();
+    return "";
+}
+
+// The first of the names the record holds.
+Json editField(const Json& vacancy, std::initializer_list<const char*> names) {
+    for (const char* name : names) {
+        auto found = vacancy.find(name);
+        if (found != vacancy.end() && !found->is_null()) return *found;
+    }
+    return nullptr;
+}
+}  // namespace
+
+struct JobEditService::State {
+    std::mutex mutex;
+    Vacancies source;
+};
+
+JobEditService::JobEditService() : state_(std::make_shared<State>()) {}
+JobEditService::~JobEditService() = default;
+
+void JobEditService::setVacancies(Vacancies source) {
+    std::lock_guard lock(state_->mutex);
+    state_->source = std::move(source);
+}
+
+Json JobEditService::jobInfo(const Json& vacancy) {
+    Json info = Json::object();
+    auto put = [&](const char* key, std::initializer_list<const char*> names) {
+        Json value = editField(vacancy, names);
+        if (!value.is_null()) info[key] = value;
+    };
+    put("infoid", {"infoid", "jobid", "Jobid"});
+    put("title", {"title", "jobname"});
+    put("salid", {"salid", "salaryid"});
+    put("salstring", {"salstring", "salarystring"});
+    put("contactperson", {"contactperson", "contact"});
+    put("displocalids", {"displocalids", "circleid"});
+    for (const char* key : {"welfareid", "welfarestring", "cityid", "cityname", "localid", "localname", "sqid", "sqname",
+                            "address", "addressid", "longitude", "latitude", "jobtypeid", "jobtype", "jobcontent",
+                            "eduid", "edu", "personnumber", "experienceid", "experience", "phone", "lights"})
+        put(key, {key});
+    return info;
+}
+
+void JobEditService::install(HttpPeer& peer) {
+    auto s = state_;
+    auto vacanciesOf = [s](uint64_t user) {
+        Vacancies source;
+        {
+            std::lock_guard lock(s->mutex);
+            source = s->source;
+        }
+        return source ? source(user) : std::vector<Json>();
+    };
+    peer.onHandler("GET", kJobInfoPath, [vacanciesOf](const HttpExchange& request) {
+        const auto user = request.ticketUser();
+        if (!user) return textEnvelope(-100, "请先登录");
+        std::string infoid;
+        bool named = false;
+        for (const auto& [key, value] : request.queryPairs())
+            if (key == "infoid") {
+                infoid = value;
+                named = true;
+            }
+        const auto vacancies = vacanciesOf(*user);
+        for (const auto& vacancy : vacancies) {
+            if (named && editTextOf(editField(vacancy, {"infoid", "jobid", "Jobid"})) != infoid) continue;
+            return textEnvelope(0, "", jobInfo(vacancy));
+        }
+        return textEnvelope(1, named ? "职位不存在" : "还没有发布过职位");
+    });
+    peer.onHandler("POST", kLastPublishPath, [vacanciesOf](const HttpExchange& request) {
+        const auto user = request.ticketUser();
+        if (!user) return textEnvelope(-100, "请先登录");
+        const auto vacancies = vacanciesOf(*user);
+        if (vacancies.empty()) return textEnvelope(1, "还没有发布过职位");
+        const Json info = jobInfo(vacancies.front());
+        Json place = Json::object();
+        for (const char* key : {"cityid", "cityname", "localid", "localname", "sqid", "sqname", "address", "addressid",
+                                "latitude", "longitude", "welfareid", "welfarestring"})
+            if (info.contains(key)) place[key] = info[key];
+        return textEnvelope(0, "", place);
+    });
+}
+
+}  // namespace peer

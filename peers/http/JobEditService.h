@@ -1,0 +1,44 @@
+#pragma once
+
+#include "peers/http/HttpPeer.h"
+
+#include <nlohmann/json.hpp>
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <vector>
+
+namespace peer {
+
+// Job data on the local web API, in the respData envelope as a JSON text: "getlastedinfo"
+// (the vacancy "infoid" names, or the newest one without it) and POST "batchpublishaddress"
+// (the newest vacancy's place and welfare). The vacancies are the acting user's (from the
+// ticket), as the publish service keeps them; the service only reads them. Thread-safe.
+class JobEditService {
+public:
+    static constexpr const char* kJobInfoPath = "/doduzor/forwarding/getlastedinfo";
+    static constexpr const char* kLastPublishPath = "/doduzor/forwarding/batchpublishaddress";
+
+    // A user's vacancies, newest first, each a record of the publish or modify request's
+    // fields with its "infoid" (or "jobid").
+    using Vacancies = std::function<std::vector<nlohmann::ordered_json>(uint64_t user)>;
+
+    JobEditService();
+    ~JobEditService();
+    JobEditService(const JobEditService&) = delete;
+    JobEditService& operator=(const JobEditService&) = delete;
+
+    void setVacancies(Vacancies source);
+    void install(HttpPeer& peer);
+
+    // A vacancy record as "getlastedinfo" answers it (the publish and modify requests' names
+    // both read: title or jobname, contactperson or contact, salid or salaryid ...).
+    static nlohmann::ordered_json jobInfo(const nlohmann::ordered_json& vacancy);
+
+private:
+    struct State;
+    std::shared_ptr<State> state_;
+};
+
+}  // namespace peer

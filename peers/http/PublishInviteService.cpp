@@ -1,0 +1,162 @@
+#include "peers/http/PublishInviteService.h"
+
+#include <nlohmann/json.hpp>
+
+#include <algorithm>
+#include <cstdlib>
+#include <map>
+#include <mutex>
+#include <sstream>
+#include <vector>
+
+namespace peer {
+
+namespace {
+using Json = nlohmann::ordered_json;
+
+HttpReply publishReply(int code, const std::string& message, Json result = nullptr) {
+    Json body{{"resultcode", code}, {"resultmsg", message}};
+    if (!result.is_null()) body["result"] = std::move(result);
+    return HttpReply::json(body.dump());
+}
+
+struct InviteTalent {
+    const char *name, *position, *exp, *edu, *bus;
+    int distance;
+};
+
+const InviteTalent kTalents[] = {{"王芳", "服务员", "1-3年", "高中", "望京", 850},
+                                 {"李强", "厨师", "3-5年", "中专", "", 1500},
+                                 {"张丽", "收银员", "1年以下", "大专", "国贸", 0},
+                                 {"赵刚", "店长", "5-10年", "本科", "中关村", 2300}};
+
+constexpr uint64_t kFirstTalentUid = 20000301;
+
+Json talentEntry(int index) {
+    const auto& t = kTalents[index % 4];
+    const uint64_t uid = kFirstTalentUid + uint64_t(index);
+    Json entry{{"ruserid", uid},     {"rid", 40000301 + index}, {"name", t.name},
+               {"cname", t.position}, {"exp", t.exp},           {"edu", t.edu},
+               {"dis", std::to_string(t.distance)}, {"sourcetype", index % 2 == 0 ? "2" : "1"},
+               {"isdate", index % 3 == 0 ? "true" : "false"}};
+    if (*t.bus) entry["bus"] = t.bus;
+    else entry["pos"] = "朝阳区";
+    return entry;
+}
+
+std::string publishEscape(const std::string& text) {
+    std::string out;
+    for (char c : text) {
+        if (c == '&') out += "&amp;";
+        else if (c == '"') out += "&quot;";
+        else if (c == '<') out += "&lt;";
+        else out += c;
+    }
+    return out;
+}
+}  // namespace
+
+struct PublishInviteService::State {
+    std::string pageBase;
+    std::function<std::string()> logo;
+    mutable std::mutex mutex;
+    std::map<uint64_t, int> counts;
+    std::map<uint64_t, std::vector<std::string>> invited;
+};
+
+PublishInviteService::PublishInviteService(std::string pageBase, std::function<std::string()> logo)
+    : state_(std::make_shared<State>()) {
+    state_->pageBase = std::move(pageBase);
+    state_->logo = std::move(logo);
+}
+
+PublishInviteService::~PublishInviteService() = default;
+
+void PublishInviteService::setCandidateCount(uint64_t user, int count) {
+    std::lock_guard lock(state_->mutex);
+    state_->counts[user] = std::clamp(count, 0, 40);
+}
+
+std::vector<std::string> PublishInviteService::invited(uint64_t user) const {
+    std::lock_guard lock(state_->mutex);
+    auto it = state_->invited.find(user);
+    return it == state_->invited.end() ? std::vector<std::string>{} : it->second;
+}
+
+std::string PublishInviteService::pageHtml(const std::string& pageBase, uint64_t user) {
+    const std::string home = pageBase + kPagePrefix + std::to_string(user) + "/1002";
+    const std::string update = "tesselshareupdate{:}url{-}" + home + "{;}title{-}我们在招聘{;}detail{-}欢迎加入{;}imgurl{-}" +
+                               pageBase + kLogoPath + "{;}type{-}0";
+    return "<!DOCTYPE html><html><head><meta charset=\"utf-8\"><title>微招聘</title></head><body>"
+           "<h1>微招聘</h1><p><a href=\"" + publishEscape(update) + "\">更新分享</a></p>"
+           "<p><a href=\"tesselshare{:}share\">分享</a></p>"
+           "<p><a href=\"tel:010-12345678\">联系我们</a></p></body></html>";
+}
+
+void PublishInviteService::install(HttpPeer& peer) {
+    auto s = state_;
+    peer.onHandler("GET", kListPath, [s](const HttpExchange& request) {
+        const auto user = request.ticketUser();
+        if (!user) return publishReply(-100, "请先登录");
+        std::lock_guard lock(s->mutex);
+        auto count = s->counts.find(*user);
+        const int n = count == s->counts.end() ? kDefaultCandidates : count->second;
+        const int left = kInviteQuota - int(s->invited[*user].size());
+        Json data = Json::array();
+        for (int i = 0; i < n; ++i) data.push_back(talentEntry(i));
+        return publishReply(0, "", Json{{"totalnum", kInviteQuota}, {"leftnum", std::max(left, 0)}, {"data", data}});
+    });
+    peer.onHandler("GET", kInvitePath, [s](const HttpExchange& request) {
+        const auto user = request.ticketUser();
+        if (!user) return publishReply(-100, "请先登录");
+        std::lock_guard lock(s->mutex);
+        auto& done = s->invited[*user];
+        std::string touids;
+        std::stringstream entries(request.queryValue("data"));
+        for (std::string entry; std::getline(entries, entry, ',');) {
+            const std::string uid = entry.substr(0, entry.find('_'));
+            if (std::strtoull(uid.c_str(), nullptr, 10) == 0 || int(done.size()) >= kInviteQuota) continue;
+            done.push_back(uid);
+            touids += (touids.empty() ? "" : ",") + uid;
+        }
+        const int left = std::max(kInviteQuota - int(done.size()), 0);
+        return publishReply(0, touids.empty() ? "求职者已被抢" : "邀请成功",
+                            Json{{"touids", touids}, {"totalnum", kInviteQuota}, {"leftnum", left}});
+    });
+    peer.onHandler("POST", kSharePath, [s](const HttpExchange& request) {
+        const auto user = request.ticketUser();
+        if (!user) return HttpReply::json(Json{{"errorCode", 1}, {"errorMsg", "请先登录"}}.dump());
+        std::string infoId;
+        for (const auto& [key, value] : request.formPairs())
+            if (key == "infoId") infoId = value;
+        if (infoId.empty() || infoId.find_first_not_of("0123456789") != std::string::npos)
+            return HttpReply::json(Json{{"errorCode", 2}, {"errorMsg", "职位不存在"}}.dump());
+        return HttpReply::json(Json{{"errorCode", 0},
+                                    {"title", "我们在招聘，快来看看吧"},
+                                    {"desc", "待遇优厚，欢迎加入"},
+                                    {"shareUrl", s->pageBase + "/job/" + infoId},
+                                    {"picUrl", s->pageBase + kLogoPath}}
+                                   .dump());
+    });
+    if (s->logo)
+        peer.onHandler("GET", kLogoPath, [s](const HttpExchange&) {
+            HttpReply reply;
+            reply.body = s->logo();
+            reply.contentType = "image/png";
+            return reply;
+        });
+    auto previous = peer.fallback();
+    peer.setFallback([s, previous](const HttpExchange& request) {
+        const std::string prefix = kPagePrefix;
+        if (request.method == "GET" && request.path.rfind(prefix, 0) == 0) {
+            const std::string rest = request.path.substr(prefix.size());
+            const uint64_t user = std::strtoull(rest.c_str(), nullptr, 10);
+            if (user != 0 && rest == std::to_string(user) + "/1002")
+                return HttpReply::text(pageHtml(s->pageBase, user), "text/html; charset=utf-8");
+        }
+        if (previous) return previous(request);
+        return HttpReply::text("not found", "text/plain", 404);
+    });
+}
+
+}  // namespace peer

@@ -1,0 +1,50 @@
+#pragma once
+
+#include "peers/http/HttpPeer.h"
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+
+namespace peer {
+
+// After publishing, on the local peers: the talents a user may invite ("getnewinvitelist": three
+// for every user unless a test sets another number), the invitation of talents
+// ("zvpushinviteperson": every entry's uid is invited, "leftnum" counting down from 30), the
+// share information of a position (POST "/share/getShareInfo"), the micro-recruiting page of a
+// user ("/waitload/<uid>/1002", whose links share and dial) and its logo. The acting user is the
+// ticket's; a request without one is refused. Thread-safe.
+class PublishInviteService {
+public:
+    static constexpr const char* kListPath = "/tessel/getnewinvitelist";
+    static constexpr const char* kInvitePath = "/tessel/zvpushinviteperson";
+    static constexpr const char* kSharePath = "/share/getShareInfo";
+    static constexpr const char* kPagePrefix = "/waitload/";
+    static constexpr const char* kLogoPath = "/ds/qiye/m/wzp_logo.png";
+    static constexpr int kDefaultCandidates = 3;
+    static constexpr int kInviteQuota = 30;
+
+    // `pageBase` is the share-information host the page's and share's addresses name;
+    // `logo` draws the logo's PNG (no logo without it).
+    explicit PublishInviteService(std::string pageBase = "", std::function<std::string()> logo = nullptr);
+    ~PublishInviteService();
+    PublishInviteService(const PublishInviteService&) = delete;
+    PublishInviteService& operator=(const PublishInviteService&) = delete;
+
+    void install(HttpPeer& peer);
+
+    // How many talents the list offers a user (0 to 40).
+    void setCandidateCount(uint64_t user, int count);
+    // The invited talents' uids of a user, in order.
+    std::vector<std::string> invited(uint64_t user) const;
+
+    // The page's links (shared with tests): update the share content, share it, dial.
+    static std::string pageHtml(const std::string& pageBase, uint64_t user);
+
+private:
+    struct State;
+    std::shared_ptr<State> state_;
+};
+
+}  // namespace peer
