@@ -109,6 +109,11 @@ void PublishService::install(HttpPeer& peer) {
                     if (publishHasField(form, "jobcontent")) v.jobinfo = publishField(form, "jobcontent");
                     if (publishHasField(form, "salaryid")) v.salid = publishField(form, "salaryid");
                     if (publishHasField(form, "salarystring")) v.sal = publishField(form, "salarystring");
+                    // The edit screen's name for it, shown with "/月".
+                    if (publishHasField(form, "salstring")) {
+                        v.sal = publishField(form, "salstring");
+                        if (v.sal.size() > 4 && v.sal.compare(v.sal.size() - 4, 4, "/月") == 0) v.sal.resize(v.sal.size() - 4);
+                    }
                     return publishJson(s->success(v.jobid));
                 }
             return publishJson(publishReply(2, "职位不存在"));

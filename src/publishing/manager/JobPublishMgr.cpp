@@ -10,6 +10,7 @@
 #define PMGR_HAS_FORM 1
 #endif
 #include "publishing/manager/JobPublishModel.h"
+#include "publishing/quick/JobQuickPublishViewController.h"
 #include "publishing/rows/JobPublishCellModel.h"
 #include "publishing/standins/PublishingStandInScreens.h"
 #include "publishing/templates/JobPublishTemplateVersion.h"

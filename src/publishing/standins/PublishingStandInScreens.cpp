@@ -22,12 +22,6 @@ void JobPublishingStandIn::viewDidLoad() {
         "取消");
 }
 
-std::shared_ptr<JobQuickPublishViewController> JobQuickPublishViewController::initWithData(const fd::Value& data) {
-    auto screen = std::make_shared<JobQuickPublishViewController>();
-    screen->data = data;
-    return screen;
-}
-
 std::shared_ptr<JobPublishInterviewViewController> JobPublishInterviewViewController::initWithDataLastCount(
     std::shared_ptr<JobPublishModel> model, int64_t lastCount) {
     auto screen = std::make_shared<JobPublishInterviewViewController>();

@@ -23,15 +23,6 @@ public:
     bool presentedFlowRoot = true;
 };
 
-// Quick publishing from one of the account's positions (a JobPublishModel as a dictionary).
-class JobQuickPublishViewController : public JobPublishingStandIn {
-public:
-    static std::shared_ptr<JobQuickPublishViewController> initWithData(const fd::Value& data);
-    std::string typeName() const override { return "JobQuickPublishViewController"; }
-    std::string standInTitle() const override { return "快速发布"; }
-    fd::Value data;
-};
-
 // Fast-hire publishing of a position, with the orders left.
 class JobPublishInterviewViewController : public JobPublishingStandIn {
 public:
