@@ -2,6 +2,7 @@
 
 #include "peers/http/BatchPublishService.h"
 #include "peers/http/DictionaryService.h"
+#include "peers/http/FastHireService.h"
 #include "peers/http/HttpPeer.h"
 #include "peers/http/JobEditService.h"
 #include "peers/http/PhoneLookService.h"
@@ -52,6 +53,9 @@ RecruitingPeers::RecruitingPeers(peer::MessagingPeer* messaging, const std::stri
         return std::string(png.begin(), png.end());
     });
     publish_ = std::make_unique<peer::PublishService>();
+    // demo has bought fast-hire: three interviews to publish with.
+    publish_->setOrders(10000001, 3);
+    fastHire_ = std::make_unique<peer::FastHireService>(*publish_);
     batchPublish_ = std::make_unique<peer::BatchPublishService>(*publish_);
     // The job-data paths answer the vacancies published here and the shop fields last sent.
     jobEdits_->setVacancies([batch = batchPublish_.get()](uint64_t user) { return batch->jobRecords(user); });
@@ -94,6 +98,7 @@ void RecruitingPeers::install(peer::HttpPeer& peer)
     preferSeekers_->install(peer);
     publishInvites_->install(peer);
     publish_->install(peer);
+    fastHire_->install(peer);
     pictureChat_->installPhotos(peer, [](uint64_t uid) {
         const double shade = static_cast<double>(uid % 7) / 10.0;
         const auto png = ui::Image::filled({240, 240}, 1, ui::Color::rgba(0.9 - shade, 0.6 + shade / 2, 0.4 + shade))->pngData();

@@ -6,6 +6,7 @@
 namespace peer {
 class BatchPublishService;
 class DictionaryService;
+class FastHireService;
 class HttpPeer;
 class JobEditService;
 class MessagingPeer;
@@ -58,6 +59,7 @@ private:
     std::unique_ptr<peer::PreferSeekerService> preferSeekers_;
     std::unique_ptr<peer::PublishInviteService> publishInvites_;
     std::unique_ptr<peer::PublishService> publish_;
+    std::unique_ptr<peer::FastHireService> fastHire_;
     std::unique_ptr<peer::ResumePackageService> packages_;
     std::unique_ptr<peer::TemplateService> templates_;
 };

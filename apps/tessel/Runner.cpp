@@ -42,6 +42,7 @@ void Runner::applySettings(const Settings& settings)
     JobPublishTemplateVersion::setTemplateSite(settings.address("template_site"));
     hosts.setShareInfoHost(settings.address("share_info"));
     hosts.setImageHost(settings.address("image_host"));
+    hosts.setFastHireWebHost(settings.address("fast_hire_web"));
     JobRequestKey::setWord(settings.requestKeyWord());
     IMConnectProxy::setServerListHost(settings.address("product_host"));
     CircleHosts::setThumbBase(settings.circleBase(Settings::kCircleThumb));

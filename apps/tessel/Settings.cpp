@@ -67,7 +67,7 @@ const std::vector<std::string>& Settings::serviceKeys()
 {
     static const std::vector<std::string> keys = {"phone_check_api", "captcha_api", "passport_secure",
                                                   "recruit_publish", "resume_site",  "fast_hire",
-                                                  "template_site",   "share_info",  "image_host"};
+                                                  "template_site",   "share_info",  "image_host",   "fast_hire_web"};
     return keys;
 }
 
@@ -108,7 +108,7 @@ Settings::Settings() : values_(fd::Value::object())
 bool Settings::isRecruitKey(const std::string& key)
 {
     return key == "recruit_publish" || key == "resume_site" || key == "fast_hire" || key == "share_info" ||
-           key == "image_host";
+           key == "image_host" || key == "fast_hire_web";
 }
 
 std::string Settings::requestKeyWord() const

@@ -33,8 +33,8 @@ public:
     // "captcha_api" take web_api's address, "passport_secure" (https only) the local HTTPS
     // peer's (AccountSettings checks their values); the recruiting hosts "recruit_publish",
     // "resume_site" and "fast_hire", "template_site" (the job category templates' version file
-    // and archive), the share-information service "share_info" (a ticket host) and the image
-    // host "image_host" take web_api's address.
+    // and archive), the share-information service "share_info" (a ticket host), the image
+    // host "image_host" and the fast-hire web host "fast_hire_web" take web_api's address.
     static const std::vector<std::string>& serviceKeys();
     // Every address the settings name (servers and services), in the order of the keys.
     std::vector<std::string> addresses() const;

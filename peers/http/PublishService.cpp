@@ -182,6 +182,13 @@ void PublishService::setOrders(uint64_t uid, std::optional<int64_t> orders) {
     else state_->orders.erase(uid);
 }
 
+std::optional<int64_t> PublishService::spendOrders(uint64_t uid, int64_t count) {
+    std::lock_guard lock(state_->mutex);
+    auto found = state_->orders.find(uid);
+    if (count < 0 || found == state_->orders.end() || found->second < count) return std::nullopt;
+    return found->second -= count;
+}
+
 void PublishService::setRefusal(const nlohmann::ordered_json& result, const std::string& message) {
     std::lock_guard lock(state_->mutex);
     state_->refusal = result;

@@ -46,6 +46,9 @@ public:
     void setCanPublish(bool can, const std::string& message = "");
     // The user's fast-hire orders; none (no "ordernumber") unless set.
     void setOrders(uint64_t uid, std::optional<int64_t> orders);
+    // Spends `count` of the user's fast-hire orders and gives what is left; nothing is spent
+    // (nullopt) when the user has fewer.
+    std::optional<int64_t> spendOrders(uint64_t uid, int64_t count);
     // The next publication or modification is refused with these "result" fields ("gokucode",
     // "gokuphone", ...) and this message; null refuses none.
     void setRefusal(const nlohmann::ordered_json& result, const std::string& message = "");

@@ -2,6 +2,7 @@
 
 #include "foundation/Bundle.h"
 #include "foundation/NotificationCenter.h"
+#include "publishing/fasthire/JobPublishInterviewViewController.h"
 #include "publishing/manager/JobPublishModel.h"
 #include "publishing/rows/JobPublishCellModel.h"
 #include "publishing/quick/JobQuickPublishViewController.h"
@@ -13,6 +14,7 @@
 #include "ui/TableView.h"
 #include "widgets/IMAlertView.h"
 #include "widgets/popup/IMPopupView.h"
+#include "widgets/sheet/IMActionSheet.h"
 
 namespace {
 
@@ -192,11 +194,16 @@ TEST_F(ManagerTest, AlertsLeadToTheJobListAndItsRowsToTheForms) {
     settle();
     auto* fast = dynamic_cast<JobPublishInterviewViewController*>(presentedTop());
     ASSERT_NE(fast, nullptr) << outcome();
-    EXPECT_EQ(fast->model->jobid.value_or(""), "60000002");
+    EXPECT_EQ(fast->selItemData->jobid.value_or(""), "60000002");
     EXPECT_EQ(fast->lastCount, 4);
     EXPECT_EQ(rootNav->presentedViewController()->typeName(), "NavigationController");
     EXPECT_TRUE(mgr().isPresenting);
-    ASSERT_TRUE(ui::drive::tapAlertButton("取消") || ui::drive::tap(*ui::drive::findByText(*window, "取消")));
+    ASSERT_TRUE(ui::drive::tap(*ui::drive::findByText(*window, "取消")));
+    settle();
+    auto* sheet = ui::drive::find<IMActionSheet>(*window);
+    ASSERT_NE(sheet, nullptr);
+    ASSERT_EQ(sheet->buttonTitleAtIndex(0), mgrString("job_edit_exit"));
+    ASSERT_TRUE(ui::drive::selectRow(*sheet->tableView, {0, 0}));
     settle();
     EXPECT_EQ(presentedTop(), nullptr);
 
@@ -226,8 +233,8 @@ TEST_F(ManagerTest, AlertsLeadToTheJobListAndItsRowsToTheForms) {
         const std::string name = event.value("k", "");
         if (name.rfind("tjob_zvfb_", 0) == 0 && name != "tjob_zvfb_zwlb_click") names.push_back(name);
     }
-    EXPECT_EQ(names, (std::vector<std::string>{"tjob_zvfb_choice_alert", "tjob_zvfb_choice_zv", "tjob_zvfb_choice_alert",
-                                               "tjob_zvfb_choice_pt", "tjob_zvfb_zv_alert", "tjob_zvfb_alert_qx_click"}));
+    EXPECT_EQ(names, (std::vector<std::string>{"tjob_zvfb_choice_alert", "tjob_zvfb_choice_zv", "tjob_zvfb_fb_qx_click",
+                                               "tjob_zvfb_choice_alert", "tjob_zvfb_choice_pt", "tjob_zvfb_zv_alert", "tjob_zvfb_alert_qx_click"}));
 }
 
 // The normal form's defaults: the unsent draft wins; else the last publication's, welfare items

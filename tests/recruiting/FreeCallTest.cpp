@@ -1,7 +1,10 @@
 #include "RecruitingFixture.h"
 
+#include "peers/http/FastHireService.h"
+#include "peers/http/HttpPeer.h"
+#include "peers/http/PublishService.h"
 #include "recruiting/hub/freecall/JobFreePhoneViewController.h"
-#include "recruiting/standins/JobFastRecruitProxy.h"
+#include "tests/support/PairValue.h"
 #include "ui/Layer.h"
 #include "render/Renderer.h"
 #include "ui/NavigationController.h"
@@ -16,20 +19,34 @@ public:
     }
     std::vector<std::pair<std::optional<std::string>, std::optional<std::string>>> cancels;
 };
+
+// The fast-hire host's answer to the next ring-up.
+peer::HttpReply freeCallAnswer(const fd::Value& reply, bool hold = false) {
+    auto answer = peer::HttpReply::json(reply.dump());
+    answer.hold = hold;
+    return answer;
+}
 }  // namespace
 
 class FreeCallTest : public RecruitingTest {
 protected:
     void SetUp() override {
         RecruitingTest::SetUp();
-        JobFastRecruitProxy::requests().clear();
+        ASSERT_TRUE(serveFrom(http));
+        giveTicket();
+        fastHire.install(http);
         nav = std::make_shared<ui::NavigationController>(std::make_shared<IMBaseViewController>());
         window->setRootViewController(nav);
         ui::drive::advance(0.1);
     }
     void TearDown() override {
-        JobFastRecruitProxy::requests().clear();
+        http.releaseHeld();
         RecruitingTest::TearDown();
+        http.stop();
+    }
+    void answered() {
+        requestsAnswered();
+        ui::drive::advance(0.1);
     }
     std::shared_ptr<JobFreePhoneViewController> push() {
         auto screen = JobFreePhoneViewController::initWithEntPhonePhone(std::string("01088886666"), std::string("13800138000"));
@@ -38,26 +55,33 @@ protected:
         ui::drive::advance(0.5);
         return screen;
     }
-    size_t ringUps() { return JobFastRecruitProxy::requestsTo(JobFastRecruitProxy::kRingUpPath).size(); }
+    size_t ringUps() { return http.requestsTo(peer::FastHireService::kCallPath).size(); }
     bool shown(const std::shared_ptr<JobFreePhoneViewController>& screen) {
         return nav->viewControllers().back() == screen;
     }
 
     std::shared_ptr<ui::NavigationController> nav;
     std::shared_ptr<FreeCallCandidate> candidate = std::make_shared<FreeCallCandidate>();
+    peer::PublishService fastHirePublish;
+    peer::FastHireService fastHire{fastHirePublish};
+    peer::HttpPeer http;
 };
 
 // The call starts when the screen shows (and again when it shows again); the identifiers of the
 // answer go to the delegate when the employer leaves.
 TEST_F(FreeCallTest, RingsUpOnEachAppearanceAndCancelsWithTheCallsIdentifiers) {
+    http.enqueue("GET", peer::FastHireService::kCallPath,
+                 freeCallAnswer({{"resultcode", 0}, {"result", {{"requestId", "r-1"}, {"callId", 4711}}}}));
     auto screen = push();
     EXPECT_EQ(screen->title(), "免费致电求职者");
     EXPECT_EQ(screen->stateLabel->text(), "请准备接听...");
-    auto waiting = JobFastRecruitProxy::requestsTo(JobFastRecruitProxy::kRingUpPath);
+    answered();
+    auto waiting = http.requestsTo(peer::FastHireService::kCallPath);
     ASSERT_EQ(waiting.size(), 1u);
-    EXPECT_EQ(waiting[0].params, (fd::Value{{"src", "01088886666"}, {"dst", "13800138000"}, {"uid", "700"}}));
-    ASSERT_TRUE(JobFastRecruitProxy::answer(JobFastRecruitProxy::kRingUpPath,
-                                            {{"requestId", "r-1"}, {"callId", 4711}}, true));
+    const auto query = waiting[0].queryPairs();
+    EXPECT_EQ(pairValue(query, "src"), "01088886666");
+    EXPECT_EQ(pairValue(query, "dst"), "13800138000");
+    EXPECT_EQ(pairValue(query, "uid"), "700");
     ASSERT_TRUE(screen->jobFreePhoneModel);
     EXPECT_TRUE(shown(screen));
     EXPECT_EQ(screen->stateLabel->text(), "请准备接听...");
@@ -68,13 +92,15 @@ TEST_F(FreeCallTest, RingsUpOnEachAppearanceAndCancelsWithTheCallsIdentifiers) {
     ui::Renderer::saveScreenshotIfRequested(*window, "recruiting-free-call");
 
     // A screen pushed over it and popped: the call is asked for again.
+    http.enqueue("GET", peer::FastHireService::kCallPath,
+                 freeCallAnswer({{"resultcode", -98}, {"result", {{"requestId", "r-2"}, {"callId", "c-2"}}}}));
     nav->pushViewController(std::make_shared<IMBaseViewController>(), true);
     ui::drive::advance(0.5);
     nav->popViewController(true);
     ui::drive::advance(0.5);
-    EXPECT_EQ(ringUps(), 1u);  // the first was answered; this one waits
     EXPECT_TRUE(screen->phoneView->layer().animationForKey(JobFreePhoneViewController::kShakeKey));
-    JobFastRecruitProxy::answer(JobFastRecruitProxy::kRingUpPath, {{"requestId", "r-2"}, {"callId", "c-2"}}, true);
+    answered();
+    EXPECT_EQ(ringUps(), 2u);
 
     screen->backAction();
     ui::drive::advance(0.5);
@@ -86,35 +112,40 @@ TEST_F(FreeCallTest, RingsUpOnEachAppearanceAndCancelsWithTheCallsIdentifiers) {
 }
 
 TEST_F(FreeCallTest, LeavingBeforeTheAnswerCancelsWithoutIdentifiers) {
+    http.enqueue("GET", peer::FastHireService::kCallPath,
+                 freeCallAnswer({{"resultcode", 0}, {"result", {{"requestId", "r-1"}, {"callId", "c-1"}}}}, true));
     auto screen = push();
+    ASSERT_TRUE(fd::RunLoop::main().runUntil([&] { return ringUps() == 1; }, 10));
     screen->backAction();
     ui::drive::advance(0.5);
     ASSERT_EQ(candidate->cancels.size(), 1u);
     EXPECT_EQ(candidate->cancels[0].first, std::nullopt);
     EXPECT_EQ(candidate->cancels[0].second, std::nullopt);
+    http.releaseHeld();
+    answered();
 }
 
 // A refusal, a failure, or a success without a dictionary: the hint, and the screen leaves.
 TEST_F(FreeCallTest, AnAnswerWithoutACallLeavesWithAHint) {
     struct Case {
-        fd::Value result;
-        bool success;
+        fd::Value reply;
         const char* hint;
     };
     const Case cases[] = {
-        {fd::Value("余额不足"), true, "余额不足"},
-        {fd::Value(5), true, "呼叫失败，请稍后重试"},
-        {fd::Value("对方忙"), false, "对方忙"},
-        {fd::Value(), false, "呼叫失败，请稍后重试"},
+        {{{"resultcode", 0}, {"result", "余额不足"}}, "余额不足"},
+        {{{"resultcode", 0}, {"result", 5}}, "呼叫失败，请稍后重试"},
+        {{{"resultcode", 1}, {"resultmsg", "对方忙"}}, "对方忙"},
+        {{{"resultcode", 1}}, "呼叫失败，请稍后重试"},
     };
     for (const auto& c : cases) {
         IMUIUtility::resetForTesting();
+        http.enqueue("GET", peer::FastHireService::kCallPath, freeCallAnswer(c.reply));
         auto screen = push();
-        ASSERT_TRUE(JobFastRecruitProxy::answer(JobFastRecruitProxy::kRingUpPath, c.result, c.success));
+        answered();
         ui::drive::advance(0.5);
-        ASSERT_TRUE(IMUIUtility::hintView()) << c.result.dump();
+        ASSERT_TRUE(IMUIUtility::hintView()) << c.reply.dump();
         EXPECT_EQ(IMUIUtility::hintView()->detailsLabelText(), c.hint);
-        EXPECT_FALSE(shown(screen)) << c.result.dump();
+        EXPECT_FALSE(shown(screen)) << c.reply.dump();
         EXPECT_TRUE(candidate->cancels.empty());
     }
 }

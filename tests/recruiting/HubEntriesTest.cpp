@@ -8,7 +8,9 @@
 #include "foundation/NotificationCenter.h"
 #include "foundation/SoundPlayer.h"
 #include "foundation/Vibration.h"
+#include "peers/http/FastHireService.h"
 #include "peers/http/HttpPeer.h"
+#include "peers/http/PublishService.h"
 #include "peers/messaging/MessagingPeer.h"
 #include "recruiting/hub/JobMsgCompanyView.h"
 #include "recruiting/hub/JobMsgViewController.h"
@@ -17,7 +19,6 @@
 #include "recruiting/hub/entries/JobMsgInviteManager.h"
 #include "recruiting/hub/entries/JobMsgPrivateLetterManager.h"
 #include "recruiting/standins/JobCandidateListViewController.h"
-#include "recruiting/standins/JobFastRecruitProxy.h"
 #include "storage/managers/IMPrivateDatabaseManageObject.h"
 #include "storage/managers/JobPrivateDBManager.h"
 #include "storage/models/JobModels.h"
@@ -60,7 +61,7 @@ protected:
         giveTicket();
         JobMemMgr::sharedInstance().circleEnterRequestTime = "0";
         JobCircleManage::deleteMyJobCircleData();
-        JobFastRecruitProxy::requests().clear();
+        fastHire.install(http);
         fd::SoundPlayer::shared().clear();
         fd::Vibration::shared().clear();
     }
@@ -71,7 +72,6 @@ protected:
             JobMsgManager::registerKindClass(kind, nullptr);
         JobMsgResumeManager::registerKind();
         JobCircleManage::deleteMyJobCircleData();
-        JobFastRecruitProxy::requests().clear();
         http.stop();
     }
 
@@ -109,6 +109,15 @@ protected:
         return JobPrivateDBManager::create()->jobMyPraAndComProxy()->get_DataWithSortId(JobCircleListVC::largestCursor()).size();
     }
 
+    // The fast-hire host's latest candidate: asked for N times in all, and answered.
+    bool waitForInterviewEntries(size_t n) {
+        return fd::RunLoop::main().runUntil(
+                   [&] { return http.requestsTo(peer::FastHireService::kInterviewEntryPath).size() >= n; }, 10) &&
+               fd::RunLoop::main().runUntil([&] { return !kind<JobInterviewEnterManager>()->isLoading; }, 10);
+    }
+
+    peer::PublishService fastHirePublish;
+    peer::FastHireService fastHire{fastHirePublish};
     peer::HttpPeer http;
     std::shared_ptr<ui::TabBarController> tabs;
 };
@@ -372,13 +381,13 @@ TEST_F(HubEntriesTest, TalentNoticesPassTheSortIdGate) {
 // notice (which also reloads the candidate list); a tap opens the list and clears the mark; a
 // failed answer keeps the row.
 TEST_F(HubEntriesTest, TheInterviewRowFollowsTheLatestCandidate) {
+    fastHire.setInterviewCandidate(
+        700, {{"name", "张伟"}, {"age", 25}, {"sex", 1}, {"jname", "厨师"}, {"exp", "3-5年"}, {"update", "1765670400000"}});
     start({JobInterviewEnterManager::registerKind});
-    auto waiting = JobFastRecruitProxy::requestsTo(JobFastRecruitProxy::kInterviewEntryPath);
-    ASSERT_EQ(waiting.size(), 1u);
-    EXPECT_EQ(waiting[0].params["uid"], "700");
-    ASSERT_TRUE(JobFastRecruitProxy::answer(
-        JobFastRecruitProxy::kInterviewEntryPath,
-        {{"name", "张伟"}, {"age", 25}, {"sex", 1}, {"jname", "厨师"}, {"exp", "3-5年"}, {"update", "1765670400000"}}, true));
+    ASSERT_TRUE(waitForInterviewEntries(1));
+    auto sent = http.requestsTo(peer::FastHireService::kInterviewEntryPath);
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(pairValue(sent[0].queryPairs(), "uid"), "700");
     auto row = rowOf(JobInterviewEnterManager::kClassName);
     ASSERT_TRUE(row);
     EXPECT_EQ(row->dateType, 10u);
@@ -390,10 +399,13 @@ TEST_F(HubEntriesTest, TheInterviewRowFollowsTheLatestCandidate) {
     EXPECT_DOUBLE_EQ(row->time.value_or(0), 1765670400.0);
 
     // A failed answer, and one without a name, keep the row.
+    http.enqueue("GET", peer::FastHireService::kInterviewEntryPath,
+                 peer::HttpReply::json(R"({"resultcode":1,"resultmsg":"服务未开通"})"));
     kind<JobInterviewEnterManager>()->requestData();
-    ASSERT_TRUE(JobFastRecruitProxy::answer(JobFastRecruitProxy::kInterviewEntryPath, fd::Value("网络有问题，请稍后重试"), false));
+    ASSERT_TRUE(waitForInterviewEntries(2));
+    fastHire.setInterviewCandidate(700, {{"age", 30}});
     kind<JobInterviewEnterManager>()->requestData();
-    ASSERT_TRUE(JobFastRecruitProxy::answer(JobFastRecruitProxy::kInterviewEntryPath, {{"age", 30}}, true));
+    ASSERT_TRUE(waitForInterviewEntries(3));
     EXPECT_EQ(rowOf(JobInterviewEnterManager::kClassName)->firstText, "张伟/25/男");
 
     auto list = JobCandidateListViewController::init();

@@ -22,7 +22,8 @@ ServiceHosts::ServiceHosts() {
     // The service's own servers are configuration; TESSEL_SERVICE_BASE points all at one.
     const char* base = std::getenv("TESSEL_SERVICE_BASE");
     std::string start = base && *base ? base : "http://127.0.0.1:8080";
-    webApi_ = passport_ = map_ = pictureUpload_ = recruitPublish_ = resumeSite_ = fastHire_ = shareInfo_ = image_ = start;
+    webApi_ = passport_ = map_ = pictureUpload_ = recruitPublish_ = resumeSite_ = fastHire_ = shareInfo_ = image_ =
+        fastHireWeb_ = start;
 }
 
 std::string ServiceHosts::webApiHost() { std::lock_guard lock(mutex_); return webApi_; }
@@ -34,6 +35,7 @@ std::string ServiceHosts::resumeSiteHost() { std::lock_guard lock(mutex_); retur
 std::string ServiceHosts::fastHireHost() { std::lock_guard lock(mutex_); return fastHire_; }
 std::string ServiceHosts::shareInfoHost() { std::lock_guard lock(mutex_); return shareInfo_; }
 std::string ServiceHosts::imageHost() { std::lock_guard lock(mutex_); return image_; }
+std::string ServiceHosts::fastHireWebHost() { std::lock_guard lock(mutex_); return fastHireWeb_; }
 
 void ServiceHosts::setWebApiHost(std::string base) { std::lock_guard lock(mutex_); webApi_ = std::move(base); }
 void ServiceHosts::setPassportHost(std::string base) { std::lock_guard lock(mutex_); passport_ = std::move(base); }
@@ -44,10 +46,12 @@ void ServiceHosts::setResumeSiteHost(std::string base) { std::lock_guard lock(mu
 void ServiceHosts::setFastHireHost(std::string base) { std::lock_guard lock(mutex_); fastHire_ = std::move(base); }
 void ServiceHosts::setShareInfoHost(std::string base) { std::lock_guard lock(mutex_); shareInfo_ = std::move(base); }
 void ServiceHosts::setImageHost(std::string base) { std::lock_guard lock(mutex_); image_ = std::move(base); }
+void ServiceHosts::setFastHireWebHost(std::string base) { std::lock_guard lock(mutex_); fastHireWeb_ = std::move(base); }
 
 void ServiceHosts::pointAllAt(const std::string& base) {
     std::lock_guard lock(mutex_);
-    webApi_ = passport_ = map_ = pictureUpload_ = recruitPublish_ = resumeSite_ = fastHire_ = shareInfo_ = image_ = base;
+    webApi_ = passport_ = map_ = pictureUpload_ = recruitPublish_ = resumeSite_ = fastHire_ = shareInfo_ = image_ =
+        fastHireWeb_ = base;
 }
 
 bool ServiceHosts::isTicketHost(const std::string& url) {

@@ -25,6 +25,8 @@ public:
     // the image host (the micro-recruiting logo).
     std::string shareInfoHost();
     std::string imageHost();
+    // The fast-hire web host (the service's introduction page; not a ticket host).
+    std::string fastHireWebHost();
 
     void setWebApiHost(std::string base);
     void setPassportHost(std::string base);
@@ -35,6 +37,7 @@ public:
     void setFastHireHost(std::string base);
     void setShareInfoHost(std::string base);
     void setImageHost(std::string base);
+    void setFastHireWebHost(std::string base);
     // Points every service at one base (the local peer).
     void pointAllAt(const std::string& base);
 
@@ -49,5 +52,6 @@ public:
 private:
     ServiceHosts();
     std::mutex mutex_;
-    std::string webApi_, passport_, map_, pictureUpload_, recruitPublish_, resumeSite_, fastHire_, shareInfo_, image_;
+    std::string webApi_, passport_, map_, pictureUpload_, recruitPublish_, resumeSite_, fastHire_, shareInfo_, image_,
+        fastHireWeb_;
 };

@@ -5,6 +5,7 @@
 #include "foundation/Bundle.h"
 #include "foundation/NotificationCenter.h"
 #include "publishing/choosers/JobPublishViewController.h"
+#include "publishing/fasthire/JobPublishInterviewViewController.h"
 #if __has_include("publishing/form/JobNormalPublishViewController.h")
 #include "publishing/form/JobNormalPublishViewController.h"
 #define PMGR_HAS_FORM 1

@@ -22,14 +22,6 @@ void JobPublishingStandIn::viewDidLoad() {
         "取消");
 }
 
-std::shared_ptr<JobPublishInterviewViewController> JobPublishInterviewViewController::initWithDataLastCount(
-    std::shared_ptr<JobPublishModel> model, int64_t lastCount) {
-    auto screen = std::make_shared<JobPublishInterviewViewController>();
-    screen->model = std::move(model);
-    screen->lastCount = lastCount;
-    return screen;
-}
-
 std::shared_ptr<JobAlreadyInviteViewController> JobAlreadyInviteViewController::initWithData(
     std::vector<std::shared_ptr<JobResumeModel>> invited) {
     auto screen = std::make_shared<JobAlreadyInviteViewController>();

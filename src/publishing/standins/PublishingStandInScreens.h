@@ -23,17 +23,6 @@ public:
     bool presentedFlowRoot = true;
 };
 
-// Fast-hire publishing of a position, with the orders left.
-class JobPublishInterviewViewController : public JobPublishingStandIn {
-public:
-    static std::shared_ptr<JobPublishInterviewViewController> initWithDataLastCount(
-        std::shared_ptr<JobPublishModel> model, int64_t lastCount);
-    std::string typeName() const override { return "JobPublishInterviewViewController"; }
-    std::string standInTitle() const override { return "Zvell发布"; }
-    std::shared_ptr<JobPublishModel> model;
-    int64_t lastCount = 0;
-};
-
 // Invitations: the job seekers invited at once after a publication (pushed).
 class JobAlreadyInviteViewController : public JobPublishingStandIn {
 public:

@@ -3,7 +3,7 @@
 #include "recruiting/hub/JobMsgManager.h"
 #include "recruiting/hub/JobMsgViewController.h"
 #include "recruiting/standins/JobCandidateListViewController.h"
-#include "recruiting/standins/JobFastRecruitProxy.h"
+#include "recruiting/fasthire/JobFastRecruitProxy.h"
 
 #include "base/ValueReading.h"
 #include "base/net/report/JobReport.h"

@@ -1,6 +1,6 @@
 #include "recruiting/hub/freecall/JobFreePhoneViewController.h"
 
-#include "recruiting/standins/JobFastRecruitProxy.h"
+#include "recruiting/fasthire/JobFastRecruitProxy.h"
 
 #include "base/ValueReading.h"
 #include "base/screen/ColorAdditions.h"

@@ -1,0 +1,115 @@
+#include "peers/http/FastHireService.h"
+
+#include "peers/http/PublishService.h"
+#include "peers/http/ServiceReplies.h"
+
+#include <nlohmann/json.hpp>
+
+#include <atomic>
+#include <map>
+#include <mutex>
+
+namespace peer {
+
+namespace {
+using Json = nlohmann::ordered_json;
+
+HttpReply fastHireReply(int code, const std::string& message, const Json& result = nullptr) {
+    Json reply{{"resultcode", code}, {"resultmsg", message}};
+    if (!result.is_null()) reply["result"] = result;
+    return HttpReply::json(reply.dump());
+}
+
+HttpReply fastHireLoginFirst() { return fastHireReply(-100, "请先登录"); }
+
+const char* const kFastHireQuestions[] = {
+    "请简单介绍一下您自己",
+    "您之前做过类似的工作吗？",
+    "您每周可以工作几天？",
+    "您期望的月薪是多少？",
+};
+
+const char* const kFastHireIntroduce =
+    "<!DOCTYPE html><html><head><meta charset=\"utf-8\"><title>Zvell服务</title></head>"
+    "<body><h1>Zvell服务</h1><p>购买后发布职位，系统为您推荐合适的求职者并安排面试。</p></body></html>";
+
+}  // namespace
+
+struct FastHireService::State {
+    explicit State(PublishService& p) : publish(p) {}
+    PublishService& publish;
+    mutable std::mutex mutex;
+    std::map<uint64_t, Json> candidates;
+    std::vector<Publication> publications;
+    std::atomic<uint64_t> nextCall{1};
+};
+
+FastHireService::FastHireService(PublishService& publish) : state_(std::make_shared<State>(publish)) {}
+FastHireService::~FastHireService() = default;
+
+void FastHireService::install(HttpPeer& peer) {
+    auto s = state_;
+    peer.onHandler("GET", kPublishPath, [s](const HttpExchange& request) {
+        const auto user = request.ticketUser();
+        if (!user) return fastHireLoginFirst();
+        const std::string jobid = request.queryValue("jobid");
+        const int64_t count = wholeNumberOf(request.queryValue("ordernumber"), 0);
+        if (count < 1 || count > 20) return fastHireReply(1, "请选择职位面试人数");
+        std::string title;
+        bool mine = false;
+        for (const auto& v : s->publish.vacancies(*user))
+            if (!jobid.empty() && v.jobid == jobid) {
+                mine = true;
+                title = v.jobtitle;
+            }
+        if (!mine) return fastHireReply(2, "职位不存在");
+        const auto left = s->publish.spendOrders(*user, count);
+        if (!left) return fastHireReply(3, "您的Zvell面试次数不足");
+        std::lock_guard lock(s->mutex);
+        s->publications.push_back({*user, jobid, title, count});
+        return fastHireReply(0, "发布成功", Json{{"jobid", jobid}, {"ordernumber", count}, {"leftnumber", *left}});
+    });
+
+    peer.onHandler("GET", kQuestionListPath, [](const HttpExchange& request) {
+        if (request.queryValue("cateid").empty()) return fastHireReply(1, "缺少职位类别");
+        Json questions = Json::array();
+        for (const char* q : kFastHireQuestions) questions.push_back(Json{{"question", q}, {"type", 1}});
+        return fastHireReply(0, "", questions);
+    });
+
+    peer.onHandler("GET", kInterviewEntryPath, [s](const HttpExchange& request) {
+        const auto user = request.ticketUser();
+        if (!user) return fastHireLoginFirst();
+        std::lock_guard lock(s->mutex);
+        auto found = s->candidates.find(*user);
+        return fastHireReply(0, "", found == s->candidates.end() ? Json::object() : found->second);
+    });
+
+    peer.onHandler("GET", kCallPath, [s](const HttpExchange& request) {
+        if (!request.ticketUser()) return fastHireLoginFirst();
+        if (request.queryValue("src").empty() || request.queryValue("dst").empty())
+            return fastHireReply(1, "呼叫失败，号码有误");
+        const uint64_t call = s->nextCall++;
+        return fastHireReply(0, "", Json{{"requestId", "req-" + std::to_string(call)}, {"callId", "call-" + std::to_string(call)}});
+    });
+
+    peer.onHandler("GET", kCancelPath, [](const HttpExchange& request) {
+        if (!request.ticketUser()) return fastHireLoginFirst();
+        return fastHireReply(0, "", Json::object());
+    });
+
+    peer.on("GET", kIntroducePath, HttpReply::text(kFastHireIntroduce, "text/html; charset=utf-8"));
+}
+
+void FastHireService::setInterviewCandidate(uint64_t uid, const nlohmann::ordered_json& candidate) {
+    std::lock_guard lock(state_->mutex);
+    if (candidate.is_null()) state_->candidates.erase(uid);
+    else state_->candidates[uid] = candidate;
+}
+
+std::vector<FastHireService::Publication> FastHireService::publications() const {
+    std::lock_guard lock(state_->mutex);
+    return state_->publications;
+}
+
+}  // namespace peer

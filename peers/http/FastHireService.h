@@ -1,0 +1,56 @@
+#pragma once
+
+#include "peers/http/HttpPeer.h"
+
+#include <nlohmann/json_fwd.hpp>
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace peer {
+
+class PublishService;
+
+// The fast-hire API host on the local peers (every path GET, replies {"resultcode",
+// "resultmsg", "result"}): "/zvpublish" publishes one of the user's vacancies with a number of
+// interviews and spends that many of the user's orders (kept by the publish service, whose
+// can-publish reply shows them); "/getquestionlist" the interview questions of a category
+// ("cateid"); "/quickrecruitenter" the user's latest interview candidate (none unless set);
+// "/laidian/call" starts a free call from "src" to "dst", "/laidian/cancel" ends one. The fast-hire
+// web host's "/introduce" is a small page. The acting user is the ticket's, never a "uid"
+// parameter. Thread-safe.
+class FastHireService {
+public:
+    static constexpr const char* kPublishPath = "/zvpublish";
+    static constexpr const char* kQuestionListPath = "/getquestionlist";
+    static constexpr const char* kInterviewEntryPath = "/quickrecruitenter";
+    static constexpr const char* kCallPath = "/laidian/call";
+    static constexpr const char* kCancelPath = "/laidian/cancel";
+    static constexpr const char* kIntroducePath = "/introduce";
+
+    struct Publication {
+        uint64_t uid = 0;
+        std::string jobid, jobtitle;
+        int64_t ordernumber = 0;
+    };
+
+    explicit FastHireService(PublishService& publish);
+    ~FastHireService();
+    FastHireService(const FastHireService&) = delete;
+    FastHireService& operator=(const FastHireService&) = delete;
+
+    void install(HttpPeer& peer);
+
+    // The candidate "/quickrecruitenter" answers for a user (a resume record); null for none.
+    void setInterviewCandidate(uint64_t uid, const nlohmann::ordered_json& candidate);
+    // The fast-hire publications so far, oldest first.
+    std::vector<Publication> publications() const;
+
+private:
+    struct State;
+    std::shared_ptr<State> state_;
+};
+
+}  // namespace peer
