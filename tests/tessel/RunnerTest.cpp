@@ -428,6 +428,7 @@ TEST_F(RunnerTest, RecruitingHostsAndTheKeyWordReachTheApp)
     EXPECT_EQ(hosts.resumeSiteHost(), "http://127.0.0.1:18999");
     EXPECT_EQ(hosts.fastHireHost(), "http://127.0.0.1:18999");
     EXPECT_EQ(JobPublishTemplateVersion::templateSite(), "http://127.0.0.1:18999");
+    EXPECT_EQ(hosts.fastHireWebHost(), "http://127.0.0.1:18999");
     EXPECT_TRUE(hosts.isTicketHost("https://publish.example.test/tessel/x"));
     EXPECT_EQ(hosts.shareInfoHost(), "https://share.example.test");
     EXPECT_TRUE(hosts.isTicketHost("https://share.example.test/share/getShareInfo"));
