@@ -55,6 +55,8 @@ RecruitingPeers::RecruitingPeers(peer::MessagingPeer* messaging, const std::stri
     publish_ = std::make_unique<peer::PublishService>();
     // demo has bought fast-hire: three interviews to publish with.
     publish_->setOrders(10000001, 3);
+    // So has the "store" account (19000002), which starts without vacancy or company.
+    publish_->setOrders(19000002, 3);
     fastHire_ = std::make_unique<peer::FastHireService>(*publish_);
     batchPublish_ = std::make_unique<peer::BatchPublishService>(*publish_);
     // The job-data paths answer the vacancies published here and the shop fields last sent.
