@@ -128,6 +128,9 @@ bool LocalPeers::start(const Settings& settings, std::string& error)
     accounts_->addAccount({"shop", "shop1234", kShopUid, "小店"});
     accounts_->setMembership(kShopUid, membership("街角小店"));
     if (messaging_) messaging_->addLoginUser(kShopUid, "shop");
+    accounts_->addAccount({"store", "store1234", kStoreUid, "小商户"});
+    accounts_->setMembership(kStoreUid, R"({"isvip":0,"hasPost":0,"createqy":0,"selectindustry":0})");
+    if (messaging_) messaging_->addLoginUser(kStoreUid, "store");
     // An account registered here logs in like demo, under a user id of its own.
     registration_->setOnRegistered([this, nextUid = uint64_t(10000002)](
                                        const peer::RegistrationService::Registered& account) mutable {

@@ -40,6 +40,9 @@ class LocalPeers {
 public:
     // The "shop" account (password "shop1234"): a company whose profile is not complete.
     static constexpr uint64_t kShopUid = 19000001;
+    // The "store" account (password "store1234"): no vacancy and no company yet (the batch first
+    // run), three fast-hire orders.
+    static constexpr uint64_t kStoreUid = 19000002;
 
     LocalPeers();
     ~LocalPeers();

@@ -54,12 +54,14 @@ RecruitingPeers::RecruitingPeers(peer::MessagingPeer* messaging, const std::stri
         return std::string(png.begin(), png.end());
     });
     publish_ = std::make_unique<peer::PublishService>();
+    // demo has bought fast-hire: three interviews to publish with.
+    publish_->setOrders(10000001, 3);
+    // So has the "store" account (19000002), which starts without vacancy or company.
+    publish_->setOrders(19000002, 3);
+    fastHire_ = std::make_unique<peer::FastHireService>(*publish_);
     batchPublish_ = std::make_unique<peer::BatchPublishService>(*publish_);
     // The job-data paths answer the vacancies published here and the shop fields last sent.
     jobEdits_->setVacancies([batch = batchPublish_.get()](uint64_t user) { return batch->jobRecords(user); });
-    // demo has bought fast-hire: three interviews to publish with.
-    publish_->setOrders(10000001, 3);
-    fastHire_ = std::make_unique<peer::FastHireService>(*publish_);
     for (const auto& person : pictureChat_->people()) {
         peer::SeekerChatService::Seeker nearby;
         nearby.uid = person.uid;

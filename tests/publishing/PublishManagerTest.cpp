@@ -5,6 +5,7 @@
 #include "publishing/fasthire/JobPublishInterviewViewController.h"
 #include "publishing/manager/JobPublishModel.h"
 #include "publishing/rows/JobPublishCellModel.h"
+#include "publishing/quick/JobQuickPublishViewController.h"
 #include "publishing/standins/PublishingStandInScreens.h"
 #include "publishing/templates/JobPublishTemplateVersion.h"
 #include "storage/managers/JobPrivateDBManager.h"
@@ -208,11 +209,12 @@ TEST_F(ManagerTest, AlertsLeadToTheJobListAndItsRowsToTheForms) {
     settle();
     auto* quick = dynamic_cast<JobQuickPublishViewController*>(presentedTop());
     ASSERT_NE(quick, nullptr) << outcome();
-    EXPECT_EQ(quick->data.value("jobtitle", ""), "餐厅服务员");
-    EXPECT_EQ(quick->data.value("sal", ""), "2000-3000元");
+    EXPECT_EQ(quick->jobData.value("jobtitle", ""), "餐厅服务员");
+    EXPECT_EQ(quick->jobData.value("sal", ""), "2000-3000元");
     EXPECT_EQ(rootNav->presentedViewController()->typeName(), "IMNavigationController");
     rootNav->dismissViewController(false);
     settle();
+    IMUIUtility::closeAllPopAlert();  // the form's hint: this peer has no last publication
 
     publish->setCanPublish(false, "今日发布已达上限");
     enter();

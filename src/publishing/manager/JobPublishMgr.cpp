@@ -8,6 +8,7 @@
 #include "publishing/fasthire/JobPublishInterviewViewController.h"
 #include "publishing/form/JobNormalPublishViewController.h"
 #include "publishing/manager/JobPublishModel.h"
+#include "publishing/quick/JobQuickPublishViewController.h"
 #include "publishing/rows/JobPublishCellModel.h"
 #include "publishing/standins/PublishingStandInScreens.h"
 #include "publishing/templates/JobPublishTemplateVersion.h"

@@ -22,12 +22,6 @@ void JobPublishingStandIn::viewDidLoad() {
         "取消");
 }
 
-std::shared_ptr<JobQuickPublishViewController> JobQuickPublishViewController::initWithData(const fd::Value& data) {
-    auto screen = std::make_shared<JobQuickPublishViewController>();
-    screen->data = data;
-    return screen;
-}
-
 std::shared_ptr<JobAlreadyInviteViewController> JobAlreadyInviteViewController::initWithData(
     std::vector<std::shared_ptr<JobResumeModel>> invited) {
     auto screen = std::make_shared<JobAlreadyInviteViewController>();

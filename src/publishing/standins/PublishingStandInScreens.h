@@ -1,6 +1,7 @@
 #pragma once
 
 #include "foundation/Value.h"
+#include "publishing/batch/JobBatchShopViewController.h"
 #include "widgets/IMBaseViewController.h"
 
 #include <cstdint>
@@ -20,22 +21,6 @@ public:
     virtual std::string standInTitle() const = 0;
     // Presented as the root of a flow: "取消" on the left dismisses the flow.
     bool presentedFlowRoot = true;
-};
-
-// Quick publishing from one of the account's positions (a JobPublishModel as a dictionary).
-class JobQuickPublishViewController : public JobPublishingStandIn {
-public:
-    static std::shared_ptr<JobQuickPublishViewController> initWithData(const fd::Value& data);
-    std::string typeName() const override { return "JobQuickPublishViewController"; }
-    std::string standInTitle() const override { return "快速发布"; }
-    fd::Value data;
-};
-
-// Batch publishing: the choice of the shop type, root of the batch flow.
-class JobBatchShopViewController : public JobPublishingStandIn {
-public:
-    std::string typeName() const override { return "JobBatchShopViewController"; }
-    std::string standInTitle() const override { return "选择店铺类型"; }
 };
 
 // Invitations: the job seekers invited at once after a publication (pushed).

@@ -18,4 +18,10 @@ struct IMZPVipInfoModel {
     int64_t createqy = 0;
     int64_t selectindustry = 0;
     fd::Value raw = fd::Value::object();  // the reply's whole dictionary
+
+    // A recruiting member: isvip has the integer value 1.
+    bool isJobVip() const {
+        if (isvip.is_number()) return static_cast<int64_t>(isvip.get<double>()) == 1;
+        return isvip.is_boolean() && isvip.get<bool>();
+    }
 };
