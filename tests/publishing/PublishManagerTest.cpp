@@ -212,6 +212,7 @@ TEST_F(ManagerTest, AlertsLeadToTheJobListAndItsRowsToTheForms) {
     EXPECT_EQ(rootNav->presentedViewController()->typeName(), "IMNavigationController");
     rootNav->dismissViewController(false);
     settle();
+    IMUIUtility::closeAllPopAlert();  // the form's hint: this peer has no last publication
 
     publish->setCanPublish(false, "今日发布已达上限");
     enter();
