@@ -172,7 +172,8 @@ void BatchPublishService::install(HttpPeer& peer) {
 
     peer.onHandler("GET", kJobListPath, [](const HttpExchange& request) {
         if (!request.ticketUser()) return batchJson(batchReply(-100, "请先登录"));
-        const auto* type = batchField(request.queryPairs(), "type");
+        const auto query = request.queryPairs();
+        const auto* type = batchField(query, "type");
         int id = -1;
         if (type && !type->empty() && type->size() <= 2 && std::all_of(type->begin(), type->end(), ::isdigit))
             id = std::stoi(*type);
@@ -210,6 +211,20 @@ nlohmann::ordered_json BatchPublishService::lastCompany(uint64_t uid) const {
     std::lock_guard lock(state_->mutex);
     auto found = state_->companies.find(uid);
     return found == state_->companies.end() ? Json::object() : found->second;
+}
+
+std::vector<nlohmann::ordered_json> BatchPublishService::jobRecords(uint64_t uid) const {
+    const Json company = lastCompany(uid);
+    std::vector<Json> records;
+    const auto mine = state_->publish.vacancies(uid);
+    for (auto it = mine.rbegin(); it != mine.rend(); ++it)
+        records.push_back(Json{{"infoid", it->jobid}, {"title", it->jobtitle}, {"jobcontent", it->jobinfo},
+                               {"salid", it->salid}, {"salstring", it->sal}});
+    if (company.empty()) return records;
+    if (records.empty()) records.push_back(Json::object());
+    for (const auto& [key, value] : company.items())
+        if (key != "companyname" && key != "entname" && key != "typeid") records.front()[key] = value;
+    return records;
 }
 
 }  // namespace peer
