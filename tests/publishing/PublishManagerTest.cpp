@@ -182,6 +182,9 @@ TEST_F(ManagerTest, AlertsLeadToTheJobListAndItsRowsToTheForms) {
     addVacancies(2);
     publish->setOrders(kDemoUid, 4);
     const double since = fd::clock().now();
+    // Lines an earlier test left waiting share this test's clock: skip them.
+    settleUsageReports();
+    const size_t earlier = usage_events::since(http, since).size();
     enter();
     ASSERT_TRUE(ui::drive::tapAlertButton("Zvell发布(已购买)"));
     settle();
@@ -225,8 +228,9 @@ TEST_F(ManagerTest, AlertsLeadToTheJobListAndItsRowsToTheForms) {
 
     settleUsageReports();
     std::vector<std::string> names;
-    for (const auto& event : usage_events::since(http, since)) {
-        const std::string name = event.value("k", "");
+    const auto events = usage_events::since(http, since);
+    for (size_t i = earlier; i < events.size(); ++i) {
+        const std::string name = events[i].value("k", "");
         if (name.rfind("tjob_zvfb_", 0) == 0 && name != "tjob_zvfb_zwlb_click") names.push_back(name);
     }
     EXPECT_EQ(names, (std::vector<std::string>{"tjob_zvfb_choice_alert", "tjob_zvfb_choice_zv", "tjob_zvfb_fb_qx_click",
