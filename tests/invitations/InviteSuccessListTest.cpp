@@ -4,6 +4,7 @@
 #include "foundation/Value.h"
 #include "peers/http/HttpPeer.h"
 #include "peers/http/ResumeDetailService.h"
+#include "recruiting/standins/JobInviteSucceedListCell.h"
 #include "recruiting/standins/JobInviteSucceedListViewController.h"
 #include "recruiting/standins/JobInviteSucceedViewController.h"
 #include "recruiting/support/UserValues.h"
@@ -179,4 +180,26 @@ TEST_F(InviteSuccessListTest, RowsOpenOnlyWithResumeAndAddress) {
     list->findMoreBtnClicked();
     ui::drive::advance(0.5);
     EXPECT_EQ(nav->viewControllers().size(), 1u);
+}
+
+TEST(InviteSuccessListRow, DetailsAndLatestPosition) {
+    struct Case {
+        const char* seeker;
+        std::optional<std::string> first, second;
+        std::string subtitle;
+    } cases[] = {
+        {R"({"name":"甲","sex":0,"age":28,"educational":"本科","experience":"3年","currentposition":"厨师","position":"面点师","date":"今天"})",
+         "女/28/本科/3年", "最近职位：厨师", ""},
+        {R"({"name":"乙","currentposition":"--"})", "最近职位：未填写", std::nullopt, ""},
+        {R"({"name":"丙","sex":5,"age":30,"position":"司机"})", "/30", "最近职位：未填写", "司机"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.seeker);
+        auto model = JobResumeModel::initWithDictionary(*fd::parseJson(c.seeker));
+        auto record = JobInviteSucceedListCell::cellModelFor(*model);
+        EXPECT_EQ(record->firstText, c.first);
+        EXPECT_EQ(record->secondText, c.second);
+        EXPECT_EQ(record->titleText, model->name);
+        if (!c.subtitle.empty()) EXPECT_EQ(JobInviteSucceedListCell::subtitleFor(*model), c.subtitle);
+    }
 }
