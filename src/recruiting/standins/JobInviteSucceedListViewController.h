@@ -1,7 +1,9 @@
 #pragma once
 
-#include "foundation/Value.h"
+#include "foundation/ValueFwd.h"
+#include "recruiting/resumes/detail/JobResumeDetailProxy.h"
 #include "storage/models/JobResumeModel.h"
+#include "ui/TableView.h"
 #include "widgets/IMBaseViewController.h"
 
 #include <cstdint>
@@ -9,26 +11,51 @@
 #include <string>
 #include <vector>
 
-// Stand-in for the invitations' result screen that offers further job seekers, until that is
-// built: a base screen titled "邀请成功" that keeps the resume dictionaries it was given (made
-// into resume records) and the free invitations left.
-class JobInviteSucceedListViewController : public IMBaseViewController {
+namespace ui {
+class Button;
+class Label;
+}
+
+// After one invitation: says it went out and offers the job seekers the server recommends; up
+// to the free invitations left can be ticked and invited in one free push, after which the
+// sent screen follows.
+class JobInviteSucceedListViewController : public IMBaseViewController,
+                                           public ui::TableViewDataSource,
+                                           public ui::TableViewDelegate,
+                                           public JobResumeDetailProxyDelegate {
 public:
+    static constexpr int kCheckTagBase = 8000;
+
     std::string typeName() const override { return "JobInviteSucceedListViewController"; }
-    void viewDidLoad() override {
-        IMBaseViewController::viewDidLoad();
-        setTitle("邀请成功");
-    }
-    void setDataArray(const fd::Value& list) {
-        dataArray = list;
-        resumes.clear();
-        if (!list.is_array()) return;
-        for (const auto& item : list)
-            if (item.is_object()) resumes.push_back(JobResumeModel::initWithDictionary(item));
-    }
+    void viewDidLoad() override;
+
+    // Resume dictionaries; each becomes a resume record.
+    void setDataArray(const fd::Value& list);
     void setRemainCount(int32_t count) { remainCount = count; }
 
-    fd::Value dataArray;
-    std::vector<std::shared_ptr<JobResumeModel>> resumes;
+    void cellSelectedBoxClickHandler(ui::Button& box);
+    void selAllBtnClicked();
+    void inviteBtnClicked();
+    void findMoreBtnClicked();
+
+    void reqFreePushResumeSuccess(const std::string& message) override;
+    void reqFreePushResumeFail(const std::string& message) override;
+
+    int numberOfRowsInSection(ui::TableView&, int) override { return static_cast<int>(resumes.size()); }
+    std::shared_ptr<ui::TableViewCell> cellForRowAtIndexPath(ui::TableView& table, ui::IndexPath path) override;
+    std::optional<double> heightForRowAtIndexPath(ui::TableView&, ui::IndexPath) override { return 75; }
+    void didSelectRowAtIndexPath(ui::TableView& table, ui::IndexPath path) override;
+
+    std::vector<std::shared_ptr<JobResumeModel>> resumes;  // the recommended job seekers
     int32_t remainCount = 0;
+    int32_t selectedCount = 0;  // always the number of ticked rows
+    std::shared_ptr<JobResumeDetailProxy> detailProxy;
+    std::shared_ptr<ui::TableView> tableView;
+    std::shared_ptr<ui::View> topView, bottomView;
+    std::shared_ptr<ui::Label> subTitleLabel, bottomLab;
+    std::shared_ptr<ui::Button> selAllBtn, inviteBtn, findMoreBtn;
+
+private:
+    void updateInviteTitle();
+    static std::string limitHint(int32_t remain);
 };
