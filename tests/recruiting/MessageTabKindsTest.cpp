@@ -185,3 +185,70 @@ TEST_F(MessageTabKindsTest, EveryKindHasItsRowOnTheTab) {
     ui::drive::advance(0.2);
     ui::Renderer::saveScreenshotIfRequested(*window, "recruiting-message-tab-kinds-end");
 }
+
+// A full reload with the ten real kinds: each kind answers once, and nothing publishes before the
+// last kind answered; no kind's rows come twice. Twice: with the circle entry asking the server and
+// with its proxy declining (asked less than 300 s before).
+TEST_F(MessageTabKindsTest, AFullReloadPublishesOnTheTenthAnswerWithEveryRowOnce) {
+    storeEveryKindsData();
+    for (auto registerKind : {&JobMsgAssistantManager::registerKind, &JobMsgChatManager::registerKind,
+                              &JobMsgInviteManager::registerKind, &JobMsgPhoneManager::registerKind,
+                              &JobMsgCustomerManager::registerKind, &JobMsgGuestManager::registerKind,
+                              &JobMsgCircleEnterManager::registerKind, &JobMsgPrivateLetterManager::registerKind,
+                              &JobInterviewEnterManager::registerKind})
+        registerKind();
+    kindsFastHire.setInterviewCandidate(
+        700, {{"name", "张伟"}, {"age", 25}, {"sex", 1}, {"jname", "厨师"}, {"exp", "3-5年"}, {"update", "1765670400000"}});
+    auto screen = showHub(tabs);
+    ASSERT_EQ(hub().classNumber, 10);
+    auto rowCounts = [&] {
+        std::map<std::string, size_t> counts;
+        for (const char* kind : kAllKinds) counts[kind] = hub().rowsOf(kind).size();
+        return counts;
+    };
+    auto started = [&] {
+        return !hub().rowsOf(JobMsgPrivateLetterManager::kClassName).empty() &&
+               !hub().rowsOf(JobMsgCircleEnterManager::kClassName).empty() &&
+               !hub().rowsOf(JobInterviewEnterManager::kClassName).empty() &&
+               !hub().rowsOf(JobMsgResumeManager::kClassName).empty();
+    };
+    for (int i = 0; i < 50 && !started(); ++i) {
+        ui::drive::advance(0.1);
+        fd::RunLoop::main().runUntil(started, 0.1);
+    }
+    ASSERT_TRUE(started());
+    ui::drive::advance(1);
+    fd::RunLoop::main().runUntilIdle();
+    const auto before = rowCounts();
+    EXPECT_EQ(before.at(JobMsgPrivateLetterManager::kClassName), 1u);
+
+    for (bool circleAsks : {true, false}) {
+        SCOPED_TRACE(circleAsks ? "the circle entry asks" : "the circle entry's proxy declines");
+        if (circleAsks) JobMemMgr::sharedInstance().circleEnterRequestTime = "0";
+        const size_t circleAsked = http.requestsTo(kKindsCirclePath).size();
+        screen->listData.clear();
+        hub().reloadListData("");
+        bool publishedEarly = false;
+        auto tenth = [&] {
+            if (hub().kindsAwaited() > 0 && !screen->listData.empty()) publishedEarly = true;
+            return hub().kindsAwaited() == 0 && !screen->listData.empty();
+        };
+        for (int i = 0; i < 50 && !tenth(); ++i) {
+            ui::drive::advance(0.1);
+            fd::RunLoop::main().runUntil(tenth, 0.1);
+        }
+        ASSERT_TRUE(tenth()) << hub().replaceNumber;
+        EXPECT_FALSE(publishedEarly);
+        EXPECT_EQ(http.requestsTo(kKindsCirclePath).size(), circleAsked + (circleAsks ? 1 : 0));
+        EXPECT_GE(hub().replaceNumber, 10);
+        // Every late answer has come: each kind answered once (the phone kind once more for each
+        // resume reply with phone looks, which reloads it), no row was added twice.
+        ui::drive::advance(1);
+        fd::RunLoop::main().runUntil([] { return false; }, 0.5);
+        for (const char* kind : kAllKinds)
+            if (std::string(kind) != JobMsgPhoneManager::kClassName)
+                EXPECT_EQ(hub().answersSinceFullReload(kind), 1) << kind;
+        EXPECT_GE(hub().answersSinceFullReload(JobMsgPhoneManager::kClassName), 1);
+        EXPECT_EQ(rowCounts(), before);
+    }
+}

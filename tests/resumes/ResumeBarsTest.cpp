@@ -125,13 +125,30 @@ TEST_F(ResumeBarsTest, OnlineChatOpensTheConversationOrHintsWithoutAChatId) {
         const char* resume;
         int64_t fromType;
         bool opens;
+        const char* name = "陈晨";
+        const char* cardName = nullptr;  // the grab card's, with fromType 3
+        const char* cardInfo = nullptr;
     };
     const char* seeker =
-        R"({"resumeid":880024,"uid":"20000024","name":"陈晨","applyposition":"服务员","type":2,"sexStr":"男","educational":"本科","experience":"1-3年"})";
-    for (const Case& c : {Case{R"({"resumeid":880024,"uid":"0","name":"陈晨"})", 1, false},
-                          Case{R"({"resumeid":880024,"uid":"","name":"陈晨"})", 1, false},
-                          Case{R"({"resumeid":880024,"name":"陈晨"})", 1, false}, Case{seeker, 1, true},
-                          Case{seeker, 3, true}}) {
+        R"({"resumeid":880024,"uid":"20000024","name":"陈晨","applyposition":"服务员","type":2,"sexStr":"男","educational":"本科","experience":"1-3年","business":"望京","grab_distance":"1.2km"})";
+    for (const Case& c : {
+             Case{R"({"resumeid":880024,"uid":"0","name":"陈晨"})", 1, false},
+             Case{R"({"resumeid":880024,"uid":"","name":"陈晨"})", 1, false},
+             Case{R"({"resumeid":880024,"name":"陈晨"})", 1, false},
+             Case{seeker, 1, true},
+             // A resume: the full name and the resume's card.
+             Case{seeker, 3, true, "陈晨", "你抢到了陈晨", "Ta在望京，男/本科/1-3年，正在找服务员工作。"},
+             Case{R"({"resumeid":880025,"uid":"20000024","name":"欧阳明月清风徐来","applyposition":"服务员","educational":"本科","business":"望京","grab_distance":"1.2km"})",
+                  3, true, "欧阳明月清风徐来", "你抢到了欧阳明月清风徐来", "Ta在望京，本科，正在找服务员工作。"},
+             // No resume and a name of five characters or fewer: still the resume's card.
+             Case{R"({"uid":"20000024","name":"欧阳明月清","applyposition":"服务员","grab_distance":"1.2km"})", 3, true,
+                  "欧阳明月清", "你抢到了欧阳明月清", "Ta在，，正在找服务员工作。"},
+             // No resume (or 0) and a longer name: six characters and the distance.
+             Case{R"({"uid":"20000024","name":"欧阳明月清风徐来","applyposition":"服务员","sexStr":"男","business":"望京","grab_distance":"1.2km"})",
+                  3, true, "欧阳明月清风徐来", "你抢到了欧阳明月清风", "Ta（1.2km）正在找服务员工作。"},
+             Case{R"({"resumeid":0,"uid":"20000024","name":"欧阳明月清风","applyposition":"服务员"})", 3, true,
+                  "欧阳明月清风", "你抢到了欧阳明月清风", "Ta（）正在找服务员工作。"},
+         }) {
         IMUIUtility::resetForTesting();
         nav->popToRootViewController(false);
         settle();
@@ -159,13 +176,13 @@ TEST_F(ResumeBarsTest, OnlineChatOpensTheConversationOrHintsWithoutAChatId) {
         auto params = chat->jobChat->chat->contactObj;
         ASSERT_TRUE(params);
         EXPECT_EQ(params->uid, "20000024");
-        EXPECT_EQ(params->account, "陈晨");
+        EXPECT_EQ(params->account, c.name);
         if (c.fromType == 3) {
             EXPECT_EQ(params->source, 7);
             const auto* grab = std::any_cast<IMChatInputDataObjGrab>(&params->dataObj);
             ASSERT_TRUE(grab);
-            EXPECT_EQ(grab->grabNameMsg, "你抢到了陈晨");
-            EXPECT_EQ(grab->grabInfoMsg, "Ta的简历：男/本科/1-3年，正在找服务员工作。");
+            EXPECT_EQ(grab->grabNameMsg, c.cardName) << c.resume;
+            EXPECT_EQ(grab->grabInfoMsg, c.cardInfo) << c.resume;
             EXPECT_EQ(grab->applyposition, "服务员");
         } else {
             EXPECT_EQ(params->source, 4);

@@ -63,17 +63,18 @@ void JobCircleProxy::send(std::string& field, const std::string& path, const fd:
                                                                                  std::move(block), {});
 }
 
-void JobCircleProxy::getcircleEntryReqBlock(EntryBlock block) {
+bool JobCircleProxy::getcircleEntryReqBlock(EntryBlock block) {
     auto& memory = JobMemMgr::sharedInstance();
     const int64_t now = static_cast<int64_t>(std::floor(fd::clock().now()));
     const int64_t last = memory.circleEnterRequestTime ? ValueReading::textLongLongValue(*memory.circleEnterRequestTime) : 0;
-    if (now - last <= 299 && last > 0) return;
+    if (now - last <= 299 && last > 0) return false;
     memory.circleEnterRequestTime = std::to_string(now);
     fd::Value params = fd::Value::object();
     if (auto uid = IMMemMgr::sharedInstance().uid.get()) params["uid"] = std::to_string(*uid);
     auto summary = JobCircleManage::getMyJobCircleData();
     params["time"] = summary && summary->time ? *summary->time : "0";
     send(circleEntryUrl_, "/tqjob/dynamic/getcircleentry", params, std::move(block));
+    return true;
 }
 
 void JobCircleProxy::publishStatesWithParamReqBlock(const fd::Value& params, ReplyBlock block) {

@@ -26,8 +26,8 @@ public:
 
     static std::shared_ptr<JobCircleProxy> create();
 
-    // At most once every 300 s (the app's memory of the last request).
-    void getcircleEntryReqBlock(EntryBlock block);
+    // At most once every 300 s (the app's memory of the last request); false when it declined.
+    bool getcircleEntryReqBlock(EntryBlock block);
     void publishStatesWithParamReqBlock(const fd::Value& params, ReplyBlock block);
     void jobCircleListWithParamReqBlock(const fd::Value& params, ReplyBlock block);
     void jobCircleListPraiseWithParamReqBlock(const fd::Value& params, ReplyBlock block);

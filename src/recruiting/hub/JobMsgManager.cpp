@@ -118,6 +118,8 @@ void JobMsgManager::managerClear() {
     classes_.clear();
     data_.clear();
     started_ = false;
+    fullReload_ = false;
+    reloadAnswers_.clear();
     classNumber = 0;
     replaceNumber = 0;
 }
@@ -169,13 +171,16 @@ JobMsgRows JobMsgManager::rowsOf(const std::string& name) const {
 
 bool JobMsgManager::replaceDataWithClass(const std::string& name, const JobMsgRows* rows) {
     ++replaceNumber;
+    if (fullReload_) ++reloadAnswers_[name];
     bool stored = false;
     if (!name.empty() && rows && started_) {
         if (auto* entry = entryOf(name)) *entry = *rows;
         else data_.emplace_back(name, *rows);
         stored = true;
     }
-    if (replaceNumber >= classNumber) updateListData();
+    // A kind may answer again before another has answered at all (the phone kind, reloaded by
+    // the resume reply): the first publication also waits for every kind.
+    if (replaceNumber >= classNumber && kindsAwaited() == 0) updateListData();
     return stored;
 }
 
@@ -247,8 +252,22 @@ void JobMsgManager::reloadListData(const std::string& name) {
         return;
     }
     replaceNumber = 0;
+    fullReload_ = true;
+    reloadAnswers_.clear();
     auto classes = classes_;
     for (const auto& [n, m] : classes) m->reloadData();
+}
+
+int64_t JobMsgManager::answersSinceFullReload(const std::string& name) const {
+    auto it = reloadAnswers_.find(name);
+    return it == reloadAnswers_.end() ? 0 : it->second;
+}
+
+int64_t JobMsgManager::kindsAwaited() const {
+    if (!fullReload_) return 0;
+    int64_t awaited = 0;
+    for (const auto& [n, m] : classes_) awaited += answersSinceFullReload(n) == 0 ? 1 : 0;
+    return awaited;
 }
 
 void JobMsgManager::reloadDataWithClass(const std::string& name) {

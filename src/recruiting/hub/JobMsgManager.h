@@ -64,6 +64,9 @@ public:
     // every kind's answer).
     void reloadListData(const std::string& name);
     void reloadDataWithClass(const std::string& name);
+    // Since the last full reload: a kind's answers, and the kinds that have not answered yet.
+    int64_t answersSinceFullReload(const std::string& name) const;
+    int64_t kindsAwaited() const;
 
     // Screen events.
     void itemClickHandler(const JobMsgRow& row);
@@ -83,6 +86,8 @@ private:
     std::shared_ptr<JobMsgBaseManager> managerNamedOrNull(const std::string& name) const;
 
     bool started_ = false;
+    bool fullReload_ = false;
+    std::map<std::string, int64_t> reloadAnswers_;
     std::shared_ptr<JobMsgViewController> viewController_;
     std::vector<std::pair<std::string, std::shared_ptr<JobMsgBaseManager>>> classes_;
     std::vector<std::pair<std::string, JobMsgRows>> data_;

@@ -80,6 +80,11 @@ void JobMsgResumeManager::reqLocationResumeData() {
         fd::QueuePriority::Background);
 }
 
+void JobMsgResumeManager::reloadData() {
+    JobMsgManager::shareMsgManager().replaceDataWithClass(kClassName, nullptr);
+    reqRemoteResumeData();
+}
+
 void JobMsgResumeManager::reqRemoteResumeData() {
     if (isLoading) return;
     isLoading = true;

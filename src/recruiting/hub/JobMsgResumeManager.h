@@ -20,7 +20,8 @@ public:
 
     std::string className() const override { return kClassName; }
     void initData() override;
-    void reloadData() override { reqRemoteResumeData(); }
+    // Answers a full reload at once (the rows stay); new resumes are appended when they come.
+    void reloadData() override;
     void analyzeNotification(const fd::XmlElement&) override { reqRemoteResumeData(); }
     void clickHandler(const JobMsgRow& row) override;
     void longPressActionWithItemData(const JobMsgRow& row) override;

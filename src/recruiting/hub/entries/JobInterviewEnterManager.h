@@ -18,6 +18,8 @@ public:
 
     std::string className() const override { return kClassName; }
     void initData() override { requestData(); }
+    // The fast-hire answer is the kind's one answer to a full reload.
+    void reloadData() override { requestData(); }
     void analyzeNotification(const fd::XmlElement& root) override;
     void clickHandler(const JobMsgRow& row) override;
 

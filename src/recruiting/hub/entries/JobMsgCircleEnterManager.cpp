@@ -43,11 +43,15 @@ void JobMsgCircleEnterManager::initData() {
     });
 }
 
-void JobMsgCircleEnterManager::requestData() {
+void JobMsgCircleEnterManager::reloadData() {
+    if (!requestData()) replaceData(nullptr);
+}
+
+bool JobMsgCircleEnterManager::requestData() {
     if (!jobCircleProxy) jobCircleProxy = JobCircleProxy::create();
     isLoading = true;
     std::weak_ptr<JobMsgBaseManager> weak = shared_from_this();
-    jobCircleProxy->getcircleEntryReqBlock(
+    return jobCircleProxy->getcircleEntryReqBlock(
         [weak](const std::shared_ptr<JobMyCircleModel>& record, const fd::Value&, bool success) {
             auto self = std::static_pointer_cast<JobMsgCircleEnterManager>(weak.lock());
             if (!self) return;

@@ -23,11 +23,13 @@ public:
 
     std::string className() const override { return kClassName; }
     void initData() override;
+    // Answers a full reload once: the entry's reply, or at once when the proxy declines.
+    void reloadData() override;
     void reloadUnread() override;
     void analyzeNotification(const fd::XmlElement& root) override;
     void clickHandler(const JobMsgRow& row) override;
 
-    void requestData();
+    bool requestData();  // false when the proxy declined
     void creatCircleItemModel(const std::shared_ptr<JobMyCircleModel>& record, bool showCount);
     // "0" (or anything read as false) switches the circle off.
     void jobCircleSwitchChanged(const fd::Value& state);

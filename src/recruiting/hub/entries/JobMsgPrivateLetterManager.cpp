@@ -50,6 +50,23 @@ void JobMsgPrivateLetterManager::initData() {
     });
 }
 
+void JobMsgPrivateLetterManager::reloadData() {
+    auto letters = dbManager()->jobMsgPrivateLetterProxy();
+    std::weak_ptr<JobMsgBaseManager> weak = shared_from_this();
+    fd::dispatchGlobal(
+        [weak, letters] {
+            auto stored = letters->get_AllData();
+            fd::dispatchMain([weak, stored = std::move(stored)] {
+                if (!weak.lock()) return;
+                JobMsgRows rows;
+                for (const auto& letter : stored)
+                    if (letter) rows.push_back(rowOf(letter));
+                JobMsgManager::shareMsgManager().replaceDataWithClass(kClassName, &rows);
+            });
+        },
+        fd::QueuePriority::Background);
+}
+
 JobMsgRow JobMsgPrivateLetterManager::rowOf(const std::shared_ptr<JobCircleModel>& letter) {
     auto row = std::make_shared<JobMsgItemModel>();
     row->dataClassName = kClassName;

@@ -18,6 +18,8 @@ public:
 
     std::string className() const override { return kClassName; }
     void initData() override;
+    // Replaces the rows with the stored letters: the kind's one answer to a full reload.
+    void reloadData() override;
     void analyzeNotification(const fd::XmlElement& root) override;
     void clickHandler(const JobMsgRow& row) override;
     void longPressActionWithItemData(const JobMsgRow& row) override;

@@ -166,6 +166,7 @@ JobGrabControlView::GrabCard JobGrabControlView::grabCardTexts(const JobResumeMo
     std::string message;
     if (resume.resumeid.value_or(0) == 0 && fd::utf16Length(name) > 5) {
         // Six UTF-16 units at most, never half a character.
+        card.resumeForm = false;
         card.name = fd::utf16PrefixOfWholeCharacters(name, 6);
         message = "Ta";
         if (usable(resume.grab_distance)) message += "（" + *resume.grab_distance + "）。";
@@ -175,6 +176,7 @@ JobGrabControlView::GrabCard JobGrabControlView::grabCardTexts(const JobResumeMo
         for (const auto* part : {&resume.sexStr, &resume.educational, &resume.experience})
             if (usable(*part)) summary += **part + "/";
         if (!summary.empty()) summary.pop_back();
+        card.details = summary;
         if (usable(resume.business)) message += "Ta在" + *resume.business + "，";
         if (usable(summary)) message += summary + "，";
     }

@@ -31,9 +31,13 @@ public:
 
     void grabButtonHander();
 
-    // The grab card's shown name and message for a resume.
+    // The grab card's shown name and message for a resume. `resumeForm` tells the card of a
+    // resume (or a short name) from the one by distance; `details` joins the usable sex,
+    // education and experience with "/".
     struct GrabCard {
         std::string name, message;
+        bool resumeForm = true;
+        std::string details;
     };
     static GrabCard grabCardTexts(const JobResumeModel& resume);
 

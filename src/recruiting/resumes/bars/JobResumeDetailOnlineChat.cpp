@@ -1,6 +1,7 @@
 #include "recruiting/resumes/bars/JobResumeDetailOnlineChat.h"
 
 #include "recruiting/chat/JobChatMgr.h"
+#include "recruiting/resumes/bars/JobGrabControlView.h"
 
 #include "base/net/report/JobReport.h"
 #include "base/screen/ColorAdditions.h"
@@ -61,14 +62,15 @@ IMChatInputParamModel JobResumeDetailOnlineChat::chatParameters(const JobResumeM
     params.uid = resume.uid;
     params.account = resume.name;
     if (fromType == 3) {
-        // The grab card: the name, a summary of the resume and the position sought.
-        std::string summary;
-        for (const auto* part : {&resume.sexStr, &resume.educational, &resume.experience})
-            if (JobResumeModel::isUsableText(*part)) summary += (summary.empty() ? "" : "/") + **part;
+        // The grab card: the grab bar's choice of form and name, worded by the string table.
+        const JobGrabControlView::GrabCard card = JobGrabControlView::grabCardTexts(resume);
         IMChatInputDataObjGrab grab;
-        grab.grabNameMsg = fill(text("job_grab_chat_name"), {usable(resume.name)});
-        grab.grabInfoMsg = fill(text("job_grab_chat_info"),
-                                {fill(text("job_grab_chat_resumeinfo"), {summary}), usable(resume.applyposition)});
+        grab.grabNameMsg = fill(text("job_grab_chat_name"), {card.name});
+        grab.grabInfoMsg =
+            card.resumeForm
+                ? fill(text("job_grab_chat_resumeinfo"),
+                       {usable(resume.business), card.details, usable(resume.applyposition)})
+                : fill(text("job_grab_chat_info"), {usable(resume.grab_distance), usable(resume.applyposition)});
         grab.applyposition = resume.applyposition;
         params.source = 7;
         params.dataObj = grab;
