@@ -1,3 +1,4 @@
+#include "foundation/Clock.h"
 #include "recruiting/standins/JobInviteSucceedViewController.h"
 #include "shell/app/IMNavigationController.h"
 #include "ui/BarButtonItem.h"

@@ -1,3 +1,4 @@
+#include "foundation/Clock.h"
 #include "base/net/HttpTransport.h"
 #include "base/net/ServiceHosts.h"
 #include "foundation/RunLoop.h"

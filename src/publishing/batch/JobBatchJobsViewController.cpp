@@ -19,10 +19,7 @@
 #include "ui/Screen.h"
 #include "widgets/IMUIUtility.h"
 #include "widgets/popup/IMPopupView.h"
-#if __has_include("publishing/batch/JobBatchShopInfoViewController.h")
 #include "publishing/batch/JobBatchShopInfoViewController.h"
-#define BATCH_HAS_SHOP_INFO 1
-#endif
 #include "publishing/form/JobNormalPublishViewController.h"
 
 #include <algorithm>
@@ -357,13 +354,9 @@ void JobBatchJobsViewController::submitButtonClickHandler() {
 void JobBatchJobsViewController::handOver(const fd::Value& jobs) {
     auto* navigation = navigationController();
     if (!navigation) return;
-#ifdef BATCH_HAS_SHOP_INFO
     auto shop = JobBatchShopInfoViewController::initWithShopTypeId(typeId);
     shop->setPublishData(jobs);
     navigation->pushViewController(shop, true);
-#else
-    (void)jobs;
-#endif
 }
 
 // ---- leaving
