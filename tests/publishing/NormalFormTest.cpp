@@ -248,6 +248,33 @@ TEST_F(NormalForm, ThePlaceChosenAfterTheCityAlertShowsAtOnceAndIsSent) {
     EXPECT_EQ(fields.count("phone"), 0u) << "template 0 sends no phone";
 }
 
+// A publish tap without any place marks the form changed; template 0 then shows the work place,
+// but template 4 keeps its rows and publishes without one.
+TEST_F(NormalForm, Template4ShowsNoWorkPlaceAfterATapWithoutPlace) {
+    setCompany(true);
+    openForm();
+    form->jobNameSelectedData(pickedJob(std::nullopt, "店长助理"));
+    settle();
+    ASSERT_EQ(form->publishTemplateId, 4);
+    tapPublish();
+    EXPECT_TRUE(requestsTo(peer::PublishService::kPublishPath).empty()) << "the salary is missing";
+    form->jobNameSelectedData(pickedJob("2101", "销售代表"));
+    settle();
+    EXPECT_EQ(rowTypes(), (std::vector<int64_t>{0, 1, 2, 3, 7}));
+    form->jobNameSelectedData(pickedJob(std::nullopt, "店长助理"));
+    settle();
+    ASSERT_EQ(form->publishTemplateId, 4);
+    EXPECT_EQ(rowTypes(), (std::vector<int64_t>{0, 1, 2, 11, 3}));
+    row(1)->info = "面议";
+    row(3)->info = "协助店长管理门店";
+    row(11)->info = "店长/卖场经理";
+    row(11)->info_id = "3301";
+    tapPublish();
+    auto fields = sent();
+    ASSERT_FALSE(fields.empty()) << ui::drive::dump(*window);
+    EXPECT_EQ(fields["title"], "店长助理");
+}
+
 TEST_F(NormalForm, TheCategoryRowWinsOverThePickedJobInTemplates4And5) {
     setCompany(true);
     openForm();
