@@ -58,7 +58,6 @@ TEST_F(NormalForm, FirstValuesComeFromTheDraftThenThePickedJob) {
     EXPECT_EQ(infoId(2), "1|2");
     EXPECT_EQ(info(4), "5");
     EXPECT_EQ(info(5), "大专");
-    EXPECT_EQ(info(7), "东城区东长安街1号");
     EXPECT_EQ(info(9), "王五");
     EXPECT_EQ(form->draftData["type"], 0) << "a built form treats its draft as defaults";
 
@@ -202,6 +201,45 @@ TEST_F(NormalForm, SavingADraftReplacesTheOneUnsentForm) {
     // The unsent form opens with what was saved.
     openForm(saved[0]);
     EXPECT_EQ(info(0), "电话销售");
+}
+
+// A draft row stored without time is still the one unsent form the next save replaces.
+TEST_F(NormalForm, SavingReplacesAnUnsentFormStoredWithoutTime) {
+    setCompany(true);
+    {
+        auto db = JobPrivateDBManager::create();
+        auto proxy = db->jobDraftsProxy();
+        ASSERT_TRUE(proxy->excuteUpdateSqlWithArrParameter(
+            "insert into jobdrafts (type, content) values (1, ?)",
+            fd::Value::array({JobDBDraftsProxy::encodeContent({{"title", "销售代表"}, {"publishType", 0}})})));
+    }
+    auto stored = drafts(1);
+    ASSERT_EQ(stored.size(), 1u);
+    openForm(stored[0]);
+    EXPECT_EQ(info(0), "销售代表");
+    row(0)->info = "电话销售";
+    leaveBy(1);
+    auto saved = drafts(1);
+    ASSERT_EQ(saved.size(), 1u);
+    EXPECT_EQ(saved[0]["title"], "电话销售");
+}
+
+// The place values come from the draft whenever there is one, never half from the device.
+TEST_F(NormalForm, ADraftWithoutCoordinatesKeepsItsPlaceValues) {
+    setCompany(false);
+    auto located = std::make_shared<IMPubAddressDataModel>();
+    located->cityId = "1";
+    located->detailAddress = "西城区西单北大街1号";
+    located->curCoordinate = {39.91, 116.37};
+    JobLocationMgr::sharedInstance().addressModel = located;
+    openForm({{"type", 0}, {"address", "东城区东长安街1号"}, {"addressid", "0"}, {"cityid", "1"}, {"localid", "2"}});
+    leaveBy(1);
+    auto saved = drafts(1);
+    ASSERT_EQ(saved.size(), 1u);
+    EXPECT_EQ(saved[0]["address"], "东城区东长安街1号");
+    EXPECT_EQ(saved[0]["cityid"], "1");
+    EXPECT_EQ(saved[0]["localid"], "2");
+    EXPECT_EQ(saved[0].count("latitude"), 0u) << "not the device's coordinates under the draft's address";
 }
 
 TEST_F(NormalForm, ThePlaceChosenAfterTheCityAlertShowsAtOnceAndIsSent) {
