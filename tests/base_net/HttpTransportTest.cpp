@@ -141,6 +141,29 @@ TEST_F(HttpTransportTest, ReplyBodyAboveTheLimitFails) {
         }
     }
     transport.setMaxReplyBytes(HttpTransport::kDefaultMaxReplyBytes);
+
+    // A request's own limit holds below the transport's, never above it.
+    peer.on("GET", "/own", peer::HttpReply::text(std::string(2000, 'y')));
+    for (auto [own, passes] : {std::pair<size_t, bool>{1999, false}, {2000, true}, {0, true}}) {
+        SCOPED_TRACE(own);
+        URLRequest request(url("/own"));
+        request.maxReplyBytes = own;
+        Outcome outcome;
+        transport.start(request, record(outcome));
+        ASSERT_TRUE(runUntil([&] { return outcome.done(); }, 60));
+        EXPECT_EQ(bool(outcome.response), passes);
+        if (outcome.error) {
+            EXPECT_EQ(outcome.error->code, kHttpErrorDataLengthExceedsMaximum);
+        }
+    }
+    transport.setMaxReplyBytes(1000);
+    URLRequest raised(url("/own"));
+    raised.maxReplyBytes = 5000;
+    Outcome capped;
+    transport.start(raised, record(capped));
+    ASSERT_TRUE(runUntil([&] { return capped.done(); }, 60));
+    EXPECT_TRUE(capped.error);
+    transport.setMaxReplyBytes(HttpTransport::kDefaultMaxReplyBytes);
 }
 
 TEST_F(HttpTransportTest, CancelEndsWithCancelledFailureOnce) {

@@ -338,6 +338,47 @@ TEST_F(EditScreenTest, APlaceInAnotherCityIsQuestionedOnce) {
     EXPECT_EQ(usageEvents("tjob_xg_fab_click", "change").back(), "7");
 }
 
+// After another row was tapped, the question's new place still lands in the work-place row.
+TEST_F(EditScreenTest, ThePlacePickedAfterTheCityQuestionIsTheOneSent) {
+    open("5001");
+    auto located = std::make_shared<IMPubAddressDataModel>();
+    located->cityId = "2";
+    screen->loactionAddressModel = located;
+    screen->currentCellData = screen->rowOfType(7);
+    auto first = std::make_shared<IMPubAddressDataModel>();
+    first->cityId = "1";
+    first->detailAddress = "北京市海淀区中关村大街1号";
+    first->curCoordinate = {39.98, 116.31};
+    screen->finishWorkPlaceWithDetailModel(first);
+    const std::string education = row(5).info.value_or("");
+    screen->currentCellData = screen->rowOfType(5);
+
+    tapPublish();
+    ASSERT_TRUE(ui::drive::tapAlertButton(text("job_publish_alert_yes")));
+    settle();
+    auto* navigation = screen->navigationController();
+    auto chooser = std::dynamic_pointer_cast<IMPubChooseWorkPlaceViewController>(navigation->viewControllers().back());
+    ASSERT_NE(chooser, nullptr);
+    auto second = std::make_shared<IMPubAddressDataModel>();
+    second->cityId = "2";
+    second->areaId = "21";
+    second->detailAddress = "上海市黄浦区南京东路1号";
+    second->curCoordinate = {31.23, 121.47};
+    chooser->delegate.lock()->finishWorkPlaceWithDetailModel(second);
+    navigation->popViewController(false);
+    settle();
+    EXPECT_EQ(row(7).info, "上海市黄浦区南京东路1号");
+    EXPECT_EQ(row(5).info.value_or(""), education);
+
+    tapPublish();
+    ASSERT_EQ(modifies().size(), 1u);
+    auto fields = form(modifies()[0]);
+    EXPECT_EQ(fields["address"], "上海市黄浦区南京东路1号");
+    EXPECT_EQ(fields["latitude"], "31.23");
+    EXPECT_EQ(fields["cityid"], "2");
+    EXPECT_EQ(fields["localid"], "21");
+}
+
 TEST_F(EditScreenTest, NoToTheCityQuestionSendsAtOnce) {
     open("5001");
     auto located = std::make_shared<IMPubAddressDataModel>();

@@ -58,7 +58,6 @@ TEST_F(NormalForm, FirstValuesComeFromTheDraftThenThePickedJob) {
     EXPECT_EQ(infoId(2), "1|2");
     EXPECT_EQ(info(4), "5");
     EXPECT_EQ(info(5), "大专");
-    EXPECT_EQ(info(7), "东城区东长安街1号");
     EXPECT_EQ(info(9), "王五");
     EXPECT_EQ(form->draftData["type"], 0) << "a built form treats its draft as defaults";
 
@@ -204,6 +203,45 @@ TEST_F(NormalForm, SavingADraftReplacesTheOneUnsentForm) {
     EXPECT_EQ(info(0), "电话销售");
 }
 
+// A draft row stored without time is still the one unsent form the next save replaces.
+TEST_F(NormalForm, SavingReplacesAnUnsentFormStoredWithoutTime) {
+    setCompany(true);
+    {
+        auto db = JobPrivateDBManager::create();
+        auto proxy = db->jobDraftsProxy();
+        ASSERT_TRUE(proxy->excuteUpdateSqlWithArrParameter(
+            "insert into jobdrafts (type, content) values (1, ?)",
+            fd::Value::array({JobDBDraftsProxy::encodeContent({{"title", "销售代表"}, {"publishType", 0}})})));
+    }
+    auto stored = drafts(1);
+    ASSERT_EQ(stored.size(), 1u);
+    openForm(stored[0]);
+    EXPECT_EQ(info(0), "销售代表");
+    row(0)->info = "电话销售";
+    leaveBy(1);
+    auto saved = drafts(1);
+    ASSERT_EQ(saved.size(), 1u);
+    EXPECT_EQ(saved[0]["title"], "电话销售");
+}
+
+// The place values come from the draft whenever there is one, never half from the device.
+TEST_F(NormalForm, ADraftWithoutCoordinatesKeepsItsPlaceValues) {
+    setCompany(false);
+    auto located = std::make_shared<IMPubAddressDataModel>();
+    located->cityId = "1";
+    located->detailAddress = "西城区西单北大街1号";
+    located->curCoordinate = {39.91, 116.37};
+    JobLocationMgr::sharedInstance().addressModel = located;
+    openForm({{"type", 0}, {"address", "东城区东长安街1号"}, {"addressid", "0"}, {"cityid", "1"}, {"localid", "2"}});
+    leaveBy(1);
+    auto saved = drafts(1);
+    ASSERT_EQ(saved.size(), 1u);
+    EXPECT_EQ(saved[0]["address"], "东城区东长安街1号");
+    EXPECT_EQ(saved[0]["cityid"], "1");
+    EXPECT_EQ(saved[0]["localid"], "2");
+    EXPECT_EQ(saved[0].count("latitude"), 0u) << "not the device's coordinates under the draft's address";
+}
+
 TEST_F(NormalForm, ThePlaceChosenAfterTheCityAlertShowsAtOnceAndIsSent) {
     setCompany(true);
     auto located = std::make_shared<IMPubAddressDataModel>();
@@ -246,6 +284,33 @@ TEST_F(NormalForm, ThePlaceChosenAfterTheCityAlertShowsAtOnceAndIsSent) {
     EXPECT_EQ(fields["localid"], "21");
     EXPECT_EQ(fields["latitude"], "31.230000");
     EXPECT_EQ(fields.count("phone"), 0u) << "template 0 sends no phone";
+}
+
+// A publish tap without any place marks the form changed; template 0 then shows the work place,
+// but template 4 keeps its rows and publishes without one.
+TEST_F(NormalForm, Template4ShowsNoWorkPlaceAfterATapWithoutPlace) {
+    setCompany(true);
+    openForm();
+    form->jobNameSelectedData(pickedJob(std::nullopt, "店长助理"));
+    settle();
+    ASSERT_EQ(form->publishTemplateId, 4);
+    tapPublish();
+    EXPECT_TRUE(requestsTo(peer::PublishService::kPublishPath).empty()) << "the salary is missing";
+    form->jobNameSelectedData(pickedJob("2101", "销售代表"));
+    settle();
+    EXPECT_EQ(rowTypes(), (std::vector<int64_t>{0, 1, 2, 3, 7}));
+    form->jobNameSelectedData(pickedJob(std::nullopt, "店长助理"));
+    settle();
+    ASSERT_EQ(form->publishTemplateId, 4);
+    EXPECT_EQ(rowTypes(), (std::vector<int64_t>{0, 1, 2, 11, 3}));
+    row(1)->info = "面议";
+    row(3)->info = "协助店长管理门店";
+    row(11)->info = "店长/卖场经理";
+    row(11)->info_id = "3301";
+    tapPublish();
+    auto fields = sent();
+    ASSERT_FALSE(fields.empty()) << ui::drive::dump(*window);
+    EXPECT_EQ(fields["title"], "店长助理");
 }
 
 TEST_F(NormalForm, TheCategoryRowWinsOverThePickedJobInTemplates4And5) {

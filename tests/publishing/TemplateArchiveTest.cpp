@@ -174,6 +174,7 @@ TEST_F(TemplateArchiveTest, BadArchivesWriteNothingAndKeepTheRows) {
          peer::TemplateService::zipArchive({{"../x", "<c><item t=\"x\"/></c>"}, {"categorys.XML", "<c/>"}})},
         {"a categorys.xml over the limit", peer::TemplateService::zipArchive({{"categorys.xml", oversize}})},
         {"no zip at all", "this is not an archive"},
+        {"an archive over its limit", std::string(JobPublishTemplateVersion::kMaxArchiveBytes + 1, 'z')},
     };
     int version = 1;
     for (const auto& c : cases) {

@@ -232,6 +232,7 @@ HttpTransport::TaskId HttpTransport::start(const URLRequest& request, Handlers h
     sent.parts = request.multipartParts;
     sent.caFile = authorityFor(request.url);
     sent.maxBody = impl_->maxReplyBytes.load();
+    if (request.maxReplyBytes > 0 && request.maxReplyBytes < sent.maxBody) sent.maxBody = request.maxReplyBytes;
     impl_->send(std::move(sent));
     return id;
 }

@@ -43,6 +43,9 @@ public:
     // When not empty, the body is these parts as multipart/form-data (httpBody is not sent).
     std::vector<MultipartPart> multipartParts;
     double timeoutInterval = 60;
+    // A reply body above this many bytes fails during the transfer; 0 leaves the transport's
+    // limit (a larger value than that limit does not raise it).
+    size_t maxReplyBytes = 0;
 
     void setValueForHTTPHeaderField(const std::string& value, const std::string& field) {
         headers.setValue(value, field);

@@ -521,6 +521,7 @@ void JobEditViewController::submitWithDictionary(const fd::Value& base) {
                 if (!s) return;
                 if (index == 1) {
                     s->isChanged = true;
+                    s->currentCellData = s->rowOfType(7);  // the place then picked goes to the work place
                     auto place = std::make_shared<IMPubAddressDataModel>();
                     if (s->addressModel) {
                         place->curCoordinate = s->addressModel->curCoordinate;

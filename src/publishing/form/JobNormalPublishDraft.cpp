@@ -46,7 +46,7 @@ void JobNormalPublishViewController::draftsDataWithDraftDictionaryWithIndex(
             dictionary["address"] = *loactionAddressModel->detailAddress;
             dictionary["addressid"] = 0;
         }
-        const bool fromDraft = !addressModel && draftData.contains("latitude") && draftData.contains("longitude");
+        const bool fromDraft = !addressModel && draftData.is_object() && !draftData.empty();
         if (fromDraft) {
             for (const char* key :
                  {"latitude", "longitude", "displocalnames", "displocalids", "cityid", "localid", "circleid"})
@@ -131,10 +131,7 @@ void JobNormalPublishViewController::saveDraft() {
     auto proxy = drafts ? drafts->jobDraftsProxy() : nullptr;
     if (!proxy) return;
     auto existing = proxy->getDataWithType(1);
-    if (!existing.empty() && existing.front().contains("updatetime")) {
+    if (!existing.empty() && existing.front().contains("updatetime"))
         draft["updatetime"] = existing.front().at("updatetime");
-        proxy->update_DraftsData(draft);
-    } else {
-        proxy->insert_DraftsData(draft);
-    }
+    proxy->replaceFirst_DraftsData(draft);
 }

@@ -75,8 +75,8 @@ void JobNormalPublishViewController::submitClickHandler() {
 }
 
 // The place chosen after the city alert must reach the form at once: the work-place row is
-// shown where the template hides it, the other rows keep what they hold, and the chooser's
-// answer lands in that row.
+// shown where the template hides it (in template 4 until the rows are rebuilt), the other rows
+// keep what they hold, and the chooser's answer lands in that row.
 void JobNormalPublishViewController::showWorkPlaceRowAtOnce() {
     auto row = rowOfType(7);
     if (!row) {

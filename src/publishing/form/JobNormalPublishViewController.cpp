@@ -101,7 +101,7 @@ std::vector<int64_t> JobNormalPublishViewController::rowTypesOfTemplate(int64_t 
     case 1: return {0, 1, 2, 3, 7, 8, 10};
     case 2: return {0, 1, 2, 3, 4, 5, 6, 7, 9, 10};
     case 3: return {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10};
-    case 4: return isChanged ? std::vector<int64_t>{0, 1, 2, 11, 3, 7} : std::vector<int64_t>{0, 1, 2, 11, 3};
+    case 4: return {0, 1, 2, 11, 3};
     case 5: return {0, 1, 2, 11, 3, 7, 8, 10};
     default: return {0, 1, 2};
     }

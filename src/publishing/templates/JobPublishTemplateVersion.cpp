@@ -239,6 +239,7 @@ void JobPublishTemplateVersion::fetchArchive(const std::string& url) {
     URLRequest request(url);
     request.httpMethod = "GET";
     request.timeoutInterval = KdHTTPClient::kDefaultTimeout;
+    request.maxReplyBytes = kMaxArchiveBytes;
     auto self = shared_from_this();
     HttpTransport::Handlers handlers;
     handlers.completion = [self](const URLResponse& response, const std::string& body) {

@@ -102,6 +102,18 @@ bool JobDBDraftsProxy::update_DraftsData(const fd::Value& d) {
     return true;
 }
 
+bool JobDBDraftsProxy::replaceFirst_DraftsData(const fd::Value& d) {
+    if (!d.is_object()) return false;
+    fd::Value content = d.empty() ? fd::Value() : fd::Value(encodeContent(d));
+    int changed = excuteUpdateSqlCountingChanges(
+        "update or replace jobdrafts set jobtype = ?, content = ?, updatetime = ? where rowid = (select rowid from jobdrafts "
+        "where type = ? order by updatetime desc limit 1)",
+        fd::Value::array({columnValue(d, "jobtype"), content, nowSeconds(), columnValue(d, "type")}));
+    if (changed < 0) return false;
+    if (changed == 0) return insert_DraftsData(d);
+    return true;
+}
+
 bool JobDBDraftsProxy::deleteDataWithType(int64_t type) {
     return excuteUpdateSqlWithArrParameter("delete from jobdrafts where type=?", fd::Value::array({type}));
 }

@@ -19,6 +19,9 @@ public:
     bool insert_DraftsData(const fd::Value& dictionary);
     // Updates the row of the dictionary's (type, updatetime); stores a new row when none matched.
     bool update_DraftsData(const fd::Value& dictionary);
+    // Replaces the first draft of the dictionary's type (as getDataWithType orders them, whatever
+    // its updatetime); stores a new row when there is none.
+    bool replaceFirst_DraftsData(const fd::Value& dictionary);
     bool deleteDataWithType(int64_t type);
     int64_t getDataCountWithType(int64_t type);
 
