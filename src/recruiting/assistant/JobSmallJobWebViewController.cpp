@@ -4,6 +4,7 @@
 #include "base/net/phone/IMUtilityPhone.h"
 #include "foundation/Bundle.h"
 #include "foundation/UserDefaults.h"
+#include "recruiting/support/WebLinkText.h"
 #include "shell/IMVersionManager.h"
 #include "storage/memory/IMMemMgr.h"
 #include "storage/models/IMZPVipInfoModel.h"
@@ -20,62 +21,8 @@
 
 namespace {
 
-std::string smallJobLower(std::string text) {
-    std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return char(std::tolower(c)); });
-    return text;
-}
-
-// As the system splits a text: an empty text gives one empty piece.
-std::vector<std::string> smallJobSplit(const std::string& text, const std::string& separator) {
-    std::vector<std::string> pieces;
-    size_t start = 0;
-    for (size_t at; (at = text.find(separator, start)) != std::string::npos; start = at + separator.size())
-        pieces.push_back(text.substr(start, at - start));
-    pieces.push_back(text.substr(start));
-    return pieces;
-}
-
-int smallJobHex(char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    c = char(std::tolower(static_cast<unsigned char>(c)));
-    return c >= 'a' && c <= 'f' ? c - 'a' + 10 : -1;
-}
-
-// Percent escapes undone; a "%" without two hexadecimal digits stays as it is.
-std::string smallJobUnescape(const std::string& text) {
-    std::string out;
-    for (size_t i = 0; i < text.size(); ++i) {
-        if (text[i] == '%' && i + 2 < text.size() && smallJobHex(text[i + 1]) >= 0 && smallJobHex(text[i + 2]) >= 0) {
-            out.push_back(char(smallJobHex(text[i + 1]) * 16 + smallJobHex(text[i + 2])));
-            i += 2;
-        } else {
-            out.push_back(text[i]);
-        }
-    }
-    return out;
-}
-
-// "scheme://host:port" with the scheme's own port when none is written; "" without a host.
-std::string smallJobOrigin(const std::string& url) {
-    size_t mark = url.find("://");
-    if (mark == std::string::npos) return "";
-    std::string scheme = smallJobLower(url.substr(0, mark));
-    std::string host = smallJobLower(ServiceHosts::hostOf(url));
-    if (host.empty()) return "";
-    size_t start = mark + 3;
-    size_t end = url.find_first_of("/?#", start);
-    std::string authority = url.substr(start, end == std::string::npos ? std::string::npos : end - start);
-    if (size_t at = authority.rfind('@'); at != std::string::npos) authority = authority.substr(at + 1);
-    size_t close = authority.rfind(']');
-    size_t colon = authority.rfind(':');
-    std::string port;
-    if (colon != std::string::npos && (close == std::string::npos || colon > close)) port = authority.substr(colon + 1);
-    if (port.empty()) port = scheme == "https" ? "443" : scheme == "http" ? "80" : "";
-    return scheme + "://" + host + ":" + port;
-}
-
 bool smallJobUsable(const std::string& text) {
-    return !text.empty() && smallJobLower(text) != "null" && text != "(null)";
+    return !text.empty() && web_link::lowercased(text) != "null" && text != "(null)";
 }
 
 }  // namespace
@@ -127,10 +74,10 @@ void JobSmallJobWebViewController::registerUserAgent() {
 bool JobSmallJobWebViewController::shouldStartNavigation(ui::WebView&, const ui::WebNavigation& navigation) {
     const std::string& url = navigation.url;
     const bool trusted = !navigation.sourceOrigin.empty() &&
-                         smallJobOrigin(navigation.sourceOrigin) == smallJobOrigin(ServiceHosts::shared().shareInfoHost());
-    const auto pieces = smallJobSplit(url, ":");
+                         web_link::origin(navigation.sourceOrigin) == web_link::origin(ServiceHosts::shared().shareInfoHost());
+    const auto pieces = web_link::split(url, ":");
     // Schemes are compared without regard to case, so "TEL:" is no way around the check.
-    const std::string scheme = smallJobLower(pieces[0]);
+    const std::string scheme = web_link::lowercased(pieces[0]);
     if (scheme == "tessel") {
         if (pieces.size() < 2 || pieces[1] != "share") return true;
         if (trusted) defaultShareData();
@@ -140,7 +87,7 @@ bool JobSmallJobWebViewController::shouldStartNavigation(ui::WebView&, const ui:
         if (pieces.size() > 1 && trusted) IMUtilityPhone::makeCall(pieces[1]);
         return false;
     }
-    const auto parts = smallJobSplit(smallJobUnescape(url), "{:}");
+    const auto parts = web_link::split(web_link::unescaped(url), "{:}");
     if (parts.size() < 2) return true;
     const size_t at = parts[0].find("tesselshare");
     if (at == std::string::npos) return true;
@@ -163,8 +110,8 @@ bool JobSmallJobWebViewController::runShareCommand(const std::string& command, c
 void JobSmallJobWebViewController::updateShareContent(const std::string& items) {
     shareUrl = shareContent = shareImageUrl = shareTitle = "";
     shareType = "0";
-    for (const auto& item : smallJobSplit(items, "{;}")) {
-        const auto pair = smallJobSplit(item, "{-}");
+    for (const auto& item : web_link::split(items, "{;}")) {
+        const auto pair = web_link::split(item, "{-}");
         if (pair.size() < 2) continue;
         const std::string& name = pair[0];
         const std::string& value = pair[1];

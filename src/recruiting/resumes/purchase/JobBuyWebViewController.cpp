@@ -2,6 +2,7 @@
 
 #include "base/net/ServiceHosts.h"
 #include "base/net/report/JobReport.h"
+#include "recruiting/support/WebLinkText.h"
 #include "shell/IMVersionManager.h"
 #include "storage/memory/IMMemMgr.h"
 #include "widgets/IMUIUtility.h"
@@ -20,69 +21,15 @@
 
 namespace {
 
-std::string purchaseLower(std::string text) {
-    std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return char(std::tolower(c)); });
-    return text;
-}
-
-// As the system splits a text: an empty text gives one empty piece.
-std::vector<std::string> purchaseSplit(const std::string& text, const std::string& separator) {
-    std::vector<std::string> pieces;
-    size_t start = 0;
-    for (size_t at; (at = text.find(separator, start)) != std::string::npos; start = at + separator.size())
-        pieces.push_back(text.substr(start, at - start));
-    pieces.push_back(text.substr(start));
-    return pieces;
-}
-
-int purchaseHex(char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    c = char(std::tolower(static_cast<unsigned char>(c)));
-    return c >= 'a' && c <= 'f' ? c - 'a' + 10 : -1;
-}
-
-// Percent escapes undone; a "%" without two hexadecimal digits stays as it is.
-std::string purchaseUnescape(const std::string& text) {
-    std::string out;
-    for (size_t i = 0; i < text.size(); ++i) {
-        if (text[i] == '%' && i + 2 < text.size() && purchaseHex(text[i + 1]) >= 0 && purchaseHex(text[i + 2]) >= 0) {
-            out.push_back(char(purchaseHex(text[i + 1]) * 16 + purchaseHex(text[i + 2])));
-            i += 2;
-        } else {
-            out.push_back(text[i]);
-        }
-    }
-    return out;
-}
-
-// "scheme://host:port" with the scheme's own port when none is written; "" without a host.
-std::string purchaseOrigin(const std::string& url) {
-    size_t mark = url.find("://");
-    if (mark == std::string::npos) return "";
-    std::string scheme = purchaseLower(url.substr(0, mark));
-    std::string host = purchaseLower(ServiceHosts::hostOf(url));
-    if (host.empty()) return "";
-    size_t start = mark + 3;
-    size_t end = url.find_first_of("/?#", start);
-    std::string authority = url.substr(start, end == std::string::npos ? std::string::npos : end - start);
-    if (size_t at = authority.rfind('@'); at != std::string::npos) authority = authority.substr(at + 1);
-    size_t close = authority.rfind(']');
-    size_t colon = authority.rfind(':');
-    std::string port;
-    if (colon != std::string::npos && (close == std::string::npos || colon > close)) port = authority.substr(colon + 1);
-    if (port.empty()) port = scheme == "https" ? "443" : scheme == "http" ? "80" : "";
-    return scheme + "://" + host + ":" + port;
-}
-
 bool purchaseIsWebAddress(const std::string& url) {
-    std::string origin = purchaseOrigin(url);
+    std::string origin = web_link::origin(url);
     return origin.rfind("http://", 0) == 0 || origin.rfind("https://", 0) == 0;
 }
 
 bool purchaseUsableText(const fd::Value& value) {
     if (!value.is_string()) return false;
     const std::string& text = value.get_ref<const std::string&>();
-    return !text.empty() && purchaseLower(text) != "null" && text != "(null)";
+    return !text.empty() && web_link::lowercased(text) != "null" && text != "(null)";
 }
 
 std::string purchaseText(const std::string& key) { return fd::Bundle::main().localizedString(key); }
@@ -137,19 +84,19 @@ void JobBuyWebViewController::loadPage() {
     }
     std::map<std::string, std::string> headers;
     const auto& ticket = IMMemMgr::sharedInstance().userPPU;
-    if (ticket && !ticket->empty() && purchaseOrigin(address) == purchaseOrigin(ServiceHosts::shared().resumeSiteHost()))
+    if (ticket && !ticket->empty() && web_link::origin(address) == web_link::origin(ServiceHosts::shared().resumeSiteHost()))
         headers["Cookie"] = *ticket;
     webView->loadRequest(address, headers);
 }
 
 bool JobBuyWebViewController::shouldStartNavigation(ui::WebView&, const ui::WebNavigation& navigation) {
-    const std::string link = purchaseUnescape(navigation.url);
-    const auto pieces = purchaseSplit(link, "{;}");
-    const auto path = purchaseSplit(pieces[0], "/");
-    const auto items = purchaseSplit(path.back(), ":");
+    const std::string link = web_link::unescaped(navigation.url);
+    const auto pieces = web_link::split(link, "{;}");
+    const auto path = web_link::split(pieces[0], "/");
+    const auto items = web_link::split(path.back(), ":");
     if (items[0] != kCommandWord) return purchaseIsWebAddress(navigation.url);
-    const std::string site = purchaseOrigin(ServiceHosts::shared().resumeSiteHost());
-    if (navigation.sourceOrigin.empty() || purchaseOrigin(navigation.sourceOrigin) != site) return false;
+    const std::string site = web_link::origin(ServiceHosts::shared().resumeSiteHost());
+    if (navigation.sourceOrigin.empty() || web_link::origin(navigation.sourceOrigin) != site) return false;
     if (items.size() == 2)
         runCommand(items[1], pieces.size() > 1 ? std::optional<std::string>(pieces[1]) : std::nullopt);
     return false;
@@ -168,8 +115,8 @@ void JobBuyWebViewController::runCommand(const std::string& command, const std::
 
 void JobBuyWebViewController::buyCompleted(const std::string& parameters) {
     std::string successflag = "0", isfirst = "0";
-    for (const auto& piece : purchaseSplit(parameters, ";")) {
-        const auto pair = purchaseSplit(piece, "=");
+    for (const auto& piece : web_link::split(parameters, ";")) {
+        const auto pair = web_link::split(piece, "=");
         if (pair.size() < 2) continue;
         if (pair[0] == "successflag") successflag = pair[1];
         if (pair[0] == "isfirst") isfirst = pair[1];
@@ -185,8 +132,8 @@ void JobBuyWebViewController::buyCompleted(const std::string& parameters) {
 
 void JobBuyWebViewController::buy(const std::string& parameters) {
     fd::Value pairs = fd::Value::object();
-    for (const auto& piece : purchaseSplit(parameters, ";")) {
-        const auto parts = purchaseSplit(piece, "=");
+    for (const auto& piece : web_link::split(parameters, ";")) {
+        const auto parts = web_link::split(piece, "=");
         if (parts.size() < 2) continue;
         std::string value = parts[1];
         for (size_t i = 2; i < parts.size(); ++i) value += "=" + parts[i];
