@@ -282,14 +282,7 @@ void JobBatchShopInfoViewController::didSelectRowAtIndexPath(ui::TableView& tabl
         windowResignKeyboard();
         std::vector<std::string> selected;
         if (shopUsable(listData[kRowWelfare]->jobid)) {
-            const std::string& ids = *listData[kRowWelfare]->jobid;
-            size_t start = 0;
-            while (true) {
-                const size_t bar = ids.find('|', start);
-                selected.push_back(ids.substr(start, bar == std::string::npos ? std::string::npos : bar - start));
-                if (bar == std::string::npos) break;
-                start = bar + 1;
-            }
+            selected = JobWelfareViewController::selectedIdsOf(*listData[kRowWelfare]->jobid);
         }
         auto chooser = JobWelfareViewController::initWithDataWithSelectedData({}, selected);
         chooser->setSimpleListType(JobWelfareViewController::kListType);

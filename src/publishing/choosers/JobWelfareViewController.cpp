@@ -18,6 +18,17 @@ std::shared_ptr<IMPubWelfareDataModel> welfareTagOf(const std::shared_ptr<JobSim
 }
 }  // namespace
 
+std::vector<std::string> JobWelfareViewController::selectedIdsOf(const std::string& joined) {
+    std::vector<std::string> ids;
+    size_t start = 0;
+    for (size_t bar = joined.find('|'); bar != std::string::npos; bar = joined.find('|', start)) {
+        ids.push_back(joined.substr(start, bar - start));
+        start = bar + 1;
+    }
+    ids.push_back(joined.substr(start));
+    return ids;
+}
+
 std::shared_ptr<JobWelfareViewController> JobWelfareViewController::initWithDataWithSelectedData(
     const Rows& data, const std::vector<std::string>& selectedIds) {
     return std::make_shared<JobWelfareViewController>(data, selectedIds);

@@ -19,6 +19,8 @@ class JobWelfareViewController : public JobSimpleListViewController {
 public:
     static constexpr long kListType = 202;
 
+    // The welfare ids of a form row's value joined by "|" (an empty text gives one empty id).
+    static std::vector<std::string> selectedIdsOf(const std::string& joined);
     // `selectedIds`: welfare ids as texts (e.g. the form's `info_id` split at "|").
     static std::shared_ptr<JobWelfareViewController> initWithDataWithSelectedData(
         const Rows& data, const std::vector<std::string>& selectedIds);

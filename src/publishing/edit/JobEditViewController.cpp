@@ -291,13 +291,7 @@ void JobEditViewController::didSelectRowAtIndexPath(ui::TableView& table, ui::In
     case 2: {
         std::vector<std::string> selected;
         if (JobPublishCellModel::isPresent(row->info_id) && row->hasInfo()) {
-            const std::string& ids = *row->info_id;
-            size_t start = 0;
-            for (size_t bar = ids.find('|'); ; bar = ids.find('|', start)) {
-                selected.push_back(ids.substr(start, bar == std::string::npos ? std::string::npos : bar - start));
-                if (bar == std::string::npos) break;
-                start = bar + 1;
-            }
+            selected = JobWelfareViewController::selectedIdsOf(*row->info_id);
         }
         auto chooser = JobWelfareViewController::initWithDataWithSelectedData({}, selected);
         chooser->jobSimpleListDelegate = listDelegate;

@@ -36,16 +36,6 @@ std::shared_ptr<JobPublishCellModel> fastFormRecordOf(const std::shared_ptr<JobS
     return held ? *held : nullptr;
 }
 
-std::vector<std::string> fastFormSplit(const std::string& text, char separator) {
-    std::vector<std::string> parts;
-    size_t start = 0;
-    for (size_t at = text.find(separator); at != std::string::npos; at = text.find(separator, start)) {
-        parts.push_back(text.substr(start, at - start));
-        start = at + 1;
-    }
-    parts.push_back(text.substr(start));
-    return parts;
-}
 }  // namespace
 
 std::shared_ptr<JobPublishInterviewViewController> JobPublishInterviewViewController::initWithDataLastCount(
@@ -189,7 +179,7 @@ void JobPublishInterviewViewController::didSelectRowAtIndexPath(ui::TableView& t
         fastFormReport("tjob_zvfb_fl_click");
         std::vector<std::string> selected;
         if (JobPublishCellModel::isPresent(row->info_id) && JobPublishCellModel::isPresent(row->info))
-            selected = fastFormSplit(*row->info_id, '|');
+            selected = JobWelfareViewController::selectedIdsOf(*row->info_id);
         auto chooser = JobWelfareViewController::initWithDataWithSelectedData({}, selected);
         chooser->jobSimpleListDelegate = listDelegate;
         showInPopup(chooser);

@@ -331,22 +331,6 @@ void JobNormalPublishViewController::didSelectRowAtIndexPath(ui::TableView& tabl
     tapRow(static_cast<size_t>(path.row));
 }
 
-namespace {
-
-std::vector<std::string> formSplit(const std::string& text, char separator) {
-    std::vector<std::string> parts;
-    size_t start = 0;
-    while (true) {
-        size_t at = text.find(separator, start);
-        parts.push_back(text.substr(start, at == std::string::npos ? std::string::npos : at - start));
-        if (at == std::string::npos) break;
-        start = at + 1;
-    }
-    return parts;
-}
-
-}  // namespace
-
 void JobNormalPublishViewController::tapRow(size_t index) {
     if (index >= listData.size()) return;
     view()->endEditing(true);
@@ -374,7 +358,7 @@ void JobNormalPublishViewController::tapRow(size_t index) {
     }
     case 2: {
         std::vector<std::string> ids;
-        if (model->hasInfo() && JobPublishCellModel::isPresent(model->info_id)) ids = formSplit(*model->info_id, '|');
+        if (model->hasInfo() && JobPublishCellModel::isPresent(model->info_id)) ids = JobWelfareViewController::selectedIdsOf(*model->info_id);
         auto welfare = JobWelfareViewController::initWithDataWithSelectedData({}, ids);
         welfare->setSimpleListType(JobWelfareViewController::kListType);
         welfare->jobSimpleListDelegate = self();

@@ -224,13 +224,7 @@ void JobQuickPublishViewController::didSelectRowAtIndexPath(ui::TableView& table
     case JobQuickPublishModel::kWelfare: {
         std::vector<std::string> selected;
         if (quickUsable(row->itemid) && quickUsable(row->item)) {
-            const std::string& ids = *row->itemid;
-            size_t start = 0;
-            for (size_t bar = ids.find('|');; bar = ids.find('|', start)) {
-                selected.push_back(ids.substr(start, bar == std::string::npos ? std::string::npos : bar - start));
-                if (bar == std::string::npos) break;
-                start = bar + 1;
-            }
+            selected = JobWelfareViewController::selectedIdsOf(*row->itemid);
         }
         auto chooser = JobWelfareViewController::initWithDataWithSelectedData({}, selected);
         chooser->jobSimpleListDelegate = listDelegate;
