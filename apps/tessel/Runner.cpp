@@ -146,6 +146,11 @@ int Runner::run(int argc, const char* const* argv, std::ostream& out, std::ostre
         << " (Ctrl-C stops)\n";
     loop.run();
     screen.finish();
+    // The screens go here, while what their teardown reaches still lives: left to the end of
+    // the process, they would outlive the singletons made after the application object.
+    ui::Application::shared().setKeyWindow(nullptr);
+    ui::Application::shared().setWindow(nullptr);
+    appDelegate.reset();
     err << "tessel: stopped\n";
     return screen.exitCode();
 }

@@ -12,3 +12,13 @@ TEST(BatchScenario, TheFirstRunPublishesABatchThenQuickAndFastHire) {
                             "fast-hire-form.png", "fast-hire-succeeded.png"});
     std::filesystem::remove_all(run.dir);
 }
+
+// Stopped with the batch job list on view, the program ends cleanly: under the sanitizers a screen
+// torn down after the singletons it reaches is reported.
+TEST(BatchScenario, StoppingOnTheJobListEndsCleanly) {
+    const ScenarioRun run = runScenario("tests/publishing_scenarios/batch-stop.scenario", "batch-stop");
+    ASSERT_EQ(run.code, 0) << run.said;
+    EXPECT_NE(run.said.find("steps done, stopped"), std::string::npos) << run.said;
+    EXPECT_EQ(run.said.find("ERROR"), std::string::npos) << run.said;
+    std::filesystem::remove_all(run.dir);
+}
