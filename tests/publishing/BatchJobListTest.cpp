@@ -189,6 +189,26 @@ TEST_F(BatchJobListTest, AFailedListIsAskedAgainAndTheLoadingViewEndsAfterTenSec
     EXPECT_TRUE(list->listData);
 }
 
+// A reply without a list answers nothing; 10 s after its request the next status 1 or 2 asks again.
+TEST_F(BatchJobListTest, AReplyWithoutAListIsAskedAgainAfterTenSeconds) {
+    openList("2");
+    http.enqueue("GET", peer::BatchPublishService::kJobListPath,
+                 peer::HttpReply::json(R"({"resultcode":0,"resultmsg":""})"));
+    locationStatus("1");
+    settle();
+    ASSERT_EQ(listRequests(), 1u);
+    EXPECT_FALSE(list->listData);
+    locationStatus("1");
+    settle();
+    EXPECT_EQ(listRequests(), 1u);
+    ui::drive::advance(10);
+    locationStatus("2");
+    settle();
+    EXPECT_EQ(listRequests(), 2u);
+    ASSERT_TRUE(list->listData);
+    EXPECT_EQ(list->listData->size(), 4u);
+}
+
 // Check boxes and check-all keep the records and the check-all button in step.
 TEST_F(BatchJobListTest, CheckingOneByOneAndCheckAll) {
     openLoadedList();

@@ -160,7 +160,11 @@ void JobBatchJobsViewController::reqJObBatchJobList() {
     params["type"] = typeId;
     params["localid"] = cityId;
     if (loadingLimit_) loadingLimit_->invalidate();
-    loadingLimit_ = fd::Timer::scheduled(kLoadingLimit, false, [](fd::Timer&) { IMUIUtility::hideLoading(); });
+    // A request unanswered by then (or answered without a list) no longer holds back the next one.
+    loadingLimit_ = fd::Timer::scheduled(kLoadingLimit, false, [weak = weakSelf()](fd::Timer&) {
+        IMUIUtility::hideLoading();
+        if (auto self = weak.lock()) self->requesting_ = false;
+    });
     if (!proxy) proxy = JobBatchProxy::create();
     proxy->setDelegate(std::static_pointer_cast<JobBatchJobsViewController>(shared_from_this()));
     requesting_ = true;
