@@ -63,10 +63,11 @@ protected:
 
     // The quick form for the picked job, presented over the root in a navigation controller
     // of its own, with the device located in CITY (none: not located).
-    std::shared_ptr<JobQuickPublishViewController> open(std::optional<std::string> city = std::string("1")) {
+    std::shared_ptr<JobQuickPublishViewController> open(std::optional<std::string> city = std::string("1"),
+                                                        const fd::Value& job = quickPickedJob()) {
         showRoot();
         JobPublishMgr::sharePublishManager().currentController = rootNav->topViewController()->shared_from_this();
-        screen = JobQuickPublishViewController::initWithData(quickPickedJob());
+        screen = JobQuickPublishViewController::initWithData(job);
         rootNav->presentViewController(std::make_shared<IMNavigationController>(screen), false);
         settle();
         auto located = std::make_shared<IMPubAddressDataModel>();
@@ -245,6 +246,30 @@ TEST_F(QuickPublishTest, AnAgreedWorkPlaceWithoutAddressStopsWithTheHint) {
     tapPublish();
     EXPECT_NE(ui::drive::findByText(*window, text("job_quick_address_error")), nullptr);
     EXPECT_TRUE(publishes().empty());
+}
+
+// A job the list gave without a salary id or a description is not sent until the form has them.
+TEST_F(QuickPublishTest, AJobWithoutSalaryOrDescriptionWaitsForThem) {
+    fd::Value job = quickPickedJob();
+    job.erase("salid");
+    job.erase("sal");
+    job.erase("jobinfo");
+    open(std::nullopt, job);
+    tapPublish();
+    EXPECT_NE(ui::drive::findByText(*window, text("job_publish_promp_1")), nullptr);
+    IMUIUtility::resetForTesting();
+    screen->selectedFinishWithType(quickSalary("3", "3000-5000元/月"), 201);
+    tapPublish();
+    EXPECT_NE(ui::drive::findByText(*window, text("job_publish_promp_3")), nullptr);
+    EXPECT_TRUE(publishes().empty());
+    IMUIUtility::resetForTesting();
+    screen->jobQuickPublishWithSummay("负责收银");
+    tapPublish();
+    ASSERT_EQ(publishes().size(), 1u);
+    auto jobs = fd::parseJson(form(publishes().front())["jobs"]);
+    ASSERT_TRUE(jobs && jobs->is_array() && jobs->size() == 1u);
+    EXPECT_EQ((*jobs)[0].value("salid", ""), "3");
+    EXPECT_EQ((*jobs)[0].value("jobinfo", ""), "负责收银");
 }
 
 TEST_F(QuickPublishTest, NoLocatedCityPublishesWithoutAsking) {

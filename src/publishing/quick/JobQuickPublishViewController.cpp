@@ -347,6 +347,15 @@ std::string JobQuickPublishViewController::changeMarks() {
 void JobQuickPublishViewController::submitClickHandler() {
     if (listData.empty()) return;
     JobReport::jobPUReportWithDictionary("tjob_jjfb_fab_click", fd::Value{{"change", changeMarks()}});
+    // The job list may give a job without a salary or a description: neither can be sent empty.
+    if (!isUsableText(quickField(jobData, "salid"))) {
+        IMUIUtility::showFailedHintCompletionBlock(quickText("job_publish_promp_1"), nullptr);
+        return;
+    }
+    if (!isUsableText(quickField(jobData, "jobinfo"))) {
+        IMUIUtility::showFailedHintCompletionBlock(quickText("job_publish_promp_3"), nullptr);
+        return;
+    }
 
     const std::string lastCity = ValueReading::description(quickField(lastPublishData, "cityid"));
     if (!isCheck && locationAddressModel && locationAddressModel->cityId && *locationAddressModel->cityId != lastCity) {
