@@ -5,6 +5,7 @@
 #include "peers/http/FastHireService.h"
 #include "peers/http/HttpPeer.h"
 #include "peers/http/JobEditService.h"
+#include "peers/http/OptimizeService.h"
 #include "peers/http/PhoneLookService.h"
 #include "peers/http/PictureChatService.h"
 #include "peers/http/PreferSeekerService.h"
@@ -112,6 +113,9 @@ void RecruitingPeers::install(peer::HttpPeer& peer)
     templates_->install(peer);
     // The guests' nearby talents.
     peer::InviteGuestService().install(peer);
+    if (!optimize_)
+        optimize_ = std::make_unique<peer::OptimizeService>();
+    optimize_->install(peer);
 }
 
 std::string RecruitingPeers::demoMessage()

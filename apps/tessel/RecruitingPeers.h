@@ -10,6 +10,7 @@ class FastHireService;
 class HttpPeer;
 class JobEditService;
 class MessagingPeer;
+class OptimizeService;
 class PhoneLookService;
 class PictureChatService;
 class PreferSeekerService;
@@ -62,6 +63,8 @@ private:
     std::unique_ptr<peer::FastHireService> fastHire_;
     std::unique_ptr<peer::ResumePackageService> packages_;
     std::unique_ptr<peer::TemplateService> templates_;
+    // The account optimisation's check, course and yesterday counts.
+    std::unique_ptr<peer::OptimizeService> optimize_;
 };
 
 }  // namespace tessel
