@@ -118,8 +118,20 @@ void RecruitingPeers::install(peer::HttpPeer& peer)
     // The guests' nearby talents.
     peer::InviteGuestService().install(peer);
     positionLists_->install(peer);
-    if (!optimize_)
+    if (!optimize_) {
         optimize_ = std::make_unique<peer::OptimizeService>();
+        // The course refreshes the user's positions or makes them premium.
+        optimize_->setApply([positions = positionLists_.get()](uint64_t user, const std::string& type,
+                                                               const std::vector<std::string>& ids) {
+            if (type != "0" && type != "1" && type != "2")
+                return;
+            std::vector<int64_t> numbers;
+            for (const auto& id : ids)
+                if (!id.empty() && id.size() < 18 && id.find_first_not_of("0123456789") == std::string::npos)
+                    numbers.push_back(std::stoll(id));
+            positions->optimize(user, std::stoi(type), numbers);
+        });
+    }
     optimize_->install(peer);
 }
 

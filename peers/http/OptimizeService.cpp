@@ -33,6 +33,7 @@ struct OptimizeService::State {
     std::map<std::string, std::vector<Item>> base;                        // by type
     std::map<uint64_t, std::map<std::string, std::vector<Item>>> users;  // lists changed by a user's batch
     std::set<std::string> itemsFailing, batchFailing;
+    Apply apply;
 
     std::vector<Item>& list(uint64_t user, const std::string& type) {
         auto& mine = users[user];
@@ -81,6 +82,11 @@ void OptimizeService::setBatchFailure(const std::string& type, bool fail) {
     else state_->batchFailing.erase(type);
 }
 
+void OptimizeService::setApply(Apply apply) {
+    std::lock_guard lock(state_->mutex);
+    state_->apply = std::move(apply);
+}
+
 std::vector<OptimizeService::Item> OptimizeService::items(uint64_t user, const std::string& type) const {
     std::lock_guard lock(state_->mutex);
     return state_->list(user, type);
@@ -108,7 +114,7 @@ void OptimizeService::install(HttpPeer& peer) {
     peer.onHandler("POST", kBatchPath, [s](const HttpExchange& request) {
         const auto form = request.formPairs();
         const std::string type = optimizePick(form, "type");
-        std::lock_guard lock(s->mutex);
+        std::unique_lock lock(s->mutex);
         if (s->batchFailing.count(type)) return HttpReply::text("busy", "text/plain", 500);
         auto user = request.ticketUser();
         if (!user) return optimizeEnvelope(-1, "请先登录");
@@ -131,6 +137,9 @@ void OptimizeService::install(HttpPeer& peer) {
         }
         if (done.empty()) return optimizeEnvelope(1, "没有可优化的职位");
         list = std::move(left);
+        const Apply apply = s->apply;
+        lock.unlock();
+        if (apply) apply(*user, type, done.get<std::vector<std::string>>());
         return optimizeEnvelope(0, "优化成功", done);
     });
 

@@ -3,6 +3,7 @@
 #include "peers/http/HttpPeer.h"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -39,6 +40,10 @@ public:
     // Requests of that kind (items and batch) answer HTTP 500 while set.
     void setItemsFailure(const std::string& type, bool fail);
     void setBatchFailure(const std::string& type, bool fail);
+    // Called (outside the lock) with the ids of each batch that was done, so the positions'
+    // own service can refresh them or make them premium.
+    using Apply = std::function<void(uint64_t user, const std::string& type, const std::vector<std::string>& ids)>;
+    void setApply(Apply apply);
     // The user's current list of a kind.
     std::vector<Item> items(uint64_t user, const std::string& type) const;
     static std::vector<Item> defaultItems(const std::string& type);

@@ -171,11 +171,16 @@ TEST_F(OptimizeRequestsTest, TheBatchSendsTheIdsAndCountsEveryReplyAsDone) {
 TEST_F(OptimizeRequestsTest, TheLocalPeerActsOnTheSentPositionsOnly) {
     peer::OptimizeService service;
     service.install(http);
+    std::vector<std::string> applied;
+    service.setApply([&](uint64_t user, const std::string& type, const std::vector<std::string>& ids) {
+        applied.push_back(std::to_string(user) + " " + type + " " + fd::Value(ids).dump());
+    });
     auto proxy = JobBatchdoOptimizedProxy::init();
     proxy->setBatchdooptimizedDelegate(recorder);
-    proxy->batchdooptimized(optimizeRow("0", {"30001", "30003"}));
+    proxy->batchdooptimized(optimizeRow("0", {"30001", "30003", "99999"}));
     settle();
     EXPECT_EQ(recorder->events, std::vector<std::string>{R"(row 0 ["30001","30003"])"});
+    EXPECT_EQ(applied, std::vector<std::string>{R"(10000001 0 ["30001","30003"])"});
     ASSERT_EQ(service.items(kDemoUid, "0").size(), 1u);
     EXPECT_EQ(service.items(kDemoUid, "0")[0].id, "30002");
 }
