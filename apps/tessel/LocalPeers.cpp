@@ -147,7 +147,7 @@ bool LocalPeers::start(const Settings& settings, std::string& error)
     recruiting_ = std::make_unique<RecruitingPeers>(
         messaging_.get(), wordSet ? values.at("request_key_word").get<std::string>() : JobRequestKey::kDefaultWord,
         settings.address("resume_site").empty() ? settings.address("web_api") : settings.address("resume_site"),
-        settings.address("share_info"));
+        settings.address("share_info"), settings.address("web_api"));
     auto serve = [this](peer::HttpPeer& httpPeer) {
         peer::installDefaultReplies(httpPeer);
         recruiting_->install(httpPeer);

@@ -5,6 +5,7 @@
 #include "peers/http/FastHireService.h"
 #include "peers/http/HttpPeer.h"
 #include "peers/http/JobEditService.h"
+#include "peers/http/OptimizeService.h"
 #include "peers/http/PhoneLookService.h"
 #include "peers/http/PictureChatService.h"
 #include "peers/http/PreferSeekerService.h"
@@ -12,6 +13,7 @@
 #include "peers/http/InviteGuestService.h"
 #include "peers/http/PublishService.h"
 #include "peers/http/PositionResumeService.h"
+#include "peers/http/PositionListService.h"
 #include "peers/http/ResumeDetailService.h"
 #include "peers/http/ResumeDownloadService.h"
 #include "peers/http/ResumePackageService.h"
@@ -28,7 +30,7 @@
 namespace tessel {
 
 RecruitingPeers::RecruitingPeers(peer::MessagingPeer* messaging, const std::string& word, const std::string& resumeSite,
-                                 const std::string& shareInfo)
+                                 const std::string& shareInfo, const std::string& webApi)
     : dictionaries_(std::make_unique<peer::DictionaryService>())
     , chats_(std::make_unique<peer::SeekerChatService>())
     , jobEdits_(std::make_unique<peer::JobEditService>())
@@ -60,6 +62,9 @@ RecruitingPeers::RecruitingPeers(peer::MessagingPeer* messaging, const std::stri
     publish_->setOrders(19000002, 3);
     fastHire_ = std::make_unique<peer::FastHireService>(*publish_);
     batchPublish_ = std::make_unique<peer::BatchPublishService>(*publish_);
+    // The employer's positions, ordinary and fast-hire, with their pages.
+    positionLists_ = std::make_unique<peer::PositionListService>(webApi);
+    fastHire_->setPageBase(webApi);
     // The job-data paths answer the vacancies published here and the shop fields last sent.
     jobEdits_->setVacancies([batch = batchPublish_.get()](uint64_t user) { return batch->jobRecords(user); });
     for (const auto& person : pictureChat_->people()) {
@@ -112,6 +117,22 @@ void RecruitingPeers::install(peer::HttpPeer& peer)
     templates_->install(peer);
     // The guests' nearby talents.
     peer::InviteGuestService().install(peer);
+    positionLists_->install(peer);
+    if (!optimize_) {
+        optimize_ = std::make_unique<peer::OptimizeService>();
+        // The course refreshes the user's positions or makes them premium.
+        optimize_->setApply([positions = positionLists_.get()](uint64_t user, const std::string& type,
+                                                               const std::vector<std::string>& ids) {
+            if (type != "0" && type != "1" && type != "2")
+                return;
+            std::vector<int64_t> numbers;
+            for (const auto& id : ids)
+                if (!id.empty() && id.size() < 18 && id.find_first_not_of("0123456789") == std::string::npos)
+                    numbers.push_back(std::stoll(id));
+            positions->optimize(user, std::stoi(type), numbers);
+        });
+    }
+    optimize_->install(peer);
 }
 
 std::string RecruitingPeers::demoMessage()

@@ -10,12 +10,14 @@ class FastHireService;
 class HttpPeer;
 class JobEditService;
 class MessagingPeer;
+class OptimizeService;
 class PhoneLookService;
 class PictureChatService;
 class PreferSeekerService;
 class PublishInviteService;
 class PublishService;
 class PositionResumeService;
+class PositionListService;
 class ResumeDetailService;
 class ResumeDownloadService;
 class ResumePackageService;
@@ -35,8 +37,9 @@ public:
     // `word` is the request key's word the app sends with; `resumeSite` the resume site's base
     // (its package page, which a used-up download quota names); `shareInfo` the share-information
     // service's base (the micro-recruiting page and the positions' share addresses).
+    // `webApi` the web API's base (the positions' pages).
     RecruitingPeers(peer::MessagingPeer* messaging, const std::string& word, const std::string& resumeSite = "",
-                    const std::string& shareInfo = "");
+                    const std::string& shareInfo = "", const std::string& webApi = "");
     ~RecruitingPeers();
     void install(peer::HttpPeer& peer);
 
@@ -62,6 +65,9 @@ private:
     std::unique_ptr<peer::FastHireService> fastHire_;
     std::unique_ptr<peer::ResumePackageService> packages_;
     std::unique_ptr<peer::TemplateService> templates_;
+    std::unique_ptr<peer::PositionListService> positionLists_;
+    // The account optimisation's check, course and yesterday counts.
+    std::unique_ptr<peer::OptimizeService> optimize_;
 };
 
 }  // namespace tessel

@@ -40,6 +40,8 @@ struct FastHireService::State {
     PublishService& publish;
     mutable std::mutex mutex;
     std::map<uint64_t, Json> candidates;
+    std::map<uint64_t, Json> jobs;
+    std::string pageBase;
     std::vector<Publication> publications;
     std::atomic<uint64_t> nextCall{1};
 };
@@ -99,6 +101,54 @@ void FastHireService::install(HttpPeer& peer) {
     });
 
     peer.on("GET", kIntroducePath, HttpReply::text(kFastHireIntroduce, "text/html; charset=utf-8"));
+
+    peer.onHandler("GET", kJobListPath, [s](const HttpExchange& request) {
+        const auto user = request.ticketUser();
+        if (!user) return fastHireLoginFirst();
+        std::lock_guard lock(s->mutex);
+        auto found = s->jobs.find(*user);
+        Json jobs = found == s->jobs.end() ? sampleFastJobs(s->pageBase) : found->second;
+        for (const auto& p : s->publications) {
+            if (p.uid != *user) continue;
+            jobs.push_back(Json{{"jobid", p.jobid}, {"jobtitle", p.jobtitle}, {"unreadnum", 0}, {"consumenum", "0"},
+                                {"leftnum", std::to_string(p.ordernumber)}, {"totalnum", std::to_string(p.ordernumber)},
+                                {"leftdays", 30}, {"jobstateid", "1"}, {"jobtype", 1}, {"sal", "面议"},
+                                {"workplace", "海淀"}, {"workyear", "不限"}, {"kfphone", "400-820-8820"},
+                                {"joburl", s->pageBase + kJobPagePath + "?jobid=" + p.jobid}});
+        }
+        return fastHireReply(0, "", Json{{"jobs", jobs}});
+    });
+
+    peer.onHandler("GET", kJobPagePath, [](const HttpExchange& request) {
+        std::string id;
+        for (char c : request.queryValue("jobid"))
+            if (c >= '0' && c <= '9') id += c;
+        return HttpReply::text("<!DOCTYPE html><html><head><meta charset=\"utf-8\"><title>Zvell职位</title></head>"
+                               "<body><h1>Zvell职位 " + id + "</h1></body></html>",
+                               "text/html; charset=utf-8");
+    });
+}
+
+Json FastHireService::sampleFastJobs(const std::string& pageBase) {
+    auto job = [&pageBase](const char* id, const char* title, int64_t unread, const char* consumed, const char* left,
+                           int64_t days, const char* state) {
+        return Json{{"unreadnum", unread}, {"cateid", "2201"}, {"consumenum", consumed}, {"leftnum", left},
+                    {"updatetime", "2026-12-10"}, {"joburl", pageBase + kJobPagePath + "?jobid=" + id},
+                    {"jobstateid", state}, {"workplace", "海淀"}, {"totalnum", "10"}, {"jobid", id}, {"sal", "面议"},
+                    {"jobinfo", "负责门店日常服务"}, {"jobtitle", title}, {"jobstate", state}, {"workyear", "1-3年"},
+                    {"jobtype", 1}, {"kfphone", "400-820-8820"}, {"leftdays", days}};
+    };
+    return Json::array({job("31001", "快招服务员", 3, "2", "8", 12, "1"), job("31002", "快招收银员", 0, "10", "0", 0, "2")});
+}
+
+void FastHireService::setPageBase(const std::string& base) {
+    std::lock_guard lock(state_->mutex);
+    state_->pageBase = base;
+}
+
+void FastHireService::setFastJobs(uint64_t uid, const nlohmann::ordered_json& jobs) {
+    std::lock_guard lock(state_->mutex);
+    state_->jobs[uid] = jobs;
 }
 
 void FastHireService::setInterviewCandidate(uint64_t uid, const nlohmann::ordered_json& candidate) {

@@ -18,8 +18,10 @@ class PublishService;
 // interviews and spends that many of the user's orders (kept by the publish service, whose
 // can-publish reply shows them); "/getquestionlist" the interview questions of a category
 // ("cateid"); "/quickrecruitenter" the user's latest interview candidate (none unless set);
-// "/laidian/call" starts a free call from "src" to "dst", "/laidian/cancel" ends one. The fast-hire
-// web host's "/introduce" is a small page. The acting user is the ticket's, never a "uid"
+// "/laidian/call" starts a free call from "src" to "dst", "/laidian/cancel" ends one;
+// "/getjoblist" the user's fast-hire positions as "jobs" (a starting pair, then those
+// published here). The fast-hire web host's "/introduce" is a small page, "/fastjob" (with
+// "jobid") a position's page. The acting user is the ticket's, never a "uid"
 // parameter. Thread-safe.
 class FastHireService {
 public:
@@ -29,6 +31,8 @@ public:
     static constexpr const char* kCallPath = "/laidian/call";
     static constexpr const char* kCancelPath = "/laidian/cancel";
     static constexpr const char* kIntroducePath = "/introduce";
+    static constexpr const char* kJobListPath = "/getjoblist";
+    static constexpr const char* kJobPagePath = "/fastjob";
 
     struct Publication {
         uint64_t uid = 0;
@@ -45,6 +49,12 @@ public:
 
     // The candidate "/quickrecruitenter" answers for a user (a resume record); null for none.
     void setInterviewCandidate(uint64_t uid, const nlohmann::ordered_json& candidate);
+    // The base of the positions' "joburl" (the peer's own address).
+    void setPageBase(const std::string& base);
+    // Replaces a user's fast-hire positions (before those published here) with a JSON array.
+    void setFastJobs(uint64_t uid, const nlohmann::ordered_json& jobs);
+    // The starting pair: 31001 with 3 unread candidates and 12 days left, 31002 expired.
+    static nlohmann::ordered_json sampleFastJobs(const std::string& pageBase);
     // The fast-hire publications so far, oldest first.
     std::vector<Publication> publications() const;
 

@@ -3,7 +3,7 @@
 #include "peers/http/InviteGuestService.h"
 #include "peers/http/PublishInviteService.h"
 #include "recruiting/standins/JobInviteProxy.h"
-#include "recruiting/standins/JobPositionMgrProxy.h"
+#include "recruiting/positions/JobPositionMgrProxy.h"
 #include "storage/models/JobResumeModel.h"
 #include "tests/support/PairValue.h"
 

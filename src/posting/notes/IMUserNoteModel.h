@@ -1,7 +1,7 @@
 #pragma once
 
 #include "base/IMBaseObjectModel.h"
-#include "posting/promotion/IMBusinessAccessDataModel.h"
+#include "storage/models/IMBusinessAccessDataModel.h"
 
 #include <any>
 #include <cstdint>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "posting/promotion/IMBusinessAccessDataModel.h"
+#include "storage/models/IMBusinessAccessDataModel.h"
 #include "ui/ImageView.h"
 
 #include <memory>

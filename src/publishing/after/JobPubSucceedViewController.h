@@ -1,6 +1,6 @@
 #pragma once
 
-#include "recruiting/standins/JobPositionMgrProxy.h"
+#include "recruiting/positions/JobPositionMgrProxy.h"
 #include "widgets/IMBaseViewController.h"
 
 #include <cstdint>

@@ -1,4 +1,4 @@
-#include "posting/promotion/IMBusinessAccessDataModel.h"
+#include "storage/models/IMBusinessAccessDataModel.h"
 
 void IMBusinessAccessDataModel::declareFields(Fields& f) const {
     f("istop", &IMBusinessAccessDataModel::istop);

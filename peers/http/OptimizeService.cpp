@@ -1,0 +1,152 @@
+#include "peers/http/OptimizeService.h"
+
+#include <nlohmann/json.hpp>
+
+#include <map>
+#include <mutex>
+#include <set>
+
+namespace peer {
+
+namespace {
+
+using Json = nlohmann::ordered_json;
+
+std::string optimizePick(const std::vector<std::pair<std::string, std::string>>& pairs, const std::string& key) {
+    for (const auto& [name, value] : pairs)
+        if (name == key) return value;
+    return "";
+}
+
+HttpReply optimizeEnvelope(int resultcode, const std::string& message, const Json& result = nullptr) {
+    Json inner{{"resultcode", resultcode}, {"resultmsg", message}};
+    if (!result.is_null()) inner["result"] = result;
+    return HttpReply::json(Json{{"respCode", 0}, {"respData", inner.dump()}}.dump());
+}
+
+bool optimizeKnownType(const std::string& type) { return type == "0" || type == "1" || type == "2" || type == "3"; }
+
+}  // namespace
+
+struct OptimizeService::State {
+    mutable std::mutex mutex;
+    std::map<std::string, std::vector<Item>> base;                        // by type
+    std::map<uint64_t, std::map<std::string, std::vector<Item>>> users;  // lists changed by a user's batch
+    std::set<std::string> itemsFailing, batchFailing;
+    Apply apply;
+
+    std::vector<Item>& list(uint64_t user, const std::string& type) {
+        auto& mine = users[user];
+        auto it = mine.find(type);
+        if (it == mine.end()) it = mine.emplace(type, base[type]).first;
+        return it->second;
+    }
+};
+
+std::vector<OptimizeService::Item> OptimizeService::defaultItems(const std::string& type) {
+    static const char* const titles[] = {"服务员", "收银员", "厨师", "保洁", "配菜", "传菜员",
+                                         "店长", "导购", "前台", "保安", "司机", "仓管"};
+    auto make = [&](int base, int count) {
+        std::vector<Item> out;
+        for (int i = 0; i < count; ++i) out.push_back({std::to_string(base + i), titles[i % 12]});
+        return out;
+    };
+    if (type == "0") return make(30001, 3);
+    if (type == "1") return make(30101, 12);
+    if (type == "2") return make(30201, 2);
+    if (type == "3") return make(30301, 1);
+    return {};
+}
+
+OptimizeService::OptimizeService() : state_(std::make_shared<State>()) {
+    for (const char* type : {"0", "1", "2", "3"}) state_->base[type] = defaultItems(type);
+}
+
+OptimizeService::~OptimizeService() = default;
+
+void OptimizeService::setItems(const std::string& type, std::vector<Item> items) {
+    std::lock_guard lock(state_->mutex);
+    state_->base[type] = std::move(items);
+    for (auto& [user, lists] : state_->users) lists.erase(type);
+}
+
+void OptimizeService::setItemsFailure(const std::string& type, bool fail) {
+    std::lock_guard lock(state_->mutex);
+    if (fail) state_->itemsFailing.insert(type);
+    else state_->itemsFailing.erase(type);
+}
+
+void OptimizeService::setBatchFailure(const std::string& type, bool fail) {
+    std::lock_guard lock(state_->mutex);
+    if (fail) state_->batchFailing.insert(type);
+    else state_->batchFailing.erase(type);
+}
+
+void OptimizeService::setApply(Apply apply) {
+    std::lock_guard lock(state_->mutex);
+    state_->apply = std::move(apply);
+}
+
+std::vector<OptimizeService::Item> OptimizeService::items(uint64_t user, const std::string& type) const {
+    std::lock_guard lock(state_->mutex);
+    return state_->list(user, type);
+}
+
+void OptimizeService::install(HttpPeer& peer) {
+    auto s = state_;
+
+    peer.onHandler("GET", kItemsPath, [s](const HttpExchange& request) {
+        const std::string type = optimizePick(request.queryPairs(), "type");
+        std::lock_guard lock(s->mutex);
+        if (s->itemsFailing.count(type)) return HttpReply::text("busy", "text/plain", 500);
+        auto user = request.ticketUser();
+        if (!user) return optimizeEnvelope(-1, "请先登录");
+        if (!optimizeKnownType(type)) return optimizeEnvelope(1, "类型错误");
+        Json result = Json::array();
+        for (const auto& item : s->list(*user, type)) {
+            const bool numeric = !item.id.empty() && item.id.size() < 18 &&
+                                 item.id.find_first_not_of("0123456789") == std::string::npos;
+            result.push_back(Json{{"id", numeric ? Json(std::stoll(item.id)) : Json(item.id)}, {"title", item.title}});
+        }
+        return optimizeEnvelope(0, "success", result);
+    });
+
+    peer.onHandler("POST", kBatchPath, [s](const HttpExchange& request) {
+        const auto form = request.formPairs();
+        const std::string type = optimizePick(form, "type");
+        std::unique_lock lock(s->mutex);
+        if (s->batchFailing.count(type)) return HttpReply::text("busy", "text/plain", 500);
+        auto user = request.ticketUser();
+        if (!user) return optimizeEnvelope(-1, "请先登录");
+        if (!optimizeKnownType(type)) return optimizeEnvelope(1, "类型错误");
+        std::set<std::string> ids;
+        const std::string text = optimizePick(form, "ids");
+        size_t start = 0;
+        while (start <= text.size() && !text.empty()) {
+            const size_t at = text.find(',', start);
+            ids.insert(text.substr(start, at == std::string::npos ? std::string::npos : at - start));
+            if (at == std::string::npos) break;
+            start = at + 1;
+        }
+        auto& list = s->list(*user, type);
+        Json done = Json::array();
+        std::vector<Item> left;
+        for (auto& item : list) {
+            if (ids.count(item.id)) done.push_back(item.id);
+            else left.push_back(item);
+        }
+        if (done.empty()) return optimizeEnvelope(1, "没有可优化的职位");
+        list = std::move(left);
+        const Apply apply = s->apply;
+        lock.unlock();
+        if (apply) apply(*user, type, done.get<std::vector<std::string>>());
+        return optimizeEnvelope(0, "优化成功", done);
+    });
+
+    peer.onHandler("GET", kYesterdayPath, [](const HttpExchange& request) {
+        if (!request.ticketUser()) return optimizeEnvelope(-1, "请先登录");
+        return optimizeEnvelope(0, "success", Json{{"browsnums", 128}, {"delivernums", 6}});
+    });
+}
+
+}  // namespace peer

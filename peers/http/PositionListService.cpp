@@ -1,0 +1,293 @@
+#include "peers/http/PositionListService.h"
+
+#include "peers/http/ServiceReplies.h"
+
+#include <nlohmann/json.hpp>
+
+#include <algorithm>
+#include <chrono>
+#include <ctime>
+#include <functional>
+#include <map>
+#include <mutex>
+#include <sstream>
+
+namespace peer {
+
+namespace {
+using Json = nlohmann::ordered_json;
+
+std::string formValue(const HttpExchange& request, const std::string& key) {
+    for (const auto& [k, v] : request.formPairs())
+        if (k == key) return v;
+    return request.queryValue(key);
+}
+
+int64_t numberOf(const Json& value) {
+    if (value.is_number()) return value.get<int64_t>();
+    if (value.is_string()) return wholeNumberOf(value.get<std::string>(), 0);
+    return 0;
+}
+
+bool onShow(const Json& position) {
+    const int64_t state = numberOf(position.value("jobstate", Json(1)));
+    return state != 0 && state != 3;
+}
+
+std::string today() {
+    const std::time_t now = std::chrono::system_clock::to_time_t(std::chrono::system_clock::now());
+    std::tm local{};
+    localtime_r(&now, &local);
+    char text[16];
+    std::strftime(text, sizeof text, "%Y-%m-%d", &local);
+    return text;
+}
+
+Json position(int64_t id, const char* title, int jobtype, int jobstate, int infostate, int jobclass,
+              const std::string& pageBase) {
+    static const char* const kStates[] = {"已关闭", "招聘中", "招聘中", "审核中"};
+    Json bizstate{{"istop", false}, {"isadvt", false}, {"iscpc", false},
+                  {"cantop", true},  {"canadvt", true}, {"cancpc", true}};
+    const std::string url = pageBase + PositionListService::kPagePath + "?infoid=" + std::to_string(id);
+    return Json{{"jobid", std::to_string(id)},
+                {"jobtitle", title},
+                {"jobtype", jobtype},
+                {"looknum", 0},
+                {"updatetime", "2026-12-01"},
+                {"unreadnum", 0},
+                {"jobstate", jobstate},
+                {"jobclass", jobclass},
+                {"joburl", url},
+                {"infostate", infostate},
+                {"murl", url + "&m=1"},
+                {"sal", "3000-5000"},
+                {"jobStateStr", kStates[std::clamp(jobstate, 0, 3)]},
+                {"workplace", "海淀"},
+                {"years", "1-3年"},
+                {"totalresume", 0},
+                {"jz", 0},
+                {"jzurl", ""},
+                {"supportjz", 0},
+                {"bizstate", bizstate},
+                {"cityname", "北京"},
+                {"companyname", "演示公司"}};
+}
+
+Json defaultStateChoices() {
+    return Json::array({Json{{"selectid", "-1"}, {"selectname", "不限"}}, Json{{"selectid", "1"}, {"selectname", "招聘中"}},
+                        Json{{"selectid", "3"}, {"selectname", "审核中"}}, Json{{"selectid", "0"}, {"selectname", "已关闭"}}});
+}
+
+}  // namespace
+
+struct PositionListService::State {
+    mutable std::mutex mutex;
+    std::string pageBase;
+    std::map<uint64_t, Json> positions;
+    Json stateChoices = defaultStateChoices();
+
+    Json& of(uint64_t uid) {
+        auto it = positions.find(uid);
+        if (it == positions.end()) it = positions.emplace(uid, Json::parse(samplePositions(pageBase))).first;
+        return it->second;
+    }
+    Json* find(uint64_t uid, int64_t id) {
+        for (auto& p : of(uid))
+            if (numberOf(p["jobid"]) == id) return &p;
+        return nullptr;
+    }
+    std::vector<int64_t> optimize(uint64_t uid, int type, const std::vector<int64_t>& ids) {
+        std::vector<int64_t> done;
+        for (int64_t id : ids) {
+            Json* p = find(uid, id);
+            if (!p || !onShow(*p)) continue;
+            if (type == 2) (*p)["jobclass"] = 11;
+            else (*p)["updatetime"] = today();
+            done.push_back(id);
+        }
+        return done;
+    }
+};
+
+PositionListService::PositionListService(std::string pageBase) : state_(std::make_shared<State>()) {
+    state_->pageBase = std::move(pageBase);
+}
+
+PositionListService::~PositionListService() = default;
+
+std::string PositionListService::samplePositions(const std::string& pageBase) {
+    Json list = Json::array();
+    Json demo = position(30001, "服务员", 1, 1, 1, 1, pageBase);
+    demo["unreadnum"] = 3;
+    demo["totalresume"] = 45;
+    demo["looknum"] = 120;
+    demo["sal"] = "面议";
+    list.push_back(demo);
+    Json premium = position(30002, "收银员", 1, 1, 1, 11, pageBase);
+    premium["bizstate"]["istop"] = true;
+    premium["bizstate"]["cantop"] = false;
+    premium["unreadnum"] = 120;
+    premium["totalresume"] = 130;
+    premium["looknum"] = 860;
+    premium["updatetime"] = "1764547200000";
+    list.push_back(premium);
+    list.push_back(position(30003, "厨师", 1, 3, 0, 1, pageBase));
+    list.push_back(position(30004, "前台接待", 1, 0, 5, 1, pageBase));
+    list.push_back(position(30005, "销售代表", 1, 0, 4, 1, pageBase));
+    list.push_back(position(30006, "保洁员", 1, 0, 0, 1, pageBase));
+    Json partTime = position(30007, "传单派发", 0, 1, 1, 1, pageBase);
+    partTime["sal"] = "100";
+    partTime["years"] = "不限";
+    list.push_back(partTime);
+    return list.dump();
+}
+
+std::string PositionListService::manyPositions(int count, const std::string& pageBase) {
+    Json list = Json::array();
+    for (int i = 0; i < count; ++i) {
+        Json p = position(40001 + i, "职位", 1, 1, 1, i % 10 == 0 ? 11 : 1, pageBase);
+        p["jobtitle"] = "职位" + std::to_string(i + 1);
+        p["unreadnum"] = i % 7;
+        p["totalresume"] = i % 50;
+        p["looknum"] = i;
+        list.push_back(std::move(p));
+    }
+    return list.dump();
+}
+
+void PositionListService::setPositions(uint64_t uid, const std::string& arrayJson) {
+    std::lock_guard lock(state_->mutex);
+    state_->positions[uid] = Json::parse(arrayJson);
+}
+
+std::string PositionListService::positions(uint64_t uid) const {
+    std::lock_guard lock(state_->mutex);
+    return state_->of(uid).dump();
+}
+
+void PositionListService::setStateChoices(const std::string& arrayJson) {
+    std::lock_guard lock(state_->mutex);
+    state_->stateChoices = Json::parse(arrayJson);
+}
+
+std::vector<int64_t> PositionListService::optimize(uint64_t uid, int type, const std::vector<int64_t>& ids) {
+    std::lock_guard lock(state_->mutex);
+    return state_->optimize(uid, type, ids);
+}
+
+void PositionListService::install(HttpPeer& peer) {
+    auto s = state_;
+    peer.onHandler("GET", kListPath, [s](const HttpExchange& request) {
+        const auto user = request.ticketUser();
+        if (!user) return textEnvelope(-100, "请先登录");
+        const int64_t page = wholeNumberOf(request.queryValue("p"), 1);
+        int64_t size = wholeNumberOf(request.queryValue("ps"), 20);
+        if (size <= 0) size = 20;
+        size = std::min<int64_t>(size, 1000);
+        if (page < 1 || page > 1000000) return textEnvelope(-1, "页码错误");
+        const std::string type = request.queryValue("jobtype"), state = request.queryValue("jobstate"),
+                          kind = request.queryValue("jobclass");
+        std::lock_guard lock(s->mutex);
+        Json out = Json::array();
+        int64_t index = 0;
+        const int64_t first = (page - 1) * size;
+        for (const auto& p : s->of(*user)) {
+            if (!type.empty() && numberOf(p.value("jobtype", Json(0))) != wholeNumberOf(type, -2)) continue;
+            if (!kind.empty() && numberOf(p.value("jobclass", Json(1))) != wholeNumberOf(kind, -2)) continue;
+            if (!state.empty()) {
+                const int64_t wanted = wholeNumberOf(state, -2);
+                const bool match = wanted == 1 ? onShow(p) : numberOf(p.value("jobstate", Json(1))) == wanted;
+                if (!match) continue;
+            }
+            if (index >= first && index < first + size) out.push_back(p);
+            ++index;
+        }
+        return textEnvelope(0, "", out);
+    });
+
+    peer.onHandler("GET", kTypePath, [s](const HttpExchange& request) {
+        if (!request.ticketUser()) return textEnvelope(-100, "请先登录");
+        std::lock_guard lock(s->mutex);
+        return textEnvelope(0, "", s->stateChoices);
+    });
+
+    peer.onHandler("POST", kOptimizePath, [s](const HttpExchange& request) {
+        const auto user = request.ticketUser();
+        if (!user) return textEnvelope(-100, "请先登录");
+        const int64_t type = wholeNumberOf(formValue(request, "type"), -1);
+        if (type < 0 || type > 2) return textEnvelope(1, "参数错误");
+        std::vector<int64_t> ids;
+        std::stringstream list(formValue(request, "ids"));
+        for (std::string id; std::getline(list, id, ',');)
+            if (const int64_t n = wholeNumberOf(id, 0); n > 0) ids.push_back(n);
+        if (ids.empty()) return textEnvelope(1, "职位不存在");
+        std::lock_guard lock(s->mutex);
+        const auto done = s->optimize(*user, static_cast<int>(type), ids);
+        return textEnvelope(0, type == 2 ? "设置精品成功" : "刷新成功", Json(done));
+    });
+
+    // The one-position changes: the record found by "infoid" and changed, or a refusal.
+    auto change = [s, &peer](const char* path, const char* doneText,
+                             std::function<bool(Json&)> apply) {
+        peer.onHandler("POST", path, [s, doneText, apply](const HttpExchange& request) {
+            const auto user = request.ticketUser();
+            if (!user) return textEnvelope(-100, "请先登录");
+            std::lock_guard lock(s->mutex);
+            Json* p = s->find(*user, wholeNumberOf(formValue(request, "infoid"), 0));
+            if (!p) return textEnvelope(1, "职位不存在");
+            if (!apply(*p)) return textEnvelope(2, "该职位当前不能这样操作");
+            return textEnvelope(0, doneText);
+        });
+    };
+    change(kCancelPromotionPath, "已取消精品", [](Json& p) {
+        if (numberOf(p.value("jobclass", Json(1))) != 11) return false;
+        p["jobclass"] = 1;
+        return true;
+    });
+    change(kClosePath, "关闭成功", [](Json& p) {
+        if (!onShow(p)) return false;
+        p["jobstate"] = 0;
+        p["infostate"] = 0;
+        p["jobStateStr"] = "已关闭";
+        return true;
+    });
+    change(kRecoverPath, "恢复成功", [](Json& p) {
+        const int64_t info = numberOf(p.value("infostate", Json(0)));
+        if (numberOf(p.value("jobstate", Json(1))) != 0 || info == 4 || info == 5) return false;
+        p["jobstate"] = 1;
+        p["infostate"] = 1;
+        p["jobStateStr"] = "招聘中";
+        return true;
+    });
+    change(kApplyTimePath, "", [](Json& p) {
+        p["unreadnum"] = 0;
+        return true;
+    });
+
+    peer.onHandler("GET", kPagePath, [s](const HttpExchange& request) {
+        const auto user = request.ticketUser();
+        std::lock_guard lock(s->mutex);
+        const Json* p = user ? s->find(*user, wholeNumberOf(request.queryValue("infoid"), 0)) : nullptr;
+        if (!p)
+            return HttpReply::text("<!DOCTYPE html><html><head><meta charset=\"utf-8\"></head><body>"
+                                   "<p>职位信息不存在</p></body></html>",
+                                   "text/html; charset=utf-8");
+        auto field = [p](const char* key) {
+            const Json v = p->value(key, Json(""));
+            std::string text = v.is_string() ? v.get<std::string>() : v.dump(), out;
+            for (char c : text) {
+                if (c == '<') out += "&lt;";
+                else if (c == '>') out += "&gt;";
+                else if (c == '&') out += "&amp;";
+                else out += c;
+            }
+            return out;
+        };
+        return HttpReply::text("<!DOCTYPE html><html><head><meta charset=\"utf-8\"><title>" + field("jobtitle") +
+                                   "</title></head><body><h1>" + field("jobtitle") + "</h1><p>" + field("sal") +
+                                   " · " + field("workplace") + " · " + field("years") + "</p></body></html>",
+                               "text/html; charset=utf-8");
+    });
+}
+
+}  // namespace peer

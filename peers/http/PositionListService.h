@@ -1,0 +1,65 @@
+#pragma once
+
+#include "peers/http/HttpPeer.h"
+
+#include <nlohmann/json_fwd.hpp>
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace peer {
+
+// The employer's posted positions on the local web API ("respData" envelope, acting user from
+// the ticket): GET "/doduzor/forwarding/getjoblist" (pages "p" of "ps" records, narrowed by
+// "jobtype", "jobstate" and "jobclass" when sent; "jobstate" 1 means every position on show),
+// GET "/doduzor/forwarding/jobselecttype" (the state choices), POST "/doduzor/dooptimized"
+// ("type" 0 or 1 refreshes the positions on show among "ids", 2 makes them premium; "result"
+// the ids done), POST "/doduzor/forwarding/cancelpromotion", "/close", "/positionrecover" and
+// "/updateappleytime" (each on "infoid"), and a small page per position ("/doduzor/jobpage"
+// with "infoid"). Every user starts with a list of one position of every state (the demo
+// vacancy 30001 first). Thread-safe.
+class PositionListService {
+public:
+    static constexpr const char* kListPath = "/doduzor/forwarding/getjoblist";
+    static constexpr const char* kTypePath = "/doduzor/forwarding/jobselecttype";
+    static constexpr const char* kOptimizePath = "/doduzor/dooptimized";
+    static constexpr const char* kCancelPromotionPath = "/doduzor/forwarding/cancelpromotion";
+    static constexpr const char* kClosePath = "/doduzor/forwarding/close";
+    static constexpr const char* kRecoverPath = "/doduzor/forwarding/positionrecover";
+    static constexpr const char* kApplyTimePath = "/doduzor/forwarding/updateappleytime";
+    static constexpr const char* kPagePath = "/doduzor/jobpage";
+
+    // `pageBase`: the base of the positions' "joburl" (this peer's own address).
+    explicit PositionListService(std::string pageBase = "");
+    ~PositionListService();
+    PositionListService(const PositionListService&) = delete;
+    PositionListService& operator=(const PositionListService&) = delete;
+
+    void install(HttpPeer& peer);
+
+    // Replaces a user's positions with a JSON array text of position records.
+    void setPositions(uint64_t uid, const std::string& arrayJson);
+    // A user's positions as a JSON array text (the starting list until set).
+    std::string positions(uint64_t uid) const;
+    // The state choices' JSON array text ({"selectid", "selectname"}); a "不限" record first
+    // unless set otherwise.
+    void setStateChoices(const std::string& arrayJson);
+    // Refreshes (type 0 or 1) or makes premium (type 2) those of `ids` that are the user's and on
+    // show; gives the ids done, in the order asked.
+    std::vector<int64_t> optimize(uint64_t uid, int type, const std::vector<int64_t>& ids);
+
+    // The starting list: 30001 on show with unread applications, 30002 premium with top
+    // placement, 30003 under review, 30004 refused (to change), 30005 refused and deleted,
+    // 30006 closed, 30007 part-time on show.
+    static std::string samplePositions(const std::string& pageBase);
+    // `count` positions on show, ids from 40001, every tenth premium.
+    static std::string manyPositions(int count, const std::string& pageBase);
+
+private:
+    struct State;
+    std::shared_ptr<State> state_;
+};
+
+}  // namespace peer
