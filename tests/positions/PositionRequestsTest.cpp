@@ -1,6 +1,8 @@
 #include "tests/positions/PositionsFixture.h"
 
 #include "storage/models/JobPositionStateDataModel.h"
+#include "positions/model/JobFastPositionDataModel.h"
+#include "recruiting/fasthire/JobFastRecruitProxy.h"
 #include "ui/Driver.h"
 
 #include <algorithm>
@@ -238,4 +240,31 @@ TEST_F(PositionRequestsTest, RefreshAfterTheAllowanceCheck) {
         EXPECT_EQ(pairValue(http.requestsTo(check).back().queryPairs(), "infoid"), "30001");
         ui::drive::advance(3);
     }
+}
+
+// The fast-hire positions: the user's list as "jobs" (an open and an expired one); the records
+// read every field the rows use.
+TEST_F(PositionRequestsTest, FastHireListGivesItsJobs) {
+    auto fastProxy = std::make_shared<JobFastRecruitProxy>();
+    fd::Value got;
+    bool ok = false;
+    fastProxy->getFastJobList([&](const fd::Value& result, bool success) {
+        got = result;
+        ok = success;
+    });
+    settle();
+    ASSERT_TRUE(ok);
+    ASSERT_TRUE(got.contains("jobs"));
+    std::vector<std::shared_ptr<JobFastPositionDataModel>> jobs;
+    for (const auto& job : got.at("jobs"))
+        jobs.push_back(IMBaseObjectModel::initWithDictionary<JobFastPositionDataModel>(job));
+    ASSERT_EQ(jobs.size(), 2u);
+    EXPECT_EQ(jobs[0]->jobid, "31001");
+    EXPECT_EQ(jobs[0]->unreadnum, 3);
+    EXPECT_EQ(jobs[0]->jobstateid, "1");
+    EXPECT_EQ(jobs[0]->kfphone, "400-820-8820");
+    EXPECT_EQ(jobs[0]->joburl, http.baseUrl() + "/fastjob?jobid=31001");
+    EXPECT_EQ(jobs[1]->leftdays, 0);
+    EXPECT_NE(jobs[1]->jobstateid, "1");
+    EXPECT_EQ(pairValue(http.requestsTo("/getjoblist").at(0).queryPairs(), "uid"), std::to_string(kDemoUid));
 }

@@ -20,8 +20,10 @@ bool isJobVip() {
 
 std::string webApi(const char* path) { return ServiceHosts::shared().webApiHost() + path; }
 
-fd::Value positionId(const JobPositionDataModel& position) {
-    return position.jobid ? fd::Value(*position.jobid) : fd::Value();
+// The fields with the position's id under `key`; a record without an id sends none.
+fd::Value withId(fd::Value params, const char* key, const JobPositionDataModel& position) {
+    if (position.jobid) params[key] = *position.jobid;
+    return params;
 }
 
 fd::Value menuEntry(const char* key, const std::string& value) { return fd::Value{{"key", key}, {"value", value}}; }
@@ -75,27 +77,27 @@ void JobPositionMgrProxy::reqPositionType() {
 void JobPositionMgrProxy::reqPositionRefresh(const JobPositionDataModel& position) {
     const std::string url = webApi(kOptimizePath);
     positionRefreshUrl = url;
-    send(fd::Value{{"type", isJobVip() ? 1 : 0}, {"ids", positionId(position)}}, "POST", url, kTagRefresh);
+    send(withId(fd::Value{{"type", isJobVip() ? 1 : 0}}, "ids", position), "POST", url, kTagRefresh);
 }
 
 void JobPositionMgrProxy::reqPositionSetGoodClass(const JobPositionDataModel& position) {
-    send(fd::Value{{"type", 2}, {"ids", positionId(position)}}, "POST", webApi(kOptimizePath), kTagSetGood);
+    send(withId(fd::Value{{"type", 2}}, "ids", position), "POST", webApi(kOptimizePath), kTagSetGood);
 }
 
 void JobPositionMgrProxy::reqPositionRemoveGoodClass(const JobPositionDataModel& position) {
-    send(fd::Value{{"infoid", positionId(position)}}, "POST", webApi(kCancelPromotionPath), kTagRemoveGood);
+    send(withId(fd::Value::object(), "infoid", position), "POST", webApi(kCancelPromotionPath), kTagRemoveGood);
 }
 
 void JobPositionMgrProxy::reqPositionClose(const JobPositionDataModel& position) {
-    send(fd::Value{{"infoid", positionId(position)}}, "POST", webApi(kClosePath), kTagClose);
+    send(withId(fd::Value::object(), "infoid", position), "POST", webApi(kClosePath), kTagClose);
 }
 
 void JobPositionMgrProxy::reqPositionOpen(const JobPositionDataModel& position) {
-    send(fd::Value{{"infoid", positionId(position)}}, "POST", webApi(kRecoverPath), kTagOpen);
+    send(withId(fd::Value::object(), "infoid", position), "POST", webApi(kRecoverPath), kTagOpen);
 }
 
 void JobPositionMgrProxy::reqPositionUpdateApplyTime(const JobPositionDataModel& position) {
-    send(fd::Value{{"infoid", positionId(position)}}, "POST", webApi(kApplyTimePath), kTagApplyTime);
+    send(withId(fd::Value::object(), "infoid", position), "POST", webApi(kApplyTimePath), kTagApplyTime);
 }
 
 void JobPositionMgrProxy::reFreshNote(const std::shared_ptr<JobPositionDataModel>& position) {
