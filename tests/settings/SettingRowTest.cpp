@@ -1,5 +1,5 @@
 #include "settings/options/IMSettingOptionItem.h"
-#include "settings/rows/IMSettingTableViewCell.h"
+#include "settings/options/rows/IMSettingTableViewCell.h"
 #include "ui/ImageView.h"
 #include "ui/Label.h"
 #include "ui/Screen.h"

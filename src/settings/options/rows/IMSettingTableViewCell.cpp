@@ -1,4 +1,4 @@
-#include "settings/rows/IMSettingTableViewCell.h"
+#include "settings/options/rows/IMSettingTableViewCell.h"
 
 #include "base/screen/ColorAdditions.h"
 #include "base/screen/FontAdditions.h"
