@@ -9,6 +9,7 @@
 #include "peers/http/PictureChatService.h"
 #include "peers/http/PreferSeekerService.h"
 #include "peers/http/PublishInviteService.h"
+#include "peers/http/InterviewCandidateService.h"
 #include "peers/http/InviteGuestService.h"
 #include "peers/http/PublishService.h"
 #include "peers/http/PositionResumeService.h"
@@ -59,6 +60,7 @@ RecruitingPeers::RecruitingPeers(peer::MessagingPeer* messaging, const std::stri
     // So has the "store" account (19000002), which starts without vacancy or company.
     publish_->setOrders(19000002, 3);
     fastHire_ = std::make_unique<peer::FastHireService>(*publish_);
+    interviewCandidates_ = std::make_unique<peer::InterviewCandidateService>();
     batchPublish_ = std::make_unique<peer::BatchPublishService>(*publish_);
     // The job-data paths answer the vacancies published here and the shop fields last sent.
     jobEdits_->setVacancies([batch = batchPublish_.get()](uint64_t user) { return batch->jobRecords(user); });
@@ -112,6 +114,8 @@ void RecruitingPeers::install(peer::HttpPeer& peer)
     templates_->install(peer);
     // The guests' nearby talents.
     peer::InviteGuestService().install(peer);
+    // The fast-hire interview candidates and the company profile the interview form reads.
+    interviewCandidates_->install(peer);
 }
 
 std::string RecruitingPeers::demoMessage()
