@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace peer {
 
@@ -26,6 +28,9 @@ public:
     static constexpr const char* kNotInterviewPath = "/notInterview";
     static constexpr const char* kResumePath = "/zvresume";
     static constexpr const char* kCompanyInfoPath = "/doduzor/forwarding/getcompanyinfo2";
+    // The company profile's update (POST form): the sent fields replace the kept profile's, with
+    // the names of the sent ids, and "companyper" is computed anew from the filled fields.
+    static constexpr const char* kCompanyUpdatePath = "/doduzor/forwarding/setcominfo";
     static constexpr int64_t kChances = 10;
 
     InterviewCandidateService();
@@ -40,6 +45,10 @@ public:
     // Replaces a user's company profile (null: the demo profile).
     void setCompanyProfile(uint64_t uid, const nlohmann::ordered_json& profile);
     static nlohmann::ordered_json demoCompanyProfile();
+    // Ten points of completeness for each filled field of ten.
+    static int64_t companyCompleteness(const nlohmann::ordered_json& profile);
+    static void updateCompanyProfile(nlohmann::ordered_json& profile,
+                                     const std::vector<std::pair<std::string, std::string>>& form);
     // A user's candidates as they stand.
     nlohmann::ordered_json candidates(uint64_t uid) const;
     // The demo candidates; their pages point at `pageBase` + "/zvresume?did=N".

@@ -1,6 +1,7 @@
 #include "shell/app/RecruitingHooks.h"
 
 #include "account/IMLoginProxy.h"
+#include "company/type/JobCompanyTypeViewController.h"
 #include "invitations/interview/JobInviteInterviewViewController.h"
 #include "messages/seams/MessageSeams.h"
 #include "publishing/manager/JobPublishMgr.h"
@@ -25,6 +26,8 @@ void installRecruitingHooks() {
     JobInviteTalentViewController::takeSegmentChoices();
     MessageSeams::shared().registerScreen("IMFeedBackViewController",
                                           [] { return std::make_shared<IMFeedBackViewController>(); });
+    // The hub presents the company type chooser.
+    JobCompanyTypeViewController::install();
     // The hub, resume search and the phone binding reach the publishing manager.
     JobPublishMgr::installEntry();
     // The candidate detail's "约来聊聊" opens the interview invitation form.
