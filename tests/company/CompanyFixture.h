@@ -3,6 +3,7 @@
 #include "base/net/HttpTransport.h"
 #include "base/net/IMHTTPClient.h"
 #include "base/net/ServiceHosts.h"
+#include "base/net/report/IMReport.h"
 #include "foundation/Clock.h"
 #include "foundation/RunLoop.h"
 #include "foundation/Value.h"
@@ -24,6 +25,7 @@
 #include <filesystem>
 #include <map>
 #include <string>
+#include <vector>
 
 // A fresh home, the manual clock, the demo employer logged in with a ticket, and the local web
 // API peer with the company profile and its option lists; a navigation stack on the window.
@@ -51,6 +53,12 @@ protected:
     }
     void TearDown() override {
         settle();
+        // The usage reporter's batch goes (and is answered) before the next test resets the loop.
+        auto& reporter = IMReport::shareIntance();
+        fd::RunLoop::main().runUntil([&] {
+            reporter.waitForQueue();
+            return !reporter.isUploading();
+        });
         IMUIUtility::resetForTesting();
         IMMemMgr::sharedInstance().resetForTesting();
         http.stop();
@@ -76,6 +84,17 @@ protected:
         for (const auto& [key, value] : sent.back().formPairs())
             if (!common.contains(key)) form[key] = value;
         return form;
+    }
+    // The usage events of that name not yet sent, as recorded.
+    static std::vector<fd::Value> usageEvents(const std::string& name) {
+        auto& reporter = IMReport::shareIntance();
+        reporter.waitForQueue();
+        std::vector<fd::Value> out;
+        for (const auto& line : reporter.pendingLines()) {
+            fd::Value record = IMReport::p_revertFormatReportItem(line);
+            if (record.value("k", "") == name) out.push_back(record);
+        }
+        return out;
     }
     static std::string hint() { return IMUIUtility::hintView() ? IMUIUtility::hintView()->detailsLabelText() : ""; }
 

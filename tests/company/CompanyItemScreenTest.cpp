@@ -15,6 +15,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
+
 namespace {
 
 JobCompanyOptions companyItemOptions(std::initializer_list<const char*> ids) {
@@ -120,13 +122,23 @@ TEST_F(CompanyTypeChooserTest, GridTilesCarryTheTypeIds) {
 }
 
 TEST_F(CompanyTypeChooserTest, TapSavesTheTypeAloneAndCloses) {
+    const size_t shownBefore = usageEvents("tjob_plfb_xuanzhy_show").size();
     auto chooser = present();
+    auto shown = usageEvents("tjob_plfb_xuanzhy_show");
+    ASSERT_EQ(shown.size(), shownBefore + 1);
+    EXPECT_EQ(shown.back().value("from", ""), "124");
     // The ninth tile ("company_type_building") is type 7.
     ASSERT_TRUE(ui::drive::tap(*chooser->tiles[8]));
     waitFor(JobCompanyProxy::kCompanyUpdatePath, 1);
     const std::map<std::string, std::string> expected{{"typeid", "7"}, {"appmac", fd::DeviceIdentifier::value()}};
     EXPECT_EQ(lastForm(JobCompanyProxy::kCompanyUpdatePath), expected);
     EXPECT_FALSE(presented());
+    shown = usageEvents("tjob_plfb_xuanzhy_show");
+    ASSERT_EQ(shown.size(), shownBefore + 2);
+    const auto tapped = std::find_if(shown.begin(), shown.end(),
+                                     [](const fd::Value& event) { return event.value("industry", "") == "7"; });
+    ASSERT_NE(tapped, shown.end());
+    EXPECT_EQ(tapped->value("from", ""), "124");
     EXPECT_EQ(profiles.demoCompanyProfile()["typeid"], "2");  // the demo itself is unchanged
 }
 
@@ -147,6 +159,7 @@ TEST_F(CompanyTypeChooserTest, FailedSaveStaysAndMayBeRetried) {
 }
 
 TEST_F(CompanyTypeChooserTest, SkipClosesWithoutRequest) {
+    const size_t skipsBefore = usageEvents("tjob_plfb_xuanzhy_skipclic").size();
     auto chooser = present();
     auto item = chooser->navigationItem().rightBarButtonItem();
     ASSERT_TRUE(item);
@@ -155,4 +168,5 @@ TEST_F(CompanyTypeChooserTest, SkipClosesWithoutRequest) {
     settle();
     EXPECT_FALSE(presented());
     EXPECT_EQ(asked(JobCompanyProxy::kCompanyUpdatePath), 0u);
+    EXPECT_EQ(usageEvents("tjob_plfb_xuanzhy_skipclic").size(), skipsBefore + 1);
 }
