@@ -131,6 +131,9 @@ bool LocalPeers::start(const Settings& settings, std::string& error)
     accounts_->addAccount({"store", "store1234", kStoreUid, "小商户"});
     accounts_->setMembership(kStoreUid, R"({"isvip":0,"hasPost":0,"createqy":0,"selectindustry":0})");
     if (messaging_) messaging_->addLoginUser(kStoreUid, "store");
+    accounts_->addAccount({"newshop", "newshop1234", kNewShopUid, "新店"});
+    accounts_->setMembership(kNewShopUid, R"({"isvip":0,"companyname":"新开小店","hasPost":1,"createqy":1,"selectindustry":0})");
+    if (messaging_) messaging_->addLoginUser(kNewShopUid, "newshop");
     // An account registered here logs in like demo, under a user id of its own.
     registration_->setOnRegistered([this, nextUid = uint64_t(10000002)](
                                        const peer::RegistrationService::Registered& account) mutable {

@@ -43,6 +43,9 @@ public:
     // The "store" account (password "store1234"): no vacancy and no company yet (the batch first
     // run), three fast-hire orders.
     static constexpr uint64_t kStoreUid = 19000002;
+    // The "newshop" account (password "newshop1234"): a company whose type is not chosen yet (the
+    // hub offers the company type chooser).
+    static constexpr uint64_t kNewShopUid = 19000003;
 
     LocalPeers();
     ~LocalPeers();

@@ -4,6 +4,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <iterator>
 #include <string>
 
 namespace peer {
@@ -42,6 +43,21 @@ const char* const kTrades[][2] = {{"1", "餐饮/酒店"},   {"2", "零售/百货
 const char* const kWelfare[] = {"五险一金", "包吃", "包住", "年底双薪", "周末双休",
                                 "交通补助", "加班补助", "餐补", "话补", "房补"};
 
+const char* const kCompanyTrades[][2] = {{"1", "餐饮"},     {"2", "零售/超市"}, {"3", "美容美发"}, {"4", "酒店/住宿"},
+                                          {"5", "休闲娱乐"}, {"6", "家政服务"},  {"7", "物流/快递"}, {"8", "电子商务"},
+                                          {"9", "教育培训"}, {"10", "其他行业"}};
+const char* const kCompanyNatures[][2] = {{"1", "私营企业"}, {"2", "个体经营"}, {"3", "国有企业"},
+                                           {"4", "外资企业"}, {"5", "合资企业"}, {"6", "其他"}};
+const char* const kCompanySizes[][2] = {{"1", "1-9人"},     {"2", "10-49人"},   {"3", "50-99人"},
+                                         {"4", "100-499人"}, {"5", "500-999人"}, {"6", "1000人以上"}};
+
+template <size_t N>
+Json idNameList(const char* const (&entries)[N][2]) {
+    Json list = Json::array();
+    for (const auto& entry : entries) list.push_back({{"id", entry[0]}, {"name", entry[1]}});
+    return list;
+}
+
 }  // namespace
 
 void DictionaryService::install(HttpPeer& peer) {
@@ -65,6 +81,26 @@ void DictionaryService::install(HttpPeer& peer) {
         for (const char* name : kWelfare) list.push_back({{"welfareid", id++}, {"welfarestring", name}});
         return textEnvelope(0, "", list);
     });
+    peer.onHandler("GET", kCompanyTradesPath, [](const HttpExchange&) { return textEnvelope(0, "", idNameList(kCompanyTrades)); });
+    peer.onHandler("GET", kCompanyNaturesPath, [](const HttpExchange&) { return textEnvelope(0, "", idNameList(kCompanyNatures)); });
+    peer.onHandler("GET", kCompanySizesPath, [](const HttpExchange&) { return textEnvelope(0, "", idNameList(kCompanySizes)); });
+}
+
+std::string DictionaryService::companyOptionName(const std::string& path, const std::string& id) {
+    auto find = [&id](const auto& entries) -> std::string {
+        for (const auto& entry : entries)
+            if (id == entry[0]) return entry[1];
+        return {};
+    };
+    if (path == kCompanyTradesPath) return find(kCompanyTrades);
+    if (path == kCompanyNaturesPath) return find(kCompanyNatures);
+    if (path == kCompanySizesPath) return find(kCompanySizes);
+    if (path == kWelfarePath) {
+        const int64_t index = wholeNumberOf(id, 0);
+        const int64_t count = static_cast<int64_t>(std::size(kWelfare));
+        return index >= 1 && index <= count ? kWelfare[index - 1] : std::string();
+    }
+    return {};
 }
 
 }  // namespace peer

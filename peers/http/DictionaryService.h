@@ -2,6 +2,8 @@
 
 #include "peers/http/HttpPeer.h"
 
+#include <string>
+
 namespace peer {
 
 // The job-posting dictionaries on the local web API: trades ("getjobtypelist"), the job type
@@ -14,8 +16,16 @@ public:
     static constexpr const char* kJobTypesPath = "/doduzor/forwarding/getjobtype";
     static constexpr const char* kWelfarePath = "/doduzor/forwarding/getwelfare";
     static constexpr const char* kRootTypeId = "9224";
+    // The company profile's lists: trades, natures and sizes, each entry an "id" and a "name".
+    static constexpr const char* kCompanyTradesPath = "/doduzor/forwarding/getcompanyindustry";
+    static constexpr const char* kCompanyNaturesPath = "/doduzor/forwarding/getnob";
+    static constexpr const char* kCompanySizesPath = "/doduzor/forwarding/getcompanysize";
 
     void install(HttpPeer& peer);
+
+    // The name of a company trade, nature or size (by its list's path) or of a welfare entry
+    // (kWelfarePath), by id; empty for an unknown one.
+    static std::string companyOptionName(const std::string& path, const std::string& id);
 };
 
 }  // namespace peer

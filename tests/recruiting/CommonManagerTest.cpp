@@ -204,7 +204,7 @@ TEST_F(CommonManagerTest, FirstRunScreensAreOfferedOncePerUser) {
         auto* presented = dynamic_cast<ui::NavigationController*>(screen->presentedViewController());
         EXPECT_EQ(presented != nullptr, c.showType == JobMsgCommonManager::kCompanyType);
         if (presented)
-            EXPECT_NE(dynamic_cast<JobCompanyTypeViewController*>(presented->viewControllers().front().get()), nullptr);
+            EXPECT_EQ(presented->viewControllers().front()->typeName(), "JobCompanyTypeViewController");
         const bool popUp = std::find(calls.begin(), calls.end(), "showOperationWindow") != calls.end();
         EXPECT_EQ(popUp, c.showType == JobMsgCommonManager::kOperationWindow);
 

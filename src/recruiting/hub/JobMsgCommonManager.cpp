@@ -1,5 +1,6 @@
 #include "recruiting/hub/JobMsgCommonManager.h"
 
+#include "recruiting/company/JobCompanyTypeEntry.h"
 #include "recruiting/hub/JobMsgCompanyView.h"
 #include "recruiting/hub/JobMsgHooks.h"
 #include "recruiting/hub/JobMsgManager.h"
@@ -83,7 +84,7 @@ void JobMsgCommonManager::reloadData() {
             JobPublishEntry::showBatchPublishViewController(screen);
             break;
         case kCompanyType: {
-            auto navigation = std::make_shared<ui::NavigationController>(std::make_shared<JobCompanyTypeViewController>());
+            auto navigation = std::make_shared<ui::NavigationController>(JobCompanyTypeEntry::make());
             screen->presentViewController(navigation, true);
             break;
         }

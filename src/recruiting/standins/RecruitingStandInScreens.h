@@ -9,16 +9,6 @@
 // Stand-ins for screens of subsystems not built yet: each is a base screen with its title that
 // keeps what it was opened with.
 
-// Company profile: the choice of the company type.
-class JobCompanyTypeViewController : public IMBaseViewController {
-public:
-    std::string typeName() const override { return "JobCompanyTypeViewController"; }
-    void viewDidLoad() override {
-        IMBaseViewController::viewDidLoad();
-        setTitle("选择企业类型");
-    }
-};
-
 // Company profile: the settings of the company of that name.
 class JobCompanySettingViewController : public IMBaseViewController {
 public:

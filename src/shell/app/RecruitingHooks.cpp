@@ -1,8 +1,11 @@
 #include "shell/app/RecruitingHooks.h"
 
 #include "account/IMLoginProxy.h"
+#include "company/type/JobCompanyTypeViewController.h"
+#include "invitations/interview/JobInviteInterviewViewController.h"
 #include "messages/seams/MessageSeams.h"
 #include "publishing/manager/JobPublishMgr.h"
+#include "recruiting/candidates/JobCandidateDetailViewController.h"
 #include "recruiting/hub/JobMsgHooks.h"
 #include "recruiting/standins/JobInviteTalentViewController.h"
 #include "recruiting/standins/RecruitingStandInScreens.h"
@@ -23,8 +26,14 @@ void installRecruitingHooks() {
     JobInviteTalentViewController::takeSegmentChoices();
     MessageSeams::shared().registerScreen("IMFeedBackViewController",
                                           [] { return std::make_shared<IMFeedBackViewController>(); });
+    // The hub presents the company type chooser.
+    JobCompanyTypeViewController::install();
     // The hub, resume search and the phone binding reach the publishing manager.
     JobPublishMgr::installEntry();
+    // The candidate detail's "约来聊聊" opens the interview invitation form.
+    JobCandidateDetailViewController::inviteFormMaker() = [](std::shared_ptr<JobResumeModel> candidate) {
+        return std::static_pointer_cast<ui::ViewController>(JobInviteInterviewViewController::initWithModel(std::move(candidate)));
+    };
     // Resume search asks guests to log in.
     JobLoginGate::hook() = [](bool ask) { return IMAppDelegate::needLogin(ask); };
 }
