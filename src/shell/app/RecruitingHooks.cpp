@@ -2,6 +2,7 @@
 
 #include "account/IMLoginProxy.h"
 #include "messages/seams/MessageSeams.h"
+#include "publishing/choosers/JobAreaViewController.h"
 #include "publishing/manager/JobPublishMgr.h"
 #include "recruiting/hub/JobMsgHooks.h"
 #include "recruiting/standins/JobInviteTalentViewController.h"
@@ -25,6 +26,8 @@ void installRecruitingHooks() {
                                           [] { return std::make_shared<IMFeedBackViewController>(); });
     // The hub, resume search and the phone binding reach the publishing manager.
     JobPublishMgr::installEntry();
+    // The posting work-place chooser's district row opens the district chooser.
+    JobAreaViewController::installForWorkPlace();
     // Resume search asks guests to log in.
     JobLoginGate::hook() = [](bool ask) { return IMAppDelegate::needLogin(ask); };
 }
