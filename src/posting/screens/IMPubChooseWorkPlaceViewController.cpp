@@ -295,7 +295,8 @@ void IMPubChooseWorkPlaceViewController::chooseAreaBtnClicked() {
     }
     auto& make = areaChooserMaker();
     if (!make) return;
-    const std::string cityId = !chooseCityCid.empty() ? chooseCityCid : (curAddModel ? curAddModel->cityId.value_or("") : "");
+    std::string cityId = chooseCityCid;
+    if (cityId.empty() && curAddModel) cityId = curAddModel->cityId.value_or("");
     auto chooser = make(curAddModel, cityId);
     if (!chooser) return;
     chooser->jobSimpleListDelegate = std::static_pointer_cast<JobSimpleListDelegate>(weakSelf().lock());
