@@ -49,6 +49,23 @@ const std::vector<City>& cities() {
     return list;
 }
 
+struct BusinessArea {
+    int64_t id;
+    const char* name;
+    double latitude, longitude;
+};
+
+// Business areas of some districts; the others have none of their own.
+const std::map<int64_t, std::vector<BusinessArea>>& businessAreas() {
+    static const std::map<int64_t, std::vector<BusinessArea>> list = {
+        {1142, {{114201, "国贸", 39.9087, 116.4605}, {114202, "三里屯", 39.9334, 116.4551}, {114203, "望京", 39.9966, 116.4707}}},
+        {1143, {{114301, "中关村", 39.9834, 116.3162}, {114302, "五道口", 39.9929, 116.3376}}},
+        {1144, {{114401, "王府井", 39.9149, 116.4110}}},
+        {1201, {{120101, "陆家嘴", 31.2397, 121.4998}, {120102, "张江", 31.2040, 121.5907}}},
+    };
+    return list;
+}
+
 struct Range {
     int64_t id;
     const char* name;
@@ -217,8 +234,20 @@ void ResumeSearchService::install(HttpPeer& peer) {
             Json list = Json::array({{{"districtname", "不限"}, {"districtid", 0}}});
             auto city = std::find_if(cities().begin(), cities().end(),
                                      [&](const City& c) { return std::to_string(c.id) == cid; });
-            if (city != cities().end())
+            if (city != cities().end()) {
                 for (const auto& d : city->districts) list.push_back({{"districtname", d.name}, {"districtid", d.id}});
+                return textEnvelope(0, "", list);
+            }
+            // A district's id: its business areas, after the same id-0 record.
+            const int64_t district = numberOf(cid, -1);
+            auto areas = businessAreas().find(district);
+            if (areas != businessAreas().end())
+                for (const auto& a : areas->second)
+                    list.push_back({{"districtname", a.name},
+                                    {"districtid", a.id},
+                                    {"level", 3},
+                                    {"latitude", a.latitude},
+                                    {"longitude", a.longitude}});
             return textEnvelope(0, "", list);
         });
     }

@@ -272,7 +272,7 @@ TEST_F(BatchJobListTest, EditsReachTheTappedVacancy) {
     EXPECT_EQ(list->popView->titleLabel->text(), batchListText("job_salary_title"));
     auto pickers = ui::drive::findAll<ui::PickerView>(*list->popView);
     ASSERT_FALSE(pickers.empty());
-    pickers.front()->selectRow(2, 0, false);
+    pickers.front()->spinToRow(2, 0);
     ASSERT_TRUE(ui::drive::tap(*list->popView->finishBtn));
     settle();
     EXPECT_EQ((*list->listData)[2]->salid, "4");

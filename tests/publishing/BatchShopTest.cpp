@@ -10,7 +10,7 @@
 #include "publishing/batch/JobBatchModel.h"
 #include "publishing/batch/JobBatchShopInfoViewController.h"
 #include "publishing/batch/JobBatchShopViewController.h"
-#include "publishing/standins/JobAreaViewController.h"
+#include "publishing/choosers/JobAreaViewController.h"
 #include "recruiting/standins/RecruitingStandInScreens.h"
 #include "render/Renderer.h"
 #include "storage/managers/JobPrivateDBManager.h"
@@ -233,12 +233,13 @@ TEST_F(BatchShopTest, CityAndAreaFromTheLocationAndTheChoosers) {
     form->selectCityWithIdCityName("2", "上海");
     EXPECT_FALSE(rows[F::kRowArea]->jobid);
     EXPECT_EQ(IMMemMgr::sharedInstance().locatedCity, "上海");
-    const size_t before = JobAreaViewController::opened().size();
+    http.clearRequests();
     form->didSelectRowAtIndexPath(*form->listView, ui::IndexPath{0, F::kRowArea});
-    ASSERT_EQ(JobAreaViewController::opened().size(), before + 1);
-    auto chooser = JobAreaViewController::opened().back().lock();
-    ASSERT_NE(chooser, nullptr);
-    EXPECT_EQ(chooser->cityId, "2");
+    ASSERT_NE(form->popUpView, nullptr);
+    settle();
+    const auto asked = requestsTo("/doduzor/forwarding/targetarea");
+    ASSERT_EQ(asked.size(), 1u);
+    EXPECT_EQ(asked[0].queryValue("cid"), "2");
 }
 
 // A verification's phone replaces row 1 before the submit runs again with every key of the

@@ -201,6 +201,31 @@ TEST_F(SalaryWelfareChooserTest, OutsideAPopupTheChoosersPopThemselves) {
     EXPECT_EQ(level->salstring, "面议");
 }
 
+// The last level of the selected id starts chosen; the level handed back is the list's own
+// entry, with the month unit added to it.
+TEST_F(SalaryWelfareChooserTest, SalaryTakesTheLastMatchAndChangesTheLevelInPlace) {
+    http.enqueue("GET", "/doduzor/forwarding/getsalarylevels",
+                 peer::HttpReply::json(chooserDictionaryReply(
+                     R"([{"salid":"0","salstring":"面议"},{"salid":"3","salstring":"2000-3000元"},)"
+                     R"({"salid":"4","salstring":"3000-5000元"},{"salid":"3","salstring":"2000-3000元整"}])")));
+    auto chooser = JobSalaryViewController::initWithDataWithSelectedData({}, "3");
+    auto popup = openInPopup(chooser);
+    ASSERT_TRUE(popupShown(popup));
+    EXPECT_EQ(chooser->selectedIndex, 3);
+    EXPECT_EQ(chooser->pickerView->selectedRowInComponent(0), 3);
+    EXPECT_EQ(chooser->titleForRow(*chooser->pickerView, 4, 0), "");
+    chooser->pickerView->spinToRow(2, 0);
+    EXPECT_EQ(chooser->selectedIndex, 2);
+    ui::Renderer::saveScreenshotIfRequested(*window, "salary-chooser");
+    auto listed = std::any_cast<std::shared_ptr<IMPubSalaryLevelsDataModel>>(chooser->listData[2]->userData);
+    ASSERT_TRUE(ui::drive::tap(*popup->finishBtn));
+    settle();
+    ASSERT_EQ(answers->answers.size(), 1u);
+    auto level = std::any_cast<std::shared_ptr<IMPubSalaryLevelsDataModel>>(answers->answers.back());
+    EXPECT_EQ(level, listed);
+    EXPECT_EQ(listed->salstring, "3000-5000元/月");
+}
+
 TEST(WelfareIdTest, IdsMatchByIntegerValue) {
     struct Case {
         std::string text;

@@ -8,7 +8,7 @@ TEST(BatchScenario, TheFirstRunPublishesABatchThenQuickAndFastHire) {
     EXPECT_NE(run.said.find("steps done, stopped"), std::string::npos) << run.said;
     const std::string dump = run.dump();
     EXPECT_NE(dump.find("共计3次面试机会"), std::string::npos) << dump;
-    expectScreenshots(run, {"batch-shop-types.png", "batch-shop-info.png", "batch-succeeded.png", "quick-form.png",
+    expectScreenshots(run, {"batch-shop-types.png", "batch-area-chooser.png", "batch-shop-info.png", "batch-succeeded.png", "quick-form.png",
                             "fast-hire-form.png", "fast-hire-succeeded.png"});
     std::filesystem::remove_all(run.dir);
 }

@@ -293,8 +293,15 @@ void IMPubChooseWorkPlaceViewController::chooseAreaBtnClicked() {
         IMUIUtility::showFailedHintCompletionBlock(fd::Bundle::main().localizedString("company_error_city"), nullptr);
         return;
     }
-    // The district chooser belongs to position management, which this edition lacks; its
-    // answer is taken by selectedFinishWithType.
+    auto& make = areaChooserMaker();
+    if (!make) return;
+    std::string cityId = chooseCityCid;
+    if (cityId.empty() && curAddModel) cityId = curAddModel->cityId.value_or("");
+    auto chooser = make(curAddModel, cityId);
+    if (!chooser) return;
+    chooser->jobSimpleListDelegate = std::static_pointer_cast<JobSimpleListDelegate>(weakSelf().lock());
+    // The chooser shows the pop-up itself once its list is in.
+    popView = IMPopupView::initWithViewControllerTitleContentHeight(chooser, std::nullopt, 0);
 }
 
 void IMPubChooseWorkPlaceViewController::selectedFinishWithType(const std::any& data, long) {

@@ -11,6 +11,8 @@
 #include "ui/TextField.h"
 #include "widgets/simplelist/JobSimpleListViewController.h"
 
+#include <functional>
+
 class IMPopupView;
 
 class IMPubChooseWorkPlaceDelegate {
@@ -52,6 +54,16 @@ public:
     std::string chooseCityName, chooseCityCid;
     std::shared_ptr<IMPubPersonalizedProxy> pubPersonalizedProxy;
     std::shared_ptr<IMPopupView> popView;
+
+    // Makes the district chooser for a place and a city id; the job-posting library, which
+    // holds that chooser, installs it. Without one the district row opens nothing.
+    using AreaChooserMaker = std::function<std::shared_ptr<JobSimpleListViewController>(
+        const std::shared_ptr<IMPubAddressDataModel>& selected, const std::string& cityId)>;
+    static void installAreaChooser(AreaChooserMaker maker) { areaChooserMaker() = std::move(maker); }
+    static AreaChooserMaker& areaChooserMaker() {
+        static AreaChooserMaker maker;
+        return maker;
+    }
 
     void viewDidLoad() override;
     void viewWillAppear(bool animated) override;

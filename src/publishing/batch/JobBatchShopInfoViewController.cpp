@@ -13,7 +13,7 @@
 #include "foundation/Regex.h"
 #include "publishing/batch/JobBatchModel.h"
 #include "publishing/manager/JobPublishMgr.h"
-#include "publishing/standins/JobAreaViewController.h"
+#include "publishing/choosers/JobAreaViewController.h"
 #include "publishing/choosers/JobWelfareViewController.h"
 #include "publishing/support/PublishText.h"
 #include "recruiting/hub/JobMsgManager.h"

@@ -74,17 +74,20 @@ void JobSalaryViewController::fillList(const std::vector<std::shared_ptr<IMPubSa
     showList();
 }
 
-int JobSalaryViewController::selectedRow() const {
+int JobSalaryViewController::selectedRow(int fallback) const {
+    int row = fallback;
+    if (selectedId_.empty()) return row;
     for (size_t i = 0; i < listData.size(); ++i) {
         auto level = salaryLevelOf(listData[i]);
-        if (level && level->salid && *level->salid == selectedId_) return static_cast<int>(i);
+        if (level && level->salid && *level->salid == selectedId_) row = static_cast<int>(i);
     }
-    return 0;
+    return row;
 }
 
 void JobSalaryViewController::showList() {
     pickerView->reloadAllComponents();
-    pickerView->selectRow(selectedRow(), 0, false);
+    selectedIndex = selectedRow(selectedIndex);
+    pickerView->selectRow(selectedIndex, 0, true);
     std::weak_ptr<JobSalaryViewController> weak = std::static_pointer_cast<JobSalaryViewController>(shared_from_this());
     auto finish = [weak] {
         if (auto self = weak.lock()) self->finishSelect();
@@ -99,19 +102,19 @@ void JobSalaryViewController::showList() {
 }
 
 std::optional<std::string> JobSalaryViewController::titleForRow(ui::PickerView&, int row, int) {
-    if (row < 0 || row >= static_cast<int>(listData.size()) || !listData[row]) return std::nullopt;
+    if (row < 0 || row >= static_cast<int>(listData.size()) || !listData[row]) return std::string();
     return listData[row]->title;
 }
 
 void JobSalaryViewController::finishSelect() {
-    int row = pickerView ? pickerView->selectedRowInComponent(0) : -1;
-    auto level = row >= 0 && row < static_cast<int>(listData.size()) ? salaryLevelOf(listData[row]) : nullptr;
+    auto level = selectedIndex >= 0 && selectedIndex < static_cast<int>(listData.size())
+                     ? salaryLevelOf(listData[selectedIndex])
+                     : nullptr;
     if (!level) return;
-    // The caller gets a copy, so the list's own label keeps no unit.
-    auto chosen = std::make_shared<IMPubSalaryLevelsDataModel>(*level);
-    std::string label = chosen->salstring.value_or("");
-    if (label != kNegotiable) chosen->salstring = label + "/月";
-    if (auto receiver = jobSimpleListDelegate.lock()) receiver->selectedFinishWithType(chosen, simpleListType);
+    // The level itself takes the unit: the caller keeps the entry it was handed.
+    const std::string label = level->salstring.value_or("");
+    if (label != kNegotiable) level->salstring = label + "/月";
+    if (auto receiver = jobSimpleListDelegate.lock()) receiver->selectedFinishWithType(level, simpleListType);
     if (auto popup = IMPopupView::imPopupView(*this))
         popup->dissmisPopupViewWithAnimated(true);
     else if (auto* navigation = navigationController())

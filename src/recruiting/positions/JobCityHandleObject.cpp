@@ -21,7 +21,7 @@ std::vector<std::shared_ptr<Model>> modelsOf(const fd::Value& list, Make make) {
 
 }  // namespace
 
-JobCityHandleObject::JobCityHandleObject(bool forCities) {
+JobCityHandleObject::JobCityHandleObject(bool forCities) : forCities_(forCities) {
     if (!forCities) return;
     for (char letter = 'A'; letter <= 'Z'; ++letter) cities_[std::string(1, letter)];
 }
@@ -41,17 +41,18 @@ std::vector<std::shared_ptr<JobSearchAgeModel>> JobCityHandleObject::switchArray
 }
 
 void JobCityHandleObject::createArrCountryZoon(const fd::Value& list) {
-    if (!list.is_array()) return;
+    if (forCities_ || !list.is_array()) return;
     for (const auto& entry : list) {
         if (!entry.is_object()) continue;
         auto model = IMBaseObjectModel::initWithDictionary<JobCountryZoonModel>(entry);
-        std::string id = model->districtid ? std::to_string(*model->districtid) : kNullText;
+        // A missing id, like one that is no number, counts as 0.
+        const std::string id = std::to_string(model->districtid.value_or(0));
         districts_.emplace_back(model->districtname.value_or(kNullText) + ":" + id, model);
     }
 }
 
 void JobCityHandleObject::createArr(const fd::Value& list) {
-    if (!list.is_array()) return;
+    if (!forCities_ || !list.is_array()) return;
     for (const auto& entry : list) {
         if (!entry.is_object()) continue;
         auto model = IMBaseObjectModel::initWithDictionary<JobCityZoonModel>(entry);
@@ -62,4 +63,15 @@ void JobCityHandleObject::createArr(const fd::Value& list) {
         if (letter < 'A' || letter > 'Z') continue;
         cities_[std::string(1, letter)].emplace_back(model->cityname.value_or(kNullText), model);
     }
+}
+
+const std::vector<JobCityZoonEntry>& JobCityHandleObject::bucket(char letter) const {
+    static const std::vector<JobCityZoonEntry> none;
+    auto found = cities_.find(std::string(1, letter));
+    return found == cities_.end() ? none : found->second;
+}
+
+void JobCityHandleObject::setBucket(char letter, std::vector<JobCityZoonEntry> cities) {
+    if (letter < 'A' || letter > 'Z') return;
+    cities_[std::string(1, letter)] = std::move(cities);
 }

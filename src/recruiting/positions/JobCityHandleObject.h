@@ -25,7 +25,8 @@ using JobCityLetters = std::map<std::string, std::vector<JobCityZoonEntry>>;
 // skipped), and files districts and cities.
 class JobCityHandleObject {
 public:
-    // forCities: the 26 letter lists are ready (empty); otherwise a district list.
+    // forCities: the 26 letter lists are ready (empty) and only cities are filed; otherwise
+    // only districts are.
     explicit JobCityHandleObject(bool forCities);
     static std::shared_ptr<JobCityHandleObject> initFromObtainCity(bool forCities) {
         return std::make_shared<JobCityHandleObject>(forCities);
@@ -42,8 +43,13 @@ public:
     // Files each city under the upper-cased first letter of its "py"; other letters are left out.
     void createArr(const fd::Value& list);
     const JobCityLetters& cityZoonDic() const { return cities_; }
+    // One letter's cities ("A" to "Z"); empty for any other letter or on a district list.
+    const std::vector<JobCityZoonEntry>& bucket(char letter) const;
+    void setBucket(char letter, std::vector<JobCityZoonEntry> cities);
+    void setReturnCountryZoonArr(std::vector<JobCountryZoonEntry> districts) { districts_ = std::move(districts); }
 
 private:
+    bool forCities_;
     std::vector<JobCountryZoonEntry> districts_;
     JobCityLetters cities_;
 };
