@@ -443,6 +443,18 @@ TEST_F(InterviewCandidatesTest, TheFormChecksThenBooksTheCandidate) {
     EXPECT_EQ(form->rowModel(4)->info.value_or(""), "望京街道10号");
     EXPECT_FALSE(IMUIUtility::loadingView() && IMUIUtility::loadingView()->superview());
 
+    EXPECT_EQ(form->title(), "面试邀请");
+    // The time row opens the chooser in a pop-up on tomorrow, 14时, 0分; confirming keeps that time.
+    form->didSelectRowAtIndexPath(*form->listView, {0, 0});
+    ui::drive::advance(0.5);
+    ASSERT_TRUE(form->popView);
+    ui::Renderer::saveScreenshotIfRequested(*window, "interview-invitation-time");
+    auto* confirm = ui::drive::findByText(*window, "确认");
+    ASSERT_TRUE(confirm);
+    ASSERT_TRUE(ui::drive::tap(*confirm));
+    ui::drive::advance(0.5);
+    EXPECT_EQ(form->rowModel(0)->info.value_or(""), "6月5日14时");
+
     // A time already past today.
     form->selectedFinishWithType(fd::Value{{"timedata", "6月4日8时"}, {"selectdata", {"0", "8", "0"}}}, 0);
     form->submitClickHandler();

@@ -446,6 +446,7 @@ void JobInviteInterviewViewController::invitationFinished(const fd::Value& resul
         fd::NotificationCenter::defaultCenter().post(kRefreshNotification);
         if (resumeModel) resumeModel->isinvite = 1;
         auto detail = JobCandidateDetailViewController::initWithModel(resumeModel);
+        detail->hidesBottomBarWhenPushed = true;
         if (auto* navigation = navigationController()) navigation->pushViewController(detail, true);
         return;
     }

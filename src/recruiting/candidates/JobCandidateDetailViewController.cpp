@@ -172,6 +172,7 @@ void JobCandidateDetailViewController::invite() {
     auto& maker = inviteFormMaker();
     if (!maker) return;
     auto form = maker(itemModel);
+    if (form) form->hidesBottomBarWhenPushed = true;
     if (auto* navigation = navigationController(); navigation && form) navigation->pushViewController(form, true);
 }
 
@@ -179,6 +180,7 @@ void JobCandidateDetailViewController::toPhone() {
     detailReport("tjob_zvfb_hxrdetail_phonebtn_click");
     auto call = JobFreePhoneViewController::initWithEntPhonePhone(itemModel ? itemModel->entphone : std::nullopt,
                                                                   itemModel ? itemModel->phone : std::nullopt);
+    call->hidesBottomBarWhenPushed = true;
     call->delegate = std::shared_ptr<JobFreePhoneDelegate>(self(), static_cast<JobFreePhoneDelegate*>(this));
     if (auto* navigation = navigationController()) navigation->pushViewController(call, true);
 }

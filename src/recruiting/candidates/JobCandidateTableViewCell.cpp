@@ -12,6 +12,7 @@
 #include "widgets/ImageViewLoading.h"
 
 #include <algorithm>
+#include <unordered_map>
 
 namespace {
 
@@ -24,9 +25,18 @@ bool candidateTextPresent(const std::optional<std::string>& text) { return text 
 
 double candidateScreenWidth() { return ui::Screen::main().bounds().width(); }
 
+// Row heights are asked for every row at each reload, and the lines repeat a lot: the sizes are
+// kept per text, font size and width (main thread only).
 ui::Size candidateMeasure(const std::string& text, const ui::Font& font) {
-    return StringSizeAdditions::imSizeWithFontConstrainedToSizeLineBreakMode(
-        text, font, ui::Size(candidateScreenWidth() - kCandidateLeft, kCandidateMaxLine), ui::LineBreakMode::TruncatingTail);
+    static std::unordered_map<std::string, ui::Size> measured;
+    const double width = candidateScreenWidth() - kCandidateLeft;
+    std::string key = font.family + (font.bold ? "b" : "") + std::to_string(font.pointSize) + "|" + std::to_string(width) + "|" + text;
+    if (auto found = measured.find(key); found != measured.end()) return found->second;
+    if (measured.size() > 4096) measured.clear();
+    const auto size = StringSizeAdditions::imSizeWithFontConstrainedToSizeLineBreakMode(
+        text, font, ui::Size(width, kCandidateMaxLine), ui::LineBreakMode::TruncatingTail);
+    measured.emplace(std::move(key), size);
+    return size;
 }
 
 std::vector<std::string> candidateSplit(const std::string& text, char by) {

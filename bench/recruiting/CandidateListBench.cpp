@@ -1,0 +1,66 @@
+// The fast-hire candidate list taking 50 pages of 20 candidates, each appended, laid out and
+// drawn in a window (target: under 20 ms a page).
+#include "foundation/Value.h"
+#include "recruiting/candidates/JobCandidateListViewController.h"
+#include "render/Renderer.h"
+#include "storage/memory/IMMemMgr.h"
+#include "ui/Driver.h"
+#include "ui/NavigationController.h"
+#include "ui/Screen.h"
+#include "ui/Window.h"
+
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <string>
+
+namespace {
+
+fd::Value candidatePage(int page) {
+    fd::Value rows = fd::Value::array();
+    for (int i = 0; i < 20; ++i) {
+        const int n = page * 20 + i;
+        rows.push_back(fd::Value{{"did", 5000 + n},
+                                 {"name", "候选人" + std::to_string(n)},
+                                 {"sex", n % 2 ? 1 : 2},
+                                 {"age", 20 + n % 20},
+                                 {"update", "2026-12-" + std::to_string(10 + n % 18)},
+                                 {"jname", n % 2 ? "服务员" : "厨师"},
+                                 {"exp", "1-3年"},
+                                 {"hometown", "河北保定"},
+                                 {"isinvite", n % 4},
+                                 {"time", "12月20日14时"}});
+    }
+    return fd::Value{{"leftnum", 10}, {"datenum", 2}, {"resdata", rows}};
+}
+
+void BM_CandidatePagesAppended(benchmark::State& state) {
+    ui::Screen::main().setSize({320, 568});
+    ui::Screen::main().setScale(2);
+    auto window = ui::drive::resetForTesting();
+    double worst = 0, total = 0;
+    int pages = 0;
+    for (auto _ : state) {
+        auto list = JobCandidateListViewController::init();
+        auto nav = std::make_shared<ui::NavigationController>(list);
+        window->setRootViewController(nav);
+        window->layoutIfNeeded();
+        for (int page = 0; page < 50; ++page) {
+            const auto started = std::chrono::steady_clock::now();
+            list->requestFinished(candidatePage(page), true);
+            window->layoutIfNeeded();
+            auto frame = ui::Renderer::render(*window, 1);
+            benchmark::DoNotOptimize(frame);
+            const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count();
+            worst = std::max(worst, ms);
+            total += ms;
+            ++pages;
+        }
+    }
+    state.counters["page_ms_mean"] = pages ? total / pages : 0;
+    state.counters["page_ms_worst"] = worst;
+}
+
+}  // namespace
+
+BENCHMARK(BM_CandidatePagesAppended)->Unit(benchmark::kMillisecond)->Iterations(3);
