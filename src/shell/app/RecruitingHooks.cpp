@@ -1,6 +1,7 @@
 #include "shell/app/RecruitingHooks.h"
 
 #include "account/IMLoginProxy.h"
+#include "invitations/grabbed/JobAlreadyInviteViewController.h"
 #include "messages/seams/MessageSeams.h"
 #include "publishing/manager/JobPublishMgr.h"
 #include "recruiting/hub/JobMsgHooks.h"
@@ -21,6 +22,8 @@ void installRecruitingHooks() {
         return screen.typeName() == "JobMsgViewController";
     };
     JobInviteTalentViewController::takeSegmentChoices();
+    // Publishing opens the grabbed list.
+    JobAlreadyInviteViewController::installOpener();
     MessageSeams::shared().registerScreen("IMFeedBackViewController",
                                           [] { return std::make_shared<IMFeedBackViewController>(); });
     // The hub, resume search and the phone binding reach the publishing manager.
