@@ -91,12 +91,16 @@ public:
 private:
     JobCanInviteViewController() = default;
     void showQuotaAlert();
-    // Both grabs: SINGLE is the tapped grab button (nullptr for the marked rows).
-    void handleInviteReply(const fd::Value& reply, bool success, const Talents& submitted, ui::Button* single);
-    void grabSucceeded(const fd::Value& result, const Talents& submitted, ui::Button* single);
+    // Both grabs: SINGLE is the tapped grab button (none for the marked rows).
+    void handleInviteReply(const fd::Value& reply, bool success, const Talents& submitted,
+                           const std::shared_ptr<ui::Button>& single);
+    void grabSucceeded(const fd::Value& result, const Talents& submitted, const std::shared_ptr<ui::Button>& single);
     void showPublishAlert();
     void showRefreshAlert();
-    void flyFromRowOf(ui::Button& statusButton);
+    // The logo starts over the grabbed row (its rectangle in the table) and flies to "已抢".
+    void flyFrom(const ui::Rect& row);
+    // The bar's line: "job_grab_list_alertselected" with the number left in orange.
+    static std::string fillMarkup(int64_t left);
     std::shared_ptr<JobCanInviteViewController> self();
     fd::ObserverToken reloadObserver_;
 };
