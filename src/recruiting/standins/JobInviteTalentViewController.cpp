@@ -13,7 +13,7 @@
 #include "storage/managers/IMPrivateDatabaseManageObject.h"
 #include "storage/memory/IMMemMgr.h"
 #include "storage/tables/misc/IMDBKeyValueProxy.h"
-#include "recruiting/standins/JobInviteTalentManage.h"
+#include "recruiting/support/JobInviteTabBadge.h"
 #include "ui/NavigationController.h"
 #include "ui/TabBarController.h"
 
@@ -71,7 +71,7 @@ std::shared_ptr<JobSeePictureChatViewController> JobInviteTalentViewController::
     return jobSeePictureChatViewController;
 }
 
-void JobInviteTalentViewController::refreshHeadView() { JobInviteTalentManage::refreshBadge(); }
+void JobInviteTalentViewController::refreshHeadView() { JobInviteTabBadge::refresh(); }
 
 void JobInviteTalentViewController::refreshPictureChat() {
     auto chat = pictureChat();
