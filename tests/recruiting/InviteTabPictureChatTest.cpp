@@ -6,7 +6,7 @@
 #include "recruiting/chat/JobChatMgr.h"
 #include "recruiting/hub/picturechat/JobSeePictureChatViewController.h"
 #include "recruiting/search/home/JobMainSearchViewController.h"
-#include "recruiting/standins/JobInviteTalentManage.h"
+#include "recruiting/support/JobInviteTabBadge.h"
 #include "recruiting/support/JobFreeLoginTipView.h"
 #include "recruiting/standins/JobInviteTalentViewController.h"
 #include "recruiting/support/JobLoginGate.h"
@@ -79,7 +79,7 @@ protected:
         nav->popViewController(false);
         ui::drive::advance(0.1);
     }
-    ui::View* tabDot() { return tabs->tabBar().viewWithTag(JobInviteTalentManage::kDotTag); }
+    ui::View* tabDot() { return tabs->tabBar().viewWithTag(JobInviteTabBadge::kDotTag); }
 
     std::shared_ptr<JobInviteTalentViewController> invite;
     std::shared_ptr<ui::NavigationController> nav;
@@ -89,7 +89,7 @@ protected:
 TEST_F(InviteTabPictureChatTest, TheSecondSegmentHostsThePictureChatMadeOnceAndReloadsItOnlyWhileUnread) {
     openInviteTab();
     IMMemMgr::sharedInstance().jobGrabPictureUnRead = 2;
-    JobInviteTalentManage::refreshBadge();
+    JobInviteTabBadge::refresh();
     ASSERT_TRUE(tabDot());
     EXPECT_FALSE(tabDot()->isHidden());
     EXPECT_FALSE(invite->jobSeePictureChatViewController) << "made on first use";
