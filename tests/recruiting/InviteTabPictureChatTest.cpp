@@ -7,7 +7,7 @@
 #include "recruiting/hub/picturechat/JobSeePictureChatViewController.h"
 #include "recruiting/search/home/JobMainSearchViewController.h"
 #include "recruiting/support/JobInviteTabBadge.h"
-#include "recruiting/standins/JobFreeLoginTipView.h"
+#include "recruiting/support/JobFreeLoginTipView.h"
 #include "recruiting/standins/JobInviteTalentViewController.h"
 #include "recruiting/support/JobLoginGate.h"
 #include "services/LocationServiceSimulator.h"
