@@ -10,7 +10,7 @@
 #include "invitations/rows/JobInviteTalentCell.h"
 #include "peers/http/InviteGuestService.h"
 #include "peers/http/PublishInviteService.h"
-#include "publishing/standins/PublishingStandInScreens.h"
+#include "invitations/grabbed/JobAlreadyInviteViewController.h"
 #include "recruiting/radar/JobPreferRadarLoadingView.h"
 #include "recruiting/support/JobFreeLoginTipView.h"
 #include "recruiting/support/JobLoginGate.h"
@@ -406,7 +406,7 @@ TEST_F(NearbyTalentsTest, GrabbingTheMarkedRowsOpensTheGrabbedScreen) {
     EXPECT_EQ(grabPosts, 1);
     auto grabbed = std::dynamic_pointer_cast<JobAlreadyInviteViewController>(rootNav->viewControllers().back());
     ASSERT_TRUE(grabbed);
-    EXPECT_EQ(grabbed->invited.size(), 5u);
+    EXPECT_EQ(grabbed->haveInvited().size(), 5u);
     EXPECT_EQ(grabbed->fromType, 136);
     EXPECT_TRUE(grabbed->hidesBottomBarWhenPushed);
     EXPECT_EQ(nearbyUsageEvents("tjob_newqrc_zaixian_quanqiang_click").size(), 1u);

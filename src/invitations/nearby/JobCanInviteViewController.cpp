@@ -12,7 +12,7 @@
 #include "invitations/nearby/JobCanInviteView.h"
 #include "invitations/rows/JobInviteTalentCell.h"
 #include "publishing/manager/JobPublishMgr.h"
-#include "publishing/standins/PublishingStandInScreens.h"
+#include "invitations/grabbed/JobAlreadyInviteViewController.h"
 #include "recruiting/support/JobLoginGate.h"
 #include "storage/memory/IMMemMgr.h"
 #include "storage/models/JobResumeModel.h"
@@ -469,7 +469,7 @@ void JobCanInviteViewController::grabSucceeded(const fd::Value& result, const Ta
         }
         fd::NotificationCenter::defaultCenter().post(kInviteSuccess, nullptr);
         auto grabbedScreen = JobAlreadyInviteViewController::initWithData(submitted);
-        grabbedScreen->fromType = kFromNearby;
+        grabbedScreen->setFromType(kFromNearby);
         grabbedScreen->hidesBottomBarWhenPushed = true;
         if (auto host = currentViewController.lock())
             if (auto* navigation = host->navigationController()) navigation->pushViewController(grabbedScreen, true);
