@@ -9,7 +9,7 @@
 #include "peers/http/PublishInviteService.h"
 #include "publishing/manager/JobAlreadyInviteOpener.h"
 #include "recruiting/resumes/JobResumeDetailViewController.h"
-#include "recruiting/standins/JobInviteTalentViewController.h"
+#include "invitations/tab/JobInviteTalentViewController.h"
 #include "render/Renderer.h"
 #include "storage/models/JobResumeModel.h"
 #include "tests/support/PairValue.h"
@@ -206,7 +206,7 @@ TEST_F(GrabbedListTest, BackAndFindMoreLandOnTheInviteTab) {
         settle();
         EXPECT_EQ(tabs->selectedIndex(), 1u) << more;
         EXPECT_EQ(nav->viewControllers().size(), 1u) << more;
-        EXPECT_EQ(invite->chosenSegments.size(), more ? 1u : 0u);
+        EXPECT_EQ(invite->fromType, more ? 2 : 0);
     }
 }
 

@@ -8,7 +8,7 @@
 #include "peers/http/InviteGuestService.h"
 #include "peers/http/PublishInviteService.h"
 #include "recruiting/resumes/JobResumeDetailViewController.h"
-#include "recruiting/standins/JobInviteTalentViewController.h"
+#include "invitations/tab/JobInviteTalentViewController.h"
 #include "recruiting/support/JobLoginGate.h"
 #include "storage/models/JobResumeModel.h"
 #include "ui/Layer.h"
@@ -341,7 +341,7 @@ TEST_F(InviteManagerTest, SearchMoreTalent) {
     manager->searchMoreTalent();
     settle();
     EXPECT_EQ(tabs->selectedIndex(), 1u);
-    EXPECT_EQ(invite->chosenSegments, (std::vector<int>{JobInviteTalentViewController::kResumeSearchSegment}));
+    EXPECT_EQ(invite->fromType, JobInviteTalentViewController::kResumeSearchSegment);
     EXPECT_EQ(hostNav->viewControllers().size(), 1u);
 }
 

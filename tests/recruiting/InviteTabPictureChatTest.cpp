@@ -8,7 +8,7 @@
 #include "recruiting/search/home/JobMainSearchViewController.h"
 #include "recruiting/support/JobInviteTabBadge.h"
 #include "recruiting/support/JobFreeLoginTipView.h"
-#include "recruiting/standins/JobInviteTalentViewController.h"
+#include "recruiting/standins/JobInviteTabStandIn.h"
 #include "recruiting/support/JobLoginGate.h"
 #include "services/LocationServiceSimulator.h"
 #include "ui/NavigationController.h"
@@ -51,7 +51,7 @@ protected:
     }
 
     void openInviteTab() {
-        invite = std::make_shared<JobInviteTalentViewController>();
+        invite = std::make_shared<JobInviteTabStandIn>();
         nav = std::make_shared<ui::NavigationController>(invite);
         tabs = std::make_shared<ui::TabBarController>();
         tabs->setViewControllers({std::make_shared<ui::NavigationController>(std::make_shared<IMBaseViewController>()), nav});
@@ -81,7 +81,7 @@ protected:
     }
     ui::View* tabDot() { return tabs->tabBar().viewWithTag(JobInviteTabBadge::kDotTag); }
 
-    std::shared_ptr<JobInviteTalentViewController> invite;
+    std::shared_ptr<JobInviteTabStandIn> invite;
     std::shared_ptr<ui::NavigationController> nav;
     std::shared_ptr<ui::TabBarController> tabs;
 };
@@ -170,13 +170,13 @@ TEST_F(InviteTabPictureChatTest, AGuestsTabLoadsTheGuestListAndReloadsOnEachLoca
     openInviteTab();
     tapSegment("看图聊");
     ASSERT_EQ(loads(), 1u);
-    fd::NotificationCenter::defaultCenter().post(JobInviteTalentViewController::kLocationNotification);
+    fd::NotificationCenter::defaultCenter().post(JobInviteTabStandIn::kLocationNotification);
     EXPECT_EQ(loads(), 1u);
 
     IMMemMgr::sharedInstance().bFreeLogin = true;
     openInviteTab();
     // A fix before the segment was ever chosen makes the picture chat and loads its deck.
-    fd::NotificationCenter::defaultCenter().post(JobInviteTalentViewController::kLocationNotification);
+    fd::NotificationCenter::defaultCenter().post(JobInviteTabStandIn::kLocationNotification);
     ASSERT_TRUE(invite->jobSeePictureChatViewController);
     EXPECT_EQ(loads(JobSeePictureChatProxy::kGuestListPath), 1u);
     EXPECT_EQ(invite->jobSeePictureChatViewController->datas.size(), 2u);
@@ -184,6 +184,6 @@ TEST_F(InviteTabPictureChatTest, AGuestsTabLoadsTheGuestListAndReloadsOnEachLoca
     EXPECT_EQ(loads(JobSeePictureChatProxy::kGuestListPath), 1u);
     ASSERT_TRUE(invite->jobSeePictureChatViewController->jobFreeLoginView);
     EXPECT_TRUE(ui::drive::isVisible(*invite->jobSeePictureChatViewController->jobFreeLoginView));
-    fd::NotificationCenter::defaultCenter().post(JobInviteTalentViewController::kLocationNotification);
+    fd::NotificationCenter::defaultCenter().post(JobInviteTabStandIn::kLocationNotification);
     EXPECT_EQ(loads(JobSeePictureChatProxy::kGuestListPath), 2u);
 }

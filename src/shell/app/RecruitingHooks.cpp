@@ -5,7 +5,7 @@
 #include "messages/seams/MessageSeams.h"
 #include "publishing/manager/JobPublishMgr.h"
 #include "recruiting/hub/JobMsgHooks.h"
-#include "recruiting/standins/JobInviteTalentViewController.h"
+#include "invitations/tab/JobInviteTalentViewController.h"
 #include "recruiting/standins/RecruitingStandInScreens.h"
 #include "recruiting/support/JobLoginGate.h"
 #include "shell/app/IMAppDelegate.h"
