@@ -94,10 +94,11 @@ TEST(DeskScenario, FreshStartLogsInAndLandsOnTheDesk) {
     ASSERT_EQ(code, 0) << said << err.str();
     EXPECT_NE(said.find("steps done, stopped"), std::string::npos) << said;
 
-    // The guest desk: the four tabs, only the invite tab's screen shows.
+    // The guest desk: the four tabs, only the invite tab's screen shows (its bar holds the
+    // segment control, "批量抢" first).
     const std::string guest = dumpAfter(said, "ok: dump");
     EXPECT_EQ(tabTitles(guest), (std::vector<std::string>{"消息", "人才", "管理", "设置"}));
-    EXPECT_EQ(navigationTitles(guest), std::vector<std::string>{"人才"});
+    EXPECT_EQ(navigationTitles(guest), std::vector<std::string>{"批量抢"});
     // The logged-in desk opens on the message tab; "set" selects the mine tab, "zp_apply" the manager tab.
     std::vector<std::string> deskTitles;
     for (size_t at = said.find("ok: dump"); at != std::string::npos; at = said.find("ok: dump", at + 1)) {
@@ -111,7 +112,7 @@ TEST(DeskScenario, FreshStartLogsInAndLandsOnTheDesk) {
                                   : mem.username.value_or("");
     EXPECT_FALSE(owner.empty());
     // The manager screen's bar carries its switch, "职  位" first.
-    EXPECT_EQ(deskTitles, (std::vector<std::string>{"人才", owner, "设置", "职  位"}));
+    EXPECT_EQ(deskTitles, (std::vector<std::string>{"批量抢", owner, "设置", "职  位"}));
     EXPECT_EQ(tabTitles(dumpAfter(said.substr(said.find("screenshot desk.png")), "ok: dump")),
               (std::vector<std::string>{"消息", "人才", "管理", "设置"}));
 

@@ -1,6 +1,7 @@
 #include "tests/publishing/PublishFixture.h"
 
 #include "foundation/NotificationCenter.h"
+#include "invitations/grabbed/JobAlreadyInviteViewController.h"
 #include "peers/http/PublishInviteService.h"
 #include "publishing/after/JobPubSucceedViewController.h"
 #include "publishing/standins/PublishingStandInScreens.h"
@@ -49,6 +50,8 @@ class AfterPublishTest : public PublishTest {
 protected:
     void SetUp() override {
         PublishTest::SetUp();
+        // The invitations above publishing open its grabbed list, as at launch.
+        JobAlreadyInviteViewController::installOpener();
         invites = std::make_unique<peer::PublishInviteService>(http.baseUrl());
         invites->install(http);
         http.on("POST", IMReport::kUploadPath, peer::HttpReply::json("{}"));
@@ -149,9 +152,9 @@ TEST_F(AfterPublishTest, ThreeCandidatesGiveTheSuccessPageFourAreInvited) {
     auto* list = dynamic_cast<JobAlreadyInviteViewController*>(rootNav->topViewController());
     ASSERT_TRUE(list);
     EXPECT_EQ(list->fromType, 101);
-    ASSERT_EQ(list->invited.size(), 4u);
-    EXPECT_EQ(list->invited[0]->uid, "20000301");
-    EXPECT_EQ(list->invited[0]->ispush, 0);
+    ASSERT_EQ(list->haveInvited().size(), 4u);
+    EXPECT_EQ(list->haveInvited()[0]->uid, "20000301");
+    EXPECT_EQ(list->haveInvited()[0]->ispush, 0);
 }
 
 // Each entry becomes a candidate in the list's order: ids, position, experience, education,

@@ -15,7 +15,7 @@
 #include "recruiting/assistant/JobTeamWebViewController.h"
 #include "recruiting/hub/JobMsgResumeManager.h"
 #include "recruiting/hub/JobMsgViewController.h"
-#include "recruiting/standins/JobInviteTalentViewController.h"
+#include "recruiting/standins/JobInviteTabStandIn.h"
 #include "recruiting/standins/RecruitingStandInScreens.h"
 #include "storage/managers/IMPrivateDatabaseManageObject.h"
 #include "storage/managers/JobPrivateDBManager.h"
@@ -76,7 +76,7 @@ protected:
         auto screen = hub().viewController();
         tabs = std::make_shared<ui::TabBarController>();
         tabs->setViewControllers({std::make_shared<ui::NavigationController>(screen),
-                                  std::make_shared<ui::NavigationController>(std::make_shared<JobInviteTalentViewController>()),
+                                  std::make_shared<ui::NavigationController>(std::make_shared<JobInviteTabStandIn>()),
                                   std::make_shared<ui::NavigationController>(std::make_shared<IMBaseViewController>()),
                                   std::make_shared<ui::NavigationController>(std::make_shared<IMBaseViewController>())});
         window->setRootViewController(tabs);
@@ -329,11 +329,11 @@ TEST_F(AssistantTest, TheListGroupsByTimeAndOpensWhatACardLinksTo) {
         list = openList();
         ASSERT_TRUE(list);
     };
-    JobInviteTalentViewController::takeSegmentChoices();
+    JobInviteTabStandIn::takeSegmentChoices();
     tapRow(3);  // free resumes claimed: the invite tab's root shows the resume search
     auto* inviteNav = dynamic_cast<ui::NavigationController*>(tabs->viewControllers().at(1).get());
     ASSERT_TRUE(inviteNav);
-    auto invite = std::dynamic_pointer_cast<JobInviteTalentViewController>(inviteNav->viewControllers().front());
+    auto invite = std::dynamic_pointer_cast<JobInviteTabStandIn>(inviteNav->viewControllers().front());
     ASSERT_TRUE(invite);
     EXPECT_EQ(invite->chosenSegments, std::vector<int>{JobAssistantListViewController::kResumeSearchSegment});
     EXPECT_EQ(tabs->selectedIndex(), 1u);

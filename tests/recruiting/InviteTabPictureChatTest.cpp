@@ -6,9 +6,9 @@
 #include "recruiting/chat/JobChatMgr.h"
 #include "recruiting/hub/picturechat/JobSeePictureChatViewController.h"
 #include "recruiting/search/home/JobMainSearchViewController.h"
-#include "recruiting/standins/JobInviteTalentManage.h"
-#include "recruiting/standins/JobFreeLoginTipView.h"
-#include "recruiting/standins/JobInviteTalentViewController.h"
+#include "recruiting/support/JobInviteTabBadge.h"
+#include "recruiting/support/JobFreeLoginTipView.h"
+#include "recruiting/standins/JobInviteTabStandIn.h"
 #include "recruiting/support/JobLoginGate.h"
 #include "services/LocationServiceSimulator.h"
 #include "ui/NavigationController.h"
@@ -51,7 +51,7 @@ protected:
     }
 
     void openInviteTab() {
-        invite = std::make_shared<JobInviteTalentViewController>();
+        invite = std::make_shared<JobInviteTabStandIn>();
         nav = std::make_shared<ui::NavigationController>(invite);
         tabs = std::make_shared<ui::TabBarController>();
         tabs->setViewControllers({std::make_shared<ui::NavigationController>(std::make_shared<IMBaseViewController>()), nav});
@@ -79,9 +79,9 @@ protected:
         nav->popViewController(false);
         ui::drive::advance(0.1);
     }
-    ui::View* tabDot() { return tabs->tabBar().viewWithTag(JobInviteTalentManage::kDotTag); }
+    ui::View* tabDot() { return tabs->tabBar().viewWithTag(JobInviteTabBadge::kDotTag); }
 
-    std::shared_ptr<JobInviteTalentViewController> invite;
+    std::shared_ptr<JobInviteTabStandIn> invite;
     std::shared_ptr<ui::NavigationController> nav;
     std::shared_ptr<ui::TabBarController> tabs;
 };
@@ -89,7 +89,7 @@ protected:
 TEST_F(InviteTabPictureChatTest, TheSecondSegmentHostsThePictureChatMadeOnceAndReloadsItOnlyWhileUnread) {
     openInviteTab();
     IMMemMgr::sharedInstance().jobGrabPictureUnRead = 2;
-    JobInviteTalentManage::refreshBadge();
+    JobInviteTabBadge::refresh();
     ASSERT_TRUE(tabDot());
     EXPECT_FALSE(tabDot()->isHidden());
     EXPECT_FALSE(invite->jobSeePictureChatViewController) << "made on first use";
@@ -170,13 +170,13 @@ TEST_F(InviteTabPictureChatTest, AGuestsTabLoadsTheGuestListAndReloadsOnEachLoca
     openInviteTab();
     tapSegment("看图聊");
     ASSERT_EQ(loads(), 1u);
-    fd::NotificationCenter::defaultCenter().post(JobInviteTalentViewController::kLocationNotification);
+    fd::NotificationCenter::defaultCenter().post(JobInviteTabStandIn::kLocationNotification);
     EXPECT_EQ(loads(), 1u);
 
     IMMemMgr::sharedInstance().bFreeLogin = true;
     openInviteTab();
     // A fix before the segment was ever chosen makes the picture chat and loads its deck.
-    fd::NotificationCenter::defaultCenter().post(JobInviteTalentViewController::kLocationNotification);
+    fd::NotificationCenter::defaultCenter().post(JobInviteTabStandIn::kLocationNotification);
     ASSERT_TRUE(invite->jobSeePictureChatViewController);
     EXPECT_EQ(loads(JobSeePictureChatProxy::kGuestListPath), 1u);
     EXPECT_EQ(invite->jobSeePictureChatViewController->datas.size(), 2u);
@@ -184,6 +184,6 @@ TEST_F(InviteTabPictureChatTest, AGuestsTabLoadsTheGuestListAndReloadsOnEachLoca
     EXPECT_EQ(loads(JobSeePictureChatProxy::kGuestListPath), 1u);
     ASSERT_TRUE(invite->jobSeePictureChatViewController->jobFreeLoginView);
     EXPECT_TRUE(ui::drive::isVisible(*invite->jobSeePictureChatViewController->jobFreeLoginView));
-    fd::NotificationCenter::defaultCenter().post(JobInviteTalentViewController::kLocationNotification);
+    fd::NotificationCenter::defaultCenter().post(JobInviteTabStandIn::kLocationNotification);
     EXPECT_EQ(loads(JobSeePictureChatProxy::kGuestListPath), 2u);
 }

@@ -18,7 +18,7 @@
 #include "recruiting/hub/phone/JobPhoneCallTableViewCell.h"
 #include "recruiting/hub/phone/JobPhoneCallViewController.h"
 #include "recruiting/resumes/JobResumeDetailViewController.h"
-#include "recruiting/standins/JobInviteTalentViewController.h"
+#include "recruiting/standins/JobInviteTabStandIn.h"
 #include "widgets/placeholder/JobNoDataView.h"
 #include "storage/managers/IMPrivateDatabaseManageObject.h"
 #include "storage/managers/JobPrivateDBManager.h"
@@ -54,7 +54,7 @@ protected:
 
     void start(std::initializer_list<void (*)()> kinds) {
         for (auto kind : kinds) kind();
-        showHub(tabs, {std::make_shared<ui::NavigationController>(std::make_shared<JobInviteTalentViewController>())});
+        showHub(tabs, {std::make_shared<ui::NavigationController>(std::make_shared<JobInviteTabStandIn>())});
     }
     JobMsgRow rowOf(const char* name) {
         auto rows = hub().rowsOf(name);
@@ -253,6 +253,8 @@ TEST_F(PhoneViewersTest, TheListShowsLooksAndOpensChatsAndResumes) {
 // refresh keeps the 30 rows; a failed next page steps back; an empty page shows the way to the
 // resume search.
 TEST_F(PhoneViewersTest, PagesOfThirtyAndGarbledDataKeepsTheRows) {
+    // The shell installs how the invite tab's root chooses its segment; here the stand-in's.
+    JobInviteTabStandIn::takeSegmentChoices();
     looks.addLooks(700, 27);
     auto list = openList();
     ASSERT_TRUE(list);
@@ -297,7 +299,7 @@ TEST_F(PhoneViewersTest, PagesOfThirtyAndGarbledDataKeepsTheRows) {
     list->tableView->searchButton()->sendActionsForControlEvents(ui::TouchUpInside);
     IMLoginProxy::shareInstance().mainTabVC = nullptr;
     EXPECT_EQ(tabs->selectedIndex(), 1u);
-    auto invite = std::dynamic_pointer_cast<JobInviteTalentViewController>(
+    auto invite = std::dynamic_pointer_cast<JobInviteTabStandIn>(
         std::dynamic_pointer_cast<ui::NavigationController>(tabs->viewControllers()[1])->viewControllers().front());
     EXPECT_EQ(invite->chosenSegments, std::vector<int>{2});
 }

@@ -11,7 +11,7 @@
 #include "recruiting/radar/JobPreferRadarLoadingView.h"
 #include "recruiting/resumes/JobResumeDetailViewController.h"
 #include "recruiting/resumes/bars/JobBaseResumeControlView.h"
-#include "recruiting/standins/JobFreeLoginTipView.h"
+#include "recruiting/support/JobFreeLoginTipView.h"
 #include "storage/models/JobPublishEntry.h"
 #include "recruiting/support/JobLoginGate.h"
 #include "services/LocationServiceSimulator.h"
@@ -298,7 +298,7 @@ TEST_F(PictureChatScreenTest, AGuestSeesTheTipBarAndIsAskedToLogInInsteadOfGreet
     ui::drive::advance(0.5);
     EXPECT_TRUE(http.requestsTo(JobSeePictureChatProxy::kHiPath).empty());
     EXPECT_EQ(nav->topViewController(), host.get());
-    screen->jobFreeLoginView->tap();
+    screen->jobFreeLoginView->loginButton->sendActionsForControlEvents(ui::TouchUpInside);
     EXPECT_EQ(loginAsks.size(), 3u);
 }
 

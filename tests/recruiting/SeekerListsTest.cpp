@@ -18,7 +18,7 @@
 #include "recruiting/seekers/JobseekerTabViewController.h"
 #include "recruiting/seekers/lists/JobSeekerResumeListViewController.h"
 #include "recruiting/candidates/JobCandidateListViewController.h"
-#include "recruiting/standins/JobInviteTalentViewController.h"
+#include "recruiting/standins/JobInviteTabStandIn.h"
 #include "recruiting/standins/JobMainMgrViewController.h"
 #include "render/Renderer.h"
 #include "storage/models/IMZPVipInfoModel.h"
@@ -308,6 +308,8 @@ TEST_F(SeekerListsTest, EachRequestGoesToItsNameWithItsTagAndParameters) {
 }
 
 TEST_F(SeekerListsTest, ThePlaceholderStandsWhileTheTableIsEmptyAndItsButtonOpensTheResumeSearch) {
+    // The shell installs how the invite tab's root chooses its segment; here the stand-in's.
+    JobInviteTabStandIn::takeSegmentChoices();
     struct SeekerListsRows : ui::TableViewDataSource {
         int rows = 0;
         int numberOfRowsInSection(ui::TableView&, int) override { return rows; }
@@ -343,7 +345,7 @@ TEST_F(SeekerListsTest, ThePlaceholderStandsWhileTheTableIsEmptyAndItsButtonOpen
     // The button, from any tab: the invite tab with its resume-search segment.
     source->rows = 0;
     table->initWarnViewWithStrTextBtnTargetSelector("空", "查找合适的求职者");
-    auto invite = std::make_shared<JobInviteTalentViewController>();
+    auto invite = std::make_shared<JobInviteTabStandIn>();
     auto tabs = std::make_shared<ui::TabBarController>();
     tabs->setViewControllers({std::make_shared<ui::NavigationController>(std::make_shared<IMBaseViewController>()),
                               std::make_shared<ui::NavigationController>(invite),

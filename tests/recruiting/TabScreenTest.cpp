@@ -7,7 +7,7 @@
 #include "recruiting/hub/JobMsgIconWithNumView.h"
 #include "recruiting/hub/JobMsgTableViewCell.h"
 #include "recruiting/hub/JobMsgViewController.h"
-#include "recruiting/standins/JobInviteTalentViewController.h"
+#include "recruiting/standins/JobInviteTabStandIn.h"
 #include "storage/models/JobPublishEntry.h"
 #include "recruiting/standins/RecruitingStandInScreens.h"
 #include "storage/managers/IMPrivateDatabaseManageObject.h"
@@ -100,7 +100,7 @@ TEST_F(TabScreenTest, RatingPromptOnABusyDayInTheInviteTabAtMostOnceADayAndFiveT
 
 // The invite tab counts its appearances of the day; the third makes the message tab ask.
 TEST_F(TabScreenTest, InviteTabVisitsOfTheDayLeadToThePrompt) {
-    auto invite = std::make_shared<JobInviteTalentViewController>();
+    auto invite = std::make_shared<JobInviteTabStandIn>();
     auto screen = hub().viewController();
     tabs = std::make_shared<ui::TabBarController>();
     tabs->setViewControllers({std::make_shared<ui::NavigationController>(screen), std::make_shared<ui::NavigationController>(invite)});

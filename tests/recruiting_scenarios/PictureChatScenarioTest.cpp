@@ -56,7 +56,7 @@ TEST(PictureChatScenario, AGreetingOnTheInviteTabOpensTheChatAndTheCardLeavesThe
     EXPECT_NE(sent[row + 2].find("hidden \"!\""), std::string::npos) << sent[row + 2];
 
     const std::string deck = pictureChatJoined(pictureChatDumpLines(run, 3));
-    EXPECT_NE(deck.find("JobSegmentCustomView"), std::string::npos) << deck;
+    EXPECT_NE(deck.find("JobInviteTalenHeadView"), std::string::npos) << deck;
     EXPECT_NE(deck.find("张伟"), std::string::npos) << deck;
     EXPECT_EQ(deck.find("王小燕"), std::string::npos) << deck;
     expectScreenshots(run, {"picture-chat-deck.png", "picture-chat-resume-detail.png", "picture-chat-greeted.png",

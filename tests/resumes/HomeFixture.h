@@ -7,7 +7,7 @@
 #include "recruiting/search/home/JobMainSearchViewController.h"
 #include "recruiting/search/home/JobSearchHistoryManager.h"
 #include "recruiting/search/JobSearchViewController.h"
-#include "recruiting/standins/JobInviteTalentViewController.h"
+#include "recruiting/standins/JobInviteTabStandIn.h"
 #include "services/LocationServiceSimulator.h"
 #include "tests/base_net/UsageEventReading.h"
 #include "ui/NavigationController.h"
@@ -24,7 +24,7 @@ protected:
         SearchTest::SetUp();
         fd::LocationServiceSimulator::shared().reset();
         fd::UserDefaults::standard().removeObjectForKey(JobSearchHistoryManager::kDefaultsKey);
-        invite = std::make_shared<JobInviteTalentViewController>();
+        invite = std::make_shared<JobInviteTabStandIn>();
         nav = std::make_shared<ui::NavigationController>(invite);
         window->setRootViewController(nav);
         ui::drive::advance(0.1);
@@ -38,7 +38,7 @@ protected:
 
     // The "搜简历" segment, with the home made on first use.
     std::shared_ptr<JobMainSearchViewController> homeOpened() {
-        invite->chooseSegment(JobInviteTalentViewController::kResumeSearchSegment);
+        invite->chooseSegment(JobInviteTabStandIn::kResumeSearchSegment);
         ui::drive::advance(0.1);
         return invite->mainSearchViewController;
     }
@@ -74,7 +74,7 @@ protected:
     }
     std::string homeHint() const { return IMUIUtility::hintView() ? IMUIUtility::hintView()->detailsLabelText() : ""; }
 
-    std::shared_ptr<JobInviteTalentViewController> invite;
+    std::shared_ptr<JobInviteTabStandIn> invite;
     std::shared_ptr<ui::NavigationController> nav;
 
 private:

@@ -28,7 +28,7 @@ TEST_F(HomeTest, TheResumeSearchSegmentShowsTheHomeMadeOnceAndItsFieldFollowsThe
     ui::Renderer::saveScreenshotIfRequested(*window, "resume-search-home");
     ASSERT_TRUE(ui::drive::tap(*ui::drive::findByText(*invite->jobInviteTalenHeadView, "批量抢")));
     EXPECT_FALSE(ui::drive::isVisible(*home->bottomView));
-    invite->chooseSegment(JobInviteTalentViewController::kResumeSearchSegment);
+    invite->chooseSegment(JobInviteTabStandIn::kResumeSearchSegment);
     EXPECT_EQ(invite->mainSearchViewController, home);
     ASSERT_TRUE(searchRunUntil([&] { return !searchSent("/doduzor/forwarding/getremains").empty(); }));
     requestsAnswered();
@@ -42,17 +42,17 @@ TEST_F(HomeTest, TheResumeSearchSegmentShowsTheHomeMadeOnceAndItsFieldFollowsThe
     ui::drive::advance(0.1);
     EXPECT_EQ(home->middleView->searchTf->text(), "导购");
 
-    fd::NotificationCenter::defaultCenter().post(JobInviteTalentViewController::kInviteSuccess, nullptr, fd::Value("DETAIL"));
+    fd::NotificationCenter::defaultCenter().post(JobInviteTabStandIn::kInviteSuccess, nullptr, fd::Value("DETAIL"));
     EXPECT_EQ(invite->inviteSuccessObjects, std::vector<std::string>{"DETAIL"});
 }
 
 TEST_F(HomeTest, ASegmentChosenBeforeTheScreenLoadsShowsWhenItDoes) {
-    auto fresh = std::make_shared<JobInviteTalentViewController>();
-    fresh->chooseSegment(JobInviteTalentViewController::kResumeSearchSegment);
+    auto fresh = std::make_shared<JobInviteTabStandIn>();
+    fresh->chooseSegment(JobInviteTabStandIn::kResumeSearchSegment);
     EXPECT_FALSE(fresh->mainSearchViewController);
     nav->pushViewController(fresh, false);
     ui::drive::advance(0.1);
-    EXPECT_EQ(fresh->selectedSegment(), JobInviteTalentViewController::kResumeSearchSegment);
+    EXPECT_EQ(fresh->selectedSegment(), JobInviteTabStandIn::kResumeSearchSegment);
     ASSERT_TRUE(fresh->mainSearchViewController);
     EXPECT_TRUE(ui::drive::isVisible(*fresh->mainSearchViewController->middleView));
 }

@@ -5,7 +5,7 @@
 #include "messages/seams/MessageSeams.h"
 #include "publishing/manager/JobPublishMgr.h"
 #include "recruiting/search/home/JobMainSearchViewController.h"
-#include "recruiting/standins/JobInviteTalentViewController.h"
+#include "invitations/tab/JobInviteTalentViewController.h"
 #include "shell/app/IMCommonPushNotication.h"
 #include "shell/app/IMNavigationController.h"
 #include "shell/app/IMOperationViewController.h"
@@ -213,8 +213,8 @@ TEST_F(LoggedInTest, TheResumeLinkAndPushBringTheInviteTabForwardOnItsResumeSear
         }
         EXPECT_EQ(desk()->selectedIndex(), IMTabBarController::kInvite);
         EXPECT_EQ(invite->selectedSegment(), JobInviteTalentViewController::kResumeSearchSegment);
-        ASSERT_TRUE(invite->mainSearchViewController);
-        EXPECT_TRUE(ui::drive::isVisible(*invite->mainSearchViewController->view()));
+        ASSERT_TRUE(invite->jobMainSearchVC);
+        EXPECT_TRUE(ui::drive::isVisible(*invite->jobMainSearchVC->view()));
     }
     EXPECT_EQ(countEvents("tjob_push_click", "type", "110"), 1u);
 }

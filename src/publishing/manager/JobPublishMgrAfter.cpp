@@ -5,6 +5,7 @@
 #include "base/net/report/JobReport.h"
 #include "foundation/NotificationCenter.h"
 #include "publishing/after/JobPubSucceedViewController.h"
+#include "publishing/manager/JobAlreadyInviteOpener.h"
 #include "publishing/standins/PublishingStandInScreens.h"
 #include "publishing/support/PublishText.h"
 #include "recruiting/standins/JobInviteProxy.h"
@@ -212,8 +213,9 @@ void JobPublishMgr::showInvateTalentViewContrller(const std::vector<std::shared_
     auto controller = currentController.lock();
     auto* nav = controller ? controller->navigationController() : nullptr;
     if (!nav) return;
-    auto list = JobAlreadyInviteViewController::initWithData(invited);
-    list->fromType = from;
+    auto& maker = JobAlreadyInviteOpener::maker();
+    auto list = maker ? maker(invited, from) : nullptr;
+    if (!list) return;
     list->hidesBottomBarWhenPushed = true;
     afterPush(*nav, list);
 }

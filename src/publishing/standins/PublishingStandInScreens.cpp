@@ -21,11 +21,3 @@ void JobPublishingStandIn::viewDidLoad() {
         },
         "取消");
 }
-
-std::shared_ptr<JobAlreadyInviteViewController> JobAlreadyInviteViewController::initWithData(
-    std::vector<std::shared_ptr<JobResumeModel>> invited) {
-    auto screen = std::make_shared<JobAlreadyInviteViewController>();
-    screen->presentedFlowRoot = false;
-    screen->invited = std::move(invited);
-    return screen;
-}

@@ -23,17 +23,6 @@ public:
     bool presentedFlowRoot = true;
 };
 
-// Invitations: the job seekers invited at once after a publication (pushed).
-class JobAlreadyInviteViewController : public JobPublishingStandIn {
-public:
-    static std::shared_ptr<JobAlreadyInviteViewController> initWithData(
-        std::vector<std::shared_ptr<JobResumeModel>> invited);
-    std::string typeName() const override { return "JobAlreadyInviteViewController"; }
-    std::string standInTitle() const override { return "已邀请的求职者"; }
-    std::vector<std::shared_ptr<JobResumeModel>> invited;
-    int64_t fromType = 0;
-};
-
 // Position management: the list of the account's positions; counts its reloads.
 class JobPositionMgrViewController : public JobPublishingStandIn {
 public:

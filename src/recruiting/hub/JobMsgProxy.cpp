@@ -1,7 +1,7 @@
 #include "recruiting/hub/JobMsgProxy.h"
 
 #include "recruiting/hub/JobMsgManager.h"
-#include "recruiting/standins/JobInviteTalentManage.h"
+#include "recruiting/support/JobInviteTabBadge.h"
 #include "recruiting/net/JobRequestKey.h"
 #include "recruiting/support/UserValues.h"
 
@@ -373,7 +373,7 @@ void JobMsgProxy::inviteTalentReply(const fd::Value& data, const RespBlock& bloc
         if (has(result, c.key)) user.*(c.field) = ValueReading::longLongValue(result.at(c.key));
     auto& center = fd::NotificationCenter::defaultCenter();
     center.post("refreshAlretText");
-    JobInviteTalentManage::refreshBadge();
+    JobInviteTabBadge::refresh();
     center.post("refreshInviteTalentTitleRedView");
     block(std::any(result), true);
 }

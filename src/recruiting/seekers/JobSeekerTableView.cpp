@@ -3,7 +3,7 @@
 #include "account/IMLoginProxy.h"
 #include "base/screen/ButtonAdditions.h"
 #include "base/screen/ColorAdditions.h"
-#include "recruiting/standins/JobInviteTalentViewController.h"
+#include "recruiting/assistant/JobAssistantListViewController.h"
 #include "ui/Image.h"
 #include "ui/ImageView.h"
 #include "ui/Label.h"
@@ -89,6 +89,7 @@ void JobSeekerTableView::chooseSearchViewTab() {
     ui::ViewController* root = all[kInviteTab].get();
     if (auto* nav = dynamic_cast<ui::NavigationController*>(root); nav && !nav->viewControllers().empty())
         root = nav->viewControllers().front().get();
-    if (auto* invite = dynamic_cast<JobInviteTalentViewController*>(root)) invite->chooseSegment(kResumeSearchSegment);
+    // The invite tab lives above this library; the shell installs how its root chooses.
+    if (auto& choose = JobAssistantListViewController::chooseSegment()) choose(*root, kResumeSearchSegment);
     tabs->setSelectedIndex(kInviteTab);
 }

@@ -6,7 +6,7 @@
 #include "messages/system/IMBusinessSystemMsgManager.h"
 #include "recruiting/hub/JobMsgManager.h"
 #include "recruiting/hub/JobMsgViewController.h"
-#include "recruiting/standins/JobInviteTalentViewController.h"
+#include "invitations/tab/JobInviteTalentViewController.h"
 #include "recruiting/standins/JobMainMgrViewController.h"
 #include "shell/app/IMNavigationController.h"
 #include "shell/app/IMTabBarController.h"
@@ -86,8 +86,7 @@ std::shared_ptr<IMTabBarController> JobInitBusinessProxy::createDestTabControlle
 void JobInitBusinessProxy::removeDesTabController() {
     if (!tmpJobInviteTalentVC)
         return;
-    // clearDataAndView: the invite screen of its own subsystem is not built; the base screen
-    // holds nothing more than its title.
+    if (auto* invite = dynamic_cast<JobInviteTalentViewController*>(tmpJobInviteTalentVC.get())) invite->clearDataAndView();
     tmpJobInviteTalentVC.reset();
 }
 

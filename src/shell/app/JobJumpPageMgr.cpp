@@ -2,7 +2,7 @@
 
 #include "circle/publish/JobPublishStateViewController.h"
 #include "messages/remind/IMRemindMsgViewController.h"
-#include "recruiting/standins/JobInviteTalentViewController.h"
+#include "invitations/tab/JobInviteTalentViewController.h"
 #include "recruiting/standins/JobMainMgrViewController.h"
 #include "shell/app/IMAppDelegate.h"
 #include "shell/app/IMNavigationController.h"

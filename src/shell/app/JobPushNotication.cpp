@@ -8,7 +8,7 @@
 #include "base/net/report/JobReport.h"
 #include "messages/remind/IMRemindMsgViewController.h"
 #include "publishing/manager/JobPublishMgr.h"
-#include "recruiting/standins/JobInviteTalentViewController.h"
+#include "invitations/tab/JobInviteTalentViewController.h"
 #include "recruiting/standins/JobMainMgrViewController.h"
 #include "shell/app/IMAppDelegate.h"
 #include "shell/app/IMOperationViewController.h"

@@ -3,12 +3,13 @@
 #include "account/IMLoginProxy.h"
 #include "company/type/JobCompanyTypeViewController.h"
 #include "invitations/interview/JobInviteInterviewViewController.h"
+#include "invitations/grabbed/JobAlreadyInviteViewController.h"
 #include "messages/seams/MessageSeams.h"
 #include "publishing/choosers/JobAreaViewController.h"
 #include "publishing/manager/JobPublishMgr.h"
 #include "recruiting/candidates/JobCandidateDetailViewController.h"
 #include "recruiting/hub/JobMsgHooks.h"
-#include "recruiting/standins/JobInviteTalentViewController.h"
+#include "invitations/tab/JobInviteTalentViewController.h"
 #include "recruiting/standins/RecruitingStandInScreens.h"
 #include "recruiting/support/JobLoginGate.h"
 #include "shell/app/IMAppDelegate.h"
@@ -25,6 +26,8 @@ void installRecruitingHooks() {
         return screen.typeName() == "JobMsgViewController";
     };
     JobInviteTalentViewController::takeSegmentChoices();
+    // Publishing opens the grabbed list.
+    JobAlreadyInviteViewController::installOpener();
     MessageSeams::shared().registerScreen("IMFeedBackViewController",
                                           [] { return std::make_shared<IMFeedBackViewController>(); });
     // The hub presents the company type chooser.

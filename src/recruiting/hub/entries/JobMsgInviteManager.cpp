@@ -2,7 +2,7 @@
 
 #include "recruiting/hub/JobMsgManager.h"
 #include "recruiting/hub/JobMsgProxy.h"
-#include "recruiting/standins/JobInviteTalentManage.h"
+#include "recruiting/support/JobInviteTabBadge.h"
 #include "recruiting/support/UserValues.h"
 
 #include "base/DateAdditions.h"
@@ -52,7 +52,7 @@ void JobMsgInviteManager::analyzeNotification(const fd::XmlElement& root) {
     }
     auto& user = IMMemMgr::sharedInstance();
     ++user.jobGrabUnRead;
-    JobInviteTalentManage::refreshBadge();
+    JobInviteTabBadge::refresh();
     fd::NotificationCenter::defaultCenter().post("refreshInviteTalentTitleRedView");
     if (checkGrabDisableSoundFlag()) return;
     if (auto local = user.localUserData) {

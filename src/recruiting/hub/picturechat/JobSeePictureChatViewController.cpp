@@ -15,7 +15,7 @@
 #include "recruiting/chat/JobChatMgr.h"
 #include "recruiting/radar/JobPreferRadarLoadingView.h"
 #include "recruiting/resumes/JobResumeDetailViewController.h"
-#include "recruiting/standins/JobFreeLoginTipView.h"
+#include "recruiting/support/JobFreeLoginTipView.h"
 #include "storage/models/JobPublishEntry.h"
 #include "recruiting/support/JobLoginGate.h"
 #include "storage/memory/IMMemMgr.h"

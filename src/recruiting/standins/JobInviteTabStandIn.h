@@ -14,7 +14,8 @@ namespace ui {
 class TabBarController;
 }
 
-// Stand-in for the invite tab's screen of invitations, until that is built: titled "人才", a
+// The invite tab's root as the recruiting library's tests host it (the tab itself lives in the
+// invitations, above this library): titled "人才", a
 // head of three segments, "批量抢", "看图聊" and "搜简历", over the chosen segment's content.
 // "看图聊" shows the picture chat and "搜简历" the resume search home, each made on first use;
 // "批量抢" stays empty. The picture chat reloads when its segment is chosen, or the screen
@@ -24,7 +25,7 @@ class TabBarController;
 // chosen in code and the objects of "InviteTalenSuccess", and keeps the day's count of its
 // appearances under "Job_CommentShow_Time" ("yyyyMMdd,count"), which the message tab's rating
 // prompt reads.
-class JobInviteTalentViewController : public IMBaseViewController, public JobSegmentDelegate {
+class JobInviteTabStandIn : public IMBaseViewController, public JobSegmentDelegate {
 public:
     static constexpr const char* kShowTimeKey = "Job_CommentShow_Time";
     static constexpr const char* kInviteSuccess = "InviteTalenSuccess";
@@ -33,8 +34,8 @@ public:
     static constexpr const char* kLocationNotification = "notification_local";
     static constexpr double kHeadHeight = 40;
 
-    ~JobInviteTalentViewController() override;
-    std::string typeName() const override { return "JobInviteTalentViewController"; }
+    ~JobInviteTabStandIn() override;
+    std::string typeName() const override { return "JobInviteTabStandIn"; }
     void viewDidLoad() override;
     void viewWillAppear(bool animated) override;
     void viewDidLayoutSubviews() override;

@@ -1,4 +1,4 @@
-#include "recruiting/standins/JobInviteTalentViewController.h"
+#include "recruiting/standins/JobInviteTabStandIn.h"
 
 #include "recruiting/assistant/JobAssistantListViewController.h"
 #include "recruiting/hub/picturechat/JobSeePictureChatViewController.h"
@@ -13,13 +13,13 @@
 #include "storage/managers/IMPrivateDatabaseManageObject.h"
 #include "storage/memory/IMMemMgr.h"
 #include "storage/tables/misc/IMDBKeyValueProxy.h"
-#include "recruiting/standins/JobInviteTalentManage.h"
+#include "recruiting/support/JobInviteTabBadge.h"
 #include "ui/NavigationController.h"
 #include "ui/TabBarController.h"
 
-JobInviteTalentViewController::~JobInviteTalentViewController() = default;
+JobInviteTabStandIn::~JobInviteTabStandIn() = default;
 
-void JobInviteTalentViewController::viewDidLoad() {
+void JobInviteTabStandIn::viewDidLoad() {
     IMBaseViewController::viewDidLoad();
     setTitle("人才");
     const double width = view()->bounds().width();
@@ -32,8 +32,8 @@ void JobInviteTalentViewController::viewDidLoad() {
         ui::Rect(0, kHeadHeight, width, std::max(0.0, view()->bounds().height() - kHeadHeight)));
     view()->addSubview(contentView);
 
-    std::weak_ptr<JobInviteTalentViewController> weak =
-        std::static_pointer_cast<JobInviteTalentViewController>(shared_from_this());
+    std::weak_ptr<JobInviteTabStandIn> weak =
+        std::static_pointer_cast<JobInviteTabStandIn>(shared_from_this());
     inviteObserver_ = fd::NotificationCenter::defaultCenter().observe(
         kInviteSuccess, nullptr, [weak](const fd::Notification& note) {
             if (auto self = weak.lock())
@@ -49,7 +49,7 @@ void JobInviteTalentViewController::viewDidLoad() {
     if (pending_ >= 0) jobInviteTalenHeadView->setSelectIndex(std::exchange(pending_, -1));
 }
 
-void JobInviteTalentViewController::viewWillAppear(bool animated) {
+void JobInviteTabStandIn::viewWillAppear(bool animated) {
     IMBaseViewController::viewWillAppear(animated);
     refreshHeadView();
     if (mainSearchViewController && mainSearchViewController->middleView)
@@ -58,12 +58,12 @@ void JobInviteTalentViewController::viewWillAppear(bool animated) {
     if (selected_ != 0 && IMMemMgr::sharedInstance().jobGrabPictureUnRead >= 1) refreshPictureChat();
 }
 
-std::shared_ptr<JobSeePictureChatViewController> JobInviteTalentViewController::pictureChat() {
+std::shared_ptr<JobSeePictureChatViewController> JobInviteTabStandIn::pictureChat() {
     if (!jobSeePictureChatViewController) {
         jobSeePictureChatViewController = JobSeePictureChatViewController::create();
-        auto self = std::static_pointer_cast<JobInviteTalentViewController>(shared_from_this());
+        auto self = std::static_pointer_cast<JobInviteTabStandIn>(shared_from_this());
         jobSeePictureChatViewController->jobInviteTalentViewController = self;
-        std::weak_ptr<JobInviteTalentViewController> weak = self;
+        std::weak_ptr<JobInviteTabStandIn> weak = self;
         jobSeePictureChatViewController->refreshInviteHeadView = [weak] {
             if (auto screen = weak.lock()) screen->refreshHeadView();
         };
@@ -71,9 +71,9 @@ std::shared_ptr<JobSeePictureChatViewController> JobInviteTalentViewController::
     return jobSeePictureChatViewController;
 }
 
-void JobInviteTalentViewController::refreshHeadView() { JobInviteTalentManage::refreshBadge(); }
+void JobInviteTabStandIn::refreshHeadView() { JobInviteTabBadge::refresh(); }
 
-void JobInviteTalentViewController::refreshPictureChat() {
+void JobInviteTabStandIn::refreshPictureChat() {
     auto chat = pictureChat();
     // Its first view load loads the deck.
     if (!chat->isViewLoaded())
@@ -82,7 +82,7 @@ void JobInviteTalentViewController::refreshPictureChat() {
         chat->refreshDatas();
 }
 
-void JobInviteTalentViewController::chooseSegment(int index) {
+void JobInviteTabStandIn::chooseSegment(int index) {
     chosenSegments.push_back(index);
     if (!jobInviteTalenHeadView) {
         pending_ = index;
@@ -91,9 +91,9 @@ void JobInviteTalentViewController::chooseSegment(int index) {
     jobInviteTalenHeadView->setSelectIndex(index);
 }
 
-void JobInviteTalentViewController::jobSegmentSelectIndexTitle(int index, const std::string&) { showSegment(index); }
+void JobInviteTabStandIn::jobSegmentSelectIndexTitle(int index, const std::string&) { showSegment(index); }
 
-ui::ViewController* JobInviteTalentViewController::segmentScreen(int index, bool make) {
+ui::ViewController* JobInviteTabStandIn::segmentScreen(int index, bool make) {
     if (index == kPictureChatSegment) return make ? pictureChat().get() : jobSeePictureChatViewController.get();
     if (index != kResumeSearchSegment) return nullptr;
     if (!mainSearchViewController && make) {
@@ -104,11 +104,11 @@ ui::ViewController* JobInviteTalentViewController::segmentScreen(int index, bool
     return mainSearchViewController.get();
 }
 
-bool JobInviteTalentViewController::shown(ui::ViewController* screen) const {
+bool JobInviteTabStandIn::shown(ui::ViewController* screen) const {
     return screen && screen->isViewLoaded() && screen->view()->superview() == contentView.get();
 }
 
-std::vector<ui::ViewController*> JobInviteTalentViewController::childrenForAppearance() const {
+std::vector<ui::ViewController*> JobInviteTabStandIn::childrenForAppearance() const {
     std::vector<ui::ViewController*> out;
     for (ui::ViewController* screen :
          {static_cast<ui::ViewController*>(jobSeePictureChatViewController.get()),
@@ -117,7 +117,7 @@ std::vector<ui::ViewController*> JobInviteTalentViewController::childrenForAppea
     return out;
 }
 
-void JobInviteTalentViewController::showSegment(int index) {
+void JobInviteTabStandIn::showSegment(int index) {
     selected_ = index;
     ui::ViewController* next = segmentScreen(index, true);
     for (int other : {kPictureChatSegment, kResumeSearchSegment}) {
@@ -141,7 +141,7 @@ void JobInviteTalentViewController::showSegment(int index) {
         jobSeePictureChatViewController->refreshDatas();
 }
 
-void JobInviteTalentViewController::viewDidLayoutSubviews() {
+void JobInviteTabStandIn::viewDidLayoutSubviews() {
     IMBaseViewController::viewDidLayoutSubviews();
     if (!contentView) return;
     const auto bounds = view()->bounds();
@@ -154,22 +154,22 @@ void JobInviteTalentViewController::viewDidLayoutSubviews() {
     }
 }
 
-void JobInviteTalentViewController::takeSegmentChoices() {
+void JobInviteTabStandIn::takeSegmentChoices() {
     JobAssistantListViewController::chooseSegment() = [](ui::ViewController& root, int segment) {
-        if (auto* invite = dynamic_cast<JobInviteTalentViewController*>(&root)) invite->chooseSegment(segment);
+        if (auto* invite = dynamic_cast<JobInviteTabStandIn*>(&root)) invite->chooseSegment(segment);
     };
 }
 
-void JobInviteTalentViewController::chooseSegmentOfInviteTab(ui::TabBarController* tabs, int index) {
+void JobInviteTabStandIn::chooseSegmentOfInviteTab(ui::TabBarController* tabs, int index) {
     constexpr size_t kInviteTab = 1;
     if (!tabs || tabs->viewControllers().size() <= kInviteTab) return;
     auto* stack = dynamic_cast<ui::NavigationController*>(tabs->viewControllers()[kInviteTab].get());
     if (!stack || stack->viewControllers().empty()) return;
-    if (auto* invite = dynamic_cast<JobInviteTalentViewController*>(stack->viewControllers().front().get()))
+    if (auto* invite = dynamic_cast<JobInviteTabStandIn*>(stack->viewControllers().front().get()))
         invite->chooseSegment(index);
 }
 
-void JobInviteTalentViewController::saveShowTime() {
+void JobInviteTabStandIn::saveShowTime() {
     auto db = IMPrivateDatabaseManageObject::create();
     if (!db || !db->keyValueProxy) return;
     const std::string today = DateAdditions::dateFormatString(fd::clock().now(), "yyyyMMdd");

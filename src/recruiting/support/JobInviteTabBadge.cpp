@@ -1,11 +1,11 @@
-#include "recruiting/standins/JobInviteTalentManage.h"
+#include "recruiting/support/JobInviteTabBadge.h"
 
 #include "account/IMLoginProxy.h"
 #include "base/screen/ColorAdditions.h"
 #include "storage/memory/IMMemMgr.h"
 #include "ui/TabBarController.h"
 
-void JobInviteTalentManage::refreshBadge() {
+void JobInviteTabBadge::refresh() {
     auto& login = IMLoginProxy::shareInstance();
     auto tabs = login.mainTabVC ? login.mainTabVC() : nullptr;
     if (!tabs || tabs->viewControllers().size() < 2) return;
