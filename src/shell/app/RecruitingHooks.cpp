@@ -1,6 +1,7 @@
 #include "shell/app/RecruitingHooks.h"
 
 #include "account/IMLoginProxy.h"
+#include "invitations/interview/JobChatInterViewController.h"
 #include "messages/seams/MessageSeams.h"
 #include "publishing/manager/JobPublishMgr.h"
 #include "recruiting/hub/JobMsgHooks.h"
@@ -25,6 +26,8 @@ void installRecruitingHooks() {
                                           [] { return std::make_shared<IMFeedBackViewController>(); });
     // The hub, resume search and the phone binding reach the publishing manager.
     JobPublishMgr::installEntry();
+    // The chat's "邀请面试" opens the invitation form by its name.
+    JobChatInterViewController::registerWithChat();
     // Resume search asks guests to log in.
     JobLoginGate::hook() = [](bool ask) { return IMAppDelegate::needLogin(ask); };
 }
