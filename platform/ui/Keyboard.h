@@ -44,6 +44,11 @@ public:
     void beginHandOver() { ++handOver_; }
     void endHandOver() { --handOver_; }
 
+    // The primary language of the current input mode ("en-US" unless set, "zh-Hans" for the
+    // simplified Chinese keyboard).
+    const std::string& inputLanguage() const { return inputLanguage_; }
+    void setInputLanguage(std::string language) { inputLanguage_ = std::move(language); }
+
     static std::optional<Rect> rectFromUserInfo(const fd::Value& userInfo, const std::string& key);
     void resetForTesting();
 
@@ -52,6 +57,7 @@ private:
     bool visible_ = false;
     double height_ = 216;
     int handOver_ = 0;
+    std::string inputLanguage_ = "en-US";
 };
 
 }  // namespace ui

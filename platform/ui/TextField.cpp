@@ -67,6 +67,7 @@ std::string TextField::displayedText() const {
 
 void TextField::setText(std::string text) {
     text_ = std::move(text);
+    marked_.reset();
     setNeedsLayout();
     fd::NotificationCenter::defaultCenter().post(kTextKeyChanged, this);
 }
@@ -133,6 +134,7 @@ bool TextField::resignFirstResponder() {
     if (auto d = delegate.lock())
         if (!d->textFieldShouldEndEditing(*this)) return false;
     editing_ = false;
+    marked_.reset();  // the composing text stays as typed
     View::resignFirstResponder();
     Keyboard::shared().hide();
     if (auto d = delegate.lock()) d->textFieldDidEndEditing(*this);
@@ -148,10 +150,26 @@ bool TextField::replace(TextRange range, const std::string& replacement) {
         if (!d->shouldChangeCharacters(*this, range, replacement)) return false;
     size_t a = utf8OffsetOfUtf16(text_, range.location), b = utf8OffsetOfUtf16(text_, range.end());
     text_.replace(a, b - a, replacement);
+    marked_.reset();
+    postTextChange();
+    return true;
+}
+
+void TextField::postTextChange() {
     setNeedsLayout();
     sendActionsForControlEvents(EditingChanged);
     fd::NotificationCenter::defaultCenter().post(kTextKeyChanged, this);
     fd::NotificationCenter::defaultCenter().post(kTextDidChangeNotification, this);
+}
+
+bool TextField::setMarkedText(const std::string& s) {
+    if (!editing_) return false;
+    const size_t length = utf16Length(text_);
+    const TextRange old = marked_.value_or(TextRange{length, 0});
+    text_.replace(utf8OffsetOfUtf16(text_, old.location), std::string::npos, s);
+    if (s.empty()) marked_.reset();
+    else marked_ = TextRange{old.location, utf16Length(s)};
+    postTextChange();
     return true;
 }
 
@@ -160,10 +178,16 @@ bool TextField::insertText(const std::string& s) {
         pressReturn();
         return true;
     }
+    if (marked_) return replace(*marked_, s);
     return replace({utf16Length(text_), 0}, s);
 }
 
 bool TextField::deleteBackward() {
+    if (marked_) {
+        std::string composing = text_.substr(utf8OffsetOfUtf16(text_, marked_->location));
+        composing.erase(utf8OffsetOfUtf16(composing, utf16Length(composing) - lastCharUnits(composing)));
+        return setMarkedText(composing);
+    }
     if (text_.empty()) return false;
     size_t n = lastCharUnits(text_), len = utf16Length(text_);
     return replace({len - n, n}, "");
@@ -179,6 +203,7 @@ bool TextField::clear() {
     if (auto d = delegate.lock())
         if (!d->textFieldShouldClear(*this)) return false;
     text_.clear();
+    marked_.reset();
     setNeedsLayout();
     sendActionsForControlEvents(EditingChanged);
     fd::NotificationCenter::defaultCenter().post(kTextKeyChanged, this);

@@ -94,6 +94,13 @@ public:
     // ---- typing (as the keyboard does); false when refused or not editing
     bool insertText(const std::string& s);
     bool deleteBackward();
+    // An input method's composing text: always at the end of the text, in UTF-16 units; none
+    // while nothing is being composed.
+    std::optional<TextRange> markedTextRange() const { return marked_; }
+    // Composes `s` in place of the earlier composing text (empty ends the composition and
+    // drops it); posts the text changes as typing does, without asking the delegate.
+    bool setMarkedText(const std::string& s);
+    // Inserting while composing replaces the composing text with `s` (a chosen candidate).
     // The return key: asks the delegate; sends EditingDidEndOnExit.
     void pressReturn();
     // The clear button: asks the delegate, then empties the text.
@@ -106,6 +113,7 @@ public:
 
 private:
     bool replace(TextRange range, const std::string& replacement);
+    void postTextChange();
     static bool showFor(TextFieldViewMode m, bool editing);
 
     std::string text_, placeholder_;
@@ -120,6 +128,7 @@ private:
     TextFieldViewMode leftMode_ = TextFieldViewMode::Never, rightMode_ = TextFieldViewMode::Never,
                       clearMode_ = TextFieldViewMode::Never;
     bool editing_ = false;
+    std::optional<TextRange> marked_;
     std::shared_ptr<Control> clearButton_;
 };
 

@@ -5,7 +5,7 @@
 #include "chat/model/IMUIMessageBellModel.h"
 #include "chat/screen/ChatBusinessData.h"
 #include "chat/standins/IMCRMAddPeopleViewController.h"
-#include "chat/standins/JobChatInterViewController.h"
+#include "chat/screen/IMChatViewController.h"
 #include "foundation/Bundle.h"
 #include "foundation/NotificationCenter.h"
 #include "foundation/UrlOpener.h"
@@ -21,6 +21,17 @@ std::string footprint(const std::string& id, const std::string& timeMs, const st
            "</search><filter>" + filter + "</filter><path>" + path + "</path></r>";
 }
 
+// The invitation form the invitations library registers in the app: posts its fields as the
+// invitation's user information and closes.
+class ChatCardsInterviewForm : public IMBaseViewController {
+public:
+    std::string typeName() const override { return "JobChatInterViewController"; }
+    void submit(const fd::Value& info) {
+        fd::NotificationCenter::defaultCenter().post(IMChatViewController::kInterviewNotification, nullptr, info);
+        dismissViewController(true);
+    }
+};
+
 }  // namespace
 
 class ChatCardsTest : public ChatScreenTest {
@@ -32,6 +43,12 @@ protected:
         http_.on("GET", "/misc/getpostinfo",
                  peer::HttpReply::json(R"({"id":"77","t":"司机","type":"1","c":"招司机","m":"https://jobs.example.com/77"})"));
         fd::UrlOpener::shared().clear();
+        IMChatViewController::registerScreenClass(IMChatViewController::kInterviewFormName,
+                                                  [] { return std::make_shared<ChatCardsInterviewForm>(); });
+    }
+    void TearDown() override {
+        IMChatViewController::registerScreenClass(IMChatViewController::kInterviewFormName, nullptr);
+        ChatScreenTest::TearDown();
     }
     std::shared_ptr<IMUIMessageBellModel> bell(size_t i) {
         return std::dynamic_pointer_cast<IMUIMessageBellModel>(screen->allMessagesFrame.at(i)->message()->exContent);
@@ -180,16 +197,13 @@ TEST_F(ChatCardsTest, InterviewTipOncePerPartnerAndTheInvitationCard) {
     ui::drive::settle();
     auto* presented = dynamic_cast<ui::NavigationController*>(navigation->presentedViewController());
     ASSERT_TRUE(presented);
-    auto* form = dynamic_cast<JobChatInterViewController*>(presented->topViewController());
+    auto* form = dynamic_cast<ChatCardsInterviewForm*>(presented->topViewController());
     ASSERT_TRUE(form);
     EXPECT_EQ(form->userData["userid"], "600");
     form->view();
-    form->fields["company"]->setText("甲公司");
-    form->fields["jobname"]->setText("司机");
-    form->fields["contact"]->setText("李经理");
-    form->fields["phone"]->setText("13800000000");
     int32_t now = static_cast<int32_t>(fd::clock().now());
-    form->submit();
+    form->submit(fd::Value{{"company", "甲公司"}, {"jobname", "司机"}, {"contact", "李经理"}, {"phone", "13800000000"},
+                           {"time", ""}, {"address", ""}});
     // The texts sent before may still be on their way, so the card is waited for by its content.
     ASSERT_TRUE(waitFor([&] {
         auto all = sends();
@@ -206,6 +220,14 @@ TEST_F(ChatCardsTest, InterviewTipOncePerPartnerAndTheInvitationCard) {
     EXPECT_EQ(card->msg_timestamp, now + 1);
     EXPECT_NE(card->content.find("甲公司"), std::string::npos);
     EXPECT_NE(sentMessage(sends().back()).msg_data().find("&#x7532;&#x516C;&#x53F8;"), std::string::npos);
+}
+
+TEST_F(ChatCardsTest, NoInvitationFormRegisteredOpensNothing) {
+    IMChatViewController::registerScreenClass(IMChatViewController::kInterviewFormName, nullptr);
+    open();
+    screen->showInterViewController();
+    ui::drive::settle();
+    EXPECT_FALSE(navigation->presentedViewController());
 }
 
 TEST_F(ChatCardsTest, JobCardsAndCardLinks) {

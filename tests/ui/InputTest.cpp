@@ -40,6 +40,32 @@ TEST_F(InputTest, TypingAsksTheDelegateWithUtf16Ranges) {
     EXPECT_EQ(f->text(), "");
 }
 
+TEST_F(InputTest, ComposingTextSitsAtTheEndUntilACandidateCommitsIt) {
+    auto f = make<TextField>(Rect(10, 100, 200, 30));
+    window->addSubview(f);
+    EXPECT_EQ(Keyboard::shared().inputLanguage(), "en-US");
+    EXPECT_FALSE(f->setMarkedText("zh"));  // not editing
+    ASSERT_TRUE(f->becomeFirstResponder());
+    int changes = 0;
+    auto token = fd::NotificationCenter::defaultCenter().observe(TextField::kTextDidChangeNotification, f.get(),
+                                                                 [&](const fd::Notification&) { ++changes; });
+    drive::type(*f, "中");
+    EXPECT_TRUE(f->setMarkedText("w"));
+    EXPECT_TRUE(f->setMarkedText("wen"));
+    EXPECT_EQ(f->text(), "中wen");
+    EXPECT_EQ(f->markedTextRange(), (TextRange{1, 3}));
+    EXPECT_TRUE(f->deleteBackward());
+    EXPECT_EQ(f->text(), "中we");
+    EXPECT_EQ(f->markedTextRange(), (TextRange{1, 2}));
+    EXPECT_TRUE(f->insertText("文"));
+    EXPECT_EQ(f->text(), "中文");
+    EXPECT_FALSE(f->markedTextRange());
+    EXPECT_EQ(changes, 5);
+    f->setMarkedText("a");
+    f->setText("新");
+    EXPECT_FALSE(f->markedTextRange());
+}
+
 TEST_F(InputTest, KeyboardAppearsWithItsHeightAndHidesWhenEditingEnds) {
     std::vector<std::string> names;
     std::optional<Rect> bounds;

@@ -8,7 +8,6 @@
 #include "chat/model/IMUIMessageBellModel.h"
 #include "chat/model/IMUIMessageModel.h"
 #include "chat/quickreply/FastReplyStore.h"
-#include "chat/standins/JobChatInterViewController.h"
 #include "chat/voice/ChatVoiceRecording.h"
 #include "connection/chat/ChatSendOutcome.h"
 #include "connection/push/IMNotifyProxy.h"
@@ -117,7 +116,7 @@ void IMChatViewController::viewDidLoad() {
     chatToolView->btnEditFastMsg->addTarget(
         this, [weak](ui::Control&) { if (auto s = weak.lock()) s->pushFastReplyMsgList(); }, ui::TouchUpInside);
     observers_.push_back(fd::NotificationCenter::defaultCenter().observe(
-        JobChatInterViewController::kSendNotification, nullptr, [weak](const fd::Notification& n) {
+        kInterviewNotification, nullptr, [weak](const fd::Notification& n) {
             if (auto s = weak.lock()) s->sendInterviewMessage(n.userInfo);
         }));
     chatToolView->btnFastMsg->addTarget(

@@ -15,6 +15,7 @@
 #include "widgets/IMBaseViewController.h"
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -198,7 +199,15 @@ public:
     void parseFootMark();
     std::shared_ptr<IMUIMessageModel> checkLastFootMark();
     void postInfoWithFootMark(const std::string& uid);
+    // Opens the screen registered as "JobChatInterViewController" (nothing without one) with
+    // the contact's "username" and "userid", in a navigation controller, presented.
     void showInterViewController();
+    static constexpr const char* kInterviewFormName = "JobChatInterViewController";
+    static constexpr const char* kInterviewNotification = "send_message_interview";
+    // Screens the chat opens by class name but does not own: their library registers a maker.
+    using ScreenMaker = std::function<std::shared_ptr<IMBaseViewController>()>;
+    static void registerScreenClass(const std::string& name, ScreenMaker make);
+    static std::shared_ptr<IMBaseViewController> makeScreenNamed(const std::string& name);
     void sendInterviewMessage(const fd::Value& userInfo);
     void addInterTipMsg(const IMDBMsgLogObject* row);
     void getDataSourseWityTypeAndModel(int32_t type, const std::shared_ptr<IMChatResumeModel>& model);

@@ -4,7 +4,6 @@
 #include "chat/ownposts/IMUserMessageListController.h"
 #include "chat/quickreply/IMFastReplyListViewController.h"
 #include "chat/standins/IMCRMAddPeopleViewController.h"
-#include "chat/standins/JobChatInterViewController.h"
 #include "chat/model/IMUIMessageBellModel.h"
 #include "chat/model/IMUIMessageModel.h"
 #include "foundation/Clock.h"
@@ -17,19 +16,36 @@
 #include "ui/NavigationController.h"
 
 #include <algorithm>
+#include <map>
 
 namespace {
 
 void report(const char* event) { IMReport::shareIntance().logWithDictionary(event, fd::Value()); }
 
+std::map<std::string, IMChatViewController::ScreenMaker>& screenMakers() {
+    static std::map<std::string, IMChatViewController::ScreenMaker> makers;
+    return makers;
+}
+
 }  // namespace
 
+void IMChatViewController::registerScreenClass(const std::string& name, ScreenMaker make) {
+    if (make) screenMakers()[name] = std::move(make);
+    else screenMakers().erase(name);
+}
+
+std::shared_ptr<IMBaseViewController> IMChatViewController::makeScreenNamed(const std::string& name) {
+    auto it = screenMakers().find(name);
+    return it != screenMakers().end() ? it->second() : nullptr;
+}
+
 void IMChatViewController::showInterViewController() {
+    auto form = makeScreenNamed(kInterviewFormName);
+    if (!form) return;
     fd::Value data = fd::Value::object();
     data["username"] = contactObj->account.value_or("");
     data["userid"] = std::to_string(contactObj->uid_int64());
-    auto form = ui::make<JobChatInterViewController>();
-    form->setUserData(data);
+    form->userData = data;
     auto navigation = ui::make<ui::NavigationController>(form);
     if (auto* nav = navigationController()) nav->presentViewController(navigation, true);
     else presentViewController(navigation, true);

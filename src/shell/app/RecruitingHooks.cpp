@@ -4,6 +4,7 @@
 #include "company/type/JobCompanyTypeViewController.h"
 #include "invitations/interview/JobInviteInterviewViewController.h"
 #include "invitations/grabbed/JobAlreadyInviteViewController.h"
+#include "invitations/interview/JobChatInterViewController.h"
 #include "messages/seams/MessageSeams.h"
 #include "publishing/choosers/JobAreaViewController.h"
 #include "publishing/manager/JobPublishMgr.h"
@@ -40,6 +41,8 @@ void installRecruitingHooks() {
     };
     // The posting work-place chooser's district row opens the district chooser.
     JobAreaViewController::installForWorkPlace();
+    // The chat's "邀请面试" opens the invitation form by its name.
+    JobChatInterViewController::registerWithChat();
     // Resume search asks guests to log in.
     JobLoginGate::hook() = [](bool ask) { return IMAppDelegate::needLogin(ask); };
 }
