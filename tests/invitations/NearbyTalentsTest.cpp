@@ -382,6 +382,16 @@ TEST_F(NearbyTalentsTest, ThePositionFilter) {
     EXPECT_EQ(page->jobCanInviteArray.size(), 6u);
     EXPECT_EQ(page->menuData, (std::vector<std::string>{"厨师"}));
     EXPECT_EQ(menu.items()[0]->title, "职位：不限");
+    EXPECT_TRUE(page->refreshHeaderView) << "back at 不限, pull-to-refresh is back";
+
+    // A reload while a position is chosen comes back at "不限" with pull-to-refresh.
+    page->pullDownMenuDidSelectRowAtColumnRow(menu, 0, 1);
+    ASSERT_FALSE(page->refreshHeaderView);
+    page->requestDataForReloadPage();
+    settle();
+    EXPECT_EQ(menu.items()[0]->title, "职位：不限");
+    EXPECT_TRUE(page->refreshHeaderView);
+    EXPECT_EQ(page->refreshHeaderView->superview(), view().listView.get());
 }
 
 // The marked rows go to the peer in one grab; all of them leave the list, the quota follows the

@@ -114,7 +114,7 @@ void JobCanInviteViewController::viewDidLoad() {
     table.dataSource = std::static_pointer_cast<ui::TableViewDataSource>(page);
     table.separatorStyle = ui::TableViewSeparatorStyle::None;
     table.setTableFooterView(ui::make<ui::View>());
-    createRefreshTableHeader(table);
+    if (!refreshHeaderView) createRefreshTableHeader(table);
 
     std::weak_ptr<JobCanInviteViewController> weak = page;
     reloadObserver_ = fd::NotificationCenter::defaultCenter().observe(
@@ -153,6 +153,9 @@ void JobCanInviteViewController::setTmpCanInviteArray(const Talents& talents) {
     item->title = "职位：不限";
     menuData = names;
     if (jobCanInviteView && jobCanInviteView->sortMenu) jobCanInviteView->sortMenu->resetDataArray({item});
+    // Back at "不限", pull-to-refresh is back too.
+    if (!refreshHeaderView && jobCanInviteView && jobCanInviteView->listView && isViewLoaded())
+        createRefreshTableHeader(*jobCanInviteView->listView);
 }
 
 void JobCanInviteViewController::setJobCanInviteArray(const Talents& talents) {
