@@ -31,7 +31,6 @@ namespace {
 constexpr double kStatusBarHeight = 20;
 constexpr double kNavigationBarHeight = 44;
 constexpr double kTabBarHeight = 49;
-constexpr int kMaxPrefix = 30;
 
 std::string localized(const std::string& key) { return fd::Bundle::main().localizedString(key, ""); }
 
