@@ -559,12 +559,22 @@ TEST_F(NearbyTalentsTest, ASingleGrabFliesTheLogoFromTheRow) {
     EXPECT_TRUE(window->isUserInteractionEnabled());
     EXPECT_EQ(logo->alpha(), 0);
 
+    // A flight under way is not seen over another screen.
+    cell(0).statusButton->sendActionsForControlEvents(ui::TouchUpInside);
+    requestsAnswered();
+    ui::drive::advance(0.05);
+    ASSERT_EQ(logo->alpha(), 1);
+    page->viewWillDisappear(false);
+    EXPECT_EQ(logo->alpha(), 0);
+    ui::drive::advance(1.2);
+    EXPECT_TRUE(window->isUserInteractionEnabled());
+
     // Nothing left: a single grab only alerts.
     IMMemMgr::sharedInstance().jobGrabLeft = 0;
     cell(0).statusButton->sendActionsForControlEvents(ui::TouchUpInside);
     settle();
     EXPECT_TRUE(IMUIUtility::currentAlert());
-    EXPECT_EQ(service->invited(kDemoUid).size(), 1u);
+    EXPECT_EQ(service->invited(kDemoUid).size(), 2u);
 }
 
 // An empty list shows the empty state without filter; its tap reloads under the radar, which
