@@ -29,13 +29,14 @@
 
 namespace {
 
-std::vector<std::string> nearbyUsageEvents(const std::string& name) {
+// The usage lines waiting to be sent, as (event name, type).
+std::vector<std::pair<std::string, std::string>> nearbyPendingUsage() {
     auto& reporter = IMReport::shareIntance();
     reporter.waitForQueue();
-    std::vector<std::string> out;
+    std::vector<std::pair<std::string, std::string>> out;
     for (const auto& line : reporter.pendingLines()) {
         fd::Value record = IMReport::p_revertFormatReportItem(line);
-        if (record.value("k", "") == name) out.push_back(record.value("type", ""));
+        out.emplace_back(record.value("k", ""), record.value("type", ""));
     }
     return out;
 }
@@ -65,6 +66,25 @@ std::string nearbyGrabReply(const fd::Value& result) {
 
 class NearbyViewTest : public PublishTest {
 protected:
+    void SetUp() override {
+        PublishTest::SetUp();
+        // Uploads are refused, so this test's usage lines stay until it reads them.
+        http.on("POST", IMReport::kUploadPath, peer::HttpReply::text("", "text/plain", 503));
+        for (const auto& line : nearbyPendingUsage()) ++usageBefore[line.first];
+    }
+    // The usage events of NAME recorded since the test began (earlier tests' lines may still
+    // wait, and a refused batch goes back behind newer lines).
+    std::vector<std::string> nearbyUsageEvents(const std::string& name) const {
+        std::vector<std::string> out;
+        for (const auto& line : nearbyPendingUsage())
+            if (line.first == name) out.push_back(line.second);
+        const auto before = usageBefore.find(name);
+        const size_t skip = before == usageBefore.end() ? 0 : std::min(before->second, out.size());
+        out.erase(out.begin(), out.begin() + static_cast<std::ptrdiff_t>(skip));
+        return out;
+    }
+    std::map<std::string, size_t> usageBefore;
+
     void TearDown() override {
         ui::Screen::main().setSize({320, 568});
         JobLoginGate::hook() = nullptr;
@@ -164,13 +184,12 @@ TEST_F(NearbyViewTest, TheGuestsLoginTip) {
         return true;
     };
     IMMemMgr::sharedInstance().bFreeLogin = true;
-    const size_t shownBefore = nearbyUsageEvents("tjob_fjqzz_plq_fcts1_show").size();
     auto view = JobCanInviteView::initWithFrame(ui::Rect(0, 0, 320, 455));
     ASSERT_TRUE(view->hasFreeLoginView());
     auto& tip = view->jobFreeLoginView();
     EXPECT_EQ(tip.superview(), view.get());
     EXPECT_EQ(tip.frame(), ui::Rect(0, 0, 320, 40));
-    EXPECT_EQ(nearbyUsageEvents("tjob_fjqzz_plq_fcts1_show").size(), shownBefore + 1);
+    EXPECT_EQ(nearbyUsageEvents("tjob_fjqzz_plq_fcts1_show").size(), 1u);
     const auto& text = tip.tipLabel().attributedText();
     ASSERT_TRUE(text);
     EXPECT_EQ(text->string(), JobCanInviteView::kGuestTipText);
