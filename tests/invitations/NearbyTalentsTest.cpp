@@ -68,8 +68,6 @@ class NearbyViewTest : public PublishTest {
 protected:
     void SetUp() override {
         PublishTest::SetUp();
-        // Uploads are refused, so this test's usage lines stay until it reads them.
-        http.on("POST", IMReport::kUploadPath, peer::HttpReply::text("", "text/plain", 503));
         for (const auto& line : nearbyPendingUsage()) ++usageBefore[line.first];
     }
     // The usage events of NAME recorded since the test began (earlier tests' lines may still
