@@ -29,13 +29,14 @@
 
 namespace {
 
-std::vector<std::string> nearbyUsageEvents(const std::string& name) {
+// The usage lines waiting to be sent, as (event name, type).
+std::vector<std::pair<std::string, std::string>> nearbyPendingUsage() {
     auto& reporter = IMReport::shareIntance();
     reporter.waitForQueue();
-    std::vector<std::string> out;
+    std::vector<std::pair<std::string, std::string>> out;
     for (const auto& line : reporter.pendingLines()) {
         fd::Value record = IMReport::p_revertFormatReportItem(line);
-        if (record.value("k", "") == name) out.push_back(record.value("type", ""));
+        out.emplace_back(record.value("k", ""), record.value("type", ""));
     }
     return out;
 }
@@ -65,6 +66,23 @@ std::string nearbyGrabReply(const fd::Value& result) {
 
 class NearbyViewTest : public PublishTest {
 protected:
+    void SetUp() override {
+        PublishTest::SetUp();
+        for (const auto& line : nearbyPendingUsage()) ++usageBefore[line.first];
+    }
+    // The usage events of NAME recorded since the test began (earlier tests' lines may still
+    // wait, and a refused batch goes back behind newer lines).
+    std::vector<std::string> nearbyUsageEvents(const std::string& name) const {
+        std::vector<std::string> out;
+        for (const auto& line : nearbyPendingUsage())
+            if (line.first == name) out.push_back(line.second);
+        const auto before = usageBefore.find(name);
+        const size_t skip = before == usageBefore.end() ? 0 : std::min(before->second, out.size());
+        out.erase(out.begin(), out.begin() + static_cast<std::ptrdiff_t>(skip));
+        return out;
+    }
+    std::map<std::string, size_t> usageBefore;
+
     void TearDown() override {
         ui::Screen::main().setSize({320, 568});
         JobLoginGate::hook() = nullptr;
@@ -164,13 +182,12 @@ TEST_F(NearbyViewTest, TheGuestsLoginTip) {
         return true;
     };
     IMMemMgr::sharedInstance().bFreeLogin = true;
-    const size_t shownBefore = nearbyUsageEvents("tjob_fjqzz_plq_fcts1_show").size();
     auto view = JobCanInviteView::initWithFrame(ui::Rect(0, 0, 320, 455));
     ASSERT_TRUE(view->hasFreeLoginView());
     auto& tip = view->jobFreeLoginView();
     EXPECT_EQ(tip.superview(), view.get());
     EXPECT_EQ(tip.frame(), ui::Rect(0, 0, 320, 40));
-    EXPECT_EQ(nearbyUsageEvents("tjob_fjqzz_plq_fcts1_show").size(), shownBefore + 1);
+    EXPECT_EQ(nearbyUsageEvents("tjob_fjqzz_plq_fcts1_show").size(), 1u);
     const auto& text = tip.tipLabel().attributedText();
     ASSERT_TRUE(text);
     EXPECT_EQ(text->string(), JobCanInviteView::kGuestTipText);
@@ -382,6 +399,16 @@ TEST_F(NearbyTalentsTest, ThePositionFilter) {
     EXPECT_EQ(page->jobCanInviteArray.size(), 6u);
     EXPECT_EQ(page->menuData, (std::vector<std::string>{"厨师"}));
     EXPECT_EQ(menu.items()[0]->title, "职位：不限");
+    EXPECT_TRUE(page->refreshHeaderView) << "back at 不限, pull-to-refresh is back";
+
+    // A reload while a position is chosen comes back at "不限" with pull-to-refresh.
+    page->pullDownMenuDidSelectRowAtColumnRow(menu, 0, 1);
+    ASSERT_FALSE(page->refreshHeaderView);
+    page->requestDataForReloadPage();
+    settle();
+    EXPECT_EQ(menu.items()[0]->title, "职位：不限");
+    EXPECT_TRUE(page->refreshHeaderView);
+    EXPECT_EQ(page->refreshHeaderView->superview(), view().listView.get());
 }
 
 // The marked rows go to the peer in one grab; all of them leave the list, the quota follows the
@@ -549,12 +576,22 @@ TEST_F(NearbyTalentsTest, ASingleGrabFliesTheLogoFromTheRow) {
     EXPECT_TRUE(window->isUserInteractionEnabled());
     EXPECT_EQ(logo->alpha(), 0);
 
+    // A flight under way is not seen over another screen.
+    cell(0).statusButton->sendActionsForControlEvents(ui::TouchUpInside);
+    requestsAnswered();
+    ui::drive::advance(0.05);
+    ASSERT_EQ(logo->alpha(), 1);
+    page->viewWillDisappear(false);
+    EXPECT_EQ(logo->alpha(), 0);
+    ui::drive::advance(1.2);
+    EXPECT_TRUE(window->isUserInteractionEnabled());
+
     // Nothing left: a single grab only alerts.
     IMMemMgr::sharedInstance().jobGrabLeft = 0;
     cell(0).statusButton->sendActionsForControlEvents(ui::TouchUpInside);
     settle();
     EXPECT_TRUE(IMUIUtility::currentAlert());
-    EXPECT_EQ(service->invited(kDemoUid).size(), 1u);
+    EXPECT_EQ(service->invited(kDemoUid).size(), 2u);
 }
 
 // An empty list shows the empty state without filter; its tap reloads under the radar, which

@@ -31,7 +31,6 @@ namespace {
 constexpr double kStatusBarHeight = 20;
 constexpr double kNavigationBarHeight = 44;
 constexpr double kTabBarHeight = 49;
-constexpr int kMaxPrefix = 30;
 
 std::string localized(const std::string& key) { return fd::Bundle::main().localizedString(key, ""); }
 
@@ -114,7 +113,7 @@ void JobCanInviteViewController::viewDidLoad() {
     table.dataSource = std::static_pointer_cast<ui::TableViewDataSource>(page);
     table.separatorStyle = ui::TableViewSeparatorStyle::None;
     table.setTableFooterView(ui::make<ui::View>());
-    createRefreshTableHeader(table);
+    if (!refreshHeaderView) createRefreshTableHeader(table);
 
     std::weak_ptr<JobCanInviteViewController> weak = page;
     reloadObserver_ = fd::NotificationCenter::defaultCenter().observe(
@@ -153,6 +152,9 @@ void JobCanInviteViewController::setTmpCanInviteArray(const Talents& talents) {
     item->title = "职位：不限";
     menuData = names;
     if (jobCanInviteView && jobCanInviteView->sortMenu) jobCanInviteView->sortMenu->resetDataArray({item});
+    // Back at "不限", pull-to-refresh is back too.
+    if (!refreshHeaderView && jobCanInviteView && jobCanInviteView->listView && isViewLoaded())
+        createRefreshTableHeader(*jobCanInviteView->listView);
 }
 
 void JobCanInviteViewController::setJobCanInviteArray(const Talents& talents) {
