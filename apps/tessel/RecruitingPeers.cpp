@@ -10,6 +10,7 @@
 #include "peers/http/PictureChatService.h"
 #include "peers/http/PreferSeekerService.h"
 #include "peers/http/PublishInviteService.h"
+#include "peers/http/InterviewCandidateService.h"
 #include "peers/http/InviteGuestService.h"
 #include "peers/http/PublishService.h"
 #include "peers/http/PositionResumeService.h"
@@ -61,6 +62,7 @@ RecruitingPeers::RecruitingPeers(peer::MessagingPeer* messaging, const std::stri
     // So has the "store" account (19000002), which starts without vacancy or company.
     publish_->setOrders(19000002, 3);
     fastHire_ = std::make_unique<peer::FastHireService>(*publish_);
+    interviewCandidates_ = std::make_unique<peer::InterviewCandidateService>();
     batchPublish_ = std::make_unique<peer::BatchPublishService>(*publish_);
     // The employer's positions, ordinary and fast-hire, with their pages.
     positionLists_ = std::make_unique<peer::PositionListService>(webApi);
@@ -133,6 +135,8 @@ void RecruitingPeers::install(peer::HttpPeer& peer)
         });
     }
     optimize_->install(peer);
+    // The fast-hire interview candidates and the company profile the interview form reads.
+    interviewCandidates_->install(peer);
 }
 
 std::string RecruitingPeers::demoMessage()

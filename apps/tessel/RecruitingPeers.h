@@ -7,6 +7,7 @@ namespace peer {
 class BatchPublishService;
 class DictionaryService;
 class FastHireService;
+class InterviewCandidateService;
 class HttpPeer;
 class JobEditService;
 class MessagingPeer;
@@ -63,6 +64,7 @@ private:
     std::unique_ptr<peer::PublishInviteService> publishInvites_;
     std::unique_ptr<peer::PublishService> publish_;
     std::unique_ptr<peer::FastHireService> fastHire_;
+    std::unique_ptr<peer::InterviewCandidateService> interviewCandidates_;
     std::unique_ptr<peer::ResumePackageService> packages_;
     std::unique_ptr<peer::TemplateService> templates_;
     std::unique_ptr<peer::PositionListService> positionLists_;

@@ -18,7 +18,7 @@
 #include "recruiting/hub/entries/JobMsgCircleEnterManager.h"
 #include "recruiting/hub/entries/JobMsgInviteManager.h"
 #include "recruiting/hub/entries/JobMsgPrivateLetterManager.h"
-#include "recruiting/standins/JobCandidateListViewController.h"
+#include "recruiting/candidates/JobCandidateListViewController.h"
 #include "storage/managers/IMPrivateDatabaseManageObject.h"
 #include "storage/managers/JobPrivateDBManager.h"
 #include "storage/models/JobModels.h"
@@ -416,7 +416,8 @@ TEST_F(HubEntriesTest, TheInterviewRowFollowsTheLatestCandidate) {
     EXPECT_FALSE(row->showCount);
     EXPECT_EQ(row->firstText, pairValue(notice, "name") + "/25/男");
     EXPECT_EQ(row->secondText, "应聘职位：" + pairValue(notice, "jname") + "   工作经验：" + pairValue(notice, "exp"));
-    EXPECT_EQ(list->reloads, 1);
+    // The list asks for its page again.
+    EXPECT_TRUE(fd::RunLoop::main().runUntil([&] { return http.requestsTo("/getinterviewerlist").size() == 1; }, 10));
 
     hub().itemClickHandler(row);
     ui::drive::advance(0.5);

@@ -17,7 +17,7 @@
 #include "recruiting/seekers/JobSeekerTableView.h"
 #include "recruiting/seekers/JobseekerTabViewController.h"
 #include "recruiting/seekers/lists/JobSeekerResumeListViewController.h"
-#include "recruiting/standins/JobCandidateListViewController.h"
+#include "recruiting/candidates/JobCandidateListViewController.h"
 #include "recruiting/standins/JobInviteTalentViewController.h"
 #include "recruiting/standins/JobMainMgrViewController.h"
 #include "render/Renderer.h"
@@ -630,8 +630,10 @@ TEST_F(SeekerListsTest, TheTabShowsTheDeliveredListFirstAndKeepsEachListItMade) 
     EXPECT_EQ(tab->jobCandidateListVC->currentViewController.lock(), manager);
     EXPECT_EQ(tab->backView()->subviews().back(), tab->jobCandidateListVC->view());
     EXPECT_EQ(seekerListsEventCount("tjob_zvqzz_hxr_click"), 2);
+    const size_t candidatePages = http.requestsTo("/getinterviewerlist").size();
     fd::NotificationCenter::defaultCenter().post("RefreshInterviewList", nullptr);
-    EXPECT_EQ(tab->jobCandidateListVC->reloads, 1);
+    EXPECT_TRUE(fd::RunLoop::main().runUntil(
+        [&] { return http.requestsTo("/getinterviewerlist").size() == candidatePages + 1; }, 10));
 
     // A row of the delivered list pushes the detail through the manager screen.
     tab->jobSegmentView()->setSelectIndex(0);

@@ -157,7 +157,7 @@ TEST_F(LoggedInTest, PushesAndLinksOpenTheLandedScreensAndStandInsForTheRest) {
         {false, "footprint", "IMRemindMsgViewController", ""},
         {false, "sys", "IMSystemMsgViewController", ""},
         {false, "tjob_circle_comment", "JobMyPraiseAndCommentVC", ""},
-        {false, "tjob_quickrecruit", "IMBaseViewController", "急招候选人"},
+        {false, "tjob_quickrecruit", "JobCandidateListViewController", ""},
         {true, "tjob:footprint", "IMRemindMsgViewController", ""},
         {true, "tjob:company", "IMBaseViewController", "公司设置"},
         {true, "tjob:circlepublish", "JobPublishStateViewController", ""},

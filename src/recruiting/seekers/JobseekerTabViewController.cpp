@@ -4,7 +4,7 @@
 #include "base/net/report/JobReport.h"
 #include "foundation/Value.h"
 #include "recruiting/seekers/lists/JobSeekerResumeListViewController.h"
-#include "recruiting/standins/JobCandidateListViewController.h"
+#include "recruiting/candidates/JobCandidateListViewController.h"
 #include "storage/memory/IMMemMgr.h"
 #include "ui/Screen.h"
 

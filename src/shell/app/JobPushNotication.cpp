@@ -1,5 +1,7 @@
 #include "shell/app/JobPushNotication.h"
 
+#include "recruiting/candidates/JobCandidateListViewController.h"
+
 #include "circle/screens/JobMyPraiseAndCommentVC.h"
 
 #include "base/net/report/IMReport.h"
@@ -115,7 +117,11 @@ void JobPushNotication::handle(const fd::Value& payload, const std::string& type
             pushTitledBaseScreen(vip && vip->companyname ? vip->companyname->c_str() : "公司设置");
             code = 120;
         } else if (type == "tjob_quickrecruit") {
-            pushTitledBaseScreen("急招候选人");
+            // Every candidate of every fast-hire position.
+            auto list = JobCandidateListViewController::init();
+            list->hidesBottomBarWhenPushed = true;
+            if (auto app = IMAppDelegate::imAppDelegate())
+                app->pushNewViewController(list);
         } else if (type == "tjob_web") {
             auto url = content.find("url");
             auto k = content.find("k");

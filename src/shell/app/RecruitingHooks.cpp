@@ -1,8 +1,10 @@
 #include "shell/app/RecruitingHooks.h"
 
 #include "account/IMLoginProxy.h"
+#include "invitations/interview/JobInviteInterviewViewController.h"
 #include "messages/seams/MessageSeams.h"
 #include "publishing/manager/JobPublishMgr.h"
+#include "recruiting/candidates/JobCandidateDetailViewController.h"
 #include "recruiting/hub/JobMsgHooks.h"
 #include "recruiting/standins/JobInviteTalentViewController.h"
 #include "recruiting/standins/RecruitingStandInScreens.h"
@@ -25,6 +27,10 @@ void installRecruitingHooks() {
                                           [] { return std::make_shared<IMFeedBackViewController>(); });
     // The hub, resume search and the phone binding reach the publishing manager.
     JobPublishMgr::installEntry();
+    // The candidate detail's "约来聊聊" opens the interview invitation form.
+    JobCandidateDetailViewController::inviteFormMaker() = [](std::shared_ptr<JobResumeModel> candidate) {
+        return std::static_pointer_cast<ui::ViewController>(JobInviteInterviewViewController::initWithModel(std::move(candidate)));
+    };
     // Resume search asks guests to log in.
     JobLoginGate::hook() = [](bool ask) { return IMAppDelegate::needLogin(ask); };
 }

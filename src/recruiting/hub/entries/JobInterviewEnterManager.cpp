@@ -2,7 +2,7 @@
 
 #include "recruiting/hub/JobMsgManager.h"
 #include "recruiting/hub/JobMsgViewController.h"
-#include "recruiting/standins/JobCandidateListViewController.h"
+#include "recruiting/candidates/JobCandidateListViewController.h"
 #include "recruiting/fasthire/JobFastRecruitProxy.h"
 
 #include "base/ValueReading.h"

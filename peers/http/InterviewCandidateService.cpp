@@ -1,0 +1,185 @@
+#include "peers/http/InterviewCandidateService.h"
+
+#include "peers/http/ServiceReplies.h"
+
+#include <nlohmann/json.hpp>
+
+#include <algorithm>
+#include <map>
+#include <mutex>
+
+namespace peer {
+
+namespace {
+using Json = nlohmann::ordered_json;
+
+HttpReply candidateReply(int code, const std::string& message, const Json& result = nullptr) {
+    Json reply{{"resultcode", code}, {"resultmsg", message}};
+    if (!result.is_null()) reply["result"] = result;
+    return HttpReply::json(reply.dump());
+}
+
+struct Book {
+    Json candidates = Json::array();
+    int64_t chances = InterviewCandidateService::kChances;
+};
+
+const char* const kCandidateNames[] = {"王芳", "李强", "张敏", "刘洋", "陈静", "杨磊", "赵丽", "黄涛"};
+const char* const kCandidateTowns[] = {"河北保定", "山东济南", "河南郑州", "湖北武汉"};
+
+std::string pageBaseOf(const HttpExchange& request) {
+    const std::string host = request.header("Host");
+    return host.empty() ? std::string() : "http://" + host;
+}
+
+}  // namespace
+
+struct InterviewCandidateService::State {
+    mutable std::mutex mutex;
+    std::map<uint64_t, Book> books;
+    std::map<uint64_t, Json> profiles;
+
+    Book& bookOf(uint64_t uid, const std::string& pageBase) {
+        auto found = books.find(uid);
+        if (found != books.end()) return found->second;
+        Book book;
+        book.candidates = demoCandidates(pageBase);
+        return books.emplace(uid, std::move(book)).first->second;
+    }
+};
+
+InterviewCandidateService::InterviewCandidateService() : state_(std::make_shared<State>()) {}
+InterviewCandidateService::~InterviewCandidateService() = default;
+
+Json InterviewCandidateService::demoCandidates(const std::string& pageBase) {
+    Json list = Json::array();
+    for (int i = 0; i < 23; ++i) {
+        const int state = i < 3 ? 0 : (i == 3 ? 1 : (i == 4 ? 2 : (i == 5 ? 3 : 0)));
+        const int64_t did = 5001 + i;
+        Json row{{"did", did},
+                 {"name", kCandidateNames[i % 8]},
+                 {"sex", i % 2 == 0 ? 1 : 2},
+                 {"age", 20 + i % 15},
+                 {"update", "2026-12-" + std::string(i % 28 + 1 < 10 ? "0" : "") + std::to_string(i % 28 + 1)},
+                 {"jid", i % 2 == 0 ? "30001" : "30002"},
+                 {"jname", i % 2 == 0 ? "服务员" : "厨师"},
+                 {"exp", i % 3 == 0 ? "1-3年" : "3-5年"},
+                 {"hometown", kCandidateTowns[i % 4]},
+                 {"isinvite", state},
+                 {"image", ""},
+                 {"kfphone", "400-820-1234"},
+                 {"entphone", "13800138000"},
+                 {"phone", "1390000" + std::to_string(1000 + i)},
+                 {"resumeurl", pageBase + kResumePath + "?did=" + std::to_string(did)}};
+        if (state == 1 || state == 2) row["time"] = "12月20日14时";
+        list.push_back(row);
+    }
+    return list;
+}
+
+void InterviewCandidateService::install(HttpPeer& peer) {
+    auto s = state_;
+    peer.onHandler("GET", kListPath, [s](const HttpExchange& request) {
+        const auto user = request.ticketUser();
+        if (!user) return candidateReply(-100, "请先登录");
+        const std::string jobid = request.queryValue("jobid");
+        const bool booked = request.queryValue("isinvite") == "1";
+        const int64_t page = std::max<int64_t>(1, wholeNumberOf(request.queryValue("page"), 1));
+        const int64_t size = std::clamp<int64_t>(wholeNumberOf(request.queryValue("pagesize"), 20), 1, 100);
+        std::lock_guard lock(s->mutex);
+        auto& book = s->bookOf(*user, pageBaseOf(request));
+        Json matching = Json::array();
+        int64_t bookedCount = 0;
+        for (const auto& row : book.candidates) {
+            const int64_t state = row.value("isinvite", 0);
+            if (state == 1 || state == 2) ++bookedCount;
+            if (!jobid.empty() && row.value("jid", "") != jobid) continue;
+            if (booked && state != 1 && state != 2) continue;
+            matching.push_back(row);
+        }
+        Json pageRows = Json::array();
+        for (int64_t i = (page - 1) * size; i < page * size && i < static_cast<int64_t>(matching.size()); ++i)
+            pageRows.push_back(matching[static_cast<size_t>(i)]);
+        return candidateReply(0, "", Json{{"leftnum", book.chances}, {"datenum", bookedCount}, {"resdata", pageRows}});
+    });
+
+    peer.onHandler("GET", kInvitePath, [s](const HttpExchange& request) {
+        const auto user = request.ticketUser();
+        if (!user) return candidateReply(-100, "请先登录");
+        const int64_t did = wholeNumberOf(request.queryValue("did"), 0);
+        if (request.queryValue(" jid").empty()) return candidateReply(1, "没有邀请职位");
+        std::lock_guard lock(s->mutex);
+        auto& book = s->bookOf(*user, pageBaseOf(request));
+        for (auto& row : book.candidates) {
+            if (row.value("did", int64_t(0)) != did) continue;
+            if (row.value("isinvite", 0) != 0) return candidateReply(2, "已邀请过该求职者");
+            if (book.chances <= 0) return candidateReply(3, "您的面试次数不足");
+            --book.chances;
+            row["isinvite"] = 1;
+            row["time"] = request.queryValue("time");
+            return candidateReply(0, "邀请成功", Json{{"did", did}, {"leftnum", book.chances}});
+        }
+        return candidateReply(4, "候选人不存在");
+    });
+
+    peer.onHandler("GET", kNotInterviewPath, [s](const HttpExchange& request) {
+        const auto user = request.ticketUser();
+        if (!user) return candidateReply(-100, "请先登录");
+        const int64_t did = wholeNumberOf(request.queryValue("did"), 0);
+        std::lock_guard lock(s->mutex);
+        auto& book = s->bookOf(*user, pageBaseOf(request));
+        for (auto& row : book.candidates) {
+            if (row.value("did", int64_t(0)) != did) continue;
+            if (row.value("isinvite", 0) != 1) return candidateReply(1, "该面试无法反馈");
+            row["isinvite"] = 2;
+            return candidateReply(0, "", Json::object());
+        }
+        return candidateReply(2, "候选人不存在");
+    });
+
+    peer.onHandler("GET", kCompanyInfoPath, [s](const HttpExchange& request) {
+        const auto user = request.ticketUser();
+        if (!user) return HttpReply::json(Json{{"respCode", 1}, {"respData", "请先登录"}}.dump());
+        std::lock_guard lock(s->mutex);
+        auto found = s->profiles.find(*user);
+        const Json profile = found == s->profiles.end() ? demoCompanyProfile() : found->second;
+        const Json inner{{"resultcode", 0}, {"resultmsg", ""}, {"result", profile}};
+        return HttpReply::json(Json{{"respCode", 0}, {"respData", inner.dump()}}.dump());
+    });
+
+    peer.onHandler("GET", kResumePath, [](const HttpExchange& request) {
+        const std::string did = std::to_string(wholeNumberOf(request.queryValue("did"), 0));
+        return HttpReply::text("<!DOCTYPE html><html><head><meta charset=\"utf-8\"><title>简历</title></head><body>"
+                               "<h1>候选人简历</h1><p>编号 " + did + "</p><p>求职意向：服务员、厨师</p></body></html>",
+                               "text/html; charset=utf-8");
+    });
+}
+
+Json InterviewCandidateService::demoCompanyProfile() {
+    return Json{{"cityid", "1"},           {"cityname", "北京"},      {"plocalid", "1142"},
+                {"plocalname", "朝阳"},    {"sqid", "11421"},         {"sqname", "望京"},
+                {"address", "望京街道10号"}, {"longitude", 116.4806}, {"latitude", 39.9962},
+                {"contast", "王经理"},     {"phone", "010-88886666"}, {"typeid", "2"}};
+}
+
+void InterviewCandidateService::setCompanyProfile(uint64_t uid, const Json& profile) {
+    std::lock_guard lock(state_->mutex);
+    if (profile.is_null()) state_->profiles.erase(uid);
+    else state_->profiles[uid] = profile;
+}
+
+void InterviewCandidateService::setCandidates(uint64_t uid, const Json& candidates, int64_t chances) {
+    std::lock_guard lock(state_->mutex);
+    Book book;
+    book.candidates = candidates.is_array() ? candidates : Json::array();
+    book.chances = chances;
+    state_->books[uid] = std::move(book);
+}
+
+Json InterviewCandidateService::candidates(uint64_t uid) const {
+    std::lock_guard lock(state_->mutex);
+    auto found = state_->books.find(uid);
+    return found == state_->books.end() ? Json::array() : found->second.candidates;
+}
+
+}  // namespace peer

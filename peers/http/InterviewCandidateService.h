@@ -1,0 +1,53 @@
+#pragma once
+
+#include "peers/http/HttpPeer.h"
+
+#include <nlohmann/json_fwd.hpp>
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+namespace peer {
+
+// The fast-hire interview candidates on the local peers (every path GET, replies
+// {"resultcode", "resultmsg", "result"}; the acting user is the ticket's): "/getinterviewerlist"
+// pages a user's candidates ("jobid", "isinvite" 1 for the booked ones, "page", "pagesize")
+// with the chances left ("leftnum") and the interviews booked ("datenum");
+// "/sendinterviewinvitation" books the candidate "did" for the position " jid" and spends a
+// chance; "/notInterview" reports a booked candidate's no-show; "/zvresume" is a candidate's
+// resume page. The web API's "/doduzor/forwarding/getcompanyinfo2" answers the user's company
+// profile ({"respCode", "respData": JSON text}), which the invitation form fills from. Each user starts with the demo candidates (23, states 0 to 3, two positions)
+// and 10 chances. Thread-safe.
+class InterviewCandidateService {
+public:
+    static constexpr const char* kListPath = "/getinterviewerlist";
+    static constexpr const char* kInvitePath = "/sendinterviewinvitation";
+    static constexpr const char* kNotInterviewPath = "/notInterview";
+    static constexpr const char* kResumePath = "/zvresume";
+    static constexpr const char* kCompanyInfoPath = "/doduzor/forwarding/getcompanyinfo2";
+    static constexpr int64_t kChances = 10;
+
+    InterviewCandidateService();
+    ~InterviewCandidateService();
+    InterviewCandidateService(const InterviewCandidateService&) = delete;
+    InterviewCandidateService& operator=(const InterviewCandidateService&) = delete;
+
+    void install(HttpPeer& peer);
+
+    // Replaces a user's candidates (an array of resume records with "did") and chances.
+    void setCandidates(uint64_t uid, const nlohmann::ordered_json& candidates, int64_t chances = kChances);
+    // Replaces a user's company profile (null: the demo profile).
+    void setCompanyProfile(uint64_t uid, const nlohmann::ordered_json& profile);
+    static nlohmann::ordered_json demoCompanyProfile();
+    // A user's candidates as they stand.
+    nlohmann::ordered_json candidates(uint64_t uid) const;
+    // The demo candidates; their pages point at `pageBase` + "/zvresume?did=N".
+    static nlohmann::ordered_json demoCandidates(const std::string& pageBase);
+
+private:
+    struct State;
+    std::shared_ptr<State> state_;
+};
+
+}  // namespace peer

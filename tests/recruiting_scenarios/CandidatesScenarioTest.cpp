@@ -1,0 +1,12 @@
+#include "tests/support/ScenarioRun.h"
+
+// A fast-hire push opens the interview candidates; one is invited from its detail and shows booked.
+TEST(CandidatesScenario, APushOpensTheCandidatesAndOneIsInvited) {
+    const ScenarioRun run = runScenario("tests/invitations/candidates.scenario", "candidates");
+    ASSERT_EQ(run.code, 0) << run.said;
+    EXPECT_NE(run.said.find("steps done, stopped"), std::string::npos) << run.said;
+    EXPECT_NE(run.dump().find("已约"), std::string::npos) << run.dump();
+    expectScreenshots(run, {"candidate-list.png", "candidate-detail.png", "candidate-invitation-form.png",
+                            "candidate-booked.png"});
+    std::filesystem::remove_all(run.dir);
+}
