@@ -4,7 +4,6 @@
 #include "invitations/grabbed/JobAlreadyInviteViewController.h"
 #include "peers/http/PublishInviteService.h"
 #include "publishing/after/JobPubSucceedViewController.h"
-#include "publishing/standins/PublishingStandInScreens.h"
 #include "recruiting/standins/RecruitingStandInScreens.h"
 #include "recruiting/support/UserValues.h"
 #include "render/Renderer.h"

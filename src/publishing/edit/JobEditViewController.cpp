@@ -19,7 +19,6 @@
 #include "publishing/requests/JobPubReqDataModel.h"
 #include "publishing/support/PublishText.h"
 #include "recruiting/net/JobPubJobInfoProxy.h"
-#include "publishing/standins/PublishingStandInScreens.h"
 #include "storage/models/IMPubAddressDataModel.h"
 #include "storage/models/JobPublishFailedModel.h"
 #include "ui/Button.h"

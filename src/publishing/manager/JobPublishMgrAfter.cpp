@@ -6,7 +6,6 @@
 #include "foundation/NotificationCenter.h"
 #include "publishing/after/JobPubSucceedViewController.h"
 #include "publishing/manager/JobAlreadyInviteOpener.h"
-#include "publishing/standins/PublishingStandInScreens.h"
 #include "publishing/support/PublishText.h"
 #include "recruiting/standins/JobInviteProxy.h"
 #include "recruiting/standins/RecruitingStandInScreens.h"
