@@ -608,5 +608,4 @@ TEST_F(InterviewCandidatesTest, TheFormCellLaysOutTypesThreeFourAndEight) {
     EXPECT_EQ(field->inputField()->placeholder(), form->rowModel(3)->prompt.value_or(""));
     ASSERT_EQ(ui::drive::type(*field->inputField(), "010-88886666"), 12u);
     EXPECT_EQ(form->rowModel(3)->info.value_or(""), "010-88886666");
-    ui::Renderer::saveScreenshotIfRequested(*window, "interview-invitation-form-other-rows");
 }
