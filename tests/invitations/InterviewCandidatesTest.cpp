@@ -8,6 +8,7 @@
 #include "foundation/UrlOpener.h"
 #include "foundation/UserDefaults.h"
 #include "foundation/Value.h"
+#include "invitations/interview/JobInviteInterviewCell.h"
 #include "invitations/interview/JobInviteInterviewViewController.h"
 #include "peers/http/FastHireService.h"
 #include "peers/http/HttpPeer.h"
@@ -30,6 +31,7 @@
 #include "ui/Button.h"
 #include "ui/Driver.h"
 #include "ui/Label.h"
+#include "ui/NavigationController.h"
 #include "ui/ProgressHUD.h"
 #include "ui/WebView.h"
 #include "ui/Window.h"
@@ -45,6 +47,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 
 // The demo employer logged in with a ticket; the local fast-hire candidates, company profile
@@ -431,10 +434,12 @@ TEST_F(InterviewCandidatesTest, TheFormChecksThenBooksTheCandidate) {
     ui::drive::advance(0.5);
     auto detail = std::dynamic_pointer_cast<JobCandidateDetailViewController>(nav->viewControllers().back());
     ASSERT_TRUE(detail);
+    nav->navigationBar().setBarTintColor(ui::Color::rgba(0.2, 0.2, 0.2));
     detail->invite();
     waitFor(peer::InterviewCandidateService::kCompanyInfoPath, 1);
     auto form = std::dynamic_pointer_cast<JobInviteInterviewViewController>(nav->viewControllers().back());
     ASSERT_TRUE(form);
+    EXPECT_EQ(nav->navigationBar().barTintColor(), ui::Color::whiteColor()) << "the form whitens the bar";
     ASSERT_EQ(form->listData.size(), 5u);
     EXPECT_EQ(form->rowModel(0)->info.value_or(""), "6月05日14时");
     EXPECT_EQ(form->rowModel(1)->info.value_or(""), "服务员");
@@ -497,15 +502,19 @@ TEST_F(InterviewCandidatesTest, TheFormChecksThenBooksTheCandidate) {
     ui::drive::advance(0.5);
     const size_t pages = asked(peer::InterviewCandidateService::kListPath);
     waitFor(peer::InterviewCandidateService::kInvitePath, 1);
-    const auto sent = http.requestsTo(peer::InterviewCandidateService::kInvitePath).back().queryPairs();
-    EXPECT_EQ(pairValue(sent, " jid"), "30001");
-    EXPECT_EQ(pairValue(sent, "did"), "11");
-    EXPECT_EQ(pairValue(sent, "contact"), "李经理");
-    EXPECT_EQ(pairValue(sent, "localid"), "1143");
-    EXPECT_EQ(pairValue(sent, "time"), "6月6日10时30分");
+    auto sent = http.requestsTo(peer::InterviewCandidateService::kInvitePath).back().queryPairs();
     fd::DateComponents when;
     when.year = 2026, when.month = 6, when.day = 6, when.hour = 10, when.minute = 30;
-    EXPECT_EQ(pairValue(sent, "datetime"), std::to_string(static_cast<int64_t>(*fd::Calendar().date(when) * 1000)));
+    // All sixteen parameters: the chosen place, the typed contact, the candidate and the moment.
+    std::vector<std::pair<std::string, std::string>> expected = {
+        {"uid", std::to_string(kUid)}, {"cityid", "1"}, {"localid", "1143"}, {"sqid", "11431"},
+        {"cityname", "北京"}, {"localname", "海淀"}, {"sqname", "中关村"}, {"phone", "13812345678"},
+        {"contact", "李经理"}, {"latitude", "39.98"}, {"longitude", "116.31"}, {" jid", "30001"},
+        {"address", "中关村大街1号"}, {"did", "11"}, {"time", "6月6日10时30分"},
+        {"datetime", std::to_string(static_cast<int64_t>(*fd::Calendar().date(when) * 1000))}};
+    std::sort(sent.begin(), sent.end());
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(sent, expected);
     waitFor(peer::InterviewCandidateService::kListPath, pages + 1);
 
     EXPECT_EQ(list->dataArray[0]->isinvite.value_or(-1), 1);
@@ -553,4 +562,50 @@ TEST_F(InterviewCandidatesTest, AFailedInvitationKeepsTheForm) {
     IMUIUtility::resetForTesting();
     bare->submitClickHandler();
     EXPECT_EQ(hint(), "没有邀请职位");
+}
+
+// Row types the form itself does not use, as its cell lays them out: 3 the value in up to three
+// lines in an 83-point row with the arrow, 4 a field followed by "人", 8 a field like 9 and 10
+// whose typing goes into the row.
+TEST_F(InterviewCandidatesTest, TheFormCellLaysOutTypesThreeFourAndEight) {
+    auto form = JobInviteInterviewViewController::initWithModel(
+        JobResumeModel::initWithDictionary(fd::Value{{"did", 11}, {"jid", "30001"}, {"jname", "服务员"}}));
+    nav->pushViewController(form, false);
+    waitFor(peer::InterviewCandidateService::kCompanyInfoPath, 1);
+    const std::string longPlace = "北京市朝阳区望京街道望京SOHO塔三B座二十层东侧的第二间会议室旁边的面试间";
+    form->rowModel(0)->type = 3, form->rowModel(0)->info = longPlace;
+    form->rowModel(2)->type = 4, form->rowModel(2)->info = std::string("5");
+    form->rowModel(3)->type = 8, form->rowModel(3)->info = std::string();
+    form->listView->reloadData();
+    ui::drive::advance(0.1);
+    auto cell = [&](int row) { return dynamic_cast<JobInviteInterviewCell*>(form->listView->cellForRowAtIndexPath({0, row})); };
+
+    auto* tall = cell(0);
+    ASSERT_TRUE(tall);
+    EXPECT_EQ(tall->cellHeight(), 83);
+    EXPECT_EQ(tall->accessoryType, ui::TableViewCellAccessoryType::DisclosureIndicator);
+    EXPECT_FALSE(tall->infoLabel()->isHidden());
+    EXPECT_TRUE(tall->inputField()->isHidden());
+    EXPECT_EQ(tall->infoLabel()->numberOfLines(), 3);
+    EXPECT_EQ(tall->infoLabel()->text(), longPlace);
+    EXPECT_GT(tall->infoLabel()->frame().height(), 1.5 * tall->titleLabel->frame().height()) << "wrapped";
+
+    auto* people = cell(2);
+    ASSERT_TRUE(people);
+    EXPECT_EQ(people->cellHeight(), 44);
+    EXPECT_EQ(people->accessoryType, ui::TableViewCellAccessoryType::None);
+    EXPECT_FALSE(people->inputField()->isHidden());
+    EXPECT_EQ(people->inputField()->text(), "5");
+    EXPECT_FALSE(people->accessoryLabel()->isHidden());
+    EXPECT_EQ(people->accessoryLabel()->text(), "人");
+    EXPECT_TRUE(people->infoLabel()->isHidden());
+
+    auto* field = cell(3);
+    ASSERT_TRUE(field);
+    EXPECT_EQ(field->accessoryType, ui::TableViewCellAccessoryType::None);
+    EXPECT_FALSE(field->inputField()->isHidden());
+    EXPECT_TRUE(field->accessoryLabel()->isHidden());
+    EXPECT_EQ(field->inputField()->placeholder(), form->rowModel(3)->prompt.value_or(""));
+    ASSERT_EQ(ui::drive::type(*field->inputField(), "010-88886666"), 12u);
+    EXPECT_EQ(form->rowModel(3)->info.value_or(""), "010-88886666");
 }

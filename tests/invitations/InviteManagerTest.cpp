@@ -116,6 +116,17 @@ TEST_F(InviteManagerTest, MarksTheFirstTalentsWithinTheQuota) {
         EXPECT_EQ(IMMemMgr::sharedInstance().jobGrabTotal, 60);
         EXPECT_EQ(IMMemMgr::sharedInstance().jobGrabLeft, c.left);
     }
+    // Entries that are no dictionary make no talent but keep their places: with 3 left only the
+    // dictionary at index 1 lies below 3.
+    auto entries = managerEntries(3);
+    auto data = fd::Value::array({"skipped", entries[0], 7, entries[1], entries[2]});
+    http.enqueue("GET", peer::PublishInviteService::kListPath,
+                 managerListReply(fd::Value{{"totalnum", 60}, {"leftnum", 3}, {"data", data}}));
+    const auto answer = load();
+    ASSERT_EQ(answer.talents.size(), 3u);
+    EXPECT_TRUE(answer.talents[0]->isSelected);
+    EXPECT_FALSE(answer.talents[1]->isSelected);
+    EXPECT_FALSE(answer.talents[2]->isSelected);
 }
 
 // Each talent's derived fields: chat partner, resume, position, area, date state and distance.

@@ -1,5 +1,6 @@
 #include "foundation/Clock.h"
 #include "recruiting/standins/JobInviteSucceedViewController.h"
+#include "render/Renderer.h"
 #include "shell/app/IMNavigationController.h"
 #include "ui/BarButtonItem.h"
 #include "ui/Driver.h"
@@ -70,6 +71,8 @@ TEST_F(InviteSentScreenTest, TextsFollowTheCountLeft) {
         EXPECT_TRUE(sent->navigationItem().hidesBackButton());
         EXPECT_FALSE(sent->navigationItem().leftBarButtonItem());
         ASSERT_TRUE(sent->navigationItem().rightBarButtonItem());
+        if (c.left == 3) ui::Renderer::saveScreenshotIfRequested(*window, "invite-sent");
+        if (c.left == 0) ui::Renderer::saveScreenshotIfRequested(*window, "invite-sent-used-up");
     }
 }
 

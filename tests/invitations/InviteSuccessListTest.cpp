@@ -9,6 +9,7 @@
 #include "recruiting/standins/JobInviteSucceedListViewController.h"
 #include "recruiting/standins/JobInviteSucceedViewController.h"
 #include "recruiting/support/UserValues.h"
+#include "render/Renderer.h"
 #include "shell/app/IMNavigationController.h"
 #include "storage/memory/IMMemMgr.h"
 #include "ui/Button.h"
@@ -109,6 +110,8 @@ TEST_F(InviteSuccessListTest, TicksStopAtTheCountLeft) {
     tick(*list, 2);
     EXPECT_EQ(hint(), "您今日还可免费邀请2次，请最多选择2位求职者发送邀请！");
     EXPECT_EQ(ticks(*list), (std::vector<bool>{true, true, false}));
+    ui::drive::advance(3);
+    ui::Renderer::saveScreenshotIfRequested(*window, "invite-success-list");
     tick(*list, 0);
     EXPECT_EQ(list->selectedCount, 1);
     EXPECT_EQ(list->inviteBtn->currentTitle(), "邀请（1）");

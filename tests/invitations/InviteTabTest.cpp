@@ -2,12 +2,15 @@
 
 #include "account/IMLoginProxy.h"
 #include "base/DateAdditions.h"
+#include "foundation/Calendar.h"
+#include "foundation/ManualClock.h"
 #include "foundation/NotificationCenter.h"
 #include "invitations/grabbed/JobAlreadyInviteViewController.h"
 #include "invitations/nearby/JobCanInviteViewController.h"
 #include "invitations/tab/JobInviteTalenHeadView.h"
 #include "invitations/tab/JobInviteTalentViewController.h"
 #include "peers/http/PublishInviteService.h"
+#include "recruiting/hub/JobMsgViewController.h"
 #include "recruiting/hub/picturechat/JobAlreadyChatListViewController.h"
 #include "recruiting/radar/JobPreferRadarLoadingView.h"
 #include "recruiting/search/home/JobMainSearchViewController.h"
@@ -19,9 +22,11 @@
 #include "tests/support/PairValue.h"
 #include "ui/Button.h"
 #include "ui/TabBarController.h"
+#include "widgets/IMAlertView.h"
+#include "widgets/IMUIUtility.h"
 
 namespace {
-std::string inviteTabToday() { return DateAdditions::dateFormatString(fd::clock().now(), "yyyyMMdd"); }
+std::string inviteTabToday() { return DateAdditions::dateFormatString(fd::clock().now(), "YYYYMMdd"); }
 
 std::shared_ptr<IMDBKeyValueProxy> inviteTabStore() { return IMPrivateDatabaseManageObject::create()->keyValueProxy; }
 }  // namespace
@@ -151,6 +156,25 @@ TEST_F(InviteTabTest, ShowingsPerDay) {
         EXPECT_EQ(inviteTabStore()->stringForKey(std::string(JobInviteTalentViewController::kShowTimeKey)), c.after)
             << *c.stored;
     }
+}
+
+// Days are written with the week-based year, as the message tab reads them: on 30 December 2025 the
+// day carries the next year's number, and three showings there still make the rating prompt due.
+TEST_F(InviteTabTest, LateDecemberDaysMatchTheMessageTab) {
+    fd::DateComponents at;
+    at.year = 2025, at.month = 12, at.day = 30, at.hour = 10, at.minute = 0;
+    auto clock = std::dynamic_pointer_cast<fd::ManualClock>(fd::currentClock());
+    ASSERT_TRUE(clock);
+    clock->setTimeOnly(*fd::Calendar().date(at));
+    showTab();
+    EXPECT_EQ(inviteTabStore()->stringForKey(std::string(JobInviteTalentViewController::kNearbyTimeKey)), "20261230");
+    tab->saveShowTime();
+    tab->saveShowTime();
+    EXPECT_EQ(inviteTabStore()->stringForKey(std::string(JobInviteTalentViewController::kShowTimeKey)), "20261230,3");
+    JobMsgViewController::create()->showCommentAlertIfDue();
+    auto* alert = IMUIUtility::currentAlert();
+    ASSERT_TRUE(alert && alert->isVisible()) << "the message tab reads the same day";
+    EXPECT_EQ(inviteTabStore()->stringForKey(std::string("Job_Comment_Date")), "20261230");
 }
 
 // The dots follow the unread counts: only "看图聊"'s with picture-chat talents waiting, and the

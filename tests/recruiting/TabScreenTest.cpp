@@ -51,7 +51,7 @@ protected:
         return alert && alert->isVisible() ? alert : nullptr;
     }
     static std::string day(double offsetDays) {
-        return DateAdditions::dateFormatString(fd::clock().now() + offsetDays * 86400, "yyyyMMdd");
+        return DateAdditions::dateFormatString(fd::clock().now() + offsetDays * 86400, "YYYYMMdd");
     }
     std::shared_ptr<ui::TabBarController> tabs;
 };

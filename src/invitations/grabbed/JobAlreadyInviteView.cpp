@@ -3,6 +3,7 @@
 #include "base/screen/ButtonAdditions.h"
 #include "base/screen/ColorAdditions.h"
 #include "foundation/Bundle.h"
+#include "foundation/Log.h"
 #include "foundation/NotificationCenter.h"
 #include "foundation/Value.h"
 #include "ui/Button.h"
@@ -11,6 +12,8 @@
 #include "ui/TableView.h"
 #include "widgets/IMBaseViewController.h"
 #include "widgets/placeholder/JobNoDataView.h"
+
+JobAlreadyInviteView::~JobAlreadyInviteView() { FD_LOG("dealloc JobAlreadyInviteView"); }
 
 std::shared_ptr<JobAlreadyInviteView> JobAlreadyInviteView::initWithFrame(const ui::Rect& frame) {
     auto view = ui::make<JobAlreadyInviteView>(frame);

@@ -23,6 +23,7 @@ public:
     static std::shared_ptr<JobAlreadyInviteView> initWithFrame(const ui::Rect& frame);
     std::string typeName() const override { return "JobAlreadyInviteView"; }
     using ui::View::View;
+    ~JobAlreadyInviteView() override;
 
     void showListView();
     void showNoListView();

@@ -4,6 +4,7 @@
 #include "base/ValueReading.h"
 #include "base/net/report/JobReport.h"
 #include "foundation/DelayedCall.h"
+#include "foundation/Log.h"
 #include "foundation/Value.h"
 #include "invitations/grabbed/JobAlreadyInviteView.h"
 #include "invitations/rows/JobInviteTalentCell.h"
@@ -37,6 +38,7 @@ void JobAlreadyInviteViewController::installOpener() {
 }
 
 JobAlreadyInviteViewController::~JobAlreadyInviteViewController() {
+    FD_LOG("dealloc JobAlreadyInviteViewController");
     fd::cancelPreviousPerformRequests(this);
     if (jobAlreadyInviteView && jobAlreadyInviteView->listView) {
         jobAlreadyInviteView->listView->dataSource.reset();

@@ -112,6 +112,7 @@ bool JobInviteInterviewViewController::isValidPhone(const std::string& phone) {
 
 void JobInviteInterviewViewController::viewDidLoad() {
     IMBaseViewController::viewDidLoad();
+    if (auto* nav = navigationController()) nav->navigationBar().setBarTintColor(ui::Color::whiteColor());
     setTitle(inviteText("job_chat_inter_title"));
     const auto screen = ui::Screen::main().bounds();
     listView = ui::make<ui::TableView>(ui::Rect(0, 0, screen.width(), screen.height() - 64), ui::TableViewStyle::Plain);

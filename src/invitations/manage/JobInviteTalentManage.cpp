@@ -5,6 +5,7 @@
 #include "base/net/report/JobReport.h"
 #include "foundation/Bundle.h"
 #include "foundation/DelayedCall.h"
+#include "foundation/Log.h"
 #include "foundation/Text.h"
 #include "foundation/Value.h"
 #include "invitations/result/JobInvitiedResultViewController.h"
@@ -67,7 +68,10 @@ std::shared_ptr<JobInviteTalentManage> JobInviteTalentManage::init() {
     return manager;
 }
 
-JobInviteTalentManage::~JobInviteTalentManage() { fd::cancelPreviousPerformRequests(this); }
+JobInviteTalentManage::~JobInviteTalentManage() {
+    FD_LOG("dealloc JobInviteTalentManage");
+    fd::cancelPreviousPerformRequests(this);
+}
 
 std::shared_ptr<JobResumeModel> JobInviteTalentManage::talentFromDictionary(const fd::Value& dictionary, size_t index,
                                                                             int64_t markBelow) {
@@ -111,12 +115,10 @@ void JobInviteTalentManage::reqJobInviteListWithParamReqBack(const fd::Value& pa
         const int64_t markBelow = std::min<int64_t>(mem.jobGrabLeft, kMarkLimit);
         Talents talents;
         if (result.contains("data") && result.at("data").is_array()) {
-            size_t index = 0;
-            for (const auto& item : result.at("data")) {
-                // Only dictionaries make talents; the marks follow the talents made.
-                if (!item.is_object()) continue;
-                talents.push_back(talentFromDictionary(item, index++, markBelow));
-            }
+            const auto& data = result.at("data");
+            // Only dictionaries make talents; the marks follow the entries' places in "data".
+            for (size_t index = 0; index < data.size(); ++index)
+                if (data.at(index).is_object()) talents.push_back(talentFromDictionary(data.at(index), index, markBelow));
         }
         block(talents, "", true);
     });

@@ -6,6 +6,7 @@
 #include "base/screen/ColorAdditions.h"
 #include "base/screen/FontAdditions.h"
 #include "foundation/Clock.h"
+#include "foundation/Log.h"
 #include "foundation/NotificationCenter.h"
 #include "foundation/Value.h"
 #include "invitations/grabbed/JobAlreadyInviteViewController.h"
@@ -31,7 +32,7 @@
 #include "widgets/IMUIUtility.h"
 
 namespace {
-std::string today() { return DateAdditions::dateFormatString(fd::clock().now(), "yyyyMMdd"); }
+std::string today() { return DateAdditions::dateFormatString(fd::clock().now(), "YYYYMMdd"); }
 
 std::shared_ptr<IMDBKeyValueProxy> keyValues() {
     auto db = IMPrivateDatabaseManageObject::create();
@@ -41,7 +42,7 @@ std::shared_ptr<IMDBKeyValueProxy> keyValues() {
 
 JobInviteTalentViewController::JobInviteTalentViewController() = default;
 
-JobInviteTalentViewController::~JobInviteTalentViewController() = default;
+JobInviteTalentViewController::~JobInviteTalentViewController() { FD_LOG("dealloc JobInviteTalentViewController"); }
 
 void JobInviteTalentViewController::observe() {
     std::weak_ptr<JobInviteTalentViewController> weak =

@@ -174,7 +174,7 @@ void JobMsgViewController::showCommentAlertIfDue() {
     auto db = IMPrivateDatabaseManageObject::create();
     if (!db || !db->keyValueProxy) return;
     auto& values = *db->keyValueProxy;
-    const std::string today = DateAdditions::dateFormatString(fd::clock().now(), "yyyyMMdd");
+    const std::string today = DateAdditions::dateFormatString(fd::clock().now(), "YYYYMMdd");
     const auto date = storedValue(values, "Job_Comment_Date");
     const auto times = storedValue(values, "Job_Comment_Time");
     const auto shown = storedValue(values, "Job_CommentShow_Time").value_or("");

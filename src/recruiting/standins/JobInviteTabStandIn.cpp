@@ -172,7 +172,7 @@ void JobInviteTabStandIn::chooseSegmentOfInviteTab(ui::TabBarController* tabs, i
 void JobInviteTabStandIn::saveShowTime() {
     auto db = IMPrivateDatabaseManageObject::create();
     if (!db || !db->keyValueProxy) return;
-    const std::string today = DateAdditions::dateFormatString(fd::clock().now(), "yyyyMMdd");
+    const std::string today = DateAdditions::dateFormatString(fd::clock().now(), "YYYYMMdd");
     int64_t count = 1;
     if (auto stored = db->keyValueProxy->stringForKey(std::string(kShowTimeKey))) {
         const auto comma = stored->find(',');

@@ -23,7 +23,7 @@ class TabBarController;
 // 1 or more, and, for a guest, on each location fix. The home's search field takes the user
 // state's `searchKeyword` each time the screen appears. It records the segments
 // chosen in code and the objects of "InviteTalenSuccess", and keeps the day's count of its
-// appearances under "Job_CommentShow_Time" ("yyyyMMdd,count"), which the message tab's rating
+// appearances under "Job_CommentShow_Time" ("YYYYMMdd,count"), which the message tab's rating
 // prompt reads.
 class JobInviteTabStandIn : public IMBaseViewController, public JobSegmentDelegate {
 public:
