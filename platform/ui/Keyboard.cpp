@@ -60,6 +60,7 @@ void Keyboard::resetForTesting() {
     visible_ = false;
     height_ = 216;
     handOver_ = 0;
+    primaryLanguage_ = "en-US";
 }
 
 }  // namespace ui

@@ -30,6 +30,9 @@ public:
     static Keyboard& shared();
 
     bool isVisible() const { return visible_; }
+    // The current input mode's primary language ("en-US" unless set; "zh-Hans" for pinyin).
+    const std::string& primaryLanguage() const { return primaryLanguage_; }
+    void setPrimaryLanguage(std::string language) { primaryLanguage_ = std::move(language); }
     // 216 points unless set.
     double height() const { return height_; }
     void setHeight(double h) { height_ = h; }
@@ -52,6 +55,7 @@ private:
     bool visible_ = false;
     double height_ = 216;
     int handOver_ = 0;
+    std::string primaryLanguage_ = "en-US";
 };
 
 }  // namespace ui

@@ -67,6 +67,7 @@ std::string TextField::displayedText() const {
 
 void TextField::setText(std::string text) {
     text_ = std::move(text);
+    markedLength_ = 0;
     setNeedsLayout();
     fd::NotificationCenter::defaultCenter().post(kTextKeyChanged, this);
 }
@@ -148,6 +149,7 @@ bool TextField::replace(TextRange range, const std::string& replacement) {
         if (!d->shouldChangeCharacters(*this, range, replacement)) return false;
     size_t a = utf8OffsetOfUtf16(text_, range.location), b = utf8OffsetOfUtf16(text_, range.end());
     text_.replace(a, b - a, replacement);
+    markedLength_ = 0;
     setNeedsLayout();
     sendActionsForControlEvents(EditingChanged);
     fd::NotificationCenter::defaultCenter().post(kTextKeyChanged, this);
@@ -179,11 +181,32 @@ bool TextField::clear() {
     if (auto d = delegate.lock())
         if (!d->textFieldShouldClear(*this)) return false;
     text_.clear();
+    markedLength_ = 0;
     setNeedsLayout();
     sendActionsForControlEvents(EditingChanged);
     fd::NotificationCenter::defaultCenter().post(kTextKeyChanged, this);
     fd::NotificationCenter::defaultCenter().post(kTextDidChangeNotification, this);
     return true;
+}
+
+bool TextField::setMarkedText(const std::string& composing) {
+    if (!editing_) return false;
+    text_.erase(text_.size() - markedLength_);
+    text_ += composing;
+    markedLength_ = composing.size();
+    setNeedsLayout();
+    sendActionsForControlEvents(EditingChanged);
+    fd::NotificationCenter::defaultCenter().post(kTextKeyChanged, this);
+    fd::NotificationCenter::defaultCenter().post(kTextDidChangeNotification, this);
+    return true;
+}
+
+void TextField::unmarkText() {
+    if (markedLength_ == 0) return;
+    markedLength_ = 0;
+    sendActionsForControlEvents(EditingChanged);
+    fd::NotificationCenter::defaultCenter().post(kTextKeyChanged, this);
+    fd::NotificationCenter::defaultCenter().post(kTextDidChangeNotification, this);
 }
 
 Rect TextField::textRect() const {

@@ -98,6 +98,13 @@ public:
     void pressReturn();
     // The clear button: asks the delegate, then empties the text.
     bool clear();
+    // Composition (an input method's pinyin): the marked text stands at the end of the text
+    // until it is committed. Each call replaces the marked text and posts the change notifications.
+    bool setMarkedText(const std::string& composing);
+    // Commits the marked text as typed and posts the change notifications.
+    void unmarkText();
+    bool hasMarkedText() const { return markedLength_ > 0; }
+    std::string markedText() const { return text_.substr(text_.size() - markedLength_); }
 
     Rect textRect() const;
     void layoutSubviews() override;
@@ -120,6 +127,7 @@ private:
     TextFieldViewMode leftMode_ = TextFieldViewMode::Never, rightMode_ = TextFieldViewMode::Never,
                       clearMode_ = TextFieldViewMode::Never;
     bool editing_ = false;
+    size_t markedLength_ = 0;  // bytes at the end of text_
     std::shared_ptr<Control> clearButton_;
 };
 
