@@ -211,6 +211,16 @@ bool TextField::clear() {
     return true;
 }
 
+std::string TextField::markedText() const {
+    return marked_ ? text_.substr(utf8OffsetOfUtf16(text_, marked_->location)) : std::string();
+}
+
+void TextField::unmarkText() {
+    if (!marked_) return;
+    marked_.reset();
+    postTextChange();
+}
+
 Rect TextField::textRect() const {
     Rect b = bounds();
     double inset = border_ == TextBorderStyle::None ? 0 : 7;

@@ -105,6 +105,10 @@ public:
     void pressReturn();
     // The clear button: asks the delegate, then empties the text.
     bool clear();
+    // Commits the composing text as typed and posts the change notifications.
+    void unmarkText();
+    bool hasMarkedText() const { return marked_.has_value(); }
+    std::string markedText() const;
 
     Rect textRect() const;
     void layoutSubviews() override;
