@@ -40,6 +40,7 @@
 
 #include "tests/support/FreshHome.h"
 #include "tests/support/PairValue.h"
+#include "tests/support/UsageReports.h"
 
 #include <nlohmann/json.hpp>
 
@@ -77,6 +78,7 @@ protected:
     }
     void TearDown() override {
         settle();
+        settleTestUsageReports();
         JobCandidateDetailViewController::inviteFormMaker() = nullptr;
         IMUIUtility::resetForTesting();
         IMMemMgr::sharedInstance().resetForTesting();

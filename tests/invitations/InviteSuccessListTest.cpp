@@ -17,6 +17,7 @@
 #include "widgets/IMUIUtility.h"
 
 #include "tests/support/FreshHome.h"
+#include "tests/support/UsageReports.h"
 
 #include <gtest/gtest.h>
 
@@ -45,6 +46,7 @@ protected:
     }
     void TearDown() override {
         settle();
+        settleTestUsageReports();
         IMUIUtility::resetForTesting();
         IMMemMgr::sharedInstance().resetForTesting();
         http.stop();
