@@ -6,6 +6,7 @@
 #include "ui/Driver.h"
 #include "ui/Window.h"
 #include "widgets/popup/IMPopupView.h"
+#include "tests/support/UsageReports.h"
 
 #include <gtest/gtest.h>
 
@@ -23,7 +24,10 @@ struct CalendarChoices : JobSimpleListDelegate {
 class CalendarChooserTest : public ::testing::Test {
 protected:
     void SetUp() override { window = ui::drive::resetForTesting(); }
-    void TearDown() override { fd::setClock(nullptr); }
+    void TearDown() override {
+        settleTestUsageReports();
+        fd::setClock(nullptr);
+    }
 
     // The manual clock at that wall time of the device's zone.
     static void setNow(int year, int month, int day, int hour, int minute) {

@@ -42,6 +42,7 @@
 
 #include "tests/support/FreshHome.h"
 #include "tests/support/PairValue.h"
+#include "tests/support/UsageReports.h"
 
 #include <nlohmann/json.hpp>
 
@@ -80,6 +81,7 @@ protected:
     }
     void TearDown() override {
         settle();
+        settleTestUsageReports();
         JobCandidateDetailViewController::inviteFormMaker() = nullptr;
         IMUIUtility::resetForTesting();
         IMMemMgr::sharedInstance().resetForTesting();

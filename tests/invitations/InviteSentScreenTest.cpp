@@ -6,6 +6,7 @@
 #include "ui/Driver.h"
 #include "ui/Window.h"
 #include "widgets/IMUIUtility.h"
+#include "tests/support/UsageReports.h"
 
 #include <gtest/gtest.h>
 
@@ -29,7 +30,10 @@ protected:
         window = ui::drive::resetForTesting();
         IMUIUtility::resetForTesting();
     }
-    void TearDown() override { fd::setClock(nullptr); }
+    void TearDown() override {
+        settleTestUsageReports();
+        fd::setClock(nullptr);
+    }
 
     // A stack of screens of these class names, the sent screen with `left` on top of it.
     std::shared_ptr<JobInviteSucceedViewController> openOver(const std::vector<std::string>& names, int left) {

@@ -18,6 +18,7 @@
 #include "widgets/IMUIUtility.h"
 
 #include "tests/support/FreshHome.h"
+#include "tests/support/UsageReports.h"
 
 #include <gtest/gtest.h>
 
@@ -46,6 +47,7 @@ protected:
     }
     void TearDown() override {
         settle();
+        settleTestUsageReports();
         IMUIUtility::resetForTesting();
         IMMemMgr::sharedInstance().resetForTesting();
         http.stop();

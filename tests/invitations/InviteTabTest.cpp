@@ -6,6 +6,7 @@
 #include "foundation/ManualClock.h"
 #include "foundation/NotificationCenter.h"
 #include "invitations/grabbed/JobAlreadyInviteViewController.h"
+#include "invitations/nearby/JobCanInviteView.h"
 #include "invitations/nearby/JobCanInviteViewController.h"
 #include "invitations/tab/JobInviteTalenHeadView.h"
 #include "invitations/tab/JobInviteTalentViewController.h"
@@ -14,6 +15,7 @@
 #include "recruiting/hub/picturechat/JobAlreadyChatListViewController.h"
 #include "recruiting/radar/JobPreferRadarLoadingView.h"
 #include "recruiting/search/home/JobMainSearchViewController.h"
+#include "recruiting/support/JobFreeLoginTipView.h"
 #include "recruiting/support/JobInviteTabBadge.h"
 #include "recruiting/support/JobLoginGate.h"
 #include "render/Renderer.h"
@@ -191,4 +193,24 @@ TEST_F(InviteTabTest, Dots) {
     auto* dot = tabs->tabBar().viewWithTag(JobInviteTabBadge::kDotTag);
     ASSERT_TRUE(dot);
     EXPECT_FALSE(dot->isHidden());
+}
+
+// A guest's login tip over the nearby page takes taps through the desk: its text asks for the login
+// screen, its cross closes it.
+TEST_F(InviteTabTest, TheGuestsLoginTipTakesTaps) {
+    IMMemMgr::sharedInstance().bFreeLogin = true;
+    std::vector<bool> asks;
+    JobLoginGate::hook() = [&asks](bool ask) {
+        asks.push_back(ask);
+        return true;
+    };
+    showTab();
+    ASSERT_TRUE(tab->jobCanInvitedVC);
+    auto& page = *tab->jobCanInvitedVC->jobCanInviteView;
+    ASSERT_TRUE(page.hasFreeLoginView());
+    auto& tip = page.jobFreeLoginView();
+    EXPECT_TRUE(ui::drive::tap(*tip.loginButton));
+    EXPECT_EQ(asks, std::vector<bool>{false});
+    EXPECT_TRUE(ui::drive::tap(*tip.closeButton));
+    EXPECT_FALSE(tip.superview());
 }
