@@ -9,7 +9,7 @@
 #include "recruiting/candidates/JobCandidateDetailViewController.h"
 #include "recruiting/hub/JobMsgHooks.h"
 #include "recruiting/standins/JobInviteTalentViewController.h"
-#include "recruiting/standins/RecruitingStandInScreens.h"
+#include "settings/feedback/IMFeedBackViewController.h"
 #include "recruiting/support/JobLoginGate.h"
 #include "shell/app/IMAppDelegate.h"
 #include "shell/app/IMOperationManager.h"
