@@ -19,6 +19,12 @@
 #include "ui/TextField.h"
 
 namespace {
+// The position list behind the editor: counts its reloads.
+struct EditPositionListRecorder : JobPositionListRefreshing {
+    void refreshTableView() override { ++refreshCount; }
+    int refreshCount = 0;
+};
+
 nlohmann::ordered_json editScreenVacancy() {
     return {{"infoid", "5001"},
             {"title", "服务员"},
@@ -64,7 +70,7 @@ protected:
     // The edit screen for ID presented in a navigation controller of its own over the root, loaded.
     std::shared_ptr<JobEditViewController> open(const std::string& id) {
         showRoot();
-        positions = std::make_shared<JobPositionMgrViewController>();
+        positions = std::make_shared<EditPositionListRecorder>();
         screen = JobEditViewController::initWithData(id);
         screen->setJobPositionMgrVC(positions);
         rootNav->presentViewController(std::make_shared<ui::NavigationController>(screen), false);
@@ -114,7 +120,7 @@ protected:
     void hintGone() { settle(2.5); }
     std::vector<peer::HttpExchange> modifies() { return requestsTo(JobPubEditProxy::kModifyPath); }
 
-    std::shared_ptr<JobPositionMgrViewController> positions;
+    std::shared_ptr<EditPositionListRecorder> positions;
     std::shared_ptr<JobEditViewController> screen;
 };
 

@@ -4,6 +4,7 @@
 #include "foundation/Value.h"
 #include "posting/screens/IMPubChooseSimpleListViewController.h"
 #include "posting/screens/IMPubChooseWorkPlaceViewController.h"
+#include "publishing/edit/JobPositionListRefreshing.h"
 #include "publishing/rows/JobNormalPublishTableViewCell.h"
 #include "publishing/rows/JobQuickPublishSummayViewController.h"
 #include "ui/TableView.h"
@@ -19,7 +20,6 @@
 
 class IMPopupView;
 class JobMonkeyKingManager;
-class JobPositionMgrViewController;
 class JobPubEditProxy;
 class JobPubJobInfoProxy;
 class JobPubReqDataModel;
@@ -52,10 +52,10 @@ public:
     ~JobEditViewController() override;
     std::string typeName() const override { return "JobEditViewController"; }
 
-    void setJobPositionMgrVC(const std::shared_ptr<JobPositionMgrViewController>& screen) { jobPositionMgrVC = screen; }
+    void setJobPositionMgrVC(const std::shared_ptr<JobPositionListRefreshing>& screen) { jobPositionMgrVC = screen; }
 
     std::string jobId;
-    std::weak_ptr<JobPositionMgrViewController> jobPositionMgrVC;
+    std::weak_ptr<JobPositionListRefreshing> jobPositionMgrVC;
     std::shared_ptr<ui::TableView> listView;
     std::vector<std::shared_ptr<JobSimpleListCellModel>> listData;
     std::string cellIdentify = JobNormalPublishTableViewCell::kIdentifier;

@@ -33,13 +33,3 @@ public:
     std::vector<std::shared_ptr<JobResumeModel>> invited;
     int64_t fromType = 0;
 };
-
-// Position management: the list of the account's positions; counts its reloads.
-class JobPositionMgrViewController : public JobPublishingStandIn {
-public:
-    JobPositionMgrViewController() { presentedFlowRoot = false; }
-    std::string typeName() const override { return "JobPositionMgrViewController"; }
-    std::string standInTitle() const override { return "职位管理"; }
-    void refreshTableView() { ++refreshCount; }
-    int refreshCount = 0;
-};
