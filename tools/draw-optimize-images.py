@@ -26,6 +26,11 @@ def main():
     c.shape(line(4.5, 9.5, 7.8, 12.6, 1.8), hexc('#ffffff'))
     c.shape(line(7.8, 12.6, 13.6, 6, 1.8), hexc('#ffffff'))
     c.save('item_selected')
+    # the white back chevron of the course's clear bar
+    c = Canvas(12, 22)
+    c.shape(line(9.5, 4, 3, 11, 2.2), hexc('#ffffff'))
+    c.shape(line(3, 11, 9.5, 18, 2.2), hexc('#ffffff'))
+    c.save('navigationbar_back_white_icon')
 
 if __name__ == '__main__':
     main()
