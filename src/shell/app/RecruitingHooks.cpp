@@ -4,6 +4,7 @@
 #include "company/type/JobCompanyTypeViewController.h"
 #include "invitations/interview/JobInviteInterviewViewController.h"
 #include "messages/seams/MessageSeams.h"
+#include "positions/manager/JobMainMgrViewController.h"
 #include "publishing/choosers/JobAreaViewController.h"
 #include "publishing/manager/JobPublishMgr.h"
 #include "recruiting/candidates/JobCandidateDetailViewController.h"
@@ -35,6 +36,8 @@ void installRecruitingHooks() {
     JobCandidateDetailViewController::inviteFormMaker() = [](std::shared_ptr<JobResumeModel> candidate) {
         return std::static_pointer_cast<ui::ViewController>(JobInviteInterviewViewController::initWithModel(std::move(candidate)));
     };
+    // The desk's manager tab is position management's screen.
+    JobMainMgrViewController::install();
     // The posting work-place chooser's district row opens the district chooser.
     JobAreaViewController::installForWorkPlace();
     // Resume search asks guests to log in.
