@@ -51,6 +51,11 @@ public:
                                                                    const std::string& desc, float money, bool edit,
                                                                    std::optional<std::string> merchantId);
 
+    // The recharge with an amount the user may edit.
+    void imTesselReChargeWithTypeWithDesc(const std::string& productName, int rechargeType, const std::string& desc) {
+        imTesselReChargeWithTypeWithDescWithMoneyWithEditWithMerid(productName, rechargeType, desc, 0, true, std::nullopt);
+    }
+
     // Pays a web page's order (product name, order, product description, notify address).
     void imTesselPayWithDataWithDescWithBackUrl(const std::string& productName, std::shared_ptr<IMPayModel> order,
                                                 const std::string& desc, const std::string& backUrl);
