@@ -47,10 +47,10 @@ std::shared_ptr<IMBaseViewController> titledScreen(size_t index) {
 }
 
 // The manager tab's root: position management's screen where it is installed (made here, so its
-// first check runs at desk entry), else the stand-in with the tab's title.
+// first check runs at desk entry), else the stand-in.
 std::shared_ptr<ui::ViewController> managerScreen() {
     auto screen = JobManagerTabEntry::make();
-    if (!JobManagerTabEntry::installed()) screen->setTitle(tabTitle(IMTabBarController::kManager));
+    screen->setTitle(tabTitle(IMTabBarController::kManager));
     return screen;
 }
 
