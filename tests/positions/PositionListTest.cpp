@@ -422,6 +422,19 @@ TEST_F(PositionListTest, FailuresShowTheMessageOrStaySilent) {
 TEST_F(PositionListTest, PictureOfTheListWithAFilterOpen) {
     makeVip();
     openList();
+    // Every section, a screen at a time.
+    auto& table = *list->positionListTableView;
+    const double content = table.contentSize().height;
+    int shot = 1;
+    for (double offset = 0; offset < content; offset += table.frame().height(), ++shot) {
+        table.setContentOffset({0, std::min(offset, std::max(0.0, content - table.frame().height()))});
+        window->layoutIfNeeded();
+        EXPECT_TRUE(ui::Renderer::render(*window));
+        ui::Renderer::saveScreenshotIfRequested(*window, "positions-list-rows-" + std::to_string(shot));
+    }
+    EXPECT_GE(shot, 3);
+
+    table.setContentOffset({0, 0});
     list->showOneOptimize("您的招聘效果可以优化！");
     settle();
     list->jobFilterMenu->tapMenu({ui::Screen::main().bounds().width() * 5 / 6, 20});
@@ -430,17 +443,4 @@ TEST_F(PositionListTest, PictureOfTheListWithAFilterOpen) {
     window->layoutIfNeeded();
     EXPECT_TRUE(ui::Renderer::render(*window));
     ui::Renderer::saveScreenshotIfRequested(*window, "positions-list-filter");
-
-    list->jobFilterMenu->tapBackGround();
-    list->hideOneOptimize();
-    settle();
-    // Every section on one tall sheet.
-    auto& table = *list->positionListTableView;
-    const double tall = 40.5 + table.numberOfSections() * 125 + 20;
-    list->view()->setFrame(ui::Rect(0, 0, ui::Screen::main().bounds().width(), tall));
-    table.setFrame(ui::Rect(0, 40.5, ui::Screen::main().bounds().width(), tall - 40.5));
-    table.setContentOffset({0, 0});
-    list->view()->layoutIfNeeded();
-    EXPECT_TRUE(ui::Renderer::render(*list->view()));
-    ui::Renderer::saveScreenshotIfRequested(*list->view(), "positions-list-rows");
 }
