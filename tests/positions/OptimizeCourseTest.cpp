@@ -232,6 +232,10 @@ TEST_F(OptimizeCourseTest, TheNextRowIsTheOneAfterTheSameObject) {
 }
 
 TEST_F(OptimizeCourseTest, BackLeavesAtOnceAndLateRepliesReachNoOne) {
+    // The first row's reply is held until the screen has gone.
+    auto held = peer::HttpReply::json(R"({"respCode":0,"respData":"{\"resultcode\":0,\"result\":[\"30101\"]}"})");
+    held.hold = true;
+    http.enqueue("POST", peer::OptimizeService::kBatchPath, held);
     std::weak_ptr<RecordingCourse> gone;
     {
         auto course = open(vipRows());
@@ -251,6 +255,7 @@ TEST_F(OptimizeCourseTest, BackLeavesAtOnceAndLateRepliesReachNoOne) {
     ui::drive::advance(0.5);
     EXPECT_EQ(nav->topViewController(), manager.get());
     EXPECT_FALSE(nav->isNavigationBarHidden());
+    http.releaseHeld();
     requestsAnswered();
     ui::drive::advance(5);
     EXPECT_TRUE(gone.expired());
