@@ -2,7 +2,8 @@
 
 // The demo account's manager tab from login: the check's strip, a filter, the bar's actions, the
 // detail with premium and sharing, the candidates, the one-tap optimisation and back to the
-// optimised strip, the job-seeker side by the switch and by an apply push, and publishing.
+// optimised strip, the job-seeker side by the switch and by an apply push, a candidate's
+// invitation form with the district chooser, and publishing with the salary chooser.
 TEST(ManagerScenario, TheManagerTabFromLoginToPublishing) {
     const ScenarioRun run = runScenario("tests/positions_scenarios/manager.scenario", "manager");
     ASSERT_EQ(run.code, 0) << run.said;
@@ -14,6 +15,6 @@ TEST(ManagerScenario, TheManagerTabFromLoginToPublishing) {
     expectScreenshots(run, {"manager-tab.png", "manager-tab-filter.png", "manager-tab-closed.png", "position-detail.png",
                             "position-detail-premium.png", "position-share.png", "optimize-course.png",
                             "optimize-course-done.png", "optimize-result.png", "manager-tab-optimised.png",
-                            "manager-tab-seekers.png"});
+                            "manager-tab-seekers.png", "area-chooser.png", "salary-chooser.png"});
     std::filesystem::remove_all(run.dir);
 }
