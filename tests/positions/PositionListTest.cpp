@@ -378,6 +378,28 @@ TEST_F(PositionListTest, OptimizeStrip) {
     EXPECT_EQ(list->positionListTableView->frame(), ui::Rect(0, 40.5, width, height));
 }
 
+// A column opened and closed leaves the menu in the screen's view; the strip's moves take
+// it back into the filter bar, so it stays over the list.
+TEST_F(PositionListTest, FilterMenuMovesWithTheStrip) {
+    openList();
+    auto& menu = *list->jobFilterMenu;
+    for (bool show : {true, false, true}) {
+        menu.tapMenu({ui::Screen::main().bounds().width() / 4, 20});
+        settle();
+        ASSERT_TRUE(menu.isShow());
+        menu.tapBackGround();
+        settle();
+        if (show)
+            list->showOneOptimize("您的招聘效果可以优化！");
+        else
+            list->hideOneOptimize();
+        settle();
+        EXPECT_EQ(menu.superview(), list->headView.get()) << show;
+        EXPECT_EQ(ui::drive::frameInWindow(menu).y(), ui::drive::frameInWindow(*list->headView).y()) << show;
+        EXPECT_EQ(list->headView->frame().y(), show ? 44 : 0);
+    }
+}
+
 // A refresh allowance used up offers the recharge over the host.
 TEST_F(PositionListTest, RechargeOverTheHost) {
     openList();

@@ -289,6 +289,14 @@ void JobPositionMgrViewController::createOptimizeView() {
     view()->addSubview(optimizeBackView);
 }
 
+// An opened column moves the menu into this screen's view; it goes back into the filter bar
+// before the bar moves, so that they move together.
+void JobPositionMgrViewController::keepFilterMenuInHead() {
+    if (!headView || !jobFilterMenu || jobFilterMenu->isShow() || jobFilterMenu->superview() == headView.get()) return;
+    headView->addSubview(jobFilterMenu);
+    jobFilterMenu->setFrame(ui::Rect(0, 0, headView->frame().width(), 40));
+}
+
 void JobPositionMgrViewController::showOneOptimize(const std::string& text) {
     if (!isViewLoaded()) view();
     if (!optimizeBackView) createOptimizeView();
@@ -296,6 +304,7 @@ void JobPositionMgrViewController::showOneOptimize(const std::string& text) {
     positionListReport("tjob_gl_zw_yjyh_show");
     optimizeBackView->setHidden(false);
     optimizeLabel->setText(text);
+    keepFilterMenuInHead();
     if (headView) headView->setFrame(ui::Rect(0, kOptimizeHeight, headView->frame().width(), kFilterHeight));
     if (positionListTableView) {
         ui::Rect frame = positionListTableView->frame();
@@ -309,6 +318,7 @@ void JobPositionMgrViewController::showOneOptimize(const std::string& text) {
 void JobPositionMgrViewController::hideOneOptimize() {
     if (!optimizeBackView) return;
     optimizeBackView->setHidden(true);
+    keepFilterMenuInHead();
     std::weak_ptr<JobPositionMgrViewController> weak = selfAs<JobPositionMgrViewController>();
     ui::View::animate(0.3, [weak] {
         auto self = weak.lock();

@@ -144,6 +144,7 @@ private:
     std::shared_ptr<T> selfAs();
     void createPositionListContent();
     void createOptimizeView();
+    void keepFilterMenuInHead();
     void requestPositionPage(int32_t page);
     void updateNoDataView();
     void endHeaderWhenBothAnswered();
