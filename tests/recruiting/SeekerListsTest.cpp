@@ -19,7 +19,7 @@
 #include "recruiting/seekers/lists/JobSeekerResumeListViewController.h"
 #include "recruiting/candidates/JobCandidateListViewController.h"
 #include "recruiting/standins/JobInviteTabStandIn.h"
-#include "recruiting/standins/JobMainMgrViewController.h"
+#include "recruiting/standins/JobMainMgrStandIn.h"
 #include "render/Renderer.h"
 #include "storage/models/IMZPVipInfoModel.h"
 #include "ui/Button.h"
@@ -597,7 +597,7 @@ TEST_F(SeekerListsTest, TheTabShowsTheDeliveredListFirstAndKeepsEachListItMade) 
     }
 
     becomeMember(1);
-    auto manager = std::make_shared<JobMainMgrViewController>();
+    auto manager = std::make_shared<JobMainMgrStandIn>();
     nav->setViewControllers({manager}, false);
     ui::drive::advance(0.2);
     manager->setSelectIndex(1);

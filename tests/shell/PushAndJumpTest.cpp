@@ -12,7 +12,8 @@
 #include "shell/app/JobJumpPageMgr.h"
 #include "shell/app/JobPushNotication.h"
 #include "recruiting/seekers/JobseekerTabViewController.h"
-#include "recruiting/standins/JobMainMgrViewController.h"
+#include "positions/manager/JobMainMgrViewController.h"
+#include "recruiting/seekers/JobseekerTabViewController.h"
 #include "widgets/IMBaseViewController.h"
 
 #include <algorithm>
@@ -313,22 +314,24 @@ TEST_F(LoggedInTest, NavigationDropsARequestWhileItsTransitionRuns) {
 TEST_F(LoggedInTest, AnApplyPushAndThePhoneCheckLinkShowTheManagerTabsJobSeekers) {
     auto* manager = dynamic_cast<JobMainMgrViewController*>(top(2));
     ASSERT_TRUE(manager) << "the manager tab's root";
+    auto inFront = [manager](const std::shared_ptr<ui::ViewController>& page) {
+        return manager->view()->subviews().back() == page->view();
+    };
     tapPush(payload("zp_apply"));
     EXPECT_EQ(desk()->selectedIndex(), 2u);
-    ASSERT_TRUE(manager->jobseekerTab);
-    EXPECT_EQ(manager->chosenSegments.back(), 1);
-    EXPECT_FALSE(manager->jobseekerTab->view()->isHidden());
+    EXPECT_EQ(manager->selectIndex(), 1);
+    EXPECT_TRUE(inFront(manager->jobseekerTabVC()));
 
-    manager->setSelectIndex(0);
-    EXPECT_TRUE(manager->jobseekerTab->view()->isHidden());
+    manager->setSelectType(0);
+    EXPECT_FALSE(inFront(manager->jobseekerTabVC()));
     desk()->setSelectedIndex(0);
     auto& jumps = JobJumpPageMgr::sharedInstance();
     jumps.setCurrentViewController(nullptr);
     jumps.jumpViewControllerMgrWithModle({std::string("tjob:checkphone"), std::nullopt, nullptr});
     advance(0.5);
     EXPECT_EQ(desk()->selectedIndex(), 2u);
-    EXPECT_EQ(manager->chosenSegments.back(), 1);
-    EXPECT_FALSE(manager->jobseekerTab->view()->isHidden());
+    EXPECT_EQ(manager->selectIndex(), 1);
+    EXPECT_TRUE(inFront(manager->jobseekerTabVC()));
 }
 
 TEST_F(LoggedInTest, APostPushPublishesFromTheMessageTabsRoot) {

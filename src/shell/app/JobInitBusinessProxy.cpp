@@ -7,7 +7,7 @@
 #include "recruiting/hub/JobMsgManager.h"
 #include "recruiting/hub/JobMsgViewController.h"
 #include "invitations/tab/JobInviteTalentViewController.h"
-#include "recruiting/standins/JobMainMgrViewController.h"
+#include "recruiting/manager/JobManagerTabEntry.h"
 #include "shell/app/IMNavigationController.h"
 #include "shell/app/IMTabBarController.h"
 #include "shell/app/JobPushNotication.h"
@@ -41,9 +41,16 @@ std::string tabTitle(size_t index) {
 std::shared_ptr<IMBaseViewController> titledScreen(size_t index) {
     std::shared_ptr<IMBaseViewController> screen;
     if (index == IMTabBarController::kInvite) screen = std::make_shared<JobInviteTalentViewController>();
-    else if (index == IMTabBarController::kManager) screen = std::make_shared<JobMainMgrViewController>();
     else screen = std::make_shared<IMBaseViewController>();
     screen->setTitle(tabTitle(index));
+    return screen;
+}
+
+// The manager tab's root: position management's screen where it is installed (made here, so its
+// first check runs at desk entry), else the stand-in.
+std::shared_ptr<ui::ViewController> managerScreen() {
+    auto screen = JobManagerTabEntry::make();
+    screen->setTitle(tabTitle(IMTabBarController::kManager));
     return screen;
 }
 
@@ -58,6 +65,7 @@ std::shared_ptr<IMTabBarController> JobInitBusinessProxy::createDestTabControlle
         std::shared_ptr<ui::ViewController> root;
         if (!guest) {
             if (i == IMTabBarController::kMessage) root = hub.viewController();
+            else if (i == IMTabBarController::kManager) root = managerScreen();
             else root = titledScreen(i);
         } else if (i == IMTabBarController::kInvite) {
             tmpJobInviteTalentVC = titledScreen(i);

@@ -3,7 +3,7 @@
 #include "circle/publish/JobPublishStateViewController.h"
 #include "messages/remind/IMRemindMsgViewController.h"
 #include "invitations/tab/JobInviteTalentViewController.h"
-#include "recruiting/standins/JobMainMgrViewController.h"
+#include "recruiting/manager/JobManagerTabEntry.h"
 #include "shell/app/IMAppDelegate.h"
 #include "shell/app/IMNavigationController.h"
 #include "shell/app/IMOperationViewController.h"
@@ -87,7 +87,7 @@ void JobJumpPageMgr::jumpViewControllerMgrWithModle(const JobJumpPageModel& mode
                     if (auto app = IMAppDelegate::imAppDelegate(); app && app->mainTabVC()) {
                         const auto& tabs = app->mainTabVC()->viewControllers();
                         if (tabs.size() > IMTabBarController::kManager)
-                            JobMainMgrViewController::showJobSeekersOnTopOf(tabs[IMTabBarController::kManager].get());
+                            JobManagerTabEntry::showJobSeekersOnTopOf(tabs[IMTabBarController::kManager].get());
                     }
                 selectTab(link.tab);
                 popStart(start);

@@ -9,7 +9,7 @@
 #include "messages/remind/IMRemindMsgViewController.h"
 #include "publishing/manager/JobPublishMgr.h"
 #include "invitations/tab/JobInviteTalentViewController.h"
-#include "recruiting/standins/JobMainMgrViewController.h"
+#include "recruiting/manager/JobManagerTabEntry.h"
 #include "shell/app/IMAppDelegate.h"
 #include "shell/app/IMOperationViewController.h"
 #include "shell/app/IMTabBarController.h"
@@ -74,7 +74,7 @@ void JobPushNotication::handle(const fd::Value& payload, const std::string& type
             if (auto app = IMAppDelegate::imAppDelegate(); app && app->mainTabVC()) {
                 const auto& tabs = app->mainTabVC()->viewControllers();
                 if (tabs.size() > IMTabBarController::kManager)
-                    JobMainMgrViewController::showJobSeekersOnTopOf(tabs[IMTabBarController::kManager].get());
+                    JobManagerTabEntry::showJobSeekersOnTopOf(tabs[IMTabBarController::kManager].get());
             }
             selectTab(IMTabBarController::kManager);
             code = 10801;

@@ -6,6 +6,7 @@
 #include "invitations/grabbed/JobAlreadyInviteViewController.h"
 #include "invitations/interview/JobChatInterViewController.h"
 #include "messages/seams/MessageSeams.h"
+#include "positions/manager/JobMainMgrViewController.h"
 #include "publishing/choosers/JobAreaViewController.h"
 #include "publishing/manager/JobPublishMgr.h"
 #include "recruiting/candidates/JobCandidateDetailViewController.h"
@@ -40,6 +41,8 @@ void installRecruitingHooks() {
     JobCandidateDetailViewController::inviteFormMaker() = [](std::shared_ptr<JobResumeModel> candidate) {
         return std::static_pointer_cast<ui::ViewController>(JobInviteInterviewViewController::initWithModel(std::move(candidate)));
     };
+    // The desk's manager tab is position management's screen.
+    JobMainMgrViewController::install();
     // The posting work-place chooser's district row opens the district chooser.
     JobAreaViewController::installForWorkPlace();
     // The chat's "邀请面试" opens the invitation form by its name.

@@ -1,26 +1,25 @@
-#include "recruiting/standins/JobMainMgrViewController.h"
+#include "recruiting/standins/JobMainMgrStandIn.h"
 
 #include "recruiting/seekers/JobseekerTabViewController.h"
-#include "ui/NavigationController.h"
 #include "ui/NavigationItem.h"
 
-void JobMainMgrViewController::viewDidLoad() {
+void JobMainMgrStandIn::viewDidLoad() {
     IMBaseViewController::viewDidLoad();
     // As high as the navigation bar, so that the indicator runs under the titles, not through them.
     segmentView = JobSegmentCustomView::initWithSegmentArrayFrame({"职  位", "求职者"}, ui::Rect(0, 0, 160, 44));
     segmentView->setIsShowSpace(true);
     segmentView->setIsShowLine(false);
     navigationItem().setTitleView(segmentView);
-    auto self = std::static_pointer_cast<JobMainMgrViewController>(shared_from_this());
+    auto self = std::static_pointer_cast<JobMainMgrStandIn>(shared_from_this());
     segmentView->setDelegate(std::shared_ptr<JobSegmentDelegate>(self, static_cast<JobSegmentDelegate*>(this)));
 }
 
-void JobMainMgrViewController::setSelectIndex(int index) {
+void JobMainMgrStandIn::setSelectIndex(int index) {
     view();  // the switch is made with the view
     segmentView->setSelectIndex(index);
 }
 
-void JobMainMgrViewController::jobSegmentSelectIndexTitle(int index, const std::string&) {
+void JobMainMgrStandIn::jobSegmentSelectIndexTitle(int index, const std::string&) {
     chosenSegments.push_back(index);
     if (index != 1) {
         if (jobseekerTab) jobseekerTab->view()->setHidden(true);
@@ -33,10 +32,4 @@ void JobMainMgrViewController::jobSegmentSelectIndexTitle(int index, const std::
         view()->addSubview(jobseekerTab->view());
     }
     jobseekerTab->view()->setHidden(false);
-}
-
-void JobMainMgrViewController::showJobSeekersOnTopOf(ui::ViewController* managerStack) {
-    auto* stack = dynamic_cast<ui::NavigationController*>(managerStack);
-    auto* top = stack ? stack->topViewController() : nullptr;
-    if (auto* manager = dynamic_cast<JobMainMgrViewController*>(top)) manager->setSelectIndex(1);
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "recruiting/manager/JobManagerTabEntry.h"
 #include "widgets/IMBaseViewController.h"
 #include "widgets/segment/JobSegmentCustomView.h"
 
@@ -9,18 +10,16 @@
 
 class JobseekerTabViewController;
 
-// Stand-in for the manager tab's root until position management brings it: the bar's switch
-// "职  位" / "求职者"; the positions side is empty, "求职者" shows the job-seeker tab, made once
-// with this screen as the one it pushes through. Records the segments chosen.
-class JobMainMgrViewController : public IMBaseViewController, public JobSegmentDelegate {
+// The manager tab's root in programs without position management (JobManagerTabEntry): the
+// bar's switch "职  位" / "求职者"; the positions side is empty, "求职者" shows the job-seeker tab,
+// made once with this screen as the one it pushes through. Records the segments chosen.
+class JobMainMgrStandIn : public IMBaseViewController, public JobSegmentDelegate, public JobManagerTabScreen {
 public:
     std::string typeName() const override { return "JobMainMgrViewController"; }
     void viewDidLoad() override;
     // 0 "职  位", 1 "求职者".
     void setSelectIndex(int index);
-    // What an apply push and the phone-check link do to the manager tab's stack: its top screen,
-    // when it is this screen, shows "求职者".
-    static void showJobSeekersOnTopOf(ui::ViewController* managerStack);
+    void setSelectType(int64_t index) override { setSelectIndex(static_cast<int>(index)); }
     void jobSegmentSelectIndexTitle(int index, const std::string& title) override;
 
     std::shared_ptr<JobSegmentCustomView> segmentView;

@@ -1,0 +1,160 @@
+// The manager tab's position list with 200 fast-hire and 2,000 ordinary positions: the first page
+// on screen from the replies (target under 100 ms), each later page of 20 appended (under 20 ms),
+// and a scroll through the whole list a screen at a time (under 16 ms a frame). The tab runs
+// against the local peers; the timed replies are handed to the list as its requests hand them.
+#include "base/net/ServiceHosts.h"
+#include "foundation/RunLoop.h"
+#include "foundation/Value.h"
+#include "peers/http/FastHireService.h"
+#include "peers/http/HttpPeer.h"
+#include "peers/http/OptimizeService.h"
+#include "peers/http/PositionListService.h"
+#include "peers/http/PublishService.h"
+#include "positions/list/JobPositionMgrViewController.h"
+#include "positions/manager/JobMainMgrViewController.h"
+#include "render/Renderer.h"
+#include "shell/app/IMNavigationController.h"
+#include "storage/memory/IMMemMgr.h"
+#include "base/IMBaseObjectModel.h"
+#include "storage/models/IMZPVipInfoModel.h"
+#include "storage/models/JobPositionDataModel.h"
+#include "ui/Driver.h"
+#include "ui/Screen.h"
+#include "ui/TableView.h"
+#include "ui/Window.h"
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr uint64_t kBenchUid = 10000001;
+constexpr int kOrdinary = 2000;
+constexpr int kFast = 200;
+
+double msSince(std::chrono::steady_clock::time_point started) {
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count();
+}
+
+double drawn(ui::Window& window) {
+    const auto started = std::chrono::steady_clock::now();
+    window.layoutIfNeeded();
+    auto frame = ui::Renderer::render(window, 1);
+    benchmark::DoNotOptimize(frame);
+    return msSince(started);
+}
+
+nlohmann::ordered_json fastJobs(const std::string& base) {
+    auto sample = peer::FastHireService::sampleFastJobs(base);
+    nlohmann::ordered_json jobs = nlohmann::ordered_json::array();
+    for (int i = 0; i < kFast; ++i) {
+        auto job = sample[i % sample.size()];
+        job["jobid"] = std::to_string(32001 + i);
+        job["jobtitle"] = "快招职位" + std::to_string(i);
+        jobs.push_back(job);
+    }
+    return jobs;
+}
+
+void BM_ManagerTabPositions(benchmark::State& state) {
+    ui::Screen::main().setSize({320, 568});
+    ui::Screen::main().setScale(2);
+    auto window = ui::drive::resetForTesting();
+    auto& user = IMMemMgr::sharedInstance();
+    user.resetForTesting();
+    user.uid.set(kBenchUid);
+    user.userPPU = "PPU=\"UID=" + std::to_string(kBenchUid) + "&TK=t1\";";
+    user.zpVipInfo = std::make_shared<IMZPVipInfoModel>();
+    user.zpVipInfo->isvip = 1;
+
+    peer::HttpPeer http;
+    peer::PublishService publish;
+    publish.install(http);
+    peer::PositionListService positions(http.baseUrl());
+    peer::FastHireService fastHire(publish);
+    peer::OptimizeService optimize;
+    if (http.start() <= 0) {
+        state.SkipWithError("the local HTTP peer did not start");
+        return;
+    }
+    positions.install(http);
+    fastHire.setPageBase(http.baseUrl());
+    fastHire.install(http);
+    optimize.install(http);
+    ServiceHosts::shared().pointAllAt(http.baseUrl());
+    const std::string all = peer::PositionListService::manyPositions(kOrdinary, http.baseUrl());
+    positions.setPositions(kBenchUid, all);
+    const auto jobs = fastJobs(http.baseUrl());
+    fastHire.setFastJobs(kBenchUid, jobs);
+
+    // The replies as the list gets them.
+    std::vector<JobPositionMgrProxyDelegate::PositionList> pages;
+    {
+        const auto records = fd::parseJson(all).value_or(fd::Value::array());
+        JobPositionMgrProxyDelegate::PositionList page;
+        for (const auto& record : records) {
+            page.push_back(IMBaseObjectModel::initWithDictionary<JobPositionDataModel>(record));
+            if (page.size() == 20) pages.push_back(std::move(page)), page.clear();
+        }
+        if (!page.empty()) pages.push_back(std::move(page));
+    }
+    const fd::Value fastReply = fd::Value{{"jobs", fd::parseJson(jobs.dump()).value_or(fd::Value::array())}};
+
+    double first = 0, pageWorst = 0, pageTotal = 0, frameWorst = 0, frameTotal = 0;
+    int appended = 0, frames = 0;
+    for (auto _ : state) {
+        auto tab = JobMainMgrViewController::create();
+        auto nav = std::make_shared<IMTransparentNavigationController>(tab);
+        window->setRootViewController(nav);
+        ui::drive::advance(0.1);
+        // The tab's own requests against the peers, answered and settled.
+        auto list = tab->jobPositionMgrVC();
+        fd::RunLoop::main().runUntil([&] { return list->isResponsePosition && list->isResponseFastPosition; }, 30);
+        ui::drive::advance(1);
+        fd::RunLoop::main().runUntilIdle();
+
+        auto started = std::chrono::steady_clock::now();
+        list->currentPageNum = 1;
+        list->fastPositionListFinished(fastReply, true);
+        list->reqPositionListSuccess(pages[0]);
+        drawn(*window);
+        first = std::max(first, msSince(started));
+
+        for (size_t p = 1; p < pages.size(); ++p) {
+            started = std::chrono::steady_clock::now();
+            list->reqPositionListSuccess(pages[p]);
+            drawn(*window);
+            const double ms = msSince(started);
+            pageWorst = std::max(pageWorst, ms);
+            pageTotal += ms;
+            ++appended;
+        }
+
+        auto& table = *list->positionListTableView;
+        const double step = table.frame().height();
+        const double end = table.contentSize().height - step;
+        for (double y = 0; y <= end; y += step) {
+            table.setContentOffset({0, y});
+            const double ms = drawn(*window);
+            frameWorst = std::max(frameWorst, ms);
+            frameTotal += ms;
+            ++frames;
+        }
+        table.setContentOffset({0, 0});
+    }
+    state.counters["first_page_ms"] = first;
+    state.counters["page_ms_mean"] = appended ? pageTotal / appended : 0;
+    state.counters["page_ms_worst"] = pageWorst;
+    state.counters["frame_ms_mean"] = frames ? frameTotal / frames : 0;
+    state.counters["frame_ms_worst"] = frameWorst;
+    state.counters["frames"] = frames;
+    http.stop();
+}
+
+}  // namespace
+
+BENCHMARK(BM_ManagerTabPositions)->Unit(benchmark::kMillisecond)->Iterations(1);

@@ -1,0 +1,31 @@
+#include "recruiting/manager/JobManagerTabEntry.h"
+
+#include "recruiting/standins/JobMainMgrStandIn.h"
+#include "ui/NavigationController.h"
+
+namespace {
+
+JobManagerTabEntry::Maker& maker() {
+    static JobManagerTabEntry::Maker m;
+    return m;
+}
+
+}  // namespace
+
+void JobManagerTabEntry::install(Maker m) { maker() = std::move(m); }
+
+bool JobManagerTabEntry::installed() { return static_cast<bool>(maker()); }
+
+std::shared_ptr<ui::ViewController> JobManagerTabEntry::make() {
+    if (auto& m = maker())
+        if (auto screen = m()) return screen;
+    return std::make_shared<JobMainMgrStandIn>();
+}
+
+void JobManagerTabEntry::uninstallForTesting() { maker() = nullptr; }
+
+void JobManagerTabEntry::showJobSeekersOnTopOf(ui::ViewController* managerStack) {
+    auto* stack = dynamic_cast<ui::NavigationController*>(managerStack);
+    auto* top = stack ? stack->topViewController() : nullptr;
+    if (auto* manager = dynamic_cast<JobManagerTabScreen*>(top)) manager->setSelectType(1);
+}

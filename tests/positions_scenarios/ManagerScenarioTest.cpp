@@ -1,0 +1,20 @@
+#include "tests/support/ScenarioRun.h"
+
+// The demo account's manager tab from login: the check's strip, a filter, the bar's actions, the
+// detail with premium and sharing, the candidates, the one-tap optimisation and back to the
+// optimised strip, the job-seeker side by the switch and by an apply push, a candidate's
+// invitation form with the district chooser, and publishing with the salary chooser.
+TEST(ManagerScenario, TheManagerTabFromLoginToPublishing) {
+    const ScenarioRun run = runScenario("tests/positions_scenarios/manager.scenario", "manager");
+    ASSERT_EQ(run.code, 0) << run.said;
+    EXPECT_NE(run.said.find("steps done, stopped"), std::string::npos) << run.said;
+    // The bar's "关闭" turned into "恢复", and back.
+    EXPECT_NE(run.said.find("ok: wait-gone text \"恢复\""), std::string::npos) << run.said;
+    // The publish button ends on the publishing form.
+    EXPECT_NE(run.dump().find("\"请填写职位名称\""), std::string::npos) << run.dump();
+    expectScreenshots(run, {"manager-tab.png", "manager-tab-filter.png", "manager-tab-closed.png", "position-detail.png",
+                            "position-detail-premium.png", "position-share.png", "optimize-course.png",
+                            "optimize-course-done.png", "optimize-result.png", "manager-tab-optimised.png",
+                            "manager-tab-seekers.png", "area-chooser.png", "salary-chooser.png"});
+    std::filesystem::remove_all(run.dir);
+}
