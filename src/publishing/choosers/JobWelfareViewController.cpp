@@ -9,7 +9,7 @@
 #include <cstdlib>
 
 namespace {
-constexpr const char* kWelfareCell = "JobSingleSelectCell";
+constexpr const char* kWelfareCell = "JobMutableSelectCell";
 
 std::shared_ptr<IMPubWelfareDataModel> welfareTagOf(const std::shared_ptr<JobSimpleListCellModel>& row) {
     if (!row) return nullptr;
@@ -51,7 +51,7 @@ bool JobWelfareViewController::sameWelfareId(const std::string& text, int64_t we
 
 void JobWelfareViewController::viewDidLoad() {
     JobSimpleListViewController::viewDidLoad();
-    setTitle(fd::Bundle::main().localizedString("job_quick_welfare_title"));
+    setTitle(fd::Bundle::main().localizedString("job_welfare_title"));
     if (listData.empty()) {
         loadData();
         return;
@@ -107,7 +107,9 @@ void JobWelfareViewController::showList() {
         if (auto self = weak.lock()) self->finishSelect();
     };
     if (auto popup = IMPopupView::imPopupView(*this)) {
-        popUpViewController();
+        IMUIUtility::hideLoading();
+        popup->popupViewWithContentHeightTitle(static_cast<double>(listData.size()) * cellHeight(),
+                                               fd::Bundle::main().localizedString("job_quick_welfare_title"));
         popup->addFinishBtnTargetAction("完成", finish);
     } else {
         IMUIUtility::hideLoading();

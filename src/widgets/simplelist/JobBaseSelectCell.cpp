@@ -1,5 +1,7 @@
 #include "widgets/simplelist/JobBaseSelectCell.h"
 
+#include "widgets/simplelist/JobMutableSelectCell.h"
+
 #include "base/screen/ColorAdditions.h"
 #include "base/screen/FontAdditions.h"
 #include "base/screen/StringSizeAdditions.h"
@@ -74,6 +76,7 @@ std::map<std::string, JobBaseSelectCell::Factory>& JobBaseSelectCell::registry()
     static std::map<std::string, Factory> kinds = {
         {"JobBaseSelectCell", [](const std::string& id) { return std::make_shared<JobBaseSelectCell>(id); }},
         {"JobSingleSelectCell", [](const std::string& id) { return std::make_shared<JobSingleSelectCell>(id); }},
+        {"JobMutableSelectCell", [](const std::string& id) { return std::make_shared<JobMutableSelectCell>(id); }},
     };
     return kinds;
 }
