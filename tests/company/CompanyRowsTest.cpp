@@ -139,18 +139,18 @@ TEST_F(CompanyRowsTest, PinyinIsNotCutWhileComposing) {
     EXPECT_EQ(cell->inputField->text(), "王小");
     cell->setLimitLen(3);
     place(cell);
-    ui::Keyboard::shared().setPrimaryLanguage("zh-Hans");
+    ui::Keyboard::shared().setInputLanguage("zh-Hans");
     ASSERT_TRUE(cell->inputField->becomeFirstResponder());
     ASSERT_TRUE(cell->inputField->setMarkedText("ming"));
     EXPECT_EQ(cell->inputField->text(), "王小ming");
     EXPECT_EQ(cell->cellData->remarks, "王小ming");
     cell->inputField->setMarkedText("明明");
-    cell->inputField->unmarkText();
+    cell->inputField->insertText("明明");  // the candidate chosen
     EXPECT_EQ(cell->inputField->text(), "王小明");
     EXPECT_EQ(cell->cellData->remarks, "王小明");
 
     // Another input mode cuts marked text at once.
-    ui::Keyboard::shared().setPrimaryLanguage("en-US");
+    ui::Keyboard::shared().setInputLanguage("en-US");
     cell->inputField->setText("ab");
     cell->inputField->setMarkedText("cde");
     EXPECT_EQ(cell->inputField->text(), "abc");

@@ -1,5 +1,6 @@
 #include "tests/publishing/PublishFixture.h"
 
+#include "recruiting/company/JobCompanySettingEntry.h"
 #include "foundation/NotificationCenter.h"
 #include "invitations/grabbed/JobAlreadyInviteViewController.h"
 #include "peers/http/PublishInviteService.h"
@@ -410,7 +411,7 @@ TEST_F(AfterPublishTest, TheDestinations) {
     ASSERT_TRUE(ui::drive::tap(*page()->searchButton));
     settle();
     EXPECT_EQ(rootNav->presentedViewController(), nullptr);
-    auto* editor = dynamic_cast<JobCompanySettingViewController*>(rootNav->topViewController());
+    auto* editor = dynamic_cast<JobCompanySettingScreen*>(rootNav->topViewController());
     ASSERT_TRUE(editor);
     EXPECT_EQ(editor->companyName, "演示公司");
     EXPECT_FALSE(root->hidesBottomBarWhenPushed) << "the root shows the tab bar again";

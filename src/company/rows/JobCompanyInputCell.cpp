@@ -81,7 +81,7 @@ std::string JobCompanyInputCell::cutToUnits(const std::string& text, int64_t lim
 
 void JobCompanyInputCell::textFiledEditChanged() {
     const std::string& text = inputField->text();
-    const bool composing = ui::Keyboard::shared().primaryLanguage() == "zh-Hans" && inputField->hasMarkedText();
+    const bool composing = ui::Keyboard::shared().inputLanguage() == "zh-Hans" && inputField->markedTextRange().has_value();
     if (!composing && limitLen_ > 0 && static_cast<int64_t>(ui::utf16Length(text)) > limitLen_)
         inputField->setText(cutToUnits(text, limitLen_));
     if (cellData) cellData->remarks = inputField->text();

@@ -1,6 +1,7 @@
 #include "shell/app/RecruitingHooks.h"
 
 #include "account/IMLoginProxy.h"
+#include "company/editor/JobCompanySettingViewController.h"
 #include "company/type/JobCompanyTypeViewController.h"
 #include "invitations/interview/JobInviteInterviewViewController.h"
 #include "invitations/grabbed/JobAlreadyInviteViewController.h"
@@ -33,6 +34,8 @@ void installRecruitingHooks() {
                                           [] { return std::make_shared<IMFeedBackViewController>(); });
     // The hub presents the company type chooser.
     JobCompanyTypeViewController::install();
+    // The hub, job posting and the batch shop form open the company profile editor.
+    JobCompanySettingViewController::install();
     // The hub, resume search and the phone binding reach the publishing manager.
     JobPublishMgr::installEntry();
     // The candidate detail's "约来聊聊" opens the interview invitation form.
