@@ -39,9 +39,11 @@ protected:
     }
     std::shared_ptr<Editor> open(std::optional<nlohmann::ordered_json> profile = std::nullopt) {
         if (profile) profiles.setCompanyProfile(kUid, *profile);
+        const size_t before = asked(JobCompanyProxy::kCompanyInfoPath);
         auto editor = Editor::initWithCompanyName(std::string("演示公司"));
         nav->pushViewController(editor, false);
-        waitFor(JobCompanyProxy::kCompanyInfoPath, asked(JobCompanyProxy::kCompanyInfoPath) + 1);
+        ui::drive::advance(0.5);  // a transition still running takes the push after it
+        waitFor(JobCompanyProxy::kCompanyInfoPath, before + 1);
         return editor;
     }
     static std::string remarks(const Editor& e, size_t row) { return e.dataArray[row]->remarks.value_or("<none>"); }
@@ -356,6 +358,7 @@ TEST_F(CompanyEditorPhotoTest, NewPhotosUploadBeforeTheUpdate) {
     ASSERT_TRUE(fd::RunLoop::main().runUntil([&] { return editor->progressView->progress() == 2; }, 10));
     EXPECT_EQ(editor->progressView->remarkText(), "2/2 第2张新增照片上传中...");
     ui::Renderer::saveScreenshotIfRequested(*window, "company-editor-upload");
+    ASSERT_TRUE(fd::RunLoop::main().runUntil([&] { return http.requestsTo("/userauth/pp/").size() >= 2; }, 10));
     http.releaseHeld();
     waitFor(JobCompanyProxy::kCompanyUpdatePath, 1);
     EXPECT_EQ(lastForm(JobCompanyProxy::kCompanyUpdatePath)["urls"],
@@ -388,6 +391,7 @@ TEST_F(CompanyEditorPhotoTest, FailedUploadAsksAndCancelStops) {
     again->saveButtonClickHandler();
     ui::drive::advance(0.1);
     ASSERT_TRUE(again->progressView->isShown());
+    ASSERT_TRUE(fd::RunLoop::main().runUntil([&] { return http.requestsTo("/userauth/pp/").size() >= 3; }, 10));
     again->progressView->alertViewOnCancel();  // the alert's "取消"
     EXPECT_FALSE(again->progressView->isShown());
     http.releaseHeld();
