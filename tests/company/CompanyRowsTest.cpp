@@ -145,7 +145,7 @@ TEST_F(CompanyRowsTest, PinyinIsNotCutWhileComposing) {
     EXPECT_EQ(cell->inputField->text(), "王小ming");
     EXPECT_EQ(cell->cellData->remarks, "王小ming");
     cell->inputField->setMarkedText("明明");
-    cell->inputField->unmarkText();
+    cell->inputField->insertText("明明");  // the candidate chosen
     EXPECT_EQ(cell->inputField->text(), "王小明");
     EXPECT_EQ(cell->cellData->remarks, "王小明");
 

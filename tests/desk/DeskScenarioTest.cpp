@@ -132,7 +132,7 @@ TEST(DeskScenario, FreshStartLogsInAndLandsOnTheDesk) {
     // tap on it before the remembered account's desk is entered opens its link once it is.
     std::ofstream(dir / "again.scenario")
         << "wait-for label \"launch_picture\"\ntap label \"launch_picture\"\n"
-           "wait-for screen IMTabBarController timeout 15\nwait-for text \"公司设置\"\nstop\n";
+           "wait-for screen IMTabBarController timeout 15\nwait-for screen JobCompanySettingViewController\nstop\n";
     ASSERT_FALSE(tesselProgram().empty()) << "TESSEL_PROGRAM is not set";
     const std::string command = tesselProgram() + " --headless --home '" + home + "' --config '" +
                                 configText + "' --script '" + (dir / "again.scenario").string() + "' > '" +

@@ -1,10 +1,10 @@
 #include "tests/publishing/PublishFixture.h"
 
+#include "recruiting/company/JobCompanySettingEntry.h"
 #include "foundation/NotificationCenter.h"
 #include "invitations/grabbed/JobAlreadyInviteViewController.h"
 #include "peers/http/PublishInviteService.h"
 #include "publishing/after/JobPubSucceedViewController.h"
-#include "recruiting/standins/RecruitingStandInScreens.h"
 #include "recruiting/support/UserValues.h"
 #include "render/Renderer.h"
 #include "storage/models/JobResumeModel.h"
@@ -409,7 +409,7 @@ TEST_F(AfterPublishTest, TheDestinations) {
     ASSERT_TRUE(ui::drive::tap(*page()->searchButton));
     settle();
     EXPECT_EQ(rootNav->presentedViewController(), nullptr);
-    auto* editor = dynamic_cast<JobCompanySettingViewController*>(rootNav->topViewController());
+    auto* editor = dynamic_cast<JobCompanySettingScreen*>(rootNav->topViewController());
     ASSERT_TRUE(editor);
     EXPECT_EQ(editor->companyName, "演示公司");
     EXPECT_FALSE(root->hidesBottomBarWhenPushed) << "the root shows the tab bar again";

@@ -1,5 +1,6 @@
 #include "PublishFixture.h"
 
+#include "recruiting/company/JobCompanySettingEntry.h"
 #include "account/binding/JobMonkeyKingManager.h"
 #include "base/net/location/JobLocationMgr.h"
 #include "foundation/Bundle.h"
@@ -11,7 +12,6 @@
 #include "publishing/batch/JobBatchShopInfoViewController.h"
 #include "publishing/batch/JobBatchShopViewController.h"
 #include "publishing/choosers/JobAreaViewController.h"
-#include "recruiting/standins/RecruitingStandInScreens.h"
 #include "render/Renderer.h"
 #include "storage/managers/JobPrivateDBManager.h"
 #include "storage/tables/job/JobDBDraftsProxy.h"
@@ -287,7 +287,7 @@ TEST_F(BatchShopTest, ModeZeroOpensCompanySettingsAndKeepsAnExistingDraft) {
     fill(*form, "街角小店", "13812345678", "长安街1号");
     form->submitClickHandler();
     settle(1);
-    auto* settings = dynamic_cast<JobCompanySettingViewController*>(rootNav->topViewController());
+    auto* settings = dynamic_cast<JobCompanySettingScreen*>(rootNav->topViewController());
     ASSERT_NE(settings, nullptr);
     EXPECT_EQ(settings->companyName, "街角小店");
     EXPECT_EQ(rootNav->viewControllers().size(), 3u);

@@ -16,7 +16,6 @@
 #include "recruiting/hub/JobMsgResumeManager.h"
 #include "recruiting/hub/JobMsgViewController.h"
 #include "recruiting/standins/JobInviteTabStandIn.h"
-#include "recruiting/standins/RecruitingStandInScreens.h"
 #include "storage/managers/IMPrivateDatabaseManageObject.h"
 #include "storage/managers/JobPrivateDBManager.h"
 #include "storage/tables/job/JobDBAssistantProxy.h"

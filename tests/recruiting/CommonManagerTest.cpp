@@ -11,7 +11,7 @@
 #include "recruiting/hub/JobMsgViewController.h"
 #include "recruiting/net/JobPubJobInfoProxy.h"
 #include "storage/models/JobPublishEntry.h"
-#include "recruiting/standins/RecruitingStandInScreens.h"
+#include "recruiting/company/JobCompanySettingEntry.h"
 #include "storage/managers/IMPrivateDatabaseManageObject.h"
 #include "storage/managers/JobPrivateDBManager.h"
 #include "storage/models/IMZPVipInfoModel.h"
@@ -291,10 +291,11 @@ TEST_F(CommonManagerTest, LookButtonOpensTheCompanySettings) {
     EXPECT_EQ(prompt->superview(), nullptr);
     auto* navigation = screen->navigationController();
     ASSERT_EQ(navigation->viewControllers().size(), 2u);
-    auto settings = std::dynamic_pointer_cast<JobCompanySettingViewController>(navigation->viewControllers().back());
+    auto settings = std::dynamic_pointer_cast<JobCompanySettingScreen>(navigation->viewControllers().back());
     ASSERT_NE(settings, nullptr);
+    EXPECT_EQ(navigation->viewControllers().back()->typeName(), "JobCompanySettingViewController");
     EXPECT_EQ(settings->companyName, "京味餐饮有限公司");
-    EXPECT_TRUE(settings->hidesBottomBarWhenPushed);
+    EXPECT_TRUE(navigation->viewControllers().back()->hidesBottomBarWhenPushed);
     // The close button only takes the prompt away.
     navigation->popViewController(false);
     ui::drive::advance(0.5);

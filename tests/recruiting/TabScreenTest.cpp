@@ -10,7 +10,6 @@
 #include "recruiting/hub/JobMsgViewController.h"
 #include "recruiting/standins/JobInviteTabStandIn.h"
 #include "storage/models/JobPublishEntry.h"
-#include "recruiting/standins/RecruitingStandInScreens.h"
 #include "storage/managers/IMPrivateDatabaseManageObject.h"
 #include "storage/models/JobResumeModel.h"
 #include "storage/tables/misc/IMDBKeyValueProxy.h"

@@ -265,7 +265,7 @@ TEST_F(ShellTest, DeskEntryReplyLateAfterTheLaunchOneStillBringsGiftAndBanner) {
     // The icon opens its link.
     ASSERT_TRUE(ui::drive::tap(*items[0]->customView));
     advance(0.6);
-    EXPECT_EQ(tab(0)->topViewController()->title(), "公司设置");
+    EXPECT_EQ(tab(0)->topViewController()->typeName(), "JobCompanySettingViewController");
 }
 
 TEST_F(ShellTest, ReminderFireDatesAndTheRulesOfScheduling) {
@@ -480,7 +480,7 @@ TEST_F(ShellTest, LaunchPictureIsFetchedAtTheDeskShownAtTheNextStartAndOpensItsL
     advance(0.6);
     auto* stack = dynamic_cast<ui::NavigationController*>(desk()->selectedViewController());
     ASSERT_TRUE(stack);
-    EXPECT_EQ(stack->topViewController()->title(), "公司设置");
+    EXPECT_EQ(stack->topViewController()->typeName(), "JobCompanySettingViewController");
 
     // Switched off: the file goes and nothing shows at the next start.
     http_.on("GET", IMOperationManager::kConfigPath,

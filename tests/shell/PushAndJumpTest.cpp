@@ -160,7 +160,8 @@ TEST_F(LoggedInTest, PushesAndLinksOpenTheLandedScreensAndStandInsForTheRest) {
         {false, "tjob_circle_comment", "JobMyPraiseAndCommentVC", ""},
         {false, "tjob_quickrecruit", "JobCandidateListViewController", ""},
         {true, "tjob:footprint", "IMRemindMsgViewController", ""},
-        {true, "tjob:company", "IMBaseViewController", "公司设置"},
+        {false, "tjob_company", "JobCompanySettingViewController", ""},
+        {true, "tjob:company", "JobCompanySettingViewController", ""},
         {true, "tjob:circlepublish", "JobPublishStateViewController", ""},
     };
     auto& jumps = JobJumpPageMgr::sharedInstance();

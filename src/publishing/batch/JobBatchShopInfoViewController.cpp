@@ -17,7 +17,7 @@
 #include "publishing/choosers/JobWelfareViewController.h"
 #include "publishing/support/PublishText.h"
 #include "recruiting/hub/JobMsgManager.h"
-#include "recruiting/standins/RecruitingStandInScreens.h"
+#include "recruiting/company/JobCompanySettingEntry.h"
 #include "recruiting/support/UserValues.h"
 #include "services/DeviceIdentifier.h"
 #include "storage/managers/JobPrivateDBManager.h"
@@ -602,7 +602,7 @@ void JobBatchShopInfoViewController::reqJobBatchShopUpdateSuccess(const fd::Valu
         shopDismissFlow(*this, true, [] { IMUIUtility::showSucceedHintCompletionBlock(kShopSavedHint, nullptr); });
     } else if (auto* navigation = navigationController()) {
         const auto& vip = IMMemMgr::sharedInstance().zpVipInfo;
-        auto settings = JobCompanySettingViewController::initWithCompanyName(vip ? vip->companyname : std::nullopt);
+        auto settings = JobCompanySettingEntry::make(vip ? vip->companyname : std::nullopt);
         settings->hidesBottomBarWhenPushed = true;
         navigation->pushViewController(settings, true);
     }

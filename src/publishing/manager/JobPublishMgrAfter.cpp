@@ -8,7 +8,7 @@
 #include "publishing/manager/JobAlreadyInviteOpener.h"
 #include "publishing/support/PublishText.h"
 #include "recruiting/standins/JobInviteProxy.h"
-#include "recruiting/standins/RecruitingStandInScreens.h"
+#include "recruiting/company/JobCompanySettingEntry.h"
 #include "recruiting/support/UserValues.h"
 #include "shell/app/IMNavigationController.h"
 #include "storage/memory/IMMemMgr.h"
@@ -241,7 +241,7 @@ void JobPublishMgr::showCompanySettingViewController() {
     auto* nav = controller->navigationController();
     if (!nav) return;
     const auto& vip = IMMemMgr::sharedInstance().zpVipInfo;
-    auto editor = JobCompanySettingViewController::initWithCompanyName(vip ? vip->companyname : std::nullopt);
+    auto editor = JobCompanySettingEntry::make(vip ? vip->companyname : std::nullopt);
     controller->hidesBottomBarWhenPushed = true;
     afterPush(*nav, editor);
     if (nav->viewControllers().size() <= 2) controller->hidesBottomBarWhenPushed = false;

@@ -3,7 +3,6 @@
 #include "recruiting/assistant/JobMsgAssistantManager.h"
 #include "recruiting/assistant/JobSmallJobWebViewController.h"
 #include "recruiting/assistant/JobTeamWebViewController.h"
-#include "recruiting/standins/RecruitingStandInScreens.h"
 
 #include "base/DateAdditions.h"
 #include "base/net/report/JobReport.h"

@@ -9,7 +9,7 @@
 #include "recruiting/hub/JobMsgViewController.h"
 #include "recruiting/net/JobPubJobInfoProxy.h"
 #include "storage/models/JobPublishEntry.h"
-#include "recruiting/standins/RecruitingStandInScreens.h"
+#include "recruiting/company/JobCompanySettingEntry.h"
 
 #include "base/ValueReading.h"
 #include "base/net/report/JobReport.h"
@@ -155,7 +155,7 @@ void JobMsgCommonManager::goLook() {
     auto* navigation = screen ? screen->navigationController() : nullptr;
     if (!navigation) return;
     const auto& vip = IMMemMgr::sharedInstance().zpVipInfo;
-    auto settings = JobCompanySettingViewController::initWithCompanyName(vip ? vip->companyname : std::nullopt);
+    auto settings = JobCompanySettingEntry::make(vip ? vip->companyname : std::nullopt);
     settings->hidesBottomBarWhenPushed = true;
     navigation->pushViewController(settings, true);
 }

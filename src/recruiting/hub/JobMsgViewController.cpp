@@ -6,7 +6,6 @@
 
 #include "storage/models/JobPublishEntry.h"
 #include "messages/seams/MessageSeams.h"
-#include "recruiting/standins/RecruitingStandInScreens.h"
 
 #include "base/DateAdditions.h"
 #include "base/ValueReading.h"

@@ -3,11 +3,13 @@
 #include "circle/publish/JobPublishStateViewController.h"
 #include "messages/remind/IMRemindMsgViewController.h"
 #include "invitations/tab/JobInviteTalentViewController.h"
+#include "recruiting/company/JobCompanySettingEntry.h"
 #include "recruiting/manager/JobManagerTabEntry.h"
 #include "shell/app/IMAppDelegate.h"
 #include "shell/app/IMNavigationController.h"
 #include "shell/app/IMOperationViewController.h"
 #include "shell/app/IMTabBarController.h"
+#include "storage/memory/IMMemMgr.h"
 #include "widgets/IMBaseViewController.h"
 
 #include <algorithm>
@@ -104,11 +106,12 @@ void JobJumpPageMgr::jumpViewControllerMgrWithModle(const JobJumpPageModel& mode
             pushOnStart(start, std::move(screen));
             return;
         }
-        // The company settings are not built yet: they show the base screen with its title.
-        auto screen = std::make_shared<IMBaseViewController>();
-        if (url == "tjob:company")
-            screen->setTitle("公司设置");
-        pushOnStart(start, std::move(screen));
+        if (url == "tjob:company") {
+            const auto& vip = IMMemMgr::sharedInstance().zpVipInfo;
+            pushOnStart(start, JobCompanySettingEntry::make(vip ? vip->companyname : std::nullopt));
+            return;
+        }
+        pushOnStart(start, std::make_shared<IMBaseViewController>());
         return;
     }
     auto page = std::make_shared<IMOperationViewController>();

@@ -9,6 +9,7 @@
 #include "messages/remind/IMRemindMsgViewController.h"
 #include "publishing/manager/JobPublishMgr.h"
 #include "invitations/tab/JobInviteTalentViewController.h"
+#include "recruiting/company/JobCompanySettingEntry.h"
 #include "recruiting/manager/JobManagerTabEntry.h"
 #include "shell/app/IMAppDelegate.h"
 #include "shell/app/IMOperationViewController.h"
@@ -27,13 +28,6 @@ std::optional<fd::Value> pushContentOf(const fd::Value& payload) {
     if (parsed.is_discarded() || !parsed.is_object())
         return std::nullopt;
     return parsed;
-}
-
-void pushTitledBaseScreen(const std::string& title) {
-    auto screen = std::make_shared<IMBaseViewController>();
-    screen->setTitle(title);
-    if (auto app = IMAppDelegate::imAppDelegate())
-        app->pushNewViewController(screen);
 }
 
 JobPushNotication::JobPushNotication()
@@ -114,7 +108,10 @@ void JobPushNotication::handle(const fd::Value& payload, const std::string& type
             code = 112;
         } else if (type == "tjob_company") {
             const auto& vip = IMMemMgr::sharedInstance().zpVipInfo;
-            pushTitledBaseScreen(vip && vip->companyname ? vip->companyname->c_str() : "公司设置");
+            auto editor = JobCompanySettingEntry::make(vip ? vip->companyname : std::nullopt);
+            editor->hidesBottomBarWhenPushed = true;
+            if (auto app = IMAppDelegate::imAppDelegate())
+                app->pushNewViewController(editor);
             code = 120;
         } else if (type == "tjob_quickrecruit") {
             // Every candidate of every fast-hire position.

@@ -1,6 +1,7 @@
 #include "shell/app/RecruitingHooks.h"
 
 #include "account/IMLoginProxy.h"
+#include "company/editor/JobCompanySettingViewController.h"
 #include "company/type/JobCompanyTypeViewController.h"
 #include "invitations/interview/JobInviteInterviewViewController.h"
 #include "invitations/grabbed/JobAlreadyInviteViewController.h"
@@ -12,7 +13,6 @@
 #include "recruiting/candidates/JobCandidateDetailViewController.h"
 #include "recruiting/hub/JobMsgHooks.h"
 #include "invitations/tab/JobInviteTalentViewController.h"
-#include "recruiting/standins/RecruitingStandInScreens.h"
 #include "settings/feedback/IMFeedBackViewController.h"
 #include "recruiting/support/JobLoginGate.h"
 #include "shell/app/IMAppDelegate.h"
@@ -35,6 +35,8 @@ void installRecruitingHooks() {
                                           [] { return std::make_shared<IMFeedBackViewController>(); });
     // The hub presents the company type chooser.
     JobCompanyTypeViewController::install();
+    // The hub, job posting and the batch shop form open the company profile editor.
+    JobCompanySettingViewController::install();
     // The hub, resume search and the phone binding reach the publishing manager.
     JobPublishMgr::installEntry();
     // The candidate detail's "约来聊聊" opens the interview invitation form.

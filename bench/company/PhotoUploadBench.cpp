@@ -1,0 +1,102 @@
+// The company editor's save with eight new 3264 × 2448 photos: JPEG 0.5 encoding and the upload
+// to the local picture peer, until the profile update is sent (target: under 3 s).
+#include "base/net/HttpTransport.h"
+#include "base/net/ServiceHosts.h"
+#include "company/editor/JobCompanySettingViewController.h"
+#include "company/photos/JobCompanyImageChooseView.h"
+#include "foundation/AppFolders.h"
+#include "foundation/RunLoop.h"
+#include "foundation/UserDefaults.h"
+#include "peers/http/HttpPeer.h"
+#include "peers/http/InterviewCandidateService.h"
+#include "recruiting/company/JobCompanyProxy.h"
+#include "shell/app/IMNavigationController.h"
+#include "storage/memory/IMMemMgr.h"
+#include "ui/Driver.h"
+#include "ui/Window.h"
+#include "widgets/IMBaseViewController.h"
+
+#include <benchmark/benchmark.h>
+
+#include <atomic>
+#include <filesystem>
+#include <string>
+#include <unistd.h>
+
+namespace {
+
+struct CompanyBenchHome {
+    CompanyBenchHome() {
+        home = std::filesystem::temp_directory_path() / ("tessel-bench-company-" + std::to_string(::getpid()));
+        std::filesystem::remove_all(home);
+        std::filesystem::create_directories(home);
+        fd::AppFolders::shared().setHome(home.string());
+        fd::UserDefaults::standard().reload();
+        window = ui::drive::resetForTesting();
+        auto& user = IMMemMgr::sharedInstance();
+        user.uid.set(10000001);
+        user.userPPU = "PPU=\"UID=10000001&TK=t1\";";
+        auto profile = peer::InterviewCandidateService::demoCompanyProfile();
+        profile["property"] = "私营";
+        profile["propertyid"] = "1";
+        profiles.setCompanyProfile(10000001, profile);
+        profiles.install(http);
+        http.onHandler("POST", "/userauth/pp/", [this](const peer::HttpExchange&) {
+            return peer::HttpReply::text("p" + std::to_string(++uploads) + ".jpg");
+        });
+        http.start();
+        ServiceHosts::shared().pointAllAt(http.baseUrl());
+        ServiceHosts::shared().setPictureUploadUrl(http.baseUrl() + "/userauth/pp/");
+        nav = std::make_shared<IMNavigationController>(std::make_shared<IMBaseViewController>());
+        window->setRootViewController(nav);
+        auto photo = ui::Image::filled({3264, 2448}, 1, ui::Color::rgba(0.3, 0.5, 0.7))->pngData();
+        picture.assign(photo.begin(), photo.end());
+    }
+    ~CompanyBenchHome() {
+        http.stop();
+        std::filesystem::remove_all(home);
+    }
+    std::filesystem::path home;
+    std::shared_ptr<ui::Window> window;
+    std::shared_ptr<IMNavigationController> nav;
+    peer::HttpPeer http;
+    peer::InterviewCandidateService profiles;
+    std::atomic<int> uploads{0};
+    std::string picture;
+};
+
+void BM_CompanySaveWithEightNewPhotos(benchmark::State& state) {
+    CompanyBenchHome h;
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto editor = JobCompanySettingViewController::initWithCompanyName(std::string("演示公司"));
+        h.nav->pushViewController(editor, false);
+        const size_t asked = h.http.requestsTo(JobCompanyProxy::kCompanyInfoPath).size();
+        fd::RunLoop::main().runUntil([&] { return h.http.requestsTo(JobCompanyProxy::kCompanyInfoPath).size() > asked; }, 30);
+        fd::RunLoop::main().runUntil([] { return HttpTransport::shared().runningCount() == 0; }, 30);
+        ui::drive::advance(0.5);
+        for (int i = 0; i < 8; ++i) {
+            auto item = std::make_shared<IMImageDragGridItem>();
+            item->imageSource = 4;
+            item->imageData = h.picture;
+            editor->imageChooseView->imageListView()->addItem(item);
+        }
+        ui::drive::advance(0.5);
+        const size_t updates = h.http.requestsTo(JobCompanyProxy::kCompanyUpdatePath).size();
+        state.ResumeTiming();
+        editor->saveButtonClickHandler();
+        bool sent = fd::RunLoop::main().runUntil(
+            [&] { return h.http.requestsTo(JobCompanyProxy::kCompanyUpdatePath).size() > updates; }, 60);
+        state.PauseTiming();
+        if (!sent) state.SkipWithError("the update was not sent");
+        fd::RunLoop::main().runUntil([] { return HttpTransport::shared().runningCount() == 0; }, 30);
+        ui::drive::advance(3);
+        h.nav->popToRootViewController(false);
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_CompanySaveWithEightNewPhotos)->Unit(benchmark::kMillisecond)->Iterations(2)->UseRealTime();
+
+}  // namespace
+
+BENCHMARK_MAIN();

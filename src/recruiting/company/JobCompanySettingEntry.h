@@ -1,0 +1,27 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+
+class IMBaseViewController;
+
+// What the company profile editor and its stand-in share: the name it was opened with.
+class JobCompanySettingScreen {
+public:
+    virtual ~JobCompanySettingScreen() = default;
+    std::optional<std::string> companyName;
+};
+
+// The company profile editor for the libraries below it: the company library installs its maker
+// at start-up. Until then (and in programs without it) a base screen titled "公司设置" under the
+// editor's class name stands in. Main thread.
+class JobCompanySettingEntry {
+public:
+    using Maker = std::function<std::shared_ptr<IMBaseViewController>(std::optional<std::string> companyName)>;
+    static void install(Maker maker);
+    static bool installed();
+    static std::shared_ptr<IMBaseViewController> make(std::optional<std::string> companyName);
+    static void uninstallForTesting();
+};
