@@ -3,6 +3,7 @@
 #include "peers/http/BatchPublishService.h"
 #include "peers/http/DictionaryService.h"
 #include "peers/http/FastHireService.h"
+#include "peers/http/FeedbackService.h"
 #include "peers/http/HttpPeer.h"
 #include "peers/http/JobEditService.h"
 #include "peers/http/OptimizeService.h"
@@ -119,6 +120,8 @@ void RecruitingPeers::install(peer::HttpPeer& peer)
     templates_->install(peer);
     // The guests' nearby talents.
     peer::InviteGuestService().install(peer);
+    // The feedback form's submissions.
+    peer::FeedbackService().install(peer);
     positionLists_->install(peer);
     if (!optimize_) {
         optimize_ = std::make_unique<peer::OptimizeService>();

@@ -43,6 +43,9 @@ void Runner::applySettings(const Settings& settings)
     hosts.setImageHost(settings.address("image_host"));
     JobPublishTemplateVersion::setTemplateSite(settings.address("template_site"));
     hosts.setFastHireWebHost(settings.address("fast_hire_web"));
+    hosts.setFeedbackHost(settings.address("feedback"));
+    hosts.setProductSiteHost(settings.address("product_site"));
+    hosts.setPortalHost(settings.address("portal"));
     JobRequestKey::setWord(settings.requestKeyWord());
     IMConnectProxy::setServerListHost(settings.address("product_host"));
     CircleHosts::setThumbBase(settings.circleBase(Settings::kCircleThumb));

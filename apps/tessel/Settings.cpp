@@ -68,7 +68,9 @@ const std::vector<std::string>& Settings::serviceKeys()
     static const std::vector<std::string> keys = {"phone_check_api", "captcha_api", "passport_secure",
                                                   "recruit_publish", "resume_site",  "fast_hire",
                                                   "share_info",      "image_host",
-                                                  "template_site",   "fast_hire_web"};
+                                                  "template_site",   "fast_hire_web",
+                                                  "feedback",        "product_site",
+                                                  "portal"};
     return keys;
 }
 
@@ -109,7 +111,8 @@ Settings::Settings() : values_(fd::Value::object())
 bool Settings::isRecruitKey(const std::string& key)
 {
     return key == "recruit_publish" || key == "resume_site" || key == "fast_hire" || key == "share_info" ||
-           key == "image_host" || key == "fast_hire_web";
+           key == "image_host" || key == "fast_hire_web" || key == "feedback" || key == "product_site" ||
+           key == "portal";
 }
 
 std::string Settings::requestKeyWord() const

@@ -34,7 +34,9 @@ public:
     // peer's (AccountSettings checks their values); the recruiting hosts "recruit_publish",
     // "resume_site" and "fast_hire", the share-information service "share_info" (a ticket host),
     // the image host "image_host" and the fast-hire web host "fast_hire_web" take web_api's address,
-    // and so does "template_site" (the job category templates' version file and archive).
+    // and so does "template_site" (the job category templates' version file and archive); so do
+    // the feedback service "feedback", the help pages' "product_site" and the share page's
+    // "portal" (all three ticket hosts).
     static const std::vector<std::string>& serviceKeys();
     // Every address the settings name (servers and services), in the order of the keys.
     std::vector<std::string> addresses() const;

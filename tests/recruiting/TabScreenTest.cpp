@@ -4,6 +4,7 @@
 #include "foundation/Clock.h"
 #include "foundation/UrlOpener.h"
 #include "foundation/Value.h"
+#include "messages/seams/MessageSeams.h"
 #include "recruiting/hub/JobMsgIconWithNumView.h"
 #include "recruiting/hub/JobMsgTableViewCell.h"
 #include "recruiting/hub/JobMsgViewController.h"
@@ -130,7 +131,15 @@ TEST_F(TabScreenTest, InviteTabVisitsOfTheDayLeadToThePrompt) {
     EXPECT_EQ(stored("Job_CommentShow_Time"), day(0) + ",1");
 }
 
+// The feedback screen as the settings library registers it at start-up.
+class TabScreenFeedbackScreen : public IMBaseViewController {
+public:
+    std::string typeName() const override { return "IMFeedBackViewController"; }
+};
+
 TEST_F(TabScreenTest, RatingAnswersRateOrLeadToFeedbackAndEndThePrompt) {
+    MessageSeams::shared().registerScreen("IMFeedBackViewController",
+                                          [] { return std::make_shared<TabScreenFeedbackScreen>(); });
     store("Job_CommentShow_Time", day(0) + ",3");
     auto screen = showScreen();
     ASSERT_TRUE(ui::drive::tapAlertButton("提个建议"));
@@ -139,7 +148,7 @@ TEST_F(TabScreenTest, RatingAnswersRateOrLeadToFeedbackAndEndThePrompt) {
     auto* navigation = screen->navigationController();
     ASSERT_EQ(navigation->viewControllers().size(), 2u);
     auto feedback = navigation->viewControllers().back();
-    EXPECT_NE(std::dynamic_pointer_cast<IMFeedBackViewController>(feedback), nullptr);
+    EXPECT_EQ(feedback->typeName(), "IMFeedBackViewController");
     EXPECT_TRUE(feedback->hidesBottomBarWhenPushed);
     EXPECT_FALSE(screen->hidesBottomBarWhenPushed);
 

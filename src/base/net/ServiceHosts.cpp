@@ -23,7 +23,7 @@ ServiceHosts::ServiceHosts() {
     const char* base = std::getenv("TESSEL_SERVICE_BASE");
     std::string start = base && *base ? base : "http://127.0.0.1:8080";
     webApi_ = passport_ = map_ = pictureUpload_ = recruitPublish_ = resumeSite_ = fastHire_ = shareInfo_ = image_ =
-        fastHireWeb_ = start;
+        fastHireWeb_ = feedback_ = productSite_ = portal_ = start;
 }
 
 std::string ServiceHosts::webApiHost() { std::lock_guard lock(mutex_); return webApi_; }
@@ -36,6 +36,9 @@ std::string ServiceHosts::fastHireHost() { std::lock_guard lock(mutex_); return 
 std::string ServiceHosts::shareInfoHost() { std::lock_guard lock(mutex_); return shareInfo_; }
 std::string ServiceHosts::imageHost() { std::lock_guard lock(mutex_); return image_; }
 std::string ServiceHosts::fastHireWebHost() { std::lock_guard lock(mutex_); return fastHireWeb_; }
+std::string ServiceHosts::feedbackHost() { std::lock_guard lock(mutex_); return feedback_; }
+std::string ServiceHosts::productSiteHost() { std::lock_guard lock(mutex_); return productSite_; }
+std::string ServiceHosts::portalHost() { std::lock_guard lock(mutex_); return portal_; }
 
 void ServiceHosts::setWebApiHost(std::string base) { std::lock_guard lock(mutex_); webApi_ = std::move(base); }
 void ServiceHosts::setPassportHost(std::string base) { std::lock_guard lock(mutex_); passport_ = std::move(base); }
@@ -47,18 +50,22 @@ void ServiceHosts::setFastHireHost(std::string base) { std::lock_guard lock(mute
 void ServiceHosts::setShareInfoHost(std::string base) { std::lock_guard lock(mutex_); shareInfo_ = std::move(base); }
 void ServiceHosts::setImageHost(std::string base) { std::lock_guard lock(mutex_); image_ = std::move(base); }
 void ServiceHosts::setFastHireWebHost(std::string base) { std::lock_guard lock(mutex_); fastHireWeb_ = std::move(base); }
+void ServiceHosts::setFeedbackHost(std::string base) { std::lock_guard lock(mutex_); feedback_ = std::move(base); }
+void ServiceHosts::setProductSiteHost(std::string base) { std::lock_guard lock(mutex_); productSite_ = std::move(base); }
+void ServiceHosts::setPortalHost(std::string base) { std::lock_guard lock(mutex_); portal_ = std::move(base); }
 
 void ServiceHosts::pointAllAt(const std::string& base) {
     std::lock_guard lock(mutex_);
     webApi_ = passport_ = map_ = pictureUpload_ = recruitPublish_ = resumeSite_ = fastHire_ = shareInfo_ = image_ =
-        fastHireWeb_ = base;
+        fastHireWeb_ = feedback_ = productSite_ = portal_ = base;
 }
 
 bool ServiceHosts::isTicketHost(const std::string& url) {
     std::string host = lower(hostOf(url));
     if (host.empty()) return false;
     std::lock_guard lock(mutex_);
-    for (const auto* base : {&webApi_, &passport_, &recruitPublish_, &resumeSite_, &fastHire_, &shareInfo_})
+    for (const auto* base : {&webApi_, &passport_, &recruitPublish_, &resumeSite_, &fastHire_, &shareInfo_, &feedback_,
+                              &productSite_, &portal_})
         if (host == lower(hostOf(*base))) return true;
     return false;
 }

@@ -27,6 +27,11 @@ public:
     std::string imageHost();
     // The fast-hire web host (the service's introduction page; not a ticket host).
     std::string fastHireWebHost();
+    // The feedback service ("/leavewordsubmit/"), the product site (the help page) and the
+    // portal (the share page's home); all three are ticket hosts.
+    std::string feedbackHost();
+    std::string productSiteHost();
+    std::string portalHost();
 
     void setWebApiHost(std::string base);
     void setPassportHost(std::string base);
@@ -38,11 +43,15 @@ public:
     void setShareInfoHost(std::string base);
     void setImageHost(std::string base);
     void setFastHireWebHost(std::string base);
+    void setFeedbackHost(std::string base);
+    void setProductSiteHost(std::string base);
+    void setPortalHost(std::string base);
     // Points every service at one base (the local peer).
     void pointAllAt(const std::string& base);
 
     // Whether the URL's host is one of the service's own: the web API's, the passport's or a
-    // recruiting host's or the share-information service's (host names compared
+    // recruiting host's, the share-information service's, the feedback service's, the product
+    // site's or the portal's (host names compared
     // without regard to letter case; the port is not part of a cookie's scope).
     bool isTicketHost(const std::string& url);
 
@@ -53,5 +62,5 @@ private:
     ServiceHosts();
     std::mutex mutex_;
     std::string webApi_, passport_, map_, pictureUpload_, recruitPublish_, resumeSite_, fastHire_, shareInfo_, image_,
-        fastHireWeb_;
+        fastHireWeb_, feedback_, productSite_, portal_;
 };

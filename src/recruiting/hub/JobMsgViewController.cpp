@@ -5,6 +5,7 @@
 #include "recruiting/hub/JobMsgManager.h"
 
 #include "storage/models/JobPublishEntry.h"
+#include "messages/seams/MessageSeams.h"
 #include "recruiting/standins/RecruitingStandInScreens.h"
 
 #include "base/DateAdditions.h"
@@ -202,7 +203,9 @@ void JobMsgViewController::alertViewClickedButtonAtIndex(int index) {
         saveShowTime();
         auto* navigation = navigationController();
         if (!navigation) return;
-        auto feedback = std::make_shared<IMFeedBackViewController>();
+        // The feedback screen comes from the settings library, registered at start-up.
+        auto feedback = MessageSeams::shared().makeScreen("IMFeedBackViewController");
+        if (!feedback) return;
         feedback->hidesBottomBarWhenPushed = true;
         navigation->pushViewController(feedback, true);
     }

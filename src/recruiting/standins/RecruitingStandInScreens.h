@@ -24,13 +24,3 @@ public:
     }
     std::optional<std::string> companyName;
 };
-
-// My information: the feedback screen.
-class IMFeedBackViewController : public IMBaseViewController {
-public:
-    std::string typeName() const override { return "IMFeedBackViewController"; }
-    void viewDidLoad() override {
-        IMBaseViewController::viewDidLoad();
-        setTitle("意见反馈");
-    }
-};

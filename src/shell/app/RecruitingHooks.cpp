@@ -12,6 +12,7 @@
 #include "recruiting/hub/JobMsgHooks.h"
 #include "invitations/tab/JobInviteTalentViewController.h"
 #include "recruiting/standins/RecruitingStandInScreens.h"
+#include "settings/feedback/IMFeedBackViewController.h"
 #include "recruiting/support/JobLoginGate.h"
 #include "shell/app/IMAppDelegate.h"
 #include "shell/app/IMOperationManager.h"
