@@ -414,7 +414,8 @@ TEST_F(RunnerTest, RecruitingHostsAndTheKeyWordReachTheApp)
     TempDir dir;
     const std::string config = (dir.path / "tessel.json").string();
     std::ofstream(config) << R"({"web_api": "http://127.0.0.1:18999", "recruit_publish": "https://publish.example.test",
-        "share_info": "https://share.example.test", "request_key_word": "QUIET_W0RD"})";
+        "share_info": "https://share.example.test", "portal": "https://portal.example.test",
+        "request_key_word": "QUIET_W0RD"})";
     const std::string home = (dir.path / "home").string();
     std::vector<std::string> lines;
     fd::Log::setSink([&](const std::string& line) { lines.push_back(line); });
@@ -433,6 +434,10 @@ TEST_F(RunnerTest, RecruitingHostsAndTheKeyWordReachTheApp)
     EXPECT_EQ(hosts.shareInfoHost(), "https://share.example.test");
     EXPECT_TRUE(hosts.isTicketHost("https://share.example.test/share/getShareInfo"));
     EXPECT_EQ(hosts.imageHost(), "http://127.0.0.1:18999");
+    EXPECT_EQ(hosts.feedbackHost(), "http://127.0.0.1:18999");
+    EXPECT_EQ(hosts.productSiteHost(), "http://127.0.0.1:18999");
+    EXPECT_EQ(hosts.portalHost(), "https://portal.example.test");
+    EXPECT_TRUE(hosts.isTicketHost("https://portal.example.test/"));
     EXPECT_EQ(JobRequestKey::word(), "QUIET_W0RD");
     std::string log;
     for (const auto& line : lines)
