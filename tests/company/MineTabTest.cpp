@@ -66,7 +66,9 @@ TEST_F(MineTabTest, ProfileRowWithCompletenessAndDot) {
     EXPECT_EQ(cell->companyPercentLabel->text(), "资料完整度：87%");
     EXPECT_FALSE(cell->redPointView->isHidden());
     EXPECT_EQ(cell->companyUserLabel->text(), "账号：demo");
-    EXPECT_EQ(cell->companyNameLabel->text(), "旧名");
+    // Before the reply the membership's name (the reply may already have come).
+    auto fresh = ui::make<JobCompanySettingCell>();
+    EXPECT_EQ(fresh->companyNameLabel->text(), "旧名");
     EXPECT_EQ(cell->redPointView->frame().y(), 43.5);
     waitFor(JobCompanySettingCell::kPath, 1);
     EXPECT_EQ(cell->companyNameLabel->text(), "京味餐饮有限公司");
