@@ -9,6 +9,7 @@
 #include "account/AccountSettings.h"
 #include "base/net/HttpTransport.h"
 #include "base/net/ServiceHosts.h"
+#include "settings/actions/IMSettingSelectDelegates.h"
 #include "base/net/keys/OvCryptor.h"
 #include "base/net/report/IMReport.h"
 #include "circle/support/CircleHosts.h"
@@ -46,6 +47,8 @@ void Runner::applySettings(const Settings& settings)
     hosts.setFeedbackHost(settings.address("feedback"));
     hosts.setProductSiteHost(settings.address("product_site"));
     hosts.setPortalHost(settings.address("portal"));
+    if (auto store = settings.text(Settings::kAppStore)) IMAppStorePage::setHost(*store);
+    if (auto id = settings.text(Settings::kAppStoreId)) IMAppStorePage::setAppId(*id);
     JobRequestKey::setWord(settings.requestKeyWord());
     IMConnectProxy::setServerListHost(settings.address("product_host"));
     CircleHosts::setThumbBase(settings.circleBase(Settings::kCircleThumb));

@@ -121,6 +121,13 @@ std::string Settings::requestKeyWord() const
     return it != values_.end() && it->is_string() ? it->get<std::string>() : JobRequestKey::kDefaultWord;
 }
 
+std::optional<std::string> Settings::text(const char* key) const
+{
+    auto it = values_.find(key);
+    if (it == values_.end() || !it->is_string() || it->get<std::string>().empty()) return std::nullopt;
+    return it->get<std::string>();
+}
+
 bool Settings::isCircleKey(const std::string& key)
 {
     return key == kCircleThumb || key == kCircleFull || key == kCirclePicture;

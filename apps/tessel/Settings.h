@@ -79,6 +79,12 @@ public:
     static constexpr const char* kRequestKeyWord = "request_key_word";
     std::string requestKeyWord() const;
 
+    // The app store's host and the app's id there (the settings' rating and update pages); the
+    // settings library's defaults unless set.
+    static constexpr const char* kAppStore = "app_store";
+    static constexpr const char* kAppStoreId = "app_store_id";
+    std::optional<std::string> text(const char* key) const;
+
     // The circle's picture servers (thumbnails, full pictures, my praises' post pictures): bases
     // ending in "/"; the web API's address and "/" unless set.
     static constexpr const char* kCircleThumb = "circle_thumb";

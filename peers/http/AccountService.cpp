@@ -22,6 +22,7 @@ struct AccountService::State {
     std::string refusalMsg, refusalUrl;
     bool omitCookie = false;
     std::map<uint64_t, std::string> membership;
+    std::map<uint64_t, std::string> mineInfo;
     std::string versionData = R"({"res":1})";
     std::string loginData = R"({"res":1,"alipay":1,"wechat":1})";
     std::map<std::pair<int, std::string>, uint64_t> bindings;
@@ -152,6 +153,10 @@ void AccountService::setMembership(uint64_t uid, const std::string& resultJson) 
     std::lock_guard l(state_->mutex);
     state_->membership[uid] = resultJson;
 }
+void AccountService::setMineInfo(uint64_t uid, const std::string& respDataJson) {
+    std::lock_guard l(state_->mutex);
+    state_->mineInfo[uid] = respDataJson;
+}
 void AccountService::setSwitches(const std::string& versionRespData, const std::string& loginRespData) {
     std::lock_guard l(state_->mutex);
     state_->versionData = versionRespData;
@@ -244,6 +249,24 @@ void AccountService::install(HttpPeer& peer) {
         std::string result = it == s.membership.end() ? R"({"isvip":1})" : it->second;
         std::string data = R"({"resultcode":0,"result":)" + result + "}";
         return HttpReply::json(webReply(0, data));
+    }));
+
+    // My information of the ticket's user.
+    peer.onHandler("GET", "/comm/userinfo", route([](State& s, const HttpExchange& request) {
+        if (field(request.queryPairs(), "faceneed") != "1") return s.refuse("userinfo: faceneed", webReply(1, "bad request"));
+        auto uid = request.ticketUser();
+        if (!uid) return s.refuse("userinfo: no ticket", webReply(1, "no ticket"));
+        if (auto it = s.mineInfo.find(*uid); it != s.mineInfo.end())
+            return HttpReply::json(webReply(0, Json::parse(it->second, nullptr, false)));
+        const Account* account = s.accountByUid(*uid);
+        Json info{{"realname", ""}, {"mobile", ""}, {"email", ""}, {"name", account ? account->account : ""},
+                  {"company", ""}, {"nickname", account ? account->name : ""}, {"head", ""}};
+        if (auto it = s.membership.find(*uid); it != s.membership.end()) {
+            Json membership = Json::parse(it->second, nullptr, false);
+            if (membership.is_object() && membership.contains("companyname") && membership["companyname"].is_string())
+                info["company"] = membership["companyname"];
+        }
+        return HttpReply::json(webReply(0, info));
     }));
 
     peer.onHandler("GET", "/misc/tools/version", route([](State& s, const HttpExchange& request) {

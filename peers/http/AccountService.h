@@ -54,6 +54,9 @@ public:
     void setOmitTicketCookie(bool omit);
     // The "result" membership dictionary of a user (default {"isvip": 1}).
     void setMembership(uint64_t uid, const std::string& resultJson);
+    // My information ("/comm/userinfo", respData) of a user; by default the account's name, its
+    // display name as nickname and the membership's company.
+    void setMineInfo(uint64_t uid, const std::string& respDataJson);
     void setSwitches(const std::string& versionRespData, const std::string& loginRespData);
 
     // Social platforms (type 1 QQ, 2 WeChat, 3 Sina Weibo).

@@ -95,9 +95,10 @@ TEST_F(ShellTest, LoginLandsOnTheFourTabsPresentedOverTheLoginScreen) {
     // The message tab holds the recruiting hub's screen, titled by the account; the others their titled screens.
     EXPECT_EQ(tab(0)->viewControllers().front().get(), JobMsgManager::shareMsgManager().existingViewController().get());
     EXPECT_TRUE(JobMsgManager::shareMsgManager().started());
-    for (size_t i = 1; i < 4; ++i)
+    for (size_t i = 1; i < 3; ++i)
         EXPECT_EQ(tab(i)->viewControllers().front()->title(), desk()->viewControllers()[i]->tabBarItem().title);
     EXPECT_EQ(tab(1)->viewControllers().front()->typeName(), "JobInviteTalentViewController");
+    EXPECT_EQ(tab(3)->viewControllers().front()->typeName(), "JobSettingViewController");
     // The no-network bar goes over the hub's screen alone.
     const auto& hint = IMLoginProxy::shareInstance().showsNetworkHint;
     ASSERT_TRUE(hint);
@@ -244,7 +245,8 @@ TEST_F(ShellTest, TabSwitchAnimatesAndAnInterruptedSwitchDoesNotBlockSwitching) 
     auto names = eventNames();
     auto count = [&](const char* name) { return std::count(names.begin(), names.end(), name); };
     EXPECT_EQ(count("tjob_gl_guanl_click"), 2);
-    EXPECT_EQ(count("tjob_w_wtab_click"), 2);
+    // Two taps on the mine tab, and its screen's one appearance.
+    EXPECT_EQ(count("tjob_w_wtab_click"), 3);
     EXPECT_EQ(count("tjob_xxl_xxtab_click"), 1);
 }
 

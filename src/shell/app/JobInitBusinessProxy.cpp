@@ -6,6 +6,7 @@
 #include "messages/system/IMBusinessSystemMsgManager.h"
 #include "recruiting/hub/JobMsgManager.h"
 #include "recruiting/hub/JobMsgViewController.h"
+#include "company/mine/JobSettingViewController.h"
 #include "invitations/tab/JobInviteTalentViewController.h"
 #include "recruiting/manager/JobManagerTabEntry.h"
 #include "shell/app/IMNavigationController.h"
@@ -41,6 +42,7 @@ std::string tabTitle(size_t index) {
 std::shared_ptr<IMBaseViewController> titledScreen(size_t index) {
     std::shared_ptr<IMBaseViewController> screen;
     if (index == IMTabBarController::kInvite) screen = std::make_shared<JobInviteTalentViewController>();
+    else if (index == IMTabBarController::kMine) return std::make_shared<JobSettingViewController>();
     else screen = std::make_shared<IMBaseViewController>();
     screen->setTitle(tabTitle(index));
     return screen;

@@ -14,6 +14,9 @@
 #include "recruiting/hub/JobMsgHooks.h"
 #include "invitations/tab/JobInviteTalentViewController.h"
 #include "settings/feedback/IMFeedBackViewController.h"
+#include "settings/seams/IMSettingHooks.h"
+#include "shell/app/IMOperationViewController.h"
+#include "shell/app/JobJumpPageMgr.h"
 #include "recruiting/support/JobLoginGate.h"
 #include "shell/app/IMAppDelegate.h"
 #include "shell/app/IMOperationManager.h"
@@ -49,6 +52,24 @@ void installRecruitingHooks() {
     JobAreaViewController::installForWorkPlace();
     // The chat's "邀请面试" opens the invitation form by its name.
     JobChatInterViewController::registerWithChat();
+    // The settings and mine screens reach the operations, the page jumps and the login screen.
+    auto& settings = IMSettingHooks::shared();
+    settings.operationInfoWithType = [](uint64_t kind) { return IMOperationManager::shareInstance().operationInfoWithType(kind); };
+    settings.operationPage = [](std::shared_ptr<IMOperatinDM> operation) {
+        auto page = std::make_shared<IMOperationViewController>();
+        page->operationDM = std::move(operation);
+        return std::static_pointer_cast<ui::ViewController>(page);
+    };
+    settings.jumpPage = [](const std::shared_ptr<ui::ViewController>& from, const std::optional<std::string>& url,
+                           std::shared_ptr<IMOperatinDM> operation) {
+        auto& jumps = JobJumpPageMgr::sharedInstance();
+        jumps.setCurrentViewController(from);
+        jumps.jumpViewControllerMgrWithModle(JobJumpPageModel{url, std::nullopt, std::move(operation)});
+    };
+    settings.loginViewController = [] {
+        auto app = IMAppDelegate::imAppDelegate();
+        return app ? app->loginViewController() : nullptr;
+    };
     // Resume search asks guests to log in.
     JobLoginGate::hook() = [](bool ask) { return IMAppDelegate::needLogin(ask); };
 }

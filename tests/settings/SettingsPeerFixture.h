@@ -1,0 +1,97 @@
+#pragma once
+
+#include "base/net/HttpTransport.h"
+#include "base/net/ServiceHosts.h"
+#include "base/net/report/IMReport.h"
+#include "foundation/ManualClock.h"
+#include "foundation/RunLoop.h"
+#include "peers/http/AccountService.h"
+#include "peers/http/HttpPeer.h"
+#include "settings/seams/IMSettingHooks.h"
+#include "shell/app/IMNavigationController.h"
+#include "shell/app/RecruitingHooks.h"
+#include "ui/TabBarController.h"
+#include "widgets/IMBaseViewController.h"
+
+#include "tests/base_net/UsageEventReading.h"
+#include "tests/settings/SettingsFixture.h"
+
+#include <cstdlib>
+#include <set>
+#include <string>
+#include <vector>
+
+// The settings fixture with the demo user's ticket, the local web API peer (account service),
+// the shell's hooks and a desk of two tabs whose second stack is `nav`.
+class SettingsPeerTest : public SettingsTest {
+protected:
+    static constexpr uint64_t kUid = 700;
+
+    void SetUp() override {
+        SettingsTest::SetUp();
+        static int runs = 0;
+        startTime_ = 1'810'000'000.0 + 100'000.0 * runs++;
+        fd::ManualClock::install(startTime_);
+        auto& user = IMMemMgr::sharedInstance();
+        user.username = std::string("demo");
+        user.userPPU = "PPU=\"UID=" + std::to_string(kUid) + "&TK=t1\";";
+        accounts.addAccount({"demo", "demo1234", kUid, "演示"});
+        accounts.install(http);
+        ASSERT_GT(http.start(), 0);
+        ServiceHosts::shared().pointAllAt(http.baseUrl());
+        installRecruitingHooks();
+        nav = std::make_shared<IMNavigationController>(std::make_shared<IMBaseViewController>());
+        tabs = std::make_shared<ui::TabBarController>();
+        tabs->setViewControllers({std::make_shared<IMNavigationController>(std::make_shared<IMBaseViewController>()), nav});
+        tabs->setSelectedIndex(1);
+        window->setRootViewController(tabs);
+        ui::drive::advance(0.5);
+    }
+    void TearDown() override {
+        settle();
+        auto& reporter = IMReport::shareIntance();
+        fd::RunLoop::main().runUntil([&] {
+            reporter.waitForQueue();
+            return !reporter.isUploading();
+        });
+        IMSettingHooks::shared().resetForTesting();
+        http.stop();
+        SettingsTest::TearDown();
+    }
+
+    void settle() {
+        fd::RunLoop::main().runUntil([] { return HttpTransport::shared().runningCount() == 0; });
+        ui::drive::advance(0.5);
+    }
+    std::vector<std::string> eventNames() {
+        auto& report = IMReport::shareIntance();
+        fd::RunLoop::main().runUntil([&] {
+            report.waitForQueue();
+            return !report.isUploading();
+        });
+        // A batch being uploaded is also still waiting: each recorded line once.
+        std::set<std::string> seen;
+        std::vector<std::string> names;
+        for (const auto& line : usage_events::lines(http)) {
+            if (!seen.insert(line).second) continue;
+            fd::Value record = IMReport::p_revertFormatReportItem(line);
+            if (std::strtod(record.value("token", "0").c_str(), nullptr) >= startTime_ * 1000.0)
+                names.push_back(record.value("k", ""));
+        }
+        return names;
+    }
+    size_t eventCount(const std::string& name) {
+        auto names = eventNames();
+        return size_t(std::count(names.begin(), names.end(), name));
+    }
+    // The screen on top of the test stack.
+    std::shared_ptr<ui::ViewController> top() const { return nav->viewControllers().back(); }
+
+    peer::HttpPeer http;
+    peer::AccountService accounts;
+    std::shared_ptr<IMNavigationController> nav;
+    std::shared_ptr<ui::TabBarController> tabs;
+
+private:
+    double startTime_ = 0;
+};
