@@ -1,5 +1,6 @@
 #include "company/mine/JobCompanySettingCell.h"
 #include "company/mine/JobSettingViewController.h"
+#include "recruiting/company/JobCompanyProxy.h"
 
 #include "foundation/Bundle.h"
 #include "foundation/NotificationCenter.h"
@@ -211,6 +212,8 @@ TEST_F(MineTabTest, TapsOpenTheirScreens) {
         if (c.path.section == 0 || (c.path.section == 1 && c.path.row != 1)) ASSERT_TRUE(tapRow(*screen, c.path)) << c.screen;
         else ASSERT_TRUE(ui::drive::selectRow(*screen->tableView(), c.path)) << c.screen;
         ui::drive::advance(0.5);
+        // The editor covers the window while it loads the profile: let that end before going back.
+        if (c.path.section == 0) waitFor(JobCompanyProxy::kCompanyInfoPath, 1);
         ASSERT_EQ(nav->viewControllers().size(), 3u) << c.screen;
         EXPECT_EQ(top()->typeName(), c.screen);
         // The screens the base and the Zvell row push hide the bottom bar themselves.

@@ -112,7 +112,7 @@ TEST(DeskScenario, FreshStartLogsInAndLandsOnTheDesk) {
                                   : mem.username.value_or("");
     EXPECT_FALSE(owner.empty());
     // The manager screen's bar carries its switch, "职  位" first.
-    EXPECT_EQ(deskTitles, (std::vector<std::string>{"批量抢", owner, "设置", "职  位"}));
+    EXPECT_EQ(deskTitles, (std::vector<std::string>{"批量抢", owner, "我", "职  位"}));
     EXPECT_EQ(tabTitles(dumpAfter(said.substr(said.find("screenshot desk.png")), "ok: dump")),
               (std::vector<std::string>{"消息", "人才", "管理", "设置"}));
 
