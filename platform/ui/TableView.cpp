@@ -137,6 +137,17 @@ Rect TableView::rectForHeaderInSection(int section) const {
     return Rect(0, s.top, bounds().width(), s.headerHeight);
 }
 
+namespace {
+
+void dropSectionView(std::map<int, std::shared_ptr<View>>& shown, int section) {
+    auto it = shown.find(section);
+    if (it == shown.end()) return;
+    it->second->removeFromSuperview();
+    shown.erase(it);
+}
+
+}  // namespace
+
 void TableView::tile() {
     if (!loaded_) return;
     auto ds = dataSource.lock();
@@ -151,6 +162,9 @@ void TableView::tile() {
     for (int s = 0; s < int(sections_.size()); ++s) {
         const Section& sec = sections_[size_t(s)];
         Rect header = rectForHeaderInSection(s);
+        // Section headers and footers that left the view are let go, as rows are; the delegate
+        // makes them again when they come back.
+        if (!header.intersects(visibleRect)) dropSectionView(headers_, s);
         if (header.height() > 0 && header.intersects(visibleRect) && !headers_.count(s)) {
             std::shared_ptr<View> v = dl ? dl->viewForHeaderInSection(*this, s) : nullptr;
             if (!v)
@@ -186,6 +200,7 @@ void TableView::tile() {
         }
         double footerTop = sec.rowTops.empty() ? sec.top + sec.headerHeight : sec.rowTops.back() + sec.rowHeights.back();
         Rect footer(0, footerTop, bounds().width(), sec.footerHeight);
+        if (!footer.intersects(visibleRect)) dropSectionView(footers_, s);
         if (footer.height() > 0 && footer.intersects(visibleRect) && !footers_.count(s)) {
             std::shared_ptr<View> v = dl ? dl->viewForFooterInSection(*this, s) : nullptr;
             if (!v)

@@ -11,6 +11,7 @@
 #include "publishing/edit/JobEditViewController.h"
 #include "recruiting/candidates/JobCandidateListViewController.h"
 #include "recruiting/positions/JobPositionResumeViewController.h"
+#include "peers/http/ServiceReplies.h"
 #include "render/Renderer.h"
 #include "ui/Label.h"
 #include "ui/Screen.h"
@@ -465,4 +466,108 @@ TEST_F(PositionListTest, PictureOfTheListWithAFilterOpen) {
     window->layoutIfNeeded();
     EXPECT_TRUE(ui::Renderer::render(*window));
     ui::Renderer::saveScreenshotIfRequested(*window, "positions-list-filter");
+}
+
+namespace {
+// A list page as the server sends it: `count` positions on show numbered from `firstId`.
+peer::HttpReply positionPage(int64_t firstId, int count) {
+    nlohmann::ordered_json rows = nlohmann::ordered_json::array();
+    for (int i = 0; i < count; ++i)
+        rows.push_back({{"jobid", std::to_string(firstId + i)}, {"jobtitle", "职位"}, {"jobstate", 1}, {"infostate", 11}});
+    return peer::textEnvelope(0, "", rows);
+}
+
+std::vector<int64_t> idRange(int64_t first, int count) {
+    std::vector<int64_t> out;
+    for (int i = 0; i < count; ++i) out.push_back(first + i);
+    return out;
+}
+}  // namespace
+
+// A footer pull still in flight when the list starts again at page 1: its late page is dropped,
+// whether it comes before or after the new first page, and paging goes on from the new list.
+TEST_F(PositionListTest, ALatePageOfAReplacedListIsDropped) {
+    enum class Start { HeaderPull, Filter, Notification };
+    const struct Case {
+        const char* name;
+        Start start;
+        bool latePageFirst;  // the old page 2 arrives before the new page 1
+        bool latePageFails;
+    } cases[] = {
+        {"header pull, old page 2 after the new page 1", Start::HeaderPull, false, false},
+        {"filter, old page 2 before the new page 1", Start::Filter, true, false},
+        {"header pull, old page 2 failing", Start::HeaderPull, false, true},
+        {"notification (no new page 1 asked)", Start::Notification, false, false},
+    };
+    auto ids = [this] {
+        std::vector<int64_t> out;
+        for (const auto& position : list->positionList) out.push_back(position->jobidValue());
+        return out;
+    };
+    auto& loop = fd::RunLoop::main();
+    positions->setPositions(kDemoUid, peer::PositionListService::manyPositions(45, http.baseUrl()));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        openList();
+        ASSERT_EQ(list->currentPageNum, 2);
+        ASSERT_TRUE(list->moreLoadFooterView && list->jobFilterMenu);
+
+        // The footer asks for page 2; its answer is held.
+        auto late = c.latePageFails ? peer::textEnvelope(1, "忙") : positionPage(40021, 20);
+        late.hold = true;
+        http.enqueue("GET", peer::PositionListService::kListPath, late);
+        const size_t before = listRequests();
+        list->hyloRefreshTableFooterDidTriggerRefresh(*list->moreLoadFooterView);
+        ASSERT_TRUE(loop.runUntil([&] { return listRequests() == before + 1; }));
+        EXPECT_EQ(sentValue(peer::PositionListService::kListPath, "p"), "2");
+
+        // Meanwhile the list starts again at page 1.
+        auto first = positionPage(50001, 20);
+        if (c.latePageFirst) first.delaySeconds = 0.3;
+        if (c.start != Start::Notification) http.enqueue("GET", peer::PositionListService::kListPath, first);
+        if (c.start == Start::HeaderPull)
+            list->hyloRefreshTableHeaderDidTriggerRefresh(*list->refreshHeaderView);
+        else if (c.start == Start::Filter)
+            list->pullDownMenuDidSelectRowAtColumnRow(*list->jobFilterMenu, 0, 1);
+        else
+            fd::NotificationCenter::defaultCenter().post(JobPositionMgrViewController::kRefreshInterviewNotification,
+                                                         nullptr);
+        if (c.start != Start::Notification) {
+            ASSERT_TRUE(loop.runUntil([&] { return listRequests() == before + 2; }));
+            EXPECT_EQ(sentValue(peer::PositionListService::kListPath, "p"), "1");
+        }
+        if (!c.latePageFirst && c.start != Start::Notification) {
+            ASSERT_TRUE(loop.runUntil([&] { return !ids().empty() && ids()[0] == 50001; }));
+        }
+        http.releaseHeld();
+        settle();
+
+        EXPECT_FALSE(list->moreLoading);
+        EXPECT_EQ(positionListHint(), "");
+        if (c.start == Start::Notification) {
+            // The list stays as it was; the next pull asks page 1 again and replaces it.
+            EXPECT_EQ(ids(), idRange(40001, 20));
+            EXPECT_EQ(list->currentPageNum, 1);
+            list->hyloRefreshTableFooterDidTriggerRefresh(*list->moreLoadFooterView);
+            settle();
+            EXPECT_EQ(sentValue(peer::PositionListService::kListPath, "p"), "1");
+            EXPECT_EQ(ids(), idRange(40001, 20));
+            EXPECT_EQ(list->currentPageNum, 2);
+        } else {
+            EXPECT_EQ(ids(), idRange(50001, 20));
+            EXPECT_EQ(list->currentPageNum, 2);
+            ASSERT_TRUE(list->moreLoadFooterView && list->moreLoadFooterView->superview());
+            // The next pull asks page 2 of the new list and appends it.
+            http.enqueue("GET", peer::PositionListService::kListPath, positionPage(50021, 20));
+            list->hyloRefreshTableFooterDidTriggerRefresh(*list->moreLoadFooterView);
+            settle();
+            EXPECT_EQ(sentValue(peer::PositionListService::kListPath, "p"), "2");
+            EXPECT_EQ(ids(), idRange(50001, 40));
+            EXPECT_EQ(list->currentPageNum, 3);
+        }
+        list->view()->removeFromSuperview();
+        list.reset();
+        IMUIUtility::hideLoading();
+        settle(3);
+    }
 }

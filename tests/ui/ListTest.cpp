@@ -4,6 +4,9 @@
 #include "ui/CollectionView.h"
 #include "ui/TableView.h"
 
+#include <algorithm>
+#include <utility>
+
 using namespace ui;
 
 namespace {
@@ -114,6 +117,60 @@ TEST_F(ListTest, SectionsHeadersAndDeleting) {
     table->setEditing(true);
     drive::tap(*table->cellForRowAtIndexPath({0, 1}));
     EXPECT_TRUE(rows->selectedPaths.empty());  // no selection while editing
+}
+
+// Section headers and footers that scroll away are let go as rows are, and made again when they
+// come back: a full scroll through many sections keeps only those in view.
+TEST_F(ListTest, SectionHeadersAndFootersOnlyInView) {
+    struct Bars : Rows {
+        int footersMade = 0;
+        std::optional<double> heightForFooterInSection(TableView&, int) override { return 50; }
+        std::shared_ptr<View> viewForFooterInSection(TableView&, int) override {
+            ++footersMade;
+            return make<View>();
+        }
+    };
+    auto rows = std::make_shared<Bars>();
+    rows->sections.assign(200, names(1));  // each section: header 22, row 80, footer 50
+    auto table = make<TableView>(Rect(0, 0, 320, 440), TableViewStyle::Plain);
+    table->dataSource = rows;
+    table->setDelegate(rows);
+    window->addSubview(table);
+    drive::settle();
+    auto sectionViews = [&] {
+        int headers = 0, footers = 0;
+        for (int s = 0; s < table->numberOfSections(); ++s) {
+            headers += table->headerViewForSection(s) ? 1 : 0;
+            footers += table->footerViewForSection(s) ? 1 : 0;
+        }
+        return std::pair(headers, footers);
+    };
+    const auto atTop = sectionViews();
+    EXPECT_EQ(atTop, std::pair(3, 3));  // 3 x 152 = 456 reaches past 440
+    int mostHeaders = 0, mostFooters = 0;
+    for (double y = 0; y <= table->contentSize().height - 440; y += 100) {
+        table->setContentOffset({0, y});
+        const auto [headers, footers] = sectionViews();
+        mostHeaders = std::max(mostHeaders, headers);
+        mostFooters = std::max(mostFooters, footers);
+    }
+    table->setContentOffset({0, table->contentSize().height - 440});
+    EXPECT_LE(mostHeaders, 4);
+    EXPECT_LE(mostFooters, 4);
+    EXPECT_LE(table->subviews().size(), 16u);  // rows, headers, footers in view (and the indicators)
+    EXPECT_FALSE(table->headerViewForSection(0));
+    EXPECT_FALSE(table->footerViewForSection(0));
+    EXPECT_TRUE(table->footerViewForSection(199));
+    // Back at the top, the first section's header and footer are made again, in place.
+    const int madeBefore = rows->footersMade;
+    table->setContentOffset({0, 0});
+    ASSERT_TRUE(table->headerViewForSection(0));
+    ASSERT_TRUE(table->footerViewForSection(0));
+    EXPECT_EQ(table->headerViewForSection(0)->displayedText(), "  第0组");
+    EXPECT_EQ(table->footerViewForSection(0)->frame(), Rect(0, 102, 320, 50));
+    EXPECT_EQ(table->footerViewForSection(0)->superview(), table.get());
+    EXPECT_GT(rows->footersMade, madeBefore);
+    EXPECT_FALSE(table->footerViewForSection(199));
 }
 
 TEST_F(ListTest, ScrollViewBouncesPagesAndStopsAtEdgesWhenItDoesNotBounce) {

@@ -31,6 +31,7 @@
 #include "widgets/neighbours/IMReCharge.h"
 #include "widgets/placeholder/JobNoDataView.h"
 
+#include <algorithm>
 #include <any>
 
 namespace {
@@ -110,32 +111,38 @@ void JobPositionMgrViewController::viewDidLoad() {
     view()->setBackgroundColor(ColorAdditions::imMidLightBkgColor());
     jobPositionMgrProxy->reqPositionType();
     isResponsePosition = isResponseFastPosition = false;
-    currentPageNum = 1;
+    startFirstPage();
     requestPositionPage(1);
     requestFastPositionListData();
 }
 
 // ---- loading
 
+void JobPositionMgrViewController::startFirstPage() {
+    currentPageNum = 1;
+    ++listSerial_;
+}
+
 void JobPositionMgrViewController::requestPositionPage(int32_t page) {
-    jobPositionMgrProxy->reqPositionListWithPageNumWithPageSizeWithTypeWithStateWithClass(page, pageSize, positionType,
-                                                                                         positionState, positionClass);
+    sentSerial_ = listSerial_;
+    jobPositionMgrProxy->reqPositionListWithPageNumWithPageSizeWithTypeWithStateWithClass(
+        page, pageSize, positionType, positionState, positionClass, listSerial_);
 }
 
 void JobPositionMgrViewController::requestData() {
-    currentPageNum = 1;
+    startFirstPage();
     pageSize = 20;
     requestFastPositionListData();
 }
 
 void JobPositionMgrViewController::refreshTableView() {
-    currentPageNum = 1;
+    startFirstPage();
     requestPositionPage(1);
 }
 
 void JobPositionMgrViewController::reloadListData() {
     isResponsePosition = isResponseFastPosition = false;
-    currentPageNum = 1;
+    startFirstPage();
     requestPositionPage(1);
     requestFastPositionListData();
 }
@@ -173,11 +180,34 @@ void JobPositionMgrViewController::fastPositionListFinished(const fd::Value& res
 }
 
 void JobPositionMgrViewController::reqPositionListSuccess(const PositionList& list) {
+    placePositionPage(list, currentPageNum);
+}
+
+void JobPositionMgrViewController::reqPositionListSuccessForPage(const PositionList& list, int32_t page,
+                                                                 uint64_t ticket) {
+    if (ticket != listSerial_) return dropSupersededPage();
+    placePositionPage(list, page);
+}
+
+void JobPositionMgrViewController::reqPositionListErrorForPage(const std::string& message, int32_t,
+                                                               uint64_t ticket) {
+    if (ticket != listSerial_) return dropSupersededPage();
+    reqPositionErrorWithDataType(message, JobPositionMgrProxy::kTagList);
+}
+
+// The page asked for before the list started again; with nothing of the new list on its way (a
+// notification only resets the page), the footer stops loading.
+void JobPositionMgrViewController::dropSupersededPage() {
+    if (sentSerial_ != listSerial_ && positionListTableView && moreLoading)
+        doneMoreLoadingTableViewData(*positionListTableView);
+}
+
+void JobPositionMgrViewController::placePositionPage(const PositionList& list, int32_t page) {
     IMUIUtility::hideLoading();
     positionListReport("tjob_jobdata_success");
     isResponsePosition = true;
     if (!positionListTableView) return;
-    if (currentPageNum == 1) {
+    if (page <= 1) {
         endHeaderWhenBothAnswered();
         if (moreLoading) doneMoreLoadingTableViewData(*positionListTableView);
         positionList = list;
@@ -185,6 +215,8 @@ void JobPositionMgrViewController::reqPositionListSuccess(const PositionList& li
         positionListTableView->reloadData();
     } else {
         doneReloadingTableViewData(*positionListTableView);
+        const size_t before = static_cast<size_t>(page - 1) * static_cast<size_t>(std::max(pageSize, 0));
+        if (positionList.size() > before) positionList.resize(before);
         positionList.insert(positionList.end(), list.begin(), list.end());
     }
     positionListTableView->reloadData();
@@ -193,7 +225,7 @@ void JobPositionMgrViewController::reqPositionListSuccess(const PositionList& li
     if (static_cast<int32_t>(list.size()) < pageSize) {
         removeMoreLoadFooterView(*positionListTableView);
     } else {
-        ++currentPageNum;
+        currentPageNum = page + 1;
         setMoreLoadTableFooter(*positionListTableView);
     }
     if (optimizeText) showOneOptimize(*optimizeText);

@@ -110,6 +110,10 @@ public:
 
     // ---- position requests
     void reqPositionListSuccess(const PositionList& list) override;
+    // A reply is placed by the page it asked for; one sent before the list last started again at
+    // page 1 (filter, pull, notification, reload) is dropped.
+    void reqPositionListSuccessForPage(const PositionList& list, int32_t page, uint64_t ticket) override;
+    void reqPositionListErrorForPage(const std::string& message, int32_t page, uint64_t ticket) override;
     void reqPositionTypeSuccess(const MenuList& menus) override;
     void reqPositionRefreshSuccess(const fd::Value& ids) override;
     void reqPositionSuccessWithDataType(const std::string& message, const std::string& tag) override;
@@ -145,7 +149,10 @@ private:
     void createPositionListContent();
     void createOptimizeView();
     void keepFilterMenuInHead();
+    void startFirstPage();
     void requestPositionPage(int32_t page);
+    void placePositionPage(const PositionList& list, int32_t page);
+    void dropSupersededPage();
     void updateNoDataView();
     void endHeaderWhenBothAnswered();
     void menuCallBackClose(const std::shared_ptr<JobPositionDataModel>& position);
@@ -159,4 +166,6 @@ private:
 
     fd::ObserverToken interviewObserver_, fastPublishObserver_;
     double rowHeight_ = 75;
+    // Bumped each time the list starts again at page 1; requests carry it as their ticket.
+    uint64_t listSerial_ = 0, sentSerial_ = 0;
 };

@@ -34,7 +34,17 @@ std::string textOf(const fd::Value& value) {
     return {};
 }
 
+// A list request's user data: its tag, page and the owner's ticket.
+struct ListRequestMark {
+    int32_t page = 1;
+    uint64_t ticket = 0;
+};
+
 }  // namespace
+
+void JobPositionMgrProxyDelegate::reqPositionListErrorForPage(const std::string& message, int32_t, uint64_t) {
+    reqPositionErrorWithDataType(message, JobPositionMgrProxy::kTagList);
+}
 
 std::shared_ptr<JobPositionMgrProxy> JobPositionMgrProxy::init() {
     auto proxy = std::make_shared<JobPositionMgrProxy>();
@@ -51,13 +61,18 @@ JobPositionMgrProxy::~JobPositionMgrProxy() = default;
 
 void JobPositionMgrProxy::send(const fd::Value& params, const char* method, const std::string& url,
                                const char* tag) {
+    send(params, method, url, std::any(std::string(tag)));
+}
+
+void JobPositionMgrProxy::send(const fd::Value& params, const char* method, const std::string& url,
+                               std::any userData) {
     if (!request->delegate().lock()) request->setDelegate(weak_from_this());
     request->jobRequestWithParamWithModelWithURLWithIsCacheWithBlockWithUserData(params, method, url, false, {},
-                                                                             std::string(tag));
+                                                                             std::move(userData));
 }
 
 void JobPositionMgrProxy::reqPositionListWithPageNumWithPageSizeWithTypeWithStateWithClass(
-    int32_t pageNum, int32_t pageSize, uint64_t type, uint64_t state, uint64_t positionClass) {
+    int32_t pageNum, int32_t pageSize, uint64_t type, uint64_t state, uint64_t positionClass, uint64_t ticket) {
     fd::Value params{{"uid", IMMemMgr::sharedInstance().uid_64()}, {"p", pageNum}, {"ps", pageSize}};
     auto filter = [&params](const char* key, uint64_t value) {
         if (value != kNoFilter) params[key] = static_cast<int32_t>(value);
@@ -66,7 +81,7 @@ void JobPositionMgrProxy::reqPositionListWithPageNumWithPageSizeWithTypeWithStat
     filter("jobstate", state);
     filter("jobclass", positionClass);
     positionListUrl = webApi(kListPath);
-    send(params, "GET", positionListUrl, kTagList);
+    send(params, "GET", positionListUrl, std::any(ListRequestMark{pageNum, ticket}));
 }
 
 void JobPositionMgrProxy::reqPositionType() {
@@ -193,29 +208,40 @@ void JobPositionMgrProxy::jobRequestResultWithDataWithCodeWithRequstMsg(const UR
                                                                         const std::optional<std::string>&) {
     auto keep = weak_from_this().lock();
     std::string url, tag;
+    std::optional<ListRequestMark> listMark;
     if (const auto* attachment = std::any_cast<JobRequestAttachment>(&request.userData())) {
         url = attachment->url;
         if (const auto* held = std::any_cast<std::string>(&attachment->data)) tag = *held;
+        if (const auto* mark = std::any_cast<ListRequestMark>(&attachment->data)) {
+            listMark = *mark;
+            tag = kTagList;
+        }
     }
     auto d = delegate.lock();
-    if (code != 0) {
+    auto fail = [&](const std::string& message) {
         clearRefreshMark(url);
-        if (d) d->reqPositionErrorWithDataType(fd::Bundle::main().localizedString("system error"), tag);
-        return;
-    }
+        if (!d) return;
+        if (listMark)
+            d->reqPositionListErrorForPage(message, listMark->page, listMark->ticket);
+        else
+            d->reqPositionErrorWithDataType(message, tag);
+    };
+    if (code != 0) return fail(fd::Bundle::main().localizedString("system error"));
     const bool hasCode = data.is_object() && data.contains("resultcode") && !data.at("resultcode").is_null();
-    if (!hasCode || ValueReading::longLongValue(data.at("resultcode")) != 0) {
-        clearRefreshMark(url);
-        if (d) d->reqPositionErrorWithDataType(data.is_object() && data.contains("resultmsg") ? textOf(data.at("resultmsg")) : "", tag);
-        return;
-    }
+    if (!hasCode || ValueReading::longLongValue(data.at("resultcode")) != 0)
+        return fail(data.is_object() && data.contains("resultmsg") ? textOf(data.at("resultmsg")) : "");
     const fd::Value result = data.contains("result") ? data.at("result") : fd::Value();
     if (url == positionListUrl) {
         JobPositionMgrProxyDelegate::PositionList list;
         if (result.is_array())
             for (const auto& element : result)
                 list.push_back(IMBaseObjectModel::initWithDictionary<JobPositionDataModel>(element));
-        if (d) d->reqPositionListSuccess(list);
+        if (d) {
+            if (listMark)
+                d->reqPositionListSuccessForPage(list, listMark->page, listMark->ticket);
+            else
+                d->reqPositionListSuccess(list);
+        }
     } else if (url == positionTypeUrl) {
         std::vector<std::shared_ptr<JobPositionStateDataModel>> states;
         if (result.is_array())

@@ -4,6 +4,7 @@
 #include "foundation/Value.h"
 #include "storage/models/JobPositionDataModel.h"
 
+#include <any>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -25,6 +26,13 @@ public:
     virtual ~JobPositionMgrProxyDelegate() = default;
     // The positions of a page, in the server's order.
     virtual void reqPositionListSuccess(const PositionList& list) { (void)list; }
+    // The same, with the page and the ticket its request was sent with; by default the above.
+    virtual void reqPositionListSuccessForPage(const PositionList& list, int32_t page, uint64_t ticket) {
+        (void)page, (void)ticket;
+        reqPositionListSuccess(list);
+    }
+    // A failed list request with its page and ticket; by default the error with tag "list".
+    virtual void reqPositionListErrorForPage(const std::string& message, int32_t page, uint64_t ticket);
     // The filter menus: class (members only), type and state.
     virtual void reqPositionTypeSuccess(const MenuList& menus) { (void)menus; }
     // The reply's "result": the refreshed positions' ids.
@@ -75,9 +83,10 @@ public:
 
     void setDelegate(std::weak_ptr<JobPositionMgrProxyDelegate> d) { delegate = std::move(d); }
 
+    // `ticket` comes back with the reply, so the owner can tell which of its requests it answers.
     void reqPositionListWithPageNumWithPageSizeWithTypeWithStateWithClass(int32_t pageNum, int32_t pageSize,
                                                                          uint64_t type, uint64_t state,
-                                                                         uint64_t positionClass);
+                                                                         uint64_t positionClass, uint64_t ticket = 0);
     void reqPositionType();
     void reqPositionRefresh(const JobPositionDataModel& position);
     void reqPositionSetGoodClass(const JobPositionDataModel& position);
@@ -106,5 +115,6 @@ public:
 
 private:
     void send(const fd::Value& params, const char* method, const std::string& url, const char* tag);
+    void send(const fd::Value& params, const char* method, const std::string& url, std::any userData);
     void clearRefreshMark(const std::string& url);
 };
