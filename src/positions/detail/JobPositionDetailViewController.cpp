@@ -6,6 +6,7 @@
 #include "base/screen/FontAdditions.h"
 #include "foundation/Bundle.h"
 #include "foundation/Log.h"
+#include "foundation/Random.h"
 #include "foundation/UrlOpener.h"
 #include "foundation/Value.h"
 #include "positions/model/JobFastPositionDataModel.h"
@@ -22,7 +23,6 @@
 
 #include <algorithm>
 #include <cctype>
-#include <cstdlib>
 
 namespace {
 std::string positionDetailText(const char* key) { return fd::Bundle::main().localizedString(key); }
@@ -148,7 +148,7 @@ void JobPositionDetailViewController::webViewRequest() {
     if (auto position = std::dynamic_pointer_cast<JobPositionDataModel>(itemData)) {
         if (!showsPage()) return;
         // A new number each time, so no cached page is shown.
-        address = pageAddress(*positionDetailUrl, ::random());
+        address = pageAddress(*positionDetailUrl, static_cast<long>(fd::randomUniform(0x80000000u)));
     } else if (auto fast = std::dynamic_pointer_cast<JobFastPositionDataModel>(itemData)) {
         if (ValueReading::textLongLongValue(fast->jobstateid.value_or("")) != 1) return;
         address = *positionDetailUrl;
