@@ -51,6 +51,11 @@ void IMMortgageComputeViewController::viewDidLoad() {
         segmentedControl->insertSegmentWithTitle(title, segmentedControl->numberOfSegments(), false);
     segmentedControl->setSelectedSegmentIndex(0);
     segmentedControl->setTintColor(ColorAdditions::imQvOrangeColor());
+    // The system control's outline in its tint.
+    segmentedControl->layer().setBorderWidth(1);
+    segmentedControl->layer().setBorderColor(ColorAdditions::imQvOrangeColor());
+    segmentedControl->layer().setCornerRadius(4);
+    segmentedControl->layer().setMasksToBounds(true);
     segmentedControl->setTitleTextAttributes({FontAdditions::im32pxFont(), ColorAdditions::imQvOrangeColor()},
                                              ui::StateNormal);
     segmentedControl->addTarget(
