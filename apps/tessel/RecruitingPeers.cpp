@@ -77,6 +77,12 @@ RecruitingPeers::RecruitingPeers(peer::MessagingPeer* messaging, const std::stri
     fastHire_->setPageBase(webApi);
     // The job-data paths answer the vacancies published here and the shop fields last sent.
     jobEdits_->setVacancies([batch = batchPublish_.get()](uint64_t user) { return batch->jobRecords(user); });
+    // A position of the list ("修改" in the manager tab) is found by its id.
+    jobEdits_->setListedPositions([positions = positionLists_.get()](uint64_t user) {
+        const auto list = nlohmann::ordered_json::parse(positions->positions(user), nullptr, false);
+        return list.is_array() ? std::vector<nlohmann::ordered_json>(list.begin(), list.end())
+                               : std::vector<nlohmann::ordered_json>();
+    });
     for (const auto& person : pictureChat_->people()) {
         peer::SeekerChatService::Seeker nearby;
         nearby.uid = person.uid;
