@@ -134,6 +134,9 @@ bool LocalPeers::start(const Settings& settings, std::string& error)
     accounts_->addAccount({"newshop", "newshop1234", kNewShopUid, "新店"});
     accounts_->setMembership(kNewShopUid, R"({"isvip":0,"companyname":"新开小店","hasPost":1,"createqy":1,"selectindustry":0})");
     if (messaging_) messaging_->addLoginUser(kNewShopUid, "newshop");
+    accounts_->addAccount({"crowd", "crowd1234", kCrowdUid, "人和"});
+    accounts_->setMembership(kCrowdUid, membership("人和餐饮有限公司"));
+    if (messaging_) messaging_->addLoginUser(kCrowdUid, "crowd");
     // An account registered here logs in like demo, under a user id of its own.
     registration_->setOnRegistered([this, nextUid = uint64_t(10000002)](
                                        const peer::RegistrationService::Registered& account) mutable {

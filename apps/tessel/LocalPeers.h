@@ -46,6 +46,9 @@ public:
     // The "newshop" account (password "newshop1234"): a company whose type is not chosen yet (the
     // hub offers the company type chooser).
     static constexpr uint64_t kNewShopUid = 19000003;
+    // The "crowd" account (password "crowd1234"): like demo, with nearby talents of whom some have
+    // no resume, and a latest fast-hire interview candidate (the message tab's interview row).
+    static constexpr uint64_t kCrowdUid = 19000004;
 
     LocalPeers();
     ~LocalPeers();

@@ -27,6 +27,8 @@
 #include "ui/Image.h"
 #include "wire/user.pb.h"
 
+#include <nlohmann/json.hpp>
+
 #include <chrono>
 
 namespace tessel {
@@ -57,12 +59,17 @@ RecruitingPeers::RecruitingPeers(peer::MessagingPeer* messaging, const std::stri
         const auto png = ui::Image::filled({120, 120}, 1, ui::Color::rgba(0.98, 0.6, 0.1))->pngData();
         return std::string(png.begin(), png.end());
     });
+    // The "crowd" account (19000004) has nearby talents without resume among its own.
+    publishInvites_->setTalents(19000004, peer::PublishInviteService::mixedTalents());
     publish_ = std::make_unique<peer::PublishService>();
     // demo has bought fast-hire: three interviews to publish with.
     publish_->setOrders(10000001, 3);
     // So has the "store" account (19000002), which starts without vacancy or company.
     publish_->setOrders(19000002, 3);
     fastHire_ = std::make_unique<peer::FastHireService>(*publish_);
+    // Its latest interview candidate makes the message tab's interview row.
+    fastHire_->setInterviewCandidate(19000004, {{"name", "张伟"}, {"age", 25}, {"sex", 1}, {"jname", "厨师"},
+                                                {"exp", "3-5年"}, {"update", "1765670400000"}});
     interviewCandidates_ = std::make_unique<peer::InterviewCandidateService>();
     batchPublish_ = std::make_unique<peer::BatchPublishService>(*publish_);
     // The employer's positions, ordinary and fast-hire, with their pages.
@@ -70,6 +77,12 @@ RecruitingPeers::RecruitingPeers(peer::MessagingPeer* messaging, const std::stri
     fastHire_->setPageBase(webApi);
     // The job-data paths answer the vacancies published here and the shop fields last sent.
     jobEdits_->setVacancies([batch = batchPublish_.get()](uint64_t user) { return batch->jobRecords(user); });
+    // A position of the list ("修改" in the manager tab) is found by its id.
+    jobEdits_->setListedPositions([positions = positionLists_.get()](uint64_t user) {
+        const auto list = nlohmann::ordered_json::parse(positions->positions(user), nullptr, false);
+        return list.is_array() ? std::vector<nlohmann::ordered_json>(list.begin(), list.end())
+                               : std::vector<nlohmann::ordered_json>();
+    });
     for (const auto& person : pictureChat_->people()) {
         peer::SeekerChatService::Seeker nearby;
         nearby.uid = person.uid;

@@ -1,7 +1,8 @@
 // The manager tab's position list with 200 fast-hire and 2,000 ordinary positions: the first page
 // on screen from the replies (target under 100 ms), each later page of 20 appended (under 20 ms),
-// and a scroll through the whole list a screen at a time (under 16 ms a frame). The tab runs
-// against the local peers; the timed replies are handed to the list as its requests hand them.
+// and a scroll through the whole list in 60-point steps, drawn at the phone's 2 pixels a point
+// (under 16 ms a frame). The tab runs against the local peers; the timed replies are handed to
+// the list as its requests hand them.
 #include "base/net/ServiceHosts.h"
 #include "foundation/RunLoop.h"
 #include "foundation/Value.h"
@@ -35,6 +36,8 @@ namespace {
 constexpr uint64_t kBenchUid = 10000001;
 constexpr int kOrdinary = 2000;
 constexpr int kFast = 200;
+constexpr double kScale = 2;   // pixels a point, as the window draws
+constexpr double kStep = 60;   // points scrolled between frames
 
 double msSince(std::chrono::steady_clock::time_point started) {
     return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count();
@@ -43,7 +46,7 @@ double msSince(std::chrono::steady_clock::time_point started) {
 double drawn(ui::Window& window) {
     const auto started = std::chrono::steady_clock::now();
     window.layoutIfNeeded();
-    auto frame = ui::Renderer::render(window, 1);
+    auto frame = ui::Renderer::render(window, kScale);
     benchmark::DoNotOptimize(frame);
     return msSince(started);
 }
@@ -135,7 +138,7 @@ void BM_ManagerTabPositions(benchmark::State& state) {
         }
 
         auto& table = *list->positionListTableView;
-        const double step = table.frame().height();
+        const double step = kStep;
         const double end = table.contentSize().height - step;
         for (double y = 0; y <= end; y += step) {
             table.setContentOffset({0, y});

@@ -30,6 +30,7 @@ Json editField(const Json& vacancy, std::initializer_list<const char*> names) {
 struct JobEditService::State {
     std::mutex mutex;
     Vacancies source;
+    Vacancies listed;
 };
 
 JobEditService::JobEditService() : state_(std::make_shared<State>()) {}
@@ -38,6 +39,22 @@ JobEditService::~JobEditService() = default;
 void JobEditService::setVacancies(Vacancies source) {
     std::lock_guard lock(state_->mutex);
     state_->source = std::move(source);
+}
+
+void JobEditService::setListedPositions(Vacancies source) {
+    std::lock_guard lock(state_->mutex);
+    state_->listed = std::move(source);
+}
+
+Json JobEditService::vacancyOfPosition(const Json& position) {
+    Json vacancy = Json::object();
+    for (const auto& [to, from] : {std::pair{"infoid", "jobid"}, {"title", "jobtitle"}, {"salstring", "sal"},
+                                   {"experience", "years"}, {"cityname", "cityname"}, {"localname", "workplace"},
+                                   {"address", "workplace"}}) {
+        auto found = position.find(from);
+        if (found != position.end() && !found->is_null()) vacancy[to] = *found;
+    }
+    return vacancy;
 }
 
 Json JobEditService::jobInfo(const Json& vacancy) {
@@ -69,7 +86,18 @@ void JobEditService::install(HttpPeer& peer) {
         }
         return source ? source(user) : std::vector<Json>();
     };
-    peer.onHandler("GET", kJobInfoPath, [vacanciesOf](const HttpExchange& request) {
+    auto listedOf = [s](uint64_t user) {
+        Vacancies source;
+        {
+            std::lock_guard lock(s->mutex);
+            source = s->listed;
+        }
+        std::vector<Json> vacancies;
+        if (source)
+            for (const auto& position : source(user)) vacancies.push_back(vacancyOfPosition(position));
+        return vacancies;
+    };
+    peer.onHandler("GET", kJobInfoPath, [vacanciesOf, listedOf](const HttpExchange& request) {
         const auto user = request.ticketUser();
         if (!user) return textEnvelope(-100, "请先登录");
         std::string infoid;
@@ -79,7 +107,9 @@ void JobEditService::install(HttpPeer& peer) {
                 infoid = value;
                 named = true;
             }
-        const auto vacancies = vacanciesOf(*user);
+        auto vacancies = vacanciesOf(*user);
+        if (named)
+            for (auto& listed : listedOf(*user)) vacancies.push_back(std::move(listed));
         for (const auto& vacancy : vacancies) {
             if (named && editTextOf(editField(vacancy, {"infoid", "jobid", "Jobid"})) != infoid) continue;
             return textEnvelope(0, "", jobInfo(vacancy));

@@ -14,7 +14,9 @@ namespace peer {
 // Job data on the local web API, in the respData envelope as a JSON text: "getlastedinfo"
 // (the vacancy "infoid" names, or the newest one without it) and POST "batchpublishaddress"
 // (the newest vacancy's place and welfare). The vacancies are the acting user's (from the
-// ticket), as the publish service keeps them; the service only reads them. Thread-safe.
+// ticket), as the publish service keeps them; a vacancy asked for by "infoid" is also looked
+// for among the user's listed positions (the position list's records). The service only reads
+// them. Thread-safe.
 class JobEditService {
 public:
     static constexpr const char* kJobInfoPath = "/doduzor/forwarding/getlastedinfo";
@@ -30,11 +32,15 @@ public:
     JobEditService& operator=(const JobEditService&) = delete;
 
     void setVacancies(Vacancies source);
+    // A user's positions as the position list holds them ("jobid", "jobtitle", "sal" ...).
+    void setListedPositions(Vacancies source);
     void install(HttpPeer& peer);
 
     // A vacancy record as "getlastedinfo" answers it (the publish and modify requests' names
     // both read: title or jobname, contactperson or contact, salid or salaryid ...).
     static nlohmann::ordered_json jobInfo(const nlohmann::ordered_json& vacancy);
+    // A listed position as a vacancy record.
+    static nlohmann::ordered_json vacancyOfPosition(const nlohmann::ordered_json& position);
 
 private:
     struct State;

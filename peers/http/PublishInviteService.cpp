@@ -64,6 +64,7 @@ struct PublishInviteService::State {
     std::function<std::string()> logo;
     mutable std::mutex mutex;
     std::map<uint64_t, int> counts;
+    std::map<uint64_t, Json> talents;
     std::map<uint64_t, std::vector<std::string>> invited;
     std::map<uint64_t, std::pair<int, std::string>> inviteReplies;
 };
@@ -79,6 +80,23 @@ PublishInviteService::~PublishInviteService() = default;
 void PublishInviteService::setCandidateCount(uint64_t user, int count) {
     std::lock_guard lock(state_->mutex);
     state_->counts[user] = std::clamp(count, 0, 40);
+}
+
+nlohmann::ordered_json PublishInviteService::mixedTalents() {
+    Json talents = Json::array();
+    for (int i = 0; i < 4; ++i) talents.push_back(talentEntry(i));
+    talents.push_back(Json{{"ruserid", 20000401}, {"name", "阿依古丽·买买提"}, {"cname", "收银员"}, {"exp", "1-3年"},
+                           {"edu", "高中"}, {"dis", "1200"}, {"sourcetype", "2"}, {"isdate", "true"}, {"jid", "5001"},
+                           {"pos", "朝阳区"}});
+    talents.push_back(Json{{"ruserid", 20000402}, {"name", "周敏"}, {"cname", "厨师"}, {"exp", "3-5年"}, {"edu", "中专"},
+                           {"dis", "900"}, {"sourcetype", "2"}, {"isdate", "false"}, {"jid", "5001"}, {"pos", "朝阳区"}});
+    return talents;
+}
+
+void PublishInviteService::setTalents(uint64_t user, const nlohmann::ordered_json& talents) {
+    std::lock_guard lock(state_->mutex);
+    if (talents.is_array()) state_->talents[user] = talents;
+    else state_->talents.erase(user);
 }
 
 std::vector<std::string> PublishInviteService::invited(uint64_t user) const {
@@ -112,21 +130,31 @@ void PublishInviteService::install(HttpPeer& peer) {
         const int n = count == s->counts.end() ? kDefaultCandidates : count->second;
         const auto& done = s->invited[*user];
         const int left = kInviteQuota - int(done.size());
+        const auto own = s->talents.find(*user);
+        auto entryOf = [&](uint64_t uid) -> Json {
+            if (own != s->talents.end()) {
+                for (const auto& entry : own->second)
+                    if (entry.value("ruserid", uint64_t(0)) == uid) return entry;
+            } else if (uid >= kFirstTalentUid && uid < kFirstTalentUid + 40) {
+                return talentEntry(int(uid - kFirstTalentUid));
+            }
+            return Json{{"ruserid", uid}, {"name", "求职者"}};
+        };
+        auto grabbed = [&](uint64_t uid) { return std::find(done.begin(), done.end(), std::to_string(uid)) != done.end(); };
         Json data = Json::array();
         if (request.queryValue("invitetype") == "true") {
             // The grabbed talents, each with the time it was grabbed (ms), in grabbing order.
             for (size_t i = 0; i < done.size(); ++i) {
-                const uint64_t uid = std::strtoull(done[i].c_str(), nullptr, 10);
-                Json entry = uid >= kFirstTalentUid && uid < kFirstTalentUid + 40 ? talentEntry(int(uid - kFirstTalentUid))
-                                                                                   : Json{{"ruserid", uid}, {"name", "求职者"}};
+                Json entry = entryOf(std::strtoull(done[i].c_str(), nullptr, 10));
                 entry["robtime"] = kFirstRobTime + int64_t(i) * 60000;
                 data.push_back(std::move(entry));
             }
+        } else if (own != s->talents.end()) {
+            for (const auto& entry : own->second)
+                if (!grabbed(entry.value("ruserid", uint64_t(0)))) data.push_back(entry);
         } else {
-            for (int i = 0; i < n; ++i) {
-                const std::string uid = std::to_string(kFirstTalentUid + uint64_t(i));
-                if (std::find(done.begin(), done.end(), uid) == done.end()) data.push_back(talentEntry(i));
-            }
+            for (int i = 0; i < n; ++i)
+                if (!grabbed(kFirstTalentUid + uint64_t(i))) data.push_back(talentEntry(i));
         }
         return publishReply(0, "", Json{{"totalnum", kInviteQuota}, {"leftnum", std::max(left, 0)}, {"data", data}});
     });

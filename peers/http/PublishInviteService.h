@@ -2,6 +2,8 @@
 
 #include "peers/http/HttpPeer.h"
 
+#include <nlohmann/json_fwd.hpp>
+
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -37,8 +39,13 @@ public:
 
     // How many talents the list offers a user (0 to 40).
     void setCandidateCount(uint64_t user, int count);
+    // The talents the list offers a user instead (an array of list entries, each with "ruserid").
+    void setTalents(uint64_t user, const nlohmann::ordered_json& talents);
     // The next invitation of a user grabs nobody and answers CODE and MESSAGE.
     void setInviteReply(uint64_t user, int code, const std::string& message);
+    // Four talents with resumes, then two without: 阿依古丽·买买提 (uid 20000401, "isdate" "true",
+    // so a tap opens a first chat) and 周敏 (20000402, who cannot be opened).
+    static nlohmann::ordered_json mixedTalents();
     // The invited talents' uids of a user, in order.
     std::vector<std::string> invited(uint64_t user) const;
 

@@ -115,10 +115,19 @@ std::shared_ptr<Image> Renderer::render(View& view, double scale) {
     if (scale <= 0) scale = Screen::main().scale();
     if (Window* w = view.window()) w->layoutIfNeeded();
     else view.layoutIfNeeded();
-    ImageContext ctx(view.bounds().size, scale);
-    if (!ctx.context()) return nullptr;
-    drawView(ctx.context(), view, true);
-    return ctx.image();
+    // Drawn straight into the surface the image keeps (no copy of the pixels afterwards).
+    const Size size = view.bounds().size;
+    const int w = int(std::lround(size.width * scale)), h = int(std::lround(size.height * scale));
+    if (w <= 0 || h <= 0) return nullptr;
+    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);
+    cairo_t* cr = cairo_create(surface);
+    cairo_scale(cr, scale, scale);
+    drawView(cr, view, true);
+    cairo_destroy(cr);
+    cairo_surface_flush(surface);
+    auto image = Image::fromSurface(surface, scale);
+    cairo_surface_destroy(surface);
+    return image;
 }
 
 bool Renderer::writePNG(View& view, const std::string& path, double scale) {

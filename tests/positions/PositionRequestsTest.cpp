@@ -1,5 +1,10 @@
 #include "tests/positions/PositionsFixture.h"
 
+#include "peers/http/JobEditService.h"
+#include "recruiting/net/JobPubJobInfoProxy.h"
+
+#include <nlohmann/json.hpp>
+
 #include "storage/models/JobPositionStateDataModel.h"
 #include "positions/model/JobFastPositionDataModel.h"
 #include "recruiting/fasthire/JobFastRecruitProxy.h"
@@ -267,4 +272,37 @@ TEST_F(PositionRequestsTest, FastHireListGivesItsJobs) {
     EXPECT_EQ(jobs[1]->leftdays, 0);
     EXPECT_NE(jobs[1]->jobstateid, "1");
     EXPECT_EQ(pairValue(http.requestsTo("/getjoblist").at(0).queryPairs(), "uid"), std::to_string(kDemoUid));
+}
+
+// The job data of a listed position ("修改" opens the editor with it) comes from the user's
+// position list: asked by id, a listed position answers in the publish names; an unknown id
+// fails, and the newest vacancy (asked without an id) is still only a published one.
+TEST_F(PositionRequestsTest, JobDataOfAListedPosition) {
+    peer::JobEditService edits;
+    edits.setListedPositions([this](uint64_t user) {
+        const auto list = nlohmann::ordered_json::parse(positions->positions(user));
+        return std::vector<nlohmann::ordered_json>(list.begin(), list.end());
+    });
+    edits.install(http);
+    struct Answer {
+        fd::Value result;
+        bool ok = false;
+    };
+    auto ask = [&](std::optional<std::string> id) {
+        Answer answer;
+        auto block = [&answer](const fd::Value& result, bool ok) { answer = {result, ok}; };
+        if (id) JobPubJobInfoProxy().reqJobinfoWithBlockJobId(block, id);
+        else JobPubJobInfoProxy().reqLastJobinfoWithBlock(block);
+        settle();
+        return answer;
+    };
+    const Answer listed = ask("30007");
+    ASSERT_TRUE(listed.ok);
+    EXPECT_EQ(listed.result.value("infoid", ""), "30007");
+    EXPECT_EQ(listed.result.value("title", ""), "传单派发");
+    EXPECT_EQ(listed.result.value("salstring", ""), "100");
+    EXPECT_EQ(listed.result.value("experience", ""), "不限");
+    EXPECT_EQ(listed.result.value("localname", ""), "海淀");
+    EXPECT_FALSE(ask("39999").ok);
+    EXPECT_FALSE(ask(std::nullopt).ok);
 }

@@ -226,6 +226,39 @@ TEST_F(InviteRequestsTest, GrabbedTalentsMoveToTheGrabbedList) {
     EXPECT_LT(got[0]->robtime.value_or(0), got[1]->robtime.value_or(0));
 }
 
+// A user with talents of their own: the list gives them, resumes and "isdate" as set; a grabbed
+// one without resume moves to the grabbed list with its own entry.
+TEST_F(InviteRequestsTest, AUsersOwnTalents) {
+    service->setTalents(kDemoUid, peer::PublishInviteService::mixedTalents());
+    auto list = [&](const char* invitetype) {
+        InviteAnswer answer;
+        proxy->reqJobInviteListWithParamReqBlock(fd::Value{{"v", "1"}, {"invitetype", invitetype}}, into(answer));
+        settle();
+        std::vector<std::shared_ptr<JobResumeModel>> talents;
+        if (answer.value && answer.value->contains("data"))
+            for (const auto& entry : answer.value->at("data")) talents.push_back(JobResumeModel::initWithDictionary(entry));
+        return talents;
+    };
+    const auto nearby = list("false");
+    ASSERT_EQ(nearby.size(), 6u);
+    for (size_t i = 0; i < 4; ++i) EXPECT_NE(nearby[i]->resumeid.value_or(0), 0) << i;
+    EXPECT_EQ(nearby[4]->name, "阿依古丽·买买提");
+    EXPECT_FALSE(nearby[4]->resumeid);
+    EXPECT_EQ(nearby[4]->isdate, "true");
+    EXPECT_FALSE(nearby[5]->resumeid);
+    EXPECT_EQ(nearby[5]->isdate, "false");
+
+    InviteAnswer grabbed;
+    proxy->reqJobInviteTalentWithParamReqBlock({nearby[4]}, into(grabbed));
+    settle();
+    EXPECT_EQ(list("false").size(), 5u);
+    const auto got = list("true");
+    ASSERT_EQ(got.size(), 1u);
+    EXPECT_EQ(got[0]->name, "阿依古丽·买买提");
+    EXPECT_EQ(got[0]->cname, "收银员");
+    EXPECT_GT(got[0]->robtime.value_or(0), 0);
+}
+
 // The share information goes to the share-information service, which gets the ticket.
 TEST_F(InviteRequestsTest, ShareInformationRequest) {
     auto share = JobPositionMgrProxy::init();
