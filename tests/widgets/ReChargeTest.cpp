@@ -4,6 +4,7 @@
 #include "foundation/NotificationCenter.h"
 #include "payment/orders/PayQvOrder.h"
 #include "payment/orders/PayQvRechargeOrder.h"
+#include "payment/screens/BaseViewController.h"
 #include "payment/service/PayQv.h"
 #include "services/WeChatKit.h"
 #include "ui/Button.h"
@@ -184,4 +185,37 @@ TEST_F(ReChargeTest, OutcomesReachTheDelegate)
     recharge->closeRechargeScreen(std::nullopt);
     ui::drive::advance(0.5);
     EXPECT_EQ(outcomes->successes + outcomes->failures, 3);
+}
+
+TEST_F(ReChargeTest, KickOutClosesTheModuleScreenAsAUserClose)
+{
+    auto recharge = IMReCharge::initWithViewController(screen);
+    auto outcomes = std::make_shared<ReChargeOutcomes>();
+    recharge->setDelegate(outcomes);
+    std::shared_ptr<payqv::BaseViewController> shown;
+    payqv::PayQv::payQvDefaultService().setScreenMakersForTesting(
+        [&](std::shared_ptr<payqv::PayQvOrder>) { return shown = std::make_shared<payqv::BaseViewController>(); },
+        [&](std::shared_ptr<payqv::PayQvRechargeOrder>) {
+            return shown = std::make_shared<payqv::BaseViewController>();
+        });
+
+    recharge->imTesselReChargeWithTypeWithDesc("Tessel充值", 12, "d");
+    ui::drive::advance(0.5);
+    ASSERT_TRUE(shown);
+    ASSERT_TRUE(screen->presentedViewController());
+    fd::NotificationCenter::defaultCenter().post("im_dialog_close");
+    ui::drive::advance(0.5);
+    EXPECT_EQ(screen->presentedViewController(), nullptr);
+    EXPECT_FALSE(payqv::PayQv::payQvDefaultService().recharge());
+    EXPECT_EQ(outcomes->successes + outcomes->failures, 0);
+
+    // The tests' own ending: the open screen goes, then the outcome is reported.
+    recharge->imTesselPayWithDataWithDescWithBackUrl("p", std::make_shared<IMPayModel>(), "d", "n");
+    ui::drive::advance(0.5);
+    ASSERT_TRUE(screen->presentedViewController());
+    recharge->closeRechargeScreen(false);
+    EXPECT_EQ(outcomes->failures, 0);  // not before the screen has gone
+    ui::drive::advance(0.5);
+    EXPECT_EQ(screen->presentedViewController(), nullptr);
+    EXPECT_EQ(outcomes->failures, 1);
 }
