@@ -4,8 +4,7 @@
 
 namespace payqv {
 
-// What the service asks of its open payment or recharge screen. The screens are view
-// controllers that also implement this.
+// What the service asks of its open payment or recharge screen (BaseViewController is one).
 class PayQvScreen {
 public:
     virtual ~PayQvScreen() = default;
