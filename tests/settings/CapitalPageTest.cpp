@@ -1,5 +1,6 @@
 #include "base/net/ServiceHosts.h"
 #include "render/Renderer.h"
+#include "settings/capital/IMCapitalSelectDelegate.h"
 #include "settings/capital/IMCapitalViewController.h"
 #include "ui/NavigationController.h"
 #include "widgets/neighbours/IMReCharge.h"
@@ -150,4 +151,14 @@ TEST_F(CapitalPageTest, BackGoesBackInThePageFirst) {
     page->backAction();
     ui::drive::advance(0.5);
     EXPECT_NE(nav->topViewController(), page.get());
+}
+
+TEST_F(CapitalPageTest, TheRowActionPushesTheFundsPage) {
+    auto screen = nav->topViewController()->shared_from_this();
+    IMCapitalSelectDelegate().settingOptionItemSelectWithController(nullptr, screen);
+    ui::drive::advance(0.5);
+    ASSERT_EQ(nav->viewControllers().size(), 2u);
+    auto* page = dynamic_cast<IMCapitalViewController*>(nav->topViewController());
+    ASSERT_TRUE(page);
+    EXPECT_FALSE(screen->hidesBottomBarWhenPushed);
 }
