@@ -1,15 +1,18 @@
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace fd {
 
-// What the WeChat kit answers after a send: error code 0 sent, -2 cancelled by the user.
+// What the WeChat kit answers: error code 0 done, -1 failed, -2 cancelled by the user. A send
+// answers with kind SendMessage, a payment with kind Pay.
 struct WeChatResponse {
-    enum class Kind { SendMessage, Other };
+    enum class Kind { SendMessage, Pay, Other };
     Kind kind = Kind::SendMessage;
     int errCode = 0;
 };
@@ -32,9 +35,20 @@ struct WeChatMessage {
     std::string webpageUrl;    // web-page object, empty when none
 };
 
-// Stand-in for the WeChat kit: registration, the installed and supported checks, sends and
-// the return through the app's URL hand-over. Tests set the answers and play WeChat's reply.
-// Main thread only.
+// A payment handed to WeChat, as the pay centre prepared it.
+struct WeChatPayRequest {
+    std::string appId;
+    std::string partnerId;
+    std::string prepayId;
+    std::string nonceStr;
+    uint32_t timeStamp = 0;
+    std::string package;
+    std::string sign;
+};
+
+// Stand-in for the WeChat kit: registration, the installed and supported checks, sends,
+// payments and the return through the app's URL hand-over. Tests set the answers and play
+// WeChat's reply. Main thread only.
 class WeChatKit {
 public:
     static WeChatKit& shared();
@@ -46,8 +60,12 @@ public:
     bool isWXAppSupportApi() const { return installed && supported; }
     // Records the message; the answer comes later through handleOpenURL.
     bool sendReq(const WeChatMessage& message);
+    // Records the payment and answers sendResult; WeChat's answer comes later through
+    // handleOpenURL, from the address payReturnURL gives.
+    bool sendPayReq(const WeChatPayRequest& request);
     // Takes only addresses of WeChat's return ("<app id>://..."), answering the delegate when
-    // a reply is waiting.
+    // a reply is waiting. "<app id>://pay/?ret=N" answers a payment with error code N (-1 when
+    // N is not a number).
     bool handleOpenURL(const std::string& url, const std::weak_ptr<WeChatKitDelegate>& delegate);
 
     // ---- tests
@@ -55,10 +73,17 @@ public:
     bool supported = true;
     bool sendResult = true;
     std::vector<WeChatMessage> sent;
+    std::vector<WeChatPayRequest> payRequests;
+    // Every registration (app id, description), in order.
+    std::vector<std::pair<std::string, std::string>> registrations;
+    // How often `appId` was registered.
+    int registrationCount(const std::string& appId) const;
     // Every address handed to handleOpenURL, in order.
     std::vector<std::string> handedURLs;
     // WeChat returns to the app with this answer: the address the app is opened with.
     std::string returnURL(int errCode);
+    // WeChat returns from a payment with this error code.
+    std::string payReturnURL(int errCode) const;
     void reset();
 
 private:

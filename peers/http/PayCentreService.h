@@ -1,0 +1,102 @@
+#pragma once
+
+#include "peers/http/HttpPeer.h"
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace peer {
+
+// The local pay centre. On its HTTPS peer (install): POST "/payservice/" getinfo, createpay,
+// getorder, checkappbidlimit and createrecharge, each checked (form Content-Type, "platfrom"
+// "app", the Cookie holding the named account's ticket; a failed check is refused with
+// res_code "1" and the reason kept) and answered with the Base64 of the JSON reply enciphered
+// with 3DES-EDE3-CBC/PKCS#7 under the shared key and vector; GET "/" answers the web screen's
+// touch. On its plain-HTTP peer (installPages): the account page "/wapaccount" with its recharge
+// links, the web payment form's target and the result pages. Every request is recorded; tests
+// script replies per request. Thread-safe.
+class PayCentreService {
+public:
+    static constexpr const char* kGetInfo = "/payservice/getinfo";
+    static constexpr const char* kCreatePay = "/payservice/createpay";
+    static constexpr const char* kGetOrder = "/payservice/getorder";
+    static constexpr const char* kCheckAppBidLimit = "/payservice/checkappbidlimit";
+    static constexpr const char* kCreateRecharge = "/payservice/createrecharge";
+    static constexpr const char* kAccountPage = "/wapaccount";
+    static constexpr const char* kWapPay = "/wappay";
+    static constexpr const char* kWapResult = "/dowapresult";
+    static constexpr const char* kAppPayReturn = "/payservice/apppayreturn";
+
+    struct Options {
+        std::string key;            // the 48-character key text (its first 24 bytes are the key)
+        std::string iv;             // the 8-digit vector
+        std::string weChatAppId;    // what a WeChat creation's deciphered "appid" must be
+        std::string pagesBase;      // the plain-HTTP address ("http://127.0.0.1:18085")
+        // The ticket an account holds ("UID=...&TK=..."), empty when none; the Cookie must carry it.
+        std::function<std::string(uint64_t uid)> ticketOf;
+        std::string balance = "100.00";       // every account's promotion balance, in yuan
+        std::string accountName = "推广余额";
+        std::string merchantName = "Tessel 推广服务";
+        bool paid = true;           // whether the payments it issues are paid (see setPaid)
+    };
+
+    // One request as the pay centre saw it.
+    struct Record {
+        std::string method;
+        std::string path;
+        HeaderList headers;
+        std::string body;                                          // raw
+        std::vector<std::pair<std::string, std::string>> form;     // decoded, in order
+        std::string refusal;                                       // why it was refused, else empty
+    };
+
+    // A scripted reply for one request's next calls (or all, when `times` is 0).
+    struct Script {
+        int status = 200;
+        std::optional<std::string> resCode;    // replaces "0"
+        std::string resMsg;
+        std::string proxyInfoJson;             // a "proxyinfo" object, with res_code "2" unless set
+        std::optional<std::string> plainBody;  // sent as it is, not enciphered
+        double delaySeconds = 0;
+        int times = 1;
+    };
+
+    explicit PayCentreService(Options options);
+    ~PayCentreService();
+    PayCentreService(const PayCentreService&) = delete;
+    PayCentreService& operator=(const PayCentreService&) = delete;
+
+    void install(HttpPeer& securePeer);
+    void installPages(HttpPeer& plainPeer);
+
+    // `path` is one of the request paths above.
+    void script(const std::string& path, Script script);
+    void clearScripts();
+    // Whether the payments issued from now on are paid, and the state of one payment.
+    void setPaidByDefault(bool paid);
+    void setPaid(const std::string& payId, bool paid);
+    void setBalance(const std::string& yuan);
+    // The bid-limit query's answer: "data" and "giftMoney".
+    void setBidLimit(const std::string& data, double giftMoney);
+
+    std::vector<Record> records() const;
+    std::vector<Record> recordsTo(const std::string& path) const;
+    std::vector<std::string> refusals() const;
+    // The payment ids issued, oldest first.
+    std::vector<std::string> issuedPayIds() const;
+
+    // The reply cipher with the service's key and vector (for tests that read replies).
+    std::string encipher(const std::string& text) const;
+    std::optional<std::string> decipher(const std::string& base64) const;
+
+private:
+    struct State;
+    std::shared_ptr<State> state_;
+};
+
+}  // namespace peer

@@ -1,0 +1,54 @@
+#pragma once
+
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace fd {
+
+// Stand-in for the Alipay kit. A payment is a signed order string with the scheme the Alipay
+// app returns with. The kit either completes in place (the completion gets the result) or hands
+// over to the Alipay app, whose return opens the app with "<scheme>://safepay/?resultStatus=N",
+// which processOrderWithPaymentResult reads. Results are dictionaries of texts; "resultStatus"
+// "9000" is a payment made. Tests choose the outcome. Main thread only.
+class AlipayKit {
+public:
+    using Result = std::map<std::string, std::string>;
+    using Completion = std::function<void(const Result&)>;
+
+    struct Payment {
+        std::string orderString;
+        std::string scheme;
+    };
+
+    static AlipayKit& shared();
+
+    // Records the payment; completes later in place (completeInPlace) or through the Alipay
+    // app's return. A new payment drops the completion of the one before.
+    void payOrder(const std::string& orderString, const std::string& scheme, Completion completion);
+    // Reads the return of a payment ("<scheme>://safepay/?resultStatus=N&memo=..."; the
+    // query's values percent-decoded, the last one winning) and calls `standby` with it. The
+    // pending payment's own completion is dropped. False, calling nothing, for any other address.
+    bool processOrderWithPaymentResult(const std::string& url, const Completion& standby);
+    // Reads the return of an authorisation ("<scheme>://platformapi/...") and calls `completion`
+    // with its query's values. False, calling nothing, for any other address.
+    bool processAuthResult(const std::string& url, const Completion& completion);
+
+    // ---- tests
+    std::vector<Payment> payments;
+    // Every address handed to the two processing calls, in order.
+    std::vector<std::string> handedURLs;
+    bool hasPendingPayment() const { return static_cast<bool>(pending_); }
+    // The pending payment completes in place with this status (and memo); false when none waits.
+    bool completeInPlace(int resultStatus, const std::string& memo = "");
+    // The address the Alipay app returns with after the last payment.
+    std::string returnURL(int resultStatus) const;
+    void reset();
+
+private:
+    AlipayKit() = default;
+    Completion pending_;
+};
+
+}  // namespace fd
