@@ -1,0 +1,79 @@
+#pragma once
+
+#include "foundation/ValueFwd.h"
+#include "payment/alert/PayQvAlertViewDelegate.h"
+#include "ui/ViewController.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+namespace ui {
+class Button;
+class View;
+}  // namespace ui
+
+namespace payqv {
+
+class PayQvAlertView;
+
+// The base of the module's screens (payment, recharge, web payment): the bar's look, the back
+// button that closes the whole flow as a user close, the agent and gift alerts, and hooks the
+// screens fill in.
+class BaseViewController : public ui::ViewController, public PayQvAlertViewDelegate {
+public:
+    // Channels chosen on the payment and recharge screens.
+    static constexpr int32_t kTypeWeChat = 101;
+    static constexpr int32_t kTypeAlipay = 102;
+    static constexpr int32_t kTypeWap = 103;
+
+    BaseViewController();
+    ~BaseViewController() override;
+    std::string typeName() const override { return "BaseViewController"; }
+
+    int32_t selectedTypeIndex = 0;
+    bool isSelectedCheckbox = false;
+    // The alert shown last by this screen (kept after it hides, until the next).
+    std::shared_ptr<PayQvAlertView> alertView;
+
+    // Background, bar picture, back button; subclasses call it first.
+    void viewDidLoad() override;
+    // Dismisses the flow, animated, then reports a user close with no result to the service.
+    virtual void closeVC();
+    // The agent alert: type 0 payment wording, any other recharge wording.
+    void showProxyAlertType(const fd::Value& proxyInfo, int type);
+    void showGiftMoneyAlertGiftMoney(const std::string& orderMoney, const std::string& giftMoney);
+
+    // ---- alert answers (each first hides the alert, animated)
+    bool respondsTo(Operation) const override { return true; }
+    void closePaymentView() override;
+    void continuePaymentAndRecharge() override;
+    void cancelPayQvAlertView() override;
+
+    // ---- hooks for the screens
+    virtual void weixinSuccessCallback() {}
+    virtual void weixinFailedCallback() {}
+    virtual void continueRechargeSignInfo() {}
+
+    // The back button shown on the left (tests).
+    ui::View* backButtonView() const { return backButton_.get(); }
+
+    static constexpr const char* kProxyTitlePayment = "支付提示信息";
+    static constexpr const char* kProxyMessagePayment = "您好，请您选择推广余额进行付款，或者联系以下代理商进行充值！";
+    static constexpr const char* kProxyTitleRecharge = "充值提示信息";
+    static constexpr const char* kProxyMessageRecharge = "对不起，您不能使用在线充值，请联系以下代理商完成充值！";
+    static constexpr const char* kGiftTitle = "优惠赠送信息";
+    // Accessibility label of the module's own back button.
+    static constexpr const char* kBackLabel = "返回";
+
+protected:
+    // The view alerts and HUDs go over: the navigation controller's view, else this screen's.
+    std::shared_ptr<ui::View> overlayHost();
+    void presentAlert(const std::shared_ptr<PayQvAlertView>& alert);
+    std::shared_ptr<PayQvAlertViewDelegate> selfAsAlertDelegate();
+
+private:
+    std::shared_ptr<ui::View> backButton_;
+};
+
+}  // namespace payqv

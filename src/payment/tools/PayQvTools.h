@@ -1,0 +1,35 @@
+#pragma once
+
+#include <memory>
+#include <string>
+
+namespace ui {
+class Color;
+class Image;
+class View;
+}  // namespace ui
+
+namespace payqv {
+
+// The module's small utilities (class operations only). Pictures come from the resource
+// bundle "PayQv.bundle" inside the app's resources; the module uses none of the app's widgets.
+class PayQvTools {
+public:
+    PayQvTools() = delete;
+
+    // ---- pictures and alerts
+    // The named PNG (no extension) of the module's bundle, read from its file; nullptr when missing.
+    static std::shared_ptr<ui::Image> getImageFromBundle(const std::string& name);
+    // A 1 x 1 point image filled with the colour.
+    static std::shared_ptr<ui::Image> createImageWithColor(const ui::Color& color);
+    // The image stretched between 10-point caps on all four sides (nullptr stays nullptr).
+    static std::shared_ptr<ui::Image> resizableImage(const std::shared_ptr<ui::Image>& image);
+    // The view drawn into an image of its size.
+    static std::shared_ptr<ui::Image> imageFromView(ui::View& view);
+    // A system alert with the one button "好的" and no receiver for the answer.
+    static void showAlertViewMessage(const std::string& title, const std::string& message);
+    static constexpr const char* kAlertButtonTitle = "好的";
+    static constexpr const char* kBundleName = "PayQv";
+};
+
+}  // namespace payqv
