@@ -18,6 +18,7 @@
 #include "connection/server/IMConnectProxy.h"
 #include "foundation/AppFolders.h"
 #include "recruiting/net/JobRequestKey.h"
+#include "payment/net/PayQvCentre.h"
 #include "foundation/Log.h"
 #include "foundation/RunLoop.h"
 #include "shell/app/IMAppDelegate.h"
@@ -47,6 +48,11 @@ void Runner::applySettings(const Settings& settings)
     hosts.setFeedbackHost(settings.address("feedback"));
     hosts.setProductSiteHost(settings.address("product_site"));
     hosts.setPortalHost(settings.address("portal"));
+    hosts.setPayCentreHost(settings.address(Settings::kPayCentre));
+    hosts.setPayCentreHttpHost(settings.address(Settings::kPayCentreHttp));
+    payqv::PayQvCentre::setBase(settings.address(Settings::kPayCentre));
+    payqv::PayQvCentre::setHttpBase(settings.address(Settings::kPayCentreHttp));
+    payqv::PayQvCentre::setCipher(settings.payCentreKey(), settings.payCentreIv());
     if (auto store = settings.text(Settings::kAppStore)) IMAppStorePage::setHost(*store);
     if (auto id = settings.text(Settings::kAppStoreId)) IMAppStorePage::setAppId(*id);
     JobRequestKey::setWord(settings.requestKeyWord());

@@ -2,7 +2,9 @@
 
 #include "account/AccountSettings.h"
 #include "base/net/HttpTransport.h"
+#include "base/net/ServiceHosts.h"
 #include "base/net/keys/OvCryptor.h"
+#include "payment/net/PayQvCentre.h"
 #include "recruiting/net/JobRequestKey.h"
 
 #include <fcntl.h>
@@ -58,7 +60,7 @@ std::string Settings::defaultAddress(const std::string& key)
     const auto& keys = serverKeys();
     for (size_t i = 0; i < keys.size(); ++i) {
         if (keys[i] == key)
-            return "http://127.0.0.1:" + std::to_string(18080 + i);
+            return (key == kPayCentre ? "https://127.0.0.1:" : "http://127.0.0.1:") + std::to_string(18080 + i);
     }
     return {};
 }
@@ -70,7 +72,7 @@ const std::vector<std::string>& Settings::serviceKeys()
                                                   "share_info",      "image_host",
                                                   "template_site",   "fast_hire_web",
                                                   "feedback",        "product_site",
-                                                  "portal"};
+                                                  "portal",          "pay_centre_http"};
     return keys;
 }
 
@@ -88,9 +90,22 @@ std::vector<std::string> Settings::addresses() const
 
 namespace {
 
+// The pay centre's host under http. A local pay centre's pages come from the local HTTP peer
+// that serves web_api (every local HTTP peer serves every role).
+std::string payCentreHttpDefault(const fd::Value& values)
+{
+    const std::string host = ServiceHosts::hostOf(values.at(Settings::kPayCentre).get<std::string>());
+    const std::string webApi = values.at("web_api").get<std::string>();
+    if ((host == "127.0.0.1" || host == "localhost" || host == "::1") && webApi.rfind("http://", 0) == 0)
+        return webApi;
+    return "http://" + (host.find(':') != std::string::npos ? "[" + host + "]" : host);
+}
+
 // The default of a service key: web_api's address, or the local HTTPS peer's where https is needed.
 fd::Value serviceDefault(const std::string& key, const fd::Value& values)
 {
+    if (key == Settings::kPayCentreHttp)
+        return payCentreHttpDefault(values);
     return key == "passport_secure" ? fd::Value(Settings::kLocalHttpsAddress) : values.at("web_api");
 }
 
@@ -106,6 +121,20 @@ Settings::Settings() : values_(fd::Value::object())
     values_[kPrivateKeyPassword] = OvCryptor::kDefaultPrivateKeyPassword;
     values_[kRequestKeyWord] = JobRequestKey::kDefaultWord;
     values_[kMaxReplyBytes] = HttpTransport::kDefaultMaxReplyBytes;
+    values_[kPayCentreKey] = payqv::PayQvCentre::kDefaultKeyText;
+    values_[kPayCentreIv] = payqv::PayQvCentre::kDefaultIv;
+}
+
+std::string Settings::payCentreKey() const
+{
+    auto it = values_.find(kPayCentreKey);
+    return it != values_.end() && it->is_string() ? it->get<std::string>() : payqv::PayQvCentre::kDefaultKeyText;
+}
+
+std::string Settings::payCentreIv() const
+{
+    auto it = values_.find(kPayCentreIv);
+    return it != values_.end() && it->is_string() ? it->get<std::string>() : payqv::PayQvCentre::kDefaultIv;
 }
 
 bool Settings::isRecruitKey(const std::string& key)
@@ -216,7 +245,7 @@ size_t Settings::maxReplyBytes() const
 fd::Value Settings::withoutSecrets() const
 {
     fd::Value shown = values_;
-    for (const char* key : {kPrivateKeyPassword, kRequestKeyWord}) {
+    for (const char* key : {kPrivateKeyPassword, kRequestKeyWord, kPayCentreKey, kPayCentreIv}) {
         if (shown.contains(key))
             shown[key] = "(hidden)";
     }
@@ -281,6 +310,25 @@ std::optional<Settings> Settings::fromJson(std::string_view text, std::string& e
             }
             if (!settings.setAddress(key, value.get<std::string>(), error))
                 return std::nullopt;
+        } else if (key == kPayCentreKey) {
+            if (!value.is_string() || !payqv::PayQvCentre::isKeyText(value.get<std::string>())) {
+                error = "\"" + key + "\" must be a text of 48 printable ASCII characters";
+                return std::nullopt;
+            }
+            settings.values_[key] = value;
+        } else if (key == kPayCentreIv) {
+            if (!value.is_string() || !payqv::PayQvCentre::isIv(value.get<std::string>())) {
+                error = "\"" + key + "\" must be a text of 8 digits";
+                return std::nullopt;
+            }
+            settings.values_[key] = value;
+        } else if (key == kPayCentreHttp) {
+            if (!value.is_string() || value.get<std::string>().rfind("http://", 0) != 0) {
+                error = "\"" + key + "\" must be an http:// address";
+                return std::nullopt;
+            }
+            if (!settings.setAddress(key, value.get<std::string>(), error))
+                return std::nullopt;
         } else if (key == kPrivateKeyPassword || key == kRequestKeyWord) {
             if (!value.is_string()) {
                 error = "\"" + key + "\" must be a string";
@@ -290,6 +338,10 @@ std::optional<Settings> Settings::fromJson(std::string_view text, std::string& e
         } else if (!defaultAddress(key).empty()) {
             if (!value.is_string()) {
                 error = "\"" + key + "\" must be a string";
+                return std::nullopt;
+            }
+            if (key == kPayCentre && value.get<std::string>().rfind("https://", 0) != 0) {
+                error = "\"" + key + "\" must be an https:// address";
                 return std::nullopt;
             }
             if (!settings.setAddress(key, value.get<std::string>(), error))

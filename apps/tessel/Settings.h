@@ -23,7 +23,7 @@ namespace tessel {
 class Settings {
 public:
     // "product_host" (serves the messaging server list), "web_api" (also takes the usage
-    // reports), "passport", "picture_upload", "map" (city lookups), "pay_centre".
+    // reports), "passport", "picture_upload", "map" (city lookups), "pay_centre" (https only).
     static const std::vector<std::string>& serverKeys();
     static std::string defaultAddress(const std::string& key);
 
@@ -36,7 +36,8 @@ public:
     // the image host "image_host" and the fast-hire web host "fast_hire_web" take web_api's address,
     // and so does "template_site" (the job category templates' version file and archive); so do
     // the feedback service "feedback", the help pages' "product_site" and the share page's
-    // "portal" (all three ticket hosts).
+    // "portal" (all three ticket hosts); "pay_centre_http", the pay centre's plain-HTTP pages, takes
+    // the pay centre's host under http (a local pay centre: web_api's address).
     static const std::vector<std::string>& serviceKeys();
     // Every address the settings name (servers and services), in the order of the keys.
     std::vector<std::string> addresses() const;
@@ -73,6 +74,15 @@ public:
     size_t maxReplyBytes() const;
 
     static bool isRecruitKey(const std::string& key);
+
+    static constexpr const char* kPayCentre = "pay_centre";
+    static constexpr const char* kPayCentreHttp = "pay_centre_http";
+    // The pay centre's reply cipher: a 48-character key text and an 8-digit vector (secrets,
+    // hidden in the log; the payment module's defaults, which the local pay centre shares).
+    static constexpr const char* kPayCentreKey = "pay_centre_key";
+    static constexpr const char* kPayCentreIv = "pay_centre_iv";
+    std::string payCentreKey() const;
+    std::string payCentreIv() const;
 
     // The word the recruiting requests' key is made with (a secret, hidden in the log; the
     // app's default unless set).

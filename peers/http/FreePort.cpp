@@ -26,10 +26,11 @@ int freePort() {
 std::string localServerSettings(int httpPort, int messagingPort, int httpsPort) {
     const std::string http = "\"http://127.0.0.1:" + std::to_string(httpPort) + "\"";
     std::string text = "{";
-    for (const char* key : {"product_host", "web_api", "passport", "picture_upload", "map", "pay_centre",
+    for (const char* key : {"product_host", "web_api", "passport", "picture_upload", "map", "pay_centre_http",
                             "recruit_publish", "resume_site", "fast_hire", "feedback", "product_site", "portal"})
         text += std::string("\"") + key + "\": " + http + ", ";
-    text += "\"passport_secure\": \"https://127.0.0.1:" + std::to_string(httpsPort) + "\", ";
+    for (const char* key : {"passport_secure", "pay_centre"})
+        text += std::string("\"") + key + "\": \"https://127.0.0.1:" + std::to_string(httpsPort) + "\", ";
     return text + "\"messaging_fallback\": \"127.0.0.1:" + std::to_string(messagingPort) + "\"}";
 }
 

@@ -63,10 +63,12 @@ TEST(RunnerSettingsTest, DefaultsPointAtLocalPeers)
     tessel::Settings settings;
     EXPECT_EQ(tessel::Settings::serverKeys().size(), 6u);
     for (const auto& key : tessel::Settings::serverKeys()) {
-        EXPECT_TRUE(settings.address(key).rfind("http://127.0.0.1:", 0) == 0) << key;
+        const char* scheme = key == "pay_centre" ? "https://127.0.0.1:" : "http://127.0.0.1:";
+        EXPECT_TRUE(settings.address(key).rfind(scheme, 0) == 0) << key;
     }
     EXPECT_EQ(settings.address("product_host"), "http://127.0.0.1:18080");
-    EXPECT_EQ(settings.address("pay_centre"), "http://127.0.0.1:18085");
+    EXPECT_EQ(settings.address("pay_centre"), "https://127.0.0.1:18085");
+    EXPECT_EQ(settings.address("pay_centre_http"), "http://127.0.0.1:18081");
     EXPECT_EQ(settings.address("nonsense"), "");
 }
 
@@ -91,7 +93,16 @@ TEST(RunnerSettingsTest, ReadsOverridesAndRejectsBadInput)
         {R"([1,2])", false, "", "JSON object"},
         {R"({"web_api": )", false, "", "not valid JSON"},
         {R"({"passport": 5})", false, "", "\"passport\" must be a string"},
-        {R"({"pay_centre": "ftp://pay.example.test"})", false, "", "http:// or https://"},
+        {R"({"pay_centre": "ftp://pay.example.test"})", false, "", "\"pay_centre\" must be an https://"},
+        {R"({"pay_centre": "http://127.0.0.1:18085"})", false, "", "\"pay_centre\" must be an https://"},
+        {R"({"pay_centre": "https://pay.example.test:8443"})", true, "pay_centre_http", "http://pay.example.test"},
+        {R"({"pay_centre": "https://localhost:9"})", true, "pay_centre_http", "http://127.0.0.1:18081"},
+        {R"({"pay_centre_http": "http://pages.example.test:81"})", true, "pay_centre_http", "http://pages.example.test:81"},
+        {R"({"pay_centre_http": "https://pages.example.test"})", false, "", "\"pay_centre_http\" must be an http://"},
+        {R"({"pay_centre_key": "short"})", false, "", "\"pay_centre_key\" must be a text of 48"},
+        {R"({"pay_centre_key": "0123456789abcdefghijklmnopqrstuvwxyzABCDEFGHIJK "})", false, "", "\"pay_centre_key\""},
+        {R"({"pay_centre_iv": "1234567a"})", false, "", "\"pay_centre_iv\" must be a text of 8 digits"},
+        {R"({"pay_centre_iv": 12345678})", false, "", "\"pay_centre_iv\" must be a text of 8 digits"},
         {R"({"pay_centre": "https://"})", false, "", "http:// or https://"},
         {R"({"pay_centre": "https://:443/x"})", false, "", "http:// or https://"},
         {R"({"pay_centre": "https://pay example"})", false, "", "http:// or https://"},
@@ -185,6 +196,17 @@ TEST(RunnerSettingsTest, KeyPasswordIsASettingKeptOwnerOnly)
     ASSERT_TRUE(settings) << error;
     EXPECT_EQ(settings->privateKeyPassword(), "s3cret-pass");
     EXPECT_EQ(fd::toJson(settings->withoutSecrets()).find("s3cret-pass"), std::string::npos);
+
+    // The pay centre's cipher values are secrets too.
+    auto pay = tessel::Settings::fromJson(
+        R"({"pay_centre_key": "0123456789abcdefghijklmnopqrstuvwxyzABCDEFGHIJKL", "pay_centre_iv": "87654321"})", error);
+    ASSERT_TRUE(pay) << error;
+    EXPECT_EQ(pay->payCentreKey(), "0123456789abcdefghijklmnopqrstuvwxyzABCDEFGHIJKL");
+    EXPECT_EQ(pay->payCentreIv(), "87654321");
+    const std::string shown = fd::toJson(pay->withoutSecrets());
+    EXPECT_EQ(shown.find("0123456789abcdef"), std::string::npos) << shown;
+    EXPECT_EQ(shown.find("87654321"), std::string::npos) << shown;
+    EXPECT_EQ(fd::toJson(tessel::Settings().withoutSecrets()).find(tessel::Settings().payCentreKey()), std::string::npos);
 
     TempDir dir;
     const std::string path = (dir.path / "tessel.json").string();
@@ -507,7 +529,8 @@ TEST(LocalPeersTest, ServeTheConfiguredAddressesAndTheServerList)
                              "\", \"web_api\": \"http://localhost:" + std::to_string(api) +
                              "\", \"passport\": \"http://localhost:" + std::to_string(api) +
                              "\", \"picture_upload\": \"https://upload.example.test\", \"map\": \"http://127.0.0.1:" +
-                             std::to_string(api) + "\", \"pay_centre\": \"http://127.0.0.1:" + std::to_string(api) +
+                             std::to_string(api) + "\", \"pay_centre\": \"https://127.0.0.1:" + std::to_string(secure) +
+                             "\", \"pay_centre_http\": \"http://127.0.0.1:" + std::to_string(api) +
                              "/pay\", \"passport_secure\": \"https://127.0.0.1:" + std::to_string(secure) +
                              "\", \"messaging_fallback\": \"127.0.0.1:" + std::to_string(messaging) + "\"}";
     std::string error;
@@ -534,9 +557,10 @@ TEST(LocalPeersTest, ServeTheConfiguredAddressesAndTheServerList)
 
     // Without a local messaging peer the HTTP peers alone must refuse a taken port.
     const int alone = freePort();
-    std::string httpOnly = "{\"messaging_fallback\": \"10.0.0.1:5\", \"passport_secure\": \"https://10.0.0.1\"";
+    std::string httpOnly = "{\"messaging_fallback\": \"10.0.0.1:5\", \"passport_secure\": \"https://10.0.0.1\", "
+                           "\"pay_centre\": \"https://10.0.0.1\"";
     for (const auto& key : tessel::Settings::serverKeys())
-        httpOnly += ", \"" + key + "\": \"http://127.0.0.1:" + std::to_string(alone) + "\"";
+        if (key != "pay_centre") httpOnly += ", \"" + key + "\": \"http://127.0.0.1:" + std::to_string(alone) + "\"";
     httpOnly += "}";
     auto httpSettings = tessel::Settings::fromJson(httpOnly, error);
     ASSERT_TRUE(httpSettings) << error;
@@ -566,8 +590,10 @@ TEST(LocalPeersTest, ShareTheConfiguredRequestProofWords)
     std::string error;
     // Every server on the one free port, so no default port is taken from a test running beside.
     std::string json = "{";
-    for (const auto& key : tessel::Settings::serverKeys()) json += "\"" + key + "\": \"" + address + "\", ";
-    json += "\"vcode_suffix\": \"Zq81\", \"passport_secure\": \"https://10.0.0.1\", \"messaging_fallback\": \"10.0.0.1:1\"}";
+    for (const auto& key : tessel::Settings::serverKeys())
+        if (key != "pay_centre") json += "\"" + key + "\": \"" + address + "\", ";
+    json += "\"vcode_suffix\": \"Zq81\", \"passport_secure\": \"https://10.0.0.1\", \"pay_centre\": \"https://10.0.0.1\", "
+            "\"messaging_fallback\": \"10.0.0.1:1\"}";
     auto settings = tessel::Settings::fromJson(json, error);
     ASSERT_TRUE(settings) << error;
     tessel::LocalPeers peers;

@@ -54,6 +54,11 @@ void ServiceHosts::setFeedbackHost(std::string base) { std::lock_guard lock(mute
 void ServiceHosts::setProductSiteHost(std::string base) { std::lock_guard lock(mutex_); productSite_ = std::move(base); }
 void ServiceHosts::setPortalHost(std::string base) { std::lock_guard lock(mutex_); portal_ = std::move(base); }
 
+std::string ServiceHosts::payCentreHost() { std::lock_guard lock(mutex_); return payCentre_; }
+std::string ServiceHosts::payCentreHttpHost() { std::lock_guard lock(mutex_); return payCentreHttp_; }
+void ServiceHosts::setPayCentreHost(std::string base) { std::lock_guard lock(mutex_); payCentre_ = std::move(base); }
+void ServiceHosts::setPayCentreHttpHost(std::string base) { std::lock_guard lock(mutex_); payCentreHttp_ = std::move(base); }
+
 void ServiceHosts::pointAllAt(const std::string& base) {
     std::lock_guard lock(mutex_);
     webApi_ = passport_ = map_ = pictureUpload_ = recruitPublish_ = resumeSite_ = fastHire_ = shareInfo_ = image_ =
@@ -65,8 +70,8 @@ bool ServiceHosts::isTicketHost(const std::string& url) {
     if (host.empty()) return false;
     std::lock_guard lock(mutex_);
     for (const auto* base : {&webApi_, &passport_, &recruitPublish_, &resumeSite_, &fastHire_, &shareInfo_, &feedback_,
-                              &productSite_, &portal_})
-        if (host == lower(hostOf(*base))) return true;
+                              &productSite_, &portal_, &payCentre_, &payCentreHttp_})
+        if (!base->empty() && host == lower(hostOf(*base))) return true;
     return false;
 }
 

@@ -46,12 +46,18 @@ public:
     void setFeedbackHost(std::string base);
     void setProductSiteHost(std::string base);
     void setPortalHost(std::string base);
+    // The pay centre's https address and its plain-HTTP address (result pages, the funds page):
+    // both ticket hosts; empty until set, and not moved by pointAllAt.
+    std::string payCentreHost();
+    std::string payCentreHttpHost();
+    void setPayCentreHost(std::string base);
+    void setPayCentreHttpHost(std::string base);
     // Points every service at one base (the local peer).
     void pointAllAt(const std::string& base);
 
     // Whether the URL's host is one of the service's own: the web API's, the passport's or a
     // recruiting host's, the share-information service's, the feedback service's, the product
-    // site's or the portal's (host names compared
+    // site's, the portal's or the pay centre's (host names compared
     // without regard to letter case; the port is not part of a cookie's scope).
     bool isTicketHost(const std::string& url);
 
@@ -62,5 +68,5 @@ private:
     ServiceHosts();
     std::mutex mutex_;
     std::string webApi_, passport_, map_, pictureUpload_, recruitPublish_, resumeSite_, fastHire_, shareInfo_, image_,
-        fastHireWeb_, feedback_, productSite_, portal_;
+        fastHireWeb_, feedback_, productSite_, portal_, payCentre_, payCentreHttp_;
 };

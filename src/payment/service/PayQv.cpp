@@ -1,0 +1,223 @@
+#include "payment/service/PayQv.h"
+
+#include "foundation/Log.h"
+#include "foundation/Url.h"
+#include "foundation/UserDefaults.h"
+#include "payment/net/PayQvDes3Util.h"
+#include "payment/orders/PayQvOrder.h"
+#include "payment/orders/PayQvRechargeOrder.h"
+#include "payment/service/PayQvDelegate.h"
+#include "payment/service/PayQvScreen.h"
+#include "payment/service/PayQvScreens.h"
+#include "services/WeChatKit.h"
+#include "ui/Button.h"
+#include "ui/Image.h"
+#include "ui/NavigationController.h"
+
+#include <cstdlib>
+
+namespace payqv {
+
+// The WeChat kit's response receiver.
+struct PayQv::WeChatReceiver : fd::WeChatKitDelegate {
+    PayQv* service = nullptr;
+    void onResp(const fd::WeChatResponse& response) override
+    {
+        if (response.kind != fd::WeChatResponse::Kind::Other)  // TODO payment responses
+            return;
+        if (response.errCode == 0)
+            service->weixinSuccess();
+        else
+            service->weixinFailed();
+    }
+};
+
+PayQv& PayQv::payQvDefaultService()
+{
+    static PayQv* instance = [] {
+        auto* service = new PayQv();
+        service->weChatReceiver_ = std::make_shared<WeChatReceiver>();
+        service->weChatReceiver_->service = service;
+        return service;
+    }();
+    return *instance;
+}
+
+PayQv& PayQv::payQvDefaultServiceWithWXAppId(const std::optional<std::string>& appId)
+{
+    PayQv& service = payQvDefaultService();
+    service.initWeiXinAppID(appId);
+    return service;
+}
+
+void PayQv::initWeiXinAppID(const std::optional<std::string>& appId)
+{
+    const std::string id = appId.value_or("");
+    if (id == wxAppId_)
+        return;
+    wxAppId_ = id;
+    fd::WeChatKit::shared().registerApp(id, kWeChatDescription);
+}
+
+void PayQv::initAliAppURLScheme(const std::optional<std::string>& scheme)
+{
+    auto& defaults = fd::UserDefaults::standard();
+    defaults.setString(kAliSchemeKey, scheme.value_or(""));
+    defaults.synchronize();
+}
+
+void PayQv::present(std::shared_ptr<PayQvScreen> screen, std::shared_ptr<ui::ViewController> host)
+{
+    auto controller = std::dynamic_pointer_cast<ui::ViewController>(screen);
+    if (!host || !controller) {
+        FD_LOG("%s", kNoHostText);
+        return;
+    }
+    auto navigation = std::make_shared<ui::NavigationController>(controller);
+    host->presentViewController(navigation, true, [this] {
+        if (auto receiver = delegate_.lock())
+            receiver->payQvViewDidAppear();
+    });
+}
+
+void PayQv::payQv(std::shared_ptr<PayQvOrder> order, std::shared_ptr<ui::ViewController> host, Callback callback)
+{
+    gloalBlock_ = std::move(callback);
+    paymentType_ = 0;
+    payment_ = makePaymentScreen(std::move(order));
+    if (!payment_) {
+        FD_LOG("%s", kNoHostText);
+        return;
+    }
+    payment_->setWx_appid(PayQvDes3Util::encrypt(wxAppId_));
+    present(payment_, std::move(host));
+}
+
+void PayQv::payQvRecharge(std::shared_ptr<PayQvRechargeOrder> order, std::shared_ptr<ui::ViewController> host,
+                          Callback callback)
+{
+    gloalBlock_ = std::move(callback);
+    paymentType_ = 1;
+    recharge_ = makeRechargeScreen(std::move(order));
+    if (!recharge_) {
+        FD_LOG("%s", kNoHostText);
+        return;
+    }
+    recharge_->setWx_appid(PayQvDes3Util::encrypt(wxAppId_));
+    present(recharge_, std::move(host));
+}
+
+bool PayQv::payQvhandleOpenURL(const std::string& url)
+{
+    const auto parsed = fd::Url::parse(url);
+    const std::string host = parsed && parsed->host() ? *parsed->host() : std::string();
+    if (host == "safepay") {
+        // TODO hand to the Alipay kit
+        std::optional<std::string> status;
+        for (const auto& item : parsed->queryItems()) {
+            if (item.name == "resultStatus")
+                status = item.value;
+        }
+        doActionCallback(status);
+        return true;
+    }
+    if (host == "platformapi")
+        return true;
+    return fd::WeChatKit::shared().handleOpenURL(url, weChatReceiver_);
+}
+
+std::shared_ptr<PayQvScreen> PayQv::chosenScreen() const
+{
+    if (!payment_ && !recharge_)
+        return nullptr;
+    return paymentType_ == 1 ? recharge_ : payment_;
+}
+
+void PayQv::weixinSuccess()
+{
+    if (payment_ || recharge_) {
+        if (auto screen = chosenScreen())
+            screen->weixinSuccessCallback();
+        return;
+    }
+    doCallback(PayQvResult::success("支付成功"));
+}
+
+void PayQv::weixinFailed()
+{
+    if (payment_ || recharge_) {
+        if (auto screen = chosenScreen())
+            screen->weixinFailedCallback();
+        return;
+    }
+    doCallback(PayQvResult::failure("支付失败"));
+}
+
+void PayQv::doActionCallback(const std::optional<std::string>& resultStatus)
+{
+    bool success = false;
+    if (resultStatus && !resultStatus->empty()) {
+        char* end = nullptr;
+        const long value = std::strtol(resultStatus->c_str(), &end, 10);
+        success = end && *end == '\0' && value == 9000;
+    }
+    if (payment_ || recharge_) {
+        if (auto screen = chosenScreen()) {
+            if (success)
+                screen->queryOrderInfo();
+            else
+                screen->payQvFailed();
+        }
+        return;
+    }
+    doCallback(success ? PayQvResult::success("支付成功") : PayQvResult::failure("支付失败"));
+}
+
+void PayQv::paymentCallback(const std::optional<PayQvResult>& result)
+{
+    if (result && gloalBlock_)
+        gloalBlock_(*result);
+}
+
+void PayQv::doCallback(const std::optional<PayQvResult>& result)
+{
+    if (result && gloalLaunchBlock_)
+        gloalLaunchBlock_(*result);
+}
+
+void PayQv::registerCallback(Callback callback) { gloalLaunchBlock_ = std::move(callback); }
+
+void PayQv::finishedPayment(const std::optional<PayQvResult>& result, bool isUserClosed)
+{
+    if (auto receiver = delegate_.lock())
+        receiver->payQvViewDidDisappear(result, isUserClosed);
+    payment_.reset();
+    recharge_.reset();
+}
+
+void PayQv::closePaymentViewController()
+{
+    if (auto screen = payment_) {
+        screen->closeVC();
+        payment_.reset();
+    }
+    if (auto screen = recharge_) {
+        screen->closeVC();
+        recharge_.reset();
+    }
+}
+
+void PayQv::reset()
+{
+    wxAppId_.clear();
+    gloalBlock_ = nullptr;
+    gloalLaunchBlock_ = nullptr;
+    payment_.reset();
+    recharge_.reset();
+    paymentType_ = 0;
+    navigationBarBgImage_.reset();
+    navigationBarBackButton_.reset();
+    delegate_.reset();
+}
+
+}  // namespace payqv
