@@ -1,38 +1,508 @@
 #include "peers/http/PayCentreService.h"
 
+#include <nlohmann/json.hpp>
+#include <openssl/evp.h>
+
+#include <strings.h>
+
+#include <chrono>
+#include <cstdio>
+#include <deque>
+#include <map>
 #include <mutex>
 
 namespace peer {
 
+namespace {
+
+using Json = nlohmann::ordered_json;
+using Pairs = std::vector<std::pair<std::string, std::string>>;
+
+// The first value of `key`; empty when absent.
+std::string valueOf(const Pairs& pairs, const std::string& key) {
+    for (const auto& [k, v] : pairs)
+        if (k == key) return v;
+    return "";
+}
+
+bool has(const Pairs& pairs, const std::string& key) {
+    for (const auto& entry : pairs)
+        if (entry.first == key) return true;
+    return false;
+}
+
+// Yuan as whole cents: digits, optionally "." and at most two more digits; below 10^13.
+std::optional<int64_t> centsOf(const std::string& text) {
+    const size_t dot = text.find('.');
+    const std::string whole = text.substr(0, dot);
+    const std::string fraction = dot == std::string::npos ? "" : text.substr(dot + 1);
+    if (whole.empty() || whole.size() > 11 || fraction.size() > 2 ||
+        (dot != std::string::npos && fraction.empty()) ||
+        whole.find_first_not_of("0123456789") != std::string::npos ||
+        fraction.find_first_not_of("0123456789") != std::string::npos)
+        return std::nullopt;
+    int64_t cents = std::stoll(whole) * 100;
+    if (!fraction.empty()) cents += std::stoll(fraction) * (fraction.size() == 1 ? 10 : 1);
+    return cents;
+}
+
+std::string yuanOf(int64_t cents) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%lld.%02lld", static_cast<long long>(cents / 100),
+                  static_cast<long long>(cents % 100));
+    return text;
+}
+
+std::optional<uint64_t> uidOf(const std::string& text) {
+    if (text.empty() || text.size() > 19 || text.find_first_not_of("0123456789") != std::string::npos)
+        return std::nullopt;
+    const uint64_t uid = std::stoull(text);
+    if (uid == 0) return std::nullopt;
+    return uid;
+}
+
+// The value of the cookie PPU in a Cookie field, without its quotes; nothing when absent.
+std::optional<std::string> ppuOf(const std::string& cookieField) {
+    size_t start = 0;
+    while (start <= cookieField.size()) {
+        size_t end = cookieField.find(';', start);
+        if (end == std::string::npos) end = cookieField.size();
+        std::string piece = cookieField.substr(start, end - start);
+        const size_t first = piece.find_first_not_of(' ');
+        piece = first == std::string::npos ? "" : piece.substr(first);
+        if (piece.rfind("PPU=", 0) == 0) {
+            std::string value = piece.substr(4);
+            while (!value.empty() && value.back() == ' ') value.pop_back();
+            if (value.size() >= 2 && value.front() == '"' && value.back() == '"') value = value.substr(1, value.size() - 2);
+            return value;
+        }
+        start = end + 1;
+    }
+    return std::nullopt;
+}
+
+std::string htmlEscaped(const std::string& text) {
+    std::string out;
+    for (char c : text) {
+        switch (c) {
+        case '&': out += "&amp;"; break;
+        case '<': out += "&lt;"; break;
+        case '>': out += "&gt;"; break;
+        case '"': out += "&quot;"; break;
+        case '\'': out += "&#39;"; break;
+        default: out += c;
+        }
+    }
+    return out;
+}
+
+// 3DES-EDE3-CBC with PKCS#7 padding; nothing when the key or vector is short or OpenSSL fails.
+std::optional<std::string> des3(const std::string& keyText, const std::string& iv, const std::string& input,
+                                bool encrypt) {
+    if (keyText.size() < 24 || iv.size() < 8) return std::nullopt;
+    EVP_CIPHER_CTX* ctx = EVP_CIPHER_CTX_new();
+    if (!ctx) return std::nullopt;
+    std::string out(input.size() + 16, '\0');
+    int written = 0, last = 0;
+    const bool ok =
+        EVP_CipherInit_ex(ctx, EVP_des_ede3_cbc(), nullptr, reinterpret_cast<const unsigned char*>(keyText.data()),
+                          reinterpret_cast<const unsigned char*>(iv.data()), encrypt ? 1 : 0) == 1 &&
+        EVP_CipherUpdate(ctx, reinterpret_cast<unsigned char*>(out.data()), &written,
+                         reinterpret_cast<const unsigned char*>(input.data()), static_cast<int>(input.size())) == 1 &&
+        EVP_CipherFinal_ex(ctx, reinterpret_cast<unsigned char*>(out.data()) + written, &last) == 1;
+    EVP_CIPHER_CTX_free(ctx);
+    if (!ok) return std::nullopt;
+    out.resize(static_cast<size_t>(written + last));
+    return out;
+}
+
+std::string base64Of(const std::string& bytes) {
+    std::string out(4 * ((bytes.size() + 2) / 3) + 1, '\0');
+    const int n = EVP_EncodeBlock(reinterpret_cast<unsigned char*>(out.data()),
+                                  reinterpret_cast<const unsigned char*>(bytes.data()), static_cast<int>(bytes.size()));
+    out.resize(static_cast<size_t>(n));
+    return out;
+}
+
+// Strict standard Base64 with "=" padding; nothing for anything else.
+std::optional<std::string> bytesOfBase64(const std::string& text) {
+    if (text.empty() || text.size() % 4 != 0 ||
+        text.find_first_not_of("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/=") != std::string::npos)
+        return std::nullopt;
+    const size_t pad = text.find('=');
+    if (pad != std::string::npos && (pad < text.size() - 2 || text.find_first_not_of('=', pad) != std::string::npos))
+        return std::nullopt;
+    std::string out(text.size() / 4 * 3, '\0');
+    const int n = EVP_DecodeBlock(reinterpret_cast<unsigned char*>(out.data()),
+                                  reinterpret_cast<const unsigned char*>(text.data()), static_cast<int>(text.size()));
+    if (n < 0) return std::nullopt;
+    out.resize(static_cast<size_t>(n) - (pad == std::string::npos ? 0 : text.size() - pad));
+    return out;
+}
+
+}  // namespace
+
 struct PayCentreService::State {
     explicit State(Options o) : options(std::move(o)) {}
+
+    struct Payment {
+        uint64_t uid = 0;
+        bool paid = true;
+        bool recharge = false;
+        std::string cashMoney;
+    };
+
     mutable std::mutex mutex;
     Options options;
     std::vector<Record> records;
+    std::vector<std::string> refusals;
+    std::map<std::string, std::deque<Script>> scripts;
+    std::map<std::string, Payment> payments;
+    std::vector<std::string> issued;
+    std::map<uint64_t, int64_t> balances;  // cents, once an account's balance has changed
+    std::string bidLimitData = "2";
+    double giftMoney = 20;
+    int nextPayment = 1;
+    int nextRecharge = 1;
+
+    void record(Record entry) {
+        if (records.size() >= kMaxRecords) records.erase(records.begin());
+        records.push_back(std::move(entry));
+    }
+
+    std::string encipher(const std::string& text) const {
+        auto bytes = des3(options.key, options.iv, text, true);
+        return bytes ? base64Of(*bytes) : std::string();
+    }
+
+    HttpReply reply(const Json& body) const {
+        return HttpReply::text(encipher(body.dump()), "text/plain", 200);
+    }
+
+    HttpReply refuse(const std::string& path, const std::string& reason, const std::string& message = "请求参数错误") {
+        refusals.push_back(path + ": " + reason);
+        if (!records.empty()) records.back().refusal = reason;
+        return reply(Json{{"res_code", "1"}, {"res_msg", message}});
+    }
+
+    int64_t balanceOf(uint64_t uid) const {
+        auto it = balances.find(uid);
+        if (it != balances.end()) return it->second;
+        return centsOf(options.balance).value_or(0);
+    }
+
+    // The account the request names under `userKey` holds the ticket its Cookie carries.
+    std::optional<std::string> checkCommon(const HttpExchange& request, const Pairs& form, const std::string& userKey,
+                                           uint64_t& uid) const {
+        std::string type = request.header("Content-Type");
+        type = type.substr(0, type.find(';'));
+        while (!type.empty() && type.back() == ' ') type.pop_back();
+        if (strcasecmp(type.c_str(), "application/x-www-form-urlencoded") != 0) return "Content-Type " + type;
+        if (valueOf(form, "platfrom") != "app") return "platfrom";
+        auto named = uidOf(valueOf(form, userKey));
+        if (!named) return userKey + " names no account";
+        auto ppu = ppuOf(request.header("Cookie"));
+        if (!ppu || ppu->empty()) return "no ticket";
+        if (options.ticketOf) {
+            const std::string ticket = options.ticketOf(*named);
+            if (ticket.empty() || *ppu != ticket) return "the ticket is not " + userKey + "'s";
+        } else {
+            HttpExchange probe;
+            probe.headers = {{"Cookie", "PPU=\"" + *ppu + "\""}};
+            if (probe.ticketUser() != named) return "the ticket is not " + userKey + "'s";
+        }
+        uid = *named;
+        return std::nullopt;
+    }
+
+    std::string weChatAppIdOf(const std::string& enciphered) const {
+        auto bytes = bytesOfBase64(enciphered);
+        if (!bytes) return "";
+        auto plain = des3(options.key, options.iv, *bytes, false);
+        return plain.value_or("");
+    }
+
+    std::string issue(uint64_t uid, bool recharge, const std::string& cashMoney) {
+        const std::string id = recharge ? "R" + std::to_string(nextRecharge++) : "P" + std::to_string(nextPayment++);
+        payments[id] = Payment{uid, options.paid, recharge, cashMoney};
+        issued.push_back(id);
+        return id;
+    }
+
+    Json weChatInfo(const std::string& payId) const {
+        const std::string stamp = std::to_string(
+            std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch()).count());
+        Json info{{"appid", options.weChatAppId},
+                  {"partnerid", "1900000109"},
+                  {"prepayid", "wx" + md5Hex(payId + stamp).substr(0, 24)},
+                  {"noncestr", md5Hex(payId)},
+                  {"timestamp", stamp},
+                  {"package", "Sign=WXPay"}};
+        std::string signed_;
+        for (const auto& [key, value] : info.items()) signed_ += key + "=" + value.get<std::string>() + "&";
+        info["sign"] = md5Hex(signed_ + "key=" + options.key, true);
+        return info;
+    }
+
+    Json alipayInfo(const std::string& payId, const std::string& subject, const std::string& body,
+                    const std::string& amount) const {
+        Json info{{"_input_charset", "utf-8"},
+                  {"app_id", "2015052600090779"},
+                  {"appenv", "system=linux^version=1.0"},
+                  {"body", body},
+                  {"it_b_pay", "30m"},
+                  {"notify_url", options.pagesBase + "/payservice/alipaynotify"},
+                  {"out_trade_no", payId},
+                  {"partner", "2088101568358171"},
+                  {"payment_type", "1"},
+                  {"seller_id", "pay@tessel.example"},
+                  {"service", "mobile.securitypay.pay"},
+                  {"show_url", options.pagesBase + "/"},
+                  {"subject", subject},
+                  {"total_fee", amount}};
+        std::string signed_;
+        for (const auto& [key, value] : info.items())
+            signed_ += (signed_.empty() ? "" : "&") + key + "=\"" + value.get<std::string>() + "\"";
+        info["sign"] = base64Of(md5Hex(signed_ + options.key));
+        info["sign_type"] = "RSA";
+        return info;
+    }
+
+    std::string wapForm(const std::string& payId, bool recharge, const std::string& amount) const {
+        return "<!DOCTYPE html><html><head><meta charset=\"utf-8\"><title>支付宝网页支付</title></head><body>"
+               "<p>应付金额：" +
+               htmlEscaped(amount) + " 元</p><form name=\"payform\" method=\"get\" action=\"" +
+               htmlEscaped(options.pagesBase + kWapPay) + "\"><input type=\"hidden\" name=\"pay_id\" value=\"" +
+               htmlEscaped(payId) + "\"/><input type=\"hidden\" name=\"kind\" value=\"" +
+               (recharge ? "recharge" : "pay") + "\"/><input type=\"submit\" value=\"确认支付\"/></form></body></html>";
+    }
 };
 
 PayCentreService::PayCentreService(Options options) : state_(std::make_shared<State>(std::move(options))) {}
 PayCentreService::~PayCentreService() = default;
 
 void PayCentreService::install(HttpPeer& securePeer) {
+    using Handler = std::function<HttpReply(State&, const HttpExchange&, const Pairs&)>;
     auto s = state_;
-    for (const char* path : {kGetInfo, kCreatePay, kGetOrder, kCheckAppBidLimit, kCreateRecharge}) {
-        securePeer.onHandler("POST", path, [s](const HttpExchange& request) {
+    // Each request is recorded, then scripted replies go before the service's own.
+    auto route = [&securePeer, s](const char* path, Handler handler) {
+        const std::string name = path;
+        securePeer.onHandler("POST", path, [s, name, handler](const HttpExchange& request) {
             std::lock_guard lock(s->mutex);
-            s->records.push_back({request.method, request.path, request.headers, request.body, request.formPairs(), ""});
-            return HttpReply::text("not yet", "text/plain", 503);
+            const Pairs form = request.formPairs();
+            s->record({request.method, request.path, request.headers, request.body, form, ""});
+            std::optional<Script> script;
+            auto it = s->scripts.find(name);
+            if (it != s->scripts.end() && !it->second.empty()) {
+                script = it->second.front();
+                if (script->times > 0 && --it->second.front().times == 0) it->second.pop_front();
+            }
+            HttpReply reply;
+            if (script && (script->status != 200 || script->plainBody)) {
+                reply = HttpReply::text(script->plainBody.value_or(""), "text/plain", script->status);
+            } else if (script && (script->resCode || !script->proxyInfoJson.empty())) {
+                Json body{{"res_code", script->resCode.value_or("2")}, {"res_msg", script->resMsg}};
+                if (!script->proxyInfoJson.empty()) {
+                    Json proxy = Json::parse(script->proxyInfoJson, nullptr, false);
+                    body["proxyinfo"] = proxy.is_discarded() ? Json(script->proxyInfoJson) : proxy;
+                }
+                reply = s->reply(body);
+            } else {
+                reply = handler(*s, request, form);
+            }
+            if (script) reply.delaySeconds = script->delaySeconds;
+            return reply;
         });
-    }
-    securePeer.onHandler("GET", "/", [](const HttpExchange&) { return HttpReply::text("ok", "text/html", 200); });
+    };
+
+    route(kGetInfo, [](State& s, const HttpExchange& request, const Pairs& form) {
+        uint64_t uid = 0;
+        if (auto why = s.checkCommon(request, form, "userid", uid)) return s.refuse(kGetInfo, *why);
+        return s.reply(Json{{"res_code", "0"},
+                            {"res_msg", ""},
+                            {"accountinfo", {{"money", yuanOf(s.balanceOf(uid))}, {"account_name", s.options.accountName}}},
+                            {"info", {{"mer_name", s.options.merchantName}}}});
+    });
+
+    route(kCreatePay, [](State& s, const HttpExchange& request, const Pairs& form) {
+        uint64_t uid = 0;
+        if (auto why = s.checkCommon(request, form, "buyAccountId", uid)) return s.refuse(kCreatePay, *why);
+        for (const char* key : {"channelId", "accountpay", "starttime", "endtime", "merId", "sign", "orderId",
+                                "orderMoney", "validPayTime", "productName", "productDesc", "notifyUrl", "appid",
+                                "extensionInfo", "payfrom"})
+            if (!has(form, key)) return s.refuse(kCreatePay, std::string("no ") + key);
+        const std::string channel = valueOf(form, "channelId");
+        const std::string accountPay = valueOf(form, "accountpay");
+        const auto amount = centsOf(valueOf(form, "orderMoney"));
+        if (!amount || *amount <= 0) return s.refuse(kCreatePay, "orderMoney", "订单金额错误");
+        if (accountPay != "1" && accountPay != "2") return s.refuse(kCreatePay, "accountpay");
+        if (channel != "" && channel != "117" && channel != "119" && channel != "101")
+            return s.refuse(kCreatePay, "channelId", "不支持的支付方式");
+        const int64_t balance = s.balanceOf(uid);
+        // A covering balance pays alone, whatever channel was chosen.
+        if (accountPay == "1" && balance >= *amount) {
+            const std::string payId = s.issue(uid, false, "0.00");
+            if (s.options.paid) s.balances[uid] = balance - *amount;
+            return s.reply(Json{{"res_code", "0"}, {"res_msg", ""}, {"orderinfo", {{"payid", payId}, {"cashmoney", "0.00"}}}});
+        }
+        if (channel.empty()) return s.refuse(kCreatePay, "no channel", "余额不足，请选择支付方式");
+        if (channel == "117" && s.weChatAppIdOf(valueOf(form, "appid")) != s.options.weChatAppId)
+            return s.refuse(kCreatePay, "appid", "微信应用标识错误");
+        const int64_t fromBalance = accountPay == "1" ? balance : 0;
+        const std::string cash = yuanOf(*amount - fromBalance);
+        const std::string payId = s.issue(uid, false, cash);
+        if (s.options.paid && fromBalance > 0) s.balances[uid] = balance - fromBalance;
+        if (channel == "101") return HttpReply::text(s.wapForm(payId, false, cash), "text/html", 200);
+        const Json info = channel == "117" ? s.weChatInfo(payId)
+                                           : s.alipayInfo(payId, valueOf(form, "productName"),
+                                                          valueOf(form, "productDesc"), cash);
+        return s.reply(Json{{"res_code", "0"},
+                            {"res_msg", ""},
+                            {"orderinfo", {{"payid", payId}, {"cashmoney", cash}}},
+                            {"appinfo", info}});
+    });
+
+    route(kGetOrder, [](State& s, const HttpExchange& request, const Pairs& form) {
+        uint64_t uid = 0;
+        if (auto why = s.checkCommon(request, form, "userid", uid)) return s.refuse(kGetOrder, *why);
+        auto it = s.payments.find(valueOf(form, "payid"));
+        if (it == s.payments.end() || it->second.uid != uid)
+            return s.refuse(kGetOrder, "payid " + valueOf(form, "payid") + " not issued to the user", "订单不存在");
+        if (!it->second.paid)
+            return s.reply(Json{{"res_code", "0"}, {"res_msg", "订单尚未支付"}, {"orderinfo", {{"status", "waiting"}, {"cashmoney", it->second.cashMoney}}}});
+        return s.reply(Json{{"res_code", "0"}, {"res_msg", ""}, {"orderinfo", {{"status", "success"}, {"cashmoney", it->second.cashMoney}}}});
+    });
+
+    route(kCheckAppBidLimit, [](State& s, const HttpExchange& request, const Pairs& form) {
+        uint64_t uid = 0;
+        if (auto why = s.checkCommon(request, form, "userId", uid)) return s.refuse(kCheckAppBidLimit, *why);
+        const auto amount = centsOf(valueOf(form, "orderMoney"));
+        if (!amount || *amount <= 0) return s.refuse(kCheckAppBidLimit, "orderMoney", "充值金额错误");
+        return s.reply(Json{{"res_code", "0"}, {"res_msg", ""}, {"data", s.bidLimitData}, {"giftMoney", s.giftMoney}});
+    });
+
+    route(kCreateRecharge, [](State& s, const HttpExchange& request, const Pairs& form) {
+        uint64_t uid = 0;
+        if (auto why = s.checkCommon(request, form, "buyAccountId", uid)) return s.refuse(kCreateRecharge, *why);
+        for (const char* key : {"channelId", "merId", "payfrom", "orderMoney", "productDesc", "productName",
+                                "notifyUrl", "transType", "appid", "orderId", "extensionInfo"})
+            if (!has(form, key)) return s.refuse(kCreateRecharge, std::string("no ") + key);
+        const std::string channel = valueOf(form, "channelId");
+        const std::string type = valueOf(form, "transType");
+        const auto amount = centsOf(valueOf(form, "orderMoney"));
+        if (!amount || *amount <= 0 || *amount > 100000000) return s.refuse(kCreateRecharge, "orderMoney", "充值金额错误");
+        if (type != "0" && type != "1" && type != "2") return s.refuse(kCreateRecharge, "transType", "无效的充值类型");
+        if (channel != "117" && channel != "119" && channel != "101")
+            return s.refuse(kCreateRecharge, "channelId", "不支持的支付方式");
+        if (channel == "117" && s.weChatAppIdOf(valueOf(form, "appid")) != s.options.weChatAppId)
+            return s.refuse(kCreateRecharge, "appid", "微信应用标识错误");
+        const std::string payId = s.issue(uid, true, "");
+        if (s.options.paid) s.balances[uid] = s.balanceOf(uid) + *amount;
+        if (channel == "101") return HttpReply::text(s.wapForm(payId, true, yuanOf(*amount)), "text/html", 200);
+        const Json info = channel == "117" ? s.weChatInfo(payId)
+                                           : s.alipayInfo(payId, valueOf(form, "productName"),
+                                                          valueOf(form, "productDesc"), yuanOf(*amount));
+        return s.reply(Json{{"res_code", "0"}, {"res_msg", ""}, {"orderinfo", {{"payid", payId}}}, {"appinfo", info}});
+    });
+
+    // The web screen touches the pay centre before it loads a page.
+    securePeer.onHandler("GET", "/", [s](const HttpExchange& request) {
+        std::lock_guard lock(s->mutex);
+        s->record({request.method, request.path, request.headers, request.body, request.queryPairs(), ""});
+        return HttpReply::text("<!DOCTYPE html><html><body>Tessel pay centre</body></html>", "text/html", 200);
+    });
 }
 
-void PayCentreService::installPages(HttpPeer&) {}
-void PayCentreService::script(const std::string&, Script) {}
-void PayCentreService::clearScripts() {}
-void PayCentreService::setPaidByDefault(bool) {}
-void PayCentreService::setPaid(const std::string&, bool) {}
-void PayCentreService::setBalance(const std::string&) {}
-void PayCentreService::setBidLimit(const std::string&, double) {}
+void PayCentreService::installPages(HttpPeer& plainPeer) {
+    auto s = state_;
+    auto page = [](const std::string& title, const std::string& body) {
+        return HttpReply::text("<!DOCTYPE html><html><head><meta charset=\"utf-8\"><title>" + title +
+                                   "</title></head><body>" + body + "</body></html>",
+                               "text/html; charset=utf-8", 200);
+    };
+    auto record = [s](const HttpExchange& request) {
+        s->record({request.method, request.path, request.headers, request.body, request.queryPairs(), ""});
+    };
+
+    // The funds page: the balance and a recharge link per kind, for the ticket's user.
+    plainPeer.onHandler("GET", kAccountPage, [s, page, record](const HttpExchange& request) {
+        std::lock_guard lock(s->mutex);
+        record(request);
+        const auto ppu = ppuOf(request.header("Cookie"));
+        HttpExchange probe;
+        if (ppu) probe.headers = {{"Cookie", "PPU=\"" + *ppu + "\""}};
+        const auto uid = probe.ticketUser();
+        const bool known = uid && (!s->options.ticketOf || s->options.ticketOf(*uid) == *ppu);
+        if (!known) {
+            s->refusals.push_back(std::string(kAccountPage) + ": no ticket");
+            s->records.back().refusal = "no ticket";
+            return page("我的资金", "<p>请先登录</p>");
+        }
+        const std::string base = htmlEscaped(s->options.pagesBase);
+        return page("我的资金", "<p>" + htmlEscaped(s->options.accountName) + "：" + yuanOf(s->balanceOf(*uid)) +
+                                    " 元</p><ul><li><a href=\"" + base +
+                                    "/paycenter.capital?transType=0\">推广余额充值</a></li><li><a href=\"" + base +
+                                    "/paycenter.capital?transType=1\">精品推广充值</a></li><li><a href=\"" + base +
+                                    "/paycenter.capital?transType=2\">直销充值</a></li></ul>");
+    });
+    plainPeer.onHandler("GET", "/paycenter.capital", [s, page, record](const HttpExchange& request) {
+        std::lock_guard lock(s->mutex);
+        record(request);
+        return page("充值", "<p>请在客户端中充值</p>");
+    });
+    // The web payment page the form leads to: paying goes to the result page of its kind.
+    plainPeer.onHandler("*", kWapPay, [s, page, record](const HttpExchange& request) {
+        std::lock_guard lock(s->mutex);
+        record(request);
+        const Pairs pairs = request.method == "POST" ? request.formPairs() : request.queryPairs();
+        const std::string payId = valueOf(pairs, "pay_id");
+        if (!s->payments.count(payId)) return page("支付宝网页支付", "<p>订单不存在</p>");
+        const bool recharge = s->payments[payId].recharge;
+        const std::string result = s->options.pagesBase +
+                                   (recharge ? std::string(kWapResult) + "?pay_charge_id=" : std::string(kAppPayReturn) + "?pay_id=") +
+                                   payId;
+        return page("支付宝网页支付", "<p><a href=\"" + htmlEscaped(result) + "\">完成支付</a></p>");
+    });
+    for (const char* path : {kWapResult, kAppPayReturn})
+        plainPeer.onHandler("GET", path, [s, page, record](const HttpExchange& request) {
+            std::lock_guard lock(s->mutex);
+            record(request);
+            return page("支付结果", "<p>支付完成</p>");
+        });
+}
+
+void PayCentreService::script(const std::string& path, Script script) {
+    std::lock_guard lock(state_->mutex);
+    state_->scripts[path].push_back(std::move(script));
+}
+
+void PayCentreService::clearScripts() {
+    std::lock_guard lock(state_->mutex);
+    state_->scripts.clear();
+}
+
+void PayCentreService::setPaidByDefault(bool paid) {
+    std::lock_guard lock(state_->mutex);
+    state_->options.paid = paid;
+}
+
+void PayCentreService::setPaid(const std::string& payId, bool paid) {
+    std::lock_guard lock(state_->mutex);
+    auto it = state_->payments.find(payId);
+    if (it != state_->payments.end()) it->second.paid = paid;
+}
+
+void PayCentreService::setBalance(const std::string& yuan) {
+    std::lock_guard lock(state_->mutex);
+    state_->options.balance = yuan;
+    state_->balances.clear();
+}
+
+void PayCentreService::setBidLimit(const std::string& data, double giftMoney) {
+    std::lock_guard lock(state_->mutex);
+    state_->bidLimitData = data;
+    state_->giftMoney = giftMoney;
+}
 
 std::vector<PayCentreService::Record> PayCentreService::records() const {
     std::lock_guard lock(state_->mutex);
@@ -46,9 +516,24 @@ std::vector<PayCentreService::Record> PayCentreService::recordsTo(const std::str
     return out;
 }
 
-std::vector<std::string> PayCentreService::refusals() const { return {}; }
-std::vector<std::string> PayCentreService::issuedPayIds() const { return {}; }
-std::string PayCentreService::encipher(const std::string&) const { return ""; }
-std::optional<std::string> PayCentreService::decipher(const std::string&) const { return std::nullopt; }
+std::vector<std::string> PayCentreService::refusals() const {
+    std::lock_guard lock(state_->mutex);
+    return state_->refusals;
+}
+
+std::vector<std::string> PayCentreService::issuedPayIds() const {
+    std::lock_guard lock(state_->mutex);
+    return state_->issued;
+}
+
+std::string PayCentreService::encipher(const std::string& text) const {
+    return state_->encipher(text);
+}
+
+std::optional<std::string> PayCentreService::decipher(const std::string& base64) const {
+    auto bytes = bytesOfBase64(base64);
+    if (!bytes) return std::nullopt;
+    return des3(state_->options.key, state_->options.iv, *bytes, false);
+}
 
 }  // namespace peer

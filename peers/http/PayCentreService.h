@@ -2,6 +2,7 @@
 
 #include "peers/http/HttpPeer.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -31,6 +32,8 @@ public:
     static constexpr const char* kWapPay = "/wappay";
     static constexpr const char* kWapResult = "/dowapresult";
     static constexpr const char* kAppPayReturn = "/payservice/apppayreturn";
+    // Records kept, the newest.
+    static constexpr size_t kMaxRecords = 4096;
 
     struct Options {
         std::string key;            // the 48-character key text (its first 24 bytes are the key)

@@ -1,5 +1,9 @@
 #pragma once
 
+#include "foundation/ValueFwd.h"
+
+#include <functional>
+#include <map>
 #include <memory>
 #include <string>
 
@@ -30,6 +34,21 @@ public:
     static void showAlertViewMessage(const std::string& title, const std::string& message);
     static constexpr const char* kAlertButtonTitle = "好的";
     static constexpr const char* kBundleName = "PayQv";
+
+    // ---- hand-over to the payment services
+    // Whether WeChat is installed, and supports the kit's interface, as the WeChat kit says.
+    static bool isWXAppInstalled();
+    static bool isWXAppSupportApi();
+    // Pays a creation reply's "appinfo" with WeChat; what stops it is told in an alert.
+    static void weixinSafeSend(const fd::Value& appinfo);
+    using AliResult = std::map<std::string, std::string>;
+    // Signs the order string of "appinfo" with its "sign" and "sign_type" and pays it with the
+    // Alipay kit under the stored return scheme; the kit's result goes to `callback` unchanged
+    // when it completes in place. Without "sign" nothing is sent.
+    static void aliSafeSend(const fd::Value& appinfo, std::function<void(const AliResult&)> callback);
+    // Where the Alipay return scheme is kept, and the scheme used when none is.
+    static constexpr const char* kAliSchemeDefaultsKey = "PayQvSDKAliAppURLScheme";
+    static constexpr const char* kAliSchemeFallback = "PayQvSDK";
 };
 
 }  // namespace payqv
