@@ -26,6 +26,10 @@ void NavigationBar::setBarTintColor(std::optional<Color> c) {
     setBackgroundColor(c ? *c : Color::rgba(248.0 / 255, 248.0 / 255, 248.0 / 255));
 }
 
+void NavigationBar::drawContent(cairo_t* cr) const {
+    if (backgroundImage_) backgroundImage_->draw(cr, bounds());
+}
+
 void NavigationBar::setItems(std::vector<NavigationItem*> items) {
     for (auto* i : items_) i->onChange = nullptr;
     items_ = std::move(items);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ui/BarButtonItem.h"
+#include "ui/Image.h"
 #include "ui/View.h"
 
 #include <functional>
@@ -32,6 +33,9 @@ public:
     static BarTextAttributes& appearanceTitleTextAttributes();
     bool isTranslucent() const { return translucent_; }
     void setTranslucent(bool t) { translucent_ = t; }
+    // A picture stretched over the whole bar, drawn over its colour (nullptr: none).
+    std::shared_ptr<Image> backgroundImage() const { return backgroundImage_; }
+    void setBackgroundImage(std::shared_ptr<Image> image) { backgroundImage_ = std::move(image); }
 
     // The stack of items, bottom first. The bar shows the last one.
     void setItems(std::vector<NavigationItem*> items);
@@ -47,6 +51,7 @@ public:
     const std::vector<std::shared_ptr<View>>& rightViews() const { return right_; }
 
     void layoutSubviews() override;
+    void drawContent(cairo_t* cr) const override;
 
 private:
     void rebuild();
@@ -56,6 +61,7 @@ private:
     std::optional<Color> barTint_;
     BarTextAttributes titleAttributes_;
     bool translucent_ = true;
+    std::shared_ptr<Image> backgroundImage_;
     std::shared_ptr<View> title_;
     std::shared_ptr<Button> back_;
     std::vector<std::shared_ptr<View>> left_, right_;

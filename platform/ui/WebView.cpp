@@ -27,8 +27,10 @@ bool WebView::start(const WebNavigation& navigation, bool record) {
         loads_.push_back(url);
         loadHeaders_.push_back(std::move(pendingHeaders_));
         loadAgents_.push_back(userAgent());
+        loadBodies_.push_back(pendingBody_);
     }
     pendingHeaders_.clear();
+    pendingBody_ = {"GET", ""};
     newMainDocument(url);
     loading_ = true;
     if (auto d = delegate.lock()) d->webViewDidStartLoad(*this);
@@ -41,6 +43,14 @@ bool WebView::loadRequest(const std::string& url, const std::map<std::string, st
     pendingHeaders_ = headers;
     bool started = loadRequest(url);
     pendingHeaders_.clear();
+    return started;
+}
+
+bool WebView::loadRequest(const std::string& url, const std::map<std::string, std::string>& headers,
+                          const std::string& method, const std::string& body) {
+    pendingBody_ = {method, body};
+    bool started = loadRequest(url, headers);
+    pendingBody_ = {"GET", ""};
     return started;
 }
 

@@ -65,6 +65,15 @@ public:
     bool loadRequest(const std::string& url, const std::map<std::string, std::string>& headers);
     // The header fields of each recorded load, in the order of loads().
     const std::vector<std::map<std::string, std::string>>& loadHeaders() const { return loadHeaders_; }
+    // The same with a method and a body (a form post), recorded beside the load.
+    bool loadRequest(const std::string& url, const std::map<std::string, std::string>& headers,
+                     const std::string& method, const std::string& body);
+    struct LoadBody {
+        std::string method;
+        std::string body;
+    };
+    // The method and body of each recorded load ("GET" and "" unless given), in the order of loads().
+    const std::vector<LoadBody>& loadBodies() const { return loadBodies_; }
     // The agent each recorded load was sent with, in the order of loads().
     const std::vector<std::string>& loadAgents() const { return loadAgents_; }
     // Whether documents may run scripts (the stand-in runs none; recorded for the app's choice).
@@ -120,6 +129,8 @@ private:
     std::vector<std::map<std::string, std::string>> loadHeaders_;
     std::vector<std::string> loadAgents_;
     std::map<std::string, std::string> pendingHeaders_;
+    std::vector<LoadBody> loadBodies_;
+    LoadBody pendingBody_{"GET", ""};
     std::vector<FrameScript> frameScripts_;
     void newMainDocument(const std::string& url);
     struct Document {

@@ -2,6 +2,7 @@
 
 #include "foundation/ValueFwd.h"
 #include "payment/alert/PayQvAlertViewDelegate.h"
+#include "payment/service/PayQvScreen.h"
 #include "ui/ViewController.h"
 
 #include <cstdint>
@@ -19,8 +20,9 @@ class PayQvAlertView;
 
 // The base of the module's screens (payment, recharge, web payment): the bar's look, the back
 // button that closes the whole flow as a user close, the agent and gift alerts, and hooks the
-// screens fill in.
-class BaseViewController : public ui::ViewController, public PayQvAlertViewDelegate {
+// screens fill in. It is the service's view of an open screen (PayQvScreen); what the base
+// does not do is left empty for the payment and recharge screens.
+class BaseViewController : public ui::ViewController, public PayQvAlertViewDelegate, public PayQvScreen {
 public:
     // Channels chosen on the payment and recharge screens.
     static constexpr int32_t kTypeWeChat = 101;
@@ -39,7 +41,7 @@ public:
     // Background, bar picture, back button; subclasses call it first.
     void viewDidLoad() override;
     // Dismisses the flow, animated, then reports a user close with no result to the service.
-    virtual void closeVC();
+    void closeVC() override;
     // The agent alert: type 0 payment wording, any other recharge wording.
     void showProxyAlertType(const fd::Value& proxyInfo, int type);
     void showGiftMoneyAlertGiftMoney(const std::string& orderMoney, const std::string& giftMoney);
@@ -51,9 +53,12 @@ public:
     void cancelPayQvAlertView() override;
 
     // ---- hooks for the screens
-    virtual void weixinSuccessCallback() {}
-    virtual void weixinFailedCallback() {}
+    void weixinSuccessCallback() override {}
+    void weixinFailedCallback() override {}
     virtual void continueRechargeSignInfo() {}
+    void queryOrderInfo() override {}
+    void payQvFailed() override {}
+    void setWx_appid(const std::string&) override {}
 
     // The back button shown on the left (tests).
     ui::View* backButtonView() const { return backButton_.get(); }

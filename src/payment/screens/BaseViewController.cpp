@@ -1,0 +1,125 @@
+#include "payment/screens/BaseViewController.h"
+
+#include "foundation/Device.h"
+#include "foundation/Value.h"
+#include "payment/alert/PayQvAlertView.h"
+#include "payment/service/PayQv.h"
+#include "payment/tools/PayQvTools.h"
+#include "ui/Button.h"
+#include "ui/NavigationController.h"
+
+#include <cstdlib>
+
+namespace payqv {
+
+namespace {
+
+const ui::Color kBackground = ui::Color::rgba(241 / 255.0, 241 / 255.0, 241 / 255.0);
+const ui::Color kDefaultBar = ui::Color::rgba(35 / 255.0, 39 / 255.0, 54 / 255.0);
+
+}  // namespace
+
+BaseViewController::BaseViewController() = default;
+
+BaseViewController::~BaseViewController() {
+    // The host's shared button outlives this screen.
+    if (auto* button = dynamic_cast<ui::Control*>(backButton_.get())) button->removeTarget(this);
+    if (alertView) alertView->setDelegate({});
+}
+
+void BaseViewController::viewDidLoad() {
+    ui::ViewController::viewDidLoad();
+    view()->setBackgroundColor(kBackground);
+
+    auto& service = PayQv::payQvDefaultService();
+    ui::NavigationBar* bar = navigationController() ? &navigationController()->navigationBar() : nullptr;
+    if (bar && std::atoi(fd::Device::current().systemVersion().c_str()) >= 5) {
+        std::shared_ptr<ui::Image> image = service.navigationBarBgImage();
+        bar->setBackgroundImage(image ? image : PayQvTools::createImageWithColor(kDefaultBar));
+    }
+
+    std::weak_ptr<ui::ViewController> weak = weak_from_this();
+    auto close = [weak](ui::Control&) {
+        if (auto self = std::dynamic_pointer_cast<BaseViewController>(weak.lock())) self->closeVC();
+    };
+    if (auto hostButton = service.navigationBarBackButton()) {
+        hostButton->addTarget(this, close, ui::TouchUpInside);
+        backButton_ = hostButton;
+    } else {
+        auto button = ui::make<ui::Button>(ui::ButtonType::Custom);
+        button->setFrame({0, 10, 10, 25});
+        auto back = PayQvTools::getImageFromBundle("back");
+        button->setImage(back, ui::StateNormal);
+        button->setImage(back, ui::StateHighlighted);
+        button->setContentMode(ui::ContentMode::ScaleAspectFill);
+        button->imageView().setContentMode(ui::ContentMode::ScaleAspectFill);
+        button->setAccessibilityLabel(kBackLabel);
+        button->addTarget(this, close, ui::TouchUpInside);
+        backButton_ = button;
+    }
+    navigationItem().setLeftBarButtonItem(std::make_shared<ui::BarButtonItem>(backButton_));
+
+    if (bar) bar->setTranslucent(false);
+    navigationItem().setHidesBackButton(true);
+}
+
+void BaseViewController::closeVC() {
+    // The flow is presented as one navigation stack: dismiss the stack (or this screen).
+    ui::ViewController* top = this;
+    while (top->parentViewController()) top = top->parentViewController();
+    auto report = [] { PayQv::payQvDefaultService().finishedPayment(std::nullopt, true); };
+    if (!top->presentingViewController()) {
+        report();
+        return;
+    }
+    top->dismissViewController(true, report);
+}
+
+std::shared_ptr<ui::View> BaseViewController::overlayHost() {
+    if (auto* nav = navigationController()) return nav->view();
+    return view();
+}
+
+std::shared_ptr<PayQvAlertViewDelegate> BaseViewController::selfAsAlertDelegate() {
+    auto self = shared_from_this();
+    return std::shared_ptr<PayQvAlertViewDelegate>(self, static_cast<PayQvAlertViewDelegate*>(this));
+}
+
+void BaseViewController::presentAlert(const std::shared_ptr<PayQvAlertView>& alert) {
+    if (alertView && alertView != alert) alertView->setDelegate({});
+    alertView = alert;
+    alert->setDelegate(selfAsAlertDelegate());
+    overlayHost()->addSubview(alert);
+    alert->show(true);
+}
+
+void BaseViewController::showProxyAlertType(const fd::Value& proxyInfo, int type) {
+    auto host = overlayHost();
+    auto alert = ui::make<PayQvAlertView>(host->bounds());
+    bool payment = type == 0;
+    alert->showProxyInfoViewMessageProxyInfo(payment ? kProxyTitlePayment : kProxyTitleRecharge,
+                                             payment ? kProxyMessagePayment : kProxyMessageRecharge, proxyInfo);
+    presentAlert(alert);
+}
+
+void BaseViewController::showGiftMoneyAlertGiftMoney(const std::string& orderMoney, const std::string& giftMoney) {
+    auto alert = ui::make<PayQvAlertView>(overlayHost()->bounds());
+    alert->showGiftAlertViewOrderMoneyGiftMoney(kGiftTitle, orderMoney, giftMoney);
+    presentAlert(alert);
+}
+
+void BaseViewController::closePaymentView() {
+    if (alertView) alertView->hiden(true);
+    closeVC();
+}
+
+void BaseViewController::continuePaymentAndRecharge() {
+    if (alertView) alertView->hiden(true);
+    continueRechargeSignInfo();
+}
+
+void BaseViewController::cancelPayQvAlertView() {
+    if (alertView) alertView->hiden(true);
+}
+
+}  // namespace payqv
