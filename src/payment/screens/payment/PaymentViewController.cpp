@@ -10,7 +10,6 @@
 #include "payment/service/PayQv.h"
 #include "payment/tools/PayQvHUD.h"
 #include "payment/tools/PayQvTools.h"
-#include "payment/screens/HandOverSeam.h"
 #include "ui/Button.h"
 #include "ui/Label.h"
 #include "ui/NavigationController.h"
@@ -174,11 +173,11 @@ void PaymentViewController::send(const std::string& url, const fd::Value& parame
 
 void PaymentViewController::gotoPayment() {
     if (selectedTypeIndex == kTypeWeChat) {
-        if (!HandOverSeam::isWXAppInstalled()) {
+        if (!PayQvTools::isWXAppInstalled()) {
             PayQvTools::showAlertViewMessage("", "尚未安装微信，无法使用微信支付。");
             return;
         }
-        if (!HandOverSeam::isWXAppSupportApi()) {
+        if (!PayQvTools::isWXAppSupportApi()) {
             PayQvTools::showAlertViewMessage("", "当前微信版本不支持微信支付。");
             return;
         }
@@ -262,11 +261,11 @@ void PaymentViewController::paymentWithApp(const fd::Value& hand) {
     }
 }
 
-void PaymentViewController::weixinPay(const fd::Value& hand) { HandOverSeam::weixin_safeSend(hand); }
+void PaymentViewController::weixinPay(const fd::Value& hand) { PayQvTools::weixinSafeSend(hand); }
 
 void PaymentViewController::aliPay(const fd::Value& hand) {
     std::weak_ptr<PaymentViewController> weak = std::static_pointer_cast<PaymentViewController>(shared_from_this());
-    HandOverSeam::ali_safeSendCallback(hand, [weak](const std::map<std::string, std::string>& result) {
+    PayQvTools::aliSafeSend(hand, [weak](const std::map<std::string, std::string>& result) {
         auto self = weak.lock();
         if (!self) return;
         auto it = result.find("resultStatus");

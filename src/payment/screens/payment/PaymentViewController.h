@@ -4,7 +4,6 @@
 #include "payment/net/PayQvHttpUtil.h"
 #include "payment/orders/PayQvResult.h"
 #include "payment/screens/BaseViewController.h"
-#include "payment/service/PayQvScreen.h"
 #include "payment/wap/WapPaymentViewController.h"
 #include "ui/AlertView.h"
 
@@ -33,8 +32,7 @@ struct PayQvOrder;
 class PaymentViewController : public BaseViewController,
                               public WapPaymentViewControllerDelegate,
                               public ui::AlertViewDelegate,
-                              public PayQvNSURLConnectionDelegate,
-                              public PayQvScreen {
+                              public PayQvNSURLConnectionDelegate {
 public:
     static constexpr int kCheckBoxTag = 100;
     static constexpr int kCheckBoxButtonTag = 200;
@@ -113,7 +111,6 @@ public:
 
     // ---- outcomes
     void payQvFailed() override;
-    void closeVC() override { BaseViewController::closeVC(); }
     void payQvSuccessAndCashMoney(const std::string& cashMoney);
     void payQvErrorCommon(const std::string& message);
     void clickedButtonAtIndex(ui::AlertView& alert, int index) override;

@@ -92,7 +92,6 @@ std::shared_ptr<ui::View> PaymentViewController::makeChannelRow(int tag, const c
     radio->setImage(PayQvTools::getImageFromBundle("selected_l"), ui::StateSelected | ui::StateHighlighted);
     radio->setImage(PayQvTools::getImageFromBundle("selected_l"), ui::StateSelected | ui::StateDisabled);
     radio->setTag(tag);
-    radio->setAccessibilityLabel(title);
     radio->addTarget(this, choose, ui::TouchUpInside);
     row->addSubview(radio);
     // Lies over the radio button, so that a tap anywhere on the row reaches it.
@@ -100,6 +99,7 @@ std::shared_ptr<ui::View> PaymentViewController::makeChannelRow(int tag, const c
     rowButton->setFrame({0, 10, width, 30});
     rowButton->setBackgroundColor(ui::Color::clear());
     rowButton->setTag(tag + 100);
+    rowButton->setAccessibilityLabel(title);
     rowButton->addTarget(this, choose, ui::TouchUpInside);
     row->addSubview(rowButton);
     if (tag == kTypeWeChat) weixin = radio;

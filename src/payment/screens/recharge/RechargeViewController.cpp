@@ -11,7 +11,6 @@
 #include "payment/service/PayQv.h"
 #include "payment/tools/PayQvHUD.h"
 #include "payment/tools/PayQvTools.h"
-#include "payment/screens/HandOverSeam.h"
 #include "ui/Button.h"
 #include "ui/Keyboard.h"
 #include "ui/NavigationController.h"
@@ -143,11 +142,11 @@ void RechargeViewController::gotoPayment() {
         return;
     }
     if (selectedTypeIndex == kTypeWeChat) {
-        if (!HandOverSeam::isWXAppInstalled()) {
+        if (!PayQvTools::isWXAppInstalled()) {
             PayQvTools::showAlertViewMessage("", "尚未安装微信，无法使用微信支付。");
             return;
         }
-        if (!HandOverSeam::isWXAppSupportApi()) {
+        if (!PayQvTools::isWXAppSupportApi()) {
             PayQvTools::showAlertViewMessage("", "当前微信版本不支持微信支付。");
             return;
         }
@@ -257,12 +256,12 @@ void RechargeViewController::paymentWithApp(const fd::Value& appinfo) {
     }
 }
 
-void RechargeViewController::weixinPay(const fd::Value& appinfo) { HandOverSeam::weixin_safeSend(appinfo); }
+void RechargeViewController::weixinPay(const fd::Value& appinfo) { PayQvTools::weixinSafeSend(appinfo); }
 
 void RechargeViewController::aliPay(const fd::Value& appinfo) {
     std::weak_ptr<RechargeViewController> weak =
         std::static_pointer_cast<RechargeViewController>(shared_from_this());
-    HandOverSeam::ali_safeSendCallback(appinfo, [weak](const std::map<std::string, std::string>& result) {
+    PayQvTools::aliSafeSend(appinfo, [weak](const std::map<std::string, std::string>& result) {
         auto self = weak.lock();
         if (!self) return;
         auto it = result.find("resultStatus");

@@ -5,7 +5,6 @@
 #include "payment/net/PayQvHttpUtil.h"
 #include "payment/orders/PayQvResult.h"
 #include "payment/screens/BaseViewController.h"
-#include "payment/service/PayQvScreen.h"
 #include "payment/wap/WapPaymentViewController.h"
 #include "ui/AlertView.h"
 #include "ui/TextField.h"
@@ -34,8 +33,7 @@ class RechargeViewController : public BaseViewController,
                                public ui::TextFieldDelegate,
                                public WapPaymentViewControllerDelegate,
                                public ui::AlertViewDelegate,
-                               public PayQvNSURLConnectionDelegate,
-                               public PayQvScreen {
+                               public PayQvNSURLConnectionDelegate {
 public:
     static constexpr int kPayButtonTag = 104;
     static constexpr int kSuccessAlertTag = 501;
@@ -104,7 +102,6 @@ public:
     void payQvSuccess();
     void payQvErrorCommon(const std::string& message);
     void payQvFailed() override;
-    void closeVC() override { BaseViewController::closeVC(); }
     void showPayErrorAlert();
     void dismissPayView(const PayQvResult& result);
     void paymentFinished(const PayQvResult& result);

@@ -85,13 +85,13 @@ std::shared_ptr<ui::View> RechargeViewController::makeChannelRow(int tag, const 
     check->setBackgroundImage(PayQvTools::getImageFromBundle("selected_l"), ui::StateSelected);
     check->setBackgroundImage(PayQvTools::getImageFromBundle("selected_l"), ui::StateSelected | ui::StateHighlighted);
     check->setTag(tag);
-    check->setAccessibilityLabel(title);
     check->addTarget(this, choose, ui::TouchUpInside);
     row->addSubview(check);
     auto rowButton = ui::make<ui::Button>();
     rowButton->setFrame({10, 10, boxWidth - 20, 30});
     rowButton->setBackgroundColor(ui::Color::clear());
     rowButton->setTag(tag + 100);
+    rowButton->setAccessibilityLabel(title);
     rowButton->addTarget(this, choose, ui::TouchUpInside);
     row->addSubview(rowButton);
     if (tag == kTypeWeChat) weixin = check;
