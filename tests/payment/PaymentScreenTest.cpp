@@ -288,6 +288,9 @@ TEST_F(PaymentScreenTest, ALongMerchantNamePushesTheRestDown) {
     EXPECT_EQ(text(screen->merNameLabel), "Tessel 推广服务");
     const double payTop = screen->payButton->frame().y();
     const double cardHeight = screen->firstView->frame().height();
+    // One line keeps the layout as built.
+    EXPECT_EQ(payTop, screen->thirdView->frame().maxY() + 10);
+    EXPECT_EQ(screen->merNameLabel->frame().height(), 15);
     screen->updateMerName("一个很长很长的商户名称，需要两行以上才能完整显示出来的推广服务有限公司北京分公司");
     const double grown = screen->payButton->frame().y() - payTop;
     EXPECT_GT(grown, 10);

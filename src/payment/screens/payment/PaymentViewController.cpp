@@ -287,6 +287,9 @@ void PaymentViewController::requestWAPInfo() {
 
 void PaymentViewController::createWAPRechargeSuccess(const std::string& reply) {
     PayQvHUD::hide(HUD);
+    // JSON that is no object (a bare number or text) leads to nothing.
+    const fd::Value parsed = PayQvHttpUtil::stringToJSONDictionary(reply);
+    if (!parsed.is_null() && !parsed.is_object()) return;
     const auto order = Requests::readWapOrder(reply);
     switch (order.kind) {
     case Requests::WapOrder::Kind::Page: gotoWap(order.html); break;

@@ -243,10 +243,12 @@ void PaymentViewController::updateMerName(const std::string& name) {
         firstView->setFrame(f);
     }
     merchantGrowth_ = 0;
+    // More than one line: measured against one line of the font, which is taller than 15 points here.
+    const bool lines = height > paymentTextHeight("国", viewWidth - 40) + 0.5;
     auto frame = merNameLabel->frame();
-    frame.size.height = height > 15 ? height + 1 : 15;
+    frame.size.height = lines ? height + 1 : 15;
     merNameLabel->setFrame(frame);
-    if (height > 15) merchantGrowth_ = std::floor(height - 14);
+    if (lines) merchantGrowth_ = std::floor(height - 14);
     for (auto& v : belowMerchant_) {
         auto f = v->frame();
         f.origin.y += merchantGrowth_;
