@@ -9,6 +9,8 @@
 #include "payment/service/PayQvDelegate.h"
 #include "payment/service/PayQvScreen.h"
 #include "payment/service/PayQvScreens.h"
+#include "payment/screens/BaseViewController.h"
+#include "services/AlipayKit.h"
 #include "services/WeChatKit.h"
 #include "ui/Button.h"
 #include "ui/Image.h"
@@ -23,7 +25,7 @@ struct PayQv::WeChatReceiver : fd::WeChatKitDelegate {
     PayQv* service = nullptr;
     void onResp(const fd::WeChatResponse& response) override
     {
-        if (response.kind != fd::WeChatResponse::Kind::Other)  // TODO payment responses
+        if (response.kind != fd::WeChatResponse::Kind::Pay)
             return;
         if (response.errCode == 0)
             service->weixinSuccess();
@@ -66,14 +68,24 @@ void PayQv::initAliAppURLScheme(const std::optional<std::string>& scheme)
     defaults.synchronize();
 }
 
-void PayQv::present(std::shared_ptr<PayQvScreen> screen, std::shared_ptr<ui::ViewController> host)
+namespace {
+
+PayQvScreen* asScreen(const std::shared_ptr<BaseViewController>& screen)
 {
-    auto controller = std::dynamic_pointer_cast<ui::ViewController>(screen);
-    if (!host || !controller) {
+    return dynamic_cast<PayQvScreen*>(screen.get());
+}
+
+}  // namespace
+
+void PayQv::present(std::shared_ptr<BaseViewController> screen, std::shared_ptr<ui::ViewController> host)
+{
+    if (auto* entry = asScreen(screen))
+        entry->setWx_appid(PayQvDes3Util::encrypt(wxAppId_));
+    if (!host || !screen) {
         FD_LOG("%s", kNoHostText);
         return;
     }
-    auto navigation = std::make_shared<ui::NavigationController>(controller);
+    auto navigation = std::make_shared<ui::NavigationController>(screen);
     host->presentViewController(navigation, true, [this] {
         if (auto receiver = delegate_.lock())
             receiver->payQvViewDidAppear();
@@ -85,11 +97,6 @@ void PayQv::payQv(std::shared_ptr<PayQvOrder> order, std::shared_ptr<ui::ViewCon
     gloalBlock_ = std::move(callback);
     paymentType_ = 0;
     payment_ = makePaymentScreen(std::move(order));
-    if (!payment_) {
-        FD_LOG("%s", kNoHostText);
-        return;
-    }
-    payment_->setWx_appid(PayQvDes3Util::encrypt(wxAppId_));
     present(payment_, std::move(host));
 }
 
@@ -99,11 +106,6 @@ void PayQv::payQvRecharge(std::shared_ptr<PayQvRechargeOrder> order, std::shared
     gloalBlock_ = std::move(callback);
     paymentType_ = 1;
     recharge_ = makeRechargeScreen(std::move(order));
-    if (!recharge_) {
-        FD_LOG("%s", kNoHostText);
-        return;
-    }
-    recharge_->setWx_appid(PayQvDes3Util::encrypt(wxAppId_));
     present(recharge_, std::move(host));
 }
 
@@ -112,21 +114,17 @@ bool PayQv::payQvhandleOpenURL(const std::string& url)
     const auto parsed = fd::Url::parse(url);
     const std::string host = parsed && parsed->host() ? *parsed->host() : std::string();
     if (host == "safepay") {
-        // TODO hand to the Alipay kit
-        std::optional<std::string> status;
-        for (const auto& item : parsed->queryItems()) {
-            if (item.name == "resultStatus")
-                status = item.value;
-        }
-        doActionCallback(status);
-        return true;
+        return fd::AlipayKit::shared().processOrderWithPaymentResult(url, [this](const fd::AlipayKit::Result& result) {
+            auto it = result.find("resultStatus");
+            doActionCallback(it != result.end() ? std::optional<std::string>(it->second) : std::nullopt);
+        });
     }
     if (host == "platformapi")
-        return true;
+        return fd::AlipayKit::shared().processAuthResult(url, [](const fd::AlipayKit::Result&) {});
     return fd::WeChatKit::shared().handleOpenURL(url, weChatReceiver_);
 }
 
-std::shared_ptr<PayQvScreen> PayQv::chosenScreen() const
+std::shared_ptr<BaseViewController> PayQv::chosenScreen() const
 {
     if (!payment_ && !recharge_)
         return nullptr;
@@ -162,7 +160,7 @@ void PayQv::doActionCallback(const std::optional<std::string>& resultStatus)
         success = end && *end == '\0' && value == 9000;
     }
     if (payment_ || recharge_) {
-        if (auto screen = chosenScreen()) {
+        if (auto* screen = asScreen(chosenScreen())) {
             if (success)
                 screen->queryOrderInfo();
             else

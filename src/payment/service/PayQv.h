@@ -15,8 +15,8 @@ class ViewController;
 
 namespace payqv {
 
+class BaseViewController;
 class PayQvDelegate;
-class PayQvScreen;
 struct PayQvOrder;
 struct PayQvRechargeOrder;
 
@@ -64,8 +64,8 @@ public:
 
     // 0 after a payment entry, 1 after a recharge entry.
     int32_t paymentType() const { return paymentType_; }
-    std::shared_ptr<PayQvScreen> payment() const { return payment_; }
-    std::shared_ptr<PayQvScreen> recharge() const { return recharge_; }
+    std::shared_ptr<BaseViewController> payment() const { return payment_; }
+    std::shared_ptr<BaseViewController> recharge() const { return recharge_; }
 
     // ---- tests: forget every screen, callback, delegate and the current id.
     void reset();
@@ -73,18 +73,18 @@ public:
 private:
     PayQv() = default;
     struct WeChatReceiver;
-    std::shared_ptr<PayQvScreen> chosenScreen() const;
+    std::shared_ptr<BaseViewController> chosenScreen() const;
     void weixinSuccess();
     void weixinFailed();
     void doActionCallback(const std::optional<std::string>& resultStatus);
     void doCallback(const std::optional<PayQvResult>& result);
-    void present(std::shared_ptr<PayQvScreen> screen, std::shared_ptr<ui::ViewController> host);
+    void present(std::shared_ptr<BaseViewController> screen, std::shared_ptr<ui::ViewController> host);
 
     std::string wxAppId_;
     Callback gloalBlock_;
     Callback gloalLaunchBlock_;
-    std::shared_ptr<PayQvScreen> payment_;
-    std::shared_ptr<PayQvScreen> recharge_;
+    std::shared_ptr<BaseViewController> payment_;
+    std::shared_ptr<BaseViewController> recharge_;
     int32_t paymentType_ = 0;
     std::shared_ptr<ui::Image> navigationBarBgImage_;
     std::shared_ptr<ui::Button> navigationBarBackButton_;

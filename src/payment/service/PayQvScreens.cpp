@@ -4,17 +4,16 @@
 #include "payment/orders/PayQvRechargeOrder.h"
 #include "payment/screens/payment/PaymentViewController.h"
 #include "payment/screens/recharge/RechargeViewController.h"
-#include "payment/service/PayQvScreen.h"
 
 namespace payqv {
 
-std::shared_ptr<PayQvScreen> makePaymentScreen(std::shared_ptr<PayQvOrder> order) {
+std::shared_ptr<BaseViewController> makePaymentScreen(std::shared_ptr<PayQvOrder> order) {
     auto screen = std::make_shared<PaymentViewController>();
     screen->setPayOrder(std::move(order));
     return screen;
 }
 
-std::shared_ptr<PayQvScreen> makeRechargeScreen(std::shared_ptr<PayQvRechargeOrder> order) {
+std::shared_ptr<BaseViewController> makeRechargeScreen(std::shared_ptr<PayQvRechargeOrder> order) {
     auto screen = std::make_shared<RechargeViewController>();
     screen->setPayOrder(std::move(order));
     return screen;

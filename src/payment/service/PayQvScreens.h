@@ -4,13 +4,13 @@
 
 namespace payqv {
 
-class PayQvScreen;
+class BaseViewController;
 struct PayQvOrder;
 struct PayQvRechargeOrder;
 
-// New payment and recharge screens holding their order (the service's entries make them).
-// Each result is a ui::ViewController as well.
-std::shared_ptr<PayQvScreen> makePaymentScreen(std::shared_ptr<PayQvOrder> order);
-std::shared_ptr<PayQvScreen> makeRechargeScreen(std::shared_ptr<PayQvRechargeOrder> order);
+// New payment and recharge screens holding their order (the service's entries make them);
+// each is a PayQvScreen as well.
+std::shared_ptr<BaseViewController> makePaymentScreen(std::shared_ptr<PayQvOrder> order);
+std::shared_ptr<BaseViewController> makeRechargeScreen(std::shared_ptr<PayQvRechargeOrder> order);
 
 }  // namespace payqv

@@ -146,8 +146,9 @@ void configure(WorkerTask& task) {
         }
         if (method != "POST") curl_easy_setopt(easy, CURLOPT_CUSTOMREQUEST, method.c_str());
     }
+    // "Name;" is how libcurl sends a field with an empty value ("Name:" would drop the field).
     for (const auto& [name, value] : request.headers)
-        task.headerList = curl_slist_append(task.headerList, (name + ": " + value).c_str());
+        task.headerList = curl_slist_append(task.headerList, (value.empty() ? name + ";" : name + ": " + value).c_str());
     // No interim "100 Continue" round trip before bodies.
     task.headerList = curl_slist_append(task.headerList, "Expect:");
     curl_easy_setopt(easy, CURLOPT_HTTPHEADER, task.headerList);
