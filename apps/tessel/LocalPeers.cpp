@@ -6,10 +6,12 @@
 #include "base/net/HttpTransport.h"
 #include "base/screen/ColorAdditions.h"
 #include "connection/server/IMConnectProxy.h"
+#include "foundation/AppFolders.h"
 #include "peers/http/AccountService.h"
 #include "peers/http/BindingService.h"
 #include "peers/http/CircleService.h"
 #include "peers/http/DefaultReplies.h"
+#include "peers/http/PayCentreService.h"
 #include "peers/http/RecruitService.h"
 #include "peers/http/ResumeSearchService.h"
 #include "peers/http/HttpPeer.h"
@@ -19,6 +21,7 @@
 #include "peers/messaging/MessagingPeer.h"
 #include "recruiting/net/JobRequestKey.h"
 #include "ui/Image.h"
+#include "widgets/share/IMShareKitKeys.h"
 
 #include <stdlib.h>
 
@@ -104,9 +107,11 @@ bool LocalPeers::start(const Settings& settings, std::string& error)
     // The request-proof words the app is set to send.
     std::string ignored;
     peer::AccountService::Secrets secrets;
+    std::string weChatAppId = IMShareKitKeys::kDefaultWeChatAppId;
     if (auto account = AccountSettings::readSettings(settings.toValue(), ignored)) {
         secrets.vcodeSuffix = account->vcodeSuffix.value_or(secrets.vcodeSuffix);
         secrets.ticketWord = account->ticketWord.value_or(secrets.ticketWord);
+        weChatAppId = account->weChatAppId.value_or(weChatAppId);
         accounts_->setSecrets(secrets);
     }
     registration_ = std::make_unique<peer::RegistrationService>();
@@ -258,6 +263,20 @@ bool LocalPeers::start(const Settings& settings, std::string& error)
         });
     }
 
+    // The pay centre: its requests over https only, its pages where "pay_centre_http" points.
+    if (const int payPort = localSecurePort(settings.address(Settings::kPayCentre)); payPort != 0) {
+        peer::PayCentreService::Options payOptions;
+        payOptions.key = settings.payCentreKey();
+        payOptions.iv = settings.payCentreIv();
+        payOptions.weChatAppId = weChatAppId;
+        payOptions.pagesBase = settings.address(Settings::kPayCentreHttp);
+        payOptions.ticketOf = [accounts = accounts_.get()](uint64_t uid) { return accounts->lastTicketOf(uid); };
+        payCentre_ = std::make_unique<peer::PayCentreService>(payOptions);
+        payCentre_->install(*secureByPort[payPort]);
+        if (const int pagesPort = localPort(settings.address(Settings::kPayCentreHttp)); pagesPort != 0)
+            payCentre_->installPages(*byPort[pagesPort]);
+    }
+
     const int productPort = localPort(settings.address("product_host"));
     if (productPort != 0 && messaging_) {
         byPort[productPort]->on(
@@ -271,7 +290,11 @@ bool LocalPeers::start(const Settings& settings, std::string& error)
 bool LocalPeers::startSecurePeer(int port, std::map<int, peer::HttpPeer*>& byPort, std::string& error)
 {
     if (!certificates_) {
-        std::string pattern = (std::filesystem::temp_directory_path() / "tessel-peers-XXXXXX").string();
+        // Under the home, private to its user, removed at stop.
+        const std::string home = fd::AppFolders::shared().home();
+        std::error_code ec;
+        std::filesystem::create_directories(home, ec);
+        std::string pattern = home + "/local-peers-XXXXXX";
         if (!mkdtemp(pattern.data())) {
             error = "cannot make a folder for the local HTTPS peer's certificates";
             return false;
@@ -317,6 +340,7 @@ void LocalPeers::stop()
     circle_.reset();
     recruiting_.reset();
     recruit_.reset();
+    payCentre_.reset();
 }
 
 }  // namespace tessel

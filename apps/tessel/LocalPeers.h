@@ -20,6 +20,7 @@ class HttpPeer;
 class RecoveryService;
 class RegistrationService;
 class MessagingPeer;
+class PayCentreService;
 }
 
 namespace tessel {
@@ -35,7 +36,9 @@ class RecruitingPeers;
 // the "shop" account, and every account registered meanwhile; registration with the SMS code 246810, password
 // recovery for the phone 13800000000 and the address demo@example.com, the phone-check and
 // captcha services and the passport's phone-binding requests), and the messaging peer on the
-// messaging fallback address when that is local.
+// messaging fallback address when that is local. The pay centre is served on the HTTPS peer of
+// "pay_centre" and its pages on the HTTP peer of "pay_centre_http", when those are local; the
+// throw-away authority lives in a private folder under the home while the peers run.
 class LocalPeers {
 public:
     // The "shop" account (password "shop1234"): a company whose profile is not complete.
@@ -66,6 +69,10 @@ public:
 
     int httpPeerCount() const { return int(http_.size()); }
     int messagingPort() const;
+    // The local pay centre, while it runs (nullptr when "pay_centre" is not local).
+    peer::PayCentreService* payCentre() const { return payCentre_.get(); }
+    // The PEM file of the HTTPS peers' authority while they run, else empty.
+    std::string authorityFile() const { return certificates_ ? certificates_->caFile : std::string(); }
 
 private:
     bool startSecurePeer(int port, std::map<int, peer::HttpPeer*>& byPort, std::string& error);
@@ -83,6 +90,7 @@ private:
     std::unique_ptr<RecruitingPeers> recruiting_;
     std::unique_ptr<peer::RecruitService> recruit_;
     std::unique_ptr<peer::ResumeSearchService> resumeSearch_;
+    std::unique_ptr<peer::PayCentreService> payCentre_;
 };
 
 }  // namespace tessel

@@ -15,7 +15,10 @@
 #include "connection/server/IMConnectProxy.h"
 #include "foundation/AppFolders.h"
 #include "foundation/UserDefaults.h"
+#include "payment/net/PayQvCentre.h"
+#include "payment/net/PayQvHttpUtil.h"
 #include "peers/http/FreePort.h"
+#include "peers/http/PayCentreService.h"
 #include "storage/memory/IMMemMgr.h"
 
 #include <stdlib.h>
@@ -140,6 +143,53 @@ TEST_F(LocalRunTest, BindingRequestsReachTheLocalPeersOverHttps)
     EXPECT_FALSE(refused.second);
     peers_.stop();
     EXPECT_EQ(HttpTransport::shared().authorityFor(secure + "/mobile/getcode"), HttpTransport::shared().caFile());
+}
+
+// The pay centre on its own https address: its authority lives in a private folder under the home
+// while the peers run, the module's requests are verified against it, and the peer takes the
+// logged-in account's ticket and no other.
+TEST_F(LocalRunTest, ThePayCentreAnswersVerifiedRequestsWithTheAccountsTicket)
+{
+    ASSERT_NE(peers_.payCentre(), nullptr);
+    const fs::path folder = fs::path(peers_.authorityFile()).parent_path();
+    EXPECT_EQ(folder.parent_path(), fs::path(home_));
+    EXPECT_EQ(fs::status(folder).permissions() & fs::perms::all, fs::perms::owner_all);
+    EXPECT_EQ(payqv::PayQvCentre::base(), "https://127.0.0.1:" + std::to_string(securePort_));
+
+    auto& login = IMLoginProxy::shareInstance();
+    login.resetForTesting();
+    login.userLoginPasswordCategoryRememberFlag("demo", "demo1234", 4, true);
+    ASSERT_TRUE(waitFor([&] { return login.currentStatus == IMLoginProxy::kStatusLoggedIn; }));
+    const std::string cookie = IMMemMgr::sharedInstance().userPPU.value_or("");
+    ASSERT_FALSE(cookie.empty());
+
+    auto send = [&](const std::string& userid) {
+        std::optional<std::pair<bool, std::string>> outcome;
+        payqv::PayQvHttpUtil::sendhttpAsynchronousRequest(
+            payqv::PayQvCentre::url(payqv::PayQvCentre::kGetInfo), cookie,
+            fd::Value{{"merid", ""}, {"userid", userid}, {"platfrom", "app"}},
+            [&](const std::string& reply) { outcome = std::make_pair(true, reply); },
+            [&](const std::string& failure) { outcome = std::make_pair(false, failure); });
+        EXPECT_TRUE(waitFor([&] { return outcome.has_value(); }));
+        return outcome.value_or(std::make_pair(false, std::string()));
+    };
+    auto mine = send("10000001");
+    ASSERT_TRUE(mine.first) << mine.second;
+    const fd::Value reply = payqv::PayQvHttpUtil::stringToJSONDictionary(mine.second);
+    EXPECT_EQ(reply.value("res_code", ""), "0") << mine.second;
+    EXPECT_TRUE(reply.contains("accountinfo"));
+    auto others = send(std::to_string(tessel::LocalPeers::kShopUid));
+    ASSERT_TRUE(others.first) << others.second;
+    EXPECT_EQ(payqv::PayQvHttpUtil::stringToJSONDictionary(others.second).value("res_code", ""), "1");
+
+    const auto records = peers_.payCentre()->recordsTo(peer::PayCentreService::kGetInfo);
+    ASSERT_EQ(records.size(), 2u);
+    EXPECT_TRUE(records[0].refusal.empty());
+    EXPECT_FALSE(records[1].refusal.empty());
+
+    peers_.stop();
+    EXPECT_FALSE(fs::exists(folder));
+    EXPECT_EQ(peers_.payCentre(), nullptr);
 }
 
 }  // namespace
