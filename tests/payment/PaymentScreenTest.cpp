@@ -1,5 +1,6 @@
 #include "PayScreenFixture.h"
 
+#include "base/net/HttpTransport.h"
 #include "payment/net/PayQvCentre.h"
 #include "payment/screens/payment/PaymentViewController.h"
 #include "payment/wap/WapPaymentViewController.h"
@@ -192,6 +193,8 @@ TEST_F(PaymentScreenTest, AlipayByCompletionAndByItsReturn) {
     EXPECT_EQ(alertMessage(), "支付成功");
     ASSERT_EQ(host_->callbacks.size(), 2u);
     EXPECT_EQ(host_->callbacks[1].code, 0);
+    EXPECT_TRUE(ui::drive::tapAlertButton("好的"));
+    settle();
 
     // Paid in place.
     screen = open(paymentOrder("25.00"));
@@ -299,4 +302,23 @@ TEST_F(PaymentScreenTest, ALongMerchantNamePushesTheRestDown) {
     // A short name again takes the layout back.
     screen->updateMerName("短名");
     EXPECT_EQ(screen->payButton->frame().y(), payTop);
+}
+
+TEST_F(PaymentScreenTest, AnUntrustedPayCentreGetsNothing) {
+    // The pay centre's authority is not trusted: every request fails before anything is sent.
+    HttpTransport::shared().setCAFile(previousCa_);
+    openPayment(paymentOrder("25.00"));
+    auto screen = std::dynamic_pointer_cast<PaymentViewController>(payqv::PayQv::payQvDefaultService().payment());
+    ASSERT_TRUE(screen);
+    ASSERT_TRUE(waitFor([&] { return !alertMessage().empty(); }));
+    EXPECT_EQ(alertTitle(), "发生了错误");
+    EXPECT_EQ(alertMessage().rfind("网络请求异常，请稍后重试！", 0), 0u) << alertMessage();
+    EXPECT_TRUE(ui::drive::tapAlertButton("好的"));
+    settle();
+    ASSERT_TRUE(tapLabel("微信支付"));
+    ASSERT_TRUE(ui::drive::tap(*screen->payButton));
+    ASSERT_TRUE(waitFor([&] { return !alertMessage().empty(); }));
+    EXPECT_EQ(alertMessage().rfind("网络请求异常，请稍后重试！", 0), 0u) << alertMessage();
+    EXPECT_TRUE(centre_->records().empty());
+    EXPECT_TRUE(host_->callbacks.empty());
 }
