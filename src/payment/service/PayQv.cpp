@@ -68,19 +68,10 @@ void PayQv::initAliAppURLScheme(const std::optional<std::string>& scheme)
     defaults.synchronize();
 }
 
-namespace {
-
-PayQvScreen* asScreen(const std::shared_ptr<BaseViewController>& screen)
-{
-    return dynamic_cast<PayQvScreen*>(screen.get());
-}
-
-}  // namespace
-
 void PayQv::present(std::shared_ptr<BaseViewController> screen, std::shared_ptr<ui::ViewController> host)
 {
-    if (auto* entry = asScreen(screen))
-        entry->setWx_appid(PayQvDes3Util::encrypt(wxAppId_));
+    if (screen)
+        screen->setWx_appid(PayQvDes3Util::encrypt(wxAppId_));
     if (!host || !screen) {
         FD_LOG("%s", kNoHostText);
         return;
@@ -160,7 +151,7 @@ void PayQv::doActionCallback(const std::optional<std::string>& resultStatus)
         success = end && *end == '\0' && value == 9000;
     }
     if (payment_ || recharge_) {
-        if (auto* screen = asScreen(chosenScreen())) {
+        if (auto screen = chosenScreen()) {
             if (success)
                 screen->queryOrderInfo();
             else

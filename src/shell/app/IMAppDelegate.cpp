@@ -2,6 +2,7 @@
 
 #include "account/IMLoginProxy.h"
 #include "account/IMVRNHandOver.h"
+#include "payment/service/PayQv.h"
 #include "account/screens/IMLoginViewController.h"
 #include "account/token/IMVRNLoginViewController.h"
 #include "base/net/report/JobReport.h"
@@ -415,9 +416,8 @@ bool IMAppDelegate::applicationOpenURLSourceApplicationAnnotation(ui::Applicatio
     const std::string weChatOAuth = weChatAppId + "://oauth";
     if (url == weChatAppId)
         return fd::WeChatKit::shared().handleOpenURL(url, IMShareKitView::shareView());
-    if (url != weChatOAuth) {
-        // The payment module would hear the URL here; it is not built.
-    }
+    if (url != weChatOAuth)
+        payqv::PayQv::payQvDefaultService().payQvhandleOpenURL(url);
     return shareKitHandleOpenURL(url);
 }
 

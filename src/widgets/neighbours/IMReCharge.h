@@ -1,6 +1,9 @@
 #pragma once
 
+#include "payment/service/PayQvDelegate.h"
 #include "ui/ViewController.h"
+
+#include "foundation/ObserverToken.h"
 
 #include <memory>
 #include <optional>
@@ -9,6 +12,12 @@
 
 class IMPayModel;
 
+namespace payqv {
+class PayQv;
+struct PayQvOrder;
+struct PayQvRechargeOrder;
+}  // namespace payqv
+
 class IMReChargeDelegate {
 public:
     virtual ~IMReChargeDelegate() = default;
@@ -16,12 +25,11 @@ public:
     virtual void reChargeFailCallBack() {}
 };
 
-// The least of the paid-promotion recharge object that the web page needs: with in-app
-// payment switched off in the user state it only shows the alert; otherwise it records the
-// order it would build and presents a stand-in recharge screen on its screen; tests close
-// that screen with an outcome. A web page's order (imTesselPay...) is recorded and handed to
-// the same stand-in screen.
-class IMReCharge {
+// The payment module's host: it registers the app's WeChat id and the Alipay return scheme with
+// the module, dresses the module's bar, hands it payments (web pages' orders) and recharges over
+// its screen, and tells its delegate how they ended. With in-app payment switched off in the user
+// state it only shows the alert. A kick-out ("im_dialog_close") closes the module's open screen.
+class IMReCharge : public payqv::PayQvDelegate, public std::enable_shared_from_this<IMReCharge> {
 public:
     struct Order {
         std::string productName;
@@ -31,43 +39,65 @@ public:
         bool edit;
         std::optional<std::string> merchantId;
         bool wechat, alipay;  // the payment choices of the user state
+        std::shared_ptr<payqv::PayQvRechargeOrder> order;  // as handed to the module
     };
-    static constexpr const char* kPaymentClosedText = "支付流程优化中，请到网页版进行相关购买与充值！";
-
-    explicit IMReCharge(std::weak_ptr<ui::ViewController> screen) : screen_(std::move(screen)) {}
-    static std::shared_ptr<IMReCharge> initWithViewController(std::weak_ptr<ui::ViewController> screen) {
-        return std::make_shared<IMReCharge>(std::move(screen));
-    }
-
     struct Payment {
         std::string productName;
         std::shared_ptr<IMPayModel> order;
         std::string desc, backUrl;
+        std::shared_ptr<payqv::PayQvOrder> payOrder;  // as handed to the module
     };
+    static constexpr const char* kPaymentClosedText = "支付流程优化中，请到网页版进行相关购买与充值！";
+    static constexpr const char* kAliScheme = "TessJobPayQvSDK";
+
+    explicit IMReCharge(std::weak_ptr<ui::ViewController> screen);
+    ~IMReCharge() override;
+    static std::shared_ptr<IMReCharge> initWithViewController(std::weak_ptr<ui::ViewController> screen);
 
     std::weak_ptr<IMReChargeDelegate> delegate;
     void setDelegate(std::weak_ptr<IMReChargeDelegate> d) { delegate = std::move(d); }
-    void imTesselReChargeWithTypeWithDescWithMoneyWithEditWithMerid(const std::string& productName, int rechargeType,
-                                                                   const std::string& desc, float money, bool edit,
-                                                                   std::optional<std::string> merchantId);
+    std::weak_ptr<ui::ViewController> viewController() const { return viewController_; }
+    payqv::PayQv& payQv() const { return *payQv_; }
 
-    // The recharge with an amount the user may edit.
-    void imTesselReChargeWithTypeWithDesc(const std::string& productName, int rechargeType, const std::string& desc) {
-        imTesselReChargeWithTypeWithDescWithMoneyWithEditWithMerid(productName, rechargeType, desc, 0, true, std::nullopt);
-    }
+    // True (after the alert) when in-app payment is switched off.
+    bool checkPayFlag();
 
     // Pays a web page's order (product name, order, product description, notify address).
     void imTesselPayWithDataWithDescWithBackUrl(const std::string& productName, std::shared_ptr<IMPayModel> order,
                                                 const std::string& desc, const std::string& backUrl);
 
+    // Recharges: the amount preset only when above 0, the merchant only when given.
+    void imTesselReChargeWithTypeWithDescWithMoneyWithEditWithMerid(const std::string& productName, int rechargeType,
+                                                                   const std::string& desc, float money, bool edit,
+                                                                   std::optional<std::string> merchantId);
+    // The amount always preset, editable.
+    void imTesselReChargeWithTypeWithDescWithMoney(const std::string& productName, int rechargeType,
+                                                   const std::string& desc, float money);
+    // No amount, editable.
+    void imTesselReChargeWithTypeWithDesc(const std::string& productName, int rechargeType, const std::string& desc);
+    // A shortfall top-up (type 12) of a fixed amount for a merchant.
+    void imTesselReChargeWithMoneyWithMeridWithDesc(const std::string& productName, float money,
+                                                    const std::string& merchantId, const std::string& desc);
+
+    void notifyUserKickout();
+
+    // ---- PayQvDelegate
+    void payQvViewDidAppear() override {}
+    void payQvViewDidDisappear(const std::optional<payqv::PayQvResult>& result, bool isUserClosed) override;
+
     // ---- tests
     static std::vector<Order>& orders();
     static std::vector<Payment>& payments();
-    // Closes the recharge screen: true paid, false failed, nullopt closed by the user.
+    // Ends the module's open screen: true paid, false failed (reported and closed as the
+    // screen does after an outcome), nullopt closed by the user.
     void closeRechargeScreen(std::optional<bool> paid);
 
 private:
-    void presentRechargeScreen();
-    std::weak_ptr<ui::ViewController> screen_;
-    std::shared_ptr<ui::ViewController> rechargeScreen_;
+    void setUp();
+    void recharge(const std::string& productName, int rechargeType, const std::string& desc, float money,
+                  std::optional<std::string> orderMoney, bool edit, std::optional<std::string> merchantId);
+
+    std::weak_ptr<ui::ViewController> viewController_;
+    payqv::PayQv* payQv_ = nullptr;
+    fd::ObserverToken kickout_;
 };
