@@ -40,8 +40,10 @@ std::string rechargeScenarioCookie(const peer::PayCentreService::Record& record)
 }  // namespace
 
 // Runs tests/payment/recharge.scenario through the app runner against its local peers on free
-// ports: two recharges from the funds page, by WeChat Pay and through the Alipay app.
+// ports: two recharges from the funds page, by WeChat Pay and through the Alipay app. The whole
+// app runs here, so ctest runs it in a process of its own (tests_payment_scenario).
 TEST(RechargeScenario, TwoRechargesFromTheFundsPage) {
+    if (!std::getenv("TESSEL_PAYMENT_SCENARIO")) GTEST_SKIP() << "run by ctest's tests_payment_scenario";
     const char* source = std::getenv("TESSEL_SOURCE_DIR");
     ASSERT_TRUE(source);
     const fs::path dir = fs::temp_directory_path() / ("tessel-recharge-" + std::to_string(::getpid()));

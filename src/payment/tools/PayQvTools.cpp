@@ -35,7 +35,7 @@ std::shared_ptr<ui::Image> PayQvTools::createImageWithColor(const ui::Color& col
 
 std::shared_ptr<ui::Image> PayQvTools::resizableImage(const std::shared_ptr<ui::Image>& image) {
     if (!image) return nullptr;
-    return image->resizable(ui::EdgeInsets(10, 10, 10, 10));
+    return image->resizable(ui::EdgeInsets{10, 10, 10, 10});
 }
 
 std::shared_ptr<ui::Image> PayQvTools::imageFromView(ui::View& view) { return ui::Renderer::render(view); }
