@@ -264,7 +264,7 @@ TEST_F(PaymentScreenTest, TheWebChannelShowsThePageAndConfirmsItsResult) {
     ASSERT_EQ(wap->wap()->htmlLoads().size(), 1u);
     EXPECT_NE(wap->wap()->htmlLoads()[0].find("<form"), std::string::npos);
     wap->wap()->finishLoad();
-    screenshot("payment-web-screen");
+    screenshot("payment-web-page");
 
     // The result page's address inside another link's query is not taken.
     const std::string http = payqv::PayQvCentre::httpBase();
