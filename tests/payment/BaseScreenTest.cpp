@@ -111,7 +111,11 @@ TEST_F(BaseScreenTest, TheHostsBarPictureAndBackButtonWin) {
     present();
     EXPECT_EQ(nav->navigationBar().backgroundImage(), picture);
     EXPECT_EQ(screen->backButtonView(), button.get());
-    ui::drive::tap(*button);
+    // Both screens of the stack hold the shared button: one tap, one close, one report.
+    auto second = std::make_shared<BaseScreenProbe>();
+    nav->pushViewController(second, false);
+    ui::drive::settle();
+    ASSERT_TRUE(ui::drive::tap(*button));
     ui::drive::advance(0.5);
     ASSERT_EQ(host->reports.size(), 1u);
     EXPECT_TRUE(host->reports[0].userClosed);

@@ -39,8 +39,13 @@ void BaseViewController::viewDidLoad() {
     }
 
     std::weak_ptr<ui::ViewController> weak = weak_from_this();
+    // The host's button is shared by every screen of the stack: only the top one closes.
     auto close = [weak](ui::Control&) {
-        if (auto self = std::dynamic_pointer_cast<BaseViewController>(weak.lock())) self->closeVC();
+        auto self = std::dynamic_pointer_cast<BaseViewController>(weak.lock());
+        if (!self) return;
+        auto* nav = self->navigationController();
+        if (nav && nav->topViewController() != self.get()) return;
+        self->closeVC();
     };
     if (auto hostButton = service.navigationBarBackButton()) {
         hostButton->addTarget(this, close, ui::TouchUpInside);
@@ -64,6 +69,8 @@ void BaseViewController::viewDidLoad() {
 }
 
 void BaseViewController::closeVC() {
+    if (closing_) return;
+    closing_ = true;
     // The flow is presented as one navigation stack: dismiss the stack (or this screen).
     ui::ViewController* top = this;
     while (top->parentViewController()) top = top->parentViewController();

@@ -79,6 +79,7 @@ protected:
 
 private:
     std::shared_ptr<ui::View> backButton_;
+    bool closing_ = false;
 };
 
 }  // namespace payqv

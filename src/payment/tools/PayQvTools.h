@@ -8,7 +8,7 @@
 #include <string>
 
 namespace ui {
-class Color;
+struct Color;
 class Image;
 class View;
 }  // namespace ui

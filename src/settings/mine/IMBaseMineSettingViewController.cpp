@@ -7,7 +7,7 @@
 #include "settings/mineinfo/IMMineInfoProxy.h"
 #include "settings/screen/IMSettingViewController.h"
 #include "settings/seams/IMSettingHooks.h"
-#include "settings/standins/IMCapitalViewController.h"
+#include "settings/capital/IMCapitalViewController.h"
 
 #include "base/ValueReading.h"
 #include "base/net/report/IMReport.h"
