@@ -18,6 +18,7 @@
 #include "foundation/AppFolders.h"
 #include "foundation/Log.h"
 #include "foundation/Value.h"
+#include "services/AlipayKit.h"
 #include "services/ShareKit.h"
 #include "services/ShareLoginKit.h"
 #include "services/WeChatKit.h"
@@ -502,6 +503,13 @@ TEST_F(RunnerTest, OneWeChatAppIdServesBothKitsAndTheReturns)
     // The bare id goes to the WeChat kit for the share panel; the login return only to the share
     // kit; any other address first reaches the payment module, which asks the WeChat kit too.
     EXPECT_EQ(weChat.handedURLs, (std::vector<std::string>{id, IMShareKitKeys::kDefaultWeChatAppId}));
+    // Alipay's returns reach its kit through the payment module.
+    fd::AlipayKit::shared().reset();
+    const std::string alipay = "TessJobPayQvSDK://safepay/?resultStatus=9000";
+    delegate->applicationOpenURLSourceApplicationAnnotation(ui::Application::shared(), alipay, "com.example.other",
+                                                            fd::Value());
+    EXPECT_EQ(fd::AlipayKit::shared().handedURLs, std::vector<std::string>{alipay});
+    fd::AlipayKit::shared().reset();
 
     weChat.reset();
     fd::ShareKit::shared().reset();
