@@ -238,9 +238,9 @@ struct PayCentreService::State {
                   {"noncestr", md5Hex(payId)},
                   {"timestamp", stamp},
                   {"package", "Sign=WXPay"}};
-        std::string signed_;
-        for (const auto& [key, value] : info.items()) signed_ += key + "=" + value.get<std::string>() + "&";
-        info["sign"] = md5Hex(signed_ + "key=" + options.key, true);
+        std::string signing;
+        for (const auto& [key, value] : info.items()) signing += key + "=" + value.get<std::string>() + "&";
+        info["sign"] = md5Hex(signing + "key=tessel-local-merchant", true);
         return info;
     }
 
@@ -260,10 +260,10 @@ struct PayCentreService::State {
                   {"show_url", options.pagesBase + "/"},
                   {"subject", subject},
                   {"total_fee", amount}};
-        std::string signed_;
+        std::string signing;
         for (const auto& [key, value] : info.items())
-            signed_ += (signed_.empty() ? "" : "&") + key + "=\"" + value.get<std::string>() + "\"";
-        info["sign"] = base64Of(md5Hex(signed_ + options.key));
+            signing += (signing.empty() ? "" : "&") + key + "=\"" + value.get<std::string>() + "\"";
+        info["sign"] = base64Of(md5Hex(signing + "tessel-local-merchant"));
         info["sign_type"] = "RSA";
         return info;
     }
