@@ -319,8 +319,21 @@ bool LocalPeers::startSecurePeer(int port, std::map<int, peer::HttpPeer*>& byPor
     return true;
 }
 
+std::function<void(const LocalPeers&)>& LocalPeers::stopObserver()
+{
+    static std::function<void(const LocalPeers&)> observer;
+    return observer;
+}
+
+void LocalPeers::setStopObserver(std::function<void(const LocalPeers&)> observer)
+{
+    stopObserver() = std::move(observer);
+}
+
 void LocalPeers::stop()
 {
+    if (!http_.empty() && stopObserver())
+        stopObserver()(*this);
     for (const auto& own : trustedOrigins_)
         HttpTransport::shared().setAuthorityForOrigin(own, "");
     trustedOrigins_.clear();

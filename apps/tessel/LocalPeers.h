@@ -4,6 +4,7 @@
 
 #include "peers/http/TestCertificates.h"
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -74,10 +75,13 @@ public:
     int messagingPort() const;
     // The local pay centre, while it runs (nullptr when "pay_centre" is not local).
     peer::PayCentreService* payCentre() const { return payCentre_.get(); }
+    // Tests: told as running peers stop, while what they recorded is still there.
+    static void setStopObserver(std::function<void(const LocalPeers&)> observer);
     // The PEM file of the HTTPS peers' authority while they run, else empty.
     std::string authorityFile() const { return certificates_ ? certificates_->caFile : std::string(); }
 
 private:
+    static std::function<void(const LocalPeers&)>& stopObserver();
     bool startSecurePeer(int port, std::map<int, peer::HttpPeer*>& byPort, std::string& error);
 
     std::vector<std::unique_ptr<peer::HttpPeer>> http_;

@@ -41,7 +41,7 @@ public:
     // Background, bar picture, back button; subclasses call it first.
     void viewDidLoad() override;
     // Dismisses the flow, animated, then reports a user close with no result to the service.
-    void closeVC() override;
+    virtual void closeVC();
     // The agent alert: type 0 payment wording, any other recharge wording.
     void showProxyAlertType(const fd::Value& proxyInfo, int type);
     void showGiftMoneyAlertGiftMoney(const std::string& orderMoney, const std::string& giftMoney);
@@ -53,8 +53,8 @@ public:
     void cancelPayQvAlertView() override;
 
     // ---- hooks for the screens
-    void weixinSuccessCallback() override {}
-    void weixinFailedCallback() override {}
+    virtual void weixinSuccessCallback() {}
+    virtual void weixinFailedCallback() {}
     virtual void continueRechargeSignInfo() {}
     void queryOrderInfo() override {}
     void payQvFailed() override {}

@@ -1,0 +1,109 @@
+#include "apps/tessel/LocalPeers.h"
+#include "apps/tessel/Runner.h"
+
+#include "payment/net/PayQvCentre.h"
+#include "peers/http/FreePort.h"
+#include "peers/http/PayCentreService.h"
+
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string rechargeScenarioText(const fs::path& file) {
+    std::ifstream in(file);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+std::string rechargeScenarioForm(const peer::PayCentreService::Record& record, const std::string& key) {
+    for (auto& [k, v] : record.form)
+        if (k == key) return v;
+    return "<absent>";
+}
+
+std::string rechargeScenarioCookie(const peer::PayCentreService::Record& record) {
+    for (auto& [k, v] : record.headers)
+        if (k == "Cookie" || k == "cookie") return v;
+    return "";
+}
+
+}  // namespace
+
+// Runs tests/payment/recharge.scenario through the app runner against its local peers on free
+// ports: two recharges from the funds page, by WeChat Pay and through the Alipay app. The whole
+// app runs here, so ctest runs it in a process of its own (tests_payment_scenario).
+TEST(RechargeScenario, TwoRechargesFromTheFundsPage) {
+    if (!std::getenv("TESSEL_PAYMENT_SCENARIO")) GTEST_SKIP() << "run by ctest's tests_payment_scenario";
+    const char* source = std::getenv("TESSEL_SOURCE_DIR");
+    ASSERT_TRUE(source);
+    const fs::path dir = fs::temp_directory_path() / ("tessel-recharge-" + std::to_string(::getpid()));
+    fs::remove_all(dir);
+    fs::create_directories(dir / "home");
+    const int httpPort = peer::freePort();
+    std::ofstream(dir / "tessel.json") << peer::localServerSettings(httpPort, peer::freePort());
+    // The scenario names the default local address of the pay centre's pages.
+    std::string script = rechargeScenarioText(fs::path(source) / "tests/payment/recharge.scenario");
+    ASSERT_FALSE(script.empty());
+    const std::string fallback = "http://127.0.0.1:18081", local = "http://127.0.0.1:" + std::to_string(httpPort);
+    for (size_t at = script.find(fallback); at != std::string::npos; at = script.find(fallback, at + local.size()))
+        script.replace(at, fallback.size(), local);
+    std::ofstream(dir / "recharge.scenario") << script;
+
+    // What the pay centre saw, taken as the local peers stop.
+    std::vector<peer::PayCentreService::Record> seen;
+    std::vector<std::string> issued;
+    tessel::LocalPeers::setStopObserver([&](const tessel::LocalPeers& peers) {
+        if (!peers.payCentre()) return;
+        seen = peers.payCentre()->records();
+        issued = peers.payCentre()->issuedPayIds();
+    });
+    const fs::path before = fs::current_path();
+    fs::current_path(dir);
+    std::ostringstream out, err;
+    const std::string home = (dir / "home").string(), config = (dir / "tessel.json").string(),
+                      steps = (dir / "recharge.scenario").string();
+    const char* argv[] = {"tessel", "--headless", "--home", home.c_str(), "--config", config.c_str(),
+                          "--script", steps.c_str()};
+    const int code = tessel::Runner::run(8, argv, out, err);
+    tessel::LocalPeers::setStopObserver(nullptr);
+    fs::current_path(before);
+    const std::string said = out.str();
+    ASSERT_EQ(code, 0) << said << err.str();
+    EXPECT_NE(said.find("steps done, stopped"), std::string::npos) << said;
+
+    // In order: the gift query, the recharge and its confirmation, twice; each with the ticket.
+    std::vector<std::string> paths;
+    for (auto& record : seen) paths.push_back(record.path);
+    EXPECT_EQ(paths, (std::vector<std::string>{payqv::PayQvCentre::kCheckAppBidLimit, payqv::PayQvCentre::kCreateRecharge,
+                                               payqv::PayQvCentre::kGetOrder, payqv::PayQvCentre::kCheckAppBidLimit,
+                                               payqv::PayQvCentre::kCreateRecharge, payqv::PayQvCentre::kGetOrder}));
+    ASSERT_EQ(seen.size(), 6u);
+    ASSERT_EQ(issued.size(), 2u);
+    for (auto& record : seen) {
+        SCOPED_TRACE(record.path);
+        EXPECT_TRUE(record.refusal.empty()) << record.refusal;
+        EXPECT_NE(rechargeScenarioCookie(record).find("PPU="), std::string::npos);
+    }
+    EXPECT_EQ(rechargeScenarioForm(seen[0], "orderMoney"), "100.00");
+    EXPECT_EQ(rechargeScenarioForm(seen[1], "channelId"), "117");
+    EXPECT_EQ(rechargeScenarioForm(seen[1], "transType"), "2");
+    EXPECT_EQ(rechargeScenarioForm(seen[2], "payid"), issued[0]);
+    EXPECT_EQ(rechargeScenarioForm(seen[3], "orderMoney"), "50.00");
+    EXPECT_EQ(rechargeScenarioForm(seen[4], "channelId"), "119");
+    EXPECT_EQ(rechargeScenarioForm(seen[5], "payid"), issued[1]);
+    for (const char* png : {"recharge-gift.png"}) {
+        std::error_code ec;
+        EXPECT_GT(fs::file_size(dir / png, ec), 1000u) << png;
+    }
+    fs::remove_all(dir);
+}
