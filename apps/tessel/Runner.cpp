@@ -47,6 +47,7 @@ void Runner::applySettings(const Settings& settings)
     hosts.setFeedbackHost(settings.address("feedback"));
     hosts.setProductSiteHost(settings.address("product_site"));
     hosts.setPortalHost(settings.address("portal"));
+    hosts.setFeaturePagesHost(settings.address("feature_pages"));
     if (auto store = settings.text(Settings::kAppStore)) IMAppStorePage::setHost(*store);
     if (auto id = settings.text(Settings::kAppStoreId)) IMAppStorePage::setAppId(*id);
     JobRequestKey::setWord(settings.requestKeyWord());

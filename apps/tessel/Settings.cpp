@@ -70,7 +70,7 @@ const std::vector<std::string>& Settings::serviceKeys()
                                                   "share_info",      "image_host",
                                                   "template_site",   "fast_hire_web",
                                                   "feedback",        "product_site",
-                                                  "portal"};
+                                                  "portal",          "feature_pages"};
     return keys;
 }
 

@@ -32,6 +32,8 @@ public:
     std::string feedbackHost();
     std::string productSiteHost();
     std::string portalHost();
+    // The static feature-introduction pages (plain http; not a ticket host).
+    std::string featurePagesHost();
 
     void setWebApiHost(std::string base);
     void setPassportHost(std::string base);
@@ -46,6 +48,7 @@ public:
     void setFeedbackHost(std::string base);
     void setProductSiteHost(std::string base);
     void setPortalHost(std::string base);
+    void setFeaturePagesHost(std::string base);
     // Points every service at one base (the local peer).
     void pointAllAt(const std::string& base);
 
@@ -62,5 +65,5 @@ private:
     ServiceHosts();
     std::mutex mutex_;
     std::string webApi_, passport_, map_, pictureUpload_, recruitPublish_, resumeSite_, fastHire_, shareInfo_, image_,
-        fastHireWeb_, feedback_, productSite_, portal_;
+        fastHireWeb_, feedback_, productSite_, portal_, featurePages_;
 };
