@@ -46,5 +46,8 @@ void IMFuncDetailViewController::viewDidAppear(bool animated) {
     for (const auto& screen : navigation->viewControllers())
         if (!dynamic_cast<IMFuncDetailViewController*>(screen.get())) kept.push_back(screen);
     kept.push_back(shared_from_this());
-    if (kept.size() != navigation->viewControllers().size()) navigation->setViewControllers(kept, false);
+    if (kept.size() == navigation->viewControllers().size()) return;
+    // The dropped screens live until the bar has taken the new stack's items.
+    const auto before = navigation->viewControllers();
+    navigation->setViewControllers(kept, false);
 }
