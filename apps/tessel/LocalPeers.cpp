@@ -68,6 +68,29 @@ int localPortOf(const std::string& address, std::string_view scheme)
     return port >= 1 && port <= 65535 ? port : 0;
 }
 
+// A job seeker the service recommends (a type-21 card), sent two days ago.
+peer::OfflinePageScript shopRecommendation()
+{
+    const auto now = std::chrono::duration_cast<std::chrono::seconds>(
+                         std::chrono::system_clock::now().time_since_epoch())
+                         .count();
+    const auto sent = static_cast<uint64_t>(now - 2 * 86400);
+    CMsgPBContent message;
+    message.set_from_uid(30000101);
+    message.set_to_uid(LocalPeers::kShopUid);
+    message.set_msg_id(880001);
+    message.set_time(sent);
+    message.set_time32(static_cast<uint32_t>(sent));
+    message.set_msg_type(1);
+    message.set_from_source_type(2);
+    message.set_msg_data("<?xml version=\"1.0\"?>\n<msg n=\"张伟\"><bell><card type=\"21\" c=\"服务员\"/></bell></msg>\n");
+    peer::OfflinePageScript page;
+    page.envelopes.push_back(peer::MessagingPeer::chatEnvelope("notify", message));
+    page.lastMsgTime = sent;
+    page.lastMsgId = 880001;
+    return page;
+}
+
 }  // namespace
 
 int LocalPeers::localPort(const std::string& address)
@@ -132,7 +155,12 @@ bool LocalPeers::start(const Settings& settings, std::string& error)
     accounts_->setMembership(10000001, membership("京味餐饮有限公司"));
     accounts_->addAccount({"shop", "shop1234", kShopUid, "小店"});
     accounts_->setMembership(kShopUid, membership("街角小店"));
-    if (messaging_) messaging_->addLoginUser(kShopUid, "shop");
+    if (messaging_) {
+        messaging_->addLoginUser(kShopUid, "shop");
+        // shop's first login on the connection brings one recommended job seeker (the hub's
+        // "精选求职者"), whose chat offers the customer card.
+        messaging_->enqueueOfflinePageFor(kShopUid, shopRecommendation());
+    }
     accounts_->addAccount({"store", "store1234", kStoreUid, "小商户"});
     accounts_->setMembership(kStoreUid, R"({"isvip":0,"hasPost":0,"createqy":0,"selectindustry":0})");
     if (messaging_) messaging_->addLoginUser(kStoreUid, "store");

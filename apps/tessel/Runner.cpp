@@ -53,6 +53,7 @@ void Runner::applySettings(const Settings& settings)
     payqv::PayQvCentre::setBase(settings.address(Settings::kPayCentre));
     payqv::PayQvCentre::setHttpBase(settings.address(Settings::kPayCentreHttp));
     payqv::PayQvCentre::setCipher(settings.payCentreKey(), settings.payCentreIv());
+    hosts.setFeaturePagesHost(settings.address("feature_pages"));
     if (auto store = settings.text(Settings::kAppStore)) IMAppStorePage::setHost(*store);
     if (auto id = settings.text(Settings::kAppStoreId)) IMAppStorePage::setAppId(*id);
     JobRequestKey::setWord(settings.requestKeyWord());

@@ -94,6 +94,7 @@ struct MessagingPeer::State {
         int remotePort = 0;
         std::string in;
         std::string out;
+        uint64_t uid = 0;  // the account its login was answered as
     };
 
     mutable std::mutex mutex;
@@ -119,6 +120,7 @@ struct MessagingPeer::State {
     std::string teamMessage;
     std::vector<CContactInfo> lastContacts;
     std::deque<OfflinePageScript> pages;
+    std::map<uint64_t, std::deque<OfflinePageScript>> userPages;
     bool silent = false;
     std::map<std::pair<std::string, std::string>, int> silenced;
     std::map<std::pair<std::string, std::string>, int> seen;
@@ -372,6 +374,7 @@ struct MessagingPeer::State {
                 }
             }
             uint32_t code = loginCode;
+            c.uid = body.uid();
             lock.unlock();
             reply(c, p, code, body.SerializeAsString());
             return;
@@ -380,7 +383,11 @@ struct MessagingPeer::State {
         const auto& sub = p.envelope.sub_cmd();
         if (cmd == "msg" && sub == "get_offline_msg") {
             OfflinePageScript page;
-            if (!pages.empty()) {
+            auto own = userPages.find(c.uid);
+            if (own != userPages.end() && !own->second.empty()) {
+                page = std::move(own->second.front());
+                own->second.pop_front();
+            } else if (!pages.empty()) {
                 page = std::move(pages.front());
                 pages.pop_front();
             }
@@ -565,6 +572,11 @@ void MessagingPeer::setLastContacts(std::vector<CContactInfo> contacts) {
 void MessagingPeer::enqueueOfflinePage(OfflinePageScript page) {
     std::lock_guard lock(state_->mutex);
     state_->pages.push_back(std::move(page));
+}
+
+void MessagingPeer::enqueueOfflinePageFor(uint64_t uid, OfflinePageScript page) {
+    std::lock_guard lock(state_->mutex);
+    state_->userPages[uid].push_back(std::move(page));
 }
 
 CProtocolServerResp MessagingPeer::chatEnvelope(const std::string& subCmd, const CMsgPBContent& message) {

@@ -84,6 +84,8 @@ public:
 
     // Offline pages are answered in the order queued; an empty page once none is left.
     void enqueueOfflinePage(OfflinePageScript page);
+    // Pages for one account only, answered before the shared ones to a connection logged in as it.
+    void enqueueOfflinePageFor(uint64_t uid, OfflinePageScript page);
     // Kept messages as the server stores them.
     static CProtocolServerResp chatEnvelope(const std::string& subCmd, const CMsgPBContent& message);
     static CProtocolServerResp systemEnvelope(const CPushMsgPBContent& message);

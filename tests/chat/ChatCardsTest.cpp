@@ -4,7 +4,7 @@
 #include "chat/model/IMChatResumeModel.h"
 #include "chat/model/IMUIMessageBellModel.h"
 #include "chat/screen/ChatBusinessData.h"
-#include "chat/standins/IMCRMAddPeopleViewController.h"
+#include "customers/card/IMCRMAddPeopleViewController.h"
 #include "chat/screen/IMChatViewController.h"
 #include "foundation/Bundle.h"
 #include "foundation/NotificationCenter.h"
@@ -380,6 +380,9 @@ TEST_F(ChatCardsTest, PlainOpeningRefreshesTheContactsTimeAndPreparesNothing) {
 }
 
 TEST_F(ChatCardsTest, RightButtonOpensTheCustomerCard) {
+    IMChatViewController::customerCardMaker() = [](std::shared_ptr<IMDataBaseCustomerModelObject> record, unsigned style) {
+        return std::static_pointer_cast<ui::ViewController>(IMCRMAddPeopleViewController::cardForRecord(record, style));
+    };
     open();
     auto item = screen->navigationItem().rightBarButtonItem();
     ASSERT_TRUE(item);
@@ -387,9 +390,12 @@ TEST_F(ChatCardsTest, RightButtonOpensTheCustomerCard) {
     ui::drive::settle();
     auto* card = dynamic_cast<IMCRMAddPeopleViewController*>(navigation->topViewController());
     ASSERT_TRUE(card);
-    EXPECT_EQ(card->record->name, "王先生");
-    EXPECT_EQ(card->record->demand, "求购");
-    EXPECT_EQ(card->showStateStyle, 2);
+    EXPECT_EQ(card->name, "王先生");
+    EXPECT_EQ(card->tel, "");
+    EXPECT_EQ(card->source, "通过Ostrel建立名片");
+    EXPECT_EQ(card->demand, "求购");
+    EXPECT_EQ(card->showStateStyle(), 2u);
+    IMChatViewController::customerCardMaker() = nullptr;
 
     screen->initRightButtonWithImage("简历", "addfriend");
     struct Opener : IMChatViewControllerDelegate {

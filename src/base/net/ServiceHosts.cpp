@@ -23,7 +23,7 @@ ServiceHosts::ServiceHosts() {
     const char* base = std::getenv("TESSEL_SERVICE_BASE");
     std::string start = base && *base ? base : "http://127.0.0.1:8080";
     webApi_ = passport_ = map_ = pictureUpload_ = recruitPublish_ = resumeSite_ = fastHire_ = shareInfo_ = image_ =
-        fastHireWeb_ = feedback_ = productSite_ = portal_ = start;
+        fastHireWeb_ = feedback_ = productSite_ = portal_ = featurePages_ = start;
 }
 
 std::string ServiceHosts::webApiHost() { std::lock_guard lock(mutex_); return webApi_; }
@@ -39,6 +39,7 @@ std::string ServiceHosts::fastHireWebHost() { std::lock_guard lock(mutex_); retu
 std::string ServiceHosts::feedbackHost() { std::lock_guard lock(mutex_); return feedback_; }
 std::string ServiceHosts::productSiteHost() { std::lock_guard lock(mutex_); return productSite_; }
 std::string ServiceHosts::portalHost() { std::lock_guard lock(mutex_); return portal_; }
+std::string ServiceHosts::featurePagesHost() { std::lock_guard lock(mutex_); return featurePages_; }
 
 void ServiceHosts::setWebApiHost(std::string base) { std::lock_guard lock(mutex_); webApi_ = std::move(base); }
 void ServiceHosts::setPassportHost(std::string base) { std::lock_guard lock(mutex_); passport_ = std::move(base); }
@@ -53,6 +54,7 @@ void ServiceHosts::setFastHireWebHost(std::string base) { std::lock_guard lock(m
 void ServiceHosts::setFeedbackHost(std::string base) { std::lock_guard lock(mutex_); feedback_ = std::move(base); }
 void ServiceHosts::setProductSiteHost(std::string base) { std::lock_guard lock(mutex_); productSite_ = std::move(base); }
 void ServiceHosts::setPortalHost(std::string base) { std::lock_guard lock(mutex_); portal_ = std::move(base); }
+void ServiceHosts::setFeaturePagesHost(std::string base) { std::lock_guard lock(mutex_); featurePages_ = std::move(base); }
 
 std::string ServiceHosts::payCentreHost() { std::lock_guard lock(mutex_); return payCentre_; }
 std::string ServiceHosts::payCentreHttpHost() { std::lock_guard lock(mutex_); return payCentreHttp_; }
@@ -62,7 +64,7 @@ void ServiceHosts::setPayCentreHttpHost(std::string base) { std::lock_guard lock
 void ServiceHosts::pointAllAt(const std::string& base) {
     std::lock_guard lock(mutex_);
     webApi_ = passport_ = map_ = pictureUpload_ = recruitPublish_ = resumeSite_ = fastHire_ = shareInfo_ = image_ =
-        fastHireWeb_ = feedback_ = productSite_ = portal_ = base;
+        fastHireWeb_ = feedback_ = productSite_ = portal_ = featurePages_ = base;
 }
 
 bool ServiceHosts::isTicketHost(const std::string& url) {

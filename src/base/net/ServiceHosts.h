@@ -32,6 +32,8 @@ public:
     std::string feedbackHost();
     std::string productSiteHost();
     std::string portalHost();
+    // The static feature-introduction pages (plain http; not a ticket host).
+    std::string featurePagesHost();
 
     void setWebApiHost(std::string base);
     void setPassportHost(std::string base);
@@ -52,6 +54,7 @@ public:
     std::string payCentreHttpHost();
     void setPayCentreHost(std::string base);
     void setPayCentreHttpHost(std::string base);
+    void setFeaturePagesHost(std::string base);
     // Points every service at one base (the local peer).
     void pointAllAt(const std::string& base);
 
@@ -68,5 +71,5 @@ private:
     ServiceHosts();
     std::mutex mutex_;
     std::string webApi_, passport_, map_, pictureUpload_, recruitPublish_, resumeSite_, fastHire_, shareInfo_, image_,
-        fastHireWeb_, feedback_, productSite_, portal_, payCentre_, payCentreHttp_;
+        fastHireWeb_, feedback_, productSite_, portal_, payCentre_, payCentreHttp_, featurePages_;
 };

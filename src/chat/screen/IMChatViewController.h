@@ -24,6 +24,7 @@
 
 class IMChatResumeModel;
 class IMDataBaseContactObject;
+class IMDataBaseCustomerModelObject;
 class IMDataFastReplyObject;
 class IMDBTFastReplyProxy;
 class IMUIMessageFrameModel;
@@ -208,6 +209,11 @@ public:
     using ScreenMaker = std::function<std::shared_ptr<IMBaseViewController>()>;
     static void registerScreenClass(const std::string& name, ScreenMaker make);
     static std::shared_ptr<IMBaseViewController> makeScreenNamed(const std::string& name);
+    // The customer card, which the right button opens with a new card for the partner in the
+    // given display style; set at start-up by the customers' owner (nothing opens without it).
+    using CustomerCardMaker = std::function<std::shared_ptr<ui::ViewController>(
+        std::shared_ptr<IMDataBaseCustomerModelObject> record, unsigned style)>;
+    static CustomerCardMaker& customerCardMaker();
     void sendInterviewMessage(const fd::Value& userInfo);
     void addInterTipMsg(const IMDBMsgLogObject* row);
     void getDataSourseWityTypeAndModel(int32_t type, const std::shared_ptr<IMChatResumeModel>& model);

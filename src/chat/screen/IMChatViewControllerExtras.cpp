@@ -3,7 +3,6 @@
 #include "base/net/report/IMReport.h"
 #include "chat/ownposts/IMUserMessageListController.h"
 #include "chat/quickreply/IMFastReplyListViewController.h"
-#include "chat/standins/IMCRMAddPeopleViewController.h"
 #include "chat/model/IMUIMessageBellModel.h"
 #include "chat/model/IMUIMessageModel.h"
 #include "foundation/Clock.h"
@@ -12,6 +11,7 @@
 #include "storage/tables/chat/IMContactsTableProxy.h"
 #include "storage/tables/chat/IMDBMsgLogTableProxy.h"
 #include "storage/tables/chat/IMDataBaseContactObject.h"
+#include "storage/tables/customers/IMDataBaseCustomersProxy.h"
 #include "ui/Image.h"
 #include "ui/NavigationController.h"
 
@@ -37,6 +37,11 @@ void IMChatViewController::registerScreenClass(const std::string& name, ScreenMa
 std::shared_ptr<IMBaseViewController> IMChatViewController::makeScreenNamed(const std::string& name) {
     auto it = screenMakers().find(name);
     return it != screenMakers().end() ? it->second() : nullptr;
+}
+
+IMChatViewController::CustomerCardMaker& IMChatViewController::customerCardMaker() {
+    static CustomerCardMaker maker;
+    return maker;
 }
 
 void IMChatViewController::showInterViewController() {
@@ -67,9 +72,10 @@ void IMChatViewController::clickRightButton() {
     record->name = contactObj->account.value_or("");
     record->source = std::string("通过Ostrel建立名片");
     record->demand = std::string("求购");
-    auto card = IMCRMAddPeopleViewController::initWithMode(record);
-    card->setShowStateStyle(2);
-    if (auto* nav = navigationController()) nav->pushViewController(card, true);
+    auto& make = customerCardMaker();
+    if (!make) return;
+    auto card = make(record, 2);
+    if (auto* nav = navigationController(); nav && card) nav->pushViewController(card, true);
 }
 
 void IMChatViewController::setRightBarHidden(bool hidden) {

@@ -30,6 +30,7 @@
 #include "shell/app/IMOperationManager.h"
 #include "shell/app/IMTabBarController.h"
 #include "shell/app/CircleHooks.h"
+#include "shell/app/CustomerHooks.h"
 #include "shell/app/JobInitBusinessProxy.h"
 #include "shell/app/JobJumpPageMgr.h"
 #include "storage/managers/IMPublicDatabaseManageObject.h"
@@ -119,6 +120,7 @@ bool IMAppDelegate::applicationDidFinishLaunchingWithOptions(ui::Application& ap
     IMAlbumViewController::installForWebPages();
     installMessageHooks();
     installCircleHooks();
+    installCustomerHooks();
     installRecruitingHooks();
     // A loading view shown during the launch picture stays below it.
     IMUIUtility::launchViewProvider = [] { return IMLaunchOperationManager::shareInstance().launchView(); };

@@ -72,6 +72,14 @@ bool IMDataBaseCustomersProxy::updateCustomerData(const IMDataBaseCustomerModelO
                   {"timestamp", *c->timestamp}, {"data", *c->data}, {"type", *c->type}});
 }
 
+int IMDataBaseCustomersProxy::updateCustomerDataByTel(const IMDataBaseCustomerModelObject* c, const OptString& oldTel) {
+    if (!c || !oldTel) return -1;
+    if (!allSet({&c->tel, &c->name, &c->demand, &c->source, &c->timestamp, &c->data, &c->type})) return -1;
+    return excuteUpdateSqlCountingChanges(
+        "UPDATE customers SET tel = ?, name = ?, demand = ?, source = ?, timestamp = ?, data = ?, type = ? WHERE tel = ?",
+        fd::Value::array({*c->tel, *c->name, *c->demand, *c->source, *c->timestamp, *c->data, *c->type, *oldTel}));
+}
+
 bool IMDataBaseCustomersProxy::deleteCustomerData(const IMDataBaseCustomerModelObject* c) {
     if (!c || !c->tel) return false;
     return excuteUpdateSqlWithArrParameter("DELETE FROM customers WHERE tel = ?", fd::Value::array({*c->tel}));

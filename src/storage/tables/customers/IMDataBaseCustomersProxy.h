@@ -24,6 +24,8 @@ public:
     bool createTab();
     bool insertCustomerData(const IMDataBaseCustomerModelObject* card);
     bool updateCustomerData(const IMDataBaseCustomerModelObject* card);
+    // Updates the cards stored under `oldTel` (the number too); the rows changed, -1 on failure.
+    int updateCustomerDataByTel(const IMDataBaseCustomerModelObject* card, const OptString& oldTel);
     bool deleteCustomerData(const IMDataBaseCustomerModelObject* card);
     bool deleteAllCustomers();
     CustomerRows selectAllCustomerData();
