@@ -11,6 +11,7 @@
 #include <vector>
 
 namespace peer {
+struct HttpExchange;
 class AccountService;
 class BindingService;
 class CircleService;
@@ -65,6 +66,8 @@ public:
     static std::string origin(const std::string& address);
 
     int httpPeerCount() const { return int(http_.size()); }
+    // What the HTTP peers received on that path (query left out), in the order of the peers.
+    std::vector<peer::HttpExchange> requestsTo(const std::string& path) const;
     int messagingPort() const;
 
 private:
