@@ -69,6 +69,8 @@ TEST(MineScenario, TheMineTabFromLoginToLogout) {
     fs::create_directories(dir / "home");
     const fs::path config = dir / "tessel.json";
     std::ofstream(config) << peer::localServerSettings(peer::freePort(), peer::freePort());
+    // The camera's picture for the editor's photo.
+    fs::copy_file(fs::path(source) / "resources/images/companyOptionP2@2x.png", dir / "office.png");
     const fs::path before = fs::current_path();
     fs::current_path(dir);
 
@@ -98,6 +100,9 @@ TEST(MineScenario, TheMineTabFromLoginToLogout) {
     EXPECT_EQ(sent.count("contast") ? sent.at("contast") : "", "李经理");
     EXPECT_EQ(sent.count("phone") ? sent.at("phone") : "", "13800138000");
     EXPECT_EQ(sent.count("typeid") ? sent.at("typeid") : "", "2");
+    // The camera's photo was uploaded first; the update lists it as a new photo without label.
+    const std::string urls = sent.count("urls") ? sent.at("urls") : "";
+    EXPECT_EQ(urls.size() > 2 ? urls.substr(urls.size() - 2) : urls, "||") << urls;
     // The feedback went out once, with the comment, the version and the phone.
     ASSERT_EQ(feedback.size(), 1u);
     const auto form = asMap(feedback[0].queryPairs());
@@ -106,10 +111,10 @@ TEST(MineScenario, TheMineTabFromLoginToLogout) {
     EXPECT_NE(content.find("[版本号:"), std::string::npos) << content;
     EXPECT_EQ(form.count("txtPhone") ? form.at("txtPhone") : "", "13900139000");
 
-    // What the screens stored for the account: the saved completeness (60 of the peer's ten
+    // What the screens stored for the account: the saved completeness (70 of the peer's ten
     // fields), the seen message row and settings badge, the sound switched off.
     const Stored stored = readStored(dir / "home");
-    EXPECT_EQ(stored.keyValues.count("Job_CompanyInfo_per") ? stored.keyValues.at("Job_CompanyInfo_per") : "", "60");
+    EXPECT_EQ(stored.keyValues.count("Job_CompanyInfo_per") ? stored.keyValues.at("Job_CompanyInfo_per") : "", "70");
     EXPECT_EQ(stored.keyValues.count("消息提醒_403") ? stored.keyValues.at("消息提醒_403") : "", "1");
     EXPECT_EQ(stored.keyValues.count("Im_Setting_Badge_Showed_403") ? stored.keyValues.at("Im_Setting_Badge_Showed_403")
                                                                     : "",
@@ -118,7 +123,8 @@ TEST(MineScenario, TheMineTabFromLoginToLogout) {
 
     const char* keep = std::getenv("TESSEL_SCREENSHOT_DIR");
     const std::initializer_list<const char*> pngs = {
-        "mine-tab.png",      "company-editor.png", "company-nature.png", "mine-tab-saved.png",
+        "mine-tab.png",      "company-editor.png", "company-nature.png", "company-editor-photo.png",
+        "mine-tab-saved.png",
         "share-page.png",    "share-panel.png",    "settings.png",       "message-settings.png",
         "feedback.png",      "about.png",          "common-problems.png", "logout-sheet.png"};
     EXPECT_EQ(pngsMissing(dir, pngs), "");
