@@ -113,6 +113,16 @@ int LocalPeers::messagingPort() const
     return messaging_ ? messaging_->port() : 0;
 }
 
+std::vector<peer::HttpExchange> LocalPeers::requestsTo(const std::string& path) const
+{
+    std::vector<peer::HttpExchange> received;
+    for (const auto& peer : http_) {
+        auto some = peer->requestsTo(path);
+        received.insert(received.end(), some.begin(), some.end());
+    }
+    return received;
+}
+
 bool LocalPeers::start(const Settings& settings, std::string& error)
 {
     stop();
@@ -230,15 +240,25 @@ bool LocalPeers::start(const Settings& settings, std::string& error)
     }
 
     // The operations: a gift icon on the desk whose link opens the company settings in the app,
-    // and a launch picture, fetched at the desk entry and shown at the next start, with the same link.
+    // and a launch picture, fetched at the desk entry and shown at the next start, with the same link;
+    // for the mine tab an operation entry (a web page) and the share page (the portal's page).
     const int webPort = localPort(settings.address("web_api"));
     if (webPort != 0) {
         const std::string picture = settings.address("web_api") + kLaunchPicturePath + "?showtime=3&amp;isclick=1";
-        byPort[webPort]->onHandler("GET", kOperationConfigPath, [picture](const peer::HttpExchange& exchange) {
+        const std::string lottery = settings.address("web_api") + "/operation/lottery.html";
+        const std::string portal = settings.address("portal").empty() ? settings.address("web_api")
+                                                                      : settings.address("portal");
+        byPort[webPort]->onHandler("GET", kOperationConfigPath, [picture, lottery, portal](
+                                                                    const peer::HttpExchange& exchange) {
             const bool launch = exchange.query.find("adtypes=launch") != std::string::npos;
+            const bool mine = exchange.query.find("set_share") != std::string::npos;
             return peer::HttpReply::text(
                 launch ? "<activity><industry><advertisement type=\"launch\"><on>1</on><pic>" + picture +
                              "</pic><url>tjob:company</url></advertisement></industry></activity>"
+                : mine ? "<activity><industry><advertisement type=\"set_lottery\"><on>1</on><texttip>天天抽奖"
+                         "</texttip><url>" + lottery + "</url></advertisement><advertisement type=\"set_share\">"
+                         "<on>1</on><texttip>分享有礼</texttip><url>" + portal + "/share</url></advertisement>"
+                         "</industry></activity>"
                        : std::string("<activity><industry><advertisement type=\"top_left\"><on>1</on>"
                                      "<url>tjob:company</url></advertisement></industry></activity>"),
                 "text/xml");

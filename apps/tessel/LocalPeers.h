@@ -12,6 +12,7 @@
 #include <vector>
 
 namespace peer {
+struct HttpExchange;
 class AccountService;
 class BindingService;
 class CircleService;
@@ -72,6 +73,8 @@ public:
     static std::string origin(const std::string& address);
 
     int httpPeerCount() const { return int(http_.size()); }
+    // What the HTTP peers received on that path (query left out), in the order of the peers.
+    std::vector<peer::HttpExchange> requestsTo(const std::string& path) const;
     int messagingPort() const;
     // The local pay centre, while it runs (nullptr when "pay_centre" is not local).
     peer::PayCentreService* payCentre() const { return payCentre_.get(); }

@@ -75,7 +75,8 @@ void Runner::applySettings(const Settings& settings)
     IMNotifyProxy::sharedInstance();
 }
 
-int Runner::run(int argc, const char* const* argv, std::ostream& out, std::ostream& err)
+int Runner::run(int argc, const char* const* argv, std::ostream& out, std::ostream& err,
+                const std::function<void(const LocalPeers&)>& beforePeersStop)
 {
     std::string error;
     auto options = Options::parse(argc, argv, error);
@@ -164,6 +165,7 @@ int Runner::run(int argc, const char* const* argv, std::ostream& out, std::ostre
     ui::Application::shared().setKeyWindow(nullptr);
     ui::Application::shared().setWindow(nullptr);
     appDelegate.reset();
+    if (beforePeersStop) beforePeersStop(peers);
     err << "tessel: stopped\n";
     return screen.exitCode();
 }

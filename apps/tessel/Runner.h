@@ -2,9 +2,12 @@
 
 #include "Settings.h"
 
+#include <functional>
 #include <ostream>
 
 namespace tessel {
+
+class LocalPeers;
 
 // The runner's whole life: options, home folders, settings, the window and the scenario (see
 // ScreenSession), then the main loop until SIGINT or SIGTERM, a closed window or the
@@ -14,7 +17,10 @@ namespace tessel {
 // Call SignalWatch::blockSignals({SIGINT, SIGTERM}) before any thread starts (main() does).
 class Runner {
 public:
-    static int run(int argc, const char* const* argv, std::ostream& out, std::ostream& err);
+    // `beforePeersStop`, when given, sees the local peers (and what they received) after the
+    // main loop has ended, before they stop.
+    static int run(int argc, const char* const* argv, std::ostream& out, std::ostream& err,
+                   const std::function<void(const LocalPeers&)>& beforePeersStop = {});
 
     // Points the app's services at the configured servers.
     static void applySettings(const Settings& settings);

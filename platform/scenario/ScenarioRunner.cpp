@@ -230,6 +230,8 @@ bool ScenarioRunner::execute(const Step& step, std::string& detail) {
         return true;
     }
     case Step::Kind::FollowLink: return followLink(step, detail);
+    case Step::Kind::PageLoaded:
+    case Step::Kind::PageFailed: return endPageLoad(step, detail);
     case Step::Kind::Screenshot: return screenshot(step, detail);
     case Step::Kind::Dump: return dump(step, detail);
     case Step::Kind::ShowAlert: return showAlert(step, detail);
@@ -273,15 +275,24 @@ bool ScenarioRunner::tap(const Step& step, std::string& detail) {
         detail = query::missing(*w, step.target);
         return false;
     }
-    ui::View* view = matches.front();
-    ui::Rect shown = ui::drive::visibleRect(*view);
-    if (!ui::drive::tap(*view)) {
+    // The first match that is not covered (a sheet's button over the button that opened it). A
+    // text that takes no touches of its own is tapped where it shows, as a finger on it would: what
+    // answers there may hold it (a list row's title).
+    for (ui::View* view : matches) {
+        if (ui::drive::tap(*view)) return true;
+        const ui::Rect shown = ui::drive::visibleRect(*view);
+        if (shown.isEmpty()) continue;
         ui::View* top = w->hitTest({shown.midX(), shown.midY()});
-        detail = "it is covered at " + pointText({shown.midX(), shown.midY()}) + " by " +
-                 (top ? top->typeName() : std::string("nothing that takes touches"));
-        return false;
+        if (top && view->isDescendantOf(top)) {
+            ui::drive::tapAt({shown.midX(), shown.midY()});
+            return true;
+        }
     }
-    return true;
+    ui::Rect shown = ui::drive::visibleRect(*matches.front());
+    ui::View* top = w->hitTest({shown.midX(), shown.midY()});
+    detail = "it is covered at " + pointText({shown.midX(), shown.midY()}) + " by " +
+             (top ? top->typeName() : std::string("nothing that takes touches"));
+    return false;
 }
 
 bool ScenarioRunner::drag(const Step& step, std::string& detail) {
@@ -340,8 +351,31 @@ bool ScenarioRunner::push(const Step& step, std::string& detail) {
 }
 
 bool ScenarioRunner::followLink(const Step& step, std::string& detail) {
+    ui::WebView* page = frontPage(detail);
+    if (!page) return false;
+    auto keep = page->shared_from_this();
+    detail = page->followLink(step.text) ? "the app let the page load it" : "the app kept the page from loading it";
+    ui::drive::settle();
+    return true;
+}
+
+bool ScenarioRunner::endPageLoad(const Step& step, std::string& detail) {
+    ui::WebView* page = frontPage(detail);
+    if (!page) return false;
+    if (!page->isLoading()) {
+        detail = "the web page on screen is not loading";
+        return false;
+    }
+    auto keep = page->shared_from_this();
+    if (step.kind == Step::Kind::PageLoaded) page->finishLoad();
+    else page->failLoad(-1001, "The request timed out.");
+    ui::drive::settle();
+    return true;
+}
+
+ui::WebView* ScenarioRunner::frontPage(std::string& detail) {
     ui::Window* w = window(detail);
-    if (!w) return false;
+    if (!w) return nullptr;
     // The page in front: the last visible web view in tree order.
     ui::WebView* page = nullptr;
     std::function<void(ui::View&)> walk = [&](ui::View& v) {
@@ -349,14 +383,8 @@ bool ScenarioRunner::followLink(const Step& step, std::string& detail) {
         for (auto& sub : v.subviews()) walk(*sub);
     };
     walk(*w);
-    if (!page) {
-        detail = "no web page is on screen";
-        return false;
-    }
-    auto keep = page->shared_from_this();
-    detail = page->followLink(step.text) ? "the app let the page load it" : "the app kept the page from loading it";
-    ui::drive::settle();
-    return true;
+    if (!page) detail = "no web page is on screen";
+    return page;
 }
 
 bool ScenarioRunner::screenshot(const Step& step, std::string& detail) {

@@ -10,6 +10,7 @@
 
 namespace ui {
 class Window;
+class WebView;
 }
 
 namespace scenario {
@@ -53,6 +54,9 @@ private:
     bool locate(const Step& step, std::string& detail);
     bool push(const Step& step, std::string& detail);
     bool followLink(const Step& step, std::string& detail);
+    bool endPageLoad(const Step& step, std::string& detail);
+    // The frontmost visible web view; nullptr (and why) when none shows.
+    ui::WebView* frontPage(std::string& detail);
     bool screenshot(const Step& step, std::string& detail);
     bool dump(const Step& step, std::string& detail);
     bool showAlert(const Step& step, std::string& detail);

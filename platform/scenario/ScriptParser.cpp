@@ -168,7 +168,8 @@ const std::map<std::string, Step::Kind>& stepNames() {
         {"open-url", Step::Kind::OpenUrl},     {"camera", Step::Kind::Camera},
         {"photos", Step::Kind::Photos},        {"position", Step::Kind::Position},
         {"follow-link", Step::Kind::FollowLink}, {"stop", Step::Kind::Stop},
-        {"place", Step::Kind::Place},
+        {"place", Step::Kind::Place},          {"page-loaded", Step::Kind::PageLoaded},
+        {"page-failed", Step::Kind::PageFailed},
     };
     return names;
 }
@@ -314,6 +315,8 @@ ScriptParser::Result ScriptParser::parseLine(std::string_view line, int lineNumb
     case Step::Kind::Foreground:
     case Step::Kind::Inactive:
     case Step::Kind::Active:
+    case Step::Kind::PageLoaded:
+    case Step::Kind::PageFailed:
     case Step::Kind::Stop: ok = r.end(); break;
     case Step::Kind::Push: break;
     }

@@ -23,7 +23,8 @@ struct Target {
 struct Step {
     enum class Kind {
         WaitFor, WaitGone, Tap, Type, Key, Drag, Wait, Push, Background, Foreground, Inactive, Active,
-        OpenUrl, FollowLink, Screenshot, Dump, Locate, ShowAlert, Camera, Photos, Position, Place, Stop
+        OpenUrl, FollowLink, PageLoaded, PageFailed, Screenshot, Dump, Locate, ShowAlert, Camera, Photos, Position,
+        Place, Stop
     };
     enum class PushWay { Launch, Tap, Arrive };
 

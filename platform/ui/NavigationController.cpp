@@ -133,7 +133,14 @@ void NavigationController::pushViewController(std::shared_ptr<ViewController> co
     auto from = stack_.empty() ? nullptr : stack_.back();
     addChildViewController(controller);
     stack_.push_back(controller);
+    controller->pushedWithBottomBarHidden_ =
+        std::any_of(stack_.begin(), stack_.end(), [](const auto& c) { return c->hidesBottomBarWhenPushed; });
     transition(from, animated && from != nullptr, true);
+}
+
+bool NavigationController::hidesBottomBarForTop() const {
+    if (stack_.size() < 2) return false;
+    return stack_.back()->hidesBottomBarWhenPushed || stack_.back()->pushedWithBottomBarHidden_;
 }
 
 std::shared_ptr<ViewController> NavigationController::popViewController(bool animated) {
@@ -173,10 +180,13 @@ void NavigationController::setViewControllers(std::vector<std::shared_ptr<ViewCo
         if (c != from && c->isViewLoaded()) c->view()->removeFromSuperview();
     }
     stack_.clear();
+    bool asked = false;
     for (auto& c : controllers) {
         if (!c || std::find(stack_.begin(), stack_.end(), c) != stack_.end()) continue;
         addChildViewController(c);
         stack_.push_back(c);
+        asked = asked || c->hidesBottomBarWhenPushed;
+        c->pushedWithBottomBarHidden_ = asked;
     }
     bool kept = from && !stack_.empty() && stack_.back() == from;
     if (kept) {

@@ -21,6 +21,9 @@ public:
     ViewController* topViewController() const { return stack_.empty() ? nullptr : stack_.back().get(); }
     // The presented screen of the top screen, else the top screen.
     ViewController* visibleViewController() const;
+    // Whether the top screen goes without the tab bar: it, or a screen under it at its push,
+    // asked for hidesBottomBarWhenPushed (the root screen always keeps the bar).
+    bool hidesBottomBarForTop() const;
 
     void pushViewController(std::shared_ptr<ViewController> controller, bool animated);
     // The popped screen; nullptr on the root screen.

@@ -113,7 +113,7 @@ void TabBarController::layoutContents() {
     Rect b = view_->bounds();
     bool hideBar = false;
     if (auto* nav = dynamic_cast<NavigationController*>(selectedViewController()))
-        if (nav->viewControllers().size() > 1 && nav->topViewController()->hidesBottomBarWhenPushed) hideBar = true;
+        hideBar = nav->hidesBottomBarForTop();
     bar_->setHidden(hideBar);
     bar_->setFrame(Rect(0, b.height() - TabBar::kHeight, b.width(), TabBar::kHeight));
     if (auto* sel = selectedViewController())

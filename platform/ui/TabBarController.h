@@ -18,7 +18,7 @@ public:
 };
 
 // Screens side by side behind a tab bar; one is shown at a time. The bar hides while the
-// selected tab is a navigation stack whose top screen asks for hidesBottomBarWhenPushed.
+// selected tab is a navigation stack whose top screen goes without it (hidesBottomBarForTop).
 class TabBarController : public ViewController {
 public:
     TabBarController();

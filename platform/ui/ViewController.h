@@ -96,6 +96,9 @@ private:
     bool onScreen_ = false;
     bool animated_ = false;
     bool loading_ = false;
+    // Set by the navigation stack at the push: a screen of the stack asked then for the bottom bar
+    // to hide (a screen may set the flag for the push and clear it right after).
+    bool pushedWithBottomBarHidden_ = false;
 };
 
 }  // namespace ui

@@ -81,7 +81,7 @@ TEST_F(CompanyPhotoViewsTest, EmptyPanelAndTheEightPhotoLimit) {
     auto panel = std::dynamic_pointer_cast<JobCompanyImageChooseControlView>(chooser->selectControlGroup());
     ASSERT_TRUE(panel);
     EXPECT_FALSE(panel->isHidden());
-    EXPECT_EQ(panel->promptLabel->text(), "上传公司照片");
+    EXPECT_EQ(panel->promptLabel->text(), "公司照片");
     EXPECT_EQ(panel->imgPromptLable->text(), "据说上传公司图片的企业都招到了人！");
     EXPECT_EQ(panel->imgPromptLable->frame(), (ui::Rect{15, 45, 320 - 95, 35}));
     EXPECT_FALSE(panel->redPointView()->isHidden());

@@ -8,7 +8,9 @@
 #include "scenario/ScriptParser.h"
 #include "services/LocationServiceSimulator.h"
 #include "ui/Driver.h"
+#include "ui/GestureRecognizer.h"
 #include "ui/Image.h"
+#include "ui/Label.h"
 #include "ui/WebView.h"
 
 #include <gtest/gtest.h>
@@ -213,6 +215,28 @@ TEST_F(ScenarioTest, ShowsAnAlertAndTapsItsButton) {
     EXPECT_EQ(o, Outcome::Finished) << output.str();
 }
 
+// A text shown twice is tapped where it is not covered: the alert's button over the screen's.
+TEST_F(ScenarioTest, TapsTheMatchThatIsNotCovered) {
+    Outcome o = run("show-alert \"Again?\" \"Log in once more\" \"Log in\" \"Cancel\"\n"
+                    "wait-for text \"Log in once more\"\n"
+                    "tap text \"Log in\"\n"
+                    "wait 0.5\n"
+                    "wait-gone text \"Again?\" timeout 0\n");
+    EXPECT_EQ(o, Outcome::Finished) << output.str();
+    EXPECT_EQ(delegate->screen->loginTaps, 0);
+
+    // A title that takes no touches is tapped through the row that holds it.
+    auto row = ui::make<ui::View>(ui::Rect(0, 480, 320, 44));
+    auto title = ui::make<ui::Label>(ui::Rect(15, 0, 200, 44));
+    title->setText("Row title");
+    row->addSubview(title);
+    int rowTaps = 0;
+    row->addGestureRecognizer(std::make_shared<ui::TapGestureRecognizer>([&rowTaps](ui::GestureRecognizer&) { ++rowTaps; }));
+    delegate->screen->view()->addSubview(row);
+    EXPECT_EQ(run("tap text \"Row title\"\n"), Outcome::Finished) << output.str();
+    EXPECT_EQ(rowTaps, 1);
+}
+
 TEST_F(ScenarioTest, ReadsStepsAsTheyArriveOnAPipe) {
     EXPECT_EQ(runPiped("# typed by a person\n\ntap label \"name\"\ntype \"bo\"\ntap nowhere\ntype \"x\"\n"),
               Outcome::Failed);
@@ -360,6 +384,33 @@ TEST_F(ScenarioTest, FollowsALinkInTheWebPageOnScreen) {
     EXPECT_TRUE(printed("follow-link http://example.test/next -> the app let the page load it")) << output.str();
     EXPECT_EQ(web->currentURL(), "http://example.test/next");
     EXPECT_TRUE(hidden->loads().empty());
+}
+
+// The toolkit's web view has no network: a scenario ends the load of the page on screen, as the
+// page would, with success or with a failure.
+TEST_F(ScenarioTest, EndsTheLoadOfTheWebPageOnScreen) {
+    struct Page : ui::WebViewDelegate {
+        std::vector<std::string> heard;
+        void webViewDidFinishLoad(ui::WebView&) override { heard.push_back("finished"); }
+        void didFailLoadWithError(ui::WebView&, int code, const std::string&) override {
+            heard.push_back("failed " + std::to_string(code));
+        }
+    };
+    EXPECT_EQ(run("page-loaded\n"), Outcome::Failed);
+    EXPECT_TRUE(printed("line 1 failed: page-loaded -> no web page is on screen")) << output.str();
+    auto page = std::make_shared<Page>();
+    auto web = ui::make<ui::WebView>(ui::Rect(0, 0, 320, 200));
+    web->delegate = page;
+    ASSERT_TRUE(delegate->screen);
+    delegate->screen->view()->addSubview(web);
+    ASSERT_TRUE(web->loadRequest("http://example.test/page"));
+    EXPECT_EQ(run("page-loaded\n"), Outcome::Finished) << output.str();
+    EXPECT_FALSE(web->isLoading());
+    EXPECT_EQ(run("page-failed\n"), Outcome::Failed);
+    EXPECT_TRUE(printed("line 1 failed: page-failed -> the web page on screen is not loading")) << output.str();
+    ASSERT_TRUE(web->loadRequest("http://example.test/next"));
+    EXPECT_EQ(run("page-failed\n"), Outcome::Finished) << output.str();
+    EXPECT_EQ(page->heard, (std::vector<std::string>{"finished", "failed -1001"}));
 }
 
 }  // namespace

@@ -147,6 +147,38 @@ TEST_F(ControllerTest, TabsSelectByTapAskTheDelegateAndShowBadges) {
     EXPECT_EQ(b->view()->frame(), Rect(0, 0, 320, 568 - 49));
 }
 
+// The bar hides for a pushed screen that asks for it, and for every screen pushed while a screen
+// under it asked (a screen may ask only for the push and clear its flag right after); the root keeps it.
+TEST_F(ControllerTest, TheTabBarHidesForScreensPushedWhileOneAskedForIt) {
+    auto root = std::make_shared<Screen>("root");
+    auto nav = std::make_shared<NavigationController>(root);
+    auto tabs = std::make_shared<TabBarController>();
+    tabs->setViewControllers({nav});
+    window->setRootViewController(tabs);
+    drive::settle();
+    auto barHidden = [&] {
+        drive::settle();
+        return tabs->tabBar().isHidden();
+    };
+    root->hidesBottomBarWhenPushed = true;
+    nav->pushViewController(std::make_shared<Screen>("editor"), true);
+    root->hidesBottomBarWhenPushed = false;
+    EXPECT_TRUE(barHidden());
+    nav->popViewController(true);
+    EXPECT_FALSE(barHidden());
+    auto settings = std::make_shared<Screen>("settings");
+    settings->hidesBottomBarWhenPushed = true;
+    nav->pushViewController(settings, true);
+    EXPECT_TRUE(barHidden());
+    nav->pushViewController(std::make_shared<Screen>("message"), true);
+    EXPECT_TRUE(barHidden());
+    nav->popToRootViewController(true);
+    EXPECT_FALSE(barHidden());
+    nav->pushViewController(std::make_shared<Screen>("plain"), true);
+    EXPECT_FALSE(barHidden());
+    EXPECT_EQ(nav->topViewController()->view()->frame().height(), 568 - 49 - 64);
+}
+
 TEST_F(ControllerTest, ModalPresentationCoversAndReturns) {
     auto a = std::make_shared<Screen>("a"), m = std::make_shared<Screen>("m");
     window->setRootViewController(a);

@@ -83,6 +83,7 @@ void JobCompanySettingCell::initCell() {
         label->setTextColor(ColorAdditions::imMidLightGrayColor());
     }
     redPointView = ui::make<jobCompanyRedPointView>(ui::Rect(screenWidth - 40, 43.5, 8, 8));
+    setAccessibilityLabel("公司资料");
     for (auto view : std::initializer_list<std::shared_ptr<ui::View>>{companyLogoImageView, companyNameLabel,
                                                                        companyUserLabel, companyPercentLabel, redPointView})
         contentView().addSubview(view);

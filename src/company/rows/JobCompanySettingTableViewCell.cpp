@@ -69,6 +69,7 @@ void JobCompanySettingTableViewCell::initSettingCellData(const std::shared_ptr<I
     item_ = item;
     if (!item) return;
     const std::string name = item->optionName.value_or("");
+    setAccessibilityLabel(name);
     // Only these three count towards the completeness, so only they carry the red dot.
     bool counted = true;
     if (name == "公司福利")

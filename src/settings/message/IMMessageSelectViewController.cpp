@@ -142,6 +142,7 @@ std::shared_ptr<ui::TableViewCell> IMMessageSelectViewController::cellForRowAtIn
     auto* state = dynamic_cast<ui::Label*>(cell->contentView().viewWithTag(kStateLabelTag));
     cell->textLabel().setText(item ? item->title : "");
     if (!item || !toggle || !state) return cell;
+    toggle->setAccessibilityLabel(item->title);
     // A reused switch calls only the handler of the row it shows now.
     toggle->removeTarget(this, ui::ValueChanged);
     if (item->hideSwitchView) {

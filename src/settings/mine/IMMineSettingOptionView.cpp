@@ -37,6 +37,7 @@ void IMMineSettingOptionView::setOptionItem(const std::shared_ptr<IMMineSettingO
     optionItem_ = item;
     if (!item) return;
     titleLabel->setText(item->title.value_or(""));
+    if (filled(item->title)) setAccessibilityLabel(*item->title);
     if (filled(item->iconName)) iconView->setImage(ui::Image::named(*item->iconName));
     detailLabel->setText(item->detailText.value_or(""));
     if (filled(item->detailIconName)) detailIconView->setImage(ui::Image::named(*item->detailIconName));

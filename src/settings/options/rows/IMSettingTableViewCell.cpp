@@ -54,6 +54,7 @@ void IMSettingTableViewCell::initCell() {
 
 void IMSettingTableViewCell::initSettingCellData(const std::shared_ptr<IMSettingOptionItem>& item) {
     if (!item) return;
+    setAccessibilityLabel(item->optionName.value_or(""));
     double rowHeight = bounds().height();
     if (rowHeight <= 0) rowHeight = kDefaultRowHeight;
     const double screenWidth = ui::Screen::main().bounds().width();
