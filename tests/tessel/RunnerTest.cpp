@@ -499,7 +499,9 @@ TEST_F(RunnerTest, OneWeChatAppIdServesBothKitsAndTheReturns)
     for (const std::string& url : {id, std::string(IMShareKitKeys::kDefaultWeChatAppId), id + "://oauth"})
         delegate->applicationOpenURLSourceApplicationAnnotation(ui::Application::shared(), url, "com.example.other",
                                                                  fd::Value());
-    EXPECT_EQ(weChat.handedURLs, std::vector<std::string>{id});
+    // The bare id goes to the WeChat kit for the share panel; the login return only to the share
+    // kit; any other address first reaches the payment module, which asks the WeChat kit too.
+    EXPECT_EQ(weChat.handedURLs, (std::vector<std::string>{id, IMShareKitKeys::kDefaultWeChatAppId}));
 
     weChat.reset();
     fd::ShareKit::shared().reset();

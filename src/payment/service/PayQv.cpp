@@ -87,7 +87,7 @@ void PayQv::payQv(std::shared_ptr<PayQvOrder> order, std::shared_ptr<ui::ViewCon
 {
     gloalBlock_ = std::move(callback);
     paymentType_ = 0;
-    payment_ = makePaymentScreen(std::move(order));
+    payment_ = paymentMaker_ ? paymentMaker_(std::move(order)) : makePaymentScreen(std::move(order));
     present(payment_, std::move(host));
 }
 
@@ -96,7 +96,7 @@ void PayQv::payQvRecharge(std::shared_ptr<PayQvRechargeOrder> order, std::shared
 {
     gloalBlock_ = std::move(callback);
     paymentType_ = 1;
-    recharge_ = makeRechargeScreen(std::move(order));
+    recharge_ = rechargeMaker_ ? rechargeMaker_(std::move(order)) : makeRechargeScreen(std::move(order));
     present(recharge_, std::move(host));
 }
 
@@ -207,6 +207,14 @@ void PayQv::reset()
     navigationBarBgImage_.reset();
     navigationBarBackButton_.reset();
     delegate_.reset();
+    paymentMaker_ = nullptr;
+    rechargeMaker_ = nullptr;
+}
+
+void PayQv::setScreenMakersForTesting(PaymentMaker payment, RechargeMaker recharge)
+{
+    paymentMaker_ = std::move(payment);
+    rechargeMaker_ = std::move(recharge);
 }
 
 }  // namespace payqv

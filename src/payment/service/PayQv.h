@@ -67,8 +67,12 @@ public:
     std::shared_ptr<BaseViewController> payment() const { return payment_; }
     std::shared_ptr<BaseViewController> recharge() const { return recharge_; }
 
-    // ---- tests: forget every screen, callback, delegate and the current id.
+    // ---- tests: forget every screen, callback, delegate, screen maker and the current id.
     void reset();
+    // Screens the entries make instead of the module's own (tests of the routing).
+    using PaymentMaker = std::function<std::shared_ptr<BaseViewController>(std::shared_ptr<PayQvOrder>)>;
+    using RechargeMaker = std::function<std::shared_ptr<BaseViewController>(std::shared_ptr<PayQvRechargeOrder>)>;
+    void setScreenMakersForTesting(PaymentMaker payment, RechargeMaker recharge);
 
 private:
     PayQv() = default;
@@ -90,6 +94,8 @@ private:
     std::shared_ptr<ui::Button> navigationBarBackButton_;
     std::weak_ptr<PayQvDelegate> delegate_;
     std::shared_ptr<WeChatReceiver> weChatReceiver_;
+    PaymentMaker paymentMaker_;
+    RechargeMaker rechargeMaker_;
 };
 
 }  // namespace payqv
