@@ -138,7 +138,7 @@ void IMMyInfoViewController::imMyInformationViewDelegateSaveMyInfoData() {
 void IMMyInfoViewController::addMyPortraitImage() {
     auto sheet = ui::make<IMActionSheet>(std::nullopt, weakOf(*this), std::string("取消"), std::nullopt,
                                          std::vector<std::string>{"拍照", "从相册选择"});
-    sheet->setTintColor(ui::Color::orange());
+    if (std::strtod(fd::Device::current().systemVersion().c_str(), nullptr) >= 7.0) sheet->setTintColor(ui::Color::orange());
     sheet->showInView(view().get());
 }
 
