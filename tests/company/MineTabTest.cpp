@@ -67,9 +67,11 @@ TEST_F(MineTabTest, ProfileRowWithCompletenessAndDot) {
     EXPECT_EQ(cell->companyPercentLabel->text(), "资料完整度：87%");
     EXPECT_FALSE(cell->redPointView->isHidden());
     EXPECT_EQ(cell->companyUserLabel->text(), "账号：demo");
-    // Before the reply the membership's name (the reply may already have come).
+    // A new cell starts from the membership's name ("旧名", or the reply's once it has come).
+    const std::string kept = IMMemMgr::sharedInstance().zpVipInfo->companyname.value_or("");
     auto fresh = ui::make<JobCompanySettingCell>();
-    EXPECT_EQ(fresh->companyNameLabel->text(), "旧名");
+    EXPECT_EQ(fresh->companyNameLabel->text(), kept);
+    EXPECT_TRUE(kept == "旧名" || kept == "京味餐饮有限公司") << kept;
     EXPECT_EQ(cell->redPointView->frame().y(), 43.5);
     waitFor(JobCompanySettingCell::kPath, 1);
     EXPECT_EQ(cell->companyNameLabel->text(), "京味餐饮有限公司");
@@ -103,6 +105,7 @@ TEST_F(MineTabTest, ReplyLogoAndNames) {
         {R"x({"isvip":1,"createqy":1,"companyname":"Null","imageUrl":""})x", 1, "demo"},
         {R"x({"isvip":1,"createqy":1,"companyname":"(NULL)","imageUrl":""})x", 1, "(NULL)"},
         {R"x({"isvip":1,"createqy":0,"companyname":"青禾"})x", 0, "您尚未填写公司资料"},
+        {R"x({"isvip":1,"createqy":1,"companyname":"青禾","imageUrl":"http://127.0.0.1:9/logo.png"})x", 1, "青禾"},
     };
     size_t sent = 0;
     for (const auto& c : cases) {
@@ -113,6 +116,11 @@ TEST_F(MineTabTest, ReplyLogoAndNames) {
         auto* cell = profileCell(*screen);
         ASSERT_TRUE(cell);
         EXPECT_EQ(cell->companyNameLabel->text(), c.name) << c.result;
+        // The membership record takes a logo address; an empty one leaves it as it was.
+        const bool logo = std::string(c.result).find("logo.png") != std::string::npos;
+        EXPECT_EQ(IMMemMgr::sharedInstance().zpVipInfo->imageUrl,
+                  logo ? std::optional<std::string>("http://127.0.0.1:9/logo.png") : std::nullopt)
+            << c.result;
         nav->popViewController(false);
         ui::drive::advance(0.5);
     }

@@ -225,6 +225,10 @@ TEST_F(FilterEditorTest, PhotoViewShowsTheRingWhileItDownloads) {
         ASSERT_TRUE(fd::RunLoop::main().runUntil([&] { return ring->isHidden(); }, 10)) << c.path;
         EXPECT_EQ(bool(record->photo), c.loads) << c.path;
         if (c.loads) EXPECT_DOUBLE_EQ(ring->progress(), 1.0);
+        // The downloaded picture is fitted into the view; a failed one leaves no frame.
+        const ui::Rect shown = view->imageView()->frame();
+        if (c.loads) EXPECT_TRUE(shown.width() == 320 || shown.height() == 320) << c.path;
+        else EXPECT_EQ(shown.width() * shown.height(), 0) << c.path;
         view->removeFromSuperview();
     }
 }

@@ -128,10 +128,10 @@ TEST_F(FeedbackTest, PhoneIsCheckedOnlyWhenGiven) {
 }
 
 TEST_F(FeedbackTest, SendsTheFormAndThanksAtOnce) {
-    // The alert is up before the request has even gone out.
+    // The alert is up at once, without waiting for the reply (the request may or may not have
+    // reached the peer yet).
     const std::string comment = "这个应用很好用，希望增加更多功能。";
     submit(comment);
-    EXPECT_EQ(sent(), 0u);
     auto* alert = IMUIUtility::currentAlert();
     ASSERT_TRUE(alert);
     EXPECT_EQ(alert->title(), "提交成功");

@@ -157,8 +157,7 @@ void JobCompanySettingCell::successJobCompanyInfoHander(const fd::Value& reply) 
         companyLogoImageView->setImage(ui::Image::named("companyImg_logo"));
     } else {
         ImageViewLoading::setImageWithURL(companyLogoImageView, *imageUrl, nullptr);
-        // The membership record keeps the logo address with its reply's fields.
-        if (user.zpVipInfo && user.zpVipInfo->raw.is_object()) user.zpVipInfo->raw["imageUrl"] = *imageUrl;
+        if (user.zpVipInfo) user.zpVipInfo->imageUrl = imageUrl;
     }
     if (user.zpVipInfo && user.zpVipInfo->createqy == 1) {
         const auto name = text("companyname");

@@ -8,9 +8,8 @@
 
 #include <memory>
 
-// The photo view of the my-information screens, as the filter editor needs it: the picture
-// fitted on light grey, or downloaded from the record's address with the loading ring
-// showing its progress.
+// One picture on light grey: the record's picture in memory, or downloaded from its address
+// with the ring showing the progress; the picture fitted whole and centred (adjustFrame).
 class IMMyselfDynamicImageView : public ui::View {
 public:
     explicit IMMyselfDynamicImageView(const ui::Rect& frame);
@@ -18,10 +17,13 @@ public:
     std::string typeName() const override { return "IMMyselfDynamicImageView"; }
 
     std::shared_ptr<MyPhoto> photo() const { return photo_; }
+    // Keeps the record and shows it.
     void setPhoto(std::shared_ptr<MyPhoto> photo);
+    void showImage();
+    // Fits the image view's picture into the bounds; nothing while it has none.
+    void adjustFrame();
     std::shared_ptr<ui::ImageView> imageView() const { return imageView_; }
     std::shared_ptr<UILoadingView> loadingView() const { return loading_; }
-    void layoutSubviews() override;
 
 private:
     std::shared_ptr<MyPhoto> photo_;
