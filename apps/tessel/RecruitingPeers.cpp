@@ -22,6 +22,7 @@
 #include "peers/http/SeekerChatService.h"
 #include "peers/http/SeekerListService.h"
 #include "peers/http/TemplateService.h"
+#include "peers/http/TopPlacementService.h"
 #include "peers/messaging/MessagingPeer.h"
 #include "ui/Color.h"
 #include "ui/Image.h"
@@ -44,6 +45,7 @@ RecruitingPeers::RecruitingPeers(peer::MessagingPeer* messaging, const std::stri
     , seekerLists_(std::make_unique<peer::SeekerListService>())
     , packages_(std::make_unique<peer::ResumePackageService>(resumeSite))
     , templates_(std::make_unique<peer::TemplateService>())
+    , topPlacement_(std::make_unique<peer::TopPlacementService>())
 {
     peer::ResumeDownloadService::Options options;
     options.keyWord = word;
@@ -153,6 +155,9 @@ void RecruitingPeers::install(peer::HttpPeer& peer)
     optimize_->install(peer);
     // The fast-hire interview candidates and the company profile the interview form reads.
     interviewCandidates_->install(peer);
+    // Top placement of posts, with the account balance it reads.
+    topPlacement_->install(peer);
+    topPlacement_->installBalance(peer);
 }
 
 std::string RecruitingPeers::demoMessage()

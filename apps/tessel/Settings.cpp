@@ -72,7 +72,8 @@ const std::vector<std::string>& Settings::serviceKeys()
                                                   "share_info",      "image_host",
                                                   "template_site",   "fast_hire_web",
                                                   "feedback",        "product_site",
-                                                  "portal",          "pay_centre_http"};
+                                                  "portal",          "pay_centre_http",
+                                                  "top_rules"};
     return keys;
 }
 
