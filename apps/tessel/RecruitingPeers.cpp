@@ -23,6 +23,7 @@
 #include "peers/http/SeekerListService.h"
 #include "peers/http/TemplateService.h"
 #include "peers/http/TopPlacementService.h"
+#include "peers/http/BalanceService.h"
 #include "peers/messaging/MessagingPeer.h"
 #include "ui/Color.h"
 #include "ui/Image.h"
@@ -155,9 +156,11 @@ void RecruitingPeers::install(peer::HttpPeer& peer)
     optimize_->install(peer);
     // The fast-hire interview candidates and the company profile the interview form reads.
     interviewCandidates_->install(peer);
-    // Top placement of posts, with the account balance it reads.
+    // Top placement of posts, paid from the promotion balance.
+    if (!balance_) balance_ = std::make_unique<peer::BalanceService>();
+    balance_->install(peer);
+    topPlacement_->setBalanceService(balance_.get());
     topPlacement_->install(peer);
-    topPlacement_->installBalance(peer);
 }
 
 std::string RecruitingPeers::demoMessage()

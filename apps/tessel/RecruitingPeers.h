@@ -26,6 +26,7 @@ class SeekerListService;
 class SeekerChatService;
 class TemplateService;
 class TopPlacementService;
+class BalanceService;
 }
 
 namespace tessel {
@@ -69,6 +70,7 @@ private:
     std::unique_ptr<peer::ResumePackageService> packages_;
     std::unique_ptr<peer::TemplateService> templates_;
     std::unique_ptr<peer::TopPlacementService> topPlacement_;
+    std::unique_ptr<peer::BalanceService> balance_;
     std::unique_ptr<peer::PositionListService> positionLists_;
     // The account optimisation's check, course and yesterday counts.
     std::unique_ptr<peer::OptimizeService> optimize_;

@@ -1,5 +1,7 @@
 #include "peers/http/TopPlacementService.h"
 
+#include "peers/http/BalanceService.h"
+
 #include <nlohmann/json.hpp>
 
 #include <chrono>
@@ -62,16 +64,11 @@ struct TopPlacementService::State {
     mutable std::mutex mutex;
     Json offers;
     std::optional<std::string> cost;
-    std::map<uint64_t, int64_t> balances;  // cents
+    BalanceService* balances = nullptr;
     std::map<uint64_t, int64_t> freeUsed;
     std::map<std::pair<uint64_t, std::string>, Placement> placements;
     std::set<std::string> failing;
 
-    int64_t& balance(uint64_t user) {
-        auto it = balances.find(user);
-        if (it == balances.end()) it = balances.emplace(user, 10000).first;
-        return it->second;
-    }
     const Json* list(const char* name) const {
         auto it = offers.find(name);
         return it != offers.end() && it->is_array() ? &*it : nullptr;
@@ -136,14 +133,9 @@ TopPlacementService::TopPlacementService() : state_(std::make_shared<State>()) {
 
 TopPlacementService::~TopPlacementService() = default;
 
-void TopPlacementService::setBalance(uint64_t user, const std::string& yuan) {
+void TopPlacementService::setBalanceService(BalanceService* balances) {
     std::lock_guard lock(state_->mutex);
-    state_->balance(user) = topCents(yuan);
-}
-
-std::string TopPlacementService::balance(uint64_t user) const {
-    std::lock_guard lock(state_->mutex);
-    return topYuan(state_->balance(user));
+    state_->balances = balances;
 }
 
 void TopPlacementService::setCost(std::optional<std::string> cost) {
@@ -177,17 +169,6 @@ void TopPlacementService::setPlacement(uint64_t user, const std::string& postId,
     p.endMs = endMs;
     if (state == 4) p.planType = 1;
     state_->placements[{user, postId}] = p;
-}
-
-void TopPlacementService::installBalance(HttpPeer& peer) {
-    auto s = state_;
-    peer.onHandler("GET", kBalancePath, [s](const HttpExchange& request) {
-        std::lock_guard lock(s->mutex);
-        if (s->failing.count(kBalancePath)) return HttpReply::text("busy", "text/plain", 500);
-        auto user = request.ticketUser();
-        if (!user) return topEnvelope(-1, "请先登录");
-        return topEnvelope(0, "", topYuan(s->balance(*user)));
-    });
 }
 
 void TopPlacementService::install(HttpPeer& peer) {
@@ -293,9 +274,8 @@ void TopPlacementService::install(HttpPeer& peer) {
         }
         const int64_t coupons = topIntegerOr(topPick(form, "couponAmount")) * 100;
         const int64_t due = std::max<int64_t>(0, price - coupons);
-        int64_t& balance = s->balance(*user);
-        if (due > balance) return topEnvelope(1, "余额不足");
-        balance -= due;
+        if (due > 0 && s->balances && !s->balances->charge(*user, static_cast<double>(due) / 100.0))
+            return topEnvelope(1, "余额不足");
         s->placements[{*user, post}] = next;
         return topEnvelope(0, "");
     });

@@ -9,6 +9,8 @@
 
 namespace peer {
 
+class BalanceService;
+
 // Top placement of posts on the local web API, for the acting user of the ticket cookie (none:
 // respCode -1 "请先登录"; a "userId" other than the ticket's: respCode 1). Replies are
 // {"respCode", "errMsg", "respData"}. Each user's posts keep one placement each, so a commit
@@ -18,10 +20,9 @@ namespace peer {
 // - GET "/business/top/gethourlist" ("infoId", "topType" 0 or 4): the offers to prolong or edit;
 // - GET "/business/top/getcost" ("infoid", "st", "et" in ms, "t" a plan key): "cost" in yuan, the
 //   plan's daily price times the days from "st" to "et" (both counted);
-// - GET "/comm/pmc/balance?type=1,2": the user's balance in yuan (100 at first);
 // - POST "/business/top/topcommit": a new placement (opType 1, none in force) or a change of the
 //   one in force (opType 2, same kind); the price less "couponAmount" comes off the balance
-//   (respCode 1 "余额不足" when it falls short); free offers are used up one by one;
+//   service's balance when one is given (respCode 1 "余额不足" when it falls short); free offers are used up one by one;
 // - POST "/business/top/canceltop" ("infoId", "topType" of the placement in force).
 // Thread-safe.
 class TopPlacementService {
@@ -29,7 +30,6 @@ public:
     static constexpr const char* kInfoPath = "/business/top/getinfo";
     static constexpr const char* kHourListPath = "/business/top/gethourlist";
     static constexpr const char* kCostPath = "/business/top/getcost";
-    static constexpr const char* kBalancePath = "/comm/pmc/balance";
     static constexpr const char* kCommitPath = "/business/top/topcommit";
     static constexpr const char* kCancelPath = "/business/top/canceltop";
 
@@ -39,12 +39,8 @@ public:
     TopPlacementService& operator=(const TopPlacementService&) = delete;
 
     void install(HttpPeer& peer);
-    // Serves the balance path too (when no other service of the peer does).
-    void installBalance(HttpPeer& peer);
-
-    // The balance a user holds, as the reply gives it (decimal text, e.g. "12.5").
-    void setBalance(uint64_t user, const std::string& yuan);
-    std::string balance(uint64_t user) const;
+    // The balance commits are paid from (kept by the caller; none: commits are free).
+    void setBalanceService(BalanceService* balances);
     // The quote of every plan from now on, as the reply gives it (nullopt: the daily prices).
     void setCost(std::optional<std::string> cost);
     // The offers' reply ("freeTop", "planTop", "rtTop") for every post from now on.

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "tests/publishing/PublishFixture.h"
+#include "tests/promotion/PromotionFixture.h"
 
 #include "peers/http/TopPlacementService.h"
 #include "promotion/top/IMStickyPostProxy.h"
@@ -44,14 +44,14 @@ struct TopPlacementRecorder : IMStickyPostProxyDelegate {
     void reqStickyPostEditInfoFail(const std::string& m) override { events.push_back("hours failed " + m); }
 };
 
-// The publishing fixture (demo user logged in, manual clock, local peer) with the top-placement
-// service and its balance on the peer.
-class TopPlacementTest : public PublishTest {
+// The promotion fixture (demo user logged in, manual clock, local peer with the balance and the
+// coupons) with the top-placement service, paid from that balance.
+class TopPlacementTest : public PromotionTest {
 protected:
     void SetUp() override {
-        PublishTest::SetUp();
+        PromotionTest::SetUp();
+        top.setBalanceService(balances.get());
         top.install(http);
-        top.installBalance(http);
         proxy.delegate = recorder;
     }
 

@@ -90,7 +90,7 @@ TEST_F(TopPlacementTest, CommitsSendOnlyTheFieldsTheyCarryAndShowInLaterReads) {
     EXPECT_EQ(recorder->events, (std::vector<std::string>{"commit " + topText("business_stickypost_create_success"),
                                                          "commit " + topText("business_stickypost_create_success")}));
     // 6 days of plan 2 at 4 yuan less 10 yuan of coupons, then 9.9: 100 - 14 - 9.9.
-    EXPECT_EQ(top.balance(kDemoUid), "76.1");
+    EXPECT_NEAR(balances->balance(kDemoUid), 76.1, 1e-9);
 
     recorder->events.clear();
     proxy.reqStickyPostStateInfoWithStickyPostReqInfo(topPost("30001", 4));
@@ -132,13 +132,16 @@ TEST_F(TopPlacementTest, CostAndBalanceAreReadAsTheRepliesGiveThem) {
                   {"et", "1766620800999"}, {"infoid", "30001"}, {"st", "1766102400000"}, {"t", "3"}}));
     EXPECT_FLOAT_EQ(recorder->cost, 42.0f);  // 7 days at 6 yuan
 
-    top.setBalance(kDemoUid, "12.5");
+    balances->setBalance(kDemoUid, 12.5);
+    proxy.reqUserBalance();
+    settle();
+    http.enqueue("GET", IMStickyPostProxy::kBalancePath, peer::HttpReply::json(R"({"respCode":0,"respData":"7.25"})"));
     proxy.reqUserBalance();
     settle();
     auto sent = http.requestsTo(IMStickyPostProxy::kBalancePath);
-    ASSERT_EQ(sent.size(), 1u);
+    ASSERT_EQ(sent.size(), 2u);
     EXPECT_EQ(sent[0].queryValue("type"), "1,2");
-    EXPECT_EQ(recorder->events, (std::vector<std::string>{"cost", "balance \"12.5\""}));
+    EXPECT_EQ(recorder->events, (std::vector<std::string>{"cost", "balance 12.5", "balance \"7.25\""}));
 }
 
 TEST_F(TopPlacementTest, RepliesAreReadByRespCodeAndTransportFailuresGiveTheSystemErrorText) {
@@ -159,7 +162,7 @@ TEST_F(TopPlacementTest, RepliesAreReadByRespCodeAndTransportFailuresGiveTheSyst
 
     recorder->events.clear();
     top.setFailure(IMStickyPostProxy::kCommitPath, true);
-    top.setFailure(IMStickyPostProxy::kBalancePath, true);
+    balances->setFailure(true);
     IMStickyPostReqDataModel commit;
     commit.postId = "30001";
     commit.type = 0;
@@ -174,7 +177,7 @@ TEST_F(TopPlacementTest, RepliesAreReadByRespCodeAndTransportFailuresGiveTheSyst
 }
 
 TEST_F(TopPlacementTest, ThePeerRefusesAnotherUsersCommitAndAShortBalance) {
-    top.setBalance(kDemoUid, "5");
+    balances->setBalance(kDemoUid, 5);
     IMStickyPostReqDataModel commit;
     commit.postId = "30001";
     commit.state = -1;

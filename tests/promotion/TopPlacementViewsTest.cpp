@@ -9,7 +9,8 @@
 #include "promotion/top/IMStickyPostReqInfo.h"
 #include "promotion/top/IMStickyPostWithNow.h"
 #include "promotion/top/IMStickyPostWithPlan.h"
-#include "promotion/top/StickyPostCouponRow.h"
+#include "promotion/coupons/IMCouponDataModel.h"
+#include "promotion/coupons/IMCouponSelectView.h"
 #include "ui/Label.h"
 #include "ui/Screen.h"
 #include "widgets/neighbours/IMReCharge.h"
@@ -48,8 +49,16 @@ std::vector<std::shared_ptr<Model>> topViewModels(const std::string& json) {
     return out;
 }
 
-StickyPostLocalCouponRow& topViewCoupons(const std::shared_ptr<StickyPostCouponRow>& row) {
-    return dynamic_cast<StickyPostLocalCouponRow&>(*row);
+// Coupons handed back by the coupon screen: codes with their values in hundredths.
+void topViewChoose(IMCouponSelectView& row, const std::vector<std::pair<std::string, int64_t>>& chosen) {
+    std::vector<std::shared_ptr<IMCouponDataModel>> coupons;
+    for (const auto& [code, value] : chosen) {
+        auto coupon = std::make_shared<IMCouponDataModel>();
+        coupon->couponCode = code;
+        coupon->parValue = value;
+        coupons.push_back(coupon);
+    }
+    row.useCoupons(coupons);
 }
 
 }  // namespace
@@ -95,7 +104,7 @@ TEST_F(TopPlacementViewsTest, APlanIsQuotedAtOnceAndAShortfallIsRechargedBeforeT
     auto view = IMStickyPostWithPlan::initWithStickyPostReqInfo(topViewPost());
     place(view, host);
     top.setCost("30");
-    top.setBalance(kDemoUid, "12.5");
+    balances->setBalance(kDemoUid, 12.5);
     const double now = fd::clock().now();
     view->setPlanItems(topViewModels<IMStickyPostPlanDataModel>(R"([{"key":7,"value":"早"},{"key":8,"value":"午"},{"key":9,"value":"晚"}])"));
     settle();
@@ -109,8 +118,8 @@ TEST_F(TopPlacementViewsTest, APlanIsQuotedAtOnceAndAShortfallIsRechargedBeforeT
     EXPECT_EQ(view->currentCost, 3000);
     EXPECT_EQ(view->submitView->tipText(), "需支付 30 元");
 
-    topViewCoupons(view->couponSelectView).choose("c1,c2", 1000, 2);
-    EXPECT_EQ(view->couponSelectView->selectCouponDesc(), "已选2张优惠券，抵扣10.00元");
+    topViewChoose(*view->couponSelectView, {{"c1", 500}, {"c2", 500}});
+    EXPECT_EQ(view->couponSelectView->selectCouponDesc, "已选2张优惠券，抵扣10.00元");
     view->submitClickHander();
     settle();
     ASSERT_EQ(IMReCharge::orders().size(), 1u);
@@ -124,7 +133,7 @@ TEST_F(TopPlacementViewsTest, APlanIsQuotedAtOnceAndAShortfallIsRechargedBeforeT
     EXPECT_EQ(commits(), 0u);
 
     // Paid: the submit runs again and now commits.
-    top.setBalance(kDemoUid, "20");
+    balances->setBalance(kDemoUid, 20);
     view->imReCharge->closeRechargeScreen(true);
     settle();
     EXPECT_EQ(topSent(IMStickyPostProxy::kCommitPath),
@@ -149,8 +158,8 @@ TEST_F(TopPlacementViewsTest, QuotesRoundToHundredthsAndCouponsCommitInWholeYuan
     settle();
     EXPECT_EQ(view->currentCost, 13);
     // Coupons worth more than the price: the text shows the price.
-    topViewCoupons(view->couponSelectView).choose("c9", 250, 1);
-    EXPECT_EQ(view->couponSelectView->selectCouponDesc(), "已选1张优惠券，抵扣0.13元");
+    topViewChoose(*view->couponSelectView, {{"c9", 250}});
+    EXPECT_EQ(view->couponSelectView->selectCouponDesc, "已选1张优惠券，抵扣0.13元");
     top.setCost(std::nullopt);
     view->actionSheetClickedButtonAtIndex(*std::make_shared<IMActionSheet>(std::nullopt, std::weak_ptr<IMActionSheetDelegate>(),
                                                                           std::nullopt, std::nullopt),
@@ -172,7 +181,7 @@ TEST_F(TopPlacementViewsTest, EditingAPlanWithoutCouponsPopsBackPastTheStateScre
     place(view, host);
     view->optionType = 2;
     view->setIsShowCoupon(false);
-    EXPECT_TRUE(view->couponSelectView->rowView()->isHidden());
+    EXPECT_TRUE(view->couponSelectView->isHidden());
     view->setPlanItems(topViewModels<IMStickyPostPlanDataModel>(R"([{"key":2,"value":"午"}])"));
     settle();
     view->submitClickHander();
@@ -206,7 +215,7 @@ TEST_F(TopPlacementViewsTest, TheSecondOfThreeOffersIsChosenAndItsPriceDecidesTh
     EXPECT_EQ(IMStickyPostWithNow::timeStringWithHour(23), "23小时");
     EXPECT_EQ(IMStickyPostWithNow::timeStringWithHour(25), "1天");
 
-    top.setBalance(kDemoUid, "5");
+    balances->setBalance(kDemoUid, 5);
     view->submitClickHander();
     settle();
     ASSERT_EQ(IMReCharge::orders().size(), 1u);
@@ -219,7 +228,7 @@ TEST_F(TopPlacementViewsTest, TheSecondOfThreeOffersIsChosenAndItsPriceDecidesTh
     settle();
     EXPECT_EQ(commits(), 0u);
 
-    top.setBalance(kDemoUid, "9.9");
+    balances->setBalance(kDemoUid, 9.9);
     view->submitClickHander();
     settle();
     EXPECT_EQ(topSent(IMStickyPostProxy::kCommitPath),
@@ -228,7 +237,7 @@ TEST_F(TopPlacementViewsTest, TheSecondOfThreeOffersIsChosenAndItsPriceDecidesTh
                                                                {"userId", std::to_string(kDemoUid)}}));
     settle(2.0);
     EXPECT_EQ(opener->events, std::vector<std::string>{"new 30001 0"});
-    EXPECT_EQ(top.balance(kDemoUid), "0");
+    EXPECT_NEAR(balances->balance(kDemoUid), 0, 1e-9);
 }
 
 TEST_F(TopPlacementViewsTest, FewerThanThreeOffersChooseNothingAndProlongingPopsPastTheStateScreen) {
@@ -244,7 +253,7 @@ TEST_F(TopPlacementViewsTest, FewerThanThreeOffersChooseNothingAndProlongingPops
     view->actionSheetClickedButtonAtIndex(*std::make_shared<IMActionSheet>(std::nullopt, std::weak_ptr<IMActionSheetDelegate>(),
                                                                           std::nullopt, std::nullopt),
                                           1);
-    topViewCoupons(view->couponSelectView).choose("c5", 250, 1);
+    topViewChoose(*view->couponSelectView, {{"c5", 250}});
     view->submitClickHander();
     settle();
     const auto sent = topSent(IMStickyPostProxy::kCommitPath);
@@ -270,4 +279,17 @@ TEST_F(TopPlacementViewsTest, AFailedCommitShowsTheServersTextAndKeepsTheChoice)
     EXPECT_EQ(view->selectItem->period, 72);
     ASSERT_TRUE(IMUIUtility::hintView());
     EXPECT_NE(ui::drive::findByText(*IMUIUtility::hintView(), "置顶位已满"), nullptr);
+}
+
+TEST_F(TopPlacementViewsTest, ABalanceGivenAsTextIsReckonedLikeANumber) {
+    auto host = showHost();
+    auto view = IMStickyPostWithNow::initWithStickyPostReqInfo(topViewPost());
+    place(view, host);
+    view->setImmediatalyItems(topViewModels<IMStickyPostImmediatelyDataMoel>(
+        R"([{"period":24,"price":"9.9"},{"period":72,"price":"25"},{"period":168,"price":"50"}])"));
+    http.enqueue("GET", IMStickyPostProxy::kBalancePath, peer::HttpReply::json(R"({"respCode":0,"respData":"20.005"})"));
+    view->submitClickHander();
+    settle();
+    ASSERT_EQ(IMReCharge::orders().size(), 1u);
+    EXPECT_FLOAT_EQ(IMReCharge::orders()[0].money, 4.99f);  // 2500 - 2001
 }

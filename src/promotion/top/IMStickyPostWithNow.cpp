@@ -10,7 +10,7 @@
 #include "promotion/top/IMStickyPostDataModel.h"
 #include "promotion/top/IMStickyPostReqDataModel.h"
 #include "promotion/top/IMStickyPostReqInfo.h"
-#include "promotion/top/StickyPostCouponRow.h"
+#include "promotion/coupons/IMCouponReqDataModel.h"
 #include "promotion/top/StickyPostFinish.h"
 #include "promotion/top/StickyPostPurchase.h"
 #include "ui/Label.h"
@@ -51,11 +51,13 @@ void IMStickyPostWithNow::build() {
     };
     addSubview(stickyTimeLabel);
 
-    couponSelectView = StickyPostCouponRow::make({stickyPostReqInfo->postId, 2, 3}, [weak] {
-        if (auto s = weak.lock()) s->updateCouponDisplay();
-    });
-    couponSelectView->setSelectCouponDesc("");
-    auto couponRow = couponSelectView->rowView();
+    auto couponReq = std::make_shared<IMCouponReqDataModel>();
+    couponReq->postId = stickyPostReqInfo->postId;
+    couponReq->adSource = IMCouponReqDataModel::kAdSourceApp;
+    couponReq->couponType = IMCouponReqDataModel::kCouponTypeTopNow;
+    couponSelectView = IMCouponSelectView::initWithSelectCodeWithSelectDescWithReqCoupon("", "", couponReq);
+    couponSelectView->delegate = std::shared_ptr<IMCouponSelectViewDelegate>(self, static_cast<IMCouponSelectViewDelegate*>(this));
+    auto couponRow = couponSelectView;
     couponRow->setFrame({0, stickyTimeLabel->frame().maxY() + 10, S, 40});
     addSubview(couponRow);
 
@@ -116,7 +118,7 @@ int32_t IMStickyPostWithNow::priceCents() const {
 void IMStickyPostWithNow::updateCouponDisplay() {
     const float price = selectItem ? ValueReading::floatValue(fd::Value(selectItem->price.value_or("0"))) * 100.0f : 0.0f;
     couponSelectView->setSelectCouponDesc(StickyPostPurchase::couponText(
-        couponSelectView->selectCount(), static_cast<double>(couponSelectView->couponTotleMoney()), price));
+        couponSelectView->selectCoupons.size(), static_cast<double>(couponSelectView->couponTotleMoney()), price));
 }
 
 void IMStickyPostWithNow::submitClickHander() {
@@ -142,7 +144,7 @@ void IMStickyPostWithNow::reqUserBalanceSuccess(const fd::Value& balance) {
     if (selectItem && selectItem->period) request.setHour = *selectItem->period;
     request.type = IMStickyPostCode::kImmediate;
     request.optionType = optionType;
-    request.couponCodes = couponSelectView->selectCouponCodes();
+    request.couponCodes = couponSelectView->selectCouponCodes;
     request.couponAmount = static_cast<int32_t>(coupons) / 100;
     stickyPostProxy->submitStickyPost(request);
 }
@@ -170,3 +172,9 @@ void IMStickyPostWithNow::submitStickyPostFail(const std::string& message) {
 }
 
 void IMStickyPostWithNow::reChargeSuccessCallBack() { submitClickHander(); }
+
+std::optional<std::string> IMStickyPostWithNow::couponSelectedWithSelectedCodesWithTotleMoney(
+    const std::vector<std::shared_ptr<IMCouponDataModel>>&, const std::string&, int64_t) {
+    updateCouponDisplay();
+    return std::nullopt;
+}

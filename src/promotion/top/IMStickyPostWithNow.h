@@ -1,5 +1,6 @@
 #pragma once
 
+#include "promotion/coupons/IMCouponSelectView.h"
 #include "promotion/top/IMStickyPostBase.h"
 #include "promotion/top/IMStickyPostProxy.h"
 #include "promotion/top/IMStickyPostSubmitView.h"
@@ -10,7 +11,6 @@
 
 class IMDataItemLabelView;
 class IMStickyPostImmediatelyDataMoel;
-class StickyPostCouponRow;
 namespace ui {
 class Label;
 }
@@ -22,6 +22,7 @@ class IMStickyPostWithNow : public IMStickyPostBase,
                             public IMStickyPostSubmitDelegate,
                             public IMStickyPostProxyDelegate,
                             public IMReChargeDelegate,
+                            public IMCouponSelectViewDelegate,
                             public IMActionSheetDelegate {
 public:
     static std::shared_ptr<IMStickyPostWithNow> initWithStickyPostReqInfo(std::shared_ptr<IMStickyPostReqInfo> info);
@@ -38,7 +39,7 @@ public:
     std::shared_ptr<IMReCharge> imReCharge;
     std::shared_ptr<ui::Label> stickyPostLabel;
     std::shared_ptr<IMDataItemLabelView> stickyTimeLabel;
-    std::shared_ptr<StickyPostCouponRow> couponSelectView;
+    std::shared_ptr<IMCouponSelectView> couponSelectView;
     std::shared_ptr<IMStickyPostSubmitView> submitView;
 
     void setViewController(const std::shared_ptr<IMBaseViewController>& host) override;
@@ -48,6 +49,10 @@ public:
     void showSelectItems();
     void updateDisplay(const IMStickyPostImmediatelyDataMoel& offer);
     void updateCouponDisplay();
+    // Refreshes the coupon text; returns none, so the row keeps it.
+    std::optional<std::string> couponSelectedWithSelectedCodesWithTotleMoney(
+        const std::vector<std::shared_ptr<IMCouponDataModel>>& coupons, const std::string& codes,
+        int64_t totleMoney) override;
 
     void submitClickHander() override;
     void actionSheetClickedButtonAtIndex(IMActionSheet& sheet, int index) override;

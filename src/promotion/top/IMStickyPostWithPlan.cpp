@@ -11,7 +11,7 @@
 #include "promotion/top/IMStickyPostDataModel.h"
 #include "promotion/top/IMStickyPostReqDataModel.h"
 #include "promotion/top/IMStickyPostReqInfo.h"
-#include "promotion/top/StickyPostCouponRow.h"
+#include "promotion/coupons/IMCouponReqDataModel.h"
 #include "promotion/top/StickyPostFinish.h"
 #include "promotion/top/StickyPostPurchase.h"
 #include "ui/Label.h"
@@ -61,11 +61,13 @@ void IMStickyPostWithPlan::build() {
     endTimeLabel = row(startTimeLabel->frame().maxY() + 1, "business_stickypost_create_plan_endtime",
                        &IMStickyPostWithPlan::p_endTimeHander);
 
-    couponSelectView = StickyPostCouponRow::make({stickyPostReqInfo->postId, 2, 4}, [weak] {
-        if (auto s = weak.lock()) s->updateCouponDisplay();
-    });
-    couponSelectView->setSelectCouponDesc("");
-    auto couponRow = couponSelectView->rowView();
+    auto couponReq = std::make_shared<IMCouponReqDataModel>();
+    couponReq->postId = stickyPostReqInfo->postId;
+    couponReq->adSource = IMCouponReqDataModel::kAdSourceApp;
+    couponReq->couponType = IMCouponReqDataModel::kCouponTypeTopPlan;
+    couponSelectView = IMCouponSelectView::initWithSelectCodeWithSelectDescWithReqCoupon("", "", couponReq);
+    couponSelectView->delegate = std::shared_ptr<IMCouponSelectViewDelegate>(self, static_cast<IMCouponSelectViewDelegate*>(this));
+    auto couponRow = couponSelectView;
     couponRow->setFrame({0, endTimeLabel->frame().maxY() + 10, S, 40});
     addSubview(couponRow);
 
@@ -89,7 +91,7 @@ void IMStickyPostWithPlan::setViewController(const std::shared_ptr<IMBaseViewCon
 
 void IMStickyPostWithPlan::setIsShowCoupon(bool show) {
     isShowCoupon_ = show;
-    couponSelectView->rowView()->setHidden(!show);
+    couponSelectView->setHidden(!show);
 }
 
 void IMStickyPostWithPlan::setPlanItems(std::vector<std::shared_ptr<IMStickyPostPlanDataModel>> items) {
@@ -174,7 +176,7 @@ void IMStickyPostWithPlan::selectedDateWithView(double date, IMDateSelectView& v
 
 void IMStickyPostWithPlan::updateCouponDisplay() {
     couponSelectView->setSelectCouponDesc(StickyPostPurchase::couponText(
-        couponSelectView->selectCount(), static_cast<double>(couponSelectView->couponTotleMoney()), currentCost));
+        couponSelectView->selectCoupons.size(), static_cast<double>(couponSelectView->couponTotleMoney()), currentCost));
 }
 
 void IMStickyPostWithPlan::submitClickHander() {
@@ -202,7 +204,7 @@ void IMStickyPostWithPlan::reqUserBalanceSuccess(const fd::Value& balance) {
     if (planKey && planKey->key) request.planType = *planKey->key;
     request.startTime = startDate_;
     request.endTime = endDate_;
-    request.couponCodes = couponSelectView->selectCouponCodes();
+    request.couponCodes = couponSelectView->selectCouponCodes;
     request.couponAmount = static_cast<int32_t>(coupons) / 100;
     stickyPostProxy->submitStickyPost(request);
 }
@@ -230,3 +232,9 @@ void IMStickyPostWithPlan::submitStickyPostFail(const std::string& message) {
 }
 
 void IMStickyPostWithPlan::reChargeSuccessCallBack() { submitClickHander(); }
+
+std::optional<std::string> IMStickyPostWithPlan::couponSelectedWithSelectedCodesWithTotleMoney(
+    const std::vector<std::shared_ptr<IMCouponDataModel>>&, const std::string&, int64_t) {
+    updateCouponDisplay();
+    return std::nullopt;
+}

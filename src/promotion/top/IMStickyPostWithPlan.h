@@ -1,5 +1,6 @@
 #pragma once
 
+#include "promotion/coupons/IMCouponSelectView.h"
 #include "promotion/top/IMStickyPostBase.h"
 #include "promotion/top/IMStickyPostProxy.h"
 #include "promotion/top/IMStickyPostSubmitView.h"
@@ -12,7 +13,6 @@
 
 class IMDataItemLabelView;
 class IMStickyPostPlanDataModel;
-class StickyPostCouponRow;
 namespace ui {
 class Label;
 }
@@ -25,6 +25,7 @@ class IMStickyPostWithPlan : public IMStickyPostBase,
                              public IMDateSelectViewDelegate,
                              public IMStickyPostProxyDelegate,
                              public IMReChargeDelegate,
+                             public IMCouponSelectViewDelegate,
                              public IMActionSheetDelegate {
 public:
     static constexpr double kDay = 86400;
@@ -49,7 +50,7 @@ public:
     std::shared_ptr<IMReCharge> imReCharge;
     std::shared_ptr<ui::Label> stickyPostLabel;
     std::shared_ptr<IMDataItemLabelView> dayPlanLabel, startTimeLabel, endTimeLabel;
-    std::shared_ptr<StickyPostCouponRow> couponSelectView;
+    std::shared_ptr<IMCouponSelectView> couponSelectView;
     std::shared_ptr<IMStickyPostSubmitView> submitView;
     std::shared_ptr<IMDateSelectView> startDateSelectView, endDateSelectView;
 
@@ -60,6 +61,10 @@ public:
     void p_endTimeHander();
     void p_reqPlanStickyPostMoney();
     void updateCouponDisplay();
+    // Refreshes the coupon text; returns none, so the row keeps it.
+    std::optional<std::string> couponSelectedWithSelectedCodesWithTotleMoney(
+        const std::vector<std::shared_ptr<IMCouponDataModel>>& coupons, const std::string& codes,
+        int64_t totleMoney) override;
 
     void submitClickHander() override;
     void selectedDateWithView(double date, IMDateSelectView& view) override;
