@@ -22,6 +22,8 @@
 #include "peers/http/SeekerChatService.h"
 #include "peers/http/SeekerListService.h"
 #include "peers/http/TemplateService.h"
+#include "peers/http/TopPlacementService.h"
+#include "peers/http/BalanceService.h"
 #include "peers/messaging/MessagingPeer.h"
 #include "ui/Color.h"
 #include "ui/Image.h"
@@ -44,6 +46,7 @@ RecruitingPeers::RecruitingPeers(peer::MessagingPeer* messaging, const std::stri
     , seekerLists_(std::make_unique<peer::SeekerListService>())
     , packages_(std::make_unique<peer::ResumePackageService>(resumeSite))
     , templates_(std::make_unique<peer::TemplateService>())
+    , topPlacement_(std::make_unique<peer::TopPlacementService>())
 {
     peer::ResumeDownloadService::Options options;
     options.keyWord = word;
@@ -153,6 +156,11 @@ void RecruitingPeers::install(peer::HttpPeer& peer)
     optimize_->install(peer);
     // The fast-hire interview candidates and the company profile the interview form reads.
     interviewCandidates_->install(peer);
+    // Top placement of posts, paid from the promotion balance.
+    if (!balance_) balance_ = std::make_unique<peer::BalanceService>();
+    balance_->install(peer);
+    topPlacement_->setBalanceService(balance_.get());
+    topPlacement_->install(peer);
 }
 
 std::string RecruitingPeers::demoMessage()

@@ -25,6 +25,8 @@ class ResumePackageService;
 class SeekerListService;
 class SeekerChatService;
 class TemplateService;
+class TopPlacementService;
+class BalanceService;
 }
 
 namespace tessel {
@@ -67,6 +69,8 @@ private:
     std::unique_ptr<peer::InterviewCandidateService> interviewCandidates_;
     std::unique_ptr<peer::ResumePackageService> packages_;
     std::unique_ptr<peer::TemplateService> templates_;
+    std::unique_ptr<peer::TopPlacementService> topPlacement_;
+    std::unique_ptr<peer::BalanceService> balance_;
     std::unique_ptr<peer::PositionListService> positionLists_;
     // The account optimisation's check, course and yesterday counts.
     std::unique_ptr<peer::OptimizeService> optimize_;

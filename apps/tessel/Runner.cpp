@@ -19,6 +19,7 @@
 #include "foundation/AppFolders.h"
 #include "recruiting/net/JobRequestKey.h"
 #include "payment/net/PayQvCentre.h"
+#include "promotion/top/IMStickyPostRuleViewController.h"
 #include "foundation/Log.h"
 #include "foundation/RunLoop.h"
 #include "shell/app/IMAppDelegate.h"
@@ -48,6 +49,7 @@ void Runner::applySettings(const Settings& settings)
     hosts.setFeedbackHost(settings.address("feedback"));
     hosts.setProductSiteHost(settings.address("product_site"));
     hosts.setPortalHost(settings.address("portal"));
+    IMStickyPostRuleViewController::setRulesHost(settings.address("top_rules"));
     hosts.setPayCentreHost(settings.address(Settings::kPayCentre));
     hosts.setPayCentreHttpHost(settings.address(Settings::kPayCentreHttp));
     payqv::PayQvCentre::setBase(settings.address(Settings::kPayCentre));

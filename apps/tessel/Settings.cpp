@@ -73,7 +73,7 @@ const std::vector<std::string>& Settings::serviceKeys()
                                                   "template_site",   "fast_hire_web",
                                                   "feedback",        "product_site",
                                                   "portal",          "pay_centre_http",
-                                                  "feature_pages"};
+                                                  "feature_pages",   "top_rules"};
     return keys;
 }
 

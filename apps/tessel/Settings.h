@@ -37,7 +37,8 @@ public:
     // and so does "template_site" (the job category templates' version file and archive); so do
     // the feedback service "feedback", the help pages' "product_site" and the share page's
     // "portal" (all three ticket hosts); "pay_centre_http", the pay centre's plain-HTTP pages, takes
-    // the pay centre's host under http (a local pay centre: web_api's address).
+    // the pay centre's host under http (a local pay centre: web_api's address); "top_rules", the
+    // top-placement rules page's host (plain http), takes web_api's address.
     static const std::vector<std::string>& serviceKeys();
     // Every address the settings name (servers and services), in the order of the keys.
     std::vector<std::string> addresses() const;

@@ -1,0 +1,298 @@
+#include "peers/http/TopPlacementService.h"
+
+#include "peers/http/BalanceService.h"
+
+#include <nlohmann/json.hpp>
+
+#include <chrono>
+#include <cmath>
+#include <map>
+#include <mutex>
+#include <set>
+
+namespace peer {
+
+namespace {
+
+using Json = nlohmann::ordered_json;
+
+std::string topPick(const std::vector<std::pair<std::string, std::string>>& pairs, const std::string& key) {
+    for (const auto& [name, value] : pairs)
+        if (name == key) return value;
+    return "";
+}
+
+HttpReply topEnvelope(int code, const std::string& message, const Json& data = nullptr) {
+    return HttpReply::json(Json{{"respCode", code}, {"errMsg", message}, {"respData", data}}.dump());
+}
+
+std::optional<int64_t> topInteger(const std::string& text) {
+    if (text.empty() || text.size() > 18) return std::nullopt;
+    size_t start = text[0] == '-' ? 1 : 0;
+    if (start == text.size() || text.find_first_not_of("0123456789", start) != std::string::npos) return std::nullopt;
+    return std::stoll(text);
+}
+
+int64_t topIntegerOr(const std::string& text) { return topInteger(text).value_or(0); }
+
+int64_t topNowMs() {
+    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::system_clock::now().time_since_epoch()).count();
+}
+
+std::string topYuan(int64_t cents) {
+    std::string text = std::to_string(cents / 100);
+    if (cents % 100) {
+        char buf[8];
+        std::snprintf(buf, sizeof buf, ".%02lld", static_cast<long long>(cents % 100));
+        text += buf;
+        while (text.back() == '0') text.pop_back();
+    }
+    return text;
+}
+
+int64_t topCents(const std::string& yuan) { return std::llround(std::stod(yuan.empty() ? "0" : yuan) * 100); }
+
+}  // namespace
+
+struct TopPlacementService::State {
+    struct Placement {
+        int64_t type = -1;
+        int64_t startMs = 0, endMs = 0;
+        int64_t planType = 0;
+        std::string cateDesc = "北京 餐饮";
+    };
+    mutable std::mutex mutex;
+    Json offers;
+    std::optional<std::string> cost;
+    BalanceService* balances = nullptr;
+    std::map<uint64_t, int64_t> freeUsed;
+    std::map<std::pair<uint64_t, std::string>, Placement> placements;
+    std::set<std::string> failing;
+
+    const Json* list(const char* name) const {
+        auto it = offers.find(name);
+        return it != offers.end() && it->is_array() ? &*it : nullptr;
+    }
+    const Json* plan(int64_t key) const {
+        if (!list("planTop")) return nullptr;
+        for (const auto& p : *list("planTop"))
+            if (p.value("key", int64_t(-1)) == key) return &p;
+        return nullptr;
+    }
+    const Json* immediate(int64_t hours) const {
+        if (!list("rtTop")) return nullptr;
+        for (const auto& p : *list("rtTop"))
+            if (p.value("period", int64_t(-1)) == hours) return &p;
+        return nullptr;
+    }
+    Json freeOffers(uint64_t user) const {
+        Json out = Json::array();
+        auto used = freeUsed.count(user) ? freeUsed.at(user) : 0;
+        for (auto p : offers.value("freeTop", Json::array())) {
+            p["num"] = std::max<int64_t>(0, p.value("num", int64_t(0)) - used);
+            out.push_back(p);
+        }
+        return out;
+    }
+    Json stateOf(uint64_t user, const std::string& postId, const Placement& p) const {
+        Json data{{"cateDesc", p.cateDesc}, {"startTime", p.startMs}, {"endTime", p.endMs}, {"toptype", p.type},
+                  {"infoId", postId}, {"userId", std::to_string(user)}, {"state", 1}};
+        if (p.type == 4) {
+            data["projectTime"] = p.startMs;
+            const Json* plan = this->plan(p.planType);
+            data["dispDateMsg"] = plan ? plan->value("value", "") : "";
+            data["cancelMsg"] = "确定取消计划置顶吗？未执行的天数将退回余额。";
+        } else {
+            data["msg"] = "确定取消置顶吗？";
+        }
+        return data;
+    }
+    // The plan's price in cents from st to et (ms), both days counted.
+    std::optional<int64_t> planCost(int64_t key, int64_t st, int64_t et) const {
+        if (cost) return topCents(*cost);
+        const Json* p = plan(key);
+        if (!p || et < st) return std::nullopt;
+        const int64_t days = (et - st) / 86400000 + 1;
+        return days * topCents(p->value("daily", "5"));
+    }
+};
+
+std::string TopPlacementService::defaultOffers() {
+    return R"({"freeTop":[{"hour":2,"num":3,"posttime":1765951200000,"uihour":"2小时"},)"
+           R"({"hour":6,"num":3,"posttime":1765951200000,"uihour":"6小时"},)"
+           R"({"hour":12,"num":3,"posttime":1765951200000,"uihour":"12小时"}],)"
+           R"("planTop":[{"key":1,"value":"每天 8:00-10:00","daily":"5"},{"key":2,"value":"每天 12:00-14:00","daily":"4"},)"
+           R"({"key":3,"value":"每天 18:00-21:00","daily":"6"}],)"
+           R"("rtTop":[{"period":24,"price":"9.9","orgPrice":"12"},{"period":72,"price":"25","orgPrice":"36"},)"
+           R"({"period":168,"price":"50","orgPrice":"84"}]})";
+}
+
+TopPlacementService::TopPlacementService() : state_(std::make_shared<State>()) {
+    state_->offers = Json::parse(defaultOffers());
+}
+
+TopPlacementService::~TopPlacementService() = default;
+
+void TopPlacementService::setBalanceService(BalanceService* balances) {
+    std::lock_guard lock(state_->mutex);
+    state_->balances = balances;
+}
+
+void TopPlacementService::setCost(std::optional<std::string> cost) {
+    std::lock_guard lock(state_->mutex);
+    state_->cost = std::move(cost);
+}
+
+void TopPlacementService::setOffers(const std::string& json) {
+    std::lock_guard lock(state_->mutex);
+    state_->offers = Json::parse(json);
+}
+
+void TopPlacementService::setFailure(const std::string& path, bool fail) {
+    std::lock_guard lock(state_->mutex);
+    if (fail) state_->failing.insert(path);
+    else state_->failing.erase(path);
+}
+
+std::string TopPlacementService::placement(uint64_t user, const std::string& postId) const {
+    std::lock_guard lock(state_->mutex);
+    auto it = state_->placements.find({user, postId});
+    return it == state_->placements.end() ? "" : state_->stateOf(user, postId, it->second).dump();
+}
+
+void TopPlacementService::setPlacement(uint64_t user, const std::string& postId, int64_t state, int64_t startMs,
+                                       int64_t endMs) {
+    std::lock_guard lock(state_->mutex);
+    State::Placement p;
+    p.type = state;
+    p.startMs = startMs;
+    p.endMs = endMs;
+    if (state == 4) p.planType = 1;
+    state_->placements[{user, postId}] = p;
+}
+
+void TopPlacementService::install(HttpPeer& peer) {
+    auto s = state_;
+
+    peer.onHandler("GET", kInfoPath, [s](const HttpExchange& request) {
+        const auto query = request.queryPairs();
+        std::lock_guard lock(s->mutex);
+        if (s->failing.count(kInfoPath)) return HttpReply::text("busy", "text/plain", 500);
+        auto user = request.ticketUser();
+        if (!user) return topEnvelope(-1, "请先登录");
+        const std::string post = topPick(query, "infoid");
+        const auto stateId = topInteger(topPick(query, "stateId"));
+        if (post.empty() || !stateId) return topEnvelope(1, "参数错误");
+        if (*stateId == -1) {
+            Json data = s->offers;
+            if (data.contains("freeTop")) data["freeTop"] = s->freeOffers(*user);
+            if (data.contains("planTop"))
+                for (auto& p : data["planTop"]) p.erase("daily");
+            return topEnvelope(0, "", data);
+        }
+        auto it = s->placements.find({*user, post});
+        if (it == s->placements.end() || it->second.type != *stateId) return topEnvelope(1, "该信息没有置顶");
+        return topEnvelope(0, "", s->stateOf(*user, post, it->second));
+    });
+
+    peer.onHandler("GET", kHourListPath, [s](const HttpExchange& request) {
+        const auto query = request.queryPairs();
+        std::lock_guard lock(s->mutex);
+        if (s->failing.count(kHourListPath)) return HttpReply::text("busy", "text/plain", 500);
+        auto user = request.ticketUser();
+        if (!user) return topEnvelope(-1, "请先登录");
+        const std::string post = topPick(query, "infoId");
+        const auto type = topInteger(topPick(query, "topType"));
+        auto it = s->placements.find({*user, post});
+        if (!type || it == s->placements.end() || it->second.type != *type) return topEnvelope(1, "该信息没有置顶");
+        Json data = Json::object();
+        if (*type == 0) data["rtTop"] = s->offers.value("rtTop", Json::array());
+        else if (*type == 4) {
+            data["planTop"] = s->offers.value("planTop", Json::array());
+            for (auto& p : data["planTop"]) p.erase("daily");
+        } else return topEnvelope(1, "免费置顶不能修改");
+        return topEnvelope(0, "", data);
+    });
+
+    peer.onHandler("GET", kCostPath, [s](const HttpExchange& request) {
+        const auto query = request.queryPairs();
+        std::lock_guard lock(s->mutex);
+        if (s->failing.count(kCostPath)) return HttpReply::text("busy", "text/plain", 500);
+        if (!request.ticketUser()) return topEnvelope(-1, "请先登录");
+        const auto st = topInteger(topPick(query, "st")), et = topInteger(topPick(query, "et"));
+        const auto key = topInteger(topPick(query, "t"));
+        if (topPick(query, "infoid").empty() || !st || !et || !key) return topEnvelope(1, "参数错误");
+        if (s->cost) return topEnvelope(0, "", Json{{"cost", *s->cost}});
+        const auto cents = s->planCost(*key, *st, *et);
+        if (!cents) return topEnvelope(1, "置顶计划不存在");
+        return topEnvelope(0, "", Json{{"cost", topYuan(*cents)}});
+    });
+
+    peer.onHandler("POST", kCommitPath, [s](const HttpExchange& request) {
+        const auto form = request.formPairs();
+        std::lock_guard lock(s->mutex);
+        if (s->failing.count(kCommitPath)) return HttpReply::text("busy", "text/plain", 500);
+        auto user = request.ticketUser();
+        if (!user) return topEnvelope(-1, "请先登录");
+        if (topPick(form, "userId") != std::to_string(*user)) return topEnvelope(1, "用户不一致");
+        const std::string post = topPick(form, "infoId");
+        const auto type = topInteger(topPick(form, "topType"));
+        const auto op = topInteger(topPick(form, "opType"));
+        if (post.empty() || !type || !op || (*type != 0 && *type != 2 && *type != 4) || (*op != 1 && *op != 2))
+            return topEnvelope(1, "参数错误");
+        auto it = s->placements.find({*user, post});
+        if (*op == 1 && it != s->placements.end()) return topEnvelope(1, "该信息已置顶");
+        if (*op == 2 && (it == s->placements.end() || it->second.type != *type)) return topEnvelope(1, "该信息没有置顶");
+        State::Placement next = *op == 2 ? it->second : State::Placement{};
+        next.type = *type;
+        int64_t price = 0;
+        const int64_t now = topNowMs();
+        if (*type == 4) {
+            const auto st = topInteger(topPick(form, "startTime")), et = topInteger(topPick(form, "endTime"));
+            const auto plan = topInteger(topPick(form, "planType"));
+            const auto cost = st && et && plan ? s->planCost(*plan, *st, *et) : std::nullopt;
+            if (!cost) return topEnvelope(1, "参数错误");
+            price = *cost;
+            next.startMs = *st, next.endMs = *et, next.planType = *plan;
+        } else {
+            const auto hours = topInteger(topPick(form, "setHour"));
+            if (!hours || *hours < 1) return topEnvelope(1, "参数错误");
+            if (*type == 0) {
+                const Json* offer = s->immediate(*hours);
+                if (!offer) return topEnvelope(1, "置顶时长不存在");
+                price = topCents(offer->value("price", "0"));
+            } else {
+                bool offered = false;
+                for (const auto& f : s->freeOffers(*user))
+                    offered = offered || (f.value("hour", int64_t(-1)) == *hours && f.value("num", int64_t(0)) > 0);
+                if (!offered) return topEnvelope(1, "没有免费置顶机会");
+                ++s->freeUsed[*user];
+            }
+            const int64_t from = *op == 2 ? std::max(next.endMs, now) : now;
+            if (*op == 1) next.startMs = now;
+            next.endMs = from + *hours * 3600000;
+        }
+        const int64_t coupons = topIntegerOr(topPick(form, "couponAmount")) * 100;
+        const int64_t due = std::max<int64_t>(0, price - coupons);
+        if (due > 0 && s->balances && !s->balances->charge(*user, static_cast<double>(due) / 100.0))
+            return topEnvelope(1, "余额不足");
+        s->placements[{*user, post}] = next;
+        return topEnvelope(0, "");
+    });
+
+    peer.onHandler("POST", kCancelPath, [s](const HttpExchange& request) {
+        const auto form = request.formPairs();
+        std::lock_guard lock(s->mutex);
+        if (s->failing.count(kCancelPath)) return HttpReply::text("busy", "text/plain", 500);
+        auto user = request.ticketUser();
+        if (!user) return topEnvelope(-1, "请先登录");
+        const std::string post = topPick(form, "infoId");
+        const auto type = topInteger(topPick(form, "topType"));
+        auto it = s->placements.find({*user, post});
+        if (!type || it == s->placements.end() || it->second.type != *type) return topEnvelope(1, "该信息没有置顶");
+        s->placements.erase(it);
+        return topEnvelope(0, "");
+    });
+}
+
+}  // namespace peer

@@ -1,0 +1,62 @@
+#pragma once
+
+#include "peers/http/HttpPeer.h"
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+
+namespace peer {
+
+class BalanceService;
+
+// Top placement of posts on the local web API, for the acting user of the ticket cookie (none:
+// respCode -1 "请先登录"; a "userId" other than the ticket's: respCode 1). Replies are
+// {"respCode", "errMsg", "respData"}. Each user's posts keep one placement each, so a commit
+// or a cancel shows in later reads:
+// - GET "/business/top/getinfo" ("infoid", "stateId"): for -1 the offers ("freeTop", "planTop",
+//   "rtTop"); for 0, 2 or 4 the placement in force (respCode 1 when it has none);
+// - GET "/business/top/gethourlist" ("infoId", "topType" 0 or 4): the offers to prolong or edit;
+// - GET "/business/top/getcost" ("infoid", "st", "et" in ms, "t" a plan key): "cost" in yuan, the
+//   plan's daily price times the days from "st" to "et" (both counted);
+// - POST "/business/top/topcommit": a new placement (opType 1, none in force) or a change of the
+//   one in force (opType 2, same kind); the price less "couponAmount" comes off the balance
+//   service's balance when one is given (respCode 1 "余额不足" when it falls short); free offers are used up one by one;
+// - POST "/business/top/canceltop" ("infoId", "topType" of the placement in force).
+// Thread-safe.
+class TopPlacementService {
+public:
+    static constexpr const char* kInfoPath = "/business/top/getinfo";
+    static constexpr const char* kHourListPath = "/business/top/gethourlist";
+    static constexpr const char* kCostPath = "/business/top/getcost";
+    static constexpr const char* kCommitPath = "/business/top/topcommit";
+    static constexpr const char* kCancelPath = "/business/top/canceltop";
+
+    TopPlacementService();
+    ~TopPlacementService();
+    TopPlacementService(const TopPlacementService&) = delete;
+    TopPlacementService& operator=(const TopPlacementService&) = delete;
+
+    void install(HttpPeer& peer);
+    // The balance commits are paid from (kept by the caller; none: commits are free).
+    void setBalanceService(BalanceService* balances);
+    // The quote of every plan from now on, as the reply gives it (nullopt: the daily prices).
+    void setCost(std::optional<std::string> cost);
+    // The offers' reply ("freeTop", "planTop", "rtTop") for every post from now on.
+    void setOffers(const std::string& json);
+    // Requests to the path answer HTTP 500 while set.
+    void setFailure(const std::string& path, bool fail);
+    // The placement in force on a post, as getinfo gives it ("" for none).
+    std::string placement(uint64_t user, const std::string& postId) const;
+    // Puts a placement in force (state 0, 2 or 4) from `startMs` to `endMs`.
+    void setPlacement(uint64_t user, const std::string& postId, int64_t state, int64_t startMs, int64_t endMs);
+
+    static std::string defaultOffers();
+
+private:
+    struct State;
+    std::shared_ptr<State> state_;
+};
+
+}  // namespace peer
