@@ -1,5 +1,6 @@
 #include "RecruitingPeers.h"
 
+#include "peers/http/AdvertService.h"
 #include "peers/http/BatchPublishService.h"
 #include "peers/http/DictionaryService.h"
 #include "peers/http/FastHireService.h"
@@ -153,6 +154,10 @@ void RecruitingPeers::install(peer::HttpPeer& peer)
     optimize_->install(peer);
     // The fast-hire interview candidates and the company profile the interview form reads.
     interviewCandidates_->install(peer);
+    if (!adverts_)
+        adverts_ = std::make_unique<peer::AdvertService>();
+    adverts_->install(peer);
+    adverts_->installBalance(peer);
 }
 
 std::string RecruitingPeers::demoMessage()
