@@ -1,0 +1,6 @@
+#include "promotion/intelligent/IMIntelligentCouponRow.h"
+
+IMIntelligentCouponRow::Maker& IMIntelligentCouponRow::maker() {
+    static Maker installed;
+    return installed;
+}

@@ -1,0 +1,71 @@
+#pragma once
+
+#include "promotion/intelligent/IMIntelligentProxy.h"
+
+#include "ui/ScrollView.h"
+#include "widgets/IMBaseViewController.h"
+
+#include <memory>
+#include <string>
+
+class IMIntelligentDataModel;
+class IMIntelligentFormView;
+class IMIntelligentStateView;
+class IMIntelligentSubmitView;
+
+// Both optional.
+class IMIntelligentDelegate {
+public:
+    virtual ~IMIntelligentDelegate() = default;
+    virtual void submitIntelligentSuccess() {}
+    virtual void changeIntelligentStateSuccess() {}
+};
+
+// The screen on which an account creates or changes the pay-per-click campaign of one post:
+// state strip, form, coupon row (when the record offers coupons) and submit bar in one scroll view.
+class IMIntelligentViewController : public IMBaseViewController,
+                                    public IMIntelligentProxyDelegate,
+                                    public ui::ScrollViewDelegate {
+public:
+    static constexpr double kGap = 10, kBottom = 30, kSuccessDelay = 2.0;
+    IMIntelligentViewController(std::string postId, std::string postTitle);
+    static std::shared_ptr<IMIntelligentViewController> initWithPostIdWithTitle(const std::string& postId,
+                                                                                const std::string& postTitle);
+    std::string typeName() const override { return "IMIntelligentViewController"; }
+
+    std::weak_ptr<IMIntelligentDelegate> delegate;
+    std::shared_ptr<IMIntelligentProxy> intelligentProxy;
+    std::shared_ptr<ui::ScrollView> intelligentUIScrollView;
+    std::shared_ptr<IMIntelligentStateView> stateView;
+    std::shared_ptr<IMIntelligentFormView> formView;
+    std::shared_ptr<ui::View> couponSelectView;
+    std::shared_ptr<IMIntelligentSubmitView> submitView;
+    std::string postId, postTitle;
+    std::shared_ptr<IMIntelligentDataModel> intelligentInfo;
+
+    void loadView() override;
+    void viewDidLoad() override;
+    void requestRetryWithUserData(const fd::Value& userData) override;
+    void setEditState();
+    void couponSelectedWithSelectedCodesWithTotleMoney(const std::string& codes, double total);
+
+    // ---- IMIntelligentProxyDelegate
+    void reqIntelligentInfoSuccess(const std::shared_ptr<IMIntelligentDataModel>& info) override;
+    void reqIntelligentInfoFail(const std::string& message) override;
+    void submitIntelligentInfoSuccess(const std::string& message) override;
+    void submitIntelligentInfoFail(const std::string& message) override;
+    void submitIntelligentStateSuccess(const std::string& message) override;
+    void submitIntelligentStateFail(const std::string& message) override;
+    void uploadIntelligentImageSuccess(const std::string& path) override;
+    void uploadIntelligentImageFail(const std::string& message) override;
+    void reqUserBalanceSuccess(const fd::Value& balance) override;
+    void reqUserBalanceFail(const std::string& message) override;
+
+    void scrollViewWillBeginDragging(ui::ScrollView&) override;
+
+private:
+    void initData();
+    void makeCouponRow();
+    void p_updateViewSize();
+    void p_submitIntelligentInfoSuccessOfLater(const std::string& message);
+};
