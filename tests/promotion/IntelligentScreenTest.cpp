@@ -176,6 +176,7 @@ TEST_F(IntelligentScreenTest, ANewCampaignIsCommittedAndTheScreenClosesTwoSecond
     EXPECT_EQ(screen->intelligentInfo->chosenCateIds(), "30");
 
     screen->uploadIntelligentImageSuccess("/bidding/big/abc.jpg");
+    shoot("promotion_intelligent_create");
     form.setOnePrice("0.5");
     form.setDayBudget("40");
     screen->submitView->submitButton->sendActionsForControlEvents(ui::TouchUpInside);
@@ -295,7 +296,6 @@ TEST_F(IntelligentScreenTest, TheCouponRowSitsBetweenFormAndBarAndItsCodesAreCom
     screen->submitView->submitIntelligentInfo();
     settle();
     EXPECT_EQ(pick(lastSent(IMIntelligentProxy::kCommitPath), "couponCodes"), "C1,C2");
-    shoot("promotion_intelligent_create");
     ui::drive::advance(3);
 }
 

@@ -75,6 +75,11 @@ void IMIntelligentViewController::setEditState() { view()->endEditing(true); }
 
 void IMIntelligentViewController::scrollViewWillBeginDragging(ui::ScrollView&) { setEditState(); }
 
+void IMIntelligentViewController::touchesBegan(const ui::Touch& touch) {
+    setEditState();
+    IMBaseViewController::touchesBegan(touch);
+}
+
 void IMIntelligentViewController::p_updateViewSize() {
     const double width = view()->bounds().size.width;
     double y = 0;

@@ -62,6 +62,7 @@ public:
     void reqUserBalanceFail(const std::string& message) override;
 
     void scrollViewWillBeginDragging(ui::ScrollView&) override;
+    void touchesBegan(const ui::Touch& touch) override;
 
 private:
     void initData();
