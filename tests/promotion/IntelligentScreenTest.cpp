@@ -339,3 +339,30 @@ TEST_F(IntelligentScreenTest, TheFormsListsAndPictureFollowTheRecord) {
     form.IMImageSelectBarItemWillDelete(*form.selImageView);
     EXPECT_EQ(screen->intelligentInfo->picUrl.value_or("<none>"), "");
 }
+
+TEST_F(IntelligentScreenTest, APickedPictureIsUploadedAndItsPathCommittedAFailedOneIsAskedForAgain) {
+    auto screen = open();
+    auto& form = *screen->formView;
+    auto picture = ui::Image::filled({40, 30}, 1, ui::Color::rgba(0.8, 0.4, 0.2));
+    http.on("POST", "/", peer::HttpReply::text("abc.jpg"));
+    form.IMSimpleImageSelectViewSelimageCancel(*form.selImageView, picture, false);
+    EXPECT_TRUE(form.imageLoading);
+    EXPECT_EQ(screen->intelligentInfo->picUrl.value_or("<none>"), "");
+    EXPECT_FALSE(screen->submitView->isValidFormData());
+    EXPECT_EQ(screen->submitView->errorMsg, "图片正在上传，请稍候");
+    settle();
+    EXPECT_FALSE(form.imageLoading);
+    EXPECT_EQ(screen->intelligentInfo->picUrl.value_or(""), "/bidding/big/abc.jpg");
+    auto sent = http.requestsTo("/");
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(sent[0].header("Pic-Path"), "/bidding/big/");
+    EXPECT_EQ(sent[0].body.substr(0, 2), std::string("\xFF\xD8", 2));  // JPEG
+
+    http.on("POST", "/", peer::HttpReply::text("busy", "text/plain", 500));
+    form.IMSimpleImageSelectViewSelimageCancel(*form.selImageView, picture, false);
+    settle();
+    EXPECT_FALSE(form.imageLoading);
+    EXPECT_EQ(hintText(), "图片上传失败，请重试");
+    EXPECT_FALSE(screen->submitView->isValidFormData());
+    EXPECT_EQ(screen->submitView->errorMsg, "请上传推广图片");
+}
