@@ -1,6 +1,6 @@
 #include "tests/promotion/IntelligentFixture.h"
 
-#include "promotion/intelligent/IMIntelligentCouponRow.h"
+#include "promotion/coupons/IMCouponReqDataModel.h"
 #include "promotion/intelligent/IMIntelligentFormView.h"
 #include "promotion/intelligent/IMIntelligentStateView.h"
 #include "promotion/intelligent/IMIntelligentSubmitView.h"
@@ -28,11 +28,6 @@ protected:
     void SetUp() override {
         IntelligentTest::SetUp();
         IMReCharge::orders().clear();
-        IMIntelligentCouponRow::maker() = nullptr;
-    }
-    void TearDown() override {
-        IMIntelligentCouponRow::maker() = nullptr;
-        IntelligentTest::TearDown();
     }
 
     // The screen pushed and its entry loaded.
@@ -262,6 +257,7 @@ TEST_F(IntelligentScreenTest, ARefusedSwitchGoesBackAndAnAcceptedOneTellsTheDele
 }
 
 TEST_F(IntelligentScreenTest, AFailedEntryOffersARetryThatBuildsTheScreenOnce) {
+    adverts.setNewEntry(R"({"subscribeId":0,"couponFlag":0})");
     http.on("GET", IMIntelligentProxy::kEntryPath, peer::HttpReply::text("down", "text/plain", 500));
     auto screen = open();
     EXPECT_FALSE(screen->intelligentInfo);
@@ -274,29 +270,36 @@ TEST_F(IntelligentScreenTest, AFailedEntryOffersARetryThatBuildsTheScreenOnce) {
 }
 
 TEST_F(IntelligentScreenTest, TheCouponRowSitsBetweenFormAndBarAndItsCodesAreCommitted) {
-    std::vector<std::string> asked;
-    IMIntelligentCouponRow::Selected choose;
-    IMIntelligentCouponRow::maker() = [&](const std::string& codes, const std::string&,
-                                          const IMIntelligentCouponRow::Request& request,
-                                          std::weak_ptr<IMBaseViewController>, IMIntelligentCouponRow::Selected selected) {
-        asked.push_back(codes + "|" + std::to_string(request.cateId.value_or(0)) + "|" +
-                        std::to_string(request.localId.value_or(0)) + "|" + request.postId + "|" +
-                        std::to_string(request.adSource) + std::to_string(request.couponType));
-        choose = selected;
-        return ui::make<ui::View>(ui::Rect(0, 0, 320, 45));
-    };
+    adverts.setNewEntry(R"({"subscribeId":0,"couponFlag":1,"couponCodes":"C0","couponDesc":"已选1张","cateId":12,
+        "localId":1,"defaultBid":0.5,"defaultBudget":50,"minBid":0.2,"maxBid":99,"minBudget":30,"maxBudget":9999,
+        "cateList":[{"cateId":12,"cateName":"餐饮","canUse":1},{"cateId":30,"cateName":"服务员","canUse":1}],
+        "localList":[{"localId":1,"localName":"北京","canUse":1},{"localId":2,"localName":"上海","canUse":1}]})");
     auto screen = open();
-    EXPECT_EQ(asked, std::vector<std::string>{"|12|1|123|22"});
     ASSERT_TRUE(screen->couponSelectView);
-    EXPECT_EQ(screen->couponSelectView->frame().origin.y, 40 + 10 + 324 + 10);
-    EXPECT_EQ(screen->submitView->frame().origin.y, 40 + 10 + 324 + 10 + 45 + 10);
-    choose("C1,C2", 15);
+    const auto& request = *screen->couponSelectView->reqCouponDateModel;
+    EXPECT_EQ(request.cateId.value_or(0), 12);
+    EXPECT_EQ(request.localId.value_or(0), 1);
+    EXPECT_EQ(request.postId.value_or(""), "123");
+    EXPECT_EQ(request.adSource, 2);
+    EXPECT_EQ(request.couponType, 2);
+    EXPECT_EQ(screen->couponSelectView->selectCouponCodes, "C0");
+    const double rowY = 40 + 10 + 324 + 10;
+    EXPECT_EQ(screen->couponSelectView->frame().origin.y, rowY);
+    EXPECT_EQ(screen->submitView->frame().origin.y, rowY + screen->couponSelectView->frame().size.height + 10);
+    screen->couponSelectedWithSelectedCodesWithTotleMoney({}, "C1,C2", 1500);
     screen->uploadIntelligentImageSuccess("/bidding/big/abc.jpg");
-    screen->formView->setDayBudget("40");
+    shoot("promotion_intelligent_coupons");
     screen->submitView->submitIntelligentInfo();
     settle();
     EXPECT_EQ(pick(lastSent(IMIntelligentProxy::kCommitPath), "couponCodes"), "C1,C2");
     ui::drive::advance(3);
+}
+
+TEST_F(IntelligentScreenTest, WithoutCouponsTheBarSitsUnderTheForm) {
+    adverts.setNewEntry(R"({"subscribeId":0,"couponFlag":0})");
+    auto screen = open();
+    EXPECT_FALSE(screen->couponSelectView);
+    EXPECT_EQ(screen->submitView->frame().origin.y, 40 + 10 + 324 + 10);
 }
 
 TEST_F(IntelligentScreenTest, TheFormsListsAndPictureFollowTheRecord) {

@@ -1,6 +1,6 @@
 #include "promotion/intelligent/IMIntelligentViewController.h"
 
-#include "promotion/intelligent/IMIntelligentCouponRow.h"
+#include "promotion/coupons/IMCouponReqDataModel.h"
 #include "promotion/intelligent/IMIntelligentDataModel.h"
 #include "promotion/intelligent/IMIntelligentFormView.h"
 #include "promotion/intelligent/IMIntelligentStateView.h"
@@ -95,23 +95,24 @@ void IMIntelligentViewController::p_updateViewSize() {
 }
 
 void IMIntelligentViewController::makeCouponRow() {
-    auto& maker = IMIntelligentCouponRow::maker();
-    if (!maker) return;
-    IMIntelligentCouponRow::Request request;
-    request.cateId = intelligentInfo->cateId;
-    request.localId = intelligentInfo->localId;
-    request.postId = postId;
-    std::weak_ptr<IMIntelligentViewController> weak = std::static_pointer_cast<IMIntelligentViewController>(shared_from_this());
-    couponSelectView = maker(intelligentInfo->couponCodes.value_or(""), intelligentInfo->couponDesc.value_or(""), request,
-                             std::static_pointer_cast<IMBaseViewController>(shared_from_this()),
-                             [weak](const std::string& codes, double total) {
-                                 if (auto s = weak.lock()) s->couponSelectedWithSelectedCodesWithTotleMoney(codes, total);
-                             });
-    if (couponSelectView) intelligentUIScrollView->addSubview(couponSelectView);
+    auto request = std::make_shared<IMCouponReqDataModel>();
+    request->cateId = intelligentInfo->cateId;
+    request->localId = intelligentInfo->localId;
+    request->postId = postId;
+    request->adSource = IMCouponReqDataModel::kAdSourceApp;
+    request->couponType = IMCouponReqDataModel::kCouponTypeIntelligent;
+    couponSelectView = IMCouponSelectView::initWithSelectCodeWithSelectDescWithReqCoupon(
+        intelligentInfo->couponCodes.value_or(""), intelligentInfo->couponDesc.value_or(""), request);
+    auto self = std::static_pointer_cast<IMIntelligentViewController>(shared_from_this());
+    couponSelectView->setViewController(std::static_pointer_cast<IMBaseViewController>(self));
+    couponSelectView->setDelegate(std::shared_ptr<IMCouponSelectViewDelegate>(self, static_cast<IMCouponSelectViewDelegate*>(this)));
+    intelligentUIScrollView->addSubview(couponSelectView);
 }
 
-void IMIntelligentViewController::couponSelectedWithSelectedCodesWithTotleMoney(const std::string& codes, double) {
+std::optional<std::string> IMIntelligentViewController::couponSelectedWithSelectedCodesWithTotleMoney(
+    const std::vector<std::shared_ptr<IMCouponDataModel>>&, const std::string& codes, int64_t) {
     if (intelligentInfo) intelligentInfo->couponCodes = codes;
+    return std::nullopt;
 }
 
 void IMIntelligentViewController::reqIntelligentInfoSuccess(const std::shared_ptr<IMIntelligentDataModel>& info) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "promotion/coupons/IMCouponSelectView.h"
 #include "promotion/intelligent/IMIntelligentProxy.h"
 
 #include "ui/ScrollView.h"
@@ -25,6 +26,7 @@ public:
 // state strip, form, coupon row (when the record offers coupons) and submit bar in one scroll view.
 class IMIntelligentViewController : public IMBaseViewController,
                                     public IMIntelligentProxyDelegate,
+                                    public IMCouponSelectViewDelegate,
                                     public ui::ScrollViewDelegate {
 public:
     static constexpr double kGap = 10, kBottom = 30, kSuccessDelay = 2.0;
@@ -38,7 +40,7 @@ public:
     std::shared_ptr<ui::ScrollView> intelligentUIScrollView;
     std::shared_ptr<IMIntelligentStateView> stateView;
     std::shared_ptr<IMIntelligentFormView> formView;
-    std::shared_ptr<ui::View> couponSelectView;
+    std::shared_ptr<IMCouponSelectView> couponSelectView;
     std::shared_ptr<IMIntelligentSubmitView> submitView;
     std::string postId, postTitle;
     std::shared_ptr<IMIntelligentDataModel> intelligentInfo;
@@ -47,7 +49,10 @@ public:
     void viewDidLoad() override;
     void requestRetryWithUserData(const fd::Value& userData) override;
     void setEditState();
-    void couponSelectedWithSelectedCodesWithTotleMoney(const std::string& codes, double total);
+    // The coupon row's choice: its codes are committed; the total is not used here.
+    std::optional<std::string> couponSelectedWithSelectedCodesWithTotleMoney(
+        const std::vector<std::shared_ptr<IMCouponDataModel>>& coupons, const std::string& codes,
+        int64_t totleMoney) override;
 
     // ---- IMIntelligentProxyDelegate
     void reqIntelligentInfoSuccess(const std::shared_ptr<IMIntelligentDataModel>& info) override;
