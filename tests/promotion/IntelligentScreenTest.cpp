@@ -270,7 +270,7 @@ TEST_F(IntelligentScreenTest, AFailedEntryOffersARetryThatBuildsTheScreenOnce) {
 }
 
 TEST_F(IntelligentScreenTest, TheCouponRowSitsBetweenFormAndBarAndItsCodesAreCommitted) {
-    adverts.setNewEntry(R"({"subscribeId":0,"couponFlag":1,"couponCodes":"C0","couponDesc":"已选1张","cateId":12,
+    adverts.setNewEntry(R"({"subscribeId":0,"advtDesc":"智能推广按点击付费","couponFlag":1,"couponCodes":"C0","couponDesc":"已选1张","cateId":12,
         "localId":1,"defaultBid":0.5,"defaultBudget":50,"minBid":0.2,"maxBid":99,"minBudget":30,"maxBudget":9999,
         "cateList":[{"cateId":12,"cateName":"餐饮","canUse":1},{"cateId":30,"cateName":"服务员","canUse":1}],
         "localList":[{"localId":1,"localName":"北京","canUse":1},{"localId":2,"localName":"上海","canUse":1}]})");
