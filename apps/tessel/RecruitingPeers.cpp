@@ -1,5 +1,6 @@
 #include "RecruitingPeers.h"
 
+#include "peers/http/AdvertService.h"
 #include "peers/http/BatchPublishService.h"
 #include "peers/http/DictionaryService.h"
 #include "peers/http/FastHireService.h"
@@ -161,6 +162,10 @@ void RecruitingPeers::install(peer::HttpPeer& peer)
     balance_->install(peer);
     topPlacement_->setBalanceService(balance_.get());
     topPlacement_->install(peer);
+    if (!adverts_)
+        adverts_ = std::make_unique<peer::AdvertService>();
+    adverts_->install(peer);
+    // The promotion balance is served by balance_ above.
 }
 
 std::string RecruitingPeers::demoMessage()

@@ -4,6 +4,7 @@
 #include <string>
 
 namespace peer {
+class AdvertService;
 class BatchPublishService;
 class DictionaryService;
 class FastHireService;
@@ -74,6 +75,8 @@ private:
     std::unique_ptr<peer::PositionListService> positionLists_;
     // The account optimisation's check, course and yesterday counts.
     std::unique_ptr<peer::OptimizeService> optimize_;
+    // Intelligent promotion's campaigns and the promotion balance it reads.
+    std::unique_ptr<peer::AdvertService> adverts_;
 };
 
 }  // namespace tessel

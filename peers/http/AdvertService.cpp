@@ -1,0 +1,167 @@
+#include "peers/http/AdvertService.h"
+
+#include <nlohmann/json.hpp>
+
+#include <map>
+#include <mutex>
+#include <set>
+
+namespace peer {
+
+namespace {
+
+using AdvertJson = nlohmann::ordered_json;
+
+std::string advertPick(const std::vector<std::pair<std::string, std::string>>& pairs, const std::string& key) {
+    for (const auto& [name, value] : pairs)
+        if (name == key) return value;
+    return "";
+}
+
+HttpReply advertEnvelope(int code, const std::string& message, const AdvertJson& data = nullptr) {
+    AdvertJson body{{"respCode", code}, {"errMsg", message}};
+    if (!data.is_null()) body["respData"] = data;
+    return HttpReply::json(body.dump());
+}
+
+std::set<std::string> advertIds(const std::string& text) {
+    std::set<std::string> ids;
+    size_t start = 0;
+    while (!text.empty() && start <= text.size()) {
+        const size_t at = text.find(',', start);
+        ids.insert(text.substr(start, at == std::string::npos ? std::string::npos : at - start));
+        if (at == std::string::npos) break;
+        start = at + 1;
+    }
+    return ids;
+}
+
+const char* const kAdvertNewEntry = R"({
+  "advtDesc": "按点击付费，只在您选择的类别和城市展示",
+  "advtState": 1, "campaignId": 0, "cateId": 12, "clickCount": 0, "couponFlag": 1,
+  "couponDesc": "", "couponCodes": "", "creativeId": 0,
+  "defaultBid": 0.5, "defaultBudget": 50, "localId": 1,
+  "maxBid": 99, "maxBudget": 9999, "minBid": 0.2, "minBudget": 30,
+  "picFlag": 0, "subscribeId": 0, "picUrl": "",
+  "cateList": [{"canUse": 1, "cateId": 12, "cateName": "餐饮", "isUse": 0},
+               {"canUse": 1, "cateId": 30, "cateName": "服务员", "isUse": 0}],
+  "localList": [{"canUse": 1, "localId": 1, "localName": "北京", "isUse": 0},
+                {"canUse": 1, "localId": 2, "localName": "上海", "isUse": 0},
+                {"canUse": 0, "localId": 3, "localName": "广州", "isUse": 0}]
+})";
+
+}  // namespace
+
+struct AdvertService::State {
+    mutable std::mutex mutex;
+    AdvertJson fresh = AdvertJson::parse(kAdvertNewEntry);
+    std::map<std::pair<uint64_t, std::string>, AdvertJson> campaigns;
+    std::string refusal;
+    double balance = 0;
+    int64_t nextId = 7001;
+
+    AdvertJson record(uint64_t user, const std::string& post) const {
+        auto it = campaigns.find({user, post});
+        return it == campaigns.end() ? fresh : it->second;
+    }
+};
+
+AdvertService::AdvertService() : state_(std::make_shared<State>()) {}
+AdvertService::~AdvertService() = default;
+
+void AdvertService::setNewEntry(const std::string& json) {
+    std::lock_guard lock(state_->mutex);
+    state_->fresh = AdvertJson::parse(json);
+}
+
+void AdvertService::setRefusal(const std::string& message) {
+    std::lock_guard lock(state_->mutex);
+    state_->refusal = message;
+}
+
+void AdvertService::setBalance(double yuan) {
+    std::lock_guard lock(state_->mutex);
+    state_->balance = yuan;
+}
+
+std::string AdvertService::entry(uint64_t user, const std::string& postId) const {
+    std::lock_guard lock(state_->mutex);
+    return state_->record(user, postId).dump();
+}
+
+void AdvertService::install(HttpPeer& peer) {
+    auto s = state_;
+    peer.onHandler("GET", kEntryPath, [s](const HttpExchange& request) {
+        auto user = request.ticketUser();
+        if (!user) return advertEnvelope(-1, "请先登录");
+        const std::string post = request.queryValue("infoid");
+        if (post.empty()) return advertEnvelope(1, "缺少信息编号");
+        std::lock_guard lock(s->mutex);
+        return advertEnvelope(0, "", s->record(*user, post));
+    });
+
+    peer.onHandler("POST", kCommitPath, [s](const HttpExchange& request) {
+        const auto form = request.formPairs();
+        auto user = request.ticketUser();
+        if (!user || advertPick(form, "userId") != std::to_string(*user)) return advertEnvelope(-1, "请先登录");
+        const std::string post = advertPick(form, "infoId");
+        std::lock_guard lock(s->mutex);
+        if (!s->refusal.empty()) return advertEnvelope(2, s->refusal);
+        if (post.empty()) return advertEnvelope(1, "缺少信息编号");
+        AdvertJson record = s->record(*user, post);
+        const std::string op = advertPick(form, "opType");
+        const bool create = op == "1";
+        if (!create && op != "2") return advertEnvelope(1, "操作类型错误");
+        if (create != (record.value("subscribeId", 0) == 0)) return advertEnvelope(1, "推广状态已变化，请刷新");
+        if (!create && advertPick(form, "subscribeId") != std::to_string(record.value("subscribeId", 0)))
+            return advertEnvelope(1, "推广不存在");
+        const auto cates = advertIds(advertPick(form, "cateIds"));
+        const auto locals = advertIds(advertPick(form, "localIds"));
+        if (cates.empty() || locals.empty()) return advertEnvelope(1, "请选择类别和城市");
+        try {
+            record["defaultBid"] = std::stod(advertPick(form, "bid"));
+            record["defaultBudget"] = std::stod(advertPick(form, "buget"));
+        } catch (...) {
+            return advertEnvelope(1, "出价或预算错误");
+        }
+        for (auto& c : record["cateList"]) c["isUse"] = cates.count(std::to_string(c.value("cateId", 0))) ? 1 : 0;
+        for (auto& l : record["localList"]) l["isUse"] = locals.count(std::to_string(l.value("localId", 0))) ? 1 : 0;
+        record["picUrl"] = advertPick(form, "picUrl");
+        record["couponCodes"] = advertPick(form, "couponCodes");
+        if (create) {
+            record["subscribeId"] = s->nextId++;
+            record["campaignId"] = s->nextId++;
+            record["creativeId"] = s->nextId++;
+            record["advtState"] = 0;
+        }
+        s->campaigns[{*user, post}] = record;
+        return advertEnvelope(0, create ? "智能推广已开启" : "智能推广已修改");
+    });
+
+    peer.onHandler("POST", kStatePath, [s](const HttpExchange& request) {
+        const auto form = request.formPairs();
+        auto user = request.ticketUser();
+        if (!user || advertPick(form, "userId") != std::to_string(*user)) return advertEnvelope(-1, "请先登录");
+        std::lock_guard lock(s->mutex);
+        if (!s->refusal.empty()) return advertEnvelope(2, s->refusal);
+        auto it = s->campaigns.find({*user, advertPick(form, "infoId")});
+        if (it == s->campaigns.end() ||
+            advertPick(form, "subscribeId") != std::to_string(it->second.value("subscribeId", 0)))
+            return advertEnvelope(1, "推广不存在");
+        const std::string state = advertPick(form, "state");
+        if (state != "0" && state != "1") return advertEnvelope(1, "状态错误");
+        it->second["advtState"] = state == "0" ? 0 : 1;
+        return advertEnvelope(0, state == "0" ? "推广已开启" : "推广已暂停");
+    });
+}
+
+void AdvertService::installBalance(HttpPeer& peer) {
+    auto s = state_;
+    peer.onHandler("GET", kBalancePath, [s](const HttpExchange& request) {
+        if (!request.ticketUser()) return advertEnvelope(-1, "请先登录");
+        std::lock_guard lock(s->mutex);
+        return advertEnvelope(0, "", s->balance);
+    });
+}
+
+}  // namespace peer

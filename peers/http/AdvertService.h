@@ -1,0 +1,46 @@
+#pragma once
+
+#include "peers/http/HttpPeer.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+namespace peer {
+
+// Intelligent promotion (pay-per-click) on the local web API, one campaign per user and post,
+// for the acting user of the ticket cookie (none, or a differing "userId": respCode -1):
+// the entry of a post ("/business/advt/getentry/", GET "infoid"), its commit
+// ("/business/advt/commitadvt", POST; "opType" 1 creates, 2 changes the campaign whose
+// "subscribeId" is sent) and its switch ("/business/advt/updatestate", POST "state" 0 run, 1 pause).
+// Commits and switches show in later entries. `installBalance` adds the promotion balance
+// ("/comm/pmc/balance"). Thread-safe.
+class AdvertService {
+public:
+    static constexpr const char* kEntryPath = "/business/advt/getentry/";
+    static constexpr const char* kCommitPath = "/business/advt/commitadvt";
+    static constexpr const char* kStatePath = "/business/advt/updatestate";
+    static constexpr const char* kBalancePath = "/comm/pmc/balance";
+
+    AdvertService();
+    ~AdvertService();
+    AdvertService(const AdvertService&) = delete;
+    AdvertService& operator=(const AdvertService&) = delete;
+
+    void install(HttpPeer& peer);
+    void installBalance(HttpPeer& peer);
+
+    // The entry every post without a campaign starts from (a JSON dictionary).
+    void setNewEntry(const std::string& json);
+    // Commits and switches refused with this message while set (empty: accepted).
+    void setRefusal(const std::string& message);
+    void setBalance(double yuan);
+    // The campaign record of a user's post as the entry gives it (JSON text).
+    std::string entry(uint64_t user, const std::string& postId) const;
+
+private:
+    struct State;
+    std::shared_ptr<State> state_;
+};
+
+}  // namespace peer
