@@ -4,6 +4,7 @@
 #include "foundation/NotificationCenter.h"
 #include "foundation/RunLoop.h"
 #include "foundation/SoundPlayer.h"
+#include "photos/ImagePickerController.h"
 #include "render/Renderer.h"
 #include "ui/ApplicationHost.h"
 #include "ui/Driver.h"
@@ -12,6 +13,7 @@
 #include "ui/Screen.h"
 #include "ui/Window.h"
 
+#include <cairo.h>
 #include <qrencode.h>
 
 #include <filesystem>
@@ -47,6 +49,23 @@ GreyFrame frameWithCode(const std::string& text, int x, int y) {
                         frame.pixels[(y + row * module + dy) * frame.width + x + col * module + dx] = 0;
     QRcode_free(code);
     return frame;
+}
+
+// The same frame as the camera's picture (2 pixels a point).
+std::shared_ptr<ui::Image> pictureOf(const GreyFrame& frame) {
+    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, frame.width, frame.height);
+    cairo_surface_flush(surface);
+    unsigned char* data = cairo_image_surface_get_data(surface);
+    int stride = cairo_image_surface_get_stride(surface);
+    for (int y = 0; y < frame.height; ++y)
+        for (int x = 0; x < frame.width; ++x) {
+            uint32_t g = frame.pixels[y * frame.width + x];
+            reinterpret_cast<uint32_t*>(data + y * stride)[x] = 0xff000000u | g << 16 | g << 8 | g;
+        }
+    cairo_surface_mark_dirty(surface);
+    auto image = ui::Image::fromSurface(surface, 2);
+    cairo_surface_destroy(surface);
+    return image;
 }
 
 }  // namespace
@@ -103,7 +122,7 @@ TEST_F(QRScannerTest, OverlayOnTheSmallAndTheLargeScreen) {
     for (const auto& c : cases) {
         ui::Screen::main().setSize(c.screen);
         auto scanner = show(nullptr);
-        EXPECT_FALSE(navigation->isNavigationBarHidden() == false);
+        EXPECT_TRUE(navigation->isNavigationBarHidden());
         ASSERT_TRUE(scanner->scanLineView);
         EXPECT_EQ(scanner->scanLineView->frame(), (ui::Rect{c.left, c.top + 5, c.side, 2}));
         auto anim = scanner->scanLineView->layer().animationForKey(IMQRCodeViewController::kLineAnimationKey);
@@ -156,6 +175,16 @@ TEST_F(QRScannerTest, CodeInsideTheWindowIsReadOnceWithTheSound) {
     EXPECT_EQ(scanner->readerView->scanFrame(frameWithCode("DEF", 150, 280)), 1u);
     ASSERT_EQ(target->replies.size(), 2u);
     EXPECT_EQ(target->replies[1].code, "DEF");
+}
+
+TEST_F(QRScannerTest, CameraStandInsPictureIsRead) {
+    auto target = std::make_shared<RecordingDelegate>();
+    auto scanner = show(target);
+    photos::CameraSimulator::setNextPicture(pictureOf(frameWithCode("车源 42", 150, 280)));
+    EXPECT_EQ(scanner->readerView->scanCameraPicture(), 1u);
+    photos::CameraSimulator::resetForTesting();
+    ASSERT_EQ(target->replies.size(), 1u);
+    EXPECT_EQ(target->replies[0].code, "车源 42");
 }
 
 TEST_F(QRScannerTest, CodeOutsideTheCropIsNotRead) {
