@@ -217,6 +217,31 @@ TEST_F(CompanyEditorTest, SaveSendsTheRowsStoresAndTellsOnlyAfterAChange) {
     EXPECT_EQ(stored[0].value("address", ""), "望京街道10号");
 }
 
+TEST_F(CompanyEditorTest, TradesJoinEveryEntryWithItsComma) {
+    struct Case {
+        std::vector<std::pair<std::string, std::string>> entries;
+        std::string ids, names;
+    };
+    const Case cases[] = {
+        {{{"2", "餐饮"}}, "2", "餐饮"},
+        {{{"2", "餐饮"}, {"1", "零售"}}, "2,1", "餐饮,零售"},
+        {{{"", ""}, {"1", "零售"}}, ",1", ",零售"},
+        {{{"2", "餐饮"}, {"", ""}, {"1", "零售"}}, "2,,1", "餐饮,,零售"},
+    };
+    for (const auto& c : cases) {
+        auto editor = open();
+        editor->updateTypeItemDataIndex({IMSettingOptionItem::withIdName("3", "私营企业")}, Editor::kNature);
+        auto& trades = editor->dataArray[Editor::kTrade]->selectedList;
+        trades.clear();
+        for (const auto& [id, name] : c.entries) trades.push_back(IMSettingOptionItem::withIdName(id, name));
+        save(*editor);
+        EXPECT_EQ(lastForm(JobCompanyProxy::kCompanyUpdatePath)["entTrade"], c.ids);
+        ASSERT_TRUE(editor->sumbitModel);
+        EXPECT_EQ(editor->sumbitModel->industryid.value_or("?"), c.ids);
+        EXPECT_EQ(editor->sumbitModel->industry.value_or("?"), c.names);
+    }
+}
+
 TEST_F(CompanyEditorTest, WelfareQuestion) {
     auto profile = peer::InterviewCandidateService::demoCompanyProfile();
     profile["property"] = "私营";

@@ -133,6 +133,8 @@ TEST_F(CompanyRequestTest, ProfileReplies) {
         {"respCode not 0", companyEnvelope({{"resultcode", 0}, {"result", {{"typeid", "1"}}}}, 1), false, std::nullopt},
         {"respData not JSON", companyRawEnvelope("<html>"), false, std::nullopt},
         {"no respData", peer::HttpReply::json(R"({"respCode":0})"), false, std::nullopt},
+        {"no respCode reads as 0",
+         peer::HttpReply::json(R"({"respData":"{\"resultcode\":0,\"result\":{\"typeid\":\"3\"}}"})"), true, "3"},
     };
     for (auto& c : cases) {
         *recorder = CompanyRecorder();

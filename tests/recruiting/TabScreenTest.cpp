@@ -8,6 +8,7 @@
 #include "recruiting/hub/JobMsgIconWithNumView.h"
 #include "recruiting/hub/JobMsgTableViewCell.h"
 #include "recruiting/hub/JobMsgViewController.h"
+#include "settings/options/IMAppStorePage.h"
 #include "recruiting/standins/JobInviteTabStandIn.h"
 #include "storage/models/JobPublishEntry.h"
 #include "storage/managers/IMPrivateDatabaseManageObject.h"
@@ -154,11 +155,17 @@ TEST_F(TabScreenTest, RatingAnswersRateOrLeadToFeedbackAndEndThePrompt) {
     RecruitingTest::TearDown();
     RecruitingTest::SetUp();
     store("Job_CommentShow_Time", day(0) + ",4");
+    const auto host = IMAppStorePage::host(), id = IMAppStorePage::appId();
+    IMAppStorePage::setHost("store.test");
+    IMAppStorePage::setAppId("42");
+    fd::UrlOpener::shared().setCanOpenScheme("itms-apps", true);
     showScreen();
     ASSERT_TRUE(ui::drive::tapAlertButton("表现不错"));
     ui::drive::advance(0.5);
     EXPECT_EQ(stored("Job_Comment_Time"), "5");
-    EXPECT_EQ(fd::UrlOpener::shared().opened(), std::vector<std::string>{JobMsgViewController::kStoreReviewURL});
+    EXPECT_EQ(fd::UrlOpener::shared().opened(), std::vector<std::string>{"itms-apps://store.test/cn/app/id42"});
+    IMAppStorePage::setHost(host);
+    IMAppStorePage::setAppId(id);
 }
 
 TEST_F(TabScreenTest, NavigationBarCarriesTheTitleThePublishButtonAndAHiddenLeftButton) {

@@ -569,8 +569,10 @@ void JobCompanySettingViewController::companyUpdate() {
     m.type_id = type->optionId;
     m.type = type->optionName;
     std::string ids, names;
+    bool first = true;
     for (const auto& entry : dataArray[kTrade]->selectedList) {
-        if (!ids.empty() || !names.empty()) ids += ",", names += ",";
+        if (!first) ids += ",", names += ",";
+        first = false;
         ids += entry->optionId.value_or("");
         names += entry->optionName.value_or("");
     }

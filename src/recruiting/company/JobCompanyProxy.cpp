@@ -16,11 +16,12 @@
 
 namespace {
 
-// "respCode" 0 and a "respData": the inner reply parsed (null when it is not JSON); nullopt when
-// the envelope is refused.
+// "respCode" 0 (a missing one reads as 0) and a "respData": the inner reply parsed (null when it
+// is not JSON); nullopt when the envelope is refused.
 std::optional<fd::Value> innerReply(const fd::Value& reply) {
-    if (!reply.is_object() || !reply.contains("respCode") || reply.at("respCode").is_null()) return std::nullopt;
-    if (ValueReading::longLongValue(reply.at("respCode")) != 0) return std::nullopt;
+    if (!reply.is_object()) return std::nullopt;
+    auto code = reply.find("respCode");
+    if (code != reply.end() && !code->is_null() && ValueReading::longLongValue(*code) != 0) return std::nullopt;
     auto data = reply.find("respData");
     if (data == reply.end() || data->is_null()) return std::nullopt;
     if (data->is_object()) return *data;

@@ -1,5 +1,7 @@
 #include "recruiting/hub/JobMsgViewController.h"
 
+#include "settings/options/IMAppStorePage.h"
+
 #include "recruiting/support/UserValues.h"
 
 #include "recruiting/hub/JobMsgManager.h"
@@ -197,7 +199,8 @@ void JobMsgViewController::showCommentAlertIfDue() {
 void JobMsgViewController::alertViewClickedButtonAtIndex(int index) {
     if (index == 1) {
         saveShowTime();
-        ui::Application::shared().openURL(kStoreReviewURL);
+        // "表现不错" leads to the app's store page, the one the settings' rating row opens.
+        ui::Application::shared().openURL(IMAppStorePage::appPageURL());
     } else if (index == 2) {
         saveShowTime();
         auto* navigation = navigationController();

@@ -20,8 +20,6 @@ public:
     static constexpr int kDotTag = 1001;
     static constexpr const char* kCellIdentify = "JobMsgTableViewCell";
     static constexpr int64_t kPublishFromType = 10001;
-    // Where "表现不错" leads: the app's page in the store.
-    static constexpr const char* kStoreReviewURL = "https://apps.example.com/app/tessel/reviews";
 
     static std::shared_ptr<JobMsgViewController> create();
     // Rows naming a cell class (cellClassName) get a cell of that class, made by its factory

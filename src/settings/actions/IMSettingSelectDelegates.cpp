@@ -21,34 +21,9 @@
 
 namespace {
 
-std::mutex storeMutex;
-std::string storeHost = "apps.example.com";
-std::string storeId = "1000000000";
-
 std::string localized(const char* key) { return fd::Bundle::main().localizedString(key, ""); }
 
 }  // namespace
-
-void IMAppStorePage::setHost(std::string host) {
-    std::lock_guard lock(storeMutex);
-    storeHost = std::move(host);
-}
-void IMAppStorePage::setAppId(std::string id) {
-    std::lock_guard lock(storeMutex);
-    storeId = std::move(id);
-}
-std::string IMAppStorePage::host() {
-    std::lock_guard lock(storeMutex);
-    return storeHost;
-}
-std::string IMAppStorePage::appId() {
-    std::lock_guard lock(storeMutex);
-    return storeId;
-}
-std::string IMAppStorePage::appPageURL() { return "itms-apps://" + host() + "/cn/app/id" + appId(); }
-std::string IMAppStorePage::updatePageURL() {
-    return "itms-apps://" + host() + "/cn/app/" + kAppNameSegment + "/id" + appId() + "?l=zh&ls=1&mt=8";
-}
 
 void imSettingPush(const std::shared_ptr<ui::ViewController>& controller, std::shared_ptr<ui::ViewController> screen,
                    bool clears) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "settings/options/IMAppStorePage.h"
 #include "settings/options/IMSettingOptionItem.h"
 
 #include <memory>
@@ -9,18 +10,6 @@
 // the row's screen. Pushing actions set the screen's hides-bottom-bar flag; those that clear it
 // set it back right after the push.
 
-// The store page of the app (the "itms-apps" scheme): host and id come from the app's settings.
-class IMAppStorePage {
-public:
-    static void setHost(std::string host);
-    static void setAppId(std::string id);
-    static std::string host();
-    static std::string appId();
-    // The app's page, and the update page with its query.
-    static std::string appPageURL();
-    static std::string updatePageURL();
-    static constexpr const char* kAppNameSegment = "tessel";
-};
 
 #define IM_SETTING_ACTION(Name)                                                                      \
     class Name : public IMSettingOptionItemDelegate {                                                \
