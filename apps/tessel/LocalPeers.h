@@ -78,6 +78,8 @@ public:
     int messagingPort() const;
     // The local pay centre, while it runs (nullptr when "pay_centre" is not local).
     peer::PayCentreService* payCentre() const { return payCentre_.get(); }
+    // The local account service (nullptr when none runs).
+    peer::AccountService* accounts() const { return accounts_.get(); }
     // Tests: told as running peers stop, while what they recorded is still there.
     static void setStopObserver(std::function<void(const LocalPeers&)> observer);
     // The PEM file of the HTTPS peers' authority while they run, else empty.

@@ -30,8 +30,11 @@ TEST(PayOrdersTest, AlipayOrderString)
               "&partner=\"2088\"&total_fee=\"12.50\"");
     EXPECT_EQ(AliOrder::orderString(fd::Value::object()), "");
     EXPECT_EQ(AliOrder::orderString(fd::Value()), "");
-    // A value that is not text leaves its field out.
-    EXPECT_EQ(AliOrder::orderString(fd::Value{{"partner", 2088}, {"subject", "x"}}), "&subject=\"x\"");
+    // Numbers are written as their text; other values leave their field out.
+    EXPECT_EQ(AliOrder::orderString(fd::Value::parse(R"({"partner":2088,"total_fee":0.01,"subject":"x"})")),
+              "&partner=\"2088\"&subject=\"x\"&total_fee=\"0.01\"");
+    EXPECT_EQ(AliOrder::orderString(fd::Value{{"partner", true}, {"body", nullptr}, {"subject", "x"}}),
+              "&subject=\"x\"");
     const AliOrder order = AliOrder::fromAppInfo(all);
     EXPECT_EQ(order.seller, "pay@example.test");
     EXPECT_EQ(order.tradeNO, "T100");

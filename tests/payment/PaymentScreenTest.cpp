@@ -83,6 +83,22 @@ TEST_F(PaymentScreenTest, WeChatPaysWhatTheBalanceLeaves) {
     EXPECT_FALSE(host_->gone[0].userClosed);
 }
 
+TEST_F(PaymentScreenTest, AReplyWithoutAnAccountIsAskedAgainOnPay) {
+    peer::PayCentreService::Script bare;
+    bare.resCode = "0";
+    centre_->script(payqv::PayQvCentre::kGetInfo, bare);
+    const size_t before = centre_->records().size();
+    auto screen = open(paymentOrder("25.00"));
+    EXPECT_FALSE(screen->accountInfoDict);
+    ASSERT_TRUE(tapLabel("微信支付"));
+    ASSERT_TRUE(ui::drive::tap(*screen->payButton));
+    ASSERT_TRUE(waitForRequests(before + 3));
+    const auto records = centre_->records();
+    EXPECT_EQ(records[before + 1].path, payqv::PayQvCentre::kGetInfo);
+    EXPECT_EQ(records[before + 2].path, payqv::PayQvCentre::kCreatePay);
+    EXPECT_TRUE(screen->accountInfoDict);
+}
+
 TEST_F(PaymentScreenTest, ABalanceThatCoversTheOrderPaysAlone) {
     for (const char* balance : {"30", "25.00"}) {
         SCOPED_TRACE(balance);
@@ -221,7 +237,7 @@ TEST_F(PaymentScreenTest, TheAgentCardShowsWhatCameAndClosesAsTheUsersClose) {
     EXPECT_TRUE(shows("李经理"));
     EXPECT_TRUE(shows("010-8888"));
     EXPECT_TRUE(fd::WeChatKit::shared().payRequests.empty());
-    screenshot("payment-agent-card");
+    screenshot("payment-screen-agent-card");
     ASSERT_TRUE(tapLabel("关闭"));
     settle();
     ASSERT_EQ(host_->gone.size(), 1u);

@@ -2,6 +2,7 @@
 #include "apps/tessel/Runner.h"
 
 #include "payment/net/PayQvCentre.h"
+#include "peers/http/AccountService.h"
 #include "peers/http/FreePort.h"
 #include "peers/http/PayCentreService.h"
 
@@ -43,6 +44,7 @@ std::string rechargeScenarioCookie(const peer::PayCentreService::Record& record)
 // ports: two recharges from the funds page, by WeChat Pay and through the Alipay app. The whole
 // app runs here, so ctest runs it in a process of its own (tests_payment_scenario).
 TEST(RechargeScenario, TwoRechargesFromTheFundsPage) {
+    constexpr uint64_t kDemoUid = 10000001;
     if (!std::getenv("TESSEL_PAYMENT_SCENARIO")) GTEST_SKIP() << "run by ctest's tests_payment_scenario";
     const char* source = std::getenv("TESSEL_SOURCE_DIR");
     ASSERT_TRUE(source);
@@ -62,7 +64,9 @@ TEST(RechargeScenario, TwoRechargesFromTheFundsPage) {
     // What the pay centre saw, taken as the local peers stop.
     std::vector<peer::PayCentreService::Record> seen;
     std::vector<std::string> issued;
+    std::string demoTicket;
     tessel::LocalPeers::setStopObserver([&](const tessel::LocalPeers& peers) {
+        if (peers.accounts()) demoTicket = peers.accounts()->lastTicketOf(kDemoUid);
         if (!peers.payCentre()) return;
         seen = peers.payCentre()->records();
         issued = peers.payCentre()->issuedPayIds();
@@ -89,10 +93,11 @@ TEST(RechargeScenario, TwoRechargesFromTheFundsPage) {
                                                payqv::PayQvCentre::kCreateRecharge, payqv::PayQvCentre::kGetOrder}));
     ASSERT_EQ(seen.size(), 6u);
     ASSERT_EQ(issued.size(), 2u);
+    ASSERT_FALSE(demoTicket.empty());
     for (auto& record : seen) {
         SCOPED_TRACE(record.path);
         EXPECT_TRUE(record.refusal.empty()) << record.refusal;
-        EXPECT_NE(rechargeScenarioCookie(record).find("PPU="), std::string::npos);
+        EXPECT_EQ(rechargeScenarioCookie(record), "PPU=\"" + demoTicket + "\";");
     }
     EXPECT_EQ(rechargeScenarioForm(seen[0], "orderMoney"), "100.00");
     EXPECT_EQ(rechargeScenarioForm(seen[1], "channelId"), "117");

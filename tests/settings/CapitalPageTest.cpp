@@ -46,7 +46,9 @@ TEST_F(CapitalPageTest, AccountPageWithTheTicketWhenThereIsOne) {
         std::optional<std::string> cookie;
     } cases[] = {{kTicket, kPages, kTicket},
                  {std::nullopt, kPages, std::nullopt},
-                 {std::string(), kPages, std::nullopt}};
+                 {std::string(), kPages, std::nullopt},
+                 // A pages setting without a scheme names no host in the ticket's scope.
+                 {kTicket, "127.0.0.1:18086", std::nullopt}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.pages);
         IMMemMgr::sharedInstance().userPPU = c.ppu;

@@ -31,8 +31,13 @@ AliOrder AliOrder::fromAppInfo(const fd::Value& appinfo)
         return order;
     for (const auto& entry : kEntries) {
         auto it = appinfo.find(entry.key);
-        if (it != appinfo.end() && it->is_string())
+        if (it == appinfo.end())
+            continue;
+        // Numbers go in as their shortest text, e.g. 0.01 as "0.01".
+        if (it->is_string())
             order.*entry.field = it->get<std::string>();
+        else if (it->is_number())
+            order.*entry.field = it->dump();
     }
     return order;
 }

@@ -205,7 +205,8 @@ void PaymentViewController::userInfoSuccessIndex(const std::string& reply, const
         PayQvTools::showAlertViewMessage("发生了错误", info.envelope.resMsg);
         return;
     }
-    accountInfoDict = info.accountinfo ? info.accountinfo : std::make_shared<fd::Value>(fd::Value::object());
+    // Without an account the next pay action asks for it again.
+    accountInfoDict = info.accountinfo;
     if (balanceLabel) balanceLabel->setText(info.accountName.value_or(""));
     balanceDoubleValue = info.money;
     updateMerName(info.merName.value_or(""));
