@@ -5,6 +5,8 @@
 #include "services/AddressBook.h"
 
 #include <unicode/coll.h>
+#include <unicode/normalizer2.h>
+#include <unicode/uchar.h>
 #include <unicode/translit.h>
 #include <unicode/unistr.h>
 
@@ -24,7 +26,7 @@ std::string lowered(const std::string& text) {
 icu::Transliterator* makeTransliterator() {
     UErrorCode status = U_ZERO_ERROR;
     icu::Transliterator* t = icu::Transliterator::createInstance(
-        "Han-Latin; NFD; [:Nonspacing Mark:] Remove; NFC", UTRANS_FORWARD, status);
+        "Han-Latin", UTRANS_FORWARD, status);
     return U_SUCCESS(status) ? t : nullptr;
 }
 
@@ -45,10 +47,22 @@ std::string IMContactList::displayName(const std::string& first, const std::stri
 std::string IMContactList::sortKey(const std::string& name) {
     // Transliterators are not thread-safe: one per thread.
     thread_local std::unique_ptr<icu::Transliterator> transliterator(makeTransliterator());
+    bool ascii = std::all_of(name.begin(), name.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+    if (ascii) return name;
     icu::UnicodeString text = icu::UnicodeString::fromUTF8(name);
     if (transliterator) transliterator->transliterate(text);
+    // Marks stripped: decompose, drop the non-spacing marks.
+    UErrorCode status = U_ZERO_ERROR;
+    const icu::Normalizer2* nfd = icu::Normalizer2::getNFDInstance(status);
+    if (U_SUCCESS(status)) text = nfd->normalize(text, status);
+    icu::UnicodeString stripped;
+    for (int32_t i = 0; i < text.length();) {
+        UChar32 c = text.char32At(i);
+        if (u_charType(c) != U_NON_SPACING_MARK) stripped.append(c);
+        i += U16_LENGTH(c);
+    }
     std::string key;
-    text.toUTF8String(key);
+    stripped.toUTF8String(key);
     return key;
 }
 
