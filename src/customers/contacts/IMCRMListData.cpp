@@ -1,0 +1,85 @@
+#include "customers/contacts/IMCRMListData.h"
+
+#include "base/DateAdditions.h"
+#include "base/IMUtility.h"
+
+namespace {
+
+std::string textOf(const OptString& text) { return text.value_or(std::string()); }
+
+}  // namespace
+
+std::string IMCRMListData::timeText(const OptString& timestamp) {
+    if (!timestamp) return {};
+    const std::string& text = *timestamp;
+    size_t space = text.find(' ');
+    std::string first = text.substr(0, space);
+    auto date = IMUtility::NSStringDateToNSDateForDateFormatterStyle(text, 4);
+    if (!date || !DateAdditions::nowDateIsToday(*date)) return first;
+    if (space == std::string::npos) return {};
+    size_t start = text.find_first_not_of(' ', space);
+    if (start == std::string::npos) return {};
+    return text.substr(start, text.find(' ', start) - start);
+}
+
+void IMCRMListData::setContacts(const std::vector<IMContact>& contacts) {
+    contractDic_.clear();
+    contractArray_.clear();
+    phoneNumArray_.clear();
+    for (const auto& contact : contacts) {
+        contractDic_[contact.phone] = contact.name;
+        contractArray_.push_back(contact.name);
+        phoneNumArray_.push_back(contact.phone);
+    }
+}
+
+bool IMCRMListData::loadCards(IMDataBaseCustomersProxy& proxy) {
+    setCards(proxy.selectAllCustomerData());
+    return clientCardArray_.empty();
+}
+
+void IMCRMListData::setCards(const CustomerRows& tableOrder) {
+    clientCardArray_.clear();
+    clientCardDic_.clear();
+    for (auto it = tableOrder.rbegin(); it != tableOrder.rend(); ++it) {
+        clientCardArray_.push_back(*it);
+        clientCardDic_[textOf((*it)->tel)] = textOf((*it)->name);
+    }
+}
+
+void IMCRMListData::checkExist() {
+    contractDataexistDic_.clear();
+    for (size_t row = 0; row < phoneNumArray_.size(); ++row) {
+        const std::string& phone = phoneNumArray_[row];
+        if (!clientCardDic_.count(phone)) continue;
+        for (const auto& card : clientCardArray_) {
+            if (textOf(card->tel) != phone) continue;
+            std::string demand = textOf(card->demand);
+            if (IMContactList::isBlankText(demand)) demand = "求购";
+            contractDataexistDic_[row] = {demand, textOf(card->name), timeText(card->timestamp)};
+            break;
+        }
+    }
+}
+
+bool IMCRMListData::search(unsigned segment, const std::string& keyword) {
+    clearSearch(segment);
+    if (segment == 0) {
+        for (size_t i = 0; i < contractArray_.size(); ++i) {
+            if (IMUtility::ifInvolveStrOrignString(keyword, contractArray_[i]))
+                searchContractArr_.push_back({contractArray_[i], phoneNumArray_[i]});
+        }
+        return !searchContractArr_.empty();
+    }
+    for (const auto& card : clientCardArray_) {
+        if (IMUtility::ifInvolveStrOrignString(keyword, textOf(card->name))) searchArray_.push_back(card);
+    }
+    return !searchArray_.empty();
+}
+
+void IMCRMListData::clearSearch(unsigned segment) {
+    if (segment == 0)
+        searchContractArr_.clear();
+    else
+        searchArray_.clear();
+}
