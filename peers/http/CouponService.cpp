@@ -1,0 +1,128 @@
+#include "peers/http/CouponService.h"
+
+#include <nlohmann/json.hpp>
+
+#include <map>
+#include <mutex>
+
+namespace peer {
+
+namespace {
+
+using Json = nlohmann::ordered_json;
+
+std::string couponPick(const std::vector<std::pair<std::string, std::string>>& pairs, const std::string& key) {
+    for (const auto& [name, value] : pairs)
+        if (name == key) return value;
+    return "";
+}
+
+bool couponHas(const std::vector<std::pair<std::string, std::string>>& pairs, const std::string& key) {
+    for (const auto& [name, value] : pairs)
+        if (name == key) return true;
+    return false;
+}
+
+HttpReply couponRefusal(const std::string& message) {
+    return HttpReply::json(Json{{"respCode", 1}, {"errMsg", message}}.dump());
+}
+
+Json couponJson(const CouponService::Coupon& c) {
+    return Json{{"couponCode", c.couponCode}, {"couponId", c.couponId}, {"parValue", c.parValue},
+                {"balance", c.balance},       {"limit", c.limit},       {"overdueTime", c.overdueTime}};
+}
+
+}  // namespace
+
+struct CouponService::State {
+    mutable std::mutex mutex;
+    std::vector<Coupon> base = CouponService::defaultCoupons();
+    std::vector<Coupon> redeemable = CouponService::defaultRedeemable();
+    std::map<uint64_t, std::vector<Coupon>> users;
+    bool failing = false;
+
+    std::vector<Coupon>& list(uint64_t user) {
+        auto it = users.find(user);
+        if (it == users.end()) it = users.emplace(user, base).first;
+        return it->second;
+    }
+};
+
+std::vector<CouponService::Coupon> CouponService::defaultCoupons() {
+    // Expiring 2027-01-01 00:00 UTC.
+    return {{"QV500A", 7001, 500, 500, "置顶、智能推广可用", 1798761600000},
+            {"QV1050B", 7002, 1050, 1050, "满30元可用", 1798761600000}};
+}
+
+std::vector<CouponService::Coupon> CouponService::defaultRedeemable() {
+    return {{"NEW2000", 7101, 2000, 2000, "新用户专享", 1798761600000}};
+}
+
+CouponService::CouponService() : state_(std::make_shared<State>()) {}
+CouponService::~CouponService() = default;
+
+void CouponService::setCoupons(std::vector<Coupon> coupons) {
+    std::lock_guard lock(state_->mutex);
+    state_->base = std::move(coupons);
+    state_->users.clear();
+}
+
+void CouponService::setRedeemable(std::vector<Coupon> coupons) {
+    std::lock_guard lock(state_->mutex);
+    state_->redeemable = std::move(coupons);
+}
+
+void CouponService::setFailure(bool fail) {
+    std::lock_guard lock(state_->mutex);
+    state_->failing = fail;
+}
+
+std::vector<CouponService::Coupon> CouponService::coupons(uint64_t user) const {
+    std::lock_guard lock(state_->mutex);
+    return state_->list(user);
+}
+
+void CouponService::install(HttpPeer& peer) {
+    auto s = state_;
+    // The acting user, or the refusal to answer.
+    auto check = [](const HttpExchange& request, uint64_t& user) -> std::optional<HttpReply> {
+        auto acting = request.ticketUser();
+        if (!acting) return couponRefusal("请先登录");
+        const auto form = request.formPairs();
+        if (couponHas(form, "userId") && couponPick(form, "userId") != std::to_string(*acting))
+            return couponRefusal("用户不一致");
+        if (couponPick(form, "infoId").empty()) return couponRefusal("缺少帖子");
+        user = *acting;
+        return std::nullopt;
+    };
+
+    peer.onHandler("POST", kListPath, [s, check](const HttpExchange& request) {
+        std::lock_guard lock(s->mutex);
+        if (s->failing) return HttpReply::text("busy", "text/plain", 500);
+        uint64_t user = 0;
+        if (auto refused = check(request, user)) return *refused;
+        Json list = Json::array();
+        for (const auto& c : s->list(user)) list.push_back(couponJson(c));
+        return HttpReply::json(Json{{"respCode", 0}, {"errMsg", ""}, {"respData", list}}.dump());
+    });
+
+    peer.onHandler("POST", kAddPath, [s, check](const HttpExchange& request) {
+        std::lock_guard lock(s->mutex);
+        if (s->failing) return HttpReply::text("busy", "text/plain", 500);
+        uint64_t user = 0;
+        if (auto refused = check(request, user)) return *refused;
+        const std::string code = couponPick(request.formPairs(), "couponCode");
+        if (code.empty()) return couponRefusal("请输入优惠券密码");
+        auto& mine = s->list(user);
+        for (const auto& c : mine)
+            if (c.couponCode == code) return HttpReply::json(Json{{"respCode", 0}, {"respData", couponJson(c)}}.dump());
+        for (const auto& c : s->redeemable)
+            if (c.couponCode == code) {
+                mine.insert(mine.begin(), c);
+                return HttpReply::json(Json{{"respCode", 0}, {"respData", couponJson(c)}}.dump());
+            }
+        return couponRefusal("优惠券不存在");
+    });
+}
+
+}  // namespace peer
