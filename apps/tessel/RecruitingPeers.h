@@ -5,6 +5,7 @@
 
 namespace peer {
 class BatchPublishService;
+class BusinessStateService;
 class DictionaryService;
 class FastHireService;
 class InterviewCandidateService;
@@ -68,6 +69,8 @@ private:
     std::unique_ptr<peer::ResumePackageService> packages_;
     std::unique_ptr<peer::TemplateService> templates_;
     std::unique_ptr<peer::PositionListService> positionLists_;
+    // The paid-service state of the posts.
+    std::unique_ptr<peer::BusinessStateService> businessStates_;
     // The account optimisation's check, course and yesterday counts.
     std::unique_ptr<peer::OptimizeService> optimize_;
 };
