@@ -2,6 +2,7 @@
 
 #include "peers/http/BusinessStateService.h"
 #include "posting/notes/IMUserNoteModel.h"
+#include "render/Renderer.h"
 #include "posting/promotion/IMBusinessAccessHander.h"
 #include "posting/promotion/IMBusinessAccessProxy.h"
 #include "posting/promotion/IMBusinessAccessStateView.h"
@@ -91,6 +92,7 @@ TEST_F(BusinessAccessTest, MenuFollowsTheFlagsAndOpensThePageTypes) {
         expected.push_back("取消");
         EXPECT_EQ(menuTitles(*handler), expected);
         EXPECT_EQ(handler->menus, expected);
+        if (c.services.size() == 3) ui::Renderer::saveScreenshotIfRequested(*window, "promotion-menu");
         ui::drive::selectRow(*handler->actionSheet->tableView, {0, int(expected.size()) - 1});
         settle();
     }
