@@ -50,6 +50,7 @@ void Runner::applySettings(const Settings& settings)
     hosts.setPortalHost(settings.address("portal"));
     hosts.setPayCentreHost(settings.address(Settings::kPayCentre));
     hosts.setPayCentreHttpHost(settings.address(Settings::kPayCentreHttp));
+    hosts.setBusinessWebHost(settings.address("business_web"));
     payqv::PayQvCentre::setBase(settings.address(Settings::kPayCentre));
     payqv::PayQvCentre::setHttpBase(settings.address(Settings::kPayCentreHttp));
     payqv::PayQvCentre::setCipher(settings.payCentreKey(), settings.payCentreIv());

@@ -69,7 +69,7 @@ const std::vector<std::string>& Settings::serviceKeys()
 {
     static const std::vector<std::string> keys = {"phone_check_api", "captcha_api", "passport_secure",
                                                   "recruit_publish", "resume_site",  "fast_hire",
-                                                  "share_info",      "image_host",
+                                                  "share_info",      "image_host",      "business_web",
                                                   "template_site",   "fast_hire_web",
                                                   "feedback",        "product_site",
                                                   "portal",          "pay_centre_http"};
@@ -322,7 +322,7 @@ std::optional<Settings> Settings::fromJson(std::string_view text, std::string& e
                 return std::nullopt;
             }
             settings.values_[key] = value;
-        } else if (key == kPayCentreHttp) {
+        } else if (key == kPayCentreHttp || key == "business_web") {
             if (!value.is_string() || value.get<std::string>().rfind("http://", 0) != 0) {
                 error = "\"" + key + "\" must be an http:// address";
                 return std::nullopt;

@@ -2,6 +2,9 @@
 
 #include "peers/http/BusinessStateService.h"
 #include "posting/notes/IMUserNoteModel.h"
+#include "base/net/ServiceHosts.h"
+#include "shell/IMVersionManager.h"
+#include "foundation/Base64.h"
 #include "render/Renderer.h"
 #include "posting/promotion/IMBusinessAccessHander.h"
 #include "posting/promotion/IMBusinessAccessProxy.h"
@@ -109,7 +112,7 @@ TEST_F(BusinessAccessTest, MenuFollowsTheFlagsAndOpensThePageTypes) {
         settle();
         auto* page = dynamic_cast<IMBusinessAccessViewController*>(rootNav->topViewController());
         ASSERT_TRUE(page);
-        EXPECT_EQ(page->kind, type);
+        EXPECT_EQ(page->businessType, type);
         EXPECT_EQ(handler->infoId, "123");
         EXPECT_TRUE(recorder->events.empty());
     }
@@ -241,4 +244,59 @@ TEST_F(BusinessAccessTest, ListsDeriveTheStateFromTheStateText) {
     proxy.reqBusinessPostList<BusinessAccessListRecord>("88", 0, 20, 1);
     settle();
     EXPECT_EQ(recorder->events, std::vector<std::string>{"list none"});
+}
+
+// The paid-service page: its address on the paid-service host, the ticket as Cookie, back
+// through the page's history first; the opener hears once, by back or by the page's close.
+TEST_F(BusinessAccessTest, PaidServicePageLoadsAndClosesOnce) {
+    const std::string host = "http://127.0.0.1:" + std::to_string(http.port());
+    ServiceHosts::shared().setBusinessWebHost(host);
+    IMWebView2::setAllowedOrigins(std::nullopt);
+    for (const bool byPage : {false, true}) {
+        SCOPED_TRACE(byPage);
+        auto root = showPushed();
+        auto handler = IMBusinessAccessHander::initWithViewControllerWithPostTableView(root, {});
+        auto record = post(R"({"cancpc":1,"cantop":1,"canadvt":1})");
+        handler->showBusinessMenuWithInfoWithOtherTitle(record, {});
+        settle();
+        ui::drive::selectRow(*handler->actionSheet->tableView, {0, 1});
+        settle();
+        auto page = std::dynamic_pointer_cast<IMBusinessAccessViewController>(rootNav->viewControllers().back());
+        ASSERT_TRUE(page && page->webView);
+        const std::string prefix = host + "/cube/m/pm/3/2000/123?timertemp=";
+        ASSERT_EQ(page->businessUrl.rfind(prefix, 0), 0u) << page->businessUrl;
+        const std::string stamp = page->businessUrl.substr(prefix.size());
+        ASSERT_NE(stamp.find('.'), std::string::npos);
+        EXPECT_EQ(stamp.size() - stamp.find('.') - 1, 6u);
+        ASSERT_EQ(page->webView->loads().size(), 1u);
+        EXPECT_EQ(page->webView->loads()[0], page->businessUrl + "&tesselMAppVersion=" + IMVersionManager::shareInstance().nativeVersion());
+        EXPECT_EQ(page->webView->loadHeaders()[0].at("Cookie"), *IMMemMgr::sharedInstance().userPPU);
+        EXPECT_EQ(page->webView->uploadImageType, 2);
+        page->webView->finishLoad();
+        settle();
+        if (!byPage) ui::Renderer::saveScreenshotIfRequested(*window, "promotion-paid-service-page");
+        const size_t before = requestsTo("/business/getstate").size();
+        if (byPage) {
+            const fd::Value command{{"cmd", "tq_finishView"}};
+            page->webView->followLink(std::string(IMWebView2::kCommandPrefix) + fd::base64Encode(command.dump()));
+        } else {
+            ASSERT_TRUE(page->webView->followLink(host + "/cube/m/pm/3/2000/123/next"));
+            page->webView->finishLoad();
+            page->backAction();
+            settle();
+            EXPECT_EQ(rootNav->viewControllers().back(), page);  // back in the page first
+            EXPECT_EQ(requestsTo("/business/getstate").size(), before);
+            page->backAction();
+        }
+        settle();
+        EXPECT_NE(rootNav->viewControllers().back(), page);
+        EXPECT_EQ(requestsTo("/business/getstate").size(), before + 1);
+    }
+
+    // No position id: no address, no load.
+    auto bare = std::make_shared<IMBusinessAccessViewController>(std::make_shared<IMUserNoteModel>(), 1);
+    bare->view();
+    EXPECT_TRUE(bare->businessUrl.empty());
+    EXPECT_TRUE(bare->webView->loads().empty());
+    ServiceHosts::shared().setBusinessWebHost("");
 }
