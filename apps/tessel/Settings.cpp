@@ -322,7 +322,7 @@ std::optional<Settings> Settings::fromJson(std::string_view text, std::string& e
                 return std::nullopt;
             }
             settings.values_[key] = value;
-        } else if (key == kPayCentreHttp || key == "business_web") {
+        } else if (key == kPayCentreHttp) {
             if (!value.is_string() || value.get<std::string>().rfind("http://", 0) != 0) {
                 error = "\"" + key + "\" must be an http:// address";
                 return std::nullopt;
