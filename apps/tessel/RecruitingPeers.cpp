@@ -17,6 +17,7 @@
 #include "peers/http/PublishService.h"
 #include "peers/http/PositionResumeService.h"
 #include "peers/http/PositionListService.h"
+#include "peers/http/BusinessStateService.h"
 #include "peers/http/ResumeDetailService.h"
 #include "peers/http/ResumeDownloadService.h"
 #include "peers/http/ResumePackageService.h"
@@ -140,6 +141,13 @@ void RecruitingPeers::install(peer::HttpPeer& peer)
     // The feedback form's submissions.
     peer::FeedbackService().install(peer);
     positionLists_->install(peer);
+    if (!businessStates_) {
+        businessStates_ = std::make_unique<peer::BusinessStateService>();
+        // demo's second position is on top and may not buy it again, as its record says.
+        businessStates_->setState(10000001, "30002",
+                                  R"({"istop":1,"isadvt":0,"iscpc":0,"cantop":0,"canadvt":1,"cancpc":1})", "收银员");
+    }
+    businessStates_->install(peer);
     if (!optimize_) {
         optimize_ = std::make_unique<peer::OptimizeService>();
         // The course refreshes the user's positions or makes them premium.

@@ -6,6 +6,7 @@
 namespace peer {
 class AdvertService;
 class BatchPublishService;
+class BusinessStateService;
 class DictionaryService;
 class FastHireService;
 class InterviewCandidateService;
@@ -73,6 +74,8 @@ private:
     std::unique_ptr<peer::TopPlacementService> topPlacement_;
     std::unique_ptr<peer::BalanceService> balance_;
     std::unique_ptr<peer::PositionListService> positionLists_;
+    // The paid-service state of the posts.
+    std::unique_ptr<peer::BusinessStateService> businessStates_;
     // The account optimisation's check, course and yesterday counts.
     std::unique_ptr<peer::OptimizeService> optimize_;
     // Intelligent promotion's campaigns and the promotion balance it reads.

@@ -52,6 +52,7 @@ void Runner::applySettings(const Settings& settings)
     IMStickyPostRuleViewController::setRulesHost(settings.address("top_rules"));
     hosts.setPayCentreHost(settings.address(Settings::kPayCentre));
     hosts.setPayCentreHttpHost(settings.address(Settings::kPayCentreHttp));
+    hosts.setBusinessWebHost(settings.address("business_web"));
     payqv::PayQvCentre::setBase(settings.address(Settings::kPayCentre));
     payqv::PayQvCentre::setHttpBase(settings.address(Settings::kPayCentreHttp));
     payqv::PayQvCentre::setCipher(settings.payCentreKey(), settings.payCentreIv());

@@ -69,7 +69,7 @@ const std::vector<std::string>& Settings::serviceKeys()
 {
     static const std::vector<std::string> keys = {"phone_check_api", "captcha_api", "passport_secure",
                                                   "recruit_publish", "resume_site",  "fast_hire",
-                                                  "share_info",      "image_host",
+                                                  "share_info",      "image_host",      "business_web",
                                                   "template_site",   "fast_hire_web",
                                                   "feedback",        "product_site",
                                                   "portal",          "pay_centre_http",

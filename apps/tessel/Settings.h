@@ -33,7 +33,8 @@ public:
     // "captcha_api" take web_api's address, "passport_secure" (https only) the local HTTPS
     // peer's (AccountSettings checks their values); the recruiting hosts "recruit_publish",
     // "resume_site" and "fast_hire", the share-information service "share_info" (a ticket host),
-    // the image host "image_host" and the fast-hire web host "fast_hire_web" take web_api's address,
+    // the image host "image_host", the paid-service pages' "business_web" (a ticket host)
+    // and the fast-hire web host "fast_hire_web" take web_api's address,
     // and so does "template_site" (the job category templates' version file and archive); so do
     // the feedback service "feedback", the help pages' "product_site" and the share page's
     // "portal" (all three ticket hosts); "pay_centre_http", the pay centre's plain-HTTP pages, takes

@@ -215,8 +215,8 @@ TEST_F(PositionDetailTest, PromotionMenuEdges) {
     choose(static_cast<int>(top - titles.begin()));
     auto* screen = dynamic_cast<IMBusinessAccessViewController*>(rootNav->topViewController());
     ASSERT_TRUE(screen);
-    EXPECT_EQ(screen->kind, 3);
-    EXPECT_EQ(screen->record, promoted);
+    EXPECT_EQ(screen->businessType, 3);
+    EXPECT_EQ(screen->postInfo, promoted);
 }
 
 // Share: the panel gets the usable fields; a refusal says "分享失败", a failed request "请求异常".

@@ -61,6 +61,9 @@ std::string ServiceHosts::payCentreHttpHost() { std::lock_guard lock(mutex_); re
 void ServiceHosts::setPayCentreHost(std::string base) { std::lock_guard lock(mutex_); payCentre_ = std::move(base); }
 void ServiceHosts::setPayCentreHttpHost(std::string base) { std::lock_guard lock(mutex_); payCentreHttp_ = std::move(base); }
 
+std::string ServiceHosts::businessWebHost() { std::lock_guard lock(mutex_); return businessWeb_; }
+void ServiceHosts::setBusinessWebHost(std::string base) { std::lock_guard lock(mutex_); businessWeb_ = std::move(base); }
+
 void ServiceHosts::pointAllAt(const std::string& base) {
     std::lock_guard lock(mutex_);
     webApi_ = passport_ = map_ = pictureUpload_ = recruitPublish_ = resumeSite_ = fastHire_ = shareInfo_ = image_ =
@@ -72,7 +75,7 @@ bool ServiceHosts::isTicketHost(const std::string& url) {
     if (host.empty()) return false;
     std::lock_guard lock(mutex_);
     for (const auto* base : {&webApi_, &passport_, &recruitPublish_, &resumeSite_, &fastHire_, &shareInfo_, &feedback_,
-                              &productSite_, &portal_, &payCentre_, &payCentreHttp_})
+                              &productSite_, &portal_, &payCentre_, &payCentreHttp_, &businessWeb_})
         if (!base->empty() && host == lower(hostOf(*base))) return true;
     return false;
 }

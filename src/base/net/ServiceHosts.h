@@ -55,12 +55,15 @@ public:
     void setPayCentreHost(std::string base);
     void setPayCentreHttpHost(std::string base);
     void setFeaturePagesHost(std::string base);
+    // The paid-service web pages' host (a ticket host; empty until set, not moved by pointAllAt).
+    std::string businessWebHost();
+    void setBusinessWebHost(std::string base);
     // Points every service at one base (the local peer).
     void pointAllAt(const std::string& base);
 
     // Whether the URL's host is one of the service's own: the web API's, the passport's or a
     // recruiting host's, the share-information service's, the feedback service's, the product
-    // site's, the portal's or the pay centre's (host names compared
+    // site's, the portal's, the pay centre's or the paid-service pages' (host names compared
     // without regard to letter case; the port is not part of a cookie's scope).
     bool isTicketHost(const std::string& url);
 
@@ -71,5 +74,5 @@ private:
     ServiceHosts();
     std::mutex mutex_;
     std::string webApi_, passport_, map_, pictureUpload_, recruitPublish_, resumeSite_, fastHire_, shareInfo_, image_,
-        fastHireWeb_, feedback_, productSite_, portal_, payCentre_, payCentreHttp_, featurePages_;
+        fastHireWeb_, feedback_, productSite_, portal_, payCentre_, payCentreHttp_, featurePages_, businessWeb_;
 };

@@ -1,10 +1,13 @@
 #include "posting/promotion/IMBusinessAccessHander.h"
 
 #include "foundation/Bundle.h"
+#include "foundation/Log.h"
 #include "posting/notes/IMUserNoteModel.h"
 #include "posting/promotion/IMBusinessAccessViewController.h"
 #include "storage/models/JobPositionDataModel.h"
+#include "storage/models/IMBusinessAccessDataModel.h"
 #include "ui/NavigationController.h"
+#include "ui/TableView.h"
 #include "ui/ViewController.h"
 
 std::shared_ptr<IMBusinessAccessHander> IMBusinessAccessHander::initWithViewControllerWithPostTableView(
@@ -12,6 +15,7 @@ std::shared_ptr<IMBusinessAccessHander> IMBusinessAccessHander::initWithViewCont
     auto handler = std::make_shared<IMBusinessAccessHander>();
     handler->screen_ = std::move(screen);
     handler->table_ = std::move(table);
+    handler->businessProxy->setDelegate(std::weak_ptr<IMBusinessAccessProxyDelegate>(handler));
     return handler;
 }
 
@@ -19,6 +23,23 @@ std::shared_ptr<IMBusinessAccessDataModel> IMBusinessAccessHander::bizstateOf(co
     if (auto position = std::dynamic_pointer_cast<JobPositionDataModel>(record)) return position->bizstate;
     if (auto note = std::dynamic_pointer_cast<IMUserNoteModel>(record)) return note->bizstate;
     return nullptr;
+}
+
+bool IMBusinessAccessHander::setBizstateOf(const std::shared_ptr<IMBaseObjectModel>& record,
+                                           std::shared_ptr<IMBusinessAccessDataModel> state) {
+    if (auto position = std::dynamic_pointer_cast<JobPositionDataModel>(record)) {
+        position->bizstate = std::move(state);
+        return true;
+    }
+    if (auto note = std::dynamic_pointer_cast<IMUserNoteModel>(record)) {
+        note->bizstate = std::move(state);
+        return true;
+    }
+    if (auto holder = std::dynamic_pointer_cast<IMBusinessStateHolder>(record)) {
+        holder->setBizstate(std::move(state));
+        return true;
+    }
+    return false;
 }
 
 void IMBusinessAccessHander::showBusinessMenuWithInfoWithOtherTitle(const std::shared_ptr<IMBaseObjectModel>& record,
@@ -35,6 +56,8 @@ void IMBusinessAccessHander::showBusinessMenuWithInfoWithOtherTitle(const std::s
     }
     std::vector<std::string> titles;
     for (const auto& row : rows_) titles.push_back(row.title);
+    menus = titles;
+    menus.push_back(bundle.localizedString("Cancel"));
     actionSheet = ui::make<IMActionSheet>(std::nullopt, weak_from_this(), bundle.localizedString("Cancel"), std::nullopt,
                                           titles);
     actionSheet->showInView(nullptr);
@@ -50,7 +73,21 @@ void IMBusinessAccessHander::actionSheetClickedButtonAtIndex(IMActionSheet&, int
     auto screen = screen_.lock();
     auto* navigation = screen ? screen->navigationController() : nullptr;
     if (!navigation) return;
-    auto promotion = std::make_shared<IMBusinessAccessViewController>(info, row.kind);
-    promotion->hidesBottomBarWhenPushed = true;
-    navigation->pushViewController(promotion, true);
+    business = std::make_shared<IMBusinessAccessViewController>(info, row.kind);
+    business->delegate = std::weak_ptr<IMBusinessAccessViewControllerDelegate>(shared_from_this());
+    infoId = business->infoId;
+    business->hidesBottomBarWhenPushed = true;
+    screen->hidesBottomBarWhenPushed = true;
+    navigation->pushViewController(business, true);
+    // Back on a root screen the tab bar shows again.
+    if (navigation->viewControllers().size() <= 2) screen->hidesBottomBarWhenPushed = false;
 }
+
+void IMBusinessAccessHander::businessViewControllerWillClose() { businessProxy->reqBusinessState(infoId); }
+
+void IMBusinessAccessHander::reqBusinessStateSuccess(const std::shared_ptr<IMBusinessAccessDataModel>& state) {
+    setBizstateOf(info, state);
+    if (auto table = table_.lock()) table->reloadData();
+}
+
+void IMBusinessAccessHander::reqBusinessStateFail(const std::string&) { FD_LOG("%s", "error business state!"); }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "posting/promotion/IMBusinessAccessProxy.h"
+#include "posting/promotion/IMBusinessAccessViewController.h"
 #include "widgets/sheet/IMActionSheet.h"
 
 #include <memory>
@@ -27,8 +29,12 @@ public:
 // then the promotion kinds the record's paid-service state allows ("cancpc", "cantop",
 // "canadvt"), then "Cancel". A promotion kind pushes the promotion screen for the record
 // (kinds 1 precise, 3 top, 2 intelligent) on the screen's navigation controller; an extra
-// title goes back to the delegate.
-class IMBusinessAccessHander : public IMActionSheetDelegate, public std::enable_shared_from_this<IMBusinessAccessHander> {
+// title goes back to the delegate. When the page closes, the record's state is fetched again
+// and stored in it.
+class IMBusinessAccessHander : public IMActionSheetDelegate,
+                               public IMBusinessAccessViewControllerDelegate,
+                               public IMBusinessAccessProxyDelegate,
+                               public std::enable_shared_from_this<IMBusinessAccessHander> {
 public:
     static constexpr int kKindPrecise = 1;
     static constexpr int kKindIntelligent = 2;
@@ -45,11 +51,23 @@ public:
 
     // The paid-service state of a position or a post; null for another record.
     static std::shared_ptr<IMBusinessAccessDataModel> bizstateOf(const std::shared_ptr<IMBaseObjectModel>& info);
+    // Stores the state in a position or a post; false for another record.
+    static bool setBizstateOf(const std::shared_ptr<IMBaseObjectModel>& info,
+                              std::shared_ptr<IMBusinessAccessDataModel> state);
+
+    void businessViewControllerWillClose() override;
+    void reqBusinessStateSuccess(const std::shared_ptr<IMBusinessAccessDataModel>& state) override;
+    void reqBusinessStateFail(const std::string& message) override;
 
     void actionSheetClickedButtonAtIndex(IMActionSheet& sheet, int index) override;
 
     std::shared_ptr<IMActionSheet> actionSheet;
     std::shared_ptr<IMBaseObjectModel> info;
+    // The titles of the shown menu, in button order (Cancel last).
+    std::vector<std::string> menus;
+    std::shared_ptr<IMBusinessAccessViewController> business;
+    std::shared_ptr<IMBusinessAccessProxy> businessProxy = std::make_shared<IMBusinessAccessProxy>();
+    std::string infoId;
 
 private:
     struct Row {

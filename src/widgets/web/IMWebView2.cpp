@@ -62,7 +62,7 @@ std::vector<std::string> IMWebView2::allowedOrigins() {
     }
     auto& hosts = ServiceHosts::shared();
     std::vector<std::string> origins;
-    for (const auto& base : {hosts.webApiHost(), hosts.passportHost(), hosts.pictureUploadUrl()}) {
+    for (const auto& base : {hosts.webApiHost(), hosts.passportHost(), hosts.pictureUploadUrl(), hosts.businessWebHost()}) {
         auto origin = ui::WebView::originOf(base);
         if (!origin.empty()) origins.push_back(origin);
     }
