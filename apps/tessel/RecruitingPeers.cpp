@@ -1,6 +1,8 @@
 #include "RecruitingPeers.h"
 
+#include "peers/http/BalanceService.h"
 #include "peers/http/BatchPublishService.h"
+#include "peers/http/CouponService.h"
 #include "peers/http/DictionaryService.h"
 #include "peers/http/FastHireService.h"
 #include "peers/http/FeedbackService.h"
@@ -135,6 +137,9 @@ void RecruitingPeers::install(peer::HttpPeer& peer)
     peer::InviteGuestService().install(peer);
     // The feedback form's submissions.
     peer::FeedbackService().install(peer);
+    // The promotion balance and the coupons (their handlers keep their state).
+    peer::BalanceService().install(peer);
+    peer::CouponService().install(peer);
     positionLists_->install(peer);
     if (!optimize_) {
         optimize_ = std::make_unique<peer::OptimizeService>();

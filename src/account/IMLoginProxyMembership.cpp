@@ -38,11 +38,13 @@ std::shared_ptr<IMZPVipInfoModel> IMLoginProxy::vipInfoModelWithDictionary(const
     if (dict.contains("isvip")) model->isvip = dict["isvip"];
     if (dict.contains("companyname") && dict["companyname"].is_string())
         model->companyname = dict["companyname"].get<std::string>();
+    if (dict.contains("imageUrl") && dict["imageUrl"].is_string()) model->imageUrl = dict["imageUrl"].get<std::string>();
     if (dict.contains("phone") && dict["phone"].is_string()) model->phone = dict["phone"].get<std::string>();
     if (dict.contains("contact") && dict["contact"].is_string()) model->contact = dict["contact"].get<std::string>();
     if (dict.contains("hasPost")) model->hasPost = ValueReading::longLongValue(dict["hasPost"]);
     if (dict.contains("createqy")) model->createqy = ValueReading::longLongValue(dict["createqy"]);
     if (dict.contains("selectindustry")) model->selectindustry = ValueReading::longLongValue(dict["selectindustry"]);
+    if (dict.contains("jobtype")) model->jobtype = ValueReading::longLongValue(dict["jobtype"]);
     return model;
 }
 

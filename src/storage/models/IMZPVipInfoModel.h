@@ -10,6 +10,8 @@
 struct IMZPVipInfoModel {
     fd::Value isvip;  // a number, or null when the reply had none
     std::optional<std::string> companyname;
+    // The company's logo address, written back from the latest company information.
+    std::optional<std::string> imageUrl;
     // The company's telephone and contact person, set by the publishing screens with createqy.
     std::optional<std::string> phone, contact;
     // Read as integers (a number or a numeric text; 0 when missing): the user has posted a job,
@@ -17,6 +19,8 @@ struct IMZPVipInfoModel {
     int64_t hasPost = 0;
     int64_t createqy = 0;
     int64_t selectindustry = 0;
+    // The job type the account recruits for (read as an integer, 0 when missing).
+    int64_t jobtype = 0;
     fd::Value raw = fd::Value::object();  // the reply's whole dictionary
 
     // A recruiting member: isvip has the integer value 1.
