@@ -1,6 +1,7 @@
 #include "tests/promotion/PromotionFixture.h"
 
 #include "foundation/Bundle.h"
+#include "account/IMLoginProxy.h"
 #include "foundation/TimeZone.h"
 #include "promotion/coupons/IMCouponDataModel.h"
 #include "promotion/coupons/IMCouponProxy.h"
@@ -178,6 +179,12 @@ TEST_F(CouponRequestsTest, MembershipRecords) {
         model.isvip = isvip;
         EXPECT_EQ(model.isJobVip(), member) << isvip.dump();
     }
+    auto login = IMLoginProxy::vipInfoModelWithDictionary(fd::Value::parse(
+        R"({"isvip":1,"jobtype":"3","imageUrl":"http://pic.example.com/logo.jpg","companyname":"演示公司","selectindustry":4})"));
+    EXPECT_TRUE(login->isJobVip());
+    EXPECT_EQ(login->jobtype, 3);
+    EXPECT_EQ(login->imageUrl, "http://pic.example.com/logo.jpg");
+    EXPECT_EQ(login->selectindustry, 4);
     auto product = IMVipInfoModel::initWithDictionary(fd::Value::parse(
         R"({"productTypeid":1005,"productId":7,"userId":10000001,"dispcityList":["12"],"dispcateList":[3],
             "state":"1","bizParamsObj":{"a":1},"configParamsObj":"bad"})"));
