@@ -1,7 +1,9 @@
 #include "RecruitingPeers.h"
 
 #include "peers/http/AdvertService.h"
+#include "peers/http/BalanceService.h"
 #include "peers/http/BatchPublishService.h"
+#include "peers/http/CouponService.h"
 #include "peers/http/DictionaryService.h"
 #include "peers/http/FastHireService.h"
 #include "peers/http/FeedbackService.h"
@@ -25,7 +27,6 @@
 #include "peers/http/SeekerListService.h"
 #include "peers/http/TemplateService.h"
 #include "peers/http/TopPlacementService.h"
-#include "peers/http/BalanceService.h"
 #include "peers/messaging/MessagingPeer.h"
 #include "ui/Color.h"
 #include "ui/Image.h"
@@ -140,6 +141,8 @@ void RecruitingPeers::install(peer::HttpPeer& peer)
     peer::InviteGuestService().install(peer);
     // The feedback form's submissions.
     peer::FeedbackService().install(peer);
+    // The coupons (their handlers keep their state); the balance is balance_ below.
+    peer::CouponService().install(peer);
     positionLists_->install(peer);
     if (!businessStates_) {
         businessStates_ = std::make_unique<peer::BusinessStateService>();

@@ -44,6 +44,7 @@ std::shared_ptr<IMZPVipInfoModel> IMLoginProxy::vipInfoModelWithDictionary(const
     if (dict.contains("hasPost")) model->hasPost = ValueReading::longLongValue(dict["hasPost"]);
     if (dict.contains("createqy")) model->createqy = ValueReading::longLongValue(dict["createqy"]);
     if (dict.contains("selectindustry")) model->selectindustry = ValueReading::longLongValue(dict["selectindustry"]);
+    if (dict.contains("jobtype")) model->jobtype = ValueReading::longLongValue(dict["jobtype"]);
     return model;
 }
 

@@ -16,7 +16,7 @@
 
 namespace {
 constexpr double kTextX = 10, kTextY = 10, kTextHeight = 20, kIconSide = 20, kIconGap = 10;
-constexpr double kArrowWidth = 8, kArrowHeight = 13;
+constexpr double kArrowWidth = 14, kArrowHeight = 14;
 
 std::string noCouponText() { return fd::Bundle::main().localizedString("business_intelligent_nousecoupon"); }
 

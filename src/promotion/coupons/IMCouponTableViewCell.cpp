@@ -20,6 +20,7 @@ IMCouponTableViewCell::IMCouponTableViewCell() : ui::TableViewCell(ui::TableView
 
 std::shared_ptr<IMCouponTableViewCell> IMCouponTableViewCell::init() {
     auto cell = ui::make<IMCouponTableViewCell>();
+    cell->selectionStyle = ui::TableViewCellSelectionStyle::None;  // the tick circle shows the choice
     cell->tickView = ui::make<ui::View>();
     cell->tickView->layer().setCornerRadius(kTickSide / 2);
     cell->tickView->layer().setBorderWidth(1);

@@ -12,6 +12,7 @@
 #include "ui/GestureRecognizer.h"
 #include "ui/Label.h"
 #include "ui/NavigationController.h"
+#include "ui/Screen.h"
 #include "widgets/IMUIUtility.h"
 
 #include <set>
@@ -45,7 +46,9 @@ void IMCouponViewController::viewDidLoad() {
     IMBaseViewController::viewDidLoad();
     setTitle(text("business_coupon_title"));
     auto root = view();
-    const double width = root->bounds().width(), height = root->bounds().height();
+    // The view below the navigation bar.
+    const ui::Size screen = ui::Screen::main().size();
+    const double width = screen.width, height = screen.height - 64;
     root->setBackgroundColor(ColorAdditions::imLightGrayBkgColor());
 
     couponHeader = ui::make<ui::View>(ui::Rect(0, 0, width, kHeaderHeight));

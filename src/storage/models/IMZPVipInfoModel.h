@@ -19,6 +19,8 @@ struct IMZPVipInfoModel {
     int64_t hasPost = 0;
     int64_t createqy = 0;
     int64_t selectindustry = 0;
+    // The job type the account recruits for (read as an integer, 0 when missing).
+    int64_t jobtype = 0;
     fd::Value raw = fd::Value::object();  // the reply's whole dictionary
 
     // A recruiting member: isvip has the integer value 1.
