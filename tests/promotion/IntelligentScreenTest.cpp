@@ -224,6 +224,7 @@ TEST_F(IntelligentScreenTest, ALiveCampaignShowsItsSwitchAndTheTopUpWhileTheBala
             adverts.setBalance(30);
             const size_t asked = http.requestsTo(IMIntelligentProxy::kBalancePath).size();
             strip.imReCharge->closeRechargeScreen(true);
+            ui::drive::advance(0.5); // the recharge screen's dismissal
             settle();
             EXPECT_EQ(http.requestsTo(IMIntelligentProxy::kBalancePath).size(), asked + 1);
             EXPECT_EQ(strip.frame().size.height, 80);
