@@ -41,7 +41,7 @@ public:
     // Background, bar picture, back button; subclasses call it first.
     void viewDidLoad() override;
     // Dismisses the flow, animated, then reports a user close with no result to the service.
-    virtual void closeVC();
+    void closeVC() override;
     // The agent alert: type 0 payment wording, any other recharge wording.
     void showProxyAlertType(const fd::Value& proxyInfo, int type);
     void showGiftMoneyAlertGiftMoney(const std::string& orderMoney, const std::string& giftMoney);
@@ -53,8 +53,8 @@ public:
     void cancelPayQvAlertView() override;
 
     // ---- hooks for the screens
-    virtual void weixinSuccessCallback() {}
-    virtual void weixinFailedCallback() {}
+    void weixinSuccessCallback() override {}
+    void weixinFailedCallback() override {}
     virtual void continueRechargeSignInfo() {}
     void queryOrderInfo() override {}
     void payQvFailed() override {}
