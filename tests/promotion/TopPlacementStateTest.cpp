@@ -333,3 +333,22 @@ TEST_F(TopPlacementStateTest, AFailedHourListOffersARetryThatFillsTheViewOnce) {
     settle();
     EXPECT_EQ(rootNav->viewControllers().back(), std::static_pointer_cast<ui::ViewController>(host));
 }
+
+TEST_F(TopPlacementStateTest, APageWhoseStateScreenHasGoneSendsNothingAndShowsNoLoadingView) {
+    showRoot();
+    auto page = IMStickyPostStateWithPlan::initWithStickyPostReqInfo(topStatePost(IMStickyPostCode::kPlanned));
+    {
+        auto proxy = std::make_shared<IMStickyPostProxy>();
+        page->setStickyPostProxy(proxy);
+    }
+    page->setStickyPostStateDM(topStateRecord(R"({"cancelMsg":"确定取消吗？"})"));
+    page->cancelStickyPostHander();
+    ASSERT_TRUE(ui::drive::tapAlertButton(topStateText("business_stickypost_tip_yes")));
+    settle();
+    EXPECT_FALSE(IMUIUtility::loadingView());
+    EXPECT_TRUE(http.requestsTo(IMStickyPostProxy::kCancelPath).empty());
+    // Nor does a row push anything without a host.
+    page->goToEditPlanViewController();
+    settle();
+    EXPECT_EQ(rootNav->viewControllers().size(), 1u);
+}
