@@ -179,7 +179,7 @@ TEST_F(CouponScreenTest, AddingCodes) {
     // An empty code sends nothing.
     ASSERT_TRUE(ui::drive::tap(*add.submitButton));
     settle();
-    EXPECT_EQ(hintText(), IMCouponAddView::kEmptyCodeHint);
+    EXPECT_EQ(hintText(), "请输入优惠卷密码！");
     EXPECT_TRUE(requestsTo(peer::CouponService::kAddPath).empty());
     settle(IMUIUtility::kHintDuration + 0.5);  // the hint holds the window's touches
 

@@ -204,6 +204,8 @@ TEST_F(IntelligentScreenTest, ALiveCampaignShowsItsSwitchAndTheTopUpWhileTheBala
         EXPECT_FALSE(strip.intelligentSwitch->isHidden());
         EXPECT_TRUE(strip.intelligentSwitch->isOn());
         EXPECT_EQ(strip.titleLabel->text(), "服务员 月薪5000");
+        // The peer's campaign text takes both lines of its label, uncut.
+        EXPECT_FALSE(strip.intelligentDescLabel->isTruncated());
         EXPECT_EQ(strip.frame().size.height, height) << balance;
         EXPECT_EQ(strip.intelligentRechargeLabel->isHidden(), balance > 0);
         EXPECT_EQ(screen->formView->frame().origin.y, height + 10);

@@ -293,3 +293,65 @@ TEST_F(TopPlacementViewsTest, ABalanceGivenAsTextIsReckonedLikeANumber) {
     ASSERT_EQ(IMReCharge::orders().size(), 1u);
     EXPECT_FLOAT_EQ(IMReCharge::orders()[0].money, 4.99f);  // 2500 - 2001
 }
+
+// The pickers' bounds follow the present and the chosen start; a start chosen after an end
+// moves the end to six days after it; every choice asks for a new quote with the new days.
+TEST_F(TopPlacementViewsTest, ThePickersBoundTheDaysAndANewStartMovesTheEnd) {
+    auto host = showHost();
+    auto view = IMStickyPostWithPlan::initWithStickyPostReqInfo(topViewPost());
+    place(view, host);
+    const double now = fd::clock().now(), day = IMStickyPostWithPlan::kDay;
+    view->setPlanItems(topViewModels<IMStickyPostPlanDataModel>(R"([{"key":7,"value":"早"}])"));
+    settle();
+    ASSERT_TRUE(view->startDate() && view->endDate());
+    const double start = *view->startDate();
+    EXPECT_DOUBLE_EQ(start, now + day);
+    EXPECT_DOUBLE_EQ(*view->endDate(), now + 7 * day);
+
+    // Each picker is chosen from as a person would: its wheel set, then "确定".
+    auto pick = [&](IMDateSelectView& picker, double date) {
+        picker.datePicker->setDate(date);
+        ASSERT_TRUE(ui::drive::tap(*picker.okButton));
+        settle(0.5);
+    };
+    // Days counted from the present (the start picker) or from the chosen start (the end picker).
+    struct Case {
+        bool end;
+        double min, max, chosen, startAfter, endAfter;
+    };
+    const std::vector<Case> cases = {
+        {true, 6, 90, 20, 0, 20},
+        {false, 1, 30, 25, 25, 31},
+    };
+    double lastStart = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.end ? "end" : "start");
+        const double base = c.end ? *view->startDate() : fd::clock().now();
+        if (c.end) view->p_endTimeHander();
+        else view->p_startTimeHander();
+        settle(0.5);
+        auto& picker = c.end ? *view->endDateSelectView : *view->startDateSelectView;
+        EXPECT_DOUBLE_EQ(picker.minDate().value_or(0), base + c.min * day);
+        EXPECT_DOUBLE_EQ(picker.maxDate().value_or(0), base + c.max * day);
+        EXPECT_DOUBLE_EQ(picker.datePicker->date(), base + c.min * day);  // it opens on its earliest day
+        pick(picker, base + c.chosen * day);
+        const double startAfter = base + c.startAfter * day, endAfter = base + c.endAfter * day;
+        lastStart = startAfter;
+        EXPECT_DOUBLE_EQ(view->startDate().value_or(0), startAfter);
+        EXPECT_DOUBLE_EQ(view->endDate().value_or(0), endAfter);
+        EXPECT_EQ(view->endTimeLabel->dataItemValueLabel->text(), DateAdditions::dateFormatString(endAfter, "yyyy-MM-dd"));
+        const auto quoted = topSent(IMStickyPostProxy::kCostPath);
+        EXPECT_NE(std::find(quoted.begin(), quoted.end(),
+                            std::make_pair(std::string("st"), IMStickyPostProxy::millisecondsText(startAfter))),
+                  quoted.end());
+        EXPECT_NE(std::find(quoted.begin(), quoted.end(),
+                            std::make_pair(std::string("et"), IMStickyPostProxy::millisecondsText(endAfter))),
+                  quoted.end());
+    }
+    // A date from another picker changes nothing.
+    IMDateSelectView stranger;
+    const size_t quotes = http.requestsTo(IMStickyPostProxy::kCostPath).size();
+    view->selectedDateWithView(now + 3 * day, stranger);
+    EXPECT_DOUBLE_EQ(view->startDate().value_or(0), lastStart);
+    EXPECT_EQ(http.requestsTo(IMStickyPostProxy::kCostPath).size(), quotes);
+}

@@ -42,9 +42,10 @@ void IMIntelligentStateView::build() {
     const ui::Color grey = ColorAdditions::imGrayFontColor(), normal = ColorAdditions::imNmlFontColor();
     advtDescLabel = stateLabel(ui::Rect(kStateLeft, 0, width - 2 * kStateLeft, 40), FontAdditions::imNormalFont(), grey);
     advtDescLabel->setText(stateText("business_intelligent_advtdesc"));
-    titleLabel = stateLabel(ui::Rect(kStateLeft, 5, width - 3 * kStateLeft - kSwitchWidth, 30),
+    titleLabel = stateLabel(ui::Rect(kStateLeft, 5, width - 3 * kStateLeft - kSwitchWidth, 26),
                             FontAdditions::imNormalFont(), normal);
-    intelligentDescLabel = stateLabel(ui::Rect(kStateLeft, 35, width - 3 * kStateLeft - kSwitchWidth, 40),
+    // Tall enough for both lines of the campaign text.
+    intelligentDescLabel = stateLabel(ui::Rect(kStateLeft, 31, width - 3 * kStateLeft - kSwitchWidth, 46),
                                       FontAdditions::imSmallLevelOneFont(), grey, 2);
     intelligentSwitch = ui::make<ui::Switch>(ui::Point(width - kStateLeft - kSwitchWidth, 24));
     intelligentSwitch->onTintColor = ColorAdditions::imYellowFontColor();
