@@ -29,6 +29,7 @@
 #include "workbench/desk/IMDeskHeaderView.h"
 #include "workbench/desk/IMDeskHiddenView.h"
 #include "workbench/desk/IMDeskNormalCell.h"
+#include "workbench/deskpictures/IMSendImageViewCtr.h"
 
 #include <cmath>
 
@@ -178,7 +179,6 @@ void IMDeskViewController::createTableView() {
     table->setDelegate(std::shared_ptr<ui::TableViewDelegate>(me, static_cast<ui::TableViewDelegate*>(this)));
     view()->addSubview(table);
     mainTab = table;
-    table->reloadData();
 }
 
 void IMDeskViewController::createHiddenView() {
@@ -322,7 +322,8 @@ void IMDeskViewController::initToolView(ui::View& panel) {
 
 void IMDeskViewController::openTool(int tag) {
     std::shared_ptr<ui::ViewController> screen;
-    if (tag == kToolTag + 1) screen = std::make_shared<IMExpenseComputeViewCtr>();
+    if (tag == kToolTag) screen = std::make_shared<IMSendImageViewCtr>();
+    else if (tag == kToolTag + 1) screen = std::make_shared<IMExpenseComputeViewCtr>();
     else if (tag == kToolTag + 2) screen = std::make_shared<IMMortgageComputeViewController>();
     if (screen) pushHidingTabBar(std::move(screen));
     blackViewClick();
