@@ -144,6 +144,11 @@ TEST_F(DeskTest, StripAndHeaderLayOutTheirColumnsAndRows) {
         EXPECT_EQ(strip().viewWithTag(100 + i)->frame(), (ui::Rect{16 + i * 76.0, -5, 60, 40})) << i;
         EXPECT_EQ(strip().viewWithTag(200 + i)->frame(), (ui::Rect{16 + i * 76.0, 25, 60, 30})) << i;
     }
+    for (auto [count, shown] : {std::pair<int64_t, const char*>{99, "99"}, {100, "99+"}, {0, "0"}}) {
+        strip().setRecommandCount(count);
+        ui::drive::settle();
+        EXPECT_EQ(number(203), shown) << count;
+    }
     EXPECT_EQ(header().frame(), (ui::Rect{0, 0, 320, 184}));
     for (size_t i = 0; i < 3; ++i) {
         EXPECT_EQ(header().rowButton(i)->frame(), (ui::Rect{45, 15 + i * 56.0, 255, 41})) << i;

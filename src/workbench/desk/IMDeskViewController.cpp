@@ -67,7 +67,6 @@ IMDeskViewController::~IMDeskViewController() {
     for (auto& [observable, id] : countObservations_) observable->unobserve(id);
     if (contactObservation_) memory.lastContactObj.unobserve(contactObservation_);
     if (remindObservation_) memory.lastRemindMsgObj.unobserve(remindObservation_);
-    blackViewClick();
 }
 
 std::shared_ptr<IMDeskViewController> IMDeskViewController::self() {
