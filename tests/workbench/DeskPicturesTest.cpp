@@ -183,6 +183,12 @@ TEST_F(DeskPicturesTest, EmptyScreenHasItsBarAndEmptyView) {
     EXPECT_FALSE(presented());
     EXPECT_TRUE(screen->view()->viewWithTag(IMSendImageViewCtr::kEmptyViewTag));
     EXPECT_TRUE(deskfs::is_empty(folder()));
+
+    // Without a camera "拍照" opens nothing.
+    photos::CameraSimulator::setAvailable(false);
+    ASSERT_TRUE(ui::drive::tap(camera));
+    ui::drive::advance(1);
+    EXPECT_FALSE(presented());
 }
 
 TEST_F(DeskPicturesTest, CameraPictureIsScaledStoredRecordedAndUploaded) {
