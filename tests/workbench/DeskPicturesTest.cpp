@@ -57,7 +57,7 @@ std::vector<int> deskFirstQuantizers(const std::string& jpeg) {
 }
 
 std::shared_ptr<ui::Image> deskPicture(double width, double height, const ui::Color& colour) {
-    return ui::Image::filled({width, height}, 1, ui::Color::rgba(colour.r, colour.g, colour.b));
+    return ui::Image::filled({width, height}, 1, colour);
 }
 
 }  // namespace
@@ -203,7 +203,7 @@ TEST_F(DeskPicturesTest, CameraPictureIsScaledStoredRecordedAndUploaded) {
         held.hold = true;
         http_.on("POST", "/upload", held);
         clock_->advance(60);
-        takePhoto(deskPicture(c.width, c.height, ui::Color(0.2, 0.5 + 0.2 * static_cast<double>(sent), 0.8)));
+        takePhoto(deskPicture(c.width, c.height, ui::Color::rgba(0.2, 0.5 + 0.2 * static_cast<double>(sent), 0.8)));
         EXPECT_FALSE(screen->view()->viewWithTag(IMSendImageViewCtr::kEmptyViewTag));
         ++sent;
 
@@ -253,7 +253,7 @@ TEST_F(DeskPicturesTest, CameraPictureIsScaledStoredRecordedAndUploaded) {
 TEST_F(DeskPicturesTest, FailedUploadStaysFailedAfterReopening) {
     http_.on("POST", "/upload", peer::HttpReply::text("", "text/plain", 500));
     open();
-    takePhoto(deskPicture(300, 200, ui::Color(0.9, 0.1, 0.1)));
+    takePhoto(deskPicture(300, 200, ui::Color::rgba(0.9, 0.1, 0.1)));
     ASSERT_TRUE(uploadsDone(1));
     const std::string first = screen->cardAt(0)->imageName;
     EXPECT_FALSE(screen->cardAt(0)->sendResult());
@@ -264,7 +264,7 @@ TEST_F(DeskPicturesTest, FailedUploadStaysFailedAfterReopening) {
     held.hold = true;
     http_.on("POST", "/upload", held);
     clock_->advance(5);
-    takePhoto(deskPicture(300, 200, ui::Color(0.1, 0.1, 0.9)));
+    takePhoto(deskPicture(300, 200, ui::Color::rgba(0.1, 0.1, 0.9)));
     ASSERT_TRUE(http_.waitForRequests(2));
     const std::string second = screen->cardAt(0)->imageName;
     navigation->popViewController(false);
@@ -288,14 +288,14 @@ TEST_F(DeskPicturesTest, TwentyFiveSentShowTheTwentyNewestAndTheBrowserOpensOnTh
     std::vector<std::string> names;
     for (int i = 0; i < 25; ++i) {
         clock_->advance(1);
-        takePhoto(deskPicture(60, 40, ui::Color(i * 9 / 255.0, 0.5, 1 - i * 9 / 255.0)));
+        takePhoto(deskPicture(60, 40, ui::Color::rgba(i * 9 / 255.0, 0.5, 1 - i * 9 / 255.0)));
         ASSERT_TRUE(uploadsDone(static_cast<size_t>(i) + 1));
         names.push_back(screen->cardAt(0)->imageName);
     }
     // The newest send fails: its card alone shows the failure mark.
     http_.on("POST", "/upload", peer::HttpReply::text("", "text/plain", 500));
     clock_->advance(1);
-    takePhoto(deskPicture(45, 30, ui::Color(0.3, 0.3, 0.3)));
+    takePhoto(deskPicture(45, 30, ui::Color::rgba(0.3, 0.3, 0.3)));
     ASSERT_TRUE(uploadsDone(26));
     names.push_back(screen->cardAt(0)->imageName);
     ui::Renderer::saveScreenshotIfRequested(*window, "desk-pictures");
@@ -322,7 +322,7 @@ TEST_F(DeskPicturesTest, AlbumPictureIsMovedIntoThePictureFolder) {
     auto library = deskfs::path(photos::PhotoLibrary::shared().root()) / "Saved Photos";
     deskfs::create_directories(library);
     for (const char* id : {"A1", "A2"}) {
-        auto png = deskPicture(40, 30, ui::Color(0.1, 0.7, 0.3))->pngData();
+        auto png = deskPicture(40, 30, ui::Color::rgba(0.1, 0.7, 0.3))->pngData();
         std::ofstream(library / (std::string(id) + ".png"), std::ios::binary)
             .write(reinterpret_cast<const char*>(png.data()), static_cast<std::streamsize>(png.size()));
     }
