@@ -28,13 +28,7 @@ def main():
     tab('desk_normal', hexc('#a5a6a7'))
     tab('desk_selected', hexc('#ff7700'))
 
-    # the header rows' speech bubble: white, a soft border, a small tail on the left at the top
-    c = Canvas(40, 41)
-    c.shape(rrect(4, 0, 40, 41, 5), hexc('#e1e2e4'))
-    c.shape(poly([(0, 12), (5, 8), (5, 16)]), hexc('#e1e2e4'))
-    c.shape(rrect(5, 1, 39, 40, 4.5), WHITE)
-    c.shape(poly([(1.5, 12), (6, 9), (6, 15)]), WHITE)
-    c.save('customer_meg_show_view_bg')
+    # the header rows' speech bubble "customer_meg_show_view_bg" is drawn with the desk pictures' images
 
     def posts(c):  # a sheet with lines
         c.shape(rrect(14, 11, 31, 34, 2), WHITE)

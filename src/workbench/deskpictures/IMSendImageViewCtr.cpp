@@ -48,15 +48,20 @@ std::vector<uint8_t> readFile(const std::string& path) {
 // Written beside the target, then renamed over it.
 bool writeAtomically(const std::string& path, const std::vector<uint8_t>& bytes) {
     const std::string temporary = path + ".part";
+    bool written = false;
     {
         std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
         out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-        if (!out.flush()) return false;
+        written = static_cast<bool>(out.flush());
     }
     std::error_code error;
-    fs::rename(temporary, path, error);
-    if (error) fs::remove(temporary, error);
-    return !error;
+    if (written) fs::rename(temporary, path, error);
+    if (!written || error) {
+        std::error_code ignored;
+        fs::remove(temporary, ignored);
+        return false;
+    }
+    return true;
 }
 
 double areaHeight() { return ui::Screen::main().size().height - 64 - kBarHeight; }
