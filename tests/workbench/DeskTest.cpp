@@ -328,6 +328,14 @@ TEST_F(DeskTest, RowsOpenMyPostsAndTheToolPanelWhoseToolsPushTheirScreens) {
         EXPECT_TRUE(navigation_->topViewController()->hidesBottomBarWhenPushed);
         EXPECT_EQ(window->viewWithTag(IMDeskViewController::kPanelTag), nullptr);
         EXPECT_EQ(window->viewWithTag(IMDeskViewController::kDimTag), nullptr);
+        if (c.tag == 400) {
+            // The desk pictures read their records on a background queue: let that land first.
+            auto* top = navigation_->topViewController();
+            ASSERT_TRUE(waitFor([&] {
+                fd::RunLoop::main().runUntilIdle();
+                return top->view()->viewWithTag(IMSendImageViewCtr::kEmptyViewTag) != nullptr;
+            }));
+        }
         navigation_->popViewController(false);
         ui::drive::advance(1);
     }
