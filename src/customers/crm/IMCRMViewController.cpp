@@ -10,6 +10,7 @@
 #include "customers/crm/IMCRMEmptyView.h"
 #include "customers/crm/IMSearchBlackView.h"
 #include "customers/messages/IMUserMsgMgrObject.h"
+#include "customers/people/IMPeopleListViewController.h"
 #include "foundation/Bundle.h"
 #include "foundation/NotificationCenter.h"
 #include "foundation/UrlOpener.h"
@@ -439,9 +440,22 @@ void IMCRMViewController::addPeople() {
 }
 
 void IMCRMViewController::sendMsgToYourFrid() {
-    // Opens the people list; needs the import list's screen.
+    std::shared_ptr<IMPeopleListViewController> list;
+    if (selIndex == 0) {
+        if (data_.phoneNumArray().empty() || data_.contractDic().empty()) return;
+        list = IMPeopleListViewController::initWithPeopleListArrayPeopleListDic(data_.phoneNumArray(),
+                                                                                data_.contractDic());
+    } else {
+        if (data_.clientCardDic().empty()) return;
+        list = IMPeopleListViewController::initWithPeopleListDic(data_.clientCardDic());
+    }
+    list->setStyle(IMPeopleListViewController::ChooseRecipients);
+    hidenBottomBarWithControllerAndHiden(list);
 }
 
 void IMCRMViewController::importUserFromContractList() {
-    // Opens the people list for an import; needs the import list's screen.
+    auto list = IMPeopleListViewController::initWithPeopleListArrayPeopleListDic(data_.phoneNumArray(),
+                                                                                 data_.contractDic());
+    list->setStyle(IMPeopleListViewController::Import);
+    hidenBottomBarWithControllerAndHiden(list);
 }
