@@ -20,7 +20,10 @@ void IMSmartRecommendViewController::viewDidLoad() {
     initNavigationRightTextButtonActionTarget(
         "编辑", &IMSmartRecommendViewController::editBtnClicked,
         std::static_pointer_cast<IMSmartRecommendViewController>(shared_from_this()));
-    if (auto item = navigationItem().rightBarButtonItem()) item->enabled = false;
+    if (auto item = navigationItem().rightBarButtonItem()) {
+        item->enabled = false;
+        navigationItem().setRightBarButtonItem(item);
+    }
 
     auto strip = ui::make<ui::View>(ui::Rect(0, 0, width, 30));
     strip->setBackgroundColor(ColorAdditions::colorWithStringColorAlpha("#ecf8fe", 1));
@@ -38,11 +41,12 @@ void IMSmartRecommendViewController::viewDidLoad() {
     empty->setTextAlignment(ui::TextAlignment::Center);
     view()->addSubview(empty);
 
-    auto explanation = ui::make<ui::Label>(ui::Rect(0, 170, width, 80));
+    auto explanation = ui::make<ui::Label>(ui::Rect(0, 170, width, 100));
     explanation->setText("智能推荐功能，会给您推荐符合条件的潜在客户，\n随时随地把握商机！\n\n*注：此功能目前仅对房产租房和二手房经纪人开放。");
     explanation->setFont(ui::Font::systemFont(14));
     explanation->setTextColor(ColorAdditions::imBrownFontColor());
     explanation->setTextAlignment(ui::TextAlignment::Center);
-    explanation->setNumberOfLines(4);
+    explanation->setNumberOfLines(0);
+    explanation->setFrame(ui::Rect(0, 170, width, explanation->sizeThatFits({width, 1000}).height));
     view()->addSubview(explanation);
 }
