@@ -54,6 +54,13 @@ IMPeopleImportChoice::Result IMPeopleImportChoice::importInto(IMDataBaseCustomer
     return result;
 }
 
+IMPeopleImportChoice::Result IMPeopleImportChoice::dropChoice() {
+    Result result;
+    result.failed = peopleArr_.size();
+    peopleArr_.clear();
+    return result;
+}
+
 std::string IMPeopleImportChoice::hintText(const Result& result) {
     std::string stored = "已成功导入" + std::to_string(result.stored) + "条客户名片";
     if (!result.failed) return stored + "！";

@@ -32,6 +32,8 @@ public:
 
     // Stores every chosen card and empties the choice.
     Result importInto(IMDataBaseCustomersProxy& proxy);
+    // Empties the choice when there is no database to store into: every card failed.
+    Result dropChoice();
     // The hint after an import: the stored count, and the failures when there were any.
     static std::string hintText(const Result& result);
 

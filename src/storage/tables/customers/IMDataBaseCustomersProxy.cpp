@@ -8,6 +8,11 @@
 
 IMDataBaseCustomerModelObject::IMDataBaseCustomerModelObject() { initPropertyItem(); }
 
+IMDataBaseCustomerModelObject::IMDataBaseCustomerModelObject(StoredRow) {
+    tel = serverTel = source = demand = name = initialName = timestamp = data = type = reserve1 = reserve2 = reserve3 =
+        std::string();
+}
+
 void IMDataBaseCustomerModelObject::initPropertyItem() {
     const std::string empty;
     tel = serverTel = name = initialName = data = type = reserve1 = reserve2 = reserve3 = empty;
@@ -35,7 +40,7 @@ bool allSet(std::initializer_list<const OptString*> fields) {
 }
 
 std::shared_ptr<IMDataBaseCustomerModelObject> cardFrom(const SqliteResultSet& rs) {
-    auto card = std::make_shared<IMDataBaseCustomerModelObject>();
+    auto card = std::make_shared<IMDataBaseCustomerModelObject>(IMDataBaseCustomerModelObject::StoredRow{});
     card->tel = rs.stringForColumn("tel");
     card->serverTel = rs.stringForColumn("serverTel");
     card->source = rs.stringForColumn("source");

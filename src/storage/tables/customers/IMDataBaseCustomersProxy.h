@@ -11,6 +11,10 @@
 class IMDataBaseCustomerModelObject : public IMDataBaseModelObject {
 public:
     IMDataBaseCustomerModelObject();
+    // A card read from the table: empty texts until its columns are set, no stamp of the
+    // current time (formatting it dominated reading thousands of cards).
+    struct StoredRow {};
+    explicit IMDataBaseCustomerModelObject(StoredRow);
     void initPropertyItem();
 
     OptString tel, serverTel, source, demand, name, initialName, timestamp, data, type, reserve1, reserve2, reserve3;
