@@ -4,12 +4,17 @@
 #include "foundation/TimeZone.h"
 #include "promotion/top/IMDataItemLabelView.h"
 #include "promotion/top/IMStickyPostDataModel.h"
+#include "promotion/top/IMStickyPostInterface.h"
+#include "promotion/top/IMStickyPostStateDataModel.h"
+#include "promotion/top/IMStickyPostStateWithNowAndFree.h"
+#include "promotion/top/IMStickyPostStateWithPlan.h"
 #include "promotion/top/IMStickyPostReqInfo.h"
 #include "promotion/top/IMStickyPostRuleViewController.h"
 #include "promotion/top/IMStickyPostWithCreateViewController.h"
 #include "promotion/top/IMStickyPostWithFree.h"
 #include "promotion/top/IMStickyPostWithNow.h"
 #include "promotion/top/IMStickyPostWithPlan.h"
+#include "promotion/top/IMStickyPostWithStateViewController.h"
 #include "ui/Label.h"
 #include "render/Renderer.h"
 #include "ui/Screen.h"
@@ -64,6 +69,28 @@ protected:
         ui::drive::advance(5);
         fd::TimeZone::setDevice(std::nullopt);
         TopPlacementTest::TearDown();
+    }
+
+    // The flow's entry over the root screen; the screen it pushed, if any.
+    ui::ViewController* openThroughEntry(int64_t state) {
+        auto root = showRoot();
+        IMStickyPostInterface::initStickyPostWithViewControllerWithStickyPostReqInfoWithDelegate(root, flowPost(state), opener);
+        settle();
+        return rootNav->viewControllers().size() > 1 ? rootNav->viewControllers().back().get() : nullptr;
+    }
+    IMStickyPostWithStateViewController* openState(int64_t state, int64_t startMs = 1765951200000, int64_t endMs = 1766037600000) {
+        top.setPlacement(kDemoUid, "30001", state, startMs, endMs);
+        return dynamic_cast<IMStickyPostWithStateViewController*>(openThroughEntry(state));
+    }
+    // The page's cancel: the question, then yes.
+    static std::string confirmCancel(StickyPostStatePage& page) {
+        page.cancelStickyPostHander();
+        auto* alert = IMUIUtility::currentAlert();
+        if (!alert) return "<no alert>";
+        // An alert without a title shows its message as the title.
+        const std::string question = alert->title() + alert->message();
+        alert->dismissWithClickedButtonIndex(1, false);
+        return question;
     }
 
     std::shared_ptr<IMStickyPostWithCreateViewController> openCreate() {
@@ -295,4 +322,158 @@ TEST_F(TopPlacementFlowTest, OneFreeOfferOpensNoChoiceAndARefusedCommitKeepsIt) 
     settle();
     ASSERT_EQ(rootNav->viewControllers().size(), 3u);
     EXPECT_TRUE(dynamic_cast<IMStickyPostRuleViewController*>(rootNav->viewControllers().back().get()));
+}
+
+TEST_F(TopPlacementFlowTest, TheEntryOpensTheScreenTheStateCodeAsksFor) {
+    struct Case {
+        int64_t state;
+        const char* screen;
+    };
+    const Case cases[] = {{-1, "IMStickyPostWithCreateViewController"}, {0, "IMStickyPostWithStateViewController"},
+                          {2, "IMStickyPostWithStateViewController"},   {4, "IMStickyPostWithStateViewController"},
+                          {1, nullptr},                                 {3, nullptr},
+                          {7, nullptr}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.state);
+        if (c.state >= 0) top.setPlacement(kDemoUid, "30001", c.state, 1765951200000, 1766037600000);
+        auto* pushed = openThroughEntry(c.state);
+        IMUIUtility::hideLoading();
+        if (!c.screen) {
+            EXPECT_FALSE(pushed);
+            EXPECT_FALSE(rootNav->viewControllers().front()->hidesBottomBarWhenPushed);
+            continue;
+        }
+        ASSERT_TRUE(pushed);
+        EXPECT_EQ(pushed->typeName(), c.screen);
+        auto* screen = dynamic_cast<IMStickyPostBaseViewController*>(pushed);
+        ASSERT_TRUE(screen);
+        EXPECT_EQ(screen->delegate.lock(), opener);
+        EXPECT_EQ(screen->stickyPostReqInfo->stickyPostState, c.state);
+        EXPECT_TRUE(rootNav->viewControllers().front()->hidesBottomBarWhenPushed);
+        EXPECT_EQ(pushed->title(), flowText("business_stickypost_title"));
+    }
+    EXPECT_EQ(http.requestsTo(IMStickyPostProxy::kInfoPath).size(), 4u);
+}
+
+TEST_F(TopPlacementFlowTest, TheStateScreenShowsThePageOfItsStateCode) {
+    struct Case {
+        int64_t state;
+        const char* page;
+        bool continueRow;
+        const char* picture;
+    };
+    const Case cases[] = {{0, "IMStickyPostStateWithNowAndFree", true, "top-placement-state-immediate"},
+                          {2, "IMStickyPostStateWithNowAndFree", false, "top-placement-state-free"},
+                          {4, "IMStickyPostStateWithPlan", false, "top-placement-state-plan"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.state);
+        auto* screen = openState(c.state);
+        ASSERT_TRUE(screen);
+        EXPECT_FALSE(IMUIUtility::loadingView());
+        EXPECT_EQ(topSent(IMStickyPostProxy::kInfoPath),
+                  (std::vector<std::pair<std::string, std::string>>{{"infoid", "30001"}, {"stateId", std::to_string(c.state)}}));
+        StickyPostStatePage* page = screen->stateNowView ? static_cast<StickyPostStatePage*>(screen->stateNowView.get())
+                                                         : static_cast<StickyPostStatePage*>(screen->statePlanView.get());
+        ASSERT_TRUE(page);
+        EXPECT_TRUE(!screen->stateNowView || !screen->statePlanView);
+        EXPECT_EQ(page->typeName(), c.page);
+        const auto size = ui::Screen::main().size();
+        EXPECT_EQ(page->frame(), ui::Rect(0, 0, size.width, size.height - 64));
+        EXPECT_EQ(page->superview(), screen->view().get());
+        EXPECT_EQ(page->viewController().get(), screen);
+        EXPECT_EQ(page->delegate.lock(), opener);
+        EXPECT_EQ(page->stickyPostProxy(), screen->stickyPostProxy);
+        ASSERT_TRUE(page->stickyPostStateDM);
+        EXPECT_EQ(page->stickyPostStateDM->toptype, c.state);
+        if (screen->stateNowView) EXPECT_EQ(!screen->stateNowView->continueStickyPost->isHidden(), c.continueRow);
+        shoot(c.picture);
+    }
+}
+
+TEST_F(TopPlacementFlowTest, AStateScreenOpenedWithAnotherCodeBuildsNoPageAndDropsTheRecord) {
+    showRoot();
+    auto screen = IMStickyPostWithStateViewController::initWithStickyPostReqInfo(flowPost(3));
+    rootNav->pushViewController(screen, false);
+    settle();
+    IMUIUtility::hideLoading();
+    EXPECT_FALSE(screen->stateNowView);
+    EXPECT_FALSE(screen->statePlanView);
+    EXPECT_TRUE(screen->view()->subviews().empty());
+    screen->reqStickyPostStateInfoSuccess(std::make_shared<IMStickyPostStateDataModel>());
+    EXPECT_TRUE(screen->view()->subviews().empty());
+}
+
+TEST_F(TopPlacementFlowTest, AFailedStateFetchIsRetriedAndTheRecordReachesThePage) {
+    top.setFailure(IMStickyPostProxy::kInfoPath, true);
+    auto* screen = openState(4);
+    ASSERT_TRUE(screen);
+    ASSERT_TRUE(screen->statePlanView);
+    EXPECT_FALSE(screen->statePlanView->stickyPostStateDM);
+    EXPECT_FALSE(IMUIUtility::loadingView());
+    ASSERT_TRUE(IMUIUtility::currentAlert());
+    top.setFailure(IMStickyPostProxy::kInfoPath, false);
+    IMUIUtility::currentAlert()->dismissWithClickedButtonIndex(1, false);
+    EXPECT_TRUE(IMUIUtility::loadingView());
+    settle();
+    EXPECT_FALSE(IMUIUtility::loadingView());
+    ASSERT_TRUE(screen->statePlanView->stickyPostStateDM);
+    EXPECT_EQ(screen->statePlanView->stickyPostStateDM->toptype, 4);
+}
+
+TEST_F(TopPlacementFlowTest, ACancelAsksPostsAndTwoSecondsLaterTellsTheOpenerAndLeaves) {
+    struct Case {
+        int64_t state;
+        const char* question;
+    };
+    // The plan page asks with the record's cancelMsg, the other with its msg (as the peer words them).
+    const Case cases[] = {{4, "确定取消计划置顶吗？未执行的天数将退回余额。"}, {2, "确定取消置顶吗？"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.state);
+        opener->events.clear();
+        auto* screen = openState(c.state);
+        ASSERT_TRUE(screen);
+        StickyPostStatePage* page = screen->statePlanView ? static_cast<StickyPostStatePage*>(screen->statePlanView.get())
+                                                          : static_cast<StickyPostStatePage*>(screen->stateNowView.get());
+        ASSERT_TRUE(page);
+        EXPECT_EQ(confirmCancel(*page), c.question);
+        EXPECT_TRUE(IMUIUtility::loadingView());
+        settle();
+        EXPECT_EQ(topSent(IMStickyPostProxy::kCancelPath),
+                  (std::vector<std::pair<std::string, std::string>>{{"infoId", "30001"}, {"topType", std::to_string(c.state)}}));
+        EXPECT_EQ(top.placement(kDemoUid, "30001"), "");
+        // The loading view stays through the wait.
+        settle(1.0);
+        EXPECT_TRUE(IMUIUtility::loadingView());
+        EXPECT_TRUE(opener->events.empty());
+        EXPECT_EQ(rootNav->viewControllers().size(), 2u);
+        settle(1.0);
+        EXPECT_FALSE(IMUIUtility::loadingView());
+        EXPECT_EQ(hintText(), flowText("business_stickypost_state_cancelsuccess"));
+        EXPECT_EQ(opener->events, std::vector<std::string>{"cancel 30001 -1"});
+        EXPECT_EQ(rootNav->viewControllers().size(), 1u);
+    }
+}
+
+TEST_F(TopPlacementFlowTest, ARefusedCancelShowsTheTextAndKeepsThePage) {
+    auto* screen = openState(0);
+    ASSERT_TRUE(screen && screen->stateNowView);
+    http.enqueue("POST", IMStickyPostProxy::kCancelPath, peer::HttpReply::json(R"({"respCode":3,"errMsg":"置顶执行中，不能取消"})"));
+    confirmCancel(*screen->stateNowView);
+    settle();
+    EXPECT_FALSE(IMUIUtility::loadingView());
+    EXPECT_EQ(hintText(), "置顶执行中，不能取消");
+    settle(3.0);
+    EXPECT_TRUE(opener->events.empty());
+    EXPECT_EQ(rootNav->viewControllers().size(), 2u);
+    EXPECT_NE(top.placement(kDemoUid, "30001"), "");
+    // The user may cancel again; "no" sends nothing.
+    screen->stateNowView->cancelStickyPostHander();
+    ASSERT_TRUE(IMUIUtility::currentAlert());
+    IMUIUtility::currentAlert()->dismissWithClickedButtonIndex(0, false);
+    settle();
+    EXPECT_EQ(http.requestsTo(IMStickyPostProxy::kCancelPath).size(), 1u);
+    confirmCancel(*screen->stateNowView);
+    settle(2.5);
+    EXPECT_EQ(opener->events, std::vector<std::string>{"cancel 30001 -1"});
+    EXPECT_EQ(top.placement(kDemoUid, "30001"), "");
 }
