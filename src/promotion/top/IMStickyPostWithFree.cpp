@@ -137,10 +137,9 @@ void IMStickyPostWithFree::submitClickHander() {
 }
 
 void IMStickyPostWithFree::submitStickyPostSuccess(const std::string& message) {
-    std::weak_ptr<IMStickyPostWithFree> weak = std::static_pointer_cast<IMStickyPostWithFree>(shared_from_this());
-    fd::performAfterDelay(this, kSuccessDelay, [weak, message] {
-        if (auto s = weak.lock()) s->p_submitStickyPostSuccess(message);
-    });
+    // The wait keeps the view alive, so the loading view always comes down.
+    auto self = std::static_pointer_cast<IMStickyPostWithFree>(shared_from_this());
+    fd::performAfterDelay(this, kSuccessDelay, [self, message] { self->p_submitStickyPostSuccess(message); });
 }
 
 void IMStickyPostWithFree::p_submitStickyPostSuccess(const std::string& message) {

@@ -58,11 +58,9 @@ void IMStickyPostWithStateViewController::reqStickyPostStateInfoSuccess(const st
 void IMStickyPostWithStateViewController::reqStickyPostStateInfoFail(const std::string&) { stickyPostRequestFailed(); }
 
 void IMStickyPostWithStateViewController::cancelStickyPostSuccess(const std::string& message) {
-    std::weak_ptr<IMStickyPostWithStateViewController> weak =
-        std::static_pointer_cast<IMStickyPostWithStateViewController>(shared_from_this());
-    fd::performAfterDelay(this, kCancelDelay, [weak, message] {
-        if (auto s = weak.lock()) s->p_cancelStickyPostSuccess(message);
-    });
+    // The wait keeps the screen alive, so the loading view always comes down.
+    auto self = std::static_pointer_cast<IMStickyPostWithStateViewController>(shared_from_this());
+    fd::performAfterDelay(this, kCancelDelay, [self, message] { self->p_cancelStickyPostSuccess(message); });
 }
 
 void IMStickyPostWithStateViewController::p_cancelStickyPostSuccess(const std::string& message) {
