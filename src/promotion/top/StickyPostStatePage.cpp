@@ -101,8 +101,11 @@ void StickyPostStatePage::cancelStickyPostHander() {
         [weak](int index, std::optional<std::string>) {
             auto page = weak.lock();
             if (!page || index != 1) return;
+            // Without the state screen's proxy no outcome would ever hide the loading view.
+            auto proxy = page->stickyPostProxy();
+            if (!proxy) return;
             IMUIUtility::showLoading("");
-            if (auto proxy = page->stickyPostProxy()) proxy->cancelStickyPostWithStickyPostReqInfo(*page->stickyPostReqInfo);
+            proxy->cancelStickyPostWithStickyPostReqInfo(*page->stickyPostReqInfo);
         });
 }
 
