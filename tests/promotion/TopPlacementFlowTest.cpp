@@ -14,6 +14,8 @@
 #include "promotion/top/IMStickyPostWithFree.h"
 #include "promotion/top/IMStickyPostWithNow.h"
 #include "promotion/top/IMStickyPostWithPlan.h"
+#include "promotion/top/IMStickyPostWithProlongViewController.h"
+#include "promotion/top/IMStickyPostWtihEditPlanViewController.h"
 #include "promotion/top/IMStickyPostWithStateViewController.h"
 #include "ui/Label.h"
 #include "render/Renderer.h"
@@ -476,4 +478,33 @@ TEST_F(TopPlacementFlowTest, ARefusedCancelShowsTheTextAndKeepsThePage) {
     settle(2.5);
     EXPECT_EQ(opener->events, std::vector<std::string>{"cancel 30001 -1"});
     EXPECT_EQ(top.placement(kDemoUid, "30001"), "");
+}
+
+TEST_F(TopPlacementFlowTest, AChangeFromAStatePageLandsOnTheOpenerUnderTheStateScreen) {
+    struct Case {
+        int64_t state;
+        const char* told;
+    };
+    for (const Case& c : {Case{0, "prolong 30001 0"}, Case{4, "edit 30001 4"}}) {
+        SCOPED_TRACE(c.state);
+        opener->events.clear();
+        balances->setBalance(kDemoUid, 500);
+        auto* screen = openState(c.state, fd::clock().now() * 1000 + 86400000, fd::clock().now() * 1000 + 3 * 86400000);
+        ASSERT_TRUE(screen);
+        IMDataItemLabelView* row = screen->stateNowView ? screen->stateNowView->continueStickyPost.get()
+                                                        : screen->statePlanView->editPlanStickyPost.get();
+        ASSERT_TRUE(ui::drive::tap(*row));
+        settle();
+        ASSERT_EQ(rootNav->viewControllers().size(), 3u);
+        ui::View* submit = nullptr;
+        if (auto* prolong = dynamic_cast<IMStickyPostWithProlongViewController*>(rootNav->viewControllers().back().get()))
+            submit = prolong->stickyPostView->submitView->submitButton.get();
+        else if (auto* edit = dynamic_cast<IMStickyPostWtihEditPlanViewController*>(rootNav->viewControllers().back().get()))
+            submit = edit->stickyPostView->submitView->submitButton.get();
+        ASSERT_TRUE(submit);
+        ASSERT_TRUE(ui::drive::tap(*submit));
+        settle(2.5);
+        EXPECT_EQ(opener->events, std::vector<std::string>{c.told});
+        EXPECT_EQ(rootNav->viewControllers().size(), 1u);
+    }
 }
