@@ -364,9 +364,9 @@ TEST_F(TopPlacementFlowTest, TheStateScreenShowsThePageOfItsStateCode) {
         bool continueRow;
         const char* picture;
     };
-    const Case cases[] = {{0, "IMStickyPostStateWithNowAndFree", true, "top-placement-state-immediate"},
-                          {2, "IMStickyPostStateWithNowAndFree", false, "top-placement-state-free"},
-                          {4, "IMStickyPostStateWithPlan", false, "top-placement-state-plan"}};
+    const Case cases[] = {{0, "IMStickyPostStateWithNowAndFree", true, "top-placement-state-screen-immediate"},
+                          {2, "IMStickyPostStateWithNowAndFree", false, "top-placement-state-screen-free"},
+                          {4, "IMStickyPostStateWithPlan", false, "top-placement-state-screen-plan"}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.state);
         auto* screen = openState(c.state);
