@@ -6,6 +6,7 @@
 #include "promotion/coupons/IMCouponSelectView.h"
 #include "promotion/top/IMDataItemLabelView.h"
 #include "promotion/top/IMStickyPostBaseViewController.h"
+#include "promotion/top/IMStickyPostDataModel.h"
 #include "promotion/top/IMStickyPostReqInfo.h"
 #include "promotion/top/IMStickyPostStateDataModel.h"
 #include "promotion/top/IMStickyPostStateWithNowAndFree.h"
