@@ -1,22 +1,32 @@
-// 5,000 address-book contacts: reading and ordering them (target under 300 ms with the marking),
-// and one search keystroke over them (target under 10 ms).
+// 5,000 address-book contacts and 5,000 stored cards: reading, ordering and marking the
+// contacts (target under 300 ms), one search keystroke over them (under 10 ms), reading the
+// cards segment from the database file (under 50 ms) and importing every contact as a card
+// (under 1 s).
 #include "customers/contacts/IMCRMListData.h"
 #include "customers/contacts/IMContactList.h"
+#include "customers/contacts/IMPeopleImportChoice.h"
+#include "foundation/AppFolders.h"
 #include "services/AddressBook.h"
+#include "storage/managers/IMPrivateDatabaseManageObject.h"
+#include "storage/memory/IMMemMgr.h"
 
 #include <benchmark/benchmark.h>
 
+#include <filesystem>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
 namespace {
 
+constexpr int kPeople = 5000;
+constexpr int64_t kBenchUid = 20151215;
 const char* const kSurnames[] = {"张", "李", "王", "赵", "刘", "陈", "杨", "黄", "Smith", "Müller"};
 const char* const kGiven[] = {"伟", "芳", "娜", "敏", "静", "丽", "强", "磊", "Anna", "José"};
 
 void fillBook() {
     std::vector<fd::AddressBookPerson> people;
-    for (int i = 0; i < 5000; ++i)
+    for (int i = 0; i < kPeople; ++i)
         people.push_back({kSurnames[i % 10], "", std::string(kGiven[(i / 10) % 10]) + std::to_string(i),
                           {"138" + std::to_string(10000000 + i)}});
     fd::AddressBook::shared().reset();
@@ -25,16 +35,38 @@ void fillBook() {
 
 CustomerRows cards() {
     CustomerRows rows;
-    for (int i = 0; i < 5000; ++i) {
+    for (int i = 0; i < kPeople; ++i) {
         auto card = std::make_shared<IMDataBaseCustomerModelObject>();
         card->tel = "138" + std::to_string(10000000 + i * 2);
         card->name = "客户" + std::to_string(i);
+        card->source = std::string("手动添加名片");
         card->demand = std::string("求购");
         card->timestamp = std::string("2015-06-03 10:00");
         rows.push_back(card);
     }
     return rows;
 }
+
+// A fresh home with a logged-in user, whose database file the cards go into.
+class BenchHome {
+public:
+    explicit BenchHome(const std::string& tag)
+        : home_(std::filesystem::temp_directory_path() /
+                ("tessel-bench-customers-" + tag + "-" + std::to_string(::getpid()))) {
+        std::filesystem::remove_all(home_);
+        std::filesystem::create_directories(home_);
+        fd::AppFolders::shared().setHome(home_.string());
+        IMMemMgr::sharedInstance().resetForTesting();
+        IMMemMgr::sharedInstance().uid.set(kBenchUid);
+    }
+    ~BenchHome() {
+        IMMemMgr::sharedInstance().resetForTesting();
+        std::filesystem::remove_all(home_);
+    }
+
+private:
+    std::filesystem::path home_;
+};
 
 void BM_ReadSortAndMark(benchmark::State& state) {
     fillBook();
@@ -56,5 +88,43 @@ void BM_SearchKeystroke(benchmark::State& state) {
     for (auto _ : state) benchmark::DoNotOptimize(data.search(0, "李"));
 }
 BENCHMARK(BM_SearchKeystroke)->Unit(benchmark::kMillisecond);
+
+// What the cards segment reads each time it is selected: every card, newest first.
+void BM_CardsSegment(benchmark::State& state) {
+    BenchHome home("cards");
+    auto db = IMPrivateDatabaseManageObject::create();
+    for (const auto& card : cards()) db->customerProxy->insertCustomerData(card.get());
+    for (auto _ : state) {
+        IMCRMListData data;
+        benchmark::DoNotOptimize(data.loadCards(*IMPrivateDatabaseManageObject::create()->customerProxy));
+        if (data.clientCardArray().size() != kPeople) {
+            state.SkipWithError(("cards missing: " + std::to_string(data.clientCardArray().size())).c_str());
+            break;
+        }
+    }
+}
+BENCHMARK(BM_CardsSegment)->Unit(benchmark::kMillisecond);
+
+// "全选" and "导入" over every contact, into a database that already holds 5,000 cards.
+void BM_ImportAll(benchmark::State& state) {
+    BenchHome home("import");
+    auto db = IMPrivateDatabaseManageObject::create();
+    for (const auto& card : cards()) db->customerProxy->insertCustomerData(card.get());
+    std::vector<IMPeopleImportChoice::Row> rows;
+    for (int i = 0; i < kPeople; ++i)
+        rows.push_back({"联系人" + std::to_string(i), "139" + std::to_string(10000000 + i)});
+    for (auto _ : state) {
+        IMPeopleImportChoice choice(rows);
+        choice.selectAll();
+        auto result = choice.importInto(*IMPrivateDatabaseManageObject::create()->customerProxy);
+        if (result.stored != kPeople) state.SkipWithError("cards not stored");
+        state.PauseTiming();
+        db->customerProxy->db()->open();
+        db->customerProxy->db()->executeStatements("DELETE FROM customers WHERE tel LIKE '139%'");
+        db->customerProxy->db()->close();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_ImportAll)->Unit(benchmark::kMillisecond);
 
 }  // namespace

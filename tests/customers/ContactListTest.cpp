@@ -1,8 +1,11 @@
+#include "customers/contacts/HanLatinForms.h"
 #include "customers/contacts/IMContactList.h"
 #include "foundation/RunLoop.h"
 #include "services/AddressBook.h"
 
 #include <gtest/gtest.h>
+
+#include <memory>
 
 namespace {
 
@@ -81,3 +84,55 @@ TEST_F(ContactListTest, ReadWaitsOffMainForTheLaterAnswerAndReturnsOnMain) {
 }
 
 }  // namespace
+
+namespace {
+
+std::string contactsWhole(const icu::Transliterator& whole, const std::string& name) {
+    icu::UnicodeString text = icu::UnicodeString::fromUTF8(name);
+    whole.transliterate(text);
+    std::string out;
+    return text.toUTF8String(out);
+}
+
+std::string contactsKept(HanLatinForms& forms, const std::string& name) {
+    icu::UnicodeString text = icu::UnicodeString::fromUTF8(name);
+    forms.transliterate(text);
+    std::string out;
+    return text.toUTF8String(out);
+}
+
+std::string contactsUtf8(UChar32 c) {
+    std::string out;
+    return icu::UnicodeString(c).toUTF8String(out);
+}
+
+}  // namespace
+
+TEST(ContactListHanLatin, KeptFormsGiveTheWholeTransformsResult) {
+    UErrorCode status = U_ZERO_ERROR;
+    std::unique_ptr<icu::Transliterator> whole(icu::Transliterator::createInstance("Han-Latin", UTRANS_FORWARD, status));
+    ASSERT_TRUE(U_SUCCESS(status));
+    HanLatinForms forms;
+    ASSERT_TRUE(forms.keepsForms()) << "the rules are no longer read as single-character ones";
+    // Readings that depend on the next character, other polyphonic surnames and words, and
+    // the spacing step's cases: Latin beside Han, digits, full-width forms, compatibility
+    // ideographs, punctuation.
+    std::vector<std::string> names = {
+        "重庆", "重 庆", "张重庆", "重要", "重复", "沈阳", "沈从文", "沈", "藏文", "西藏", "秘鲁", "秘书",
+        "长城", "长大", "行长", "银行", "单于", "单", "朝阳", "曾", "曾经", "乐乐", "音乐", "解放", "仇",
+        "区先生", "查理", "朴", "尉迟恭", "覃", "翟", "盖", "华", "任", "单雄信", "万俟", "欧阳娜娜",
+        "张3", "3张", "a张", "张a", "Müller芳", "José张", "张，三", "张, 三", "ＡＢＣ张", "张（三）",
+        "李-四", "王·五", "豈", "\xef\xa6\xa1", "张 三", "𠀀", "𪚥先生", "ā张"};
+    // A sweep over unified and compatibility ideographs, alone, before Latin and before the
+    // characters that the context rules look at.
+    for (UChar32 c = 0x4E00; c <= 0x9FFF; c += 11) {
+        names.push_back(contactsUtf8(c) + contactsUtf8(c + 1));
+        names.push_back(contactsUtf8(c) + "b");
+    }
+    for (UChar32 c = 0xF900; c <= 0xFAD9; ++c)
+        for (const char* next : {"", "庆", "阳", "文", "鲁"}) names.push_back(contactsUtf8(c) + next);
+    for (const auto& name : names) {
+        EXPECT_EQ(contactsKept(forms, name), contactsWhole(*whole, name)) << name;
+        EXPECT_EQ(contactsKept(forms, name), contactsWhole(*whole, name)) << name << " (kept)";
+    }
+}

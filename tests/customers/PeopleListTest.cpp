@@ -172,6 +172,15 @@ TEST_F(PeopleListTest, SelectAllReachesEveryOpenList) {
     EXPECT_EQ(below->choice().peopleArr().size(), 2u);
     fd::NotificationCenter::defaultCenter().post(IMPeopleListViewController::kImportAllPeople);
     EXPECT_EQ(list->choice().peopleArr().size(), 5u) << "filled anew, not doubled";
+
+    // A list that has gone stops listening.
+    std::weak_ptr<IMPeopleListViewController> gone = list;
+    navigation->popViewController(false);
+    list.reset();
+    ui::drive::settle();
+    EXPECT_TRUE(gone.expired());
+    fd::NotificationCenter::defaultCenter().post(IMPeopleListViewController::kImportAllPeople);
+    EXPECT_EQ(below->choice().peopleArr().size(), 2u);
 }
 
 TEST_F(PeopleListTest, ImportHintCountsStoredAndFailedCards) {

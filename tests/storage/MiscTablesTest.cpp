@@ -1,5 +1,7 @@
 #include "StorageFixture.h"
 
+#include "foundation/TimeZone.h"
+
 #include "storage/managers/IMPrivateDatabaseManageObject.h"
 #include "storage/managers/IMPublicDatabaseManageObject.h"
 #include "storage/tables/customers/IMDataBaseCustomersProxy.h"
@@ -239,6 +241,13 @@ TEST_F(MiscTablesTest, CustomerCards) {
     clock_->setTimeOnly(fd::clock().now() + 5 * 60);                   // 14:05
     IMDataBaseCustomerModelObject card;
     EXPECT_EQ(card.timestamp->substr(11), "14:05");
+    // Within the same second, another zone and then the next minute are written anew.
+    fd::TimeZone::setDevice(fd::TimeZone::utc());
+    EXPECT_EQ(IMDataBaseCustomerModelObject().timestamp->substr(11), "06:05");
+    fd::TimeZone::setDevice(fd::TimeZone::china());
+    clock_->setTimeOnly(fd::clock().now() + 60);
+    EXPECT_EQ(IMDataBaseCustomerModelObject().timestamp->substr(11), "14:06");
+    clock_->setTimeOnly(fd::clock().now() - 60);
     card.tel = "13800000000";
     card.name = "Li";
     EXPECT_FALSE(cards.insertCustomerData(&card));  // source and demand unset

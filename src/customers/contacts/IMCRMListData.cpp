@@ -1,26 +1,44 @@
 #include "customers/contacts/IMCRMListData.h"
 
-#include "base/DateAdditions.h"
 #include "base/IMUtility.h"
+#include "foundation/Calendar.h"
+#include "foundation/Clock.h"
+#include "foundation/DateFormatter.h"
+
+#include <string_view>
 
 namespace {
 
 std::string textOf(const OptString& text) { return text.value_or(std::string()); }
 
+// Reads card stamps against one formatter and today's date, as the time text needs them.
+class StampReader {
+public:
+    StampReader()
+        : format_(IMUtility::patternForDateFormatterStyle(4)), today_(calendar_.startOfDay(fd::clock().now())) {}
+
+    std::string timeText(const OptString& timestamp) const {
+        if (!timestamp) return {};
+        const std::string& text = *timestamp;
+        size_t space = text.find(' ');
+        std::string first = text.substr(0, space);
+        auto date = format_.parse(text);
+        if (!date || calendar_.startOfDay(*date) != today_) return first;
+        if (space == std::string::npos) return {};
+        size_t start = text.find_first_not_of(' ', space);
+        if (start == std::string::npos) return {};
+        return text.substr(start, text.find(' ', start) - start);
+    }
+
+private:
+    fd::Calendar calendar_;
+    fd::DateFormatter format_;
+    double today_;
+};
+
 }  // namespace
 
-std::string IMCRMListData::timeText(const OptString& timestamp) {
-    if (!timestamp) return {};
-    const std::string& text = *timestamp;
-    size_t space = text.find(' ');
-    std::string first = text.substr(0, space);
-    auto date = IMUtility::NSStringDateToNSDateForDateFormatterStyle(text, 4);
-    if (!date || !DateAdditions::nowDateIsToday(*date)) return first;
-    if (space == std::string::npos) return {};
-    size_t start = text.find_first_not_of(' ', space);
-    if (start == std::string::npos) return {};
-    return text.substr(start, text.find(' ', start) - start);
-}
+std::string IMCRMListData::timeText(const OptString& timestamp) { return StampReader().timeText(timestamp); }
 
 void IMCRMListData::setContacts(const std::vector<IMContact>& contacts) {
     contractDic_.clear();
@@ -49,16 +67,19 @@ void IMCRMListData::setCards(const CustomerRows& tableOrder) {
 
 void IMCRMListData::checkExist() {
     contractDataexistDic_.clear();
+    // The first card of each number in list order (newest first).
+    std::unordered_map<std::string_view, const IMDataBaseCustomerModelObject*> firstCard;
+    firstCard.reserve(clientCardArray_.size());
+    for (const auto& card : clientCardArray_)
+        firstCard.emplace(card->tel ? std::string_view(*card->tel) : std::string_view(), card.get());
+    const StampReader stamps;
     for (size_t row = 0; row < phoneNumArray_.size(); ++row) {
-        const std::string& phone = phoneNumArray_[row];
-        if (!clientCardDic_.count(phone)) continue;
-        for (const auto& card : clientCardArray_) {
-            if (textOf(card->tel) != phone) continue;
-            std::string demand = textOf(card->demand);
-            if (IMContactList::isBlankText(demand)) demand = "求购";
-            contractDataexistDic_[row] = {demand, textOf(card->name), timeText(card->timestamp)};
-            break;
-        }
+        auto found = firstCard.find(phoneNumArray_[row]);
+        if (found == firstCard.end()) continue;
+        const auto& card = *found->second;
+        std::string demand = textOf(card.demand);
+        if (IMContactList::isBlankText(demand)) demand = "求购";
+        contractDataexistDic_[row] = {demand, textOf(card.name), stamps.timeText(card.timestamp)};
     }
 }
 

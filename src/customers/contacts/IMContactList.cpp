@@ -1,5 +1,7 @@
 #include "customers/contacts/IMContactList.h"
 
+#include "customers/contacts/HanLatinForms.h"
+
 #include "foundation/GlobalQueue.h"
 #include "foundation/MainQueue.h"
 #include "services/AddressBook.h"
@@ -7,7 +9,6 @@
 #include <unicode/coll.h>
 #include <unicode/normalizer2.h>
 #include <unicode/uchar.h>
-#include <unicode/translit.h>
 #include <unicode/unistr.h>
 
 #include <algorithm>
@@ -21,13 +22,6 @@ std::string lowered(const std::string& text) {
     std::string out = text;
     for (auto& c : out) c = char(std::tolower(static_cast<unsigned char>(c)));
     return out;
-}
-
-icu::Transliterator* makeTransliterator() {
-    UErrorCode status = U_ZERO_ERROR;
-    icu::Transliterator* t = icu::Transliterator::createInstance(
-        "Han-Latin", UTRANS_FORWARD, status);
-    return U_SUCCESS(status) ? t : nullptr;
 }
 
 }  // namespace
@@ -46,11 +40,11 @@ std::string IMContactList::displayName(const std::string& first, const std::stri
 
 std::string IMContactList::sortKey(const std::string& name) {
     // Transliterators are not thread-safe: one per thread.
-    thread_local std::unique_ptr<icu::Transliterator> transliterator(makeTransliterator());
+    thread_local HanLatinForms transliterator;
     bool ascii = std::all_of(name.begin(), name.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
     if (ascii) return name;
     icu::UnicodeString text = icu::UnicodeString::fromUTF8(name);
-    if (transliterator) transliterator->transliterate(text);
+    transliterator.transliterate(text);
     // Marks stripped: decompose, drop the non-spacing marks.
     UErrorCode status = U_ZERO_ERROR;
     const icu::Normalizer2* nfd = icu::Normalizer2::getNFDInstance(status);

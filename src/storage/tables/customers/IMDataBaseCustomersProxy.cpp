@@ -1,10 +1,13 @@
 #include "storage/tables/customers/IMDataBaseCustomersProxy.h"
 
 #include "foundation/Clock.h"
+#include "foundation/TimeZone.h"
 #include "base/DateAdditions.h"
 
 #include <algorithm>
 #include <cctype>
+#include <cmath>
+#include <optional>
 
 IMDataBaseCustomerModelObject::IMDataBaseCustomerModelObject() { initPropertyItem(); }
 
@@ -13,11 +16,31 @@ IMDataBaseCustomerModelObject::IMDataBaseCustomerModelObject(StoredRow) {
         std::string();
 }
 
+namespace {
+
+// 24-hour hours: a card made at 14:05 says 14:05. Rows come in bursts (a read of every card),
+// so the text is kept for the second and zone it was written for: a formatter per row cost
+// more than the read itself.
+std::string nowStamp() {
+    struct Kept {
+        double second = -1;
+        std::optional<fd::TimeZone> zone;
+        std::string text;
+    };
+    thread_local Kept kept;
+    const double second = std::floor(fd::clock().now());
+    const fd::TimeZone zone = fd::TimeZone::device();
+    if (second != kept.second || !kept.zone || !(*kept.zone == zone))
+        kept = {second, zone, DateAdditions::dateFormatString(second, "yyyy-MM-dd HH:mm")};
+    return kept.text;
+}
+
+}  // namespace
+
 void IMDataBaseCustomerModelObject::initPropertyItem() {
     const std::string empty;
     tel = serverTel = name = initialName = data = type = reserve1 = reserve2 = reserve3 = empty;
-    // 24-hour hours: a card made at 14:05 says 14:05.
-    timestamp = DateAdditions::dateFormatString(fd::clock().now(), "yyyy-MM-dd HH:mm");
+    timestamp = nowStamp();
 }
 
 bool IMDataBaseCustomersProxy::usableTel(const OptString& tel) {
