@@ -151,9 +151,24 @@ TEST_F(CardScreenTest, CardFromTheChatHasNoNumberSoSavingOutlinesTheField) {
     EXPECT_TRUE(shows(text("addpeople_tel_empty")));
     EXPECT_TRUE(db->customerProxy->selectAllCustomerData().empty());
 
-    // Given a number, the outline goes and the card is stored with its origin record.
+    // The name and telephone rows share their cells' identifier: a reload (a hand-written demand)
+    // leaves the outline on the telephone row.
+    ui::drive::advance(2.5);
+    ASSERT_TRUE(ui::drive::selectRow(form(), {0, 3}));
+    ASSERT_TRUE(tapSheetButton(text("demand_hand_write")));
+    ui::drive::advance(0.5);
+    ASSERT_TRUE(ui::drive::tapAlertButton("好"));
+    ui::drive::advance(0.5);
+    EXPECT_EQ(valueOf(0), "李娜");
+    EXPECT_EQ(field(0).layer().borderWidth(), 0.0);
+    EXPECT_EQ(field(2).layer().borderWidth(), 1.0);
+    EXPECT_EQ(field(2).layer().borderColor(), ui::Color::red());
+
+    // Given a number, the outline goes, also after the reload into the detail style, and the card
+    // is stored with its origin record.
     typeInto(2, "13900000000");
     save();
+    EXPECT_EQ(field(0).layer().borderWidth(), 0.0);
     EXPECT_EQ(field(2).layer().borderWidth(), 0.0);
     EXPECT_EQ(db->customerProxy->selectAllCustomerData().size(), 1u);
     auto records = db->followProxy->selectFollowDataBy(std::string("13900000000")).value_or(FollowRows{});
