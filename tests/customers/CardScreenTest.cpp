@@ -284,6 +284,22 @@ TEST_F(CardScreenTest, DeletingTheLastRecordLeavesNoRowAndOriginRecordsCannotBeD
     EXPECT_EQ(screen->footView.lock()->frame().height(), IMAddPeopleFootView::initialHeight());
 }
 
+TEST_F(CardScreenTest, DeletingTheOnlyRecordEmptiesTheList) {
+    ASSERT_TRUE(db->customerProxy->insertCustomerData(card("111").get()));
+    auto r = follow("111", "2015-06-01", "见面谈");
+    ASSERT_TRUE(db->followProxy->insertFollowData(&r));
+    openStored("111", IMCRMAddPeopleViewController::Edit);
+    ASSERT_EQ(rows(), std::vector<std::string>{"见面谈"});
+    ASSERT_TRUE(ui::drive::tap(*rowShowing("见面谈")->delBtn));
+    ASSERT_TRUE(ui::drive::tapAlertButton("确定"));
+    ui::drive::advance(0.5);
+    EXPECT_TRUE(shows("删除成功"));
+    ui::drive::advance(2.5);
+    EXPECT_TRUE(rows().empty());
+    EXPECT_EQ(screen->footView.lock()->frame().height(), IMAddPeopleFootView::initialHeight());
+    EXPECT_EQ(followsUnder("111"), 0u);
+}
+
 TEST_F(CardScreenTest, RecordsOfAnAbandonedNewCardAreNotKept) {
     openNew();
     screen->addFollowClick();
