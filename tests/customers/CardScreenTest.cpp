@@ -5,6 +5,7 @@
 #include "customers/card/IMCRMAddPeopleViewController.h"
 #include "customers/follow/IMAddFollowViewController.h"
 #include "customers/follow/IMFollowView.h"
+#include "foundation/UrlOpener.h"
 #include "render/Renderer.h"
 #include "ui/Button.h"
 #include "ui/Label.h"
@@ -298,6 +299,23 @@ TEST_F(CardScreenTest, DeletingTheOnlyRecordEmptiesTheList) {
     EXPECT_TRUE(rows().empty());
     EXPECT_EQ(screen->footView.lock()->frame().height(), IMAddPeopleFootView::initialHeight());
     EXPECT_EQ(followsUnder("111"), 0u);
+}
+
+TEST_F(CardScreenTest, CallButtonDialsTheCleanedNumber) {
+    struct Case {
+        const char* tel;
+        std::vector<std::string> opened;
+    };
+    for (const Case& c : {Case{"138 0000-0001", {"telprompt:13800000001"}}, Case{"无号码", {}}}) {
+        fd::UrlOpener::shared().clear();
+        ASSERT_TRUE(db->customerProxy->insertCustomerData(card(c.tel).get()));
+        openStored(c.tel, IMCRMAddPeopleViewController::Detail);
+        auto& call = *dynamic_cast<IMCRMAddPeopleCell*>(form().cellForRowAtIndexPath({0, 2}))->callButton;
+        ASSERT_FALSE(call.isHidden());
+        ASSERT_TRUE(ui::drive::tap(call));
+        EXPECT_EQ(fd::UrlOpener::shared().opened(), c.opened) << c.tel;
+    }
+    fd::UrlOpener::shared().clear();
 }
 
 TEST_F(CardScreenTest, RecordsOfAnAbandonedNewCardAreNotKept) {
