@@ -5,6 +5,7 @@
 #include "customers/card/IMCRMAddPeopleViewController.h"
 #include "customers/follow/IMAddFollowViewController.h"
 #include "customers/follow/IMFollowView.h"
+#include "foundation/UrlOpener.h"
 #include "render/Renderer.h"
 #include "ui/Button.h"
 #include "ui/Label.h"
@@ -151,9 +152,24 @@ TEST_F(CardScreenTest, CardFromTheChatHasNoNumberSoSavingOutlinesTheField) {
     EXPECT_TRUE(shows(text("addpeople_tel_empty")));
     EXPECT_TRUE(db->customerProxy->selectAllCustomerData().empty());
 
-    // Given a number, the outline goes and the card is stored with its origin record.
+    // The name and telephone rows share their cells' identifier: a reload (a hand-written demand)
+    // leaves the outline on the telephone row.
+    ui::drive::advance(2.5);
+    ASSERT_TRUE(ui::drive::selectRow(form(), {0, 3}));
+    ASSERT_TRUE(tapSheetButton(text("demand_hand_write")));
+    ui::drive::advance(0.5);
+    ASSERT_TRUE(ui::drive::tapAlertButton("好"));
+    ui::drive::advance(0.5);
+    EXPECT_EQ(valueOf(0), "李娜");
+    EXPECT_EQ(field(0).layer().borderWidth(), 0.0);
+    EXPECT_EQ(field(2).layer().borderWidth(), 1.0);
+    EXPECT_EQ(field(2).layer().borderColor(), ui::Color::red());
+
+    // Given a number, the outline goes, also after the reload into the detail style, and the card
+    // is stored with its origin record.
     typeInto(2, "13900000000");
     save();
+    EXPECT_EQ(field(0).layer().borderWidth(), 0.0);
     EXPECT_EQ(field(2).layer().borderWidth(), 0.0);
     EXPECT_EQ(db->customerProxy->selectAllCustomerData().size(), 1u);
     auto records = db->followProxy->selectFollowDataBy(std::string("13900000000")).value_or(FollowRows{});
@@ -231,6 +247,9 @@ TEST_F(CardScreenTest, RowsShowTheRecordsAddedLastOnTopAndDeletingSparesOtherCar
     EXPECT_EQ(rowShowing("六月")->frame(), (ui::Rect{40, 40 + 240, 280, 60}));
     EXPECT_EQ(footer->saveBtn->frame(), (ui::Rect{10, 420 - 65, 300, 45}));
     EXPECT_FALSE(rowShowing("六月")->delBtn->isHidden());
+    // "添加跟进"'s icon sits 15 points left of its title.
+    const auto& add = *footer->addFollowBtn;
+    EXPECT_EQ(add.imageView().frame().maxX(), add.titleLabel().frame().x() - 15);
     ui::drive::advance(2.5);
     ui::Renderer::saveScreenshotIfRequested(*window, "customer-card-edit");
 
@@ -264,6 +283,39 @@ TEST_F(CardScreenTest, DeletingTheLastRecordLeavesNoRowAndOriginRecordsCannotBeD
     screen->refreshFollowData();
     EXPECT_TRUE(rows().empty());
     EXPECT_EQ(screen->footView.lock()->frame().height(), IMAddPeopleFootView::initialHeight());
+}
+
+TEST_F(CardScreenTest, DeletingTheOnlyRecordEmptiesTheList) {
+    ASSERT_TRUE(db->customerProxy->insertCustomerData(card("111").get()));
+    auto r = follow("111", "2015-06-01", "见面谈");
+    ASSERT_TRUE(db->followProxy->insertFollowData(&r));
+    openStored("111", IMCRMAddPeopleViewController::Edit);
+    ASSERT_EQ(rows(), std::vector<std::string>{"见面谈"});
+    ASSERT_TRUE(ui::drive::tap(*rowShowing("见面谈")->delBtn));
+    ASSERT_TRUE(ui::drive::tapAlertButton("确定"));
+    ui::drive::advance(0.5);
+    EXPECT_TRUE(shows("删除成功"));
+    ui::drive::advance(2.5);
+    EXPECT_TRUE(rows().empty());
+    EXPECT_EQ(screen->footView.lock()->frame().height(), IMAddPeopleFootView::initialHeight());
+    EXPECT_EQ(followsUnder("111"), 0u);
+}
+
+TEST_F(CardScreenTest, CallButtonDialsTheCleanedNumber) {
+    struct Case {
+        const char* tel;
+        std::vector<std::string> opened;
+    };
+    for (const Case& c : {Case{"138 0000-0001", {"telprompt:13800000001"}}, Case{"无号码", {}}}) {
+        fd::UrlOpener::shared().clear();
+        ASSERT_TRUE(db->customerProxy->insertCustomerData(card(c.tel).get()));
+        openStored(c.tel, IMCRMAddPeopleViewController::Detail);
+        auto& call = *dynamic_cast<IMCRMAddPeopleCell*>(form().cellForRowAtIndexPath({0, 2}))->callButton;
+        ASSERT_FALSE(call.isHidden());
+        ASSERT_TRUE(ui::drive::tap(call));
+        EXPECT_EQ(fd::UrlOpener::shared().opened(), c.opened) << c.tel;
+    }
+    fd::UrlOpener::shared().clear();
 }
 
 TEST_F(CardScreenTest, RecordsOfAnAbandonedNewCardAreNotKept) {

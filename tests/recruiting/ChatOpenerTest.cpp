@@ -5,11 +5,18 @@
 #include "chat/layout/IMUIMessageFrameModel.h"
 #include "chat/model/IMChatResumeModel.h"
 #include "chat/model/IMUIMessageModel.h"
+#include "foundation/RunLoop.h"
 #include "foundation/Value.h"
+#include "messages/recommend/IMRecommendMessage.h"
+#include "messages/seams/MessageSeams.h"
 #include "peers/http/HttpPeer.h"
 #include "recruiting/chat/JobChatMgr.h"
 #include "recruiting/chat/JobChatProxy.h"
 #include "recruiting/resumes/JobResumeDetailViewController.h"
+#include "storage/managers/IMPrivateDatabaseManageObject.h"
+#include "storage/tables/notices/IMDBUserRecModelObject.h"
+#include "storage/tables/notices/IMDBUserRecTableProxy.h"
+#include "ui/Image.h"
 #include "ui/NavigationController.h"
 #include "widgets/IMBaseViewController.h"
 
@@ -206,4 +213,37 @@ TEST_F(ChatOpenerTest, TheInvitationGoesToThePublishHostUnchanged) {
     fd::RunLoop::main().runUntil([&] { return heard.size() == 3; }, 10);
     ASSERT_EQ(heard.size(), 3u);
     EXPECT_FALSE(heard[2].second);
+}
+
+// The hub's own chats offer the resume, not the customer card; a chat opened from the recommended
+// job seekers ("精选求职者") shows the card button.
+TEST_F(ChatOpenerTest, OnlyARecommendedSeekersChatShowsTheCardButton) {
+    auto imageOf = [](const std::shared_ptr<ui::BarButtonItem>& item) { return item && item->image ? item->image->name() : ""; };
+    http.on("GET", kResumePath, reply(R"({"resultcode":1,"resultmsg":"无简历"})"));
+    opener->showChatViewWithDataWithResume(*caller, params("601"), nullptr);
+    settle();
+    ASSERT_EQ(nav->viewControllers().back(), opener->chat);
+    const auto& hubItems = opener->chat->navigationItem().rightBarButtonItems();
+    ASSERT_EQ(hubItems.size(), 1u);
+    EXPECT_EQ(hubItems[0]->title, "简历");
+    EXPECT_NE(imageOf(hubItems[0]), "addfriend");
+    nav->popToRootViewController(false);
+
+    MessageSeams::shared().useConversationScreen();
+    IMDBUserRecModelObject rec;
+    rec.fromuid = std::string("602");
+    rec.showname = std::string("张伟");
+    rec.message = std::string("厨师");
+    rec.time = 1765670400;
+    rec.msgxml = std::string("<msg><bell><card type=\"21\"/></bell></msg>");
+    ASSERT_TRUE(IMPrivateDatabaseManageObject::create()->userRecProxy->addUserRec(rec));
+    auto list = ui::make<IMRecommendMessage>();
+    nav->pushViewController(list, false);
+    ASSERT_TRUE(fd::RunLoop::main().runUntil([&] { return list->loaded(); }, 5));
+    list->didSelectRowAtIndexPath(*list->tableView, {0, 0});
+    settle();
+    auto* chat = dynamic_cast<IMChatViewController*>(nav->topViewController());
+    ASSERT_TRUE(chat);
+    EXPECT_EQ(imageOf(chat->navigationItem().rightBarButtonItem()), "addfriend");
+    MessageSeams::shared().resetForTesting();
 }

@@ -32,7 +32,7 @@ IMAddPeopleFootView::IMAddPeopleFootView(const ui::Rect& frame) : ui::View(frame
     addFollowBtn->setTitle("添加跟进", ui::StateNormal);
     addFollowBtn->setTitleColor(ColorAdditions::imQvOrangeColor(), ui::StateNormal);
     addFollowBtn->setImage(ui::Image::named("addCoutomerYellow"), ui::StateNormal);
-    addFollowBtn->setImageEdgeInsets({0, -15, 0, 15});
+    addFollowBtn->setImageEdgeInsets({0, -15, 0, 0});
     addFollowBtn->addTarget(
         this,
         [this](ui::Control&) {

@@ -178,6 +178,11 @@ std::shared_ptr<ui::TableViewCell> IMCRMAddPeopleViewController::cellForRowAtInd
             field.identifierTag = "phoneTag";
             cell->callButton->setHidden(editable);
         }
+        // The two rows share one identifier, so a reload may swap their cells: the outline
+        // goes with the row, not with the cell.
+        const bool outlined = path.row == 2 && telOutlined_;
+        if (outlined) field.layer().setBorderColor(ui::Color::red());
+        field.layer().setBorderWidth(outlined ? 1.0 : 0);
         return cell;
     }
     case 1: {
@@ -317,16 +322,16 @@ void IMCRMAddPeopleViewController::saveCard() {
     view()->endEditing(true);
     auto table = mainTab.lock();
     auto* telCell = table ? dynamic_cast<IMCRMAddPeopleCell*>(table->cellForRowAtIndexPath({0, 2})) : nullptr;
-    if (isBlank(tel)) {
-        if (telCell) {
-            telCell->textField->layer().setBorderColor(ui::Color::red());
-            telCell->textField->layer().setBorderWidth(1.0);
-            telCell->textField->becomeFirstResponder();
-        }
+    telOutlined_ = isBlank(tel);
+    if (telCell) {
+        if (telOutlined_) telCell->textField->layer().setBorderColor(ui::Color::red());
+        telCell->textField->layer().setBorderWidth(telOutlined_ ? 1.0 : 0);
+    }
+    if (telOutlined_) {
+        if (telCell) telCell->textField->becomeFirstResponder();
         IMUIUtility::showFailedHintCompletionBlock(text("addpeople_tel_empty"), nullptr);
         return;
     }
-    if (telCell) telCell->textField->layer().setBorderWidth(0);
     // 24-hour hours, as every card row is stamped.
     timeStamp = DateAdditions::dateFormatString(fd::clock().now(), "yyyy-MM-dd HH:mm");
 

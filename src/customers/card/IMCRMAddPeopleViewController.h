@@ -115,4 +115,6 @@ private:
     void deleteCard();
     unsigned style_ = Edit;
     double initialFooterHeight_ = 0;
+    // The last save met a blank number: the telephone row is outlined until a save gets past it.
+    bool telOutlined_ = false;
 };

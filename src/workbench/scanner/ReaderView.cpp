@@ -38,7 +38,6 @@ std::vector<ReaderSymbol> ReaderView::decode(const GreyFrame& frame) {
         frame.pixels.size() < static_cast<size_t>(frame.width) * frame.height)
         return symbols;
     zbar::zbar_image_scanner_t* scanner = zbar::zbar_image_scanner_create();
-    zbar::zbar_image_scanner_set_config(scanner, zbar::ZBAR_NONE, zbar::ZBAR_CFG_ENABLE, 1);
     zbar::zbar_image_t* image = zbar::zbar_image_create();
     zbar::zbar_image_set_format(image, zbar_fourcc('Y', '8', '0', '0'));
     zbar::zbar_image_set_size(image, static_cast<unsigned>(frame.width), static_cast<unsigned>(frame.height));
