@@ -85,6 +85,23 @@ TEST_F(ContactListTest, ReadWaitsOffMainForTheLaterAnswerAndReturnsOnMain) {
     EXPECT_EQ(book.calls(), (std::vector<std::string>{"open", "requestAccess", "people"}));
 }
 
+TEST_F(ContactListTest, ResetAnswersAWaitingReadAsRefused) {
+    auto& book = fd::AddressBook::shared();
+    book.setPeople({{"", "", "Alice", {"1"}}});
+    book.setAnswersLater(true);
+    bool done = false;
+    std::optional<IMContactBook> result;
+    IMContactList::readAddressBookAsync([&](std::optional<IMContactBook> contacts) {
+        done = true;
+        result = std::move(contacts);
+    });
+    ASSERT_TRUE(fd::RunLoop::main().runUntil([&] { return book.pendingRequestCount() == 1; }));
+    book.reset();
+    EXPECT_EQ(book.pendingRequestCount(), 0u);
+    ASSERT_TRUE(fd::RunLoop::main().runUntil([&] { return done; }));
+    EXPECT_FALSE(result);  // the reset book lists no one
+}
+
 }  // namespace
 
 namespace {
