@@ -1,6 +1,10 @@
-// The customer tab's cards segment with 5,000 stored cards: reading them from the user's file
-// and showing the list (target under 50 ms).
+// The customer tab with 5,000 address-book contacts and 5,000 stored cards, measured as the
+// user sees it: the contacts segment read, ordered, marked and laid out (target under
+// 300 ms), a search keystroke with the list's reload (under 10 ms), the cards segment read
+// from the user's file and shown (under 50 ms), and the import list's "全选" and "导入" of
+// every contact (under 1 s).
 #include "customers/crm/IMCRMViewController.h"
+#include "customers/people/IMPeopleListViewController.h"
 #include "foundation/AppFolders.h"
 #include "foundation/RunLoop.h"
 #include "foundation/UserDefaults.h"
@@ -23,6 +27,9 @@
 namespace {
 
 constexpr int kCards = 5000;
+constexpr int kPeople = 5000;
+const char* const kSurnames[] = {"张", "李", "王", "赵", "刘", "陈", "杨", "黄", "Smith", "Müller"};
+const char* const kGiven[] = {"伟", "芳", "娜", "敏", "静", "丽", "强", "磊", "Anna", "José"};
 
 // Written once straight into the user's file (filling is not what is measured).
 void fillCards() {
@@ -54,7 +61,79 @@ void fillCards() {
     sqlite3_close(db);
 }
 
+// Every other contact has a card's number, so half of the rows are marked.
+void fillBook() {
+    std::vector<fd::AddressBookPerson> people;
+    for (int i = 0; i < kPeople; ++i)
+        people.push_back({kSurnames[i % 10], "", std::string(kGiven[(i / 10) % 10]) + std::to_string(i),
+                          {"139" + std::to_string(10000000 + i * 2)}});
+    fd::AddressBook::shared().reset();
+    fd::AddressBook::shared().setPeople(std::move(people));
+}
+
+// The customer tab opened in a navigation stack of the key window, its contacts shown.
+std::shared_ptr<IMCRMViewController> openCustomerTab(ui::Window& window) {
+    auto screen = IMCRMViewController::init();
+    window.setRootViewController(std::make_shared<ui::NavigationController>(screen));
+    fd::RunLoop::main().runUntil(
+        [&] { return IMUIUtility::loadingView() == nullptr && !screen->listData().contractArray().empty(); }, 30);
+    ui::drive::settle();
+    return screen;
+}
+
+bool contactsShown(const IMCRMViewController& screen) {
+    auto table = screen.mainTab.lock();
+    return table && table->superview() && table->numberOfRowsInSection(0) == kPeople &&
+           screen.listData().contractDataexistDic().size() == size_t(kPeople / 2);
+}
+
+std::shared_ptr<ui::Window> prepare() {
+    fd::RunLoop::main();
+    fillCards();
+    fillBook();
+    ui::Screen::main().setSize({320, 568});
+    return ui::drive::resetForTesting();
+}
+
 }  // namespace
+
+// A new customer tab each time: the book read on the global queue, ordered, marked against
+// the cards and the list laid out.
+static void BM_ContactsSegmentWith5000Contacts(benchmark::State& state) {
+    auto window = prepare();
+    for (auto _ : state) {
+        auto screen = openCustomerTab(*window);
+        if (!contactsShown(*screen)) state.SkipWithError("contacts not shown");
+        state.PauseTiming();
+        window->setRootViewController(nullptr);
+        screen.reset();
+        ui::drive::settle();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_ContactsSegmentWith5000Contacts)->Unit(benchmark::kMillisecond)->Iterations(10)->UseRealTime();
+
+// One character typed into the contacts' search field: the search and the list's reload.
+static void BM_SearchKeystrokeWith5000Contacts(benchmark::State& state) {
+    auto window = prepare();
+    auto screen = openCustomerTab(*window);
+    auto bar = screen->leftAboveView.lock();
+    ui::drive::tap(*bar->searchBtn);
+    ui::drive::advance(1);
+    ui::drive::settle();
+    auto table = screen->mainTab.lock();
+    for (auto _ : state) {
+        ui::drive::type(*bar->searchField, "李");
+        ui::drive::settle();
+        if (table->numberOfRowsInSection(0) != kPeople / 10) state.SkipWithError("search results missing");
+        state.PauseTiming();
+        bar->searchField->setText("");
+        screen->doSearch("");
+        ui::drive::settle();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_SearchKeystrokeWith5000Contacts)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 static void BM_CardsSegmentWith5000Cards(benchmark::State& state) {
     fd::RunLoop::main();
@@ -78,3 +157,43 @@ static void BM_CardsSegmentWith5000Cards(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_CardsSegmentWith5000Cards)->Unit(benchmark::kMillisecond)->Iterations(20)->UseRealTime();
+
+// The import list of every contact: "全选", then "导入" into the file that holds 5,000 cards.
+static void BM_ImportAllWith5000Contacts(benchmark::State& state) {
+    auto window = prepare();
+    auto screen = openCustomerTab(*window);
+    auto* navigation = screen->navigationController();
+    for (auto _ : state) {
+        state.PauseTiming();
+        screen->importUserFromContractList();
+        ui::drive::advance(1);
+        ui::drive::settle();
+        auto* list = dynamic_cast<IMPeopleListViewController*>(navigation->topViewController());
+        if (!list) {
+            state.SkipWithError("no import list");
+            break;
+        }
+        auto all = list->selectAllBtn.lock();
+        auto import = list->importBtn.lock();
+        state.ResumeTiming();
+        ui::drive::tap(*all);
+        ui::drive::tap(*import);
+        ui::drive::settle();
+        state.PauseTiming();
+        ui::drive::advance(2.5);
+        ui::drive::advance(1);
+        ui::drive::settle();
+        if (navigation->topViewController() != screen.get()) state.SkipWithError("import list still open");
+        sqlite3* db = nullptr;
+        sqlite3_open((fd::AppFolders::shared().documents() + "/9").c_str(), &db);
+        sqlite3_stmt* count = nullptr;
+        sqlite3_prepare_v2(db, "SELECT count(*) FROM customers", -1, &count, nullptr);
+        sqlite3_step(count);
+        if (sqlite3_column_int(count, 0) != kCards + kPeople) state.SkipWithError("cards not stored");
+        sqlite3_finalize(count);
+        sqlite3_exec(db, "DELETE FROM customers WHERE rowid > 5000", nullptr, nullptr, nullptr);
+        sqlite3_close(db);
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_ImportAllWith5000Contacts)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();

@@ -1,7 +1,7 @@
-// 5,000 address-book contacts and 5,000 stored cards: reading, ordering and marking the
-// contacts (target under 300 ms), one search keystroke over them (under 10 ms), reading the
-// cards segment from the database file (under 50 ms) and importing every contact as a card
-// (under 1 s).
+// The data layer's share of the customer tab's figures (CRMScreenBench.cpp measures them
+// through the screens), with 5,000 address-book contacts and 5,000 stored cards: reading,
+// ordering and marking the contacts, one search over them, reading the cards from the
+// database file and importing every contact as a card.
 #include "customers/contacts/IMCRMListData.h"
 #include "customers/contacts/IMContactList.h"
 #include "customers/contacts/IMPeopleImportChoice.h"

@@ -78,12 +78,17 @@ std::vector<std::string> AddressBook::calls() const {
 }
 
 void AddressBook::reset() {
-    std::lock_guard lock(mutex_);
-    people_.clear();
-    access_ = AddressBookAccess::Granted;
-    answersLater_ = false;
-    pending_.clear();
-    calls_.clear();
+    std::vector<std::function<void(bool)>> pending;
+    {
+        std::lock_guard lock(mutex_);
+        people_.clear();
+        access_ = AddressBookAccess::Granted;
+        answersLater_ = false;
+        pending.swap(pending_);
+        calls_.clear();
+    }
+    // A reader still waiting would otherwise wait for ever.
+    for (auto& completion : pending) completion(false);
 }
 
 }  // namespace fd

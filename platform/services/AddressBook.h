@@ -40,6 +40,7 @@ public:
     std::vector<AddressBookPerson> people();
 
     std::vector<std::string> calls() const;
+    // Back to an empty, granted book; waiting requests are answered as refused.
     void reset();
 
 private:

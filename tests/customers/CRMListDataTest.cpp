@@ -37,7 +37,8 @@ TEST_F(CRMListDataTest, CardsNewestFirstAndExactNumbersMarked) {
     store("13800000002", "Alice", "出租", "2015-06-01 09:15");
     store("13800000001", "张三新", "出售", "2015-06-03 09:20");
     IMCRMListData data;
-    data.setContacts({{"Alice", "13800000002"}, {"李四", "138 0000 0001"}, {"张三", "13800000001"}});
+    data.setContacts(
+        IMContactList::bookOf({{"Alice", "13800000002"}, {"李四", "138 0000 0001"}, {"张三", "13800000001"}}));
     EXPECT_FALSE(data.loadCards(*db->customerProxy));
     ASSERT_EQ(data.clientCardArray().size(), 3u);
     EXPECT_EQ(data.clientCardArray()[0]->name, "张三新");
@@ -61,7 +62,7 @@ TEST_F(CRMListDataTest, CardsNewestFirstAndExactNumbersMarked) {
 TEST_F(CRMListDataTest, BlankDemandShowsTheDefault) {
     store("1", "A", "(null)", "2015-06-03 09:15");
     IMCRMListData data;
-    data.setContacts({{"A", "1"}});
+    data.setContacts(IMContactList::bookOf({{"A", "1"}}));
     data.loadCards(*db->customerProxy);
     data.checkExist();
     EXPECT_EQ(data.contractDataexistDic().at(0).demand, "求购");
@@ -70,7 +71,7 @@ TEST_F(CRMListDataTest, BlankDemandShowsTheDefault) {
 TEST_F(CRMListDataTest, SearchesNamesOnlyIgnoringCase) {
     store("13800000009", "Alice Wu", "", "2015-06-03 09:15");
     IMCRMListData data;
-    data.setContacts({{"Alice", "13800000002"}, {"李四", "13800000001"}, {"张三", "13800000003"}});
+    data.setContacts(IMContactList::bookOf({{"Alice", "13800000002"}, {"李四", "13800000001"}, {"张三", "13800000003"}}));
     data.loadCards(*db->customerProxy);
     EXPECT_TRUE(data.search(0, "ALI"));
     ASSERT_EQ(data.searchContractArr().size(), 1u);

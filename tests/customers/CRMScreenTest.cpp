@@ -496,6 +496,28 @@ TEST_F(CRMScreenTest, GroupMessageAndImportOpenThePeopleListWithTheSegmentsPeopl
     EXPECT_EQ(shownNames(), (std::vector<std::string>{"张三", "李四", "Alice"})) << "the imported cards, newest first";
 }
 
+TEST_F(CRMScreenTest, ASharedNumberKeepsTheNameTheBookListsLast) {
+    // Listed 张三 then Alice; ordered Alice then 张三.
+    fd::AddressBook::shared().setPeople({crmPerson("张", "三", "13800000001"), crmPerson("", "Alice", "13800000001")});
+    showCustomers();
+    EXPECT_EQ(shownNames(), (std::vector<std::string>{"Alice", "张三"}));
+    EXPECT_EQ(screen->listData().contractDic().at("13800000001"), "Alice");
+
+    selectSegment(1);
+    ASSERT_TRUE(tapText("开始导入"));
+    ui::drive::advance(0.5);
+    ui::drive::settle();
+    ASSERT_TRUE(peopleList());
+    std::vector<std::string> rows;
+    for (const auto& row : peopleList()->peopleListArray) rows.push_back(row.name);
+    EXPECT_EQ(rows, (std::vector<std::string>{"Alice", "Alice"}));
+    ASSERT_TRUE(tapText("全选"));
+    ASSERT_TRUE(tapText("导入"));
+    std::vector<std::string> stored;
+    for (const auto& card : db->customerProxy->selectAllCustomerData()) stored.push_back(card->name.value_or(""));
+    EXPECT_EQ(stored, (std::vector<std::string>{"Alice", "Alice"}));
+}
+
 TEST_F(CRMScreenTest, CardRowMessageButtonSendsToTheCardsNumber) {
     startPeer();
     peer.on("GET", "/comm/getpostlist", peer::HttpReply::json(R"({"respCode":0,"respData":[]})"));

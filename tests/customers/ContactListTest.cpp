@@ -27,12 +27,13 @@ TEST_F(ContactListTest, SortsByTransliterationWithNumbersKept) {
         {"李", "", "四", {"138 0000 0002", "139"}},
         {"", "", "Alice", {"+86-138-0000-0003"}},
     });
-    auto contacts = IMContactList::readAddressBook();
-    ASSERT_TRUE(contacts);
-    EXPECT_EQ(names(*contacts), (std::vector<std::string>{"Alice", "李四", "张三"}));
-    EXPECT_EQ((*contacts)[0].phone, "+86-138-0000-0003");
-    EXPECT_EQ((*contacts)[1].phone, "138 0000 0002");
-    EXPECT_EQ((*contacts)[2].phone, "13800000001");
+    auto book = IMContactList::readAddressBook();
+    ASSERT_TRUE(book);
+    const auto& contacts = book->contacts;
+    EXPECT_EQ(names(contacts), (std::vector<std::string>{"Alice", "李四", "张三"}));
+    EXPECT_EQ(contacts[0].phone, "+86-138-0000-0003");
+    EXPECT_EQ(contacts[1].phone, "138 0000 0002");
+    EXPECT_EQ(contacts[2].phone, "13800000001");
 }
 
 TEST_F(ContactListTest, SortKeyStripsMarks) {
@@ -47,9 +48,10 @@ TEST_F(ContactListTest, UnusablePeopleAreLeftOutButTheResultStands) {
         {"王", "", "五", {}},
         {"赵", "", "六", {"(null)"}},
     });
-    auto contacts = IMContactList::readAddressBook();
-    ASSERT_TRUE(contacts);  // an empty list, not nothing
-    EXPECT_TRUE(contacts->empty());
+    auto book = IMContactList::readAddressBook();
+    ASSERT_TRUE(book);  // an empty list, not nothing
+    EXPECT_TRUE(book->contacts.empty());
+    EXPECT_TRUE(book->names.empty());
     EXPECT_EQ(IMContactList::displayName("Ann", "NULL", "Lee"), "LeeAnn");
 }
 
@@ -68,8 +70,8 @@ TEST_F(ContactListTest, ReadWaitsOffMainForTheLaterAnswerAndReturnsOnMain) {
     book.setPeople({{"", "", "Alice", {"1"}}});
     book.setAnswersLater(true);
     bool done = false;
-    std::optional<std::vector<IMContact>> result;
-    IMContactList::readAddressBookAsync([&](std::optional<std::vector<IMContact>> contacts) {
+    std::optional<IMContactBook> result;
+    IMContactList::readAddressBookAsync([&](std::optional<IMContactBook> contacts) {
         done = true;
         result = std::move(contacts);
     });
@@ -79,8 +81,25 @@ TEST_F(ContactListTest, ReadWaitsOffMainForTheLaterAnswerAndReturnsOnMain) {
     book.answerPendingRequests();
     ASSERT_TRUE(fd::RunLoop::main().runUntil([&] { return done; }));
     ASSERT_TRUE(result);
-    EXPECT_EQ(names(*result), std::vector<std::string>{"Alice"});
+    EXPECT_EQ(names(result->contacts), std::vector<std::string>{"Alice"});
     EXPECT_EQ(book.calls(), (std::vector<std::string>{"open", "requestAccess", "people"}));
+}
+
+TEST_F(ContactListTest, ResetAnswersAWaitingReadAsRefused) {
+    auto& book = fd::AddressBook::shared();
+    book.setPeople({{"", "", "Alice", {"1"}}});
+    book.setAnswersLater(true);
+    bool done = false;
+    std::optional<IMContactBook> result;
+    IMContactList::readAddressBookAsync([&](std::optional<IMContactBook> contacts) {
+        done = true;
+        result = std::move(contacts);
+    });
+    ASSERT_TRUE(fd::RunLoop::main().runUntil([&] { return book.pendingRequestCount() == 1; }));
+    book.reset();
+    EXPECT_EQ(book.pendingRequestCount(), 0u);
+    ASSERT_TRUE(fd::RunLoop::main().runUntil([&] { return done; }));
+    EXPECT_FALSE(result);  // the reset book lists no one
 }
 
 }  // namespace

@@ -40,14 +40,15 @@ private:
 
 std::string IMCRMListData::timeText(const OptString& timestamp) { return StampReader().timeText(timestamp); }
 
-void IMCRMListData::setContacts(const std::vector<IMContact>& contacts) {
-    contractDic_.clear();
+void IMCRMListData::setContacts(IMContactBook book) {
+    contractDic_ = std::move(book.names);
     contractArray_.clear();
     phoneNumArray_.clear();
-    for (const auto& contact : contacts) {
-        contractDic_[contact.phone] = contact.name;
-        contractArray_.push_back(contact.name);
-        phoneNumArray_.push_back(contact.phone);
+    contractArray_.reserve(book.contacts.size());
+    phoneNumArray_.reserve(book.contacts.size());
+    for (auto& contact : book.contacts) {
+        contractArray_.push_back(std::move(contact.name));
+        phoneNumArray_.push_back(std::move(contact.phone));
     }
 }
 

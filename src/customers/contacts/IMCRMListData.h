@@ -23,7 +23,7 @@ public:
     // A card's time text: the clock time when it was made today, else the date.
     static std::string timeText(const OptString& timestamp);
 
-    void setContacts(const std::vector<IMContact>& contacts);
+    void setContacts(IMContactBook book);
     // Reloads the cards from the database; true when there is none.
     bool loadCards(IMDataBaseCustomersProxy& proxy);
     void setCards(const CustomerRows& tableOrder);

@@ -78,7 +78,16 @@ void IMContactList::sortContacts(std::vector<IMContact>& contacts) {
     for (size_t i = 0; i < keyed.size(); ++i) contacts[i] = std::move(keyed[i].contact);
 }
 
-std::optional<std::vector<IMContact>> IMContactList::readAddressBook() {
+IMContactBook IMContactList::bookOf(std::vector<IMContact> bookOrder) {
+    IMContactBook book;
+    book.names.reserve(bookOrder.size());
+    for (const auto& contact : bookOrder) book.names[contact.phone] = contact.name;
+    sortContacts(bookOrder);
+    book.contacts = std::move(bookOrder);
+    return book;
+}
+
+std::optional<IMContactBook> IMContactList::readAddressBook() {
     auto& book = fd::AddressBook::shared();
     if (!book.open()) return std::nullopt;
     // The answer itself is not examined: a refused book simply lists no one.
@@ -102,11 +111,10 @@ std::optional<std::vector<IMContact>> IMContactList::readAddressBook() {
         if (isBlankText(name) || isBlankText(phone)) continue;
         contacts.push_back({name, phone});
     }
-    sortContacts(contacts);
-    return contacts;
+    return bookOf(std::move(contacts));
 }
 
-void IMContactList::readAddressBookAsync(std::function<void(std::optional<std::vector<IMContact>>)> done) {
+void IMContactList::readAddressBookAsync(std::function<void(std::optional<IMContactBook>)> done) {
     fd::dispatchGlobal([done = std::move(done)]() mutable {
         auto result = readAddressBook();
         fd::dispatchMain([done = std::move(done), result = std::move(result)]() mutable { done(std::move(result)); });

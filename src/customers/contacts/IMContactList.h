@@ -3,6 +3,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 // One person of the address book reduced to a display name and the first phone number,
@@ -10,6 +11,13 @@
 struct IMContact {
     std::string name;
     std::string phone;
+};
+
+// One reading of the book: the contacts in list order, and each number with the name of the
+// last person the book lists under it.
+struct IMContactBook {
+    std::vector<IMContact> contacts;
+    std::unordered_map<std::string, std::string> names;
 };
 
 // Reading and ordering the address book's contacts.
@@ -23,10 +31,12 @@ public:
     static std::string sortKey(const std::string& name);
     // Ascending by sort key, with the locale's collator.
     static void sortContacts(std::vector<IMContact>& contacts);
+    // The numbers' names taken in the book's order, then the contacts ordered.
+    static IMContactBook bookOf(std::vector<IMContact> bookOrder);
 
     // Opens the book, asks for access and waits for the answer (blocking: not on the main
     // thread). Nothing when the book cannot be opened or holds no person.
-    static std::optional<std::vector<IMContact>> readAddressBook();
-    // Reads on a global queue and hands the sorted result to the main queue.
-    static void readAddressBookAsync(std::function<void(std::optional<std::vector<IMContact>>)> done);
+    static std::optional<IMContactBook> readAddressBook();
+    // Reads on a global queue and hands the result to the main queue.
+    static void readAddressBookAsync(std::function<void(std::optional<IMContactBook>)> done);
 };

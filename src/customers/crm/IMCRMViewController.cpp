@@ -114,7 +114,7 @@ void IMCRMViewController::obtainPeopleContractList() {
     reading_ = true;
     IMUIUtility::showLoading(kLoadingText);
     std::weak_ptr<IMCRMViewController> weak = self();
-    IMContactList::readAddressBookAsync([weak](std::optional<std::vector<IMContact>> contacts) {
+    IMContactList::readAddressBookAsync([weak](std::optional<IMContactBook> contacts) {
         IMUIUtility::hideLoading();
         auto screen = weak.lock();
         if (!screen) return;
@@ -124,7 +124,7 @@ void IMCRMViewController::obtainPeopleContractList() {
             if (screen->selIndex == 0) screen->createEmptyView();
             return;
         }
-        screen->data_.setContacts(*contacts);
+        screen->data_.setContacts(std::move(*contacts));
         screen->isEmptyView = false;
         screen->testClientCardListIsEmpty();
         if (screen->selIndex != 0) return;
