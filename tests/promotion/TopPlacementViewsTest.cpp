@@ -71,6 +71,9 @@ protected:
         IMReCharge::orders().clear();
         IMMemMgr::sharedInstance().bCloseQvPay = false;
         IMMemMgr::sharedInstance().bOpenWechat = true;
+        // The user's coupons the views hand back (the peer checks them).
+        coupons->setCoupons({{"c1", 1, 500, 500, "", 0}, {"c2", 2, 500, 500, "", 0}, {"c5", 5, 250, 250, "", 0},
+                             {"c9", 9, 250, 250, "", 0}});
     }
     void TearDown() override {
         payqv::PayQv::payQvDefaultService().reset();
