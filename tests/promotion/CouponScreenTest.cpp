@@ -227,6 +227,35 @@ TEST_F(CouponScreenTest, ListFailureOffersARetry) {
     EXPECT_EQ(requestsTo(peer::CouponService::kListPath).size(), 2u);
 }
 
+// Leaving while the list or an added code is on its way takes the loading view down; the
+// late reply changes nothing.
+TEST_F(CouponScreenTest, LeavingWhileARequestRunsTakesTheLoadingViewDown) {
+    auto screen = openScreen();
+    ASSERT_TRUE(screen);
+    ui::drive::type(*screen->couponAddView->passwordTextField, "NEW2000");
+    ASSERT_TRUE(ui::drive::tap(*screen->couponAddView->submitButton));
+    ASSERT_TRUE(IMUIUtility::loadingView());
+    rootNav->popViewController(false);
+    screen.reset();
+    EXPECT_FALSE(IMUIUtility::loadingView());
+    settle();
+    EXPECT_FALSE(IMUIUtility::loadingView());
+    EXPECT_EQ(requestsTo(peer::CouponService::kAddPath).size(), 1u);
+
+    // The list request of a screen that goes at once.
+    auto req = std::make_shared<IMCouponReqDataModel>();
+    req->postId = std::string("123");
+    auto quick = IMCouponViewController::initWithCouponReq(req);
+    rootNav->pushViewController(quick, false);
+    quick->view();
+    ASSERT_TRUE(IMUIUtility::loadingView());
+    rootNav->popViewController(false);
+    quick.reset();
+    EXPECT_FALSE(IMUIUtility::loadingView());
+    settle();
+    EXPECT_FALSE(IMUIUtility::loadingView());
+}
+
 TEST_F(CouponScreenTest, Screenshot) {
     makeRow("QV500A", row->reqCouponDateModel);
     auto screen = openScreen();
