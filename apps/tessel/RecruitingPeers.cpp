@@ -19,6 +19,7 @@
 #include "peers/http/PublishService.h"
 #include "peers/http/PositionResumeService.h"
 #include "peers/http/PositionListService.h"
+#include "peers/http/BusinessPosts.h"
 #include "peers/http/BusinessStateService.h"
 #include "peers/http/ResumeDetailService.h"
 #include "peers/http/ResumeDownloadService.h"
@@ -89,6 +90,27 @@ RecruitingPeers::RecruitingPeers(peer::MessagingPeer* messaging, const std::stri
         return list.is_array() ? std::vector<nlohmann::ordered_json>(list.begin(), list.end())
                                : std::vector<nlohmann::ordered_json>();
     });
+    // Paid promotion: one record per post, read and written by every service that sells it.
+    businessPosts_ = std::make_shared<peer::BusinessPosts>();
+    businessStates_ = std::make_unique<peer::BusinessStateService>(businessPosts_);
+    coupons_ = std::make_unique<peer::CouponService>();
+    balance_ = std::make_unique<peer::BalanceService>();
+    adverts_ = std::make_unique<peer::AdvertService>();
+    positionLists_->setBusinessPosts(businessPosts_);
+    topPlacement_->setBusinessPosts(businessPosts_);
+    topPlacement_->setBalanceService(balance_.get());
+    topPlacement_->setCouponService(coupons_.get());
+    adverts_->setBusinessPosts(businessPosts_);
+    adverts_->setCouponService(coupons_.get());
+    // demo's second position is on top for three days and may not buy it again.
+    businessPosts_->setState(10000001, "30002", R"({"istop":1,"isadvt":0,"iscpc":0,"cantop":0,"canadvt":1,"cancpc":1})",
+                             "收银员");
+    {
+        const int64_t nowMs = std::chrono::duration_cast<std::chrono::milliseconds>(
+                                  std::chrono::system_clock::now().time_since_epoch())
+                                  .count();
+        topPlacement_->setPlacement(10000001, "30002", 0, nowMs, nowMs + 72 * 3600000LL);
+    }
     for (const auto& person : pictureChat_->people()) {
         peer::SeekerChatService::Seeker nearby;
         nearby.uid = person.uid;
@@ -141,15 +163,9 @@ void RecruitingPeers::install(peer::HttpPeer& peer)
     peer::InviteGuestService().install(peer);
     // The feedback form's submissions.
     peer::FeedbackService().install(peer);
-    // The coupons (their handlers keep their state); the balance is balance_ below.
-    peer::CouponService().install(peer);
+    // The coupons; the balance is balance_ below.
+    coupons_->install(peer);
     positionLists_->install(peer);
-    if (!businessStates_) {
-        businessStates_ = std::make_unique<peer::BusinessStateService>();
-        // demo's second position is on top and may not buy it again, as its record says.
-        businessStates_->setState(10000001, "30002",
-                                  R"({"istop":1,"isadvt":0,"iscpc":0,"cantop":0,"canadvt":1,"cancpc":1})", "收银员");
-    }
     businessStates_->install(peer);
     if (!optimize_) {
         optimize_ = std::make_unique<peer::OptimizeService>();
@@ -169,12 +185,8 @@ void RecruitingPeers::install(peer::HttpPeer& peer)
     // The fast-hire interview candidates and the company profile the interview form reads.
     interviewCandidates_->install(peer);
     // Top placement of posts, paid from the promotion balance.
-    if (!balance_) balance_ = std::make_unique<peer::BalanceService>();
     balance_->install(peer);
-    topPlacement_->setBalanceService(balance_.get());
     topPlacement_->install(peer);
-    if (!adverts_)
-        adverts_ = std::make_unique<peer::AdvertService>();
     adverts_->install(peer);
     // The promotion balance is served by balance_ above.
 }

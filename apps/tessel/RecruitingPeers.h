@@ -6,7 +6,9 @@
 namespace peer {
 class AdvertService;
 class BatchPublishService;
+class BusinessPosts;
 class BusinessStateService;
+class CouponService;
 class DictionaryService;
 class FastHireService;
 class InterviewCandidateService;
@@ -74,8 +76,11 @@ private:
     std::unique_ptr<peer::TopPlacementService> topPlacement_;
     std::unique_ptr<peer::BalanceService> balance_;
     std::unique_ptr<peer::PositionListService> positionLists_;
-    // The paid-service state of the posts.
+    // The paid-service state of the posts, one record per post that the positions, the state
+    // reads, top placement and intelligent promotion share.
+    std::shared_ptr<peer::BusinessPosts> businessPosts_;
     std::unique_ptr<peer::BusinessStateService> businessStates_;
+    std::unique_ptr<peer::CouponService> coupons_;
     // The account optimisation's check, course and yesterday counts.
     std::unique_ptr<peer::OptimizeService> optimize_;
     // Intelligent promotion's campaigns and the promotion balance it reads.

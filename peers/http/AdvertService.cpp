@@ -1,7 +1,11 @@
 #include "peers/http/AdvertService.h"
 
+#include "peers/http/BusinessPosts.h"
+#include "peers/http/CouponService.h"
+
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <map>
 #include <mutex>
 #include <set>
@@ -59,6 +63,12 @@ struct AdvertService::State {
     std::string refusal;
     double balance = 0;
     int64_t nextId = 7001;
+    CouponService* coupons = nullptr;
+    std::shared_ptr<BusinessPosts> posts;
+
+    void showAdvert(uint64_t user, const std::string& post, bool running) const {
+        if (posts) posts->setFlag(user, post, "isadvt", running);
+    }
 
     AdvertJson record(uint64_t user, const std::string& post) const {
         auto it = campaigns.find({user, post});
@@ -77,6 +87,16 @@ void AdvertService::setNewEntry(const std::string& json) {
 void AdvertService::setRefusal(const std::string& message) {
     std::lock_guard lock(state_->mutex);
     state_->refusal = message;
+}
+
+void AdvertService::setCouponService(CouponService* coupons) {
+    std::lock_guard lock(state_->mutex);
+    state_->coupons = coupons;
+}
+
+void AdvertService::setBusinessPosts(std::shared_ptr<BusinessPosts> posts) {
+    std::lock_guard lock(state_->mutex);
+    state_->posts = std::move(posts);
 }
 
 void AdvertService::setBalance(double yuan) {
@@ -126,8 +146,19 @@ void AdvertService::install(HttpPeer& peer) {
         }
         for (auto& c : record["cateList"]) c["isUse"] = cates.count(std::to_string(c.value("cateId", 0))) ? 1 : 0;
         for (auto& l : record["localList"]) l["isUse"] = locals.count(std::to_string(l.value("localId", 0))) ? 1 : 0;
+        const std::string codesText = advertPick(form, "couponCodes");
+        const auto held = CouponService::splitCodes(record.value("couponCodes", ""));
+        std::vector<std::string> fresh;
+        for (const auto& code : CouponService::splitCodes(codesText))
+            if (std::find(held.begin(), held.end(), code) == held.end()) fresh.push_back(code);
+        if (!fresh.empty()) {
+            if (!s->coupons) return advertEnvelope(1, "优惠券不可用");
+            const std::string refused = s->coupons->checkCoupons(*user, fresh, 0);
+            if (!refused.empty()) return advertEnvelope(1, refused);
+            s->coupons->useCoupons(*user, fresh);
+        }
         record["picUrl"] = advertPick(form, "picUrl");
-        record["couponCodes"] = advertPick(form, "couponCodes");
+        record["couponCodes"] = codesText;
         if (create) {
             record["subscribeId"] = s->nextId++;
             record["campaignId"] = s->nextId++;
@@ -135,6 +166,7 @@ void AdvertService::install(HttpPeer& peer) {
             record["advtState"] = 0;
         }
         s->campaigns[{*user, post}] = record;
+        s->showAdvert(*user, post, record.value("advtState", 0) == 0);
         return advertEnvelope(0, create ? "智能推广已开启" : "智能推广已修改");
     });
 
@@ -151,6 +183,7 @@ void AdvertService::install(HttpPeer& peer) {
         const std::string state = advertPick(form, "state");
         if (state != "0" && state != "1") return advertEnvelope(1, "状态错误");
         it->second["advtState"] = state == "0" ? 0 : 1;
+        s->showAdvert(*user, it->first.second, state == "0");
         return advertEnvelope(0, state == "0" ? "推广已开启" : "推广已暂停");
     });
 }

@@ -8,12 +8,17 @@
 
 namespace peer {
 
+class BusinessPosts;
+class CouponService;
+
 // Intelligent promotion (pay-per-click) on the local web API, one campaign per user and post,
 // for the acting user of the ticket cookie (none, or a differing "userId": respCode -1):
 // the entry of a post ("/business/advt/getentry/", GET "infoid"), its commit
 // ("/business/advt/commitadvt", POST; "opType" 1 creates, 2 changes the campaign whose
 // "subscribeId" is sent) and its switch ("/business/advt/updatestate", POST "state" 0 run, 1 pause).
-// Commits and switches show in later entries. `installBalance` adds the promotion balance
+// Commits and switches show in later entries and in the post's "isadvt" in the shared post
+// records (set while the campaign runs). A commit's "couponCodes" must be the user's unspent
+// coupons (or the campaign's own), which are then spent. `installBalance` adds the promotion balance
 // ("/comm/pmc/balance"). Thread-safe.
 class AdvertService {
 public:
@@ -29,6 +34,10 @@ public:
 
     void install(HttpPeer& peer);
     void installBalance(HttpPeer& peer);
+    // The coupons commits may spend (kept by the caller; none: coupons are refused).
+    void setCouponService(CouponService* coupons);
+    // The post records campaigns show in.
+    void setBusinessPosts(std::shared_ptr<BusinessPosts> posts);
 
     // The entry every post without a campaign starts from (a JSON dictionary).
     void setNewEntry(const std::string& json);

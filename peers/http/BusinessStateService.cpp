@@ -2,17 +2,10 @@
 
 #include <nlohmann/json.hpp>
 
-#include <map>
-#include <mutex>
-
 namespace peer {
 
 namespace {
 using Json = nlohmann::ordered_json;
-
-Json freshState() {
-    return Json{{"istop", 0}, {"isadvt", 0}, {"iscpc", 0}, {"cantop", 1}, {"canadvt", 1}, {"cancpc", 1}};
-}
 
 bool on(const Json& state, const char* flag) {
     if (!state.contains(flag)) return false;
@@ -35,40 +28,25 @@ HttpReply refusal(const std::string& message) {
 }
 }  // namespace
 
-struct BusinessStateService::State {
-    struct Post {
-        std::string title;
-        Json bizstate = freshState();
-    };
-    mutable std::mutex mutex;
-    std::map<uint64_t, std::map<std::string, Post>> posts;
-
-    Post& of(uint64_t user, const std::string& infoId) { return posts[user][infoId]; }
-};
-
-BusinessStateService::BusinessStateService() : state_(std::make_shared<State>()) {}
+BusinessStateService::BusinessStateService(std::shared_ptr<BusinessPosts> posts)
+    : posts_(posts ? std::move(posts) : std::make_shared<BusinessPosts>()) {}
 BusinessStateService::~BusinessStateService() = default;
 
 void BusinessStateService::setState(uint64_t user, const std::string& infoId, const std::string& bizstateJson,
                                     const std::string& title) {
-    std::lock_guard lock(state_->mutex);
-    auto& post = state_->of(user, infoId);
-    post.bizstate = Json::parse(bizstateJson);
-    if (!title.empty()) post.title = title;
+    posts_->setState(user, infoId, bizstateJson, title);
 }
 
 void BusinessStateService::setFlag(uint64_t user, const std::string& infoId, const std::string& flag, bool value) {
-    std::lock_guard lock(state_->mutex);
-    state_->of(user, infoId).bizstate[flag] = value ? 1 : 0;
+    posts_->setFlag(user, infoId, flag, value);
 }
 
 std::string BusinessStateService::stateJson(uint64_t user, const std::string& infoId) const {
-    std::lock_guard lock(state_->mutex);
-    return state_->of(user, infoId).bizstate.dump();
+    return posts_->stateJson(user, infoId);
 }
 
 void BusinessStateService::install(HttpPeer& peer) {
-    auto s = state_;
+    auto posts = posts_;
     auto actingUser = [](const HttpExchange& request) -> std::optional<uint64_t> {
         auto user = request.ticketUser();
         if (!user) return std::nullopt;
@@ -76,13 +54,12 @@ void BusinessStateService::install(HttpPeer& peer) {
         if (!claimed.empty() && claimed != std::to_string(*user)) return std::nullopt;
         return user;
     };
-    peer.onHandler("GET", "/business/getstate", [s, actingUser](const HttpExchange& request) {
+    peer.onHandler("GET", "/business/getstate", [posts, actingUser](const HttpExchange& request) {
         auto user = actingUser(request);
         if (!user) return refusal("请先登录");
         const std::string infoId = request.queryValue("infoid");
         if (infoId.empty()) return refusal("缺少信息");
-        std::lock_guard lock(s->mutex);
-        Json data{{"bizstate", s->of(*user, infoId).bizstate}};
+        Json data{{"bizstate", Json::parse(posts->stateJson(*user, infoId))}};
         return HttpReply::json(Json{{"respCode", 0}, {"errMsg", ""}, {"respData", data}}.dump());
     });
     static const std::pair<const char*, const char*> kLists[] = {{"/business/getlist", nullptr},
@@ -91,20 +68,20 @@ void BusinessStateService::install(HttpPeer& peer) {
                                                                  {"/business/advt/getlist", "isadvt"}};
     for (const auto& [path, flag] : kLists) {
         const char* wanted = flag;
-        peer.onHandler("GET", path, [s, actingUser, wanted](const HttpExchange& request) {
+        peer.onHandler("GET", path, [posts, actingUser, wanted](const HttpExchange& request) {
             auto user = actingUser(request);
             if (!user) return refusal("请先登录");
             const int size = std::max(1, wholeOr(request.queryValue("pagesize"), 20));
             const int page = std::max(1, wholeOr(request.queryValue("pagenum"), 1));
-            std::lock_guard lock(s->mutex);
             Json matching = Json::array();
-            for (const auto& [infoId, post] : s->posts[*user]) {
+            for (const auto& post : posts->posts(*user)) {
+                const Json bizstate = Json::parse(post.bizstateJson);
                 std::string text;
-                if (on(post.bizstate, "istop")) text += "顶";
-                if (on(post.bizstate, "iscpc")) text += "精";
-                if (on(post.bizstate, "isadvt")) text += "智";
-                if (text.empty() || (wanted && !on(post.bizstate, wanted))) continue;
-                matching.push_back(Json{{"infoid", infoId}, {"title", post.title}, {"state", text}});
+                if (on(bizstate, "istop")) text += "顶";
+                if (on(bizstate, "iscpc")) text += "精";
+                if (on(bizstate, "isadvt")) text += "智";
+                if (text.empty() || (wanted && !on(bizstate, wanted))) continue;
+                matching.push_back(Json{{"infoid", post.infoId}, {"title", post.title}, {"state", text}});
             }
             Json pageRecords = Json::array();
             for (size_t i = size_t(page - 1) * size_t(size); i < matching.size() && pageRecords.size() < size_t(size); ++i)

@@ -2,6 +2,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
+#include <cmath>
 #include <map>
 #include <mutex>
 
@@ -82,6 +84,38 @@ std::vector<CouponService::Coupon> CouponService::coupons(uint64_t user) const {
     return state_->list(user);
 }
 
+std::vector<std::string> CouponService::splitCodes(const std::string& joined) {
+    std::vector<std::string> codes;
+    size_t start = 0;
+    while (start <= joined.size()) {
+        size_t comma = joined.find(',', start);
+        if (comma == std::string::npos) comma = joined.size();
+        if (comma > start) codes.push_back(joined.substr(start, comma - start));
+        start = comma + 1;
+    }
+    return codes;
+}
+
+std::string CouponService::checkCoupons(uint64_t user, const std::vector<std::string>& codes, int64_t cents) const {
+    std::lock_guard lock(state_->mutex);
+    const auto& mine = state_->list(user);
+    int64_t total = 0;
+    for (size_t i = 0; i < codes.size(); ++i) {
+        if (std::find(codes.begin(), codes.begin() + i, codes[i]) != codes.begin() + i) return "优惠券重复";
+        auto it = std::find_if(mine.begin(), mine.end(), [&](const Coupon& c) { return c.couponCode == codes[i]; });
+        if (it == mine.end()) return "优惠券不存在";
+        if (it->used) return "优惠券已使用";
+        total += std::llround(it->balance);
+    }
+    return cents > total ? "优惠金额超出优惠券余额" : "";
+}
+
+void CouponService::useCoupons(uint64_t user, const std::vector<std::string>& codes) {
+    std::lock_guard lock(state_->mutex);
+    for (auto& c : state_->list(user))
+        if (std::find(codes.begin(), codes.end(), c.couponCode) != codes.end()) c.used = true;
+}
+
 void CouponService::install(HttpPeer& peer) {
     auto s = state_;
     // The acting user, or the refusal to answer.
@@ -102,7 +136,8 @@ void CouponService::install(HttpPeer& peer) {
         uint64_t user = 0;
         if (auto refused = check(request, user)) return *refused;
         Json list = Json::array();
-        for (const auto& c : s->list(user)) list.push_back(couponJson(c));
+        for (const auto& c : s->list(user))
+            if (!c.used) list.push_back(couponJson(c));
         return HttpReply::json(Json{{"respCode", 0}, {"errMsg", ""}, {"respData", list}}.dump());
     });
 
@@ -115,7 +150,8 @@ void CouponService::install(HttpPeer& peer) {
         if (code.empty()) return couponRefusal("请输入优惠券密码");
         auto& mine = s->list(user);
         for (const auto& c : mine)
-            if (c.couponCode == code) return HttpReply::json(Json{{"respCode", 0}, {"respData", couponJson(c)}}.dump());
+            if (c.couponCode == code && c.used) return couponRefusal("优惠券已使用");
+            else if (c.couponCode == code) return HttpReply::json(Json{{"respCode", 0}, {"respData", couponJson(c)}}.dump());
         for (const auto& c : s->redeemable)
             if (c.couponCode == code) {
                 mine.insert(mine.begin(), c);

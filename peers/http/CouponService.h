@@ -15,7 +15,8 @@ namespace peer {
 // "couponCode") moves a redeemable code into the user's list and answers the coupon (a code the
 // user already holds is answered again, unchanged); an unknown code is refused with respCode 1.
 // A post id ("infoId") is required by both. Every user starts from the same list; adds stay in
-// that user's list. Thread-safe.
+// that user's list. Coupons spent by other services (`useCoupons`) leave the list; adding a spent
+// code is refused. Thread-safe.
 class CouponService {
 public:
     struct Coupon {
@@ -25,6 +26,7 @@ public:
         double balance = 0;
         std::string limit;
         int64_t overdueTime = 0;  // ms since 1970
+        bool used = false;
     };
     static constexpr const char* kListPath = "/business/coupon/getlist";
     static constexpr const char* kAddPath = "/business/coupon/add";
@@ -42,7 +44,15 @@ public:
     void setRedeemable(std::vector<Coupon> coupons);
     // Both requests answer HTTP 500 while set.
     void setFailure(bool fail);
+    // The user's coupons, spent ones included.
     std::vector<Coupon> coupons(uint64_t user) const;
+    // Why `codes` may not pay `cents` for the user ("" when they may): every code must be one of
+    // the user's unspent coupons, named once, and their balances together at least `cents`.
+    std::string checkCoupons(uint64_t user, const std::vector<std::string>& codes, int64_t cents) const;
+    // Marks the user's coupons among `codes` spent.
+    void useCoupons(uint64_t user, const std::vector<std::string>& codes);
+    // The codes of a comma-separated list, empty items dropped.
+    static std::vector<std::string> splitCodes(const std::string& joined);
     static std::vector<Coupon> defaultCoupons();
     static std::vector<Coupon> defaultRedeemable();
 

@@ -1,5 +1,7 @@
 #include "peers/http/PositionListService.h"
 
+#include "peers/http/BusinessPosts.h"
+
 #include "peers/http/ServiceReplies.h"
 
 #include <nlohmann/json.hpp>
@@ -82,6 +84,7 @@ Json defaultStateChoices() {
 
 struct PositionListService::State {
     mutable std::mutex mutex;
+    std::shared_ptr<BusinessPosts> posts;
     std::string pageBase;
     std::map<uint64_t, Json> positions;
     Json stateChoices = defaultStateChoices();
@@ -90,6 +93,16 @@ struct PositionListService::State {
         auto it = positions.find(uid);
         if (it == positions.end()) it = positions.emplace(uid, Json::parse(samplePositions(pageBase))).first;
         return it->second;
+    }
+    // The position as served: its "bizstate" from the post records when they hold one.
+    Json served(uint64_t uid, const Json& position) const {
+        if (!posts) return position;
+        const auto id = position.value("jobid", Json(""));
+        auto known = posts->knownState(uid, id.is_string() ? id.get<std::string>() : id.dump());
+        if (!known) return position;
+        Json out = position;
+        out["bizstate"] = Json::parse(*known);
+        return out;
     }
     Json* find(uint64_t uid, int64_t id) {
         for (auto& p : of(uid))
@@ -162,7 +175,14 @@ void PositionListService::setPositions(uint64_t uid, const std::string& arrayJso
 
 std::string PositionListService::positions(uint64_t uid) const {
     std::lock_guard lock(state_->mutex);
-    return state_->of(uid).dump();
+    Json out = Json::array();
+    for (const auto& p : state_->of(uid)) out.push_back(state_->served(uid, p));
+    return out.dump();
+}
+
+void PositionListService::setBusinessPosts(std::shared_ptr<BusinessPosts> posts) {
+    std::lock_guard lock(state_->mutex);
+    state_->posts = std::move(posts);
 }
 
 void PositionListService::setStateChoices(const std::string& arrayJson) {
@@ -199,7 +219,7 @@ void PositionListService::install(HttpPeer& peer) {
                 const bool match = wanted == 1 ? onShow(p) : numberOf(p.value("jobstate", Json(1))) == wanted;
                 if (!match) continue;
             }
-            if (index >= first && index < first + size) out.push_back(p);
+            if (index >= first && index < first + size) out.push_back(s->served(*user, p));
             ++index;
         }
         return textEnvelope(0, "", out);

@@ -11,6 +11,8 @@
 
 namespace peer {
 
+class BusinessPosts;
+
 // The employer's posted positions on the local web API ("respData" envelope, acting user from
 // the ticket): GET "/doduzor/forwarding/getjoblist" (pages "p" of "ps" records, narrowed by
 // "jobtype", "jobstate" and "jobclass" when sent; "jobstate" 1 means every position on show),
@@ -38,6 +40,8 @@ public:
     PositionListService& operator=(const PositionListService&) = delete;
 
     void install(HttpPeer& peer);
+    // The post records whose "bizstate" the positions show (for the posts they hold one of).
+    void setBusinessPosts(std::shared_ptr<BusinessPosts> posts);
 
     // Replaces a user's positions with a JSON array text of position records.
     void setPositions(uint64_t uid, const std::string& arrayJson);

@@ -1,6 +1,8 @@
 #include "peers/http/TopPlacementService.h"
 
 #include "peers/http/BalanceService.h"
+#include "peers/http/BusinessPosts.h"
+#include "peers/http/CouponService.h"
 
 #include <nlohmann/json.hpp>
 
@@ -33,8 +35,6 @@ std::optional<int64_t> topInteger(const std::string& text) {
     return std::stoll(text);
 }
 
-int64_t topIntegerOr(const std::string& text) { return topInteger(text).value_or(0); }
-
 int64_t topNowMs() {
     return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::system_clock::now().time_since_epoch()).count();
 }
@@ -65,6 +65,8 @@ struct TopPlacementService::State {
     Json offers;
     std::optional<std::string> cost;
     BalanceService* balances = nullptr;
+    CouponService* coupons = nullptr;
+    std::shared_ptr<BusinessPosts> posts;
     std::map<uint64_t, int64_t> freeUsed;
     std::map<std::pair<uint64_t, std::string>, Placement> placements;
     std::set<std::string> failing;
@@ -115,6 +117,9 @@ struct TopPlacementService::State {
         const int64_t days = (et - st) / 86400000 + 1;
         return days * topCents(p->value("daily", "5"));
     }
+    void showTop(uint64_t user, const std::string& postId, bool on) const {
+        if (posts) posts->setFlag(user, postId, "istop", on);
+    }
 };
 
 std::string TopPlacementService::defaultOffers() {
@@ -136,6 +141,16 @@ TopPlacementService::~TopPlacementService() = default;
 void TopPlacementService::setBalanceService(BalanceService* balances) {
     std::lock_guard lock(state_->mutex);
     state_->balances = balances;
+}
+
+void TopPlacementService::setCouponService(CouponService* coupons) {
+    std::lock_guard lock(state_->mutex);
+    state_->coupons = coupons;
+}
+
+void TopPlacementService::setBusinessPosts(std::shared_ptr<BusinessPosts> posts) {
+    std::lock_guard lock(state_->mutex);
+    state_->posts = std::move(posts);
 }
 
 void TopPlacementService::setCost(std::optional<std::string> cost) {
@@ -169,6 +184,7 @@ void TopPlacementService::setPlacement(uint64_t user, const std::string& postId,
     p.endMs = endMs;
     if (state == 4) p.planType = 1;
     state_->placements[{user, postId}] = p;
+    state_->showTop(user, postId, true);
 }
 
 void TopPlacementService::install(HttpPeer& peer) {
@@ -272,11 +288,22 @@ void TopPlacementService::install(HttpPeer& peer) {
             if (*op == 1) next.startMs = now;
             next.endMs = from + *hours * 3600000;
         }
-        const int64_t coupons = topIntegerOr(topPick(form, "couponAmount")) * 100;
+        const std::string amountText = topPick(form, "couponAmount");
+        const auto amount = amountText.empty() ? std::optional<int64_t>(0) : topInteger(amountText);
+        if (!amount || *amount < 0 || *amount > 100000000) return topEnvelope(1, "参数错误");
+        const auto codes = CouponService::splitCodes(topPick(form, "couponPasswords"));
+        const int64_t coupons = *amount * 100;
+        if (!codes.empty() || coupons > 0) {
+            if (!s->coupons) return topEnvelope(1, "优惠券不可用");
+            const std::string refused = s->coupons->checkCoupons(*user, codes, coupons);
+            if (!refused.empty()) return topEnvelope(1, refused);
+        }
         const int64_t due = std::max<int64_t>(0, price - coupons);
         if (due > 0 && s->balances && !s->balances->charge(*user, static_cast<double>(due) / 100.0))
             return topEnvelope(1, "余额不足");
+        if (!codes.empty()) s->coupons->useCoupons(*user, codes);
         s->placements[{*user, post}] = next;
+        s->showTop(*user, post, true);
         return topEnvelope(0, "");
     });
 
@@ -291,6 +318,7 @@ void TopPlacementService::install(HttpPeer& peer) {
         auto it = s->placements.find({*user, post});
         if (!type || it == s->placements.end() || it->second.type != *type) return topEnvelope(1, "该信息没有置顶");
         s->placements.erase(it);
+        s->showTop(*user, post, false);
         return topEnvelope(0, "");
     });
 }

@@ -10,6 +10,8 @@
 namespace peer {
 
 class BalanceService;
+class BusinessPosts;
+class CouponService;
 
 // Top placement of posts on the local web API, for the acting user of the ticket cookie (none:
 // respCode -1 "请先登录"; a "userId" other than the ticket's: respCode 1). Replies are
@@ -21,9 +23,12 @@ class BalanceService;
 // - GET "/business/top/getcost" ("infoid", "st", "et" in ms, "t" a plan key): "cost" in yuan, the
 //   plan's daily price times the days from "st" to "et" (both counted);
 // - POST "/business/top/topcommit": a new placement (opType 1, none in force) or a change of the
-//   one in force (opType 2, same kind); the price less "couponAmount" comes off the balance
-//   service's balance when one is given (respCode 1 "余额不足" when it falls short); free offers are used up one by one;
+//   one in force (opType 2, same kind); the price less "couponAmount" (whole yuan) comes off the
+//   balance service's balance when one is given (respCode 1 "余额不足" when it falls short); the
+//   amount must be covered by "couponPasswords", the user's unspent coupons, which are then spent
+//   (respCode 1 otherwise); free offers are used up one by one;
 // - POST "/business/top/canceltop" ("infoId", "topType" of the placement in force).
+// Placements put in force or cancelled set the post's "istop" in the shared post records.
 // Thread-safe.
 class TopPlacementService {
 public:
@@ -41,6 +46,10 @@ public:
     void install(HttpPeer& peer);
     // The balance commits are paid from (kept by the caller; none: commits are free).
     void setBalanceService(BalanceService* balances);
+    // The coupons commits may spend (kept by the caller; none: coupons are refused).
+    void setCouponService(CouponService* coupons);
+    // The post records placements show in.
+    void setBusinessPosts(std::shared_ptr<BusinessPosts> posts);
     // The quote of every plan from now on, as the reply gives it (nullopt: the daily prices).
     void setCost(std::optional<std::string> cost);
     // The offers' reply ("freeTop", "planTop", "rtTop") for every post from now on.

@@ -13,6 +13,7 @@
 #include "ui/ImageView.h"
 #include "ui/Label.h"
 
+#include <future>
 #include <set>
 
 // What the coupon row told its host; `answer` is returned as the row's text when set.
@@ -225,6 +226,50 @@ TEST_F(CouponScreenTest, ListFailureOffersARetry) {
     settle();
     EXPECT_EQ(listedCodes(*screen), (std::vector<std::string>{"QV500A", "QV1050B"}));
     EXPECT_EQ(requestsTo(peer::CouponService::kListPath).size(), 2u);
+}
+
+// Leaving while the list or an added code is on its way takes the loading view down; the
+// late reply changes nothing.
+TEST_F(CouponScreenTest, LeavingWhileARequestRunsTakesTheLoadingViewDown) {
+    auto screen = openScreen();
+    ASSERT_TRUE(screen);
+    // The peer holds both replies until the screen has gone.
+    struct Gate {
+        std::promise<void> promise;
+        ~Gate() { release(); }
+        void release() {
+            if (!done) promise.set_value();
+            done = true;
+        }
+        bool done = false;
+    } gate;
+    std::shared_future<void> open = gate.promise.get_future().share();
+    for (const char* path : {peer::CouponService::kAddPath, peer::CouponService::kListPath})
+        http.onHandler("POST", path, [open](const peer::HttpExchange&) {
+            open.wait();
+            return peer::HttpReply::json(R"({"respCode":0,"respData":[]})");
+        });
+    ui::drive::type(*screen->couponAddView->passwordTextField, "NEW2000");
+    ASSERT_TRUE(ui::drive::tap(*screen->couponAddView->submitButton));
+    ASSERT_TRUE(IMUIUtility::loadingView());
+    rootNav->popViewController(false);
+    screen.reset();
+    EXPECT_FALSE(IMUIUtility::loadingView());
+
+    // The list request of a screen that goes at once.
+    auto req = std::make_shared<IMCouponReqDataModel>();
+    req->postId = std::string("123");
+    auto quick = IMCouponViewController::initWithCouponReq(req);
+    rootNav->pushViewController(quick, false);
+    quick->view();
+    ASSERT_TRUE(IMUIUtility::loadingView());
+    rootNav->popViewController(false);
+    quick.reset();
+    EXPECT_FALSE(IMUIUtility::loadingView());
+    gate.release();
+    settle();
+    EXPECT_FALSE(IMUIUtility::loadingView());
+    EXPECT_EQ(requestsTo(peer::CouponService::kAddPath).size(), 1u);
 }
 
 TEST_F(CouponScreenTest, Screenshot) {

@@ -178,3 +178,27 @@ TEST_F(IntelligentRequestsTest, AnotherUsersIdIsRefusedByThePeer) {
     settle();
     EXPECT_EQ(recorder->events, std::vector<std::string>{"submit fail 请先登录"});
 }
+
+// Only a transport failure or a body that is not JSON is a failure: an empty body or a value
+// other than a dictionary has no respCode, which reads as success.
+TEST_F(IntelligentRequestsTest, RepliesWithoutRespCodeSucceedAndUnreadableOnesFail) {
+    auto info = fetch("123");
+    const std::pair<const char*, const char*> cases[] = {
+        {"", "state ok "},          {"[]", "state ok "},        {"\"text\"", "state ok "},
+        {"5", "state ok "},         {R"({"errMsg":"好"})", "state ok 好"},
+        {"<html>", "state fail 系统错误，请稍后重试"},
+    };
+    for (const auto& [body, event] : cases) {
+        http.on("POST", IMIntelligentProxy::kStatePath, peer::HttpReply::json(body));
+        recorder->events.clear();
+        proxy->submitIntelligentStateWithPostId(*info, "123");
+        settle();
+        EXPECT_EQ(recorder->events, std::vector<std::string>{event}) << body;
+    }
+    // An empty entry reply gives a record with nothing in it.
+    http.on("GET", IMIntelligentProxy::kEntryPath, peer::HttpReply::json(""));
+    auto empty = fetch("124");
+    ASSERT_TRUE(empty);
+    EXPECT_FALSE(empty->subscribeId);
+    EXPECT_FALSE(empty->cateList);
+}

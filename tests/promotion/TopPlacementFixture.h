@@ -51,6 +51,7 @@ protected:
     void SetUp() override {
         PromotionTest::SetUp();
         top.setBalanceService(balances.get());
+        top.setCouponService(coupons.get());
         top.install(http);
         proxy.delegate = recorder;
     }

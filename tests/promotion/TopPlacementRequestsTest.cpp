@@ -54,6 +54,7 @@ TEST_F(TopPlacementTest, OffersAreReadIntoRecordsInTheServersOrderAndAnAbsentLis
 
 TEST_F(TopPlacementTest, CommitsSendOnlyTheFieldsTheyCarryAndShowInLaterReads) {
     const std::string uid = std::to_string(kDemoUid);
+    coupons->setCoupons({{"c1", 1, 500, 500, "", 0}, {"c2", 2, 1050, 1050, "", 0}, {"c3", 3, 50, 50, "", 0}});
     IMStickyPostReqDataModel plan;
     plan.postId = "30001";
     plan.state = -1;

@@ -71,6 +71,9 @@ protected:
         IMReCharge::orders().clear();
         IMMemMgr::sharedInstance().bCloseQvPay = false;
         IMMemMgr::sharedInstance().bOpenWechat = true;
+        // The user's coupons the views hand back (the peer checks them).
+        coupons->setCoupons({{"c1", 1, 500, 500, "", 0}, {"c2", 2, 500, 500, "", 0}, {"c5", 5, 250, 250, "", 0},
+                             {"c9", 9, 250, 250, "", 0}});
     }
     void TearDown() override {
         payqv::PayQv::payQvDefaultService().reset();
@@ -354,4 +357,45 @@ TEST_F(TopPlacementViewsTest, ThePickersBoundTheDaysAndANewStartMovesTheEnd) {
     view->selectedDateWithView(now + 3 * day, stranger);
     EXPECT_DOUBLE_EQ(view->startDate().value_or(0), lastStart);
     EXPECT_EQ(http.requestsTo(IMStickyPostProxy::kCostPath).size(), quotes);
+}
+
+// The immediate and plan views, like the free view, live through their 2 s after a commit, so
+// the loading view comes down and the opener hears even when the view has been taken away.
+TEST_F(TopPlacementViewsTest, AViewTakenAwayAfterItsCommitStillFinishes) {
+    top.setCost("30");
+    for (const bool plan : {false, true}) {
+        SCOPED_TRACE(plan ? "plan" : "immediate");
+        opener->events.clear();
+        if (plan) {  // the immediate placement made first goes
+            proxy.cancelStickyPostWithStickyPostReqInfo(*topViewPost(0));
+            settle();
+            ASSERT_EQ(top.placement(kDemoUid, "30001"), "");
+        }
+        auto host = showHost();
+        std::shared_ptr<IMStickyPostBase> view;
+        if (plan) {
+            auto p = IMStickyPostWithPlan::initWithStickyPostReqInfo(topViewPost());
+            place(p, host);
+            p->setPlanItems(topViewModels<IMStickyPostPlanDataModel>(R"([{"key":2,"value":"午"}])"));
+            settle();
+            p->submitClickHander();
+            view = p;
+        } else {
+            auto n = IMStickyPostWithNow::initWithStickyPostReqInfo(topViewPost());
+            place(n, host);
+            n->setImmediatalyItems(topViewModels<IMStickyPostImmediatelyDataMoel>(
+                R"([{"period":24,"price":"9.9"},{"period":72,"price":"25"},{"period":168,"price":"50"}])"));
+            n->submitClickHander();
+            view = n;
+        }
+        settle();
+        ASSERT_EQ(commits(), plan ? 2u : 1u);
+        ASSERT_TRUE(IMUIUtility::loadingView());
+        view->removeFromSuperview();
+        view.reset();
+        settle(2.0);
+        EXPECT_FALSE(IMUIUtility::loadingView());
+        EXPECT_EQ(opener->events, std::vector<std::string>{plan ? "new 30001 4" : "new 30001 0"});
+        settle(IMUIUtility::kHintDuration + 0.5);
+    }
 }

@@ -12,11 +12,13 @@
 #include "account/register/IMRegisterProxy.h"
 #include "base/net/HttpTransport.h"
 #include "base/net/KdHTTPClient.h"
+#include "base/net/ServiceHosts.h"
 #include "connection/server/IMConnectProxy.h"
 #include "foundation/AppFolders.h"
 #include "foundation/UserDefaults.h"
 #include "payment/net/PayQvCentre.h"
 #include "payment/net/PayQvHttpUtil.h"
+#include "promotion/records/PromotionReply.h"
 #include "peers/http/FreePort.h"
 #include "peers/http/PayCentreService.h"
 #include "storage/memory/IMMemMgr.h"
@@ -190,6 +192,34 @@ TEST_F(LocalRunTest, ThePayCentreAnswersVerifiedRequestsWithTheAccountsTicket)
     peers_.stop();
     EXPECT_FALSE(fs::exists(folder));
     EXPECT_EQ(peers_.payCentre(), nullptr);
+}
+
+// demo's second position starts on top in every record of it: its paid-service state and its
+// placement; a cancel shows in the state.
+TEST_F(LocalRunTest, TheTopPositionHasItsPlacementAndACancelShowsInItsState)
+{
+    auto& login = IMLoginProxy::shareInstance();
+    login.resetForTesting();
+    login.userLoginPasswordCategoryRememberFlag("demo", "demo1234", 4, true);
+    ASSERT_TRUE(waitFor([&] { return login.currentStatus == IMLoginProxy::kStatusLoggedIn; }));
+    auto ask = [&](const std::string& method, const std::string& path, const fd::Value& parameters) {
+        return await([&](auto block) {
+            PromotionReply::send(method, ServiceHosts::shared().webApiHost() + path, parameters,
+                                 [block](const fd::Value& reply) { block(reply, true); },
+                                 [block] { block(fd::Value(), false); });
+        }).first;
+    };
+    auto onTop = [&] {
+        const fd::Value reply = ask("GET", "/business/getstate", fd::Value{{"infoid", "30002"}});
+        return reply["respData"]["bizstate"].value("istop", -1);
+    };
+    EXPECT_EQ(onTop(), 1);
+    const fd::Value placement = ask("GET", "/business/top/getinfo", fd::Value{{"infoid", "30002"}, {"stateId", "0"}});
+    EXPECT_EQ(placement.value("respCode", -1), 0) << placement.dump();
+    EXPECT_EQ(placement["respData"].value("toptype", -1), 0);
+    const fd::Value cancelled = ask("POST", "/business/top/canceltop", fd::Value{{"infoId", "30002"}, {"topType", "0"}});
+    EXPECT_EQ(cancelled.value("respCode", -1), 0) << cancelled.dump();
+    EXPECT_EQ(onTop(), 0);
 }
 
 }  // namespace

@@ -19,9 +19,12 @@ fd::Value IMCouponProxy::listParameters(const IMCouponReqDataModel& req) {
 
 void IMCouponProxy::reqCouponList(const IMCouponReqDataModel& req) {
     auto target = delegate;
+    auto running = running_;
+    ++*running;
     PromotionReply::send(
         "POST", ServiceHosts::shared().webApiHost() + kListPath, listParameters(req),
-        [target](const fd::Value& reply) {
+        [target, running](const fd::Value& reply) {
+            --*running;
             auto d = target.lock();
             if (!d) return;
             if (!PromotionReply::succeeded(reply)) return d->reqCouponListFail(PromotionReply::errMsg(reply));
@@ -31,7 +34,8 @@ void IMCouponProxy::reqCouponList(const IMCouponReqDataModel& req) {
                 for (const auto& item : data) coupons.push_back(IMCouponDataModel::initWithDictionary(item));
             d->reqCouponListSuccess(coupons);
         },
-        [target] {
+        [target, running] {
+            --*running;
             if (auto d = target.lock()) d->reqCouponListFail(PromotionReply::systemError());
         });
 }
@@ -40,15 +44,19 @@ void IMCouponProxy::reqAddCouponWithCouponCode(const IMCouponReqDataModel& req, 
     fd::Value parameters = listParameters(req);
     parameters["couponCode"] = couponCode;
     auto target = delegate;
+    auto running = running_;
+    ++*running;
     PromotionReply::send(
         "POST", ServiceHosts::shared().webApiHost() + kAddPath, parameters,
-        [target](const fd::Value& reply) {
+        [target, running](const fd::Value& reply) {
+            --*running;
             auto d = target.lock();
             if (!d) return;
             if (!PromotionReply::succeeded(reply)) return d->reqAddCouponFail(PromotionReply::errMsg(reply));
             d->reqAddCouponSuccess(IMCouponDataModel::initWithDictionary(PromotionReply::respData(reply)));
         },
-        [target] {
+        [target, running] {
+            --*running;
             if (auto d = target.lock()) d->reqAddCouponFail(PromotionReply::systemError());
         });
 }

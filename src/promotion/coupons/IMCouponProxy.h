@@ -30,7 +30,13 @@ public:
     void reqCouponList(const IMCouponReqDataModel& req);
     void reqAddCouponWithCouponCode(const IMCouponReqDataModel& req, const std::string& couponCode);
 
+    // Requests sent whose replies have not landed.
+    int runningCount() const { return *running_; }
+
     // The parameters of a list request: userId, infoId, cateId and localId when set,
     // adSource and couponType as integers.
     static fd::Value listParameters(const IMCouponReqDataModel& req);
+
+private:
+    std::shared_ptr<int> running_ = std::make_shared<int>(0);
 };

@@ -94,6 +94,11 @@ void IMCouponViewController::viewDidLoad() {
     requestList();
 }
 
+void IMCouponViewController::viewDidDisappear(bool animated) {
+    IMBaseViewController::viewDidDisappear(animated);
+    if (couponProxy && couponProxy->runningCount() > 0) IMUIUtility::hideLoading();
+}
+
 void IMCouponViewController::requestList() {
     IMUIUtility::showLoading(text("Loading"));
     if (couponReq) couponProxy->reqCouponList(*couponReq);

@@ -46,6 +46,8 @@ public:
     std::shared_ptr<ui::Button> couponSubmitButton;
 
     void viewDidLoad() override;
+    // Leaving while a request runs takes its loading view down (its reply is dropped).
+    void viewDidDisappear(bool animated) override;
     void requestRetryWithUserData(const fd::Value& userData) override;
 
     // Confirm: the selection to the delegate, then back.

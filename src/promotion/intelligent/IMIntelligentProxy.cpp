@@ -30,10 +30,13 @@ struct IntelligentOutcome {
 
 IntelligentOutcome intelligentOutcome(const std::optional<fd::Value>& reply) {
     IntelligentOutcome out;
-    if (!reply || !reply->is_object()) {
+    if (!reply) {
         out.message = intelligentText("system error");
         return out;
     }
+    // An empty body or a value other than a dictionary carries no respCode: a success.
+    out.ok = true;
+    if (!reply->is_object()) return out;
     auto code = reply->find("respCode");
     out.ok = code == reply->end() || ValueReading::longLongValue(*code) == 0;
     auto message = reply->find("errMsg");
@@ -57,7 +60,7 @@ void intelligentSend(const std::shared_ptr<IMIntelligentProxy>& proxy, const std
     client->imHTTPRequestOperationWithHTTPMethodSuccessFailure(
         method,
         [deliver](const KdHTTPClient::Operation&, const IMHTTPReply& reply, const std::any&) {
-            deliver(reply.kind == IMHTTPReply::Kind::JSON ? std::optional<fd::Value>(reply.json) : std::nullopt);
+            deliver(reply.kind == IMHTTPReply::Kind::JSON ? reply.json : fd::Value());
         },
         [deliver](const KdHTTPClient::Operation&, const HttpError&, const std::any&) { deliver(std::nullopt); });
 }

@@ -10,7 +10,6 @@
 #include "widgets/IMUIUtility.h"
 
 #include <cctype>
-#include <cerrno>
 #include <cstdlib>
 #include <optional>
 
@@ -33,16 +32,31 @@ std::string submitRecordText(const std::optional<double>& value) {
 // The text's single-precision value, as a scanner reads it.
 float submitFloat(const std::string& text) { return std::strtof(text.c_str(), nullptr); }
 
-// The whole text (white space around it allowed) reads as one number by `read`.
-template <class Read>
-bool submitWhole(const std::string& text, Read read) {
-    const char* start = text.c_str();
-    char* end = nullptr;
-    errno = 0;
-    read(start, &end);
-    if (end == start) return false;
-    while (*end && std::isspace(static_cast<unsigned char>(*end))) ++end;
-    return *end == '\0';
+// The whole text reads as one decimal number: white space around it, a sign, digits with a
+// decimal point and an exponent when `fraction` (no hex, no "inf" or "nan").
+bool submitDecimal(const std::string& text, bool fraction) {
+    size_t at = 0;
+    auto space = [&] { while (at < text.size() && std::isspace(static_cast<unsigned char>(text[at]))) ++at; };
+    auto digits = [&] {
+        const size_t from = at;
+        while (at < text.size() && std::isdigit(static_cast<unsigned char>(text[at]))) ++at;
+        return at - from;
+    };
+    space();
+    if (at < text.size() && (text[at] == '+' || text[at] == '-')) ++at;
+    size_t count = digits();
+    if (fraction && at < text.size() && text[at] == '.') {
+        ++at;
+        count += digits();
+    }
+    if (count == 0) return false;
+    if (fraction && at < text.size() && (text[at] == 'e' || text[at] == 'E')) {
+        const size_t mark = at++;
+        if (at < text.size() && (text[at] == '+' || text[at] == '-')) ++at;
+        if (digits() == 0) at = mark;
+    }
+    space();
+    return at == text.size();
 }
 
 }  // namespace
@@ -66,9 +80,7 @@ void IMIntelligentSubmitView::setIntelligentInfo(std::shared_ptr<IMIntelligentDa
 }
 
 bool IMIntelligentSubmitView::isValidNumber(const std::string& text) {
-    const bool pureInt = submitWhole(text, [](const char* s, char** e) { std::strtoll(s, e, 10); });
-    const bool pureFloat = submitWhole(text, [](const char* s, char** e) { std::strtof(s, e); });
-    return pureInt || pureFloat;
+    return submitDecimal(text, false) || submitDecimal(text, true);
 }
 
 bool IMIntelligentSubmitView::isValidRange(float value) {

@@ -155,10 +155,9 @@ void IMStickyPostWithNow::reqUserBalanceFail(const std::string& message) {
 }
 
 void IMStickyPostWithNow::submitStickyPostSuccess(const std::string& message) {
-    std::weak_ptr<IMStickyPostWithNow> weak = std::static_pointer_cast<IMStickyPostWithNow>(shared_from_this());
-    fd::performAfterDelay(this, 2.0, [weak, message] {
-        if (auto s = weak.lock()) s->p_submitStickyPostSuccess(message);
-    });
+    // The wait keeps the view alive, so the loading view always comes down.
+    auto self = std::static_pointer_cast<IMStickyPostWithNow>(shared_from_this());
+    fd::performAfterDelay(this, 2.0, [self, message] { self->p_submitStickyPostSuccess(message); });
 }
 
 void IMStickyPostWithNow::p_submitStickyPostSuccess(const std::string& message) {

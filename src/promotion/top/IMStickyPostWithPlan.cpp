@@ -215,10 +215,9 @@ void IMStickyPostWithPlan::reqUserBalanceFail(const std::string& message) {
 }
 
 void IMStickyPostWithPlan::submitStickyPostSuccess(const std::string& message) {
-    std::weak_ptr<IMStickyPostWithPlan> weak = std::static_pointer_cast<IMStickyPostWithPlan>(shared_from_this());
-    fd::performAfterDelay(this, 2.0, [weak, message] {
-        if (auto s = weak.lock()) s->p_submitStickyPostSuccess(message);
-    });
+    // The wait keeps the view alive, so the loading view always comes down.
+    auto self = std::static_pointer_cast<IMStickyPostWithPlan>(shared_from_this());
+    fd::performAfterDelay(this, 2.0, [self, message] { self->p_submitStickyPostSuccess(message); });
 }
 
 void IMStickyPostWithPlan::p_submitStickyPostSuccess(const std::string& message) {

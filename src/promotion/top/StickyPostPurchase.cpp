@@ -3,6 +3,7 @@
 #include "base/ValueReading.h"
 #include "foundation/Bundle.h"
 #include "foundation/Value.h"
+#include "widgets/neighbours/IMReCharge.h"
 
 #include <algorithm>
 #include <cmath>
@@ -34,11 +35,7 @@ std::string couponText(size_t count, double couponCents, double priceCents) {
     return text;
 }
 
-std::string shortNumber(float value) {
-    char buf[32];
-    std::snprintf(buf, sizeof buf, "%g", static_cast<double>(value));
-    return buf;
-}
+std::string shortNumber(float value) { return IMReCharge::amountText(value); }
 
 std::string fillFormat(const std::string& key, const std::string& value) {
     std::string text = fd::Bundle::main().localizedString(key);

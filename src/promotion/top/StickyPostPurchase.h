@@ -16,7 +16,7 @@ int32_t balanceCents(const fd::Value& yuan);
 int64_t need(int64_t costCents, int64_t couponCents, int32_t balanceCents);
 // The coupon text: count and the smaller of the coupons and the price, in yuan; "" for none.
 std::string couponText(size_t count, double couponCents, double priceCents);
-// A number as the tip shows it: 12.5 as "12.5", 30 as "30".
+// A number as the tip shows it, in the recharge amount's shortest form: 12.5 as "12.5", 30 as "30".
 std::string shortNumber(float value);
 // The string table's format with "%@" or "%d" filled in.
 std::string fillFormat(const std::string& key, const std::string& value);

@@ -20,14 +20,6 @@
 
 namespace {
 
-// The amount as decimal text ("30", "12.5").
-std::string amountText(float money)
-{
-    char buffer[64];
-    auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, money, std::chars_format::fixed);
-    return ec == std::errc() ? std::string(buffer, end) : std::string("0");
-}
-
 std::shared_ptr<ui::Button> moduleBackButton()
 {
     auto button = ui::Button::withType(ui::ButtonType::Custom);
@@ -128,6 +120,13 @@ void IMReCharge::imTesselPayWithDataWithDescWithBackUrl(const std::string& produ
     payQv_->payQv(order, viewController_.lock(), [](const payqv::PayQvResult& result) {
         FD_LOG("%s", result.code == 0 ? "支付成功" : "支付失败");
     });
+}
+
+std::string IMReCharge::amountText(float money)
+{
+    char buffer[64];
+    auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, money, std::chars_format::fixed);
+    return ec == std::errc() ? std::string(buffer, end) : std::string("0");
 }
 
 void IMReCharge::recharge(const std::string& productName, int rechargeType, const std::string& desc, float money,

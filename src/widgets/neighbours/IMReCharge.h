@@ -50,6 +50,9 @@ public:
     static constexpr const char* kPaymentClosedText = "支付流程优化中，请到网页版进行相关购买与充值！";
     static constexpr const char* kAliScheme = "TessJobPayQvSDK";
 
+    // An amount in its shortest decimal form ("30", "12.5", "12345.67"; never an exponent).
+    static std::string amountText(float money);
+
     explicit IMReCharge(std::weak_ptr<ui::ViewController> screen);
     ~IMReCharge() override;
     static std::shared_ptr<IMReCharge> initWithViewController(std::weak_ptr<ui::ViewController> screen);
