@@ -500,9 +500,10 @@ TEST_F(InterviewCandidatesTest, TheFormChecksThenBooksTheCandidate) {
     EXPECT_EQ(IMUIUtility::currentAlert()->title(), "6月6日10时30分面试求职者");
     EXPECT_EQ(list->dataArray[0]->entphone.value_or(""), "13812345678");
     ui::Renderer::saveScreenshotIfRequested(*window, "interview-invitation-form");
+    // Counted before the invitation goes: its reply may reload the list before the loop is idle.
+    const size_t pages = asked(peer::InterviewCandidateService::kListPath);
     ASSERT_TRUE(ui::drive::tapAlertButton("确定"));
     ui::drive::advance(0.5);
-    const size_t pages = asked(peer::InterviewCandidateService::kListPath);
     waitFor(peer::InterviewCandidateService::kInvitePath, 1);
     auto sent = http.requestsTo(peer::InterviewCandidateService::kInvitePath).back().queryPairs();
     fd::DateComponents when;
