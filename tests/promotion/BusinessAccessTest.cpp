@@ -293,10 +293,64 @@ TEST_F(BusinessAccessTest, PaidServicePageLoadsAndClosesOnce) {
         EXPECT_EQ(requestsTo("/business/getstate").size(), before + 1);
     }
 
-    // No position id: no address, no load.
-    auto bare = std::make_shared<IMBusinessAccessViewController>(std::make_shared<IMUserNoteModel>(), 1);
-    bare->view();
-    EXPECT_TRUE(bare->businessUrl.empty());
-    EXPECT_TRUE(bare->webView->loads().empty());
+    // No position id: no address, no load; closing still tells the opener.
+    struct BareCloses : IMBusinessAccessViewControllerDelegate {
+        int closes = 0;
+        void businessViewControllerWillClose() override { ++closes; }
+    };
+    const std::shared_ptr<IMBaseObjectModel> bareRecords[] = {
+        std::make_shared<IMUserNoteModel>(), IMBaseObjectModel::initWithDictionary<JobPositionDataModel>(fd::Value::object())};
+    for (const auto& record : bareRecords) {
+        auto bare = std::make_shared<IMBusinessAccessViewController>(record, 1);
+        auto closes = std::make_shared<BareCloses>();
+        bare->delegate = closes;
+        showPushed();
+        rootNav->pushViewController(bare, false);
+        settle();
+        EXPECT_TRUE(bare->businessUrl.empty());
+        EXPECT_TRUE(bare->infoId.empty());
+        EXPECT_TRUE(bare->webView->loads().empty());
+        bare->backAction();
+        settle();
+        EXPECT_EQ(closes->closes, 1);
+        EXPECT_NE(rootNav->viewControllers().back(), bare);
+    }
     ServiceHosts::shared().setBusinessWebHost("");
+}
+
+// The strip places the icons in use in the order precise, top, intelligent, 5 points apart;
+// with none it keeps its frame and reports 0.
+TEST_F(BusinessAccessTest, StripPlacesTheIconsInUse) {
+    struct Case {
+        const char* bizstate;
+        double accurate, stickie, intelligent;  // x of each icon, -1 hidden
+        double width;
+    } cases[] = {
+        {R"({"isadvt":1})", -1, -1, 0, 17.5},
+        {R"({"iscpc":1})", 0, -1, -1, 17.5},
+        {R"({"istop":1,"isadvt":1,"cantop":1})", -1, 0, 22.5, 40},
+        {R"({"iscpc":1,"istop":1,"isadvt":1})", 0, 22.5, 45, 62.5},
+        {R"({"iscpc":0,"istop":false,"cancpc":1})", -1, -1, -1, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.bizstate);
+        auto strip = IMBusinessAccessStateView::init();
+        strip->setFrame(ui::Rect(8, 30, 100, 20));
+        strip->updateView(IMBaseObjectModel::initWithDictionary<IMBusinessAccessDataModel>(fd::Value::parse(c.bizstate)));
+        EXPECT_DOUBLE_EQ(strip->stateViewWidth, c.width);
+        const std::pair<ui::ImageView*, double> icons[] = {{strip->accurateImageView.get(), c.accurate},
+                                                          {strip->stickieImageView.get(), c.stickie},
+                                                          {strip->intelligentImageView.get(), c.intelligent}};
+        for (auto [icon, x] : icons) {
+            EXPECT_EQ(icon->isHidden(), x < 0);
+            if (x >= 0) EXPECT_EQ(icon->frame(), ui::Rect(x, 0, 17.5, 15));
+        }
+        EXPECT_EQ(strip->frame(), c.width > 0 ? ui::Rect(8, 30, c.width, 15) : ui::Rect(8, 30, 100, 20));
+    }
+    // A fresh record shows nothing, the strip of an earlier record hides its icons.
+    auto strip = IMBusinessAccessStateView::init();
+    strip->updateView(IMBaseObjectModel::initWithDictionary<IMBusinessAccessDataModel>(fd::Value::parse(R"({"istop":1})")));
+    strip->updateView(nullptr);
+    EXPECT_TRUE(strip->stickieImageView->isHidden());
+    EXPECT_DOUBLE_EQ(strip->stateViewWidth, 0);
 }
