@@ -125,6 +125,23 @@ TEST_F(BusinessAccessTest, MenuFollowsTheFlagsAndOpensThePageTypes) {
     ui::drive::selectRow(*handler->actionSheet->tableView, {0, 0});
     settle();
     EXPECT_EQ(recorder->events, std::vector<std::string>{"other 设为精品"});
+
+    // An extra title that reads like a service acts as it; one that reads "取消" does nothing.
+    const std::pair<const char*, int> lookalikes[] = {{"置顶", 3}, {"取消", 0}};
+    for (auto [title, type] : lookalikes) {
+        SCOPED_TRACE(title);
+        auto lookalikeHost = showPushed();
+        auto lookalikeHandler = IMBusinessAccessHander::initWithViewControllerWithPostTableView(lookalikeHost, {});
+        lookalikeHandler->setDelegate(recorder);
+        recorder->events.clear();
+        lookalikeHandler->showBusinessMenuWithInfoWithOtherTitle(post("{}"), {title});
+        settle();
+        ui::drive::selectRow(*lookalikeHandler->actionSheet->tableView, {0, 0});
+        settle();
+        auto* page = dynamic_cast<IMBusinessAccessViewController*>(rootNav->topViewController());
+        EXPECT_EQ(page ? page->businessType : 0, type);
+        EXPECT_TRUE(recorder->events.empty());
+    }
 }
 
 // Closing the page fetches the post's state once and stores it in the record.
@@ -280,11 +297,16 @@ TEST_F(BusinessAccessTest, PaidServicePageLoadsAndClosesOnce) {
             const fd::Value command{{"cmd", "tq_finishView"}};
             page->webView->followLink(std::string(IMWebView2::kCommandPrefix) + fd::base64Encode(command.dump()));
         } else {
-            ASSERT_TRUE(page->webView->followLink(host + "/cube/m/pm/3/2000/123/next"));
-            page->webView->finishLoad();
-            page->backAction();
-            settle();
-            EXPECT_EQ(rootNav->viewControllers().back(), page);  // back in the page first
+            for (const char* next : {"/next", "/next/2"}) {
+                ASSERT_TRUE(page->webView->followLink(host + "/cube/m/pm/3/2000/123" + next));
+                page->webView->finishLoad();
+            }
+            for (int i = 0; i < 2; ++i) {
+                page->backAction();
+                settle();
+                EXPECT_EQ(rootNav->viewControllers().back(), page);  // back in the page first
+            }
+            EXPECT_EQ(page->webView->currentURL(), page->webView->loads()[0]);
             EXPECT_EQ(requestsTo("/business/getstate").size(), before);
             page->backAction();
         }
@@ -353,4 +375,18 @@ TEST_F(BusinessAccessTest, StripPlacesTheIconsInUse) {
     strip->updateView(nullptr);
     EXPECT_TRUE(strip->stickieImageView->isHidden());
     EXPECT_DOUBLE_EQ(strip->stateViewWidth, 0);
+}
+
+// The page's title by its type; an unknown type has none, and its address is still made.
+TEST_F(BusinessAccessTest, PaidServicePageTitlesByType) {
+    ServiceHosts::shared().setBusinessWebHost("http://127.0.0.1:" + std::to_string(http.port()));
+    const std::pair<int64_t, const char*> types[] = {{1, "精准推广"}, {2, "智能推广"}, {3, "置顶"}, {5, ""}};
+    for (auto [type, title] : types) {
+        SCOPED_TRACE(type);
+        IMBusinessAccessViewController page(post("{}"), type);
+        EXPECT_EQ(page.title(), title);
+        EXPECT_NE(page.businessUrl.find("/cube/m/pm/" + std::to_string(type) + "/2000/123?timertemp="), std::string::npos);
+        EXPECT_EQ(page.infoId, "123");
+    }
+    ServiceHosts::shared().setBusinessWebHost("");
 }
