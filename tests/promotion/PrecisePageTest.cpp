@@ -126,6 +126,20 @@ TEST_F(PrecisePageTest, CommandLinksRefreshAndClose) {
         EXPECT_FALSE(onTop(page));
         EXPECT_EQ(page->webView()->loads().size(), 1u);
     }
+
+    // Links while the page goes: the opener hears each, only the page is popped.
+    opener->refreshes = 0;
+    auto page = open(local + "/precise/123");
+    page->webView()->finishLoad();
+    const size_t below = rootNav->viewControllers().size() - 1;
+    EXPECT_FALSE(page->webView()->followLink("Qvtessel:completeSet"));
+    ui::drive::advance(0.05);
+    EXPECT_FALSE(page->webView()->followLink("Qvtessel:close"));
+    ui::drive::advance(0.1);
+    EXPECT_FALSE(page->webView()->followLink("Qvtessel:close"));
+    settle();
+    EXPECT_EQ(opener->refreshes, 3);
+    EXPECT_EQ(rootNav->viewControllers().size(), below);
 }
 
 // A command counts only from the main frame's document of infoUrl's host or a ticket host;
