@@ -125,6 +125,23 @@ TEST_F(BusinessAccessTest, MenuFollowsTheFlagsAndOpensThePageTypes) {
     ui::drive::selectRow(*handler->actionSheet->tableView, {0, 0});
     settle();
     EXPECT_EQ(recorder->events, std::vector<std::string>{"other 设为精品"});
+
+    // An extra title that reads like a service acts as it; one that reads "取消" does nothing.
+    const std::pair<const char*, int> lookalikes[] = {{"置顶", 3}, {"取消", 0}};
+    for (auto [title, type] : lookalikes) {
+        SCOPED_TRACE(title);
+        auto lookalikeHost = showPushed();
+        auto lookalikeHandler = IMBusinessAccessHander::initWithViewControllerWithPostTableView(lookalikeHost, {});
+        lookalikeHandler->setDelegate(recorder);
+        recorder->events.clear();
+        lookalikeHandler->showBusinessMenuWithInfoWithOtherTitle(post("{}"), {title});
+        settle();
+        ui::drive::selectRow(*lookalikeHandler->actionSheet->tableView, {0, 0});
+        settle();
+        auto* page = dynamic_cast<IMBusinessAccessViewController*>(rootNav->topViewController());
+        EXPECT_EQ(page ? page->businessType : 0, type);
+        EXPECT_TRUE(recorder->events.empty());
+    }
 }
 
 // Closing the page fetches the post's state once and stores it in the record.
@@ -280,11 +297,16 @@ TEST_F(BusinessAccessTest, PaidServicePageLoadsAndClosesOnce) {
             const fd::Value command{{"cmd", "tq_finishView"}};
             page->webView->followLink(std::string(IMWebView2::kCommandPrefix) + fd::base64Encode(command.dump()));
         } else {
-            ASSERT_TRUE(page->webView->followLink(host + "/cube/m/pm/3/2000/123/next"));
-            page->webView->finishLoad();
-            page->backAction();
-            settle();
-            EXPECT_EQ(rootNav->viewControllers().back(), page);  // back in the page first
+            for (const char* next : {"/next", "/next/2"}) {
+                ASSERT_TRUE(page->webView->followLink(host + "/cube/m/pm/3/2000/123" + next));
+                page->webView->finishLoad();
+            }
+            for (int i = 0; i < 2; ++i) {
+                page->backAction();
+                settle();
+                EXPECT_EQ(rootNav->viewControllers().back(), page);  // back in the page first
+            }
+            EXPECT_EQ(page->webView->currentURL(), page->webView->loads()[0]);
             EXPECT_EQ(requestsTo("/business/getstate").size(), before);
             page->backAction();
         }
@@ -293,10 +315,78 @@ TEST_F(BusinessAccessTest, PaidServicePageLoadsAndClosesOnce) {
         EXPECT_EQ(requestsTo("/business/getstate").size(), before + 1);
     }
 
-    // No position id: no address, no load.
-    auto bare = std::make_shared<IMBusinessAccessViewController>(std::make_shared<IMUserNoteModel>(), 1);
-    bare->view();
-    EXPECT_TRUE(bare->businessUrl.empty());
-    EXPECT_TRUE(bare->webView->loads().empty());
+    // No position id: no address, no load; closing still tells the opener.
+    struct BareCloses : IMBusinessAccessViewControllerDelegate {
+        int closes = 0;
+        void businessViewControllerWillClose() override { ++closes; }
+    };
+    const std::shared_ptr<IMBaseObjectModel> bareRecords[] = {
+        std::make_shared<IMUserNoteModel>(), IMBaseObjectModel::initWithDictionary<JobPositionDataModel>(fd::Value::object())};
+    for (const auto& record : bareRecords) {
+        auto bare = std::make_shared<IMBusinessAccessViewController>(record, 1);
+        auto closes = std::make_shared<BareCloses>();
+        bare->delegate = closes;
+        showPushed();
+        rootNav->pushViewController(bare, false);
+        settle();
+        EXPECT_TRUE(bare->businessUrl.empty());
+        EXPECT_TRUE(bare->infoId.empty());
+        EXPECT_TRUE(bare->webView->loads().empty());
+        bare->backAction();
+        settle();
+        EXPECT_EQ(closes->closes, 1);
+        EXPECT_NE(rootNav->viewControllers().back(), bare);
+    }
+    ServiceHosts::shared().setBusinessWebHost("");
+}
+
+// The strip places the icons in use in the order precise, top, intelligent, 5 points apart;
+// with none it keeps its frame and reports 0.
+TEST_F(BusinessAccessTest, StripPlacesTheIconsInUse) {
+    struct Case {
+        const char* bizstate;
+        double accurate, stickie, intelligent;  // x of each icon, -1 hidden
+        double width;
+    } cases[] = {
+        {R"({"isadvt":1})", -1, -1, 0, 17.5},
+        {R"({"iscpc":1})", 0, -1, -1, 17.5},
+        {R"({"istop":1,"isadvt":1,"cantop":1})", -1, 0, 22.5, 40},
+        {R"({"iscpc":1,"istop":1,"isadvt":1})", 0, 22.5, 45, 62.5},
+        {R"({"iscpc":0,"istop":false,"cancpc":1})", -1, -1, -1, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.bizstate);
+        auto strip = IMBusinessAccessStateView::init();
+        strip->setFrame(ui::Rect(8, 30, 100, 20));
+        strip->updateView(IMBaseObjectModel::initWithDictionary<IMBusinessAccessDataModel>(fd::Value::parse(c.bizstate)));
+        EXPECT_DOUBLE_EQ(strip->stateViewWidth, c.width);
+        const std::pair<ui::ImageView*, double> icons[] = {{strip->accurateImageView.get(), c.accurate},
+                                                          {strip->stickieImageView.get(), c.stickie},
+                                                          {strip->intelligentImageView.get(), c.intelligent}};
+        for (auto [icon, x] : icons) {
+            EXPECT_EQ(icon->isHidden(), x < 0);
+            if (x >= 0) EXPECT_EQ(icon->frame(), ui::Rect(x, 0, 17.5, 15));
+        }
+        EXPECT_EQ(strip->frame(), c.width > 0 ? ui::Rect(8, 30, c.width, 15) : ui::Rect(8, 30, 100, 20));
+    }
+    // A fresh record shows nothing, the strip of an earlier record hides its icons.
+    auto strip = IMBusinessAccessStateView::init();
+    strip->updateView(IMBaseObjectModel::initWithDictionary<IMBusinessAccessDataModel>(fd::Value::parse(R"({"istop":1})")));
+    strip->updateView(nullptr);
+    EXPECT_TRUE(strip->stickieImageView->isHidden());
+    EXPECT_DOUBLE_EQ(strip->stateViewWidth, 0);
+}
+
+// The page's title by its type; an unknown type has none, and its address is still made.
+TEST_F(BusinessAccessTest, PaidServicePageTitlesByType) {
+    ServiceHosts::shared().setBusinessWebHost("http://127.0.0.1:" + std::to_string(http.port()));
+    const std::pair<int64_t, const char*> types[] = {{1, "精准推广"}, {2, "智能推广"}, {3, "置顶"}, {5, ""}};
+    for (auto [type, title] : types) {
+        SCOPED_TRACE(type);
+        IMBusinessAccessViewController page(post("{}"), type);
+        EXPECT_EQ(page.title(), title);
+        EXPECT_NE(page.businessUrl.find("/cube/m/pm/" + std::to_string(type) + "/2000/123?timertemp="), std::string::npos);
+        EXPECT_EQ(page.infoId, "123");
+    }
     ServiceHosts::shared().setBusinessWebHost("");
 }

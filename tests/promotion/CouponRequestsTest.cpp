@@ -172,13 +172,20 @@ TEST_F(CouponRequestsTest, BalanceReplies) {
 }
 
 TEST_F(CouponRequestsTest, MembershipRecords) {
+    // isvip read as an integer, a text too; the user state's membership reads it the same way.
+    IMMemMgr::sharedInstance().userSelectedIndustryId = 4;
     for (auto [isvip, member] : {std::pair{fd::Value(1), true}, std::pair{fd::Value(0), false},
                                  std::pair{fd::Value(-1), false}, std::pair{fd::Value(2), false},
-                                 std::pair{fd::Value(), false}}) {
+                                 std::pair{fd::Value(), false}, std::pair{fd::Value("1"), true},
+                                 std::pair{fd::Value("0"), false}, std::pair{fd::Value("-1"), false},
+                                 std::pair{fd::Value("2"), false}, std::pair{fd::Value(""), false}}) {
         IMZPVipInfoModel model;
         model.isvip = isvip;
         EXPECT_EQ(model.isJobVip(), member) << isvip.dump();
+        IMMemMgr::sharedInstance().zpVipInfo = std::make_shared<IMZPVipInfoModel>(model);
+        EXPECT_EQ(IMMemMgr::sharedInstance().isVip(), member) << isvip.dump();
     }
+    EXPECT_TRUE(IMLoginProxy::vipInfoModelWithDictionary(fd::Value::parse(R"({"isvip":"1"})"))->isJobVip());
     auto login = IMLoginProxy::vipInfoModelWithDictionary(fd::Value::parse(
         R"({"isvip":1,"jobtype":"3","imageUrl":"http://pic.example.com/logo.jpg","companyname":"演示公司","selectindustry":4})"));
     EXPECT_TRUE(login->isJobVip());

@@ -80,6 +80,8 @@ TEST_F(CapitalPageTest, RechargeLinksByTransType) {
         {pages + "/paycenter.capital?transType=0", false, 10},
         {pages + "/paycenter.capital?transType=1&x=2", false, 11},
         {pages + "/paycenter.capital?transType=%32", false, 12},
+        {pages + "/paycenter.capital?transType=0&transType=2", false, 12},
+        {pages + "/paycenter.capital?transType=1=1&x", false, std::nullopt},
         {pages + "/paycenter.capital?transType=3", false, std::nullopt},
         {pages + "/paycenter.capital?x=1", false, std::nullopt},
         {pages + "/paycenter.capital", true, std::nullopt},

@@ -1,5 +1,8 @@
 #include "BridgeTestSupport.h"
 
+#include <algorithm>
+#include <functional>
+
 #include "foundation/Log.h"
 #include "foundation/NotificationCenter.h"
 #include "payment/orders/PayQvOrder.h"
@@ -72,7 +75,10 @@ TEST_F(ReChargeTest, RechargesBecomeModuleOrders)
     recharge->imTesselReChargeWithTypeWithDescWithMoney("Tessel充值", 10, "d3", 30);
     recharge->imTesselReChargeWithTypeWithDesc("Tessel充值", 12, "d4");
     recharge->imTesselReChargeWithMoneyWithMeridWithDesc("Tessel充值", 100, "m-1", "d5");
-    ASSERT_EQ(IMReCharge::orders().size(), 5u);
+    recharge->imTesselReChargeWithTypeWithDescWithMoney("Tessel充值", 12, "d6", 0);
+    recharge->imTesselReChargeWithMoneyWithMeridWithDesc("Tessel充值", 7.5f, "", "d7");
+    recharge->imTesselReChargeWithTypeWithDescWithMoneyWithEditWithMerid("Tessel充值", 12, "d8", -1, true, std::nullopt);
+    ASSERT_EQ(IMReCharge::orders().size(), 8u);
 
     const struct {
         int type;
@@ -83,8 +89,11 @@ TEST_F(ReChargeTest, RechargesBecomeModuleOrders)
                     {10, std::nullopt, true, std::nullopt},
                     {10, "30", true, std::nullopt},
                     {12, std::nullopt, true, std::nullopt},
-                    {12, "100", false, "m-1"}};
-    for (size_t i = 0; i < 5; ++i) {
+                    {12, "100", false, "m-1"},
+                    {12, "0", true, std::nullopt},
+                    {12, "7.5", false, ""},
+                    {12, std::nullopt, true, std::nullopt}};
+    for (size_t i = 0; i < std::size(expected); ++i) {
         const auto& order = IMReCharge::orders()[i].order;
         ASSERT_TRUE(order);
         EXPECT_EQ(order->rechargeType, expected[i].type) << i;
@@ -155,15 +164,61 @@ TEST_F(ReChargeTest, SwitchedOffPaymentOnlyShowsTheAlert)
 {
     IMMemMgr::sharedInstance().bCloseQvPay = true;
     auto recharge = IMReCharge::initWithViewController(screen);
+    auto outcomes = std::make_shared<ReChargeOutcomes>();
+    recharge->setDelegate(outcomes);
     EXPECT_TRUE(recharge->checkPayFlag());
     ui::drive::settle();
-    recharge->imTesselReChargeWithTypeWithDesc("Tessel充值", 12, "d");
-    recharge->imTesselPayWithDataWithDescWithBackUrl("p", std::make_shared<IMPayModel>(), "d", "n");
+    ASSERT_TRUE(ui::drive::tapAlertButton("确认"));
+    ui::drive::settle();
+    // Every entry: the alert, no screen, no order, no outcome.
+    const std::function<void()> entries[] = {
+        [&] { recharge->imTesselPayWithDataWithDescWithBackUrl("p", std::make_shared<IMPayModel>(), "d", "n"); },
+        [&] { recharge->imTesselReChargeWithTypeWithDescWithMoneyWithEditWithMerid("Tessel充值", 10, "d", 5, true, "m"); },
+        [&] { recharge->imTesselReChargeWithTypeWithDescWithMoney("Tessel充值", 12, "d", 5); },
+        [&] { recharge->imTesselReChargeWithTypeWithDesc("Tessel充值", 12, "d"); },
+        [&] { recharge->imTesselReChargeWithMoneyWithMeridWithDesc("Tessel充值", 5, "", "d"); },
+    };
+    auto alertsShown = [this] {
+        auto found = ui::drive::findAllByText(*window, IMReCharge::kPaymentClosedText);
+        return std::count_if(found.begin(), found.end(), [](ui::View* v) { return ui::drive::isVisible(*v); });
+    };
+    for (size_t i = 0; i < std::size(entries); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(alertsShown(), 0);
+        entries[i]();
+        ui::drive::settle();
+        EXPECT_EQ(alertsShown(), 1);
+        EXPECT_EQ(screen->presentedViewController(), nullptr);
+        ASSERT_TRUE(ui::drive::tapAlertButton("确认"));
+        ui::drive::settle();
+    }
     EXPECT_TRUE(IMReCharge::orders().empty());
     EXPECT_TRUE(IMReCharge::payments().empty());
-    EXPECT_TRUE(ui::drive::findByText(*window, IMReCharge::kPaymentClosedText));
+    EXPECT_EQ(outcomes->successes + outcomes->failures, 0);
     IMMemMgr::sharedInstance().bCloseQvPay = false;
     EXPECT_FALSE(recharge->checkPayFlag());
+}
+
+TEST_F(ReChargeTest, OfTwoObjectsTheSecondHearsTheOutcome)
+{
+    auto first = IMReCharge::initWithViewController(screen);
+    auto firstOutcomes = std::make_shared<ReChargeOutcomes>();
+    first->setDelegate(firstOutcomes);
+    auto second = IMReCharge::initWithViewController(screen);
+    auto secondOutcomes = std::make_shared<ReChargeOutcomes>();
+    second->setDelegate(secondOutcomes);
+    // Started from either object, paid or failed: only the second hears.
+    for (auto* started : {first.get(), second.get()}) {
+        for (bool paid : {true, false}) {
+            started->imTesselReChargeWithTypeWithDesc("Tessel充值", 12, "d");
+            ui::drive::advance(0.5);
+            started->closeRechargeScreen(paid);
+            ui::drive::advance(0.5);
+        }
+    }
+    EXPECT_EQ(firstOutcomes->successes + firstOutcomes->failures, 0);
+    EXPECT_EQ(secondOutcomes->successes, 2);
+    EXPECT_EQ(secondOutcomes->failures, 2);
 }
 
 TEST_F(ReChargeTest, OutcomesReachTheDelegate)

@@ -65,7 +65,17 @@ void IMBusinessAccessHander::showBusinessMenuWithInfoWithOtherTitle(const std::s
 
 void IMBusinessAccessHander::actionSheetClickedButtonAtIndex(IMActionSheet&, int index) {
     if (index < 0 || index >= static_cast<int>(rows_.size())) return;  // Cancel
-    const Row row = rows_[size_t(index)];
+    Row row = rows_[size_t(index)];
+    // Chosen by its title, so an extra title that reads like a service acts as that service.
+    auto& bundle = fd::Bundle::main();
+    if (row.title == bundle.localizedString("business_accurate_title"))
+        row.kind = kKindPrecise;
+    else if (row.title == bundle.localizedString("business_stickie_title"))
+        row.kind = kKindTop;
+    else if (row.title == bundle.localizedString("business_intelligent_title"))
+        row.kind = kKindIntelligent;
+    else if (row.title == bundle.localizedString("Cancel"))
+        return;
     if (row.kind == 0) {
         if (auto d = delegate.lock()) d->otherTitleSelectWithInfo(row.title, info);
         return;

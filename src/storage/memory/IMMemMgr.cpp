@@ -39,7 +39,7 @@ void IMMemMgr::initSearchPageSelectedId() {
 }
 
 bool IMMemMgr::isVip() const {
-    if (userSelectedIndustryId == 4) return zpVipInfo && asInteger(zpVipInfo->isvip) == 1;
+    if (userSelectedIndustryId == 4) return zpVipInfo && zpVipInfo->isJobVip();
     if (!vipInfoArray) return false;
     for (const auto& row : *vipInfoArray) {
         switch (userSelectedIndustryId) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "base/ValueReading.h"
 #include "foundation/Value.h"
 
 #include <cstdint>
@@ -23,9 +24,6 @@ struct IMZPVipInfoModel {
     int64_t jobtype = 0;
     fd::Value raw = fd::Value::object();  // the reply's whole dictionary
 
-    // A recruiting member: isvip has the integer value 1.
-    bool isJobVip() const {
-        if (isvip.is_number()) return static_cast<int64_t>(isvip.get<double>()) == 1;
-        return isvip.is_boolean() && isvip.get<bool>();
-    }
+    // A recruiting member: isvip read as an integer is 1 (a text "1" too, as the user state reads it).
+    bool isJobVip() const { return ValueReading::longLongValue(isvip) == 1; }
 };
