@@ -1,5 +1,7 @@
 #include "peers/http/PayCentreService.h"
 
+#include "peers/common/MarkupEscape.h"
+
 #include <nlohmann/json.hpp>
 #include <openssl/evp.h>
 
@@ -79,21 +81,6 @@ std::optional<std::string> ppuOf(const std::string& cookieField) {
         start = end + 1;
     }
     return std::nullopt;
-}
-
-std::string htmlEscaped(const std::string& text) {
-    std::string out;
-    for (char c : text) {
-        switch (c) {
-        case '&': out += "&amp;"; break;
-        case '<': out += "&lt;"; break;
-        case '>': out += "&gt;"; break;
-        case '"': out += "&quot;"; break;
-        case '\'': out += "&#39;"; break;
-        default: out += c;
-        }
-    }
-    return out;
 }
 
 // 3DES-EDE3-CBC with PKCS#7 padding; nothing when the key or vector is short or OpenSSL fails.

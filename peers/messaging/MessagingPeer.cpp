@@ -1,5 +1,7 @@
 #include "peers/messaging/MessagingPeer.h"
 
+#include "peers/common/MarkupEscape.h"
+
 #include "foundation/Clock.h"
 #include "wire/statis.pb.h"
 #include "wire/user.pb.h"
@@ -58,20 +60,6 @@ void put32(std::string& out, uint32_t v) {
 uint32_t get32(const char* p) {
     auto b = [&](int i) { return static_cast<uint32_t>(static_cast<uint8_t>(p[i])); };
     return (b(0) << 24) | (b(1) << 16) | (b(2) << 8) | b(3);
-}
-
-std::string xmlEscape(const std::string& text) {
-    std::string out;
-    for (char c : text) {
-        switch (c) {
-            case '&': out += "&amp;"; break;
-            case '<': out += "&lt;"; break;
-            case '>': out += "&gt;"; break;
-            case '"': out += "&quot;"; break;
-            default: out.push_back(c);
-        }
-    }
-    return out;
 }
 
 // A server push of cmd/subCmd, carrying content when there is any.
@@ -622,8 +610,8 @@ void MessagingPeer::pushRemind(const CWebRemindContent& remind) {
 }
 
 std::string MessagingPeer::recruitNoticeBody(const std::string& tid, const NoticeFields& fields) {
-    std::string body = "<msg tid=\"" + xmlEscape(tid) + "\">";
-    for (const auto& [name, value] : fields) body += "<" + name + ">" + xmlEscape(value) + "</" + name + ">";
+    std::string body = "<msg tid=\"" + xmlEscaped(tid) + "\">";
+    for (const auto& [name, value] : fields) body += "<" + name + ">" + xmlEscaped(value) + "</" + name + ">";
     return body + "</msg>";
 }
 
@@ -802,7 +790,7 @@ bool MessagingPeer::waitUntil(const std::function<bool()>& cond, double realTime
 std::string MessagingPeer::serverListXml(const std::vector<std::pair<std::string, int>>& servers) {
     std::string xml = "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<config><servers>";
     for (const auto& [ip, port] : servers)
-        xml += "<server><ip>" + xmlEscape(ip) + "</ip><port>" + std::to_string(port) + "</port></server>";
+        xml += "<server><ip>" + xmlEscaped(ip) + "</ip><port>" + std::to_string(port) + "</port></server>";
     xml += "</servers></config>\n";
     return xml;
 }

@@ -18,7 +18,9 @@
 #include "widgets/IMBaseViewController.h"
 #include "widgets/IMUIUtility.h"
 
+#include "tests/support/DemoEmployer.h"
 #include "tests/support/FreshHome.h"
+#include "tests/support/UsageReports.h"
 
 #include <gtest/gtest.h>
 
@@ -38,11 +40,7 @@ protected:
         home_ = freshTestHome("company", std::to_string(counter++));
         window = ui::drive::resetForTesting();
         IMUIUtility::resetForTesting();
-        auto& user = IMMemMgr::sharedInstance();
-        user.resetForTesting();
-        user.uid.set(kUid);
-        user.username = std::string("demo");
-        user.userPPU = "PPU=\"UID=" + std::to_string(kUid) + "&TK=t1\";";
+        logInDemoEmployer(kUid);
         profiles.install(http);
         dictionaries.install(http);
         ASSERT_GT(http.start(), 0);
@@ -53,12 +51,7 @@ protected:
     }
     void TearDown() override {
         settle();
-        // The usage reporter's batch goes (and is answered) before the next test resets the loop.
-        auto& reporter = IMReport::shareIntance();
-        fd::RunLoop::main().runUntil([&] {
-            reporter.waitForQueue();
-            return !reporter.isUploading();
-        });
+        settleTestUsageReports();
         IMUIUtility::resetForTesting();
         IMMemMgr::sharedInstance().resetForTesting();
         http.stop();

@@ -17,6 +17,7 @@
 #include "ui/Window.h"
 #include "widgets/IMUIUtility.h"
 
+#include "tests/support/DemoEmployer.h"
 #include "tests/support/FreshHome.h"
 #include "tests/support/UsageReports.h"
 
@@ -35,11 +36,7 @@ protected:
         home_ = freshTestHome("invitations", std::to_string(counter++));
         window = ui::drive::resetForTesting();
         IMUIUtility::resetForTesting();
-        auto& user = IMMemMgr::sharedInstance();
-        user.resetForTesting();
-        user.uid.set(kUid);
-        user.username = std::string("demo");
-        user.userPPU = "PPU=\"UID=" + std::to_string(kUid) + "&TK=t1\";";
+        logInDemoEmployer(kUid);
         resumes = std::make_unique<peer::ResumeDetailService>(peer::ResumeDetailService::Options{3});
         resumes->install(http);
         ASSERT_GT(http.start(), 0);

@@ -21,7 +21,9 @@
 #include "widgets/IMBaseViewController.h"
 #include "widgets/IMUIUtility.h"
 
+#include "tests/support/DemoEmployer.h"
 #include "tests/support/FreshHome.h"
+#include "tests/support/SettlingFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -33,7 +35,7 @@
 // A fresh home (the per-user stores open in it), the manual clock, a window, the demo account
 // logged in with a ticket, the publishing manager behind its entry, and a local HTTP peer
 // serving the publish service (`publish`), every service host pointed at it.
-class PublishTest : public ::testing::Test {
+class PublishTest : public ::testing::Test, protected SettlingFixture {
 protected:
     static constexpr int64_t kDemoUid = 10000001;
 
@@ -44,11 +46,7 @@ protected:
         runningBefore() = HttpTransport::shared().runningCount();
         clock_ = std::dynamic_pointer_cast<fd::ManualClock>(fd::currentClock());
         IMUIUtility::resetForTesting();
-        auto& user = IMMemMgr::sharedInstance();
-        user.resetForTesting();
-        user.uid.set(kDemoUid);
-        user.username = std::string("demo");
-        user.userPPU = "PPU=\"UID=" + std::to_string(kDemoUid) + "&TK=t1\";";
+        auto& user = logInDemoEmployer(kDemoUid);
         auto vip = std::make_shared<IMZPVipInfoModel>();
         vip->isvip = 0;
         vip->companyname = std::string("演示公司");
@@ -71,31 +69,6 @@ protected:
         http.stop();
         fd::setClock(nullptr);
         std::filesystem::remove_all(home_);
-    }
-
-    static void settleUsageReports() {
-        auto& reporter = IMReport::shareIntance();
-        fd::RunLoop::main().runUntil([&] {
-            reporter.waitForQueue();
-            return !reporter.isUploading();
-        });
-    }
-
-    // Every request this test started, and any its handlers start, is answered and handled; false
-    // if one is still open after 10 s.
-    static bool requestsAnswered() {
-        auto& loop = fd::RunLoop::main();
-        auto none = [] { return HttpTransport::shared().runningCount() <= runningBefore(); };
-        loop.runUntilIdle();
-        while (!none()) {
-            if (!loop.runUntil(none)) return false;
-            loop.runUntilIdle();
-        }
-        return true;
-    }
-    static size_t& runningBefore() {
-        static size_t count = 0;
-        return count;
     }
 
     // Answers handled and screens settled (animations done on the manual clock).

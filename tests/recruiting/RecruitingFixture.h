@@ -23,6 +23,7 @@
 #include "widgets/IMUIUtility.h"
 
 #include "tests/support/FreshHome.h"
+#include "tests/support/SettlingFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -36,7 +37,7 @@ inline std::shared_ptr<JobResumeModel> resumeFromJson(const char* json) {
 }
 
 // A fresh home, a manual clock, a window and a logged-in user (700); the hub cleared.
-class RecruitingTest : public ::testing::Test {
+class RecruitingTest : public ::testing::Test, protected SettlingFixture {
 protected:
     void SetUp() override {
         static int counter = 0;
@@ -72,34 +73,6 @@ protected:
         IMMemMgr::sharedInstance().resetForTesting();
         fd::setClock(nullptr);
         std::filesystem::remove_all(home_);
-    }
-
-    // The usage reporter hands each batch to the main loop to send: it goes (and is answered)
-    // before the next test resets the loop, or the reporter would wait for it for good.
-    static void settleUsageReports() {
-        auto& reporter = IMReport::shareIntance();
-        fd::RunLoop::main().runUntil([&] {
-            reporter.waitForQueue();
-            return !reporter.isUploading();
-        });
-    }
-
-    // Every request this test started, and any its handlers start, is answered and handled; false
-    // if one is still open after 10 s.
-    static bool requestsAnswered() {
-        auto& loop = fd::RunLoop::main();
-        auto none = [] { return HttpTransport::shared().runningCount() <= runningBefore(); };
-        loop.runUntilIdle();
-        while (!none()) {
-            if (!loop.runUntil(none)) return false;
-            loop.runUntilIdle();
-        }
-        return true;
-    }
-
-    static size_t& runningBefore() {
-        static size_t count = 0;
-        return count;
     }
 
     static JobMsgManager& hub() { return JobMsgManager::shareMsgManager(); }

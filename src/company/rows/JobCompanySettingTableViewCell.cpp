@@ -4,8 +4,7 @@
 #include "base/screen/FontAdditions.h"
 #include "base/screen/StringSizeAdditions.h"
 #include "settings/options/IMSettingOptionItem.h"
-#include "storage/managers/IMPrivateDatabaseManageObject.h"
-#include "storage/tables/misc/IMDBKeyValueProxy.h"
+#include "settings/options/rows/IMSettingTableViewCell.h"
 #include "ui/Image.h"
 #include "ui/ImageView.h"
 #include "ui/Label.h"
@@ -18,12 +17,6 @@ namespace {
 constexpr double kLeft = 15, kIconSide = 16, kGap = 15, kAccessoryRoom = 39, kPointSide = 8, kDefaultRowHeight = 43;
 
 bool filled(const std::optional<std::string>& text) { return text && !text->empty(); }
-
-bool seenMarkStored(const IMSettingOptionItem& item) {
-    auto manager = IMPrivateDatabaseManageObject::create();
-    if (!manager || !manager->keyValueProxy) return false;
-    return filled(manager->keyValueProxy->stringForKey(item.seenMarkKey()));
-}
 
 std::shared_ptr<ui::View> roundPoint() {
     auto point = ui::make<ui::View>(ui::Rect(0, 0, kPointSide, kPointSide));
@@ -41,12 +34,7 @@ JobCompanySettingTableViewCell::JobCompanySettingTableViewCell(const std::string
 }
 
 void JobCompanySettingTableViewCell::initCell() {
-    const double screenWidth = ui::Screen::main().bounds().width();
-    foucsView = ui::make<ui::View>(ui::Rect(90, 5, screenWidth - 100, 33));
-    foucsView->setBackgroundColor(ui::Color::clear());
-    foucsView->layer().setBorderWidth(0.5);
-    foucsView->layer().setBorderColor(ui::Color::red());
-    foucsView->setHidden(true);
+    foucsView = IMSettingTableViewCell::makeFoucsView();
     settingLabel = ui::make<ui::Label>();
     settingLabel->setFont(FontAdditions::imNormalFont());
     settingLabel->setTextColor(ColorAdditions::imDarkGrayColor());
@@ -92,7 +80,7 @@ void JobCompanySettingTableViewCell::initSettingCellData(const std::shared_ptr<I
     remarksLabel->setText(filled(item->remarks) ? *item->remarks : "");
     settingImageView->setImage(filled(item->imageUrl) ? ui::Image::named(*item->imageUrl) : nullptr);
 
-    if (item->isNew && !seenMarkStored(*item)) {
+    if (item->isNew && !IMSettingTableViewCell::seenMarkStored(*item)) {
         if (!pointview) pointview = roundPoint();
         if (pointview->superview() != &contentView()) contentView().addSubview(pointview);
     } else if (pointview) {

@@ -12,6 +12,7 @@
 #include "foundation/Regex.h"
 #include "foundation/Text.h"
 #include "invitations/interview/JobCalendarViewController.h"
+#include "invitations/interview/JobInterviewPlace.h"
 #include "publishing/rows/JobPublishCellModel.h"
 #include "recruiting/chat/JobChatProxy.h"
 #include "storage/managers/JobPrivateDBManager.h"
@@ -244,17 +245,7 @@ void JobChatInterViewController::selectedFinishWithType(const std::any& data, lo
 
 void JobChatInterViewController::finishWorkPlaceWithDetailModel(const std::shared_ptr<IMPubAddressDataModel>& place) {
     if (!place) return;
-    if (!selectedData.is_object()) selectedData = fd::Value::object();
-    auto put = [this](const char* key, const std::optional<std::string>& value) {
-        if (value) selectedData[key] = *value;
-        else selectedData.erase(key);
-    };
-    put("cityid", place->cityId);
-    put("localid", place->areaId);
-    put("circleid", place->bussId);
-    put("address", place->detailAddress);
-    selectedData["latitude"] = place->curCoordinate.latitude;
-    selectedData["longitude"] = place->curCoordinate.longitude;
+    JobInterviewPlace::store(selectedData, *place, false);
     if (listData && listData->size() > 4) {
         if (auto row = rowModel(4)) updateListData(*row);
         listView->reloadRowsAtIndexPaths({ui::IndexPath{0, 4}});
@@ -308,19 +299,10 @@ void JobChatInterViewController::didSelectRowAtIndexPath(ui::TableView& table, u
     }
     case 7: {
         chatInterReport("tjob_miansbdaddress_click");
-        auto place = std::make_shared<IMPubAddressDataModel>();
         auto address = chatInterField(selectedData, "address");
-        place->detailAddress = address && !address->is_null() ? ValueReading::description(*address) : std::string();
-        auto number = [this](const char* key) {
-            auto value = chatInterField(selectedData, key);
-            return value ? ValueReading::doubleValue(*value) : 0.0;
-        };
-        place->curCoordinate = {number("latitude"), number("longitude")};
-        auto chooser = IMPubChooseWorkPlaceViewController::initWithTitle("公司地址");
-        chooser->delegate = std::shared_ptr<IMPubChooseWorkPlaceDelegate>(me, static_cast<IMPubChooseWorkPlaceDelegate*>(this));
-        chooser->curAddressModel = place;
-        chooser->cityTitle = "面试城市";
-        chooser->locationTitle = "面试区域";
+        auto chooser = JobInterviewPlace::chooser(
+            selectedData, address && !address->is_null() ? ValueReading::description(*address) : std::string(),
+            std::shared_ptr<IMPubChooseWorkPlaceDelegate>(me, static_cast<IMPubChooseWorkPlaceDelegate*>(this)));
         if (auto* navigation = navigationController()) navigation->pushViewController(chooser, true);
         break;
     }

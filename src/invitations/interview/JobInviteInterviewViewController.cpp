@@ -1,6 +1,7 @@
 #include "invitations/interview/JobInviteInterviewViewController.h"
 
 #include "invitations/interview/JobCalendarViewController.h"
+#include "invitations/interview/JobInterviewPlace.h"
 #include "invitations/model/JobInviteInterviewModel.h"
 
 #include "base/ValueReading.h"
@@ -242,19 +243,9 @@ void JobInviteInterviewViewController::didSelectRowAtIndexPath(ui::TableView& ta
         popView = IMPopupView::initWithViewControllerTitleContentHeight(chooser, std::nullopt, 0);
     } else if (row->type == 7) {
         inviteReport("tjob_zvmsyq_msdz_click");
-        auto place = std::make_shared<IMPubAddressDataModel>();
-        place->detailAddress = inviteTextOf(selectedData, "address").value_or("");
-        if (selectedData.is_object()) {
-            place->curCoordinate.latitude =
-                selectedData.contains("latitude") ? ValueReading::doubleValue(selectedData.at("latitude")) : 0;
-            place->curCoordinate.longitude =
-                selectedData.contains("longitude") ? ValueReading::doubleValue(selectedData.at("longitude")) : 0;
-        }
-        auto chooser = IMPubChooseWorkPlaceViewController::initWithTitle("公司地址");
-        chooser->delegate = std::shared_ptr<IMPubChooseWorkPlaceDelegate>(self(), static_cast<IMPubChooseWorkPlaceDelegate*>(this));
-        chooser->curAddressModel = place;
-        chooser->cityTitle = "面试城市";
-        chooser->locationTitle = "面试区域";
+        auto chooser = JobInterviewPlace::chooser(
+            selectedData, inviteTextOf(selectedData, "address").value_or(""),
+            std::shared_ptr<IMPubChooseWorkPlaceDelegate>(self(), static_cast<IMPubChooseWorkPlaceDelegate*>(this)));
         if (auto* navigation = navigationController()) navigation->pushViewController(chooser, true);
     }
 }
@@ -277,20 +268,7 @@ void JobInviteInterviewViewController::selectedFinishWithType(const std::any& da
 
 void JobInviteInterviewViewController::finishWorkPlaceWithDetailModel(const std::shared_ptr<IMPubAddressDataModel>& place) {
     if (!place) return;
-    if (!selectedData.is_object()) selectedData = fd::Value::object();
-    auto put = [this](const char* key, const std::optional<std::string>& value) {
-        if (value) selectedData[key] = *value;
-        else selectedData.erase(key);
-    };
-    put("cityid", place->cityId);
-    put("localid", place->areaId);
-    put("circleid", place->bussId);
-    put("cityname", place->cityName);
-    put("localname", place->areaName);
-    put("circlename", place->bussName);
-    put("address", place->detailAddress);
-    selectedData["latitude"] = place->curCoordinate.latitude;
-    selectedData["longitude"] = place->curCoordinate.longitude;
+    JobInterviewPlace::store(selectedData, *place, true);
     if (listData.size() > 4) {
         if (auto row = rowModel(4)) updateListData(*row);
         if (listView) listView->reloadRowsAtIndexPaths({ui::IndexPath{0, 4}});

@@ -3,7 +3,6 @@
 #include "positions/model/JobFastPositionDataModel.h"
 
 #include "base/screen/ColorAdditions.h"
-#include "base/screen/FontAdditions.h"
 #include "storage/models/JobResumeModel.h"
 #include "ui/Image.h"
 #include "ui/ImageView.h"
@@ -11,40 +10,18 @@
 #include "ui/Screen.h"
 
 void JobFastPositionMCell::createdChildren() {
-    JobBaseResumeCell::createdChildren();
-    otherLabel = ui::make<ui::Label>();
-    otherLabel->setBackgroundColor(ui::Color::clear());
-    otherLabel->setFont(FontAdditions::im26pxFont());
-    otherLabel->setTextAlignment(ui::TextAlignment::Right);
-    otherLabel->setTextColor(ColorAdditions::imLightGrayColor());
-    contentView().addSubview(otherLabel);
-    rightImageView = ui::make<ui::ImageView>(ui::Image::named("jobposition_right_arrow"));
-    contentView().addSubview(rightImageView);
+    JobPositionRowCell::createdChildren();
     imageVash = ui::make<ui::ImageView>(ui::Image::named("vash"));
     contentView().addSubview(imageVash);
-    topLineView = ui::make<ui::View>();
-    topLineView->setBackgroundColor(ColorAdditions::imSepLineColor());
-    contentView().addSubview(topLineView);
-}
-
-void JobFastPositionMCell::makeConstraints() {
-    JobBaseResumeCell::makeConstraints();
-    setLineLeft(ui::Screen::main().bounds().width());
-    setTextLeft(15);
 }
 
 void JobFastPositionMCell::layoutChildren() {
-    JobBaseResumeCell::layoutChildren();
+    JobPositionRowCell::layoutChildren();
     if (!otherLabel) return;
-    double width = contentView().bounds().width();
-    if (width <= 0) width = ui::Screen::main().bounds().width();
     const double screen = ui::Screen::main().bounds().width();
     ui::Rect title = titleLabel->frame();
     titleLabel->setFrame(ui::Rect(15, title.y(), screen - 15 - 115, lineHeight(titleLabel->font())));
-    otherLabel->setFrame(ui::Rect(width - 15 - 100, 8.5, 100, 15));
-    rightImageView->setFrame(ui::Rect(width - 15 - 8.5, (cellHeight - 16) / 2, 8.5, 16));
-    imageVash->setFrame(ui::Rect(width - 15 - 18, cellHeight - 10 - 15, 18, 15));
-    topLineView->setFrame(ui::Rect(0, 0, screen, 0.5));
+    imageVash->setFrame(ui::Rect(rowWidth() - 15 - 18, cellHeight - 10 - 15, 18, 15));
 }
 
 std::optional<std::string> JobFastPositionMCell::summaryLine(const JobFastPositionDataModel& position) {

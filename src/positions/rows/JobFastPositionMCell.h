@@ -1,6 +1,6 @@
 #pragma once
 
-#include "recruiting/resumes/JobBaseResumeCell.h"
+#include "positions/rows/JobPositionRowCell.h"
 
 #include <memory>
 #include <optional>
@@ -14,17 +14,14 @@ class ImageView;
 
 // The row of a fast-hire position: title, summary line, interview counts, the service days
 // left at the top right, the fast-hire mark and the arrow.
-class JobFastPositionMCell : public JobBaseResumeCell {
+class JobFastPositionMCell : public JobPositionRowCell {
 public:
-    using JobBaseResumeCell::JobBaseResumeCell;
+    using JobPositionRowCell::JobPositionRowCell;
     std::string typeName() const override { return "JobFastPositionMCell"; }
 
-    std::shared_ptr<ui::Label> otherLabel;
-    std::shared_ptr<ui::ImageView> rightImageView, imageVash;
-    std::shared_ptr<ui::View> topLineView;
+    std::shared_ptr<ui::ImageView> imageVash;
 
     void createdChildren() override;
-    void makeConstraints() override;
     // Fills the row; a null record leaves it unchanged.
     void initDataWithIndex(const std::shared_ptr<JobFastPositionDataModel>& position, int index);
 

@@ -3,7 +3,6 @@
 #include "positions/rows/JobPositionBusinessAccessStateView.h"
 
 #include "base/screen/ColorAdditions.h"
-#include "base/screen/FontAdditions.h"
 #include "storage/models/JobPositionDataModel.h"
 #include "storage/models/JobResumeModel.h"
 #include "ui/Image.h"
@@ -12,37 +11,16 @@
 #include "ui/Screen.h"
 
 void JobPositionManagementCell::createdChildren() {
-    JobBaseResumeCell::createdChildren();
-    otherLabel = ui::make<ui::Label>();
-    otherLabel->setBackgroundColor(ui::Color::clear());
-    otherLabel->setFont(FontAdditions::im26pxFont());
-    otherLabel->setTextAlignment(ui::TextAlignment::Right);
-    otherLabel->setTextColor(ColorAdditions::imLightGrayColor());
-    contentView().addSubview(otherLabel);
-    rightImageView = ui::make<ui::ImageView>(ui::Image::named("jobposition_right_arrow"));
-    contentView().addSubview(rightImageView);
-    topLineView = ui::make<ui::View>();
-    topLineView->setBackgroundColor(ColorAdditions::imSepLineColor());
-    contentView().addSubview(topLineView);
+    JobPositionRowCell::createdChildren();
     businessStateView = JobPositionBusinessAccessStateView::create();
     businessStateView->setBackgroundColor(ui::Color::clear());
     contentView().addSubview(businessStateView);
 }
 
-void JobPositionManagementCell::makeConstraints() {
-    JobBaseResumeCell::makeConstraints();
-    setLineLeft(ui::Screen::main().bounds().width());
-    setTextLeft(15);
-}
-
 void JobPositionManagementCell::layoutChildren() {
-    JobBaseResumeCell::layoutChildren();
+    JobPositionRowCell::layoutChildren();
     if (!otherLabel) return;
-    double width = contentView().bounds().width();
-    if (width <= 0) width = ui::Screen::main().bounds().width();
-    otherLabel->setFrame(ui::Rect(width - 15 - 100, 8.5, 100, 15));
-    rightImageView->setFrame(ui::Rect(width - 15 - 8.5, (cellHeight - 16) / 2, 8.5, 16));
-    topLineView->setFrame(ui::Rect(0, 0, ui::Screen::main().bounds().width(), 0.5));
+    const double width = rowWidth();
     const ui::Size marks = businessStateView->frame().size;
     businessStateView->setFrame(ui::Rect(width - 15 - marks.width, cellHeight - 10 - marks.height, marks.width,
                                          marks.height));

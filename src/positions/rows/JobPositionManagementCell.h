@@ -1,6 +1,6 @@
 #pragma once
 
-#include "recruiting/resumes/JobBaseResumeCell.h"
+#include "positions/rows/JobPositionRowCell.h"
 
 #include <memory>
 #include <string>
@@ -14,18 +14,14 @@ class ImageView;
 
 // The row of an ordinary position: title, summary line, counts, the state or refresh time at
 // the top right, the marks at the bottom right and the arrow for positions on show.
-class JobPositionManagementCell : public JobBaseResumeCell {
+class JobPositionManagementCell : public JobPositionRowCell {
 public:
-    using JobBaseResumeCell::JobBaseResumeCell;
+    using JobPositionRowCell::JobPositionRowCell;
     std::string typeName() const override { return "JobPositionManagementCell"; }
 
-    std::shared_ptr<ui::Label> otherLabel;
     std::shared_ptr<JobPositionBusinessAccessStateView> businessStateView;
-    std::shared_ptr<ui::ImageView> rightImageView;
-    std::shared_ptr<ui::View> topLineView;
 
     void createdChildren() override;
-    void makeConstraints() override;
     // Fills the row; a null record changes nothing.
     void initDataWithIndex(const std::shared_ptr<JobPositionDataModel>& position, int index);
 

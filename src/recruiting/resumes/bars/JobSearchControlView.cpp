@@ -1,195 +1,28 @@
 #include "recruiting/resumes/bars/JobSearchControlView.h"
 
-#include "base/net/report/JobReport.h"
-#include "base/screen/ColorAdditions.h"
-#include "base/screen/FontAdditions.h"
-#include "foundation/Bundle.h"
-#include "foundation/NotificationCenter.h"
 #include "foundation/Value.h"
-#include "recruiting/resumes/bars/JobResumeDetailLookUpPhone.h"
-#include "recruiting/resumes/bars/JobResumeDetailOnlineChat.h"
-#include "recruiting/resumes/detail/JobResumeDetailPushResumeDataModel.h"
-#include "recruiting/search/jobs/JobInviteSteps.h"
 #include "recruiting/search/jobs/JobSearchJobListView.h"
-#include "storage/models/JobPublishEntry.h"
-#include "ui/Button.h"
-#include "ui/NavigationController.h"
-#include "ui/Screen.h"
+#include "recruiting/search/jobs/JobInviteSteps.h"
 #include "widgets/IMBaseViewController.h"
 #include "widgets/IMUIUtility.h"
 
-namespace {
-std::string barInviteText(const char* key) { return fd::Bundle::main().localizedString(key); }
-
-// A half bar placed in the bar: `left` from the left edge, vertically centred in the 50 points.
-void placeHalf(JobBaseResumeControlView& half, double left) {
-    const double height = half.frame().height();
-    half.setFrame(ui::Rect(left, (50 - height) / 2, half.frame().width(), height));
-}
-}  // namespace
-
-void JobSearchControlView::initResumeControlViewWithViewController(
-    std::shared_ptr<JobResumeModel> resume, const std::shared_ptr<IMBaseViewController>& screen) {
-    JobBaseResumeControlView::initResumeControlViewWithViewController(std::move(resume), screen);
-    initView();
-}
-
-void JobSearchControlView::initView() {
-    auto self = std::static_pointer_cast<JobSearchControlView>(shared_from_this());
-    std::weak_ptr<JobSearchControlView> weak = self;
-    detailProxy = JobResumeDetailProxy::init();
-    detailProxy->setDelegate(std::static_pointer_cast<JobResumeDetailProxyDelegate>(self));
-
-    const double half = ui::Screen::main().size().width / 2;
-    auto screen = viewController.lock();
-    invitationButton = ui::Button::withType(ui::ButtonType::Custom);
-    invitationButton->setFrame(ui::Rect(0, 0, half, 50));
-    invitationButton->setTitle(barInviteText("job_resume_detail_invitation"));
-    invitationButton->titleLabel().setFont(FontAdditions::imBigFont());
-    invitationButton->setTitleColor(ColorAdditions::imQvOrangeColor());
-    invitationButton->setTitleColor(ColorAdditions::imMidLightGrayColor(), ui::StateHighlighted);
-    invitationButton->addTarget(
-        this, [weak](ui::Control&) { if (auto s = weak.lock()) s->invitationButtonHander(); }, ui::TouchUpInside);
-    addSubview(invitationButton);
-
-    onlineChatView = initResumeControlView<JobResumeDetailOnlineChat>(resumeInfo, screen);
-    onlineChatView->setFromType(1);
-    placeHalf(*onlineChatView, 0);
-    addSubview(onlineChatView);
-
-    lookupPhoneView = initResumeControlView<JobResumeDetailLookUpPhone>(resumeInfo, screen);
-    lookupPhoneView->setFromType(1);
-    placeHalf(*lookupPhoneView, ui::Screen::main().size().width - lookupPhoneView->frame().width());
-    addSubview(lookupPhoneView);
-
-    showLeftHalf();
-
-    auto middle = ui::make<ui::View>(ui::Rect(half, 12, 0.5, 25));
-    middle->setBackgroundColor(ColorAdditions::imSepLineColor());
-    addSubview(middle);
-}
-
-void JobSearchControlView::showLeftHalf() {
-    const bool pushed = resumeInfo && resumeInfo->isTessPushed.value_or(0) != 0;
-    invitationButton->setHidden(pushed);
-    onlineChatView->setHidden(!pushed);
-}
-
-void JobSearchControlView::setReportFromType(int64_t type) {
-    JobBaseResumeControlView::setReportFromType(type);
-    if (onlineChatView) onlineChatView->setReportFromType(type);
-    if (lookupPhoneView) lookupPhoneView->setReportFromType(type);
-}
-
-int64_t JobSearchControlView::selectedIndex() const { return jobContentView ? jobContentView->selectedIndex : -1; }
-
-void JobSearchControlView::invitationButtonHander() {
-    JobReport::jobPUReportWithDictionary("tjob_jlmy_jianlxq_mfyqt_click", fd::Value());
-    if (!resumeInfo) return;
-    IMUIUtility::showLoading(barInviteText("Loading"));
-    detailProxy->reqGetJobListByResume(*resumeInfo);
-}
-
-void JobSearchControlView::reqGetJobListByResumeResult(
-    const std::shared_ptr<JobResumeDetailPushResumeDataModel>& result) {
-    IMUIUtility::hideLoading();
-    if (!result) return;
-    auto screen = viewController;
-    switch (result->code ? *result->code : -1) {
-    case 5:
-        if (result->jobs.is_array()) {
-            IMUIUtility::showLoading("");
-            createdJobListView(result->jobs);
-        } else {
-            JobInviteSteps::showDataCheckFailedAlert();
-        }
-        return;
-    case 2:
-        publishSuggestion(*result);
-        return;
-    case 6: {
-        std::weak_ptr<JobSearchControlView> weak = std::static_pointer_cast<JobSearchControlView>(shared_from_this());
-        JobInviteSteps::inviteWithoutJob(*result, screen, [weak] {
-            if (auto self = weak.lock()) self->pushWithJob(std::nullopt);
-        });
-        return;
-    }
-    case 0:
-        pushJobByResumeSuccss();
-        pushSucceedListViewWithResumeData(*result);
-        return;
-    default:
-        JobInviteSteps::showResultAlert(*result);
-    }
+void JobSearchControlView::jobsArrived(const fd::Value& jobs) {
+    IMUIUtility::showLoading("");
+    createdJobListView(jobs);
 }
 
 void JobSearchControlView::createdJobListView(const fd::Value& jobs) {
     // Built anew for every list; the chosen row carries over until a list with a job arrives.
     const int64_t chosen = selectedIndex();
     if (jobContentView) jobContentView->removeFromSuperview();
-    jobContentView = JobSearchJobListView::create({chosen, false});
-    std::weak_ptr<JobSearchControlView> weak = std::static_pointer_cast<JobSearchControlView>(shared_from_this());
-    jobContentView->onSubmit = [weak](std::optional<int64_t> jobid) {
-        auto self = weak.lock();
-        if (!self) return;
-        IMUIUtility::showLoading(barInviteText("Loading"));
-        self->pushWithJob(jobid ? std::optional<std::string>(std::to_string(*jobid)) : std::nullopt);
-    };
-    jobContentView->onPublish = [weak] {
-        if (auto self = weak.lock()) JobPublishEntry::loadPublishLimitedData(self->viewController.lock());
-    };
-    jobContentView->fillWithJobs(jobs);
-    ui::View* host = superview();
-    auto screen = viewController.lock();
-    if (!host && screen) host = screen->view().get();
-    if (host) jobContentView->showInView(*host);
-    jobContentView->jobListView->reloadData();
-    IMUIUtility::hideLoading();
+    jobContentView = makeJobPanel(chosen, false);
+    showJobPanel(jobs);
 }
 
-void JobSearchControlView::closeJobListView() {
-    if (jobContentView) jobContentView->closeJobListView();
-}
-
-void JobSearchControlView::submitButtonClickHandler() {
-    if (jobContentView) jobContentView->submitButtonClickHandler();
-}
-
-void JobSearchControlView::pushWithJob(const std::optional<std::string>& jobId) {
-    if (resumeInfo) detailProxy->reqPushJobByResumeWithJobId(*resumeInfo, jobId);
-}
-
-void JobSearchControlView::reqPushJobByResumeSuccess(const std::shared_ptr<JobResumeDetailPushResumeDataModel>& result) {
-    fd::NotificationCenter::defaultCenter().post(kRefreshSearchListNotification);
-    IMUIUtility::hideLoading();
-    if (!result) return;
-    const int64_t code = result->code.value_or(-1);
-    if (code == 2) {
-        publishSuggestion(*result);
-    } else if (code != 0) {
-        reqPushJobByResumeFail(result->content.value_or(""));
-    } else {
-        pushJobByResumeSuccss();
-        pushSucceedListViewWithResumeData(*result);
-    }
-}
-
-void JobSearchControlView::reqPushJobByResumeFail(const std::string& message) {
-    IMUIUtility::hideLoading();
-    JobInviteSteps::showFailureAlert(message);
-}
-
-void JobSearchControlView::pushJobByResumeSuccss() {
-    if (resumeInfo) resumeInfo->isTessPushed = 1;
-    showLeftHalf();
-}
+void JobSearchControlView::pushJobByResumeSuccss() { markPushed(); }
 
 void JobSearchControlView::pushSucceedListViewWithResumeData(const JobResumeDetailPushResumeDataModel& result) {
-    auto next = JobInviteSteps::storeCountAndMakeSucceedScreen(result);
-    auto screen = viewController.lock();
-    if (!screen || !screen->navigationController()) return;
-    next->hidesBottomBarWhenPushed = true;
-    screen->navigationController()->pushViewController(next, true);
+    showSucceedScreen(result);
 }
 
 void JobSearchControlView::publishAlertClickHandlerWithMessageWithYesTextWithNoTest(const std::string& title,
@@ -197,10 +30,4 @@ void JobSearchControlView::publishAlertClickHandlerWithMessageWithYesTextWithNoT
                                                                                    const std::string& yes,
                                                                                    const std::string& no) {
     JobInviteSteps::publishAlert(title, message, yes, no, viewController);
-}
-
-void JobSearchControlView::publishSuggestion(const JobResumeDetailPushResumeDataModel& result) {
-    publishAlertClickHandlerWithMessageWithYesTextWithNoTest(result.title.value_or(""), result.content.value_or(""),
-                                                             barInviteText("job_resume_detail_pushresume_publish"),
-                                                             barInviteText("Cancel"));
 }

@@ -16,12 +16,6 @@ namespace {
 constexpr double kIconLeft = 15, kIconSide = 17, kTitleGap = 25, kValueGap = 10, kValueRight = 32, kPointSide = 8;
 
 bool filled(const std::optional<std::string>& text) { return text && !text->empty(); }
-
-bool seenMarkStored(const IMSettingOptionItem& item) {
-    auto manager = IMPrivateDatabaseManageObject::create();
-    if (!manager || !manager->keyValueProxy) return false;
-    return filled(manager->keyValueProxy->stringForKey(item.seenMarkKey()));
-}
 }  // namespace
 
 IMSettingTableViewCell::IMSettingTableViewCell(ui::TableViewCellStyle style, const std::string& reuseIdentifier)
@@ -30,13 +24,24 @@ IMSettingTableViewCell::IMSettingTableViewCell(ui::TableViewCellStyle style, con
     accessoryType = ui::TableViewCellAccessoryType::DisclosureIndicator;
 }
 
-void IMSettingTableViewCell::initCell() {
+std::shared_ptr<ui::View> IMSettingTableViewCell::makeFoucsView() {
     const double screenWidth = ui::Screen::main().bounds().width();
-    foucsView = ui::make<ui::View>(ui::Rect(90, 5, screenWidth - 100, 33));
-    foucsView->setBackgroundColor(ui::Color::clear());
-    foucsView->layer().setBorderWidth(0.5);
-    foucsView->layer().setBorderColor(ui::Color::red());
-    foucsView->setHidden(true);
+    auto frame = ui::make<ui::View>(ui::Rect(90, 5, screenWidth - 100, 33));
+    frame->setBackgroundColor(ui::Color::clear());
+    frame->layer().setBorderWidth(0.5);
+    frame->layer().setBorderColor(ui::Color::red());
+    frame->setHidden(true);
+    return frame;
+}
+
+bool IMSettingTableViewCell::seenMarkStored(const IMSettingOptionItem& item) {
+    auto manager = IMPrivateDatabaseManageObject::create();
+    if (!manager || !manager->keyValueProxy) return false;
+    return filled(manager->keyValueProxy->stringForKey(item.seenMarkKey()));
+}
+
+void IMSettingTableViewCell::initCell() {
+    foucsView = IMSettingTableViewCell::makeFoucsView();
     settingLabel = ui::make<ui::Label>();
     settingLabel->setFont(FontAdditions::imNormalFont());
     settingLabel->setTextColor(ui::Color::black());

@@ -24,6 +24,10 @@ public:
     void initSettingCellData(const std::shared_ptr<IMSettingOptionItem>& item);
     void setTextAlignment(int alignment);
     void showFoucsView(bool show);
+    // The red frame around a rejected row's value, hidden; the company editor's rows use it too.
+    static std::shared_ptr<ui::View> makeFoucsView();
+    // Whether this user's store holds the item's seen-mark (false when there is no store).
+    static bool seenMarkStored(const IMSettingOptionItem& item);
 
     std::shared_ptr<ui::View> foucsView;
     std::shared_ptr<ui::Label> settingLabel;
