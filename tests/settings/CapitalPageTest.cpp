@@ -83,6 +83,8 @@ TEST_F(CapitalPageTest, RechargeLinksByTransType) {
         {pages + "/paycenter.capital?transType=0&transType=2", false, 12},
         {pages + "/paycenter.capital?transType=1=1&x", false, std::nullopt},
         {pages + "/paycenter.capital?transType=3", false, std::nullopt},
+        {pages + "/paycenter.capital?transType=1#top", false, 11},
+        {pages + "/paycenter.capital#?transType=1", true, std::nullopt},
         {pages + "/paycenter.capital?x=1", false, std::nullopt},
         {pages + "/paycenter.capital", true, std::nullopt},
         {pages + "/account?next=paycenter.capital&transType=1", true, std::nullopt},

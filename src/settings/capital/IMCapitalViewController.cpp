@@ -9,6 +9,9 @@
 
 namespace {
 
+// The address without its fragment: a "?" or a value after "#" is not the query's.
+std::string withoutFragment(const std::string& url) { return url.substr(0, url.find('#')); }
+
 // The query split at "&" and "="; only pieces of exactly two parts count, the last value wins.
 std::map<std::string, std::string> capitalQueryPairs(const std::string& query) {
     std::map<std::string, std::string> pairs;
@@ -64,7 +67,8 @@ void IMCapitalViewController::backAction() {
     IMBaseViewController::backAction();
 }
 
-std::optional<int> IMCapitalViewController::rechargeTypeOf(const std::string& url) {
+std::optional<int> IMCapitalViewController::rechargeTypeOf(const std::string& link) {
+    const std::string url = withoutFragment(link);
     size_t q = url.find('?');
     if (q == std::string::npos) return std::nullopt;
     auto pairs = capitalQueryPairs(url.substr(q + 1));
@@ -78,7 +82,7 @@ std::optional<int> IMCapitalViewController::rechargeTypeOf(const std::string& ur
 }
 
 bool IMCapitalViewController::isRechargeLink(const ui::WebNavigation& navigation) const {
-    const std::string& url = navigation.url;
+    const std::string url = withoutFragment(navigation.url);
     size_t q = url.find('?');
     // The marker before the query, asked for by a pay-centre document in the main frame.
     if (q == std::string::npos || url.substr(0, q).find(kRechargeMarker) == std::string::npos) return false;
