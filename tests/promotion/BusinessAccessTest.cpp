@@ -263,7 +263,7 @@ TEST_F(BusinessAccessTest, ListsDeriveTheStateFromTheStateText) {
     EXPECT_EQ(recorder->events, std::vector<std::string>{"list none"});
 }
 
-// The paid-service page: its address on the paid-service host, the ticket as Cookie, back
+// The paid-service page: its address on the paid-service host, loaded without a Cookie, back
 // through the page's history first; the opener hears once, by back or by the page's close.
 TEST_F(BusinessAccessTest, PaidServicePageLoadsAndClosesOnce) {
     const std::string host = "http://127.0.0.1:" + std::to_string(http.port());
@@ -287,7 +287,7 @@ TEST_F(BusinessAccessTest, PaidServicePageLoadsAndClosesOnce) {
         EXPECT_EQ(stamp.size() - stamp.find('.') - 1, 6u);
         ASSERT_EQ(page->webView->loads().size(), 1u);
         EXPECT_EQ(page->webView->loads()[0], page->businessUrl + "&tesselMAppVersion=" + IMVersionManager::shareInstance().nativeVersion());
-        EXPECT_EQ(page->webView->loadHeaders()[0].at("Cookie"), *IMMemMgr::sharedInstance().userPPU);
+        EXPECT_TRUE(page->webView->loadHeaders()[0].empty()) << "the bridge view drops the request's Cookie";
         EXPECT_EQ(page->webView->uploadImageType, 2);
         page->webView->finishLoad();
         settle();
