@@ -39,6 +39,7 @@ struct BusinessAccessListRecord : IMBaseObjectModel, IMBusinessStateHolder {
     std::optional<std::string> infoid, state;
     std::shared_ptr<IMBusinessAccessDataModel> bizstate;
     void setBizstate(std::shared_ptr<IMBusinessAccessDataModel> s) override { bizstate = std::move(s); }
+    std::shared_ptr<IMBusinessAccessDataModel> storedBizstate() const override { return bizstate; }
 
 protected:
     void declareFields(Fields& f) const override {
@@ -97,6 +98,19 @@ TEST_F(BusinessAccessTest, MenuFollowsTheFlagsAndOpensThePageTypes) {
         EXPECT_EQ(handler->menus, expected);
         if (c.services.size() == 3) ui::Renderer::saveScreenshotIfRequested(*window, "promotion-menu");
         ui::drive::selectRow(*handler->actionSheet->tableView, {0, int(expected.size()) - 1});
+        settle();
+    }
+    {
+        // A list record of its own class offers the services its stored state allows.
+        auto host = showPushed();
+        auto handler = IMBusinessAccessHander::initWithViewControllerWithPostTableView(host, {});
+        auto row = IMBaseObjectModel::initWithDictionary<BusinessAccessListRecord>(fd::Value::parse(R"({"infoid":"123"})"));
+        row->setBizstate(
+            IMBaseObjectModel::initWithDictionary<IMBusinessAccessDataModel>(fd::Value::parse(R"({"cancpc":0,"cantop":1})")));
+        handler->showBusinessMenuWithInfoWithOtherTitle(row, {});
+        settle();
+        EXPECT_EQ(menuTitles(*handler), (std::vector<std::string>{"置顶", "取消"}));
+        ui::drive::selectRow(*handler->actionSheet->tableView, {0, 1});
         settle();
     }
 
