@@ -149,8 +149,7 @@ void IMStickyPostWithFree::submitStickyPostSuccess(const std::string& message) {
 }
 
 void IMStickyPostWithFree::p_submitStickyPostSuccess(const std::string& message) {
-    StickyPostFinish::finish(*this, message, IMStickyPostOption::kNew, IMStickyPostCode::kFree,
-                             &IMStickyPostDelegate::proLongStickyPostSuccessWithStickyPostState);
+    StickyPostFinish::finish(*this, message, IMStickyPostOption::kNew, IMStickyPostCode::kFree);
 }
 
 void IMStickyPostWithFree::submitStickyPostFail(const std::string& message) {
