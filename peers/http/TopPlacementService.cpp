@@ -91,7 +91,9 @@ struct TopPlacementService::State {
         Json out = Json::array();
         auto used = freeUsed.count(user) ? freeUsed.at(user) : 0;
         for (auto p : offers.value("freeTop", Json::array())) {
-            p["num"] = std::max<int64_t>(0, p.value("num", int64_t(0)) - used);
+            // Offers given in other forms (text, null, missing) are served as they are.
+            if (p.is_object() && p.contains("num") && p["num"].is_number_integer())
+                p["num"] = std::max<int64_t>(0, p["num"].get<int64_t>() - used);
             out.push_back(p);
         }
         return out;
@@ -279,8 +281,11 @@ void TopPlacementService::install(HttpPeer& peer) {
                 price = topCents(offer->value("price", "0"));
             } else {
                 bool offered = false;
+                auto integer = [](const Json& f, const char* key) {
+                    return f.is_object() && f.contains(key) && f[key].is_number_integer() ? f[key].get<int64_t>() : -1;
+                };
                 for (const auto& f : s->freeOffers(*user))
-                    offered = offered || (f.value("hour", int64_t(-1)) == *hours && f.value("num", int64_t(0)) > 0);
+                    offered = offered || (integer(f, "hour") == *hours && integer(f, "num") > 0);
                 if (!offered) return topEnvelope(1, "没有免费置顶机会");
                 ++s->freeUsed[*user];
             }

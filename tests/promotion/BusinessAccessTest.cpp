@@ -39,6 +39,7 @@ struct BusinessAccessListRecord : IMBaseObjectModel, IMBusinessStateHolder {
     std::optional<std::string> infoid, state;
     std::shared_ptr<IMBusinessAccessDataModel> bizstate;
     void setBizstate(std::shared_ptr<IMBusinessAccessDataModel> s) override { bizstate = std::move(s); }
+    std::shared_ptr<IMBusinessAccessDataModel> storedBizstate() const override { return bizstate; }
 
 protected:
     void declareFields(Fields& f) const override {
@@ -97,6 +98,19 @@ TEST_F(BusinessAccessTest, MenuFollowsTheFlagsAndOpensThePageTypes) {
         EXPECT_EQ(handler->menus, expected);
         if (c.services.size() == 3) ui::Renderer::saveScreenshotIfRequested(*window, "promotion-menu");
         ui::drive::selectRow(*handler->actionSheet->tableView, {0, int(expected.size()) - 1});
+        settle();
+    }
+    {
+        // A list record of its own class offers the services its stored state allows.
+        auto host = showPushed();
+        auto handler = IMBusinessAccessHander::initWithViewControllerWithPostTableView(host, {});
+        auto row = IMBaseObjectModel::initWithDictionary<BusinessAccessListRecord>(fd::Value::parse(R"({"infoid":"123"})"));
+        row->setBizstate(
+            IMBaseObjectModel::initWithDictionary<IMBusinessAccessDataModel>(fd::Value::parse(R"({"cancpc":0,"cantop":1})")));
+        handler->showBusinessMenuWithInfoWithOtherTitle(row, {});
+        settle();
+        EXPECT_EQ(menuTitles(*handler), (std::vector<std::string>{"置顶", "取消"}));
+        ui::drive::selectRow(*handler->actionSheet->tableView, {0, 1});
         settle();
     }
 
@@ -263,7 +277,7 @@ TEST_F(BusinessAccessTest, ListsDeriveTheStateFromTheStateText) {
     EXPECT_EQ(recorder->events, std::vector<std::string>{"list none"});
 }
 
-// The paid-service page: its address on the paid-service host, the ticket as Cookie, back
+// The paid-service page: its address on the paid-service host, loaded without a Cookie, back
 // through the page's history first; the opener hears once, by back or by the page's close.
 TEST_F(BusinessAccessTest, PaidServicePageLoadsAndClosesOnce) {
     const std::string host = "http://127.0.0.1:" + std::to_string(http.port());
@@ -287,7 +301,7 @@ TEST_F(BusinessAccessTest, PaidServicePageLoadsAndClosesOnce) {
         EXPECT_EQ(stamp.size() - stamp.find('.') - 1, 6u);
         ASSERT_EQ(page->webView->loads().size(), 1u);
         EXPECT_EQ(page->webView->loads()[0], page->businessUrl + "&tesselMAppVersion=" + IMVersionManager::shareInstance().nativeVersion());
-        EXPECT_EQ(page->webView->loadHeaders()[0].at("Cookie"), *IMMemMgr::sharedInstance().userPPU);
+        EXPECT_TRUE(page->webView->loadHeaders()[0].empty()) << "the bridge view drops the request's Cookie";
         EXPECT_EQ(page->webView->uploadImageType, 2);
         page->webView->finishLoad();
         settle();

@@ -326,6 +326,37 @@ TEST_F(TopPlacementFlowTest, OneFreeOfferOpensNoChoiceAndARefusedCommitKeepsIt) 
     EXPECT_TRUE(dynamic_cast<IMStickyPostRuleViewController*>(rootNav->viewControllers().back().get()));
 }
 
+// Free offers keep their values as they arrive: shown as "%@" prints them, committed so.
+TEST_F(TopPlacementFlowTest, FreeOffersShowAndCommitTheirValuesAsTheyArrive) {
+    top.setOffers(R"({"freeTop":[{"hour":1.5,"num":"2","posttime":0},{"posttime":0},{"hour":null,"num":4,"posttime":0}]})");
+    auto screen = openCreate();
+    auto free = screen->freeStickyPost;
+    ASSERT_TRUE(free);
+    EXPECT_EQ(free->freeTimesLabel->text(), "您有2次免费置顶");
+    EXPECT_EQ(free->freeDescView->dataItemDescLabel->text(), "1.5小时 2次");
+    free->submitClickHander();
+    settle();
+    auto sent = topSent(IMStickyPostProxy::kCommitPath);
+    EXPECT_NE(std::find(sent.begin(), sent.end(), std::pair<std::string, std::string>{"setHour", "1.5"}), sent.end());
+    settle(3.0);
+
+    ui::drive::tap(*free->freeDescView);
+    auto* sheet = ui::drive::find<IMActionSheet>(*window);
+    ASSERT_TRUE(sheet);
+    std::vector<std::string> titles;
+    for (int i = 0; i < sheet->numberOfButtons(); ++i) titles.push_back(sheet->buttonTitleAtIndex(i).value_or("?"));
+    EXPECT_EQ(titles, (std::vector<std::string>{"1.5小时 2次", "(null)小时 (null)次", "<null>小时 4次", flowText("Cancel")}));
+    free->actionSheetClickedButtonAtIndex(*sheet, 1);
+    sheet->dismissWithClickedButtonIndexAnimated(3, false);
+    EXPECT_EQ(free->freeTimesLabel->text(), "您有(null)次免费置顶");
+    const size_t before = http.requestsTo(IMStickyPostProxy::kCommitPath).size();
+    free->submitClickHander();
+    settle();
+    ASSERT_EQ(http.requestsTo(IMStickyPostProxy::kCommitPath).size(), before + 1);
+    for (const auto& [key, value] : topSent(IMStickyPostProxy::kCommitPath)) EXPECT_NE(key, "setHour") << "no hours, no setHour";
+    settle(3.0);
+}
+
 TEST_F(TopPlacementFlowTest, TheEntryOpensTheScreenTheStateCodeAsksFor) {
     struct Case {
         int64_t state;

@@ -59,14 +59,12 @@ TEST_F(ShellTest, OperationPageAddressCookieAndMissingLink) {
     ASSERT_EQ(page->pageURL().rfind(expectedStart, 0), 0u) << page->pageURL();
     const int randm = std::atoi(page->pageURL().substr(expectedStart.size()).c_str());
     EXPECT_TRUE(randm >= 0 && randm <= 9999);
-    EXPECT_EQ(page->requestCookie(), mem.userPPU) << "the ticket goes to the service's own host";
+    EXPECT_EQ(page->requestCookie(), mem.userPPU) << "the request to the service's own host has the ticket";
     EXPECT_EQ(page->title(), "活动有礼");
     ASSERT_EQ(page->activityWebView()->loads().size(), 1u);
     EXPECT_NE(page->activityWebView()->loads()[0].find("tesselMAppVersion="), std::string::npos);
     ASSERT_EQ(page->activityWebView()->loadHeaders().size(), 1u);
-    EXPECT_EQ(page->activityWebView()->loadHeaders()[0],
-              (std::map<std::string, std::string>{{"Cookie", "PPU=\"UID=1&TK=abc\""}}))
-        << "the page's request carries the ticket";
+    EXPECT_TRUE(page->activityWebView()->loadHeaders()[0].empty()) << "the bridge view loads the address alone";
 
     auto withQuery = pageFor(own + "?a=1");
     EXPECT_NE(withQuery->pageURL().find("?a=1?industry=4"), std::string::npos) << "a second '?'";

@@ -22,6 +22,7 @@ std::shared_ptr<IMBusinessAccessHander> IMBusinessAccessHander::initWithViewCont
 std::shared_ptr<IMBusinessAccessDataModel> IMBusinessAccessHander::bizstateOf(const std::shared_ptr<IMBaseObjectModel>& record) {
     if (auto position = std::dynamic_pointer_cast<JobPositionDataModel>(record)) return position->bizstate;
     if (auto note = std::dynamic_pointer_cast<IMUserNoteModel>(record)) return note->bizstate;
+    if (auto holder = std::dynamic_pointer_cast<IMBusinessStateHolder>(record)) return holder->storedBizstate();
     return nullptr;
 }
 

@@ -16,6 +16,7 @@ class IMBusinessStateHolder {
 public:
     virtual ~IMBusinessStateHolder() = default;
     virtual void setBizstate(std::shared_ptr<IMBusinessAccessDataModel> state) = 0;
+    virtual std::shared_ptr<IMBusinessAccessDataModel> storedBizstate() const = 0;
 };
 
 class IMBusinessAccessProxyDelegate {

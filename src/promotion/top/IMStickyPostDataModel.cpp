@@ -12,10 +12,15 @@ void IMStickyPostImmediatelyDataMoel::declareFields(Fields& f) const {
 }
 
 void IMStickyPostFreeDataModel::declareFields(Fields& f) const {
-    f("hour", &IMStickyPostFreeDataModel::hour);
-    f("num", &IMStickyPostFreeDataModel::num);
     f("posttime", &IMStickyPostFreeDataModel::posttime);
     f("uihour", &IMStickyPostFreeDataModel::uihour);
+}
+
+void IMStickyPostFreeDataModel::objectFromDictionary(const fd::Value& dictionary) {
+    IMBaseObjectModel::objectFromDictionary(dictionary);
+    if (!dictionary.is_object()) return;
+    if (auto it = dictionary.find("hour"); it != dictionary.end()) hour = *it;
+    if (auto it = dictionary.find("num"); it != dictionary.end()) num = *it;
 }
 
 namespace {

@@ -28,13 +28,16 @@ protected:
     void declareFields(Fields& f) const override;
 };
 
-// One free offer; `posttime` in milliseconds since 1970.
+// One free offer; `posttime` in milliseconds since 1970. `hour` and `num` are kept as they
+// arrive (a number, a text, null), shown so and `hour` committed so.
 class IMStickyPostFreeDataModel : public IMBaseObjectModel {
 public:
-    std::optional<int64_t> hour;
-    std::optional<int64_t> num;
+    std::optional<fd::Value> hour;
+    std::optional<fd::Value> num;
     std::optional<double> posttime;
     std::optional<std::string> uihour;
+
+    void objectFromDictionary(const fd::Value& dictionary) override;
 
 protected:
     void declareFields(Fields& f) const override;

@@ -128,7 +128,7 @@ void IMStickyPostProxy::submitStickyPost(const IMStickyPostReqDataModel& r) {
                    {"userId", stickyPostNumber(IMMemMgr::sharedInstance().uid_64())}};
     if (r.startTime) p["startTime"] = millisecondsText(*r.startTime);
     if (r.endTime) p["endTime"] = millisecondsText(*r.endTime);
-    if (r.setHour && *r.setHour >= 1) p["setHour"] = stickyPostNumber(*r.setHour);
+    if (r.setHour && ValueReading::longLongValue(*r.setHour) >= 1) p["setHour"] = ValueReading::description(*r.setHour);
     if (r.planType) p["planType"] = stickyPostNumber(*r.planType);
     if (r.couponAmount && *r.couponAmount >= 1) p["couponAmount"] = stickyPostNumber(*r.couponAmount);
     if (r.couponCodes && !r.couponCodes->empty()) p["couponPasswords"] = *r.couponCodes;

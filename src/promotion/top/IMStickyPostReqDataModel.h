@@ -1,5 +1,7 @@
 #pragma once
 
+#include "foundation/Value.h"
+
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -14,7 +16,7 @@ public:
     int64_t optionType = 0;
     std::optional<double> startTime;
     std::optional<double> endTime;
-    std::optional<int64_t> setHour;
+    std::optional<fd::Value> setHour;  // as the offer gave it
     std::optional<int64_t> planType;
     std::optional<int64_t> couponAmount;
     std::optional<std::string> couponCodes;

@@ -1,6 +1,7 @@
 #include "promotion/top/IMStickyPostWithFree.h"
 
 #include "base/DateAdditions.h"
+#include "base/ValueReading.h"
 #include "base/screen/ColorAdditions.h"
 #include "base/screen/FontAdditions.h"
 #include "foundation/Bundle.h"
@@ -32,7 +33,12 @@ std::string freeFormat(const char* key, const std::vector<std::string>& values) 
     return text;
 }
 
-std::string freeNumber(const std::optional<int64_t>& n) { return std::to_string(n.value_or(0)); }
+// A value as "%@" prints it: missing "(null)", null "<null>".
+std::string freeNumber(const std::optional<fd::Value>& value) {
+    if (!value) return "(null)";
+    if (value->is_null()) return "<null>";
+    return ValueReading::description(*value);
+}
 
 }  // namespace
 
@@ -130,7 +136,7 @@ void IMStickyPostWithFree::submitClickHander() {
     IMStickyPostReqDataModel request;
     request.postId = stickyPostReqInfo->postId;
     request.state = stickyPostReqInfo->stickyPostState;
-    if (selectItem && selectItem->hour) request.setHour = *selectItem->hour;
+    if (selectItem) request.setHour = selectItem->hour;
     request.type = IMStickyPostCode::kFree;
     request.optionType = IMStickyPostOption::kNew;
     stickyPostProxy->submitStickyPost(request);
@@ -143,8 +149,7 @@ void IMStickyPostWithFree::submitStickyPostSuccess(const std::string& message) {
 }
 
 void IMStickyPostWithFree::p_submitStickyPostSuccess(const std::string& message) {
-    StickyPostFinish::finish(*this, message, IMStickyPostOption::kNew, IMStickyPostCode::kFree,
-                             &IMStickyPostDelegate::proLongStickyPostSuccessWithStickyPostState);
+    StickyPostFinish::finish(*this, message, IMStickyPostOption::kNew, IMStickyPostCode::kFree);
 }
 
 void IMStickyPostWithFree::submitStickyPostFail(const std::string& message) {

@@ -16,7 +16,7 @@ void finish(IMStickyPostBase& view, const std::string& message, int64_t optionTy
     auto* nav = host ? host->navigationController() : nullptr;
     const auto delegate = view.delegate.lock();
     if (optionType == IMStickyPostOption::kChange) {
-        if (delegate) ((*delegate).*change)(*view.stickyPostReqInfo, state);
+        if (delegate && change) ((*delegate).*change)(*view.stickyPostReqInfo, state);
         if (!nav) return;
         const auto stack = nav->viewControllers();
         if (stack.size() >= 3) nav->popToViewController(stack[stack.size() - 3].get(), true);

@@ -69,12 +69,14 @@ std::vector<std::string> IMWebView2::allowedOrigins() {
     return origins;
 }
 
-bool IMWebView2::loadRequest(const std::string& url) { return loadRequest(url, {}); }
-
-bool IMWebView2::loadRequest(const std::string& url, const std::map<std::string, std::string>& headers) {
+bool IMWebView2::loadRequest(const std::string& url) {
     std::string version = IMVersionManager::shareInstance().nativeVersion();
     std::string address = url + (url.find('?') != std::string::npos ? "&" : "?") + "tesselMAppVersion=" + version;
-    return ui::WebView::loadRequest(address, headers);
+    return ui::WebView::loadRequest(address);
+}
+
+bool IMWebView2::loadRequest(const std::string& url, const std::map<std::string, std::string>&) {
+    return loadRequest(url);
 }
 
 void IMWebView2::registerJsHanderWithCallBack(const std::string& name, Handler handler) {

@@ -50,7 +50,8 @@ public:
     static void setAllowedOrigins(std::optional<std::vector<std::string>> origins);
     static std::vector<std::string> allowedOrigins();
 
-    // Loads the address with the app's version added (and these header fields).
+    // Loads the address with the app's version added, as a new request made from the address
+    // alone: header fields set on the caller's request are not sent.
     bool loadRequest(const std::string& url);
     bool loadRequest(const std::string& url, const std::map<std::string, std::string>& headers);
     void registerJsHanderWithCallBack(const std::string& name, Handler handler);
