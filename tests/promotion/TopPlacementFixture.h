@@ -2,10 +2,14 @@
 
 #include "tests/promotion/PromotionFixture.h"
 
+#include "foundation/Bundle.h"
 #include "peers/http/TopPlacementService.h"
+#include "promotion/top/IMStickyPostDelegate.h"
 #include "promotion/top/IMStickyPostProxy.h"
+#include "promotion/top/IMStickyPostReqInfo.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <utility>
@@ -43,6 +47,34 @@ struct TopPlacementRecorder : IMStickyPostProxyDelegate {
     }
     void reqStickyPostEditInfoFail(const std::string& m) override { events.push_back("hours failed " + m); }
 };
+
+// What the flow told its opener ("new 30001 4", "cancel 30001 -1").
+struct TopPlacementOpener : IMStickyPostDelegate {
+    std::vector<std::string> events;
+    void submitStickyPostSuccessWithStickyPostState(const IMStickyPostReqInfo& p, int64_t s) override {
+        events.push_back("new " + p.postId + " " + std::to_string(s));
+    }
+    void proLongStickyPostSuccessWithStickyPostState(const IMStickyPostReqInfo& p, int64_t s) override {
+        events.push_back("prolong " + p.postId + " " + std::to_string(s));
+    }
+    void editPlanStickyPostSuccessWithStickyPostState(const IMStickyPostReqInfo& p, int64_t s) override {
+        events.push_back("edit " + p.postId + " " + std::to_string(s));
+    }
+    void cancelStickyPostSuccessWithStickyPostState(const IMStickyPostReqInfo& p, int64_t s) override {
+        events.push_back("cancel " + p.postId + " " + std::to_string(s));
+    }
+};
+
+inline std::string topPlacementText(const char* key) { return fd::Bundle::main().localizedString(key); }
+
+// The demo post 30001 with the state code.
+inline std::shared_ptr<IMStickyPostReqInfo> topPlacementPost(int64_t state = -1) {
+    auto info = std::make_shared<IMStickyPostReqInfo>();
+    info->postId = "30001";
+    info->postTitle = "服务员";
+    info->stickyPostState = state;
+    return info;
+}
 
 // The promotion fixture (demo user logged in, manual clock, local peer with the balance and the
 // coupons) with the top-placement service, paid from that balance.

@@ -27,33 +27,6 @@
 
 namespace {
 
-// What the flow told its opener.
-struct FlowOpener : IMStickyPostDelegate {
-    std::vector<std::string> events;
-    void submitStickyPostSuccessWithStickyPostState(const IMStickyPostReqInfo& p, int64_t s) override {
-        events.push_back("new " + p.postId + " " + std::to_string(s));
-    }
-    void proLongStickyPostSuccessWithStickyPostState(const IMStickyPostReqInfo& p, int64_t s) override {
-        events.push_back("prolong " + p.postId + " " + std::to_string(s));
-    }
-    void editPlanStickyPostSuccessWithStickyPostState(const IMStickyPostReqInfo& p, int64_t s) override {
-        events.push_back("edit " + p.postId + " " + std::to_string(s));
-    }
-    void cancelStickyPostSuccessWithStickyPostState(const IMStickyPostReqInfo& p, int64_t s) override {
-        events.push_back("cancel " + p.postId + " " + std::to_string(s));
-    }
-};
-
-std::string flowText(const char* key) { return fd::Bundle::main().localizedString(key); }
-
-std::shared_ptr<IMStickyPostReqInfo> flowPost(int64_t state) {
-    auto info = std::make_shared<IMStickyPostReqInfo>();
-    info->postId = "30001";
-    info->postTitle = "服务员";
-    info->stickyPostState = state;
-    return info;
-}
-
 const char* const kFlowThreeFree =
     R"({"freeTop":[{"hour":2,"num":3,"posttime":86400000},{"hour":6,"num":2,"posttime":1765951200000},)"
     R"({"hour":12,"num":1,"posttime":1765980000000}]})";
@@ -76,7 +49,7 @@ protected:
     // The flow's entry over the root screen; the screen it pushed, if any.
     ui::ViewController* openThroughEntry(int64_t state) {
         auto root = showRoot();
-        IMStickyPostInterface::initStickyPostWithViewControllerWithStickyPostReqInfoWithDelegate(root, flowPost(state), opener);
+        IMStickyPostInterface::initStickyPostWithViewControllerWithStickyPostReqInfoWithDelegate(root, topPlacementPost(state), opener);
         settle();
         return rootNav->viewControllers().size() > 1 ? rootNav->viewControllers().back().get() : nullptr;
     }
@@ -97,7 +70,7 @@ protected:
 
     std::shared_ptr<IMStickyPostWithCreateViewController> openCreate() {
         showRoot();
-        auto screen = IMStickyPostWithCreateViewController::initWithStickyPostReqInfo(flowPost(-1));
+        auto screen = IMStickyPostWithCreateViewController::initWithStickyPostReqInfo(topPlacementPost(-1));
         screen->delegate = opener;
         rootNav->pushViewController(screen, true);
         settle();
@@ -131,7 +104,7 @@ protected:
         return hint ? hint->detailsLabelText() + hint->labelText() : "<none>";
     }
 
-    std::shared_ptr<FlowOpener> opener = std::make_shared<FlowOpener>();
+    std::shared_ptr<TopPlacementOpener> opener = std::make_shared<TopPlacementOpener>();
 };
 
 TEST_F(TopPlacementFlowTest, TheCreateScreenShowsOneSegmentPerKindOfferedInFixedOrder) {
@@ -140,8 +113,8 @@ TEST_F(TopPlacementFlowTest, TheCreateScreenShowsOneSegmentPerKindOfferedInFixed
         std::vector<std::string> titles;
         const char* first;
     };
-    const std::string now = flowText("business_stickypost_immediately_title"), plan = flowText("business_stickypost_plan_title"),
-                      free = flowText("business_stickypost_free_title");
+    const std::string now = topPlacementText("business_stickypost_immediately_title"), plan = topPlacementText("business_stickypost_plan_title"),
+                      free = topPlacementText("business_stickypost_free_title");
     const Case cases[] = {
         {nullptr, {now, plan, free}, "IMStickyPostWithNow"},
         {R"({"freeTop":[{"hour":2,"num":1,"posttime":0}]})", {free}, "IMStickyPostWithFree"},
@@ -152,7 +125,7 @@ TEST_F(TopPlacementFlowTest, TheCreateScreenShowsOneSegmentPerKindOfferedInFixed
         SCOPED_TRACE(c.offers ? c.offers : "default");
         if (c.offers) top.setOffers(c.offers);
         auto screen = openCreate();
-        EXPECT_EQ(screen->title(), flowText("business_stickypost_title"));
+        EXPECT_EQ(screen->title(), topPlacementText("business_stickypost_title"));
         EXPECT_FALSE(IMUIUtility::loadingView());
         EXPECT_EQ(segmentTitles(*screen), c.titles);
         EXPECT_EQ(screen->segmentTitleArray, c.titles);
@@ -203,7 +176,7 @@ TEST_F(TopPlacementFlowTest, OffersWithNoKindShowALineInsteadOfSegments) {
         EXPECT_FALSE(screen->segmentControl);
         EXPECT_TRUE(screen->segmentTitleDic.empty());
         ASSERT_TRUE(screen->emptyLabel);
-        EXPECT_EQ(screen->emptyLabel->text(), flowText("business_stickypost_create_empty"));
+        EXPECT_EQ(screen->emptyLabel->text(), topPlacementText("business_stickypost_create_empty"));
         EXPECT_FALSE(IMUIUtility::loadingView());
         if (std::string(offers) == "{}") shoot("top-placement-create-empty");
     }
@@ -252,13 +225,13 @@ TEST_F(TopPlacementFlowTest, TheFreeViewShowsTheChosenOfferAndCommitsItsHours) {
     auto screen = openCreate();
     auto free = screen->freeStickyPost;
     ASSERT_TRUE(free);
-    EXPECT_EQ(free->congratulateLabel->text(), flowText("business_stickypost_create_free_congratulate"));
+    EXPECT_EQ(free->congratulateLabel->text(), topPlacementText("business_stickypost_create_free_congratulate"));
     EXPECT_EQ(free->selectItem->hour, 2);
     EXPECT_EQ(free->freeTimesLabel->text(), "您有3次免费置顶");
     EXPECT_EQ(free->timeDescLabel->text(), "领取时间：1970年01月02日 08时00分");
     EXPECT_EQ(free->freeDescView->dataItemDescLabel->text(), "2小时 3次");
-    EXPECT_EQ(free->freeSubmitView->tipText(), flowText("business_stickypost_create_free_tipdesc"));
-    EXPECT_EQ(free->freeSubmitView->submitTitle(), flowText("business_stickypost_create_free_submit"));
+    EXPECT_EQ(free->freeSubmitView->tipText(), topPlacementText("business_stickypost_create_free_tipdesc"));
+    EXPECT_EQ(free->freeSubmitView->submitTitle(), topPlacementText("business_stickypost_create_free_submit"));
     // Frames: each line 20 below the one before.
     EXPECT_EQ(free->freeTimesLabel->frame().origin.y, 50);
     EXPECT_EQ(free->timeDescLabel->frame().origin.y, 90);
@@ -271,7 +244,7 @@ TEST_F(TopPlacementFlowTest, TheFreeViewShowsTheChosenOfferAndCommitsItsHours) {
     std::vector<std::string> titles;
     for (int i = 0; i < sheet->numberOfButtons(); ++i) titles.push_back(sheet->buttonTitleAtIndex(i).value_or("?"));
     EXPECT_EQ(titles, (std::vector<std::string>{"2小时 3次", "6小时 2次", "12小时 1次",
-                                                flowText("Cancel")}));
+                                                topPlacementText("Cancel")}));
     free->actionSheetClickedButtonAtIndex(*sheet, 1);
     free->actionSheetClickedButtonAtIndex(*sheet, 3);  // Cancel keeps the offer
     sheet->dismissWithClickedButtonIndexAnimated(3, false);
@@ -294,7 +267,7 @@ TEST_F(TopPlacementFlowTest, TheFreeViewShowsTheChosenOfferAndCommitsItsHours) {
     EXPECT_EQ(rootNav->viewControllers().size(), 2u);
     settle(1.0);
     EXPECT_FALSE(IMUIUtility::loadingView());
-    EXPECT_EQ(hintText(), flowText("business_stickypost_create_success"));
+    EXPECT_EQ(hintText(), topPlacementText("business_stickypost_create_success"));
     EXPECT_EQ(opener->events, std::vector<std::string>{"new 30001 2"});
     EXPECT_EQ(rootNav->viewControllers().size(), 1u);
     EXPECT_EQ(nlohmann::json::parse(top.placement(kDemoUid, "30001"))["toptype"], 2);
@@ -345,7 +318,7 @@ TEST_F(TopPlacementFlowTest, FreeOffersShowAndCommitTheirValuesAsTheyArrive) {
     ASSERT_TRUE(sheet);
     std::vector<std::string> titles;
     for (int i = 0; i < sheet->numberOfButtons(); ++i) titles.push_back(sheet->buttonTitleAtIndex(i).value_or("?"));
-    EXPECT_EQ(titles, (std::vector<std::string>{"1.5小时 2次", "(null)小时 (null)次", "<null>小时 4次", flowText("Cancel")}));
+    EXPECT_EQ(titles, (std::vector<std::string>{"1.5小时 2次", "(null)小时 (null)次", "<null>小时 4次", topPlacementText("Cancel")}));
     free->actionSheetClickedButtonAtIndex(*sheet, 1);
     sheet->dismissWithClickedButtonIndexAnimated(3, false);
     EXPECT_EQ(free->freeTimesLabel->text(), "您有(null)次免费置顶");
@@ -383,7 +356,7 @@ TEST_F(TopPlacementFlowTest, TheEntryOpensTheScreenTheStateCodeAsksFor) {
         EXPECT_EQ(screen->delegate.lock(), opener);
         EXPECT_EQ(screen->stickyPostReqInfo->stickyPostState, c.state);
         EXPECT_TRUE(rootNav->viewControllers().front()->hidesBottomBarWhenPushed);
-        EXPECT_EQ(pushed->title(), flowText("business_stickypost_title"));
+        EXPECT_EQ(pushed->title(), topPlacementText("business_stickypost_title"));
     }
     EXPECT_EQ(http.requestsTo(IMStickyPostProxy::kInfoPath).size(), 4u);
 }
@@ -425,7 +398,7 @@ TEST_F(TopPlacementFlowTest, TheStateScreenShowsThePageOfItsStateCode) {
 
 TEST_F(TopPlacementFlowTest, AStateScreenOpenedWithAnotherCodeBuildsNoPageAndDropsTheRecord) {
     showRoot();
-    auto screen = IMStickyPostWithStateViewController::initWithStickyPostReqInfo(flowPost(3));
+    auto screen = IMStickyPostWithStateViewController::initWithStickyPostReqInfo(topPlacementPost(3));
     rootNav->pushViewController(screen, false);
     settle();
     IMUIUtility::hideLoading();
@@ -481,7 +454,7 @@ TEST_F(TopPlacementFlowTest, ACancelAsksPostsAndTwoSecondsLaterTellsTheOpenerAnd
         EXPECT_EQ(rootNav->viewControllers().size(), 2u);
         settle(1.0);
         EXPECT_FALSE(IMUIUtility::loadingView());
-        EXPECT_EQ(hintText(), flowText("business_stickypost_state_cancelsuccess"));
+        EXPECT_EQ(hintText(), topPlacementText("business_stickypost_state_cancelsuccess"));
         EXPECT_EQ(opener->events, std::vector<std::string>{"cancel 30001 -1"});
         EXPECT_EQ(rootNav->viewControllers().size(), 1u);
     }

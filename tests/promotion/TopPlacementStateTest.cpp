@@ -24,26 +24,10 @@
 
 namespace {
 
-std::string topStateText(const char* key) { return fd::Bundle::main().localizedString(key); }
-
 // Milliseconds of a wall time in the device zone ("2026-12-18 15:30").
 int64_t topStateMs(const char* wall) {
     return static_cast<int64_t>(*fd::DateFormatter("yyyy-MM-dd HH:mm").parse(wall) * 1000);
 }
-
-// What the flow told its opener.
-struct TopStateOpener : IMStickyPostDelegate {
-    std::vector<std::string> events;
-    void proLongStickyPostSuccessWithStickyPostState(const IMStickyPostReqInfo& p, int64_t s) override {
-        events.push_back("prolong " + p.postId + " " + std::to_string(s));
-    }
-    void editPlanStickyPostSuccessWithStickyPostState(const IMStickyPostReqInfo& p, int64_t s) override {
-        events.push_back("edit " + p.postId + " " + std::to_string(s));
-    }
-    void submitStickyPostSuccessWithStickyPostState(const IMStickyPostReqInfo& p, int64_t s) override {
-        events.push_back("new " + p.postId + " " + std::to_string(s));
-    }
-};
 
 // A host screen of the test's own: fetches the placement in force through its proxy, shows the
 // page its state code calls for and hands the record on; notes the cancel outcome.
@@ -89,14 +73,6 @@ public:
     }
 };
 
-std::shared_ptr<IMStickyPostReqInfo> topStatePost(int64_t state) {
-    auto info = std::make_shared<IMStickyPostReqInfo>();
-    info->postId = "30001";
-    info->postTitle = "服务员";
-    info->stickyPostState = state;
-    return info;
-}
-
 std::shared_ptr<IMStickyPostStateDataModel> topStateRecord(const std::string& json) {
     return IMBaseObjectModel::initWithDictionary<IMStickyPostStateDataModel>(fd::Value::parse(json));
 }
@@ -120,7 +96,7 @@ protected:
     // read from the local service.
     std::shared_ptr<TopStateHost> openHost(int64_t state) {
         showRoot();
-        auto host = std::make_shared<TopStateHost>(topStatePost(state));
+        auto host = std::make_shared<TopStateHost>(topPlacementPost(state));
         host->delegate = opener;
         rootNav->pushViewController(host, false);
         settle();
@@ -136,7 +112,7 @@ protected:
         return ui::Renderer::saveScreenshotIfRequested(*window, name);
     }
 
-    std::shared_ptr<TopStateOpener> opener = std::make_shared<TopStateOpener>();
+    std::shared_ptr<TopPlacementOpener> opener = std::make_shared<TopPlacementOpener>();
 };
 
 TEST_F(TopPlacementStateTest, ThePlanPageShowsThePlanFromItsProjectDay) {
@@ -151,7 +127,7 @@ TEST_F(TopPlacementStateTest, ThePlanPageShowsThePlanFromItsProjectDay) {
     EXPECT_EQ(page->startTimeValueLabel->text(), "2026-12-18");
     EXPECT_EQ(page->endTimeValueLabel->text(), "2026-12-24");
     EXPECT_EQ(page->timeValueLabel->text(), "每天 8:00-10:00");
-    EXPECT_EQ(page->editPlanStickyPost->dataItemDescLabel->text(), topStateText("business_stickypost_state_editdesc"));
+    EXPECT_EQ(page->editPlanStickyPost->dataItemDescLabel->text(), topPlacementText("business_stickypost_state_editdesc"));
     picture("top-placement-state-plan");
 
     // The first day is the plan's, not the start of the record.
@@ -192,7 +168,7 @@ TEST_F(TopPlacementStateTest, TheImmediatePageJoinsTwelveHourTimesAndHidesProlon
 }
 
 TEST_F(TopPlacementStateTest, TheSuffixFollowsWherePostIsPlacedTenPointsOn) {
-    auto page = IMStickyPostStateWithNowAndFree::initWithStickyPostReqInfo(topStatePost(0));
+    auto page = IMStickyPostStateWithNowAndFree::initWithStickyPostReqInfo(topPlacementPost(0));
     EXPECT_TRUE(page->pageSuffixLabel->isHidden());
     double lastX = 0;
     for (const char* cateDesc : {"京", "北京 餐饮", "北京 餐饮 服务员 全职"}) {
@@ -221,17 +197,17 @@ TEST_F(TopPlacementStateTest, CancelAsksWithThePagesQuestionAndSendsOneRequestOn
         ASSERT_TRUE(ui::drive::tap(*host->page->cancelStickyPostButton));
         ASSERT_TRUE(IMUIUtility::currentAlert());
         EXPECT_EQ(IMUIUtility::currentAlert()->title(), c.question);
-        ASSERT_TRUE(ui::drive::tapAlertButton(topStateText("business_stickypost_tip_no")));
+        ASSERT_TRUE(ui::drive::tapAlertButton(topPlacementText("business_stickypost_tip_no")));
         settle();
         EXPECT_EQ(http.requestsTo(IMStickyPostProxy::kCancelPath).size(), before);
 
         ASSERT_TRUE(ui::drive::tap(*host->page->cancelStickyPostButton));
-        ASSERT_TRUE(ui::drive::tapAlertButton(topStateText("business_stickypost_tip_yes")));
+        ASSERT_TRUE(ui::drive::tapAlertButton(topPlacementText("business_stickypost_tip_yes")));
         settle();
         EXPECT_EQ(http.requestsTo(IMStickyPostProxy::kCancelPath).size(), before + 1);
         EXPECT_EQ(topSent(IMStickyPostProxy::kCancelPath),
                   (std::vector<std::pair<std::string, std::string>>{{"infoId", "30001"}, {"topType", std::to_string(c.state)}}));
-        EXPECT_EQ(host->outcomes, std::vector<std::string>{"loading, cancelled " + topStateText("business_stickypost_state_cancelsuccess")});
+        EXPECT_EQ(host->outcomes, std::vector<std::string>{"loading, cancelled " + topPlacementText("business_stickypost_state_cancelsuccess")});
         EXPECT_EQ(top.placement(kDemoUid, "30001"), "");
     }
 }
@@ -246,7 +222,7 @@ TEST_F(TopPlacementStateTest, ProlongingTellsZeroAndLandsUnderTheStateScreen) {
     EXPECT_FALSE(IMUIUtility::loadingView());
     auto prolong = topScreen<IMStickyPostWithProlongViewController>();
     ASSERT_TRUE(prolong);
-    EXPECT_EQ(prolong->title(), topStateText("business_stickypost_continue_title"));
+    EXPECT_EQ(prolong->title(), topPlacementText("business_stickypost_continue_title"));
     EXPECT_TRUE(host->hidesBottomBarWhenPushed);
     auto view = prolong->stickyPostView;
     EXPECT_EQ(view->optionType, IMStickyPostOption::kChange);
@@ -281,7 +257,7 @@ TEST_F(TopPlacementStateTest, EditingAPlanOffersNoCouponsTellsFourAndLandsUnderT
     settle();
     auto edit = topScreen<IMStickyPostWtihEditPlanViewController>();
     ASSERT_TRUE(edit);
-    EXPECT_EQ(edit->title(), topStateText("business_stickypost_editplan_title"));
+    EXPECT_EQ(edit->title(), topPlacementText("business_stickypost_editplan_title"));
     auto view = edit->stickyPostView;
     EXPECT_EQ(view->optionType, IMStickyPostOption::kChange);
     EXPECT_FALSE(view->isShowCoupon());
@@ -337,14 +313,14 @@ TEST_F(TopPlacementStateTest, AFailedHourListOffersARetryThatFillsTheViewOnce) {
 
 TEST_F(TopPlacementStateTest, APageWhoseStateScreenHasGoneSendsNothingAndShowsNoLoadingView) {
     showRoot();
-    auto page = IMStickyPostStateWithPlan::initWithStickyPostReqInfo(topStatePost(IMStickyPostCode::kPlanned));
+    auto page = IMStickyPostStateWithPlan::initWithStickyPostReqInfo(topPlacementPost(IMStickyPostCode::kPlanned));
     {
         auto proxy = std::make_shared<IMStickyPostProxy>();
         page->setStickyPostProxy(proxy);
     }
     page->setStickyPostStateDM(topStateRecord(R"({"cancelMsg":"确定取消吗？"})"));
     page->cancelStickyPostHander();
-    ASSERT_TRUE(ui::drive::tapAlertButton(topStateText("business_stickypost_tip_yes")));
+    ASSERT_TRUE(ui::drive::tapAlertButton(topPlacementText("business_stickypost_tip_yes")));
     settle();
     EXPECT_FALSE(IMUIUtility::loadingView());
     EXPECT_TRUE(http.requestsTo(IMStickyPostProxy::kCancelPath).empty());

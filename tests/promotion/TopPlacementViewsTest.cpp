@@ -18,30 +18,6 @@
 
 namespace {
 
-// What the flow told its opener.
-struct TopViewOpener : IMStickyPostDelegate {
-    std::vector<std::string> events;
-    void submitStickyPostSuccessWithStickyPostState(const IMStickyPostReqInfo& p, int64_t s) override {
-        events.push_back("new " + p.postId + " " + std::to_string(s));
-    }
-    void proLongStickyPostSuccessWithStickyPostState(const IMStickyPostReqInfo& p, int64_t s) override {
-        events.push_back("prolong " + p.postId + " " + std::to_string(s));
-    }
-    void editPlanStickyPostSuccessWithStickyPostState(const IMStickyPostReqInfo& p, int64_t s) override {
-        events.push_back("edit " + p.postId + " " + std::to_string(s));
-    }
-};
-
-std::string topViewText(const char* key) { return fd::Bundle::main().localizedString(key); }
-
-std::shared_ptr<IMStickyPostReqInfo> topViewPost(int64_t state = -1) {
-    auto info = std::make_shared<IMStickyPostReqInfo>();
-    info->postId = "30001";
-    info->postTitle = "服务员";
-    info->stickyPostState = state;
-    return info;
-}
-
 template <class Model>
 std::vector<std::shared_ptr<Model>> topViewModels(const std::string& json) {
     std::vector<std::shared_ptr<Model>> out;
@@ -84,7 +60,7 @@ protected:
     std::shared_ptr<IMBaseViewController> showHost(int depth = 2) {
         auto screen = showRoot();
         for (int i = 1; i < depth; ++i) {
-            screen = std::make_shared<IMStickyPostBaseViewController>(topViewPost());
+            screen = std::make_shared<IMStickyPostBaseViewController>(topPlacementPost());
             rootNav->pushViewController(screen, false);
             ui::drive::advance(0.5);
         }
@@ -99,12 +75,12 @@ protected:
     }
     size_t commits() const { return http.requestsTo(IMStickyPostProxy::kCommitPath).size(); }
 
-    std::shared_ptr<TopViewOpener> opener = std::make_shared<TopViewOpener>();
+    std::shared_ptr<TopPlacementOpener> opener = std::make_shared<TopPlacementOpener>();
 };
 
 TEST_F(TopPlacementViewsTest, APlanIsQuotedAtOnceAndAShortfallIsRechargedBeforeTheCommit) {
     auto host = showHost();
-    auto view = IMStickyPostWithPlan::initWithStickyPostReqInfo(topViewPost());
+    auto view = IMStickyPostWithPlan::initWithStickyPostReqInfo(topPlacementPost());
     place(view, host);
     top.setCost("30");
     balances->setBalance(kDemoUid, 12.5);
@@ -154,7 +130,7 @@ TEST_F(TopPlacementViewsTest, APlanIsQuotedAtOnceAndAShortfallIsRechargedBeforeT
 
 TEST_F(TopPlacementViewsTest, QuotesRoundToHundredthsAndCouponsCommitInWholeYuan) {
     auto host = showHost();
-    auto view = IMStickyPostWithPlan::initWithStickyPostReqInfo(topViewPost());
+    auto view = IMStickyPostWithPlan::initWithStickyPostReqInfo(topPlacementPost());
     place(view, host);
     top.setCost("0.125");
     view->setPlanItems(topViewModels<IMStickyPostPlanDataModel>(R"([{"key":1,"value":"早"}])"));
@@ -180,7 +156,7 @@ TEST_F(TopPlacementViewsTest, EditingAPlanWithoutCouponsPopsBackPastTheStateScre
     top.setPlacement(kDemoUid, "30001", 4, 1766102400000, 1766620800000);
     auto host = showHost(3);
     ASSERT_EQ(rootNav->viewControllers().size(), 3u);
-    auto view = IMStickyPostWithPlan::initWithStickyPostReqInfo(topViewPost(4));
+    auto view = IMStickyPostWithPlan::initWithStickyPostReqInfo(topPlacementPost(4));
     place(view, host);
     view->optionType = 2;
     view->setIsShowCoupon(false);
@@ -199,7 +175,7 @@ TEST_F(TopPlacementViewsTest, EditingAPlanWithoutCouponsPopsBackPastTheStateScre
 
 TEST_F(TopPlacementViewsTest, TheSecondOfThreeOffersIsChosenAndItsPriceDecidesTheShortfall) {
     auto host = showHost();
-    auto view = IMStickyPostWithNow::initWithStickyPostReqInfo(topViewPost());
+    auto view = IMStickyPostWithNow::initWithStickyPostReqInfo(topPlacementPost());
     place(view, host);
     view->setImmediatalyItems(topViewModels<IMStickyPostImmediatelyDataMoel>(
         R"([{"period":24,"price":"9.9"},{"period":72,"price":"25"},{"period":168,"price":"50"}])"));
@@ -211,7 +187,7 @@ TEST_F(TopPlacementViewsTest, TheSecondOfThreeOffersIsChosenAndItsPriceDecidesTh
     ASSERT_TRUE(sheet);
     std::vector<std::string> titles;
     for (int i = 0; i < sheet->numberOfButtons(); ++i) titles.push_back(sheet->buttonTitleAtIndex(i).value_or("?"));
-    EXPECT_EQ(titles, (std::vector<std::string>{"1天", "3天", "7天", topViewText("Cancel")}));
+    EXPECT_EQ(titles, (std::vector<std::string>{"1天", "3天", "7天", topPlacementText("Cancel")}));
     view->actionSheetClickedButtonAtIndex(*sheet, 0);
     view->actionSheetClickedButtonAtIndex(*sheet, 3);  // Cancel keeps the choice
     EXPECT_EQ(view->selectItem->period, 24);
@@ -246,7 +222,7 @@ TEST_F(TopPlacementViewsTest, TheSecondOfThreeOffersIsChosenAndItsPriceDecidesTh
 TEST_F(TopPlacementViewsTest, FewerThanThreeOffersChooseNothingAndProlongingPopsPastTheStateScreen) {
     top.setPlacement(kDemoUid, "30001", 0, 1766102400000, 1766188800000);
     auto host = showHost(3);
-    auto view = IMStickyPostWithNow::initWithStickyPostReqInfo(topViewPost(0));
+    auto view = IMStickyPostWithNow::initWithStickyPostReqInfo(topPlacementPost(0));
     place(view, host);
     view->optionType = 2;
     view->setImmediatalyItems(topViewModels<IMStickyPostImmediatelyDataMoel>(R"([{"period":24,"price":"9.9"},{"period":72,"price":"25"}])"));
@@ -271,7 +247,7 @@ TEST_F(TopPlacementViewsTest, FewerThanThreeOffersChooseNothingAndProlongingPops
 
 TEST_F(TopPlacementViewsTest, AFailedCommitShowsTheServersTextAndKeepsTheChoice) {
     auto host = showHost();
-    auto view = IMStickyPostWithNow::initWithStickyPostReqInfo(topViewPost());
+    auto view = IMStickyPostWithNow::initWithStickyPostReqInfo(topPlacementPost());
     place(view, host);
     view->setImmediatalyItems(topViewModels<IMStickyPostImmediatelyDataMoel>(
         R"([{"period":24,"price":"9.9"},{"period":72,"price":"25"},{"period":168,"price":"50"}])"));
@@ -286,7 +262,7 @@ TEST_F(TopPlacementViewsTest, AFailedCommitShowsTheServersTextAndKeepsTheChoice)
 
 TEST_F(TopPlacementViewsTest, ABalanceGivenAsTextIsReckonedLikeANumber) {
     auto host = showHost();
-    auto view = IMStickyPostWithNow::initWithStickyPostReqInfo(topViewPost());
+    auto view = IMStickyPostWithNow::initWithStickyPostReqInfo(topPlacementPost());
     place(view, host);
     view->setImmediatalyItems(topViewModels<IMStickyPostImmediatelyDataMoel>(
         R"([{"period":24,"price":"9.9"},{"period":72,"price":"25"},{"period":168,"price":"50"}])"));
@@ -301,7 +277,7 @@ TEST_F(TopPlacementViewsTest, ABalanceGivenAsTextIsReckonedLikeANumber) {
 // moves the end to six days after it; every choice asks for a new quote with the new days.
 TEST_F(TopPlacementViewsTest, ThePickersBoundTheDaysAndANewStartMovesTheEnd) {
     auto host = showHost();
-    auto view = IMStickyPostWithPlan::initWithStickyPostReqInfo(topViewPost());
+    auto view = IMStickyPostWithPlan::initWithStickyPostReqInfo(topPlacementPost());
     place(view, host);
     const double now = fd::clock().now(), day = IMStickyPostWithPlan::kDay;
     view->setPlanItems(topViewModels<IMStickyPostPlanDataModel>(R"([{"key":7,"value":"早"}])"));
@@ -367,21 +343,21 @@ TEST_F(TopPlacementViewsTest, AViewTakenAwayAfterItsCommitStillFinishes) {
         SCOPED_TRACE(plan ? "plan" : "immediate");
         opener->events.clear();
         if (plan) {  // the immediate placement made first goes
-            proxy.cancelStickyPostWithStickyPostReqInfo(*topViewPost(0));
+            proxy.cancelStickyPostWithStickyPostReqInfo(*topPlacementPost(0));
             settle();
             ASSERT_EQ(top.placement(kDemoUid, "30001"), "");
         }
         auto host = showHost();
         std::shared_ptr<IMStickyPostBase> view;
         if (plan) {
-            auto p = IMStickyPostWithPlan::initWithStickyPostReqInfo(topViewPost());
+            auto p = IMStickyPostWithPlan::initWithStickyPostReqInfo(topPlacementPost());
             place(p, host);
             p->setPlanItems(topViewModels<IMStickyPostPlanDataModel>(R"([{"key":2,"value":"午"}])"));
             settle();
             p->submitClickHander();
             view = p;
         } else {
-            auto n = IMStickyPostWithNow::initWithStickyPostReqInfo(topViewPost());
+            auto n = IMStickyPostWithNow::initWithStickyPostReqInfo(topPlacementPost());
             place(n, host);
             n->setImmediatalyItems(topViewModels<IMStickyPostImmediatelyDataMoel>(
                 R"([{"period":24,"price":"9.9"},{"period":72,"price":"25"},{"period":168,"price":"50"}])"));
