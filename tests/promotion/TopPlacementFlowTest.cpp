@@ -103,6 +103,19 @@ protected:
         auto* hint = IMUIUtility::hintView();
         return hint ? hint->detailsLabelText() + hint->labelText() : "<none>";
     }
+    // The loading view stays a second on the pushed screen; a second later the hint with the
+    // text, the one event to the opener and the pop.
+    void expectDoneAfterWait(const char* hintKey, const std::string& event) {
+        settle(1.0);
+        EXPECT_TRUE(IMUIUtility::loadingView());
+        EXPECT_TRUE(opener->events.empty());
+        EXPECT_EQ(rootNav->viewControllers().size(), 2u);
+        settle(1.0);
+        EXPECT_FALSE(IMUIUtility::loadingView());
+        EXPECT_EQ(hintText(), topPlacementText(hintKey));
+        EXPECT_EQ(opener->events, std::vector<std::string>{event});
+        EXPECT_EQ(rootNav->viewControllers().size(), 1u);
+    }
 
     std::shared_ptr<TopPlacementOpener> opener = std::make_shared<TopPlacementOpener>();
 };
@@ -261,15 +274,7 @@ TEST_F(TopPlacementFlowTest, TheFreeViewShowsTheChosenOfferAndCommitsItsHours) {
                                                                {"stateId", "-1"}, {"topType", "2"},
                                                                {"userId", std::to_string(kDemoUid)}}));
     // The loading view stays through the wait; then the hint, the opener and the pop.
-    settle(1.0);
-    EXPECT_TRUE(IMUIUtility::loadingView());
-    EXPECT_TRUE(opener->events.empty());
-    EXPECT_EQ(rootNav->viewControllers().size(), 2u);
-    settle(1.0);
-    EXPECT_FALSE(IMUIUtility::loadingView());
-    EXPECT_EQ(hintText(), topPlacementText("business_stickypost_create_success"));
-    EXPECT_EQ(opener->events, std::vector<std::string>{"new 30001 2"});
-    EXPECT_EQ(rootNav->viewControllers().size(), 1u);
+    expectDoneAfterWait("business_stickypost_create_success", "new 30001 2");
     EXPECT_EQ(nlohmann::json::parse(top.placement(kDemoUid, "30001"))["toptype"], 2);
 }
 
@@ -447,16 +452,7 @@ TEST_F(TopPlacementFlowTest, ACancelAsksPostsAndTwoSecondsLaterTellsTheOpenerAnd
         EXPECT_EQ(topSent(IMStickyPostProxy::kCancelPath),
                   (std::vector<std::pair<std::string, std::string>>{{"infoId", "30001"}, {"topType", std::to_string(c.state)}}));
         EXPECT_EQ(top.placement(kDemoUid, "30001"), "");
-        // The loading view stays through the wait.
-        settle(1.0);
-        EXPECT_TRUE(IMUIUtility::loadingView());
-        EXPECT_TRUE(opener->events.empty());
-        EXPECT_EQ(rootNav->viewControllers().size(), 2u);
-        settle(1.0);
-        EXPECT_FALSE(IMUIUtility::loadingView());
-        EXPECT_EQ(hintText(), topPlacementText("business_stickypost_state_cancelsuccess"));
-        EXPECT_EQ(opener->events, std::vector<std::string>{"cancel 30001 -1"});
-        EXPECT_EQ(rootNav->viewControllers().size(), 1u);
+        expectDoneAfterWait("business_stickypost_state_cancelsuccess", "cancel 30001 -1");
     }
 }
 
