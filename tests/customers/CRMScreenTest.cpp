@@ -1,7 +1,5 @@
-#include "CardTestSupport.h"
+#include "CustomersPeerTest.h"
 
-#include "base/net/HttpTransport.h"
-#include "base/net/ServiceHosts.h"
 #include "customers/card/IMCRMAddPeopleViewController.h"
 #include "customers/crm/IMCRMEmptyView.h"
 #include "customers/crm/IMCRMViewController.h"
@@ -9,13 +7,10 @@
 #include "customers/crm/IMSmartRecommendViewController.h"
 #include "customers/people/IMPeopleListViewController.h"
 #include "foundation/UrlOpener.h"
-#include "peers/http/DefaultReplies.h"
-#include "peers/http/HttpPeer.h"
 #include "render/Renderer.h"
 #include "services/AddressBook.h"
 #include "ui/Keyboard.h"
 #include "ui/Label.h"
-#include "ui/MessageComposeViewController.h"
 #include "ui/TabBar.h"
 #include "ui/TabBarController.h"
 
@@ -31,10 +26,10 @@ const std::vector<fd::AddressBookPerson> kCrmThreePeople = {
 }  // namespace
 
 // The customer screen at the root of the second tab of a tab bar of the test's own.
-class CRMScreenTest : public CustomersTest {
+class CRMScreenTest : public CustomersPeerTest {
 protected:
     void SetUp() override {
-        CustomersTest::SetUp();
+        CustomersPeerTest::SetUp();
         fd::AddressBook::shared().reset();
         fd::UrlOpener::shared().clear();
         screen = IMCRMViewController::init();
@@ -50,24 +45,13 @@ protected:
         ui::drive::settle();
     }
     void TearDown() override {
-        if (peerStarted) {
-            peer.releaseHeld();
-            fd::RunLoop::main().runUntil([] { return HttpTransport::shared().runningCount() == 0; }, 5);
-            peer.stop();
-        }
+        stopPeer();
         tabs.reset();
         crmNavigation.reset();
         screen.reset();
         fd::AddressBook::shared().reset();
         fd::UrlOpener::shared().clear();
-        CustomersTest::TearDown();
-    }
-    void startPeer() {
-        peer::installDefaultReplies(peer);
-        ASSERT_GT(peer.start(), 0);
-        ServiceHosts::shared().pointAllAt(peer.baseUrl());
-        ui::MessageComposeViewController::setCanSendText(true);
-        peerStarted = true;
+        CustomersPeerTest::TearDown();
     }
     // Taps a tab by its title and waits until the address book's read is over.
     bool tapTab(const std::string& title) {
@@ -132,8 +116,6 @@ protected:
     std::shared_ptr<IMCRMViewController> screen;
     std::shared_ptr<ui::NavigationController> crmNavigation;
     std::shared_ptr<ui::TabBarController> tabs;
-    peer::HttpPeer peer;
-    bool peerStarted = false;
 };
 
 TEST_F(CRMScreenTest, RefusedBookShowsTheEmptyViewUntilAReadOnAppearingGivesContacts) {

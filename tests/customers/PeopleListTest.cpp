@@ -1,17 +1,12 @@
-#include "CardTestSupport.h"
+#include "CustomersPeerTest.h"
 
-#include "base/net/HttpTransport.h"
-#include "base/net/ServiceHosts.h"
 #include "customers/people/IMIconBtnView.h"
 #include "customers/people/IMPeopleListViewController.h"
 #include "foundation/NotificationCenter.h"
-#include "peers/http/DefaultReplies.h"
-#include "peers/http/HttpPeer.h"
 #include "posting/customers/IMUserMsgListViewCtr.h"
 #include "render/Renderer.h"
 #include "ui/Button.h"
 #include "ui/Label.h"
-#include "ui/MessageComposeViewController.h"
 #include "ui/ProgressHUD.h"
 #include "widgets/badge/IMBadgeView.h"
 #include "widgets/IMAlertView.h"
@@ -24,30 +19,19 @@ const std::unordered_map<std::string, std::string> kPeopleFiveNames = {
     {"13800000001", "Alice"}, {"13800000002", "李四"},       {"13800000003", "张三"},
     {"13800000004", "王五"},  {"13800000005", "赵:六"}};
 
-class PeopleListTest : public CustomersTest {
+class PeopleListTest : public CustomersPeerTest {
 protected:
     void SetUp() override {
-        CustomersTest::SetUp();
+        CustomersPeerTest::SetUp();
         opener = std::make_shared<IMBaseViewController>();
         navigation->pushViewController(opener, false);
         ui::drive::settle();
     }
     void TearDown() override {
-        if (peerStarted) {
-            peer.releaseHeld();
-            fd::RunLoop::main().runUntil([] { return HttpTransport::shared().runningCount() == 0; }, 5);
-            peer.stop();
-        }
+        stopPeer();
         list.reset();
         opener.reset();
-        CustomersTest::TearDown();
-    }
-    void startPeer() {
-        peer::installDefaultReplies(peer);
-        ASSERT_GT(peer.start(), 0);
-        ServiceHosts::shared().pointAllAt(peer.baseUrl());
-        ui::MessageComposeViewController::setCanSendText(true);
-        peerStarted = true;
+        CustomersPeerTest::TearDown();
     }
     void open(std::shared_ptr<IMPeopleListViewController> made, unsigned style) {
         list = std::move(made);
@@ -74,8 +58,6 @@ protected:
 
     std::shared_ptr<IMBaseViewController> opener;
     std::shared_ptr<IMPeopleListViewController> list;
-    peer::HttpPeer peer;
-    bool peerStarted = false;
 };
 
 TEST_F(PeopleListTest, SelectAllThenImportStoresFiveCardsInListOrderAndReturns) {
