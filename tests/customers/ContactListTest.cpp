@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <optional>
 
 namespace {
 
@@ -18,6 +19,24 @@ protected:
         std::vector<std::string> out;
         for (const auto& c : contacts) out.push_back(c.name);
         return out;
+    }
+
+    // Whether an asynchronous read has answered, and what.
+    struct Read {
+        bool done = false;
+        std::optional<IMContactBook> result;
+    };
+    // An asynchronous read of a book listing Alice that answers only when told.
+    static std::shared_ptr<Read> startLaterAnsweredRead() {
+        auto& book = fd::AddressBook::shared();
+        book.setPeople({{"", "", "Alice", {"1"}}});
+        book.setAnswersLater(true);
+        auto read = std::make_shared<Read>();
+        IMContactList::readAddressBookAsync([read](std::optional<IMContactBook> contacts) {
+            read->done = true;
+            read->result = std::move(contacts);
+        });
+        return read;
     }
 };
 
@@ -67,39 +86,25 @@ TEST_F(ContactListTest, RefusedOrUnavailableBookGivesNothing) {
 
 TEST_F(ContactListTest, ReadWaitsOffMainForTheLaterAnswerAndReturnsOnMain) {
     auto& book = fd::AddressBook::shared();
-    book.setPeople({{"", "", "Alice", {"1"}}});
-    book.setAnswersLater(true);
-    bool done = false;
-    std::optional<IMContactBook> result;
-    IMContactList::readAddressBookAsync([&](std::optional<IMContactBook> contacts) {
-        done = true;
-        result = std::move(contacts);
-    });
+    auto read = startLaterAnsweredRead();
     ASSERT_TRUE(fd::RunLoop::main().runUntil([&] { return book.pendingRequestCount() == 1; }));
     fd::RunLoop::main().runUntilIdle();
-    EXPECT_FALSE(done);
+    EXPECT_FALSE(read->done);
     book.answerPendingRequests();
-    ASSERT_TRUE(fd::RunLoop::main().runUntil([&] { return done; }));
-    ASSERT_TRUE(result);
-    EXPECT_EQ(names(result->contacts), std::vector<std::string>{"Alice"});
+    ASSERT_TRUE(fd::RunLoop::main().runUntil([&] { return read->done; }));
+    ASSERT_TRUE(read->result);
+    EXPECT_EQ(names(read->result->contacts), std::vector<std::string>{"Alice"});
     EXPECT_EQ(book.calls(), (std::vector<std::string>{"open", "requestAccess", "people"}));
 }
 
 TEST_F(ContactListTest, ResetAnswersAWaitingReadAsRefused) {
     auto& book = fd::AddressBook::shared();
-    book.setPeople({{"", "", "Alice", {"1"}}});
-    book.setAnswersLater(true);
-    bool done = false;
-    std::optional<IMContactBook> result;
-    IMContactList::readAddressBookAsync([&](std::optional<IMContactBook> contacts) {
-        done = true;
-        result = std::move(contacts);
-    });
+    auto read = startLaterAnsweredRead();
     ASSERT_TRUE(fd::RunLoop::main().runUntil([&] { return book.pendingRequestCount() == 1; }));
     book.reset();
     EXPECT_EQ(book.pendingRequestCount(), 0u);
-    ASSERT_TRUE(fd::RunLoop::main().runUntil([&] { return done; }));
-    EXPECT_FALSE(result);  // the reset book lists no one
+    ASSERT_TRUE(fd::RunLoop::main().runUntil([&] { return read->done; }));
+    EXPECT_FALSE(read->result);  // the reset book lists no one
 }
 
 }  // namespace
