@@ -3,7 +3,6 @@
 
 #include "account/IMLoginProxy.h"
 #include "foundation/NotificationCenter.h"
-#include "peers/http/FreePort.h"
 #include "ui/ApplicationHost.h"
 
 #include <gtest/gtest.h>
@@ -18,6 +17,7 @@
 #include <sstream>
 #include <string>
 #include <vector>
+#include "tests/support/ScenarioRun.h"
 #include "tests/support/TesselProgram.h"
 
 namespace fs = std::filesystem;
@@ -65,11 +65,8 @@ TEST(DeskScenario, FreshStartLogsInAndLandsOnTheDesk) {
     const char* source = std::getenv("TESSEL_SOURCE_DIR");
     ASSERT_TRUE(source);
     const fs::path scenario = fs::path(source) / "tests/desk/desk.scenario";
-    const fs::path dir = fs::temp_directory_path() / ("tessel-desk-" + std::to_string(::getpid()));
-    fs::remove_all(dir);
-    fs::create_directories(dir / "home");
+    const fs::path dir = scenarioFolder("desk");
     const fs::path config = dir / "tessel.json";
-    std::ofstream(config) << peer::localServerSettings(peer::freePort(), peer::freePort());
     const fs::path before = fs::current_path();
     fs::current_path(dir);
 

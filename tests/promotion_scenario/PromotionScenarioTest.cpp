@@ -1,9 +1,9 @@
 #include "apps/tessel/LocalPeers.h"
 #include "apps/tessel/Runner.h"
 
-#include "peers/http/FreePort.h"
 #include "peers/http/HttpExchange.h"
 #include "peers/http/PayCentreService.h"
+#include "tests/support/ScenarioRun.h"
 
 #include <gtest/gtest.h>
 
@@ -38,11 +38,8 @@ std::map<std::string, std::string> promotionQuery(const peer::HttpExchange& requ
 TEST(PromotionScenario, APositionsPaidServicePageAndItsPayCommand) {
     const char* source = std::getenv("TESSEL_SOURCE_DIR");
     ASSERT_TRUE(source);
-    const fs::path dir = fs::temp_directory_path() / ("tessel-promotion-" + std::to_string(::getpid()));
-    fs::remove_all(dir);
-    fs::create_directories(dir / "home");
+    const fs::path dir = scenarioFolder("promotion");
     const fs::path config = dir / "tessel.json";
-    std::ofstream(config) << peer::localServerSettings(peer::freePort(), peer::freePort());
     const fs::path before = fs::current_path();
     fs::current_path(dir);
 

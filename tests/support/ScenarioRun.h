@@ -29,6 +29,17 @@ struct ScenarioRun {
     }
 };
 
+// A fresh folder for a scenario run, tessel-NAME-PID in the temporary folder, with an empty "home"
+// and a "tessel.json" that puts the local peers on free ports.
+inline std::filesystem::path scenarioFolder(const std::string& name) {
+    namespace fs = std::filesystem;
+    const fs::path dir = fs::temp_directory_path() / ("tessel-" + name + "-" + std::to_string(::getpid()));
+    fs::remove_all(dir);
+    fs::create_directories(dir / "home");
+    std::ofstream(dir / "tessel.json") << peer::localServerSettings(peer::freePort(), peer::freePort());
+    return dir;
+}
+
 // `prepare` may put files the scenario reads into its folder first.
 inline ScenarioRun runScenario(const std::string& scenario, const std::string& name,
                                const std::function<void(const std::filesystem::path& dir)>& prepare = {}) {
@@ -39,11 +50,8 @@ inline ScenarioRun runScenario(const std::string& scenario, const std::string& n
         ADD_FAILURE() << "TESSEL_SOURCE_DIR and TESSEL_PROGRAM must be set (ctest sets them)";
         return run;
     }
-    run.dir = fs::temp_directory_path() / ("tessel-" + name + "-" + std::to_string(::getpid()));
-    fs::remove_all(run.dir);
-    fs::create_directories(run.dir / "home");
+    run.dir = scenarioFolder(name);
     const fs::path config = run.dir / "tessel.json";
-    std::ofstream(config) << peer::localServerSettings(peer::freePort(), peer::freePort());
     if (prepare) prepare(run.dir);
     const fs::path said = run.dir / "said.txt";
     const std::string command = "cd '" + run.dir.string() + "' && " + tesselProgram() + " --headless --home '" +
