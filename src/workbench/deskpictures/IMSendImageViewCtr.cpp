@@ -13,6 +13,7 @@
 #include "foundation/Log.h"
 #include "foundation/MainQueue.h"
 #include "pictures/IMAlbumViewController.h"
+#include "pictures/PictureFiles.h"
 #include "pictures/VzPhoto.h"
 #include "pictures/VzPhotoBrowser.h"
 #include "storage/files/IMLocalFileManager.h"
@@ -43,25 +44,6 @@ std::string userIdText() { return std::to_string(IMMemMgr::sharedInstance().uid_
 std::vector<uint8_t> readFile(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-// Written beside the target, then renamed over it.
-bool writeAtomically(const std::string& path, const std::vector<uint8_t>& bytes) {
-    const std::string temporary = path + ".part";
-    bool written = false;
-    {
-        std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-        out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-        written = static_cast<bool>(out.flush());
-    }
-    std::error_code error;
-    if (written) fs::rename(temporary, path, error);
-    if (!written || error) {
-        std::error_code ignored;
-        fs::remove(temporary, ignored);
-        return false;
-    }
-    return true;
 }
 
 double areaHeight() { return ui::Screen::main().size().height - 64 - kBarHeight; }
@@ -249,7 +231,7 @@ void IMSendImageViewCtr::imagePickerControllerDidFinishPickingMediaWithInfo(phot
     const std::string md5 =
         DataAdditions::to_md5(std::string_view(reinterpret_cast<const char*>(jpeg->data()), jpeg->size()));
     const std::string path = imageFolder() + "/" + md5 + ".jpg";
-    if (!writeAtomically(path, *jpeg)) {
+    if (!PictureFiles::writeAtomically(path, std::string(jpeg->begin(), jpeg->end()))) {
         FD_LOG("could not write the picture");
         return;
     }
