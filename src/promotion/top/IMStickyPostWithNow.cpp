@@ -130,12 +130,10 @@ void IMStickyPostWithNow::reqUserBalanceSuccess(const fd::Value& balance) {
     const int64_t coupons = couponSelectView->couponTotleMoney();
     const int64_t need = StickyPostPurchase::need(priceCents(), coupons, StickyPostPurchase::balanceCents(balance));
     if (need >= 1) {
-        IMUIUtility::hideLoading();
-        imReCharge = IMReCharge::initWithViewController(std::weak_ptr<ui::ViewController>(viewController()));
         auto self = std::static_pointer_cast<IMStickyPostWithNow>(shared_from_this());
-        imReCharge->delegate = std::shared_ptr<IMReChargeDelegate>(self, static_cast<IMReChargeDelegate*>(this));
-        imReCharge->imTesselReChargeWithMoneyWithMeridWithDesc("立即置顶充值", static_cast<float>(need) / 100.0f, "",
-                                                               "立即置顶充值");
+        imReCharge = StickyPostPurchase::recharge(std::weak_ptr<ui::ViewController>(viewController()),
+                                                  std::shared_ptr<IMReChargeDelegate>(self, static_cast<IMReChargeDelegate*>(this)),
+                                                  "立即置顶充值", need);
         return;
     }
     IMStickyPostReqDataModel request;

@@ -3,6 +3,7 @@
 #include "base/ValueReading.h"
 #include "foundation/Bundle.h"
 #include "foundation/Value.h"
+#include "widgets/IMUIUtility.h"
 #include "widgets/neighbours/IMReCharge.h"
 
 #include <algorithm>
@@ -42,6 +43,16 @@ std::string fillFormat(const std::string& key, const std::string& value) {
     for (const char* slot : {"%@", "%d"})
         if (auto at = text.find(slot); at != std::string::npos) return text.replace(at, 2, value);
     return text;
+}
+
+std::shared_ptr<IMReCharge> recharge(const std::weak_ptr<ui::ViewController>& host,
+                                     const std::shared_ptr<IMReChargeDelegate>& delegate, const std::string& name,
+                                     int64_t needCents) {
+    IMUIUtility::hideLoading();
+    auto imReCharge = IMReCharge::initWithViewController(host);
+    imReCharge->delegate = delegate;
+    imReCharge->imTesselReChargeWithMoneyWithMeridWithDesc(name, static_cast<float>(needCents) / 100.0f, "", name);
+    return imReCharge;
 }
 
 }  // namespace StickyPostPurchase

@@ -4,7 +4,12 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
+
+class IMReCharge;
+class IMReChargeDelegate;
+namespace ui { class ViewController; }
 
 // The sums of the buying views, in hundredths of a yuan.
 namespace StickyPostPurchase {
@@ -20,4 +25,9 @@ std::string couponText(size_t count, double couponCents, double priceCents);
 std::string shortNumber(float value);
 // The string table's format with "%@" or "%d" filled in.
 std::string fillFormat(const std::string& key, const std::string& value);
+// Hides the loading view and recharges what is still to pay (hundredths) over `host`, named
+// `name` as product and description; `delegate` hears the outcome.
+std::shared_ptr<IMReCharge> recharge(const std::weak_ptr<ui::ViewController>& host,
+                                     const std::shared_ptr<IMReChargeDelegate>& delegate, const std::string& name,
+                                     int64_t needCents);
 }  // namespace StickyPostPurchase
