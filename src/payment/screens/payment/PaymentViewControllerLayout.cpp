@@ -2,6 +2,7 @@
 #include "payment/screens/payment/PaymentViewController.h"
 
 #include "payment/orders/PayQvOrder.h"
+#include "payment/screens/ScreenLayout.h"
 #include "payment/tools/PayQvTools.h"
 #include "ui/Button.h"
 #include "ui/Image.h"
@@ -16,33 +17,15 @@ namespace payqv {
 
 namespace {
 
-const ui::Color kPaymentText = ui::Color::white(0x11 / 255.0);
-const ui::Color kPaymentGrey = ui::Color::white(0x99 / 255.0);
-const ui::Color kPaymentLine = ui::Color::white(0xD9 / 255.0);
+using screenlayout::kGrey;
 const ui::Color kPaymentOrange = ui::Color::rgba(0xED / 255.0, 0x6D / 255.0, 0x06 / 255.0);
 
 std::shared_ptr<ui::Label> paymentLabel(const ui::Rect& frame, const std::string& text, double size = 12,
-                                        ui::Color colour = kPaymentText) {
-    auto label = ui::make<ui::Label>(frame);
-    label->setText(text);
-    label->setFont(ui::Font::systemFont(size));
-    label->setTextColor(colour);
-    label->setBackgroundColor(ui::Color::clear());
-    return label;
+                                        ui::Color colour = screenlayout::kText) {
+    return screenlayout::label(frame, text, size, colour);
 }
 
-std::shared_ptr<ui::ImageView> paymentCard(const ui::Rect& frame) {
-    auto card = ui::make<ui::ImageView>(PayQvTools::resizableImage(PayQvTools::getImageFromBundle("bg")));
-    card->setFrame(frame);
-    card->setUserInteractionEnabled(true);
-    return card;
-}
-
-std::shared_ptr<ui::View> paymentLine(double y, double width) {
-    auto line = ui::make<ui::View>(ui::Rect{0, y, width, 0.5});
-    line->setBackgroundColor(kPaymentLine);
-    return line;
-}
+std::shared_ptr<ui::View> paymentLine(double y, double width) { return screenlayout::line({0, y, width, 0.5}); }
 
 // The height of a 12-point text wrapped in `width`, limited to 1000.
 double paymentTextHeight(const std::string& text, double width) {
@@ -53,20 +36,9 @@ double paymentTextHeight(const std::string& text, double width) {
 }  // namespace
 
 void PaymentViewController::configNav() {
-    if (payOrder && payOrder->titleFont) {
-        auto label = ui::make<ui::Label>(ui::Rect{0, 0, 80, 20});
-        label->setText(kTitleText);
-        label->setFont(*payOrder->titleFont);
-        label->setTextColor(payOrder->titleColor.value_or(ui::Color::whiteColor()));
-        label->setBackgroundColor(ui::Color::clear());
-        label->setTextAlignment(ui::TextAlignment::Center);
-        navigationItem().setTitleView(label);
-    } else {
-        auto image = ui::make<ui::ImageView>(PayQvTools::getImageFromBundle("title_view"));
-        image->setFrame({0, 0, 80, 18});
-        image->setContentMode(ui::ContentMode::ScaleAspectFit);
-        navigationItem().setTitleView(image);
-    }
+    navigationItem().setTitleView(screenlayout::titleView(payOrder ? payOrder->titleFont : std::nullopt,
+                                                          payOrder ? payOrder->titleColor : std::nullopt, kTitleText,
+                                                          "title_view", {0, 0, 80, 18}));
 }
 
 std::shared_ptr<ui::View> PaymentViewController::makeChannelRow(int tag, const char* icon, const char* title,
@@ -79,7 +51,7 @@ std::shared_ptr<ui::View> PaymentViewController::makeChannelRow(int tag, const c
     iconView->setFrame({10, 10.5, 29, 29});
     row->addSubview(iconView);
     row->addSubview(paymentLabel({44, 10, 200, 14}, title));
-    row->addSubview(paymentLabel({44, 27, 220, 11}, hint, 9, kPaymentGrey));
+    row->addSubview(paymentLabel({44, 27, 220, 11}, hint, 9, kGrey));
 
     std::weak_ptr<PaymentViewController> weak = std::static_pointer_cast<PaymentViewController>(shared_from_this());
     auto choose = [weak](ui::Control& sender) {
@@ -120,7 +92,7 @@ void PaymentViewController::configSubviews() {
     mainScrollView->addSubview(firstTitleLabel);
     const std::string product = payOrder && payOrder->productName ? *payOrder->productName : std::string();
     const double productHeight = std::ceil(paymentTextHeight(product, width - 20));
-    firstView = paymentCard({10, 27, width, productHeight + 75});
+    firstView = screenlayout::card({10, 27, width, productHeight + 75});
     firstView->addSubview(paymentLabel({10, 10, 100, 15}, "金额总计"));
     amountLabel_ = paymentLabel({width - 210, 8, 200, 18},
                                 payOrder && payOrder->orderMoney ? *payOrder->orderMoney : std::string(kNoAmount),
@@ -131,7 +103,7 @@ void PaymentViewController::configSubviews() {
     merNameLabel = paymentLabel({10, 45, width - 20, 15}, "");
     merNameLabel->setNumberOfLines(0);
     firstView->addSubview(merNameLabel);
-    proNameLabel = paymentLabel({10, 65, width - 20, productHeight}, product, 12, kPaymentGrey);
+    proNameLabel = paymentLabel({10, 65, width - 20, productHeight}, product, 12, kGrey);
     proNameLabel->setNumberOfLines(0);
     firstView->addSubview(proNameLabel);
     mainScrollView->addSubview(firstView);
@@ -142,7 +114,7 @@ void PaymentViewController::configSubviews() {
     if (payOrder && payOrder->isShowAccountInfo) {
         secondTitleLabel = paymentLabel({15, bottom + 12, 100, 15}, "账户信息");
         mainScrollView->addSubview(secondTitleLabel);
-        secondView = paymentCard({10, bottom + 29, width, 64});
+        secondView = screenlayout::card({10, bottom + 29, width, 64});
         checkBoxButton = ui::make<ui::Button>();
         checkBoxButton->setFrame({10, 10, 17, 15});
         checkBoxButton->setImage(PayQvTools::getImageFromBundle("checkbox_l"), ui::StateNormal);
@@ -195,7 +167,7 @@ void PaymentViewController::configSubviews() {
     };
     int rows = 0;
     for (const auto& c : channels) rows += c.shown ? 1 : 0;
-    thirdView = paymentCard({10, bottom + 29, width, 2.0 + 50 * rows});
+    thirdView = screenlayout::card({10, bottom + 29, width, 2.0 + 50 * rows});
     int row = 0;
     for (const auto& c : channels) {
         if (!c.shown) continue;
@@ -206,15 +178,7 @@ void PaymentViewController::configSubviews() {
     belowMerchant_.push_back(thirdTitleLabel);
     belowMerchant_.push_back(thirdView);
 
-    payButton = ui::make<ui::Button>();
-    payButton->setFrame({10, thirdView->frame().maxY() + 10, width, 43});
-    payButton->setBackgroundImage(PayQvTools::resizableImage(PayQvTools::getImageFromBundle("pay_button_new")),
-                                  ui::StateNormal);
-    payButton->setTitle("立即支付", ui::StateNormal);
-    payButton->setTitleColor(ui::Color::whiteColor(), ui::StateNormal);
-    payButton->setTitleColor(ui::Color::lightGray(), ui::StateHighlighted);
-    payButton->setTag(kPayButtonTag);
-    payButton->setEnabled(false);
+    payButton = screenlayout::payButton({10, thirdView->frame().maxY() + 10, width, 43}, kPayButtonTag);
     payButton->addTarget(
         this,
         [weak](ui::Control&) {

@@ -3,6 +3,7 @@
 
 #include "foundation/NotificationCenter.h"
 #include "payment/orders/PayQvRechargeOrder.h"
+#include "payment/screens/ScreenLayout.h"
 #include "payment/tools/PayQvTools.h"
 #include "ui/Button.h"
 #include "ui/GestureRecognizer.h"
@@ -18,44 +19,15 @@ namespace payqv {
 
 namespace {
 
-const ui::Color kRechargeText = ui::Color::white(17.0 / 255);
-const ui::Color kRechargeHint = ui::Color::white(153.0 / 255);
-const ui::Color kRechargeLine = ui::Color::white(217.0 / 255);
-
-std::shared_ptr<ui::Label> rechargeLabel(const ui::Rect& frame, const std::string& text, double size,
-                                         ui::Color colour) {
-    auto label = ui::make<ui::Label>(frame);
-    label->setText(text);
-    label->setFont(ui::Font::systemFont(size));
-    label->setTextColor(colour);
-    label->setBackgroundColor(ui::Color::clear());
-    return label;
-}
-
-std::shared_ptr<ui::ImageView> rechargeCard(const ui::Rect& frame) {
-    auto card = ui::make<ui::ImageView>(PayQvTools::resizableImage(PayQvTools::getImageFromBundle("bg")));
-    card->setFrame(frame);
-    card->setUserInteractionEnabled(true);
-    return card;
-}
+using screenlayout::kText;
+using screenlayout::kGrey;
 
 }  // namespace
 
 void RechargeViewController::configNav() {
-    if (payOrder && payOrder->titleFont) {
-        auto label = ui::make<ui::Label>(ui::Rect{0, 0, 80, 20});
-        label->setText(kTitleText);
-        label->setFont(*payOrder->titleFont);
-        label->setTextColor(payOrder->titleColor.value_or(ui::Color::whiteColor()));
-        label->setBackgroundColor(ui::Color::clear());
-        label->setTextAlignment(ui::TextAlignment::Center);
-        navigationItem().setTitleView(label);
-    } else {
-        auto image = ui::make<ui::ImageView>(PayQvTools::getImageFromBundle("recharge_title"));
-        image->setFrame({0, 0, 62, 19});
-        image->setContentMode(ui::ContentMode::ScaleAspectFit);
-        navigationItem().setTitleView(image);
-    }
+    navigationItem().setTitleView(screenlayout::titleView(payOrder ? payOrder->titleFont : std::nullopt,
+                                                          payOrder ? payOrder->titleColor : std::nullopt, kTitleText,
+                                                          "recharge_title", {0, 0, 62, 19}));
 }
 
 std::shared_ptr<ui::View> RechargeViewController::makeChannelRow(int tag, const char* icon, const char* title,
@@ -63,16 +35,12 @@ std::shared_ptr<ui::View> RechargeViewController::makeChannelRow(int tag, const 
                                                                  bool separator) {
     auto row = ui::make<ui::View>(ui::Rect{0, top, boxWidth, 50});
     row->setBackgroundColor(ui::Color::clear());
-    if (separator) {
-        auto line = ui::make<ui::View>(ui::Rect{6, 0, boxWidth - 12, 0.5});
-        line->setBackgroundColor(kRechargeLine);
-        row->addSubview(line);
-    }
+    if (separator) row->addSubview(screenlayout::line({6, 0, boxWidth - 12, 0.5}));
     auto iconView = ui::make<ui::ImageView>(PayQvTools::getImageFromBundle(icon));
     iconView->setFrame({10, 10, 29, 29});
     row->addSubview(iconView);
-    row->addSubview(rechargeLabel({44, 10, 200, 12}, title, 12, kRechargeText));
-    row->addSubview(rechargeLabel({44, 26, 200, 10}, hint, 9, kRechargeHint));
+    row->addSubview(screenlayout::label({44, 10, 200, 12}, title, 12, kText));
+    row->addSubview(screenlayout::label({44, 26, 200, 10}, hint, 9, kGrey));
 
     std::weak_ptr<RechargeViewController> weak =
         std::static_pointer_cast<RechargeViewController>(shared_from_this());
@@ -113,12 +81,12 @@ void RechargeViewController::configSubviews() {
     view()->addSubview(mainScroll);
 
     // The amount.
-    amountBox_ = rechargeCard({10, 15, width - 20, 40});
-    amountBox_->addSubview(rechargeLabel({10, 10, 100, 20}, "充值金额(元)：", 12, kRechargeText));
+    amountBox_ = screenlayout::card({10, 15, width - 20, 40});
+    amountBox_->addSubview(screenlayout::label({10, 10, 100, 20}, "充值金额(元)：", 12, kText));
     textField = ui::make<ui::TextField>(ui::Rect{100, 10, width - 140, 20});
     textField->setPlaceholder(kPlaceholder);
     textField->setFont(ui::Font::systemFont(15));
-    textField->setTextColor(kRechargeText);
+    textField->setTextColor(kText);
     textField->setTextAlignment(ui::TextAlignment::Right);
     textField->setKeyboardType(ui::KeyboardType::DecimalPad);
     textField->setReturnKeyType(ui::ReturnKeyType::Done);
@@ -130,14 +98,14 @@ void RechargeViewController::configSubviews() {
     amountBox_->addSubview(textField);
     mainScroll->addSubview(amountBox_);
 
-    mainScroll->addSubview(rechargeLabel({15, 67, 100, 15}, "支付方式", 12, kRechargeText));
+    mainScroll->addSubview(screenlayout::label({15, 67, 100, 15}, "支付方式", 12, kText));
 
     // The channels, in their fixed order; a hidden one lets the rows below move up.
     const bool showWX = payOrder && payOrder->isShowWXPay, showApp = payOrder && payOrder->isShowAliPay,
                showWap = payOrder && payOrder->isShowWapPay;
     const double boxWidth = width - 20;
     const double boxHeight = 152 - 50 * ((showWX ? 0 : 1) + (showApp ? 0 : 1) + (showWap ? 0 : 1));
-    channelBox_ = rechargeCard({10, 84, boxWidth, boxHeight});
+    channelBox_ = screenlayout::card({10, 84, boxWidth, boxHeight});
     if (showWX)
         channelBox_->addSubview(makeChannelRow(kTypeWeChat, "weixin", "微信支付", "推荐已在微信中绑定银行卡的用户使用",
                                                0, boxWidth, false));
@@ -151,15 +119,7 @@ void RechargeViewController::configSubviews() {
     mainScroll->addSubview(channelBox_);
 
     const double payTop = 84 + boxHeight + 10;
-    payButton = ui::make<ui::Button>();
-    payButton->setFrame({10, payTop, width - 20, 43});
-    payButton->setBackgroundImage(PayQvTools::resizableImage(PayQvTools::getImageFromBundle("pay_button_new")),
-                                  ui::StateNormal);
-    payButton->setTitle("立即支付", ui::StateNormal);
-    payButton->setTitleColor(ui::Color::whiteColor(), ui::StateNormal);
-    payButton->setTitleColor(ui::Color::lightGray(), ui::StateHighlighted);
-    payButton->setTag(kPayButtonTag);
-    payButton->setEnabled(false);
+    payButton = screenlayout::payButton({10, payTop, width - 20, 43}, kPayButtonTag);
     payButton->addTarget(
         this,
         [weak](ui::Control&) {
