@@ -1,14 +1,19 @@
 #include "payment/screens/BaseViewController.h"
 
 #include "foundation/Device.h"
+#include "foundation/NumberFormat.h"
 #include "foundation/Value.h"
 #include "payment/alert/PayQvAlertView.h"
 #include "payment/service/PayQv.h"
+#include "payment/tools/PayQvHUD.h"
 #include "payment/tools/PayQvTools.h"
+#include "payment/wap/WapPaymentViewController.h"
 #include "ui/Button.h"
 #include "ui/NavigationController.h"
+#include "ui/ProgressHUD.h"
 
 #include <cstdlib>
+#include <map>
 
 namespace payqv {
 
@@ -113,6 +118,44 @@ void BaseViewController::showGiftMoneyAlertGiftMoney(const std::string& orderMon
     auto alert = ui::make<PayQvAlertView>(overlayHost()->bounds());
     alert->showGiftAlertViewOrderMoneyGiftMoney(kGiftTitle, orderMoney, giftMoney);
     presentAlert(alert);
+}
+
+void BaseViewController::showHUD(const std::string& details) {
+    HUD = PayQvHUD::showHUDAddedTo(overlayHost().get(), details);
+}
+
+void BaseViewController::showError(const std::string& message) {
+    PayQvHUD::hide(HUD);
+    PayQvTools::showAlertViewMessage("发生了错误", message);
+}
+
+void BaseViewController::pushWapPayment(int32_t payType, const std::string& html,
+                                        std::shared_ptr<WapPaymentViewControllerDelegate> delegate,
+                                        const std::string& cookie, const std::optional<ui::Font>& titleFont,
+                                        const std::optional<ui::Color>& titleColor) {
+    auto wap = std::make_shared<WapPaymentViewController>();
+    wap->payType = payType;
+    wap->loadType = WapPaymentViewController::kLoadHtml;
+    wap->delegate = std::move(delegate);
+    wap->html = html;
+    wap->cookie = cookie;
+    wap->titleFont = titleFont;
+    wap->titleColor = titleColor;
+    if (auto* nav = navigationController()) nav->pushViewController(wap, true);
+}
+
+void BaseViewController::payWithAlipayApp(const fd::Value& hand) {
+    std::weak_ptr<ui::ViewController> weak = weak_from_this();
+    PayQvTools::aliSafeSend(hand, [weak](const std::map<std::string, std::string>& result) {
+        auto self = std::dynamic_pointer_cast<BaseViewController>(weak.lock());
+        if (!self) return;
+        auto it = result.find("resultStatus");
+        const auto status = it == result.end() ? std::nullopt : fd::parseDecimal(it->second);
+        if (status && *status == 9000)
+            self->queryOrderInfo();
+        else
+            self->payQvFailed();
+    });
 }
 
 void BaseViewController::closePaymentView() {

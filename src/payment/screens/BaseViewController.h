@@ -3,20 +3,25 @@
 #include "foundation/ValueFwd.h"
 #include "payment/alert/PayQvAlertViewDelegate.h"
 #include "payment/service/PayQvScreen.h"
+#include "ui/Color.h"
+#include "ui/Font.h"
 #include "ui/ViewController.h"
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 
 namespace ui {
 class Button;
+class ProgressHUD;
 class View;
 }  // namespace ui
 
 namespace payqv {
 
 class PayQvAlertView;
+class WapPaymentViewControllerDelegate;
 
 // The base of the module's screens (payment, recharge, web payment): the bar's look, the back
 // button that closes the whole flow as a user close, the agent and gift alerts, and hooks the
@@ -37,6 +42,8 @@ public:
     bool isSelectedCheckbox = false;
     // The alert shown last by this screen (kept after it hides, until the next).
     std::shared_ptr<PayQvAlertView> alertView;
+    // The progress shown over the flow while a request or page loads.
+    std::shared_ptr<ui::ProgressHUD> HUD;
 
     // Background, bar picture, back button; subclasses call it first.
     void viewDidLoad() override;
@@ -45,6 +52,9 @@ public:
     // The agent alert: type 0 payment wording, any other recharge wording.
     void showProxyAlertType(const fd::Value& proxyInfo, int type);
     void showGiftMoneyAlertGiftMoney(const std::string& orderMoney, const std::string& giftMoney);
+    void showHUD(const std::string& details);
+    // Hides the progress and shows the error alert.
+    void showError(const std::string& message);
 
     // ---- alert answers (each first hides the alert, animated)
     bool respondsTo(Operation) const override { return true; }
@@ -76,6 +86,12 @@ protected:
     std::shared_ptr<ui::View> overlayHost();
     void presentAlert(const std::shared_ptr<PayQvAlertView>& alert);
     std::shared_ptr<PayQvAlertViewDelegate> selfAsAlertDelegate();
+    // Pushes the web payment page (payType 0 payment, 1 recharge) showing `html`.
+    void pushWapPayment(int32_t payType, const std::string& html,
+                        std::shared_ptr<WapPaymentViewControllerDelegate> delegate, const std::string& cookie,
+                        const std::optional<ui::Font>& titleFont, const std::optional<ui::Color>& titleColor);
+    // Hands the order to the Alipay app: status 9000 confirms the order, anything else fails.
+    void payWithAlipayApp(const fd::Value& hand);
 
 private:
     std::shared_ptr<ui::View> backButton_;

@@ -41,7 +41,6 @@ public:
     ~WapPaymentViewController() override;
     std::string typeName() const override { return "WapPaymentViewController"; }
 
-    std::shared_ptr<ui::ProgressHUD> HUD;
     int32_t payType = 0;   // 0 payment, 1 recharge
     int32_t loadType = 0;  // 5: show html; else post orderDict
     std::shared_ptr<fd::Value> orderDict;

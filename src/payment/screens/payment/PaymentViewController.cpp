@@ -264,19 +264,7 @@ void PaymentViewController::paymentWithApp(const fd::Value& hand) {
 
 void PaymentViewController::weixinPay(const fd::Value& hand) { PayQvTools::weixinSafeSend(hand); }
 
-void PaymentViewController::aliPay(const fd::Value& hand) {
-    std::weak_ptr<PaymentViewController> weak = std::static_pointer_cast<PaymentViewController>(shared_from_this());
-    PayQvTools::aliSafeSend(hand, [weak](const std::map<std::string, std::string>& result) {
-        auto self = weak.lock();
-        if (!self) return;
-        auto it = result.find("resultStatus");
-        const auto status = it == result.end() ? std::nullopt : fd::parseDecimal(it->second);
-        if (status && *status == 9000)
-            self->queryOrderInfo();
-        else
-            self->payQvFailed();
-    });
-}
+void PaymentViewController::aliPay(const fd::Value& hand) { payWithAlipayApp(hand); }
 
 void PaymentViewController::aliWap() { requestWAPInfo(); }
 
@@ -304,17 +292,9 @@ void PaymentViewController::createWAPRechargeSuccess(const std::string& reply) {
 }
 
 void PaymentViewController::gotoWap(const std::string& html) {
-    auto wap = std::make_shared<WapPaymentViewController>();
-    wap->payType = 0;
-    wap->loadType = WapPaymentViewController::kLoadHtml;
-    wap->delegate = std::static_pointer_cast<PaymentViewController>(shared_from_this());
-    wap->html = html;
-    wap->cookie = payOrder && payOrder->cookie ? *payOrder->cookie : std::string();
-    if (payOrder) {
-        wap->titleFont = payOrder->titleFont;
-        wap->titleColor = payOrder->titleColor;
-    }
-    if (auto* nav = navigationController()) nav->pushViewController(wap, true);
+    pushWapPayment(0, html, std::static_pointer_cast<PaymentViewController>(shared_from_this()),
+                   payOrder && payOrder->cookie ? *payOrder->cookie : std::string(),
+                   payOrder ? payOrder->titleFont : std::nullopt, payOrder ? payOrder->titleColor : std::nullopt);
 }
 
 void PaymentViewController::wapPaymentUpdate(const std::map<std::string, std::string>& result) {
@@ -405,15 +385,6 @@ void PaymentViewController::showProxyAlert(const std::string& reply) {
 }
 
 void PaymentViewController::showPayErrorAlert() { PayQvTools::showAlertViewMessage("", kFailed); }
-
-void PaymentViewController::showError(const std::string& message) {
-    PayQvHUD::hide(HUD);
-    PayQvTools::showAlertViewMessage("发生了错误", message);
-}
-
-void PaymentViewController::showHUD(const std::string& details) {
-    HUD = PayQvHUD::showHUDAddedTo(overlayHost().get(), details);
-}
 
 // ---- replies
 

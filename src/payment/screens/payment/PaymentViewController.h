@@ -44,7 +44,6 @@ public:
     ~PaymentViewController() override;
     std::string typeName() const override { return "PaymentViewController"; }
 
-    std::shared_ptr<ui::ProgressHUD> HUD;
     // Balance-only: the balance is used and covers the whole order.
     bool isBalancePay = false;
     double balanceDoubleValue = 0;
@@ -118,8 +117,6 @@ public:
     void paymentFinished(const PayQvResult& result);
     void showProxyAlert(const std::string& reply);
     void showPayErrorAlert();
-    void showError(const std::string& message);
-    void showHUD(const std::string& details);
 
     // ---- replies (the transport's delegate)
     void connectionDidFinishLoadingWithResponseMessage(const std::string& reply,

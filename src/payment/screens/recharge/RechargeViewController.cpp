@@ -258,20 +258,7 @@ void RechargeViewController::paymentWithApp(const fd::Value& appinfo) {
 
 void RechargeViewController::weixinPay(const fd::Value& appinfo) { PayQvTools::weixinSafeSend(appinfo); }
 
-void RechargeViewController::aliPay(const fd::Value& appinfo) {
-    std::weak_ptr<RechargeViewController> weak =
-        std::static_pointer_cast<RechargeViewController>(shared_from_this());
-    PayQvTools::aliSafeSend(appinfo, [weak](const std::map<std::string, std::string>& result) {
-        auto self = weak.lock();
-        if (!self) return;
-        auto it = result.find("resultStatus");
-        const auto status = it == result.end() ? std::nullopt : fd::parseDecimal(it->second);
-        if (status && *status == 9000)
-            self->queryOrderInfo();
-        else
-            self->payQvFailed();
-    });
-}
+void RechargeViewController::aliPay(const fd::Value& appinfo) { payWithAlipayApp(appinfo); }
 
 void RechargeViewController::aliWap() { requestWAPInfo(fieldMoney()); }
 
@@ -300,17 +287,9 @@ void RechargeViewController::createWAPRechargeSuccess(const std::string& reply) 
 }
 
 void RechargeViewController::gotoWap(const std::string& html) {
-    auto wap = std::make_shared<WapPaymentViewController>();
-    wap->payType = 1;
-    wap->loadType = WapPaymentViewController::kLoadHtml;
-    wap->delegate = std::static_pointer_cast<RechargeViewController>(shared_from_this());
-    wap->html = html;
-    wap->cookie = payOrder && payOrder->cookie ? *payOrder->cookie : std::string();
-    if (payOrder) {
-        wap->titleFont = payOrder->titleFont;
-        wap->titleColor = payOrder->titleColor;
-    }
-    if (auto* nav = navigationController()) nav->pushViewController(wap, true);
+    pushWapPayment(1, html, std::static_pointer_cast<RechargeViewController>(shared_from_this()),
+                   payOrder && payOrder->cookie ? *payOrder->cookie : std::string(),
+                   payOrder ? payOrder->titleFont : std::nullopt, payOrder ? payOrder->titleColor : std::nullopt);
 }
 
 void RechargeViewController::wapPaymentUpdate(const std::map<std::string, std::string>& result) {
@@ -409,15 +388,6 @@ void RechargeViewController::paymentFinished(const PayQvResult& result) {
 void RechargeViewController::showProxyAlert(const fd::Value& reply) {
     const fd::Value* info = PayQvReply::objectIn(reply, "proxyinfo");
     showProxyAlertType(info ? *info : fd::Value::object(), 1);
-}
-
-void RechargeViewController::showError(const std::string& message) {
-    PayQvHUD::hide(HUD);
-    PayQvTools::showAlertViewMessage("发生了错误", message);
-}
-
-void RechargeViewController::showHUD(const std::string& details) {
-    HUD = PayQvHUD::showHUDAddedTo(overlayHost().get(), details);
 }
 
 // ---- replies

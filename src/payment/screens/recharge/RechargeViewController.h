@@ -56,7 +56,6 @@ public:
     bool isHaveDian = false;
     std::optional<PayQvResult> errorResult;
     std::shared_ptr<PayQvHttpUtil> httpUtil;
-    std::shared_ptr<ui::ProgressHUD> HUD;
     std::shared_ptr<ui::TextField> textField;
     std::shared_ptr<ui::Button> weixin, payApp, payWap, payButton;
     std::shared_ptr<ui::ScrollView> mainScroll;
@@ -106,8 +105,6 @@ public:
     void dismissPayView(const PayQvResult& result);
     void paymentFinished(const PayQvResult& result);
     void showProxyAlert(const fd::Value& reply);
-    void showError(const std::string& message);
-    void showHUD(const std::string& details);
     void clickedButtonAtIndex(ui::AlertView& alert, int index) override;
 
     // ---- replies (the transport's delegate)
