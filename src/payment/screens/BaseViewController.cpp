@@ -129,6 +129,19 @@ void BaseViewController::showError(const std::string& message) {
     PayQvTools::showAlertViewMessage("发生了错误", message);
 }
 
+void BaseViewController::dismissWithResult(const PayQvResult& result) {
+    auto self = std::static_pointer_cast<BaseViewController>(shared_from_this());
+    auto done = [self, result] { self->paymentFinished(result); };
+    if (auto* nav = navigationController())
+        nav->dismissViewController(true, done);
+    else
+        dismissViewController(true, done);
+}
+
+void BaseViewController::paymentFinished(const PayQvResult& result) {
+    PayQv::payQvDefaultService().finishedPayment(result, false);
+}
+
 void BaseViewController::pushWapPayment(int32_t payType, const std::string& html,
                                         std::shared_ptr<WapPaymentViewControllerDelegate> delegate,
                                         const std::string& cookie, const std::optional<ui::Font>& titleFont,

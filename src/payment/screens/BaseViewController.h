@@ -2,6 +2,7 @@
 
 #include "foundation/ValueFwd.h"
 #include "payment/alert/PayQvAlertViewDelegate.h"
+#include "payment/orders/PayQvResult.h"
 #include "payment/service/PayQvScreen.h"
 #include "ui/Color.h"
 #include "ui/Font.h"
@@ -33,6 +34,9 @@ public:
     static constexpr int32_t kTypeWeChat = 101;
     static constexpr int32_t kTypeAlipay = 102;
     static constexpr int32_t kTypeWap = 103;
+    static constexpr int kPayButtonTag = 104;
+    static constexpr int kSuccessAlertTag = 501;
+    static constexpr int kFailureAlertTag = 502;
 
     BaseViewController();
     ~BaseViewController() override;
@@ -53,6 +57,8 @@ public:
     void showProxyAlertType(const fd::Value& proxyInfo, int type);
     void showGiftMoneyAlertGiftMoney(const std::string& orderMoney, const std::string& giftMoney);
     void showHUD(const std::string& details);
+    // Tells the service the flow ended with `result`.
+    void paymentFinished(const PayQvResult& result);
     // Hides the progress and shows the error alert.
     void showError(const std::string& message);
 
@@ -86,6 +92,8 @@ protected:
     std::shared_ptr<ui::View> overlayHost();
     void presentAlert(const std::shared_ptr<PayQvAlertView>& alert);
     std::shared_ptr<PayQvAlertViewDelegate> selfAsAlertDelegate();
+    // Dismisses the flow, animated, then reports `result` (not a user close).
+    void dismissWithResult(const PayQvResult& result);
     // Pushes the web payment page (payType 0 payment, 1 recharge) showing `html`.
     void pushWapPayment(int32_t payType, const std::string& html,
                         std::shared_ptr<WapPaymentViewControllerDelegate> delegate, const std::string& cookie,

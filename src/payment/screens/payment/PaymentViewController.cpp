@@ -368,16 +368,7 @@ void PaymentViewController::clickedButtonAtIndex(ui::AlertView& alert, int) {
 
 void PaymentViewController::dismissPayView(const PayQvResult& result) {
     if (httpUtil) httpUtil->cancelAll();
-    auto self = std::static_pointer_cast<PaymentViewController>(shared_from_this());
-    auto done = [self, result] { self->paymentFinished(result); };
-    if (auto* nav = navigationController())
-        nav->dismissViewController(true, done);
-    else
-        dismissViewController(true, done);
-}
-
-void PaymentViewController::paymentFinished(const PayQvResult& result) {
-    PayQv::payQvDefaultService().finishedPayment(result, false);
+    dismissWithResult(result);
 }
 
 void PaymentViewController::showProxyAlert(const std::string& reply) {

@@ -36,9 +36,6 @@ class PaymentViewController : public BaseViewController,
 public:
     static constexpr int kCheckBoxTag = 100;
     static constexpr int kCheckBoxButtonTag = 200;
-    static constexpr int kPayButtonTag = 104;
-    static constexpr int kSuccessAlertTag = 501;
-    static constexpr int kFailureAlertTag = 502;
 
     PaymentViewController();
     ~PaymentViewController() override;
@@ -114,7 +111,6 @@ public:
     void payQvErrorCommon(const std::string& message);
     void clickedButtonAtIndex(ui::AlertView& alert, int index) override;
     void dismissPayView(const PayQvResult& result);
-    void paymentFinished(const PayQvResult& result);
     void showProxyAlert(const std::string& reply);
     void showPayErrorAlert();
 

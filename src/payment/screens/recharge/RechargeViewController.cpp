@@ -373,16 +373,7 @@ void RechargeViewController::clickedButtonAtIndex(ui::AlertView& alert, int) {
 
 void RechargeViewController::dismissPayView(const PayQvResult& result) {
     if (httpUtil) httpUtil->cancelAll();
-    auto self = std::static_pointer_cast<RechargeViewController>(shared_from_this());
-    auto done = [self, result] { self->paymentFinished(result); };
-    if (auto* nav = navigationController())
-        nav->dismissViewController(true, done);
-    else
-        dismissViewController(true, done);
-}
-
-void RechargeViewController::paymentFinished(const PayQvResult& result) {
-    PayQv::payQvDefaultService().finishedPayment(result, false);
+    dismissWithResult(result);
 }
 
 void RechargeViewController::showProxyAlert(const fd::Value& reply) {

@@ -35,9 +35,6 @@ class RechargeViewController : public BaseViewController,
                                public ui::AlertViewDelegate,
                                public PayQvNSURLConnectionDelegate {
 public:
-    static constexpr int kPayButtonTag = 104;
-    static constexpr int kSuccessAlertTag = 501;
-    static constexpr int kFailureAlertTag = 502;
     static constexpr double kKeyboardContentHeight = 590;
     static constexpr double kPlainContentHeight = 363;
 
@@ -103,7 +100,6 @@ public:
     void payQvFailed() override;
     void showPayErrorAlert();
     void dismissPayView(const PayQvResult& result);
-    void paymentFinished(const PayQvResult& result);
     void showProxyAlert(const fd::Value& reply);
     void clickedButtonAtIndex(ui::AlertView& alert, int index) override;
 
