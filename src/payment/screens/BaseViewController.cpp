@@ -8,12 +8,14 @@
 #include "payment/tools/PayQvHUD.h"
 #include "payment/tools/PayQvTools.h"
 #include "payment/wap/WapPaymentViewController.h"
+#include "ui/AlertView.h"
 #include "ui/Button.h"
 #include "ui/NavigationController.h"
 #include "ui/ProgressHUD.h"
 
 #include <cstdlib>
 #include <map>
+#include <vector>
 
 namespace payqv {
 
@@ -140,6 +142,13 @@ void BaseViewController::dismissWithResult(const PayQvResult& result) {
 
 void BaseViewController::paymentFinished(const PayQvResult& result) {
     PayQv::payQvDefaultService().finishedPayment(result, false);
+}
+
+void BaseViewController::showResultAlert(const std::string& message, int tag) {
+    auto delegate = std::dynamic_pointer_cast<ui::AlertViewDelegate>(shared_from_this());
+    auto alert = ui::make<ui::AlertView>("", message, delegate, std::string("好的"), std::vector<std::string>{});
+    alert->setTag(tag);
+    alert->show();
 }
 
 void BaseViewController::pushWapPayment(int32_t payType, const std::string& html,

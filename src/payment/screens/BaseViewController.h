@@ -94,6 +94,8 @@ protected:
     std::shared_ptr<PayQvAlertViewDelegate> selfAsAlertDelegate();
     // Dismisses the flow, animated, then reports `result` (not a user close).
     void dismissWithResult(const PayQvResult& result);
+    // The outcome alert with one "好的" button; the screen (an alert delegate) hears the tap.
+    void showResultAlert(const std::string& message, int tag);
     // Pushes the web payment page (payType 0 payment, 1 recharge) showing `html`.
     void pushWapPayment(int32_t payType, const std::string& html,
                         std::shared_ptr<WapPaymentViewControllerDelegate> delegate, const std::string& cookie,

@@ -351,14 +351,6 @@ void PaymentViewController::payQvErrorCommon(const std::string& message) {
         dismissPayView(*errorResult);
 }
 
-void PaymentViewController::showResultAlert(const std::string& message, int tag) {
-    auto alert = ui::make<ui::AlertView>("", message,
-                                         std::static_pointer_cast<PaymentViewController>(shared_from_this()),
-                                         std::string("好的"), std::vector<std::string>{});
-    alert->setTag(tag);
-    alert->show();
-}
-
 void PaymentViewController::clickedButtonAtIndex(ui::AlertView& alert, int) {
     if (alert.tag() == kSuccessAlertTag && successResult)
         dismissPayView(*successResult);

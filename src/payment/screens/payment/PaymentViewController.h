@@ -130,7 +130,6 @@ public:
 
 private:
     void send(const std::string& url, const fd::Value& parameters);
-    void showResultAlert(const std::string& message, int tag);
     std::shared_ptr<ui::View> makeChannelRow(int tag, const char* icon, const char* title, const char* hint,
                                              double top, double width, bool separator);
     void setRadiosEnabled(bool enabled);

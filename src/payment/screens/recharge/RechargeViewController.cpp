@@ -354,14 +354,6 @@ void RechargeViewController::payQvFailed() {
     showPayErrorAlert();
 }
 
-void RechargeViewController::showResultAlert(const std::string& message, int tag) {
-    auto alert = ui::make<ui::AlertView>("", message,
-                                         std::static_pointer_cast<RechargeViewController>(shared_from_this()),
-                                         std::string("好的"), std::vector<std::string>{});
-    alert->setTag(tag);
-    alert->show();
-}
-
 void RechargeViewController::showPayErrorAlert() { PayQvTools::showAlertViewMessage("", kFailed); }
 
 void RechargeViewController::clickedButtonAtIndex(ui::AlertView& alert, int) {

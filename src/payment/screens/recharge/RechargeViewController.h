@@ -123,7 +123,6 @@ public:
     static constexpr const char* kFailed = "充值失败";
 
 private:
-    void showResultAlert(const std::string& message, int tag);
     void send(const std::string& path, const fd::Value& parameters);
     // The field's amount as "%.2f".
     std::string fieldMoney() const;
