@@ -126,6 +126,11 @@ void BaseViewController::showHUD(const std::string& details) {
     HUD = PayQvHUD::showHUDAddedTo(overlayHost().get(), details);
 }
 
+void BaseViewController::deselectedButton(int32_t index) {
+    for (auto* radio : {weixin.get(), payApp.get(), payWap.get()})
+        if (radio && radio->tag() != index) radio->setSelected(false);
+}
+
 void BaseViewController::showError(const std::string& message) {
     PayQvHUD::hide(HUD);
     PayQvTools::showAlertViewMessage("发生了错误", message);

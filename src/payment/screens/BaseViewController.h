@@ -46,6 +46,12 @@ public:
     bool isSelectedCheckbox = false;
     // The alert shown last by this screen (kept after it hides, until the next).
     std::shared_ptr<PayQvAlertView> alertView;
+    // The WeChat application id in the pay centre's cipher form, sent as "appid".
+    std::string wx_appid;
+    // The pay centre's id of the current attempt.
+    std::optional<std::string> payid;
+    // The channel radios and the pay button of the payment and recharge screens.
+    std::shared_ptr<ui::Button> weixin, payApp, payWap, payButton;
     // The progress shown over the flow while a request or page loads.
     std::shared_ptr<ui::ProgressHUD> HUD;
 
@@ -57,6 +63,8 @@ public:
     void showProxyAlertType(const fd::Value& proxyInfo, int type);
     void showGiftMoneyAlertGiftMoney(const std::string& orderMoney, const std::string& giftMoney);
     void showHUD(const std::string& details);
+    // Clears every channel radio but the one tagged `index`.
+    void deselectedButton(int32_t index);
     // Tells the service the flow ended with `result`.
     void paymentFinished(const PayQvResult& result);
     // Hides the progress and shows the error alert.
@@ -74,7 +82,7 @@ public:
     virtual void continueRechargeSignInfo() {}
     void queryOrderInfo() override {}
     void payQvFailed() override {}
-    void setWx_appid(const std::string&) override {}
+    void setWx_appid(const std::string& id) override { wx_appid = id; }
 
     // The back button shown on the left (tests).
     ui::View* backButtonView() const { return backButton_.get(); }

@@ -160,11 +160,6 @@ void PaymentViewController::selectedType(ui::Button& sender) {
     deselectedButton(selectedTypeIndex);
 }
 
-void PaymentViewController::deselectedButton(int32_t index) {
-    for (auto* radio : {weixin.get(), payApp.get(), payWap.get()})
-        if (radio && radio->tag() != index) radio->setSelected(false);
-}
-
 // ---- the flow
 
 void PaymentViewController::send(const std::string& url, const fd::Value& parameters) {

@@ -54,13 +54,8 @@ public:
 
     std::shared_ptr<PayQvOrder> payOrder;
     void setPayOrder(std::shared_ptr<PayQvOrder> order) { payOrder = std::move(order); }
-    // The WeChat application id in the pay centre's cipher form, sent as "appid".
-    std::string wx_appid;
-    void setWx_appid(const std::string& id) override { wx_appid = id; }
-    std::shared_ptr<ui::Button> weixin, payApp, payWap, payButton, checkBoxButton;
+    std::shared_ptr<ui::Button> checkBoxButton;
     std::shared_ptr<ui::Label> balanceLabel, balanceAmountLabel, needPayLabel;
-    // The pay centre's id of the current attempt.
-    std::optional<std::string> payid;
     // The hand-over data of the last created payment.
     std::shared_ptr<fd::Value> appinfo;
     // The account of the last successful account reply; nullptr before.
@@ -81,7 +76,6 @@ public:
     void updateNeedPayText();
     void updateButtonState(bool enabled);
     void updatePaymentButtonState(int32_t index);
-    void deselectedButton(int32_t index);
     void updateMerName(const std::string& name);
 
     // ---- the flow

@@ -94,11 +94,6 @@ void RechargeViewController::updatePaymentButtonState(int32_t index) {
     if (payButton) payButton->setEnabled(index != 0);
 }
 
-void RechargeViewController::deselectedButton(int32_t index) {
-    for (auto* radio : {weixin.get(), payApp.get(), payWap.get()})
-        if (radio && radio->tag() != index) radio->setSelected(false);
-}
-
 bool RechargeViewController::shouldChangeCharacters(ui::TextField& field, ui::TextRange range,
                                                     const std::string& replacement) {
     const std::string& text = field.text();

@@ -44,17 +44,12 @@ public:
 
     std::shared_ptr<PayQvRechargeOrder> payOrder;
     void setPayOrder(std::shared_ptr<PayQvRechargeOrder> order) { payOrder = std::move(order); }
-    // The WeChat application id in the pay centre's cipher form, sent as "appid".
-    std::string wx_appid;
-    void setWx_appid(const std::string& id) override { wx_appid = id; }
-    std::optional<std::string> payid;
     // The request sent last: 1 bid limit, 2 create (app channels), 3 confirm, 5 create (web).
     int32_t currentRequestIndex = 0;
     bool isHaveDian = false;
     std::optional<PayQvResult> errorResult;
     std::shared_ptr<PayQvHttpUtil> httpUtil;
     std::shared_ptr<ui::TextField> textField;
-    std::shared_ptr<ui::Button> weixin, payApp, payWap, payButton;
     std::shared_ptr<ui::ScrollView> mainScroll;
 
     void viewDidLoad() override;
@@ -64,7 +59,6 @@ public:
     // ---- choosing
     void selectedType(ui::Button& sender);
     void updatePaymentButtonState(int32_t index);
-    void deselectedButton(int32_t index);
     bool shouldChangeCharacters(ui::TextField& field, ui::TextRange range, const std::string& replacement) override;
     bool textFieldShouldReturn(ui::TextField& field) override;
     void resignResponder();
