@@ -126,6 +126,33 @@ void BaseViewController::showHUD(const std::string& details) {
     HUD = PayQvHUD::showHUDAddedTo(overlayHost().get(), details);
 }
 
+void BaseViewController::selectedType(ui::Button& sender) {
+    const int tag = sender.tag();
+    if (tag >= kTypeWeChat && tag <= kTypeWap) {
+        const bool was = sender.isSelected();
+        sender.setSelected(!was);
+        selectedTypeIndex = was ? 0 : tag;
+        updatePaymentButtonState(selectedTypeIndex);
+        deselectedButton(tag);
+        return;
+    }
+    selectedTypeIndex = tag - 100;
+    ui::Button* radio = selectedTypeIndex == kTypeWeChat  ? weixin.get()
+                        : selectedTypeIndex == kTypeAlipay ? payApp.get()
+                                                           : payWap.get();
+    if (radio) {
+        const bool was = radio->isSelected();
+        radio->setSelected(!was);
+        if (was) selectedTypeIndex = 0;
+    }
+    updatePaymentButtonState(selectedTypeIndex);
+    deselectedButton(selectedTypeIndex);
+}
+
+void BaseViewController::updatePaymentButtonState(int32_t index) {
+    if (payButton) payButton->setEnabled(index != 0);
+}
+
 void BaseViewController::deselectedButton(int32_t index) {
     for (auto* radio : {weixin.get(), payApp.get(), payWap.get()})
         if (radio && radio->tag() != index) radio->setSelected(false);

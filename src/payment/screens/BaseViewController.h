@@ -63,6 +63,10 @@ public:
     void showProxyAlertType(const fd::Value& proxyInfo, int type);
     void showGiftMoneyAlertGiftMoney(const std::string& orderMoney, const std::string& giftMoney);
     void showHUD(const std::string& details);
+    // A tap on a channel radio (its tag) or on its row (tag + 100): toggles that channel alone.
+    virtual void selectedType(ui::Button& sender);
+    // The pay button is enabled while a channel is chosen.
+    virtual void updatePaymentButtonState(int32_t index);
     // Clears every channel radio but the one tagged `index`.
     void deselectedButton(int32_t index);
     // Tells the service the flow ended with `result`.

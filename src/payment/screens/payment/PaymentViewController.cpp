@@ -137,27 +137,9 @@ void PaymentViewController::updatePaymentButtonState(int32_t index) {
 }
 
 void PaymentViewController::selectedType(ui::Button& sender) {
+    // A balance-only payment takes no channel.
     if (isBalancePay) return;
-    const int tag = sender.tag();
-    if (tag >= kTypeWeChat && tag <= kTypeWap) {
-        const bool was = sender.isSelected();
-        sender.setSelected(!was);
-        selectedTypeIndex = was ? 0 : tag;
-        updatePaymentButtonState(selectedTypeIndex);
-        deselectedButton(tag);
-        return;
-    }
-    selectedTypeIndex = tag - 100;
-    ui::Button* radio = selectedTypeIndex == kTypeWeChat  ? weixin.get()
-                        : selectedTypeIndex == kTypeAlipay ? payApp.get()
-                                                           : payWap.get();
-    if (radio) {
-        const bool was = radio->isSelected();
-        radio->setSelected(!was);
-        if (was) selectedTypeIndex = 0;
-    }
-    updatePaymentButtonState(selectedTypeIndex);
-    deselectedButton(selectedTypeIndex);
+    BaseViewController::selectedType(sender);
 }
 
 // ---- the flow

@@ -70,12 +70,12 @@ public:
 
     // ---- choosing
     void selectedCheckbox(ui::Button& sender);
-    void selectedType(ui::Button& sender);
+    void selectedType(ui::Button& sender) override;
     void updateBalanceAmount(double balance);
     void updateBalanceState();
     void updateNeedPayText();
     void updateButtonState(bool enabled);
-    void updatePaymentButtonState(int32_t index);
+    void updatePaymentButtonState(int32_t index) override;
     void updateMerName(const std::string& name);
 
     // ---- the flow

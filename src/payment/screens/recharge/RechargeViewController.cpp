@@ -60,40 +60,6 @@ void RechargeViewController::viewDidLoad() {
 
 // ---- choosing
 
-void RechargeViewController::selectedType(ui::Button& sender) {
-    const int tag = sender.tag();
-    if (tag >= kTypeWeChat && tag <= kTypeWap) {
-        if (sender.isSelected()) {
-            sender.setSelected(false);
-            selectedTypeIndex = 0;
-        } else {
-            sender.setSelected(true);
-            selectedTypeIndex = tag;
-        }
-        updatePaymentButtonState(selectedTypeIndex);
-        deselectedButton(tag);
-        return;
-    }
-    selectedTypeIndex = tag - 100;
-    ui::Button* radio = selectedTypeIndex == kTypeWeChat  ? weixin.get()
-                        : selectedTypeIndex == kTypeAlipay ? payApp.get()
-                                                           : payWap.get();
-    if (radio) {
-        if (radio->isSelected()) {
-            radio->setSelected(false);
-            selectedTypeIndex = 0;
-        } else {
-            radio->setSelected(true);
-        }
-    }
-    updatePaymentButtonState(selectedTypeIndex);
-    deselectedButton(selectedTypeIndex);
-}
-
-void RechargeViewController::updatePaymentButtonState(int32_t index) {
-    if (payButton) payButton->setEnabled(index != 0);
-}
-
 bool RechargeViewController::shouldChangeCharacters(ui::TextField& field, ui::TextRange range,
                                                     const std::string& replacement) {
     const std::string& text = field.text();

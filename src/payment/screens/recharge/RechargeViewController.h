@@ -57,8 +57,6 @@ public:
     void configSubviews();
 
     // ---- choosing
-    void selectedType(ui::Button& sender);
-    void updatePaymentButtonState(int32_t index);
     bool shouldChangeCharacters(ui::TextField& field, ui::TextRange range, const std::string& replacement) override;
     bool textFieldShouldReturn(ui::TextField& field) override;
     void resignResponder();
