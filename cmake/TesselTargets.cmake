@@ -10,17 +10,22 @@ function(tessel_add_subdirectories parent)
   endforeach()
 endfunction()
 
-# tessel_library(name [DEPS targets...])
+# tessel_library(name [DEPS targets...] [ALONE sources...])
 # A library of every .cpp under the current folder (its subfolders that have a
 # CMakeLists.txt of their own excluded). Without sources yet it is an interface library.
+# ALONE names sources (relative to the folder) compiled outside the batches.
 function(tessel_library name)
-  cmake_parse_arguments(ARG "" "" "DEPS;SOURCES" ${ARGN})
+  cmake_parse_arguments(ARG "" "" "DEPS;SOURCES;ALONE" ${ARGN})
+  foreach(src IN LISTS ARG_ALONE)
+    set_property(SOURCE ${src} PROPERTY TESSEL_ALONE ON)
+  endforeach()
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.cc)
   file(GLOB_RECURSE nested LIST_DIRECTORIES false ${CMAKE_CURRENT_SOURCE_DIR}/*/CMakeLists.txt)
   foreach(n ${nested})
     get_filename_component(ndir ${n} DIRECTORY)
     list(FILTER sources EXCLUDE REGEX "^${ndir}/")
   endforeach()
+  tessel_batch_sources(${name} sources ${TESSEL_LIBRARY_BATCH})
   list(APPEND sources ${ARG_SOURCES})
   if(sources)
     add_library(${name} STATIC ${sources})
@@ -31,31 +36,46 @@ function(tessel_library name)
   endif()
 endfunction()
 
-# Test sources are compiled TESSEL_TEST_BATCH at a time, each batch one unit that includes them,
-# so the headers they share (GoogleTest, fixtures, protobuf) are read once per batch. A batch
-# names its sources by paths relative to the build folder, so ccache (keyed on paths relative to
-# the clone) shares the objects between clones. Names at file scope must differ between the files
-# of one program: an anonymous namespace does not keep them apart.
+# Sources are compiled a batch at a time, each batch one unit that includes them, so the
+# headers they share (the toolkit's, JSON, GoogleTest, fixtures, protobuf) are parsed once per
+# batch rather than once per file. A batch names its sources by paths relative to the build
+# folder, so ccache (keyed on paths relative to the clone) shares the objects between clones.
+# Names at file scope must differ between the files of one library or test program: an anonymous
+# namespace does not keep them apart. A source with compile definitions or options of its own
+# (set before the library is declared) is compiled alone, and so is one a library names ALONE.
+set(TESSEL_LIBRARY_BATCH 8 CACHE STRING "Library sources compiled together as one unit (1: each alone)")
 set(TESSEL_TEST_BATCH 4 CACHE STRING "Test sources compiled together as one unit (1: each alone)")
 
-function(tessel_batch_sources name out_var)
+function(tessel_batch_sources name out_var size)
   set(sources ${${out_var}})
-  if(TESSEL_TEST_BATCH LESS_EQUAL 1 OR NOT sources)
+  if(size LESS_EQUAL 1 OR NOT sources)
     return()
   endif()
+  set(alone)
+  foreach(src IN LISTS sources)
+    get_source_file_property(defs ${src} COMPILE_DEFINITIONS)
+    get_source_file_property(opts ${src} COMPILE_OPTIONS)
+    get_source_file_property(solo ${src} TESSEL_ALONE)
+    if(defs OR opts OR solo)
+      list(APPEND alone ${src})
+    endif()
+  endforeach()
+  if(alone)
+    list(REMOVE_ITEM sources ${alone})
+  endif()
   list(SORT sources)
+  list(LENGTH sources total)
+  math(EXPR last "${total} - 1")
   set(batches)
   set(content "")
   set(count 0)
   set(index 0)
+  set(position 0)
   foreach(src IN LISTS sources)
     file(RELATIVE_PATH rel ${CMAKE_CURRENT_BINARY_DIR} ${src})
     string(APPEND content "#include \"${rel}\"\n")
     math(EXPR count "${count} + 1")
-    list(LENGTH sources total)
-    list(FIND sources ${src} position)
-    math(EXPR last "${total} - 1")
-    if(count EQUAL TESSEL_TEST_BATCH OR position EQUAL last)
+    if(count EQUAL size OR position EQUAL last)
       set(batch ${CMAKE_CURRENT_BINARY_DIR}/${name}_batch${index}.cpp)
       # CONFIGURE rewrites the file only when its text changes, so a re-run of CMake rebuilds nothing.
       file(CONFIGURE OUTPUT ${batch} CONTENT "${content}" @ONLY)
@@ -64,16 +84,17 @@ function(tessel_batch_sources name out_var)
       set(count 0)
       math(EXPR index "${index} + 1")
     endif()
+    math(EXPR position "${position} + 1")
   endforeach()
   set_source_files_properties(${sources} PROPERTIES HEADER_FILE_ONLY ON)
-  set(${out_var} ${batches} ${sources} PARENT_SCOPE)
+  set(${out_var} ${batches} ${sources} ${alone} PARENT_SCOPE)
 endfunction()
 
 # tessel_test(name [LIBS targets...]): one GoogleTest program of every .cpp in the folder.
 function(tessel_test name)
   cmake_parse_arguments(ARG "" "" "LIBS" ${ARGN})
   file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
-  tessel_batch_sources(${name} sources)
+  tessel_batch_sources(${name} sources ${TESSEL_TEST_BATCH})
   add_executable(${name} ${sources})
   # The code under test keeps the build's optimisation; the test code itself gains nothing
   # from it but compile time (GoogleTest's macros expand to a lot of code).
