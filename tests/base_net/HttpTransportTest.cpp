@@ -274,9 +274,12 @@ TEST_F(HttpTransportTest, WithoutTheHttpModuleARequestFailsWithTheReason) {
             const bool failed = runUntil([&] { return outcome.done(); }) && outcome.error &&
                                 outcome.error->description.find("tessel_http.so") != std::string::npos;
             const int code = failed && peer.requestCount() == 0 ? 0 : 1;
-            // _Exit skips the removal of the child's own home.
+            // _Exit skips the removal of the child's own folders (it ran the test from its start).
             std::error_code ec;
-            if (!keepTestFiles()) std::filesystem::remove_all(home, ec);
+            if (!keepTestFiles()) {
+                std::filesystem::remove_all(home, ec);
+                std::filesystem::remove_all(empty, ec);
+            }
             std::_Exit(code);
         },
         ::testing::ExitedWithCode(0), "http module");
