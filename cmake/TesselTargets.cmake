@@ -90,6 +90,11 @@ function(tessel_batch_sources name out_var size)
   set(${out_var} ${batches} ${sources} ${alone} PARENT_SCOPE)
 endfunction()
 
+# A test program's ceiling in ctest. The longest, the message tab's scenarios in the real app,
+# take about 4 minutes under the sanitizers on a loaded machine, and a failed wait there adds up
+# to its ceiling times TESSEL_TIMEOUT_FACTOR.
+set(TESSEL_TEST_TIMEOUT 900)
+
 # tessel_test(name [LIBS targets...]): one GoogleTest program of every .cpp in the folder.
 function(tessel_test name)
   cmake_parse_arguments(ARG "" "" "LIBS" ${ARGN})
@@ -103,7 +108,7 @@ function(tessel_test name)
   endif()
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gmock GTest::gtest_main)
   add_test(NAME ${name} COMMAND ${name})
-  set_tests_properties(${name} PROPERTIES TIMEOUT 600 ENVIRONMENT "TESSEL_SOURCE_DIR=${CMAKE_SOURCE_DIR}")
+  set_tests_properties(${name} PROPERTIES TIMEOUT ${TESSEL_TEST_TIMEOUT} ENVIRONMENT "TESSEL_SOURCE_DIR=${CMAKE_SOURCE_DIR}")
 endfunction()
 
 # tessel_benchmark(name [LIBS targets...]): a Google Benchmark program, built, not run by ctest.

@@ -2,6 +2,8 @@
 
 #include "peers/http/HttpPeer.h"
 
+#include "foundation/TimeoutFactor.h"
+
 #include <zlib.h>
 
 #include <chrono>
@@ -334,7 +336,7 @@ void HttpPeer::clearRequests() {
 
 bool HttpPeer::waitForRequests(size_t count, double realTimeoutSeconds) const {
     std::unique_lock lock(state_->mutex);
-    return state_->changed.wait_for(lock, std::chrono::duration<double>(realTimeoutSeconds),
+    return state_->changed.wait_for(lock, std::chrono::duration<double>(fd::scaledTimeout(realTimeoutSeconds)),
                                     [&] { return state_->requests.size() >= count; });
 }
 

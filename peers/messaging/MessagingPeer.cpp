@@ -3,6 +3,7 @@
 #include "peers/common/MarkupEscape.h"
 
 #include "foundation/Clock.h"
+#include "foundation/TimeoutFactor.h"
 #include "wire/statis.pb.h"
 #include "wire/user.pb.h"
 #include "wire/vip.pb.h"
@@ -778,7 +779,7 @@ int MessagingPeer::openConnections() const {
 }
 
 bool MessagingPeer::waitUntil(const std::function<bool()>& cond, double realTimeoutSeconds) const {
-    auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(realTimeoutSeconds);
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(fd::scaledTimeout(realTimeoutSeconds));
     for (;;) {
         if (cond()) return true;
         if (std::chrono::steady_clock::now() >= deadline) return false;

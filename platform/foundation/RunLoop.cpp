@@ -2,6 +2,7 @@
 
 #include "foundation/Clock.h"
 #include "foundation/ManualClock.h"
+#include "foundation/TimeoutFactor.h"
 
 #include <sys/epoll.h>
 #include <sys/eventfd.h>
@@ -148,7 +149,8 @@ bool RunLoop::runUntil(const std::function<bool()>& condition, double realTimeou
     if (!isMainThread())
         return false;
     using Steady = std::chrono::steady_clock;
-    const auto deadline = Steady::now() + std::chrono::duration<double>(std::max(0.0, realTimeoutSeconds));
+    // A slow machine lengthens the ceiling (TESSEL_TIMEOUT_FACTOR); a held condition still returns at once.
+    const auto deadline = Steady::now() + std::chrono::duration<double>(std::max(0.0, scaledTimeout(realTimeoutSeconds)));
     for (;;) {
         if (condition())
             return true;

@@ -208,7 +208,7 @@ bool ScenarioRunner::execute(const Step& step, std::string& detail) {
         if (!ui::keyinput::press(step.key)) detail = "the focused input did not take the key";
         return true;
     case Step::Kind::Wait:
-        timepassing::waitUntil([this] { return cancelled_; }, step.seconds);
+        timepassing::pass(step.seconds, [this] { return cancelled_; });
         return true;
     case Step::Kind::Push: return push(step, detail);
     case Step::Kind::Background:
@@ -249,11 +249,14 @@ bool ScenarioRunner::waitFor(const Step& step, bool gone, std::string& detail) {
     bool held = timepassing::waitUntil([&] { return cancelled_ || holds(); }, step.seconds);
     if (cancelled_) return false;
     if (held) return true;
-    char seconds[32];
-    std::snprintf(seconds, sizeof seconds, "%g", step.seconds);
+    // How long it really waited: the time-out factor may have lengthened the step's ceiling.
+    const double waited = timepassing::ceiling(step.seconds);
+    char seconds[96];
+    if (waited == step.seconds) std::snprintf(seconds, sizeof seconds, "%g s", waited);
+    else std::snprintf(seconds, sizeof seconds, "%g s (%g s × TESSEL_TIMEOUT_FACTOR)", waited, step.seconds);
     ui::Window* w = window(detail);
     if (!w) return false;
-    detail = std::string("after ") + seconds + " s: " +
+    detail = std::string("after ") + seconds + ": " +
              (gone ? step.target.describe() + " still shows" : query::missing(*w, step.target));
     return false;
 }

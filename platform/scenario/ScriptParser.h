@@ -12,13 +12,14 @@ namespace scenario {
 // Reads scenario lines. One step per line; blank lines and lines starting with '#' are
 // skipped. Texts are in double quotes (\" and \\ inside); numbers are in points or seconds.
 //
-//   wait-for TARGET [timeout S]     until TARGET shows (default time-out 10 s)
+//   wait-for TARGET [timeout S]     until TARGET shows (default time-out 10 s; on the real clock
+//                                   times TESSEL_TIMEOUT_FACTOR, see fd::timeoutFactor)
 //   wait-gone TARGET [timeout S]    until TARGET no longer shows
 //   tap TARGET                      TARGET: text "T" | label "L" | control TYPE [N] | at X Y
 //   type "TEXT"                     into the focused text field or text view
 //   key return|backspace
 //   drag TARGET by DX DY
-//   wait S                          lets S seconds pass
+//   wait S                          lets S seconds pass (never scaled)
 //   push launch|tap|arrive JSON     a remote notification payload (a JSON object)
 //   background | foreground
 //   inactive | active               the notification centre pulled down and up again

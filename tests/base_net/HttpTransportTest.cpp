@@ -3,10 +3,14 @@
 #include "base/net/HttpTransport.h"
 #include "foundation/Reachability.h"
 #include "peers/http/TestCertificates.h"
+#include "tests/support/TestFolder.h"
 
 #include <cstdlib>
 #include <filesystem>
 #include <optional>
+#include <system_error>
+
+#include <unistd.h>
 
 namespace {
 
@@ -260,8 +264,8 @@ namespace {
 // In a child process of its own, whose transport has not opened the HTTP module yet.
 TEST_F(HttpTransportTest, WithoutTheHttpModuleARequestFailsWithTheReason) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
-    const std::string empty = (std::filesystem::path(::testing::TempDir()) / "no-modules").string();
-    std::filesystem::create_directories(empty);
+    const TestFolder emptyFolder("tessel_net_no_modules_" + std::to_string(::getpid()));
+    const std::string empty = emptyFolder.string();
     EXPECT_EXIT(
         {
             ::setenv("TESSEL_MODULES", empty.c_str(), 1);
@@ -269,7 +273,14 @@ TEST_F(HttpTransportTest, WithoutTheHttpModuleARequestFailsWithTheReason) {
             HttpTransport::shared().start(URLRequest(url("/any")), record(outcome));
             const bool failed = runUntil([&] { return outcome.done(); }) && outcome.error &&
                                 outcome.error->description.find("tessel_http.so") != std::string::npos;
-            std::_Exit(failed && peer.requestCount() == 0 ? 0 : 1);
+            const int code = failed && peer.requestCount() == 0 ? 0 : 1;
+            // _Exit skips the removal of the child's own folders (it ran the test from its start).
+            std::error_code ec;
+            if (!keepTestFiles()) {
+                std::filesystem::remove_all(home, ec);
+                std::filesystem::remove_all(empty, ec);
+            }
+            std::_Exit(code);
         },
         ::testing::ExitedWithCode(0), "http module");
 }

@@ -8,6 +8,7 @@
 #include "storage/memory/IMMemMgr.h"
 #include "foundation/AppFolders.h"
 #include "foundation/Reachability.h"
+#include "tests/support/TestFolder.h"
 
 #include <unistd.h>
 
@@ -42,9 +43,5 @@ bool NetTest::runUntil(const std::function<bool()>& condition, double realSecond
 }
 
 std::string NetTest::tempFolder(const std::string& name) {
-    auto path = std::filesystem::temp_directory_path() /
-                ("tessel_net_" + std::to_string(::getpid()) + "_" + name);
-    std::filesystem::remove_all(path);
-    std::filesystem::create_directories(path);
-    return path.string();
+    return TestFolder::untilExit("tessel_net_" + std::to_string(::getpid()) + "_" + name).string();
 }

@@ -1,6 +1,7 @@
 // The local messaging peer runs inside the app, so what any local program sends it must not
 // cost the app its memory or a core.
 #include "connection/socket/PacketFramer.h"
+#include "foundation/TimeoutFactor.h"
 #include "peers/messaging/MessagingPeer.h"
 #include "wire/user.pb.h"
 
@@ -57,7 +58,7 @@ public:
         char chunk[65536];
         while (out.size() < n) {
             pollfd p{fd_, POLLIN, 0};
-            if (::poll(&p, 1, timeoutMs) <= 0) return false;
+            if (::poll(&p, 1, int(fd::scaledTimeout(timeoutMs))) <= 0) return false;
             ssize_t got = ::recv(fd_, chunk, std::min(sizeof chunk, n - out.size()), 0);
             if (got <= 0) return false;
             out.append(chunk, static_cast<size_t>(got));
@@ -78,7 +79,7 @@ public:
     bool closedByPeer() {
         std::string rest;
         pollfd p{fd_, POLLIN, 0};
-        if (::poll(&p, 1, 10000) <= 0) return false;
+        if (::poll(&p, 1, int(fd::scaledTimeout(10000))) <= 0) return false;
         char c;
         return ::recv(fd_, &c, 1, 0) == 0;
     }

@@ -31,5 +31,4 @@ TEST(CardScenario, CardFromARecommendedSeekersChatIsStoredWithItsFollowUp) {
     EXPECT_EQ(db->followProxy->selectFollowDataBy(std::string("10000")).value_or(FollowRows{}).size(), 0u);
     db.reset();
     IMMemMgr::sharedInstance().resetForTesting();
-    std::filesystem::remove_all(run.dir);
 }

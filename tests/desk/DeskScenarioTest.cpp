@@ -138,5 +138,4 @@ TEST(DeskScenario, FreshStartLogsInAndLandsOnTheDesk) {
     std::ifstream againOut(dir / "again.txt");
     const std::string saidAgain{std::istreambuf_iterator<char>(againOut), std::istreambuf_iterator<char>()};
     EXPECT_EQ(codeAgain, 0) << saidAgain;
-    fs::remove_all(dir);
 }

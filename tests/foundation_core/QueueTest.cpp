@@ -1,5 +1,6 @@
 #include "foundation/OperationQueue.h"
 #include "foundation/SerialQueue.h"
+#include "foundation/TimeoutFactor.h"
 
 #include <gtest/gtest.h>
 
@@ -128,7 +129,7 @@ TEST(SerialQueueTest, TaskMayReleaseTheLastOwnerOfItsQueue)
             queue->async(body);
             queue.reset();
         }
-        ASSERT_EQ(finished.wait_for(std::chrono::seconds(10)), std::future_status::ready);
+        ASSERT_EQ(finished.wait_for(std::chrono::duration<double>(fd::scaledTimeout(10))), std::future_status::ready);
     }
 }
 
@@ -216,7 +217,7 @@ TEST(OperationQueueTest, OperationMayReleaseTheLastOwnerOfItsQueue)
         queue->addOperation([&lastRan] { lastRan.set_value(); });  // still runs afterwards
     }
     localDropped.set_value();
-    ASSERT_EQ(finished.wait_for(std::chrono::seconds(10)), std::future_status::ready);
+    ASSERT_EQ(finished.wait_for(std::chrono::duration<double>(fd::scaledTimeout(10))), std::future_status::ready);
 }
 
 TEST(OperationQueueTest, WaitOnAnEmptyQueueReturnsAndDestructionDrains)

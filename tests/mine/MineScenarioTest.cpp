@@ -6,6 +6,8 @@
 #include "storage/sqlite/SqliteDatabase.h"
 #include "storage/sqlite/SqliteResultSet.h"
 
+#include "tests/support/TestFolder.h"
+
 #include <gtest/gtest.h>
 
 #include <unistd.h>
@@ -64,8 +66,8 @@ std::string pngsMissing(const fs::path& dir, std::initializer_list<const char*> 
 TEST(MineScenario, TheMineTabFromLoginToLogout) {
     const char* source = std::getenv("TESSEL_SOURCE_DIR");
     ASSERT_TRUE(source);
-    const fs::path dir = fs::temp_directory_path() / ("tessel-mine-" + std::to_string(::getpid()));
-    fs::remove_all(dir);
+    const TestFolder folder("tessel-mine-" + std::to_string(::getpid()));
+    const fs::path dir = folder.path();
     fs::create_directories(dir / "home");
     const fs::path config = dir / "tessel.json";
     std::ofstream(config) << peer::localServerSettings(peer::freePort(), peer::freePort());
@@ -133,5 +135,4 @@ TEST(MineScenario, TheMineTabFromLoginToLogout) {
             std::error_code ec;
             fs::copy_file(dir / png, fs::path(keep) / png, fs::copy_options::overwrite_existing, ec);
         }
-    fs::remove_all(dir);
 }

@@ -6,6 +6,8 @@
 #include "peers/http/FreePort.h"
 #include "peers/http/PayCentreService.h"
 
+#include "tests/support/TestFolder.h"
+
 #include <gtest/gtest.h>
 
 #include <unistd.h>
@@ -48,8 +50,8 @@ TEST(RechargeScenario, TwoRechargesFromTheFundsPage) {
     if (!std::getenv("TESSEL_PAYMENT_SCENARIO")) GTEST_SKIP() << "run by ctest's tests_payment_scenario";
     const char* source = std::getenv("TESSEL_SOURCE_DIR");
     ASSERT_TRUE(source);
-    const fs::path dir = fs::temp_directory_path() / ("tessel-recharge-" + std::to_string(::getpid()));
-    fs::remove_all(dir);
+    const TestFolder folder("tessel-recharge-" + std::to_string(::getpid()));
+    const fs::path dir = folder.path();
     fs::create_directories(dir / "home");
     const int httpPort = peer::freePort();
     std::ofstream(dir / "tessel.json") << peer::localServerSettings(httpPort, peer::freePort());
@@ -110,5 +112,4 @@ TEST(RechargeScenario, TwoRechargesFromTheFundsPage) {
         std::error_code ec;
         EXPECT_GT(fs::file_size(dir / png, ec), 1000u) << png;
     }
-    fs::remove_all(dir);
 }

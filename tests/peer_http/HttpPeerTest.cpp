@@ -2,6 +2,7 @@
 
 #include "peers/http/HttpPeer.h"
 #include "peers/http/TestCertificates.h"
+#include "tests/support/TestFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -11,11 +12,7 @@
 namespace {
 
 std::string tempFolder(const std::string& name) {
-    auto path = std::filesystem::temp_directory_path() /
-                ("peer_http_" + name + "_" + std::to_string(::getpid()));
-    std::filesystem::remove_all(path);
-    std::filesystem::create_directories(path);
-    return path.string();
+    return TestFolder::untilExit("peer_http_" + name + "_" + std::to_string(::getpid())).string();
 }
 
 TEST(HttpPeer, RecordsRequestsAndAnswersScriptedRepliesInOrder) {
@@ -151,7 +148,6 @@ TEST(HttpPeer, ATakenPortIsNotShared) {
     }
     first.stop();
     EXPECT_EQ(second.start(port), port);  // free again once the first is gone
-    std::filesystem::remove_all(folder);
 }
 
 TEST(HttpPeer, GzipReplyIsCompressedOnce) {

@@ -31,5 +31,4 @@ TEST(ManagerScenario, TheManagerTabFromLoginToPublishing) {
                             "position-detail-premium.png", "position-share.png", "optimize-course.png",
                             "optimize-course-done.png", "optimize-result.png", "manager-tab-optimised.png",
                             "manager-tab-seekers.png", "area-chooser.png", "salary-chooser.png"});
-    std::filesystem::remove_all(run.dir);
 }

@@ -81,5 +81,4 @@ TEST(PromotionScenario, APositionsPaidServicePageAndItsPayCommand) {
         EXPECT_GT(fs::file_size(dir / png, ec), 1000u) << png;
         if (keep && !ec) fs::copy_file(dir / png, fs::path(keep) / png, fs::copy_options::overwrite_existing, ec);
     }
-    fs::remove_all(dir);
 }

@@ -2,6 +2,7 @@
 
 #include "base/net/location/JobLocationMgr.h"
 #include "foundation/Bundle.h"
+#include "foundation/TimeoutFactor.h"
 #include "foundation/NotificationCenter.h"
 #include "foundation/Text.h"
 #include "peers/http/BatchPublishService.h"
@@ -177,7 +178,7 @@ TEST_F(BatchJobListTest, AFailedListIsAskedAgainAndTheLoadingViewEndsAfterTenSec
     IMUIUtility::showLoading("");
     locationStatus("2");
     // The held request reaches the peer on the transport's thread.
-    for (int i = 0; i < 1000 && listRequests() < 2; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    for (int i = 0; i < fd::scaledTimeout(1000) && listRequests() < 2; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
     ASSERT_EQ(listRequests(), 2u);
     ui::drive::advance(9.9);
     EXPECT_TRUE(loadingShown());

@@ -10,7 +10,6 @@ TEST(BatchScenario, TheFirstRunPublishesABatchThenQuickAndFastHire) {
     EXPECT_NE(dump.find("共计3次面试机会"), std::string::npos) << dump;
     expectScreenshots(run, {"batch-shop-types.png", "batch-area-chooser.png", "batch-shop-info.png", "batch-succeeded.png", "quick-form.png",
                             "fast-hire-form.png", "fast-hire-succeeded.png"});
-    std::filesystem::remove_all(run.dir);
 }
 
 // Stopped with the batch job list on view, the program ends cleanly: under the sanitizers a screen
@@ -20,5 +19,4 @@ TEST(BatchScenario, StoppingOnTheJobListEndsCleanly) {
     ASSERT_EQ(run.code, 0) << run.said;
     EXPECT_NE(run.said.find("steps done, stopped"), std::string::npos) << run.said;
     EXPECT_EQ(run.said.find("ERROR"), std::string::npos) << run.said;
-    std::filesystem::remove_all(run.dir);
 }

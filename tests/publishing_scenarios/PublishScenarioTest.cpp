@@ -5,5 +5,4 @@ TEST(PublishScenario, AVacancyIsPublishedFromTheMessageTabAndAgainFromAPush) {
     ASSERT_EQ(run.code, 0) << run.said;
     EXPECT_NE(run.said.find("steps done, stopped"), std::string::npos) << run.said;
     expectScreenshots(run, {"publish-form.png", "publish-succeeded.png", "publish-push-form.png"});
-    std::filesystem::remove_all(run.dir);
 }

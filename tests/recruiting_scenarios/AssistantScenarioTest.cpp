@@ -10,5 +10,4 @@ TEST(AssistantScenario, TheMessageTabOpensTheAssistantListOfTheDemoAccount) {
     EXPECT_NE(dump.find("恭喜您！获得一份价值10元的简历！"), std::string::npos) << dump;
     EXPECT_NE(dump.find("微招聘上线了"), std::string::npos) << dump;
     expectScreenshots(run, {"assistant-row.png", "assistant-list.png", "team-page.png"});
-    std::filesystem::remove_all(run.dir);
 }

@@ -8,5 +8,4 @@ TEST(CandidatesScenario, APushOpensTheCandidatesAndOneIsInvited) {
     EXPECT_NE(run.dump().find("已约"), std::string::npos) << run.dump();
     expectScreenshots(run, {"candidate-list.png", "candidate-detail.png", "candidate-invitation-form.png",
                             "candidate-booked.png"});
-    std::filesystem::remove_all(run.dir);
 }

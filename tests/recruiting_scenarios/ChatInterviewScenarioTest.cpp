@@ -12,5 +12,4 @@ TEST(ChatInterviewScenario, TheChatsInvitationFormSendsTheCard) {
     expectScreenshots(run, {"chat-function-panel.png", "chat-interview-form-app.png",
                             "interview-position-chooser-app.png", "chat-interview-time-app.png",
                             "chat-interview-filled-app.png", "chat-interview-card-app.png"});
-    std::filesystem::remove_all(run.dir);
 }

@@ -7,5 +7,4 @@ TEST(ChatScenario, TheDemoJobSeekersChatOpensWithTheResumeButtonAndTheJobCard) {
     // The conversation holds the job seeker's job card.
     EXPECT_NE(run.dump().find("服务员"), std::string::npos) << run.dump();
     expectScreenshots(run, {"chat-row.png", "chat-with-seeker.png"});
-    std::filesystem::remove_all(run.dir);
 }

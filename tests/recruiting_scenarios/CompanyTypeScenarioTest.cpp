@@ -8,5 +8,4 @@ TEST(CompanyTypeScenario, ANewCompanyChoosesItsTypeOnce) {
     const std::string dump = run.dump();
     EXPECT_EQ(dump.find("JobCompanyTypeViewController"), std::string::npos) << dump;
     expectScreenshots(run, {"company-type.png"});
-    std::filesystem::remove_all(run.dir);
 }

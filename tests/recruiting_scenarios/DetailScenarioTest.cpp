@@ -57,5 +57,4 @@ TEST(DetailScenario, TheMessageTabsWalkFromAResumeToTheViewersAndAGreeting) {
     EXPECT_EQ(deck.find("王小燕"), std::string::npos) << deck;
     expectScreenshots(run, {"resume-detail-other.png", "resume-detail-phone.png", "resume-detail-phone-chat.png",
                             "walk-after-greeting.png"});
-    std::filesystem::remove_all(run.dir);
 }

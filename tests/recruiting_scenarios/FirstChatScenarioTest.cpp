@@ -17,5 +17,4 @@ TEST(FirstChatScenario, ATalentWithoutResumeOpensAFirstChatThatInvitesToAnInterv
         EXPECT_NE(card.find(shown), std::string::npos) << shown << "\n" << card;
     expectScreenshots(run, {"first-chat-interview-row.png", "first-chat-candidates.png", "first-chat-nearby.png",
                             "first-chat-grab-card.png", "first-chat-form.png", "first-chat-card.png"});
-    std::filesystem::remove_all(run.dir);
 }

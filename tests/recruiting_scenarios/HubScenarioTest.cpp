@@ -10,5 +10,4 @@ TEST(HubScenario, TheDemoAccountsMessageTabShowsItsRows) {
          {"王强", "投递简历", "赠送简历", "下载简历", "招聘小助手", "李娜", "完善企业资料，求职者关注度提升87%"})
         EXPECT_NE(dump.find(shown), std::string::npos) << shown << "\n" << dump;
     expectScreenshots(run, {"message-tab.png"});
-    std::filesystem::remove_all(run.dir);
 }

@@ -17,5 +17,4 @@ TEST(InviteTabScenario, FromTheGuestsTabToAGrabAndAFreeInvitation) {
     expectScreenshots(run, {"invite-tab-guest.png", "invite-tab-grabbed-empty.png", "invite-tab-nearby.png",
                             "invite-tab-count-up.png", "invite-tab-grabbed.png", "invite-tab-resume-push.png",
                             "invite-tab-free-list.png", "invite-tab-free-sent.png"});
-    std::filesystem::remove_all(run.dir);
 }

@@ -10,5 +10,4 @@ TEST(PhoneScenario, ThePhoneRowOpensTheViewersAndAChat) {
     for (const char* shown : {"李娜", "赵磊", "海淀/男/28岁/高中", "孙丽"})
         EXPECT_NE(dump.find(shown), std::string::npos) << shown << "\n" << dump;
     expectScreenshots(run, {"message-tab-entries.png", "phone-viewers.png", "phone-viewer-chat.png"});
-    std::filesystem::remove_all(run.dir);
 }

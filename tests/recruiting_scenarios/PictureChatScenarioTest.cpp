@@ -61,5 +61,4 @@ TEST(PictureChatScenario, AGreetingOnTheInviteTabOpensTheChatAndTheCardLeavesThe
     EXPECT_EQ(deck.find("王小燕"), std::string::npos) << deck;
     expectScreenshots(run, {"picture-chat-deck.png", "picture-chat-resume-detail.png", "picture-chat-greeted.png",
                             "picture-chat-after-greeting.png"});
-    std::filesystem::remove_all(run.dir);
 }

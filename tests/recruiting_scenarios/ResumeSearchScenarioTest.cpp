@@ -11,7 +11,6 @@ TEST(ResumeSearchScenario, FromTheDeskThroughTheInviteTabsSearchHomeToResultsAnd
     EXPECT_NE(run.said.find("ok: wait-for screen JobResumeDetailViewController"), std::string::npos) << run.said;
     expectScreenshots(run, {"guest-search-home.png", "guest-results.png", "search-home.png", "results.png",
                              "results-haidian.png"});
-    std::filesystem::remove_all(run.dir);
 }
 
 namespace {
@@ -68,5 +67,4 @@ TEST(ResumeSearchScenario, InvitesFromTheResultsAndTheDetailAndDownloadsWithTheS
         << run.said;
     expectScreenshots(run, {"invite-home.png", "invite-results.png", "invite-job-panel.png", "invite-detail-jobs.png",
                              "invite-detail-phone.png", "invite-sms-code.png"});
-    std::filesystem::remove_all(run.dir);
 }

@@ -7,5 +7,4 @@ TEST(SeekersScenario, TheManagerTabShowsTheDemoAccountsJobSeekers) {
     EXPECT_NE(run.said.find("steps done, stopped"), std::string::npos) << run.said;
     EXPECT_NE(run.dump().find("简历详情"), std::string::npos) << run.dump();
     expectScreenshots(run, {"jobseeker-tab.png", "jobseeker-downloaded.png"});
-    std::filesystem::remove_all(run.dir);
 }

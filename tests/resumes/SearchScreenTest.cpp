@@ -4,6 +4,7 @@
 #include "tests/base_net/UsageEventReading.h"
 #include "base/screen/IMTextField.h"
 #include "foundation/DateFormatter.h"
+#include "foundation/TimeoutFactor.h"
 #include "recruiting/resumes/JobResumeDetailViewController.h"
 #include "recruiting/search/JobSearchFreshness.h"
 #include "recruiting/search/JobSearchListEmptyView.h"
@@ -433,7 +434,7 @@ TEST_F(SearchScreenTest, ANewCityKeepsAgeAndExperienceAndAnEarlierCitysAreasAppl
     http.onHandler("GET", kScreenAreaPath, [opened](const peer::HttpExchange& request) {
         const std::string cid = request.queryValue("cid");
         if (cid == "79") {
-            opened.wait_for(std::chrono::seconds(5));
+            opened.wait_for(std::chrono::duration<double>(fd::scaledTimeout(5)));
             return searchTextReply(R"({"resultcode":0,"result":[{"districtname":"南山","districtid":7901}]})");
         }
         return searchTextReply(R"({"resultcode":0,"result":[{"districtname":"西湖","districtid":12201},)"

@@ -7,6 +7,7 @@
 #include "scenario/ScenarioRunner.h"
 #include "scenario/ScriptParser.h"
 #include "services/LocationServiceSimulator.h"
+#include "tests/support/TestFolder.h"
 #include "ui/Driver.h"
 #include "ui/GestureRecognizer.h"
 #include "ui/Image.h"
@@ -32,13 +33,19 @@ protected:
         ui::drive::resetForTesting();
         delegate = std::make_shared<TestAppDelegate>();
         ui::Application::shared().setDelegate(delegate);
+        // A test that runs cases through SetUp and TearDown of its own comes here twice at first.
+        removeFolder();
         std::string pattern = (fs::temp_directory_path() / "tessel-scenario-XXXXXX").string();
         dir = mkdtemp(pattern.data());
     }
     void TearDown() override {
         ui::drive::resetForTesting();
+        removeFolder();
+    }
+    void removeFolder() {
         std::error_code ec;
-        fs::remove_all(dir, ec);
+        if (!dir.empty() && !keepTestFiles()) fs::remove_all(dir, ec);
+        dir.clear();
     }
 
     Outcome run(const std::string& script) {

@@ -3,6 +3,7 @@
 #include "storage/managers/IMPrivateDatabaseManageObject.h"
 #include "storage/tables/chat/IMContactsTableProxy.h"
 #include "storage/tables/chat/IMDBMsgLogTableProxy.h"
+#include "tests/support/TestFolder.h"
 
 #include <future>
 
@@ -15,9 +16,8 @@ constexpr const char* kLogColumns =
 
 // The SQLite handle's record of row changes, which the queued unread count relies on.
 TEST(SqliteChangeTracking, RowChangesAreSeenOrFlagged) {
-    auto dir = std::filesystem::temp_directory_path() / ("tessel-changes-" + std::to_string(::getpid()));
-    std::filesystem::remove_all(dir);
-    std::filesystem::create_directories(dir);
+    const TestFolder folder("tessel-changes-" + std::to_string(::getpid()));
+    const std::filesystem::path& dir = folder.path();
     SqliteDatabase db((dir / "f.db").string());
     ASSERT_EQ(db.session(), 0u);
     ASSERT_TRUE(db.open());
@@ -79,7 +79,6 @@ TEST(SqliteChangeTracking, RowChangesAreSeenOrFlagged) {
     EXPECT_EQ(other.rowChangesSeen("log"), 0u);
     other.close();
     db.close();
-    std::filesystem::remove_all(dir);
 }
 
 // After every queued store the user state gets the unread count the table really holds, however

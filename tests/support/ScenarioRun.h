@@ -2,6 +2,7 @@
 
 #include "peers/http/FreePort.h"
 #include "tests/support/TesselProgram.h"
+#include "tests/support/TestFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -30,11 +31,10 @@ struct ScenarioRun {
 };
 
 // A fresh folder for a scenario run, tessel-NAME-PID in the temporary folder, with an empty "home"
-// and a "tessel.json" that puts the local peers on free ports.
+// and a "tessel.json" that puts the local peers on free ports; removed when the program ends.
 inline std::filesystem::path scenarioFolder(const std::string& name) {
     namespace fs = std::filesystem;
-    const fs::path dir = fs::temp_directory_path() / ("tessel-" + name + "-" + std::to_string(::getpid()));
-    fs::remove_all(dir);
+    const fs::path dir = TestFolder::untilExit("tessel-" + name + "-" + std::to_string(::getpid()));
     fs::create_directories(dir / "home");
     std::ofstream(dir / "tessel.json") << peer::localServerSettings(peer::freePort(), peer::freePort());
     return dir;

@@ -1,6 +1,7 @@
 #include "Child.h"
 #include "XwdImage.h"
 
+#include "foundation/TimeoutFactor.h"
 #include "peers/http/FreePort.h"
 
 #include "ui/Image.h"
@@ -16,6 +17,7 @@
 #include <regex>
 #include <thread>
 #include "tests/support/TesselProgram.h"
+#include "tests/support/TestFolder.h"
 
 // The real app in a real window: tessel runs under Xvfb, a person's clicks and keys come from
 // xdotool, and the window's pixels, read back from the X display with xwd, must be the renderer's
@@ -43,7 +45,7 @@ protected:
         app.stop();
         xvfb.stop();
         std::error_code ec;
-        if (!HasFailure()) fs::remove_all(dir, ec);
+        if (!keepTestFiles()) fs::remove_all(dir, ec);
     }
 
     // Starts Xvfb on a display number it picks itself; the number, or "" when it cannot start.
@@ -58,7 +60,7 @@ protected:
             // Xvfb writes the number once it listens.
             auto start = std::chrono::steady_clock::now();
             char c;
-            while (std::chrono::steady_clock::now() - start < std::chrono::seconds(20)) {
+            while (std::chrono::steady_clock::now() - start < std::chrono::duration<double>(fd::scaledTimeout(20))) {
                 ssize_t n = read(fds[0], &c, 1);
                 if (n <= 0 || c == '\n') break;
                 number += c;
@@ -70,6 +72,7 @@ protected:
 
     // The next output line that starts with `prefix`, failing the test on a failed step.
     std::string awaitLine(const std::string& prefix, double seconds) {
+        seconds = fd::scaledTimeout(seconds);
         auto start = std::chrono::steady_clock::now();
         while (std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() < seconds) {
             auto line = app.readLine(1);
@@ -99,7 +102,7 @@ protected:
     }
 
     std::string windowId() {
-        for (int attempt = 0; attempt < 50; ++attempt) {
+        for (int attempt = 0; attempt < fd::scaledTimeout(50); ++attempt) {
             int status = 0;
             // Only mapped windows: the display library may make and drop a helper window first.
             std::string out = Child::run({"xdotool", "search", "--onlyvisible", "--name", "^tessel$"}, status);
@@ -150,7 +153,7 @@ protected:
     std::string expectWindowShows(const std::string& png) {
         std::string why = "no window named tessel";
         auto start = std::chrono::steady_clock::now();
-        while (std::chrono::steady_clock::now() - start < std::chrono::duration<double>(kFrameSeconds)) {
+        while (std::chrono::steady_clock::now() - start < std::chrono::duration<double>(fd::scaledTimeout(kFrameSeconds))) {
             std::string window = windowId();
             if (!window.empty()) why = compareWindow(window, png);
             if (!window.empty() && why.empty()) return window;
@@ -242,7 +245,7 @@ TEST_F(WindowTest, ClicksAndTypesInTheRealWindowWhosePixelsAreTheRenderersPictur
     output += "xdotool (exit " + std::to_string(status) + "): " + said + "\n";
 
     awaitLine("scenario: 12 steps done, stopped", kStartSeconds);
-    EXPECT_EQ(app.waitExit(kStartSeconds), 0) << output;
+    EXPECT_EQ(app.waitExit(fd::scaledTimeout(kStartSeconds)), 0) << output;
 }
 
 }  // namespace

@@ -1,0 +1,56 @@
+#pragma once
+
+#include <cstdlib>
+#include <cstring>
+#include <deque>
+#include <filesystem>
+#include <string>
+#include <system_error>
+#include <utility>
+
+// Whether TESSEL_KEEP_TEST_FILES=1 asks tests to leave what they made in the temporary folder.
+inline bool keepTestFiles() {
+    const char* keep = std::getenv("TESSEL_KEEP_TEST_FILES");
+    return keep && std::strcmp(keep, "1") == 0;
+}
+
+// A folder NAME of the temporary folder, made empty, and removed with everything in it when the
+// object goes, whether its test passed or failed (kept when keepTestFiles()).
+class TestFolder {
+public:
+    explicit TestFolder(const std::string& name) : path_(std::filesystem::temp_directory_path() / name) {
+        std::error_code ec;
+        std::filesystem::remove_all(path_, ec);
+        std::filesystem::create_directories(path_);
+    }
+    ~TestFolder() { remove(); }
+    TestFolder(TestFolder&& other) noexcept : path_(std::exchange(other.path_, {})) {}
+    TestFolder& operator=(TestFolder&& other) noexcept {
+        if (this != &other) {
+            remove();
+            path_ = std::exchange(other.path_, {});
+        }
+        return *this;
+    }
+    TestFolder(const TestFolder&) = delete;
+    TestFolder& operator=(const TestFolder&) = delete;
+
+    const std::filesystem::path& path() const { return path_; }
+    std::string string() const { return path_.string(); }
+    operator const std::filesystem::path&() const { return path_; }
+
+    // For a folder a helper hands out by its path: removed when the test program ends.
+    static std::filesystem::path untilExit(const std::string& name) {
+        static std::deque<TestFolder> folders;
+        return folders.emplace_back(name).path();
+    }
+
+private:
+    void remove() {
+        if (path_.empty() || keepTestFiles()) return;
+        std::error_code ec;
+        std::filesystem::remove_all(path_, ec);
+    }
+
+    std::filesystem::path path_;
+};
