@@ -8,6 +8,7 @@
 #include "ui/Window.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace ui {
 
@@ -116,6 +117,10 @@ void ViewController::endAppearanceTransition() {
 
 void ViewController::presentViewController(std::shared_ptr<ViewController> controller, bool animated,
                                            std::function<void()> completion) {
+    if (controller && presented_ && dismissing_ && !controller->presenting_) {
+        pendingPresentations_.push_back({std::move(controller), animated, std::move(completion)});
+        return;
+    }
     if (!controller || presented_ || controller->presenting_) {
         FD_LOG("present refused: %s already presents a screen", typeName().c_str());
         return;
@@ -175,14 +180,22 @@ void ViewController::dismissViewController(bool animated, std::function<void()> 
     // As when presenting: the leaving screen and its presenter live until the exit ends, so the
     // screen hears it is gone then even if the presenter's owner lets go of it meanwhile.
     auto self = shared_from_this();
+    dismissing_ = true;
     runTransition(animated, 0.3, [v, f] { v->setFrame(f.offsetBy(0, f.height())); },
                   [self, target, weakRoot, v, completion = std::move(completion)] {
                       v->removeFromSuperview();
-                      if (self->presented_ == target) self->presented_.reset();
+                      if (self->presented_ == target) {
+                          self->presented_.reset();
+                          self->dismissing_ = false;
+                      }
                       target->presenting_ = nullptr;
                       target->endAppearanceTransition();
                       if (auto root = weakRoot.lock()) root->endAppearanceTransition();
                       if (completion) completion();
+                      if (self->dismissing_) return;
+                      auto pending = std::exchange(self->pendingPresentations_, {});
+                      for (auto& p : pending)
+                          self->presentViewController(std::move(p.controller), p.animated, std::move(p.completion));
                   });
 }
 

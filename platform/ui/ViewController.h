@@ -60,6 +60,9 @@ public:
     TabBarController* tabBarController() const;
 
     // ---- modal presentation (full screen, sliding up over 0.3 s when animated)
+    // A presenter shows one screen at a time: asked while its screen is being dismissed, the
+    // presentation waits for the dismissal to end and then happens (several in the order asked);
+    // asked while its screen stays, it is refused.
     void presentViewController(std::shared_ptr<ViewController> controller, bool animated,
                                std::function<void()> completion = {});
     // Dismisses what this controller presents, or this controller if it was presented.
@@ -92,6 +95,14 @@ private:
     std::vector<std::shared_ptr<ViewController>> children_;
     std::shared_ptr<ViewController> presented_;
     ViewController* presenting_ = nullptr;
+    // While what this controller presents is on its way out: the presentations asked meanwhile.
+    struct PendingPresentation {
+        std::shared_ptr<ViewController> controller;
+        bool animated;
+        std::function<void()> completion;
+    };
+    bool dismissing_ = false;
+    std::vector<PendingPresentation> pendingPresentations_;
     enum class Phase { Gone, Appearing, Shown, Disappearing } phase_ = Phase::Gone;
     bool onScreen_ = false;
     bool animated_ = false;

@@ -594,6 +594,28 @@ TEST_F(NearbyTalentsTest, ASingleGrabFliesTheLogoFromTheRow) {
     EXPECT_EQ(service->invited(kDemoUid).size(), 2u);
 }
 
+// The page torn down during a single grab's flight (a forced logout clears the invite tab: its
+// manager first, then its pages): the window takes touches again, at once.
+TEST_F(NearbyTalentsTest, TearingThePageDownDuringAFlightEnablesTheWindow) {
+    for (bool managerFirst : {true, false}) {
+        SCOPED_TRACE(managerFirst ? "manager gone first" : "page alone");
+        service->setCandidateCount(kDemoUid, 12);
+        open();
+        cell(0).statusButton->sendActionsForControlEvents(ui::TouchUpInside);
+        requestsAnswered();
+        ui::drive::advance(0.05);
+        ASSERT_TRUE(view().parabolaView->layer().animationForKey(JobInviteTalentManage::kFlightKey));
+        ASSERT_FALSE(window->isUserInteractionEnabled());
+        if (managerFirst) manage.reset();
+        page->view()->removeFromSuperview();
+        page.reset();
+        EXPECT_TRUE(window->isUserInteractionEnabled());
+        ui::drive::advance(1.2);
+        EXPECT_TRUE(window->isUserInteractionEnabled());
+        manage.reset();
+    }
+}
+
 // An empty list shows the empty state without filter; its tap reloads under the radar, which
 // goes 0.5 s after the reply; a failed reload shows the empty state too.
 TEST_F(NearbyTalentsTest, TheEmptyStateReloadsUnderTheRadar) {

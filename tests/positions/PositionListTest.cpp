@@ -485,7 +485,8 @@ std::vector<int64_t> idRange(int64_t first, int count) {
 }  // namespace
 
 // A footer pull still in flight when the list starts again at page 1: its late page is dropped,
-// whether it comes before or after the new first page, and paging goes on from the new list.
+// whether it comes before or after the new first page, and paging goes on from the new list. A
+// notification asks for no first page: the late page is asked again and appended.
 TEST_F(PositionListTest, ALatePageOfAReplacedListIsDropped) {
     enum class Start { HeaderPull, Filter, Notification };
     const struct Case {
@@ -497,7 +498,7 @@ TEST_F(PositionListTest, ALatePageOfAReplacedListIsDropped) {
         {"header pull, old page 2 after the new page 1", Start::HeaderPull, false, false},
         {"filter, old page 2 before the new page 1", Start::Filter, true, false},
         {"header pull, old page 2 failing", Start::HeaderPull, false, true},
-        {"notification (no new page 1 asked)", Start::Notification, false, false},
+        {"notification (no new page 1 asked: page 2 asked again)", Start::Notification, false, false},
     };
     auto ids = [this] {
         std::vector<int64_t> out;
@@ -545,14 +546,11 @@ TEST_F(PositionListTest, ALatePageOfAReplacedListIsDropped) {
         EXPECT_FALSE(list->moreLoading);
         EXPECT_EQ(positionListHint(), "");
         if (c.start == Start::Notification) {
-            // The list stays as it was; the next pull asks page 1 again and replaces it.
-            EXPECT_EQ(ids(), idRange(40001, 20));
-            EXPECT_EQ(list->currentPageNum, 1);
-            list->hyloRefreshTableFooterDidTriggerRefresh(*list->moreLoadFooterView);
-            settle();
-            EXPECT_EQ(sentValue(peer::PositionListService::kListPath, "p"), "1");
-            EXPECT_EQ(ids(), idRange(40001, 20));
-            EXPECT_EQ(list->currentPageNum, 2);
+            // Page 2 asked again, answered by the service and appended; paging goes on at page 3.
+            EXPECT_EQ(listRequests(), before + 2);
+            EXPECT_EQ(sentValue(peer::PositionListService::kListPath, "p"), "2");
+            EXPECT_EQ(ids(), idRange(40001, 40));
+            EXPECT_EQ(list->currentPageNum, 3);
         } else {
             EXPECT_EQ(ids(), idRange(50001, 20));
             EXPECT_EQ(list->currentPageNum, 2);
@@ -568,6 +566,64 @@ TEST_F(PositionListTest, ALatePageOfAReplacedListIsDropped) {
         list->view()->removeFromSuperview();
         list.reset();
         IMUIUtility::hideLoading();
+        settle(3);
+    }
+}
+
+// "RefreshInterviewList" or "FastPublishRefreshList" while the first page of the ordinary list is
+// on its way (at the first load, after a filter): that page is asked again with the same filters,
+// its answer fills the list and the loading hint ends with it.
+TEST_F(PositionListTest, ANotificationDuringAFirstPageAsksItAgain) {
+    const struct Case {
+        const char* name;
+        bool filter;
+        const char* notification;
+    } cases[] = {
+        {"first load, interviews", false, JobPositionMgrViewController::kRefreshInterviewNotification},
+        {"state filter, fast publishing", true, JobPositionMgrViewController::kFastPublishNotification},
+    };
+    makeVip();
+    auto& loop = fd::RunLoop::main();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto ids = [this] {
+            std::vector<int64_t> out;
+            for (const auto& position : list->positionList) out.push_back(position->jobidValue());
+            return out;
+        };
+        auto held = positionPage(60001, 7);
+        held.hold = true;
+        const size_t before = listRequests(), fastBefore = fastListRequests();
+        if (c.filter) {
+            openList();
+            ASSERT_TRUE(list->jobFilterMenu);
+            http.enqueue("GET", peer::PositionListService::kListPath, held);
+            list->pullDownMenuDidSelectRowAtColumnRow(*list->jobFilterMenu, 2, 1);
+            EXPECT_TRUE(IMUIUtility::loadingView());
+        } else {
+            http.enqueue("GET", peer::PositionListService::kListPath, held);
+            host = showRoot();
+            list = JobPositionMgrViewController::create();
+            list->setCurrentViewController(host);
+            list->view()->setFrame(host->view()->bounds());
+            host->view()->addSubview(list->view());
+        }
+        const size_t asked = c.filter ? before + 2 : before + 1;
+        ASSERT_TRUE(loop.runUntil([&] { return listRequests() == asked; }));
+        http.enqueue("GET", peer::PositionListService::kListPath, positionPage(70001, 7));
+        fd::NotificationCenter::defaultCenter().post(c.notification, nullptr);
+        http.releaseHeld();
+        settle();
+
+        EXPECT_EQ(listRequests(), asked + 1);
+        EXPECT_EQ(sentValue(peer::PositionListService::kListPath, "p"), "1");
+        EXPECT_EQ(sentValue(peer::PositionListService::kListPath, "jobstate"), c.filter ? "1" : "-");
+        EXPECT_EQ(ids(), idRange(70001, 7));
+        EXPECT_FALSE(IMUIUtility::loadingView());
+        EXPECT_GT(fastListRequests(), fastBefore);
+        EXPECT_TRUE(list->noDataView->isHidden());
+        list->view()->removeFromSuperview();
+        list.reset();
         settle(3);
     }
 }

@@ -694,3 +694,78 @@ TEST_F(SeekerListsTest, ThePositionProxyAsksForThePositionsDeliveredResumesAndNa
     EXPECT_EQ(asked.queryValue("p"), "3");
     EXPECT_EQ(asked.queryValue("ps"), "20");
 }
+
+// A pull-down while a load-more is on its way: the list empties at once and fills with the new
+// page 1; the late page 2, whether it comes before or after that page and whether it failed, is
+// dropped without a word (its load-more ends), and the next load-more asks for page 2.
+TEST_F(SeekerListsTest, ALatePageOfAListPulledDownAgainIsDropped) {
+    const struct Case {
+        const char* name;
+        bool lateFirst;  // the old page 2 arrives before the new page 1
+        bool lateFails;
+    } cases[] = {
+        {"old page 2 after the new page 1", false, false},
+        {"old page 2 before the new page 1", true, false},
+        {"old page 2 failing", false, true},
+    };
+    auto& loop = fd::RunLoop::main();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        IMUIUtility::resetForTesting();
+        auto list = std::make_shared<SeekerListsCounted<JobPostResumeViewController>>();
+        list->cellHeight = 75;
+        screen = list;
+        auto handled = [&] {
+            EXPECT_TRUE(requestsAnswered());
+            ui::drive::advance(0.2);
+        };
+        list->setCurrentViewController(root);
+        root->view()->addSubview(list->view());
+        handled();
+        ASSERT_EQ(list->answers, 5);
+        ASSERT_EQ(list->arrCellData.size(), 30u);
+        ASSERT_EQ(list->pageIndex, 2);
+        const int answers = list->answers;
+
+        // The answers as the service gives them, for a request like the first one.
+        auto asked = [&](int page) {
+            peer::HttpExchange request = resumeRequests().back();
+            request.query = "uid=700&type=2&p=" + std::to_string(page) + "&ps=30";
+            return *lists.resumeList(request);
+        };
+        auto late = c.lateFails ? seekerListsReply("") : asked(2);
+        late.hold = true;
+        http.enqueue("GET", kSeekerListsResumePath, late);
+        auto fresh = asked(1);
+        if (c.lateFirst) fresh.delaySeconds = 0.3;
+        http.enqueue("GET", kSeekerListsResumePath, fresh);
+
+        size_t before = requestCount();
+        list->hyloRefreshTableFooterDidTriggerRefresh(*list->moreLoadFooterView);
+        ASSERT_TRUE(loop.runUntil([&] { return requestCount() == before + 1; }, 10));
+        EXPECT_TRUE(list->moreLoading);
+        ui::drive::drag(*list->tableView, {0, 260});
+        ASSERT_TRUE(list->reloading);
+        EXPECT_TRUE(list->arrCellData.empty());
+        ASSERT_TRUE(loop.runUntil([&] { return requestCount() == before + 2; }, 10));
+        EXPECT_EQ(resumeRequests().back().queryValue("p"), "1");
+        if (!c.lateFirst) ASSERT_TRUE(loop.runUntil([&] { return list->answers == answers + 1; }, 10));
+        http.releaseHeld();
+        handled();
+
+        ASSERT_EQ(list->arrCellData.size(), 30u);
+        EXPECT_EQ(rowTitle(*list, 0), "刘娜1");
+        EXPECT_EQ(list->pageIndex, 2);
+        EXPECT_FALSE(list->moreLoading);
+        EXPECT_FALSE(list->reloading);
+        EXPECT_EQ(hint(), "");
+        ASSERT_TRUE(footerShown(*list));
+        list->hyloRefreshTableFooterDidTriggerRefresh(*list->moreLoadFooterView);
+        handled();
+        EXPECT_EQ(resumeRequests().back().queryValue("p"), "2");
+        EXPECT_EQ(list->arrCellData.size(), 60u);
+        EXPECT_EQ(rowTitle(*list, 30), "吴洋31");
+        list->view()->removeFromSuperview();
+        screen.reset();
+    }
+}

@@ -233,6 +233,44 @@ TEST_F(ControllerTest, ScreenDismissedDuringItsEntranceStillCompletesOnce) {
     }
 }
 
+// A presentation asked while the presenter's screen is on its way out waits for the exit and
+// then happens, the first asked first (the next is then refused: one screen at a time); one asked
+// while the presenter's screen stays is refused and is not kept for later.
+TEST_F(ControllerTest, PresentingDuringADismissalWaitsForItsEnd) {
+    auto a = std::make_shared<Screen>("a"), m = std::make_shared<Screen>("m");
+    auto n = std::make_shared<Screen>("n"), o = std::make_shared<Screen>("o"), p = std::make_shared<Screen>("p");
+    window->setRootViewController(a);
+    a->presentViewController(m, true);
+    drive::advance(0.3);
+    calls.clear();
+    std::vector<std::string> order;
+    m->dismissViewController(true, [&] { order.push_back("dismissed"); });
+    a->presentViewController(n, true, [&] { order.push_back("n"); });
+    a->presentViewController(o, false, [&] { order.push_back("o"); });
+    drive::advance(0.1);
+    EXPECT_EQ(calls, (Calls{"m.willDisappear", "a.willAppear"}));
+    EXPECT_EQ(a->presentedViewController(), m.get());
+    drive::advance(0.2);
+    EXPECT_EQ(calls, (Calls{"m.willDisappear", "a.willAppear", "m.didDisappear", "a.didAppear", "n.load",
+                            "a.willDisappear", "n.willAppear"}));
+    EXPECT_EQ(a->presentedViewController(), n.get());
+    drive::advance(0.3);
+    EXPECT_EQ(order, (std::vector<std::string>{"dismissed", "n"}));
+    EXPECT_TRUE(drive::isVisible(*n->view()));
+    EXPECT_FALSE(drive::isVisible(*a->view()));
+    EXPECT_FALSE(o->isViewLoaded());
+    EXPECT_EQ(o->presentingViewController(), nullptr);
+
+    // n stays: another presentation is refused, then and after n goes.
+    a->presentViewController(p, false, [&] { order.push_back("p"); });
+    n->dismissViewController(false);
+    drive::advance(0.5);
+    EXPECT_EQ(a->presentedViewController(), nullptr);
+    EXPECT_FALSE(p->isViewLoaded());
+    EXPECT_EQ(order, (std::vector<std::string>{"dismissed", "n"}));
+    EXPECT_TRUE(drive::isVisible(*a->view()));
+}
+
 // A screen on its way out is held by its exit until the exit ends, even when whatever presented
 // it goes away meanwhile (the window gets a new root): it still hears it is gone, then.
 TEST_F(ControllerTest, LeavingScreenOutlivesItsPresenterUntilItsExitEnds) {

@@ -69,6 +69,7 @@ IMRegisterView::IMRegisterView(const ui::Rect& frame) : ui::View(frame), resting
 
     registerBtn = ButtonAdditions::imQvOrangeBtn();
     registerBtn->setTitle("注册");
+    registerBtn->setAccessibilityLabel("注册");  // the bar's title reads the same
     registerBtn->setFrame({20, 175, W - 40, 45});
     addSubview(registerBtn);
     loginBtn = ui::Button::withType(ui::ButtonType::Custom);

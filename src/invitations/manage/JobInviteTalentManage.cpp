@@ -286,8 +286,12 @@ void JobInviteTalentManage::parabolaAnimationWithView(const std::shared_ptr<ui::
     }
     auto flight = ui::Animation::keyframes("position", values, times, 1.0);
     std::weak_ptr<JobInviteTalentManage> weak = weak_from_this();
-    flight->onStop = [weak](bool finished) {
+    std::weak_ptr<ui::View> disabled = view->superview() ? view->superview()->sharedSelf() : nullptr;
+    flight->onStop = [weak, disabled](bool finished) {
         if (auto self = weak.lock()) self->animationDidStop(kFlightMarker, finished);
+        // Whatever ends the flight (its end, or its view torn down with the page, this manager
+        // maybe gone first), what was disabled for it takes touches again.
+        if (auto parent = disabled.lock()) parent->setUserInteractionEnabled(true);
     };
     tmpView = view;
     view->layer().addAnimation(flight, kFlightKey);

@@ -185,21 +185,22 @@ void JobPositionMgrViewController::reqPositionListSuccess(const PositionList& li
 
 void JobPositionMgrViewController::reqPositionListSuccessForPage(const PositionList& list, int32_t page,
                                                                  uint64_t ticket) {
-    if (ticket != listSerial_) return dropSupersededPage();
+    if (ticket != listSerial_) return supersededPage(page);
     placePositionPage(list, page);
 }
 
-void JobPositionMgrViewController::reqPositionListErrorForPage(const std::string& message, int32_t,
+void JobPositionMgrViewController::reqPositionListErrorForPage(const std::string& message, int32_t page,
                                                                uint64_t ticket) {
-    if (ticket != listSerial_) return dropSupersededPage();
+    if (ticket != listSerial_) return supersededPage(page);
     reqPositionErrorWithDataType(message, JobPositionMgrProxy::kTagList);
 }
 
-// The page asked for before the list started again; with nothing of the new list on its way (a
-// notification only resets the page), the footer stops loading.
-void JobPositionMgrViewController::dropSupersededPage() {
-    if (sentSerial_ != listSerial_ && positionListTableView && moreLoading)
-        doneMoreLoadingTableViewData(*positionListTableView);
+// A page asked for before the list started again. When the new list has a request of its own on
+// the way, that answer ends the loading; otherwise (a notification only resets the page) the page
+// is asked again, so that the list and its loading hint end with a current answer.
+void JobPositionMgrViewController::supersededPage(int32_t page) {
+    if (sentSerial_ == listSerial_) return;
+    requestPositionPage(page);
 }
 
 void JobPositionMgrViewController::placePositionPage(const PositionList& list, int32_t page) {

@@ -111,7 +111,8 @@ public:
     // ---- position requests
     void reqPositionListSuccess(const PositionList& list) override;
     // A reply is placed by the page it asked for; one sent before the list last started again at
-    // page 1 (filter, pull, notification, reload) is dropped.
+    // page 1 (filter, pull, notification, reload) is dropped, and its page asked again when the
+    // list has not asked for anything since.
     void reqPositionListSuccessForPage(const PositionList& list, int32_t page, uint64_t ticket) override;
     void reqPositionListErrorForPage(const std::string& message, int32_t page, uint64_t ticket) override;
     void reqPositionTypeSuccess(const MenuList& menus) override;
@@ -152,7 +153,7 @@ private:
     void startFirstPage();
     void requestPositionPage(int32_t page);
     void placePositionPage(const PositionList& list, int32_t page);
-    void dropSupersededPage();
+    void supersededPage(int32_t page);
     void updateNoDataView();
     void endHeaderWhenBothAnswered();
     void menuCallBackClose(const std::shared_ptr<JobPositionDataModel>& position);

@@ -31,22 +31,22 @@ std::string JobSeekerNetRequest::failText() { return fd::Bundle::main().localize
 
 void JobSeekerNetRequest::requestMethodWithStrAndParamDicTagWithMethod(const std::string& name,
                                                                        const fd::Value& parameters, int tag,
-                                                                       const std::string& method) {
+                                                                       const std::string& method, uint64_t ticket) {
     const std::string url = ServiceHosts::shared().webApiHost() + "/doduzor/forwarding/" + name;
     auto client = IMHTTPClient::initWithURLParameters(
         url, parameters.is_object() && !parameters.empty() ? parameters : fd::Value());
     auto self = shared_from_this();
     client->imHTTPRequestOperationWithHTTPMethodSuccessFailure(
         method,
-        [self, tag](const KdHTTPClient::Operation&, const IMHTTPReply& reply, const std::any&) {
-            self->finish(reply.isDictionary() ? &reply.json : nullptr, tag);
+        [self, tag, ticket](const KdHTTPClient::Operation&, const IMHTTPReply& reply, const std::any&) {
+            self->finish(reply.isDictionary() ? &reply.json : nullptr, tag, ticket);
         },
-        [self, tag](const KdHTTPClient::Operation&, const HttpError&, const std::any&) {
-            if (auto d = self->delegate.lock()) d->requestFinishWithFailAndTag(failText(), tag);
+        [self, tag, ticket](const KdHTTPClient::Operation&, const HttpError&, const std::any&) {
+            if (auto d = self->delegate.lock()) d->requestFinishWithFailAndTagForTicket(failText(), tag, ticket);
         });
 }
 
-void JobSeekerNetRequest::finish(const fd::Value* reply, int tag) {
+void JobSeekerNetRequest::finish(const fd::Value* reply, int tag, uint64_t ticket) {
     // A reply that is no dictionary, or whose "respData" gives none while "respCode" is 0,
     // fails like a lost connection: the list must not wait for ever or read it as empty.
     bool failed = !reply;
@@ -58,11 +58,11 @@ void JobSeekerNetRequest::finish(const fd::Value* reply, int tag) {
     }
     if (failed) {
         FD_LOG("job-seeker list %d: unreadable reply", tag);
-        if (auto d = delegate.lock()) d->requestFinishWithFailAndTag(failText(), tag);
+        if (auto d = delegate.lock()) d->requestFinishWithFailAndTagForTicket(failText(), tag, ticket);
         return;
     }
     auto model = JobParseDataToModel::shareInstance().parseDataToModelWithReqCode(*reply, tag);
-    if (auto d = delegate.lock()) d->requestFinishWithModelAndTag(model, tag);
+    if (auto d = delegate.lock()) d->requestFinishWithModelAndTagForTicket(model, tag, ticket);
 }
 
 namespace {
@@ -85,8 +85,8 @@ void JobSeekerNetRequest::requestEdulist() {
 void JobSeekerNetRequest::requestAgeList() {
     requestMethodWithStrAndParamDicTagWithMethod("agelist", fd::Value(), kAges, "GET");
 }
-void JobSeekerNetRequest::sendResumeListWithReqModel(const JobResumeRequestModel& model) {
-    requestMethodWithStrAndParamDicTagWithMethod("resumelist", model.returnKeyValue(), kResumes, "GET");
+void JobSeekerNetRequest::sendResumeListWithReqModel(const JobResumeRequestModel& model, uint64_t ticket) {
+    requestMethodWithStrAndParamDicTagWithMethod("resumelist", model.returnKeyValue(), kResumes, "GET", ticket);
 }
 void JobSeekerNetRequest::requestGroupList() {
     requestMethodWithStrAndParamDicTagWithMethod("loadgroup", userParameters(), kGroups, "GET");

@@ -2,6 +2,7 @@
 
 #include "foundation/ValueFwd.h"
 
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -15,6 +16,16 @@ public:
     // The parsed reply, or nothing when it carried none; the tag names the request.
     virtual void requestFinishWithModelAndTag(const std::shared_ptr<JobSeekerListReply>& model, int tag) {}
     virtual void requestFinishWithFailAndTag(const std::string& message, int tag) {}
+    // The same with the ticket the request was sent with (0 when none); by default the above.
+    virtual void requestFinishWithModelAndTagForTicket(const std::shared_ptr<JobSeekerListReply>& model, int tag,
+                                                       uint64_t ticket) {
+        (void)ticket;
+        requestFinishWithModelAndTag(model, tag);
+    }
+    virtual void requestFinishWithFailAndTagForTicket(const std::string& message, int tag, uint64_t ticket) {
+        (void)ticket;
+        requestFinishWithFailAndTag(message, tag);
+    }
 };
 
 // The job-seeker lists and their filter dictionaries on the web API host
@@ -28,13 +39,14 @@ public:
 
     std::weak_ptr<JobSeekerNetRequestDeletate> delegate;
 
+    // `ticket` comes back with the answer, so the owner can tell which of its requests it answers.
     void requestMethodWithStrAndParamDicTagWithMethod(const std::string& name, const fd::Value& parameters, int tag,
-                                                      const std::string& method);
+                                                      const std::string& method, uint64_t ticket = 0);
     void requestHotJobList();
     void requestWorkExperlist();
     void requestEdulist();
     void requestAgeList();
-    void sendResumeListWithReqModel(const JobResumeRequestModel& model);
+    void sendResumeListWithReqModel(const JobResumeRequestModel& model, uint64_t ticket = 0);
     void requestGroupList();
     void requestJobList();
 
@@ -42,5 +54,5 @@ public:
     static std::string failText();
 
 private:
-    void finish(const fd::Value* reply, int tag);
+    void finish(const fd::Value* reply, int tag, uint64_t ticket);
 };

@@ -49,7 +49,7 @@ void JobSeekerResumeListViewController::requestResumeList() {
     model.p = pageIndex;
     model.ps = kPageSize;
     addFilters(model);
-    request->sendResumeListWithReqModel(model);
+    request->sendResumeListWithReqModel(model, ++listTicket_);
 }
 
 void JobSeekerResumeListViewController::endLoading() {
@@ -61,6 +61,22 @@ void JobSeekerResumeListViewController::endLoading() {
 void JobSeekerResumeListViewController::prepareEmptyPlaceholder() {
     if (tableView && arrCellData.empty())
         tableView->initWarnViewWithStrTextBtnTargetSelector(emptyText(), kSearchButtonTitle, this);
+}
+
+bool JobSeekerResumeListViewController::droppedAsStale(int tag, uint64_t ticket) {
+    if (tag != JobSeekerNetRequest::kResumes || ticket == listTicket_) return false;
+    if (ticket == footerTicket_ && tableView) doneMoreLoadingTableViewData(*tableView);
+    return true;
+}
+
+void JobSeekerResumeListViewController::requestFinishWithModelAndTagForTicket(
+    const std::shared_ptr<JobSeekerListReply>& model, int tag, uint64_t ticket) {
+    if (!droppedAsStale(tag, ticket)) requestFinishWithModelAndTag(model, tag);
+}
+
+void JobSeekerResumeListViewController::requestFinishWithFailAndTagForTicket(const std::string& message, int tag,
+                                                                           uint64_t ticket) {
+    if (!droppedAsStale(tag, ticket)) requestFinishWithFailAndTag(message, tag);
 }
 
 void JobSeekerResumeListViewController::requestFinishWithModelAndTag(const std::shared_ptr<JobSeekerListReply>& model,
@@ -105,6 +121,7 @@ void JobSeekerResumeListViewController::hyloRefreshTableHeaderDidTriggerRefresh(
 void JobSeekerResumeListViewController::hyloRefreshTableFooterDidTriggerRefresh(HyloRefreshTableFooterView& footer) {
     IMBasePullToRefreshViewController::hyloRefreshTableFooterDidTriggerRefresh(footer);
     requestResumeList();
+    footerTicket_ = listTicket_;
 }
 
 void JobSeekerResumeListViewController::didSelectRowAtIndexPath(ui::TableView& table, ui::IndexPath path) {

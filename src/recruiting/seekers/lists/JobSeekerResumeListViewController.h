@@ -60,9 +60,13 @@ public:
     virtual void filterReply(const JobSeekerListReply& reply, int tag) {}
     virtual void replyArrived(int tag, bool failed) {}
 
-    // Requests
+    // Requests. An answer of a resume-list request older than the latest is dropped: the list
+    // is no longer at that page (a pull-down or a filter started it again).
     void requestFinishWithModelAndTag(const std::shared_ptr<JobSeekerListReply>& model, int tag) override;
     void requestFinishWithFailAndTag(const std::string& message, int tag) override;
+    void requestFinishWithModelAndTagForTicket(const std::shared_ptr<JobSeekerListReply>& model, int tag,
+                                               uint64_t ticket) override;
+    void requestFinishWithFailAndTagForTicket(const std::string& message, int tag, uint64_t ticket) override;
 
     // Pull-to-refresh header and load-more footer
     void hyloRefreshTableHeaderDidTriggerRefresh(HyloRefreshTableHeaderView& header) override;
@@ -93,6 +97,12 @@ protected:
     virtual bool reloadsBeforeOpening() const { return false; }
     void endLoading();
     void prepareEmptyPlaceholder();
+
+private:
+    // Whether an answer is of a resume-list request older than the latest; its load-more ends.
+    bool droppedAsStale(int tag, uint64_t ticket);
+    // The latest resume-list request, and the one the load-more footer started.
+    uint64_t listTicket_ = 0, footerTicket_ = 0;
 };
 
 // Resumes job seekers delivered to the employer's positions ("投递"), with position,

@@ -1,0 +1,20 @@
+#include "tests/support/ScenarioRun.h"
+
+// Registration hands the new account to the login screen and closes; the desk shows after it.
+TEST(PresentingScenario, ARegisteredAccountLandsOnTheDesk) {
+    const ScenarioRun run = runScenario("tests/presenting_scenarios/register.scenario", "register");
+    ASSERT_EQ(run.code, 0) << run.said;
+    EXPECT_NE(run.said.find("steps done, stopped"), std::string::npos) << run.said;
+    EXPECT_EQ(run.dump().find("IMRegisterViewController"), std::string::npos) << run.dump();
+    expectScreenshots(run, {"register-desk.png"});
+    std::filesystem::remove_all(run.dir);
+}
+
+// A "zp_post" push over an open publish form, active and from the background, opens a new form.
+TEST(PresentingScenario, APostPushOverAPublishFormOpensANewForm) {
+    const ScenarioRun run = runScenario("tests/presenting_scenarios/post-over-form.scenario", "post-over-form");
+    ASSERT_EQ(run.code, 0) << run.said;
+    EXPECT_NE(run.said.find("steps done, stopped"), std::string::npos) << run.said;
+    expectScreenshots(run, {"post-active.png", "post-background.png"});
+    std::filesystem::remove_all(run.dir);
+}
