@@ -82,6 +82,12 @@ RecruitingPeers::RecruitingPeers(peer::MessagingPeer* messaging, const std::stri
     // The employer's positions, ordinary and fast-hire, with their pages.
     positionLists_ = std::make_unique<peer::PositionListService>(webApi);
     fastHire_->setPageBase(webApi);
+    // A vacancy published here joins the user's positions, with the place it was published with.
+    publish_->setOnPublished([positions = positionLists_.get()](uint64_t user, const peer::PublishService::Vacancy& vacancy) {
+        nlohmann::ordered_json place = nlohmann::ordered_json::object();
+        for (const auto& [key, value] : vacancy.place) place[key] = value;
+        positions->addPublished(user, vacancy.jobid, vacancy.jobtitle, vacancy.sal, place);
+    });
     // The job-data paths answer the vacancies published here and the shop fields last sent.
     jobEdits_->setVacancies([batch = batchPublish_.get()](uint64_t user) { return batch->jobRecords(user); });
     // A position of the list ("修改" in the manager tab) is found by its id.

@@ -54,6 +54,12 @@ Json JobEditService::vacancyOfPosition(const Json& position) {
         auto found = position.find(from);
         if (found != position.end() && !found->is_null()) vacancy[to] = *found;
     }
+    // The place and welfare it was published with, where the position keeps them.
+    for (const char* key : {"cityid", "localid", "localname", "sqid", "sqname", "address", "addressid", "latitude",
+                            "longitude", "welfareid", "welfarestring"}) {
+        auto found = position.find(key);
+        if (found != position.end() && !found->is_null()) vacancy[key] = *found;
+    }
     return vacancy;
 }
 
@@ -116,10 +122,12 @@ void JobEditService::install(HttpPeer& peer) {
         }
         return textEnvelope(1, named ? "职位不存在" : "还没有发布过职位");
     });
-    peer.onHandler("POST", kLastPublishPath, [vacanciesOf](const HttpExchange& request) {
+    peer.onHandler("POST", kLastPublishPath, [vacanciesOf, listedOf](const HttpExchange& request) {
         const auto user = request.ticketUser();
         if (!user) return textEnvelope(-100, "请先登录");
-        const auto vacancies = vacanciesOf(*user);
+        auto vacancies = vacanciesOf(*user);
+        // Nothing published here yet: the newest of the positions the user published before.
+        if (vacancies.empty()) vacancies = listedOf(*user);
         if (vacancies.empty()) return textEnvelope(1, "还没有发布过职位");
         const Json info = jobInfo(vacancies.front());
         Json place = Json::object();

@@ -15,8 +15,9 @@ namespace peer {
 // (the vacancy "infoid" names, or the newest one without it) and POST "batchpublishaddress"
 // (the newest vacancy's place and welfare). The vacancies are the acting user's (from the
 // ticket), as the publish service keeps them; a vacancy asked for by "infoid" is also looked
-// for among the user's listed positions (the position list's records). The service only reads
-// them. Thread-safe.
+// for among the user's listed positions (the position list's records), and so is the last
+// publication of a user who has published nothing here. The service only reads them.
+// Thread-safe.
 class JobEditService {
 public:
     static constexpr const char* kJobInfoPath = "/doduzor/forwarding/getlastedinfo";

@@ -72,7 +72,12 @@ Json position(int64_t id, const char* title, int jobtype, int jobstate, int info
                 {"supportjz", 0},
                 {"bizstate", bizstate},
                 {"cityname", "北京"},
-                {"companyname", "演示公司"}};
+                {"companyname", "演示公司"},
+                {"cityid", "1"},
+                {"localid", "1143"},
+                {"address", "北京市海淀区中关村大街1号"},
+                {"latitude", "39.9834"},
+                {"longitude", "116.3161"}};
 }
 
 Json defaultStateChoices() {
@@ -166,6 +171,21 @@ std::string PositionListService::manyPositions(int count, const std::string& pag
         list.push_back(std::move(p));
     }
     return list.dump();
+}
+
+void PositionListService::addPublished(uint64_t uid, const std::string& jobid, const std::string& title,
+                                       const std::string& sal, const nlohmann::ordered_json& place) {
+    std::lock_guard lock(state_->mutex);
+    Json published = position(wholeNumberOf(jobid, 0), title.c_str(), 1, 1, 1, 1, state_->pageBase);
+    published["jobid"] = jobid;
+    published["updatetime"] = today();
+    published["sal"] = sal.empty() ? "面议" : sal;
+    for (const char* key : {"cityid", "localid", "address", "latitude", "longitude"}) published.erase(key);
+    if (place.is_object())
+        for (const auto& [key, value] : place.items()) published[key] = value;
+    if (published.contains("localname")) published["workplace"] = published["localname"];
+    Json& list = state_->of(uid);
+    list.insert(list.begin(), std::move(published));
 }
 
 void PositionListService::setPositions(uint64_t uid, const std::string& arrayJson) {
