@@ -31,6 +31,7 @@ struct JobEditService::State {
     std::mutex mutex;
     Vacancies source;
     Vacancies listed;
+    Vacancies last;
 };
 
 JobEditService::JobEditService() : state_(std::make_shared<State>()) {}
@@ -46,6 +47,21 @@ void JobEditService::setListedPositions(Vacancies source) {
     state_->listed = std::move(source);
 }
 
+void JobEditService::setLastPublications(Vacancies source) {
+    std::lock_guard lock(state_->mutex);
+    state_->last = std::move(source);
+}
+
+Json JobEditService::publicationOfPosition(const Json& position) {
+    Json vacancy = vacancyOfPosition(position);
+    for (const char* key : {"cityid", "localid", "localname", "sqid", "sqname", "address", "addressid", "latitude",
+                            "longitude", "welfareid", "welfarestring"}) {
+        auto found = position.find(key);
+        if (found != position.end() && !found->is_null()) vacancy[key] = *found;
+    }
+    return vacancy;
+}
+
 Json JobEditService::vacancyOfPosition(const Json& position) {
     Json vacancy = Json::object();
     for (const auto& [to, from] : {std::pair{"infoid", "jobid"}, {"title", "jobtitle"}, {"salstring", "sal"},
@@ -53,12 +69,6 @@ Json JobEditService::vacancyOfPosition(const Json& position) {
                                    {"address", "workplace"}}) {
         auto found = position.find(from);
         if (found != position.end() && !found->is_null()) vacancy[to] = *found;
-    }
-    // The place and welfare it was published with, where the position keeps them.
-    for (const char* key : {"cityid", "localid", "localname", "sqid", "sqname", "address", "addressid", "latitude",
-                            "longitude", "welfareid", "welfarestring"}) {
-        auto found = position.find(key);
-        if (found != position.end() && !found->is_null()) vacancy[key] = *found;
     }
     return vacancy;
 }
@@ -122,12 +132,18 @@ void JobEditService::install(HttpPeer& peer) {
         }
         return textEnvelope(1, named ? "职位不存在" : "还没有发布过职位");
     });
-    peer.onHandler("POST", kLastPublishPath, [vacanciesOf, listedOf](const HttpExchange& request) {
+    auto lastOf = [s, vacanciesOf](uint64_t user) {
+        Vacancies last;
+        {
+            std::lock_guard lock(s->mutex);
+            last = s->last;
+        }
+        return last ? last(user) : vacanciesOf(user);
+    };
+    peer.onHandler("POST", kLastPublishPath, [lastOf](const HttpExchange& request) {
         const auto user = request.ticketUser();
         if (!user) return textEnvelope(-100, "请先登录");
-        auto vacancies = vacanciesOf(*user);
-        // Nothing published here yet: the newest of the positions the user published before.
-        if (vacancies.empty()) vacancies = listedOf(*user);
+        const auto vacancies = lastOf(*user);
         if (vacancies.empty()) return textEnvelope(1, "还没有发布过职位");
         const Json info = jobInfo(vacancies.front());
         Json place = Json::object();

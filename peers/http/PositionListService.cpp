@@ -183,7 +183,7 @@ void PositionListService::addPublished(uint64_t uid, const std::string& jobid, c
     for (const char* key : {"cityid", "localid", "address", "latitude", "longitude"}) published.erase(key);
     if (place.is_object())
         for (const auto& [key, value] : place.items()) published[key] = value;
-    if (published.contains("localname")) published["workplace"] = published["localname"];
+    published["workplace"] = published.value("localname", Json(""));
     Json& list = state_->of(uid);
     list.insert(list.begin(), std::move(published));
 }
