@@ -179,7 +179,12 @@ void PositionListService::addPublished(uint64_t uid, const std::string& jobid, c
     Json published = position(wholeNumberOf(jobid, 0), title.c_str(), 1, 1, 1, 1, state_->pageBase);
     published["jobid"] = jobid;
     published["updatetime"] = today();
-    published["sal"] = sal.empty() ? "面议" : sal;
+    // The list shows the range with its unit ("3000-5000" and "元").
+    std::string range = sal;
+    const std::string unit = "元";
+    if (range.size() > unit.size() && range.compare(range.size() - unit.size(), unit.size(), unit) == 0)
+        range.resize(range.size() - unit.size());
+    published["sal"] = range.empty() ? "面议" : range;
     for (const char* key : {"cityid", "localid", "address", "latitude", "longitude"}) published.erase(key);
     if (place.is_object())
         for (const auto& [key, value] : place.items()) published[key] = value;
