@@ -239,9 +239,13 @@ TEST_F(LocalRunTest, APublishedVacancyJoinsThePositionsAndIsTheLastPublication)
     const std::string web = ServiceHosts::shared().webApiHost();
     // The "result" of a reply whose respData is a JSON text.
     auto resultOf = [](const fd::Value& reply) {
-        const fd::Value data = reply.value("respData", fd::Value());
+        const fd::Value data = reply.is_object() ? reply.value("respData", fd::Value()) : fd::Value();
         const fd::Value inner = data.is_string() ? fd::Value::parse(data.get<std::string>(), nullptr, false) : data;
         return inner.is_object() ? inner.value("result", fd::Value()) : fd::Value();
+    };
+    auto text = [](const fd::Value& record, const char* key) {
+        return record.is_object() && record.contains(key) && record.at(key).is_string() ? record.at(key).get<std::string>()
+                                                                                        : std::string();
     };
     auto lastPublication = [&] {
         return resultOf(ask("POST", web + "/doduzor/forwarding/batchpublishaddress", fd::Value::object()));
@@ -251,8 +255,8 @@ TEST_F(LocalRunTest, APublishedVacancyJoinsThePositionsAndIsTheLastPublication)
     };
 
     const fd::Value before = lastPublication();
-    EXPECT_EQ(before.value("cityid", ""), "1") << before.dump();
-    EXPECT_EQ(before.value("address", ""), "北京市海淀区中关村大街1号") << before.dump();
+    EXPECT_EQ(text(before, "cityid"), "1") << before.dump();
+    EXPECT_EQ(text(before, "address"), "北京市海淀区中关村大街1号") << before.dump();
     ASSERT_EQ(positions().size(), 7u);
 
     const fd::Value published = ask(
@@ -261,20 +265,21 @@ TEST_F(LocalRunTest, APublishedVacancyJoinsThePositionsAndIsTheLastPublication)
                   {"salarystring", "5000-8000元"}, {"cityid", "1"},        {"localid", "1142"},
                   {"circleid", "114202"},       {"address", "北京市朝阳区三里屯路19号"}, {"latitude", "39.9334"},
                   {"longitude", "116.4551"},   {"welfareid", "1|3"},     {"welfarestring", "五险一金|包吃"}});
-    const std::string jobid = published["result"].value("Jobid", "");
+    const std::string jobid = text(published.is_object() ? published.value("result", fd::Value()) : fd::Value(), "Jobid");
     ASSERT_FALSE(jobid.empty()) << published.dump();
 
     const fd::Value listed = positions();
     ASSERT_EQ(listed.size(), 8u) << listed.dump();
-    EXPECT_EQ(listed[0].value("jobid", ""), jobid);
-    EXPECT_EQ(listed[0].value("jobtitle", ""), "店长");
-    EXPECT_EQ(listed[0].value("jobStateStr", ""), "招聘中");
-    EXPECT_EQ(listed[1].value("jobid", ""), "30001");
+    EXPECT_EQ(text(listed[0], "jobid"), jobid);
+    EXPECT_EQ(text(listed[0], "jobtitle"), "店长");
+    EXPECT_EQ(text(listed[0], "jobStateStr"), "招聘中");
+    EXPECT_EQ(text(listed[0], "sal"), "5000-8000");
+    EXPECT_EQ(text(listed[1], "jobid"), "30001");
     const fd::Value after = lastPublication();
     for (const auto& [key, value] : std::vector<std::pair<const char*, const char*>>{
              {"cityid", "1"}, {"localid", "1142"}, {"sqid", "114202"}, {"address", "北京市朝阳区三里屯路19号"},
              {"latitude", "39.9334"}, {"welfareid", "1|3"}, {"welfarestring", "五险一金|包吃"}})
-        EXPECT_EQ(after.value(key, ""), value) << key << " " << after.dump();
+        EXPECT_EQ(text(after, key), value) << key << " " << after.dump();
 }
 
 }  // namespace
