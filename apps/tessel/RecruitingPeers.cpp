@@ -82,13 +82,28 @@ RecruitingPeers::RecruitingPeers(peer::MessagingPeer* messaging, const std::stri
     // The employer's positions, ordinary and fast-hire, with their pages.
     positionLists_ = std::make_unique<peer::PositionListService>(webApi);
     fastHire_->setPageBase(webApi);
+    // A vacancy published here joins the user's positions, with the place it was published with.
+    publish_->setOnPublished([positions = positionLists_.get()](uint64_t user, const peer::PublishService::Vacancy& vacancy) {
+        nlohmann::ordered_json place = nlohmann::ordered_json::object();
+        for (const auto& [key, value] : vacancy.place) place[key] = value;
+        positions->addPublished(user, vacancy.jobid, vacancy.jobtitle, vacancy.sal, place);
+    });
     // The job-data paths answer the vacancies published here and the shop fields last sent.
     jobEdits_->setVacancies([batch = batchPublish_.get()](uint64_t user) { return batch->jobRecords(user); });
     // A position of the list ("修改" in the manager tab) is found by its id.
-    jobEdits_->setListedPositions([positions = positionLists_.get()](uint64_t user) {
+    auto listed = [positions = positionLists_.get()](uint64_t user) {
         const auto list = nlohmann::ordered_json::parse(positions->positions(user), nullptr, false);
         return list.is_array() ? std::vector<nlohmann::ordered_json>(list.begin(), list.end())
                                : std::vector<nlohmann::ordered_json>();
+    };
+    jobEdits_->setListedPositions(listed);
+    // The last publication: the newest published here, or before any the newest of the user's
+    // positions (demo's vacancy), with the place it was published at.
+    jobEdits_->setLastPublications([batch = batchPublish_.get(), listed](uint64_t user) {
+        auto records = batch->jobRecords(user);
+        if (records.empty())
+            for (const auto& position : listed(user)) records.push_back(peer::JobEditService::publicationOfPosition(position));
+        return records;
     });
     // Paid promotion: one record per post, read and written by every service that sells it.
     businessPosts_ = std::make_shared<peer::BusinessPosts>();

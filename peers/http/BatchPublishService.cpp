@@ -153,6 +153,7 @@ void BatchPublishService::install(HttpPeer& peer) {
                 made.jobinfo = batchText(job.value("jobinfo", Json()));
                 made.salid = batchText(job.value("salid", Json()));
                 made.sal = made.salid;
+                made.place = PublishService::placeOf(form);
                 id = s->publish.addVacancy(*user, made);
                 ++s->used[*user];
             }
@@ -217,9 +218,12 @@ std::vector<nlohmann::ordered_json> BatchPublishService::jobRecords(uint64_t uid
     const Json company = lastCompany(uid);
     std::vector<Json> records;
     const auto mine = state_->publish.vacancies(uid);
-    for (auto it = mine.rbegin(); it != mine.rend(); ++it)
-        records.push_back(Json{{"infoid", it->jobid}, {"title", it->jobtitle}, {"jobcontent", it->jobinfo},
-                               {"salid", it->salid}, {"salstring", it->sal}});
+    for (auto it = mine.rbegin(); it != mine.rend(); ++it) {
+        Json record{{"infoid", it->jobid}, {"title", it->jobtitle}, {"jobcontent", it->jobinfo},
+                    {"salid", it->salid}, {"salstring", it->sal}};
+        for (const auto& [key, value] : it->place) record[key] = value;
+        records.push_back(std::move(record));
+    }
     if (company.empty()) return records;
     if (records.empty()) records.push_back(Json::object());
     for (const auto& [key, value] : company.items())

@@ -43,8 +43,9 @@ public:
     // The shop fields the user last sent (a batch publication's or a shop update's), or an
     // empty object.
     nlohmann::ordered_json lastCompany(uint64_t uid) const;
-    // The user's vacancies as job records, newest first (what the job-data paths read), the
-    // shop fields last sent over the newest; the shop fields alone before any vacancy.
+    // The user's vacancies as job records, newest first (what the job-data paths read), each with
+    // the place and welfare it was published with, the shop fields last sent over the newest; the
+    // shop fields alone before any vacancy.
     std::vector<nlohmann::ordered_json> jobRecords(uint64_t uid) const;
     // The typical jobs of a shop type (the list's "result").
     static nlohmann::ordered_json typicalJobs(int type);

@@ -31,6 +31,7 @@ struct JobEditService::State {
     std::mutex mutex;
     Vacancies source;
     Vacancies listed;
+    Vacancies last;
 };
 
 JobEditService::JobEditService() : state_(std::make_shared<State>()) {}
@@ -44,6 +45,21 @@ void JobEditService::setVacancies(Vacancies source) {
 void JobEditService::setListedPositions(Vacancies source) {
     std::lock_guard lock(state_->mutex);
     state_->listed = std::move(source);
+}
+
+void JobEditService::setLastPublications(Vacancies source) {
+    std::lock_guard lock(state_->mutex);
+    state_->last = std::move(source);
+}
+
+Json JobEditService::publicationOfPosition(const Json& position) {
+    Json vacancy = vacancyOfPosition(position);
+    for (const char* key : {"cityid", "localid", "localname", "sqid", "sqname", "address", "addressid", "latitude",
+                            "longitude", "welfareid", "welfarestring"}) {
+        auto found = position.find(key);
+        if (found != position.end() && !found->is_null()) vacancy[key] = *found;
+    }
+    return vacancy;
 }
 
 Json JobEditService::vacancyOfPosition(const Json& position) {
@@ -116,10 +132,18 @@ void JobEditService::install(HttpPeer& peer) {
         }
         return textEnvelope(1, named ? "职位不存在" : "还没有发布过职位");
     });
-    peer.onHandler("POST", kLastPublishPath, [vacanciesOf](const HttpExchange& request) {
+    auto lastOf = [s, vacanciesOf](uint64_t user) {
+        Vacancies last;
+        {
+            std::lock_guard lock(s->mutex);
+            last = s->last;
+        }
+        return last ? last(user) : vacanciesOf(user);
+    };
+    peer.onHandler("POST", kLastPublishPath, [lastOf](const HttpExchange& request) {
         const auto user = request.ticketUser();
         if (!user) return textEnvelope(-100, "请先登录");
-        const auto vacancies = vacanciesOf(*user);
+        const auto vacancies = lastOf(*user);
         if (vacancies.empty()) return textEnvelope(1, "还没有发布过职位");
         const Json info = jobInfo(vacancies.front());
         Json place = Json::object();

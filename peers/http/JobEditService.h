@@ -15,8 +15,8 @@ namespace peer {
 // (the vacancy "infoid" names, or the newest one without it) and POST "batchpublishaddress"
 // (the newest vacancy's place and welfare). The vacancies are the acting user's (from the
 // ticket), as the publish service keeps them; a vacancy asked for by "infoid" is also looked
-// for among the user's listed positions (the position list's records). The service only reads
-// them. Thread-safe.
+// for among the user's listed positions (the position list's records); the last publication
+// comes from its own source when one is set. The service only reads them. Thread-safe.
 class JobEditService {
 public:
     static constexpr const char* kJobInfoPath = "/doduzor/forwarding/getlastedinfo";
@@ -34,6 +34,8 @@ public:
     void setVacancies(Vacancies source);
     // A user's positions as the position list holds them ("jobid", "jobtitle", "sal" ...).
     void setListedPositions(Vacancies source);
+    // The records "batchpublishaddress" answers the newest of (the vacancies unless set).
+    void setLastPublications(Vacancies source);
     void install(HttpPeer& peer);
 
     // A vacancy record as "getlastedinfo" answers it (the publish and modify requests' names
@@ -41,6 +43,9 @@ public:
     static nlohmann::ordered_json jobInfo(const nlohmann::ordered_json& vacancy);
     // A listed position as a vacancy record.
     static nlohmann::ordered_json vacancyOfPosition(const nlohmann::ordered_json& position);
+    // A listed position as a publication: the vacancy record with the place and welfare the
+    // position keeps.
+    static nlohmann::ordered_json publicationOfPosition(const nlohmann::ordered_json& position);
 
 private:
     struct State;

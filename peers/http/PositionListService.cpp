@@ -72,7 +72,12 @@ Json position(int64_t id, const char* title, int jobtype, int jobstate, int info
                 {"supportjz", 0},
                 {"bizstate", bizstate},
                 {"cityname", "北京"},
-                {"companyname", "演示公司"}};
+                {"companyname", "演示公司"},
+                {"cityid", "1"},
+                {"localid", "1143"},
+                {"address", "北京市海淀区中关村大街1号"},
+                {"latitude", "39.9834"},
+                {"longitude", "116.3161"}};
 }
 
 Json defaultStateChoices() {
@@ -166,6 +171,26 @@ std::string PositionListService::manyPositions(int count, const std::string& pag
         list.push_back(std::move(p));
     }
     return list.dump();
+}
+
+void PositionListService::addPublished(uint64_t uid, const std::string& jobid, const std::string& title,
+                                       const std::string& sal, const nlohmann::ordered_json& place) {
+    std::lock_guard lock(state_->mutex);
+    Json published = position(wholeNumberOf(jobid, 0), title.c_str(), 1, 1, 1, 1, state_->pageBase);
+    published["jobid"] = jobid;
+    published["updatetime"] = today();
+    // The list shows the range with its unit ("3000-5000" and "元").
+    std::string range = sal;
+    const std::string unit = "元";
+    if (range.size() > unit.size() && range.compare(range.size() - unit.size(), unit.size(), unit) == 0)
+        range.resize(range.size() - unit.size());
+    published["sal"] = range.empty() ? "面议" : range;
+    for (const char* key : {"cityid", "localid", "address", "latitude", "longitude"}) published.erase(key);
+    if (place.is_object())
+        for (const auto& [key, value] : place.items()) published[key] = value;
+    published["workplace"] = published.value("localname", Json(""));
+    Json& list = state_->of(uid);
+    list.insert(list.begin(), std::move(published));
 }
 
 void PositionListService::setPositions(uint64_t uid, const std::string& arrayJson) {

@@ -21,7 +21,8 @@ class BusinessPosts;
 // the ids done), POST "/doduzor/forwarding/cancelpromotion", "/close", "/positionrecover" and
 // "/updateappleytime" (each on "infoid"), and a small page per position ("/doduzor/jobpage"
 // with "infoid"). Every user starts with a list of one position of every state (the demo
-// vacancy 30001 first). Thread-safe.
+// vacancy 30001 first), each with the place it was published with; a vacancy published later
+// goes first. Thread-safe.
 class PositionListService {
 public:
     static constexpr const char* kListPath = "/doduzor/forwarding/getjoblist";
@@ -43,6 +44,10 @@ public:
     // The post records whose "bizstate" the positions show (for the posts they hold one of).
     void setBusinessPosts(std::shared_ptr<BusinessPosts> posts);
 
+    // A vacancy the user just published: on show, dated today, first in the user's list, with
+    // the place and welfare fields it was published with (`place`, an object).
+    void addPublished(uint64_t uid, const std::string& jobid, const std::string& title, const std::string& sal,
+                      const nlohmann::ordered_json& place);
     // Replaces a user's positions with a JSON array text of position records.
     void setPositions(uint64_t uid, const std::string& arrayJson);
     // A user's positions as a JSON array text (the starting list until set).

@@ -45,10 +45,31 @@ bool publishHasField(const std::vector<std::pair<std::string, std::string>>& pai
     return false;
 }
 
+// The place and welfare fields of a publication, as the form sends them and as the last
+// publication names them.
+const std::pair<const char*, const char*> kPlaceFields[] = {
+    {"cityid", "cityid"},       {"cityname", "cityname"}, {"localid", "localid"},     {"localname", "localname"},
+    {"circleid", "sqid"},       {"sqid", "sqid"},         {"sqname", "sqname"},       {"address", "address"},
+    {"addressid", "addressid"}, {"latitude", "latitude"}, {"longitude", "longitude"}, {"welfareid", "welfareid"},
+    {"welfarestring", "welfarestring"}};
+
 }  // namespace
+
+std::vector<std::pair<std::string, std::string>> PublishService::placeOf(
+    const std::vector<std::pair<std::string, std::string>>& form) {
+    std::vector<std::pair<std::string, std::string>> place;
+    for (const auto& [sent, kept] : kPlaceFields)
+        if (publishHasField(form, sent)) {
+            bool known = false;
+            for (const auto& [key, value] : place) known = known || key == kept;
+            if (!known) place.emplace_back(kept, publishField(form, sent));
+        }
+    return place;
+}
 
 struct PublishService::State {
     mutable std::mutex mutex;
+    Published published;
     std::map<uint64_t, std::vector<Vacancy>> vacancies;
     std::map<uint64_t, int64_t> orders;
     bool canPublish = true;
@@ -94,7 +115,7 @@ void PublishService::install(HttpPeer& peer) {
         const auto user = request.ticketUser();
         if (!user) return publishJson(publishReply(-100, "请先登录"));
         const auto form = request.formPairs();
-        std::lock_guard lock(s->mutex);
+        std::unique_lock lock(s->mutex);
         Json refusal = s->takeRefusal();
         if (!refusal.is_null()) return publishJson(publishReply(1, s->refusalMessage, refusal));
         // The normal form sends the name as "title" (and a copy as "jobname"), the record road as "jobname".
@@ -125,8 +146,13 @@ void PublishService::install(HttpPeer& peer) {
         made.jobinfo = publishField(form, "jobcontent");
         made.salid = publishField(form, "salaryid");
         made.sal = publishField(form, "salarystring");
+        made.place = placeOf(form);
         mine.push_back(made);
-        return publishJson(s->success(made.jobid));
+        const Json reply = s->success(made.jobid);
+        const Published published = s->published;
+        lock.unlock();
+        if (published) published(*user, made);
+        return publishJson(reply);
     };
     peer.onHandler("POST", kPublishPath, [publishOrModify](const HttpExchange& r) { return publishOrModify(r, false); });
     peer.onHandler("POST", kModifyPath, [publishOrModify](const HttpExchange& r) { return publishOrModify(r, true); });
@@ -158,10 +184,20 @@ void PublishService::install(HttpPeer& peer) {
 }
 
 std::string PublishService::addVacancy(uint64_t uid, Vacancy vacancy) {
-    std::lock_guard lock(state_->mutex);
-    if (vacancy.jobid.empty()) vacancy.jobid = std::to_string(state_->nextJobId++);
-    state_->vacancies[uid].push_back(vacancy);
+    Published published;
+    {
+        std::lock_guard lock(state_->mutex);
+        if (vacancy.jobid.empty()) vacancy.jobid = std::to_string(state_->nextJobId++);
+        state_->vacancies[uid].push_back(vacancy);
+        published = state_->published;
+    }
+    if (published) published(uid, vacancy);
     return vacancy.jobid;
+}
+
+void PublishService::setOnPublished(Published published) {
+    std::lock_guard lock(state_->mutex);
+    state_->published = std::move(published);
 }
 
 std::vector<PublishService::Vacancy> PublishService::vacancies(uint64_t uid) const {

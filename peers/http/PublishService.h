@@ -5,9 +5,11 @@
 #include <nlohmann/json_fwd.hpp>
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace peer {
@@ -16,7 +18,8 @@ namespace peer {
 // acting user's vacancies published here as "jobdatas", "ordernumber" only while the user has
 // fast-hire orders, "canpublish" as set), POST "/tessel/categorypublish" (a new vacancy) and
 // "/tessel/commonmodify" (changes one of the user's vacancies); both answer "Jobid",
-// "companyper" and "companypercent", or a set refusal ("goku…" fields). Web API host: GET
+// "companyper" and "companypercent", or a set refusal ("goku…" fields); a new vacancy keeps the
+// place and welfare it was sent with. Web API host: GET
 // "/doduzor/getcategoryinfo" ("resultcode" at the top) and "/doduzor/forwarding/matchjob"
 // ("respData" envelope). The acting user is the ticket's, never a "uid" parameter.
 // Thread-safe.
@@ -30,7 +33,12 @@ public:
 
     struct Vacancy {
         std::string jobid, jobtitle, jobinfo, salid, sal;
+        // The place and welfare it was published with, under the last-publication names
+        // ("cityid", "localid", "sqid", "address", "latitude", "welfareid", ...).
+        std::vector<std::pair<std::string, std::string>> place;
     };
+    // Told of every new vacancy (not of a modification), after it is kept.
+    using Published = std::function<void(uint64_t uid, const Vacancy& vacancy)>;
 
     PublishService();
     ~PublishService();
@@ -42,6 +50,10 @@ public:
     // A vacancy the user has published (the demo account's comes this way); returns its id.
     std::string addVacancy(uint64_t uid, Vacancy vacancy);
     std::vector<Vacancy> vacancies(uint64_t uid) const;
+    void setOnPublished(Published published);
+    // The place and welfare fields of a publication's form, under the last-publication names.
+    static std::vector<std::pair<std::string, std::string>> placeOf(
+        const std::vector<std::pair<std::string, std::string>>& form);
     // Every user's answer to the can-publish check (true unless set).
     void setCanPublish(bool can, const std::string& message = "");
     // The user's fast-hire orders; none (no "ordernumber") unless set.

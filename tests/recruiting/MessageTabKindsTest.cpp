@@ -16,6 +16,7 @@
 #include "recruiting/hub/entries/JobMsgInviteManager.h"
 #include "recruiting/hub/entries/JobMsgPhoneManager.h"
 #include "recruiting/hub/entries/JobMsgPrivateLetterManager.h"
+#include "recruiting/hub/phone/JobPhoneCallTableViewCell.h"
 #include "render/Renderer.h"
 #include "storage/managers/IMPrivateDatabaseManageObject.h"
 #include "storage/managers/JobPrivateDBManager.h"
@@ -251,4 +252,47 @@ TEST_F(MessageTabKindsTest, AFullReloadPublishesOnTheTenthAnswerWithEveryRowOnce
         EXPECT_GE(hub().answersSinceFullReload(JobMsgPhoneManager::kClassName), 1);
         EXPECT_EQ(rowCounts(), before);
     }
+}
+
+// What the server or a stored row leaves out shows as empty, never as "(null)": the circle entry
+// without its circle's name, a letter without its sender, a recommendation without the visitor's
+// name and wish, a phone viewer without name, trade, age and position.
+TEST_F(MessageTabKindsTest, FieldsLeftOutShowAsEmpty) {
+    http.on("GET", kKindsCirclePath,
+            peer::HttpReply::json(
+                fd::Value{{"respCode", 0},
+                          {"respData", fd::Value{{"resultcode", 0},
+                                                 {"result", fd::Value{{"commentnum", "1"}, {"time", "1765670400000"}}}}
+                                           .dump()}}
+                    .dump()));
+    auto db = IMPrivateDatabaseManageObject::create();
+    ASSERT_TRUE(db->userRecProxy->excuteUpdateSql("INSERT INTO userrecommend (fromuid, time, msgxml) VALUES (?, ?, ?)",
+                                                  fd::Value::array({"600", 1765670200, "<msg/>"})));
+    JobCircleModel letter;
+    letter.sortid = 1765669900000;
+    letter.stateid = "9002";
+    letter.content = std::string("周末一起办招聘会吗？");
+    ASSERT_TRUE(JobPrivateDBManager::create()->jobMsgPrivateLetterProxy()->insert_Data(&letter));
+    JobMsgCircleEnterManager::registerKind();
+    JobMsgPrivateLetterManager::registerKind();
+    JobMsgCustomerManager::registerKind();
+    auto screen = showHub(tabs);
+    auto shown = [&] { return screen->listData.size() == 3 && !hub().rowsOf(JobMsgCircleEnterManager::kClassName).empty(); };
+    for (int i = 0; i < 100 && !shown(); ++i) {
+        ui::drive::advance(0.1);
+        fd::RunLoop::main().runUntil(shown, 0.1);
+    }
+    ASSERT_TRUE(shown()) << screen->listData.size();
+
+    EXPECT_EQ(hub().rowsOf(JobMsgCircleEnterManager::kClassName).front()->titleText, "");
+    EXPECT_EQ(hub().rowsOf(JobMsgPrivateLetterManager::kClassName).front()->titleText, "");
+    EXPECT_EQ(hub().rowsOf(JobMsgCustomerManager::kClassName).front()->firstText, "访客正在找");
+    auto cell = JobBaseResumeCell::create<JobPhoneCallTableViewCell>("cell_identifier");
+    cell->initData(fd::Value{{"type", 4}, {"sortid", 1765670400000}});
+    for (const auto& text : {cell->cellData->titleText, cell->cellData->firstText, cell->cellData->secondText})
+        EXPECT_EQ(text.value_or("").find("(null)"), std::string::npos) << text.value_or("");
+    EXPECT_EQ(cell->cellData->titleText, "");
+    for (const auto& row : screen->listData)
+        for (const auto& text : {row->titleText, row->firstText, row->secondText})
+            EXPECT_EQ(text.value_or("").find("(null)"), std::string::npos) << text.value_or("");
 }

@@ -3,6 +3,7 @@
 #include "base/net/ServiceHosts.h"
 #include "foundation/Value.h"
 #include "peers/http/HttpPeer.h"
+#include "peers/http/RecruitService.h"
 #include "chat/layout/IMUIMessageFrameModel.h"
 #include "chat/model/IMChatResumeModel.h"
 #include "chat/model/IMUIMessageModel.h"
@@ -215,6 +216,77 @@ TEST_F(ResumeMessagesTest, ARowWithoutAResumePageOpensTheChatWithTheResume) {
     ASSERT_TRUE(card());
     EXPECT_EQ(card()->jobName.value_or(""), "服务员");
     EXPECT_EQ(card()->tid.value_or(""), "77");
+}
+
+// Each start asks the server for what came after the newest stored message; the local server's
+// messages move on with its clock, so every start gets them again. The server's row replaces the
+// row of the same job seeker and type: three starts, each message once.
+TEST_F(ResumeMessagesTest, AMessageFromTheServerReplacesTheRowOfTheSameSeekerAndType) {
+    giveTicket();
+    int64_t nowMs = 1765670400000;
+    auto titled = [](const JobMsgRows& rows, const std::string& title) {
+        return std::count_if(rows.begin(), rows.end(), [&](const JobMsgRow& r) { return r->titleText == title; });
+    };
+    for (int start = 0; start < 3; ++start) {
+        SCOPED_TRACE("start " + std::to_string(start + 1));
+        peer::RecruitService server;
+        server.setClock([nowMs] { return nowMs; });
+        server.install(http);
+        hub().managerClear();
+        auto screen = startShown();
+        // The delivered resume of this start's answer is on the tab.
+        const int64_t delivered = nowMs - 3600000;
+        auto arrived = [&] {
+            for (const auto& row : screen->listData) {
+                const auto* r = std::any_cast<std::shared_ptr<JobResumeModel>>(&row->userData);
+                if (r && *r && (*r)->sortid == delivered) return true;
+            }
+            return false;
+        };
+        ASSERT_TRUE(fd::RunLoop::main().runUntil([&] { ui::drive::advance(0.05); return arrived() && !kind()->isLoading; }, 10));
+        fd::RunLoop::main().runUntil([] { return false; }, 0.2);
+        EXPECT_EQ(titled(screen->listData, "李晓梅"), 1);
+        EXPECT_EQ(titled(screen->listData, "王强"), 1);
+        EXPECT_EQ(screen->listData.size(), 3u);
+        EXPECT_EQ(hub().rowsOf(JobMsgResumeManager::kClassName).size(), 3u);
+        EXPECT_EQ(listRequests().size(), static_cast<size_t>(start + 1));
+        nowMs += 3600000;
+    }
+    EXPECT_EQ(JobMsgProxy::create()->getResumeListFromDB().size(), 3u);
+}
+
+// A row below the screen's fold was never laid out, so its screen index is unset: deleting it
+// takes that row, on the tab, in the hub and in the table, and no other.
+TEST_F(ResumeMessagesTest, DeletingTakesTheRowItselfEvenOneNeverLaidOut) {
+    for (int i = 0; i < 10; ++i) {
+        auto r = std::make_shared<JobResumeModel>();
+        r->setResumeid(100 + i);
+        r->setRuserid(500 + i);
+        r->type = 2;
+        r->name = "求职者" + std::to_string(i);
+        r->sortid = 1765670000000LL - i;
+        jobs->jobResumeProxy()->insert_JobResume(r.get());
+    }
+    http.on("GET", kPath, peer::HttpReply::json(R"j({"respCode":0,"respData":[]})j"));
+    auto screen = startShown();
+    fd::RunLoop::main().runUntil([&] { return screen->listData.size() == 10; });
+    ASSERT_EQ(screen->listData.size(), 10u);
+    ui::drive::advance(0.6);
+    auto last = screen->listData.back();
+    ASSERT_EQ(last->titleText, "求职者9");
+    ASSERT_EQ(screen->listView->cellForRowAtIndexPath({0, 9}), nullptr);  // below the fold
+    kind()->longPressActionWithItemData(last);
+    ASSERT_TRUE(ui::drive::tapAlertButton("确定"));
+    ui::drive::advance(0.5);
+    ASSERT_EQ(screen->listData.size(), 9u);
+    EXPECT_EQ(screen->listData.front()->titleText, "求职者0");
+    EXPECT_EQ(std::find(screen->listData.begin(), screen->listData.end(), last), screen->listData.end());
+    auto held = hub().rowsOf(JobMsgResumeManager::kClassName);
+    EXPECT_EQ(held.size(), 9u);
+    EXPECT_EQ(std::find(held.begin(), held.end(), last), held.end());
+    auto stored = JobMsgProxy::create()->getResumeListFromDB();
+    ASSERT_EQ(stored.size(), 9u);
+    for (const auto& r : stored) EXPECT_NE(r->ruserid, 509);
 }
 
 TEST_F(ResumeMessagesTest, TitlesFromTheNameOrTheJobSeeker) {

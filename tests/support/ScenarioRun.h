@@ -40,9 +40,8 @@ inline std::filesystem::path scenarioFolder(const std::string& name) {
     return dir;
 }
 
-// `prepare` may put files the scenario reads into its folder first.
-inline ScenarioRun runScenario(const std::string& scenario, const std::string& name,
-                               const std::function<void(const std::filesystem::path& dir)>& prepare = {}) {
+// The scenario run in DIR, a folder scenarioFolder made (its home as an earlier run left it).
+inline ScenarioRun runScenarioIn(const std::filesystem::path& dir, const std::string& scenario) {
     namespace fs = std::filesystem;
     ScenarioRun run;
     const char* source = std::getenv("TESSEL_SOURCE_DIR");
@@ -50,9 +49,8 @@ inline ScenarioRun runScenario(const std::string& scenario, const std::string& n
         ADD_FAILURE() << "TESSEL_SOURCE_DIR and TESSEL_PROGRAM must be set (ctest sets them)";
         return run;
     }
-    run.dir = scenarioFolder(name);
+    run.dir = dir;
     const fs::path config = run.dir / "tessel.json";
-    if (prepare) prepare(run.dir);
     const fs::path said = run.dir / "said.txt";
     const std::string command = "cd '" + run.dir.string() + "' && " + tesselProgram() + " --headless --home '" +
                                 (run.dir / "home").string() + "' --config '" + config.string() + "' --script '" +
@@ -61,6 +59,19 @@ inline ScenarioRun runScenario(const std::string& scenario, const std::string& n
     std::ifstream in(said);
     run.said.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
     return run;
+}
+
+// `prepare` may put files the scenario reads into its folder first.
+inline ScenarioRun runScenario(const std::string& scenario, const std::string& name,
+                               const std::function<void(const std::filesystem::path& dir)>& prepare = {}) {
+    const auto dir = scenarioFolder(name);
+    if (prepare) prepare(dir);
+    return runScenarioIn(dir, scenario);
+}
+
+// The app started again with the home an earlier run left: the same folder, settings and ports.
+inline ScenarioRun runScenarioAgain(const ScenarioRun& earlier, const std::string& scenario) {
+    return runScenarioIn(earlier.dir, scenario);
 }
 
 // Each picture must have been written; TESSEL_SCREENSHOT_DIR, when set, keeps a copy.

@@ -83,6 +83,15 @@ protected:
         return outcome.value_or(std::make_pair(fd::Value(), false));
     }
 
+    // The reply of one JSON request (null after a transport failure).
+    static fd::Value ask(const std::string& method, const std::string& url, const fd::Value& parameters)
+    {
+        return await([&](auto block) {
+            PromotionReply::send(method, url, parameters, [block](const fd::Value& reply) { block(reply, true); },
+                                 [block] { block(fd::Value(), false); });
+        }).first;
+    }
+
     std::string home_;
     int securePort_ = 0;
     tessel::Settings settings_;
@@ -202,24 +211,75 @@ TEST_F(LocalRunTest, TheTopPositionHasItsPlacementAndACancelShowsInItsState)
     login.resetForTesting();
     login.userLoginPasswordCategoryRememberFlag("demo", "demo1234", 4, true);
     ASSERT_TRUE(waitFor([&] { return login.currentStatus == IMLoginProxy::kStatusLoggedIn; }));
-    auto ask = [&](const std::string& method, const std::string& path, const fd::Value& parameters) {
-        return await([&](auto block) {
-            PromotionReply::send(method, ServiceHosts::shared().webApiHost() + path, parameters,
-                                 [block](const fd::Value& reply) { block(reply, true); },
-                                 [block] { block(fd::Value(), false); });
-        }).first;
-    };
+    const std::string web = ServiceHosts::shared().webApiHost();
     auto onTop = [&] {
-        const fd::Value reply = ask("GET", "/business/getstate", fd::Value{{"infoid", "30002"}});
+        const fd::Value reply = ask("GET", web + "/business/getstate", fd::Value{{"infoid", "30002"}});
         return reply["respData"]["bizstate"].value("istop", -1);
     };
     EXPECT_EQ(onTop(), 1);
-    const fd::Value placement = ask("GET", "/business/top/getinfo", fd::Value{{"infoid", "30002"}, {"stateId", "0"}});
+    const fd::Value placement =
+        ask("GET", web + "/business/top/getinfo", fd::Value{{"infoid", "30002"}, {"stateId", "0"}});
     EXPECT_EQ(placement.value("respCode", -1), 0) << placement.dump();
     EXPECT_EQ(placement["respData"].value("toptype", -1), 0);
-    const fd::Value cancelled = ask("POST", "/business/top/canceltop", fd::Value{{"infoId", "30002"}, {"topType", "0"}});
+    const fd::Value cancelled =
+        ask("POST", web + "/business/top/canceltop", fd::Value{{"infoId", "30002"}, {"topType", "0"}});
     EXPECT_EQ(cancelled.value("respCode", -1), 0) << cancelled.dump();
     EXPECT_EQ(onTop(), 0);
+}
+
+// demo's publications and positions are one list: demo starts with a last publication (its
+// vacancy on show, where it was published), and a vacancy published now goes first among its
+// positions and is the last publication, with the place and welfare it was published with.
+TEST_F(LocalRunTest, APublishedVacancyJoinsThePositionsAndIsTheLastPublication)
+{
+    auto& login = IMLoginProxy::shareInstance();
+    login.resetForTesting();
+    login.userLoginPasswordCategoryRememberFlag("demo", "demo1234", 4, true);
+    ASSERT_TRUE(waitFor([&] { return login.currentStatus == IMLoginProxy::kStatusLoggedIn; }));
+    const std::string web = ServiceHosts::shared().webApiHost();
+    // The "result" of a reply whose respData is a JSON text.
+    auto resultOf = [](const fd::Value& reply) {
+        const fd::Value data = reply.is_object() ? reply.value("respData", fd::Value()) : fd::Value();
+        const fd::Value inner = data.is_string() ? fd::Value::parse(data.get<std::string>(), nullptr, false) : data;
+        return inner.is_object() ? inner.value("result", fd::Value()) : fd::Value();
+    };
+    auto text = [](const fd::Value& record, const char* key) {
+        return record.is_object() && record.contains(key) && record.at(key).is_string() ? record.at(key).get<std::string>()
+                                                                                        : std::string();
+    };
+    auto lastPublication = [&] {
+        return resultOf(ask("POST", web + "/doduzor/forwarding/batchpublishaddress", fd::Value::object()));
+    };
+    auto positions = [&] {
+        return resultOf(ask("GET", web + "/doduzor/forwarding/getjoblist", fd::Value{{"p", "1"}, {"ps", "20"}}));
+    };
+
+    const fd::Value before = lastPublication();
+    EXPECT_EQ(text(before, "cityid"), "1") << before.dump();
+    EXPECT_EQ(text(before, "address"), "北京市海淀区中关村大街1号") << before.dump();
+    ASSERT_EQ(positions().size(), 7u);
+
+    const fd::Value published = ask(
+        "POST", ServiceHosts::shared().recruitPublishHost() + "/tessel/categorypublish",
+        fd::Value{{"jobname", "店长"},          {"title", "店长"},       {"salaryid", "5"},
+                  {"salarystring", "5000-8000元"}, {"cityid", "1"},        {"localid", "1142"},
+                  {"circleid", "114202"},       {"address", "北京市朝阳区三里屯路19号"}, {"latitude", "39.9334"},
+                  {"longitude", "116.4551"},   {"welfareid", "1|3"},     {"welfarestring", "五险一金|包吃"}});
+    const std::string jobid = text(published.is_object() ? published.value("result", fd::Value()) : fd::Value(), "Jobid");
+    ASSERT_FALSE(jobid.empty()) << published.dump();
+
+    const fd::Value listed = positions();
+    ASSERT_EQ(listed.size(), 8u) << listed.dump();
+    EXPECT_EQ(text(listed[0], "jobid"), jobid);
+    EXPECT_EQ(text(listed[0], "jobtitle"), "店长");
+    EXPECT_EQ(text(listed[0], "jobStateStr"), "招聘中");
+    EXPECT_EQ(text(listed[0], "sal"), "5000-8000");
+    EXPECT_EQ(text(listed[1], "jobid"), "30001");
+    const fd::Value after = lastPublication();
+    for (const auto& [key, value] : std::vector<std::pair<const char*, const char*>>{
+             {"cityid", "1"}, {"localid", "1142"}, {"sqid", "114202"}, {"address", "北京市朝阳区三里屯路19号"},
+             {"latitude", "39.9334"}, {"welfareid", "1|3"}, {"welfarestring", "五险一金|包吃"}})
+        EXPECT_EQ(text(after, key), value) << key << " " << after.dump();
 }
 
 }  // namespace

@@ -184,10 +184,23 @@ bool JobMsgManager::replaceDataWithClass(const std::string& name, const JobMsgRo
     return stored;
 }
 
-bool JobMsgManager::addDataWithClass(const std::string& name, const JobMsgRows& rows, bool isSort) {
+bool JobMsgManager::addDataWithClass(const std::string& name, const JobMsgRows& rows, bool isSort, const SameRow& same) {
     if (name.empty() || rows.empty() || !started_) return false;
     auto* entry = entryOf(name);
     if (!entry) entry = &data_.emplace_back(name, JobMsgRows()).second;
+    if (same) {
+        auto replaced = [&](const JobMsgRow& held) {
+            return held && std::any_of(rows.begin(), rows.end(), [&](const JobMsgRow& added) {
+                       return added && same(*held, *added);
+                   });
+        };
+        JobMsgRows kept;
+        for (const auto& held : *entry) {
+            if (!replaced(held)) kept.push_back(held);
+            else if (!isSort && viewController_) viewController_->deleteListData(held);
+        }
+        *entry = std::move(kept);
+    }
     entry->insert(entry->end(), rows.begin(), rows.end());
     if (isSort) updateListData();
     else if (viewController_) viewController_->addListDataWithArray(rows);
@@ -209,9 +222,9 @@ bool JobMsgManager::updateDataWithIndex(int64_t index, bool isMove) {
     return viewController_->updateListDataWithIndex(index, isMove);
 }
 
-bool JobMsgManager::deleteDataWithIndex(int64_t index, const JobMsgRow& row) {
+bool JobMsgManager::deleteDataWithIndex(int64_t, const JobMsgRow& row) {
     if (!deleteData(row)) return false;
-    if (viewController_) viewController_->deleteLisDataWithIndex(index);
+    if (viewController_) viewController_->deleteListData(row);
     return true;
 }
 
@@ -219,7 +232,7 @@ bool JobMsgManager::deleteData(const JobMsgRow& row) {
     if (!started_ || !row) return false;
     auto* entry = entryOf(row->dataClassName);
     if (!entry || entry->empty()) return false;
-    auto it = std::find_if(entry->begin(), entry->end(), [&](const JobMsgRow& r) { return r->indexRow == row->indexRow; });
+    auto it = std::find_if(entry->begin(), entry->end(), [&](const JobMsgRow& r) { return r == row; });
     if (it != entry->end()) entry->erase(it);
     auto manager = managerNamedOrNull(row->dataClassName);
     if (!manager) return false;

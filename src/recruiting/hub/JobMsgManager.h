@@ -54,9 +54,15 @@ public:
 
     // Row operations of the kinds.
     bool replaceDataWithClass(const std::string& name, const JobMsgRows* rows);
-    bool addDataWithClass(const std::string& name, const JobMsgRows& rows, bool isSort);
+    // Whether an added row stands for a row the kind already has (which it then replaces).
+    using SameRow = std::function<bool(const JobMsgItemModel& held, const JobMsgItemModel& added)>;
+    // Appends ROWS to the kind's rows; with SAME, a held row that an added row stands for goes
+    // first, from the screen too.
+    bool addDataWithClass(const std::string& name, const JobMsgRows& rows, bool isSort, const SameRow& same = {});
     bool updateUnreadWithClass(const std::string& name, int64_t count);
     bool updateDataWithIndex(int64_t index, bool isMove);
+    // Deletion goes by the row itself: its index is a screen position, unset for a row never
+    // laid out and stale after a re-sort.
     bool deleteDataWithIndex(int64_t index, const JobMsgRow& row);
     bool deleteData(const JobMsgRow& row);
     void updateListData();

@@ -35,6 +35,14 @@ size_t charCount(const std::string& text) {
     return count;
 }
 
+// The table keeps one message per type and job seeker: a newer one replaces the row shown.
+bool sameResumeMessage(const JobMsgItemModel& held, const JobMsgItemModel& added) {
+    const auto* a = std::any_cast<std::shared_ptr<JobResumeModel>>(&held.userData);
+    const auto* b = std::any_cast<std::shared_ptr<JobResumeModel>>(&added.userData);
+    if (!a || !b || !*a || !*b) return false;
+    return (*a)->type == (*b)->type && (*a)->ruserid == (*b)->ruserid;
+}
+
 void pushOnTab(const std::shared_ptr<ui::ViewController>& screen) {
     auto tab = JobMsgManager::shareMsgManager().viewController();
     auto* nav = tab ? tab->navigationController() : nullptr;
@@ -105,7 +113,8 @@ void JobMsgResumeManager::reqRemoteResumeData() {
             [resumes = *list] {
                 auto rows = createItemModel(resumes);
                 fd::dispatchMain([rows = std::move(rows)] {
-                    if (!rows.empty()) JobMsgManager::shareMsgManager().addDataWithClass(kClassName, rows, true);
+                    if (!rows.empty())
+                        JobMsgManager::shareMsgManager().addDataWithClass(kClassName, rows, true, sameResumeMessage);
                 });
             },
             fd::QueuePriority::Background);

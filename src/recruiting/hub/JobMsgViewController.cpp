@@ -130,8 +130,13 @@ void JobMsgViewController::deleteLisDataWithIndex(int64_t index) {
     refreshBadge(!unread);
 }
 
+void JobMsgViewController::deleteListData(const JobMsgRow& row) {
+    auto at = std::find(listData.begin(), listData.end(), row);
+    if (row && at != listData.end()) deleteLisDataWithIndex(at - listData.begin());
+}
+
 void JobMsgViewController::deleteDataWithModel(const JobMsgRow& row) {
-    if (row && JobMsgManager::shareMsgManager().deleteData(row)) deleteLisDataWithIndex(row->indexRow);
+    if (row && JobMsgManager::shareMsgManager().deleteData(row)) deleteListData(row);
 }
 
 ui::View* JobMsgViewController::badgeDot() const {

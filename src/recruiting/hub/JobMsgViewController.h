@@ -38,6 +38,8 @@ public:
     void addListDataWithArray(const JobMsgRows& rows);
     bool updateListDataWithIndex(int64_t index, bool isMove);
     void deleteLisDataWithIndex(int64_t index);
+    // Removes the row where the list holds it; nothing when it does not.
+    void deleteListData(const JobMsgRow& row);
 
     void deleteDataWithModel(const JobMsgRow& row);
     void refreshBadge(bool recount);

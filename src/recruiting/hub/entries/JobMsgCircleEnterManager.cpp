@@ -89,7 +89,7 @@ void JobMsgCircleEnterManager::creatCircleItemModel(const std::shared_ptr<JobMyC
     auto row = std::make_shared<JobMsgItemModel>();
     row->dataClassName = kClassName;
     row->dateType = 8;
-    row->titleText = record->circlename.value_or("(null)");
+    row->titleText = record->circlename.value_or("");
     row->iconName = "job_msg_circle_icon";
     if (auto place = placeLine(*record); !place.empty()) row->firstText = place;
     row->secondText = postLine(*record);

@@ -30,7 +30,7 @@ JobMsgRow JobMsgCustomerManager::buildRow() {
     row->dateType = 7;
     row->titleText = kTitle;
     row->iconName = "job_jingxuan_iocn";
-    row->firstText = handleRecoomandName(newest->showname.value_or("(null)")) + "正在找" + newest->message.value_or("(null)");
+    row->firstText = handleRecoomandName(newest->showname.value_or("")) + "正在找" + newest->message.value_or("");
     row->time = newest->time;
     row->userData = newest;
     const int64_t n = table->noReadMeeesageNum();

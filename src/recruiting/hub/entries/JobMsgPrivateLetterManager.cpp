@@ -71,7 +71,7 @@ JobMsgRow JobMsgPrivateLetterManager::rowOf(const std::shared_ptr<JobCircleModel
     auto row = std::make_shared<JobMsgItemModel>();
     row->dataClassName = kClassName;
     row->dateType = 9;
-    row->titleText = letter->name.value_or("(null)");
+    row->titleText = letter->name.value_or("");
     auto circle = JobCircleManage::getMyJobCircleData();
     if (circle && JobResumeModel::isUsableText(circle->circlename)) row->firstText = "来自" + *circle->circlename + "的私信";
     row->secondText = JobResumeModel::isUsableText(letter->content) ? *letter->content : std::string(kPictureLine);

@@ -15,9 +15,9 @@
 #include "widgets/web/IMWebView.h"
 
 namespace {
-// What "%@" prints for a value of the row.
+// A value of the row as text; one the server left out shows as empty.
 std::string printed(const fd::Value& row, const char* key) {
-    if (!row.is_object() || !row.contains(key) || row.at(key).is_null()) return "(null)";
+    if (!row.is_object() || !row.contains(key) || row.at(key).is_null()) return "";
     return ValueReading::description(row.at(key));
 }
 }  // namespace
