@@ -1,5 +1,7 @@
 #include "Options.h"
 
+#include "DevicePosition.h"
+
 #include <cstdlib>
 #include <string_view>
 
@@ -49,6 +51,13 @@ std::optional<Options> Options::parse(int argc, const char* const* argv, std::st
                 error = "--window-scale takes a number from 1 to 4";
                 return std::nullopt;
             }
+        } else if (is("--position")) {
+            if (!value("--position", options.position))
+                return std::nullopt;
+            if (!DevicePosition::parse(options.position, error)) {
+                error = "--position: " + error;
+                return std::nullopt;
+            }
         } else if (arg == "--headless") {
             options.headless = true;
         } else if (arg == "--no-local-peers") {
@@ -68,7 +77,8 @@ std::optional<Options> Options::parse(int argc, const char* const* argv, std::st
 std::string Options::usage()
 {
     return "usage: tessel [--home DIR] [--config FILE] [--no-local-peers] [--headless]\n"
-           "              [--script FILE|-] [--window-scale N] [--log] [--help]\n"
+           "              [--script FILE|-] [--window-scale N] [--position LAT,LON[,ADDRESS]]\n"
+           "              [--log] [--help]\n"
            "  --home DIR     the app's home folder (default: $TESSEL_HOME, else ~/.tessel)\n"
            "  --config FILE  server addresses as JSON (default: <home>/tessel.json,\n"
            "                 written with the local-peer defaults when missing)\n"
@@ -78,6 +88,10 @@ std::string Options::usage()
            "  --script FILE  run the scenario's steps against the app (- reads standard\n"
            "                 input); exits 3 when a step fails\n"
            "  --window-scale N  window pixels per point (default: 2 when it fits, else 1)\n"
+           "  --position LAT,LON[,ADDRESS]  where the device is (degrees; the street address\n"
+           "                 reverse geocoding answers); default: the settings' \"position\",\n"
+           "                 else location services are switched off (unless the scenario\n"
+           "                 gives positions)\n"
            "  --log          switch the debug log on\n"
            "  --help         show this text\n"
            "Runs until interrupted (Ctrl-C), the window is closed, or a scenario stops it.\n";

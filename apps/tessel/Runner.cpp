@@ -1,5 +1,6 @@
 #include "Runner.h"
 
+#include "DevicePosition.h"
 #include "LocalPeers.h"
 #include "Options.h"
 #include "ScreenSession.h"
@@ -136,6 +137,17 @@ int Runner::run(int argc, const char* const* argv, std::ostream& out, std::ostre
     FD_LOG("home %s, settings %s: %s", folders.home().c_str(), configPath.c_str(),
            fd::toJson(settings->withoutSecrets()).c_str());
 
+    std::optional<DevicePosition::Place> place;
+    if (const std::string position = !options->position.empty() ? options->position
+                                                                 : settings->text(DevicePosition::kKey).value_or("");
+        !position.empty()) {
+        place = DevicePosition::parse(position, error);
+        if (!place) {
+            err << "tessel: " << error << '\n';
+            return 2;
+        }
+    }
+
     LocalPeers peers;
     if (!options->noLocalPeers && !peers.start(*settings, error)) {
         err << "tessel: " << error << " (is another tessel running? --no-local-peers uses the "
@@ -143,6 +155,7 @@ int Runner::run(int argc, const char* const* argv, std::ostream& out, std::ostre
         return 1;
     }
     applySettings(*settings);
+    DevicePosition::apply(place, screen.scenarioGivesPositions());
 
     auto& loop = fd::RunLoop::main();
     SignalWatch::blockSignals({SIGINT, SIGTERM});

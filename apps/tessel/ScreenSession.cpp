@@ -9,6 +9,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <fstream>
 #include <sstream>
 
@@ -19,6 +20,7 @@ ScreenSession::ScreenSession() = default;
 ScreenSession::~ScreenSession() = default;
 
 bool ScreenSession::load(const Options& options, std::ostream& err) {
+    givesPositions_ = options.script == "-";
     if (options.script.empty() || options.script == "-") return true;
     std::ifstream file(options.script, std::ios::binary);
     if (!file) {
@@ -32,6 +34,9 @@ bool ScreenSession::load(const Options& options, std::ostream& err) {
         for (const auto& e : errors) err << "tessel: " << options.script << ": " << e << '\n';
         return false;
     }
+    givesPositions_ = std::any_of(steps_.begin(), steps_.end(), [](const scenario::Step& step) {
+        return step.kind == scenario::Step::Kind::Position || step.kind == scenario::Step::Kind::Place;
+    });
     return true;
 }
 

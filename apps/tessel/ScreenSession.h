@@ -40,6 +40,10 @@ public:
     // The app is leaving: its delegate hears will-terminate.
     void finish();
 
+    // The scenario reports positions itself (a `position` or `place` step, or steps read from
+    // standard input, which may bring them): known after load().
+    bool scenarioGivesPositions() const { return givesPositions_; }
+
     // 3 after a failed scenario step, 0 otherwise.
     int exitCode() const { return exitCode_; }
     bool hasWindow() const { return display_ != nullptr; }
@@ -50,6 +54,7 @@ private:
     std::unique_ptr<scenario::LineSource> input_;
     std::vector<scenario::Step> steps_;
     int exitCode_ = 0;
+    bool givesPositions_ = false;
 };
 
 }  // namespace tessel

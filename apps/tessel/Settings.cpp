@@ -1,5 +1,7 @@
 #include "Settings.h"
 
+#include "DevicePosition.h"
+
 #include "account/AccountSettings.h"
 #include "base/net/HttpTransport.h"
 #include "base/net/ServiceHosts.h"
@@ -330,6 +332,13 @@ std::optional<Settings> Settings::fromJson(std::string_view text, std::string& e
             }
             if (!settings.setAddress(key, value.get<std::string>(), error))
                 return std::nullopt;
+        } else if (key == DevicePosition::kKey) {
+            std::string why;
+            if (!value.is_string() || !DevicePosition::parse(value.get<std::string>(), why)) {
+                error = "\"" + key + "\" must be a text LAT,LON[,ADDRESS] (degrees)";
+                return std::nullopt;
+            }
+            settings.values_[key] = value;
         } else if (key == kPrivateKeyPassword || key == kRequestKeyWord) {
             if (!value.is_string()) {
                 error = "\"" + key + "\" must be a string";

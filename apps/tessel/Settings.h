@@ -93,6 +93,8 @@ public:
 
     // The app store's host and the app's id there (the settings' rating and update pages); the
     // settings library's defaults unless set.
+    // "position" (DevicePosition::kKey), where the device is: "LAT,LON[,ADDRESS]"; left out,
+    // location services are switched off. Read with text().
     static constexpr const char* kAppStore = "app_store";
     static constexpr const char* kAppStoreId = "app_store_id";
     std::optional<std::string> text(const char* key) const;

@@ -16,7 +16,19 @@ LocationService::~LocationService() = default;
 
 void LocationService::startUserLocationService() {
     running_ = true;
-    if (LocationServiceSimulator::shared().devicePlace()) reportDevicePlaceLater();
+    const auto& simulator = LocationServiceSimulator::shared();
+    if (simulator.devicePlace()) reportDevicePlaceLater();
+    else if (!simulator.locationServicesEnabled()) reportSwitchedOffLater();
+}
+
+void LocationService::reportSwitchedOffLater() {
+    std::weak_ptr<LocationService> weak = weak_from_this();
+    dispatchMain([weak] {
+        auto service = weak.lock();
+        if (!service || !service->running_) return;
+        if (auto delegate = service->delegate.lock())
+            delegate->didFailToLocateUserWithError(LocationServiceSimulator::kDeniedError);
+    });
 }
 
 void LocationService::reportDevicePlaceLater() {

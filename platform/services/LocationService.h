@@ -24,7 +24,9 @@ public:
 };
 
 // The device's location service. This local one has no receiver: it reports what the
-// LocationServiceSimulator is told while it is started. Main thread only.
+// LocationServiceSimulator is told while it is started: the device's place, a failure at once
+// when location services are switched off, or the fixes and failures reported to it. Main
+// thread only.
 class LocationService : public std::enable_shared_from_this<LocationService> {
 public:
     static std::shared_ptr<LocationService> create();
@@ -44,6 +46,7 @@ private:
     LocationService() = default;
     friend class LocationServiceSimulator;
     void reportDevicePlaceLater();
+    void reportSwitchedOffLater();
     bool running_ = false;
 };
 

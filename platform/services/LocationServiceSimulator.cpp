@@ -88,6 +88,7 @@ size_t LocationServiceSimulator::runningServiceCount() const {
 
 void LocationServiceSimulator::reset() {
     refuses_ = false;
+    enabled_ = true;
     place_.reset();
     for (const auto& weak : services_)
         if (auto service = weak.lock()) service->running_ = false;

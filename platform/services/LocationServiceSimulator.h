@@ -35,6 +35,15 @@ public:
     void setDevicePlace(std::optional<DevicePlace> place);
     const std::optional<DevicePlace>& devicePlace() const { return place_; }
 
+    // The error of a location service refused its fixes (the platform's "denied").
+    static constexpr int kDeniedError = 1;
+    // Location services switched off, with no device place: every location service that
+    // starts fails with kDeniedError (later on the main run loop), as on a device whose
+    // location services are off. Switched on (the default), a started service waits for the
+    // fixes and failures reported here.
+    void setLocationServicesEnabled(bool enabled) { enabled_ = enabled; }
+    bool locationServicesEnabled() const { return enabled_; }
+
     // Makes the next reverse geocodings refuse to start.
     void setGeoCodeRefuses(bool refuses) { refuses_ = refuses; }
     bool geoCodeRefuses() const { return refuses_; }
@@ -51,6 +60,7 @@ private:
     std::vector<std::weak_ptr<LocationService>> services_;
     std::vector<std::weak_ptr<GeoCodeSearch>> searches_;
     bool refuses_ = false;
+    bool enabled_ = true;
     std::optional<DevicePlace> place_;
 };
 

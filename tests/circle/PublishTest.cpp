@@ -286,6 +286,18 @@ TEST_F(TopicScreenTest, ChoosingTypingDeletingAndTheLimitOfThree) {
     EXPECT_EQ(confirmed.get(), chosen.get());
 }
 
+TEST_F(TopicScreenTest, ComposingTextIsLeftWholeUntilTheInputMethodCommitsIt) {
+    open(std::make_shared<JobTopicList>());
+    auto& field = *screen->topTextField;
+    ASSERT_TRUE(field.becomeFirstResponder());
+    ASSERT_TRUE(field.insertText("招聘"));
+    ASSERT_TRUE(field.setMarkedText("yiersansiwu"));
+    EXPECT_TRUE(field.hasMarkedText());
+    EXPECT_EQ(field.text(), "招聘yiersansiwu") << "thirteen characters while composing stay";
+    field.unmarkText();
+    EXPECT_EQ(field.text(), "招聘yiersans") << "the committed text is cut to ten";
+}
+
 TEST_F(TopicScreenTest, NoRecentAndAFailedHotListLeaveOnlyTheChosenSection) {
     peer.enqueue("GET", "/tqjob/topic/gettopiclist", peer::HttpReply::text("down", "text/plain", 500));
     open(nullptr);

@@ -8,6 +8,8 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <map>
+#include <sstream>
 
 namespace fs = std::filesystem;
 using fd::Bundle;
@@ -52,6 +54,19 @@ TEST(BundleProjectTest, ShipsVersionAndIdentifier) {
     EXPECT_FALSE(table->empty());
     for (const auto& [key, value] : table->items()) EXPECT_TRUE(value.is_string()) << key;
     EXPECT_EQ(bundle.localizedString("Cancel", "x"), "取消");
+
+    // Each key once: the parser keeps one of two entries silently. The table is flat, a key a line.
+    std::map<std::string, int> seen;
+    std::istringstream lines(text);
+    for (std::string line; std::getline(lines, line);) {
+        const size_t open = line.find('"');
+        const size_t close = open == std::string::npos ? open : line.find('"', open + 1);
+        if (close != std::string::npos && line.find_first_not_of(' ') == open &&
+            line.find_first_not_of(' ', close + 1) == line.find(':', close + 1))
+            ++seen[line.substr(open + 1, close - open - 1)];
+    }
+    EXPECT_EQ(seen.size(), table->size());
+    for (const auto& [key, count] : seen) EXPECT_EQ(count, 1) << key;
 }
 
 TEST_F(BundleTest, ReadsInfoAndStringTableWithFallbacks) {

@@ -166,6 +166,13 @@ TEST_F(InterviewCandidatesTest, PagesTheCandidatesAndOpensTheBookedList) {
     EXPECT_EQ(list->candidateNum, 10);
     EXPECT_EQ(list->inviteNum, 2);
     EXPECT_EQ(list->headLabel->text(), "已约见2位面试人，剩余10次可面试机会");
+    // Our own pictures: the head strip's mark and the rows' avatar placeholder, at their sizes.
+    auto* mark = dynamic_cast<ui::Button*>(list->headView->subviews().front().get());
+    ASSERT_TRUE(mark && mark->currentImage());
+    EXPECT_EQ(mark->currentImage()->size(), ui::Size(10, 10));
+    auto placeholder = ui::Image::named("zvell_userimg.png");
+    ASSERT_TRUE(placeholder);
+    EXPECT_EQ(placeholder->size(), ui::Size(60, 60));
     auto first = http.requestsTo(peer::InterviewCandidateService::kListPath).back().queryPairs();
     EXPECT_EQ(pairValue(first, "page"), "1");
     EXPECT_EQ(pairValue(first, "pagesize"), "20");

@@ -21,6 +21,8 @@
 #include "render/Renderer.h"
 #include "shell/app/IMNavigationController.h"
 #include "ui/BarButtonItem.h"
+#include "ui/Button.h"
+#include "ui/NavigationBar.h"
 #include "ui/Label.h"
 #include "ui/NavigationItem.h"
 #include "ui/Screen.h"
@@ -322,6 +324,36 @@ TEST_F(ManagerTabTest, SegmentsAndThePublishButton) {
     EXPECT_EQ(JobPublishMgr::sharePublishManager().fromType(), 127);
     EXPECT_EQ(managerTabEventCount("tjob_gl_wyzr_click"), 1);
     settle();
+}
+
+// On a 320-point screen the bar keeps its title view clear of the publish button: both segments
+// and the bar under the chosen one sit inside the space left, clear of the button.
+TEST_F(ManagerTabTest, TheSegmentsTakeTheSpaceTheBarsButtonLeaves) {
+    open();
+    auto* segments = dynamic_cast<JobSegmentCustomView*>(manager->navigationItem().titleView().get());
+    ASSERT_TRUE(segments);
+    ui::Button* publish = nullptr;
+    for (const auto& view : nav->navigationBar().subviews())
+        if (auto* b = dynamic_cast<ui::Button*>(view.get()); b && b->title(ui::StateNormal) == "发布职位") publish = b;
+    ASSERT_TRUE(publish);
+    const ui::Rect button = ui::drive::frameInWindow(*publish);
+    const ui::Rect space = ui::drive::frameInWindow(*segments);
+    EXPECT_LE(space.maxX(), button.minX());
+    for (int index : {0, 1}) {
+        manager->setSelectType(index);
+        settle();
+        SCOPED_TRACE(index);
+        for (int i : {0, 1}) {
+            const ui::Rect segment = ui::drive::frameInWindow(*segments->buttonAt(i));
+            EXPECT_FALSE(segment.intersects(button)) << i;
+            EXPECT_GE(segment.minX(), space.minX() - 1e-9) << i;
+            EXPECT_LE(segment.maxX(), space.maxX() + 1e-9) << i;
+        }
+        const ui::Rect chosen = ui::drive::frameInWindow(*segments->buttonAt(index));
+        const ui::Rect bar = ui::drive::frameInWindow(*segments->indicator());
+        EXPECT_NEAR(bar.midX(), chosen.midX(), 1e-9);
+    }
+    ui::Renderer::saveScreenshotIfRequested(*window, "manager-tab-bar");
 }
 
 // The menu row: the title alone, or on the invitation row with free invitations left today the

@@ -13,6 +13,30 @@ TEST(ResumeSearchScenario, FromTheDeskThroughTheInviteTabsSearchHomeToResultsAnd
                              "results-haidian.png"});
 }
 
+// With no position given the device's location services are off: the guest desk's alert, then
+// the search home's "定位失败"; with a position in tessel.json, no alert and the city.
+TEST(ResumeSearchScenario, TheSearchHomeShowsItsNoLocationStateOrTheCityOfTheGivenPosition) {
+    const ScenarioRun off = runScenario("tests/resumes/location-off.scenario", "location-off");
+    ASSERT_EQ(off.code, 0) << off.said;
+    EXPECT_NE(off.said.find("steps done, stopped"), std::string::npos) << off.said;
+    EXPECT_NE(off.dump().find("\"定位失败\""), std::string::npos) << off.dump();
+    expectScreenshots(off, {"location-off-alert.png", "search-home-no-location.png"});
+    std::filesystem::remove_all(off.dir);
+
+    const ScenarioRun set = runScenario("tests/resumes/location-set.scenario", "location-set", [](const auto& dir) {
+        std::ifstream in(dir / "tessel.json");
+        std::string settings((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        settings.insert(settings.find('{') + 1, R"("position": "39.915,116.404,北京市东城区东长安街1号", )");
+        std::ofstream(dir / "tessel.json") << settings;
+    });
+    ASSERT_EQ(set.code, 0) << set.said;
+    EXPECT_NE(set.said.find("steps done, stopped"), std::string::npos) << set.said;
+    EXPECT_NE(set.dump().find("\"北京\""), std::string::npos) << set.dump();
+    EXPECT_EQ(set.said.find("定位服务"), std::string::npos) << set.said;
+    expectScreenshots(set, {"search-home-located.png"});
+    std::filesystem::remove_all(set.dir);
+}
+
 namespace {
 
 // The tree the dump right after `step` printed ("" when there is none).

@@ -15,7 +15,7 @@ struct GpsHeard : ObtainGPSCityInfoDelegate {
 };
 }  // namespace
 
-TEST_F(HomeTest, TheLookupTellsTheCityOrItsFailureAndLocatingThatFailsTellsNothing) {
+TEST_F(HomeTest, TheLookupTellsTheCityOrThatTheLookupOrTheLocatingFailed) {
     struct Case {
         const char* name;
         const char* mapReply;  // nullptr: locating fails
@@ -25,7 +25,7 @@ TEST_F(HomeTest, TheLookupTellsTheCityOrItsFailureAndLocatingThatFailsTellsNothi
     const Case cases[] = {
         {"city", R"({"result":{"city":["2","sh","上海"],"area":["","",""],"buss":["","",""]}})", {{"上海", "2"}}, 0},
         {"no result dictionary", R"({"result":["2","sh","上海"]})", {}, 1},
-        {"locating fails", nullptr, {}, 0},
+        {"locating fails", nullptr, {}, 1},
     };
     auto& simulator = fd::LocationServiceSimulator::shared();
     for (const auto& c : cases) {

@@ -75,18 +75,23 @@ TEST_F(HomeTest, TheGpsCityGoesToTheButtonAndTheUserStateButNotToThePage) {
     EXPECT_EQ(home->cityName, "");
 }
 
-TEST_F(HomeTest, AFailedLookupSaysSoOnTheButtonAndAFailureToLocateLeavesItTurning) {
+// A failure to locate (location services off) and a failed lookup both stop the indicator and
+// say so on the button.
+TEST_F(HomeTest, AFailureToLocateOrAFailedLookupSaysSoOnTheButton) {
     auto home = homeOpened();
+    auto& middle = *home->middleView;
     fd::LocationServiceSimulator::shared().reportFailure(1);
     requestsAnswered();
-    EXPECT_TRUE(home->middleView->indicatorView->isAnimating());
-    EXPECT_EQ(home->middleView->zoonBtn->currentTitle(), "");
+    EXPECT_FALSE(middle.indicatorView->isAnimating());
+    EXPECT_EQ(middle.zoonBtn->currentTitle(), "定位失败");
 
+    middle.zoonBtn->setTitle("");
+    middle.indicatorView->startAnimating();
     homeMapAnswers(30.5, 114.3, R"({"result":[]})");
     home->getCityInfoToolObj->obtainCityCoordinate();
     fd::LocationServiceSimulator::shared().reportLocation(30.5, 114.3);
-    ASSERT_TRUE(searchRunUntil([&] { return !home->middleView->indicatorView->isAnimating(); }));
-    EXPECT_EQ(home->middleView->zoonBtn->currentTitle(), "定位失败");
+    ASSERT_TRUE(searchRunUntil([&] { return !middle.indicatorView->isAnimating(); }));
+    EXPECT_EQ(middle.zoonBtn->currentTitle(), "定位失败");
     EXPECT_FALSE(IMMemMgr::sharedInstance().cityName.has_value());
 }
 

@@ -9,6 +9,7 @@
 #include "settings/about/IMAboutViewController.h"
 #include "settings/about/IMCommonProblemViewController.h"
 #include "settings/feedback/IMFeedBackViewController.h"
+#include "settings/options/IMImagineSelectDelegate.h"
 #include "settings/industry/IMUserPositionViewController.h"
 #include "settings/message/IMMessageSelectViewController.h"
 #include "settings/options/rows/IMSettingTableViewCell.h"
@@ -186,6 +187,17 @@ TEST_F(SettingsScreenTest, IndustryOptionNamesTheSelectedIndustry) {
 TEST_F(SettingsScreenTest, UnusedActions) {
     auto screen = open();
     auto item = std::make_shared<IMSettingOptionItem>();
+
+    // The no-op handler leaves the screen as it was.
+    const size_t eventsBefore = eventNames().size();
+    item->delegate = std::make_shared<IMImagineSelectDelegate>();
+    item->delegate->settingOptionItemSelectWithController(item, screen);
+    ui::drive::advance(0.5);
+    EXPECT_EQ(top(), screen);
+    EXPECT_FALSE(IMUIUtility::currentAlert());
+    EXPECT_FALSE(IMUIUtility::hintView());
+    EXPECT_EQ(eventNames().size(), eventsBefore);
+    item->delegate.reset();
 
     // No operation of kind 4: the operation page still opens, without one.
     IMSettingHooks::shared().operationInfoWithType = [](uint64_t) { return std::shared_ptr<IMOperatinDM>(); };

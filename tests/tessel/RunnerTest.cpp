@@ -19,6 +19,7 @@
 #include "foundation/Log.h"
 #include "foundation/Value.h"
 #include "services/AlipayKit.h"
+#include "services/LocationServiceSimulator.h"
 #include "services/ShareKit.h"
 #include "services/ShareLoginKit.h"
 #include "services/WeChatKit.h"
@@ -392,6 +393,65 @@ TEST_F(RunnerTest, RefusesBadOptionsAndBadSettings)
     const std::string missing = (dir.path / "missing.json").string();
     EXPECT_EQ(run({"--home", home.c_str(), "--config", missing.c_str()}), 2);  // an explicit file must exist
     EXPECT_FALSE(fs::exists(missing));
+}
+
+// The device stands where --position or the settings' "position" put it (the option first);
+// with neither its location services are switched off, unless the scenario gives positions
+// itself. A text that is not a position is refused.
+TEST_F(RunnerTest, TheDeviceIsWhereItIsPutOrItsLocationServicesAreOff)
+{
+    struct Case {
+        const char* name;
+        const char* settings;
+        std::vector<const char*> options;
+        const char* script;  // nullptr: none
+        int exitCode;
+        bool enabled;
+        std::optional<fd::LocationServiceSimulator::DevicePlace> place;
+    };
+    using Place = fd::LocationServiceSimulator::DevicePlace;
+    const Case cases[] = {
+        {"nothing given", "{}", {}, nullptr, 0, false, std::nullopt},
+        {"a scenario without positions", "{}", {}, "stop\n", 0, false, std::nullopt},
+        {"a scenario's position steps", "{}", {}, "stop\nposition 39.91 116.40\n", 0, true, std::nullopt},
+        {"a scenario's place steps", "{}", {}, "stop\nplace 39.91 116.40 \"东长安街\"\n", 0, true, std::nullopt},
+        {"the settings' position", R"({"position": "39.915,116.404,北京市东城区东长安街1号"})", {}, nullptr, 0, true,
+         Place{{39.915, 116.404}, "北京市东城区东长安街1号"}},
+        {"the option before the settings", R"({"position": "39.915,116.404"})", {"--position", "-33.86,151.2"}, nullptr,
+         0, true, Place{{-33.86, 151.2}, ""}},
+        {"a latitude past the pole", R"({"position": "91,0"})", {}, nullptr, 2, true, std::nullopt},
+        {"no longitude", "{}", {"--position=39.9"}, nullptr, 2, true, std::nullopt},
+    };
+    auto& simulator = fd::LocationServiceSimulator::shared();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        simulator.reset();
+        TempDir dir;
+        const std::string config = (dir.path / "tessel.json").string(), home = (dir.path / "home").string();
+        const std::string script = (dir.path / "steps.txt").string();
+        std::ofstream(config) << c.settings;
+        std::vector<const char*> args = {"--home", home.c_str(), "--config", config.c_str(), "--no-local-peers",
+                                         "--headless"};
+        args.insert(args.end(), c.options.begin(), c.options.end());
+        if (c.script) {
+            std::ofstream(script) << c.script;
+            args.insert(args.end(), {"--script", script.c_str()});
+        } else if (c.exitCode == 0) {
+            fd::RunLoop::main().post([] { raise(SIGTERM); });
+        }
+        ASSERT_EQ(run(args), c.exitCode) << err.str();
+        if (c.exitCode != 0) {
+            EXPECT_NE(err.str().find("position"), std::string::npos) << err.str();
+            continue;
+        }
+        EXPECT_EQ(simulator.locationServicesEnabled(), c.enabled);
+        ASSERT_EQ(simulator.devicePlace().has_value(), c.place.has_value());
+        if (!c.place) continue;
+        EXPECT_DOUBLE_EQ(simulator.devicePlace()->coordinate.latitude, c.place->coordinate.latitude);
+        EXPECT_DOUBLE_EQ(simulator.devicePlace()->coordinate.longitude, c.place->coordinate.longitude);
+        EXPECT_EQ(simulator.devicePlace()->address, c.place->address);
+    }
+    simulator.reset();
 }
 
 // The account keys of tessel.json reach the app; the secret ones never reach the log.

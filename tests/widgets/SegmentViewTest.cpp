@@ -178,3 +178,42 @@ TEST_F(SegmentViewTest, ChoiceStaysAmongTheChildren) {
     };
     for (const Case& c : {Case{3, 7, 3, 0}, Case{5, 4, 2, 1}, Case{5, 4, 3, 2}, Case{4, 2, 1, 0}}) check(c);
 }
+
+// Every change of children asks for a layout: a strip of another length is rebuilt on it, one
+// of the same length keeps its buttons, and a tap on an old button past the children before
+// that layout does nothing.
+TEST_F(SegmentViewTest, NewChildrenRebuildAStripOfAnotherLengthAndOldButtonsPastThemDoNothing) {
+    struct Case {
+        int before, after;
+    };
+    for (const Case& c : {Case{4, 2}, Case{4, 4}, Case{2, 3}}) {
+        SCOPED_TRACE(std::to_string(c.before) + " children, then " + std::to_string(c.after));
+        window = ui::drive::resetForTesting();
+        rec->shown.clear();
+        auto v = make(c.before);
+        auto oldStrip = v->titleView();
+        auto* last = dynamic_cast<ui::Button*>(oldStrip->viewWithTag(1000 + c.before));
+        ASSERT_TRUE(last);
+        kids = children(c.after);
+        v->setViewControllers(kids);
+        EXPECT_TRUE(v->needsLayout());
+        v->segBtnClicked(*last);
+        if (c.after < c.before) {
+            EXPECT_EQ(v->selectedIndex(), 0u);
+            EXPECT_TRUE(rec->shown.empty());
+        }
+        ui::drive::settle();
+        EXPECT_EQ(v->titleView() == oldStrip, c.after == c.before);
+        for (int i = 0; i < c.after; ++i)
+            EXPECT_TRUE(v->titleView()->viewWithTag(1001 + i)) << i;
+        if (c.after != c.before) EXPECT_FALSE(v->titleView()->viewWithTag(1001 + c.after));
+        v->setSelectedIndex(0);
+        ui::drive::advance(0.3);
+        auto* newLast = dynamic_cast<ui::Button*>(v->titleView()->viewWithTag(1000 + c.after));
+        ASSERT_TRUE(newLast);
+        rec->shown.clear();
+        ASSERT_TRUE(ui::drive::tap(*newLast));
+        EXPECT_EQ(v->selectedIndex(), size_t(c.after - 1));
+        EXPECT_EQ(rec->shown, std::vector<ui::ViewController*>{kids[c.after - 1].get()});
+    }
+}

@@ -202,8 +202,10 @@ TEST_F(WindowTest, ClicksAndTypesInTheRealWindowWhosePixelsAreTheRenderersPictur
     std::string config = (dir / "tessel.json").string();
     std::ofstream(config) << peer::localServerSettings(peer::freePort(), peer::freePort());
     ASSERT_FALSE(tesselProgram().empty()) << "TESSEL_PROGRAM is not set";
+    // A position, so that no alert about switched-off location services covers the guest desk.
     ASSERT_TRUE(app.start({tesselProgram(), "--home", (dir / "home").string(), "--no-local-peers", "--config", config,
-                           "--window-scale", std::to_string(kWindowScale), "--script", script},
+                           "--window-scale", std::to_string(kWindowScale), "--position", "39.915,116.404",
+                           "--script", script},
                           true, -1, (dir / "tessel.log").string()));
 
     Located tab = located(awaitLine("line 2 ok:", kStartSeconds));

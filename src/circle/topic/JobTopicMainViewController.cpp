@@ -207,7 +207,8 @@ bool JobTopicMainViewController::shouldChangeCharacters(ui::TextField& field, ui
 }
 
 void JobTopicMainViewController::textfieldTextChanged() {
-    // What an input method commits in one go.
+    // What an input method commits in one go; its composing text is left alone.
+    if (topTextField->hasMarkedText()) return;
     const std::string& text = topTextField->text();
     if (CircleTextLimit::length(text) > kMaxNameLength)
         topTextField->setText(CircleTextLimit::prefix(text, kMaxNameLength));

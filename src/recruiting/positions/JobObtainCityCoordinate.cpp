@@ -25,4 +25,9 @@ void JobObtainCityCoordinate::didUpdateUserLocation(const fd::UserLocation& loca
     if (auto receiver = delegate.lock()) receiver->obtainCityCoordinate(location.coordinate);
 }
 
-void JobObtainCityCoordinate::didFailToLocateUserWithError(int) { stop(); }
+void JobObtainCityCoordinate::didFailToLocateUserWithError(int) {
+    stop();
+    if (reported_) return;
+    reported_ = true;
+    if (auto receiver = delegate.lock()) receiver->obtainCityCoordinateFailed();
+}

@@ -8,10 +8,11 @@ class JobObtainCityCoordinateDelegate {
 public:
     virtual ~JobObtainCityCoordinateDelegate() = default;
     virtual void obtainCityCoordinate(const fd::LocationCoordinate& coordinate) { (void)coordinate; }
+    virtual void obtainCityCoordinateFailed() {}
 };
 
 // The locator: reports the device's first settled position once, then stops the location
-// service; a failure to locate stops it and reports nothing. Main thread.
+// service; a failure to locate stops it and reports the failure. Main thread.
 class JobObtainCityCoordinate : public fd::LocationServiceDelegate,
                                 public std::enable_shared_from_this<JobObtainCityCoordinate> {
 public:

@@ -36,3 +36,7 @@ void JobObtainGPSCityInfoObject::obtainCityCoordinate(const fd::LocationCoordina
             if (auto receiver = self->delegate.lock()) receiver->obtainGPSCityInfoError();
         });
 }
+
+void JobObtainGPSCityInfoObject::obtainCityCoordinateFailed() {
+    if (auto receiver = delegate.lock()) receiver->obtainGPSCityInfoError();
+}

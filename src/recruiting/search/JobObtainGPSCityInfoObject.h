@@ -16,8 +16,7 @@ public:
 };
 
 // Finds the device's city: locates once, asks the map service for the place of that position
-// and tells the delegate the city, or that the lookup failed. Locating that fails tells
-// nothing. Main thread.
+// and tells the delegate the city, or that the lookup or the locating failed. Main thread.
 class JobObtainGPSCityInfoObject : public JobObtainCityCoordinateDelegate,
                                    public std::enable_shared_from_this<JobObtainGPSCityInfoObject> {
 public:
@@ -35,5 +34,7 @@ public:
     // The locator's report: looks the place up (a new proxy each time; the lookup keeps this
     // object until it answers).
     void obtainCityCoordinate(const fd::LocationCoordinate& position) override;
+    // Locating failed (location services off, no fix): the lookup failed.
+    void obtainCityCoordinateFailed() override;
     void stopUserLocationService() {}
 };

@@ -29,6 +29,8 @@ IMSegmentView::IMSegmentView(const ui::Rect& frame) : ui::View(frame) { setBackg
 void IMSegmentView::setViewControllers(std::vector<std::shared_ptr<ui::ViewController>> controllers) {
     viewControllers_ = std::move(controllers);
     for (auto& vc : viewControllers_) vc->setAssociatedObject(&kViewKey, std::make_shared<IMSegmentView*>(this));
+    // A strip of another length is rebuilt on this layout, before a tap can reach it.
+    setNeedsLayout();
     if (selectedIndex_ < viewControllers_.size() || selectedIndex_ == 0) return;
     size_t last = viewControllers_.empty() ? 0 : viewControllers_.size() - 1;
     if (auto* b = buttonAt(selectedIndex_)) b->setSelected(false);
@@ -38,7 +40,6 @@ void IMSegmentView::setViewControllers(std::vector<std::shared_ptr<ui::ViewContr
         ui::Rect bar = bottomSelectedView_->frame();
         bottomSelectedView_->setFrame(ui::Rect(last * bar.width(), bar.y(), bar.width(), bar.height()));
     }
-    setNeedsLayout();
 }
 
 ui::Button* IMSegmentView::buttonAt(size_t index) const {
@@ -156,7 +157,7 @@ void IMSegmentView::layoutContentSubviews(ui::View& view) { IMPopupView::layoutC
 
 void IMSegmentView::segBtnClicked(ui::Button& button) {
     size_t index = static_cast<size_t>(button.tag() - kButtonTagBase);
-    if (index == selectedIndex_) return;
+    if (index == selectedIndex_ || index >= viewControllers_.size()) return;
     if (auto* b = buttonAt(selectedIndex_)) b->setSelected(false);
     button.setSelected(true);
     transformViewControllerFormIndexToIndex(selectedIndex_, index);

@@ -59,11 +59,27 @@ void JobSegmentCustomView::build(const ui::Rect& frame) {
             auto divider = ui::make<ui::View>(ui::Rect{s * double(i) - 0.25, (mainHeight_ - 22) * 0.5, 0.5, 22});
             divider->setBackgroundColor(ColorAdditions::imSepLineColor());
             addSubview(divider);
+            dividers_.push_back(divider);
         }
     }
     line_ = ui::make<ui::View>(ui::Rect{(screenWidth - mainWidth_) * 0.5, mainHeight_ - 0.5, mainWidth_, 0.5});
     line_->setBackgroundColor(ColorAdditions::imSepLineColor());
     addSubview(line_);
+}
+
+void JobSegmentCustomView::layoutSubviews() {
+    const ui::Rect b = bounds();
+    if (segmentArray.empty() || (b.width() == mainWidth_ && b.height() == mainHeight_)) return;
+    mainWidth_ = b.width();
+    mainHeight_ = b.height();
+    const double s = mainWidth_ / double(segmentArray.size());
+    for (int i = 0; i < int(segmentArray.size()); ++i)
+        if (auto* button = buttonAt(i)) button->setFrame({s * i, 0, s, mainHeight_});
+    for (size_t i = 0; i < dividers_.size(); ++i)
+        dividers_[i]->setFrame({s * double(i + 1) - 0.25, (mainHeight_ - 22) * 0.5, 0.5, 22});
+    indicator_->setFrame({(s - indicatorWidth_) * 0.5 + s * selected_, mainHeight_ - segmentBottomViewSpace - 8,
+                          indicatorWidth_, indicator_->frame().height()});
+    line_->setFrame({(ui::Screen::main().bounds().width() - mainWidth_) * 0.5, mainHeight_ - 0.5, mainWidth_, 0.5});
 }
 
 ui::Button* JobSegmentCustomView::buttonAt(int index) const {
@@ -102,6 +118,7 @@ void JobSegmentCustomView::buttonClick(ui::Button& button) {
     button.setTitleColor(segmentHighLightColor);
     button.setTitleColor(segmentHighLightColor, ui::StateHighlighted);
     int index = button.tag() - kTagBase;
+    selected_ = index;
     if (isShowSpace_ && indicator_) {
         double s = mainWidth_ / double(segmentArray.size());
         ui::Rect target{(s - indicatorWidth_) * 0.5 + s * index, mainHeight_ - segmentBottomViewSpace - 8,

@@ -42,6 +42,9 @@ public:
     bool isShowLine() const { return isShowLine_; }
     void setIsShowLine(bool show);
     void buttonClick(ui::Button& button);
+    // A frame of another size (a bar's title view kept clear of its buttons) lays the segments
+    // out again across it.
+    void layoutSubviews() override;
 
     ui::View* indicator() const { return indicator_.get(); }
     ui::View* bottomLine() const { return line_.get(); }
@@ -53,6 +56,8 @@ private:
     bool isShowSpace_ = false, isShowLine_ = false;
     double mainWidth_ = 0, mainHeight_ = 0, indicatorWidth_ = 0;
     std::shared_ptr<ui::View> indicator_, line_;
+    std::vector<std::shared_ptr<ui::View>> dividers_;
+    int selected_ = 0;
 };
 
 class segmentCtrSelect {
