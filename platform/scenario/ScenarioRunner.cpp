@@ -363,7 +363,15 @@ bool ScenarioRunner::endPageLoad(const Step& step, std::string& detail) {
     ui::WebView* page = frontPage(detail);
     if (!page) return false;
     if (!page->isLoading()) {
+        // A page that loaded by itself is what `page-loaded` asks for.
+        const auto& end = page->lastLoadEnd();
+        if (step.kind == Step::Kind::PageLoaded && end && !end->failed) {
+            detail = "the page had loaded by itself";
+            return true;
+        }
         detail = "the web page on screen is not loading";
+        if (end && end->failed)
+            detail += ": its load failed (" + std::to_string(end->code) + " " + end->message + ")";
         return false;
     }
     auto keep = page->shared_from_this();

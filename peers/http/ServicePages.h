@@ -1,0 +1,13 @@
+#pragma once
+
+#include "peers/http/HttpPeer.h"
+
+namespace peer {
+
+// The service's plain web pages as the app opens them: the help page, the paid-service pages
+// ("/cube/m/pm/<kind>/<source>/<position>", their rules), the operations' lottery and share
+// pages. Each is a small HTML page of text and links; unknown paths go on to the fallback that
+// was there before.
+void installServicePages(HttpPeer& peer);
+
+}  // namespace peer
