@@ -17,9 +17,9 @@ HttpReply page(const std::string& title, const std::string& body) {
 constexpr const char* kPaidServicePrefix = "/cube/m/pm/";
 
 const char* paidServiceName(const std::string& kind) {
-    if (kind == "1") return "置顶推广";
-    if (kind == "2") return "精品推广";
-    if (kind == "3") return "精准推广";
+    if (kind == "1") return "精准推广";
+    if (kind == "2") return "智能推广";
+    if (kind == "3") return "置顶推广";
     return "付费推广";
 }
 

@@ -1,35 +1,26 @@
 #include "ui/WebCookieStore.h"
 
+#include "foundation/Text.h"
 #include "foundation/Url.h"
 
 #include <algorithm>
-#include <cctype>
 
 namespace ui {
 
 namespace {
 
-std::string lower(std::string s) {
-    std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return char(std::tolower(c)); });
-    return s;
-}
-
-std::string trimmed(const std::string& s) {
-    const size_t first = s.find_first_not_of(" \t");
-    if (first == std::string::npos) return "";
-    return s.substr(first, s.find_last_not_of(" \t") - first + 1);
-}
+std::string trimmed(const std::string& s) { return fd::trimCharacters(s, " \t"); }
 
 }  // namespace
 
 std::string WebCookieStore::hostOf(const std::string& url) {
     auto parsed = fd::Url::parse(url);
     if (!parsed || !parsed->host()) return "";
-    return lower(*parsed->host());
+    return fd::toLower(*parsed->host());
 }
 
 void WebCookieStore::setCookie(const std::string& host, const std::string& name, const std::string& value) {
-    const std::string h = lower(host);
+    const std::string h = fd::toLower(host);
     if (h.empty() || name.empty()) return;
     for (auto& c : cookies_)
         if (c.host == h && c.name == name) {
@@ -52,12 +43,12 @@ void WebCookieStore::setCookies(const std::string& host, const std::string& cook
 }
 
 void WebCookieStore::removeCookies(const std::string& host) {
-    const std::string h = lower(host);
+    const std::string h = fd::toLower(host);
     std::erase_if(cookies_, [&](const Cookie& c) { return c.host == h; });
 }
 
 std::vector<std::pair<std::string, std::string>> WebCookieStore::cookies(const std::string& host) const {
-    const std::string h = lower(host);
+    const std::string h = fd::toLower(host);
     std::vector<std::pair<std::string, std::string>> out;
     for (const auto& c : cookies_)
         if (c.host == h) out.emplace_back(c.name, c.value);

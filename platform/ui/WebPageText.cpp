@@ -1,5 +1,6 @@
 #include "ui/WebPageText.h"
 
+#include "foundation/Text.h"
 #include "foundation/XmlDocument.h"
 
 #include <algorithm>
@@ -56,7 +57,8 @@ struct Reader {
     void flush(WebPageItem::Kind kind = WebPageItem::Kind::Text) {
         std::string text = trimmed(line);
         line.clear();
-        if (!text.empty()) items.push_back({kind, std::move(text), ""});
+        // A list item's bullet alone (before its link, or of an empty item) is no text.
+        if (!text.empty() && text != "•") items.push_back({kind, std::move(text), ""});
     }
 
     void visit(const fd::XmlElement& node) {
@@ -86,16 +88,10 @@ struct Reader {
         if ((name == "td" || name == "th") && !line.empty() && line.back() != ' ') line.push_back(' ');
         for (const auto& child : node.nodes()) visit(child);
         if (block) {
-            if (name == "li" && trimmed(line) == "•") line.clear();
             flush(isHeading(name) ? WebPageItem::Kind::Heading : WebPageItem::Kind::Text);
         }
     }
 };
-
-std::string lower(std::string s) {
-    std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return char(std::tolower(c)); });
-    return s;
-}
 
 // Length of "scheme:" at the start, 0 when the text has no scheme.
 size_t schemeLength(const std::string& s) {
@@ -116,7 +112,7 @@ std::string WebPageText::resolve(const std::string& rawHref, const std::string& 
     while (!href.empty() && isSpace(href.back())) href.pop_back();
     if (href.empty() || href[0] == '#') return "";
     if (const size_t scheme = schemeLength(href)) {
-        return lower(href.substr(0, scheme)) == "javascript:" ? "" : href;
+        return fd::toLower(href.substr(0, scheme)) == "javascript:" ? "" : href;
     }
     const size_t scheme = schemeLength(pageURL);
     if (scheme == 0 || pageURL.compare(scheme, 2, "//") != 0) return "";

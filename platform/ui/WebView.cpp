@@ -7,6 +7,7 @@
 #include "ui/TextLayout.h"
 
 #include "foundation/MainQueue.h"
+#include "foundation/Text.h"
 #include "foundation/Url.h"
 #include "foundation/UserDefaults.h"
 
@@ -22,11 +23,6 @@ std::mutex loaderMutex;
 std::shared_ptr<WebPageLoader>& installedLoader() {
     static std::shared_ptr<WebPageLoader> loader;
     return loader;
-}
-
-std::string lower(std::string s) {
-    std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return char(std::tolower(c)); });
-    return s;
 }
 
 constexpr int kUnsupportedURL = -1002;
@@ -89,7 +85,7 @@ void WebView::fetch(const std::string& url, std::map<std::string, std::string> h
             if (self && self->loading_ && self->mainDocument_ == document && self->fetch_ == 0) step(*self);
         });
     };
-    const std::string scheme = lower(url.substr(0, url.find(':')));
+    const std::string scheme = fd::toLower(url.substr(0, url.find(':')));
     if (scheme == "about") {
         later([](WebView& web) {
             web.items_.clear();
@@ -108,7 +104,7 @@ void WebView::fetch(const std::string& url, std::map<std::string, std::string> h
     request.body = body.body;
     std::string given;
     for (auto it = headers.begin(); it != headers.end();) {
-        if (lower(it->first) == "cookie") {
+        if (fd::toLower(it->first) == "cookie") {
             given = it->second;
             it = headers.erase(it);
         } else {
@@ -119,7 +115,7 @@ void WebView::fetch(const std::string& url, std::map<std::string, std::string> h
     const std::string cookie = given.empty() ? stored : stored.empty() ? given : given + "; " + stored;
     if (!cookie.empty()) headers["Cookie"] = cookie;
     bool agent = false;
-    for (const auto& [name, value] : headers) agent = agent || lower(name) == "user-agent";
+    for (const auto& [name, value] : headers) agent = agent || fd::toLower(name) == "user-agent";
     if (!agent) headers["User-Agent"] = userAgent();
     request.headers = std::move(headers);
 
@@ -153,7 +149,7 @@ void WebView::received(const WebPageReply& reply) {
     }
     // A redirect ends on the address the document really comes from.
     if (!reply.url.empty() && !history_.empty()) history_.back() = reply.url;
-    const std::string type = lower(reply.contentType);
+    const std::string type = fd::toLower(reply.contentType);
     if (type.empty() || type.find("html") != std::string::npos) {
         show(reply.body, currentURL());
     } else if (type.rfind("text/", 0) == 0) {
@@ -302,12 +298,8 @@ std::string WebView::documentURL(int frameId) const {
 std::string WebView::originOf(const std::string& url) {
     auto parsed = fd::Url::parse(url);
     if (!parsed || !parsed->scheme() || !parsed->host() || parsed->host()->empty()) return "";
-    auto lower = [](std::string s) {
-        std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return char(std::tolower(c)); });
-        return s;
-    };
-    std::string origin = lower(*parsed->scheme());
-    origin.append("://").append(lower(*parsed->host()));
+    std::string origin = fd::toLower(*parsed->scheme());
+    origin.append("://").append(fd::toLower(*parsed->host()));
     if (parsed->port()) origin.append(":").append(std::to_string(*parsed->port()));
     return origin;
 }

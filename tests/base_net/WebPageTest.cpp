@@ -10,6 +10,13 @@
 #include "ui/WebView.h"
 #include "ui/Window.h"
 
+namespace ui {
+// Readable items in failure messages.
+void PrintTo(const WebPageItem& item, std::ostream* out) {
+    *out << "{" << int(item.kind) << ", \"" << item.text << "\", \"" << item.href << "\"}";
+}
+}  // namespace ui
+
 namespace {
 
 // The screen's part: what it heard, and which links it lets the page follow.

@@ -416,6 +416,7 @@ TEST_F(ScenarioTest, EndsTheLoadOfTheWebPageOnScreen) {
 // A page whose load ended by itself (a real fetch) before the step: `page-loaded` holds when it
 // loaded and fails, saying why, when it failed.
 TEST_F(ScenarioTest, PageLoadedAcceptsAPageThatLoadedByItself) {
+    EXPECT_EQ(run("page-loaded\n"), Outcome::Failed);  // launches the app: no page yet
     auto web = ui::make<ui::WebView>(ui::Rect(0, 0, 320, 200));
     ASSERT_TRUE(delegate->screen);
     delegate->screen->view()->addSubview(web);

@@ -2,6 +2,13 @@
 
 #include <gtest/gtest.h>
 
+namespace ui {
+// Readable items in failure messages.
+void PrintTo(const WebPageItem& item, std::ostream* out) {
+    *out << "{" << int(item.kind) << ", \"" << item.text << "\", \"" << item.href << "\"}";
+}
+}  // namespace ui
+
 using ui::WebPageItem;
 using ui::WebPageText;
 using K = WebPageItem::Kind;
