@@ -37,6 +37,13 @@ HttpReply paidServicePage(const std::string& path) {
                           kPaidServicePrefix + "rules\">推广规则</a></p>");
 }
 
+// The resume site's page of a resume ("/resume/<id>.html").
+HttpReply resumePage(const std::string& path) {
+    const std::string id = path.substr(8, path.size() - 8 - 5);
+    return page("简历", "<h2>简历</h2><p>简历编号：" + htmlEscaped(id) +
+                            "</p><h3>求职意向</h3><p>餐饮服务 · 北京</p><h3>工作经历</h3><p>2021 至今 餐厅服务员</p>");
+}
+
 }  // namespace
 
 void installServicePages(HttpPeer& peer) {
@@ -48,12 +55,16 @@ void installServicePages(HttpPeer& peer) {
                              "<a href=\"tel:4000000000\">400-000-0000</a>。</p>"));
     peer.on("GET", "/operation/lottery.html",
             page("天天抽奖", "<h2>天天抽奖</h2><p>每天登录即可抽奖一次，奖品为推广余额。</p>"));
-    peer.on("GET", "/share",
-            page("分享有礼", "<h2>分享有礼</h2><p>邀请好友一起招聘，好友注册后双方各得推广余额。</p>"));
+    // The portal's home is its share page.
+    for (const char* path : {"/", "/share"})
+        peer.on("GET", path, page("分享有礼", "<h2>分享有礼</h2><p>邀请好友一起招聘，好友注册后双方各得推广余额。</p>"));
     auto previous = peer.fallback();
     peer.setFallback([previous](const HttpExchange& request) {
         if (request.method == "GET" && request.path.rfind(kPaidServicePrefix, 0) == 0)
             return paidServicePage(request.path);
+        if (request.method == "GET" && request.path.rfind("/resume/", 0) == 0 && request.path.size() > 13 &&
+            request.path.compare(request.path.size() - 5, 5, ".html") == 0)
+            return resumePage(request.path);
         if (previous) return previous(request);
         return HttpReply::text("no reply scripted for " + request.path, "text/plain", 404);
     });

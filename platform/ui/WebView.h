@@ -120,6 +120,8 @@ public:
     bool goBack();
     bool canGoBack() const { return history_.size() > 1; }
     bool isLoading() const { return loading_; }
+    // Whether the load in progress is being fetched (it will end by itself).
+    bool isFetching() const { return fetch_ != 0; }
     // The address shown now ("" before the first load).
     std::string currentURL() const { return history_.empty() ? "" : history_.back(); }
     // The document a frame shows ("" for an unknown frame) and its origin.

@@ -91,7 +91,7 @@ TEST(RechargeScenario, TwoRechargesFromTheFundsPage) {
     for (auto& record : seen)
         if (record.path == peer::PayCentreService::kAccountPage) pages.push_back(record);
     std::erase_if(seen, [](const auto& record) { return record.path == peer::PayCentreService::kAccountPage; });
-    EXPECT_GE(pages.size(), 2u);
+    EXPECT_EQ(pages.size(), 3u);
     for (auto& page : pages) {
         EXPECT_TRUE(page.refusal.empty()) << page.refusal;
         EXPECT_EQ(rechargeScenarioCookie(page), "PPU=\"" + demoTicket + "\";");
