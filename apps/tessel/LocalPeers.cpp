@@ -12,6 +12,7 @@
 #include "peers/http/CircleService.h"
 #include "peers/http/DefaultReplies.h"
 #include "peers/http/PayCentreService.h"
+#include "peers/http/ServicePages.h"
 #include "peers/http/RecruitService.h"
 #include "peers/http/ResumeSearchService.h"
 #include "peers/http/HttpPeer.h"
@@ -199,6 +200,7 @@ bool LocalPeers::start(const Settings& settings, std::string& error)
         settings.address("share_info"), settings.address("web_api"));
     auto serve = [this](peer::HttpPeer& httpPeer) {
         peer::installDefaultReplies(httpPeer);
+        peer::installServicePages(httpPeer);
         recruiting_->install(httpPeer);
         accounts_->install(httpPeer);
         registration_->install(httpPeer);

@@ -57,7 +57,12 @@ RecruitingPeers::RecruitingPeers(peer::MessagingPeer* messaging, const std::stri
     if (!resumeSite.empty())
         options.buyUrl = resumeSite + peer::ResumePackageService::kPagePath;
     downloads_ = std::make_unique<peer::ResumeDownloadService>(options);
-    const auto seeker = peer::SeekerChatService::demoSeeker();
+    auto seeker = peer::SeekerChatService::demoSeeker();
+    // The app fetches these pages: they are the local peers' own.
+    if (!resumeSite.empty())
+        seeker.resumeurl = resumeSite + "/resume/" + std::to_string(seeker.resumeid) + ".html";
+    if (!webApi.empty())
+        seeker.joburl = webApi + peer::PositionListService::kPagePath + "?infoid=" + std::to_string(seeker.infoid);
     chats_->addSeeker(seeker);
     // The picture chat's job seekers, whose conversations show their resumes.
     pictureChat_ = std::make_unique<peer::PictureChatService>();

@@ -10,6 +10,7 @@
 #include "account/AccountSettings.h"
 #include "base/net/HttpTransport.h"
 #include "base/net/ServiceHosts.h"
+#include "base/net/WebPageFetcher.h"
 #include "settings/actions/IMSettingSelectDelegates.h"
 #include "base/net/keys/OvCryptor.h"
 #include "base/net/report/IMReport.h"
@@ -26,6 +27,7 @@
 #include "shell/app/IMAppDelegate.h"
 #include "ui/Application.h"
 #include "ui/TextLayout.h"
+#include "ui/WebView.h"
 
 #include <signal.h>
 
@@ -168,6 +170,8 @@ int Runner::run(int argc, const char* const* argv, std::ostream& out, std::ostre
         err << "tessel: cannot watch for signals\n";
         return 1;
     }
+    // Web pages are fetched over the app's own HTTP engine while the app runs.
+    ui::WebView::setPageLoader(std::make_shared<WebPageFetcher>());
     // The app's delegate lives as long as the run; the application holds it weakly.
     auto appDelegate = IMAppDelegate::create();
     ui::Application::shared().setDelegate(appDelegate);
@@ -181,6 +185,7 @@ int Runner::run(int argc, const char* const* argv, std::ostream& out, std::ostre
     ui::Application::shared().setKeyWindow(nullptr);
     ui::Application::shared().setWindow(nullptr);
     appDelegate.reset();
+    ui::WebView::setPageLoader(nullptr);
     if (beforePeersStop) beforePeersStop(peers);
     err << "tessel: stopped\n";
     return screen.exitCode();

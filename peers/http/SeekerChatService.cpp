@@ -27,7 +27,7 @@ Json positionOf(const SeekerChatService::Seeker& s) {
     return Json{{"jobtitle", s.position},    {"updatetime", "1764547200000"}, {"cityname", "北京"},
                 {"jobtype", 1},              {"years", "1-3年"},         {"sal", "4000-6000元"},
                 {"companyname", "京味餐饮有限公司"}, {"jobid", std::to_string(s.infoid)},
-                {"joburl", "http://jobs.example.com/" + std::to_string(s.infoid)}};
+                {"joburl", s.joburl.empty() ? "http://jobs.example.com/" + std::to_string(s.infoid) : s.joburl}};
 }
 
 }  // namespace

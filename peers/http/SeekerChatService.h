@@ -25,6 +25,7 @@ public:
         int64_t infoid = 0;        // the position it was delivered to; 0: none
         std::string resumeurl;     // empty: the resume has no page
         std::string position;      // the position's title
+        std::string joburl;        // the position's page; empty: "http://jobs.example.com/<infoid>"
     };
 
     SeekerChatService();

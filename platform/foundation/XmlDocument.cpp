@@ -1,7 +1,9 @@
 #include "foundation/XmlDocument.h"
 
+#include <cstdint>
 #include <memory>
 
+#include <libxml/HTMLparser.h>
 #include <libxml/tree.h>
 
 #include "foundation/Text.h"
@@ -129,6 +131,15 @@ std::optional<XmlDocument> XmlDocument::parse(std::string_view xml, const XmlPar
     return std::nullopt;
   }
   if (error) *error = XmlError{};
+  return XmlDocument(fromNode(root));
+}
+
+std::optional<XmlDocument> XmlDocument::parseHtml(std::string_view html, size_t maxBytes) {
+  if (html.size() > maxBytes || html.size() > size_t(INT32_MAX)) return std::nullopt;
+  std::unique_ptr<xmlDoc, DocDeleter> doc(htmlReadMemory(html.data(), static_cast<int>(html.size()), nullptr, "UTF-8",
+                                                         HTML_PARSE_NOERROR | HTML_PARSE_NOWARNING | HTML_PARSE_NONET));
+  xmlNodePtr root = doc ? xmlDocGetRootElement(doc.get()) : nullptr;
+  if (!root) return std::nullopt;
   return XmlDocument(fromNode(root));
 }
 

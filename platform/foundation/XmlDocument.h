@@ -21,6 +21,11 @@ class XmlDocument {
   static std::optional<XmlDocument> parse(std::string_view xml, const XmlParseOptions& options = {},
                                           XmlError* error = nullptr);
 
+  // An HTML document as libxml2's HTML parser reads it, forgiving as browsers are: the root is
+  // "html" with "head" and "body" supplied where missing, names in lower case. No network,
+  // no errors reported; nullopt only for input above maxBytes or that yields no root.
+  static std::optional<XmlDocument> parseHtml(std::string_view html, size_t maxBytes = 4 * 1024 * 1024);
+
   const XmlElement& root() const { return root_; }
   XmlElement& root() { return root_; }
 

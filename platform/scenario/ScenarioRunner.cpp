@@ -25,6 +25,9 @@ namespace scenario {
 
 namespace {
 
+// How long `page-loaded` waits for a page being fetched (the fetch itself gives up at 60 s).
+constexpr double kPageSeconds = 30;
+
 std::string pointText(ui::Point p) {
     char buf[64];
     std::snprintf(buf, sizeof buf, "%g %g", p.x, p.y);
@@ -365,11 +368,28 @@ bool ScenarioRunner::followLink(const Step& step, std::string& detail) {
 bool ScenarioRunner::endPageLoad(const Step& step, std::string& detail) {
     ui::WebView* page = frontPage(detail);
     if (!page) return false;
+    auto keep = page->shared_from_this();
+    // A page being fetched ends by itself: `page-loaded` waits for it.
+    if (step.kind == Step::Kind::PageLoaded && page->isFetching()) {
+        timepassing::waitUntil([&] { return cancelled_ || !page->isLoading(); }, kPageSeconds);
+        if (cancelled_) return false;
+        if (page->isLoading()) {
+            detail = "the web page on screen still loads after " + std::to_string(int(kPageSeconds)) + " s";
+            return false;
+        }
+    }
     if (!page->isLoading()) {
+        // A page that loaded by itself is what `page-loaded` asks for.
+        const auto& end = page->lastLoadEnd();
+        if (step.kind == Step::Kind::PageLoaded && end && !end->failed) {
+            detail = "the page had loaded by itself";
+            return true;
+        }
         detail = "the web page on screen is not loading";
+        if (end && end->failed)
+            detail += ": its load failed (" + std::to_string(end->code) + " " + end->message + ")";
         return false;
     }
-    auto keep = page->shared_from_this();
     if (step.kind == Step::Kind::PageLoaded) page->finishLoad();
     else page->failLoad(-1001, "The request timed out.");
     ui::drive::settle();

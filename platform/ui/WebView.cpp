@@ -1,15 +1,46 @@
 #include "ui/WebView.h"
 
 #include "ui/Application.h"
+#include "ui/GestureRecognizer.h"
+#include "ui/Label.h"
+#include "ui/ScrollView.h"
 #include "ui/TextLayout.h"
 
+#include "foundation/MainQueue.h"
+#include "foundation/Text.h"
 #include "foundation/Url.h"
 #include "foundation/UserDefaults.h"
 
 #include <algorithm>
 #include <cairo.h>
+#include <mutex>
 
 namespace ui {
+
+namespace {
+
+std::mutex loaderMutex;
+std::shared_ptr<WebPageLoader>& installedLoader() {
+    static std::shared_ptr<WebPageLoader> loader;
+    return loader;
+}
+
+constexpr int kUnsupportedURL = -1002;
+constexpr int kBadServerResponse = -1011;
+
+}  // namespace
+
+void WebView::setPageLoader(std::shared_ptr<WebPageLoader> loader) {
+    std::lock_guard lock(loaderMutex);
+    installedLoader() = std::move(loader);
+}
+
+std::shared_ptr<WebPageLoader> WebView::pageLoader() {
+    std::lock_guard lock(loaderMutex);
+    return installedLoader();
+}
+
+WebView::~WebView() { cancelFetch(); }
 
 bool WebView::start(const WebNavigation& navigation, bool record) {
     const std::string& url = navigation.url;
@@ -23,18 +54,187 @@ bool WebView::start(const WebNavigation& navigation, bool record) {
         Application::shared().openURL(url);
         return true;
     }
+    auto headers = std::move(pendingHeaders_);
+    const LoadBody body = pendingBody_;
     if (record) {
         loads_.push_back(url);
-        loadHeaders_.push_back(std::move(pendingHeaders_));
+        loadHeaders_.push_back(headers);
         loadAgents_.push_back(userAgent());
-        loadBodies_.push_back(pendingBody_);
+        loadBodies_.push_back(body);
     }
     pendingHeaders_.clear();
     pendingBody_ = {"GET", ""};
+    cancelFetch();
     newMainDocument(url);
     loading_ = true;
+    lastEnd_.reset();
+    const unsigned long document = mainDocument_;
     if (auto d = delegate.lock()) d->webViewDidStartLoad(*this);
+    // The delegate may have started another load meanwhile.
+    if (loading_ && document == mainDocument_ && pageLoader()) fetch(url, std::move(headers), body);
     return true;
+}
+
+void WebView::fetch(const std::string& url, std::map<std::string, std::string> headers, const LoadBody& body) {
+    std::weak_ptr<View> weak = weak_from_this();
+    const unsigned long document = mainDocument_;
+    // Ends this document's load later on the main loop, as a fetch would.
+    auto later = [weak, document](std::function<void(WebView&)> step) {
+        fd::dispatchMain([weak, document, step = std::move(step)] {
+            auto self = std::static_pointer_cast<WebView>(weak.lock());
+            if (self && self->loading_ && self->mainDocument_ == document && self->fetch_ == 0) step(*self);
+        });
+    };
+    const std::string scheme = fd::toLower(url.substr(0, url.find(':')));
+    if (scheme == "about") {
+        later([](WebView& web) {
+            web.items_.clear();
+            web.layoutPage();
+            web.ended(false, 0, "");
+        });
+        return;
+    }
+    if (scheme != "http" && scheme != "https") {
+        later([](WebView& web) { web.ended(true, kUnsupportedURL, "unsupported URL"); });
+        return;
+    }
+    WebPageRequest request;
+    request.url = url;
+    request.method = body.method.empty() ? "GET" : body.method;
+    request.body = body.body;
+    std::string given;
+    for (auto it = headers.begin(); it != headers.end();) {
+        if (fd::toLower(it->first) == "cookie") {
+            given = it->second;
+            it = headers.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    const std::string stored = cookies_.cookieHeader(url);
+    const std::string cookie = given.empty() ? stored : stored.empty() ? given : given + "; " + stored;
+    if (!cookie.empty()) headers["Cookie"] = cookie;
+    bool agent = false;
+    for (const auto& [name, value] : headers) agent = agent || fd::toLower(name) == "user-agent";
+    if (!agent) headers["User-Agent"] = userAgent();
+    request.headers = std::move(headers);
+
+    fetcher_ = pageLoader();
+    if (!fetcher_) return;
+    auto id = std::make_shared<WebPageLoader::Id>(0);
+    auto mine = [weak, id](std::function<void(WebView&)> step) {
+        auto self = std::static_pointer_cast<WebView>(weak.lock());
+        if (!self || self->fetch_ != *id) return;
+        self->fetch_ = 0;
+        step(*self);
+    };
+    WebPageLoader::Handlers handlers;
+    handlers.reply = [mine](const WebPageReply& reply) { mine([&](WebView& web) { web.received(reply); }); };
+    handlers.failure = [mine](int code, const std::string& message) {
+        mine([&](WebView& web) { web.ended(true, code, message); });
+    };
+    *id = fetcher_->start(request, std::move(handlers));
+    fetch_ = *id;
+}
+
+void WebView::cancelFetch() {
+    if (fetch_ != 0 && fetcher_) fetcher_->cancel(fetch_);
+    fetch_ = 0;
+}
+
+void WebView::received(const WebPageReply& reply) {
+    if (reply.statusCode < 200 || reply.statusCode > 299) {
+        ended(true, kBadServerResponse, "the server answered with status " + std::to_string(reply.statusCode));
+        return;
+    }
+    // A redirect ends on the address the document really comes from.
+    if (!reply.url.empty() && !history_.empty()) history_.back() = reply.url;
+    const std::string type = fd::toLower(reply.contentType);
+    if (type.empty() || type.find("html") != std::string::npos) {
+        show(reply.body, currentURL());
+    } else if (type.rfind("text/", 0) == 0) {
+        items_.clear();
+        size_t start = 0;
+        while (start < reply.body.size()) {
+            size_t end = reply.body.find('\n', start);
+            if (end == std::string::npos) end = reply.body.size();
+            std::string line = reply.body.substr(start, end - start);
+            while (!line.empty() && (line.back() == '\r' || line.back() == ' ')) line.pop_back();
+            if (!line.empty()) items_.push_back({WebPageItem::Kind::Text, line, ""});
+            start = end + 1;
+        }
+        layoutPage();
+    } else {
+        items_.clear();
+        layoutPage();
+    }
+    ended(false, 0, "");
+}
+
+void WebView::ended(bool failed, int code, const std::string& message) {
+    if (!loading_) return;
+    loading_ = false;
+    lastEnd_ = LoadEnd{failed, code, message};
+    if (auto d = delegate.lock()) {
+        if (!failed)
+            d->webViewDidFinishLoad(*this);
+        else
+            d->didFailLoadWithError(*this, code, message);
+    }
+}
+
+void WebView::show(const std::string& html, const std::string& pageURL) {
+    items_ = WebPageText::read(html, pageURL);
+    layoutPage();
+}
+
+void WebView::layoutPage() {
+    if (!page_) {
+        if (items_.empty()) return;
+        page_ = make<ScrollView>(bounds());
+        page_->setClipsToBounds(true);
+        insertSubview(page_, 0);
+    }
+    page_->setFrame(bounds());
+    const auto old = page_->subviews();
+    for (const auto& sub : old) sub->removeFromSuperview();
+    const double width = std::max(0.0, bounds().width() - 24);
+    pageWidth_ = bounds().width();
+    double y = 12;
+    std::weak_ptr<View> weak = weak_from_this();
+    for (const auto& item : items_) {
+        auto label = make<Label>();
+        label->setText(item.text);
+        label->setNumberOfLines(0);
+        switch (item.kind) {
+        case WebPageItem::Kind::Heading: label->setFont(Font::boldSystemFont(18)); break;
+        case WebPageItem::Kind::Text: label->setFont(Font::systemFont(15)); break;
+        case WebPageItem::Kind::Link:
+            label->setFont(Font::systemFont(15));
+            label->setTextColor(Color::systemBlue());
+            label->setUserInteractionEnabled(true);
+            label->addGestureRecognizer(std::make_shared<TapGestureRecognizer>([weak, href = item.href](GestureRecognizer&) {
+                if (auto self = std::static_pointer_cast<WebView>(weak.lock())) self->followLink(href);
+            }));
+            break;
+        }
+        const Size size = label->sizeThatFits({width, 0});
+        const double height = std::max(size.height, item.kind == WebPageItem::Kind::Link ? 30.0 : 0.0);
+        label->setFrame({12, y, width, height});
+        page_->addSubview(label);
+        y += height + 8;
+    }
+    page_->setContentSize({bounds().width(), y + 4});
+    page_->setContentOffset({0, 0});
+}
+
+void WebView::layoutSubviews() {
+    if (page_ && (page_->frame().size.width != bounds().width() || page_->frame().size.height != bounds().height())) {
+        if (bounds().width() != pageWidth_)
+            layoutPage();
+        else
+            page_->setFrame(bounds());
+    }
 }
 
 bool WebView::loadRequest(const std::string& url) { return start({url, WebNavigationType::Other, 0, ""}, true); }
@@ -56,9 +256,20 @@ bool WebView::loadRequest(const std::string& url, const std::map<std::string, st
 
 void WebView::loadHTMLString(const std::string& html, const std::string& baseURL) {
     html_.push_back(html);
+    cancelFetch();
     newMainDocument(baseURL.empty() ? "about:blank" : baseURL);
     loading_ = true;
+    lastEnd_.reset();
+    const unsigned long document = mainDocument_;
     if (auto d = delegate.lock()) d->webViewDidStartLoad(*this);
+    if (!loading_ || document != mainDocument_ || !pageLoader()) return;
+    std::weak_ptr<View> weak = weak_from_this();
+    fd::dispatchMain([weak, document, html] {
+        auto self = std::static_pointer_cast<WebView>(weak.lock());
+        if (!self || !self->loading_ || self->mainDocument_ != document || self->fetch_ != 0) return;
+        self->show(html, self->currentURL());
+        self->ended(false, 0, "");
+    });
 }
 
 std::string WebView::stringByEvaluatingJavaScriptFromString(const std::string& script) {
@@ -87,12 +298,8 @@ std::string WebView::documentURL(int frameId) const {
 std::string WebView::originOf(const std::string& url) {
     auto parsed = fd::Url::parse(url);
     if (!parsed || !parsed->scheme() || !parsed->host() || parsed->host()->empty()) return "";
-    auto lower = [](std::string s) {
-        std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return char(std::tolower(c)); });
-        return s;
-    };
-    std::string origin = lower(*parsed->scheme());
-    origin.append("://").append(lower(*parsed->host()));
+    std::string origin = fd::toLower(*parsed->scheme());
+    origin.append("://").append(fd::toLower(*parsed->host()));
     if (parsed->port()) origin.append(":").append(std::to_string(*parsed->port()));
     return origin;
 }
@@ -123,7 +330,10 @@ void WebView::reload() {
     }
 }
 
-void WebView::stopLoading() { loading_ = false; }
+void WebView::stopLoading() {
+    cancelFetch();
+    loading_ = false;
+}
 
 bool WebView::goBack() {
     if (!canGoBack()) return false;
@@ -134,15 +344,13 @@ bool WebView::goBack() {
 }
 
 void WebView::finishLoad() {
-    if (!loading_) return;
-    loading_ = false;
-    if (auto d = delegate.lock()) d->webViewDidFinishLoad(*this);
+    cancelFetch();
+    ended(false, 0, "");
 }
 
 void WebView::failLoad(int code, const std::string& message) {
-    if (!loading_) return;
-    loading_ = false;
-    if (auto d = delegate.lock()) d->didFailLoadWithError(*this, code, message);
+    cancelFetch();
+    ended(true, code, message);
 }
 
 bool WebView::followLink(const std::string& url, WebNavigationType type, int frameId) {
@@ -153,7 +361,7 @@ bool WebView::followLink(const std::string& url, WebNavigationType type, int fra
 void WebView::drawContent(cairo_t* cr) const {
     // A page stand-in: the address it shows, small and grey.
     std::string url = currentURL();
-    if (url.empty()) return;
+    if (url.empty() || !items_.empty()) return;
     TextLayoutOptions o;
     o.font = Font::systemFont(10);
     o.maxWidth = bounds().width() - 8;

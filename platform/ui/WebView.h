@@ -1,10 +1,14 @@
 #pragma once
 
 #include "ui/View.h"
+#include "ui/WebCookieStore.h"
+#include "ui/WebPageLoader.h"
+#include "ui/WebPageText.h"
 
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -38,16 +42,38 @@ public:
     virtual void didFailLoadWithError(WebView&, int code, const std::string& message) {}
 };
 
-// A stand-in for a web page: it loads nothing and runs no script. It records what the app
-// asks of it (loads, HTML, scripts) and lets a test play the page's part: finish or fail the
-// load, follow a link, answer a script. A "tel:" address the delegate lets through goes to
-// the telephone prompt (recorded by the application's URL opener). Its pages are asked with
-// the "UserAgent" default as agent when one is set, else with the engine's own; the script
+class ScrollView;
+
+// A web page without scripts, styles or pictures. With a page loader given to the toolkit
+// (setPageLoader) it fetches an http or https page with the cookies of its own store for the
+// page's host, ends the load with success (a 2xx reply) or failure, and shows the page's text
+// and links (WebPageText) in a scroll view; a tapped link is followed through the delegate,
+// as followLink is. Without a loader it loads nothing: a test plays the page's part (finish
+// or fail the load, follow a link, answer a script). Either way it records what the app asks
+// of it (loads, HTML, scripts). A "tel:" address the delegate lets through goes to the
+// telephone prompt (recorded by the application's URL opener). Its pages are asked with the
+// "UserAgent" default as agent when one is set, else with the engine's own; the script
 // "navigator.userAgent" answers that agent unless a test answers scripts itself.
 class WebView : public View {
 public:
     WebView() = default;
     explicit WebView(const Rect& frame) : View(frame) {}
+    ~WebView() override;
+
+    // What fetches every web view's pages from now on (null: nothing does).
+    static void setPageLoader(std::shared_ptr<WebPageLoader> loader);
+    static std::shared_ptr<WebPageLoader> pageLoader();
+    WebCookieStore& cookieStore() { return cookies_; }
+    const WebCookieStore& cookieStore() const { return cookies_; }
+    // The text and links shown of the page (empty while none is shown).
+    const std::vector<WebPageItem>& pageItems() const { return items_; }
+    // How the last load ended: nullopt while loading or before any.
+    struct LoadEnd {
+        bool failed = false;
+        int code = 0;
+        std::string message;
+    };
+    const std::optional<LoadEnd>& lastLoadEnd() const { return lastEnd_; }
     std::string typeName() const override { return "WebView"; }
 
     std::weak_ptr<WebViewDelegate> delegate;
@@ -94,6 +120,8 @@ public:
     bool goBack();
     bool canGoBack() const { return history_.size() > 1; }
     bool isLoading() const { return loading_; }
+    // Whether the load in progress is being fetched (it will end by itself).
+    bool isFetching() const { return fetch_ != 0; }
     // The address shown now ("" before the first load).
     std::string currentURL() const { return history_.empty() ? "" : history_.back(); }
     // The document a frame shows ("" for an unknown frame) and its origin.
@@ -122,9 +150,23 @@ public:
     int addFrame(const std::string& documentURL);
 
     void drawContent(cairo_t* cr) const override;
+    void layoutSubviews() override;
 
 private:
     bool start(const WebNavigation& navigation, bool record);
+    void fetch(const std::string& url, std::map<std::string, std::string> headers, const LoadBody& body);
+    void cancelFetch();
+    void received(const WebPageReply& reply);
+    void ended(bool failed, int code, const std::string& message);
+    void show(const std::string& html, const std::string& pageURL);
+    void layoutPage();
+    WebCookieStore cookies_;
+    std::shared_ptr<WebPageLoader> fetcher_;
+    WebPageLoader::Id fetch_ = 0;
+    std::vector<WebPageItem> items_;
+    std::shared_ptr<ScrollView> page_;
+    double pageWidth_ = -1;
+    std::optional<LoadEnd> lastEnd_;
     std::vector<std::string> loads_, html_, scripts_, history_;
     std::vector<std::map<std::string, std::string>> loadHeaders_;
     std::vector<std::string> loadAgents_;

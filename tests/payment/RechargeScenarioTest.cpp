@@ -87,6 +87,18 @@ TEST(RechargeScenario, TwoRechargesFromTheFundsPage) {
     ASSERT_EQ(code, 0) << said << err.str();
     EXPECT_NE(said.find("steps done, stopped"), std::string::npos) << said;
 
+    // The funds page, fetched by its web view with the ticket: at the opening and after each
+    // paid recharge; the links a person tapped on it went to the recharge screen, not the page.
+    std::vector<peer::PayCentreService::Record> pages;
+    for (auto& record : seen)
+        if (record.path == peer::PayCentreService::kAccountPage) pages.push_back(record);
+    std::erase_if(seen, [](const auto& record) { return record.path == peer::PayCentreService::kAccountPage; });
+    EXPECT_EQ(pages.size(), 3u);
+    for (auto& page : pages) {
+        EXPECT_TRUE(page.refusal.empty()) << page.refusal;
+        EXPECT_EQ(rechargeScenarioCookie(page), "PPU=\"" + demoTicket + "\";");
+    }
+
     // In order: the gift query, the recharge and its confirmation, twice; each with the ticket.
     std::vector<std::string> paths;
     for (auto& record : seen) paths.push_back(record.path);

@@ -420,4 +420,23 @@ TEST_F(ScenarioTest, EndsTheLoadOfTheWebPageOnScreen) {
     EXPECT_EQ(page->heard, (std::vector<std::string>{"finished", "failed -1001"}));
 }
 
+// A page whose load ended by itself (a real fetch) before the step: `page-loaded` holds when it
+// loaded and fails, saying why, when it failed.
+TEST_F(ScenarioTest, PageLoadedAcceptsAPageThatLoadedByItself) {
+    EXPECT_EQ(run("page-loaded\n"), Outcome::Failed);  // launches the app: no page yet
+    auto web = ui::make<ui::WebView>(ui::Rect(0, 0, 320, 200));
+    ASSERT_TRUE(delegate->screen);
+    delegate->screen->view()->addSubview(web);
+    ASSERT_TRUE(web->loadRequest("http://example.test/page"));
+    web->finishLoad();
+    EXPECT_EQ(run("page-loaded\n"), Outcome::Finished) << output.str();
+    EXPECT_TRUE(printed("page-loaded -> the page had loaded by itself")) << output.str();
+    ASSERT_TRUE(web->loadRequest("http://example.test/missing"));
+    web->failLoad(-1011, "the server answered with status 404");
+    EXPECT_EQ(run("page-loaded\n"), Outcome::Failed);
+    EXPECT_TRUE(printed("page-loaded -> the web page on screen is not loading: its load failed (-1011 the server "
+                        "answered with status 404)"))
+        << output.str();
+}
+
 }  // namespace

@@ -10,6 +10,8 @@
 #include "services/LocationServiceSimulator.h"
 #include "shell/app/IMLocalNotificationManager.h"
 #include "shell/app/IMOperationViewController.h"
+#include "base/net/WebPageFetcher.h"
+#include "ui/WebView.h"
 #include "account/token/IMVRNLoginViewController.h"
 #include "shell/app/JobJumpPageMgr.h"
 #include "storage/managers/IMPrivateDatabaseManageObject.h"
@@ -47,6 +49,45 @@ const char* kReply = R"(<activity><industry id="9">
 </industry></activity>)";
 
 }  // namespace
+
+// The bridge loads the address alone; the ticket travels as a cookie of the web view's own
+// store for the service's hosts: with the page, and with a link to those hosts, never with a
+// link to another host.
+TEST_F(ShellTest, OperationPageTicketIsACookieOfTheServicesHostsOnly) {
+    launch();
+    auto& mem = IMMemMgr::sharedInstance();
+    mem.userPPU = std::string("PPU=\"UID=1&TK=abc\"");
+    const std::string other = "http://localhost:" + std::to_string(http_.port()) + "/elsewhere";
+    http_.on("GET", "/act",
+             peer::HttpReply::text("<p>活动</p><p><a href=\"" + other + "\">别处</a></p><p><a href=\"/more\">更多</a></p>",
+                                   "text/html"));
+    http_.on("GET", "/elsewhere", peer::HttpReply::text("<p>别处页面</p>", "text/html"));
+    http_.on("GET", "/more", peer::HttpReply::text("<p>更多页面</p>", "text/html"));
+    ui::WebView::setPageLoader(std::make_shared<WebPageFetcher>());
+
+    auto page = pageFor(http_.baseUrl() + "/act");
+    auto* web = page->activityWebView();
+    ASSERT_EQ(web->loadHeaders().size(), 1u);
+    EXPECT_TRUE(web->loadHeaders()[0].empty()) << "the request is built from the address alone";
+    EXPECT_EQ(web->cookieStore().cookies("127.0.0.1"),
+              (std::vector<std::pair<std::string, std::string>>{{"PPU", "\"UID=1&TK=abc\""}}));
+    EXPECT_TRUE(web->cookieStore().cookies("localhost").empty());
+    ASSERT_TRUE(waitFor([&] { return !web->isLoading(); }));
+    EXPECT_FALSE(web->lastLoadEnd()->failed);
+    ASSERT_EQ(http_.requestsTo("/act").size(), 1u);
+    EXPECT_EQ(http_.requestsTo("/act")[0].header("Cookie"), *mem.userPPU) << "the service's page carries the ticket";
+
+    auto follow = [&](const std::string& link, const std::string& path) {
+        ASSERT_TRUE(web->followLink(link)) << link;
+        ASSERT_TRUE(waitFor([&] { return !web->isLoading(); })) << link;
+        ASSERT_EQ(http_.requestsTo(path).size(), 1u) << link;
+    };
+    follow(other, "/elsewhere");
+    EXPECT_EQ(http_.requestsTo("/elsewhere")[0].header("Cookie"), "") << "no ticket to another host";
+    follow(http_.baseUrl() + "/more", "/more");
+    EXPECT_EQ(http_.requestsTo("/more")[0].header("Cookie"), *mem.userPPU);
+    mem.userPPU.reset();
+}
 
 TEST_F(ShellTest, OperationPageAddressCookieAndMissingLink) {
     launch();

@@ -1,5 +1,7 @@
 #include "ShellFixture.h"
 
+#include "ui/WebView.h"
+
 #include "connection/push/IMNotifyManager.h"
 #include "connection/push/IMNotifyProxy.h"
 #include "tests/base_net/UsageEventReading.h"
@@ -57,6 +59,7 @@ void ShellTest::SetUp() {
 }
 
 void ShellTest::TearDown() {
+    ui::WebView::setPageLoader(nullptr);
     auto& report = IMReport::shareIntance();
     waitFor([&] {
         report.waitForQueue();

@@ -73,11 +73,19 @@ void ServiceHosts::pointAllAt(const std::string& base) {
 bool ServiceHosts::isTicketHost(const std::string& url) {
     std::string host = lower(hostOf(url));
     if (host.empty()) return false;
+    const auto hosts = ticketHosts();
+    return std::find(hosts.begin(), hosts.end(), host) != hosts.end();
+}
+
+std::vector<std::string> ServiceHosts::ticketHosts() {
+    std::vector<std::string> hosts;
     std::lock_guard lock(mutex_);
     for (const auto* base : {&webApi_, &passport_, &recruitPublish_, &resumeSite_, &fastHire_, &shareInfo_, &feedback_,
-                              &productSite_, &portal_, &payCentre_, &payCentreHttp_, &businessWeb_})
-        if (!base->empty() && host == lower(hostOf(*base))) return true;
-    return false;
+                              &productSite_, &portal_, &payCentre_, &payCentreHttp_, &businessWeb_}) {
+        std::string host = base->empty() ? std::string() : lower(hostOf(*base));
+        if (!host.empty() && std::find(hosts.begin(), hosts.end(), host) == hosts.end()) hosts.push_back(std::move(host));
+    }
+    return hosts;
 }
 
 std::string ServiceHosts::hostOf(const std::string& url) {

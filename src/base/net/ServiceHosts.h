@@ -66,6 +66,8 @@ public:
     // site's, the portal's, the pay centre's or the paid-service pages' (host names compared
     // without regard to letter case; the port is not part of a cookie's scope).
     bool isTicketHost(const std::string& url);
+    // The ticket hosts' names, in lower case, each once.
+    std::vector<std::string> ticketHosts();
 
     // The host name of a URL text; "" when it has none.
     static std::string hostOf(const std::string& url);

@@ -1,10 +1,10 @@
 #include "messages/html/HtmlSanitizer.h"
 
-#include <libxml/HTMLparser.h>
-#include <libxml/tree.h>
+#include "foundation/XmlDocument.h"
 
 #include <algorithm>
 #include <cctype>
+#include <cstdint>
 #include <set>
 
 namespace {
@@ -51,25 +51,23 @@ bool safeLink(const std::string& url) {
     return lower(url.substr(0, 5)) == "tjob:";
 }
 
-void emit(xmlNode* node, std::string& out) {
-    for (xmlNode* n = node; n; n = n->next) {
-        if (n->type == XML_TEXT_NODE) {
-            if (n->content) out += HtmlSanitizer::escape(reinterpret_cast<const char*>(n->content));
+void emit(const std::vector<fd::XmlElement>& nodes, size_t from, std::string& out) {
+    for (size_t i = from; i < nodes.size(); ++i) {
+        const fd::XmlElement& n = nodes[i];
+        if (n.isText()) {
+            out += HtmlSanitizer::escape(n.text());
             continue;
         }
-        if (n->type != XML_ELEMENT_NODE || !n->name) continue;
-        std::string name = lower(reinterpret_cast<const char*>(n->name));
+        std::string name = lower(n.name());
         if (droppedElements().count(name)) continue;
         if (!allowedElements().count(name)) {
-            emit(n->children, out);
+            emit(n.nodes(), 0, out);
             continue;
         }
         out += "<" + name;
-        for (xmlAttr* a = n->properties; a; a = a->next) {
-            std::string attr = lower(reinterpret_cast<const char*>(a->name));
-            xmlChar* raw = xmlNodeListGetString(n->doc, a->children, 1);
-            std::string value = raw ? reinterpret_cast<const char*>(raw) : "";
-            if (raw) xmlFree(raw);
+        for (const auto& a : n.attributes()) {
+            std::string attr = lower(a.name);
+            const std::string& value = a.value;
             bool keep = allowedAttributes().count(attr) > 0;
             if (attr == "style") keep = safeStyle(value);
             if (attr == "href" && name == "a") keep = safeLink(value);
@@ -81,7 +79,7 @@ void emit(xmlNode* node, std::string& out) {
             continue;
         }
         out += ">";
-        emit(n->children, out);
+        emit(n.nodes(), 0, out);
         out += "</" + name + ">";
     }
 }
@@ -114,21 +112,19 @@ bool HtmlSanitizer::isWebAddress(const std::string& url) {
 
 std::string HtmlSanitizer::sanitize(const std::string& fragment) {
     if (fragment.empty()) return "";
-    std::string wrapped = "<html><body><div>" + fragment + "</div></body></html>";
-    htmlDocPtr doc = htmlReadMemory(wrapped.data(), static_cast<int>(wrapped.size()), nullptr, "UTF-8",
-                                    HTML_PARSE_NOERROR | HTML_PARSE_NOWARNING | HTML_PARSE_NONET);
+    auto doc = fd::XmlDocument::parseHtml("<html><body><div>" + fragment + "</div></body></html>", SIZE_MAX);
     if (!doc) return "";
     std::string out;
-    xmlNode* root = xmlDocGetRootElement(doc);
-    xmlNode* body = nullptr;
-    for (xmlNode* n = root ? root->children : nullptr; n; n = n->next)
-        if (n->type == XML_ELEMENT_NODE && lower(reinterpret_cast<const char*>(n->name)) == "body") body = n;
-    xmlNode* div = body ? body->children : nullptr;
-    while (div && div->type != XML_ELEMENT_NODE) div = div->next;
-    if (div) {
-        emit(div->children, out);
-        emit(div->next, out);  // whatever a stray closing tag pushed out of the wrapper
+    const fd::XmlElement* body = nullptr;
+    for (const fd::XmlElement* n : doc->root().children())
+        if (lower(n->name()) == "body") body = n;
+    if (!body) return out;
+    const auto& nodes = body->nodes();
+    for (size_t i = 0; i < nodes.size(); ++i) {
+        if (nodes[i].isText()) continue;
+        emit(nodes[i].nodes(), 0, out);
+        emit(nodes, i + 1, out);  // whatever a stray closing tag pushed out of the wrapper
+        break;
     }
-    xmlFreeDoc(doc);
     return out;
 }

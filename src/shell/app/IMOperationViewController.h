@@ -46,8 +46,8 @@ public:
                                                         const std::optional<std::string>& jumpUrl,
                                                         std::shared_ptr<ui::Image> image);
 
-    // The page address loadWebView built ("" before), and the cookie sent with it (none when the
-    // ticket is empty or the page is not on a service host).
+    // The page address loadWebView built ("" before), and the cookie its web view's store sends
+    // with it (none when the ticket is empty or the page is not on a service host).
     const std::string& pageURL() const { return pageURL_; }
     const std::optional<std::string>& requestCookie() const { return cookie_; }
     IMWebView2* activityWebView() const { return web_.get(); }
