@@ -141,26 +141,32 @@ size_t firstRowEndingFrom(const std::vector<double>& tops, const std::vector<dou
 
 }  // namespace
 
+bool TableView::measureRowsBetween(double from, double to, std::optional<double> anchorAt) {
+    double above = 0;
+    bool changed = false;
+    for (int s = 0; s < int(sections_.size()); ++s) {
+        Section& sec = sections_[size_t(s)];
+        for (size_t r = firstRowEndingFrom(sec.rowTops, sec.rowHeights, from); r < size_t(sec.rows) && sec.rowTops[r] <= to;
+             ++r) {
+            const double was = sec.rowHeights[r];
+            if (!refreshStaleRow({s, int(r)})) continue;
+            changed = true;
+            if (anchorAt && sec.rowTops[r] + was <= *anchorAt) above += sec.rowHeights[r] - was;
+        }
+    }
+    if (!changed) return false;
+    layoutRows();
+    shiftContentOffset(above);
+    return true;
+}
+
 void TableView::measureRowsNearView(bool anchor) {
-    // Each round asks at least one row, so this ends.
+    // Each round that changes something has asked a row, so this ends.
     for (;;) {
         const Rect b = bounds();
-        const double from = b.y() - b.height(), to = b.maxY() + b.height();
-        double above = 0;
-        bool changed = false;
-        for (int s = 0; s < int(sections_.size()); ++s) {
-            Section& sec = sections_[size_t(s)];
-            for (size_t r = firstRowEndingFrom(sec.rowTops, sec.rowHeights, from);
-                 r < size_t(sec.rows) && sec.rowTops[r] <= to; ++r) {
-                const double was = sec.rowHeights[r];
-                if (!refreshStaleRow({s, int(r)})) continue;
-                changed = true;
-                if (anchor && sec.rowTops[r] + was <= b.y()) above += sec.rowHeights[r] - was;
-            }
-        }
-        if (!changed) return;
-        layoutRows();
-        shiftContentOffset(above);
+        if (!measureRowsBetween(b.y() - b.height(), b.maxY() + b.height(),
+                                anchor ? std::optional(b.y()) : std::nullopt))
+            return;
     }
 }
 
@@ -235,8 +241,7 @@ void TableView::recycle(const IndexPath& path) {
 }
 
 void TableView::trimPool() {
-    const size_t keep = visible_.size() + kSpareCells;
-    if (pool_.size() > keep) pool_.erase(pool_.begin(), pool_.end() - long(keep));
+    if (pool_.size() > kSpareCells) pool_.erase(pool_.begin(), pool_.end() - long(kSpareCells));
 }
 
 Rect TableView::rectForRowAtIndexPath(IndexPath p) const {
@@ -421,7 +426,10 @@ void TableView::deselectRowAtIndexPath(IndexPath path, bool animated) {
 }
 
 void TableView::scrollToRowAtIndexPath(IndexPath path, TableViewScrollPosition position, bool animated) {
-    if (refreshStaleRow(path)) layoutRows();
+    // The rows around the target take their heights before it is placed.
+    for (Rect t = rectForRowAtIndexPath(path);
+         measureRowsBetween(t.y() - bounds().height(), t.maxY() + bounds().height(), std::nullopt);)
+        t = rectForRowAtIndexPath(path);
     Rect r = rectForRowAtIndexPath(path);
     if (r.isEmpty() && r.y() == 0) return;
     Rect b = bounds();

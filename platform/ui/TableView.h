@@ -146,7 +146,7 @@ private:
         std::string identifier;
         std::shared_ptr<TableViewCell> cell;
     };
-    // Cells kept in the pool beyond those in view.
+    // Cells the pool keeps once the rows in view have theirs.
     static constexpr size_t kSpareCells = 8;
 
     void computeGeometry();
@@ -158,6 +158,9 @@ private:
     // Asks the heights of stale rows near the view; with anchor, content above the view that
     // changed moves the offset by as much.
     void measureRowsNearView(bool anchor);
+    // Asks the stale rows that reach between from and to; rows that ended above anchorAt move
+    // the offset by their change. True when a height changed.
+    bool measureRowsBetween(double from, double to, std::optional<double> anchorAt);
     void tile(bool anchor = true);
     void placeRows(int section, const Rect& visibleRect, TableViewDataSource& ds, TableViewDelegate* dl);
     void recycle(const IndexPath& path);
