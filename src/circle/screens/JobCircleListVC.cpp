@@ -596,37 +596,44 @@ void JobCircleListVC::praiseOrCancelActionWithModel(const std::shared_ptr<JobCir
     params["ispraise"] = post->isSelfPraise ? "0" : "1";
     auto weak = weakSelf();
     proxy->jobCircleListPraiseWithParamReqBlock(params, [weak, post](const fd::Value&, bool ok) {
-        auto self = weak.lock();
-        if (ok) {
-            post->isSelfPraise = !post->isSelfPraise;
-            const int64_t count = ValueReading::textLongLongValue(post->pnum.value_or(""));
-            fd::Value praise = post->praise.is_array() ? post->praise : fd::Value::array();
-            const std::string me = uidText();
-            if (post->isSelfPraise) {
-                post->pnum = std::to_string(count + 1);
-                auto summary = JobCircleManage::getMyJobCircleData();
-                fd::Value entry = fd::Value::object();
-                entry["subname"] = summary && summary->myname ? fd::Value(*summary->myname) : fd::Value();
-                entry["subuid"] = me;
-                praise.push_back(entry);
-            } else {
-                post->pnum = std::to_string(count - 1);
-                for (size_t i = 0; i < praise.size(); ++i) {
-                    if (circleFormat(praise[i], "subuid") == me) {
-                        praise.erase(i);
-                        break;
-                    }
-                }
-            }
-            post->praise = praise;
-            post->configPraiseData();
-        }
-        if (self) {
-            self->listTableView->reloadData();
-            self->keepFooter();
+        if (auto self = weak.lock()) {
+            self->praiseAnswered(post, ok);
+        } else if (ok) {
+            applyPraise(*post);
         }
         IMUIUtility::hideLoading();
     });
+}
+
+void JobCircleListVC::applyPraise(JobCircleModel& post) {
+    post.isSelfPraise = !post.isSelfPraise;
+    const int64_t count = ValueReading::textLongLongValue(post.pnum.value_or(""));
+    fd::Value praise = post.praise.is_array() ? post.praise : fd::Value::array();
+    const std::string me = uidText();
+    if (post.isSelfPraise) {
+        post.pnum = std::to_string(count + 1);
+        auto summary = JobCircleManage::getMyJobCircleData();
+        fd::Value entry = fd::Value::object();
+        entry["subname"] = summary && summary->myname ? fd::Value(*summary->myname) : fd::Value();
+        entry["subuid"] = me;
+        praise.push_back(entry);
+    } else {
+        post.pnum = std::to_string(count - 1);
+        for (size_t i = 0; i < praise.size(); ++i) {
+            if (circleFormat(praise[i], "subuid") == me) {
+                praise.erase(i);
+                break;
+            }
+        }
+    }
+    post.praise = praise;
+    post.configPraiseData();
+}
+
+void JobCircleListVC::praiseAnswered(const std::shared_ptr<JobCircleModel>& post, bool ok) {
+    if (ok) applyPraise(*post);
+    listTableView->reloadData();
+    keepFooter();
 }
 
 void JobCircleListVC::callBossPhoneActionWithModel(const std::shared_ptr<JobCircleModel>& post) {
