@@ -377,7 +377,7 @@ void JobCircleListVC::reloadSingleData(const fd::Notification& notification) {
                 if (!post || post->stateid.value_or("(null)") != stateid) continue;
                 dbManager_->jobCircleListPorxy()->delete_StateWithSortId(stateid);
                 items.erase(items.begin() + static_cast<long>(i - 1));
-                listTableView->reloadData();
+                listTableView->deleteRowsAtIndexPaths({{0, static_cast<int>(i - 1)}});
                 if (items.empty()) showNoData(true);
                 break;
             }
@@ -418,6 +418,7 @@ void JobCircleListVC::reloadSingleData(const fd::Notification& notification) {
 void JobCircleListVC::handleSingleStateReloadWithStateIdRespData(const std::string& stateid, const fd::Value& result) {
     if (!result.is_object() || !result.contains("data") || !result.at("data").is_array()) return;
     for (const auto& entry : result.at("data")) {
+        std::optional<size_t> inserted;
         if (circleFormat(entry, "stateid") == stateid) {
             auto post = JobCircleModel::initWithDictionary(entry);
             dbManager_->jobCircleListPorxy()->insert_DataWithType(post.get(), loadType);
@@ -425,9 +426,14 @@ void JobCircleListVC::handleSingleStateReloadWithStateIdRespData(const std::stri
             for (size_t i = 0; i < items.size(); ++i)
                 if (items[i].card) at = i + 1;
             items.insert(items.begin() + static_cast<long>(at), {nullptr, post});
+            inserted = at;
         }
         if (!items.empty()) showNoData(false);
-        listTableView->reloadData();
+        // Either way the list reloads; an insertion keeps the measured rows below it.
+        if (inserted)
+            listTableView->insertRowsAtIndexPaths({{0, static_cast<int>(*inserted)}});
+        else
+            listTableView->reloadData();
     }
 }
 
