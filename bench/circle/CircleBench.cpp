@@ -85,6 +85,8 @@ struct FeedScreen {
         window->layoutIfNeeded();
         fd::RunLoop::main().runUntil([this] { return feed->listAnswers > 0; }, 10);
         fd::RunLoop::main().runUntilIdle();
+        // Past its first load, whatever became of it.
+        feed->reloading = false;
         for (size_t i = 0; i < kPosts; ++i)
             feed->items.push_back({nullptr, JobCircleModel::initWithDictionary(variedPost(int(i)))});
         feed->listTableView->reloadData();
