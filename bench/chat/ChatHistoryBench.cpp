@@ -1,5 +1,6 @@
 // The conversation screen scrolled back to a history of 2,000 messages: the next older page read
 // from the table, put in front and laid out (target: under 16 ms). Mean and 99th percentile.
+#include "bench/support/Timings.h"
 #include "chat/layout/IMUIMessageFrameModel.h"
 #include "chat/model/IMChatInputParamModel.h"
 #include "chat/model/IMUIMessageModel.h"
@@ -95,7 +96,7 @@ void BM_NextPageOf2000MessageHistory(benchmark::State& state) {
         const auto start = std::chrono::steady_clock::now();
         screen.addMoreMsgArr();
         chat.window->layoutIfNeeded();
-        const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+        const double ms = bench::msSince(start);
         times.push_back(ms);
         state.SetIterationTime(ms / 1000);
         const size_t added = screen.allMessagesFrame.size() - before;
@@ -106,13 +107,7 @@ void BM_NextPageOf2000MessageHistory(benchmark::State& state) {
         screen.allMessagesFrame.erase(screen.allMessagesFrame.begin(), screen.allMessagesFrame.begin() + long(added));
         table.deleteRowsAtIndexPaths(paths);
     }
-    std::sort(times.begin(), times.end());
-    double total = 0;
-    for (double t : times) total += t;
-    state.counters["mean_ms"] = total / double(times.size());
-    state.counters["p99_ms"] = times[std::min(times.size() - 1, size_t(double(times.size()) * 0.99))];
-    state.counters["max_ms"] = times.back();
-    state.counters["over_16ms"] = double(std::count_if(times.begin(), times.end(), [](double t) { return t > 16; }));
+    bench::reportTimes(state, times, 16);
 }
 BENCHMARK(BM_NextPageOf2000MessageHistory)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(200);
 

@@ -2,6 +2,7 @@
 // merged by the feed screen into a feed grown to 2,000 posts and laid out (target: under 16 ms a
 // page); and a praise's answer on that feed (target: under 4 ms). Mean and 99th percentile.
 #include "base/net/ServiceHosts.h"
+#include "bench/support/Timings.h"
 #include "circle/feed/JobCircleListCell.h"
 #include "circle/screens/JobCircleListVC.h"
 #include "circle/topic/JobCircleTopicView.h"
@@ -103,21 +104,6 @@ struct FeedScreen {
     }
 };
 
-double msSince(std::chrono::steady_clock::time_point start) {
-    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
-}
-
-void reportTimes(benchmark::State& state, std::vector<double> ms, double target) {
-    if (ms.empty()) return;
-    std::sort(ms.begin(), ms.end());
-    double total = 0;
-    for (double m : ms) total += m;
-    state.counters["mean_ms"] = total / double(ms.size());
-    state.counters["p99_ms"] = ms[std::min(ms.size() - 1, size_t(double(ms.size()) * 0.99))];
-    state.counters["max_ms"] = ms.back();
-    state.counters["over_target"] = double(std::count_if(ms.begin(), ms.end(), [&](double m) { return m > target; }));
-}
-
 void BM_PageMergedInto2000PostFeed(benchmark::State& state) {
     FeedScreen screen;
     fd::Value page = fd::Value::array();
@@ -131,7 +117,7 @@ void BM_PageMergedInto2000PostFeed(benchmark::State& state) {
         screen.feed->handleDataWithArrayWithOpData(page, fd::Value());
         fd::RunLoop::main().runUntilIdle();
         screen.window->layoutIfNeeded();
-        const double ms = msSince(start);
+        const double ms = bench::msSince(start);
         times.push_back(ms);
         state.SetIterationTime(ms / 1000);
         if (screen.feed->items.size() != FeedScreen::kPosts + 20) state.SkipWithError("the page was not merged");
@@ -141,7 +127,7 @@ void BM_PageMergedInto2000PostFeed(benchmark::State& state) {
         screen.feed->listTableView->reloadData();
         screen.toEnd();
     }
-    reportTimes(state, times, 16);
+    bench::reportTimes(state, times, 16);
 }
 BENCHMARK(BM_PageMergedInto2000PostFeed)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(200);
 
@@ -155,11 +141,11 @@ void BM_PraiseOn2000PostFeed(benchmark::State& state) {
         const auto start = std::chrono::steady_clock::now();
         screen.feed->praiseAnswered(post, true);
         screen.window->layoutIfNeeded();
-        const double ms = msSince(start);
+        const double ms = bench::msSince(start);
         times.push_back(ms);
         state.SetIterationTime(ms / 1000);
     }
-    reportTimes(state, times, 4);
+    bench::reportTimes(state, times, 4);
 }
 BENCHMARK(BM_PraiseOn2000PostFeed)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(400);
 
