@@ -1,13 +1,27 @@
-// Row heights of the circle's feed: 1,000 varied posts (target: under 100 ms), and one more page
-// merged into a feed grown to 2,000 posts with its rows measured (target: under 16 ms a page).
+// Row heights of the circle's feed: 1,000 varied posts (target: under 100 ms); one more page
+// merged by the feed screen into a feed grown to 2,000 posts and laid out (target: under 16 ms a
+// page); and a praise's answer on that feed (target: under 4 ms). Mean and 99th percentile.
+#include "base/net/ServiceHosts.h"
+#include "bench/support/Timings.h"
 #include "circle/feed/JobCircleListCell.h"
+#include "circle/screens/JobCircleListVC.h"
 #include "circle/topic/JobCircleTopicView.h"
+#include "foundation/AppFolders.h"
 #include "foundation/Base64.h"
+#include "foundation/RunLoop.h"
 #include "foundation/Value.h"
+#include "storage/memory/IMMemMgr.h"
+#include "ui/Driver.h"
+#include "ui/NavigationController.h"
 #include "ui/Screen.h"
+#include "ui/Window.h"
 
 #include <benchmark/benchmark.h>
+#include <unistd.h>
 
+#include <algorithm>
+#include <chrono>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -53,24 +67,87 @@ void BM_HeightsOf1000VariedPosts(benchmark::State& state) {
 }
 BENCHMARK(BM_HeightsOf1000VariedPosts)->Unit(benchmark::kMillisecond);
 
-void BM_PageMergedInto2000PostFeed(benchmark::State& state) {
-    prepare();
-    std::vector<std::shared_ptr<JobCircleModel>> feed;
-    for (int i = 0; i < 2000; ++i) feed.push_back(JobCircleModel::initWithDictionary(variedPost(i)));
-    std::vector<fd::Value> page;
-    for (int i = 0; i < 20; ++i) page.push_back(variedPost(2000 + i));
-    for (auto _ : state) {
-        // One more page: the posts built and appended, and the new rows measured.
-        auto grown = feed;
-        double total = 0;
-        for (const auto& dictionary : page) {
-            grown.push_back(JobCircleModel::initWithDictionary(dictionary));
-            total += JobCircleListCell::getCellHeightWithModel(*grown.back());
-        }
-        benchmark::DoNotOptimize(total);
+// The feed screen with 2,000 posts, scrolled to its end as when the footer asks for more.
+struct FeedScreen {
+    static constexpr size_t kPosts = 2000;
+    std::filesystem::path home = std::filesystem::temp_directory_path() / ("tessel-bench-circle-" + std::to_string(::getpid()));
+    std::shared_ptr<ui::Window> window;
+    std::shared_ptr<JobCircleListVC> feed;
+    FeedScreen() {
+        std::filesystem::remove_all(home);
+        std::filesystem::create_directories(home);
+        fd::AppFolders::shared().setHome(home.string());
+        IMMemMgr::sharedInstance().uid.set(4242);
+        ServiceHosts::shared().pointAllAt("http://127.0.0.1:9");  // nothing answers: the first page fails
+        prepare();
+        window = ui::drive::resetForTesting();
+        feed = JobCircleListVC::init();
+        window->setRootViewController(std::make_shared<ui::NavigationController>(feed));
+        window->layoutIfNeeded();
+        fd::RunLoop::main().runUntil([this] { return feed->listAnswers > 0; }, 10);
+        fd::RunLoop::main().runUntilIdle();
+        // Past its first load, whatever became of it.
+        feed->reloading = false;
+        for (size_t i = 0; i < kPosts; ++i)
+            feed->items.push_back({nullptr, JobCircleModel::initWithDictionary(variedPost(int(i)))});
+        feed->listTableView->reloadData();
+        toEnd();
     }
+    ~FeedScreen() {
+        window->setRootViewController(nullptr);
+        std::filesystem::remove_all(home);
+    }
+    void toEnd() {
+        auto& list = *feed->listTableView;
+        list.setContentOffset({0, std::max(0.0, list.contentSize().height - list.bounds().height())});
+        window->layoutIfNeeded();
+    }
+};
+
+void BM_PageMergedInto2000PostFeed(benchmark::State& state) {
+    FeedScreen screen;
+    fd::Value page = fd::Value::array();
+    for (int i = 0; i < 20; ++i) page.push_back(variedPost(int(FeedScreen::kPosts) + i));
+    std::vector<double> times;
+    for (auto _ : state) {
+        // The footer's more-load answered: the screen builds the posts, appends them, reloads its
+        // list (on the next turn of the main loop) and the window lays out.
+        screen.feed->moreLoading = true;
+        const auto start = std::chrono::steady_clock::now();
+        screen.feed->handleDataWithArrayWithOpData(page, fd::Value());
+        fd::RunLoop::main().runUntilIdle();
+        screen.window->layoutIfNeeded();
+        const double ms = bench::msSince(start);
+        times.push_back(ms);
+        state.SetIterationTime(ms / 1000);
+        if (screen.feed->items.size() != FeedScreen::kPosts + 20) state.SkipWithError("the page was not merged");
+        // Back to 2,000 posts at the end for the next page (not timed).
+        screen.feed->moreLoading = false;
+        screen.feed->items.resize(FeedScreen::kPosts);
+        screen.feed->listTableView->reloadData();
+        screen.toEnd();
+    }
+    bench::reportTimes(state, times, 16);
 }
-BENCHMARK(BM_PageMergedInto2000PostFeed)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PageMergedInto2000PostFeed)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(200);
+
+void BM_PraiseOn2000PostFeed(benchmark::State& state) {
+    FeedScreen screen;
+    std::vector<double> times;
+    for (auto _ : state) {
+        // A post in view praised (and the next time unpraised): its row grows or shrinks.
+        auto shown = screen.feed->listTableView->indexPathsForVisibleRows();
+        auto post = screen.feed->items[size_t(shown.front().row)].post;
+        const auto start = std::chrono::steady_clock::now();
+        screen.feed->praiseAnswered(post, true);
+        screen.window->layoutIfNeeded();
+        const double ms = bench::msSince(start);
+        times.push_back(ms);
+        state.SetIterationTime(ms / 1000);
+    }
+    bench::reportTimes(state, times, 4);
+}
+BENCHMARK(BM_PraiseOn2000PostFeed)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(400);
 
 }  // namespace
 

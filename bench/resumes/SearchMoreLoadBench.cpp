@@ -141,7 +141,7 @@ void BM_HundredMoreLoadsTo3000Rows(benchmark::State& state) {
 BENCHMARK(BM_HundredMoreLoadsTo3000Rows)->Unit(benchmark::kMillisecond)->UseManualTime();
 
 // Scrolling a screen at a time through 3,000 rows: every row number has its own reuse
-// identifier, so each row's cell stays queued after it leaves the screen.
+// identifier; the table keeps only the cells in view and a few queued (target: not one per row).
 void BM_CellsKeptAfterScrollingThrough3000Rows(benchmark::State& state) {
     for (auto _ : state) {
         state.PauseTiming();

@@ -50,6 +50,13 @@ void ScrollView::setContentOffset(Point offset) {
     if (auto d = delegate.lock()) d->scrollViewDidScroll(*this);
 }
 
+void ScrollView::shiftContentOffset(double dy) {
+    if (dy == 0) return;
+    dragStart_.y += dy;
+    Point o = contentOffset();
+    setContentOffset({o.x, o.y + dy});
+}
+
 void ScrollView::setContentOffset(Point offset, bool animated) {
     if (!animated) {
         setContentOffset(offset);

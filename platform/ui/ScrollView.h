@@ -63,6 +63,9 @@ public:
 protected:
     // Called after every change of the offset (before the delegate hears of it).
     virtual void contentOffsetDidChange() {}
+    // Moves the content by dy together with a drag in progress, so the finger keeps its place
+    // (content above the view that changed size).
+    void shiftContentOffset(double dy);
     ScrollViewDelegate* delegatePtr() const { return delegate.lock().get(); }
 
 private:

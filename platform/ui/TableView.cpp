@@ -3,6 +3,8 @@
 #include <cairo.h>
 
 #include <algorithm>
+#include <cmath>
+#include <limits>
 
 namespace ui {
 
@@ -28,25 +30,48 @@ void TableView::setTableHeaderView(std::shared_ptr<View> v) {
     if (tableHeader_) tableHeader_->removeFromSuperview();
     tableHeader_ = std::move(v);
     if (tableHeader_) addSubview(tableHeader_);
-    if (loaded_) computeGeometry(), tile();
+    if (loaded_) computeGeometry(), tile(false);
 }
 
 void TableView::setTableFooterView(std::shared_ptr<View> v) {
     if (tableFooter_) tableFooter_->removeFromSuperview();
     tableFooter_ = std::move(v);
     if (tableFooter_) addSubview(tableFooter_);
-    if (loaded_) computeGeometry(), tile();
+    if (loaded_) computeGeometry(), tile(false);
 }
 
 int TableView::numberOfRowsInSection(int section) const {
     return section >= 0 && section < int(sections_.size()) ? sections_[size_t(section)].rows : 0;
 }
 
+namespace {
+
+// A row inserted since the last reload: no kept height, asked at the next one.
+const double kUnmeasured = std::numeric_limits<double>::quiet_NaN();
+
+}  // namespace
+
+double TableView::askRowHeight(IndexPath path) {
+    auto dl = tableDelegate.lock();
+    auto h = dl ? dl->heightForRowAtIndexPath(*this, path) : std::nullopt;
+    return std::max(0.0, h ? *h : rowHeight);
+}
+
+bool TableView::refreshStaleRow(IndexPath p) {
+    if (p.section < 0 || p.section >= int(sections_.size())) return false;
+    Section& sec = sections_[size_t(p.section)];
+    if (p.row < 0 || p.row >= sec.rows || !sec.rowStale[size_t(p.row)]) return false;
+    sec.rowStale[size_t(p.row)] = 0;
+    const double was = sec.rowHeights[size_t(p.row)];
+    sec.rowHeights[size_t(p.row)] = askRowHeight(p);
+    return sec.rowHeights[size_t(p.row)] != was;
+}
+
 void TableView::computeGeometry() {
     auto ds = dataSource.lock();
     auto dl = tableDelegate.lock();
+    std::vector<Section> before = std::move(sections_);
     sections_.clear();
-    double y = tableHeader_ ? tableHeader_->frame().height() : 0;
     int count = ds ? std::max(0, ds->numberOfSectionsInTableView(*this)) : 0;
     for (int s = 0; s < count; ++s) {
         Section sec;
@@ -57,17 +82,35 @@ void TableView::computeGeometry() {
         bool hasFooter = ds->titleForFooterInSection(*this, s).has_value() || style_ == TableViewStyle::Grouped;
         sec.headerHeight = headerHeight ? *headerHeight : hasHeader ? sectionHeaderHeight : 0;
         sec.footerHeight = footerHeight ? *footerHeight : hasFooter ? sectionFooterHeight : 0;
+        const std::vector<double> none;
+        const std::vector<double>& kept = size_t(s) < before.size() ? before[size_t(s)].rowHeights : none;
+        sec.rowHeights.resize(size_t(sec.rows));
+        sec.rowStale.assign(size_t(sec.rows), 1);
+        for (size_t r = 0; r < size_t(sec.rows); ++r) {
+            if (r < kept.size() && !std::isnan(kept[r])) {
+                sec.rowHeights[r] = kept[r];
+            } else {
+                sec.rowHeights[r] = askRowHeight({s, int(r)});
+                sec.rowStale[r] = 0;
+            }
+        }
+        sections_.push_back(std::move(sec));
+    }
+    geometryWidth_ = bounds().width();
+    layoutRows();
+}
+
+void TableView::layoutRows() {
+    double y = tableHeader_ ? tableHeader_->frame().height() : 0;
+    for (auto& sec : sections_) {
         sec.top = y;
         y += sec.headerHeight;
-        for (int r = 0; r < sec.rows; ++r) {
-            auto h = dl ? dl->heightForRowAtIndexPath(*this, {s, r}) : std::nullopt;
-            double height = std::max(0.0, h ? *h : rowHeight);
-            sec.rowTops.push_back(y);
-            sec.rowHeights.push_back(height);
-            y += height;
+        sec.rowTops.resize(size_t(sec.rows));
+        for (size_t r = 0; r < size_t(sec.rows); ++r) {
+            sec.rowTops[r] = y;
+            y += sec.rowHeights[r];
         }
         y += sec.footerHeight;
-        sections_.push_back(std::move(sec));
     }
     if (tableHeader_) tableHeader_->setFrame(Rect(0, 0, bounds().width(), tableHeader_->frame().height()));
     if (tableFooter_) {
@@ -76,14 +119,62 @@ void TableView::computeGeometry() {
     }
     contentHeight_ = y;
     setContentSize({bounds().width(), y});
-    geometryWidth_ = bounds().width();
+    for (auto& [p, cell] : visible_) cell->setFrame(rectForRowAtIndexPath(p));
+    for (auto& [s, v] : headers_) v->setFrame(rectForHeaderInSection(s));
+    for (auto& [s, v] : footers_) {
+        if (s >= int(sections_.size())) continue;
+        const Section& sec = sections_[size_t(s)];
+        double top = sec.rowTops.empty() ? sec.top + sec.headerHeight : sec.rowTops.back() + sec.rowHeights.back();
+        v->setFrame(Rect(0, top, bounds().width(), sec.footerHeight));
+    }
+}
+
+namespace {
+
+// The first row of a section that ends at or below y.
+size_t firstRowEndingFrom(const std::vector<double>& tops, const std::vector<double>& heights, double y) {
+    auto it = std::upper_bound(tops.begin(), tops.end(), y);
+    size_t r = size_t(it - tops.begin());
+    while (r > 0 && tops[r - 1] + heights[r - 1] >= y) --r;
+    return r;
+}
+
+}  // namespace
+
+bool TableView::measureRowsBetween(double from, double to, std::optional<double> anchorAt) {
+    double above = 0;
+    bool changed = false;
+    for (int s = 0; s < int(sections_.size()); ++s) {
+        Section& sec = sections_[size_t(s)];
+        for (size_t r = firstRowEndingFrom(sec.rowTops, sec.rowHeights, from); r < size_t(sec.rows) && sec.rowTops[r] <= to;
+             ++r) {
+            const double was = sec.rowHeights[r];
+            if (!refreshStaleRow({s, int(r)})) continue;
+            changed = true;
+            if (anchorAt && sec.rowTops[r] + was <= *anchorAt) above += sec.rowHeights[r] - was;
+        }
+    }
+    if (!changed) return false;
+    layoutRows();
+    shiftContentOffset(above);
+    return true;
+}
+
+void TableView::measureRowsNearView(bool anchor) {
+    // Each round that changes something has asked a row, so this ends.
+    for (;;) {
+        const Rect b = bounds();
+        if (!measureRowsBetween(b.y() - b.height(), b.maxY() + b.height(),
+                                anchor ? std::optional(b.y()) : std::nullopt))
+            return;
+    }
 }
 
 void TableView::reloadData() {
     hideDeleteConfirmation();
     for (auto& [path, cell] : visible_) {
         cell->removeFromSuperview();
-        pool_[cell->reuseIdentifier()].push_back(cell);
+        pool_.push_back({cell->reuseIdentifier(), cell});
     }
     visible_.clear();
     for (auto& [s, v] : headers_) v->removeFromSuperview();
@@ -93,23 +184,48 @@ void TableView::reloadData() {
     computeGeometry();
     // Selections of rows that no longer exist are dropped.
     std::erase_if(selected_, [&](const IndexPath& p) { return p.row >= numberOfRowsInSection(p.section); });
-    tile();
+    tile(false);
 }
 
 void TableView::reloadRowsAtIndexPaths(const std::vector<IndexPath>& paths) {
     for (const auto& p : paths) recycle(p);
     computeGeometry();
-    tile();
+    bool changed = false;
+    for (const auto& p : paths) changed = refreshStaleRow(p) || changed;
+    if (changed) layoutRows();
+    tile(false);
 }
 
-void TableView::insertRowsAtIndexPaths(const std::vector<IndexPath>&) { reloadData(); }
-void TableView::deleteRowsAtIndexPaths(const std::vector<IndexPath>&) { reloadData(); }
+void TableView::insertRowsAtIndexPaths(const std::vector<IndexPath>& paths) {
+    auto sorted = paths;
+    std::sort(sorted.begin(), sorted.end());
+    for (const auto& p : sorted) {
+        if (p.section < 0 || p.section >= int(sections_.size())) continue;
+        Section& sec = sections_[size_t(p.section)];
+        if (p.row < 0 || p.row > int(sec.rowHeights.size())) continue;
+        sec.rowHeights.insert(sec.rowHeights.begin() + p.row, kUnmeasured);
+    }
+    reloadData();
+}
+
+void TableView::deleteRowsAtIndexPaths(const std::vector<IndexPath>& paths) {
+    auto sorted = paths;
+    std::sort(sorted.rbegin(), sorted.rend());
+    sorted.erase(std::unique(sorted.begin(), sorted.end()), sorted.end());
+    for (const auto& p : sorted) {
+        if (p.section < 0 || p.section >= int(sections_.size())) continue;
+        Section& sec = sections_[size_t(p.section)];
+        if (p.row < 0 || p.row >= int(sec.rowHeights.size())) continue;
+        sec.rowHeights.erase(sec.rowHeights.begin() + p.row);
+    }
+    reloadData();
+}
 
 std::shared_ptr<TableViewCell> TableView::dequeueReusableCellWithIdentifier(const std::string& identifier) {
-    auto it = pool_.find(identifier);
-    if (it == pool_.end() || it->second.empty()) return nullptr;
-    auto cell = it->second.back();
-    it->second.pop_back();
+    auto it = std::find_if(pool_.rbegin(), pool_.rend(), [&](const PooledCell& c) { return c.identifier == identifier; });
+    if (it == pool_.rend()) return nullptr;
+    auto cell = std::move(it->cell);
+    pool_.erase(std::next(it).base());
     cell->setSelected(false);
     cell->setHighlighted(false);
     cell->prepareForReuse();
@@ -120,8 +236,12 @@ void TableView::recycle(const IndexPath& path) {
     auto it = visible_.find(path);
     if (it == visible_.end()) return;
     it->second->removeFromSuperview();
-    pool_[it->second->reuseIdentifier()].push_back(it->second);
+    pool_.push_back({it->second->reuseIdentifier(), it->second});
     visible_.erase(it);
+}
+
+void TableView::trimPool() {
+    if (pool_.size() > kSpareCells) pool_.erase(pool_.begin(), pool_.end() - long(kSpareCells));
 }
 
 Rect TableView::rectForRowAtIndexPath(IndexPath p) const {
@@ -148,8 +268,10 @@ void dropSectionView(std::map<int, std::shared_ptr<View>>& shown, int section) {
 
 }  // namespace
 
-void TableView::tile() {
-    if (!loaded_) return;
+void TableView::tile(bool anchor) {
+    if (!loaded_ || tiling_) return;
+    tiling_ = true;
+    measureRowsNearView(anchor);
     auto ds = dataSource.lock();
     auto dl = tableDelegate.lock();
     Rect visibleRect = bounds();
@@ -158,8 +280,7 @@ void TableView::tile() {
     for (auto& [p, cell] : visible_)
         if (!rectForRowAtIndexPath(p).intersects(visibleRect)) gone.push_back(p);
     for (auto& p : gone) recycle(p);
-    if (!ds) return;
-    for (int s = 0; s < int(sections_.size()); ++s) {
+    for (int s = 0; ds && s < int(sections_.size()); ++s) {
         const Section& sec = sections_[size_t(s)];
         Rect header = rectForHeaderInSection(s);
         // Section headers and footers that left the view are let go, as rows are; the delegate
@@ -181,23 +302,7 @@ void TableView::tile() {
                 headers_[s] = v;
             }
         }
-        for (int r = 0; r < sec.rows; ++r) {
-            IndexPath p{s, r};
-            Rect rect = rectForRowAtIndexPath(p);
-            if (!rect.intersects(visibleRect) || visible_.count(p)) continue;
-            auto cell = ds->cellForRowAtIndexPath(*this, p);
-            if (!cell) continue;
-            cell->setFrame(rect);
-            cell->setEditing(editing_);
-            cell->separatorColor = separatorStyle == TableViewSeparatorStyle::SingleLine ? std::optional(separatorColor)
-                                                                                          : std::nullopt;
-            cell->separatorInset = separatorInset;
-            cell->setSelected(std::find(selected_.begin(), selected_.end(), p) != selected_.end());
-            insertSubview(cell, 0);
-            visible_[p] = cell;
-            cell->layoutIfNeeded();
-            if (dl) dl->willDisplayCell(*this, *cell, p);
-        }
+        placeRows(s, visibleRect, *ds, dl.get());
         double footerTop = sec.rowTops.empty() ? sec.top + sec.headerHeight : sec.rowTops.back() + sec.rowHeights.back();
         Rect footer(0, footerTop, bounds().width(), sec.footerHeight);
         if (!footer.intersects(visibleRect)) dropSectionView(footers_, s);
@@ -217,6 +322,30 @@ void TableView::tile() {
             }
         }
     }
+    trimPool();
+    tiling_ = false;
+}
+
+void TableView::placeRows(int s, const Rect& visibleRect, TableViewDataSource& ds, TableViewDelegate* dl) {
+    const Section& sec = sections_[size_t(s)];
+    for (size_t r = firstRowEndingFrom(sec.rowTops, sec.rowHeights, visibleRect.y());
+         r < size_t(sec.rows) && sec.rowTops[r] < visibleRect.maxY(); ++r) {
+        IndexPath p{s, int(r)};
+        Rect rect = rectForRowAtIndexPath(p);
+        if (!rect.intersects(visibleRect) || visible_.count(p)) continue;
+        auto cell = ds.cellForRowAtIndexPath(*this, p);
+        if (!cell) continue;
+        cell->setFrame(rect);
+        cell->setEditing(editing_);
+        cell->separatorColor = separatorStyle == TableViewSeparatorStyle::SingleLine ? std::optional(separatorColor)
+                                                                                      : std::nullopt;
+        cell->separatorInset = separatorInset;
+        cell->setSelected(std::find(selected_.begin(), selected_.end(), p) != selected_.end());
+        insertSubview(cell, 0);
+        visible_[p] = cell;
+        cell->layoutIfNeeded();
+        if (dl) dl->willDisplayCell(*this, *cell, p);
+    }
 }
 
 void TableView::layoutSubviews() {
@@ -226,7 +355,8 @@ void TableView::layoutSubviews() {
     }
     if (bounds().width() != geometryWidth_) {
         computeGeometry();
-        for (auto& [p, cell] : visible_) cell->setFrame(rectForRowAtIndexPath(p));
+        tile(false);
+        return;
     }
     tile();
 }
@@ -296,6 +426,10 @@ void TableView::deselectRowAtIndexPath(IndexPath path, bool animated) {
 }
 
 void TableView::scrollToRowAtIndexPath(IndexPath path, TableViewScrollPosition position, bool animated) {
+    // The rows around the target take their heights before it is placed.
+    for (Rect t = rectForRowAtIndexPath(path);
+         measureRowsBetween(t.y() - bounds().height(), t.maxY() + bounds().height(), std::nullopt);)
+        t = rectForRowAtIndexPath(path);
     Rect r = rectForRowAtIndexPath(path);
     if (r.isEmpty() && r.y() == 0) return;
     Rect b = bounds();

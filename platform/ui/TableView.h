@@ -52,7 +52,14 @@ public:
 
 // A vertical list of rows in sections, with section headers and footers and a header and
 // footer for the whole table. Only rows in view have cells; cells that scroll away go to a
-// reuse pool by identifier. A tap on a row selects it and tells the delegate.
+// reuse pool by identifier, which keeps only a few beyond those in view. A tap on a row selects
+// it and tells the delegate.
+//
+// Row heights are kept. A reload asks again for the heights of the rows within a screen of the
+// view at once and of the others when they come that near; until then a row keeps its last
+// height (new rows are asked at once), and content above the view that changes size moves the
+// offset with it so that what shows stays in place. Inserted and deleted rows move the kept
+// heights with them.
 class TableView : public ScrollView {
 public:
     explicit TableView(TableViewStyle style = TableViewStyle::Plain);
@@ -132,10 +139,32 @@ private:
         double headerHeight = 0, footerHeight = 0;
         double top = 0;
         std::vector<double> rowTops, rowHeights;
+        // Rows whose height was kept from before the last reload and not asked since.
+        std::vector<char> rowStale;
     };
+    struct PooledCell {
+        std::string identifier;
+        std::shared_ptr<TableViewCell> cell;
+    };
+    // Cells the pool keeps once the rows in view have theirs.
+    static constexpr size_t kSpareCells = 8;
+
     void computeGeometry();
-    void tile();
+    double askRowHeight(IndexPath path);
+    // Asks a stale row's height again; true when it changed (the tops are not moved).
+    bool refreshStaleRow(IndexPath path);
+    // Tops of rows, sections and the table footer from the heights; moves what is shown.
+    void layoutRows();
+    // Asks the heights of stale rows near the view; with anchor, content above the view that
+    // changed moves the offset by as much.
+    void measureRowsNearView(bool anchor);
+    // Asks the stale rows that reach between from and to; rows that ended above anchorAt move
+    // the offset by their change. True when a height changed.
+    bool measureRowsBetween(double from, double to, std::optional<double> anchorAt);
+    void tile(bool anchor = true);
+    void placeRows(int section, const Rect& visibleRect, TableViewDataSource& ds, TableViewDelegate* dl);
     void recycle(const IndexPath& path);
+    void trimPool();
     void userTapped(IndexPath path);
     void showDeleteConfirmation(IndexPath path);
 
@@ -146,11 +175,12 @@ private:
     std::shared_ptr<View> tableHeader_, tableFooter_;
     std::map<IndexPath, std::shared_ptr<TableViewCell>> visible_;
     std::map<int, std::shared_ptr<View>> headers_, footers_;
-    std::map<std::string, std::vector<std::shared_ptr<TableViewCell>>> pool_;
+    std::vector<PooledCell> pool_;  // oldest first
     std::vector<IndexPath> selected_;
     std::optional<IndexPath> highlighted_;
     bool editing_ = false;
     bool loaded_ = false;
+    bool tiling_ = false;
     std::shared_ptr<SwipeGestureRecognizer> swipe_;
     std::shared_ptr<Button> deleteButton_;
     std::optional<IndexPath> deletePath_;

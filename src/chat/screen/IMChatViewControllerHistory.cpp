@@ -176,11 +176,12 @@ void IMChatViewController::addMoreMsgArr() {
     }
     bHasMore = true;
     addLoadMoreHeaderView();
-    if (!bFirstGetRemoteMsg) {
-        mTableView->reloadData();
+    // The table reloads with the rows it already measured kept below the page.
+    std::vector<ui::IndexPath> inserted;
+    for (size_t i = 0; i < page.size(); ++i) inserted.push_back({0, static_cast<int>(i)});
+    mTableView->insertRowsAtIndexPaths(inserted);
+    if (!bFirstGetRemoteMsg)
         mTableView->setContentOffset(ui::Point{0, offset + added});
-    } else {
-        mTableView->reloadData();
+    else
         scrollToRowAtBottom(false);
-    }
 }

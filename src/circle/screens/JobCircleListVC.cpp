@@ -377,7 +377,7 @@ void JobCircleListVC::reloadSingleData(const fd::Notification& notification) {
                 if (!post || post->stateid.value_or("(null)") != stateid) continue;
                 dbManager_->jobCircleListPorxy()->delete_StateWithSortId(stateid);
                 items.erase(items.begin() + static_cast<long>(i - 1));
-                listTableView->reloadData();
+                listTableView->deleteRowsAtIndexPaths({{0, static_cast<int>(i - 1)}});
                 if (items.empty()) showNoData(true);
                 break;
             }
@@ -418,6 +418,7 @@ void JobCircleListVC::reloadSingleData(const fd::Notification& notification) {
 void JobCircleListVC::handleSingleStateReloadWithStateIdRespData(const std::string& stateid, const fd::Value& result) {
     if (!result.is_object() || !result.contains("data") || !result.at("data").is_array()) return;
     for (const auto& entry : result.at("data")) {
+        std::optional<size_t> inserted;
         if (circleFormat(entry, "stateid") == stateid) {
             auto post = JobCircleModel::initWithDictionary(entry);
             dbManager_->jobCircleListPorxy()->insert_DataWithType(post.get(), loadType);
@@ -425,9 +426,14 @@ void JobCircleListVC::handleSingleStateReloadWithStateIdRespData(const std::stri
             for (size_t i = 0; i < items.size(); ++i)
                 if (items[i].card) at = i + 1;
             items.insert(items.begin() + static_cast<long>(at), {nullptr, post});
+            inserted = at;
         }
         if (!items.empty()) showNoData(false);
-        listTableView->reloadData();
+        // Either way the list reloads; an insertion keeps the measured rows below it.
+        if (inserted)
+            listTableView->insertRowsAtIndexPaths({{0, static_cast<int>(*inserted)}});
+        else
+            listTableView->reloadData();
     }
 }
 
@@ -596,37 +602,44 @@ void JobCircleListVC::praiseOrCancelActionWithModel(const std::shared_ptr<JobCir
     params["ispraise"] = post->isSelfPraise ? "0" : "1";
     auto weak = weakSelf();
     proxy->jobCircleListPraiseWithParamReqBlock(params, [weak, post](const fd::Value&, bool ok) {
-        auto self = weak.lock();
-        if (ok) {
-            post->isSelfPraise = !post->isSelfPraise;
-            const int64_t count = ValueReading::textLongLongValue(post->pnum.value_or(""));
-            fd::Value praise = post->praise.is_array() ? post->praise : fd::Value::array();
-            const std::string me = uidText();
-            if (post->isSelfPraise) {
-                post->pnum = std::to_string(count + 1);
-                auto summary = JobCircleManage::getMyJobCircleData();
-                fd::Value entry = fd::Value::object();
-                entry["subname"] = summary && summary->myname ? fd::Value(*summary->myname) : fd::Value();
-                entry["subuid"] = me;
-                praise.push_back(entry);
-            } else {
-                post->pnum = std::to_string(count - 1);
-                for (size_t i = 0; i < praise.size(); ++i) {
-                    if (circleFormat(praise[i], "subuid") == me) {
-                        praise.erase(i);
-                        break;
-                    }
-                }
-            }
-            post->praise = praise;
-            post->configPraiseData();
-        }
-        if (self) {
-            self->listTableView->reloadData();
-            self->keepFooter();
+        if (auto self = weak.lock()) {
+            self->praiseAnswered(post, ok);
+        } else if (ok) {
+            applyPraise(*post);
         }
         IMUIUtility::hideLoading();
     });
+}
+
+void JobCircleListVC::applyPraise(JobCircleModel& post) {
+    post.isSelfPraise = !post.isSelfPraise;
+    const int64_t count = ValueReading::textLongLongValue(post.pnum.value_or(""));
+    fd::Value praise = post.praise.is_array() ? post.praise : fd::Value::array();
+    const std::string me = uidText();
+    if (post.isSelfPraise) {
+        post.pnum = std::to_string(count + 1);
+        auto summary = JobCircleManage::getMyJobCircleData();
+        fd::Value entry = fd::Value::object();
+        entry["subname"] = summary && summary->myname ? fd::Value(*summary->myname) : fd::Value();
+        entry["subuid"] = me;
+        praise.push_back(entry);
+    } else {
+        post.pnum = std::to_string(count - 1);
+        for (size_t i = 0; i < praise.size(); ++i) {
+            if (circleFormat(praise[i], "subuid") == me) {
+                praise.erase(i);
+                break;
+            }
+        }
+    }
+    post.praise = praise;
+    post.configPraiseData();
+}
+
+void JobCircleListVC::praiseAnswered(const std::shared_ptr<JobCircleModel>& post, bool ok) {
+    if (ok) applyPraise(*post);
+    listTableView->reloadData();
+    keepFooter();
 }
 
 void JobCircleListVC::callBossPhoneActionWithModel(const std::shared_ptr<JobCircleModel>& post) {

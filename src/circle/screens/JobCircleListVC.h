@@ -66,6 +66,9 @@ public:
     void replyCommentWithText(const std::string& text) override;
     void destorySelf() override;
     void praiseOrCancelActionWithModel(const std::shared_ptr<JobCircleModel>& post);
+    // The praise request's answer: the post's praise turned over when it went through, the list
+    // reloaded either way.
+    void praiseAnswered(const std::shared_ptr<JobCircleModel>& post, bool ok);
     void callBossPhoneActionWithModel(const std::shared_ptr<JobCircleModel>& post);
     void phoneActionWithModel(const std::shared_ptr<JobCircleModel>& post);
     void toPublishAction();
@@ -108,6 +111,7 @@ private:
     void initData();
     void checkLocalData();
     void listReply(const fd::Value& result, bool success);
+    static void applyPraise(JobCircleModel& post);
     void showNoData(bool show);
     void keepFooter();
     fd::Value locationParams(fd::Value params) const;
