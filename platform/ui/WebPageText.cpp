@@ -44,7 +44,7 @@ void appendCollapsed(std::string& line, const std::string& text) {
     }
 }
 
-std::string trimmed(std::string s) {
+std::string withoutTrailingBlanks(std::string s) {
     while (!s.empty() && s.back() == ' ') s.pop_back();
     return s;
 }
@@ -55,7 +55,7 @@ struct Reader {
     std::string line;
 
     void flush(WebPageItem::Kind kind = WebPageItem::Kind::Text) {
-        std::string text = trimmed(line);
+        std::string text = withoutTrailingBlanks(line);
         line.clear();
         // A list item's bullet alone (before its link, or of an empty item) is no text.
         if (!text.empty() && text != "•") items.push_back({kind, std::move(text), ""});
@@ -73,7 +73,7 @@ struct Reader {
             if (!href.empty()) {
                 std::string text;
                 appendCollapsed(text, node.text());
-                text = trimmed(text);
+                text = withoutTrailingBlanks(text);
                 if (!text.empty()) {
                     flush();
                     items.push_back({WebPageItem::Kind::Link, std::move(text), std::move(href)});
