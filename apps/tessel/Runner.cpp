@@ -137,10 +137,18 @@ int Runner::run(int argc, const char* const* argv, std::ostream& out, std::ostre
            fd::toJson(settings->withoutSecrets()).c_str());
 
     LocalPeers peers;
-    if (!options->noLocalPeers && !peers.start(*settings, error)) {
-        err << "tessel: " << error << " (is another tessel running? --no-local-peers uses the "
-               "configured servers as they are)\n";
-        return 1;
+    if (!options->noLocalPeers) {
+        if (!peers.start(*settings, error)) {
+            err << "tessel: " << error << " (is another tessel running? --no-local-peers uses the "
+                   "configured servers as they are)\n";
+            return 1;
+        }
+        // With the ports a port 0 got; the settings file keeps its 0.
+        *settings = peers.settings();
+        err << "tessel: local peers on";
+        for (const auto& address : peers.listening())
+            err << ' ' << address << (&address == &peers.listening().back() ? "" : ",");
+        err << '\n';
     }
     applySettings(*settings);
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "peers/http/FreePort.h"
+#include "peers/http/LocalServerSettings.h"
 #include "tests/support/TesselProgram.h"
 
 #include <gtest/gtest.h>
@@ -36,7 +36,7 @@ inline std::filesystem::path scenarioFolder(const std::string& name) {
     const fs::path dir = fs::temp_directory_path() / ("tessel-" + name + "-" + std::to_string(::getpid()));
     fs::remove_all(dir);
     fs::create_directories(dir / "home");
-    std::ofstream(dir / "tessel.json") << peer::localServerSettings(peer::freePort(), peer::freePort());
+    std::ofstream(dir / "tessel.json") << peer::localServerSettings();
     return dir;
 }
 
