@@ -25,9 +25,9 @@
 
 #include <stdlib.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
-#include <algorithm>
 #include <map>
 #include <optional>
 #include <string_view>
@@ -129,6 +129,7 @@ Settings LocalPeers::withBoundPorts(const Settings& configured, int httpPort, in
             continue;
         const std::string text = value.get<std::string>();
         if (key == Settings::kMessagingFallback) {
+            // host:port, read as an address of a scheme of its own
             if (auto address = withBoundPort("tcp://" + text, "tcp://", messagingPort))
                 bound.setMessagingFallback(address->substr(6));
         } else if (auto address = withBoundPort(text, "http://", httpPort)) {

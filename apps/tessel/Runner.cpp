@@ -145,10 +145,10 @@ int Runner::run(int argc, const char* const* argv, std::ostream& out, std::ostre
         }
         // With the ports a port 0 got; the settings file keeps its 0.
         *settings = peers.settings();
-        err << "tessel: local peers on";
+        std::string where;
         for (const auto& address : peers.listening())
-            err << ' ' << address << (&address == &peers.listening().back() ? "" : ",");
-        err << '\n';
+            where += (where.empty() ? "" : ", ") + address;
+        err << "tessel: local peers on " << where << '\n';
     }
     applySettings(*settings);
 

@@ -14,6 +14,7 @@
 #include <mutex>
 #include <thread>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -104,11 +105,14 @@ struct HttpTransport::Impl final : HttpEngineListener {
     // posted when there is none. The loop's reset (tests) drops posted work and timers unrun;
     // the task then ends here, or it would stay running for good.
     struct Unended {
-        std::weak_ptr<Impl> impl;
-        TaskId id;
+        Unended(std::weak_ptr<Impl> impl, TaskId id) : impl(std::move(impl)), id(id) {}
+        Unended(const Unended&) = delete;
+        Unended& operator=(const Unended&) = delete;
         ~Unended() {
             if (auto owner = impl.lock()) owner->drop(id);
         }
+        const std::weak_ptr<Impl> impl;
+        const TaskId id;
     };
 
     void fail(TaskId id, const HttpError& error) {
@@ -231,7 +235,7 @@ HttpTransport::TaskId HttpTransport::start(const URLRequest& request, Handlers h
         impl_->running[id] = main;
     }
     Impl* impl = impl_.get();
-    auto unended = std::make_shared<Impl::Unended>(Impl::Unended{impl_, id});
+    auto unended = std::make_shared<Impl::Unended>(impl_, id);
     if (fd::Reachability::networkStatus() == fd::NetworkStatus::NotReachable) {
         HttpError error = HttpError::transport(kHttpErrorNotConnectedToInternet, HttpFailureCause::Network,
                                                "the network is not reachable");
