@@ -26,9 +26,12 @@
 
 #include <stdlib.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <map>
+#include <optional>
+#include <string_view>
 
 namespace tessel {
 
@@ -47,26 +50,40 @@ LocalPeers::~LocalPeers()
 
 namespace {
 
-// The port of "<scheme>127.0.0.1:PORT" or "<scheme>localhost:PORT", else 0.
-int localPortOf(const std::string& address, std::string_view scheme)
+// The port (0 to 65535) of "<scheme>127.0.0.1:PORT" or "<scheme>localhost:PORT"; nothing for
+// any other address.
+std::optional<int> localPortOf(const std::string& address, std::string_view scheme)
 {
     if (address.rfind(scheme, 0) != 0)
-        return 0;
+        return std::nullopt;
     std::string_view rest = std::string_view(address).substr(scheme.size());
     rest = rest.substr(0, rest.find_first_of("/?#"));
     const auto colon = rest.rfind(':');
-    if (colon == std::string_view::npos)
-        return 0;
+    if (colon == std::string_view::npos || colon + 1 == rest.size())
+        return std::nullopt;
     const std::string_view host = rest.substr(0, colon);
     if (host != "127.0.0.1" && host != "localhost")
-        return 0;
+        return std::nullopt;
     int port = 0;
     for (char c : rest.substr(colon + 1)) {
         if (c < '0' || c > '9' || port > 65535)
-            return 0;
+            return std::nullopt;
         port = port * 10 + (c - '0');
     }
-    return port >= 1 && port <= 65535 ? port : 0;
+    if (port > 65535)
+        return std::nullopt;
+    return port;
+}
+
+// The address with `port` in place of its port 0, when it is a local address of the scheme on
+// port 0 ("http://127.0.0.1:0/x" gives "http://127.0.0.1:PORT/x").
+std::optional<std::string> withBoundPort(const std::string& address, std::string_view scheme, int port)
+{
+    if (port <= 0 || localPortOf(address, scheme) != 0)
+        return std::nullopt;
+    const size_t colon = address.find(':', scheme.size());  // the host has none
+    const size_t end = std::min(address.find_first_of("/?#", scheme.size()), address.size());
+    return address.substr(0, colon + 1) + std::to_string(port) + address.substr(end);
 }
 
 // A job seeker the service recommends (a type-21 card), sent two days ago.
@@ -96,12 +113,33 @@ peer::OfflinePageScript shopRecommendation()
 
 int LocalPeers::localPort(const std::string& address)
 {
-    return localPortOf(address, "http://");
+    return localPortOf(address, "http://").value_or(0);
 }
 
 int LocalPeers::localSecurePort(const std::string& address)
 {
-    return localPortOf(address, "https://");
+    return localPortOf(address, "https://").value_or(0);
+}
+
+Settings LocalPeers::withBoundPorts(const Settings& configured, int httpPort, int httpsPort, int messagingPort)
+{
+    Settings bound = configured;
+    std::string ignored;
+    for (const auto& [key, value] : configured.toValue().items()) {
+        if (!value.is_string())
+            continue;
+        const std::string text = value.get<std::string>();
+        if (key == Settings::kMessagingFallback) {
+            // host:port, read as an address of a scheme of its own
+            if (auto address = withBoundPort("tcp://" + text, "tcp://", messagingPort))
+                bound.setMessagingFallback(address->substr(6));
+        } else if (auto address = withBoundPort(text, "http://", httpPort)) {
+            bound.setAddress(key, *address, ignored);
+        } else if (auto address = withBoundPort(text, "https://", httpsPort)) {
+            bound.setAddress(key, *address, ignored);
+        }
+    }
+    return bound;
 }
 
 std::string LocalPeers::origin(const std::string& address)
@@ -124,10 +162,11 @@ std::vector<peer::HttpExchange> LocalPeers::requestsTo(const std::string& path) 
     return received;
 }
 
-bool LocalPeers::start(const Settings& settings, std::string& error)
+bool LocalPeers::start(const Settings& configured, std::string& error)
 {
     stop();
-    const auto [fallbackHost, fallbackPort] = settings.messagingFallback();
+    // Every peer listens first: a port 0 takes a free one, which the settings then name.
+    const auto [fallbackHost, fallbackPort] = configured.messagingFallback();
     if (fallbackHost == "127.0.0.1" || fallbackHost == "localhost") {
         messaging_ = std::make_unique<peer::MessagingPeer>();
         if (messaging_->start(fallbackPort) < 0) {
@@ -136,6 +175,45 @@ bool LocalPeers::start(const Settings& settings, std::string& error)
             return false;
         }
     }
+    std::map<int, peer::HttpPeer*> byPort;        // by the port configured
+    std::map<int, peer::HttpPeer*> secureByPort;  // the same
+    for (const auto& address : configured.addresses()) {
+        const auto port = localPortOf(address, "http://");
+        if (!port || byPort.count(*port))
+            continue;
+        auto httpPeer = std::make_unique<peer::HttpPeer>();
+        if (httpPeer->start(*port) < 0) {
+            error = "the local HTTP peer for " + address + " cannot listen on port " + std::to_string(*port);
+            stop();
+            return false;
+        }
+        byPort[*port] = httpPeer.get();
+        http_.push_back(std::move(httpPeer));
+    }
+    for (const auto& address : configured.addresses()) {
+        const auto port = localPortOf(address, "https://");
+        if (port && !secureByPort.count(*port) && !startSecurePeer(*port, secureByPort, error)) {
+            stop();
+            return false;
+        }
+    }
+    settings_ = withBoundPorts(configured, byPort.count(0) ? byPort[0]->port() : 0,
+                               secureByPort.count(0) ? secureByPort[0]->port() : 0, messagingPort());
+    const Settings& settings = settings_;
+    for (auto* ports : {&byPort, &secureByPort}) {
+        if (auto free = ports->find(0); free != ports->end()) {
+            auto* chosen = free->second;
+            ports->erase(free);
+            (*ports)[chosen->port()] = chosen;
+        }
+    }
+    listening_.clear();
+    for (const auto& [port, httpPeer] : byPort)
+        listening_.push_back("http://127.0.0.1:" + std::to_string(port));
+    for (const auto& [port, httpsPeer] : secureByPort)
+        listening_.push_back("https://127.0.0.1:" + std::to_string(port));
+    if (messaging_)
+        listening_.push_back("messaging 127.0.0.1:" + std::to_string(messaging_->port()));
 
     accounts_ = std::make_unique<peer::AccountService>();
     // The request-proof words the app is set to send.
@@ -208,33 +286,11 @@ bool LocalPeers::start(const Settings& settings, std::string& error)
         binding_->installChecks(httpPeer);
         binding_->installPassport(httpPeer);
     };
-    std::map<int, peer::HttpPeer*> byPort;
-    std::map<int, peer::HttpPeer*> secureByPort;
-    for (const auto& address : settings.addresses()) {
-        const int port = localPort(address);
-        if (port == 0 || byPort.count(port))
-            continue;
-        auto httpPeer = std::make_unique<peer::HttpPeer>();
-        if (httpPeer->start(port) < 0) {
-            error = "the local HTTP peer for " + address + " cannot listen on port " + std::to_string(port);
-            stop();
-            return false;
-        }
+    for (auto& httpPeer : http_)
         serve(*httpPeer);
-        byPort[port] = httpPeer.get();
-        http_.push_back(std::move(httpPeer));
-    }
     for (const auto& address : settings.addresses()) {
-        const int port = localSecurePort(address);
-        if (port == 0)
+        if (localSecurePort(address) == 0)
             continue;
-        if (!secureByPort.count(port)) {
-            if (!startSecurePeer(port, secureByPort, error)) {
-                stop();
-                return false;
-            }
-            serve(*secureByPort[port]);
-        }
         // Its throw-away authority is trusted for its own addresses, and only while it runs.
         const std::string own = origin(address);
         HttpTransport::shared().setAuthorityForOrigin(own, certificates_->caFile);
@@ -390,6 +446,7 @@ void LocalPeers::stop()
     for (auto& httpPeer : http_)
         httpPeer->stop();
     http_.clear();
+    listening_.clear();
     certificates_.reset();
     if (!certificateFolder_.empty()) {
         std::error_code ec;

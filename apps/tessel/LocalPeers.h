@@ -60,12 +60,23 @@ public:
     LocalPeers(const LocalPeers&) = delete;
     LocalPeers& operator=(const LocalPeers&) = delete;
 
-    // False, and why, when a peer cannot listen on its port; nothing stays started then.
-    bool start(const Settings& settings, std::string& error);
+    // False, and why, when a peer cannot listen on its port; nothing stays started then. A local
+    // address on port 0 asks for a free port: the local http addresses on port 0 share one HTTP
+    // peer, those on https one HTTPS peer, and a messaging fallback on port 0 the messaging peer;
+    // settings() names the ports they got.
+    bool start(const Settings& configured, std::string& error);
     void stop();
+    // The settings the peers serve: those started with, each local port 0 replaced by the port bound.
+    const Settings& settings() const { return settings_; }
+    // Where the peers listen: "http://127.0.0.1:PORT", "https://127.0.0.1:PORT" and
+    // "messaging 127.0.0.1:PORT", one per peer.
+    const std::vector<std::string>& listening() const { return listening_; }
+    // `configured` with every local address on port 0 (http, https, the messaging fallback's
+    // host:port) naming the port given for its kind; a kind given 0 is left as it is.
+    static Settings withBoundPorts(const Settings& configured, int httpPort, int httpsPort, int messagingPort);
 
     // The port of a local address ("http://127.0.0.1:18081" gives 18081), or 0 when the
-    // address is not one of ours to serve.
+    // address is not one of ours to serve or asks for a free port.
     static int localPort(const std::string& address);
     // The same for the local HTTPS peer's addresses (https://127.0.0.1:PORT).
     static int localSecurePort(const std::string& address);
@@ -89,6 +100,8 @@ private:
     static std::function<void(const LocalPeers&)>& stopObserver();
     bool startSecurePeer(int port, std::map<int, peer::HttpPeer*>& byPort, std::string& error);
 
+    Settings settings_;
+    std::vector<std::string> listening_;
     std::vector<std::unique_ptr<peer::HttpPeer>> http_;
     std::optional<peer::TestCertificates> certificates_;
     std::string certificateFolder_;

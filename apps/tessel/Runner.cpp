@@ -151,10 +151,18 @@ int Runner::run(int argc, const char* const* argv, std::ostream& out, std::ostre
     }
 
     LocalPeers peers;
-    if (!options->noLocalPeers && !peers.start(*settings, error)) {
-        err << "tessel: " << error << " (is another tessel running? --no-local-peers uses the "
-               "configured servers as they are)\n";
-        return 1;
+    if (!options->noLocalPeers) {
+        if (!peers.start(*settings, error)) {
+            err << "tessel: " << error << " (is another tessel running? --no-local-peers uses the "
+                   "configured servers as they are)\n";
+            return 1;
+        }
+        // With the ports a port 0 got; the settings file keeps its 0.
+        *settings = peers.settings();
+        std::string where;
+        for (const auto& address : peers.listening())
+            where += (where.empty() ? "" : ", ") + address;
+        err << "tessel: local peers on " << where << '\n';
     }
     applySettings(*settings);
     DevicePosition::apply(place, screen.scenarioGivesPositions());

@@ -217,9 +217,17 @@ std::optional<std::pair<std::string, int>> Settings::parseServer(const std::stri
             return std::nullopt;
         port = port * 10 + (c - '0');
     }
-    if (port < 1 || port > 65535)
+    if (port > 65535)
         return std::nullopt;
     return std::make_pair(host, port);
+}
+
+bool Settings::setMessagingFallback(const std::string& server)
+{
+    if (!parseServer(server))
+        return false;
+    values_[kMessagingFallback] = server;
+    return true;
 }
 
 std::pair<std::string, int> Settings::messagingFallback() const

@@ -16,7 +16,8 @@ namespace tessel {
 // and "messaging_fallback", the messaging server used when the server list offers none
 // ("host:port"), "private_key_password" (the app key's password) and "max_reply_bytes" (the
 // largest HTTP reply body taken). Keys left out keep their defaults, which point at the local peers on
-// 127.0.0.1 (ports 18080 to 18085, HTTPS 18443, messaging 18090). The account keys of
+// 127.0.0.1 (ports 18080 to 18085, HTTPS 18443, messaging 18090). A local address on port 0 puts
+// its local peer on a free port (see LocalPeers). The account keys of
 // AccountSettings ("vcode_suffix", "ticket_word", "wechat_api", "risk_alert_domains",
 // "social_platforms", "wechat_app_id") are optional; left out, the app's own values hold, which
 // the local peers share. Other keys are kept as given.
@@ -63,7 +64,10 @@ public:
     static constexpr const char* kDefaultMessagingFallback = "127.0.0.1:18090";
     // The messaging fallback server as (host, port).
     std::pair<std::string, int> messagingFallback() const;
-    // "host:port" with a plain host name or IPv4 address and a port of 1 to 65535.
+    // Accepts what parseServer accepts; false otherwise.
+    bool setMessagingFallback(const std::string& server);
+    // "host:port" with a plain host name or IPv4 address and a port of 0 to 65535 (0: a free
+    // port for the local messaging peer).
     static std::optional<std::pair<std::string, int>> parseServer(const std::string& text);
 
     // The PKCS#12 password of the app's private key (the key holders use it; the key holders'

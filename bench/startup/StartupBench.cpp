@@ -3,7 +3,7 @@
 // process; the time runs from the spawn to the scenario's report of the frame. Each benchmark
 // repeats single runs and reports their median (and mean, spread), since a busy machine makes
 // some runs far slower than the rest.
-#include "peers/http/FreePort.h"
+#include "peers/http/LocalServerSettings.h"
 
 #include <benchmark/benchmark.h>
 
@@ -34,7 +34,7 @@ struct Workspace {
     Workspace() {
         fs::remove_all(dir);
         fs::create_directories(dir);
-        std::ofstream(config) << peer::localServerSettings(peer::freePort(), peer::freePort());
+        std::ofstream(config) << peer::localServerSettings();
     }
     ~Workspace() { fs::remove_all(dir); }
     fs::path script(const std::string& name, const std::string& steps) const {

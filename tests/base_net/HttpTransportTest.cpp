@@ -190,6 +190,46 @@ TEST_F(HttpTransportTest, CancelEndsWithCancelledFailureOnce) {
     EXPECT_FALSE(HttpTransport::shared().isRunning(id));
 }
 
+// The loop's reset drops the posted ends and the time-out timers of the requests still open: they
+// end with it, their handlers never run, and the transport serves the next request as before.
+TEST_F(HttpTransportTest, ALoopResetEndsTheRequestsItLeavesOpen) {
+    peer::HttpReply held = peer::HttpReply::text("late");
+    held.hold = true;
+    peer.on("GET", "/held", held);
+    peer.on("GET", "/after", peer::HttpReply::text("after"));
+    const struct {
+        const char* name;
+        bool offline;  // its failure is posted at once
+        bool cancel;   // cancelled: its failure is posted
+    } cases[] = {{"waiting for its reply", false, false}, {"cancelled", false, true}, {"offline", true, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        peer.clearRequests();
+        fd::Reachability::setNetworkStatus(c.offline ? fd::NetworkStatus::NotReachable
+                                                     : fd::NetworkStatus::ReachableViaWiFi);
+        int handled = 0;
+        HttpTransport::Handlers handlers;
+        handlers.completion = [&](const URLResponse&, const std::string&) { ++handled; };
+        handlers.failure = [&](const HttpError&) { ++handled; };
+        const auto id = HttpTransport::shared().start(URLRequest(url("/held")), handlers);
+        if (!c.offline) ASSERT_TRUE(peer.waitForRequests(1));
+        if (c.cancel) HttpTransport::shared().cancel(id);
+        EXPECT_EQ(HttpTransport::shared().runningCount(), 1u);
+
+        fd::RunLoop::main().resetForTesting();
+        EXPECT_EQ(HttpTransport::shared().runningCount(), 0u);
+        EXPECT_FALSE(HttpTransport::shared().isRunning(id));
+        fd::Reachability::setNetworkStatus(fd::NetworkStatus::ReachableViaWiFi);
+        peer.releaseHeld();
+        Outcome after;
+        HttpTransport::shared().start(URLRequest(url("/after")), record(after));
+        ASSERT_TRUE(runUntil([&] { return after.done(); }));
+        EXPECT_EQ(after.body, "after");
+        runUntil([] { return false; }, 0.1);
+        EXPECT_EQ(handled, 0);
+    }
+}
+
 TEST_F(HttpTransportTest, UploadProgressReachesTheMainLoop) {
     peer.on("POST", "/up", peer::HttpReply::text("ok"));
     URLRequest request(url("/up"));

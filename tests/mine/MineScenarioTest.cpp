@@ -1,7 +1,7 @@
 #include "apps/tessel/LocalPeers.h"
 #include "apps/tessel/Runner.h"
 
-#include "peers/http/FreePort.h"
+#include "peers/http/LocalServerSettings.h"
 #include "peers/http/HttpExchange.h"
 #include "storage/sqlite/SqliteDatabase.h"
 #include "storage/sqlite/SqliteResultSet.h"
@@ -70,7 +70,7 @@ TEST(MineScenario, TheMineTabFromLoginToLogout) {
     const fs::path dir = folder.path();
     fs::create_directories(dir / "home");
     const fs::path config = dir / "tessel.json";
-    std::ofstream(config) << peer::localServerSettings(peer::freePort(), peer::freePort());
+    std::ofstream(config) << peer::localServerSettings();
     // The camera's picture for the editor's photo.
     fs::copy_file(fs::path(source) / "resources/images/companyOptionP2@2x.png", dir / "office.png");
     const fs::path before = fs::current_path();

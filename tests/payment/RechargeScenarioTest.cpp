@@ -3,7 +3,7 @@
 
 #include "payment/net/PayQvCentre.h"
 #include "peers/http/AccountService.h"
-#include "peers/http/FreePort.h"
+#include "peers/http/LocalServerSettings.h"
 #include "peers/http/PayCentreService.h"
 
 #include "tests/support/TestFolder.h"
@@ -14,7 +14,6 @@
 
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -22,11 +21,6 @@
 namespace fs = std::filesystem;
 
 namespace {
-
-std::string rechargeScenarioText(const fs::path& file) {
-    std::ifstream in(file);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
 
 std::string rechargeScenarioForm(const peer::PayCentreService::Record& record, const std::string& key) {
     for (auto& [k, v] : record.form)
@@ -53,15 +47,10 @@ TEST(RechargeScenario, TwoRechargesFromTheFundsPage) {
     const TestFolder folder("tessel-recharge-" + std::to_string(::getpid()));
     const fs::path dir = folder.path();
     fs::create_directories(dir / "home");
-    const int httpPort = peer::freePort();
-    std::ofstream(dir / "tessel.json") << peer::localServerSettings(httpPort, peer::freePort());
-    // The scenario names the default local address of the pay centre's pages.
-    std::string script = rechargeScenarioText(fs::path(source) / "tests/payment/recharge.scenario");
-    ASSERT_FALSE(script.empty());
-    const std::string fallback = "http://127.0.0.1:18081", local = "http://127.0.0.1:" + std::to_string(httpPort);
-    for (size_t at = script.find(fallback); at != std::string::npos; at = script.find(fallback, at + local.size()))
-        script.replace(at, fallback.size(), local);
-    std::ofstream(dir / "recharge.scenario") << script;
+    std::ofstream(dir / "tessel.json") << peer::localServerSettings();
+    // The scenario's links name the pay centre's pages at their default address: the app takes a
+    // recharge link by its mark, from the pay centre's page, whatever host it names.
+    const std::string script = (fs::path(source) / "tests/payment/recharge.scenario").string();
 
     // What the pay centre saw, taken as the local peers stop.
     std::vector<peer::PayCentreService::Record> seen;
@@ -76,10 +65,9 @@ TEST(RechargeScenario, TwoRechargesFromTheFundsPage) {
     const fs::path before = fs::current_path();
     fs::current_path(dir);
     std::ostringstream out, err;
-    const std::string home = (dir / "home").string(), config = (dir / "tessel.json").string(),
-                      steps = (dir / "recharge.scenario").string();
+    const std::string home = (dir / "home").string(), config = (dir / "tessel.json").string();
     const char* argv[] = {"tessel", "--headless", "--home", home.c_str(), "--config", config.c_str(),
-                          "--script", steps.c_str()};
+                          "--script", script.c_str()};
     const int code = tessel::Runner::run(8, argv, out, err);
     tessel::LocalPeers::setStopObserver(nullptr);
     fs::current_path(before);

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "peers/http/FreePort.h"
+#include "peers/http/LocalServerSettings.h"
 #include "tests/support/TesselProgram.h"
 #include "tests/support/TestFolder.h"
 
@@ -36,7 +36,7 @@ inline std::filesystem::path scenarioFolder(const std::string& name) {
     namespace fs = std::filesystem;
     const fs::path dir = TestFolder::untilExit("tessel-" + name + "-" + std::to_string(::getpid()));
     fs::create_directories(dir / "home");
-    std::ofstream(dir / "tessel.json") << peer::localServerSettings(peer::freePort(), peer::freePort());
+    std::ofstream(dir / "tessel.json") << peer::localServerSettings();
     return dir;
 }
 

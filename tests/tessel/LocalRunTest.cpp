@@ -19,7 +19,7 @@
 #include "payment/net/PayQvCentre.h"
 #include "payment/net/PayQvHttpUtil.h"
 #include "promotion/records/PromotionReply.h"
-#include "peers/http/FreePort.h"
+#include "peers/http/LocalServerSettings.h"
 #include "peers/http/PayCentreService.h"
 #include "storage/memory/IMMemMgr.h"
 
@@ -44,13 +44,13 @@ protected:
         fd::AppFolders::shared().setHome(home_);
         fd::UserDefaults::standard().reload();
         IMMemMgr::sharedInstance().resetForTesting();
-        securePort_ = peer::freePort();
         std::string error;
-        auto settings =
-            tessel::Settings::fromJson(peer::localServerSettings(peer::freePort(), peer::freePort(), securePort_), error);
+        auto settings = tessel::Settings::fromJson(peer::localServerSettings(), error);
         ASSERT_TRUE(settings) << error;
-        settings_ = *settings;
-        ASSERT_TRUE(peers_.start(settings_, error)) << error;
+        ASSERT_TRUE(peers_.start(*settings, error)) << error;
+        settings_ = peers_.settings();
+        securePort_ = tessel::LocalPeers::localSecurePort(settings_.address("pay_centre"));
+        ASSERT_NE(securePort_, 0);
         tessel::Runner::applySettings(settings_);
     }
 

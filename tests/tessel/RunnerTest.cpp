@@ -8,6 +8,7 @@
 
 #include "base/net/HttpTransport.h"
 #include "base/net/ServiceHosts.h"
+#include "connection/server/IMConnectProxy.h"
 #include "publishing/templates/JobPublishTemplateVersion.h"
 #include "recruiting/net/JobRequestKey.h"
 #include "account/AccountSettings.h"
@@ -18,6 +19,7 @@
 #include "foundation/AppFolders.h"
 #include "foundation/Log.h"
 #include "foundation/Value.h"
+#include "peers/http/LocalServerSettings.h"
 #include "services/AlipayKit.h"
 #include "services/LocationServiceSimulator.h"
 #include "services/ShareKit.h"
@@ -28,8 +30,6 @@
 #include "widgets/share/IMShareKitView.h"
 
 #include <httplib.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -38,6 +38,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <optional>
 #include <sstream>
 #include <vector>
@@ -59,6 +60,27 @@ struct TempDir {
         fs::remove_all(path, ec);
     }
 };
+
+// Settings whose servers are local: the product host on `product`, the web API, passport and map
+// on `api` (as localhost), the pay centre and the secure passport on `secure`, the pay centre's
+// pages under the web API's port, the messaging fallback on `messaging`; the upload host is remote.
+std::string localPeerSettings(int product, int api, int secure, int messaging)
+{
+    const auto at = [](const char* base, int port) { return std::string(base) + std::to_string(port); };
+    return "{\"product_host\": \"" + at("http://127.0.0.1:", product) + "\", \"web_api\": \"" +
+           at("http://localhost:", api) + "\", \"passport\": \"" + at("http://localhost:", api) +
+           "\", \"picture_upload\": \"https://upload.example.test\", \"map\": \"" + at("http://127.0.0.1:", api) +
+           "\", \"pay_centre\": \"" + at("https://127.0.0.1:", secure) + "\", \"pay_centre_http\": \"" +
+           at("http://127.0.0.1:", api) + "/pay\", \"passport_secure\": \"" + at("https://127.0.0.1:", secure) +
+           "\", \"messaging_fallback\": \"" + at("127.0.0.1:", messaging) + "\"}";
+}
+
+// The server list a local HTTP peer serves on the port, or "" when it does not answer.
+std::string serverListAt(int port)
+{
+    auto reply = httplib::Client("127.0.0.1", port).Get("/server/server_new.xml");
+    return reply && reply->status == 200 ? reply->body : std::string();
+}
 
 TEST(RunnerSettingsTest, DefaultsPointAtLocalPeers)
 {
@@ -326,6 +348,38 @@ TEST_F(RunnerTest, MakesTheHomeWritesDefaultSettingsAndStopsOnSigterm)
     EXPECT_NE(err.str().find("stopped"), std::string::npos);
 }
 
+// Servers on port 0: the local peers take free ports, which the app uses and the runner prints;
+// the settings file keeps its 0.
+TEST_F(RunnerTest, FreePortsReachTheAppAndAreToldButNotWritten)
+{
+    TempDir dir;
+    const std::string config = (dir.path / "tessel.json").string();
+    const std::string text = peer::localServerSettings();
+    std::ofstream(config) << text;
+    const std::string home = (dir.path / "home").string();
+    std::vector<const char*> args = {"tessel", "--home", home.c_str(), "--config", config.c_str()};
+    std::string webApi, serverList;
+    fd::RunLoop::main().post([] { raise(SIGTERM); });
+    const int code = tessel::Runner::run(int(args.size()), args.data(), out, err, [&](const tessel::LocalPeers& peers) {
+        webApi = ServiceHosts::shared().webApiHost();
+        serverList = serverListAt(tessel::LocalPeers::localPort(peers.settings().address("product_host")));
+    });
+    ASSERT_EQ(code, 0) << err.str();
+
+    const int port = tessel::LocalPeers::localPort(webApi);
+    ASSERT_GT(port, 0) << webApi;
+    EXPECT_EQ(IMConnectProxy::serverListHost(), webApi);
+    const std::string said = err.str();
+    const auto told = said.find("tessel: local peers on http://127.0.0.1:" + std::to_string(port) + ", https://127.0.0.1:");
+    EXPECT_NE(told, std::string::npos) << said;
+    const auto messaging = said.find(", messaging 127.0.0.1:", told);
+    ASSERT_NE(messaging, std::string::npos) << said;
+    const std::string messagingPort = said.substr(messaging + 22, said.find('\n', messaging) - messaging - 22);
+    EXPECT_NE(serverList.find("<port>" + messagingPort + "</port>"), std::string::npos) << serverList;
+    std::ifstream in(config);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()), text);
+}
+
 // The key holders take the password, and the HTTP transport its reply limit, from the settings file.
 TEST_F(RunnerTest, KeyPasswordAndReplyLimitComeFromTheSettings)
 {
@@ -579,71 +633,129 @@ TEST_F(RunnerTest, OneWeChatAppIdServesBothKitsAndTheReturns)
     AccountSettings::shared().resetForTesting();
 }
 
-int freePort()
+// Port 0 asks for free ports: one HTTP peer for the local http addresses on port 0, one HTTPS
+// peer, the messaging peer. The settings the peers serve name the ports they got, wherever a key
+// named port 0; those started with are left alone; two sets run side by side.
+TEST(LocalPeersTest, PortZeroTakesFreePortsThatTheSettingsName)
 {
-    int fd = socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
-    socklen_t length = sizeof address;
-    getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length);
-    close(fd);
-    return ntohs(address.sin_port);
+    std::string error;
+    auto configured = tessel::Settings::fromJson(localPeerSettings(0, 0, 0, 0), error);
+    ASSERT_TRUE(configured) << error;
+    tessel::LocalPeers peers, beside;
+    ASSERT_TRUE(peers.start(*configured, error)) << error;
+    ASSERT_TRUE(beside.start(*configured, error)) << error;
+    EXPECT_EQ(peers.httpPeerCount(), 2);
+
+    const tessel::Settings& bound = peers.settings();
+    const int http = tessel::LocalPeers::localPort(bound.address("product_host"));
+    const int secure = tessel::LocalPeers::localSecurePort(bound.address("pay_centre"));
+    const int messaging = peers.messagingPort();
+    ASSERT_GT(http, 0);
+    ASSERT_GT(secure, 0);
+    ASSERT_GT(messaging, 0);
+    EXPECT_NE(tessel::LocalPeers::localPort(beside.settings().address("product_host")), http);
+    EXPECT_NE(beside.messagingPort(), messaging);
+    const std::string h = std::to_string(http), s = std::to_string(secure);
+    const std::pair<const char*, std::string> named[] = {
+        {"product_host", "http://127.0.0.1:" + h},        {"web_api", "http://localhost:" + h},
+        {"map", "http://127.0.0.1:" + h},                 {"pay_centre_http", "http://127.0.0.1:" + h + "/pay"},
+        {"phone_check_api", "http://localhost:" + h},     {"pay_centre", "https://127.0.0.1:" + s},
+        {"passport_secure", "https://127.0.0.1:" + s},    {"picture_upload", "https://upload.example.test"}};
+    for (const auto& [key, address] : named)
+        EXPECT_EQ(bound.address(key), address) << key;
+    EXPECT_EQ(bound.messagingFallback(), std::make_pair(std::string("127.0.0.1"), messaging));
+    EXPECT_EQ(configured->address("web_api"), "http://localhost:0");
+    EXPECT_EQ(configured->messagingFallback().second, 0);
+    EXPECT_EQ(peers.listening(), (std::vector<std::string>{"http://127.0.0.1:" + h, "https://127.0.0.1:" + s,
+                                                           "messaging 127.0.0.1:" + std::to_string(messaging)}));
+    EXPECT_NE(serverListAt(http).find(std::to_string(messaging)), std::string::npos);
+    // The HTTPS peer's authority is trusted for the address bound.
+    EXPECT_EQ(HttpTransport::shared().authorityFor(bound.address("pay_centre") + "/x"), peers.authorityFile());
+
+    const struct {
+        const char* address;
+        int http, secure, messaging;
+        const char* bound;
+    } cases[] = {{"http://127.0.0.1:0/a?b", 7, 8, 9, "http://127.0.0.1:7/a?b"},
+                 {"https://localhost:00#x", 7, 8, 9, "https://localhost:8#x"},
+                 {"http://127.0.0.1:0", 0, 8, 9, "http://127.0.0.1:0"},
+                 {"http://127.0.0.1:10", 7, 8, 9, "http://127.0.0.1:10"},
+                 {"http://10.0.0.1:0", 7, 8, 9, "http://10.0.0.1:0"}};
+    for (const auto& c : cases) {
+        tessel::Settings one;
+        ASSERT_TRUE(one.setAddress("web_api", c.address, error)) << error;
+        ASSERT_TRUE(one.setMessagingFallback("localhost:0"));
+        const auto result = tessel::LocalPeers::withBoundPorts(one, c.http, c.secure, c.messaging);
+        EXPECT_EQ(result.address("web_api"), c.bound) << c.address;
+        EXPECT_EQ(result.address("passport"), one.address("passport")) << c.address;
+        EXPECT_EQ(result.messagingFallback(), std::make_pair(std::string("localhost"), c.messaging)) << c.address;
+    }
 }
 
-TEST(LocalPeersTest, ServeTheConfiguredAddressesAndTheServerList)
+// Fixed ports are taken as configured, one HTTP peer per distinct port; a port already taken is
+// a clear failure that leaves nothing started.
+TEST(LocalPeersTest, FixedPortsAreTakenAsConfigured)
 {
-    const int product = freePort(), api = freePort(), messaging = freePort(), secure = freePort();
-    const std::string json = "{\"product_host\": \"http://127.0.0.1:" + std::to_string(product) +
-                             "\", \"web_api\": \"http://localhost:" + std::to_string(api) +
-                             "\", \"passport\": \"http://localhost:" + std::to_string(api) +
-                             "\", \"picture_upload\": \"https://upload.example.test\", \"map\": \"http://127.0.0.1:" +
-                             std::to_string(api) + "\", \"pay_centre\": \"https://127.0.0.1:" + std::to_string(secure) +
-                             "\", \"pay_centre_http\": \"http://127.0.0.1:" + std::to_string(api) +
-                             "/pay\", \"passport_secure\": \"https://127.0.0.1:" + std::to_string(secure) +
-                             "\", \"messaging_fallback\": \"127.0.0.1:" + std::to_string(messaging) + "\"}";
     std::string error;
-    auto settings = tessel::Settings::fromJson(json, error);
-    ASSERT_TRUE(settings) << error;
-
-    tessel::LocalPeers peers;
-    ASSERT_TRUE(peers.start(*settings, error)) << error;
-    // One per distinct local port, and the HTTPS peer; the remote upload host is left alone.
-    EXPECT_EQ(peers.httpPeerCount(), 3);
-    EXPECT_EQ(peers.messagingPort(), messaging);
-
-    httplib::Client client("127.0.0.1", product);
-    auto reply = client.Get("/server/server_new.xml");
-    ASSERT_TRUE(reply);
-    EXPECT_EQ(reply->status, 200);
-    EXPECT_NE(reply->body.find(std::to_string(messaging)), std::string::npos) << reply->body;
-
-    tessel::LocalPeers second;  // the ports are taken now
-    EXPECT_FALSE(second.start(*settings, error));
+    auto free = tessel::Settings::fromJson(localPeerSettings(0, 0, 0, 0), error);
+    ASSERT_TRUE(free) << error;
+    tessel::LocalPeers holder;  // its ports are taken
+    ASSERT_TRUE(holder.start(*free, error)) << error;
+    const int held = tessel::LocalPeers::localPort(holder.settings().address("web_api"));
+    auto taken = tessel::Settings::fromJson(
+        localPeerSettings(held, held, tessel::LocalPeers::localSecurePort(holder.settings().address("pay_centre")),
+                          holder.messagingPort()),
+        error);
+    ASSERT_TRUE(taken) << error;
+    tessel::LocalPeers second;
+    EXPECT_FALSE(second.start(*taken, error));
     EXPECT_NE(error.find("cannot listen on port"), std::string::npos) << error;
     EXPECT_EQ(second.httpPeerCount(), 0);
     EXPECT_EQ(second.messagingPort(), 0);
 
     // Without a local messaging peer the HTTP peers alone must refuse a taken port.
-    const int alone = freePort();
     std::string httpOnly = "{\"messaging_fallback\": \"10.0.0.1:5\", \"passport_secure\": \"https://10.0.0.1\", "
                            "\"pay_centre\": \"https://10.0.0.1\"";
     for (const auto& key : tessel::Settings::serverKeys())
-        if (key != "pay_centre") httpOnly += ", \"" + key + "\": \"http://127.0.0.1:" + std::to_string(alone) + "\"";
+        if (key != "pay_centre") httpOnly += ", \"" + key + "\": \"http://127.0.0.1:" + std::to_string(held) + "\"";
     httpOnly += "}";
     auto httpSettings = tessel::Settings::fromJson(httpOnly, error);
     ASSERT_TRUE(httpSettings) << error;
-    tessel::LocalPeers firstHttp, secondHttp;
-    ASSERT_TRUE(firstHttp.start(*httpSettings, error)) << error;
-    EXPECT_FALSE(secondHttp.start(*httpSettings, error));
-    EXPECT_NE(error.find("cannot listen on port " + std::to_string(alone)), std::string::npos) << error;
+    tessel::LocalPeers httpAlone;
+    EXPECT_FALSE(httpAlone.start(*httpSettings, error));
+    EXPECT_NE(error.find("cannot listen on port " + std::to_string(held)), std::string::npos) << error;
+
+    // Ports just given back by peers on free ports, taken as configured: the product host and the
+    // web API on two of them. Another process may take one in between, so a few tries.
+    tessel::LocalPeers fixed;
+    std::optional<tessel::Settings> configured;
+    int product = 0, messaging = 0;
+    for (int attempt = 0; attempt < 5 && fixed.httpPeerCount() == 0; ++attempt) {
+        tessel::LocalPeers first, other;
+        ASSERT_TRUE(first.start(*free, error)) << error;
+        ASSERT_TRUE(other.start(*free, error)) << error;
+        product = tessel::LocalPeers::localPort(first.settings().address("product_host"));
+        messaging = first.messagingPort();
+        configured = tessel::Settings::fromJson(
+            localPeerSettings(product, tessel::LocalPeers::localPort(other.settings().address("web_api")),
+                              tessel::LocalPeers::localSecurePort(first.settings().address("pay_centre")), messaging),
+            error);
+        ASSERT_TRUE(configured) << error;
+        first.stop();
+        other.stop();
+        fixed.start(*configured, error);
+    }
+    ASSERT_EQ(fixed.httpPeerCount(), 3) << error;  // two HTTP, one HTTPS; the remote upload host left alone
+    EXPECT_EQ(fixed.messagingPort(), messaging);
+    EXPECT_EQ(fixed.settings().toValue(), configured->toValue());
+    EXPECT_NE(serverListAt(product).find(std::to_string(messaging)), std::string::npos);
 
     const struct {
         const char* address;
         int port;
     } cases[] = {{"http://127.0.0.1:18081", 18081}, {"http://localhost:9/x", 9}, {"https://127.0.0.1:18081", 0},
-                 {"http://10.0.0.1:80", 0},         {"http://127.0.0.1", 0},     {"http://127.0.0.1:99999", 0}};
+                 {"http://10.0.0.1:80", 0},         {"http://127.0.0.1", 0},     {"http://127.0.0.1:99999", 0},
+                 {"http://127.0.0.1:0", 0}};
     for (const auto& c : cases)
         EXPECT_EQ(tessel::LocalPeers::localPort(c.address), c.port) << c.address;
     EXPECT_EQ(tessel::LocalPeers::localSecurePort("https://127.0.0.1:18443"), 18443);
@@ -655,19 +767,19 @@ TEST(LocalPeersTest, ServeTheConfiguredAddressesAndTheServerList)
 // The local passport expects the check-code suffix the app is set to use.
 TEST(LocalPeersTest, ShareTheConfiguredRequestProofWords)
 {
-    const int port = freePort();
-    const std::string address = "http://127.0.0.1:" + std::to_string(port);
     std::string error;
-    // Every server on the one free port, so no default port is taken from a test running beside.
+    // Every server on one free port, so no default port is taken from a test running beside.
     std::string json = "{";
     for (const auto& key : tessel::Settings::serverKeys())
-        if (key != "pay_centre") json += "\"" + key + "\": \"" + address + "\", ";
+        if (key != "pay_centre") json += "\"" + key + "\": \"http://127.0.0.1:0\", ";
     json += "\"vcode_suffix\": \"Zq81\", \"passport_secure\": \"https://10.0.0.1\", \"pay_centre\": \"https://10.0.0.1\", "
             "\"messaging_fallback\": \"10.0.0.1:1\"}";
     auto settings = tessel::Settings::fromJson(json, error);
     ASSERT_TRUE(settings) << error;
     tessel::LocalPeers peers;
     ASSERT_TRUE(peers.start(*settings, error)) << error;
+    const int port = tessel::LocalPeers::localPort(peers.settings().address("passport"));
+    ASSERT_GT(port, 0);
 
     auto login = [&](const std::string& suffix) {
         AccountSettings::shared().setVcodeSuffix(suffix);

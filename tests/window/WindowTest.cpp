@@ -2,7 +2,7 @@
 #include "XwdImage.h"
 
 #include "foundation/TimeoutFactor.h"
-#include "peers/http/FreePort.h"
+#include "peers/http/LocalServerSettings.h"
 
 #include "ui/Image.h"
 
@@ -198,9 +198,9 @@ TEST_F(WindowTest, ClicksAndTypesInTheRealWindowWhosePixelsAreTheRenderersPictur
                              "wait-for text \"Zoe\" timeout 20\n"
                              "tap text \"OK\"\n"
                              "stop\n";
-    // The servers' addresses are a port nobody listens on, so the app's requests fail at once.
+    // The servers' addresses are on port 0, where nothing listens, so the app's requests fail at once.
     std::string config = (dir / "tessel.json").string();
-    std::ofstream(config) << peer::localServerSettings(peer::freePort(), peer::freePort());
+    std::ofstream(config) << peer::localServerSettings();
     ASSERT_FALSE(tesselProgram().empty()) << "TESSEL_PROGRAM is not set";
     // A position, so that no alert about switched-off location services covers the guest desk.
     ASSERT_TRUE(app.start({tesselProgram(), "--home", (dir / "home").string(), "--no-local-peers", "--config", config,

@@ -14,6 +14,7 @@
 #include <mutex>
 #include <thread>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -82,14 +83,37 @@ struct HttpTransport::Impl final : HttpEngineListener {
 
     // Runs on the main loop: ends a task once, whichever of reply, time-out and cancel comes first.
     std::shared_ptr<MainTask> take(TaskId id) {
-        std::lock_guard lock(mutex);
-        auto it = running.find(id);
-        if (it == running.end()) return nullptr;
-        auto task = it->second;
-        running.erase(it);
+        std::shared_ptr<MainTask> task;
+        {
+            std::lock_guard lock(mutex);
+            auto it = running.find(id);
+            if (it == running.end()) return nullptr;
+            task = it->second;
+            running.erase(it);
+        }
+        // Outside the lock: the timer releases its callback, whose Unended comes back to drop().
         if (task->timer) task->timer->invalidate();
         return task;
     }
+
+    // Ends a task without its handlers and takes it from the engine.
+    void drop(TaskId id) {
+        if (auto task = take(id)) removeOnWorker(id);
+    }
+
+    // Held by whatever is left to end a task on the main loop: its time-out timer, or the failure
+    // posted when there is none. The loop's reset (tests) drops posted work and timers unrun;
+    // the task then ends here, or it would stay running for good.
+    struct Unended {
+        Unended(std::weak_ptr<Impl> impl, TaskId id) : impl(std::move(impl)), id(id) {}
+        Unended(const Unended&) = delete;
+        Unended& operator=(const Unended&) = delete;
+        ~Unended() {
+            if (auto owner = impl.lock()) owner->drop(id);
+        }
+        const std::weak_ptr<Impl> impl;
+        const TaskId id;
+    };
 
     void fail(TaskId id, const HttpError& error) {
         if (auto task = take(id)) {
@@ -194,7 +218,7 @@ HttpTransport& HttpTransport::shared() {
     return transport;
 }
 
-HttpTransport::HttpTransport() : impl_(std::make_unique<Impl>()) {
+HttpTransport::HttpTransport() : impl_(std::make_shared<Impl>()) {
     // The main loop is made first, so it outlives the engine that posts to it.
     fd::RunLoop::main();
     if (const char* ca = std::getenv("TESSEL_CA_FILE")) impl_->caFile = ca;
@@ -211,14 +235,15 @@ HttpTransport::TaskId HttpTransport::start(const URLRequest& request, Handlers h
         impl_->running[id] = main;
     }
     Impl* impl = impl_.get();
+    auto unended = std::make_shared<Impl::Unended>(impl_, id);
     if (fd::Reachability::networkStatus() == fd::NetworkStatus::NotReachable) {
         HttpError error = HttpError::transport(kHttpErrorNotConnectedToInternet, HttpFailureCause::Network,
                                                "the network is not reachable");
-        fd::dispatchMain([impl, id, error] { impl->fail(id, error); });
+        fd::dispatchMain([impl, id, error, unended] { impl->fail(id, error); });
         return id;
     }
     double timeout = request.timeoutInterval > 0 ? request.timeoutInterval : 60;
-    main->timer = fd::Timer::scheduled(timeout, false, [impl, id](fd::Timer&) {
+    main->timer = fd::Timer::scheduled(timeout, false, [impl, id, unended](fd::Timer&) {
         impl->fail(id, HttpError::transport(kHttpErrorTimedOut, HttpFailureCause::Timeout, "the request timed out"));
         impl->removeOnWorker(id);
     }, fd::TimerMode::Common);

@@ -32,7 +32,8 @@ public:
     static HttpTransport& shared();
 
     // Starts a request (from any thread); returns its id. Exactly one of completion and
-    // failure runs later on the main run loop, unless the process ends first.
+    // failure runs later on the main run loop, unless the process ends first or the loop is
+    // reset (RunLoop::resetForTesting), which ends the request without either.
     TaskId start(const URLRequest& request, Handlers handlers);
     // Ends a running request with a Cancelled failure; nothing when it has already ended.
     void cancel(TaskId id);
@@ -63,5 +64,5 @@ public:
 private:
     HttpTransport();
     struct Impl;
-    std::unique_ptr<Impl> impl_;
+    std::shared_ptr<Impl> impl_;
 };
