@@ -333,6 +333,65 @@ TEST_F(LoginScreenTest, TokenAppReloginRefusedForItsTicketLeavesTheDesk) {
     }
 }
 
+// A social login's ticket refused as invalid or for its session is refused again on every retry:
+// on the desk the refusal leaves the desk with its text; any other refusal keeps the retry.
+struct SocialRefusal {
+    uint32_t code;
+    bool permanent;
+    const char* key;
+};
+
+class SocialReloginTest : public LoginScreenTest, public ::testing::WithParamInterface<SocialRefusal> {};
+
+TEST_P(SocialReloginTest, RefusedTicketLeavesTheDeskOrRetries) {
+    const SocialRefusal c = GetParam();
+    auto& kit = fd::ShareLoginKit::shared();
+    kit.setClientInstalled(IM3rdLoginProxy::kKitQQ, true);
+    kit.setAuthorization(IM3rdLoginProxy::kKitQQ, fd::ShareLoginUser{"qq-open-1", "小张", "qq-token"});
+    service_.bindPlatformAccount(1, "qq-open-1", kUid);
+    show();
+    ASSERT_TRUE(waitFor([&] { return !panel().login3rdPanel->isHidden(); }));
+    ui::drive::tap(*panel().qqLoginBtn);
+    ASSERT_TRUE(waitFor([&] { return screen_->authSucceedView != nullptr; }));
+    ui::drive::advance(0.5);
+    ui::drive::tap(*screen_->authSucceedView->finishBtn);
+    ASSERT_TRUE(waitForStatus(IMLoginProxy::kStatusLoggedIn));
+    ASSERT_TRUE(waitFor([&] { return screen_->bEnteredDesktop; }));
+    ASSERT_EQ(proxy().curLoginType(), IMLoginProxy::kLogin3rd);
+    ui::drive::advance(1);
+    messaging_.setLoginCode(c.code);
+    screen_->pauseApplication();
+    ui::drive::advance(1);
+    const size_t before = loginPackets().size();
+    screen_->resumeApplication();
+    ASSERT_TRUE(waitFor([&] { return loginPackets().size() == before + 1; }));
+    ASSERT_TRUE(waitFor([&] { return proxy().currentStatus == IMLoginProxy::kStatusOffline; }));
+    auto retryArmed = [&] { return fd::pendingPerformRequests(screen_.get()) > 0; };
+    if (c.permanent) {
+        ASSERT_TRUE(waitFor([&] { return !screen_->bEnteredDesktop; }));
+        ui::drive::advance(3.0);
+        EXPECT_FALSE(retryArmed());
+        EXPECT_EQ(loginPackets().size(), before + 1);
+        EXPECT_EQ(proxy().currentStatus, IMLoginProxy::kStatusOffline);
+        EXPECT_EQ(screen_->presentedViewController(), nullptr);
+        EXPECT_TRUE(alertShows(localized(c.key)));
+    } else {
+        ASSERT_TRUE(waitFor(retryArmed));
+        ui::drive::advance(1.0);
+        ASSERT_TRUE(waitFor([&] { return loginPackets().size() >= before + 2; }));
+        EXPECT_TRUE(screen_->bEnteredDesktop);
+        screen_->bEnteredDesktop = false;
+    }
+    kit.cancelAuthorize(IM3rdLoginProxy::kKitQQ);
+    proxy().userLogout();
+}
+
+INSTANTIATE_TEST_SUITE_P(Codes, SocialReloginTest,
+                         ::testing::Values(SocialRefusal{401013, true, "invalid_cookie"},
+                                           SocialRefusal{401018, true, "session_error"},
+                                           SocialRefusal{500123, false, ""}),
+                         [](const auto& info) { return std::to_string(info.param.code); });
+
 TEST_F(LoginScreenTest, RecoveryAndRegistrationLinksRecordTheirEvents) {
     show();
     ui::drive::tap(*panel().forgetPwdBtn);
