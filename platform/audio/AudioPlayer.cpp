@@ -15,7 +15,11 @@ std::atomic<int> started{0};
 }  // namespace
 
 std::shared_ptr<AudioPlayer> AudioPlayer::create(const std::string& data, std::string* error) {
-    auto samples = SoundSamples::readData(data);
+    return create(data, 0, error);
+}
+
+std::shared_ptr<AudioPlayer> AudioPlayer::create(const std::string& data, double maxSeconds, std::string* error) {
+    auto samples = SoundSamples::readData(data, maxSeconds);
     if (!samples) {
         if (error) {
             const std::string missing = SoundSamples::unavailableReason();

@@ -24,6 +24,8 @@ class AudioPlayer : public std::enable_shared_from_this<AudioPlayer> {
 public:
     // nullptr (*error set) when the bytes cannot be decoded.
     static std::shared_ptr<AudioPlayer> create(const std::string& data, std::string* error = nullptr);
+    // The same, refusing a sound longer than maxSeconds (decoding stops there).
+    static std::shared_ptr<AudioPlayer> create(const std::string& data, double maxSeconds, std::string* error = nullptr);
     ~AudioPlayer();
 
     std::weak_ptr<AudioPlayerDelegate> delegate;

@@ -18,10 +18,12 @@ struct DecodedSound {
 class SoundModule {
 public:
     static constexpr const char* kName = "sound";
-    static constexpr int kAbi = 1;
+    static constexpr int kAbi = 2;
     // False when the file or bytes hold no sound libsndfile can decode.
     virtual bool readFile(const std::string& path, DecodedSound& out) = 0;
-    virtual bool readData(const std::string& bytes, DecodedSound& out) = 0;
+    // With maxSeconds above 0, also false for a sound lasting longer, or whose rate and channels
+    // would take more than that many seconds of 48 kHz stereo: what is kept stays within it.
+    virtual bool readData(const std::string& bytes, DecodedSound& out, double maxSeconds) = 0;
     // A 16-bit PCM WAV file of `frames` interleaved frames.
     virtual bool writeWav(const std::string& path, const short* samples, size_t frames, int channels,
                           int sampleRate) = 0;

@@ -31,8 +31,8 @@ std::optional<SoundSamples> SoundSamples::readFile(const std::string& path) {
     return decoded([&](SoundModule& codec, DecodedSound& out) { return codec.readFile(path, out); });
 }
 
-std::optional<SoundSamples> SoundSamples::readData(const std::string& bytes) {
-    return decoded([&](SoundModule& codec, DecodedSound& out) { return codec.readData(bytes, out); });
+std::optional<SoundSamples> SoundSamples::readData(const std::string& bytes, double maxSeconds) {
+    return decoded([&](SoundModule& codec, DecodedSound& out) { return codec.readData(bytes, out, maxSeconds); });
 }
 
 bool SoundSamples::writeWav(const std::string& path, const std::vector<short>& samples, int channels, int sampleRate) {

@@ -15,8 +15,9 @@ public:
         : samples_(std::move(samples)), channels_(channels), sampleRate_(sampleRate) {}
 
     static std::optional<SoundSamples> readFile(const std::string& path);
-    // nullopt when the bytes are no sound libsndfile can decode (or the sound module is missing).
-    static std::optional<SoundSamples> readData(const std::string& bytes);
+    // nullopt when the bytes are no sound libsndfile can decode (or the sound module is missing),
+    // and, with maxSeconds above 0, when it lasts longer (see SoundModule::readData).
+    static std::optional<SoundSamples> readData(const std::string& bytes, double maxSeconds = 0);
     // Writes interleaved samples as a 16-bit PCM WAV file; false when it cannot.
     static bool writeWav(const std::string& path, const std::vector<short>& samples, int channels, int sampleRate);
     // Empty when the sound module loads; otherwise why not.

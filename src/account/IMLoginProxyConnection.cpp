@@ -142,7 +142,9 @@ void IMLoginProxy::autoReconnect() {
 bool IMLoginProxy::isPermanentRefusal(int64_t refusalCode, int64_t loginType) {
     switch (refusalCode) {
     case 401011: case 401012: case 401015: case 401016: return true;
-    case 401013: case 401017: case 401018: return loginType == kLoginVRN;
+    // A ticket refused as invalid or for its session is refused again when sent again.
+    case 401013: case 401018: return loginType == kLoginVRN || loginType == kLogin3rd;
+    case 401017: return loginType == kLoginVRN;
     default: return false;
     }
 }

@@ -65,6 +65,46 @@ protected:
         return v && ui::drive::tap(*v);
     }
     bool alertShows(const std::string& text) { return ui::drive::findByText(*window_, text) != nullptr; }
+    // A second on the desk, then the app leaves and comes back while the connection refuses logins
+    // with `code`; waits for the relogin this sends and its refusal, and gives the count of login
+    // packets before it.
+    size_t returnWhileRefusedWith(uint32_t code) {
+        ui::drive::advance(1);
+        messaging_.setLoginCode(code);
+        screen_->pauseApplication();
+        ui::drive::advance(1);
+        const size_t before = loginPackets().size();
+        screen_->resumeApplication();
+        EXPECT_TRUE(waitFor([&] { return loginPackets().size() == before + 1; }));
+        EXPECT_TRUE(waitFor([&] { return proxy().currentStatus == IMLoginProxy::kStatusOffline; }));
+        return before;
+    }
+    bool retryArmed() { return fd::pendingPerformRequests(screen_.get()) > 0; }
+    // The relogin sent after `before` packets was refused for good: the desk is left with the
+    // code's text and nothing is tried again.
+    void expectDeskLeftWith(size_t before, const char* key) {
+        ASSERT_TRUE(waitFor([&] { return !screen_->bEnteredDesktop; }));
+        ui::drive::advance(3.0);  // three retries' time, and the desk's dismissal
+        EXPECT_EQ(fd::pendingPerformRequests(screen_.get()), 0u);
+        EXPECT_EQ(proxy().currentStatus, IMLoginProxy::kStatusOffline);  // no login started again
+        EXPECT_EQ(loginPackets().size(), before + 1);
+        EXPECT_EQ(screen_->presentedViewController(), nullptr);
+        EXPECT_TRUE(alertShows(localized(key)));
+    }
+    // QQ holds an authorisation of an account bound to kUid; the login screen logs in with it.
+    void logInWithQQ() {
+        auto& kit = fd::ShareLoginKit::shared();
+        kit.setClientInstalled(IM3rdLoginProxy::kKitQQ, true);
+        kit.setAuthorization(IM3rdLoginProxy::kKitQQ, fd::ShareLoginUser{"qq-open-1", "小张", "qq-token"});
+        service_.bindPlatformAccount(1, "qq-open-1", kUid);
+        show();
+        ASSERT_TRUE(waitFor([&] { return !panel().login3rdPanel->isHidden(); }));
+        ui::drive::tap(*panel().qqLoginBtn);
+        ASSERT_TRUE(waitFor([&] { return screen_->authSucceedView != nullptr; }));
+        ui::drive::advance(0.5);
+        ui::drive::tap(*screen_->authSucceedView->finishBtn);
+        ASSERT_TRUE(waitForStatus(IMLoginProxy::kStatusLoggedIn));
+    }
 
     std::shared_ptr<IMLoginViewController> screen_;
     std::shared_ptr<ui::TabBarController> desk_;
@@ -248,26 +288,13 @@ TEST_F(LoginScreenTest, ReloginRetriesEverySecondButStopsOnAPermanentRefusal) {
         IMUIUtility::closeAllPopAlert();
         show();
         ASSERT_TRUE(loginByTaps(kAccount, kPassword));
-        ui::drive::advance(1);
-        messaging_.setLoginCode(c.code);
-        screen_->pauseApplication();
-        ui::drive::advance(1);
-        const size_t before = loginPackets().size();
-        screen_->resumeApplication();
-        ASSERT_TRUE(waitFor([&] { return loginPackets().size() == before + 1; }));
-        ASSERT_TRUE(waitFor([&] { return proxy().currentStatus == IMLoginProxy::kStatusOffline; }));
+        const size_t before = returnWhileRefusedWith(c.code);
         // The refusal's own outcome is waited on, never wall-clock time: the screen leaves the
         // desk at once on a permanent refusal, or arms its one-second retry on the others.
-        auto retryArmed = [&] { return fd::pendingPerformRequests(screen_.get()) > 0; };
+        auto retryArmed = [&] { return this->retryArmed(); };
         if (c.permanent) {
-            ASSERT_TRUE(waitFor([&] { return !screen_->bEnteredDesktop; }));
-            ui::drive::advance(3.0);  // three retries' time, and the desk's dismissal
-            EXPECT_FALSE(retryArmed());
-            EXPECT_EQ(proxy().currentStatus, IMLoginProxy::kStatusOffline);  // no login started again
-            EXPECT_EQ(loginPackets().size(), before + 1);
+            ASSERT_NO_FATAL_FAILURE(expectDeskLeftWith(before, c.key));
             EXPECT_FALSE(screen_->bEnteredDesktop);
-            EXPECT_EQ(screen_->presentedViewController(), nullptr);
-            EXPECT_TRUE(alertShows(localized(c.key)));
             EXPECT_TRUE(alertShows(localized("Tip")));
         } else {
             for (int i = 0; i < 3; ++i) {
@@ -312,26 +339,50 @@ TEST_F(LoginScreenTest, TokenAppReloginRefusedForItsTicketLeavesTheDesk) {
         proxy().userVRNLoginUidUserName(ticket, "10086001", kAccount);
         ASSERT_TRUE(waitForStatus(IMLoginProxy::kStatusLoggedIn));
         ASSERT_TRUE(waitFor([&] { return screen_->bEnteredDesktop; }));
-        ui::drive::advance(1);
-        messaging_.setLoginCode(c.code);
-        screen_->pauseApplication();
-        ui::drive::advance(1);
-        const size_t before = loginPackets().size();
-        screen_->resumeApplication();
-        ASSERT_TRUE(waitFor([&] { return loginPackets().size() == before + 1; }));
-        ASSERT_TRUE(waitFor([&] { return !screen_->bEnteredDesktop; }));
-        ui::drive::advance(3.0);
-        EXPECT_EQ(fd::pendingPerformRequests(screen_.get()), 0u);
-        EXPECT_EQ(loginPackets().size(), before + 1);
-        EXPECT_EQ(proxy().currentStatus, IMLoginProxy::kStatusOffline);
-        EXPECT_EQ(screen_->presentedViewController(), nullptr);
-        EXPECT_TRUE(alertShows(localized(c.key)));
+        const size_t before = returnWhileRefusedWith(c.code);
+        ASSERT_NO_FATAL_FAILURE(expectDeskLeftWith(before, c.key));
         EXPECT_TRUE(alertShows(localized("Tip")));
         screen_.reset();
         desk_.reset();
         ui::drive::advance(2);
     }
 }
+
+// A social login's ticket refused as invalid or for its session is refused again on every retry:
+// on the desk the refusal leaves the desk with its text; any other refusal keeps the retry.
+struct SocialRefusal {
+    uint32_t code;
+    bool permanent;
+    const char* key;
+};
+
+class SocialReloginTest : public LoginScreenTest, public ::testing::WithParamInterface<SocialRefusal> {};
+
+TEST_P(SocialReloginTest, RefusedTicketLeavesTheDeskOrRetries) {
+    const SocialRefusal c = GetParam();
+    auto& kit = fd::ShareLoginKit::shared();
+    ASSERT_NO_FATAL_FAILURE(logInWithQQ());
+    ASSERT_TRUE(waitFor([&] { return screen_->bEnteredDesktop; }));
+    ASSERT_EQ(proxy().curLoginType(), IMLoginProxy::kLogin3rd);
+    const size_t before = returnWhileRefusedWith(c.code);
+    if (c.permanent) {
+        ASSERT_NO_FATAL_FAILURE(expectDeskLeftWith(before, c.key));
+    } else {
+        ASSERT_TRUE(waitFor([&] { return retryArmed(); }));
+        ui::drive::advance(1.0);
+        ASSERT_TRUE(waitFor([&] { return loginPackets().size() >= before + 2; }));
+        EXPECT_TRUE(screen_->bEnteredDesktop);
+        screen_->bEnteredDesktop = false;
+    }
+    kit.cancelAuthorize(IM3rdLoginProxy::kKitQQ);
+    proxy().userLogout();
+}
+
+INSTANTIATE_TEST_SUITE_P(Codes, SocialReloginTest,
+                         ::testing::Values(SocialRefusal{401013, true, "invalid_cookie"},
+                                           SocialRefusal{401018, true, "session_error"},
+                                           SocialRefusal{500123, false, ""}),
+                         [](const auto& info) { return std::to_string(info.param.code); });
 
 TEST_F(LoginScreenTest, RecoveryAndRegistrationLinksRecordTheirEvents) {
     show();
@@ -375,16 +426,7 @@ TEST_F(LoginScreenTest, FirstPositionIsStoredAndAnnounced) {
 
 TEST_F(LoginScreenTest, SocialAccountLogsInByItselfOnlyWhileTheKitHoldsItsAuthorisation) {
     auto& kit = fd::ShareLoginKit::shared();
-    kit.setClientInstalled(IM3rdLoginProxy::kKitQQ, true);
-    kit.setAuthorization(IM3rdLoginProxy::kKitQQ, fd::ShareLoginUser{"qq-open-1", "小张", "qq-token"});
-    service_.bindPlatformAccount(1, "qq-open-1", kUid);
-    show();
-    ASSERT_TRUE(waitFor([&] { return !panel().login3rdPanel->isHidden(); }));
-    ui::drive::tap(*panel().qqLoginBtn);
-    ASSERT_TRUE(waitFor([&] { return screen_->authSucceedView != nullptr; }));
-    ui::drive::advance(0.5);
-    ui::drive::tap(*screen_->authSucceedView->finishBtn);
-    ASSERT_TRUE(waitForStatus(IMLoginProxy::kStatusLoggedIn));
+    ASSERT_NO_FATAL_FAILURE(logInWithQQ());
     ASSERT_TRUE(kit.hasAuthorized(IM3rdLoginProxy::kKitQQ));
 
     // The process starts again: the social account logs in by itself.

@@ -1,8 +1,11 @@
+#include "audio/AudioPlayer.h"
 #include "audio/SoundSamples.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
+#include <optional>
 #include <string>
 
 namespace {
@@ -30,7 +33,68 @@ std::string flacHeader(uint64_t frames) {
     return out + std::string(16, '\0');  // the MD5 of the samples
 }
 
+// Silence at 8 kHz mono, `seconds` long, as FLAC frames of one constant each: a few bytes a
+// second of sound.
+std::string flacSilence(uint64_t seconds) {
+    auto crc8 = [](const std::string& b) {
+        unsigned c = 0;
+        for (unsigned char x : b) {
+            c ^= x;
+            for (int i = 0; i < 8; ++i) c = (c & 0x80 ? (c << 1) ^ 0x07 : c << 1) & 0xff;
+        }
+        return char(c);
+    };
+    auto crc16 = [](const std::string& b) {
+        unsigned c = 0;
+        for (unsigned char x : b) {
+            c ^= unsigned(x) << 8;
+            for (int i = 0; i < 8; ++i) c = (c & 0x8000 ? (c << 1) ^ 0x8005 : c << 1) & 0xffff;
+        }
+        return std::string{char(c >> 8), char(c)};
+    };
+    constexpr uint32_t kBlock = 16384;
+    std::string out = flacHeader(seconds * 8000);
+    out.replace(8, 4, std::string{char(kBlock >> 8), char(kBlock & 0xff), char(kBlock >> 8), char(kBlock & 0xff)});
+    uint64_t left = seconds * 8000;
+    for (uint32_t n = 0; left > 0; ++n) {
+        const uint32_t block = uint32_t(std::min<uint64_t>(kBlock, left));
+        std::string frame = "\xff\xf8\x70\x08";
+        if (n < 0x80) frame += char(n);
+        else if (n < 0x800) frame += std::string{char(0xc0 | (n >> 6)), char(0x80 | (n & 0x3f))};
+        else frame += std::string{char(0xe0 | (n >> 12)), char(0x80 | ((n >> 6) & 0x3f)), char(0x80 | (n & 0x3f))};
+        frame += std::string{char((block - 1) >> 8), char((block - 1) & 0xff)};
+        frame += crc8(frame);
+        frame += std::string(3, '\0');  // a constant subframe of 0
+        out += frame + crc16(frame);
+        left -= block;
+    }
+    return out;
+}
+
 }  // namespace
+
+// A voice is decoded up to its bound and no further: a longer one is refused whatever its
+// header claims, and what is kept stays within the bound.
+TEST(SoundFileTest, AVoiceLongerThanTheBoundIsRefused) {
+    constexpr double kBound = 180;
+    const struct {
+        const char* name;
+        std::string bytes;
+        std::optional<double> seconds;  // none: refused
+    } cases[] = {
+        {"flac of an hour", flacSilence(3600), std::nullopt},
+        {"flac of 3 min 1 s", flacSilence(181), std::nullopt},
+        {"flac of 2 min", flacSilence(120), 120},
+        {"wav holding 3 min 1 s, claiming an hour", wav(3600 * 16000, 181 * 16000), std::nullopt},
+        {"wav holding 30 s, claiming an hour", wav(3600 * 16000, 30 * 16000), 30},
+    };
+    for (const auto& c : cases) {
+        auto sound = fd::SoundSamples::readData(c.bytes, kBound);
+        ASSERT_EQ(sound.has_value(), c.seconds.has_value()) << c.name;
+        if (sound) EXPECT_DOUBLE_EQ(sound->duration(), *c.seconds) << c.name;
+        EXPECT_EQ(fd::AudioPlayer::create(c.bytes, kBound) != nullptr, c.seconds.has_value()) << c.name;
+    }
+}
 
 // The frame count a header claims is never what gets allocated: what decodes is kept, and a file
 // that claims sound it does not hold is refused.

@@ -373,7 +373,7 @@ TEST_F(DetailTest, PraisersMapReportAndCall) {
     ASSERT_TRUE(ui::drive::tap(*detail->interactView->phoneBtn()));
     ASSERT_TRUE(ui::drive::tapAlertButton("拨打"));
     ASSERT_TRUE(until([&] { return !notices.empty(); }));
-    EXPECT_EQ(fd::UrlOpener::shared().opened(), std::vector<std::string>{"tel:010 6123-4567"});  // digits, blanks and dashes
+    EXPECT_EQ(fd::UrlOpener::shared().opened(), std::vector<std::string>{"tel:0106123-4567"});  // digits and dashes, no blank
     EXPECT_EQ(detail->model->callnum, 1);
     EXPECT_EQ(detail->interactView->phoneBtn()->title(ui::StateNormal), "1");
     auto call = peer.requestsTo("/morvel/dynamic/phonehis").back();

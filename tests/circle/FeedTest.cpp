@@ -373,14 +373,14 @@ TEST_F(FeedTest, CallAsksFirstAndDialsOnlyTheNumbersDiallingCharacters) {
     EXPECT_TRUE(fd::UrlOpener::shared().opened().empty());
     EXPECT_TRUE(peer.requestsTo("/morvel/dynamic/phonehis").empty());
 
-    // "拨打": the digits, blanks and dashes go to the dialler and the call is counted on the post.
+    // "拨打": the digits and dashes (no blank) go to the dialler and the call is counted on the post.
     feed->handleCellActionWithTypeDictWihModelWithCell(JobCircleListCell::kCall, std::nullopt, post, nullptr);
     ASSERT_TRUE(ui::drive::tapAlertButton("拨打"));
     ASSERT_TRUE(runUntil([&] {
         clock->advance(0.1);
         return post->callnum.value_or(0) == 1;
     }));
-    EXPECT_EQ(fd::UrlOpener::shared().opened(), std::vector<std::string>{"tel:010 6123-4567"});
+    EXPECT_EQ(fd::UrlOpener::shared().opened(), std::vector<std::string>{"tel:0106123-4567"});
     auto call = peer.requestsTo("/morvel/dynamic/phonehis").back();
     EXPECT_EQ(queryValue(call, "bossuid"), "9001");
     EXPECT_EQ(queryValue(call, "stateid"), *post->stateid);

@@ -17,6 +17,7 @@
 #include "ui/Screen.h"
 #include "widgets/neighbours/IMReCharge.h"
 #include "widgets/placeholder/JobNoDataView.h"
+#include "tests/support/RechargeRecord.h"
 
 namespace {
 struct PositionListOptimizeRecorder : JobOptimizeDelegate {
@@ -32,7 +33,7 @@ protected:
     void SetUp() override {
         PositionsTest::SetUp();
         fd::UrlOpener::shared().clear();
-        IMReCharge::orders().clear();
+        recharge_record::orders().clear();
     }
     void TearDown() override {
         list.reset();
@@ -406,11 +407,11 @@ TEST_F(PositionListTest, RechargeOverTheHost) {
     openList();
     list->PayQvRecharge();
     settle();
-    ASSERT_EQ(IMReCharge::orders().size(), 1u);
-    EXPECT_EQ(IMReCharge::orders()[0].productName, "Tessel充值");
-    EXPECT_EQ(IMReCharge::orders()[0].rechargeType, 12);
-    EXPECT_EQ(IMReCharge::orders()[0].desc, "立即刷新充值");
-    EXPECT_TRUE(IMReCharge::orders()[0].edit);
+    ASSERT_EQ(recharge_record::orders().size(), 1u);
+    EXPECT_EQ(recharge_record::orders()[0].productName, "Tessel充值");
+    EXPECT_EQ(recharge_record::orders()[0].rechargeType, 12);
+    EXPECT_EQ(recharge_record::orders()[0].desc, "立即刷新充值");
+    EXPECT_TRUE(recharge_record::orders()[0].edit);
 }
 
 // Failures: a failed list ends the indicators with the message; failed filter choices and

@@ -12,6 +12,7 @@
 #include "widgets/ImageDownloader.h"
 #include "widgets/neighbours/IMReCharge.h"
 #include "widgets/share/IMShareKitView.h"
+#include "tests/support/RechargeRecord.h"
 
 #include <nlohmann/json.hpp>
 
@@ -37,7 +38,7 @@ class MyPostsTest : public PostingTest {
 protected:
     void SetUp() override {
         PostingTest::SetUp();
-        IMReCharge::orders().clear();
+        recharge_record::orders().clear();
         fd::UrlOpener::shared().clear();
         IMShareKitView::resetForTesting();
         ImageDownloader::shared().clearCache();
@@ -107,10 +108,10 @@ TEST_F(MyPostsTest, RefreshGoesThroughItsCheck) {
     ASSERT_TRUE(runUntil([&] { return ui::drive::findByText(window(), "余额不足，请充值") != nullptr; }));
     ASSERT_TRUE(ui::drive::tapAlertButton("去充值"));
     ui::drive::advance(0.5);
-    ASSERT_EQ(IMReCharge::orders().size(), 1u);
-    EXPECT_EQ(IMReCharge::orders()[0].productName, "Tessel充值");
-    EXPECT_EQ(IMReCharge::orders()[0].rechargeType, 12);
-    EXPECT_EQ(IMReCharge::orders()[0].desc, "立即刷新充值");
+    ASSERT_EQ(recharge_record::orders().size(), 1u);
+    EXPECT_EQ(recharge_record::orders()[0].productName, "Tessel充值");
+    EXPECT_EQ(recharge_record::orders()[0].rechargeType, 12);
+    EXPECT_EQ(recharge_record::orders()[0].desc, "立即刷新充值");
     EXPECT_EQ(peer.requestsTo("/comm/transimit/postrefresh").size(), 1u);
 
     // The recharge screen stand-in is closed by the person.

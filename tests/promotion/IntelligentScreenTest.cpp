@@ -13,6 +13,7 @@
 #include "ui/Switch.h"
 #include "widgets/IMAlertView.h"
 #include "widgets/neighbours/IMReCharge.h"
+#include "tests/support/RechargeRecord.h"
 
 #include <nlohmann/json.hpp>
 
@@ -27,7 +28,7 @@ class IntelligentScreenTest : public IntelligentTest {
 protected:
     void SetUp() override {
         IntelligentTest::SetUp();
-        IMReCharge::orders().clear();
+        recharge_record::orders().clear();
     }
 
     // The screen pushed and its entry loaded.
@@ -214,8 +215,8 @@ TEST_F(IntelligentScreenTest, ALiveCampaignShowsItsSwitchAndTheTopUpWhileTheBala
             shoot("promotion_intelligent_nobalance");
             ASSERT_TRUE(ui::drive::tap(*strip.intelligentRechargeLabel));
             ui::drive::advance(0.5);
-            ASSERT_EQ(IMReCharge::orders().size(), 1u);
-            const auto& order = IMReCharge::orders()[0];
+            ASSERT_EQ(recharge_record::orders().size(), 1u);
+            const auto& order = recharge_record::orders()[0];
             EXPECT_EQ(order.productName, "智能充值");
             EXPECT_EQ(order.desc, "智能充值");
             EXPECT_EQ(order.rechargeType, 12);

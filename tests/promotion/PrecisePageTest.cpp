@@ -8,6 +8,7 @@
 #include "ui/Driver.h"
 #include "widgets/neighbours/IMReCharge.h"
 #include "widgets/web/IMWebView.h"
+#include "tests/support/RechargeRecord.h"
 
 // What the page told its opener.
 struct PreciseOpener : JobAccurateDelegate {
@@ -22,13 +23,13 @@ protected:
     void SetUp() override {
         PromotionTest::SetUp();
         payqv::PayQv::payQvDefaultService().reset();
-        IMReCharge::orders().clear();
+        recharge_record::orders().clear();
         IMMemMgr::sharedInstance().bCloseQvPay = false;
         local = http.baseUrl();
     }
     void TearDown() override {
         payqv::PayQv::payQvDefaultService().reset();
-        IMReCharge::orders().clear();
+        recharge_record::orders().clear();
         PromotionTest::TearDown();
     }
 
@@ -170,7 +171,7 @@ TEST_F(PrecisePageTest, CommandsFromElsewhereDoNothing) {
         }
         const int frame = c.frame ? web.addFrame(c.infoUrl + "/frame") : 0;
         EXPECT_FALSE(web.followLink("Qvtessel:buy?money=12.5;t=1", ui::WebNavigationType::LinkClicked, frame));
-        EXPECT_EQ(IMReCharge::orders().size(), c.runs ? 1u : 0u);
+        EXPECT_EQ(recharge_record::orders().size(), c.runs ? 1u : 0u);
         settle();
         if (page->imReCharge()) {
             page->imReCharge()->closeRechargeScreen(std::nullopt);
@@ -181,7 +182,7 @@ TEST_F(PrecisePageTest, CommandsFromElsewhereDoNothing) {
         EXPECT_EQ(web.currentURL(), c.document.empty() ? c.infoUrl : c.document);
         settle();
         EXPECT_EQ(onTop(page), !c.runs);
-        IMReCharge::orders().clear();
+        recharge_record::orders().clear();
     }
 }
 
@@ -202,12 +203,12 @@ TEST_F(PrecisePageTest, BuyLinksRechargeAndAPaidOneReloads) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.link);
-        IMReCharge::orders().clear();
+        recharge_record::orders().clear();
         auto page = open(local + "/precise/123");
         page->webView()->finishLoad();
         EXPECT_FALSE(page->webView()->followLink(c.link));
-        ASSERT_EQ(IMReCharge::orders().size(), 1u);
-        const auto& order = IMReCharge::orders()[0];
+        ASSERT_EQ(recharge_record::orders().size(), 1u);
+        const auto& order = recharge_record::orders()[0];
         EXPECT_EQ(order.productName, "Qv推广余额充值");
         EXPECT_EQ(order.desc, "Qv推广余额充值");
         EXPECT_EQ(order.rechargeType, 12);

@@ -21,6 +21,7 @@
 #include "ui/Label.h"
 #include "ui/Screen.h"
 #include "widgets/neighbours/IMReCharge.h"
+#include "tests/support/RechargeRecord.h"
 
 namespace {
 
@@ -84,7 +85,7 @@ protected:
     void SetUp() override {
         TopPlacementTest::SetUp();
         payqv::PayQv::payQvDefaultService().reset();
-        IMReCharge::orders().clear();
+        recharge_record::orders().clear();
         IMMemMgr::sharedInstance().bCloseQvPay = false;
     }
     void TearDown() override {

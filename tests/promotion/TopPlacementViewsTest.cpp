@@ -15,6 +15,7 @@
 #include "ui/Screen.h"
 #include "widgets/neighbours/IMReCharge.h"
 #include "widgets/sheet/IMActionSheet.h"
+#include "tests/support/RechargeRecord.h"
 
 namespace {
 
@@ -44,7 +45,7 @@ protected:
     void SetUp() override {
         TopPlacementTest::SetUp();
         payqv::PayQv::payQvDefaultService().reset();
-        IMReCharge::orders().clear();
+        recharge_record::orders().clear();
         IMMemMgr::sharedInstance().bCloseQvPay = false;
         IMMemMgr::sharedInstance().bOpenWechat = true;
         // The user's coupons the views hand back (the peer checks them).
@@ -101,8 +102,8 @@ TEST_F(TopPlacementViewsTest, APlanIsQuotedAtOnceAndAShortfallIsRechargedBeforeT
     EXPECT_EQ(view->couponSelectView->selectCouponDesc, "已选2张优惠券，抵扣10.00元");
     view->submitClickHander();
     settle();
-    ASSERT_EQ(IMReCharge::orders().size(), 1u);
-    const auto& order = IMReCharge::orders()[0];
+    ASSERT_EQ(recharge_record::orders().size(), 1u);
+    const auto& order = recharge_record::orders()[0];
     EXPECT_EQ(order.productName, "计划置顶充值");
     EXPECT_EQ(order.desc, "计划置顶充值");
     EXPECT_EQ(order.rechargeType, 12);
@@ -197,10 +198,10 @@ TEST_F(TopPlacementViewsTest, TheSecondOfThreeOffersIsChosenAndItsPriceDecidesTh
     balances->setBalance(kDemoUid, 5);
     view->submitClickHander();
     settle();
-    ASSERT_EQ(IMReCharge::orders().size(), 1u);
-    EXPECT_EQ(IMReCharge::orders()[0].productName, "立即置顶充值");
-    EXPECT_EQ(IMReCharge::orders()[0].rechargeType, 12);
-    EXPECT_FLOAT_EQ(IMReCharge::orders()[0].money, 4.9f);
+    ASSERT_EQ(recharge_record::orders().size(), 1u);
+    EXPECT_EQ(recharge_record::orders()[0].productName, "立即置顶充值");
+    EXPECT_EQ(recharge_record::orders()[0].rechargeType, 12);
+    EXPECT_FLOAT_EQ(recharge_record::orders()[0].money, 4.9f);
     EXPECT_EQ(commits(), 0u);
     // A failed recharge leaves the view as it was.
     view->imReCharge->closeRechargeScreen(false);
@@ -269,8 +270,8 @@ TEST_F(TopPlacementViewsTest, ABalanceGivenAsTextIsReckonedLikeANumber) {
     http.enqueue("GET", IMStickyPostProxy::kBalancePath, peer::HttpReply::json(R"({"respCode":0,"respData":"20.005"})"));
     view->submitClickHander();
     settle();
-    ASSERT_EQ(IMReCharge::orders().size(), 1u);
-    EXPECT_FLOAT_EQ(IMReCharge::orders()[0].money, 4.99f);  // 2500 - 2001
+    ASSERT_EQ(recharge_record::orders().size(), 1u);
+    EXPECT_FLOAT_EQ(recharge_record::orders()[0].money, 4.99f);  // 2500 - 2001
 }
 
 // The pickers' bounds follow the present and the chosen start; a start chosen after an end

@@ -3,6 +3,7 @@
 #include "base/net/ServiceHosts.h"
 #include "foundation/Bundle.h"
 #include "foundation/NotificationCenter.h"
+#include "foundation/UrlOpener.h"
 #include "foundation/Value.h"
 #include "messages/seams/MessageSeams.h"
 #include "messages/support/MarkDic.h"
@@ -429,6 +430,35 @@ TEST_F(AssistantTest, TheTeamPageTakesInAppLinksOnlyFromTrustedPages) {
     web.url = "https://news.example.test/more.html";
     web.sourceOrigin = "http://news.example.test";
     EXPECT_TRUE(page->shouldStartNavigation(*page->webView, web));
+
+    // Whatever page asks: only web pages load, and a call goes out only as its dialling
+    // characters, after the user agrees.
+    struct Link {
+        const char* url;
+        bool loads;
+        const char* dialled;  // the call offered; empty: none
+    } links[] = {
+        {"HTTP://elsewhere.example.test/a.html", true, ""},
+        {"javascript:alert(document.cookie)", false, ""},
+        {"JavaScript:void(0)", false, ""},
+        {"file:///etc/passwd", false, ""},
+        {"data:text/html,<b>x</b>", false, ""},
+        {"tel:*21*09001234567#", false, "telprompt:2109001234567"},  // no "*" or "#": no service code
+        {"TEL:%2A21%2A0900%20123#", false, "telprompt:210900123"},
+        {"tel:call-me", false, ""},
+    };
+    for (const auto& l : links) {
+        fd::UrlOpener::shared().clear();
+        ui::WebNavigation n;
+        n.url = l.url;
+        n.type = ui::WebNavigationType::LinkClicked;
+        n.sourceOrigin = "http://elsewhere.example.test";
+        EXPECT_EQ(page->shouldStartNavigation(*page->webView, n), l.loads) << l.url;
+        std::vector<std::string> dialled;
+        if (*l.dialled) dialled.push_back(l.dialled);
+        EXPECT_EQ(fd::UrlOpener::shared().opened(), dialled) << l.url;
+    }
+    fd::UrlOpener::shared().clear();
 
     // Addresses that are not web pages never load; a known in-app route jumps at once.
     for (const char* url : {"javascript:alert(1)", "file:///etc/passwd", "tjob:unknown", ""}) {

@@ -10,6 +10,7 @@
 #include "widgets/neighbours/IMPayModel.h"
 #include "widgets/neighbours/IMReCharge.h"
 #include "widgets/web/IMWebView.h"
+#include "tests/support/RechargeRecord.h"
 
 #include <algorithm>
 #include <arpa/inet.h>
@@ -52,7 +53,7 @@ protected:
         packages = std::make_unique<peer::ResumePackageService>(site);
         packages->install(http);
         ui::URLCache::shared().clear();
-        IMReCharge::payments().clear();
+        recharge_record::payments().clear();
     }
 
     std::shared_ptr<JobBuyWebViewController> open(const std::string& address,
@@ -174,8 +175,8 @@ TEST_F(PurchasePageTest, TheSitesLinksPayCompleteAndClose) {
     ui::Renderer::saveScreenshotIfRequested(*window, "resume-purchase-page");
     EXPECT_EQ(events("tjob_gmjltc_goumjltcy_show").size(), 1u);
     EXPECT_FALSE(page->webView->followLink(links[0]));
-    ASSERT_EQ(IMReCharge::payments().size(), 1u);
-    const auto& payment = IMReCharge::payments()[0];
+    ASSERT_EQ(recharge_record::payments().size(), 1u);
+    const auto& payment = recharge_record::payments()[0];
     EXPECT_EQ(payment.productName, "简历套餐10份");
     EXPECT_EQ(payment.desc, "10份简历下载数");
     EXPECT_EQ(payment.backUrl, site + "/tessel/resumepackage/notify?orderid=800001");  // "=" kept
@@ -288,7 +289,7 @@ TEST_F(PurchasePageTest, CommandsOfOtherDocumentsAreRefused) {
     EXPECT_FALSE(page->webView->followLink(site + "/tessel/Qvtessel:buy{;}productname=x;orderid=1"));
     settle();
     EXPECT_TRUE(onScreen(page));
-    EXPECT_TRUE(IMReCharge::payments().empty());
+    EXPECT_TRUE(recharge_record::payments().empty());
 }
 
 TEST_F(PurchasePageTest, ALoadOrPaymentFailureClosesThePage) {

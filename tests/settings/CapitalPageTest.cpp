@@ -7,6 +7,7 @@
 #include "widgets/web/IMWebView.h"
 
 #include "tests/settings/SettingsFixture.h"
+#include "tests/support/RechargeRecord.h"
 
 // The funds page over a base screen; the pay centre's pages on a local address.
 class CapitalPageTest : public SettingsTest {
@@ -15,14 +16,14 @@ protected:
         SettingsTest::SetUp();
         previousHttp = ServiceHosts::shared().payCentreHttpHost();
         ServiceHosts::shared().setPayCentreHttpHost(kPages);
-        IMReCharge::orders().clear();
+        recharge_record::orders().clear();
         nav = std::make_shared<ui::NavigationController>(std::make_shared<IMBaseViewController>());
         window->setRootViewController(nav);
         ui::drive::advance(0.5);
     }
     void TearDown() override {
         ServiceHosts::shared().setPayCentreHttpHost(previousHttp);
-        IMReCharge::orders().clear();
+        recharge_record::orders().clear();
         nav.reset();
         SettingsTest::TearDown();
     }
@@ -91,18 +92,18 @@ TEST_F(CapitalPageTest, RechargeLinksByTransType) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.url);
-        IMReCharge::orders().clear();
+        recharge_record::orders().clear();
         EXPECT_EQ(page->capitalWebView->followLink(c.url), c.loads);
         if (c.type) {
-            ASSERT_EQ(IMReCharge::orders().size(), 1u);
-            EXPECT_EQ(IMReCharge::orders()[0].rechargeType, *c.type);
-            EXPECT_EQ(IMReCharge::orders()[0].productName, "Tessel充值");
-            EXPECT_EQ(IMReCharge::orders()[0].desc, "我的资金Tessel充值");
+            ASSERT_EQ(recharge_record::orders().size(), 1u);
+            EXPECT_EQ(recharge_record::orders()[0].rechargeType, *c.type);
+            EXPECT_EQ(recharge_record::orders()[0].productName, "Tessel充值");
+            EXPECT_EQ(recharge_record::orders()[0].desc, "我的资金Tessel充值");
             ASSERT_TRUE(page->imReCharge);
             page->imReCharge->closeRechargeScreen(std::nullopt);
             ui::drive::advance(0.5);
         } else {
-            EXPECT_TRUE(IMReCharge::orders().empty());
+            EXPECT_TRUE(recharge_record::orders().empty());
         }
         if (c.loads) {
             page->capitalWebView->goBack();
@@ -121,7 +122,7 @@ TEST_F(CapitalPageTest, ForeignDocumentsAndFramesLoadTheirLinks) {
     // A page of another site in the main frame neither.
     EXPECT_TRUE(web.followLink("http://other.example/page"));
     EXPECT_TRUE(web.followLink(link));
-    EXPECT_TRUE(IMReCharge::orders().empty());
+    EXPECT_TRUE(recharge_record::orders().empty());
 }
 
 TEST_F(CapitalPageTest, APaidRechargeReloadsAndAFailedOneChangesNothing) {

@@ -17,6 +17,7 @@
 #include "pictures/IMPhotoAlbumBrowserViewCell.h"
 #include "widgets/web/IMWebView2.h"
 #include "widgets/web/WebAlbumPicker.h"
+#include "tests/support/RechargeRecord.h"
 
 #include <algorithm>
 #include <fstream>
@@ -75,7 +76,7 @@ protected:
         IMWebView2::setAllowedOrigins(std::nullopt);
         IMShareKitView::resetForTesting();
         fd::ShareKit::shared().reset();
-        IMReCharge::orders().clear();
+        recharge_record::orders().clear();
         web = IMWebView2::initWithViewController(screen);
         web->setFrame(screen->view()->bounds());
         web->imDelegate = host;
@@ -207,7 +208,7 @@ TEST_F(BridgeTest, CommandsFromForeignDocumentsAreIgnored) {
     EXPECT_EQ(handled, 0);
     EXPECT_EQ(host->closes, 0);
     EXPECT_EQ(nav->viewControllers().size(), 2u);
-    EXPECT_TRUE(IMReCharge::orders().empty());
+    EXPECT_TRUE(recharge_record::orders().empty());
     EXPECT_EQ(IMShareKitView::shareView()->superview(), nullptr);
     EXPECT_EQ(web->actionSheet(), nullptr);
     EXPECT_TRUE(web->frameScripts().empty());
@@ -300,10 +301,10 @@ TEST_F(BridgeTest, PayReadsItsArgumentsLeniently) {
         {{1, 1, 20, "m", "extra"}, 11, 20, false, std::nullopt},
     };
     for (auto& c : cases) {
-        IMReCharge::orders().clear();
+        recharge_record::orders().clear();
         send({{"cmd", "tq_pay"}, {"args", c.args}, {"sessionId", "p"}});
-        ASSERT_EQ(IMReCharge::orders().size(), 1u) << c.args.dump();
-        auto& order = IMReCharge::orders()[0];
+        ASSERT_EQ(recharge_record::orders().size(), 1u) << c.args.dump();
+        auto& order = recharge_record::orders()[0];
         EXPECT_EQ(order.productName, "Tessel充值");
         EXPECT_EQ(order.desc, "Tessel网页调用充值");
         EXPECT_EQ(order.rechargeType, c.type) << c.args.dump();
@@ -314,14 +315,14 @@ TEST_F(BridgeTest, PayReadsItsArgumentsLeniently) {
         web->imReCharge->closeRechargeScreen(true);
         ui::drive::advance(0.5);
     }
-    IMReCharge::orders().clear();
+    recharge_record::orders().clear();
     send({{"cmd", "tq_pay"}, {"args", {1, 0}}});
-    EXPECT_TRUE(IMReCharge::orders().empty());
+    EXPECT_TRUE(recharge_record::orders().empty());
     EXPECT_TRUE(web->frameScripts().empty());
     // In-app payment switched off: only the alert.
     IMMemMgr::sharedInstance().bCloseQvPay = true;
     send({{"cmd", "tq_pay"}, {"args", {1, 0, 30}}});
-    EXPECT_TRUE(IMReCharge::orders().empty());
+    EXPECT_TRUE(recharge_record::orders().empty());
     EXPECT_TRUE(ui::drive::findByText(*window, IMReCharge::kPaymentClosedText));
     EXPECT_EQ(screen->presentedViewController(), nullptr);
 }

@@ -15,6 +15,7 @@
 #include "widgets/neighbours/IMPayModel.h"
 #include "widgets/neighbours/IMReCharge.h"
 #include "widgets/share/IMShareKitKeys.h"
+#include "tests/support/RechargeRecord.h"
 
 namespace {
 
@@ -33,8 +34,8 @@ protected:
         PeerWidgetTest::SetUp();
         payqv::PayQv::payQvDefaultService().reset();
         fd::WeChatKit::shared().reset();
-        IMReCharge::orders().clear();
-        IMReCharge::payments().clear();
+        recharge_record::orders().clear();
+        recharge_record::payments().clear();
         auto& user = IMMemMgr::sharedInstance();
         user.uid.set(10000001);
         user.userPPU = "PPU=\"UID=10000001&TK=t7\"; ";
@@ -78,7 +79,7 @@ TEST_F(ReChargeTest, RechargesBecomeModuleOrders)
     recharge->imTesselReChargeWithTypeWithDescWithMoney("Tessel充值", 12, "d6", 0);
     recharge->imTesselReChargeWithMoneyWithMeridWithDesc("Tessel充值", 7.5f, "", "d7");
     recharge->imTesselReChargeWithTypeWithDescWithMoneyWithEditWithMerid("Tessel充值", 12, "d8", -1, true, std::nullopt);
-    ASSERT_EQ(IMReCharge::orders().size(), 8u);
+    ASSERT_EQ(recharge_record::orders().size(), 8u);
 
     const struct {
         int type;
@@ -94,7 +95,7 @@ TEST_F(ReChargeTest, RechargesBecomeModuleOrders)
                     {12, "7.5", false, ""},
                     {12, std::nullopt, true, std::nullopt}};
     for (size_t i = 0; i < std::size(expected); ++i) {
-        const auto& order = IMReCharge::orders()[i].order;
+        const auto& order = recharge_record::orders()[i].order;
         ASSERT_TRUE(order);
         EXPECT_EQ(order->rechargeType, expected[i].type) << i;
         EXPECT_EQ(order->orderMoney, expected[i].money) << i;
@@ -128,8 +129,8 @@ TEST_F(ReChargeTest, WebPagePaymentsBecomeModuleOrders)
     data->endtime = "20261215083000";
     data->validpaytime = "1800";
     recharge->imTesselPayWithDataWithDescWithBackUrl("简历套餐10份", data, "10份简历下载数", "http://h/notify?orderid=1");
-    ASSERT_EQ(IMReCharge::payments().size(), 1u);
-    auto order = IMReCharge::payments()[0].payOrder;
+    ASSERT_EQ(recharge_record::payments().size(), 1u);
+    auto order = recharge_record::payments()[0].payOrder;
     ASSERT_TRUE(order);
     EXPECT_EQ(order->sign, "s1");
     EXPECT_EQ(order->merId, "1001");
@@ -154,8 +155,8 @@ TEST_F(ReChargeTest, WebPagePaymentsBecomeModuleOrders)
     recharge->imTesselPayWithDataWithDescWithBackUrl("p", nullptr, "d", "n");
     fd::Log::setSink(nullptr);
     fd::Log::setEnabled(false);
-    ASSERT_EQ(IMReCharge::payments().size(), 2u);
-    EXPECT_FALSE(IMReCharge::payments()[1].payOrder->orderId);
+    ASSERT_EQ(recharge_record::payments().size(), 2u);
+    EXPECT_FALSE(recharge_record::payments()[1].payOrder->orderId);
     EXPECT_TRUE(std::any_of(lines.begin(), lines.end(),
                             [](const std::string& l) { return l.find("支付信息不完整") != std::string::npos; }));
 }
@@ -192,8 +193,8 @@ TEST_F(ReChargeTest, SwitchedOffPaymentOnlyShowsTheAlert)
         ASSERT_TRUE(ui::drive::tapAlertButton("确认"));
         ui::drive::settle();
     }
-    EXPECT_TRUE(IMReCharge::orders().empty());
-    EXPECT_TRUE(IMReCharge::payments().empty());
+    EXPECT_TRUE(recharge_record::orders().empty());
+    EXPECT_TRUE(recharge_record::payments().empty());
     EXPECT_EQ(outcomes->successes + outcomes->failures, 0);
     IMMemMgr::sharedInstance().bCloseQvPay = false;
     EXPECT_FALSE(recharge->checkPayFlag());
@@ -273,4 +274,36 @@ TEST_F(ReChargeTest, KickOutClosesTheModuleScreenAsAUserClose)
     ui::drive::advance(0.5);
     EXPECT_EQ(screen->presentedViewController(), nullptr);
     EXPECT_EQ(outcomes->failures, 1);
+}
+
+// An order carries the login ticket: once its flow ends (paid, failed, closed, or the user
+// kicked out) nothing holds it any more.
+TEST_F(ReChargeTest, NoOrderOutlivesItsFlow)
+{
+    std::vector<std::weak_ptr<void>> handed;
+    IMReCharge::orderObserver() = [&](const IMReCharge::Order& o) { handed.push_back(o.order); };
+    IMReCharge::paymentObserver() = [&](const IMReCharge::Payment& p) { handed.push_back(p.payOrder); };
+    auto recharge = IMReCharge::initWithViewController(screen);
+    const std::function<void()> endings[] = {
+        [&] { recharge->closeRechargeScreen(true); },
+        [&] { recharge->closeRechargeScreen(false); },
+        [&] { recharge->closeRechargeScreen(std::nullopt); },
+        [] { fd::NotificationCenter::defaultCenter().post("im_dialog_close"); },
+    };
+    for (const auto& end : endings) {
+        recharge->imTesselReChargeWithTypeWithDesc("Tessel充值", 12, "d");
+        ui::drive::advance(0.5);
+        end();
+        ui::drive::advance(0.5);
+        recharge->imTesselPayWithDataWithDescWithBackUrl("p", std::make_shared<IMPayModel>(), "d", "n");
+        ui::drive::advance(0.5);
+        end();
+        ui::drive::advance(0.5);
+    }
+    IMReCharge::orderObserver() = nullptr;
+    IMReCharge::paymentObserver() = nullptr;
+    ASSERT_EQ(handed.size(), 8u);
+    EXPECT_EQ(screen->presentedViewController(), nullptr);
+    for (size_t i = 0; i < handed.size(); ++i)
+        EXPECT_TRUE(handed[i].expired()) << i;
 }

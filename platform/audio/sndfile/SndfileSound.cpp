@@ -4,6 +4,7 @@
 #include <sndfile.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <new>
 #include <vector>
@@ -41,15 +42,25 @@ sf_count_t memTell(void* user) { return static_cast<MemoryFile*>(user)->at; }
 
 // The header's frame count is only a claim: samples are read a block at a time, so what is
 // kept is what the file's bytes decode to, and a header claiming more allocates nothing for it.
-bool readAll(SNDFILE* file, const SF_INFO& info, DecodedSound& out) {
+bool readAll(SNDFILE* file, const SF_INFO& info, DecodedSound& out, double maxSeconds = 0) {
     constexpr size_t kBlockSamples = size_t(1) << 16;
     bool ok = info.channels >= 1 && info.frames >= 0;
+    size_t maxFrames = SIZE_MAX;
+    if (ok && maxSeconds > 0) {
+        maxFrames = static_cast<size_t>(maxSeconds * std::max(info.samplerate, 1));
+        ok = info.samplerate > 0 && static_cast<double>(info.samplerate) * info.channels <= 48000.0 * 2;
+    }
     std::vector<short> samples;
     try {
         const size_t channels = static_cast<size_t>(info.channels);
         const size_t blockFrames = std::max<size_t>(1, kBlockSamples / channels);
         while (ok) {
             size_t have = samples.size();
+            // Longer than allowed: refused before more is decoded.
+            if (have / channels > maxFrames) {
+                ok = false;
+                break;
+            }
             samples.resize(have + blockFrames * channels);
             sf_count_t got = sf_readf_short(file, samples.data() + have, static_cast<sf_count_t>(blockFrames));
             samples.resize(have + static_cast<size_t>(std::max<sf_count_t>(got, 0)) * channels);
@@ -76,12 +87,12 @@ public:
         return file && readAll(file, info, out);
     }
 
-    bool readData(const std::string& bytes, DecodedSound& out) override {
+    bool readData(const std::string& bytes, DecodedSound& out, double maxSeconds) override {
         MemoryFile m{&bytes};
         SF_VIRTUAL_IO io{memLength, memSeek, memRead, memWrite, memTell};
         SF_INFO info{};
         SNDFILE* file = sf_open_virtual(&io, SFM_READ, &info, &m);
-        return file && readAll(file, info, out);
+        return file && readAll(file, info, out, maxSeconds);
     }
 
     bool writeWav(const std::string& path, const short* samples, size_t frames, int channels, int sampleRate) override {

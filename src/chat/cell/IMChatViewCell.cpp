@@ -454,8 +454,8 @@ void IMChatViewCell::playData(const std::string& data) {
     auto& session = fd::AudioSession::sharedInstance();
     session.setCategory(fd::AudioSession::kCategoryPlayback);
     session.setActive(true);
-    player = fd::AudioPlayer::create(data);
-    if (!player) {  // cannot be decoded: ends as if it had finished
+    player = fd::AudioPlayer::create(data, kLongestVoice);
+    if (!player) {  // cannot be decoded or too long: ends as if it had finished
         stopVoiceAnimation();
         endPlayback();
         return;

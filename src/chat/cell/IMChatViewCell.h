@@ -39,6 +39,9 @@ public:
 class IMChatViewCell : public ui::TableViewCell, public fd::AudioPlayerDelegate {
 public:
     static constexpr const char* kVoiceWillPlay = "imNotifyVoiceMsgWillPlay";
+    // The longest voice played, well above the 30 s a recording is cut at; a longer one is
+    // unplayable and is not decoded further.
+    static constexpr double kLongestVoice = 180;
     static constexpr int kCardBoxTag = 233;
     static constexpr int kCardLineTag = 234;
 

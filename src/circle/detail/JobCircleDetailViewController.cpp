@@ -478,7 +478,7 @@ void JobCircleDetailViewController::callBossPhoneActionWithModel(const std::shar
                 again->pushNoticeToList(false);
             });
             // Only the number's dialling characters go out; with none nothing is dialled.
-            const std::string number = IMUtilityPhone::dialableCharacters(post->comyphone.value_or(""));
+            const std::string number = IMUtilityPhone::dialledNumber(post->comyphone.value_or(""));
             if (!number.empty()) fd::UrlOpener::shared().openURL("tel:" + number);
         });
 }

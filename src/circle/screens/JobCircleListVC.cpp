@@ -673,7 +673,7 @@ void JobCircleListVC::phoneActionWithModel(const std::shared_ptr<JobCircleModel>
         self->listTableView->reloadData();
     });
     // Only the number's dialling characters go out; with none nothing is dialled.
-    const std::string number = IMUtilityPhone::dialableCharacters(post->comyphone.value_or(""));
+    const std::string number = IMUtilityPhone::dialledNumber(post->comyphone.value_or(""));
     if (!number.empty()) fd::UrlOpener::shared().openURL("tel:" + number);
 }
 

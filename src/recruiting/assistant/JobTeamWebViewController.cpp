@@ -1,7 +1,9 @@
 #include "recruiting/assistant/JobTeamWebViewController.h"
 
+#include "base/net/phone/IMUtilityPhone.h"
 #include "foundation/Bundle.h"
 #include "messages/seams/MessageSeams.h"
+#include "recruiting/support/WebLinkText.h"
 #include "storage/tables/job/JobDBAssistantProxy.h"
 #include "ui/NavigationController.h"
 #include "ui/Screen.h"
@@ -71,11 +73,17 @@ bool JobTeamWebViewController::trustedSource(const ui::WebNavigation& navigation
 }
 
 bool JobTeamWebViewController::shouldStartNavigation(ui::WebView&, const ui::WebNavigation& navigation) {
-    if (isInAppLink(navigation.url)) {
-        if (trustedSource(navigation)) jump(navigation.url);
+    const std::string& url = navigation.url;
+    if (isInAppLink(url)) {
+        if (trustedSource(navigation)) jump(url);
         return false;
     }
-    return true;
+    if (lower(url.substr(0, 4)) == "tel:") {
+        // Only the dialling characters reach the dialler, after the user agrees.
+        IMUtilityPhone::makeCall(web_link::unescaped(url.substr(4)));
+        return false;
+    }
+    return isWebAddress(url);
 }
 
 void JobTeamWebViewController::webViewDidStartLoad(ui::WebView& web) { webView->imWebViewDidStartLoad(web); }

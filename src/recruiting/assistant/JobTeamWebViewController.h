@@ -8,7 +8,8 @@
 class IMWebView;
 class JobDBAssistantModel;
 
-// The web page of a service-team message. Only an http or https address loads; in-app
+// The web page of a service-team message. Only an http or https address loads, the first
+// page and every link after it; a "tel:" link offers a call to its dialling characters; in-app
 // "tjob:" links never load and jump only when the page asking is of the message page's
 // origin or one of the service's own hosts and the route is known. A failed load shows an
 // alert and closes the page.

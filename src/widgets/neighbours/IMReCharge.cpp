@@ -37,16 +37,16 @@ std::shared_ptr<ui::Button> moduleBackButton()
 
 }  // namespace
 
-std::vector<IMReCharge::Order>& IMReCharge::orders()
+std::function<void(const IMReCharge::Order&)>& IMReCharge::orderObserver()
 {
-    static std::vector<Order> all;
-    return all;
+    static std::function<void(const Order&)> observer;
+    return observer;
 }
 
-std::vector<IMReCharge::Payment>& IMReCharge::payments()
+std::function<void(const IMReCharge::Payment&)>& IMReCharge::paymentObserver()
 {
-    static std::vector<Payment> all;
-    return all;
+    static std::function<void(const Payment&)> observer;
+    return observer;
 }
 
 IMReCharge::IMReCharge(std::weak_ptr<ui::ViewController> screen) : viewController_(std::move(screen)) {}
@@ -116,7 +116,8 @@ void IMReCharge::imTesselPayWithDataWithDescWithBackUrl(const std::string& produ
     } else {
         FD_LOG("支付信息不完整");
     }
-    payments().push_back({productName, data, desc, backUrl, order});
+    if (auto& observer = paymentObserver())
+        observer({productName, data, desc, backUrl, order});
     payQv_->payQv(order, viewController_.lock(), [](const payqv::PayQvResult& result) {
         FD_LOG("%s", result.code == 0 ? "支付成功" : "支付失败");
     });
@@ -151,8 +152,9 @@ void IMReCharge::recharge(const std::string& productName, int rechargeType, cons
     order->titleFont = ui::Font::systemFont(17);
     order->titleColor = ColorAdditions::colorWithStringColorAlpha("#1b1b1b", 1);
     order->cookie = user.userPPU;
-    orders().push_back(
-        {productName, rechargeType, desc, money, edit, std::move(merchantId), user.bOpenWechat, user.bOpenAlipay, order});
+    if (auto& observer = orderObserver())
+        observer({productName, rechargeType, desc, money, edit, std::move(merchantId), user.bOpenWechat, user.bOpenAlipay,
+                  order});
     payQv_->payQvRecharge(order, viewController_.lock(), [](const payqv::PayQvResult& result) {
         FD_LOG("%s", result.code == 0 ? "充值成功" : "充值失败");
     });

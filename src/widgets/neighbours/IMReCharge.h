@@ -5,6 +5,7 @@
 
 #include "foundation/ObserverToken.h"
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -88,9 +89,12 @@ public:
     void payQvViewDidAppear() override {}
     void payQvViewDidDisappear(const std::optional<payqv::PayQvResult>& result, bool isUserClosed) override;
 
+    // Each order as it goes to the module. Nothing here keeps it: the module holds it while
+    // its screen is open and lets it go when the flow ends.
+    static std::function<void(const Order&)>& orderObserver();
+    static std::function<void(const Payment&)>& paymentObserver();
+
     // ---- tests
-    static std::vector<Order>& orders();
-    static std::vector<Payment>& payments();
     // Ends the module's open screen: true paid, false failed (reported and closed as the
     // screen does after an outcome), nullopt closed by the user.
     void closeRechargeScreen(std::optional<bool> paid);

@@ -185,10 +185,7 @@ void JobResumeDownloadView::resumeAuthcodeConfirmPressedWithModel(const std::sha
 }
 
 bool JobResumeDownloadView::dial(const std::string& number) {
-    std::string dialled = IMUtilityPhone::dialableCharacters(number);
-    std::string compact;
-    for (char c : dialled)
-        if (c != ' ') compact.push_back(c);
-    if (compact.empty()) return false;
-    return fd::UrlOpener::shared().openURL("tel://" + compact);
+    const std::string dialled = IMUtilityPhone::dialledNumber(number);
+    if (dialled.empty()) return false;
+    return fd::UrlOpener::shared().openURL("tel://" + dialled);
 }
