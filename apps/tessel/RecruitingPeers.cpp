@@ -93,6 +93,9 @@ RecruitingPeers::RecruitingPeers(peer::MessagingPeer* messaging, const std::stri
         for (const auto& [key, value] : vacancy.place) place[key] = value;
         positions->addPublished(user, vacancy.jobid, vacancy.jobtitle, vacancy.sal, place);
     });
+    publish_->setOnModified([positions = positionLists_.get()](uint64_t user, const peer::PublishService::Vacancy& vacancy) {
+        positions->updatePublished(user, vacancy.jobid, vacancy.jobtitle, vacancy.sal);
+    });
     // The job-data paths answer the vacancies published here and the shop fields last sent.
     jobEdits_->setVacancies([batch = batchPublish_.get()](uint64_t user) { return batch->jobRecords(user); });
     // A position of the list ("修改" in the manager tab) is found by its id.

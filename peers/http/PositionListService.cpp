@@ -173,18 +173,31 @@ std::string PositionListService::manyPositions(int count, const std::string& pag
     return list.dump();
 }
 
+// The list shows the range with its unit ("3000-5000" and "元").
+static std::string listedSalary(std::string range) {
+    const std::string unit = "元";
+    if (range.size() > unit.size() && range.compare(range.size() - unit.size(), unit.size(), unit) == 0)
+        range.resize(range.size() - unit.size());
+    return range.empty() ? "面议" : range;
+}
+
+void PositionListService::updatePublished(uint64_t uid, const std::string& jobid, const std::string& title,
+                                          const std::string& sal) {
+    std::lock_guard lock(state_->mutex);
+    for (Json& listed : state_->of(uid))
+        if (listed.value("jobid", Json("")) == jobid) {
+            if (!title.empty()) listed["jobtitle"] = title;
+            listed["sal"] = listedSalary(sal);
+        }
+}
+
 void PositionListService::addPublished(uint64_t uid, const std::string& jobid, const std::string& title,
                                        const std::string& sal, const nlohmann::ordered_json& place) {
     std::lock_guard lock(state_->mutex);
     Json published = position(wholeNumberOf(jobid, 0), title.c_str(), 1, 1, 1, 1, state_->pageBase);
     published["jobid"] = jobid;
     published["updatetime"] = today();
-    // The list shows the range with its unit ("3000-5000" and "元").
-    std::string range = sal;
-    const std::string unit = "元";
-    if (range.size() > unit.size() && range.compare(range.size() - unit.size(), unit.size(), unit) == 0)
-        range.resize(range.size() - unit.size());
-    published["sal"] = range.empty() ? "面议" : range;
+    published["sal"] = listedSalary(sal);
     for (const char* key : {"cityid", "localid", "address", "latitude", "longitude"}) published.erase(key);
     if (place.is_object())
         for (const auto& [key, value] : place.items()) published[key] = value;

@@ -48,6 +48,8 @@ public:
     // the place and welfare fields it was published with (`place`, an object).
     void addPublished(uint64_t uid, const std::string& jobid, const std::string& title, const std::string& sal,
                       const nlohmann::ordered_json& place);
+    // A listed vacancy modified: its title and salary as they are now (nothing when not listed).
+    void updatePublished(uint64_t uid, const std::string& jobid, const std::string& title, const std::string& sal);
     // Replaces a user's positions with a JSON array text of position records.
     void setPositions(uint64_t uid, const std::string& arrayJson);
     // A user's positions as a JSON array text (the starting list until set).

@@ -70,6 +70,7 @@ std::vector<std::pair<std::string, std::string>> PublishService::placeOf(
 struct PublishService::State {
     mutable std::mutex mutex;
     Published published;
+    Published modified;
     std::map<uint64_t, std::vector<Vacancy>> vacancies;
     std::map<uint64_t, int64_t> orders;
     bool canPublish = true;
@@ -135,7 +136,12 @@ void PublishService::install(HttpPeer& peer) {
                         v.sal = publishField(form, "salstring");
                         if (v.sal.size() > 4 && v.sal.compare(v.sal.size() - 4, 4, "/月") == 0) v.sal.resize(v.sal.size() - 4);
                     }
-                    return publishJson(s->success(v.jobid));
+                    const Json reply = s->success(v.jobid);
+                    const Vacancy changed = v;
+                    const Published modified = s->modified;
+                    lock.unlock();
+                    if (modified) modified(*user, changed);
+                    return publishJson(reply);
                 }
             return publishJson(publishReply(2, "职位不存在"));
         }
@@ -198,6 +204,11 @@ std::string PublishService::addVacancy(uint64_t uid, Vacancy vacancy) {
 void PublishService::setOnPublished(Published published) {
     std::lock_guard lock(state_->mutex);
     state_->published = std::move(published);
+}
+
+void PublishService::setOnModified(Published modified) {
+    std::lock_guard lock(state_->mutex);
+    state_->modified = std::move(modified);
 }
 
 std::vector<PublishService::Vacancy> PublishService::vacancies(uint64_t uid) const {

@@ -37,7 +37,7 @@ public:
         // ("cityid", "localid", "sqid", "address", "latitude", "welfareid", ...).
         std::vector<std::pair<std::string, std::string>> place;
     };
-    // Told of every new vacancy (not of a modification), after it is kept.
+    // Told of every new vacancy, or of a vacancy as a modification left it, after it is kept.
     using Published = std::function<void(uint64_t uid, const Vacancy& vacancy)>;
 
     PublishService();
@@ -51,6 +51,7 @@ public:
     std::string addVacancy(uint64_t uid, Vacancy vacancy);
     std::vector<Vacancy> vacancies(uint64_t uid) const;
     void setOnPublished(Published published);
+    void setOnModified(Published modified);
     // The place and welfare fields of a publication's form, under the last-publication names.
     static std::vector<std::pair<std::string, std::string>> placeOf(
         const std::vector<std::pair<std::string, std::string>>& form);

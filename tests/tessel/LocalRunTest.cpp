@@ -280,6 +280,17 @@ TEST_F(LocalRunTest, APublishedVacancyJoinsThePositionsAndIsTheLastPublication)
              {"cityid", "1"}, {"localid", "1142"}, {"sqid", "114202"}, {"address", "北京市朝阳区三里屯路19号"},
              {"latitude", "39.9334"}, {"welfareid", "1|3"}, {"welfarestring", "五险一金|包吃"}})
         EXPECT_EQ(text(after, key), value) << key << " " << after.dump();
+
+    // A modification shows in the list too.
+    const fd::Value modified =
+        ask("POST", ServiceHosts::shared().recruitPublishHost() + "/tessel/commonmodify",
+            fd::Value{{"infoid", jobid}, {"jobname", "店长助理"}, {"salarystring", "6000-9000元"}});
+    ASSERT_TRUE(modified.is_object()) << modified.dump();
+    const fd::Value relisted = positions();
+    ASSERT_EQ(relisted.size(), 8u) << relisted.dump();
+    EXPECT_EQ(text(relisted[0], "jobid"), jobid);
+    EXPECT_EQ(text(relisted[0], "jobtitle"), "店长助理");
+    EXPECT_EQ(text(relisted[0], "sal"), "6000-9000");
 }
 
 }  // namespace
