@@ -1,5 +1,5 @@
 // The fast-hire candidate list taking 50 pages of 20 candidates, each appended, laid out and
-// drawn in a window (target: under 20 ms a page).
+// drawn in a window (target: under 20 ms a page, also at the 99th percentile).
 #include "foundation/Value.h"
 #include "recruiting/candidates/JobCandidateListViewController.h"
 #include "render/Renderer.h"
@@ -8,6 +8,8 @@
 #include "ui/NavigationController.h"
 #include "ui/Screen.h"
 #include "ui/Window.h"
+
+#include "../TimeSpread.h"
 
 #include <benchmark/benchmark.h>
 
@@ -38,8 +40,7 @@ void BM_CandidatePagesAppended(benchmark::State& state) {
     ui::Screen::main().setSize({320, 568});
     ui::Screen::main().setScale(2);
     auto window = ui::drive::resetForTesting();
-    double worst = 0, total = 0;
-    int pages = 0;
+    bench::TimeSpread pages;
     for (auto _ : state) {
         auto list = JobCandidateListViewController::init();
         auto nav = std::make_shared<ui::NavigationController>(list);
@@ -51,14 +52,10 @@ void BM_CandidatePagesAppended(benchmark::State& state) {
             window->layoutIfNeeded();
             auto frame = ui::Renderer::render(*window, 1);
             benchmark::DoNotOptimize(frame);
-            const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count();
-            worst = std::max(worst, ms);
-            total += ms;
-            ++pages;
+            pages.add(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count());
         }
     }
-    state.counters["page_ms_mean"] = pages ? total / pages : 0;
-    state.counters["page_ms_worst"] = worst;
+    pages.report(state, "page");
 }
 
 }  // namespace
