@@ -110,7 +110,8 @@ void BM_ManagerTabPositions(benchmark::State& state) {
     const fd::Value fastReply = fd::Value{{"jobs", fd::parseJson(jobs.dump()).value_or(fd::Value::array())}};
 
     double first = 0;
-    bench::TimeSpread pageTimes, frameTimes;
+    // Later pages whole and their two steps (the reply merged, the window laid out and drawn).
+    bench::TimeSpread pageTimes, mergeTimes, drawTimes, frameTimes;
     for (auto _ : state) {
         auto tab = JobMainMgrViewController::create();
         auto nav = std::make_shared<IMTransparentNavigationController>(tab);
@@ -132,7 +133,8 @@ void BM_ManagerTabPositions(benchmark::State& state) {
         for (size_t p = 1; p < pages.size(); ++p) {
             started = std::chrono::steady_clock::now();
             list->reqPositionListSuccess(pages[p]);
-            drawn(*window);
+            mergeTimes.add(msSince(started));
+            drawTimes.add(drawn(*window));
             pageTimes.add(msSince(started));
         }
 
@@ -147,6 +149,8 @@ void BM_ManagerTabPositions(benchmark::State& state) {
     }
     state.counters["first_page_ms"] = first;
     pageTimes.report(state, "page");
+    mergeTimes.report(state, "page_merge");
+    drawTimes.report(state, "page_draw");
     frameTimes.report(state, "frame");
     state.counters["frames"] = double(frameTimes.size());
     http.stop();
