@@ -331,6 +331,8 @@ void UserDefaults::setObject(const std::string& key, Value value) {
     }
     std::lock_guard<std::mutex> lock(mutex_);
     loadLocked();
+    // The file already holds this value: nothing to write (a refreshed date of the same minute).
+    if (auto found = stored_->values.find(key); found != stored_->values.end() && *found == value && !dirty_) return;
     Value& slot = stored_->values[key] = std::move(value);
     // Keeps a replay of the journal from undoing this change should a crash follow the write.
     if (journalBytes_ > 0) appendToJournalLocked(journalRecord("set", key, &slot));

@@ -40,7 +40,7 @@ public:
     std::optional<Value> dictionaryForKey(const std::string& key);
     std::optional<Value> arrayForKey(const std::string& key);
 
-    // A null value removes the key.
+    // A null value removes the key; a value equal to the stored one writes nothing.
     void setObject(const std::string& key, Value value);
     void setString(const std::string& key, const std::string& value);
     void setInteger(const std::string& key, int64_t value);

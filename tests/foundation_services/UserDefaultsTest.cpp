@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -288,4 +289,22 @@ TEST(UserDefaultsTest, AMoveThatCannotBeWrittenIsKeptAndRetried) {
     EXPECT_TRUE(defaults.synchronize());
     defaults.reload();
     EXPECT_EQ(defaults.arrayForKey("history"), Value::array({"销售", "java"}));
+}
+
+TEST(UserDefaultsTest, SettingTheStoredValueAgainWritesNothing) {
+    TempHome home;
+    UserDefaults& defaults = UserDefaults::standard();
+    auto fileId = [&defaults] {
+        struct stat info {};
+        return ::stat(defaults.filePath().c_str(), &info) == 0 ? info.st_ino : 0;
+    };
+    defaults.setObject("MarkDic", Value{{"IsSystemMark", "1"}});
+    const auto written = fileId();
+    ASSERT_NE(written, 0u);
+    defaults.setObject("MarkDic", Value{{"IsSystemMark", "1"}});
+    EXPECT_EQ(fileId(), written);  // each write renames a new file over the old one
+    defaults.setObject("MarkDic", Value{{"IsSystemMark", "0"}});
+    EXPECT_NE(fileId(), written);
+    defaults.reload();
+    EXPECT_EQ(defaults.dictionaryForKey("MarkDic"), (Value{{"IsSystemMark", "0"}}));
 }
