@@ -24,6 +24,8 @@
 #include "ui/TableView.h"
 #include "ui/Window.h"
 
+#include "../TimeSpread.h"
+
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -107,8 +109,9 @@ void BM_ManagerTabPositions(benchmark::State& state) {
     }
     const fd::Value fastReply = fd::Value{{"jobs", fd::parseJson(jobs.dump()).value_or(fd::Value::array())}};
 
-    double first = 0, pageWorst = 0, pageTotal = 0, frameWorst = 0, frameTotal = 0;
-    int appended = 0, frames = 0;
+    double first = 0;
+    // Later pages whole and their two steps (the reply merged, the window laid out and drawn).
+    bench::TimeSpread pageTimes, mergeTimes, drawTimes, frameTimes;
     for (auto _ : state) {
         auto tab = JobMainMgrViewController::create();
         auto nav = std::make_shared<IMTransparentNavigationController>(tab);
@@ -130,11 +133,9 @@ void BM_ManagerTabPositions(benchmark::State& state) {
         for (size_t p = 1; p < pages.size(); ++p) {
             started = std::chrono::steady_clock::now();
             list->reqPositionListSuccess(pages[p]);
-            drawn(*window);
-            const double ms = msSince(started);
-            pageWorst = std::max(pageWorst, ms);
-            pageTotal += ms;
-            ++appended;
+            mergeTimes.add(msSince(started));
+            drawTimes.add(drawn(*window));
+            pageTimes.add(msSince(started));
         }
 
         auto& table = *list->positionListTableView;
@@ -142,19 +143,16 @@ void BM_ManagerTabPositions(benchmark::State& state) {
         const double end = table.contentSize().height - step;
         for (double y = 0; y <= end; y += step) {
             table.setContentOffset({0, y});
-            const double ms = drawn(*window);
-            frameWorst = std::max(frameWorst, ms);
-            frameTotal += ms;
-            ++frames;
+            frameTimes.add(drawn(*window));
         }
         table.setContentOffset({0, 0});
     }
     state.counters["first_page_ms"] = first;
-    state.counters["page_ms_mean"] = appended ? pageTotal / appended : 0;
-    state.counters["page_ms_worst"] = pageWorst;
-    state.counters["frame_ms_mean"] = frames ? frameTotal / frames : 0;
-    state.counters["frame_ms_worst"] = frameWorst;
-    state.counters["frames"] = frames;
+    pageTimes.report(state, "page");
+    mergeTimes.report(state, "page_merge");
+    drawTimes.report(state, "page_draw");
+    frameTimes.report(state, "frame");
+    state.counters["frames"] = double(frameTimes.size());
     http.stop();
 }
 

@@ -1,5 +1,5 @@
 // The fast-hire candidate list taking 50 pages of 20 candidates, each appended, laid out and
-// drawn in a window (target: under 20 ms a page).
+// drawn in a window (target: under 20 ms a page, also at the 99th percentile).
 #include "foundation/Value.h"
 #include "recruiting/candidates/JobCandidateListViewController.h"
 #include "render/Renderer.h"
@@ -8,6 +8,8 @@
 #include "ui/NavigationController.h"
 #include "ui/Screen.h"
 #include "ui/Window.h"
+
+#include "../TimeSpread.h"
 
 #include <benchmark/benchmark.h>
 
@@ -34,12 +36,16 @@ fd::Value candidatePage(int page) {
     return fd::Value{{"leftnum", 10}, {"datenum", 2}, {"resdata", rows}};
 }
 
+double msBetween(std::chrono::steady_clock::time_point from, std::chrono::steady_clock::time_point to) {
+    return std::chrono::duration<double, std::milli>(to - from).count();
+}
+
 void BM_CandidatePagesAppended(benchmark::State& state) {
     ui::Screen::main().setSize({320, 568});
     ui::Screen::main().setScale(2);
     auto window = ui::drive::resetForTesting();
-    double worst = 0, total = 0;
-    int pages = 0;
+    // The page whole, and its three steps, to see which one makes the slow pages.
+    bench::TimeSpread pages, replies, layouts, draws;
     for (auto _ : state) {
         auto list = JobCandidateListViewController::init();
         auto nav = std::make_shared<ui::NavigationController>(list);
@@ -48,17 +54,22 @@ void BM_CandidatePagesAppended(benchmark::State& state) {
         for (int page = 0; page < 50; ++page) {
             const auto started = std::chrono::steady_clock::now();
             list->requestFinished(candidatePage(page), true);
+            const auto replied = std::chrono::steady_clock::now();
             window->layoutIfNeeded();
+            const auto laidOut = std::chrono::steady_clock::now();
             auto frame = ui::Renderer::render(*window, 1);
             benchmark::DoNotOptimize(frame);
-            const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count();
-            worst = std::max(worst, ms);
-            total += ms;
-            ++pages;
+            const auto ended = std::chrono::steady_clock::now();
+            pages.add(msBetween(started, ended));
+            replies.add(msBetween(started, replied));
+            layouts.add(msBetween(replied, laidOut));
+            draws.add(msBetween(laidOut, ended));
         }
     }
-    state.counters["page_ms_mean"] = pages ? total / pages : 0;
-    state.counters["page_ms_worst"] = worst;
+    pages.report(state, "page");
+    replies.report(state, "reply");
+    layouts.report(state, "layout");
+    draws.report(state, "draw");
 }
 
 }  // namespace

@@ -1,6 +1,6 @@
 // The search home's recent searches: 1,000 searches, each stored in the history (written and
 // synchronised) and shown: the panel refilled from the store, the panels re-stacked and laid
-// out, and the panel drawn at the screen's scale (target: each under 20 ms).
+// out, and the panel drawn at the screen's scale (target: the 99th percentile under 20 ms).
 #include "foundation/AppFolders.h"
 #include "foundation/UserDefaults.h"
 #include "recruiting/search/home/JobMainSearchBottomView.h"
@@ -11,8 +11,11 @@
 #include "ui/Screen.h"
 #include "ui/Window.h"
 
+#include "../TimeSpread.h"
+
 #include <benchmark/benchmark.h>
 
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -40,8 +43,7 @@ void BM_ThousandSearchesIntoTheHistory(benchmark::State& state) {
     static HistoryBenchHome home;
     ui::Screen::main().setSize({320, 568});
     ui::Screen::main().setScale(2);
-    double slowest = 0, total = 0;
-    int over = 0;
+    bench::TimeSpread times;
     for (auto _ : state) {
         fd::UserDefaults::standard().removeObjectForKey(JobSearchHistoryManager::kDefaultsKey);
         auto window = ui::drive::resetForTesting();
@@ -61,21 +63,47 @@ void BM_ThousandSearchesIntoTheHistory(benchmark::State& state) {
             auto frame = ui::Renderer::render(*history, 2);
             benchmark::DoNotOptimize(frame);
             const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
-            slowest = std::max(slowest, ms);
-            over += ms > 20 ? 1 : 0;
+            times.add(ms);
             iteration += ms;
         }
-        total += iteration;
         state.SetIterationTime(iteration / 1000);
         if (history->entryButtons.front()->currentTitle() != "职位499")
             state.SkipWithError("the newest search is not shown first");
         window->setRootViewController(nullptr);
     }
     state.counters["stored"] = double(JobSearchHistoryManager().get_SearchHistoryData().size());
-    state.counters["slowest_search_ms"] = slowest;
-    state.counters["mean_search_ms"] = total / (double(state.iterations()) * kHistorySearches);
-    state.counters["searches_over_20ms"] = over;
+    state.counters["searches_over_20ms"] = times.over(20);
+    times.report(state, "search");
 }
 BENCHMARK(BM_ThousandSearchesIntoTheHistory)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
+
+// What the flush to disk costs the worker that does it: each search stored, then its journal
+// flushed here as the worker flushes it (the search itself is timed above).
+void BM_HistoryFlushToDisk(benchmark::State& state) {
+    static HistoryBenchHome home;
+    auto& defaults = fd::UserDefaults::standard();
+    const std::string journal = defaults.filePath() + ".journal";
+    bench::TimeSpread flushes;
+    for (auto _ : state) {
+        defaults.removeObjectForKey(JobSearchHistoryManager::kDefaultsKey);
+        JobSearchHistoryManager store;
+        double iteration = 0;
+        for (int i = 0; i < kHistorySearches; ++i) {
+            store.insert_Data("职位" + std::to_string(i));
+            const auto start = std::chrono::steady_clock::now();
+            int fd = ::open(journal.c_str(), O_RDONLY | O_CLOEXEC);
+            if (fd >= 0) {
+                ::fdatasync(fd);
+                ::close(fd);
+            }
+            const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+            flushes.add(ms);
+            iteration += ms;
+        }
+        state.SetIterationTime(iteration / 1000);
+    }
+    flushes.report(state, "flush");
+}
+BENCHMARK(BM_HistoryFlushToDisk)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
 
 }  // namespace

@@ -4,7 +4,9 @@
 
 #include "foundation/AppFolders.h"
 #include "foundation/Log.h"
+#include "foundation/SerialQueue.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cctype>
 #include <cerrno>
@@ -14,6 +16,7 @@
 #include <fstream>
 #include <limits>
 #include <sstream>
+#include <string_view>
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -77,6 +80,32 @@ bool writeAll(int fd, const std::string& data) {
     return true;
 }
 
+void syncFolder(const fs::path& folder) {
+    int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dir >= 0) {
+        ::fsync(dir);
+        ::close(dir);
+    }
+}
+
+// Puts `value` first in `array`, dropping equal elements; a non-array becomes an array.
+void putFirst(Value& array, Value value) {
+    if (!array.is_array()) array = Value::array();
+    auto& items = array.get_ref<Value::array_t&>();
+    items.erase(std::remove(items.begin(), items.end(), value), items.end());
+    items.insert(items.begin(), std::move(value));
+}
+
+Value journalRecord(const char* change, const std::string& key, const Value* value = nullptr) {
+    Value record = Value::object();
+    record[change] = key;
+    if (value != nullptr) record["value"] = *value;
+    return record;
+}
+
+// Past this the journal is folded into the file at once rather than at the next load.
+constexpr size_t kJournalLimit = 4u << 20;
+
 // Temp file beside the target, renamed over it: readers see the old file or the new one, never
 // a part. `durable` also flushes the file and the folder to disk, so a power cut cannot lose it.
 bool writeFileAtomically(const fs::path& target, const std::string& data, bool durable) {
@@ -92,12 +121,7 @@ bool writeFileAtomically(const fs::path& target, const std::string& data, bool d
         ::unlink(temp.c_str());
         return false;
     }
-    if (!durable) return true;
-    int dir = ::open(target.parent_path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dir >= 0) {
-        ::fsync(dir);
-        ::close(dir);
-    }
+    if (durable) syncFolder(target.parent_path());
     return true;
 }
 
@@ -128,26 +152,101 @@ void UserDefaults::loadLocked() {
     stored_->values = Value::object();
     dirty_ = false;
     unflushed_ = false;
+    journalBytes_ = 0;
+    journalUnflushed_ = false;
     loaded_ = true;
     std::ifstream in(path_, std::ios::binary);
-    if (!in) return;
-    std::ostringstream text;
-    text << in.rdbuf();
-    std::optional<Value> parsed = parseJson(text.str());
-    if (parsed && parsed->is_object()) {
-        stored_->values = std::move(*parsed);
-    } else {
-        FD_LOG("user defaults file %s is unreadable; starting empty", path_.c_str());
+    if (in) {
+        std::ostringstream text;
+        text << in.rdbuf();
+        std::optional<Value> parsed = parseJson(text.str());
+        if (parsed && parsed->is_object()) {
+            stored_->values = std::move(*parsed);
+        } else {
+            FD_LOG("user defaults file %s is unreadable; starting empty", path_.c_str());
+        }
     }
+    replayJournalLocked();
+    if (journalBytes_ > 0) writeLocked(true);
+}
+
+std::string UserDefaults::journalPathLocked() const { return path_ + ".journal"; }
+
+// Records are whole lines; a last line cut short by a crash is dropped. Replaying records the
+// file already holds changes nothing, so a crash between folding and removing the journal is safe.
+void UserDefaults::replayJournalLocked() {
+    std::ifstream in(journalPathLocked(), std::ios::binary);
+    if (!in) return;
+    std::ostringstream buffer;
+    buffer << in.rdbuf();
+    const std::string text = buffer.str();
+    journalBytes_ = text.size();
+    Value& values = stored_->values;
+    for (size_t start = 0, end; (end = text.find('\n', start)) != std::string::npos; start = end + 1) {
+        std::optional<Value> record = parseJson(std::string_view(text).substr(start, end - start));
+        if (!record || !record->is_object()) continue;
+        if (auto key = record->find("front"); key != record->end() && key->is_string() && record->contains("value")) {
+            putFirst(values[key->get<std::string>()], (*record)["value"]);
+        } else if (auto key = record->find("set"); key != record->end() && key->is_string() && record->contains("value")) {
+            values[key->get<std::string>()] = (*record)["value"];
+        } else if (auto key = record->find("remove"); key != record->end() && key->is_string()) {
+            values.erase(key->get<std::string>());
+        }
+    }
+}
+
+bool UserDefaults::appendToJournalLocked(const Value& record) {
+    const std::string path = journalPathLocked();
+    const std::string line = toJson(record) + "\n";
+    int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600);
+    if (fd < 0) {
+        AppFolders::ensureFolder(fs::path(path_).parent_path().string());
+        fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600);
+    }
+    if (fd < 0) return false;
+    bool ok = writeAll(fd, line);
+    // A part of a line would swallow the next record.
+    if (!ok && ::ftruncate(fd, static_cast<off_t>(journalBytes_)) != 0) FD_LOG("cannot trim journal %s", path.c_str());
+    ok = (::close(fd) == 0) && ok;
+    if (!ok) return false;
+    journalBytes_ += line.size();
+    journalUnflushed_ = true;
+    return true;
+}
+
+// Called with the lock held; the flush itself runs on the worker without it.
+void UserDefaults::flushJournalLater() {
+    journalUnflushed_ = false;
+    if (!flusher_) {
+        flusher_ = std::make_unique<SerialQueue>("fd.UserDefaults.flush");
+        flushQueued_ = std::make_shared<std::atomic<bool>>(false);
+    }
+    if (flushQueued_->exchange(true)) return;  // the queued flush has not started and covers this too
+    flusher_->async([queued = flushQueued_, journal = journalPathLocked()] {
+        queued->store(false);
+        int fd = ::open(journal.c_str(), O_RDONLY | O_CLOEXEC);
+        if (fd < 0) return;  // folded into the file meanwhile, which was flushed then
+        ::fdatasync(fd);
+        ::close(fd);
+        syncFolder(fs::path(journal).parent_path());
+    });
 }
 
 bool UserDefaults::writeLocked(bool durable) {
     // The folder may have been removed since the file was read.
     AppFolders::ensureFolder(fs::path(path_).parent_path().string());
+    // Records the journal held must be on disk in the file before the journal goes.
+    const bool folding = journalBytes_ > 0;
+    durable = durable || folding;
     if (!writeFileAtomically(path_, toPrettyJson(stored_->values), durable)) {
         FD_LOG("cannot write user defaults to %s", path_.c_str());
         dirty_ = true;
         return false;
+    }
+    if (folding) {
+        ::unlink(journalPathLocked().c_str());
+        journalBytes_ = 0;
+        journalUnflushed_ = false;
     }
     dirty_ = false;
     unflushed_ = !durable;
@@ -232,14 +331,35 @@ void UserDefaults::setObject(const std::string& key, Value value) {
     }
     std::lock_guard<std::mutex> lock(mutex_);
     loadLocked();
-    stored_->values[key] = std::move(value);
+    // The file already holds this value: nothing to write (a refreshed date of the same minute).
+    if (auto found = stored_->values.find(key); found != stored_->values.end() && *found == value && !dirty_) return;
+    Value& slot = stored_->values[key] = std::move(value);
+    // Keeps a replay of the journal from undoing this change should a crash follow the write.
+    if (journalBytes_ > 0) appendToJournalLocked(journalRecord("set", key, &slot));
     writeLocked(false);
+}
+
+bool UserDefaults::moveToFront(const std::string& key, Value value) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    loadLocked();
+    const Value record = journalRecord("front", key, &value);
+    putFirst(stored_->values[key], std::move(value));
+    // Memory holds a change the file lacks: only a whole write brings the file up to date.
+    if (dirty_) return writeLocked(false);
+    if (!appendToJournalLocked(record)) {
+        FD_LOG("cannot append to the user defaults journal of %s", path_.c_str());
+        dirty_ = true;
+        return false;
+    }
+    if (journalBytes_ > kJournalLimit) return writeLocked(true);
+    return true;
 }
 
 void UserDefaults::removeObjectForKey(const std::string& key) {
     std::lock_guard<std::mutex> lock(mutex_);
     loadLocked();
     if (stored_->values.erase(key) == 0 && !dirty_) return;
+    if (journalBytes_ > 0) appendToJournalLocked(journalRecord("remove", key));
     writeLocked(false);
 }
 
@@ -258,8 +378,10 @@ Value UserDefaults::dictionaryRepresentation() {
 bool UserDefaults::synchronize() {
     std::lock_guard<std::mutex> lock(mutex_);
     loadLocked();
-    if (!dirty_ && !unflushed_) return true;
-    return writeLocked(true);
+    // A whole write also folds the journal.
+    if (dirty_ || unflushed_) return writeLocked(true);
+    if (journalUnflushed_) flushJournalLater();
+    return true;
 }
 
 void UserDefaults::reload() {

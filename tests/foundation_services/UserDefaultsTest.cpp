@@ -6,6 +6,10 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -223,4 +227,84 @@ TEST(UserDefaultsTest, ConcurrentWritersLoseNothing) {
         for (int i = 0; i < kKeys; ++i)
             EXPECT_EQ(defaults.integerForKey(keyOf(t, i)), t * 100 + i);
     EXPECT_EQ(filesIn(fd::AppFolders::shared().preferences()).size(), 1u);
+}
+
+TEST(UserDefaultsTest, MovesToTheFrontWriteOnlyTheChangeAndSurviveACrash) {
+    TempHome home;
+    UserDefaults& defaults = UserDefaults::standard();
+    defaults.setObject("history", Value::array({"java", "销售"}));
+    defaults.setString("other", "x");
+    ASSERT_TRUE(defaults.synchronize());
+    const std::string before = readFile(defaults.filePath());
+    const std::string journal = defaults.filePath() + ".journal";
+
+    pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        bool ok = defaults.moveToFront("history", "人事") && defaults.moveToFront("history", "java") &&
+                  defaults.moveToFront("fresh", 1) && defaults.synchronize();
+        // The program dies in the middle of a further record, before any flush or clean-up.
+        std::ofstream(journal, std::ios::app) << R"({"front":"history","val)";
+        ::_exit(ok ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    // Only the changes were written, beside the file.
+    EXPECT_EQ(readFile(defaults.filePath()), before);
+    EXPECT_LT(readFile(journal).size(), 200u);
+
+    defaults.reload();
+    EXPECT_EQ(defaults.arrayForKey("history"), Value::array({"java", "人事", "销售"}));
+    EXPECT_EQ(defaults.arrayForKey("fresh"), Value::array({1}));
+    EXPECT_EQ(defaults.stringForKey("other"), "x");
+    // Loading folded the journal into the file.
+    EXPECT_EQ(filesIn(fd::AppFolders::shared().preferences()), std::vector<std::string>{UserDefaults::kFileName});
+    EXPECT_EQ(fd::parseJson(readFile(defaults.filePath()))->at("history"), Value::array({"java", "人事", "销售"}));
+
+    // A whole value set or removed after moves wins over them, also after a restart.
+    EXPECT_TRUE(defaults.moveToFront("history", "a"));
+    defaults.setObject("history", Value::array({"z"}));
+    EXPECT_TRUE(defaults.moveToFront("fresh", 2));
+    defaults.removeObjectForKey("fresh");
+    EXPECT_TRUE(defaults.moveToFront("other", "y"));  // not an array: starts one
+    defaults.reload();
+    EXPECT_EQ(defaults.arrayForKey("history"), Value::array({"z"}));
+    EXPECT_FALSE(defaults.objectForKey("fresh"));
+    EXPECT_EQ(defaults.arrayForKey("other"), Value::array({"y"}));
+}
+
+TEST(UserDefaultsTest, AMoveThatCannotBeWrittenIsKeptAndRetried) {
+    TempHome home;
+    UserDefaults& defaults = UserDefaults::standard();
+    defaults.setObject("history", Value::array({"java"}));
+    fs::path folder = fs::path(defaults.filePath()).parent_path();
+    fs::remove_all(folder);
+    std::ofstream(folder) << "in the way";
+    EXPECT_FALSE(defaults.moveToFront("history", "销售"));
+    EXPECT_EQ(defaults.arrayForKey("history"), Value::array({"销售", "java"}));
+    EXPECT_FALSE(defaults.synchronize());
+
+    fs::remove(folder);
+    EXPECT_TRUE(defaults.synchronize());
+    defaults.reload();
+    EXPECT_EQ(defaults.arrayForKey("history"), Value::array({"销售", "java"}));
+}
+
+TEST(UserDefaultsTest, SettingTheStoredValueAgainWritesNothing) {
+    TempHome home;
+    UserDefaults& defaults = UserDefaults::standard();
+    auto fileId = [&defaults] {
+        struct stat info {};
+        return ::stat(defaults.filePath().c_str(), &info) == 0 ? info.st_ino : 0;
+    };
+    defaults.setObject("MarkDic", Value{{"IsSystemMark", "1"}});
+    const auto written = fileId();
+    ASSERT_NE(written, 0u);
+    defaults.setObject("MarkDic", Value{{"IsSystemMark", "1"}});
+    EXPECT_EQ(fileId(), written);  // each write renames a new file over the old one
+    defaults.setObject("MarkDic", Value{{"IsSystemMark", "0"}});
+    EXPECT_NE(fileId(), written);
+    defaults.reload();
+    EXPECT_EQ(defaults.dictionaryForKey("MarkDic"), (Value{{"IsSystemMark", "0"}}));
 }

@@ -10,6 +10,9 @@
 
 #include <cmath>
 
+#include <sys/wait.h>
+#include <unistd.h>
+
 namespace {
 std::vector<std::string> panelsShownEntries(const JobMainSearchHistoryView& view) {
     std::vector<std::string> shown;
@@ -65,6 +68,32 @@ TEST_F(HomeTest, TheHistoryKeepsEverySearchOnceNewestFirstAndShowsTheThreeNewest
     // Stored across launches: a new panel reads the same entries.
     auto again = JobMainSearchHistoryView::initWithFrame(ui::Rect(0, 0, 320, 0));
     EXPECT_EQ(panelsShownEntries(*again), (std::vector<std::string>{"销售", "文员", "人事"}));
+}
+
+TEST_F(HomeTest, EverySearchStoredIsKeptByACrashRightAfterItInOrder) {
+    // A history an earlier launch stored as one value under the key.
+    auto& defaults = fd::UserDefaults::standard();
+    defaults.setObject(JobSearchHistoryManager::kDefaultsKey, fd::Value::array({"java", "销售"}));
+    ASSERT_TRUE(defaults.synchronize());
+
+    pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        JobSearchHistoryManager store;
+        bool ok = true;
+        for (const char* word : {"人事", "java", "文员"}) ok = store.insert_Data(word) && ok;
+        ::_exit(ok ? 0 : 1);  // no flush, no clean-up: a crash
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+
+    // The next launch reads every search, newest first, and shows the three newest.
+    defaults.reload();
+    EXPECT_EQ(JobSearchHistoryManager().get_SearchHistoryData(),
+              (std::vector<std::string>{"文员", "java", "人事", "销售"}));
+    auto view = JobMainSearchHistoryView::initWithFrame(ui::Rect(0, 0, 320, 0));
+    EXPECT_EQ(panelsShownEntries(*view), (std::vector<std::string>{"文员", "java", "人事"}));
 }
 
 TEST_F(HomeTest, TheKeywordFollowsTheFieldTypedOrSetAndTheCityWidensTheButton) {

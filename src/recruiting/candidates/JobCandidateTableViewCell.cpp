@@ -30,13 +30,32 @@ double candidateScreenWidth() { return ui::Screen::main().bounds().width(); }
 ui::Size candidateMeasure(const std::string& text, const ui::Font& font) {
     static std::unordered_map<std::string, ui::Size> measured;
     const double width = candidateScreenWidth() - kCandidateLeft;
-    std::string key = font.family + (font.bold ? "b" : "") + std::to_string(font.pointSize) + "|" + std::to_string(width) + "|" + text;
+    // The sizes' bits rather than their decimal text: formatting doubles cost more than the look-up.
+    std::string key = font.family;
+    key += '\0';
+    key += font.bold ? 'b' : 'r';
+    key.append(reinterpret_cast<const char*>(&font.pointSize), sizeof font.pointSize);
+    key.append(reinterpret_cast<const char*>(&width), sizeof width);
+    key += text;
     if (auto found = measured.find(key); found != measured.end()) return found->second;
     if (measured.size() > 4096) measured.clear();
     const auto size = StringSizeAdditions::imSizeWithFontConstrainedToSizeLineBreakMode(
         text, font, ui::Size(width, kCandidateMaxLine), ui::LineBreakMode::TruncatingTail);
     measured.emplace(std::move(key), size);
     return size;
+}
+
+// Making an ICU formatter costs more than formatting with it; kept per pattern in the device's
+// zone of the moment (main thread only, as the cells).
+const fd::DateFormatter& candidateFormatter(const char* pattern) {
+    static std::unordered_map<std::string, fd::DateFormatter> made;
+    const fd::TimeZone zone = fd::TimeZone::device();
+    std::string key = zone.identifier();
+    key += '|';
+    key += pattern;
+    auto found = made.find(key);
+    if (found == made.end()) found = made.emplace(std::move(key), fd::DateFormatter(pattern, zone)).first;
+    return found->second;
 }
 
 std::vector<std::string> candidateSplit(const std::string& text, char by) {
@@ -114,14 +133,14 @@ std::string JobCandidateTableViewCell::getTimeString(const std::string& update) 
     const double now = fd::clock().now();
     if (!update.empty() && std::count(update.begin(), update.end(), '-') >= 2) {
         auto parts = candidateSplit(update, '-');
-        if (parts[0] == fd::DateFormatter("yyyy").format(now)) return parts[1] + "-" + parts[2];
+        if (parts[0] == candidateFormatter("yyyy").format(now)) return parts[1] + "-" + parts[2];
         return update;
     }
-    if (update == "今天") return fd::DateFormatter("MM-dd").format(now);
+    if (update == "今天") return candidateFormatter("MM-dd").format(now);
     if ((update.size() == 13 || update.size() == 10) && candidateAllDigits(update)) {
         const double seconds = update.size() == 13 ? std::stod(update) / 1000 : std::stod(update);
-        auto when = candidateSplit(fd::DateFormatter("yyyy-MM-dd-HH:mm").format(seconds), '-');
-        auto today = candidateSplit(fd::DateFormatter("yyyy-MM-dd").format(now), '-');
+        auto when = candidateSplit(candidateFormatter("yyyy-MM-dd-HH:mm").format(seconds), '-');
+        auto today = candidateSplit(candidateFormatter("yyyy-MM-dd").format(now), '-');
         if (when.size() < 4 || today.size() < 3) return update;
         if (when[0] == today[0] && when[1] == today[1] && when[2] == today[2]) return when[3];
         if (when[0] == today[0]) return when[1] + "-" + when[2];

@@ -18,13 +18,9 @@ std::vector<std::string> JobSearchHistoryManager::get_SearchHistoryData() const 
 
 bool JobSearchHistoryManager::insert_Data(const std::string& text) {
     if (!isUsableText(text)) return false;
-    auto list = get_SearchHistoryData();
-    list.erase(std::remove(list.begin(), list.end(), text), list.end());
-    list.insert(list.begin(), text);
-    fd::Value stored = fd::Value::array();
-    for (auto& entry : list) stored.push_back(std::move(entry));
+    // Only the new entry is written; the flush to disk follows on a worker thread.
     auto& defaults = fd::UserDefaults::standard();
-    defaults.setObject(kDefaultsKey, std::move(stored));
+    defaults.moveToFront(kDefaultsKey, fd::Value(text));
     defaults.synchronize();
     return true;
 }

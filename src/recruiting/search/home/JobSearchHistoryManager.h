@@ -9,8 +9,8 @@ class JobSearchHistoryManager {
 public:
     static constexpr const char* kDefaultsKey = "JobSearchHistoryList";
 
-    // A usable text becomes the newest entry (taken from wherever it stood) and the list is
-    // written back; anything else stores nothing and answers false.
+    // A usable text becomes the newest entry (taken from wherever it stood), in the file when this
+    // returns; anything else stores nothing and answers false.
     bool insert_Data(const std::string& text);
     // Every stored entry, in stored order.
     std::vector<std::string> get_SearchHistoryData() const;
