@@ -1,3 +1,4 @@
+#include "foundation/TimeoutFactor.h"
 #include "tests/recruiting/RecruitingFixture.h"
 
 #include "account/IMLoginProxy.h"
@@ -737,7 +738,9 @@ TEST_F(SeekerListsTest, ALatePageOfAListPulledDownAgainIsDropped) {
         late.hold = true;
         http.enqueue("GET", kSeekerListsResumePath, late);
         auto fresh = asked(1);
-        if (c.lateFirst) fresh.delaySeconds = 0.3;
+        // Late enough that the pull-down's own settling cannot take it in, even on a slow machine
+        // (then the emptied list could not be seen); the old page, released, comes first if it may.
+        fresh.delaySeconds = fd::scaledTimeout(c.lateFirst ? 0.5 : 0.2);
         http.enqueue("GET", kSeekerListsResumePath, fresh);
 
         size_t before = requestCount();
