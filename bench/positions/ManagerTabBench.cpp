@@ -24,7 +24,7 @@
 #include "ui/TableView.h"
 #include "ui/Window.h"
 
-#include "../TimeSpread.h"
+#include "bench/support/Timings.h"
 
 #include <benchmark/benchmark.h>
 

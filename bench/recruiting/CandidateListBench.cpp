@@ -9,7 +9,7 @@
 #include "ui/Screen.h"
 #include "ui/Window.h"
 
-#include "../TimeSpread.h"
+#include "bench/support/Timings.h"
 
 #include <benchmark/benchmark.h>
 

@@ -1,11 +1,12 @@
 #pragma once
 
-// Per-iteration times of a benchmark summed up as counters: mean, 99th percentile, slowest and
-// how many missed the target.
+// Per-run times of a benchmark (in ms) summed up as counters: mean, 99th percentile, slowest and
+// how many missed a target.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <chrono>
+#include <string>
 #include <vector>
 
 namespace bench {
@@ -14,15 +15,39 @@ inline double msSince(std::chrono::steady_clock::time_point start) {
     return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
 }
 
-inline void reportTimes(benchmark::State& state, std::vector<double> ms, double targetMs) {
-    if (ms.empty()) return;
-    std::sort(ms.begin(), ms.end());
-    double total = 0;
-    for (double m : ms) total += m;
-    state.counters["mean_ms"] = total / double(ms.size());
-    state.counters["p99_ms"] = ms[std::min(ms.size() - 1, size_t(double(ms.size()) * 0.99))];
-    state.counters["max_ms"] = ms.back();
-    state.counters["over_target"] = double(std::count_if(ms.begin(), ms.end(), [&](double m) { return m > targetMs; }));
+class TimeSpread {
+public:
+    void add(double ms) { times_.push_back(ms); }
+    size_t size() const { return times_.size(); }
+
+    // "<prefix>_mean_ms", "<prefix>_p99_ms" (nearest rank) and "<prefix>_max_ms"; without a
+    // prefix "mean_ms", "p99_ms" and "max_ms".
+    void report(benchmark::State& state, const std::string& prefix) {
+        if (times_.empty()) return;
+        std::sort(times_.begin(), times_.end());
+        double total = 0;
+        for (double ms : times_) total += ms;
+        const size_t rank = (times_.size() * 99 + 99) / 100;  // ceil(0.99 n)
+        const std::string head = prefix.empty() ? "" : prefix + "_";
+        state.counters[head + "mean_ms"] = total / double(times_.size());
+        state.counters[head + "p99_ms"] = times_[rank - 1];
+        state.counters[head + "max_ms"] = times_.back();
+    }
+    // Runs slower than `ms`.
+    double over(double ms) const {
+        return double(std::count_if(times_.begin(), times_.end(), [ms](double t) { return t > ms; }));
+    }
+
+private:
+    std::vector<double> times_;
+};
+
+// The times as counters "mean_ms", "p99_ms", "max_ms" and "over_target".
+inline void reportTimes(benchmark::State& state, const std::vector<double>& ms, double targetMs) {
+    TimeSpread spread;
+    for (double m : ms) spread.add(m);
+    spread.report(state, "");
+    if (spread.size()) state.counters["over_target"] = spread.over(targetMs);
 }
 
 }  // namespace bench
