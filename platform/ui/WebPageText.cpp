@@ -135,7 +135,7 @@ std::string WebPageText::resolve(const std::string& rawHref, const std::string& 
 }
 
 std::vector<WebPageItem> WebPageText::read(const std::string& html, const std::string& pageURL) {
-    auto doc = fd::XmlDocument::parseHtml(html);
+    auto doc = fd::XmlDocument::parseHtml(html, kMaxPageBytes);
     if (!doc) return {};
     Reader reader{pageURL, {}, {}};
     reader.visit(doc->root());

@@ -26,7 +26,7 @@ std::shared_ptr<WebPageLoader>& installedLoader() {
 }
 
 constexpr int kUnsupportedURL = -1002;
-constexpr int kBadServerResponse = -1011;
+constexpr int kDataLengthExceedsMaximum = -1103;
 
 }  // namespace
 
@@ -142,16 +142,13 @@ void WebView::cancelFetch() {
     fetch_ = 0;
 }
 
+// Any status shows its body and finishes, as on the phone; only the transport fails a load.
 void WebView::received(const WebPageReply& reply) {
-    if (reply.statusCode < 200 || reply.statusCode > 299) {
-        ended(true, kBadServerResponse, "the server answered with status " + std::to_string(reply.statusCode));
-        return;
-    }
     // A redirect ends on the address the document really comes from.
     if (!reply.url.empty() && !history_.empty()) history_.back() = reply.url;
     const std::string type = fd::toLower(reply.contentType);
     if (type.empty() || type.find("html") != std::string::npos) {
-        show(reply.body, currentURL());
+        if (!show(reply.body, currentURL())) return;
     } else if (type.rfind("text/", 0) == 0) {
         items_.clear();
         size_t start = 0;
@@ -183,9 +180,16 @@ void WebView::ended(bool failed, int code, const std::string& message) {
     }
 }
 
-void WebView::show(const std::string& html, const std::string& pageURL) {
+bool WebView::show(const std::string& html, const std::string& pageURL) {
+    if (html.size() > WebPageText::kMaxPageBytes) {
+        items_.clear();
+        layoutPage();
+        ended(true, kDataLengthExceedsMaximum, "the page is too large to show");
+        return false;
+    }
     items_ = WebPageText::read(html, pageURL);
     layoutPage();
+    return true;
 }
 
 void WebView::layoutPage() {
@@ -267,8 +271,7 @@ void WebView::loadHTMLString(const std::string& html, const std::string& baseURL
     fd::dispatchMain([weak, document, html] {
         auto self = std::static_pointer_cast<WebView>(weak.lock());
         if (!self || !self->loading_ || self->mainDocument_ != document || self->fetch_ != 0) return;
-        self->show(html, self->currentURL());
-        self->ended(false, 0, "");
+        if (self->show(html, self->currentURL())) self->ended(false, 0, "");
     });
 }
 

@@ -46,8 +46,9 @@ class ScrollView;
 
 // A web page without scripts, styles or pictures. With a page loader given to the toolkit
 // (setPageLoader) it fetches an http or https page with the cookies of its own store for the
-// page's host, ends the load with success (a 2xx reply) or failure, and shows the page's text
-// and links (WebPageText) in a scroll view; a tapped link is followed through the delegate,
+// page's host, ends the load with success (any reply, whatever its status, shows its body) or
+// failure (no reply, or an HTML page above WebPageText::kMaxPageBytes: -1103), and shows the
+// page's text and links (WebPageText) in a scroll view; a tapped link is followed through the delegate,
 // as followLink is. Without a loader it loads nothing: a test plays the page's part (finish
 // or fail the load, follow a link, answer a script). Either way it records what the app asks
 // of it (loads, HTML, scripts). A "tel:" address the delegate lets through goes to the
@@ -158,7 +159,8 @@ private:
     void cancelFetch();
     void received(const WebPageReply& reply);
     void ended(bool failed, int code, const std::string& message);
-    void show(const std::string& html, const std::string& pageURL);
+    // false when the page is too large to show: the load has then failed.
+    bool show(const std::string& html, const std::string& pageURL);
     void layoutPage();
     WebCookieStore cookies_;
     std::shared_ptr<WebPageLoader> fetcher_;

@@ -108,7 +108,6 @@ TEST_F(WebPageTest, FailuresEndTheLoadWithTheirCodes) {
         std::string address;
         int code;
     } cases[] = {
-        {url("/missing"), kHttpErrorBadServerResponse},          // the peer's 404
         {"http://127.0.0.1:1/page", kHttpErrorCannotConnectToHost},  // nothing listens
         {url("/big"), kHttpErrorDataLengthExceedsMaximum},       // above the app's reply limit
         {"ftp://127.0.0.1/page", kHttpErrorUnsupportedURL},
@@ -124,6 +123,70 @@ TEST_F(WebPageTest, FailuresEndTheLoadWithTheirCodes) {
         EXPECT_TRUE(web->pageItems().empty()) << c.address;
     }
     HttpTransport::shared().setMaxReplyBytes(HttpTransport::kDefaultMaxReplyBytes);
+}
+
+TEST_F(WebPageTest, EveryStatusShowsItsBodyAndFinishes) {
+    peer.on("GET", "/gone", peer::HttpReply::text("<h1>页面不存在</h1>", "text/html", 404));
+    peer.on("GET", "/broken", peer::HttpReply::text("<p>服务器出错了</p>", "text/html", 500));
+    peer.on("GET", "/refused", peer::HttpReply::text("无权访问", "text/plain", 403));
+    struct Case {
+        std::string path, text;
+    } cases[] = {{"/gone", "页面不存在"}, {"/broken", "服务器出错了"}, {"/refused", "无权访问"}};
+    for (const auto& c : cases) {
+        screen->heard.clear();
+        ASSERT_TRUE(web->loadRequest(url(c.path)));
+        ASSERT_TRUE(loadEnded()) << c.path;
+        EXPECT_EQ(screen->heard, (std::vector<std::string>{"started", "finished"})) << c.path;
+        ASSERT_TRUE(web->lastLoadEnd()) << c.path;
+        EXPECT_FALSE(web->lastLoadEnd()->failed) << c.path;
+        ui::drive::settle();
+        EXPECT_TRUE(shows(c.text)) << c.path;
+    }
+    // An unscripted path: the peer's own 404 page loads too.
+    screen->heard.clear();
+    ASSERT_TRUE(web->loadRequest(url("/missing")));
+    ASSERT_TRUE(loadEnded());
+    EXPECT_EQ(screen->heard, (std::vector<std::string>{"started", "finished"}));
+}
+
+TEST_F(WebPageTest, APageTooLargeToShowFailsAndShowsNothing) {
+    peer.on("GET", "/small", peer::HttpReply::text("<p>小页面</p>", "text/html"));
+    const std::string huge = "<p>" + std::string(ui::WebPageText::kMaxPageBytes, 'x') + "</p>";
+    ASSERT_LT(huge.size(), HttpTransport::shared().maxReplyBytes()) << "the transport takes it";
+    peer.on("GET", "/huge", peer::HttpReply::text(huge, "text/html"));
+    ASSERT_TRUE(web->loadRequest(url("/small")));
+    ASSERT_TRUE(loadEnded());
+    ASSERT_TRUE(web->loadRequest(url("/huge")));
+    ASSERT_TRUE(loadEnded());
+    EXPECT_EQ(screen->heard, (std::vector<std::string>{"started", "finished", "started",
+                                                       "failed " + std::to_string(kHttpErrorDataLengthExceedsMaximum)}));
+    EXPECT_TRUE(web->pageItems().empty());
+    ui::drive::settle();
+    EXPECT_FALSE(ui::drive::findByText(*window, "小页面")) << "the old page is gone";
+
+    screen->heard.clear();
+    web->loadHTMLString(huge, url("/base/"));
+    ASSERT_TRUE(loadEnded());
+    EXPECT_EQ(screen->heard, (std::vector<std::string>{"started", "failed " + std::to_string(kHttpErrorDataLengthExceedsMaximum)}));
+}
+
+TEST_F(WebPageTest, ALoadReplacedWhileFetchedIsNeverReported) {
+    peer::HttpReply slow = peer::HttpReply::text("<p>慢页面</p>", "text/html");
+    slow.hold = true;
+    peer.on("GET", "/slow", slow);
+    peer.on("GET", "/fast", peer::HttpReply::text("<p>快页面</p>", "text/html"));
+    ASSERT_TRUE(web->loadRequest(url("/slow")));
+    ASSERT_TRUE(peer.waitForRequests(1));
+    ASSERT_TRUE(web->loadRequest(url("/fast")));
+    ASSERT_TRUE(loadEnded());
+    peer.releaseHeld();
+    ASSERT_TRUE(runUntil([] { return HttpTransport::shared().runningCount() == 0; }));
+    fd::RunLoop::main().runUntilIdle();
+    EXPECT_EQ(screen->heard, (std::vector<std::string>{"started", "started", "finished"}));
+    EXPECT_EQ(web->currentURL(), url("/fast"));
+    ui::drive::settle();
+    EXPECT_TRUE(shows("快页面"));
+    EXPECT_FALSE(ui::drive::findByText(*window, "慢页面"));
 }
 
 TEST_F(WebPageTest, ATappedLinkGoesThroughTheDelegatesDecision) {

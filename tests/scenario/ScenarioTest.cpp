@@ -431,11 +431,11 @@ TEST_F(ScenarioTest, PageLoadedAcceptsAPageThatLoadedByItself) {
     web->finishLoad();
     EXPECT_EQ(run("page-loaded\n"), Outcome::Finished) << output.str();
     EXPECT_TRUE(printed("page-loaded -> the page had loaded by itself")) << output.str();
-    ASSERT_TRUE(web->loadRequest("http://example.test/missing"));
-    web->failLoad(-1011, "the server answered with status 404");
+    ASSERT_TRUE(web->loadRequest("http://example.test/unreachable"));
+    web->failLoad(-1004, "could not connect to the server");
     EXPECT_EQ(run("page-loaded\n"), Outcome::Failed);
-    EXPECT_TRUE(printed("page-loaded -> the web page on screen is not loading: its load failed (-1011 the server "
-                        "answered with status 404)"))
+    EXPECT_TRUE(printed("page-loaded -> the web page on screen is not loading: its load failed (-1004 could not "
+                        "connect to the server)"))
         << output.str();
 }
 

@@ -13,6 +13,7 @@ class ListScreen : public IMBasePullToRefreshViewController, public ui::TableVie
 public:
     std::shared_ptr<ui::TableView> table;
     int rows = 20;
+    double rowHeight = 44;
     int firstPageRequests = 0, nextPageRequests = 0;
 
     void viewDidLoad() override {
@@ -26,6 +27,7 @@ public:
         createRefreshTableHeader(*table);
     }
     int numberOfRowsInSection(ui::TableView&, int) override { return rows; }
+    std::optional<double> heightForRowAtIndexPath(ui::TableView&, ui::IndexPath) override { return rowHeight; }
     std::shared_ptr<ui::TableViewCell> cellForRowAtIndexPath(ui::TableView& t, ui::IndexPath p) override {
         auto cell = t.dequeueReusableCellWithIdentifier("c");
         if (!cell) cell = ui::make<ui::TableViewCell>(ui::TableViewCellStyle::Default, "c");
@@ -135,6 +137,27 @@ TEST_F(PullToRefreshListTest, FooterOfAShortListSitsAtTheFrameHeight) {
     EXPECT_EQ(screen->moreLoadFooterView->frame(),
               ui::Rect(0, screen->table->frame().height(), screen->table->frame().width(), 65));
     EXPECT_EQ(screen->moreLoadFooterView->lastUpdatedLabel->text().rfind("最后加载: ", 0), 0u);
+}
+
+TEST_F(PullToRefreshListTest, TheFooterFollowsTheContentAsRowsAreMeasuredAgain) {
+    // After a reload only rows near the view are measured again; the others keep their last
+    // height until they come near, so the content height changes while the list scrolls.
+    for (double height : {80.0, 30.0}) {
+        SCOPED_TRACE(height);
+        screen->rowHeight = 44;
+        screen->table->setContentOffset({0, 0});
+        screen->pageArrived(0, true);  // no kept heights
+        screen->pageArrived(200, true);
+        auto& table = *screen->table;
+        ASSERT_EQ(table.contentSize().height, 200 * 44);
+        screen->rowHeight = height;
+        screen->pageArrived(200, true);
+        for (int i = 0; i < 10 && table.contentOffset().y != table.maximumOffset().y; ++i)
+            table.setContentOffset({0, table.maximumOffset().y});
+        EXPECT_NE(table.contentSize().height, 200 * 44) << "rows near the end were measured again";
+        EXPECT_EQ(screen->moreLoadFooterView->frame().minY(), table.contentSize().height);
+        EXPECT_EQ(screen->moreLoadFooterView->frame().height(), 65);
+    }
 }
 
 TEST_F(PullToRefreshListTest, LeavingTheScreenFreesTheHeader) {

@@ -20,9 +20,17 @@ void IMBasePullToRefreshViewController::createRefreshTableHeader(ui::ScrollView&
     refreshHeaderView->refreshLastUpdatedDate();
 }
 
-void IMBasePullToRefreshViewController::setMoreLoadTableFooter(ui::ScrollView& scrollView) {
+namespace {
+
+ui::Rect footerFrame(const ui::ScrollView& scrollView) {
     double y = std::max(scrollView.contentSize().height, scrollView.frame().height());
-    ui::Rect frame(0, y, scrollView.frame().width(), 65);
+    return ui::Rect(0, y, scrollView.frame().width(), 65);
+}
+
+}  // namespace
+
+void IMBasePullToRefreshViewController::setMoreLoadTableFooter(ui::ScrollView& scrollView) {
+    ui::Rect frame = footerFrame(scrollView);
     if (moreLoadFooterView && moreLoadFooterView->superview()) {
         moreLoadFooterView->setFrame(frame);
     } else {
@@ -83,6 +91,12 @@ std::optional<double> IMBasePullToRefreshViewController::hyloRefreshTableFooterD
 }
 
 void IMBasePullToRefreshViewController::scrollViewDidScroll(ui::ScrollView& scrollView) {
+    // The table measures rows as they come near before this is heard; the content height
+    // after a reload is an estimate until then, so the footer follows it.
+    if (moreLoadFooterView && moreLoadFooterView->superview() == &scrollView) {
+        ui::Rect frame = footerFrame(scrollView);
+        if (moreLoadFooterView->frame() != frame) moreLoadFooterView->setFrame(frame);
+    }
     if (refreshHeaderView) refreshHeaderView->hyloRefreshScrollViewDidScroll(scrollView);
     if (moreLoadFooterView) moreLoadFooterView->hyloRefreshScrollViewDidScroll(scrollView);
 }

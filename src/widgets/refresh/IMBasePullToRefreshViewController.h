@@ -42,7 +42,8 @@ public:
     bool hyloRefreshTableFooterDataSourceIsLoading(HyloRefreshTableFooterView&) override { return moreLoading; }
     std::optional<double> hyloRefreshTableFooterDataSourceLastUpdated(HyloRefreshTableFooterView&) override;
 
-    // ---- scroll view delegate: forwarded to the header, then the footer
+    // ---- scroll view delegate: the footer is kept below the content (rows measured as they
+    // come near change its height), then the call is forwarded to the header and the footer
     void scrollViewDidScroll(ui::ScrollView& scrollView) override;
     void scrollViewDidEndDraggingWillDecelerate(ui::ScrollView& scrollView, bool decelerate) override;
 
