@@ -146,6 +146,8 @@ void IMSeePictureChatView::fill(JobResumeModel& r) {
     if (chars.size() >= 4) name = chars[0] + chars[1] + chars[2] + "...";
     std::string age = r.age && *r.age != -1 ? std::to_string(*r.age) + "岁" : std::string();
     topLabel->setText(" " + name + "  " + *r.sexStr + "  " + age + " ");
+    pictureImageView->setAccessibilityLabel("照片：" + *r.name);
+    hiButton->setAccessibilityLabel("打招呼：" + *r.name);
 
     auto placeholder = ui::Image::named("im_male_icon");
     if (!r.imageUrl || readsMinusOne(r.imageUrl) || r.imageUrl->empty()) pictureImageView->setImage(placeholder);

@@ -95,8 +95,15 @@ void JobPositionManagementView::setButtonOff(ui::Button& button) {
 }
 
 void JobPositionManagementView::updateView() {
+    std::optional<std::string> jobtitle;
+    if (auto position = std::dynamic_pointer_cast<JobPositionDataModel>(itemData)) jobtitle = position->jobtitle;
+    else if (auto fast = std::dynamic_pointer_cast<JobFastPositionDataModel>(itemData)) jobtitle = fast->jobtitle;
+    else return;
+    // Each row has the same buttons: their labels name the position they act on.
+    for (const auto& title : itemArray)
+        if (ui::Button* button = buttonTitled(title)) button->setAccessibilityLabel(title + "：" + jobtitle.value_or(""));
     if (std::dynamic_pointer_cast<JobPositionDataModel>(itemData)) updatePosition();
-    else if (std::dynamic_pointer_cast<JobFastPositionDataModel>(itemData)) updateFastPosition();
+    else updateFastPosition();
 }
 
 void JobPositionManagementView::updatePosition() {

@@ -132,6 +132,7 @@ void JobSearchTableViewCell::initDataIndexPath(std::shared_ptr<JobResumeModel> d
     const bool pushed = r.isTessPushed.value_or(0) == 1;
     pushLabel->setHidden(!pushed);
     downloadButton->setTitle(pushed ? "交谈" : "邀请");
+    downloadButton->setAccessibilityLabel((pushed ? "交谈：" : "邀请：") + r.name.value_or(""));
     row->firstText = summaryText(r);
     row->secondText = positionText(r);
     setCellData(row);

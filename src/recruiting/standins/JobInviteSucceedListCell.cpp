@@ -48,7 +48,9 @@ std::string JobInviteSucceedListCell::subtitleFor(const JobResumeModel& model) {
 }
 
 void JobInviteSucceedListCell::initData(const JobResumeModel& model) {
-    setCellData(cellModelFor(model));
+    const auto record = cellModelFor(model);
+    setCellData(record);
+    checkBox->setAccessibilityLabel("选择" + record->titleText.value_or(""));
     if (auto subtitle = subtitleFor(model); !subtitle.empty()) subTitleLabel->setText(subtitle);
     checkBox->setSelected(model.isSelected);
     fullLine_ = model.lineType.value_or(0) == 1;
