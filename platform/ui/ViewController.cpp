@@ -117,7 +117,7 @@ void ViewController::endAppearanceTransition() {
 
 void ViewController::presentViewController(std::shared_ptr<ViewController> controller, bool animated,
                                            std::function<void()> completion) {
-    if (controller && presented_ && dismissing_ && !controller->presenting_) {
+    if (controller && dismissing_ && !controller->presenting_) {
         pendingPresentations_.push_back({std::move(controller), animated, std::move(completion)});
         return;
     }
@@ -186,13 +186,15 @@ void ViewController::dismissViewController(bool animated, std::function<void()> 
                       v->removeFromSuperview();
                       if (self->presented_ == target) {
                           self->presented_.reset();
-                          self->dismissing_ = false;
+                          // With presentations waiting, one the completion asks for waits behind them.
+                          self->dismissing_ = !self->pendingPresentations_.empty();
                       }
                       target->presenting_ = nullptr;
                       target->endAppearanceTransition();
                       if (auto root = weakRoot.lock()) root->endAppearanceTransition();
                       if (completion) completion();
-                      if (self->dismissing_) return;
+                      if (self->dismissing_ && self->presented_) return;
+                      self->dismissing_ = false;
                       auto pending = std::exchange(self->pendingPresentations_, {});
                       for (auto& p : pending)
                           self->presentViewController(std::move(p.controller), p.animated, std::move(p.completion));

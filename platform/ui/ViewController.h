@@ -95,7 +95,8 @@ private:
     std::vector<std::shared_ptr<ViewController>> children_;
     std::shared_ptr<ViewController> presented_;
     ViewController* presenting_ = nullptr;
-    // While what this controller presents is on its way out: the presentations asked meanwhile.
+    // While what this controller presents is on its way out, and until its completion has run:
+    // the presentations asked meanwhile, in the order asked.
     struct PendingPresentation {
         std::shared_ptr<ViewController> controller;
         bool animated;

@@ -1,10 +1,14 @@
 #include "base/DataAdditions.h"
 #include "base/IMUtility.h"
+#include "tests/support/TestFolder.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
+#include <string>
+
+#include <unistd.h>
 
 namespace {
 
@@ -35,8 +39,8 @@ TEST(Digest, Md5OfTheRfcTestTextsInCapitals) {
 }
 
 TEST(Digest, FileMd5ReadsTheWholeFile) {
-    auto dir = std::filesystem::path(testing::TempDir()) / "base_file_md5";
-    std::filesystem::create_directories(dir);
+    const TestFolder folder("tessel_base_file_md5_" + std::to_string(::getpid()));
+    const std::filesystem::path& dir = folder.path();
     std::string content(5000, 'x');  // several 1024-byte pieces and a short last one
     for (size_t i = 0; i < content.size(); ++i)
         content[i] = static_cast<char>('a' + i % 26);
@@ -47,7 +51,6 @@ TEST(Digest, FileMd5ReadsTheWholeFile) {
     EXPECT_EQ(IMUtility::file_md5((dir / "empty.bin").string()), "D41D8CD98F00B204E9800998ECF8427E");
     EXPECT_FALSE(IMUtility::file_md5((dir / "missing.bin").string()));
     EXPECT_FALSE(IMUtility::file_md5(dir.string()));  // a folder is no file
-    std::filesystem::remove_all(dir);
 }
 
 TEST(Digest, HexTexts) {

@@ -33,7 +33,12 @@ TEST_F(PhoneCallTest, NumbersAreCleanedAndTheUserIsAskedFirst) {
     EXPECT_TRUE(IMUtilityPhone::makeCallPrompt("+86 (10) 8888;ext=9#,*"));
     EXPECT_FALSE(IMUtilityPhone::makeCallPrompt("call me"));
     EXPECT_FALSE(IMUtilityPhone::makeCallPrompt("+-- -"));
-    EXPECT_EQ(fd::UrlOpener::shared().opened(), (std::vector<std::string>{"telprompt:01012345678", "telprompt:+861088889"}));
+    EXPECT_EQ(fd::UrlOpener::shared().opened(), (std::vector<std::string>{"telprompt:010-12345678", "telprompt:+861088889"}));
+    // The prompt dials what every other call of the app dials.
+    fd::UrlOpener::shared().clear();
+    EXPECT_TRUE(IMUtilityPhone::makeCallPrompt("010 6123-4567"));
+    EXPECT_EQ(fd::UrlOpener::shared().opened(), std::vector<std::string>{"telprompt:" + IMUtilityPhone::dialledNumber("010 6123-4567")});
+    EXPECT_EQ(IMUtilityPhone::dialledNumber("010 6123-4567"), "0106123-4567");
 }
 
 TEST_F(PhoneCallTest, OnlyAPhoneModelPlacesCalls) {

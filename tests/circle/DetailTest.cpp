@@ -494,6 +494,46 @@ TEST_F(DetailTest, DetailOfThePeerDraws) {
     ui::Renderer::saveScreenshotIfRequested(*window, "circle-detail-drawn");
 }
 
+// A reply without the comment count, the time or the author's number shows nothing for them,
+// never "(null)": the comment tip, the time and the call confirmation's title, here and in the feed.
+TEST_F(DetailTest, MissingFieldsOfAReplyShowAsEmpty) {
+    const std::string stateid = circle->addOtherPost("没有号码", {}, {});
+    fd::Value reply = {{"stateid", stateid}, {"isexist", true}, {"ismine", "0"}, {"name", "圈友1"},
+                       {"content", "没有号码"}, {"comment", {{{"subname", "老王"}, {"subuid", "5"}, {"subcomment", "在"}}}}};
+    peer.enqueue("GET", "/tqjob/dynamic/getstatedetails", envelope(reply));
+    open(nullptr, stateid, JobCircleDetailViewController::kFromFeed);
+    waitForDetail();
+    ASSERT_TRUE(detail->model && detail->headerView);
+    EXPECT_FALSE(detail->model->cnum || detail->model->comyphone);
+    auto& head = *detail->headerView;
+    EXPECT_FALSE(head.commentTipLabel().isHidden());
+    EXPECT_EQ(head.commentTipLabel().text(), "评论 ");
+    EXPECT_EQ(head.timeLabel().text().find("(null)"), std::string::npos) << head.timeLabel().text();
+    EXPECT_FALSE(detail->interactView->phoneBtn()->isEnabled());
+
+    detail->model->timeStr.reset();
+    head.setData();
+    EXPECT_EQ(head.timeLabel().text(), "");
+    JobCircleListCell cell;
+    cell.setModel(detail->model);
+    cell.setData();
+    EXPECT_EQ(cell.timeLabel().text(), "");
+
+    fd::UrlOpener::shared().clear();
+    detail->callBossPhoneActionWithModel(detail->model);
+    ASSERT_TRUE(IMUIUtility::currentAlert());
+    EXPECT_EQ(IMUIUtility::currentAlert()->title(), "");
+    ASSERT_TRUE(ui::drive::tapAlertButton("取消"));
+    settle();
+    auto feed = JobCircleListVC::init();
+    feed->handleCellActionWithTypeDictWihModelWithCell(JobCircleListCell::kCall, std::nullopt, detail->model, nullptr);
+    ASSERT_TRUE(IMUIUtility::currentAlert());
+    EXPECT_EQ(IMUIUtility::currentAlert()->title(), "");
+    ASSERT_TRUE(ui::drive::tapAlertButton("取消"));
+    settle();
+    EXPECT_TRUE(fd::UrlOpener::shared().opened().empty());
+}
+
 TEST_F(DetailTest, AllPraisersOfAnEmptyListShowNoRows) {
     auto praisers = JobCircleAllPraiserViewController::init();
     praisers->setItemsDataWithArray(fd::Value::array());

@@ -346,11 +346,11 @@ TEST_F(CRMScreenTest, CallsDialTheCleanedNumberAfterThePromptAndNothingWithoutDi
         int row;
         std::vector<std::string> opened;
     } cases[] = {
-        {0, 0, {"telprompt://+8613800000003"}},
+        {0, 0, {"telprompt://+86138-0000-0003"}},
         {0, 1, {"telprompt://1381"}},
         {0, 2, {}},
         {1, 0, {}},  // Eve, newest first
-        {1, 1, {"telprompt://01066667777"}},
+        {1, 1, {"telprompt://0106666-7777"}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << c.segment << "/" << c.row);

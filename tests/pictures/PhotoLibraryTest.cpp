@@ -5,9 +5,14 @@
 #include "photos/ImagePickerController.h"
 #include "photos/ImageProcessing.h"
 #include "photos/PhotoLibrary.h"
+#include "tests/support/TestFolder.h"
 
 #include <cstdlib>
 #include <filesystem>
+#include <string>
+#include <system_error>
+
+#include <unistd.h>
 
 namespace fs = std::filesystem;
 using photos::PhotoLibrary;
@@ -146,8 +151,8 @@ TEST_F(PhotoLibraryTest, ProcessingTurnsPixellatesAndBlendsADisc) {
 // In a child process of its own, which has not opened the picture module yet.
 TEST_F(PhotoLibraryTest, WithoutThePictureModuleProcessingGivesNothingAndSaysWhy) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
-    const std::string empty = (std::filesystem::path(::testing::TempDir()) / "no-modules").string();
-    std::filesystem::create_directories(empty);
+    const TestFolder emptyFolder("tessel_pictures_no_modules_" + std::to_string(::getpid()));
+    const std::string empty = emptyFolder.string();
     EXPECT_EXIT(
         {
             ::setenv("TESSEL_MODULES", empty.c_str(), 1);
@@ -155,6 +160,12 @@ TEST_F(PhotoLibraryTest, WithoutThePictureModuleProcessingGivesNothingAndSaysWhy
             const bool none = !photos::ImageProcessing::rotateQuarterClockwise(*picture) &&
                               !photos::ImageProcessing::applyEffect(*picture, "CISepiaTone");
             const bool said = photos::ImageProcessing::unavailableReason().find("tessel_pictures.so") != std::string::npos;
+            // _Exit skips the removal of the child's own folders (it ran the test from its start).
+            std::error_code ec;
+            if (!keepTestFiles()) {
+                std::filesystem::remove_all(home, ec);
+                std::filesystem::remove_all(empty, ec);
+            }
             std::_Exit(none && said ? 0 : 1);
         },
         ::testing::ExitedWithCode(0), "pictures module");

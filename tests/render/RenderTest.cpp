@@ -9,12 +9,16 @@
 #include "ui/TableView.h"
 #include "ui/Window.h"
 #include "widgets/IMUIUtility.h"
+#include "tests/support/TestFolder.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <filesystem>
 #include <optional>
+#include <string>
+
+#include <unistd.h>
 
 using ui::Color;
 using ui::Rect;
@@ -87,8 +91,8 @@ TEST_F(RenderTest, ScreenWithLabelButtonAndAlert) {
     ui::View* ok = ui::drive::findByText(*alert, "确定");
     EXPECT_TRUE(near(at(*shot, ui::drive::frameInWindow(*ok).x() + 3, ui::drive::frameInWindow(*ok).y() + 3), Color::white(0.97)));
 
-    std::string dir = ::testing::TempDir() + "/render-test";
-    std::filesystem::create_directories(dir);
+    const TestFolder folder("tessel_render_test_" + std::to_string(::getpid()));
+    const std::string dir = folder.string();
     ASSERT_TRUE(ui::Renderer::writePNG(*window, dir + "/screen.png"));
     auto back = ui::Image::fromFile(dir + "/screen.png");
     ASSERT_TRUE(back);

@@ -234,17 +234,22 @@ TEST_F(ControllerTest, ScreenDismissedDuringItsEntranceStillCompletesOnce) {
 }
 
 // A presentation asked while the presenter's screen is on its way out waits for the exit and
-// then happens, the first asked first (the next is then refused: one screen at a time); one asked
-// while the presenter's screen stays is refused and is not kept for later.
+// then happens, the first asked first (the next is then refused: one screen at a time), one the
+// dismissal's own completion asks for after those; one asked while the presenter's screen stays is
+// refused and is not kept for later.
 TEST_F(ControllerTest, PresentingDuringADismissalWaitsForItsEnd) {
     auto a = std::make_shared<Screen>("a"), m = std::make_shared<Screen>("m");
     auto n = std::make_shared<Screen>("n"), o = std::make_shared<Screen>("o"), p = std::make_shared<Screen>("p");
+    auto q = std::make_shared<Screen>("q");
     window->setRootViewController(a);
     a->presentViewController(m, true);
     drive::advance(0.3);
     calls.clear();
     std::vector<std::string> order;
-    m->dismissViewController(true, [&] { order.push_back("dismissed"); });
+    m->dismissViewController(true, [&] {
+        order.push_back("dismissed");
+        a->presentViewController(q, false, [&] { order.push_back("q"); });
+    });
     a->presentViewController(n, true, [&] { order.push_back("n"); });
     a->presentViewController(o, false, [&] { order.push_back("o"); });
     drive::advance(0.1);
@@ -258,8 +263,10 @@ TEST_F(ControllerTest, PresentingDuringADismissalWaitsForItsEnd) {
     EXPECT_EQ(order, (std::vector<std::string>{"dismissed", "n"}));
     EXPECT_TRUE(drive::isVisible(*n->view()));
     EXPECT_FALSE(drive::isVisible(*a->view()));
-    EXPECT_FALSE(o->isViewLoaded());
-    EXPECT_EQ(o->presentingViewController(), nullptr);
+    for (const auto& refused : {o, q}) {
+        EXPECT_FALSE(refused->isViewLoaded()) << refused->name;
+        EXPECT_EQ(refused->presentingViewController(), nullptr) << refused->name;
+    }
 
     // n stays: another presentation is refused, then and after n goes.
     a->presentViewController(p, false, [&] { order.push_back("p"); });

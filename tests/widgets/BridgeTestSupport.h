@@ -44,6 +44,8 @@ protected:
         fd::RunLoop::main().runUntil([] { return HttpTransport::shared().runningCount() == 0; }, 5);
         peer.stop();
         WidgetTest::TearDown();
+        // No home: a picture that arrives late is not written into the removed folder.
+        fd::AppFolders::shared().setHome("");
         std::filesystem::remove_all(home);
     }
     bool runUntil(const std::function<bool()>& condition) { return fd::RunLoop::main().runUntil(condition, 10); }

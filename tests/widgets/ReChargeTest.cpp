@@ -44,6 +44,9 @@ protected:
     }
     void TearDown() override
     {
+        // A test that stopped early leaves observers holding its locals.
+        IMReCharge::orderObserver() = nullptr;
+        IMReCharge::paymentObserver() = nullptr;
         payqv::PayQv::payQvDefaultService().reset();
         PeerWidgetTest::TearDown();
     }

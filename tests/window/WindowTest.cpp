@@ -238,9 +238,9 @@ TEST_F(WindowTest, ClicksAndTypesInTheRealWindowWhosePixelsAreTheRenderersPictur
     ASSERT_FALSE(HasFailure());
     // Whether the keys arrived is the scenario's wait-for; xdotool's word goes with its output.
     // The window library takes a focus change only some 200 ms after it arrives and drops keys
-    // typed before that, so the keys wait a second after the focus moves.
+    // typed before that, so the keys wait a second (longer on a slow machine) after the focus moves.
     said = Child::run({"xdotool", "windowfocus", "--sync", window}, status);
-    std::this_thread::sleep_for(std::chrono::seconds(1));
+    std::this_thread::sleep_for(std::chrono::duration<double>(fd::scaledTimeout(1)));
     // Each in a call of its own: a chained "type" can take the words after it as more text.
     if (status == 0) said += Child::run({"xdotool", "type", "--delay", "30", "Zoex"}, status);
     if (status == 0) said += Child::run({"xdotool", "key", "BackSpace"}, status);

@@ -54,6 +54,8 @@ bool readAll(SNDFILE* file, const SF_INFO& info, DecodedSound& out, double maxSe
     try {
         const size_t channels = static_cast<size_t>(info.channels);
         const size_t blockFrames = std::max<size_t>(1, kBlockSamples / channels);
+        // Bounded: room for the bound and one block, taken once, so growing never doubles past it.
+        if (ok && maxSeconds > 0) samples.reserve((maxFrames + blockFrames) * channels);
         while (ok) {
             size_t have = samples.size();
             // Longer than allowed: refused before more is decoded.
@@ -72,7 +74,9 @@ bool readAll(SNDFILE* file, const SF_INFO& info, DecodedSound& out, double maxSe
     sf_close(file);
     // A header that claims frames of which none decode holds no sound.
     if (!ok || (samples.empty() && info.frames > 0)) return false;
-    samples.shrink_to_fit();
+    // Fitted by a copy only when the copy and the sound together stay within the room: a sound
+    // near its bound keeps its room rather than being held twice.
+    if (maxSeconds <= 0 || samples.size() <= samples.capacity() / 2) samples.shrink_to_fit();
     out.samples = std::move(samples);
     out.channels = info.channels;
     out.sampleRate = info.samplerate;

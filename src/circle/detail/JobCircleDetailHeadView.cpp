@@ -86,7 +86,7 @@ void JobCircleDetailHeadView::setData() {
     if (!model_) return;
     nameLabel_->setText(model_->name.value_or(""));
     companyLabel_->setText(model_->comyname.value_or(""));
-    timeLabel_->setText(model_->timeStr.value_or("(null)"));
+    timeLabel_->setText(model_->timeStr.value_or(""));
     contentView_->setNeedsLayout();
     setNeedsLayout();
 }
@@ -144,7 +144,7 @@ void JobCircleDetailHeadView::layoutSubviews() {
     }
 
     commentTipLabel_->setFrame({12, separteView_->frame().maxY() + 6, 120, 13});
-    commentTipLabel_->setText("评论 " + model_->cnum.value_or("(null)"));
+    commentTipLabel_->setText("评论 " + model_->cnum.value_or(""));
     const bool comments = hasComments(*model_);
     commentTipLabel_->setHidden(!comments);
     separteView_->setHidden(!comments);

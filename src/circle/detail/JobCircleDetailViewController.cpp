@@ -459,7 +459,7 @@ void JobCircleDetailViewController::callBossPhoneActionWithModel(const std::shar
     if (!post) return;
     auto weak = weakSelf();
     IMUIUtility::showYesOrNoAlertViewNoTextTitleMesageCallback(
-        "拨打", "取消", post->comyphone.value_or("(null)"), "", [weak, post](int index, const std::optional<std::string>&) {
+        "拨打", "取消", post->comyphone.value_or(""), "", [weak, post](int index, const std::optional<std::string>&) {
             if (index != 1) return;
             auto screen = weak.lock();
             if (!screen) return;

@@ -58,7 +58,7 @@ void JobCircleListCell::setData() {
     if (!model_) return;
     titleLabel_->setText(model_->name.value_or(""));
     companyLabel_->setText(model_->comyname.value_or(""));
-    timeLabel_->setText(model_->timeStr.value_or("(null)"));
+    timeLabel_->setText(model_->timeStr.value_or(""));
 }
 
 void JobCircleListCell::raise(int type, const std::optional<fd::Value>& dictionary, JobCircleListCell* cell) {

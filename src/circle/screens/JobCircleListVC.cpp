@@ -647,7 +647,7 @@ void JobCircleListVC::callBossPhoneActionWithModel(const std::shared_ptr<JobCirc
     JobReport::jobPUReportWithDictionary("tjob_quanz_phone_click", fd::Value());
     auto weak = weakSelf();
     IMUIUtility::showYesOrNoAlertViewNoTextTitleMesageCallback(
-        "拨打", "取消", post->comyphone.value_or("(null)"), "", [weak, post](int index, const std::optional<std::string>&) {
+        "拨打", "取消", post->comyphone.value_or(""), "", [weak, post](int index, const std::optional<std::string>&) {
             if (index != 1) return;
             if (auto self = weak.lock()) self->phoneActionWithModel(post);
         });

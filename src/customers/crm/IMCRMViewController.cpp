@@ -383,7 +383,7 @@ std::shared_ptr<IMDataBaseCustomerModelObject> IMCRMViewController::cardAtRow(in
 // ---- actions
 
 bool IMCRMViewController::callPhone(const std::string& number) {
-    const std::string dialled = IMUtilityPhone::cleanPhoneNumber(IMUtilityPhone::dialledNumber(number));
+    const std::string dialled = IMUtilityPhone::dialledNumber(number);
     if (dialled.empty()) return false;
     return fd::UrlOpener::shared().openURL("telprompt://" + dialled);
 }

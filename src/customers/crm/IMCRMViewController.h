@@ -71,7 +71,7 @@ public:
     void sendMsg(int64_t row) override;
     void callRequire(int64_t row) override;
     void importUserFromContractList();
-    // Asks before dialling "telprompt://" with the number's digits and "+"; false when none.
+    // Asks before dialling "telprompt://" with the number's dialling characters; false when none.
     static bool callPhone(const std::string& number);
     // Pushes with the tab bar hidden for the pushed screen only.
     void hidenBottomBarWithControllerAndHiden(const std::shared_ptr<ui::ViewController>& controller);

@@ -37,7 +37,7 @@ bool IMUtilityPhone::makeCall(const std::string& number) {
 }
 
 bool IMUtilityPhone::makeCallPrompt(const std::string& number) {
-    std::string dialled = cleanPhoneNumber(dialledNumber(number));
+    const std::string dialled = dialledNumber(number);
     if (dialled.empty()) return false;
     return fd::UrlOpener::shared().openURL("telprompt:" + dialled);
 }
