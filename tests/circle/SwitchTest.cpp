@@ -49,3 +49,14 @@ TEST_F(SwitchTest, SwitchPostsItsStateAndOffEmptiesTheFeedTables) {
     EXPECT_EQ(posted.back(), "1");
     EXPECT_TRUE(feeds->get_DataWithSortIdWithType("9999", "2").empty());
 }
+
+TEST_F(SwitchTest, ASummaryWithoutNamesShowsThemEmpty) {
+    auto summary = JobMyCircleModel::initWithDictionary(fd::Value::object());
+    JobCircleManage::setMyJobCircleData(summary.get());
+    auto screen = JobSettingMyCircleViewController::init();
+    auto navigation = std::make_shared<ui::NavigationController>(std::make_shared<ui::ViewController>());
+    window->setRootViewController(navigation);
+    navigation->pushViewController(screen, false);
+    ui::drive::settle();
+    EXPECT_TRUE(ui::drive::findByText(*window, "你的匿称：\n已加入的圈子："));
+}

@@ -73,8 +73,8 @@ std::shared_ptr<ui::View> JobSettingMyCircleViewController::viewForHeaderInSecti
     label->setNumberOfLines(0);
     label->setFont(ui::Font::systemFont(13));
     label->setTextColor(ColorAdditions::imNmlFontColor());
-    const std::string name = model && model->name ? *model->name : "(null)";
-    const std::string circle = model && model->circlename ? *model->circlename : "(null)";
+    const std::string name = model && model->name ? *model->name : "";
+    const std::string circle = model && model->circlename ? *model->circlename : "";
     label->setText("你的匿称：" + name + "\n已加入的圈子：" + circle);
     area->addSubview(label);
     header->addSubview(area);
