@@ -1,0 +1,135 @@
+#!/usr/bin/env python3
+"""Measures the layering of src/ from its own includes.
+
+  tools/layers.py            figures: includes that run up between top-level folders, and the
+                             circles of folders that include each other
+  tools/layers.py --list     every such include, with its file and line
+
+The order below is the one the code is meant to keep, lowest first; a folder may include
+only folders before it (or itself). Exits with 1 when a folder is missing from the order.
+"""
+import collections
+import os
+import re
+import sys
+
+ORDER = [
+    "base",         # helpers: object model, values, dates, screen additions
+    "storage",      # records, tables, models
+    "net",          # HTTP, reports, location, uploads
+    "widgets",
+    "wire",
+    "connection",
+    "account",
+    "pictures",
+    "chat",
+    "messages",
+    "posting",
+    "circle",
+    "resumes",
+    "hub",
+    "recruiting",
+    "publishing",
+    "invitations",
+    "positions",
+    "settings",
+    "company",
+    "payment",
+    "promotion",
+    "customers",
+    "workbench",
+    "shell",        # the app: it opens every screen and fills the seams below at start
+]
+
+INCLUDE = re.compile(r'\s*#\s*include\s+"([^"]+)"')
+
+
+def unit(path):
+    """The layer a path (relative to src/) belongs to."""
+    return path.split("/")[0]
+
+
+def rank(u):
+    return ORDER.index(u)
+
+
+def main():
+    root = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "src")
+    root = os.path.normpath(root)
+    listing = "--list" in sys.argv
+    folders = {d for d in os.listdir(root) if os.path.isdir(os.path.join(root, d))}
+    missing = sorted(f for f in folders if f not in ORDER)
+    if missing:
+        print("not in the order: " + ", ".join(missing), file=sys.stderr)
+        return 1
+
+    up = []
+    graph = collections.defaultdict(set)
+    for directory, _, files in os.walk(root):
+        for name in sorted(files):
+            if not name.endswith((".h", ".cpp")):
+                continue
+            path = os.path.join(directory, name)
+            rel = os.path.relpath(path, root)
+            source = unit(rel)
+            with open(path, errors="ignore") as f:
+                for number, line in enumerate(f, 1):
+                    m = INCLUDE.match(line)
+                    if not m or m.group(1).split("/")[0] not in folders:
+                        continue
+                    target = unit(m.group(1))
+                    if target == source:
+                        continue
+                    graph[source].add(target)
+                    if rank(target) > rank(source):
+                        up.append((rel, number, source, target, m.group(1)))
+
+    circles = strongly_connected(graph)
+    pairs = collections.Counter((s, t) for _, _, s, t, _ in up)
+    print(f"includes running up: {len(up)} (in {len(pairs)} pairs of folders)")
+    for (s, t), n in sorted(pairs.items()):
+        print(f"  {s} -> {t}: {n}")
+    print(f"circles across folders: {len(circles)}")
+    for c in circles:
+        print("  " + " <-> ".join(sorted(c)))
+    if listing:
+        for rel, number, s, t, inc in up:
+            print(f"src/{rel}:{number}: {s} -> {inc}")
+    return 0
+
+
+def strongly_connected(graph):
+    index, low, stack, on, out = {}, {}, [], set(), []
+    counter = [0]
+
+    def visit(v):
+        index[v] = low[v] = counter[0]
+        counter[0] += 1
+        stack.append(v)
+        on.add(v)
+        for w in sorted(graph.get(v, ())):
+            if w not in index:
+                visit(w)
+                low[v] = min(low[v], low[w])
+            elif w in on:
+                low[v] = min(low[v], index[w])
+        if low[v] == index[v]:
+            group = set()
+            while True:
+                w = stack.pop()
+                on.discard(w)
+                group.add(w)
+                if w == v:
+                    break
+            if len(group) > 1:
+                out.append(group)
+
+    nodes = set(graph) | {w for ws in graph.values() for w in ws}
+    for v in sorted(nodes):
+        if v not in index:
+            visit(v)
+    return out
+
+
+if __name__ == "__main__":
+    sys.exit(main())
