@@ -3,7 +3,7 @@
 #include "RecruitingPeers.h"
 
 #include "account/AccountSettings.h"
-#include "base/net/HttpTransport.h"
+#include "net/HttpTransport.h"
 #include "base/screen/ColorAdditions.h"
 #include "connection/server/IMConnectProxy.h"
 #include "foundation/AppFolders.h"

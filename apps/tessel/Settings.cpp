@@ -3,9 +3,9 @@
 #include "DevicePosition.h"
 
 #include "account/AccountSettings.h"
-#include "base/net/HttpTransport.h"
-#include "base/net/ServiceHosts.h"
-#include "base/net/keys/OvCryptor.h"
+#include "net/HttpTransport.h"
+#include "net/ServiceHosts.h"
+#include "net/keys/OvCryptor.h"
 #include "payment/net/PayQvCentre.h"
 #include "recruiting/net/JobRequestKey.h"
 

@@ -1,7 +1,7 @@
 // Row heights of the circle's feed: 1,000 varied posts (target: under 100 ms); one more page
 // merged by the feed screen into a feed grown to 2,000 posts and laid out (target: under 16 ms a
 // page); and a praise's answer on that feed (target: under 4 ms). Mean and 99th percentile.
-#include "base/net/ServiceHosts.h"
+#include "net/ServiceHosts.h"
 #include "bench/support/Timings.h"
 #include "circle/feed/JobCircleListCell.h"
 #include "circle/screens/JobCircleListVC.h"

@@ -1,7 +1,7 @@
 // The company editor's save with eight new 3264 × 2448 photos: JPEG 0.5 encoding and the upload
 // to the local picture peer, until the profile update is sent (target: under 3 s).
-#include "base/net/HttpTransport.h"
-#include "base/net/ServiceHosts.h"
+#include "net/HttpTransport.h"
+#include "net/ServiceHosts.h"
 #include "company/editor/JobCompanySettingViewController.h"
 #include "company/photos/JobCompanyImageChooseView.h"
 #include "foundation/AppFolders.h"
@@ -10,7 +10,7 @@
 #include "peers/http/HttpPeer.h"
 #include "peers/http/InterviewCandidateService.h"
 #include "recruiting/company/JobCompanyProxy.h"
-#include "shell/app/IMNavigationController.h"
+#include "shell/IMNavigationController.h"
 #include "storage/memory/IMMemMgr.h"
 #include "ui/Driver.h"
 #include "ui/Window.h"

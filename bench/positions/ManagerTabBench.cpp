@@ -3,7 +3,7 @@
 // and a scroll through the whole list in 60-point steps, drawn at the phone's 2 pixels a point
 // (under 16 ms a frame). The tab runs against the local peers; the timed replies are handed to
 // the list as its requests hand them.
-#include "base/net/ServiceHosts.h"
+#include "net/ServiceHosts.h"
 #include "foundation/RunLoop.h"
 #include "foundation/Value.h"
 #include "peers/http/FastHireService.h"
@@ -14,7 +14,7 @@
 #include "positions/list/JobPositionMgrViewController.h"
 #include "positions/manager/JobMainMgrViewController.h"
 #include "render/Renderer.h"
-#include "shell/app/IMNavigationController.h"
+#include "shell/IMNavigationController.h"
 #include "storage/memory/IMMemMgr.h"
 #include "base/IMBaseObjectModel.h"
 #include "storage/models/IMZPVipInfoModel.h"

@@ -2,7 +2,7 @@
 // whole check against the local template site, codes included (target: under 1 s), and the
 // job-name screen's search over 5,000 item rows, one keystroke at a time (target: under 5 ms a
 // keystroke).
-#include "base/net/HttpTransport.h"
+#include "net/HttpTransport.h"
 #include "foundation/AppFolders.h"
 #include "foundation/RunLoop.h"
 #include "foundation/UserDefaults.h"

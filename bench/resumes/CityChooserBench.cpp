@@ -1,6 +1,6 @@
 // The city chooser: a reply of 400 cities filed under their letters and shown, the chooser's
 // table reloaded, its index built, laid out and drawn at the screen's scale (target: under 50 ms).
-#include "base/net/ServiceHosts.h"
+#include "net/ServiceHosts.h"
 #include "foundation/Value.h"
 #include "recruiting/positions/JobCityHandleObject.h"
 #include "recruiting/positions/JobCityListViewCtr.h"

@@ -1,7 +1,7 @@
 #include "account/AccountSettings.h"
 
-#include "base/net/ServiceHosts.h"
-#include "base/net/keys/OvCryptor.h"
+#include "net/ServiceHosts.h"
+#include "net/keys/OvCryptor.h"
 #include "widgets/share/IMShareKitKeys.h"
 
 namespace {

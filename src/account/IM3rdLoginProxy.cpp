@@ -6,7 +6,7 @@
 #include "account/PassportForm.h"
 #include "account/XrUtility.h"
 #include "base/IMUtility.h"
-#include "base/net/report/JobReport.h"
+#include "net/report/JobReport.h"
 #include "foundation/Bundle.h"
 #include "services/DeviceIdentifier.h"
 #include "services/ShareLoginKit.h"

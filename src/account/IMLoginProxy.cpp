@@ -2,7 +2,7 @@
 
 #include "account/IM3rdLoginProxy.h"
 #include "base/IMUtility.h"
-#include "base/net/report/JobReport.h"
+#include "net/report/JobReport.h"
 #include "connection/manager/IMSocketManager.h"
 #include "connection/push/IMNotifyProxy.h"
 #include "connection/push/IMOfflineMsgProxy.h"

@@ -1,7 +1,7 @@
 #include "account/IMVRNHandOver.h"
 
 #include "account/IMVRNLoginProxy.h"
-#include "base/net/keys/OvCryptor.h"
+#include "net/keys/OvCryptor.h"
 
 namespace {
 

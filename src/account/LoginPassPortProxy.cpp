@@ -4,8 +4,8 @@
 #include "account/IMRSAEncryptor.h"
 #include "account/PassportForm.h"
 #include "account/XrUtility.h"
-#include "base/net/IMHTTPClient.h"
-#include "base/net/ServiceHosts.h"
+#include "net/IMHTTPClient.h"
+#include "net/ServiceHosts.h"
 #include "foundation/PercentEscape.h"
 
 namespace {

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "base/net/HttpError.h"
-#include "base/net/KdHTTPClient.h"
+#include "net/HttpError.h"
+#include "net/KdHTTPClient.h"
 #include "foundation/Value.h"
 
 #include <cstdint>

@@ -2,7 +2,7 @@
 
 #include "account/AccountSettings.h"
 #include "account/XrUtility.h"
-#include "base/net/ServiceHosts.h"
+#include "net/ServiceHosts.h"
 
 #include <algorithm>
 #include <cctype>

@@ -1,7 +1,7 @@
 #include "account/XrUtility.h"
 
 #include "base/IMUtility.h"
-#include "base/net/TicketCookie.h"
+#include "net/TicketCookie.h"
 
 std::string XrUtility::md5(const std::string& text) { return text.empty() ? text : IMUtility::md5(text); }
 

@@ -1,6 +1,6 @@
 #include "pictures/IMImageEditWithFilterViewCotroller.h"
 
-#include "base/net/ServiceHosts.h"
+#include "net/ServiceHosts.h"
 #include "base/screen/ColorAdditions.h"
 #include "base/screen/ImageAdditions.h"
 #include "pictures/PictureScreenKit.h"

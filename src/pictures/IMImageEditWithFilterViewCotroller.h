@@ -1,6 +1,6 @@
 #pragma once
 
-#include "base/net/upload/UpLoadImageProxy.h"
+#include "net/upload/UpLoadImageProxy.h"
 #include "pictures/IMImageEditWithFilterView.h"
 #include "pictures/IMImageFilterTool.h"
 #include "pictures/MyPhoto.h"

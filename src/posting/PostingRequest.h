@@ -1,6 +1,6 @@
 #pragma once
 
-#include "base/net/IMHTTPClient.h"
+#include "net/IMHTTPClient.h"
 
 #include <functional>
 #include <memory>

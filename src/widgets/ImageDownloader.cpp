@@ -1,6 +1,6 @@
 #include "widgets/ImageDownloader.h"
 
-#include "base/net/HttpTransport.h"
+#include "net/HttpTransport.h"
 #include "foundation/NotificationCenter.h"
 #include "ui/ApplicationHost.h"
 

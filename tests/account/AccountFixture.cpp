@@ -1,6 +1,6 @@
 #include "AccountFixture.h"
 
-#include "tests/base_net/UsageEventReading.h"
+#include "tests/net/UsageEventReading.h"
 
 #include <algorithm>
 

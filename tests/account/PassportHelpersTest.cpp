@@ -6,7 +6,7 @@
 #include "account/LoginPassPortProxy.h"
 #include "account/PassportForm.h"
 #include "account/XrUtility.h"
-#include "base/net/keys/OvCryptor.h"
+#include "net/keys/OvCryptor.h"
 
 #include <cctype>
 

@@ -2,7 +2,7 @@
 
 #include "account/IMVRNHandOver.h"
 #include "account/IMVRNLoginProxy.h"
-#include "base/net/keys/OvCryptor.h"
+#include "net/keys/OvCryptor.h"
 #include "foundation/Bundle.h"
 #include "foundation/Log.h"
 #include "wire/user.pb.h"

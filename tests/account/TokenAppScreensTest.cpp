@@ -3,7 +3,7 @@
 #include "account/screens/IMVRNLoginView.h"
 #include "account/token/IMVRNLoginTradeViewController.h"
 #include "account/token/IMVRNLoginViewController.h"
-#include "base/net/keys/OvCryptor.h"
+#include "net/keys/OvCryptor.h"
 #include "foundation/Bundle.h"
 #include "ui/NavigationController.h"
 #include "ui/Window.h"

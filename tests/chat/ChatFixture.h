@@ -3,7 +3,7 @@
 #include "audio/AudioPlayer.h"
 #include "audio/AudioRecorder.h"
 #include "audio/AudioSession.h"
-#include "base/net/ServiceHosts.h"
+#include "net/ServiceHosts.h"
 #include "chat/model/IMUIMessageModel.h"
 #include "chat/upload/IMChatUploadImgProxy.h"
 #include "connection/manager/IMSocketManager.h"

@@ -1,6 +1,6 @@
 #include "chat/support/ChatImageLoading.h"
 
-#include "base/net/HttpTransport.h"
+#include "net/HttpTransport.h"
 #include "foundation/RunLoop.h"
 #include "peers/http/HttpPeer.h"
 #include "ui/Driver.h"

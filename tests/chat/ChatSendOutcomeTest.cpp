@@ -2,7 +2,7 @@
 
 #include "audio/AudioRecorder.h"
 #include "base/DataAdditions.h"
-#include "base/net/report/IMReport.h"
+#include "net/report/IMReport.h"
 #include "chat/upload/IMRichTextMsgProxy.h"
 #include "pictures/IMAlbumViewController.h"
 #include "pictures/IMPhotoAlbumBrowserViewController.h"

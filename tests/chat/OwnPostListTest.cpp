@@ -1,6 +1,6 @@
 #include "ChatScreenFixture.h"
 
-#include "base/net/report/IMReport.h"
+#include "net/report/IMReport.h"
 #include "chat/ownposts/IMUserMessageListController.h"
 #include "foundation/Bundle.h"
 #include "foundation/Value.h"

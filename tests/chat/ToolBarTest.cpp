@@ -1,6 +1,6 @@
 #include "ChatFixture.h"
 
-#include "base/net/report/IMReport.h"
+#include "net/report/IMReport.h"
 #include "chat/toolbar/IMChatToolView.h"
 #include "photos/ImagePickerController.h"
 #include "ui/ViewController.h"

@@ -1,8 +1,8 @@
 #include "CircleFixture.h"
 
-#include "base/net/HttpTransport.h"
-#include "base/net/NetworkReachabilityMonitor.h"
-#include "base/net/ServiceHosts.h"
+#include "net/HttpTransport.h"
+#include "net/NetworkReachabilityMonitor.h"
+#include "net/ServiceHosts.h"
 #include "circle/topic/JobCircleTopicView.h"
 #include "foundation/AppFolders.h"
 #include "foundation/Value.h"

@@ -1,6 +1,6 @@
 #include "CircleFixture.h"
 
-#include "base/net/HttpTransport.h"
+#include "net/HttpTransport.h"
 #include "circle/feed/JobCircleCommentView.h"
 #include "circle/feed/JobCircleContentView.h"
 #include "circle/feed/JobCircleInteractView.h"

@@ -3,7 +3,7 @@
 #include "company/choosers/JobTradeViewController.h"
 #include "company/items/JobCompanyCommonViewController.h"
 #include "company/rows/JobCompanySettingTableViewCell.h"
-#include "base/net/location/IMPubDictionaryModels.h"
+#include "net/location/IMPubDictionaryModels.h"
 #include "foundation/Bundle.h"
 #include "publishing/choosers/JobWelfareViewController.h"
 #include "render/Renderer.h"

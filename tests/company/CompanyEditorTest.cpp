@@ -1,7 +1,7 @@
 #include "company/editor/JobCompanySettingViewController.h"
 #include "company/photos/IMPublishProgressView.h"
 #include "company/photos/JobCompanyImageChooseView.h"
-#include "base/net/location/IMPubDictionaryModels.h"
+#include "net/location/IMPubDictionaryModels.h"
 #include "foundation/NotificationCenter.h"
 #include "publishing/choosers/JobWelfareViewController.h"
 #include "recruiting/company/IMCompanyModel.h"

@@ -1,6 +1,6 @@
 #include "ConnectionFixture.h"
 
-#include "base/net/ServiceHosts.h"
+#include "net/ServiceHosts.h"
 #include "connection/chat/IMMsgProxy.h"
 #include "connection/chat/MessageSplitter.h"
 #include "peers/http/HttpPeer.h"

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "base/net/ServiceHosts.h"
+#include "net/ServiceHosts.h"
 #include "connection/server/IMConnectProxy.h"
 #include "connection/server/ServerAddress.h"
 #include "foundation/Timer.h"

@@ -2,8 +2,8 @@
 
 #include "CardTestSupport.h"
 
-#include "base/net/HttpTransport.h"
-#include "base/net/ServiceHosts.h"
+#include "net/HttpTransport.h"
+#include "net/ServiceHosts.h"
 #include "peers/http/DefaultReplies.h"
 #include "peers/http/HttpPeer.h"
 #include "ui/MessageComposeViewController.h"

@@ -1,7 +1,7 @@
 #include "CardTestSupport.h"
 
-#include "base/net/HttpTransport.h"
-#include "base/net/ServiceHosts.h"
+#include "net/HttpTransport.h"
+#include "net/ServiceHosts.h"
 #include "customers/card/IMCRMAddPeopleViewController.h"
 #include "customers/messages/IMSendGlobleMsgAddtionViewCtr.h"
 #include "customers/messages/IMSendMsgAddtionCell.h"

@@ -1,7 +1,7 @@
 // The modules the program opens on first use: each one the build makes opens with its interface,
 // and a missing, broken or mismatched module is an error value that says which and why.
 #include "audio/SoundModule.h"
-#include "base/net/HttpModule.h"
+#include "net/HttpModule.h"
 #include "display/WindowModule.h"
 #include "foundation/SharedModule.h"
 #include "photos/PixelModule.h"

@@ -1,7 +1,7 @@
 #include "foundation/Clock.h"
 #include "recruiting/standins/JobInviteSucceedViewController.h"
 #include "render/Renderer.h"
-#include "shell/app/IMNavigationController.h"
+#include "shell/IMNavigationController.h"
 #include "ui/BarButtonItem.h"
 #include "ui/Driver.h"
 #include "ui/Window.h"

@@ -1,6 +1,6 @@
 #include "tests/publishing/PublishFixture.h"
 
-#include "base/net/report/IMReport.h"
+#include "net/report/IMReport.h"
 #include "base/screen/ColorAdditions.h"
 #include "foundation/Bundle.h"
 #include "foundation/NotificationCenter.h"

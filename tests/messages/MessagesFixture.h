@@ -1,6 +1,6 @@
 #pragma once
 
-#include "base/net/ServiceHosts.h"
+#include "net/ServiceHosts.h"
 #include "chat/model/IMChatInputParamModel.h"
 #include "connection/manager/IMSocketManager.h"
 #include "connection/push/IMNotifyProxy.h"

@@ -1,7 +1,7 @@
 // The module's requests reach the local pay centre only over verified TLS.
 #include "tests/foundation_core/LoopFixture.h"
 
-#include "base/net/HttpTransport.h"
+#include "net/HttpTransport.h"
 #include "foundation/Value.h"
 #include "payment/net/PayQvCentre.h"
 #include "payment/net/PayQvHttpUtil.h"

@@ -1,6 +1,6 @@
 #include "PayNetFixture.h"
 
-#include "base/net/HttpTransport.h"
+#include "net/HttpTransport.h"
 #include "foundation/AppFolders.h"
 #include "foundation/Reachability.h"
 #include "foundation/RunLoop.h"

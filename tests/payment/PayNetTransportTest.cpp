@@ -1,6 +1,6 @@
 #include "PayNetFixture.h"
 
-#include "base/net/HttpTransport.h"
+#include "net/HttpTransport.h"
 #include "foundation/Value.h"
 #include "payment/net/PayQvCentre.h"
 #include "payment/net/PayQvHttpUtil.h"

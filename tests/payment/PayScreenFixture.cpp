@@ -1,6 +1,6 @@
 #include "PayScreenFixture.h"
 
-#include "base/net/HttpTransport.h"
+#include "net/HttpTransport.h"
 #include "foundation/Clock.h"
 #include "payment/net/PayQvCentre.h"
 #include "render/Renderer.h"

@@ -1,6 +1,6 @@
 #include "PayScreenFixture.h"
 
-#include "base/net/HttpTransport.h"
+#include "net/HttpTransport.h"
 #include "payment/net/PayQvCentre.h"
 #include "payment/screens/payment/PaymentViewController.h"
 #include "payment/wap/WapPaymentViewController.h"

@@ -1,4 +1,4 @@
-#include "base/net/HttpTransport.h"
+#include "net/HttpTransport.h"
 #include "foundation/RunLoop.h"
 #include "foundation/Value.h"
 #include "payment/net/PayQvCentre.h"

@@ -1,7 +1,7 @@
 #include "PicturesTest.h"
 
-#include "base/net/HttpTransport.h"
-#include "base/net/ServiceHosts.h"
+#include "net/HttpTransport.h"
+#include "net/ServiceHosts.h"
 #include "foundation/Reachability.h"
 #include "foundation/RunLoop.h"
 #include "peers/http/HttpPeer.h"

@@ -1,6 +1,6 @@
 #include "PicturesTest.h"
 
-#include "base/net/HttpTransport.h"
+#include "net/HttpTransport.h"
 #include "foundation/NotificationCenter.h"
 #include "foundation/Reachability.h"
 #include "foundation/RunLoop.h"

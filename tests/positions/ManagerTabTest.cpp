@@ -1,7 +1,7 @@
 #include "tests/positions/PositionsFixture.h"
 
-#include "base/net/report/IMReport.h"
-#include "tests/base_net/UsageEventReading.h"
+#include "net/report/IMReport.h"
+#include "tests/net/UsageEventReading.h"
 #include "peers/http/OptimizeService.h"
 #include "positions/list/JobPositionMgrViewController.h"
 #include "positions/manager/JobMainMgrTableViewCell.h"
@@ -19,7 +19,7 @@
 #include "recruiting/seekers/JobseekerTabViewController.h"
 #include "recruiting/support/UserValues.h"
 #include "render/Renderer.h"
-#include "shell/app/IMNavigationController.h"
+#include "shell/IMNavigationController.h"
 #include "ui/BarButtonItem.h"
 #include "ui/Button.h"
 #include "ui/NavigationBar.h"

@@ -7,7 +7,7 @@
 #include "positions/optimize/views/JobOptimizeButton.h"
 #include "positions/optimize/views/JobOptimizeTitleItemView.h"
 #include "render/Renderer.h"
-#include "shell/app/IMNavigationController.h"
+#include "shell/IMNavigationController.h"
 #include "ui/Driver.h"
 #include "ui/Label.h"
 #include "ui/Window.h"

@@ -1,8 +1,8 @@
 #include "PostingTestSupport.h"
 
-#include "base/net/HttpTransport.h"
-#include "base/net/IMDLFileManager.h"
-#include "base/net/ServiceHosts.h"
+#include "net/HttpTransport.h"
+#include "net/IMDLFileManager.h"
+#include "net/ServiceHosts.h"
 #include "foundation/Log.h"
 #include "storage/memory/IMMemMgr.h"
 #include "peers/http/PostingReplies.h"

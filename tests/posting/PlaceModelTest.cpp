@@ -1,6 +1,6 @@
 #include "base/IMBaseObjectModel.h"
-#include "base/net/location/IMPubAddressDataModelCoding.h"
-#include "base/net/location/IMPubCityDataModel.h"
+#include "net/location/IMPubAddressDataModelCoding.h"
+#include "net/location/IMPubCityDataModel.h"
 #include "posting/places/IMPublishCityModel.h"
 
 #include <gtest/gtest.h>

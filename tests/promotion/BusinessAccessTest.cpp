@@ -2,8 +2,8 @@
 
 #include "peers/http/BusinessStateService.h"
 #include "posting/notes/IMUserNoteModel.h"
-#include "base/net/ServiceHosts.h"
-#include "shell/IMVersionManager.h"
+#include "net/ServiceHosts.h"
+#include "base/app/IMVersionManager.h"
 #include "foundation/Base64.h"
 #include "render/Renderer.h"
 #include "posting/promotion/IMBusinessAccessHander.h"

@@ -1,6 +1,6 @@
 #include "tests/promotion/IntelligentFixture.h"
 
-#include "base/net/URLRequest.h"
+#include "net/URLRequest.h"
 
 #include <nlohmann/json.hpp>
 

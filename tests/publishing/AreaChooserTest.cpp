@@ -1,6 +1,6 @@
 #include "PublishFixture.h"
 
-#include "base/net/location/JobLocationMgr.h"
+#include "net/location/JobLocationMgr.h"
 #include "foundation/Bundle.h"
 #include "foundation/NotificationCenter.h"
 #include "peers/http/ResumeSearchService.h"

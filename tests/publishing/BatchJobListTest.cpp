@@ -1,6 +1,6 @@
 #include "PublishFixture.h"
 
-#include "base/net/location/JobLocationMgr.h"
+#include "net/location/JobLocationMgr.h"
 #include "foundation/Bundle.h"
 #include "foundation/TimeoutFactor.h"
 #include "foundation/NotificationCenter.h"
@@ -13,7 +13,7 @@
 #include "publishing/batch/JobBatchModel.h"
 #include "publishing/choosers/JobSalaryViewController.h"
 #include "render/Renderer.h"
-#include "tests/base_net/UsageEventReading.h"
+#include "tests/net/UsageEventReading.h"
 #include "ui/Label.h"
 #include "ui/PickerView.h"
 #include "base/screen/ColorAdditions.h"

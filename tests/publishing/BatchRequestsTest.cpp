@@ -1,6 +1,6 @@
 #include "PublishFixture.h"
 
-#include "base/net/IMHTTPClient.h"
+#include "net/IMHTTPClient.h"
 #include "foundation/Bundle.h"
 #include "foundation/NotificationCenter.h"
 #include "peers/http/BatchPublishService.h"

@@ -2,7 +2,7 @@
 
 #include "recruiting/company/JobCompanySettingEntry.h"
 #include "account/binding/JobMonkeyKingManager.h"
-#include "base/net/location/JobLocationMgr.h"
+#include "net/location/JobLocationMgr.h"
 #include "foundation/Bundle.h"
 #include "foundation/NotificationCenter.h"
 #include "peers/http/BatchPublishService.h"

@@ -7,7 +7,7 @@
 #include "publishing/choosers/JobTypeViewController.h"
 #include "publishing/manager/JobPublishModel.h"
 #include "render/Renderer.h"
-#include "tests/base_net/UsageEventReading.h"
+#include "tests/net/UsageEventReading.h"
 #include "ui/Label.h"
 #include "widgets/popup/IMPopupView.h"
 

@@ -2,7 +2,7 @@
 
 #include "PublishFixture.h"
 
-#include "base/net/report/IMReport.h"
+#include "net/report/IMReport.h"
 #include "foundation/Bundle.h"
 #include "peers/http/JobEditService.h"
 

@@ -1,6 +1,6 @@
 #include "PublishFixture.h"
 
-#include "base/net/location/IMPubDictionaryModels.h"
+#include "net/location/IMPubDictionaryModels.h"
 #include "foundation/Bundle.h"
 #include "foundation/NotificationCenter.h"
 #include "peers/http/FastHireService.h"

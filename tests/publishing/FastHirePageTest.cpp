@@ -2,7 +2,7 @@
 
 #include "publishing/fasthire/JobFastHireViewController.h"
 #include "services/DeviceIdentifier.h"
-#include "shell/IMVersionManager.h"
+#include "base/app/IMVersionManager.h"
 #include "ui/Screen.h"
 #include "ui/URLCache.h"
 #include "widgets/web/IMWebView.h"

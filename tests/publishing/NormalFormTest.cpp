@@ -2,7 +2,7 @@
 
 #include "account/binding/JobMonkeyKingView.h"
 #include "base/ValueReading.h"
-#include "base/net/location/JobLocationMgr.h"
+#include "net/location/JobLocationMgr.h"
 #include "publishing/form/JobPublishFormCheck.h"
 #include "render/Renderer.h"
 #include "storage/managers/IMPrivateDatabaseManageObject.h"

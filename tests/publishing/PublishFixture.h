@@ -1,8 +1,8 @@
 #pragma once
 
-#include "base/net/HttpTransport.h"
-#include "base/net/ServiceHosts.h"
-#include "base/net/report/IMReport.h"
+#include "net/HttpTransport.h"
+#include "net/ServiceHosts.h"
+#include "net/report/IMReport.h"
 #include "foundation/Clock.h"
 #include "foundation/ManualClock.h"
 #include "foundation/RunLoop.h"
@@ -10,7 +10,7 @@
 #include "peers/http/HttpPeer.h"
 #include "peers/http/PublishService.h"
 #include "publishing/manager/JobPublishMgr.h"
-#include "shell/app/IMNavigationController.h"
+#include "shell/IMNavigationController.h"
 #include "storage/memory/IMMemMgr.h"
 #include "storage/models/IMZPVipInfoModel.h"
 #include "storage/models/JobPublishEntry.h"

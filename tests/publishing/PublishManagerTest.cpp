@@ -10,7 +10,7 @@
 #include "publishing/batch/JobBatchShopViewController.h"
 #include "storage/managers/JobPrivateDBManager.h"
 #include "storage/tables/job/JobDBDraftsProxy.h"
-#include "tests/base_net/UsageEventReading.h"
+#include "tests/net/UsageEventReading.h"
 #include "ui/TableView.h"
 #include "widgets/IMAlertView.h"
 #include "widgets/popup/IMPopupView.h"

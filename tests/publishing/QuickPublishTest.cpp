@@ -1,7 +1,7 @@
 #include "EditFixture.h"
 
 #include "account/binding/JobMonkeyKingManager.h"
-#include "base/net/location/IMPubDictionaryModels.h"
+#include "net/location/IMPubDictionaryModels.h"
 #include "foundation/NotificationCenter.h"
 #include "peers/http/BatchPublishService.h"
 #include "posting/screens/IMPubChooseWorkPlaceViewController.h"
@@ -18,7 +18,7 @@
 
 #include <set>
 
-#include "tests/base_net/UsageEventReading.h"
+#include "tests/net/UsageEventReading.h"
 
 namespace {
 nlohmann::ordered_json quickLastVacancy() {

@@ -1,6 +1,6 @@
 #include "PublishFixture.h"
 
-#include "base/net/location/IMPubDictionaryModels.h"
+#include "net/location/IMPubDictionaryModels.h"
 #include "foundation/Bundle.h"
 #include "peers/http/PostingReplies.h"
 #include "publishing/choosers/JobSalaryViewController.h"

@@ -1,8 +1,8 @@
 #include "publishing/templates/JobPublishTemplateVersion.h"
 #include "publishing/templates/JobTemplateCode.h"
 
-#include "base/net/HttpTransport.h"
-#include "base/net/ServiceHosts.h"
+#include "net/HttpTransport.h"
+#include "net/ServiceHosts.h"
 #include "foundation/AppFolders.h"
 #include "foundation/RunLoop.h"
 #include "peers/http/HttpPeer.h"

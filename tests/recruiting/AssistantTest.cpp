@@ -1,6 +1,6 @@
 #include "RecruitingFixture.h"
 
-#include "base/net/ServiceHosts.h"
+#include "net/ServiceHosts.h"
 #include "foundation/Bundle.h"
 #include "foundation/NotificationCenter.h"
 #include "foundation/UrlOpener.h"

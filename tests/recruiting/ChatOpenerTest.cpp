@@ -1,7 +1,7 @@
 #include "RecruitingFixture.h"
 #include "tests/support/PairValue.h"
 
-#include "base/net/ServiceHosts.h"
+#include "net/ServiceHosts.h"
 #include "chat/layout/IMUIMessageFrameModel.h"
 #include "chat/model/IMChatResumeModel.h"
 #include "chat/model/IMUIMessageModel.h"

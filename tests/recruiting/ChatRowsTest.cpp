@@ -1,7 +1,7 @@
 #include "RecruitingFixture.h"
 
 #include "account/IMLoginProxy.h"
-#include "base/net/ServiceHosts.h"
+#include "net/ServiceHosts.h"
 #include "chat/model/IMChatResumeModel.h"
 #include "chat/model/IMUIMessageModel.h"
 #include "chat/screen/IMChatViewController.h"

@@ -1,7 +1,7 @@
 #include "RecruitingFixture.h"
 
-#include "base/net/HttpTransport.h"
-#include "base/net/ServiceHosts.h"
+#include "net/HttpTransport.h"
+#include "net/ServiceHosts.h"
 #include "foundation/NotificationCenter.h"
 #include "foundation/Value.h"
 #include "peers/http/HttpPeer.h"

@@ -1,7 +1,7 @@
 #include "RecruitingFixture.h"
 #include "tests/support/PairValue.h"
 
-#include "base/net/ServiceHosts.h"
+#include "net/ServiceHosts.h"
 #include "circle/detail/JobCircleDetailViewController.h"
 #include "circle/manage/JobCircleManage.h"
 #include "circle/screens/JobCircleListVC.h"

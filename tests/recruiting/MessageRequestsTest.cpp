@@ -1,7 +1,7 @@
 #include "RecruitingFixture.h"
 #include "tests/support/PairValue.h"
 
-#include "base/net/ServiceHosts.h"
+#include "net/ServiceHosts.h"
 #include "foundation/Bundle.h"
 #include "foundation/Log.h"
 #include "foundation/NotificationCenter.h"

@@ -3,7 +3,7 @@
 #include "account/IMLoginProxy.h"
 #include "recruiting/seekers/JobSeekerTableView.h"
 #include "base/DateAdditions.h"
-#include "base/net/ServiceHosts.h"
+#include "net/ServiceHosts.h"
 #include "chat/screen/IMChatViewController.h"
 #include "foundation/Bundle.h"
 #include "foundation/UrlOpener.h"

@@ -2,8 +2,8 @@
 
 #include "RecruitingFixture.h"
 
-#include "base/net/ServiceHosts.h"
-#include "base/net/report/IMReport.h"
+#include "net/ServiceHosts.h"
+#include "net/report/IMReport.h"
 #include "foundation/RunLoop.h"
 #include "peers/http/HttpPeer.h"
 

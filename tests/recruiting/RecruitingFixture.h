@@ -1,8 +1,8 @@
 #pragma once
 
-#include "base/net/HttpTransport.h"
-#include "base/net/ServiceHosts.h"
-#include "base/net/report/IMReport.h"
+#include "net/HttpTransport.h"
+#include "net/ServiceHosts.h"
+#include "net/report/IMReport.h"
 #include "foundation/AppFolders.h"
 #include "foundation/Clock.h"
 #include "foundation/ManualClock.h"

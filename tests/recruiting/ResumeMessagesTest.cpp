@@ -1,6 +1,6 @@
 #include "RecruitingFixture.h"
 
-#include "base/net/ServiceHosts.h"
+#include "net/ServiceHosts.h"
 #include "foundation/Value.h"
 #include "peers/http/HttpPeer.h"
 #include "peers/http/RecruitService.h"

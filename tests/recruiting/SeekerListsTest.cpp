@@ -2,8 +2,8 @@
 #include "tests/recruiting/RecruitingFixture.h"
 
 #include "account/IMLoginProxy.h"
-#include "base/net/ServiceHosts.h"
-#include "base/net/report/IMReport.h"
+#include "net/ServiceHosts.h"
+#include "net/report/IMReport.h"
 #include "foundation/NotificationCenter.h"
 #include "foundation/UrlOpener.h"
 #include "peers/http/HttpPeer.h"

@@ -1,7 +1,7 @@
 #include "RecruitingFixture.h"
 
 #include "base/DateAdditions.h"
-#include "base/net/report/IMReport.h"
+#include "net/report/IMReport.h"
 #include "base/screen/ColorAdditions.h"
 #include "chat/screen/IMChatViewController.h"
 #include "foundation/NotificationCenter.h"

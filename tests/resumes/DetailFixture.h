@@ -3,13 +3,13 @@
 #include "tests/recruiting/RecruitingFixture.h"
 #include "tests/support/PairValue.h"
 
-#include "base/net/ServiceHosts.h"
-#include "base/net/report/IMReport.h"
+#include "net/ServiceHosts.h"
+#include "net/report/IMReport.h"
 #include "foundation/Device.h"
 #include "foundation/UrlOpener.h"
 #include "peers/http/HttpPeer.h"
 #include "storage/models/IMZPVipInfoModel.h"
-#include "tests/base_net/UsageEventReading.h"
+#include "tests/net/UsageEventReading.h"
 #include "ui/NavigationController.h"
 #include "widgets/IMBaseViewController.h"
 

@@ -1,7 +1,7 @@
 #include "tests/recruiting/RecruitingFixture.h"
 
-#include "base/net/ServiceHosts.h"
-#include "base/net/report/IMReport.h"
+#include "net/ServiceHosts.h"
+#include "net/report/IMReport.h"
 #include "chat/model/IMChatInputParamModel.h"
 #include "foundation/NotificationCenter.h"
 #include "peers/http/HttpPeer.h"
@@ -12,7 +12,7 @@
 #include "recruiting/standins/JobInviteProxy.h"
 #include "storage/models/JobPublishEntry.h"
 #include "render/Renderer.h"
-#include "tests/base_net/UsageEventReading.h"
+#include "tests/net/UsageEventReading.h"
 #include "ui/Button.h"
 #include "ui/NavigationController.h"
 #include "widgets/IMBaseViewController.h"

@@ -2,14 +2,14 @@
 
 #include "SearchFixture.h"
 
-#include "base/net/report/IMReport.h"
+#include "net/report/IMReport.h"
 #include "foundation/UserDefaults.h"
 #include "recruiting/search/home/JobMainSearchViewController.h"
 #include "recruiting/search/home/JobSearchHistoryManager.h"
 #include "recruiting/search/JobSearchViewController.h"
 #include "recruiting/standins/JobInviteTabStandIn.h"
 #include "services/LocationServiceSimulator.h"
-#include "tests/base_net/UsageEventReading.h"
+#include "tests/net/UsageEventReading.h"
 #include "ui/NavigationController.h"
 
 #include <algorithm>

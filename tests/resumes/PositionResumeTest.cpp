@@ -1,6 +1,6 @@
 #include "tests/recruiting/RecruitingFixture.h"
 
-#include "base/net/ServiceHosts.h"
+#include "net/ServiceHosts.h"
 #include "base/screen/ColorAdditions.h"
 #include "foundation/UrlOpener.h"
 #include "peers/http/HttpPeer.h"

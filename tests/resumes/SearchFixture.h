@@ -2,7 +2,7 @@
 
 #include "../recruiting/RecruitingFixture.h"
 
-#include "base/net/ServiceHosts.h"
+#include "net/ServiceHosts.h"
 #include "peers/http/DefaultReplies.h"
 #include "peers/http/HttpPeer.h"
 #include "peers/http/ResumeSearchService.h"

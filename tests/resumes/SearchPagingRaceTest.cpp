@@ -1,6 +1,6 @@
 #include "SearchFixture.h"
 
-#include "base/net/HttpTransport.h"
+#include "net/HttpTransport.h"
 #include "recruiting/search/JobSearchListEmptyView.h"
 #include "recruiting/search/JobSearchViewController.h"
 #include "ui/NavigationController.h"

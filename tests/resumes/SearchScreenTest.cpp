@@ -1,7 +1,7 @@
 #include "SearchFixture.h"
 
-#include "base/net/report/IMReport.h"
-#include "tests/base_net/UsageEventReading.h"
+#include "net/report/IMReport.h"
+#include "tests/net/UsageEventReading.h"
 #include "base/screen/IMTextField.h"
 #include "foundation/DateFormatter.h"
 #include "foundation/TimeoutFactor.h"

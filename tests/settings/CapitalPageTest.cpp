@@ -1,4 +1,4 @@
-#include "base/net/ServiceHosts.h"
+#include "net/ServiceHosts.h"
 #include "render/Renderer.h"
 #include "settings/capital/IMCapitalSelectDelegate.h"
 #include "settings/capital/IMCapitalViewController.h"

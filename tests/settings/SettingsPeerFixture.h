@@ -1,19 +1,19 @@
 #pragma once
 
-#include "base/net/HttpTransport.h"
-#include "base/net/ServiceHosts.h"
-#include "base/net/report/IMReport.h"
+#include "net/HttpTransport.h"
+#include "net/ServiceHosts.h"
+#include "net/report/IMReport.h"
 #include "foundation/ManualClock.h"
 #include "foundation/RunLoop.h"
 #include "peers/http/AccountService.h"
 #include "peers/http/HttpPeer.h"
 #include "settings/seams/IMSettingHooks.h"
-#include "shell/app/IMNavigationController.h"
-#include "shell/app/RecruitingHooks.h"
+#include "shell/IMNavigationController.h"
+#include "shell/RecruitingHooks.h"
 #include "ui/TabBarController.h"
 #include "widgets/IMBaseViewController.h"
 
-#include "tests/base_net/UsageEventReading.h"
+#include "tests/net/UsageEventReading.h"
 #include "tests/settings/SettingsFixture.h"
 
 #include <cstdlib>

@@ -13,7 +13,7 @@
 #include "settings/industry/IMUserPositionViewController.h"
 #include "settings/message/IMMessageSelectViewController.h"
 #include "settings/options/rows/IMSettingTableViewCell.h"
-#include "shell/app/IMOperationViewController.h"
+#include "shell/IMOperationViewController.h"
 #include "ui/Button.h"
 #include "ui/ProgressHUD.h"
 #include "ui/TabBar.h"

@@ -4,7 +4,7 @@
 #include "recruiting/hub/JobMsgViewController.h"
 
 #include "pictures/IMAlbumViewController.h"
-#include "shell/app/IMNavigationController.h"
+#include "shell/IMNavigationController.h"
 #include "storage/managers/IMPublicDatabaseManageObject.h"
 #include "storage/tables/misc/IMDBKeyValueProxy.h"
 #include "widgets/IMAlertView.h"

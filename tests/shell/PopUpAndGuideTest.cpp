@@ -1,10 +1,10 @@
 #include "ShellFixture.h"
 
-#include "shell/app/IMNavigationController.h"
+#include "shell/IMNavigationController.h"
 
 #include "foundation/NotificationCenter.h"
-#include "shell/app/IMGuideView.h"
-#include "shell/app/IMOperationWindow.h"
+#include "shell/IMGuideView.h"
+#include "shell/IMOperationWindow.h"
 #include "ui/Image.h"
 #include "widgets/IMBaseViewController.h"
 #include "widgets/neighbours/IMGuideManager.h"

@@ -4,7 +4,7 @@
 
 #include "connection/push/IMNotifyManager.h"
 #include "connection/push/IMNotifyProxy.h"
-#include "tests/base_net/UsageEventReading.h"
+#include "tests/net/UsageEventReading.h"
 #include "tests/connection/PeerConnection.h"
 
 #include <sstream>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "base/net/HttpTransport.h"
+#include "net/HttpTransport.h"
 #include "tests/support/UsageReports.h"
 
 #include "foundation/RunLoop.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "base/net/report/IMReport.h"
+#include "net/report/IMReport.h"
 #include "foundation/RunLoop.h"
 
 // The usage reporter hands each batch to the main loop to send: it goes (and is answered) while

@@ -6,8 +6,8 @@
 #include "apps/tessel/Settings.h"
 #include "apps/tessel/SignalWatch.h"
 
-#include "base/net/HttpTransport.h"
-#include "base/net/ServiceHosts.h"
+#include "net/HttpTransport.h"
+#include "net/ServiceHosts.h"
 #include "connection/server/IMConnectProxy.h"
 #include "publishing/templates/JobPublishTemplateVersion.h"
 #include "recruiting/net/JobRequestKey.h"
@@ -15,7 +15,7 @@
 #include "account/IM3rdLoginProxy.h"
 #include "account/IMRSAEncryptor.h"
 #include "account/PassportForm.h"
-#include "base/net/keys/OvCryptor.h"
+#include "net/keys/OvCryptor.h"
 #include "foundation/AppFolders.h"
 #include "foundation/Log.h"
 #include "foundation/Value.h"
@@ -25,7 +25,7 @@
 #include "services/ShareKit.h"
 #include "services/ShareLoginKit.h"
 #include "services/WeChatKit.h"
-#include "shell/app/IMAppDelegate.h"
+#include "shell/IMAppDelegate.h"
 #include "ui/Application.h"
 #include "widgets/share/IMShareKitView.h"
 

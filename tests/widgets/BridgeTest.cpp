@@ -1,8 +1,8 @@
 #include "BridgeTestSupport.h"
 
-#include "shell/IMVersionManager.h"
-#include "base/net/report/IMReport.h"
-#include "base/net/report/JobGzipUtility.h"
+#include "base/app/IMVersionManager.h"
+#include "net/report/IMReport.h"
+#include "net/report/JobGzipUtility.h"
 #include "foundation/Base64.h"
 #include "foundation/Bundle.h"
 #include "foundation/ManualClock.h"

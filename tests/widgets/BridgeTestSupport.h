@@ -2,8 +2,8 @@
 
 #include "WidgetTest.h"
 
-#include "base/net/HttpTransport.h"
-#include "base/net/ServiceHosts.h"
+#include "net/HttpTransport.h"
+#include "net/ServiceHosts.h"
 #include "foundation/AppFolders.h"
 #include "foundation/RunLoop.h"
 #include "foundation/UserDefaults.h"

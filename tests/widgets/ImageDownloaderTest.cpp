@@ -1,6 +1,6 @@
 #include "WidgetTest.h"
 
-#include "base/net/HttpTransport.h"
+#include "net/HttpTransport.h"
 #include "foundation/RunLoop.h"
 #include "peers/http/HttpPeer.h"
 #include "ui/ApplicationHost.h"

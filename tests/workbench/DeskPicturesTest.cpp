@@ -2,7 +2,7 @@
 #include "workbench/deskpictures/IMSendImageViewCtr.h"
 
 #include "base/DataAdditions.h"
-#include "base/net/ServiceHosts.h"
+#include "net/ServiceHosts.h"
 #include "foundation/Clock.h"
 #include "foundation/ManualClock.h"
 #include "foundation/RunLoop.h"

@@ -3,7 +3,7 @@
 #include "workbench/funcpages/IMFuncListTableViewCell.h"
 #include "workbench/funcpages/IMFuncListViewController.h"
 
-#include "base/net/ServiceHosts.h"
+#include "net/ServiceHosts.h"
 #include "foundation/RunLoop.h"
 #include "messages/remind/IMRemindMsgViewController.h"
 #include "messages/seams/MessageSeams.h"

@@ -2,7 +2,7 @@
 
 #include "account/binding/JobMonkeyKingView.h"
 #include "account/binding/MonkeyKingCardParts.h"
-#include "base/net/report/JobReport.h"
+#include "net/report/JobReport.h"
 #include "base/screen/ColorAdditions.h"
 #include "storage/memory/IMMemMgr.h"
 #include "ui/GestureRecognizer.h"

@@ -4,7 +4,7 @@
 #include "account/IMRSAEncryptor.h"
 #include "base/IMUtility.h"
 #include "base/ValueReading.h"
-#include "base/net/IMHTTPClient.h"
+#include "net/IMHTTPClient.h"
 #include "foundation/PercentEscape.h"
 
 namespace {

@@ -3,7 +3,7 @@
 #include "account/binding/JobMonkeyKingImageCodeView.h"
 #include "account/binding/MonkeyKingCardParts.h"
 #include "base/ValueReading.h"
-#include "base/net/report/JobReport.h"
+#include "net/report/JobReport.h"
 #include "base/screen/ColorAdditions.h"
 #include "foundation/Bundle.h"
 #include "foundation/Timer.h"

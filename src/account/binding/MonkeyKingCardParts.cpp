@@ -1,6 +1,6 @@
 #include "account/binding/MonkeyKingCardParts.h"
 
-#include "base/net/report/JobReport.h"
+#include "net/report/JobReport.h"
 #include "base/screen/ColorAdditions.h"
 #include "storage/models/JobPublishEntry.h"
 #include "storage/models/JobPublishFailedModel.h"

@@ -2,8 +2,8 @@
 
 #include "account/IMRSAEncryptor.h"
 #include "account/register/PassportRequests.h"
-#include "base/net/IMHTTPClient.h"
-#include "base/net/ServiceHosts.h"
+#include "net/IMHTTPClient.h"
+#include "net/ServiceHosts.h"
 #include "services/DeviceIdentifier.h"
 
 namespace pr = passportrequests;

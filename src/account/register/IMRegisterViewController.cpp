@@ -6,7 +6,7 @@
 #include "account/screens/OwnTitleBar.h"
 #include "base/IMUtility.h"
 #include "base/ValueReading.h"
-#include "base/net/report/JobReport.h"
+#include "net/report/JobReport.h"
 #include "base/screen/ColorAdditions.h"
 #include "foundation/NotificationCenter.h"
 #include "foundation/Text.h"

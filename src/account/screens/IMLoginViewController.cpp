@@ -2,7 +2,7 @@
 
 #include "account/IMLoginProxy.h"
 #include "account/screens/IMMainLoginView.h"
-#include "base/net/report/JobReport.h"
+#include "net/report/JobReport.h"
 #include "base/screen/ColorAdditions.h"
 #include "connection/push/IMNotifyProxy.h"
 #include "foundation/Bundle.h"

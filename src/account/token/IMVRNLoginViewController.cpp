@@ -2,7 +2,7 @@
 
 #include "account/IMVRNHandOver.h"
 #include "account/screens/IMVRNLoginView.h"
-#include "base/net/report/JobReport.h"
+#include "net/report/JobReport.h"
 #include "foundation/Bundle.h"
 #include "foundation/DelayedCall.h"
 #include "storage/memory/IMMemMgr.h"

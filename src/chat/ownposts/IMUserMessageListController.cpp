@@ -1,6 +1,6 @@
 #include "chat/ownposts/IMUserMessageListController.h"
 
-#include "base/net/report/IMReport.h"
+#include "net/report/IMReport.h"
 #include "base/screen/ColorAdditions.h"
 #include "base/screen/TableViewAdditions.h"
 #include "foundation/Bundle.h"

@@ -1,8 +1,8 @@
 #include "chat/screen/IMChatViewController.h"
 
-#include "base/net/IMHTTPClient.h"
-#include "base/net/ServiceHosts.h"
-#include "base/net/report/IMReport.h"
+#include "net/IMHTTPClient.h"
+#include "net/ServiceHosts.h"
+#include "net/report/IMReport.h"
 #include "chat/layout/ChatFileName.h"
 #include "chat/layout/IMRichTextLabel.h"
 #include "chat/layout/IMUIMessageFrameModel.h"

@@ -1,6 +1,6 @@
 #include "chat/screen/IMChatViewController.h"
 
-#include "base/net/report/IMReport.h"
+#include "net/report/IMReport.h"
 #include "chat/ownposts/IMUserMessageListController.h"
 #include "chat/quickreply/IMFastReplyListViewController.h"
 #include "chat/model/IMUIMessageBellModel.h"

@@ -1,6 +1,6 @@
 #include "chat/screen/IMChatViewController.h"
 
-#include "base/net/report/IMReport.h"
+#include "net/report/IMReport.h"
 #include "foundation/DelayedCall.h"
 #include "ui/Keyboard.h"
 #include "ui/Screen.h"

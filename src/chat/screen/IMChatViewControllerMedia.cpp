@@ -1,7 +1,7 @@
 #include "chat/screen/IMChatViewController.h"
 
 #include "base/DataAdditions.h"
-#include "base/net/report/IMReport.h"
+#include "net/report/IMReport.h"
 #include "chat/layout/IMUIMessageFrameModel.h"
 #include "chat/model/IMUIMessageModel.h"
 #include "chat/voice/ChatVoiceRecording.h"

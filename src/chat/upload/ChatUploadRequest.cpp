@@ -1,7 +1,7 @@
 #include "chat/upload/ChatUploadRequest.h"
 
-#include "base/net/ServiceHosts.h"
-#include "base/net/URLRequestBuilder.h"
+#include "net/ServiceHosts.h"
+#include "net/URLRequestBuilder.h"
 #include "chat/model/IMUIMessageModel.h"
 #include "foundation/Clock.h"
 #include "storage/memory/IMMemMgr.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "base/net/URLRequest.h"
+#include "net/URLRequest.h"
 
 #include <cstdint>
 #include <optional>

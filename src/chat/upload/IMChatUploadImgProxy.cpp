@@ -1,8 +1,8 @@
 #include "chat/upload/IMChatUploadImgProxy.h"
 
-#include "base/net/HttpError.h"
-#include "base/net/IMHTTPClient.h"
-#include "base/net/IMHTTPReply.h"
+#include "net/HttpError.h"
+#include "net/IMHTTPClient.h"
+#include "net/IMHTTPReply.h"
 #include "chat/layout/ChatFileName.h"
 #include "chat/model/IMUIMessageModel.h"
 #include "chat/upload/ChatUploadRequest.h"

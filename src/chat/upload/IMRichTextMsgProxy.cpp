@@ -1,7 +1,7 @@
 #include "chat/upload/IMRichTextMsgProxy.h"
 
-#include "base/net/HttpError.h"
-#include "base/net/IMHTTPClient.h"
+#include "net/HttpError.h"
+#include "net/IMHTTPClient.h"
 #include "chat/layout/ChatFileName.h"
 #include "chat/model/IMUIMessageModel.h"
 #include "chat/upload/ChatUploadRequest.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "base/net/KdHTTPClient.h"
+#include "net/KdHTTPClient.h"
 
 #include <functional>
 #include <memory>

@@ -1,6 +1,6 @@
 #include "circle/feed/JobCircleOPListCell.h"
 
-#include "base/net/report/JobReport.h"
+#include "net/report/JobReport.h"
 #include "circle/feed/JobCircleContentView.h"
 #include "circle/support/CircleLayout.h"
 #include "circle/support/CirclePhotoBrowsing.h"

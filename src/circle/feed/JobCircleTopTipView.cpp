@@ -1,7 +1,7 @@
 #include "circle/feed/JobCircleTopTipView.h"
 
 #include "base/ValueReading.h"
-#include "base/net/report/JobReport.h"
+#include "net/report/JobReport.h"
 #include "base/screen/ColorAdditions.h"
 #include "circle/manage/JobCircleManage.h"
 #include "foundation/Value.h"

@@ -1,7 +1,7 @@
 #include "circle/net/JobCircleProxy.h"
 
 #include "base/ValueReading.h"
-#include "base/net/ServiceHosts.h"
+#include "net/ServiceHosts.h"
 #include "circle/manage/JobCircleManage.h"
 #include "circle/support/CircleLayout.h"
 #include "circle/topic/JobCircleTopicView.h"

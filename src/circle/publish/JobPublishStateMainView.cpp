@@ -1,6 +1,6 @@
 #include "circle/publish/JobPublishStateMainView.h"
 
-#include "base/net/report/JobReport.h"
+#include "net/report/JobReport.h"
 #include "base/screen/ButtonAdditions.h"
 #include "base/screen/ColorAdditions.h"
 #include "base/screen/FontAdditions.h"

@@ -1,7 +1,7 @@
 #include "circle/publish/JobPublishStateViewController.h"
 
 #include "base/ValueReading.h"
-#include "base/net/report/JobReport.h"
+#include "net/report/JobReport.h"
 #include "base/screen/ColorAdditions.h"
 #include "circle/net/JobCircleProxy.h"
 #include "circle/publish/JobCircleImageChooseView.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "base/net/upload/MutableImageUpLoadProxy.h"
+#include "net/upload/MutableImageUpLoadProxy.h"
 #include "foundation/NotificationCenter.h"
 #include "foundation/ValueFwd.h"
 #include "pictures/IMImageChooseView.h"

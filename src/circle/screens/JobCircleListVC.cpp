@@ -1,8 +1,8 @@
 #include "circle/screens/JobCircleListVC.h"
 
 #include "base/ValueReading.h"
-#include "base/net/phone/IMUtilityPhone.h"
-#include "base/net/report/JobReport.h"
+#include "net/phone/IMUtilityPhone.h"
+#include "net/report/JobReport.h"
 #include "base/screen/ColorAdditions.h"
 #include "circle/feed/JobCircleBussinessHeaderView.h"
 #include "circle/feed/JobCircleContentView.h"

@@ -1,6 +1,6 @@
 #include "circle/screens/JobMyPraiseAndCommentVC.h"
 
-#include "base/net/report/JobReport.h"
+#include "net/report/JobReport.h"
 #include "circle/manage/JobCircleManage.h"
 #include "circle/net/JobCircleProxy.h"
 #include "circle/support/CircleHosts.h"

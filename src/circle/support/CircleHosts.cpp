@@ -1,6 +1,6 @@
 #include "circle/support/CircleHosts.h"
 
-#include "base/net/ServiceHosts.h"
+#include "net/ServiceHosts.h"
 
 #include <mutex>
 

@@ -1,6 +1,6 @@
 #include "circle/topic/JobTopicMainViewController.h"
 
-#include "base/net/report/JobReport.h"
+#include "net/report/JobReport.h"
 #include "base/screen/IMTextField.h"
 #include "circle/net/JobCircleProxy.h"
 #include "circle/support/CircleTextLimit.h"

@@ -1,7 +1,7 @@
 // The editor's photo area, its status band and the photo step of saving.
 #include "company/editor/JobCompanySettingViewController.h"
 
-#include "base/net/report/IMReport.h"
+#include "net/report/IMReport.h"
 #include "company/photos/JobCompanyImageChooseView.h"
 #include "foundation/Bundle.h"
 #include "foundation/Timer.h"

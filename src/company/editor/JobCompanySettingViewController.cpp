@@ -1,7 +1,7 @@
 #include "company/editor/JobCompanySettingViewController.h"
 
-#include "base/net/location/IMPubDictionaryModels.h"
-#include "base/net/report/IMReport.h"
+#include "net/location/IMPubDictionaryModels.h"
+#include "net/report/IMReport.h"
 #include "base/screen/ButtonAdditions.h"
 #include "base/screen/ColorAdditions.h"
 #include "base/screen/FontAdditions.h"

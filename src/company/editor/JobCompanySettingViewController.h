@@ -1,6 +1,6 @@
 #pragma once
 
-#include "base/net/upload/MutableImageUpLoadProxy.h"
+#include "net/upload/MutableImageUpLoadProxy.h"
 #include "company/photos/IMPublishProgressView.h"
 #include "company/rows/JobCompanyInputCell.h"
 #include "pictures/IMImageChooseView.h"

@@ -1,6 +1,6 @@
 #include "company/items/JobCompanyEvent.h"
 
-#include "base/net/report/IMReport.h"
+#include "net/report/IMReport.h"
 #include "foundation/Value.h"
 #include "storage/memory/IMMemMgr.h"
 #include "storage/models/IMZPVipInfoModel.h"

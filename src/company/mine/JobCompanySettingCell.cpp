@@ -1,8 +1,8 @@
 #include "company/mine/JobCompanySettingCell.h"
 
 #include "base/ValueReading.h"
-#include "base/net/IMHTTPClient.h"
-#include "base/net/ServiceHosts.h"
+#include "net/IMHTTPClient.h"
+#include "net/ServiceHosts.h"
 #include "base/screen/ColorAdditions.h"
 #include "base/screen/FontAdditions.h"
 #include "foundation/DelayedCall.h"

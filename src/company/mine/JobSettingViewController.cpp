@@ -8,8 +8,8 @@
 #include "settings/mine/IMMineSettingOptionView.h"
 #include "settings/seams/IMSettingHooks.h"
 
-#include "base/net/report/IMReport.h"
-#include "base/net/report/JobReport.h"
+#include "net/report/IMReport.h"
+#include "net/report/JobReport.h"
 #include "foundation/Bundle.h"
 #include "foundation/DelayedCall.h"
 #include "foundation/NotificationCenter.h"

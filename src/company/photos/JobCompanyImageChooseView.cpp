@@ -1,6 +1,6 @@
 #include "company/photos/JobCompanyImageChooseView.h"
 
-#include "base/net/report/JobReport.h"
+#include "net/report/JobReport.h"
 #include "company/photos/JobCompanyImageChooseControlView.h"
 #include "company/photos/JobCompanyImageDragGridItemView.h"
 #include "company/photos/JobImageChooseOptionView.h"

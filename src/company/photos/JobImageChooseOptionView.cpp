@@ -1,6 +1,6 @@
 #include "company/photos/JobImageChooseOptionView.h"
 
-#include "base/net/report/JobReport.h"
+#include "net/report/JobReport.h"
 #include "base/screen/ColorAdditions.h"
 #include "base/screen/FontAdditions.h"
 #include "foundation/Value.h"

@@ -1,6 +1,6 @@
 #include "company/type/JobCompanyTypeViewController.h"
 
-#include "base/net/report/JobReport.h"
+#include "net/report/JobReport.h"
 #include "base/screen/ColorAdditions.h"
 #include "base/screen/FontAdditions.h"
 #include "base/screen/StringSizeAdditions.h"

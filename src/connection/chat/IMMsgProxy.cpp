@@ -1,8 +1,8 @@
 #include "connection/chat/IMMsgProxy.h"
 
-#include "base/net/IMHTTPClient.h"
-#include "base/net/ServiceHosts.h"
-#include "base/net/URLRequestBuilder.h"
+#include "net/IMHTTPClient.h"
+#include "net/ServiceHosts.h"
+#include "net/URLRequestBuilder.h"
 #include "connection/chat/ChatSendOutcome.h"
 #include "connection/chat/MessageSplitter.h"
 #include "connection/manager/IMSocketManager.h"

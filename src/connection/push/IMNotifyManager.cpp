@@ -1,6 +1,6 @@
 #include "connection/push/IMNotifyManager.h"
 
-#include "base/net/report/IMReport.h"
+#include "net/report/IMReport.h"
 #include "connection/manager/IMSocketManager.h"
 #include "foundation/Log.h"
 #include "wire/WireRead.h"

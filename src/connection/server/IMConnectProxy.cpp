@@ -1,7 +1,7 @@
 #include "connection/server/IMConnectProxy.h"
 
-#include "base/net/KdHTTPClient.h"
-#include "base/net/ServiceHosts.h"
+#include "net/KdHTTPClient.h"
+#include "net/ServiceHosts.h"
 #include "connection/manager/IMSocketManager.h"
 #include "connection/server/ServerAddress.h"
 #include "foundation/Bundle.h"

@@ -1,6 +1,6 @@
 #include "customers/card/IMCRMAddPeopleCells.h"
 
-#include "base/net/phone/IMUtilityPhone.h"
+#include "net/phone/IMUtilityPhone.h"
 #include "base/screen/ColorAdditions.h"
 #include "base/screen/FontAdditions.h"
 #include "ui/Button.h"

@@ -1,6 +1,6 @@
 #include "customers/crm/IMCRMViewController.h"
 
-#include "base/net/phone/IMUtilityPhone.h"
+#include "net/phone/IMUtilityPhone.h"
 #include "base/screen/ButtonAdditions.h"
 #include "base/screen/ColorAdditions.h"
 #include "base/screen/FontAdditions.h"

@@ -2,7 +2,7 @@
 
 #include "account/IMLoginProxy.h"
 #include "base/ValueReading.h"
-#include "base/net/report/JobReport.h"
+#include "net/report/JobReport.h"
 #include "foundation/DelayedCall.h"
 #include "foundation/Log.h"
 #include "foundation/Value.h"

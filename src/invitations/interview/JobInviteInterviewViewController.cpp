@@ -5,7 +5,7 @@
 #include "invitations/model/JobInviteInterviewModel.h"
 
 #include "base/ValueReading.h"
-#include "base/net/report/JobReport.h"
+#include "net/report/JobReport.h"
 #include "base/screen/ButtonAdditions.h"
 #include "foundation/Bundle.h"
 #include "foundation/Calendar.h"

@@ -1,6 +1,6 @@
 #include "invitations/nearby/JobCanInviteView.h"
 
-#include "base/net/report/JobReport.h"
+#include "net/report/JobReport.h"
 #include "base/screen/ButtonAdditions.h"
 #include "base/screen/ColorAdditions.h"
 #include "base/screen/FontAdditions.h"

@@ -1,7 +1,7 @@
 #include "invitations/nearby/JobCanInviteViewController.h"
 
 #include "base/ValueReading.h"
-#include "base/net/report/JobReport.h"
+#include "net/report/JobReport.h"
 #include "base/screen/IMAttributeString.h"
 #include "foundation/Bundle.h"
 #include "foundation/DelayedCall.h"

@@ -1,8 +1,8 @@
 #include "messages/remind/IMRemindMsgViewController.h"
 
 #include "base/DateAdditions.h"
-#include "base/net/report/IMReport.h"
-#include "base/net/report/JobReport.h"
+#include "net/report/IMReport.h"
+#include "net/report/JobReport.h"
 #include "base/screen/ColorAdditions.h"
 #include "chat/model/IMChatInputParamModel.h"
 #include "connection/manager/IMSocketManager.h"

@@ -1,7 +1,7 @@
 #include "messages/system/IMSystemWebViewController.h"
 
-#include "base/net/ServiceHosts.h"
-#include "base/net/report/IMReport.h"
+#include "net/ServiceHosts.h"
+#include "net/report/IMReport.h"
 #include "messages/html/HtmlSanitizer.h"
 #include "messages/seams/MessageSeams.h"
 #include "messages/support/MarkDic.h"

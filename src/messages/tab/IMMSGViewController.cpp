@@ -1,6 +1,6 @@
 #include "messages/tab/IMMSGViewController.h"
 
-#include "base/net/report/IMReport.h"
+#include "net/report/IMReport.h"
 #include "base/screen/ColorAdditions.h"
 #include "chat/model/IMChatBaseStaticModel.h"
 #include "chat/model/IMChatInputParamModel.h"

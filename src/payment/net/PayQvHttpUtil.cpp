@@ -1,6 +1,6 @@
 #include "payment/net/PayQvHttpUtil.h"
 
-#include "base/net/HttpTransport.h"
+#include "net/HttpTransport.h"
 #include "foundation/Log.h"
 #include "foundation/MainQueue.h"
 #include "foundation/Value.h"

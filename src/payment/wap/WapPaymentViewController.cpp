@@ -1,6 +1,6 @@
 #include "payment/wap/WapPaymentViewController.h"
 
-#include "base/net/HttpTransport.h"
+#include "net/HttpTransport.h"
 #include "foundation/Device.h"
 #include "foundation/Log.h"
 #include "foundation/Url.h"

@@ -1,7 +1,7 @@
 #include "positions/detail/JobPositionDetailViewController.h"
 
 #include "base/ValueReading.h"
-#include "base/net/report/JobReport.h"
+#include "net/report/JobReport.h"
 #include "base/screen/ColorAdditions.h"
 #include "base/screen/FontAdditions.h"
 #include "foundation/Bundle.h"

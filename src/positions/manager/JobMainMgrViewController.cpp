@@ -1,6 +1,6 @@
 #include "positions/manager/JobMainMgrViewController.h"
 
-#include "base/net/report/JobReport.h"
+#include "net/report/JobReport.h"
 #include "base/screen/ColorAdditions.h"
 #include "foundation/Bundle.h"
 #include "foundation/Log.h"
@@ -13,7 +13,7 @@
 #include "positions/optimize/views/JobOptimizeView.h"
 #include "publishing/manager/JobPublishMgr.h"
 #include "recruiting/seekers/JobseekerTabViewController.h"
-#include "shell/app/IMNavigationController.h"
+#include "shell/IMNavigationController.h"
 #include "ui/NavigationItem.h"
 #include "ui/TableView.h"
 

@@ -1,7 +1,7 @@
 #include "positions/optimize/JobBatchdoOptimizedProxy.h"
 
 #include "base/ValueReading.h"
-#include "base/net/ServiceHosts.h"
+#include "net/ServiceHosts.h"
 
 std::shared_ptr<JobBatchdoOptimizedProxy> JobBatchdoOptimizedProxy::init() {
     std::shared_ptr<JobBatchdoOptimizedProxy> proxy(new JobBatchdoOptimizedProxy());

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "base/net/JobRequestBaseProxy.h"
+#include "net/JobRequestBaseProxy.h"
 #include "positions/optimize/JobOptimizeCourseViewCellData.h"
 
 #include <memory>

@@ -1,7 +1,7 @@
 #include "positions/optimize/JobOptimizedItemsProxy.h"
 
 #include "base/ValueReading.h"
-#include "base/net/ServiceHosts.h"
+#include "net/ServiceHosts.h"
 #include "foundation/Log.h"
 #include "storage/memory/IMMemMgr.h"
 

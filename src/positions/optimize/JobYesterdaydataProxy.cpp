@@ -1,7 +1,7 @@
 #include "positions/optimize/JobYesterdaydataProxy.h"
 
 #include "base/ValueReading.h"
-#include "base/net/ServiceHosts.h"
+#include "net/ServiceHosts.h"
 
 std::shared_ptr<JobYesterdaydataProxy> JobYesterdaydataProxy::init() {
     std::shared_ptr<JobYesterdaydataProxy> proxy(new JobYesterdaydataProxy());

@@ -1,9 +1,9 @@
 #include "posting/notes/IMNormalNoteListProxy.h"
 
 #include "base/ValueReading.h"
-#include "base/net/location/IMPubPersonalizedProxy.h"
+#include "net/location/IMPubPersonalizedProxy.h"
 #include "posting/PostingRequest.h"
-#include "base/net/ServiceHosts.h"
+#include "net/ServiceHosts.h"
 #include "foundation/Bundle.h"
 #include "posting/notes/IMUserNoteModel.h"
 #include "storage/memory/IMMemMgr.h"

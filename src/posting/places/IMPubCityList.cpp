@@ -1,7 +1,7 @@
 #include "posting/places/IMPubCityList.h"
 
 #include "base/ValueReading.h"
-#include "base/net/ServiceHosts.h"
+#include "net/ServiceHosts.h"
 #include "foundation/Text.h"
 #include "posting/PostingRequest.h"
 #include "posting/notes/IMNormalNoteListProxy.h"

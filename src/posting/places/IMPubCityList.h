@@ -1,6 +1,6 @@
 #pragma once
 
-#include "base/net/location/IMPubCityDataModel.h"
+#include "net/location/IMPubCityDataModel.h"
 
 #include <functional>
 #include <map>

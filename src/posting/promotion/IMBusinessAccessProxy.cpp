@@ -2,8 +2,8 @@
 
 #include "base/IMBaseObjectModel.h"
 #include "base/ValueReading.h"
-#include "base/net/IMHTTPClient.h"
-#include "base/net/ServiceHosts.h"
+#include "net/IMHTTPClient.h"
+#include "net/ServiceHosts.h"
 #include "foundation/Bundle.h"
 #include "foundation/Log.h"
 #include "foundation/Value.h"

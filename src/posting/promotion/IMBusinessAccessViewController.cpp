@@ -1,6 +1,6 @@
 #include "posting/promotion/IMBusinessAccessViewController.h"
 
-#include "base/net/ServiceHosts.h"
+#include "net/ServiceHosts.h"
 #include "foundation/Bundle.h"
 #include "foundation/Log.h"
 #include "storage/memory/IMMemMgr.h"

@@ -1,7 +1,7 @@
 #include "posting/screens/IMLocateCityView.h"
 
-#include "base/net/location/IMPubAddressDataModelCoding.h"
-#include "base/net/location/IMPubPersonalizedProxy.h"
+#include "net/location/IMPubAddressDataModelCoding.h"
+#include "net/location/IMPubPersonalizedProxy.h"
 #include "posting/PostingRequest.h"
 #include "storage/memory/IMMemMgr.h"
 #include "ui/Image.h"

@@ -1,7 +1,7 @@
 #include "posting/screens/IMPubChooseWorkPlaceViewController.h"
 
 #include "base/ValueReading.h"
-#include "base/net/report/JobReport.h"
+#include "net/report/JobReport.h"
 #include "base/screen/ColorAdditions.h"
 #include "base/screen/IMTextField.h"
 #include "foundation/Bundle.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "base/net/location/IMPubPersonalizedProxy.h"
+#include "net/location/IMPubPersonalizedProxy.h"
 #include "posting/screens/IMPubChooseCityViewController.h"
 #include "posting/screens/IMPubPersonalizedController.h"
 #include "services/LocationService.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "base/net/IMXMLParserDelegate.h"
+#include "net/IMXMLParserDelegate.h"
 
 #include <memory>
 #include <optional>

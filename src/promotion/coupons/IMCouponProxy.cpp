@@ -1,6 +1,6 @@
 #include "promotion/coupons/IMCouponProxy.h"
 
-#include "base/net/ServiceHosts.h"
+#include "net/ServiceHosts.h"
 #include "promotion/coupons/IMCouponDataModel.h"
 #include "promotion/coupons/IMCouponReqDataModel.h"
 #include "promotion/records/PromotionReply.h"

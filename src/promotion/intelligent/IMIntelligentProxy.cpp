@@ -3,9 +3,9 @@
 #include "promotion/intelligent/IMIntelligentDataModel.h"
 
 #include "base/ValueReading.h"
-#include "base/net/IMHTTPClient.h"
-#include "base/net/ServiceHosts.h"
-#include "base/net/URLRequestBuilder.h"
+#include "net/IMHTTPClient.h"
+#include "net/ServiceHosts.h"
+#include "net/URLRequestBuilder.h"
 #include "foundation/Bundle.h"
 #include "foundation/Log.h"
 #include "foundation/Value.h"

@@ -1,7 +1,7 @@
 #include "promotion/precise/JobPositionAccurateViewController.h"
 
 #include "base/ValueReading.h"
-#include "base/net/ServiceHosts.h"
+#include "net/ServiceHosts.h"
 #include "storage/memory/IMMemMgr.h"
 #include "widgets/IMUIUtility.h"
 #include "widgets/web/IMWebView.h"

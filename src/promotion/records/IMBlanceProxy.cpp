@@ -1,7 +1,7 @@
 #include "promotion/records/IMBlanceProxy.h"
 
 #include "base/ValueReading.h"
-#include "base/net/ServiceHosts.h"
+#include "net/ServiceHosts.h"
 #include "promotion/records/PromotionReply.h"
 
 std::string IMBlanceProxy::balanceURL() {

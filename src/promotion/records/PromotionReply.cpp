@@ -1,7 +1,7 @@
 #include "promotion/records/PromotionReply.h"
 
 #include "base/ValueReading.h"
-#include "base/net/IMHTTPClient.h"
+#include "net/IMHTTPClient.h"
 #include "foundation/Bundle.h"
 
 namespace PromotionReply {

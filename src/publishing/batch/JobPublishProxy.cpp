@@ -1,7 +1,7 @@
 #include "publishing/batch/JobPublishProxy.h"
 
 #include "base/ValueReading.h"
-#include "base/net/ServiceHosts.h"
+#include "net/ServiceHosts.h"
 #include "foundation/Bundle.h"
 #include "foundation/NotificationCenter.h"
 #include "publishing/support/PublishText.h"

@@ -1,8 +1,8 @@
 #include "publishing/choosers/JobAreaViewController.h"
 
 #include "base/ValueReading.h"
-#include "base/net/location/IMPubAddressDataModelCoding.h"
-#include "base/net/location/JobLocationMgr.h"
+#include "net/location/IMPubAddressDataModelCoding.h"
+#include "net/location/JobLocationMgr.h"
 #include "base/screen/ColorAdditions.h"
 #include "base/screen/FontAdditions.h"
 #include "base/screen/StringSizeAdditions.h"

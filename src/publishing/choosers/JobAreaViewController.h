@@ -1,7 +1,7 @@
 #pragma once
 
-#include "base/net/location/IMPubDictionaryModels.h"
-#include "base/net/location/IMPubPersonalizedProxy.h"
+#include "net/location/IMPubDictionaryModels.h"
+#include "net/location/IMPubPersonalizedProxy.h"
 #include "foundation/ObserverToken.h"
 #include "foundation/ValueFwd.h"
 #include "storage/models/IMPubAddressDataModel.h"

@@ -1,6 +1,6 @@
 #include "publishing/choosers/JobPublishViewController.h"
 
-#include "base/net/report/JobReport.h"
+#include "net/report/JobReport.h"
 #include "foundation/Value.h"
 #include "publishing/manager/JobPublishMgr.h"
 #include "publishing/manager/JobPublishModel.h"

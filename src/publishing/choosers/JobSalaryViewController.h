@@ -1,6 +1,6 @@
 #pragma once
 
-#include "base/net/location/IMPubPersonalizedProxy.h"
+#include "net/location/IMPubPersonalizedProxy.h"
 #include "ui/PickerView.h"
 #include "widgets/simplelist/JobSimpleListViewController.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "base/net/location/IMPubPersonalizedProxy.h"
+#include "net/location/IMPubPersonalizedProxy.h"
 #include "widgets/simplelist/JobSimpleListViewController.h"
 
 #include <memory>

@@ -1,8 +1,8 @@
 #include "publishing/edit/JobPubEditProxy.h"
 
 #include "base/ValueReading.h"
-#include "base/net/IMHTTPClient.h"
-#include "base/net/ServiceHosts.h"
+#include "net/IMHTTPClient.h"
+#include "net/ServiceHosts.h"
 #include "foundation/Bundle.h"
 #include "foundation/Value.h"
 #include "publishing/support/PublishText.h"

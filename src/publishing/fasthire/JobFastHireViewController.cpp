@@ -1,9 +1,9 @@
 #include "publishing/fasthire/JobFastHireViewController.h"
 
-#include "base/net/ServiceHosts.h"
+#include "net/ServiceHosts.h"
 #include "foundation/UserDefaults.h"
 #include "services/DeviceIdentifier.h"
-#include "shell/IMVersionManager.h"
+#include "base/app/IMVersionManager.h"
 #include "storage/memory/IMMemMgr.h"
 #include "ui/Screen.h"
 #include "ui/URLCache.h"

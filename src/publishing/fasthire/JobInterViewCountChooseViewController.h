@@ -1,6 +1,6 @@
 #pragma once
 
-#include "base/net/location/IMPubDictionaryModels.h"
+#include "net/location/IMPubDictionaryModels.h"
 #include "ui/PickerView.h"
 #include "widgets/IMBaseViewController.h"
 #include "widgets/simplelist/JobSimpleListViewController.h"

@@ -1,8 +1,8 @@
 #include "publishing/fasthire/JobPublishInterviewViewController.h"
 
 #include "base/ValueReading.h"
-#include "base/net/location/IMPubDictionaryModels.h"
-#include "base/net/report/JobReport.h"
+#include "net/location/IMPubDictionaryModels.h"
+#include "net/report/JobReport.h"
 #include "base/screen/ButtonAdditions.h"
 #include "foundation/Bundle.h"
 #include "foundation/NotificationCenter.h"

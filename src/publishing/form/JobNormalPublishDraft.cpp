@@ -1,6 +1,6 @@
 #include "publishing/form/JobNormalPublishViewController.h"
 
-#include "base/net/report/JobReport.h"
+#include "net/report/JobReport.h"
 #include "foundation/Bundle.h"
 #include "publishing/form/JobPublishFormText.h"
 #include "publishing/manager/JobPublishModel.h"

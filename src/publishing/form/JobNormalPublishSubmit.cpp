@@ -2,7 +2,7 @@
 
 #include "account/binding/JobMonkeyKingManager.h"
 #include "base/ValueReading.h"
-#include "base/net/report/JobReport.h"
+#include "net/report/JobReport.h"
 #include "foundation/Bundle.h"
 #include "publishing/form/JobPublishFormCheck.h"
 #include "publishing/form/JobPublishFormText.h"

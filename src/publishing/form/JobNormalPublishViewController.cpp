@@ -1,9 +1,9 @@
 #include "publishing/form/JobNormalPublishViewController.h"
 
 #include "base/ValueReading.h"
-#include "base/net/location/IMPubDictionaryModels.h"
-#include "base/net/location/JobLocationMgr.h"
-#include "base/net/report/JobReport.h"
+#include "net/location/IMPubDictionaryModels.h"
+#include "net/location/JobLocationMgr.h"
+#include "net/report/JobReport.h"
 #include "base/screen/ButtonAdditions.h"
 #include "foundation/Bundle.h"
 #include "foundation/MainQueue.h"

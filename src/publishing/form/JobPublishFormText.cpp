@@ -1,7 +1,7 @@
 #include "publishing/form/JobPublishFormText.h"
 
 #include "base/ValueReading.h"
-#include "base/net/location/IMPubAddressDataModelCoding.h"
+#include "net/location/IMPubAddressDataModelCoding.h"
 #include "publishing/support/PublishText.h"
 
 #include <cstdio>

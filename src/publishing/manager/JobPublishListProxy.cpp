@@ -1,7 +1,7 @@
 #include "publishing/manager/JobPublishListProxy.h"
 
 #include "base/ValueReading.h"
-#include "base/net/ServiceHosts.h"
+#include "net/ServiceHosts.h"
 #include "foundation/Bundle.h"
 #include "storage/memory/IMMemMgr.h"
 

@@ -1,7 +1,7 @@
 #include "publishing/manager/JobPublishMgr.h"
 
 #include "base/ValueReading.h"
-#include "base/net/report/JobReport.h"
+#include "net/report/JobReport.h"
 #include "foundation/Bundle.h"
 #include "foundation/NotificationCenter.h"
 #include "publishing/choosers/JobPublishViewController.h"
@@ -12,7 +12,7 @@
 #include "publishing/rows/JobPublishCellModel.h"
 #include "publishing/templates/JobPublishTemplateVersion.h"
 #include "publishing/batch/JobBatchShopViewController.h"
-#include "shell/app/IMNavigationController.h"
+#include "shell/IMNavigationController.h"
 #include "storage/managers/JobPrivateDBManager.h"
 #include "storage/memory/IMMemMgr.h"
 #include "storage/models/IMZPVipInfoModel.h"

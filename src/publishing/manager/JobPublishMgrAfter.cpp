@@ -2,7 +2,7 @@
 #include "publishing/manager/JobPublishMgr.h"
 
 #include "base/ValueReading.h"
-#include "base/net/report/JobReport.h"
+#include "net/report/JobReport.h"
 #include "foundation/NotificationCenter.h"
 #include "publishing/after/JobPubSucceedViewController.h"
 #include "publishing/manager/JobAlreadyInviteOpener.h"
@@ -10,7 +10,7 @@
 #include "recruiting/standins/JobInviteProxy.h"
 #include "recruiting/company/JobCompanySettingEntry.h"
 #include "recruiting/support/UserValues.h"
-#include "shell/app/IMNavigationController.h"
+#include "shell/IMNavigationController.h"
 #include "storage/memory/IMMemMgr.h"
 #include "storage/models/IMZPVipInfoModel.h"
 #include "storage/models/JobResumeModel.h"

@@ -1,8 +1,8 @@
 #include "publishing/requests/JobNormalPublishProxy.h"
 
 #include "base/ValueReading.h"
-#include "base/net/IMHTTPClient.h"
-#include "base/net/ServiceHosts.h"
+#include "net/IMHTTPClient.h"
+#include "net/ServiceHosts.h"
 #include "foundation/Bundle.h"
 #include "foundation/NotificationCenter.h"
 #include "publishing/requests/JobPubReqDataModel.h"

@@ -1,7 +1,7 @@
 #include "publishing/templates/JobPublishTemplateVersion.h"
 
-#include "base/net/HttpTransport.h"
-#include "base/net/IMHTTPClient.h"
+#include "net/HttpTransport.h"
+#include "net/IMHTTPClient.h"
 #include "foundation/AppFolders.h"
 #include "foundation/GlobalQueue.h"
 #include "foundation/MainQueue.h"

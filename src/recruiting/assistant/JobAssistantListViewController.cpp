@@ -5,7 +5,7 @@
 #include "recruiting/assistant/JobTeamWebViewController.h"
 
 #include "base/DateAdditions.h"
-#include "base/net/report/JobReport.h"
+#include "net/report/JobReport.h"
 #include "base/screen/ColorAdditions.h"
 #include "foundation/Bundle.h"
 #include "foundation/Calendar.h"

@@ -1,6 +1,6 @@
 #include "recruiting/assistant/JobTeamWebViewController.h"
 
-#include "base/net/phone/IMUtilityPhone.h"
+#include "net/phone/IMUtilityPhone.h"
 #include "foundation/Bundle.h"
 #include "messages/seams/MessageSeams.h"
 #include "recruiting/support/WebLinkText.h"

@@ -5,8 +5,8 @@
 #include "recruiting/fasthire/JobFastRecruitProxy.h"
 
 #include "base/ValueReading.h"
-#include "base/net/phone/IMUtilityPhone.h"
-#include "base/net/report/JobReport.h"
+#include "net/phone/IMUtilityPhone.h"
+#include "net/report/JobReport.h"
 #include "base/screen/ColorAdditions.h"
 #include "base/screen/FontAdditions.h"
 #include "base/screen/IMAttributeString.h"

@@ -1,7 +1,7 @@
 #include "recruiting/chat/JobChatProxy.h"
 
 #include "base/ValueReading.h"
-#include "base/net/ServiceHosts.h"
+#include "net/ServiceHosts.h"
 
 std::shared_ptr<JobChatProxy> JobChatProxy::create() {
     std::shared_ptr<JobChatProxy> proxy(new JobChatProxy());

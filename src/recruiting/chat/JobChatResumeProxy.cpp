@@ -1,7 +1,7 @@
 #include "recruiting/chat/JobChatResumeProxy.h"
 
 #include "base/ValueReading.h"
-#include "base/net/ServiceHosts.h"
+#include "net/ServiceHosts.h"
 
 std::shared_ptr<JobChatResumeProxy> JobChatResumeProxy::create() {
     std::shared_ptr<JobChatResumeProxy> proxy(new JobChatResumeProxy());

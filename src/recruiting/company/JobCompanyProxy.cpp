@@ -4,9 +4,9 @@
 #include "settings/options/IMSettingOptionItem.h"
 
 #include "base/ValueReading.h"
-#include "base/net/IMHTTPClient.h"
-#include "base/net/IMHTTPRequestOperation.h"
-#include "base/net/ServiceHosts.h"
+#include "net/IMHTTPClient.h"
+#include "net/IMHTTPRequestOperation.h"
+#include "net/ServiceHosts.h"
 #include "foundation/Bundle.h"
 #include "foundation/Value.h"
 #include "services/DeviceIdentifier.h"

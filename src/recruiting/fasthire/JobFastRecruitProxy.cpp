@@ -1,7 +1,7 @@
 #include "recruiting/fasthire/JobFastRecruitProxy.h"
 
 #include "base/ValueReading.h"
-#include "base/net/ServiceHosts.h"
+#include "net/ServiceHosts.h"
 #include "recruiting/fasthire/JobFastHirePublishModel.h"
 #include "storage/memory/IMMemMgr.h"
 

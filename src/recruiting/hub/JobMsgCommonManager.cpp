@@ -12,7 +12,7 @@
 #include "recruiting/company/JobCompanySettingEntry.h"
 
 #include "base/ValueReading.h"
-#include "base/net/report/JobReport.h"
+#include "net/report/JobReport.h"
 #include "foundation/MainQueue.h"
 #include "foundation/Value.h"
 #include "storage/managers/JobPrivateDBManager.h"

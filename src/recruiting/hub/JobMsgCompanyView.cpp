@@ -3,7 +3,7 @@
 #include "recruiting/support/UserValues.h"
 
 #include "base/ValueReading.h"
-#include "base/net/report/JobReport.h"
+#include "net/report/JobReport.h"
 #include "base/screen/ColorAdditions.h"
 #include "foundation/Value.h"
 #include "storage/tables/misc/IMDBKeyValueProxy.h"

@@ -5,7 +5,7 @@
 #include "recruiting/hub/JobMsgViewController.h"
 
 #include "base/IMUtility.h"
-#include "base/net/report/JobReport.h"
+#include "net/report/JobReport.h"
 #include "chat/model/IMChatInputParamModel.h"
 #include "foundation/GlobalQueue.h"
 #include "foundation/MainQueue.h"

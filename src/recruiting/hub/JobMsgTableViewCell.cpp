@@ -3,7 +3,7 @@
 #include "recruiting/hub/JobMsgIconWithNumView.h"
 
 #include "base/DateAdditions.h"
-#include "base/net/phone/JobUtility.h"
+#include "net/phone/JobUtility.h"
 #include "base/screen/ColorAdditions.h"
 #include "base/screen/FontAdditions.h"
 #include "base/screen/FontMarkup.h"

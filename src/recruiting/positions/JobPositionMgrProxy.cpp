@@ -1,8 +1,8 @@
 #include "recruiting/positions/JobPositionMgrProxy.h"
 
 #include "base/ValueReading.h"
-#include "base/net/IMHTTPClient.h"
-#include "base/net/ServiceHosts.h"
+#include "net/IMHTTPClient.h"
+#include "net/ServiceHosts.h"
 #include "foundation/Bundle.h"
 #include "posting/notes/IMNormalNoteListProxy.h"
 #include "storage/memory/IMMemMgr.h"

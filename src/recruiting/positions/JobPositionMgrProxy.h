@@ -1,6 +1,6 @@
 #pragma once
 
-#include "base/net/JobRequestBaseProxy.h"
+#include "net/JobRequestBaseProxy.h"
 #include "foundation/Value.h"
 #include "storage/models/JobPositionDataModel.h"
 

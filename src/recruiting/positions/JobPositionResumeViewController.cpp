@@ -1,6 +1,6 @@
 #include "recruiting/positions/JobPositionResumeViewController.h"
 
-#include "base/net/phone/IMUtilityPhone.h"
+#include "net/phone/IMUtilityPhone.h"
 #include "base/screen/ColorAdditions.h"
 #include "base/screen/FontAdditions.h"
 #include "base/screen/TableViewAdditions.h"

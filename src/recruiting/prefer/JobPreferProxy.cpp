@@ -1,7 +1,7 @@
 #include "recruiting/prefer/JobPreferProxy.h"
 
 #include "base/ValueReading.h"
-#include "base/net/ServiceHosts.h"
+#include "net/ServiceHosts.h"
 #include "foundation/Value.h"
 #include "storage/memory/IMMemMgr.h"
 

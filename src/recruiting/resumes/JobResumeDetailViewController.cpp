@@ -10,7 +10,7 @@
 #include "recruiting/resumes/purchase/JobBuyWebViewController.h"
 
 #include "base/IMUtility.h"
-#include "base/net/report/JobReport.h"
+#include "net/report/JobReport.h"
 #include "foundation/Bundle.h"
 #include "foundation/Log.h"
 #include "ui/NavigationController.h"

@@ -1,6 +1,6 @@
 #include "recruiting/search/JobObtainGPSCityInfoObject.h"
 
-#include "base/net/location/IMObtainGPSCityProxy.h"
+#include "net/location/IMObtainGPSCityProxy.h"
 #include "storage/models/IMPubAddressDataModel.h"
 
 std::shared_ptr<JobObtainGPSCityInfoObject> JobObtainGPSCityInfoObject::init(

@@ -2,7 +2,7 @@
 
 #include "base/DictionaryAdditions.h"
 #include "base/ValueReading.h"
-#include "base/net/ServiceHosts.h"
+#include "net/ServiceHosts.h"
 #include "recruiting/search/JobRemainsModel.h"
 #include "recruiting/search/JobSearchAgeModel.h"
 #include "recruiting/search/JobSearchExperModel.h"

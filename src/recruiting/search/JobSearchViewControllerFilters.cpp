@@ -1,7 +1,7 @@
 #include "recruiting/search/JobSearchViewController.h"
 
 #include "base/ValueReading.h"
-#include "base/net/report/JobReport.h"
+#include "net/report/JobReport.h"
 #include "base/screen/ColorAdditions.h"
 #include "base/screen/StringSizeAdditions.h"
 #include "foundation/Text.h"

@@ -1,6 +1,6 @@
 #include "recruiting/search/JobSearchViewController.h"
 
-#include "base/net/report/JobReport.h"
+#include "net/report/JobReport.h"
 #include "base/screen/ColorAdditions.h"
 #include "base/screen/IMAttributeString.h"
 #include "foundation/Bundle.h"

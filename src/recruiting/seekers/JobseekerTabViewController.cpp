@@ -1,7 +1,7 @@
 #include "recruiting/seekers/JobseekerTabViewController.h"
 
 #include "base/ValueReading.h"
-#include "base/net/report/JobReport.h"
+#include "net/report/JobReport.h"
 #include "foundation/Value.h"
 #include "recruiting/seekers/lists/JobSeekerResumeListViewController.h"
 #include "recruiting/candidates/JobCandidateListViewController.h"

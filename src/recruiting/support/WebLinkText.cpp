@@ -1,6 +1,6 @@
 #include "recruiting/support/WebLinkText.h"
 
-#include "base/net/ServiceHosts.h"
+#include "net/ServiceHosts.h"
 
 #include <algorithm>
 #include <cctype>

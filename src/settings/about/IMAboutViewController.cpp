@@ -1,11 +1,11 @@
 #include "settings/about/IMAboutViewController.h"
 
-#include "base/net/report/IMReport.h"
+#include "net/report/IMReport.h"
 #include "base/screen/ColorAdditions.h"
 #include "base/screen/FontAdditions.h"
 #include "foundation/Bundle.h"
 #include "settings/about/IMNegotiateViewController.h"
-#include "shell/IMVersionManager.h"
+#include "base/app/IMVersionManager.h"
 #include "ui/Animation.h"
 #include "ui/Button.h"
 #include "ui/GestureRecognizer.h"

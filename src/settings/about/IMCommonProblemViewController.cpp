@@ -1,7 +1,7 @@
 #include "settings/about/IMCommonProblemViewController.h"
 
-#include "base/net/ServiceHosts.h"
-#include "base/net/report/JobReport.h"
+#include "net/ServiceHosts.h"
+#include "net/report/JobReport.h"
 #include "foundation/Bundle.h"
 #include "storage/memory/IMMemMgr.h"
 #include "widgets/IMUIUtility.h"

@@ -7,12 +7,12 @@
 #include "settings/message/IMMessageSelectViewController.h"
 #include "settings/seams/IMSettingHooks.h"
 
-#include "base/net/report/IMReport.h"
+#include "net/report/IMReport.h"
 #include "chat/quickreply/IMFastReplyListViewController.h"
 #include "foundation/Bundle.h"
 #include "foundation/Log.h"
 #include "foundation/UrlOpener.h"
-#include "shell/IMVersionManager.h"
+#include "base/app/IMVersionManager.h"
 #include "ui/NavigationController.h"
 #include "widgets/IMUIUtility.h"
 

@@ -1,6 +1,6 @@
 #include "settings/capital/IMCapitalViewController.h"
 
-#include "base/net/ServiceHosts.h"
+#include "net/ServiceHosts.h"
 #include "foundation/PercentEscape.h"
 #include "storage/memory/IMMemMgr.h"
 #include "widgets/web/IMWebView.h"

@@ -1,11 +1,11 @@
 #include "settings/feedback/IMFeedBackProxy.h"
 
-#include "base/net/IMHTTPClient.h"
-#include "base/net/ServiceHosts.h"
+#include "net/IMHTTPClient.h"
+#include "net/ServiceHosts.h"
 #include "foundation/Bundle.h"
 #include "foundation/Clock.h"
 #include "foundation/Log.h"
-#include "shell/IMVersionManager.h"
+#include "base/app/IMVersionManager.h"
 
 namespace {
 

@@ -10,8 +10,8 @@
 #include "settings/capital/IMCapitalViewController.h"
 
 #include "base/ValueReading.h"
-#include "base/net/report/IMReport.h"
-#include "base/net/report/JobReport.h"
+#include "net/report/IMReport.h"
+#include "net/report/JobReport.h"
 #include "base/screen/ColorAdditions.h"
 #include "foundation/Bundle.h"
 #include "storage/memory/IMMemMgr.h"

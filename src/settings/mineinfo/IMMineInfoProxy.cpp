@@ -3,8 +3,8 @@
 #include "settings/mineinfo/IMMineInfoModel.h"
 
 #include "base/ValueReading.h"
-#include "base/net/IMHTTPClient.h"
-#include "base/net/ServiceHosts.h"
+#include "net/IMHTTPClient.h"
+#include "net/ServiceHosts.h"
 #include "foundation/Log.h"
 
 std::optional<std::pair<std::shared_ptr<IMMineInfoModel>, bool>> IMMineInfoProxy::readReply(const fd::Value& reply) {

@@ -7,7 +7,7 @@
 #include "account/IMLoginProxy.h"
 #include "account/screens/IMLoginViewController.h"
 #include "base/ValueReading.h"
-#include "base/net/report/IMReport.h"
+#include "net/report/IMReport.h"
 #include "base/screen/ColorAdditions.h"
 #include "base/screen/FontAdditions.h"
 #include "base/screen/ImageAdditions.h"

@@ -1,6 +1,6 @@
 #include "widgets/share/IMShareKitView.h"
 
-#include "base/net/report/IMReport.h"
+#include "net/report/IMReport.h"
 #include "base/screen/ColorAdditions.h"
 #include "base/screen/FontAdditions.h"
 #include "base/screen/ImageAdditions.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "base/net/upload/MutableImageUpLoadProxy.h"
+#include "net/upload/MutableImageUpLoadProxy.h"
 #include "foundation/Value.h"
 #include "photos/ImagePickerController.h"
 #include "ui/WebView.h"

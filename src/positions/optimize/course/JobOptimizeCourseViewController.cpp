@@ -7,7 +7,7 @@
 #include "positions/optimize/complete/JobOptimizeCompleteViewController.h"
 #include "positions/optimize/course/JobOptimizeCourseViewCell.h"
 #include "positions/optimize/views/OptimizationAnimationView.h"
-#include "shell/app/IMNavigationController.h"
+#include "shell/IMNavigationController.h"
 #include "ui/Button.h"
 #include "ui/Image.h"
 #include "ui/Label.h"

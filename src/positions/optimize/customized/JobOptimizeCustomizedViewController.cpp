@@ -4,7 +4,7 @@
 #include "positions/optimize/course/JobOptimizeCourseViewController.h"
 #include "positions/optimize/customized/JobOptimizeCustomizedView.h"
 #include "positions/optimize/customized/JobOptimizeCustomizedViewCells.h"
-#include "shell/app/IMNavigationController.h"
+#include "shell/IMNavigationController.h"
 #include "ui/NavigationController.h"
 #include "ui/Screen.h"
 #include "widgets/IMUIUtility.h"

@@ -6,7 +6,7 @@
 #include "recruiting/fasthire/JobFastRecruitProxy.h"
 
 #include "base/ValueReading.h"
-#include "base/net/report/JobReport.h"
+#include "net/report/JobReport.h"
 #include "foundation/NotificationCenter.h"
 #include "foundation/Value.h"
 #include "foundation/XmlElement.h"

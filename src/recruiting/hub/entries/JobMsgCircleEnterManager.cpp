@@ -4,7 +4,7 @@
 #include "recruiting/hub/JobMsgViewController.h"
 
 #include "base/ValueReading.h"
-#include "base/net/report/JobReport.h"
+#include "net/report/JobReport.h"
 #include "circle/manage/JobCircleManage.h"
 #include "circle/net/JobCircleProxy.h"
 #include "circle/screens/JobCircleListVC.h"

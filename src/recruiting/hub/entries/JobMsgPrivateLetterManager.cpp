@@ -5,7 +5,7 @@
 #include "recruiting/hub/entries/JobMsgCircleEnterManager.h"
 
 #include "base/ValueReading.h"
-#include "base/net/report/JobReport.h"
+#include "net/report/JobReport.h"
 #include "circle/detail/JobCircleDetailViewController.h"
 #include "circle/manage/JobCircleManage.h"
 #include "foundation/GlobalQueue.h"

@@ -1,9 +1,9 @@
 #include "recruiting/hub/phone/JobPhoneCallProxy.h"
 
 #include "base/ValueReading.h"
-#include "base/net/IMHTTPClient.h"
-#include "base/net/IMHTTPRequestOperation.h"
-#include "base/net/ServiceHosts.h"
+#include "net/IMHTTPClient.h"
+#include "net/IMHTTPRequestOperation.h"
+#include "net/ServiceHosts.h"
 #include "foundation/Log.h"
 
 void JobPhoneCallProxy::getPhonesWithUIDPageNum(const std::string& uid, int32_t page) {

@@ -2,7 +2,7 @@
 
 #include "base/DateAdditions.h"
 #include "base/ValueReading.h"
-#include "base/net/phone/IMUtilityPhone.h"
+#include "net/phone/IMUtilityPhone.h"
 #include "base/screen/ColorAdditions.h"
 #include "base/screen/FontAdditions.h"
 #include "foundation/Bundle.h"

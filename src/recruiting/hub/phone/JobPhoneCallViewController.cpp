@@ -6,7 +6,7 @@
 #include "recruiting/seekers/JobSeekerTableView.h"
 
 #include "base/ValueReading.h"
-#include "base/net/report/JobReport.h"
+#include "net/report/JobReport.h"
 #include "chat/model/IMChatInputParamModel.h"
 #include "foundation/Log.h"
 #include "storage/memory/IMMemMgr.h"

@@ -1,6 +1,6 @@
 #include "recruiting/hub/picturechat/JobAlreadyChatListViewController.h"
 
-#include "base/net/report/IMReport.h"
+#include "net/report/IMReport.h"
 #include "chat/model/IMChatInputParamModel.h"
 #include "foundation/Value.h"
 #include "recruiting/chat/JobChatMgr.h"

@@ -1,8 +1,8 @@
 #include "recruiting/hub/picturechat/JobSeePictureChatViewController.h"
 
 #include "base/ValueReading.h"
-#include "base/net/report/IMReport.h"
-#include "base/net/report/JobReport.h"
+#include "net/report/IMReport.h"
+#include "net/report/JobReport.h"
 #include "base/screen/ColorAdditions.h"
 #include "chat/model/IMChatInputParamModel.h"
 #include "chat/picturechat/IMSeePictureChatView.h"

@@ -5,7 +5,7 @@
 #include "recruiting/hub/talks/JobTalkTableViewCell.h"
 #include "recruiting/seekers/JobSeekerTableView.h"
 
-#include "base/net/report/JobReport.h"
+#include "net/report/JobReport.h"
 #include "chat/model/IMChatInputParamModel.h"
 #include "foundation/Bundle.h"
 #include "foundation/NotificationCenter.h"

@@ -3,8 +3,8 @@
 #include "recruiting/chat/JobChatMgr.h"
 #include "recruiting/resumes/bars/JobResumeDetailOnlineChat.h"
 
-#include "base/net/phone/IMUtilityPhone.h"
-#include "base/net/report/JobReport.h"
+#include "net/phone/IMUtilityPhone.h"
+#include "net/report/JobReport.h"
 #include "base/screen/ColorAdditions.h"
 #include "base/screen/FontAdditions.h"
 #include "foundation/Bundle.h"

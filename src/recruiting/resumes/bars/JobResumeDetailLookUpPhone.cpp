@@ -3,7 +3,7 @@
 #include "recruiting/resumes/JobResumeDetailViewController.h"
 
 #include "base/ValueReading.h"
-#include "base/net/report/JobReport.h"
+#include "net/report/JobReport.h"
 #include "base/screen/ColorAdditions.h"
 #include "base/screen/FontAdditions.h"
 #include "foundation/Bundle.h"

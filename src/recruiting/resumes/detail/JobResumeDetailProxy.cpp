@@ -1,7 +1,7 @@
 #include "recruiting/resumes/detail/JobResumeDetailProxy.h"
 
 #include "base/ValueReading.h"
-#include "base/net/ServiceHosts.h"
+#include "net/ServiceHosts.h"
 #include "foundation/Bundle.h"
 
 namespace {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "base/net/JobRequestBaseProxy.h"
+#include "net/JobRequestBaseProxy.h"
 #include "recruiting/resumes/detail/JobResumeDetailPublishLimitedDataModel.h"
 #include "recruiting/resumes/detail/JobResumeDetailPushResumeDataModel.h"
 #include "storage/models/JobResumeModel.h"

@@ -2,7 +2,7 @@
 
 #include "recruiting/resumes/download/JobResumeDownloadProxy.h"
 
-#include "base/net/report/JobReport.h"
+#include "net/report/JobReport.h"
 #include "foundation/Log.h"
 #include "foundation/TextFormat.h"
 #include "foundation/Timer.h"

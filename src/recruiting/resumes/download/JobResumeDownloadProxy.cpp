@@ -3,8 +3,8 @@
 #include "recruiting/net/JobRequestKey.h"
 
 #include "base/ValueReading.h"
-#include "base/net/IMHTTPClient.h"
-#include "base/net/ServiceHosts.h"
+#include "net/IMHTTPClient.h"
+#include "net/ServiceHosts.h"
 #include "services/DeviceIdentifier.h"
 #include "storage/memory/IMMemMgr.h"
 

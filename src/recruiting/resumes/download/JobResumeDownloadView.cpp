@@ -3,8 +3,8 @@
 #include "storage/models/JobPublishEntry.h"
 
 #include "base/ValueReading.h"
-#include "base/net/phone/IMUtilityPhone.h"
-#include "base/net/report/JobReport.h"
+#include "net/phone/IMUtilityPhone.h"
+#include "net/report/JobReport.h"
 #include "foundation/Bundle.h"
 #include "foundation/UrlOpener.h"
 #include "foundation/Value.h"

@@ -1,9 +1,9 @@
 #include "recruiting/resumes/purchase/JobBuyWebViewController.h"
 
-#include "base/net/ServiceHosts.h"
-#include "base/net/report/JobReport.h"
+#include "net/ServiceHosts.h"
+#include "net/report/JobReport.h"
 #include "recruiting/support/WebLinkText.h"
-#include "shell/IMVersionManager.h"
+#include "base/app/IMVersionManager.h"
 #include "storage/memory/IMMemMgr.h"
 #include "widgets/IMUIUtility.h"
 #include "widgets/neighbours/IMPayModel.h"

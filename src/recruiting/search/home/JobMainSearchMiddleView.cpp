@@ -3,7 +3,7 @@
 #include "recruiting/search/home/JobMainSearchViewController.h"
 #include "recruiting/search/home/JobSearchHistoryManager.h"
 
-#include "base/net/report/JobReport.h"
+#include "net/report/JobReport.h"
 #include "base/screen/ButtonAdditions.h"
 #include "base/screen/ColorAdditions.h"
 #include "base/screen/FontAdditions.h"

@@ -9,7 +9,7 @@
 #include "recruiting/search/JobSearchViewController.h"
 #include "recruiting/search/JobSearchResumeProxy.h"
 
-#include "base/net/report/JobReport.h"
+#include "net/report/JobReport.h"
 #include "foundation/Value.h"
 #include "storage/memory/IMMemMgr.h"
 #include "ui/NavigationController.h"

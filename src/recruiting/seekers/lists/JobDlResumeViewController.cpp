@@ -1,4 +1,4 @@
-#include "base/net/report/JobReport.h"
+#include "net/report/JobReport.h"
 #include "foundation/Bundle.h"
 #include "foundation/Log.h"
 #include "foundation/Value.h"

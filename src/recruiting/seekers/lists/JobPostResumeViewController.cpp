@@ -1,5 +1,5 @@
 #include "base/ValueReading.h"
-#include "base/net/report/JobReport.h"
+#include "net/report/JobReport.h"
 #include "foundation/Bundle.h"
 #include "foundation/Log.h"
 #include "foundation/Value.h"

@@ -1,7 +1,7 @@
 #include "recruiting/seekers/lists/JobSeekerResumeListViewController.h"
 
-#include "base/net/phone/IMUtilityPhone.h"
-#include "base/net/report/JobReport.h"
+#include "net/phone/IMUtilityPhone.h"
+#include "net/report/JobReport.h"
 #include "foundation/Bundle.h"
 #include "foundation/Value.h"
 #include "recruiting/seekers/JobSeekerTableView.h"

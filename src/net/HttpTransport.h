@@ -1,0 +1,68 @@
+#pragma once
+
+#include "net/HttpError.h"
+#include "net/URLRequest.h"
+#include "net/URLResponse.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+
+// The process's HTTP engine: libcurl's multi interface on a worker thread of its own (in the
+// HTTP module, opened at the first request), with every handler run on the main run loop. TLS
+// certificates and host names are always verified; a CA file can be added to trust (tests
+// trust their own authority that way). Without the module every request fails with its reason.
+// Time-outs are timers on fd::clock(), so a manual clock fires them.
+class HttpTransport {
+public:
+    using TaskId = uint64_t;
+
+    struct Handlers {
+        // (bytes in this step, bytes so far, bytes expected)
+        std::function<void(int64_t, int64_t, int64_t)> uploadProgress;
+        std::function<void(int64_t, int64_t, int64_t)> downloadProgress;
+        // Any HTTP status arrives here; judging it is the caller's business.
+        std::function<void(const URLResponse&, const std::string& body)> completion;
+        std::function<void(const HttpError&)> failure;
+    };
+
+    static HttpTransport& shared();
+
+    // Starts a request (from any thread); returns its id. Exactly one of completion and
+    // failure runs later on the main run loop, unless the process ends first or the loop is
+    // reset (RunLoop::resetForTesting), which ends the request without either.
+    TaskId start(const URLRequest& request, Handlers handlers);
+    // Ends a running request with a Cancelled failure; nothing when it has already ended.
+    void cancel(TaskId id);
+    bool isRunning(TaskId id) const;
+    size_t runningCount() const;
+
+    // A PEM file of certificate authorities to trust instead of the system's. Env
+    // TESSEL_CA_FILE gives the initial value.
+    void setCAFile(std::string path);
+    std::string caFile() const;
+    // Requests to this origin ("https://127.0.0.1:18443") are verified against this PEM file
+    // of authorities alone, whatever the CA file; an empty path forgets the origin. The app's
+    // own local HTTPS peer is trusted this way, and nothing else with it.
+    void setAuthorityForOrigin(const std::string& origin, std::string caFile);
+    // The authorities a request to this address is verified against (empty: the system's).
+    std::string authorityFor(const std::string& url) const;
+
+    // A reply body (after content decoding) above this many bytes ends its request with a
+    // kHttpErrorDataLengthExceedsMaximum failure instead of being held. Read when a request starts.
+    static constexpr size_t kDefaultMaxReplyBytes = size_t(32) << 20;
+    void setMaxReplyBytes(size_t bytes);
+    size_t maxReplyBytes() const;
+
+    ~HttpTransport();
+    HttpTransport(const HttpTransport&) = delete;
+    HttpTransport& operator=(const HttpTransport&) = delete;
+
+private:
+    HttpTransport();
+    struct Impl;
+    std::shared_ptr<Impl> impl_;
+};

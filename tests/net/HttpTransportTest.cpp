@@ -1,0 +1,328 @@
+#include "NetTestSupport.h"
+
+#include "net/HttpTransport.h"
+#include "foundation/Reachability.h"
+#include "peers/http/TestCertificates.h"
+#include "tests/support/TestFolder.h"
+
+#include <cstdlib>
+#include <filesystem>
+#include <optional>
+#include <system_error>
+
+#include <unistd.h>
+
+namespace {
+
+struct Outcome {
+    std::optional<URLResponse> response;
+    std::string body;
+    std::optional<HttpError> error;
+    bool done() const { return response || error; }
+};
+
+HttpTransport::Handlers record(Outcome& outcome) {
+    HttpTransport::Handlers handlers;
+    handlers.completion = [&outcome](const URLResponse& response, const std::string& body) {
+        outcome.response = response;
+        outcome.body = body;
+    };
+    handlers.failure = [&outcome](const HttpError& error) { outcome.error = error; };
+    return handlers;
+}
+
+class HttpTransportTest : public NetTest {};
+
+TEST_F(HttpTransportTest, PostsBodyAndHeadersAndReadsReplyHeadersAndGzip) {
+    peer::HttpReply reply = peer::HttpReply::json("{\"ok\":1}");
+    reply.gzip = true;
+    reply.headers = {{"Set-Cookie", "a=1; Path=/"}, {"Set-Cookie", "b=2; Path=/"}};
+    peer.on("POST", "/echo", reply);
+
+    URLRequest request(url("/echo?x=1"));
+    request.httpMethod = "POST";
+    request.httpBody = std::string("raw\0bytes", 9);
+    request.setValueForHTTPHeaderField("binary/octet-stream", "Content-Type");
+    request.addValueForHTTPHeaderField("gzip,defalte", "Accept-Encoding");
+    Outcome outcome;
+    HttpTransport::shared().start(request, record(outcome));
+    ASSERT_TRUE(runUntil([&] { return outcome.done(); }));
+    ASSERT_TRUE(outcome.response);
+    EXPECT_EQ(outcome.response->statusCode, 200);
+    EXPECT_EQ(outcome.body, "{\"ok\":1}");
+    EXPECT_EQ(outcome.response->headerField("set-cookie").value_or(""), "a=1; Path=/, b=2; Path=/");
+
+    auto seen = peer.requests();
+    ASSERT_EQ(seen.size(), 1u);
+    EXPECT_EQ(seen[0].method, "POST");
+    EXPECT_EQ(seen[0].query, "x=1");
+    EXPECT_EQ(seen[0].body, std::string("raw\0bytes", 9));
+    EXPECT_EQ(seen[0].header("Content-Type"), "binary/octet-stream");
+    EXPECT_EQ(seen[0].header("Accept-Encoding"), "gzip,defalte");
+    EXPECT_FALSE(seen[0].hasHeader("Expect"));
+}
+
+TEST_F(HttpTransportTest, TimeOutFiresOnTheManualClock) {
+    peer::HttpReply held = peer::HttpReply::text("late");
+    held.hold = true;
+    peer.on("GET", "/slow", held);
+    URLRequest request(url("/slow"));
+    request.timeoutInterval = 30;
+    Outcome outcome;
+    HttpTransport::shared().start(request, record(outcome));
+    ASSERT_TRUE(peer.waitForRequests(1));
+    clock->advance(29.9);
+    EXPECT_FALSE(outcome.done());
+    clock->advance(0.1);
+    ASSERT_TRUE(outcome.error);
+    EXPECT_EQ(outcome.error->cause, HttpFailureCause::Timeout);
+    EXPECT_EQ(outcome.error->code, kHttpErrorTimedOut);
+    // The reply that comes after the time-out reaches nobody.
+    peer.releaseHeld();
+    runUntil([] { return false; }, 0.2);
+    EXPECT_FALSE(outcome.response);
+}
+
+TEST_F(HttpTransportTest, FailuresCarryTheirCause) {
+    Outcome refused;
+    HttpTransport::shared().start(URLRequest("http://127.0.0.1:1/nothing"), record(refused));
+    ASSERT_TRUE(runUntil([&] { return refused.done(); }));
+    ASSERT_TRUE(refused.error);
+    EXPECT_EQ(refused.error->cause, HttpFailureCause::Network);
+    EXPECT_EQ(refused.error->code, kHttpErrorCannotConnectToHost);
+
+    fd::Reachability::setNetworkStatus(fd::NetworkStatus::NotReachable);
+    Outcome offline;
+    HttpTransport::shared().start(URLRequest(url("/any")), record(offline));
+    ASSERT_TRUE(runUntil([&] { return offline.done(); }));
+    ASSERT_TRUE(offline.error);
+    EXPECT_EQ(offline.error->code, kHttpErrorNotConnectedToInternet);
+    fd::Reachability::setNetworkStatus(fd::NetworkStatus::ReachableViaWiFi);
+    EXPECT_EQ(peer.requestCount(), 0u);
+
+    peer::HttpReply dropped;
+    dropped.dropConnection = true;
+    peer.on("GET", "/drop", dropped);
+    Outcome lost;
+    HttpTransport::shared().start(URLRequest(url("/drop")), record(lost));
+    ASSERT_TRUE(runUntil([&] { return lost.done(); }));
+    ASSERT_TRUE(lost.error);
+    EXPECT_EQ(lost.error->code, kHttpErrorConnectionLost);
+}
+
+// A body above the limit is a clear failure, whether its length is declared or only found
+// while a compressed body unpacks; a body of exactly the limit passes.
+TEST_F(HttpTransportTest, ReplyBodyAboveTheLimitFails) {
+    auto& transport = HttpTransport::shared();
+    ASSERT_EQ(transport.maxReplyBytes(), size_t(32) << 20);
+    auto fetch = [&](const std::string& path) {
+        Outcome outcome;
+        transport.start(URLRequest(url(path)), record(outcome));
+        EXPECT_TRUE(runUntil([&] { return outcome.done(); }, 60));
+        return outcome;
+    };
+    peer.on("GET", "/limit", peer::HttpReply::text(std::string(size_t(32) << 20, 'x')));
+    peer.on("GET", "/above", peer::HttpReply::text(std::string((size_t(32) << 20) + 1, 'x')));
+    Outcome limit = fetch("/limit");
+    ASSERT_TRUE(limit.response);
+    EXPECT_EQ(limit.body.size(), size_t(32) << 20);
+    Outcome above = fetch("/above");
+    ASSERT_TRUE(above.error);
+    EXPECT_EQ(above.error->code, kHttpErrorDataLengthExceedsMaximum);
+    EXPECT_EQ(above.error->cause, HttpFailureCause::UnreadableReply);
+    EXPECT_NE(above.error->description.find("larger than 33554432 bytes"), std::string::npos);
+
+    transport.setMaxReplyBytes(1000);
+    for (size_t size : {size_t(1000), size_t(1001), size_t(1'000'000)}) {
+        SCOPED_TRACE(size);
+        peer::HttpReply packed = peer::HttpReply::text(std::string(size, 'z'));
+        packed.gzip = true;
+        peer.on("GET", "/packed", packed);
+        Outcome outcome = fetch("/packed");
+        EXPECT_EQ(bool(outcome.response), size <= 1000);
+        if (outcome.error) {
+            EXPECT_EQ(outcome.error->code, kHttpErrorDataLengthExceedsMaximum);
+        }
+    }
+    transport.setMaxReplyBytes(HttpTransport::kDefaultMaxReplyBytes);
+
+    // A request's own limit holds below the transport's, never above it.
+    peer.on("GET", "/own", peer::HttpReply::text(std::string(2000, 'y')));
+    for (auto [own, passes] : {std::pair<size_t, bool>{1999, false}, {2000, true}, {0, true}}) {
+        SCOPED_TRACE(own);
+        URLRequest request(url("/own"));
+        request.maxReplyBytes = own;
+        Outcome outcome;
+        transport.start(request, record(outcome));
+        ASSERT_TRUE(runUntil([&] { return outcome.done(); }, 60));
+        EXPECT_EQ(bool(outcome.response), passes);
+        if (outcome.error) {
+            EXPECT_EQ(outcome.error->code, kHttpErrorDataLengthExceedsMaximum);
+        }
+    }
+    transport.setMaxReplyBytes(1000);
+    URLRequest raised(url("/own"));
+    raised.maxReplyBytes = 5000;
+    Outcome capped;
+    transport.start(raised, record(capped));
+    ASSERT_TRUE(runUntil([&] { return capped.done(); }, 60));
+    EXPECT_TRUE(capped.error);
+    transport.setMaxReplyBytes(HttpTransport::kDefaultMaxReplyBytes);
+}
+
+TEST_F(HttpTransportTest, CancelEndsWithCancelledFailureOnce) {
+    peer::HttpReply held = peer::HttpReply::text("late");
+    held.hold = true;
+    peer.on("GET", "/slow", held);
+    Outcome outcome;
+    int calls = 0;
+    auto handlers = record(outcome);
+    auto failure = handlers.failure;
+    handlers.failure = [&, failure](const HttpError& e) { ++calls; failure(e); };
+    auto id = HttpTransport::shared().start(URLRequest(url("/slow")), handlers);
+    ASSERT_TRUE(peer.waitForRequests(1));
+    HttpTransport::shared().cancel(id);
+    HttpTransport::shared().cancel(id);
+    ASSERT_TRUE(runUntil([&] { return outcome.done(); }));
+    runUntil([] { return false; }, 0.1);
+    EXPECT_EQ(calls, 1);
+    EXPECT_EQ(outcome.error->cause, HttpFailureCause::Cancelled);
+    EXPECT_FALSE(HttpTransport::shared().isRunning(id));
+}
+
+// The loop's reset drops the posted ends and the time-out timers of the requests still open: they
+// end with it, their handlers never run, and the transport serves the next request as before.
+TEST_F(HttpTransportTest, ALoopResetEndsTheRequestsItLeavesOpen) {
+    peer::HttpReply held = peer::HttpReply::text("late");
+    held.hold = true;
+    peer.on("GET", "/held", held);
+    peer.on("GET", "/after", peer::HttpReply::text("after"));
+    const struct {
+        const char* name;
+        bool offline;  // its failure is posted at once
+        bool cancel;   // cancelled: its failure is posted
+    } cases[] = {{"waiting for its reply", false, false}, {"cancelled", false, true}, {"offline", true, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        peer.clearRequests();
+        fd::Reachability::setNetworkStatus(c.offline ? fd::NetworkStatus::NotReachable
+                                                     : fd::NetworkStatus::ReachableViaWiFi);
+        int handled = 0;
+        HttpTransport::Handlers handlers;
+        handlers.completion = [&](const URLResponse&, const std::string&) { ++handled; };
+        handlers.failure = [&](const HttpError&) { ++handled; };
+        const auto id = HttpTransport::shared().start(URLRequest(url("/held")), handlers);
+        if (!c.offline) ASSERT_TRUE(peer.waitForRequests(1));
+        if (c.cancel) HttpTransport::shared().cancel(id);
+        EXPECT_EQ(HttpTransport::shared().runningCount(), 1u);
+
+        fd::RunLoop::main().resetForTesting();
+        EXPECT_EQ(HttpTransport::shared().runningCount(), 0u);
+        EXPECT_FALSE(HttpTransport::shared().isRunning(id));
+        fd::Reachability::setNetworkStatus(fd::NetworkStatus::ReachableViaWiFi);
+        peer.releaseHeld();
+        Outcome after;
+        HttpTransport::shared().start(URLRequest(url("/after")), record(after));
+        ASSERT_TRUE(runUntil([&] { return after.done(); }));
+        EXPECT_EQ(after.body, "after");
+        runUntil([] { return false; }, 0.1);
+        EXPECT_EQ(handled, 0);
+    }
+}
+
+TEST_F(HttpTransportTest, UploadProgressReachesTheMainLoop) {
+    peer.on("POST", "/up", peer::HttpReply::text("ok"));
+    URLRequest request(url("/up"));
+    request.httpMethod = "POST";
+    request.httpBody = std::string(200000, 'x');
+    Outcome outcome;
+    auto handlers = record(outcome);
+    int64_t lastSoFar = 0, expected = 0, sumOfSteps = 0;
+    handlers.uploadProgress = [&](int64_t step, int64_t soFar, int64_t total) {
+        EXPECT_TRUE(fd::RunLoop::main().isMainThread());
+        sumOfSteps += step;
+        lastSoFar = soFar;
+        expected = total;
+    };
+    HttpTransport::shared().start(request, handlers);
+    ASSERT_TRUE(runUntil([&] { return outcome.done(); }));
+    EXPECT_TRUE(outcome.response);
+    EXPECT_EQ(lastSoFar, 200000);
+    EXPECT_EQ(expected, 200000);
+    EXPECT_EQ(sumOfSteps, 200000);
+}
+
+TEST_F(HttpTransportTest, MultipartBodyCarriesFieldsAndFiles) {
+    peer.on("POST", "/multi", peer::HttpReply::text("ok"));
+    URLRequest request(url("/multi"));
+    request.httpMethod = "POST";
+    request.multipartParts = {{"field", "value", "", ""}, {"picture", std::string("\xff\xd8\x00jpg", 6), "a.jpg", "image/jpeg"}};
+    Outcome outcome;
+    HttpTransport::shared().start(request, record(outcome));
+    ASSERT_TRUE(runUntil([&] { return outcome.done(); }));
+    ASSERT_TRUE(outcome.response);
+    auto seen = peer.requests().at(0);
+    EXPECT_EQ(seen.header("Content-Type").rfind("multipart/form-data; boundary=", 0), 0u);
+    ASSERT_EQ(seen.parts.size(), 2u);
+    EXPECT_EQ(seen.parts[0].name, "field");
+    EXPECT_EQ(seen.parts[0].content, "value");
+    EXPECT_EQ(seen.parts[1].name, "picture");
+    EXPECT_EQ(seen.parts[1].fileName, "a.jpg");
+    EXPECT_EQ(seen.parts[1].contentType, "image/jpeg");
+    EXPECT_EQ(seen.parts[1].content, std::string("\xff\xd8\x00jpg", 6));
+}
+
+TEST(HttpTransportTls, VerifiesCertificatesAgainstTheConfiguredAuthority) {
+    fd::RunLoop::main().resetForTesting();
+    auto certs = peer::TestCertificates::create(NetTest::tempFolder("tls"));
+    ASSERT_TRUE(certs);
+    peer::HttpPeer secure(certs->tlsOptions());
+    ASSERT_GT(secure.start(), 0);
+    secure.on("GET", "/s", peer::HttpReply::text("sealed"));
+
+    std::string previous = HttpTransport::shared().caFile();
+    HttpTransport::shared().setCAFile("");
+    Outcome untrusted;
+    HttpTransport::shared().start(URLRequest(secure.baseUrl() + "/s"), record(untrusted));
+    ASSERT_TRUE(fd::RunLoop::main().runUntil([&] { return untrusted.done(); }));
+    ASSERT_TRUE(untrusted.error);
+    EXPECT_EQ(untrusted.error->code, kHttpErrorServerCertificateUntrusted);
+
+    HttpTransport::shared().setCAFile(certs->caFile);
+    Outcome trusted;
+    HttpTransport::shared().start(URLRequest(secure.baseUrl() + "/s"), record(trusted));
+    ASSERT_TRUE(fd::RunLoop::main().runUntil([&] { return trusted.done(); }));
+    EXPECT_EQ(trusted.body, "sealed");
+
+    HttpTransport::shared().setCAFile(previous);
+}
+
+}  // namespace
+
+namespace {
+
+// In a child process of its own, whose transport has not opened the HTTP module yet.
+TEST_F(HttpTransportTest, WithoutTheHttpModuleARequestFailsWithTheReason) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    const TestFolder emptyFolder("tessel_net_no_modules_" + std::to_string(::getpid()));
+    const std::string empty = emptyFolder.string();
+    EXPECT_EXIT(
+        {
+            ::setenv("TESSEL_MODULES", empty.c_str(), 1);
+            Outcome outcome;
+            HttpTransport::shared().start(URLRequest(url("/any")), record(outcome));
+            const bool failed = runUntil([&] { return outcome.done(); }) && outcome.error &&
+                                outcome.error->description.find("tessel_http.so") != std::string::npos;
+            const int code = failed && peer.requestCount() == 0 ? 0 : 1;
+            // _Exit skips the removal of the child's own folders (it ran the test from its start).
+            std::error_code ec;
+            if (!keepTestFiles()) {
+                std::filesystem::remove_all(home, ec);
+                std::filesystem::remove_all(empty, ec);
+            }
+            std::_Exit(code);
+        },
+        ::testing::ExitedWithCode(0), "http module");
+}
+
+}  // namespace

@@ -1,0 +1,270 @@
+#include "NetTestSupport.h"
+
+#include "net/HttpError.h"
+#include "net/HttpTransport.h"
+#include "net/WebPageFetcher.h"
+#include "peers/http/TestCertificates.h"
+#include "ui/Application.h"
+#include "ui/Driver.h"
+#include "ui/Label.h"
+#include "ui/WebView.h"
+#include "ui/Window.h"
+
+namespace ui {
+// Readable items in failure messages.
+void PrintTo(const WebPageItem& item, std::ostream* out) {
+    *out << "{" << int(item.kind) << ", \"" << item.text << "\", \"" << item.href << "\"}";
+}
+}  // namespace ui
+
+namespace {
+
+// The screen's part: what it heard, and which links it lets the page follow.
+struct PageScreen : ui::WebViewDelegate {
+    std::vector<std::string> heard;
+    std::vector<std::pair<std::string, ui::WebNavigationType>> asked;
+    std::string refuse;
+    bool shouldStartLoadWithRequest(ui::WebView&, const std::string& url, ui::WebNavigationType type) override {
+        asked.emplace_back(url, type);
+        return refuse.empty() || url.find(refuse) == std::string::npos;
+    }
+    void webViewDidStartLoad(ui::WebView&) override { heard.push_back("started"); }
+    void webViewDidFinishLoad(ui::WebView&) override { heard.push_back("finished"); }
+    void didFailLoadWithError(ui::WebView&, int code, const std::string&) override {
+        heard.push_back("failed " + std::to_string(code));
+    }
+};
+
+class WebPageTest : public NetTest {
+protected:
+    void SetUp() override {
+        NetTest::SetUp();
+        window = ui::make<ui::Window>(ui::Rect(0, 0, 320, 568));
+        ui::Application::shared().setWindow(window);
+        window->makeKeyAndVisible();
+        ui::WebView::setPageLoader(std::make_shared<WebPageFetcher>());
+        web = ui::make<ui::WebView>(ui::Rect(0, 64, 320, 504));
+        web->delegate = screen;
+        window->addSubview(web);
+    }
+    void TearDown() override {
+        ui::WebView::setPageLoader(nullptr);
+        web.reset();
+        ui::Application::shared().setWindow(nullptr);
+        window.reset();
+        NetTest::TearDown();
+    }
+    bool loadEnded() {
+        return runUntil([&] { return !web->isLoading(); });
+    }
+    bool shows(const std::string& text) {
+        ui::View* found = ui::drive::findByText(*window, text);
+        return found && ui::drive::isVisible(*found);
+    }
+
+    std::shared_ptr<ui::Window> window;
+    std::shared_ptr<ui::WebView> web;
+    std::shared_ptr<PageScreen> screen = std::make_shared<PageScreen>();
+};
+
+const char* kHelpPage =
+    "<!DOCTYPE html><html><head><title>帮助</title><style>p{color:red}</style>"
+    "<script>document.write('script text')</script></head><body><h2>常见问题</h2>"
+    "<p>如何发布职位？\n   在“管理”中发布。</p><img src=\"a.png\" alt=\"picture\">"
+    "<ul><li><a href=\"next.html\">下一页</a></li><li><a href=\"tjob:resume\">简历</a></li></ul></body></html>";
+
+}  // namespace
+
+TEST_F(WebPageTest, APageFromTheLocalPeerLoadsAndShowsItsTextAndLinks) {
+    peer.on("GET", "/help/index.html", peer::HttpReply::text(kHelpPage, "text/html; charset=utf-8"));
+    web->cookieStore().setCookie("127.0.0.1", "PPU", "\"UID=7\"");
+    web->cookieStore().setCookie("localhost", "other", "1");
+    ASSERT_TRUE(web->loadRequest(url("/help/index.html"), {{"X-Page", "help"}}));
+    EXPECT_TRUE(web->isLoading());
+    ASSERT_TRUE(loadEnded());
+    EXPECT_EQ(screen->heard, (std::vector<std::string>{"started", "finished"}));
+    EXPECT_FALSE(web->lastLoadEnd()->failed);
+
+    using K = ui::WebPageItem::Kind;
+    EXPECT_EQ(web->pageItems(), (std::vector<ui::WebPageItem>{{K::Heading, "常见问题", ""},
+                                                              {K::Text, "如何发布职位？ 在“管理”中发布。", ""},
+                                                              {K::Link, "下一页", url("/help/next.html")},
+                                                              {K::Link, "简历", "tjob:resume"}}));
+    ui::drive::settle();
+    EXPECT_TRUE(shows("常见问题"));
+    EXPECT_TRUE(shows("下一页"));
+    EXPECT_FALSE(ui::drive::findByText(*window, "script text")) << "no scripts run";
+
+    auto requests = peer.requestsTo("/help/index.html");
+    ASSERT_EQ(requests.size(), 1u);
+    EXPECT_EQ(requests[0].header("Cookie"), "PPU=\"UID=7\"") << "only the page host's cookies";
+    EXPECT_EQ(requests[0].header("X-Page"), "help");
+    EXPECT_EQ(requests[0].header("User-Agent"), ui::WebView::userAgent());
+}
+
+TEST_F(WebPageTest, FailuresEndTheLoadWithTheirCodes) {
+    peer.on("GET", "/big", peer::HttpReply::text("<p>" + std::string(5000, 'x') + "</p>", "text/html"));
+    struct Case {
+        std::string address;
+        int code;
+    } cases[] = {
+        {"http://127.0.0.1:1/page", kHttpErrorCannotConnectToHost},  // nothing listens
+        {url("/big"), kHttpErrorDataLengthExceedsMaximum},       // above the app's reply limit
+        {"ftp://127.0.0.1/page", kHttpErrorUnsupportedURL},
+    };
+    HttpTransport::shared().setMaxReplyBytes(1000);
+    for (const auto& c : cases) {
+        screen->heard.clear();
+        ASSERT_TRUE(web->loadRequest(c.address));
+        ASSERT_TRUE(loadEnded()) << c.address;
+        EXPECT_EQ(screen->heard, (std::vector<std::string>{"started", "failed " + std::to_string(c.code)})) << c.address;
+        ASSERT_TRUE(web->lastLoadEnd()) << c.address;
+        EXPECT_TRUE(web->lastLoadEnd()->failed) << c.address;
+        EXPECT_TRUE(web->pageItems().empty()) << c.address;
+    }
+    HttpTransport::shared().setMaxReplyBytes(HttpTransport::kDefaultMaxReplyBytes);
+}
+
+TEST_F(WebPageTest, EveryStatusShowsItsBodyAndFinishes) {
+    peer.on("GET", "/gone", peer::HttpReply::text("<h1>页面不存在</h1>", "text/html", 404));
+    peer.on("GET", "/broken", peer::HttpReply::text("<p>服务器出错了</p>", "text/html", 500));
+    peer.on("GET", "/refused", peer::HttpReply::text("无权访问", "text/plain", 403));
+    struct Case {
+        std::string path, text;
+    } cases[] = {{"/gone", "页面不存在"}, {"/broken", "服务器出错了"}, {"/refused", "无权访问"}};
+    for (const auto& c : cases) {
+        screen->heard.clear();
+        ASSERT_TRUE(web->loadRequest(url(c.path)));
+        ASSERT_TRUE(loadEnded()) << c.path;
+        EXPECT_EQ(screen->heard, (std::vector<std::string>{"started", "finished"})) << c.path;
+        ASSERT_TRUE(web->lastLoadEnd()) << c.path;
+        EXPECT_FALSE(web->lastLoadEnd()->failed) << c.path;
+        ui::drive::settle();
+        EXPECT_TRUE(shows(c.text)) << c.path;
+    }
+    // An unscripted path: the peer's own 404 page loads too.
+    screen->heard.clear();
+    ASSERT_TRUE(web->loadRequest(url("/missing")));
+    ASSERT_TRUE(loadEnded());
+    EXPECT_EQ(screen->heard, (std::vector<std::string>{"started", "finished"}));
+}
+
+TEST_F(WebPageTest, APageTooLargeToShowFailsAndShowsNothing) {
+    peer.on("GET", "/small", peer::HttpReply::text("<p>小页面</p>", "text/html"));
+    const std::string huge = "<p>" + std::string(ui::WebPageText::kMaxPageBytes, 'x') + "</p>";
+    ASSERT_LT(huge.size(), HttpTransport::shared().maxReplyBytes()) << "the transport takes it";
+    peer.on("GET", "/huge", peer::HttpReply::text(huge, "text/html"));
+    ASSERT_TRUE(web->loadRequest(url("/small")));
+    ASSERT_TRUE(loadEnded());
+    ASSERT_TRUE(web->loadRequest(url("/huge")));
+    ASSERT_TRUE(loadEnded());
+    EXPECT_EQ(screen->heard, (std::vector<std::string>{"started", "finished", "started",
+                                                       "failed " + std::to_string(kHttpErrorDataLengthExceedsMaximum)}));
+    EXPECT_TRUE(web->pageItems().empty());
+    ui::drive::settle();
+    EXPECT_FALSE(ui::drive::findByText(*window, "小页面")) << "the old page is gone";
+
+    screen->heard.clear();
+    web->loadHTMLString(huge, url("/base/"));
+    ASSERT_TRUE(loadEnded());
+    EXPECT_EQ(screen->heard, (std::vector<std::string>{"started", "failed " + std::to_string(kHttpErrorDataLengthExceedsMaximum)}));
+}
+
+TEST_F(WebPageTest, ALoadReplacedWhileFetchedIsNeverReported) {
+    peer::HttpReply slow = peer::HttpReply::text("<p>慢页面</p>", "text/html");
+    slow.hold = true;
+    peer.on("GET", "/slow", slow);
+    peer.on("GET", "/fast", peer::HttpReply::text("<p>快页面</p>", "text/html"));
+    ASSERT_TRUE(web->loadRequest(url("/slow")));
+    ASSERT_TRUE(peer.waitForRequests(1));
+    ASSERT_TRUE(web->loadRequest(url("/fast")));
+    ASSERT_TRUE(loadEnded());
+    peer.releaseHeld();
+    ASSERT_TRUE(runUntil([] { return HttpTransport::shared().runningCount() == 0; }));
+    fd::RunLoop::main().runUntilIdle();
+    EXPECT_EQ(screen->heard, (std::vector<std::string>{"started", "started", "finished"}));
+    EXPECT_EQ(web->currentURL(), url("/fast"));
+    ui::drive::settle();
+    EXPECT_TRUE(shows("快页面"));
+    EXPECT_FALSE(ui::drive::findByText(*window, "慢页面"));
+}
+
+TEST_F(WebPageTest, ATappedLinkGoesThroughTheDelegatesDecision) {
+    peer.on("GET", "/first", peer::HttpReply::text("<p><a href=\"/second\">往下</a></p><p><a href=\"/kept\">不去</a></p>",
+                                                   "text/html"));
+    peer.on("GET", "/second", peer::HttpReply::text("<p>第二页</p>", "text/html"));
+    peer.on("GET", "/kept", peer::HttpReply::text("<p>不该打开</p>", "text/html"));
+    screen->refuse = "/kept";
+    ASSERT_TRUE(web->loadRequest(url("/first")));
+    ASSERT_TRUE(loadEnded());
+    ui::drive::settle();
+
+    ui::View* kept = ui::drive::findByText(*window, "不去");
+    ASSERT_TRUE(kept);
+    ASSERT_TRUE(ui::drive::tap(*kept));
+    ASSERT_FALSE(screen->asked.empty());
+    EXPECT_EQ(screen->asked.back(), std::make_pair(url("/kept"), ui::WebNavigationType::LinkClicked));
+    EXPECT_FALSE(web->isLoading()) << "a refused link loads nothing";
+    EXPECT_EQ(web->currentURL(), url("/first"));
+
+    ui::View* next = ui::drive::findByText(*window, "往下");
+    ASSERT_TRUE(next);
+    ASSERT_TRUE(ui::drive::tap(*next));
+    EXPECT_EQ(screen->asked.back(), std::make_pair(url("/second"), ui::WebNavigationType::LinkClicked));
+    ASSERT_TRUE(loadEnded());
+    ui::drive::settle();
+    EXPECT_TRUE(shows("第二页"));
+    EXPECT_FALSE(ui::drive::findByText(*window, "往下")) << "the new page replaced the old";
+    EXPECT_EQ(peer.requestsTo("/kept").size(), 0u);
+    EXPECT_TRUE(web->canGoBack());
+}
+
+TEST_F(WebPageTest, EndsPlayedByATestWinAndStoppedLoadsAreNotReported) {
+    peer.on("GET", "/page", peer::HttpReply::text("<p>页面</p>", "text/html"));
+    ASSERT_TRUE(web->loadRequest(url("/page")));
+    web->finishLoad();  // as a scenario's page-loaded does
+    ASSERT_TRUE(web->loadRequest(url("/page")));
+    web->stopLoading();
+    ASSERT_TRUE(runUntil([] { return HttpTransport::shared().runningCount() == 0; }));
+    fd::RunLoop::main().runUntilIdle();
+    EXPECT_EQ(screen->heard, (std::vector<std::string>{"started", "finished", "started"}));
+    EXPECT_TRUE(web->pageItems().empty());
+
+    web->loadHTMLString("<p>本地文档</p><p><a href=\"/page\">链接</a></p>", url("/base/"));
+    ASSERT_TRUE(loadEnded());
+    EXPECT_EQ(screen->heard.back(), "finished");
+    using K = ui::WebPageItem::Kind;
+    EXPECT_EQ(web->pageItems(), (std::vector<ui::WebPageItem>{{K::Text, "本地文档", ""}, {K::Link, "链接", url("/page")}}));
+}
+
+TEST(WebPageTls, HttpsPagesAreVerifiedAsTheAppsRequestsAre) {
+    fd::RunLoop::main().resetForTesting();
+    auto certs = peer::TestCertificates::create(NetTest::tempFolder("webtls"));
+    ASSERT_TRUE(certs);
+    peer::HttpPeer secure(certs->tlsOptions());
+    ASSERT_GT(secure.start(), 0);
+    secure.on("GET", "/s", peer::HttpReply::text("<p>安全页面</p>", "text/html"));
+    ui::WebView::setPageLoader(std::make_shared<WebPageFetcher>());
+    auto web = ui::make<ui::WebView>(ui::Rect(0, 0, 320, 400));
+    const std::string previous = HttpTransport::shared().caFile();
+    HttpTransport::shared().setCAFile("");
+
+    ASSERT_TRUE(web->loadRequest(secure.baseUrl() + "/s"));
+    ASSERT_TRUE(fd::RunLoop::main().runUntil([&] { return !web->isLoading(); }));
+    ASSERT_TRUE(web->lastLoadEnd());
+    EXPECT_EQ(web->lastLoadEnd()->code, kHttpErrorServerCertificateUntrusted) << "an unknown authority";
+
+    // The local peer's authority, for its origin alone.
+    HttpTransport::shared().setAuthorityForOrigin(secure.baseUrl(), certs->caFile);
+    ASSERT_TRUE(web->loadRequest(secure.baseUrl() + "/s"));
+    ASSERT_TRUE(fd::RunLoop::main().runUntil([&] { return !web->isLoading(); }));
+    EXPECT_FALSE(web->lastLoadEnd()->failed);
+    ASSERT_EQ(web->pageItems().size(), 1u);
+    EXPECT_EQ(web->pageItems()[0].text, "安全页面");
+
+    HttpTransport::shared().setAuthorityForOrigin(secure.baseUrl(), "");
+    HttpTransport::shared().setCAFile(previous);
+    ui::WebView::setPageLoader(nullptr);
+    secure.stop();
+    fd::RunLoop::main().resetForTesting();
+}
