@@ -10,11 +10,15 @@ TEST(PresentingScenario, ARegisteredAccountLandsOnTheDesk) {
     std::filesystem::remove_all(run.dir);
 }
 
-// A "zp_post" push over an open publish form, active and from the background, opens a new form.
+// A "zp_post" push over an open publish form, active and from the background, closes it and
+// opens a new form.
 TEST(PresentingScenario, APostPushOverAPublishFormOpensANewForm) {
     const ScenarioRun run = runScenario("tests/presenting_scenarios/post-over-form.scenario", "post-over-form");
     ASSERT_EQ(run.code, 0) << run.said;
     EXPECT_NE(run.said.find("steps done, stopped"), std::string::npos) << run.said;
+    // Neither earlier form is left anywhere in the window.
+    EXPECT_EQ(run.dump().find("第一张表"), std::string::npos) << run.dump();
+    EXPECT_EQ(run.dump().find("第二张表"), std::string::npos) << run.dump();
     expectScreenshots(run, {"post-active.png", "post-background.png"});
     std::filesystem::remove_all(run.dir);
 }
