@@ -2,7 +2,7 @@
 
 #include "peers/http/InviteGuestService.h"
 #include "peers/http/PublishInviteService.h"
-#include "recruiting/standins/JobInviteProxy.h"
+#include "recruiting/inviting/JobInviteProxy.h"
 #include "recruiting/positions/JobPositionMgrProxy.h"
 #include "storage/models/JobResumeModel.h"
 #include "tests/support/PairValue.h"

@@ -16,7 +16,7 @@
 #include "recruiting/assistant/JobTeamWebViewController.h"
 #include "recruiting/hub/JobMsgResumeManager.h"
 #include "recruiting/hub/JobMsgViewController.h"
-#include "recruiting/standins/JobInviteTabStandIn.h"
+#include "tests/support/tabs/JobInviteTabStandIn.h"
 #include "storage/managers/IMPrivateDatabaseManageObject.h"
 #include "storage/managers/JobPrivateDBManager.h"
 #include "storage/tables/job/JobDBAssistantProxy.h"

@@ -8,7 +8,7 @@
 #include "recruiting/search/home/JobMainSearchViewController.h"
 #include "recruiting/support/JobInviteTabBadge.h"
 #include "recruiting/support/JobFreeLoginTipView.h"
-#include "recruiting/standins/JobInviteTabStandIn.h"
+#include "tests/support/tabs/JobInviteTabStandIn.h"
 #include "recruiting/support/JobLoginGate.h"
 #include "services/LocationServiceSimulator.h"
 #include "ui/NavigationController.h"

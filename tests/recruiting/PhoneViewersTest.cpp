@@ -18,7 +18,7 @@
 #include "recruiting/hub/phone/JobPhoneCallTableViewCell.h"
 #include "recruiting/hub/phone/JobPhoneCallViewController.h"
 #include "recruiting/resumes/JobResumeDetailViewController.h"
-#include "recruiting/standins/JobInviteTabStandIn.h"
+#include "tests/support/tabs/JobInviteTabStandIn.h"
 #include "widgets/placeholder/JobNoDataView.h"
 #include "storage/managers/IMPrivateDatabaseManageObject.h"
 #include "storage/managers/JobPrivateDBManager.h"

@@ -9,7 +9,7 @@
 #include "recruiting/hub/JobMsgTableViewCell.h"
 #include "recruiting/hub/JobMsgViewController.h"
 #include "settings/options/IMAppStorePage.h"
-#include "recruiting/standins/JobInviteTabStandIn.h"
+#include "tests/support/tabs/JobInviteTabStandIn.h"
 #include "storage/models/JobPublishEntry.h"
 #include "storage/managers/IMPrivateDatabaseManageObject.h"
 #include "storage/models/JobResumeModel.h"

@@ -9,7 +9,7 @@
 #include "recruiting/resumes/bars/JobGrabControlView.h"
 #include "recruiting/resumes/bars/JobResumeDetailLookUpPhone.h"
 #include "recruiting/resumes/bars/JobResumeDetailOnlineChat.h"
-#include "recruiting/standins/JobInviteProxy.h"
+#include "recruiting/inviting/JobInviteProxy.h"
 #include "storage/models/JobPublishEntry.h"
 #include "render/Renderer.h"
 #include "tests/net/UsageEventReading.h"

@@ -7,7 +7,7 @@
 #include "recruiting/search/home/JobMainSearchViewController.h"
 #include "recruiting/search/home/JobSearchHistoryManager.h"
 #include "recruiting/search/JobSearchViewController.h"
-#include "recruiting/standins/JobInviteTabStandIn.h"
+#include "tests/support/tabs/JobInviteTabStandIn.h"
 #include "services/LocationServiceSimulator.h"
 #include "tests/net/UsageEventReading.h"
 #include "ui/NavigationController.h"

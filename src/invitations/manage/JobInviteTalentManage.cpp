@@ -11,7 +11,7 @@
 #include "invitations/result/JobInvitiedResultViewController.h"
 #include "recruiting/chat/JobChatMgr.h"
 #include "recruiting/resumes/JobResumeDetailViewController.h"
-#include "recruiting/standins/JobInviteProxy.h"
+#include "recruiting/inviting/JobInviteProxy.h"
 #include "invitations/tab/JobInviteTalentViewController.h"
 #include "recruiting/support/JobInviteTabBadge.h"
 #include "recruiting/support/JobLoginGate.h"

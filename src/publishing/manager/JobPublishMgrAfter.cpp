@@ -7,7 +7,7 @@
 #include "publishing/after/JobPubSucceedViewController.h"
 #include "publishing/manager/JobAlreadyInviteOpener.h"
 #include "publishing/support/PublishText.h"
-#include "recruiting/standins/JobInviteProxy.h"
+#include "recruiting/inviting/JobInviteProxy.h"
 #include "recruiting/company/JobCompanySettingEntry.h"
 #include "recruiting/support/UserValues.h"
 #include "shell/IMNavigationController.h"

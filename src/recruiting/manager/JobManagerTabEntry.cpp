@@ -1,6 +1,5 @@
 #include "recruiting/manager/JobManagerTabEntry.h"
 
-#include "recruiting/standins/JobMainMgrStandIn.h"
 #include "ui/NavigationController.h"
 
 namespace {
@@ -17,9 +16,8 @@ void JobManagerTabEntry::install(Maker m) { maker() = std::move(m); }
 bool JobManagerTabEntry::installed() { return static_cast<bool>(maker()); }
 
 std::shared_ptr<ui::ViewController> JobManagerTabEntry::make() {
-    if (auto& m = maker())
-        if (auto screen = m()) return screen;
-    return std::make_shared<JobMainMgrStandIn>();
+    auto& m = maker();
+    return m ? m() : nullptr;
 }
 
 void JobManagerTabEntry::uninstallForTesting() { maker() = nullptr; }

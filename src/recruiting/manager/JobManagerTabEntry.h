@@ -16,15 +16,14 @@ public:
     virtual void setSelectType(int64_t index) = 0;
 };
 
-// The manager tab's root screen for the desk below position management: the positions library
-// installs its maker at start-up. Until then (and in programs without it) a stand-in with the
-// switch and the job-seeker page serves under the screen's class name. Main thread.
+// The manager tab's root screen for the desk: the positions library installs its maker at
+// start-up. Main thread.
 class JobManagerTabEntry {
 public:
     using Maker = std::function<std::shared_ptr<ui::ViewController>()>;
     static void install(Maker maker);
     static bool installed();
-    // The screen made by the installed maker, else the stand-in.
+    // The screen made by the installed maker; nullptr before one is installed.
     static std::shared_ptr<ui::ViewController> make();
     static void uninstallForTesting();
     // What an apply push and the phone-check link do to the manager tab's stack: its top screen,

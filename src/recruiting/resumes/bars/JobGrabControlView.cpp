@@ -12,7 +12,7 @@
 #include "recruiting/chat/JobChatMgr.h"
 #include "recruiting/resumes/bars/JobResumeDetailLookUpPhone.h"
 #include "recruiting/resumes/bars/JobResumeDetailOnlineChat.h"
-#include "recruiting/standins/JobInviteProxy.h"
+#include "recruiting/inviting/JobInviteProxy.h"
 #include "storage/models/JobPublishEntry.h"
 #include "storage/memory/IMMemMgr.h"
 #include "ui/Button.h"

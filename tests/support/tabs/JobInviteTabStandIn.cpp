@@ -1,4 +1,4 @@
-#include "recruiting/standins/JobInviteTabStandIn.h"
+#include "tests/support/tabs/JobInviteTabStandIn.h"
 
 #include "recruiting/assistant/JobAssistantListViewController.h"
 #include "recruiting/hub/picturechat/JobSeePictureChatViewController.h"

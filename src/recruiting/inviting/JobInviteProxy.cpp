@@ -1,4 +1,4 @@
-#include "recruiting/standins/JobInviteProxy.h"
+#include "recruiting/inviting/JobInviteProxy.h"
 
 #include "base/ValueReading.h"
 #include "net/IMHTTPClient.h"

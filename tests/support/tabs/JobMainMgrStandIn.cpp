@@ -1,4 +1,4 @@
-#include "recruiting/standins/JobMainMgrStandIn.h"
+#include "tests/support/tabs/JobMainMgrStandIn.h"
 
 #include "recruiting/seekers/JobseekerTabViewController.h"
 #include "ui/NavigationItem.h"

@@ -1,4 +1,4 @@
-#include "recruiting/standins/JobInviteSucceedListCell.h"
+#include "recruiting/inviting/JobInviteSucceedListCell.h"
 
 #include "base/screen/ColorAdditions.h"
 #include "base/screen/StringSizeAdditions.h"

@@ -1,4 +1,4 @@
-#include "recruiting/standins/JobInviteSucceedListViewController.h"
+#include "recruiting/inviting/JobInviteSucceedListViewController.h"
 
 #include "net/report/JobReport.h"
 #include "base/screen/ButtonAdditions.h"
@@ -8,8 +8,8 @@
 #include "foundation/Bundle.h"
 #include "foundation/Value.h"
 #include "recruiting/resumes/JobResumeDetailViewController.h"
-#include "recruiting/standins/JobInviteSucceedListCell.h"
-#include "recruiting/standins/JobInviteSucceedViewController.h"
+#include "recruiting/inviting/JobInviteSucceedListCell.h"
+#include "recruiting/inviting/JobInviteSucceedViewController.h"
 #include "recruiting/support/UserValues.h"
 #include "ui/Button.h"
 #include "ui/Image.h"

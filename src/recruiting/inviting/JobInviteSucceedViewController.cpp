@@ -1,4 +1,4 @@
-#include "recruiting/standins/JobInviteSucceedViewController.h"
+#include "recruiting/inviting/JobInviteSucceedViewController.h"
 
 #include "net/report/JobReport.h"
 #include "base/screen/ButtonAdditions.h"
