@@ -3,7 +3,7 @@
 #include "circle/publish/JobPublishStateViewController.h"
 #include "messages/remind/IMRemindMsgViewController.h"
 #include "invitations/tab/JobInviteTalentViewController.h"
-#include "recruiting/company/JobCompanySettingEntry.h"
+#include "recruiting/seams/JobCompanySettingEntry.h"
 #include "recruiting/manager/JobManagerTabEntry.h"
 #include "shell/IMAppDelegate.h"
 #include "shell/IMNavigationController.h"

@@ -9,7 +9,7 @@
 #include "messages/remind/IMRemindMsgViewController.h"
 #include "publishing/manager/JobPublishMgr.h"
 #include "invitations/tab/JobInviteTalentViewController.h"
-#include "recruiting/company/JobCompanySettingEntry.h"
+#include "recruiting/seams/JobCompanySettingEntry.h"
 #include "recruiting/manager/JobManagerTabEntry.h"
 #include "shell/IMAppDelegate.h"
 #include "shell/IMOperationViewController.h"

@@ -10,7 +10,7 @@
 #include "positions/rows/JobPositionManagementCell.h"
 #include "publishing/edit/JobEditViewController.h"
 #include "recruiting/candidates/JobCandidateListViewController.h"
-#include "recruiting/positions/JobPositionResumeViewController.h"
+#include "recruiting/position/JobPositionResumeViewController.h"
 #include "peers/http/ServiceReplies.h"
 #include "render/Renderer.h"
 #include "ui/Label.h"

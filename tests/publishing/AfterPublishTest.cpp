@@ -1,6 +1,6 @@
 #include "tests/publishing/PublishFixture.h"
 
-#include "recruiting/company/JobCompanySettingEntry.h"
+#include "recruiting/seams/JobCompanySettingEntry.h"
 #include "foundation/NotificationCenter.h"
 #include "invitations/grabbed/JobAlreadyInviteViewController.h"
 #include "peers/http/PublishInviteService.h"

@@ -1,7 +1,7 @@
 #include "PublishFixture.h"
 
 #include "peers/http/FastHireService.h"
-#include "recruiting/fasthire/JobFastHirePublishModel.h"
+#include "publishing/fasthire/JobFastHirePublishModel.h"
 #include "recruiting/fasthire/JobFastRecruitProxy.h"
 
 #include "tests/support/PairValue.h"

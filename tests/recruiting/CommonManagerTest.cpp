@@ -11,7 +11,7 @@
 #include "recruiting/hub/JobMsgViewController.h"
 #include "recruiting/net/JobPubJobInfoProxy.h"
 #include "storage/models/JobPublishEntry.h"
-#include "recruiting/company/JobCompanySettingEntry.h"
+#include "recruiting/seams/JobCompanySettingEntry.h"
 #include "storage/managers/IMPrivateDatabaseManageObject.h"
 #include "storage/managers/JobPrivateDBManager.h"
 #include "storage/models/IMZPVipInfoModel.h"

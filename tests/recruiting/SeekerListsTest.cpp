@@ -11,7 +11,7 @@
 #include "peers/http/PostingReplies.h"
 #include "peers/http/ResumeSearchService.h"
 #include "peers/http/SeekerListService.h"
-#include "recruiting/positions/JobPositionResumeProxy.h"
+#include "recruiting/position/JobPositionResumeProxy.h"
 #include "recruiting/seekers/JobParseDataToModel.h"
 #include "recruiting/seekers/JobSeekerListModels.h"
 #include "recruiting/seekers/JobSeekerNetRequest.h"

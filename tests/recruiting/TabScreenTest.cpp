@@ -8,7 +8,7 @@
 #include "recruiting/hub/JobMsgIconWithNumView.h"
 #include "recruiting/hub/JobMsgTableViewCell.h"
 #include "recruiting/hub/JobMsgViewController.h"
-#include "settings/options/IMAppStorePage.h"
+#include "base/app/IMAppStorePage.h"
 #include "tests/support/tabs/JobInviteTabStandIn.h"
 #include "storage/models/JobPublishEntry.h"
 #include "storage/managers/IMPrivateDatabaseManageObject.h"

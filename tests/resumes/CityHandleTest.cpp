@@ -1,5 +1,5 @@
 #include "foundation/Value.h"
-#include "recruiting/positions/JobCityHandleObject.h"
+#include "recruiting/cities/JobCityHandleObject.h"
 #include "recruiting/search/JobSearchAgeModel.h"
 
 #include <gtest/gtest.h>

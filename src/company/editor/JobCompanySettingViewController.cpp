@@ -16,7 +16,7 @@
 #include "foundation/NotificationCenter.h"
 #include "foundation/Value.h"
 #include "publishing/choosers/JobWelfareViewController.h"
-#include "recruiting/company/IMCompanyModel.h"
+#include "company/profile/IMCompanyModel.h"
 #include "recruiting/hub/entries/JobMsgCircleEnterManager.h"
 #include "recruiting/support/UserValues.h"
 #include "settings/options/IMSettingOptionItem.h"

@@ -17,7 +17,7 @@
 #include "foundation/Text.h"
 #include "publishing/rows/JobPublishCellModel.h"
 #include "recruiting/candidates/JobCandidateDetailViewController.h"
-#include "recruiting/company/IMCompanyModel.h"
+#include "company/profile/IMCompanyModel.h"
 #include "recruiting/fasthire/JobFastRecruitProxy.h"
 #include "storage/models/IMPubAddressDataModel.h"
 #include "storage/models/JobResumeModel.h"

@@ -19,7 +19,7 @@
 #include "publishing/manager/JobPublishMgr.h"
 #include "recruiting/candidates/JobCandidateListViewController.h"
 #include "recruiting/fasthire/JobFastRecruitProxy.h"
-#include "recruiting/positions/JobPositionResumeViewController.h"
+#include "recruiting/position/JobPositionResumeViewController.h"
 #include "shell/IMNavigationController.h"
 #include "ui/Button.h"
 #include "ui/Image.h"

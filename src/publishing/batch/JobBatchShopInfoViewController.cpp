@@ -17,7 +17,7 @@
 #include "publishing/choosers/JobWelfareViewController.h"
 #include "publishing/support/PublishText.h"
 #include "recruiting/hub/JobMsgManager.h"
-#include "recruiting/company/JobCompanySettingEntry.h"
+#include "recruiting/seams/JobCompanySettingEntry.h"
 #include "recruiting/support/UserValues.h"
 #include "services/DeviceIdentifier.h"
 #include "storage/managers/JobPrivateDBManager.h"

@@ -13,7 +13,7 @@
 #include "publishing/manager/JobPublishMgr.h"
 #include "publishing/manager/JobPublishModel.h"
 #include "publishing/rows/JobPublishCellModel.h"
-#include "recruiting/fasthire/JobFastHirePublishModel.h"
+#include "publishing/fasthire/JobFastHirePublishModel.h"
 #include "recruiting/fasthire/JobFastRecruitProxy.h"
 #include "storage/memory/IMMemMgr.h"
 #include "ui/NavigationController.h"

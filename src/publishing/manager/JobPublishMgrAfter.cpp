@@ -8,7 +8,7 @@
 #include "publishing/manager/JobAlreadyInviteOpener.h"
 #include "publishing/support/PublishText.h"
 #include "recruiting/inviting/JobInviteProxy.h"
-#include "recruiting/company/JobCompanySettingEntry.h"
+#include "recruiting/seams/JobCompanySettingEntry.h"
 #include "recruiting/support/UserValues.h"
 #include "shell/IMNavigationController.h"
 #include "storage/memory/IMMemMgr.h"

@@ -2,7 +2,7 @@
 
 #include "base/ValueReading.h"
 #include "net/ServiceHosts.h"
-#include "recruiting/fasthire/JobFastHirePublishModel.h"
+#include "publishing/fasthire/JobFastHirePublishModel.h"
 #include "storage/memory/IMMemMgr.h"
 
 namespace {

@@ -1,6 +1,6 @@
 #include "recruiting/hub/JobMsgCommonManager.h"
 
-#include "recruiting/company/JobCompanyTypeEntry.h"
+#include "recruiting/seams/JobCompanyTypeEntry.h"
 #include "recruiting/hub/JobMsgCompanyView.h"
 #include "recruiting/hub/JobMsgHooks.h"
 #include "recruiting/hub/JobMsgManager.h"
@@ -9,7 +9,7 @@
 #include "recruiting/hub/JobMsgViewController.h"
 #include "recruiting/net/JobPubJobInfoProxy.h"
 #include "storage/models/JobPublishEntry.h"
-#include "recruiting/company/JobCompanySettingEntry.h"
+#include "recruiting/seams/JobCompanySettingEntry.h"
 
 #include "base/ValueReading.h"
 #include "net/report/JobReport.h"

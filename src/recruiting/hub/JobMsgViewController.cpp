@@ -1,6 +1,6 @@
 #include "recruiting/hub/JobMsgViewController.h"
 
-#include "settings/options/IMAppStorePage.h"
+#include "base/app/IMAppStorePage.h"
 
 #include "recruiting/support/UserValues.h"
 

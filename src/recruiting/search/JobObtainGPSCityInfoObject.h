@@ -1,6 +1,6 @@
 #pragma once
 
-#include "recruiting/positions/JobObtainCityCoordinate.h"
+#include "recruiting/cities/JobObtainCityCoordinate.h"
 
 #include <memory>
 #include <string>

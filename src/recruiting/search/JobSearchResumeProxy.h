@@ -1,7 +1,7 @@
 #pragma once
 
 #include "net/JobRequestBaseProxy.h"
-#include "recruiting/positions/JobCityHandleObject.h"
+#include "recruiting/cities/JobCityHandleObject.h"
 
 #include <cstdint>
 #include <functional>

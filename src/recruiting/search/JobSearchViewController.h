@@ -3,7 +3,7 @@
 #include "foundation/ObserverToken.h"
 #include "foundation/ValueFwd.h"
 #include "posting/screens/IMPubChooseCityViewController.h"
-#include "recruiting/positions/JobCityHandleObject.h"
+#include "recruiting/cities/JobCityHandleObject.h"
 #include "recruiting/resumes/detail/JobResumeDetailProxy.h"
 #include "recruiting/search/JobSearchCustomBlackView.h"
 #include "recruiting/search/JobSearchTableViewCell.h"

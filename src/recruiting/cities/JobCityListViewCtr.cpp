@@ -1,4 +1,4 @@
-#include "recruiting/positions/JobCityListViewCtr.h"
+#include "recruiting/cities/JobCityListViewCtr.h"
 
 #include "base/screen/ColorAdditions.h"
 #include "recruiting/search/JobSearchResumeProxy.h"

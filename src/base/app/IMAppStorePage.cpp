@@ -1,4 +1,4 @@
-#include "settings/options/IMAppStorePage.h"
+#include "base/app/IMAppStorePage.h"
 
 #include <mutex>
 

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "foundation/ValueFwd.h"
-#include "recruiting/positions/JobCityZoonModel.h"
-#include "recruiting/positions/JobCountryZoonModel.h"
+#include "recruiting/cities/JobCityZoonModel.h"
+#include "recruiting/cities/JobCountryZoonModel.h"
 
 #include <map>
 #include <memory>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "recruiting/interview/JobInterviewProblemModel.h"
+#include "publishing/fasthire/JobInterviewProblemModel.h"
 #include "ui/Button.h"
 #include "ui/Label.h"
 #include "ui/TableViewCell.h"

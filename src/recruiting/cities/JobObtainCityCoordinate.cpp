@@ -1,4 +1,4 @@
-#include "recruiting/positions/JobObtainCityCoordinate.h"
+#include "recruiting/cities/JobObtainCityCoordinate.h"
 
 std::shared_ptr<JobObtainCityCoordinate> JobObtainCityCoordinate::init(
     std::weak_ptr<JobObtainCityCoordinateDelegate> delegate) {

@@ -1,4 +1,4 @@
-#include "recruiting/positions/JobCityHandleObject.h"
+#include "recruiting/cities/JobCityHandleObject.h"
 
 #include "foundation/Value.h"
 #include "recruiting/search/JobSearchAgeModel.h"

@@ -1,4 +1,4 @@
-#include "recruiting/positions/JobPositionResumeProxy.h"
+#include "recruiting/position/JobPositionResumeProxy.h"
 
 #include "base/ValueReading.h"
 #include "recruiting/seekers/JobSeekerListModels.h"

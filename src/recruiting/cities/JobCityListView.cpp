@@ -1,4 +1,4 @@
-#include "recruiting/positions/JobCityListView.h"
+#include "recruiting/cities/JobCityListView.h"
 
 #include "base/screen/FontAdditions.h"
 #include "storage/memory/IMMemMgr.h"

@@ -1,4 +1,4 @@
-#include "recruiting/interview/JobInterviewProblemTableViewCell.h"
+#include "publishing/fasthire/JobInterviewProblemTableViewCell.h"
 
 #include "base/screen/ColorAdditions.h"
 #include "base/screen/FontAdditions.h"

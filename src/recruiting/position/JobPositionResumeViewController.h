@@ -1,6 +1,6 @@
 #pragma once
 
-#include "recruiting/positions/JobPositionResumeProxy.h"
+#include "recruiting/position/JobPositionResumeProxy.h"
 #include "recruiting/resumes/JobNormalResumeCell.h"
 #include "recruiting/resumes/JobResumeDetailViewController.h"
 #include "storage/models/JobPositionDataModel.h"

@@ -1,4 +1,4 @@
-#include "recruiting/positions/JobPositionResumeViewController.h"
+#include "recruiting/position/JobPositionResumeViewController.h"
 
 #include "net/phone/IMUtilityPhone.h"
 #include "base/screen/ColorAdditions.h"

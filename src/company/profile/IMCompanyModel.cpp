@@ -1,4 +1,4 @@
-#include "recruiting/company/IMCompanyModel.h"
+#include "company/profile/IMCompanyModel.h"
 
 void IMCompanyModel::declareFields(Fields& f) const {
     f("companyName", &IMCompanyModel::companyName);

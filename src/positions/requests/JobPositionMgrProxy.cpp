@@ -1,4 +1,4 @@
-#include "recruiting/positions/JobPositionMgrProxy.h"
+#include "positions/requests/JobPositionMgrProxy.h"
 
 #include "base/ValueReading.h"
 #include "net/IMHTTPClient.h"

@@ -1,4 +1,4 @@
-#include "recruiting/company/JobCompanyTypeEntry.h"
+#include "recruiting/seams/JobCompanyTypeEntry.h"
 
 #include "widgets/IMBaseViewController.h"
 

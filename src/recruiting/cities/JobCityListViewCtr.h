@@ -1,7 +1,7 @@
 #pragma once
 
 #include "posting/screens/IMLocateCityView.h"
-#include "recruiting/positions/JobCityHandleObject.h"
+#include "recruiting/cities/JobCityHandleObject.h"
 #include "ui/TableView.h"
 #include "widgets/IMBaseViewController.h"
 

@@ -1,6 +1,6 @@
-#include "recruiting/company/JobCompanyProxy.h"
+#include "company/profile/JobCompanyProxy.h"
 
-#include "recruiting/company/IMCompanyModel.h"
+#include "company/profile/IMCompanyModel.h"
 #include "settings/options/IMSettingOptionItem.h"
 
 #include "base/ValueReading.h"

@@ -1,4 +1,4 @@
-#include "recruiting/company/JobCompanySettingEntry.h"
+#include "recruiting/seams/JobCompanySettingEntry.h"
 
 #include "widgets/IMBaseViewController.h"
 
