@@ -4,9 +4,9 @@
 
 #include "net/report/IMReport.h"
 #include "foundation/UserDefaults.h"
-#include "recruiting/search/home/JobMainSearchViewController.h"
-#include "recruiting/search/home/JobSearchHistoryManager.h"
-#include "recruiting/search/JobSearchViewController.h"
+#include "resumes/search/home/JobMainSearchViewController.h"
+#include "resumes/search/home/JobSearchHistoryManager.h"
+#include "resumes/search/JobSearchViewController.h"
 #include "tests/support/tabs/JobInviteTabStandIn.h"
 #include "services/LocationServiceSimulator.h"
 #include "tests/net/UsageEventReading.h"

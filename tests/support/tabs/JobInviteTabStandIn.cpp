@@ -1,9 +1,9 @@
 #include "tests/support/tabs/JobInviteTabStandIn.h"
 
-#include "recruiting/assistant/JobAssistantListViewController.h"
-#include "recruiting/hub/picturechat/JobSeePictureChatViewController.h"
-#include "recruiting/search/home/JobMainSearchMiddleView.h"
-#include "recruiting/search/home/JobMainSearchViewController.h"
+#include "hub/assistant/JobAssistantListViewController.h"
+#include "hub/picturechat/JobSeePictureChatViewController.h"
+#include "resumes/search/home/JobMainSearchMiddleView.h"
+#include "resumes/search/home/JobMainSearchViewController.h"
 
 #include "base/DateAdditions.h"
 #include "base/ValueReading.h"
@@ -13,7 +13,7 @@
 #include "storage/managers/IMPrivateDatabaseManageObject.h"
 #include "storage/memory/IMMemMgr.h"
 #include "storage/tables/misc/IMDBKeyValueProxy.h"
-#include "recruiting/support/JobInviteTabBadge.h"
+#include "hub/support/JobInviteTabBadge.h"
 #include "ui/NavigationController.h"
 #include "ui/TabBarController.h"
 

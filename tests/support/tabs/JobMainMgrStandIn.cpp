@@ -1,6 +1,6 @@
 #include "tests/support/tabs/JobMainMgrStandIn.h"
 
-#include "recruiting/seekers/JobseekerTabViewController.h"
+#include "resumes/seekers/JobseekerTabViewController.h"
 #include "ui/NavigationItem.h"
 
 void JobMainMgrStandIn::viewDidLoad() {

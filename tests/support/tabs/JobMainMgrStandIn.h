@@ -1,6 +1,6 @@
 #pragma once
 
-#include "recruiting/manager/JobManagerTabEntry.h"
+#include "positions/manager/JobManagerTabEntry.h"
 #include "widgets/IMBaseViewController.h"
 #include "widgets/segment/JobSegmentCustomView.h"
 
