@@ -20,7 +20,7 @@
 #include "peers/http/RegistrationService.h"
 #include "peers/http/TestCertificates.h"
 #include "peers/messaging/MessagingPeer.h"
-#include "recruiting/net/JobRequestKey.h"
+#include "hub/net/JobRequestKey.h"
 #include "ui/Image.h"
 #include "widgets/share/IMShareKitKeys.h"
 

@@ -19,7 +19,7 @@
 #include "connection/push/IMNotifyProxy.h"
 #include "connection/server/IMConnectProxy.h"
 #include "foundation/AppFolders.h"
-#include "recruiting/net/JobRequestKey.h"
+#include "hub/net/JobRequestKey.h"
 #include "payment/net/PayQvCentre.h"
 #include "promotion/top/IMStickyPostRuleViewController.h"
 #include "foundation/Log.h"

@@ -7,7 +7,7 @@
 #include "net/ServiceHosts.h"
 #include "net/keys/OvCryptor.h"
 #include "payment/net/PayQvCentre.h"
-#include "recruiting/net/JobRequestKey.h"
+#include "hub/net/JobRequestKey.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>

@@ -9,7 +9,7 @@
 #include "foundation/UserDefaults.h"
 #include "peers/http/HttpPeer.h"
 #include "peers/http/InterviewCandidateService.h"
-#include "recruiting/company/JobCompanyProxy.h"
+#include "company/profile/JobCompanyProxy.h"
 #include "shell/IMNavigationController.h"
 #include "storage/memory/IMMemMgr.h"
 #include "ui/Driver.h"

@@ -2,7 +2,7 @@
 // 500 system notices): read from the per-user file, sorted under time headers, laid out and
 // drawn in a window (target: under 300 ms).
 #include "foundation/AppFolders.h"
-#include "recruiting/assistant/JobAssistantListViewController.h"
+#include "hub/assistant/JobAssistantListViewController.h"
 #include "render/Renderer.h"
 #include "storage/managers/IMPrivateDatabaseManageObject.h"
 #include "storage/managers/JobPrivateDBManager.h"

@@ -1,7 +1,7 @@
 // The fast-hire candidate list taking 50 pages of 20 candidates, each appended, laid out and
 // drawn in a window (target: under 20 ms a page, also at the 99th percentile).
 #include "foundation/Value.h"
-#include "recruiting/candidates/JobCandidateListViewController.h"
+#include "resumes/candidates/JobCandidateListViewController.h"
 #include "render/Renderer.h"
 #include "storage/memory/IMMemMgr.h"
 #include "ui/Driver.h"

@@ -2,8 +2,8 @@
 // appended, the table reloaded, laid out and the window drawn (target: each page under 10 ms).
 #include "foundation/AppFolders.h"
 #include "foundation/Value.h"
-#include "recruiting/seekers/JobSeekerListModels.h"
-#include "recruiting/seekers/lists/JobSeekerResumeListViewController.h"
+#include "resumes/seekers/JobSeekerListModels.h"
+#include "resumes/seekers/lists/JobSeekerResumeListViewController.h"
 #include "render/Renderer.h"
 #include "storage/memory/IMMemMgr.h"
 #include "ui/Driver.h"

@@ -3,9 +3,9 @@
 // out, and the panel drawn at the screen's scale (target: the 99th percentile under 20 ms).
 #include "foundation/AppFolders.h"
 #include "foundation/UserDefaults.h"
-#include "recruiting/search/home/JobMainSearchBottomView.h"
-#include "recruiting/search/home/JobMainSearchHistoryView.h"
-#include "recruiting/search/home/JobSearchHistoryManager.h"
+#include "resumes/search/home/JobMainSearchBottomView.h"
+#include "resumes/search/home/JobMainSearchHistoryView.h"
+#include "resumes/search/home/JobSearchHistoryManager.h"
 #include "render/Renderer.h"
 #include "ui/Driver.h"
 #include "ui/Screen.h"

@@ -3,7 +3,7 @@
 // own reuse identifiers keep once a person has scrolled through all 3,000 rows.
 #include "foundation/AppFolders.h"
 #include "foundation/Value.h"
-#include "recruiting/search/JobSearchViewController.h"
+#include "resumes/search/JobSearchViewController.h"
 #include "storage/memory/IMMemMgr.h"
 #include "storage/models/JobResumeModel.h"
 #include "ui/Driver.h"

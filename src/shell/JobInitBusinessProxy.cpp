@@ -4,11 +4,11 @@
 #include "foundation/Bundle.h"
 #include "base/app/IMPushManager.h"
 #include "messages/system/IMBusinessSystemMsgManager.h"
-#include "recruiting/hub/JobMsgManager.h"
-#include "recruiting/hub/JobMsgViewController.h"
+#include "hub/JobMsgManager.h"
+#include "hub/JobMsgViewController.h"
 #include "company/mine/JobSettingViewController.h"
 #include "invitations/tab/JobInviteTalentViewController.h"
-#include "recruiting/manager/JobManagerTabEntry.h"
+#include "positions/manager/JobManagerTabEntry.h"
 #include "shell/IMNavigationController.h"
 #include "shell/IMTabBarController.h"
 #include "shell/JobPushNotication.h"
@@ -49,9 +49,10 @@ std::shared_ptr<IMBaseViewController> titledScreen(size_t index) {
 }
 
 // The manager tab's root: position management's screen where it is installed (made here, so its
-// first check runs at desk entry), else the stand-in.
+// first check runs at desk entry), else the tab's titled base screen.
 std::shared_ptr<ui::ViewController> managerScreen() {
     auto screen = JobManagerTabEntry::make();
+    if (!screen) return titledScreen(IMTabBarController::kManager);
     screen->setTitle(tabTitle(IMTabBarController::kManager));
     return screen;
 }

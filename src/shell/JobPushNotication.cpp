@@ -1,6 +1,6 @@
 #include "shell/JobPushNotication.h"
 
-#include "recruiting/candidates/JobCandidateListViewController.h"
+#include "resumes/candidates/JobCandidateListViewController.h"
 
 #include "circle/screens/JobMyPraiseAndCommentVC.h"
 
@@ -9,8 +9,8 @@
 #include "messages/remind/IMRemindMsgViewController.h"
 #include "publishing/manager/JobPublishMgr.h"
 #include "invitations/tab/JobInviteTalentViewController.h"
-#include "recruiting/company/JobCompanySettingEntry.h"
-#include "recruiting/manager/JobManagerTabEntry.h"
+#include "hub/seams/JobCompanySettingEntry.h"
+#include "positions/manager/JobManagerTabEntry.h"
 #include "shell/IMAppDelegate.h"
 #include "shell/IMOperationViewController.h"
 #include "shell/IMTabBarController.h"

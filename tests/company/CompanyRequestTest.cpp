@@ -1,5 +1,5 @@
-#include "recruiting/company/IMCompanyModel.h"
-#include "recruiting/company/JobCompanyProxy.h"
+#include "company/profile/IMCompanyModel.h"
+#include "company/profile/JobCompanyProxy.h"
 #include "settings/options/IMSettingOptionItem.h"
 #include "foundation/Bundle.h"
 #include "services/DeviceIdentifier.h"

@@ -1,6 +1,6 @@
 #include "company/mine/JobCompanySettingCell.h"
 #include "company/mine/JobSettingViewController.h"
-#include "recruiting/company/JobCompanyProxy.h"
+#include "company/profile/JobCompanyProxy.h"
 
 #include "foundation/Bundle.h"
 #include "foundation/NotificationCenter.h"

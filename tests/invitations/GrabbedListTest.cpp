@@ -8,7 +8,7 @@
 #include "invitations/rows/JobInviteTalentCell.h"
 #include "peers/http/PublishInviteService.h"
 #include "publishing/manager/JobAlreadyInviteOpener.h"
-#include "recruiting/resumes/JobResumeDetailViewController.h"
+#include "resumes/JobResumeDetailViewController.h"
 #include "invitations/tab/JobInviteTalentViewController.h"
 #include "render/Renderer.h"
 #include "storage/models/JobResumeModel.h"

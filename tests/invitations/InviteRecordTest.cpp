@@ -1,5 +1,5 @@
 #include "foundation/Value.h"
-#include "recruiting/interview/JobInterviewProblemTableViewCell.h"
+#include "publishing/fasthire/JobInterviewProblemTableViewCell.h"
 #include "invitations/model/JobInviteInterviewModel.h"
 #include "storage/models/JobResumeModel.h"
 

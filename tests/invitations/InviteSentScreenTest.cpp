@@ -1,5 +1,5 @@
 #include "foundation/Clock.h"
-#include "recruiting/standins/JobInviteSucceedViewController.h"
+#include "resumes/inviting/JobInviteSucceedViewController.h"
 #include "render/Renderer.h"
 #include "shell/IMNavigationController.h"
 #include "ui/BarButtonItem.h"

@@ -4,7 +4,7 @@
 #include "positions/list/JobPositionMgrViewController.h"
 #include "positions/model/JobFastPositionDataModel.h"
 #include "posting/promotion/IMBusinessAccessViewController.h"
-#include "recruiting/candidates/JobCandidateListViewController.h"
+#include "resumes/candidates/JobCandidateListViewController.h"
 #include "render/Renderer.h"
 #include "ui/Button.h"
 #include "ui/Screen.h"

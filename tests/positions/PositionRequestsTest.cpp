@@ -1,13 +1,13 @@
 #include "tests/positions/PositionsFixture.h"
 
 #include "peers/http/JobEditService.h"
-#include "recruiting/net/JobPubJobInfoProxy.h"
+#include "hub/net/JobPubJobInfoProxy.h"
 
 #include <nlohmann/json.hpp>
 
 #include "storage/models/JobPositionStateDataModel.h"
 #include "positions/model/JobFastPositionDataModel.h"
-#include "recruiting/fasthire/JobFastRecruitProxy.h"
+#include "hub/fasthire/JobFastRecruitProxy.h"
 #include "ui/Driver.h"
 
 #include <algorithm>

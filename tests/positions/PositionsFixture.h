@@ -4,7 +4,7 @@
 
 #include "peers/http/FastHireService.h"
 #include "peers/http/PositionListService.h"
-#include "recruiting/positions/JobPositionMgrProxy.h"
+#include "positions/requests/JobPositionMgrProxy.h"
 #include "tests/support/PairValue.h"
 #include "widgets/menu/IMPullDownMenu.h"
 

@@ -1,11 +1,11 @@
 #include "tests/publishing/PublishFixture.h"
 
-#include "recruiting/company/JobCompanySettingEntry.h"
+#include "hub/seams/JobCompanySettingEntry.h"
 #include "foundation/NotificationCenter.h"
 #include "invitations/grabbed/JobAlreadyInviteViewController.h"
 #include "peers/http/PublishInviteService.h"
 #include "publishing/after/JobPubSucceedViewController.h"
-#include "recruiting/support/UserValues.h"
+#include "hub/support/UserValues.h"
 #include "render/Renderer.h"
 #include "storage/models/JobResumeModel.h"
 #include "tests/support/PairValue.h"

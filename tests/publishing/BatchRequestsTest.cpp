@@ -7,8 +7,8 @@
 #include "peers/http/JobEditService.h"
 #include "publishing/batch/JobBatchProxy.h"
 #include "publishing/batch/JobPublishProxy.h"
-#include "recruiting/net/JobPubJobInfoProxy.h"
-#include "recruiting/support/UserValues.h"
+#include "hub/net/JobPubJobInfoProxy.h"
+#include "hub/support/UserValues.h"
 
 #include "tests/support/PairValue.h"
 

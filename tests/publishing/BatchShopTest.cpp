@@ -1,6 +1,6 @@
 #include "PublishFixture.h"
 
-#include "recruiting/company/JobCompanySettingEntry.h"
+#include "hub/seams/JobCompanySettingEntry.h"
 #include "account/binding/JobMonkeyKingManager.h"
 #include "net/location/JobLocationMgr.h"
 #include "foundation/Bundle.h"

@@ -1,8 +1,8 @@
 #include "PublishFixture.h"
 
 #include "peers/http/FastHireService.h"
-#include "recruiting/fasthire/JobFastHirePublishModel.h"
-#include "recruiting/fasthire/JobFastRecruitProxy.h"
+#include "hub/fasthire/JobFastHirePublishModel.h"
+#include "hub/fasthire/JobFastRecruitProxy.h"
 
 #include "tests/support/PairValue.h"
 

@@ -2,8 +2,8 @@
 
 #include "peers/http/InviteGuestService.h"
 #include "peers/http/PublishInviteService.h"
-#include "recruiting/standins/JobInviteProxy.h"
-#include "recruiting/positions/JobPositionMgrProxy.h"
+#include "resumes/inviting/JobInviteProxy.h"
+#include "positions/requests/JobPositionMgrProxy.h"
 #include "storage/models/JobResumeModel.h"
 #include "tests/support/PairValue.h"
 

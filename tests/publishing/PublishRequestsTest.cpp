@@ -5,7 +5,7 @@
 #include "publishing/manager/JobPublishListProxy.h"
 #include "publishing/requests/JobNormalPublishProxy.h"
 #include "publishing/requests/JobPubReqDataModel.h"
-#include "recruiting/support/UserValues.h"
+#include "hub/support/UserValues.h"
 #include "services/DeviceIdentifier.h"
 #include "storage/models/JobPublishFailedModel.h"
 

@@ -8,7 +8,7 @@
 #include "publishing/batch/JobPublishProxy.h"
 #include "publishing/quick/JobQuickPublishModel.h"
 #include "publishing/quick/JobQuickPublishViewController.h"
-#include "recruiting/support/UserValues.h"
+#include "hub/support/UserValues.h"
 #include "render/Renderer.h"
 #include "storage/managers/JobPrivateDBManager.h"
 #include "storage/models/IMPubAddressDataModel.h"

@@ -1,10 +1,10 @@
 #include "PictureChatFixture.h"
 
 #include "base/IMUtility.h"
-#include "recruiting/chat/JobChatMgr.h"
+#include "hub/chat/JobChatMgr.h"
 #include "render/Renderer.h"
-#include "recruiting/hub/picturechat/JobAlreadyChatCell.h"
-#include "recruiting/hub/picturechat/JobAlreadyChatListViewController.h"
+#include "hub/picturechat/JobAlreadyChatCell.h"
+#include "hub/picturechat/JobAlreadyChatListViewController.h"
 #include "ui/NavigationController.h"
 
 namespace {

@@ -3,7 +3,7 @@
 #include "peers/http/FastHireService.h"
 #include "peers/http/HttpPeer.h"
 #include "peers/http/PublishService.h"
-#include "recruiting/hub/freecall/JobFreePhoneViewController.h"
+#include "hub/freecall/JobFreePhoneViewController.h"
 #include "tests/support/PairValue.h"
 #include "ui/Layer.h"
 #include "render/Renderer.h"

@@ -2,7 +2,7 @@
 
 #include "foundation/Bundle.h"
 #include "peers/http/ResumeDetailService.h"
-#include "recruiting/resumes/detail/JobResumeDetailProxy.h"
+#include "resumes/detail/JobResumeDetailProxy.h"
 
 // Every answer of the free invitations and the publish-limit check, as "method: value".
 struct FreePushHeard : JobResumeDetailProxyDelegate {

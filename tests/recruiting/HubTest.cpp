@@ -3,7 +3,7 @@
 #include "foundation/NotificationCenter.h"
 #include "foundation/Value.h"
 #include "foundation/XmlElement.h"
-#include "recruiting/hub/JobMsgViewController.h"
+#include "hub/JobMsgViewController.h"
 #include "render/Renderer.h"
 #include "storage/tables/notices/IMDataSystemMsgModelObject.h"
 #include "ui/NavigationController.h"

@@ -1,7 +1,7 @@
 #include "PictureChatFixture.h"
 
-#include "recruiting/hub/picturechat/JobSeePictureChatProxy.h"
-#include "recruiting/prefer/JobPreferProxy.h"
+#include "hub/picturechat/JobSeePictureChatProxy.h"
+#include "resumes/prefer/JobPreferProxy.h"
 #include "peers/http/PreferSeekerService.h"
 
 namespace {

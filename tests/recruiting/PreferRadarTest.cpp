@@ -1,8 +1,8 @@
 #include "RecruitingFixture.h"
 
 #include "foundation/SystemRandom.h"
-#include "recruiting/radar/JobPreferRadarLoadingView.h"
-#include "recruiting/radar/JobPreferRootAnimationView.h"
+#include "resumes/radar/JobPreferRadarLoadingView.h"
+#include "resumes/radar/JobPreferRootAnimationView.h"
 #include "ui/Label.h"
 #include "render/Renderer.h"
 

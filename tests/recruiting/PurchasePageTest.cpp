@@ -1,9 +1,9 @@
 #include "tests/resumes/DetailFixture.h"
 
 #include "peers/http/ResumePackageService.h"
-#include "recruiting/resumes/JobResumeDetailViewController.h"
-#include "recruiting/resumes/download/JobResumeDownloadModel.h"
-#include "recruiting/resumes/purchase/JobBuyWebViewController.h"
+#include "resumes/JobResumeDetailViewController.h"
+#include "resumes/download/JobResumeDownloadModel.h"
+#include "resumes/purchase/JobBuyWebViewController.h"
 #include "render/Renderer.h"
 #include "ui/Screen.h"
 #include "ui/URLCache.h"

@@ -3,7 +3,7 @@
 #include "base/DateAdditions.h"
 #include "base/screen/ColorAdditions.h"
 #include "foundation/Clock.h"
-#include "recruiting/resumes/JobNormalResumeCell.h"
+#include "resumes/JobNormalResumeCell.h"
 #include "render/Renderer.h"
 #include "storage/models/JobResumeModel.h"
 #include "ui/Button.h"

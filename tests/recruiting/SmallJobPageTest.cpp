@@ -2,7 +2,7 @@
 
 #include "foundation/UserDefaults.h"
 #include "peers/http/PublishInviteService.h"
-#include "recruiting/assistant/JobSmallJobWebViewController.h"
+#include "hub/assistant/JobSmallJobWebViewController.h"
 #include "storage/tables/job/JobDBAssistantProxy.h"
 #include "ui/Screen.h"
 #include "widgets/share/IMShareKitView.h"

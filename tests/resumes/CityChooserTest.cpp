@@ -1,7 +1,7 @@
 #include "SearchFixture.h"
 
-#include "recruiting/positions/JobCityListView.h"
-#include "recruiting/positions/JobCityListViewCtr.h"
+#include "resumes/cities/JobCityListView.h"
+#include "resumes/cities/JobCityListViewCtr.h"
 #include "render/Renderer.h"
 #include "services/LocationServiceSimulator.h"
 #include "storage/memory/IMMemMgr.h"

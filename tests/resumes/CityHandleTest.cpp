@@ -1,6 +1,6 @@
 #include "foundation/Value.h"
-#include "recruiting/positions/JobCityHandleObject.h"
-#include "recruiting/search/JobSearchAgeModel.h"
+#include "resumes/cities/JobCityHandleObject.h"
+#include "resumes/search/JobSearchAgeModel.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 
 #include "base/DateAdditions.h"
 #include "base/screen/ColorAdditions.h"
-#include "recruiting/resumes/JobCommonResumeCell.h"
+#include "resumes/JobCommonResumeCell.h"
 #include "render/Renderer.h"
 #include "ui/Button.h"
 #include "ui/Image.h"

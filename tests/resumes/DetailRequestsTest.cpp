@@ -2,7 +2,7 @@
 
 #include "foundation/Bundle.h"
 #include "peers/http/ResumeDetailService.h"
-#include "recruiting/resumes/detail/JobResumeDetailProxy.h"
+#include "resumes/detail/JobResumeDetailProxy.h"
 
 namespace {
 constexpr const char* kDetailJobList = "/doduzor/forwarding/getmatchjoblist";

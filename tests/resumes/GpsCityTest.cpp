@@ -1,6 +1,6 @@
 #include "HomeFixture.h"
 
-#include "recruiting/search/JobObtainGPSCityInfoObject.h"
+#include "resumes/search/JobObtainGPSCityInfoObject.h"
 #include "storage/models/IMPubAddressDataModel.h"
 
 namespace {

@@ -1,10 +1,10 @@
 #include "HomeFixture.h"
 
 #include "foundation/NotificationCenter.h"
-#include "recruiting/hub/picturechat/JobSeePictureChatViewController.h"
+#include "hub/picturechat/JobSeePictureChatViewController.h"
 #include "render/Renderer.h"
-#include "recruiting/search/home/JobMainSearchBottomView.h"
-#include "recruiting/search/home/JobMainSearchMiddleView.h"
+#include "resumes/search/home/JobMainSearchBottomView.h"
+#include "resumes/search/home/JobMainSearchMiddleView.h"
 #include "widgets/IMBaseViewController.h"
 
 TEST_F(HomeTest, TheResumeSearchSegmentShowsTheHomeMadeOnceAndItsFieldFollowsTheKeyword) {

@@ -2,9 +2,9 @@
 
 #include "base/screen/ColorAdditions.h"
 #include "foundation/Bundle.h"
-#include "recruiting/search/jobs/JobSearchJobListView.h"
-#include "recruiting/search/jobs/JobSearchJobModel.h"
-#include "recruiting/search/jobs/JobSearchJobTableViewCell.h"
+#include "resumes/search/jobs/JobSearchJobListView.h"
+#include "resumes/search/jobs/JobSearchJobModel.h"
+#include "resumes/search/jobs/JobSearchJobTableViewCell.h"
 #include "render/Renderer.h"
 #include "ui/Button.h"
 #include "ui/ImageView.h"

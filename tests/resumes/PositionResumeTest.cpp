@@ -5,7 +5,7 @@
 #include "foundation/UrlOpener.h"
 #include "peers/http/HttpPeer.h"
 #include "peers/http/PositionResumeService.h"
-#include "recruiting/positions/JobPositionResumeViewController.h"
+#include "resumes/position/JobPositionResumeViewController.h"
 #include "render/Renderer.h"
 #include "ui/ImageView.h"
 #include "ui/Label.h"

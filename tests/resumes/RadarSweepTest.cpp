@@ -1,6 +1,6 @@
 #include "tests/recruiting/RecruitingFixture.h"
 
-#include "recruiting/radar/CircleView.h"
+#include "resumes/radar/CircleView.h"
 #include "render/Renderer.h"
 #include "ui/Image.h"
 

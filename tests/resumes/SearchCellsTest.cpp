@@ -2,9 +2,9 @@
 
 #include "base/screen/ColorAdditions.h"
 #include "foundation/ManualClock.h"
-#include "recruiting/search/JobSearchTableViewCell.h"
-#include "recruiting/search/jobs/JobSearchJobModel.h"
-#include "recruiting/search/jobs/JobSearchJobTableViewCell.h"
+#include "resumes/search/JobSearchTableViewCell.h"
+#include "resumes/search/jobs/JobSearchJobModel.h"
+#include "resumes/search/jobs/JobSearchJobTableViewCell.h"
 #include "storage/models/JobResumeModel.h"
 #include "ui/Button.h"
 #include "ui/Image.h"

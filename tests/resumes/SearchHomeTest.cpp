@@ -1,9 +1,9 @@
 #include "HomeFixture.h"
 
-#include "recruiting/search/home/JobMainSearchAboveView.h"
-#include "recruiting/search/home/JobMainSearchBottomView.h"
-#include "recruiting/search/home/JobMainSearchHistoryView.h"
-#include "recruiting/search/home/JobMainSearchMiddleView.h"
+#include "resumes/search/home/JobMainSearchAboveView.h"
+#include "resumes/search/home/JobMainSearchBottomView.h"
+#include "resumes/search/home/JobMainSearchHistoryView.h"
+#include "resumes/search/home/JobMainSearchMiddleView.h"
 
 #include "posting/screens/IMPubChooseCityViewController.h"
 

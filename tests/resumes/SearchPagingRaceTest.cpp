@@ -1,8 +1,8 @@
 #include "SearchFixture.h"
 
 #include "net/HttpTransport.h"
-#include "recruiting/search/JobSearchListEmptyView.h"
-#include "recruiting/search/JobSearchViewController.h"
+#include "resumes/search/JobSearchListEmptyView.h"
+#include "resumes/search/JobSearchViewController.h"
 #include "ui/NavigationController.h"
 #include "widgets/IMBaseViewController.h"
 

@@ -2,10 +2,10 @@
 
 #include "base/screen/StringSizeAdditions.h"
 #include "render/Renderer.h"
-#include "recruiting/search/home/JobMainSearchAboveView.h"
-#include "recruiting/search/home/JobMainSearchBottomView.h"
-#include "recruiting/search/home/JobMainSearchHistoryView.h"
-#include "recruiting/search/home/JobMainSearchMiddleView.h"
+#include "resumes/search/home/JobMainSearchAboveView.h"
+#include "resumes/search/home/JobMainSearchBottomView.h"
+#include "resumes/search/home/JobMainSearchHistoryView.h"
+#include "resumes/search/home/JobMainSearchMiddleView.h"
 #include "ui/Screen.h"
 
 #include <cmath>

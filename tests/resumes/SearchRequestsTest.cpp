@@ -1,9 +1,9 @@
 #include "SearchFixture.h"
 
-#include "recruiting/search/JobRemainsModel.h"
-#include "recruiting/search/JobSearchAgeModel.h"
-#include "recruiting/search/JobSearchExperModel.h"
-#include "recruiting/search/JobSearchResumeProxy.h"
+#include "resumes/search/JobRemainsModel.h"
+#include "resumes/search/JobSearchAgeModel.h"
+#include "resumes/search/JobSearchExperModel.h"
+#include "resumes/search/JobSearchResumeProxy.h"
 
 #include <algorithm>
 #include <set>

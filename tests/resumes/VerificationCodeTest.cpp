@@ -1,6 +1,6 @@
 #include "DetailFixture.h"
 
-#include "recruiting/resumes/download/JobResumeAuthcodeView.h"
+#include "resumes/download/JobResumeAuthcodeView.h"
 #include "render/Renderer.h"
 #include "ui/Button.h"
 #include "ui/Label.h"

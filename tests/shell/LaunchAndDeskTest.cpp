@@ -1,7 +1,7 @@
 #include "ShellFixture.h"
 #include "account/IMLoginProxy.h"
-#include "recruiting/hub/JobMsgManager.h"
-#include "recruiting/hub/JobMsgViewController.h"
+#include "hub/JobMsgManager.h"
+#include "hub/JobMsgViewController.h"
 
 #include "pictures/IMAlbumViewController.h"
 #include "shell/IMNavigationController.h"

@@ -6,7 +6,7 @@
 #include "base/app/IMVersionManager.h"
 #include "foundation/NotificationCenter.h"
 #include "foundation/UrlOpener.h"
-#include "recruiting/hub/JobMsgViewController.h"
+#include "hub/JobMsgViewController.h"
 #include "services/LocationServiceSimulator.h"
 #include "shell/IMLocalNotificationManager.h"
 #include "shell/IMOperationViewController.h"

@@ -10,7 +10,7 @@
 #include "net/ServiceHosts.h"
 #include "connection/server/IMConnectProxy.h"
 #include "publishing/templates/JobPublishTemplateVersion.h"
-#include "recruiting/net/JobRequestKey.h"
+#include "hub/net/JobRequestKey.h"
 #include "account/AccountSettings.h"
 #include "account/IM3rdLoginProxy.h"
 #include "account/IMRSAEncryptor.h"

@@ -6,7 +6,7 @@
 #include "foundation/Bundle.h"
 #include "foundation/Timer.h"
 #include "foundation/Value.h"
-#include "recruiting/company/IMCompanyModel.h"
+#include "company/profile/IMCompanyModel.h"
 #include "ui/ActivityIndicatorView.h"
 #include "ui/Button.h"
 #include "ui/ImageView.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "recruiting/company/JobCompanyProxy.h"
+#include "company/profile/JobCompanyProxy.h"
 #include "widgets/IMBaseViewController.h"
 
 #include <cstdint>

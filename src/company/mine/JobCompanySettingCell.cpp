@@ -8,7 +8,7 @@
 #include "foundation/DelayedCall.h"
 #include "foundation/Log.h"
 #include "foundation/NotificationCenter.h"
-#include "recruiting/hub/entries/JobMsgCircleEnterManager.h"
+#include "hub/entries/JobMsgCircleEnterManager.h"
 #include "storage/managers/IMPrivateDatabaseManageObject.h"
 #include "storage/memory/IMMemMgr.h"
 #include "storage/tables/misc/IMDBKeyValueProxy.h"

@@ -15,7 +15,7 @@
 #include "foundation/NotificationCenter.h"
 #include "publishing/batch/JobBatchShopInfoViewController.h"
 #include "publishing/fasthire/JobFastHireViewController.h"
-#include "recruiting/assistant/JobSmallJobWebViewController.h"
+#include "hub/assistant/JobSmallJobWebViewController.h"
 #include "company/editor/JobCompanySettingViewController.h"
 #include "storage/managers/JobPrivateDBManager.h"
 #include "storage/memory/IMMemMgr.h"

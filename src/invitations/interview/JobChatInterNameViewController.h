@@ -1,7 +1,7 @@
 #pragma once
 
 #include "foundation/ObserverToken.h"
-#include "recruiting/positions/JobPositionMgrProxy.h"
+#include "positions/requests/JobPositionMgrProxy.h"
 #include "ui/Button.h"
 #include "ui/TableView.h"
 #include "ui/TextField.h"

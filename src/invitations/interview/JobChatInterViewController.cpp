@@ -14,7 +14,7 @@
 #include "invitations/interview/JobCalendarViewController.h"
 #include "invitations/interview/JobInterviewPlace.h"
 #include "publishing/rows/JobPublishCellModel.h"
-#include "recruiting/chat/JobChatProxy.h"
+#include "hub/chat/JobChatProxy.h"
 #include "storage/managers/JobPrivateDBManager.h"
 #include "storage/memory/IMMemMgr.h"
 #include "storage/models/IMZPVipInfoModel.h"

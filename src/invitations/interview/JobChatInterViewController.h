@@ -5,7 +5,7 @@
 #include "invitations/interview/JobChatInterNameViewController.h"
 #include "posting/screens/IMPubChooseWorkPlaceViewController.h"
 #include "publishing/rows/JobNormalPublishTableViewCell.h"
-#include "recruiting/positions/JobPositionMgrProxy.h"
+#include "positions/requests/JobPositionMgrProxy.h"
 #include "ui/Button.h"
 #include "ui/TableView.h"
 #include "widgets/IMBaseViewController.h"

@@ -4,7 +4,7 @@
 #include "foundation/ObserverToken.h"
 #include "foundation/Value.h"
 #include "posting/screens/IMPubChooseWorkPlaceViewController.h"
-#include "recruiting/company/JobCompanyProxy.h"
+#include "company/profile/JobCompanyProxy.h"
 #include "ui/TableView.h"
 #include "widgets/IMBaseViewController.h"
 #include "widgets/simplelist/JobSimpleListViewController.h"

@@ -3,7 +3,7 @@
 #include "chat/model/IMChatInputParamModel.h"
 #include "foundation/ValueFwd.h"
 #include "invitations/result/JobInvitiedResultViewController.h"
-#include "recruiting/resumes/JobResumeDetailViewController.h"
+#include "resumes/JobResumeDetailViewController.h"
 
 #include <cstdint>
 #include <functional>

@@ -13,7 +13,7 @@
 #include "invitations/rows/JobInviteTalentCell.h"
 #include "publishing/manager/JobPublishMgr.h"
 #include "invitations/grabbed/JobAlreadyInviteViewController.h"
-#include "recruiting/support/JobLoginGate.h"
+#include "hub/support/JobLoginGate.h"
 #include "storage/memory/IMMemMgr.h"
 #include "storage/models/JobResumeModel.h"
 #include "ui/Button.h"

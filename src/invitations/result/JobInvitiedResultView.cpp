@@ -4,7 +4,7 @@
 #include "base/screen/FontAdditions.h"
 #include "base/screen/StringSizeAdditions.h"
 #include "foundation/Bundle.h"
-#include "recruiting/radar/JobPreferRootAnimationView.h"
+#include "resumes/radar/JobPreferRootAnimationView.h"
 #include "ui/Label.h"
 #include "ui/Screen.h"
 #include "ui/TableView.h"

@@ -7,7 +7,7 @@
 #include "foundation/Timer.h"
 #include "invitations/result/JobInvitiedResultView.h"
 #include "invitations/rows/JobInviteTalentCell.h"
-#include "recruiting/radar/JobPreferRootAnimationView.h"
+#include "resumes/radar/JobPreferRootAnimationView.h"
 #include "storage/models/JobResumeModel.h"
 #include "ui/Label.h"
 #include "ui/NavigationController.h"

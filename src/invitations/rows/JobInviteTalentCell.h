@@ -1,6 +1,6 @@
 #pragma once
 
-#include "recruiting/resumes/JobBaseResumeCell.h"
+#include "resumes/JobBaseResumeCell.h"
 
 #include <memory>
 #include <string>

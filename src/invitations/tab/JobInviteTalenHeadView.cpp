@@ -4,7 +4,7 @@
 #include "base/screen/FontAdditions.h"
 #include "base/screen/StringSizeAdditions.h"
 #include "foundation/NotificationCenter.h"
-#include "recruiting/support/JobInviteTabBadge.h"
+#include "hub/support/JobInviteTabBadge.h"
 #include "storage/memory/IMMemMgr.h"
 #include "ui/Button.h"
 #include "ui/ImageView.h"

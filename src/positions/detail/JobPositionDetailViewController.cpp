@@ -10,7 +10,7 @@
 #include "foundation/UrlOpener.h"
 #include "foundation/Value.h"
 #include "positions/model/JobFastPositionDataModel.h"
-#include "recruiting/candidates/JobCandidateListViewController.h"
+#include "resumes/candidates/JobCandidateListViewController.h"
 #include "storage/memory/IMMemMgr.h"
 #include "storage/models/IMZPVipInfoModel.h"
 #include "ui/Button.h"

@@ -2,7 +2,7 @@
 
 #include "positions/detail/JobPositionDetailDelegate.h"
 #include "posting/promotion/IMBusinessAccessHander.h"
-#include "recruiting/positions/JobPositionMgrProxy.h"
+#include "positions/requests/JobPositionMgrProxy.h"
 #include "ui/WebView.h"
 #include "widgets/IMBaseViewController.h"
 

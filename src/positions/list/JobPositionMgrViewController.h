@@ -5,7 +5,7 @@
 #include "positions/list/JobOptimizeDelegate.h"
 #include "positions/rows/JobPositionManagementView.h"
 #include "publishing/edit/JobPositionListRefreshing.h"
-#include "recruiting/positions/JobPositionMgrProxy.h"
+#include "positions/requests/JobPositionMgrProxy.h"
 #include "ui/TableView.h"
 #include "widgets/menu/IMPullDownMenu.h"
 #include "widgets/refresh/IMBasePullToRefreshViewController.h"

@@ -12,7 +12,7 @@
 #include "positions/optimize/views/JobOptimizeButton.h"
 #include "positions/optimize/views/JobOptimizeView.h"
 #include "publishing/manager/JobPublishMgr.h"
-#include "recruiting/seekers/JobseekerTabViewController.h"
+#include "resumes/seekers/JobseekerTabViewController.h"
 #include "shell/IMNavigationController.h"
 #include "ui/NavigationItem.h"
 #include "ui/TableView.h"

@@ -5,7 +5,7 @@
 #include "positions/optimize/JobOptimizedItemsProxy.h"
 #include "positions/optimize/complete/JobControllerIdentity.h"
 #include "positions/optimize/views/JobBaseOptimizeView.h"
-#include "recruiting/manager/JobManagerTabEntry.h"
+#include "positions/manager/JobManagerTabEntry.h"
 #include "widgets/refresh/IMBasePullToRefreshViewController.h"
 #include "widgets/segment/JobSegmentCustomView.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "recruiting/positions/JobPositionMgrProxy.h"
+#include "positions/requests/JobPositionMgrProxy.h"
 #include "widgets/IMBaseViewController.h"
 
 #include <cstdint>

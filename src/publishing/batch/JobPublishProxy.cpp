@@ -5,7 +5,7 @@
 #include "foundation/Bundle.h"
 #include "foundation/NotificationCenter.h"
 #include "publishing/support/PublishText.h"
-#include "recruiting/support/UserValues.h"
+#include "hub/support/UserValues.h"
 
 namespace {
 

@@ -3,9 +3,9 @@
 #include "base/IMBaseObjectModel.h"
 #include "base/screen/ColorAdditions.h"
 #include "foundation/Bundle.h"
-#include "recruiting/fasthire/JobFastRecruitProxy.h"
-#include "recruiting/interview/JobInterviewProblemModel.h"
-#include "recruiting/interview/JobInterviewProblemTableViewCell.h"
+#include "hub/fasthire/JobFastRecruitProxy.h"
+#include "publishing/fasthire/JobInterviewProblemModel.h"
+#include "publishing/fasthire/JobInterviewProblemTableViewCell.h"
 #include "ui/Screen.h"
 #include "widgets/IMUIUtility.h"
 

@@ -7,7 +7,7 @@
 #include "foundation/NotificationCenter.h"
 #include "publishing/requests/JobPubReqDataModel.h"
 #include "publishing/support/PublishText.h"
-#include "recruiting/support/UserValues.h"
+#include "hub/support/UserValues.h"
 #include "services/DeviceIdentifier.h"
 #include "storage/memory/IMMemMgr.h"
 #include "storage/models/IMZPVipInfoModel.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "settings/options/IMAppStorePage.h"
+#include "base/app/IMAppStorePage.h"
 #include "settings/options/IMSettingOptionItem.h"
 
 #include <memory>
