@@ -7,6 +7,9 @@
 
 The order below is the one the code is meant to keep, lowest first; a folder may include
 only folders before it (or itself). Exits with 1 when a folder is missing from the order.
+A subsystem's folder may hold a lower library of its own (its records and requests), so the
+same figures follow for libraries too: an include of a library that the including one does not
+link (directly or through others) runs up, and libraries that include each other make a circle.
 """
 import collections
 import os
@@ -83,18 +86,93 @@ def main():
                     if rank(target) > rank(source):
                         up.append((rel, number, source, target, m.group(1)))
 
+    report("folders", up, graph, listing)
+    up, graph = library_includes(root, folders)
+    report("libraries", up, graph, listing)
+    return 0
+
+
+def report(what, up, graph, listing):
     circles = strongly_connected(graph)
     pairs = collections.Counter((s, t) for _, _, s, t, _ in up)
-    print(f"includes running up: {len(up)} (in {len(pairs)} pairs of folders)")
+    print(f"{what}: includes running up: {len(up)} (in {len(pairs)} pairs)")
     for (s, t), n in sorted(pairs.items()):
         print(f"  {s} -> {t}: {n}")
-    print(f"circles across folders: {len(circles)}")
+    print(f"{what}: circles: {len(circles)}")
     for c in circles:
         print("  " + " <-> ".join(sorted(c)))
     if listing:
         for rel, number, s, t, inc in up:
             print(f"src/{rel}:{number}: {s} -> {inc}")
-    return 0
+
+
+LIBRARY = re.compile(r"tessel_library\(\s*(\w+)(.*?)\)", re.S)
+
+
+def libraries(root):
+    """Each library's folders (relative to src/) and the libraries it links."""
+    folders, deps = {}, {}
+    for directory, _, files in os.walk(root):
+        if "CMakeLists.txt" not in files:
+            continue
+        text = open(os.path.join(directory, "CMakeLists.txt")).read()
+        text = re.sub(r"#[^\n]*", "", text)
+        for m in LIBRARY.finditer(text):
+            name, rest = m.group(1), m.group(2)
+            words = rest.split()
+            section, own, linked = None, [os.path.relpath(directory, root)], set()
+            for w in words:
+                if w in ("DEPS", "SOURCES", "ALONE", "FOLDERS"):
+                    section = w
+                elif section == "DEPS":
+                    linked.add(w)
+                elif section == "FOLDERS":
+                    own.append(os.path.normpath(os.path.join(os.path.relpath(directory, root), w)))
+            folders[name] = own
+            deps[name] = linked
+    return folders, deps
+
+
+def library_includes(root, top_folders):
+    folders, deps = libraries(root)
+    by_folder = {f: name for name, fs in folders.items() for f in fs}
+
+    def library_of(rel):
+        d = os.path.dirname(rel)
+        while d:
+            if d in by_folder:
+                return by_folder[d]
+            d = os.path.dirname(d)
+        return None
+
+    reach = {}
+
+    def reachable(name):
+        if name not in reach:
+            reach[name] = set()
+            for d in deps.get(name, ()):
+                reach[name] |= {d} | reachable(d)
+        return reach[name]
+
+    up, graph = [], collections.defaultdict(set)
+    for directory, _, files in os.walk(root):
+        for name in sorted(files):
+            if not name.endswith((".h", ".cpp")):
+                continue
+            rel = os.path.relpath(os.path.join(directory, name), root)
+            source = library_of(rel)
+            with open(os.path.join(root, rel), errors="ignore") as f:
+                for number, line in enumerate(f, 1):
+                    m = INCLUDE.match(line)
+                    if not m or m.group(1).split("/")[0] not in top_folders:
+                        continue
+                    target = library_of(m.group(1))
+                    if not source or not target or target == source:
+                        continue
+                    graph[source].add(target)
+                    if target not in reachable(source):
+                        up.append((rel, number, source, target, m.group(1)))
+    return up, graph
 
 
 def strongly_connected(graph):
