@@ -20,14 +20,15 @@ ORDER = [
     "base",         # helpers: object model, values, dates, screen additions
     "storage",      # records, tables, models
     "net",          # HTTP, reports, location, uploads
+    "payment",      # the payment module: it needs only the helpers and HTTP
     "widgets",
     "wire",
     "connection",
     "account",
     "pictures",
+    "posting",      # templates, choosers, my posts: the chat sends posts
     "chat",
     "messages",
-    "posting",
     "circle",
     "hub",
     "resumes",
@@ -36,7 +37,6 @@ ORDER = [
     "positions",
     "settings",
     "company",
-    "payment",
     "promotion",
     "customers",
     "workbench",

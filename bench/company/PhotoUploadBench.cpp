@@ -10,11 +10,11 @@
 #include "peers/http/HttpPeer.h"
 #include "peers/http/InterviewCandidateService.h"
 #include "company/profile/JobCompanyProxy.h"
-#include "shell/IMNavigationController.h"
 #include "storage/memory/IMMemMgr.h"
 #include "ui/Driver.h"
 #include "ui/Window.h"
 #include "widgets/IMBaseViewController.h"
+#include "widgets/navigation/IMNavigationController.h"
 
 #include <benchmark/benchmark.h>
 

@@ -14,7 +14,6 @@
 #include "positions/list/JobPositionMgrViewController.h"
 #include "positions/manager/JobMainMgrViewController.h"
 #include "render/Renderer.h"
-#include "shell/IMNavigationController.h"
 #include "storage/memory/IMMemMgr.h"
 #include "base/IMBaseObjectModel.h"
 #include "storage/models/IMZPVipInfoModel.h"
@@ -23,6 +22,7 @@
 #include "ui/Screen.h"
 #include "ui/TableView.h"
 #include "ui/Window.h"
+#include "widgets/navigation/IMNavigationController.h"
 
 #include "bench/support/Timings.h"
 

@@ -26,7 +26,6 @@
 #include "shell/IMGuideView.h"
 #include "shell/IMLaunchOperationManager.h"
 #include "shell/IMLocalNotificationManager.h"
-#include "shell/IMNavigationController.h"
 #include "shell/IMOperationManager.h"
 #include "shell/IMTabBarController.h"
 #include "shell/CircleHooks.h"
@@ -41,6 +40,7 @@
 #include "ui/Screen.h"
 #include "ui/Window.h"
 #include "widgets/IMUIUtility.h"
+#include "widgets/navigation/IMNavigationController.h"
 #include "widgets/share/IMShareKitView.h"
 
 #include <cstdio>

@@ -9,12 +9,12 @@
 #include "company/mine/JobSettingViewController.h"
 #include "invitations/tab/JobInviteTalentViewController.h"
 #include "positions/manager/JobManagerTabEntry.h"
-#include "shell/IMNavigationController.h"
 #include "shell/IMTabBarController.h"
 #include "shell/JobPushNotication.h"
 #include "storage/memory/IMMemMgr.h"
 #include "ui/Image.h"
 #include "widgets/IMBaseViewController.h"
+#include "widgets/navigation/IMNavigationController.h"
 
 #include <algorithm>
 

@@ -6,11 +6,11 @@
 #include "hub/seams/JobCompanySettingEntry.h"
 #include "positions/manager/JobManagerTabEntry.h"
 #include "shell/IMAppDelegate.h"
-#include "shell/IMNavigationController.h"
 #include "shell/IMOperationViewController.h"
 #include "shell/IMTabBarController.h"
 #include "storage/memory/IMMemMgr.h"
 #include "widgets/IMBaseViewController.h"
+#include "widgets/navigation/IMNavigationController.h"
 
 #include <algorithm>
 #include <cctype>

@@ -23,7 +23,6 @@
 #include "resumes/candidates/JobCandidateTableViewCell.h"
 #include "hub/freecall/JobFreePhoneViewController.h"
 #include "render/Renderer.h"
-#include "shell/IMNavigationController.h"
 #include "storage/memory/IMMemMgr.h"
 #include "storage/models/IMPubAddressDataModel.h"
 #include "storage/models/JobResumeModel.h"
@@ -37,6 +36,7 @@
 #include "ui/Window.h"
 #include "widgets/IMAlertView.h"
 #include "widgets/IMUIUtility.h"
+#include "widgets/navigation/IMNavigationController.h"
 #include "widgets/web/IMWebView.h"
 #include "widgets/placeholder/JobNoDataView.h"
 

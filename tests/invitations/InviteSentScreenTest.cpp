@@ -1,12 +1,12 @@
 #include "foundation/Clock.h"
 #include "resumes/inviting/JobInviteSucceedViewController.h"
 #include "render/Renderer.h"
-#include "shell/IMNavigationController.h"
 #include "ui/BarButtonItem.h"
 #include "ui/Driver.h"
 #include "ui/Window.h"
 #include "widgets/IMUIUtility.h"
 #include "tests/support/UsageReports.h"
+#include "widgets/navigation/IMNavigationController.h"
 
 #include <gtest/gtest.h>
 

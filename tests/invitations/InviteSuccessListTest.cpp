@@ -10,12 +10,12 @@
 #include "resumes/inviting/JobInviteSucceedViewController.h"
 #include "hub/support/UserValues.h"
 #include "render/Renderer.h"
-#include "shell/IMNavigationController.h"
 #include "storage/memory/IMMemMgr.h"
 #include "ui/Button.h"
 #include "ui/Driver.h"
 #include "ui/Window.h"
 #include "widgets/IMUIUtility.h"
+#include "widgets/navigation/IMNavigationController.h"
 
 #include "tests/support/DemoEmployer.h"
 #include "tests/support/FreshHome.h"

@@ -19,7 +19,6 @@
 #include "resumes/seekers/JobseekerTabViewController.h"
 #include "hub/support/UserValues.h"
 #include "render/Renderer.h"
-#include "shell/IMNavigationController.h"
 #include "ui/BarButtonItem.h"
 #include "ui/Button.h"
 #include "ui/NavigationBar.h"
@@ -27,6 +26,7 @@
 #include "ui/NavigationItem.h"
 #include "ui/Screen.h"
 #include "widgets/menu/IMPullDownMenu.h"
+#include "widgets/navigation/IMNavigationController.h"
 
 #include <set>
 

@@ -7,12 +7,12 @@
 #include "positions/optimize/views/JobOptimizeButton.h"
 #include "positions/optimize/views/JobOptimizeTitleItemView.h"
 #include "render/Renderer.h"
-#include "shell/IMNavigationController.h"
 #include "ui/Driver.h"
 #include "ui/Label.h"
 #include "ui/Window.h"
 #include "widgets/layout/HBox.h"
 #include "widgets/layout/VBox.h"
+#include "widgets/navigation/IMNavigationController.h"
 
 #include <gtest/gtest.h>
 

@@ -10,12 +10,12 @@
 #include "foundation/Value.h"
 #include "peers/http/AdvertService.h"
 #include "peers/http/HttpPeer.h"
-#include "shell/IMNavigationController.h"
 #include "storage/memory/IMMemMgr.h"
 #include "ui/Driver.h"
 #include "ui/Window.h"
 #include "widgets/IMBaseViewController.h"
 #include "widgets/IMUIUtility.h"
+#include "widgets/navigation/IMNavigationController.h"
 
 #include "tests/support/FreshHome.h"
 

@@ -10,7 +10,6 @@
 #include "peers/http/HttpPeer.h"
 #include "peers/http/PublishService.h"
 #include "publishing/manager/JobPublishMgr.h"
-#include "shell/IMNavigationController.h"
 #include "storage/memory/IMMemMgr.h"
 #include "storage/models/IMZPVipInfoModel.h"
 #include "storage/models/JobPublishEntry.h"
@@ -20,6 +19,7 @@
 #include "ui/Window.h"
 #include "widgets/IMBaseViewController.h"
 #include "widgets/IMUIUtility.h"
+#include "widgets/navigation/IMNavigationController.h"
 
 #include "tests/support/DemoEmployer.h"
 #include "tests/support/FreshHome.h"

@@ -8,10 +8,10 @@
 #include "peers/http/AccountService.h"
 #include "peers/http/HttpPeer.h"
 #include "settings/seams/IMSettingHooks.h"
-#include "shell/IMNavigationController.h"
 #include "shell/RecruitingHooks.h"
 #include "ui/TabBarController.h"
 #include "widgets/IMBaseViewController.h"
+#include "widgets/navigation/IMNavigationController.h"
 
 #include "tests/net/UsageEventReading.h"
 #include "tests/settings/SettingsFixture.h"

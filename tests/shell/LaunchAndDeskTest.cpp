@@ -4,7 +4,6 @@
 #include "hub/JobMsgViewController.h"
 
 #include "pictures/IMAlbumViewController.h"
-#include "shell/IMNavigationController.h"
 #include "storage/managers/IMPublicDatabaseManageObject.h"
 #include "storage/tables/misc/IMDBKeyValueProxy.h"
 #include "widgets/IMAlertView.h"
@@ -12,6 +11,7 @@
 #include "widgets/web/WebAlbumPicker.h"
 #include "wire/msg.pb.h"
 #include "foundation/NotificationCenter.h"
+#include "widgets/navigation/IMNavigationController.h"
 
 #include <algorithm>
 #include <map>

@@ -1,6 +1,6 @@
 #include "ShellFixture.h"
 
-#include "shell/IMNavigationController.h"
+#include "widgets/navigation/IMNavigationController.h"
 
 #include "foundation/NotificationCenter.h"
 #include "shell/IMGuideView.h"

@@ -7,7 +7,6 @@
 #include "resumes/search/home/JobMainSearchViewController.h"
 #include "invitations/tab/JobInviteTalentViewController.h"
 #include "shell/IMCommonPushNotication.h"
-#include "shell/IMNavigationController.h"
 #include "shell/IMOperationViewController.h"
 #include "shell/JobJumpPageMgr.h"
 #include "shell/JobPushNotication.h"
@@ -15,6 +14,7 @@
 #include "positions/manager/JobMainMgrViewController.h"
 #include "resumes/seekers/JobseekerTabViewController.h"
 #include "widgets/IMBaseViewController.h"
+#include "widgets/navigation/IMNavigationController.h"
 
 #include <algorithm>
 

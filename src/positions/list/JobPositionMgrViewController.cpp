@@ -20,7 +20,6 @@
 #include "resumes/candidates/JobCandidateListViewController.h"
 #include "hub/fasthire/JobFastRecruitProxy.h"
 #include "resumes/position/JobPositionResumeViewController.h"
-#include "shell/IMNavigationController.h"
 #include "ui/Button.h"
 #include "ui/Image.h"
 #include "ui/ImageView.h"
@@ -28,6 +27,7 @@
 #include "ui/NavigationController.h"
 #include "ui/Screen.h"
 #include "widgets/IMUIUtility.h"
+#include "widgets/navigation/IMNavigationController.h"
 #include "widgets/neighbours/IMReCharge.h"
 #include "widgets/placeholder/JobNoDataView.h"
 

@@ -13,9 +13,9 @@
 #include "positions/optimize/views/JobOptimizeView.h"
 #include "publishing/manager/JobPublishMgr.h"
 #include "resumes/seekers/JobseekerTabViewController.h"
-#include "shell/IMNavigationController.h"
 #include "ui/NavigationItem.h"
 #include "ui/TableView.h"
+#include "widgets/navigation/IMNavigationController.h"
 
 #include <cstdio>
 

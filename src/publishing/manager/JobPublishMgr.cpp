@@ -12,7 +12,6 @@
 #include "publishing/rows/JobPublishCellModel.h"
 #include "publishing/templates/JobPublishTemplateVersion.h"
 #include "publishing/batch/JobBatchShopViewController.h"
-#include "shell/IMNavigationController.h"
 #include "storage/managers/JobPrivateDBManager.h"
 #include "storage/memory/IMMemMgr.h"
 #include "storage/models/IMZPVipInfoModel.h"
@@ -20,6 +19,7 @@
 #include "storage/tables/job/JobDBDraftsProxy.h"
 #include "ui/NavigationController.h"
 #include "widgets/IMUIUtility.h"
+#include "widgets/navigation/IMNavigationController.h"
 #include "widgets/popup/IMPopupView.h"
 
 namespace {

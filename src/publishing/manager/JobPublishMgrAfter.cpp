@@ -10,13 +10,13 @@
 #include "resumes/inviting/JobInviteProxy.h"
 #include "hub/seams/JobCompanySettingEntry.h"
 #include "hub/support/UserValues.h"
-#include "shell/IMNavigationController.h"
 #include "storage/memory/IMMemMgr.h"
 #include "storage/models/IMZPVipInfoModel.h"
 #include "storage/models/JobResumeModel.h"
 #include "ui/NavigationController.h"
 #include "ui/TabBarController.h"
 #include "widgets/IMUIUtility.h"
+#include "widgets/navigation/IMNavigationController.h"
 
 #include <algorithm>
 #include <cstdio>

@@ -7,12 +7,12 @@
 #include "positions/optimize/complete/JobOptimizeCompleteViewController.h"
 #include "positions/optimize/course/JobOptimizeCourseViewCell.h"
 #include "positions/optimize/views/OptimizationAnimationView.h"
-#include "shell/IMNavigationController.h"
 #include "ui/Button.h"
 #include "ui/Image.h"
 #include "ui/Label.h"
 #include "ui/NavigationController.h"
 #include "ui/Screen.h"
+#include "widgets/navigation/IMNavigationController.h"
 
 #include <algorithm>
 #include <cstdlib>

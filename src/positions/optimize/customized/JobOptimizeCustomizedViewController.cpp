@@ -4,10 +4,10 @@
 #include "positions/optimize/course/JobOptimizeCourseViewController.h"
 #include "positions/optimize/customized/JobOptimizeCustomizedView.h"
 #include "positions/optimize/customized/JobOptimizeCustomizedViewCells.h"
-#include "shell/IMNavigationController.h"
 #include "ui/NavigationController.h"
 #include "ui/Screen.h"
 #include "widgets/IMUIUtility.h"
+#include "widgets/navigation/IMNavigationController.h"
 
 #include <algorithm>
 #include <cstdio>

@@ -1,4 +1,4 @@
-#include "shell/IMNavigationController.h"
+#include "widgets/navigation/IMNavigationController.h"
 
 #include "foundation/DelayedCall.h"
 #include "foundation/Log.h"
