@@ -33,10 +33,10 @@ ORDER = [
     "hub",
     "resumes",
     "publishing",
-    "invitations",
-    "positions",
+    "positions",    # its requests (positions/requests) are a library below job posting, which reads them
     "settings",
     "company",
+    "invitations",
     "promotion",
     "customers",
     "workbench",
