@@ -1,15 +1,15 @@
 #!/usr/bin/env python3
 """Measures the layering of src/ from its own includes.
 
-  tools/layers.py            figures: includes that run up between top-level folders, and the
-                             circles of folders that include each other
+  tools/layers.py            figures: includes that run up the layers, and circles of layers,
+                             of top-level folders and of libraries that include each other
   tools/layers.py --list     every such include, with its file and line
 
-The order below is the one the code is meant to keep, lowest first; a folder may include
-only folders before it (or itself). Exits with 1 when a folder is missing from the order.
-A subsystem's folder may hold a lower library of its own (its records and requests), so the
-same figures follow for libraries too: an include of a library that the including one does not
-link (directly or through others) runs up, and libraries that include each other make a circle.
+The order below is the one the code is meant to keep, lowest first: the top-level folders of
+src/, and the lower libraries a subsystem's folder holds (its records and requests), each at its
+own height. A layer may include only layers before it (or itself). For libraries: an include of
+a library that the including one does not link (directly or through others) runs up, and so
+does a link to a library higher in the order. Exits with 1 when a folder is missing from the order.
 """
 import collections
 import os
@@ -17,38 +17,46 @@ import re
 import sys
 
 ORDER = [
-    "base",         # helpers: object model, values, dates, screen additions
-    "storage",      # records, tables, models
-    "net",          # HTTP, reports, location, uploads
-    "payment",      # the payment module: it needs only the helpers and HTTP
+    "base",               # helpers: object model, values, dates, screen additions
+    "shell/state",        # what lower layers read of the app: version, push token, store page
+    "storage",            # records, tables, models
+    "net",                # HTTP, reports, location, uploads
+    "payment",            # the payment module: it needs only the helpers and HTTP
     "widgets",
+    "settings/options",   # the option item and its row
     "wire",
     "connection",
     "account",
     "pictures",
-    "posting",      # templates, choosers, my posts: the chat sends posts
+    "posting",            # templates, choosers, my posts: the chat sends posts
     "chat",
     "messages",
     "circle",
+    "positions/requests", # position management's requests, which job posting reads too
+    "company/profile",    # the company record and its requests
     "hub",
     "resumes",
     "publishing",
-    "positions",    # its requests (positions/requests) are a library below job posting, which reads them
+    "positions",
     "settings",
     "company",
     "invitations",
     "promotion",
     "customers",
     "workbench",
-    "shell",        # the app: it opens every screen and fills the seams below at start
+    "shell",              # the app: it opens every screen and fills the seams below at start
 ]
 
 INCLUDE = re.compile(r'\s*#\s*include\s+"([^"]+)"')
 
 
 def unit(path):
-    """The layer a path (relative to src/) belongs to."""
-    return path.split("/")[0]
+    """The layer a path (relative to src/) belongs to: the longest entry of ORDER it lies in."""
+    best = path.split("/")[0]
+    for entry in ORDER:
+        if (path == entry or path.startswith(entry + "/")) and len(entry) > len(best):
+            best = entry
+    return best
 
 
 def rank(u):
@@ -67,6 +75,7 @@ def main():
 
     up = []
     graph = collections.defaultdict(set)
+    tops = collections.defaultdict(set)
     for directory, _, files in os.walk(root):
         for name in sorted(files):
             if not name.endswith((".h", ".cpp")):
@@ -77,19 +86,35 @@ def main():
             with open(path, errors="ignore") as f:
                 for number, line in enumerate(f, 1):
                     m = INCLUDE.match(line)
-                    if not m or m.group(1).split("/")[0] not in folders:
+                    included = m and resolve(rel, m.group(1))
+                    if not included or included.split("/")[0] not in folders:
                         continue
-                    target = unit(m.group(1))
+                    target = unit(included)
                     if target == source:
                         continue
                     graph[source].add(target)
+                    tops[source.split("/")[0]].add(target.split("/")[0])
                     if rank(target) > rank(source):
                         up.append((rel, number, source, target, m.group(1)))
 
-    report("folders", up, graph, listing)
-    up, graph = library_includes(root, folders)
+    report("layers", up, graph, listing)
+    circles = strongly_connected({a: bs - {a} for a, bs in tops.items()})
+    print(f"top-level folders: circles: {len(circles)}")
+    for c in circles:
+        print("  " + " <-> ".join(sorted(c)))
+    up, graph, links = library_includes(root, folders)
     report("libraries", up, graph, listing)
+    print(f"libraries: links running up: {len(links)}")
+    for lib, dep in links:
+        print(f"  {lib} -> {dep}")
     return 0
+
+
+def resolve(rel, included):
+    """An include's path relative to src/ (a relative one from the including file's folder)."""
+    if included.startswith("."):
+        return os.path.normpath(os.path.join(os.path.dirname(rel), included))
+    return included
 
 
 def report(what, up, graph, listing):
@@ -164,15 +189,18 @@ def library_includes(root, top_folders):
             with open(os.path.join(root, rel), errors="ignore") as f:
                 for number, line in enumerate(f, 1):
                     m = INCLUDE.match(line)
-                    if not m or m.group(1).split("/")[0] not in top_folders:
+                    included = m and resolve(rel, m.group(1))
+                    if not included or included.split("/")[0] not in top_folders:
                         continue
-                    target = library_of(m.group(1))
+                    target = library_of(included)
                     if not source or not target or target == source:
                         continue
                     graph[source].add(target)
                     if target not in reachable(source):
                         up.append((rel, number, source, target, m.group(1)))
-    return up, graph
+    links = sorted((name, d) for name, ds in deps.items() for d in ds
+                   if d in folders and rank(unit(folders[d][0])) > rank(unit(folders[name][0])))
+    return up, graph, links
 
 
 def strongly_connected(graph):

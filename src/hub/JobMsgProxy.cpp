@@ -14,7 +14,7 @@
 #include "foundation/Log.h"
 #include "foundation/NotificationCenter.h"
 #include "services/DeviceIdentifier.h"
-#include "base/app/IMVersionManager.h"
+#include "shell/state/IMVersionManager.h"
 #include "storage/managers/JobPrivateDBManager.h"
 #include "storage/memory/IMMemMgr.h"
 #include "storage/models/IMZPVipInfoModel.h"

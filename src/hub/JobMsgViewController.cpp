@@ -1,6 +1,6 @@
 #include "hub/JobMsgViewController.h"
 
-#include "base/app/IMAppStorePage.h"
+#include "shell/state/IMAppStorePage.h"
 
 #include "hub/support/UserValues.h"
 

@@ -3,7 +3,7 @@
 #include "base/IMUtility.h"
 #include "net/ServiceHosts.h"
 #include "net/TicketCookie.h"
-#include "base/app/IMPushManager.h"
+#include "shell/state/IMPushManager.h"
 #include "foundation/Bundle.h"
 #include "services/DeviceIdentifier.h"
 #include "storage/memory/IMMemMgr.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "base/app/IMPushManager.h"
+#include "shell/state/IMPushManager.h"
 
 #include <optional>
 #include <string>

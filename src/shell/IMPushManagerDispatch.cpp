@@ -1,6 +1,6 @@
 // The registry and its dispatch: they need the application's state, so they are built with the
 // app shell, above the toolkit, while the token part stays below HTTP and the login.
-#include "base/app/IMPushManager.h"
+#include "shell/state/IMPushManager.h"
 
 #include "foundation/DelayedCall.h"
 #include "foundation/Log.h"

@@ -2,7 +2,7 @@
 
 #include "net/report/JobReport.h"
 #include "foundation/Bundle.h"
-#include "base/app/IMPushManager.h"
+#include "shell/state/IMPushManager.h"
 #include "messages/system/IMBusinessSystemMsgManager.h"
 #include "hub/JobMsgManager.h"
 #include "hub/JobMsgViewController.h"

@@ -21,7 +21,7 @@
 #include "peers/http/HttpPeer.h"
 #include "peers/messaging/MessagingPeer.h"
 #include "services/ShareLoginKit.h"
-#include "base/app/IMPushManager.h"
+#include "shell/state/IMPushManager.h"
 #include "storage/memory/IMMemMgr.h"
 #include "ui/Driver.h"
 #include "widgets/IMUIUtility.h"

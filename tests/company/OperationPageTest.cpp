@@ -4,7 +4,7 @@
 #include "messages/seams/MessageSeams.h"
 #include "render/Renderer.h"
 #include "services/DeviceIdentifier.h"
-#include "base/app/IMVersionManager.h"
+#include "shell/state/IMVersionManager.h"
 #include "storage/managers/IMPrivateDatabaseManageObject.h"
 #include "storage/tables/misc/IMDBKeyValueProxy.h"
 #include "ui/Switch.h"

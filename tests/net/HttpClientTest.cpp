@@ -2,7 +2,7 @@
 
 #include "net/HttpError.h"
 #include "net/IMHTTPClient.h"
-#include "base/app/IMPushManager.h"
+#include "shell/state/IMPushManager.h"
 #include "foundation/Bundle.h"
 #include "foundation/XmlDocument.h"
 #include "storage/memory/IMMemMgr.h"

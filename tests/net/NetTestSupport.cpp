@@ -3,7 +3,7 @@
 #include "net/HttpTransport.h"
 #include "net/NetworkReachabilityMonitor.h"
 #include "net/ServiceHosts.h"
-#include "base/app/IMPushManager.h"
+#include "shell/state/IMPushManager.h"
 #include "foundation/UserDefaults.h"
 #include "storage/memory/IMMemMgr.h"
 #include "foundation/AppFolders.h"

@@ -3,7 +3,7 @@
 #include "peers/http/BusinessStateService.h"
 #include "posting/notes/IMUserNoteModel.h"
 #include "net/ServiceHosts.h"
-#include "base/app/IMVersionManager.h"
+#include "shell/state/IMVersionManager.h"
 #include "foundation/Base64.h"
 #include "render/Renderer.h"
 #include "posting/promotion/IMBusinessAccessHander.h"

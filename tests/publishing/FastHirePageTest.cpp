@@ -2,7 +2,7 @@
 
 #include "publishing/fasthire/JobFastHireViewController.h"
 #include "services/DeviceIdentifier.h"
-#include "base/app/IMVersionManager.h"
+#include "shell/state/IMVersionManager.h"
 #include "ui/Screen.h"
 #include "ui/URLCache.h"
 #include "widgets/web/IMWebView.h"

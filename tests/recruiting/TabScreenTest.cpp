@@ -8,7 +8,7 @@
 #include "hub/JobMsgIconWithNumView.h"
 #include "hub/JobMsgTableViewCell.h"
 #include "hub/JobMsgViewController.h"
-#include "base/app/IMAppStorePage.h"
+#include "shell/state/IMAppStorePage.h"
 #include "tests/support/tabs/JobInviteTabStandIn.h"
 #include "storage/models/JobPublishEntry.h"
 #include "storage/managers/IMPrivateDatabaseManageObject.h"

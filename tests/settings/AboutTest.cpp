@@ -8,7 +8,7 @@
 #include "settings/about/IMAboutViewController.h"
 #include "settings/about/IMCommonProblemViewController.h"
 #include "settings/about/IMNegotiateViewController.h"
-#include "base/app/IMVersionManager.h"
+#include "shell/state/IMVersionManager.h"
 #include "ui/Button.h"
 #include "ui/ImageView.h"
 #include "ui/Label.h"

@@ -5,7 +5,7 @@
 #include "peers/http/HttpPeer.h"
 #include "render/Renderer.h"
 #include "settings/feedback/IMFeedBackViewController.h"
-#include "base/app/IMVersionManager.h"
+#include "shell/state/IMVersionManager.h"
 #include "ui/Label.h"
 #include "ui/NavigationController.h"
 #include "ui/ProgressHUD.h"

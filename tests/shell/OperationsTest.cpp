@@ -3,7 +3,7 @@
 #include "foundation/Bundle.h"
 #include "foundation/LocalNotifications.h"
 #include "foundation/Log.h"
-#include "base/app/IMVersionManager.h"
+#include "shell/state/IMVersionManager.h"
 #include "foundation/NotificationCenter.h"
 #include "foundation/UrlOpener.h"
 #include "hub/JobMsgViewController.h"

@@ -21,7 +21,7 @@
 #include "peers/http/DefaultReplies.h"
 #include "peers/http/HttpPeer.h"
 #include "peers/messaging/MessagingPeer.h"
-#include "base/app/IMPushManager.h"
+#include "shell/state/IMPushManager.h"
 #include "shell/IMAppDelegate.h"
 #include "shell/IMLaunchOperationManager.h"
 #include "shell/IMOperationManager.h"

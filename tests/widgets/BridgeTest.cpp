@@ -1,6 +1,6 @@
 #include "BridgeTestSupport.h"
 
-#include "base/app/IMVersionManager.h"
+#include "shell/state/IMVersionManager.h"
 #include "net/report/IMReport.h"
 #include "net/report/JobGzipUtility.h"
 #include "foundation/Base64.h"

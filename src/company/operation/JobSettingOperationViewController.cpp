@@ -7,7 +7,7 @@
 #include "foundation/UserDefaults.h"
 #include "messages/seams/MessageSeams.h"
 #include "services/DeviceIdentifier.h"
-#include "base/app/IMVersionManager.h"
+#include "shell/state/IMVersionManager.h"
 #include "storage/memory/IMMemMgr.h"
 #include "storage/models/JobResumeModel.h"
 #include "ui/NavigationController.h"

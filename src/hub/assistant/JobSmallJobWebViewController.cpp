@@ -5,7 +5,7 @@
 #include "foundation/Bundle.h"
 #include "foundation/UserDefaults.h"
 #include "hub/support/WebLinkText.h"
-#include "base/app/IMVersionManager.h"
+#include "shell/state/IMVersionManager.h"
 #include "storage/memory/IMMemMgr.h"
 #include "storage/models/IMZPVipInfoModel.h"
 #include "storage/tables/job/JobDBAssistantProxy.h"

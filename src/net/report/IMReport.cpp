@@ -4,7 +4,7 @@
 #include "base/ValueReading.h"
 #include "net/IMHTTPClient.h"
 #include "net/ServiceHosts.h"
-#include "base/app/IMVersionManager.h"
+#include "shell/state/IMVersionManager.h"
 #include "net/report/IMReportTabProxy.h"
 #include "foundation/Clock.h"
 #include "foundation/Device.h"

@@ -3,7 +3,7 @@
 #include "net/ServiceHosts.h"
 #include "foundation/UserDefaults.h"
 #include "services/DeviceIdentifier.h"
-#include "base/app/IMVersionManager.h"
+#include "shell/state/IMVersionManager.h"
 #include "storage/memory/IMMemMgr.h"
 #include "ui/Screen.h"
 #include "ui/URLCache.h"

@@ -3,7 +3,7 @@
 #include "net/ServiceHosts.h"
 #include "net/report/JobReport.h"
 #include "hub/support/WebLinkText.h"
-#include "base/app/IMVersionManager.h"
+#include "shell/state/IMVersionManager.h"
 #include "storage/memory/IMMemMgr.h"
 #include "widgets/IMUIUtility.h"
 #include "widgets/neighbours/IMPayModel.h"

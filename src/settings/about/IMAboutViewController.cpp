@@ -5,7 +5,7 @@
 #include "base/screen/FontAdditions.h"
 #include "foundation/Bundle.h"
 #include "settings/about/IMNegotiateViewController.h"
-#include "base/app/IMVersionManager.h"
+#include "shell/state/IMVersionManager.h"
 #include "ui/Animation.h"
 #include "ui/Button.h"
 #include "ui/GestureRecognizer.h"

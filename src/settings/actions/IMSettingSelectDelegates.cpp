@@ -12,7 +12,7 @@
 #include "foundation/Bundle.h"
 #include "foundation/Log.h"
 #include "foundation/UrlOpener.h"
-#include "base/app/IMVersionManager.h"
+#include "shell/state/IMVersionManager.h"
 #include "ui/NavigationController.h"
 #include "widgets/IMUIUtility.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "base/app/IMAppStorePage.h"
+#include "shell/state/IMAppStorePage.h"
 #include "settings/options/IMSettingOptionItem.h"
 
 #include <memory>

@@ -5,7 +5,7 @@
 #include "foundation/Bundle.h"
 #include "foundation/Clock.h"
 #include "foundation/Log.h"
-#include "base/app/IMVersionManager.h"
+#include "shell/state/IMVersionManager.h"
 
 namespace {
 

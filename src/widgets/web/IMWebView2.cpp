@@ -3,7 +3,7 @@
 #include "base/ValueReading.h"
 #include "net/IMHTTPClient.h"
 #include "net/ServiceHosts.h"
-#include "base/app/IMVersionManager.h"
+#include "shell/state/IMVersionManager.h"
 #include "net/report/IMReport.h"
 #include "foundation/Base64.h"
 #include "foundation/Bundle.h"

@@ -24,7 +24,7 @@ public:
 // The device token and the registry of remote-notification handlers by push type, with the
 // push that launched the app and the one tapped while it ran, each waiting for a handler.
 // The token is read from any thread; the rest is main thread only. The token part is built in
-// the library `base_app` (below HTTP and the login), the registry in `shell`
+// the library `shell_state` (below HTTP and the login), the registry in `shell`
 // (IMPushManagerDispatch.cpp), as it needs the application's state.
 class IMPushManager {
 public:

@@ -1,4 +1,4 @@
-#include "base/app/IMPushManager.h"
+#include "shell/state/IMPushManager.h"
 
 IMPushManager& IMPushManager::shareInstance() {
     static IMPushManager manager;

@@ -1,4 +1,4 @@
-#include "base/app/IMAppStorePage.h"
+#include "shell/state/IMAppStorePage.h"
 
 #include <mutex>
 

@@ -1,4 +1,4 @@
-#include "base/app/IMVersionManager.h"
+#include "shell/state/IMVersionManager.h"
 
 #include "foundation/Bundle.h"
 
