@@ -89,6 +89,8 @@ public:
     int messagingPort() const;
     // The local pay centre, while it runs (nullptr when "pay_centre" is not local).
     peer::PayCentreService* payCentre() const { return payCentre_.get(); }
+    // The local messaging peer (nullptr when the messaging fallback is not local).
+    peer::MessagingPeer* messaging() const { return messaging_.get(); }
     // The local account service (nullptr when none runs).
     peer::AccountService* accounts() const { return accounts_.get(); }
     // Tests: told as running peers stop, while what they recorded is still there.

@@ -97,11 +97,15 @@ std::string Device::systemVersion() {
         std::lock_guard<std::mutex> lock(mutex_);
         if (systemVersion_) return *systemVersion_;
     }
-    auto release = readOsRelease();
-    if (auto found = release.find("VERSION_ID"); found != release.end() && !found->second.empty())
-        return found->second;
-    struct utsname names {};
-    return ::uname(&names) == 0 ? names.release : "";
+    // The system does not change under a running process: read once (each database table asks).
+    static const std::string read = [] {
+        auto release = readOsRelease();
+        if (auto found = release.find("VERSION_ID"); found != release.end() && !found->second.empty())
+            return found->second;
+        struct utsname names {};
+        return ::uname(&names) == 0 ? std::string(names.release) : std::string();
+    }();
+    return read;
 }
 
 Device::Size Device::screenSize() {

@@ -66,6 +66,26 @@ bool isManualClock()
     return dynamic_cast<ManualClock*>(&fd::clock()) != nullptr;
 }
 
+// Times one task when task times are on.
+class TimedTask {
+public:
+    TimedTask(TaskTimes& times, const std::type_info& what) : times_(times.isOn() ? &times : nullptr)
+    {
+        if (times_)
+            times_->taskBegins(what);
+    }
+    ~TimedTask()
+    {
+        if (times_)
+            times_->taskEnds();
+    }
+    TimedTask(const TimedTask&) = delete;
+    TimedTask& operator=(const TimedTask&) = delete;
+
+private:
+    TaskTimes* times_;
+};
+
 }  // namespace
 
 struct RunLoop::Watch {
@@ -188,6 +208,17 @@ RunLoop::Pass RunLoop::runPass(double maxWaitRealSeconds)
     Pass pass;
     if (!isMainThread())
         return pass;
+    if (taskTimes_.isOn())
+        taskTimes_.passBegins();
+    pass = runPassTasks(maxWaitRealSeconds);
+    if (taskTimes_.isOn())
+        taskTimes_.passEnds();
+    return pass;
+}
+
+RunLoop::Pass RunLoop::runPassTasks(double maxWaitRealSeconds)
+{
+    Pass pass;
     pass.work = runPostedTasks();
     pass.work = fireDueTimers() || pass.work;
 
@@ -226,6 +257,7 @@ bool RunLoop::runPostedTasks()
             // Destroyed before the lock may be taken below: what it captured may post.
             auto task = std::move(batch.front());
             batch.pop_front();
+            TimedTask timed(taskTimes_, task.target_type());
             task();
         }
         if (!batch.empty() && timerDue()) {
@@ -346,8 +378,10 @@ bool RunLoop::fireDueTimers()
             timer->fireCount_++;
         }
         fired = true;
-        if (callback)
+        if (callback) {
+            TimedTask timed(taskTimes_, callback.target_type());
             callback(*timer);
+        }
 
         std::lock_guard lock(mutex_);
         if (!timer->valid_)
@@ -407,6 +441,7 @@ bool RunLoop::pollDescriptors(int timeoutMs)
         if (seen == FdEvents::None || !callback || !*callback)
             continue;
         did = true;
+        TimedTask timed(taskTimes_, callback->target_type());
         (*callback)(seen);
     }
     return did;
@@ -516,6 +551,7 @@ void RunLoop::resetForTesting()
     }
     tracking_ = false;
     stopRequested_ = false;
+    taskTimes_.stop();
     // The dropped tasks and callbacks are destroyed here, outside the lock.
 }
 

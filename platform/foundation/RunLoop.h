@@ -1,5 +1,6 @@
 #pragma once
 
+#include "foundation/TaskTimes.h"
 #include "foundation/Timer.h"
 #include "foundation/TimerHeap.h"
 
@@ -12,6 +13,7 @@
 #include <optional>
 #include <unordered_map>
 #include <utility>
+#include <vector>
 
 namespace fd {
 
@@ -38,6 +40,9 @@ using WatchId = uint64_t;  // 0 = no watch
 // Posted work runs in slices: when a timer falls due while a batch of posted tasks runs, the
 // rest of the batch waits until the due timers have fired, so a burst of tasks cannot hold a
 // timer back by more than one task.
+//
+// Task times: from startTaskTimes() on, the longest tasks the loop runs are kept (see
+// TaskTimes); off, they cost a flag test per task.
 //
 // Tracking: while setTracking(true), Default-mode timers wait (and fire once tracking
 // ends); Common-mode timers, posted tasks and file descriptors keep running.
@@ -78,6 +83,11 @@ public:
     std::optional<double> nextTimerDate() const;
     size_t timerCount() const;
 
+    // Starts keeping the longest tasks afresh; the longest since then, longest first.
+    void startTaskTimes() { taskTimes_.start(); }
+    void stopTaskTimes() { taskTimes_.stop(); }
+    std::vector<TaskTimes::Entry> longestTasks() const { return taskTimes_.longest(); }
+
     // Drops every posted task, timer and watch and ends tracking: a clean loop for the next test.
     void resetForTesting();
 
@@ -99,6 +109,7 @@ private:
         bool descriptors = false;  // a descriptor callback ran
     };
     Pass runPass(double maxWaitRealSeconds);
+    Pass runPassTasks(double maxWaitRealSeconds);
     void wake();
     bool runPostedTasks();
     bool fireDueTimers();
@@ -135,6 +146,7 @@ private:
     WatchId nextWatchId_ = 1;
     std::atomic<size_t> watchCount_{0};
 
+    TaskTimes taskTimes_;  // main thread only
     std::atomic<bool> tracking_{false};
     std::atomic<bool> stopRequested_{false};
 };

@@ -1,5 +1,6 @@
 #include "scenario/ScenarioRunner.h"
 
+#include "foundation/RunLoop.h"
 #include "photos/ImagePickerController.h"
 #include "photos/PhotoLibrary.h"
 #include "services/LocationServiceSimulator.h"
@@ -101,10 +102,10 @@ ScenarioRunner::Outcome ScenarioRunner::run(LineSource& lines) {
 }
 
 namespace {
-// Steps that only set the device's stand-ins: they may come before the app is launched.
+// Steps that only set the device's stand-ins (or read the loop): they may come before the app is launched.
 bool settingOnly(Step::Kind kind) {
-    return kind == Step::Kind::Stop || kind == Step::Kind::Camera || kind == Step::Kind::Photos ||
-           kind == Step::Kind::Place;
+    return kind == Step::Kind::Stop || kind == Step::Kind::LongestTask || kind == Step::Kind::Camera ||
+           kind == Step::Kind::Photos || kind == Step::Kind::Place;
 }
 }  // namespace
 
@@ -238,6 +239,13 @@ bool ScenarioRunner::execute(const Step& step, std::string& detail) {
     case Step::Kind::Screenshot: return screenshot(step, detail);
     case Step::Kind::Dump: return dump(step, detail);
     case Step::Kind::ShowAlert: return showAlert(step, detail);
+    case Step::Kind::LongestTask: {
+        auto& loop = fd::RunLoop::main();
+        detail = timingTasks_ ? fd::TaskTimes::describe(loop.longestTasks()) : "keeping the longest main-loop tasks from here";
+        timingTasks_ = true;
+        loop.startTaskTimes();
+        return true;
+    }
     case Step::Kind::Stop: return true;
     }
     return false;

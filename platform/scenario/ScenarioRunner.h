@@ -66,6 +66,7 @@ private:
     fd::Value launchOptions_;
     std::shared_ptr<ui::Window> ownWindow_;
     bool cancelled_ = false;
+    bool timingTasks_ = false;  // a longest-task step has run
     int done_ = 0;
 };
 

@@ -169,7 +169,7 @@ const std::map<std::string, Step::Kind>& stepNames() {
         {"photos", Step::Kind::Photos},        {"position", Step::Kind::Position},
         {"follow-link", Step::Kind::FollowLink}, {"stop", Step::Kind::Stop},
         {"place", Step::Kind::Place},          {"page-loaded", Step::Kind::PageLoaded},
-        {"page-failed", Step::Kind::PageFailed},
+        {"page-failed", Step::Kind::PageFailed}, {"longest-task", Step::Kind::LongestTask},
     };
     return names;
 }
@@ -317,6 +317,7 @@ ScriptParser::Result ScriptParser::parseLine(std::string_view line, int lineNumb
     case Step::Kind::Active:
     case Step::Kind::PageLoaded:
     case Step::Kind::PageFailed:
+    case Step::Kind::LongestTask:
     case Step::Kind::Stop: ok = r.end(); break;
     case Step::Kind::Push: break;
     }

@@ -33,6 +33,8 @@ namespace scenario {
 //   photos allow | deny | restrict  the app's access to the photo library
 //   position LAT LON | fail         the running location services report this position (degrees), or fail
 //   place LAT LON "ADDRESS"         the device is here: location services report it, geocoding answers the address
+//   longest-task                    the longest main-loop tasks since the previous longest-task
+//                                   (the first starts keeping them)
 //   stop                            ends the app
 //
 // Waiting steps also take `screen NAME` (a view controller class on screen) as TARGET.

@@ -24,7 +24,7 @@ struct Step {
     enum class Kind {
         WaitFor, WaitGone, Tap, Type, Key, Drag, Wait, Push, Background, Foreground, Inactive, Active,
         OpenUrl, FollowLink, PageLoaded, PageFailed, Screenshot, Dump, Locate, ShowAlert, Camera, Photos, Position,
-        Place, Stop
+        Place, LongestTask, Stop
     };
     enum class PushWay { Launch, Tap, Arrive };
 

@@ -21,6 +21,7 @@
 #include "widgets/IMUIUtility.h"
 
 #include <cstdlib>
+#include <utility>
 
 namespace {
 size_t charCount(const std::string& text) {
@@ -99,6 +100,9 @@ void JobMsgChatManager::observeNotifications() {
 void JobMsgChatManager::initData() {
     JobMsgBaseManager::initData();
     privateDBManager.reset();
+    // A build under way may never finish now.
+    ++buildGeneration_;
+    building_ = buildAgain_ = false;
     nGetLastContactRetryCount = kLastContactRequests;
 }
 
@@ -133,10 +137,22 @@ void JobMsgChatManager::contactDataItemArrBlock(int limit,
 }
 
 void JobMsgChatManager::notifyReceiveMsg() {
+    // While rows are being built, one more build follows them and sees all that came meanwhile:
+    // a burst of messages builds the rows a few times, not once per message.
+    if (building_) {
+        buildAgain_ = true;
+        return;
+    }
+    building_ = true;
     std::weak_ptr<JobMsgBaseManager> weak = shared_from_this();
-    contactDataItemArrBlock(kRowLimit, [weak](bool, std::optional<JobMsgRows> rows) {
-        fd::dispatchMain([weak, rows = std::move(rows)] {
-            if (auto self = std::static_pointer_cast<JobMsgChatManager>(weak.lock())) self->replaceChatData(rows);
+    contactDataItemArrBlock(kRowLimit, [weak, generation = buildGeneration_](bool, std::optional<JobMsgRows> rows) {
+        fd::dispatchMain([weak, generation, rows = std::move(rows)] {
+            auto self = std::static_pointer_cast<JobMsgChatManager>(weak.lock());
+            if (!self) return;
+            self->replaceChatData(rows);
+            if (generation != self->buildGeneration_) return;  // a build of before initData
+            self->building_ = false;
+            if (std::exchange(self->buildAgain_, false)) self->notifyReceiveMsg();
         });
     });
 }

@@ -56,4 +56,8 @@ public:
 private:
     JobMsgChatManager() = default;
     void observeNotifications();
+
+    bool building_ = false;    // rows are being built
+    bool buildAgain_ = false;  // and a build is asked for after them
+    uint64_t buildGeneration_ = 0;
 };

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <memory>
 #include <string>
 #include <thread>
@@ -363,6 +364,75 @@ TEST_F(RunLoopTest, HeldTimerDoesNotSplitPostedWork)
     loop.runUntilIdle();
     const std::vector<std::string> expected{"task1", "task2", "task3", "timer"};
     EXPECT_EQ(order, expected);
+}
+
+// Task times run on the steady clock: the work spins for its time.
+void spin(double ms)
+{
+    const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double, std::milli>(ms);
+    while (std::chrono::steady_clock::now() < end) {
+    }
+}
+
+struct QuickTask {
+    void operator()() const {}
+};
+struct LongTimer {
+    void operator()(fd::Timer&) const { spin(30); }
+};
+struct InnerTask {
+    void operator()() const { spin(40); }
+};
+// Runs the loop itself between two short stretches.
+struct NestingTask {
+    void operator()() const
+    {
+        spin(5);
+        RunLoop::main().post(InnerTask{});
+        RunLoop::main().runUntilIdle();
+        spin(5);
+    }
+};
+
+// The longest tasks are kept by what they were; a task that runs the loop counts as its
+// stretches between passes, not as the whole.
+TEST_F(RunLoopTest, TaskTimesKeepTheLongestStretchesAndWhatRanThem)
+{
+    auto& loop = RunLoop::main();
+    loop.post(InnerTask{});
+    loop.runUntilIdle();
+    EXPECT_TRUE(loop.longestTasks().empty()) << "kept while off";
+
+    loop.startTaskTimes();
+    for (int i = 0; i < 8; ++i)
+        loop.post(QuickTask{});
+    auto timer = fd::Timer::scheduled(0, false, LongTimer{});
+    loop.post(NestingTask{});
+    loop.runUntilIdle();
+
+    const auto longest = loop.longestTasks();
+    ASSERT_EQ(longest.size(), fd::TaskTimes::kKept);
+    for (size_t i = 1; i < longest.size(); ++i)
+        EXPECT_GE(longest[i - 1].ms, longest[i].ms);
+    auto entry = [&](const std::string& name) {
+        return std::find_if(longest.begin(), longest.end(),
+                            [&](const auto& e) { return e.what.find(name) != std::string::npos; });
+    };
+    ASSERT_NE(entry("InnerTask"), longest.end());
+    EXPECT_GE(entry("InnerTask")->ms, 40);
+    ASSERT_NE(entry("LongTimer"), longest.end());
+    EXPECT_GE(entry("LongTimer")->ms, 30);
+    for (const auto& e : longest) {
+        if (e.what.find("NestingTask") != std::string::npos)
+            EXPECT_LT(e.ms, 45) << "the nested run counted in the task that ran it";
+    }
+    const std::string text = fd::TaskTimes::describe(longest);
+    EXPECT_NE(text.find(" ms "), std::string::npos) << text;
+    EXPECT_NE(text.find("InnerTask"), std::string::npos) << text;
+
+    loop.startTaskTimes();
+    EXPECT_TRUE(loop.longestTasks().empty());
+    EXPECT_EQ(fd::TaskTimes::describe({}), "no task ran");
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "TestApp.h"
 
 #include "foundation/Clock.h"
+#include "foundation/RunLoop.h"
 #include "photos/ImagePickerController.h"
 #include "photos/PhotoLibrary.h"
 #include "scenario/LineSource.h"
@@ -17,6 +18,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -336,6 +338,28 @@ TEST_F(ScenarioTest, APlaceIsReportedByEveryLocationServiceAndAnsweredByGeocodin
     EXPECT_EQ(heard->positions.size(), 2u);
     later->stopUserLocationService();
     quiet->stopUserLocationService();
+}
+
+// Spins for 20 ms of the steady clock.
+struct SpinningTask {
+    void operator()() const {
+        const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(20);
+        while (std::chrono::steady_clock::now() < end) {}
+    }
+};
+
+// The first longest-task starts the count; the next names what ran longest meanwhile.
+TEST_F(ScenarioTest, NamesTheLongestMainLoopTaskSinceTheStepBefore) {
+    fd::RunLoop::main().post(SpinningTask{});
+    Outcome o = run("longest-task\nwait 0.1\nlongest-task\nlongest-task\n");
+    fd::RunLoop::main().stopTaskTimes();
+    EXPECT_EQ(o, Outcome::Finished) << output.str();
+    EXPECT_TRUE(printed("line 1 ok: longest-task -> keeping the longest main-loop tasks from here")) << output.str();
+    const std::string text = output.str();
+    const size_t second = text.find("line 2 ok");
+    ASSERT_NE(second, std::string::npos) << text;
+    EXPECT_NE(text.find("SpinningTask", second), std::string::npos) << text;
+    EXPECT_TRUE(printed("line 4 ok: longest-task -> no task ran")) << output.str();
 }
 
 TEST_F(ScenarioTest, SetsTheCameraAndThePhotoAccess) {

@@ -32,6 +32,7 @@ TEST(ScriptParserTest, ReadsEveryKindOfStep) {
         {"active", Step::Kind::Active, Target::Kind::Text, ""},
         {"camera picture \"/tmp/a b.png\"", Step::Kind::Camera, Target::Kind::Text, "/tmp/a b.png"},
         {"photos deny", Step::Kind::Photos, Target::Kind::Text, ""},
+        {"longest-task", Step::Kind::LongestTask, Target::Kind::Text, ""},
         {"stop", Step::Kind::Stop, Target::Kind::Text, ""},
     };
     for (const auto& c : cases) {

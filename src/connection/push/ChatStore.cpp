@@ -157,9 +157,12 @@ void ChatStoreWorker::storeBatch(IMPrivateDatabaseManageObject& db, std::vector<
     } else {
         outcomes.resize(batch.size());
     }
-    // The user state's refresh was posted first, so the completions see it.
-    fd::dispatchMain([batch = std::move(batch), outcomes = std::move(outcomes)]() mutable {
-        for (size_t i = 0; i < batch.size(); ++i)
-            if (batch[i].done) batch[i].done(std::move(outcomes[i]));
-    });
+    // The user state's refresh was posted first, so the completions see it. One task each, in
+    // order: a due timer runs between them, however long the run of completions.
+    for (size_t i = 0; i < batch.size(); ++i) {
+        if (!batch[i].done) continue;
+        fd::dispatchMain([done = std::move(batch[i].done), outcome = std::move(outcomes[i])]() mutable {
+            done(std::move(outcome));
+        });
+    }
 }

@@ -39,8 +39,9 @@ public:
 };
 
 // Stores pushed chat messages off the main thread. Messages that arrive while a store runs wait
-// and go in together: one transaction per run (at most kMaxBatch), then one task on the main loop
-// hands every outcome, in arrival order, to its completion, so acknowledgements follow the commit.
+// and go in together: one transaction per run (at most kMaxBatch), then the outcomes go to their
+// completions on the main loop, one task each in arrival order, so acknowledgements follow the
+// commit and a run of them never holds the loop long.
 class ChatStoreWorker {
 public:
     static constexpr size_t kMaxBatch = 500;

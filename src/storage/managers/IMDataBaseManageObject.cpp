@@ -52,3 +52,13 @@ void IMDataBaseManageObject::createDataBaseWithName(const std::string& name) {
 std::shared_ptr<SqliteDatabaseQueue> IMDataBaseManageObject::openQueue(const std::string& name) {
     return SqliteDatabaseQueue::create(documentPath(name));
 }
+
+void IMDataBaseManageObject::withHandleHeldOpen(const std::function<void()>& work) {
+    if (!db) return work();
+    auto guard = db->lock();
+    if (!db->open()) return work();
+    db->holdOpen();
+    work();
+    db->releaseOpen();
+    db->close();
+}

@@ -29,4 +29,7 @@ public:
 
 protected:
     static std::shared_ptr<SqliteDatabaseQueue> openQueue(const std::string& name);
+    // Runs `work` with the handle opened once and held open (when it opens), so a run of
+    // statements that each open and close the file reads its schema once.
+    void withHandleHeldOpen(const std::function<void()>& work);
 };

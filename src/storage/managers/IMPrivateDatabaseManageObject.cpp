@@ -53,6 +53,10 @@ void IMPrivateDatabaseManageObject::initTabProxyWithDb(const std::shared_ptr<Sql
 }
 
 void IMPrivateDatabaseManageObject::createTable() {
+    withHandleHeldOpen([this] { createTables(); });
+}
+
+void IMPrivateDatabaseManageObject::createTables() {
     deskImageProxy->createTab();
     customerProxy->createTab();
     followProxy->createTab();

@@ -54,6 +54,7 @@ public:
     void createTable();
 
 private:
+    void createTables();
     int64_t userId_ = 0;
     std::shared_ptr<SqliteDatabaseQueue> queue_;
 };

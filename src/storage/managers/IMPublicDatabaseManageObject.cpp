@@ -51,6 +51,10 @@ void IMPublicDatabaseManageObject::initTabProxyWithDb(const std::shared_ptr<Sqli
 }
 
 void IMPublicDatabaseManageObject::createTable() {
+    withHandleHeldOpen([this] { createTables(); });
+}
+
+void IMPublicDatabaseManageObject::createTables() {
     infoProxy->createTab();
     sevListProxy->createTab();
     keyValueProxy->createTab();

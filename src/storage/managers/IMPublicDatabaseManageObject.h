@@ -45,5 +45,6 @@ public:
     void createTable();
 
 private:
+    void createTables();
     std::shared_ptr<SqliteDatabaseQueue> queue_;
 };

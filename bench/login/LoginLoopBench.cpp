@@ -1,0 +1,237 @@
+// The first minute after a login, on the real clock: `tessel --headless` logs in as demo
+// through a scenario against local peers run by this program (the messaging server apart from
+// the app, as a real one is), which push 2,000 chat messages as soon as the login arrives.
+// Reported: the longest main-loop tasks from the login tap until 52 s after the desk shows
+// (the scenario's longest-task step; target 50 ms) and how late each keep-alive came (the
+// messaging peer's record; due 1 s after the login, then every 20 s; target 1 s).
+//
+// TESSEL_BENCH_LOAD=1 loads the machine while it runs: busy threads, twice the cores.
+#include "apps/tessel/LocalPeers.h"
+#include "apps/tessel/Settings.h"
+#include "foundation/AppFolders.h"
+#include "foundation/Value.h"
+#include "peers/http/LocalServerSettings.h"
+#include "peers/messaging/MessagingPeer.h"
+
+#include <benchmark/benchmark.h>
+
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <stdlib.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+extern char** environ;
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr uint64_t kDemoUid = 10000001;
+constexpr size_t kPushes = 2000;
+constexpr double kKeepAliveFirst = 1, kKeepAliveInterval = 20;
+constexpr double kRunCeilingSeconds = 240;
+
+// The program run: env TESSEL_BENCH_PROGRAM (another build, to compare) or this build's tessel.
+const char* program() {
+    const char* other = std::getenv("TESSEL_BENCH_PROGRAM");
+    return other && *other ? other : TESSEL_PROGRAM;
+}
+
+bool loaded() {
+    const char* load = std::getenv("TESSEL_BENCH_LOAD");
+    return load && *load && std::string(load) != "0";
+}
+
+// Busy threads, twice the cores, while it lives.
+class CpuHog {
+public:
+    explicit CpuHog(bool on) {
+        const unsigned count = on ? 2 * std::max(1u, std::thread::hardware_concurrency()) : 0;
+        for (unsigned i = 0; i < count; ++i)
+            threads_.emplace_back([this] {
+                volatile uint64_t spin = 0;
+                while (!stop_.load(std::memory_order_relaxed)) spin = spin + 1;
+            });
+    }
+    ~CpuHog() {
+        stop_ = true;
+        for (auto& thread : threads_) thread.join();
+    }
+
+private:
+    std::atomic<bool> stop_{false};
+    std::vector<std::thread> threads_;
+};
+
+const char* kScenario =
+    "wait-for screen IMTabBarController\n"
+    // Location services are off: the guest desk asks to switch them on.
+    "wait-for text \"“打开“定位服务”来允许“QvKestrow”\"\n"
+    "tap text \"取消\"\n"
+    "wait-gone text \"“打开“定位服务”来允许“QvKestrow”\"\n"
+    "tap text \"管理\"\n"
+    "wait-for text \"立即登录\"\n"
+    "tap text \"立即登录\"\n"
+    "wait-for screen IMLoginViewController\n"
+    "tap text \"用户名/手机号/邮箱\"\n"
+    "type \"demo\"\n"
+    "tap text \"密码\"\n"
+    "type \"demo1234\"\n"
+    "longest-task\n"
+    "tap text \"登录\"\n"
+    "wait-for screen IMTabBarController timeout 30\n"
+    "wait 52\n"
+    "longest-task\n"
+    "stop\n";
+
+struct Run {
+    bool ok = false;
+    std::string error;
+    std::string longest;      // what the last longest-task step printed
+    double longestMs = 0;     // the first figure of it
+    std::vector<double> lateMs;  // each keep-alive's lateness, by its due date
+    size_t acknowledged = 0;
+};
+
+// Spawns tessel with the scenario; its standard output is gathered on a thread of its own
+// while `meanwhile` runs here. Waits for the end (killing it past the ceiling).
+bool runTessel(const std::vector<std::string>& args, std::string& printed, const std::function<void()>& meanwhile) {
+    int pipeFds[2];
+    if (::pipe(pipeFds) != 0) return false;
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, pipeFds[1], 1);
+    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addclose(&actions, pipeFds[0]);
+    std::vector<char*> argv;
+    for (const auto& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
+    argv.push_back(nullptr);
+    pid_t pid = 0;
+    const int spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    ::close(pipeFds[1]);
+    if (spawned != 0) {
+        ::close(pipeFds[0]);
+        return false;
+    }
+    std::mutex mutex;
+    std::thread reader([&] {
+        char buffer[4096];
+        for (ssize_t n; (n = ::read(pipeFds[0], buffer, sizeof buffer)) > 0;) {
+            std::lock_guard lock(mutex);
+            printed.append(buffer, size_t(n));
+        }
+    });
+    meanwhile();
+    const auto ceiling = std::chrono::steady_clock::now() + std::chrono::duration<double>(kRunCeilingSeconds);
+    int status = 0;
+    while (::waitpid(pid, &status, WNOHANG) == 0) {
+        if (std::chrono::steady_clock::now() > ceiling) {
+            ::kill(pid, SIGKILL);
+            ::waitpid(pid, &status, 0);
+            break;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    reader.join();
+    ::close(pipeFds[0]);
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+Run loginRun(const fs::path& dir) {
+    Run run;
+    fs::create_directories(dir / "peers");
+    fd::AppFolders::shared().setHome((dir / "peers").string());  // the peers' throw-away authority
+    std::string error;
+    auto configured = tessel::Settings::fromJson(peer::localServerSettings(), error);
+    tessel::LocalPeers peers;
+    if (!configured || !peers.start(*configured, error) || !peers.messaging()) {
+        run.error = "local peers: " + error;
+        return run;
+    }
+    peer::MessagingPeer& messaging = *peers.messaging();
+    const fs::path config = dir / "tessel.json", script = dir / "login.scenario";
+    std::ofstream(config) << fd::toJson(peers.settings().toValue());
+    std::ofstream(script) << kScenario;
+    ::setenv("TESSEL_CA_FILE", peers.authorityFile().c_str(), 1);
+
+    std::string printed;
+    double loginAt = -1;
+    const bool exited = runTessel(
+        {program(), "--headless", "--no-local-peers", "--home", (dir / "home").string(), "--config", config.string(),
+         "--script", script.string()},
+        printed, [&] {
+            const bool loggedIn = messaging.waitUntil(
+                [&] { return !messaging.packetsWithHeaderCmd(4).empty(); }, 120);
+            if (!loggedIn) return;
+            loginAt = messaging.packetsWithHeaderCmd(4).front().time;
+            messaging.pushChatBurst(600, kDemoUid, 1, kPushes);
+        });
+    ::unsetenv("TESSEL_CA_FILE");
+
+    const std::string mark = "ok: longest-task -> ";
+    const size_t at = printed.rfind(mark);
+    if (!exited || loginAt < 0 || at == std::string::npos) {
+        const size_t failed = printed.find("failed:");
+        run.error = !exited && failed != std::string::npos
+                        ? printed.substr(failed, printed.find('\n', failed) - failed)
+                        : loginAt < 0 ? "no login reached the messaging peer" : "tessel did not finish the scenario";
+        std::fprintf(stderr, "tessel printed:\n%s\n", printed.substr(printed.size() - std::min<size_t>(printed.size(), 4000)).c_str());
+        return run;
+    }
+    run.longest = printed.substr(at + mark.size(), printed.find('\n', at) - at - mark.size());
+    run.longestMs = std::atof(run.longest.c_str());
+    for (const auto& packet : messaging.packetsWithHeaderCmd(3)) {
+        const double since = packet.time - loginAt - kKeepAliveFirst;
+        const double due = loginAt + kKeepAliveFirst + std::max(0.0, std::round(since / kKeepAliveInterval)) * kKeepAliveInterval;
+        run.lateMs.push_back((packet.time - due) * 1000);
+    }
+    run.acknowledged = messaging.countOf("msg", "ack");
+    run.ok = true;
+    return run;
+}
+
+}  // namespace
+
+static void BM_MainLoopAfterLoginWithPushBurst(benchmark::State& state) {
+    const fs::path dir = fs::temp_directory_path() / ("tessel-bench-login-" + std::to_string(::getpid()));
+    CpuHog hog(loaded());
+    for (auto _ : state) {
+        fs::remove_all(dir);
+        const auto start = std::chrono::steady_clock::now();
+        Run run = loginRun(dir);
+        state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+        fs::remove_all(dir);
+        if (!run.ok) {
+            state.SkipWithError(run.error.c_str());
+            break;
+        }
+        state.counters["longest_task_ms"] = run.longestMs;
+        state.counters["keepalives"] = double(run.lateMs.size());
+        state.counters["keepalive_late_max_ms"] = run.lateMs.empty() ? 0 : *std::max_element(run.lateMs.begin(), run.lateMs.end());
+        for (size_t i = 0; i < run.lateMs.size() && i < 3; ++i)
+            state.counters["keepalive" + std::to_string(i + 1) + "_late_ms"] = run.lateMs[i];
+        state.counters["acks"] = double(run.acknowledged);
+        double load[1] = {0};
+        if (::getloadavg(load, 1) == 1) state.counters["load_1min"] = load[0];
+        state.SetLabel(run.longest);
+    }
+}
+BENCHMARK(BM_MainLoopAfterLoginWithPushBurst)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
+
+BENCHMARK_MAIN();

@@ -1,0 +1,55 @@
+#pragma once
+
+#include <chrono>
+#include <string>
+#include <typeinfo>
+#include <vector>
+
+namespace fd {
+
+// The longest stretches the main run loop spent in one task (a posted task, a timer's or a
+// descriptor's callback), with what the task was. A task that runs the loop itself (a nested
+// run) is counted as the stretches between its passes, since a timer waits only for those.
+// Main thread only; off until start().
+class TaskTimes {
+public:
+    static constexpr size_t kKept = 5;
+
+    struct Entry {
+        double ms = 0;
+        std::string what;  // the callable's type: a lambda is named by the function that made it
+    };
+
+    void start();
+    void stop();
+    bool isOn() const { return on_; }
+
+    void taskBegins(const std::type_info& what);
+    void taskEnds();
+    // A pass of the loop begins or ends inside a task (a nested run).
+    void passBegins();
+    void passEnds();
+
+    // The longest kept, longest first.
+    std::vector<Entry> longest() const;
+    // "37.2 ms Owner::method()::lambda; 20.1 ms ..." or "no task ran".
+    static std::string describe(const std::vector<Entry>& entries);
+
+private:
+    using Clock = std::chrono::steady_clock;
+    struct Open {
+        Clock::time_point since;
+        const std::type_info* what;
+    };
+    struct Kept {
+        double ms;
+        const std::type_info* what;
+    };
+    void keep(const Open& open, Clock::time_point now);
+
+    bool on_ = false;
+    std::vector<Open> open_;
+    std::vector<Kept> kept_;  // longest first, at most kKept
+};
+
+}  // namespace fd
