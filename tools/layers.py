@@ -34,6 +34,7 @@ ORDER = [
     "circle",
     "positions/requests", # position management's requests, which job posting reads too
     "company/profile",    # the company record and its requests
+    "invitations/requests",  # the invitation and the nearby list
     "hub",
     "resumes",
     "publishing",

@@ -6,6 +6,7 @@
 #include "invitations/interview/JobInviteInterviewViewController.h"
 #include "invitations/grabbed/JobAlreadyInviteViewController.h"
 #include "invitations/interview/JobChatInterViewController.h"
+#include "invitations/result/JobInviteSucceedListViewController.h"
 #include "messages/seams/MessageSeams.h"
 #include "positions/manager/JobMainMgrViewController.h"
 #include "publishing/choosers/JobAreaViewController.h"
@@ -34,6 +35,8 @@ void installRecruitingHooks() {
     JobInviteTalentViewController::takeSegmentChoices();
     // Publishing opens the grabbed list.
     JobAlreadyInviteViewController::installOpener();
+    // Resume search and the resume detail's bars open the invitation result screens.
+    JobInviteSucceedListViewController::installOpener();
     MessageSeams::shared().registerScreen("IMFeedBackViewController",
                                           [] { return std::make_shared<IMFeedBackViewController>(); });
     // The hub presents the company type chooser.

@@ -1,5 +1,5 @@
 #include "foundation/Clock.h"
-#include "resumes/inviting/JobInviteSucceedViewController.h"
+#include "invitations/result/JobInviteSucceedViewController.h"
 #include "render/Renderer.h"
 #include "ui/BarButtonItem.h"
 #include "ui/Driver.h"

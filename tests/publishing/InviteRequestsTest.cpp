@@ -2,7 +2,7 @@
 
 #include "peers/http/InviteGuestService.h"
 #include "peers/http/PublishInviteService.h"
-#include "resumes/inviting/JobInviteProxy.h"
+#include "invitations/requests/JobInviteProxy.h"
 #include "positions/requests/JobPositionMgrProxy.h"
 #include "storage/models/JobResumeModel.h"
 #include "tests/support/PairValue.h"

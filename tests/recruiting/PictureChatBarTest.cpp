@@ -9,8 +9,8 @@
 #include "resumes/bars/JobResumeDetailOnlineChat.h"
 #include "resumes/search/jobs/JobSearchJobListView.h"
 #include "resumes/search/jobs/JobSearchJobModel.h"
-#include "resumes/inviting/JobInviteSucceedListViewController.h"
-#include "resumes/inviting/JobInviteSucceedViewController.h"
+#include "invitations/result/JobInviteSucceedListViewController.h"
+#include "invitations/result/JobInviteSucceedViewController.h"
 #include "storage/models/JobPublishEntry.h"
 #include "hub/support/UserValues.h"
 #include "render/Renderer.h"
@@ -35,6 +35,8 @@ class PictureChatBarTest : public DetailTest {
 protected:
     void SetUp() override {
         DetailTest::SetUp();
+        // The app's start-up installs the invitation result screens.
+        JobInviteSucceedListViewController::installOpener();
         JobPublishEntry::resetForTesting();
         observer = fd::NotificationCenter::defaultCenter().addObserver(
             JobSeePicControlView::kRefreshSearchListNotification, nullptr, [this](const fd::Notification&) { ++refreshes; });

@@ -9,7 +9,7 @@
 #include "resumes/bars/JobGrabControlView.h"
 #include "resumes/bars/JobResumeDetailLookUpPhone.h"
 #include "resumes/bars/JobResumeDetailOnlineChat.h"
-#include "resumes/inviting/JobInviteProxy.h"
+#include "invitations/requests/JobInviteProxy.h"
 #include "storage/models/JobPublishEntry.h"
 #include "render/Renderer.h"
 #include "tests/net/UsageEventReading.h"

@@ -8,8 +8,8 @@
 #include "resumes/bars/JobSearchControlView.h"
 #include "resumes/search/jobs/JobSearchJobListView.h"
 #include "resumes/search/jobs/JobSearchJobModel.h"
-#include "resumes/inviting/JobInviteSucceedListViewController.h"
-#include "resumes/inviting/JobInviteSucceedViewController.h"
+#include "invitations/result/JobInviteSucceedListViewController.h"
+#include "invitations/result/JobInviteSucceedViewController.h"
 #include "storage/models/JobPublishEntry.h"
 #include "hub/support/UserValues.h"
 #include "render/Renderer.h"
@@ -34,6 +34,8 @@ class JobListBarTest : public DetailTest {
 protected:
     void SetUp() override {
         DetailTest::SetUp();
+        // The app's start-up installs the invitation result screens.
+        JobInviteSucceedListViewController::installOpener();
         JobPublishEntry::resetForTesting();
         refreshes = 0;
         observer = fd::NotificationCenter::defaultCenter().addObserver(

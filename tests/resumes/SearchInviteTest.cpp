@@ -7,8 +7,8 @@
 #include "resumes/search/JobSearchViewController.h"
 #include "resumes/search/jobs/JobSearchJobListView.h"
 #include "resumes/search/jobs/JobSearchJobModel.h"
-#include "resumes/inviting/JobInviteSucceedListViewController.h"
-#include "resumes/inviting/JobInviteSucceedViewController.h"
+#include "invitations/result/JobInviteSucceedListViewController.h"
+#include "invitations/result/JobInviteSucceedViewController.h"
 #include "storage/models/JobPublishEntry.h"
 #include "hub/support/JobLoginGate.h"
 #include "hub/support/UserValues.h"
@@ -39,6 +39,8 @@ class SearchInviteTest : public SearchTest {
 protected:
     void SetUp() override {
         SearchTest::SetUp();
+        // The app's start-up installs the invitation result screens.
+        JobInviteSucceedListViewController::installOpener();
         // Events an earlier test left waiting may be uploaded to this test's peer: not ours.
         IMReport::shareIntance().waitForQueue();
         for (const auto& line : IMReport::shareIntance().pendingLines())

@@ -11,7 +11,7 @@
 #include "invitations/result/JobInvitiedResultViewController.h"
 #include "hub/chat/JobChatMgr.h"
 #include "resumes/JobResumeDetailViewController.h"
-#include "resumes/inviting/JobInviteProxy.h"
+#include "invitations/requests/JobInviteProxy.h"
 #include "invitations/tab/JobInviteTalentViewController.h"
 #include "hub/support/JobInviteTabBadge.h"
 #include "hub/support/JobLoginGate.h"

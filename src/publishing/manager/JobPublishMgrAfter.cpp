@@ -7,7 +7,7 @@
 #include "publishing/after/JobPubSucceedViewController.h"
 #include "publishing/manager/JobAlreadyInviteOpener.h"
 #include "publishing/support/PublishText.h"
-#include "resumes/inviting/JobInviteProxy.h"
+#include "invitations/requests/JobInviteProxy.h"
 #include "hub/seams/JobCompanySettingEntry.h"
 #include "hub/support/UserValues.h"
 #include "storage/memory/IMMemMgr.h"

@@ -12,7 +12,7 @@
 #include "hub/chat/JobChatMgr.h"
 #include "resumes/bars/JobResumeDetailLookUpPhone.h"
 #include "resumes/bars/JobResumeDetailOnlineChat.h"
-#include "resumes/inviting/JobInviteProxy.h"
+#include "invitations/requests/JobInviteProxy.h"
 #include "storage/models/JobPublishEntry.h"
 #include "storage/memory/IMMemMgr.h"
 #include "ui/Button.h"

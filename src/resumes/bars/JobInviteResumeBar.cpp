@@ -185,7 +185,7 @@ void JobInviteResumeBar::markPushed() {
 void JobInviteResumeBar::showSucceedScreen(const JobResumeDetailPushResumeDataModel& result) {
     auto next = JobInviteSteps::storeCountAndMakeSucceedScreen(result);
     auto screen = viewController.lock();
-    if (!screen || !screen->navigationController()) return;
+    if (!next || !screen || !screen->navigationController()) return;
     next->hidesBottomBarWhenPushed = true;
     screen->navigationController()->pushViewController(next, true);
 }

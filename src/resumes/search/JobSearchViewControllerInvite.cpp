@@ -148,6 +148,7 @@ void JobSearchViewController::pushJobByResumeSuccss() {
 void JobSearchViewController::pushSucceedListViewWithResumeData(const JobResumeDetailPushResumeDataModel& result) {
     auto next = JobInviteSteps::storeCountAndMakeSucceedScreen(result);
     showOrHiddenAlertView();
+    if (!next) return;
     next->hidesBottomBarWhenPushed = true;
     if (auto* navigation = navigationController()) navigation->pushViewController(next, true);
 }

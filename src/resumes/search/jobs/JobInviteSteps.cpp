@@ -3,8 +3,7 @@
 #include "foundation/Bundle.h"
 #include "foundation/Value.h"
 #include "resumes/detail/JobResumeDetailPushResumeDataModel.h"
-#include "resumes/inviting/JobInviteSucceedListViewController.h"
-#include "resumes/inviting/JobInviteSucceedViewController.h"
+#include "resumes/search/jobs/JobInviteResultOpener.h"
 #include "storage/models/JobPublishEntry.h"
 #include "hub/support/UserValues.h"
 #include "widgets/IMUIUtility.h"
@@ -66,14 +65,11 @@ std::shared_ptr<IMBaseViewController> JobInviteSteps::storeCountAndMakeSucceedSc
     const int64_t left = result.leftnum.value_or(0);
     const auto count = static_cast<int32_t>(left);
     if (result.otherdatas.is_array() && !result.otherdatas.empty() && left > 0) {
-        auto screen = std::make_shared<JobInviteSucceedListViewController>();
-        screen->setDataArray(result.otherdatas);
-        screen->setRemainCount(count);
-        return screen;
+        auto& list = JobInviteResultOpener::listMaker();
+        return list ? list(result.otherdatas, count) : nullptr;
     }
-    auto screen = std::make_shared<JobInviteSucceedViewController>();
-    screen->setRemainCount(count);
-    return screen;
+    auto& sent = JobInviteResultOpener::sentMaker();
+    return sent ? sent(count) : nullptr;
 }
 
 std::optional<std::string> JobInviteSteps::storedFreeInvites() { return storedUserValue(kFreeInviteKey); }

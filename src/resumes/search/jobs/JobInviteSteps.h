@@ -33,7 +33,8 @@ public:
     static void inviteWithoutJob(const JobResumeDetailPushResumeDataModel& result,
                                  std::weak_ptr<ui::ViewController> screen, std::function<void()> pushWithoutJob);
     // Stores the free invitations left (when the result carries them) and makes the result
-    // screen: the list one when further job seekers come with invitations left, else the single.
+    // screen: the list one when further job seekers come with invitations left, else the single
+    // (none while its maker is unset).
     static std::shared_ptr<IMBaseViewController> storeCountAndMakeSucceedScreen(
         const JobResumeDetailPushResumeDataModel& result);
     // The stored count of free invitations; nullopt when none is stored.

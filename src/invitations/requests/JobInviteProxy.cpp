@@ -1,4 +1,4 @@
-#include "resumes/inviting/JobInviteProxy.h"
+#include "invitations/requests/JobInviteProxy.h"
 
 #include "base/ValueReading.h"
 #include "net/IMHTTPClient.h"

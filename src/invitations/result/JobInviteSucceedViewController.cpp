@@ -1,4 +1,4 @@
-#include "resumes/inviting/JobInviteSucceedViewController.h"
+#include "invitations/result/JobInviteSucceedViewController.h"
 
 #include "net/report/JobReport.h"
 #include "base/screen/ButtonAdditions.h"

@@ -1,4 +1,4 @@
-#include "resumes/inviting/JobInviteSucceedListCell.h"
+#include "invitations/result/JobInviteSucceedListCell.h"
 
 #include "base/screen/ColorAdditions.h"
 #include "base/screen/StringSizeAdditions.h"

@@ -1,4 +1,4 @@
-#include "resumes/inviting/JobInviteSucceedListViewController.h"
+#include "invitations/result/JobInviteSucceedListViewController.h"
 
 #include "net/report/JobReport.h"
 #include "base/screen/ButtonAdditions.h"
@@ -8,8 +8,9 @@
 #include "foundation/Bundle.h"
 #include "foundation/Value.h"
 #include "resumes/JobResumeDetailViewController.h"
-#include "resumes/inviting/JobInviteSucceedListCell.h"
-#include "resumes/inviting/JobInviteSucceedViewController.h"
+#include "resumes/search/jobs/JobInviteResultOpener.h"
+#include "invitations/result/JobInviteSucceedListCell.h"
+#include "invitations/result/JobInviteSucceedViewController.h"
 #include "hub/support/UserValues.h"
 #include "ui/Button.h"
 #include "ui/Image.h"
@@ -33,6 +34,20 @@ std::shared_ptr<ui::View> lineAt(double y, double width) {
     return line;
 }
 }  // namespace
+
+void JobInviteSucceedListViewController::installOpener() {
+    JobInviteResultOpener::listMaker() = [](const fd::Value& seekers, int32_t left) {
+        auto screen = std::make_shared<JobInviteSucceedListViewController>();
+        screen->setDataArray(seekers);
+        screen->setRemainCount(left);
+        return std::static_pointer_cast<IMBaseViewController>(screen);
+    };
+    JobInviteResultOpener::sentMaker() = [](int32_t left) {
+        auto screen = std::make_shared<JobInviteSucceedViewController>();
+        screen->setRemainCount(left);
+        return std::static_pointer_cast<IMBaseViewController>(screen);
+    };
+}
 
 void JobInviteSucceedListViewController::setDataArray(const fd::Value& list) {
     resumes.clear();

@@ -26,6 +26,9 @@ class JobInviteSucceedListViewController : public IMBaseViewController,
 public:
     static constexpr int kCheckTagBase = 8000;
 
+    // Resume search opens this screen and the sent screen through its opener.
+    static void installOpener();
+
     std::string typeName() const override { return "JobInviteSucceedListViewController"; }
     void viewDidLoad() override;
 
