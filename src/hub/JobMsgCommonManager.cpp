@@ -7,7 +7,7 @@
 #include "hub/JobMsgProxy.h"
 #include "hub/support/UserValues.h"
 #include "hub/JobMsgViewController.h"
-#include "hub/net/JobPubJobInfoProxy.h"
+#include "publishing/jobdata/JobPubJobInfoProxy.h"
 #include "storage/models/JobPublishEntry.h"
 #include "company/entries/JobCompanySettingEntry.h"
 

@@ -11,7 +11,7 @@
 #include "company/entries/JobCompanySettingEntry.h"
 #include "company/entries/JobCompanyTypeEntry.h"
 #include "hub/JobMsgViewController.h"
-#include "hub/net/JobPubJobInfoProxy.h"
+#include "publishing/jobdata/JobPubJobInfoProxy.h"
 #include "storage/models/JobPublishEntry.h"
 #include "storage/managers/IMPrivateDatabaseManageObject.h"
 #include "storage/managers/JobPrivateDBManager.h"
