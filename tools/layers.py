@@ -32,11 +32,16 @@ ORDER = [
     "chat",
     "messages",
     "circle",
+    "resumes/filters",    # the search filter's records, which the city lists fill
+    "positions/cities",   # city and district records, the city list handler, the device locator
     "positions/requests", # position management's requests, which job posting reads too
+    "publishing/jobdata", # job data and fast-hire requests, which the hub and candidates read
     "company/profile",    # the company record and its requests
+    "company/entries",    # the entries to the company screens, filled by the company library
     "invitations/requests",  # the invitation and the nearby list
     "hub",
     "resumes",
+    "positions/citychooser",  # the city chooser, above resume search's requests
     "publishing",
     "positions",
     "settings",

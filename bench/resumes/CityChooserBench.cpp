@@ -2,8 +2,8 @@
 // table reloaded, its index built, laid out and drawn at the screen's scale (target: under 50 ms).
 #include "net/ServiceHosts.h"
 #include "foundation/Value.h"
-#include "resumes/cities/JobCityHandleObject.h"
-#include "resumes/cities/JobCityListViewCtr.h"
+#include "positions/cities/JobCityHandleObject.h"
+#include "positions/citychooser/JobCityListViewCtr.h"
 #include "render/Renderer.h"
 #include "ui/Driver.h"
 #include "ui/NavigationController.h"

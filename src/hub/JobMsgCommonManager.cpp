@@ -1,15 +1,15 @@
 #include "hub/JobMsgCommonManager.h"
 
-#include "hub/seams/JobCompanyTypeEntry.h"
+#include "company/entries/JobCompanyTypeEntry.h"
 #include "hub/JobMsgCompanyView.h"
 #include "hub/JobMsgHooks.h"
 #include "hub/JobMsgManager.h"
 #include "hub/JobMsgProxy.h"
 #include "hub/support/UserValues.h"
 #include "hub/JobMsgViewController.h"
-#include "hub/net/JobPubJobInfoProxy.h"
+#include "publishing/jobdata/JobPubJobInfoProxy.h"
 #include "storage/models/JobPublishEntry.h"
-#include "hub/seams/JobCompanySettingEntry.h"
+#include "company/entries/JobCompanySettingEntry.h"
 
 #include "base/ValueReading.h"
 #include "net/report/JobReport.h"
@@ -83,11 +83,10 @@ void JobMsgCommonManager::reloadData() {
         case kBatchPublish:
             JobPublishEntry::showBatchPublishViewController(screen);
             break;
-        case kCompanyType: {
-            auto navigation = std::make_shared<ui::NavigationController>(JobCompanyTypeEntry::make());
-            screen->presentViewController(navigation, true);
+        case kCompanyType:
+            if (auto chooser = JobCompanyTypeEntry::make())
+                screen->presentViewController(std::make_shared<ui::NavigationController>(chooser), true);
             break;
-        }
         case kOperationWindow:
             if (auto& show = JobMsgHooks::shared().showOperationWindow) show(screen);
             break;
@@ -156,6 +155,7 @@ void JobMsgCommonManager::goLook() {
     if (!navigation) return;
     const auto& vip = IMMemMgr::sharedInstance().zpVipInfo;
     auto settings = JobCompanySettingEntry::make(vip ? vip->companyname : std::nullopt);
+    if (!settings) return;
     settings->hidesBottomBarWhenPushed = true;
     navigation->pushViewController(settings, true);
 }

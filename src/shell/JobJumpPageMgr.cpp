@@ -3,7 +3,7 @@
 #include "circle/publish/JobPublishStateViewController.h"
 #include "messages/remind/IMRemindMsgViewController.h"
 #include "invitations/tab/JobInviteTalentViewController.h"
-#include "hub/seams/JobCompanySettingEntry.h"
+#include "company/entries/JobCompanySettingEntry.h"
 #include "positions/manager/JobManagerTabEntry.h"
 #include "shell/IMAppDelegate.h"
 #include "shell/IMOperationViewController.h"
@@ -56,7 +56,7 @@ void JobJumpPageMgr::popStart(const std::shared_ptr<ui::ViewController>& start) 
 void JobJumpPageMgr::pushOnStart(const std::shared_ptr<ui::ViewController>& start,
                                  std::shared_ptr<ui::ViewController> screen) {
     auto* stack = start ? dynamic_cast<IMNavigationController*>(start->navigationController()) : nullptr;
-    if (!stack)
+    if (!stack || !screen)
         return;
     screen->hidesBottomBarWhenPushed = true;
     stack->pushViewController(std::move(screen), true);

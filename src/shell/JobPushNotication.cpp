@@ -9,7 +9,7 @@
 #include "messages/remind/IMRemindMsgViewController.h"
 #include "publishing/manager/JobPublishMgr.h"
 #include "invitations/tab/JobInviteTalentViewController.h"
-#include "hub/seams/JobCompanySettingEntry.h"
+#include "company/entries/JobCompanySettingEntry.h"
 #include "positions/manager/JobManagerTabEntry.h"
 #include "shell/IMAppDelegate.h"
 #include "shell/IMOperationViewController.h"
@@ -109,9 +109,11 @@ void JobPushNotication::handle(const fd::Value& payload, const std::string& type
         } else if (type == "tjob_company") {
             const auto& vip = IMMemMgr::sharedInstance().zpVipInfo;
             auto editor = JobCompanySettingEntry::make(vip ? vip->companyname : std::nullopt);
-            editor->hidesBottomBarWhenPushed = true;
-            if (auto app = IMAppDelegate::imAppDelegate())
+            auto app = IMAppDelegate::imAppDelegate();
+            if (editor && app) {
+                editor->hidesBottomBarWhenPushed = true;
                 app->pushNewViewController(editor);
+            }
             code = 120;
         } else if (type == "tjob_quickrecruit") {
             // Every candidate of every fast-hire position.

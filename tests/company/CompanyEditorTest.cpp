@@ -5,7 +5,7 @@
 #include "foundation/NotificationCenter.h"
 #include "publishing/choosers/JobWelfareViewController.h"
 #include "company/profile/IMCompanyModel.h"
-#include "hub/seams/JobCompanySettingEntry.h"
+#include "company/entries/JobCompanySettingEntry.h"
 #include "hub/entries/JobMsgCircleEnterManager.h"
 #include "hub/support/UserValues.h"
 #include "render/Renderer.h"

@@ -1,7 +1,7 @@
 #include "company/items/JobCompanyBaseViewController.h"
 #include "company/type/JobCompanyTypeViewController.h"
 #include "company/profile/JobCompanyProxy.h"
-#include "hub/seams/JobCompanyTypeEntry.h"
+#include "company/entries/JobCompanyTypeEntry.h"
 #include "render/Renderer.h"
 #include "services/DeviceIdentifier.h"
 #include "settings/options/IMSettingOptionItem.h"

@@ -1,13 +1,13 @@
 #include "tests/positions/PositionsFixture.h"
 
 #include "peers/http/JobEditService.h"
-#include "hub/net/JobPubJobInfoProxy.h"
+#include "publishing/jobdata/JobPubJobInfoProxy.h"
 
 #include <nlohmann/json.hpp>
 
 #include "storage/models/JobPositionStateDataModel.h"
 #include "positions/model/JobFastPositionDataModel.h"
-#include "hub/fasthire/JobFastRecruitProxy.h"
+#include "publishing/jobdata/JobFastRecruitProxy.h"
 #include "ui/Driver.h"
 
 #include <algorithm>

@@ -1,6 +1,7 @@
 #include "tests/publishing/PublishFixture.h"
 
-#include "hub/seams/JobCompanySettingEntry.h"
+#include "company/entries/JobCompanySettingEntry.h"
+#include "tests/support/company/JobCompanySettingStandIn.h"
 #include "foundation/NotificationCenter.h"
 #include "invitations/grabbed/JobAlreadyInviteViewController.h"
 #include "peers/http/PublishInviteService.h"
@@ -51,6 +52,8 @@ protected:
         PublishTest::SetUp();
         // The invitations above publishing open its grabbed list, as at launch.
         JobAlreadyInviteViewController::installOpener();
+        // The company editor above publishing, as at launch.
+        JobCompanySettingStandIn::install();
         invites = std::make_unique<peer::PublishInviteService>(http.baseUrl());
         invites->install(http);
         http.on("POST", IMReport::kUploadPath, peer::HttpReply::json("{}"));
@@ -61,6 +64,7 @@ protected:
     void TearDown() override {
         nearby = {};
         IMShareKitView::resetForTesting();
+        JobCompanySettingEntry::uninstallForTesting();
         PublishTest::TearDown();
     }
 

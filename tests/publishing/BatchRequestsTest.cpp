@@ -7,7 +7,7 @@
 #include "peers/http/JobEditService.h"
 #include "publishing/batch/JobBatchProxy.h"
 #include "publishing/batch/JobPublishProxy.h"
-#include "hub/net/JobPubJobInfoProxy.h"
+#include "publishing/jobdata/JobPubJobInfoProxy.h"
 #include "hub/support/UserValues.h"
 
 #include "tests/support/PairValue.h"

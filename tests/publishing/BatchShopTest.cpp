@@ -1,6 +1,7 @@
 #include "PublishFixture.h"
 
-#include "hub/seams/JobCompanySettingEntry.h"
+#include "company/entries/JobCompanySettingEntry.h"
+#include "tests/support/company/JobCompanySettingStandIn.h"
 #include "account/binding/JobMonkeyKingManager.h"
 #include "net/location/JobLocationMgr.h"
 #include "foundation/Bundle.h"
@@ -24,6 +25,8 @@ class BatchShopTest : public PublishTest {
 protected:
     void SetUp() override {
         PublishTest::SetUp();
+        // The company editor above publishing, as at launch.
+        JobCompanySettingStandIn::install();
         batch = std::make_unique<peer::BatchPublishService>(*publish);
         batch->install(http);
         IMMemMgr::sharedInstance().zpVipInfo->createqy = 0;
@@ -31,6 +34,7 @@ protected:
     }
     void TearDown() override {
         JobLocationMgr::sharedInstance().releaseObject();
+        JobCompanySettingEntry::uninstallForTesting();
         PublishTest::TearDown();
     }
 

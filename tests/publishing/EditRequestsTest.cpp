@@ -1,7 +1,7 @@
 #include "EditFixture.h"
 
 #include "publishing/edit/JobPubEditProxy.h"
-#include "hub/net/JobPubJobInfoProxy.h"
+#include "publishing/jobdata/JobPubJobInfoProxy.h"
 #include "services/DeviceIdentifier.h"
 
 #include <optional>

@@ -7,7 +7,7 @@
 #include "publishing/edit/JobPubEditProxy.h"
 #include "publishing/requests/JobPubReqDataModel.h"
 #include "publishing/rows/JobQuickPublishSummayViewController.h"
-#include "hub/net/JobPubJobInfoProxy.h"
+#include "publishing/jobdata/JobPubJobInfoProxy.h"
 #include "render/Renderer.h"
 #include "storage/managers/IMPrivateDatabaseManageObject.h"
 #include "storage/models/IMPubAddressDataModel.h"

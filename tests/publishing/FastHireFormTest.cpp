@@ -10,7 +10,7 @@
 #include "publishing/fasthire/JobPublishInterviewViewController.h"
 #include "publishing/manager/JobPublishModel.h"
 #include "publishing/rows/JobPublishCellModel.h"
-#include "hub/fasthire/JobFastHirePublishModel.h"
+#include "publishing/jobdata/JobFastHirePublishModel.h"
 #include "render/Renderer.h"
 #include "ui/PickerView.h"
 #include "ui/ProgressHUD.h"

@@ -1,8 +1,8 @@
 #include "PublishFixture.h"
 
 #include "peers/http/FastHireService.h"
-#include "hub/fasthire/JobFastHirePublishModel.h"
-#include "hub/fasthire/JobFastRecruitProxy.h"
+#include "publishing/jobdata/JobFastHirePublishModel.h"
+#include "publishing/jobdata/JobFastRecruitProxy.h"
 
 #include "tests/support/PairValue.h"
 

@@ -8,15 +8,18 @@
 #include "hub/JobMsgCommonManager.h"
 #include "hub/JobMsgCompanyView.h"
 #include "hub/JobMsgHooks.h"
+#include "company/entries/JobCompanySettingEntry.h"
+#include "company/entries/JobCompanyTypeEntry.h"
 #include "hub/JobMsgViewController.h"
-#include "hub/net/JobPubJobInfoProxy.h"
+#include "publishing/jobdata/JobPubJobInfoProxy.h"
 #include "storage/models/JobPublishEntry.h"
-#include "hub/seams/JobCompanySettingEntry.h"
 #include "storage/managers/IMPrivateDatabaseManageObject.h"
 #include "storage/managers/JobPrivateDBManager.h"
 #include "storage/models/IMZPVipInfoModel.h"
 #include "storage/tables/job/JobDBDraftsProxy.h"
 #include "storage/tables/misc/IMDBKeyValueProxy.h"
+#include "tests/support/company/JobCompanySettingStandIn.h"
+#include "tests/support/company/JobCompanyTypeStandIn.h"
 #include "ui/Button.h"
 #include "ui/NavigationController.h"
 #include "ui/TabBarController.h"
@@ -56,6 +59,8 @@ protected:
         ASSERT_GT(http.start(), 0);
         ServiceHosts::shared().pointAllAt(http.baseUrl());
         JobPublishEntry::resetForTesting();
+        JobCompanyTypeStandIn::install();
+        JobCompanySettingStandIn::install();
         auto& hooks = JobMsgHooks::shared();
         hooks.resetForTesting();
         hooks.operationIsNeed = [this] {
@@ -72,6 +77,8 @@ protected:
     void TearDown() override {
         JobMsgHooks::shared().resetForTesting();
         JobPublishEntry::resetForTesting();
+        JobCompanyTypeEntry::uninstallForTesting();
+        JobCompanySettingEntry::uninstallForTesting();
         RecruitingTest::TearDown();
         http.stop();
     }

@@ -1,7 +1,7 @@
 #include "SearchFixture.h"
 
-#include "resumes/cities/JobCityListView.h"
-#include "resumes/cities/JobCityListViewCtr.h"
+#include "positions/citychooser/JobCityListView.h"
+#include "positions/citychooser/JobCityListViewCtr.h"
 #include "render/Renderer.h"
 #include "services/LocationServiceSimulator.h"
 #include "storage/memory/IMMemMgr.h"

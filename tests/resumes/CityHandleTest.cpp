@@ -1,6 +1,6 @@
 #include "foundation/Value.h"
-#include "resumes/cities/JobCityHandleObject.h"
-#include "resumes/search/JobSearchAgeModel.h"
+#include "positions/cities/JobCityHandleObject.h"
+#include "resumes/filters/JobSearchAgeModel.h"
 
 #include <gtest/gtest.h>
 

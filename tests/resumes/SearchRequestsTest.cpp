@@ -1,8 +1,8 @@
 #include "SearchFixture.h"
 
 #include "resumes/search/JobRemainsModel.h"
-#include "resumes/search/JobSearchAgeModel.h"
-#include "resumes/search/JobSearchExperModel.h"
+#include "resumes/filters/JobSearchAgeModel.h"
+#include "resumes/filters/JobSearchExperModel.h"
 #include "resumes/search/JobSearchResumeProxy.h"
 
 #include <algorithm>

@@ -6,7 +6,7 @@
 #include "pictures/IMImageChooseView.h"
 #include "posting/screens/IMPubChooseWorkPlaceViewController.h"
 #include "company/profile/JobCompanyProxy.h"
-#include "hub/seams/JobCompanySettingEntry.h"
+#include "company/entries/JobCompanySettingEntry.h"
 #include "ui/TableView.h"
 #include "widgets/IMBaseViewController.h"
 #include "widgets/simplelist/JobSimpleListViewController.h"

@@ -8,7 +8,7 @@
 #include "foundation/Log.h"
 #include "foundation/Value.h"
 #include "company/profile/IMCompanyModel.h"
-#include "hub/seams/JobCompanyTypeEntry.h"
+#include "company/entries/JobCompanyTypeEntry.h"
 #include "ui/Control.h"
 #include "ui/Image.h"
 #include "ui/ImageView.h"

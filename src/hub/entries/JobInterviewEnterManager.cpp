@@ -3,7 +3,7 @@
 #include "hub/JobMsgManager.h"
 #include "hub/JobMsgViewController.h"
 #include "resumes/candidates/JobCandidateListViewController.h"
-#include "hub/fasthire/JobFastRecruitProxy.h"
+#include "publishing/jobdata/JobFastRecruitProxy.h"
 
 #include "base/ValueReading.h"
 #include "net/report/JobReport.h"

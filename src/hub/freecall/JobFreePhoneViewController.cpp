@@ -1,6 +1,6 @@
 #include "hub/freecall/JobFreePhoneViewController.h"
 
-#include "hub/fasthire/JobFastRecruitProxy.h"
+#include "publishing/jobdata/JobFastRecruitProxy.h"
 
 #include "base/ValueReading.h"
 #include "base/screen/ColorAdditions.h"

@@ -18,7 +18,7 @@
 #include "publishing/rows/JobPublishCellModel.h"
 #include "resumes/candidates/JobCandidateDetailViewController.h"
 #include "company/profile/IMCompanyModel.h"
-#include "hub/fasthire/JobFastRecruitProxy.h"
+#include "publishing/jobdata/JobFastRecruitProxy.h"
 #include "storage/models/IMPubAddressDataModel.h"
 #include "storage/models/JobResumeModel.h"
 #include "ui/Button.h"

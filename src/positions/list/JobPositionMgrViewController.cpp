@@ -18,7 +18,7 @@
 #include "publishing/edit/JobEditViewController.h"
 #include "publishing/manager/JobPublishMgr.h"
 #include "resumes/candidates/JobCandidateListViewController.h"
-#include "hub/fasthire/JobFastRecruitProxy.h"
+#include "publishing/jobdata/JobFastRecruitProxy.h"
 #include "resumes/position/JobPositionResumeViewController.h"
 #include "ui/Button.h"
 #include "ui/Image.h"

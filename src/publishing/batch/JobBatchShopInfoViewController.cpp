@@ -17,7 +17,7 @@
 #include "publishing/choosers/JobWelfareViewController.h"
 #include "publishing/support/PublishText.h"
 #include "hub/JobMsgManager.h"
-#include "hub/seams/JobCompanySettingEntry.h"
+#include "company/entries/JobCompanySettingEntry.h"
 #include "hub/support/UserValues.h"
 #include "services/DeviceIdentifier.h"
 #include "storage/managers/JobPrivateDBManager.h"
@@ -602,9 +602,10 @@ void JobBatchShopInfoViewController::reqJobBatchShopUpdateSuccess(const fd::Valu
         shopDismissFlow(*this, true, [] { IMUIUtility::showSucceedHintCompletionBlock(kShopSavedHint, nullptr); });
     } else if (auto* navigation = navigationController()) {
         const auto& vip = IMMemMgr::sharedInstance().zpVipInfo;
-        auto settings = JobCompanySettingEntry::make(vip ? vip->companyname : std::nullopt);
-        settings->hidesBottomBarWhenPushed = true;
-        navigation->pushViewController(settings, true);
+        if (auto settings = JobCompanySettingEntry::make(vip ? vip->companyname : std::nullopt)) {
+            settings->hidesBottomBarWhenPushed = true;
+            navigation->pushViewController(settings, true);
+        }
     }
     if (jobMonkeyManager) jobMonkeyManager->jobMonkeyKingViewDismiss();
     if (result.is_object() && result.contains("gokuentermsg"))

@@ -18,7 +18,7 @@
 #include "publishing/manager/JobPublishMgr.h"
 #include "publishing/requests/JobPubReqDataModel.h"
 #include "publishing/support/PublishText.h"
-#include "hub/net/JobPubJobInfoProxy.h"
+#include "publishing/jobdata/JobPubJobInfoProxy.h"
 #include "storage/models/IMPubAddressDataModel.h"
 #include "storage/models/JobPublishFailedModel.h"
 #include "ui/Button.h"

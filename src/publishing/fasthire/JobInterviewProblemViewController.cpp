@@ -3,7 +3,7 @@
 #include "base/IMBaseObjectModel.h"
 #include "base/screen/ColorAdditions.h"
 #include "foundation/Bundle.h"
-#include "hub/fasthire/JobFastRecruitProxy.h"
+#include "publishing/jobdata/JobFastRecruitProxy.h"
 #include "publishing/fasthire/JobInterviewProblemModel.h"
 #include "publishing/fasthire/JobInterviewProblemTableViewCell.h"
 #include "ui/Screen.h"

@@ -8,7 +8,7 @@
 #include "publishing/manager/JobAlreadyInviteOpener.h"
 #include "publishing/support/PublishText.h"
 #include "invitations/requests/JobInviteProxy.h"
-#include "hub/seams/JobCompanySettingEntry.h"
+#include "company/entries/JobCompanySettingEntry.h"
 #include "hub/support/UserValues.h"
 #include "storage/memory/IMMemMgr.h"
 #include "storage/models/IMZPVipInfoModel.h"
@@ -242,6 +242,7 @@ void JobPublishMgr::showCompanySettingViewController() {
     if (!nav) return;
     const auto& vip = IMMemMgr::sharedInstance().zpVipInfo;
     auto editor = JobCompanySettingEntry::make(vip ? vip->companyname : std::nullopt);
+    if (!editor) return;
     controller->hidesBottomBarWhenPushed = true;
     afterPush(*nav, editor);
     if (nav->viewControllers().size() <= 2) controller->hidesBottomBarWhenPushed = false;

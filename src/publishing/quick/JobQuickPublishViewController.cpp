@@ -16,7 +16,7 @@
 #include "publishing/quick/JobQuickPublishModel.h"
 #include "publishing/quick/JobQuickPublishTableViewCell.h"
 #include "publishing/support/PublishText.h"
-#include "hub/net/JobPubJobInfoProxy.h"
+#include "publishing/jobdata/JobPubJobInfoProxy.h"
 #include "hub/support/UserValues.h"
 #include "services/DeviceIdentifier.h"
 #include "storage/managers/JobPrivateDBManager.h"

@@ -1,6 +1,6 @@
 #include "resumes/candidates/JobCandidateDetailViewController.h"
 
-#include "hub/fasthire/JobFastRecruitProxy.h"
+#include "publishing/jobdata/JobFastRecruitProxy.h"
 
 #include "net/ServiceHosts.h"
 #include "net/phone/IMUtilityPhone.h"

@@ -2,7 +2,7 @@
 
 #include "resumes/candidates/JobCandidateDetailViewController.h"
 #include "resumes/candidates/JobCandidateTableViewCell.h"
-#include "hub/fasthire/JobFastRecruitProxy.h"
+#include "publishing/jobdata/JobFastRecruitProxy.h"
 
 #include "base/ValueReading.h"
 #include "net/phone/IMUtilityPhone.h"

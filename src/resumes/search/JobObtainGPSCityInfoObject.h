@@ -1,6 +1,6 @@
 #pragma once
 
-#include "resumes/cities/JobObtainCityCoordinate.h"
+#include "positions/cities/JobObtainCityCoordinate.h"
 
 #include <memory>
 #include <string>

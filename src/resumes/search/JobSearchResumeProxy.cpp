@@ -4,8 +4,8 @@
 #include "base/ValueReading.h"
 #include "net/ServiceHosts.h"
 #include "resumes/search/JobRemainsModel.h"
-#include "resumes/search/JobSearchAgeModel.h"
-#include "resumes/search/JobSearchExperModel.h"
+#include "resumes/filters/JobSearchAgeModel.h"
+#include "resumes/filters/JobSearchExperModel.h"
 #include "storage/memory/IMMemMgr.h"
 #include "storage/models/JobResumeModel.h"
 

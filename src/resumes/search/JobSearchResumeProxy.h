@@ -1,7 +1,7 @@
 #pragma once
 
 #include "net/JobRequestBaseProxy.h"
-#include "resumes/cities/JobCityHandleObject.h"
+#include "positions/cities/JobCityHandleObject.h"
 
 #include <cstdint>
 #include <functional>

@@ -3,7 +3,7 @@
 #include "foundation/ObserverToken.h"
 #include "foundation/ValueFwd.h"
 #include "posting/screens/IMPubChooseCityViewController.h"
-#include "resumes/cities/JobCityHandleObject.h"
+#include "positions/cities/JobCityHandleObject.h"
 #include "resumes/detail/JobResumeDetailProxy.h"
 #include "resumes/search/JobSearchCustomBlackView.h"
 #include "resumes/search/JobSearchTableViewCell.h"

@@ -1,4 +1,4 @@
-#include "hub/net/JobPubJobInfoProxy.h"
+#include "publishing/jobdata/JobPubJobInfoProxy.h"
 
 #include "base/ValueReading.h"
 #include "net/IMHTTPClient.h"

@@ -1,4 +1,4 @@
-#include "resumes/cities/JobObtainCityCoordinate.h"
+#include "positions/cities/JobObtainCityCoordinate.h"
 
 std::shared_ptr<JobObtainCityCoordinate> JobObtainCityCoordinate::init(
     std::weak_ptr<JobObtainCityCoordinateDelegate> delegate) {

@@ -1,4 +1,4 @@
-#include "resumes/cities/JobCityListViewCtr.h"
+#include "positions/citychooser/JobCityListViewCtr.h"
 
 #include "base/screen/ColorAdditions.h"
 #include "resumes/search/JobSearchResumeProxy.h"

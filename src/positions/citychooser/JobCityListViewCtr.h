@@ -1,7 +1,7 @@
 #pragma once
 
 #include "posting/screens/IMLocateCityView.h"
-#include "resumes/cities/JobCityHandleObject.h"
+#include "positions/cities/JobCityHandleObject.h"
 #include "ui/TableView.h"
 #include "widgets/IMBaseViewController.h"
 

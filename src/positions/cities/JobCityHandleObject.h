@@ -1,8 +1,8 @@
 #pragma once
 
 #include "foundation/ValueFwd.h"
-#include "resumes/cities/JobCityZoonModel.h"
-#include "resumes/cities/JobCountryZoonModel.h"
+#include "positions/cities/JobCityZoonModel.h"
+#include "positions/cities/JobCountryZoonModel.h"
 
 #include <map>
 #include <memory>

@@ -7,9 +7,9 @@ namespace ui {
 class ViewController;
 }
 
-// The company type chooser for the hub below the company profile: the company library installs
-// its maker at start-up. Until then (and in programs without it) a base screen titled
-// "选择企业类型" under the chooser's class name stands in. Main thread.
+// The company type chooser for the libraries below the company profile: the company library
+// installs its maker at start-up. Without a maker make() gives nothing and the caller opens
+// nothing. Main thread.
 class JobCompanyTypeEntry {
 public:
     using Maker = std::function<std::shared_ptr<ui::ViewController>()>;

@@ -1,4 +1,4 @@
-#include "resumes/cities/JobCityListView.h"
+#include "positions/citychooser/JobCityListView.h"
 
 #include "base/screen/FontAdditions.h"
 #include "storage/memory/IMMemMgr.h"

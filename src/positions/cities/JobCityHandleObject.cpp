@@ -1,8 +1,8 @@
-#include "resumes/cities/JobCityHandleObject.h"
+#include "positions/cities/JobCityHandleObject.h"
 
 #include "foundation/Value.h"
-#include "resumes/search/JobSearchAgeModel.h"
-#include "resumes/search/JobSearchExperModel.h"
+#include "resumes/filters/JobSearchAgeModel.h"
+#include "resumes/filters/JobSearchExperModel.h"
 #include "storage/models/JobResumeModel.h"
 
 namespace {

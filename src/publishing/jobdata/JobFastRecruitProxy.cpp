@@ -1,8 +1,8 @@
-#include "hub/fasthire/JobFastRecruitProxy.h"
+#include "publishing/jobdata/JobFastRecruitProxy.h"
 
 #include "base/ValueReading.h"
 #include "net/ServiceHosts.h"
-#include "hub/fasthire/JobFastHirePublishModel.h"
+#include "publishing/jobdata/JobFastHirePublishModel.h"
 #include "storage/memory/IMMemMgr.h"
 
 namespace {

@@ -7,7 +7,7 @@
 
 class IMBaseViewController;
 
-// What the company profile editor and its stand-in share: the name it was opened with.
+// What the libraries below the company profile can read of its editor: the name it was opened with.
 class JobCompanySettingScreen {
 public:
     virtual ~JobCompanySettingScreen() = default;
@@ -15,8 +15,7 @@ public:
 };
 
 // The company profile editor for the libraries below it: the company library installs its maker
-// at start-up. Until then (and in programs without it) a base screen titled "公司设置" under the
-// editor's class name stands in. Main thread.
+// at start-up. Without a maker make() gives nothing and the caller opens nothing. Main thread.
 class JobCompanySettingEntry {
 public:
     using Maker = std::function<std::shared_ptr<IMBaseViewController>(std::optional<std::string> companyName)>;
