@@ -196,9 +196,10 @@ Run loginRun(const fs::path& dir) {
     }
     run.longest = printed.substr(at + mark.size(), printed.find('\n', at) - at - mark.size());
     run.longestMs = std::atof(run.longest.c_str());
+    // The keep-alive timer repeats at a fixed rate: the n-th is due at first + n intervals.
+    int n = 0;
     for (const auto& packet : messaging.packetsWithHeaderCmd(3)) {
-        const double since = packet.time - loginAt - kKeepAliveFirst;
-        const double due = loginAt + kKeepAliveFirst + std::max(0.0, std::round(since / kKeepAliveInterval)) * kKeepAliveInterval;
+        const double due = loginAt + kKeepAliveFirst + n++ * kKeepAliveInterval;
         run.lateMs.push_back((packet.time - due) * 1000);
     }
     run.acknowledged = messaging.countOf("msg", "ack");

@@ -380,8 +380,9 @@ struct QuickTask {
 struct LongTimer {
     void operator()(fd::Timer&) const { spin(30); }
 };
+// Long against the nesting task's two stretches, so a descheduled stretch cannot reach it.
 struct InnerTask {
-    void operator()() const { spin(40); }
+    void operator()() const { spin(150); }
 };
 // Runs the loop itself between two short stretches.
 struct NestingTask {
@@ -419,12 +420,12 @@ TEST_F(RunLoopTest, TaskTimesKeepTheLongestStretchesAndWhatRanThem)
                             [&](const auto& e) { return e.what.find(name) != std::string::npos; });
     };
     ASSERT_NE(entry("InnerTask"), longest.end());
-    EXPECT_GE(entry("InnerTask")->ms, 40);
+    EXPECT_GE(entry("InnerTask")->ms, 150);
     ASSERT_NE(entry("LongTimer"), longest.end());
     EXPECT_GE(entry("LongTimer")->ms, 30);
     for (const auto& e : longest) {
         if (e.what.find("NestingTask") != std::string::npos)
-            EXPECT_LT(e.ms, 45) << "the nested run counted in the task that ran it";
+            EXPECT_LT(e.ms, entry("InnerTask")->ms) << "the nested run counted in the task that ran it";
     }
     const std::string text = fd::TaskTimes::describe(longest);
     EXPECT_NE(text.find(" ms "), std::string::npos) << text;

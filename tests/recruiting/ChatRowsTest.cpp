@@ -272,3 +272,37 @@ TEST_F(ChatRowsTest, RowsReadNamesSubtitlesAndLastMessages) {
     kind()->notifyReceiveMsg();
     ASSERT_TRUE(waitFor([&] { return chatRows().size() == cases.size() - 1; }));
 }
+
+// Messages stored while the rows are being built reach them: notices during a build ask for one
+// more build after it, and a later notice builds again.
+TEST_F(ChatRowsTest, MessagesStoredWhileRowsAreBuiltReachTheRows) {
+    auto db = IMPrivateDatabaseManageObject::create();
+    double t = 1765670000;
+    auto store = [&](const std::string& uid) {
+        IMDataBaseContactObject person;
+        person.uid = uid;
+        person.account = "求职者" + uid;
+        person.time_contacts = t;
+        ASSERT_TRUE(db->contactsProxy->addContactUser(person));
+        IMDBMsgLogObject row;
+        row.uid = uid;
+        row.msgid = std::to_string(static_cast<int64_t>(t));
+        row.content = std::string(R"(<msg><text c="你好"/></msg>)");
+        row.isrecrived = true;
+        row.msg_timestamp = static_cast<int32_t>(t);
+        ASSERT_TRUE(db->msgLogProxy->addMsgLog(row));
+        t += 10;
+    };
+    startShown();
+    store("901");
+    kind()->notifyReceiveMsg();
+    for (const char* uid : {"902", "903", "904"}) {
+        store(uid);
+        kind()->notifyReceiveMsg();
+    }
+    ASSERT_TRUE(waitFor([&] { return chatRows().size() == 4; })) << chatRows().size();
+    store("905");
+    kind()->notifyReceiveMsg();
+    ASSERT_TRUE(waitFor([&] { return chatRows().size() == 5; })) << chatRows().size();
+    EXPECT_EQ(chatRows().front()->titleText.value_or(""), "求职者905");
+}
