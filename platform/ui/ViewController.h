@@ -61,8 +61,8 @@ public:
 
     // ---- modal presentation (full screen, sliding up over 0.3 s when animated)
     // A presenter shows one screen at a time: asked while its screen is being dismissed, the
-    // presentation waits for the dismissal to end and then happens (several in the order asked);
-    // asked while its screen stays, it is refused.
+    // presentation waits for the dismissal to end and then happens (of several asked, the first is
+    // shown and the rest are then refused); asked while its screen stays, it is refused.
     void presentViewController(std::shared_ptr<ViewController> controller, bool animated,
                                std::function<void()> completion = {});
     // Dismisses what this controller presents, or this controller if it was presented.
