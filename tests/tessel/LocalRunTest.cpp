@@ -1,6 +1,7 @@
 // The app against the local peers `tessel` starts, set up as the runner sets it up.
 #include "tests/connection/PeerConnection.h"
 #include "tests/foundation_core/LoopFixture.h"
+#include "tests/support/FreshHome.h"
 
 #include "apps/tessel/LocalPeers.h"
 #include "apps/tessel/Runner.h"
@@ -38,11 +39,8 @@ protected:
     void SetUp() override
     {
         LoopFixture::SetUp();
-        std::string pattern = (fs::temp_directory_path() / "tessel-local-run-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        home_ = pattern;
-        fd::AppFolders::shared().setHome(home_);
-        fd::UserDefaults::standard().reload();
+        // Kept until the program ends: later tests may still write the user defaults there.
+        home_ = freshTestHome("local-run", ::testing::UnitTest::GetInstance()->current_test_info()->name());
         IMMemMgr::sharedInstance().resetForTesting();
         std::string error;
         auto settings = tessel::Settings::fromJson(peer::localServerSettings(), error);
@@ -64,8 +62,6 @@ protected:
         IMMemMgr::sharedInstance().resetForTesting();
         AccountSettings::shared().resetForTesting();
         fd::AppFolders::shared().setHome("");
-        std::error_code ec;
-        fs::remove_all(home_, ec);
         LoopFixture::TearDown();
     }
 
