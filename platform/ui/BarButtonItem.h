@@ -41,6 +41,7 @@ public:
     BarTextAttributes normalTextAttributes;
     BarTextAttributes disabledTextAttributes;
     int tag = 0;
+    std::string accessibilityLabel;  // given to the button the bar makes for it
 };
 
 }  // namespace ui

@@ -48,6 +48,7 @@ std::shared_ptr<View> NavigationBar::viewFor(const std::shared_ptr<BarButtonItem
     if (item->normalTextAttributes.font) b->titleLabel().setFont(*item->normalTextAttributes.font);
     else b->titleLabel().setFont(item->style == BarButtonItemStyle::Done ? Font::boldSystemFont(17) : Font::systemFont(17));
     b->setEnabled(item->enabled);
+    b->setAccessibilityLabel(item->accessibilityLabel);
     Size s = b->sizeThatFits({0, 0});
     b->setFrame(Rect(0, 0, item->width > 0 ? item->width : s.width + 8, kHeight));
     std::weak_ptr<BarButtonItem> weak = item;

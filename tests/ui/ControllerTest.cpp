@@ -1,6 +1,7 @@
 #include "UiTest.h"
 
 #include "ui/Button.h"
+#include "ui/Image.h"
 #include "ui/Label.h"
 #include "ui/NavigationController.h"
 #include "ui/TabBarController.h"
@@ -110,6 +111,23 @@ TEST_F(ControllerTest, BarItemsShowAndFireTheirActions) {
     drive::settle();
     EXPECT_TRUE(drive::isVisible(*titleView));
     EXPECT_EQ(nav->navigationBar().backButton(), nullptr);  // root screen
+}
+
+TEST_F(ControllerTest, AnImageBarItemIsFoundByItsAccessibilityLabel) {
+    auto a = std::make_shared<Screen>("a");
+    auto nav = std::make_shared<NavigationController>(a);
+    window->setRootViewController(nav);
+    int taps = 0;
+    auto item = std::make_shared<BarButtonItem>("", BarButtonItemStyle::Plain, [&](BarButtonItem&) { ++taps; });
+    item->image = Image::named("common_icon_info");
+    item->accessibilityLabel = "名片";
+    a->navigationItem().setRightBarButtonItem(item);
+    drive::settle();
+    View* card = drive::findByAccessibilityLabel(nav->navigationBar(), "名片");
+    ASSERT_NE(card, nullptr);
+    EXPECT_TRUE(drive::isVisible(*card));
+    drive::tap(*card);
+    EXPECT_EQ(taps, 1);
 }
 
 namespace {

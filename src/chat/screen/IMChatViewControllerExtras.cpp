@@ -5,6 +5,7 @@
 #include "chat/quickreply/IMFastReplyListViewController.h"
 #include "chat/model/IMUIMessageBellModel.h"
 #include "chat/model/IMUIMessageModel.h"
+#include "foundation/Bundle.h"
 #include "foundation/Clock.h"
 #include "foundation/Log.h"
 #include "storage/managers/IMPrivateDatabaseManageObject.h"
@@ -63,6 +64,7 @@ void IMChatViewController::initRightBtn() {
         if (auto s = weak.lock()) s->clickRightButton();
     });
     item->image = ui::Image::named("addfriend");
+    item->accessibilityLabel = fd::Bundle::main().localizedString("client_card");
     navigationItem().setRightBarButtonItem(item);
 }
 

@@ -99,6 +99,7 @@ void IMChatToolView::initChatTextBar() {
     inputBar->addSubview(btnFastMsg);
     btnFunction = iconButton(ui::Rect(W - 10 - 30, 7, 30, 30), "add_normal", "");
     btnFunction->setImage(ui::Image::named("add_normal"), ui::StateHighlighted);
+    btnFunction->setAccessibilityLabel("更多功能");
     inputBar->addSubview(btnFunction);
 }
 

@@ -166,12 +166,14 @@ std::shared_ptr<ui::TableViewCell> IMCRMAddPeopleViewController::cellForRowAtInd
         field.setEnabled(editable);
         if (path.row == 0) {
             cell->titleLabel->setText(text("name_lableName"));
+            field.setAccessibilityLabel(text("name_lableName"));
             field.setText(isBlank(name) ? tel : name);
             field.setKeyboardType(ui::KeyboardType::Default);
             field.identifierTag = "nameTag";
             cell->callButton->setHidden(true);
         } else {
             cell->titleLabel->setText(text("phoneNumber_lableName"));
+            field.setAccessibilityLabel(text("phoneNumber_lableName"));
             cell->phoneNum = tel;
             field.setText(isBlank(tel) ? "" : tel);
             field.setKeyboardType(ui::KeyboardType::NumberPad);
