@@ -121,12 +121,8 @@ void TableView::layoutRows() {
     setContentSize({bounds().width(), y});
     for (auto& [p, cell] : visible_) cell->setFrame(rectForRowAtIndexPath(p));
     for (auto& [s, v] : headers_) v->setFrame(rectForHeaderInSection(s));
-    for (auto& [s, v] : footers_) {
-        if (s >= int(sections_.size())) continue;
-        const Section& sec = sections_[size_t(s)];
-        double top = sec.rowTops.empty() ? sec.top + sec.headerHeight : sec.rowTops.back() + sec.rowHeights.back();
-        v->setFrame(Rect(0, top, bounds().width(), sec.footerHeight));
-    }
+    for (auto& [s, v] : footers_)
+        if (s < int(sections_.size())) v->setFrame(rectForFooterInSection(s));
 }
 
 namespace {
@@ -257,6 +253,13 @@ Rect TableView::rectForHeaderInSection(int section) const {
     return Rect(0, s.top, bounds().width(), s.headerHeight);
 }
 
+Rect TableView::rectForFooterInSection(int section) const {
+    if (section < 0 || section >= int(sections_.size())) return Rect();
+    const Section& s = sections_[size_t(section)];
+    const double top = s.rowTops.empty() ? s.top + s.headerHeight : s.rowTops.back() + s.rowHeights.back();
+    return Rect(0, top, bounds().width(), s.footerHeight);
+}
+
 namespace {
 
 void dropSectionView(std::map<int, std::shared_ptr<View>>& shown, int section) {
@@ -281,7 +284,6 @@ void TableView::tile(bool anchor) {
         if (!rectForRowAtIndexPath(p).intersects(visibleRect)) gone.push_back(p);
     for (auto& p : gone) recycle(p);
     for (int s = 0; ds && s < int(sections_.size()); ++s) {
-        const Section& sec = sections_[size_t(s)];
         Rect header = rectForHeaderInSection(s);
         // Section headers and footers that left the view are let go, as rows are; the delegate
         // makes them again when they come back.
@@ -303,8 +305,7 @@ void TableView::tile(bool anchor) {
             }
         }
         placeRows(s, visibleRect, *ds, dl.get());
-        double footerTop = sec.rowTops.empty() ? sec.top + sec.headerHeight : sec.rowTops.back() + sec.rowHeights.back();
-        Rect footer(0, footerTop, bounds().width(), sec.footerHeight);
+        Rect footer = rectForFooterInSection(s);
         if (!footer.intersects(visibleRect)) dropSectionView(footers_, s);
         if (footer.height() > 0 && footer.intersects(visibleRect) && !footers_.count(s)) {
             std::shared_ptr<View> v = dl ? dl->viewForFooterInSection(*this, s) : nullptr;

@@ -149,6 +149,7 @@ private:
     // Cells the pool keeps once the rows in view have theirs.
     static constexpr size_t kSpareCells = 8;
 
+    Rect rectForFooterInSection(int section) const;
     void computeGeometry();
     double askRowHeight(IndexPath path);
     // Asks a stale row's height again; true when it changed (the tops are not moved).

@@ -31,6 +31,8 @@ bool isHeading(const std::string& name) {
     return name.size() == 2 && name[0] == 'h' && name[1] >= '1' && name[1] <= '6';
 }
 
+// HTML's white space.
+constexpr const char* kSpaces = " \t\n\r\f";
 bool isSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f'; }
 
 // Appends text with runs of white space made one blank, none at the start of a line.
@@ -107,9 +109,7 @@ size_t schemeLength(const std::string& s) {
 }  // namespace
 
 std::string WebPageText::resolve(const std::string& rawHref, const std::string& pageURL) {
-    std::string href = rawHref;
-    while (!href.empty() && isSpace(href.front())) href.erase(href.begin());
-    while (!href.empty() && isSpace(href.back())) href.pop_back();
+    std::string href = fd::trimCharacters(rawHref, kSpaces);
     if (href.empty() || href[0] == '#') return "";
     if (const size_t scheme = schemeLength(href)) {
         return fd::toLower(href.substr(0, scheme)) == "javascript:" ? "" : href;

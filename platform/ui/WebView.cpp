@@ -75,19 +75,19 @@ bool WebView::start(const WebNavigation& navigation, bool record) {
     return true;
 }
 
-void WebView::fetch(const std::string& url, std::map<std::string, std::string> headers, const LoadBody& body) {
+// Runs later on the main loop, while this document still loads and nothing fetches it.
+void WebView::endLater(std::function<void(WebView&)> step) {
     std::weak_ptr<View> weak = weak_from_this();
-    const unsigned long document = mainDocument_;
-    // Ends this document's load later on the main loop, as a fetch would.
-    auto later = [weak, document](std::function<void(WebView&)> step) {
-        fd::dispatchMain([weak, document, step = std::move(step)] {
-            auto self = std::static_pointer_cast<WebView>(weak.lock());
-            if (self && self->loading_ && self->mainDocument_ == document && self->fetch_ == 0) step(*self);
-        });
-    };
+    fd::dispatchMain([weak, document = mainDocument_, step = std::move(step)] {
+        auto self = std::static_pointer_cast<WebView>(weak.lock());
+        if (self && self->loading_ && self->mainDocument_ == document && self->fetch_ == 0) step(*self);
+    });
+}
+
+void WebView::fetch(const std::string& url, std::map<std::string, std::string> headers, const LoadBody& body) {
     const std::string scheme = fd::toLower(url.substr(0, url.find(':')));
     if (scheme == "about") {
-        later([](WebView& web) {
+        endLater([](WebView& web) {
             web.items_.clear();
             web.layoutPage();
             web.ended(false, 0, "");
@@ -95,7 +95,7 @@ void WebView::fetch(const std::string& url, std::map<std::string, std::string> h
         return;
     }
     if (scheme != "http" && scheme != "https") {
-        later([](WebView& web) { web.ended(true, kUnsupportedURL, "unsupported URL"); });
+        endLater([](WebView& web) { web.ended(true, kUnsupportedURL, "unsupported URL"); });
         return;
     }
     WebPageRequest request;
@@ -121,6 +121,7 @@ void WebView::fetch(const std::string& url, std::map<std::string, std::string> h
 
     fetcher_ = pageLoader();
     if (!fetcher_) return;
+    std::weak_ptr<View> weak = weak_from_this();
     auto id = std::make_shared<WebPageLoader::Id>(0);
     auto mine = [weak, id](std::function<void(WebView&)> step) {
         auto self = std::static_pointer_cast<WebView>(weak.lock());
@@ -267,11 +268,8 @@ void WebView::loadHTMLString(const std::string& html, const std::string& baseURL
     const unsigned long document = mainDocument_;
     if (auto d = delegate.lock()) d->webViewDidStartLoad(*this);
     if (!loading_ || document != mainDocument_ || !pageLoader()) return;
-    std::weak_ptr<View> weak = weak_from_this();
-    fd::dispatchMain([weak, document, html] {
-        auto self = std::static_pointer_cast<WebView>(weak.lock());
-        if (!self || !self->loading_ || self->mainDocument_ != document || self->fetch_ != 0) return;
-        if (self->show(html, self->currentURL())) self->ended(false, 0, "");
+    endLater([html](WebView& web) {
+        if (web.show(html, web.currentURL())) web.ended(false, 0, "");
     });
 }
 

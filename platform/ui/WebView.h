@@ -157,6 +157,7 @@ private:
     bool start(const WebNavigation& navigation, bool record);
     void fetch(const std::string& url, std::map<std::string, std::string> headers, const LoadBody& body);
     void cancelFetch();
+    void endLater(std::function<void(WebView&)> step);
     void received(const WebPageReply& reply);
     void ended(bool failed, int code, const std::string& message);
     // false when the page is too large to show: the load has then failed.
