@@ -10,7 +10,7 @@ function(tessel_add_subdirectories parent)
   endforeach()
 endfunction()
 
-# tessel_library(name [DEPS targets...] [ALONE sources...])
+# tessel_library(name [DEPS targets...] [ALONE sources...] [FOLDERS folders...])
 # A library of every .cpp under the current folder (its subfolders that have a
 # CMakeLists.txt of their own excluded). Without sources yet it is an interface library.
 # ALONE names sources (relative to the folder) compiled outside the batches. FOLDERS names further

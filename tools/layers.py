@@ -82,26 +82,14 @@ def main():
     up = []
     graph = collections.defaultdict(set)
     tops = collections.defaultdict(set)
-    for directory, _, files in os.walk(root):
-        for name in sorted(files):
-            if not name.endswith((".h", ".cpp")):
-                continue
-            path = os.path.join(directory, name)
-            rel = os.path.relpath(path, root)
-            source = unit(rel)
-            with open(path, errors="ignore") as f:
-                for number, line in enumerate(f, 1):
-                    m = INCLUDE.match(line)
-                    included = m and resolve(rel, m.group(1))
-                    if not included or included.split("/")[0] not in folders:
-                        continue
-                    target = unit(included)
-                    if target == source:
-                        continue
-                    graph[source].add(target)
-                    tops[source.split("/")[0]].add(target.split("/")[0])
-                    if rank(target) > rank(source):
-                        up.append((rel, number, source, target, m.group(1)))
+    for rel, number, spelled, included in includes(root, folders):
+        source, target = unit(rel), unit(included)
+        if target == source:
+            continue
+        graph[source].add(target)
+        tops[source.split("/")[0]].add(target.split("/")[0])
+        if rank(target) > rank(source):
+            up.append((rel, number, source, target, spelled))
 
     report("layers", up, graph, listing)
     circles = strongly_connected({a: bs - {a} for a, bs in tops.items()})
@@ -114,6 +102,21 @@ def main():
     for lib, dep in links:
         print(f"  {lib} -> {dep}")
     return 0
+
+
+def includes(root, top_folders):
+    """Each include of a source under src/ of a file under src/: (file, line, as spelled, path)."""
+    for directory, _, files in os.walk(root):
+        for name in sorted(files):
+            if not name.endswith((".h", ".cpp")):
+                continue
+            rel = os.path.relpath(os.path.join(directory, name), root)
+            with open(os.path.join(root, rel), errors="ignore") as f:
+                for number, line in enumerate(f, 1):
+                    m = INCLUDE.match(line)
+                    included = m and resolve(rel, m.group(1))
+                    if included and included.split("/")[0] in top_folders:
+                        yield rel, number, m.group(1), included
 
 
 def resolve(rel, included):
@@ -186,24 +189,13 @@ def library_includes(root, top_folders):
         return reach[name]
 
     up, graph = [], collections.defaultdict(set)
-    for directory, _, files in os.walk(root):
-        for name in sorted(files):
-            if not name.endswith((".h", ".cpp")):
-                continue
-            rel = os.path.relpath(os.path.join(directory, name), root)
-            source = library_of(rel)
-            with open(os.path.join(root, rel), errors="ignore") as f:
-                for number, line in enumerate(f, 1):
-                    m = INCLUDE.match(line)
-                    included = m and resolve(rel, m.group(1))
-                    if not included or included.split("/")[0] not in top_folders:
-                        continue
-                    target = library_of(included)
-                    if not source or not target or target == source:
-                        continue
-                    graph[source].add(target)
-                    if target not in reachable(source):
-                        up.append((rel, number, source, target, m.group(1)))
+    for rel, number, spelled, included in includes(root, top_folders):
+        source, target = library_of(rel), library_of(included)
+        if not source or not target or target == source:
+            continue
+        graph[source].add(target)
+        if target not in reachable(source):
+            up.append((rel, number, source, target, spelled))
     links = sorted((name, d) for name, ds in deps.items() for d in ds
                    if d in folders and rank(unit(folders[d][0])) > rank(unit(folders[name][0])))
     return up, graph, links

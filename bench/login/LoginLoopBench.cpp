@@ -7,6 +7,7 @@
 //
 // TESSEL_BENCH_LOAD=1 loads the machine while it runs: busy threads, twice the cores.
 #include "apps/tessel/LocalPeers.h"
+#include "bench/support/TesselProcess.h"
 #include "apps/tessel/Settings.h"
 #include "foundation/AppFolders.h"
 #include "foundation/Value.h"
@@ -15,9 +16,7 @@
 
 #include <benchmark/benchmark.h>
 
-#include <fcntl.h>
 #include <signal.h>
-#include <spawn.h>
 #include <stdlib.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -36,7 +35,6 @@
 #include <thread>
 #include <vector>
 
-extern char** environ;
 namespace fs = std::filesystem;
 
 namespace {
@@ -45,12 +43,6 @@ constexpr uint64_t kDemoUid = 10000001;
 constexpr size_t kPushes = 2000;
 constexpr double kKeepAliveFirst = 1, kKeepAliveInterval = 20;
 constexpr double kRunCeilingSeconds = 240;
-
-// The program run: env TESSEL_BENCH_PROGRAM (another build, to compare) or this build's tessel.
-const char* program() {
-    const char* other = std::getenv("TESSEL_BENCH_PROGRAM");
-    return other && *other ? other : TESSEL_PROGRAM;
-}
 
 bool loaded() {
     const char* load = std::getenv("TESSEL_BENCH_LOAD");
@@ -111,28 +103,13 @@ struct Run {
 // Spawns tessel with the scenario; its standard output is gathered on a thread of its own
 // while `meanwhile` runs here. Waits for the end (killing it past the ceiling).
 bool runTessel(const std::vector<std::string>& args, std::string& printed, const std::function<void()>& meanwhile) {
-    int pipeFds[2];
-    if (::pipe(pipeFds) != 0) return false;
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, pipeFds[1], 1);
-    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addclose(&actions, pipeFds[0]);
-    std::vector<char*> argv;
-    for (const auto& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
-    argv.push_back(nullptr);
-    pid_t pid = 0;
-    const int spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    ::close(pipeFds[1]);
-    if (spawned != 0) {
-        ::close(pipeFds[0]);
-        return false;
-    }
+    const bench::Spawned run = bench::spawnWithOutput(args);
+    if (run.output < 0) return false;
+    const pid_t pid = run.pid;
     std::mutex mutex;
     std::thread reader([&] {
         char buffer[4096];
-        for (ssize_t n; (n = ::read(pipeFds[0], buffer, sizeof buffer)) > 0;) {
+        for (ssize_t n; (n = ::read(run.output, buffer, sizeof buffer)) > 0;) {
             std::lock_guard lock(mutex);
             printed.append(buffer, size_t(n));
         }
@@ -149,7 +126,7 @@ bool runTessel(const std::vector<std::string>& args, std::string& printed, const
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
     }
     reader.join();
-    ::close(pipeFds[0]);
+    ::close(run.output);
     return WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
@@ -173,7 +150,7 @@ Run loginRun(const fs::path& dir) {
     std::string printed;
     double loginAt = -1;
     const bool exited = runTessel(
-        {program(), "--headless", "--no-local-peers", "--home", (dir / "home").string(), "--config", config.string(),
+        {bench::tesselProgram(), "--headless", "--no-local-peers", "--home", (dir / "home").string(), "--config", config.string(),
          "--script", script.string()},
         printed, [&] {
             const bool loggedIn = messaging.waitUntil(

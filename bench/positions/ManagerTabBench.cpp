@@ -41,16 +41,12 @@ constexpr int kFast = 200;
 constexpr double kScale = 2;   // pixels a point, as the window draws
 constexpr double kStep = 60;   // points scrolled between frames
 
-double msSince(std::chrono::steady_clock::time_point started) {
-    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count();
-}
-
 double drawn(ui::Window& window) {
     const auto started = std::chrono::steady_clock::now();
     window.layoutIfNeeded();
     auto frame = ui::Renderer::render(window, kScale);
     benchmark::DoNotOptimize(frame);
-    return msSince(started);
+    return bench::msSince(started);
 }
 
 nlohmann::ordered_json fastJobs(const std::string& base) {
@@ -128,14 +124,14 @@ void BM_ManagerTabPositions(benchmark::State& state) {
         list->fastPositionListFinished(fastReply, true);
         list->reqPositionListSuccess(pages[0]);
         drawn(*window);
-        first = std::max(first, msSince(started));
+        first = std::max(first, bench::msSince(started));
 
         for (size_t p = 1; p < pages.size(); ++p) {
             started = std::chrono::steady_clock::now();
             list->reqPositionListSuccess(pages[p]);
-            mergeTimes.add(msSince(started));
+            mergeTimes.add(bench::msSince(started));
             drawTimes.add(drawn(*window));
-            pageTimes.add(msSince(started));
+            pageTimes.add(bench::msSince(started));
         }
 
         auto& table = *list->positionListTableView;

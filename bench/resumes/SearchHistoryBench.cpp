@@ -62,7 +62,7 @@ void BM_ThousandSearchesIntoTheHistory(benchmark::State& state) {
             window->layoutIfNeeded();
             auto frame = ui::Renderer::render(*history, 2);
             benchmark::DoNotOptimize(frame);
-            const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+            const double ms = bench::msSince(start);
             times.add(ms);
             iteration += ms;
         }
@@ -96,7 +96,7 @@ void BM_HistoryFlushToDisk(benchmark::State& state) {
                 ::fdatasync(fd);
                 ::close(fd);
             }
-            const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+            const double ms = bench::msSince(start);
             flushes.add(ms);
             iteration += ms;
         }

@@ -3,24 +3,19 @@
 // process; the time runs from the spawn to the scenario's report of the frame. Each benchmark
 // repeats single runs and reports their median (and mean, spread), since a busy machine makes
 // some runs far slower than the rest.
+#include "bench/support/TesselProcess.h"
 #include "peers/http/LocalServerSettings.h"
 
 #include <benchmark/benchmark.h>
 
-#include <fcntl.h>
-#include <poll.h>
-#include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
-#include <vector>
 
-extern char** environ;
 namespace fs = std::filesystem;
 
 namespace {
@@ -46,44 +41,23 @@ struct Workspace {
 
 // Runs tessel on the home with the script; seconds from the spawn until a line containing
 // `mark` is printed (negative when it never is). The process is then waited for.
-// The program timed: env TESSEL_BENCH_PROGRAM (another build, to compare) or this build's tessel.
-const char* program() {
-    const char* other = std::getenv("TESSEL_BENCH_PROGRAM");
-    return other && *other ? other : TESSEL_PROGRAM;
-}
-
 double timedRun(const Workspace& w, const fs::path& home, const fs::path& script, const std::string& mark) {
-    int pipeFds[2];
-    if (::pipe(pipeFds) != 0) return -1;
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, pipeFds[1], 1);
-    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addclose(&actions, pipeFds[0]);
-    const std::string homeText = home.string(), configText = w.config.string(), scriptText = script.string();
-    std::vector<char*> argv = {const_cast<char*>(program()), const_cast<char*>("--headless"),
-                               const_cast<char*>("--home"), const_cast<char*>(homeText.c_str()),
-                               const_cast<char*>("--config"), const_cast<char*>(configText.c_str()),
-                               const_cast<char*>("--script"), const_cast<char*>(scriptText.c_str()), nullptr};
     const auto start = std::chrono::steady_clock::now();
-    pid_t pid = 0;
-    const int spawned = posix_spawn(&pid, program(), &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    ::close(pipeFds[1]);
+    const bench::Spawned run = bench::spawnWithOutput({bench::tesselProgram(), "--headless", "--home", home.string(),
+                                                       "--config", w.config.string(), "--script", script.string()});
+    if (run.output < 0) return -1;
     double seconds = -1;
-    if (spawned == 0) {
-        std::string text;
-        char buffer[4096];
-        for (ssize_t n; seconds < 0 && (n = ::read(pipeFds[0], buffer, sizeof buffer)) > 0;) {
-            text.append(buffer, size_t(n));
-            if (text.find(mark) != std::string::npos)
-                seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-        }
-        while (::read(pipeFds[0], buffer, sizeof buffer) > 0) {}
-        int status = 0;
-        ::waitpid(pid, &status, 0);
+    std::string text;
+    char buffer[4096];
+    for (ssize_t n; seconds < 0 && (n = ::read(run.output, buffer, sizeof buffer)) > 0;) {
+        text.append(buffer, size_t(n));
+        if (text.find(mark) != std::string::npos)
+            seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     }
-    ::close(pipeFds[0]);
+    while (::read(run.output, buffer, sizeof buffer) > 0) {}
+    int status = 0;
+    ::waitpid(run.pid, &status, 0);
+    ::close(run.output);
     return seconds;
 }
 

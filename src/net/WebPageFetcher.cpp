@@ -2,35 +2,29 @@
 
 #include "net/HttpTransport.h"
 
-#include <memory>
+#include <utility>
 
 ui::WebPageLoader::Id WebPageFetcher::start(const ui::WebPageRequest& request, Handlers handlers) {
     URLRequest sent(request.url);
     sent.httpMethod = request.method;
     sent.httpBody = request.body;
     for (const auto& [name, value] : request.headers) sent.setValueForHTTPHeaderField(value, name);
-    auto shared = std::make_shared<Handlers>(std::move(handlers));
+    // The engine runs exactly one of its handlers.
     HttpTransport::Handlers h;
-    h.completion = [shared](const URLResponse& response, const std::string& body) {
-        if (!shared->reply) return;
-        ui::WebPageReply reply;
-        reply.statusCode = response.statusCode;
-        reply.url = response.url;
-        reply.contentType = response.headerField("Content-Type").value_or("");
-        reply.body = body;
-        auto handler = std::move(shared->reply);
-        shared->failure = nullptr;
-        handler(reply);
+    h.completion = [reply = std::move(handlers.reply)](const URLResponse& response, const std::string& body) {
+        if (!reply) return;
+        ui::WebPageReply page;
+        page.statusCode = response.statusCode;
+        page.url = response.url;
+        page.contentType = response.headerField("Content-Type").value_or("");
+        page.body = body;
+        reply(page);
     };
     // Cancelling is reported by the transport as a failure; a cancelled fetch hears nothing.
-    h.failure = [shared](const HttpError& error) {
-        if (!shared->failure || error.code == kHttpErrorCancelled) return;
-        auto handler = std::move(shared->failure);
-        shared->reply = nullptr;
-        handler(int(error.code), error.description);
+    h.failure = [failure = std::move(handlers.failure)](const HttpError& error) {
+        if (failure && error.code != kHttpErrorCancelled) failure(int(error.code), error.description);
     };
-    const Id id = HttpTransport::shared().start(sent, std::move(h));
-    return id;
+    return HttpTransport::shared().start(sent, std::move(h));
 }
 
 void WebPageFetcher::cancel(Id id) { HttpTransport::shared().cancel(id); }

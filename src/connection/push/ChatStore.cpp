@@ -138,22 +138,19 @@ void ChatStoreWorker::storeBatch(IMPrivateDatabaseManageObject& db, std::vector<
         SqliteDatabase& handle = *db.db;
         // The handle stays open and locked for the whole run, so the proxies' closes after each
         // statement neither end the transaction nor let another thread in between.
-        auto guard = handle.lock();
-        const bool opened = handle.open();
-        handle.holdOpen();
-        const bool inTransaction = opened && handle.executeUpdate("BEGIN IMMEDIATE");
-        for (const Item& item : batch)
-            outcomes.push_back(ChatStore::storeOne(db, item.message, item.self, item.now, false));
-        if (inTransaction && !handle.executeUpdate("COMMIT")) {
-            handle.executeUpdate("ROLLBACK");
-            // Nothing of this run was kept, so none of it is acknowledged: a repeat that found
-            // its first copy stored earlier in the same run would otherwise be, and be lost.
-            for (auto& outcome : outcomes)
-                if (!outcome.needsMainThread) outcome = ChatStoreOutcome{};
-        }
-        ChatStore::refreshUserState(db);
-        handle.releaseOpen();
-        handle.close();
+        handle.whileHeldOpen([&] {
+            const bool inTransaction = handle.executeUpdate("BEGIN IMMEDIATE");  // false when not open
+            for (const Item& item : batch)
+                outcomes.push_back(ChatStore::storeOne(db, item.message, item.self, item.now, false));
+            if (inTransaction && !handle.executeUpdate("COMMIT")) {
+                handle.executeUpdate("ROLLBACK");
+                // Nothing of this run was kept, so none of it is acknowledged: a repeat that found
+                // its first copy stored earlier in the same run would otherwise be, and be lost.
+                for (auto& outcome : outcomes)
+                    if (!outcome.needsMainThread) outcome = ChatStoreOutcome{};
+            }
+            ChatStore::refreshUserState(db);
+        });
     } else {
         outcomes.resize(batch.size());
     }

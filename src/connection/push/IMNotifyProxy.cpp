@@ -108,15 +108,10 @@ IMNotifyProxy::SaveResult IMNotifyProxy::saveMsgToDB(const IMMessageModel& messa
     auto db = database();
     if (!db->db) return saved;
     ChatStoreOutcome outcome;
-    {
-        auto guard = db->db->lock();
-        db->db->open();
-        db->db->holdOpen();
+    db->db->whileHeldOpen([&] {
         outcome = ChatStore::storeOne(*db, message, self, fd::clock().now());
         if (outcome.result == ChatStoreResult::Stored) ChatStore::refreshUserState(*db);
-        db->db->releaseOpen();
-        db->db->close();
-    }
+    });
     announce(outcome, notify);
     saved.result = outcome.result;
     if (!outcome.rows.empty()) saved.row = outcome.rows.back();

@@ -54,11 +54,8 @@ std::shared_ptr<SqliteDatabaseQueue> IMDataBaseManageObject::openQueue(const std
 }
 
 void IMDataBaseManageObject::withHandleHeldOpen(const std::function<void()>& work) {
-    if (!db) return work();
-    auto guard = db->lock();
-    if (!db->open()) return work();
-    db->holdOpen();
-    work();
-    db->releaseOpen();
-    db->close();
+    if (db)
+        db->whileHeldOpen(work);
+    else
+        work();
 }

@@ -152,6 +152,15 @@ SqliteDatabase::~SqliteDatabase() {
     parked_ = nullptr;
 }
 
+void SqliteDatabase::whileHeldOpen(const std::function<void()>& work) {
+    auto guard = lock();
+    if (!open()) return work();
+    holdOpen();
+    work();
+    releaseOpen();
+    close();
+}
+
 bool SqliteDatabase::isOpen() const {
     std::lock_guard lock(mutex_);
     return db_ != nullptr;

@@ -3,6 +3,7 @@
 #include "foundation/Value.h"
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -43,6 +44,10 @@ public:
     // through callers that close after each one. Holds nest.
     void holdOpen();
     void releaseOpen();
+    // Runs `work` under the handle's lock with the handle opened once and held open (when it
+    // opens), then closes it: the statements of the run share one open and can share one
+    // transaction.
+    void whileHeldOpen(const std::function<void()>& work);
 
     bool executeUpdate(std::string_view sql, const fd::Value& arguments = fd::Value::array());
     // nullptr on failure (closed handle, SQL error, wrong argument count).

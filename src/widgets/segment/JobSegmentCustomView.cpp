@@ -36,9 +36,8 @@ void JobSegmentCustomView::build(const ui::Rect& frame) {
         indicatorWidth_ = std::max(indicatorWidth_, StringSizeAdditions::imSizeWithFontConstrainedToSize(
                                                         title, segmentFont, {mainWidth_, 44}).width);
     setFrame({frame.x(), frame.y(), mainWidth_, mainHeight_});
-    double s = mainWidth_ / double(segmentArray.size());
 
-    indicator_ = ui::make<ui::View>(ui::Rect{(s - indicatorWidth_) * 0.5, mainHeight_ - 2 - 8, indicatorWidth_, 2});
+    indicator_ = ui::make<ui::View>(ui::Rect{0, 0, indicatorWidth_, double(segmentBottomViewSpace)});
     indicator_->setBackgroundColor(segmentHighLightColor);
     indicator_->setHidden(!isShowSpace_);
     addSubview(indicator_);
@@ -48,7 +47,6 @@ void JobSegmentCustomView::build(const ui::Rect& frame) {
         button->setTag(kTagBase + int(i));
         button->setTitle(segmentArray[i]);
         button->titleLabel().setFont(segmentFont);
-        button->setFrame({s * double(i), 0, s, mainHeight_});
         ui::Color color = i == 0 ? segmentHighLightColor : segmentNormalColor;
         button->setTitleColor(color);
         button->setTitleColor(color, ui::StateHighlighted);
@@ -56,15 +54,16 @@ void JobSegmentCustomView::build(const ui::Rect& frame) {
         button->addTarget(this, [this](ui::Control& b) { buttonClick(static_cast<ui::Button&>(b)); }, ui::TouchDown);
         addSubview(button);
         if (i > 0) {
-            auto divider = ui::make<ui::View>(ui::Rect{s * double(i) - 0.25, (mainHeight_ - 22) * 0.5, 0.5, 22});
+            auto divider = ui::make<ui::View>(ui::Rect{});
             divider->setBackgroundColor(ColorAdditions::imSepLineColor());
             addSubview(divider);
             dividers_.push_back(divider);
         }
     }
-    line_ = ui::make<ui::View>(ui::Rect{(screenWidth - mainWidth_) * 0.5, mainHeight_ - 0.5, mainWidth_, 0.5});
+    line_ = ui::make<ui::View>(ui::Rect{});
     line_->setBackgroundColor(ColorAdditions::imSepLineColor());
     addSubview(line_);
+    placeSegments();
 }
 
 void JobSegmentCustomView::layoutSubviews() {
@@ -72,14 +71,22 @@ void JobSegmentCustomView::layoutSubviews() {
     if (segmentArray.empty() || (b.width() == mainWidth_ && b.height() == mainHeight_)) return;
     mainWidth_ = b.width();
     mainHeight_ = b.height();
+    placeSegments();
+}
+
+void JobSegmentCustomView::placeSegments() {
     const double s = mainWidth_ / double(segmentArray.size());
     for (int i = 0; i < int(segmentArray.size()); ++i)
         if (auto* button = buttonAt(i)) button->setFrame({s * i, 0, s, mainHeight_});
     for (size_t i = 0; i < dividers_.size(); ++i)
         dividers_[i]->setFrame({s * double(i + 1) - 0.25, (mainHeight_ - 22) * 0.5, 0.5, 22});
-    indicator_->setFrame({(s - indicatorWidth_) * 0.5 + s * selected_, mainHeight_ - segmentBottomViewSpace - 8,
-                          indicatorWidth_, indicator_->frame().height()});
+    indicator_->setFrame(indicatorFrame(selected_, indicator_->frame().height()));
     line_->setFrame({(ui::Screen::main().bounds().width() - mainWidth_) * 0.5, mainHeight_ - 0.5, mainWidth_, 0.5});
+}
+
+ui::Rect JobSegmentCustomView::indicatorFrame(int index, double height) const {
+    const double s = mainWidth_ / double(segmentArray.size());
+    return {(s - indicatorWidth_) * 0.5 + s * index, mainHeight_ - segmentBottomViewSpace - 8, indicatorWidth_, height};
 }
 
 ui::Button* JobSegmentCustomView::buttonAt(int index) const {
@@ -120,9 +127,7 @@ void JobSegmentCustomView::buttonClick(ui::Button& button) {
     int index = button.tag() - kTagBase;
     selected_ = index;
     if (isShowSpace_ && indicator_) {
-        double s = mainWidth_ / double(segmentArray.size());
-        ui::Rect target{(s - indicatorWidth_) * 0.5 + s * index, mainHeight_ - segmentBottomViewSpace - 8,
-                        indicatorWidth_, double(segmentBottomViewSpace)};
+        const ui::Rect target = indicatorFrame(index, double(segmentBottomViewSpace));
         std::weak_ptr<ui::View> weak = indicator_;
         ui::View::animate(0.3, [weak, target] {
             if (auto v = weak.lock()) v->setFrame(target);

@@ -52,6 +52,9 @@ public:
 
 private:
     void build(const ui::Rect& frame);
+    // The segments across the view's size, the indicator under the chosen one.
+    void placeSegments();
+    ui::Rect indicatorFrame(int index, double height) const;
     std::weak_ptr<JobSegmentDelegate> delegate_;
     bool isShowSpace_ = false, isShowLine_ = false;
     double mainWidth_ = 0, mainHeight_ = 0, indicatorWidth_ = 0;
