@@ -3,6 +3,7 @@
 #include "peers/http/AdvertService.h"
 #include "peers/http/BalanceService.h"
 #include "peers/http/BatchPublishService.h"
+#include "peers/http/ChatFileService.h"
 #include "peers/http/CouponService.h"
 #include "peers/http/DictionaryService.h"
 #include "peers/http/FastHireService.h"
@@ -33,16 +34,45 @@
 #include "ui/Image.h"
 #include "wire/user.pb.h"
 
+#include <cairo.h>
 #include <nlohmann/json.hpp>
 
 #include <chrono>
 
 namespace tessel {
 
+namespace {
+
+// A photo of the job seeker as a chat picture: sky, ground and a figure, in a colour of its own.
+std::string seekerPhoto(double hue)
+{
+    ui::ImageContext context({287, 480}, 1, true);
+    cairo_t* cr = context.context();
+    cairo_pattern_t* sky = cairo_pattern_create_linear(0, 0, 0, 480);
+    cairo_pattern_add_color_stop_rgb(sky, 0, 0.55 + hue / 3, 0.75, 0.95 - hue / 3);
+    cairo_pattern_add_color_stop_rgb(sky, 1, 0.95, 0.9, 0.8);
+    cairo_set_source(cr, sky);
+    cairo_paint(cr);
+    cairo_pattern_destroy(sky);
+    cairo_set_source_rgb(cr, 0.35, 0.55 - hue / 4, 0.3);
+    cairo_rectangle(cr, 0, 360, 287, 120);
+    cairo_fill(cr);
+    cairo_set_source_rgb(cr, 0.2 + hue, 0.25, 0.45);
+    cairo_arc(cr, 143.5, 200, 48, 0, 2 * 3.14159265358979);
+    cairo_fill(cr);
+    cairo_rectangle(cr, 88, 260, 111, 150);
+    cairo_fill(cr);
+    const auto jpeg = context.image()->jpegData(0.85).value_or(std::vector<uint8_t>());
+    return std::string(jpeg.begin(), jpeg.end());
+}
+
+}  // namespace
+
 RecruitingPeers::RecruitingPeers(peer::MessagingPeer* messaging, const std::string& word, const std::string& resumeSite,
                                  const std::string& shareInfo, const std::string& webApi)
     : dictionaries_(std::make_unique<peer::DictionaryService>())
     , chats_(std::make_unique<peer::SeekerChatService>())
+    , chatFiles_(std::make_unique<peer::ChatFileService>())
     , jobEdits_(std::make_unique<peer::JobEditService>())
     , details_(std::make_unique<peer::ResumeDetailService>())
     , positionResumes_(std::make_unique<peer::PositionResumeService>())
@@ -64,6 +94,9 @@ RecruitingPeers::RecruitingPeers(peer::MessagingPeer* messaging, const std::stri
     if (!webApi.empty())
         seeker.joburl = webApi + peer::PositionListService::kPagePath + "?infoid=" + std::to_string(seeker.infoid);
     chats_->addSeeker(seeker);
+    // The pictures of the demo conversation.
+    chatFiles_->addPicture(kDemoPictures[0], seekerPhoto(0));
+    chatFiles_->addPicture(kDemoPictures[1], seekerPhoto(0.3));
     // The picture chat's job seekers, whose conversations show their resumes.
     pictureChat_ = std::make_unique<peer::PictureChatService>();
     preferSeekers_ = std::make_unique<peer::PreferSeekerService>();
@@ -164,6 +197,7 @@ void RecruitingPeers::install(peer::HttpPeer& peer)
     batchPublish_->install(peer);
     dictionaries_->install(peer);
     chats_->install(peer);
+    chatFiles_->install(peer);
     downloads_->install(peer);
     details_->install(peer);
     positionResumes_->install(peer);
@@ -220,7 +254,7 @@ std::string RecruitingPeers::demoMessage()
            "<custom type=\"1\"><content jobName=\"服务员\" jobUpDate=\"1764547200000\" cityStr=\"北京\" jobType=\"1\" "
            "jobLife=\"1-3年\" jobSalary=\"4000-6000元\" company=\"京味餐饮有限公司\" "
            "url=\"http://jobs.example.com/30001\" tid=\"30001\"/></custom>"
-           "<capimg s=\"0123456789abcdef0123456789abcdef\"/><capimg s=\"fedcba9876543210fedcba9876543210\"/></msg>\n";
+           "<capimg s=\"" + std::string(kDemoPictures[0]) + "\"/><capimg s=\"" + kDemoPictures[1] + "\"/></msg>\n";
 }
 
 }  // namespace tessel

@@ -8,6 +8,7 @@ class AdvertService;
 class BatchPublishService;
 class BusinessPosts;
 class BusinessStateService;
+class ChatFileService;
 class CouponService;
 class DictionaryService;
 class FastHireService;
@@ -53,12 +54,16 @@ public:
     // The demo conversation's last message: a text with a job card and two pictures, which
     // the app stores as three messages.
     static std::string demoMessage();
+    // The MD5 names of its two pictures, which the picture host serves.
+    static constexpr const char* kDemoPictures[] = {"0123456789abcdef0123456789abcdef",
+                                                    "fedcba9876543210fedcba9876543210"};
     static constexpr uint64_t kDemoMessageId = 5001;
 
 private:
     std::unique_ptr<peer::BatchPublishService> batchPublish_;
     std::unique_ptr<peer::DictionaryService> dictionaries_;
     std::unique_ptr<peer::SeekerChatService> chats_;
+    std::unique_ptr<peer::ChatFileService> chatFiles_;
     std::unique_ptr<peer::JobEditService> jobEdits_;
     std::unique_ptr<peer::ResumeDownloadService> downloads_;
     std::unique_ptr<peer::ResumeDetailService> details_;

@@ -2,6 +2,7 @@
 
 #include "ui/Control.h"
 #include "ui/Driver.h"
+#include "ui/ImageView.h"
 #include "ui/ViewController.h"
 #include "ui/Window.h"
 
@@ -38,6 +39,13 @@ std::vector<ui::View*> visibleMatches(ui::Window& window, const Target& target) 
         switch (target.kind) {
         case Target::Kind::Text: match = v.displayedText() == target.name; break;
         case Target::Kind::Label: match = v.accessibilityLabel() == target.name; break;
+        case Target::Kind::Picture:
+            if (auto* view = dynamic_cast<ui::ImageView*>(&v); view && v.accessibilityLabel() == target.name) {
+                // A picture of its own, drawn: no image of the resources (a loading placeholder) and none empty.
+                auto image = view->currentImage();
+                match = image && image->name().empty() && image->size().width > 0 && image->size().height > 0;
+            }
+            break;
         case Target::Kind::Control: match = dynamic_cast<ui::Control*>(&v) && v.typeName() == target.name; break;
         default: break;
         }

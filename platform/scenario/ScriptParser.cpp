@@ -104,10 +104,10 @@ public:
         return true;
     }
 
-    // text "T" | label "L" | control TYPE [N] | at X Y | screen NAME (when allowed)
+    // text "T" | label "L" | picture "L" | control TYPE [N] | at X Y | screen NAME (when allowed)
     bool target(Target& out, bool screens) {
         std::string kind;
-        if (!word(kind, "a target (text, label, control, at)")) return false;
+        if (!word(kind, "a target (text, label, picture, control, at)")) return false;
         if (kind == "text") {
             out.kind = Target::Kind::Text;
             return quoted(out.name, "the text");
@@ -115,6 +115,10 @@ public:
         if (kind == "label") {
             out.kind = Target::Kind::Label;
             return quoted(out.name, "the accessibility label");
+        }
+        if (kind == "picture") {
+            out.kind = Target::Kind::Picture;
+            return quoted(out.name, "the picture's accessibility label");
         }
         if (kind == "control") {
             out.kind = Target::Kind::Control;
@@ -135,7 +139,7 @@ public:
             out.kind = Target::Kind::Screen;
             return word(out.name, "a screen's class name");
         }
-        return fail("unknown target \"" + kind + "\" (use text, label, control, at" +
+        return fail("unknown target \"" + kind + "\" (use text, label, picture, control, at" +
                     (screens ? ", screen)" : ")"));
     }
 

@@ -8,6 +8,7 @@ std::string Target::describe() const {
     switch (kind) {
     case Kind::Text: return "text \"" + name + "\"";
     case Kind::Label: return "label \"" + name + "\"";
+    case Kind::Picture: return "picture \"" + name + "\"";
     case Kind::Control: {
         std::string out = "control " + name;
         if (index > 1) out += ' ' + std::to_string(index);

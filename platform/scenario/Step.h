@@ -10,9 +10,9 @@ namespace scenario {
 
 // What a step looks for or acts on.
 struct Target {
-    enum class Kind { Text, Label, Control, Point, Screen };
+    enum class Kind { Text, Label, Picture, Control, Point, Screen };
     Kind kind = Kind::Text;
-    std::string name;  // the text, accessibility label, control type or screen class
+    std::string name;  // the text, accessibility label (of a label or picture), control type or screen class
     int index = 1;     // the n-th visible control of the type (1 = first)
     double x = 0, y = 0;  // a point of the window, in points
 

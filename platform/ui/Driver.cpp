@@ -9,6 +9,7 @@
 #include "ui/ApplicationHost.h"
 #include "ui/Button.h"
 #include "ui/Image.h"
+#include "ui/ImageView.h"
 #include "ui/Keyboard.h"
 #include "ui/RemoteNotifications.h"
 #include "ui/Screen.h"
@@ -229,6 +230,17 @@ std::string dump(const View& root) {
                       f.width(), f.height(), v.isHidden() ? " hidden" : "");
         out += buf;
         if (!v.displayedText().empty()) out += " \"" + v.displayedText() + "\"";
+        // What an image view draws: a named image, a missing one (a grey area) or a picture's size.
+        if (auto* imageView = dynamic_cast<const ImageView*>(&v); imageView && imageView->currentImage()) {
+            const Image& image = *imageView->currentImage();
+            if (!image.name().empty()) {
+                out += " image \"" + image.name() + "\"";
+                if (image.isPlaceholder()) out += " missing";
+            } else {
+                std::snprintf(buf, sizeof buf, " image %gx%g", image.size().width, image.size().height);
+                out += buf;
+            }
+        }
         out += "\n";
         for (auto& s : v.subviews()) walk(*s, depth + 1);
     };

@@ -76,7 +76,8 @@ Rect frameInWindow(const View& view);
 bool isVisible(const View& view);
 // The part of the view that shows, in window coordinates (empty when none).
 Rect visibleRect(const View& view);
-// One line per view: type, frame, text.
+// One line per view: type, frame, text; an image view adds what it draws: image "NAME" (a named
+// image, "missing" after it when the resources lack it), or image WxH (a picture, in points).
 std::string dump(const View& root);
 
 }  // namespace drive

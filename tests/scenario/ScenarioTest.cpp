@@ -12,6 +12,7 @@
 #include "ui/Driver.h"
 #include "ui/GestureRecognizer.h"
 #include "ui/Image.h"
+#include "ui/ImageView.h"
 #include "ui/Label.h"
 #include "ui/WebView.h"
 
@@ -246,11 +247,31 @@ TEST_F(ScenarioTest, TapsTheMatchThatIsNotCovered) {
     EXPECT_EQ(rowTaps, 1);
 }
 
+TEST_F(ScenarioTest, WaitsForAPictureDrawnRatherThanItsPlaceholder) {
+    ASSERT_EQ(run("wait-for screen LoginScreen\n"), Outcome::Finished) << output.str();
+    auto photo = ui::make<ui::ImageView>(ui::Rect(20, 480, 90, 60));
+    photo->setAccessibilityLabel("photo");
+    photo->setImage(ui::Image::placeholder("pic_loading"));
+    delegate->screen->view()->addSubview(photo);
+    std::weak_ptr<ui::ImageView> weak = photo;
+    fd::performAfterDelay(photo.get(), 1, [weak] {
+        if (auto p = weak.lock()) p->setImage(ui::Image::filled({90, 60}, 2, ui::Color::rgba(0.2, 0.4, 0.6)));
+    });
+    const double start = fd::clock().now();
+    Outcome o = run("wait-gone picture \"photo\" timeout 0\n"
+                    "wait-for picture \"photo\" timeout 5\n"
+                    "dump\n");
+    fd::cancelPreviousPerformRequests(photo.get());
+    EXPECT_EQ(o, Outcome::Finished) << output.str();
+    EXPECT_NEAR(fd::clock().now() - start, 1, 0.1);
+    EXPECT_TRUE(printed("ImageView (20 480; 90 60) image 90x60\n")) << output.str();
+}
+
 TEST_F(ScenarioTest, ReadsStepsAsTheyArriveOnAPipe) {
     EXPECT_EQ(runPiped("# typed by a person\n\ntap label \"name\"\ntype \"bo\"\ntap nowhere\ntype \"x\"\n"),
               Outcome::Failed);
     EXPECT_EQ(delegate->screen->field->text(), "bo");
-    EXPECT_TRUE(printed("line 5 failed: unknown target \"nowhere\" (use text, label, control, at)")) << output.str();
+    EXPECT_TRUE(printed("line 5 failed: unknown target \"nowhere\" (use text, label, picture, control, at)")) << output.str();
 }
 
 TEST_F(ScenarioTest, AnEndedInputStillLaunchesTheApp) {

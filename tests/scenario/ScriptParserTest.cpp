@@ -23,6 +23,7 @@ TEST(ScriptParserTest, ReadsEveryKindOfStep) {
         {"tap control Button 3", Step::Kind::Tap, Target::Kind::Control, "Button"},
         {"tap at 10 20.5", Step::Kind::Tap, Target::Kind::Point, ""},
         {"type \"line\\none\"", Step::Kind::Type, Target::Kind::Text, "line\none"},
+        {"wait-for picture \"[图片消息]\" timeout 5", Step::Kind::WaitFor, Target::Kind::Picture, "[图片消息]"},
         {"drag label \"list\" by 0 -200", Step::Kind::Drag, Target::Kind::Label, "list"},
         {"screenshot \"/tmp/a b.png\"", Step::Kind::Screenshot, Target::Kind::Text, "/tmp/a b.png"},
         {"dump", Step::Kind::Dump, Target::Kind::Text, ""},
@@ -82,12 +83,12 @@ TEST(ScriptParserTest, ReadsEveryKindOfStep) {
 TEST(ScriptParserTest, SaysWhatIsWrongWithABadLine) {
     const std::pair<const char*, const char*> cases[] = {
         {"tapp text \"a\"", "unknown step \"tapp\""},
-        {"tap", "expected a target (text, label, control, at)"},
+        {"tap", "expected a target (text, label, picture, control, at)"},
         {"tap text a", "expected the text in double quotes"},
         {"tap text \"a", "a quoted text is not closed"},
         {"tap text \"a\\t\"", "unknown escape \\t (use \\\", \\\\ or \\n)"},
-        {"tap screen X", "unknown target \"screen\" (use text, label, control, at)"},
-        {"wait-for nothing \"x\"", "unknown target \"nothing\" (use text, label, control, at, screen)"},
+        {"tap screen X", "unknown target \"screen\" (use text, label, picture, control, at)"},
+        {"wait-for nothing \"x\"", "unknown target \"nothing\" (use text, label, picture, control, at, screen)"},
         {"tap control Button 0", "the control's number counts from 1"},
         {"tap at 1", "expected y (a number)"},
         {"wait-for text \"a\" timeout -1", "a time-out cannot be negative"},

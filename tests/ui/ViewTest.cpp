@@ -1,6 +1,7 @@
 #include "UiTest.h"
 
 #include "ui/Button.h"
+#include "ui/ImageView.h"
 #include "ui/Label.h"
 #include "ui/View.h"
 
@@ -138,4 +139,22 @@ TEST_F(ViewTest, FindsViewsByTextTypeAndAccessibilityLabel) {
     EXPECT_EQ(drive::findByAccessibilityLabel(*window, "ok-button"), button.get());
     EXPECT_EQ(drive::findAll<Label>(*window).size(), 2u);  // the button's title label too
     EXPECT_NE(drive::dump(*window).find("\"你好\""), std::string::npos);
+}
+
+TEST_F(ViewTest, DumpTellsADrawnPictureFromANamedImageAMissingOneAndNone) {
+    struct Case {
+        std::shared_ptr<Image> image;
+        std::string shown;  // what the view's line ends with
+    };
+    const Case cases[] = {
+        {Image::filled({287, 480}, 2, Color::rgba(0.2, 0.4, 0.6)), "(0 0; 40 40) image 287x480"},
+        {Image::placeholder("pic_loading"), "(0 0; 40 40) image \"pic_loading\" missing"},
+        {nullptr, "(0 0; 40 40)"},
+    };
+    for (const auto& c : cases) {
+        auto view = make<ImageView>(Rect(0, 0, 40, 40));
+        view->setImage(c.image);
+        const std::string line = drive::dump(*view);
+        EXPECT_EQ(line, "ImageView " + c.shown + "\n");
+    }
 }

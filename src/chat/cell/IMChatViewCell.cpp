@@ -215,6 +215,7 @@ void IMChatViewCell::configure() {
 
     placeResendButton();
     msgImageView->setHidden(true);
+    msgImageView->setAccessibilityLabel("");
     loadView->setHidden(true);
     if (custumView) custumView->removeFromSuperview();
     custumView.reset();
@@ -308,6 +309,7 @@ void IMChatViewCell::pictureStep() {
     ui::Rect b = messageFrame_->contentF();
     bool own = message->type == 0;
     msgImageView->setHidden(false);
+    msgImageView->setAccessibilityLabel(message->content);
     // Only an MD5 name names a cached file; any other shows the placeholder and touches nothing.
     bool named = ChatFileName::isChatFileName(message->fileName);
     std::string name = message->fileName + ".jpg";

@@ -300,6 +300,7 @@ void IMChatViewController::msgContentClickModel(IMChatViewCell& cell,
         auto path = IMLocalFileManager::imFilePathWithName(message->fileName + ".jpg");
         // A name that is no content digest names no file (the cell shows its placeholder).
         showFullImage(ChatFileName::isChatFileName(message->fileName) && path ? ui::Image::fromFile(*path) : nullptr);
+        if (fullImageView) fullImageView->setAccessibilityLabel(message->content);
         break;
     }
     case 4:
