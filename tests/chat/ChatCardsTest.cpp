@@ -9,6 +9,11 @@
 #include "foundation/Bundle.h"
 #include "foundation/NotificationCenter.h"
 #include "foundation/UrlOpener.h"
+#include "invitations/interview/JobChatInterViewController.h"
+#include "publishing/rows/JobPublishCellModel.h"
+#include "storage/managers/JobPrivateDBManager.h"
+#include "storage/models/IMPubAddressDataModel.h"
+#include "storage/tables/job/JobDBDraftsProxy.h"
 #include "storage/tables/chat/IMDataBaseContactObject.h"
 #include "storage/tables/notices/IMDataRemindMsgModelObject.h"
 #include "storage/tables/notices/IMDataRemindMsgProxy.h"
@@ -220,6 +225,62 @@ TEST_F(ChatCardsTest, InterviewTipOncePerPartnerAndTheInvitationCard) {
     EXPECT_EQ(card->msg_timestamp, now + 1);
     EXPECT_NE(card->content.find("甲公司"), std::string::npos);
     EXPECT_NE(sentMessage(sends().back()).msg_data().find("&#x7532;&#x516C;&#x53F8;"), std::string::npos);
+}
+
+// The app's own invitation form, filled and sent from the chat: the card keeps the interview place's
+// coordinates, which the form holds as numbers, whether chosen on the map or prefilled from the draft.
+TEST_F(ChatCardsTest, TheInvitationFormsPlaceReachesTheSentCardWithItsCoordinates) {
+    struct Case {
+        bool fromDraft;
+        double latitude, longitude;
+        const char* latitudeText;
+        const char* longitudeText;
+    };
+    const Case cases[] = {{false, 40.0, 116.3, "40", "116.3"}, {true, 39.915, 116.404, "39.915", "116.404"}};
+    http_.on("GET", "/tessel/sendinvitation", peer::HttpReply::json(R"({"resultcode":0,"result":{"inviteid":1}})"));
+    JobChatInterViewController::registerWithChat();
+    tipAlreadyShown();
+    for (const auto& c : cases) {
+        auto drafts = JobPrivateDBManager::create()->jobDraftsProxy();
+        if (c.fromDraft)
+            ASSERT_TRUE(drafts->insert_DraftsData(fd::Value{{"type", 0}, {"address", "北京市东城区王府井"},
+                                                            {"latitude", c.latitude}, {"longitude", c.longitude}}));
+        open();
+        screen->showInterViewController();
+        ui::drive::settle();
+        auto* presented = dynamic_cast<ui::NavigationController*>(navigation->presentedViewController());
+        ASSERT_TRUE(presented);
+        auto* form = dynamic_cast<JobChatInterViewController*>(presented->topViewController());
+        ASSERT_TRUE(form);
+        form->view();
+        ui::drive::settle();
+        form->rowModel(1)->info = std::string("店长");
+        form->rowModel(1)->info_id = std::string("501");
+        form->rowModel(2)->info = std::string("李经理");
+        form->rowModel(3)->info = std::string("13800000000");
+        if (!c.fromDraft) {
+            auto place = std::make_shared<IMPubAddressDataModel>();
+            place->cityId = std::string("1");
+            place->areaId = std::string("1142");
+            place->detailAddress = std::string("北京市海淀区中关村");
+            place->curCoordinate = {c.latitude, c.longitude};
+            form->finishWorkPlaceWithDetailModel(place);
+        }
+        const size_t before = sends().size();
+        form->submitClickHandler();
+        ASSERT_TRUE(waitFor([&] {
+            auto all = sends();
+            return all.size() > before && sentMessage(all.back()).msg_data().find("st=\"4\"") != std::string::npos;
+        })) << c.latitudeText;
+        const std::string sent = sentMessage(sends().back()).msg_data();
+        EXPECT_NE(sent.find(std::string("latitude=\"") + c.latitudeText + "\""), std::string::npos) << sent;
+        EXPECT_NE(sent.find(std::string("longitude=\"") + c.longitudeText + "\""), std::string::npos) << sent;
+        auto invitation = bell(screen->allMessagesFrame.size() - 1);
+        ASSERT_TRUE(invitation);
+        EXPECT_EQ(invitation->latitude, c.latitudeText);
+        EXPECT_EQ(invitation->longitude, c.longitudeText);
+        ui::drive::settle();
+    }
 }
 
 TEST_F(ChatCardsTest, NoInvitationFormRegisteredOpensNothing) {

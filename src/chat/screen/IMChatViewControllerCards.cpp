@@ -1,5 +1,6 @@
 #include "chat/screen/IMChatViewController.h"
 
+#include "base/ValueReading.h"
 #include "net/IMHTTPClient.h"
 #include "net/ServiceHosts.h"
 #include "net/report/IMReport.h"
@@ -202,8 +203,11 @@ void IMChatViewController::sendInterviewMessage(const fd::Value& info) {
     if (!info.is_object() || info.empty()) return;
     auto field = [&info](const char* key) -> std::optional<std::string> {
         auto it = info.find(key);
-        if (it == info.end() || !it->is_string()) return std::nullopt;
-        return it->get<std::string>();
+        if (it == info.end()) return std::nullopt;
+        if (it->is_string()) return it->get<std::string>();
+        // The form posts the place's coordinates as numbers: their decimal text, as the query writes them.
+        if (it->is_number()) return ValueReading::description(*it);
+        return std::nullopt;
     };
     auto arg = [&field](const char* key) { return field(key).value_or("(null)"); };
     std::string invitation = filled(text("job_chat_inter_info"), {arg("company"), arg("jobname"), arg("time"),
