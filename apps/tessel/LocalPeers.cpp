@@ -24,6 +24,7 @@
 #include "ui/Image.h"
 #include "widgets/share/IMShareKitKeys.h"
 
+#include <cairo.h>
 #include <stdlib.h>
 
 #include <algorithm>
@@ -39,6 +40,8 @@ namespace {
 constexpr const char* kOperationConfigPath = "/misc/operatenew/getconfnewzp";
 constexpr const char* kLaunchPicturePath = "/operation/launch.png";
 constexpr const char* kCircleOperationPath = "/misc/operatenewzp/getoperatecircle";
+constexpr const char* kPopUpPicturePath = "/operation/popwin.png";
+constexpr const char* kBannerPicturePath = "/operation/banner.png";
 }
 
 LocalPeers::LocalPeers() = default;
@@ -107,6 +110,57 @@ peer::OfflinePageScript shopRecommendation()
     page.lastMsgTime = sent;
     page.lastMsgId = 880001;
     return page;
+}
+
+// An operation's picture: a gift box on the app's orange, `size` points at twice the pixels, as PNG.
+std::string giftPicturePng(ui::Size size)
+{
+    ui::ImageContext context(size, 2, true);
+    cairo_t* cr = context.context();
+    const ui::Color orange = ColorAdditions::imQvOrangeColor();
+    cairo_set_source_rgb(cr, orange.r, orange.g, orange.b);
+    cairo_paint(cr);
+    const double side = std::min(size.width, size.height) * 0.5;
+    const double x = (size.width - side) / 2, y = (size.height - side) / 2 + side * 0.1;
+    cairo_set_source_rgb(cr, 1, 0.95, 0.85);
+    cairo_rectangle(cr, x, y, side, side * 0.8);
+    cairo_fill(cr);
+    cairo_set_source_rgb(cr, 0.85, 0.2, 0.15);
+    cairo_rectangle(cr, x + side * 0.42, y, side * 0.16, side * 0.8);
+    cairo_rectangle(cr, x - side * 0.05, y - side * 0.15, side * 1.1, side * 0.2);
+    cairo_fill(cr);
+    const auto png = context.image()->pngData();
+    return std::string(png.begin(), png.end());
+}
+
+// The registration's picture code: the characters on a noisy light ground, 90 x 30 points at
+// twice the pixels, as PNG. Drawn with cairo's own text, which any thread may use.
+std::string pictureCodePng(const std::string& code)
+{
+    ui::ImageContext context({90, 30}, 2, true);
+    cairo_t* cr = context.context();
+    cairo_set_source_rgb(cr, 0.93, 0.95, 0.9);
+    cairo_paint(cr);
+    cairo_set_line_width(cr, 1);
+    for (int i = 0; i < 6; ++i) {
+        cairo_set_source_rgb(cr, 0.5 + i * 0.07, 0.6, 0.8 - i * 0.08);
+        cairo_move_to(cr, i * 15, (i * 7) % 30);
+        cairo_line_to(cr, 90 - i * 9, 30 - (i * 11) % 30);
+        cairo_stroke(cr);
+    }
+    cairo_select_font_face(cr, "sans-serif", CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_BOLD);
+    cairo_set_font_size(cr, 20);
+    for (size_t i = 0; i < code.size(); ++i) {
+        cairo_save(cr);
+        cairo_translate(cr, 10 + i * 19.0, 22);
+        cairo_rotate(cr, (i % 2 ? 0.15 : -0.12));
+        cairo_set_source_rgb(cr, 0.15 + i * 0.15, 0.2, 0.45 - i * 0.08);
+        const char one[2] = {code[i], 0};
+        cairo_show_text(cr, one);
+        cairo_restore(cr);
+    }
+    const auto png = context.image()->pngData();
+    return std::string(png.begin(), png.end());
 }
 
 }  // namespace
@@ -259,6 +313,12 @@ bool LocalPeers::start(const Settings& configured, std::string& error)
     accounts_->addAccount({"crowd", "crowd1234", kCrowdUid, "人和"});
     accounts_->setMembership(kCrowdUid, membership("人和餐饮有限公司"));
     if (messaging_) messaging_->addLoginUser(kCrowdUid, "crowd");
+    accounts_->addAccount({"offers", "offers1234", kOffersUid, "活动"});
+    accounts_->setMembership(kOffersUid, membership("福满餐饮有限公司"));
+    if (messaging_) messaging_->addLoginUser(kOffersUid, "offers");
+    // Registering this phone asks for the picture code first.
+    registration_->requirePictureFor(kPictureCodePhone);
+    registration_->setDrawnPicture([] { return pictureCodePng(kPictureCode); }, "local-picture-code", kPictureCode);
     // An account registered here logs in like demo, under a user id of its own.
     registration_->setOnRegistered([this, nextUid = uint64_t(10000002)](
                                        const peer::RegistrationService::Registered& account) mutable {
@@ -306,10 +366,19 @@ bool LocalPeers::start(const Settings& configured, std::string& error)
         const std::string lottery = settings.address("web_api") + "/operation/lottery.html";
         const std::string portal = settings.address("portal").empty() ? settings.address("web_api")
                                                                       : settings.address("portal");
-        byPort[webPort]->onHandler("GET", kOperationConfigPath, [picture, lottery, portal](
+        // The "offers" account's desk also offers a pop-up picture and a banner, each opening the
+        // lottery page, again 24 hours after it was shown or closed.
+        const std::string web = settings.address("web_api");
+        const std::string offers = "<advertisement type=\"popwin\"><on>1</on><interval>24</interval><pic>" + web +
+                                   kPopUpPicturePath + "</pic><url>" + lottery +
+                                   "</url></advertisement><advertisement type=\"banner\"><on>1</on><interval>24"
+                                   "</interval><pic>" + web + kBannerPicturePath + "</pic><url>" + lottery +
+                                   "</url></advertisement>";
+        byPort[webPort]->onHandler("GET", kOperationConfigPath, [picture, lottery, portal, offers](
                                                                     const peer::HttpExchange& exchange) {
             const bool launch = exchange.query.find("adtypes=launch") != std::string::npos;
             const bool mine = exchange.query.find("set_share") != std::string::npos;
+            const bool offered = exchange.ticketUser() == kOffersUid;
             return peer::HttpReply::text(
                 launch ? "<activity><industry><advertisement type=\"launch\"><on>1</on><pic>" + picture +
                              "</pic><url>tjob:company</url></advertisement></industry></activity>"
@@ -317,8 +386,8 @@ bool LocalPeers::start(const Settings& configured, std::string& error)
                          "</texttip><url>" + lottery + "</url></advertisement><advertisement type=\"set_share\">"
                          "<on>1</on><texttip>分享有礼</texttip><url>" + portal + "/share</url></advertisement>"
                          "</industry></activity>"
-                       : std::string("<activity><industry><advertisement type=\"top_left\"><on>1</on>"
-                                     "<url>tjob:company</url></advertisement></industry></activity>"),
+                       : "<activity><industry><advertisement type=\"top_left\"><on>1</on><url>tjob:company</url>"
+                         "</advertisement>" + (offered ? offers : std::string()) + "</industry></activity>",
                 "text/xml");
         });
         // The circle's banner, above the feed, links to publishing.
@@ -346,7 +415,7 @@ bool LocalPeers::start(const Settings& configured, std::string& error)
         peer::RecruitService::Options recruitOptions;
         recruitOptions.keyWord = settings.requestKeyWord();
         recruitOptions.pageBase = settings.address("web_api");
-        recruitOptions.companyPercentOf = {{10000001, 100}};
+        recruitOptions.companyPercentOf = {{10000001, 100}, {kOffersUid, 100}};
         recruitOptions.teamPicture = [] {
             const auto png = ui::Image::filled({640, 280}, 1, ColorAdditions::imQvOrangeColor())->pngData();
             return std::string(png.begin(), png.end());
@@ -361,6 +430,14 @@ bool LocalPeers::start(const Settings& configured, std::string& error)
                                                                            : settings.address("resume_site");
         resumeSearch_ = std::make_unique<peer::ResumeSearchService>(searchOptions);
         resumeSearch_->install(*byPort[webPort]);
+        // The pop-up picture and the banner, drawn at their requests.
+        for (const auto& [path, size] : {std::pair{kPopUpPicturePath, ui::Size{280, 400}},
+                                         std::pair{kBannerPicturePath, ui::Size{320, 75}}}) {
+            byPort[webPort]->onHandler("GET", path, [size = size](const peer::HttpExchange&) {
+                const std::string png = giftPicturePng(size);
+                return peer::HttpReply::text(png, "image/png");
+            });
+        }
         // Drawn at the first request, not at every start.
         byPort[webPort]->onHandler("GET", kLaunchPicturePath, [](const peer::HttpExchange&) {
             static const std::vector<uint8_t> png =

@@ -35,7 +35,8 @@ class RecruitingPeers;
 // local https address, with a throw-away authority made at start that the app trusts for
 // those addresses alone until stop(); every one serving the account side (passport,
 // membership, social and token-app calls; the demo account, "demo" with password "demo1234",
-// the "shop" account, and every account registered meanwhile; registration with the SMS code 246810, password
+// the "shop" account, and every account registered meanwhile; registration with the SMS code 246810 (the
+// phone kPictureCodePhone first asked for a picture code), password
 // recovery for the phone 13800000000 and the address demo@example.com, the phone-check and
 // captcha services and the passport's phone-binding requests), and the messaging peer on the
 // messaging fallback address when that is local. The pay centre is served on the HTTPS peer of
@@ -54,6 +55,12 @@ public:
     // The "crowd" account (password "crowd1234"): like demo, with nearby talents of whom some have
     // no resume, and a latest fast-hire interview candidate (the message tab's interview row).
     static constexpr uint64_t kCrowdUid = 19000004;
+    // The "offers" account (password "offers1234"): like demo, with desk operations that offer a
+    // pop-up picture and a banner.
+    static constexpr uint64_t kOffersUid = 19000009;
+    // A phone whose registration asks for a picture code first, and the code its picture shows.
+    static constexpr const char* kPictureCodePhone = "13900000096";
+    static constexpr const char* kPictureCode = "x7kq";
 
     LocalPeers();
     ~LocalPeers();

@@ -4,6 +4,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include <set>
+
 namespace peer {
 
 namespace {
@@ -28,6 +30,8 @@ struct RegistrationService::State {
     std::mutex mutex;
     std::string smsCode = "246810";
     bool pictureRequired = false;
+    std::set<std::string> pictureRequiredFor;  // phones
+    std::function<std::string()> drawPicture;
     std::vector<std::pair<std::string, std::string>> pictures{{"\x89PNG picture", "k1"}};
     size_t nextPicture = 0;
     std::string lastKey;
@@ -57,14 +61,20 @@ void RegistrationService::install(HttpPeer& peer) {
         if (valueOf(f, "reg") != "true" || valueOf(f, "source") != "app-ios" || valueOf(f, "mobile").empty())
             return answer(1, "请求无效");
         if (s.smsRefusal) return answer(s.smsRefusal, s.smsRefusalMsg);
-        if (s.pictureRequired) {
+        const std::string phone = valueOf(f, "mobile");
+        if (s.pictureRequired || s.pictureRequiredFor.count(phone)) {
             if (valueOf(f, "vcodekey") != s.lastKey || valueOf(f, "validatecode") != s.pictureAnswer)
                 return answer(96, "请输入图片验证码");
             s.pictureRequired = false;
+            s.pictureRequiredFor.erase(phone);
         }
         return answer(0, "");
     }));
     peer.onHandler("GET", kPicturePath, route(false, [](State& s, const Pairs&) {
+        if (s.drawPicture) {
+            s.pictures = {{s.drawPicture(), s.pictures.front().second}};
+            s.drawPicture = nullptr;
+        }
         const auto& [bytes, key] = s.pictures[std::min(s.nextPicture, s.pictures.size() - 1)];
         ++s.nextPicture;
         s.lastKey = key;
@@ -107,6 +117,19 @@ void RegistrationService::setPictureRequired(bool required) {
 void RegistrationService::setPictures(std::vector<std::pair<std::string, std::string>> bytesAndKey, std::string answer) {
     std::lock_guard lock(state_->mutex);
     if (!bytesAndKey.empty()) state_->pictures = std::move(bytesAndKey);
+    state_->nextPicture = 0;
+    state_->pictureAnswer = std::move(answer);
+}
+
+void RegistrationService::requirePictureFor(std::string phone) {
+    std::lock_guard lock(state_->mutex);
+    state_->pictureRequiredFor.insert(std::move(phone));
+}
+
+void RegistrationService::setDrawnPicture(std::function<std::string()> draw, std::string key, std::string answer) {
+    std::lock_guard lock(state_->mutex);
+    state_->drawPicture = std::move(draw);
+    state_->pictures = {{std::string(), std::move(key)}};
     state_->nextPicture = 0;
     state_->pictureAnswer = std::move(answer);
 }

@@ -38,8 +38,13 @@ public:
     void setSmsCode(std::string code);
     // Until a right picture code arrives, SMS code requests answer 96.
     void setPictureRequired(bool required);
+    // The same for the SMS code requests of this phone alone.
+    void requirePictureFor(std::string phone);
     // The next pictures: their bytes and keys, used in turn (the last one repeats).
     void setPictures(std::vector<std::pair<std::string, std::string>> bytesAndKey, std::string answer);
+    // One picture, drawn by `draw` at its first request (on the peer's thread) and kept, with its
+    // key and the code it shows.
+    void setDrawnPicture(std::function<std::string()> draw, std::string key, std::string answer);
     // A refusal of the SMS code request or the registration (code, msg); code 0 to accept.
     void setSmsRefusal(int code, std::string msg);
     void setRegisterRefusal(int code, std::string msg);

@@ -139,3 +139,27 @@ TEST(DeskScenario, FreshStartLogsInAndLandsOnTheDesk) {
     const std::string saidAgain{std::istreambuf_iterator<char>(againOut), std::istreambuf_iterator<char>()};
     EXPECT_EQ(codeAgain, 0) << saidAgain;
 }
+
+// The "offers" account's operations: the banner on the first login, the pop-up on the next one,
+// each drawing the picture the peer serves, and neither left once closed.
+TEST(DeskScenario, TheOffersAccountsDeskShowsTheBannerThenThePopUp) {
+    const ScenarioRun run = runScenario("tests/desk/offers.scenario", "offers");
+    ASSERT_EQ(run.code, 0) << run.said;
+    EXPECT_NE(run.said.find("steps done, stopped"), std::string::npos) << run.said;
+    auto read = [&run](const char* name) {
+        std::ifstream in(run.dir / name);
+        return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    };
+    const std::string banner = read("offers-banner.txt"), popup = read("offers-popup.txt"), closed = read("offers-closed.txt");
+    // The strip above the list, 75 points high, drawing the 320 x 75 picture (served at twice the pixels).
+    EXPECT_TRUE(std::regex_search(
+        banner, std::regex(R"(IMOperationDeskAdvertisementView \(0 0; 320 75\)\n *View \(0 0; 320 75\)\n *ImageView \(0 0; 320 75\) image 640x150\n)")))
+        << banner;
+    // The dimmed layer over the whole screen, its picture (280 x 400) drawn in the content view.
+    EXPECT_TRUE(std::regex_search(
+        popup, std::regex(R"(IMOperationWindow \(0 0; 320 568\)\n *View \(20 90; 280 408\)\n *ImageView \(0 0; 280 408\) image 560x800\n)")))
+        << popup;
+    EXPECT_EQ(popup.find("IMOperationDeskAdvertisementView"), std::string::npos) << popup;  // closed, it stays away
+    EXPECT_EQ(closed.find("IMOperationWindow"), std::string::npos) << closed;
+    expectScreenshots(run, {"offers-banner.png", "offers-popup.png"});
+}

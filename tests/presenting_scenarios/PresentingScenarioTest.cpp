@@ -1,5 +1,9 @@
 #include "tests/support/ScenarioRun.h"
 
+#include <fstream>
+#include <iterator>
+#include <regex>
+
 // Registration hands the new account to the login screen and closes; the desk shows after it.
 TEST(PresentingScenario, ARegisteredAccountLandsOnTheDesk) {
     const ScenarioRun run = runScenario("tests/presenting_scenarios/register.scenario", "register");
@@ -20,5 +24,22 @@ TEST(PresentingScenario, APostPushOverAPublishFormOpensANewForm) {
     EXPECT_EQ(run.dump().find("第一张表"), std::string::npos) << run.dump();
     EXPECT_EQ(run.dump().find("第二张表"), std::string::npos) << run.dump();
     expectScreenshots(run, {"post-active.png", "post-background.png"});
+    std::filesystem::remove_all(run.dir);
+}
+
+// The phone whose registration asks for a picture code: the panel shows the passport's picture,
+// whose code gets the SMS code sent, and the registration ends on the desk.
+TEST(PresentingScenario, APhoneAskedForAPictureCodeSeesThePictureAndRegisters) {
+    const ScenarioRun run = runScenario("tests/presenting_scenarios/register-picture-code.scenario", "picture-code");
+    ASSERT_EQ(run.code, 0) << run.said;
+    EXPECT_NE(run.said.find("steps done, stopped"), std::string::npos) << run.said;
+    std::ifstream in(run.dir / "picture-code.txt");
+    const std::string panel((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    // The panel's picture view draws the passport's 90 x 30 picture, beside the code field.
+    const auto at = panel.find("IMImageCheckView (0 0; 320 568)");
+    ASSERT_NE(at, std::string::npos) << panel;
+    EXPECT_TRUE(std::regex_search(panel.substr(at), std::regex(R"(IMTextField \(5 0; 145 36\) "请输入图片验证码"\n.*\n *ImageView \(155 3; 90 30\) image 90x30\n)")))
+        << panel;
+    expectScreenshots(run, {"picture-code.png"});
     std::filesystem::remove_all(run.dir);
 }
