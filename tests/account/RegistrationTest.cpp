@@ -292,3 +292,32 @@ TEST_F(RegistrationTest, PictureDialogKeepsItsBoxAboveTheKeyboard) {
     ui::drive::advance(1);
     EXPECT_EQ(panel.box().frame(), rest);
 }
+
+TEST_F(RegistrationTest, ANamedPhoneIsAskedForTheDrawnPictureCodeAndNoOtherIs) {
+    IMRegisterProxy proxy;
+    int drawn = 0;
+    registration_.requirePictureFor("13900000096");
+    registration_.setDrawnPicture([&drawn] { return "PNG-" + std::to_string(++drawn); }, "drawn-key", "k9p2");
+    auto sms = [&](const std::string& phone, const std::string& code = "", const std::string& key = "") {
+        Answer answer;
+        if (code.empty()) proxy.getRegisterCodeRespBlock(phone, capture(answer));
+        else proxy.getRegisterCodeImageCodeImageKeyRespBlock(phone, code, key, capture(answer));
+        EXPECT_TRUE(wait(answer));
+        return answer.result;
+    };
+    EXPECT_EQ(sms("13800138000"), 0);  // another phone gets its code at once
+    EXPECT_EQ(sms("13900000096"), 96);
+    // The picture is drawn once, at its first request, and keeps its key.
+    for (int i = 0; i < 2; ++i) {
+        Answer picture;
+        proxy.getRegImageCode(capture(picture));
+        ASSERT_TRUE(wait(picture));
+        ASSERT_TRUE(picture.ok);
+        const auto& bytes = picture.result[0].get_binary();
+        EXPECT_EQ(std::string(bytes.begin(), bytes.end()), "PNG-1");
+        EXPECT_EQ(picture.result[1], "drawn-key");
+    }
+    EXPECT_EQ(drawn, 1);
+    EXPECT_EQ(sms("13900000096", "wrong", "drawn-key"), 96);
+    EXPECT_EQ(sms("13900000096", "k9p2", "drawn-key"), 0);
+}
