@@ -11,7 +11,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// The demo account's stored quick replies, the hidden first one included.
+// The demo account's stored quick replies, the hidden first one (the editor saves "msg_reply1") included.
 std::vector<std::string> storedReplies(const fs::path& home) {
     std::vector<std::string> texts;
     SqliteDatabase db((home / "Documents" / "10000001").string());
@@ -40,7 +40,7 @@ TEST(SettingsGesturesScenario, TheEdgeSwipeGoesBackAndTheQuickRepliesAreEditedBy
     EXPECT_EQ(dump.find("请把您的简历发给我看看。"), std::string::npos) << dump;
     EXPECT_EQ(dump.find("TableViewCellEditControl"), std::string::npos) << "no editing control out of editing";
     EXPECT_EQ(storedReplies(run.dir / "home"),
-              (std::vector<std::string>{"您好，我们正在招聘，欢迎咨询。", "您好，方便电话沟通一下吗？",
+              (std::vector<std::string>{"您好，请问有什么可以帮您？", "您好，方便电话沟通一下吗？",
                                         "欢迎来公司面试，地址已发您。", "周末也可以来面试。"}));
     expectScreenshots(run, {"quick-replies-editing.png", "quick-replies-delete-button.png", "quick-replies-added.png"});
 }
