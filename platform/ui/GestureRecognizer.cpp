@@ -148,6 +148,22 @@ void PanGestureRecognizer::reset() {
     base_ = {};
 }
 
+void ScreenEdgePanGestureRecognizer::touchBegan(const Touch& t) {
+    touch_ = t;
+    if (t.startLocation.x > kEdgeZone) fail();
+}
+
+void ScreenEdgePanGestureRecognizer::touchMoved(const Touch& t) {
+    if (state() == GestureState::Possible && distance(t.location, t.startLocation) >= 10) {
+        double dx = t.location.x - t.startLocation.x, dy = t.location.y - t.startLocation.y;
+        if (dx <= 0 || std::fabs(dy) >= dx) {
+            touch_ = t;
+            return fail();
+        }
+    }
+    PanGestureRecognizer::touchMoved(t);
+}
+
 void SwipeGestureRecognizer::touchEnded(const Touch& t) {
     touch_ = t;
     if (state() != GestureState::Possible) return;

@@ -116,6 +116,16 @@ private:
     Point base_;  // translation origin, window coordinates
 };
 
+// A pan that starts within kEdgeZone points of the window's left edge and goes rightward
+// (more across than up or down); any other touch fails it at once, a tap never begins it.
+class ScreenEdgePanGestureRecognizer : public PanGestureRecognizer {
+public:
+    static constexpr double kEdgeZone = 20;
+    using PanGestureRecognizer::PanGestureRecognizer;
+    void touchBegan(const Touch& t) override;
+    void touchMoved(const Touch& t) override;
+};
+
 enum SwipeDirection { SwipeRight = 1, SwipeLeft = 2, SwipeUp = 4, SwipeDown = 8 };
 
 // Recognizes when the finger lifts after moving at least 50 points in an allowed direction,

@@ -338,6 +338,12 @@ void TableView::placeRows(int s, const Rect& visibleRect, TableViewDataSource& d
         if (!cell) continue;
         cell->setFrame(rect);
         cell->setEditing(editing_);
+        cell->setEditingStyle(editingStyleForRow(p));
+        cell->setShowingDeleteConfirmation(deletePath_ == p);
+        std::weak_ptr<View> weak = shared_from_this();
+        cell->onEditingControl = [weak](TableViewCell& c) {
+            if (auto table = std::static_pointer_cast<TableView>(weak.lock())) table->editingControlTapped(c);
+        };
         cell->separatorColor = separatorStyle == TableViewSeparatorStyle::SingleLine ? std::optional(separatorColor)
                                                                                       : std::nullopt;
         cell->separatorInset = separatorInset;
@@ -449,8 +455,35 @@ void TableView::scrollToRowAtIndexPath(IndexPath path, TableViewScrollPosition p
 }
 
 void TableView::setEditing(bool editing, bool animated) {
+    if (editing != editing_) hideDeleteConfirmation();
     editing_ = editing;
-    for (auto& [p, c] : visible_) c->setEditing(editing, animated);
+    for (auto& [p, c] : visible_) {
+        c->setEditing(editing, animated);
+        c->setEditingStyle(editingStyleForRow(p));
+    }
+}
+
+TableViewCellEditingStyle TableView::editingStyleForRow(IndexPath path) {
+    auto ds = dataSource.lock();
+    if (!editing_ || !ds || !ds->canEditRowAtIndexPath(*this, path)) return TableViewCellEditingStyle::None;
+    auto dl = tableDelegate.lock();
+    return dl ? dl->editingStyleForRowAtIndexPath(*this, path) : TableViewCellEditingStyle::Delete;
+}
+
+void TableView::editingControlTapped(TableViewCell& cell) {
+    auto path = indexPathForCell(cell);
+    if (!path) return;
+    switch (editingStyleForRow(*path)) {
+    case TableViewCellEditingStyle::Delete:
+        if (deletePath_ == path) hideDeleteConfirmation();
+        else showDeleteConfirmation(*path);
+        break;
+    case TableViewCellEditingStyle::Insert:
+        hideDeleteConfirmation();
+        if (auto ds = dataSource.lock()) ds->commitEditingStyleForRowAtIndexPath(*this, TableViewCellEditingStyle::Insert, *path);
+        break;
+    case TableViewCellEditingStyle::None: break;
+    }
 }
 
 bool TableView::commitDeleteAtIndexPath(IndexPath path) {
@@ -486,11 +519,14 @@ void TableView::showDeleteConfirmation(IndexPath path) {
         commitDeleteAtIndexPath(path);
     }, TouchUpInside);
     cell->addSubview(button);
+    cell->setShowingDeleteConfirmation(true);
     deleteButton_ = button;
     deletePath_ = path;
 }
 
 void TableView::hideDeleteConfirmation() {
+    if (deletePath_)
+        if (auto* cell = cellForRowAtIndexPath(*deletePath_)) cell->setShowingDeleteConfirmation(false);
     if (deleteButton_) deleteButton_->removeFromSuperview();
     deleteButton_.reset();
     deletePath_.reset();

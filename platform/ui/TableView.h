@@ -16,7 +16,6 @@ namespace ui {
 class TableView;
 
 enum class TableViewStyle { Plain, Grouped };
-enum class TableViewCellEditingStyle { None, Delete, Insert };
 enum class TableViewScrollPosition { None, Top, Middle, Bottom };
 enum class TableViewSeparatorStyle { None, SingleLine };
 
@@ -29,7 +28,7 @@ public:
     virtual std::optional<std::string> titleForHeaderInSection(TableView&, int) { return std::nullopt; }
     virtual std::optional<std::string> titleForFooterInSection(TableView&, int) { return std::nullopt; }
     virtual bool canEditRowAtIndexPath(TableView&, IndexPath) { return true; }
-    // The delete button of a row was tapped (editing style Delete).
+    // A row's delete button was tapped (style Delete) or its insert control (style Insert).
     virtual void commitEditingStyleForRowAtIndexPath(TableView&, TableViewCellEditingStyle, IndexPath) {}
 };
 
@@ -120,8 +119,10 @@ public:
     // What the delete button of a row does: asks the data source to commit. False when the
     // row cannot be edited or deleted.
     bool commitDeleteAtIndexPath(IndexPath path);
-    // A swipe to the left on a row that can be deleted shows its delete button at the right
-    // end of the row; a tap on it commits, a touch anywhere else in the table hides it.
+    // A swipe to the left on a row that can be deleted (outside editing), or a tap on its
+    // delete control (in editing), shows its delete button at the right end of the row; a tap on
+    // it commits, a touch anywhere else in the table hides it. A row's insert control commits
+    // the insert style at once.
     Button* deleteConfirmationButton() const { return deleteButton_.get(); }
     void hideDeleteConfirmation();
 
@@ -168,6 +169,9 @@ private:
     void trimPool();
     void userTapped(IndexPath path);
     void showDeleteConfirmation(IndexPath path);
+    // What the row's editing control shows: None outside editing or for a row that cannot be edited.
+    TableViewCellEditingStyle editingStyleForRow(IndexPath path);
+    void editingControlTapped(TableViewCell& cell);
 
     TableViewStyle style_;
     std::vector<Section> sections_;

@@ -2,7 +2,31 @@
 
 #include <cairo.h>
 
+#include <cmath>
+
 namespace ui {
+
+// The round minus or plus at the left of an editing row; its frame is the indent.
+class TableViewCell::EditingControl : public Control {
+public:
+    std::string typeName() const override { return "TableViewCellEditControl"; }
+    TableViewCellEditingStyle style = TableViewCellEditingStyle::None;
+    bool upright = false;
+    void drawContent(cairo_t* cr) const override {
+        Rect b = bounds();
+        double cx = b.midX(), cy = b.midY(), r = 11;
+        bool insert = style == TableViewCellEditingStyle::Insert;
+        Color fill = insert ? Color::rgba(76 / 255.0, 217 / 255.0, 100 / 255.0) : Color::rgba(1, 59 / 255.0, 48 / 255.0);
+        cairo_set_source_rgba(cr, fill.r, fill.g, fill.b, isHighlighted() ? 0.6 : 1);
+        cairo_arc(cr, cx, cy, r, 0, 2 * M_PI);
+        cairo_fill(cr);
+        cairo_set_source_rgba(cr, 1, 1, 1, 1);
+        if (upright) cairo_rectangle(cr, cx - 1, cy - 6, 2, 12);
+        else cairo_rectangle(cr, cx - 6, cy - 1, 12, 2);
+        if (insert) cairo_rectangle(cr, cx - 1, cy - 6, 2, 12);
+        cairo_fill(cr);
+    }
+};
 
 TableViewCell::TableViewCell(TableViewCellStyle style, std::string reuseIdentifier)
     : reuseIdentifier_(std::move(reuseIdentifier)), style_(style) {
@@ -42,7 +66,41 @@ void TableViewCell::setHighlighted(bool highlighted, bool) {
 
 void TableViewCell::setEditing(bool editing, bool) {
     editing_ = editing;
+    updateEditingControl();
     setNeedsLayout();
+}
+
+void TableViewCell::setEditingStyle(TableViewCellEditingStyle style) {
+    editingStyle_ = style;
+    updateEditingControl();
+    setNeedsLayout();
+}
+
+Control* TableViewCell::editingControl() const { return editingControl_.get(); }
+
+void TableViewCell::setShowingDeleteConfirmation(bool showing) {
+    if (!editingControl_) return;
+    editingControl_->upright = showing;
+}
+
+void TableViewCell::updateEditingControl() {
+    bool shows = editing_ && editingStyle_ != TableViewCellEditingStyle::None;
+    if (!shows) {
+        if (editingControl_) editingControl_->removeFromSuperview();
+        editingControl_.reset();
+        return;
+    }
+    if (!editingControl_) {
+        editingControl_ = make<EditingControl>();
+        editingControl_->addTarget(this, [this](Control&) {
+            if (onEditingControl) onEditingControl(*this);
+        }, TouchUpInside);
+        addSubview(editingControl_);
+    }
+    editingControl_->style = editingStyle_;
+    std::string about = !accessibilityLabel().empty() ? accessibilityLabel() : text_->text();
+    std::string word = editingStyle_ == TableViewCellEditingStyle::Insert ? "Insert" : "Delete";
+    editingControl_->setAccessibilityLabel(about.empty() ? word : word + " " + about);
 }
 
 void TableViewCell::layoutSubviews() {
@@ -56,6 +114,10 @@ void TableViewCell::layoutSubviews() {
         right = b.width() - 33;
     }
     double left = editing_ ? 38 : 0;
+    if (editingControl_) {
+        editingControl_->setFrame(Rect(0, 0, left, b.height()));
+        updateEditingControl();
+    }
     // As on the platform, the content stops above the separator line, which stays visible.
     content_->setFrame(Rect(left, 0, right - left, separatorColor ? b.height() - 0.5 : b.height()));
     Rect c = content_->bounds();

@@ -1,9 +1,11 @@
 #pragma once
 
+#include "ui/Control.h"
 #include "ui/ImageView.h"
 #include "ui/Label.h"
 #include "ui/View.h"
 
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -12,6 +14,7 @@ namespace ui {
 enum class TableViewCellStyle { Default, Value1, Value2, Subtitle };
 enum class TableViewCellAccessoryType { None, DisclosureIndicator, DetailDisclosureButton, Checkmark };
 enum class TableViewCellSelectionStyle { None, Blue, Gray, Default };
+enum class TableViewCellEditingStyle { None, Delete, Insert };
 
 // One row of a table: a content view with an image and one or two labels (by style), an
 // accessory on the right, and selected and highlighted looks.
@@ -43,6 +46,16 @@ public:
     virtual void setHighlighted(bool highlighted, bool animated = false);
     bool isEditing() const { return editing_; }
     virtual void setEditing(bool editing, bool animated = false);
+    // In editing mode a Delete row shows a red minus at its left, an Insert row a green plus
+    // (the table sets the style and hears the taps). Their accessibility labels are "Delete" or
+    // "Insert", then the cell's accessibility label or else its text.
+    TableViewCellEditingStyle editingStyle() const { return editingStyle_; }
+    void setEditingStyle(TableViewCellEditingStyle style);
+    // The control in view; null outside editing or with no style.
+    Control* editingControl() const;
+    std::function<void(TableViewCell&)> onEditingControl;
+    // The minus turns upright while the row's delete button shows.
+    void setShowingDeleteConfirmation(bool showing);
     // Called before the table hands the cell out again.
     virtual void prepareForReuse() {}
 
@@ -57,6 +70,10 @@ private:
     std::shared_ptr<ImageView> image_;
     std::shared_ptr<View> accessory_;
     bool selected_ = false, highlighted_ = false, editing_ = false;
+    TableViewCellEditingStyle editingStyle_ = TableViewCellEditingStyle::None;
+    class EditingControl;
+    std::shared_ptr<EditingControl> editingControl_;
+    void updateEditingControl();
 };
 
 }  // namespace ui

@@ -12,6 +12,7 @@
 #include "ui/Screen.h"
 #include "ui/NavigationController.h"
 #include "ui/Window.h"
+#include "widgets/navigation/IMNavigationController.h"
 
 namespace {
 
@@ -46,6 +47,22 @@ struct RuleFailures : IMPublishViewControllerDelegate {
         seen = {item.key, reg.key, message};
     }
 };
+
+// Counts its back actions and stays.
+class BackCountingScreen : public IMBaseViewController {
+public:
+    void backAction() override { ++backs; }
+    int backs = 0;
+};
+
+// One finger from `start` moved by `by` in ten steps, as a person drags.
+void dragInWindow(ui::Point start, ui::Point by) {
+    auto* window = ui::Application::shared().keyWindow();
+    window->touchDown(start);
+    for (int i = 1; i <= 10; ++i) window->touchMove({start.x + by.x * i / 10, start.y + by.y * i / 10});
+    window->touchUp({start.x + by.x, start.y + by.y});
+    ui::drive::settle();
+}
 
 class PublishScreenTest : public PostingTest {
 protected:
@@ -157,4 +174,58 @@ TEST_F(PublishScreenTest, KeyboardShortensTheFormWhileItIsUp) {
     ui::Keyboard::shared().hide();
     ui::drive::advance(0.5);
     EXPECT_DOUBLE_EQ(screen->pubView->frame().height(), full);
+}
+
+// The app's stacks take a rightward drag from the left edge (20 points) as the top screen's back
+// action, once a drag; a tap, a drag from further in, a leftward or a downward one do nothing.
+TEST_F(PublishScreenTest, TheEdgeSwipeGoesBackEverywhereButOnThePostingForm) {
+    auto navigation = std::make_shared<IMNavigationController>(std::make_shared<IMBaseViewController>());
+    ui::Application::shared().keyWindow()->setRootViewController(navigation);
+    auto counting = std::make_shared<BackCountingScreen>();
+    navigation->pushViewController(counting, false);
+    ui::drive::advance(0.2);
+    ASSERT_TRUE(navigation->edgePanGestureRecognizer());
+    struct Case {
+        const char* what;
+        ui::Point start, by;
+        int backs;
+    };
+    const Case cases[] = {
+        {"from the edge, rightward", {3, 300}, {250, 0}, 1},
+        {"from the zone's end, rightward and a little down", {19, 200}, {120, 40}, 1},
+        {"a tap at the edge", {3, 300}, {0, 0}, 0},
+        {"from 25 points in", {25, 300}, {250, 0}, 0},
+        {"leftward", {15, 300}, {-14, 0}, 0},
+        {"downward along the edge", {3, 100}, {4, 250}, 0},
+    };
+    for (const auto& c : cases) {
+        counting->backs = 0;
+        dragInWindow(c.start, c.by);
+        EXPECT_EQ(counting->backs, c.backs) << c.what;
+    }
+
+    // An ordinary screen goes back.
+    navigation->popViewControllerAnimated(false);
+    ui::drive::advance(0.2);
+    navigation->pushViewController(std::make_shared<IMBaseViewController>(), false);
+    ui::drive::advance(0.2);
+    ASSERT_EQ(navigation->viewControllers().size(), 2u);
+    dragInWindow({3, 300}, {250, 0});
+    ui::drive::advance(0.5);
+    EXPECT_EQ(navigation->viewControllers().size(), 1u);
+
+    // The posting form stays, its drag left to the form.
+    auto model = std::make_shared<IMPubLishPostTemplateModel>();
+    model->pubDelegateName = "RecordingProcessor";
+    model->pubPostTitle = "发布招聘";
+    model->pubTemplatePath = url("/posting/templates/general.xml");
+    model->pubTemplateVersion = "1";
+    auto posting = IMPublishViewController::initWithTemplateDataAndExtData(model, {});
+    navigation->pushViewController(posting, false);
+    ui::drive::advance(0.2);
+    ASSERT_TRUE(runUntil([&] { return recorded().built == 1; }));
+    dragInWindow({3, 300}, {250, 0});
+    ui::drive::advance(0.5);
+    EXPECT_EQ(navigation->viewControllers().size(), 2u);
+    EXPECT_EQ(navigation->topViewController(), posting.get());
 }

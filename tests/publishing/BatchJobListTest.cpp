@@ -14,6 +14,7 @@
 #include "publishing/choosers/JobSalaryViewController.h"
 #include "render/Renderer.h"
 #include "tests/net/UsageEventReading.h"
+#include "ui/Keyboard.h"
 #include "ui/Label.h"
 #include "ui/PickerView.h"
 #include "base/screen/ColorAdditions.h"
@@ -431,4 +432,37 @@ TEST_F(BatchJobListTest, SummaryEditorKeepsLineBreaksWithinTwoThousandUnits) {
     editor->backAction();
     settle();
     EXPECT_TRUE(recorder->summaries.empty());
+}
+
+// Below the navigation bar (504 points on a 568-point screen) the text box, its line and "完成"
+// stand at 10 + 424, 444 and 454; with the 216-point keyboard up at 208, 228 and 238, ten points
+// above the keyboard; back again when it goes.
+TEST_F(BatchJobListTest, SummaryEditorStaysAboveTheKeyboard) {
+    auto editor = JobBatchJobSummaryViewController::initWithIndexPathSummary({0, 1}, "负责收银结算，核对每日账目。");
+    rootNav->pushViewController(editor, false);
+    settle();
+    struct Place {
+        double boxHeight, lineY, buttonY;
+    };
+    auto place = [&] {
+        return Place{editor->summayView->frame().height(), editor->line->frame().y(), editor->saveButton->frame().y()};
+    };
+    auto expectPlace = [&](Place want) {
+        Place got = place();
+        EXPECT_EQ(got.boxHeight, want.boxHeight);
+        EXPECT_EQ(got.lineY, want.lineY);
+        EXPECT_EQ(got.buttonY, want.buttonY);
+    };
+    ASSERT_EQ(editor->view()->bounds().height(), 504);
+    expectPlace({424, 444, 454});
+    ASSERT_TRUE(ui::drive::tap(*editor->summayView));
+    settle();
+    ASSERT_TRUE(ui::Keyboard::shared().isVisible());
+    expectPlace({208, 228, 238});
+    ui::Rect button = editor->saveButton->convertRectTo(editor->saveButton->bounds(), nullptr);
+    EXPECT_EQ(ui::Keyboard::shared().frame().y() - button.maxY(), 10);
+    editor->view()->endEditing(true);
+    settle();
+    EXPECT_FALSE(ui::Keyboard::shared().isVisible());
+    expectPlace({424, 444, 454});
 }

@@ -280,3 +280,89 @@ TEST_F(ListTest, SwipeToDeleteShowsTheButtonAndATapCommits) {
     EXPECT_FALSE(drive::findByText(*table, "职位3"));
     EXPECT_TRUE(rows->selectedPaths.empty());
 }
+
+// While the table edits, a row that can be edited shows its editing style's control at its left,
+// in the indent, named after the row: the delete control shows (and hides) the row's delete
+// button, whose tap commits the delete style; the insert control commits the insert style at once.
+TEST_F(ListTest, EditingRowsShowDeleteAndInsertControlsThatCommitTheirStyle) {
+    struct Editable : TableViewDataSource, TableViewDelegate {
+        std::vector<std::string> rows = names(4);
+        std::vector<std::pair<TableViewCellEditingStyle, IndexPath>> commits;
+        int numberOfRowsInSection(TableView&, int) override { return int(rows.size()); }
+        std::shared_ptr<TableViewCell> cellForRowAtIndexPath(TableView& t, IndexPath p) override {
+            auto cell = t.dequeueReusableCellWithIdentifier("row");
+            if (!cell) cell = make<TableViewCell>(TableViewCellStyle::Default, "row");
+            cell->textLabel().setText(rows[size_t(p.row)]);
+            return cell;
+        }
+        bool canEditRowAtIndexPath(TableView&, IndexPath p) override { return p.row != 1; }
+        TableViewCellEditingStyle editingStyleForRowAtIndexPath(TableView&, IndexPath p) override {
+            return rows[size_t(p.row)] == "职位3" ? TableViewCellEditingStyle::Insert : TableViewCellEditingStyle::Delete;
+        }
+        std::string titleForDeleteConfirmationButtonForRowAtIndexPath(TableView&, IndexPath) override { return "删除"; }
+        void commitEditingStyleForRowAtIndexPath(TableView& t, TableViewCellEditingStyle style, IndexPath p) override {
+            commits.emplace_back(style, p);
+            if (style == TableViewCellEditingStyle::Delete) rows.erase(rows.begin() + p.row);
+            else rows[size_t(p.row)] = "新的一行";
+            t.reloadData();
+        }
+    };
+    auto rows = std::make_shared<Editable>();
+    auto table = make<TableView>(Rect(0, 0, 320, 400), TableViewStyle::Plain);
+    table->dataSource = rows;
+    table->setDelegate(rows);
+    window->addSubview(table);
+    drive::settle();
+    auto control = [&](int row) { return table->cellForRowAtIndexPath({0, row})->editingControl(); };
+    for (int row = 0; row < 4; ++row) EXPECT_EQ(control(row), nullptr) << "not editing: row " << row;
+
+    table->setEditing(true);
+    drive::settle();
+    struct Shown {
+        int row;
+        const char* label;  // null: no control
+    };
+    for (const Shown& s : {Shown{0, "Delete 职位0"}, Shown{1, nullptr}, Shown{2, "Delete 职位2"}, Shown{3, "Insert 职位3"}}) {
+        Control* c = control(s.row);
+        if (!s.label) {
+            EXPECT_EQ(c, nullptr) << "row " << s.row;
+            continue;
+        }
+        ASSERT_NE(c, nullptr) << "row " << s.row;
+        EXPECT_EQ(c->accessibilityLabel(), s.label);
+        EXPECT_TRUE(drive::isVisible(*c));
+        EXPECT_EQ(drive::frameInWindow(*c), Rect(0, table->rectForRowAtIndexPath({0, s.row}).y(), 38, 44)) << s.label;
+        EXPECT_GE(drive::frameInWindow(table->cellForRowAtIndexPath({0, s.row})->textLabel()).x(), 38);
+    }
+
+    // The delete control shows the button and hides it again; nothing is committed.
+    ASSERT_TRUE(drive::tap(*drive::findByAccessibilityLabel(*table, "Delete 职位2")));
+    ASSERT_NE(table->deleteConfirmationButton(), nullptr);
+    EXPECT_TRUE(drive::isVisible(*drive::findByText(*table, "删除")));
+    EXPECT_EQ(drive::frameInWindow(*table->deleteConfirmationButton()).maxX(), 320);
+    EXPECT_TRUE(table->deleteConfirmationButton()->isDescendantOf(table->cellForRowAtIndexPath({0, 2})));
+    ASSERT_TRUE(drive::tap(*drive::findByAccessibilityLabel(*table, "Delete 职位2")));
+    EXPECT_EQ(table->deleteConfirmationButton(), nullptr);
+    EXPECT_TRUE(rows->commits.empty());
+    // Shown again, its tap deletes the row.
+    ASSERT_TRUE(drive::tap(*drive::findByAccessibilityLabel(*table, "Delete 职位2")));
+    ASSERT_TRUE(drive::tap(*drive::findByText(*table, "删除")));
+    ASSERT_EQ(rows->commits.size(), 1u);
+    EXPECT_EQ(rows->commits[0], std::make_pair(TableViewCellEditingStyle::Delete, IndexPath{0, 2}));
+    EXPECT_FALSE(drive::findByText(*table, "职位2"));
+
+    // The insert control, now on the third row, commits at once.
+    ASSERT_TRUE(drive::tap(*drive::findByAccessibilityLabel(*table, "Insert 职位3")));
+    ASSERT_EQ(rows->commits.size(), 2u);
+    EXPECT_EQ(rows->commits[1], std::make_pair(TableViewCellEditingStyle::Insert, IndexPath{0, 2}));
+    EXPECT_EQ(table->deleteConfirmationButton(), nullptr);
+    EXPECT_EQ(control(2)->accessibilityLabel(), "Delete 新的一行");
+
+    // Leaving editing puts the controls and a shown delete button away.
+    ASSERT_TRUE(drive::tap(*drive::findByAccessibilityLabel(*table, "Delete 职位0")));
+    table->setEditing(false);
+    drive::settle();
+    EXPECT_EQ(table->deleteConfirmationButton(), nullptr);
+    for (int row = 0; row < 3; ++row) EXPECT_EQ(control(row), nullptr) << "row " << row;
+    EXPECT_EQ(rows->commits.size(), 2u);
+}

@@ -178,6 +178,8 @@ std::shared_ptr<ui::TableViewCell> IMFastReplyListViewController::cellForRowAtIn
     const auto& entry = fastReplyArr[static_cast<size_t>(path.row)];
     cell->textField->setTag(path.row);
     cell->textField->delegate = self();
+    // Names the row's editing control.
+    cell->setAccessibilityLabel(entry->isNews ? text("msg_addNewReply") : entry->contentText.value_or(""));
     if (entry->isNews) {
         cell->textField->setText(text("msg_addNewReply"));
         cell->textField->setTextColor(ColorAdditions::imQvOrangeColor());

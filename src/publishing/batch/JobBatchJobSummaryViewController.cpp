@@ -76,7 +76,11 @@ void JobBatchJobSummaryViewController::keyboardDidShow(double keyboardHeight) {
 
 void JobBatchJobSummaryViewController::keyboardDidHide() { placeFor(areaHeight()); }
 
-double JobBatchJobSummaryViewController::areaHeight() { return view()->bounds().height() - barHeight_; }
+double JobBatchJobSummaryViewController::areaHeight() {
+    // The stack places the view below its bar; before that it still covers the screen.
+    if (auto* navigation = navigationController()) return navigation->contentFrame().height();
+    return ui::Screen::main().bounds().height() - barHeight_;
+}
 
 void JobBatchJobSummaryViewController::placeFor(double freeHeight) {
     if (!summayView) return;

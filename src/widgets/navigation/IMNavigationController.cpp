@@ -62,6 +62,17 @@ std::vector<std::shared_ptr<ui::ViewController>> IMNavigationController::popToRo
     return ui::NavigationController::popToRootViewController(animated);
 }
 
+void IMNavigationController::viewDidLoad() {
+    ui::NavigationController::viewDidLoad();
+    edgePan_ = std::make_shared<ui::ScreenEdgePanGestureRecognizer>();
+    std::weak_ptr<ui::ViewController> weak = shared_from_this();
+    edgePan_->shouldBegin = [weak](ui::GestureRecognizer&) {
+        auto self = std::static_pointer_cast<IMNavigationController>(weak.lock());
+        return self && self->gestureRecognizerShouldBegin();
+    };
+    view()->addGestureRecognizer(edgePan_);
+}
+
 bool IMNavigationController::gestureRecognizerShouldBegin() {
     if (viewControllers().size() <= 1)
         return false;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ui/GestureRecognizer.h"
 #include "ui/NavigationController.h"
 
 #include <memory>
@@ -21,9 +22,12 @@ public:
     std::vector<std::shared_ptr<ui::ViewController>> popToViewController(const ui::ViewController* controller,
                                                                          bool animated);
     std::vector<std::shared_ptr<ui::ViewController>> popToRootViewControllerAnimated(bool animated);
+    void viewDidLoad() override;
     // The edge swipe: the top screen's own back action (never the toolkit's interactive pop).
     // False, as the gesture never begins.
     bool gestureRecognizerShouldBegin();
+    // A rightward drag from the left edge asks gestureRecognizerShouldBegin once.
+    ui::ScreenEdgePanGestureRecognizer* edgePanGestureRecognizer() const { return edgePan_.get(); }
 
     bool shouldIgnorePushingViewControllers = false;
     void setIgnoreYES() { shouldIgnorePushingViewControllers = true; }
@@ -32,6 +36,9 @@ public:
 protected:
     // True when a request may go on; a dropped one clears the flag.
     bool beginTransition(bool animated);
+
+private:
+    std::shared_ptr<ui::ScreenEdgePanGestureRecognizer> edgePan_;
 };
 
 // The manager tab's stack: screens pushed as transparent hide the navigation bar.
