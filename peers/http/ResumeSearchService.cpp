@@ -1,5 +1,6 @@
 #include "peers/http/ResumeSearchService.h"
 
+#include "peers/http/ResumePages.h"
 #include "peers/http/ServiceReplies.h"
 
 #include <nlohmann/json.hpp>
@@ -226,6 +227,7 @@ void ResumeSearchService::install(HttpPeer& peer) {
                 // Updated some hours to weeks ago, as the server writes times: milliseconds.
                 row["sortid"] = now - seeker.hoursAgo * 3600000LL;
                 row["servertime"] = now;
+                if (s->options.resumePages) row = s->options.resumePages->withPage(row);
                 rows.push_back(std::move(row));
             }
             if (guest && s->options.guestPageWrapped) return textEnvelope(0, "", Json{{"data", rows}});
