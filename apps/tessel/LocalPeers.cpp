@@ -416,6 +416,7 @@ bool LocalPeers::start(const Settings& configured, std::string& error)
         recruitOptions.keyWord = settings.requestKeyWord();
         recruitOptions.pageBase = settings.address("web_api");
         recruitOptions.companyPercentOf = {{10000001, 100}, {kOffersUid, 100}};
+        recruitOptions.resumePages = recruiting_->resumePages();
         recruitOptions.teamPicture = [] {
             const auto png = ui::Image::filled({640, 280}, 1, ColorAdditions::imQvOrangeColor())->pngData();
             return std::string(png.begin(), png.end());
@@ -428,6 +429,7 @@ bool LocalPeers::start(const Settings& configured, std::string& error)
         peer::ResumeSearchService::Options searchOptions;
         searchOptions.resumeSite = settings.address("resume_site").empty() ? settings.address("web_api")
                                                                            : settings.address("resume_site");
+        searchOptions.resumePages = recruiting_->resumePages();
         resumeSearch_ = std::make_unique<peer::ResumeSearchService>(searchOptions);
         resumeSearch_->install(*byPort[webPort]);
         // The pop-up picture and the banner, drawn at their requests.

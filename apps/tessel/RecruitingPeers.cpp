@@ -25,6 +25,7 @@
 #include "peers/http/ResumeDetailService.h"
 #include "peers/http/ResumeDownloadService.h"
 #include "peers/http/ResumePackageService.h"
+#include "peers/http/ResumePages.h"
 #include "peers/http/SeekerChatService.h"
 #include "peers/http/SeekerListService.h"
 #include "peers/http/TemplateService.h"
@@ -81,7 +82,11 @@ RecruitingPeers::RecruitingPeers(peer::MessagingPeer* messaging, const std::stri
     , packages_(std::make_unique<peer::ResumePackageService>(resumeSite))
     , templates_(std::make_unique<peer::TemplateService>())
     , topPlacement_(std::make_unique<peer::TopPlacementService>())
+    , resumePages_(std::make_shared<peer::ResumePages>(resumeSite))
 {
+    positionResumes_->setResumePages(resumePages_);
+    seekerLists_->setResumePages(resumePages_);
+    phoneLooks_->setResumePages(resumePages_);
     peer::ResumeDownloadService::Options options;
     options.keyWord = word;
     if (!resumeSite.empty())
@@ -90,7 +95,7 @@ RecruitingPeers::RecruitingPeers(peer::MessagingPeer* messaging, const std::stri
     auto seeker = peer::SeekerChatService::demoSeeker();
     // The app fetches these pages: they are the local peers' own.
     if (!resumeSite.empty())
-        seeker.resumeurl = resumeSite + "/resume/" + std::to_string(seeker.resumeid) + ".html";
+        seeker.resumeurl = resumePages_->pageOf(peer::SeekerChatService::resumeOf(seeker));
     if (!webApi.empty())
         seeker.joburl = webApi + peer::PositionListService::kPagePath + "?infoid=" + std::to_string(seeker.infoid);
     chats_->addSeeker(seeker);
@@ -99,6 +104,7 @@ RecruitingPeers::RecruitingPeers(peer::MessagingPeer* messaging, const std::stri
     chatFiles_->addPicture(kDemoPictures[1], seekerPhoto(0.3));
     // The picture chat's job seekers, whose conversations show their resumes.
     pictureChat_ = std::make_unique<peer::PictureChatService>();
+    pictureChat_->setResumePages(resumePages_);
     preferSeekers_ = std::make_unique<peer::PreferSeekerService>();
     publishInvites_ = std::make_unique<peer::PublishInviteService>(shareInfo, [] {
         const auto png = ui::Image::filled({120, 120}, 1, ui::Color::rgba(0.98, 0.6, 0.1))->pngData();
@@ -116,6 +122,11 @@ RecruitingPeers::RecruitingPeers(peer::MessagingPeer* messaging, const std::stri
     fastHire_->setInterviewCandidate(19000004, {{"name", "张伟"}, {"age", 25}, {"sex", 1}, {"jname", "厨师"},
                                                 {"exp", "3-5年"}, {"update", "1765670400000"}});
     interviewCandidates_ = std::make_unique<peer::InterviewCandidateService>();
+    // A fast-hire position's row counts the candidates its list shows.
+    fastHire_->setCandidateCounts([candidates = interviewCandidates_.get()](uint64_t user, const std::string& jobid,
+                                                                          const std::string& pageBase) {
+        return candidates->jobCounts(user, jobid, pageBase);
+    });
     batchPublish_ = std::make_unique<peer::BatchPublishService>(*publish_);
     // The employer's positions, ordinary and fast-hire, with their pages.
     positionLists_ = std::make_unique<peer::PositionListService>(webApi);
@@ -173,6 +184,14 @@ RecruitingPeers::RecruitingPeers(peer::MessagingPeer* messaging, const std::stri
         nearby.name = person.name;
         nearby.resumeid = person.resumeid;
         nearby.position = person.position;
+        // The page shows what the picture chat's card says of the job seeker.
+        if (!resumeSite.empty() && nearby.resumeid != 0)
+            nearby.resumeurl = resumePages_->pageOf({{"resumeid", person.resumeid}, {"name", person.name},
+                                                     {"sex", person.sex}, {"age", person.age},
+                                                     {"educational", person.education},
+                                                     {"experience", person.experience},
+                                                     {"applyposition", person.position},
+                                                     {"business", person.business}});
         chats_->addSeeker(nearby);
     }
     if (!messaging)
@@ -194,6 +213,7 @@ RecruitingPeers::~RecruitingPeers() = default;
 
 void RecruitingPeers::install(peer::HttpPeer& peer)
 {
+    resumePages_->install(peer);
     batchPublish_->install(peer);
     dictionaries_->install(peer);
     chats_->install(peer);

@@ -27,6 +27,7 @@ class PositionListService;
 class ResumeDetailService;
 class ResumeDownloadService;
 class ResumePackageService;
+class ResumePages;
 class SeekerListService;
 class SeekerChatService;
 class TemplateService;
@@ -50,6 +51,8 @@ public:
                     const std::string& shareInfo = "", const std::string& webApi = "");
     ~RecruitingPeers();
     void install(peer::HttpPeer& peer);
+    // The resume site's pages of every resume the local peers hand out.
+    const std::shared_ptr<peer::ResumePages>& resumePages() const { return resumePages_; }
 
     // The demo conversation's last message: a text with a job card and two pictures, which
     // the app stores as three messages.
@@ -81,6 +84,7 @@ private:
     std::unique_ptr<peer::TopPlacementService> topPlacement_;
     std::unique_ptr<peer::BalanceService> balance_;
     std::unique_ptr<peer::PositionListService> positionLists_;
+    std::shared_ptr<peer::ResumePages> resumePages_;
     // The paid-service state of the posts, one record per post that the positions, the state
     // reads, top placement and intelligent promotion share.
     std::shared_ptr<peer::BusinessPosts> businessPosts_;

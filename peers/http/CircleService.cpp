@@ -178,7 +178,10 @@ CircleService::CircleService(Options options) : state_(std::make_shared<State>()
         }
         for (int k = 0; k < i % 3; ++k) {
             const uint64_t who = kFirstOtherAuthor + static_cast<uint64_t>((i + k + 1) % 5);
-            post.praise.push_back({{"subname", State::nameOf(who)}, {"subuid", std::to_string(who)}});
+            // Praised some minutes after it was posted.
+            post.praise.push_back({{"subname", State::nameOf(who)},
+                                   {"subuid", std::to_string(who)},
+                                   {"ts", post.sortid + (k + 1) * 600000}});
         }
         if (i % 4 == 1)
             post.comment.push_back({{"subuid", std::to_string(kFirstOtherAuthor)},
@@ -219,8 +222,10 @@ CircleService::CircleService(Options options) : state_(std::make_shared<State>()
         state_->posts.push_back(post);
         State::Post& mine = state_->posts.back();
         const uint64_t praiser = kFirstOtherAuthor + 1, writer = kFirstOtherAuthor + 2;
-        mine.praise.push_back({{"subname", State::nameOf(praiser)}, {"subuid", std::to_string(praiser)}});
         state_->addAssess(mine, praiser, "0", "");
+        mine.praise.push_back({{"subname", State::nameOf(praiser)},
+                               {"subuid", std::to_string(praiser)},
+                               {"ts", state_->lastStamp}});
         mine.comment.push_back({{"subuid", std::to_string(writer)},
                                 {"subname", State::nameOf(writer)},
                                 {"subimage", state_->avatarOf(writer)},
@@ -408,7 +413,8 @@ void CircleService::install(HttpPeer& peer) {
         const bool praise = hasField(request, "ispraise") ? field(request, "ispraise") == "1" : mine == post->praise.end();
         const int64_t ts = s->stamp();
         if (praise && mine == post->praise.end()) {
-            post->praise.push_back({{"subname", State::nameOf(*uid)}, {"subuid", me}, {"headimage", s->avatarOf(*uid)}});
+            post->praise.push_back(
+                {{"subname", State::nameOf(*uid)}, {"subuid", me}, {"headimage", s->avatarOf(*uid)}, {"ts", ts}});
             s->addAssess(*post, *uid, "0", "");
         } else if (!praise && mine != post->praise.end()) {
             post->praise.erase(mine);

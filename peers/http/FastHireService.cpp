@@ -43,6 +43,7 @@ struct FastHireService::State {
     std::map<uint64_t, Json> jobs;
     std::string pageBase;
     std::vector<Publication> publications;
+    CandidateCounts counts;
     std::atomic<uint64_t> nextCall{1};
 };
 
@@ -105,16 +106,31 @@ void FastHireService::install(HttpPeer& peer) {
     peer.onHandler("GET", kJobListPath, [s](const HttpExchange& request) {
         const auto user = request.ticketUser();
         if (!user) return fastHireLoginFirst();
-        std::lock_guard lock(s->mutex);
-        auto found = s->jobs.find(*user);
-        Json jobs = found == s->jobs.end() ? sampleFastJobs(s->pageBase) : found->second;
-        for (const auto& p : s->publications) {
-            if (p.uid != *user) continue;
-            jobs.push_back(Json{{"jobid", p.jobid}, {"jobtitle", p.jobtitle}, {"unreadnum", 0}, {"consumenum", "0"},
-                                {"leftnum", std::to_string(p.ordernumber)}, {"totalnum", std::to_string(p.ordernumber)},
-                                {"leftdays", 30}, {"jobstateid", "1"}, {"jobtype", 1}, {"sal", "面议"},
-                                {"workplace", "海淀"}, {"workyear", "不限"}, {"kfphone", "400-820-8820"},
-                                {"joburl", s->pageBase + kJobPagePath + "?jobid=" + p.jobid}});
+        CandidateCounts counts;
+        Json jobs;
+        {
+            std::lock_guard lock(s->mutex);
+            counts = s->counts;
+            auto found = s->jobs.find(*user);
+            jobs = found == s->jobs.end() ? sampleFastJobs(s->pageBase) : found->second;
+            for (const auto& p : s->publications) {
+                if (p.uid != *user) continue;
+                jobs.push_back(Json{{"jobid", p.jobid}, {"jobtitle", p.jobtitle}, {"unreadnum", 0}, {"consumenum", "0"},
+                                    {"leftnum", std::to_string(p.ordernumber)}, {"totalnum", std::to_string(p.ordernumber)},
+                                    {"leftdays", 30}, {"jobstateid", "1"}, {"jobtype", 1}, {"sal", "面议"},
+                                    {"workplace", "海淀"}, {"workyear", "不限"}, {"kfphone", "400-820-8820"},
+                                    {"joburl", s->pageBase + kJobPagePath + "?jobid=" + p.jobid}});
+            }
+        }
+        // The candidates' counts are asked without the lock held.
+        if (counts) {
+            const std::string host = request.header("Host");
+            for (auto& job : jobs) {
+                const auto id = job.find("jobid");
+                if (id == job.end() || !id->is_string()) continue;
+                if (auto known = counts(*user, id->get<std::string>(), host.empty() ? "" : "http://" + host))
+                    for (auto field = known->begin(); field != known->end(); ++field) job[field.key()] = field.value();
+            }
         }
         return fastHireReply(0, "", Json{{"jobs", jobs}});
     });
@@ -155,6 +171,11 @@ void FastHireService::setInterviewCandidate(uint64_t uid, const nlohmann::ordere
     std::lock_guard lock(state_->mutex);
     if (candidate.is_null()) state_->candidates.erase(uid);
     else state_->candidates[uid] = candidate;
+}
+
+void FastHireService::setCandidateCounts(CandidateCounts counts) {
+    std::lock_guard lock(state_->mutex);
+    state_->counts = std::move(counts);
 }
 
 std::vector<FastHireService::Publication> FastHireService::publications() const {

@@ -5,6 +5,8 @@
 #include <nlohmann/json_fwd.hpp>
 
 #include <cstdint>
+#include <functional>
+#include <optional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -55,6 +57,12 @@ public:
     void setFastJobs(uint64_t uid, const nlohmann::ordered_json& jobs);
     // The starting pair: 31001 with 3 unread candidates and 12 days left, 31002 expired.
     static nlohmann::ordered_json sampleFastJobs(const std::string& pageBase);
+    // Where a position's counts of its candidates come from ("unreadnum", "consumenum", "leftnum"
+    // over the row's own; nothing: the row's own), asked with the user, the position and the
+    // address the list was asked at.
+    using CandidateCounts =
+        std::function<std::optional<nlohmann::ordered_json>(uint64_t, const std::string&, const std::string&)>;
+    void setCandidateCounts(CandidateCounts counts);
     // The fast-hire publications so far, oldest first.
     std::vector<Publication> publications() const;
 

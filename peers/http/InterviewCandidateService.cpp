@@ -10,6 +10,7 @@
 #include <iterator>
 #include <map>
 #include <mutex>
+#include <vector>
 
 namespace peer {
 
@@ -25,7 +26,13 @@ HttpReply candidateReply(int code, const std::string& message, const Json& resul
 struct Book {
     Json candidates = Json::array();
     int64_t chances = InterviewCandidateService::kChances;
+    std::map<std::string, int64_t> jobChances;  // of the fast-hire positions known here
 };
+
+bool isBooked(const Json& row) {
+    const int64_t state = row.value("isinvite", 0);
+    return state == 1 || state == 2;
+}
 
 const char* const kCandidateNames[] = {"王芳", "李强", "张敏", "刘洋", "陈静", "杨磊", "赵丽", "黄涛"};
 const char* const kCandidateTowns[] = {"河北保定", "山东济南", "河南郑州", "湖北武汉"};
@@ -47,6 +54,7 @@ struct InterviewCandidateService::State {
         if (found != books.end()) return found->second;
         Book book;
         book.candidates = demoCandidates(pageBase);
+        book.jobChances = {{kDemoJobs[0], 8}, {kDemoJobs[1], 0}};
         return books.emplace(uid, std::move(book)).first->second;
     }
 };
@@ -59,16 +67,19 @@ Json InterviewCandidateService::demoCandidates(const std::string& pageBase) {
     for (int i = 0; i < 23; ++i) {
         const int state = i < 3 ? 0 : (i == 3 ? 1 : (i == 4 ? 2 : (i == 5 ? 3 : 0)));
         const int64_t did = 5001 + i;
+        // The first twelve wait on the first fast-hire position, three of them not yet looked at.
+        const bool first = i < 12;
         Json row{{"did", did},
                  {"name", kCandidateNames[i % 8]},
                  {"sex", i % 2 == 0 ? 1 : 2},
                  {"age", 20 + i % 15},
                  {"update", "2026-12-" + std::string(i % 28 + 1 < 10 ? "0" : "") + std::to_string(i % 28 + 1)},
-                 {"jid", i % 2 == 0 ? "30001" : "30002"},
-                 {"jname", i % 2 == 0 ? "服务员" : "厨师"},
+                 {"jid", first ? kDemoJobs[0] : kDemoJobs[1]},
+                 {"jname", first ? "快招服务员" : "快招收银员"},
                  {"exp", i % 3 == 0 ? "1-3年" : "3-5年"},
                  {"hometown", kCandidateTowns[i % 4]},
                  {"isinvite", state},
+                 {"isread", i < 3 ? 0 : 1},
                  {"image", ""},
                  {"kfphone", "400-820-1234"},
                  {"entphone", "13800138000"},
@@ -91,19 +102,25 @@ void InterviewCandidateService::install(HttpPeer& peer) {
         const int64_t size = std::clamp<int64_t>(wholeNumberOf(request.queryValue("pagesize"), 20), 1, 100);
         std::lock_guard lock(s->mutex);
         auto& book = s->bookOf(*user, pageBaseOf(request));
-        Json matching = Json::array();
+        std::vector<Json*> matching;
         int64_t bookedCount = 0;
-        for (const auto& row : book.candidates) {
-            const int64_t state = row.value("isinvite", 0);
-            if (state == 1 || state == 2) ++bookedCount;
+        for (auto& row : book.candidates) {
             if (!jobid.empty() && row.value("jid", "") != jobid) continue;
-            if (booked && state != 1 && state != 2) continue;
-            matching.push_back(row);
+            if (isBooked(row)) ++bookedCount;
+            if (booked && !isBooked(row)) continue;
+            matching.push_back(&row);
         }
+        // A position's list counts its own interviews and chances, as its row does.
+        auto job = book.jobChances.find(jobid);
+        const int64_t left = job == book.jobChances.end() ? book.chances : job->second;
         Json pageRows = Json::array();
-        for (int64_t i = (page - 1) * size; i < page * size && i < static_cast<int64_t>(matching.size()); ++i)
-            pageRows.push_back(matching[static_cast<size_t>(i)]);
-        return candidateReply(0, "", Json{{"leftnum", book.chances}, {"datenum", bookedCount}, {"resdata", pageRows}});
+        for (int64_t i = (page - 1) * size; i < page * size && i < static_cast<int64_t>(matching.size()); ++i) {
+            Json& row = *matching[static_cast<size_t>(i)];
+            pageRows.push_back(row);
+            // Looked at once listed.
+            if (row.contains("isread")) row["isread"] = 1;
+        }
+        return candidateReply(0, "", Json{{"leftnum", left}, {"datenum", bookedCount}, {"resdata", pageRows}});
     });
 
     peer.onHandler("GET", kInvitePath, [s](const HttpExchange& request) {
@@ -116,8 +133,11 @@ void InterviewCandidateService::install(HttpPeer& peer) {
         for (auto& row : book.candidates) {
             if (row.value("did", int64_t(0)) != did) continue;
             if (row.value("isinvite", 0) != 0) return candidateReply(2, "已邀请过该求职者");
-            if (book.chances <= 0) return candidateReply(3, "您的面试次数不足");
+            auto job = book.jobChances.find(request.queryValue(" jid"));
+            const bool ofJob = job != book.jobChances.end();
+            if (book.chances <= 0 || (ofJob && job->second <= 0)) return candidateReply(3, "您的面试次数不足");
             --book.chances;
+            if (ofJob) --job->second;
             row["isinvite"] = 1;
             row["time"] = request.queryValue("time");
             return candidateReply(0, "邀请成功", Json{{"did", did}, {"leftnum", book.chances}});
@@ -261,6 +281,21 @@ void InterviewCandidateService::setCandidates(uint64_t uid, const Json& candidat
     book.candidates = candidates.is_array() ? candidates : Json::array();
     book.chances = chances;
     state_->books[uid] = std::move(book);
+}
+
+std::optional<Json> InterviewCandidateService::jobCounts(uint64_t uid, const std::string& jobid,
+                                                         const std::string& pageBase) {
+    std::lock_guard lock(state_->mutex);
+    auto& book = state_->bookOf(uid, pageBase);
+    auto job = book.jobChances.find(jobid);
+    if (job == book.jobChances.end()) return std::nullopt;
+    int64_t unread = 0, booked = 0;
+    for (const auto& row : book.candidates) {
+        if (row.value("jid", "") != jobid) continue;
+        if (isBooked(row)) ++booked;
+        else if (row.value("isinvite", 0) == 0 && row.value("isread", 1) == 0) ++unread;
+    }
+    return Json{{"unreadnum", unread}, {"consumenum", std::to_string(booked)}, {"leftnum", std::to_string(job->second)}};
 }
 
 Json InterviewCandidateService::candidates(uint64_t uid) const {

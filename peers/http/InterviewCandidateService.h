@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -20,7 +21,8 @@ namespace peer {
 // chance; "/notInterview" reports a booked candidate's no-show; "/zvresume" is a candidate's
 // resume page. The web API's "/doduzor/forwarding/getcompanyinfo2" answers the user's company
 // profile ({"respCode", "respData": JSON text}), which the invitation form fills from. Each user starts with the demo candidates (23, states 0 to 3, two positions)
-// and 10 chances. Thread-safe.
+// and 10 chances; the demo candidates wait on the two sample fast-hire positions ("31001", 8
+// chances left, and "31002", none left), whose rows count them (jobCounts). Thread-safe.
 class InterviewCandidateService {
 public:
     static constexpr const char* kListPath = "/getinterviewerlist";
@@ -32,6 +34,7 @@ public:
     // the names of the sent ids, and "companyper" is computed anew from the filled fields.
     static constexpr const char* kCompanyUpdatePath = "/doduzor/forwarding/setcominfo";
     static constexpr int64_t kChances = 10;
+    static constexpr const char* kDemoJobs[] = {"31001", "31002"};
 
     InterviewCandidateService();
     ~InterviewCandidateService();
@@ -49,6 +52,10 @@ public:
     static int64_t companyCompleteness(const nlohmann::ordered_json& profile);
     static void updateCompanyProfile(nlohmann::ordered_json& profile,
                                      const std::vector<std::pair<std::string, std::string>>& form);
+    // What a fast-hire position's row counts of its candidates ("unreadnum", "consumenum" booked,
+    // "leftnum" chances), for a position whose candidates are kept here; `pageBase` serves a
+    // user's first demo candidates.
+    std::optional<nlohmann::ordered_json> jobCounts(uint64_t uid, const std::string& jobid, const std::string& pageBase);
     // A user's candidates as they stand.
     nlohmann::ordered_json candidates(uint64_t uid) const;
     // The demo candidates; their pages point at `pageBase` + "/zvresume?did=N".

@@ -1,9 +1,11 @@
 #include "peers/http/JobEditService.h"
 
+#include "peers/http/PostingReplies.h"
 #include "peers/http/ServiceReplies.h"
 
 #include <mutex>
 #include <string>
+#include <tuple>
 
 namespace peer {
 
@@ -69,6 +71,17 @@ Json JobEditService::vacancyOfPosition(const Json& position) {
                                    {"address", "workplace"}}) {
         auto found = position.find(from);
         if (found != position.end() && !found->is_null()) vacancy[to] = *found;
+    }
+    // Each choice with its id, as the form's choosers mark it; a position that names no
+    // education asks for none ("不限").
+    if (!vacancy.contains("edu")) vacancy["edu"] = position.value("edu", "不限");
+    for (const auto& [choice, id, text] : {std::tuple{PostingChoice::Salary, "salid", "salstring"},
+                                           {PostingChoice::WorkYears, "experienceid", "experience"},
+                                           {PostingChoice::Education, "eduid", "edu"}}) {
+        const Json name = vacancy.value(text, Json());
+        if (!name.is_string()) continue;
+        Json known = postingChoiceId(choice, name.get<std::string>());
+        if (!known.is_null()) vacancy[id] = known;
     }
     return vacancy;
 }

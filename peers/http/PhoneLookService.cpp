@@ -1,5 +1,7 @@
 #include "peers/http/PhoneLookService.h"
 
+#include "peers/http/ResumePages.h"
+
 #include <nlohmann/json.hpp>
 
 #include <chrono>
@@ -27,6 +29,7 @@ struct PhoneLookService::State {
     std::function<int64_t()> nowMs = systemNowMs;
     std::mutex mutex;
     std::map<uint64_t, std::vector<Json>> looks;  // newest first
+    std::shared_ptr<ResumePages> pages;
 
     // Called with the lock held.
     std::vector<Json>& of(uint64_t uid) {
@@ -68,6 +71,11 @@ void PhoneLookService::addLooks(uint64_t uid, size_t count) {
     }
 }
 
+void PhoneLookService::setResumePages(std::shared_ptr<ResumePages> pages) {
+    std::lock_guard lock(state_->mutex);
+    state_->pages = std::move(pages);
+}
+
 void PhoneLookService::install(HttpPeer& peer) {
     auto s = state_;
     peer.onHandler("GET", kPath, [s](const HttpExchange& request) {
@@ -79,7 +87,7 @@ void PhoneLookService::install(HttpPeer& peer) {
         const auto& list = s->of(*uid);
         Json rows = Json::array();
         for (size_t i = size_t(page - 1) * kPageSize; i < list.size() && rows.size() < kPageSize; ++i)
-            rows.push_back(list[i]);
+            rows.push_back(s->pages ? s->pages->withPage(list[i]) : list[i]);
         return reply("0", Json{{"resultcode", 0}, {"result", rows}});
     });
 }

@@ -9,10 +9,13 @@
 
 namespace peer {
 
+class ResumePages;
+
 // The job seekers who looked at an employer's phone number ("getphonenumber" on the web API):
 // newest look first, 30 a page ("p" from 1), "respCode" a text and "respData" a JSON text. The
 // acting user is the one of the ticket cookie, never the "uid" parameter. Every user starts
-// with the demo looks: one that came with a chat (type 5) and two with a number. Thread-safe.
+// with the demo looks: one that came with a chat (type 5) and two with a number. With resume
+// pages set, each look with a resume carries its page. Thread-safe.
 class PhoneLookService {
 public:
     static constexpr const char* kPath = "/doduzor/forwarding/getphonenumber";
@@ -26,6 +29,8 @@ public:
     void install(HttpPeer& peer);
     // Milliseconds since 1970 (the system clock by default).
     void setClock(std::function<int64_t()> nowMs);
+    // Where the resumes' pages are kept and served.
+    void setResumePages(std::shared_ptr<ResumePages> pages);
 
     // Test hook: `count` further looks of type 4 for a user, older than the ones it has.
     void addLooks(uint64_t uid, size_t count);

@@ -1,5 +1,7 @@
 #include "peers/http/PictureChatService.h"
 
+#include "peers/http/ResumePages.h"
+
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
@@ -36,6 +38,10 @@ struct PictureChatService::State {
     std::vector<Person> people;
     std::map<uint64_t, int> codes;
     std::map<uint64_t, std::vector<std::pair<uint64_t, int64_t>>> greeted;  // by acting user: who, when (ms)
+    std::shared_ptr<ResumePages> pages;
+
+    // The card with its resume's page kept, when the pages are set.
+    Json withPage(const Json& entry) const { return pages && entry.contains("rid") ? pages->withPage(entry) : entry; }
 };
 
 PictureChatService::PictureChatService() : state_(std::make_shared<State>()) { state_->people = demoPeople(); }
@@ -97,6 +103,11 @@ Json card(const PictureChatService::Person& p, const std::string& photoBase) {
 }
 }  // namespace
 
+void PictureChatService::setResumePages(std::shared_ptr<ResumePages> pages) {
+    std::lock_guard lock(state_->mutex);
+    state_->pages = std::move(pages);
+}
+
 void PictureChatService::install(HttpPeer& peer) {
     auto s = state_;
     auto page = [s](const HttpExchange& request, uint64_t user, int64_t defaultSize) {
@@ -115,7 +126,7 @@ void PictureChatService::install(HttpPeer& peer) {
         Json data = Json::array();
         const size_t first = std::min(shown.size(), static_cast<size_t>((index - 1) * size));
         const size_t last = std::min(shown.size(), first + static_cast<size_t>(size));
-        for (size_t i = first; i < last; ++i) data.push_back(card(*shown[i], photoBase));
+        for (size_t i = first; i < last; ++i) data.push_back(s->withPage(card(*shown[i], photoBase)));
         return Json{{"data", data}};
     };
     peer.onHandler("GET", kListPath, [page](const HttpExchange& request) {
@@ -157,7 +168,7 @@ void PictureChatService::install(HttpPeer& peer) {
             for (const auto& [uid, when] : found->second)
                 for (const auto& p : s->people)
                     if (p.uid == uid) {
-                        Json entry = card(p, photoBase);
+                        Json entry = s->withPage(card(p, photoBase));
                         entry["uid"] = std::to_string(p.uid);
                         entry["sortid"] = when;
                         list.push_back(entry);

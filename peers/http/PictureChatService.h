@@ -10,6 +10,8 @@
 
 namespace peer {
 
+class ResumePages;
+
 // The picture chat on the local peers: the nearby job seekers with their photos (a user's on
 // the publish host, "index" and "pagesize"; a guest's on the web host, wrapped in the
 // respData envelope with its result nested in "result"), the greeting and the job seekers the
@@ -44,6 +46,8 @@ public:
     // The greeting's answer for one job seeker (0 unless set).
     void setGreetingCode(uint64_t uid, int code);
     void setPeople(std::vector<Person> people);
+    // Where the resumes' pages are kept and served (the cards' "url" then names them).
+    void setResumePages(std::shared_ptr<ResumePages> pages);
     std::vector<Person> people() const;
 
     // The nearby job seekers every account sees at first.

@@ -1,5 +1,6 @@
 #include "peers/http/PositionResumeService.h"
 
+#include "peers/http/ResumePages.h"
 #include "peers/http/ServiceReplies.h"
 
 #include <nlohmann/json.hpp>
@@ -19,6 +20,7 @@ struct PositionResumeService::State {
     std::mutex mutex;
     std::map<int64_t, Json> positions;
     std::function<std::optional<HttpReply>(const HttpExchange&)> otherLists;
+    std::shared_ptr<ResumePages> pages;
 };
 
 PositionResumeService::PositionResumeService() : state_(std::make_shared<State>()) {
@@ -58,6 +60,11 @@ void PositionResumeService::setResumes(int64_t position, const std::string& arra
     state_->positions[position] = Json::parse(arrayJson);
 }
 
+void PositionResumeService::setResumePages(std::shared_ptr<ResumePages> pages) {
+    std::lock_guard lock(state_->mutex);
+    state_->pages = std::move(pages);
+}
+
 void PositionResumeService::setOtherLists(std::function<std::optional<HttpReply>(const HttpExchange&)> lists) {
     std::lock_guard lock(state_->mutex);
     state_->otherLists = std::move(lists);
@@ -87,7 +94,10 @@ void PositionResumeService::install(HttpPeer& peer) {
             const int64_t total = static_cast<int64_t>(found->second.size());
             const int64_t first = std::min(total, (page - 1) * size);
             const int64_t last = std::min(total, first + size);
-            for (int64_t i = first; i < last; ++i) out.push_back(found->second[static_cast<size_t>(i)]);
+            for (int64_t i = first; i < last; ++i) {
+                const Json& resume = found->second[static_cast<size_t>(i)];
+                out.push_back(s->pages ? s->pages->withPage(resume) : resume);
+            }
         }
         return textEnvelope(0, "", out);
     });

@@ -105,21 +105,51 @@ std::string ageListReply() {
     return Json{{"respCode", 0}, {"respData", Json{{"resultcode", 0}, {"result", ages}}.dump()}}.dump();
 }
 
+namespace {
+
+// The recruiting dictionaries: the salary levels, the work years and the education levels.
+Json salaryLevels() {
+    return Json::array({{{"salid", "0"}, {"salstring", "面议"}},
+                        {{"salid", "3"}, {"salstring", "2000-3000元"}},
+                        {{"salid", "4"}, {"salstring", "3000-5000元"}}});
+}
+
+Json workYears() {
+    return Json::array({{{"experid", 0}, {"expername", "不限"}},
+                        {{"experid", 1}, {"expername", "1年以下"}},
+                        {{"experid", 2}, {"expername", "1-3年"}}});
+}
+
+Json educationLevels() { return Json::array({{{"eduid", 0}, {"eduname", "不限"}}, {{"eduid", 2}, {"eduname", "高中"}}}); }
+
+}  // namespace
+
+nlohmann::ordered_json postingChoiceId(PostingChoice choice, const std::string& text) {
+    const Json list = choice == PostingChoice::Salary ? salaryLevels()
+                      : choice == PostingChoice::WorkYears ? workYears()
+                                                            : educationLevels();
+    const char* idKey = choice == PostingChoice::Salary ? "salid" : choice == PostingChoice::WorkYears ? "experid" : "eduid";
+    const char* textKey =
+        choice == PostingChoice::Salary ? "salstring" : choice == PostingChoice::WorkYears ? "expername" : "eduname";
+    for (const auto& entry : list) {
+        const std::string name = entry.value(textKey, "");
+        // A salary is written with or without its unit.
+        if (name == text || (choice == PostingChoice::Salary && name == text + "元")) return entry[idKey];
+    }
+    return nullptr;
+}
+
 void installPostingReplies(HttpPeer& peer) {
     peer.on("GET", "/posting/templates/general.xml", xml(postingTemplateXml("1")));
     peer.on("GET", "/posting/categories/category.xml", xml(postingCategoryXml()));
     peer.on("GET", "/doduzor/forwarding/allcities", HttpReply::json(allCitiesReply()));
     peer.on("GET", "/doduzor/forwardingnologin/allcities", HttpReply::json(allCitiesReply()));
     peer.on("GET", "/doduzor/forwarding/getsalarylevels",
-            ok({{"result", Json::array({{{"salid", "0"}, {"salstring", "面议"}},
-                                        {{"salid", "3"}, {"salstring", "2000-3000元"}},
-                                        {{"salid", "4"}, {"salstring", "3000-5000元"}}})}}));
+            ok({{"result", salaryLevels()}}));
     peer.on("GET", "/doduzor/forwarding/postwordexperlist",
-            ok({{"result", Json::array({{{"experid", 0}, {"expername", "不限"}},
-                                        {{"experid", 1}, {"expername", "1年以下"}},
-                                        {{"experid", 2}, {"expername", "1-3年"}}})}}));
+            ok({{"result", workYears()}}));
     peer.on("GET", "/doduzor/forwarding/postedulist",
-            ok({{"result", Json::array({{{"eduid", 0}, {"eduname", "不限"}}, {{"eduid", 2}, {"eduname", "高中"}}})}}));
+            ok({{"result", educationLevels()}}));
     peer.on("GET", "/doduzor/forwarding/agelist", HttpReply::json(ageListReply()));
     peer.on("GET", "/doduzor/forwardingnologin/agelist", HttpReply::json(ageListReply()));
 

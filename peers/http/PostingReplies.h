@@ -2,6 +2,8 @@
 
 #include "peers/http/HttpPeer.h"
 
+#include <nlohmann/json_fwd.hpp>
+
 #include <string>
 
 namespace peer {
@@ -10,6 +12,11 @@ namespace peer {
 // (XML, with their versions), the all-cities list and the age ranges (also for guests; both
 // with "respData" as a JSON text), the four recruiting dictionaries and the my-posts calls over a small list of posts that deletes really remove.
 void installPostingReplies(HttpPeer& peer);
+
+// The id of a choice of the recruiting dictionaries it serves, by the choice's text (a salary
+// with or without its unit "元"); null when the dictionary has no such text.
+enum class PostingChoice { Salary, WorkYears, Education };
+nlohmann::ordered_json postingChoiceId(PostingChoice choice, const std::string& text);
 
 // The documents it serves, for tests that script their own variants.
 std::string postingTemplateXml(const std::string& version);

@@ -1,5 +1,7 @@
 #include "peers/http/RecruitService.h"
 
+#include "peers/http/ResumePages.h"
+
 #include <openssl/evp.h>
 
 #include <nlohmann/json.hpp>
@@ -112,12 +114,13 @@ void RecruitService::install(HttpPeer& peer) {
     };
 
     peer.onHandler("GET", "/doduzor/forwarding/messageresumelist",
-                   withUser([](State::User& u, uint64_t, const HttpExchange& request) {
+                   withUser([s](State::User& u, uint64_t, const HttpExchange& request) {
                        const std::string after = request.queryValue("sortid");
                        const int64_t since = after.empty() ? 0 : std::strtoll(after.c_str(), nullptr, 10);
                        Json out = Json::array();
                        for (const auto& r : u.resumes)
-                           if (r.value("sortid", int64_t(0)) > since) out.push_back(r);
+                           if (r.value("sortid", int64_t(0)) > since)
+                               out.push_back(s->options.resumePages ? s->options.resumePages->withPage(r) : r);
                        return envelope(out);
                    }));
     peer.onHandler("GET", "/doduzor/forwarding/getselectnumber",
@@ -149,6 +152,7 @@ void RecruitService::install(HttpPeer& peer) {
                    withUser([s](State::User&, uint64_t, const HttpExchange&) {
                        Json seeker{{"resumeid", 8201}, {"ruserid", 30000201}, {"type", 2}, {"name", "陈静"},
                                    {"applyposition", "收银员"}, {"sortid", s->nowMs()}};
+                       if (s->options.resumePages) seeker = s->options.resumePages->withPage(seeker);
                        return envelope(Json{{"Totalnum", 10}, {"Leftnum", 9}, {"data", seeker}});
                    }));
     peer.onHandler("GET", "/doduzor/forwarding/smalljob", withUser([s](State::User&, uint64_t, const HttpExchange&) {

@@ -10,6 +10,8 @@
 
 namespace peer {
 
+class ResumePages;
+
 // The recruiting message hub's side of the local web API and publish host: resume messages
 // (after "sortid"), the selection count, free resumes of the day and their claim, the service
 // team's messages (after "msgid") with their page and picture, new talents, the small-job
@@ -29,6 +31,7 @@ public:
         int64_t companyPercent = 87;            // "companyper"
         std::map<uint64_t, int64_t> companyPercentOf;  // "companyper" of these users instead
         std::function<std::string()> teamPicture;  // the PNG bytes of the team message's picture
+        std::shared_ptr<ResumePages> resumePages;   // where the resume messages' pages are kept
     };
 
     RecruitService();

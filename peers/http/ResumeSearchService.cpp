@@ -1,5 +1,6 @@
 #include "peers/http/ResumeSearchService.h"
 
+#include "peers/http/ResumePages.h"
 #include "peers/http/ServiceReplies.h"
 
 #include <nlohmann/json.hpp>
@@ -133,21 +134,28 @@ struct ResumeSearchService::State {
                 if (r.id != 0 && s.years >= r.low && s.years <= r.high) experience = r.name;
             const int64_t resumeid = 50001 + i;
             s.hoursAgo = int(next(1000));
+            // One draw per statement: the order of operands within an expression is the compiler's.
+            const std::string surname = surnames[next(12)];
+            const std::string name = surname + given[next(15)];
+            const uint32_t sex = next(2);
+            const std::string school = schools[next(5)];
+            const bool noCurrent = next(8) == 0;
+            const bool pushed = next(9) == 0;
             s.record = Json{{"id", 90001 + i},
                             {"resumeid", resumeid},
                             {"ruserid", 40000001 + i},
                             {"uid", std::to_string(40000001 + i)},
-                            {"name", std::string(surnames[next(12)]) + given[next(15)]},
-                            {"sex", next(2)},
+                            {"name", name},
+                            {"sex", sex},
                             {"age", s.age},
-                            {"educational", schools[next(5)]},
+                            {"educational", school},
                             {"experience", experience},
                             {"business", trade},
-                            {"currentposition", next(8) == 0 ? std::string("--") : job},
+                            {"currentposition", noCurrent ? std::string("--") : job},
                             {"applyposition", job},
                             {"type", 2},
                             {"isread", 0},
-                            {"isTessPushed", next(9) == 0 ? 1 : 0},
+                            {"isTessPushed", pushed ? 1 : 0},
                             {"url", options.resumeSite + "/resume/" + std::to_string(resumeid) + ".html"}};
             s.searchable = job + "|" + trade;
             seekers.push_back(std::move(s));
@@ -219,6 +227,7 @@ void ResumeSearchService::install(HttpPeer& peer) {
                 // Updated some hours to weeks ago, as the server writes times: milliseconds.
                 row["sortid"] = now - seeker.hoursAgo * 3600000LL;
                 row["servertime"] = now;
+                if (s->options.resumePages) row = s->options.resumePages->withPage(row);
                 rows.push_back(std::move(row));
             }
             if (guest && s->options.guestPageWrapped) return textEnvelope(0, "", Json{{"data", rows}});

@@ -9,6 +9,8 @@
 
 namespace peer {
 
+class ResumePages;
+
 // Resume search on the local web API, under "/doduzor/forwarding/" and, for guests,
 // "/doduzor/forwardingnologin/": a few hundred job seekers for each of the twelve hot words
 // (four in ten in Beijing, "1"), searched by "keyword", "localid"
@@ -21,6 +23,7 @@ class ResumeSearchService {
 public:
     struct Options {
         std::string resumeSite;       // base of each resume's "url"
+        std::shared_ptr<ResumePages> resumePages;  // where the pages are kept, when set (its site instead)
         int resumeCount = 3600;
         bool guestPageWrapped = true;
     };

@@ -53,6 +53,16 @@ SeekerChatService::Seeker SeekerChatService::demoSeeker() {
     return s;
 }
 
+nlohmann::ordered_json SeekerChatService::resumeOf(const Seeker& seeker) {
+    Json resume{{"resumeid", seeker.resumeid}, {"ruserid", std::to_string(seeker.uid)},
+                {"name", seeker.name},          {"sex", 0},
+                {"age", 24},                    {"educational", "高中"},
+                {"applyposition", seeker.position}, {"type", seeker.type}};
+    if (seeker.infoid != 0) resume["infoid"] = seeker.infoid;
+    if (!seeker.resumeurl.empty()) resume["resumeurl"] = seeker.resumeurl;
+    return resume;
+}
+
 void SeekerChatService::addSeeker(Seeker seeker) {
     std::lock_guard lock(state_->mutex);
     state_->seekers.push_back(std::move(seeker));
@@ -71,13 +81,7 @@ void SeekerChatService::install(HttpPeer& peer) {
         std::lock_guard lock(s->mutex);
         for (const auto& seeker : s->seekers) {
             if (std::to_string(seeker.uid) != ruid) continue;
-            Json resume{{"resumeid", seeker.resumeid}, {"ruserid", std::to_string(seeker.uid)},
-                        {"name", seeker.name},          {"sex", 0},
-                        {"age", 24},                    {"educational", "高中"},
-                        {"applyposition", seeker.position}, {"type", seeker.type}};
-            if (seeker.infoid != 0) resume["infoid"] = seeker.infoid;
-            if (!seeker.resumeurl.empty()) resume["resumeurl"] = seeker.resumeurl;
-            return envelope(0, resume);
+            return envelope(0, resumeOf(seeker));
         }
         return envelope(1, nullptr, "没有找到求职者的简历");
     });

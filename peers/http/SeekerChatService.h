@@ -2,6 +2,8 @@
 
 #include "peers/http/HttpPeer.h"
 
+#include <nlohmann/json_fwd.hpp>
+
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -34,6 +36,8 @@ public:
     SeekerChatService& operator=(const SeekerChatService&) = delete;
 
     void addSeeker(Seeker seeker);
+    // The resume the chat's resume request answers for a job seeker.
+    static nlohmann::ordered_json resumeOf(const Seeker& seeker);
     void install(HttpPeer& peer);
     // The invitations received, each as the JSON text of its parameters.
     std::vector<std::string> invitations() const;

@@ -1,6 +1,7 @@
 #include "peers/http/SeekerListService.h"
 
 #include "peers/http/PositionResumeService.h"
+#include "peers/http/ResumePages.h"
 #include "peers/http/ServiceReplies.h"
 
 #include <nlohmann/json.hpp>
@@ -105,6 +106,7 @@ bool matches(const Seeker& s, const HttpExchange& request) {
 struct SeekerListService::State {
     mutable std::mutex mutex;
     std::vector<Seeker> lists[3];
+    std::shared_ptr<ResumePages> pages;
 };
 
 SeekerListService::SeekerListService() : state_(std::make_shared<State>()) {
@@ -114,6 +116,11 @@ SeekerListService::SeekerListService() : state_(std::make_shared<State>()) {
 }
 
 SeekerListService::~SeekerListService() = default;
+
+void SeekerListService::setResumePages(std::shared_ptr<ResumePages> pages) {
+    std::lock_guard lock(state_->mutex);
+    state_->pages = std::move(pages);
+}
 
 void SeekerListService::setCount(int type, int count) {
     if (type < 0 || type > 2) return;
@@ -143,7 +150,8 @@ std::optional<HttpReply> SeekerListService::listReply(const State& state, const 
     Json out = Json::array();
     const size_t first = std::min(found.size(), static_cast<size_t>((page - 1) * size));
     const size_t last = std::min(found.size(), first + static_cast<size_t>(size));
-    for (size_t i = first; i < last; ++i) out.push_back(found[i]->record);
+    for (size_t i = first; i < last; ++i)
+        out.push_back(state.pages ? state.pages->withPage(found[i]->record) : found[i]->record);
     return textEnvelope(0, "", out);
 }
 

@@ -10,6 +10,7 @@
 namespace peer {
 
 class PositionResumeService;
+class ResumePages;
 
 // The employer's job-seeker lists on the local web API, under "/doduzor/forwarding/":
 // "resumelist" by "type" (0 grouped job seekers, 1 downloaded, 2 delivered) with the filters
@@ -19,7 +20,7 @@ class PositionResumeService;
 // with a ticket cookie is answered. The experience and age lists are resume search's. Every
 // user has the same lists: 65 delivered resumes (the first "刘娜1", the fifth closed by its job
 // seeker), 12 downloaded ("周勇1" first) and 7 job seekers in two groups ("李芳1" first).
-// Thread-safe.
+// With resume pages set, each resume carries its page ("url", "resumeurl"). Thread-safe.
 class SeekerListService {
 public:
     static constexpr const char* kResumeListPath = "/doduzor/forwarding/resumelist";
@@ -33,6 +34,8 @@ public:
     void install(HttpPeer& peer, PositionResumeService& positions);
     // The resume-list reply for a request without a position, or nothing when it names one.
     std::optional<HttpReply> resumeList(const HttpExchange& request) const;
+    // Where the resumes' pages are kept and served.
+    void setResumePages(std::shared_ptr<ResumePages> pages);
     // Replaces the list of a type with `count` sample resumes.
     void setCount(int type, int count);
 

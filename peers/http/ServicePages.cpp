@@ -37,13 +37,6 @@ HttpReply paidServicePage(const std::string& path) {
                           kPaidServicePrefix + "rules\">推广规则</a></p>");
 }
 
-// The resume site's page of a resume ("/resume/<id>.html").
-HttpReply resumePage(const std::string& path) {
-    const std::string id = path.substr(8, path.size() - 8 - 5);
-    return page("简历", "<h2>简历</h2><p>简历编号：" + htmlEscaped(id) +
-                            "</p><h3>求职意向</h3><p>餐饮服务 · 北京</p><h3>工作经历</h3><p>2021 至今 餐厅服务员</p>");
-}
-
 }  // namespace
 
 void installServicePages(HttpPeer& peer) {
@@ -62,9 +55,6 @@ void installServicePages(HttpPeer& peer) {
     peer.setFallback([previous](const HttpExchange& request) {
         if (request.method == "GET" && request.path.rfind(kPaidServicePrefix, 0) == 0)
             return paidServicePage(request.path);
-        if (request.method == "GET" && request.path.rfind("/resume/", 0) == 0 && request.path.size() > 13 &&
-            request.path.compare(request.path.size() - 5, 5, ".html") == 0)
-            return resumePage(request.path);
         if (previous) return previous(request);
         return HttpReply::text("no reply scripted for " + request.path, "text/plain", 404);
     });

@@ -1,5 +1,6 @@
 #include "CircleFixture.h"
 
+#include "base/IMUtility.h"
 #include "circle/detail/JobCircleAllPraiserViewController.h"
 #include "circle/detail/JobCircleDetailHeadView.h"
 #include "circle/detail/JobCircleDetailPraiseView.h"
@@ -620,4 +621,23 @@ TEST(CircleDetailParts, CommentLinesHeightsAndTheHeadRule) {
     ASSERT_EQ(taps.size(), 2u);
     EXPECT_EQ((*taps[0])["subuid"], "1");
     EXPECT_FALSE(taps[1]);
+}
+
+// The peer's seeded praises carry the time of each praise, so "全部赞" dates them by it: the third
+// oldest of the 26 posts, 23 hours old, praised ten and twenty minutes after it was posted.
+TEST_F(DetailTest, SeededPraisersAreDatedByTheirPraise) {
+    open(nullptr, "502", JobCircleDetailViewController::kFromMyPraiseAndComment);
+    waitForDetail();
+    ASSERT_TRUE(ui::drive::tap(detail->headerView->praiseView().clickBtn()));
+    settle();
+    auto praisers = std::dynamic_pointer_cast<JobCircleAllPraiserViewController>(navigation->viewControllers().back());
+    ASSERT_TRUE(praisers);
+    ASSERT_EQ(praisers->items.size(), 2u);
+    const int64_t posted = static_cast<int64_t>(kStart) * 1000 - 60000 - 23 * 3600000;
+    for (size_t i = 0; i < praisers->items.size(); ++i) {
+        const auto& praiser = *praisers->items[i];
+        EXPECT_EQ(praiser.ts, posted + static_cast<int64_t>(i + 1) * 600000) << i;
+        EXPECT_EQ(praiser.timeStr, IMUtility::formatDateOrTime(static_cast<double>(*praiser.ts) / 1000)) << i;
+        EXPECT_EQ(praiser.timeStr.value_or("").find("1970"), std::string::npos) << i;
+    }
 }

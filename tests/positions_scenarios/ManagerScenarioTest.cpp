@@ -32,3 +32,22 @@ TEST(ManagerScenario, TheManagerTabFromLoginToPublishing) {
                             "optimize-course-done.png", "optimize-result.png", "manager-tab-optimised.png",
                             "manager-tab-seekers.png", "area-chooser.png", "salary-chooser.png"});
 }
+
+// A fast-hire position's row and its candidates count the same people: the row's three unseen,
+// two booked and eight left, and the list of that position's candidates under a strip that agrees.
+TEST(ManagerScenario, AFastHirePositionsCandidatesAreThoseItsRowCounts) {
+    const ScenarioRun run = runScenario("tests/positions_scenarios/fast-hire.scenario", "fast-hire");
+    ASSERT_EQ(run.code, 0) << run.said;
+    EXPECT_NE(run.said.find("steps done, stopped"), std::string::npos) << run.said;
+    const std::string dumps = run.dump();
+    const auto second = dumps.find("ok: dump", 1);
+    const std::string row = dumps.substr(0, second);
+    const std::string list = second == std::string::npos ? std::string() : dumps.substr(second);
+    for (const char* shown : {"\"快招服务员\"", "\"已约面试：2   剩余面试：8\"", "\"3\""})
+        EXPECT_NE(row.find(shown), std::string::npos) << shown << "\n" << row;
+    for (const char* shown : {"\"快招服务员候选人\"", "\"已约见2位面试人，剩余8次可面试机会\"", "\"王芳\"", "应聘职位：快招服务员"})
+        EXPECT_NE(list.find(shown), std::string::npos) << shown << "\n" << list;
+    EXPECT_EQ(list.find("快招收银员"), std::string::npos) << list;
+    EXPECT_EQ(list.find("暂无推荐候选人"), std::string::npos) << list;
+    expectScreenshots(run, {"fast-hire-candidates.png"});
+}

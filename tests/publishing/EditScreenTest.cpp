@@ -2,6 +2,8 @@
 
 #include "account/binding/JobMonkeyKingManager.h"
 #include "foundation/NotificationCenter.h"
+#include "peers/http/PositionListService.h"
+#include "peers/http/PostingReplies.h"
 #include "posting/screens/IMPubChooseWorkPlaceViewController.h"
 #include "publishing/edit/JobEditViewController.h"
 #include "publishing/edit/JobPubEditProxy.h"
@@ -14,7 +16,9 @@
 #include "storage/tables/misc/IMDBKeyValueProxy.h"
 #include "ui/Button.h"
 #include "widgets/sheet/IMActionSheet.h"
+#include "ui/PickerView.h"
 #include "ui/TableView.h"
+#include "widgets/simplelist/JobBaseSelectCell.h"
 #include "ui/TextField.h"
 
 namespace {
@@ -486,4 +490,44 @@ TEST_F(EditScreenTest, AModificationReachesThePublishedVacancy) {
     ASSERT_EQ(kept.size(), 1u);
     EXPECT_EQ(kept[0].jobtitle, "传菜员");
     EXPECT_EQ(kept[0].sal, "3000-5000元");
+}
+
+// A position of the list opens the editor with each choice's id beside its text, so the salary,
+// education and work-years choosers each open on what the position holds.
+TEST_F(EditScreenTest, EachChooserOpensOnWhatAListedPositionHolds) {
+    http.clearRoutes();
+    peer::installPostingReplies(http);
+    peer::PositionListService listed(http.baseUrl());
+    edits.setListedPositions([&listed](uint64_t user) {
+        const auto list = nlohmann::ordered_json::parse(listed.positions(user));
+        return std::vector<nlohmann::ordered_json>(list.begin(), list.end());
+    });
+    edits.install(http);
+    open("30003");  // 厨师: 3000-5000, 1-3年, no education named
+    EXPECT_EQ(row(1).info, "3000-5000/月");
+    EXPECT_EQ(row(6).info, "1-3年");
+    EXPECT_EQ(row(5).info, "不限");
+    struct Case {
+        int64_t type;
+        const char* marked;
+    };
+    for (const Case& c : {Case{1, "3000-5000元"}, Case{5, "不限"}, Case{6, "1-3年"}}) {
+        SCOPED_TRACE(c.type);
+        ASSERT_TRUE(ui::drive::selectRow(*screen->listView, {0, rowIndex(c.type)}));
+        settle();
+        ASSERT_TRUE(screen->popView && screen->popView->superview());
+        std::vector<std::string> marked;
+        if (auto* picker = ui::drive::find<ui::PickerView>(*screen->popView))
+            marked.push_back(picker->titleForRow(picker->selectedRowInComponent(0), 0));
+        std::function<void(ui::View&)> walk = [&](ui::View& v) {
+            if (auto* cell = dynamic_cast<JobBaseSelectCell*>(&v);
+                cell && cell->accessoryType == ui::TableViewCellAccessoryType::Checkmark)
+                marked.push_back(cell->titleLabel->text());
+            for (auto& sub : v.subviews()) walk(*sub);
+        };
+        walk(*screen->popView);
+        EXPECT_EQ(marked, std::vector<std::string>{c.marked});
+        screen->popView->dissmisPopupViewWithAnimated(false);
+        settle();
+    }
 }

@@ -111,6 +111,21 @@ TEST_F(SearchRequestsTest, PagesOfTheLocalPeerFollowTheFilters) {
     }
 }
 
+// The peer's job seekers are drawn in one order whichever compiler built it: the first of the
+// Beijing results are the same people, with the same sex and schooling, in every build.
+TEST_F(SearchRequestsTest, TheLocalPeersJobSeekersAreTheSameInEveryBuild) {
+    SearchResumesHeard first;
+    searchFor("", first, 1, 1);
+    ASSERT_TRUE(heardOnce(first));
+    ASSERT_TRUE(first.list && first.list->size() >= 5u);
+    std::vector<std::string> people;
+    for (size_t i = 0; i < 5; ++i) {
+        const auto& r = *first.list->at(i);
+        people.push_back(r.name.value_or("") + "/" + r.sexStr.value_or("") + "/" + r.educational.value_or(""));
+    }
+    EXPECT_EQ(people, (std::vector<std::string>{"杨静/男/中专", "周芳/女/中专", "杨勇/男/中专", "徐勇/男/高中", "徐娜/男/大专"}));
+}
+
 TEST_F(SearchRequestsTest, SearchReplyShapesByGuestFlag) {
     struct Case {
         bool guest;

@@ -282,7 +282,8 @@ void JobEditViewController::didSelectRowAtIndexPath(ui::TableView& table, ui::In
     std::shared_ptr<JobSimpleListDelegate> listDelegate(me, static_cast<JobSimpleListDelegate*>(this));
     switch (row->type) {
     case 1: {
-        auto chooser = JobSalaryViewController::initWithDataWithSelectedData({}, "");
+        // Starts on the vacancy's level, as the other choosers mark theirs.
+        auto chooser = JobSalaryViewController::initWithDataWithSelectedData({}, row->info_id.value_or(""));
         chooser->jobSimpleListDelegate = listDelegate;
         showInPopup(chooser);
         break;

@@ -1,0 +1,40 @@
+#pragma once
+
+#include "peers/http/HttpPeer.h"
+
+#include <nlohmann/json_fwd.hpp>
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+namespace peer {
+
+// The resume site's page of every resume the local peers hand out ("/resume/<resumeid>.html"):
+// the lists keep each resume here as they give out its address, and the page shows what the
+// resume says (name, sex, age, education, experience, the job wanted, the trade). A resume
+// nobody kept shows its number only. Thread-safe; shared by the services that hand out resumes.
+class ResumePages {
+public:
+    static constexpr const char* kPathPrefix = "/resume/";
+
+    // `site`: the resume site's address, the base of every page address.
+    explicit ResumePages(std::string site);
+    ~ResumePages();
+    ResumePages(const ResumePages&) = delete;
+    ResumePages& operator=(const ResumePages&) = delete;
+
+    // Keeps the resume record ("resumeid" or "rid" names it) and answers its page's address;
+    // "" for a record without a resume.
+    std::string pageOf(const nlohmann::ordered_json& record);
+    // The same record with its page in "url" and "resumeurl".
+    nlohmann::ordered_json withPage(const nlohmann::ordered_json& record);
+    // Serves the pages on `peer`, before the fallback that was there.
+    void install(HttpPeer& peer);
+
+private:
+    struct State;
+    std::shared_ptr<State> state_;
+};
+
+}  // namespace peer
