@@ -26,6 +26,7 @@
 #include "foundation/RunLoop.h"
 #include "shell/IMAppDelegate.h"
 #include "ui/Application.h"
+#include "ui/CallPrompt.h"
 #include "ui/TextLayout.h"
 #include "ui/WebView.h"
 
@@ -180,6 +181,8 @@ int Runner::run(int argc, const char* const* argv, std::ostream& out, std::ostre
     }
     // Web pages are fetched over the app's own HTTP engine while the app runs.
     ui::WebView::setPageLoader(std::make_shared<WebPageFetcher>());
+    // A call the app asks for shows the system's prompt with its number.
+    ui::CallPrompt::install();
     // The app's delegate lives as long as the run; the application holds it weakly.
     auto appDelegate = IMAppDelegate::create();
     ui::Application::shared().setDelegate(appDelegate);
@@ -194,6 +197,7 @@ int Runner::run(int argc, const char* const* argv, std::ostream& out, std::ostre
     ui::Application::shared().setWindow(nullptr);
     appDelegate.reset();
     ui::WebView::setPageLoader(nullptr);
+    ui::CallPrompt::uninstall();
     if (beforePeersStop) beforePeersStop(peers);
     err << "tessel: stopped\n";
     return screen.exitCode();

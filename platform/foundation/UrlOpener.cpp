@@ -1,6 +1,7 @@
 #include "foundation/UrlOpener.h"
 
 #include <cctype>
+#include <utility>
 
 namespace fd {
 
@@ -40,9 +41,19 @@ bool UrlOpener::canOpenURL(const std::string& url) {
 
 bool UrlOpener::openURL(const std::string& url) {
     if (!canOpenURL(url)) return false;
-    std::lock_guard<std::mutex> lock(mutex_);
-    opened_.push_back(url);
+    std::function<void(const std::string&)> handler;
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        opened_.push_back(url);
+        handler = openedHandler_;
+    }
+    if (handler) handler(url);
     return true;
+}
+
+void UrlOpener::setOpenedHandler(std::function<void(const std::string& url)> handler) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    openedHandler_ = std::move(handler);
 }
 
 void UrlOpener::setCanOpenScheme(const std::string& scheme, bool canOpen) {

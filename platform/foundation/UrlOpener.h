@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <map>
 #include <mutex>
 #include <string>
@@ -21,6 +22,10 @@ public:
     // Records and returns true when the URL's scheme can be opened.
     bool openURL(const std::string& url);
 
+    // Told of each URL opened, after it is recorded, on the thread that opened it (the running
+    // app's system prompts); empty: nobody. clear() keeps it.
+    void setOpenedHandler(std::function<void(const std::string& url)> handler);
+
     void setCanOpenScheme(const std::string& scheme, bool canOpen);
     std::vector<std::string> opened();
     // Forgets what was opened and restores the default schemes.
@@ -36,6 +41,7 @@ private:
     std::mutex mutex_;
     std::map<std::string, bool> schemes_;
     std::vector<std::string> opened_;
+    std::function<void(const std::string&)> openedHandler_;
 };
 
 }  // namespace fd

@@ -5,10 +5,12 @@
 #include "ui/Label.h"
 #include "ui/ScrollView.h"
 #include "ui/TextLayout.h"
+#include "ui/WebPageCharset.h"
 
 #include "foundation/MainQueue.h"
 #include "foundation/Text.h"
 #include "foundation/Url.h"
+#include "foundation/UrlOpener.h"
 #include "foundation/UserDefaults.h"
 
 #include <algorithm>
@@ -46,12 +48,18 @@ bool WebView::start(const WebNavigation& navigation, bool record) {
     const std::string& url = navigation.url;
     if (auto d = delegate.lock())
         if (!d->shouldStartNavigation(*this, navigation)) return false;
+    if (isTelephoneLink(url)) {
+        // Never loaded: the app's own request goes to the prompt as it is, a page's link as
+        // openTelephoneLink says.
+        if (record) {
+            Application::shared().openURL(url);
+            return true;
+        }
+        openTelephoneLink(url);
+        return false;
+    }
     if (!navigation.isMainFrame()) {
         frames_[navigation.frameId] = {url, nextDocument_++};
-        return true;
-    }
-    if (url.rfind("tel:", 0) == 0) {
-        Application::shared().openURL(url);
         return true;
     }
     auto headers = std::move(pendingHeaders_);
@@ -83,6 +91,10 @@ void WebView::endLater(std::function<void(WebView&)> step) {
         if (self && self->loading_ && self->mainDocument_ == document && self->fetch_ == 0) step(*self);
     });
 }
+
+bool WebView::isTelephoneLink(const std::string& url) { return fd::UrlOpener::schemeOf(url) == "tel"; }
+
+void WebView::openTelephoneLink(const std::string& url) { Application::shared().openURL(url); }
 
 void WebView::fetch(const std::string& url, std::map<std::string, std::string> headers, const LoadBody& body) {
     const std::string scheme = fd::toLower(url.substr(0, url.find(':')));
@@ -148,15 +160,20 @@ void WebView::received(const WebPageReply& reply) {
     // A redirect ends on the address the document really comes from.
     if (!reply.url.empty() && !history_.empty()) history_.back() = reply.url;
     const std::string type = fd::toLower(reply.contentType);
-    if (type.empty() || type.find("html") != std::string::npos) {
-        if (!show(reply.body, currentURL())) return;
+    const bool html = type.empty() || type.find("html") != std::string::npos;
+    // A page too large to show is not read at all.
+    const std::string body = reply.body.size() > WebPageText::kMaxPageBytes
+                                 ? reply.body
+                                 : WebPageCharset::utf8Text(reply.body, reply.contentType, html);
+    if (html) {
+        if (!show(body, currentURL())) return;
     } else if (type.rfind("text/", 0) == 0) {
         items_.clear();
         size_t start = 0;
-        while (start < reply.body.size()) {
-            size_t end = reply.body.find('\n', start);
-            if (end == std::string::npos) end = reply.body.size();
-            std::string line = reply.body.substr(start, end - start);
+        while (start < body.size()) {
+            size_t end = body.find('\n', start);
+            if (end == std::string::npos) end = body.size();
+            std::string line = body.substr(start, end - start);
             while (!line.empty() && (line.back() == '\r' || line.back() == ' ')) line.pop_back();
             if (!line.empty()) items_.push_back({WebPageItem::Kind::Text, line, ""});
             start = end + 1;

@@ -51,8 +51,9 @@ class ScrollView;
 // page's text and links (WebPageText) in a scroll view; a tapped link is followed through the delegate,
 // as followLink is. Without a loader it loads nothing: a test plays the page's part (finish
 // or fail the load, follow a link, answer a script). Either way it records what the app asks
-// of it (loads, HTML, scripts). A "tel:" address the delegate lets through goes to the
-// telephone prompt (recorded by the application's URL opener). Its pages are asked with the
+// of it (loads, HTML, scripts). A "tel:" address the delegate lets through never loads: the
+// app's own request goes to the telephone prompt as it is (recorded by the application's URL
+// opener), a page's link to openTelephoneLink. Its pages are asked with the
 // "UserAgent" default as agent when one is set, else with the engine's own; the script
 // "navigator.userAgent" answers that agent unless a test answers scripts itself.
 class WebView : public View {
@@ -85,6 +86,9 @@ public:
         "Mozilla/5.0 (X11; Linux x86_64) AppleWebKit/605.1.15 (KHTML, like Gecko) Mobile";
     // The agent a load made now would send.
     static std::string userAgent();
+
+    // Whether the address is a "tel:" one, in any spelling of the scheme.
+    static bool isTelephoneLink(const std::string& url);
 
     // Asks the delegate; when it agrees, the load starts (recorded). False when refused.
     bool loadRequest(const std::string& url);
@@ -144,7 +148,8 @@ public:
     void finishLoad();
     void failLoad(int code, const std::string& message);
     // A link followed by the document of a frame (0 the main frame), in that frame: asks the
-    // delegate like a load; a frame that is let through shows the new document.
+    // delegate like a load; a frame that is let through shows the new document. False when
+    // nothing loads (a "tel:" link never does).
     bool followLink(const std::string& url, WebNavigationType type = WebNavigationType::LinkClicked,
                     int frameId = 0);
     // The page embeds a frame showing a document; gives the frame's id (from 1).
@@ -152,6 +157,10 @@ public:
 
     void drawContent(cairo_t* cr) const override;
     void layoutSubviews() override;
+
+protected:
+    // A page's "tel:" link the delegate let through: handed to the telephone prompt as it is.
+    virtual void openTelephoneLink(const std::string& url);
 
 private:
     bool start(const WebNavigation& navigation, bool record);

@@ -102,6 +102,55 @@ TEST_F(WebPageTest, APageFromTheLocalPeerLoadsAndShowsItsTextAndLinks) {
     EXPECT_EQ(requests[0].header("User-Agent"), ui::WebView::userAgent());
 }
 
+// A page is read in the character set its reply's Content-Type names, else the one its markup
+// declares, else UTF-8: the GBK, GB2312 and GB18030 pages of Chinese servers show their text.
+TEST_F(WebPageTest, APageIsReadInTheCharacterSetItsReplyOrMarkupNames) {
+    const std::string gbkHiring = "\xD5\xD0\xC6\xB8", gbkWaiter = "\xB7\xFE\xCE\xF1\xD4\xB1";
+    const std::string gbBody = "<h2>" + gbkHiring + "</h2><p>" + gbkWaiter + "</p>";
+    const std::string utf8Body = "<h2>招聘</h2><p>服务员</p>";
+    auto page = [](const std::string& head, const std::string& body) {
+        return "<!DOCTYPE html><html><head>" + head + "<title>t</title></head><body>" + body + "</body></html>";
+    };
+    using K = ui::WebPageItem::Kind;
+    const std::vector<ui::WebPageItem> hiring{{K::Heading, "招聘", ""}, {K::Text, "服务员", ""}};
+    struct Case {
+        const char* name;
+        std::string contentType;
+        std::string html;
+        std::vector<ui::WebPageItem> items;
+    } cases[] = {
+        {"the reply names GBK", "text/html; charset=GBK", page("", gbBody), hiring},
+        {"quoted, after another parameter", "text/html; level=1; Charset=\"gb2312\"", page("", gbBody), hiring},
+        {"meta charset", "text/html", page("<meta charset=\"gbk\">", gbBody), hiring},
+        {"meta http-equiv, unquoted", "text/html",
+         page("<META HTTP-EQUIV=Content-Type CONTENT=\"text/html; charset=GB18030\">", gbBody + "<p>\x95\x32\x82\x36</p>"),
+         {{K::Heading, "招聘", ""}, {K::Text, "服务员", ""}, {K::Text, "\xF0\xA0\x80\x80", ""}}},
+        {"a declaration in a comment is none", "",
+         page("<!-- <meta charset=\"big5\"> --><meta name=\"viewport\" content=\"width=device-width\"><meta charset=gbk>", gbBody),
+         hiring},
+        {"the reply wins over the markup", "text/html; charset=utf-8", page("<meta charset=\"gbk\">", utf8Body), hiring},
+        {"the reply wins, GBK over a UTF-8 meta", "text/html; charset=gbk", page("<meta charset=\"utf-8\">", gbBody), hiring},
+        {"a name nothing reads is passed over", "text/html; charset=x-no-such-set", page("<meta charset=\"gbk\">", gbBody),
+         hiring},
+        {"nothing declared is UTF-8", "text/html", page("", utf8Body), hiring},
+        {"Big5", "text/html; charset=big5", page("", "<p>\xA9\xDB\xB8\x75</p>"), {{K::Text, "招聘", ""}}},
+        {"a byte GBK cannot read", "text/html; charset=gbk", page("", "<p>" + gbkHiring + "\xFF</p>"),
+         {{K::Text, "招聘\xEF\xBF\xBD", ""}}},
+        {"plain text", "text/plain; charset=gbk", gbkHiring + "\n" + gbkWaiter, {{K::Text, "招聘", ""}, {K::Text, "服务员", ""}}},
+    };
+    int n = 0;
+    for (const auto& c : cases) {
+        const std::string path = "/charset/" + std::to_string(n++);
+        peer.on("GET", path, peer::HttpReply::text(c.html, c.contentType));
+        ASSERT_TRUE(web->loadRequest(url(path))) << c.name;
+        ASSERT_TRUE(loadEnded()) << c.name;
+        EXPECT_FALSE(web->lastLoadEnd()->failed) << c.name;
+        EXPECT_EQ(web->pageItems(), c.items) << c.name;
+    }
+    ui::drive::settle();
+    EXPECT_TRUE(shows("服务员"));
+}
+
 TEST_F(WebPageTest, FailuresEndTheLoadWithTheirCodes) {
     peer.on("GET", "/big", peer::HttpReply::text("<p>" + std::string(5000, 'x') + "</p>", "text/html"));
     struct Case {

@@ -3,6 +3,7 @@
 #include "shell/state/IMVersionManager.h"
 #include "net/report/IMReport.h"
 #include "net/report/JobGzipUtility.h"
+#include "net/WebPageFetcher.h"
 #include "foundation/Base64.h"
 #include "foundation/Bundle.h"
 #include "foundation/ManualClock.h"
@@ -676,10 +677,38 @@ TEST_F(BridgeTest, ProgressBarCreepsFillsAndGoes) {
     EXPECT_FALSE(web->progressBar().isTicking());
 }
 
+// The screen as a person sees it: the bar with its title and back button over the page's own
+// heading, text and link, the progress bar gone once the page has loaded; the link is tappable.
 TEST_F(BridgeTest, RendersTheWebPageScreen) {
+    peer.on("GET", "/activity/spring.html",
+            peer::HttpReply::text("<html><head><title>春季</title></head><body><h2>春季招聘季</h2>"
+                                  "<p>活动期间发布职位，送7天置顶推广。</p><p><a href=\"/activity/rules.html\">活动规则</a></p>"
+                                  "</body></html>",
+                                  "text/html; charset=utf-8"));
+    ui::WebView::setPageLoader(std::make_shared<WebPageFetcher>());
     screen->setTitle("活动有礼");
     web->loadRequest(peer.baseUrl() + "/activity/spring.html");
+    const bool loaded = runUntil([&] { return !web->isLoading(); });
+    ui::WebView::setPageLoader(nullptr);
+    ASSERT_TRUE(loaded);
+    EXPECT_FALSE(web->lastLoadEnd()->failed);
     ui::drive::advance(1);
+    auto visible = [&](const std::string& text) {
+        ui::View* found = ui::drive::findByText(*window, text);
+        return found && ui::drive::isVisible(*found);
+    };
+    for (const char* text : {"活动有礼", "返回", "春季招聘季", "活动期间发布职位，送7天置顶推广。", "活动规则"})
+        EXPECT_TRUE(visible(text)) << text << "\n" << ui::drive::dump(*window);
+    ui::View* page = ui::drive::findByText(*web, "春季招聘季");
+    ASSERT_TRUE(page) << ui::drive::dump(*window);
+    const ui::Rect heading = ui::drive::frameInWindow(*page), bar = ui::drive::frameInWindow(nav->navigationBar());
+    EXPECT_GE(heading.y(), bar.y() + bar.height()) << "the page starts under the bar";
+    ASSERT_TRUE(web->progressBar().bar());
+    EXPECT_TRUE(web->progressBar().bar()->isHidden());
     ui::Renderer::saveScreenshotIfRequested(*window, "web_page_screen");
+    // The link is a control of the page: a tap asks the screen about its address.
+    host->asked.clear();
+    ASSERT_TRUE(ui::drive::tap(*ui::drive::findByText(*web, "活动规则")));
+    EXPECT_EQ(host->asked, std::vector<std::string>{peer.baseUrl() + "/activity/rules.html"});
 }
 }  // namespace

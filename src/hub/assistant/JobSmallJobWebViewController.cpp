@@ -84,7 +84,7 @@ bool JobSmallJobWebViewController::shouldStartNavigation(ui::WebView&, const ui:
         return false;
     }
     if (scheme == "tel") {
-        if (pieces.size() > 1 && trusted) IMUtilityPhone::makeCall(pieces[1]);
+        if (trusted) IMUtilityPhone::callLink(url);
         return false;
     }
     const auto parts = web_link::split(web_link::unescaped(url), "{:}");

@@ -3,7 +3,6 @@
 #include "net/phone/IMUtilityPhone.h"
 #include "foundation/Bundle.h"
 #include "messages/seams/MessageSeams.h"
-#include "hub/support/WebLinkText.h"
 #include "storage/tables/job/JobDBAssistantProxy.h"
 #include "ui/NavigationController.h"
 #include "ui/Screen.h"
@@ -78,9 +77,9 @@ bool JobTeamWebViewController::shouldStartNavigation(ui::WebView&, const ui::Web
         if (trustedSource(navigation)) jump(url);
         return false;
     }
-    if (lower(url.substr(0, 4)) == "tel:") {
+    if (ui::WebView::isTelephoneLink(url)) {
         // Only the dialling characters reach the dialler, after the user agrees.
-        IMUtilityPhone::makeCall(web_link::unescaped(url.substr(4)));
+        IMUtilityPhone::callLink(url);
         return false;
     }
     return isWebAddress(url);

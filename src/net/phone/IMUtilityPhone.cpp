@@ -1,6 +1,7 @@
 #include "net/phone/IMUtilityPhone.h"
 
 #include "foundation/Device.h"
+#include "foundation/PercentEscape.h"
 #include "foundation/UrlOpener.h"
 
 #include <cctype>
@@ -40,6 +41,12 @@ bool IMUtilityPhone::makeCallPrompt(const std::string& number) {
     const std::string dialled = dialledNumber(number);
     if (dialled.empty()) return false;
     return fd::UrlOpener::shared().openURL("telprompt:" + dialled);
+}
+
+bool IMUtilityPhone::callLink(const std::string& url) {
+    const size_t colon = url.find(':');
+    if (colon == std::string::npos) return false;
+    return makeCallPrompt(fd::PercentEscape::decodeLenient(url.substr(colon + 1)));
 }
 
 bool IMUtilityPhone::isCallPhone() { return fd::Device::current().model() == "iPhone"; }

@@ -17,6 +17,9 @@ public:
     // Opens "telprompt:" with the dialled number; false when nothing dialable is left.
     static bool makeCall(const std::string& number);
     static bool makeCallPrompt(const std::string& number);
+    // A web page's "tel:" link: what follows the scheme, percent escapes undone, offered through
+    // the prompt as its dialled number (no "*" or "#" of a service code); false when none is left.
+    static bool callLink(const std::string& url);
     // Whether the device can place calls (its model is exactly "iPhone").
     static bool isCallPhone();
 };

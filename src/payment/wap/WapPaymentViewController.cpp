@@ -1,6 +1,7 @@
 #include "payment/wap/WapPaymentViewController.h"
 
 #include "net/HttpTransport.h"
+#include "net/phone/IMUtilityPhone.h"
 #include "foundation/Device.h"
 #include "foundation/Log.h"
 #include "foundation/Url.h"
@@ -105,6 +106,10 @@ void WapPaymentViewController::startLoadRequest() {
 }
 
 bool WapPaymentViewController::shouldStartLoadWithRequest(ui::WebView&, const std::string& url, ui::WebNavigationType) {
+    if (ui::WebView::isTelephoneLink(url)) {
+        IMUtilityPhone::callLink(url);
+        return false;
+    }
     if (isResultPage(url)) {
         popWapPay(genOrderDict(url));
         return false;

@@ -164,7 +164,8 @@ void JobPositionDetailViewController::requestRetryWithUserData(const fd::Value&)
 
 bool JobPositionDetailViewController::shouldStartLoadWithRequest(ui::WebView&, const std::string& url,
                                                                  ui::WebNavigationType) {
-    return positionDetailWebAddress(url);
+    // A "tel:" link goes on to the web view, which offers the call.
+    return positionDetailWebAddress(url) || ui::WebView::isTelephoneLink(url);
 }
 
 void JobPositionDetailViewController::webViewDidStartLoad(ui::WebView& web) {

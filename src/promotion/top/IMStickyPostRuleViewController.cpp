@@ -3,6 +3,7 @@
 #include "foundation/Bundle.h"
 #include "ui/Screen.h"
 #include "ui/WebView.h"
+#include "widgets/web/IMWebView.h"
 
 #include <mutex>
 
@@ -31,7 +32,8 @@ void IMStickyPostRuleViewController::viewDidLoad() {
     IMBaseViewController::viewDidLoad();
     setTitle(fd::Bundle::main().localizedString("business_stickypost_rule_title"));
     const auto size = ui::Screen::main().size();
-    ruleWebView = std::make_shared<ui::WebView>(ui::Rect{0, 0, size.width, size.height - 64});
+    // The app's web view, for its rule on "tel:" links; without its progress bar.
+    ruleWebView = std::make_shared<IMWebView>(ui::Rect{0, 0, size.width, size.height - 64});
     ruleWebView->scalesPageToFit = true;
     view()->addSubview(ruleWebView);
     ruleWebView->loadRequest(ruleAddress());

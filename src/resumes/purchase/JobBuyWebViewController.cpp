@@ -94,7 +94,8 @@ bool JobBuyWebViewController::shouldStartNavigation(ui::WebView&, const ui::WebN
     const auto pieces = web_link::split(link, "{;}");
     const auto path = web_link::split(pieces[0], "/");
     const auto items = web_link::split(path.back(), ":");
-    if (items[0] != kCommandWord) return purchaseIsWebAddress(navigation.url);
+    // A "tel:" link goes on to the web view, which offers the call.
+    if (items[0] != kCommandWord) return purchaseIsWebAddress(navigation.url) || ui::WebView::isTelephoneLink(navigation.url);
     const std::string site = web_link::origin(ServiceHosts::shared().resumeSiteHost());
     if (navigation.sourceOrigin.empty() || web_link::origin(navigation.sourceOrigin) != site) return false;
     if (items.size() == 2)

@@ -5,7 +5,7 @@
 
 // The plain in-app web view: a 2-point progress bar along its top while a page loads. It is
 // its own delegate; a screen that takes the load events itself calls the imWebView... steps
-// so the bar keeps working.
+// so the bar keeps working. A page's "tel:" link offers a call to its dialled number.
 class IMWebView : public ui::WebView, public ui::WebViewDelegate {
 public:
     static std::shared_ptr<IMWebView> init() { return initWithFrame({}); }
@@ -25,6 +25,9 @@ public:
     void didFailLoadWithError(ui::WebView& web, int code, const std::string& message) override {
         imWebViewDidFailLoadWithError(web, code, message);
     }
+
+protected:
+    void openTelephoneLink(const std::string& url) override;
 
 private:
     IMWebProgressBar progress_;

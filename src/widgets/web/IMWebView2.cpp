@@ -2,6 +2,7 @@
 
 #include "base/ValueReading.h"
 #include "net/IMHTTPClient.h"
+#include "net/phone/IMUtilityPhone.h"
 #include "net/ServiceHosts.h"
 #include "shell/state/IMVersionManager.h"
 #include "net/report/IMReport.h"
@@ -82,6 +83,8 @@ bool IMWebView2::loadRequest(const std::string& url, const std::map<std::string,
 void IMWebView2::registerJsHanderWithCallBack(const std::string& name, Handler handler) {
     jsHanderDictionary_[name] = std::move(handler);
 }
+
+void IMWebView2::openTelephoneLink(const std::string& url) { IMUtilityPhone::callLink(url); }
 
 // ---- web-view delegate
 

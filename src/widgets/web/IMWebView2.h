@@ -29,6 +29,7 @@ public:
 // kCommandPrefix + Base64(JSON {"cmd", "args", "sessionId"}); the view runs the command and
 // answers through the page's onTesselMAppResponse. Commands are taken only from documents of
 // the allowed origins, and an answer goes only to the frame whose document sent the command.
+// A page's "tel:" link offers a call to its dialled number.
 class IMWebView2 : public ui::WebView,
                    public ui::WebViewDelegate,
                    public IMReChargeDelegate,
@@ -82,6 +83,9 @@ public:
     void imShareKitViewDidShare(IMShareKitView&, int channel, int result) override;
 
     explicit IMWebView2(const ui::Rect& frame) : ui::WebView(frame), progress_(*this, 3) {}
+
+protected:
+    void openTelephoneLink(const std::string& url) override;
 
 private:
     // Where an answer goes: the frame that sent the command, while it still shows the
