@@ -4,10 +4,13 @@
 #include "connection/chat/MessageSplitter.h"
 #include "foundation/MainQueue.h"
 #include "foundation/SerialQueue.h"
+#include "foundation/XmlDocument.h"
 #include "storage/managers/IMPrivateDatabaseManageObject.h"
 #include "storage/tables/chat/IMContactsTableProxy.h"
 #include "storage/tables/chat/IMDBMsgLogTableProxy.h"
 #include "storage/tables/notices/IMDBUserRecTableProxy.h"
+
+#include <optional>
 
 namespace {
 
@@ -24,11 +27,23 @@ fd::SerialQueue& storeQueue() {
 }  // namespace
 
 ChatStoreOutcome ChatStore::storeOne(IMPrivateDatabaseManageObject& db, const IMMessageModel& message, int64_t self,
-                                     double now, bool onMainThread) {
+                                     double now, bool onMainThread, RunContacts* contacts) {
     ChatStoreOutcome out;
     if (!db.msgLogProxy || !db.contactsProxy) return out;
 
-    ChatBodyInfo body = ChatBodyInfo::read(message.msgData);
+    // One parse serves the body's facts and its parts. A body that names neither a card nor a
+    // picture is one part and no card, parsed or not: it is parsed only when its sender's name
+    // is wanted.
+    const std::string& xml = message.msgData;
+    const bool plain = xml.find("bell") == std::string::npos && xml.find("capimg") == std::string::npos;
+    std::optional<fd::XmlDocument> doc;
+    bool triedParse = false;
+    auto parsed = [&]() -> fd::XmlDocument* {
+        if (!triedParse) doc = fd::XmlDocument::parse(xml);
+        triedParse = true;
+        return doc ? &*doc : nullptr;
+    };
+    ChatBodyInfo body = plain ? ChatBodyInfo{} : ChatBodyInfo::read(parsed());
     if (body.isCard && body.cardType == "21") {
         if (!onMainThread) {
             out.needsMainThread = true;
@@ -54,15 +69,25 @@ ChatStoreOutcome ChatStore::storeOne(IMPrivateDatabaseManageObject& db, const IM
         return out;
     }
 
-    std::string name = !message.to_name.empty() ? message.to_name : body.showName;
-    IMDataBaseContactObject contact;
-    contact.uid = partnerText;
-    contact.account = name.empty() ? visitorName(partnerText) : name;
-    contact.time_contacts = now;
-    // A contact that cannot be stored does not cost the message.
-    db.contactsProxy->storeContactUser(contact);
+    auto kept = contacts ? contacts->find(partnerText) : RunContacts::iterator();
+    if (contacts && kept != contacts->end()) {
+        kept->second.time_contacts = now;
+    } else {
+        if (plain && message.to_name.empty()) body = ChatBodyInfo::read(parsed());
+        std::string name = !message.to_name.empty() ? message.to_name : body.showName;
+        IMDataBaseContactObject contact;
+        contact.uid = partnerText;
+        contact.account = name.empty() ? visitorName(partnerText) : name;
+        contact.time_contacts = now;
+        if (contacts) {
+            contacts->emplace(partnerText, std::move(contact));
+        } else {
+            // A contact that cannot be stored does not cost the message.
+            db.contactsProxy->storeContactUser(contact);
+        }
+    }
 
-    std::vector<std::string> parts = MessageSplitter::spliteMsgFromXmlString(message.msgData);
+    std::vector<std::string> parts = plain ? std::vector<std::string>{xml} : MessageSplitter::split(xml, parsed());
     int64_t msgid = message.msgId;
     for (size_t i = 0; i < parts.size(); ++i) {
         msgid += static_cast<int64_t>(i);
@@ -83,6 +108,11 @@ ChatStoreOutcome ChatStore::storeOne(IMPrivateDatabaseManageObject& db, const IM
     }
     out.result = ChatStoreResult::Stored;
     return out;
+}
+
+void ChatStore::storeContacts(IMPrivateDatabaseManageObject& db, RunContacts& contacts) {
+    if (!db.contactsProxy) return;
+    for (auto& [uid, contact] : contacts) db.contactsProxy->storeContactUser(contact);
 }
 
 void ChatStore::refreshUserState(IMPrivateDatabaseManageObject& db) {
@@ -140,8 +170,10 @@ void ChatStoreWorker::storeBatch(IMPrivateDatabaseManageObject& db, std::vector<
         // statement neither end the transaction nor let another thread in between.
         handle.whileHeldOpen([&] {
             const bool inTransaction = handle.executeUpdate("BEGIN IMMEDIATE");  // false when not open
+            ChatStore::RunContacts contacts;
             for (const Item& item : batch)
-                outcomes.push_back(ChatStore::storeOne(db, item.message, item.self, item.now, false));
+                outcomes.push_back(ChatStore::storeOne(db, item.message, item.self, item.now, false, &contacts));
+            ChatStore::storeContacts(db, contacts);
             if (inTransaction && !handle.executeUpdate("COMMIT")) {
                 handle.executeUpdate("ROLLBACK");
                 // Nothing of this run was kept, so none of it is acknowledged: a repeat that found
