@@ -91,6 +91,8 @@ struct MessagingPeer::State {
     // The newest packets, at most kMaxRecordedPackets of them and kMaxRecordedBytes of bodies.
     std::deque<ReceivedPacket> received;
     size_t receivedBytes = 0;
+    // How many of `received` each pair has, so a count costs no pass over the record.
+    std::map<std::pair<std::string, std::string>, size_t> receivedCounts;
     uint64_t loopPasses = 0;
     int accepted = 0;
     int open = 0;
@@ -129,10 +131,13 @@ struct MessagingPeer::State {
         {
             std::lock_guard lock(mutex);
             receivedBytes += p.body.size();
+            ++receivedCounts[{p.cmd(), p.subCmd()}];
             received.push_back(std::move(p));
             while (!received.empty() &&
                    (received.size() > kMaxRecordedPackets || receivedBytes > kMaxRecordedBytes)) {
                 receivedBytes -= received.front().body.size();
+                auto counted = receivedCounts.find({received.front().cmd(), received.front().subCmd()});
+                if (counted != receivedCounts.end() && --counted->second == 0) receivedCounts.erase(counted);
                 received.pop_front();
             }
         }
@@ -735,8 +740,8 @@ std::vector<ReceivedPacket> MessagingPeer::packetsOf(const std::string& cmd, con
 
 size_t MessagingPeer::countOf(const std::string& cmd, const std::string& subCmd) const {
     std::lock_guard lock(state_->mutex);
-    return static_cast<size_t>(std::count_if(state_->received.begin(), state_->received.end(),
-                                             [&](const ReceivedPacket& p) { return p.is(cmd, subCmd); }));
+    auto counted = state_->receivedCounts.find({cmd, subCmd});
+    return counted == state_->receivedCounts.end() ? 0 : counted->second;
 }
 
 std::vector<ReceivedPacket> MessagingPeer::packetsWithHeaderCmd(int32_t headerCmd) const {
@@ -756,6 +761,7 @@ void MessagingPeer::clearPackets() {
     std::lock_guard lock(state_->mutex);
     state_->received.clear();
     state_->receivedBytes = 0;
+    state_->receivedCounts.clear();
 }
 
 uint64_t MessagingPeer::loopPasses() const {
