@@ -116,6 +116,7 @@ struct MessagingPeer::State {
     std::map<std::pair<std::string, std::string>, int> silenced;
     std::map<std::pair<std::string, std::string>, int> seen;
     std::map<std::pair<std::string, std::string>, std::vector<int>> silencedNth;
+    std::map<std::pair<std::string, std::string>, int> silencedFrom;
 
     // Peer thread.
     int listenFd = -1;
@@ -346,6 +347,8 @@ struct MessagingPeer::State {
             for (int n : nth->second)
                 if (n == ordinal) return;
         }
+        auto from = silencedFrom.find(key);
+        if (from != silencedFrom.end() && ordinal >= from->second) return;
         auto it = silenced.find(key);
         if (it != silenced.end() && it->second > 0) {
             if (--it->second == 0) silenced.erase(it);
@@ -594,6 +597,11 @@ void MessagingPeer::silenceNext(const std::string& cmd, const std::string& subCm
 void MessagingPeer::silenceNth(const std::string& cmd, const std::string& subCmd, int n) {
     std::lock_guard lock(state_->mutex);
     state_->silencedNth[{cmd, subCmd}].push_back(n);
+}
+
+void MessagingPeer::silenceFrom(const std::string& cmd, const std::string& subCmd, int n) {
+    std::lock_guard lock(state_->mutex);
+    state_->silencedFrom[{cmd, subCmd}] = n;
 }
 
 void MessagingPeer::pushEnvelope(const CProtocolServerResp& envelope, int32_t headerCmd) {

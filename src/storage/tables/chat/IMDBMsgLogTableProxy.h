@@ -40,6 +40,8 @@ public:
 
     // Reading.
     bool isExistsMsg(const std::string& uid, const std::string& msgid, bool isReviced);
+    // The send status of a message the user sent in this conversation; -1 when there is none.
+    int64_t sendStatusOf(const std::string& uid, const std::string& msgid);
     int64_t noReadedCount();
     int64_t noReadedCountWith(SqliteDatabase& connection);
     int msgCount(const std::string& uid);
