@@ -64,10 +64,27 @@ ChatStoreOutcome ChatStore::storeOne(IMPrivateDatabaseManageObject& db, const IM
     bool received = message.fromUid != self;
     int64_t partner = received ? message.fromUid : message.toUid;
     std::string partnerText = std::to_string(partner);
-    if (db.msgLogProxy->isExistsMsg(partnerText, std::to_string(message.msgId), received)) {
-        out.result = ChatStoreResult::Duplicate;
+    std::vector<std::string> parts = plain ? std::vector<std::string>{xml} : MessageSplitter::split(xml, parsed());
+    auto rowOf = [&](size_t i) {
+        auto row = std::make_shared<IMDBMsgLogObject>();
+        row->uid = partnerText;
+        row->msgid = std::to_string(message.msgId + static_cast<int64_t>(i * (i + 1) / 2));
+        row->content = parts[i];
+        row->msg_timestamp = message.time32;
+        row->isrecrived = received;
+        row->islocalmsg = false;
+        row->isreaded = false;
+        return row;
+    };
+    // The first part decides: a message stored already is a repeat, and without the first part
+    // nothing was stored and the push is not acknowledged.
+    auto first = rowOf(0);
+    const int stored = db.msgLogProxy->storeNewMsgLog(*first);
+    if (stored <= 0) {
+        if (stored == 0) out.result = ChatStoreResult::Duplicate;
         return out;
     }
+    out.rows.push_back(std::move(first));
 
     auto kept = contacts ? contacts->find(partnerText) : RunContacts::iterator();
     if (contacts && kept != contacts->end()) {
@@ -87,24 +104,9 @@ ChatStoreOutcome ChatStore::storeOne(IMPrivateDatabaseManageObject& db, const IM
         }
     }
 
-    std::vector<std::string> parts = plain ? std::vector<std::string>{xml} : MessageSplitter::split(xml, parsed());
-    int64_t msgid = message.msgId;
-    for (size_t i = 0; i < parts.size(); ++i) {
-        msgid += static_cast<int64_t>(i);
-        auto row = std::make_shared<IMDBMsgLogObject>();
-        row->uid = partnerText;
-        row->msgid = std::to_string(msgid);
-        row->content = parts[i];
-        row->msg_timestamp = message.time32;
-        row->isrecrived = received;
-        row->islocalmsg = false;
-        row->isreaded = false;
-        if (!db.msgLogProxy->storeMsgLog(*row)) {
-            // The first part decides: without it nothing was stored and the push is not acknowledged.
-            if (i == 0) return out;
-            continue;
-        }
-        out.rows.push_back(std::move(row));
+    for (size_t i = 1; i < parts.size(); ++i) {
+        auto row = rowOf(i);
+        if (db.msgLogProxy->storeMsgLog(*row)) out.rows.push_back(std::move(row));
     }
     out.result = ChatStoreResult::Stored;
     return out;

@@ -35,6 +35,7 @@ const std::string kUpsert = std::string("INSERT") + kInsertColumns +
                             "CASE WHEN excluded.postid = '' THEN IFNULL(cloudMsgLog.postid, '') ELSE excluded.postid "
                             "END, time_stamp = excluded.time_stamp";
 const std::string kInsert = std::string("INSERT") + kInsertColumns;
+const std::string kInsertIfAbsent = kInsert + " ON CONFLICT(uid, msgid, isrecrived) DO NOTHING";
 
 constexpr const char* kUnreadCount = UnreadCountCache::kCountSql;
 constexpr const char* kLastRow = "SELECT * FROM cloudMsgLog order by time_stamp DESC LIMIT 1";
@@ -156,6 +157,12 @@ bool IMDBMsgLogTableProxy::storeMsgLog(IMDBMsgLogObject& row) {
     fd::Value args;
     if (!prepareRow(row, args)) return false;
     return excuteUpdateSqlWithArrParameter(kUpsert, args);
+}
+
+int IMDBMsgLogTableProxy::storeNewMsgLog(IMDBMsgLogObject& row) {
+    fd::Value args;
+    if (!prepareRow(row, args)) return -1;
+    return excuteUpdateSqlCountingChanges(kInsertIfAbsent, args);
 }
 
 void IMDBMsgLogTableProxy::refreshUserState() {

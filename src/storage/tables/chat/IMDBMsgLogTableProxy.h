@@ -30,6 +30,9 @@ public:
     // As addMsgLog, without the user-state refresh (for a run of stores that refreshes once at
     // its end, with refreshUserState).
     bool storeMsgLog(IMDBMsgLogObject& row);
+    // Stores a row that is not there yet, without refreshing the user state: 1 stored, 0 there
+    // already (nothing changes), -1 failed.
+    int storeNewMsgLog(IMDBMsgLogObject& row);
     // Reads the unread count and the newest message into the user state.
     void refreshUserState();
     bool addMsg(IMDBMsgLogObject& row);     // plain insert: NO for a stored key
