@@ -331,6 +331,9 @@ bool LocalPeers::start(const Settings& configured, std::string& error)
     // local http address, the HTTPS peer on every local https address.
     // The downloads check the key with the word the app is set to send.
     const fd::Value& values = settings.toValue();
+    // A messaging server that stops answering chat sends after this many (a failing link, for tests).
+    if (messaging_ && values.contains("messaging_answered_sends") && values.at("messaging_answered_sends").is_number_unsigned())
+        messaging_->silenceFrom("msg", "send_tmp", static_cast<int>(values.at("messaging_answered_sends").get<uint32_t>()) + 1);
     const bool wordSet = values.contains("request_key_word") && values.at("request_key_word").is_string();
     recruiting_ = std::make_unique<RecruitingPeers>(
         messaging_.get(), wordSet ? values.at("request_key_word").get<std::string>() : JobRequestKey::kDefaultWord,

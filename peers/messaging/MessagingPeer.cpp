@@ -91,6 +91,8 @@ struct MessagingPeer::State {
     // The newest packets, at most kMaxRecordedPackets of them and kMaxRecordedBytes of bodies.
     std::deque<ReceivedPacket> received;
     size_t receivedBytes = 0;
+    // How many of `received` each pair has, so a count costs no pass over the record.
+    std::map<std::pair<std::string, std::string>, size_t> receivedCounts;
     uint64_t loopPasses = 0;
     int accepted = 0;
     int open = 0;
@@ -114,6 +116,7 @@ struct MessagingPeer::State {
     std::map<std::pair<std::string, std::string>, int> silenced;
     std::map<std::pair<std::string, std::string>, int> seen;
     std::map<std::pair<std::string, std::string>, std::vector<int>> silencedNth;
+    std::map<std::pair<std::string, std::string>, int> silencedFrom;
 
     // Peer thread.
     int listenFd = -1;
@@ -129,10 +132,13 @@ struct MessagingPeer::State {
         {
             std::lock_guard lock(mutex);
             receivedBytes += p.body.size();
+            ++receivedCounts[{p.cmd(), p.subCmd()}];
             received.push_back(std::move(p));
             while (!received.empty() &&
                    (received.size() > kMaxRecordedPackets || receivedBytes > kMaxRecordedBytes)) {
                 receivedBytes -= received.front().body.size();
+                auto counted = receivedCounts.find({received.front().cmd(), received.front().subCmd()});
+                if (counted != receivedCounts.end() && --counted->second == 0) receivedCounts.erase(counted);
                 received.pop_front();
             }
         }
@@ -341,6 +347,8 @@ struct MessagingPeer::State {
             for (int n : nth->second)
                 if (n == ordinal) return;
         }
+        auto from = silencedFrom.find(key);
+        if (from != silencedFrom.end() && ordinal >= from->second) return;
         auto it = silenced.find(key);
         if (it != silenced.end() && it->second > 0) {
             if (--it->second == 0) silenced.erase(it);
@@ -591,6 +599,11 @@ void MessagingPeer::silenceNth(const std::string& cmd, const std::string& subCmd
     state_->silencedNth[{cmd, subCmd}].push_back(n);
 }
 
+void MessagingPeer::silenceFrom(const std::string& cmd, const std::string& subCmd, int n) {
+    std::lock_guard lock(state_->mutex);
+    state_->silencedFrom[{cmd, subCmd}] = n;
+}
+
 void MessagingPeer::pushEnvelope(const CProtocolServerResp& envelope, int32_t headerCmd) {
     std::string bytes = packet(headerCmd, envelope.SerializeAsString());
     state_->post([state = state_.get(), bytes] { state->broadcast(bytes); });
@@ -735,8 +748,8 @@ std::vector<ReceivedPacket> MessagingPeer::packetsOf(const std::string& cmd, con
 
 size_t MessagingPeer::countOf(const std::string& cmd, const std::string& subCmd) const {
     std::lock_guard lock(state_->mutex);
-    return static_cast<size_t>(std::count_if(state_->received.begin(), state_->received.end(),
-                                             [&](const ReceivedPacket& p) { return p.is(cmd, subCmd); }));
+    auto counted = state_->receivedCounts.find({cmd, subCmd});
+    return counted == state_->receivedCounts.end() ? 0 : counted->second;
 }
 
 std::vector<ReceivedPacket> MessagingPeer::packetsWithHeaderCmd(int32_t headerCmd) const {
@@ -756,6 +769,7 @@ void MessagingPeer::clearPackets() {
     std::lock_guard lock(state_->mutex);
     state_->received.clear();
     state_->receivedBytes = 0;
+    state_->receivedCounts.clear();
 }
 
 uint64_t MessagingPeer::loopPasses() const {

@@ -95,6 +95,8 @@ public:
     void silenceNext(const std::string& cmd, const std::string& subCmd, int count = 1);
     // Leaves the n-th request of a pair (1 = the first since start) unanswered.
     void silenceNth(const std::string& cmd, const std::string& subCmd, int n);
+    // Leaves the n-th request of a pair and every later one unanswered.
+    void silenceFrom(const std::string& cmd, const std::string& subCmd, int n);
 
     // Pushes (envelope type 3, header command 2) to every open connection.
     void pushChat(const CMsgPBContent& message, bool temporary = false);

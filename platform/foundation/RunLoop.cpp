@@ -497,6 +497,9 @@ void RunLoop::updateWatch(WatchId id, FdEvents events)
     if (it == watches_.end())
         return;
     Watch& watch = *it->second;
+    // Level-triggered: asking again for what is watched already changes nothing.
+    if (watch.inEpoll && watch.events == events)
+        return;
     watch.events = events;
     if (events == FdEvents::None) {
         // Errors and hang-ups are reported even with no events asked for, so leave epoll.

@@ -4,6 +4,7 @@
 #include "base/DataAdditions.h"
 #include "net/report/IMReport.h"
 #include "chat/upload/IMRichTextMsgProxy.h"
+#include "connection/chat/ChatSendOutcome.h"
 #include "pictures/IMAlbumViewController.h"
 #include "pictures/IMPhotoAlbumBrowserViewController.h"
 #include "ui/Image.h"
@@ -24,6 +25,19 @@ protected:
         screen->mTableView->reloadData();
         return dynamic_cast<IMChatViewCell*>(screen->mTableView->cellForRowAtIndexPath(
             {0, static_cast<int>(screen->allMessagesFrame.size()) - 1}));
+    }
+    // The shown text and whether its row shows the resend mark.
+    std::pair<std::shared_ptr<IMUIMessageModel>, bool> shownText(const std::string& text) {
+        screen->mTableView->reloadData();
+        for (size_t i = 0; i < screen->allMessagesFrame.size(); ++i) {
+            auto m = screen->allMessagesFrame[i]->message();
+            if (m->content != text) continue;
+            auto* cell = dynamic_cast<IMChatViewCell*>(
+                screen->mTableView->cellForRowAtIndexPath({0, static_cast<int>(i)}));
+            return {m, cell && !cell->resendBtn->isHidden()};
+        }
+        ADD_FAILURE() << text << " is not shown";
+        return {nullptr, false};
     }
 
     // "Back": the conversation goes, and nothing of it stays behind.
@@ -83,6 +97,47 @@ TEST_F(ChatSendOutcomeTest, TextSentJustBeforeLeavingEndsFailedOnItsTimeOutAndSe
     EXPECT_EQ(last()->sendStatus.get(), 0);
 }
 
+// A text stays failed in the table until the server acknowledges it, while the conversation
+// shows it in flight, without a mark. Once the process that sent it is gone, what it never had
+// answered shows failed, with its mark, and nothing is sent by itself; sent again by the person,
+// it ends sent.
+TEST_F(ChatSendOutcomeTest, TextUnansweredWhenItsProcessEndsShowsFailedAndIsSentAgainOnlyByThePerson) {
+    messaging_.silenceNext("msg", "send_tmp", 1);
+    open();
+    ASSERT_TRUE(screen->sendMsgWithContent("never answered"));
+    clock_->advance(0.01);
+    ASSERT_TRUE(screen->sendMsgWithContent("answered"));
+    ASSERT_TRUE(waitFor([&] { return sends().size() == 2 && screen->sendMsgQueue().size() == 1; }));
+    const std::string lost = std::to_string(sentMessage(sends()[0]).msg_id());
+    const std::string kept = std::to_string(sentMessage(sends()[1]).msg_id());
+    EXPECT_EQ(sendStatus(lost), 1);
+    EXPECT_EQ(sendStatus(kept), 0);
+    auto [inFlight, inFlightMarked] = shownText("never answered");
+    ASSERT_TRUE(inFlight);
+    EXPECT_EQ(inFlight->sendStatus.get(), 0);
+    EXPECT_FALSE(inFlightMarked);
+    leave();
+
+    // The process ends before any answer or time-out: nothing of its sends is left in memory.
+    ChatSendOutcome::resetForTesting();
+    open();
+    auto [failed, failedMarked] = shownText("never answered");
+    auto [sent, sentMarked] = shownText("answered");
+    ASSERT_TRUE(failed && sent);
+    EXPECT_EQ(failed->sendStatus.get(), 1);
+    EXPECT_TRUE(failedMarked);
+    EXPECT_EQ(sent->sendStatus.get(), 0);
+    EXPECT_FALSE(sentMarked);
+    fd::RunLoop::main().runUntil([] { return false; }, 0.3);
+    EXPECT_EQ(sends().size(), 2u);
+
+    screen->resendMessage(failed);
+    EXPECT_FALSE(shownText("never answered").second);
+    ASSERT_TRUE(waitFor([&] { return sends().size() == 3 && sendStatus(lost) == 0; }));
+    EXPECT_EQ(std::to_string(sentMessage(sends()[2]).msg_id()), lost);
+    EXPECT_EQ(failed->sendStatus.get(), 0);
+}
+
 TEST_F(ChatSendOutcomeTest, PictureOrVoiceSentByItsUploadAfterLeavingEndsFailedWhenTheSendTimesOut) {
     for (int kind : {3, 4}) {
         SCOPED_TRACE(kind);
@@ -96,15 +151,19 @@ TEST_F(ChatSendOutcomeTest, PictureOrVoiceSentByItsUploadAfterLeavingEndsFailedW
         http_.releaseHeld();
         ASSERT_TRUE(waitFor([&] { return sends().size() == sent + 1; }));
         EXPECT_EQ(std::to_string(sentMessage(sends().back()).msg_id()), m->msgId);
-        EXPECT_EQ(sendStatus(m->msgId), 0);
+        EXPECT_EQ(sendStatus(m->msgId), 1);  // sent, not yet acknowledged
+        EXPECT_TRUE(ChatSendOutcome::inFlight(m->msgId));
         clock_->advance(6.0);
         fd::RunLoop::main().runUntilIdle();
         EXPECT_EQ(sendStatus(m->msgId), 1);
+        EXPECT_FALSE(ChatSendOutcome::inFlight(m->msgId));
         clock_->advance(0.01);
     }
 }
 
-TEST_F(ChatSendOutcomeTest, ReopenedWhileAnUploadRunsTheMarkGoesWhenTheUploadSucceeds) {
+// The conversation opened again while an upload runs shows the message in flight, without a
+// mark, and it ends sent once the server acknowledges it.
+TEST_F(ChatSendOutcomeTest, ReopenedWhileAnUploadRunsNoMarkShowsAndTheMessageEndsSent) {
     for (int kind : {3, 4}) {
         SCOPED_TRACE(kind);
         open();
@@ -112,7 +171,10 @@ TEST_F(ChatSendOutcomeTest, ReopenedWhileAnUploadRunsTheMarkGoesWhenTheUploadSuc
         open();  // the conversation again, while the upload runs
         auto shown = last();
         ASSERT_EQ(shown->msgId, m->msgId);
-        EXPECT_EQ(shown->sendStatus.get(), 1);
+        EXPECT_EQ(sendStatus(m->msgId), 1);
+        EXPECT_EQ(shown->sendStatus.get(), 0);
+        ASSERT_TRUE(lastCell());
+        EXPECT_TRUE(lastCell()->resendBtn->isHidden());
 
         size_t sent = sends().size();
         http_.releaseHeld();
@@ -168,6 +230,41 @@ TEST_F(ChatSendOutcomeTest, ServerHistoryKeepsThePostIdOfTheUsersOwnAutomaticMes
         EXPECT_EQ(sends().size(), sent + 1);
         clock_->advance(0.01);
     }
+}
+
+// The server's history holding a text of the user's that was never answered shows the server has
+// it: it turns sent, so the person is not asked to send it twice.
+TEST_F(ChatSendOutcomeTest, OwnTextInTheServersHistoryIsSentThoughItsAnswerWasLost) {
+    messaging_.silenceNext("msg", "send_tmp", 1);
+    open();
+    ASSERT_TRUE(screen->sendMsgWithContent("answer lost"));
+    ASSERT_TRUE(waitFor([&] { return sends().size() == 1; }));
+    CMsgPBContent mine = sentMessage(sends()[0]);
+    const std::string id = std::to_string(mine.msg_id());
+    leave();
+    clock_->advance(6.0);
+    fd::RunLoop::main().runUntilIdle();
+    ASSERT_EQ(sendStatus(id), 1);
+
+    size_t asked = historyRequests().size();
+    messaging_.silenceNext("msg", "get_online_msg_new", 1);
+    open();
+    ASSERT_TRUE(waitFor([&] { return historyRequests().size() == asked + 1; }));
+    EXPECT_EQ(last()->sendStatus.get(), 1);
+    CMsgGetOnlineNewResp history;
+    auto* own = history.add_msg_data();
+    own->set_from_uid(500);
+    own->set_msg_id(mine.msg_id());
+    own->set_time_stamp(1700000300);
+    own->set_msg_content(mine.msg_data());
+    replyTo(historyRequests().back(), history.SerializeAsString());
+    ASSERT_TRUE(waitFor([&] { return !screen->bFirstGetRemoteMsg; }));
+    EXPECT_EQ(sendStatus(id), 0);
+    auto shown = shownText("answer lost");
+    ASSERT_TRUE(shown.first);
+    EXPECT_EQ(shown.first->sendStatus.get(), 0);
+    EXPECT_FALSE(shown.second);
+    EXPECT_EQ(sends().size(), 1u);
 }
 
 TEST_F(ChatSendOutcomeTest, RichMessageUploadLeavesTheOpenConversationItsReplies) {

@@ -82,12 +82,13 @@ TEST_F(UploadTest, PictureQueryProgressAndSendToTheMessagesOwnPartner) {
     ASSERT_TRUE(waitFor([&] { return screen->successes == 1; }));
     EXPECT_EQ(proxy.upLoadDic().at(m->msgId), -1);
     EXPECT_EQ(m->progressNum, -1);
-    EXPECT_EQ(sendStatus(m->msgId), 0);
     ASSERT_TRUE(waitFor([&] { return messaging_.packetsOf("msg", "send_tmp").size() == 1; }));
     CMsgPBContent sent;
     ASSERT_TRUE(sent.ParseFromString(messaging_.packetsOf("msg", "send_tmp")[0].envelope.protocol_content()));
     EXPECT_EQ(sent.to_uid(), 600u);
     EXPECT_NE(sent.msg_data().find("<capimg s=\"" + kMd5 + "\""), std::string::npos);
+    // Sent once the server has acknowledged it.
+    EXPECT_TRUE(waitFor([&] { return sendStatus(m->msgId) == 0; }));
 }
 
 TEST_F(UploadTest, FailuresLeaveMinusTwoAndAFailedRow) {

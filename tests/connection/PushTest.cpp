@@ -313,6 +313,35 @@ TEST_F(PushTest, ARunWhoseCommitFailsAcknowledgesNoneOfItsMessages) {
     EXPECT_EQ(count("SELECT COUNT(*) FROM cloudMsgLog"), 0);
 }
 
+// Messages of one partner stored in one run leave its contact as one store each would: the name
+// of the first (from its body when the message names none), the time of the last.
+TEST_F(PushTest, OnePartnersMessagesInOneRunKeepTheFirstNameAndTheLastTime) {
+    auto manager = IMPrivateDatabaseManageObject::create();
+    ChatStoreWorker worker(manager);
+    int stored = 0;
+    auto store = [&](uint64_t id, const std::string& xml, double now) {
+        IMMessageModel message;
+        message.objectModelWithPb(chat(600, kMe, id, xml));
+        worker.store(message, kMe, now, [&stored](ChatStoreOutcome outcome) {
+            stored += outcome.result == ChatStoreResult::Stored;
+        });
+    };
+    {
+        // The handle is held until all three wait, so they go in one run.
+        auto guard = manager->db->lock();
+        store(1, kText, 1700000001);
+        while (worker.waitingForTesting() > 0) std::this_thread::yield();
+        store(2, R"(<msg n="Li"><text c="again"/></msg>)", 1700000002);
+        store(3, R"(<msg n="Li"><text c="a card"/><bell><x type="1" c="c"/></bell></msg>)", 1700000003);
+    }
+    ChatStoreWorker::waitUntilStored();
+    fd::RunLoop::main().runUntilIdle();
+    EXPECT_EQ(stored, 3);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM contacts"), 1);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM contacts WHERE uid = '600' AND account = 'Wang' AND time_contacts = 1700000003"), 1);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM cloudMsgLog WHERE uid = '600'"), 3);
+}
+
 // The store thread reads the user state's new values, but only the main thread sets them.
 TEST_F(PushTest, UserStateChangesOnlyOnTheMainThreadWhileChatsAreStored) {
     auto& mem = IMMemMgr::sharedInstance();

@@ -65,6 +65,26 @@ TEST_F(ChatLogTest, RestoringARowKeepsItsSendAndPostState) {
     EXPECT_FALSE(log_->selctPostStateWithPostId(""));
 }
 
+// A message the user sends is stored failed until acknowledged; storing it again never moves
+// that state, only its own update does.
+TEST_F(ChatLogTest, ANewRowTakesItsSendStateAndStoringAgainKeepsTheStoredOne) {
+    auto r = row("7", "m1", 1'700'000'001, false);
+    r.send_status = 1;
+    ASSERT_TRUE(log_->addMsgLog(r));
+    EXPECT_EQ(sqlInt("SELECT send_status FROM cloudMsgLog WHERE msgid = 'm1'"), 1);
+    r.send_status = 0;
+    ASSERT_TRUE(log_->addMsgLog(r));
+    EXPECT_EQ(sqlInt("SELECT send_status FROM cloudMsgLog WHERE msgid = 'm1'"), 1);
+    ASSERT_TRUE(log_->updateMsgSendStatus(0, "m1"));
+    r.send_status = 1;
+    ASSERT_TRUE(log_->addMsgLog(r));
+    EXPECT_EQ(sqlInt("SELECT send_status FROM cloudMsgLog WHERE msgid = 'm1'"), 0);
+    // A received row keeps the default.
+    auto received = row("7", "m2", 1'700'000'002, true);
+    ASSERT_TRUE(log_->addMsg(received));
+    EXPECT_EQ(sqlInt("SELECT send_status FROM cloudMsgLog WHERE msgid = 'm2'"), 0);
+}
+
 TEST_F(ChatLogTest, RestoringWithoutAPostIdKeepsTheStoredOneAndANewOneReplacesIt) {
     auto r = row("7", "m1", 1'700'000'001, false);
     r.postid = "p9";

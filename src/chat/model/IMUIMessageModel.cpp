@@ -4,6 +4,7 @@
 #include "chat/model/IMChatBaseStaticModel.h"
 #include "chat/model/IMChatResumeModel.h"
 #include "chat/model/IMUIMessageBellModel.h"
+#include "connection/chat/ChatSendOutcome.h"
 #include "foundation/Log.h"
 #include "foundation/XmlDocument.h"
 #include "storage/memory/IMMemMgr.h"
@@ -171,7 +172,7 @@ std::shared_ptr<IMUIMessageModel> IMUIMessageModel::createFromDBMsgObj(const IMD
     model->userId = row.uid.value_or("");
     model->msgId = row.msgid.value_or("");
     model->postStatus.set(row.post_status);
-    model->sendStatus.set(row.send_status);
+    model->sendStatus.set(ChatSendOutcome::shownStatus(model->msgId, row.send_status));
     model->type = row.isrecrived ? 1 : 0;
     model->time = DateAdditions::dateFormatMsgString(static_cast<double>(row.msg_timestamp));
     model->msg_timestamp = row.msg_timestamp;

@@ -34,7 +34,8 @@ public:
     static constexpr double kMaxVoiceSeconds = 2147483;
     std::shared_ptr<IMBaseObjectModel> exContent;  // IMUIMessageBellModel or IMChatResumeModel
     fd::Observable<int64_t> postStatus{0};
-    // 1 while the message failed to send (its stored row's send_status); the cell shows it.
+    // 1 while the message failed to send (its stored row's send_status, unless its send is in
+    // flight); the cell shows it.
     fd::Observable<int64_t> sendStatus{0};
     bool islocalmsg = false;
     int32_t expressType = 0;

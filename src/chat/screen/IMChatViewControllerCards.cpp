@@ -11,6 +11,7 @@
 #include "chat/model/IMUIMessageBellModel.h"
 #include "chat/model/IMUIMessageModel.h"
 #include "chat/screen/ChatBusinessData.h"
+#include "connection/chat/ChatSendOutcome.h"
 #include "foundation/Bundle.h"
 #include "foundation/Clock.h"
 #include "foundation/Log.h"
@@ -232,8 +233,10 @@ void IMChatViewController::sendInterviewMessage(const fd::Value& info) {
     row.content = card.createDoduZorMsgXmlString(invitation);
     row.postid = std::string();
     row.msg_timestamp = static_cast<int32_t>(fd::clock().now() + 1);
+    row.send_status = 1;  // until the server acknowledges it
     auto db = userDb();
     if (db->msgLogProxy && db->msgLogProxy->addMsgLog(row)) {
+        ChatSendOutcome::begin(*row.msgid);
         addMsgToMsgFrame(row);
         int32_t seq = addToSendMsgQueue(row);
         sendRow(row, seq, 1);

@@ -2,6 +2,7 @@
 
 #include "chat/layout/IMUIMessageFrameModel.h"
 #include "chat/model/IMUIMessageModel.h"
+#include "connection/chat/ChatSendOutcome.h"
 #include "foundation/Clock.h"
 #include "foundation/Log.h"
 #include "foundation/TextFormat.h"
@@ -118,6 +119,8 @@ void IMChatViewController::storeServerHistory(const IMCMsgGetOnlineNewResp& resp
             row.msgid = std::to_string(id);
             row.content = bodies[i];
             log->storeMsgLog(row);
+            // The server has it: a message of the user's that was never acknowledged is sent.
+            if (mine && log->sendStatusOf(partner, *row.msgid) == 1) ChatSendOutcome::record(*row.msgid, true);
         }
     }
     log->refreshUserState();

@@ -5,6 +5,7 @@
 #include "chat/layout/IMUIMessageFrameModel.h"
 #include "chat/model/IMUIMessageModel.h"
 #include "chat/voice/ChatVoiceRecording.h"
+#include "connection/chat/ChatSendOutcome.h"
 #include "foundation/AppFolders.h"
 #include "foundation/Bundle.h"
 #include "pictures/IMAlbumViewController.h"
@@ -59,11 +60,13 @@ void IMChatViewController::pickerPhoto(const std::shared_ptr<ui::Image>& picture
     model->showName = contactObj->account.value_or("");
     model->userId = std::to_string(contactObj->uid_int64());
     IMDBMsgLogObject row = model->toDBMsgObj();
+    row.send_status = 1;  // until the server acknowledges it, also if the process ends first
     auto db = IMPrivateDatabaseManageObject::create();
     if (!db->msgLogProxy || !db->msgLogProxy->addMsgLog(row)) {
         IMUIUtility::showFailedHintCompletionBlock(text("chat_send_failed"), nullptr);
         return;
     }
+    ChatSendOutcome::begin(*row.msgid);
     int32_t seq = addToSendMsgQueue(row);
     auto shown = IMUIMessageModel::createFromDBMsgObj(row);
     shown->progressNum = 0;

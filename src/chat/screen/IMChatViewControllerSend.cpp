@@ -3,6 +3,7 @@
 #include "chat/layout/IMUIMessageFrameModel.h"
 #include "chat/model/IMUIMessageModel.h"
 #include "chat/upload/IMChatUploadImgProxy.h"
+#include "connection/chat/ChatSendOutcome.h"
 #include "foundation/Bundle.h"
 #include "foundation/Log.h"
 #include "foundation/Value.h"
@@ -42,6 +43,7 @@ bool IMChatViewController::sendMsgWithContentPostid(const std::string& text, con
     row.content = IMUIMessageModel::createTextMsgXml(text);
     row.isrecrived = false;
     row.postid = postid;
+    row.send_status = 1;  // until the server acknowledges it
     int32_t seq = addToSendMsgQueue(row);
     if (!storeRow(row)) {
         // Nothing is lost: the text stays in the field; the number is spent, never reused.
@@ -50,6 +52,7 @@ bool IMChatViewController::sendMsgWithContentPostid(const std::string& text, con
         return false;
     }
     sendMsgQueue_[seq] = row;  // with the time the store gave it
+    ChatSendOutcome::begin(*row.msgid);
     addMsgToMsgFrame(row);
     sendRow(row, seq, 1);
     addInterTipMsg(&row);
@@ -149,9 +152,8 @@ void IMChatViewController::resendMessage(const std::shared_ptr<IMUIMessageModel>
     }
     IMDBMsgLogObject row = rowOf(*message);
     if (row.content->empty()) return;
+    // The stored row stays failed until the server acknowledges it.
     int32_t seq = addToSendMsgQueue(row);
-    auto db = IMPrivateDatabaseManageObject::create();
-    if (db->msgLogProxy) db->msgLogProxy->updateMsgSendStatus(0, *row.msgid);
     sendRow(row, seq, 1);
 }
 
@@ -164,6 +166,7 @@ void IMChatViewController::imMsgProxyDelegateGetMsgSendTmpResp(const IMMsgSendTm
     IMDBMsgLogObject row = it->second;
     sendMsgQueue_.erase(it);
     row.msg_timestamp = resp.msgTimeStamp;
+    row.send_status = 0;  // also when the row is stored anew (a card, or a row deleted meanwhile)
     auto db = IMPrivateDatabaseManageObject::create();
     if (db->msgLogProxy) db->msgLogProxy->addMsgLog(row);
     setShownSendStatus(row.msgid.value_or(""), 0);

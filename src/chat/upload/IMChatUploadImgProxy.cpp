@@ -46,6 +46,7 @@ IMChatUploadImgProxy& IMChatUploadImgProxy::sharedInstance() {
 void IMChatUploadImgProxy::upLoadFileWithUIMsgModel(const std::shared_ptr<IMUIMessageModel>& model) {
     if (!model || (model->contentType != 3 && model->contentType != 4)) return;
     ++numMsg_;
+    ChatSendOutcome::begin(model->msgId);
     auto client = IMHTTPClient::init();
     upLoadDic_[model->msgId] = 0;
     if (!timer_) {
@@ -60,12 +61,11 @@ void IMChatUploadImgProxy::upLoadFileWithUIMsgModel(const std::shared_ptr<IMUIMe
         named ? IMLocalFileManager::imFileWithName(ChatUploadRequest::fileNameOf(*model)).value_or("") : std::string();
     auto request = named ? ChatUploadRequest::build(kind, *model, bytes) : std::nullopt;
     if (!request) {
-        markRow(model->msgId, 1);
         finished(model, false);
         if (auto d = delegate.lock()) d->uploadFileFailRespObjErrorAndDic(nullptr, HttpError(), upLoadDic_);
         return;
     }
-    markRow(model->msgId, 1);  // stays failed if the process ends before the upload does
+    markRow(model->msgId, 1);  // failed until the message is acknowledged, also if the process ends first
     client->setUrlRequest(std::move(*request));
     fd::Value info = fd::Value::object();
     info[kMsgIdKey] = model->msgId;
@@ -103,9 +103,12 @@ void IMChatUploadImgProxy::finished(const std::shared_ptr<IMUIMessageModel>& mod
     upLoadDic_[model->msgId] = ok ? -1 : -2;
     model->progressNum = ok ? -1 : -2;
     model->sendStatus.set(ok ? 0 : 1);
-    if (!ok) return;  // the row stays failed
-    ChatSendOutcome::record(model->msgId, true);  // any screen showing the row clears its mark
-    // Sent without a proxy of its own, so the open conversation keeps hearing the reply.
+    if (!ok) {
+        ChatSendOutcome::record(model->msgId, false);  // any screen showing the row shows it
+        return;
+    }
+    // The row stays failed until the server acknowledges the message. Sent without a proxy of its
+    // own, so the open conversation keeps hearing the reply.
     IMMsgProxy::sendChat(static_cast<uint64_t>(IMMemMgr::sharedInstance().uid_64()), idOf(model->userId),
                     model->createMsgXml(), idOf(model->msgId), model->msgSeq, 1);
 }

@@ -114,10 +114,10 @@ void ChatVoiceRecording::VoiceRecorderRecordFinishPath(IMVoiceRecorder& recorder
     model->userId = partnerId_;
     model->msgSeq = -1;  // the connection numbers it, unless the screen gives its own number
     auto row = model->toDBMsgObj();
+    // Failed until the server acknowledges it, also if the process ends first.
+    row.send_status = 1;
     auto db = IMPrivateDatabaseManageObject::create();
-    // Failed until the upload is done, also if the process ends first.
-    if (!db || !db->msgLogProxy || !db->msgLogProxy->addMsgLog(row) ||
-        !db->msgLogProxy->updateMsgSendStatus(1, model->msgId)) {
+    if (!db || !db->msgLogProxy || !db->msgLogProxy->addMsgLog(row)) {
         IMUIUtility::showFailedHintCompletionBlock("录音异常结束", nullptr);
         return;
     }

@@ -3,8 +3,12 @@
 #include "foundation/XmlDocument.h"
 
 ChatBodyInfo ChatBodyInfo::read(const std::string& xml) {
-    ChatBodyInfo info;
     auto doc = fd::XmlDocument::parse(xml);
+    return read(doc ? &*doc : nullptr);
+}
+
+ChatBodyInfo ChatBodyInfo::read(const fd::XmlDocument* doc) {
+    ChatBodyInfo info;
     if (!doc) return info;
     info.parsed = true;
     const auto& root = doc->root();

@@ -3,6 +3,10 @@
 #include <optional>
 #include <string>
 
+namespace fd {
+class XmlDocument;
+}
+
 // What the connection reads of a chat message body (the chat side owns the full grammar):
 // the sender's name on the root ("n"), and for a business card ("bell") the card's "type"
 // and "c" taken from its first child element.
@@ -15,4 +19,6 @@ struct ChatBodyInfo {
     std::string tid;  // root attribute "tid" (system message bodies)
 
     static ChatBodyInfo read(const std::string& xml);
+    // The same of a body parsed already (nullptr: it did not parse).
+    static ChatBodyInfo read(const fd::XmlDocument* doc);
 };

@@ -117,12 +117,16 @@ void IMMsgProxy::upLoadFileWithUIMsgModel(const std::shared_ptr<ChatUploadItem>&
             d->uploadFileFail(item, HttpError::transport(kHttpErrorUnknown, HttpFailureCause::Network, "bad file name"));
         return;
     }
+    ChatSendOutcome::begin(item->msgId);
     auto nowMillis = static_cast<int64_t>(fd::clock().now() * 1000);
     std::string name = item->fileName + (item->contentType == 3 ? ".jpg" : ".wav");
     std::string bytes = IMLocalFileManager::imFileWithName(name).value_or(std::string());
     auto built =
         URLRequestBuilder::imHttpRequestWithMethodURLParameters("POST", uploadUrl(*item, nowMillis, bytes.size()), nullptr);
-    if (!built) return;
+    if (!built) {
+        markFailed(item->msgId);
+        return;
+    }
     URLRequest request = std::move(*built);
     request.httpBody = std::move(bytes);
 
@@ -140,7 +144,7 @@ void IMMsgProxy::upLoadFileWithUIMsgModel(const std::shared_ptr<ChatUploadItem>&
         [self, item](const KdHTTPClient::Operation&, const IMHTTPReply&) {
             // The item that finished, whichever upload reported progress last.
             item->progressNum = -1;
-            ChatSendOutcome::record(item->msgId, true);  // until the send itself fails
+            // The stored row stays failed until the server acknowledges the message.
             self->sendMsg(static_cast<uint64_t>(IMMemMgr::sharedInstance().uid_64()),
                           static_cast<uint64_t>(toInt64(item->userId)), item->createMsgXml(),
                           static_cast<uint64_t>(toInt64(item->msgId)), item->msgSeq, 1);

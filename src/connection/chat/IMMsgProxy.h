@@ -33,6 +33,7 @@ public:
 // clock. The most recently created proxy receives the chat replies of the connection.
 // A failed upload marks the stored message failed; the connection itself records how each
 // send ended (ChatSendOutcome), so a message ends failed or sent after its screen has gone.
+// Until then the message is in flight.
 class IMMsgProxy : public IMSocketManagerMsgDelegate,
                    public IMCMsgGetOnlineNewRespDelegate,
                    public IMMsgSendTmpRespDeleagate,

@@ -24,6 +24,10 @@ std::string cardText(const std::string& co) {
 
 std::vector<std::string> MessageSplitter::spliteMsgFromXmlString(const std::string& xml) {
     auto doc = fd::XmlDocument::parse(xml);
+    return split(xml, doc ? &*doc : nullptr);
+}
+
+std::vector<std::string> MessageSplitter::split(const std::string& xml, fd::XmlDocument* doc) {
     if (!doc) return {xml};
     auto& root = doc->root();
     const std::string n = root.attributeOr("n");

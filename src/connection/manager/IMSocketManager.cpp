@@ -1,5 +1,6 @@
 #include "connection/manager/IMSocketManager.h"
 
+#include "connection/chat/ChatSendOutcome.h"
 #include "connection/queue/IMSocketTool.h"
 #include "storage/memory/IMMemMgr.h"
 #include "wire/WireEnvelope.h"
@@ -127,6 +128,7 @@ void IMSocketManager::recCommonTimeOutDelegate(const MessageModelPtr&) {
 }
 
 void IMSocketManager::resetForTesting() {
+    ChatSendOutcome::resetForTesting();  // the sends it held end unrecorded
     loginDelegate.reset();
     connectDelegate.reset();
     notifyDelegate.reset();

@@ -21,6 +21,8 @@ int32_t IMSocketManager::sendCommon(const std::string& cmd, const std::string& s
 }
 
 int32_t IMSocketManager::sendMsg(const IMMessageModel& message) {
+    // In flight until its reply or its time-out records how it ended.
+    if (message.msgId != 0) ChatSendOutcome::begin(std::to_string(message.msgId));
     return sendCommon("msg", "send_tmp", message.msgPBContent().SerializeAsString(), message.seq, message.msgId);
 }
 

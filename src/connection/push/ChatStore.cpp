@@ -4,10 +4,13 @@
 #include "connection/chat/MessageSplitter.h"
 #include "foundation/MainQueue.h"
 #include "foundation/SerialQueue.h"
+#include "foundation/XmlDocument.h"
 #include "storage/managers/IMPrivateDatabaseManageObject.h"
 #include "storage/tables/chat/IMContactsTableProxy.h"
 #include "storage/tables/chat/IMDBMsgLogTableProxy.h"
 #include "storage/tables/notices/IMDBUserRecTableProxy.h"
+
+#include <optional>
 
 namespace {
 
@@ -24,11 +27,23 @@ fd::SerialQueue& storeQueue() {
 }  // namespace
 
 ChatStoreOutcome ChatStore::storeOne(IMPrivateDatabaseManageObject& db, const IMMessageModel& message, int64_t self,
-                                     double now, bool onMainThread) {
+                                     double now, bool onMainThread, RunContacts* contacts) {
     ChatStoreOutcome out;
     if (!db.msgLogProxy || !db.contactsProxy) return out;
 
-    ChatBodyInfo body = ChatBodyInfo::read(message.msgData);
+    // One parse serves the body's facts and its parts. A body that names neither a card nor a
+    // picture is one part and no card, parsed or not: it is parsed only when its sender's name
+    // is wanted.
+    const std::string& xml = message.msgData;
+    const bool plain = xml.find("bell") == std::string::npos && xml.find("capimg") == std::string::npos;
+    std::optional<fd::XmlDocument> doc;
+    bool triedParse = false;
+    auto parsed = [&]() -> fd::XmlDocument* {
+        if (!triedParse) doc = fd::XmlDocument::parse(xml);
+        triedParse = true;
+        return doc ? &*doc : nullptr;
+    };
+    ChatBodyInfo body = plain ? ChatBodyInfo{} : ChatBodyInfo::read(parsed());
     if (body.isCard && body.cardType == "21") {
         if (!onMainThread) {
             out.needsMainThread = true;
@@ -49,40 +64,57 @@ ChatStoreOutcome ChatStore::storeOne(IMPrivateDatabaseManageObject& db, const IM
     bool received = message.fromUid != self;
     int64_t partner = received ? message.fromUid : message.toUid;
     std::string partnerText = std::to_string(partner);
-    if (db.msgLogProxy->isExistsMsg(partnerText, std::to_string(message.msgId), received)) {
-        out.result = ChatStoreResult::Duplicate;
-        return out;
-    }
-
-    std::string name = !message.to_name.empty() ? message.to_name : body.showName;
-    IMDataBaseContactObject contact;
-    contact.uid = partnerText;
-    contact.account = name.empty() ? visitorName(partnerText) : name;
-    contact.time_contacts = now;
-    // A contact that cannot be stored does not cost the message.
-    db.contactsProxy->storeContactUser(contact);
-
-    std::vector<std::string> parts = MessageSplitter::spliteMsgFromXmlString(message.msgData);
-    int64_t msgid = message.msgId;
-    for (size_t i = 0; i < parts.size(); ++i) {
-        msgid += static_cast<int64_t>(i);
+    std::vector<std::string> parts = plain ? std::vector<std::string>{xml} : MessageSplitter::split(xml, parsed());
+    auto rowOf = [&](size_t i) {
         auto row = std::make_shared<IMDBMsgLogObject>();
         row->uid = partnerText;
-        row->msgid = std::to_string(msgid);
+        row->msgid = std::to_string(message.msgId + static_cast<int64_t>(i * (i + 1) / 2));
         row->content = parts[i];
         row->msg_timestamp = message.time32;
         row->isrecrived = received;
         row->islocalmsg = false;
         row->isreaded = false;
-        if (!db.msgLogProxy->storeMsgLog(*row)) {
-            // The first part decides: without it nothing was stored and the push is not acknowledged.
-            if (i == 0) return out;
-            continue;
+        return row;
+    };
+    // The first part decides: a message stored already is a repeat, and without the first part
+    // nothing was stored and the push is not acknowledged.
+    auto first = rowOf(0);
+    const int stored = db.msgLogProxy->storeNewMsgLog(*first);
+    if (stored <= 0) {
+        if (stored == 0) out.result = ChatStoreResult::Duplicate;
+        return out;
+    }
+    out.rows.push_back(std::move(first));
+
+    auto kept = contacts ? contacts->find(partnerText) : RunContacts::iterator();
+    if (contacts && kept != contacts->end()) {
+        kept->second.time_contacts = now;
+    } else {
+        if (plain && message.to_name.empty()) body = ChatBodyInfo::read(parsed());
+        std::string name = !message.to_name.empty() ? message.to_name : body.showName;
+        IMDataBaseContactObject contact;
+        contact.uid = partnerText;
+        contact.account = name.empty() ? visitorName(partnerText) : name;
+        contact.time_contacts = now;
+        if (contacts) {
+            contacts->emplace(partnerText, std::move(contact));
+        } else {
+            // A contact that cannot be stored does not cost the message.
+            db.contactsProxy->storeContactUser(contact);
         }
-        out.rows.push_back(std::move(row));
+    }
+
+    for (size_t i = 1; i < parts.size(); ++i) {
+        auto row = rowOf(i);
+        if (db.msgLogProxy->storeMsgLog(*row)) out.rows.push_back(std::move(row));
     }
     out.result = ChatStoreResult::Stored;
     return out;
+}
+
+void ChatStore::storeContacts(IMPrivateDatabaseManageObject& db, RunContacts& contacts) {
+    if (!db.contactsProxy) return;
+    for (auto& [uid, contact] : contacts) db.contactsProxy->storeContactUser(contact);
 }
 
 void ChatStore::refreshUserState(IMPrivateDatabaseManageObject& db) {
@@ -140,8 +172,10 @@ void ChatStoreWorker::storeBatch(IMPrivateDatabaseManageObject& db, std::vector<
         // statement neither end the transaction nor let another thread in between.
         handle.whileHeldOpen([&] {
             const bool inTransaction = handle.executeUpdate("BEGIN IMMEDIATE");  // false when not open
+            ChatStore::RunContacts contacts;
             for (const Item& item : batch)
-                outcomes.push_back(ChatStore::storeOne(db, item.message, item.self, item.now, false));
+                outcomes.push_back(ChatStore::storeOne(db, item.message, item.self, item.now, false, &contacts));
+            ChatStore::storeContacts(db, contacts);
             if (inTransaction && !handle.executeUpdate("COMMIT")) {
                 handle.executeUpdate("ROLLBACK");
                 // Nothing of this run was kept, so none of it is acknowledged: a repeat that found

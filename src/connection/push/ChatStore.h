@@ -2,13 +2,16 @@
 
 #include "connection/models/ChatModels.h"
 #include "connection/push/IMNotifyDelegates.h"
+#include "storage/tables/chat/IMDataBaseContactObject.h"
 
 #include <algorithm>
 #include <cstddef>
 #include <iterator>
 #include <functional>
+#include <map>
 #include <memory>
 #include <mutex>
+#include <string>
 #include <vector>
 
 class IMDBMsgLogObject;
@@ -31,10 +34,16 @@ struct ChatStoreOutcome {
 // contact) is refreshed once per run of stores, not per row.
 class ChatStore {
 public:
+    // Contacts of a run of stores by user id, each written once when the run ends: the name
+    // of its first message, the time of its last, as one write per message would leave them.
+    using RunContacts = std::map<std::string, IMDataBaseContactObject>;
+
     // One message, for user `self`, contact time `now`; the caller refreshes. Off the main
-    // thread (onMainThread false) a recommendation card is left for the main loop.
+    // thread (onMainThread false) a recommendation card is left for the main loop. With
+    // `contacts` the contact goes there instead of being written.
     static ChatStoreOutcome storeOne(IMPrivateDatabaseManageObject& db, const IMMessageModel& message, int64_t self,
-                                     double now, bool onMainThread = true);
+                                     double now, bool onMainThread = true, RunContacts* contacts = nullptr);
+    static void storeContacts(IMPrivateDatabaseManageObject& db, RunContacts& contacts);
     static void refreshUserState(IMPrivateDatabaseManageObject& db);
 };
 

@@ -22,9 +22,11 @@ constexpr const char* kIndexes =
     "CREATE INDEX IF NOT EXISTS cloudMsgLog_unread ON cloudMsgLog(isreaded, isrecrived);"
     "CREATE INDEX IF NOT EXISTS cloudMsgLog_uid_unread ON cloudMsgLog(uid, isreaded, isrecrived);";
 
+// A new row takes the row object's send state (a sent message is stored failed until the server
+// acknowledges it).
 constexpr const char* kInsertColumns =
-    " INTO cloudMsgLog ( uid, msgid, content, isrecrived, islocalmsg, isreaded, postid, time_stamp) VALUES ( ?, "
-    "?, ?, ?, ?, ?, ?, ?)";
+    " INTO cloudMsgLog ( uid, msgid, content, isrecrived, islocalmsg, isreaded, postid, time_stamp, send_status) "
+    "VALUES ( ?, ?, ?, ?, ?, ?, ?, ?, ?)";
 // Storing a row again keeps its send and post state, and its post id when the new row has none
 // (the server's history carries no post id).
 const std::string kUpsert = std::string("INSERT") + kInsertColumns +
@@ -33,6 +35,7 @@ const std::string kUpsert = std::string("INSERT") + kInsertColumns +
                             "CASE WHEN excluded.postid = '' THEN IFNULL(cloudMsgLog.postid, '') ELSE excluded.postid "
                             "END, time_stamp = excluded.time_stamp";
 const std::string kInsert = std::string("INSERT") + kInsertColumns;
+const std::string kInsertIfAbsent = kInsert + " ON CONFLICT(uid, msgid, isrecrived) DO NOTHING";
 
 constexpr const char* kUnreadCount = UnreadCountCache::kCountSql;
 constexpr const char* kLastRow = "SELECT * FROM cloudMsgLog order by time_stamp DESC LIMIT 1";
@@ -120,7 +123,8 @@ bool IMDBMsgLogTableProxy::prepareRow(IMDBMsgLogObject& row, fd::Value& args) {
     if (row.msg_timestamp <= 0) row.msg_timestamp = static_cast<int32_t>(fd::clock().now());
     if (!row.postid) return false;  // every listed value must be set
     args = fd::Value::array({*row.uid, *row.msgid, *row.content, row.isrecrived ? 1 : 0, row.islocalmsg ? 1 : 0,
-                             row.isreaded ? 1 : 0, *row.postid, std::to_string(row.msg_timestamp)});
+                             row.isreaded ? 1 : 0, *row.postid, std::to_string(row.msg_timestamp),
+                             row.send_status});
     return true;
 }
 
@@ -153,6 +157,12 @@ bool IMDBMsgLogTableProxy::storeMsgLog(IMDBMsgLogObject& row) {
     fd::Value args;
     if (!prepareRow(row, args)) return false;
     return excuteUpdateSqlWithArrParameter(kUpsert, args);
+}
+
+int IMDBMsgLogTableProxy::storeNewMsgLog(IMDBMsgLogObject& row) {
+    fd::Value args;
+    if (!prepareRow(row, args)) return -1;
+    return excuteUpdateSqlCountingChanges(kInsertIfAbsent, args);
 }
 
 void IMDBMsgLogTableProxy::refreshUserState() {
@@ -208,6 +218,16 @@ bool IMDBMsgLogTableProxy::isExistsMsg(const std::string& uid, const std::string
     rs->close();
     db()->close();
     return found;
+}
+
+int64_t IMDBMsgLogTableProxy::sendStatusOf(const std::string& uid, const std::string& msgid) {
+    auto rs = executeQuery("SELECT send_status FROM cloudMsgLog WHERE uid = ? AND msgid = ? AND isrecrived = 0",
+                           fd::Value::array({uid, msgid}));
+    if (!rs) return -1;
+    int64_t status = rs->next() ? rs->longLongIntForColumn("send_status") : -1;
+    rs->close();
+    db()->close();
+    return status;
 }
 
 int64_t IMDBMsgLogTableProxy::noReadedCount() {

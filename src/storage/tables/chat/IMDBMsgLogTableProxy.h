@@ -30,6 +30,9 @@ public:
     // As addMsgLog, without the user-state refresh (for a run of stores that refreshes once at
     // its end, with refreshUserState).
     bool storeMsgLog(IMDBMsgLogObject& row);
+    // Stores a row that is not there yet, without refreshing the user state: 1 stored, 0 there
+    // already (nothing changes), -1 failed.
+    int storeNewMsgLog(IMDBMsgLogObject& row);
     // Reads the unread count and the newest message into the user state.
     void refreshUserState();
     bool addMsg(IMDBMsgLogObject& row);     // plain insert: NO for a stored key
@@ -40,6 +43,8 @@ public:
 
     // Reading.
     bool isExistsMsg(const std::string& uid, const std::string& msgid, bool isReviced);
+    // The send status of a message the user sent in this conversation; -1 when there is none.
+    int64_t sendStatusOf(const std::string& uid, const std::string& msgid);
     int64_t noReadedCount();
     int64_t noReadedCountWith(SqliteDatabase& connection);
     int msgCount(const std::string& uid);
