@@ -1,0 +1,31 @@
+#include "widgets/badge/TabBarDot.h"
+
+#include "base/screen/ColorAdditions.h"
+
+ui::View* TabBarDot::show(ui::TabBar& bar, int tag, size_t index, bool shown, bool make) {
+    ui::View* dot = bar.viewWithTag(tag);
+    if (!dot) {
+        if (!make) return nullptr;
+        auto made = ui::make<TabBarDot>();
+        made->index_ = index;
+        made->layer().setCornerRadius(4);
+        made->setBackgroundColor(ColorAdditions::imBadgeBkgColor());
+        made->setTag(tag);
+        made->place(bar);
+        bar.addSubview(made);
+        dot = made.get();
+    }
+    dot->setHidden(!shown);
+    return dot;
+}
+
+void TabBarDot::placeAll(ui::TabBar& bar) {
+    for (const auto& view : bar.subviews())
+        if (auto* dot = dynamic_cast<TabBarDot*>(view.get())) dot->place(bar);
+}
+
+void TabBarDot::place(const ui::TabBar& bar) {
+    const size_t tabs = bar.buttons().size();
+    const double w = tabs ? bar.bounds().width() / double(tabs) : 0;
+    setFrame(ui::Rect(double(index_) * w + w / 2 + 10, 3, 8, 8));
+}
