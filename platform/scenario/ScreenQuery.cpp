@@ -2,12 +2,14 @@
 
 #include "ui/Control.h"
 #include "ui/Driver.h"
+#include "ui/Label.h"
 #include "ui/ViewController.h"
 #include "ui/Window.h"
 
 #include <cxxabi.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <functional>
 #include <memory>
@@ -98,6 +100,35 @@ std::string missing(ui::Window& window, const Target& target) {
         return "no screen " + target.name + " is on view (screens on view: " + joinQuoted(screensOnView(window)) + ")";
     return "nothing visible matches " + target.describe() + " (texts on screen: " + joinQuoted(visibleTexts(window)) +
            ")";
+}
+
+namespace {
+// Labels that cut their text by design, by the text's start.
+constexpr const char* kCutByDesign[] = {
+    nullptr,
+};
+
+bool cutsByDesign(const std::string& text) {
+    for (const char* start : kCutByDesign)
+        if (start && text.rfind(start, 0) == 0) return true;
+    return false;
+}
+}  // namespace
+
+std::string droppedLines(ui::Window& window) {
+    std::string found;
+    walk(window, [&](ui::View& v) {
+        auto* label = dynamic_cast<ui::Label*>(&v);
+        if (!found.empty() || !label || label->text().empty() || !ui::drive::isVisible(v)) return;
+        if (!label->dropsLinesThatFit() || cutsByDesign(label->text())) return;
+        const ui::Label::Lines lines = label->lines();
+        const ui::Rect f = ui::drive::frameInWindow(v);
+        char where[128];
+        std::snprintf(where, sizeof where, " (%g %g; %g %g) draws %zu of its %d lines", f.x(), f.y(), f.width(),
+                      f.height(), lines.drawn.size(), lines.wrapped);
+        found = "label \"" + label->text() + "\"" + where;
+    });
+    return found;
 }
 
 }  // namespace scenario::query

@@ -10,6 +10,7 @@
 #include "ui/Button.h"
 #include "ui/Image.h"
 #include "ui/Keyboard.h"
+#include "ui/Label.h"
 #include "ui/RemoteNotifications.h"
 #include "ui/Screen.h"
 #include "ui/TableView.h"
@@ -229,6 +230,19 @@ std::string dump(const View& root) {
                       f.width(), f.height(), v.isHidden() ? " hidden" : "");
         out += buf;
         if (!v.displayedText().empty()) out += " \"" + v.displayedText() + "\"";
+        // A text on more than one line: the lines drawn, and how many it takes when some are not.
+        if (auto* label = dynamic_cast<const Label*>(&v); label && label->numberOfLines() != 1 && !label->text().empty()) {
+            Label::Lines lines = label->lines();
+            if (lines.wrapped > 1) {
+                out += " [";
+                if (int(lines.drawn.size()) < lines.wrapped)
+                    out += std::to_string(lines.drawn.size()) + " of " + std::to_string(lines.wrapped) + " lines:";
+                else
+                    out += "lines:";
+                for (const auto& line : lines.drawn) out += " \"" + line + "\"";
+                out += "]";
+            }
+        }
         out += "\n";
         for (auto& s : v.subviews()) walk(*s, depth + 1);
     };
