@@ -103,14 +103,17 @@ std::string missing(ui::Window& window, const Target& target) {
 }
 
 namespace {
-// Labels that cut their text by design, by the text's start.
+// Views whose labels cut their text by design, by type name.
 constexpr const char* kCutByDesign[] = {
-    nullptr,
+    // The circle's post lists show the first lines of a post; its detail shows it whole.
+    "JobCircleContentView",
+    "JobCircleOPListCell",
 };
 
-bool cutsByDesign(const std::string& text) {
-    for (const char* start : kCutByDesign)
-        if (start && text.rfind(start, 0) == 0) return true;
+bool cutsByDesign(const ui::View& label) {
+    for (const ui::View* v = &label; v; v = v->superview())
+        for (const char* type : kCutByDesign)
+            if (v->typeName() == type) return true;
     return false;
 }
 }  // namespace
@@ -120,7 +123,7 @@ std::string droppedLines(ui::Window& window) {
     walk(window, [&](ui::View& v) {
         auto* label = dynamic_cast<ui::Label*>(&v);
         if (!found.empty() || !label || label->text().empty() || !ui::drive::isVisible(v)) return;
-        if (!label->dropsLinesThatFit() || cutsByDesign(label->text())) return;
+        if (!label->dropsLinesThatFit() || cutsByDesign(*label)) return;
         const ui::Label::Lines lines = label->lines();
         const ui::Rect f = ui::drive::frameInWindow(v);
         char where[128];

@@ -292,6 +292,7 @@ TEST_F(ShellTest, ATabDotMadeBeforeTheBarHasItsWidthEndsOverItsTab) {
     ui::View* dot = TabBarDot::show(tabs->tabBar(), 1000, IMTabBarController::kInvite, true);
     ASSERT_TRUE(dot);
     EXPECT_EQ(dot->frame().x(), 10);  // no width yet
+    EXPECT_EQ(dot->accessibilityLabel(), "未读");  // nor titles
     EXPECT_EQ(TabBarDot::show(tabs->tabBar(), 1000, IMTabBarController::kInvite, false), dot);
     EXPECT_TRUE(dot->isHidden());
     EXPECT_FALSE(TabBarDot::show(tabs->tabBar(), 1001, IMTabBarController::kMine, false, false));

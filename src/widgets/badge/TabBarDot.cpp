@@ -25,7 +25,8 @@ void TabBarDot::placeAll(ui::TabBar& bar) {
 }
 
 void TabBarDot::place(const ui::TabBar& bar) {
-    const size_t tabs = bar.buttons().size();
-    const double w = tabs ? bar.bounds().width() / double(tabs) : 0;
+    const auto& buttons = bar.buttons();
+    const double w = buttons.empty() ? 0 : bar.bounds().width() / double(buttons.size());
     setFrame(ui::Rect(double(index_) * w + w / 2 + 10, 3, 8, 8));
+    setAccessibilityLabel((index_ < buttons.size() ? buttons[index_]->item().title : std::string()) + "未读");
 }

@@ -7,7 +7,8 @@
 
 // The 8-point unread dot a screen puts over its tab on the desk's tab bar, 10 points right of the
 // tab's middle. It is placed from the bar's width whenever the bar is laid out, so a dot made
-// before the bar has its size still ends over its tab.
+// before the bar has its size still ends over its tab. Its accessibility label is the tab's
+// title and "未读" ("人才未读").
 class TabBarDot : public ui::View {
 public:
     std::string typeName() const override { return "TabBarDot"; }
