@@ -126,6 +126,7 @@ ScenarioRunner::Outcome ScenarioRunner::runOne(const Step& step) {
         detail = "launch failed: " + detail;
     } else {
         ok = execute(step, detail);
+        if (ok && looksAtTheScreen(step)) ok = everyLineThatFitsShows(detail);
     }
     if (cancelled_) return Outcome::Cancelled;
     out_ << "line " << step.line << (ok ? " ok: " : " failed: ") << step.source;
@@ -135,6 +136,21 @@ ScenarioRunner::Outcome ScenarioRunner::runOne(const Step& step) {
     if (!ok) return Outcome::Failed;
     ++done_;
     return step.kind == Step::Kind::Stop ? Outcome::Stopped : Outcome::Finished;
+}
+
+bool ScenarioRunner::looksAtTheScreen(const Step& step) {
+    return step.kind == Step::Kind::WaitFor || step.kind == Step::Kind::Dump || step.kind == Step::Kind::Screenshot;
+}
+
+bool ScenarioRunner::everyLineThatFitsShows(std::string& detail) {
+    ui::Window* w = ui::drive::keyWindow();
+    if (!w) return true;
+    w->layoutIfNeeded();
+    std::string cut = query::droppedLines(*w);
+    if (cut.empty()) return true;
+    if (!detail.empty()) detail += "; ";
+    detail += "lines that fit are dropped: " + cut;
+    return false;
 }
 
 bool ScenarioRunner::ensureLaunched(std::string& error) {

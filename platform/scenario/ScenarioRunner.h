@@ -47,6 +47,10 @@ private:
     Outcome runOne(const Step& step);
     bool execute(const Step& step, std::string& detail);
     bool ensureLaunched(std::string& error);
+    // Steps after which the screen is checked: what a person waits for, dumps or pictures.
+    static bool looksAtTheScreen(const Step& step);
+    // False (and which) when a label drops lines its line limit allows.
+    bool everyLineThatFitsShows(std::string& detail);
     ui::Window* window(std::string& error);
     bool waitFor(const Step& step, bool gone, std::string& detail);
     bool tap(const Step& step, std::string& detail);

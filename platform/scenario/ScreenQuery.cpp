@@ -3,12 +3,14 @@
 #include "ui/Control.h"
 #include "ui/Driver.h"
 #include "ui/ImageView.h"
+#include "ui/Label.h"
 #include "ui/ViewController.h"
 #include "ui/Window.h"
 
 #include <cxxabi.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <functional>
 #include <memory>
@@ -106,6 +108,38 @@ std::string missing(ui::Window& window, const Target& target) {
         return "no screen " + target.name + " is on view (screens on view: " + joinQuoted(screensOnView(window)) + ")";
     return "nothing visible matches " + target.describe() + " (texts on screen: " + joinQuoted(visibleTexts(window)) +
            ")";
+}
+
+namespace {
+// Views whose labels cut their text by design, by type name.
+constexpr const char* kCutByDesign[] = {
+    // The circle's post lists show the first lines of a post; its detail shows it whole.
+    "JobCircleContentView",
+    "JobCircleOPListCell",
+};
+
+bool cutsByDesign(const ui::View& label) {
+    for (const ui::View* v = &label; v; v = v->superview())
+        for (const char* type : kCutByDesign)
+            if (v->typeName() == type) return true;
+    return false;
+}
+}  // namespace
+
+std::string droppedLines(ui::Window& window) {
+    std::string found;
+    walk(window, [&](ui::View& v) {
+        auto* label = dynamic_cast<ui::Label*>(&v);
+        if (!found.empty() || !label || label->text().empty() || !ui::drive::isVisible(v)) return;
+        if (!label->dropsLinesThatFit() || cutsByDesign(*label)) return;
+        const ui::Label::Lines lines = label->lines();
+        const ui::Rect f = ui::drive::frameInWindow(v);
+        char where[128];
+        std::snprintf(where, sizeof where, " (%g %g; %g %g) draws %zu of its %d lines", f.x(), f.y(), f.width(),
+                      f.height(), lines.drawn.size(), lines.wrapped);
+        found = "label \"" + label->text() + "\"" + where;
+    });
+    return found;
 }
 
 }  // namespace scenario::query

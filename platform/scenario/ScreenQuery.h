@@ -30,6 +30,9 @@ bool shows(ui::Window& window, const Target& target);
 std::vector<std::string> visibleTexts(ui::Window& window, size_t limit = 12);
 // "nothing shows ..." with what does show instead, for failed steps.
 std::string missing(ui::Window& window, const Target& target);
+// A visible label whose line limit (or none) allows every line its text takes while its height
+// drops some, as a message; empty when there is none. Labels that cut by design are left out.
+std::string droppedLines(ui::Window& window);
 
 }  // namespace query
 }  // namespace scenario

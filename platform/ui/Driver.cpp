@@ -11,6 +11,7 @@
 #include "ui/Image.h"
 #include "ui/ImageView.h"
 #include "ui/Keyboard.h"
+#include "ui/Label.h"
 #include "ui/RemoteNotifications.h"
 #include "ui/Screen.h"
 #include "ui/TableView.h"
@@ -239,6 +240,19 @@ std::string dump(const View& root) {
             } else {
                 std::snprintf(buf, sizeof buf, " image %gx%g", image.size().width, image.size().height);
                 out += buf;
+            }
+        }
+        // A text on more than one line: the lines drawn, and how many it takes when some are not.
+        if (auto* label = dynamic_cast<const Label*>(&v); label && label->numberOfLines() != 1 && !label->text().empty()) {
+            Label::Lines lines = label->lines();
+            if (lines.wrapped > 1) {
+                out += " [";
+                if (int(lines.drawn.size()) < lines.wrapped)
+                    out += std::to_string(lines.drawn.size()) + " of " + std::to_string(lines.wrapped) + " lines:";
+                else
+                    out += "lines:";
+                for (const auto& line : lines.drawn) out += " \"" + line + "\"";
+                out += "]";
             }
         }
         out += "\n";

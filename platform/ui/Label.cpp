@@ -30,6 +30,7 @@ TextLayoutOptions Label::options(double width, double height) const {
     o.lineBreakMode = mode_;
     o.numberOfLines = lines_;
     o.alignment = alignment_;
+    o.lastLineMayOverflow = true;
     return o;
 }
 
@@ -56,6 +57,17 @@ Size Label::sizeThatFits(Size size) const {
 bool Label::isTruncated() const {
     TextLayout layout(content(), options(bounds().width(), bounds().height()));
     return layout.isTruncated() || layout.size().width > bounds().width() + 0.5;
+}
+
+Label::Lines Label::lines() const {
+    TextLayout layout(content(), options(bounds().width(), bounds().height()));
+    return {layout.lineTexts(), layout.wrappedLineCount()};
+}
+
+bool Label::dropsLinesThatFit() const {
+    Lines l = lines();
+    bool allowed = lines_ == 0 || l.wrapped <= lines_;
+    return allowed && int(l.drawn.size()) < l.wrapped;
 }
 
 void Label::drawContent(cairo_t* cr) const {

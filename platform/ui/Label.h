@@ -5,6 +5,8 @@
 #include "ui/View.h"
 
 #include <optional>
+#include <string>
+#include <vector>
 
 namespace ui {
 
@@ -51,6 +53,15 @@ public:
     Size sizeThatFits(Size size) const override;
     // What the text shows as laid out in the current bounds (after truncation).
     bool isTruncated() const;
+    // The lines laid out in the current bounds: the text of each one drawn, and how many the
+    // text takes at the width.
+    struct Lines {
+        std::vector<std::string> drawn;
+        int wrapped = 0;
+    };
+    Lines lines() const;
+    // The line limit (or none) allows every line the text takes, yet the height drops some.
+    bool dropsLinesThatFit() const;
 
     void drawContent(cairo_t* cr) const override;
 

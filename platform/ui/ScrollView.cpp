@@ -29,6 +29,18 @@ void ScrollView::setScrollEnabled(bool e) {
     pan_->setEnabled(e);
 }
 
+void ScrollView::setContentInset(EdgeInsets i) {
+    inset_ = i;
+    if (dragging_ || releasing_) return;
+    Rect b = bounds();
+    Point inside = clampOffset(b.origin);
+    if (inside == b.origin) return;
+    setBounds(Rect(inside, b.size));
+    // Not reported to the delegate: one that sets its inset on every scroll (a footer still
+    // loading) would undo the change it is making.
+    contentOffsetDidChange();
+}
+
 Point ScrollView::minimumOffset() const { return {-inset_.left, -inset_.top}; }
 
 Point ScrollView::maximumOffset() const {
@@ -122,7 +134,9 @@ void ScrollView::handlePan(PanGestureRecognizer& pan) {
         }
         bool decelerate = !(target == contentOffset());
         Point released = contentOffset();
+        releasing_ = true;
         if (auto d = delegate.lock()) d->scrollViewDidEndDraggingWillDecelerate(*this, decelerate);
+        releasing_ = false;
         // A delegate that moved the content itself has taken over: no settling.
         if (!(contentOffset() == released)) break;
         // The delegate may have changed the inset (a pull-to-refresh holding its header open):

@@ -37,7 +37,9 @@ public:
     Size contentSize() const { return contentSize_; }
     void setContentSize(Size s) { contentSize_ = s; }
     EdgeInsets contentInset() const { return inset_; }
-    void setContentInset(EdgeInsets i) { inset_ = i; }
+    // Content left outside the offsets the new inset allows comes back within them (animated
+    // inside an animation block), unless a finger holds it or a release is settling it.
+    void setContentInset(EdgeInsets i);
     bool isScrollEnabled() const { return scrollEnabled_; }
     void setScrollEnabled(bool e);
     bool isPagingEnabled() const { return paging_; }
@@ -75,7 +77,7 @@ private:
     Size contentSize_;
     EdgeInsets inset_;
     bool scrollEnabled_ = true, paging_ = false, bounces_ = true;
-    bool dragging_ = false, decelerating_ = false;
+    bool dragging_ = false, decelerating_ = false, releasing_ = false;
     Point dragStart_;
     std::shared_ptr<PanGestureRecognizer> pan_;
 };

@@ -145,13 +145,16 @@ TextLayout::TextLayout(const AttributedString& text, const TextLayoutOptions& o)
         do {
             PangoRectangle logical;
             pango_layout_iter_get_line_extents(it, nullptr, &logical);
-            if (double(logical.y + logical.height) / PANGO_SCALE > o.maxHeight + 1e-6) break;
+            double slack = 0;
+            if (o.lastLineMayOverflow) slack = std::max(0.0, double(logical.height) / PANGO_SCALE - o.font.pointSize);
+            if (double(logical.y + logical.height) / PANGO_SCALE > o.maxHeight + slack + 1e-6) break;
             ++fit;
         } while (pango_layout_iter_next_line(it));
         pango_layout_iter_free(it);
         kept = std::min(kept, std::max(fit, 1));
     }
     if (text.string().empty()) kept = 0;
+    wrapped_ = text.string().empty() ? 0 : total;
     truncated_ = kept < total;
     if (truncated_ && truncating(o.lineBreakMode) && boundedWidth) {
         pango_layout_set_ellipsize(layout, o.lineBreakMode == LineBreakMode::TruncatingHead     ? PANGO_ELLIPSIZE_START
@@ -167,6 +170,19 @@ TextLayout::TextLayout(const AttributedString& text, const TextLayoutOptions& o)
 }
 
 TextLayout::~TextLayout() = default;
+
+std::vector<std::string> TextLayout::lineTexts() const {
+    std::vector<std::string> out;
+    const char* text = pango_layout_get_text(impl_->layout);
+    for (int i = 0; i < lines_; ++i) {
+        PangoLayoutLine* line = pango_layout_get_line_readonly(impl_->layout, i);
+        if (!line) break;
+        std::string s(text + line->start_index, size_t(line->length));
+        while (!s.empty() && (s.back() == '\n' || s.back() == '\r')) s.pop_back();
+        out.push_back(std::move(s));
+    }
+    return out;
+}
 
 void TextLayout::draw(cairo_t* cr, Point origin, double width, const Color& color) const {
     if (lines_ == 0) return;

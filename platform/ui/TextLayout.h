@@ -5,6 +5,8 @@
 
 #include <limits>
 #include <memory>
+#include <string>
+#include <vector>
 
 typedef struct _cairo cairo_t;
 
@@ -22,6 +24,10 @@ struct TextLayoutOptions {
     LineBreakMode lineBreakMode = LineBreakMode::WordWrap;
     int numberOfLines = 0;  // 0 = as many as fit
     TextAlignment alignment = TextAlignment::Left;
+    // The last line kept in maxHeight may reach past it by the space the face leaves around its
+    // glyphs (its line height beyond the point size): a box sized for a tighter face shows every
+    // line it was meant to.
+    bool lastLineMayOverflow = false;
 };
 
 // One laid-out text (pango). Measuring and drawing go through the same layout, so a fitted
@@ -43,7 +49,11 @@ public:
     // Width of the widest kept line and height of the kept lines.
     Size size() const { return size_; }
     int lineCount() const { return lines_; }
+    // Lines the text takes at the width, before the height and the line count cut it.
+    int wrappedLineCount() const { return wrapped_; }
     bool isTruncated() const { return truncated_; }
+    // The text of each kept line (an ellipsized line gives the text it stands for).
+    std::vector<std::string> lineTexts() const;
 
     // Draws the kept lines with their top-left at `origin`; `width` aligns them (<= 0: the
     // layout's own width). Text without a colour of its own takes `color`.
@@ -54,6 +64,7 @@ private:
     std::unique_ptr<Impl> impl_;
     Size size_;
     int lines_ = 0;
+    int wrapped_ = 0;
     bool truncated_ = false;
 };
 

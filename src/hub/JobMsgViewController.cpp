@@ -11,7 +11,6 @@
 
 #include "base/DateAdditions.h"
 #include "base/ValueReading.h"
-#include "base/screen/ColorAdditions.h"
 #include "foundation/Bundle.h"
 #include "foundation/Clock.h"
 #include "storage/managers/IMPrivateDatabaseManageObject.h"
@@ -24,6 +23,7 @@
 #include "ui/NavigationController.h"
 #include "ui/Screen.h"
 #include "ui/TabBarController.h"
+#include "widgets/badge/TabBarDot.h"
 
 #include <algorithm>
 #include <map>
@@ -153,17 +153,7 @@ void JobMsgViewController::refreshBadge(bool recount) {
     size_t index = 0;
     for (size_t i = 0; i < tabs->viewControllers().size(); ++i)
         if (tabs->viewControllers()[i].get() == navigationController()) index = i;
-    ui::View* dot = tabs->tabBar().viewWithTag(kDotTag);
-    if (!dot) {
-        double w = tabs->tabBar().bounds().width() / static_cast<double>(tabs->viewControllers().size());
-        auto made = ui::make<ui::View>(ui::Rect(index * w + w / 2 + 10, 3, 8, 8));
-        made->layer().setCornerRadius(4);
-        made->setBackgroundColor(ColorAdditions::imBadgeBkgColor());
-        made->setTag(kDotTag);
-        tabs->tabBar().addSubview(made);
-        dot = made.get();
-    }
-    dot->setHidden(!show);
+    TabBarDot::show(tabs->tabBar(), kDotTag, index, show);
 }
 
 void JobMsgViewController::clickRightBtn() {

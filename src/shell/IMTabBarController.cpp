@@ -5,6 +5,7 @@
 #include "ui/Image.h"
 #include "ui/Screen.h"
 #include "ui/View.h"
+#include "widgets/badge/TabBarDot.h"
 
 #include <memory>
 
@@ -21,6 +22,11 @@ void IMTabBarController::viewDidLoad() {
     // The toolkit's bar has one tint for the selected image and title (the orange of both).
     bar.setSelectedTintColor(ColorAdditions::imQvOrangeColor());
     refreshItems();
+}
+
+void IMTabBarController::viewDidLayoutSubviews() {
+    ui::TabBarController::viewDidLayoutSubviews();
+    TabBarDot::placeAll(tabBar());
 }
 
 bool IMTabBarController::needLoginWithViewController(ui::ViewController&) {

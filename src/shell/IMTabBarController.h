@@ -12,6 +12,8 @@ public:
     IMTabBarController();
     std::string typeName() const override { return "IMTabBarController"; }
     void viewDidLoad() override;
+    // Puts the screens' unread dots over their tabs, now that the bar has its width.
+    void viewDidLayoutSubviews() override;
 
     // The application delegate's needLogin with ask: true when the user was asked.
     bool needLoginWithViewController(ui::ViewController& controller);

@@ -6,6 +6,7 @@
 #include "peers/http/LocalServerSettings.h"
 #include "peers/http/PayCentreService.h"
 
+#include "tests/support/DrawnLines.h"
 #include "tests/support/TestFolder.h"
 
 #include <gtest/gtest.h>
@@ -74,6 +75,16 @@ TEST(RechargeScenario, TwoRechargesFromTheFundsPage) {
     const std::string said = out.str();
     ASSERT_EQ(code, 0) << said << err.str();
     EXPECT_NE(said.find("steps done, stopped"), std::string::npos) << said;
+
+    // The gift alert draws its whole message and note, each on its two lines.
+    for (const std::string text : {"您好，现在直销城市VIP用户有推广余额充值返优惠活动",
+                                   "赠送优惠将在您完成充值后加入您的账号，请耐心等候！"}) {
+        const std::vector<std::string> lines = drawnLines(said, text);
+        EXPECT_EQ(lines.size(), 2u) << text << "\n" << said;
+        std::string whole;
+        for (const auto& line : lines) whole += line;
+        EXPECT_EQ(whole, text) << said;
+    }
 
     // The funds page, fetched by its web view with the ticket: at the opening and after each
     // paid recharge; the links a person tapped on it went to the recharge screen, not the page.

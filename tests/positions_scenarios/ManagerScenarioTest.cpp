@@ -51,3 +51,39 @@ TEST(ManagerScenario, AFastHirePositionsCandidatesAreThoseItsRowCounts) {
     EXPECT_EQ(list.find("暂无推荐候选人"), std::string::npos) << list;
     expectScreenshots(run, {"fast-hire-candidates.png"});
 }
+
+namespace {
+// The first application on the job-seeker side of the demo account.
+constexpr const char* kSeekerRow = "刘娜1";
+
+// What each `locate` of TEXT printed ("X Y (frame ...)"), in order.
+std::vector<std::string> locations(const std::string& said, const std::string& text) {
+    std::vector<std::string> out;
+    const std::string step = "ok: locate text \"" + text + "\" -> ";
+    for (size_t at = said.find(step); at != std::string::npos; at = said.find(step, at + 1)) {
+        const size_t from = at + step.size();
+        out.push_back(said.substr(from, said.find('\n', from) - from));
+    }
+    return out;
+}
+}  // namespace
+
+// A list pulled down and let go refreshes and then settles back in place, its header out of sight:
+// the manager tab's positions and the job-seeker side's applications.
+TEST(ManagerScenario, APulledListSettlesBackInPlace) {
+    const ScenarioRun run = runScenario("tests/positions_scenarios/pull-refresh.scenario", "pull-refresh");
+    ASSERT_EQ(run.code, 0) << run.said;
+    EXPECT_NE(run.said.find("steps done, stopped"), std::string::npos) << run.said;
+    for (const char* row : {"服务员", kSeekerRow}) {
+        const std::vector<std::string> at = locations(run.said, row);
+        ASSERT_EQ(at.size(), 2u) << row << "\n" << run.said;
+        EXPECT_EQ(at[0], at[1]) << row;
+    }
+    // Both headers went out of sight.
+    const std::string gone = "ok: wait-gone text \"下拉刷新...\"";
+    const size_t first = run.said.find(gone);
+    ASSERT_NE(first, std::string::npos) << run.said;
+    EXPECT_NE(run.said.find(gone, first + 1), std::string::npos) << run.said;
+    expectScreenshots(run, {"pulled-positions.png", "pulled-applications.png"});
+    std::filesystem::remove_all(run.dir);
+}

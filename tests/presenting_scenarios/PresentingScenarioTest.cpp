@@ -4,12 +4,17 @@
 #include <iterator>
 #include <regex>
 
-// Registration hands the new account to the login screen and closes; the desk shows after it.
+// Registration hands the new account to the login screen and closes; the desk shows after it, with
+// the unread dot over the invite tab. The code's countdown shows both its lines.
 TEST(PresentingScenario, ARegisteredAccountLandsOnTheDesk) {
     const ScenarioRun run = runScenario("tests/presenting_scenarios/register.scenario", "register");
     ASSERT_EQ(run.code, 0) << run.said;
     EXPECT_NE(run.said.find("steps done, stopped"), std::string::npos) << run.said;
     EXPECT_EQ(run.dump().find("IMRegisterViewController"), std::string::npos) << run.dump();
+    // The invite tab's unread dot sits over "人才", the second of four tabs on the 320-point bar,
+    // although it was made before the bar had its width.
+    EXPECT_NE(run.dump().find("TabBarDot (130 3; 8 8)\n"), std::string::npos) << run.dump();
+    EXPECT_EQ(run.dump().find("TabBarDot (10 3;"), std::string::npos) << run.dump();
     expectScreenshots(run, {"register-desk.png"});
     std::filesystem::remove_all(run.dir);
 }

@@ -485,3 +485,42 @@ TEST_F(ScenarioTest, PageLoadedAcceptsAPageThatLoadedByItself) {
 }
 
 }  // namespace
+
+// A step that looks at the screen (wait-for, dump, screenshot) fails while a label drops lines its
+// line limit allows; a label cut by its limit passes, and the dump shows the lines drawn.
+TEST_F(ScenarioTest, ALookAtTheScreenFailsWhileALabelDropsLinesThatFit) {
+    ASSERT_EQ(run("wait-for screen LoginScreen\n"), Outcome::Finished) << output.str();
+    auto& label = *delegate->screen->greeting;  // 17 points: two lines take about 49
+    struct Case {
+        const char* text;
+        double height;
+        int lines;
+        const char* message;  // nullptr: passes
+    };
+    const Case cases[] = {
+        {"第一行\n第二行", 30, 2, "lines that fit are dropped: label \"第一行\n第二行\" (20 "},
+        {"第一行\n第二行", 30, 0, "draws 1 of its 2 lines"},
+        {"一二三四五六七八九十一二三四五六七八九十", 30, 0, "draws 1 of its 2 lines"},
+        {"第一行\n第二行", 44, 2, nullptr},
+        {"第一行\n第二行", 30, 1, nullptr},
+    };
+    for (const Case& c : cases) {
+        label.setFrame(ui::Rect(20, 220, 280, c.height));
+        label.setNumberOfLines(c.lines);
+        label.setText(c.text);
+        for (const char* step : {"dump\n", "wait-for text \"Log in\"\n"}) {
+            const Outcome o = run(step);
+            if (c.message) {
+                EXPECT_EQ(o, Outcome::Failed) << c.text << " " << c.height << " " << step;
+                EXPECT_TRUE(printed(c.message)) << output.str();
+            } else {
+                EXPECT_EQ(o, Outcome::Finished) << c.text << " " << c.height << " " << step << output.str();
+            }
+        }
+    }
+    label.setFrame(ui::Rect(20, 220, 280, 44));
+    label.setNumberOfLines(2);
+    label.setText("第一行\n第二行");
+    ASSERT_EQ(run("dump\n"), Outcome::Finished);
+    EXPECT_TRUE(printed("\"第一行\n第二行\" [lines: \"第一行\" \"第二行\"]\n")) << output.str();
+}

@@ -8,6 +8,7 @@
 #include "storage/tables/misc/IMDBKeyValueProxy.h"
 #include "widgets/IMAlertView.h"
 #include "widgets/IMBaseViewController.h"
+#include "widgets/badge/TabBarDot.h"
 #include "widgets/web/WebAlbumPicker.h"
 #include "wire/msg.pb.h"
 #include "foundation/NotificationCenter.h"
@@ -279,4 +280,25 @@ TEST_F(ShellTest, KickOutLeavesTheDeskForTheLoginForm) {
     ASSERT_TRUE(ui::drive::tapAlertButton("取消登录"));
     advance(0.5);  // the alert goes
     ASSERT_TRUE(loginThroughForm()) << "a new login gets a new desk";
+}
+
+// An unread dot made before the desk's bar has its width (a registration refreshes it before the
+// desk shows) moves over its tab once the bar is laid out.
+TEST_F(ShellTest, ATabDotMadeBeforeTheBarHasItsWidthEndsOverItsTab) {
+    auto tabs = std::make_shared<IMTabBarController>();
+    std::vector<std::shared_ptr<ui::ViewController>> four;
+    for (int i = 0; i < 4; ++i) four.push_back(std::make_shared<ui::ViewController>());
+    tabs->setViewControllers(four);
+    ui::View* dot = TabBarDot::show(tabs->tabBar(), 1000, IMTabBarController::kInvite, true);
+    ASSERT_TRUE(dot);
+    EXPECT_EQ(dot->frame().x(), 10);  // no width yet
+    EXPECT_EQ(dot->accessibilityLabel(), "未读");  // nor titles
+    EXPECT_EQ(TabBarDot::show(tabs->tabBar(), 1000, IMTabBarController::kInvite, false), dot);
+    EXPECT_TRUE(dot->isHidden());
+    EXPECT_FALSE(TabBarDot::show(tabs->tabBar(), 1001, IMTabBarController::kMine, false, false));
+    window_->setRootViewController(tabs);
+    window_->layoutIfNeeded();
+    const double w = tabs->tabBar().bounds().width() / 4;
+    ASSERT_GT(w, 0);
+    EXPECT_EQ(dot->frame(), ui::Rect(w + w / 2 + 10, 3, 8, 8));
 }

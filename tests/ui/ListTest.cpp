@@ -199,6 +199,57 @@ TEST_F(ListTest, ScrollViewBouncesPagesAndStopsAtEdgesWhenItDoesNotBounce) {
     EXPECT_EQ(scroll->contentOffset().x, 320);
 }
 
+// An inset that shrinks brings the content back within the offsets it allows, animated inside an
+// animation block; a finger on the content keeps it where it is.
+TEST_F(ListTest, AShrinkingInsetBringsTheContentBackWithinIt) {
+    auto scroll = make<ScrollView>(Rect(0, 0, 320, 200));
+    scroll->setContentSize({320, 1000});
+    window->addSubview(scroll);
+    struct Case {
+        EdgeInsets before;
+        double offset;
+        EdgeInsets after;
+        double settled;
+    };
+    const Case cases[] = {
+        {{60, 0, 0, 0}, -60, {}, 0},         // a pull-to-refresh header letting go
+        {{0, 0, 65, 0}, 865, {}, 800},       // a load-more footer letting go
+        {{60, 0, 0, 0}, -60, {30, 0, 0, 0}, -30},
+        {{60, 0, 0, 0}, 100, {}, 100},       // already within
+        {{}, 0, {60, 0, 0, 0}, 0},           // a growing inset moves nothing
+    };
+    for (const Case& c : cases) {
+        scroll->setContentInset(c.before);
+        scroll->setContentOffset({0, c.offset});
+        scroll->setContentInset(c.after);
+        EXPECT_EQ(scroll->contentOffset().y, c.settled) << c.offset;
+    }
+
+    scroll->setContentInset({60, 0, 0, 0});
+    scroll->setContentOffset({0, -60});
+    View::animate(0.3, [&] { scroll->setContentInset({}); });
+    EXPECT_EQ(scroll->contentOffset().y, 0);
+    drive::advance(0.15);
+    const double halfway = scroll->layer().presentationBounds().y();
+    EXPECT_LT(halfway, 0);
+    EXPECT_GT(halfway, -60);
+    drive::advance(0.15);
+    EXPECT_EQ(scroll->layer().presentationBounds().y(), 0);
+
+    // Held by a finger 100 points past the top: it stays under the finger.
+    window->touchDown({160, 50});
+    for (int i = 1; i <= 10; ++i) window->touchMove({160, 50 + 20.0 * i});
+    ASSERT_TRUE(scroll->isDragging());
+    const double held = scroll->contentOffset().y;
+    EXPECT_LT(held, -60);
+    scroll->setContentInset({60, 0, 0, 0});
+    scroll->setContentInset({});
+    EXPECT_EQ(scroll->contentOffset().y, held);
+    window->touchUp({160, 250});
+    drive::advance(ScrollView::kSettleDuration);
+    EXPECT_EQ(scroll->contentOffset().y, 0);
+}
+
 TEST_F(ListTest, ControlsInsideAListStillTakeTaps) {
     auto scroll = make<ScrollView>(Rect(0, 0, 320, 400));
     scroll->setContentSize({320, 1000});

@@ -70,3 +70,41 @@ TEST_F(TextTest, StyledTextKeepsRangesInUtf16Units) {
     big.addAttributes(large, {0, 1});
     EXPECT_NEAR(measureText(big, Font::systemFont(10)).width, 30, 0.5);
 }
+
+// A box sized for lines a little tighter than this face's still shows every line its limit allows:
+// the last one may reach past the height by the face's space beyond its point size, never by more.
+TEST_F(TextTest, ALabelDrawsALastLineThatFitsItsLimitButOverflowsALittle) {
+    struct Case {
+        const char* text;
+        double size, width, height;
+        int lines;
+        LineBreakMode mode;
+        std::vector<std::string> drawn;
+    };
+    const Case cases[] = {
+        // A code countdown in place of its button.
+        {"180秒以后\n重新获取", 14, 80, 40, 2, LineBreakMode::TruncatingTail, {"180秒以后", "重新获取"}},
+        // An alert's wrapped message and note.
+        {"您好，现在直销城市VIP用户有推广余额充值返优惠活动", 12, 250, 30, 2, LineBreakMode::WordWrap,
+         {"您好，现在直销城市VIP用户有推广余额充值返", "优惠活动"}},
+        {"赠送优惠将在您完成充值后加入您的账号，请耐心等候！", 12, 250, 32, 2, LineBreakMode::TruncatingTail,
+         {"赠送优惠将在您完成充值后加入您的账号，请", "耐心等候！"}},
+        // Half a line short: the second line is not drawn.
+        {"180秒以后\n重新获取", 14, 80, 30, 2, LineBreakMode::TruncatingTail, {"180秒以后"}},
+        {"一\n二\n三", 14, 80, 40, 0, LineBreakMode::WordWrap, {"一", "二"}},
+    };
+    for (const Case& c : cases) {
+        auto label = make<Label>(Rect(0, 0, c.width, c.height));
+        label->setFont(Font::systemFont(c.size));
+        label->setNumberOfLines(c.lines);
+        label->setLineBreakMode(c.mode);
+        label->setText(c.text);
+        const Label::Lines lines = label->lines();
+        EXPECT_EQ(lines.drawn, c.drawn) << c.text << " in " << c.height;
+        const bool dropsAllowed = c.lines == 0 || lines.wrapped <= c.lines;
+        EXPECT_EQ(label->dropsLinesThatFit(), dropsAllowed && lines.drawn.size() < size_t(lines.wrapped)) << c.text;
+    }
+    // Measuring within a height keeps to the height.
+    const Font f = Font::systemFont(14);
+    EXPECT_NEAR(measureText("180秒以后\n重新获取", f, {80, 40}).height, f.lineHeight(), 0.5);
+}

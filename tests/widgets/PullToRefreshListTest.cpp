@@ -89,8 +89,12 @@ TEST_F(PullToRefreshListTest, PullRefreshesAndTheFinishComesATenthLater) {
     ui::drive::advance(0.1);
     EXPECT_FALSE(screen->reloading);
     EXPECT_EQ(header.statusLabel->text(), "刷新完成");
+    EXPECT_EQ(screen->table->contentOffset().y, -60);  // held open under the header until then
     ui::drive::advance(1.3);
     EXPECT_EQ(header.state(), HyloRefreshView::Normal);
+    // The list is back in place: the header out of sight above it.
+    EXPECT_EQ(screen->table->contentOffset().y, 0);
+    EXPECT_EQ(screen->table->layer().presentationBounds().y(), 0);
 
     // Load more: the footer sits after the 20 rows.
     EXPECT_EQ(screen->moreLoadFooterView->frame().y(), 20 * 44);

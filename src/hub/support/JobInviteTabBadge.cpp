@@ -1,9 +1,9 @@
 #include "hub/support/JobInviteTabBadge.h"
 
 #include "account/IMLoginProxy.h"
-#include "base/screen/ColorAdditions.h"
 #include "storage/memory/IMMemMgr.h"
 #include "ui/TabBarController.h"
+#include "widgets/badge/TabBarDot.h"
 
 void JobInviteTabBadge::refresh() {
     auto& login = IMLoginProxy::shareInstance();
@@ -11,16 +11,5 @@ void JobInviteTabBadge::refresh() {
     if (!tabs || tabs->viewControllers().size() < 2) return;
     const auto& mem = IMMemMgr::sharedInstance();
     const bool show = mem.jobGrabUnRead + mem.jobGrabPictureUnRead > 0;
-    ui::View* dot = tabs->tabBar().viewWithTag(kDotTag);
-    if (!dot) {
-        if (!show) return;
-        const double w = tabs->tabBar().bounds().width() / static_cast<double>(tabs->viewControllers().size());
-        auto made = ui::make<ui::View>(ui::Rect(w + w / 2 + 10, 3, 8, 8));
-        made->layer().setCornerRadius(4);
-        made->setBackgroundColor(ColorAdditions::imBadgeBkgColor());
-        made->setTag(kDotTag);
-        tabs->tabBar().addSubview(made);
-        dot = made.get();
-    }
-    dot->setHidden(!show);
+    TabBarDot::show(tabs->tabBar(), kDotTag, 1, show, show);
 }

@@ -35,6 +35,7 @@
 #include "ui/TabBar.h"
 #include "ui/TabBarController.h"
 #include "widgets/IMUIUtility.h"
+#include "widgets/badge/TabBarDot.h"
 
 #include <algorithm>
 
@@ -281,17 +282,7 @@ void IMMSGViewController::refreshBadge() {
         auto* nav = dynamic_cast<ui::NavigationController*>(tabs->viewControllers()[i].get());
         if (nav && !nav->viewControllers().empty() && nav->viewControllers().front().get() == this) index = i;
     }
-    ui::View* dot = tabs->tabBar().viewWithTag(kDotTag);
-    if (!dot) {
-        double w = tabs->tabBar().bounds().width() / static_cast<double>(tabs->viewControllers().size());
-        auto made = ui::make<ui::View>(ui::Rect(index * w + w * 0.5 + 10, 3, 8, 8));
-        made->layer().setCornerRadius(4);
-        made->setBackgroundColor(ColorAdditions::imBadgeBkgColor());
-        made->setTag(kDotTag);
-        tabs->tabBar().addSubview(made);
-        dot = made.get();
-    }
-    dot->setHidden(sum < 1);
+    TabBarDot::show(tabs->tabBar(), kDotTag, index, sum >= 1);
 }
 
 void IMMSGViewController::queryUserInfoSuccess(const IMSelectUserInfoRespModel& resp) {

@@ -23,6 +23,7 @@
 #include "ui/Screen.h"
 #include "ui/TabBar.h"
 #include "ui/TabBarController.h"
+#include "widgets/badge/TabBarDot.h"
 #include "widgets/buttons/IMButtons.h"
 
 #include <algorithm>
@@ -144,19 +145,7 @@ void IMSettingViewController::refreshBadge() {
     const auto& all = tabs->viewControllers();
     const ui::ViewController* stack = navigationController();
     auto it = std::find_if(all.begin(), all.end(), [&](const auto& vc) { return vc.get() == stack; });
-    const double index = double(it - all.begin());
-    auto& bar = tabs->tabBar();
-    const double w = bar.bounds().width() / double(all.size());
-    ui::View* dot = bar.viewWithTag(kTabBadgeTag);
-    if (!dot) {
-        auto made = ui::make<ui::View>(ui::Rect(index * w + w / 2 + 10, 3, 8, 8));
-        made->layer().setCornerRadius(4);
-        made->setBackgroundColor(ColorAdditions::imBadgeBkgColor());
-        made->setTag(kTabBadgeTag);
-        bar.addSubview(made);
-        dot = made.get();
-    }
-    dot->setHidden(hidden);
+    TabBarDot::show(tabs->tabBar(), kTabBadgeTag, size_t(it - all.begin()), !hidden);
 }
 
 void IMSettingViewController::setIndustryOption(const std::shared_ptr<IMSettingOptionItem>& item) {

@@ -45,7 +45,10 @@ void IMBasePullToRefreshViewController::setMoreLoadTableFooter(ui::ScrollView& s
 void IMBasePullToRefreshViewController::removeMoreLoadFooterView(ui::ScrollView& scrollView) {
     if (!moreLoadFooterView) return;
     moreLoadFooterView->removeFromSuperview();
-    scrollView.setContentInset(ui::EdgeInsets{});
+    // Only the footer's part: a header still held open keeps its top inset.
+    ui::EdgeInsets inset = scrollView.contentInset();
+    inset.bottom = 0;
+    scrollView.setContentInset(inset);
     moreLoadFooterView.reset();
 }
 
