@@ -10,6 +10,7 @@
 #include "account/AccountSettings.h"
 #include "net/HttpTransport.h"
 #include "net/ServiceHosts.h"
+#include "net/TicketCookie.h"
 #include "net/WebPageFetcher.h"
 #include "settings/actions/IMSettingSelectDelegates.h"
 #include "net/keys/OvCryptor.h"
@@ -180,6 +181,7 @@ int Runner::run(int argc, const char* const* argv, std::ostream& out, std::ostre
     }
     // Web pages are fetched over the app's own HTTP engine while the app runs.
     ui::WebView::setPageLoader(std::make_shared<WebPageFetcher>());
+    TicketCookie::shareWithWebViews(true);
     // The app's delegate lives as long as the run; the application holds it weakly.
     auto appDelegate = IMAppDelegate::create();
     ui::Application::shared().setDelegate(appDelegate);
@@ -194,6 +196,7 @@ int Runner::run(int argc, const char* const* argv, std::ostream& out, std::ostre
     ui::Application::shared().setWindow(nullptr);
     appDelegate.reset();
     ui::WebView::setPageLoader(nullptr);
+    TicketCookie::shareWithWebViews(false);
     if (beforePeersStop) beforePeersStop(peers);
     err << "tessel: stopped\n";
     return screen.exitCode();
