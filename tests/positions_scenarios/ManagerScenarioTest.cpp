@@ -34,7 +34,7 @@ TEST(ManagerScenario, TheManagerTabFromLoginToPublishing) {
     ASSERT_NE(loaded, std::string::npos) << run.said;
     const size_t dumped = run.said.find("ok: dump", loaded);
     ASSERT_NE(dumped, std::string::npos) << run.said;
-    const std::string detail = run.said.substr(dumped, run.said.find("\nok: ", dumped + 1) - dumped);
+    const std::string detail = run.said.substr(dumped, run.said.find("\nline ", dumped) - dumped);
     const auto positions = nlohmann::json::parse(peer::PositionListService::samplePositions(""));
     const auto waiter = std::find_if(positions.begin(), positions.end(),
                                      [](const nlohmann::json& p) { return p.value("jobtitle", "") == "服务员"; });
