@@ -10,6 +10,7 @@
 #include "account/AccountSettings.h"
 #include "net/HttpTransport.h"
 #include "net/ServiceHosts.h"
+#include "net/TicketCookie.h"
 #include "net/WebPageFetcher.h"
 #include "settings/actions/IMSettingSelectDelegates.h"
 #include "net/keys/OvCryptor.h"
@@ -183,6 +184,7 @@ int Runner::run(int argc, const char* const* argv, std::ostream& out, std::ostre
     ui::WebView::setPageLoader(std::make_shared<WebPageFetcher>());
     // A call the app asks for shows the system's prompt with its number.
     ui::CallPrompt::install();
+    TicketCookie::shareWithWebViews(true);
     // The app's delegate lives as long as the run; the application holds it weakly.
     auto appDelegate = IMAppDelegate::create();
     ui::Application::shared().setDelegate(appDelegate);
@@ -198,6 +200,7 @@ int Runner::run(int argc, const char* const* argv, std::ostream& out, std::ostre
     appDelegate.reset();
     ui::WebView::setPageLoader(nullptr);
     ui::CallPrompt::uninstall();
+    TicketCookie::shareWithWebViews(false);
     if (beforePeersStop) beforePeersStop(peers);
     err << "tessel: stopped\n";
     return screen.exitCode();

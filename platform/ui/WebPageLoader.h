@@ -14,9 +14,11 @@ struct WebPageRequest {
     std::string body;
 };
 
+// A redirect arrives as it is (its status and Location), for the web view to follow.
 struct WebPageReply {
     int statusCode = 0;
-    std::string url;  // after redirects
+    std::string url;
+    std::string location;
     std::string contentType;
     std::string body;
 };

@@ -28,7 +28,16 @@ std::shared_ptr<WebPageLoader>& installedLoader() {
 }
 
 constexpr int kUnsupportedURL = -1002;
+constexpr int kTooManyRedirects = -1007;
 constexpr int kDataLengthExceedsMaximum = -1103;
+// A navigation the delegate refused in the middle of a load (a redirect).
+constexpr int kFrameLoadInterrupted = 102;
+constexpr int kMaxRedirects = 16;
+
+bool isWebScheme(const std::string& url) {
+    const std::string scheme = fd::toLower(url.substr(0, url.find(':')));
+    return url.find(':') != std::string::npos && (scheme == "http" || scheme == "https");
+}
 
 }  // namespace
 
@@ -79,7 +88,9 @@ bool WebView::start(const WebNavigation& navigation, bool record) {
     const unsigned long document = mainDocument_;
     if (auto d = delegate.lock()) d->webViewDidStartLoad(*this);
     // The delegate may have started another load meanwhile.
-    if (loading_ && document == mainDocument_ && pageLoader()) fetch(url, std::move(headers), body);
+    if (!loading_ || document != mainDocument_ || !pageLoader()) return true;
+    asked_ = {originOf(url), headers, body, 0};
+    fetch(url, std::move(headers), body);
     return true;
 }
 
@@ -123,8 +134,13 @@ void WebView::fetch(const std::string& url, std::map<std::string, std::string> h
             ++it;
         }
     }
-    const std::string stored = cookies_.cookieHeader(url);
-    const std::string cookie = given.empty() ? stored : stored.empty() ? given : given + "; " + stored;
+    // The screen's own text stays first and whole; the store adds none of the names it carries.
+    const std::string stored = WebCookieStore::shared().cookieHeader(url, WebCookieStore::namesIn(given));
+    std::string cookie = given;
+    if (!stored.empty()) {
+        const std::string end = fd::trimCharacters(given, " \t");
+        cookie += end.empty() ? stored : end.back() == ';' ? " " + stored : "; " + stored;
+    }
     if (!cookie.empty()) headers["Cookie"] = cookie;
     bool agent = false;
     for (const auto& [name, value] : headers) agent = agent || fd::toLower(name) == "user-agent";
@@ -157,7 +173,11 @@ void WebView::cancelFetch() {
 
 // Any status shows its body and finishes, as on the phone; only the transport fails a load.
 void WebView::received(const WebPageReply& reply) {
-    // A redirect ends on the address the document really comes from.
+    const int status = reply.statusCode;
+    if (!reply.location.empty() && (status == 301 || status == 302 || status == 303 || status == 307 || status == 308)) {
+        redirect(reply);
+        return;
+    }
     if (!reply.url.empty() && !history_.empty()) history_.back() = reply.url;
     const std::string type = fd::toLower(reply.contentType);
     const bool html = type.empty() || type.find("html") != std::string::npos;
@@ -184,6 +204,44 @@ void WebView::received(const WebPageReply& reply) {
         layoutPage();
     }
     ended(false, 0, "");
+}
+
+// A redirect is a navigation of its own: the delegate is asked again, as for a link from the
+// document that redirects. The screen's header fields go only to the origin it asked.
+void WebView::redirect(const WebPageReply& reply) {
+    const std::string from = currentURL();
+    const std::string to = WebPageText::resolve(reply.location, from);
+    if (to.empty()) {
+        ended(true, kUnsupportedURL, "unsupported URL");
+        return;
+    }
+    if (++asked_.redirects > kMaxRedirects) {
+        ended(true, kTooManyRedirects, "too many redirects");
+        return;
+    }
+    const WebNavigation navigation{to, WebNavigationType::Other, 0, originOf(from)};
+    const unsigned long document = mainDocument_;
+    if (!isWebScheme(to)) {
+        // Decided like a link the page follows; unless that starts a load, this one is over.
+        start(navigation, false);
+        if (loading_ && document == mainDocument_) ended(true, kFrameLoadInterrupted, "frame load interrupted");
+        return;
+    }
+    if (auto d = delegate.lock()) {
+        if (!d->shouldStartNavigation(*this, navigation)) {
+            ended(true, kFrameLoadInterrupted, "frame load interrupted");
+            return;
+        }
+        if (!loading_ || document != mainDocument_) return;
+    }
+    if (!history_.empty()) history_.back() = to;
+    if (originOf(to) != asked_.origin) asked_.headers.clear();
+    const int status = reply.statusCode;
+    if (status == 303 || ((status == 301 || status == 302) && fd::toLower(asked_.body.method) == "post")) {
+        asked_.body = {"GET", ""};
+        std::erase_if(asked_.headers, [](const auto& h) { return fd::toLower(h.first) == "content-type"; });
+    }
+    fetch(to, asked_.headers, asked_.body);
 }
 
 void WebView::ended(bool failed, int code, const std::string& message) {

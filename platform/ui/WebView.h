@@ -45,8 +45,8 @@ public:
 class ScrollView;
 
 // A web page without scripts, styles or pictures. With a page loader given to the toolkit
-// (setPageLoader) it fetches an http or https page with the cookies of its own store for the
-// page's host, ends the load with success (any reply, whatever its status, shows its body) or
+// (setPageLoader) it fetches an http or https page with the cookies the shared store has for
+// the address, follows its redirects (each asks the delegate again), ends the load with success (any reply, whatever its status, shows its body) or
 // failure (no reply, or an HTML page above WebPageText::kMaxPageBytes: -1103), and shows the
 // page's text and links (WebPageText) in a scroll view; a tapped link is followed through the delegate,
 // as followLink is. Without a loader it loads nothing: a test plays the page's part (finish
@@ -65,8 +65,9 @@ public:
     // What fetches every web view's pages from now on (null: nothing does).
     static void setPageLoader(std::shared_ptr<WebPageLoader> loader);
     static std::shared_ptr<WebPageLoader> pageLoader();
-    WebCookieStore& cookieStore() { return cookies_; }
-    const WebCookieStore& cookieStore() const { return cookies_; }
+    // The process's cookie store, which every web view shares.
+    WebCookieStore& cookieStore() { return WebCookieStore::shared(); }
+    const WebCookieStore& cookieStore() const { return WebCookieStore::shared(); }
     // The text and links shown of the page (empty while none is shown).
     const std::vector<WebPageItem>& pageItems() const { return items_; }
     // How the last load ended: nullopt while loading or before any.
@@ -168,11 +169,19 @@ private:
     void cancelFetch();
     void endLater(std::function<void(WebView&)> step);
     void received(const WebPageReply& reply);
+    void redirect(const WebPageReply& reply);
     void ended(bool failed, int code, const std::string& message);
     // false when the page is too large to show: the load has then failed.
     bool show(const std::string& html, const std::string& pageURL);
     void layoutPage();
-    WebCookieStore cookies_;
+    // What the screen asked for in the load being fetched, for each redirect.
+    struct Asked {
+        std::string origin;
+        std::map<std::string, std::string> headers;
+        LoadBody body;
+        int redirects = 0;
+    };
+    Asked asked_;
     std::shared_ptr<WebPageLoader> fetcher_;
     WebPageLoader::Id fetch_ = 0;
     std::vector<WebPageItem> items_;

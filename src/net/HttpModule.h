@@ -21,6 +21,7 @@ struct HttpEngineRequest {
     std::vector<MultipartPart> parts;  // when not empty, the body is these parts as multipart/form-data
     std::string caFile;                // empty: the system's authorities
     size_t maxBody = 0;
+    bool followRedirects = true;
 };
 
 struct HttpEngineReply {
@@ -67,7 +68,7 @@ public:
 class HttpModule {
 public:
     static constexpr const char* kName = "http";
-    static constexpr int kAbi = 1;
+    static constexpr int kAbi = 2;
     // The listener outlives the engine.
     virtual std::unique_ptr<HttpEngine> start(HttpEngineListener& listener) = 0;
 

@@ -6,12 +6,14 @@
 #include "foundation/Timer.h"
 
 #include "net/HttpModule.h"
+#include "ui/WebCookieStore.h"
 #include "foundation/SharedModule.h"
 
 #include <atomic>
 #include <cctype>
 #include <cstdlib>
 #include <mutex>
+#include <strings.h>
 #include <thread>
 #include <unordered_map>
 #include <utility>
@@ -193,15 +195,19 @@ struct HttpTransport::Impl final : HttpEngineListener {
         auto response = std::make_shared<URLResponse>();
         response->statusCode = reply.statusCode;
         response->url = std::move(reply.url);
+        auto setCookies = std::make_shared<std::vector<std::string>>();
         for (const auto& [name, value] : reply.headers) {
+            if (name.size() == 10 && strncasecmp(name.c_str(), "Set-Cookie", 10) == 0) setCookies->push_back(value);
             if (auto existing = response->headers.value(name))
                 response->headers.setValue(*existing + ", " + value, name);
             else
                 response->headers.setValue(value, name);
         }
         auto body = std::make_shared<std::string>(std::move(reply.body));
-        fd::dispatchMain([this, id, response, body] {
+        fd::dispatchMain([this, id, response, body, setCookies] {
             if (auto main = take(id)) {
+                // Every reply's cookies are the web views' too.
+                for (const auto& cookie : *setCookies) ui::WebCookieStore::shared().setCookieFromReply(response->url, cookie);
                 if (main->handlers.completion) main->handlers.completion(*response, *body);
             }
         });
@@ -256,6 +262,7 @@ HttpTransport::TaskId HttpTransport::start(const URLRequest& request, Handlers h
     sent.body = request.httpBody;
     sent.parts = request.multipartParts;
     sent.caFile = authorityFor(request.url);
+    sent.followRedirects = request.followsRedirects;
     sent.maxBody = impl_->maxReplyBytes.load();
     if (request.maxReplyBytes > 0 && request.maxReplyBytes < sent.maxBody) sent.maxBody = request.maxReplyBytes;
     impl_->send(std::move(sent));

@@ -15,7 +15,9 @@
 // HTTP module, opened at the first request), with every handler run on the main run loop. TLS
 // certificates and host names are always verified; a CA file can be added to trust (tests
 // trust their own authority that way). Without the module every request fails with its reason.
-// Time-outs are timers on fd::clock(), so a manual clock fires them.
+// Time-outs are timers on fd::clock(), so a manual clock fires them. A request carries only the
+// header fields it is given (no stored cookie); the Set-Cookie fields of every reply go to the
+// process's cookie store (ui::WebCookieStore), which the web views send.
 class HttpTransport {
 public:
     using TaskId = uint64_t;

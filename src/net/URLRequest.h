@@ -46,6 +46,8 @@ public:
     // A reply body above this many bytes fails during the transfer; 0 leaves the transport's
     // limit (a larger value than that limit does not raise it).
     size_t maxReplyBytes = 0;
+    // false: a redirect reply is delivered as it is, for the caller to follow (the web views).
+    bool followsRedirects = true;
 
     void setValueForHTTPHeaderField(const std::string& value, const std::string& field) {
         headers.setValue(value, field);

@@ -8,6 +8,7 @@ ui::WebPageLoader::Id WebPageFetcher::start(const ui::WebPageRequest& request, H
     URLRequest sent(request.url);
     sent.httpMethod = request.method;
     sent.httpBody = request.body;
+    sent.followsRedirects = false;
     for (const auto& [name, value] : request.headers) sent.setValueForHTTPHeaderField(value, name);
     // The engine runs exactly one of its handlers.
     HttpTransport::Handlers h;
@@ -16,6 +17,7 @@ ui::WebPageLoader::Id WebPageFetcher::start(const ui::WebPageRequest& request, H
         ui::WebPageReply page;
         page.statusCode = response.statusCode;
         page.url = response.url;
+        page.location = response.headerField("Location").value_or("");
         page.contentType = response.headerField("Content-Type").value_or("");
         page.body = body;
         reply(page);

@@ -68,14 +68,10 @@ void IMOperationViewController::loadWebView() {
                "&pos=" + std::to_string(operationDM->advertisementType) + "&platform=ios&randm=" +
                std::to_string(fd::randomUInt32() % 10000);
     cookie_.reset();
-    // The bridge loads the address alone; the ticket is a cookie of the web view's store for the
-    // service's own hosts, so it goes with this page and the page's links to those hosts only.
-    if (mem.userPPU && !mem.userPPU->empty()) {
-        for (const auto& host : ServiceHosts::shared().ticketHosts())
-            web_->cookieStore().setCookies(host, *mem.userPPU);
-        if (ServiceHosts::shared().isTicketHost(pageURL_))
-            cookie_ = mem.userPPU;
-    }
+    // The bridge loads the address alone; the ticket is the shared cookie store's, which gives
+    // it to the service's own hosts only, with this page and the page's links.
+    if (mem.userPPU && !mem.userPPU->empty() && ServiceHosts::shared().isTicketHost(pageURL_))
+        cookie_ = mem.userPPU;
     web_->loadRequest(pageURL_);
 }
 

@@ -46,7 +46,7 @@ public:
                                                         const std::optional<std::string>& jumpUrl,
                                                         std::shared_ptr<ui::Image> image);
 
-    // The page address loadWebView built ("" before), and the cookie its web view's store sends
+    // The page address loadWebView built ("" before), and the ticket the shared cookie store sends
     // with it (none when the ticket is empty or the page is not on a service host).
     const std::string& pageURL() const { return pageURL_; }
     const std::optional<std::string>& requestCookie() const { return cookie_; }

@@ -3,6 +3,8 @@
 #include "net/HttpTransport.h"
 #include "net/NetworkReachabilityMonitor.h"
 #include "net/ServiceHosts.h"
+#include "net/TicketCookie.h"
+#include "ui/WebCookieStore.h"
 #include "shell/state/IMPushManager.h"
 #include "foundation/UserDefaults.h"
 #include "storage/memory/IMMemMgr.h"
@@ -21,6 +23,8 @@ void NetTest::SetUp() {
     fd::UserDefaults::standard().reload();
     IMMemMgr::sharedInstance().resetForTesting();
     IMPushManager::shareInstance().setDeviceToken(std::nullopt);
+    ui::WebCookieStore::shared().removeAll();
+    TicketCookie::shareWithWebViews(false);
     ASSERT_GT(peer.start(), 0);
     ServiceHosts::shared().pointAllAt(peer.baseUrl());
     // The reachability monitor has reported by the time a test sends anything.
@@ -34,6 +38,8 @@ void NetTest::TearDown() {
     // Let every request still in flight end before the next test resets the loop.
     runUntil([] { return HttpTransport::shared().runningCount() == 0; }, 5);
     peer.stop();
+    TicketCookie::shareWithWebViews(false);
+    ui::WebCookieStore::shared().removeAll();
     fd::RunLoop::main().resetForTesting();
     fd::setClock(nullptr);
 }

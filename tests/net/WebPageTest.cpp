@@ -2,8 +2,10 @@
 
 #include "net/HttpError.h"
 #include "net/HttpTransport.h"
+#include "net/TicketCookie.h"
 #include "net/WebPageFetcher.h"
 #include "peers/http/TestCertificates.h"
+#include "storage/memory/IMMemMgr.h"
 #include "ui/Application.h"
 #include "ui/Driver.h"
 #include "ui/Label.h"
@@ -266,6 +268,102 @@ TEST_F(WebPageTest, ATappedLinkGoesThroughTheDelegatesDecision) {
     EXPECT_FALSE(ui::drive::findByText(*window, "往下")) << "the new page replaced the old";
     EXPECT_EQ(peer.requestsTo("/kept").size(), 0u);
     EXPECT_TRUE(web->canGoBack());
+}
+
+// Every web view sends the shared store's cookies: the ticket to the service's hosts, a page's
+// own cookies back to its host; a screen's own Cookie text goes first and whole, and the store
+// adds no second cookie of a name it carries.
+TEST_F(WebPageTest, PagesCarryTheSharedStoresCookiesAfterTheScreensOwn) {
+    TicketCookie::shareWithWebViews(true);
+    IMMemMgr::sharedInstance().userPPU = "PPU=\"UID=1&TK=abc\";";
+    peer::HttpReply first = peer::HttpReply::text("<p>第一页</p>", "text/html");
+    first.headers = {{"Set-Cookie", "seen=1; Path=/"}};
+    peer.on("GET", "/first", first);
+    peer.on("GET", "/second", peer::HttpReply::text("<p>第二页</p>", "text/html"));
+    const std::string other = "http://localhost:" + std::to_string(peer.port());
+
+    ASSERT_TRUE(web->loadRequest(url("/first")));
+    ASSERT_TRUE(loadEnded());
+    auto another = ui::make<ui::WebView>(ui::Rect(0, 64, 320, 504));
+    ASSERT_TRUE(another->loadRequest(url("/second"), {{"Cookie", "PPU=\"UID=1&TK=abc\";IMEI=dev"}}));
+    ASSERT_TRUE(runUntil([&] { return !another->isLoading(); }));
+    ASSERT_TRUE(another->loadRequest(other + "/second"));
+    ASSERT_TRUE(runUntil([&] { return !another->isLoading(); }));
+
+    auto firsts = peer.requestsTo("/first");
+    auto seconds = peer.requestsTo("/second");
+    ASSERT_EQ(firsts.size(), 1u);
+    ASSERT_EQ(seconds.size(), 2u);
+    EXPECT_EQ(firsts[0].header("Cookie"), "PPU=\"UID=1&TK=abc\"") << "the ticket without the screen adding it";
+    EXPECT_EQ(seconds[0].header("Cookie"), "PPU=\"UID=1&TK=abc\";IMEI=dev; seen=1")
+        << "the screen's text first and unchanged, the page's cookie kept, no second ticket";
+    EXPECT_FALSE(seconds[1].hasHeader("Cookie")) << "nothing to another host";
+
+    IMMemMgr::sharedInstance().initializeMemMgr();
+    ASSERT_TRUE(web->loadRequest(url("/first")));
+    ASSERT_TRUE(loadEnded());
+    ASSERT_EQ(peer.requestsTo("/first").size(), 2u);
+    EXPECT_EQ(peer.requestsTo("/first")[1].header("Cookie"), "seen=1") << "no ticket after the logout";
+}
+
+// A redirect is asked about as a link is; a refused one ends the load, one to another scheme
+// is the screen's to decide, and the screen's header fields stay with the origin it asked.
+TEST_F(WebPageTest, EveryRedirectAsksTheScreen) {
+    const std::string other = "http://localhost:" + std::to_string(peer.port());
+    auto moved = [&](const std::string& path, const std::string& to, int status = 302) {
+        peer::HttpReply reply = peer::HttpReply::text("<p>moved</p>", "text/html", status);
+        reply.headers = {{"Location", to}};
+        peer.on("*", path, reply);
+    };
+    moved("/near", "/landed?a=1");
+    moved("/far", other + "/landed");
+    moved("/twice", "/near", 301);
+    moved("/refused", "/forbidden");
+    moved("/scheme", "tjob:resume");
+    moved("/form", "/landed", 303);
+    peer.on("GET", "/landed", peer::HttpReply::text("<p>到了</p>", "text/html"));
+    peer.on("GET", "/forbidden", peer::HttpReply::text("<p>不该打开</p>", "text/html"));
+    using T = ui::WebNavigationType;
+    struct Case {
+        std::string path;
+        std::string method;
+        std::vector<std::pair<std::string, T>> asked;
+        std::string heard;
+        std::string shown;  // the address shown at the end
+        bool screensHeaders;  // the screen's fields reached /landed
+    } cases[] = {
+        {"/near", "GET", {{url("/near"), T::Other}, {url("/landed?a=1"), T::Other}}, "finished", url("/landed?a=1"), true},
+        {"/twice", "GET", {{url("/twice"), T::Other}, {url("/near"), T::Other}, {url("/landed?a=1"), T::Other}},
+         "finished", url("/landed?a=1"), true},
+        {"/far", "GET", {{url("/far"), T::Other}, {other + "/landed", T::Other}}, "finished", other + "/landed", false},
+        {"/refused", "GET", {{url("/refused"), T::Other}, {url("/forbidden"), T::Other}}, "failed 102", "", false},
+        {"/scheme", "GET", {{url("/scheme"), T::Other}, {"tjob:resume", T::Other}}, "failed 102", "", false},
+        {"/form", "POST", {{url("/form"), T::Other}, {url("/landed"), T::Other}}, "finished", url("/landed"), true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path);
+        screen->asked.clear();
+        screen->heard.clear();
+        peer.clearRequests();
+        screen->refuse = c.path == "/scheme" ? "tjob:" : "forbidden";
+        ASSERT_TRUE(web->loadRequest(url(c.path), {{"X-Screen", "1"}, {"Cookie", "IMEI=dev"}}, c.method,
+                                     c.method == "POST" ? "a=1" : ""));
+        ASSERT_TRUE(loadEnded());
+        EXPECT_EQ(screen->asked, c.asked);
+        EXPECT_EQ(screen->heard, (std::vector<std::string>{"started", c.heard}));
+        EXPECT_TRUE(peer.requestsTo("/forbidden").empty()) << "a refused redirect is never fetched";
+        if (c.shown.empty()) continue;
+        EXPECT_EQ(web->currentURL(), c.shown);
+        auto landed = peer.requestsTo("/landed");
+        ASSERT_EQ(landed.size(), 1u);
+        EXPECT_EQ(landed[0].method, "GET");
+        EXPECT_TRUE(landed[0].body.empty());
+        EXPECT_EQ(landed[0].hasHeader("X-Screen"), c.screensHeaders);
+        EXPECT_EQ(landed[0].header("Cookie"), c.screensHeaders ? "IMEI=dev" : "");
+        EXPECT_EQ(landed[0].header("User-Agent"), ui::WebView::userAgent());
+        ui::drive::settle();
+        EXPECT_TRUE(shows("到了"));
+    }
 }
 
 TEST_F(WebPageTest, EndsPlayedByATestWinAndStoppedLoadsAreNotReported) {

@@ -1,5 +1,9 @@
+#include "peers/http/PositionListService.h"
 #include "tests/support/ScenarioRun.h"
 
+#include <nlohmann/json.hpp>
+
+#include <algorithm>
 #include <ctime>
 
 // The demo account's manager tab from login: the check's strip, a filter, the bar's actions, the
@@ -25,6 +29,22 @@ TEST(ManagerScenario, TheManagerTabFromLoginToPublishing) {
     EXPECT_NE(run.said.find("ok: wait-for text \"取消精品\""), std::string::npos) << run.said;
     // The bar's "关闭" turned into "恢复", and back.
     EXPECT_NE(run.said.find("ok: wait-gone text \"恢复\""), std::string::npos) << run.said;
+    // The position's own page names it: its title and its line of salary, place and experience.
+    const size_t loaded = run.said.find("ok: page-loaded");
+    ASSERT_NE(loaded, std::string::npos) << run.said;
+    const size_t dumped = run.said.find("ok: dump", loaded);
+    ASSERT_NE(dumped, std::string::npos) << run.said;
+    const std::string detail = run.said.substr(dumped, run.said.find("\nline ", dumped) - dumped);
+    const auto positions = nlohmann::json::parse(peer::PositionListService::samplePositions(""));
+    const auto waiter = std::find_if(positions.begin(), positions.end(),
+                                     [](const nlohmann::json& p) { return p.value("jobtitle", "") == "服务员"; });
+    ASSERT_NE(waiter, positions.end());
+    const std::string line = waiter->value("sal", "") + " · " + waiter->value("workplace", "") + " · " + waiter->value("years", "");
+    const size_t page = detail.find("WebView");
+    ASSERT_NE(page, std::string::npos) << detail;
+    EXPECT_NE(detail.find("\"服务员\"", page), std::string::npos) << detail;
+    EXPECT_NE(detail.find("\"" + line + "\"", page), std::string::npos) << line << "\n" << detail;
+    EXPECT_EQ(detail.find("职位信息不存在"), std::string::npos) << detail;
     // The publish button ends on the publishing form.
     EXPECT_NE(run.dump().find("\"请填写职位名称\""), std::string::npos) << run.dump();
     expectScreenshots(run, {"manager-tab.png", "manager-tab-filter.png", "manager-tab-closed.png", "position-editor.png", "position-detail.png",

@@ -10,6 +10,7 @@
 #include "services/LocationServiceSimulator.h"
 #include "shell/IMLocalNotificationManager.h"
 #include "shell/IMOperationViewController.h"
+#include "net/TicketCookie.h"
 #include "net/WebPageFetcher.h"
 #include "ui/WebView.h"
 #include "account/token/IMVRNLoginViewController.h"
@@ -50,11 +51,13 @@ const char* kReply = R"(<activity><industry id="9">
 
 }  // namespace
 
-// The bridge loads the address alone; the ticket travels as a cookie of the web view's own
-// store for the service's hosts: with the page, and with a link to those hosts, never with a
-// link to another host.
+// The bridge loads the address alone; the ticket travels as a cookie of the shared store for
+// the service's hosts: with the page, and with a link to those hosts, never with a link to
+// another host.
 TEST_F(ShellTest, OperationPageTicketIsACookieOfTheServicesHostsOnly) {
     launch();
+    ui::WebCookieStore::shared().removeAll();
+    TicketCookie::shareWithWebViews(true);
     auto& mem = IMMemMgr::sharedInstance();
     mem.userPPU = std::string("PPU=\"UID=1&TK=abc\"");
     const std::string other = "http://localhost:" + std::to_string(http_.port()) + "/elsewhere";
@@ -69,9 +72,9 @@ TEST_F(ShellTest, OperationPageTicketIsACookieOfTheServicesHostsOnly) {
     auto* web = page->activityWebView();
     ASSERT_EQ(web->loadHeaders().size(), 1u);
     EXPECT_TRUE(web->loadHeaders()[0].empty()) << "the request is built from the address alone";
-    EXPECT_EQ(web->cookieStore().cookies("127.0.0.1"),
+    EXPECT_EQ(web->cookieStore().cookies(http_.baseUrl() + "/act"),
               (std::vector<std::pair<std::string, std::string>>{{"PPU", "\"UID=1&TK=abc\""}}));
-    EXPECT_TRUE(web->cookieStore().cookies("localhost").empty());
+    EXPECT_TRUE(web->cookieStore().cookies(other).empty());
     ASSERT_TRUE(waitFor([&] { return !web->isLoading(); }));
     EXPECT_FALSE(web->lastLoadEnd()->failed);
     ASSERT_EQ(http_.requestsTo("/act").size(), 1u);
@@ -87,6 +90,7 @@ TEST_F(ShellTest, OperationPageTicketIsACookieOfTheServicesHostsOnly) {
     follow(http_.baseUrl() + "/more", "/more");
     EXPECT_EQ(http_.requestsTo("/more")[0].header("Cookie"), *mem.userPPU);
     mem.userPPU.reset();
+    TicketCookie::shareWithWebViews(false);
 }
 
 TEST_F(ShellTest, OperationPageAddressCookieAndMissingLink) {
