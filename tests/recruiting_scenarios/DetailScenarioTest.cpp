@@ -2,22 +2,6 @@
 
 #include <sstream>
 
-namespace {
-
-// The lines of the n-th "dump" step (from 0), up to the next step's report.
-std::string walkDump(const ScenarioRun& run, int n) {
-    size_t at = std::string::npos;
-    for (int i = 0, from = 0; i <= n; ++i, from = int(at) + 1)
-        if ((at = run.said.find("ok: dump", size_t(from))) == std::string::npos) return {};
-    std::istringstream in(run.said.substr(at));
-    std::string line, out;
-    std::getline(in, line);
-    while (std::getline(in, line) && line.rfind("line ", 0) != 0) out += line + "\n";
-    return out;
-}
-
-}  // namespace
-
 // The message tab's walk: a resume row's detail, the download and the phone bar with its chat;
 // the phone viewers and the chat of a type-5 look; a greeting on the invite tab's picture chat.
 TEST(DetailScenario, TheMessageTabsWalkFromAResumeToTheViewersAndAGreeting) {
@@ -25,23 +9,23 @@ TEST(DetailScenario, TheMessageTabsWalkFromAResumeToTheViewersAndAGreeting) {
     ASSERT_EQ(run.code, 0) << run.said;
     EXPECT_NE(run.said.find("steps done, stopped"), std::string::npos) << run.said;
 
-    const std::string phoneBar = walkDump(run, 0);
+    const std::string phoneBar = run.nthDump(0);
     for (const char* shown : {"JobPhoneNumberControlView", "13900008101", "打电话", "发短信", "在线交谈", "删除"})
         EXPECT_NE(phoneBar.find(shown), std::string::npos) << shown << "\n" << phoneBar;
     EXPECT_EQ(phoneBar.find("JobOtherControlView"), std::string::npos) << phoneBar;
 
     // The phone bar's chat and the type-5 look's chat both open the conversation.
     EXPECT_NE(run.said.find("ok: wait-for screen JobPhoneCallViewController"), std::string::npos) << run.said;
-    const std::string lookChat = walkDump(run, 1);
+    const std::string lookChat = run.nthDump(1);
     EXPECT_NE(lookChat.find("IMChatFunctionView"), std::string::npos) << lookChat;
     EXPECT_NE(lookChat.find("李娜"), std::string::npos) << lookChat;
 
-    const std::string greeted = walkDump(run, 2);
+    const std::string greeted = run.nthDump(2);
     EXPECT_NE(greeted.find("\"你向王小燕打了招呼\""), std::string::npos) << greeted;
     EXPECT_NE(greeted.find("\"Ta在望京，女/高中/1-3年正在找服务员工作。"), std::string::npos) << greeted;
 
     // The text sent: its sending wheel stopped and no resend mark, so the messaging peer answered.
-    std::istringstream sentLines(walkDump(run, 3));
+    std::istringstream sentLines(run.nthDump(3));
     std::string line;
     while (std::getline(sentLines, line) && line.find("\"明天上午十点来面试可以吗\"") == std::string::npos) {
     }
@@ -52,7 +36,7 @@ TEST(DetailScenario, TheMessageTabsWalkFromAResumeToTheViewersAndAGreeting) {
     EXPECT_NE(wheel.find("hidden"), std::string::npos) << wheel;
     EXPECT_NE(mark.find("hidden \"!\""), std::string::npos) << mark;
 
-    const std::string deck = walkDump(run, 4);
+    const std::string deck = run.nthDump(4);
     EXPECT_NE(deck.find("张伟"), std::string::npos) << deck;
     EXPECT_EQ(deck.find("王小燕"), std::string::npos) << deck;
     expectScreenshots(run, {"resume-detail-other.png", "resume-detail-phone.png", "resume-detail-phone-chat.png",

@@ -5,19 +5,6 @@
 
 namespace {
 
-// The dump lines of one "dump" step (the n-th, from 0).
-std::vector<std::string> pictureChatDumpLines(const ScenarioRun& run, int n) {
-    size_t at = std::string::npos;
-    for (int i = 0, from = 0; i <= n; ++i, from = int(at) + 1)
-        if ((at = run.said.find("ok: dump", size_t(from))) == std::string::npos) return {};
-    std::vector<std::string> lines;
-    std::istringstream in(run.said.substr(at));
-    std::string line;
-    std::getline(in, line);
-    while (std::getline(in, line) && line.rfind("line ", 0) != 0) lines.push_back(line);
-    return lines;
-}
-
 std::string pictureChatJoined(const std::vector<std::string>& lines) {
     std::string out;
     for (const auto& l : lines) out += l + "\n";
@@ -34,12 +21,12 @@ TEST(PictureChatScenario, AGreetingOnTheInviteTabOpensTheChatAndTheCardLeavesThe
     ASSERT_EQ(run.code, 0) << run.said;
     EXPECT_NE(run.said.find("steps done, stopped"), std::string::npos) << run.said;
 
-    const std::string detail = pictureChatJoined(pictureChatDumpLines(run, 0));
+    const std::string detail = pictureChatJoined(run.dumpLines(0));
     EXPECT_NE(detail.find("JobSeePicControlView"), std::string::npos) << detail;
     EXPECT_NE(detail.find("\"查看联系方式\""), std::string::npos) << detail;
     EXPECT_NE(run.said.find("ok: wait-for text \"数据校验失败\""), std::string::npos) << run.said;
 
-    const std::string greeted = pictureChatJoined(pictureChatDumpLines(run, 1));
+    const std::string greeted = pictureChatJoined(run.dumpLines(1));
     EXPECT_NE(greeted.find("\"你向王小燕打了招呼\""), std::string::npos) << greeted;
     EXPECT_NE(greeted.find("\"Ta在望京，女/高中/1-3年正在找服务员工作。2分钟内只有您能联系Ta，抓住这个机会说点什么吧，"
                            "提高Ta的求职意向，免得被其他招聘方抢走哦\""),
@@ -47,7 +34,7 @@ TEST(PictureChatScenario, AGreetingOnTheInviteTabOpensTheChatAndTheCardLeavesThe
         << greeted;
 
     // The sent text's cell: its sending wheel stopped and no resend mark, so the peer answered it.
-    const auto sent = pictureChatDumpLines(run, 2);
+    const auto sent = run.dumpLines(2);
     size_t row = 0;
     while (row < sent.size() && sent[row].find("\"明天上午十点来面试可以吗\"") == std::string::npos) ++row;
     ASSERT_LT(row + 2, sent.size()) << pictureChatJoined(sent);
@@ -55,7 +42,7 @@ TEST(PictureChatScenario, AGreetingOnTheInviteTabOpensTheChatAndTheCardLeavesThe
     EXPECT_NE(sent[row + 1].find("hidden"), std::string::npos) << sent[row + 1];
     EXPECT_NE(sent[row + 2].find("hidden \"!\""), std::string::npos) << sent[row + 2];
 
-    const std::string deck = pictureChatJoined(pictureChatDumpLines(run, 3));
+    const std::string deck = pictureChatJoined(run.dumpLines(3));
     EXPECT_NE(deck.find("JobInviteTalenHeadView"), std::string::npos) << deck;
     EXPECT_NE(deck.find("张伟"), std::string::npos) << deck;
     EXPECT_EQ(deck.find("王小燕"), std::string::npos) << deck;

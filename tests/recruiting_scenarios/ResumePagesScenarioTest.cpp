@@ -2,22 +2,6 @@
 
 #include <sstream>
 
-namespace {
-
-// The lines of the n-th "dump" step (from 0), up to the next step's report.
-std::string pageDump(const ScenarioRun& run, int n) {
-    size_t at = std::string::npos;
-    for (int i = 0, from = 0; i <= n; ++i, from = int(at) + 1)
-        if ((at = run.said.find("ok: dump", size_t(from))) == std::string::npos) return {};
-    std::istringstream in(run.said.substr(at));
-    std::string line, out;
-    std::getline(in, line);
-    while (std::getline(in, line) && line.rfind("line ", 0) != 0) out += line + "\n";
-    return out;
-}
-
-}  // namespace
-
 // Each list's resume opens the detail on the resume's own page: its name, what it says and its
 // number, from a resume message, a position's resume list and the delivered resumes.
 TEST(ResumePagesScenario, EveryListsResumeOpensItsPage) {
@@ -36,7 +20,7 @@ TEST(ResumePagesScenario, EveryListsResumeOpensItsPage) {
         {3, {"\"刘娜1\"", "\"男，26岁，高中\"", "\"求职意向：收银员\"", "\"简历编号：1100001\""}},
     };
     for (const auto& page : pages) {
-        const std::string tree = pageDump(run, page.dump);
+        const std::string tree = run.nthDump(page.dump);
         EXPECT_NE(tree.find("\"简历详情\""), std::string::npos) << page.dump << "\n" << tree;
         for (const char* text : page.texts) EXPECT_NE(tree.find(text), std::string::npos) << text << "\n" << tree;
     }

@@ -59,15 +59,9 @@ std::string runUntilThenKill(const std::filesystem::path& dir, const std::string
 
 // Each chat row of the n-th dump (from 0): its text, and whether its resend mark shows.
 std::vector<std::pair<std::string, bool>> chatRows(const ScenarioRun& run, int n) {
-    size_t at = std::string::npos;
-    for (int i = 0, from = 0; i <= n; ++i, from = int(at) + 1)
-        if ((at = run.said.find("ok: dump", size_t(from))) == std::string::npos) return {};
     std::vector<std::pair<std::string, bool>> rows;
-    std::istringstream in(run.said.substr(at));
-    std::string line;
-    std::getline(in, line);
     size_t cellDepth = std::string::npos;
-    while (std::getline(in, line) && line.rfind("line ", 0) != 0) {
+    for (const std::string& line : run.dumpLines(n)) {
         const size_t depth = line.find_first_not_of(' ');
         if (line.compare(depth, 14, "IMChatViewCell") == 0) {
             cellDepth = depth;

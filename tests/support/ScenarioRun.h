@@ -15,6 +15,7 @@
 #include <initializer_list>
 #include <iterator>
 #include <string>
+#include <vector>
 
 // A scenario of the source tree run by the real tessel program, in a process and a folder of its
 // own (where its screenshots land), against its local peers on free ports.
@@ -27,6 +28,30 @@ struct ScenarioRun {
     std::string dump() const {
         const auto at = said.find("ok: dump");
         return at == std::string::npos ? std::string() : said.substr(at);
+    }
+
+    // The lines of the n-th "dump" step (from 0), up to the next step's report; none when there is no such dump.
+    std::vector<std::string> dumpLines(int n) const {
+        size_t at = std::string::npos;
+        for (int i = 0, from = 0; i <= n; ++i, from = int(at) + 1)
+            if ((at = said.find("ok: dump", size_t(from))) == std::string::npos) return {};
+        std::vector<std::string> lines;
+        size_t start = said.find('\n', at);
+        while (start != std::string::npos) {
+            const size_t end = said.find('\n', start + 1);
+            std::string line = said.substr(start + 1, end == std::string::npos ? std::string::npos : end - start - 1);
+            if (line.rfind("line ", 0) == 0 || (end == std::string::npos && line.empty())) break;
+            lines.push_back(std::move(line));
+            start = end;
+        }
+        return lines;
+    }
+
+    // The n-th dump (from 0) as one text.
+    std::string nthDump(int n) const {
+        std::string out;
+        for (const auto& line : dumpLines(n)) out += line + "\n";
+        return out;
     }
 };
 
