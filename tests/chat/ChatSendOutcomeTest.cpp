@@ -40,6 +40,17 @@ protected:
         return {nullptr, false};
     }
 
+    // Answers the last history request with a page holding the user's own message, as sent.
+    void replyWithOwnHistory(const CMsgPBContent& mine) {
+        CMsgGetOnlineNewResp history;
+        auto* own = history.add_msg_data();
+        own->set_from_uid(500);
+        own->set_msg_id(mine.msg_id());
+        own->set_time_stamp(1700000300);
+        own->set_msg_content(mine.msg_data());
+        replyTo(historyRequests().back(), history.SerializeAsString());
+    }
+
     // "Back": the conversation goes, and nothing of it stays behind.
     void leave() {
         std::weak_ptr<IMChatViewController> gone = screen;
@@ -213,13 +224,7 @@ TEST_F(ChatSendOutcomeTest, ServerHistoryKeepsThePostIdOfTheUsersOwnAutomaticMes
                             fd::Value::array({id, c.postid})), 1);
 
         // The server's history holds the same message, without a post id.
-        CMsgGetOnlineNewResp history;
-        auto* own = history.add_msg_data();
-        own->set_from_uid(500);
-        own->set_msg_id(mine.msg_id());
-        own->set_time_stamp(1700000300);
-        own->set_msg_content(mine.msg_data());
-        replyTo(historyRequests().back(), history.SerializeAsString());
+        replyWithOwnHistory(mine);
         ASSERT_TRUE(waitFor([&] { return !screen->bFirstGetRemoteMsg; }));
         EXPECT_EQ(storedInt("SELECT COUNT(*) FROM cloudMsgLog WHERE msgid = ? AND postid = ? AND time_stamp = 1700000300",
                             fd::Value::array({id, c.postid})), 1);
@@ -251,13 +256,7 @@ TEST_F(ChatSendOutcomeTest, OwnTextInTheServersHistoryIsSentThoughItsAnswerWasLo
     open();
     ASSERT_TRUE(waitFor([&] { return historyRequests().size() == asked + 1; }));
     EXPECT_EQ(last()->sendStatus.get(), 1);
-    CMsgGetOnlineNewResp history;
-    auto* own = history.add_msg_data();
-    own->set_from_uid(500);
-    own->set_msg_id(mine.msg_id());
-    own->set_time_stamp(1700000300);
-    own->set_msg_content(mine.msg_data());
-    replyTo(historyRequests().back(), history.SerializeAsString());
+    replyWithOwnHistory(mine);
     ASSERT_TRUE(waitFor([&] { return !screen->bFirstGetRemoteMsg; }));
     EXPECT_EQ(sendStatus(id), 0);
     auto shown = shownText("answer lost");
