@@ -35,8 +35,8 @@ constexpr int kFrameLoadInterrupted = 102;
 constexpr int kMaxRedirects = 16;
 
 bool isWebScheme(const std::string& url) {
-    const std::string scheme = fd::toLower(url.substr(0, url.find(':')));
-    return url.find(':') != std::string::npos && (scheme == "http" || scheme == "https");
+    const std::string scheme = fd::UrlOpener::schemeOf(url);
+    return scheme == "http" || scheme == "https";
 }
 
 }  // namespace
