@@ -118,7 +118,9 @@ function(tessel_test name)
   set_tests_properties(${name} PROPERTIES TIMEOUT ${TESSEL_TEST_TIMEOUT} ENVIRONMENT "TESSEL_SOURCE_DIR=${CMAKE_SOURCE_DIR}")
 endfunction()
 
-# tessel_benchmark(name [LIBS targets...]): a Google Benchmark program, built, not run by ctest.
+# tessel_benchmark(name [LIBS targets...]): a Google Benchmark program (its main() is
+# bench_support's). ctest runs it as "<name>_smoke": each benchmark once at its smallest size, so a
+# benchmark that breaks fails the tests; its figures are taken by `tools/dev bench` only.
 function(tessel_benchmark name)
   cmake_parse_arguments(ARG "" "" "LIBS" ${ARGN})
   if(NOT TARGET benchmark::benchmark)
@@ -126,7 +128,10 @@ function(tessel_benchmark name)
   endif()
   file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   add_executable(${name} ${sources})
-  target_link_libraries(${name} PRIVATE ${ARG_LIBS} benchmark::benchmark)
+  target_link_libraries(${name} PRIVATE ${ARG_LIBS} bench_support)
+  add_test(NAME ${name}_smoke COMMAND ${name})
+  set_tests_properties(${name}_smoke PROPERTIES TIMEOUT ${TESSEL_TEST_TIMEOUT} LABELS bench
+                       ENVIRONMENT "TESSEL_BENCH_SMOKE=1;TESSEL_SOURCE_DIR=${CMAKE_SOURCE_DIR}")
 endfunction()
 
 # tessel_fuzzer(name [LIBS targets...]): a libFuzzer program (clang, TESSEL_FUZZ=ON only).

@@ -1,5 +1,8 @@
 // The conversation screen scrolled back to a history of 2,000 messages: the next older page read
-// from the table, put in front and laid out (target: under 16 ms). Mean and 99th percentile.
+// from the table, put in front, laid out and the window's frame drawn (target: under 16 ms).
+// Mean, 99th percentile and slowest.
+#include "bench/support/Bench.h"
+#include "bench/support/Frame.h"
 #include "bench/support/Timings.h"
 #include "chat/layout/IMUIMessageFrameModel.h"
 #include "chat/model/IMChatInputParamModel.h"
@@ -96,11 +99,12 @@ void BM_NextPageOf2000MessageHistory(benchmark::State& state) {
         const auto start = std::chrono::steady_clock::now();
         screen.addMoreMsgArr();
         chat.window->layoutIfNeeded();
+        bench::drawFrame(*chat.window);
         const double ms = bench::msSince(start);
         times.push_back(ms);
         state.SetIterationTime(ms / 1000);
         const size_t added = screen.allMessagesFrame.size() - before;
-        if (added == 0) state.SkipWithError("no older page");
+        if (added == 0) bench::fail(state, "no older page");
         // The page taken away again (not measured), so every page goes in front of 2,000.
         std::vector<ui::IndexPath> paths;
         for (size_t i = 0; i < added; ++i) paths.push_back({0, int(i)});
@@ -109,8 +113,7 @@ void BM_NextPageOf2000MessageHistory(benchmark::State& state) {
     }
     bench::reportTimes(state, times, 16);
 }
-BENCHMARK(BM_NextPageOf2000MessageHistory)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(200);
+BENCHMARK(BM_NextPageOf2000MessageHistory)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(bench::iterations(200));
 
 }  // namespace
 
-BENCHMARK_MAIN();

@@ -1,7 +1,10 @@
 // Row heights of the circle's feed: 1,000 varied posts (target: under 100 ms); one more page
-// merged by the feed screen into a feed grown to 2,000 posts and laid out (target: under 16 ms a
-// page); and a praise's answer on that feed (target: under 4 ms). Mean and 99th percentile.
+// merged by the feed screen into a feed grown to 2,000 posts, laid out and the window's frame
+// drawn (target: under 16 ms a page at the 99th percentile); and a praise's answer on that feed
+// with its frame (target: under 4 ms at the 99th percentile). Mean, 99th percentile and slowest.
+#include "bench/support/Bench.h"
 #include "net/ServiceHosts.h"
+#include "bench/support/Frame.h"
 #include "bench/support/Timings.h"
 #include "circle/feed/JobCircleListCell.h"
 #include "circle/screens/JobCircleListVC.h"
@@ -111,16 +114,17 @@ void BM_PageMergedInto2000PostFeed(benchmark::State& state) {
     std::vector<double> times;
     for (auto _ : state) {
         // The footer's more-load answered: the screen builds the posts, appends them, reloads its
-        // list (on the next turn of the main loop) and the window lays out.
+        // list (on the next turn of the main loop), the window lays out and draws the frame.
         screen.feed->moreLoading = true;
         const auto start = std::chrono::steady_clock::now();
         screen.feed->handleDataWithArrayWithOpData(page, fd::Value());
         fd::RunLoop::main().runUntilIdle();
         screen.window->layoutIfNeeded();
+        bench::drawFrame(*screen.window);
         const double ms = bench::msSince(start);
         times.push_back(ms);
         state.SetIterationTime(ms / 1000);
-        if (screen.feed->items.size() != FeedScreen::kPosts + 20) state.SkipWithError("the page was not merged");
+        if (screen.feed->items.size() != FeedScreen::kPosts + 20) bench::fail(state, "the page was not merged");
         // Back to 2,000 posts at the end for the next page (not timed).
         screen.feed->moreLoading = false;
         screen.feed->items.resize(FeedScreen::kPosts);
@@ -129,7 +133,7 @@ void BM_PageMergedInto2000PostFeed(benchmark::State& state) {
     }
     bench::reportTimes(state, times, 16);
 }
-BENCHMARK(BM_PageMergedInto2000PostFeed)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(200);
+BENCHMARK(BM_PageMergedInto2000PostFeed)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(bench::iterations(200));
 
 void BM_PraiseOn2000PostFeed(benchmark::State& state) {
     FeedScreen screen;
@@ -141,14 +145,14 @@ void BM_PraiseOn2000PostFeed(benchmark::State& state) {
         const auto start = std::chrono::steady_clock::now();
         screen.feed->praiseAnswered(post, true);
         screen.window->layoutIfNeeded();
+        bench::drawFrame(*screen.window);
         const double ms = bench::msSince(start);
         times.push_back(ms);
         state.SetIterationTime(ms / 1000);
     }
     bench::reportTimes(state, times, 4);
 }
-BENCHMARK(BM_PraiseOn2000PostFeed)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(400);
+BENCHMARK(BM_PraiseOn2000PostFeed)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(bench::iterations(400));
 
 }  // namespace
 
-BENCHMARK_MAIN();

@@ -1,5 +1,6 @@
 // The company editor's save with eight new 3264 × 2448 photos: JPEG 0.5 encoding and the upload
 // to the local picture peer, until the profile update is sent (target: under 3 s).
+#include "bench/support/Bench.h"
 #include "net/HttpTransport.h"
 #include "net/ServiceHosts.h"
 #include "company/editor/JobCompanySettingViewController.h"
@@ -88,15 +89,14 @@ void BM_CompanySaveWithEightNewPhotos(benchmark::State& state) {
         bool sent = fd::RunLoop::main().runUntil(
             [&] { return h.http.requestsTo(JobCompanyProxy::kCompanyUpdatePath).size() > updates; }, 60);
         state.PauseTiming();
-        if (!sent) state.SkipWithError("the update was not sent");
+        if (!sent) bench::fail(state, "the update was not sent");
         fd::RunLoop::main().runUntil([] { return HttpTransport::shared().runningCount() == 0; }, 30);
         ui::drive::advance(3);
         h.nav->popToRootViewController(false);
         state.ResumeTiming();
     }
 }
-BENCHMARK(BM_CompanySaveWithEightNewPhotos)->Unit(benchmark::kMillisecond)->Iterations(2)->UseRealTime();
+BENCHMARK(BM_CompanySaveWithEightNewPhotos)->Unit(benchmark::kMillisecond)->Iterations(bench::iterations(2))->UseRealTime();
 
 }  // namespace
 
-BENCHMARK_MAIN();

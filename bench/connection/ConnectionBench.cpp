@@ -2,6 +2,7 @@
 // and acknowledges, none lost and none twice, against the raw rate of the same rows as
 // autocommitted single-row inserts; and the punctuality of the keep-alive and the send queue's
 // time-out tick while a burst arrives right after login, on the real clock.
+#include "bench/support/Bench.h"
 #include "connection/manager/IMSocketManager.h"
 #include "connection/push/IMNotifyManager.h"
 #include "connection/push/IMNotifyProxy.h"
@@ -57,7 +58,7 @@ void BM_Framing(benchmark::State& state) {
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * stream.size()));
     state.counters["packets/s"] = benchmark::Counter(static_cast<double>(packets), benchmark::Counter::kIsRate);
 }
-BENCHMARK(BM_Framing)->Arg(1460)->Arg(64 * 1024);
+BENCHMARK(BM_Framing)->Apply([](benchmark::internal::Benchmark* b) { bench::sizes(b, {1460, 64 * 1024}); });
 
 // A fresh home with user `uid` logged in.
 std::filesystem::path freshHome(const std::string& name, int64_t uid) {
@@ -161,7 +162,7 @@ void BM_PushedChatMessagesStoredAndAcknowledged(benchmark::State& state) {
         state.SetIterationTime(elapsed);
         // Anything stored or acknowledged twice would show by now.
         fd::RunLoop::main().runUntil([] { return false; }, 0.2);
-        if (!done || !run.allStoredAndAcknowledged(count, 500)) state.SkipWithError("messages lost or stored twice");
+        if (!done || !run.allStoredAndAcknowledged(count, 500)) bench::fail(state, "messages lost or stored twice");
     }
     const double rate = static_cast<double>(count * state.iterations()) / seconds;
     state.counters["messages/s"] = rate;
@@ -169,7 +170,8 @@ void BM_PushedChatMessagesStoredAndAcknowledged(benchmark::State& state) {
     state.counters["x_raw"] = rate / baseline;
     // The whole process, the peer's thread included.
     state.counters["cpu_us/message"] = cpuSeconds * 1e6 / static_cast<double>(count * state.iterations());
-    if (rate < 2 * baseline) state.SkipWithError("below twice the raw insert rate");
+    // A smoke run (under the sanitizers, too) checks that it runs, not how fast.
+    if (!bench::smoke() && rate < 2 * baseline) bench::fail(state, "below twice the raw insert rate");
 }
 BENCHMARK(BM_PushedChatMessagesStoredAndAcknowledged)->Arg(10000)->Iterations(1)->Unit(benchmark::kMillisecond)->UseManualTime();
 
@@ -218,7 +220,7 @@ void BM_TimersDuringPushBurstAfterLogin(benchmark::State& state) {
         fd::RunLoop::main().runUntil([] { return false; }, 1.1);  // one more tick after the burst
         queue.tickObserver = nullptr;
         manager.loginDelegate.reset();
-        if (!done || !run.allStoredAndAcknowledged(count, 500)) state.SkipWithError("burst not stored and acknowledged");
+        if (!done || !run.allStoredAndAcknowledged(count, 500)) bench::fail(state, "burst not stored and acknowledged");
 
         keepAliveLate = keepAliveAt - (loginAt + 1.0);
         // Every tick due from the first one to the end of the burst came, each on time.
@@ -235,10 +237,10 @@ void BM_TimersDuringPushBurstAfterLogin(benchmark::State& state) {
     }
     state.counters["keepalive_late_ms"] = keepAliveLate * 1000;
     state.counters["tick_late_max_ms"] = tickLate * 1000;
-    if (keepAliveLate > 0.1 || tickLate > 0.1) state.SkipWithError("a timer came more than 0.1 s after its date");
+    if (!bench::smoke() && (keepAliveLate > 0.1 || tickLate > 0.1))
+        bench::fail(state, "a timer came more than 0.1 s after its date");
 }
 BENCHMARK(BM_TimersDuringPushBurstAfterLogin)->Arg(2000)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
 
-BENCHMARK_MAIN();

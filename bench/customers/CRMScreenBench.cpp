@@ -2,7 +2,9 @@
 // user sees it: the contacts segment read, ordered, marked and laid out (target under
 // 300 ms), a search keystroke with the list's reload (under 10 ms), the cards segment read
 // from the user's file and shown (under 50 ms), and the import list's "全选" and "导入" of
-// every contact (under 1 s).
+// every contact (under 1 s). Mean, 99th percentile and slowest.
+#include "bench/support/Bench.h"
+#include "bench/support/Timings.h"
 #include "customers/crm/IMCRMViewController.h"
 #include "customers/people/IMPeopleListViewController.h"
 #include "foundation/AppFolders.h"
@@ -101,17 +103,21 @@ std::shared_ptr<ui::Window> prepare() {
 // the cards and the list laid out.
 static void BM_ContactsSegmentWith5000Contacts(benchmark::State& state) {
     auto window = prepare();
+    bench::TimeSpread times;
     for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
         auto screen = openCustomerTab(*window);
-        if (!contactsShown(*screen)) state.SkipWithError("contacts not shown");
+        times.add(bench::msSince(start));
+        if (!contactsShown(*screen)) bench::fail(state, "contacts not shown");
         state.PauseTiming();
         window->setRootViewController(nullptr);
         screen.reset();
         ui::drive::settle();
         state.ResumeTiming();
     }
+    times.report(state, "");
 }
-BENCHMARK(BM_ContactsSegmentWith5000Contacts)->Unit(benchmark::kMillisecond)->Iterations(10)->UseRealTime();
+BENCHMARK(BM_ContactsSegmentWith5000Contacts)->Unit(benchmark::kMillisecond)->Iterations(bench::iterations(10))->UseRealTime();
 
 // One character typed into the contacts' search field: the search and the list's reload.
 static void BM_SearchKeystrokeWith5000Contacts(benchmark::State& state) {
@@ -122,16 +128,20 @@ static void BM_SearchKeystrokeWith5000Contacts(benchmark::State& state) {
     ui::drive::advance(1);
     ui::drive::settle();
     auto table = screen->mainTab.lock();
+    bench::TimeSpread times;
     for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
         ui::drive::type(*bar->searchField, "李");
         ui::drive::settle();
-        if (table->numberOfRowsInSection(0) != kPeople / 10) state.SkipWithError("search results missing");
+        times.add(bench::msSince(start));
+        if (table->numberOfRowsInSection(0) != kPeople / 10) bench::fail(state, "search results missing");
         state.PauseTiming();
         bar->searchField->setText("");
         screen->doSearch("");
         ui::drive::settle();
         state.ResumeTiming();
     }
+    times.report(state, "");
 }
 BENCHMARK(BM_SearchKeystrokeWith5000Contacts)->Unit(benchmark::kMillisecond)->UseRealTime();
 
@@ -146,23 +156,28 @@ static void BM_CardsSegmentWith5000Cards(benchmark::State& state) {
     window->setRootViewController(std::make_shared<ui::NavigationController>(screen));
     fd::RunLoop::main().runUntil([] { return IMUIUtility::loadingView() == nullptr; }, 30);
     ui::drive::settle();
+    bench::TimeSpread times;
     for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
         screen->segmentCtrSelectIndex(1);
         ui::drive::settle();
-        if (screen->listData().clientCardArray().size() != size_t(kCards)) state.SkipWithError("cards missing");
+        times.add(bench::msSince(start));
+        if (screen->listData().clientCardArray().size() != size_t(kCards)) bench::fail(state, "cards missing");
         state.PauseTiming();
         screen->segmentCtrSelectIndex(0);
         ui::drive::settle();
         state.ResumeTiming();
     }
+    times.report(state, "");
 }
-BENCHMARK(BM_CardsSegmentWith5000Cards)->Unit(benchmark::kMillisecond)->Iterations(20)->UseRealTime();
+BENCHMARK(BM_CardsSegmentWith5000Cards)->Unit(benchmark::kMillisecond)->Iterations(bench::iterations(20))->UseRealTime();
 
 // The import list of every contact: "全选", then "导入" into the file that holds 5,000 cards.
 static void BM_ImportAllWith5000Contacts(benchmark::State& state) {
     auto window = prepare();
     auto screen = openCustomerTab(*window);
     auto* navigation = screen->navigationController();
+    bench::TimeSpread times;
     for (auto _ : state) {
         state.PauseTiming();
         screen->importUserFromContractList();
@@ -170,30 +185,33 @@ static void BM_ImportAllWith5000Contacts(benchmark::State& state) {
         ui::drive::settle();
         auto* list = dynamic_cast<IMPeopleListViewController*>(navigation->topViewController());
         if (!list) {
-            state.SkipWithError("no import list");
+            bench::fail(state, "no import list");
             break;
         }
         auto all = list->selectAllBtn.lock();
         auto import = list->importBtn.lock();
         state.ResumeTiming();
+        const auto start = std::chrono::steady_clock::now();
         ui::drive::tap(*all);
         ui::drive::tap(*import);
         ui::drive::settle();
+        times.add(bench::msSince(start));
         state.PauseTiming();
         ui::drive::advance(2.5);
         ui::drive::advance(1);
         ui::drive::settle();
-        if (navigation->topViewController() != screen.get()) state.SkipWithError("import list still open");
+        if (navigation->topViewController() != screen.get()) bench::fail(state, "import list still open");
         sqlite3* db = nullptr;
         sqlite3_open((fd::AppFolders::shared().documents() + "/9").c_str(), &db);
         sqlite3_stmt* count = nullptr;
         sqlite3_prepare_v2(db, "SELECT count(*) FROM customers", -1, &count, nullptr);
         sqlite3_step(count);
-        if (sqlite3_column_int(count, 0) != kCards + kPeople) state.SkipWithError("cards not stored");
+        if (sqlite3_column_int(count, 0) != kCards + kPeople) bench::fail(state, "cards not stored");
         sqlite3_finalize(count);
         sqlite3_exec(db, "DELETE FROM customers WHERE rowid > 5000", nullptr, nullptr, nullptr);
         sqlite3_close(db);
         state.ResumeTiming();
     }
+    times.report(state, "");
 }
-BENCHMARK(BM_ImportAllWith5000Contacts)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
+BENCHMARK(BM_ImportAllWith5000Contacts)->Unit(benchmark::kMillisecond)->Iterations(bench::iterations(5))->UseRealTime();

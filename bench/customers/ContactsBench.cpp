@@ -2,6 +2,7 @@
 // through the screens), with 5,000 address-book contacts and 5,000 stored cards: reading,
 // ordering and marking the contacts, one search over them, reading the cards from the
 // database file and importing every contact as a card.
+#include "bench/support/Bench.h"
 #include "customers/contacts/IMCRMListData.h"
 #include "customers/contacts/IMContactList.h"
 #include "customers/contacts/IMPeopleImportChoice.h"
@@ -98,7 +99,7 @@ void BM_CardsSegment(benchmark::State& state) {
         IMCRMListData data;
         benchmark::DoNotOptimize(data.loadCards(*IMPrivateDatabaseManageObject::create()->customerProxy));
         if (data.clientCardArray().size() != kPeople) {
-            state.SkipWithError(("cards missing: " + std::to_string(data.clientCardArray().size())).c_str());
+            bench::fail(state, ("cards missing: " + std::to_string(data.clientCardArray().size())).c_str());
             break;
         }
     }
@@ -117,7 +118,7 @@ void BM_ImportAll(benchmark::State& state) {
         IMPeopleImportChoice choice(rows);
         choice.selectAll();
         auto result = choice.importInto(*IMPrivateDatabaseManageObject::create()->customerProxy);
-        if (result.stored != kPeople) state.SkipWithError("cards not stored");
+        if (result.stored != kPeople) bench::fail(state, "cards not stored");
         state.PauseTiming();
         db->customerProxy->db()->open();
         db->customerProxy->db()->executeStatements("DELETE FROM customers WHERE tel LIKE '139%'");

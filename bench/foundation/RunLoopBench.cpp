@@ -1,3 +1,4 @@
+#include "bench/support/Bench.h"
 #include "foundation/ManualClock.h"
 #include "foundation/RunLoop.h"
 #include "foundation/Timer.h"
@@ -47,7 +48,7 @@ void BM_PostedTasksOnMainThread(benchmark::State& state)
     benchmark::DoNotOptimize(ran);
     state.SetItemsProcessed(state.iterations() * batch);
 }
-BENCHMARK(BM_PostedTasksOnMainThread)->Arg(1)->Arg(1000);
+BENCHMARK(BM_PostedTasksOnMainThread)->Apply([](benchmark::internal::Benchmark* b) { bench::sizes(b, {1, 1000}); });
 
 // A worker thread posts while the main loop runs them.
 void BM_PostedTasksFromAnotherThread(benchmark::State& state)
@@ -99,7 +100,7 @@ void BM_Fire100kTimers(benchmark::State& state)
         setup.clock->advance(100.0);
     }
     if (fired != state.iterations() * kPendingTimers)
-        state.SkipWithError("not every timer fired");
+        bench::fail(state, "not every timer fired");
     state.SetItemsProcessed(state.iterations() * kPendingTimers);
 }
 BENCHMARK(BM_Fire100kTimers)->Unit(benchmark::kMillisecond);
@@ -116,7 +117,7 @@ void BM_ScheduleAndFire100kTimers(benchmark::State& state)
         setup.clock->advance(100.0);
     }
     if (fired != state.iterations() * kPendingTimers)
-        state.SkipWithError("not every timer fired");
+        bench::fail(state, "not every timer fired");
     state.SetItemsProcessed(state.iterations() * kPendingTimers);
 }
 BENCHMARK(BM_ScheduleAndFire100kTimers)->Unit(benchmark::kMillisecond);
@@ -134,7 +135,7 @@ void BM_ScheduleAndFireAmong100kPending(benchmark::State& state)
         setup.clock->advance(0.001);
     }
     if (fired != int64_t(state.iterations()))
-        state.SkipWithError("timer did not fire");
+        bench::fail(state, "timer did not fire");
     state.SetItemsProcessed(state.iterations());
 }
 BENCHMARK(BM_ScheduleAndFireAmong100kPending);
@@ -159,4 +160,3 @@ BENCHMARK(BM_InvalidateAmong100kPending);
 
 }  // namespace
 
-BENCHMARK_MAIN();

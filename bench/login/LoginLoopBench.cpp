@@ -2,10 +2,12 @@
 // through a scenario against local peers run by this program (the messaging server apart from
 // the app, as a real one is), which push 2,000 chat messages as soon as the login arrives.
 // Reported: the longest main-loop tasks from the login tap until 52 s after the desk shows
-// (the scenario's longest-task step; target 50 ms) and how late each keep-alive came (the
+// (the scenario's longest-task step, each named by the reply it handled where it handled one:
+// "reply /path" for HTTP, "packets cmd N xCOUNT" for the messaging connection; target 50 ms) and how late each keep-alive came (the
 // messaging peer's record; due 1 s after the login, then every 20 s; target 1 s).
 //
 // TESSEL_BENCH_LOAD=1 loads the machine while it runs: busy threads, twice the cores.
+#include "bench/support/Bench.h"
 #include "apps/tessel/LocalPeers.h"
 #include "bench/support/TesselProcess.h"
 #include "apps/tessel/Settings.h"
@@ -43,6 +45,8 @@ constexpr uint64_t kDemoUid = 10000001;
 constexpr size_t kPushes = 2000;
 constexpr double kKeepAliveFirst = 1, kKeepAliveInterval = 20;
 constexpr double kRunCeilingSeconds = 240;
+// The loop is watched this long after the desk shows (a smoke run: 1 s).
+constexpr int kWatchSeconds = 52;
 
 bool loaded() {
     const char* load = std::getenv("TESSEL_BENCH_LOAD");
@@ -70,26 +74,28 @@ private:
     std::vector<std::thread> threads_;
 };
 
-const char* kScenario =
-    "wait-for screen IMTabBarController\n"
-    // Location services are off: the guest desk asks to switch them on.
-    "wait-for text \"“打开“定位服务”来允许“QvKestrow”\"\n"
-    "tap text \"取消\"\n"
-    "wait-gone text \"“打开“定位服务”来允许“QvKestrow”\"\n"
-    "tap text \"管理\"\n"
-    "wait-for text \"立即登录\"\n"
-    "tap text \"立即登录\"\n"
-    "wait-for screen IMLoginViewController\n"
-    "tap text \"用户名/手机号/邮箱\"\n"
-    "type \"demo\"\n"
-    "tap text \"密码\"\n"
-    "type \"demo1234\"\n"
-    "longest-task\n"
-    "tap text \"登录\"\n"
-    "wait-for screen IMTabBarController timeout 30\n"
-    "wait 52\n"
-    "longest-task\n"
-    "stop\n";
+// The scenario, watching the loop for `seconds` after the desk shows.
+std::string loginScenario(int seconds) {
+    return "wait-for screen IMTabBarController\n"
+           // Location services are off: the guest desk asks to switch them on.
+           "wait-for text \"“打开“定位服务”来允许“QvKestrow”\"\n"
+           "tap text \"取消\"\n"
+           "wait-gone text \"“打开“定位服务”来允许“QvKestrow”\"\n"
+           "tap text \"管理\"\n"
+           "wait-for text \"立即登录\"\n"
+           "tap text \"立即登录\"\n"
+           "wait-for screen IMLoginViewController\n"
+           "tap text \"用户名/手机号/邮箱\"\n"
+           "type \"demo\"\n"
+           "tap text \"密码\"\n"
+           "type \"demo1234\"\n"
+           "longest-task\n"
+           "tap text \"登录\"\n"
+           "wait-for screen IMTabBarController timeout 30\n"
+           "wait " + std::to_string(seconds) + "\n"
+           "longest-task\n"
+           "stop\n";
+}
 
 struct Run {
     bool ok = false;
@@ -144,7 +150,7 @@ Run loginRun(const fs::path& dir) {
     peer::MessagingPeer& messaging = *peers.messaging();
     const fs::path config = dir / "tessel.json", script = dir / "login.scenario";
     std::ofstream(config) << fd::toJson(peers.settings().toValue());
-    std::ofstream(script) << kScenario;
+    std::ofstream(script) << loginScenario(bench::smoke() ? 1 : kWatchSeconds);
     ::setenv("TESSEL_CA_FILE", peers.authorityFile().c_str(), 1);
 
     std::string printed;
@@ -196,7 +202,7 @@ static void BM_MainLoopAfterLoginWithPushBurst(benchmark::State& state) {
         state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
         fs::remove_all(dir);
         if (!run.ok) {
-            state.SkipWithError(run.error.c_str());
+            bench::fail(state, run.error.c_str());
             break;
         }
         state.counters["longest_task_ms"] = run.longestMs;
@@ -212,4 +218,3 @@ static void BM_MainLoopAfterLoginWithPushBurst(benchmark::State& state) {
 }
 BENCHMARK(BM_MainLoopAfterLoginWithPushBurst)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
 
-BENCHMARK_MAIN();

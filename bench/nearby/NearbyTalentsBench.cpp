@@ -1,6 +1,10 @@
 // The nearby talents page with 2,000 talents: from the list reply's dictionaries to the first
 // frame drawn (target: under 100 ms), then a full scroll, one screen a frame (target: each frame
-// under 16 ms).
+// under 16 ms). Frames are drawn at the window's 2 pixels a point; mean, 99th percentile and
+// slowest.
+#include "bench/support/Bench.h"
+#include "bench/support/Frame.h"
+#include "bench/support/Timings.h"
 #include "foundation/AppFolders.h"
 #include "foundation/Value.h"
 #include "invitations/manage/JobInviteTalentManage.h"
@@ -98,18 +102,17 @@ double millisecondsSince(std::chrono::steady_clock::time_point start) {
 void BM_NearbyTwoThousandTalentsToTheFirstFrame(benchmark::State& state) {
     NearbyBenchPage bench;
     const fd::Value data = nearbyBenchData();
-    double slowest = 0;
+    bench::TimeSpread times;
     for (auto _ : state) {
         const auto start = std::chrono::steady_clock::now();
         bench.show(data);
-        auto frame = ui::Renderer::render(*bench.window, 1);
-        benchmark::DoNotOptimize(frame);
-        slowest = std::max(slowest, millisecondsSince(start));
+        bench::drawFrame(*bench.window);
+        times.add(millisecondsSince(start));
     }
-    if (bench.page->jobCanInviteArray.size() != kTalents) state.SkipWithError("talents were lost");
-    state.counters["slowest_ms"] = slowest;
+    if (bench.page->jobCanInviteArray.size() != kTalents) bench::fail(state, "talents were lost");
+    times.report(state, "");
 }
-BENCHMARK(BM_NearbyTwoThousandTalentsToTheFirstFrame)->Iterations(20)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_NearbyTwoThousandTalentsToTheFirstFrame)->Iterations(bench::iterations(20))->Unit(benchmark::kMillisecond);
 
 void BM_NearbyFullScrollOneScreenAFrame(benchmark::State& state) {
     NearbyBenchPage bench;
@@ -117,22 +120,20 @@ void BM_NearbyFullScrollOneScreenAFrame(benchmark::State& state) {
     auto& table = *bench.page->jobCanInviteView->listView;
     const double step = table.frame().height();
     const double end = std::max(0.0, table.contentSize().height - step);
-    double offset = 0, slowest = 0;
-    int64_t frames = 0;
+    double offset = 0;
+    bench::TimeSpread times;
     for (auto _ : state) {
         offset = offset >= end ? 0 : std::min(end, offset + step);
         const auto start = std::chrono::steady_clock::now();
         table.setContentOffset({0, offset});
         bench.window->layoutIfNeeded();
-        auto frame = ui::Renderer::render(*bench.window, 1);
-        benchmark::DoNotOptimize(frame);
-        slowest = std::max(slowest, millisecondsSince(start));
-        ++frames;
+        bench::drawFrame(*bench.window);
+        times.add(millisecondsSince(start));
     }
-    state.counters["slowest_ms"] = slowest;
+    times.report(state, "");
     state.counters["screens"] = end / step + 1;
 }
 // 2,000 rows of 75 points in a 368-point table: about 410 screens.
-BENCHMARK(BM_NearbyFullScrollOneScreenAFrame)->Iterations(420)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_NearbyFullScrollOneScreenAFrame)->Iterations(bench::iterations(420))->Unit(benchmark::kMillisecond);
 
 }  // namespace

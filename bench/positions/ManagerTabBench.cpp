@@ -3,6 +3,7 @@
 // and a scroll through the whole list in 60-point steps, drawn at the phone's 2 pixels a point
 // (under 16 ms a frame). The tab runs against the local peers; the timed replies are handed to
 // the list as its requests hand them.
+#include "bench/support/Bench.h"
 #include "net/ServiceHosts.h"
 #include "foundation/RunLoop.h"
 #include "foundation/Value.h"
@@ -79,7 +80,7 @@ void BM_ManagerTabPositions(benchmark::State& state) {
     peer::FastHireService fastHire(publish);
     peer::OptimizeService optimize;
     if (http.start() <= 0) {
-        state.SkipWithError("the local HTTP peer did not start");
+        bench::fail(state, "the local HTTP peer did not start");
         return;
     }
     positions.install(http);

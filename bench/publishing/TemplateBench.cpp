@@ -2,6 +2,7 @@
 // whole check against the local template site, codes included (target: under 1 s), and the
 // job-name screen's search over 5,000 item rows, one keystroke at a time (target: under 5 ms a
 // keystroke).
+#include "bench/support/Bench.h"
 #include "net/HttpTransport.h"
 #include "foundation/AppFolders.h"
 #include "foundation/RunLoop.h"
@@ -83,21 +84,21 @@ void BM_Import5000TemplatesWithCodes(benchmark::State& state) {
     TmplBenchHome bench;
     auto checker = JobPublishTemplateVersion::create();
     for (auto _ : state) {
-        if (!bench.importNewVersion(*checker)) state.SkipWithError("the check did not end");
+        if (!bench.importNewVersion(*checker)) bench::fail(state, "the check did not end");
     }
     const auto rows = JobPrivateDBManager::create()->jobPublishProxy()->get_DataWithIsDescOrderBy("item", false);
-    if (rows.size() != 5000) state.SkipWithError("not every category was stored");
+    if (rows.size() != 5000) bench::fail(state, "not every category was stored");
 }
-BENCHMARK(BM_Import5000TemplatesWithCodes)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_Import5000TemplatesWithCodes)->Unit(benchmark::kMillisecond)->Iterations(bench::iterations(5));
 
 void BM_SearchKeystrokeOver5000Templates(benchmark::State& state) {
     TmplBenchHome bench;
     auto checker = JobPublishTemplateVersion::create();
-    if (!bench.importNewVersion(*checker)) state.SkipWithError("the check did not end");
+    if (!bench.importNewVersion(*checker)) bench::fail(state, "the check did not end");
     ui::Screen::main().setSize({320, 568});
     auto screen = std::make_shared<JobNormalPublishNameViewController>();
     screen->view();  // loads the 5,000 item rows
-    if (screen->itemData.size() != 5000) state.SkipWithError("the screen did not read the templates");
+    if (screen->itemData.size() != 5000) bench::fail(state, "the screen did not read the templates");
     // Typing, letter by letter, then Chinese characters.
     const std::vector<std::string> keystrokes = {"x", "xi", "xia", "xiao", "xiaos", "xiaosh", "xiaosho", "xiaoshou",
                                                  "销", "销售", "销售代", "服", "服务", "服务员"};
@@ -114,4 +115,3 @@ BENCHMARK(BM_SearchKeystrokeOver5000Templates)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
-BENCHMARK_MAIN();

@@ -1,6 +1,10 @@
 // The assistant list on screen from 2,000 stored notices (1,500 assistant rows of every kind,
 // 500 system notices): read from the per-user file, sorted under time headers, laid out and
-// drawn in a window (target: under 300 ms).
+// drawn in a window at its 2 pixels a point (target: under 300 ms). Mean, 99th percentile and
+// slowest.
+#include "bench/support/Bench.h"
+#include "bench/support/Frame.h"
+#include "bench/support/Timings.h"
 #include "foundation/AppFolders.h"
 #include "hub/assistant/JobAssistantListViewController.h"
 #include "render/Renderer.h"
@@ -71,18 +75,21 @@ void BM_AssistantListOf2000OnScreen(benchmark::State& state) {
     ui::Screen::main().setSize({320, 568});
     ui::Screen::main().setScale(2);
     auto window = ui::drive::resetForTesting();
+    bench::TimeSpread times;
     for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
         auto list = ui::make<JobAssistantListViewController>();
         auto nav = std::make_shared<ui::NavigationController>(list);
         window->setRootViewController(nav);
         window->layoutIfNeeded();
-        auto frame = ui::Renderer::render(*window, 1);
-        benchmark::DoNotOptimize(frame);
-        if (list->dataArray.size() < 2000) state.SkipWithError("the list is short");
+        bench::drawFrame(*window);
+        times.add(bench::msSince(start));
+        if (list->dataArray.size() < 2000) bench::fail(state, "the list is short");
         state.PauseTiming();
         window->setRootViewController(nullptr);
         state.ResumeTiming();
     }
+    times.report(state, "");
 }
 BENCHMARK(BM_AssistantListOf2000OnScreen)->Unit(benchmark::kMillisecond);
 

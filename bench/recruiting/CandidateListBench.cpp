@@ -1,5 +1,7 @@
 // The fast-hire candidate list taking 50 pages of 20 candidates, each appended, laid out and
-// drawn in a window (target: under 20 ms a page, also at the 99th percentile).
+// drawn in a window at its 2 pixels a point (target: under 20 ms a page, also at the 99th
+// percentile).
+#include "bench/support/Bench.h"
 #include "foundation/Value.h"
 #include "resumes/candidates/JobCandidateListViewController.h"
 #include "render/Renderer.h"
@@ -9,6 +11,7 @@
 #include "ui/Screen.h"
 #include "ui/Window.h"
 
+#include "bench/support/Frame.h"
 #include "bench/support/Timings.h"
 
 #include <benchmark/benchmark.h>
@@ -57,8 +60,7 @@ void BM_CandidatePagesAppended(benchmark::State& state) {
             const auto replied = std::chrono::steady_clock::now();
             window->layoutIfNeeded();
             const auto laidOut = std::chrono::steady_clock::now();
-            auto frame = ui::Renderer::render(*window, 1);
-            benchmark::DoNotOptimize(frame);
+            bench::drawFrame(*window);
             const auto ended = std::chrono::steady_clock::now();
             pages.add(msBetween(started, ended));
             replies.add(msBetween(started, replied));
@@ -74,4 +76,4 @@ void BM_CandidatePagesAppended(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(BM_CandidatePagesAppended)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_CandidatePagesAppended)->Unit(benchmark::kMillisecond)->Iterations(bench::iterations(3));

@@ -1,3 +1,5 @@
+#include "bench/support/Bench.h"
+#include "bench/support/Timings.h"
 #include "foundation/AppFolders.h"
 #include "foundation/RunLoop.h"
 #include "foundation/UserDefaults.h"
@@ -97,19 +99,26 @@ static void BM_FirstPublicationOfChatsAndResumes(benchmark::State& state) {
     static bool filled = false;
     if (!filled) fill(), filled = true;
     auto& hub = JobMsgManager::shareMsgManager();
+    bench::TimeSpread times;
     for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
         hub.managerClear();
         hub.isAppear = true;
         hub.initData();
         auto screen = hub.viewController();
         std::static_pointer_cast<JobMsgChatManager>(hub.managerNamed(JobMsgChatManager::kClassName))->notifyReceiveMsg();
         bool done = fd::RunLoop::main().runUntil([&] { return chatRowsShown(*screen) == 100 && screen->listData.size() >= 300; }, 30);
-        if (!done) state.SkipWithError("no publication");
+        times.add(bench::msSince(start));
+        if (!done) {
+            bench::fail(state, "no publication");
+            break;
+        }
     }
+    times.report(state, "");
     hub.managerClear();
     IMUIUtility::hideLoading();
 }
-BENCHMARK(BM_FirstPublicationOfChatsAndResumes)->Unit(benchmark::kMillisecond)->Iterations(10)->UseRealTime();
+BENCHMARK(BM_FirstPublicationOfChatsAndResumes)->Unit(benchmark::kMillisecond)->Iterations(bench::iterations(10))->UseRealTime();
 
 // The chat kind alone: its rows built from the tables and handed to the hub.
 static void BM_ChatRowsFrom100kMessages(benchmark::State& state) {
@@ -121,14 +130,22 @@ static void BM_ChatRowsFrom100kMessages(benchmark::State& state) {
     hub.isAppear = true;
     hub.initData();
     auto chats = std::static_pointer_cast<JobMsgChatManager>(hub.managerNamed(JobMsgChatManager::kClassName));
+    bench::TimeSpread times;
     for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
         bool built = false;
         chats->contactDataItemArrBlock(100, [&](bool, std::optional<JobMsgRows> rows) {
             benchmark::DoNotOptimize(rows);
             built = true;
         });
-        fd::RunLoop::main().runUntil([&] { return built; }, 30);
+        const bool done = fd::RunLoop::main().runUntil([&] { return built; }, 30);
+        times.add(bench::msSince(start));
+        if (!done) {
+            bench::fail(state, "no rows built");
+            break;
+        }
     }
+    times.report(state, "");
     hub.managerClear();
 }
-BENCHMARK(BM_ChatRowsFrom100kMessages)->Unit(benchmark::kMillisecond)->Iterations(10)->UseRealTime();
+BENCHMARK(BM_ChatRowsFrom100kMessages)->Unit(benchmark::kMillisecond)->Iterations(bench::iterations(10))->UseRealTime();

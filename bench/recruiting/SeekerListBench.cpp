@@ -1,5 +1,9 @@
 // The delivered-resume list taking 100 pages of 30 resumes one after another: each page is
-// appended, the table reloaded, laid out and the window drawn (target: each page under 10 ms).
+// appended, the table reloaded, laid out and the window drawn at its 2 pixels a point (target: each
+// page under 10 ms). Mean, 99th percentile and slowest.
+#include "bench/support/Bench.h"
+#include "bench/support/Frame.h"
+#include "bench/support/Timings.h"
 #include "foundation/AppFolders.h"
 #include "foundation/Value.h"
 #include "resumes/seekers/JobSeekerListModels.h"
@@ -74,22 +78,21 @@ void BM_DeliveredListPageOf30AppendedAndDrawn(benchmark::State& state) {
     for (int p = 0; p < 100; ++p) pages.push_back(benchPage(p));
 
     size_t next = 0;
-    double slowest = 0;
+    bench::TimeSpread times;
     for (auto _ : state) {
         const auto start = std::chrono::steady_clock::now();
         list->requestFinishWithModelAndTag(pages[next % pages.size()], JobSeekerNetRequest::kResumes);
         window->layoutIfNeeded();
-        auto frame = ui::Renderer::render(*window, 1);
-        benchmark::DoNotOptimize(frame);
-        slowest = std::max(slowest, std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+        bench::drawFrame(*window);
+        times.add(bench::msSince(start));
         ++next;
     }
-    if (list->arrCellData.size() != next * 30) state.SkipWithError("pages were lost");
-    state.counters["slowest_ms"] = slowest;
+    if (list->arrCellData.size() != next * 30) bench::fail(state, "pages were lost");
+    times.report(state, "page");
     state.counters["rows"] = double(list->arrCellData.size());
     window->setRootViewController(nullptr);
     fs::remove_all(home);
 }
-BENCHMARK(BM_DeliveredListPageOf30AppendedAndDrawn)->Iterations(100)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DeliveredListPageOf30AppendedAndDrawn)->Iterations(bench::iterations(100))->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -1,5 +1,8 @@
 // The city chooser: a reply of 400 cities filed under their letters and shown, the chooser's
 // table reloaded, its index built, laid out and drawn at the screen's scale (target: under 50 ms).
+// Mean, 99th percentile and slowest.
+#include "bench/support/Bench.h"
+#include "bench/support/Timings.h"
 #include "net/ServiceHosts.h"
 #include "foundation/Value.h"
 #include "positions/cities/JobCityHandleObject.h"
@@ -74,24 +77,23 @@ void BM_FourHundredCitiesFiledAndShown(benchmark::State& state) {
     // The chooser's own request goes nowhere; the bench hands it the reply.
     ServiceHosts::shared().setWebApiHost("http://127.0.0.1:9");
     const fd::Value reply = cityReply();
-    double slowest = 0, total = 0, filing = 0;
+    bench::TimeSpread times;
+    double filing = 0;
     size_t rows = 0;
     // Text measuring and drawing start cold once per process; the chooser opens warm.
     showCities(reply);
     for (auto _ : state) {
         const Shown shown = showCities(reply);
         filing += shown.filingMs;
-        slowest = std::max(slowest, shown.ms);
-        total += shown.ms;
+        times.add(shown.ms);
         rows = shown.rows;
         state.SetIterationTime(shown.ms / 1000);
-        if (shown.sections != 26) state.SkipWithError("not every letter is a section");
+        if (shown.sections != 26) bench::fail(state, "not every letter is a section");
     }
     state.counters["cities_shown"] = double(rows);
-    state.counters["slowest_ms"] = slowest;
-    state.counters["mean_ms"] = total / double(state.iterations());
+    times.report(state, "");
     state.counters["mean_filing_ms"] = filing / double(state.iterations());
 }
-BENCHMARK(BM_FourHundredCitiesFiledAndShown)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(20);
+BENCHMARK(BM_FourHundredCitiesFiledAndShown)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(bench::iterations(20));
 
 }  // namespace

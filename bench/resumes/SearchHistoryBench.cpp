@@ -1,6 +1,7 @@
 // The search home's recent searches: 1,000 searches, each stored in the history (written and
 // synchronised) and shown: the panel refilled from the store, the panels re-stacked and laid
 // out, and the panel drawn at the screen's scale (target: the 99th percentile under 20 ms).
+#include "bench/support/Bench.h"
 #include "foundation/AppFolders.h"
 #include "foundation/UserDefaults.h"
 #include "resumes/search/home/JobMainSearchBottomView.h"
@@ -68,7 +69,7 @@ void BM_ThousandSearchesIntoTheHistory(benchmark::State& state) {
         }
         state.SetIterationTime(iteration / 1000);
         if (history->entryButtons.front()->currentTitle() != "职位499")
-            state.SkipWithError("the newest search is not shown first");
+            bench::fail(state, "the newest search is not shown first");
         window->setRootViewController(nullptr);
     }
     state.counters["stored"] = double(JobSearchHistoryManager().get_SearchHistoryData().size());

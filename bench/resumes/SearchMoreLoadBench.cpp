@@ -1,6 +1,10 @@
-// Resume search results: 100 more-loads to 3,000 rows, each page of 30 appended to the list and
-// laid out where the person scrolled to it (target: under 16 ms a page); and what the rows'
-// own reuse identifiers keep once a person has scrolled through all 3,000 rows.
+// Resume search results: 100 more-loads to 3,000 rows, each page of 30 appended to the list,
+// laid out where the person scrolled to it and the window's frame drawn (target: under 16 ms a
+// page; mean, 99th percentile and slowest, in wall and CPU time); and what the rows' own reuse
+// identifiers keep once a person has scrolled through all 3,000 rows.
+#include "bench/support/Bench.h"
+#include "bench/support/Frame.h"
+#include "bench/support/Timings.h"
 #include "foundation/AppFolders.h"
 #include "foundation/Value.h"
 #include "resumes/search/JobSearchViewController.h"
@@ -90,8 +94,8 @@ struct SearchBenchScreen {
 };
 
 // One more-load as the person sees it: the footer pulled at the end of the rows, the page
-// appended, the list laid out with the new rows scrolled into view.
-void appendPage(SearchBenchScreen& s, int page, std::vector<std::shared_ptr<JobResumeModel>> rows) {
+// appended, the list laid out with the new rows scrolled into view (and the frame drawn).
+void appendPage(SearchBenchScreen& s, int page, std::vector<std::shared_ptr<JobResumeModel>> rows, bool draw) {
     auto& list = s.list();
     s.screen->reSetRequestResumeListParam(std::nullopt, std::nullopt, std::nullopt, std::nullopt, std::nullopt,
                                           page == 0);
@@ -99,18 +103,18 @@ void appendPage(SearchBenchScreen& s, int page, std::vector<std::shared_ptr<JobR
     s.screen->searchReply(std::move(rows), true, s.screen->currentRequest());
     list.setContentOffset(ui::Point(0, end + list.bounds().height() / 2));
     s.window->layoutIfNeeded();
+    if (draw) bench::drawFrame(*s.window);
 }
 
 void BM_HundredMoreLoadsTo3000Rows(benchmark::State& state) {
     std::vector<std::vector<std::shared_ptr<JobResumeModel>>> pages;
     for (int p = 0; p < kPages; ++p) pages.push_back(searchPage(p));
     // Wall time, and the thread's own CPU time, which a busy machine disturbs less.
-    double slowest = 0, total = 0, slowestCpu = 0, totalCpu = 0;
-    int over = 0;
+    bench::TimeSpread wall, cpuTimes;
     {
         // Text measuring and drawing start cold once per process; the search screen opens warm.
         SearchBenchScreen warm;
-        appendPage(warm, 0, searchPage(0));
+        appendPage(warm, 0, searchPage(0), true);
     }
     for (auto _ : state) {
         SearchBenchScreen s;
@@ -119,24 +123,18 @@ void BM_HundredMoreLoadsTo3000Rows(benchmark::State& state) {
         for (int p = 0; p < kPages; ++p) {
             const auto start = std::chrono::steady_clock::now();
             const double cpuStart = threadCpuMs();
-            appendPage(s, p, std::move(copies[size_t(p)]));
-            const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
-            const double cpu = threadCpuMs() - cpuStart;
-            slowest = std::max(slowest, ms);
-            slowestCpu = std::max(slowestCpu, cpu);
-            over += ms > 16 ? 1 : 0;
+            appendPage(s, p, std::move(copies[size_t(p)]), true);
+            const double ms = bench::msSince(start);
+            wall.add(ms);
+            cpuTimes.add(threadCpuMs() - cpuStart);
             iteration += ms;
-            totalCpu += cpu;
         }
-        total += iteration;
         state.SetIterationTime(iteration / 1000);
-        if (s.screen->resumeModelArray.size() != size_t(kPages * kPageSize)) state.SkipWithError("rows are missing");
+        if (s.screen->resumeModelArray.size() != size_t(kPages * kPageSize)) bench::fail(state, "rows are missing");
     }
-    state.counters["slowest_page_ms"] = slowest;
-    state.counters["mean_page_ms"] = total / (double(state.iterations()) * kPages);
-    state.counters["pages_over_16ms"] = over;
-    state.counters["slowest_page_cpu_ms"] = slowestCpu;
-    state.counters["mean_page_cpu_ms"] = totalCpu / (double(state.iterations()) * kPages);
+    state.counters["pages_over_16ms"] = wall.over(16);
+    wall.report(state, "page");
+    cpuTimes.report(state, "page_cpu");
 }
 BENCHMARK(BM_HundredMoreLoadsTo3000Rows)->Unit(benchmark::kMillisecond)->UseManualTime();
 
@@ -146,7 +144,7 @@ void BM_CellsKeptAfterScrollingThrough3000Rows(benchmark::State& state) {
     for (auto _ : state) {
         state.PauseTiming();
         SearchBenchScreen s;
-        for (int p = 0; p < kPages; ++p) appendPage(s, p, searchPage(p));
+        for (int p = 0; p < kPages; ++p) appendPage(s, p, searchPage(p), false);
         auto& list = s.list();
         list.setContentOffset(ui::Point(0, 0));
         s.window->layoutIfNeeded();
@@ -172,4 +170,3 @@ BENCHMARK(BM_CellsKeptAfterScrollingThrough3000Rows)->Unit(benchmark::kMilliseco
 
 }  // namespace
 
-BENCHMARK_MAIN();

@@ -1,13 +1,15 @@
-// Cold starts of `tessel --headless`: a fresh home to the guest desk's first frame, and a home
-// with a remembered account to the logged-in desk against the local peers. Each run is a new
-// process; the time runs from the spawn to the scenario's report of the frame. Each benchmark
-// repeats single runs and reports their median (and mean, spread), since a busy machine makes
-// some runs far slower than the rest.
+// Cold starts of `tessel --headless`: a fresh home to the guest desk, and a home with a
+// remembered account to the logged-in desk against the local peers. Each run is a new process;
+// times run from the spawn to the scenario's report of a step. Each benchmark repeats single runs
+// and reports their median (and mean, spread), since a busy machine makes some runs far slower
+// than the rest.
+#include "bench/support/Bench.h"
 #include "bench/support/TesselProcess.h"
 #include "peers/http/LocalServerSettings.h"
 
 #include <benchmark/benchmark.h>
 
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -15,11 +17,11 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
 namespace fs = std::filesystem;
 
 namespace {
-
 
 constexpr int kRuns = 15;
 
@@ -39,26 +41,47 @@ struct Workspace {
     }
 };
 
-// Runs tessel on the home with the script; seconds from the spawn until a line containing
-// `mark` is printed (negative when it never is). The process is then waited for.
-double timedRun(const Workspace& w, const fs::path& home, const fs::path& script, const std::string& mark) {
+struct Timed {
+    std::vector<double> seconds;  // from the spawn to each mark's first line; negative when it never came
+    double cpuMs = 0;             // the process's CPU time, user and system
+    bool exited = false;          // exit code 0
+    bool all() const {
+        for (double s : seconds)
+            if (s < 0) return false;
+        return true;
+    }
+};
+
+// Runs ARGS, noting when a printed line first contains each of MARKS; the process is then
+// waited for.
+Timed timedRun(const std::vector<std::string>& args, const std::vector<std::string>& marks) {
+    Timed timed;
+    timed.seconds.assign(marks.size(), -1);
     const auto start = std::chrono::steady_clock::now();
-    const bench::Spawned run = bench::spawnWithOutput({bench::tesselProgram(), "--headless", "--home", home.string(),
-                                                       "--config", w.config.string(), "--script", script.string()});
-    if (run.output < 0) return -1;
-    double seconds = -1;
+    const bench::Spawned run = bench::spawnWithOutput(args);
+    if (run.output < 0) return timed;
     std::string text;
     char buffer[4096];
-    for (ssize_t n; seconds < 0 && (n = ::read(run.output, buffer, sizeof buffer)) > 0;) {
+    for (ssize_t n; (n = ::read(run.output, buffer, sizeof buffer)) > 0;) {
         text.append(buffer, size_t(n));
-        if (text.find(mark) != std::string::npos)
-            seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        const double now = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        for (size_t i = 0; i < marks.size(); ++i)
+            if (timed.seconds[i] < 0 && text.find(marks[i]) != std::string::npos) timed.seconds[i] = now;
     }
-    while (::read(run.output, buffer, sizeof buffer) > 0) {}
     int status = 0;
-    ::waitpid(run.pid, &status, 0);
+    rusage usage{};
+    ::wait4(run.pid, &status, 0, &usage);
     ::close(run.output);
-    return seconds;
+    timed.cpuMs = double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1000 +
+                  double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1000;
+    timed.exited = WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    return timed;
+}
+
+Timed scenarioRun(const Workspace& w, const fs::path& home, const fs::path& script, const std::vector<std::string>& marks) {
+    return timedRun({bench::tesselProgram(), "--headless", "--home", home.string(), "--config", w.config.string(),
+                     "--script", script.string()},
+                    marks);
 }
 
 void copyHome(const fs::path& from, const fs::path& to) {
@@ -68,71 +91,94 @@ void copyHome(const fs::path& from, const fs::path& to) {
 
 }  // namespace
 
-// Line 1 reports the desk laid out on screen; line 2 its first frame rendered and written as PNG.
+// Arg 1: the desk laid out, and the CPU the whole run took beyond `tessel --help` (the program
+// loaded, started and ended with no app); arg 2: its first frame rendered and written as PNG.
 static void BM_ColdStartToGuestDesk(benchmark::State& state) {
     Workspace w;
-    auto script = w.script("guest.scenario", "wait-for screen IMTabBarController\nscreenshot " +
-                                                 (w.dir / "frame.png").string() + "\nstop\n");
-    const std::string mark = state.range(0) == 1 ? "line 1 ok" : "line 2 ok";
+    const bool frame = state.range(0) == 2;
+    auto script = w.script("guest.scenario", "wait-for screen IMTabBarController\n" +
+                                                 (frame ? "screenshot " + (w.dir / "frame.png").string() + "\n" : "") +
+                                                 "stop\n");
+    const std::string mark = frame ? "line 2 ok" : "line 1 ok";
     for (auto _ : state) {
         const fs::path home = w.dir / "fresh";
         fs::remove_all(home);
-        const double seconds = timedRun(w, home, script, mark);
-        if (seconds < 0) {
-            state.SkipWithError("the guest desk never showed");
+        const Timed run = scenarioRun(w, home, script, {mark});
+        if (!run.all() || !run.exited) {
+            bench::fail(state, "the guest desk never showed");
             break;
         }
-        state.SetIterationTime(seconds);
+        state.SetIterationTime(run.seconds[0]);
+        if (!frame) {
+            const Timed help = timedRun({bench::tesselProgram(), "--help"}, {"usage:"});
+            if (!help.all() || !help.exited) {
+                bench::fail(state, "tessel --help did not run");
+                break;
+            }
+            state.counters["cpu_ms"] = run.cpuMs;
+            state.counters["help_cpu_ms"] = help.cpuMs;
+            state.counters["cpu_beyond_help_ms"] = run.cpuMs - help.cpuMs;
+        }
     }
 }
 BENCHMARK(BM_ColdStartToGuestDesk)->Arg(1)->Arg(2)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1)
-    ->Repetitions(kRuns)->ReportAggregatesOnly(true);
+    ->Repetitions(bench::repetitions(kRuns))->ReportAggregatesOnly(true);
 
+// Until the logged-in desk is seen: the launch picture a remembered home shows first stays on
+// top for its show time, so the desk shows once it is gone. Its own time on screen is reported
+// beside (launch_picture_ms), and the desk's time without it (desk_beyond_picture_ms).
 static void BM_ColdStartRememberedAccountToLoggedInDesk(benchmark::State& state) {
     // One home with the account remembered serves every repetition.
     static Workspace w;
     const fs::path remembered = w.dir / "remembered";
     static bool loggedIn = false;
     auto login = w.script("login.scenario",
-                          "wait-for screen IMTabBarController\ntap text \"管理\"\n"
+                          "wait-for screen IMTabBarController\n"
+                          // Location services are off: the guest desk asks to switch them on.
+                          "wait-for text \"“打开“定位服务”来允许“QvKestrow”\"\ntap text \"取消\"\n"
+                          "wait-gone text \"“打开“定位服务”来允许“QvKestrow”\"\n"
+                          "tap text \"管理\"\n"
                           "wait-for text \"立即登录\"\ntap text \"立即登录\"\n"
                           "wait-for screen IMLoginViewController\ntap text \"用户名/手机号/邮箱\"\ntype \"demo\"\ntap text \"密码\"\ntype \"demo1234\"\n"
                           "tap text \"登录\"\nwait-for screen IMTabBarController timeout 15\nwait 1\nstop\n");
-    if (!loggedIn && timedRun(w, remembered, login, "steps done, stopped") < 0) {
-        state.SkipWithError("the first login failed");
+    if (!loggedIn && !scenarioRun(w, remembered, login, {"steps done, stopped"}).all()) {
+        bench::fail(state, "the first login failed");
         return;
     }
     loggedIn = true;
-    auto script = w.script("desk.scenario", "wait-for screen IMTabBarController timeout 15\nscreenshot " +
-                                                (w.dir / "desk.png").string() + "\nstop\n");
+    auto script = w.script("desk.scenario", "wait-for label \"launch_picture\" timeout 15\n"
+                                            "wait-gone label \"launch_picture\" timeout 15\n"
+                                            "wait-for screen IMTabBarController timeout 15\n"
+                                            "screenshot " + (w.dir / "desk.png").string() + "\nstop\n");
     for (auto _ : state) {
         const fs::path home = w.dir / "again";
         copyHome(remembered, home);
-        const double seconds = timedRun(w, home, script, "line 2 ok");
-        if (seconds < 0) {
-            state.SkipWithError("the logged-in desk never showed");
+        const Timed run = scenarioRun(w, home, script, {"line 1 ok", "line 2 ok", "line 3 ok"});
+        if (!run.all() || !run.exited) {
+            bench::fail(state, "the logged-in desk never showed after the launch picture");
             break;
         }
-        state.SetIterationTime(seconds);
+        const double picture = run.seconds[1] - run.seconds[0];
+        state.SetIterationTime(run.seconds[2]);
+        state.counters["launch_picture_ms"] = picture * 1000;
+        state.counters["desk_beyond_picture_ms"] = (run.seconds[2] - picture) * 1000;
     }
 }
 BENCHMARK(BM_ColdStartRememberedAccountToLoggedInDesk)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1)
-    ->Repetitions(kRuns)->ReportAggregatesOnly(true);
+    ->Repetitions(bench::repetitions(kRuns))->ReportAggregatesOnly(true);
 
 // The part of every start that is not the app's: loading the program and its libraries.
 static void BM_ProcessStartAndExit(benchmark::State& state) {
     Workspace w;
     auto script = w.script("stop.scenario", "stop\n");
     for (auto _ : state) {
-        const double seconds = timedRun(w, w.dir / "plain", script, "steps done");
-        if (seconds < 0) {
-            state.SkipWithError("tessel did not run");
+        const Timed run = scenarioRun(w, w.dir / "plain", script, {"steps done"});
+        if (!run.all()) {
+            bench::fail(state, "tessel did not run");
             break;
         }
-        state.SetIterationTime(seconds);
+        state.SetIterationTime(run.seconds[0]);
     }
 }
 BENCHMARK(BM_ProcessStartAndExit)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1)
-    ->Repetitions(kRuns)->ReportAggregatesOnly(true);
-
-BENCHMARK_MAIN();
+    ->Repetitions(bench::repetitions(kRuns))->ReportAggregatesOnly(true);

@@ -1,3 +1,4 @@
+#include "bench/support/Bench.h"
 #include "foundation/AppFolders.h"
 #include "foundation/RunLoop.h"
 #include "foundation/UserDefaults.h"
@@ -158,7 +159,7 @@ void BM_QueuedIncomingRowsWithContacts(benchmark::State& state) {
 
         state.PauseTiming();
         if (failures.load() != 0) {
-            state.SkipWithError("a queued store failed");
+            bench::fail(state, "a queued store failed");
             break;
         }
         // The user-state updates posted to the main loop. Stores run in any order, but only the
@@ -170,7 +171,7 @@ void BM_QueuedIncomingRowsWithContacts(benchmark::State& state) {
         manager.reset();
         fd::RunLoop::main().runUntilIdle();
         if (!settled || !newest) {
-            state.SkipWithError("the user state does not match the stored rows");
+            bench::fail(state, "the user state does not match the stored rows");
             break;
         }
         IMMemMgr::sharedInstance().resetForTesting();
@@ -182,7 +183,7 @@ void BM_QueuedIncomingRowsWithContacts(benchmark::State& state) {
     state.counters["raw_rows_per_s"] = rows / rawTotal;
     state.counters["ratio_to_raw"] = rawTotal / proxyTotal;
 }
-BENCHMARK(BM_QueuedIncomingRowsWithContacts)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
+BENCHMARK(BM_QueuedIncomingRowsWithContacts)->Unit(benchmark::kMillisecond)->Iterations(bench::iterations(5))->UseRealTime();
 
 // One page of 20 rows in the middle of a 100,000-row conversation.
 class ConversationFixture : public benchmark::Fixture {
@@ -225,7 +226,7 @@ BENCHMARK_DEFINE_F(ConversationFixture, PageOf20Sync)(benchmark::State& state) {
     int i = 0;
     for (auto _ : state) {
         auto page = manager_->msgLogProxy->getMsgLogByUid("555", std::to_string(1'600'050'000 + (i++ % 1000) * 37), 20);
-        if (!page || page->size() != 20) state.SkipWithError("short page");
+        if (!page || page->size() != 20) bench::fail(state, "short page");
         benchmark::DoNotOptimize(page);
     }
 }
@@ -247,11 +248,10 @@ BENCHMARK_DEFINE_F(ConversationFixture, PageOf20Queued)(benchmark::State& state)
             });
         std::unique_lock lock(mutex);
         cv.wait(lock, [&] { return finished; });
-        if (size != 20) state.SkipWithError("short page");
+        if (size != 20) bench::fail(state, "short page");
     }
 }
 BENCHMARK_REGISTER_F(ConversationFixture, PageOf20Queued)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
-BENCHMARK_MAIN();

@@ -87,6 +87,14 @@ public:
     void startTaskTimes() { taskTimes_.start(); }
     void stopTaskTimes() { taskTimes_.stop(); }
     std::vector<TaskTimes::Entry> longestTasks() const { return taskTimes_.longest(); }
+    bool timesTasks() const { return taskTimes_.isOn(); }
+    // Names the task running now in the task times, by what it handles ("reply" "/path"); nothing
+    // while they are off. Main thread only.
+    void nameTask(std::string_view kind, std::string_view what)
+    {
+        if (taskTimes_.isOn())
+            taskTimes_.nameRunningTask(kind, what);
+    }
 
     // Drops every posted task, timer and watch and ends tracking: a clean loop for the next test.
     void resetForTesting();

@@ -47,7 +47,7 @@ void TaskTimes::stop()
 
 void TaskTimes::taskBegins(const std::type_info& what)
 {
-    open_.push_back({Clock::now(), &what});
+    open_.push_back({Clock::now(), &what, {}});
 }
 
 void TaskTimes::taskEnds()
@@ -56,6 +56,16 @@ void TaskTimes::taskEnds()
         return;  // started inside a task
     keep(open_.back(), Clock::now());
     open_.pop_back();
+}
+
+void TaskTimes::nameRunningTask(std::string_view kind, std::string_view what)
+{
+    if (open_.empty())
+        return;
+    std::string& name = open_.back().name;
+    name.assign(kind);
+    name += ' ';
+    name += what;
 }
 
 void TaskTimes::passBegins()
@@ -78,7 +88,7 @@ void TaskTimes::keep(const Open& open, Clock::time_point now)
     auto at = kept_.begin();
     while (at != kept_.end() && at->ms >= ms)
         ++at;
-    kept_.insert(at, {ms, open.what});
+    kept_.insert(at, {ms, open.what, open.name});
     if (kept_.size() > kKept)
         kept_.pop_back();
 }
@@ -87,7 +97,7 @@ std::vector<TaskTimes::Entry> TaskTimes::longest() const
 {
     std::vector<Entry> entries;
     for (const Kept& kept : kept_)
-        entries.push_back({kept.ms, readableName(*kept.what)});
+        entries.push_back({kept.ms, kept.name.empty() ? readableName(*kept.what) : kept.name + " in " + readableName(*kept.what)});
     return entries;
 }
 

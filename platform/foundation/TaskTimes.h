@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <string>
+#include <string_view>
 #include <typeinfo>
 #include <vector>
 
@@ -17,7 +18,9 @@ public:
 
     struct Entry {
         double ms = 0;
-        std::string what;  // the callable's type: a lambda is named by the function that made it
+        // The name the task gave itself, if any, then the callable's type ("reply /x in
+        // Owner::method()::lambda"): a lambda is named by the function that made it.
+        std::string what;
     };
 
     void start();
@@ -26,6 +29,8 @@ public:
 
     void taskBegins(const std::type_info& what);
     void taskEnds();
+    // Names the task running now ("reply /path"), kept with its type.
+    void nameRunningTask(std::string_view kind, std::string_view what);
     // A pass of the loop begins or ends inside a task (a nested run).
     void passBegins();
     void passEnds();
@@ -40,10 +45,12 @@ private:
     struct Open {
         Clock::time_point since;
         const std::type_info* what;
+        std::string name;
     };
     struct Kept {
         double ms;
         const std::type_info* what;
+        std::string name;
     };
     void keep(const Open& open, Clock::time_point now);
 

@@ -395,6 +395,45 @@ struct NestingTask {
     }
 };
 
+// Names itself by what it handles, as a reply's task does.
+struct NamedTask {
+    void operator()() const
+    {
+        RunLoop::main().nameTask("reply", "/api/slow");
+        spin(20);
+    }
+};
+
+// A task that names itself is kept under its name and its type; the others by their type alone,
+// and nothing is named while the times are off.
+TEST_F(RunLoopTest, TaskTimesKeepTheNameATaskGaveItself)
+{
+    auto& loop = RunLoop::main();
+    loop.post(NamedTask{});
+    loop.runUntilIdle();
+    loop.startTaskTimes();
+    EXPECT_TRUE(loop.longestTasks().empty());
+    loop.post(QuickTask{});
+    loop.post(NamedTask{});
+    loop.post(QuickTask{});
+    loop.runUntilIdle();
+    const auto longest = loop.longestTasks();
+    ASSERT_EQ(longest.size(), 3u);
+    int named = 0;
+    for (const auto& entry : longest) {
+        if (entry.what.find("NamedTask") != std::string::npos) {
+            ++named;
+            EXPECT_EQ(entry.what.rfind("reply /api/slow in ", 0), 0u) << entry.what;
+            EXPECT_GE(entry.ms, 20);
+        } else {
+            EXPECT_NE(entry.what.find("QuickTask"), std::string::npos) << entry.what;
+            EXPECT_EQ(entry.what.find("reply"), std::string::npos) << entry.what;
+        }
+    }
+    EXPECT_EQ(named, 1);
+    loop.stopTaskTimes();
+}
+
 // The longest tasks are kept by what they were; a task that runs the loop counts as its
 // stretches between passes, not as the whole.
 TEST_F(RunLoopTest, TaskTimesKeepTheLongestStretchesAndWhatRanThem)

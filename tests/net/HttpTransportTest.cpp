@@ -2,9 +2,12 @@
 
 #include "net/HttpTransport.h"
 #include "foundation/Reachability.h"
+#include "foundation/RunLoop.h"
 #include "peers/http/TestCertificates.h"
 #include "tests/support/TestFolder.h"
 
+#include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <optional>
@@ -60,6 +63,28 @@ TEST_F(HttpTransportTest, PostsBodyAndHeadersAndReadsReplyHeadersAndGzip) {
     EXPECT_EQ(seen[0].header("Content-Type"), "binary/octet-stream");
     EXPECT_EQ(seen[0].header("Accept-Encoding"), "gzip,defalte");
     EXPECT_FALSE(seen[0].hasHeader("Expect"));
+}
+
+// The main-loop task that hands a reply to its handler is named by the reply's path, so the
+// longest tasks say which reply was slow.
+TEST_F(HttpTransportTest, TheReplyTaskIsNamedByItsPathInTheTaskTimes) {
+    peer.on("GET", "/slow/answer", peer::HttpReply::json("{}"));
+    auto& loop = fd::RunLoop::main();
+    loop.startTaskTimes();
+    Outcome outcome;
+    HttpTransport::Handlers handlers = record(outcome);
+    handlers.completion = [&outcome](const URLResponse& response, const std::string& body) {
+        outcome.response = response;
+        const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(20);
+        while (std::chrono::steady_clock::now() < until) {}
+    };
+    HttpTransport::shared().start(URLRequest(url("/slow/answer?ticket=secret")), handlers);
+    ASSERT_TRUE(runUntil([&] { return outcome.done(); }));
+    const auto longest = loop.longestTasks();
+    loop.stopTaskTimes();
+    EXPECT_TRUE(std::any_of(longest.begin(), longest.end(), [](const auto& entry) {
+        return entry.ms >= 20 && entry.what.rfind("reply /slow/answer in HttpTransport", 0) == 0;
+    })) << fd::TaskTimes::describe(longest);
 }
 
 TEST_F(HttpTransportTest, TimeOutFiresOnTheManualClock) {

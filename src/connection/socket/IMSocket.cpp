@@ -3,8 +3,10 @@
 #include "foundation/Clock.h"
 #include "foundation/GlobalQueue.h"
 #include "foundation/Log.h"
+#include "foundation/RunLoop.h"
 
 #include <algorithm>
+#include <map>
 #include <utility>
 #include <vector>
 #include <arpa/inet.h>
@@ -20,6 +22,18 @@
 namespace {
 
 SocketError errorFrom(int code) { return SocketError{code, std::strerror(code)}; }
+
+// Names a delivery in the main loop's task times by its packets' commands: "cmd 2 x499, cmd 4 x1".
+void nameDelivery(const std::vector<std::pair<CSHeader, std::string>>& packets) {
+    auto& loop = fd::RunLoop::main();
+    if (!loop.timesTasks()) return;
+    std::map<int32_t, size_t> counts;
+    for (const auto& packet : packets) ++counts[packet.first.cmdInt];
+    std::string text;
+    for (const auto& [cmd, count] : counts)
+        text += (text.empty() ? "cmd " : ", cmd ") + std::to_string(cmd) + " x" + std::to_string(count);
+    loop.nameTask("packets", text);
+}
 
 }  // namespace
 
@@ -180,6 +194,7 @@ void IMSocket::readAvailable() {
     auto deliver = [this, packets] {
         if (packets->empty()) return;
         fd::RunLoop::main().post([this, packets] {
+            nameDelivery(*packets);
             for (auto& [header, body] : *packets) {
                 auto d = delegate.lock();
                 if (!d) return;
