@@ -155,4 +155,3 @@ void BM_PraiseOn2000PostFeed(benchmark::State& state) {
 BENCHMARK(BM_PraiseOn2000PostFeed)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(bench::iterations(400));
 
 }  // namespace
-

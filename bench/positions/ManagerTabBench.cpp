@@ -37,8 +37,9 @@
 namespace {
 
 constexpr uint64_t kBenchUid = 10000001;
-constexpr int kOrdinary = 2000;
-constexpr int kFast = 200;
+// A smoke run takes a list of a few pages (the scroll's frames are the most of its time).
+const int kOrdinary = bench::smokeOr(60, 2000);
+const int kFast = bench::smokeOr(20, 200);
 constexpr double kScale = 2;   // pixels a point, as the window draws
 constexpr double kStep = 60;   // points scrolled between frames
 

@@ -109,6 +109,32 @@ void drawView(cairo_t* cr, View& v, bool isRoot) {
     cairo_restore(cr);
 }
 
+// The last surface drawn, drawn into again once no image holds it: a display redraws at the same
+// size frame after frame, and a fresh surface each time costs more in new pages than the drawing.
+class KeptSurface {
+public:
+    ~KeptSurface() {
+        if (surface_) cairo_surface_destroy(surface_);
+    }
+    // A cleared surface of that size, with a reference for the caller.
+    cairo_surface_t* take(int w, int h) {
+        if (surface_ && cairo_surface_get_reference_count(surface_) == 1 && cairo_image_surface_get_width(surface_) == w &&
+            cairo_image_surface_get_height(surface_) == h) {
+            cairo_t* cr = cairo_create(surface_);
+            cairo_set_operator(cr, CAIRO_OPERATOR_CLEAR);
+            cairo_paint(cr);
+            cairo_destroy(cr);
+            return cairo_surface_reference(surface_);
+        }
+        if (surface_) cairo_surface_destroy(surface_);
+        surface_ = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);
+        return cairo_surface_reference(surface_);
+    }
+
+private:
+    cairo_surface_t* surface_ = nullptr;
+};
+
 }  // namespace
 
 std::shared_ptr<Image> Renderer::render(View& view, double scale) {
@@ -119,7 +145,8 @@ std::shared_ptr<Image> Renderer::render(View& view, double scale) {
     const Size size = view.bounds().size;
     const int w = int(std::lround(size.width * scale)), h = int(std::lround(size.height * scale));
     if (w <= 0 || h <= 0) return nullptr;
-    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);
+    static thread_local KeptSurface kept;
+    cairo_surface_t* surface = kept.take(w, h);
     cairo_t* cr = cairo_create(surface);
     cairo_scale(cr, scale, scale);
     drawView(cr, view, true);

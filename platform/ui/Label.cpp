@@ -11,12 +11,17 @@ Label::Label(const Rect& frame) : Label() { setFrame(frame); }
 void Label::setText(std::string text) {
     text_ = std::move(text);
     attributed_.reset();
-    setNeedsLayout();
+    textChanged();
 }
 
 void Label::setAttributedText(std::optional<AttributedString> text) {
     attributed_ = std::move(text);
     text_ = attributed_ ? attributed_->string() : std::string();
+    textChanged();
+}
+
+void Label::textChanged() {
+    drawn_.reset();
     setNeedsLayout();
 }
 
@@ -73,7 +78,11 @@ bool Label::dropsLinesThatFit() const {
 void Label::drawContent(cairo_t* cr) const {
     if (text_.empty()) return;
     Rect b = bounds();
-    TextLayout layout(content(), options(b.width(), b.height()));
+    if (!drawn_ || drawnSize_ != b.size) {
+        drawn_ = std::make_unique<TextLayout>(content(), options(b.width(), b.height()));
+        drawnSize_ = b.size;
+    }
+    const TextLayout& layout = *drawn_;
     Size s = layout.size();
     Color c = highlighted_ && highlightedColor_ ? *highlightedColor_ : textColor_;
     if (!enabled_) c = c.withAlpha(c.a * 0.5);

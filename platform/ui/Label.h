@@ -4,6 +4,7 @@
 #include "ui/TextLayout.h"
 #include "ui/View.h"
 
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -26,7 +27,7 @@ public:
     void setAttributedText(std::optional<AttributedString> text);
 
     const Font& font() const { return font_; }
-    void setFont(Font f) { font_ = std::move(f), setNeedsLayout(); }
+    void setFont(Font f) { font_ = std::move(f), textChanged(); }
     Color textColor() const { return textColor_; }
     void setTextColor(Color c) { textColor_ = c; }
     std::optional<Color> highlightedTextColor() const { return highlightedColor_; }
@@ -36,15 +37,15 @@ public:
     bool isEnabled() const { return enabled_; }
     void setEnabled(bool e) { enabled_ = e; }
     TextAlignment textAlignment() const { return alignment_; }
-    void setTextAlignment(TextAlignment a) { alignment_ = a; }
+    void setTextAlignment(TextAlignment a) { alignment_ = a, drawn_.reset(); }
     int numberOfLines() const { return lines_; }
-    void setNumberOfLines(int n) { lines_ = n < 0 ? 0 : n; }
+    void setNumberOfLines(int n) { lines_ = n < 0 ? 0 : n, drawn_.reset(); }
     LineBreakMode lineBreakMode() const { return mode_; }
-    void setLineBreakMode(LineBreakMode m) { mode_ = m; }
+    void setLineBreakMode(LineBreakMode m) { mode_ = m, drawn_.reset(); }
     bool adjustsFontSizeToFitWidth() const { return adjusts_; }
-    void setAdjustsFontSizeToFitWidth(bool a) { adjusts_ = a; }
+    void setAdjustsFontSizeToFitWidth(bool a) { adjusts_ = a, drawn_.reset(); }
     double minimumScaleFactor() const { return minScale_; }
-    void setMinimumScaleFactor(double s) { minScale_ = s; }
+    void setMinimumScaleFactor(double s) { minScale_ = s, drawn_.reset(); }
 
     // The font the text is drawn in: the font, shrunk (one line, adjustsFontSizeToFitWidth)
     // until the text fits the width or the minimum scale is reached.
@@ -68,6 +69,7 @@ public:
 private:
     AttributedString content() const;
     TextLayoutOptions options(double width, double height) const;
+    void textChanged();
 
     std::string text_;
     std::optional<AttributedString> attributed_;
@@ -81,6 +83,10 @@ private:
     LineBreakMode mode_ = LineBreakMode::TruncatingTail;
     bool adjusts_ = false;
     double minScale_ = 0;
+    // The layout last drawn, for the size it was made for: a frame redrawn with nothing changed
+    // in the label draws it again instead of laying the text out anew.
+    mutable std::unique_ptr<TextLayout> drawn_;
+    mutable Size drawnSize_;
 };
 
 }  // namespace ui

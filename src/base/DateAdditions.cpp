@@ -7,6 +7,7 @@
 #include "foundation/TextFormat.h"
 
 #include <cmath>
+#include <unordered_map>
 
 namespace {
 
@@ -29,10 +30,21 @@ Days todayAndYesterday(const fd::Calendar& calendar) {
     return days;
 }
 
+// The device zone's formatter for a pattern, kept one a thread: a feed page's rows format and
+// read several dates each, and making a formatter costs far more than using it.
+const fd::DateFormatter& keptFormatter(const std::string& pattern) {
+    thread_local std::unordered_map<std::string, fd::DateFormatter> kept;
+    const fd::TimeZone zone = fd::TimeZone::device();
+    auto it = kept.find(pattern);
+    if (it != kept.end() && it->second.timeZone() == zone) return it->second;
+    if (kept.size() >= 32) kept.clear();
+    return kept.insert_or_assign(pattern, fd::DateFormatter(pattern, zone)).first->second;
+}
+
 }  // namespace
 
 std::string DateAdditions::dateFormatString(double date, const std::string& pattern) {
-    return fd::DateFormatter(pattern).format(date);
+    return keptFormatter(pattern).format(date);
 }
 
 std::string DateAdditions::dateFormatMsgString(double date) {
@@ -93,7 +105,7 @@ bool DateAdditions::isYesterday(double date) {
 }
 
 double DateAdditions::dateWithYMD(double date) {
-    fd::DateFormatter formatter("yyyy-MM-dd");
+    const fd::DateFormatter& formatter = keptFormatter("yyyy-MM-dd");
     if (auto day = formatter.parse(formatter.format(date)))
         return *day;
     return fd::Calendar().startOfDay(date);  // a day whose midnight a clock change skipped

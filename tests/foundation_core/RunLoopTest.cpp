@@ -431,6 +431,7 @@ TEST_F(RunLoopTest, TaskTimesKeepTheNameATaskGaveItself)
         }
     }
     EXPECT_EQ(named, 1);
+    loop.startTaskTimes();  // nothing kept for the next test
     loop.stopTaskTimes();
 }
 

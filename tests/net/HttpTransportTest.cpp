@@ -81,6 +81,7 @@ TEST_F(HttpTransportTest, TheReplyTaskIsNamedByItsPathInTheTaskTimes) {
     HttpTransport::shared().start(URLRequest(url("/slow/answer?ticket=secret")), handlers);
     ASSERT_TRUE(runUntil([&] { return outcome.done(); }));
     const auto longest = loop.longestTasks();
+    loop.startTaskTimes();  // nothing kept for the next test
     loop.stopTaskTimes();
     EXPECT_TRUE(std::any_of(longest.begin(), longest.end(), [](const auto& entry) {
         return entry.ms >= 20 && entry.what.rfind("reply /slow/answer in HttpTransport", 0) == 0;
