@@ -1,16 +1,11 @@
 #include "AccountFixture.h"
 
 #include "tests/net/UsageEventReading.h"
+#include "tests/support/UsageReports.h"
 
 #include <algorithm>
 
-void AccountTest::settleReports() {
-    auto& report = IMReport::shareIntance();
-    waitFor([&] {
-        report.waitForQueue();
-        return !report.isUploading();
-    });
-}
+void AccountTest::settleReports() { settleTestUsageReports(); }
 
 std::vector<fd::Value> AccountTest::usageEvents() {
     settleReports();

@@ -15,6 +15,7 @@
 
 #include "tests/net/UsageEventReading.h"
 #include "tests/settings/SettingsFixture.h"
+#include "tests/support/UsageReports.h"
 
 #include <cstdlib>
 #include <set>
@@ -49,11 +50,7 @@ protected:
     }
     void TearDown() override {
         settle();
-        auto& reporter = IMReport::shareIntance();
-        fd::RunLoop::main().runUntil([&] {
-            reporter.waitForQueue();
-            return !reporter.isUploading();
-        });
+        settleTestUsageReports();
         IMSettingHooks::shared().resetForTesting();
         http.stop();
         SettingsTest::TearDown();
@@ -64,11 +61,7 @@ protected:
         ui::drive::advance(0.5);
     }
     std::vector<std::string> eventNames() {
-        auto& report = IMReport::shareIntance();
-        fd::RunLoop::main().runUntil([&] {
-            report.waitForQueue();
-            return !report.isUploading();
-        });
+        settleTestUsageReports();
         // A batch being uploaded is also still waiting: each recorded line once.
         std::set<std::string> seen;
         std::vector<std::string> names;

@@ -32,6 +32,8 @@
 #include "ui/WebView.h"
 #include "ui/Window.h"
 
+#include "tests/support/UsageReports.h"
+
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -66,6 +68,7 @@ protected:
         fd::UrlOpener::shared().clear();
     }
     void TearDown() override {
+        settleTestUsageReports();
         fd::UrlOpener::shared().clear();
         window.reset();
         IMMemMgr::sharedInstance().userPPU.reset();

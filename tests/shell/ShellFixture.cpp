@@ -6,6 +6,7 @@
 #include "connection/push/IMNotifyProxy.h"
 #include "tests/net/UsageEventReading.h"
 #include "tests/connection/PeerConnection.h"
+#include "tests/support/UsageReports.h"
 
 #include <sstream>
 #include <unistd.h>
@@ -19,6 +20,9 @@ void ShellTest::resetConnection() {
 }
 
 void ShellTest::SetUp() {
+    // A batch an earlier test left in flight would be dropped by the loop's reset, and the reporter
+    // would wait for it for good.
+    settleTestUsageReports();
     window_ = ui::drive::resetForTesting();
     startTime_ = 1'800'000'000.0 + 100'000.0 * counter();
     clock_ = fd::ManualClock::install(startTime_);
@@ -60,11 +64,7 @@ void ShellTest::SetUp() {
 
 void ShellTest::TearDown() {
     ui::WebView::setPageLoader(nullptr);
-    auto& report = IMReport::shareIntance();
-    waitFor([&] {
-        report.waitForQueue();
-        return !report.isUploading();
-    });
+    settleTestUsageReports();
     IMLoginProxy::shareInstance().resetForTesting();
     resetConnection();
     IMPushManager::shareInstance().resetForTesting();
@@ -75,6 +75,8 @@ void ShellTest::TearDown() {
     messaging_.stop();
     http_.stop();
     fd::RunLoop::main().runUntilIdle();
+    // What the app logged while it closed goes to the stopped peer and fails before the loop resets.
+    settleTestUsageReports();
     IMUIUtility::resetForTesting();
     IMMemMgr::sharedInstance().resetForTesting();
     IMConnectProxy::setServerListHost("");
@@ -121,11 +123,7 @@ ui::ViewController* ShellTest::windowRoot() const {
 }
 
 std::vector<fd::Value> ShellTest::usageEvents() {
-    auto& report = IMReport::shareIntance();
-    waitFor([&] {
-        report.waitForQueue();
-        return !report.isUploading();
-    });
+    settleTestUsageReports();
     return usage_events::since(http_, startTime_);
 }
 
