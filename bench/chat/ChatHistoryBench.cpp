@@ -104,7 +104,10 @@ void BM_NextPageOf2000MessageHistory(benchmark::State& state) {
         times.push_back(ms);
         state.SetIterationTime(ms / 1000);
         const size_t added = screen.allMessagesFrame.size() - before;
-        if (added == 0) bench::fail(state, "no older page");
+        if (added == 0) {
+            bench::fail(state, "no older page");
+            break;
+        }
         // The page taken away again (not measured), so every page goes in front of 2,000.
         std::vector<ui::IndexPath> paths;
         for (size_t i = 0; i < added; ++i) paths.push_back({0, int(i)});

@@ -62,11 +62,15 @@ void BM_HeightsOf1000VariedPosts(benchmark::State& state) {
     prepare();
     std::vector<std::shared_ptr<JobCircleModel>> posts;
     for (int i = 0; i < 1000; ++i) posts.push_back(JobCircleModel::initWithDictionary(variedPost(i)));
+    bench::TimeSpread times;
     for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
         double total = 0;
         for (const auto& post : posts) total += JobCircleListCell::getCellHeightWithModel(*post);
         benchmark::DoNotOptimize(total);
+        times.add(bench::msSince(start));
     }
+    times.report(state, "");
 }
 BENCHMARK(BM_HeightsOf1000VariedPosts)->Unit(benchmark::kMillisecond);
 
@@ -124,7 +128,10 @@ void BM_PageMergedInto2000PostFeed(benchmark::State& state) {
         const double ms = bench::msSince(start);
         times.push_back(ms);
         state.SetIterationTime(ms / 1000);
-        if (screen.feed->items.size() != FeedScreen::kPosts + 20) bench::fail(state, "the page was not merged");
+        if (screen.feed->items.size() != FeedScreen::kPosts + 20) {
+            bench::fail(state, "the page was not merged");
+            break;
+        }
         // Back to 2,000 posts at the end for the next page (not timed).
         screen.feed->moreLoading = false;
         screen.feed->items.resize(FeedScreen::kPosts);
@@ -142,6 +149,7 @@ void BM_PraiseOn2000PostFeed(benchmark::State& state) {
         // A post in view praised (and the next time unpraised): its row grows or shrinks.
         auto shown = screen.feed->listTableView->indexPathsForVisibleRows();
         auto post = screen.feed->items[size_t(shown.front().row)].post;
+        const bool praised = post->isSelfPraise;
         const auto start = std::chrono::steady_clock::now();
         screen.feed->praiseAnswered(post, true);
         screen.window->layoutIfNeeded();
@@ -149,6 +157,10 @@ void BM_PraiseOn2000PostFeed(benchmark::State& state) {
         const double ms = bench::msSince(start);
         times.push_back(ms);
         state.SetIterationTime(ms / 1000);
+        if (post->isSelfPraise == praised) {
+            bench::fail(state, "the praise was not applied");
+            break;
+        }
     }
     bench::reportTimes(state, times, 4);
 }

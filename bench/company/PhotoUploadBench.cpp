@@ -89,7 +89,10 @@ void BM_CompanySaveWithEightNewPhotos(benchmark::State& state) {
         bool sent = fd::RunLoop::main().runUntil(
             [&] { return h.http.requestsTo(JobCompanyProxy::kCompanyUpdatePath).size() > updates; }, 60);
         state.PauseTiming();
-        if (!sent) bench::fail(state, "the update was not sent");
+        if (!sent) {
+            bench::fail(state, "the update was not sent");
+            break;
+        }
         fd::RunLoop::main().runUntil([] { return HttpTransport::shared().runningCount() == 0; }, 30);
         ui::drive::advance(3);
         h.nav->popToRootViewController(false);

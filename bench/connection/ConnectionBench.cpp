@@ -162,7 +162,10 @@ void BM_PushedChatMessagesStoredAndAcknowledged(benchmark::State& state) {
         state.SetIterationTime(elapsed);
         // Anything stored or acknowledged twice would show by now.
         fd::RunLoop::main().runUntil([] { return false; }, 0.2);
-        if (!done || !run.allStoredAndAcknowledged(count, 500)) bench::fail(state, "messages lost or stored twice");
+        if (!done || !run.allStoredAndAcknowledged(count, 500)) {
+            bench::fail(state, "messages lost or stored twice");
+            break;
+        }
     }
     const double rate = static_cast<double>(count * state.iterations()) / seconds;
     state.counters["messages/s"] = rate;
@@ -173,7 +176,7 @@ void BM_PushedChatMessagesStoredAndAcknowledged(benchmark::State& state) {
     // A smoke run (under the sanitizers, too) checks that it runs, not how fast.
     if (!bench::smoke() && rate < 2 * baseline) bench::fail(state, "below twice the raw insert rate");
 }
-BENCHMARK(BM_PushedChatMessagesStoredAndAcknowledged)->Arg(10000)->Iterations(1)->Unit(benchmark::kMillisecond)->UseManualTime();
+BENCHMARK(BM_PushedChatMessagesStoredAndAcknowledged)->Arg(bench::smokeOr<int64_t>(200, 10000))->Iterations(1)->Unit(benchmark::kMillisecond)->UseManualTime();
 
 // After login on the real clock, 2,000 chats pushed at once must not hold back the keep-alive
 // (due 1 s after login) or any tick of the send queue's time-out timer by more than 0.1 s.
@@ -220,7 +223,10 @@ void BM_TimersDuringPushBurstAfterLogin(benchmark::State& state) {
         fd::RunLoop::main().runUntil([] { return false; }, 1.1);  // one more tick after the burst
         queue.tickObserver = nullptr;
         manager.loginDelegate.reset();
-        if (!done || !run.allStoredAndAcknowledged(count, 500)) bench::fail(state, "burst not stored and acknowledged");
+        if (!done || !run.allStoredAndAcknowledged(count, 500)) {
+            bench::fail(state, "burst not stored and acknowledged");
+            break;
+        }
 
         keepAliveLate = keepAliveAt - (loginAt + 1.0);
         // Every tick due from the first one to the end of the burst came, each on time.
@@ -240,7 +246,7 @@ void BM_TimersDuringPushBurstAfterLogin(benchmark::State& state) {
     if (!bench::smoke() && (keepAliveLate > 0.1 || tickLate > 0.1))
         bench::fail(state, "a timer came more than 0.1 s after its date");
 }
-BENCHMARK(BM_TimersDuringPushBurstAfterLogin)->Arg(2000)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_TimersDuringPushBurstAfterLogin)->Arg(bench::smokeOr<int64_t>(200, 2000))->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
 

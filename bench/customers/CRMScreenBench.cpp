@@ -108,7 +108,10 @@ static void BM_ContactsSegmentWith5000Contacts(benchmark::State& state) {
         const auto start = std::chrono::steady_clock::now();
         auto screen = openCustomerTab(*window);
         times.add(bench::msSince(start));
-        if (!contactsShown(*screen)) bench::fail(state, "contacts not shown");
+        if (!contactsShown(*screen)) {
+            bench::fail(state, "contacts not shown");
+            break;
+        }
         state.PauseTiming();
         window->setRootViewController(nullptr);
         screen.reset();
@@ -134,7 +137,10 @@ static void BM_SearchKeystrokeWith5000Contacts(benchmark::State& state) {
         ui::drive::type(*bar->searchField, "李");
         ui::drive::settle();
         times.add(bench::msSince(start));
-        if (table->numberOfRowsInSection(0) != kPeople / 10) bench::fail(state, "search results missing");
+        if (table->numberOfRowsInSection(0) != kPeople / 10) {
+            bench::fail(state, "search results missing");
+            break;
+        }
         state.PauseTiming();
         bar->searchField->setText("");
         screen->doSearch("");
@@ -162,7 +168,10 @@ static void BM_CardsSegmentWith5000Cards(benchmark::State& state) {
         screen->segmentCtrSelectIndex(1);
         ui::drive::settle();
         times.add(bench::msSince(start));
-        if (screen->listData().clientCardArray().size() != size_t(kCards)) bench::fail(state, "cards missing");
+        if (screen->listData().clientCardArray().size() != size_t(kCards)) {
+            bench::fail(state, "cards missing");
+            break;
+        }
         state.PauseTiming();
         screen->segmentCtrSelectIndex(0);
         ui::drive::settle();
@@ -200,16 +209,23 @@ static void BM_ImportAllWith5000Contacts(benchmark::State& state) {
         ui::drive::advance(2.5);
         ui::drive::advance(1);
         ui::drive::settle();
-        if (navigation->topViewController() != screen.get()) bench::fail(state, "import list still open");
+        if (navigation->topViewController() != screen.get()) {
+            bench::fail(state, "import list still open");
+            break;
+        }
         sqlite3* db = nullptr;
         sqlite3_open((fd::AppFolders::shared().documents() + "/9").c_str(), &db);
         sqlite3_stmt* count = nullptr;
         sqlite3_prepare_v2(db, "SELECT count(*) FROM customers", -1, &count, nullptr);
         sqlite3_step(count);
-        if (sqlite3_column_int(count, 0) != kCards + kPeople) bench::fail(state, "cards not stored");
+        const bool stored = sqlite3_column_int(count, 0) == kCards + kPeople;
         sqlite3_finalize(count);
         sqlite3_exec(db, "DELETE FROM customers WHERE rowid > 5000", nullptr, nullptr, nullptr);
         sqlite3_close(db);
+        if (!stored) {
+            bench::fail(state, "cards not stored");
+            break;
+        }
         state.ResumeTiming();
     }
     times.report(state, "");

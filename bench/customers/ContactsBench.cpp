@@ -3,6 +3,7 @@
 // ordering and marking the contacts, one search over them, reading the cards from the
 // database file and importing every contact as a card.
 #include "bench/support/Bench.h"
+#include "bench/support/Timings.h"
 #include "customers/contacts/IMCRMListData.h"
 #include "customers/contacts/IMContactList.h"
 #include "customers/contacts/IMPeopleImportChoice.h"
@@ -72,13 +73,17 @@ private:
 void BM_ReadSortAndMark(benchmark::State& state) {
     fillBook();
     auto rows = cards();
+    bench::TimeSpread times;
     for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
         IMCRMListData data;
         data.setContacts(*IMContactList::readAddressBook());
         data.setCards(rows);
         data.checkExist();
         benchmark::DoNotOptimize(data.contractDataexistDic().size());
+        times.add(bench::msSince(start));
     }
+    times.report(state, "");
 }
 BENCHMARK(BM_ReadSortAndMark)->Unit(benchmark::kMillisecond);
 
@@ -86,7 +91,13 @@ void BM_SearchKeystroke(benchmark::State& state) {
     fillBook();
     IMCRMListData data;
     data.setContacts(*IMContactList::readAddressBook());
-    for (auto _ : state) benchmark::DoNotOptimize(data.search(0, "李"));
+    bench::TimeSpread times;
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        benchmark::DoNotOptimize(data.search(0, "李"));
+        times.add(bench::msSince(start));
+    }
+    times.report(state, "");
 }
 BENCHMARK(BM_SearchKeystroke)->Unit(benchmark::kMillisecond);
 
@@ -95,14 +106,18 @@ void BM_CardsSegment(benchmark::State& state) {
     BenchHome home("cards");
     auto db = IMPrivateDatabaseManageObject::create();
     for (const auto& card : cards()) db->customerProxy->insertCustomerData(card.get());
+    bench::TimeSpread times;
     for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
         IMCRMListData data;
         benchmark::DoNotOptimize(data.loadCards(*IMPrivateDatabaseManageObject::create()->customerProxy));
+        times.add(bench::msSince(start));
         if (data.clientCardArray().size() != kPeople) {
             bench::fail(state, ("cards missing: " + std::to_string(data.clientCardArray().size())).c_str());
             break;
         }
     }
+    times.report(state, "");
 }
 BENCHMARK(BM_CardsSegment)->Unit(benchmark::kMillisecond);
 
@@ -114,17 +129,24 @@ void BM_ImportAll(benchmark::State& state) {
     std::vector<IMPeopleImportChoice::Row> rows;
     for (int i = 0; i < kPeople; ++i)
         rows.push_back({"联系人" + std::to_string(i), "139" + std::to_string(10000000 + i)});
+    bench::TimeSpread times;
     for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
         IMPeopleImportChoice choice(rows);
         choice.selectAll();
         auto result = choice.importInto(*IMPrivateDatabaseManageObject::create()->customerProxy);
-        if (result.stored != kPeople) bench::fail(state, "cards not stored");
+        times.add(bench::msSince(start));
+        if (result.stored != kPeople) {
+            bench::fail(state, "cards not stored");
+            break;
+        }
         state.PauseTiming();
         db->customerProxy->db()->open();
         db->customerProxy->db()->executeStatements("DELETE FROM customers WHERE tel LIKE '139%'");
         db->customerProxy->db()->close();
         state.ResumeTiming();
     }
+    times.report(state, "");
 }
 BENCHMARK(BM_ImportAll)->Unit(benchmark::kMillisecond);
 

@@ -67,7 +67,7 @@ void BM_PostedTasksFromAnotherThread(benchmark::State& state)
     }
     state.SetItemsProcessed(state.iterations() * batch);
 }
-BENCHMARK(BM_PostedTasksFromAnotherThread)->Arg(100'000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PostedTasksFromAnotherThread)->Arg(bench::smokeOr<int64_t>(1000, 100'000))->Unit(benchmark::kMillisecond);
 
 // Scheduling 100,000 timers at scrambled due dates.
 void BM_Schedule100kTimers(benchmark::State& state)

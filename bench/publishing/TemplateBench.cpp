@@ -3,6 +3,7 @@
 // job-name screen's search over 5,000 item rows, one keystroke at a time (target: under 5 ms a
 // keystroke).
 #include "bench/support/Bench.h"
+#include "bench/support/Timings.h"
 #include "net/HttpTransport.h"
 #include "foundation/AppFolders.h"
 #include "foundation/RunLoop.h"
@@ -84,7 +85,10 @@ void BM_Import5000TemplatesWithCodes(benchmark::State& state) {
     TmplBenchHome bench;
     auto checker = JobPublishTemplateVersion::create();
     for (auto _ : state) {
-        if (!bench.importNewVersion(*checker)) bench::fail(state, "the check did not end");
+        if (!bench.importNewVersion(*checker)) {
+            bench::fail(state, "the check did not end");
+            break;
+        }
     }
     const auto rows = JobPrivateDBManager::create()->jobPublishProxy()->get_DataWithIsDescOrderBy("item", false);
     if (rows.size() != 5000) bench::fail(state, "not every category was stored");
@@ -104,12 +108,16 @@ void BM_SearchKeystrokeOver5000Templates(benchmark::State& state) {
                                                  "销", "销售", "销售代", "服", "服务", "服务员"};
     // One keystroke an iteration: the field's new text searched and the list reloaded.
     size_t next = 0, shown = 0;
+    bench::TimeSpread times;
     for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
         screen->nameInput->setText(keystrokes[next++ % keystrokes.size()]);
         screen->textFieldChangeHanler();
         shown += screen->listData->size();
+        times.add(bench::msSince(start));
     }
     benchmark::DoNotOptimize(shown);
+    times.report(state, "");
 }
 BENCHMARK(BM_SearchKeystrokeOver5000Templates)->Unit(benchmark::kMillisecond);
 

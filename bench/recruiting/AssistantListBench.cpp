@@ -84,7 +84,10 @@ void BM_AssistantListOf2000OnScreen(benchmark::State& state) {
         window->layoutIfNeeded();
         bench::drawFrame(*window);
         times.add(bench::msSince(start));
-        if (list->dataArray.size() < 2000) bench::fail(state, "the list is short");
+        if (list->dataArray.size() < 2000) {
+            bench::fail(state, "the list is short");
+            break;
+        }
         state.PauseTiming();
         window->setRootViewController(nullptr);
         state.ResumeTiming();

@@ -88,7 +88,10 @@ void BM_FourHundredCitiesFiledAndShown(benchmark::State& state) {
         times.add(shown.ms);
         rows = shown.rows;
         state.SetIterationTime(shown.ms / 1000);
-        if (shown.sections != 26) bench::fail(state, "not every letter is a section");
+        if (shown.sections != 26) {
+            bench::fail(state, "not every letter is a section");
+            break;
+        }
     }
     state.counters["cities_shown"] = double(rows);
     times.report(state, "");

@@ -130,7 +130,10 @@ void BM_HundredMoreLoadsTo3000Rows(benchmark::State& state) {
             iteration += ms;
         }
         state.SetIterationTime(iteration / 1000);
-        if (s.screen->resumeModelArray.size() != size_t(kPages * kPageSize)) bench::fail(state, "rows are missing");
+        if (s.screen->resumeModelArray.size() != size_t(kPages * kPageSize)) {
+            bench::fail(state, "rows are missing");
+            break;
+        }
     }
     state.counters["pages_over_16ms"] = wall.over(16);
     wall.report(state, "page");

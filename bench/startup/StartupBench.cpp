@@ -43,7 +43,8 @@ struct Workspace {
 
 struct Timed {
     std::vector<double> seconds;  // from the spawn to each mark's first line; negative when it never came
-    double cpuMs = 0;             // the process's CPU time, user and system
+    std::vector<double> mainCpuMs;  // the main thread's CPU time when each mark came
+    double cpuMs = 0;             // the process's CPU time, user and system, every thread
     bool exited = false;          // exit code 0
     bool all() const {
         for (double s : seconds)
@@ -52,11 +53,20 @@ struct Timed {
     }
 };
 
+// The CPU time a process's main thread has run so far (the app's own thread; the local peers and
+// the app's workers run on others); negative when it cannot be read.
+double mainThreadCpuMs(pid_t pid) {
+    std::ifstream stat("/proc/" + std::to_string(pid) + "/task/" + std::to_string(pid) + "/schedstat");
+    unsigned long long ns = 0;
+    return stat >> ns ? double(ns) / 1e6 : -1;
+}
+
 // Runs ARGS, noting when a printed line first contains each of MARKS; the process is then
 // waited for.
 Timed timedRun(const std::vector<std::string>& args, const std::vector<std::string>& marks) {
     Timed timed;
     timed.seconds.assign(marks.size(), -1);
+    timed.mainCpuMs.assign(marks.size(), -1);
     const auto start = std::chrono::steady_clock::now();
     const bench::Spawned run = bench::spawnWithOutput(args);
     if (run.output < 0) return timed;
@@ -66,7 +76,10 @@ Timed timedRun(const std::vector<std::string>& args, const std::vector<std::stri
         text.append(buffer, size_t(n));
         const double now = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         for (size_t i = 0; i < marks.size(); ++i)
-            if (timed.seconds[i] < 0 && text.find(marks[i]) != std::string::npos) timed.seconds[i] = now;
+            if (timed.seconds[i] < 0 && text.find(marks[i]) != std::string::npos) {
+                timed.seconds[i] = now;
+                timed.mainCpuMs[i] = mainThreadCpuMs(run.pid);
+            }
     }
     int status = 0;
     rusage usage{};
@@ -91,8 +104,10 @@ void copyHome(const fs::path& from, const fs::path& to) {
 
 }  // namespace
 
-// Arg 1: the desk laid out, and the CPU the whole run took beyond `tessel --help` (the program
-// loaded, started and ended with no app); arg 2: its first frame rendered and written as PNG.
+// Arg 1: the desk laid out, and the CPU its main thread took until then beyond the whole of
+// `tessel --help` (the program loaded, started and ended with no app), beside the whole run's CPU
+// on every thread, the in-process local peers' included; arg 2: its first frame rendered and
+// written as PNG.
 static void BM_ColdStartToGuestDesk(benchmark::State& state) {
     Workspace w;
     const bool frame = state.range(0) == 2;
@@ -117,7 +132,12 @@ static void BM_ColdStartToGuestDesk(benchmark::State& state) {
             }
             state.counters["cpu_ms"] = run.cpuMs;
             state.counters["help_cpu_ms"] = help.cpuMs;
-            state.counters["cpu_beyond_help_ms"] = run.cpuMs - help.cpuMs;
+            if (run.mainCpuMs[0] < 0) {
+                bench::fail(state, "the main thread's CPU time could not be read");
+                break;
+            }
+            state.counters["main_thread_cpu_ms"] = run.mainCpuMs[0];
+            state.counters["main_thread_beyond_help_ms"] = run.mainCpuMs[0] - help.cpuMs;
         }
     }
 }
@@ -141,9 +161,12 @@ static void BM_ColdStartRememberedAccountToLoggedInDesk(benchmark::State& state)
                           "wait-for text \"立即登录\"\ntap text \"立即登录\"\n"
                           "wait-for screen IMLoginViewController\ntap text \"用户名/手机号/邮箱\"\ntype \"demo\"\ntap text \"密码\"\ntype \"demo1234\"\n"
                           "tap text \"登录\"\nwait-for screen IMTabBarController timeout 15\nwait 1\nstop\n");
-    if (!loggedIn && !scenarioRun(w, remembered, login, {"steps done, stopped"}).all()) {
-        bench::fail(state, "the first login failed");
-        return;
+    if (!loggedIn) {
+        const Timed first = scenarioRun(w, remembered, login, {"steps done, stopped"});
+        if (!first.all() || !first.exited) {
+            bench::fail(state, "the first login failed");
+            return;
+        }
     }
     loggedIn = true;
     auto script = w.script("desk.scenario", "wait-for label \"launch_picture\" timeout 15\n"
@@ -173,7 +196,7 @@ static void BM_ProcessStartAndExit(benchmark::State& state) {
     auto script = w.script("stop.scenario", "stop\n");
     for (auto _ : state) {
         const Timed run = scenarioRun(w, w.dir / "plain", script, {"steps done"});
-        if (!run.all()) {
+        if (!run.all() || !run.exited) {
             bench::fail(state, "tessel did not run");
             break;
         }

@@ -1,4 +1,5 @@
 #include "bench/support/Bench.h"
+#include "bench/support/Timings.h"
 #include "foundation/AppFolders.h"
 #include "foundation/RunLoop.h"
 #include "foundation/UserDefaults.h"
@@ -224,17 +225,26 @@ protected:
 
 BENCHMARK_DEFINE_F(ConversationFixture, PageOf20Sync)(benchmark::State& state) {
     int i = 0;
+    bench::TimeSpread times;
     for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
         auto page = manager_->msgLogProxy->getMsgLogByUid("555", std::to_string(1'600'050'000 + (i++ % 1000) * 37), 20);
-        if (!page || page->size() != 20) bench::fail(state, "short page");
+        times.add(bench::msSince(start));
+        if (!page || page->size() != 20) {
+            bench::fail(state, "short page");
+            break;
+        }
         benchmark::DoNotOptimize(page);
     }
+    times.report(state, "");
 }
 BENCHMARK_REGISTER_F(ConversationFixture, PageOf20Sync)->Unit(benchmark::kMicrosecond);
 
 BENCHMARK_DEFINE_F(ConversationFixture, PageOf20Queued)(benchmark::State& state) {
     int i = 0;
+    bench::TimeSpread times;
     for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
         std::mutex mutex;
         std::condition_variable cv;
         bool finished = false;
@@ -248,8 +258,13 @@ BENCHMARK_DEFINE_F(ConversationFixture, PageOf20Queued)(benchmark::State& state)
             });
         std::unique_lock lock(mutex);
         cv.wait(lock, [&] { return finished; });
-        if (size != 20) bench::fail(state, "short page");
+        times.add(bench::msSince(start));
+        if (size != 20) {
+            bench::fail(state, "short page");
+            break;
+        }
     }
+    times.report(state, "");
 }
 BENCHMARK_REGISTER_F(ConversationFixture, PageOf20Queued)->Unit(benchmark::kMicrosecond);
 

@@ -43,12 +43,15 @@ int main(int argc, char** argv) {
     }
     int count = int(args.size());
     benchmark::Initialize(&count, args.data());
-    if (benchmark::ReportUnrecognizedArguments(count, args.data())) return 1;
+    std::error_code ignored;
+    if (benchmark::ReportUnrecognizedArguments(count, args.data())) {
+        fs::remove_all(folder, ignored);
+        return 1;
+    }
     Reporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
 
-    std::error_code ignored;
     fs::remove_all(folder, ignored);
     if (bench::failed()) {
         std::fprintf(stderr, "a benchmark failed\n");

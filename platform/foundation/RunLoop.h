@@ -92,7 +92,7 @@ public:
     // while they are off. Main thread only.
     void nameTask(std::string_view kind, std::string_view what)
     {
-        if (taskTimes_.isOn())
+        if (taskTimes_.isOn() && isMainThread())
             taskTimes_.nameRunningTask(kind, what);
     }
 
