@@ -209,6 +209,8 @@ TEST_F(InviteTabTest, TheGuestsLoginTipTakesTaps) {
     auto& page = *tab->jobCanInvitedVC->jobCanInviteView;
     ASSERT_TRUE(page.hasFreeLoginView());
     auto& tip = page.jobFreeLoginView();
+    // The invisible button over the line goes by the line's text.
+    EXPECT_EQ(ui::drive::findByAccessibilityLabel(page, JobCanInviteView::kGuestTipText), tip.loginButton.get());
     EXPECT_TRUE(ui::drive::tap(*tip.loginButton));
     EXPECT_EQ(asks, std::vector<bool>{false});
     EXPECT_TRUE(ui::drive::tap(*tip.closeButton));

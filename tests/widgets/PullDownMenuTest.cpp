@@ -5,6 +5,7 @@
 #include "ui/TableViewCell.h"
 #include "widgets/menu/IMPullDownMenu.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -86,8 +87,13 @@ TEST_F(PullDownMenuTest, BarGeometryAndDefaults) {
     double w0 = m->titles()[0]->bounds().width();
     EXPECT_EQ(m->indicators()[0]->position(), (ui::Point{80 + w0 / 2 + 8, 20}));
     auto seps = ui::drive::findAll<ui::View>(*m);
-    ASSERT_EQ(m->subviews().size(), 1u);  // one separator between two columns
-    EXPECT_EQ(m->subviews()[0]->frame(), ui::Rect(160, 10, 0.5, 20));
+    // One separator between two columns, beside a view over each column.
+    ASSERT_EQ(m->subviews().size(), 3u);
+    std::vector<ui::Rect> separators;
+    for (const auto& v : m->subviews())
+        if (std::find(m->columnViews().begin(), m->columnViews().end(), v) == m->columnViews().end())
+            separators.push_back(v->frame());
+    EXPECT_EQ(separators, std::vector<ui::Rect>{ui::Rect(160, 10, 0.5, 20)});
     EXPECT_EQ(m->currentSelectedMenudIndex(), -1);
     EXPECT_FALSE(m->isShow());
 }
@@ -155,6 +161,54 @@ TEST_F(PullDownMenuTest, OpenChooseAndClose) {
     ui::drive::advance(0.2);
     ASSERT_TRUE(ui::drive::selectRow(*m->tableView(), {0, 2}));
     EXPECT_EQ(rec->calls.back(), "row 0,2");
+}
+
+// Each column goes by its title: a clear view over it carries the title as its label and lets
+// taps through to the bar, and follows the title as entries are chosen and the columns rebuilt.
+TEST_F(PullDownMenuTest, AColumnGoesByItsTitle) {
+    auto trade = column("行业", {"互联网", "金融"}, "不限");
+    auto area = column("这是一个非常非常长的区域筛选标题", {"朝阳", "海淀"}, "不限");
+    auto m = make({trade, area});
+    ASSERT_EQ(m->columnViews().size(), 2u);
+    EXPECT_EQ(m->columnViews()[0]->frame(), ui::Rect(0, 0, 160, 40));
+    EXPECT_EQ(m->columnViews()[1]->frame(), ui::Rect(160, 0, 160, 40));
+    for (const auto& v : m->columnViews()) {
+        EXPECT_FALSE(v->backgroundColor());  // nothing drawn
+        EXPECT_EQ(v->displayedText(), "");
+    }
+    ui::View* found = ui::drive::findByAccessibilityLabel(*m, area->title);
+    ASSERT_EQ(found, m->columnViews()[1].get());
+    const ui::Rect shown = ui::drive::visibleRect(*found);
+    ASSERT_TRUE(ui::drive::tapAt({shown.midX(), shown.midY()}));
+    EXPECT_EQ(rec->calls, std::vector<std::string>{"will 1"});
+    EXPECT_TRUE(m->isShow());
+    EXPECT_EQ(m->currentSelectedMenudIndex(), 1);
+    // The cut title still goes by its whole text.
+    EXPECT_NE(m->titles()[1]->string(), area->title);
+    EXPECT_EQ(m->columnViews()[1]->accessibilityLabel(), area->title);
+    ui::drive::advance(0.2);
+    ASSERT_TRUE(ui::drive::selectRow(*m->tableView(), {0, 2}));
+    EXPECT_EQ(m->columnViews()[1]->accessibilityLabel(), "海淀");
+    EXPECT_EQ(ui::drive::findByAccessibilityLabel(*m, area->title), nullptr);
+    ui::drive::advance(0.2);
+    // The unlimited entry brings the title back.
+    found = ui::drive::findByAccessibilityLabel(*m, "海淀");
+    ASSERT_NE(found, nullptr);
+    const ui::Rect again = ui::drive::visibleRect(*found);
+    ASSERT_TRUE(ui::drive::tapAt({again.midX(), again.midY()}));
+    EXPECT_EQ(rec->calls.back(), "will 1");
+    ui::drive::advance(0.2);
+    ASSERT_TRUE(ui::drive::selectRow(*m->tableView(), {0, 0}));
+    EXPECT_EQ(m->columnViews()[1]->accessibilityLabel(), area->title);
+    EXPECT_EQ(m->columnViews()[0]->accessibilityLabel(), "行业");
+    ui::drive::advance(0.2);
+    // Rebuilt columns bring their own views and take the old ones away.
+    m->resetDataArray({column("新", {"1"})});
+    ASSERT_EQ(m->columnViews().size(), 1u);
+    EXPECT_EQ(m->columnViews()[0]->accessibilityLabel(), "新");
+    EXPECT_EQ(m->columnViews()[0]->frame(), ui::Rect(0, 0, 320, 40));
+    EXPECT_EQ(m->subviews().size(), 1u);
+    EXPECT_EQ(ui::drive::findByAccessibilityLabel(*m, "行业"), nullptr);
 }
 
 TEST_F(PullDownMenuTest, ListHeightCapsAtSevenAndAHalfRows) {

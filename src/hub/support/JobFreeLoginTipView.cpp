@@ -63,6 +63,7 @@ void JobFreeLoginTipView::showViewWithTextKeyWithFont(const std::string& shown, 
         }
     }
     label.setAttributedText(styled);
+    loginButton->setAccessibilityLabel(shown);
     const double width = ui::Screen::main().bounds().width();
     const ui::Size size = ui::measureText(shown, FontAdditions::im30pxFont(), {width, height});
     label.setFrame(ui::Rect((closeButton->frame().x() + 10 - size.width) / 2, (height - size.height) / 2, size.width,

@@ -32,7 +32,8 @@ public:
     // The line's tap: records the type's login event and opens the login screen.
     void needLogin();
 
-    // Made, with the close button and the strip's login button, on first use.
+    // Made, with the close button and the strip's login button, on first use. The login button
+    // lies over the line and goes by its text.
     ui::Label& tipLabel();
     std::shared_ptr<ui::Button> closeButton;
     std::shared_ptr<ui::Button> loginButton;

@@ -148,6 +148,7 @@ void IMPullDownMenu::buildColumns() {
     titles_.clear();
     indicators_.clear();
     separators_.clear();
+    columnViews_.clear();
     for (long i = 0; i < n; ++i) {
         IMPullDownMenuItem& item = *array_[i];
         item.curIndex = -1;
@@ -155,6 +156,11 @@ void IMPullDownMenu::buildColumns() {
         auto title = createTitleLayerByMenuItem(item, titlePos);
         layer().addSublayer(title);
         titles_.push_back(title);
+        auto columnView = ui::make<ui::View>(ui::Rect(i * W / n, 0, W / n, H));
+        columnView->setUserInteractionEnabled(false);
+        columnView->setAccessibilityLabel(title->string());
+        addSubview(columnView);
+        columnViews_.push_back(columnView);
         ui::Point indicatorPos{titlePos.x + title->bounds().width() / 2 + 8, H / 2};
         auto indicator = creatIndicatorWithColorAndPosition(*menuHighLightColor_, indicatorPos);
         layer().addSublayer(indicator);
@@ -403,6 +409,7 @@ void IMPullDownMenu::confiMenuWithSelectRow(int row) {
     auto& title = *titles_[c];
     bool unlimitedRow = item.hasUnlimited() && row == 0;
     title.setString(unlimitedRow ? item.title : item.rowText(row));
+    columnViews_[c]->setAccessibilityLabel(title.string());
     animateChain(c, false, [this] { show_ = false; });
     auto& indicator = *indicators_[c];
     indicator.setPosition({title.position().x + title.frame().width() / 2 + 8, indicator.position().y});
@@ -418,6 +425,7 @@ void IMPullDownMenu::resetDataArray(const Items& items) {
     for (auto& t : titles_) t->removeFromSuperlayer();
     for (auto& i : indicators_) i->removeFromSuperlayer();
     for (auto& s : separators_) s->removeFromSuperview();
+    for (auto& v : columnViews_) v->removeFromSuperview();
     buildColumns();
 }
 

@@ -90,6 +90,8 @@ public:
     bool isShow() const { return show_; }
     const std::vector<std::shared_ptr<ui::TextLayer>>& titles() const { return titles_; }
     const std::vector<std::shared_ptr<ui::ShapeLayer>>& indicators() const { return indicators_; }
+    // One view per column over the bar, labelled with the column's whole title.
+    const std::vector<std::shared_ptr<ui::View>>& columnViews() const { return columnViews_; }
     std::shared_ptr<ui::View> backGroundView() const { return backGroundView_; }
     std::shared_ptr<ui::TableView> tableView() const { return tableView_; }
 
@@ -125,6 +127,8 @@ private:
     std::vector<std::shared_ptr<ui::TextLayer>> titles_;
     std::vector<std::shared_ptr<ui::ShapeLayer>> indicators_;
     std::vector<std::shared_ptr<ui::View>> separators_;
+    // Clear, touch-free views over the columns that go by their titles; taps pass to the bar.
+    std::vector<std::shared_ptr<ui::View>> columnViews_;
     std::shared_ptr<ui::View> backGroundView_;
     std::shared_ptr<ui::TableView> tableView_;
     long currentSelectedMenudIndex_ = -1;
