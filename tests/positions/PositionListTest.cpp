@@ -364,8 +364,13 @@ TEST_F(PositionListTest, OptimizeStrip) {
     EXPECT_EQ(list->headView->frame().y(), 44);
     EXPECT_EQ(list->positionListTableView->frame(), ui::Rect(0, 84.5, width, height - 44));
     EXPECT_EQ(list->noDataView->frame(), list->positionListTableView->frame());
+    // The invisible button over the strip goes by the strip's text, and follows it.
+    EXPECT_EQ(ui::drive::findByAccessibilityLabel(*list->view(), "您的招聘效果可以优化！"), list->optimizeButton.get());
     ui::drive::tap(*list->optimizeButton);
     EXPECT_EQ(tab->taps, 1);
+    list->showOneOptimize("持续优化，招聘效果最多提升120％");
+    EXPECT_EQ(ui::drive::findByAccessibilityLabel(*list->view(), "持续优化，招聘效果最多提升120％"), list->optimizeButton.get());
+    EXPECT_EQ(ui::drive::findByAccessibilityLabel(*list->view(), "您的招聘效果可以优化！"), nullptr);
 
     // A reload keeps the strip with its text.
     list->reloadListData();

@@ -337,6 +337,7 @@ void JobPositionMgrViewController::showOneOptimize(const std::string& text) {
     positionListReport("tjob_gl_zw_yjyh_show");
     optimizeBackView->setHidden(false);
     optimizeLabel->setText(text);
+    optimizeButton->setAccessibilityLabel(text);
     keepFilterMenuInHead();
     if (headView) headView->setFrame(ui::Rect(0, kOptimizeHeight, headView->frame().width(), kFilterHeight));
     if (positionListTableView) {

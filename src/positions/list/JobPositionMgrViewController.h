@@ -66,6 +66,7 @@ public:
     std::vector<std::shared_ptr<JobFastPositionDataModel>> fastPositionList;
     std::shared_ptr<ui::View> optimizeBackView;
     std::shared_ptr<ui::Label> optimizeLabel;
+    // Lies over the strip and goes by the strip's text.
     std::shared_ptr<ui::Button> optimizeButton;
     std::optional<std::string> optimizeText;
     std::shared_ptr<IMPullDownMenu> jobFilterMenu;
