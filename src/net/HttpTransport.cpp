@@ -3,6 +3,7 @@
 #include "foundation/MainQueue.h"
 #include "foundation/Reachability.h"
 #include "foundation/RunLoop.h"
+#include "foundation/Url.h"
 #include "foundation/Timer.h"
 
 #include "net/HttpModule.h"
@@ -29,12 +30,12 @@ struct MainTask {
     int64_t downloadSoFar = 0;
 };
 
-// "/a/b" of "http://host/a/b?q": what names a reply in the main loop's task times.
-std::string_view pathOf(std::string_view url) {
-    const size_t scheme = url.find("://");
-    const size_t start = url.find('/', scheme == std::string_view::npos ? 0 : scheme + 3);
-    if (start == std::string_view::npos) return "/";
-    return url.substr(start, url.find_first_of("?#", start) - start);
+// Names the reply's task in the main loop's task times by its path ("/a/b" of "http://host/a/b?q").
+void nameReplyTask(const std::string& url) {
+    auto& loop = fd::RunLoop::main();
+    if (!loop.timesTasks()) return;
+    const auto parsed = fd::Url::parse(url);
+    loop.nameTask("reply", parsed ? parsed->percentEncodedPath() : url);
 }
 
 HttpError errorFor(HttpEngineFailure failure, const std::string& text) {
@@ -213,7 +214,7 @@ struct HttpTransport::Impl final : HttpEngineListener {
         }
         auto body = std::make_shared<std::string>(std::move(reply.body));
         fd::dispatchMain([this, id, response, body, setCookies] {
-            fd::RunLoop::main().nameTask("reply", pathOf(response->url));
+            nameReplyTask(response->url);
             if (auto main = take(id)) {
                 // Every reply's cookies are the web views' too.
                 for (const auto& cookie : *setCookies) ui::WebCookieStore::shared().setCookieFromReply(response->url, cookie);
