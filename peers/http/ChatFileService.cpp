@@ -25,6 +25,9 @@ void ChatFileService::install(HttpPeer& peer) {
         if (found == state->pictures.end()) return HttpReply::text("no such file", "text/plain", 404);
         return HttpReply::text(found->second, "image/jpeg");
     });
+    // The reply's body is not read beyond being JSON.
+    peer.on("POST", kPictureUploadPath, HttpReply::json(R"({"respCode":0})"));
+    peer.on("POST", kVoiceUploadPath, HttpReply::json(R"({"respCode":0})"));
 }
 
 void ChatFileService::addPicture(const std::string& md5, std::string jpeg) {

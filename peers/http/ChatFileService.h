@@ -7,11 +7,16 @@
 
 namespace peer {
 
-// The picture host's chat downloads: "/download" (POST, form "did", "dtp", "md5") answers the
-// picture stored under the MD5 name, as JPEG; an unknown name answers 404. Thread-safe.
+// The picture host's chat files. Downloads: "/download" (POST, form "did", "dtp", "md5") answers
+// the picture stored under the MD5 name, as JPEG; an unknown name answers 404. Uploads: "/upload"
+// (pictures) and "/voiceupload" (voices), POST with the file's bytes as the body and the query
+// "sid&did&dtp[&vtp]&tm&md5&name&len", answer a JSON object ({"respCode":0}), which the chat's
+// picture upload requires (any other reply fails it). Thread-safe.
 class ChatFileService {
 public:
     static constexpr const char* kPicturePath = "/download";
+    static constexpr const char* kPictureUploadPath = "/upload";
+    static constexpr const char* kVoiceUploadPath = "/voiceupload";
 
     ChatFileService();
     void install(HttpPeer& peer);

@@ -18,9 +18,6 @@ void installDefaultReplies(HttpPeer& peer) {
     // Pictures go to the upload service's root; the storage path rides in "Pic-Path".
     peer.onHandler("POST", "/", storePicture);
     peer.onHandler("POST", "/userauth/pp/", storePicture);
-    // Chat and desk pictures by their MD5 ("/upload?sid&did&dtp=1&tm&md5&name&len"); the body of
-    // the reply is not read.
-    peer.on("POST", "/upload", HttpReply::text("ok"));
     // The business picture upload of the in-app pages.
     peer.onHandler("POST", "/tools/uploadpic/tessel", [counter](const HttpExchange&) {
         int n = ++*counter;

@@ -23,25 +23,31 @@ struct Posts {
 
 std::shared_ptr<Posts> samplePosts() {
     auto posts = std::make_shared<Posts>();
-    const char* titles[] = {"招聘餐厅服务员 包吃住", "急招快递配送员", "写字楼保洁 双休", "招聘收银员 五险一金"};
-    for (int i = 0; i < 4; ++i) {
-        posts->list.push_back({{"postId", 1001 + i},
-                               {"cateId", i == 0 ? 8 : 13},
-                               {"cateName", i == 0 ? "餐饮" : "普工"},
-                               {"title", titles[i]},
-                               {"postUrl", "http://127.0.0.1/post/" + std::to_string(1001 + i) + ".html"},
-                               {"picUrl", i == 0 ? "http://127.0.0.1/pic/1.jpg|http://127.0.0.1/pic/2.jpg" : ""},
-                               {"time", 1765670400000LL - i * 86400000LL},
-                               {"visCount", 12 - i},
-                               {"state", 1},
-                               {"vipPost", i == 3},
-                               {"all_visit_count", 120 - i},
-                               {"bizstate", {{"istop", i == 1}, {"iscpc", i == 0}, {"isadvt", false}}}});
-    }
+    for (const auto& post : ownPostRecords()) posts->list.push_back(post);
     return posts;
 }
 
 }  // namespace
+
+nlohmann::ordered_json ownPostRecords() {
+    Json list = Json::array();
+    const char* titles[] = {"招聘餐厅服务员 包吃住", "急招快递配送员", "写字楼保洁 双休", "招聘收银员 五险一金"};
+    for (int i = 0; i < 4; ++i) {
+        list.push_back({{"postId", 1001 + i},
+                        {"cateId", i == 0 ? 8 : 13},
+                        {"cateName", i == 0 ? "餐饮" : "普工"},
+                        {"title", titles[i]},
+                        {"postUrl", "http://127.0.0.1/post/" + std::to_string(1001 + i) + ".html"},
+                        {"picUrl", i == 0 ? "http://127.0.0.1/pic/1.jpg|http://127.0.0.1/pic/2.jpg" : ""},
+                        {"time", 1765670400000LL - i * 86400000LL},
+                        {"visCount", 12 - i},
+                        {"state", 1},
+                        {"vipPost", i == 3},
+                        {"all_visit_count", 120 - i},
+                        {"bizstate", {{"istop", i == 1}, {"iscpc", i == 0}, {"isadvt", false}}}});
+    }
+    return list;
+}
 
 std::string postingTemplateXml(const std::string& version) {
     return R"(<?xml version="1.0" encoding="UTF-8"?>

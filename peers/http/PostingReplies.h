@@ -18,6 +18,9 @@ void installPostingReplies(HttpPeer& peer);
 enum class PostingChoice { Salary, WorkYears, Education };
 nlohmann::ordered_json postingChoiceId(PostingChoice choice, const std::string& text);
 
+// The posts the my-posts calls start with, as "/comm/getpostlist" lists them.
+nlohmann::ordered_json ownPostRecords();
+
 // The documents it serves, for tests that script their own variants.
 std::string postingTemplateXml(const std::string& version);
 std::string postingCategoryXml();

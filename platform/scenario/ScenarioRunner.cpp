@@ -175,6 +175,7 @@ bool ScenarioRunner::execute(const Step& step, std::string& detail) {
     case Step::Kind::WaitGone: return waitFor(step, true, detail);
     case Step::Kind::Tap: return tap(step, detail);
     case Step::Kind::Drag: return drag(step, detail);
+    case Step::Kind::Hold: return hold(step, detail);
     case Step::Kind::Locate: return locate(step, detail);
     case Step::Kind::Camera: {
         const std::string& what = step.words.at(0);
@@ -347,6 +348,30 @@ bool ScenarioRunner::drag(const Step& step, std::string& detail) {
     for (int i = 1; i <= kMoves; ++i)
         w->touchMove({start.x + step.dx * i / kMoves, start.y + step.dy * i / kMoves});
     w->touchUp({start.x + step.dx, start.y + step.dy});
+    ui::drive::settle();
+    return true;
+}
+
+bool ScenarioRunner::hold(const Step& step, std::string& detail) {
+    ui::Window* w = window(detail);
+    if (!w) return false;
+    ui::Point at{step.target.x, step.target.y};
+    if (step.target.kind != Target::Kind::Point) {
+        auto matches = query::visibleMatches(*w, step.target);
+        if (matches.empty()) {
+            detail = query::missing(*w, step.target);
+            return false;
+        }
+        ui::Rect shown = ui::drive::visibleRect(*matches.front());
+        at = {shown.midX(), shown.midY()};
+    } else if (!w->bounds().contains(at)) {
+        detail = "the point is outside the window (" + rectText(w->bounds()) + ")";
+        return false;
+    }
+    auto keep = w->shared_from_this();
+    w->touchDown(at);
+    timepassing::pass(step.seconds, [this] { return cancelled_; });
+    w->touchUp(at);
     ui::drive::settle();
     return true;
 }

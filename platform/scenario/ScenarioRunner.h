@@ -55,6 +55,7 @@ private:
     bool waitFor(const Step& step, bool gone, std::string& detail);
     bool tap(const Step& step, std::string& detail);
     bool drag(const Step& step, std::string& detail);
+    bool hold(const Step& step, std::string& detail);
     bool locate(const Step& step, std::string& detail);
     bool push(const Step& step, std::string& detail);
     bool followLink(const Step& step, std::string& detail);

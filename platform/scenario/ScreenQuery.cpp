@@ -48,6 +48,12 @@ std::vector<ui::View*> visibleMatches(ui::Window& window, const Target& target) 
                 match = image && image->name().empty() && image->size().width > 0 && image->size().height > 0;
             }
             break;
+        case Target::Kind::Image:
+            if (auto* view = dynamic_cast<ui::ImageView*>(&v)) {
+                auto image = view->currentImage();
+                match = image && image->name() == target.name;
+            }
+            break;
         case Target::Kind::Control: match = dynamic_cast<ui::Control*>(&v) && v.typeName() == target.name; break;
         default: break;
         }

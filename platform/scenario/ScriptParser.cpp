@@ -104,10 +104,10 @@ public:
         return true;
     }
 
-    // text "T" | label "L" | picture "L" | control TYPE [N] | at X Y | screen NAME (when allowed)
+    // text "T" | label "L" | picture "L" | image "NAME" | control TYPE [N] | at X Y | screen NAME (when allowed)
     bool target(Target& out, bool screens) {
         std::string kind;
-        if (!word(kind, "a target (text, label, picture, control, at)")) return false;
+        if (!word(kind, "a target (text, label, picture, image, control, at)")) return false;
         if (kind == "text") {
             out.kind = Target::Kind::Text;
             return quoted(out.name, "the text");
@@ -119,6 +119,10 @@ public:
         if (kind == "picture") {
             out.kind = Target::Kind::Picture;
             return quoted(out.name, "the picture's accessibility label");
+        }
+        if (kind == "image") {
+            out.kind = Target::Kind::Image;
+            return quoted(out.name, "the image's name");
         }
         if (kind == "control") {
             out.kind = Target::Kind::Control;
@@ -139,7 +143,7 @@ public:
             out.kind = Target::Kind::Screen;
             return word(out.name, "a screen's class name");
         }
-        return fail("unknown target \"" + kind + "\" (use text, label, picture, control, at" +
+        return fail("unknown target \"" + kind + "\" (use text, label, picture, image, control, at" +
                     (screens ? ", screen)" : ")"));
     }
 
@@ -164,6 +168,7 @@ const std::map<std::string, Step::Kind>& stepNames() {
         {"wait-for", Step::Kind::WaitFor},     {"wait-gone", Step::Kind::WaitGone},
         {"tap", Step::Kind::Tap},              {"type", Step::Kind::Type},
         {"key", Step::Kind::Key},              {"drag", Step::Kind::Drag},
+        {"hold", Step::Kind::Hold},
         {"wait", Step::Kind::Wait},            {"push", Step::Kind::Push},
         {"background", Step::Kind::Background}, {"foreground", Step::Kind::Foreground},
         {"inactive", Step::Kind::Inactive},    {"active", Step::Kind::Active},
@@ -249,6 +254,13 @@ ScriptParser::Result ScriptParser::parseLine(std::string_view line, int lineNumb
         if (ok && !r.peekWord("by")) ok = r.fail("expected \"by DX DY\"");
         if (ok) r.skip();
         ok = ok && r.num(step.dx, "DX") && r.num(step.dy, "DY") && r.end();
+        break;
+    case Step::Kind::Hold:
+        ok = r.target(step.target, false);
+        if (ok && !r.peekWord("for")) ok = r.fail("expected \"for S\" (seconds)");
+        if (ok) r.skip();
+        ok = ok && r.num(step.seconds, "the seconds to hold") && r.end();
+        if (ok && step.seconds < 0) ok = r.fail("cannot hold a negative time");
         break;
     case Step::Kind::Wait:
         ok = r.num(step.seconds, "the seconds to wait") && r.end();

@@ -15,12 +15,15 @@ namespace scenario {
 //   wait-for TARGET [timeout S]     until TARGET shows (default time-out 10 s; on the real clock
 //                                   times TESSEL_TIMEOUT_FACTOR, see fd::timeoutFactor)
 //   wait-gone TARGET [timeout S]    until TARGET no longer shows
-//   tap TARGET                      TARGET: text "T" | label "L" | picture "L" | control TYPE [N] | at X Y
+//   tap TARGET                      TARGET: text "T" | label "L" | picture "L" | image "NAME" |
+//                                   control TYPE [N] | at X Y
 //                                   (picture: an image view labelled L that shows a picture of its
-//                                   own, not one of the resources' images nor an empty one)
+//                                   own, not one of the resources' images nor an empty one;
+//                                   image: an image view that shows the resources' image NAME)
 //   type "TEXT"                     into the focused text field or text view
 //   key return|backspace
 //   drag TARGET by DX DY
+//   hold TARGET for S               a finger rests on it for S seconds (never scaled), then lifts
 //   wait S                          lets S seconds pass (never scaled)
 //   push launch|tap|arrive JSON     a remote notification payload (a JSON object)
 //   background | foreground

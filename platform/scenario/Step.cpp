@@ -9,6 +9,7 @@ std::string Target::describe() const {
     case Kind::Text: return "text \"" + name + "\"";
     case Kind::Label: return "label \"" + name + "\"";
     case Kind::Picture: return "picture \"" + name + "\"";
+    case Kind::Image: return "image \"" + name + "\"";
     case Kind::Control: {
         std::string out = "control " + name;
         if (index > 1) out += ' ' + std::to_string(index);

@@ -10,9 +10,9 @@ namespace scenario {
 
 // What a step looks for or acts on.
 struct Target {
-    enum class Kind { Text, Label, Picture, Control, Point, Screen };
+    enum class Kind { Text, Label, Picture, Image, Control, Point, Screen };
     Kind kind = Kind::Text;
-    std::string name;  // the text, accessibility label (of a label or picture), control type or screen class
+    std::string name;  // the text, accessibility label (of a label or picture), image name, control type or screen class
     int index = 1;     // the n-th visible control of the type (1 = first)
     double x = 0, y = 0;  // a point of the window, in points
 
@@ -22,7 +22,7 @@ struct Target {
 // One line of a scenario (see ScriptParser.h for the format).
 struct Step {
     enum class Kind {
-        WaitFor, WaitGone, Tap, Type, Key, Drag, Wait, Push, Background, Foreground, Inactive, Active,
+        WaitFor, WaitGone, Tap, Type, Key, Drag, Hold, Wait, Push, Background, Foreground, Inactive, Active,
         OpenUrl, FollowLink, PageLoaded, PageFailed, Screenshot, Dump, Locate, ShowAlert, Camera, Photos, Position,
         Place, LongestTask, Stop
     };
@@ -39,7 +39,7 @@ struct Step {
     bool withInput = false;          // the alert has a text field
     ui::Key key = ui::Key::Return;
     double dx = 0, dy = 0;           // drag distance in points
-    double seconds = 0;              // wait; time-out of waiting steps
+    double seconds = 0;              // wait, hold; time-out of waiting steps
     double latitude = 0, longitude = 0;  // position and place; words {"fail"} for a failure to locate
     PushWay pushWay = PushWay::Arrive;
     fd::Value payload;

@@ -238,11 +238,6 @@ TEST(HttpPeer, DefaultRepliesForTheApp) {
     auto atRoot = client.Post("/", {{"Pic-Path", "/userauth/pp/"}}, "jpeg", "application/octet-stream");
     ASSERT_TRUE(atRoot);
     EXPECT_EQ(atRoot->body, "tessel-2.jpg");
-    auto byMd5 = client.Post("/upload?sid=500&did=500&dtp=1&tm=1700000000000&md5=AB&name=AB.jpg&len=4", "jpeg",
-                             "application/x-www-form-urlencoded");
-    ASSERT_TRUE(byMd5);
-    EXPECT_EQ(byMd5->status, 200);
-    EXPECT_EQ(server.requestsTo("/upload").size(), 1u);
     auto unknown = client.Get("/somewhere");
     ASSERT_TRUE(unknown);
     EXPECT_EQ(unknown->status, 404);

@@ -9,6 +9,7 @@
 #include "scenario/ScriptParser.h"
 #include "services/LocationServiceSimulator.h"
 #include "tests/support/TestFolder.h"
+#include "ui/Button.h"
 #include "ui/Driver.h"
 #include "ui/GestureRecognizer.h"
 #include "ui/Image.h"
@@ -267,11 +268,42 @@ TEST_F(ScenarioTest, WaitsForAPictureDrawnRatherThanItsPlaceholder) {
     EXPECT_TRUE(printed("ImageView (20 480; 90 60) image 90x60\n")) << output.str();
 }
 
+// A finger rests on a button as long as the step says; an image view is found by the image it shows.
+TEST_F(ScenarioTest, HoldsAButtonAndWaitsForAnImage) {
+    ASSERT_EQ(run("wait-for screen LoginScreen\n"), Outcome::Finished) << output.str();
+    auto button = ui::Button::withType(ui::ButtonType::Custom);
+    button->setFrame(ui::Rect(20, 400, 160, 44));
+    button->setTitle("Hold to talk", ui::StateNormal);
+    double downAt = -1, upAt = -1;
+    button->addTarget(this, [&downAt](ui::Control&) { downAt = fd::clock().now(); }, ui::TouchDown);
+    button->addTarget(this, [&upAt](ui::Control&) { upAt = fd::clock().now(); }, ui::TouchUpInside);
+    delegate->screen->view()->addSubview(button);
+    auto dot = ui::make<ui::ImageView>(ui::Rect(200, 400, 12, 12));
+    dot->setImage(ui::Image::placeholder("dotOff"));
+    dot->setHighlightedImage(ui::Image::placeholder("dotOn"));
+    delegate->screen->view()->addSubview(dot);
+    std::weak_ptr<ui::ImageView> weak = dot;
+    fd::performAfterDelay(dot.get(), 1, [weak] {
+        if (auto d = weak.lock()) d->setHighlighted(true);
+    });
+    Outcome o = run("wait-for image \"dotOff\" timeout 0\n"
+                    "hold text \"Hold to talk\" for 1.5\n"
+                    "wait-for image \"dotOn\" timeout 0\n"
+                    "wait-gone image \"dotOff\" timeout 0\n");
+    fd::cancelPreviousPerformRequests(dot.get());
+    button->removeFromSuperview();
+    EXPECT_EQ(o, Outcome::Finished) << output.str();
+    ASSERT_GE(downAt, 0);
+    EXPECT_NEAR(upAt - downAt, 1.5, 0.1);
+    EXPECT_EQ(run("wait-for image \"dotOff\" timeout 0\n"), Outcome::Failed);
+    EXPECT_TRUE(printed("nothing visible matches image \"dotOff\"")) << output.str();
+}
+
 TEST_F(ScenarioTest, ReadsStepsAsTheyArriveOnAPipe) {
     EXPECT_EQ(runPiped("# typed by a person\n\ntap label \"name\"\ntype \"bo\"\ntap nowhere\ntype \"x\"\n"),
               Outcome::Failed);
     EXPECT_EQ(delegate->screen->field->text(), "bo");
-    EXPECT_TRUE(printed("line 5 failed: unknown target \"nowhere\" (use text, label, picture, control, at)")) << output.str();
+    EXPECT_TRUE(printed("line 5 failed: unknown target \"nowhere\" (use text, label, picture, image, control, at)")) << output.str();
 }
 
 TEST_F(ScenarioTest, AnEndedInputStillLaunchesTheApp) {

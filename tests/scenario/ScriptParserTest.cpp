@@ -25,6 +25,8 @@ TEST(ScriptParserTest, ReadsEveryKindOfStep) {
         {"type \"line\\none\"", Step::Kind::Type, Target::Kind::Text, "line\none"},
         {"wait-for picture \"[图片消息]\" timeout 5", Step::Kind::WaitFor, Target::Kind::Picture, "[图片消息]"},
         {"drag label \"list\" by 0 -200", Step::Kind::Drag, Target::Kind::Label, "list"},
+        {"hold text \"按住说话\" for 2.5", Step::Kind::Hold, Target::Kind::Text, "按住说话"},
+        {"wait-for image \"userOnLine\"", Step::Kind::WaitFor, Target::Kind::Image, "userOnLine"},
         {"screenshot \"/tmp/a b.png\"", Step::Kind::Screenshot, Target::Kind::Text, "/tmp/a b.png"},
         {"dump", Step::Kind::Dump, Target::Kind::Text, ""},
         {"locate control TextField", Step::Kind::Locate, Target::Kind::Control, "TextField"},
@@ -59,6 +61,8 @@ TEST(ScriptParserTest, ReadsEveryKindOfStep) {
     auto drag = ScriptParser::parseLine("drag at 5 6 by -1 2", 1);
     EXPECT_EQ(drag.step->dx, -1);
     EXPECT_EQ(drag.step->dy, 2);
+    auto hold = ScriptParser::parseLine("hold label \"voice\" for 2.5", 1);
+    EXPECT_EQ(hold.step->seconds, 2.5);
     auto url = ScriptParser::parseLine("open-url \"tjob://a?b=1\" from com.Qv.OvPinlet", 1);
     ASSERT_TRUE(url.step) << url.error;
     EXPECT_EQ(url.step->text, "tjob://a?b=1");
@@ -83,12 +87,13 @@ TEST(ScriptParserTest, ReadsEveryKindOfStep) {
 TEST(ScriptParserTest, SaysWhatIsWrongWithABadLine) {
     const std::pair<const char*, const char*> cases[] = {
         {"tapp text \"a\"", "unknown step \"tapp\""},
-        {"tap", "expected a target (text, label, picture, control, at)"},
+        {"tap", "expected a target (text, label, picture, image, control, at)"},
         {"tap text a", "expected the text in double quotes"},
         {"tap text \"a", "a quoted text is not closed"},
         {"tap text \"a\\t\"", "unknown escape \\t (use \\\", \\\\ or \\n)"},
-        {"tap screen X", "unknown target \"screen\" (use text, label, picture, control, at)"},
-        {"wait-for nothing \"x\"", "unknown target \"nothing\" (use text, label, picture, control, at, screen)"},
+        {"tap screen X", "unknown target \"screen\" (use text, label, picture, image, control, at)"},
+        {"wait-for nothing \"x\"", "unknown target \"nothing\" (use text, label, picture, image, control, at, screen)"},
+        {"wait-for image dot", "expected the image's name in double quotes"},
         {"tap control Button 0", "the control's number counts from 1"},
         {"tap at 1", "expected y (a number)"},
         {"wait-for text \"a\" timeout -1", "a time-out cannot be negative"},
@@ -97,6 +102,9 @@ TEST(ScriptParserTest, SaysWhatIsWrongWithABadLine) {
         {"wait -2", "cannot wait a negative time"},
         {"wait nan", "expected the seconds to wait (a number)"},
         {"drag text \"a\" 0 10", "expected \"by DX DY\""},
+        {"hold text \"a\" 2", "expected \"for S\" (seconds)"},
+        {"hold text \"a\" for", "expected the seconds to hold (a number)"},
+        {"hold text \"a\" for -1", "cannot hold a negative time"},
         {"key escape", "unknown key \"escape\" (use return or backspace)"},
         {"push", "push needs a way: launch, tap or arrive"},
         {"push later {}", "push needs a way: launch, tap or arrive"},

@@ -1,0 +1,69 @@
+#include "peers/http/PostInfoService.h"
+
+#include "peers/http/PositionListService.h"
+#include "peers/http/PostingReplies.h"
+
+#include <nlohmann/json.hpp>
+
+#include <cstdlib>
+#include <ctime>
+
+namespace peer {
+
+namespace {
+
+using PostJson = nlohmann::ordered_json;
+
+// A record's field as text: a string as it is, a number in decimal.
+std::string fieldText(const PostJson& record, const char* key) {
+    auto it = record.find(key);
+    if (it == record.end() || it->is_null()) return std::string();
+    return it->is_string() ? it->get<std::string>() : it->dump();
+}
+
+// "YYYY-MM-DD" of a date given as such or as milliseconds since 1970 (local time).
+std::string dayOf(const std::string& when) {
+    if (when.size() < 11 || when.find_first_not_of("0123456789") != std::string::npos) return when.substr(0, 10);
+    const std::time_t seconds = static_cast<std::time_t>(std::strtoll(when.c_str(), nullptr, 10) / 1000);
+    std::tm local{};
+    localtime_r(&seconds, &local);
+    char text[16];
+    std::strftime(text, sizeof text, "%Y-%m-%d", &local);
+    return text;
+}
+
+PostJson postInfoOf(const std::string& id, const std::string& title, const std::string& updated, const std::string& page) {
+    return PostJson{{"id", id}, {"type", "2"}, {"c", title}, {"j", dayOf(updated)}, {"d", ""}, {"m", page}};
+}
+
+}  // namespace
+
+PostInfoService::PostInfoService(const PositionListService& positions) : positions_(positions) {}
+
+std::optional<std::string> PostInfoService::postInfo(uint64_t user, const std::string& postid) const {
+    if (postid.empty()) return std::nullopt;
+    const PostJson listed = PostJson::parse(positions_.positions(user), nullptr, false);
+    if (listed.is_array())
+        for (const auto& position : listed)
+            if (fieldText(position, "jobid") == postid)
+                return postInfoOf(postid, fieldText(position, "jobtitle"), fieldText(position, "updatetime"),
+                                  fieldText(position, "murl"))
+                    .dump();
+    for (const auto& post : ownPostRecords())
+        if (fieldText(post, "postId") == postid)
+            return postInfoOf(postid, fieldText(post, "title"), fieldText(post, "time"), fieldText(post, "postUrl"))
+                .dump();
+    return std::nullopt;
+}
+
+void PostInfoService::install(HttpPeer& peer) {
+    peer.onHandler("GET", kPath, [this](const HttpExchange& request) {
+        uint64_t user = request.ticketUser().value_or(0);
+        if (user == 0) user = std::strtoull(request.queryValue("uid").c_str(), nullptr, 10);
+        auto info = postInfo(user, request.queryValue("postid"));
+        if (!info) return HttpReply::json(R"({"respCode":-1,"errMsg":"no such post"})", 404);
+        return HttpReply::json(*info);
+    });
+}
+
+}  // namespace peer
