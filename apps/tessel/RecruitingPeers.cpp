@@ -20,6 +20,7 @@
 #include "peers/http/PublishService.h"
 #include "peers/http/PositionResumeService.h"
 #include "peers/http/PositionListService.h"
+#include "peers/http/PostInfoService.h"
 #include "peers/http/BusinessPosts.h"
 #include "peers/http/BusinessStateService.h"
 #include "peers/http/ResumeDetailService.h"
@@ -149,6 +150,8 @@ RecruitingPeers::RecruitingPeers(peer::MessagingPeer* messaging, const std::stri
                                : std::vector<nlohmann::ordered_json>();
     };
     jobEdits_->setListedPositions(listed);
+    // The chat's post cards: a post of the user's positions or of the my-posts list.
+    postInfo_ = std::make_unique<peer::PostInfoService>(*positionLists_);
     // The last publication: the newest published here, or before any the newest of the user's
     // positions (demo's vacancy), with the place it was published at.
     jobEdits_->setLastPublications([batch = batchPublish_.get(), listed](uint64_t user) {
@@ -243,6 +246,7 @@ void RecruitingPeers::install(peer::HttpPeer& peer)
     // The coupons; the balance is balance_ below.
     coupons_->install(peer);
     positionLists_->install(peer);
+    postInfo_->install(peer);
     businessStates_->install(peer);
     if (!optimize_) {
         optimize_ = std::make_unique<peer::OptimizeService>();

@@ -24,6 +24,7 @@ class PublishInviteService;
 class PublishService;
 class PositionResumeService;
 class PositionListService;
+class PostInfoService;
 class ResumeDetailService;
 class ResumeDownloadService;
 class ResumePackageService;
@@ -84,6 +85,7 @@ private:
     std::unique_ptr<peer::TopPlacementService> topPlacement_;
     std::unique_ptr<peer::BalanceService> balance_;
     std::unique_ptr<peer::PositionListService> positionLists_;
+    std::unique_ptr<peer::PostInfoService> postInfo_;
     std::shared_ptr<peer::ResumePages> resumePages_;
     // The paid-service state of the posts, one record per post that the positions, the state
     // reads, top placement and intelligent promotion share.

@@ -126,6 +126,20 @@ TEST_F(LayoutTest, CardRows) {
                        false);
     EXPECT_GT(post->contentF().size.width, 200 + 28);
 
+    // A job post card read back from the body it was sent in (every field there, absent ones
+    // empty) shows its detail line, not the invitation's line of empty parts.
+    IMUIMessageBellModel sent;
+    sent.type = "2";
+    sent.c = "写字楼保洁 双休";
+    sent.j = "2026-12-14";
+    sent.d = "";
+    const auto elements = sent.createBellMsgElementXml();
+    ASSERT_EQ(elements.size(), 2u);
+    IMUIMessageBellModel shown;
+    shown.parseXmlBellContent(elements[1]);
+    EXPECT_EQ(shown.gs, std::optional<std::string>(""));
+    EXPECT_EQ(IMUIMessageFrameModel::postCardLine(shown), "2026-12-14更新");
+
     // A picture card: Wt wide, its title's height + 57 high.
     auto picture = layout(card("4", [](IMUIMessageBellModel& b) { b.k = "4"; }), false);
     double titleHeight = StringSizeAdditions::imSizeWithFontConstrainedToSize(

@@ -248,6 +248,33 @@ TEST_F(PushTest, ScreensQueriesAnnounceStatusAndRecommendationCounts) {
     EXPECT_EQ(statusUids[0], 601);
 }
 
+// The chat's status query is answered to the notify proxy even when a list takes the query
+// delegate right after asking (the recommendation list refreshes as the chat opens).
+TEST_F(PushTest, AChatsStatusReplyIsNotTakenByAListAskingAfterIt) {
+    struct List : IMSocketQueryUserProtocol {
+        std::vector<int64_t> heard;
+        void queryUserInfoSuccess(const IMSelectUserInfoRespModel& resp) override {
+            for (const auto& result : resp.user_results) heard.push_back(result.uid);
+        }
+    };
+    std::vector<int64_t> statusUids;
+    auto token = fd::NotificationCenter::defaultCenter().observe(
+        kIMNotifyUserQueryStatusRet, nullptr, [&](const fd::Notification& n) {
+            statusUids.push_back(static_cast<const IMSelectUserInfoRespModel*>(n.object)->user_results.at(0).uid);
+        });
+    auto list = std::make_shared<List>();
+    auto& manager = IMSocketManager::sharedInstance();
+    IMNotifyProxy::sharedInstance().queryOtherUserStatus(601);
+    manager.queryUserDelegate = list;
+    manager.reqOtherUserQueryStatus({602}, list);
+    ASSERT_TRUE(waitFor([&] { return statusUids.size() == 1 && list->heard.size() == 1; }));
+    EXPECT_EQ(statusUids[0], 601);
+    EXPECT_EQ(list->heard, std::vector<int64_t>{602});
+    fd::RunLoop::main().runUntil([] { return false; }, 0.05);
+    EXPECT_EQ(statusUids.size(), 1u);
+    manager.queryUserDelegate.reset();
+}
+
 // Storing runs beside the main loop, and a message is acknowledged only once its rows are
 // committed: while another connection holds the file's write lock, pushes after the chats are
 // still handled at once, and no chat is acknowledged until the lock is let go.

@@ -32,3 +32,15 @@ TEST(ChatScenario, TheDemoJobSeekersChatOpensWithTheResumeButtonAndTheJobCard) {
     EXPECT_NE(run.dump().find("服务员"), std::string::npos) << run.dump();
     expectScreenshots(run, {"chat-row.png", "chat-pictures.png", "chat-picture-full.png", "chat-with-seeker.png"});
 }
+
+// The recommended job seeker whom "精选求职者" lists online shows the online dot in his chat's
+// title: the chat's state query is answered to the chat, though the list asks right after it.
+TEST(ChatScenario, TheRecommendedJobSeekerIsOnlineInHisChat) {
+    const ScenarioRun run = runScenario("tests/recruiting/recommended-online.scenario", "recommended-online");
+    ASSERT_EQ(run.code, 0) << run.said;
+    EXPECT_NE(run.said.find("steps done, stopped"), std::string::npos) << run.said;
+    const std::string dump = run.dump();
+    EXPECT_NE(dump.find("image \"userOnLine\""), std::string::npos) << dump;
+    EXPECT_EQ(dump.find("image \"userOffline\""), std::string::npos) << dump;
+    expectScreenshots(run, {"recommended-online.png"});
+}

@@ -144,7 +144,7 @@ void IMChatViewCell::prepareBellMsg(const std::shared_ptr<IMUIMessageModel>& mes
         ui::Size ls = StringSizeAdditions::imSizeWithFont(line, normal);
         label(*area, ui::Rect(0, a + cs.height, ls.width, ls.height), line, normal, cardColor, 1,
               ui::LineBreakMode::TruncatingTail);
-        if (bell->gs) {
+        if (bell->gs && !bell->gs->empty()) {
             double gw = sized(*bell->gs, normal, Wt).width;
             label(*area, ui::Rect(0, a + cs.height + ls.height, gw, 20), *bell->gs, normal, cardColor, 1,
                   ui::LineBreakMode::TruncatingTail);

@@ -44,7 +44,8 @@ ui::Size IMUIMessageFrameModel::returnBackSizeImg(ui::Size size) {
 }
 
 std::string IMUIMessageFrameModel::postCardLine(const IMUIMessageBellModel& bell) {
-    if (bell.gs) {
+    // A card read back from its body has every field, absent ones empty: only a contact makes it an invitation's.
+    if (bell.gs && !bell.gs->empty()) {
         return bell.city.value_or("") + "/" + bell.j.value_or("") + "/" + bell.gznx.value_or("") + "/" +
                bell.gz.value_or("");
     }

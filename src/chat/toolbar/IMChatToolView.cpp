@@ -62,6 +62,7 @@ void IMChatToolView::initChatTextBar() {
     addSubview(inputBar);
 
     recordBtnLeft = iconButton(ui::Rect(10, 7, 30, 30), "im_sounds_normal", "im_keyboard_normal");
+    recordBtnLeft->setAccessibilityLabel("语音");
     inputBar->addSubview(recordBtnLeft);
 
     messageText = ui::make<IMTextField>(ui::Rect(49, 7, W - 140, 30));

@@ -243,9 +243,10 @@ void IMNotifyProxy::remindMsgVoice() {
 }
 
 void IMNotifyProxy::queryOtherUserStatus(int64_t uid) {
+    // The reply comes back here whichever list takes the query delegate meanwhile.
     auto& manager = IMSocketManager::sharedInstance();
     manager.queryUserDelegate = weak_from_this();
-    manager.reqOtherUserQueryStatus({uid});
+    manager.reqOtherUserQueryStatus({uid}, weak_from_this());
 }
 
 void IMNotifyProxy::queryVipRecommendInfo() {
