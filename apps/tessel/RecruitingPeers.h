@@ -39,7 +39,7 @@ class BalanceService;
 namespace tessel {
 
 // The recruiting side of the local peers: the job-posting dictionaries, conversations with job
-// seekers (resumes, positions, invitations, the server time) and resume downloads on every local
+// seekers (resumes, positions, invitations, post cards, chat uploads, the server time) and resume downloads on every local
 // HTTP peer, and the demo account's conversation with a job seeker among the messaging peer's
 // last contacts.
 class RecruitingPeers {
