@@ -219,13 +219,21 @@ std::vector<peer::HttpExchange> LocalPeers::requestsTo(const std::string& path) 
 bool LocalPeers::start(const Settings& configured, std::string& error)
 {
     stop();
+    if (!serve(configured, fd::AppFolders::shared().home(), error))
+        return false;
+    trustAuthority();
+    return true;
+}
+
+bool LocalPeers::serve(const Settings& configured, const std::string& home, std::string& error)
+{
     // Every peer listens first: a port 0 takes a free one, which the settings then name.
     const auto [fallbackHost, fallbackPort] = configured.messagingFallback();
     if (fallbackHost == "127.0.0.1" || fallbackHost == "localhost") {
         messaging_ = std::make_unique<peer::MessagingPeer>();
         if (messaging_->start(fallbackPort) < 0) {
             error = "the local messaging peer cannot listen on port " + std::to_string(fallbackPort);
-            stop();
+            shutDown();
             return false;
         }
     }
@@ -238,7 +246,7 @@ bool LocalPeers::start(const Settings& configured, std::string& error)
         auto httpPeer = std::make_unique<peer::HttpPeer>();
         if (httpPeer->start(*port) < 0) {
             error = "the local HTTP peer for " + address + " cannot listen on port " + std::to_string(*port);
-            stop();
+            shutDown();
             return false;
         }
         byPort[*port] = httpPeer.get();
@@ -246,8 +254,8 @@ bool LocalPeers::start(const Settings& configured, std::string& error)
     }
     for (const auto& address : configured.addresses()) {
         const auto port = localPortOf(address, "https://");
-        if (port && !secureByPort.count(*port) && !startSecurePeer(*port, secureByPort, error)) {
-            stop();
+        if (port && !secureByPort.count(*port) && !startSecurePeer(*port, home, secureByPort, error)) {
+            shutDown();
             return false;
         }
     }
@@ -351,14 +359,6 @@ bool LocalPeers::start(const Settings& configured, std::string& error)
     };
     for (auto& httpPeer : http_)
         serve(*httpPeer);
-    for (const auto& address : settings.addresses()) {
-        if (localSecurePort(address) == 0)
-            continue;
-        // Its throw-away authority is trusted for its own addresses, and only while it runs.
-        const std::string own = origin(address);
-        HttpTransport::shared().setAuthorityForOrigin(own, certificates_->caFile);
-        trustedOrigins_.push_back(own);
-    }
 
     // The operations: a gift icon on the desk whose link opens the company settings in the app,
     // and a launch picture, fetched at the desk entry and shown at the next start, with the same link;
@@ -478,11 +478,23 @@ bool LocalPeers::start(const Settings& configured, std::string& error)
     return true;
 }
 
-bool LocalPeers::startSecurePeer(int port, std::map<int, peer::HttpPeer*>& byPort, std::string& error)
+void LocalPeers::trustAuthority()
+{
+    for (const auto& address : settings_.addresses()) {
+        if (localSecurePort(address) == 0 || !certificates_)
+            continue;
+        // Its throw-away authority is trusted for its own addresses, and only while it runs.
+        const std::string own = origin(address);
+        HttpTransport::shared().setAuthorityForOrigin(own, certificates_->caFile);
+        trustedOrigins_.push_back(own);
+    }
+}
+
+bool LocalPeers::startSecurePeer(int port, const std::string& home, std::map<int, peer::HttpPeer*>& byPort,
+                                 std::string& error)
 {
     if (!certificates_) {
         // Under the home, private to its user, removed at stop.
-        const std::string home = fd::AppFolders::shared().home();
         std::error_code ec;
         std::filesystem::create_directories(home, ec);
         std::string pattern = home + "/local-peers-XXXXXX";
@@ -522,6 +534,11 @@ void LocalPeers::stop()
 {
     if (!http_.empty() && stopObserver())
         stopObserver()(*this);
+    shutDown();
+}
+
+void LocalPeers::shutDown()
+{
     for (const auto& own : trustedOrigins_)
         HttpTransport::shared().setAuthorityForOrigin(own, "");
     trustedOrigins_.clear();

@@ -72,6 +72,12 @@ public:
     // peer, those on https one HTTPS peer, and a messaging fallback on port 0 the messaging peer;
     // settings() names the ports they got.
     bool start(const Settings& configured, std::string& error);
+    // start() in two steps, so that the peers can start on another thread: serve() makes every
+    // peer listen and serve, its certificates in a folder under `home`. It runs on peers not
+    // started, on any thread, and no other thread touches the object meanwhile. Then
+    // trustAuthority(), on the main thread, lets the app trust the HTTPS peers' authority.
+    bool serve(const Settings& configured, const std::string& home, std::string& error);
+    void trustAuthority();
     void stop();
     // The settings the peers serve: those started with, each local port 0 replaced by the port bound.
     const Settings& settings() const { return settings_; }
@@ -107,7 +113,10 @@ public:
 
 private:
     static std::function<void(const LocalPeers&)>& stopObserver();
-    bool startSecurePeer(int port, std::map<int, peer::HttpPeer*>& byPort, std::string& error);
+    bool startSecurePeer(int port, const std::string& home, std::map<int, peer::HttpPeer*>& byPort,
+                         std::string& error);
+    // stop() without telling the observer.
+    void shutDown();
 
     Settings settings_;
     std::vector<std::string> listening_;

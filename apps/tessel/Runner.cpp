@@ -34,8 +34,46 @@
 #include <signal.h>
 
 #include <filesystem>
+#include <optional>
+#include <thread>
 
 namespace tessel {
+
+namespace {
+
+// Starts the local peers on a thread of its own. Nothing else touches them until finish() has
+// joined the thread; from then on they are the main thread's.
+class PeersStart {
+public:
+    PeersStart(LocalPeers& peers, const Settings& configured, const std::string& home)
+        : thread_([this, &peers, configured, home] { started_ = peers.serve(configured, home, error_); })
+    {
+    }
+    ~PeersStart()
+    {
+        if (thread_.joinable())
+            thread_.join();
+    }
+    PeersStart(const PeersStart&) = delete;
+    PeersStart& operator=(const PeersStart&) = delete;
+
+    // Waits for the peers; false, and why, when one could not listen.
+    bool finish(std::string& error)
+    {
+        if (thread_.joinable())
+            thread_.join();
+        if (!started_)
+            error = error_;
+        return started_;
+    }
+
+private:
+    bool started_ = false;
+    std::string error_;
+    std::thread thread_;  // last, so it starts once the fields it writes exist
+};
+
+}  // namespace
 
 void Runner::applySettings(const Settings& settings)
 {
@@ -152,14 +190,22 @@ int Runner::run(int argc, const char* const* argv, std::ostream& out, std::ostre
         }
     }
 
+    // The local peers start on a thread of their own, beside the font thread: their work is not
+    // the app's, and the main thread only waits for it.
     LocalPeers peers;
-    if (!options->noLocalPeers) {
-        if (!peers.start(*settings, error)) {
+    std::optional<PeersStart> peersStart;
+    if (!options->noLocalPeers)
+        peersStart.emplace(peers, *settings, folders.home());
+
+    if (peersStart) {
+        // Every peer listens before the app starts, and so before its first request.
+        if (!peersStart->finish(error)) {
             err << "tessel: " << error << " (is another tessel running? --no-local-peers uses the "
                    "configured servers as they are)\n";
             return 1;
         }
         // With the ports a port 0 got; the settings file keeps its 0.
+        peers.trustAuthority();
         *settings = peers.settings();
         std::string where;
         for (const auto& address : peers.listening())

@@ -4,32 +4,87 @@
 
 #include <algorithm>
 #include <cmath>
+#include <thread>
 
 namespace ui {
 
 namespace {
 
+// No hinting and unhinted metrics, so sizes do not depend on the scale a screen is drawn at.
+PangoContext* makeContext() {
+    PangoFontMap* map = pango_cairo_font_map_new();
+    PangoContext* ctx = pango_font_map_create_context(map);
+    cairo_font_options_t* opts = cairo_font_options_create();
+    cairo_font_options_set_hint_style(opts, CAIRO_HINT_STYLE_NONE);
+    cairo_font_options_set_hint_metrics(opts, CAIRO_HINT_METRICS_OFF);
+    cairo_font_options_set_antialias(opts, CAIRO_ANTIALIAS_GRAY);
+    pango_cairo_context_set_font_options(ctx, opts);
+    cairo_font_options_destroy(opts);
+    pango_context_set_round_glyph_positions(ctx, FALSE);
+    return ctx;
+}
+
+// The context prepare() makes on a thread of its own. The thread alone uses it until it ends;
+// the main thread takes it over after joining it. Pango's objects are not tied to a thread,
+// only not to be used by two at once; fontconfig, cairo's font caches and HarfBuzz lock what
+// they share.
+struct Preparation {
+    bool asked = false;  // main thread
+    std::thread thread;
+    PangoContext* context = nullptr;  // the thread's until it is joined
+    ~Preparation() {
+        if (thread.joinable()) thread.join();
+    }
+};
+
+Preparation& preparation() {
+    static Preparation prepared;
+    return prepared;
+}
+
+// One context for the process, used on the main thread.
 PangoContext* sharedContext() {
-    // One context for the process: no hinting and unhinted metrics, so sizes do not depend on
-    // the scale a screen is drawn at.
     static PangoContext* context = [] {
-        PangoFontMap* map = pango_cairo_font_map_new();
-        PangoContext* ctx = pango_font_map_create_context(map);
-        cairo_font_options_t* opts = cairo_font_options_create();
-        cairo_font_options_set_hint_style(opts, CAIRO_HINT_STYLE_NONE);
-        cairo_font_options_set_hint_metrics(opts, CAIRO_HINT_METRICS_OFF);
-        cairo_font_options_set_antialias(opts, CAIRO_ANTIALIAS_GRAY);
-        pango_cairo_context_set_font_options(ctx, opts);
-        cairo_font_options_destroy(opts);
-        pango_context_set_round_glyph_positions(ctx, FALSE);
-        return ctx;
+        auto& prepared = preparation();
+        prepared.asked = true;
+        if (!prepared.thread.joinable()) return makeContext();
+        prepared.thread.join();
+        return prepared.context;
     }();
     return context;
 }
 
+// Lays out a line of Han, Latin and digits in the system face, plain and bold: the faces are
+// found and loaded and the shaper set up for them.
+void warmUp(PangoContext* context) {
+    for (bool bold : {false, true}) {
+        PangoLayout* layout = pango_layout_new(context);
+        const char* text = "招聘求职 Tessel 0123";
+        pango_layout_set_text(layout, text, -1);
+        PangoFontDescription* d = pango_font_description_new();
+        pango_font_description_set_family(d, Font::systemFamily());
+        pango_font_description_set_weight(d, bold ? PANGO_WEIGHT_BOLD : PANGO_WEIGHT_NORMAL);
+        pango_font_description_set_absolute_size(d, 17 * PANGO_SCALE);
+        pango_layout_set_font_description(layout, d);
+        pango_font_description_free(d);
+        PangoRectangle logical;
+        pango_layout_get_extents(layout, nullptr, &logical);
+        g_object_unref(layout);
+    }
+}
+
 }  // namespace
 
-void TextLayout::prepare() { sharedContext(); }
+void TextLayout::prepare() {
+    auto& prepared = preparation();
+    if (prepared.asked) return;
+    prepared.asked = true;
+    prepared.thread = std::thread([&prepared] {
+        PangoContext* context = makeContext();
+        warmUp(context);
+        prepared.context = context;
+    });
+}
 
 namespace {
 

@@ -41,9 +41,10 @@ public:
     TextLayout(const TextLayout&) = delete;
     TextLayout& operator=(const TextLayout&) = delete;
 
-    // Makes the process's font map now, on the main thread, so that the font library reads its
-    // configuration (on a thread of its own) while start-up goes on, rather than when the first
-    // text is measured.
+    // Makes the process's font map and lays out a first text on a thread of its own, while
+    // start-up goes on: the font library reads its configuration and loads the system face
+    // there, rather than at the first text measured. The first layout on the main thread waits
+    // for it. Main thread, before any text is laid out; later calls do nothing.
     static void prepare();
 
     // Width of the widest kept line and height of the kept lines.

@@ -38,6 +38,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <thread>
 #include <iterator>
 #include <optional>
 #include <sstream>
@@ -690,6 +691,33 @@ TEST(LocalPeersTest, PortZeroTakesFreePortsThatTheSettingsName)
         EXPECT_EQ(result.address("passport"), one.address("passport")) << c.address;
         EXPECT_EQ(result.messagingFallback(), std::make_pair(std::string("localhost"), c.messaging)) << c.address;
     }
+}
+
+// The runner's start in two steps: serve() on another thread makes every peer listen and serve,
+// its certificates under the home given; the app trusts the HTTPS peer's authority only once
+// trustAuthority() runs on the main thread, and stop() takes the trust back.
+TEST(LocalPeersTest, ServedOnAnotherThreadAndTrustedOnTheMainThread)
+{
+    TempDir dir;
+    std::string error;
+    auto configured = tessel::Settings::fromJson(localPeerSettings(0, 0, 0, 0), error);
+    ASSERT_TRUE(configured) << error;
+    tessel::LocalPeers peers;
+    bool served = false;
+    std::thread([&] { served = peers.serve(*configured, dir.path.string(), error); }).join();
+    ASSERT_TRUE(served) << error;
+
+    const std::string payCentre = peers.settings().address("pay_centre") + "/x";
+    ASSERT_GT(tessel::LocalPeers::localSecurePort(payCentre), 0);
+    EXPECT_EQ(peers.authorityFile().rfind((dir.path / "local-peers-").string(), 0), 0u) << peers.authorityFile();
+    EXPECT_NE(HttpTransport::shared().authorityFor(payCentre), peers.authorityFile());
+    const int http = tessel::LocalPeers::localPort(peers.settings().address("product_host"));
+    EXPECT_NE(serverListAt(http).find(std::to_string(peers.messagingPort())), std::string::npos);
+
+    peers.trustAuthority();
+    EXPECT_EQ(HttpTransport::shared().authorityFor(payCentre), peers.authorityFile());
+    peers.stop();
+    EXPECT_EQ(HttpTransport::shared().authorityFor(payCentre), HttpTransport::shared().authorityFor("https://other.test/"));
 }
 
 // Fixed ports are taken as configured, one HTTP peer per distinct port; a port already taken is
