@@ -44,8 +44,10 @@ TEST(BatchScenario, TheSummaryEditorsDoneButtonStandsAboveTheKeyboard) {
 namespace {
 // The dump line of the summary editor's text view ("" when there is none).
 std::string textViewLine(const std::vector<std::string>& dump) {
-    for (const auto& line : dump)
-        if (line.find("TextView (") != std::string::npos) return line;
+    for (const auto& line : dump) {
+        const size_t start = line.find_first_not_of(' ');
+        if (start != std::string::npos && line.compare(start, 10, "TextView (") == 0) return line;
+    }
     return {};
 }
 }  // namespace
