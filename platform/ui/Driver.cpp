@@ -255,6 +255,20 @@ std::string dump(const View& root) {
                 out += "]";
             }
         }
+        // A text view: the lines that show at its offset, and where they stand in its text.
+        if (auto* textView = dynamic_cast<const TextView*>(&v); textView && !textView->text().empty()) {
+            TextView::Lines lines = textView->visibleLines();
+            if (int(lines.shown.size()) < lines.total)
+                out += " [lines " + std::to_string(lines.first + 1) + "-" +
+                       std::to_string(lines.first + int(lines.shown.size())) + " of " + std::to_string(lines.total) + ":";
+            else
+                out += " [lines:";
+            for (const auto& line : lines.shown) out += " \"" + line + "\"";
+            out += "]";
+        }
+        // A field being edited: what it draws of its text beside the caret.
+        if (auto* field = dynamic_cast<const TextField*>(&v); field && field->isEditing() && !field->text().empty())
+            out += " [editing: \"" + field->editingVisibleText() + "\"]";
         out += "\n";
         for (auto& s : v.subviews()) walk(*s, depth + 1);
     };

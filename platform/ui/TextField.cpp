@@ -6,7 +6,9 @@
 
 #include <cairo.h>
 
+#include <algorithm>
 #include <cmath>
+#include <vector>
 
 namespace ui {
 
@@ -175,6 +177,7 @@ bool TextField::setMarkedText(const std::string& s) {
 
 bool TextField::insertText(const std::string& s) {
     if (s == "\n") {
+        if (!editing_ || !isReturnKeyEnabled()) return false;
         pressReturn();
         return true;
     }
@@ -194,7 +197,7 @@ bool TextField::deleteBackward() {
 }
 
 void TextField::pressReturn() {
-    if (!editing_) return;
+    if (!editing_ || !isReturnKeyEnabled()) return;
     if (auto d = delegate.lock()) d->textFieldShouldReturn(*this);
     sendActionsForControlEvents(EditingDidEndOnExit);
 }
@@ -264,19 +267,49 @@ void TextField::drawContent(cairo_t* cr) const {
     }
     bool showPlaceholder = text_.empty();
     std::string shown = showPlaceholder ? placeholder_ : secure_ ? bullets(utf16Length(text_)) : text_;
-    if (shown.empty()) return;
     Rect r = textRect();
+    if (editing_ && !showPlaceholder) shown = editingVisibleText();
     TextLayoutOptions o;
     o.font = font_;
     o.maxWidth = r.width();
     o.numberOfLines = 1;
-    o.lineBreakMode = LineBreakMode::TruncatingTail;
+    o.lineBreakMode = editing_ ? LineBreakMode::Clip : LineBreakMode::TruncatingTail;
     o.alignment = alignment_;
-    TextLayout layout(shown, o);
+    TextLayout layout(shown.empty() ? std::string(" ") : shown, o);
     double y = r.y() + (r.height() - layout.size().height) / 2;
     if (contentVerticalAlignment() == ContentVerticalAlignment::Top) y = r.y();
     Color c = showPlaceholder ? placeholderColor.value_or(Color::white(0.7)) : textColor_;
-    layout.draw(cr, {r.x(), y}, r.width(), c);
+    if (!shown.empty()) layout.draw(cr, {r.x(), y}, r.width(), c);
+    if (!editing_) return;
+    // The caret, after the text (before the placeholder).
+    std::vector<Rect> lines = layout.lineFrames();
+    Rect line = lines.empty() ? Rect(0, 0, 0, font_.pointSize) : lines.front();
+    double x = showPlaceholder || shown.empty() ? line.x() : line.maxX();
+    if (showPlaceholder && alignment_ == TextAlignment::Center) x = line.midX();
+    x = r.x() + std::clamp(x, 0.0, std::max(0.0, r.width() - 2));
+    Color tint = tintColor();
+    cairo_set_source_rgba(cr, tint.r, tint.g, tint.b, tint.a);
+    cairo_rectangle(cr, x, y + line.y(), 2, line.height());
+    cairo_fill(cr);
+}
+
+std::string TextField::editingVisibleText() const {
+    std::string shown = secure_ ? bullets(utf16Length(text_)) : text_;
+    const double room = textRect().width() - 2;
+    auto width = [&](size_t from) { return measureText(shown.substr(from), font_, {kUnbounded, kUnbounded}, LineBreakMode::Clip, 1).width; };
+    if (shown.empty() || width(0) <= room) return shown;
+    // The longest end that fits: the first character start whose rest fits.
+    std::vector<size_t> starts;
+    for (size_t i = 0; i < shown.size(); ++i)
+        if ((static_cast<unsigned char>(shown[i]) & 0xc0) != 0x80) starts.push_back(i);
+    // The end from starts[lo] does not fit; the one from starts[hi] does (or is empty).
+    size_t lo = 0, hi = starts.size();
+    while (hi - lo > 1) {
+        size_t mid = (lo + hi) / 2;
+        if (width(starts[mid]) <= room) hi = mid;
+        else lo = mid;
+    }
+    return shown.substr(starts[std::min(hi, starts.size() - 1)]);  // at least one character
 }
 
 void TextField::touchesEnded(const Touch& t) {

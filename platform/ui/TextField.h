@@ -64,6 +64,10 @@ public:
     TextBorderStyle borderStyle() const { return border_; }
     void setBorderStyle(TextBorderStyle b);
     bool clearsOnBeginEditing = false;
+    // The return key is enabled only while the field holds text: on an empty field it does
+    // nothing (the delegate is not asked, no action is sent).
+    bool enablesReturnKeyAutomatically = false;
+    bool isReturnKeyEnabled() const { return !enablesReturnKeyAutomatically || !text_.empty(); }
 
     std::shared_ptr<View> leftView() const { return left_; }
     void setLeftView(std::shared_ptr<View> v);
@@ -101,7 +105,7 @@ public:
     // drops it); posts the text changes as typing does, without asking the delegate.
     bool setMarkedText(const std::string& s);
     // Inserting while composing replaces the composing text with `s` (a chosen candidate).
-    // The return key: asks the delegate; sends EditingDidEndOnExit.
+    // The return key, while enabled: asks the delegate; sends EditingDidEndOnExit.
     void pressReturn();
     // The clear button: asks the delegate, then empties the text.
     bool clear();
@@ -111,6 +115,9 @@ public:
     std::string markedText() const;
 
     Rect textRect() const;
+    // What the field draws of its text while edited: all of it when it fits beside the caret,
+    // else its end (the caret stays in view). At rest the text is cut at its tail instead.
+    std::string editingVisibleText() const;
     void layoutSubviews() override;
     void drawContent(cairo_t* cr) const override;
     void touchesEnded(const Touch& t) override;

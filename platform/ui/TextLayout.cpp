@@ -239,6 +239,20 @@ std::vector<std::string> TextLayout::lineTexts() const {
     return out;
 }
 
+std::vector<Rect> TextLayout::lineFrames() const {
+    std::vector<Rect> out;
+    if (lines_ == 0) return out;
+    PangoLayoutIter* it = pango_layout_get_iter(impl_->layout);
+    do {
+        PangoRectangle logical;
+        pango_layout_iter_get_line_extents(it, nullptr, &logical);
+        out.push_back(Rect(double(logical.x) / PANGO_SCALE, double(logical.y) / PANGO_SCALE,
+                           double(logical.width) / PANGO_SCALE, double(logical.height) / PANGO_SCALE));
+    } while (int(out.size()) < lines_ && pango_layout_iter_next_line(it));
+    pango_layout_iter_free(it);
+    return out;
+}
+
 void TextLayout::draw(cairo_t* cr, Point origin, double width, const Color& color) const {
     if (lines_ == 0) return;
     PangoLayout* layout = impl_->layout;

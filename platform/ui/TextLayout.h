@@ -55,6 +55,8 @@ public:
     bool isTruncated() const { return truncated_; }
     // The text of each kept line (an ellipsized line gives the text it stands for).
     std::vector<std::string> lineTexts() const;
+    // The frame of each kept line, relative to the layout's top-left (its logical extents).
+    std::vector<Rect> lineFrames() const;
 
     // Draws the kept lines with their top-left at `origin`; `width` aligns them (<= 0: the
     // layout's own width). Text without a colour of its own takes `color`.

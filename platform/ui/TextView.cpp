@@ -3,11 +3,47 @@
 #include "foundation/NotificationCenter.h"
 #include "ui/Keyboard.h"
 
+#include <cairo.h>
+
+#include <algorithm>
+
 namespace ui {
+
+namespace {
+constexpr double kCaretWidth = 2;
+}  // namespace
 
 TextView::TextView() { setBackgroundColor(Color::whiteColor()); }
 
 TextView::TextView(const Rect& frame) : TextView() { setFrame(frame); }
+
+void TextView::setText(std::string t) {
+    text_ = std::move(t);
+    updateContentSize();
+}
+
+void TextView::setFont(Font f) {
+    font_ = std::move(f);
+    updateContentSize();
+}
+
+void TextView::setTextContainerInset(EdgeInsets i) {
+    inset_ = i;
+    updateContentSize();
+}
+
+void TextView::setFrame(const Rect& frame) {
+    Size before = bounds().size;
+    ScrollView::setFrame(frame);
+    updateContentSize();
+    // A box that shrinks while edited (the keyboard came up) keeps the caret in view.
+    if (editing_ && !(bounds().size == before)) scrollToCaret();
+}
+
+void TextView::layoutSubviews() {
+    ScrollView::layoutSubviews();
+    updateContentSize();
+}
 
 bool TextView::becomeFirstResponder() {
     if (editing_) return true;
@@ -20,6 +56,7 @@ bool TextView::becomeFirstResponder() {
     if (!ok) return false;
     editing_ = true;
     Keyboard::shared().show();
+    scrollToCaret();
     if (auto d = delegate.lock()) d->textViewDidBeginEditing(*this);
     return true;
 }
@@ -41,6 +78,8 @@ bool TextView::replace(TextRange range, const std::string& replacement) {
         if (!d->shouldChangeText(*this, range, replacement)) return false;
     size_t a = utf8OffsetOfUtf16(text_, range.location), b = utf8OffsetOfUtf16(text_, range.end());
     text_.replace(a, b - a, replacement);
+    updateContentSize();
+    scrollToCaret();
     if (auto d = delegate.lock()) d->textViewDidChange(*this);
     fd::NotificationCenter::defaultCenter().post(kTextDidChangeNotification, this);
     return true;
@@ -57,21 +96,76 @@ bool TextView::deleteBackward() {
     return replace({len - units, units}, "");
 }
 
+TextLayoutOptions TextView::layoutOptions() const {
+    TextLayoutOptions o;
+    o.font = font_;
+    o.maxWidth = std::max(0.0, bounds().width() - inset_.left - inset_.right);
+    o.alignment = alignment_;
+    return o;
+}
+
 Size TextView::sizeThatFits(Size size) const {
     double w = (size.width > 0 ? size.width : bounds().width()) - inset_.left - inset_.right;
     Size s = measureText(text_, font_, {w, kUnbounded});
     return {size.width > 0 ? size.width : bounds().width(), s.height + inset_.top + inset_.bottom};
 }
 
+void TextView::updateContentSize() {
+    Size box = bounds().size;
+    setContentSize({box.width, sizeThatFits({box.width, 0}).height});
+    if (isDragging() || isDecelerating()) return;
+    Point o = contentOffset(), hi = maximumOffset();
+    if (o.y > hi.y) setContentOffset({o.x, hi.y});
+}
+
+Rect TextView::caretRect() const {
+    TextLayoutOptions o = layoutOptions();
+    // A caret on an empty last line: the layout of an empty text has no line to stand on.
+    TextLayout layout(text_.empty() ? std::string(" ") : text_, o);
+    std::vector<Rect> lines = layout.lineFrames();
+    Rect last = lines.empty() ? Rect(0, 0, 0, font_.pointSize) : lines.back();
+    double x = text_.empty() ? last.x() : last.maxX();
+    if (text_.empty() && alignment_ == TextAlignment::Center) x = last.midX();
+    x = std::min(x, o.maxWidth - kCaretWidth);
+    return Rect(inset_.left + std::max(0.0, x), inset_.top + last.y(), kCaretWidth, last.height());
+}
+
+void TextView::scrollToCaret() {
+    Rect caret = caretRect();
+    // The caret's line with the inset below it, as far as the content reaches.
+    double bottom = std::min(caret.maxY() + inset_.bottom, contentSize().height);
+    scrollRectToVisible(Rect(caret.x(), caret.y(), caret.width(), std::max(0.0, bottom - caret.y())), false);
+}
+
+TextView::Lines TextView::visibleLines() const {
+    Lines out;
+    if (text_.empty()) return out;
+    TextLayout layout(text_, layoutOptions());
+    std::vector<std::string> texts = layout.lineTexts();
+    std::vector<Rect> frames = layout.lineFrames();
+    out.total = int(texts.size());
+    Rect b = bounds();
+    for (size_t i = 0; i < texts.size() && i < frames.size(); ++i) {
+        double top = inset_.top + frames[i].y(), bottom = top + frames[i].height();
+        if (top < b.y() - 0.5 || bottom > b.maxY() + 0.5) continue;
+        if (out.shown.empty()) out.first = int(i);
+        out.shown.push_back(texts[i]);
+    }
+    return out;
+}
+
 void TextView::drawContent(cairo_t* cr) const {
-    if (text_.empty()) return;
-    Rect r = bounds().inset(inset_);
-    TextLayoutOptions o;
-    o.font = font_;
-    o.maxWidth = r.width();
-    o.maxHeight = r.height();
-    o.alignment = alignment_;
-    TextLayout(text_, o).draw(cr, r.origin, r.width(), textColor_);
+    if (!text_.empty()) {
+        TextLayoutOptions o = layoutOptions();
+        TextLayout(text_, o).draw(cr, {inset_.left, inset_.top}, o.maxWidth, textColor_);
+    }
+    if (editing_) {
+        Rect c = caretRect();
+        Color tint = tintColor();
+        cairo_set_source_rgba(cr, tint.r, tint.g, tint.b, tint.a);
+        cairo_rectangle(cr, c.x(), c.y(), c.width(), c.height());
+        cairo_fill(cr);
+    }
 }
 
 void TextView::touchesEnded(const Touch& t) {

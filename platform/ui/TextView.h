@@ -1,8 +1,8 @@
 #pragma once
 
 #include "ui/AttributedString.h"
+#include "ui/ScrollView.h"
 #include "ui/TextLayout.h"
-#include "ui/View.h"
 
 #include <memory>
 
@@ -22,9 +22,11 @@ public:
     virtual void textViewDidChange(TextView&) {}
 };
 
-// Several lines of text, editable unless switched off. Typing appends at the end, asking the
-// delegate first; a line break is typed like any other text.
-class TextView : public View {
+// Several lines of text, editable unless switched off, in a scroll view of the text: the
+// content is as high as the text (with its insets), a drag scrolls it, and typing keeps the
+// caret's line in view. Typing appends at the end (the caret stays there), asking the delegate
+// first; a line break is typed like any other text.
+class TextView : public ScrollView {
 public:
     static constexpr const char* kTextDidChangeNotification = "UITextViewTextDidChangeNotification";
 
@@ -34,9 +36,9 @@ public:
     std::string displayedText() const override { return text_; }
 
     const std::string& text() const { return text_; }
-    void setText(std::string t) { text_ = std::move(t); }
+    void setText(std::string t);
     const Font& font() const { return font_; }
-    void setFont(Font f) { font_ = std::move(f); }
+    void setFont(Font f);
     Color textColor() const { return textColor_; }
     void setTextColor(Color c) { textColor_ = c; }
     TextAlignment textAlignment() const { return alignment_; }
@@ -44,7 +46,7 @@ public:
     bool isEditable() const { return editable_; }
     void setEditable(bool e) { editable_ = e; }
     EdgeInsets textContainerInset() const { return inset_; }
-    void setTextContainerInset(EdgeInsets i) { inset_ = i; }
+    void setTextContainerInset(EdgeInsets i);
     std::weak_ptr<TextViewDelegate> delegate;
 
     bool isEditing() const { return editing_; }
@@ -54,13 +56,30 @@ public:
     bool insertText(const std::string& s);
     bool deleteBackward();
 
+    // The caret at the end of the text, in content coordinates (the line it stands on).
+    Rect caretRect() const;
+    // The lines of the text that show whole at the current offset: their texts, the index of
+    // the first, and how many lines the text takes.
+    struct Lines {
+        std::vector<std::string> shown;
+        int first = 0;
+        int total = 0;
+    };
+    Lines visibleLines() const;
+
     // Height the whole text needs at the current width.
     Size sizeThatFits(Size size) const override;
+    void setFrame(const Rect& frame) override;
+    void layoutSubviews() override;
     void drawContent(cairo_t* cr) const override;
     void touchesEnded(const Touch& t) override;
 
 private:
     bool replace(TextRange range, const std::string& replacement);
+    TextLayoutOptions layoutOptions() const;
+    // The content follows the text's height; an offset past its end comes back.
+    void updateContentSize();
+    void scrollToCaret();
     std::string text_;
     Font font_ = Font::systemFont(12);
     Color textColor_ = Color::black();

@@ -235,3 +235,43 @@ TEST_F(FormTest, TextViewArrowButtonAndPictureBar) {
     EXPECT_EQ(arrow.labAlignment, ui::TextAlignment::Right);
     EXPECT_EQ(arrow.image(ui::StateNormal), nullptr);
 }
+
+namespace {
+// A form host whose screen hears the form's text view.
+struct EditingLog : IMTextViewDelegate {
+    std::vector<std::string> heard;
+    bool textViewShouldBeginEditing(ui::TextView&) override { return heard.push_back("begin?"), true; }
+    void textViewDidBeginEditing(ui::TextView&) override { heard.push_back("began"); }
+    void textViewDidChange(ui::TextView& v) override { heard.push_back("changed " + v.text()); }
+};
+struct ListeningHost : IMPubFormHost {
+    std::shared_ptr<EditingLog> log = std::make_shared<EditingLog>();
+    std::weak_ptr<IMTextViewDelegate> formTextViewDelegate() override { return log; }
+};
+}  // namespace
+
+// The description control hides its hint as soon as editing starts, keeps it hidden over the
+// typed text, and its screen hears the editing.
+TEST_F(FormTest, TheDescriptionHidesItsHintOnceTypingStarts) {
+    auto templet = IMCategoryProxy().parseTempletXml(R"(<templet>
+      <item type="IMPubCtrlTextView"><data key="desc" value="d"/><pro key="placeholder" value="请输入职位描述"/>
+        <fun key="setwidth:" value="200"/><fun key="setheight:" value="80"/></item>
+    </templet>)");
+    ASSERT_TRUE(templet);
+    root = ui::make<ui::View>(ui::Rect(0, 0, 320, 400));
+    ui::Application::shared().keyWindow()->addSubview(root);
+    ListeningHost listening;
+    form.analysisTempletFlow(templet->item, *root, listening, fd::Value::object(), [](IMPubControlProtocol&) {},
+                             [](IMPubControlProtocol&) {}, [](IMPubControlProtocol&) {});
+    auto& text = dynamic_cast<IMPubCtrlTextView&>(*form.pubItemDic.at("desc"));
+    EXPECT_EQ(text.placeholder(), "请输入职位描述");
+    EXPECT_FALSE(text.placeholderLabel->isHidden());
+    EXPECT_EQ(ui::drive::type(text, "负责"), 2u);
+    EXPECT_TRUE(text.placeholderLabel->isHidden());
+    EXPECT_EQ(listening.log->heard, (std::vector<std::string>{"begin?", "began", "changed 负", "changed 负责"}));
+    EXPECT_FALSE(ui::drive::isVisible(*text.placeholderLabel));
+    text.resignFirstResponder();
+    EXPECT_TRUE(text.placeholderLabel->isHidden());
+    text.setText("");
+    EXPECT_FALSE(text.placeholderLabel->isHidden());
+}

@@ -40,3 +40,33 @@ TEST(BatchScenario, TheSummaryEditorsDoneButtonStandsAboveTheKeyboard) {
     EXPECT_EQ(middles, (std::vector<double>{538, 322})) << run.said;
     expectScreenshots(run, {"batch-summary-keyboard.png"});
 }
+
+namespace {
+// The dump line of the summary editor's text view ("" when there is none).
+std::string textViewLine(const std::vector<std::string>& dump) {
+    for (const auto& line : dump) {
+        const size_t start = line.find_first_not_of(' ');
+        if (start != std::string::npos && line.compare(start, 10, "TextView (") == 0) return line;
+    }
+    return {};
+}
+}  // namespace
+
+// Sixty words typed into the summary editor: the box shows the last lines, ending in the last
+// word; a drag back down shows the first line again; the box keeps its frame.
+TEST(BatchScenario, TheSummaryEditorScrollsToWhatIsTypedAndBackByADrag) {
+    const ScenarioRun run = runScenario("tests/publishing_scenarios/batch-typing.scenario", "batch-typing");
+    ASSERT_EQ(run.code, 0) << run.said;
+    EXPECT_NE(run.said.find("steps done, stopped"), std::string::npos) << run.said;
+    const std::string typed = textViewLine(run.dumpLines(0));
+    ASSERT_FALSE(typed.empty()) << run.said;
+    EXPECT_NE(typed.find("TextView (15 10; 290 "), std::string::npos) << typed;
+    EXPECT_NE(typed.find(" [lines "), std::string::npos) << typed;  // some lines are scrolled away
+    EXPECT_NE(typed.find("word60\"]"), std::string::npos) << typed;
+    EXPECT_EQ(typed.find("[lines 1-"), std::string::npos) << typed;
+    const std::string top = textViewLine(run.dumpLines(1));
+    EXPECT_NE(top.find("[lines 1-"), std::string::npos) << top;
+    EXPECT_NE(top.find(": \"负责收银结算，核对每日账目。"), std::string::npos) << top;
+    EXPECT_EQ(top.find("word60\"]"), std::string::npos) << top;
+    expectScreenshots(run, {"batch-summary-typed.png", "batch-summary-top.png"});
+}

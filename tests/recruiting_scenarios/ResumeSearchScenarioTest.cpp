@@ -92,3 +92,24 @@ TEST(ResumeSearchScenario, InvitesFromTheResultsAndTheDetailAndDownloadsWithTheS
     expectScreenshots(run, {"invite-home.png", "invite-results.png", "invite-job-panel.png", "invite-detail-jobs.png",
                              "invite-detail-phone.png", "invite-sms-code.png"});
 }
+
+// A long keyword typed into the search field: while it is being edited the field shows the end
+// of the keyword beside the caret, not its start.
+TEST(ResumeSearchScenario, ALongKeywordShowsItsEndWhileTyped) {
+    const ScenarioRun run = runScenario("tests/resumes/search-typing.scenario", "search-typing");
+    ASSERT_EQ(run.code, 0) << run.said;
+    EXPECT_NE(run.said.find("steps done, stopped"), std::string::npos) << run.said;
+    const std::string keyword = "餐厅服务员兼职周末晚班收银员和后厨帮工";
+    std::string field;
+    for (const auto& line : run.dumpLines(0))
+        if (line.find("\"" + keyword + "\"") != std::string::npos) field = line;
+    ASSERT_FALSE(field.empty()) << run.dump();
+    const std::string mark = " [editing: \"";
+    const size_t at = field.find(mark);
+    ASSERT_NE(at, std::string::npos) << field;
+    const std::string shown = field.substr(at + mark.size(), field.size() - at - mark.size() - 2);
+    EXPECT_LT(shown.size(), keyword.size()) << field;
+    EXPECT_EQ(keyword.substr(keyword.size() - shown.size()), shown) << field;
+    EXPECT_NE(shown.find("后厨帮工"), std::string::npos) << field;
+    expectScreenshots(run, {"search-typing.png"});
+}

@@ -9,6 +9,8 @@
 #include "ui/TextObserving.h"
 #include "ui/TextView.h"
 
+#include <cstdio>
+
 using namespace ui;
 
 using InputTest = UiTest;
@@ -167,6 +169,122 @@ TEST_F(InputTest, TextViewTypesLineBreaksAndTellsItsDelegate) {
     t->setEditable(false);
     window->endEditing(true);
     EXPECT_EQ(drive::type(*t, "x"), 0u);
+}
+
+namespace {
+// "w01 w02 ... wNN", each word three characters.
+std::string words(int n) {
+    std::string out;
+    for (int i = 1; i <= n; ++i) {
+        char w[8];
+        std::snprintf(w, sizeof w, "%sw%02d", i == 1 ? "" : " ", i);
+        out += w;
+    }
+    return out;
+}
+}  // namespace
+
+// The text view is a scroll view of its text: its content follows the text's height, typing
+// keeps the caret's line (the last) in view within the box's frame, a drag scrolls back to the
+// start, and deleting the text brings the content back within its end.
+TEST_F(InputTest, TextViewScrollsToTheCaretAsItIsTypedAndByADrag) {
+    auto t = make<TextView>(Rect(10, 100, 200, 80));
+    window->addSubview(t);
+    EXPECT_EQ(drive::type(*t, words(60)), 239u);
+    EXPECT_EQ(t->frame(), Rect(10, 100, 200, 80));
+    EXPECT_EQ(t->contentSize().height, t->sizeThatFits({200, 0}).height);
+    EXPECT_GT(t->contentSize().height, 80);
+    EXPECT_EQ(t->contentOffset().y, t->contentSize().height - 80);
+    TextView::Lines shown = t->visibleLines();
+    ASSERT_FALSE(shown.shown.empty());
+    EXPECT_LT(int(shown.shown.size()), shown.total);
+    EXPECT_EQ(shown.first + int(shown.shown.size()), shown.total);
+    EXPECT_NE(shown.shown.back().find("w60"), std::string::npos) << shown.shown.back();
+    EXPECT_NE(drive::dump(*window).find("w60\"]"), std::string::npos) << drive::dump(*window);
+    // A new line moves the caret down: its line shows too.
+    EXPECT_TRUE(t->insertText("\n"));
+    Rect caret = t->caretRect();
+    EXPECT_LE(caret.maxY(), t->bounds().maxY());
+    EXPECT_GE(caret.y(), t->bounds().y());
+
+    ASSERT_TRUE(drive::drag(*t, {0, 400}));
+    drive::advance(ScrollView::kSettleDuration + 0.1);
+    EXPECT_EQ(t->contentOffset().y, 0);
+    shown = t->visibleLines();
+    EXPECT_EQ(shown.first, 0);
+    EXPECT_EQ(shown.shown.front().rfind("w01 w02", 0), 0u) << shown.shown.front();
+    EXPECT_TRUE(t->isEditing());  // a drag is no tap
+
+    t->setText("short");
+    EXPECT_EQ(t->contentOffset().y, 0);
+    EXPECT_EQ(t->visibleLines().shown, std::vector<std::string>{"short"});
+    EXPECT_LT(t->contentSize().height, 80);
+}
+
+// A short text leaves drags to what holds the text view (a list around it scrolls).
+TEST_F(InputTest, ATextViewThatFitsLeavesDragsToItsSuperview) {
+    auto outer = make<ScrollView>(Rect(0, 0, 320, 400));
+    outer->setContentSize({320, 1000});
+    window->addSubview(outer);
+    auto t = make<TextView>(Rect(10, 100, 200, 80));
+    t->setText("short");
+    outer->addSubview(t);
+    ASSERT_TRUE(drive::drag(*t, {0, -100}));
+    EXPECT_GT(outer->contentOffset().y, 50);
+    EXPECT_EQ(t->contentOffset().y, 0);
+}
+
+// While edited a field draws the end of a long text beside the caret; at rest it draws the
+// text from its start, cut at its tail.
+TEST_F(InputTest, AFieldBeingEditedShowsTheEndOfItsText) {
+    auto f = make<TextField>(Rect(10, 100, 120, 30));
+    window->addSubview(f);
+    EXPECT_EQ(drive::type(*f, "short"), 5u);
+    EXPECT_EQ(f->editingVisibleText(), "short");
+    EXPECT_NE(drive::dump(*window).find("[editing: \"short\"]"), std::string::npos);
+    drive::type(*f, " verylongsearchtextending");
+    std::string shown = f->editingVisibleText();
+    EXPECT_LT(shown.size(), f->text().size());
+    EXPECT_EQ(f->text().substr(f->text().size() - shown.size()), shown);
+    EXPECT_NE(shown.find("ending"), std::string::npos) << shown;
+    EXPECT_NE(drive::dump(*window).find("[editing: \"" + shown + "\"]"), std::string::npos);
+    f->setSecureTextEntry(true);
+    EXPECT_EQ(f->editingVisibleText().find("\u2022"), 0u);
+    window->endEditing(true);
+    EXPECT_EQ(drive::dump(*window).find("[editing:"), std::string::npos);
+}
+
+// With the return key enabled only while the field holds text, Return on an empty field does
+// nothing: the delegate is not asked and no action is sent.
+TEST_F(InputTest, TheReturnKeyCanBeEnabledOnlyWhileTheFieldHoldsText) {
+    struct D : TextFieldDelegate {
+        int returns = 0;
+        bool textFieldShouldReturn(TextField&) override { return ++returns, true; }
+    };
+    struct Case {
+        bool automatic;
+        std::string text;
+        bool taken;
+    };
+    for (const Case& c : {Case{true, "", false}, Case{true, "hi", true}, Case{false, "", true}}) {
+        auto f = make<TextField>(Rect(10, 100, 200, 30));
+        window->addSubview(f);
+        auto d = std::make_shared<D>();
+        f->delegate = d;
+        f->enablesReturnKeyAutomatically = c.automatic;
+        int exits = 0;
+        f->addTarget(f.get(), [&](Control&) { ++exits; }, EditingDidEndOnExit);
+        ASSERT_TRUE(f->becomeFirstResponder());
+        f->setText(c.text);
+        EXPECT_EQ(f->isReturnKeyEnabled(), c.taken);
+        EXPECT_EQ(f->insertText("\n"), c.taken);
+        f->pressReturn();
+        EXPECT_EQ(d->returns, c.taken ? 2 : 0) << c.automatic << " \"" << c.text << "\"";
+        EXPECT_EQ(exits, c.taken ? 2 : 0);
+        EXPECT_EQ(f->text(), c.text);
+        window->endEditing(true);
+        f->removeFromSuperview();
+    }
 }
 
 namespace {

@@ -4,6 +4,9 @@
 #include "widgets/text/IMTextFields.h"
 #include "widgets/text/IMTextView.h"
 
+#include <functional>
+#include <vector>
+
 namespace {
 using TextWidgetsTest = WidgetTest;
 
@@ -30,6 +33,38 @@ TEST_F(TextWidgetsTest, PlaceholderFollowsTextAndEditing) {
     EXPECT_TRUE(view->placeholderLabel->isHidden());
     view->resignFirstResponder();
     EXPECT_FALSE(view->placeholderLabel->isHidden());
+}
+
+// However the view is made, it is its own delegate: the hint goes as editing starts and the
+// outside delegate hears the editing; a delegate set before it goes into a view is kept.
+TEST_F(TextWidgetsTest, EveryWayOfMakingTheViewForwardsItsEditing) {
+    struct Log : IMTextViewDelegate {
+        int began = 0, changes = 0;
+        void textViewDidBeginEditing(ui::TextView&) override { ++began; }
+        void textViewDidChange(ui::TextView&) override { ++changes; }
+    };
+    const std::vector<std::function<std::shared_ptr<IMTextView>()>> makers = {
+        [] { return IMTextView::initWithFrame({0, 0, 200, 100}); },
+        [] { return ui::make<IMTextView>(ui::Rect{0, 0, 200, 100}); },
+    };
+    for (size_t i = 0; i < makers.size(); ++i) {
+        auto view = makers[i]();
+        auto log = std::make_shared<Log>();
+        view->textViewDelegate = log;
+        view->setPlaceholder("请输入职位描述");
+        window->addSubview(view);
+        EXPECT_EQ(ui::drive::type(*view, "ab"), 2u) << i;
+        EXPECT_TRUE(view->placeholderLabel->isHidden()) << i;
+        EXPECT_EQ(log->began, 1) << i;
+        EXPECT_EQ(log->changes, 2) << i;
+        view->removeFromSuperview();
+    }
+    struct Own : ui::TextViewDelegate {};
+    auto own = std::make_shared<Own>();
+    auto view = ui::make<IMTextView>(ui::Rect{0, 0, 200, 100});
+    view->delegate = own;
+    window->addSubview(view);
+    EXPECT_EQ(view->delegate.lock(), own);
 }
 
 TEST_F(TextWidgetsTest, LongPlaceholderWrapsWithinTheView) {

@@ -73,6 +73,7 @@ void IMChatToolView::initChatTextBar() {
     messageText->setLeftView(ui::make<ui::View>(ui::Rect(0, 0, 10, 10)));
     messageText->setLeftViewMode(ui::TextFieldViewMode::Always);
     messageText->setReturnKeyType(ui::ReturnKeyType::Send);
+    messageText->enablesReturnKeyAutomatically = true;
     messageText->setClearButtonMode(ui::TextFieldViewMode::WhileEditing);
     inputBar->addSubview(messageText);
 

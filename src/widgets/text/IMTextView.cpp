@@ -6,8 +6,27 @@
 
 std::shared_ptr<IMTextView> IMTextView::initWithFrame(const ui::Rect& frame) {
     auto view = ui::make<IMTextView>(frame);
-    view->delegate = std::static_pointer_cast<ui::TextViewDelegate>(view);
+    view->adoptDelegate();
     return view;
+}
+
+void IMTextView::adoptDelegate() {
+    if (delegateAdopted_) return;
+    delegateAdopted_ = true;
+    if (!delegate.expired()) return;
+    std::weak_ptr<ui::View> self = weak_from_this();
+    if (auto view = self.lock()) delegate = std::static_pointer_cast<IMTextView>(view);
+    else delegateAdopted_ = false;  // not held yet: the next chance takes it
+}
+
+void IMTextView::willMoveToSuperview(ui::View* newSuperview) {
+    ui::TextView::willMoveToSuperview(newSuperview);
+    adoptDelegate();
+}
+
+bool IMTextView::becomeFirstResponder() {
+    adoptDelegate();
+    return ui::TextView::becomeFirstResponder();
 }
 
 IMTextView::IMTextView(const ui::Rect& frame) : ui::TextView(frame) {

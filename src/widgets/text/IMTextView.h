@@ -16,7 +16,9 @@ public:
 };
 
 // A multi-line text view with a placeholder that shows while the text is empty and goes as
-// soon as editing starts. It is its own delegate and forwards everything to textViewDelegate.
+// soon as editing starts. It is its own delegate and forwards everything to textViewDelegate,
+// however it was made (its factory, or ui::make for a subclass): it takes the delegate's place
+// when it goes into a view or starts editing with no delegate set.
 class IMTextView : public ui::TextView, public IMTextViewDelegate {
 public:
     static std::shared_ptr<IMTextView> initWithFrame(const ui::Rect& frame);
@@ -36,6 +38,7 @@ public:
     void setText(std::string text);
     void setFont(ui::Font font);
     void layoutSubviews() override;
+    bool becomeFirstResponder() override;
 
     bool textViewShouldBeginEditing(ui::TextView&) override;
     bool textViewShouldEndEditing(ui::TextView&) override;
@@ -47,7 +50,13 @@ public:
     bool shouldInteractWithURLInRange(ui::TextView&, const std::string& url, ui::TextRange range) override;
     bool shouldInteractWithTextAttachmentInRange(ui::TextView&, ui::TextRange range) override;
 
+protected:
+    void willMoveToSuperview(ui::View* newSuperview) override;
+
 private:
+    // Becomes its own delegate once, unless another was set first.
+    void adoptDelegate();
+    bool delegateAdopted_ = false;
     void updatePlaceholder() { placeholderLabel->setHidden(!text().empty()); }
     double placeholderFontSize_ = 13;
 };
