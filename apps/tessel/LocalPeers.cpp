@@ -30,6 +30,7 @@
 #include <algorithm>
 #include <chrono>
 #include <filesystem>
+#include <fstream>
 #include <map>
 #include <optional>
 #include <string_view>
@@ -42,6 +43,10 @@ constexpr const char* kLaunchPicturePath = "/operation/launch.png";
 constexpr const char* kCircleOperationPath = "/misc/operatenewzp/getoperatecircle";
 constexpr const char* kPopUpPicturePath = "/operation/popwin.png";
 constexpr const char* kBannerPicturePath = "/operation/banner.png";
+// Kept in the home once shop's recommended job seeker has gone out.
+constexpr const char* kDeliveredRecommendationFile = "local-peers-shop-recommendation";
+// What a local program sending no end of unknown requests may grow the record by.
+constexpr size_t kMaxUnservedKept = 1000;
 }
 
 LocalPeers::LocalPeers() = default;
@@ -206,6 +211,18 @@ int LocalPeers::messagingPort() const
     return messaging_ ? messaging_->port() : 0;
 }
 
+std::vector<std::string> LocalPeers::unserved() const
+{
+    std::lock_guard lock(unserved_->mutex);
+    return unserved_->lines;
+}
+
+void LocalPeers::setOnUnserved(std::function<void()> told)
+{
+    std::lock_guard lock(unserved_->mutex);
+    unserved_->told = std::move(told);
+}
+
 std::vector<peer::HttpExchange> LocalPeers::requestsTo(const std::string& path) const
 {
     std::vector<peer::HttpExchange> received;
@@ -301,8 +318,18 @@ bool LocalPeers::start(const Settings& configured, std::string& error)
     if (messaging_) {
         messaging_->addLoginUser(kShopUid, "shop");
         // shop's first login on the connection brings one recommended job seeker (the hub's
-        // "精选求职者"), whose chat offers the customer card.
-        messaging_->enqueueOfflinePageFor(kShopUid, shopRecommendation());
+        // "精选求职者"), whose chat offers the customer card: once in the home's life, as a
+        // service delivers a kept message once.
+        const std::string home = fd::AppFolders::shared().home();
+        const std::string delivered =
+            home.empty() ? std::string() : (std::filesystem::path(home) / kDeliveredRecommendationFile).string();
+        std::error_code ec;
+        if (delivered.empty() || !std::filesystem::exists(delivered, ec)) {
+            auto page = shopRecommendation();
+            if (!delivered.empty())
+                page.delivered = [delivered] { std::ofstream(delivered) << "delivered\n"; };
+            messaging_->enqueueOfflinePageFor(kShopUid, std::move(page));
+        }
     }
     accounts_->addAccount({"store", "store1234", kStoreUid, "小商户"});
     accounts_->setMembership(kStoreUid, R"({"isvip":0,"hasPost":0,"createqy":0,"selectindustry":0})");
@@ -339,8 +366,32 @@ bool LocalPeers::start(const Settings& configured, std::string& error)
         messaging_.get(), wordSet ? values.at("request_key_word").get<std::string>() : JobRequestKey::kDefaultWord,
         settings.address("resume_site").empty() ? settings.address("web_api") : settings.address("resume_site"),
         settings.address("share_info"), settings.address("web_api"));
-    auto serve = [this](peer::HttpPeer& httpPeer) {
-        peer::installDefaultReplies(httpPeer);
+    {
+        std::lock_guard lock(unserved_->mutex);
+        unserved_->lines.clear();
+    }
+    auto serve = [this, &settings](peer::HttpPeer& httpPeer) {
+        // Named by its address and the setting keys that point at it.
+        const std::string scheme = localPort(httpPeer.baseUrl()) != 0 ? "http://" : "https://";
+        const std::string address = scheme + "127.0.0.1:" + std::to_string(httpPeer.port());
+        std::string keys;
+        for (const auto* names : {&Settings::serverKeys(), &Settings::serviceKeys()})
+            for (const auto& key : *names)
+                if (const std::string at = settings.address(key);
+                    at.rfind(scheme, 0) == 0 && localPortOf(at, scheme) == httpPeer.port())
+                    keys += (keys.empty() ? "" : ", ") + key;
+        const std::string where = " on " + address + (keys.empty() ? "" : " (" + keys + ")");
+        peer::installDefaultReplies(httpPeer, [unserved = unserved_, where](const peer::HttpExchange& request) {
+            std::function<void()> told;
+            {
+                std::lock_guard lock(unserved->mutex);
+                if (unserved->lines.size() >= kMaxUnservedKept)
+                    return;
+                unserved->lines.push_back(request.method + " " + request.target.substr(0, 300) + where);
+                told = unserved->told;
+            }
+            if (told) told();
+        });
         peer::installServicePages(httpPeer);
         recruiting_->install(httpPeer);
         accounts_->install(httpPeer);
@@ -433,6 +484,8 @@ bool LocalPeers::start(const Settings& configured, std::string& error)
         searchOptions.resumeSite = settings.address("resume_site").empty() ? settings.address("web_api")
                                                                            : settings.address("resume_site");
         searchOptions.resumePages = recruiting_->resumePages();
+        // An invitation from the list or the detail shows in the list's next pages.
+        searchOptions.pushed = recruiting_->pushedResumes();
         resumeSearch_ = std::make_unique<peer::ResumeSearchService>(searchOptions);
         resumeSearch_->install(*byPort[webPort]);
         // The pop-up picture and the banner, drawn at their requests.
