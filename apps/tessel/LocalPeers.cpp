@@ -375,11 +375,18 @@ bool LocalPeers::start(const Settings& configured, std::string& error)
         const std::string scheme = localPort(httpPeer.baseUrl()) != 0 ? "http://" : "https://";
         const std::string address = scheme + "127.0.0.1:" + std::to_string(httpPeer.port());
         std::string keys;
+        int more = 0;
         for (const auto* names : {&Settings::serverKeys(), &Settings::serviceKeys()})
             for (const auto& key : *names)
                 if (const std::string at = settings.address(key);
-                    at.rfind(scheme, 0) == 0 && localPortOf(at, scheme) == httpPeer.port())
-                    keys += (keys.empty() ? "" : ", ") + key;
+                    at.rfind(scheme, 0) == 0 && localPortOf(at, scheme) == httpPeer.port()) {
+                    if (std::count(keys.begin(), keys.end(), ',') < 2)
+                        keys += (keys.empty() ? "" : ", ") + key;
+                    else
+                        ++more;
+                }
+        if (more > 0)
+            keys += " and " + std::to_string(more) + " more";
         const std::string where = " on " + address + (keys.empty() ? "" : " (" + keys + ")");
         peer::installDefaultReplies(httpPeer, [unserved = unserved_, where](const peer::HttpExchange& request) {
             std::function<void()> told;

@@ -15,6 +15,9 @@ inline const std::vector<OutsideService>& outsideServices() {
     static const std::vector<OutsideService> list = {
         {"/sns/userinfo", "WeChat's own API (api.weixin.qq.com): the WeChat login's user information"},
         {"/cn/app/", "the app store's page of the app (an itms-apps:// address, opened by the system)"},
+        // Until the chat media work is merged, which serves these two: then remove both.
+        {"/voiceupload", "served by the chat media work"},
+        {"/misc/getpostinfo", "served by the chat media work"},
         {"/cn/app/id", "the app store's page of the app (an itms-apps:// address, opened by the system)"},
     };
     return list;

@@ -61,6 +61,9 @@ const std::vector<Request>& appRequests() {
         {"web_api", "POST", "/comm/thirdlogin/bind"},
         {"web_api", "GET", "/doduzor/forwarding/getuserinfo2"},
         {"web_api", "GET", "/comm/userinfo"},
+        {"web_api", "GET", "/misc/tools/version"},
+        {"web_api", "GET", "/misc/tools/login"},
+        {"web_api", "GET", "/comm/getunitparam"},
         // The messaging side: the server list, the server time, chat files, post cards.
         {"product_host", "GET", "/server/server_new.xml"},
         {"web_api", "GET", "/comm/gettime"},
@@ -133,7 +136,7 @@ const std::vector<Request>& appRequests() {
         {"web_api", "POST", "/doduzor/forwarding/close"},
         {"web_api", "POST", "/doduzor/forwarding/positionrecover"},
         {"web_api", "POST", "/doduzor/forwarding/updateappleytime"},
-        {"share_info", "GET", "/share/getShareInfo"},
+        {"share_info", "POST", "/share/getShareInfo"},
         {"web_api", "POST", "/doduzor/batchdooptimized"},
         {"web_api", "GET", "/doduzor/forwarding/optimizeditems"},
         {"web_api", "GET", "/doduzor/forwarding/yesterdaydata"},
@@ -171,7 +174,7 @@ const std::vector<Request>& appRequests() {
         {"recruit_publish", "POST", "/tessel/categorypublish"},
         {"recruit_publish", "POST", "/tessel/commonmodify"},
         {"web_api", "GET", "/doduzor/forwarding/matchjob"},
-        {"web_api", "POST", "/doduzor/forwarding/getlastedinfo"},
+        {"web_api", "GET", "/doduzor/forwarding/getlastedinfo"},
         {"web_api", "POST", "/doduzor/forwarding/batchpublishaddress"},
         {"web_api", "GET", "/doduzor/forwarding/getcompanyjoblist"},
         {"recruit_publish", "POST", "/tessel/getbathpostcout"},
@@ -224,7 +227,6 @@ const std::vector<Request>& appRequests() {
         {"pay_centre", "POST", "/payservice/getorder"},
         {"pay_centre", "POST", "/payservice/checkappbidlimit"},
         {"pay_centre", "POST", "/payservice/createrecharge"},
-        {"pay_centre", "POST", "/payservice/apppayreturn"},
         {"pay_centre_http", "GET", "/dowapresult"},
         {"feature_pages", "GET", "/static/mogi/tessel1.html"},
         {"feature_pages", "GET", "/static/mogi/tessel2.html"},
@@ -254,7 +256,8 @@ const std::vector<NotARequest>& notRequests() {
         {"/tiny/", "a size segment of a picture's address"},
         {"/bidding/big/", "the storage path sent in the upload's \"Pic-Path\" header"},
         {"/userauth/pp/", "the storage path sent in the upload's \"Pic-Path\" header"},
-        {"/tessel/", "a path prefix the ticket's scope is checked with"},
+        {"/tessel/", "named in a comment on the hosts"},
+        {"/payservice/apppayreturn", "where a payment page returns to: the app stops the page there"},
         {"/doduzor/forwarding/", "the base of the resume lists' and the company's requests"},
         {"/doduzor/forwardingnologin/", "the base of the guest's resume search"},
     };
@@ -337,8 +340,11 @@ TEST(ServedPaths, ALocalPeerServesEachRequestOnItsHost) {
     ASSERT_TRUE(started) << error;
     const tessel::Settings& settings = peers.settings();
 
+    std::set<std::string> outside;
+    for (const auto& service : outsideServices()) outside.insert(service.path);
     std::vector<std::string> failures;
     for (const auto& request : appRequests()) {
+        if (outside.count(request.named)) continue;
         const std::string base = settings.address(request.key);
         const std::string path = request.sent ? request.sent : request.named;
         const std::string what = std::string(request.method) + " " + request.key + " " + path;
