@@ -94,6 +94,24 @@ std::optional<std::string> withBoundPort(const std::string& address, std::string
     return address.substr(0, colon + 1) + std::to_string(port) + address.substr(end);
 }
 
+// A peer's address and the first setting keys that point at it: "http://127.0.0.1:P (web_api,
+// passport, map and 9 more)".
+std::string peerNamed(const peer::HttpPeer& httpPeer, const Settings& settings)
+{
+    const std::string scheme = localPortOf(httpPeer.baseUrl(), "http://") ? "http://" : "https://";
+    std::vector<std::string> keys;
+    for (const auto* names : {&Settings::serverKeys(), &Settings::serviceKeys()})
+        for (const auto& key : *names)
+            if (localPortOf(settings.address(key), scheme) == httpPeer.port())
+                keys.push_back(key);
+    std::string named = scheme + "127.0.0.1:" + std::to_string(httpPeer.port());
+    for (size_t i = 0; i < keys.size() && i < 3; ++i)
+        named += (i == 0 ? " (" : ", ") + keys[i];
+    if (keys.size() > 3)
+        named += " and " + std::to_string(keys.size() - 3) + " more";
+    return keys.empty() ? named : named + ")";
+}
+
 // A job seeker the service recommends (a type-21 card), sent two days ago.
 peer::OfflinePageScript shopRecommendation()
 {
@@ -371,23 +389,7 @@ bool LocalPeers::start(const Settings& configured, std::string& error)
         unserved_->lines.clear();
     }
     auto serve = [this, &settings](peer::HttpPeer& httpPeer) {
-        // Named by its address and the setting keys that point at it.
-        const std::string scheme = localPort(httpPeer.baseUrl()) != 0 ? "http://" : "https://";
-        const std::string address = scheme + "127.0.0.1:" + std::to_string(httpPeer.port());
-        std::string keys;
-        int more = 0;
-        for (const auto* names : {&Settings::serverKeys(), &Settings::serviceKeys()})
-            for (const auto& key : *names)
-                if (const std::string at = settings.address(key);
-                    at.rfind(scheme, 0) == 0 && localPortOf(at, scheme) == httpPeer.port()) {
-                    if (std::count(keys.begin(), keys.end(), ',') < 2)
-                        keys += (keys.empty() ? "" : ", ") + key;
-                    else
-                        ++more;
-                }
-        if (more > 0)
-            keys += " and " + std::to_string(more) + " more";
-        const std::string where = " on " + address + (keys.empty() ? "" : " (" + keys + ")");
+        const std::string where = " on " + peerNamed(httpPeer, settings);
         peer::installDefaultReplies(httpPeer, [unserved = unserved_, where](const peer::HttpExchange& request) {
             std::function<void()> told;
             {

@@ -377,3 +377,38 @@ TEST(ServedPaths, ALocalPeerServesEachRequestOnItsHost) {
     EXPECT_TRUE(failures.empty()) << "requests of the app no local peer serves:" << list;
     peers.stop();
 }
+
+// What no local peer serves is kept, named by method, path and query, the peer's address and
+// the setting keys pointing at it; what a peer serves is not. Scenario runs fail on these.
+TEST(ServedPaths, AnUnservedRequestIsKeptWithWhereItWasAsked) {
+    freshTestHome("served-paths", "unserved");
+    tessel::LocalPeers peers;
+    std::string error;
+    auto settings = tessel::Settings::fromJson(
+        R"({"web_api": "http://127.0.0.1:0", "product_host": "http://127.0.0.1:0", "passport": "http://127.0.0.1:0",
+            "picture_upload": "http://127.0.0.1:0", "map": "http://127.0.0.1:0", "pay_centre": "https://127.0.0.1:0",
+            "passport_secure": "https://127.0.0.1:0", "messaging_fallback": "127.0.0.1:0"})",
+        error);
+    ASSERT_TRUE(settings) << error;
+    ASSERT_TRUE(peers.start(*settings, error)) << error;
+    int told = 0;
+    peers.setOnUnserved([&told] { ++told; });
+    const int port = tessel::LocalPeers::localPort(peers.settings().address("web_api"));
+    httplib::ClientImpl client("127.0.0.1", port);
+    auto served = client.Get("/comm/gettime");
+    ASSERT_TRUE(served);
+    EXPECT_TRUE(peers.unserved().empty());
+    auto unserved = client.Get("/nowhere/at/all?x=1");
+    ASSERT_TRUE(unserved);
+    EXPECT_EQ(unserved->status, 404);
+    ASSERT_EQ(peers.unserved().size(), 1u);
+    const std::string line = peers.unserved()[0];
+    EXPECT_EQ(line.rfind("GET /nowhere/at/all?x=1 on http://127.0.0.1:" + std::to_string(port) +
+                             " (product_host, web_api, passport and ",
+                         0),
+              0u)
+        << line;
+    EXPECT_EQ(told, 1);
+    peers.setOnUnserved(nullptr);
+    peers.stop();
+}
