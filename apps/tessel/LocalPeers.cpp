@@ -30,6 +30,7 @@
 #include <algorithm>
 #include <chrono>
 #include <filesystem>
+#include <fstream>
 #include <map>
 #include <optional>
 #include <string_view>
@@ -42,6 +43,10 @@ constexpr const char* kLaunchPicturePath = "/operation/launch.png";
 constexpr const char* kCircleOperationPath = "/misc/operatenewzp/getoperatecircle";
 constexpr const char* kPopUpPicturePath = "/operation/popwin.png";
 constexpr const char* kBannerPicturePath = "/operation/banner.png";
+// Kept in the home once shop's recommended job seeker has gone out.
+constexpr const char* kDeliveredRecommendationFile = "local-peers-shop-recommendation";
+// What a local program sending no end of unknown requests may grow the record by.
+constexpr size_t kMaxUnservedKept = 1000;
 }
 
 LocalPeers::LocalPeers() = default;
@@ -87,6 +92,24 @@ std::optional<std::string> withBoundPort(const std::string& address, std::string
     const size_t colon = address.find(':', scheme.size());  // the host has none
     const size_t end = std::min(address.find_first_of("/?#", scheme.size()), address.size());
     return address.substr(0, colon + 1) + std::to_string(port) + address.substr(end);
+}
+
+// A peer's address and the first setting keys that point at it: "http://127.0.0.1:P (web_api,
+// passport, map and 9 more)".
+std::string peerNamed(const peer::HttpPeer& httpPeer, const Settings& settings)
+{
+    const std::string scheme = localPortOf(httpPeer.baseUrl(), "http://") ? "http://" : "https://";
+    std::vector<std::string> keys;
+    for (const auto* names : {&Settings::serverKeys(), &Settings::serviceKeys()})
+        for (const auto& key : *names)
+            if (localPortOf(settings.address(key), scheme) == httpPeer.port())
+                keys.push_back(key);
+    std::string named = scheme + "127.0.0.1:" + std::to_string(httpPeer.port());
+    for (size_t i = 0; i < keys.size() && i < 3; ++i)
+        named += (i == 0 ? " (" : ", ") + keys[i];
+    if (keys.size() > 3)
+        named += " and " + std::to_string(keys.size() - 3) + " more";
+    return keys.empty() ? named : named + ")";
 }
 
 // A job seeker the service recommends (a type-21 card), sent two days ago.
@@ -206,6 +229,18 @@ int LocalPeers::messagingPort() const
     return messaging_ ? messaging_->port() : 0;
 }
 
+std::vector<std::string> LocalPeers::unserved() const
+{
+    std::lock_guard lock(unserved_->mutex);
+    return unserved_->lines;
+}
+
+void LocalPeers::setOnUnserved(std::function<void()> told)
+{
+    std::lock_guard lock(unserved_->mutex);
+    unserved_->told = std::move(told);
+}
+
 std::vector<peer::HttpExchange> LocalPeers::requestsTo(const std::string& path) const
 {
     std::vector<peer::HttpExchange> received;
@@ -309,8 +344,17 @@ bool LocalPeers::serve(const Settings& configured, const std::string& home, std:
     if (messaging_) {
         messaging_->addLoginUser(kShopUid, "shop");
         // shop's first login on the connection brings one recommended job seeker (the hub's
-        // "精选求职者"), whose chat offers the customer card.
-        messaging_->enqueueOfflinePageFor(kShopUid, shopRecommendation());
+        // "精选求职者"), whose chat offers the customer card: once in the home's life, as a
+        // service delivers a kept message once.
+        const std::string delivered =
+            home.empty() ? std::string() : (std::filesystem::path(home) / kDeliveredRecommendationFile).string();
+        std::error_code ec;
+        if (delivered.empty() || !std::filesystem::exists(delivered, ec)) {
+            auto page = shopRecommendation();
+            if (!delivered.empty())
+                page.delivered = [delivered] { std::ofstream(delivered) << "delivered\n"; };
+            messaging_->enqueueOfflinePageFor(kShopUid, std::move(page));
+        }
     }
     accounts_->addAccount({"store", "store1234", kStoreUid, "小商户"});
     accounts_->setMembership(kStoreUid, R"({"isvip":0,"hasPost":0,"createqy":0,"selectindustry":0})");
@@ -347,8 +391,23 @@ bool LocalPeers::serve(const Settings& configured, const std::string& home, std:
         messaging_.get(), wordSet ? values.at("request_key_word").get<std::string>() : JobRequestKey::kDefaultWord,
         settings.address("resume_site").empty() ? settings.address("web_api") : settings.address("resume_site"),
         settings.address("share_info"), settings.address("web_api"));
-    auto serve = [this](peer::HttpPeer& httpPeer) {
-        peer::installDefaultReplies(httpPeer);
+    {
+        std::lock_guard lock(unserved_->mutex);
+        unserved_->lines.clear();
+    }
+    auto serve = [this, &settings](peer::HttpPeer& httpPeer) {
+        const std::string where = " on " + peerNamed(httpPeer, settings);
+        peer::installDefaultReplies(httpPeer, [unserved = unserved_, where](const peer::HttpExchange& request) {
+            std::function<void()> told;
+            {
+                std::lock_guard lock(unserved->mutex);
+                if (unserved->lines.size() >= kMaxUnservedKept)
+                    return;
+                unserved->lines.push_back(request.method + " " + request.target.substr(0, 300) + where);
+                told = unserved->told;
+            }
+            if (told) told();
+        });
         peer::installServicePages(httpPeer);
         recruiting_->install(httpPeer);
         accounts_->install(httpPeer);
@@ -433,6 +492,8 @@ bool LocalPeers::serve(const Settings& configured, const std::string& home, std:
         searchOptions.resumeSite = settings.address("resume_site").empty() ? settings.address("web_api")
                                                                            : settings.address("resume_site");
         searchOptions.resumePages = recruiting_->resumePages();
+        // An invitation from the list or the detail shows in the list's next pages.
+        searchOptions.pushed = recruiting_->pushedResumes();
         resumeSearch_ = std::make_unique<peer::ResumeSearchService>(searchOptions);
         resumeSearch_->install(*byPort[webPort]);
         // The pop-up picture and the banner, drawn at their requests.

@@ -7,6 +7,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <vector>
@@ -106,6 +107,11 @@ public:
     peer::MessagingPeer* messaging() const { return messaging_.get(); }
     // The local account service (nullptr when none runs).
     peer::AccountService* accounts() const { return accounts_.get(); }
+    // Each request the HTTP peers did not serve, in order: "GET /path?query on
+    // http://127.0.0.1:PORT (the setting keys of that address)". Kept until the next start.
+    std::vector<std::string> unserved() const;
+    // Told, on the peer's thread, after each such request is kept.
+    void setOnUnserved(std::function<void()> told);
     // Tests: told as running peers stop, while what they recorded is still there.
     static void setStopObserver(std::function<void(const LocalPeers&)> observer);
     // The PEM file of the HTTPS peers' authority while they run, else empty.
@@ -118,7 +124,15 @@ private:
     // stop() without telling the observer.
     void shutDown();
 
+    // What the HTTP peers did not serve; shared with their threads.
+    struct Unserved {
+        mutable std::mutex mutex;
+        std::vector<std::string> lines;
+        std::function<void()> told;
+    };
+
     Settings settings_;
+    std::shared_ptr<Unserved> unserved_ = std::make_shared<Unserved>();
     std::vector<std::string> listening_;
     std::vector<std::unique_ptr<peer::HttpPeer>> http_;
     std::optional<peer::TestCertificates> certificates_;

@@ -272,6 +272,13 @@ void RecruitingPeers::install(peer::HttpPeer& peer)
     // The promotion balance is served by balance_ above.
 }
 
+std::function<bool(uint64_t, const std::string&)> RecruitingPeers::pushedResumes() const
+{
+    return [details = details_.get()](uint64_t user, const std::string& resumeid) {
+        return details->pushed(user, resumeid);
+    };
+}
+
 std::string RecruitingPeers::demoMessage()
 {
     return "<?xml version=\"1.0\"?>\n<msg n=\"李娜\"><text c=\"您好，我想应聘贵公司的服务员，这是我的照片\"/>"

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -54,6 +56,10 @@ public:
     void install(peer::HttpPeer& peer);
     // The resume site's pages of every resume the local peers hand out.
     const std::shared_ptr<peer::ResumePages>& resumePages() const { return resumePages_; }
+
+    // Whether a user pushed a job to a resume (by its id), as the resume detail's requests
+    // recorded it; valid while this lives.
+    std::function<bool(uint64_t user, const std::string& resumeid)> pushedResumes() const;
 
     // The demo conversation's last message: a text with a job card and two pictures, which
     // the app stores as three messages.

@@ -22,6 +22,7 @@
 #include "foundation/AppFolders.h"
 #include "hub/net/JobRequestKey.h"
 #include "payment/net/PayQvCentre.h"
+#include "peers/http/DefaultReplies.h"
 #include "promotion/top/IMStickyPostRuleViewController.h"
 #include "foundation/Log.h"
 #include "foundation/RunLoop.h"
@@ -32,6 +33,8 @@
 #include "ui/WebView.h"
 
 #include <signal.h>
+
+#include <memory>
 
 #include <filesystem>
 #include <optional>
@@ -71,6 +74,21 @@ private:
     bool started_ = false;
     std::string error_;
     std::thread thread_;  // last, so it starts once the fields it writes exist
+};
+
+// Names each request the local peers did not serve on the error stream, on the main thread:
+// told from a peer's thread, it writes at the loop's next pass (and once more at the end).
+struct UnservedReport {
+    const LocalPeers& peers;
+    std::ostream& err;
+    size_t written = 0;
+
+    void write()
+    {
+        const auto lines = peers.unserved();
+        for (; written < lines.size(); ++written)
+            err << peer::kUnservedLineMark << lines[written] << std::endl;
+    }
 };
 
 }  // namespace
@@ -212,6 +230,12 @@ int Runner::run(int argc, const char* const* argv, std::ostream& out, std::ostre
             where += (where.empty() ? "" : ", ") + address;
         err << "tessel: local peers on " << where << '\n';
     }
+    auto unserved = std::make_shared<UnservedReport>(UnservedReport{peers, err});
+    peers.setOnUnserved([weak = std::weak_ptr<UnservedReport>(unserved)] {
+        fd::RunLoop::main().post([weak] {
+            if (auto report = weak.lock()) report->write();
+        });
+    });
     applySettings(*settings);
     DevicePosition::apply(place, screen.scenarioGivesPositions());
 
@@ -248,6 +272,9 @@ int Runner::run(int argc, const char* const* argv, std::ostream& out, std::ostre
     ui::CallPrompt::uninstall();
     TicketCookie::shareWithWebViews(false);
     if (beforePeersStop) beforePeersStop(peers);
+    peers.setOnUnserved(nullptr);
+    unserved->write();
+    unserved.reset();
     err << "tessel: stopped\n";
     return screen.exitCode();
 }

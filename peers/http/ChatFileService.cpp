@@ -8,23 +8,29 @@ namespace peer {
 struct ChatFileService::State {
     std::mutex mutex;
     std::map<std::string, std::string> pictures;
+    std::map<std::string, std::string> voices;
 };
 
 ChatFileService::ChatFileService() : state_(std::make_shared<State>()) {}
 
 void ChatFileService::install(HttpPeer& peer) {
     std::weak_ptr<State> weak = state_;
-    peer.onHandler("POST", kPicturePath, [weak](const HttpExchange& request) {
-        auto state = weak.lock();
-        if (!state) return HttpReply::json("{}", 503);
-        std::string md5;
-        for (const auto& [key, value] : request.formPairs())
-            if (key == "md5") md5 = value;
-        std::lock_guard lock(state->mutex);
-        auto found = state->pictures.find(md5);
-        if (found == state->pictures.end()) return HttpReply::text("no such file", "text/plain", 404);
-        return HttpReply::text(found->second, "image/jpeg");
-    });
+    // The file stored under the form's "md5", from the kept files of its kind.
+    auto serve = [weak](std::map<std::string, std::string> State::*files, const char* type) {
+        return [weak, files, type](const HttpExchange& request) {
+            auto state = weak.lock();
+            if (!state) return HttpReply::json("{}", 503);
+            std::string md5;
+            for (const auto& [key, value] : request.formPairs())
+                if (key == "md5") md5 = value;
+            std::lock_guard lock(state->mutex);
+            auto found = ((*state).*files).find(md5);
+            if (found == ((*state).*files).end()) return HttpReply::text("no such file", "text/plain", 404);
+            return HttpReply::text(found->second, type);
+        };
+    };
+    peer.onHandler("POST", kPicturePath, serve(&State::pictures, "image/jpeg"));
+    peer.onHandler("POST", kVoicePath, serve(&State::voices, "audio/amr"));
     // The reply's body is not read beyond being JSON.
     peer.on("POST", kPictureUploadPath, HttpReply::json(R"({"respCode":0})"));
     peer.on("POST", kVoiceUploadPath, HttpReply::json(R"({"respCode":0})"));
@@ -33,6 +39,11 @@ void ChatFileService::install(HttpPeer& peer) {
 void ChatFileService::addPicture(const std::string& md5, std::string jpeg) {
     std::lock_guard lock(state_->mutex);
     state_->pictures[md5] = std::move(jpeg);
+}
+
+void ChatFileService::addVoice(const std::string& md5, std::string amr) {
+    std::lock_guard lock(state_->mutex);
+    state_->voices[md5] = std::move(amr);
 }
 
 }  // namespace peer

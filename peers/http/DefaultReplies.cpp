@@ -8,7 +8,7 @@
 
 namespace peer {
 
-void installDefaultReplies(HttpPeer& peer) {
+void installDefaultReplies(HttpPeer& peer, std::function<void(const HttpExchange&)> unserved) {
     peer.on("POST", "/logreport/batup", HttpReply::json("{}"));
     peer.on("GET", "/comm/getunitparam", HttpReply::json(R"({"respCode":0,"respData":[]})"));
     auto counter = std::make_shared<std::atomic<int>>(0);
@@ -25,11 +25,12 @@ void installDefaultReplies(HttpPeer& peer) {
                                R"(,"url":"tessel-)" + std::to_string(n) + R"(.jpg"}})");
     });
     installPostingReplies(peer);
-    peer.setFallback([](const HttpExchange& request) {
+    peer.setFallback([unserved = std::move(unserved)](const HttpExchange& request) {
         if (request.path.rfind("/api/map/zbForTess/", 0) == 0) {
             return HttpReply::json(
-                R"({"result":{"city":["1","bj","北京"],"area":["1142","chaoyang","朝阳"],"buss":["","",""]}})");
+                R"({"result":{"city":["1","bj","北京"],"area":["1142","chaoyang","朝阳"],"buss":["114201","guomao","国贸"]}})");
         }
+        if (unserved) unserved(request);
         return HttpReply::json(R"({"respCode":-1,"errMsg":"not served by the local peer"})", 404);
     });
 }

@@ -160,6 +160,14 @@ void InterviewCandidateService::install(HttpPeer& peer) {
         return candidateReply(2, "候选人不存在");
     });
 
+    peer.onHandler("GET", kInvitationDataPath, [s](const HttpExchange& request) {
+        const auto user = request.ticketUser();
+        if (!user) return candidateReply(-100, "请先登录");
+        std::lock_guard lock(s->mutex);
+        auto found = s->profiles.find(*user);
+        return candidateReply(0, "", found == s->profiles.end() ? demoCompanyProfile() : found->second);
+    });
+
     peer.onHandler("GET", kCompanyInfoPath, [s](const HttpExchange& request) {
         const auto user = request.ticketUser();
         if (!user) return HttpReply::json(Json{{"respCode", 1}, {"respData", "请先登录"}}.dump());

@@ -18,7 +18,8 @@ namespace peer {
 // pages a user's candidates ("jobid", "isinvite" 1 for the booked ones, "page", "pagesize")
 // with the chances left ("leftnum") and the interviews booked ("datenum");
 // "/sendinterviewinvitation" books the candidate "did" for the position " jid" and spends a
-// chance; "/notInterview" reports a booked candidate's no-show; "/zvresume" is a candidate's
+// chance; "/notInterview" reports a booked candidate's no-show; "/getinvitationdata" answers what
+// an invitation of the job seeker "ruserid" is filled from (the user's company profile); "/zvresume" is a candidate's
 // resume page. The web API's "/doduzor/forwarding/getcompanyinfo2" answers the user's company
 // profile ({"respCode", "respData": JSON text}), which the invitation form fills from. Each user starts with the demo candidates (23, states 0 to 3, two positions)
 // and 10 chances; the demo candidates wait on the two sample fast-hire positions ("31001", 8
@@ -28,6 +29,7 @@ public:
     static constexpr const char* kListPath = "/getinterviewerlist";
     static constexpr const char* kInvitePath = "/sendinterviewinvitation";
     static constexpr const char* kNotInterviewPath = "/notInterview";
+    static constexpr const char* kInvitationDataPath = "/getinvitationdata";
     static constexpr const char* kResumePath = "/zvresume";
     static constexpr const char* kCompanyInfoPath = "/doduzor/forwarding/getcompanyinfo2";
     // The company profile's update (POST form): the sent fields replace the kept profile's, with

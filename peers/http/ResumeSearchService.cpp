@@ -9,6 +9,7 @@
 #include <chrono>
 #include <map>
 #include <mutex>
+#include <optional>
 #include <vector>
 
 namespace peer {
@@ -215,6 +216,8 @@ void ResumeSearchService::install(HttpPeer& peer) {
             const int64_t localid = numberOf(request.queryValue("localid"), 0);
             const int64_t age = numberOf(request.queryValue("age"), 0);
             const int64_t exper = numberOf(request.queryValue("exper"), -1);
+            std::optional<uint64_t> user;
+            if (!guest) user = request.ticketUser();
             std::lock_guard lock(s->mutex);
             s->seed();
             const int64_t now = s->nowMs();
@@ -227,6 +230,9 @@ void ResumeSearchService::install(HttpPeer& peer) {
                 // Updated some hours to weeks ago, as the server writes times: milliseconds.
                 row["sortid"] = now - seeker.hoursAgo * 3600000LL;
                 row["servertime"] = now;
+                if (user && s->options.pushed &&
+                    s->options.pushed(*user, std::to_string(row["resumeid"].get<int64_t>())))
+                    row["isTessPushed"] = 1;
                 if (s->options.resumePages) row = s->options.resumePages->withPage(row);
                 rows.push_back(std::move(row));
             }

@@ -17,7 +17,7 @@ class ResumePages;
 // (a city or a district), "age" (an age range, 0 any), "exper" (an experience range, 0 or -1
 // any) in pages ("p" from 1, "ps" rows); the experience ranges, the districts of a city
 // ("cid") and the quota of the ticket's user (normal path only). Replies carry "respData" as a
-// JSON text. A guest's page comes wrapped in {"data": ...} unless told otherwise. The age list
+// JSON text; a resume the ticket's user pushed a job to reads as pushed. A guest's page comes wrapped in {"data": ...} unless told otherwise. The age list
 // and the cities are the posting replies'. Thread-safe.
 class ResumeSearchService {
 public:
@@ -25,6 +25,9 @@ public:
         std::string resumeSite;       // base of each resume's "url"
         std::shared_ptr<ResumePages> resumePages;  // where the pages are kept, when set (its site instead)
         int resumeCount = 3600;
+        // Whether a user has pushed a job to a resume (by its id): its rows then carry
+        // "isTessPushed" 1 for that user.
+        std::function<bool(uint64_t user, const std::string& resumeid)> pushed;
         bool guestPageWrapped = true;
     };
     struct Remains {

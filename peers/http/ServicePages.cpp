@@ -46,6 +46,17 @@ void installServicePages(HttpPeer& peer) {
                              "<h3>如何刷新职位？</h3><p>在职位列表中点“刷新”，职位排到同类职位的前面。</p>"
                              "<h3>如何联系客服？</h3><p>工作日 9:00 至 18:00 拨打客服电话 "
                              "<a href=\"tel:4000000000\">400-000-0000</a>。</p>"));
+    // The feature introduction pages of the workbench's function list.
+    peer.on("GET", "/static/mogi/tessel1.html",
+            page("智能推荐", "<h2>智能推荐</h2><p>设置好招聘条件，系统每天为您推荐合适的求职者。</p>"));
+    peer.on("GET", "/static/mogi/tessel2.html",
+            page("签到", "<h2>签到</h2><p>每天签到一次，连续签到可得推广余额。</p>"));
+    peer.on("GET", "/static/mogi/tessel3.html",
+            page("优选访客", "<h2>优选访客</h2><p>看看哪些求职者浏览过您的职位，主动联系他们。</p>"));
+    // Top placement's rules.
+    peer.on("GET", "/337.html",
+            page("置顶规则", "<h2 id=\"h\">置顶规则</h2><p>置顶按小时计费，从置顶开始的时刻算起。</p>"
+                             "<p>职位下线或删除时，置顶随之结束，未用完的时长退回推广余额。</p>"));
     peer.on("GET", "/operation/lottery.html",
             page("天天抽奖", "<h2>天天抽奖</h2><p>每天登录即可抽奖一次，奖品为推广余额。</p>"));
     // The portal's home is its share page.

@@ -399,6 +399,7 @@ struct MessagingPeer::State {
             body.set_last_msg_time(page.lastMsgTime);
             body.set_last_msg_id(page.lastMsgId);
             reply(c, p, page.code, body.SerializeAsString());
+            if (page.delivered) page.delivered();
         } else if (cmd == "user" && sub == "query") {
             CUserQueryReq req;
             req.ParseFromString(p.envelope.protocol_content());

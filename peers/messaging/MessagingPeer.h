@@ -39,6 +39,8 @@ struct OfflinePageScript {
     uint64_t lastMsgTime = 0;
     uint64_t lastMsgId = 0;
     uint32_t code = 0;
+    // Told on the peer's thread once the page has gone out.
+    std::function<void()> delivered;
 };
 
 // A local messaging server that speaks the connection's protocol on 127.0.0.1: it frames

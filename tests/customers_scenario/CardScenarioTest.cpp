@@ -31,4 +31,15 @@ TEST(CardScenario, CardFromARecommendedSeekersChatIsStoredWithItsFollowUp) {
     EXPECT_EQ(db->followProxy->selectFollowDataBy(std::string("10000")).value_or(FollowRows{}).size(), 0u);
     db.reset();
     IMMemMgr::sharedInstance().resetForTesting();
+
+    // Started again in the same home: the recommendation came once, so it is listed once.
+    const ScenarioRun again = runScenarioAgain(run, "tests/customers_scenario/card-again.scenario");
+    ASSERT_EQ(again.code, 0) << again.said;
+    EXPECT_NE(again.said.find("steps done, stopped"), std::string::npos) << again.said;
+    const std::string dump = again.dump();
+    size_t rows = 0;
+    for (size_t at = dump.find("\"您好，我正在找服务员\""); at != std::string::npos;
+         at = dump.find("\"您好，我正在找服务员\"", at + 1))
+        ++rows;
+    EXPECT_EQ(rows, 1u) << dump;
 }

@@ -90,6 +90,7 @@ TEST(DeskScenario, FreshStartLogsInAndLandsOnTheDesk) {
     const std::string said = out.str();
     ASSERT_EQ(code, 0) << said << err.str();
     EXPECT_NE(said.find("steps done, stopped"), std::string::npos) << said;
+    expectEveryRequestServed(err.str(), "tests/desk/desk.scenario");
 
     // The guest desk: the four tabs, only the invite tab's screen shows (its bar holds the
     // segment control, "批量抢" first).
@@ -138,6 +139,7 @@ TEST(DeskScenario, FreshStartLogsInAndLandsOnTheDesk) {
     std::ifstream againOut(dir / "again.txt");
     const std::string saidAgain{std::istreambuf_iterator<char>(againOut), std::istreambuf_iterator<char>()};
     EXPECT_EQ(codeAgain, 0) << saidAgain;
+    expectEveryRequestServed(saidAgain, "the desk's next start");
 }
 
 // The "offers" account's operations: the banner on the first login, the pop-up on the next one,

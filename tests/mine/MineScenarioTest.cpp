@@ -6,6 +6,7 @@
 #include "storage/sqlite/SqliteDatabase.h"
 #include "storage/sqlite/SqliteResultSet.h"
 
+#include "tests/support/ScenarioRun.h"
 #include "tests/support/TestFolder.h"
 
 #include <gtest/gtest.h>
@@ -92,6 +93,7 @@ TEST(MineScenario, TheMineTabFromLoginToLogout) {
     const std::string said = out.str();
     ASSERT_EQ(code, 0) << said << err.str();
     EXPECT_NE(said.find("steps done, stopped"), std::string::npos) << said;
+    expectEveryRequestServed(err.str(), "tests/mine/mine.scenario");
 
     // The editor loaded the profile; one save carried the chosen nature and the typed contact.
     EXPECT_GE(profileLoads.size(), 1u);

@@ -7,6 +7,7 @@
 #include "peers/http/PayCentreService.h"
 
 #include "tests/support/DrawnLines.h"
+#include "tests/support/ScenarioRun.h"
 #include "tests/support/TestFolder.h"
 
 #include <gtest/gtest.h>
@@ -75,6 +76,7 @@ TEST(RechargeScenario, TwoRechargesFromTheFundsPage) {
     const std::string said = out.str();
     ASSERT_EQ(code, 0) << said << err.str();
     EXPECT_NE(said.find("steps done, stopped"), std::string::npos) << said;
+    expectEveryRequestServed(err.str(), "tests/payment/recharge.scenario");
 
     // The gift alert draws its whole message and note, each on its two lines.
     for (const std::string text : {"您好，现在直销城市VIP用户有推广余额充值返优惠活动",

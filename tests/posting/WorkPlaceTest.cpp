@@ -55,7 +55,8 @@ TEST_F(WorkPlaceTest, OpenerPlaceIsLookedUpAndThePinDragsToANewOne) {
     ASSERT_TRUE(runUntil([&] { return screen->curAddModel != nullptr; }));
     EXPECT_EQ(lookups(peer), 1u);
     EXPECT_EQ(screen->cityBtn->title(ui::StateNormal), "北京");
-    EXPECT_EQ(screen->areaBtn->title(ui::StateNormal), "朝阳");  // no business area of its own
+    // The district and the business area the map service names.
+    EXPECT_EQ(screen->areaBtn->title(ui::StateNormal), "朝阳-国贸");
     EXPECT_EQ(screen->detailAddressField->text(), "");           // "(null)" is not shown
     ASSERT_NE(screen->mapView->annotationView(), nullptr);
     EXPECT_EQ(screen->mapView->annotation()->title, "北京");
@@ -105,11 +106,11 @@ TEST_F(WorkPlaceTest, ChoosingAnotherCityGeocodesIt) {
     push(screen);
     ASSERT_TRUE(runUntil([&] { return screen->curAddModel != nullptr; }));
     EXPECT_EQ(IMMemMgr::sharedInstance().locatedCity, "北京");
-    EXPECT_EQ(IMMemMgr::sharedInstance().locatedArea, "朝阳-朝阳");
+    EXPECT_EQ(IMMemMgr::sharedInstance().locatedArea, "朝阳-国贸");
 
     screen->selectCityWithIdCityName("1", "北京");  // the city shown: no geocoding
     fd::LocationServiceSimulator::shared().answerGeoCode(fd::LocationCoordinate{31.23, 121.47});
-    EXPECT_EQ(screen->areaBtn->title(ui::StateNormal), "朝阳");
+    EXPECT_EQ(screen->areaBtn->title(ui::StateNormal), "朝阳-国贸");
 
     ui::drive::tap(*screen->cityBtn);
     ui::drive::advance(1);

@@ -113,3 +113,30 @@ TEST(ResumeSearchScenario, ALongKeywordShowsItsEndWhileTyped) {
     EXPECT_NE(shown.find("后厨帮工"), std::string::npos) << field;
     expectScreenshots(run, {"search-typing.png"});
 }
+
+// The service records an invitation from the list: a new search's rows, all of them from the
+// peer, show the invited job seeker's row with "已邀请" and "交谈".
+TEST(ResumeSearchScenario, AnInvitedJobSeekersRowShowsInvitedInTheNextSearch) {
+    const ScenarioRun run = runScenario("tests/resumes/invited.scenario", "resume-invited");
+    ASSERT_EQ(run.code, 0) << run.said;
+    EXPECT_NE(run.said.find("steps done, stopped"), std::string::npos) << run.said;
+    // The lines of 赵芳's row, from her name to the next row.
+    const auto lines = run.dumpLines(0);
+    std::vector<std::string> row;
+    for (size_t i = 0; i < lines.size(); ++i) {
+        if (lines[i].find("\"赵芳\"") == std::string::npos) continue;
+        for (size_t j = i; j < lines.size() && (j == i || lines[j].find("JobSearchTableViewCell") == std::string::npos); ++j)
+            row.push_back(lines[j]);
+        break;
+    }
+    ASSERT_FALSE(row.empty()) << run.dump();
+    auto shown = [&row](const std::string& text) {
+        for (const auto& line : row)
+            if (line.find("\"" + text + "\"") != std::string::npos && line.find(" hidden ") == std::string::npos)
+                return true;
+        return false;
+    };
+    EXPECT_TRUE(shown("已邀请")) << run.dump();
+    EXPECT_TRUE(shown("交谈")) << run.dump();
+    EXPECT_FALSE(shown("邀请")) << run.dump();
+}

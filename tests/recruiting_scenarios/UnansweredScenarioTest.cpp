@@ -99,6 +99,7 @@ TEST(UnansweredScenario, TextsUnansweredWhenTheAppIsKilledShowFailedAfterItStart
     const std::string said =
         runUntilThenKill(dir, "tests/recruiting/unanswered-first.scenario", "ok: wait-for text \"第6条\"", killed);
     ASSERT_TRUE(killed) << said;
+    expectEveryRequestServed(said, "tests/recruiting/unanswered-first.scenario");
     ASSERT_NE(said.find("ok: wait-for text \"第6条\""), std::string::npos) << said;
 
     std::ofstream(dir / "tessel.json", std::ios::trunc) << settings;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "peers/http/DefaultReplies.h"
 #include "peers/http/LocalServerSettings.h"
 #include "tests/support/TesselProgram.h"
 #include "tests/support/TestFolder.h"
@@ -55,6 +56,30 @@ struct ScenarioRun {
     }
 };
 
+// The requests a run's local peers did not serve: what follows the mark on each line tessel
+// printed for one ("GET /path?query on http://127.0.0.1:PORT (setting keys)").
+inline std::vector<std::string> unservedRequests(const std::string& said) {
+    std::vector<std::string> found;
+    const std::string mark = peer::kUnservedLineMark;
+    for (size_t at = said.find(mark); at != std::string::npos; at = said.find(mark, at + 1)) {
+        const size_t from = at + mark.size();
+        found.push_back(said.substr(from, said.find('\n', from) - from));
+    }
+    return found;
+}
+
+// The net under every scenario: a run that asked the local peers for something they do not
+// serve fails, naming each request. `what` names the run.
+inline void expectEveryRequestServed(const std::string& said, const std::string& what) {
+    const auto unserved = unservedRequests(said);
+    if (unserved.empty()) return;
+    std::string list;
+    for (const auto& request : unserved) list += "\n  " + request;
+    ADD_FAILURE() << what << " asked the local peers for what they do not serve (serve it in peers/, or, when "
+                  << "an outside service answers it, list it with its reason in tests/support/OutsideServices.h):"
+                  << list;
+}
+
 // A fresh folder for a scenario run, tessel-NAME-PID in the temporary folder, with an empty "home"
 // and a "tessel.json" that puts the local peers on free ports; removed when the program ends.
 inline std::filesystem::path scenarioFolder(const std::string& name) {
@@ -83,6 +108,7 @@ inline ScenarioRun runScenarioIn(const std::filesystem::path& dir, const std::st
     run.code = std::system(command.c_str());
     std::ifstream in(said);
     run.said.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    expectEveryRequestServed(run.said, scenario);
     return run;
 }
 
