@@ -11,6 +11,7 @@
 #include "ui/TableViewCell.h"
 #include "ui/Window.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <functional>
@@ -63,9 +64,10 @@ std::string rectText(const ui::Rect& r) {
     return buf;
 }
 
-// The view's type, its window frame, and the named views holding it, nearest first.
-std::string where(const ui::View& view) {
-    std::string out = view.typeName() + " " + rectText(ui::drive::frameInWindow(view));
+// The view's type, its text, its window frame, and the named views holding it, nearest first.
+std::string where(const ui::View& view, const std::string& text = "") {
+    std::string out = view.typeName() + (text.empty() ? "" : " \"" + text + "\"") + " " +
+                      rectText(ui::drive::frameInWindow(view));
     int named = 0;
     for (const ui::View* v = view.superview(); v && named < 3; v = v->superview()) {
         const std::string type = v->typeName();
@@ -105,6 +107,22 @@ ShownTabBar shownTabBar(ui::Window& window, const std::vector<ui::View*>& order)
 // Drawn behind the tab bar: earlier in the drawing order and not holding it.
 bool behind(const ShownTabBar& tab, size_t index, const ui::View& view) {
     return tab.bar && index < tab.order && !tab.bar->isDescendantOf(&view);
+}
+
+// Where a label's text is drawn, in its bounds: the lines it keeps, vertically centred (so a frame
+// too short for one line has it run past both edges), aligned in the width.
+ui::Rect textRect(const ui::Label& label) {
+    const ui::Rect b = label.bounds();
+    const ui::Size whole = label.sizeThatFits({b.width(), 0});
+    const ui::Label::Lines lines = label.lines();
+    int taken = lines.wrapped;
+    if (label.numberOfLines() > 0) taken = std::min(taken, label.numberOfLines());
+    const double height = taken > 0 ? whole.height * double(lines.drawn.size()) / taken : whole.height;
+    const double width = std::min(whole.width, b.width());
+    double x = b.x();
+    if (label.textAlignment() == ui::TextAlignment::Center) x += (b.width() - width) / 2;
+    else if (label.textAlignment() == ui::TextAlignment::Right) x += b.width() - width;
+    return {x, b.y() + (b.height() - height) / 2, width, height};
 }
 
 std::string pictureName(const std::shared_ptr<ui::Image>& image) {
@@ -165,9 +183,7 @@ std::string controlUnderTabBar(ui::Window& window) {
         for (const ui::View* v = control->superview(); v && outer; v = v->superview())
             if (dynamic_cast<const ui::Control*>(v)) outer = false;
         if (!outer || excepted(Fault::ControlUnderTabBar, *control)) continue;
-        std::string text = control->displayedText();
-        return where(*control) + (text.empty() ? "" : " \"" + text + "\"") + " lies under the tab bar at " +
-               rectText(tab.frame);
+        return where(*control, control->displayedText()) + " lies under the tab bar at " + rectText(tab.frame);
     }
     return "";
 }
@@ -180,13 +196,13 @@ std::string rowTextOutside(ui::Window& window) {
         for (const ui::View* up = label->superview(); up && !row; up = up->superview())
             if (dynamic_cast<const ui::TableViewCell*>(up) || dynamic_cast<const ui::CollectionViewCell*>(up)) row = up;
         if (!row || excepted(Fault::RowTextOutside, *label)) continue;
-        const ui::Rect text = label->convertRectTo(label->textRect(), nullptr);
+        const ui::Rect text = label->convertRectTo(textRect(*label), nullptr);
         const ui::Rect bounds = ui::drive::frameInWindow(*row);
         if (text.minX() >= bounds.minX() - kSlack && text.maxX() <= bounds.maxX() + kSlack &&
             text.minY() >= bounds.minY() - kSlack && text.maxY() <= bounds.maxY() + kSlack)
             continue;
-        return "label \"" + label->text() + "\" of " + where(*label) + " draws its text at " + rectText(text) +
-               ", outside its row " + rectText(bounds);
+        return where(*label, label->text()) + " draws its text at " + rectText(text) + ", outside its row " +
+               rectText(bounds);
     }
     return "";
 }

@@ -12,8 +12,7 @@ namespace ui {
 enum class ButtonType { Custom, System, DetailDisclosure, InfoLight, InfoDark, ContactAdd };
 
 // A control with a title, an image and a background image per state. A state without a
-// value of its own shows the normal state's; disabled, with no picture of that state's own, the
-// pictures are drawn dimmed.
+// value of its own shows the normal state's.
 class Button : public Control {
 public:
     explicit Button(ButtonType type = ButtonType::Custom);
@@ -66,7 +65,6 @@ private:
     template <class T>
     static T lookup(const std::map<unsigned, T>& m, unsigned state, T fallback);
     void refresh();
-    bool dimsPictures() const;
 
     ButtonType type_;
     std::map<unsigned, std::string> titles_;

@@ -1,6 +1,5 @@
 #include "ui/Label.h"
 
-#include <algorithm>
 #include <cmath>
 
 namespace ui {
@@ -74,17 +73,6 @@ bool Label::dropsLinesThatFit() const {
     Lines l = lines();
     bool allowed = lines_ == 0 || l.wrapped <= lines_;
     return allowed && int(l.drawn.size()) < l.wrapped;
-}
-
-Rect Label::textRect() const {
-    if (text_.empty()) return Rect();
-    const Rect b = bounds();
-    const Size s = TextLayout(content(), options(b.width(), b.height())).size();
-    const double width = std::min(s.width, b.width());
-    double x = b.x();
-    if (alignment_ == TextAlignment::Center) x += (b.width() - width) / 2;
-    else if (alignment_ == TextAlignment::Right) x += b.width() - width;
-    return {x, b.y() + (b.height() - s.height) / 2, width, s.height};
 }
 
 void Label::drawContent(cairo_t* cr) const {

@@ -61,9 +61,6 @@ public:
         int wrapped = 0;
     };
     Lines lines() const;
-    // Where the text is drawn in the bounds: vertically centred, so a frame too short for one
-    // line has it run past both edges. Empty without text.
-    Rect textRect() const;
     // The line limit (or none) allows every line the text takes, yet the height drops some.
     bool dropsLinesThatFit() const;
 

@@ -107,7 +107,7 @@ TEST_F(ScreenLookTest, AControlUnderAShownTabBarIsFound) {
         done->setFrame(Rect(20, 520, 280, 40));
         view.addSubview(done);
     });
-    EXPECT_NE(scenario::look::controlUnderTabBar(*window).find("Button (20 520; 280 40) \"完成\" lies under the tab bar"),
+    EXPECT_NE(scenario::look::controlUnderTabBar(*window).find("Button \"完成\" (20 520; 280 40) in TabBarContainer lies under the tab bar"),
               std::string::npos)
         << scenario::look::controlUnderTabBar(*window);
     done->setFrame(Rect(20, 470, 280, 40));
@@ -128,7 +128,7 @@ TEST_F(ScreenLookTest, ARowsTextOutsideItsRowIsFound) {
     const Case cases[] = {
         {"inside", Rect(10, 10, 200, 20), nullptr},
         {"a frame taller than the row, its text inside", Rect(10, -10, 200, 80), nullptr},
-        {"past the bottom", Rect(10, 50, 200, 16), "label \"您好，我正在找服务员\""},
+        {"past the bottom", Rect(10, 50, 200, 16), "Label \"您好，我正在找服务员\" (10 150; 200 16)"},
         {"past the right edge", Rect(300, 10, 200, 20), "outside its row (0 100; 320 60)"},
     };
     for (const Case& c : cases) {
