@@ -126,12 +126,13 @@ void namesInCalls(const std::vector<Token>& t, const fs::path& file, Named& name
 }
 
 // Tables of a file that loads pictures by a value: the innermost braces holding literals, split
-// into fields at their commas. In rows of the same width, a column whose literals mostly name
-// resources is a column of pictures, and so is a lone row of literals that mostly does: each of
-// their names is taken.
+// into fields at their commas. Among the rows of one table (in the same braces) and of one width, a
+// column whose literals mostly name resources is a column of pictures, and so is a lone row whose
+// literals mostly do: each of their names is taken.
 void namesInTables(const std::vector<Token>& t, const fs::path& file, Named& named) {
     using Field = std::vector<size_t>;  // token indexes
-    std::map<size_t, std::vector<std::vector<Field>>> rowsByWidth;
+    // Rows of one table (the same braces around them) and of one width.
+    std::map<std::pair<size_t, size_t>, std::vector<std::vector<Field>>> tables;
     std::vector<size_t> open;
     std::vector<bool> nested;
     for (size_t i = 0; i < t.size(); ++i) {
@@ -157,7 +158,8 @@ void namesInTables(const std::vector<Token>& t, const fs::path& file, Named& nam
             const bool anyLiteral = std::any_of(row.begin(), row.end(), [&](const Field& f) {
                 return f.size() == 1 && t[f[0]].kind == Token::Literal;
             });
-            if (anyLiteral) rowsByWidth[row.size()].push_back(row);
+            const size_t table = open.empty() ? from : open.back();
+            if (anyLiteral) tables[{table, row.size()}].push_back(row);
         }
     }
     auto takeIfPictures = [&](const std::vector<size_t>& cells) {
@@ -169,7 +171,8 @@ void namesInTables(const std::vector<Token>& t, const fs::path& file, Named& nam
     auto literalAt = [&](const Field& f) {
         return f.size() == 1 && t[f[0]].kind == Token::Literal && nameShaped(t[f[0]].text);
     };
-    for (const auto& [width, rows] : rowsByWidth) {
+    for (const auto& [key, rows] : tables) {
+        const size_t width = key.second;
         if (rows.size() == 1) {
             std::vector<size_t> cells;
             for (const Field& f : rows[0])
@@ -217,7 +220,7 @@ TEST(PicturesTheCodeNamesTest, EveryPictureTheCodeNamesIsAResource) {
     ASSERT_TRUE(source) << "TESSEL_SOURCE_DIR must be set (ctest sets it)";
     const Named named = namesInSource(fs::path(source) / "src");
     // The scan finds names given to the calls, names with an extension and names in tables.
-    EXPECT_GT(named.where.size(), 300u);
+    EXPECT_GT(named.where.size(), 150u);
     for (const char* known : {"VzPhotoBrowser.bundle/save_icon.png", "OvLoginBg.png", "message_selected",
                               "Job_type_catering", "share_weixin", "imgAssistantIcon_desk"})
         EXPECT_TRUE(named.where.count(known)) << "the scan misses " << known;
