@@ -158,7 +158,10 @@ void namesInTables(const std::vector<Token>& t, const fs::path& file, Named& nam
             const bool anyLiteral = std::any_of(row.begin(), row.end(), [&](const Field& f) {
                 return f.size() == 1 && t[f[0]].kind == Token::Literal;
             });
-            const size_t table = open.empty() ? from : open.back();
+            // A row of a table follows the table's opening brace or the row before it; other braces
+            // stand alone.
+            const bool inTable = !open.empty() && (isMark(t, long(from) - 1, "{") || isMark(t, long(from) - 1, ","));
+            const size_t table = inTable ? open.back() : from;
             if (anyLiteral) tables[{table, row.size()}].push_back(row);
         }
     }
