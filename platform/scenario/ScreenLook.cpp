@@ -9,6 +9,7 @@
 #include "ui/ScrollView.h"
 #include "ui/TabBar.h"
 #include "ui/TableViewCell.h"
+#include "ui/ViewController.h"
 #include "ui/Window.h"
 
 #include <algorithm>
@@ -25,7 +26,8 @@ enum class Fault { MissingPicture, EndOutOfReach, ControlUnderTabBar, RowTextOut
 
 constexpr double kAnyDepth = 1e9;
 
-// The reviewed exceptions: a view's type name (it or a view holding it), or for a missing picture
+// The reviewed exceptions: a view's type name (it or a view holding it, or the screen whose view
+// holds it), or for a missing picture
 // the picture's name, that a check leaves alone as long as the fault reaches no further than
 // `upTo` points (how far a list's end or a row's text runs past, how much of a control lies under
 // the tab bar), and why.
@@ -42,6 +44,9 @@ const std::vector<Exception> kExceptions = {
     {Fault::EndOutOfReach, "JobSeekerTableView", 1,
      "the manager tab's resume list leaves 48 points for the 49-point tab bar, as designed: the last "
      "point of its last row lies under it"},
+    {Fault::EndOutOfReach, "JobMainSearchViewController", 4,
+     "the search home's scroll view is the screen's height less 109 points, as designed, 4 more than the bars "
+     "leave: the last 4 points of its content's 11-point bottom margin lie under the tab bar"},
     {Fault::RowTextOutside, "IMRemindMsgTableViewCell", kAnyDepth,
      "TEMP fitnav: the visitor cell lays its detail out for a 75-point row in the recommendation's "
      "60-point rows (customers card scenario, wait-for text \"您好，我正在找服务员\")"},
@@ -51,8 +56,11 @@ bool excepted(Fault fault, const ui::View& view, double depth, const std::string
     for (const Exception& e : kExceptions) {
         if (e.fault != fault || depth > e.upTo) continue;
         if (!picture.empty() && picture == e.name) return true;
-        for (const ui::View* v = &view; v; v = v->superview())
+        for (const ui::View* v = &view; v; v = v->superview()) {
             if (v->typeName() == e.name) return true;
+            if (const ui::ViewController* screen = v->owningViewController(); screen && screen->typeName() == e.name)
+                return true;
+        }
     }
     return false;
 }
