@@ -74,7 +74,8 @@ TEST_F(ScreenLookTest, AListWhoseEndCannotShowIsFound) {
     };
     const Case cases[] = {
         {"fits the window", Rect(0, 64, 320, 504), 2000, 0, false, nullptr},
-        {"runs past the window", Rect(0, 64, 320, 568), 2000, 0, false, "ends its content at 632, below the window's bottom at 568"},
+        {"runs past the window", Rect(0, 64, 320, 568), 2000, 0, false,
+         "ends its content at 632, below the window's bottom at 568"},
         {"runs past with its content short", Rect(0, 64, 320, 568), 300, 0, false, nullptr},
         {"runs past, its inset making up", Rect(0, 64, 320, 568), 2000, 64, false, nullptr},
         {"ends at the tab bar", Rect(0, 0, 320, 519), 2000, 0, true, nullptr},
@@ -107,7 +108,8 @@ TEST_F(ScreenLookTest, AControlUnderAShownTabBarIsFound) {
         done->setFrame(Rect(20, 520, 280, 40));
         view.addSubview(done);
     });
-    EXPECT_NE(scenario::look::controlUnderTabBar(*window).find("Button \"完成\" (20 520; 280 40) in TabBarContainer lies under the tab bar"),
+    EXPECT_NE(scenario::look::controlUnderTabBar(*window).find(
+                  "Button \"完成\" (20 520; 280 40) in TabBarContainer lies under the tab bar"),
               std::string::npos)
         << scenario::look::controlUnderTabBar(*window);
     done->setFrame(Rect(20, 470, 280, 40));

@@ -48,7 +48,8 @@ std::vector<Token> tokens(const std::string& s) {
             if (i == std::string::npos) break;
         } else if (s.compare(i, 2, "/*") == 0) {
             const size_t end = s.find("*/", i + 2);
-            line += int(std::count(s.begin() + long(i), s.begin() + long(end == std::string::npos ? s.size() : end), '\n'));
+            const size_t stop = end == std::string::npos ? s.size() : end;
+            line += int(std::count(s.begin() + long(i), s.begin() + long(stop), '\n'));
             i = end == std::string::npos ? s.size() : end + 2;
         } else if (c == '"' || c == '\'') {
             std::string text;
@@ -120,7 +121,8 @@ void namesInCalls(const std::vector<Token>& t, const fs::path& file, Named& name
         for (size_t j = i + 1; j < t.size(); ++j) {
             if (isMark(t, long(j), "(")) ++depth;
             else if (isMark(t, long(j), ")") && --depth == 0) break;
-            else if (depth == 1 && t[j].kind == Token::Literal && wholeName(t, j)) named.add(t[j].text, file, t[j].line);
+            else if (depth == 1 && t[j].kind == Token::Literal && wholeName(t, j))
+                named.add(t[j].text, file, t[j].line);
         }
     }
 }
