@@ -6,6 +6,7 @@
 #include "services/LocationServiceSimulator.h"
 #include "render/Renderer.h"
 #include "scenario/LineSource.h"
+#include "scenario/ScreenLook.h"
 #include "scenario/ScreenQuery.h"
 #include "scenario/ScriptParser.h"
 #include "scenario/TimePassing.h"
@@ -126,7 +127,7 @@ ScenarioRunner::Outcome ScenarioRunner::runOne(const Step& step) {
         detail = "launch failed: " + detail;
     } else {
         ok = execute(step, detail);
-        if (ok && looksAtTheScreen(step)) ok = everyLineThatFitsShows(detail);
+        if (ok && looksAtTheScreen(step)) ok = everyLineThatFitsShows(detail) && screenLooksRight(detail);
     }
     if (cancelled_) return Outcome::Cancelled;
     out_ << "line " << step.line << (ok ? " ok: " : " failed: ") << step.source;
@@ -150,6 +151,16 @@ bool ScenarioRunner::everyLineThatFitsShows(std::string& detail) {
     if (cut.empty()) return true;
     if (!detail.empty()) detail += "; ";
     detail += "lines that fit are dropped: " + cut;
+    return false;
+}
+
+bool ScenarioRunner::screenLooksRight(std::string& detail) {
+    ui::Window* w = ui::drive::keyWindow();
+    if (!w) return true;
+    std::string fault = look::firstFault(*w);
+    if (fault.empty()) return true;
+    if (!detail.empty()) detail += "; ";
+    detail += fault;
     return false;
 }
 

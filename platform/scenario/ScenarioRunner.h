@@ -51,6 +51,8 @@ private:
     static bool looksAtTheScreen(const Step& step);
     // False (and which) when a label drops lines its line limit allows.
     bool everyLineThatFitsShows(std::string& detail);
+    // False (and which) when the screen shows a fault of its look (scenario::look).
+    bool screenLooksRight(std::string& detail);
     ui::Window* window(std::string& error);
     bool waitFor(const Step& step, bool gone, std::string& detail);
     bool tap(const Step& step, std::string& detail);

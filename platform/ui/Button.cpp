@@ -5,6 +5,16 @@
 
 namespace ui {
 
+namespace {
+// How much of a disabled button's pictures shows when it has none of its own for that state.
+constexpr double kDisabledAlpha = 0.45;
+
+// Disabled with no picture of that state's own, its pictures are drawn dimmed, as the platform's are.
+bool dimsPictures(const Button& b) {
+    return !b.isEnabled() && !b.hasOwnImage(StateDisabled) && !b.hasOwnBackgroundImage(StateDisabled);
+}
+}  // namespace
+
 Button::Button(ButtonType type) : type_(type) {
     titleLabel_ = make<Label>();
     titleLabel_->setFont(Font::systemFont(type == ButtonType::System ? 15 : 18));
@@ -72,6 +82,7 @@ void Button::refresh() {
     titleLabel_->setText(currentTitle());
     titleLabel_->setTextColor(currentTitleColor());
     imageView_->setImage(currentImage());
+    imageView_->setAlpha(dimsPictures(*this) ? kDisabledAlpha : 1);
     setNeedsLayout();
 }
 
@@ -114,7 +125,7 @@ void Button::layoutSubviews() {
 }
 
 void Button::drawContent(cairo_t* cr) const {
-    if (auto bg = currentBackgroundImage()) bg->draw(cr, bounds());
+    if (auto bg = currentBackgroundImage()) bg->draw(cr, bounds(), dimsPictures(*this) ? kDisabledAlpha : 1);
     if (showsTouchWhenHighlighted && isHighlighted()) {
         double cx = bounds().midX(), cy = bounds().midY(), r = 20;
         cairo_pattern_t* glow = cairo_pattern_create_radial(cx, cy, 0, cx, cy, r);

@@ -14,7 +14,10 @@ TEST(CircleScenario, CommentPushOpensThePraisesAndCommentsOfTheDemoAccount) {
     const std::string dump = run.dump();
     EXPECT_NE(dump.find("请问还招人吗？"), std::string::npos) << dump;
     EXPECT_NE(dump.find("赞了你"), std::string::npos) << dump;
-    expectScreenshots(run, {"praise-and-comment.png", "praise-and-comment-empty.png", "circle-detail.png",
+    // The picture browser's save button shows its picture.
+    const std::string browser = run.nthDump(1);
+    EXPECT_NE(browser.find("image \"VzPhotoBrowser.bundle/save_icon.png\"\n"), std::string::npos) << browser;
+    expectScreenshots(run, {"circle-picture-browser.png", "praise-and-comment.png", "praise-and-comment-empty.png", "circle-detail.png",
                             "circle-detail-deleted.png", "map-page.png", "publish-topics.png",
                             "publish-compose.png", "publish-feed.png", "circle-my-posts.png"});
 }

@@ -2,6 +2,7 @@
 #include "base/screen/ColorAdditions.h"
 #include "render/Renderer.h"
 #include "ui/AlertView.h"
+#include "ui/Button.h"
 #include "ui/Driver.h"
 #include "ui/Label.h"
 #include "ui/NavigationController.h"
@@ -212,5 +213,40 @@ TEST_F(RenderTest, CheckMarkTakesTheCellsTint) {
             for (double y = 23; y <= 26 && !mark; y += 0.5)
                 if (near(at(*img, x, y), tint, 0.05)) mark = at(*img, x, y);
         EXPECT_TRUE(mark.has_value()) << tint.r << "," << tint.g << "," << tint.b;
+    }
+}
+
+TEST_F(RenderTest, DisabledButtonDimsItsPicturesUnlessItHasItsOwn) {
+    const Color orange = ColorAdditions::imQvOrangeColor();
+    auto picture = ui::Image::filled({20, 20}, 2, orange);
+    struct Case {
+        const char* name;
+        bool enabled;
+        bool ownDisabledPictures;
+        bool dimmed;
+    } cases[] = {
+        {"enabled", true, false, false},
+        {"disabled", false, false, true},
+        {"disabled with its own pictures", false, true, false},
+    };
+    for (const Case& c : cases) {
+        auto button = ui::Button::withType(ui::ButtonType::Custom);
+        button->setFrame(Rect(0, 0, 200, 40));
+        button->setBackgroundImage(picture);
+        button->setImage(ui::Image::filled({10, 10}, 2, orange));
+        if (c.ownDisabledPictures) {
+            button->setBackgroundImage(picture, ui::StateDisabled);
+            button->setImage(ui::Image::filled({10, 10}, 2, orange), ui::StateDisabled);
+        }
+        button->setEnabled(c.enabled);
+        auto holder = ui::make<ui::View>(Rect(0, 0, 200, 40));
+        holder->setBackgroundColor(Color::whiteColor());
+        holder->addSubview(button);
+        holder->layoutIfNeeded();
+        auto img = ui::Renderer::render(*holder, 2);
+        const Color background = at(*img, 20, 20), image = at(*img, 100, 20);
+        EXPECT_EQ(near(background, orange), !c.dimmed) << c.name;
+        EXPECT_EQ(near(image, orange), !c.dimmed) << c.name;
+        if (c.dimmed) EXPECT_GT(background.g, orange.g + 0.2) << c.name << ": paler on white";
     }
 }

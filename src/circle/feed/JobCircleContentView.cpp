@@ -113,6 +113,7 @@ void JobCircleContentView::setImageUrlWithCount(size_t count) {
             }));
         }
         view->setUserInteractionEnabled(true);
+        view->setAccessibilityLabel("circle_picture_" + std::to_string(i + 1));
     }
 }
 

@@ -114,8 +114,10 @@ void JobBatchShopViewController::viewDidLoad() {
         scrollView->setContentSize(ui::Size(width, grid + 200));
         scrollView->setScrollEnabled(true);
     } else {
-        scrollView->setFrame(ui::Rect(0, 0, width, screen.height()));
-        scrollView->setContentSize(ui::Size(width, screen.height()));
+        // The screen below the bar: on the phone the view runs under the bar and the scroll view is the
+        // screen's size; here the view starts below it, so the grid and hint keep the phone's places.
+        scrollView->setFrame(ui::Rect(0, 0, width, screen.height() - barHeight));
+        scrollView->setContentSize(ui::Size(width, screen.height() - barHeight));
         scrollView->setScrollEnabled(false);
     }
     auto hint = ui::make<ui::Label>(

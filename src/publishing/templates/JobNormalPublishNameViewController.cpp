@@ -181,6 +181,11 @@ void JobNormalPublishNameViewController::viewDidAppear(bool animated) {
         nameInput->becomeFirstResponder();
 }
 
+void JobNormalPublishNameViewController::viewDidLayoutSubviews() {
+    IMBaseViewController::viewDidLayoutSubviews();
+    if (listView && headerView) placeList();
+}
+
 void JobNormalPublishNameViewController::initData() {
     auto proxy = JobPrivateDBManager::create()->jobPublishProxy();
     auto idle = proxy->get_DataWithIsDescOrderBy("history", true);

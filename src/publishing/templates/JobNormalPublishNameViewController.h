@@ -71,6 +71,8 @@ public:
 
     void viewDidLoad() override;
     void viewDidAppear(bool animated) override;
+    // The list is placed again for the view's size once it has one (it is built at the screen's).
+    void viewDidLayoutSubviews() override;
 
     void initData();
     void reloadData();

@@ -40,6 +40,7 @@ void IMShareKitItem::creatSubView() {
     textlabel = ui::make<ui::Label>(ui::Rect{5, 75, 90, 20});
     std::string key = info.captionKey;
     textlabel->setText(key.empty() ? "" : fd::Bundle::main().localizedString(key));
+    button->setAccessibilityLabel(textlabel->text());  // the picture-only button goes by its caption
     textlabel->setTextAlignment(ui::TextAlignment::Center);
     textlabel->setBackgroundColor(ui::Color::clear());
     textlabel->setTextColor(ColorAdditions::imMidLightGrayColor());
