@@ -110,11 +110,12 @@ endfunction()
 # to its ceiling times TESSEL_TIMEOUT_FACTOR.
 set(TESSEL_TEST_TIMEOUT 900)
 
-# tessel_test(name [LIBS targets...] [SHARDS n]): one GoogleTest program of every .cpp in the folder.
-# SHARDS splits a long program's tests into n ctest entries (GoogleTest's sharding), so they run side
-# by side and each has the whole ceiling.
+# tessel_test(name [LIBS targets...] [RUNS_TESSEL] [SHARDS n]): one GoogleTest program of every .cpp
+# in the folder. RUNS_TESSEL: its tests start the tessel program (TESSEL_PROGRAM names it). SHARDS
+# splits a long program's tests into n ctest entries (GoogleTest's sharding), so they run side by
+# side and each has the whole ceiling.
 function(tessel_test name)
-  cmake_parse_arguments(ARG "" "SHARDS" "LIBS" ${ARGN})
+  cmake_parse_arguments(ARG "RUNS_TESSEL" "SHARDS" "LIBS" ${ARGN})
   file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   tessel_batch_sources(${name} sources ${TESSEL_TEST_BATCH})
   add_executable(${name} ${sources})
@@ -124,16 +125,21 @@ function(tessel_test name)
     target_compile_options(${name} PRIVATE -O1)
   endif()
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gmock GTest::gtest_main)
+  set(environment "TESSEL_SOURCE_DIR=${CMAKE_SOURCE_DIR}")
+  if(ARG_RUNS_TESSEL)
+    list(APPEND environment "TESSEL_PROGRAM=$<TARGET_FILE:tessel>")
+    add_dependencies(${name} tessel)
+  endif()
   if(NOT ARG_SHARDS OR ARG_SHARDS LESS 2)
     add_test(NAME ${name} COMMAND ${name})
-    set_tests_properties(${name} PROPERTIES TIMEOUT ${TESSEL_TEST_TIMEOUT} ENVIRONMENT "TESSEL_SOURCE_DIR=${CMAKE_SOURCE_DIR}")
+    set_tests_properties(${name} PROPERTIES TIMEOUT ${TESSEL_TEST_TIMEOUT} ENVIRONMENT "${environment}")
     return()
   endif()
   math(EXPR last "${ARG_SHARDS} - 1")
   foreach(shard RANGE ${last})
     add_test(NAME ${name}.${shard} COMMAND ${name})
     set_tests_properties(${name}.${shard} PROPERTIES TIMEOUT ${TESSEL_TEST_TIMEOUT} ENVIRONMENT
-                         "TESSEL_SOURCE_DIR=${CMAKE_SOURCE_DIR};GTEST_TOTAL_SHARDS=${ARG_SHARDS};GTEST_SHARD_INDEX=${shard}")
+                         "${environment};GTEST_TOTAL_SHARDS=${ARG_SHARDS};GTEST_SHARD_INDEX=${shard}")
   endforeach()
 endfunction()
 
