@@ -50,8 +50,16 @@ endfunction()
 # Names at file scope must differ between the files of one library or test program: an anonymous
 # namespace does not keep them apart. A source with compile definitions or options of its own
 # (set before the library is declared) is compiled alone, and so is one a library names ALONE.
-set(TESSEL_LIBRARY_BATCH 8 CACHE STRING "Library sources compiled together as one unit (1: each alone)")
-set(TESSEL_TEST_BATCH 4 CACHE STRING "Test sources compiled together as one unit (1: each alone)")
+# The sanitizer tree, the one CI builds from nothing, takes larger units: a test program is one unit
+# and a library at most 32 sources, which halves its compile time; the Release tree keeps small
+# batches, so that an edit recompiles little.
+if(TESSEL_FUZZ)
+  set(TESSEL_LIBRARY_BATCH 32 CACHE STRING "Library sources compiled together as one unit (1: each alone)")
+  set(TESSEL_TEST_BATCH 64 CACHE STRING "Test sources compiled together as one unit (1: each alone)")
+else()
+  set(TESSEL_LIBRARY_BATCH 8 CACHE STRING "Library sources compiled together as one unit (1: each alone)")
+  set(TESSEL_TEST_BATCH 4 CACHE STRING "Test sources compiled together as one unit (1: each alone)")
+endif()
 
 function(tessel_batch_sources name out_var size)
   set(sources ${${out_var}})
@@ -102,9 +110,12 @@ endfunction()
 # to its ceiling times TESSEL_TIMEOUT_FACTOR.
 set(TESSEL_TEST_TIMEOUT 900)
 
-# tessel_test(name [LIBS targets...]): one GoogleTest program of every .cpp in the folder.
+# tessel_test(name [LIBS targets...] [RUNS_TESSEL] [SHARDS n]): one GoogleTest program of every .cpp
+# in the folder. RUNS_TESSEL: its tests start the tessel program (TESSEL_PROGRAM names it). SHARDS
+# splits a long program's tests into n ctest entries (GoogleTest's sharding), so they run side by
+# side and each has the whole ceiling.
 function(tessel_test name)
-  cmake_parse_arguments(ARG "" "" "LIBS" ${ARGN})
+  cmake_parse_arguments(ARG "RUNS_TESSEL" "SHARDS" "LIBS" ${ARGN})
   file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   tessel_batch_sources(${name} sources ${TESSEL_TEST_BATCH})
   add_executable(${name} ${sources})
@@ -114,8 +125,22 @@ function(tessel_test name)
     target_compile_options(${name} PRIVATE -O1)
   endif()
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gmock GTest::gtest_main)
-  add_test(NAME ${name} COMMAND ${name})
-  set_tests_properties(${name} PROPERTIES TIMEOUT ${TESSEL_TEST_TIMEOUT} ENVIRONMENT "TESSEL_SOURCE_DIR=${CMAKE_SOURCE_DIR}")
+  set(environment "TESSEL_SOURCE_DIR=${CMAKE_SOURCE_DIR}")
+  if(ARG_RUNS_TESSEL)
+    list(APPEND environment "TESSEL_PROGRAM=$<TARGET_FILE:tessel>")
+    add_dependencies(${name} tessel)
+  endif()
+  if(NOT ARG_SHARDS OR ARG_SHARDS LESS 2)
+    add_test(NAME ${name} COMMAND ${name})
+    set_tests_properties(${name} PROPERTIES TIMEOUT ${TESSEL_TEST_TIMEOUT} ENVIRONMENT "${environment}")
+    return()
+  endif()
+  math(EXPR last "${ARG_SHARDS} - 1")
+  foreach(shard RANGE ${last})
+    add_test(NAME ${name}.${shard} COMMAND ${name})
+    set_tests_properties(${name}.${shard} PROPERTIES TIMEOUT ${TESSEL_TEST_TIMEOUT} ENVIRONMENT
+                         "${environment};GTEST_TOTAL_SHARDS=${ARG_SHARDS};GTEST_SHARD_INDEX=${shard}")
+  endforeach()
 endfunction()
 
 # tessel_benchmark(name [LIBS targets...]): a Google Benchmark program (its main() is
