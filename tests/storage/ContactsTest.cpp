@@ -56,6 +56,7 @@ TEST_F(ContactsTest, RefusedContactsTouchNothing) {
 // a statement refreshes it whatever its outcome.
 TEST_F(ContactsTest, RefusedContactsLeaveTheLastContactAsItWas) {
     auto& mem = IMMemMgr::sharedInstance();
+    message("1", "a", 1'700'000'000, true);
     auto stored = contact("1", 10);
     ASSERT_TRUE(contacts_->addContactUser(stored));
     fd::RunLoop::main().runUntilIdle();
