@@ -12,6 +12,7 @@
 #include "bench/support/TesselProcess.h"
 #include "apps/tessel/Settings.h"
 #include "foundation/AppFolders.h"
+#include "foundation/TimeoutFactor.h"
 #include "foundation/Value.h"
 #include "peers/http/LocalServerSettings.h"
 #include "peers/messaging/MessagingPeer.h"
@@ -44,7 +45,7 @@ namespace {
 constexpr uint64_t kDemoUid = 10000001;
 constexpr size_t kPushes = 2000;
 constexpr double kKeepAliveFirst = 1, kKeepAliveInterval = 20;
-constexpr double kRunCeilingSeconds = 240;
+constexpr double kRunCeilingSeconds = 240;  // times TESSEL_TIMEOUT_FACTOR
 // The loop is watched this long after the desk shows (a smoke run: 1 s).
 constexpr int kWatchSeconds = 52;
 
@@ -121,7 +122,7 @@ bool runTessel(const std::vector<std::string>& args, std::string& printed, const
         }
     });
     meanwhile();
-    const auto ceiling = std::chrono::steady_clock::now() + std::chrono::duration<double>(kRunCeilingSeconds);
+    const auto ceiling = std::chrono::steady_clock::now() + std::chrono::duration<double>(fd::scaledTimeout(kRunCeilingSeconds));
     int status = 0;
     while (::waitpid(pid, &status, WNOHANG) == 0) {
         if (std::chrono::steady_clock::now() > ceiling) {

@@ -14,6 +14,15 @@ TEST(CircleScenario, CommentPushOpensThePraisesAndCommentsOfTheDemoAccount) {
     const std::string dump = run.dump();
     EXPECT_NE(dump.find("请问还招人吗？"), std::string::npos) << dump;
     EXPECT_NE(dump.find("赞了你"), std::string::npos) << dump;
+    // The pulled feed settled back where it was, its header out of sight.
+    const std::string row = "ok: locate text \"第26条动态：本店招聘服务员两名，包吃住，欢迎联系。\" -> ";
+    const size_t before = run.said.find(row);
+    ASSERT_NE(before, std::string::npos) << run.said;
+    const size_t after = run.said.find(row, before + 1);
+    ASSERT_NE(after, std::string::npos) << run.said;
+    auto place = [&](size_t at) { return run.said.substr(at + row.size(), run.said.find('\n', at) - at - row.size()); };
+    EXPECT_EQ(place(before), place(after));
+    EXPECT_NE(run.said.find("ok: wait-gone text \"下拉刷新...\"", before), std::string::npos) << run.said;
     expectScreenshots(run, {"praise-and-comment.png", "praise-and-comment-empty.png", "circle-detail.png",
                             "circle-detail-deleted.png", "map-page.png", "publish-topics.png",
                             "publish-compose.png", "publish-feed.png", "circle-my-posts.png"});
