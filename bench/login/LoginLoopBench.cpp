@@ -12,6 +12,7 @@
 #include "bench/support/TesselProcess.h"
 #include "apps/tessel/Settings.h"
 #include "foundation/AppFolders.h"
+#include "foundation/TimeoutFactor.h"
 #include "foundation/Value.h"
 #include "peers/http/LocalServerSettings.h"
 #include "peers/messaging/MessagingPeer.h"
@@ -44,8 +45,8 @@ namespace {
 constexpr uint64_t kDemoUid = 10000001;
 constexpr size_t kPushes = 2000;
 constexpr double kKeepAliveFirst = 1, kKeepAliveInterval = 20;
-constexpr double kRunCeilingSeconds = 240;
-// The loop is watched this long after the desk shows (a smoke run: 1 s).
+constexpr double kRunCeilingSeconds = 240;  // times TESSEL_TIMEOUT_FACTOR
+// The loop is watched this long after the desk shows (a smoke run: 1 s, times TESSEL_TIMEOUT_FACTOR).
 constexpr int kWatchSeconds = 52;
 
 bool loaded() {
@@ -107,21 +108,25 @@ struct Run {
 };
 
 // Spawns tessel with the scenario; its standard output is gathered on a thread of its own
-// while `meanwhile` runs here. Waits for the end (killing it past the ceiling).
-bool runTessel(const std::vector<std::string>& args, std::string& printed, const std::function<void()>& meanwhile) {
+// while `meanwhile` runs here, told whether tessel's output has ended (tessel is gone). Waits for
+// the end (killing it past the ceiling).
+bool runTessel(const std::vector<std::string>& args, std::string& printed,
+               const std::function<void(const std::function<bool()>& ended)>& meanwhile) {
     const bench::Spawned run = bench::spawnWithOutput(args);
     if (run.output < 0) return false;
     const pid_t pid = run.pid;
     std::mutex mutex;
+    std::atomic<bool> outputEnded{false};
     std::thread reader([&] {
         char buffer[4096];
         for (ssize_t n; (n = ::read(run.output, buffer, sizeof buffer)) > 0;) {
             std::lock_guard lock(mutex);
             printed.append(buffer, size_t(n));
         }
+        outputEnded = true;
     });
-    meanwhile();
-    const auto ceiling = std::chrono::steady_clock::now() + std::chrono::duration<double>(kRunCeilingSeconds);
+    meanwhile([&outputEnded] { return outputEnded.load(); });
+    const auto ceiling = std::chrono::steady_clock::now() + std::chrono::duration<double>(fd::scaledTimeout(kRunCeilingSeconds));
     int status = 0;
     while (::waitpid(pid, &status, WNOHANG) == 0) {
         if (std::chrono::steady_clock::now() > ceiling) {
@@ -150,7 +155,9 @@ Run loginRun(const fs::path& dir) {
     peer::MessagingPeer& messaging = *peers.messaging();
     const fs::path config = dir / "tessel.json", script = dir / "login.scenario";
     std::ofstream(config) << fd::toJson(peers.settings().toValue());
-    std::ofstream(script) << loginScenario(bench::smoke() ? 1 : kWatchSeconds);
+    // A smoke run watches 1 s, times TESSEL_TIMEOUT_FACTOR: the messaging login, which comes after
+    // the desk, must reach the peer before the scenario stops.
+    std::ofstream(script) << loginScenario(bench::smoke() ? int(std::ceil(fd::scaledTimeout(1))) : kWatchSeconds);
     ::setenv("TESSEL_CA_FILE", peers.authorityFile().c_str(), 1);
 
     std::string printed;
@@ -158,10 +165,10 @@ Run loginRun(const fs::path& dir) {
     const bool exited = runTessel(
         {bench::tesselProgram(), "--headless", "--no-local-peers", "--home", (dir / "home").string(), "--config", config.string(),
          "--script", script.string()},
-        printed, [&] {
-            const bool loggedIn = messaging.waitUntil(
-                [&] { return !messaging.packetsWithHeaderCmd(4).empty(); }, 120);
-            if (!loggedIn) return;
+        printed, [&](const std::function<bool()>& ended) {
+            // Given up once tessel is gone: no login comes after that.
+            messaging.waitUntil([&] { return !messaging.packetsWithHeaderCmd(4).empty() || ended(); }, 120);
+            if (messaging.packetsWithHeaderCmd(4).empty()) return;
             loginAt = messaging.packetsWithHeaderCmd(4).front().time;
             messaging.pushChatBurst(600, kDemoUid, 1, kPushes);
         });

@@ -5,10 +5,12 @@
 // than the rest.
 #include "bench/support/Bench.h"
 #include "bench/support/TesselProcess.h"
+#include "foundation/TimeoutFactor.h"
 #include "peers/http/LocalServerSettings.h"
 
 #include <benchmark/benchmark.h>
 
+#include <signal.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -97,6 +99,46 @@ Timed scenarioRun(const Workspace& w, const fs::path& home, const fs::path& scri
                     marks);
 }
 
+// The launch picture the local peers offer stays on top for its show time ("showtime=3").
+constexpr double kLaunchPictureSeconds = 3;
+
+// Whether HOME keeps a launch picture: fetched after a login's desk entry, it shows at the next start.
+bool keepsLaunchPicture(const fs::path& home) {
+    std::error_code ec;
+    for (const auto& entry : fs::directory_iterator(home / "Documents" / "operation" / "launch", ec))
+        if (entry.is_regular_file(ec) && entry.file_size(ec) > 0) return true;
+    return false;
+}
+
+// Runs SCRIPT, which logs in and leaves the app running, until HOME keeps the launch picture
+// (given 30 s, times TESSEL_TIMEOUT_FACTOR), then stops tessel. True when the picture came and
+// tessel ended with exit code 0.
+bool loginUntilLaunchPictureKept(const Workspace& w, const fs::path& home, const fs::path& script) {
+    const bench::Spawned run = bench::spawnWithOutput({bench::tesselProgram(), "--headless", "--home", home.string(),
+                                                       "--config", w.config.string(), "--script", script.string()});
+    if (run.output < 0) return false;
+    std::string text;
+    char buffer[4096];
+    bool finished = false;
+    for (ssize_t n; !finished && (n = ::read(run.output, buffer, sizeof buffer)) > 0;) {
+        text.append(buffer, size_t(n));
+        finished = text.find("the app goes on running") != std::string::npos;
+    }
+    bool kept = false;
+    if (finished) {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(fd::scaledTimeout(30));
+        while (!(kept = keepsLaunchPicture(home)) && std::chrono::steady_clock::now() < deadline)
+            ::usleep(50 * 1000);
+    }
+    ::kill(run.pid, SIGTERM);
+    while (::read(run.output, buffer, sizeof buffer) > 0) {
+    }
+    int status = 0;
+    ::waitpid(run.pid, &status, 0);
+    ::close(run.output);
+    return kept && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
 void copyHome(const fs::path& from, const fs::path& to) {
     fs::remove_all(to);
     fs::copy(from, to, fs::copy_options::recursive);
@@ -145,8 +187,10 @@ BENCHMARK(BM_ColdStartToGuestDesk)->Arg(1)->Arg(2)->UseManualTime()->Unit(benchm
     ->Repetitions(bench::repetitions(kRuns))->ReportAggregatesOnly(true);
 
 // Until the logged-in desk is seen: the launch picture a remembered home shows first stays on
-// top for its show time, so the desk shows once it is gone. Its own time on screen is reported
-// beside (launch_picture_ms), and the desk's time without it (desk_beyond_picture_ms).
+// top for its show time, so the desk shows once it is gone. The picture is never waited for
+// itself (on a busy machine it may come and go before the scenario first looks): the time until
+// it is gone is reported beside (picture_gone_ms), and the desk's time less the picture's show
+// time (desk_beyond_picture_ms).
 static void BM_ColdStartRememberedAccountToLoggedInDesk(benchmark::State& state) {
     // One home with the account remembered serves every repetition.
     static Workspace w;
@@ -160,31 +204,33 @@ static void BM_ColdStartRememberedAccountToLoggedInDesk(benchmark::State& state)
                           "tap text \"管理\"\n"
                           "wait-for text \"立即登录\"\ntap text \"立即登录\"\n"
                           "wait-for screen IMLoginViewController\ntap text \"用户名/手机号/邮箱\"\ntype \"demo\"\ntap text \"密码\"\ntype \"demo1234\"\n"
-                          "tap text \"登录\"\nwait-for screen IMTabBarController timeout 15\nwait 1\nstop\n");
-    if (!loggedIn) {
-        const Timed first = scenarioRun(w, remembered, login, {"steps done, stopped"});
-        if (!first.all() || !first.exited) {
-            bench::fail(state, "the first login failed");
-            return;
-        }
+                          "tap text \"登录\"\nwait-for screen IMTabBarController timeout 15\n");
+    if (!loggedIn && !loginUntilLaunchPictureKept(w, remembered, login)) {
+        bench::fail(state, "the first login failed or kept no launch picture");
+        return;
     }
     loggedIn = true;
-    auto script = w.script("desk.scenario", "wait-for label \"launch_picture\" timeout 15\n"
-                                            "wait-gone label \"launch_picture\" timeout 15\n"
+    // The picture shows from the launch on, before the first step looks: waiting for it to be
+    // gone cannot pass before it came.
+    auto script = w.script("desk.scenario", "wait-gone label \"launch_picture\" timeout 15\n"
                                             "wait-for screen IMTabBarController timeout 15\n"
                                             "screenshot " + (w.dir / "desk.png").string() + "\nstop\n");
     for (auto _ : state) {
         const fs::path home = w.dir / "again";
         copyHome(remembered, home);
-        const Timed run = scenarioRun(w, home, script, {"line 1 ok", "line 2 ok", "line 3 ok"});
+        const Timed run = scenarioRun(w, home, script, {"line 1 ok", "line 2 ok"});
         if (!run.all() || !run.exited) {
             bench::fail(state, "the logged-in desk never showed after the launch picture");
             break;
         }
-        const double picture = run.seconds[1] - run.seconds[0];
-        state.SetIterationTime(run.seconds[2]);
-        state.counters["launch_picture_ms"] = picture * 1000;
-        state.counters["desk_beyond_picture_ms"] = (run.seconds[2] - picture) * 1000;
+        // Gone sooner than its show time after the spawn, it never held the desk.
+        if (run.seconds[0] < kLaunchPictureSeconds) {
+            bench::fail(state, "no launch picture showed before the logged-in desk");
+            break;
+        }
+        state.SetIterationTime(run.seconds[1]);
+        state.counters["picture_gone_ms"] = run.seconds[0] * 1000;
+        state.counters["desk_beyond_picture_ms"] = (run.seconds[1] - kLaunchPictureSeconds) * 1000;
     }
 }
 BENCHMARK(BM_ColdStartRememberedAccountToLoggedInDesk)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1)

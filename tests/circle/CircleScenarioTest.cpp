@@ -17,6 +17,15 @@ TEST(CircleScenario, CommentPushOpensThePraisesAndCommentsOfTheDemoAccount) {
     // The picture browser's save button shows its picture.
     const std::string browser = run.nthDump(1);
     EXPECT_NE(browser.find("image \"VzPhotoBrowser.bundle/save_icon.png\"\n"), std::string::npos) << browser;
+    // The pulled feed settled back where it was, its header out of sight.
+    const std::string row = "ok: locate text \"第26条动态：本店招聘服务员两名，包吃住，欢迎联系。\" -> ";
+    const size_t before = run.said.find(row);
+    ASSERT_NE(before, std::string::npos) << run.said;
+    const size_t after = run.said.find(row, before + 1);
+    ASSERT_NE(after, std::string::npos) << run.said;
+    auto place = [&](size_t at) { return run.said.substr(at + row.size(), run.said.find('\n', at) - at - row.size()); };
+    EXPECT_EQ(place(before), place(after));
+    EXPECT_NE(run.said.find("ok: wait-gone text \"下拉刷新...\"", before), std::string::npos) << run.said;
     expectScreenshots(run, {"circle-picture-browser.png", "praise-and-comment.png", "praise-and-comment-empty.png", "circle-detail.png",
                             "circle-detail-deleted.png", "map-page.png", "publish-topics.png",
                             "publish-compose.png", "publish-feed.png", "circle-my-posts.png"});

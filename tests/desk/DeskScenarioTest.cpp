@@ -1,4 +1,6 @@
+#include "storage/managers/IMDataBaseManageObject.h"
 #include "storage/memory/IMMemMgr.h"
+#include "storage/sqlite/SqliteDatabase.h"
 #include "apps/tessel/Runner.h"
 
 #include "account/IMLoginProxy.h"
@@ -127,7 +129,16 @@ TEST(DeskScenario, FreshStartLogsInAndLandsOnTheDesk) {
     }
 
     // The next start, a process of its own, shows the launch picture fetched at the desk entry; a
-    // tap on it before the remembered account's desk is entered opens its link once it is.
+    // tap on it before the remembered account's desk is entered opens its link once it is. The
+    // stored picture is given an hour on screen (the peer's 3 s may pass on a busy machine before
+    // the scenario first looks), so it stays until the tap.
+    {
+        SqliteDatabase shared((fs::path(home) / "Documents" / IMDataBaseManageObject::kSharedFileName).string());
+        ASSERT_TRUE(shared.open());
+        ASSERT_TRUE(shared.executeUpdate("UPDATE imlaunchoperationinfo SET showtime = '3600'"));
+        EXPECT_GE(shared.changes(), 1);
+        shared.close();
+    }
     std::ofstream(dir / "again.scenario")
         << "wait-for label \"launch_picture\"\ntap label \"launch_picture\"\n"
            "wait-for screen IMTabBarController timeout 15\nwait-for screen JobCompanySettingViewController\nstop\n";

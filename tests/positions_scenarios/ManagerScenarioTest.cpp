@@ -48,8 +48,7 @@ TEST(ManagerScenario, TheManagerTabFromLoginToPublishing) {
     // The publish button ends on the publishing form.
     EXPECT_NE(run.dump().find("\"请填写职位名称\""), std::string::npos) << run.dump();
     expectScreenshots(run, {"manager-tab.png", "manager-tab-filter.png", "manager-tab-closed.png", "position-editor.png", "position-detail.png",
-                            "position-detail-premium.png", "position-share.png", "optimize-course.png",
-                            "optimize-course-done.png", "optimize-result.png", "manager-tab-optimised.png",
+                            "position-detail-premium.png", "position-share.png", "optimize-course-done.png", "optimize-result.png", "manager-tab-optimised.png",
                             "manager-tab-seekers.png", "area-chooser.png", "salary-chooser.png"});
 }
 

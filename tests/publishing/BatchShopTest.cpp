@@ -334,6 +334,37 @@ TEST_F(BatchShopTest, ModeOnePublishesTheJobsWithTheNameStillBeingTyped) {
     EXPECT_EQ(JobPublishMgr::sharePublishManager().jobid.find(' '), std::string::npos);
 }
 
+// A refusal that names a binding action or result goes to the phone binding whatever its value,
+// on the jobs' publication and on the shop's save alike: an empty action code shows nothing there
+// (no failure hint either), an empty result code shows its message in an alert.
+TEST_F(BatchShopTest, ARefusalWithAnEmptyBindingCodeGoesToThePhoneBinding) {
+    struct Case {
+        int64_t mode;
+        const char* key;
+        bool alert;
+    };
+    for (const Case& c : {Case{1, "gokucode", false}, Case{2, "gokucode", false}, Case{1, "gokubdcode", true}}) {
+        SCOPED_TRACE(std::to_string(c.mode) + " " + c.key);
+        IMUIUtility::resetForTesting();
+        auto form = openForm(c.mode);
+        postLocation(located());
+        fill(*form, "好又多超市", "13812345678", "长安街1号");
+        batch->setRefusal(nlohmann::ordered_json{{c.key, ""}, {"gokubdmsg", "请稍后再试"}}, "请验证手机");
+        form->submitClickHandler();
+        settle();
+        ASSERT_NE(form->jobMonkeyManager, nullptr);
+        EXPECT_EQ(form->jobMonkeyManager->jobMonkeyView, nullptr);
+        EXPECT_EQ(hint(), "");
+        EXPECT_EQ(IMUIUtility::loadingView(), nullptr);
+        EXPECT_EQ(ui::drive::findByText(*window, "请验证手机"), nullptr);
+        EXPECT_EQ(ui::drive::findByText(*window, "请稍后再试") != nullptr, c.alert);
+        if (c.alert) EXPECT_TRUE(ui::drive::tapAlertButton(text("Confirm")));
+        settle();
+        rootNav->dismissViewController(false);
+        settle();
+    }
+}
+
 // The edit row: "(null)" shows the placeholder; Return in the text view removes the line break
 // and ends editing 0.1 s later; a cleared field stores "" and shows its placeholder again.
 TEST_F(BatchShopTest, EditRowFallsBackToItsPromptAndDropsLineBreaks) {

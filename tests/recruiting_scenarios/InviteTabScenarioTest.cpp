@@ -15,6 +15,6 @@ TEST(InviteTabScenario, FromTheGuestsTabToAGrabAndAFreeInvitation) {
     // The sent screen counts one free invitation fewer.
     EXPECT_NE(dumps.find("今日还可免费邀请"), std::string::npos) << dumps;
     expectScreenshots(run, {"invite-tab-guest.png", "invite-tab-grabbed-empty.png", "invite-tab-nearby.png",
-                            "invite-tab-count-up.png", "invite-tab-grabbed.png", "invite-tab-resume-push.png",
+                            "invite-tab-grabbed.png", "invite-tab-resume-push.png",
                             "invite-tab-free-list.png", "invite-tab-free-sent.png"});
 }

@@ -52,6 +52,32 @@ TEST_F(ContactsTest, RefusedContactsTouchNothing) {
     EXPECT_EQ(mem.lastContactObj.get(), nullptr);
 }
 
+// A refused contact (no uid, a time below 0.01) leaves the user state's last contact as it was;
+// a statement refreshes it whatever its outcome.
+TEST_F(ContactsTest, RefusedContactsLeaveTheLastContactAsItWas) {
+    auto& mem = IMMemMgr::sharedInstance();
+    message("1", "a", 1'700'000'000, true);
+    auto stored = contact("1", 10);
+    ASSERT_TRUE(contacts_->addContactUser(stored));
+    fd::RunLoop::main().runUntilIdle();
+    ASSERT_NE(mem.lastContactObj.get(), nullptr);
+    auto shown = std::make_shared<IMDataBaseContactObject>(contact("shown", 5));
+    mem.lastContactObj.set(shown);
+    IMDataBaseContactObject noUid;
+    noUid.time_contacts = 10;
+    for (IMDataBaseContactObject refused : {contact("2", 0), contact("3", 0.009), noUid}) {
+        EXPECT_FALSE(contacts_->addContactUser(refused));
+        fd::RunLoop::main().runUntilIdle();
+        EXPECT_EQ(mem.lastContactObj.get(), shown);
+    }
+    auto noSubtitle = contact("4", 5);
+    noSubtitle.subTitle.reset();
+    EXPECT_FALSE(contacts_->addContactUser(noSubtitle));
+    fd::RunLoop::main().runUntilIdle();
+    ASSERT_NE(mem.lastContactObj.get(), nullptr);
+    EXPECT_EQ(mem.lastContactObj.get()->uid, "1");
+}
+
 TEST_F(ContactsTest, DefaultNamesAndRefreshKeepTheStoredName) {
     auto shortId = contact("12345", 10);
     ASSERT_TRUE(contacts_->addContactUser(shortId));

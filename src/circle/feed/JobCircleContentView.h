@@ -20,7 +20,7 @@ public:
     explicit JobCircleContentView(bool isShowAll = false);
     std::string typeName() const override { return "JobCircleContentView"; }
 
-    // Picture side s = (W - 24 - 7) / 3, gap g = 3.5 (scaled off the design screens), content width 3s + 2g.
+    // On a screen W points wide: picture side s = (W - 24 - 7) / 3, gap g = 3.5 × W / 320, content width 3s + 2g.
     static double pictureSide();
     static double pictureGap();
     static double contentWidth();

@@ -577,7 +577,7 @@ void JobBatchShopInfoViewController::showJobBatchResult() {
 void JobBatchShopInfoViewController::refusal(const fd::Value& result, const std::string& message, bool publish) {
     JobPublishFailedModel failed;
     failed.objectFromDictionary(result);
-    if (shopPresent(failed.gokucode) || shopPresent(failed.gokubdcode)) {
+    if (jobPublishRefusalNeedsBinding(failed)) {
         if (!jobMonkeyManager) jobMonkeyManager = std::make_shared<JobMonkeyKingManager>();
         jobMonkeyManager->jobPublishFailManagerResultMsgController(
             failed, message, std::static_pointer_cast<IMBaseViewController>(shared_from_this()));

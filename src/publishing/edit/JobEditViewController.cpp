@@ -560,7 +560,7 @@ void JobEditViewController::submitJob(fd::Value params) {
         }
         auto refusal = IMBaseObjectModel::initWithDictionary<JobPublishFailedModel>(result.is_object() ? result : fd::Value());
         refusal->isAltered = true;
-        if (refusal->gokucode || refusal->gokubdcode) {
+        if (jobPublishRefusalNeedsBinding(*refusal)) {
             if (!s->jobMonkeyManager) s->jobMonkeyManager = std::make_shared<JobMonkeyKingManager>();
             s->jobMonkeyManager->jobPublishFailManagerResultMsgController(*refusal, message, s);
         } else {

@@ -142,7 +142,7 @@ void JobNormalPublishViewController::publishReply(const fd::Value& result, const
         return;
     }
     auto refusal = IMBaseObjectModel::initWithDictionary<JobPublishFailedModel>(result);
-    if (refusal->gokucode || refusal->gokubdcode) {
+    if (jobPublishRefusalNeedsBinding(*refusal)) {
         jobMonkeyManager()->jobPublishFailManagerResultMsgController(*refusal, message, self());
         return;
     }

@@ -447,7 +447,7 @@ void JobQuickPublishViewController::jobQuickPublishUpdateSuccess(const fd::Value
 void JobQuickPublishViewController::jobQuickPublishUpdateFailResultMsg(const fd::Value& result,
                                                                       const std::string& message) {
     auto refusal = IMBaseObjectModel::initWithDictionary<JobPublishFailedModel>(result.is_object() ? result : fd::Value());
-    if (refusal->gokucode || refusal->gokubdcode) {
+    if (jobPublishRefusalNeedsBinding(*refusal)) {
         if (!jobMonkeyManager) jobMonkeyManager = std::make_shared<JobMonkeyKingManager>();
         jobMonkeyManager->jobPublishFailManagerResultMsgController(*refusal, message, self());
         return;

@@ -69,6 +69,8 @@ std::shared_ptr<IMDataBaseContactObject> IMContactsTableProxy::createContactWith
 }
 
 bool IMContactsTableProxy::addContactUser(IMDataBaseContactObject& contact) {
+    // A refused contact runs no statement and refreshes nothing.
+    if (!acceptable(contact)) return false;
     bool ok = storeContactUser(contact);
     std::weak_ptr<IMContactsTableProxy> weak = std::static_pointer_cast<IMContactsTableProxy>(shared_from_this());
     fd::dispatchMain([weak] {
