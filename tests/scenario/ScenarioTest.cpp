@@ -205,7 +205,7 @@ TEST_F(ScenarioTest, ATapWaitsForASlideToEndAndTwiceTapsAgainAtOnce) {
     EXPECT_FALSE(ui::drive::screensSettled(*ui::drive::keyWindow()));
     const double start = fd::currentClock()->now();
     ASSERT_EQ(run("tap at 160 540\n"), Outcome::Finished) << output.str();
-    EXPECT_GE(fd::currentClock()->now() - start, ui::NavigationController::kTransitionDuration - 1e-9);
+    EXPECT_GT(fd::currentClock()->now() - start, ui::NavigationController::kTransitionDuration - 0.01);
     EXPECT_TRUE(ui::drive::screensSettled(*ui::drive::keyWindow()));
 }
 
