@@ -401,6 +401,9 @@ bool ScenarioRunner::push(const Step& step, std::string& detail) {
 }
 
 bool ScenarioRunner::followLink(const Step& step, std::string& detail) {
+    // A person's tap on the link: after the slide that brought the page.
+    waitForSettledScreens();
+    if (cancelled_) return false;
     ui::WebView* page = frontPage(detail);
     if (!page) return false;
     auto keep = page->shared_from_this();
