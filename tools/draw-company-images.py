@@ -22,9 +22,13 @@ def main():
     c.shape(line(4, 8.5, 7, 11.5, 1.6), white)
     c.shape(line(7, 11.5, 12, 5, 1.6), white)
     c.save('jobcompany_icon_checked')
-    # three sample photos: a shop front, an office, people
+    # three sample photos: a shop front, an office, people; drawn on a 90-point grid and shown at
+    # 72 points, low enough that the photo sheet's captions clear its first button
+    k = 72 / 90
     for i, colour in enumerate(('#f4a460', '#87ceeb', '#9acd32')):
-        c = Canvas(90, 90)
+        c = Canvas(72, 72)
+        shape = c.shape
+        c.shape = lambda inside, rgba, shape=shape: shape(lambda x, y: inside(x / k, y / k), rgba)
         c.shape(rrect(0, 0, 90, 90, 4), hexc(colour))
         if i == 0:
             c.shape(poly([(15, 40), (45, 15), (75, 40)]), white)

@@ -29,6 +29,8 @@ namespace {
 
 // How long `page-loaded` waits for a page being fetched (the fetch itself gives up at 60 s).
 constexpr double kPageSeconds = 30;
+// The longest a tap or drag waits for a slide to end.
+constexpr double kSettleSeconds = 5;
 
 std::string pointText(ui::Point p) {
     char buf[64];
@@ -300,7 +302,23 @@ bool ScenarioRunner::waitFor(const Step& step, bool gone, std::string& detail) {
     return false;
 }
 
+void ScenarioRunner::waitForSettledScreens() {
+    timepassing::waitUntil(
+        [this] {
+            ui::Window* w = ui::drive::keyWindow();
+            return cancelled_ || !w || ui::drive::screensSettled(*w);
+        },
+        kSettleSeconds);
+}
+
 bool ScenarioRunner::tap(const Step& step, std::string& detail) {
+    waitForSettledScreens();
+    if (cancelled_) return false;
+    if (!tapOnce(step, detail)) return false;
+    return !step.twice || tapOnce(step, detail);
+}
+
+bool ScenarioRunner::tapOnce(const Step& step, std::string& detail) {
     ui::Window* w = window(detail);
     if (!w) return false;
     if (step.target.kind == Target::Kind::Point) {
@@ -338,6 +356,8 @@ bool ScenarioRunner::tap(const Step& step, std::string& detail) {
 }
 
 bool ScenarioRunner::drag(const Step& step, std::string& detail) {
+    waitForSettledScreens();
+    if (cancelled_) return false;
     ui::Window* w = window(detail);
     if (!w) return false;
     ui::Point start{step.target.x, step.target.y};
@@ -417,6 +437,9 @@ bool ScenarioRunner::push(const Step& step, std::string& detail) {
 }
 
 bool ScenarioRunner::followLink(const Step& step, std::string& detail) {
+    // A person's tap on the link: after the slide that brought the page.
+    waitForSettledScreens();
+    if (cancelled_) return false;
     ui::WebView* page = frontPage(detail);
     if (!page) return false;
     auto keep = page->shared_from_this();

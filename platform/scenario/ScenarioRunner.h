@@ -56,6 +56,10 @@ private:
     ui::Window* window(std::string& error);
     bool waitFor(const Step& step, bool gone, std::string& detail);
     bool tap(const Step& step, std::string& detail);
+    bool tapOnce(const Step& step, std::string& detail);
+    // Before a tap, a drag or a followed link: until the navigation stacks on screen take moves again (a slide
+    // ends), as a person waits for it; at most a few seconds.
+    void waitForSettledScreens();
     bool drag(const Step& step, std::string& detail);
     bool hold(const Step& step, std::string& detail);
     bool locate(const Step& step, std::string& detail);

@@ -47,9 +47,6 @@ const std::vector<Exception> kExceptions = {
     {Fault::EndOutOfReach, "JobMainSearchViewController", 4,
      "the search home's scroll view is the screen's height less 109 points, as designed, 4 more than the bars "
      "leave: the last 4 points of its content's 11-point bottom margin lie under the tab bar"},
-    {Fault::RowTextOutside, "IMRemindMsgTableViewCell", kAnyDepth,
-     "TEMP fitnav: the visitor cell lays its detail out for a 75-point row in the recommendation's "
-     "60-point rows (customers card scenario, wait-for text \"您好，我正在找服务员\")"},
 };
 
 bool excepted(Fault fault, const ui::View& view, double depth, const std::string& picture = "") {

@@ -238,6 +238,13 @@ ScriptParser::Result ScriptParser::parseLine(std::string_view line, int lineNumb
     case Step::Kind::WaitFor:
     case Step::Kind::WaitGone: ok = r.target(step.target, true) && r.timeout(step.seconds) && r.end(); break;
     case Step::Kind::Tap:
+        ok = r.target(step.target, false);
+        if (ok && r.peekWord("twice")) {
+            step.twice = true;
+            r.skip();
+        }
+        ok = ok && r.end();
+        break;
     case Step::Kind::Locate: ok = r.target(step.target, false) && r.end(); break;
     case Step::Kind::Type: ok = r.quoted(step.text, "the text to type") && r.end(); break;
     case Step::Kind::Key: {

@@ -15,11 +15,12 @@ namespace scenario {
 //   wait-for TARGET [timeout S]     until TARGET shows (default time-out 10 s; on the real clock
 //                                   times TESSEL_TIMEOUT_FACTOR, see fd::timeoutFactor)
 //   wait-gone TARGET [timeout S]    until TARGET no longer shows
-//   tap TARGET                      TARGET: text "T" | label "L" | picture "L" | image "NAME" |
+//   tap TARGET [twice]              TARGET: text "T" | label "L" | picture "L" | image "NAME" |
 //                                   control TYPE [N] | at X Y
 //                                   (picture: an image view labelled L that shows a picture of its
 //                                   own, not one of the resources' images nor an empty one;
-//                                   image: an image view that shows the resources' image NAME)
+//                                   image: an image view that shows the resources' image NAME);
+//                                   twice: a second tap at once, with no time between (a double tap)
 //   type "TEXT"                     into the focused text field or text view
 //   key return|backspace
 //   drag TARGET by DX DY

@@ -37,6 +37,7 @@ struct Step {
     std::string fromApplication;     // the app that opens a URL (bundle identifier)
     std::vector<std::string> words;  // alert title, message and buttons; camera and photos settings
     bool withInput = false;          // the alert has a text field
+    bool twice = false;              // a tap: two taps with no time between them
     ui::Key key = ui::Key::Return;
     double dx = 0, dy = 0;           // drag distance in points
     double seconds = 0;              // wait, hold; time-out of waiting steps

@@ -12,6 +12,7 @@
 #include "ui/ImageView.h"
 #include "ui/Keyboard.h"
 #include "ui/Label.h"
+#include "ui/NavigationController.h"
 #include "ui/RemoteNotifications.h"
 #include "ui/Screen.h"
 #include "ui/TableView.h"
@@ -46,6 +47,13 @@ std::shared_ptr<Window> resetForTesting() {
 void settle() {
     fd::RunLoop::main().runUntilIdle();
     if (Window* w = keyWindow()) w->layoutIfNeeded();
+}
+
+bool screensSettled(View& window) {
+    for (View* v : findAll<View>(window))
+        if (auto* stack = dynamic_cast<NavigationController*>(v->owningViewController()); stack && !stack->isSettled())
+            return false;
+    return true;
 }
 
 void advance(double seconds) {

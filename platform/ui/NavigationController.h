@@ -25,16 +25,23 @@ public:
     // asked for hidesBottomBarWhenPushed (the root screen always keeps the bar).
     bool hidesBottomBarForTop() const;
 
-    void pushViewController(std::shared_ptr<ViewController> controller, bool animated);
+    // The four moves are virtual, so a subclass's rules hold however a move is asked for (a
+    // screen's navigationController(), the bar's back button); the toolkit calls none of them
+    // from another.
+    virtual void pushViewController(std::shared_ptr<ViewController> controller, bool animated);
     // The popped screen; nullptr on the root screen.
-    std::shared_ptr<ViewController> popViewController(bool animated);
-    std::vector<std::shared_ptr<ViewController>> popToRootViewController(bool animated);
-    std::vector<std::shared_ptr<ViewController>> popToViewController(const ViewController* controller, bool animated);
+    virtual std::shared_ptr<ViewController> popViewController(bool animated);
+    virtual std::vector<std::shared_ptr<ViewController>> popToRootViewController(bool animated);
+    virtual std::vector<std::shared_ptr<ViewController>> popToViewController(const ViewController* controller,
+                                                                              bool animated);
 
     NavigationBar& navigationBar();
     bool isNavigationBarHidden() const { return barHidden_; }
     void setNavigationBarHidden(bool hidden, bool animated = false);
     bool isTransitioning() const { return transitions_ > 0; }
+    // Whether a move asked now would go through: no transition runs (a subclass that refuses
+    // moves for longer says so).
+    virtual bool isSettled() const { return transitions_ == 0; }
 
     // The area screens are laid out in.
     Rect contentFrame() const;

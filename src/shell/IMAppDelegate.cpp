@@ -178,7 +178,7 @@ bool IMAppDelegate::applicationDidFinishLaunchingWithOptions(ui::Application& ap
             return;
         if (auto* stack = dynamic_cast<IMNavigationController*>(self->mainTabVC_->selectedViewController())) {
             stack->setNavigationBarHidden(false, false);
-            stack->popToRootViewControllerAnimated(false);
+            stack->popToRootViewController(false);
         }
     };
     return true;

@@ -50,7 +50,7 @@ void JobJumpPageMgr::selectTab(size_t index) {
 void JobJumpPageMgr::popStart(const std::shared_ptr<ui::ViewController>& start) {
     auto* stack = start ? dynamic_cast<IMNavigationController*>(start->navigationController()) : nullptr;
     if (stack && stack->viewControllers().size() >= 2)
-        stack->popToRootViewControllerAnimated(true);
+        stack->popToRootViewController(true);
 }
 
 void JobJumpPageMgr::pushOnStart(const std::shared_ptr<ui::ViewController>& start,

@@ -1,12 +1,29 @@
 #include "tests/support/ScenarioRun.h"
 
+#include "foundation/Value.h"
+#include "storage/sqlite/SqliteDatabase.h"
 #include "ui/Image.h"
+
+#include <cstdio>
 
 TEST(CircleScenario, CommentPushOpensThePraisesAndCommentsOfTheDemoAccount) {
     // The camera's picture for the post that the scenario publishes.
     const ScenarioRun run = runScenario("tests/circle/circle.scenario", "circle", [](const std::filesystem::path& dir) {
         const auto png = ui::Image::filled({640, 480}, 1, ui::Color::rgba(0.9, 0.5, 0.2))->pngData();
         std::ofstream(dir / "shop.png", std::ios::binary).write(reinterpret_cast<const char*>(png.data()), png.size());
+        // The demo account's praises and comments kept by an earlier version, ten of them.
+        std::filesystem::create_directories(dir / "home" / "Documents");
+        SqliteDatabase db((dir / "home" / "Documents" / "10000001").string());
+        ASSERT_TRUE(db.open());
+        ASSERT_TRUE(db.executeUpdate("CREATE TABLE JobCircleMyPraAndCom (name TEXT, sortid NUMBER PRIMARY KEY, type TEXT, "
+                                     "comment TEXT, image TEXT, stateid NUMBER, reserve1 TEXT, reserve2 TEXT, "
+                                     "reserve3 TEXT)"));
+        for (int i = 0; i < 10; ++i)
+            ASSERT_TRUE(db.executeUpdate(
+                "INSERT INTO JobCircleMyPraAndCom (name, sortid, type, comment, image, stateid) VALUES (?, ?, ?, ?, '', 1)",
+                fd::Value::array({"圈友" + std::to_string(200 + i), 1600000000000LL + i * 3600000LL, i % 2 ? "0" : "1",
+                                  i == 0 ? std::string("最早的一条评论") : "第" + std::to_string(i + 1) + "条评论"})));
+        db.close();
     });
     ASSERT_EQ(run.code, 0) << run.said;
     EXPECT_NE(run.said.find("steps done, stopped"), std::string::npos) << run.said;
@@ -26,6 +43,13 @@ TEST(CircleScenario, CommentPushOpensThePraisesAndCommentsOfTheDemoAccount) {
     auto place = [&](size_t at) { return run.said.substr(at + row.size(), run.said.find('\n', at) - at - row.size()); };
     EXPECT_EQ(place(before), place(after));
     EXPECT_NE(run.said.find("ok: wait-gone text \"下拉刷新...\"", before), std::string::npos) << run.said;
+    // The history's oldest entry, the list's last row, shows whole above the screen's bottom.
+    const size_t at = run.said.find("locate text \"最早的一条评论\" -> ");
+    ASSERT_NE(at, std::string::npos) << run.said;
+    double x = 0, y = 0, width = 0, height = 0;
+    ASSERT_EQ(std::sscanf(run.said.c_str() + run.said.find("(frame ", at), "(frame %lf %lf %lf %lf)", &x, &y, &width, &height), 4);
+    EXPECT_GE(height, 15) << "cut";
+    EXPECT_LE(y + height, 568);
     expectScreenshots(run, {"circle-picture-browser.png", "praise-and-comment.png", "praise-and-comment-empty.png", "circle-detail.png",
                             "circle-detail-deleted.png", "map-page.png", "publish-topics.png",
                             "publish-compose.png", "publish-feed.png", "circle-my-posts.png"});

@@ -34,6 +34,8 @@ protected:
         screen->itemIndex = 6;
         screen->delegate = ear;
         if (summary) screen->selectedListData.push_back(IMSettingOptionItem::withIdName(std::nullopt, summary));
+        // A push while the stack still moves (a pop at the alert's end) would be dropped.
+        for (int i = 0; i < 40 && !nav->isSettled(); ++i) ui::drive::advance(0.05);
         nav->pushViewController(screen, false);
         settle();
         return screen;

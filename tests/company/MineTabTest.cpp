@@ -269,6 +269,7 @@ TEST_F(MineTabTest, WithoutCompanyTheBatchShopForm) {
     ui::drive::advance(0.5);
     EXPECT_EQ(top()->typeName(), "JobBatchShopInfoViewController");
     nav->popToViewController(screen.get(), false);
+    ui::drive::advance(0.5);  // a push asked during the pop would be dropped
     IMMemMgr::sharedInstance().zpVipInfo->createqy = 1;
     JobCompanySelectDelegate().settingOptionItemSelectWithController(item, screen);
     ui::drive::advance(0.5);

@@ -1,15 +1,81 @@
 #include "tests/support/ScenarioRun.h"
 
+#include <algorithm>
+#include <cstdio>
+#include <string>
+#include <utility>
+#include <vector>
+
 #include "foundation/AppFolders.h"
 #include "storage/managers/IMPrivateDatabaseManageObject.h"
 #include "storage/memory/IMMemMgr.h"
 #include "storage/tables/customers/IMDataBaseCustomersProxy.h"
+
+namespace {
+
+struct DumpedRow {
+    int index = 0;
+    double height = 0;
+};
+struct DumpedText {
+    std::string line;
+    double y = 0, height = 0;  // in the row
+};
+
+// The labels with a text in each row of TYPE, their frames moved into the row (a row's content
+// view and what it holds).
+std::vector<std::pair<DumpedRow, DumpedText>> textsInRows(const std::vector<std::string>& lines,
+                                                          const std::string& type) {
+    std::vector<std::pair<DumpedRow, DumpedText>> out;
+    int rowDepth = -1, rows = 0;
+    DumpedRow row;
+    std::vector<double> origins;  // y of the open views below the row, by depth
+    for (const auto& line : lines) {
+        const size_t start = line.find_first_not_of(' ');
+        const size_t paren = line.find(" (");
+        double x = 0, y = 0, w = 0, h = 0;
+        if (start == std::string::npos || paren == std::string::npos ||
+            std::sscanf(line.c_str() + paren, " (%lf %lf; %lf %lf)", &x, &y, &w, &h) != 4)
+            continue;
+        const int depth = int(start / 2);
+        if (line.substr(start, paren - start) == type) {
+            rowDepth = depth;
+            row = {rows++, h};
+            origins.assign(1, 0.0);
+            continue;
+        }
+        if (rowDepth < 0 || depth <= rowDepth) {
+            rowDepth = -1;
+            continue;
+        }
+        origins.resize(size_t(depth - rowDepth));
+        const double top = origins.back() + y;
+        origins.push_back(top);
+        if (line.substr(start, paren - start) == "Label" && line.find(" \"", paren) != std::string::npos &&
+            line.find(" hidden", paren) == std::string::npos)
+            out.push_back({row, {line, top, h}});
+    }
+    return out;
+}
+
+}  // namespace
 
 TEST(CardScenario, CardFromARecommendedSeekersChatIsStoredWithItsFollowUp) {
     const ScenarioRun run = runScenario("tests/customers_scenario/card.scenario", "card");
     ASSERT_EQ(run.code, 0) << run.said;
     EXPECT_NE(run.said.find("steps done, stopped"), std::string::npos) << run.said;
     expectScreenshots(run, {"map-from-post.png", "customer-card.png", "follow-up.png", "customer-card-follow.png"});
+
+    // "精选求职者": every text of a row lies within its row.
+    int rows = 0, texts = 0;
+    for (const auto& [row, text] : textsInRows(run.dumpLines(0), "IMRemindMsgTableViewCell")) {
+        ++texts;
+        rows = std::max(rows, row.index + 1);
+        EXPECT_GE(text.y, 0) << text.line;
+        EXPECT_LE(text.y + text.height, row.height) << text.line << " in a row " << row.height << " high";
+    }
+    EXPECT_GE(rows, 1) << run.nthDump(0);
+    EXPECT_GE(texts, 3) << run.nthDump(0);
 
     // The shop account's own database in the program's home.
     fd::AppFolders::shared().setHome((run.dir / "home").string());

@@ -164,7 +164,7 @@ TEST_F(InviteSuccessListTest, FreePushStoresWhatIsLeftAndShowsTheSentScreen) {
     EXPECT_EQ(nav->viewControllers().size(), 3u);
 
     // The peer has one invitation left now: two more are refused, and the list stays as it was.
-    nav->popViewControllerAnimated(false);
+    nav->popViewController(false);
     ui::drive::advance(0.5);
     tick(*list, 0);
     list->inviteBtnClicked();

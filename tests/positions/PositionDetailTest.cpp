@@ -137,7 +137,7 @@ TEST_F(PositionDetailTest, WhatThePageShows) {
         EXPECT_EQ(empty, !c.webView) << c.name;
         if (empty) EXPECT_TRUE(ui::drive::findByText(*detail->jobNoDataView, "职位信息不存在")) << c.name;
         if (c.loaded && c.name == "fast open") EXPECT_EQ(loads()[0], "http://h/fast?id=7");
-        rootNav->popToRootViewControllerAnimated(false);
+        rootNav->popToRootViewController(false);
         settle();
     }
     // Links out of the page: only http and https.
@@ -203,7 +203,7 @@ TEST_F(PositionDetailTest, PromotionMenuEdges) {
     EXPECT_FALSE(positionDetailHint().empty());
     EXPECT_FALSE(record->isPremium());
     EXPECT_TRUE(recorder->updated.empty());
-    rootNav->popToRootViewControllerAnimated(false);
+    rootNav->popToRootViewController(false);
     settle();
 
     auto promoted = position("30001");
@@ -265,7 +265,7 @@ TEST_F(PositionDetailTest, FastHireButtonsOpenTheCandidates) {
         EXPECT_EQ(list->jid, "9001");
         EXPECT_EQ(list->jName, "快招服务员");
         EXPECT_EQ(list->isinvite.has_value(), booked);
-        rootNav->popViewControllerAnimated(false);
+        rootNav->popViewController(false);
         settle();
     }
 }
@@ -292,7 +292,7 @@ TEST_F(PositionDetailTest, PremiumChangeShowsInTheList) {
     choose(0);
     EXPECT_TRUE(record->isPremium());
     EXPECT_EQ(requestsTo(peer::PositionListService::kListPath).size(), pages + 1);
-    rootNav->popToRootViewControllerAnimated(false);
+    rootNav->popToRootViewController(false);
     settle();
     EXPECT_TRUE(list->positionList[0]->isPremium());
 }
@@ -306,7 +306,7 @@ TEST_F(PositionDetailTest, PictureOfTheDetail) {
     window->layoutIfNeeded();
     EXPECT_TRUE(ui::Renderer::render(*window));
     ui::Renderer::saveScreenshotIfRequested(*window, "position-detail");
-    rootNav->popToRootViewControllerAnimated(false);
+    rootNav->popToRootViewController(false);
     settle();
     openPosition("30006");
     window->layoutIfNeeded();

@@ -280,7 +280,7 @@ TEST_F(PositionListTest, RowsOpenTheDetail) {
         EXPECT_EQ(detail->itemData, list->recordOfSection(c.section));
         EXPECT_EQ(detail->delegate.lock().get(), static_cast<JobPositionDetailDelegate*>(list.get()));
         EXPECT_TRUE(detail->hidesBottomBarWhenPushed);
-        rootNav->popToRootViewControllerAnimated(false);
+        rootNav->popToRootViewController(false);
         settle();
     }
     // The bars of closed and reviewed positions still work.
@@ -315,7 +315,7 @@ TEST_F(PositionListTest, FastHireBarActions) {
     EXPECT_EQ(candidates->jName, open->jobtitle);
     EXPECT_FALSE(candidates->isinvite);
     EXPECT_EQ(open->unreadnum, 0);
-    rootNav->popToRootViewControllerAnimated(false);
+    rootNav->popToRootViewController(false);
     settle();
 
     tapBar(0, "已约面试");
@@ -323,7 +323,7 @@ TEST_F(PositionListTest, FastHireBarActions) {
     ASSERT_TRUE(booked);
     EXPECT_EQ(booked->isinvite, 1);
     EXPECT_EQ(booked->jid, open->jobid);
-    rootNav->popToRootViewControllerAnimated(false);
+    rootNav->popToRootViewController(false);
     settle();
 
     struct Case {

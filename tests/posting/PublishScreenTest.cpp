@@ -205,7 +205,7 @@ TEST_F(PublishScreenTest, TheEdgeSwipeGoesBackEverywhereButOnThePostingForm) {
     }
 
     // An ordinary screen goes back.
-    navigation->popViewControllerAnimated(false);
+    navigation->popViewController(false);
     ui::drive::advance(0.2);
     navigation->pushViewController(std::make_shared<IMBaseViewController>(), false);
     ui::drive::advance(0.2);

@@ -260,9 +260,11 @@ TEST_F(CouponScreenTest, LeavingWhileARequestRunsTakesTheLoadingViewDown) {
     auto req = std::make_shared<IMCouponReqDataModel>();
     req->postId = std::string("123");
     auto quick = IMCouponViewController::initWithCouponReq(req);
+    ui::drive::advance(0.2);  // a push asked during the pop would be dropped
     rootNav->pushViewController(quick, false);
     quick->view();
     ASSERT_TRUE(IMUIUtility::loadingView());
+    rootNav->setIgnoreNO();  // the push has shown its screen: the pop goes through
     rootNav->popViewController(false);
     quick.reset();
     EXPECT_FALSE(IMUIUtility::loadingView());

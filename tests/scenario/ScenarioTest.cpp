@@ -195,6 +195,21 @@ TEST_F(ScenarioTest, FollowsScreensAndDragsLists) {
     EXPECT_EQ(delegate->screen->list->contentOffset().y, 100);
 }
 
+// A tap waits for the slide of a push to end, as a person would; `twice` taps again at once.
+TEST_F(ScenarioTest, ATapWaitsForASlideToEndAndTwiceTapsAgainAtOnce) {
+    ASSERT_EQ(run("wait-for screen LoginScreen timeout 0\ntap text \"Log in\" twice\n"), Outcome::Finished)
+        << output.str();
+    EXPECT_EQ(delegate->screen->loginTaps, 2);
+    auto* stack = delegate->screen->navigationController();
+    ASSERT_TRUE(stack);
+    stack->pushViewController(std::make_shared<WelcomeScreen>(), true);
+    EXPECT_FALSE(ui::drive::screensSettled(*ui::drive::keyWindow()));
+    const double start = fd::currentClock()->now();
+    ASSERT_EQ(run("tap at 160 540\n"), Outcome::Finished) << output.str();
+    EXPECT_GT(fd::currentClock()->now() - start, ui::NavigationController::kTransitionDuration - 0.01);
+    EXPECT_TRUE(ui::drive::screensSettled(*ui::drive::keyWindow()));
+}
+
 // The test app's delegate answers only the older URL call: the newer one's default hands it on.
 TEST_F(ScenarioTest, OpensTheAppWithAUrl) {
     Outcome o = run("open-url tjob://jump?to=1 from com.Qv.Pinlet\n"

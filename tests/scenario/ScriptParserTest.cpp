@@ -52,6 +52,12 @@ TEST(ScriptParserTest, ReadsEveryKindOfStep) {
     }
     auto control = ScriptParser::parseLine("tap control Button 3", 1);
     EXPECT_EQ(control.step->target.index, 3);
+    EXPECT_FALSE(control.step->twice);
+    auto twice = ScriptParser::parseLine("tap text \"返回\" twice", 1);
+    ASSERT_TRUE(twice.step) << twice.error;
+    EXPECT_TRUE(twice.step->twice);
+    EXPECT_EQ(twice.step->target.name, "返回");
+    EXPECT_FALSE(ScriptParser::parseLine("tap text \"a\" thrice", 1).step);
     auto at = ScriptParser::parseLine("tap at 10 20.5", 1);
     EXPECT_EQ(at.step->target.x, 10);
     EXPECT_EQ(at.step->target.y, 20.5);

@@ -32,6 +32,8 @@ protected:
     }
     std::shared_ptr<IMMyInfoViewController> open() {
         auto screen = std::make_shared<IMMyInfoViewController>();
+        // A push while the stack still moves (a pop at the alert's end) would be dropped.
+        for (int i = 0; i < 40 && !nav->isSettled(); ++i) ui::drive::advance(0.05);
         nav->pushViewController(screen, false);
         ui::drive::advance(0.5);
         return screen;

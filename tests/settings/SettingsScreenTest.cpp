@@ -31,6 +31,8 @@ class SettingsScreenTest : public SettingsPeerTest {
 protected:
     std::shared_ptr<IMSettingViewController> open() {
         auto screen = std::make_shared<IMSettingViewController>();
+        // A push while the stack still moves (a pop at an alert's end) would be dropped.
+        for (int i = 0; i < 40 && !nav->isSettled(); ++i) ui::drive::advance(0.05);
         nav->pushViewController(screen, false);
         ui::drive::advance(0.5);
         return screen;
@@ -208,6 +210,7 @@ TEST_F(SettingsScreenTest, UnusedActions) {
     EXPECT_FALSE(page->operationDM);
     EXPECT_FALSE(screen->hidesBottomBarWhenPushed) << "cleared after the push";
     nav->popToViewController(screen.get(), false);
+    ui::drive::advance(0.5);  // a push asked during the pop would be dropped
 
     IMUserPositionSelectDelegate().settingOptionItemSelectWithController(item, screen);
     ui::drive::advance(0.5);

@@ -302,14 +302,53 @@ TEST_F(LoggedInTest, NavigationDropsARequestWhileItsTransitionRuns) {
     EXPECT_EQ(stack->viewControllers().size(), 2u);
     stack->pushViewController(std::make_shared<IMBaseViewController>(), true);
     EXPECT_EQ(stack->viewControllers().size(), 3u) << "the dropped request cleared the flag";
-    EXPECT_FALSE(stack->popViewControllerAnimated(true)) << "a pop during the push is dropped";
+    EXPECT_FALSE(stack->popViewController(true)) << "a pop during the push is dropped";
     advance(0.5);
-    EXPECT_TRUE(stack->popViewControllerAnimated(true));
+    EXPECT_TRUE(stack->popViewController(true));
     advance(0.5);
     // The edge swipe calls the top screen's own back action.
     EXPECT_FALSE(stack->gestureRecognizerShouldBegin());
     advance(0.5);
     EXPECT_EQ(stack->viewControllers().size(), 1u);
+}
+
+// The same rules for moves asked the way screens ask them: through the toolkit's type (a
+// screen's navigationController()), a screen's back action and the bar's back button.
+TEST_F(LoggedInTest, TheNavigationRulesHoldForMovesAskedThroughTheToolkit) {
+    ui::NavigationController& stack = *tab(0);
+    auto first = std::make_shared<IMBaseViewController>();
+    stack.pushViewController(first, true);
+    EXPECT_TRUE(first->hidesBottomBarWhenPushed);
+    first->navigationController()->pushViewController(std::make_shared<IMBaseViewController>(), true);
+    EXPECT_EQ(stack.viewControllers().size(), 2u) << "a push during the push is dropped";
+    EXPECT_FALSE(stack.isSettled());
+    advance(0.5);
+    EXPECT_TRUE(stack.isSettled());
+    EXPECT_TRUE(desk()->tabBar().isHidden()) << "a pushed screen goes without the tab bar";
+
+    auto second = std::make_shared<IMBaseViewController>();
+    first->navigationController()->pushViewController(second, true);
+    advance(0.5);
+    ASSERT_EQ(stack.viewControllers().size(), 3u);
+    // Two quick back taps: the second comes while the first pop runs, and is dropped.
+    second->backAction();
+    first->backAction();
+    EXPECT_EQ(stack.topViewController(), first.get());
+    advance(0.5);
+    EXPECT_EQ(stack.topViewController(), first.get());
+    // The bar's own back button, twice.
+    stack.pushViewController(std::make_shared<IMBaseViewController>(), true);
+    advance(0.5);
+    stack.navigationBar().onBack();
+    stack.navigationBar().onBack();
+    advance(0.5);
+    EXPECT_EQ(stack.topViewController(), first.get());
+    stack.popToRootViewController(true);
+    stack.pushViewController(std::make_shared<IMBaseViewController>(), true);
+    EXPECT_EQ(stack.viewControllers().size(), 1u) << "a push during the pop to the root is dropped";
+    advance(0.5);
+    EXPECT_EQ(stack.viewControllers().size(), 1u);
+    EXPECT_FALSE(desk()->tabBar().isHidden());
 }
 
 TEST_F(LoggedInTest, AnApplyPushAndThePhoneCheckLinkShowTheManagerTabsJobSeekers) {

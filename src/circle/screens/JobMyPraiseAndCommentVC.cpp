@@ -171,6 +171,13 @@ void JobMyPraiseAndCommentVC::requestNewEntries(bool showLoading) {
     });
 }
 
+void JobMyPraiseAndCommentVC::viewDidLayoutSubviews() {
+    IMBasePullToRefreshViewController::viewDidLayoutSubviews();
+    const ui::Rect bounds = view()->bounds();
+    tableView->setFrame({0, 0, bounds.width(), bounds.height()});
+    if (noDataView) noDataView->setFrame({0, 0, CircleLayout::screenWidth(), bounds.height()});
+}
+
 void JobMyPraiseAndCommentVC::hyloRefreshTableHeaderDidTriggerRefresh(HyloRefreshTableHeaderView& view) {
     IMBasePullToRefreshViewController::hyloRefreshTableHeaderDidTriggerRefresh(view);
     requestNewEntries(true);

@@ -44,6 +44,8 @@ public:
     std::string typeName() const override { return "JobMyPraiseAndCommentVC"; }
 
     void viewDidLoad() override;
+    // The table, and the empty-list view as high as it, fill the view under the navigation bar.
+    void viewDidLayoutSubviews() override;
     void requestNewEntries(bool showLoading);
     void clearAction();
     void confirmClear();

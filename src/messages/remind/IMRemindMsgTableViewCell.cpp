@@ -8,6 +8,8 @@
 #include "ui/Screen.h"
 #include "widgets/avatar/IMUserHeaderView.h"
 
+#include <algorithm>
+
 IMRemindMsgTableViewCell::IMRemindMsgTableViewCell()
     : ui::TableViewCell(ui::TableViewCellStyle::Default, kReuseIdentifier) {
     setFrame(ui::Rect(0, 0, ui::Screen::main().bounds().width(), kHeight));
@@ -41,12 +43,15 @@ IMRemindMsgTableViewCell::IMRemindMsgTableViewCell()
 void IMRemindMsgTableViewCell::layoutSubviews() {
     ui::TableViewCell::layoutSubviews();
     double w = bounds().width();
-    titleLab->setFrame(ui::Rect(70, 10, w - 160, 20));
-    dateLab->setFrame(ui::Rect(w - 90, 10, 80, 18));
-    fromLab->setFrame(ui::Rect(70, 32, w - 90, 16));
+    // The three lines (20, 16 and 16 high) keep their heights; the space around and between
+    // them (10, 2, 2 and 9 in the visitors' 75-point rows) shrinks with a lower row.
+    const double s = std::max(0.0, bounds().height() - 52) / (kHeight - 52);
+    titleLab->setFrame(ui::Rect(70, 10 * s, w - 160, 20));
+    dateLab->setFrame(ui::Rect(w - 90, 10 * s, 80, 18));
+    fromLab->setFrame(ui::Rect(70, 20 + 12 * s, w - 90, 16));
     visitViewsLab->setFrame(fromLab->frame());
-    detailLab->setFrame(ui::Rect(70, 50, w - 90, 16));
-    readImgView->setFrame(ui::Rect(w - 16, 34, 6, 6));
+    detailLab->setFrame(ui::Rect(70, 36 + 14 * s, w - 90, 16));
+    readImgView->setFrame(ui::Rect(w - 16, fromLab->frame().y() + 2, 6, 6));
     if (typeImageView->image()) {
         ui::Size size = typeImageView->image()->size();
         double nameWidth = StringSizeAdditions::imSizeWithFont(titleLab->text(), titleLab->font()).width;

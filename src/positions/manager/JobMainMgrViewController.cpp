@@ -294,8 +294,6 @@ void JobMainMgrViewController::startCourse() {
     hidesBottomBarWhenPushed = true;
     if (auto* transparent = dynamic_cast<IMTransparentNavigationController*>(navigationController()))
         transparent->pushTransparentViewController(course, true);
-    else if (auto* stack = dynamic_cast<IMNavigationController*>(navigationController()))
-        stack->pushViewController(course, true);
     else if (auto* nav = navigationController())
         nav->pushViewController(course, true);
     hidesBottomBarWhenPushed = false;

@@ -253,8 +253,7 @@ void JobPublishMgr::notifyUserKickout() {
         nav->dismissViewController(true);
         return;
     }
-    if (auto* own = dynamic_cast<IMNavigationController*>(nav)) own->popViewControllerAnimated(true);
-    else nav->popViewController(true);
+    nav->popViewController(true);
 }
 
 void JobPublishMgr::resetForTesting() {

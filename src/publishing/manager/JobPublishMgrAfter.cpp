@@ -33,16 +33,11 @@ std::string afterFormatted(const fd::Value& value) {
     return ValueReading::description(value);
 }
 
-// The shell's navigation controller has its own (not virtual) push and pop.
 void afterPush(ui::NavigationController& nav, std::shared_ptr<ui::ViewController> screen) {
-    if (auto* own = dynamic_cast<IMNavigationController*>(&nav)) own->pushViewController(std::move(screen), true);
-    else nav.pushViewController(std::move(screen), true);
+    nav.pushViewController(std::move(screen), true);
 }
 
-void afterPopToRoot(ui::NavigationController& nav) {
-    if (auto* own = dynamic_cast<IMNavigationController*>(&nav)) own->popToRootViewControllerAnimated(true);
-    else nav.popToRootViewController(true);
-}
+void afterPopToRoot(ui::NavigationController& nav) { nav.popToRootViewController(true); }
 
 std::string afterText(const std::optional<std::string>& text) { return text.value_or(""); }
 

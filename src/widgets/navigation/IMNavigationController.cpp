@@ -36,7 +36,7 @@ void IMNavigationController::pushViewController(std::shared_ptr<ui::ViewControll
     ui::NavigationController::pushViewController(std::move(controller), animated);
 }
 
-std::shared_ptr<ui::ViewController> IMNavigationController::popViewControllerAnimated(bool animated) {
+std::shared_ptr<ui::ViewController> IMNavigationController::popViewController(bool animated) {
     if (!beginTransition(animated))
         return nullptr;
     FD_LOG("popToViewController:(BOOL)animated");
@@ -51,7 +51,7 @@ std::vector<std::shared_ptr<ui::ViewController>> IMNavigationController::popToVi
     return ui::NavigationController::popToViewController(controller, animated);
 }
 
-std::vector<std::shared_ptr<ui::ViewController>> IMNavigationController::popToRootViewControllerAnimated(bool animated) {
+std::vector<std::shared_ptr<ui::ViewController>> IMNavigationController::popToRootViewController(bool animated) {
     if (shouldIgnorePushingViewControllers) {
         shouldIgnorePushingViewControllers = false;
         return {};
@@ -60,6 +60,10 @@ std::vector<std::shared_ptr<ui::ViewController>> IMNavigationController::popToRo
     if (viewControllers().size() > 1)
         beginTransition(animated);
     return ui::NavigationController::popToRootViewController(animated);
+}
+
+bool IMNavigationController::isSettled() const {
+    return !shouldIgnorePushingViewControllers && ui::NavigationController::isSettled();
 }
 
 void IMNavigationController::viewDidLoad() {
@@ -98,8 +102,8 @@ void IMTransparentNavigationController::pushViewController(std::shared_ptr<ui::V
     setCurNavigationBarTransparent(false);
 }
 
-std::shared_ptr<ui::ViewController> IMTransparentNavigationController::popViewControllerAnimated(bool animated) {
-    auto popped = IMNavigationController::popViewControllerAnimated(animated);
+std::shared_ptr<ui::ViewController> IMTransparentNavigationController::popViewController(bool animated) {
+    auto popped = IMNavigationController::popViewController(animated);
     resetNavigationBarWhenPopToVc(popped ? std::vector{popped} : std::vector<std::shared_ptr<ui::ViewController>>{});
     return popped;
 }
@@ -111,9 +115,9 @@ std::vector<std::shared_ptr<ui::ViewController>> IMTransparentNavigationControll
     return popped;
 }
 
-std::vector<std::shared_ptr<ui::ViewController>> IMTransparentNavigationController::popToRootViewControllerAnimated(
+std::vector<std::shared_ptr<ui::ViewController>> IMTransparentNavigationController::popToRootViewController(
     bool animated) {
-    auto popped = IMNavigationController::popToRootViewControllerAnimated(animated);
+    auto popped = IMNavigationController::popToRootViewController(animated);
     resetNavigationBarWhenPopToVc(popped);
     return popped;
 }

@@ -8,7 +8,7 @@
 
 // The navigation controller of every tab and presented flow: a pushed screen hides the tab
 // bar, and a push or pop that arrives while one this controller started still runs is dropped.
-// Call these operations on this type: the toolkit's own are not virtual.
+// The rules hold however a move is asked for: these override the toolkit's moves.
 class IMNavigationController : public ui::NavigationController {
 public:
     static constexpr double kIgnoreResetDelay = 0.1;
@@ -17,11 +17,13 @@ public:
     ~IMNavigationController() override;
     std::string typeName() const override { return "IMNavigationController"; }
 
-    void pushViewController(std::shared_ptr<ui::ViewController> controller, bool animated);
-    std::shared_ptr<ui::ViewController> popViewControllerAnimated(bool animated);
+    void pushViewController(std::shared_ptr<ui::ViewController> controller, bool animated) override;
+    std::shared_ptr<ui::ViewController> popViewController(bool animated) override;
     std::vector<std::shared_ptr<ui::ViewController>> popToViewController(const ui::ViewController* controller,
-                                                                         bool animated);
-    std::vector<std::shared_ptr<ui::ViewController>> popToRootViewControllerAnimated(bool animated);
+                                                                         bool animated) override;
+    std::vector<std::shared_ptr<ui::ViewController>> popToRootViewController(bool animated) override;
+    // Also false while a move this controller started keeps the flag.
+    bool isSettled() const override;
     void viewDidLoad() override;
     // The edge swipe: the top screen's own back action (never the toolkit's interactive pop).
     // False, as the gesture never begins.
@@ -48,11 +50,11 @@ public:
     std::string typeName() const override { return "IMTransparentNavigationController"; }
 
     void pushTransparentViewController(std::shared_ptr<ui::ViewController> controller, bool animated);
-    void pushViewController(std::shared_ptr<ui::ViewController> controller, bool animated);
-    std::shared_ptr<ui::ViewController> popViewControllerAnimated(bool animated);
+    void pushViewController(std::shared_ptr<ui::ViewController> controller, bool animated) override;
+    std::shared_ptr<ui::ViewController> popViewController(bool animated) override;
     std::vector<std::shared_ptr<ui::ViewController>> popToViewController(const ui::ViewController* controller,
-                                                                         bool animated);
-    std::vector<std::shared_ptr<ui::ViewController>> popToRootViewControllerAnimated(bool animated);
+                                                                         bool animated) override;
+    std::vector<std::shared_ptr<ui::ViewController>> popToRootViewController(bool animated) override;
 
     bool bInVCArray(const ui::ViewController* controller) const;
     void setCurNavigationBarTransparent(bool transparent);

@@ -12,7 +12,6 @@
 #include "ui/Label.h"
 #include "ui/NavigationController.h"
 #include "ui/Screen.h"
-#include "widgets/navigation/IMNavigationController.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -23,14 +22,8 @@ constexpr const char* kCourseCellId = "JobOptimizeCourseViewCell";
 
 bool modernSystem() { return std::strtod(fd::Device::current().systemVersion().c_str(), nullptr) >= 7.0; }
 
-// The standard push, through the program's controllers where they are (they keep the bar right).
 void pushOn(ui::NavigationController& nav, std::shared_ptr<ui::ViewController> screen) {
-    if (auto* transparent = dynamic_cast<IMTransparentNavigationController*>(&nav))
-        transparent->pushViewController(std::move(screen), true);
-    else if (auto* im = dynamic_cast<IMNavigationController*>(&nav))
-        im->pushViewController(std::move(screen), true);
-    else
-        nav.pushViewController(std::move(screen), true);
+    nav.pushViewController(std::move(screen), true);
 }
 
 }  // namespace
@@ -114,12 +107,7 @@ void JobOptimizeCourseViewController::buildHeaderBar() {
 void JobOptimizeCourseViewController::backAction() {
     auto* nav = navigationController();
     if (!nav) return;
-    if (auto* transparent = dynamic_cast<IMTransparentNavigationController*>(nav))
-        transparent->popViewControllerAnimated(true);
-    else if (auto* im = dynamic_cast<IMNavigationController*>(nav))
-        im->popViewControllerAnimated(true);
-    else
-        nav->popViewController(true);
+    nav->popViewController(true);
 }
 
 int JobOptimizeCourseViewController::numberOfRowsInSection(ui::TableView&, int) { return int(dataSource_.size()); }

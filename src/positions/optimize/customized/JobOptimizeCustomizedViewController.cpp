@@ -272,8 +272,6 @@ void JobOptimizeCustomizedViewController::optimizeButtonTapHandlerWithOptimizeVi
     if (!nav) return;
     if (auto* transparent = dynamic_cast<IMTransparentNavigationController*>(nav))
         transparent->pushTransparentViewController(course, true);
-    else if (auto* im = dynamic_cast<IMNavigationController*>(nav))
-        im->pushViewController(course, true);
     else
         nav->pushViewController(course, true);
 }
