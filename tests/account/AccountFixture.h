@@ -32,8 +32,16 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <unistd.h>
 #include <vector>
+
+// The value of KEY among form or query pairs; empty when absent.
+inline std::string valueOf(const std::vector<std::pair<std::string, std::string>>& pairs, const std::string& key) {
+    for (const auto& [k, v] : pairs)
+        if (k == key) return v;
+    return "";
+}
 
 // What the login screen hears.
 struct LoginEvents : IMLoginProxyDelegate {

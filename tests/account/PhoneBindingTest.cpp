@@ -24,12 +24,6 @@ public:
     void monkeyKingConfirmPressedWithDict(const fd::Value& dict) override { confirmed.push_back(dict); }
 };
 
-std::string valueOf(const std::vector<std::pair<std::string, std::string>>& pairs, const std::string& key) {
-    for (const auto& [k, v] : pairs)
-        if (k == key) return v;
-    return "";
-}
-
 }  // namespace
 
 class PhoneBindingTest : public AccountTest {

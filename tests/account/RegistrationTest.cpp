@@ -23,12 +23,6 @@ std::vector<std::string> keysOf(const Fields& fields) {
     return keys;
 }
 
-std::string valueOf(const Fields& fields, const std::string& key) {
-    for (const auto& [k, v] : fields)
-        if (k == key) return v;
-    return "";
-}
-
 }  // namespace
 
 class RegistrationTest : public AccountTest {

@@ -1,4 +1,5 @@
 #include "RecruitingFixture.h"
+#include "HubReplies.h"
 
 #include "net/ServiceHosts.h"
 #include "foundation/Bundle.h"
@@ -28,15 +29,6 @@
 #include "widgets/web/IMWebView.h"
 
 namespace {
-constexpr const char* kStatus = "/doduzor/forwarding/loadstatistics";
-constexpr const char* kClaim = "/doduzor/forwarding/getresumefree";
-constexpr const char* kTeam = "/doduzor/getmsgflow";
-constexpr const char* kSmallJob = "/doduzor/forwarding/smalljob";
-
-peer::HttpReply wrapped(const std::string& inner) {
-    return peer::HttpReply::json(fd::Value{{"respCode", 0}, {"respData", inner}}.dump());
-}
-
 std::string localized(const char* key) { return fd::Bundle::main().localizedString(key); }
 
 // A pushed notice as the notify proxy hands it over: the system message row of its body.
@@ -135,8 +127,8 @@ protected:
 TEST_F(AssistantTest, TheCountSurvivesARestartAndTheTapClaimsOnce) {
     IMPrivateDatabaseManageObject::create()->keyValueProxy->setValueForKey(std::string("2"),
                                                                            std::string(JobMsgAssistantManager::kCountKey));
-    http.on("GET", kStatus, wrapped(R"({"resultcode":0,"result":{"freeresume":4}})"));
-    http.on("GET", kSmallJob, wrapped(R"({"resultcode":1})"));
+    http.on("GET", kStatus, envelopeReply(R"({"resultcode":0,"result":{"freeresume":4}})"));
+    http.on("GET", kSmallJob, envelopeReply(R"({"resultcode":1})"));
     http.on("GET", kTeam, peer::HttpReply::json(fd::Value{{"respCode", 0}, {"respData", fd::Value::array({
         fd::Value{{"msgId", 5}, {"msgTitle", "团队一"}, {"msgTimestamp", int64_t((now - 600) * 1000)}},
         fd::Value{{"msgId", 6}, {"msgTitle", "团队二"}, {"msgTimestamp", int64_t((now - 300) * 1000)}}})}}.dump()));
@@ -161,7 +153,7 @@ TEST_F(AssistantTest, TheCountSurvivesARestartAndTheTapClaimsOnce) {
     EXPECT_EQ(item->unreadCount, 12);
     EXPECT_NE(http.requestsTo(kTeam).back().query.find("msgid=6"), std::string::npos);
 
-    auto held = wrapped(R"({"resultcode":0,"result":{"count":0}})");
+    auto held = envelopeReply(R"({"resultcode":0,"result":{"count":0}})");
     held.hold = true;
     http.on("GET", kClaim, held);
     hub().itemClickHandler(item);
@@ -182,9 +174,9 @@ TEST_F(AssistantTest, TheCountSurvivesARestartAndTheTapClaimsOnce) {
 
 // Pushed notices reach their sub-kind by dataType; each new one counts once.
 TEST_F(AssistantTest, PushedNoticesAreStoredAndCountedByType) {
-    http.on("GET", kStatus, wrapped(R"({"resultcode":-1})"));
+    http.on("GET", kStatus, envelopeReply(R"({"resultcode":-1})"));
     http.on("GET", kTeam, peer::HttpReply::json(R"({"respCode":0,"respData":[]})"));
-    http.on("GET", kSmallJob, wrapped(R"({"resultcode":3})"));
+    http.on("GET", kSmallJob, envelopeReply(R"({"resultcode":3})"));
     start();
     auto item = published();
     ASSERT_TRUE(item);
@@ -252,9 +244,9 @@ TEST_F(AssistantTest, PushedNoticesAreStoredAndCountedByType) {
 // The list: cards newest first under time headers (one per printed time), what building it
 // marks, and what each card's tap opens.
 TEST_F(AssistantTest, TheListGroupsByTimeAndOpensWhatACardLinksTo) {
-    http.on("GET", kStatus, wrapped(R"({"resultcode":-1})"));
+    http.on("GET", kStatus, envelopeReply(R"({"resultcode":-1})"));
     http.on("GET", kTeam, peer::HttpReply::json(R"({"respCode":0,"respData":[]})"));
-    http.on("GET", kSmallJob, wrapped(R"({"resultcode":3})"));
+    http.on("GET", kSmallJob, envelopeReply(R"({"resultcode":3})"));
     const double today = std::floor(now / 60) * 60;  // the start of this minute
     storeRow(1, 31, today + 30, "团队消息");
     JobDBAssistantModel team = *table()->get_AllData().front();
@@ -485,9 +477,9 @@ TEST_F(AssistantTest, TheTeamPageTakesInAppLinksOnlyFromTrustedPages) {
 // The close button of a circle-review or system card deletes the notice, rebuilds the list and
 // the assistant's row; other cards have no close button.
 TEST_F(AssistantTest, ClosingACardDeletesItsNoticeAndRebuildsTheRow) {
-    http.on("GET", kStatus, wrapped(R"({"resultcode":-1})"));
+    http.on("GET", kStatus, envelopeReply(R"({"resultcode":-1})"));
     http.on("GET", kTeam, peer::HttpReply::json(R"({"respCode":0,"respData":[]})"));
-    http.on("GET", kSmallJob, wrapped(R"({"resultcode":3})"));
+    http.on("GET", kSmallJob, envelopeReply(R"({"resultcode":3})"));
     storeRow(4, 0, now - 100, "微招聘");
     storeRow(6, 9401, now - 10, "动态审核未通过");
     storeSystem(now - 50, peer::MessagingPeer::systemNoticeFields("系统通知", "今晚维护"));

@@ -1,4 +1,5 @@
 #include "RecruitingFixture.h"
+#include "HubReplies.h"
 #include "tests/support/PairValue.h"
 
 #include "net/ServiceHosts.h"
@@ -25,10 +26,6 @@
 namespace {
 constexpr const char* kResumePath = "/doduzor/forwarding/getchatresumeinfo";
 constexpr const char* kJobPath = "/doduzor/forwarding/getjobinfo";
-
-peer::HttpReply reply(const std::string& inner) {
-    return peer::HttpReply::json(fd::Value{{"respCode", 0}, {"respData", inner}}.dump());
-}
 
 std::string queryOf(const peer::HttpExchange& e, const std::string& key) {
     return pairValue(e.queryPairs(), key, "<absent>");
@@ -96,7 +93,7 @@ TEST_F(ChatOpenerTest, AChatWithOneselfIsRefused) {
 
 TEST_F(ChatOpenerTest, AResumeBringsThePositionAsAJobCard) {
     http.on("GET", kJobPath,
-            reply(R"({"resultcode":0,"result":{"jobtitle":"厨师","updatetime":"2026-12-01","cityname":"北京","jobtype":2,)"
+            envelopeReply(R"({"resultcode":0,"result":{"jobtitle":"厨师","updatetime":"2026-12-01","cityname":"北京","jobtype":2,)"
                   R"("years":"3-5年","sal":"6000元","companyname":"京味餐饮","jobid":"40001","joburl":"http://jobs.example.com/40001"}})"));
     auto resume = JobResumeModel::initWithDictionary(
         fd::Value::parse(R"({"resumeid":123,"ruserid":601,"type":3,"name":"李娜","resumeurl":"http://r.example.com/123"})"));
@@ -166,9 +163,9 @@ TEST_F(ChatOpenerTest, WhichResumesAskForAPosition) {
 }
 
 TEST_F(ChatOpenerTest, WithoutAResumeTheSeekersResumeIsAskedFor) {
-    http.enqueue("GET", kResumePath, reply(R"({"resultcode":1,"resultmsg":"无简历"})"));
+    http.enqueue("GET", kResumePath, envelopeReply(R"({"resultcode":1,"resultmsg":"无简历"})"));
     http.enqueue("GET", kResumePath,
-                 reply(R"({"resultcode":0,"result":{"resumeid":88,"ruserid":601,"type":2,"resumeurl":"http://r.example.com/88"}})"));
+                 envelopeReply(R"({"resultcode":0,"result":{"resumeid":88,"ruserid":601,"type":2,"resumeurl":"http://r.example.com/88"}})"));
     opener->showChatViewWithDataWithResume(*caller, params("601"), nullptr);
     settle();
     ASSERT_EQ(sent(kResumePath).size(), 1u);
@@ -219,7 +216,7 @@ TEST_F(ChatOpenerTest, TheInvitationGoesToThePublishHostUnchanged) {
 // job seekers ("精选求职者") shows the card button.
 TEST_F(ChatOpenerTest, OnlyARecommendedSeekersChatShowsTheCardButton) {
     auto imageOf = [](const std::shared_ptr<ui::BarButtonItem>& item) { return item && item->image ? item->image->name() : ""; };
-    http.on("GET", kResumePath, reply(R"({"resultcode":1,"resultmsg":"无简历"})"));
+    http.on("GET", kResumePath, envelopeReply(R"({"resultcode":1,"resultmsg":"无简历"})"));
     opener->showChatViewWithDataWithResume(*caller, params("601"), nullptr);
     settle();
     ASSERT_EQ(nav->viewControllers().back(), opener->chat);

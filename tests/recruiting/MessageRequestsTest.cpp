@@ -1,4 +1,5 @@
 #include "RecruitingFixture.h"
+#include "HubReplies.h"
 #include "tests/support/PairValue.h"
 
 #include "net/ServiceHosts.h"
@@ -18,21 +19,12 @@
 #include <cctype>
 
 namespace {
-constexpr const char* kStatus = "/doduzor/forwarding/loadstatistics";
-constexpr const char* kClaim = "/doduzor/forwarding/getresumefree";
-constexpr const char* kTeam = "/doduzor/getmsgflow";
 constexpr const char* kTalents = "/doduzor/forwarding/getnewmsgstreamtalents";
-constexpr const char* kSmallJob = "/doduzor/forwarding/smalljob";
 constexpr const char* kFlags = "/doduzor/forwarding/loadflags";
 constexpr const char* kSelect = "/doduzor/forwarding/getselectnumber";
 constexpr const char* kInvite = "/tessel/getinvitemsgstreamtalents";
 
-// The request base's envelope with the server's own reply inside.
-peer::HttpReply wrapped(const std::string& inner) {
-    return peer::HttpReply::json(fd::Value{{"respCode", 0}, {"respData", inner}}.dump());
-}
-
-std::string queryOf(const peer::HttpExchange& e, const std::string& key) {
+std::string queryOrNone(const peer::HttpExchange& e, const std::string& key) {
     return pairValue(e.queryPairs(), key, "<none>");
 }
 
@@ -106,7 +98,7 @@ TEST_F(MessageRequestsTest, TheKeyIsTheDigestOfTheUserAndTheWord) {
     auto vip = std::make_shared<IMZPVipInfoModel>();
     vip->isvip = 1;
     IMMemMgr::sharedInstance().zpVipInfo = vip;
-    http.on("GET", kStatus, wrapped(R"({"resultcode":0,"result":{"freeresume":1}})"));
+    http.on("GET", kStatus, envelopeReply(R"({"resultcode":0,"result":{"freeresume":1}})"));
     std::vector<std::string> log;
     fd::Log::setEnabled(true);
     fd::Log::setSink([&](const std::string& line) { log.push_back(line); });
@@ -115,17 +107,17 @@ TEST_F(MessageRequestsTest, TheKeyIsTheDigestOfTheUserAndTheWord) {
     for (const char* path : {kStatus, kClaim}) {
         auto sent = http.requestsTo(path);
         ASSERT_EQ(sent.size(), 1u) << path;
-        EXPECT_EQ(queryOf(sent[0], "key"), "168b4da4b17e4cb22021c670bcce7125");
-        EXPECT_EQ(queryOf(sent[0], "zpusertype"), "1");
-        EXPECT_NE(queryOf(sent[0], "imei"), "<none>");
-        EXPECT_NE(queryOf(sent[0], "version"), "<none>");
+        EXPECT_EQ(queryOrNone(sent[0], "key"), "168b4da4b17e4cb22021c670bcce7125");
+        EXPECT_EQ(queryOrNone(sent[0], "zpusertype"), "1");
+        EXPECT_NE(queryOrNone(sent[0], "imei"), "<none>");
+        EXPECT_NE(queryOrNone(sent[0], "version"), "<none>");
     }
     for (const auto& line : log) EXPECT_EQ(line.find("168b4da4"), std::string::npos) << line;
 }
 
 // The free-resume status by reply: the stored row of the day, its title and claim state.
 TEST_F(MessageRequestsTest, FreeResumeStatusStoresTheRowOfTheDay) {
-    http.enqueue("GET", kStatus, wrapped(R"({"resultcode":0,"result":{"freeresume":3}})"));
+    http.enqueue("GET", kStatus, envelopeReply(R"({"resultcode":0,"result":{"freeresume":3}})"));
     auto first = ask(&JobMsgProxy::getResumeFreeStatusWithRespBlock);
     EXPECT_TRUE(first.success);
     EXPECT_EQ(first.value(), 3);
@@ -149,7 +141,7 @@ TEST_F(MessageRequestsTest, FreeResumeStatusStoresTheRowOfTheDay) {
     };
     for (const auto& c : cases) {
         clock_->advance(60);
-        http.enqueue("GET", kStatus, wrapped(c.reply));
+        http.enqueue("GET", kStatus, envelopeReply(c.reply));
         auto answer = ask(&JobMsgProxy::getResumeFreeStatusWithRespBlock);
         EXPECT_TRUE(answer.success) << c.reply;
         auto r = freeRow();
@@ -161,11 +153,11 @@ TEST_F(MessageRequestsTest, FreeResumeStatusStoresTheRowOfTheDay) {
     }
 
     // A refusal whose message is "null" hands over the number 0; a usable one its text.
-    http.enqueue("GET", kStatus, wrapped(R"({"resultcode":-2,"resultmsg":"null","result":{}})"));
+    http.enqueue("GET", kStatus, envelopeReply(R"({"resultcode":-2,"resultmsg":"null","result":{}})"));
     auto refused = ask(&JobMsgProxy::getResumeFreeStatusWithRespBlock);
     EXPECT_FALSE(refused.success);
     EXPECT_EQ(refused.value(), 0);
-    http.enqueue("GET", kStatus, wrapped(R"({"resultcode":-2,"resultmsg":"今日已领完","result":{}})"));
+    http.enqueue("GET", kStatus, envelopeReply(R"({"resultcode":-2,"resultmsg":"今日已领完","result":{}})"));
     EXPECT_EQ(ask(&JobMsgProxy::getResumeFreeStatusWithRespBlock).value(), "今日已领完");
     EXPECT_TRUE(freeRow()) << "a refusal keeps the row";
 
@@ -176,10 +168,10 @@ TEST_F(MessageRequestsTest, FreeResumeStatusStoresTheRowOfTheDay) {
 }
 
 TEST_F(MessageRequestsTest, TheClaimMarksTheRowClaimedOrRefused) {
-    http.on("GET", kStatus, wrapped(R"({"resultcode":0,"result":{"freeresume":4}})"));
+    http.on("GET", kStatus, envelopeReply(R"({"resultcode":0,"result":{"freeresume":4}})"));
     ask(&JobMsgProxy::getResumeFreeStatusWithRespBlock);
 
-    http.enqueue("GET", kClaim, wrapped(R"({"resultcode":-1,"resultmsg":"暂无可领取的简历点"})"));
+    http.enqueue("GET", kClaim, envelopeReply(R"({"resultcode":-1,"resultmsg":"暂无可领取的简历点"})"));
     clock_->advance(5);
     auto refused = ask(&JobMsgProxy::getResumeFreeWithRespBlock);
     EXPECT_FALSE(refused.success);
@@ -188,7 +180,7 @@ TEST_F(MessageRequestsTest, TheClaimMarksTheRowClaimedOrRefused) {
     EXPECT_EQ(freeRow()->msgTimestamp, int64_t(clock_->now() * 1000));
 
     ask(&JobMsgProxy::getResumeFreeStatusWithRespBlock);
-    http.enqueue("GET", kClaim, wrapped(R"({"resultcode":0,"result":{"count":0}})"));
+    http.enqueue("GET", kClaim, envelopeReply(R"({"resultcode":0,"result":{"count":0}})"));
     auto claimed = ask(&JobMsgProxy::getResumeFreeWithRespBlock);
     EXPECT_TRUE(claimed.success);
     EXPECT_EQ(claimed.value(), "0");
@@ -199,7 +191,7 @@ TEST_F(MessageRequestsTest, TheClaimMarksTheRowClaimedOrRefused) {
 
     // Without a stored row the claim makes one from the reply.
     JobPrivateDBManager::create()->jobAssistantProxy()->deleteFreeResumeData();
-    http.enqueue("GET", kClaim, wrapped(R"({"resultcode":0,"result":{"count":1,"url":""}})"));
+    http.enqueue("GET", kClaim, envelopeReply(R"({"resultcode":0,"result":{"count":1,"url":""}})"));
     EXPECT_TRUE(ask(&JobMsgProxy::getResumeFreeWithRespBlock).success);
     ASSERT_TRUE(freeRow());
     EXPECT_EQ(freeRow()->reserve1, "1");
@@ -221,14 +213,14 @@ TEST_F(MessageRequestsTest, TeamMessagesAreAskedAfterTheHighestStoredId) {
     auto rows = JobPrivateDBManager::create()->jobAssistantProxy()->get_AllData();
     ASSERT_EQ(rows.size(), 3u);
     for (const auto& r : rows) EXPECT_EQ(r->type, 1);
-    EXPECT_EQ(queryOf(http.requestsTo(kTeam).at(0), "msgid"), "<none>");
+    EXPECT_EQ(queryOrNone(http.requestsTo(kTeam).at(0), "msgid"), "<none>");
     for (const auto& line : log) EXPECT_EQ(line.find("七"), std::string::npos) << "no reply body: " << line;
 
     http.enqueue("GET", kTeam, peer::HttpReply::json(R"({"respCode":0,"respData":{}})"));
     auto none = ask(&JobMsgProxy::getTeamMsgWithRespBlock);
     EXPECT_TRUE(none.success);
     EXPECT_EQ(none.value(), 0);
-    EXPECT_EQ(queryOf(http.requestsTo(kTeam).at(1), "msgid"), "9");
+    EXPECT_EQ(queryOrNone(http.requestsTo(kTeam).at(1), "msgid"), "9");
 
     http.enqueue("GET", kTeam, peer::HttpReply::json(R"({"respCode":3,"respData":[]})"));
     EXPECT_FALSE(ask(&JobMsgProxy::getTeamMsgWithRespBlock).success);
@@ -238,22 +230,22 @@ TEST_F(MessageRequestsTest, TeamMessagesAreAskedAfterTheHighestStoredId) {
 
 TEST_F(MessageRequestsTest, MessageParametersSmallJobAndSelectNumber) {
     // Message parameters: without "companyper" the percentage is -1.
-    http.enqueue("GET", kFlags, wrapped(R"({"resultcode":0,"result":{"infocount":4,"invitenum":2}})"));
+    http.enqueue("GET", kFlags, envelopeReply(R"({"resultcode":0,"result":{"infocount":4,"invitenum":2}})"));
     auto flags = ask(&JobMsgProxy::getMessageParametersWithRespBlock);
     EXPECT_TRUE(flags.success);
     EXPECT_EQ(flags.value(), (fd::Value{{"jobCount", 4}, {"companyPercent", -1}, {"freeNumber", 2}}));
-    http.enqueue("GET", kFlags, wrapped(R"({"resultcode":0,"result":{"companyper":87}})"));
+    http.enqueue("GET", kFlags, envelopeReply(R"({"resultcode":0,"result":{"companyper":87}})"));
     EXPECT_EQ(ask(&JobMsgProxy::getMessageParametersWithRespBlock).value(),
               (fd::Value{{"jobCount", 0}, {"companyPercent", 87}, {"freeNumber", 0}}));
-    http.enqueue("GET", kFlags, wrapped(R"({"resultcode":1,"result":{}})"));
+    http.enqueue("GET", kFlags, envelopeReply(R"({"resultcode":1,"result":{}})"));
     EXPECT_FALSE(ask(&JobMsgProxy::getMessageParametersWithRespBlock).success);
 
     // Small job: the stored row of the request, its address marked as opened from the message.
-    http.enqueue("GET", kSmallJob, wrapped(R"({"resultcode":0,"result":{"title":"微招聘","content":"附近的人在找工作",
+    http.enqueue("GET", kSmallJob, envelopeReply(R"({"resultcode":0,"result":{"title":"微招聘","content":"附近的人在找工作",
         "url":"http://127.0.0.1/sj?id=1","urltitle":"去发布"}})"));
     auto small = ask(&JobMsgProxy::getSmallJobWithRespBlock);
     EXPECT_TRUE(small.success);
-    EXPECT_EQ(queryOf(http.requestsTo(kSmallJob).at(0), "userid"), "700");
+    EXPECT_EQ(queryOrNone(http.requestsTo(kSmallJob).at(0), "userid"), "700");
     auto row = JobPrivateDBManager::create()->jobAssistantProxy()->get_SmallJobData(0);
     ASSERT_TRUE(row);
     EXPECT_EQ(row->type, 4);
@@ -261,7 +253,7 @@ TEST_F(MessageRequestsTest, MessageParametersSmallJobAndSelectNumber) {
     EXPECT_EQ(row->msgUrl, "http://127.0.0.1/sj?id=1&from=tq_openmeg&tesselorigin=1");
     EXPECT_EQ(row->reserve1, "去发布");
     // A refusal or a lost request still counts as answered.
-    http.enqueue("GET", kSmallJob, wrapped(R"({"resultcode":2})"));
+    http.enqueue("GET", kSmallJob, envelopeReply(R"({"resultcode":2})"));
     auto refused = ask(&JobMsgProxy::getSmallJobWithRespBlock);
     EXPECT_TRUE(refused.success);
     EXPECT_FALSE(refused.result.has_value());
@@ -269,15 +261,15 @@ TEST_F(MessageRequestsTest, MessageParametersSmallJobAndSelectNumber) {
     EXPECT_TRUE(ask(&JobMsgProxy::getSmallJobWithRespBlock).success);
 
     // Select number: the model, or the server's message with a refusal.
-    http.enqueue("GET", kSelect, wrapped(R"({"resultcode":0,"result":{"num":5,"pushed":1,"sortid":1765670400000}})"));
+    http.enqueue("GET", kSelect, envelopeReply(R"({"resultcode":0,"result":{"num":5,"pushed":1,"sortid":1765670400000}})"));
     auto selected = ask(&JobMsgProxy::getSelectNumberWithRespBlock);
     EXPECT_TRUE(selected.success);
-    EXPECT_EQ(queryOf(http.requestsTo(kSelect).at(0), "v"), "1");
+    EXPECT_EQ(queryOrNone(http.requestsTo(kSelect).at(0), "v"), "1");
     auto* model = std::any_cast<std::shared_ptr<JobMsgSelectNumberModel>>(&selected.result);
     ASSERT_TRUE(model && *model);
     EXPECT_EQ((*model)->num, 5);
     EXPECT_EQ((*model)->sortid, 1765670400000LL);
-    http.enqueue("GET", kSelect, wrapped(R"({"resultcode":-1,"resultmsg":"稍后再试"})"));
+    http.enqueue("GET", kSelect, envelopeReply(R"({"resultcode":-1,"resultmsg":"稍后再试"})"));
     auto refusedSelect = ask(&JobMsgProxy::getSelectNumberWithRespBlock);
     EXPECT_FALSE(refusedSelect.success);
     EXPECT_EQ(refusedSelect.value(), "稍后再试");
@@ -285,24 +277,24 @@ TEST_F(MessageRequestsTest, MessageParametersSmallJobAndSelectNumber) {
 
 // Talents: the grab counters follow the reply even when its record has no job seeker.
 TEST_F(MessageRequestsTest, TalentsUpdateTheCountersAndTheTime) {
-    http.enqueue("GET", kTalents, wrapped(R"({"resultcode":0,"result":{"Totalnum":10,"Leftnum":7,"data":{"name":"无名"}}})"));
+    http.enqueue("GET", kTalents, envelopeReply(R"({"resultcode":0,"result":{"Totalnum":10,"Leftnum":7,"data":{"name":"无名"}}})"));
     auto none = ask(&JobMsgProxy::getTalentsWithRespBlock);
     EXPECT_FALSE(none.success);
     EXPECT_EQ(IMMemMgr::sharedInstance().jobGrabTotal, 10);
     EXPECT_EQ(IMMemMgr::sharedInstance().jobGrabLeft, 7);
     EXPECT_FALSE(key(JobMsgProxy::kLastTalentsTimeKey));
-    EXPECT_EQ(queryOf(http.requestsTo(kTalents).at(0), "time"), "<none>");
+    EXPECT_EQ(queryOrNone(http.requestsTo(kTalents).at(0), "time"), "<none>");
 
-    http.enqueue("GET", kTalents, wrapped(R"({"resultcode":0,"result":{"data":{"ruserid":555,"name":"陈静"}}})"));
+    http.enqueue("GET", kTalents, envelopeReply(R"({"resultcode":0,"result":{"data":{"ruserid":555,"name":"陈静"}}})"));
     auto talent = ask(&JobMsgProxy::getTalentsWithRespBlock);
     EXPECT_TRUE(talent.success);
     auto* record = std::any_cast<std::shared_ptr<JobResumeModel>>(&talent.result);
     ASSERT_TRUE(record && *record);
     EXPECT_EQ((*record)->ruserid, 555);
     EXPECT_EQ(key(JobMsgProxy::kLastTalentsTimeKey), std::to_string(int64_t(clock_->now() * 1000)));
-    http.enqueue("GET", kTalents, wrapped(R"({"resultcode":0,"result":[]})"));
+    http.enqueue("GET", kTalents, envelopeReply(R"({"resultcode":0,"result":[]})"));
     EXPECT_FALSE(ask(&JobMsgProxy::getTalentsWithRespBlock).success);
-    EXPECT_EQ(queryOf(http.requestsTo(kTalents).at(2), "time"), std::to_string(int64_t(clock_->now() * 1000)));
+    EXPECT_EQ(queryOrNone(http.requestsTo(kTalents).at(2), "time"), std::to_string(int64_t(clock_->now() * 1000)));
 }
 
 // Invitation talents go to the publish host and set every counter they carry.
@@ -316,7 +308,7 @@ TEST_F(MessageRequestsTest, InvitationTalentsSetTheCountersAndTellTheInviteTab) 
     IMMemMgr::sharedInstance().userPPU = "PPU=\"UID=700&x=1\"";
     auto answer = ask(&JobMsgProxy::getMessageInviteTalentWithRespBlock);
     EXPECT_TRUE(answer.success);
-    EXPECT_EQ(queryOf(web->requestsTo(kInvite).at(0), "uid"), "700");
+    EXPECT_EQ(queryOrNone(web->requestsTo(kInvite).at(0), "uid"), "700");
     EXPECT_NE(web->requestsTo(kInvite).at(0).header("Cookie").find("UID=700"), std::string::npos);
     auto& user = IMMemMgr::sharedInstance();
     EXPECT_EQ(std::vector<int64_t>({user.jobGrabTotal, user.jobGrabLeft, user.jobGrabUnRead, user.jobGrabPictureTotal,

@@ -1,4 +1,5 @@
 #include "RecruitingFixture.h"
+#include "HubReplies.h"
 #include "tests/support/PairValue.h"
 
 #include "net/ServiceHosts.h"
@@ -39,10 +40,6 @@ std::string lowerMd5(const std::string& text) {
 }
 
 // A reply of the request base's first envelope: respData holding the JSON text.
-peer::HttpReply reply(const std::string& inner) {
-    return peer::HttpReply::json(fd::Value{{"respCode", 0}, {"respData", inner}}.dump());
-}
-
 std::string formField(const peer::HttpExchange& e, const std::string& key) {
     return pairValue(e.formPairs(), key, "<absent>");
 }
@@ -124,9 +121,9 @@ protected:
 
 TEST_F(ResumeDownloadTest, AConfirmedDownloadReportsThePhoneAndDialsIt) {
     http.enqueue("POST", kConfirm,
-                 reply(R"({"resultcode":0,"result":{"canDown":"true","downType":"2","msgContent":"将使用1份下载数"}})"));
+                 envelopeReply(R"({"resultcode":0,"result":{"canDown":"true","downType":"2","msgContent":"将使用1份下载数"}})"));
     http.enqueue("POST", kDownload,
-                 reply(R"({"resultcode":0,"phoneNumber":"139 0000-0001;ext<b>","result":{"success":"true","msgContent":"成功"}})"));
+                 envelopeReply(R"({"resultcode":0,"phoneNumber":"139 0000-0001;ext<b>","result":{"success":"true","msgContent":"成功"}})"));
     auto view = start("880017");
     EXPECT_EQ(view->superview(), screen->view().get());
     EXPECT_EQ(view->frame().width(), 0);
@@ -160,7 +157,7 @@ TEST_F(ResumeDownloadTest, AConfirmedDownloadReportsThePhoneAndDialsIt) {
 
 TEST_F(ResumeDownloadTest, ConfirmationCodes) {
     // Not downloadable: an OK dialog and nothing more.
-    http.enqueue("POST", kConfirm, reply(R"({"resultcode":0,"result":{"canDown":"false","msgContent":"暂不可下载"}})"));
+    http.enqueue("POST", kConfirm, envelopeReply(R"({"resultcode":0,"result":{"canDown":"false","msgContent":"暂不可下载"}})"));
     start("1");
     settle();
     EXPECT_TRUE(shows("暂不可下载"));
@@ -170,7 +167,7 @@ TEST_F(ResumeDownloadTest, ConfirmationCodes) {
 
     // -99: the packages go to the delegate (none when "paylist" is no list).
     http.enqueue("POST", kConfirm,
-                 reply(R"({"resultcode":-99,"result":{"balanceremain":"12.5","paylist":"none","buyurl":"http://pay.example.com/b"}})"));
+                 envelopeReply(R"({"resultcode":-99,"result":{"balanceremain":"12.5","paylist":"none","buyurl":"http://pay.example.com/b"}})"));
     start("2");
     settle();
     ASSERT_EQ(heard->buyPages, 1);
@@ -178,7 +175,7 @@ TEST_F(ResumeDownloadTest, ConfirmationCodes) {
     EXPECT_TRUE(heard->buy.buyResumeLevelArray.empty());
     EXPECT_EQ(heard->buyUrl, "http://pay.example.com/b");
     http.enqueue("POST", kConfirm,
-                 reply(R"({"resultcode":-99,"result":{"balanceremain":3,"paylist":[{"initnum":10,"money":30,"num":10}]}})"));
+                 envelopeReply(R"({"resultcode":-99,"result":{"balanceremain":3,"paylist":[{"initnum":10,"money":30,"num":10}]}})"));
     start("2");
     settle();
     ASSERT_EQ(heard->buyPages, 2);
@@ -186,7 +183,7 @@ TEST_F(ResumeDownloadTest, ConfirmationCodes) {
     EXPECT_EQ(heard->buy.buyResumeLevelArray[0]->money, 30);
 
     // -98: the phone known already is reported, then shown.
-    http.enqueue("POST", kConfirm, reply(R"({"resultcode":-98,"result":{"phone":"13900000003","msgContent":"已下载过"}})"));
+    http.enqueue("POST", kConfirm, envelopeReply(R"({"resultcode":-98,"result":{"phone":"13900000003","msgContent":"已下载过"}})"));
     start("3");
     settle();
     ASSERT_EQ(heard->backs.size(), 1u);
@@ -196,7 +193,7 @@ TEST_F(ResumeDownloadTest, ConfirmationCodes) {
     settle();
 
     // -97: publishing a job first, from the starting screen.
-    http.enqueue("POST", kConfirm, reply(R"({"resultcode":-97,"result":{"msgContent":"请先发布职位"}})"));
+    http.enqueue("POST", kConfirm, envelopeReply(R"({"resultcode":-97,"result":{"msgContent":"请先发布职位"}})"));
     start("4");
     settle();
     ASSERT_TRUE(shows("请先发布职位"));
@@ -207,7 +204,7 @@ TEST_F(ResumeDownloadTest, ConfirmationCodes) {
     EXPECT_EQ(JobPublishEntry::lastScreen().lock(), screen);
 
     // Another code only ends the loading view; a failed request shows the failure.
-    http.enqueue("POST", kConfirm, reply(R"({"resultcode":-1,"result":{"msgContent":"出错了"}})"));
+    http.enqueue("POST", kConfirm, envelopeReply(R"({"resultcode":-1,"result":{"msgContent":"出错了"}})"));
     start("5");
     settle();
     EXPECT_FALSE(shows("出错了"));
@@ -223,7 +220,7 @@ TEST_F(ResumeDownloadTest, ConfirmationCodes) {
 
 TEST_F(ResumeDownloadTest, DownloadCodesAndTheVerificationDialog) {
     const auto confirmAndDownload = [&](const std::string& rid, int fromType = 0) {
-        http.enqueue("POST", kConfirm, reply(R"({"resultcode":0,"result":{"canDown":"true","downType":"1","msgContent":"下载吗"}})"));
+        http.enqueue("POST", kConfirm, envelopeReply(R"({"resultcode":0,"result":{"canDown":"true","downType":"1","msgContent":"下载吗"}})"));
         auto view = start(rid, fromType);
         settle();
         EXPECT_TRUE(ui::drive::tapAlertButton("下载简历"));
@@ -231,7 +228,7 @@ TEST_F(ResumeDownloadTest, DownloadCodesAndTheVerificationDialog) {
         return view;
     };
     // -2 opens the verification dialog, which asks the resume site for the SMS.
-    http.enqueue("POST", kDownload, reply(R"({"resultcode":-2,"result":{"showMobile":"138****0000","cid":"c1","sendSign":"s1","sign":"g1","mobile":"13800000000","resumeid":"7"}})"));
+    http.enqueue("POST", kDownload, envelopeReply(R"({"resultcode":-2,"result":{"showMobile":"138****0000","cid":"c1","sendSign":"s1","sign":"g1","mobile":"13800000000","resumeid":"7"}})"));
     http.on("GET", "/tessel/ajax/resumeSendChk", peer::HttpReply::json(R"({"resultcode":0,"resultmsg":"success"})"));
     auto view = confirmAndDownload("7");
     auto first = view->resumeAuthcodeView.lock();
@@ -246,7 +243,7 @@ TEST_F(ResumeDownloadTest, DownloadCodesAndTheVerificationDialog) {
     EXPECT_NE(std::find(pairs.begin(), pairs.end(), std::make_pair(std::string("sign"), std::string("s1"))), pairs.end());
 
     // -3 shows its text in the open dialog; a second -2 replaces the dialog.
-    http.enqueue("POST", kDownload, reply(R"({"resultcode":-3,"result":{"msgContent":"验证码错误"}})"));
+    http.enqueue("POST", kDownload, envelopeReply(R"({"resultcode":-3,"result":{"msgContent":"验证码错误"}})"));
     enterCode(*first, "111111");
     settle();
     EXPECT_EQ(first->feedbackLabel->text(), "验证码错误");
@@ -257,7 +254,7 @@ TEST_F(ResumeDownloadTest, DownloadCodesAndTheVerificationDialog) {
     EXPECT_EQ(formField(withCode, "mobile"), "13800000000");
     EXPECT_EQ(formField(withCode, "downType"), "1");
     EXPECT_EQ(formField(withCode, "rid"), "7");
-    http.enqueue("POST", kDownload, reply(R"({"resultcode":-2,"result":{"showMobile":"138****0001","cid":"c2","resumeid":"7"}})"));
+    http.enqueue("POST", kDownload, envelopeReply(R"({"resultcode":-2,"result":{"showMobile":"138****0001","cid":"c2","resumeid":"7"}})"));
     enterCode(*first, "222222");
     settle();
     auto second = view->resumeAuthcodeView.lock();
@@ -266,7 +263,7 @@ TEST_F(ResumeDownloadTest, DownloadCodesAndTheVerificationDialog) {
     EXPECT_TRUE(closed(*first));
 
     // Success closes the dialog; with fromType 1 only the server's text shows.
-    http.enqueue("POST", kDownload, reply(R"({"resultcode":0,"phoneNumber":"13900000007","result":{"success":"true","msgContent":"已下载"}})"));
+    http.enqueue("POST", kDownload, envelopeReply(R"({"resultcode":0,"phoneNumber":"13900000007","result":{"success":"true","msgContent":"已下载"}})"));
     enterCode(*second, "123456");
     settle();
     EXPECT_TRUE(closed(*second));
@@ -284,12 +281,12 @@ TEST_F(ResumeDownloadTest, DownloadCodesAndTheVerificationDialog) {
                           Case{R"({"resultcode":5,"result":{"msgContent":"x"}})", "下载简历失败，请稍后重试"},
                           Case{R"({"resultcode":0,"result":{"success":"false","msgContent":"余额不足"}})", "余额不足"}}) {
         IMUIUtility::resetForTesting();
-        http.enqueue("POST", kDownload, reply(c.body));
+        http.enqueue("POST", kDownload, envelopeReply(c.body));
         confirmAndDownload("8");
         EXPECT_EQ(hint(), c.hint) << c.body;
     }
     IMUIUtility::resetForTesting();
-    http.enqueue("POST", kDownload, reply(R"({"resultcode":0,"phoneNumber":"1","result":{"success":"true","msgContent":"已下载好了"}})"));
+    http.enqueue("POST", kDownload, envelopeReply(R"({"resultcode":0,"phoneNumber":"1","result":{"success":"true","msgContent":"已下载好了"}})"));
     confirmAndDownload("9", 1);
     EXPECT_TRUE(shows("已下载好了"));
     EXPECT_FALSE(shows("呼叫"));

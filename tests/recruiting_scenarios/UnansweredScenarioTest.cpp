@@ -16,11 +16,6 @@
 
 namespace {
 
-std::string readFile(const std::filesystem::path& path) {
-    std::ifstream in(path);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
 // The first run of a scenario in DIR, killed (SIGKILL) as soon as its output holds `until`.
 // What it printed; `killed` tells whether it was running still.
 std::string runUntilThenKill(const std::filesystem::path& dir, const std::string& scenario, const std::string& until,

@@ -80,6 +80,12 @@ inline void expectEveryRequestServed(const std::string& said, const std::string&
                   << list;
 }
 
+// A file's whole text (empty when it cannot be read).
+inline std::string readFile(const std::filesystem::path& path) {
+    std::ifstream in(path);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
 // A fresh folder for a scenario run, tessel-NAME-PID in the temporary folder, with an empty "home"
 // and a "tessel.json" that puts the local peers on free ports; removed when the program ends.
 inline std::filesystem::path scenarioFolder(const std::string& name) {
@@ -106,8 +112,7 @@ inline ScenarioRun runScenarioIn(const std::filesystem::path& dir, const std::st
                                 (run.dir / "home").string() + "' --config '" + config.string() + "' --script '" +
                                 (fs::path(source) / scenario).string() + "' > '" + said.string() + "' 2>&1";
     run.code = std::system(command.c_str());
-    std::ifstream in(said);
-    run.said.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    run.said = readFile(said);
     expectEveryRequestServed(run.said, scenario);
     return run;
 }

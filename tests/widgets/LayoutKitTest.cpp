@@ -16,7 +16,7 @@ std::shared_ptr<ui::View> child(ui::View& parent, ui::Rect frame, bool include =
     return v;
 }
 
-struct Recorder : BoxDelegate {
+struct LayoutRecorder : BoxDelegate {
     int calls = 0;
     void reSizeWithBox(Box&) override { ++calls; }
 };
@@ -154,7 +154,7 @@ TEST_F(LayoutKitTest, SelfSizingBoxesTellTheirDelegateAndSuperviewOnlyOnChange) 
     auto host = ui::make<ui::View>(ui::Rect(0, 0, 320, 400));
     auto box = ui::make<VBox>(ui::Rect(10, 20, 1, 1));
     host->addSubview(box);
-    auto rec = std::make_shared<Recorder>();
+    auto rec = std::make_shared<LayoutRecorder>();
     box->setBoxDelegate(rec);
     box->setMeasureSizes(true);
     box->setGap(5);

@@ -78,7 +78,7 @@ std::shared_ptr<ui::Label> caption(ui::View& into, const std::string& text, doub
     return l;
 }
 
-std::shared_ptr<IMPullDownMenuItem> column(const std::string& title, std::vector<std::string> entries) {
+std::shared_ptr<IMPullDownMenuItem> menuColumn(const std::string& title, std::vector<std::string> entries) {
     auto item = std::make_shared<IMPullDownMenuItem>();
     item->title = title;
     item->unlimitedBtnText = "不限";
@@ -282,8 +282,8 @@ TEST_F(WidgetScreensTest, FilterMenuOpen) {
     screen->view()->setBackgroundColor(ui::Color::white(0.94));
     ui::drive::settle();
     auto menu = IMPullDownMenu::initWithArrayFrameViewController(
-        {column("行业", {"互联网", "金融", "教育"}), column("区域", {"朝阳区", "海淀区", "东城区", "西城区"}),
-         column("一个非常长的筛选标题", {"a"})},
+        {menuColumn("行业", {"互联网", "金融", "教育"}), menuColumn("区域", {"朝阳区", "海淀区", "东城区", "西城区"}),
+         menuColumn("一个非常长的筛选标题", {"a"})},
         ui::Rect(0, 20, 320, 40), screen.get());
     screen->view()->addSubview(menu);
     ui::drive::settle();
