@@ -103,9 +103,9 @@ TEST(CardScenario, CardFromARecommendedSeekersChatIsStoredWithItsFollowUp) {
     ASSERT_EQ(again.code, 0) << again.said;
     EXPECT_NE(again.said.find("steps done, stopped"), std::string::npos) << again.said;
     const std::string dump = again.dump();
-    size_t rows = 0;
+    size_t listed = 0;
     for (size_t at = dump.find("\"您好，我正在找服务员\""); at != std::string::npos;
          at = dump.find("\"您好，我正在找服务员\"", at + 1))
-        ++rows;
-    EXPECT_EQ(rows, 1u) << dump;
+        ++listed;
+    EXPECT_EQ(listed, 1u) << dump;
 }
