@@ -294,24 +294,24 @@ TEST_F(ScenarioTest, HoldsAButtonAndWaitsForAnImage) {
     button->addTarget(this, [&upAt](ui::Control&) { upAt = fd::clock().now(); }, ui::TouchUpInside);
     delegate->screen->view()->addSubview(button);
     auto dot = ui::make<ui::ImageView>(ui::Rect(200, 400, 12, 12));
-    dot->setImage(ui::Image::placeholder("dotOff"));
-    dot->setHighlightedImage(ui::Image::placeholder("dotOn"));
+    dot->setImage(ui::Image::named("userOffline"));
+    dot->setHighlightedImage(ui::Image::named("userOnLine"));
     delegate->screen->view()->addSubview(dot);
     std::weak_ptr<ui::ImageView> weak = dot;
     fd::performAfterDelay(dot.get(), 1, [weak] {
         if (auto d = weak.lock()) d->setHighlighted(true);
     });
-    Outcome o = run("wait-for image \"dotOff\" timeout 0\n"
+    Outcome o = run("wait-for image \"userOffline\" timeout 0\n"
                     "hold text \"Hold to talk\" for 1.5\n"
-                    "wait-for image \"dotOn\" timeout 0\n"
-                    "wait-gone image \"dotOff\" timeout 0\n");
+                    "wait-for image \"userOnLine\" timeout 0\n"
+                    "wait-gone image \"userOffline\" timeout 0\n");
     fd::cancelPreviousPerformRequests(dot.get());
     button->removeFromSuperview();
     EXPECT_EQ(o, Outcome::Finished) << output.str();
     ASSERT_GE(downAt, 0);
     EXPECT_NEAR(upAt - downAt, 1.5, 0.1);
-    EXPECT_EQ(run("wait-for image \"dotOff\" timeout 0\n"), Outcome::Failed);
-    EXPECT_TRUE(printed("nothing visible matches image \"dotOff\"")) << output.str();
+    EXPECT_EQ(run("wait-for image \"userOffline\" timeout 0\n"), Outcome::Failed);
+    EXPECT_TRUE(printed("nothing visible matches image \"userOffline\"")) << output.str();
 }
 
 TEST_F(ScenarioTest, ReadsStepsAsTheyArriveOnAPipe) {
