@@ -60,6 +60,7 @@ TEST(PromotionScenario, APositionsPaidServicePageAndItsPayCommand) {
     });
     fs::current_path(before);
     const std::string said = out.str();
+    expectEveryRequestServed(err.str(), "tests/promotion_scenario/promotion.scenario");
     ASSERT_EQ(code, 0) << said << err.str();
     EXPECT_NE(said.find("steps done, stopped"), std::string::npos) << said;
     // The pay command is the app's, never a page load.

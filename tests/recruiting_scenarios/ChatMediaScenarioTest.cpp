@@ -6,6 +6,7 @@
 #include "peers/messaging/MessagingPeer.h"
 #include "storage/sqlite/SqliteDatabase.h"
 #include "storage/sqlite/SqliteResultSet.h"
+#include "tests/support/ScenarioRun.h"
 #include "tests/support/TestFolder.h"
 
 #include <gtest/gtest.h>
@@ -88,6 +89,7 @@ TEST(ChatMediaScenario, PicturesAVoiceAndAPostCardGoOutAndShowSent) {
     });
     fs::current_path(before);
     const std::string said = out.str();
+    expectEveryRequestServed(err.str(), "tests/recruiting/chat-media.scenario");
     ASSERT_EQ(code, 0) << said << err.str();
     EXPECT_NE(said.find("steps done, stopped"), std::string::npos) << said;
 
