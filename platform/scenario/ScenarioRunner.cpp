@@ -58,6 +58,18 @@ void dragFrom(ui::Window& w, ui::Point start, double dx, double dy) {
     ui::drive::settle();
 }
 
+// Whether a match of TARGET shows with its middle not covered: what answers a touch there (if
+// anything does) is it, holds it or lies within it.
+bool showsUncovered(ui::Window& w, const Target& target) {
+    for (ui::View* view : query::visibleMatches(w, target)) {
+        const ui::Rect shown = ui::drive::visibleRect(*view);
+        if (shown.isEmpty()) continue;
+        ui::View* top = w.hitTest({shown.midX(), shown.midY()});
+        if (!top || top == view || view->isDescendantOf(top) || top->isDescendantOf(view)) return true;
+    }
+    return false;
+}
+
 // Characters, not bytes, for messages about typing.
 size_t characterCount(const std::string& s) {
     size_t n = 0;
@@ -372,11 +384,12 @@ bool ScenarioRunner::drag(const Step& step, std::string& detail) {
     }
     dragFrom(*w, start, step.dx, step.dy);
     if (!step.until) return true;
-    // Again from the same point while what it looks for does not show: a row that comes after a
-    // drag lands below the list's end. A pause lets the app bring it between drags.
+    // Again from the same point while what it looks for does not show uncovered: a row that comes
+    // after a drag lands below the list's end, or under what lies over the list's foot. A pause
+    // lets the app bring it between drags.
     auto shows = [&] {
         ui::Window* key = ui::drive::keyWindow();
-        return cancelled_ || (key && query::shows(*key, *step.until));
+        return cancelled_ || (key && showsUncovered(*key, *step.until));
     };
     const int pauses = std::max(1, int(std::ceil(step.seconds / kPauseBetweenDrags)));
     int drags = 1;
@@ -387,7 +400,9 @@ bool ScenarioRunner::drag(const Step& step, std::string& detail) {
             if (!w) return false;
             char seconds[32];
             std::snprintf(seconds, sizeof seconds, "%g s", timepassing::ceiling(pauses * kPauseBetweenDrags));
-            detail = "after " + std::to_string(drags) + " drags in " + seconds + ": " + query::missing(*w, *step.until);
+            detail = "after " + std::to_string(drags) + " drags in " + seconds + ": " +
+                     (query::shows(*w, *step.until) ? step.until->describe() + " shows only covered"
+                                                     : query::missing(*w, *step.until));
             return false;
         }
         w = ui::drive::keyWindow();
