@@ -19,6 +19,8 @@
 #include "ui/WebView.h"
 #include "ui/Window.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <fstream>
 #include <functional>
@@ -32,6 +34,10 @@ constexpr double kPageSeconds = 30;
 // The longest a tap or drag waits for a slide to end.
 constexpr double kSettleSeconds = 5;
 
+// How long a drag with `until` waits for what it looks for before it drags again (times
+// TESSEL_TIMEOUT_FACTOR on the real clock, as the step's time-out).
+constexpr double kPauseBetweenDrags = 0.5;
+
 std::string pointText(ui::Point p) {
     char buf[64];
     std::snprintf(buf, sizeof buf, "%g %g", p.x, p.y);
@@ -42,6 +48,28 @@ std::string rectText(const ui::Rect& r) {
     char buf[96];
     std::snprintf(buf, sizeof buf, "%g %g %g %g", r.x(), r.y(), r.width(), r.height());
     return buf;
+}
+
+// A finger put down at START, moved by DX, DY in ten steps and lifted; the screen then settles.
+void dragFrom(ui::Window& w, ui::Point start, double dx, double dy) {
+    auto keep = w.shared_from_this();
+    constexpr int kMoves = 10;
+    w.touchDown(start);
+    for (int i = 1; i <= kMoves; ++i) w.touchMove({start.x + dx * i / kMoves, start.y + dy * i / kMoves});
+    w.touchUp({start.x + dx, start.y + dy});
+    ui::drive::settle();
+}
+
+// Whether a match of TARGET shows with its middle not covered: what answers a touch there (if
+// anything does) is it, holds it or lies within it.
+bool showsUncovered(ui::Window& w, const Target& target) {
+    for (ui::View* view : query::visibleMatches(w, target)) {
+        const ui::Rect shown = ui::drive::visibleRect(*view);
+        if (shown.isEmpty()) continue;
+        ui::View* top = w.hitTest({shown.midX(), shown.midY()});
+        if (!top || top == view || view->isDescendantOf(top) || top->isDescendantOf(view)) return true;
+    }
+    return false;
 }
 
 // Characters, not bytes, for messages about typing.
@@ -142,7 +170,8 @@ ScenarioRunner::Outcome ScenarioRunner::runOne(const Step& step) {
 }
 
 bool ScenarioRunner::looksAtTheScreen(const Step& step) {
-    return step.kind == Step::Kind::WaitFor || step.kind == Step::Kind::Dump || step.kind == Step::Kind::Screenshot;
+    return step.kind == Step::Kind::WaitFor || step.kind == Step::Kind::Dump || step.kind == Step::Kind::Screenshot ||
+           (step.kind == Step::Kind::Drag && step.until);
 }
 
 bool ScenarioRunner::everyLineThatFitsShows(std::string& detail) {
@@ -373,13 +402,37 @@ bool ScenarioRunner::drag(const Step& step, std::string& detail) {
         detail = "the point is outside the window (" + rectText(w->bounds()) + ")";
         return false;
     }
-    auto keep = w->shared_from_this();
-    constexpr int kMoves = 10;
-    w->touchDown(start);
-    for (int i = 1; i <= kMoves; ++i)
-        w->touchMove({start.x + step.dx * i / kMoves, start.y + step.dy * i / kMoves});
-    w->touchUp({start.x + step.dx, start.y + step.dy});
-    ui::drive::settle();
+    dragFrom(*w, start, step.dx, step.dy);
+    if (!step.until) return true;
+    // Again from the same point while what it looks for does not show uncovered: a row that comes
+    // after a drag lands below the list's end, or under what lies over the list's foot. A pause
+    // lets the app bring it between drags.
+    auto shows = [&] {
+        ui::Window* key = ui::drive::keyWindow();
+        return cancelled_ || (key && showsUncovered(*key, *step.until));
+    };
+    const int pauses = std::max(1, int(std::ceil(step.seconds / kPauseBetweenDrags)));
+    int drags = 1;
+    for (int pause = 1;; ++pause) {
+        if (timepassing::waitUntil(shows, kPauseBetweenDrags)) break;
+        if (pause >= pauses) {
+            w = window(detail);
+            if (!w) return false;
+            char seconds[32];
+            std::snprintf(seconds, sizeof seconds, "%g s", timepassing::ceiling(pauses * kPauseBetweenDrags));
+            detail = "after " + std::to_string(drags) + " drags in " + seconds + ": " +
+                     (query::shows(*w, *step.until) ? step.until->describe() + " shows only covered"
+                                                     : query::missing(*w, *step.until));
+            return false;
+        }
+        w = ui::drive::keyWindow();
+        if (!w) continue;
+        w->layoutIfNeeded();
+        dragFrom(*w, start, step.dx, step.dy);
+        ++drags;
+    }
+    if (cancelled_) return false;
+    detail = drags == 1 ? "it shows after 1 drag" : "it shows after " + std::to_string(drags) + " drags";
     return true;
 }
 

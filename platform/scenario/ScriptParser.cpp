@@ -260,7 +260,13 @@ ScriptParser::Result ScriptParser::parseLine(std::string_view line, int lineNumb
         ok = r.target(step.target, false);
         if (ok && !r.peekWord("by")) ok = r.fail("expected \"by DX DY\"");
         if (ok) r.skip();
-        ok = ok && r.num(step.dx, "DX") && r.num(step.dy, "DY") && r.end();
+        ok = ok && r.num(step.dx, "DX") && r.num(step.dy, "DY");
+        if (ok && r.peekWord("until")) {
+            r.skip();
+            step.until.emplace();
+            ok = r.target(*step.until, false) && r.timeout(step.seconds);
+        }
+        ok = ok && r.end();
         break;
     case Step::Kind::Hold:
         ok = r.target(step.target, false);

@@ -23,7 +23,10 @@ namespace scenario {
 //                                   twice: a second tap at once, with no time between (a double tap)
 //   type "TEXT"                     into the focused text field or text view
 //   key return|backspace
-//   drag TARGET by DX DY
+//   drag TARGET by DX DY [until TARGET2 [timeout S]]
+//                                   with until: drags again from the same point while TARGET2 does
+//                                   not show (a row that comes below a list's end later), until it
+//                                   shows (time-out as wait-for's)
 //   hold TARGET for S               a finger rests on it for S seconds (never scaled), then lifts
 //   wait S                          lets S seconds pass (never scaled)
 //   push launch|tap|arrive JSON     a remote notification payload (a JSON object)

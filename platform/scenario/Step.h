@@ -3,6 +3,7 @@
 #include "foundation/Value.h"
 #include "ui/KeyInput.h"
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -40,7 +41,8 @@ struct Step {
     bool twice = false;              // a tap: two taps with no time between them
     ui::Key key = ui::Key::Return;
     double dx = 0, dy = 0;           // drag distance in points
-    double seconds = 0;              // wait, hold; time-out of waiting steps
+    std::optional<Target> until;     // a drag repeated until this shows
+    double seconds = 0;              // wait, hold; time-out of waiting steps and of a drag's until
     double latitude = 0, longitude = 0;  // position and place; words {"fail"} for a failure to locate
     PushWay pushWay = PushWay::Arrive;
     fd::Value payload;

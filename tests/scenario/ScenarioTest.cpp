@@ -210,6 +210,29 @@ TEST_F(ScenarioTest, ATapWaitsForASlideToEndAndTwiceTapsAgainAtOnce) {
     EXPECT_TRUE(ui::drive::screensSettled(*ui::drive::keyWindow()));
 }
 
+// A row that comes below the list's end after the drag is brought into view by dragging again.
+TEST_F(ScenarioTest, DragsAgainUntilARowThatCameLaterShows) {
+    ASSERT_EQ(run("wait-for screen LoginScreen\n"), Outcome::Finished) << output.str();
+    std::weak_ptr<ui::ScrollView> list = delegate->screen->list;
+    fd::performAfterDelay(delegate->screen.get(), 1, [list] {
+        auto scroll = list.lock();
+        if (!scroll) return;
+        auto row = ui::make<ui::Label>(ui::Rect(20, 610, 200, 30));
+        row->setText("Late row");
+        scroll->addSubview(row);
+        scroll->setContentSize({320, 660});
+    });
+    Outcome o = run("drag label \"list\" by 0 -1000 until text \"Late row\" timeout 5\n");
+    EXPECT_EQ(o, Outcome::Finished) << output.str();
+    EXPECT_TRUE(printed(" drags\n")) << output.str();  // more than one
+    EXPECT_EQ(delegate->screen->list->contentOffset().y, 600);
+
+    o = run("drag label \"list\" by 0 -100 until text \"Never\" timeout 1\n");
+    EXPECT_EQ(o, Outcome::Failed) << output.str();
+    EXPECT_TRUE(printed("-> after 2 drags in ")) << output.str();
+    EXPECT_TRUE(printed("nothing visible matches text \"Never\"")) << output.str();
+}
+
 // The test app's delegate answers only the older URL call: the newer one's default hands it on.
 TEST_F(ScenarioTest, OpensTheAppWithAUrl) {
     Outcome o = run("open-url tjob://jump?to=1 from com.Qv.Pinlet\n"

@@ -67,6 +67,15 @@ TEST(ScriptParserTest, ReadsEveryKindOfStep) {
     auto drag = ScriptParser::parseLine("drag at 5 6 by -1 2", 1);
     EXPECT_EQ(drag.step->dx, -1);
     EXPECT_EQ(drag.step->dy, 2);
+    EXPECT_FALSE(drag.step->until);
+    auto until = ScriptParser::parseLine("drag at 160 400 by 0 -300 until text \"精选\" timeout 15", 1);
+    ASSERT_TRUE(until.step) << until.error;
+    EXPECT_EQ(until.step->dy, -300);
+    ASSERT_TRUE(until.step->until);
+    EXPECT_EQ(until.step->until->kind, Target::Kind::Text);
+    EXPECT_EQ(until.step->until->name, "精选");
+    EXPECT_EQ(until.step->seconds, 15);
+    EXPECT_EQ(ScriptParser::parseLine("drag text \"a\" by 0 -1 until label \"b\"", 1).step->seconds, 10);
     auto hold = ScriptParser::parseLine("hold label \"voice\" for 2.5", 1);
     EXPECT_EQ(hold.step->seconds, 2.5);
     auto url = ScriptParser::parseLine("open-url \"tjob://a?b=1\" from com.Qv.OvPinlet", 1);
@@ -108,6 +117,9 @@ TEST(ScriptParserTest, SaysWhatIsWrongWithABadLine) {
         {"wait -2", "cannot wait a negative time"},
         {"wait nan", "expected the seconds to wait (a number)"},
         {"drag text \"a\" 0 10", "expected \"by DX DY\""},
+        {"drag at 1 2 by 0 -3 until", "expected a target (text, label, picture, image, control, at)"},
+        {"drag at 1 2 by 0 -3 until screen X", "unknown target \"screen\" (use text, label, picture, image, control, at)"},
+        {"drag at 1 2 by 0 -3 until text \"a\" soon", "unexpected \"soon\" at the end"},
         {"hold text \"a\" 2", "expected \"for S\" (seconds)"},
         {"hold text \"a\" for", "expected the seconds to hold (a number)"},
         {"hold text \"a\" for -1", "cannot hold a negative time"},
