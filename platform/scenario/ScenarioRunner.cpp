@@ -384,24 +384,30 @@ bool ScenarioRunner::tapOnce(const Step& step, std::string& detail) {
     return false;
 }
 
+bool ScenarioRunner::fingerPoint(ui::Window& w, const Step& step, ui::Point& at, std::string& detail) {
+    if (step.target.kind == Target::Kind::Point) {
+        at = {step.target.x, step.target.y};
+        if (w.bounds().contains(at)) return true;
+        detail = "the point is outside the window (" + rectText(w.bounds()) + ")";
+        return false;
+    }
+    auto matches = query::visibleMatches(w, step.target);
+    if (matches.empty()) {
+        detail = query::missing(w, step.target);
+        return false;
+    }
+    const ui::Rect shown = ui::drive::visibleRect(*matches.front());
+    at = {shown.midX(), shown.midY()};
+    return true;
+}
+
 bool ScenarioRunner::drag(const Step& step, std::string& detail) {
     waitForSettledScreens();
     if (cancelled_) return false;
     ui::Window* w = window(detail);
     if (!w) return false;
-    ui::Point start{step.target.x, step.target.y};
-    if (step.target.kind != Target::Kind::Point) {
-        auto matches = query::visibleMatches(*w, step.target);
-        if (matches.empty()) {
-            detail = query::missing(*w, step.target);
-            return false;
-        }
-        ui::Rect shown = ui::drive::visibleRect(*matches.front());
-        start = {shown.midX(), shown.midY()};
-    } else if (!w->bounds().contains(start)) {
-        detail = "the point is outside the window (" + rectText(w->bounds()) + ")";
-        return false;
-    }
+    ui::Point start;
+    if (!fingerPoint(*w, step, start, detail)) return false;
     dragFrom(*w, start, step.dx, step.dy);
     if (!step.until) return true;
     // Again from the same point while what it looks for does not show uncovered: a row that comes
@@ -439,19 +445,8 @@ bool ScenarioRunner::drag(const Step& step, std::string& detail) {
 bool ScenarioRunner::hold(const Step& step, std::string& detail) {
     ui::Window* w = window(detail);
     if (!w) return false;
-    ui::Point at{step.target.x, step.target.y};
-    if (step.target.kind != Target::Kind::Point) {
-        auto matches = query::visibleMatches(*w, step.target);
-        if (matches.empty()) {
-            detail = query::missing(*w, step.target);
-            return false;
-        }
-        ui::Rect shown = ui::drive::visibleRect(*matches.front());
-        at = {shown.midX(), shown.midY()};
-    } else if (!w->bounds().contains(at)) {
-        detail = "the point is outside the window (" + rectText(w->bounds()) + ")";
-        return false;
-    }
+    ui::Point at;
+    if (!fingerPoint(*w, step, at, detail)) return false;
     auto keep = w->shared_from_this();
     w->touchDown(at);
     timepassing::pass(step.seconds, [this] { return cancelled_; });

@@ -2,6 +2,7 @@
 
 #include "foundation/Value.h"
 #include "scenario/Step.h"
+#include "ui/Geometry.h"
 
 #include <memory>
 #include <ostream>
@@ -60,6 +61,8 @@ private:
     // Before a tap, a drag or a followed link: until the navigation stacks on screen take moves again (a slide
     // ends), as a person waits for it; at most a few seconds.
     void waitForSettledScreens();
+    // Where a drag or hold puts its finger: the middle of what shows of the target, or its point.
+    static bool fingerPoint(ui::Window& w, const Step& step, ui::Point& at, std::string& detail);
     bool drag(const Step& step, std::string& detail);
     bool hold(const Step& step, std::string& detail);
     bool locate(const Step& step, std::string& detail);
