@@ -63,12 +63,6 @@ struct AccountService::State {
 
 namespace {
 
-std::string field(const std::vector<std::pair<std::string, std::string>>& pairs, const std::string& key) {
-    for (const auto& [k, v] : pairs)
-        if (k == key) return v;
-    return "";
-}
-
 bool hasField(const std::vector<std::pair<std::string, std::string>>& pairs, const std::string& key) {
     for (const auto& [k, v] : pairs)
         if (k == key) return true;
@@ -214,14 +208,14 @@ void AccountService::install(HttpPeer& peer) {
         if (form.size() != 9) return s.refuse("passport: not nine fields", refused);
         for (const char* key : keys)
             if (!hasField(form, key)) return s.refuse(std::string("passport: missing ") + key, refused);
-        std::string source = field(form, "source");
-        if (field(form, "ctype") != "1" || field(form, "loginflag") != "0" || field(form, "rsakeyversion") != "1" ||
-            field(form, "vptype") != "RSA2" || (source != "kestrow-ios" && source != "app-ios"))
+        std::string source = valueOf(form, "source");
+        if (valueOf(form, "ctype") != "1" || valueOf(form, "loginflag") != "0" || valueOf(form, "rsakeyversion") != "1" ||
+            valueOf(form, "vptype") != "RSA2" || (source != "kestrow-ios" && source != "app-ios"))
             return s.refuse("passport: fixed field", refused);
-        std::string account = field(form, "username");
-        std::string digest = md5Upper(account + field(form, "mid") + "1" + s.secrets.vcodeSuffix);
-        if (field(form, "vcode") != lower(digest.substr(8, 8))) return s.refuse("passport: vcode", refused);
-        auto password = decipherHex(field(form, "p3"));
+        std::string account = valueOf(form, "username");
+        std::string digest = md5Upper(account + valueOf(form, "mid") + "1" + s.secrets.vcodeSuffix);
+        if (valueOf(form, "vcode") != lower(digest.substr(8, 8))) return s.refuse("passport: vcode", refused);
+        auto password = decipherHex(valueOf(form, "p3"));
         if (!password) return s.refuse("passport: p3", refused);
         s.passwords.push_back(*password);
         if (s.refusalCode)
@@ -240,8 +234,8 @@ void AccountService::install(HttpPeer& peer) {
     // Membership information of the ticket's user.
     peer.onHandler("GET", "/doduzor/forwarding/getuserinfo2", route([](State& s, const HttpExchange& request) {
         auto query = request.queryPairs();
-        if (field(query, "platformType") != "ios" || field(query, "dpi") != "326" || field(query, "source") != "14" ||
-            field(query, "cv") != "1.0")
+        if (valueOf(query, "platformType") != "ios" || valueOf(query, "dpi") != "326" || valueOf(query, "source") != "14" ||
+            valueOf(query, "cv") != "1.0")
             return s.refuse("membership: query", webReply(1, "bad request"));
         auto uid = request.ticketUser();
         if (!uid) return s.refuse("membership: no ticket", webReply(1, "no ticket"));
@@ -253,7 +247,7 @@ void AccountService::install(HttpPeer& peer) {
 
     // My information of the ticket's user.
     peer.onHandler("GET", "/comm/userinfo", route([](State& s, const HttpExchange& request) {
-        if (field(request.queryPairs(), "faceneed") != "1") return s.refuse("userinfo: faceneed", webReply(1, "bad request"));
+        if (valueOf(request.queryPairs(), "faceneed") != "1") return s.refuse("userinfo: faceneed", webReply(1, "bad request"));
         auto uid = request.ticketUser();
         if (!uid) return s.refuse("userinfo: no ticket", webReply(1, "no ticket"));
         if (auto it = s.mineInfo.find(*uid); it != s.mineInfo.end())
@@ -270,37 +264,37 @@ void AccountService::install(HttpPeer& peer) {
     }));
 
     peer.onHandler("GET", "/misc/tools/version", route([](State& s, const HttpExchange& request) {
-        if (field(request.queryPairs(), "t") != "zp") return s.refuse("version: t", webReply(1, ""));
+        if (valueOf(request.queryPairs(), "t") != "zp") return s.refuse("version: t", webReply(1, ""));
         return HttpReply::json(webReply(0, s.versionData));
     }));
     peer.onHandler("GET", "/misc/tools/login", route([](State& s, const HttpExchange& request) {
-        if (field(request.queryPairs(), "t") != "zp") return s.refuse("login switch: t", webReply(1, ""));
+        if (valueOf(request.queryPairs(), "t") != "zp") return s.refuse("login switch: t", webReply(1, ""));
         return HttpReply::json(webReply(0, Json::parse(s.loginData, nullptr, false)));
     }));
 
     // Social platforms.
     peer.onHandler("GET", "/comm/thirdlogin/checkbind", route([](State& s, const HttpExchange& request) {
         auto query = request.queryPairs();
-        int type = std::atoi(field(query, "type").c_str());
-        auto it = s.bindings.find({type, field(query, "id")});
+        int type = std::atoi(valueOf(query, "type").c_str());
+        auto it = s.bindings.find({type, valueOf(query, "id")});
         if (it == s.bindings.end()) return HttpReply::json(webReply(0, Json::object()));
         const Account* account = s.accountByUid(it->second);
         return HttpReply::json(webReply(0, Json{{"username", account ? account->account : ""}}));
     }));
     peer.onHandler("POST", "/comm/thirdlogin/register", route([](State& s, const HttpExchange& request) {
         auto form = request.formPairs();
-        if (field(form, "openid").empty() || field(form, "accesstoken").empty())
+        if (valueOf(form, "openid").empty() || valueOf(form, "accesstoken").empty())
             return s.refuse("register: fields", webReply(1, "bad request"));
-        Account account{"qv_" + std::to_string(s.nextUid), "", s.nextUid, field(form, "nickname")};
+        Account account{"qv_" + std::to_string(s.nextUid), "", s.nextUid, valueOf(form, "nickname")};
         ++s.nextUid;
         s.accounts.push_back(account);
         return HttpReply::json(webReply(0, Json{{"username", account.account}, {"uid", account.uid}}));
     }));
     peer.onHandler("POST", "/comm/thirdlogin/bind", route([](State& s, const HttpExchange& request) {
         auto form = request.formPairs();
-        int type = std::atoi(field(form, "type").c_str());
-        uint64_t uid = std::strtoull(field(form, "uid").c_str(), nullptr, 10);
-        std::string openId = field(form, "openid");
+        int type = std::atoi(valueOf(form, "type").c_str());
+        uint64_t uid = std::strtoull(valueOf(form, "uid").c_str(), nullptr, 10);
+        std::string openId = valueOf(form, "openid");
         if (s.bindings.count({type, openId})) return HttpReply::json(webReply(2, Json::object()));
         for (const auto& [key, bound] : s.bindings)
             if (key.first == type && bound == uid) return HttpReply::json(webReply(1, Json::object()));
@@ -310,10 +304,10 @@ void AccountService::install(HttpPeer& peer) {
     }));
     peer.onHandler("GET", "/comm/thirdlogin/getppu", route([](State& s, const HttpExchange& request) {
         auto query = request.queryPairs();
-        std::string openId = field(query, "openid");
-        if (field(query, "md5") != md5Upper(openId + s.secrets.ticketWord))
+        std::string openId = valueOf(query, "openid");
+        if (valueOf(query, "md5") != md5Upper(openId + s.secrets.ticketWord))
             return s.refuse("getppu: md5", webReply(1, Json::object()));
-        auto it = s.bindings.find({std::atoi(field(query, "type").c_str()), openId});
+        auto it = s.bindings.find({std::atoi(valueOf(query, "type").c_str()), openId});
         if (it == s.bindings.end()) return HttpReply::json(webReply(1, Json::object()));
         std::string ticket = s.issueTicket(it->second);
         // The ticket comes as the reply's cookie too, which the app's client takes up.
@@ -326,8 +320,8 @@ void AccountService::install(HttpPeer& peer) {
     peer.onHandler("POST", "/app/vrnlogin_userlist", route([](State& s, const HttpExchange& request) {
         auto form = request.formPairs();
         const std::string refused = Json{{"code", 1}, {"msg", "动态密码错误"}}.dump();
-        if (field(form, "source") != "kestrow-ios") return s.refuse("vrn list: source", refused);
-        auto info = decipherHex(field(form, "info"));
+        if (valueOf(form, "source") != "kestrow-ios") return s.refuse("vrn list: source", refused);
+        auto info = decipherHex(valueOf(form, "info"));
         if (!info) return s.refuse("vrn list: info", refused);
         s.tokenInfo.push_back(*info);
         const std::string sign = "\xEF\xBC\x83";
@@ -348,10 +342,10 @@ void AccountService::install(HttpPeer& peer) {
     peer.onHandler("POST", "/app/vrnlogin", route([](State& s, const HttpExchange& request) {
         auto form = request.formPairs();
         const std::string refused = Json{{"code", 1}, {"msg", "登录凭证无效"}}.dump();
-        if (field(form, "source") != "kestrow-ios") return s.refuse("vrn ticket: source", refused);
-        auto token = s.vrnTokens.find(field(form, "token"));
+        if (valueOf(form, "source") != "kestrow-ios") return s.refuse("vrn ticket: source", refused);
+        auto token = s.vrnTokens.find(valueOf(form, "token"));
         if (token == s.vrnTokens.end()) return HttpReply::json(refused);
-        uint64_t uid = std::strtoull(field(form, "userid").c_str(), nullptr, 10);
+        uint64_t uid = std::strtoull(valueOf(form, "userid").c_str(), nullptr, 10);
         const auto& uids = s.phones[token->second].uids;
         if (std::find(uids.begin(), uids.end(), uid) == uids.end()) return HttpReply::json(refused);
         return HttpReply::json(Json{{"code", 0}, {"msg", ""}, {"data", Json{{"ppu", s.issueTicket(uid)}}}}.dump());
@@ -368,7 +362,7 @@ void AccountService::installWeChat(HttpPeer& weChatPeer) {
         // Nothing of the service's own may reach a foreign host.
         if (request.hasHeader("Cookie") || query.size() != 2)
             return state->refuse("wechat: foreign request carries our data", R"({"errcode":40003})");
-        auto it = state->unionIds.find({field(query, "openid"), field(query, "access_token")});
+        auto it = state->unionIds.find({valueOf(query, "openid"), valueOf(query, "access_token")});
         if (it == state->unionIds.end()) return HttpReply::json(R"({"errcode":40001,"errmsg":"invalid token"})", 400);
         return HttpReply::json(Json{{"openid", it->first.first}, {"unionid", it->second}}.dump());
     });

@@ -8,14 +8,7 @@ namespace peer {
 
 namespace {
 
-using Pairs = std::vector<std::pair<std::string, std::string>>;
 using Json = nlohmann::ordered_json;
-
-std::string valueOf(const Pairs& pairs, const std::string& key) {
-    for (const auto& [k, v] : pairs)
-        if (k == key) return v;
-    return "";
-}
 
 }  // namespace
 

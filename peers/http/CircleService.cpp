@@ -1,6 +1,7 @@
 #include "peers/http/CircleService.h"
 
 #include "foundation/Base64.h"
+#include "peers/http/ServiceReplies.h"
 
 #include <nlohmann/json.hpp>
 
@@ -16,21 +17,10 @@ namespace {
 
 using Json = nlohmann::ordered_json;
 
-std::string field(const HttpExchange& request, const std::string& key) {
-    for (const auto& [name, value] : request.queryPairs())
-        if (name == key) return value;
-    return "";
-}
-
-bool hasField(const HttpExchange& request, const std::string& key) {
+bool hasQueryField(const HttpExchange& request, const std::string& key) {
     for (const auto& pair : request.queryPairs())
         if (pair.first == key) return true;
     return false;
-}
-
-HttpReply envelope(int resultcode, const Json& result, const std::string& message = "") {
-    Json inner{{"resultcode", resultcode}, {"result", result}, {"resultmsg", message}};
-    return HttpReply::json(Json{{"respCode", 0}, {"respData", inner.dump()}}.dump());
 }
 
 std::vector<std::string> splitCommas(const std::string& text) {
@@ -324,8 +314,8 @@ void CircleService::install(HttpPeer& peer) {
     peer.onHandler("GET", "/tqjob/dynamic/publishstates", [s, noUser](const HttpExchange& request) {
         auto uid = request.ticketUser();
         if (!uid) return noUser();
-        const std::string content = field(request, "content");
-        const auto pictures = splitCommas(field(request, "images"));
+        const std::string content = request.queryValue("content");
+        const auto pictures = splitCommas(request.queryValue("images"));
         if (content.empty() && pictures.empty()) return envelope(1, nullptr, "动态内容不能为空");
         std::lock_guard lock(s->mutex);
         State::Post post;
@@ -337,8 +327,8 @@ void CircleService::install(HttpPeer& peer) {
         post.sortid = s->stamp();
         post.content = content;
         post.pictures = pictures;
-        post.topics = splitCommas(field(request, "topic"));
-        const std::string longitude = field(request, "longitude"), latitude = field(request, "latitude");
+        post.topics = splitCommas(request.queryValue("topic"));
+        const std::string longitude = request.queryValue("longitude"), latitude = request.queryValue("latitude");
         if (!longitude.empty() && !latitude.empty()) {
             post.longitude = longitude;
             post.latitude = latitude;
@@ -351,10 +341,10 @@ void CircleService::install(HttpPeer& peer) {
     peer.onHandler("GET", "/tqjob/dynamic/getcirclelist", [s, noUser](const HttpExchange& request) {
         auto uid = request.ticketUser();
         if (!uid) return noUser();
-        const int64_t cursor = std::atoll(field(request, "sortid").c_str());
-        const bool mine = field(request, "type") == "1";
-        const bool older = field(request, "mode") == "2";
-        const size_t size = static_cast<size_t>(std::max(1, std::atoi(field(request, "size").c_str())));
+        const int64_t cursor = std::atoll(request.queryValue("sortid").c_str());
+        const bool mine = request.queryValue("type") == "1";
+        const bool older = request.queryValue("mode") == "2";
+        const size_t size = static_cast<size_t>(std::max(1, std::atoi(request.queryValue("size").c_str())));
         std::lock_guard lock(s->mutex);
         std::vector<const State::Post*> matching;
         for (const auto& post : s->posts) {
@@ -382,7 +372,7 @@ void CircleService::install(HttpPeer& peer) {
     peer.onHandler("GET", "/tqjob/dynamic/getstatedetails", [s, noUser](const HttpExchange& request) {
         auto uid = request.ticketUser();
         if (!uid) return noUser();
-        const std::string stateid = field(request, "stateid");
+        const std::string stateid = request.queryValue("stateid");
         std::lock_guard lock(s->mutex);
         State::Post* post = s->find(stateid);
         if (!post || post->deleted) return envelope(0, Json{{"stateid", stateid}, {"isexist", false}});
@@ -393,7 +383,7 @@ void CircleService::install(HttpPeer& peer) {
         auto uid = request.ticketUser();
         if (!uid) return noUser();
         std::lock_guard lock(s->mutex);
-        State::Post* post = s->find(field(request, "stateid"));
+        State::Post* post = s->find(request.queryValue("stateid"));
         if (!post || post->deleted) return envelope(1, nullptr, "动态不存在");
         if (post->author != *uid) return envelope(1, nullptr, "只能删除自己的动态");
         post->deleted = true;
@@ -404,13 +394,13 @@ void CircleService::install(HttpPeer& peer) {
         auto uid = request.ticketUser();
         if (!uid) return noUser();
         std::lock_guard lock(s->mutex);
-        State::Post* post = s->find(field(request, "stateid"));
+        State::Post* post = s->find(request.queryValue("stateid"));
         if (!post || post->deleted) return envelope(1, nullptr, "本条动态已被删除");
         const std::string me = std::to_string(*uid);
         auto mine = std::find_if(post->praise.begin(), post->praise.end(),
                                  [&](const Json& entry) { return entry.value("subuid", "") == me; });
         // Without "ispraise" a praise is turned over.
-        const bool praise = hasField(request, "ispraise") ? field(request, "ispraise") == "1" : mine == post->praise.end();
+        const bool praise = hasQueryField(request, "ispraise") ? request.queryValue("ispraise") == "1" : mine == post->praise.end();
         const int64_t ts = s->stamp();
         if (praise && mine == post->praise.end()) {
             post->praise.push_back(
@@ -429,12 +419,12 @@ void CircleService::install(HttpPeer& peer) {
     peer.onHandler("GET", "/tqjob/addcomment/insertComment", [s, noUser](const HttpExchange& request) {
         auto uid = request.ticketUser();
         if (!uid) return noUser();
-        const std::string content = field(request, "content");
+        const std::string content = request.queryValue("content");
         if (content.empty()) return envelope(1, nullptr, "评论内容不能为空");
         std::lock_guard lock(s->mutex);
-        State::Post* post = s->find(field(request, "stateid"));
+        State::Post* post = s->find(request.queryValue("stateid"));
         if (!post || post->deleted) return envelope(1, nullptr, "本条动态已被删除");
-        const std::string replyUid = field(request, "replyuid");
+        const std::string replyUid = request.queryValue("replyuid");
         std::string replyName;
         if (!replyUid.empty() && replyUid != "0") replyName = State::nameOf(std::strtoull(replyUid.c_str(), nullptr, 10));
         post->comment.push_back({{"subuid", std::to_string(*uid)},
@@ -477,11 +467,11 @@ void CircleService::install(HttpPeer& peer) {
     peer.onHandler("GET", "/tqjob/report/infocheck", [s, noUser](const HttpExchange& request) {
         auto uid = request.ticketUser();
         if (!uid) return noUser();
-        const std::string reason = field(request, "reasonid");
+        const std::string reason = request.queryValue("reasonid");
         if (reason.empty()) return envelope(1, nullptr, "请选择举报原因");
         std::lock_guard lock(s->mutex);
-        if (!s->find(field(request, "stateid"))) return envelope(1, nullptr, "动态不存在");
-        s->reports.push_back(std::to_string(*uid) + ":" + field(request, "stateid") + ":" + reason);
+        if (!s->find(request.queryValue("stateid"))) return envelope(1, nullptr, "动态不存在");
+        s->reports.push_back(std::to_string(*uid) + ":" + request.queryValue("stateid") + ":" + reason);
         return envelope(0, nullptr);
     });
 
@@ -489,8 +479,8 @@ void CircleService::install(HttpPeer& peer) {
         auto uid = request.ticketUser();
         if (!uid) return noUser();
         std::lock_guard lock(s->mutex);
-        State::Post* post = s->find(field(request, "stateid"));
-        if (!post || std::to_string(post->author) != field(request, "bossuid")) return envelope(1, nullptr, "动态不存在");
+        State::Post* post = s->find(request.queryValue("stateid"));
+        if (!post || std::to_string(post->author) != request.queryValue("bossuid")) return envelope(1, nullptr, "动态不存在");
         post->callnum += 1;
         return envelope(0, Json{{"stateid", post->stateid}, {"callnum", post->callnum}});
     });

@@ -70,6 +70,12 @@ std::vector<std::pair<std::string, std::string>> HttpExchange::formPairs() const
     return splitPairs(body, true);
 }
 
+std::string valueOf(const std::vector<std::pair<std::string, std::string>>& pairs, const std::string& key) {
+    for (const auto& [name, value] : pairs)
+        if (name == key) return value;
+    return "";
+}
+
 std::string HttpExchange::queryValue(const std::string& key) const {
     for (const auto& [name, value] : queryPairs())
         if (name == key) return value;

@@ -62,6 +62,9 @@ struct HttpReply {
     static HttpReply text(std::string body, std::string contentType = "text/plain", int status = 200);
 };
 
+// The first value of `key` among `pairs`; empty when absent.
+std::string valueOf(const std::vector<std::pair<std::string, std::string>>& pairs, const std::string& key);
+
 // Percent-decoding of one query or form component.
 std::string percentDecode(const std::string& text, bool plusIsBlank);
 

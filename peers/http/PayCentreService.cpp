@@ -20,13 +20,6 @@ namespace {
 using Json = nlohmann::ordered_json;
 using Pairs = std::vector<std::pair<std::string, std::string>>;
 
-// The first value of `key`; empty when absent.
-std::string valueOf(const Pairs& pairs, const std::string& key) {
-    for (const auto& [k, v] : pairs)
-        if (k == key) return v;
-    return "";
-}
-
 bool has(const Pairs& pairs, const std::string& key) {
     for (const auto& entry : pairs)
         if (entry.first == key) return true;

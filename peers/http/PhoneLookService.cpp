@@ -1,10 +1,10 @@
 #include "peers/http/PhoneLookService.h"
 
 #include "peers/http/ResumePages.h"
+#include "peers/http/WallClock.h"
 
 #include <nlohmann/json.hpp>
 
-#include <chrono>
 #include <cstdlib>
 #include <map>
 #include <mutex>
@@ -14,11 +14,6 @@ namespace peer {
 
 namespace {
 using Json = nlohmann::ordered_json;
-
-int64_t systemNowMs() {
-    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::system_clock::now().time_since_epoch())
-        .count();
-}
 
 HttpReply reply(const std::string& code, const Json& inner) {
     return HttpReply::json(Json{{"respCode", code}, {"respData", inner.dump()}}.dump());

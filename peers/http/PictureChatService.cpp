@@ -1,6 +1,7 @@
 #include "peers/http/PictureChatService.h"
 
 #include "peers/http/ResumePages.h"
+#include "peers/http/ServiceReplies.h"
 
 #include <nlohmann/json.hpp>
 
@@ -20,13 +21,6 @@ HttpReply plain(int code, const std::string& message, const Json& result = nullp
     Json reply{{"resultcode", code}, {"resultmsg", message}};
     if (!result.is_null()) reply["result"] = result;
     return HttpReply::json(reply.dump());
-}
-
-int64_t numberOf(const std::string& text, int64_t otherwise) {
-    if (text.empty()) return otherwise;
-    char* end = nullptr;
-    const long long value = std::strtoll(text.c_str(), &end, 10);
-    return end && *end == '\0' ? value : otherwise;
 }
 
 const char* const kGreetingTexts[] = {"打招呼成功", "请先发布招聘信息", "请刷新后再试", "请先发布招聘信息",
@@ -112,8 +106,8 @@ void PictureChatService::install(HttpPeer& peer) {
     auto s = state_;
     auto page = [s](const HttpExchange& request, uint64_t user, int64_t defaultSize) {
         const std::string photoBase = "http://" + request.header("Host") + kPhotoPath;
-        const int64_t index = std::max<int64_t>(1, numberOf(request.queryValue("index"), 1));
-        int64_t size = numberOf(request.queryValue("pagesize"), defaultSize);
+        const int64_t index = std::max<int64_t>(1, wholeNumberOf(request.queryValue("index"), 1));
+        int64_t size = wholeNumberOf(request.queryValue("pagesize"), defaultSize);
         if (size <= 0) size = defaultSize;
         size = std::min<int64_t>(size, 200);
         std::lock_guard lock(s->mutex);
@@ -141,7 +135,7 @@ void PictureChatService::install(HttpPeer& peer) {
     peer.onHandler("GET", kHiPath, [s](const HttpExchange& request) {
         const auto user = request.ticketUser();
         if (!user) return plain(-100, "请先登录");
-        const int64_t seeker = numberOf(request.queryValue("ruserid"), 0);
+        const int64_t seeker = wholeNumberOf(request.queryValue("ruserid"), 0);
         std::lock_guard lock(s->mutex);
         const bool known = std::any_of(s->people.begin(), s->people.end(),
                                        [&](const Person& p) { return static_cast<int64_t>(p.uid) == seeker; });

@@ -25,7 +25,7 @@ const PublishCategory kPublishCategories[] = {
     {"店长", "2204", "2200", "负责门店的日常经营与人员管理。", "5", "5000-8000元"},
 };
 
-Json publishReply(int code, const std::string& message, const Json& result = nullptr) {
+Json publishBody(int code, const std::string& message, const Json& result = nullptr) {
     Json reply{{"resultcode", code}, {"resultmsg", message}};
     if (!result.is_null()) reply["result"] = result;
     return reply;
@@ -88,7 +88,7 @@ struct PublishService::State {
         return taken;
     }
     Json success(const std::string& jobid) const {
-        return publishReply(0, "发布成功",
+        return publishBody(0, "发布成功",
                             Json{{"Jobid", jobid}, {"companyper", companyper}, {"companypercent", companypercent}});
     }
 };
@@ -100,7 +100,7 @@ void PublishService::install(HttpPeer& peer) {
     auto s = state_;
     peer.onHandler("GET", kCanPublishPath, [s](const HttpExchange& request) {
         const auto user = request.ticketUser();
-        if (!user) return publishJson(publishReply(-100, "请先登录"));
+        if (!user) return publishJson(publishBody(-100, "请先登录"));
         std::lock_guard lock(s->mutex);
         Json jobs = Json::array();
         for (const auto& v : s->vacancies[*user])
@@ -109,16 +109,16 @@ void PublishService::install(HttpPeer& peer) {
         Json result{{"jobdatas", jobs}, {"canpublish", s->canPublish}};
         auto orders = s->orders.find(*user);
         if (orders != s->orders.end()) result["ordernumber"] = orders->second;
-        return publishJson(publishReply(0, s->canPublish ? "" : s->canPublishMessage, result));
+        return publishJson(publishBody(0, s->canPublish ? "" : s->canPublishMessage, result));
     });
 
     auto publishOrModify = [s](const HttpExchange& request, bool modify) {
         const auto user = request.ticketUser();
-        if (!user) return publishJson(publishReply(-100, "请先登录"));
+        if (!user) return publishJson(publishBody(-100, "请先登录"));
         const auto form = request.formPairs();
         std::unique_lock lock(s->mutex);
         Json refusal = s->takeRefusal();
-        if (!refusal.is_null()) return publishJson(publishReply(1, s->refusalMessage, refusal));
+        if (!refusal.is_null()) return publishJson(publishBody(1, s->refusalMessage, refusal));
         // The normal form sends the name as "title" (and a copy as "jobname"), the record road as "jobname".
         std::string title = publishField(form, "jobname");
         if (title.empty()) title = publishField(form, "title");
@@ -143,9 +143,9 @@ void PublishService::install(HttpPeer& peer) {
                     if (modified) modified(*user, changed);
                     return publishJson(reply);
                 }
-            return publishJson(publishReply(2, "职位不存在"));
+            return publishJson(publishBody(2, "职位不存在"));
         }
-        if (title.empty()) return publishJson(publishReply(3, "请填写职位名称"));
+        if (title.empty()) return publishJson(publishBody(3, "请填写职位名称"));
         Vacancy made;
         made.jobid = std::to_string(s->nextJobId++);
         made.jobtitle = title;
@@ -164,14 +164,14 @@ void PublishService::install(HttpPeer& peer) {
     peer.onHandler("POST", kModifyPath, [publishOrModify](const HttpExchange& r) { return publishOrModify(r, true); });
 
     peer.onHandler("GET", kCategoryInfoPath, [](const HttpExchange& request) {
-        if (!request.ticketUser()) return publishJson(publishReply(-100, "请先登录"));
+        if (!request.ticketUser()) return publishJson(publishBody(-100, "请先登录"));
         const std::string cateid = publishField(request.queryPairs(), "cateid");
         for (const auto& c : kPublishCategories)
             if (cateid == c.id)
-                return publishJson(publishReply(
+                return publishJson(publishBody(
                     0, "", Json{{"info", c.info}, {"salaryid", c.salid}, {"salaryname", c.sal}, {"type", 1}}));
         // Any other category gets a general description.
-        return publishJson(publishReply(
+        return publishJson(publishBody(
             0, "", Json{{"info", "岗位职责：完成上级安排的工作。"}, {"salaryid", "3"}, {"salaryname", "2000-3000元"}, {"type", 1}}));
     });
 

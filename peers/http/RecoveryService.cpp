@@ -15,13 +15,7 @@ namespace {
 
 using Pairs = std::vector<std::pair<std::string, std::string>>;
 
-std::string valueOf(const Pairs& pairs, const std::string& key) {
-    for (const auto& [k, v] : pairs)
-        if (k == key) return v;
-    return "";
-}
-
-HttpReply answer(int code, const std::string& msg, const std::string& token = "") {
+HttpReply recoveryAnswer(int code, const std::string& msg, const std::string& token = "") {
     nlohmann::json body{{"code", code}, {"errorMsg", msg}};
     if (!token.empty()) body["token"] = token;
     return HttpReply::json(body.dump());
@@ -63,38 +57,38 @@ void RecoveryService::install(HttpPeer& peer) {
             state->received.push_back({request.path, f});
             if (valueOf(f, "username") != "forget" || valueOf(f, "ctype") != "4" || valueOf(f, "mid").empty() ||
                 valueOf(f, "vcode") != checkCodeFor(valueOf(f, "mid"), state->suffix))
-                return answer(99, "请求无效");
+                return recoveryAnswer(99, "请求无效");
             return body(*state, f);
         };
     };
     peer.onHandler("POST", "/forget/mclient/forgetbymobile", route([](State& s, const Pairs& f) {
         const auto phone = valueOf(f, "mobile");
-        if (phone.size() != 11 || phone[0] != '1') return answer(12, "手机号格式错误");
-        if (!s.phones.count(phone)) return answer(13, "未注册");
+        if (phone.size() != 11 || phone[0] != '1') return recoveryAnswer(12, "手机号格式错误");
+        if (!s.phones.count(phone)) return recoveryAnswer(13, "未注册");
         s.codesSentTo.insert(phone);
-        return answer(11, "验证码已发送至您的手机");
+        return recoveryAnswer(11, "验证码已发送至您的手机");
     }));
     peer.onHandler("POST", "/forget/mclient/checkmobilecode", route([](State& s, const Pairs& f) {
         const auto phone = valueOf(f, "mobile");
-        if (!s.codesSentTo.count(phone)) return answer(22, "验证码不存在");
-        if (valueOf(f, "mobilecode") != s.smsCode) return answer(23, "验证码错误");
+        if (!s.codesSentTo.count(phone)) return recoveryAnswer(22, "验证码不存在");
+        if (valueOf(f, "mobilecode") != s.smsCode) return recoveryAnswer(23, "验证码错误");
         const std::string token = "tok" + std::to_string(s.nextToken++);
         s.tokens[phone] = token;
-        return answer(21, "", token);
+        return recoveryAnswer(21, "", token);
     }));
     peer.onHandler("POST", "/forget/mclient/resetpassword", route([](State& s, const Pairs& f) {
         const auto phone = valueOf(f, "mobile");
         auto it = s.tokens.find(phone);
-        if (it == s.tokens.end() || it->second != valueOf(f, "token")) return answer(32, "验证已过期，请重新获取验证码");
+        if (it == s.tokens.end() || it->second != valueOf(f, "token")) return recoveryAnswer(32, "验证已过期，请重新获取验证码");
         s.tokens.erase(it);
         s.resets.push_back({phone, valueOf(f, "newpassword")});
-        return answer(31, "密码已重置");
+        return recoveryAnswer(31, "密码已重置");
     }));
     peer.onHandler("POST", "/forget/mclient/forgetbyemail", route([](State& s, const Pairs& f) {
         const auto email = valueOf(f, "email");
-        if (!s.emails.count(email)) return answer(3, "未注册");
+        if (!s.emails.count(email)) return recoveryAnswer(3, "未注册");
         s.mailed.push_back(email);
-        return answer(1, "");
+        return recoveryAnswer(1, "");
     }));
 }
 

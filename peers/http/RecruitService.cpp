@@ -1,12 +1,12 @@
 #include "peers/http/RecruitService.h"
 
 #include "peers/http/ResumePages.h"
+#include "peers/http/WallClock.h"
 
 #include <openssl/evp.h>
 
 #include <nlohmann/json.hpp>
 
-#include <chrono>
 #include <cstdio>
 #include <map>
 #include <mutex>
@@ -19,16 +19,11 @@ namespace {
 
 using Json = nlohmann::ordered_json;
 
-HttpReply envelope(const Json& result) { return HttpReply::json(Json{{"respCode", 0}, {"respData", result}}.dump()); }
+HttpReply dataEnvelope(const Json& result) { return HttpReply::json(Json{{"respCode", 0}, {"respData", result}}.dump()); }
 
-HttpReply refusal(int code, const std::string& message) {
+HttpReply resultRefusal(int code, const std::string& message) {
     Json inner{{"resultcode", code}, {"resultmsg", message}};
     return HttpReply::json(Json{{"respCode", 0}, {"respData", inner.dump()}}.dump());
-}
-
-int64_t systemNowMs() {
-    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::system_clock::now().time_since_epoch())
-        .count();
 }
 
 }  // namespace
@@ -107,7 +102,7 @@ void RecruitService::install(HttpPeer& peer) {
     auto withUser = [s](std::function<HttpReply(State::User&, uint64_t, const HttpExchange&)> body) {
         return [s, body](const HttpExchange& request) {
             auto uid = request.ticketUser();
-            if (!uid) return refusal(-100, "请先登录");
+            if (!uid) return resultRefusal(-100, "请先登录");
             std::lock_guard lock(s->mutex);
             return body(s->user(*uid), *uid, request);
         };
@@ -121,24 +116,24 @@ void RecruitService::install(HttpPeer& peer) {
                        for (const auto& r : u.resumes)
                            if (r.value("sortid", int64_t(0)) > since)
                                out.push_back(s->options.resumePages ? s->options.resumePages->withPage(r) : r);
-                       return envelope(out);
+                       return dataEnvelope(out);
                    }));
     peer.onHandler("GET", "/doduzor/forwarding/getselectnumber",
                    withUser([s](State::User& u, uint64_t, const HttpExchange&) {
                        int64_t newest = u.resumes.empty() ? 0 : u.resumes.back().value("sortid", int64_t(0));
-                       return envelope(Json{{"num", int(u.resumes.size())}, {"pushed", 1}, {"sortid", newest}});
+                       return dataEnvelope(Json{{"num", int(u.resumes.size())}, {"pushed", 1}, {"sortid", newest}});
                    }));
     peer.onHandler("GET", "/doduzor/forwarding/loadstatistics",
                    withUser([s](State::User& u, uint64_t uid, const HttpExchange& request) {
-                       if (!s->keyMatches(request, uid)) return refusal(-1, "请求无效");
-                       return envelope(Json{{"freeresume", u.freeResumes}});
+                       if (!s->keyMatches(request, uid)) return resultRefusal(-1, "请求无效");
+                       return dataEnvelope(Json{{"freeresume", u.freeResumes}});
                    }));
     peer.onHandler("GET", "/doduzor/forwarding/getresumefree",
                    withUser([s](State::User& u, uint64_t uid, const HttpExchange& request) {
-                       if (!s->keyMatches(request, uid)) return refusal(-1, "请求无效");
-                       if (u.freeResumes < 1) return refusal(-2, "暂无可领取的简历点");
+                       if (!s->keyMatches(request, uid)) return resultRefusal(-1, "请求无效");
+                       if (u.freeResumes < 1) return resultRefusal(-2, "暂无可领取的简历点");
                        u.freeResumes = 0;
-                       return envelope(Json{{"count", 0}, {"url", ""}});
+                       return dataEnvelope(Json{{"count", 0}, {"url", ""}});
                    }));
     peer.onHandler("GET", "/doduzor/getmsgflow", withUser([](State::User& u, uint64_t, const HttpExchange& request) {
                        const std::string after = request.queryValue("msgid");
@@ -146,17 +141,17 @@ void RecruitService::install(HttpPeer& peer) {
                        Json out = Json::array();
                        for (const auto& m : u.team)
                            if (m.value("msgId", int64_t(0)) > since) out.push_back(m);
-                       return envelope(out);
+                       return dataEnvelope(out);
                    }));
     peer.onHandler("GET", "/doduzor/forwarding/getnewmsgstreamtalents",
                    withUser([s](State::User&, uint64_t, const HttpExchange&) {
                        Json seeker{{"resumeid", 8201}, {"ruserid", 30000201}, {"type", 2}, {"name", "陈静"},
                                    {"applyposition", "收银员"}, {"sortid", s->nowMs()}};
                        if (s->options.resumePages) seeker = s->options.resumePages->withPage(seeker);
-                       return envelope(Json{{"Totalnum", 10}, {"Leftnum", 9}, {"data", seeker}});
+                       return dataEnvelope(Json{{"Totalnum", 10}, {"Leftnum", 9}, {"data", seeker}});
                    }));
     peer.onHandler("GET", "/doduzor/forwarding/smalljob", withUser([s](State::User&, uint64_t, const HttpExchange&) {
-                       return envelope(Json{{"title", "微招聘上线了"},
+                       return dataEnvelope(Json{{"title", "微招聘上线了"},
                                             {"content", "发一条微招聘，附近的求职者马上能看到。"},
                                             {"url", s->options.pageBase + "/tessel/smalljob.html?id=1"},
                                             {"urltitle", "去发布微招聘"}});
@@ -165,7 +160,7 @@ void RecruitService::install(HttpPeer& peer) {
                        const auto own = s->options.companyPercentOf.find(uid);
                        const int64_t percent =
                            own == s->options.companyPercentOf.end() ? s->options.companyPercent : own->second;
-                       return envelope(Json{{"infocount", 3}, {"companyper", percent}, {"invitenum", 5}});
+                       return dataEnvelope(Json{{"infocount", 3}, {"companyper", percent}, {"invitenum", 5}});
                    }));
     peer.onHandler("GET", "/tessel/getinvitemsgstreamtalents", [s](const HttpExchange& request) {
         if (!request.ticketUser()) return HttpReply::json(Json{{"resultcode", -100}, {"resultmsg", "请先登录"}}.dump());

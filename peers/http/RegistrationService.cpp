@@ -12,13 +12,7 @@ namespace {
 
 using Pairs = std::vector<std::pair<std::string, std::string>>;
 
-std::string valueOf(const Pairs& pairs, const std::string& key) {
-    for (const auto& [k, v] : pairs)
-        if (k == key) return v;
-    return "";
-}
-
-HttpReply answer(int code, const std::string& msg) {
+HttpReply registrationAnswer(int code, const std::string& msg) {
     nlohmann::json body{{"code", code}};
     if (!msg.empty()) body["msg"] = msg;
     return HttpReply::json(body.dump());
@@ -59,16 +53,16 @@ void RegistrationService::install(HttpPeer& peer) {
     };
     peer.onHandler("POST", kSmsCodePath, route(true, [](State& s, const Pairs& f) {
         if (valueOf(f, "reg") != "true" || valueOf(f, "source") != "app-ios" || valueOf(f, "mobile").empty())
-            return answer(1, "请求无效");
-        if (s.smsRefusal) return answer(s.smsRefusal, s.smsRefusalMsg);
+            return registrationAnswer(1, "请求无效");
+        if (s.smsRefusal) return registrationAnswer(s.smsRefusal, s.smsRefusalMsg);
         const std::string phone = valueOf(f, "mobile");
         if (s.pictureRequired || s.pictureRequiredFor.count(phone)) {
             if (valueOf(f, "vcodekey") != s.lastKey || valueOf(f, "validatecode") != s.pictureAnswer)
-                return answer(96, "请输入图片验证码");
+                return registrationAnswer(96, "请输入图片验证码");
             s.pictureRequired = false;
             s.pictureRequiredFor.erase(phone);
         }
-        return answer(0, "");
+        return registrationAnswer(0, "");
     }));
     peer.onHandler("GET", kPicturePath, route(false, [](State& s, const Pairs&) {
         if (s.drawPicture) {
@@ -85,17 +79,17 @@ void RegistrationService::install(HttpPeer& peer) {
     peer.onHandler("POST", kRegisterPath, route(true, [](State& s, const Pairs& f) {
         if (valueOf(f, "rsakeyversion") != "1" || valueOf(f, "vptype") != "RSA2" || valueOf(f, "islogin") != "false" ||
             valueOf(f, "source") != "app-ios")
-            return answer(1, "请求无效");
-        if (s.registerRefusal) return answer(s.registerRefusal, s.registerRefusalMsg);
-        if (valueOf(f, "reg_pptmobileregmobilecode") != s.smsCode) return answer(2, "短信验证码错误");
+            return registrationAnswer(1, "请求无效");
+        if (s.registerRefusal) return registrationAnswer(s.registerRefusal, s.registerRefusalMsg);
+        if (valueOf(f, "reg_pptmobileregmobilecode") != s.smsCode) return registrationAnswer(2, "短信验证码错误");
         auto password = AccountService::decipherHex(valueOf(f, "p3"));
-        if (!password) return answer(1, "请求无效");
+        if (!password) return registrationAnswer(1, "请求无效");
         const std::string phone = valueOf(f, "reg_pptmobileregmobile");
         for (const auto& r : s.registered)
-            if (r.phone == phone) return answer(3, "该手机号已注册");
+            if (r.phone == phone) return registrationAnswer(3, "该手机号已注册");
         s.registered.push_back({phone, *password});
         if (s.onRegistered) s.onRegistered(s.registered.back());
-        return answer(0, "");
+        return registrationAnswer(0, "");
     }));
 }
 

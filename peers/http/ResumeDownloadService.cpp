@@ -1,5 +1,7 @@
 #include "peers/http/ResumeDownloadService.h"
 
+#include "peers/http/ServiceReplies.h"
+
 #include <nlohmann/json.hpp>
 #include <openssl/evp.h>
 
@@ -13,22 +15,9 @@ namespace {
 
 using Json = nlohmann::ordered_json;
 
-std::string pick(const std::vector<std::pair<std::string, std::string>>& pairs, const std::string& key) {
-    for (const auto& [name, value] : pairs)
-        if (name == key) return value;
-    return "";
-}
-
 // Form fields of a POST, query fields of a GET.
-std::string field(const HttpExchange& request, const std::string& key) {
-    return request.method == "POST" ? pick(request.formPairs(), key) : pick(request.queryPairs(), key);
-}
-
-HttpReply envelope(int resultcode, const Json& result, const std::string& message = "", const Json& extra = {}) {
-    Json inner{{"resultcode", resultcode}, {"result", result}, {"resultmsg", message}};
-    if (extra.is_object())
-        for (const auto& [k, v] : extra.items()) inner[k] = v;
-    return HttpReply::json(Json{{"respCode", 0}, {"respData", inner.dump()}}.dump());
+std::string formOrQueryValue(const HttpExchange& request, const std::string& key) {
+    return request.method == "POST" ? valueOf(request.formPairs(), key) : valueOf(request.queryPairs(), key);
 }
 
 bool numeric(const std::string& text) {
@@ -66,16 +55,16 @@ void ResumeDownloadService::install(HttpPeer& peer) {
     auto check = [s](const HttpExchange& request) -> std::optional<HttpReply> {
         auto uid = request.ticketUser();
         if (!uid) return envelope(-1, nullptr, "请先登录");
-        if (field(request, "key") != md5Hex(std::to_string(*uid) + s->options.keyWord))
+        if (formOrQueryValue(request, "key") != md5Hex(std::to_string(*uid) + s->options.keyWord))
             return envelope(-1, nullptr, "请求校验失败");
-        if (!numeric(field(request, "rid"))) return envelope(-1, nullptr, "简历不存在");
+        if (!numeric(formOrQueryValue(request, "rid"))) return envelope(-1, nullptr, "简历不存在");
         return std::nullopt;
     };
 
     peer.onHandler("POST", "/doduzor/forwarding/downloadconfirm1", [s, check](const HttpExchange& request) {
         if (auto refused = check(request)) return *refused;
         const uint64_t uid = *request.ticketUser();
-        const std::string rid = field(request, "rid");
+        const std::string rid = formOrQueryValue(request, "rid");
         std::lock_guard lock(s->mutex);
         if (s->downloaded[uid].count(rid))
             return envelope(-98, Json{{"phone", phoneOf(rid)}, {"msgContent", "您已下载过该简历，可直接联系求职者"}});
@@ -96,12 +85,12 @@ void ResumeDownloadService::install(HttpPeer& peer) {
     peer.onHandler("POST", "/doduzor/downloadresumewithcheck", [s, check](const HttpExchange& request) {
         if (auto refused = check(request)) return *refused;
         const uint64_t uid = *request.ticketUser();
-        const std::string rid = field(request, "rid");
+        const std::string rid = formOrQueryValue(request, "rid");
         std::lock_guard lock(s->mutex);
         if (s->options.quota - s->used[uid] <= 0 && !s->downloaded[uid].count(rid))
             return envelope(1, Json{{"msgContent", "您的简历下载数已用完"}});
         if (rid.back() == '7' && !s->downloaded[uid].count(rid)) {
-            const std::string cid = field(request, "cid");
+            const std::string cid = formOrQueryValue(request, "cid");
             if (cid.empty() || !s->signs.count(cid)) {
                 const std::string newCid = std::to_string(s->nextCid++);
                 s->signs[newCid] = md5Hex("send" + newCid);
@@ -113,7 +102,7 @@ void ResumeDownloadService::install(HttpPeer& peer) {
                                          {"resumeid", rid},
                                          {"msgContent", "请输入验证码"}});
             }
-            if (field(request, "code") != kCode || field(request, "sign") != md5Hex("check" + cid))
+            if (formOrQueryValue(request, "code") != kCode || formOrQueryValue(request, "sign") != md5Hex("check" + cid))
                 return envelope(-3, Json{{"msgContent", "验证码错误"}});
             s->signs.erase(cid);
         }
@@ -128,17 +117,17 @@ void ResumeDownloadService::install(HttpPeer& peer) {
     peer.onHandler("GET", "/doduzor/forwarding/cangetphone", [s](const HttpExchange& request) {
         auto uid = request.ticketUser();
         if (!uid) return envelope(-1, nullptr, "请先登录");
-        const std::string rid = field(request, "rid");
+        const std::string rid = formOrQueryValue(request, "rid");
         std::lock_guard lock(s->mutex);
         return envelope(0, Json{{"canGetPhone", s->downloaded[*uid].count(rid) ? "true" : "false"}});
     });
 
     peer.onHandler("GET", "/tessel/ajax/resumeSendChk", [s](const HttpExchange& request) {
         if (!request.ticketUser()) return HttpReply::json(Json{{"resultcode", 1}, {"resultmsg", "请先登录"}}.dump());
-        const std::string cid = field(request, "cid");
+        const std::string cid = formOrQueryValue(request, "cid");
         std::lock_guard lock(s->mutex);
         auto it = s->signs.find(cid);
-        if (it == s->signs.end() || it->second != field(request, "sign"))
+        if (it == s->signs.end() || it->second != formOrQueryValue(request, "sign"))
             return HttpReply::json(Json{{"resultcode", 1}, {"resultmsg", "签名错误"}}.dump());
         return HttpReply::json(Json{{"resultcode", 0}, {"resultmsg", "success"}}.dump());
     });

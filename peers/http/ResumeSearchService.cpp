@@ -1,12 +1,12 @@
 #include "peers/http/ResumeSearchService.h"
 
 #include "peers/http/ResumePages.h"
+#include "peers/http/WallClock.h"
 #include "peers/http/ServiceReplies.h"
 
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
-#include <chrono>
 #include <map>
 #include <mutex>
 #include <optional>
@@ -18,12 +18,7 @@ namespace {
 
 using Json = nlohmann::ordered_json;
 
-int64_t systemNowMs() {
-    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::system_clock::now().time_since_epoch())
-        .count();
-}
-
-int64_t numberOf(const std::string& text, int64_t fallback) {
+int64_t leadingNumberOf(const std::string& text, int64_t fallback) {
     if (text.empty()) return fallback;
     char* end = nullptr;
     long long value = std::strtoll(text.c_str(), &end, 10);
@@ -86,7 +81,7 @@ const std::vector<Range>& ageRanges() {
     return list;
 }
 
-struct Seeker {
+struct SearchedSeeker {
     Json record;
     int64_t city = 0, district = 0;
     int age = 0, years = 0;
@@ -100,7 +95,7 @@ struct ResumeSearchService::State {
     Options options;
     std::function<int64_t()> nowMs = systemNowMs;
     mutable std::mutex mutex;
-    std::vector<Seeker> seekers;
+    std::vector<SearchedSeeker> seekers;
     std::map<uint64_t, Remains> remains;
 
     bool seeded = false;
@@ -121,7 +116,7 @@ struct ResumeSearchService::State {
             return (rng >> 8) % n;
         };
         for (int i = 0; i < options.resumeCount; ++i) {
-            Seeker s;
+            SearchedSeeker s;
             // Four in ten live in the first city.
             const City& city = cities()[next(10) < 4 ? 0 : 1 + next(uint32_t(cities().size() - 1))];
             s.city = city.id;
@@ -163,7 +158,7 @@ struct ResumeSearchService::State {
         }
     }
 
-    bool matches(const Seeker& s, const std::string& keyword, int64_t localid, int64_t age, int64_t exper) const {
+    bool matches(const SearchedSeeker& s, const std::string& keyword, int64_t localid, int64_t age, int64_t exper) const {
         if (!keyword.empty() && s.searchable.find(keyword) == std::string::npos) return false;
         if (localid != 0 && localid != s.city && localid != s.district) return false;
         if (age > 0) {
@@ -200,7 +195,7 @@ void ResumeSearchService::setRemains(uint64_t uid, Remains remains) {
 int ResumeSearchService::matchCount(const std::string& keyword, int64_t localid, int64_t age, int64_t exper) const {
     std::lock_guard lock(state_->mutex);
     state_->seed();
-    return int(std::count_if(state_->seekers.begin(), state_->seekers.end(), [&](const Seeker& s) {
+    return int(std::count_if(state_->seekers.begin(), state_->seekers.end(), [&](const SearchedSeeker& s) {
         return state_->matches(s, keyword, localid, age, exper);
     }));
 }
@@ -210,12 +205,12 @@ void ResumeSearchService::install(HttpPeer& peer) {
     for (bool guest : {false, true}) {
         const std::string base = guest ? "/doduzor/forwardingnologin/" : "/doduzor/forwarding/";
         peer.onHandler("GET", base + "searchlist", [s, guest](const HttpExchange& request) {
-            const int64_t page = std::max<int64_t>(1, numberOf(request.queryValue("p"), 1));
-            const int64_t size = std::clamp<int64_t>(numberOf(request.queryValue("ps"), 30), 1, 100);
+            const int64_t page = std::max<int64_t>(1, leadingNumberOf(request.queryValue("p"), 1));
+            const int64_t size = std::clamp<int64_t>(leadingNumberOf(request.queryValue("ps"), 30), 1, 100);
             const std::string keyword = request.queryValue("keyword");
-            const int64_t localid = numberOf(request.queryValue("localid"), 0);
-            const int64_t age = numberOf(request.queryValue("age"), 0);
-            const int64_t exper = numberOf(request.queryValue("exper"), -1);
+            const int64_t localid = leadingNumberOf(request.queryValue("localid"), 0);
+            const int64_t age = leadingNumberOf(request.queryValue("age"), 0);
+            const int64_t exper = leadingNumberOf(request.queryValue("exper"), -1);
             std::optional<uint64_t> user;
             if (!guest) user = request.ticketUser();
             std::lock_guard lock(s->mutex);
@@ -254,7 +249,7 @@ void ResumeSearchService::install(HttpPeer& peer) {
                 return textEnvelope(0, "", list);
             }
             // A district's id: its business areas, after the same id-0 record.
-            const int64_t district = numberOf(cid, -1);
+            const int64_t district = leadingNumberOf(cid, -1);
             auto areas = businessAreas().find(district);
             if (areas != businessAreas().end())
                 for (const auto& a : areas->second)

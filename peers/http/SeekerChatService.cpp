@@ -1,5 +1,7 @@
 #include "peers/http/SeekerChatService.h"
 
+#include "peers/http/ServiceReplies.h"
+
 #include <nlohmann/json.hpp>
 
 #include <chrono>
@@ -11,17 +13,6 @@ namespace peer {
 namespace {
 
 using Json = nlohmann::ordered_json;
-
-std::string field(const HttpExchange& request, const std::string& key) {
-    for (const auto& [name, value] : request.queryPairs())
-        if (name == key) return value;
-    return "";
-}
-
-HttpReply envelope(int resultcode, const Json& result, const std::string& message = "") {
-    Json inner{{"resultcode", resultcode}, {"result", result}, {"resultmsg", message}};
-    return HttpReply::json(Json{{"respCode", 0}, {"respData", inner.dump()}}.dump());
-}
 
 Json positionOf(const SeekerChatService::Seeker& s) {
     return Json{{"jobtitle", s.position},    {"updatetime", "1764547200000"}, {"cityname", "北京"},
@@ -77,7 +68,7 @@ void SeekerChatService::install(HttpPeer& peer) {
     auto s = state_;
     peer.onHandler("GET", "/doduzor/forwarding/getchatresumeinfo", [s](const HttpExchange& request) {
         if (!request.ticketUser().has_value()) return envelope(-1, nullptr, "请先登录");
-        const std::string ruid = field(request, "ruid");
+        const std::string ruid = request.queryValue("ruid");
         std::lock_guard lock(s->mutex);
         for (const auto& seeker : s->seekers) {
             if (std::to_string(seeker.uid) != ruid) continue;
@@ -88,7 +79,7 @@ void SeekerChatService::install(HttpPeer& peer) {
 
     peer.onHandler("GET", "/doduzor/forwarding/getjobinfo", [s](const HttpExchange& request) {
         if (!request.ticketUser().has_value()) return envelope(-1, nullptr, "请先登录");
-        const std::string id = field(request, "id"), type = field(request, "type");
+        const std::string id = request.queryValue("id"), type = request.queryValue("type");
         std::lock_guard lock(s->mutex);
         for (const auto& seeker : s->seekers) {
             if (seeker.infoid == 0) continue;
@@ -103,7 +94,7 @@ void SeekerChatService::install(HttpPeer& peer) {
         if (!request.ticketUser().has_value()) return HttpReply::json(Json{{"resultcode", -1}, {"resultmsg", "请先登录"}}.dump());
         Json params = Json::object();
         for (const auto& [name, value] : request.queryPairs()) params[name] = value;
-        if (field(request, "touid").empty())
+        if (request.queryValue("touid").empty())
             return HttpReply::json(Json{{"resultcode", 1}, {"resultmsg", "缺少求职者"}}.dump());
         std::lock_guard lock(s->mutex);
         s->invitations.push_back(params.dump());

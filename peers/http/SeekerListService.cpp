@@ -36,18 +36,18 @@ struct AgeRange {
 };
 const AgeRange kAges[] = {{1, 18, 25}, {2, 26, 30}, {3, 31, 40}, {4, 41, 200}};
 
-struct Seeker {
+struct ListedSeeker {
     Json record;
     int age = 0;
     int64_t exper = 0, edu = 0, position = 0, group = 0;
 };
 
-std::vector<Seeker> sampleList(int type, int count) {
+std::vector<ListedSeeker> sampleList(int type, int count) {
     static const char* const surnames[] = {"王", "李", "张", "刘", "陈", "杨", "赵", "黄", "周", "吴", "徐", "孙"};
     static const char* const given[] = {"伟", "芳", "娜", "敏", "静", "磊", "洋", "艳", "勇", "军", "杰", "娟", "涛"};
-    std::vector<Seeker> list;
+    std::vector<ListedSeeker> list;
     for (int i = 1; i <= count; ++i) {
-        Seeker s;
+        ListedSeeker s;
         const Position& position = kPositions[i % 3];
         s.age = 19 + (i * 7) % 28;
         s.exper = 1 + i % 5;
@@ -86,7 +86,7 @@ std::vector<Seeker> sampleList(int type, int count) {
     return list;
 }
 
-bool matches(const Seeker& s, const HttpExchange& request) {
+bool matches(const ListedSeeker& s, const HttpExchange& request) {
     const int64_t age = wholeNumberOf(request.queryValue("age"), 0);
     if (age > 0) {
         auto range = std::find_if(std::begin(kAges), std::end(kAges), [&](const AgeRange& r) { return r.id == age; });
@@ -105,7 +105,7 @@ bool matches(const Seeker& s, const HttpExchange& request) {
 
 struct SeekerListService::State {
     mutable std::mutex mutex;
-    std::vector<Seeker> lists[3];
+    std::vector<ListedSeeker> lists[3];
     std::shared_ptr<ResumePages> pages;
 };
 
@@ -144,7 +144,7 @@ std::optional<HttpReply> SeekerListService::listReply(const State& state, const 
     size = std::min<int64_t>(size, 1000);
     if (page < 1 || page > 1000000) return textEnvelope(-1, "页码错误", nullptr);
     std::lock_guard lock(state.mutex);
-    std::vector<const Seeker*> found;
+    std::vector<const ListedSeeker*> found;
     for (const auto& s : state.lists[type])
         if (matches(s, request)) found.push_back(&s);
     Json out = Json::array();

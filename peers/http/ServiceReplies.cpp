@@ -10,6 +10,14 @@ HttpReply textEnvelope(int code, const std::string& message, const nlohmann::ord
     return HttpReply::json(nlohmann::ordered_json{{"respCode", 0}, {"respData", inner.dump()}}.dump());
 }
 
+HttpReply envelope(int resultcode, const nlohmann::ordered_json& result, const std::string& message,
+                   const nlohmann::ordered_json& extra) {
+    nlohmann::ordered_json inner{{"resultcode", resultcode}, {"result", result}, {"resultmsg", message}};
+    if (extra.is_object())
+        for (const auto& [k, v] : extra.items()) inner[k] = v;
+    return HttpReply::json(nlohmann::ordered_json{{"respCode", 0}, {"respData", inner.dump()}}.dump());
+}
+
 int64_t wholeNumberOf(const std::string& text, int64_t otherwise) {
     if (text.empty()) return otherwise;
     char* end = nullptr;

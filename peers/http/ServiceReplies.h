@@ -13,6 +13,11 @@ namespace peer {
 // with "result" when RESULT is not null.
 HttpReply textEnvelope(int code, const std::string& message, const nlohmann::ordered_json& result = nullptr);
 
+// The recruiting services' reply: "respData" holds the JSON text of {"resultcode", "result",
+// "resultmsg"}, with the members of EXTRA (when it is an object) added.
+HttpReply envelope(int resultcode, const nlohmann::ordered_json& result, const std::string& message = "",
+                   const nlohmann::ordered_json& extra = {});
+
 // A request field read as a whole decimal number; OTHERWISE when it is empty or has anything else.
 int64_t wholeNumberOf(const std::string& text, int64_t otherwise);
 
