@@ -10,7 +10,7 @@
 
 namespace {
 
-constexpr const char* kCreate =
+constexpr const char* kCreateMsgLogTable =
     "CREATE TABLE IF NOT EXISTS cloudMsgLog(uid TEXT,msgid TEXT,content TEXT,isrecrived BOOLEAN,islocalmsg "
     "BOOLEAN,send_status INTEGER DEFAULT (0),isreaded BOOLEAN DEFAULT (0),postid TEXT,post_status INTEGER "
     "DEFAULT (0),time_stamp TEXT,reserve1 TEXT,reserve2 TEXT,reserve3 TEXT,PRIMARY KEY(uid, msgid, isrecrived))";
@@ -34,8 +34,8 @@ const std::string kUpsert = std::string("INSERT") + kInsertColumns +
                             "islocalmsg = excluded.islocalmsg, isreaded = excluded.isreaded, postid = "
                             "CASE WHEN excluded.postid = '' THEN IFNULL(cloudMsgLog.postid, '') ELSE excluded.postid "
                             "END, time_stamp = excluded.time_stamp";
-const std::string kInsert = std::string("INSERT") + kInsertColumns;
-const std::string kInsertIfAbsent = kInsert + " ON CONFLICT(uid, msgid, isrecrived) DO NOTHING";
+const std::string kInsertMsgLog = std::string("INSERT") + kInsertColumns;
+const std::string kInsertIfAbsent = kInsertMsgLog + " ON CONFLICT(uid, msgid, isrecrived) DO NOTHING";
 
 constexpr const char* kUnreadCount = UnreadCountCache::kCountSql;
 constexpr const char* kLastRow = "SELECT * FROM cloudMsgLog order by time_stamp DESC LIMIT 1";
@@ -88,7 +88,7 @@ void applyToMem(uint64_t read, int64_t count, std::shared_ptr<IMDBMsgLogObject> 
 
 bool IMDBMsgLogTableProxy::createMsgLogTable() {
     auto guard = db()->lock();
-    bool ok = createTabWithSqlStr(kTableName, kCreate);
+    bool ok = createTabWithSqlStr(kTableName, kCreateMsgLogTable);
     if (ok && db()->open()) {
         db()->executeStatements(kIndexes);
         db()->close();
@@ -177,7 +177,7 @@ bool IMDBMsgLogTableProxy::addMsg(IMDBMsgLogObject& row) {
         if (row.uid && row.msgid && row.content && db()->open()) refreshMemFrom(*db(), true);
         return false;
     }
-    bool ok = excuteUpdateSqlWithArrParameter(kInsert, args);
+    bool ok = excuteUpdateSqlWithArrParameter(kInsertMsgLog, args);
     if (db()->open()) refreshMemFrom(*db(), true);
     return ok;
 }
@@ -390,7 +390,7 @@ void IMDBMsgLogTableProxy::storeAsync(std::shared_ptr<IMDBMsgLogObject> row, boo
     }
     const bool unread = row->isrecrived && !row->isreaded;
     executeAsyncUpdateSqlWithArgumentsInArray(
-        plainInsert ? kInsert : kUpsert, std::move(args),
+        plainInsert ? kInsertMsgLog : kUpsert, std::move(args),
         [completion = std::move(completion), cache = queuedUnread_, plainInsert, unread](
             bool ok, SqliteResultSet*, SqliteDatabase* conn) {
             if (completion) completion(ok);

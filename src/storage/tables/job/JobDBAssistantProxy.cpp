@@ -5,12 +5,12 @@
 #include "storage/proxy/DictionaryText.h"
 
 namespace {
-constexpr const char* kCreate =
+constexpr const char* kCreateAssistantTable =
     "CREATE TABLE IF NOT EXISTS jobassistant(type NUMBER,msgType NUMBER,msgTitle TEXT,msgTimestamp "
     "NUMBER,msgImageUrl TEXT,msgTextContent TEXT,msgUrl TEXT,msgId NUMBER,msgTimeString TEXT,url TEXT,count "
     "NUMBER,reserve1 TEXT,reserve2 TEXT,reserve3 TEXT,reserve4 TEXT,reserve5 TEXT,PRIMARY KEY(type, msgId))";
 
-std::shared_ptr<JobDBAssistantModel> rowFrom(const SqliteResultSet& rs) {
+std::shared_ptr<JobDBAssistantModel> assistantFrom(const SqliteResultSet& rs) {
     auto m = std::make_shared<JobDBAssistantModel>();
     m->type = rs.intForColumn("type");
     m->msgType = rs.intForColumn("msgType");
@@ -55,7 +55,7 @@ JobDBAssistantModel JobDBAssistantModel::initWithWFRespDic(const fd::Value& dic)
     return m;
 }
 
-bool JobDBAssistantProxy::createTab() { return createTabWithSqlStr("jobassistant", kCreate); }
+bool JobDBAssistantProxy::createTab() { return createTabWithSqlStr("jobassistant", kCreateAssistantTable); }
 
 bool JobDBAssistantProxy::insert_AssistantData(const JobDBAssistantModel* m) {
     if (!m) return false;
@@ -77,12 +77,12 @@ bool JobDBAssistantProxy::insert_AssistantData(const JobDBAssistantModel* m) {
 }
 
 AssistantRows JobDBAssistantProxy::get_AllData() {
-    return rowsOf(excuteQuery("select * from jobassistant order by msgTimestamp desc"), rowFrom);
+    return rowsOf(excuteQuery("select * from jobassistant order by msgTimestamp desc"), assistantFrom);
 }
 
 std::shared_ptr<JobDBAssistantModel> JobDBAssistantProxy::first(const char* sql, const fd::Value& args) {
     auto rs = executeQuery(sql, args);
-    return firstRowOf(std::move(rs), rowFrom);
+    return firstRowOf(std::move(rs), assistantFrom);
 }
 
 std::shared_ptr<JobDBAssistantModel> JobDBAssistantProxy::get_LastData() {

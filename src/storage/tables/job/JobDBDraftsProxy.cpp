@@ -25,7 +25,7 @@ fd::Value columnValue(const fd::Value& dictionary, const char* key) {
     return *it;
 }
 
-std::vector<std::string> split(const std::string& text, const std::string& sep) {
+std::vector<std::string> splitAt(const std::string& text, const std::string& sep) {
     std::vector<std::string> parts;
     size_t start = 0;
     for (;;) {
@@ -51,8 +51,8 @@ fd::Value JobDBDraftsProxy::decodeContent(const std::string& content) {
         for (auto it = parsed->begin(); it != parsed->end(); ++it) out[it.key()] = textOf(it.value());
         return out;
     }
-    for (const auto& piece : split(content, kPairSeparator)) {
-        auto parts = split(piece, kKeySeparator);
+    for (const auto& piece : splitAt(content, kPairSeparator)) {
+        auto parts = splitAt(piece, kKeySeparator);
         if (parts.size() >= 2) {
             out[parts[0]] = parts[1];
         } else {

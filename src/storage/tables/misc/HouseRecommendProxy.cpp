@@ -3,7 +3,7 @@
 #include "foundation/XmlDocument.h"
 
 namespace {
-constexpr const char* kCreate =
+constexpr const char* kCreateRecommendTable =
     "CREATE TABLE IF NOT EXISTS recommendtable(msgid TEXT PRIMARY KEY,recommenddata TEXT,ispush INTEGER,isread "
     "INTEGER,ext1 TEXT,ext2 TEXT,ext3 TEXT)";
 }
@@ -28,7 +28,7 @@ std::string HouseRecommendShowModel::msgTitle() const {
     return f("regionName") + "-" + f("localName") + "-" + f("xiaoqu") + " " + f("price") + " " + f("houseType");
 }
 
-bool HouseRecommendProxy::createRecommendTable() { return createTabWithSqlStr(kTableName, kCreate); }
+bool HouseRecommendProxy::createRecommendTable() { return createTabWithSqlStr(kTableName, kCreateRecommendTable); }
 
 std::shared_ptr<HouseRecommendShowModel> HouseRecommendProxy::receiveRecommendMsg(const IMDataSystemMsgModelObject& msg) {
     HouseRecommendModel row;

@@ -4,10 +4,10 @@
 #include "foundation/DateFormatter.h"
 
 namespace {
-constexpr const char* kCreate =
+constexpr const char* kCreateHeaderTable =
     "CREATE TABLE IF NOT EXISTS headerimgtable(uid TEXT PRIMARY KEY,typeNum NUMBER,ext1 TEXT,ext2 TEXT,ext3 TEXT)";
 
-std::shared_ptr<IMDBHeaderObject> rowFrom(const SqliteResultSet& rs) {
+std::shared_ptr<IMDBHeaderObject> headerFrom(const SqliteResultSet& rs) {
     auto row = std::make_shared<IMDBHeaderObject>();
     row->setTypeNum(rs.longLongIntForColumn("typeNum"));
     row->uid = rs.stringForColumn("uid");
@@ -15,11 +15,11 @@ std::shared_ptr<IMDBHeaderObject> rowFrom(const SqliteResultSet& rs) {
 }
 }  // namespace
 
-bool IMDBHeaderProxy::createUserHeaderTable() { return createTabWithSqlStr(kTableName, kCreate); }
+bool IMDBHeaderProxy::createUserHeaderTable() { return createTabWithSqlStr(kTableName, kCreateHeaderTable); }
 
 std::shared_ptr<IMDBHeaderObject> IMDBHeaderProxy::selectInfoFromTableWithUid(const std::string& uid) {
     auto rs = executeQuery("SELECT * FROM headerimgtable WHERE uid = ?", fd::Value::array({uid}));
-    return firstRowOf(std::move(rs), rowFrom);
+    return firstRowOf(std::move(rs), headerFrom);
 }
 
 bool IMDBHeaderProxy::insertTableWithModel(IMDBHeaderObject& row) {
@@ -34,7 +34,7 @@ std::shared_ptr<IMDBHeaderObject> IMDBHeaderProxy::returnlastTypeNum() {
     auto rs = excuteQuery("SELECT * FROM headerimgtable ORDER BY ext1 DESC LIMIT 1");
     auto row = std::make_shared<IMDBHeaderObject>();
     if (!rs) return row;
-    if (rs->next()) row = rowFrom(*rs);
+    if (rs->next()) row = headerFrom(*rs);
     rs->close();
     db()->close();
     return row;

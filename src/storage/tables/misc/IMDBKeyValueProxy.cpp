@@ -5,7 +5,7 @@
 #include <string_view>
 
 namespace {
-constexpr const char* kCreate =
+constexpr const char* kCreateKeyValueTable =
     "CREATE TABLE IF NOT EXISTS keyvalues(key TEXT PRIMARY KEY,value TEXT,reserve1 TEXT,reserve2 TEXT,reserve3 "
     "TEXT,reserve4 TEXT,reserve5 TEXT)";
 
@@ -31,7 +31,7 @@ bool contains(const std::array<std::string_view, N>& keys, const std::string& ke
 }
 }  // namespace
 
-bool IMDBKeyValueProxy::createTab() { return createTabWithSqlStr("keyvalues", kCreate); }
+bool IMDBKeyValueProxy::createTab() { return createTabWithSqlStr("keyvalues", kCreateKeyValueTable); }
 
 bool IMDBKeyValueProxy::keyInArray(const std::string& key) const {
     if (key.find("GUIDE_") != std::string::npos) return true;

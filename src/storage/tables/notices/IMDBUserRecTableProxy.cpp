@@ -6,7 +6,7 @@
 #include <cstdlib>
 
 namespace {
-constexpr const char* kCreate =
+constexpr const char* kCreateUserRecommendTable =
     "CREATE TABLE IF NOT EXISTS userrecommend(id INTEGER PRIMARY KEY AUTOINCREMENT,fromuid TEXT,time NUMBER "
     "DEFAULT 0,message TEXT,showname TEXT,markread NUMBER DEFAULT 0,msgxml TEXT,reserve1 TEXT,reserve2 "
     "TEXT,reserve3 TEXT)";
@@ -51,7 +51,7 @@ IMDBUserRecModelObject IMDBUserRecModelObject::initWithCoder(const fd::Value& co
 }
 
 bool IMDBUserRecTableProxy::createUserRecTable() {
-    bool ok = createTabWithSqlStr(kTableName, kCreate);
+    bool ok = createTabWithSqlStr(kTableName, kCreateUserRecommendTable);
     if (ok) deleteMoreNum();
     return ok;
 }

@@ -6,7 +6,7 @@
 #include "storage/proxy/DictionaryText.h"
 
 namespace {
-constexpr const char* kCreate =
+constexpr const char* kCreateTeamMessageTable =
     "CREATE TABLE IF NOT EXISTS tesselteammsgs(datetime NUMBER PRIMARY KEY,type TEXT,message TEXT,state "
     "NUMBER,title TEXT,checkdate NUMBER,ext1 TEXT,ext2 TEXT,ext3 TEXT)";
 
@@ -32,7 +32,7 @@ IMDataBaseTesselTeamModelObject IMDataBaseTesselTeamModelObject::initWithWFRespD
     return row;
 }
 
-bool IMDataBaseTesselTeamTabProxy::createTeamTable() { return createTabWithSqlStr(kTableName, kCreate); }
+bool IMDataBaseTesselTeamTabProxy::createTeamTable() { return createTabWithSqlStr(kTableName, kCreateTeamMessageTable); }
 
 std::shared_ptr<IMDataBaseTesselTeamModelObject> IMDataBaseTesselTeamTabProxy::convertToModel(const SqliteResultSet& rs) {
     auto row = std::make_shared<IMDataBaseTesselTeamModelObject>();

@@ -5,11 +5,11 @@
 #include "storage/memory/IMMemMgr.h"
 
 namespace {
-constexpr const char* kCreate =
+constexpr const char* kCreateRemindMessageTable =
     "CREATE TABLE IF NOT EXISTS remindmessage(fromUid NUMBER PRIMARY KEY,state BOOLEAN,datetime NUMBER,toUid "
     "NUMBER,showName TEXT,remindType NUMBER,remindData TEXT,remindTmpData TEXT,cateInfo TEXT,ext1 TEXT,ext2 "
     "TEXT,ext3 TEXT)";
-constexpr const char* kNewestFirst = "SELECT * FROM remindmessage ORDER BY datetime DESC";
+constexpr const char* kNewestRemindMessagesFirst = "SELECT * FROM remindmessage ORDER BY datetime DESC";
 
 bool remindMarkOn() {
     auto mark = fd::UserDefaults::standard().dictionaryForKey("MarkDic");
@@ -41,7 +41,7 @@ std::shared_ptr<IMDataRemindMsgModelObject> IMDataRemindMsgProxy::returnObjWithR
 }
 
 bool IMDataRemindMsgProxy::createRemindTable() {
-    bool ok = createTabWithSqlStr(kTableName, kCreate);
+    bool ok = createTabWithSqlStr(kTableName, kCreateRemindMessageTable);
     if (ok) deleteMoreNum();
     auto newest = backANewData();
     bool withCount = remindMarkOn();
@@ -134,14 +134,14 @@ RemindMsgRows IMDataRemindMsgProxy::readList(const char* sql, int stopAfter) {
     return rows;
 }
 
-RemindMsgRows IMDataRemindMsgProxy::remindMsgFromList() { return readList(kNewestFirst, -1); }
+RemindMsgRows IMDataRemindMsgProxy::remindMsgFromList() { return readList(kNewestRemindMessagesFirst, -1); }
 
 RemindMsgRows IMDataRemindMsgProxy::remindMsgFromListWithCount(int count) {
-    return readList(kNewestFirst, count < 0 ? 1 : count + 1);
+    return readList(kNewestRemindMessagesFirst, count < 0 ? 1 : count + 1);
 }
 
 std::shared_ptr<IMDataRemindMsgModelObject> IMDataRemindMsgProxy::backANewData() {
-    auto rows = readList(kNewestFirst, 1);
+    auto rows = readList(kNewestRemindMessagesFirst, 1);
     if (rows.empty()) return std::make_shared<IMDataRemindMsgModelObject>();
     return rows.front();
 }

@@ -4,14 +4,14 @@
 #include "storage/models/IMMsgXMLModel.h"
 
 namespace {
-constexpr const char* kCreate =
+constexpr const char* kCreateSystemMessageTable =
     "CREATE TABLE IF NOT EXISTS systemmessage(msgId NUMBER PRIMARY KEY,state BOOLEAN,pid NUMBER,cid NUMBER,time "
     "NUMBER,msgTtl NUMBER,msgType NUMBER,msgData TEXT,ext1 TEXT,ext2 TEXT,ext3 TEXT)";
-constexpr const char* kNewestFirst = "SELECT * FROM systemmessage ORDER BY time DESC";
+constexpr const char* kNewestSystemMessagesFirst = "SELECT * FROM systemmessage ORDER BY time DESC";
 }  // namespace
 
 bool IMDataSystemMsgProxy::createSystemMsgTable() {
-    bool ok = createTabWithSqlStr(kTableName, kCreate);
+    bool ok = createTabWithSqlStr(kTableName, kCreateSystemMessageTable);
     initSystemInfo();
     return ok;
 }
@@ -65,7 +65,7 @@ bool IMDataSystemMsgProxy::updateSystemMsgsReportWith(const IMDataSystemMsgModel
 }
 
 SystemMsgRows IMDataSystemMsgProxy::systemMsgFromList() {
-    return rowsOf(excuteQuery(kNewestFirst), rowFrom);
+    return rowsOf(excuteQuery(kNewestSystemMessagesFirst), rowFrom);
 }
 
 std::shared_ptr<IMDataSystemMsgModelObject> IMDataSystemMsgProxy::backANewData() {
