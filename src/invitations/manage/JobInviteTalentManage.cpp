@@ -8,6 +8,7 @@
 #include "foundation/Log.h"
 #include "foundation/Text.h"
 #include "foundation/Value.h"
+#include "invitations/InviteTexts.h"
 #include "invitations/result/JobInvitiedResultViewController.h"
 #include "hub/chat/JobChatMgr.h"
 #include "resumes/JobResumeDetailViewController.h"
@@ -38,12 +39,6 @@ constexpr size_t kCutNameUnits = 7;
 constexpr const char* kClosing = "2分钟内只有您能联系Ta，抓住这个机会说点什么吧，提高Ta的求职意向，免得被其他招聘方抢走哦";
 
 std::string localizedText(const char* key) { return fd::Bundle::main().localizedString(key); }
-
-std::string fillFormat(std::string format, const std::string& value) {
-    const auto at = format.find("%@");
-    if (at != std::string::npos) format.replace(at, 2, value);
-    return format;
-}
 
 bool present(const std::optional<std::string>& text) { return JobResumeModel::isUsableText(text); }
 bool present(const fd::Value& dictionary, const char* key) {

@@ -9,6 +9,7 @@
 #include "foundation/Log.h"
 #include "foundation/NotificationCenter.h"
 #include "foundation/Value.h"
+#include "invitations/InviteTexts.h"
 #include "resumes/radar/JobPreferRadarLoadingView.h"
 #include "hub/support/JobFreeLoginTipView.h"
 #include "storage/memory/IMMemMgr.h"
@@ -25,14 +26,6 @@
 #include "widgets/placeholder/JobNoDataView.h"
 
 namespace {
-
-std::string localized(const std::string& key) { return fd::Bundle::main().localizedString(key, ""); }
-
-std::string fillFormat(std::string format, const std::string& value) {
-    const auto at = format.find("%@");
-    if (at != std::string::npos) format.replace(at, 2, value);
-    return format;
-}
 
 double screenWidth() { return ui::Screen::main().bounds().width(); }
 

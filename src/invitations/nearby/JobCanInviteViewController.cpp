@@ -8,6 +8,7 @@
 #include "foundation/Log.h"
 #include "foundation/NotificationCenter.h"
 #include "foundation/Value.h"
+#include "invitations/InviteTexts.h"
 #include "invitations/manage/JobInviteTalentManage.h"
 #include "invitations/nearby/JobCanInviteView.h"
 #include "invitations/rows/JobInviteTalentCell.h"
@@ -31,8 +32,6 @@ namespace {
 constexpr double kStatusBarHeight = 20;
 constexpr double kNavigationBarHeight = 44;
 constexpr double kTabBarHeight = 49;
-
-std::string localized(const std::string& key) { return fd::Bundle::main().localizedString(key, ""); }
 
 fd::Value typeZero() { return fd::Value{{"type", "0"}}; }
 

@@ -1,5 +1,6 @@
 #include "invitations/result/JobInviteSucceedListViewController.h"
 
+#include "invitations/result/InviteResultLayout.h"
 #include "net/report/JobReport.h"
 #include "base/screen/ButtonAdditions.h"
 #include "base/screen/ColorAdditions.h"
@@ -22,7 +23,6 @@
 #include <algorithm>
 
 namespace {
-constexpr double kTopBarHeight = 64;
 constexpr double kBottomHeight = 50;
 constexpr const char* kFreeInviteKey = "Job_FreeInvite_number";
 

@@ -1,5 +1,6 @@
 #include "invitations/result/JobInviteSucceedViewController.h"
 
+#include "invitations/result/InviteResultLayout.h"
 #include "net/report/JobReport.h"
 #include "base/screen/ButtonAdditions.h"
 #include "base/screen/ColorAdditions.h"
@@ -11,7 +12,6 @@
 #include "ui/Screen.h"
 
 namespace {
-constexpr double kTopBarHeight = 64;
 constexpr const char* kTitle = "邀请成功！";
 }  // namespace
 
