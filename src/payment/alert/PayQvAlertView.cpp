@@ -16,7 +16,7 @@ ui::Color hexColor(unsigned rgb) {
 }
 
 const ui::Color kDark = hexColor(0x333333);
-const ui::Color kGrey = hexColor(0x777777);
+const ui::Color kAlertGrey = hexColor(0x777777);
 const ui::Color kRed = hexColor(0xBD2626);
 
 std::shared_ptr<ui::Label> addLabel(ui::View& card, ui::Rect frame, const std::string& text, ui::Color color,
@@ -67,13 +67,13 @@ void PayQvAlertView::showProxyInfoViewMessageProxyInfo(const std::string& title,
                                                        const fd::Value& proxyInfo) {
     auto card = makeCard(kProxyCardTag, title);
     addLabel(*card, {15, 45, 250, 30}, message, kDark, 2, ui::LineBreakMode::WordWrap);
-    addLabel(*card, {15, 85, 80, 12}, "代理商名称：", kGrey);
+    addLabel(*card, {15, 85, 80, 12}, "代理商名称：", kAlertGrey);
     addLabel(*card, {90, 75, 175, 32}, textOf(proxyInfo, "proxyname"), kDark, 2);
-    addLabel(*card, {15, 107, 50, 12}, "联系人：", kGrey);
+    addLabel(*card, {15, 107, 50, 12}, "联系人：", kAlertGrey);
     addLabel(*card, {60, 107, 175, 12}, textOf(proxyInfo, "linkman"), kDark);
-    addLabel(*card, {15, 129, 250, 12}, "座   机：", kGrey);
+    addLabel(*card, {15, 129, 250, 12}, "座   机：", kAlertGrey);
     addLabel(*card, {60, 129, 175, 12}, textOf(proxyInfo, "tel"), kDark);
-    addLabel(*card, {15, 151, 250, 12}, "手   机：", kGrey);
+    addLabel(*card, {15, 151, 250, 12}, "手   机：", kAlertGrey);
     addLabel(*card, {60, 151, 175, 12}, textOf(proxyInfo, "mobile"), kDark);
 
     auto close = ui::make<ui::Button>(ui::ButtonType::Custom);

@@ -14,7 +14,7 @@ namespace payqv {
 namespace {
 
 // A text value, or a number's decimal text; nothing for anything else or when absent.
-std::optional<std::string> textOf(const fd::Value& object, const char* key) {
+std::optional<std::string> optionalTextOf(const fd::Value& object, const char* key) {
     if (!object.is_object() || !object.contains(key)) return std::nullopt;
     const fd::Value& value = object.at(key);
     if (value.is_string()) return value.get<std::string>();
@@ -45,19 +45,19 @@ void PayQvTools::weixinSafeSend(const fd::Value& appinfo) {
         showAlertViewMessage("", "当前微信版本不支持微信支付。");
         return;
     }
-    const auto prepayId = textOf(appinfo, "prepayid");
+    const auto prepayId = optionalTextOf(appinfo, "prepayid");
     if (!prepayId || prepayId->empty()) {
         showAlertViewMessage("", "参数错误，无法调用微信支付");
         return;
     }
     fd::WeChatPayRequest request;
-    request.appId = textOf(appinfo, "appid").value_or("");
-    request.partnerId = textOf(appinfo, "partnerid").value_or("");
+    request.appId = optionalTextOf(appinfo, "appid").value_or("");
+    request.partnerId = optionalTextOf(appinfo, "partnerid").value_or("");
     request.prepayId = *prepayId;
-    request.nonceStr = textOf(appinfo, "noncestr").value_or("");
-    request.timeStamp = timeStampOf(textOf(appinfo, "timestamp").value_or(""));
-    request.package = textOf(appinfo, "package").value_or("");
-    request.sign = textOf(appinfo, "sign").value_or("");
+    request.nonceStr = optionalTextOf(appinfo, "noncestr").value_or("");
+    request.timeStamp = timeStampOf(optionalTextOf(appinfo, "timestamp").value_or(""));
+    request.package = optionalTextOf(appinfo, "package").value_or("");
+    request.sign = optionalTextOf(appinfo, "sign").value_or("");
     if (!fd::WeChatKit::shared().sendPayReq(request)) showAlertViewMessage("", "暂时无法调用微信支付。");
 }
 
@@ -65,10 +65,10 @@ void PayQvTools::aliSafeSend(const fd::Value& appinfo, std::function<void(const 
     auto stored = fd::UserDefaults::standard().objectForKey(kAliSchemeDefaultsKey);
     const std::string scheme =
         stored && stored->is_string() ? stored->get<std::string>() : std::string(kAliSchemeFallback);
-    const auto sign = textOf(appinfo, "sign");
+    const auto sign = optionalTextOf(appinfo, "sign");
     if (!sign) return;
     const std::string signedString = AliOrder::orderString(appinfo) + "&sign=\"" + *sign + "\"&sign_type=\"" +
-                                     textOf(appinfo, "sign_type").value_or("") + "\"";
+                                     optionalTextOf(appinfo, "sign_type").value_or("") + "\"";
     fd::AlipayKit::shared().payOrder(signedString, scheme, [callback = std::move(callback)](const AliResult& result) {
         if (callback) callback(result);
     });

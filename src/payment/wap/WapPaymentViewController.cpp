@@ -23,7 +23,7 @@ namespace payqv {
 
 namespace {
 
-bool contains(const std::string& text, const std::string& part) {
+bool containsNonEmpty(const std::string& text, const std::string& part) {
     return !part.empty() && text.find(part) != std::string::npos;
 }
 
@@ -101,7 +101,7 @@ void WapPaymentViewController::startLoadRequest() {
     request_.body = PayQvHttpUtil::jsonToPostData(orderDict ? *orderDict : fd::Value::object());
     request_.headers["Cookie"] = cookie;
     request_.headers["Content-Type"] = "application/x-www-form-urlencoded";
-    if (contains(PayQvCentre::base(), "https")) wap_->loadRequest(PayQvCentre::base());
+    if (containsNonEmpty(PayQvCentre::base(), "https")) wap_->loadRequest(PayQvCentre::base());
     else loadPending();
 }
 
@@ -115,12 +115,12 @@ bool WapPaymentViewController::shouldStartLoadWithRequest(ui::WebView&, const st
         return false;
     }
     const std::string& base = PayQvCentre::base();
-    if (contains(url, "https") && !authenticated_) {
+    if (containsNonEmpty(url, "https") && !authenticated_) {
         if (url == base || url == base + "/") {
             touchServer(url);
             return false;
         }
-        if (contains(url, base)) return true;
+        if (containsNonEmpty(url, base)) return true;
         request_ = {};
         request_.url = url;
         touchServer(url);
@@ -157,7 +157,7 @@ void WapPaymentViewController::touchAnswered(uint64_t id, const std::string& url
         return;
     }
     FD_LOG("WebController received response via NSURLConnection");
-    if (!contains(url, PayQvCentre::base())) authenticated_ = true;
+    if (!containsNonEmpty(url, PayQvCentre::base())) authenticated_ = true;
     loadPending();
 }
 
