@@ -13,6 +13,7 @@
 #include "posting/notes/IMUserNoteModel.h"
 #include "posting/screens/IMMineMsgViewCtroller.h"
 #include "storage/memory/IMMemMgr.h"
+#include "workbench/desk/DeskUser.h"
 #include "storage/tables/chat/IMDataBaseContactObject.h"
 #include "storage/tables/notices/IMDataRemindMsgModelObject.h"
 #include "ui/Application.h"
@@ -36,8 +37,6 @@
 namespace {
 
 std::string text(const char* key) { return fd::Bundle::main().localizedString(key); }
-
-std::string userIdText() { return std::to_string(IMMemMgr::sharedInstance().uid_64()); }
 
 const IMUserNoteModel* firstNote(const IMNoteList& list, bool ok) {
     return ok && !list.empty() ? list.front().note.get() : nullptr;

@@ -19,6 +19,7 @@
 #include "storage/files/IMLocalFileManager.h"
 #include "storage/managers/IMPrivateDatabaseManageObject.h"
 #include "storage/memory/IMMemMgr.h"
+#include "workbench/desk/DeskUser.h"
 #include "storage/tables/misc/IMDeskSaveImageProxy.h"
 #include "ui/Button.h"
 #include "ui/Image.h"
@@ -38,8 +39,6 @@ namespace {
 
 constexpr double kBarHeight = 48;
 constexpr double kCardPitch = 150;
-
-std::string userIdText() { return std::to_string(IMMemMgr::sharedInstance().uid_64()); }
 
 std::vector<uint8_t> readFile(const std::string& path) {
     std::ifstream in(path, std::ios::binary);

@@ -5,7 +5,7 @@
 #include "ui/Label.h"
 
 namespace {
-constexpr double kUnitWidth = 30;
+constexpr double kExpenseResultUnitWidth = 30;
 ui::Font rowFont() { return ui::Font::systemFont(14); }
 }  // namespace
 
@@ -40,7 +40,7 @@ void IMExpenseComputeResultViewCell::layoutSubviews() {
     const double width = contentView().bounds().width(), height = contentView().bounds().height();
     const double edge = titleEdge();
     titleLabel->setFrame(ui::Rect(0, 0, edge, height));
-    unitLabel->setFrame(ui::Rect(width - 15 - kUnitWidth, 0, kUnitWidth, height));
-    contentLabel->setFrame(ui::Rect(edge + 5, 0, width - 15 - kUnitWidth - edge - 5, height));
+    unitLabel->setFrame(ui::Rect(width - 15 - kExpenseResultUnitWidth, 0, kExpenseResultUnitWidth, height));
+    contentLabel->setFrame(ui::Rect(edge + 5, 0, width - 15 - kExpenseResultUnitWidth - edge - 5, height));
     lineView->setFrame(ui::Rect(15, height - 0.5, width - 15, 0.5));
 }

@@ -6,7 +6,7 @@
 #include "ui/Label.h"
 
 namespace {
-constexpr double kLeft = 15, kUnitWidth = 50;
+constexpr double kExpenseLeft = 15, kExpenseUnitWidth = 50;
 }
 
 IMExpenseComputeViewCell::IMExpenseComputeViewCell() : ui::TableViewCell(ui::TableViewCellStyle::Default, kIdentifier) {
@@ -51,11 +51,11 @@ void IMExpenseComputeViewCell::layoutSubviews() {
     const double width = contentView().bounds().width(), height = contentView().bounds().height();
     titleLabel->sizeToFit();
     const ui::Size title = titleLabel->frame().size;
-    titleLabel->setFrame(ui::Rect(kLeft, (height - title.height) / 2, title.width, title.height));
-    unitLabel->setFrame(ui::Rect(width - kLeft - kUnitWidth, 0, kUnitWidth, height));
-    const double after = kLeft + title.width + 5;
-    contentField->setFrame(ui::Rect(after, 0, width - kLeft - kUnitWidth - after, height));
-    lineView->setFrame(ui::Rect(kLeft, height - 0.5, width - kLeft, 0.5));
+    titleLabel->setFrame(ui::Rect(kExpenseLeft, (height - title.height) / 2, title.width, title.height));
+    unitLabel->setFrame(ui::Rect(width - kExpenseLeft - kExpenseUnitWidth, 0, kExpenseUnitWidth, height));
+    const double after = kExpenseLeft + title.width + 5;
+    contentField->setFrame(ui::Rect(after, 0, width - kExpenseLeft - kExpenseUnitWidth - after, height));
+    lineView->setFrame(ui::Rect(kExpenseLeft, height - 0.5, width - kExpenseLeft, 0.5));
 }
 
 bool IMExpenseComputeViewCell::shouldChangeCharacters(ui::TextField& field, ui::TextRange,

@@ -7,7 +7,7 @@
 #include "workbench/calculators/mortgage/IMMortgageResultModel.h"
 
 namespace {
-constexpr double kLeft = 15, kUnitWidth = 40;
+constexpr double kMortgageResultLeft = 15, kMortgageResultUnitWidth = 40;
 
 std::shared_ptr<ui::Label> labelOf(const std::string& text, ui::Color color) {
     auto label = ui::make<ui::Label>();
@@ -28,7 +28,7 @@ void placeInBand(ui::View& parent, ui::Label& label, double x, double y, double 
 std::shared_ptr<ui::Label> unitLabel(const std::string& unit, double width, double y, double height) {
     auto label = labelOf(unit, ColorAdditions::imDarkGrayColor());
     label->setTextAlignment(ui::TextAlignment::Right);
-    label->setFrame(ui::Rect(width - kLeft - kUnitWidth, y, kUnitWidth, height));
+    label->setFrame(ui::Rect(width - kMortgageResultLeft - kMortgageResultUnitWidth, y, kMortgageResultUnitWidth, height));
     return label;
 }
 }  // namespace
@@ -43,7 +43,7 @@ std::shared_ptr<IMMortgageComputeResultVCCell> IMMortgageComputeResultVCCell::in
     auto cell = ui::make<IMMortgageComputeResultVCCell>(width);
     auto& content = cell->contentView();
     auto titleLabel = labelOf(title, ColorAdditions::imDarkGrayColor());
-    placeInBand(content, *titleLabel, kLeft, 0, 44);
+    placeInBand(content, *titleLabel, kMortgageResultLeft, 0, 44);
     auto value = labelOf(detail, ui::Color::orange());
     placeInBand(content, *value, titleLabel->frame().maxX() + 5, 0, 44);
     content.addSubview(unitLabel(unit, width, 0, 44));
@@ -57,14 +57,14 @@ std::shared_ptr<IMMortgageComputeResultVCCell> IMMortgageComputeResultVCCell::in
     if (months.size() != 4) return cell;
     auto& content = cell->contentView();
     auto titleLabel = labelOf(title, ColorAdditions::imDarkGrayColor());
-    placeInBand(content, *titleLabel, kLeft, 0, kTitleHeight);
+    placeInBand(content, *titleLabel, kMortgageResultLeft, 0, kTitleHeight);
     const int n = static_cast<int>(model.mortgageMonths);
     const int numbers[] = {1, 2, n - 1, n};
     double y = kTitleHeight;
     for (size_t i = 0; i < 4; ++i) {
         if (i == 2) {
             auto dots = labelOf("...", ui::Color::orange());
-            placeInBand(content, *dots, kLeft, y, kLineHeight);
+            placeInBand(content, *dots, kMortgageResultLeft, y, kLineHeight);
             y += kLineHeight;
         }
         auto line = cell->returnRowViewWithMoneyAndMonthNum(months[i], numbers[i]);
@@ -79,7 +79,7 @@ std::shared_ptr<ui::View> IMMortgageComputeResultVCCell::returnRowViewWithMoneyA
                                                                                            int month) const {
     auto line = ui::make<ui::View>(ui::Rect(0, 0, width_, kLineHeight));
     auto amount = labelOf(fd::format("%.2f", money), ui::Color::orange());
-    placeInBand(*line, *amount, kLeft, 0, kLineHeight);
+    placeInBand(*line, *amount, kMortgageResultLeft, 0, kLineHeight);
     auto number = labelOf(fd::format("第%d月", month), ColorAdditions::imDarkGrayColor());
     placeInBand(*line, *number, amount->frame().maxX() + 5, 0, kLineHeight);
     line->addSubview(unitLabel("元", width_, 0, kLineHeight));

@@ -8,7 +8,7 @@
 #include "workbench/calculators/mortgage/IMMortgageComputeModel.h"
 
 namespace {
-constexpr double kLeft = 10, kArrowSide = 14, kUnitWidth = 40;
+constexpr double kMortgageLeft = 10, kArrowSide = 14, kMortgageUnitWidth = 40;
 }
 
 IMMortgageComputeVCCell::IMMortgageComputeVCCell() : ui::TableViewCell(ui::TableViewCellStyle::Default, "") {
@@ -58,15 +58,15 @@ void IMMortgageComputeVCCell::layoutSubviews() {
     if (!titleLab) return;
     const double width = bounds().width(), height = bounds().height();
     const ui::Size title = titleLab->frame().size;
-    titleLab->setFrame(ui::Rect(kLeft, (height - title.height) / 2, title.width, title.height));
-    const double after = kLeft + title.width;
+    titleLab->setFrame(ui::Rect(kMortgageLeft, (height - title.height) / 2, title.width, title.height));
+    const double after = kMortgageLeft + title.width;
     if (textField) {
-        unitLab->setFrame(ui::Rect(width - kLeft - kUnitWidth, 0, kUnitWidth, height));
-        textField->setFrame(ui::Rect(after, 0, width - kLeft - kUnitWidth - after - 5, height));
+        unitLab->setFrame(ui::Rect(width - kMortgageLeft - kMortgageUnitWidth, 0, kMortgageUnitWidth, height));
+        textField->setFrame(ui::Rect(after, 0, width - kMortgageLeft - kMortgageUnitWidth - after - 5, height));
     }
     if (detailLab) {
-        arrowView->setFrame(ui::Rect(width - kLeft - kArrowSide, (height - kArrowSide) / 2, kArrowSide, kArrowSide));
-        detailLab->setFrame(ui::Rect(after, 0, width - kLeft - kArrowSide - after - 5, height));
+        arrowView->setFrame(ui::Rect(width - kMortgageLeft - kArrowSide, (height - kArrowSide) / 2, kArrowSide, kArrowSide));
+        detailLab->setFrame(ui::Rect(after, 0, width - kMortgageLeft - kArrowSide - after - 5, height));
     }
 }
 
