@@ -1,5 +1,6 @@
 #include "net/JobRequestBaseProxy.h"
 
+#include "net/ReplyNumbers.h"
 #include "net/IMHTTPClient.h"
 #include "foundation/Log.h"
 
@@ -12,15 +13,6 @@ namespace {
 const char* const kUnwrapFailedText = "解析数据失败：返回数据错误";
 const char* const kBadFormatText = "数据格式错误";
 const char* const kRequestFailedText = "联接服务器失败：请求失败";
-
-// A value read as an integer the way the servers' numbers and numeric texts read.
-long long integerOf(const fd::Value& value) {
-    if (value.is_number_integer()) return value.get<long long>();
-    if (value.is_number_float()) return static_cast<long long>(value.get<double>());
-    if (value.is_boolean()) return value.get<bool>() ? 1 : 0;
-    if (value.is_string()) return std::atoll(value.get<std::string>().c_str());
-    return 0;
-}
 
 std::optional<std::string> messageOf(const fd::Value& reply, const char* first, const char* second) {
     for (const char* key : {first, second}) {

@@ -1,5 +1,6 @@
 #include "net/KdHTTPClient.h"
 
+#include "net/UpperCase.h"
 #include "net/IMDLFileManager.h"
 #include "net/NetworkReachabilityMonitor.h"
 #include "net/URLRequestBuilder.h"
@@ -9,11 +10,6 @@
 #include <cctype>
 
 namespace {
-
-std::string upper(std::string text) {
-    std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return std::toupper(c); });
-    return text;
-}
 
 bool isBlank(const std::string& text) {
     return std::all_of(text.begin(), text.end(), [](unsigned char c) { return std::isspace(c); });

@@ -1,6 +1,7 @@
 #include "net/URLRequestBuilder.h"
 #include "foundation/Value.h"
 
+#include "net/UpperCase.h"
 #include "net/ServiceHosts.h"
 #include "foundation/PercentEscape.h"
 #include "foundation/Url.h"
@@ -20,11 +21,6 @@ const fd::PercentEscape::AllowedSet& componentSet() {
 const fd::PercentEscape::AllowedSet& formKeySet() {
     static const auto set = fd::PercentEscape::AllowedSet::alphanumericsPlus("-._~[]");
     return set;
-}
-
-std::string upper(std::string text) {
-    std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return std::toupper(c); });
-    return text;
 }
 
 void collectPairs(const std::string& key, const fd::Value& value,

@@ -1,5 +1,6 @@
 #include "customers/card/IMCRMAddPeopleViewController.h"
 
+#include "customers/CustomerTexts.h"
 #include "base/DateAdditions.h"
 #include "base/screen/ColorAdditions.h"
 #include "customers/card/IMCRMAddPeopleCells.h"
@@ -18,8 +19,6 @@
 #include "widgets/text/IMTextFields.h"
 
 namespace {
-
-std::string text(const char* key) { return fd::Bundle::main().localizedString(key); }
 
 // Below the navigation bar.
 ui::Rect visibleArea() {

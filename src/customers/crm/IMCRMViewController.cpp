@@ -1,5 +1,6 @@
 #include "customers/crm/IMCRMViewController.h"
 
+#include "customers/CustomerTexts.h"
 #include "net/phone/IMUtilityPhone.h"
 #include "base/screen/ButtonAdditions.h"
 #include "base/screen/ColorAdditions.h"
@@ -22,8 +23,6 @@
 #include "widgets/IMUIUtility.h"
 
 namespace {
-
-std::string text(const char* key) { return fd::Bundle::main().localizedString(key); }
 
 double screenWidth() { return ui::Screen::main().size().width; }
 double screenHeight() { return ui::Screen::main().size().height; }

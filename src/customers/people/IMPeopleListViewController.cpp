@@ -1,5 +1,6 @@
 #include "customers/people/IMPeopleListViewController.h"
 
+#include "customers/CustomerTexts.h"
 #include "base/screen/ColorAdditions.h"
 #include "customers/messages/IMUserMsgMgrObject.h"
 #include "customers/people/IMIconBtnView.h"
@@ -16,8 +17,6 @@ namespace {
 
 constexpr const char* kSelectAllTitle = "全选";
 constexpr const char* kUnselectAllTitle = "取消全选";
-
-std::string text(const char* key) { return fd::Bundle::main().localizedString(key); }
 
 }  // namespace
 

@@ -1,23 +1,12 @@
 #include "net/unitparam/IMUnitParamProxy.h"
 
+#include "net/ReplyNumbers.h"
 #include "base/IMUtility.h"
 #include "net/IMHTTPClient.h"
 #include "net/ServiceHosts.h"
 #include "foundation/PercentEscape.h"
 
 #include <cstdlib>
-
-namespace {
-
-int64_t integerOf(const fd::Value& value) {
-    if (value.is_number_integer()) return value.get<int64_t>();
-    if (value.is_number_float()) return static_cast<int64_t>(value.get<double>());
-    if (value.is_boolean()) return value.get<bool>() ? 1 : 0;
-    if (value.is_string()) return std::atoll(value.get<std::string>().c_str());
-    return 0;
-}
-
-}  // namespace
 
 void IMUnitParamProxy::getUnitParamByCid(const std::string& categoryId) {
     if (IMUtility::stringIsNull(categoryId)) return;
