@@ -13,7 +13,7 @@
 
 namespace {
 
-bool succeeded(const fd::Value& reply) {
+bool hasNoErrorCode(const fd::Value& reply) {
     if (!reply.is_object() || !reply.contains("respCode")) return true;
     return ValueReading::longLongValue(reply.at("respCode")) == 0;
 }
@@ -90,7 +90,7 @@ void IMBusinessAccessProxy::businessStateSuccessHanderwithJson(const std::weak_p
                                                                const fd::Value& reply) {
     auto d = delegate.lock();
     if (!d) return;
-    if (!succeeded(reply)) {
+    if (!hasNoErrorCode(reply)) {
         d->reqBusinessStateFail(errMsg(reply));
         return;
     }
@@ -106,7 +106,7 @@ void IMBusinessAccessProxy::businessListSuccessHanderwithJsonWithClassWithBusine
     int businessType) {
     auto d = delegate.lock();
     if (!d) return;
-    if (!succeeded(reply)) {
+    if (!hasNoErrorCode(reply)) {
         d->reqBusinessListFail(errMsg(reply));
         return;
     }

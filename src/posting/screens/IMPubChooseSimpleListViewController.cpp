@@ -9,12 +9,12 @@
 
 namespace {
 
-fd::Value valueOf(const std::shared_ptr<IMBaseObjectModel>& entry, const char* key) {
+fd::Value entryValueOf(const std::shared_ptr<IMBaseObjectModel>& entry, const char* key) {
     return entry ? entry->valueForKey(key) : fd::Value();
 }
 
-std::string textOf(const std::shared_ptr<IMBaseObjectModel>& entry, const char* key) {
-    fd::Value value = valueOf(entry, key);
+std::string entryTextOf(const std::shared_ptr<IMBaseObjectModel>& entry, const char* key) {
+    fd::Value value = entryValueOf(entry, key);
     return value.is_null() ? "" : ValueReading::description(value);
 }
 
@@ -108,12 +108,12 @@ void IMPubChooseSimpleListViewController::updateListDataWithSucceed(
 }
 
 std::string IMPubChooseSimpleListViewController::rowText(const std::shared_ptr<IMBaseObjectModel>& entry) const {
-    return textOf(entry, textKey(simpleListType));
+    return entryTextOf(entry, textKey(simpleListType));
 }
 
 std::string IMPubChooseSimpleListViewController::reportedId(const std::shared_ptr<IMBaseObjectModel>& entry) const {
-    if (simpleListType == 201) return textOf(entry, "salid");
-    fd::Value id = valueOf(entry, idKey(simpleListType));
+    if (simpleListType == 201) return entryTextOf(entry, "salid");
+    fd::Value id = entryValueOf(entry, idKey(simpleListType));
     return std::to_string(id.is_null() ? 0 : ValueReading::longLongValue(id));
 }
 
@@ -124,8 +124,8 @@ std::string IMPubChooseSimpleListViewController::reportedText(const std::shared_
 }
 
 bool IMPubChooseSimpleListViewController::isCurrent(const std::shared_ptr<IMBaseObjectModel>& entry) const {
-    if (simpleListType == 201) return textOf(entry, "salid") == selectedId;
-    fd::Value id = valueOf(entry, idKey(simpleListType));
+    if (simpleListType == 201) return entryTextOf(entry, "salid") == selectedId;
+    fd::Value id = entryValueOf(entry, idKey(simpleListType));
     if (selectedId.empty() || id.is_null()) return false;
     return ValueReading::longLongValue(id) == ValueReading::textLongLongValue(selectedId);
 }
