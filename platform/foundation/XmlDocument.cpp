@@ -14,7 +14,6 @@ namespace fd {
 
 namespace {
 
-const char* cstr(const xmlChar* s) { return reinterpret_cast<const char*>(s); }
 const xmlChar* xstr(const std::string& s) { return reinterpret_cast<const xmlChar*>(s.c_str()); }
 
 XmlElement fromNode(xmlNodePtr node) {

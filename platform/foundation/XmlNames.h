@@ -10,4 +10,7 @@ namespace fd {
 // report element and attribute names.
 std::string qualifiedXmlName(const xmlChar* prefix, const xmlChar* name);
 
+// libxml2's text as a C string.
+inline const char* cstr(const xmlChar* s) { return reinterpret_cast<const char*>(s); }
+
 }  // namespace fd

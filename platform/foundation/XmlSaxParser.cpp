@@ -11,8 +11,6 @@ namespace fd {
 
 namespace {
 
-const char* cstr(const xmlChar* s) { return reinterpret_cast<const char*>(s); }
-
 // Without entity substitution libxml2 hands SAX attribute values with '&' still written as the
 // character reference "&#38;"; nothing else can remain since entity declarations are refused.
 std::string decodeAttributeValue(const xmlChar* begin, const xmlChar* end) {
