@@ -1,5 +1,6 @@
 #include "company/choosers/JobCompanyTradeViewController.h"
 
+#include "company/SettingCellIdentifier.h"
 #include "base/screen/ButtonAdditions.h"
 #include "company/items/JobCompanyEvent.h"
 #include "foundation/Bundle.h"
@@ -11,7 +12,6 @@
 #include "widgets/simplelist/JobMutableSelectCell.h"
 
 namespace {
-constexpr const char* kCellIdentifier = "setting_cell_item";
 
 std::string tradeText(const char* key) { return fd::Bundle::main().localizedString(key); }
 

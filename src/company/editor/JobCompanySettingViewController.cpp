@@ -1,5 +1,6 @@
 #include "company/editor/JobCompanySettingViewController.h"
 
+#include "company/FilledText.h"
 #include "net/location/IMPubDictionaryModels.h"
 #include "net/report/IMReport.h"
 #include "base/screen/ButtonAdditions.h"
@@ -39,8 +40,6 @@
 namespace {
 
 std::string localized(const std::string& key) { return fd::Bundle::main().localizedString(key); }
-
-bool filled(const std::optional<std::string>& text) { return text && !text->empty(); }
 
 std::vector<std::string> splitAt(const std::string& text, char separator) {
     std::vector<std::string> out;

@@ -2,20 +2,20 @@
 
 namespace {
 
-JobCompanyTypeEntry::Maker& maker() {
+JobCompanyTypeEntry::Maker& typeMaker() {
     static JobCompanyTypeEntry::Maker m;
     return m;
 }
 
 }  // namespace
 
-void JobCompanyTypeEntry::install(Maker m) { maker() = std::move(m); }
+void JobCompanyTypeEntry::install(Maker m) { typeMaker() = std::move(m); }
 
-bool JobCompanyTypeEntry::installed() { return static_cast<bool>(maker()); }
+bool JobCompanyTypeEntry::installed() { return static_cast<bool>(typeMaker()); }
 
 std::shared_ptr<ui::ViewController> JobCompanyTypeEntry::make() {
-    if (auto& m = maker()) return m();
+    if (auto& m = typeMaker()) return m();
     return nullptr;
 }
 
-void JobCompanyTypeEntry::uninstallForTesting() { maker() = nullptr; }
+void JobCompanyTypeEntry::uninstallForTesting() { typeMaker() = nullptr; }

@@ -1,5 +1,6 @@
 #include "company/items/JobCompanyCommonViewController.h"
 
+#include "company/SettingCellIdentifier.h"
 #include "base/screen/ColorAdditions.h"
 #include "company/rows/JobCompanySettingTableViewCell.h"
 #include "foundation/Bundle.h"
@@ -9,7 +10,6 @@
 #include "widgets/popup/IMPopupView.h"
 
 namespace {
-constexpr const char* kCellIdentifier = "setting_cell_item";
 }
 
 JobCompanyCommonViewController::~JobCompanyCommonViewController() { FD_LOG("%s", ""); }

@@ -1,5 +1,6 @@
 #include "company/rows/JobCompanySettingTableViewCell.h"
 
+#include "company/FilledText.h"
 #include "base/screen/ColorAdditions.h"
 #include "base/screen/FontAdditions.h"
 #include "base/screen/StringSizeAdditions.h"
@@ -14,9 +15,8 @@
 #include <algorithm>
 
 namespace {
-constexpr double kLeft = 15, kIconSide = 16, kGap = 15, kAccessoryRoom = 39, kPointSide = 8, kDefaultRowHeight = 43;
-
-bool filled(const std::optional<std::string>& text) { return text && !text->empty(); }
+constexpr double kSettingLeft = 15, kIconSide = 16, kSettingGap = 15, kAccessoryRoom = 39, kPointSide = 8,
+                 kDefaultRowHeight = 43;
 
 std::shared_ptr<ui::View> roundPoint() {
     auto point = ui::make<ui::View>(ui::Rect(0, 0, kPointSide, kPointSide));
@@ -94,16 +94,16 @@ void JobCompanySettingTableViewCell::layoutSubviews() {
     if (!item_) return;
     const double rowHeight = bounds().height() > 0 ? bounds().height() : kDefaultRowHeight;
     const double cellWidth = bounds().width() > 0 ? bounds().width() : ui::Screen::main().bounds().width();
-    double textLeft = kLeft;
+    double textLeft = kSettingLeft;
     if (filled(item_->imageUrl)) {
-        settingImageView->setFrame(ui::Rect(kLeft, (rowHeight - kIconSide) / 2, kIconSide, kIconSide));
-        textLeft = kLeft + kIconSide + kGap;
+        settingImageView->setFrame(ui::Rect(kSettingLeft, (rowHeight - kIconSide) / 2, kIconSide, kIconSide));
+        textLeft = kSettingLeft + kIconSide + kSettingGap;
     } else {
         settingImageView->setFrame(ui::Rect(0, 0, 0, 0));
     }
     const ui::Size nameSize = StringSizeAdditions::imSizeWithFont(settingLabel->text(), settingLabel->font());
     settingLabel->setFrame(ui::Rect(textLeft, (rowHeight - nameSize.height) / 2, nameSize.width, nameSize.height));
-    const double x = textLeft + nameSize.width + kGap;
+    const double x = textLeft + nameSize.width + kSettingGap;
     const double width = std::max(0.0, cellWidth - x - kAccessoryRoom);
     for (auto* label : {promptLable.get(), remarksLabel.get()}) {
         const double h = StringSizeAdditions::imSizeWithFont(label->text().empty() ? "测" : label->text(),
