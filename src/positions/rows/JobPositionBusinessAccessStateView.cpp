@@ -5,7 +5,7 @@
 #include "ui/Image.h"
 
 namespace {
-constexpr double kMarkWidth = 17.5, kMarkHeight = 15, kGap = 5;
+constexpr double kMarkWidth = 17.5, kMarkHeight = 15, kMarkGap = 5;
 }
 
 std::shared_ptr<JobPositionBusinessAccessStateView> JobPositionBusinessAccessStateView::create() {
@@ -26,17 +26,17 @@ void JobPositionBusinessAccessStateView::updateView(const std::shared_ptr<JobPos
     if (position && position->isPremium()) {
         setBoutiqueImageview->setFrame(ui::Rect(width, 0, kMarkWidth, kMarkHeight));
         setBoutiqueImageview->setHidden(false);
-        width += kMarkWidth + kGap;
+        width += kMarkWidth + kMarkGap;
     } else {
         setBoutiqueImageview->setHidden(true);
     }
     const double paid = businessAccessStateView->stateViewWidth;
     if (paid > 0) {
         businessAccessStateView->setFrame(ui::Rect(width, 0, paid, kMarkHeight));
-        width += paid + kGap;
+        width += paid + kMarkGap;
     }
     if (width > 0) {
-        width -= kGap;
+        width -= kMarkGap;
         ui::Rect f = frame();
         f.size = ui::Size(width, kMarkHeight);
         setFrame(f);

@@ -12,7 +12,7 @@
 #include "widgets/overlay/SheetSlide.h"
 
 namespace {
-std::shared_ptr<IMPickerView>& instance() {
+std::shared_ptr<IMPickerView>& pickerInstance() {
     static std::shared_ptr<IMPickerView> picker;
     return picker;
 }
@@ -33,7 +33,7 @@ IMPickerViewCell::IMPickerViewCell() : ui::TableViewCell(ui::TableViewCellStyle:
 }
 
 std::shared_ptr<IMPickerView> IMPickerView::pickerView() {
-    auto& picker = instance();
+    auto& picker = pickerInstance();
     if (!picker) {
         auto window = ui::Application::shared().window();
         picker = ui::make<IMPickerView>(window ? window->bounds() : ui::Screen::main().bounds());
@@ -43,8 +43,8 @@ std::shared_ptr<IMPickerView> IMPickerView::pickerView() {
 }
 
 void IMPickerView::resetForTesting() {
-    if (auto& picker = instance()) picker->removeFromSuperview();
-    instance().reset();
+    if (auto& picker = pickerInstance()) picker->removeFromSuperview();
+    pickerInstance().reset();
 }
 
 IMPickerView::IMPickerView(const ui::Rect& frame) : ui::View(frame) {}

@@ -18,7 +18,7 @@
 #include "widgets/overlay/SheetSlide.h"
 
 namespace {
-std::shared_ptr<IMShareKitView>& instance() {
+std::shared_ptr<IMShareKitView>& shareKitInstance() {
     static std::shared_ptr<IMShareKitView> view;
     return view;
 }
@@ -50,7 +50,7 @@ bool IMShareKitKeys::isWeChatAppId(const std::string& text) {
 }
 
 std::shared_ptr<IMShareKitView> IMShareKitView::shareView() {
-    auto& view = instance();
+    auto& view = shareKitInstance();
     if (!view) {
         auto window = ui::Application::shared().window();
         ui::Rect frame = window ? window->bounds() : ui::Screen::main().bounds();
@@ -61,8 +61,8 @@ std::shared_ptr<IMShareKitView> IMShareKitView::shareView() {
 }
 
 void IMShareKitView::resetForTesting() {
-    if (auto& view = instance()) view->removeFromSuperview();
-    instance().reset();
+    if (auto& view = shareKitInstance()) view->removeFromSuperview();
+    shareKitInstance().reset();
 }
 
 void IMShareKitView::registerAll() {
