@@ -3,6 +3,7 @@
 // 300 ms), a search keystroke with the list's reload (under 10 ms), the cards segment read
 // from the user's file and shown (under 50 ms), and the import list's "全选" and "导入" of
 // every contact (under 1 s). Mean, 99th percentile and slowest.
+#include "bench/customers/AddressBookPeople.h"
 #include "bench/support/Bench.h"
 #include "bench/support/Timings.h"
 #include "customers/crm/IMCRMViewController.h"
@@ -29,9 +30,7 @@
 namespace {
 
 constexpr int kCards = 5000;
-constexpr int kPeople = 5000;
-const char* const kSurnames[] = {"张", "李", "王", "赵", "刘", "陈", "杨", "黄", "Smith", "Müller"};
-const char* const kGiven[] = {"伟", "芳", "娜", "敏", "静", "丽", "强", "磊", "Anna", "José"};
+using bench::kPeople;
 
 // Written once straight into the user's file (filling is not what is measured).
 void fillCards() {
@@ -64,14 +63,7 @@ void fillCards() {
 }
 
 // Every other contact has a card's number, so half of the rows are marked.
-void fillBook() {
-    std::vector<fd::AddressBookPerson> people;
-    for (int i = 0; i < kPeople; ++i)
-        people.push_back({kSurnames[i % 10], "", std::string(kGiven[(i / 10) % 10]) + std::to_string(i),
-                          {"139" + std::to_string(10000000 + i * 2)}});
-    fd::AddressBook::shared().reset();
-    fd::AddressBook::shared().setPeople(std::move(people));
-}
+void fillCardHoldersBook() { bench::fillAddressBook("139", 2); }
 
 // The customer tab opened in a navigation stack of the key window, its contacts shown.
 std::shared_ptr<IMCRMViewController> openCustomerTab(ui::Window& window) {
@@ -92,7 +84,7 @@ bool contactsShown(const IMCRMViewController& screen) {
 std::shared_ptr<ui::Window> prepare() {
     fd::RunLoop::main();
     fillCards();
-    fillBook();
+    fillCardHoldersBook();
     ui::Screen::main().setSize({320, 568});
     return ui::drive::resetForTesting();
 }

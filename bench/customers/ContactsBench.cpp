@@ -2,6 +2,7 @@
 // through the screens), with 5,000 address-book contacts and 5,000 stored cards: reading,
 // ordering and marking the contacts, one search over them, reading the cards from the
 // database file and importing every contact as a card.
+#include "bench/customers/AddressBookPeople.h"
 #include "bench/support/Bench.h"
 #include "bench/support/Timings.h"
 #include "customers/contacts/IMCRMListData.h"
@@ -21,19 +22,10 @@
 
 namespace {
 
-constexpr int kPeople = 5000;
+using bench::kPeople;
 constexpr int64_t kBenchUid = 20151215;
-const char* const kSurnames[] = {"张", "李", "王", "赵", "刘", "陈", "杨", "黄", "Smith", "Müller"};
-const char* const kGiven[] = {"伟", "芳", "娜", "敏", "静", "丽", "强", "磊", "Anna", "José"};
 
-void fillBook() {
-    std::vector<fd::AddressBookPerson> people;
-    for (int i = 0; i < kPeople; ++i)
-        people.push_back({kSurnames[i % 10], "", std::string(kGiven[(i / 10) % 10]) + std::to_string(i),
-                          {"138" + std::to_string(10000000 + i)}});
-    fd::AddressBook::shared().reset();
-    fd::AddressBook::shared().setPeople(std::move(people));
-}
+void fillBook() { bench::fillAddressBook("138", 1); }
 
 CustomerRows cards() {
     CustomerRows rows;

@@ -1,6 +1,8 @@
 #include "foundation/DateFormatter.h"
 
 #include <cmath>
+#include <mutex>
+#include <thread>
 
 #include <unicode/gregocal.h>
 #include <unicode/smpdtfmt.h>
@@ -8,28 +10,71 @@
 
 namespace fd {
 
-DateFormatter::DateFormatter(std::string pattern, TimeZone zone, std::string locale)
-    : pattern_(std::move(pattern)), zone_(std::move(zone)), locale_(std::move(locale)) {
+namespace {
+
+// A formatter of PATTERN in ZONE and LOCALE; null when ICU refuses them.
+std::unique_ptr<icu::SimpleDateFormat> makeFormat(const std::string& pattern, const TimeZone& zone,
+                                                  const std::string& locale) {
   UErrorCode status = U_ZERO_ERROR;
-  icu::Locale loc(locale_.c_str());
-  auto fmt = std::make_unique<icu::SimpleDateFormat>(icu::UnicodeString::fromUTF8(pattern_), loc, status);
-  if (U_FAILURE(status)) return;
-  auto* cal = new icu::GregorianCalendar(zone_.icuZone(), loc, status);
+  icu::Locale loc(locale.c_str());
+  auto fmt = std::make_unique<icu::SimpleDateFormat>(icu::UnicodeString::fromUTF8(pattern), loc, status);
+  if (U_FAILURE(status)) return nullptr;
+  auto* cal = new icu::GregorianCalendar(zone.icuZone(), loc, status);
   if (U_FAILURE(status)) {
     delete cal;
-    return;
+    return nullptr;
   }
   cal->setGregorianChange(U_DATE_MIN, status);
   cal->setRepeatedWallTimeOption(UCAL_WALLTIME_FIRST);
   cal->setSkippedWallTimeOption(UCAL_WALLTIME_NEXT_VALID);
   fmt->adoptCalendar(cal);  // also makes the formatter use the calendar's zone
   fmt->setLenient(false);
-  fmt->setTimeZone(zone_.icuZone());
+  fmt->setTimeZone(zone.icuZone());
   // ICU takes any pattern and fails only when formatting (e.g. an unknown letter).
   icu::UnicodeString probe;
   fmt->format(0.0, probe, nullptr, status);
-  if (U_FAILURE(status)) return;
-  format_ = std::move(fmt);
+  if (U_FAILURE(status)) return nullptr;
+  return fmt;
+}
+
+// The thread prepare() starts. ICU loads a locale's data, the zone rules and the calendar's data
+// into caches of its own, shared by every thread and locked, the first time a formatter needs
+// them; the thread has that done while the app starts. Formatters are made only after it ended.
+struct Preparation {
+  std::mutex mutex;
+  std::thread thread;
+  void wait() {
+    std::lock_guard lock(mutex);
+    if (thread.joinable()) thread.join();
+  }
+  ~Preparation() { wait(); }
+};
+
+Preparation& preparation() {
+  static Preparation prepared;
+  return prepared;
+}
+
+}  // namespace
+
+void DateFormatter::prepare() {
+  auto& prepared = preparation();
+  std::lock_guard lock(prepared.mutex);
+  static bool asked = false;
+  if (asked) return;
+  asked = true;
+  prepared.thread = std::thread([] {
+    if (auto fmt = makeFormat("MM-dd HH:mm EEEE", TimeZone::device(), kChinaLocale)) {
+      icu::UnicodeString out;
+      fmt->format(0.0, out);
+    }
+  });
+}
+
+DateFormatter::DateFormatter(std::string pattern, TimeZone zone, std::string locale)
+    : pattern_(std::move(pattern)), zone_(std::move(zone)), locale_(std::move(locale)) {
+  preparation().wait();
+  format_ = makeFormat(pattern_, zone_, locale_);
 }
 
 DateFormatter::~DateFormatter() = default;

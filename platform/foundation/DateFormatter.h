@@ -26,6 +26,10 @@ class DateFormatter {
   explicit DateFormatter(std::string pattern, TimeZone zone = TimeZone::device(),
                          std::string locale = kChinaLocale);
   ~DateFormatter();
+
+  // Has ICU's data for the device's zone and the Chinese locale loaded on a thread of its own, so
+  // the first formatter made later finds it ready. Formatters made meanwhile wait for it.
+  static void prepare();
   DateFormatter(DateFormatter&&) noexcept;
   DateFormatter& operator=(DateFormatter&&) noexcept;
 

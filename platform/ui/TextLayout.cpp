@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <thread>
+#include <unordered_map>
 
 namespace ui {
 
@@ -277,8 +278,44 @@ Size measureText(const AttributedString& text, const Font& font, Size constraint
     return TextLayout(text, o).size();
 }
 
+namespace {
+
+// A plain text's size depends only on what is measured, and screens measure the same few texts
+// again and again (a row's line height, a button's title at every layout).
+struct Measured {
+    std::string text;
+    Font font;
+    Size constraint;
+    LineBreakMode mode;
+    int lines;
+    bool operator==(const Measured& other) const {
+        return text == other.text && font == other.font && constraint.width == other.constraint.width &&
+               constraint.height == other.constraint.height && mode == other.mode && lines == other.lines;
+    }
+};
+
+struct MeasuredHash {
+    size_t operator()(const Measured& m) const {
+        size_t h = std::hash<std::string>()(m.text);
+        for (size_t part : {std::hash<std::string>()(m.font.family), std::hash<double>()(m.font.pointSize),
+                            size_t(m.font.bold), std::hash<double>()(m.constraint.width),
+                            std::hash<double>()(m.constraint.height), size_t(m.mode), size_t(m.lines)})
+            h = h * 1000003 ^ part;
+        return h;
+    }
+};
+
+}  // namespace
+
 Size measureText(const std::string& text, const Font& font, Size constraint, LineBreakMode mode, int lines) {
-    return measureText(AttributedString(text), font, constraint, mode, lines);
+    // Texts are laid out on the main thread; the cache is the calling thread's all the same.
+    thread_local std::unordered_map<Measured, Size, MeasuredHash> sizes;
+    Measured key{text, font, constraint, mode, lines};
+    if (auto found = sizes.find(key); found != sizes.end()) return found->second;
+    const Size size = measureText(AttributedString(text), font, constraint, mode, lines);
+    if (sizes.size() >= 1024) sizes.clear();
+    sizes.emplace(std::move(key), size);
+    return size;
 }
 
 }  // namespace ui

@@ -107,6 +107,14 @@ TEST(DateFormatterTest, ZoneNamesInText) {
   EXPECT_EQ(posix.parse("2024-03-10 03:30:00 EDT"), kInstant + 3600);
 }
 
+// prepare() loads ICU's data on a thread of its own; formatters made meanwhile wait for it.
+TEST(DateFormatterTest, FormattersMadeWhilePreparingFormatAsAlways) {
+  DateFormatter::prepare();
+  DateFormatter::prepare();
+  EXPECT_EQ(DateFormatter("yyyy-MM-dd HH:mm", TimeZone::china()).format(kInstant), "2024-03-10 14:30");
+  EXPECT_EQ(DateFormatter("EEEE", TimeZone::china()).format(kInstant), "星期日");
+}
+
 TEST(DateFormatterTest, BadPatternIsReportedNotFatal) {
   for (const char* pattern : {"yyyy-tt", "yyyy-MM-dd jj"}) {
     DateFormatter bad(pattern, TimeZone::utc());

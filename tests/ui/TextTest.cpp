@@ -28,6 +28,22 @@ TEST_F(TextTest, WrapsWithinWidthAndStopsAtHeightOrLineCount) {
     EXPECT_NEAR(measureText("你好世界你好世界你好", f, {64, kUnbounded}, LineBreakMode::WordWrap, 1).height, line, 0.5);
 }
 
+// Sizes are remembered per text, font, bounds, break mode and line count: a text measured once
+// measures again by everything it was given.
+TEST_F(TextTest, AMeasuredTextMeasuresAgainByEverythingGiven) {
+    const std::string text = "你好世界你好世界你好";
+    Font f = Font::systemFont(16);
+    const Size wide = measureText(text, f);
+    EXPECT_EQ(measureText(text, f), wide);
+    EXPECT_GT(measureText(text, f, {64, kUnbounded}).height, wide.height);
+    EXPECT_LT(measureText(text, f, {64, kUnbounded}, LineBreakMode::WordWrap, 1).height,
+              measureText(text, f, {64, kUnbounded}).height);
+    EXPECT_LT(measureText(text, f, {64, kUnbounded}, LineBreakMode::TruncatingTail, 1).width, wide.width);
+    EXPECT_GT(measureText(text, Font::systemFont(20)).width, wide.width);
+    EXPECT_GT(measureText("abcd", Font::boldSystemFont(16)).width, measureText("abcd", f).width);
+    EXPECT_LT(measureText(text.substr(0, 6), f).width, wide.width);
+}
+
 TEST_F(TextTest, LabelFitsTruncatesAndShrinks) {
     auto label = make<Label>(Rect(0, 0, 50, 30));
     label->setFont(Font::systemFont(20));

@@ -31,12 +31,24 @@
 #include "ui/Window.h"
 #include "widgets/IMUIUtility.h"
 
+#include <filesystem>
+
 namespace {
 std::string today() { return DateAdditions::dateFormatString(fd::clock().now(), "YYYYMMdd"); }
 
 std::shared_ptr<IMDBKeyValueProxy> keyValues() {
     auto db = IMPrivateDatabaseManageObject::create();
     return db ? db->keyValueProxy : nullptr;
+}
+
+// The day nearby people were last shown. A user whose file is not made yet has none, and the
+// file is not made only to ask (the first appearance makes it).
+std::optional<std::string> storedNearbyTime() {
+    std::error_code ec;
+    if (!std::filesystem::exists(IMDataBaseManageObject::documentPath(IMDataBaseManageObject::currentUserFileName()), ec))
+        return std::nullopt;
+    auto store = keyValues();
+    return store ? store->stringForKey(std::string(JobInviteTalentViewController::kNearbyTimeKey)) : std::nullopt;
 }
 }  // namespace
 
@@ -101,8 +113,7 @@ void JobInviteTalentViewController::loadView() {
 void JobInviteTalentViewController::viewDidLoad() {
     IMBaseViewController::viewDidLoad();
     JobReport::jobPUReportWithDictionary("tjob_batchrobtab_show", fd::Value());
-    auto store = keyValues();
-    const auto last = store ? store->stringForKey(std::string(kNearbyTimeKey)) : std::nullopt;
+    const auto last = storedNearbyTime();
     if (!last || *last != today()) {
         radarLoadingView = JobPreferRadarLoadingView::initWithFrame(view()->bounds());
         view()->addSubview(radarLoadingView);
