@@ -13,7 +13,6 @@
 #include "chat/support/ChatBasics.h"
 
 namespace {
-
 // The list covers the whole screen and keeps its touches; a touch that reaches it (not a
 // field's) tells the screen first.
 class FastReplyTableView : public ui::TableView {

@@ -11,9 +11,6 @@
 
 #include <algorithm>
 
-namespace {
-}
-
 JobCircleContentView::JobCircleContentView(bool isShowAll)
     : isShowAll_(isShowAll),
       textContentLabel_(std::make_shared<ui::Label>()),
