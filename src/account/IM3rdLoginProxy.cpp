@@ -13,6 +13,7 @@
 #include "storage/managers/IMPublicDatabaseManageObject.h"
 #include "storage/tables/accounts/IMDB3rdUserInfoTabProxy.h"
 #include "widgets/share/IMShareKitKeys.h"
+#include "account/AccountBasics.h"
 
 namespace {
 
@@ -21,7 +22,7 @@ bool respCodeIs(const fd::Value& reply, int64_t code) {
            reply["respCode"].get<double>() == static_cast<double>(code);
 }
 
-std::optional<std::string> textOf(const fd::Value& dict, const char* key) {
+std::optional<std::string> fieldText(const fd::Value& dict, const char* key) {
     if (!dict.is_object() || !dict.contains(key)) return std::nullopt;
     const fd::Value& value = dict[key];
     if (value.is_string()) return value.get<std::string>();
@@ -30,8 +31,6 @@ std::optional<std::string> textOf(const fd::Value& dict, const char* key) {
     if (value.is_number()) return std::to_string(static_cast<int64_t>(value.get<double>()));
     return std::nullopt;
 }
-
-std::string localized(const std::string& key) { return fd::Bundle::main().localizedString(key, key); }
 
 std::shared_ptr<IMDB3rdUserInfoTabProxy> platformAccounts() {
     auto db = IMPublicDatabaseManageObject::create();
@@ -181,7 +180,7 @@ void IM3rdLoginProxy::startAuth3rdPlatform() {
             if (IMUtility::judgeNetWorkState() != 0)
                 self->authorisationFailed();
             else
-                self->login3rdFlowFailedWithErrorCode(localized("No conn,retry"), -1);
+                self->login3rdFlowFailedWithErrorCode(accountbasics::localized("No conn,retry"), -1);
             return;
         }
         self->curUid = user.uid;
@@ -197,7 +196,7 @@ void IM3rdLoginProxy::startAuth3rdPlatform() {
 void IM3rdLoginProxy::getWeixinUnionId() {
     auto self = shared_from_this();
     auto handle = [self](const fd::Value& reply) {
-        auto unionId = textOf(reply, "unionid");
+        auto unionId = fieldText(reply, "unionid");
         if (unionId && !unionId->empty()) {
             self->curUid = unionId;
             self->login3rdFlowControllerWithObject(1);
@@ -218,11 +217,11 @@ void IM3rdLoginProxy::checkBind() {
         curUid.value_or(""), curLoginType,
         [self](const fd::Value& reply) {
             if (!respCodeIs(reply, 0)) {
-                self->login3rdFlowFailedWithErrorCode(localized("error_net_error"), -1);
+                self->login3rdFlowFailedWithErrorCode(accountbasics::localized("error_net_error"), -1);
                 return;
             }
             const fd::Value data = reply.contains("respData") ? reply["respData"] : fd::Value();
-            auto name = textOf(data, "username");
+            auto name = fieldText(data, "username");
             if (data.is_object() && name && !name->empty()) {
                 self->bindedUserName = name;
                 self->login3rdFlowControllerWithObject(6);
@@ -236,7 +235,9 @@ void IM3rdLoginProxy::checkBind() {
             }
             self->login3rdFlowControllerWithObject(2);
         },
-        [self](const HttpError&) { self->login3rdFlowFailedWithErrorCode(localized("error_net_error"), -1); });
+        [self](const HttpError&) {
+            self->login3rdFlowFailedWithErrorCode(accountbasics::localized("error_net_error"), -1);
+        });
 }
 
 void IM3rdLoginProxy::registerNewQvAccount() {
@@ -245,16 +246,18 @@ void IM3rdLoginProxy::registerNewQvAccount() {
         curUid.value_or(""), curLoginType, curNickName, curToken,
         [self](const fd::Value& reply) {
             if (!respCodeIs(reply, 0) || !reply.contains("respData") || !reply["respData"].is_object()) {
-                self->login3rdFlowFailedWithErrorCode(localized("error_net_error"), -1);
+                self->login3rdFlowFailedWithErrorCode(accountbasics::localized("error_net_error"), -1);
                 return;
             }
-            self->newQvAccount = textOf(reply["respData"], "username");
-            self->newQvUid = textOf(reply["respData"], "uid");
+            self->newQvAccount = fieldText(reply["respData"], "username");
+            self->newQvUid = fieldText(reply["respData"], "uid");
             if (auto d = self->delegate.lock())
                 d->authSuccessWith3rdUidTypeBindUserNameNewUserName(self->curUid.value_or(""), self->curLoginType,
                                                                    std::nullopt, self->newQvAccount);
         },
-        [self](const HttpError&) { self->login3rdFlowFailedWithErrorCode(localized("error_net_error"), -1); });
+        [self](const HttpError&) {
+            self->login3rdFlowFailedWithErrorCode(accountbasics::localized("error_net_error"), -1);
+        });
 }
 
 void IM3rdLoginProxy::bindQvAccountByQvUid(const std::string& uid) {
@@ -284,9 +287,9 @@ void IM3rdLoginProxy::getPPUBy3rdUid() {
         [self](const fd::Value& reply) {
             if (respCodeIs(reply, 0) && reply.contains("respData") && reply["respData"].is_object()) {
                 const fd::Value& data = reply["respData"];
-                auto ppu = textOf(data, "ppu");
+                auto ppu = fieldText(data, "ppu");
                 self->curPPU = ppu ? XrUtility::parsePPUString(*ppu) : std::nullopt;
-                if (data.contains("uid")) self->normalUid = textOf(data, "uid");
+                if (data.contains("uid")) self->normalUid = fieldText(data, "uid");
                 if (self->curPPU && !self->curPPU->empty()) {
                     self->login3rdFlowControllerWithObject(8);
                     return;
@@ -320,7 +323,7 @@ void IM3rdLoginProxy::bindQvAccountPasswordUserIndustry(const std::string& accou
         [self](const KdHTTPClient::Operation&, const fd::Value& reply) {
             auto code = PassportForm::codeOf(reply);
             if (code == 0) {
-                self->oldQvUid = textOf(reply, "userId");
+                self->oldQvUid = fieldText(reply, "userId");
                 if (self->oldQvUid && !self->oldQvUid->empty())
                     self->login3rdFlowControllerWithObject(5);
                 else
@@ -329,7 +332,7 @@ void IM3rdLoginProxy::bindQvAccountPasswordUserIndustry(const std::string& accou
             }
             auto listed = code ? PassportForm::listedMessage(*code) : std::nullopt;
             if (!listed) {
-                auto errorMsg = textOf(reply, "errorMsg");
+                auto errorMsg = fieldText(reply, "errorMsg");
                 listed = errorMsg && !errorMsg->empty() ? *errorMsg : std::string(PassportForm::kGenericFailure);
             }
             self->login3rdFlowFailedWithErrorCode(*listed, -1);

@@ -8,6 +8,7 @@
 #include "foundation/UserDefaults.h"
 #include "storage/memory/IMMemMgr.h"
 #include "storage/models/IMZPVipInfoModel.h"
+#include "account/AccountBasics.h"
 
 namespace {
 
@@ -24,8 +25,6 @@ fd::Value respDataOf(const fd::Value& reply) {
     if (data.is_string()) return fd::parseJson(data.get<std::string>()).value_or(fd::Value());
     return data;
 }
-
-fd::Value jsonOf(const IMHTTPReply& reply) { return reply.kind == IMHTTPReply::Kind::JSON ? reply.json : fd::Value(); }
 
 std::string vipFailureText() { return fd::Bundle::main().localizedString("login_message_getviperr"); }
 
@@ -85,7 +84,7 @@ void IMLoginProxy::getDoduzorVipInfo() {
         [weak](const KdHTTPClient::Operation&, const IMHTTPReply& reply, const std::any&) {
             auto self = weak.lock();
             if (!self) return;
-            fd::Value body = jsonOf(reply);
+            fd::Value body = accountbasics::jsonOf(reply);
             if (!respCodeIsZero(body)) {
                 self->useCachedMembership();
                 return;
@@ -135,7 +134,7 @@ void IMLoginProxy::check3rdLoginSwitchByVersionRespBlock(const std::string& vers
     client->imHTTPRequestOperationWithHTTPMethodSuccessFailure(
         "GET",
         [block](const KdHTTPClient::Operation&, const IMHTTPReply& reply, const std::any&) {
-            fd::Value body = jsonOf(reply);
+            fd::Value body = accountbasics::jsonOf(reply);
             bool on = respCodeIsZero(body) && DictionaryAdditions::intValueForKey(respDataOf(body), "res") == 1;
             if (block) block(on);
         },
@@ -150,7 +149,7 @@ void IMLoginProxy::checkQvPayByVersion(const std::string& version) {
         "GET",
         [](const KdHTTPClient::Operation&, const IMHTTPReply& reply, const std::any&) {
             auto& mem = IMMemMgr::sharedInstance();
-            fd::Value body = jsonOf(reply);
+            fd::Value body = accountbasics::jsonOf(reply);
             if (!respCodeIsZero(body)) {
                 mem.bCloseQvPay = mem.bOpenAlipay = mem.bOpenWechat = true;
                 return;

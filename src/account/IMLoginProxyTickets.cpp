@@ -39,7 +39,7 @@ bool isServiceWebPage(const std::string& url) {
     return false;
 }
 
-std::string textOf(const fd::Value& value) {
+std::string textOrWholeNumber(const fd::Value& value) {
     if (value.is_string()) return value.get<std::string>();
     if (value.is_number_integer()) return std::to_string(value.get<int64_t>());
     if (value.is_number_unsigned()) return std::to_string(value.get<uint64_t>());
@@ -109,7 +109,7 @@ void IMLoginProxy::handlePassportReply(PassportMode mode, uint64_t run, const st
         loginFlowFailedWithErrorCode(PassportForm::kGenericFailure, -1);
         return;
     }
-    if (reply.contains("userId")) uidNormal = textOf(reply["userId"]);
+    if (reply.contains("userId")) uidNormal = textOrWholeNumber(reply["userId"]);
     if (mode == PassportMode::Login) {
         // A run started since the request leaves this reply with the ticket only. The offline
         // fetch of an earlier run reporting its end (step 3) is no new run.

@@ -12,7 +12,7 @@
 
 namespace {
 
-std::string messageOf(const fd::Value& reply) {
+std::string messageOrDefault(const fd::Value& reply) {
     if (reply.is_object() && reply.contains("msg") && reply["msg"].is_string()) return reply["msg"].get<std::string>();
     return IMVRNLoginProxy::kDefaultMessage;
 }
@@ -21,7 +21,7 @@ std::string messageOf(const fd::Value& reply) {
 
 std::pair<fd::Value, bool> IMVRNLoginProxy::readReply(const fd::Value& reply) {
     if (!reply.is_object()) return {fd::Value(kDefaultMessage), false};
-    fd::Value message = messageOf(reply);
+    fd::Value message = messageOrDefault(reply);
     auto code = PassportForm::codeOf(reply);
     if (code != 0 || !reply.contains("data")) return {message, false};
     const fd::Value& data = reply["data"];
@@ -43,7 +43,7 @@ void IMVRNLoginProxy::send(const std::string& path, const fd::Value& parameters,
         },
         [block](const KdHTTPClient::Operation& operation, const HttpError&, const std::any&) {
             fd::Value body = LoginPassPortProxy::failedReplyBody(operation);
-            if (block) block(fd::Value(messageOf(body)), false);
+            if (block) block(fd::Value(messageOrDefault(body)), false);
         });
 }
 

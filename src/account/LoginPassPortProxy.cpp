@@ -7,10 +7,9 @@
 #include "net/IMHTTPClient.h"
 #include "net/ServiceHosts.h"
 #include "foundation/PercentEscape.h"
+#include "account/AccountBasics.h"
 
 namespace {
-
-fd::Value jsonOf(const IMHTTPReply& reply) { return reply.kind == IMHTTPReply::Kind::JSON ? reply.json : fd::Value(); }
 
 // Parameters in order, ending at the first one without a value.
 fd::Value orderedUntilMissing(std::initializer_list<std::pair<const char*, std::optional<std::string>>> items) {
@@ -38,7 +37,7 @@ void LoginPassPortProxy::send(const std::shared_ptr<KdHTTPClient>& client, const
     client->imHTTPRequestOperationWithHTTPMethodSuccessFailure(
         method,
         [success](const KdHTTPClient::Operation& operation, const IMHTTPReply& reply, const std::any&) {
-            if (success) success(operation, jsonOf(reply));
+            if (success) success(operation, accountbasics::jsonOf(reply));
         },
         [failure](const KdHTTPClient::Operation& operation, const HttpError& error, const std::any&) {
             if (failure) failure(operation, error);

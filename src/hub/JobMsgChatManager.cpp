@@ -19,29 +19,12 @@
 #include "storage/tables/chat/IMDBMsgLogTableProxy.h"
 #include "storage/tables/chat/IMDataBaseContactObject.h"
 #include "widgets/IMUIUtility.h"
+#include "hub/support/RecruitingBasics.h"
 
 #include <cstdlib>
 #include <utility>
 
 namespace {
-size_t charCount(const std::string& text) {
-    size_t count = 0;
-    for (unsigned char c : text)
-        if ((c & 0xC0) != 0x80) ++count;
-    return count;
-}
-
-// The first n characters (code points) of a UTF-8 text.
-std::string firstChars(const std::string& text, size_t n) {
-    size_t i = 0, count = 0;
-    while (i < text.size() && count < n) {
-        unsigned char c = static_cast<unsigned char>(text[i]);
-        i += c < 0x80 ? 1 : c < 0xE0 ? 2 : c < 0xF0 ? 3 : 4;
-        ++count;
-    }
-    return text.substr(0, std::min(i, text.size()));
-}
-
 JobMsgRow makeRow(const std::shared_ptr<IMDataBaseContactObject>& contact,
                   const std::map<std::string, std::string>& emoticons) {
     auto row = std::make_shared<JobMsgItemModel>();
@@ -113,8 +96,8 @@ void JobMsgChatManager::viewWillAppear() {
 
 std::string JobMsgChatManager::trimVisitorName(const std::string& account) {
     static const std::string visitor = "访客";
-    if (account.rfind(visitor, 0) != 0 || charCount(account) < 6) return account;
-    return "求职者" + firstChars(account, 6).substr(visitor.size());
+    if (account.rfind(visitor, 0) != 0 || recruiting::charCount(account) < 6) return account;
+    return "求职者" + recruiting::firstChars(account, 6).substr(visitor.size());
 }
 
 void JobMsgChatManager::contactDataItemArrBlock(int limit,

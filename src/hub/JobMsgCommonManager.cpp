@@ -38,7 +38,7 @@ std::string storedText(const fd::Value& value) {
     return value.is_null() ? std::string() : value.dump();
 }
 
-std::optional<std::string> textOf(const fd::Value& dict, const char* key) {
+std::optional<std::string> stringField(const fd::Value& dict, const char* key) {
     if (!dict.is_object() || !dict.contains(key) || !dict.at(key).is_string()) return std::nullopt;
     return dict.at(key).get<std::string>();
 }
@@ -176,7 +176,7 @@ void JobMsgCommonManager::loadLastPublishData() {
             auto drafts = jobs->jobDraftsProxy();
             auto stored = drafts->getDataWithType(0);
             fd::Value reply = result;
-            if (auto welfare = textOf(reply, "welfarestring")) {
+            if (auto welfare = stringField(reply, "welfarestring")) {
                 std::string joined;
                 for (char c : *welfare) joined += c == '|' ? std::string(", ") : std::string(1, c);
                 reply["welfarestring"] = joined;
@@ -184,7 +184,7 @@ void JobMsgCommonManager::loadLastPublishData() {
             reply["type"] = 0;
             if (!stored.empty()) {
                 const fd::Value& draft = stored.front();
-                auto draftContact = textOf(draft, "contactperson");
+                auto draftContact = stringField(draft, "contactperson");
                 const fd::Value replyContact = reply.value("contactperson", fd::Value());
                 const bool replyHasContact = JobResumeModel::isUsableText(replyContact);
                 if (draftContact && !draftContact->empty() && !replyHasContact) reply["contactperson"] = *draftContact;

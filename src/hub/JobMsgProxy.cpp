@@ -21,6 +21,7 @@
 #include "storage/tables/job/JobDBAssistantProxy.h"
 #include "storage/tables/job/JobDBResumeProxy.h"
 #include "storage/tables/misc/IMDBKeyValueProxy.h"
+#include "hub/support/RecruitingBasics.h"
 
 #include <algorithm>
 #include <cctype>
@@ -30,8 +31,6 @@ namespace {
 
 int64_t nowMs() { return static_cast<int64_t>(std::llround(fd::clock().now() * 1000.0)); }
 
-std::string localized(const char* key) { return fd::Bundle::main().localizedString(key); }
-
 const fd::Value& member(const fd::Value& data, const char* key) {
     static const fd::Value none;
     if (!data.is_object()) return none;
@@ -39,15 +38,15 @@ const fd::Value& member(const fd::Value& data, const char* key) {
     return it == data.end() ? none : *it;
 }
 
-bool has(const fd::Value& data, const char* key) { return data.is_object() && data.contains(key); }
+bool hasKey(const fd::Value& data, const char* key) { return data.is_object() && data.contains(key); }
 
 // "resultcode" present and 0.
-bool resultOk(const fd::Value& data) {
+bool resultCodeIsZero(const fd::Value& data) {
     const auto& code = member(data, "resultcode");
     return !code.is_null() && ValueReading::longLongValue(code) == 0;
 }
 
-std::optional<std::string> textOf(const fd::Value& value) {
+std::optional<std::string> textOrNumber(const fd::Value& value) {
     if (value.is_string()) return value.get<std::string>();
     if (value.is_number()) return value.dump();
     return std::nullopt;
@@ -201,7 +200,7 @@ void JobMsgProxy::jobRequestResultWithDataWithCodeWithRequstMsg(const URLRequest
 
 void JobMsgProxy::resumeListReply(const fd::Value& data, const RespBlock& block) {
     const auto& result = member(data, "result");
-    if (!resultOk(data) || !result.is_array() || result.empty()) {
+    if (!resultCodeIsZero(data) || !result.is_array() || result.empty()) {
         block(std::any(), true);
         return;
     }
@@ -228,7 +227,7 @@ void JobMsgProxy::resumeListReply(const fd::Value& data, const RespBlock& block)
 }
 
 void JobMsgProxy::selectNumberReply(const fd::Value& data, const RespBlock& block) {
-    if (!resultOk(data)) {
+    if (!resultCodeIsZero(data)) {
         block(std::any(member(data, "resultmsg")), false);
         return;
     }
@@ -248,19 +247,19 @@ void JobMsgProxy::resumeFreeStatusReply(const fd::Value& data, const RespBlock& 
     auto db = jobs();
     auto stored = db ? db->jobAssistantProxy()->get_FreeResumeData() : nullptr;
     fd::Value count = 0;
-    if (!has(data, "resultcode") || !has(data, "result") || !resultOk(data)) {
+    if (!hasKey(data, "resultcode") || !hasKey(data, "result") || !resultCodeIsZero(data)) {
         db.reset();
         block(std::any(refusalMessage(data, count)), false);
         return;
     }
     const auto& result = member(data, "result");
-    if (result.is_object()) count = has(result, "freeresume") ? result.at("freeresume") : fd::Value(0);
+    if (result.is_object()) count = hasKey(result, "freeresume") ? result.at("freeresume") : fd::Value(0);
     auto row = JobDBAssistantModel::initWithWFRespDic(fd::Value{{"count", count}, {"url", ""}});
     row.msgTimestamp = stored ? stored->msgTimestamp : nowMs();
     row.type = 2;
     row.msgId = 0;
     bool none = row.count < 1;
-    row.msgTitle = localized(none ? "job_message_assistant_search" : "job_message_assistant_free");
+    row.msgTitle = recruiting::localized(none ? "job_message_assistant_search" : "job_message_assistant_free");
     row.reserve1 = none ? "1" : "0";
     if (db) db->jobAssistantProxy()->insert_AssistantData(&row);
     db.reset();
@@ -271,7 +270,7 @@ void JobMsgProxy::resumeFreeStatusReply(const fd::Value& data, const RespBlock& 
 void JobMsgProxy::resumeFreeReply(const fd::Value& data, const RespBlock& block) {
     auto db = jobs();
     auto stored = db ? db->jobAssistantProxy()->get_FreeResumeData() : nullptr;
-    if (!has(data, "resultcode") || !has(data, "result") || !resultOk(data)) {
+    if (!hasKey(data, "resultcode") || !hasKey(data, "result") || !resultCodeIsZero(data)) {
         if (stored) {
             stored->msgTimestamp = nowMs();
             stored->type = 2;
@@ -290,7 +289,7 @@ void JobMsgProxy::resumeFreeReply(const fd::Value& data, const RespBlock& block)
         stored->type = 2;
         stored->msgId = 0;
         stored->count = 0;
-        stored->msgTitle = localized("job_message_assistant_search");
+        stored->msgTitle = recruiting::localized("job_message_assistant_search");
         stored->reserve1 = "1";
         db->jobAssistantProxy()->insert_AssistantData(stored.get());
     }
@@ -300,13 +299,13 @@ void JobMsgProxy::resumeFreeReply(const fd::Value& data, const RespBlock& block)
 
 void JobMsgProxy::talentsReply(const fd::Value& data, const RespBlock& block) {
     const auto& result = member(data, "result");
-    if (!resultOk(data) || !result.is_object()) {
+    if (!resultCodeIsZero(data) || !result.is_object()) {
         block(std::any(), false);
         return;
     }
     auto& user = IMMemMgr::sharedInstance();
-    if (has(result, "Totalnum")) user.jobGrabTotal = ValueReading::longLongValue(result.at("Totalnum"));
-    if (has(result, "Leftnum")) user.jobGrabLeft = ValueReading::longLongValue(result.at("Leftnum"));
+    if (hasKey(result, "Totalnum")) user.jobGrabTotal = ValueReading::longLongValue(result.at("Totalnum"));
+    if (hasKey(result, "Leftnum")) user.jobGrabLeft = ValueReading::longLongValue(result.at("Leftnum"));
     const auto& record = member(result, "data");
     auto resume = record.is_object() ? JobResumeModel::initWithDictionary(record) : nullptr;
     if (!resume || !resume->ruserid) {
@@ -320,7 +319,7 @@ void JobMsgProxy::talentsReply(const fd::Value& data, const RespBlock& block) {
 
 void JobMsgProxy::smallJobReply(const fd::Value& data, const RespBlock& block) {
     const auto& result = member(data, "result");
-    if (!resultOk(data) || !has(data, "result") || result.is_null()) {
+    if (!resultCodeIsZero(data) || !hasKey(data, "result") || result.is_null()) {
         block(std::any(), true);
         return;
     }
@@ -328,23 +327,23 @@ void JobMsgProxy::smallJobReply(const fd::Value& data, const RespBlock& block) {
     row->type = 4;
     row->msgId = 0;
     row->msgType = 0;
-    row->msgTitle = textOf(member(result, "title"));
-    row->msgTextContent = textOf(member(result, "content"));
+    row->msgTitle = textOrNumber(member(result, "title"));
+    row->msgTextContent = textOrNumber(member(result, "content"));
     row->msgTimestamp = nowMs();
-    row->msgUrl = textOf(member(result, "url")).value_or("") + "&from=tq_openmeg&tesselorigin=1";
-    row->reserve1 = textOf(member(result, "urltitle"));
+    row->msgUrl = textOrNumber(member(result, "url")).value_or("") + "&from=tq_openmeg&tesselorigin=1";
+    row->reserve1 = textOrNumber(member(result, "urltitle"));
     if (auto db = jobs()) db->jobAssistantProxy()->insert_AssistantData(row.get());
     block(std::any(row), true);
 }
 
 void JobMsgProxy::messageParametersReply(const fd::Value& data, const RespBlock& block) {
     const auto& result = member(data, "result");
-    if (!resultOk(data) || !has(data, "result")) {
+    if (!resultCodeIsZero(data) || !hasKey(data, "result")) {
         block(std::any(), false);
         return;
     }
     auto valueOr = [&](const char* key, fd::Value otherwise) {
-        return has(result, key) && !result.at(key).is_null() ? result.at(key) : otherwise;
+        return hasKey(result, key) && !result.at(key).is_null() ? result.at(key) : otherwise;
     };
     fd::Value out = fd::Value::object();
     out["jobCount"] = valueOr("infocount", 0);
@@ -355,7 +354,7 @@ void JobMsgProxy::messageParametersReply(const fd::Value& data, const RespBlock&
 
 void JobMsgProxy::inviteTalentReply(const fd::Value& data, const RespBlock& block) {
     const auto& result = member(data, "result");
-    if (!resultOk(data) || !result.is_object()) {
+    if (!resultCodeIsZero(data) || !result.is_object()) {
         block(std::any(), false);
         return;
     }
@@ -370,7 +369,7 @@ void JobMsgProxy::inviteTalentReply(const fd::Value& data, const RespBlock& bloc
         {"leftpicturenum", &IMMemMgr::jobGrabPictureLeft}, {"morvelNum", &IMMemMgr::jobGrabPictureUnRead},
     };
     for (const auto& c : kCounters)
-        if (has(result, c.key)) user.*(c.field) = ValueReading::longLongValue(result.at(c.key));
+        if (hasKey(result, c.key)) user.*(c.field) = ValueReading::longLongValue(result.at(c.key));
     auto& center = fd::NotificationCenter::defaultCenter();
     center.post("refreshAlretText");
     JobInviteTabBadge::refresh();

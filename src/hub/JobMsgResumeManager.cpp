@@ -15,26 +15,9 @@
 #include "storage/tables/job/JobDBResumeProxy.h"
 #include "ui/NavigationController.h"
 #include "widgets/IMUIUtility.h"
+#include "hub/support/RecruitingBasics.h"
 
 namespace {
-// The first n characters (code points) of a UTF-8 text.
-std::string firstChars(const std::string& text, size_t n) {
-    size_t i = 0, count = 0;
-    while (i < text.size() && count < n) {
-        unsigned char c = static_cast<unsigned char>(text[i]);
-        i += c < 0x80 ? 1 : c < 0xE0 ? 2 : c < 0xF0 ? 3 : 4;
-        ++count;
-    }
-    return text.substr(0, std::min(i, text.size()));
-}
-
-size_t charCount(const std::string& text) {
-    size_t count = 0;
-    for (unsigned char c : text)
-        if ((c & 0xC0) != 0x80) ++count;
-    return count;
-}
-
 // The table keeps one message per type and job seeker: a newer one replaces the row shown.
 bool sameResumeMessage(const JobMsgItemModel& held, const JobMsgItemModel& added) {
     const auto* a = std::any_cast<std::shared_ptr<JobResumeModel>>(&held.userData);
@@ -132,9 +115,10 @@ JobMsgRows JobMsgResumeManager::createItemModel(const JobResumeList& resumes) {
 }
 
 std::string JobMsgResumeManager::createTitle(const JobResumeModel& r) {
-    if (!r.name) return "求职者" + firstChars(std::to_string(r.ruserid.value_or(0)), 4);
+    if (!r.name) return "求职者" + recruiting::firstChars(std::to_string(r.ruserid.value_or(0)), 4);
     const std::string& name = *r.name;
-    if (name.rfind("访客", 0) == 0 && charCount(name) > 5) return "求职者" + firstChars(name, 6).substr(std::string("访客").size());
+    if (name.rfind("访客", 0) == 0 && recruiting::charCount(name) > 5)
+        return "求职者" + recruiting::firstChars(name, 6).substr(std::string("访客").size());
     return name;
 }
 

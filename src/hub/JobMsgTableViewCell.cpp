@@ -17,22 +17,14 @@
 #include "ui/Label.h"
 #include "ui/Screen.h"
 #include "widgets/avatar/IMUserHeaderView.h"
+#include "hub/support/RecruitingBasics.h"
 
 #include <any>
 #include <cmath>
 
 namespace {
 
-double lineHeight(const ui::Font& font) { return StringSizeAdditions::imSizeWithFont("高度", font).height; }
-
-size_t charCount(const std::string& text) {
-    size_t count = 0;
-    for (unsigned char c : text)
-        if ((c & 0xC0) != 0x80) ++count;
-    return count;
-}
-
-bool usable(const std::optional<std::string>& text) { return JobResumeModel::isUsableText(text); }
+double fontLineHeight(const ui::Font& font) { return StringSizeAdditions::imSizeWithFont("高度", font).height; }
 
 }  // namespace
 
@@ -70,8 +62,8 @@ void JobMsgTableViewCell::createdChildren() {
     contentView().addSubview(phoneBtn);
 
     // The resume-row parts.
-    const double line = lineHeight(FontAdditions::im26pxFont());
-    titleLabel = ui::make<ui::Label>(ui::Rect(kTextLeft, 8.5, 0, lineHeight(FontAdditions::imNormalBoldFont())));
+    const double line = fontLineHeight(FontAdditions::im26pxFont());
+    titleLabel = ui::make<ui::Label>(ui::Rect(kTextLeft, 8.5, 0, fontLineHeight(FontAdditions::imNormalBoldFont())));
     titleLabel->setFont(FontAdditions::imNormalBoldFont());
     titleLabel->setTextColor(ColorAdditions::imDarkGrayColor());
     contentView().addSubview(titleLabel);
@@ -114,11 +106,11 @@ void JobMsgTableViewCell::longPressBegan() {
 void JobMsgTableViewCell::showLines() {
     const auto& row = *row_;
     const ui::Size title = StringSizeAdditions::imSizeWithFont(row.titleText.value_or(""), titleLabel->font());
-    const double firstHeight = lineHeight(firstLabel->font());
+    const double firstHeight = fontLineHeight(firstLabel->font());
     titleLabel->setText(row.titleText.value_or(""));
     firstLabel->setText(row.firstText.value_or(""));
     double top = 8.5;
-    if (usable(row.secondText)) {
+    if (recruiting::usable(row.secondText)) {
         secondLabel->setText(*row.secondText);
         secondLabel->setHidden(false);
     } else {
@@ -126,7 +118,7 @@ void JobMsgTableViewCell::showLines() {
         secondLabel->setHidden(true);
         top = (firstHeight + 1.5) / 2 + 8.5;
     }
-    const double titleHeight = lineHeight(titleLabel->font());
+    const double titleHeight = fontLineHeight(titleLabel->font());
     // A title longer than the room before the time is cut rather than drawn under it.
     const double maxTitle = ui::Screen::main().bounds().width() - kTextLeft - 15 - 100;
     titleLabel->setFrame(ui::Rect(kTextLeft, top, std::min(title.width, maxTitle), titleHeight));
@@ -147,14 +139,14 @@ void JobMsgTableViewCell::setCellData(const JobMsgRow& row) {
     subtitleLabel->setFrame(ui::Rect(title.x() + title.width() + 10, title.y(), 55, measured.height));
 
     // Icon: the named picture, else the initials of the title.
-    if (usable(row->iconName)) {
+    if (recruiting::usable(row->iconName)) {
         iconView->setUserNameIsOnline(std::string(), true);
         iconView->setImage(ui::Image::named(*row->iconName));
     } else {
         iconView->setImage(nullptr);
         const std::string name = row->titleText.value_or("");
         const bool fromRight = row->dataClassName == "JobMsgPrivateLetterManager" ||
-                               (charCount(name) > 3 && name.rfind("求职者", 0) == 0);
+                               (recruiting::charCount(name) > 3 && name.rfind("求职者", 0) == 0);
         iconView->setUserNameIsOnline(IMUserHeaderView::getShortNameLeftOrder(name, !fromRight), true);
     }
     iconView->setShowCount(row->showCount);
@@ -172,7 +164,7 @@ void JobMsgTableViewCell::setCellData(const JobMsgRow& row) {
     timeLabel->setFrame(ui::Rect(timeLabel->frame().x(), title.y(), 100, 20));
 
     // Tag and call button.
-    if (usable(row->resumeTypeStr)) {
+    if (recruiting::usable(row->resumeTypeStr)) {
         subtitleLabel->setText(*row->resumeTypeStr);
         phoneBtn->setHidden(false);
     } else {

@@ -17,20 +17,11 @@
 #include "ui/Screen.h"
 #include "widgets/IMUIUtility.h"
 #include "widgets/web/IMWebView.h"
+#include "hub/support/RecruitingBasics.h"
+#include "hub/support/WebLinkText.h"
 
 #include <algorithm>
 #include <cctype>
-
-namespace {
-std::string text(const std::string& key) { return fd::Bundle::main().localizedString(key); }
-
-// Only an http or https address with a host is loaded.
-bool isWebAddress(const std::string& url) {
-    std::string head = url.substr(0, 8);
-    std::transform(head.begin(), head.end(), head.begin(), [](unsigned char c) { return std::tolower(c); });
-    return (head.rfind("http://", 0) == 0 || head.rfind("https://", 0) == 0) && !ui::WebView::originOf(url).empty();
-}
-}  // namespace
 
 std::shared_ptr<JobResumeDetailViewController> JobResumeDetailViewController::initViewControllerWithType(
     std::shared_ptr<JobResumeModel> resume, int64_t type) {
@@ -101,7 +92,7 @@ bool JobResumeDetailViewController::showResumeDetailOfPhone() {
     bar->setReportFromType(reportFromType);
     const int64_t kind = resumeInfo->type.value_or(0);
     if (kind >= 1 && kind <= 3)
-        initNavigationRightTextButtonActionTarget(text("job_resume_detail_delete"),
+        initNavigationRightTextButtonActionTarget(recruiting::localized("job_resume_detail_delete"),
                                                   &JobResumeDetailViewController::deleteClickHander, self());
     if (resumeControlView && resumeControlView->superview()) {
         resumeControlView->removeFromSuperview();
@@ -113,7 +104,7 @@ bool JobResumeDetailViewController::showResumeDetailOfPhone() {
 
 void JobResumeDetailViewController::viewDidLoad() {
     IMBaseViewController::viewDidLoad();
-    setTitle(text("job_resume_detail_title"));
+    setTitle(recruiting::localized("job_resume_detail_title"));
     JobReport::jobPUReportWithDictionary(
         "tjob_jlx_show", fd::Value{{"isdown", phoneBarAtOpening_ ? "1" : "2"}, {"fromtype", std::to_string(reportFromType)}});
     if (resumeInfo && resumeInfo->id && resumeInfo->isread.value_or(0) == 0)
@@ -129,7 +120,7 @@ void JobResumeDetailViewController::viewDidLoad() {
 void JobResumeDetailViewController::loadResumePage() {
     if (!resumeInfo || !resumeDetailWebView) return;
     const std::string url = resumeInfo->url ? *resumeInfo->url : resumeInfo->resumeurl.value_or("");
-    if (isWebAddress(url)) resumeDetailWebView->loadRequest(url);
+    if (web_link::isWebAddress(url)) resumeDetailWebView->loadRequest(url);
 }
 
 void JobResumeDetailViewController::requestRetryWithUserData(const fd::Value&) { loadResumePage(); }
@@ -159,11 +150,11 @@ void JobResumeDetailViewController::reqResumeReadStatesFail(const std::string&) 
 void JobResumeDetailViewController::deleteClickHander() {
     std::weak_ptr<JobResumeDetailViewController> weak = self();
     IMUIUtility::showYesOrNoAlertViewNoTextTitleMesageCallback(
-        text("job_resume_detail_delete"), text("Cancel"), "", text("job_resume_detail_delete_tip"),
-        [weak](int index, std::optional<std::string>) {
+        recruiting::localized("job_resume_detail_delete"), recruiting::localized("Cancel"), "",
+        recruiting::localized("job_resume_detail_delete_tip"), [weak](int index, std::optional<std::string>) {
             auto s = weak.lock();
             if (!s || index != 1 || !s->resumeInfo) return;
-            IMUIUtility::showLoading(text("Loading"));
+            IMUIUtility::showLoading(recruiting::localized("Loading"));
             s->resumeDetailProxy->reqResumeDelete(*s->resumeInfo);
         });
 }

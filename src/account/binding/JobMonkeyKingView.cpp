@@ -19,7 +19,7 @@ namespace mk = monkeyking;
 
 namespace {
 
-std::string messageOf(const fd::Value& reply) {
+std::string messageOrNetworkText(const fd::Value& reply) {
     if (reply.is_object() && reply.contains("msg") && reply["msg"].is_string()) return reply["msg"].get<std::string>();
     return JobMonkeyKingProxy::kNetworkText;
 }
@@ -240,7 +240,7 @@ void JobMonkeyKingView::requestPassportCode(const std::optional<std::string>& va
                 break;
             }
             case 550: card->confirmAlert("当前账号已绑定手机号，将以绑定手机号发布"); break;
-            default: IMUIUtility::showFailedHintCompletionBlock(messageOf(result), nullptr);
+            default: IMUIUtility::showFailedHintCompletionBlock(messageOrNetworkText(result), nullptr);
             }
         });
 }

@@ -14,10 +14,9 @@
 #include "ui/Image.h"
 #include "ui/Keyboard.h"
 #include "widgets/IMUIUtility.h"
+#include "account/AccountBasics.h"
 
 namespace {
-
-void report(const char* name) { JobReport::jobPUReportWithDictionary(name, fd::Value::object()); }
 
 // Cuts a text to its first `limit` UTF-16 units.
 void capLength(ui::TextField& field, size_t limit) {
@@ -52,7 +51,7 @@ void IMRegisterViewController::viewDidLoad() {
 }
 
 void IMRegisterViewController::initControl() {
-    report("tjob_zc_zhucjm_show");
+    accountbasics::report("tjob_zc_zhucjm_show");
     auto& root = *view();
     root.setBackgroundColor(ColorAdditions::imMidLightBkgColor());
     const double W = root.bounds().width();
@@ -146,7 +145,7 @@ void IMRegisterViewController::textFieldDidChange(ui::TextField& field) {
 // ---- the SMS code and the picture code
 
 void IMRegisterViewController::getVCodeClicked() {
-    report("tjob_zc_huoqyzman_click");
+    accountbasics::report("tjob_zc_huoqyzman_click");
     view()->endEditing(true);
     const auto phone = registerView->phoneField->text();
     if (!validatePhone(phone)) return;
@@ -174,12 +173,12 @@ void IMRegisterViewController::getImageCode(bool show) {
 }
 
 void IMRegisterViewController::imageBtnClicked() {
-    report("tjob_tpyzm_shuax_click");
+    accountbasics::report("tjob_tpyzm_shuax_click");
     getImageCode(false);
 }
 
 void IMRegisterViewController::imageOkBtnClicked() {
-    report("tjob_tpyzm_yanzbhq_click");
+    accountbasics::report("tjob_tpyzm_yanzbhq_click");
     auto& panel = imageCheckView();
     const auto typed = panel.codeField->text();
     if (typed.empty()) {
@@ -211,7 +210,7 @@ IMRegisterProxy::RespBlock IMRegisterViewController::codeAnswer(const char* sent
 }
 
 void IMRegisterViewController::imageCancelBtnClicked() {
-    report("tjob_tpyzm_guanb_click");
+    accountbasics::report("tjob_tpyzm_guanb_click");
     imageCheckView().endEditing(true);
     imageCheckView().hide();
 }
@@ -219,7 +218,7 @@ void IMRegisterViewController::imageCancelBtnClicked() {
 // ---- registering and leaving
 
 void IMRegisterViewController::registerClicked() {
-    report("tjob_zc_zhucan_click");
+    accountbasics::report("tjob_zc_zhucan_click");
     view()->endEditing(true);
     auto& form = *registerView;
     const auto phone = form.phoneField->text(), code = form.vCodeField->text(), password = form.pwdField->text();
@@ -234,7 +233,7 @@ void IMRegisterViewController::registerClicked() {
                 IMUIUtility::showFailedHintCompletionBlock(usableMessage(result, "注册失败，请稍后再试"), nullptr);
                 return;
             }
-            report("tjob_zc_fromzctodl");
+            accountbasics::report("tjob_zc_fromzctodl");
             IMUIUtility::showSucceedHintCompletionBlock("恭喜！注册成功", [weak] {
                 auto s = std::static_pointer_cast<IMRegisterViewController>(weak.lock());
                 if (!s) return;
@@ -246,7 +245,7 @@ void IMRegisterViewController::registerClicked() {
 }
 
 void IMRegisterViewController::loginClicked() {
-    report("tjob_zc_denglan_click");
+    accountbasics::report("tjob_zc_denglan_click");
     view()->endEditing(true);
     dismissViewController(true);
 }

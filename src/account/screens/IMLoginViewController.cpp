@@ -18,6 +18,7 @@
 #include "ui/Keyboard.h"
 #include "ui/Screen.h"
 #include "widgets/IMUIUtility.h"
+#include "account/AccountBasics.h"
 
 #include <cmath>
 #include <cstdio>
@@ -28,8 +29,6 @@ constexpr const char* k3rdLoginShowKey = "Public_3rdLogin_Show";
 constexpr const char* kCoordinateKey = "Public_Coordinate";
 constexpr const char* kLocalNotification = "notification_local";
 
-std::string localized(const std::string& key) { return fd::Bundle::main().localizedString(key); }
-
 std::shared_ptr<IMDBKeyValueProxy> publicKeyValues() {
     auto db = IMPublicDatabaseManageObject::create();
     return db ? db->keyValueProxy : nullptr;
@@ -38,10 +37,6 @@ std::shared_ptr<IMDBKeyValueProxy> publicKeyValues() {
 void tintSheet(IMActionSheet& sheet) {
     sheet.setTintColor(ColorAdditions::imYellowFontColor());
     sheet.btnColor = ColorAdditions::imYellowFontColor();
-}
-
-void report(const std::string& name, const fd::Value& fields = fd::Value::object()) {
-    JobReport::jobPUReportWithDictionary(name, fields);
 }
 
 }  // namespace
@@ -233,8 +228,8 @@ void IMLoginViewController::loginBtnClick() {
     const auto& password = mainLoginView->passwordField->text();
     if (account.empty() || password.empty()) {
         IMUIUtility::showOkAlertViewTitleMesageCallback(
-            localized("Confirm"), "", localized(account.empty() ? "login_message_nameempty" : "login_message_pwdempty"),
-            nullptr);
+            accountbasics::localized("Confirm"), "",
+            accountbasics::localized(account.empty() ? "login_message_nameempty" : "login_message_pwdempty"), nullptr);
         return;
     }
     loginSttTime = fd::clock().now();
@@ -250,12 +245,13 @@ void IMLoginViewController::showLoading() {
     }
     view()->addSubview(loadingMaskView_);
     loadingMaskView_->setHidden(false);
-    mainLoginView->loginBtn->setTitle(localized("login_button_loading"), ui::StateNormal);
+    mainLoginView->loginBtn->setTitle(accountbasics::localized("login_button_loading"), ui::StateNormal);
 }
 
 void IMLoginViewController::hideLoading() {
     if (loadingMaskView_) loadingMaskView_->setHidden(true);
-    if (mainLoginView) mainLoginView->loginBtn->setTitle(localized("login_button_login"), ui::StateNormal);
+    if (mainLoginView)
+        mainLoginView->loginBtn->setTitle(accountbasics::localized("login_button_login"), ui::StateNormal);
 }
 
 void IMLoginViewController::showLoginSucceed() {
@@ -281,19 +277,19 @@ void IMLoginViewController::nameComboBtnClick() {
         sheet_->addButtonWithTitle(account);
         if (account == typed) sheet_->selectedIndex = int(i);
     }
-    sheet_->setCancelButtonIndex(sheet_->addButtonWithTitle(localized("Cancel")));
+    sheet_->setCancelButtonIndex(sheet_->addButtonWithTitle(accountbasics::localized("Cancel")));
     tintSheet(*sheet_);
     sheet_->showInView(view().get());
 }
 
 void IMLoginViewController::findPwdBtnClick() {
     view()->endEditing(true);
-    report("tjob_find_password_btn_click");
+    accountbasics::report("tjob_find_password_btn_click");
     auto self = std::static_pointer_cast<IMLoginViewController>(shared_from_this());
     sheet_ = ui::make<IMActionSheet>(std::nullopt, self, std::nullopt, std::nullopt,
                                      std::vector<std::string>{"手机找回密码", "邮箱找回密码"});
     sheet_->setTag(kFindPwdSheetTag);
-    sheet_->setCancelButtonIndex(sheet_->addButtonWithTitle(localized("Cancel")));
+    sheet_->setCancelButtonIndex(sheet_->addButtonWithTitle(accountbasics::localized("Cancel")));
     tintSheet(*sheet_);
     sheet_->showInView(view().get());
 }
@@ -318,7 +314,7 @@ void IMLoginViewController::actionSheetClickedButtonAtIndex(IMActionSheet& sheet
 }
 
 void IMLoginViewController::registerBtnClick() {
-    report("tjob_login_register_btn_click");
+    accountbasics::report("tjob_login_register_btn_click");
     auto screen = std::make_shared<IMRegisterViewController>();
     screen->delegate = std::static_pointer_cast<IMLoginViewController>(shared_from_this());
     presentViewController(screen, true);
@@ -340,7 +336,7 @@ void IMLoginViewController::emailResetPwdSucceed(const std::string& account) { s
 // ---- login results
 
 void IMLoginViewController::loginRespSuccess(int64_t, const std::optional<std::string>&) {
-    if (!mainLoginView->rememberBtn->isSelected()) report("tjob_user_login_without_remember_pwd");
+    if (!mainLoginView->rememberBtn->isSelected()) accountbasics::report("tjob_user_login_without_remember_pwd");
     showLoginSucceed();
     if (bIs3rdLogin) {
         if (authSucceedView) authSucceedView->removeFromSuperview();
@@ -350,7 +346,7 @@ void IMLoginViewController::loginRespSuccess(int64_t, const std::optional<std::s
         if (bIs3rdLogin) {
             static const char* names[] = {"tjob_login3rd_login_succeed_qq", "tjob_login3rd_login_succeed_weixin",
                                           "tjob_login3rd_login_succeed_weibo"};
-            if (loginType3rd >= 1 && loginType3rd <= 3) report(names[loginType3rd - 1]);
+            if (loginType3rd >= 1 && loginType3rd <= 3) accountbasics::report(names[loginType3rd - 1]);
         }
         loginedUserArray = IMLoginProxy::shareInstance().loginedUserInfo();
         IMNotifyProxy::sharedInstance();
@@ -367,8 +363,8 @@ void IMLoginViewController::enterMainView() {
     loginSucTime = fd::clock().now();
     const double elapsed = loginSucTime - loginSttTime;
     if (loginSttTime > 0 && elapsed > 0) {
-        report("_" + std::to_string(IMMemMgr::sharedInstance().userSelectedIndustryId),
-               fd::Value{{"logintime", elapsed}});
+        accountbasics::report("_" + std::to_string(IMMemMgr::sharedInstance().userSelectedIndustryId),
+                              fd::Value{{"logintime", elapsed}});
     }
     loginSttTime = loginSucTime = 0;
 }
@@ -382,7 +378,8 @@ void IMLoginViewController::loginRespFailed(int64_t code, const std::string& mes
     IMLoginProxy::shareInstance().userLogout();
     if (code == -2) return;
     auto tip = [message] {
-        IMUIUtility::showOkAlertViewTitleMesageCallback(localized("Confirm"), localized("Tip"), message, nullptr);
+        IMUIUtility::showOkAlertViewTitleMesageCallback(accountbasics::localized("Confirm"),
+                                                        accountbasics::localized("Tip"), message, nullptr);
     };
     if (bEnteredDesktop && IMLoginProxy::isPermanentRefusal(refusalCode, IMLoginProxy::shareInstance().curLoginType())) {
         // Retrying a refusal that can never succeed would loop for ever behind the desk.

@@ -10,14 +10,11 @@
 #include "ui/NavigationController.h"
 #include "widgets/IMUIUtility.h"
 #include "widgets/popup/IMPopupView.h"
+#include "account/AccountBasics.h"
 
 namespace {
 
-void report(const char* name) { JobReport::jobPUReportWithDictionary(name, fd::Value::object()); }
-
-std::string localized(const char* key) { return fd::Bundle::main().localizedString(key); }
-
-std::string textOf(const fd::Value& v) { return v.is_string() ? v.get<std::string>() : v.dump(); }
+std::string textOrJson(const fd::Value& v) { return v.is_string() ? v.get<std::string>() : v.dump(); }
 
 }  // namespace
 
@@ -63,7 +60,7 @@ void IMVRNLoginViewController::viewWillAppear(bool animated) {
     IMBaseViewController::viewWillAppear(animated);
     isLoading = false;
     toBtnCanClick();
-    vrnLoginView->loginBtn->setTitle(localized("login_button_login"));
+    vrnLoginView->loginBtn->setTitle(accountbasics::localized("login_button_login"));
 }
 
 void IMVRNLoginViewController::toBtnCanClick() {
@@ -76,7 +73,7 @@ void IMVRNLoginViewController::showLoading() {
     isLoading = true;
     vrnLoginView->loginBtn->setUserInteractionEnabled(false);
     vrnLoginView->otherBtn->setUserInteractionEnabled(false);
-    vrnLoginView->loginBtn->setTitle(localized("login_button_loading"));
+    vrnLoginView->loginBtn->setTitle(accountbasics::localized("login_button_loading"));
     std::weak_ptr<ViewController> weak = shared_from_this();
     fd::performAfterDelay(this, kButtonsBlockedFor, [weak] {
         if (auto s = std::static_pointer_cast<IMVRNLoginViewController>(weak.lock())) s->toBtnCanClick();
@@ -85,16 +82,16 @@ void IMVRNLoginViewController::showLoading() {
 }
 
 void IMVRNLoginViewController::showSuccedLoading() {
-    report("tjob_vrnlogin_success");
+    accountbasics::report("tjob_vrnlogin_success");
     if (loadingMaskView_) loadingMaskView_->setHidden(true);
     if (vrnLoginView) vrnLoginView->loginBtn->setTitle("登录成功");
     isLoading = false;
 }
 
 void IMVRNLoginViewController::hideLoading() {
-    report("tjob_vrnlogin_fail");
+    accountbasics::report("tjob_vrnlogin_fail");
     if (loadingMaskView_) loadingMaskView_->setHidden(true);
-    if (vrnLoginView) vrnLoginView->loginBtn->setTitle(localized("login_button_login"));
+    if (vrnLoginView) vrnLoginView->loginBtn->setTitle(accountbasics::localized("login_button_login"));
     isLoading = false;
 }
 
@@ -105,12 +102,12 @@ void IMVRNLoginViewController::loginVRNSuccess() {
 
 void IMVRNLoginViewController::takeAccount(const fd::Value& account) {
     if (!account.is_object()) return;
-    if (account.contains("userid")) userid = textOf(account["userid"]);
-    if (account.contains("name")) username = textOf(account["name"]);
+    if (account.contains("userid")) userid = textOrJson(account["userid"]);
+    if (account.contains("name")) username = textOrJson(account["name"]);
 }
 
 void IMVRNLoginViewController::vrnLoginBtnClick() {
-    report("tjob_vrnlogin_login_click");
+    accountbasics::report("tjob_vrnlogin_login_click");
     if (isLoading) return;
     showLoading();
     // The request holds the screen until it answers.
@@ -118,10 +115,10 @@ void IMVRNLoginViewController::vrnLoginBtnClick() {
     proxy().startVRNLoginSecretcodeReqBlock(mobileNum, passwordNum, [self](const fd::Value& result, bool ok) {
         if (!ok) {
             self->hideLoading();
-            IMUIUtility::showFailedHintCompletionBlock(textOf(result), nullptr);
+            IMUIUtility::showFailedHintCompletionBlock(textOrJson(result), nullptr);
             return;
         }
-        if (result.contains("token")) self->tokenStr = textOf(result["token"]);
+        if (result.contains("token")) self->tokenStr = textOrJson(result["token"]);
         const fd::Value users = result.contains("users") && result["users"].is_array() ? result["users"] : fd::Value::array();
         if (users.size() == 1) {
             self->takeAccount(users[0]);
@@ -152,7 +149,7 @@ void IMVRNLoginViewController::startLogin() {
     proxy().startVRNLoginTokenReqBlock(userid, tokenStr, [self](const fd::Value& result, bool ok) {
         if (!ok) {
             self->hideLoading();
-            IMUIUtility::showFailedHintCompletionBlock(textOf(result), nullptr);
+            IMUIUtility::showFailedHintCompletionBlock(textOrJson(result), nullptr);
             return;
         }
         // The outcome comes back through loginVRNSuccess or hideLoading.
@@ -161,12 +158,12 @@ void IMVRNLoginViewController::startLogin() {
 }
 
 void IMVRNLoginViewController::backAction() {
-    report("tjob_vrnlogin_back_click");
+    accountbasics::report("tjob_vrnlogin_back_click");
     backMethod();
 }
 
 void IMVRNLoginViewController::otherBackAction() {
-    report("tjob_vrnlogin_syqtzhdl_click");
+    accountbasics::report("tjob_vrnlogin_syqtzhdl_click");
     backMethod();
 }
 

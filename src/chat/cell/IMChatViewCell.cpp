@@ -23,12 +23,11 @@
 #include "ui/Image.h"
 #include "ui/Label.h"
 #include "ui/Screen.h"
+#include "chat/support/ChatBasics.h"
 
 #include <cmath>
 
 namespace {
-
-double screenWidth() { return ui::Screen::main().bounds().size.width; }
 
 // POST "<host><path>" with a form body written as given (its order is the host's).
 void download(const std::string& path, const std::string& body, const std::string& saveAs,
@@ -368,7 +367,7 @@ void IMChatViewCell::voiceStep() {
     double x = 0;
     if (own) {
         x = StringSizeAdditions::imSizeWithFontConstrainedToSize(message->content, FontAdditions::imNormalFont(),
-                                                                 ui::Size{screenWidth() - 120, ui::kUnbounded})
+                                                                 ui::Size{chat::screenWidth() - 120, ui::kUnbounded})
                 .width +
             5;
     }

@@ -14,13 +14,12 @@
 #include "storage/memory/IMMemMgr.h"
 #include "ui/Label.h"
 #include "ui/Screen.h"
+#include "chat/support/ChatBasics.h"
 
 #include <algorithm>
 #include <map>
 
 namespace {
-
-double screenWidth() { return ui::Screen::main().bounds().size.width; }
 
 ui::Size sized(const std::string& text, const ui::Font& font, double width, double height = ui::kUnbounded) {
     return StringSizeAdditions::imSizeWithFontConstrainedToSize(text, font, ui::Size{width, height});
@@ -40,7 +39,7 @@ std::shared_ptr<ui::Label> label(ui::View& parent, const ui::Rect& frame, const 
     return l;
 }
 
-std::string text(const std::optional<std::string>& t) { return t.value_or(""); }
+std::string textOrEmpty(const std::optional<std::string>& t) { return t.value_or(""); }
 
 const ui::Color kSystemOrange = ui::Color::rgba(1.0, 0.584, 0.0);
 const ui::Color kSystemGray = ui::Color::gray();
@@ -62,7 +61,7 @@ std::shared_ptr<ui::View> IMChatViewCell::addRowCard(const std::string& caption,
                                                      double captionWidth, double boxHeight) {
     double t = cardTop();
     label(*this, ui::Rect(10, t, captionWidth, 16), caption, FontAdditions::imNormalFont(), color)->setTag(kCardLineTag);
-    auto box = ui::make<ui::View>(ui::Rect(10, t + 21, screenWidth() - 20, boxHeight));
+    auto box = ui::make<ui::View>(ui::Rect(10, t + 21, chat::screenWidth() - 20, boxHeight));
     box->setBackgroundColor(ColorAdditions::imWhiteColor());
     box->layer().setCornerRadius(5);
     box->setClipsToBounds(true);
@@ -82,13 +81,13 @@ std::shared_ptr<ui::View> IMChatViewCell::innerArea() const {
 void IMChatViewCell::prepareBellMsg(const std::shared_ptr<IMUIMessageModel>& message) {
     auto bell = std::dynamic_pointer_cast<IMUIMessageBellModel>(message->exContent);
     if (!bell) return;
-    double W = screenWidth(), Wt = W - 120;
-    std::string kind = text(bell->type);
+    double W = chat::screenWidth(), Wt = W - 120;
+    std::string kind = textOrEmpty(bell->type);
     ui::Color cardColor = message->type == 0 ? ColorAdditions::imWhiteColor() : ColorAdditions::imBlackColor();
     ui::Font normal = FontAdditions::imNormalFont();
 
     if (kind == "21") {
-        textStep(text(bell->c));
+        textStep(textOrEmpty(bell->c));
         return;
     }
     if (kind == "20") {
@@ -99,7 +98,7 @@ void IMChatViewCell::prepareBellMsg(const std::shared_ptr<IMUIMessageModel>& mes
         rich->setFont(normal);
         rich->setBackgroundColor(ui::Color::clear());
         rich->setTextColor(cardColor);
-        rich->setRichText(text(bell->c));
+        rich->setRichText(textOrEmpty(bell->c));
         box->addSubview(rich);
         auto button = ui::Button::withType(ui::ButtonType::Custom);
         button->setFrame(ui::Rect(0, bs.height - 42, bs.width, 42));
@@ -125,10 +124,10 @@ void IMChatViewCell::prepareBellMsg(const std::shared_ptr<IMUIMessageModel>& mes
     custumView = area;
     contentBtn->addSubview(area);
     if (kind == "22") {
-        std::string name = cateNameWithCateId(text(bell->t)).value_or("");
+        std::string name = cateNameWithCateId(textOrEmpty(bell->t)).value_or("");
         label(*area, ui::Rect(0, 0, Wt, 16), "我在关注" + name + "信息：", normal, cardColor);
-        double h = sized(text(bell->c), normal, Wt).height;
-        label(*area, ui::Rect(0, 18, Wt, h), text(bell->c), normal, cardColor);
+        double h = sized(textOrEmpty(bell->c), normal, Wt).height;
+        label(*area, ui::Rect(0, 18, Wt, h), textOrEmpty(bell->c), normal, cardColor);
         label(*area, ui::Rect(0, h + 20, Wt, 16), "已推荐房源", FontAdditions::imSmallFont(), ui::Color::lightGray());
         return;
     }
@@ -137,8 +136,8 @@ void IMChatViewCell::prepareBellMsg(const std::shared_ptr<IMUIMessageModel>& mes
     label(*area, ui::Rect(0, 0, ts.width, ts.height), title, normal, cardColor, 0, ui::LineBreakMode::CharWrap);
     double a = ts.height + 2;
     if (kind == "2") {
-        ui::Size cs = sized(text(bell->c), normal, Wt);
-        label(*area, ui::Rect(0, a, cs.width, cs.height), text(bell->c), normal, cardColor, 0,
+        ui::Size cs = sized(textOrEmpty(bell->c), normal, Wt);
+        label(*area, ui::Rect(0, a, cs.width, cs.height), textOrEmpty(bell->c), normal, cardColor, 0,
               ui::LineBreakMode::TruncatingTail);
         std::string line = IMUIMessageFrameModel::postCardLine(*bell);
         ui::Size ls = StringSizeAdditions::imSizeWithFont(line, normal);
@@ -154,7 +153,7 @@ void IMChatViewCell::prepareBellMsg(const std::shared_ptr<IMUIMessageModel>& mes
     // Picture card (any other type, "23" too).
     double x = 0;
     std::string server = IMMemMgr::sharedInstance().randomImageServer();
-    std::string u = text(bell->u);
+    std::string u = textOrEmpty(bell->u);
     voiceView->setFrame(ui::Rect(0, a + 2, 65, 55));
     voiceView->setBackgroundColor(ui::Color::clear());
     area->addSubview(voiceView);
@@ -166,10 +165,10 @@ void IMChatViewCell::prepareBellMsg(const std::shared_ptr<IMUIMessageModel>& mes
     } else {
         voiceView->setHidden(true);
     }
-    ui::Size cs = sized(text(bell->c), normal, Wt - x, 40);
-    label(*area, ui::Rect(x, a, cs.width, cs.height), text(bell->c), normal, cardColor, 0,
+    ui::Size cs = sized(textOrEmpty(bell->c), normal, Wt - x, 40);
+    label(*area, ui::Rect(x, a, cs.width, cs.height), textOrEmpty(bell->c), normal, cardColor, 0,
           ui::LineBreakMode::TruncatingTail);
-    std::string detail = text(bell->subDetail());
+    std::string detail = textOrEmpty(bell->subDetail());
     ui::Size ds = sized(detail, normal, Wt - x, 20);
     label(*area, ui::Rect(x, a + cs.height, ds.width, ds.height), detail, normal, cardColor, 0,
           ui::LineBreakMode::TruncatingTail);
@@ -178,11 +177,11 @@ void IMChatViewCell::prepareBellMsg(const std::shared_ptr<IMUIMessageModel>& mes
 void IMChatViewCell::prepareDoduZorMsg(const std::shared_ptr<IMUIMessageModel>& message) {
     auto bell = std::dynamic_pointer_cast<IMUIMessageBellModel>(message->exContent);
     if (!bell) return;
-    if (text(bell->type) == "21") {
-        textStep(text(bell->c));
+    if (textOrEmpty(bell->type) == "21") {
+        textStep(textOrEmpty(bell->c));
         return;
     }
-    double W = screenWidth();
+    double W = chat::screenWidth();
     ui::Rect b = messageFrame_->contentF();
     auto area = innerArea();
     custumView = area;
@@ -207,23 +206,23 @@ void IMChatViewCell::prepareDoduZorMsg(const std::shared_ptr<IMUIMessageModel>& 
     ui::Size bar = StringSizeAdditions::imSizeWithFont("｜", big);
     double barX = tipX - bar.width;
     label(*box, ui::Rect(barX, (33 - bar.height) / 2, bar.width, bar.height), "｜", big, ColorAdditions::imBlackColor(), 1);
-    ui::Size gz = StringSizeAdditions::imSizeWithFont(text(bell->gz), big);
-    label(*box, ui::Rect(12.5, (33 - gz.height) / 2, std::max(0.0, barX - 12.5), gz.height), text(bell->gz), big,
+    ui::Size gz = StringSizeAdditions::imSizeWithFont(textOrEmpty(bell->gz), big);
+    label(*box, ui::Rect(12.5, (33 - gz.height) / 2, std::max(0.0, barX - 12.5), gz.height), textOrEmpty(bell->gz), big,
           ColorAdditions::imBlackColor(), 1, ui::LineBreakMode::TruncatingTail);
 
     ui::Font font = FontAdditions::im28pxFont();
     ui::Size cap = StringSizeAdditions::imSizeWithFont("时　间：", font);
     double vx = 12.5 + cap.width, vw = W - 28 - cap.width - 25, r = cap.height + 2;
-    double hd = sized(text(bell->dis), font, vw).height;
+    double hd = sized(textOrEmpty(bell->dis), font, vw).height;
     const struct {
         const char* caption;
         std::string value;
         double y;
         double h;
-    } rows[] = {{"时　间：", text(bell->gznx), 44, cap.height},
-                {"地　址：", text(bell->dis), 44 + r, hd},
-                {"联系人：", text(bell->gs), 44 + r + hd + 2, cap.height},
-                {"电　话：", text(bell->city), 44 + 2 * r + hd + 2, cap.height}};
+    } rows[] = {{"时　间：", textOrEmpty(bell->gznx), 44, cap.height},
+                {"地　址：", textOrEmpty(bell->dis), 44 + r, hd},
+                {"联系人：", textOrEmpty(bell->gs), 44 + r + hd + 2, cap.height},
+                {"电　话：", textOrEmpty(bell->city), 44 + 2 * r + hd + 2, cap.height}};
     for (const auto& row : rows) {
         label(*box, ui::Rect(12.5, row.y, cap.width, cap.height), row.caption, font, gray, 1);
         label(*box, ui::Rect(vx, row.y, vw, row.h), row.value, font, gray, 0);
@@ -232,25 +231,26 @@ void IMChatViewCell::prepareDoduZorMsg(const std::shared_ptr<IMUIMessageModel>& 
 
 void IMChatViewCell::prepareCustomMsg(const std::shared_ptr<IMUIMessageModel>& message) {
     auto job = std::dynamic_pointer_cast<IMChatResumeModel>(message->exContent);
-    if (!job || text(job->type) != "1") return;
-    double W = screenWidth(), Wt = W - 120;
+    if (!job || textOrEmpty(job->type) != "1") return;
+    double W = chat::screenWidth(), Wt = W - 120;
     ui::Color gray = ColorAdditions::imMidLightGrayColor();
     auto box = addRowCard("当前谈论的职位:", gray, W - 10, 75);
     ui::Size bs = box->frame().size;
     ui::Font bold = FontAdditions::imBigBoldFont(), small = FontAdditions::im26pxFont();
-    double j = StringSizeAdditions::imSizeWithFontForWidthLineBreakMode(text(job->jobName), bold, Wt,
+    double j = StringSizeAdditions::imSizeWithFontForWidthLineBreakMode(textOrEmpty(job->jobName), bold, Wt,
                                                                         ui::LineBreakMode::WordWrap)
                    .width;
     j = std::min(j, bs.width / 2 - 30);
-    label(*box, ui::Rect(10, 10, j, 25), text(job->jobName), bold, ui::Color::black(), 1,
+    label(*box, ui::Rect(10, 10, j, 25), textOrEmpty(job->jobName), bold, ui::Color::black(), 1,
           ui::LineBreakMode::TruncatingTail);
-    double seconds = ValueReading::textDoubleValue(text(job->jobUpDate)) / 1000;
+    double seconds = ValueReading::textDoubleValue(textOrEmpty(job->jobUpDate)) / 1000;
     label(*box, ui::Rect(j + 20, 15, (W - 20) / 2, 20), IMUtility::stringFromDateForDateFormatterStyle(seconds, 1),
           small, gray, 1);
     label(*box, ui::Rect(10, 35, Wt, 15),
-          text(job->cityStr) + "/" + text(job->jobType) + "/" + text(job->jobLife) + "/" + text(job->jobSalary), small,
-          gray, 1);
-    label(*box, ui::Rect(10, 50, Wt, 15), text(job->company), small, gray, 1);
+          textOrEmpty(job->cityStr) + "/" + textOrEmpty(job->jobType) + "/" + textOrEmpty(job->jobLife) + "/" +
+              textOrEmpty(job->jobSalary),
+          small, gray, 1);
+    label(*box, ui::Rect(10, 50, Wt, 15), textOrEmpty(job->company), small, gray, 1);
     auto button = ui::Button::withType(ui::ButtonType::Custom);
     button->setFrame(ui::Rect(W - 100, bs.height / 2 - 15, 75, 30));
     button->layer().setCornerRadius(5);

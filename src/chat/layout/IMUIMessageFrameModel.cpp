@@ -11,12 +11,11 @@
 #include "ui/Image.h"
 #include "ui/Screen.h"
 #include "ui/TextLayout.h"
+#include "chat/support/ChatBasics.h"
 
 #include <algorithm>
 
 namespace {
-
-double screenWidth() { return ui::Screen::main().bounds().size.width; }
 
 ui::Size systemSize(const std::string& text, const ui::Font& font, double width) {
     return StringSizeAdditions::imSizeWithFontConstrainedToSize(text, font, ui::Size{width, ui::kUnbounded});
@@ -36,7 +35,7 @@ ui::Size IMUIMessageFrameModel::optimumSizeRectFont(const std::string& text, con
 }
 
 ui::Size IMUIMessageFrameModel::returnBackSizeImg(ui::Size size) {
-    double half = screenWidth() / 2;
+    double half = chat::screenWidth() / 2;
     double w = size.width, h = size.height;
     if (std::max(w, h) < half) return size;
     if (w >= h) return ui::Size{half, h * half / w};
@@ -53,7 +52,7 @@ std::string IMUIMessageFrameModel::postCardLine(const IMUIMessageBellModel& bell
 }
 
 double IMUIMessageFrameModel::interviewCardHeight(const std::string& detail) {
-    double W = screenWidth();
+    double W = chat::screenWidth();
     ui::Font font = FontAdditions::im28pxFont();
     ui::Size caption = StringSizeAdditions::imSizeWithFont("联系人：", font);
     double hd = systemSize(detail, font, W - 20 - caption.width - 25).height;
@@ -64,7 +63,7 @@ void IMUIMessageFrameModel::setMessage(std::shared_ptr<IMUIMessageModel> message
     message_ = std::move(message);
     if (!message_) return;
     const IMUIMessageModel& m = *message_;
-    double W = screenWidth();
+    double W = chat::screenWidth();
     double Wt = W - 120;
     ui::Font normal = FontAdditions::imNormalFont();
 

@@ -13,12 +13,12 @@
 #include "widgets/IMUIUtility.h"
 #include "widgets/checkbox/IMRadioButton.h"
 #include "widgets/placeholder/IMWarnMsgView.h"
+#include "chat/support/ChatBasics.h"
 
 namespace {
 
 constexpr int kDiscountChoices = 11;
 
-double screenWidth() { return ui::Screen::main().bounds().width(); }
 double screenHeight() { return ui::Screen::main().bounds().height(); }
 
 }  // namespace
@@ -127,7 +127,8 @@ void IMUserMessageListController::hyloRefreshTableHeaderDidTriggerRefresh(HyloRe
 }
 
 void IMUserMessageListController::buildTable() {
-    mainTab = ui::make<ui::TableView>(ui::Rect(0, 0, screenWidth(), screenHeight() - 64), ui::TableViewStyle::Plain);
+    mainTab =
+        ui::make<ui::TableView>(ui::Rect(0, 0, chat::screenWidth(), screenHeight() - 64), ui::TableViewStyle::Plain);
     mainTab->setBackgroundColor(ui::Color::clear());
     mainTab->showsVerticalScrollIndicator = false;
     mainTab->showsHorizontalScrollIndicator = false;
@@ -158,7 +159,7 @@ std::shared_ptr<ui::TableViewCell> IMUserMessageListController::cellForRowAtInde
     if (!cell) cell = IMUserMessageTableCell::initWithStyleReuseIdentifier(kCellIdentifier);
     cell->delegete = self();
     cell->selectionStyle = ui::TableViewCellSelectionStyle::Gray;
-    cell->setFrame(ui::Rect(0, 0, screenWidth(), kRowHeight));
+    cell->setFrame(ui::Rect(0, 0, chat::screenWidth(), kRowHeight));
     cell->setUserNote(dataArr.at(static_cast<size_t>(path.row)));
     cell->checkBtn->setGroup(checkGroup);
     cell->checkBtn->setTag(path.row);

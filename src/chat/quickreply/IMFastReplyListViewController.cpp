@@ -10,11 +10,9 @@
 #include "ui/NavigationController.h"
 #include "ui/Screen.h"
 #include "widgets/IMUIUtility.h"
+#include "chat/support/ChatBasics.h"
 
 namespace {
-std::string text(const char* key) { return fd::Bundle::main().localizedString(key); }
-double screenWidth() { return ui::Screen::main().bounds().size.width; }
-
 // The list covers the whole screen and keeps its touches; a touch that reaches it (not a
 // field's) tells the screen first.
 class FastReplyTableView : public ui::TableView {
@@ -30,7 +28,7 @@ public:
 
 IMFastRepVCCell::IMFastRepVCCell(const std::string& reuseIdentifier)
     : ui::TableViewCell(ui::TableViewCellStyle::Default, reuseIdentifier) {
-    textField = ui::make<IMTextField>(ui::Rect(15, 0, screenWidth() - 60, 44));
+    textField = ui::make<IMTextField>(ui::Rect(15, 0, chat::screenWidth() - 60, 44));
     textField->setClearButtonMode(ui::TextFieldViewMode::WhileEditing);
     textField->setReturnKeyType(ui::ReturnKeyType::Done);
     contentView().addSubview(textField);
@@ -56,7 +54,7 @@ std::shared_ptr<IMDataFastReplyObject> IMFastReplyListViewController::addRow() c
 
 void IMFastReplyListViewController::viewDidLoad() {
     IMBaseViewController::viewDidLoad();
-    setTitle(text("msg_fastmsg_title"));
+    setTitle(chat::text("msg_fastmsg_title"));
     auto table = ui::make<FastReplyTableView>(view()->bounds(), ui::TableViewStyle::Plain);
     std::weak_ptr<ui::ViewController> weakSelf = shared_from_this();
     table->touched = [weakSelf] {
@@ -71,8 +69,8 @@ void IMFastReplyListViewController::viewDidLoad() {
     tableView->dataSource = self;
     tableView->setDelegate(self);
     view()->addSubview(tableView);
-    initNavigationRightTextButtonActionTarget(text("msg_edit"), &IMFastReplyListViewController::editBUttonOnClicked,
-                                              self);
+    initNavigationRightTextButtonActionTarget(chat::text("msg_edit"),
+                                              &IMFastReplyListViewController::editBUttonOnClicked, self);
     if (auto proxy = fastRepProxy()) FastReplyStore::fillDefaultsIfEmpty(*proxy);
     initDataBaseData();
     if (editStatus) setEditing(true);
@@ -92,7 +90,7 @@ void IMFastReplyListViewController::initDataBaseData() {
 void IMFastReplyListViewController::setEditing(bool editing) {
     isEdit = editing;
     tableView->setEditing(editing);
-    initNavigationRightTextButtonActionTarget(text(editing ? "msg_done" : "msg_edit"),
+    initNavigationRightTextButtonActionTarget(chat::text(editing ? "msg_done" : "msg_edit"),
                                               &IMFastReplyListViewController::editBUttonOnClicked,
                                               self());
     if (editing) {
@@ -121,8 +119,8 @@ void IMFastReplyListViewController::editBUttonOnClicked() {
 }
 
 bool IMFastReplyListViewController::saveDataToDB() {
-    std::vector<std::string> texts{text("msg_reply1")};  // the hidden first row
-    std::string addText = text("msg_addNewReply");
+    std::vector<std::string> texts{chat::text("msg_reply1")};  // the hidden first row
+    std::string addText = chat::text("msg_addNewReply");
     for (size_t i = 0; i < fastReplyArr.size(); ++i) {
         if (fastReplyArr[i]->isNews) continue;
         std::string typed = fieldText(i);
@@ -143,7 +141,7 @@ void IMFastReplyListViewController::backAction() {
         isEdit = false;
         tableView->setEditing(false);
         initNavigationRightTextButtonActionTarget(
-            text("msg_edit"), &IMFastReplyListViewController::editBUttonOnClicked,
+            chat::text("msg_edit"), &IMFastReplyListViewController::editBUttonOnClicked,
             self());
         addBackButton();
         initDataBaseData();  // from the table only: typed texts are dropped
@@ -179,9 +177,9 @@ std::shared_ptr<ui::TableViewCell> IMFastReplyListViewController::cellForRowAtIn
     cell->textField->setTag(path.row);
     cell->textField->delegate = self();
     // Names the row's editing control.
-    cell->setAccessibilityLabel(entry->isNews ? text("msg_addNewReply") : entry->contentText.value_or(""));
+    cell->setAccessibilityLabel(entry->isNews ? chat::text("msg_addNewReply") : entry->contentText.value_or(""));
     if (entry->isNews) {
-        cell->textField->setText(text("msg_addNewReply"));
+        cell->textField->setText(chat::text("msg_addNewReply"));
         cell->textField->setTextColor(ColorAdditions::imQvOrangeColor());
         cell->textField->setEnabled(false);
     } else {
@@ -194,10 +192,10 @@ std::shared_ptr<ui::TableViewCell> IMFastReplyListViewController::cellForRowAtIn
 }
 
 std::shared_ptr<ui::View> IMFastReplyListViewController::viewForHeaderInSection(ui::TableView&, int) {
-    auto header = ui::make<ui::View>(ui::Rect(0, 0, screenWidth(), 25));
+    auto header = ui::make<ui::View>(ui::Rect(0, 0, chat::screenWidth(), 25));
     header->setBackgroundColor(ColorAdditions::imMidLightBkgColor());
-    auto label = ui::make<ui::Label>(ui::Rect(10, 5, screenWidth() - 10, 15));
-    label->setText(text("setting_fastReply_text"));
+    auto label = ui::make<ui::Label>(ui::Rect(10, 5, chat::screenWidth() - 10, 15));
+    label->setText(chat::text("setting_fastReply_text"));
     label->setTextColor(ColorAdditions::imMidLightGrayColor());
     label->setFont(ui::Font::systemFont(14));
     header->addSubview(label);
@@ -214,7 +212,7 @@ ui::TableViewCellEditingStyle IMFastReplyListViewController::editingStyleForRowA
 
 std::string IMFastReplyListViewController::titleForDeleteConfirmationButtonForRowAtIndexPath(ui::TableView&,
                                                                                               ui::IndexPath) {
-    return text("msg_delete");
+    return chat::text("msg_delete");
 }
 
 void IMFastReplyListViewController::commitEditingStyleForRowAtIndexPath(ui::TableView&,

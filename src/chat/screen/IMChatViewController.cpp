@@ -24,14 +24,7 @@
 #include "ui/Image.h"
 #include "ui/Keyboard.h"
 #include "ui/Screen.h"
-
-namespace {
-
-std::string text(const char* key) { return fd::Bundle::main().localizedString(key); }
-
-std::shared_ptr<IMPrivateDatabaseManageObject> userDb() { return IMPrivateDatabaseManageObject::create(); }
-
-}  // namespace
+#include "chat/support/ChatBasics.h"
 
 std::map<std::string, std::string>& IMChatViewController::inputModeMemory() {
     static std::map<std::string, std::string> memory;
@@ -63,7 +56,7 @@ void IMChatViewController::viewDidLoad() {
     msgProxy = IMMsgProxy::create();
     msgProxy->delegate = self();
 
-    auto db = userDb();
+    auto db = chat::userDb();
     if (db->contactsProxy) contactModel = db->contactsProxy->selectContactWith(uid);
     if (!contactModel) contactModel = std::make_shared<IMDataBaseContactObject>();
     firstContact = !(db->msgLogProxy && db->msgLogProxy->hasSendMsgWithUid(uid));
@@ -153,7 +146,7 @@ void IMChatViewController::buildTipLabel() {
     userRecTipLab->setTextAlignment(ui::TextAlignment::Center);
     userRecTipLab->setFont(FontAdditions::imSmallFont());
     userRecTipLab->setTextColor(ui::Color::gray());
-    userRecTipLab->setText(text("chat_tip_userrec"));
+    userRecTipLab->setText(chat::text("chat_tip_userrec"));
     view()->addSubview(userRecTipLab);
 }
 
@@ -224,7 +217,7 @@ void IMChatViewController::backAction() {
         else if (chatToolView && chatToolView->recordBtnLeft->isSelected()) mode = kInputVoice;
         const std::string uid = std::to_string(contactObj->uid_int64());
         inputModeMemory()[uid] = mode;
-        auto db = userDb();
+        auto db = chat::userDb();
         if (db->contactsProxy) db->contactsProxy->deleteContactWith(uid);
     }
     if (auto d = imChatViewControllerDelegate.lock()) d->imChatViewControllerDelegateBackBtnClick();
@@ -246,7 +239,7 @@ void IMChatViewController::addUIMsgToMsgFrame(const std::shared_ptr<IMUIMessageM
 }
 
 std::shared_ptr<IMDBTFastReplyProxy> IMChatViewController::fastRepProxy() {
-    if (!fastRepProxy_) fastRepProxy_ = userDb()->fastReplyProxy;
+    if (!fastRepProxy_) fastRepProxy_ = chat::userDb()->fastReplyProxy;
     return fastRepProxy_;
 }
 

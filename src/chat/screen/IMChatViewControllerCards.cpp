@@ -29,14 +29,11 @@
 #include "storage/tables/notices/IMDataRemindMsgModelObject.h"
 #include "storage/tables/notices/IMDataRemindMsgProxy.h"
 #include "widgets/IMUIUtility.h"
+#include "chat/support/ChatBasics.h"
 
 #include <cstdlib>
 
 namespace {
-
-std::string text(const char* key) { return fd::Bundle::main().localizedString(key); }
-void report(const char* event) { IMReport::shareIntance().logWithDictionary(event, fd::Value()); }
-std::shared_ptr<IMPrivateDatabaseManageObject> userDb() { return IMPrivateDatabaseManageObject::create(); }
 
 // A local card row waiting for the server's clock.
 class PendingCardRow : public ChatUploadItem {
@@ -107,14 +104,14 @@ void IMChatViewController::getPostInfoFromDiscount(const std::string& postid, co
             self->postInfoSucMsgType(row, origin == "2" ? 3 : 1);
             if (discount && *discount != "-1") {
                 if (*discount == "0")
-                    self->addMsgWithContentPostid(text("chat_usermessage_nodiscount"), "");
+                    self->addMsgWithContentPostid(chat::text("chat_usermessage_nodiscount"), "");
                 else
-                    self->addMsgWithContentPostid(filled(text("chat_usermessage_discount"), {*discount}), "");
+                    self->addMsgWithContentPostid(filled(chat::text("chat_usermessage_discount"), {*discount}), "");
             }
             if (origin == "3") {
                 if (auto* rec = std::any_cast<IMChatInputDataObjAutoRec>(&self->contactObj->dataObj))
                     if (rec->sendMsg && !rec->sendMsg->empty()) self->sendMsgWithContent(*rec->sendMsg);
-                self->addTipMsg(IMUIMessageModel::createStatusMsgXml(text("chat_tip_auto_rec")));
+                self->addTipMsg(IMUIMessageModel::createStatusMsgXml(chat::text("chat_tip_auto_rec")));
             }
         },
         [](const KdHTTPClient::Operation&, const HttpError& error, const std::any&) {
@@ -134,7 +131,7 @@ void IMChatViewController::returnCurSystemTimeWithModel(const std::shared_ptr<Ch
     auto pending = std::dynamic_pointer_cast<PendingCardRow>(item);
     if (!pending) return;
     pending->row.msg_timestamp = item->msg_timestamp;
-    auto db = userDb();
+    auto db = chat::userDb();
     if (!db->msgLogProxy || !db->msgLogProxy->addMsg(pending->row)) return;
     addMsgToMsgFrame(pending->row);
     addInterTipMsg(&pending->row);
@@ -146,7 +143,7 @@ void IMChatViewController::returnCurSystemTimeWithModel(const std::shared_ptr<Ch
 void IMChatViewController::parseFootMark() {
     const std::string uid = std::to_string(contactObj->uid_int64());
     std::vector<std::string> texts;
-    auto db = userDb();
+    auto db = chat::userDb();
     if (contactObj->source == 3) {
         auto* given = std::any_cast<std::vector<std::string>>(&contactObj->dataObj);
         if (!given) return;
@@ -190,7 +187,7 @@ std::shared_ptr<IMUIMessageModel> IMChatViewController::checkLastFootMark() {
 }
 
 void IMChatViewController::postInfoWithFootMark(const std::string& uid) {
-    auto db = userDb();
+    auto db = chat::userDb();
     if (!db->msgLogProxy || !db->msgLogProxy->updateMsgPostStatus(1, uid)) return;
     for (const auto& entry : allMessagesFrame) {
         const auto& m = entry->message();
@@ -211,7 +208,7 @@ void IMChatViewController::sendInterviewMessage(const fd::Value& info) {
         return std::nullopt;
     };
     auto arg = [&field](const char* key) { return field(key).value_or("(null)"); };
-    std::string invitation = filled(text("job_chat_inter_info"), {arg("company"), arg("jobname"), arg("time"),
+    std::string invitation = filled(chat::text("job_chat_inter_info"), {arg("company"), arg("jobname"), arg("time"),
                                                                   arg("address"), arg("contact"), arg("phone")});
     IMUIMessageBellModel card;
     card.subDetail_ = card.dis = field("address");
@@ -234,7 +231,7 @@ void IMChatViewController::sendInterviewMessage(const fd::Value& info) {
     row.postid = std::string();
     row.msg_timestamp = static_cast<int32_t>(fd::clock().now() + 1);
     row.send_status = 1;  // until the server acknowledges it
-    auto db = userDb();
+    auto db = chat::userDb();
     if (db->msgLogProxy && db->msgLogProxy->addMsgLog(row)) {
         ChatSendOutcome::begin(*row.msgid);
         addMsgToMsgFrame(row);
@@ -252,13 +249,13 @@ void IMChatViewController::addInterTipMsg(const IMDBMsgLogObject* row) {
     }
     if (contactModel && contactModel->inter.value_or("") == "1") return;
     if (!mentions && allMessagesFrame.size() < 10) return;
-    report("tjob_ltck_yaoq_trigger");
+    chat::report("tjob_ltck_yaoq_trigger");
     IMDBMsgLogObject tip;
     tip.uid = std::to_string(contactObj->uid_int64());
-    tip.content = IMUIMessageModel::createStatusMsgXml(text("chat_tip_user_inter"));
+    tip.content = IMUIMessageModel::createStatusMsgXml(chat::text("chat_tip_user_inter"));
     tip.islocalmsg = true;
     tip.msg_timestamp = static_cast<int32_t>(fd::clock().now());
-    auto db = userDb();
+    auto db = chat::userDb();
     if (!db->msgLogProxy || !db->msgLogProxy->addMsgLog(tip)) return;
     addMsgToMsgFrame(tip);
     if (contactModel) contactModel->inter = std::string("1");
@@ -276,7 +273,7 @@ void IMChatViewController::getDataSourseWityTypeAndModel(int32_t type, const std
     modelType = 8;
     auto d = imChatViewControllerDelegate.lock();
     if (d && d->respondsToCustomCard()) {
-        auto db = userDb();
+        auto db = chat::userDb();
         bool state = db->msgLogProxy && db->msgLogProxy->selctPostStateWithPostId(model->tid.value_or(""));
         d->customCardShowWithTypeAndModelAndSelect(8, model, state);
     }
@@ -326,10 +323,10 @@ void IMChatViewController::msgContentClickModel(IMChatViewCell& cell,
             if (message->postStatus.get() > 0) break;
             postInfoWithFootMark(message->userId);
             getPostInfoFrom(bell->tid.value_or(""), "2");
-            report("tjob_quick_answer_button");
+            chat::report("tjob_quick_answer_button");
             break;
         }
-        report("tjob_chat_post_link_click");
+        chat::report("tjob_chat_post_link_click");
         openCardLink(bell->m.value_or(""));
         break;
     }

@@ -15,13 +15,12 @@
 #include "storage/tables/customers/IMDataBaseCustomersProxy.h"
 #include "ui/Image.h"
 #include "ui/NavigationController.h"
+#include "chat/support/ChatBasics.h"
 
 #include <algorithm>
 #include <map>
 
 namespace {
-
-void report(const char* event) { IMReport::shareIntance().logWithDictionary(event, fd::Value()); }
 
 std::map<std::string, IMChatViewController::ScreenMaker>& screenMakers() {
     static std::map<std::string, IMChatViewController::ScreenMaker> makers;
@@ -110,7 +109,7 @@ void IMChatViewController::changeRightButtonClickState(bool enabled) {
 }
 
 void IMChatViewController::pushFastReplyMsgList() {
-    report("tjob_lt_bjkjhf_click");
+    chat::report("tjob_lt_bjkjhf_click");
     hidesBottomBarWhenPushed = true;
     auto editor = ui::make<IMFastReplyListViewController>();
     editor->setEditStatus(true);

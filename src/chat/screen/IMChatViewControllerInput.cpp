@@ -4,12 +4,11 @@
 #include "foundation/DelayedCall.h"
 #include "ui/Keyboard.h"
 #include "ui/Screen.h"
+#include "chat/support/ChatBasics.h"
 
 namespace {
 
 constexpr double kSlide = 0.28;
-
-void report(const char* event) { IMReport::shareIntance().logWithDictionary(event, fd::Value()); }
 
 }  // namespace
 
@@ -113,7 +112,7 @@ void IMChatViewController::functionBtnAction() {
     auto& button = *chatToolView->btnFunction;
     std::weak_ptr<IMChatViewController> weak = self();
     if (button.isSelected()) {
-        report("tjob_lt_more_click");
+        chat::report("tjob_lt_more_click");
         chatToolView->tableView->setHidden(true);
         chatToolView->functionView->setHidden(false);
         chatToolView->messageText->resignFirstResponder();
@@ -149,7 +148,7 @@ void IMChatViewController::fastReplyMsgAction() {
             if (auto s = weak.lock()) s->chatToolView->functionView->setHidden(false);
         });
     } else {
-        report("tjob_lt_kzhf_click");
+        chat::report("tjob_lt_kzhf_click");
         button.setSelected(true);
         chatToolView->functionView->setHidden(true);
         chatToolView->tableView->setHidden(false);
@@ -170,7 +169,7 @@ void IMChatViewController::recordSwitch() {
     chatToolView->recordBtn->setHidden(!button.isSelected());
     chatToolView->messageText->setHidden(!chatToolView->recordBtn->isHidden());
     if (chatToolView->messageText->isHidden()) {
-        report("tjob_lt_yuyin_click");
+        chat::report("tjob_lt_yuyin_click");
         hideKeyBoard();
         chatToolView->btnFastMsg->setSelected(false);
     } else {

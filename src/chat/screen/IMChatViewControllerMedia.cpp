@@ -18,13 +18,7 @@
 #include "ui/Screen.h"
 #include "ui/Window.h"
 #include "widgets/IMUIUtility.h"
-
-namespace {
-
-void report(const char* event) { IMReport::shareIntance().logWithDictionary(event, fd::Value()); }
-std::string text(const char* key) { return fd::Bundle::main().localizedString(key); }
-
-}  // namespace
+#include "chat/support/ChatBasics.h"
 
 void IMChatViewController::voiceRecorderBegin(IMChatToolView&) {
     if (voiceRecod) voiceRecod->voiceRecorderBegin();
@@ -51,7 +45,7 @@ void IMChatViewController::pickerPhoto(const std::shared_ptr<ui::Image>& picture
     std::string bytes(jpeg->begin(), jpeg->end());
     std::string name = DataAdditions::to_md5(bytes);
     if (IMLocalFileManager::imSaveFileWithData(bytes, name + ".jpg") != IMLocalFileManager::kSuccess) {
-        IMUIUtility::showFailedHintCompletionBlock(text("chat_send_failed"), nullptr);
+        IMUIUtility::showFailedHintCompletionBlock(chat::text("chat_send_failed"), nullptr);
         return;
     }
     auto model = std::make_shared<IMUIMessageModel>();
@@ -63,7 +57,7 @@ void IMChatViewController::pickerPhoto(const std::shared_ptr<ui::Image>& picture
     row.send_status = 1;  // until the server acknowledges it, also if the process ends first
     auto db = IMPrivateDatabaseManageObject::create();
     if (!db->msgLogProxy || !db->msgLogProxy->addMsgLog(row)) {
-        IMUIUtility::showFailedHintCompletionBlock(text("chat_send_failed"), nullptr);
+        IMUIUtility::showFailedHintCompletionBlock(chat::text("chat_send_failed"), nullptr);
         return;
     }
     ChatSendOutcome::begin(*row.msgid);
@@ -90,7 +84,7 @@ void IMChatViewController::openAlbum() {
 
 void IMChatViewController::photoBrowserSelectCompleteAndSelectedAssets(
     IMAlbumViewController& album, const std::vector<std::shared_ptr<IMPhotoItem>>& items) {
-    report("tjob_chat_upload_pic_done_btn_click");
+    chat::report("tjob_chat_upload_pic_done_btn_click");
     const std::string documents = fd::AppFolders::shared().documents() + "/";
     for (const auto& item : items)
         if (item) pickerPhoto(ui::Image::fromFile(documents + item->photoUrl));
@@ -98,20 +92,20 @@ void IMChatViewController::photoBrowserSelectCompleteAndSelectedAssets(
 }
 
 void IMChatViewController::photoBrowserSelectCancel(IMAlbumViewController& album) {
-    report("tjob_chat_upload_pic_cancle_btn_click");
+    chat::report("tjob_chat_upload_pic_cancle_btn_click");
     album.dismissViewController(true);
 }
 
 void IMChatViewController::photoBrowserBackClick(IMAlbumViewController&) {
-    report("tjob_chat_upload_pic_back_btn_click");
+    chat::report("tjob_chat_upload_pic_back_btn_click");
 }
 
 void IMChatViewController::photoBrowserReView(IMAlbumViewController&) {
-    report("tjob_chat_upload_pic_preview_btn_click");
+    chat::report("tjob_chat_upload_pic_preview_btn_click");
 }
 
 void IMChatViewController::arriveMaxPhotoCountLimit(IMAlbumViewController& album) {
-    IMUIUtility::showAlertHintCompletionBlockAndView(text("chat_upLoad_img_alert"), nullptr, album.view());
+    IMUIUtility::showAlertHintCompletionBlockAndView(chat::text("chat_upLoad_img_alert"), nullptr, album.view());
 }
 
 void IMChatViewController::accessAssetsLibraryFailAndMessageAndErrorType(IMAlbumViewController&,
@@ -119,7 +113,9 @@ void IMChatViewController::accessAssetsLibraryFailAndMessageAndErrorType(IMAlbum
     bool denied = code == -3311 || code == -3312;
     // The hint helper has no details line: title and details share the one text.
     IMUIUtility::showFailedHintCompletionBlock(
-        text("photo_inaccessable_alert") + "\n" + text(denied ? "photo_setting_alert" : "photo_access_failed"), nullptr);
+        chat::text("photo_inaccessable_alert") + "\n" +
+            chat::text(denied ? "photo_setting_alert" : "photo_access_failed"),
+        nullptr);
 }
 
 void IMChatViewController::applyProgress(const Progress& progress) {

@@ -9,12 +9,9 @@
 #include "ui/Image.h"
 #include "ui/Screen.h"
 #include "widgets/IMUIUtility.h"
+#include "chat/support/ChatBasics.h"
 
 namespace {
-
-double screenWidth() { return ui::Screen::main().bounds().size.width; }
-
-void report(const std::string& event) { IMReport::shareIntance().logWithDictionary(event, fd::Value()); }
 
 std::shared_ptr<ui::Button> iconButton(const ui::Rect& frame, const std::string& image,
                                        const std::string& selectedImage) {
@@ -39,7 +36,7 @@ void IMFastReplyTooCell::layoutSubviews() {
 std::shared_ptr<IMChatToolView> IMChatToolView::initWithFrameWithDelegate(
     const ui::Rect& frame, std::weak_ptr<IMChatToolViewDelegate> delegate) {
     auto bar = ui::make<IMChatToolView>();
-    bar->setFrame(ui::Rect(frame.origin, ui::Size{screenWidth(), 260}));
+    bar->setFrame(ui::Rect(frame.origin, ui::Size{chat::screenWidth(), 260}));
     bar->prepareMsgBar();
     bar->delegate = std::move(delegate);
     return bar;
@@ -51,7 +48,7 @@ void IMChatToolView::prepareMsgBar() {
 }
 
 void IMChatToolView::initChatTextBar() {
-    double W = screenWidth();
+    double W = chat::screenWidth();
     setBackgroundColor(ColorAdditions::imLightBkgColor());
     layer().setBorderWidth(0.5);
     layer().setBorderColor(ui::Color::rgba(168 / 255.0, 153 / 255.0, 158 / 255.0));
@@ -106,7 +103,7 @@ void IMChatToolView::initChatTextBar() {
 }
 
 void IMChatToolView::initToolBtnAction() {
-    double W = screenWidth();
+    double W = chat::screenWidth();
     tableView = ui::make<ui::TableView>(ui::Rect(0, 44, W, 216), ui::TableViewStyle::Plain);
     tableView->setBackgroundColor(ui::Color::clear());
     auto footer = ui::make<ui::View>(ui::Rect(0, 0, W, 44));
@@ -149,18 +146,18 @@ bool IMChatToolView::becomeFirstResponder() { return messageText->becomeFirstRes
 void IMChatToolView::actionClickAndBtn(long tag, ui::Button& button) {
     switch (tag) {
     case 0:
-        if (IMMemMgr::sharedInstance().userSelectedIndustryId == 4) report("tjob_chat_tool_info_btn_click");
+        if (IMMemMgr::sharedInstance().userSelectedIndustryId == 4) chat::report("tjob_chat_tool_info_btn_click");
         if (business_) business_(button);
         break;
     case 1:
         if (interview_) interview_(button);
         break;
     case 2:
-        report("tjob_chat_tool_send_pic_btn_click");
+        chat::report("tjob_chat_tool_send_pic_btn_click");
         if (picture_) picture_(button);
         break;
     case 3:
-        report("tjob_chat_tool_take_photo_btn_click");
+        chat::report("tjob_chat_tool_take_photo_btn_click");
         openCamera();
         break;
     default:
@@ -206,7 +203,7 @@ bool IMChatToolView::imagePickerControllerDidCancel(photos::ImagePickerControlle
 }
 
 void IMChatToolView::recordStart() {
-    report("tjob_lt_azsh_click");
+    chat::report("tjob_lt_azsh_click");
     recordBtn->setBackgroundColor(ui::Color::rgba(187 / 255.0, 179 / 255.0, 164 / 255.0));
     if (auto d = delegate.lock()) d->voiceRecorderBegin(*this);
 }

@@ -12,7 +12,7 @@
 
 namespace {
 
-std::string textOf(const fd::Value& entry, const char* key) {
+std::string entryText(const fd::Value& entry, const char* key) {
     if (!entry.is_object() || !entry.contains(key)) return "";
     const fd::Value& value = entry.at(key);
     if (value.is_string()) return value.get<std::string>();
@@ -72,10 +72,10 @@ bool JobCircleDetailViewCell::isReply(const fd::Value& entry) {
 }
 
 std::string JobCircleDetailViewCell::commentLine(const fd::Value& entry) {
-    const std::string text = textOf(entry, "subcomment");
+    const std::string text = entryText(entry, "subcomment");
     if (!isReply(entry)) return text;
     std::string line = "回复";
-    const std::string name = textOf(entry, "replayname");
+    const std::string name = entryText(entry, "replayname");
     if (isUsableCircleText(std::optional<std::string>(name))) line += name;
     return line + ":" + text;
 }
@@ -90,10 +90,10 @@ void JobCircleDetailViewCell::initDataWithIndex(const JobCircleModel& post, size
     if (!post.comment.is_array() || index >= post.comment.size()) return;
     const fd::Value previous = dataDict_;
     dataDict_ = post.comment[index];
-    titleLabel_->setText(textOf(dataDict_, "subname"));
+    titleLabel_->setText(entryText(dataDict_, "subname"));
 
     const std::string line = commentLine(dataDict_);
-    const std::string name = textOf(dataDict_, "replayname");
+    const std::string name = entryText(dataDict_, "replayname");
     if (line.empty()) {
         subLabel_->setAttributedText(std::nullopt);
         subLabel_->setText("");
@@ -114,7 +114,7 @@ void JobCircleDetailViewCell::initDataWithIndex(const JobCircleModel& post, size
         ImageViewLoading::cancel(iconView_);
         iconView_->setImage(ui::Image::named("bossDefault"));
     } else if (previous != dataDict_ || !iconView_->image()) {
-        ImageViewLoading::setImageWithURL(iconView_, textOf(dataDict_, "subimage"), ui::Image::named("bossDefault"));
+        ImageViewLoading::setImageWithURL(iconView_, entryText(dataDict_, "subimage"), ui::Image::named("bossDefault"));
     }
 
     std::string time;

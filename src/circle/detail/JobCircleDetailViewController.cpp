@@ -47,19 +47,10 @@ std::string myCircleName() {
     return summary && isUsableCircleText(summary->myname) ? *summary->myname : "";
 }
 
-std::string coordinateText(double value) {
-    if (!(value > 0)) return "";
-    char text[64];
-    std::snprintf(text, sizeof text, "%f", value);
-    return text;
-}
-
 // The text form of a value, or "" when it is empty.
 std::string usableOrEmpty(const std::string& text) {
     return isUsableCircleText(std::optional<std::string>(text)) ? text : "";
 }
-
-std::string localized(const std::string& key) { return fd::Bundle::main().localizedString(key, key); }
 
 }  // namespace
 
@@ -185,10 +176,10 @@ void JobCircleDetailViewController::requestDetail() {
     const auto& where = IMMemMgr::sharedInstance().curCoordinate;
     fd::Value params = fd::Value::object();
     params["stateid"] = stateid;
-    params["longitude"] = coordinateText(where.longitude);
-    params["latitude"] = coordinateText(where.latitude);
+    params["longitude"] = circleCoordinateText(where.longitude);
+    params["latitude"] = circleCoordinateText(where.latitude);
     params["flag"] = "ios";
-    IMUIUtility::showLoading(localized("Loading"));
+    IMUIUtility::showLoading(circleLocalized("Loading"));
     auto weak = weakSelf();
     proxy->jobCircleStateDetailReqBlock(params, [weak](const fd::Value& result, bool ok) {
         if (auto screen = weak.lock()) screen->detailReply(result, ok);
@@ -379,7 +370,7 @@ void JobCircleDetailViewController::commentAciton() {
     params["stateid"] = model->stateid.value_or("");
     params["replyuid"] = targetId.empty() ? "0" : targetId;
     params["content"] = text;
-    IMUIUtility::showLoading(localized("Loading"));
+    IMUIUtility::showLoading(circleLocalized("Loading"));
     auto weak = weakSelf();
     auto post = model;
     proxy->jobCircleListCommentWithParamReqBlock(params, [weak, post, text, targetName, targetId](const fd::Value& result,

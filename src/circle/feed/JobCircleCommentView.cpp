@@ -14,7 +14,7 @@ namespace {
 
 ui::Color hex(const char* code) { return ColorAdditions::colorWithStringColorAlpha(code, 1.0f); }
 
-std::string textOf(const fd::Value& comment, const char* key) {
+std::string commentText(const fd::Value& comment, const char* key) {
     if (!comment.is_object() || !comment.contains(key) || comment.at(key).is_null()) return "";
     const auto& value = comment.at(key);
     return value.is_string() ? value.get<std::string>() : circleFormat(comment, key);
@@ -60,8 +60,8 @@ bool JobCircleCommentView::isReply(const fd::Value& comment) {
 }
 
 ui::AttributedString JobCircleCommentView::rowText(const fd::Value& comment) {
-    const std::string name = textOf(comment, "subname");
-    const std::string text = textOf(comment, "subcomment");
+    const std::string name = commentText(comment, "subname");
+    const std::string text = commentText(comment, "subcomment");
     ui::TextAttributes dark, grey;
     dark.foreground = hex("#333333");
     grey.foreground = hex("#999999");
@@ -72,7 +72,7 @@ ui::AttributedString JobCircleCommentView::rowText(const fd::Value& comment) {
         row.addAttributes(grey, {0, utf16Length(prefix)});
         return row;
     }
-    const std::string other = textOf(comment, "replayname");
+    const std::string other = commentText(comment, "replayname");
     const std::string prefix = name + "回复" + other + ": ";
     ui::AttributedString row(prefix + text);
     row.addAttributes(dark, {0, row.length()});

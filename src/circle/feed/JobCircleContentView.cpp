@@ -11,10 +11,6 @@
 
 #include <algorithm>
 
-namespace {
-constexpr int kPictureTag = 1000;
-}
-
 JobCircleContentView::JobCircleContentView(bool isShowAll)
     : isShowAll_(isShowAll),
       textContentLabel_(std::make_shared<ui::Label>()),
@@ -76,7 +72,7 @@ void JobCircleContentView::configImageContentViewWithModel(const JobCircleModel&
         auto view = std::make_shared<ui::ImageView>();
         const double c = static_cast<double>(i % 3), r = static_cast<double>(i / 3);
         view->setFrame({c * (s + g), t + 10 + 9 + r * (s + g), s, s});
-        view->setTag(kPictureTag + static_cast<int>(i));
+        view->setTag(kCirclePictureTag + static_cast<int>(i));
         view->setBackgroundColor(ui::Color::rgba(231 / 255.0, 231 / 255.0, 231 / 255.0, 0.7));
         view->setContentMode(ui::ContentMode::ScaleAspectFill);
         view->setClipsToBounds(true);
@@ -119,7 +115,7 @@ void JobCircleContentView::setImageUrlWithCount(size_t count) {
 
 std::shared_ptr<ui::ImageView> JobCircleContentView::getImageWithIndex(size_t index) const {
     for (const auto& view : pictures_)
-        if (view->tag() == kPictureTag + static_cast<int>(index)) return view;
+        if (view->tag() == kCirclePictureTag + static_cast<int>(index)) return view;
     return nullptr;
 }
 

@@ -10,7 +10,6 @@
 #include "widgets/ImageViewLoading.h"
 
 namespace {
-constexpr int kPictureTag = 1000;
 constexpr double kColumnX = 70;
 }
 
@@ -51,7 +50,7 @@ void JobCircleOPListCell::configImageContentViewWithCount(int count) {
     for (int i = 0; i < count; ++i) {
         auto view = std::make_shared<ui::ImageView>();
         view->setFrame({kColumnX + (i % 3) * (s + g), 37 + (i / 3) * (s + g), s, s});
-        view->setTag(kPictureTag + i);
+        view->setTag(kCirclePictureTag + i);
         view->setContentMode(ui::ContentMode::ScaleAspectFill);
         view->setClipsToBounds(true);
         contentView().addSubview(view);
@@ -87,7 +86,7 @@ void JobCircleOPListCell::setImageUrlWithCount(size_t count) {
 
 std::shared_ptr<ui::ImageView> JobCircleOPListCell::getImageWithIndex(size_t index) const {
     for (const auto& view : pictures_)
-        if (view->tag() == kPictureTag + static_cast<int>(index)) return view;
+        if (view->tag() == kCirclePictureTag + static_cast<int>(index)) return view;
     return nullptr;
 }
 

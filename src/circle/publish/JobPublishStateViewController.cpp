@@ -20,21 +20,13 @@
 #include "ui/Screen.h"
 #include "ui/TextView.h"
 #include "widgets/IMUIUtility.h"
+#include "circle/support/CircleLayout.h"
 
 #include <cstdio>
 
 namespace {
 
-std::string localized(const char* key) { return fd::Bundle::main().localizedString(key); }
-
 double navigationHeight() { return 64; }
-
-std::string coordinateText(double value) {
-    if (!(value > 0)) return "";
-    char text[64];
-    std::snprintf(text, sizeof text, "%f", value);
-    return text;
-}
 
 // What the text is after trimming blanks and line breaks at both ends and dropping "\r" and "\n".
 bool hasVisibleText(const std::string& text) {
@@ -194,11 +186,11 @@ void JobPublishStateViewController::publishState() {
         upLoadProxy = std::make_shared<MutableImageUpLoadProxy>();
         upLoadProxy->delegate = weakSelf();
         upLoadProxy->imageDatas = imageUploadDatas;
-        IMUIUtility::showLoading(localized("Loading"));
+        IMUIUtility::showLoading(circleLocalized("Loading"));
         upLoadProxy->upload();
         return;
     }
-    IMUIUtility::showLoading(localized("Loading"));
+    IMUIUtility::showLoading(circleLocalized("Loading"));
     sendPost({});
 }
 
@@ -213,22 +205,22 @@ void JobPublishStateViewController::uploadCompleteAndUserData(const std::optiona
     auto weak = weakSelf();
     if (!uploaded.empty()) {
         IMUIUtility::showYesOrNoAlertViewNoTextTitleMesageCallback(
-            localized("Confirm"), localized("Cancel"), "", kPartlyFailed, [weak, uploaded](int index, std::optional<std::string>) {
+            circleLocalized("Confirm"), circleLocalized("Cancel"), "", kPartlyFailed, [weak, uploaded](int index, std::optional<std::string>) {
                 auto screen = weak.lock();
                 if (!screen || index != 1) return;
-                IMUIUtility::showLoading(localized("Loading"));
+                IMUIUtility::showLoading(circleLocalized("Loading"));
                 screen->sendPost(uploaded);
             });
     } else if (!text().empty()) {
         IMUIUtility::showYesOrNoAlertViewNoTextTitleMesageCallback(
-            localized("Confirm"), localized("Cancel"), "", kAllFailed, [weak](int index, std::optional<std::string>) {
+            circleLocalized("Confirm"), circleLocalized("Cancel"), "", kAllFailed, [weak](int index, std::optional<std::string>) {
                 auto screen = weak.lock();
                 if (!screen || index != 1) return;
-                IMUIUtility::showLoading(localized("Loading"));
+                IMUIUtility::showLoading(circleLocalized("Loading"));
                 screen->sendPost({});
             });
     } else {
-        IMUIUtility::showOkAlertViewTitleMesageCallback(localized("Confirm"), "", kFailed, nullptr);
+        IMUIUtility::showOkAlertViewTitleMesageCallback(circleLocalized("Confirm"), "", kFailed, nullptr);
     }
 }
 
@@ -239,8 +231,8 @@ void JobPublishStateViewController::sendPost(const std::vector<std::string>& add
     params["images"] = images;
     params["content"] = text();
     const IMCoordinate& place = IMMemMgr::sharedInstance().curCoordinate;
-    params["longitude"] = coordinateText(place.longitude);
-    params["latitude"] = coordinateText(place.latitude);
+    params["longitude"] = circleCoordinateText(place.longitude);
+    params["latitude"] = circleCoordinateText(place.latitude);
     if (auto imei = JobCircleProxy::usableImei()) params["imei"] = *imei;
     const JobTopicList& topics = *jobPublishStateMainView->topicArray;
     if (!topics.empty()) {
@@ -291,7 +283,7 @@ void JobPublishStateViewController::backAction() {
     }
     auto weak = weakSelf();
     IMUIUtility::showYesOrNoAlertViewNoTextTitleMesageCallback(
-        localized("logout"), localized("Cancel"), "", "退出本次发布", [weak](int index, std::optional<std::string>) {
+        circleLocalized("logout"), circleLocalized("Cancel"), "", "退出本次发布", [weak](int index, std::optional<std::string>) {
             if (auto screen = weak.lock(); screen && index == 1) screen->IMBaseViewController::backAction();
         });
 }

@@ -35,18 +35,11 @@
 
 namespace {
 
-constexpr const char* kNoDataText = "当前还没有同行发布圈子动态哦，第一个发布的人都是勇敢的，快去发布吧";
+constexpr const char* kNoPostsText = "当前还没有同行发布圈子动态哦，第一个发布的人都是勇敢的，快去发布吧";
 
 std::string uidText() {
     auto uid = IMMemMgr::sharedInstance().uid.get();
     return uid ? std::to_string(*uid) : "(null)";
-}
-
-std::string coordinateText(double value) {
-    if (!(value > 0)) return "";
-    char text[64];
-    std::snprintf(text, sizeof text, "%f", value);
-    return text;
 }
 
 void push(ui::ViewController& from, const std::shared_ptr<ui::ViewController>& screen) {
@@ -83,8 +76,8 @@ std::weak_ptr<JobCircleListVC> JobCircleListVC::weakSelf() {
 
 fd::Value JobCircleListVC::locationParams(fd::Value params) const {
     const auto& where = IMMemMgr::sharedInstance().curCoordinate;
-    params["longitude"] = coordinateText(where.longitude);
-    params["latitude"] = coordinateText(where.latitude);
+    params["longitude"] = circleCoordinateText(where.longitude);
+    params["latitude"] = circleCoordinateText(where.latitude);
     return params;
 }
 
@@ -313,7 +306,7 @@ void JobCircleListVC::showNoData(bool show) {
     if (!jobNoDataView) {
         jobNoDataView = std::make_shared<JobNoDataView>(ui::Rect{0, 0, CircleLayout::screenWidth(),
                                                                  listTableView->frame().size.height});
-        jobNoDataView->showNoDataViewWithStrTextBtnTargetSelector(kNoDataText, std::nullopt, nullptr);
+        jobNoDataView->showNoDataViewWithStrTextBtnTargetSelector(kNoPostsText, std::nullopt, nullptr);
         jobNoDataView->setHidden(true);
     }
     listTableView->addSubview(jobNoDataView);

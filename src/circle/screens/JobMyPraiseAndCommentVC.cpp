@@ -22,7 +22,7 @@
 
 namespace {
 
-constexpr const char* kNoDataText = "你当前没有任何赞和评论噢~get小技巧：带图发布可以获得更多赞和评论~";
+constexpr const char* kNoPraiseOrCommentText = "你当前没有任何赞和评论噢~get小技巧：带图发布可以获得更多赞和评论~";
 
 std::string largestCursor() {
     char buffer[64];
@@ -187,7 +187,7 @@ void JobMyPraiseAndCommentVC::showNoData(bool show) {
     if (!noDataView) {
         noDataView = std::make_shared<JobNoDataView>(
             ui::Rect{0, 0, CircleLayout::screenWidth(), tableView->frame().size.height});
-        noDataView->showNoDataViewWithStrTextBtnTargetSelector(kNoDataText, std::nullopt, nullptr);
+        noDataView->showNoDataViewWithStrTextBtnTargetSelector(kNoPraiseOrCommentText, std::nullopt, nullptr);
         view()->addSubview(noDataView);
     }
     noDataView->setHidden(!show);

@@ -1,11 +1,13 @@
 #include "circle/support/CircleLayout.h"
 
 #include "base/ValueReading.h"
+#include "foundation/Bundle.h"
 #include "foundation/Value.h"
 #include "ui/Screen.h"
 
 #include <algorithm>
 #include <cctype>
+#include <cstdio>
 
 double CircleLayout::screenWidth() { return ui::Screen::main().size().width; }
 
@@ -32,3 +34,12 @@ std::string circleFormat(const fd::Value& dictionary, const char* key) {
     if (!dictionary.is_object() || !dictionary.contains(key) || dictionary.at(key).is_null()) return "(null)";
     return ValueReading::description(dictionary.at(key));
 }
+
+std::string circleCoordinateText(double value) {
+    if (!(value > 0)) return "";
+    char text[64];
+    std::snprintf(text, sizeof text, "%f", value);
+    return text;
+}
+
+std::string circleLocalized(const std::string& key) { return fd::Bundle::main().localizedString(key); }

@@ -22,3 +22,10 @@ bool isUsableCircleText(const std::optional<std::string>& text);
 bool isUsableCircleText(const fd::Value& value);
 // A value as "%@" writes it: "(null)" for none.
 std::string circleFormat(const fd::Value& dictionary, const char* key);
+// A coordinate as "%f" writes it, "" when it is not above 0.
+std::string circleCoordinateText(double value);
+// The string table's text for `key`, the key itself when missing.
+std::string circleLocalized(const std::string& key);
+
+// The tag of a post's first picture view; the next pictures' tags count up from it.
+inline constexpr int kCirclePictureTag = 1000;

@@ -2,14 +2,11 @@
 
 #include "ui/Layer.h"
 #include "ui/Screen.h"
-
-namespace {
-double screenWidth() { return ui::Screen::main().size().width; }
-}  // namespace
+#include "circle/support/CircleLayout.h"
 
 JobTagContainerCell::JobTagContainerCell(const std::string& reuseIdentifier)
     : ui::TableViewCell(ui::TableViewCellStyle::Default, reuseIdentifier),
-      containerView_(std::make_shared<JobTopicContainerView>(ui::Rect{0, 0, screenWidth(), 0})),
+      containerView_(std::make_shared<JobTopicContainerView>(ui::Rect{0, 0, CircleLayout::screenWidth(), 0})),
       noTagLabel_(std::make_shared<ui::Label>()) {
     selectionStyle = ui::TableViewCellSelectionStyle::None;
     containerView_->isShowDeleteBtn = true;
@@ -23,7 +20,7 @@ JobTagContainerCell::JobTagContainerCell(const std::string& reuseIdentifier)
     noTagLabel_->setText("最多3个话题");
     noTagLabel_->setFont(ui::Font::systemFont(13));
     noTagLabel_->setTextColor(ui::Color::white(216.0 / 255));
-    noTagLabel_->setFrame({15, (frame().height() - 15) / 2, screenWidth() - 30, 15});
+    noTagLabel_->setFrame({15, (frame().height() - 15) / 2, CircleLayout::screenWidth() - 30, 15});
     noTagLabel_->setHidden(true);
     contentView().addSubview(noTagLabel_);
 }
@@ -35,7 +32,7 @@ double JobTagContainerCell::getHeightWithArray(const JobTopicList& topics) {
     if (height == 0) {
         containerView_->setHidden(true);
         noTagLabel_->setHidden(false);
-        noTagLabel_->setFrame({15, (45 - 15) / 2.0, screenWidth() - 30, 15});
+        noTagLabel_->setFrame({15, (45 - 15) / 2.0, CircleLayout::screenWidth() - 30, 15});
         return 45;
     }
     noTagLabel_->setHidden(true);
@@ -76,6 +73,6 @@ void JobTopicMainCell::layoutSubviews() {
     const std::string name = model_ && model_->topicname ? *model_->topicname : "(null)";
     const double w = JobTopicTagView::titleWidth(name, 25);
     topicNameView_->setFrame({7.5, 2.5, w + 45, 40});
-    countLabel_->setFrame({screenWidth() - 50, 10, 40, 30});
+    countLabel_->setFrame({CircleLayout::screenWidth() - 50, 10, 40, 30});
     bottomLine_->setFrame({0, bounds().height() - 1, bounds().width(), 1});
 }

@@ -14,14 +14,13 @@
 #include "ui/Layer.h"
 #include "ui/Screen.h"
 #include "widgets/IMUIUtility.h"
+#include "circle/support/CircleLayout.h"
 
 #include <algorithm>
 
 namespace {
 
 constexpr const char* kRowIdentifier = "identifi";
-
-double screenWidth() { return ui::Screen::main().size().width; }
 
 bool sameName(const std::shared_ptr<JobTopicModel>& a, const std::shared_ptr<JobTopicModel>& b) {
     return a && b && a->topicname == b->topicname;
@@ -54,7 +53,7 @@ std::shared_ptr<JobTagContainerCell> JobTopicMainViewController::tagCell() {
 
 void JobTopicMainViewController::viewDidLoad() {
     IMBasePullToRefreshViewController::viewDidLoad();
-    const double w = screenWidth();
+    const double w = CircleLayout::screenWidth();
     view()->setBackgroundColor(ui::Color::rgba(0.6, 0.4, 0.2));
 
     topTextField = std::make_shared<IMTextField>(ui::Rect{0, 0, w, 30});
@@ -140,7 +139,7 @@ std::optional<double> JobTopicMainViewController::heightForHeaderInSection(ui::T
 
 std::shared_ptr<ui::View> JobTopicMainViewController::viewForHeaderInSection(ui::TableView&, int section) {
     static const char* const kTitles[] = {"已经选择", "最近使用过", "热门"};
-    const double w = screenWidth();
+    const double w = CircleLayout::screenWidth();
     auto header = std::make_shared<ui::View>(ui::Rect{0, 0, w, 30});
     header->setBackgroundColor(ui::Color::white(242.0 / 255));
     auto label = std::make_shared<ui::Label>();

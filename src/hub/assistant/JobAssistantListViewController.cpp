@@ -24,13 +24,12 @@
 #include "ui/NavigationController.h"
 #include "ui/Screen.h"
 #include "ui/TabBarController.h"
+#include "hub/support/RecruitingBasics.h"
 
 #include <algorithm>
 #include <cstdio>
 
 namespace {
-bool usable(const std::optional<std::string>& text) { return text && JobMsgProxy::isUsableText(fd::Value(*text)); }
-
 template <class T>
 std::shared_ptr<T> heldOf(const JobAssistantCellModel& model) {
     const auto* held = std::any_cast<std::shared_ptr<T>>(&model.userData);
@@ -180,7 +179,7 @@ void JobAssistantListViewController::initSysMsg() {
             m->title = parsed.titleXML.value_or("");
             m->content = parsed.body.value_or("");
             if (parsed.url && !parsed.url->empty()) m->urlTitle = "查看详情";
-            if (usable(parsed.sysType) && row->ext1.value_or("") != "YES") {
+            if (recruiting::usable(parsed.sysType) && row->ext1.value_or("") != "YES") {
                 row->ext1 = "YES";
                 if (db->systemMsgProxy->updateSystemMsgsReportWith(*row) && parsed.reportId)
                     JobReport::jobPUReportWithDictionary("tjob_xtxx_xitxxym_show", fd::Value{{"reportid", *parsed.reportId}});
@@ -287,7 +286,7 @@ void JobAssistantListViewController::didSelectRowAtIndexPath(ui::TableView& tabl
         break;
     case 3: {
         auto row = heldOf<IMDataSystemMsgModelObject>(*model);
-        if (!row || !usable(model->urlTitle)) break;
+        if (!row || !recruiting::usable(model->urlTitle)) break;
         auto db = IMPrivateDatabaseManageObject::create();
         if (!row->state && db && db->systemMsgProxy) {
             row->state = true;
@@ -296,7 +295,7 @@ void JobAssistantListViewController::didSelectRowAtIndexPath(ui::TableView& tabl
         auto parsed = std::make_shared<IMMsgXMLModel>();
         parsed->parseSystmeXMLWithStr(row->msgData);
         const std::string type = parsed->sysType.value_or("");
-        if (usable(parsed->sysType) && (type == "22" || type == "23" || type == "32" || type == "33")) {
+        if (recruiting::usable(parsed->sysType) && (type == "22" || type == "23" || type == "32" || type == "33")) {
             parsed->picUrl = parsed->url;
             parsed->url = std::string();
         }

@@ -10,23 +10,22 @@
 #include "ui/Label.h"
 #include "ui/Screen.h"
 #include "widgets/ImageDownloader.h"
+#include "hub/support/RecruitingBasics.h"
 
 #include <algorithm>
 #include <cmath>
 
 namespace {
-double screenWidth() { return ui::Screen::main().bounds().width(); }
-
-double lineHeight() {
+double contentLineHeight() {
     static const double h = StringSizeAdditions::imSizeWithFont("测试", FontAdditions::im28pxFont()).height;
     return h;
 }
 
 double contentHeight(const std::string& text) {
     double h = StringSizeAdditions::imSizeWithFontConstrainedToSize(text, FontAdditions::im28pxFont(),
-                                                                      ui::Size(screenWidth() - 40, 100000))
+                                                                    ui::Size(recruiting::screenWidth() - 40, 100000))
                    .height;
-    return std::min(h, 5 * lineHeight());
+    return std::min(h, 5 * contentLineHeight());
 }
 
 std::string linkText(const std::string& urlTitle) { return urlTitle + " >"; }
@@ -84,7 +83,7 @@ void JobAssistantTableViewCell::initCellData() {
     if (!cellModel->contentImgUrl.empty()) {
         contentImgView->setHidden(false);
         contentLab->setHidden(true);
-        double w = screenWidth() - 30;
+        double w = recruiting::screenWidth() - 30;
         auto& images = ImageDownloader::shared();
         if (auto image = images.imageFromCache(cellModel->contentImgUrl)) {
             contentImgView->setImage(image);
@@ -133,7 +132,7 @@ double JobAssistantTableViewCell::calculateCellHeight(const JobAssistantCellMode
 
 void JobAssistantTableViewCell::layoutSubviews() {
     IMTableViewCell::layoutSubviews();
-    double s = screenWidth();
+    double s = recruiting::screenWidth();
     contentView().setFrame(ui::Rect(0, 0, s, cellHeight));
     frameView->setFrame(ui::Rect(10, 0, s - 20, std::max(0.0, cellHeight - 10)));
     iconView->setFrame(ui::Rect(10, 12.5, 20, 20));
@@ -148,7 +147,7 @@ void JobAssistantTableViewCell::layoutSubviews() {
     } else if (cellModel && !cellModel->content.empty()) {
         auto size = StringSizeAdditions::imSizeWithFontConstrainedToSize(cellModel->content, FontAdditions::im28pxFont(),
                                                                           ui::Size(s - 40, 100000));
-        double h = std::min(size.height, 5 * lineHeight());
+        double h = std::min(size.height, 5 * contentLineHeight());
         contentLab->setFrame(ui::Rect(10, 54, size.width, h));
         bottom = 54 + h;
     }
@@ -194,5 +193,6 @@ void JobAssistantTimeTableViewCell::setCellModel(const std::shared_ptr<JobAssist
 void JobAssistantTimeTableViewCell::layoutSubviews() {
     ui::TableViewCell::layoutSubviews();
     auto size = StringSizeAdditions::imSizeWithFont(timeLabel->text(), FontAdditions::im24pxFont());
-    timeLabel->setFrame(ui::Rect((screenWidth() - size.width) / 2, 25 - size.height, size.width, size.height));
+    timeLabel->setFrame(
+        ui::Rect((recruiting::screenWidth() - size.width) / 2, 25 - size.height, size.width, size.height));
 }

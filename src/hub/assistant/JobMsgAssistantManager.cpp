@@ -15,18 +15,13 @@
 #include "storage/tables/misc/IMDBKeyValueProxy.h"
 #include "storage/tables/notices/IMDataSystemMsgModelObject.h"
 #include "ui/NavigationController.h"
+#include "hub/support/RecruitingBasics.h"
 
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 
 namespace {
-std::string localized(const char* key) { return fd::Bundle::main().localizedString(key); }
-
-bool usable(const std::optional<std::string>& text) {
-    return text && JobMsgProxy::isUsableText(fd::Value(*text));
-}
-
 // Fills every "%@" of the template in turn (missing values leave the rest as they are).
 std::string fillPlaceholders(const std::string& format, const std::vector<std::string>& values) {
     std::string out;
@@ -92,7 +87,7 @@ void JobMsgAssistantManager::initData() {
         reloadData();
         return;
     }
-    if (auto stored = storedUserValue(kCountKey); usable(stored)) unreadCount = std::atoll(stored->c_str());
+    if (auto stored = storedUserValue(kCountKey); recruiting::usable(stored)) unreadCount = std::atoll(stored->c_str());
     classNumber = static_cast<int64_t>(subClassNames().size());
     replaceNumber = 0;
     hasSubManagers = true;
@@ -164,7 +159,8 @@ JobMsgRow JobMsgAssistantManager::creatAssistantItemModel() {
     switch (last->type) {
     case 2:
         if (std::atoll(last->reserve1.value_or("").c_str()) != 0) {
-            if (title == localized("job_message_assistant_free")) last->msgTitle = title = localized("job_message_assistant_search");
+            if (title == recruiting::localized("job_message_assistant_free"))
+                last->msgTitle = title = recruiting::localized("job_message_assistant_search");
             item->firstText = title + "，点击查看";
         } else {
             // The template's first place takes the number, its second the value in the row's markup.
@@ -239,7 +235,7 @@ void JobMsgAssistantManager::clickHandler(const JobMsgRow& row) {
             if (!success || !item) return;
             const auto* held = std::any_cast<std::shared_ptr<JobDBAssistantModel>>(&item->userData);
             if (!held || !*held || (*held)->type != 2) return;
-            item->firstText = localized("job_message_assistant_search") + "，点击查看";
+            item->firstText = recruiting::localized("job_message_assistant_search") + "，点击查看";
             JobMsgManager::shareMsgManager().updateDataWithIndex(item->indexRow, false);
         });
     } else {

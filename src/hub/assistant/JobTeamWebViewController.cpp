@@ -9,6 +9,7 @@
 #include "widgets/IMUIUtility.h"
 #include "widgets/web/IMWebView.h"
 #include "widgets/web/IMWebView2.h"
+#include "hub/support/WebLinkText.h"
 
 #include <algorithm>
 #include <cctype>
@@ -17,11 +18,6 @@ namespace {
 std::string lower(std::string text) {
     std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return std::tolower(c); });
     return text;
-}
-
-bool isWebAddress(const std::string& url) {
-    std::string l = lower(url.substr(0, 8));
-    return (l.rfind("http://", 0) == 0 || l.rfind("https://", 0) == 0) && !ui::WebView::originOf(url).empty();
 }
 
 bool isInAppLink(const std::string& url) { return lower(url.substr(0, 5)) == "tjob:"; }
@@ -60,7 +56,7 @@ void JobTeamWebViewController::loadWebView() {
         jump(url);
         return;
     }
-    if (isWebAddress(url)) webView->loadRequest(url);
+    if (web_link::isWebAddress(url)) webView->loadRequest(url);
 }
 
 bool JobTeamWebViewController::trustedSource(const ui::WebNavigation& navigation) const {
@@ -82,7 +78,7 @@ bool JobTeamWebViewController::shouldStartNavigation(ui::WebView&, const ui::Web
         IMUtilityPhone::callLink(url);
         return false;
     }
-    return isWebAddress(url);
+    return web_link::isWebAddress(url);
 }
 
 void JobTeamWebViewController::webViewDidStartLoad(ui::WebView& web) { webView->imWebViewDidStartLoad(web); }

@@ -16,11 +16,10 @@
 #include "storage/models/JobModels.h"
 #include "storage/models/JobResumeModel.h"
 #include "ui/NavigationController.h"
+#include "hub/support/RecruitingBasics.h"
 
 namespace {
-bool usable(const std::optional<std::string>& text) { return JobResumeModel::isUsableText(text); }
-
-int64_t integerOf(const std::optional<std::string>& text) {
+int64_t countOf(const std::optional<std::string>& text) {
     return text ? ValueReading::textIntValue(*text) : 0;
 }
 }  // namespace
@@ -68,20 +67,20 @@ bool JobMsgCircleEnterManager::requestData() {
 
 std::string JobMsgCircleEnterManager::placeLine(const JobMyCircleModel& r) {
     std::string line;
-    if (usable(r.city)) line += *r.city + "-";
-    if (usable(r.area)) line += *r.area + "-";
-    if (usable(r.buss) && r.buss != r.area) line += *r.buss + "-";
+    if (recruiting::usable(r.city)) line += *r.city + "-";
+    if (recruiting::usable(r.area)) line += *r.area + "-";
+    if (recruiting::usable(r.buss) && r.buss != r.area) line += *r.buss + "-";
     if (!line.empty()) line.pop_back();
     return line;
 }
 
 std::string JobMsgCircleEnterManager::postLine(const JobMyCircleModel& r) {
-    if (!usable(r.name)) return kAnonymousLine;
-    return *r.name + "：" + (usable(r.brief) ? *r.brief : std::string("【图片】"));
+    if (!recruiting::usable(r.name)) return kAnonymousLine;
+    return *r.name + "：" + (recruiting::usable(r.brief) ? *r.brief : std::string("【图片】"));
 }
 
 int64_t JobMsgCircleEnterManager::newCount(const JobMyCircleModel& r) {
-    return integerOf(r.commentnum) + integerOf(r.praisenum);
+    return countOf(r.commentnum) + countOf(r.praisenum);
 }
 
 void JobMsgCircleEnterManager::creatCircleItemModel(const std::shared_ptr<JobMyCircleModel>& record, bool showCount) {
@@ -98,7 +97,7 @@ void JobMsgCircleEnterManager::creatCircleItemModel(const std::shared_ptr<JobMyC
     if (n >= 1) {
         row->unreadCount = n;
         row->showCount = true;
-    } else if (integerOf(record->state) >= 1) {
+    } else if (countOf(record->state) >= 1) {
         row->unreadCount = -1;
         row->showCount = showCount;
     } else {
@@ -126,11 +125,11 @@ void JobMsgCircleEnterManager::analyzeNotification(const fd::XmlElement& root) {
             record->name = getXmlElementStringValue(root, "name");
             record->state = "1";
         } else if (type == "zpstatescomment") {
-            record->commentnum = std::to_string(integerOf(record->commentnum) + 1);
+            record->commentnum = std::to_string(countOf(record->commentnum) + 1);
         } else if (type == "zpstatesgood") {
-            record->praisenum = std::to_string(integerOf(record->praisenum) + 1);
+            record->praisenum = std::to_string(countOf(record->praisenum) + 1);
         } else {
-            record->praisenum = std::to_string(std::max<int64_t>(0, integerOf(record->praisenum) - 1));
+            record->praisenum = std::to_string(std::max<int64_t>(0, countOf(record->praisenum) - 1));
         }
         creatCircleItemModel(record, true);
         JobCircleManage::setMyJobCircleData(record.get());

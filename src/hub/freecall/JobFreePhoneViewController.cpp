@@ -18,7 +18,7 @@
 #include <cmath>
 
 namespace {
-std::optional<std::string> textOf(const fd::Value& dictionary, const char* key) {
+std::optional<std::string> fieldText(const fd::Value& dictionary, const char* key) {
     if (!dictionary.is_object() || !dictionary.contains(key)) return std::nullopt;
     const auto& value = dictionary.at(key);
     if (value.is_string()) return value.get<std::string>();
@@ -36,8 +36,8 @@ constexpr double kShakeCycle = 1.2;
 
 std::shared_ptr<JobFreePhoneModel> JobFreePhoneModel::initWithDictionary(const fd::Value& dictionary) {
     auto model = std::make_shared<JobFreePhoneModel>();
-    model->requestId = textOf(dictionary, "requestId");
-    model->callId = textOf(dictionary, "callId");
+    model->requestId = fieldText(dictionary, "requestId");
+    model->callId = fieldText(dictionary, "callId");
     return model;
 }
 

@@ -5,12 +5,11 @@
 #include "ui/Image.h"
 #include "ui/Screen.h"
 #include "widgets/ImageViewLoading.h"
+#include "hub/support/RecruitingBasics.h"
 
 namespace {
 
 ui::Color rgb(int r, int g, int b) { return ui::Color::rgba(r / 255.0, g / 255.0, b / 255.0); }
-
-bool usable(const std::optional<std::string>& text) { return JobResumeModel::isUsableText(text); }
 
 }  // namespace
 
@@ -58,16 +57,16 @@ std::string JobAlreadyChatCell::topText(const JobResumeModel& resume) {
 
 std::string JobAlreadyChatCell::middleText(JobResumeModel& resume) {
     if (resume.age.value_or(0) == -1) resume.age.reset();
-    std::string text = usable(resume.bus) ? *resume.bus : "";
+    std::string text = recruiting::usable(resume.bus) ? *resume.bus : "";
     if (resume.age) text += "/" + std::to_string(*resume.age) + "岁";
-    if (usable(resume.educational)) text += "/" + *resume.educational;
+    if (recruiting::usable(resume.educational)) text += "/" + *resume.educational;
     if (!text.empty() && text.front() == '/') text.erase(0, 1);
     return text;
 }
 
 std::string JobAlreadyChatCell::bottomText(const JobResumeModel& resume) {
     std::string text = resume.cname.value_or("");
-    if (usable(resume.idsal)) text += "/" + *resume.idsal;
+    if (recruiting::usable(resume.idsal)) text += "/" + *resume.idsal;
     return text;
 }
 

@@ -18,16 +18,12 @@ std::string degrees(double value, bool guest) {
     return guest ? "0" : "";
 }
 
-bool has(const fd::Value& data, const char* key) {
+bool hasNonNull(const fd::Value& data, const char* key) {
     return data.is_object() && data.contains(key) && !data.at(key).is_null();
 }
 
 int64_t resultCode(const fd::Value& data) {
-    return has(data, "resultcode") ? ValueReading::longLongValue(data.at("resultcode")) : 0;
-}
-
-std::string textOf(const fd::Value& value) {
-    return value.is_string() ? value.get<std::string>() : ValueReading::description(value);
+    return hasNonNull(data, "resultcode") ? ValueReading::longLongValue(data.at("resultcode")) : 0;
 }
 
 }  // namespace
@@ -89,17 +85,17 @@ void JobSeePictureChatProxy::jobRequestResultWithDataWithCodeWithRequstMsg(const
 
     if (url == hiUrl()) {
         if (code != 0) return block(failure, false);
-        if (resultCode(data) != 0 && !has(data, "resultmsg")) return block(failure, false);
+        if (resultCode(data) != 0 && !hasNonNull(data, "resultmsg")) return block(failure, false);
         return block(data, true);
     }
     if (url == listUrl() || url == guestListUrl()) return answerList(data, code, url == guestListUrl(), block);
     if (url == alreadyUrl()) {
         if (code != 0) return block(failure, false);
         if (resultCode(data) != 0) {
-            if (has(data, "resultmsg")) return block(textOf(data.at("resultmsg")), false);
+            if (hasNonNull(data, "resultmsg")) return block(ValueReading::description(data.at("resultmsg")), false);
             return block(failure, false);
         }
-        if (has(data, "result")) return block(data.at("result"), true);
+        if (hasNonNull(data, "result")) return block(data.at("result"), true);
         return block(failure, false);
     }
 }
@@ -107,11 +103,13 @@ void JobSeePictureChatProxy::jobRequestResultWithDataWithCodeWithRequstMsg(const
 void JobSeePictureChatProxy::answerList(const fd::Value& data, int64_t code, bool guest, const Block& block) {
     if (code != 0) return block(std::string(kFailureText), false);
     if (resultCode(data) != 0)
-        return block(has(data, "resultmsg") ? textOf(data.at("resultmsg")) : std::string(kFailureText), false);
-    if (!has(data, "result")) return block(std::string(kFailureText), false);
+        return block(
+            hasNonNull(data, "resultmsg") ? ValueReading::description(data.at("resultmsg")) : std::string(kFailureText),
+            false);
+    if (!hasNonNull(data, "result")) return block(std::string(kFailureText), false);
     const fd::Value* taken = &data.at("result");
-    if (guest && has(*taken, "result")) taken = &taken->at("result");
-    if (!has(*taken, "data") || !taken->at("data").is_array()) return block(std::string(kDataErrorText), false);
+    if (guest && hasNonNull(*taken, "result")) taken = &taken->at("result");
+    if (!hasNonNull(*taken, "data") || !taken->at("data").is_array()) return block(std::string(kDataErrorText), false);
     Resumes resumes;
     for (const auto& element : taken->at("data")) {
         auto resume = JobResumeModel::initWithDictionary(element);

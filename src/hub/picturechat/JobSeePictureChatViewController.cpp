@@ -24,6 +24,7 @@
 #include "ui/TabBar.h"
 #include "ui/TabBarController.h"
 #include "widgets/IMUIUtility.h"
+#include "hub/support/RecruitingBasics.h"
 
 #include <algorithm>
 
@@ -32,14 +33,6 @@ namespace {
 constexpr double kNavigationHeight = 64;
 constexpr const char* kClosingSentence =
     "2分钟内只有您能联系Ta，抓住这个机会说点什么吧，提高Ta的求职意向，免得被其他招聘方抢走哦";
-
-bool usable(const std::optional<std::string>& text) { return JobResumeModel::isUsableText(text); }
-
-std::string fillFormat(std::string format, const std::string& value) {
-    auto at = format.find("%@");
-    if (at != std::string::npos) format.replace(at, 2, value);
-    return format;
-}
 
 fd::Value typeOne() { return fd::Value{{"type", "1"}}; }
 
@@ -294,28 +287,29 @@ JobSeePictureChatViewController::Greeting JobSeePictureChatViewController::greet
     if (resume.resumeid.value_or(0) == 0 && fd::utf16Length(name) > 5) {
         // Six UTF-16 units at most, never half a character.
         greeting.name = fd::utf16PrefixOfWholeCharacters(name, 6);
-        info = usable(resume.grab_distance) ? "Ta（" + *resume.grab_distance + "）" : "Ta";
+        info = recruiting::usable(resume.grab_distance) ? "Ta（" + *resume.grab_distance + "）" : "Ta";
     } else {
         greeting.name = name;
-        info = usable(resume.business) ? "Ta在" + *resume.business + "，" : "Ta：";
+        info = recruiting::usable(resume.business) ? "Ta在" + *resume.business + "，" : "Ta：";
         std::string facts;
         for (const auto* part : {&resume.sexStr, &resume.educational, &resume.experience}) {
-            if (!usable(*part)) continue;
+            if (!recruiting::usable(*part)) continue;
             if (!facts.empty()) facts += "/";
             facts += **part;
         }
         info += facts;
     }
-    info += usable(resume.applyposition) ? "正在找" + *resume.applyposition + "工作。" : "正在找工作。";
+    info += recruiting::usable(resume.applyposition) ? "正在找" + *resume.applyposition + "工作。" : "正在找工作。";
     greeting.info = info + kClosingSentence;
     return greeting;
 }
 
 void JobSeePictureChatViewController::toChatVCWithModel(const std::shared_ptr<JobResumeModel>& resume) {
-    if (!resume || !usable(resume->uid)) return;
+    if (!resume || !recruiting::usable(resume->uid)) return;
     const Greeting texts = greetingTexts(*resume);
     IMChatInputDataObjGrab grab;
-    grab.grabNameMsg = fillFormat(fd::Bundle::main().localizedString("job_seepicture_chat_name"), texts.name);
+    grab.grabNameMsg =
+        recruiting::fillFormat(fd::Bundle::main().localizedString("job_seepicture_chat_name"), texts.name);
     grab.grabInfoMsg = texts.info;
     grab.applyposition = resume->applyposition;
     IMChatInputParamModel params;

@@ -1,6 +1,7 @@
 #include "hub/support/WebLinkText.h"
 
 #include "net/ServiceHosts.h"
+#include "ui/WebView.h"
 
 #include <algorithm>
 #include <cctype>
@@ -61,6 +62,12 @@ std::string origin(const std::string& url) {
     if (colon != std::string::npos && (close == std::string::npos || colon > close)) port = authority.substr(colon + 1);
     if (port.empty()) port = scheme == "https" ? "443" : scheme == "http" ? "80" : "";
     return scheme + "://" + host + ":" + port;
+}
+
+bool isWebAddress(const std::string& url) {
+    std::string head = url.substr(0, 8);
+    std::transform(head.begin(), head.end(), head.begin(), [](unsigned char c) { return std::tolower(c); });
+    return (head.rfind("http://", 0) == 0 || head.rfind("https://", 0) == 0) && !ui::WebView::originOf(url).empty();
 }
 
 }  // namespace web_link

@@ -14,5 +14,7 @@ std::vector<std::string> split(const std::string& text, const std::string& separ
 std::string unescaped(const std::string& text);
 // "scheme://host:port" with the scheme's own port when none is written; "" without a host.
 std::string origin(const std::string& url);
+// True for an http or https address with a host: the only kind a page loads.
+bool isWebAddress(const std::string& url);
 
 }  // namespace web_link

@@ -19,24 +19,14 @@
 #include "ui/Screen.h"
 #include "widgets/IMBaseViewController.h"
 #include "widgets/IMUIUtility.h"
+#include "hub/support/RecruitingBasics.h"
 
 namespace {
-std::string localizedText(const char* key) { return fd::Bundle::main().localizedString(key); }
-
-// Fills the first "%@" of a format.
-std::string fillFormat(std::string format, const std::string& value) {
-    auto at = format.find("%@");
-    if (at != std::string::npos) format.replace(at, 2, value);
-    return format;
-}
-
-std::string textOf(const fd::Value& dictionary, const char* key) {
+std::string fieldTextOrEmpty(const fd::Value& dictionary, const char* key) {
     if (!dictionary.is_object() || !dictionary.contains(key)) return "";
     const fd::Value& value = dictionary.at(key);
     return value.is_string() ? value.get<std::string>() : ValueReading::description(value);
 }
-
-bool usable(const std::optional<std::string>& text) { return JobResumeModel::isUsableText(text); }
 
 const fd::Value kTypeTwo = fd::Value{{"type", "2"}};
 }  // namespace
@@ -53,7 +43,7 @@ void JobGrabControlView::initView() {
 
     grabButton = ui::Button::withType(ui::ButtonType::Custom);
     grabButton->setFrame(ui::Rect(0, 0, width / 2, 50));
-    grabButton->setTitle(localizedText("job_grab_one"), ui::StateNormal);
+    grabButton->setTitle(recruiting::localized("job_grab_one"), ui::StateNormal);
     grabButton->titleLabel().setFont(FontAdditions::imBigBoldFont());
     grabButton->setTitleColor(ColorAdditions::imQvOrangeColor(), ui::StateNormal);
     grabButton->setTitleColor(ColorAdditions::imMidLightGrayColor(), ui::StateHighlighted);
@@ -93,7 +83,7 @@ void JobGrabControlView::setReportFromType(int64_t type) {
 
 void JobGrabControlView::grabButtonHander() {
     JobReport::jobPUReportWithDictionary("tjob_qrc_jianglixiangqing_qiangren_click", fd::Value());
-    IMUIUtility::showLoading(localizedText("Loading"));
+    IMUIUtility::showLoading(recruiting::localized("Loading"));
     if (!jobInviteProxy) jobInviteProxy = JobInviteProxy::init();
     std::weak_ptr<JobGrabControlView> weak = std::static_pointer_cast<JobGrabControlView>(sharedSelf());
     jobInviteProxy->reqJobInviteTalentWithParamReqBlock({resumeInfo}, [weak](const fd::Value& reply, bool success) {
@@ -108,7 +98,7 @@ void JobGrabControlView::handleGrabReply(const fd::Value& reply, bool success) {
         return;
     }
     const int64_t code = reply.contains("resultcode") ? ValueReading::longLongValue(reply.at("resultcode")) : 0;
-    const std::string message = textOf(reply, "resultmsg");
+    const std::string message = fieldTextOrEmpty(reply, "resultmsg");
     if (code != 0) return refuse(code, message);
 
     const fd::Value result = reply.contains("result") && reply.at("result").is_object() ? reply.at("result")
@@ -121,7 +111,7 @@ void JobGrabControlView::handleGrabReply(const fd::Value& reply, bool success) {
     if (result.contains("totalnum")) user.jobGrabTotal = ValueReading::longLongValue(result.at("totalnum"));
     if (result.contains("leftnum")) user.jobGrabLeft = ValueReading::longLongValue(result.at("leftnum"));
 
-    if (!usable(touids)) {
+    if (!recruiting::usable(touids)) {
         IMUIUtility::showFailedHintCompletionBlock(message, nullptr);
     } else {
         if (resumeInfo) resumeInfo->status = 3;
@@ -169,18 +159,18 @@ JobGrabControlView::GrabCard JobGrabControlView::grabCardTexts(const JobResumeMo
         card.resumeForm = false;
         card.name = fd::utf16PrefixOfWholeCharacters(name, 6);
         message = "Ta";
-        if (usable(resume.grab_distance)) message += "（" + *resume.grab_distance + "）。";
+        if (recruiting::usable(resume.grab_distance)) message += "（" + *resume.grab_distance + "）。";
     } else {
         card.name = name;
         std::string summary;
         for (const auto* part : {&resume.sexStr, &resume.educational, &resume.experience})
-            if (usable(*part)) summary += **part + "/";
+            if (recruiting::usable(*part)) summary += **part + "/";
         if (!summary.empty()) summary.pop_back();
         card.details = summary;
-        if (usable(resume.business)) message += "Ta在" + *resume.business + "，";
-        if (usable(summary)) message += summary + "，";
+        if (recruiting::usable(resume.business)) message += "Ta在" + *resume.business + "，";
+        if (recruiting::usable(summary)) message += summary + "，";
     }
-    if (usable(resume.applyposition)) message += "正在找" + *resume.applyposition + "工作。";
+    if (recruiting::usable(resume.applyposition)) message += "正在找" + *resume.applyposition + "工作。";
     card.message = message + kClosingSentence;
     return card;
 }
@@ -190,7 +180,7 @@ void JobGrabControlView::openGrabChat() {
     if (!screen || !resumeInfo) return;
     const GrabCard texts = grabCardTexts(*resumeInfo);
     IMChatInputDataObjGrab card;
-    card.grabNameMsg = fillFormat(localizedText("job_grab_chat_name"), texts.name);
+    card.grabNameMsg = recruiting::fillFormat(recruiting::localized("job_grab_chat_name"), texts.name);
     card.grabInfoMsg = texts.message;
     card.applyposition = resumeInfo->applyposition;
     IMChatInputParamModel params;

@@ -15,10 +15,7 @@
 #include "widgets/IMUIUtility.h"
 #include "widgets/buttons/IMButtons.h"
 #include "widgets/web/IMWebView.h"
-
-namespace {
-std::string text(const std::string& key) { return fd::Bundle::main().localizedString(key); }
-}  // namespace
+#include "hub/support/RecruitingBasics.h"
 
 JobPhoneNumberControlView::~JobPhoneNumberControlView() {
     if (messageViewController) messageViewController->messageComposeDelegate.reset();
@@ -29,11 +26,11 @@ std::shared_ptr<ui::Button> JobPhoneNumberControlView::makeButton(double x, cons
     auto button = ui::make<IMImageButton>();
     button->setFrame(ui::Rect(x, 0, (frame().width() - 138) / 3, 50));
     if (auto picture = ui::Image::named(image)) button->setImage(picture);
-    button->setTitle(text(key));
+    button->setTitle(recruiting::localized(key));
     button->setImgFont(FontAdditions::imSmallFont());
     button->setTitleColor(ColorAdditions::imQvOrangeColor());
     button->setTitleColor(ColorAdditions::imMidLightGrayColor(), ui::StateHighlighted);
-    button->setAccessibilityLabel(text(key));
+    button->setAccessibilityLabel(recruiting::localized(key));
     std::weak_ptr<JobPhoneNumberControlView> weak = std::static_pointer_cast<JobPhoneNumberControlView>(shared_from_this());
     button->addTarget(this, [weak, action](ui::Control&) {
         if (auto self = weak.lock()) ((*self).*action)();
@@ -71,7 +68,8 @@ void JobPhoneNumberControlView::callButtonHander() {
     if (callWebview && callWebview->superview() == this) callWebview->removeFromSuperview();
     const std::string number = dialledNumber();
     if (number.empty()) {
-        IMUIUtility::showOkAlertViewTitleMesageCallback(text("knowYes"), "", text("nophone"), nullptr);
+        IMUIUtility::showOkAlertViewTitleMesageCallback(recruiting::localized("knowYes"), "",
+                                                        recruiting::localized("nophone"), nullptr);
         return;
     }
     callWebview = IMWebView::init();
@@ -81,7 +79,10 @@ void JobPhoneNumberControlView::callButtonHander() {
 }
 
 void JobPhoneNumberControlView::smsButtonHander() {
-    auto tell = [](const char* key) { IMUIUtility::showOkAlertViewTitleMesageCallback(text("knowYes"), "", text(key), nullptr); };
+    auto tell = [](const char* key) {
+        IMUIUtility::showOkAlertViewTitleMesageCallback(recruiting::localized("knowYes"), "",
+                                                        recruiting::localized(key), nullptr);
+    };
     if (!ui::MessageComposeViewController::canSendText()) {
         tell("nomessage");
         return;

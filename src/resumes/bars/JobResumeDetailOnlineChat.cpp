@@ -11,12 +11,11 @@
 #include "ui/Button.h"
 #include "widgets/IMBaseViewController.h"
 #include "widgets/IMUIUtility.h"
+#include "hub/support/RecruitingBasics.h"
 
 #include <vector>
 
 namespace {
-std::string text(const std::string& key) { return fd::Bundle::main().localizedString(key); }
-
 // A string-table format with its "%@" places filled in order.
 std::string fill(const std::string& format, const std::vector<std::string>& values) {
     std::string out;
@@ -29,7 +28,7 @@ std::string fill(const std::string& format, const std::vector<std::string>& valu
     return out + format.substr(at);
 }
 
-std::string usable(const std::optional<std::string>& value) {
+std::string usableOrEmpty(const std::optional<std::string>& value) {
     return JobResumeModel::isUsableText(value) ? *value : std::string();
 }
 }  // namespace
@@ -37,7 +36,7 @@ std::string usable(const std::optional<std::string>& value) {
 void JobResumeDetailOnlineChat::initResumeControlViewWithViewController(
     std::shared_ptr<JobResumeModel> resume, const std::shared_ptr<IMBaseViewController>& screen) {
     JobBaseResumeControlView::initResumeControlViewWithViewController(std::move(resume), screen);
-    const std::string title = text("job_resume_detail_onlinechat");
+    const std::string title = recruiting::localized("job_resume_detail_onlinechat");
     becomeHalfBar(title);
     onlineChatButton = ui::Button::withType(ui::ButtonType::Custom);
     onlineChatButton->setTitle(title);
@@ -65,18 +64,18 @@ IMChatInputParamModel JobResumeDetailOnlineChat::chatParameters(const JobResumeM
         // The grab card: the grab bar's choice of form and name, worded by the string table.
         const JobGrabControlView::GrabCard card = JobGrabControlView::grabCardTexts(resume);
         IMChatInputDataObjGrab grab;
-        grab.grabNameMsg = fill(text("job_grab_chat_name"), {card.name});
+        grab.grabNameMsg = fill(recruiting::localized("job_grab_chat_name"), {card.name});
         grab.grabInfoMsg =
-            card.resumeForm
-                ? fill(text("job_grab_chat_resumeinfo"),
-                       {usable(resume.business), card.details, usable(resume.applyposition)})
-                : fill(text("job_grab_chat_info"), {usable(resume.grab_distance), usable(resume.applyposition)});
+            card.resumeForm ? fill(recruiting::localized("job_grab_chat_resumeinfo"),
+                                   {usableOrEmpty(resume.business), card.details, usableOrEmpty(resume.applyposition)})
+                            : fill(recruiting::localized("job_grab_chat_info"),
+                                   {usableOrEmpty(resume.grab_distance), usableOrEmpty(resume.applyposition)});
         grab.applyposition = resume.applyposition;
         params.source = 7;
         params.dataObj = grab;
     } else {
         params.source = 4;
-        params.dataObj = usable(resume.applyposition) + "{;}" + std::to_string(resume.type.value_or(0));
+        params.dataObj = usableOrEmpty(resume.applyposition) + "{;}" + std::to_string(resume.type.value_or(0));
     }
     return params;
 }
@@ -85,7 +84,8 @@ void JobResumeDetailOnlineChat::onlineChatButtonHander() {
     JobReport::jobPUReportWithDictionary("tjob_jlxq_zaixjt_click",
                                          fd::Value{{"fromtype", std::to_string(reportFromType())}});
     if (!resumeInfo || !canChat(*resumeInfo)) {
-        IMUIUtility::showFailedHintCompletionBlock(text("job_resume_detail_onlinechat_nouid"), nullptr);
+        IMUIUtility::showFailedHintCompletionBlock(recruiting::localized("job_resume_detail_onlinechat_nouid"),
+                                                   nullptr);
         return;
     }
     auto screen = viewController.lock();

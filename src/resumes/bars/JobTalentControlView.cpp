@@ -10,10 +10,7 @@
 #include "foundation/Log.h"
 #include "ui/Button.h"
 #include "widgets/IMUIUtility.h"
-
-namespace {
-std::string text(const std::string& key) { return fd::Bundle::main().localizedString(key); }
-}  // namespace
+#include "hub/support/RecruitingBasics.h"
 
 void JobTalentControlView::initResumeControlViewWithViewController(std::shared_ptr<JobResumeModel> resume,
                                                                    const std::shared_ptr<IMBaseViewController>& screen) {
@@ -21,7 +18,7 @@ void JobTalentControlView::initResumeControlViewWithViewController(std::shared_p
     const double half = frame().width() / 2;
     invitationButton = ui::Button::withType(ui::ButtonType::Custom);
     invitationButton->setFrame(ui::Rect(0, 0, half, 50));
-    invitationButton->setTitle(text("job_resume_detail_invitation"));
+    invitationButton->setTitle(recruiting::localized("job_resume_detail_invitation"));
     invitationButton->titleLabel().setFont(FontAdditions::imBigFont());
     invitationButton->setTitleColor(ColorAdditions::imQvOrangeColor());
     invitationButton->setTitleColor(ColorAdditions::imMidLightGrayColor(), ui::StateHighlighted);
@@ -63,7 +60,7 @@ void JobTalentControlView::showInvited(bool invited) {
 
 void JobTalentControlView::invitationButtonHander() {
     if (!resumeInfo) return;
-    IMUIUtility::showLoading(text("Loading"));
+    IMUIUtility::showLoading(recruiting::localized("Loading"));
     preferProxy->reqPreferResultWithUids(resumeInfo->uid);
 }
 
@@ -80,12 +77,12 @@ void JobTalentControlView::reqPreferResultSuccess(const std::vector<std::shared_
         else
             FD_LOG("invited %zu job seekers; the sort id stays", resumes.size());
     }
-    IMUIUtility::showOkAlertViewTitleMesageCallback(kConfirmButton, "", text("job_resume_detail_invitation_success_message"),
-                                                    nullptr);
+    IMUIUtility::showOkAlertViewTitleMesageCallback(
+        kConfirmButton, "", recruiting::localized("job_resume_detail_invitation_success_message"), nullptr);
 }
 
 void JobTalentControlView::reqPreferResultError() {
     IMUIUtility::hideLoading();
-    IMUIUtility::showOkAlertViewTitleMesageCallback(kConfirmButton, "", text("job_resume_detail_invitation_fail_message"),
-                                                    nullptr);
+    IMUIUtility::showOkAlertViewTitleMesageCallback(
+        kConfirmButton, "", recruiting::localized("job_resume_detail_invitation_fail_message"), nullptr);
 }

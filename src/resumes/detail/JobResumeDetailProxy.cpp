@@ -10,7 +10,7 @@ void putId(fd::Value& params, const char* key, const std::optional<int64_t>& val
 }
 
 // The reply's "resultcode" is 0.
-bool resultOk(const fd::Value& data) {
+bool resultCodeReadsZero(const fd::Value& data) {
     return data.is_object() && data.contains("resultcode") && ValueReading::longLongValue(data.at("resultcode")) == 0;
 }
 
@@ -112,12 +112,12 @@ void JobResumeDetailProxy::jobRequestResultWithDataWithCodeWithRequstMsg(const U
         d->reqGetJobListByResumeResult(jobListModel(data));
     } else if (url == pushUrl) {
         if (failed) d->reqPushJobByResumeFail(systemError());
-        else if (!resultOk(data)) d->reqPushJobByResumeFail(resultMessage(data));
+        else if (!resultCodeReadsZero(data)) d->reqPushJobByResumeFail(resultMessage(data));
         else d->reqPushJobByResumeSuccess(resultModel(data));
     } else if (!publishResumeLimitedUrl.empty() && url == publishResumeLimitedUrl) {
         if (failed) {
             d->reqPublishResumeLimitedFail(systemError());
-        } else if (!resultOk(data)) {
+        } else if (!resultCodeReadsZero(data)) {
             d->reqPublishResumeLimitedFail(resultMessage(data));
         } else {
             auto model = std::make_shared<JobResumeDetailPublishLimitedDataModel>();
@@ -129,17 +129,17 @@ void JobResumeDetailProxy::jobRequestResultWithDataWithCodeWithRequstMsg(const U
         }
     } else if (url == readUrl) {
         if (failed) d->reqResumeReadStatesFail(systemError());
-        else if (!resultOk(data)) d->reqResumeReadStatesFail(resultMessage(data));
+        else if (!resultCodeReadsZero(data)) d->reqResumeReadStatesFail(resultMessage(data));
         else d->reqResumeReadStatesSuccess(resultMessage(data));
     } else if (url == deleteUrl) {
         if (failed) d->reqResumeDeleteFail(systemError());
-        else if (!resultOk(data)) d->reqResumeDeleteFail(resultMessage(data));
+        else if (!resultCodeReadsZero(data)) d->reqResumeDeleteFail(resultMessage(data));
         else d->reqResumeDeleteSuccess(resultMessage(data));
     } else if (url == deliveryReadUrl) {
         // noted; nobody is told
     } else if (url == freePushUrl) {
         if (failed) d->reqFreePushResumeFail(systemError());
-        else if (!resultOk(data)) d->reqFreePushResumeFail(resultMessage(data));
+        else if (!resultCodeReadsZero(data)) d->reqFreePushResumeFail(resultMessage(data));
         else d->reqFreePushResumeSuccess(resultMessage(data));
     }
 }

@@ -13,18 +13,11 @@
 #include "ui/NavigationController.h"
 #include "widgets/IMBaseViewController.h"
 #include "widgets/IMUIUtility.h"
+#include "hub/support/RecruitingBasics.h"
 
 namespace {
-std::string text(const std::string& key) { return fd::Bundle::main().localizedString(key); }
-
 fd::Value field(const fd::Value& dictionary, const char* key) {
     return dictionary.is_object() && dictionary.contains(key) ? dictionary.at(key) : fd::Value();
-}
-
-std::string textOf(const fd::Value& value) {
-    if (value.is_string()) return value.get<std::string>();
-    if (value.is_null()) return std::string();
-    return ValueReading::description(value);
 }
 }  // namespace
 
@@ -69,22 +62,24 @@ void JobResumeDownloadView::resumeDownloadSuccess(const fd::Value& reply) {
     IMUIUtility::hideLoading();
     fd::Value r = field(reply, "result");
     int64_t c = ValueReading::longLongValue(field(reply, "resultcode"));
-    std::string message = textOf(field(r, "msgContent"));
+    std::string message = ValueReading::description(field(r, "msgContent"));
     std::weak_ptr<JobResumeDownloadView> weak = self();
     if (c == 0) {
-        if (textOf(field(r, "canDown")) != "true") {
-            IMUIUtility::showOkAlertViewTitleMesageCallback(text("Confirm"), "", message, nullptr);
+        if (ValueReading::description(field(r, "canDown")) != "true") {
+            IMUIUtility::showOkAlertViewTitleMesageCallback(recruiting::localized("Confirm"), "", message, nullptr);
             return;
         }
         JobReport::jobPUReportWithDictionary("tjob_jlxq_jianlxztc_show", fd::Value());
         fd::Value proposed = field(r, "downType");
         IMUIUtility::showYesOrNoAlertViewNoTextTitleMesageCallback(
-            text("job_download_ok"), text("Cancel"), "", message, [weak, proposed](int index, std::optional<std::string>) {
+            recruiting::localized("job_download_ok"), recruiting::localized("Cancel"), "", message,
+            [weak, proposed](int index, std::optional<std::string>) {
                 auto s = weak.lock();
                 if (!s || index != 1) return;
                 JobReport::jobPUReportWithDictionary("tjob_jlxq_jianlxztcxzjlan_click", fd::Value());
                 IMUIUtility::showLoading("正在下载简历，请稍等...");
-                s->downType = proposed.is_null() ? std::nullopt : std::optional<std::string>(textOf(proposed));
+                s->downType =
+                    proposed.is_null() ? std::nullopt : std::optional<std::string>(ValueReading::description(proposed));
                 s->downloadProxy->reqResumeDownloadWithTypeResumeIdUserType(s->downType, s->resumeId, userType());
             });
     } else if (c == -99) {
@@ -101,10 +96,10 @@ void JobResumeDownloadView::resumeDownloadSuccess(const fd::Value& reply) {
         fd::Value back = fd::Value::object();
         if (r.is_object() && r.contains("phone")) back["phoneNumber"] = r.at("phone");
         if (auto d = delegate.lock()) d->resumeDownloadSuccessBack(back);
-        IMUIUtility::showOkAlertViewTitleMesageCallback(text("Confirm"), "", message, nullptr);
+        IMUIUtility::showOkAlertViewTitleMesageCallback(recruiting::localized("Confirm"), "", message, nullptr);
     } else if (c == -97) {
         IMUIUtility::showYesOrNoAlertViewNoTextTitleMesageCallback(
-            text("job_resume_search_pushresume"), text("Cancel"), "", message,
+            recruiting::localized("job_resume_search_pushresume"), recruiting::localized("Cancel"), "", message,
             [weak](int index, std::optional<std::string>) {
                 auto s = weak.lock();
                 if (!s || index != 1) return;
@@ -166,13 +161,15 @@ void JobResumeDownloadView::resumeDownloadCmdSuccess(const fd::Value& reply) {
     dismissAuthcodeView();
     if (auto d = delegate.lock()) d->resumeDownloadSuccessBack(reply);
     if (fromType != 0) {
-        IMUIUtility::showOkAlertViewTitleMesageCallback(text("Confirm"), "", textOf(field(field(reply, "result"), "msgContent")),
-                                                        nullptr);
+        IMUIUtility::showOkAlertViewTitleMesageCallback(
+            recruiting::localized("Confirm"), "",
+            ValueReading::description(field(field(reply, "result"), "msgContent")), nullptr);
         return;
     }
-    std::string phone = textOf(field(reply, "phoneNumber"));
+    std::string phone = ValueReading::description(field(reply, "phoneNumber"));
     IMUIUtility::showYesOrNoAlertViewNoTextTitleMesageCallback(
-        text("call"), text("close"), "", "简历下载成功！\n求职者电话： " + phone, [phone](int index, std::optional<std::string>) {
+        recruiting::localized("call"), recruiting::localized("close"), "", "简历下载成功！\n求职者电话： " + phone,
+        [phone](int index, std::optional<std::string>) {
             if (index == 1) dial(phone);
         });
 }

@@ -12,13 +12,12 @@
 #include "ui/Screen.h"
 #include "widgets/IMUIUtility.h"
 #include "widgets/web/IMWebView.h"
+#include "hub/support/RecruitingBasics.h"
 
 #include <algorithm>
 #include <cctype>
 
 namespace {
-std::string localizedText(const char* key) { return fd::Bundle::main().localizedString(key); }
-
 bool isTallPhoneScreen() {
     const auto& screen = ui::Screen::main();
     return screen.size().width * screen.scale() == 640 && screen.size().height * screen.scale() == 1136;
@@ -38,7 +37,7 @@ std::shared_ptr<JobPositionResumeViewController> JobPositionResumeViewController
 }
 
 void JobPositionResumeViewController::init() {
-    setTitle(localizedText("job_position_resume_title"));
+    setTitle(recruiting::localized("job_position_resume_title"));
     resumeProxy = JobPositionResumeProxy::create();
     resumeProxy->setDelegate(selfAs<JobPositionResumeProxyDelegate>());
     auto prototype = JobBaseResumeCell::create<JobNormalResumeCell>("");
@@ -91,7 +90,7 @@ void JobPositionResumeViewController::buildNoDataView() {
     pictureView->setImage(picture);
     noDataView->addSubview(pictureView);
     nodataLabel = ui::make<ui::Label>(ui::Rect(0, 63.5 + size.height + 10, width, 80));
-    nodataLabel->setText(localizedText("job_position_resume_nodata"));
+    nodataLabel->setText(recruiting::localized("job_position_resume_nodata"));
     nodataLabel->setTextAlignment(ui::TextAlignment::Center);
     nodataLabel->setNumberOfLines(0);
     nodataLabel->setFont(FontAdditions::im28pxFont());
@@ -103,7 +102,7 @@ void JobPositionResumeViewController::buildNoDataView() {
 void JobPositionResumeViewController::reloadListData() {
     currentPageNum = 1;
     resumeProxy->reqPositionResumeListWithPageNumWithPageSize(positionItem, 1, pageSize);
-    IMUIUtility::showLoading(localizedText("IsLoding"));
+    IMUIUtility::showLoading(recruiting::localized("IsLoding"));
 }
 
 void JobPositionResumeViewController::hyloRefreshTableHeaderDidTriggerRefresh(HyloRefreshTableHeaderView& header) {

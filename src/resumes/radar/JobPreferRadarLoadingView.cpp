@@ -10,6 +10,7 @@
 #include "ui/Animation.h"
 #include "ui/Image.h"
 #include "ui/Screen.h"
+#include "hub/support/RecruitingBasics.h"
 
 #include <cmath>
 #include <vector>
@@ -20,8 +21,6 @@ constexpr const char* kOpacityKey = "opacityAnimation";
 constexpr const char* kRotationKey = "rotationAnimation";
 constexpr int kDotCount = 4;
 constexpr int kTurns = 999;
-
-double screenWidth() { return ui::Screen::main().bounds().width(); }
 
 // The count put into the first "%ld", "%d" or "%@" of a format.
 std::string withCount(std::string format, int64_t count) {
@@ -84,7 +83,7 @@ void JobPreferRadarLoadingView::build() {
     setBackgroundColor(ui::Color::whiteColor());
     time = 0;
     backImageView = ui::make<ui::ImageView>(ui::Image::named("job_radar"));
-    backImageView->setFrame(ui::Rect((screenWidth() - kRadarSide) / 2, 136.5, kRadarSide, kRadarSide));
+    backImageView->setFrame(ui::Rect((recruiting::screenWidth() - kRadarSide) / 2, 136.5, kRadarSide, kRadarSide));
     backImageView->setBackgroundColor(ui::Color::clear());
     backImageView->setUserInteractionEnabled(true);
     addSubview(backImageView);
@@ -101,11 +100,11 @@ void JobPreferRadarLoadingView::build() {
     backImageView->addSubview(pointerImageView);
 
     const ui::Rect radar = backImageView->frame();
-    rtLabel = ui::make<ui::Label>(ui::Rect(0, radar.maxY() + 10, screenWidth(), 16));
+    rtLabel = ui::make<ui::Label>(ui::Rect(0, radar.maxY() + 10, recruiting::screenWidth(), 16));
     rtLabel->setFont(FontAdditions::im28pxFont());
     rtLabel->setTextAlignment(ui::TextAlignment::Right);
     addSubview(rtLabel);
-    auto tip = ui::make<ui::Label>(ui::Rect(0, rtLabel->frame().maxY() + 15, screenWidth(), 20));
+    auto tip = ui::make<ui::Label>(ui::Rect(0, rtLabel->frame().maxY() + 15, recruiting::screenWidth(), 20));
     tip->setFont(FontAdditions::im30pxFont());
     tip->setTextColor(ColorAdditions::imMidLightGrayColor());
     tip->setTextAlignment(ui::TextAlignment::Center);

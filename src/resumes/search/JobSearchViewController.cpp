@@ -19,14 +19,13 @@
 #include "ui/Screen.h"
 #include "ui/Window.h"
 #include "widgets/IMUIUtility.h"
+#include "hub/support/RecruitingBasics.h"
 
 #include <algorithm>
 
 namespace {
 
-bool usable(const std::optional<std::string>& text) { return JobResumeModel::isUsableText(text); }
-
-int64_t integerOf(const std::string& text) { return ValueReading::longLongValue(fd::Value(text)); }
+int64_t idOf(const std::string& text) { return ValueReading::longLongValue(fd::Value(text)); }
 
 constexpr const char* kLaterPageFailedText = "加载失败，请稍后重试";
 
@@ -55,11 +54,11 @@ std::shared_ptr<JobSearchViewController> JobSearchViewController::init() {
     auto& mem = IMMemMgr::sharedInstance();
     screen->pageSize = 30;
     screen->currentPageNum = 1;
-    screen->cityName = usable(mem.cityName) ? *mem.cityName : "北京";
-    screen->cityId = usable(mem.cityId) ? *mem.cityId : "1";
+    screen->cityName = recruiting::usable(mem.cityName) ? *mem.cityName : "北京";
+    screen->cityId = recruiting::usable(mem.cityId) ? *mem.cityId : "1";
     if (mem.searchPageSelectedCityId != 0) screen->cityId = std::to_string(mem.searchPageSelectedCityId);
-    else mem.searchPageSelectedCityId = integerOf(screen->cityId);
-    if (usable(mem.searchPageSelectedCityName)) screen->cityName = *mem.searchPageSelectedCityName;
+    else mem.searchPageSelectedCityId = idOf(screen->cityId);
+    if (recruiting::usable(mem.searchPageSelectedCityName)) screen->cityName = *mem.searchPageSelectedCityName;
     else mem.searchPageSelectedCityName = screen->cityName;
     screen->keyWord = mem.searchKeyword.value_or("");
     screen->rowHeight = JobSearchTableViewCell::initWithReuseIdentifier(kCellIdentifier)->cellHeight;
@@ -138,11 +137,11 @@ void JobSearchViewController::reSetRequestResumeListParam(const std::optional<st
                                                           const std::optional<std::string>& exper,
                                                           const std::optional<std::string>& zoon,
                                                           bool reSetSearchContidition) {
-    if (usable(keyword)) keyWord = *keyword;
-    if (usable(city)) cityId = *city;
-    if (usable(age)) ageId = age;
-    if (usable(exper)) experId = exper;
-    if (usable(zoon)) countryZoonId = zoon;
+    if (recruiting::usable(keyword)) keyWord = *keyword;
+    if (recruiting::usable(city)) cityId = *city;
+    if (recruiting::usable(age)) ageId = age;
+    if (recruiting::usable(exper)) experId = exper;
+    if (recruiting::usable(zoon)) countryZoonId = zoon;
     if (reSetSearchContidition) {
         currentPageNum = 1;
         ++searchSerial_;
@@ -152,11 +151,11 @@ void JobSearchViewController::reSetRequestResumeListParam(const std::optional<st
 
 void JobSearchViewController::obtainResumeList() {
     IMUIUtility::showLoading("加载中...");
-    const int64_t zoon = countryZoonId ? integerOf(*countryZoonId) : 0;
-    const int64_t local = zoon != 0 ? zoon : integerOf(cityId);
-    const int64_t age = usable(ageId) ? integerOf(*ageId) : 0;
-    const int64_t exper = usable(experId) ? integerOf(*experId) : -1;
-    const std::string keyword = usable(keyWord) ? keyWord : "";
+    const int64_t zoon = countryZoonId ? idOf(*countryZoonId) : 0;
+    const int64_t local = zoon != 0 ? zoon : idOf(cityId);
+    const int64_t age = recruiting::usable(ageId) ? idOf(*ageId) : 0;
+    const int64_t exper = recruiting::usable(experId) ? idOf(*experId) : -1;
+    const std::string keyword = recruiting::usable(keyWord) ? keyWord : "";
     const SearchRequest asked = currentRequest();
     auto weak = weakSelf();
     searchProxy->obtainResumeListWithUidPageNumAgeCateIdCityZoonIdExperIdKeyWordPageSize(
@@ -227,7 +226,7 @@ void JobSearchViewController::hyloRefreshTableFooterDidTriggerRefresh(HyloRefres
 
 void JobSearchViewController::clickSearch() {
     cancelSearch();
-    if (!usable(keyWord)) {
+    if (!recruiting::usable(keyWord)) {
         IMUIUtility::showFailedHintCompletionBlock("搜索关键词不能为空!", nullptr);
         return;
     }

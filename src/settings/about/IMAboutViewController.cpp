@@ -14,13 +14,12 @@
 #include "ui/Label.h"
 #include "ui/NavigationController.h"
 #include "ui/Screen.h"
+#include "settings/SettingsBasics.h"
 
 #include <algorithm>
 #include <cmath>
 
 namespace {
-
-std::string localized(const char* key) { return fd::Bundle::main().localizedString(key, ""); }
 
 ui::AnimValue rotation(double angle) { return {std::cos(angle), std::sin(angle), -std::sin(angle), std::cos(angle), 0, 0}; }
 
@@ -32,7 +31,7 @@ IMAboutViewController::IMAboutViewController() { initData(); }
 
 void IMAboutViewController::initData() {
     space = 15;
-    setTitle(localized("setting_about"));
+    setTitle(settings::localized("setting_about"));
 }
 
 std::string IMAboutViewController::versionText() {
@@ -80,13 +79,13 @@ void IMAboutViewController::createAboutContent() {
     rightLabel = ui::make<ui::Label>();
     rightLabel->setFont(FontAdditions::imSmallFont());
     rightLabel->setTextColor(ColorAdditions::imGrayFontColor());
-    rightLabel->setText(localized("about_rightlabel"));
+    rightLabel->setText(settings::localized("about_rightlabel"));
     const auto rightSize = rightLabel->sizeThatFits({w, h});
     rightLabel->setFrame({(w - rightSize.width) / 2, h - 64 - rightSize.height - space, rightSize.width, rightSize.height});
     view()->addSubview(rightLabel);
 
     treatyLink = ui::make<ui::Button>();
-    treatyLink->setTitle(localized("about_treatylink"));
+    treatyLink->setTitle(settings::localized("about_treatylink"));
     treatyLink->titleLabel().setFont(FontAdditions::imSmallFont());
     treatyLink->setTitleColor(ColorAdditions::imNmlFontColor());
     treatyLink->setTitleColor(ColorAdditions::imGrayFontColor(), ui::StateHighlighted);

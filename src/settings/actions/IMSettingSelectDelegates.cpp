@@ -15,15 +15,10 @@
 #include "shell/state/IMVersionManager.h"
 #include "ui/NavigationController.h"
 #include "widgets/IMUIUtility.h"
+#include "settings/SettingsBasics.h"
 
 #include <cstdio>
 #include <mutex>
-
-namespace {
-
-std::string localized(const char* key) { return fd::Bundle::main().localizedString(key, ""); }
-
-}  // namespace
 
 void imSettingPush(const std::shared_ptr<ui::ViewController>& controller, std::shared_ptr<ui::ViewController> screen,
                    bool clears) {
@@ -91,12 +86,13 @@ void IMCheckChangeSelectDelegate::settingOptionItemSelectWithController(const st
 void IMCheckChangeSelectDelegate::isNeedUpdate(bool need) {
     IMUIUtility::hideLoading();
     if (!need) {
-        IMUIUtility::showSucceedHintCompletionBlock(localized("no_need_update"), nullptr);
+        IMUIUtility::showSucceedHintCompletionBlock(settings::localized("no_need_update"), nullptr);
         return;
     }
     IMUIUtility::showYesOrNoAlertViewNoTextTitleMesageCallback(
-        localized("need_update_yes"), localized("need_update_no"), localized("need_update_title"),
-        localized("need_update_msgs"), [](int index, const std::optional<std::string>&) {
+        settings::localized("need_update_yes"), settings::localized("need_update_no"),
+        settings::localized("need_update_title"), settings::localized("need_update_msgs"),
+        [](int index, const std::optional<std::string>&) {
             if (index == 1) fd::UrlOpener::shared().openURL(IMAppStorePage::updatePageURL());
         });
 }

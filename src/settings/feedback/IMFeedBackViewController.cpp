@@ -13,12 +13,9 @@
 #include "ui/TextField.h"
 #include "widgets/IMUIUtility.h"
 #include "widgets/buttons/IMButtons.h"
+#include "settings/SettingsBasics.h"
 
 namespace {
-
-std::string localized(const char* key) { return fd::Bundle::main().localizedString(key, ""); }
-
-double screenWidth() { return ui::Screen::main().bounds().width(); }
 
 constexpr double kScrollHeight = 250;
 
@@ -32,8 +29,8 @@ void IMFeedBackViewController::viewDidLoad() {
     IMBaseViewController::viewDidLoad();
     feedBackProxy->delegate = std::dynamic_pointer_cast<IMFeedBackProxyDelegate>(shared_from_this());
     view()->setBackgroundColor(ColorAdditions::imMidLightBkgColor());
-    setTitle(localized("setting_feedback"));
-    initNavigationRightTextButtonActionTarget(localized("submit"), &IMFeedBackViewController::commitFeedBack,
+    setTitle(settings::localized("setting_feedback"));
+    initNavigationRightTextButtonActionTarget(settings::localized("submit"), &IMFeedBackViewController::commitFeedBack,
                                               std::static_pointer_cast<IMFeedBackViewController>(shared_from_this()));
     initTextView();
     std::weak_ptr<ui::ViewController> weak = weak_from_this();
@@ -47,7 +44,7 @@ void IMFeedBackViewController::viewDidLoad() {
 }
 
 void IMFeedBackViewController::initTextView() {
-    const double w = screenWidth();
+    const double w = settings::screenWidth();
     scrollView = std::make_shared<IMScrollView>(ui::Rect{0, 0, w, kScrollHeight});
     scrollView->setContentSize({w, kScrollHeight});
     view()->addSubview(scrollView);
@@ -58,7 +55,7 @@ void IMFeedBackViewController::initTextView() {
     feedbackLabel = std::make_shared<ui::Label>();
     feedbackLabel->setFrame({10, 10, w - 20, 20});
     feedbackLabel->setFont(FontAdditions::imNormalFont());
-    feedbackLabel->setText(localized("feedback_text_label"));
+    feedbackLabel->setText(settings::localized("feedback_text_label"));
     textContainerView->addSubview(feedbackLabel);
     textView = std::make_shared<ui::TextView>(ui::Rect{10, 30, w - 20, 160});
     textView->setFont(FontAdditions::imNormalFont());
@@ -70,7 +67,7 @@ void IMFeedBackViewController::initTextView() {
     placeHolderView->setTextColor(ColorAdditions::imGrayFontColor());
     placeHolderView->setAlpha(0.5);
     placeHolderView->setNumberOfLines(2);
-    placeHolderView->setText(localized("welcome_your_feedbacks"));
+    placeHolderView->setText(settings::localized("welcome_your_feedbacks"));
     const double hintHeight = placeHolderView->sizeThatFits({w - 20, 55}).height;
     placeHolderView->setFrame({10, 37, w - 20, std::min(hintHeight, 55.0)});
     placeHolderView->setUserInteractionEnabled(false);
@@ -82,18 +79,18 @@ void IMFeedBackViewController::initTextView() {
     phoneLabel = std::make_shared<ui::Label>();
     phoneLabel->setFrame({10, 10, 80, 20});
     phoneLabel->setFont(FontAdditions::imNormalFont());
-    phoneLabel->setText(localized("feedback_phone_label"));
+    phoneLabel->setText(settings::localized("feedback_phone_label"));
     phoneContainerView->addSubview(phoneLabel);
     phoneTextField = std::make_shared<ui::TextField>(ui::Rect{80, 10, w - 80, 20});
     phoneTextField->setFont(FontAdditions::imNormalFont());
     phoneTextField->setKeyboardType(ui::KeyboardType::NumbersAndPunctuation);
-    phoneTextField->setPlaceholder(localized("feedback_phone_label_tip"));
+    phoneTextField->setPlaceholder(settings::localized("feedback_phone_label_tip"));
     phoneTextField->setAccessibilityLabel("feedback_phone");
     phoneContainerView->addSubview(phoneTextField);
 }
 
 void IMFeedBackViewController::textViewDidChange(ui::TextView& changed) {
-    placeHolderView->setText(changed.text().empty() ? localized("welcome_your_feedbacks") : std::string());
+    placeHolderView->setText(changed.text().empty() ? settings::localized("welcome_your_feedbacks") : std::string());
 }
 
 bool IMFeedBackViewController::verifyMsg(const std::string& comment) {
@@ -106,7 +103,7 @@ bool IMFeedBackViewController::verifyMsg(const std::string& comment) {
     else if (length > kMaxLength)
         refusal = "content_max_feedback";
     if (!refusal) return true;
-    verifyFail(localized(refusal));
+    verifyFail(settings::localized(refusal));
     return false;
 }
 
@@ -124,7 +121,7 @@ void IMFeedBackViewController::commitFeedBack() {
     const std::string phone = phoneTextField ? phoneTextField->text() : std::string();
     if (!phone.empty() && !IMUtility::validateTesselMobile(phone)) {
         std::weak_ptr<ui::TextField> weak = phoneTextField;
-        IMUIUtility::showFailedHintCompletionBlock(localized("feedback_phone_error_tip"), [weak] {
+        IMUIUtility::showFailedHintCompletionBlock(settings::localized("feedback_phone_error_tip"), [weak] {
             if (auto field = weak.lock()) field->becomeFirstResponder();
         });
         return;
@@ -134,19 +131,19 @@ void IMFeedBackViewController::commitFeedBack() {
 
 void IMFeedBackViewController::feedBackSuccess(const std::string&) {
     std::weak_ptr<ui::ViewController> weak = weak_from_this();
-    IMUIUtility::showOkAlertViewTitleMesageCallback(localized("submit_success_ok"), localized("submit_success_title"),
-                                                    localized("submit_success_message"),
-                                                    [weak](int, std::optional<std::string>) {
-        auto self = weak.lock();
-        if (self && self->navigationController()) self->navigationController()->popViewController(true);
-    });
+    IMUIUtility::showOkAlertViewTitleMesageCallback(
+        settings::localized("submit_success_ok"), settings::localized("submit_success_title"),
+        settings::localized("submit_success_message"), [weak](int, std::optional<std::string>) {
+            auto self = weak.lock();
+            if (self && self->navigationController()) self->navigationController()->popViewController(true);
+        });
 }
 
 void IMFeedBackViewController::keyboardWillChangeFrame(const ui::Rect& endFrame) { resizeCurViewWithKeyboardBounds(endFrame); }
 
 void IMFeedBackViewController::resizeCurViewWithKeyboardBounds(const ui::Rect& endFrame) {
     if (!scrollView) return;
-    const double w = screenWidth();
+    const double w = settings::screenWidth();
     const double screenHeight = ui::Screen::main().size().height;
     if (endFrame.origin.y >= screenHeight) {
         scrollView->setFrame({0, 0, w, kScrollHeight});

@@ -10,10 +10,9 @@
 #include "ui/Screen.h"
 #include "ui/TableViewCell.h"
 #include "widgets/IMUIUtility.h"
+#include "settings/SettingsBasics.h"
 
 namespace {
-
-std::string localized(const char* key) { return fd::Bundle::main().localizedString(key, ""); }
 
 int64_t industryIdOf(const fd::Value& entry) {
     if (!entry.is_object() || !entry.contains("IndustryId")) return -1;
@@ -24,7 +23,7 @@ int64_t industryIdOf(const fd::Value& entry) {
 
 void IMUserPositionViewController::viewDidLoad() {
     IMBaseViewController::viewDidLoad();
-    setTitle(localized("setting_user"));
+    setTitle(settings::localized("setting_user"));
     initData();
     initTableView();
 }
@@ -74,7 +73,7 @@ void IMUserPositionViewController::didSelectRowAtIndexPath(ui::TableView& table,
     std::weak_ptr<IMUserPositionViewController> weak =
         std::static_pointer_cast<IMUserPositionViewController>(shared_from_this());
     IMUIUtility::showYesOrNoAlertViewNoTextTitleMesageCallback(
-        localized("Confirm"), localized("Cancel"), "", localized("switch_industry_hint"),
+        settings::localized("Confirm"), settings::localized("Cancel"), "", settings::localized("switch_industry_hint"),
         [weak, chosen](int index, std::optional<std::string>) {
             if (auto self = weak.lock()) self->switchIndustry(chosen, index);
         });

@@ -10,21 +10,14 @@
 #include "ui/Screen.h"
 #include "ui/Switch.h"
 #include "ui/TableViewCell.h"
-
-namespace {
-
-std::string localized(const char* key) { return fd::Bundle::main().localizedString(key, ""); }
-
-double screenWidth() { return ui::Screen::main().bounds().width(); }
-
-}  // namespace
+#include "settings/SettingsBasics.h"
 
 IMMessageSelectViewController::IMMessageSelectViewController()
     : messageSettingProxy(std::make_shared<IMMessageSettingProxy>()) {}
 
 void IMMessageSelectViewController::viewDidLoad() {
     IMBaseViewController::viewDidLoad();
-    setTitle(localized("setting_message"));
+    setTitle(settings::localized("setting_message"));
     initData();
     initTableView();
 }
@@ -37,23 +30,24 @@ void IMMessageSelectViewController::initData() {
     settingDataArray.clear();
     settingDataArray.push_back({IMMessageSettingItem::make("后台消息通知", "请在iPhone的“设置”-“通知中心”中进行修改",
                                                            IMUtility::pushNotifyIsOpened(), nullptr, true)});
-    settingDataArray.push_back(
-        {IMMessageSettingItem::make(localized("messageset_audio"), "", user.isopensound, handler(&Self::audioSwitchChanged)),
-         IMMessageSettingItem::make(localized("messageset_vibrate"), "当应用在运行时，你可以设置是否需要声音或者震动提醒",
-                                    user.isopenvibrate, handler(&Self::vibrateSwitchChanged))});
+    settingDataArray.push_back({IMMessageSettingItem::make(settings::localized("messageset_audio"), "",
+                                                           user.isopensound, handler(&Self::audioSwitchChanged)),
+                                IMMessageSettingItem::make(settings::localized("messageset_vibrate"),
+                                                           "当应用在运行时，你可以设置是否需要声音或者震动提醒",
+                                                           user.isopenvibrate, handler(&Self::vibrateSwitchChanged))});
     settingDataArray.push_back({IMMessageSettingItem::make(
         "优选访客消息提醒", "收到优选访客后有声音/震动提醒", user.visterSoundIsOpenedWithIndystryId(mem.userSelectedIndustryId),
         handler(&Self::callerTrackOnChanged))});
-    settingDataArray.push_back({IMMessageSettingItem::make(localized("messageset_donotremind"), localized("donotremind_hint"),
-                                                           user.donotDisturbtimeState(),
-                                                           handler(&Self::donotRemindSwitchChanged))});
+    settingDataArray.push_back({IMMessageSettingItem::make(
+        settings::localized("messageset_donotremind"), settings::localized("donotremind_hint"),
+        user.donotDisturbtimeState(), handler(&Self::donotRemindSwitchChanged))});
     settingDataArray.push_back({IMMessageSettingItem::make("办公小助手", "开启后，每天定时提醒您办公",
                                                            messageSettingProxy->checkOfficeAssistantState(),
                                                            handler(&Self::officeAssisSwitchChanged))});
 }
 
 void IMMessageSelectViewController::initTableView() {
-    const double w = screenWidth();
+    const double w = settings::screenWidth();
     tableView = std::make_shared<ui::TableView>(ui::Rect{0, 0, w, ui::Screen::main().size().height - 64 - 20},
                                                 ui::TableViewStyle::Grouped);
     tableView->setBackgroundColor(ColorAdditions::imMidLightBkgColor());
@@ -118,7 +112,7 @@ int IMMessageSelectViewController::numberOfRowsInSection(ui::TableView&, int sec
 std::shared_ptr<ui::TableViewCell> IMMessageSelectViewController::cellForRowAtIndexPath(ui::TableView& table,
                                                                                         ui::IndexPath path) {
     auto cell = table.dequeueReusableCellWithIdentifier("DefaultTableViewCell");
-    const double w = screenWidth();
+    const double w = settings::screenWidth();
     if (!cell) {
         cell = std::make_shared<ui::TableViewCell>(ui::TableViewCellStyle::Subtitle, "DefaultTableViewCell");
         cell->selectionStyle = ui::TableViewCellSelectionStyle::None;
@@ -168,7 +162,7 @@ std::shared_ptr<ui::TableViewCell> IMMessageSelectViewController::cellForRowAtIn
 std::shared_ptr<ui::View> IMMessageSelectViewController::viewForHeaderInSection(ui::TableView&, int) { return nullptr; }
 
 std::shared_ptr<ui::View> IMMessageSelectViewController::viewForFooterInSection(ui::TableView&, int section) {
-    const double w = screenWidth();
+    const double w = settings::screenWidth();
     auto footer = std::make_shared<ui::View>(ui::Rect{0, 0, w, 20});
     footer->setBackgroundColor(ui::Color::clear());
     const std::string text = footerTextForSection(static_cast<size_t>(section));

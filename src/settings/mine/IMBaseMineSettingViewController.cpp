@@ -19,10 +19,9 @@
 #include "storage/tables/accounts/IMDataBaseUseInfoTabProxy.h"
 #include "ui/NavigationController.h"
 #include "widgets/buttons/IMButtons.h"
+#include "settings/SettingsBasics.h"
 
 namespace {
-
-bool filled(const std::optional<std::string>& text) { return text && !text->empty(); }
 
 constexpr const char* kArrow = "publish_arrowicon";
 
@@ -96,9 +95,9 @@ void IMBaseMineSettingViewController::initMineInfoData() {
             if (!success || !result.info) return;
             const auto& info = *result.info;
             if (auto row = self->getMineInfoItem()) {
-                if (filled(info.name)) row->title = "账号：" + *info.name;
-                if (filled(info.company)) row->detailText = "公司名称：" + *info.company;
-                if (filled(info.head)) row->iconName = info.head;
+                if (settings::filled(info.name)) row->title = "账号：" + *info.name;
+                if (settings::filled(info.company)) row->detailText = "公司名称：" + *info.company;
+                if (settings::filled(info.head)) row->iconName = info.head;
             }
             self->tableView_->reloadData();
         });

@@ -11,12 +11,7 @@
 #include "ui/Label.h"
 #include "ui/Screen.h"
 #include "widgets/ImageViewLoading.h"
-
-namespace {
-
-bool filled(const std::optional<std::string>& text) { return text && !text->empty(); }
-
-}  // namespace
+#include "settings/SettingsBasics.h"
 
 IMMineSettingOptionView::IMMineSettingOptionView(ui::TableViewCellStyle style, const std::string& reuseIdentifier)
     : IMTableViewCell(style, reuseIdentifier) {
@@ -37,10 +32,10 @@ void IMMineSettingOptionView::setOptionItem(const std::shared_ptr<IMMineSettingO
     optionItem_ = item;
     if (!item) return;
     titleLabel->setText(item->title.value_or(""));
-    if (filled(item->title)) setAccessibilityLabel(*item->title);
-    if (filled(item->iconName)) iconView->setImage(ui::Image::named(*item->iconName));
+    if (settings::filled(item->title)) setAccessibilityLabel(*item->title);
+    if (settings::filled(item->iconName)) iconView->setImage(ui::Image::named(*item->iconName));
     detailLabel->setText(item->detailText.value_or(""));
-    if (filled(item->detailIconName)) detailIconView->setImage(ui::Image::named(*item->detailIconName));
+    if (settings::filled(item->detailIconName)) detailIconView->setImage(ui::Image::named(*item->detailIconName));
     setNeedsLayout();
     layoutIfNeeded();
 }
@@ -84,7 +79,7 @@ void IMMineInfoTableViewCell::setOptionItem(const std::shared_ptr<IMMineSettingO
     optionItem_ = item;
     if (!item) return;
     titleLab->setText(item->title.value_or(""));
-    if (filled(item->iconName)) {
+    if (settings::filled(item->iconName)) {
         auto address = fd::Url::parse(*item->iconName);
         if (address && address->host() && !address->host()->empty())
             ImageViewLoading::setImageWithURL(iconView, *item->iconName, nullptr);

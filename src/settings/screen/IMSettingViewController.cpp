@@ -25,17 +25,16 @@
 #include "ui/TabBarController.h"
 #include "widgets/badge/TabBarDot.h"
 #include "widgets/buttons/IMButtons.h"
+#include "settings/SettingsBasics.h"
 
 #include <algorithm>
 
 namespace {
 
-std::string localized(const char* key) { return fd::Bundle::main().localizedString(key, ""); }
-
 std::shared_ptr<IMSettingOptionItem> optionItem(const char* titleKey, const char* icon,
                                                 std::shared_ptr<IMSettingOptionItemDelegate> action, bool isNew) {
     auto item = std::make_shared<IMSettingOptionItem>();
-    item->optionName = localized(titleKey);
+    item->optionName = settings::localized(titleKey);
     item->imageUrl = std::string(icon);
     item->delegate = std::move(action);
     item->isNew = isNew;
@@ -134,7 +133,7 @@ void IMSettingViewController::viewDidAppear(bool animated) {
     refreshBadge();
 }
 
-void IMSettingViewController::didReceiveMemoryWarning() { setTitle(localized("set_title")); }
+void IMSettingViewController::didReceiveMemoryWarning() { setTitle(settings::localized("set_title")); }
 
 void IMSettingViewController::refreshBadge() {
     auto* tabs = tabBarController();

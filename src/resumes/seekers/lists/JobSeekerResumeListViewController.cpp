@@ -13,11 +13,6 @@
 #include <algorithm>
 #include <cctype>
 
-namespace {
-// The navigation bar and the status bar above the list.
-constexpr double kNavigationHeight = 64;
-}  // namespace
-
 JobSeekerResumeListViewController::~JobSeekerResumeListViewController() {
     if (request) request->delegate.reset();
     if (tableView) {
