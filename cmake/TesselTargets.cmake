@@ -24,6 +24,9 @@ if(TESSEL_SHARED_LIBRARIES)
   set(TESSEL_LIBRARY_TYPE SHARED)
   # A program resolves its libraries' symbols as it starts, so a rebuilt library relinks no program.
   set(CMAKE_LINK_DEPENDS_NO_SHARED ON)
+  # A library's calls to its own functions bind at link time: each process start, and the tests
+  # start thousands, then looks up far fewer symbols across the libraries.
+  string(APPEND CMAKE_SHARED_LINKER_FLAGS " -Wl,-Bsymbolic-functions")
 else()
   set(TESSEL_LIBRARY_TYPE STATIC)
 endif()
