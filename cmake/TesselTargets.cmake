@@ -10,6 +10,27 @@ function(tessel_add_subdirectories parent)
   endforeach()
 endfunction()
 
+# The sanitizer tree, the one CI builds from nothing, makes the project's libraries shared: each of
+# its 65 programs (tests, benchmarks, fuzzers, the app) then links in a moment instead of copying
+# every library it reaches into an executable of 200 to 400 MB (7 CPU-seconds a link); the Release
+# tree keeps static libraries. Every object then lives in one module only: no static library of
+# ours may go into a shared one.
+if(TESSEL_FUZZ)
+  set(TESSEL_SHARED_LIBRARIES ON CACHE BOOL "Build the project's libraries as shared libraries")
+else()
+  set(TESSEL_SHARED_LIBRARIES OFF CACHE BOOL "Build the project's libraries as shared libraries")
+endif()
+if(TESSEL_SHARED_LIBRARIES)
+  set(TESSEL_LIBRARY_TYPE SHARED)
+  # A program resolves its libraries' symbols as it starts, so a rebuilt library relinks no program.
+  set(CMAKE_LINK_DEPENDS_NO_SHARED ON)
+  # A library's calls to its own functions bind at link time: each process start, and the tests
+  # start thousands, then looks up far fewer symbols across the libraries.
+  string(APPEND CMAKE_SHARED_LINKER_FLAGS " -Wl,-Bsymbolic-functions")
+else()
+  set(TESSEL_LIBRARY_TYPE STATIC)
+endif()
+
 # tessel_library(name [DEPS targets...] [ALONE sources...] [FOLDERS folders...])
 # A library of every .cpp under the current folder (its subfolders that have a
 # CMakeLists.txt of their own excluded). Without sources yet it is an interface library.
@@ -35,8 +56,12 @@ function(tessel_library name)
   tessel_batch_sources(${name} sources ${TESSEL_LIBRARY_BATCH})
   list(APPEND sources ${ARG_SOURCES})
   if(sources)
-    add_library(${name} STATIC ${sources})
+    add_library(${name} ${TESSEL_LIBRARY_TYPE} ${sources})
     target_link_libraries(${name} PUBLIC ${ARG_DEPS})
+    if(TESSEL_SHARED_LIBRARIES)
+      # libtessel_<name>.so: plain names such as net or ui could meet a system library's.
+      set_target_properties(${name} PROPERTIES OUTPUT_NAME tessel_${name})
+    endif()
   else()
     add_library(${name} INTERFACE)
     target_link_libraries(${name} INTERFACE ${ARG_DEPS})
