@@ -11,7 +11,7 @@ function(tessel_add_subdirectories parent)
 endfunction()
 
 # The sanitizer tree, the one CI builds from nothing, makes the project's libraries shared: each of
-# its 65 programs (tests, benchmarks, fuzzers, the app) then links in a moment instead of copying
+# its 68 programs (tests, benchmarks, fuzzers, the app) then links in a moment instead of copying
 # every library it reaches into an executable of 200 to 400 MB (7 CPU-seconds a link); the Release
 # tree keeps static libraries. Every object then lives in one module only: no static library of
 # ours may go into a shared one.

@@ -21,7 +21,6 @@
 #include "connection/server/IMConnectProxy.h"
 #include "foundation/AppFolders.h"
 #include "foundation/DateFormatter.h"
-#include "foundation/DateFormatter.h"
 #include "hub/net/JobRequestKey.h"
 #include "payment/net/PayQvCentre.h"
 #include "peers/http/DefaultReplies.h"
@@ -157,7 +156,6 @@ int Runner::run(int argc, const char* const* argv, std::ostream& out, std::ostre
     if (options->log)
         fd::Log::setEnabled(true);
     ui::TextLayout::prepare();
-    fd::DateFormatter::prepare();
     fd::DateFormatter::prepare();
 
     auto& folders = fd::AppFolders::shared();
