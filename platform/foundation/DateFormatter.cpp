@@ -42,6 +42,7 @@ std::unique_ptr<icu::SimpleDateFormat> makeFormat(const std::string& pattern, co
 // them; the thread has that done while the app starts. Formatters are made only after it ended.
 struct Preparation {
   std::mutex mutex;
+  bool asked = false;
   std::thread thread;
   void wait() {
     std::lock_guard lock(mutex);
@@ -60,9 +61,8 @@ Preparation& preparation() {
 void DateFormatter::prepare() {
   auto& prepared = preparation();
   std::lock_guard lock(prepared.mutex);
-  static bool asked = false;
-  if (asked) return;
-  asked = true;
+  if (prepared.asked) return;
+  prepared.asked = true;
   prepared.thread = std::thread([] {
     if (auto fmt = makeFormat("MM-dd HH:mm EEEE", TimeZone::device(), kChinaLocale)) {
       icu::UnicodeString out;

@@ -4,6 +4,7 @@
 #include "ui/Driver.h"
 #include "ui/ImageView.h"
 #include "ui/Label.h"
+#include "ui/TextView.h"
 #include "ui/ViewController.h"
 #include "ui/Window.h"
 
@@ -54,7 +55,10 @@ std::vector<ui::View*> visibleMatches(ui::Window& window, const Target& target) 
                 match = image && image->name() == target.name;
             }
             break;
-        case Target::Kind::Control: match = dynamic_cast<ui::Control*>(&v) && v.typeName() == target.name; break;
+        case Target::Kind::Control:
+            // What a person can tap to act or type: a control, or a text view (editable text has no text of its own to find it by).
+            match = (dynamic_cast<ui::Control*>(&v) || dynamic_cast<ui::TextView*>(&v)) && v.typeName() == target.name;
+            break;
         default: break;
         }
         if (match && ui::drive::isVisible(v)) out.push_back(&v);

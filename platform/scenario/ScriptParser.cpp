@@ -99,6 +99,12 @@ public:
     }
     bool peekWord(const char* w) const { return !done() && !t_[at_].quoted && t_[at_].text == w; }
     void skip() { ++at_; }
+    // The word W, which must come next.
+    bool keyword(const char* w, const std::string& expected) {
+        if (!peekWord(w)) return fail(expected);
+        skip();
+        return true;
+    }
     bool end() {
         if (!done()) return fail("unexpected \"" + t_[at_].text + "\" at the end");
         return true;
@@ -257,10 +263,8 @@ ScriptParser::Result ScriptParser::parseLine(std::string_view line, int lineNumb
         break;
     }
     case Step::Kind::Drag:
-        ok = r.target(step.target, false);
-        if (ok && !r.peekWord("by")) ok = r.fail("expected \"by DX DY\"");
-        if (ok) r.skip();
-        ok = ok && r.num(step.dx, "DX") && r.num(step.dy, "DY");
+        ok = r.target(step.target, false) && r.keyword("by", "expected \"by DX DY\"") && r.num(step.dx, "DX") &&
+             r.num(step.dy, "DY");
         if (ok && r.peekWord("until")) {
             r.skip();
             step.until.emplace();
@@ -269,10 +273,8 @@ ScriptParser::Result ScriptParser::parseLine(std::string_view line, int lineNumb
         ok = ok && r.end();
         break;
     case Step::Kind::Hold:
-        ok = r.target(step.target, false);
-        if (ok && !r.peekWord("for")) ok = r.fail("expected \"for S\" (seconds)");
-        if (ok) r.skip();
-        ok = ok && r.num(step.seconds, "the seconds to hold") && r.end();
+        ok = r.target(step.target, false) && r.keyword("for", "expected \"for S\" (seconds)") &&
+             r.num(step.seconds, "the seconds to hold") && r.end();
         if (ok && step.seconds < 0) ok = r.fail("cannot hold a negative time");
         break;
     case Step::Kind::Wait:

@@ -31,8 +31,6 @@
 #include "ui/Window.h"
 #include "widgets/IMUIUtility.h"
 
-#include <filesystem>
-
 namespace {
 std::string today() { return DateAdditions::dateFormatString(fd::clock().now(), "YYYYMMdd"); }
 
@@ -44,9 +42,7 @@ std::shared_ptr<IMDBKeyValueProxy> keyValues() {
 // The day nearby people were last shown. A user whose file is not made yet has none, and the
 // file is not made only to ask (the first appearance makes it).
 std::optional<std::string> storedNearbyTime() {
-    std::error_code ec;
-    if (!std::filesystem::exists(IMDataBaseManageObject::documentPath(IMDataBaseManageObject::currentUserFileName()), ec))
-        return std::nullopt;
+    if (!IMDataBaseManageObject::currentUserFileExists()) return std::nullopt;
     auto store = keyValues();
     return store ? store->stringForKey(std::string(JobInviteTalentViewController::kNearbyTimeKey)) : std::nullopt;
 }

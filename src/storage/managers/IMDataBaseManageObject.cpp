@@ -32,6 +32,8 @@ std::string IMDataBaseManageObject::currentUserFileName() {
     return std::to_string(IMMemMgr::sharedInstance().uid_64());
 }
 
+bool IMDataBaseManageObject::currentUserFileExists() { return exists(documentPath(currentUserFileName())); }
+
 void IMDataBaseManageObject::createDataBaseWithName(const std::string& name) {
     if (name == kSharedFileName) {
         const std::string current = documentPath(name);

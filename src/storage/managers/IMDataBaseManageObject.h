@@ -22,6 +22,8 @@ public:
     static std::string documentPath(const std::string& name);
     // The per-user file's name: the user state's id in decimal ("0" without a user).
     static std::string currentUserFileName();
+    // Whether the current user's file has been made yet.
+    static bool currentUserFileExists();
 
     // The usage reporter's first-install mark: called when neither the shared file nor its
     // older place exists yet.
