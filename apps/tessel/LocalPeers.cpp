@@ -11,6 +11,7 @@
 #include "peers/http/BindingService.h"
 #include "peers/http/CircleService.h"
 #include "peers/http/DefaultReplies.h"
+#include "peers/http/HostPeers.h"
 #include "peers/http/PayCentreService.h"
 #include "peers/http/ServicePages.h"
 #include "peers/http/RecruitService.h"
@@ -94,16 +95,26 @@ std::optional<std::string> withBoundPort(const std::string& address, std::string
     return address.substr(0, colon + 1) + std::to_string(port) + address.substr(end);
 }
 
+// Every setting that is a local address (http or https, on 127.0.0.1 or localhost), by key.
+std::vector<std::pair<std::string, std::string>> localAddresses(const Settings& settings)
+{
+    std::vector<std::pair<std::string, std::string>> found;
+    for (const auto& [key, value] : settings.toValue().items())
+        if (value.is_string() && (localPortOf(value.get<std::string>(), "http://") ||
+                                  localPortOf(value.get<std::string>(), "https://")))
+            found.emplace_back(key, value.get<std::string>());
+    return found;
+}
+
 // A peer's address and the first setting keys that point at it: "http://127.0.0.1:P (web_api,
 // passport, map and 9 more)".
 std::string peerNamed(const peer::HttpPeer& httpPeer, const Settings& settings)
 {
     const std::string scheme = localPortOf(httpPeer.baseUrl(), "http://") ? "http://" : "https://";
     std::vector<std::string> keys;
-    for (const auto* names : {&Settings::serverKeys(), &Settings::serviceKeys()})
-        for (const auto& key : *names)
-            if (localPortOf(settings.address(key), scheme) == httpPeer.port())
-                keys.push_back(key);
+    for (const auto& [key, address] : localAddresses(settings))
+        if (localPortOf(address, scheme) == httpPeer.port())
+            keys.push_back(key);
     std::string named = scheme + "127.0.0.1:" + std::to_string(httpPeer.port());
     for (size_t i = 0; i < keys.size() && i < 3; ++i)
         named += (i == 0 ? " (" : ", ") + keys[i];
@@ -274,9 +285,14 @@ bool LocalPeers::serve(const Settings& configured, const std::string& home, std:
     }
     std::map<int, peer::HttpPeer*> byPort;        // by the port configured
     std::map<int, peer::HttpPeer*> secureByPort;  // the same
-    for (const auto& address : configured.addresses()) {
+    // With "local_peers_apart", each key on port 0 gets a peer of its own on a free port.
+    const bool apart = configured.toValue().contains(kLocalPeersApart) &&
+                       configured.toValue().at(kLocalPeersApart).is_boolean() &&
+                       configured.toValue().at(kLocalPeersApart).get<bool>();
+    std::map<std::string, peer::HttpPeer*> apartByKey;
+    for (const auto& [key, address] : localAddresses(configured)) {
         const auto port = localPortOf(address, "http://");
-        if (!port || byPort.count(*port))
+        if (!port || (byPort.count(*port) && !(apart && *port == 0)))
             continue;
         auto httpPeer = std::make_unique<peer::HttpPeer>();
         if (httpPeer->start(*port) < 0) {
@@ -284,18 +300,29 @@ bool LocalPeers::serve(const Settings& configured, const std::string& home, std:
             shutDown();
             return false;
         }
-        byPort[*port] = httpPeer.get();
+        (apart && *port == 0 ? apartByKey[key] : byPort[*port]) = httpPeer.get();
         http_.push_back(std::move(httpPeer));
     }
-    for (const auto& address : configured.addresses()) {
+    for (const auto& [key, address] : localAddresses(configured)) {
         const auto port = localPortOf(address, "https://");
-        if (port && !secureByPort.count(*port) && !startSecurePeer(*port, home, secureByPort, error)) {
+        if (!port || (secureByPort.count(*port) && !(apart && *port == 0)))
+            continue;
+        std::map<int, peer::HttpPeer*> started;
+        if (!startSecurePeer(*port, home, started, error)) {
             shutDown();
             return false;
         }
+        (apart && *port == 0 ? apartByKey[key] : secureByPort[*port]) = started[*port];
     }
     settings_ = withBoundPorts(configured, byPort.count(0) ? byPort[0]->port() : 0,
                                secureByPort.count(0) ? secureByPort[0]->port() : 0, messagingPort());
+    std::string unused;
+    for (const auto& [key, apartPeer] : apartByKey) {
+        const std::string address = configured.toValue().at(key).get<std::string>();
+        const std::string_view scheme = address.rfind("https://", 0) == 0 ? "https://" : "http://";
+        if (auto bound = withBoundPort(address, scheme, apartPeer->port()))
+            settings_.setAddress(key, *bound, unused);
+    }
     const Settings& settings = settings_;
     for (auto* ports : {&byPort, &secureByPort}) {
         if (auto free = ports->find(0); free != ports->end()) {
@@ -303,6 +330,17 @@ bool LocalPeers::serve(const Settings& configured, const std::string& home, std:
             ports->erase(free);
             (*ports)[chosen->port()] = chosen;
         }
+    }
+    for (const auto& [key, apartPeer] : apartByKey)
+        (localPortOf(settings.toValue().at(key).get<std::string>(), "https://") ? secureByPort
+                                                                                : byPort)[apartPeer->port()] = apartPeer;
+    // Which peer serves each host key.
+    peer::HostPeers hosts;
+    for (const auto& [key, address] : localAddresses(settings)) {
+        if (const auto port = localPortOf(address, "http://"); port && byPort.count(*port))
+            hosts.add(key, *byPort[*port]);
+        else if (const auto secure = localPortOf(address, "https://"); secure && secureByPort.count(*secure))
+            hosts.add(key, *secureByPort[*secure]);
     }
     listening_.clear();
     for (const auto& [port, httpPeer] : byPort)
@@ -379,8 +417,6 @@ bool LocalPeers::serve(const Settings& configured, const std::string& home, std:
         if (messaging_) messaging_->addLoginUser(uid, account.phone);
     });
 
-    // Every local peer serves every role (the paths do not collide): the HTTP peers on every
-    // local http address, the HTTPS peer on every local https address.
     // The downloads check the key with the word the app is set to send.
     const fd::Value& values = settings.toValue();
     // A messaging server that stops answering chat sends after this many (a failing link, for tests).
@@ -395,9 +431,10 @@ bool LocalPeers::serve(const Settings& configured, const std::string& home, std:
         std::lock_guard lock(unserved_->mutex);
         unserved_->lines.clear();
     }
-    auto serve = [this, &settings](peer::HttpPeer& httpPeer) {
-        const std::string where = " on " + peerNamed(httpPeer, settings);
-        peer::installDefaultReplies(httpPeer, [unserved = unserved_, where](const peer::HttpExchange& request) {
+    // What a peer does not serve is recorded, named by the peer and the keys pointing at it.
+    for (auto& httpPeer : http_) {
+        const std::string where = " on " + peerNamed(*httpPeer, settings);
+        peer::installNotServed(*httpPeer, [unserved = unserved_, where](const peer::HttpExchange& request) {
             std::function<void()> told;
             {
                 std::lock_guard lock(unserved->mutex);
@@ -408,35 +445,36 @@ bool LocalPeers::serve(const Settings& configured, const std::string& home, std:
             }
             if (told) told();
         });
-        peer::installServicePages(httpPeer);
-        recruiting_->install(httpPeer);
-        accounts_->install(httpPeer);
-        registration_->install(httpPeer);
-        recovery_->install(httpPeer);
-        binding_->installChecks(httpPeer);
-        binding_->installPassport(httpPeer);
-    };
-    for (auto& httpPeer : http_)
-        serve(*httpPeer);
+    }
+    // Each peer serves the routes of the host keys that point at it, and only those.
+    peer::installDefaultReplies(hosts);
+    peer::installServicePages(hosts);
+    recruiting_->install(hosts);
+    accounts_->install(hosts);
+    if (auto* passport = hosts.peerOf("passport")) {
+        registration_->install(*passport);
+        recovery_->install(*passport);
+    }
+    binding_->installChecks(hosts);
+    binding_->installPassport(hosts);
 
     // The operations: a gift icon on the desk whose link opens the company settings in the app,
     // and a launch picture, fetched at the desk entry and shown at the next start, with the same link;
     // for the mine tab an operation entry (a web page) and the share page (the portal's page).
-    const int webPort = localPort(settings.address("web_api"));
-    if (webPort != 0) {
+    if (auto* web = hosts.peerOf("web_api")) {
         const std::string picture = settings.address("web_api") + kLaunchPicturePath + "?showtime=3&amp;isclick=1";
         const std::string lottery = settings.address("web_api") + "/operation/lottery.html";
         const std::string portal = settings.address("portal").empty() ? settings.address("web_api")
                                                                       : settings.address("portal");
         // The "offers" account's desk also offers a pop-up picture and a banner, each opening the
         // lottery page, again 24 hours after it was shown or closed.
-        const std::string web = settings.address("web_api");
-        const std::string offers = "<advertisement type=\"popwin\"><on>1</on><interval>24</interval><pic>" + web +
+        const std::string webBase = settings.address("web_api");
+        const std::string offers = "<advertisement type=\"popwin\"><on>1</on><interval>24</interval><pic>" + webBase +
                                    kPopUpPicturePath + "</pic><url>" + lottery +
                                    "</url></advertisement><advertisement type=\"banner\"><on>1</on><interval>24"
-                                   "</interval><pic>" + web + kBannerPicturePath + "</pic><url>" + lottery +
+                                   "</interval><pic>" + webBase + kBannerPicturePath + "</pic><url>" + lottery +
                                    "</url></advertisement>";
-        byPort[webPort]->onHandler("GET", kOperationConfigPath, [picture, lottery, portal, offers](
+        web->onHandler("GET", kOperationConfigPath, [picture, lottery, portal, offers](
                                                                     const peer::HttpExchange& exchange) {
             const bool launch = exchange.query.find("adtypes=launch") != std::string::npos;
             const bool mine = exchange.query.find("set_share") != std::string::npos;
@@ -454,7 +492,7 @@ bool LocalPeers::serve(const Settings& configured, const std::string& home, std:
         });
         // The circle's banner, above the feed, links to publishing.
         const std::string banner = settings.address("web_api") + "/circle/banner.png";
-        byPort[webPort]->onHandler("GET", kCircleOperationPath, [banner](const peer::HttpExchange&) {
+        web->onHandler("GET", kCircleOperationPath, [banner](const peer::HttpExchange&) {
             return peer::HttpReply::text("<activity><industry><advertisement type=\"circle_list\"><on>1</on><pic>" +
                                              banner + "</pic><url>tjob:circlepublish</url></advertisement></industry>"
                                                       "</activity>",
@@ -465,8 +503,8 @@ bool LocalPeers::serve(const Settings& configured, const std::string& home, std:
         circleOptions.pictureBase = settings.address("web_api");
         circleOptions.owners = {10000001};  // the demo account
         circle_ = std::make_unique<peer::CircleService>(circleOptions);
-        circle_->install(*byPort[webPort]);
-        peer::CircleService::installPictures(*byPort[webPort], [](const std::string& path) {
+        circle_->install(*web);
+        peer::CircleService::installPictures(hosts, [](const std::string& path) {
             const size_t hash = std::hash<std::string>{}(path);
             const ui::Color colour = ui::Color::rgba(0.35 + (hash % 50) / 100.0, 0.45 + (hash / 50 % 40) / 100.0,
                                                      0.55 + (hash / 2000 % 40) / 100.0);
@@ -484,9 +522,7 @@ bool LocalPeers::serve(const Settings& configured, const std::string& home, std:
             return std::string(png.begin(), png.end());
         };
         recruit_ = std::make_unique<peer::RecruitService>(recruitOptions);
-        recruit_->install(*byPort[webPort]);
-        if (const int publishPort = localPort(settings.address("recruit_publish")); publishPort != 0 && publishPort != webPort)
-            recruit_->install(*byPort[publishPort]);
+        recruit_->install(hosts);
         // Resume search, each resume's page on the resume site.
         peer::ResumeSearchService::Options searchOptions;
         searchOptions.resumeSite = settings.address("resume_site").empty() ? settings.address("web_api")
@@ -495,17 +531,17 @@ bool LocalPeers::serve(const Settings& configured, const std::string& home, std:
         // An invitation from the list or the detail shows in the list's next pages.
         searchOptions.pushed = recruiting_->pushedResumes();
         resumeSearch_ = std::make_unique<peer::ResumeSearchService>(searchOptions);
-        resumeSearch_->install(*byPort[webPort]);
+        resumeSearch_->install(*web);
         // The pop-up picture and the banner, drawn at their requests.
         for (const auto& [path, size] : {std::pair{kPopUpPicturePath, ui::Size{280, 400}},
                                          std::pair{kBannerPicturePath, ui::Size{320, 75}}}) {
-            byPort[webPort]->onHandler("GET", path, [size = size](const peer::HttpExchange&) {
+            web->onHandler("GET", path, [size = size](const peer::HttpExchange&) {
                 const std::string png = giftPicturePng(size);
                 return peer::HttpReply::text(png, "image/png");
             });
         }
         // Drawn at the first request, not at every start.
-        byPort[webPort]->onHandler("GET", kLaunchPicturePath, [](const peer::HttpExchange&) {
+        web->onHandler("GET", kLaunchPicturePath, [](const peer::HttpExchange&) {
             static const std::vector<uint8_t> png =
                 ui::Image::filled({320, 480}, 1, ColorAdditions::imQvOrangeColor())->pngData();
             peer::HttpReply reply;
@@ -516,7 +552,7 @@ bool LocalPeers::serve(const Settings& configured, const std::string& home, std:
     }
 
     // The pay centre: its requests over https only, its pages where "pay_centre_http" points.
-    if (const int payPort = localSecurePort(settings.address(Settings::kPayCentre)); payPort != 0) {
+    if (auto* pay = hosts.peerOf(Settings::kPayCentre); pay && localSecurePort(settings.address(Settings::kPayCentre))) {
         peer::PayCentreService::Options payOptions;
         payOptions.key = settings.payCentreKey();
         payOptions.iv = settings.payCentreIv();
@@ -524,14 +560,13 @@ bool LocalPeers::serve(const Settings& configured, const std::string& home, std:
         payOptions.pagesBase = settings.address(Settings::kPayCentreHttp);
         payOptions.ticketOf = [accounts = accounts_.get()](uint64_t uid) { return accounts->lastTicketOf(uid); };
         payCentre_ = std::make_unique<peer::PayCentreService>(payOptions);
-        payCentre_->install(*secureByPort[payPort]);
-        if (const int pagesPort = localPort(settings.address(Settings::kPayCentreHttp)); pagesPort != 0)
-            payCentre_->installPages(*byPort[pagesPort]);
+        payCentre_->install(*pay);
+        if (auto* pages = hosts.peerOf(Settings::kPayCentreHttp); pages && localPort(settings.address(Settings::kPayCentreHttp)))
+            payCentre_->installPages(*pages);
     }
 
-    const int productPort = localPort(settings.address("product_host"));
-    if (productPort != 0 && messaging_) {
-        byPort[productPort]->on(
+    if (auto* product = hosts.peerOf("product_host"); product && messaging_) {
+        product->on(
             "GET", IMConnectProxy::kServerListPath,
             peer::HttpReply::text(peer::MessagingPeer::serverListXml({{"127.0.0.1", messaging_->port()}}),
                                   "text/xml"));

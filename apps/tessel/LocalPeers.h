@@ -31,18 +31,20 @@ namespace tessel {
 class RecruitingPeers;
 
 // The local servers `tessel` runs against unless told otherwise: an HTTP peer on every
-// distinct local http address of the settings (http://127.0.0.1 or http://localhost), the one
-// that is the product host serving the messaging server list; the HTTPS peer on every distinct
-// local https address, with a throw-away authority made at start that the app trusts for
-// those addresses alone until stop(); every one serving the account side (passport,
-// membership, social and token-app calls; the demo account, "demo" with password "demo1234",
-// the "shop" account, and every account registered meanwhile; registration with the SMS code 246810 (the
-// phone kPictureCodePhone first asked for a picture code), password
-// recovery for the phone 13800000000 and the address demo@example.com, the phone-check and
-// captcha services and the passport's phone-binding requests), and the messaging peer on the
-// messaging fallback address when that is local. The pay centre is served on the HTTPS peer of
-// "pay_centre" and its pages on the HTTP peer of "pay_centre_http", when those are local; the
-// throw-away authority lives in a private folder under the home while the peers run.
+// distinct local http address of the settings (http://127.0.0.1 or http://localhost) and an
+// HTTPS peer on every distinct local https address, with a throw-away authority made at start
+// that the app trusts for those addresses alone until stop(). Each peer serves the routes of the
+// setting keys that point at its address and nothing else (a peer several keys point at serves
+// all of theirs): the product host the messaging server list; the passport the account's login
+// (the demo account, "demo" with password "demo1234", the "shop" account, and every account
+// registered meanwhile), registration with the SMS code 246810 (the phone kPictureCodePhone
+// first asked for a picture code) and password recovery for the phone 13800000000 and the
+// address demo@example.com; the phone-check and captcha services and the passport's secure host
+// the phone-binding requests; the web API, the recruiting hosts and the other services their
+// own. The messaging peer runs on the messaging fallback address when that is local. The pay
+// centre is served on the HTTPS peer of "pay_centre" and its pages on the HTTP peer of
+// "pay_centre_http", when those are local; the throw-away authority lives in a private folder
+// under the home while the peers run.
 class LocalPeers {
 public:
     // The "shop" account (password "shop1234"): a company whose profile is not complete.
@@ -62,6 +64,9 @@ public:
     // A phone whose registration asks for a picture code first, and the code its picture shows.
     static constexpr const char* kPictureCodePhone = "13900000096";
     static constexpr const char* kPictureCode = "x7kq";
+    // A setting: true gives each key whose local address is on port 0 a peer of its own, on a
+    // free port, so that a request asked of the wrong host goes unserved.
+    static constexpr const char* kLocalPeersApart = "local_peers_apart";
 
     LocalPeers();
     ~LocalPeers();
@@ -70,8 +75,8 @@ public:
 
     // False, and why, when a peer cannot listen on its port; nothing stays started then. A local
     // address on port 0 asks for a free port: the local http addresses on port 0 share one HTTP
-    // peer, those on https one HTTPS peer, and a messaging fallback on port 0 the messaging peer;
-    // settings() names the ports they got.
+    // peer, those on https one HTTPS peer (each its own with kLocalPeersApart), and a messaging
+    // fallback on port 0 the messaging peer; settings() names the ports they got.
     bool start(const Settings& configured, std::string& error);
     // start() in two steps, so that the peers can start on another thread: serve() makes every
     // peer listen and serve, its certificates in a folder under `home`. It runs on peers not

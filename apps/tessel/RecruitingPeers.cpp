@@ -214,40 +214,52 @@ RecruitingPeers::RecruitingPeers(peer::MessagingPeer* messaging, const std::stri
 
 RecruitingPeers::~RecruitingPeers() = default;
 
-void RecruitingPeers::install(peer::HttpPeer& peer)
+void RecruitingPeers::install(const peer::HostPeers& hosts)
 {
-    resumePages_->install(peer);
-    batchPublish_->install(peer);
-    dictionaries_->install(peer);
-    chats_->install(peer);
-    chatFiles_->install(peer);
-    downloads_->install(peer);
-    details_->install(peer);
-    positionResumes_->install(peer);
-    phoneLooks_->install(peer);
-    seekerLists_->install(peer, *positionResumes_);
-    pictureChat_->install(peer);
-    preferSeekers_->install(peer);
-    publishInvites_->install(peer);
-    publish_->install(peer);
-    fastHire_->install(peer);
-    pictureChat_->installPhotos(peer, [](uint64_t uid) {
+    // Services whose requests span hosts install each route on the peer of its host.
+    batchPublish_->install(hosts);
+    chats_->install(hosts);
+    downloads_->install(hosts);
+    pictureChat_->install(hosts);
+    publishInvites_->install(hosts);
+    publish_->install(hosts);
+    fastHire_->install(hosts);
+    pictureChat_->installPhotos(hosts, [](uint64_t uid) {
         const double shade = static_cast<double>(uid % 7) / 10.0;
         const auto png = ui::Image::filled({240, 240}, 1, ui::Color::rgba(0.9 - shade, 0.6 + shade / 2, 0.4 + shade))->pngData();
         return std::string(png.begin(), png.end());
     });
-    packages_->install(peer);
-    jobEdits_->install(peer);
-    templates_->install(peer);
-    // The guests' nearby talents.
-    peer::InviteGuestService().install(peer);
+    // The fast-hire interview candidates and the company profile the interview form reads.
+    interviewCandidates_->install(hosts);
+    // The others serve one host each.
+    if (auto* site = hosts.peerOf("resume_site")) {
+        resumePages_->install(*site);
+        packages_->install(*site);
+    }
+    if (auto* upload = hosts.peerOf("picture_upload"))
+        chatFiles_->install(*upload);
+    if (auto* templates = hosts.peerOf("template_site"))
+        templates_->install(*templates);
     // The feedback form's submissions.
-    peer::FeedbackService().install(peer);
+    if (auto* feedback = hosts.peerOf("feedback"))
+        peer::FeedbackService().install(*feedback);
+    auto* web = hosts.peerOf("web_api");
+    if (!web)
+        return;
+    dictionaries_->install(*web);
+    details_->install(*web);
+    positionResumes_->install(*web);
+    phoneLooks_->install(*web);
+    seekerLists_->install(*web, *positionResumes_);
+    preferSeekers_->install(*web);
+    jobEdits_->install(*web);
+    // The guests' nearby talents.
+    peer::InviteGuestService().install(*web);
     // The coupons; the balance is balance_ below.
-    coupons_->install(peer);
-    positionLists_->install(peer);
-    postInfo_->install(peer);
-    businessStates_->install(peer);
+    coupons_->install(*web);
+    positionLists_->install(*web);
+    postInfo_->install(*web);
+    businessStates_->install(*web);
     if (!optimize_) {
         optimize_ = std::make_unique<peer::OptimizeService>();
         // The course refreshes the user's positions or makes them premium.
@@ -262,14 +274,11 @@ void RecruitingPeers::install(peer::HttpPeer& peer)
             positions->optimize(user, std::stoi(type), numbers);
         });
     }
-    optimize_->install(peer);
-    // The fast-hire interview candidates and the company profile the interview form reads.
-    interviewCandidates_->install(peer);
+    optimize_->install(*web);
     // Top placement of posts, paid from the promotion balance.
-    balance_->install(peer);
-    topPlacement_->install(peer);
-    adverts_->install(peer);
-    // The promotion balance is served by balance_ above.
+    balance_->install(*web);
+    topPlacement_->install(*web);
+    adverts_->install(*web);
 }
 
 std::function<bool(uint64_t, const std::string&)> RecruitingPeers::pushedResumes() const

@@ -14,6 +14,7 @@ class ChatFileService;
 class CouponService;
 class DictionaryService;
 class FastHireService;
+class HostPeers;
 class InterviewCandidateService;
 class HttpPeer;
 class JobEditService;
@@ -41,8 +42,8 @@ class BalanceService;
 namespace tessel {
 
 // The recruiting side of the local peers: the job-posting dictionaries, conversations with job
-// seekers (resumes, positions, invitations, post cards, chat uploads, the server time) and resume downloads on every local
-// HTTP peer, and the demo account's conversation with a job seeker among the messaging peer's
+// seekers (resumes, positions, invitations, post cards, chat uploads, the server time) and resume downloads, each on
+// the local peer of its host, and the demo account's conversation with a job seeker among the messaging peer's
 // last contacts.
 class RecruitingPeers {
 public:
@@ -53,7 +54,8 @@ public:
     RecruitingPeers(peer::MessagingPeer* messaging, const std::string& word, const std::string& resumeSite = "",
                     const std::string& shareInfo = "", const std::string& webApi = "");
     ~RecruitingPeers();
-    void install(peer::HttpPeer& peer);
+    // Each service on the peers of its hosts.
+    void install(const peer::HostPeers& hosts);
     // The resume site's pages of every resume the local peers hand out.
     const std::shared_ptr<peer::ResumePages>& resumePages() const { return resumePages_; }
 

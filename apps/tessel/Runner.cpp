@@ -1,5 +1,6 @@
 #include "Runner.h"
 
+#include "AppRequests.h"
 #include "DevicePosition.h"
 #include "LocalPeers.h"
 #include "Options.h"
@@ -9,6 +10,7 @@
 
 #include "account/AccountSettings.h"
 #include "net/HttpTransport.h"
+#include "net/SentRequests.h"
 #include "net/ServiceHosts.h"
 #include "net/TicketCookie.h"
 #include "net/WebPageFetcher.h"
@@ -36,6 +38,8 @@
 #include <signal.h>
 
 #include <memory>
+#include <mutex>
+#include <vector>
 
 #include <filesystem>
 #include <optional>
@@ -89,6 +93,33 @@ struct UnservedReport {
         const auto lines = peers.unserved();
         for (; written < lines.size(); ++written)
             err << peer::kUnservedLineMark << lines[written] << std::endl;
+    }
+};
+
+// Names each request the app sent that the table does not list on the error stream, on the
+// main thread: told from the thread that sent it, it writes at the loop's next pass (and once
+// more at the end).
+struct UnlistedReport {
+    std::ostream& err;
+    std::mutex mutex;
+    std::vector<std::string> lines;  // not written yet
+
+    explicit UnlistedReport(std::ostream& stream) : err(stream) {}
+
+    void add(std::string line)
+    {
+        std::lock_guard lock(mutex);
+        lines.push_back(std::move(line));
+    }
+    void write()
+    {
+        std::vector<std::string> now;
+        {
+            std::lock_guard lock(mutex);
+            now.swap(lines);
+        }
+        for (const auto& line : now)
+            err << peer::kUnlistedLineMark << line << std::endl;
     }
 };
 
@@ -232,6 +263,21 @@ int Runner::run(int argc, const char* const* argv, std::ostream& out, std::ostre
             where += (where.empty() ? "" : ", ") + address;
         err << "tessel: local peers on " << where << '\n';
     }
+    // While the local peers run, each request the app sends to an address of the settings must
+    // be one the table lists under a key pointing at that address.
+    auto unlisted = std::make_shared<UnlistedReport>(err);
+    if (peersStart)
+        SentRequests::setListener([served = *settings, weak = std::weak_ptr<UnlistedReport>(unlisted)](
+                                      const std::string& method, const std::string& url) {
+            auto line = AppRequests::unlisted(served, method, url);
+            auto report = weak.lock();
+            if (!line || !report)
+                return;
+            report->add(std::move(*line));
+            fd::RunLoop::main().post([weak] {
+                if (auto report = weak.lock()) report->write();
+            });
+        });
     auto unserved = std::make_shared<UnservedReport>(UnservedReport{peers, err});
     peers.setOnUnserved([weak = std::weak_ptr<UnservedReport>(unserved)] {
         fd::RunLoop::main().post([weak] {
@@ -275,6 +321,8 @@ int Runner::run(int argc, const char* const* argv, std::ostream& out, std::ostre
     TicketCookie::shareWithWebViews(false);
     if (beforePeersStop) beforePeersStop(peers);
     peers.setOnUnserved(nullptr);
+    SentRequests::setListener(nullptr);
+    unlisted->write();
     unserved->write();
     unserved.reset();
     err << "tessel: stopped\n";

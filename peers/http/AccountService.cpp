@@ -188,7 +188,7 @@ std::optional<uint64_t> AccountService::boundUid(int type, const std::string& op
     return it->second;
 }
 
-void AccountService::install(HttpPeer& peer) {
+void AccountService::install(const HostPeers& hosts) {
     std::weak_ptr<State> weak = state_;
     auto route = [weak](std::function<HttpReply(State&, const HttpExchange&)> body) {
         return [weak, body](const HttpExchange& request) {
@@ -201,7 +201,7 @@ void AccountService::install(HttpPeer& peer) {
 
     // Passport login: exactly the nine fields, a known source, a right check code, and a
     // password that deciphers.
-    peer.onHandler("POST", "/pso/domclientunionlogin", route([](State& s, const HttpExchange& request) {
+    hosts.onHandler("passport", "POST", "/pso/domclientunionlogin", route([](State& s, const HttpExchange& request) {
         auto form = request.formPairs();
         const char* keys[] = {"username", "ctype", "mid", "vcode", "loginflag", "p3", "source", "rsakeyversion", "vptype"};
         const std::string refused = Json{{"code", 99}, {"errorMsg", "请求无效"}}.dump();
@@ -232,7 +232,7 @@ void AccountService::install(HttpPeer& peer) {
     }));
 
     // Membership information of the ticket's user.
-    peer.onHandler("GET", "/doduzor/forwarding/getuserinfo2", route([](State& s, const HttpExchange& request) {
+    hosts.onHandler("web_api", "GET", "/doduzor/forwarding/getuserinfo2", route([](State& s, const HttpExchange& request) {
         auto query = request.queryPairs();
         if (valueOf(query, "platformType") != "ios" || valueOf(query, "dpi") != "326" || valueOf(query, "source") != "14" ||
             valueOf(query, "cv") != "1.0")
@@ -246,7 +246,7 @@ void AccountService::install(HttpPeer& peer) {
     }));
 
     // My information of the ticket's user.
-    peer.onHandler("GET", "/comm/userinfo", route([](State& s, const HttpExchange& request) {
+    hosts.onHandler("web_api", "GET", "/comm/userinfo", route([](State& s, const HttpExchange& request) {
         if (valueOf(request.queryPairs(), "faceneed") != "1") return s.refuse("userinfo: faceneed", webReply(1, "bad request"));
         auto uid = request.ticketUser();
         if (!uid) return s.refuse("userinfo: no ticket", webReply(1, "no ticket"));
@@ -263,17 +263,17 @@ void AccountService::install(HttpPeer& peer) {
         return HttpReply::json(webReply(0, info));
     }));
 
-    peer.onHandler("GET", "/misc/tools/version", route([](State& s, const HttpExchange& request) {
+    hosts.onHandler("web_api", "GET", "/misc/tools/version", route([](State& s, const HttpExchange& request) {
         if (valueOf(request.queryPairs(), "t") != "zp") return s.refuse("version: t", webReply(1, ""));
         return HttpReply::json(webReply(0, s.versionData));
     }));
-    peer.onHandler("GET", "/misc/tools/login", route([](State& s, const HttpExchange& request) {
+    hosts.onHandler("web_api", "GET", "/misc/tools/login", route([](State& s, const HttpExchange& request) {
         if (valueOf(request.queryPairs(), "t") != "zp") return s.refuse("login switch: t", webReply(1, ""));
         return HttpReply::json(webReply(0, Json::parse(s.loginData, nullptr, false)));
     }));
 
     // Social platforms.
-    peer.onHandler("GET", "/comm/thirdlogin/checkbind", route([](State& s, const HttpExchange& request) {
+    hosts.onHandler("web_api", "GET", "/comm/thirdlogin/checkbind", route([](State& s, const HttpExchange& request) {
         auto query = request.queryPairs();
         int type = std::atoi(valueOf(query, "type").c_str());
         auto it = s.bindings.find({type, valueOf(query, "id")});
@@ -281,7 +281,7 @@ void AccountService::install(HttpPeer& peer) {
         const Account* account = s.accountByUid(it->second);
         return HttpReply::json(webReply(0, Json{{"username", account ? account->account : ""}}));
     }));
-    peer.onHandler("POST", "/comm/thirdlogin/register", route([](State& s, const HttpExchange& request) {
+    hosts.onHandler("web_api", "POST", "/comm/thirdlogin/register", route([](State& s, const HttpExchange& request) {
         auto form = request.formPairs();
         if (valueOf(form, "openid").empty() || valueOf(form, "accesstoken").empty())
             return s.refuse("register: fields", webReply(1, "bad request"));
@@ -290,7 +290,7 @@ void AccountService::install(HttpPeer& peer) {
         s.accounts.push_back(account);
         return HttpReply::json(webReply(0, Json{{"username", account.account}, {"uid", account.uid}}));
     }));
-    peer.onHandler("POST", "/comm/thirdlogin/bind", route([](State& s, const HttpExchange& request) {
+    hosts.onHandler("web_api", "POST", "/comm/thirdlogin/bind", route([](State& s, const HttpExchange& request) {
         auto form = request.formPairs();
         int type = std::atoi(valueOf(form, "type").c_str());
         uint64_t uid = std::strtoull(valueOf(form, "uid").c_str(), nullptr, 10);
@@ -302,7 +302,7 @@ void AccountService::install(HttpPeer& peer) {
         s.bindings[{type, openId}] = uid;
         return HttpReply::json(webReply(0, Json::object()));
     }));
-    peer.onHandler("GET", "/comm/thirdlogin/getppu", route([](State& s, const HttpExchange& request) {
+    hosts.onHandler("web_api", "GET", "/comm/thirdlogin/getppu", route([](State& s, const HttpExchange& request) {
         auto query = request.queryPairs();
         std::string openId = valueOf(query, "openid");
         if (valueOf(query, "md5") != md5Upper(openId + s.secrets.ticketWord))
@@ -317,7 +317,7 @@ void AccountService::install(HttpPeer& peer) {
     }));
 
     // Security-token app.
-    peer.onHandler("POST", "/app/vrnlogin_userlist", route([](State& s, const HttpExchange& request) {
+    hosts.onHandler("passport", "POST", "/app/vrnlogin_userlist", route([](State& s, const HttpExchange& request) {
         auto form = request.formPairs();
         const std::string refused = Json{{"code", 1}, {"msg", "动态密码错误"}}.dump();
         if (valueOf(form, "source") != "kestrow-ios") return s.refuse("vrn list: source", refused);
@@ -339,7 +339,7 @@ void AccountService::install(HttpPeer& peer) {
         }
         return HttpReply::json(Json{{"code", 0}, {"msg", ""}, {"data", Json{{"token", token}, {"users", users}}}}.dump());
     }));
-    peer.onHandler("POST", "/app/vrnlogin", route([](State& s, const HttpExchange& request) {
+    hosts.onHandler("passport", "POST", "/app/vrnlogin", route([](State& s, const HttpExchange& request) {
         auto form = request.formPairs();
         const std::string refused = Json{{"code", 1}, {"msg", "登录凭证无效"}}.dump();
         if (valueOf(form, "source") != "kestrow-ios") return s.refuse("vrn ticket: source", refused);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "peers/http/HostPeers.h"
 #include "peers/http/HttpPeer.h"
 
 #include <cstdint>
@@ -43,7 +44,7 @@ public:
     AccountService& operator=(const AccountService&) = delete;
 
     // Routes of the web API and the passport (one peer may serve both), and of WeChat's API.
-    void install(HttpPeer& peer);
+    void install(const HostPeers& hosts);
     void installWeChat(HttpPeer& weChatPeer);
 
     void setSecrets(Secrets secrets);

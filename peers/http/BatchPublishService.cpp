@@ -124,9 +124,9 @@ Json BatchPublishService::typicalJobs(int type) {
     return list;
 }
 
-void BatchPublishService::install(HttpPeer& peer) {
+void BatchPublishService::install(const HostPeers& hosts) {
     auto s = state_;
-    peer.onHandler("POST", kBatchPublishPath, [s](const HttpExchange& request) {
+    hosts.onHandler("recruit_publish", "POST", kBatchPublishPath, [s](const HttpExchange& request) {
         const auto user = request.ticketUser();
         if (!user) return batchJson(batchReply(-100, "请先登录"));
         const auto form = request.formPairs();
@@ -163,7 +163,7 @@ void BatchPublishService::install(HttpPeer& peer) {
             0, "发布成功", Json{{"Jobid", first}, {"companyper", s->companyper}, {"companypercent", "100"}}));
     });
 
-    peer.onHandler("POST", kPostCountPath, [s](const HttpExchange& request) {
+    hosts.onHandler("recruit_publish", "POST", kPostCountPath, [s](const HttpExchange& request) {
         const auto user = request.ticketUser();
         if (!user) return batchJson(batchReply(-100, "请先登录"));
         std::lock_guard lock(s->mutex);
@@ -171,7 +171,7 @@ void BatchPublishService::install(HttpPeer& peer) {
         return batchJson(batchReply(0, "", Json{{"count", left}}));
     });
 
-    peer.onHandler("GET", kJobListPath, [](const HttpExchange& request) {
+    hosts.onHandler("web_api", "GET", kJobListPath, [](const HttpExchange& request) {
         if (!request.ticketUser()) return batchJson(batchReply(-100, "请先登录"));
         const auto query = request.queryPairs();
         const auto* type = batchField(query, "type");
@@ -182,7 +182,7 @@ void BatchPublishService::install(HttpPeer& peer) {
         return batchJson(batchReply(0, "", typicalJobs(id)));
     });
 
-    peer.onHandler("POST", kShopInfoPath, [s](const HttpExchange& request) {
+    hosts.onHandler("web_api", "POST", kShopInfoPath, [s](const HttpExchange& request) {
         const auto user = request.ticketUser();
         if (!user) return batchJson(batchReply(-100, "请先登录"));
         const auto form = request.formPairs();

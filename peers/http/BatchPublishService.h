@@ -1,5 +1,6 @@
 #pragma once
 
+#include "peers/http/HostPeers.h"
 #include "peers/http/HttpPeer.h"
 
 #include <nlohmann/json_fwd.hpp>
@@ -33,7 +34,7 @@ public:
     BatchPublishService(const BatchPublishService&) = delete;
     BatchPublishService& operator=(const BatchPublishService&) = delete;
 
-    void install(HttpPeer& peer);
+    void install(const HostPeers& hosts);
 
     // Every user's count of vacancies left today.
     void setPostCount(int64_t count);

@@ -21,9 +21,9 @@ struct BindingService::State {
 
 BindingService::BindingService() : state_(std::make_shared<State>()) {}
 
-void BindingService::installChecks(HttpPeer& peer) {
+void BindingService::installChecks(const HostPeers& hosts) {
     std::weak_ptr<State> weak = state_;
-    peer.onHandler("POST", "/repo/checkphoneV2", [weak](const HttpExchange& request) {
+    hosts.onHandler("phone_check_api", "POST", "/repo/checkphoneV2", [weak](const HttpExchange& request) {
         auto s = weak.lock();
         if (!s) return HttpReply::json("{}", 503);
         std::lock_guard lock(s->mutex);
@@ -33,7 +33,7 @@ void BindingService::installChecks(HttpPeer& peer) {
         if (s->checkErrorCode != 0 && s->checkErrorCode != -2) reply["errorMsg"] = "号码不可用";
         return HttpReply::json(reply.dump());
     });
-    peer.onHandler("POST", "/captcha/getV2", [weak](const HttpExchange& request) {
+    hosts.onHandler("captcha_api", "POST", "/captcha/getV2", [weak](const HttpExchange& request) {
         auto s = weak.lock();
         if (!s) return HttpReply::json("{}", 503);
         std::lock_guard lock(s->mutex);
@@ -44,9 +44,9 @@ void BindingService::installChecks(HttpPeer& peer) {
     });
 }
 
-void BindingService::installPassport(HttpPeer& peer) {
+void BindingService::installPassport(const HostPeers& hosts) {
     std::weak_ptr<State> weak = state_;
-    peer.onHandler("POST", "/mobile/getcode", [weak](const HttpExchange& request) {
+    hosts.onHandler("passport_secure", "POST", "/mobile/getcode", [weak](const HttpExchange& request) {
         auto s = weak.lock();
         if (!s) return HttpReply::json("{}", 503);
         std::lock_guard lock(s->mutex);
@@ -63,7 +63,7 @@ void BindingService::installPassport(HttpPeer& peer) {
         }
         return HttpReply::json(Json{{"code", 0}, {"data", {{"pinlet", kPinlet}}}}.dump());
     });
-    peer.onHandler("GET", "/validcode/get", [weak](const HttpExchange& request) {
+    hosts.onHandler("passport_secure", "GET", "/validcode/get", [weak](const HttpExchange& request) {
         auto s = weak.lock();
         if (!s) return HttpReply::json("{}", 503);
         std::lock_guard lock(s->mutex);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "peers/http/HostPeers.h"
 #include "peers/http/HttpPeer.h"
 
 #include <memory>
@@ -22,9 +23,9 @@ public:
 
     BindingService();
     // "/repo/checkphoneV2" and "/captcha/getV2".
-    void installChecks(HttpPeer& peer);
+    void installChecks(const HostPeers& hosts);
     // "/mobile/getcode" and "/validcode/get".
-    void installPassport(HttpPeer& peer);
+    void installPassport(const HostPeers& hosts);
 
     // The phone check's "errorCode" (0 accept, -1 too many accounts, -2 send a captcha SMS).
     void setCheckErrorCode(int code);

@@ -10,6 +10,7 @@
 #include <map>
 #include <mutex>
 #include <optional>
+#include <regex>
 
 namespace peer {
 
@@ -262,20 +263,33 @@ std::vector<std::string> CircleService::reports() const {
     return state_->reports;
 }
 
-void CircleService::installPictures(HttpPeer& peer, std::function<std::string(const std::string& path)> png) {
-    auto handler = [png](const HttpExchange& request) {
-        HttpReply reply;
-        reply.body = png(request.path);
-        reply.contentType = "image/png";
-        return reply;
-    };
-    peer.setFallback([handler, previous = peer.fallback()](const HttpExchange& request) {
-        const std::string& path = request.path;
-        if (request.method == "GET" && (path.rfind("/circle/", 0) == 0 || path.rfind("//userauth/pp/", 0) == 0 ||
-                                        path.rfind("/userauth/pp/", 0) == 0))
-            return handler(request);
-        return previous ? previous(request) : HttpReply::text("no reply scripted for " + path, "text/plain", 404);
-    });
+namespace {
+
+// A picture's name in one of the circle's folders: "<folder>/<name>.<png|jpg>", the name of
+// letters, digits, "_" and "-" (the posts' pictures, their thumbnails, the avatars and the
+// uploads the feed names).
+bool isCirclePicture(const std::string& path) {
+    static const std::regex shape(R"(/(circle/(big|tiny|avatar|card)|/?userauth/pp)/[A-Za-z0-9_-]+\.(png|jpg))");
+    return path == "/circle/banner.png" || std::regex_match(path, shape);
+}
+
+}  // namespace
+
+void CircleService::installPictures(const HostPeers& hosts, std::function<std::string(const std::string& path)> png) {
+    // The picture servers are addresses the feed's data names, so a name per route cannot do.
+    std::vector<HttpPeer*> done;
+    for (const char* key : {"web_api", "circle_thumb", "circle_full", "circle_picture"}) {
+        HttpPeer* peer = hosts.peerOf(key);
+        if (!peer || std::find(done.begin(), done.end(), peer) != done.end()) continue;
+        done.push_back(peer);
+        hosts.onShape(key, [png](const HttpExchange& request) -> std::optional<HttpReply> {
+            if (request.method != "GET" || !isCirclePicture(request.path)) return std::nullopt;
+            HttpReply reply;
+            reply.body = png(request.path);
+            reply.contentType = "image/png";
+            return reply;
+        });
+    }
 }
 
 void CircleService::install(HttpPeer& peer) {

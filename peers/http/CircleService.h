@@ -1,6 +1,6 @@
 #pragma once
 
-#include "peers/http/HttpPeer.h"
+#include "peers/http/HostPeers.h"
 
 #include <cstdint>
 #include <functional>
@@ -32,9 +32,10 @@ public:
     CircleService& operator=(const CircleService&) = delete;
 
     void install(HttpPeer& peer);
-    // Answers every picture path of the circle ("/circle/...", "//userauth/pp/...") with the PNG
-    // that `png` draws for the path.
-    static void installPictures(HttpPeer& peer, std::function<std::string(const std::string& path)> png);
+    // Answers each picture of the circle (a name under "/circle/big/", "tiny/", "avatar/",
+    // "card/", "/userauth/pp/" or "//userauth/pp/", and "/circle/banner.png") on the web API's
+    // and the circle picture servers' peers with the PNG that `png` draws for the path.
+    static void installPictures(const HostPeers& hosts, std::function<std::string(const std::string& path)> png);
 
     // Milliseconds since 1970 for new posts, praises and comments (the system clock by default).
     void setClock(std::function<int64_t()> nowMs);

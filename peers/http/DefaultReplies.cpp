@@ -4,32 +4,39 @@
 
 #include <atomic>
 #include <memory>
+#include <regex>
 #include <string>
 
 namespace peer {
 
-void installDefaultReplies(HttpPeer& peer, std::function<void(const HttpExchange&)> unserved) {
-    peer.on("POST", "/logreport/batup", HttpReply::json("{}"));
-    peer.on("GET", "/comm/getunitparam", HttpReply::json(R"({"respCode":0,"respData":[]})"));
+void installDefaultReplies(const HostPeers& hosts) {
+    hosts.on("web_api", "POST", "/logreport/batup", HttpReply::json("{}"));
+    hosts.on("web_api", "GET", "/comm/getunitparam", HttpReply::json(R"({"respCode":0,"respData":[]})"));
     auto counter = std::make_shared<std::atomic<int>>(0);
     auto storePicture = [counter](const HttpExchange&) {
         return HttpReply::text("tessel-" + std::to_string(++*counter) + ".jpg");
     };
     // Pictures go to the upload service's root; the storage path rides in "Pic-Path".
-    peer.onHandler("POST", "/", storePicture);
-    peer.onHandler("POST", "/userauth/pp/", storePicture);
+    hosts.onHandler("picture_upload", "POST", "/", storePicture);
+    hosts.onHandler("picture_upload", "POST", "/userauth/pp/", storePicture);
     // The business picture upload of the in-app pages.
-    peer.onHandler("POST", "/tools/uploadpic/tessel", [counter](const HttpExchange&) {
+    hosts.onHandler("picture_upload", "POST", "/tools/uploadpic/tessel", [counter](const HttpExchange&) {
         int n = ++*counter;
         return HttpReply::json(R"({"code":0,"msg":"上传成功","data":{"id":)" + std::to_string(n) +
                                R"(,"url":"tessel-)" + std::to_string(n) + R"(.jpg"}})");
     });
-    installPostingReplies(peer);
+    if (HttpPeer* web = hosts.peerOf("web_api")) installPostingReplies(*web);
+    // A position's place, asked by its longitude and latitude: "<lon>/<lat>/".
+    hosts.onShape("map", [](const HttpExchange& request) -> std::optional<HttpReply> {
+        static const std::regex shape(R"(/api/map/zbForTess/-?[0-9]+(\.[0-9]+)?/-?[0-9]+(\.[0-9]+)?/)");
+        if (request.method != "GET" || !std::regex_match(request.path, shape)) return std::nullopt;
+        return HttpReply::json(
+            R"({"result":{"city":["1","bj","北京"],"area":["1142","chaoyang","朝阳"],"buss":["114201","guomao","国贸"]}})");
+    });
+}
+
+void installNotServed(HttpPeer& peer, std::function<void(const HttpExchange&)> unserved) {
     peer.setFallback([unserved = std::move(unserved)](const HttpExchange& request) {
-        if (request.path.rfind("/api/map/zbForTess/", 0) == 0) {
-            return HttpReply::json(
-                R"({"result":{"city":["1","bj","北京"],"area":["1142","chaoyang","朝阳"],"buss":["114201","guomao","国贸"]}})");
-        }
         if (unserved) unserved(request);
         return HttpReply::json(R"({"respCode":-1,"errMsg":"not served by the local peer"})", 404);
     });

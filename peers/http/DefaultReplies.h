@@ -1,6 +1,6 @@
 #pragma once
 
-#include "peers/http/HttpPeer.h"
+#include "peers/http/HostPeers.h"
 
 #include <functional>
 
@@ -8,12 +8,20 @@ namespace peer {
 
 // The start of the line `tessel` prints for each request its local peers do not serve.
 constexpr const char* kUnservedLineMark = "[local peers] not served: ";
+// The start of the line `tessel` prints, while its local peers run, for each request the app
+// sends that the table of its requests does not list under a key pointing at its address.
+constexpr const char* kUnlistedLineMark = "[requests] not in the table: ";
 
-// What the local peer answers when `tessel` runs against it and nothing more specific was
-// scripted: usage-report batches are taken, pictures are stored under a made-up name, unit
-// parameter lists are empty, a position lies in Beijing (朝阳, its business area 国贸); anything
-// else is a 404 in the service's envelope, told first to `unserved` when given. Later routes (on,
-// enqueue, fallbacks that pass on what they do not serve) win over these.
-void installDefaultReplies(HttpPeer& peer, std::function<void(const HttpExchange&)> unserved = {});
+// What the local peers answer when `tessel` runs against them and nothing more specific was
+// scripted, each on the peer of its host: the web API takes usage-report batches and gives
+// empty unit parameter lists (and the posting replies), the picture upload stores pictures
+// under a made-up name, the map places a position in Beijing (朝阳, its business area 国贸).
+// Later routes (on, enqueue, shapes that pass on what they do not serve) win over these. Give
+// each peer installNotServed first, as the shapes pass on to what the peer did before.
+void installDefaultReplies(const HostPeers& hosts);
+
+// What a peer answers for a path it does not serve: a 404 in the service's envelope, told
+// first to `unserved` when given. Replaces what the peer answered such paths with before.
+void installNotServed(HttpPeer& peer, std::function<void(const HttpExchange&)> unserved = {});
 
 }  // namespace peer

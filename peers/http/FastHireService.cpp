@@ -50,9 +50,9 @@ struct FastHireService::State {
 FastHireService::FastHireService(PublishService& publish) : state_(std::make_shared<State>(publish)) {}
 FastHireService::~FastHireService() = default;
 
-void FastHireService::install(HttpPeer& peer) {
+void FastHireService::install(const HostPeers& hosts) {
     auto s = state_;
-    peer.onHandler("GET", kPublishPath, [s](const HttpExchange& request) {
+    hosts.onHandler("fast_hire", "GET", kPublishPath, [s](const HttpExchange& request) {
         const auto user = request.ticketUser();
         if (!user) return fastHireLoginFirst();
         const std::string jobid = request.queryValue("jobid");
@@ -73,14 +73,14 @@ void FastHireService::install(HttpPeer& peer) {
         return fastHireReply(0, "发布成功", Json{{"jobid", jobid}, {"ordernumber", count}, {"leftnumber", *left}});
     });
 
-    peer.onHandler("GET", kQuestionListPath, [](const HttpExchange& request) {
+    hosts.onHandler("fast_hire", "GET", kQuestionListPath, [](const HttpExchange& request) {
         if (request.queryValue("cateid").empty()) return fastHireReply(1, "缺少职位类别");
         Json questions = Json::array();
         for (const char* q : kFastHireQuestions) questions.push_back(Json{{"question", q}, {"type", 1}});
         return fastHireReply(0, "", questions);
     });
 
-    peer.onHandler("GET", kInterviewEntryPath, [s](const HttpExchange& request) {
+    hosts.onHandler("fast_hire", "GET", kInterviewEntryPath, [s](const HttpExchange& request) {
         const auto user = request.ticketUser();
         if (!user) return fastHireLoginFirst();
         std::lock_guard lock(s->mutex);
@@ -88,7 +88,7 @@ void FastHireService::install(HttpPeer& peer) {
         return fastHireReply(0, "", found == s->candidates.end() ? Json::object() : found->second);
     });
 
-    peer.onHandler("GET", kCallPath, [s](const HttpExchange& request) {
+    hosts.onHandler("fast_hire", "GET", kCallPath, [s](const HttpExchange& request) {
         if (!request.ticketUser()) return fastHireLoginFirst();
         if (request.queryValue("src").empty() || request.queryValue("dst").empty())
             return fastHireReply(1, "呼叫失败，号码有误");
@@ -96,14 +96,14 @@ void FastHireService::install(HttpPeer& peer) {
         return fastHireReply(0, "", Json{{"requestId", "req-" + std::to_string(call)}, {"callId", "call-" + std::to_string(call)}});
     });
 
-    peer.onHandler("GET", kCancelPath, [](const HttpExchange& request) {
+    hosts.onHandler("fast_hire", "GET", kCancelPath, [](const HttpExchange& request) {
         if (!request.ticketUser()) return fastHireLoginFirst();
         return fastHireReply(0, "", Json::object());
     });
 
-    peer.on("GET", kIntroducePath, HttpReply::text(kFastHireIntroduce, "text/html; charset=utf-8"));
+    hosts.on("fast_hire_web", "GET", kIntroducePath, HttpReply::text(kFastHireIntroduce, "text/html; charset=utf-8"));
 
-    peer.onHandler("GET", kJobListPath, [s](const HttpExchange& request) {
+    hosts.onHandler("fast_hire", "GET", kJobListPath, [s](const HttpExchange& request) {
         const auto user = request.ticketUser();
         if (!user) return fastHireLoginFirst();
         CandidateCounts counts;
@@ -135,7 +135,7 @@ void FastHireService::install(HttpPeer& peer) {
         return fastHireReply(0, "", Json{{"jobs", jobs}});
     });
 
-    peer.onHandler("GET", kJobPagePath, [](const HttpExchange& request) {
+    hosts.onHandler("web_api", "GET", kJobPagePath, [](const HttpExchange& request) {
         std::string id;
         for (char c : request.queryValue("jobid"))
             if (c >= '0' && c <= '9') id += c;

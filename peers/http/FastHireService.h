@@ -1,5 +1,6 @@
 #pragma once
 
+#include "peers/http/HostPeers.h"
 #include "peers/http/HttpPeer.h"
 
 #include <nlohmann/json_fwd.hpp>
@@ -22,8 +23,8 @@ class PublishService;
 // ("cateid"); "/quickrecruitenter" the user's latest interview candidate (none unless set);
 // "/laidian/call" starts a free call from "src" to "dst", "/laidian/cancel" ends one;
 // "/getjoblist" the user's fast-hire positions as "jobs" (a starting pair, then those
-// published here). The fast-hire web host's "/introduce" is a small page, "/fastjob" (with
-// "jobid") a position's page. The acting user is the ticket's, never a "uid"
+// published here). The fast-hire web host's "/introduce" is a small page; "/fastjob" (with
+// "jobid"), a position's page, is on the web API's host (the page base the positions name). The acting user is the ticket's, never a "uid"
 // parameter. Thread-safe.
 class FastHireService {
 public:
@@ -47,7 +48,7 @@ public:
     FastHireService(const FastHireService&) = delete;
     FastHireService& operator=(const FastHireService&) = delete;
 
-    void install(HttpPeer& peer);
+    void install(const HostPeers& hosts);
 
     // The candidate "/quickrecruitenter" answers for a user (a resume record); null for none.
     void setInterviewCandidate(uint64_t uid, const nlohmann::ordered_json& candidate);

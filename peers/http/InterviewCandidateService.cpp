@@ -91,9 +91,9 @@ Json InterviewCandidateService::demoCandidates(const std::string& pageBase) {
     return list;
 }
 
-void InterviewCandidateService::install(HttpPeer& peer) {
+void InterviewCandidateService::install(const HostPeers& hosts) {
     auto s = state_;
-    peer.onHandler("GET", kListPath, [s](const HttpExchange& request) {
+    hosts.onHandler("fast_hire", "GET", kListPath, [s](const HttpExchange& request) {
         const auto user = request.ticketUser();
         if (!user) return candidateReply(-100, "请先登录");
         const std::string jobid = request.queryValue("jobid");
@@ -123,7 +123,7 @@ void InterviewCandidateService::install(HttpPeer& peer) {
         return candidateReply(0, "", Json{{"leftnum", left}, {"datenum", bookedCount}, {"resdata", pageRows}});
     });
 
-    peer.onHandler("GET", kInvitePath, [s](const HttpExchange& request) {
+    hosts.onHandler("fast_hire", "GET", kInvitePath, [s](const HttpExchange& request) {
         const auto user = request.ticketUser();
         if (!user) return candidateReply(-100, "请先登录");
         const int64_t did = wholeNumberOf(request.queryValue("did"), 0);
@@ -145,7 +145,7 @@ void InterviewCandidateService::install(HttpPeer& peer) {
         return candidateReply(4, "候选人不存在");
     });
 
-    peer.onHandler("GET", kNotInterviewPath, [s](const HttpExchange& request) {
+    hosts.onHandler("fast_hire", "GET", kNotInterviewPath, [s](const HttpExchange& request) {
         const auto user = request.ticketUser();
         if (!user) return candidateReply(-100, "请先登录");
         const int64_t did = wholeNumberOf(request.queryValue("did"), 0);
@@ -160,7 +160,7 @@ void InterviewCandidateService::install(HttpPeer& peer) {
         return candidateReply(2, "候选人不存在");
     });
 
-    peer.onHandler("GET", kInvitationDataPath, [s](const HttpExchange& request) {
+    hosts.onHandler("fast_hire", "GET", kInvitationDataPath, [s](const HttpExchange& request) {
         const auto user = request.ticketUser();
         if (!user) return candidateReply(-100, "请先登录");
         std::lock_guard lock(s->mutex);
@@ -168,7 +168,7 @@ void InterviewCandidateService::install(HttpPeer& peer) {
         return candidateReply(0, "", found == s->profiles.end() ? demoCompanyProfile() : found->second);
     });
 
-    peer.onHandler("GET", kCompanyInfoPath, [s](const HttpExchange& request) {
+    hosts.onHandler("web_api", "GET", kCompanyInfoPath, [s](const HttpExchange& request) {
         const auto user = request.ticketUser();
         if (!user) return HttpReply::json(Json{{"respCode", 1}, {"respData", "请先登录"}}.dump());
         std::lock_guard lock(s->mutex);
@@ -178,7 +178,7 @@ void InterviewCandidateService::install(HttpPeer& peer) {
         return HttpReply::json(Json{{"respCode", 0}, {"respData", inner.dump()}}.dump());
     });
 
-    peer.onHandler("POST", kCompanyUpdatePath, [s](const HttpExchange& request) {
+    hosts.onHandler("web_api", "POST", kCompanyUpdatePath, [s](const HttpExchange& request) {
         const auto user = request.ticketUser();
         if (!user) return HttpReply::json(Json{{"respCode", 1}, {"respData", "请先登录"}}.dump());
         std::lock_guard lock(s->mutex);
@@ -190,7 +190,7 @@ void InterviewCandidateService::install(HttpPeer& peer) {
         return HttpReply::json(Json{{"respCode", 0}, {"respData", inner.dump()}}.dump());
     });
 
-    peer.onHandler("GET", kResumePath, [](const HttpExchange& request) {
+    hosts.onHandler("fast_hire", "GET", kResumePath, [](const HttpExchange& request) {
         const std::string did = std::to_string(wholeNumberOf(request.queryValue("did"), 0));
         return HttpReply::text("<!DOCTYPE html><html><head><meta charset=\"utf-8\"><title>简历</title></head><body>"
                                "<h1>候选人简历</h1><p>编号 " + did + "</p><p>求职意向：服务员、厨师</p></body></html>",

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "peers/http/HostPeers.h"
 #include "peers/http/HttpPeer.h"
 
 #include <nlohmann/json_fwd.hpp>
@@ -43,7 +44,7 @@ public:
     InterviewCandidateService(const InterviewCandidateService&) = delete;
     InterviewCandidateService& operator=(const InterviewCandidateService&) = delete;
 
-    void install(HttpPeer& peer);
+    void install(const HostPeers& hosts);
 
     // Replaces a user's candidates (an array of resume records with "did") and chances.
     void setCandidates(uint64_t uid, const nlohmann::ordered_json& candidates, int64_t chances = kChances);

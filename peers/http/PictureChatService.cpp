@@ -102,7 +102,7 @@ void PictureChatService::setResumePages(std::shared_ptr<ResumePages> pages) {
     state_->pages = std::move(pages);
 }
 
-void PictureChatService::install(HttpPeer& peer) {
+void PictureChatService::install(const HostPeers& hosts) {
     auto s = state_;
     auto page = [s](const HttpExchange& request, uint64_t user, int64_t defaultSize) {
         const std::string photoBase = "http://" + request.header("Host") + kPhotoPath;
@@ -123,16 +123,16 @@ void PictureChatService::install(HttpPeer& peer) {
         for (size_t i = first; i < last; ++i) data.push_back(s->withPage(card(*shown[i], photoBase)));
         return Json{{"data", data}};
     };
-    peer.onHandler("GET", kListPath, [page](const HttpExchange& request) {
+    hosts.onHandler("recruit_publish", "GET", kListPath, [page](const HttpExchange& request) {
         const auto user = request.ticketUser();
         if (!user) return plain(-100, "请先登录");
         return plain(0, "", page(request, *user, 50));
     });
-    peer.onHandler("GET", kGuestListPath, [page](const HttpExchange& request) {
+    hosts.onHandler("web_api", "GET", kGuestListPath, [page](const HttpExchange& request) {
         Json respData{{"result", page(request, 0, 20)}};
         return HttpReply::json(Json{{"respCode", 0}, {"respData", respData}}.dump());
     });
-    peer.onHandler("GET", kHiPath, [s](const HttpExchange& request) {
+    hosts.onHandler("recruit_publish", "GET", kHiPath, [s](const HttpExchange& request) {
         const auto user = request.ticketUser();
         if (!user) return plain(-100, "请先登录");
         const int64_t seeker = wholeNumberOf(request.queryValue("ruserid"), 0);
@@ -152,7 +152,7 @@ void PictureChatService::install(HttpPeer& peer) {
         }
         return plain(code, code >= 0 && code <= 5 ? kGreetingTexts[code] : "打招呼失败");
     });
-    peer.onHandler("GET", kAlreadyPath, [s](const HttpExchange& request) {
+    hosts.onHandler("recruit_publish", "GET", kAlreadyPath, [s](const HttpExchange& request) {
         const auto user = request.ticketUser();
         if (!user) return plain(-100, "请先登录");
         const std::string photoBase = "http://" + request.header("Host") + kPhotoPath;
@@ -171,20 +171,23 @@ void PictureChatService::install(HttpPeer& peer) {
     });
 }
 
-void PictureChatService::installPhotos(HttpPeer& peer, std::function<std::string(uint64_t)> drawer) {
-    auto previous = peer.fallback();
-    peer.setFallback([previous, drawer](const HttpExchange& request) {
+void PictureChatService::installPhotos(const HostPeers& hosts, std::function<std::string(uint64_t)> drawer) {
+    // A photo per person, "<uid>.png", named in the lists on the host that served them.
+    auto photo = [drawer](const HttpExchange& request) -> std::optional<HttpReply> {
         const std::string prefix = kPhotoPath;
-        if (request.method == "GET" && request.path.rfind(prefix, 0) == 0 && drawer) {
-            const uint64_t uid = std::strtoull(request.path.c_str() + prefix.size(), nullptr, 10);
-            HttpReply reply;
-            reply.body = drawer(uid);
-            reply.contentType = "image/png";
-            return reply;
-        }
-        if (previous) return previous(request);
-        return HttpReply::text("not found", "text/plain", 404);
-    });
+        const std::string& path = request.path;
+        if (request.method != "GET" || !drawer || path.rfind(prefix, 0) != 0 || path.size() <= prefix.size() + 4 ||
+            path.compare(path.size() - 4, 4, ".png") != 0)
+            return std::nullopt;
+        const std::string digits = path.substr(prefix.size(), path.size() - prefix.size() - 4);
+        if (digits.size() > 19 || digits.find_first_not_of("0123456789") != std::string::npos) return std::nullopt;
+        HttpReply reply;
+        reply.body = drawer(std::strtoull(digits.c_str(), nullptr, 10));
+        reply.contentType = "image/png";
+        return reply;
+    };
+    hosts.onShape("recruit_publish", photo);
+    if (hosts.peerOf("web_api") != hosts.peerOf("recruit_publish")) hosts.onShape("web_api", photo);
 }
 
 }  // namespace peer

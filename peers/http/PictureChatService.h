@@ -1,5 +1,6 @@
 #pragma once
 
+#include "peers/http/HostPeers.h"
 #include "peers/http/HttpPeer.h"
 
 #include <cstdint>
@@ -40,9 +41,9 @@ public:
     PictureChatService(const PictureChatService&) = delete;
     PictureChatService& operator=(const PictureChatService&) = delete;
 
-    void install(HttpPeer& peer);
+    void install(const HostPeers& hosts);
     // PNG bytes of a job seeker's photo.
-    void installPhotos(HttpPeer& peer, std::function<std::string(uint64_t uid)> drawer);
+    void installPhotos(const HostPeers& hosts, std::function<std::string(uint64_t uid)> drawer);
     // The greeting's answer for one job seeker (0 unless set).
     void setGreetingCode(uint64_t uid, int code);
     void setPeople(std::vector<Person> people);

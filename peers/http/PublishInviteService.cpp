@@ -120,9 +120,9 @@ std::string PublishInviteService::pageHtml(const std::string& pageBase, uint64_t
            "<p><a href=\"tel:010-12345678\">联系我们</a></p></body></html>";
 }
 
-void PublishInviteService::install(HttpPeer& peer) {
+void PublishInviteService::install(const HostPeers& hosts) {
     auto s = state_;
-    peer.onHandler("GET", kListPath, [s](const HttpExchange& request) {
+    hosts.onHandler("recruit_publish", "GET", kListPath, [s](const HttpExchange& request) {
         const auto user = request.ticketUser();
         if (!user) return publishReply(-100, "请先登录");
         std::lock_guard lock(s->mutex);
@@ -158,7 +158,7 @@ void PublishInviteService::install(HttpPeer& peer) {
         }
         return publishReply(0, "", Json{{"totalnum", kInviteQuota}, {"leftnum", std::max(left, 0)}, {"data", data}});
     });
-    peer.onHandler("GET", kInvitePath, [s](const HttpExchange& request) {
+    hosts.onHandler("recruit_publish", "GET", kInvitePath, [s](const HttpExchange& request) {
         const auto user = request.ticketUser();
         if (!user) return publishReply(-100, "请先登录");
         std::lock_guard lock(s->mutex);
@@ -180,7 +180,7 @@ void PublishInviteService::install(HttpPeer& peer) {
         return publishReply(0, touids.empty() ? "求职者已被抢" : "邀请成功",
                             Json{{"touids", touids}, {"totalnum", kInviteQuota}, {"leftnum", left}});
     });
-    peer.onHandler("POST", kSharePath, [s](const HttpExchange& request) {
+    hosts.onHandler("share_info", "POST", kSharePath, [s](const HttpExchange& request) {
         const auto user = request.ticketUser();
         if (!user) return HttpReply::json(Json{{"errorCode", 1}, {"errorMsg", "请先登录"}}.dump());
         std::string infoId;
@@ -196,14 +196,14 @@ void PublishInviteService::install(HttpPeer& peer) {
                                    .dump());
     });
     if (s->logo)
-        peer.onHandler("GET", kLogoPath, [s](const HttpExchange&) {
+        hosts.onHandler("image_host", "GET", kLogoPath, [s](const HttpExchange&) {
             HttpReply reply;
             reply.body = s->logo();
             reply.contentType = "image/png";
             return reply;
         });
-    auto previous = peer.fallback();
-    peer.setFallback([s, previous](const HttpExchange& request) {
+    // A micro-recruiting page per user: "<user id>/1002".
+    hosts.onShape("share_info", [s](const HttpExchange& request) -> std::optional<HttpReply> {
         const std::string prefix = kPagePrefix;
         if (request.method == "GET" && request.path.rfind(prefix, 0) == 0) {
             const std::string rest = request.path.substr(prefix.size());
@@ -211,8 +211,7 @@ void PublishInviteService::install(HttpPeer& peer) {
             if (user != 0 && rest == std::to_string(user) + "/1002")
                 return HttpReply::text(pageHtml(s->pageBase, user), "text/html; charset=utf-8");
         }
-        if (previous) return previous(request);
-        return HttpReply::text("not found", "text/plain", 404);
+        return std::nullopt;
     });
 }
 

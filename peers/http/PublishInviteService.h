@@ -1,5 +1,6 @@
 #pragma once
 
+#include "peers/http/HostPeers.h"
 #include "peers/http/HttpPeer.h"
 
 #include <nlohmann/json_fwd.hpp>
@@ -35,7 +36,7 @@ public:
     PublishInviteService(const PublishInviteService&) = delete;
     PublishInviteService& operator=(const PublishInviteService&) = delete;
 
-    void install(HttpPeer& peer);
+    void install(const HostPeers& hosts);
 
     // How many talents the list offers a user (0 to 40).
     void setCandidateCount(uint64_t user, int count);

@@ -96,9 +96,9 @@ struct PublishService::State {
 PublishService::PublishService() : state_(std::make_shared<State>()) {}
 PublishService::~PublishService() = default;
 
-void PublishService::install(HttpPeer& peer) {
+void PublishService::install(const HostPeers& hosts) {
     auto s = state_;
-    peer.onHandler("GET", kCanPublishPath, [s](const HttpExchange& request) {
+    hosts.onHandler("recruit_publish", "GET", kCanPublishPath, [s](const HttpExchange& request) {
         const auto user = request.ticketUser();
         if (!user) return publishJson(publishBody(-100, "请先登录"));
         std::lock_guard lock(s->mutex);
@@ -160,10 +160,10 @@ void PublishService::install(HttpPeer& peer) {
         if (published) published(*user, made);
         return publishJson(reply);
     };
-    peer.onHandler("POST", kPublishPath, [publishOrModify](const HttpExchange& r) { return publishOrModify(r, false); });
-    peer.onHandler("POST", kModifyPath, [publishOrModify](const HttpExchange& r) { return publishOrModify(r, true); });
+    hosts.onHandler("recruit_publish", "POST", kPublishPath, [publishOrModify](const HttpExchange& r) { return publishOrModify(r, false); });
+    hosts.onHandler("recruit_publish", "POST", kModifyPath, [publishOrModify](const HttpExchange& r) { return publishOrModify(r, true); });
 
-    peer.onHandler("GET", kCategoryInfoPath, [](const HttpExchange& request) {
+    hosts.onHandler("web_api", "GET", kCategoryInfoPath, [](const HttpExchange& request) {
         if (!request.ticketUser()) return publishJson(publishBody(-100, "请先登录"));
         const std::string cateid = publishField(request.queryPairs(), "cateid");
         for (const auto& c : kPublishCategories)
@@ -175,7 +175,7 @@ void PublishService::install(HttpPeer& peer) {
             0, "", Json{{"info", "岗位职责：完成上级安排的工作。"}, {"salaryid", "3"}, {"salaryname", "2000-3000元"}, {"type", 1}}));
     });
 
-    peer.onHandler("GET", kMatchJobPath, [](const HttpExchange& request) {
+    hosts.onHandler("web_api", "GET", kMatchJobPath, [](const HttpExchange& request) {
         if (!request.ticketUser()) return textEnvelope(-100, "请先登录");
         const std::string input = publishField(request.queryPairs(), "inputbox");
         Json found = Json::array();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "peers/http/HostPeers.h"
 #include "peers/http/HttpPeer.h"
 
 #include <nlohmann/json_fwd.hpp>
@@ -45,7 +46,7 @@ public:
     PublishService(const PublishService&) = delete;
     PublishService& operator=(const PublishService&) = delete;
 
-    void install(HttpPeer& peer);
+    void install(const HostPeers& hosts);
 
     // A vacancy the user has published (the demo account's comes this way); returns its id.
     std::string addVacancy(uint64_t uid, Vacancy vacancy);

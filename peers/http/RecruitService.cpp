@@ -97,7 +97,7 @@ int RecruitService::freeResumes(uint64_t uid) const {
     return state_->user(uid).freeResumes;
 }
 
-void RecruitService::install(HttpPeer& peer) {
+void RecruitService::install(const HostPeers& hosts) {
     auto s = state_;
     auto withUser = [s](std::function<HttpReply(State::User&, uint64_t, const HttpExchange&)> body) {
         return [s, body](const HttpExchange& request) {
@@ -108,7 +108,7 @@ void RecruitService::install(HttpPeer& peer) {
         };
     };
 
-    peer.onHandler("GET", "/doduzor/forwarding/messageresumelist",
+    hosts.onHandler("web_api", "GET", "/doduzor/forwarding/messageresumelist",
                    withUser([s](State::User& u, uint64_t, const HttpExchange& request) {
                        const std::string after = request.queryValue("sortid");
                        const int64_t since = after.empty() ? 0 : std::strtoll(after.c_str(), nullptr, 10);
@@ -118,24 +118,24 @@ void RecruitService::install(HttpPeer& peer) {
                                out.push_back(s->options.resumePages ? s->options.resumePages->withPage(r) : r);
                        return dataEnvelope(out);
                    }));
-    peer.onHandler("GET", "/doduzor/forwarding/getselectnumber",
+    hosts.onHandler("web_api", "GET", "/doduzor/forwarding/getselectnumber",
                    withUser([s](State::User& u, uint64_t, const HttpExchange&) {
                        int64_t newest = u.resumes.empty() ? 0 : u.resumes.back().value("sortid", int64_t(0));
                        return dataEnvelope(Json{{"num", int(u.resumes.size())}, {"pushed", 1}, {"sortid", newest}});
                    }));
-    peer.onHandler("GET", "/doduzor/forwarding/loadstatistics",
+    hosts.onHandler("web_api", "GET", "/doduzor/forwarding/loadstatistics",
                    withUser([s](State::User& u, uint64_t uid, const HttpExchange& request) {
                        if (!s->keyMatches(request, uid)) return resultRefusal(-1, "请求无效");
                        return dataEnvelope(Json{{"freeresume", u.freeResumes}});
                    }));
-    peer.onHandler("GET", "/doduzor/forwarding/getresumefree",
+    hosts.onHandler("web_api", "GET", "/doduzor/forwarding/getresumefree",
                    withUser([s](State::User& u, uint64_t uid, const HttpExchange& request) {
                        if (!s->keyMatches(request, uid)) return resultRefusal(-1, "请求无效");
                        if (u.freeResumes < 1) return resultRefusal(-2, "暂无可领取的简历点");
                        u.freeResumes = 0;
                        return dataEnvelope(Json{{"count", 0}, {"url", ""}});
                    }));
-    peer.onHandler("GET", "/doduzor/getmsgflow", withUser([](State::User& u, uint64_t, const HttpExchange& request) {
+    hosts.onHandler("web_api", "GET", "/doduzor/getmsgflow", withUser([](State::User& u, uint64_t, const HttpExchange& request) {
                        const std::string after = request.queryValue("msgid");
                        const int64_t since = after.empty() ? 0 : std::strtoll(after.c_str(), nullptr, 10);
                        Json out = Json::array();
@@ -143,26 +143,26 @@ void RecruitService::install(HttpPeer& peer) {
                            if (m.value("msgId", int64_t(0)) > since) out.push_back(m);
                        return dataEnvelope(out);
                    }));
-    peer.onHandler("GET", "/doduzor/forwarding/getnewmsgstreamtalents",
+    hosts.onHandler("web_api", "GET", "/doduzor/forwarding/getnewmsgstreamtalents",
                    withUser([s](State::User&, uint64_t, const HttpExchange&) {
                        Json seeker{{"resumeid", 8201}, {"ruserid", 30000201}, {"type", 2}, {"name", "陈静"},
                                    {"applyposition", "收银员"}, {"sortid", s->nowMs()}};
                        if (s->options.resumePages) seeker = s->options.resumePages->withPage(seeker);
                        return dataEnvelope(Json{{"Totalnum", 10}, {"Leftnum", 9}, {"data", seeker}});
                    }));
-    peer.onHandler("GET", "/doduzor/forwarding/smalljob", withUser([s](State::User&, uint64_t, const HttpExchange&) {
+    hosts.onHandler("web_api", "GET", "/doduzor/forwarding/smalljob", withUser([s](State::User&, uint64_t, const HttpExchange&) {
                        return dataEnvelope(Json{{"title", "微招聘上线了"},
                                             {"content", "发一条微招聘，附近的求职者马上能看到。"},
                                             {"url", s->options.pageBase + "/tessel/smalljob.html?id=1"},
                                             {"urltitle", "去发布微招聘"}});
                    }));
-    peer.onHandler("GET", "/doduzor/forwarding/loadflags", withUser([s](State::User&, uint64_t uid, const HttpExchange&) {
+    hosts.onHandler("web_api", "GET", "/doduzor/forwarding/loadflags", withUser([s](State::User&, uint64_t uid, const HttpExchange&) {
                        const auto own = s->options.companyPercentOf.find(uid);
                        const int64_t percent =
                            own == s->options.companyPercentOf.end() ? s->options.companyPercent : own->second;
                        return dataEnvelope(Json{{"infocount", 3}, {"companyper", percent}, {"invitenum", 5}});
                    }));
-    peer.onHandler("GET", "/tessel/getinvitemsgstreamtalents", [s](const HttpExchange& request) {
+    hosts.onHandler("recruit_publish", "GET", "/tessel/getinvitemsgstreamtalents", [s](const HttpExchange& request) {
         if (!request.ticketUser()) return HttpReply::json(Json{{"resultcode", -100}, {"resultmsg", "请先登录"}}.dump());
         Json result{{"totalnum", 10}, {"leftnum", 9}, {"num", 2}, {"totalpicturenum", 5}, {"leftpicturenum", 4},
                     {"morvelNum", 1}};
@@ -170,12 +170,12 @@ void RecruitService::install(HttpPeer& peer) {
     });
 
     // The team message's page: a link into the app's job manager, and its picture.
-    peer.on("GET", kTeamPagePath,
+    hosts.on("web_api", "GET", kTeamPagePath,
             HttpReply::text("<html><head><meta charset=\"utf-8\"><title>招聘小技巧</title></head><body>"
                             "<h1>三步写好职位描述</h1><p>写清职责、要求和待遇。</p>"
                             "<p><a href=\"tjob:joblist\">去看看我的职位</a></p></body></html>",
                             "text/html; charset=utf-8"));
-    peer.onHandler("GET", kTeamPicturePath, [s](const HttpExchange&) {
+    hosts.onHandler("web_api", "GET", kTeamPicturePath, [s](const HttpExchange&) {
         if (!s->options.teamPicture) return HttpReply::text("", "text/plain", 404);
         HttpReply reply;
         reply.body = s->options.teamPicture();

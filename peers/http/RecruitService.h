@@ -1,5 +1,6 @@
 #pragma once
 
+#include "peers/http/HostPeers.h"
 #include "peers/http/HttpPeer.h"
 
 #include <cstdint>
@@ -40,7 +41,7 @@ public:
     RecruitService(const RecruitService&) = delete;
     RecruitService& operator=(const RecruitService&) = delete;
 
-    void install(HttpPeer& peer);
+    void install(const HostPeers& hosts);
     // Milliseconds since 1970 (the system clock by default).
     void setClock(std::function<int64_t()> nowMs);
 

@@ -49,7 +49,7 @@ std::string ResumeDownloadService::phoneOf(const std::string& rid) {
     return "1390000" + digits;
 }
 
-void ResumeDownloadService::install(HttpPeer& peer) {
+void ResumeDownloadService::install(const HostPeers& hosts) {
     auto s = state_;
     // The user and the key, or the refusal to send.
     auto check = [s](const HttpExchange& request) -> std::optional<HttpReply> {
@@ -61,7 +61,7 @@ void ResumeDownloadService::install(HttpPeer& peer) {
         return std::nullopt;
     };
 
-    peer.onHandler("POST", "/doduzor/forwarding/downloadconfirm1", [s, check](const HttpExchange& request) {
+    hosts.onHandler("web_api", "POST", "/doduzor/forwarding/downloadconfirm1", [s, check](const HttpExchange& request) {
         if (auto refused = check(request)) return *refused;
         const uint64_t uid = *request.ticketUser();
         const std::string rid = formOrQueryValue(request, "rid");
@@ -82,7 +82,7 @@ void ResumeDownloadService::install(HttpPeer& peer) {
                                 {"msgContent", "下载该简历将使用1份简历下载数，您还剩" + std::to_string(left) + "份"}});
     });
 
-    peer.onHandler("POST", "/doduzor/downloadresumewithcheck", [s, check](const HttpExchange& request) {
+    hosts.onHandler("web_api", "POST", "/doduzor/downloadresumewithcheck", [s, check](const HttpExchange& request) {
         if (auto refused = check(request)) return *refused;
         const uint64_t uid = *request.ticketUser();
         const std::string rid = formOrQueryValue(request, "rid");
@@ -114,7 +114,7 @@ void ResumeDownloadService::install(HttpPeer& peer) {
                         Json{{"phoneNumber", phoneOf(rid)}});
     });
 
-    peer.onHandler("GET", "/doduzor/forwarding/cangetphone", [s](const HttpExchange& request) {
+    hosts.onHandler("web_api", "GET", "/doduzor/forwarding/cangetphone", [s](const HttpExchange& request) {
         auto uid = request.ticketUser();
         if (!uid) return envelope(-1, nullptr, "请先登录");
         const std::string rid = formOrQueryValue(request, "rid");
@@ -122,7 +122,7 @@ void ResumeDownloadService::install(HttpPeer& peer) {
         return envelope(0, Json{{"canGetPhone", s->downloaded[*uid].count(rid) ? "true" : "false"}});
     });
 
-    peer.onHandler("GET", "/tessel/ajax/resumeSendChk", [s](const HttpExchange& request) {
+    hosts.onHandler("resume_site", "GET", "/tessel/ajax/resumeSendChk", [s](const HttpExchange& request) {
         if (!request.ticketUser()) return HttpReply::json(Json{{"resultcode", 1}, {"resultmsg", "请先登录"}}.dump());
         const std::string cid = formOrQueryValue(request, "cid");
         std::lock_guard lock(s->mutex);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "peers/http/HostPeers.h"
 #include "peers/http/HttpPeer.h"
 
 #include <cstdint>
@@ -32,7 +33,7 @@ public:
     ResumeDownloadService(const ResumeDownloadService&) = delete;
     ResumeDownloadService& operator=(const ResumeDownloadService&) = delete;
 
-    void install(HttpPeer& peer);
+    void install(const HostPeers& hosts);
     // The phone number the service gives a resume.
     static std::string phoneOf(const std::string& rid);
 

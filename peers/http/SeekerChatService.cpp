@@ -64,9 +64,9 @@ std::vector<std::string> SeekerChatService::invitations() const {
     return state_->invitations;
 }
 
-void SeekerChatService::install(HttpPeer& peer) {
+void SeekerChatService::install(const HostPeers& hosts) {
     auto s = state_;
-    peer.onHandler("GET", "/doduzor/forwarding/getchatresumeinfo", [s](const HttpExchange& request) {
+    hosts.onHandler("web_api", "GET", "/doduzor/forwarding/getchatresumeinfo", [s](const HttpExchange& request) {
         if (!request.ticketUser().has_value()) return envelope(-1, nullptr, "请先登录");
         const std::string ruid = request.queryValue("ruid");
         std::lock_guard lock(s->mutex);
@@ -77,7 +77,7 @@ void SeekerChatService::install(HttpPeer& peer) {
         return envelope(1, nullptr, "没有找到求职者的简历");
     });
 
-    peer.onHandler("GET", "/doduzor/forwarding/getjobinfo", [s](const HttpExchange& request) {
+    hosts.onHandler("web_api", "GET", "/doduzor/forwarding/getjobinfo", [s](const HttpExchange& request) {
         if (!request.ticketUser().has_value()) return envelope(-1, nullptr, "请先登录");
         const std::string id = request.queryValue("id"), type = request.queryValue("type");
         std::lock_guard lock(s->mutex);
@@ -90,7 +90,7 @@ void SeekerChatService::install(HttpPeer& peer) {
         return envelope(1, nullptr, "职位不存在");
     });
 
-    peer.onHandler("GET", "/tessel/sendinvitation", [s](const HttpExchange& request) {
+    hosts.onHandler("recruit_publish", "GET", "/tessel/sendinvitation", [s](const HttpExchange& request) {
         if (!request.ticketUser().has_value()) return HttpReply::json(Json{{"resultcode", -1}, {"resultmsg", "请先登录"}}.dump());
         Json params = Json::object();
         for (const auto& [name, value] : request.queryPairs()) params[name] = value;
@@ -103,7 +103,7 @@ void SeekerChatService::install(HttpPeer& peer) {
                 .dump());
     });
 
-    peer.onHandler("GET", "/comm/gettime", [](const HttpExchange&) {
+    hosts.onHandler("web_api", "GET", "/comm/gettime", [](const HttpExchange&) {
         const auto now = std::chrono::duration_cast<std::chrono::milliseconds>(
                              std::chrono::system_clock::now().time_since_epoch())
                              .count();

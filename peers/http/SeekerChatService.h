@@ -1,5 +1,6 @@
 #pragma once
 
+#include "peers/http/HostPeers.h"
 #include "peers/http/HttpPeer.h"
 
 #include <nlohmann/json_fwd.hpp>
@@ -38,7 +39,7 @@ public:
     void addSeeker(Seeker seeker);
     // The resume the chat's resume request answers for a job seeker.
     static nlohmann::ordered_json resumeOf(const Seeker& seeker);
-    void install(HttpPeer& peer);
+    void install(const HostPeers& hosts);
     // The invitations received, each as the JSON text of its parameters.
     std::vector<std::string> invitations() const;
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "peers/http/HttpPeer.h"
+#include "peers/http/HostPeers.h"
 
 namespace peer {
 
@@ -9,6 +9,6 @@ namespace peer {
 // portal's share page (its home, "/", and "/share"), the feature introduction pages
 // ("/static/mogi/tessel1.html" to "tessel3.html") and top placement's rules ("/337.html"). Each is a small HTML page of text and links; unknown paths go on to the fallback that
 // was there before.
-void installServicePages(HttpPeer& peer);
+void installServicePages(const HostPeers& hosts);
 
 }  // namespace peer

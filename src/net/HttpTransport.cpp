@@ -7,6 +7,7 @@
 #include "foundation/Timer.h"
 
 #include "net/HttpModule.h"
+#include "net/SentRequests.h"
 #include "ui/WebCookieStore.h"
 #include "foundation/SharedModule.h"
 
@@ -264,6 +265,7 @@ HttpTransport::TaskId HttpTransport::start(const URLRequest& request, Handlers h
         impl->removeOnWorker(id);
     }, fd::TimerMode::Common);
 
+    SentRequests::tell(request.httpMethod, request.url);
     HttpEngineRequest sent;
     sent.id = id;
     sent.url = request.url;

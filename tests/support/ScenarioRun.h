@@ -56,11 +56,11 @@ struct ScenarioRun {
     }
 };
 
-// The requests a run's local peers did not serve: what follows the mark on each line tessel
-// printed for one ("GET /path?query on http://127.0.0.1:PORT (setting keys)").
-inline std::vector<std::string> unservedRequests(const std::string& said) {
+// What follows `mark` on each line of what tessel printed: the requests its local peers did not
+// serve ("GET /path?query on http://127.0.0.1:PORT (setting keys)"), or those the app sent that
+// the table of its requests does not list under a key pointing at the address asked.
+inline std::vector<std::string> markedLines(const std::string& said, const std::string& mark) {
     std::vector<std::string> found;
-    const std::string mark = peer::kUnservedLineMark;
     for (size_t at = said.find(mark); at != std::string::npos; at = said.find(mark, at + 1)) {
         const size_t from = at + mark.size();
         found.push_back(said.substr(from, said.find('\n', from) - from));
@@ -68,16 +68,29 @@ inline std::vector<std::string> unservedRequests(const std::string& said) {
     return found;
 }
 
-// The net under every scenario: a run that asked the local peers for something they do not
-// serve fails, naming each request. `what` names the run.
+inline std::vector<std::string> unservedRequests(const std::string& said) {
+    return markedLines(said, peer::kUnservedLineMark);
+}
+
+// The nets under every scenario: a run that asked the local peers for something they do not
+// serve fails, naming each request, and so does one that sent a request the table does not list
+// for the host it asked. `what` names the run.
 inline void expectEveryRequestServed(const std::string& said, const std::string& what) {
     const auto unserved = unservedRequests(said);
-    if (unserved.empty()) return;
-    std::string list;
-    for (const auto& request : unserved) list += "\n  " + request;
-    ADD_FAILURE() << what << " asked the local peers for what they do not serve (serve it in peers/, or, when "
-                  << "an outside service answers it, list it with its reason in tests/support/OutsideServices.h):"
-                  << list;
+    if (!unserved.empty()) {
+        std::string list;
+        for (const auto& request : unserved) list += "\n  " + request;
+        ADD_FAILURE() << what << " asked the local peers for what they do not serve (serve it in peers/, or, when "
+                      << "an outside service answers it, list it with its reason in tests/support/OutsideServices.h):"
+                      << list;
+    }
+    const auto unlisted = markedLines(said, peer::kUnlistedLineMark);
+    if (!unlisted.empty()) {
+        std::string list;
+        for (const auto& request : unlisted) list += "\n  " + request;
+        ADD_FAILURE() << what << " sent requests that apps/tessel/AppRequests.cpp does not list under the host asked "
+                      << "(send it to its host, or list it there under its host):" << list;
+    }
 }
 
 // A file's whole text (empty when it cannot be read).

@@ -3,16 +3,14 @@
 #include "tests/support/FreshHome.h"
 #include "tests/support/OutsideServices.h"
 
+#include "peers/http/LocalServerSettings.h"
+
+#include "apps/tessel/AppRequests.h"
 #include "apps/tessel/LocalPeers.h"
 #include "apps/tessel/Settings.h"
 
 #include <gtest/gtest.h>
 #include <httplib.h>
-
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -28,212 +26,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// One request of the app: the setting key of its host, its method, the path as the code names
-// it, and (when that is a pattern or a base) a path to send in its place.
-struct Request {
-    const char* key;
-    const char* method;
-    const char* named;
-    const char* sent = nullptr;
-};
-
-// Every request path the app's code names, by host.
-const std::vector<Request>& appRequests() {
-    static const std::vector<Request> list = {
-        // The account: passport, its secure host, the phone and captcha checks, third-party login.
-        {"passport", "POST", "/pso/domclientunionlogin"},
-        {"passport", "POST", "/app/vrnlogin_userlist"},
-        {"passport", "POST", "/app/vrnlogin"},
-        {"passport", "POST", "/appmobileauthcode/getcode"},
-        {"passport", "POST", "/appmobilereg/do"},
-        {"passport", "GET", "/validatecode"},
-        {"passport", "POST", "/forget/mclient/forgetbymobile"},
-        {"passport", "POST", "/forget/mclient/checkmobilecode"},
-        {"passport", "POST", "/forget/mclient/resetpassword"},
-        {"passport", "POST", "/forget/mclient/forgetbyemail"},
-        {"phone_check_api", "POST", "/repo/checkphoneV2"},
-        {"captcha_api", "POST", "/captcha/getV2"},
-        {"passport_secure", "POST", "mobile/getcode", "/mobile/getcode"},
-        {"passport_secure", "GET", "validcode/get", "/validcode/get"},
-        {"web_api", "GET", "/comm/thirdlogin/getppu"},
-        {"web_api", "GET", "/comm/thirdlogin/checkbind"},
-        {"web_api", "POST", "/comm/thirdlogin/register"},
-        {"web_api", "POST", "/comm/thirdlogin/bind"},
-        {"web_api", "GET", "/doduzor/forwarding/getuserinfo2"},
-        {"web_api", "GET", "/comm/userinfo"},
-        {"web_api", "GET", "/misc/tools/version"},
-        {"web_api", "GET", "/misc/tools/login"},
-        {"web_api", "GET", "/comm/getunitparam"},
-        // The messaging side: the server list, the server time, chat files, post cards.
-        {"product_host", "GET", "/server/server_new.xml"},
-        {"web_api", "GET", "/comm/gettime"},
-        {"picture_upload", "POST", "/upload"},
-        {"picture_upload", "POST", "/voiceupload"},
-        {"picture_upload", "POST", "/download"},
-        {"picture_upload", "POST", "/voicedownload"},
-        {"web_api", "GET", "/misc/getpostinfo"},
-        // Pictures: the upload service's root (the storage path rides in a header), the pages' upload.
-        {"picture_upload", "POST", "/", "/"},
-        {"picture_upload", "POST", "/tools/uploadpic/tessel"},
-        {"web_api", "POST", "/logreport/batup"},
-        // Places and the posting dictionaries.
-        {"map", "GET", "/api/map/zbForTess/%f/%f/", "/api/map/zbForTess/116.404000/39.915000/"},
-        {"web_api", "GET", "/doduzor/forwarding/getsalarylevels"},
-        {"web_api", "GET", "/doduzor/forwarding/getjobtypelist"},
-        {"web_api", "GET", "/doduzor/forwarding/getjobtype"},
-        {"web_api", "GET", "/doduzor/forwarding/getwelfare"},
-        {"web_api", "GET", "/doduzor/forwarding/postwordexperlist"},
-        {"web_api", "GET", "/doduzor/forwarding/postedulist"},
-        {"web_api", "GET", "/doduzor/forwarding/agelist"},
-        {"web_api", "GET", "/doduzor/forwarding/targetarea"},
-        {"web_api", "GET", "/doduzor/forwarding/allcities"},
-        {"web_api", "GET", "/doduzor/forwardingnologin/allcities"},
-        // The employer circle.
-        {"web_api", "GET", "/tqjob/dynamic/getcircleentry"},
-        {"web_api", "GET", "/tqjob/dynamic/publishstates"},
-        {"web_api", "GET", "/tqjob/dynamic/getcirclelist"},
-        {"web_api", "GET", "/tqjob/addcomment/praiseoperation"},
-        {"web_api", "GET", "/tqjob/addcomment/insertComment"},
-        {"web_api", "GET", "/tqjob/addcomment/getmyassesslist"},
-        {"web_api", "GET", "/tqjob/dynamic/getstatedetails"},
-        {"web_api", "GET", "/tqjob/dynamic/deletestates"},
-        {"web_api", "GET", "/tqjob/report/reson"},
-        {"web_api", "GET", "/tqjob/report/infocheck"},
-        {"web_api", "GET", "/morvel/dynamic/phonehis"},
-        {"web_api", "GET", "/tqjob/topic/gettopiclist"},
-        // The company.
-        {"web_api", "GET", "/doduzor/forwarding/getcompanyinfo2"},
-        {"web_api", "POST", "/doduzor/forwarding/setcominfo"},
-        // The recruiting hub.
-        {"web_api", "GET", "/doduzor/forwarding/messageresumelist"},
-        {"web_api", "GET", "/doduzor/forwarding/getselectnumber"},
-        {"web_api", "GET", "/doduzor/forwarding/loadstatistics"},
-        {"web_api", "GET", "/doduzor/forwarding/getresumefree"},
-        {"web_api", "GET", "/doduzor/forwarding/getnewmsgstreamtalents"},
-        {"web_api", "GET", "/doduzor/forwarding/smalljob"},
-        {"web_api", "GET", "/doduzor/forwarding/loadflags"},
-        {"recruit_publish", "GET", "/tessel/getinvitemsgstreamtalents"},
-        {"web_api", "GET", "/doduzor/getmsgflow"},
-        {"web_api", "GET", "/doduzor/forwarding/getchatresumeinfo"},
-        {"web_api", "GET", "/doduzor/forwarding/getjobinfo"},
-        {"recruit_publish", "GET", "/tessel/sendinvitation"},
-        {"web_api", "GET", "/doduzor/forwarding/getphonenumber"},
-        {"recruit_publish", "GET", "/tessel/getnewlookpicturepersonList"},
-        {"web_api", "GET", "/doduzor/forwardingnologin/getlookpicturepersonList"},
-        {"recruit_publish", "GET", "/tessel/zvpushlookpictureperson"},
-        {"recruit_publish", "GET", "/tessel/getalreadylookpicturepersonlist"},
-        {"share_info", "GET", "/waitload/%s/1002", "/waitload/10000001/1002"},
-        {"image_host", "GET", "/ds/qiye/m/wzp_logo.png"},
-        // Invitations.
-        {"recruit_publish", "GET", "/tessel/zvpushinviteperson"},
-        {"recruit_publish", "GET", "/tessel/getnewinvitelist"},
-        {"web_api", "GET", "/doduzor/forwardingnologin/getinvitelist"},
-        // Positions and their optimisation.
-        {"web_api", "GET", "/doduzor/forwarding/getjoblist"},
-        {"web_api", "GET", "/doduzor/forwarding/jobselecttype"},
-        {"web_api", "POST", "/doduzor/dooptimized"},
-        {"web_api", "POST", "/doduzor/forwarding/cancelpromotion"},
-        {"web_api", "POST", "/doduzor/forwarding/close"},
-        {"web_api", "POST", "/doduzor/forwarding/positionrecover"},
-        {"web_api", "POST", "/doduzor/forwarding/updateappleytime"},
-        {"share_info", "POST", "/share/getShareInfo"},
-        {"web_api", "POST", "/doduzor/batchdooptimized"},
-        {"web_api", "GET", "/doduzor/forwarding/optimizeditems"},
-        {"web_api", "GET", "/doduzor/forwarding/yesterdaydata"},
-        // The posts of general posting and their paid services.
-        {"web_api", "GET", "/comm/getpostlist"},
-        {"web_api", "GET", "/comm/transimit/postrefresh"},
-        {"web_api", "GET", "/comm/transimit/postdelete"},
-        {"web_api", "GET", "/comm/getshorturl"},
-        {"web_api", "GET", "/misc/allpostvisitcount"},
-        {"web_api", "GET", "/comm/getInfoCount"},
-        {"web_api", "GET", "/comm/transimit/refreshprice"},
-        {"web_api", "GET", "/business/freerefreshcountandcash"},
-        {"web_api", "GET", "/business/getlist"},
-        {"web_api", "GET", "/business/cpc/getlist"},
-        {"web_api", "GET", "/business/top/getlist"},
-        {"web_api", "GET", "/business/advt/getlist"},
-        {"web_api", "GET", "/business/getstate"},
-        {"business_web", "GET", "/cube/m/pm/%lld/2000/%s", "/cube/m/pm/2/2000/30001"},
-        // Promotion: top placement, coupons, intelligent promotion, the balance.
-        {"web_api", "GET", "/business/top/getinfo"},
-        {"web_api", "GET", "/business/top/gethourlist"},
-        {"web_api", "GET", "/business/top/getcost"},
-        {"web_api", "GET", "/comm/pmc/balance"},
-        {"web_api", "POST", "/business/top/topcommit"},
-        {"web_api", "POST", "/business/top/canceltop"},
-        {"web_api", "POST", "/business/coupon/getlist"},
-        {"web_api", "POST", "/business/coupon/add"},
-        {"web_api", "GET", "/business/advt/getentry/"},
-        {"web_api", "POST", "/business/advt/commitadvt"},
-        {"web_api", "POST", "/business/advt/updatestate"},
-        {"top_rules", "GET", "/337.html"},
-        // Publishing.
-        {"recruit_publish", "GET", "/tessel/canpublishjob"},
-        {"web_api", "GET", "/doduzor/getcategoryinfo"},
-        {"recruit_publish", "POST", "/tessel/categorypublish"},
-        {"recruit_publish", "POST", "/tessel/commonmodify"},
-        {"web_api", "GET", "/doduzor/forwarding/matchjob"},
-        {"web_api", "GET", "/doduzor/forwarding/getlastedinfo"},
-        {"web_api", "POST", "/doduzor/forwarding/batchpublishaddress"},
-        {"web_api", "GET", "/doduzor/forwarding/getcompanyjoblist"},
-        {"recruit_publish", "POST", "/tessel/getbathpostcout"},
-        {"recruit_publish", "POST", "/tessel/commonbatchpublishjob"},
-        {"template_site", "GET", "/zp/category/categoryver.xml"},
-        {"fast_hire_web", "GET", "/introduce"},
-        {"fast_hire", "GET", "quickrecruitenter", "/quickrecruitenter"},
-        {"fast_hire", "GET", "getinterviewerlist", "/getinterviewerlist"},
-        {"fast_hire", "GET", "getquestionlist", "/getquestionlist"},
-        {"fast_hire", "GET", "getjoblist", "/getjoblist"},
-        {"fast_hire", "GET", "getinvitationdata", "/getinvitationdata"},
-        {"fast_hire", "GET", "sendinterviewinvitation", "/sendinterviewinvitation"},
-        {"fast_hire", "GET", "notInterview", "/notInterview"},
-        {"fast_hire", "GET", "laidian/call", "/laidian/call"},
-        {"fast_hire", "GET", "laidian/cancel", "/laidian/cancel"},
-        {"fast_hire", "GET", "zvpublish", "/zvpublish"},
-        // Resumes: the detail, downloads, purchases, preferred job seekers, search and the lists.
-        {"web_api", "GET", "/doduzor/forwarding/getmatchjoblist"},
-        {"web_api", "POST", "/doduzor/forwarding/pushresume"},
-        {"web_api", "GET", "/doduzor/forwarding/resumeread"},
-        {"web_api", "POST", "/doduzor/forwarding/delresume"},
-        {"web_api", "POST", "/doduzor/forwarding/deliveryread"},
-        {"web_api", "POST", "/doduzor/forwarding/batchpushresume"},
-        {"web_api", "POST", "/doduzor/forwarding/downloadconfirm1"},
-        {"web_api", "POST", "/doduzor/downloadresumewithcheck"},
-        {"web_api", "GET", "/doduzor/forwarding/cangetphone"},
-        {"resume_site", "GET", "tessel/ajax/resumeSendChk", "/tessel/ajax/resumeSendChk"},
-        {"resume_site", "GET", "tessel/showresumepackage", "/tessel/showresumepackage"},
-        {"web_api", "GET", "/doduzor/forwarding/getjobseekerlist"},
-        {"web_api", "POST", "/doduzor/forwarding/pushjobseekerlist"},
-        {"web_api", "GET", "/doduzor/forwarding/searchlist"},
-        {"web_api", "GET", "/doduzor/forwarding/wordexperlist"},
-        {"web_api", "GET", "/doduzor/forwarding/getremains"},
-        {"web_api", "GET", "/doduzor/forwardingnologin/searchlist"},
-        {"web_api", "GET", "/doduzor/forwardingnologin/wordexperlist"},
-        {"web_api", "GET", "/doduzor/forwardingnologin/targetarea"},
-        {"web_api", "GET", "/doduzor/forwarding/hotpositionlist"},
-        {"web_api", "GET", "/doduzor/forwarding/edulist"},
-        {"web_api", "GET", "/doduzor/forwarding/resumelist"},
-        {"web_api", "GET", "/doduzor/forwarding/loadgroup"},
-        {"web_api", "GET", "/doduzor/forwarding/deliverpositions"},
-        // Settings, the desk's operations, the pay centre and the feature pages.
-        {"feedback", "GET", "/leavewordsubmit/"},
-        {"product_site", "GET", "/mobile/static/cjwtxq.html"},
-        {"pay_centre_http", "GET", "/wapaccount"},
-        {"web_api", "GET", "/misc/operatenew/getconfnewzp"},
-        {"web_api", "GET", "/misc/operatenewzp/getoperatecircle"},
-        {"pay_centre", "POST", "/payservice/getinfo"},
-        {"pay_centre", "POST", "/payservice/createpay"},
-        {"pay_centre", "POST", "/payservice/getorder"},
-        {"pay_centre", "POST", "/payservice/checkappbidlimit"},
-        {"pay_centre", "POST", "/payservice/createrecharge"},
-        {"pay_centre_http", "GET", "/dowapresult"},
-        {"feature_pages", "GET", "/static/mogi/tessel1.html"},
-        {"feature_pages", "GET", "/static/mogi/tessel2.html"},
-        {"feature_pages", "GET", "/static/mogi/tessel3.html"},
-    };
-    return list;
-}
+using tessel::AppRequest;
+using tessel::AppRequests;
 
 // Texts of the app's code that look like request paths but are not asked of any host.
 struct NotARequest {
@@ -269,112 +63,345 @@ std::string readFile(const fs::path& path) {
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
-// A port nothing listens on now (the operating system's choice).
-int freePort() {
-    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t length = sizeof address;
-    int port = 0;
-    if (fd >= 0 && ::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 &&
-        ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length) == 0)
-        port = ntohs(address.sin_port);
-    if (fd >= 0) ::close(fd);
-    return port;
+// The calls of the app's code that join a base to a name: the file that joins, the call whose
+// first argument (a literal) is the name, and the bases it joins with. The bases are on the
+// not-a-request list, so each file that names one must be here or in the list of files that
+// only hand a base to one of these calls.
+struct Join {
+    const char* file;
+    const char* call;
+    std::vector<const char*> bases;
+};
+
+const std::vector<Join>& joins() {
+    static const std::vector<Join> list = {
+        // A guest's twin ("true" as the second argument) also asks the no-login base.
+        {"src/resumes/search/JobSearchResumeProxy.cpp", "urlFor",
+         {"/doduzor/forwarding/", "/doduzor/forwardingnologin/"}},
+        {"src/resumes/seekers/JobSeekerNetRequest.cpp", "requestMethodWithStrAndParamDicTagWithMethod",
+         {"/doduzor/forwarding/"}},
+        {"src/company/profile/JobCompanyProxy.cpp", "reqCompanyCommonWithCmd", {"/doduzor/forwarding/"}},
+    };
+    return list;
+}
+
+// Files that name a joining base only to hand it to a call above (their constants).
+const std::set<std::string>& baseDeclarations() {
+    static const std::set<std::string> files = {"src/resumes/search/JobSearchResumeProxy.h",
+                                                "src/company/profile/JobCompanyProxy.h"};
+    return files;
+}
+
+// The request paths a text of the app's code names, each with where it was found: quoted texts
+// beginning with "/" (a query left out), literals given to a path constant ("k...Path"),
+// format strings beginning "%s/" (from the "/" on), and the names handed to the joining calls
+// (with each base they are joined to). What the scan cannot see (paths built from data at run
+// time) the runner's check of every request sent sees, for what the scenarios run.
+struct Named {
+    std::string path;
+    std::string where;
+};
+
+std::vector<Named> pathsNamedIn(const std::string& text, const std::string& file) {
+    std::vector<Named> found;
+    static const std::regex literal(R"re("(/[A-Za-z0-9_./%-]*)(\?[^"\\]*)?")re");
+    static const std::regex constant(R"re(\bk[A-Za-z0-9]*Path\w*\s*(?:\[\s*\])?\s*=\s*"([A-Za-z][A-Za-z0-9_./%-]*)(\?[^"\\]*)?")re");
+    static const std::regex format(R"re("%s(/[A-Za-z0-9_./%-]*)(\?[^"\\]*)?")re");
+    for (const auto* shape : {&literal, &constant, &format})
+        for (std::sregex_iterator it(text.begin(), text.end(), *shape), end; it != end; ++it)
+            found.push_back({(*it)[1], file});
+    for (const auto& join : joins()) {
+        const std::regex call("\\b" + std::string(join.call) + R"re(\(\s*"([A-Za-z0-9_./-]+)"\s*(,\s*(true|false))?)re");
+        for (std::sregex_iterator it(text.begin(), text.end(), call), end; it != end; ++it) {
+            const bool guestTwin = (*it)[3] == "true";
+            for (size_t i = 0; i < join.bases.size(); ++i)
+                if (i == 0 || guestTwin || join.bases.size() == 1)
+                    found.push_back({join.bases[i] + std::string((*it)[1]), file + " via " + join.call});
+        }
+    }
+    return found;
+}
+
+std::vector<std::string> unlistedIn(const std::vector<Named>& found) {
+    std::set<std::string> named, known;
+    for (const auto& request : AppRequests::all()) named.insert(request.named);
+    for (const auto& text : notRequests()) known.insert(text.text);
+    for (const auto& outside : outsideServices()) known.insert(outside.path);
+    std::vector<std::string> unlisted;
+    for (const auto& path : found)
+        if (!named.count(path.path) && !known.count(path.path)) unlisted.push_back(path.path + " (" + path.where + ")");
+    return unlisted;
 }
 
 }  // namespace
 
-// Each text of the app's sources that reads like a request path ("/..." in quotes, a query
-// left out) is one of the requests above (or the base of some), or not a request (with its
-// reason), or left to an outside service: a new request cannot slip past the table.
+// Each text of the app's sources that reads like a request path, in any of the shapes the code
+// builds requests with, is one of the table's requests (or the base of some), or not a request
+// (with its reason), or left to an outside service: a new request cannot slip past the table.
 TEST(ServedPaths, EveryPathTheAppsCodeNamesIsListed) {
     const char* source = std::getenv("TESSEL_SOURCE_DIR");
     ASSERT_TRUE(source) << "TESSEL_SOURCE_DIR must be set (ctest sets it)";
-    std::set<std::string> named, known;
-    for (const auto& request : appRequests()) named.insert(request.named);
-    for (const auto& text : notRequests()) known.insert(text.text);
-    for (const auto& outside : outsideServices()) known.insert(outside.path);
-    const std::regex literal(R"re("(/[A-Za-z0-9_./%-]*)(\?[^"\\]*)?")re");
-    std::vector<std::string> unlisted;
-    size_t scanned = 0;
+    std::vector<Named> found;
+    std::vector<std::string> unjoined;
     for (const auto& entry : fs::recursive_directory_iterator(fs::path(source) / "src")) {
         const auto extension = entry.path().extension();
         if (!entry.is_regular_file() || (extension != ".cpp" && extension != ".h")) continue;
         const std::string text = readFile(entry.path());
-        for (std::sregex_iterator it(text.begin(), text.end(), literal), end; it != end; ++it) {
-            const std::string path = (*it)[1];
-            ++scanned;
-            if (named.count(path) || known.count(path)) continue;
-            unlisted.push_back(path + " (" + fs::relative(entry.path(), source).string() + ")");
-        }
+        const std::string file = fs::relative(entry.path(), source).string();
+        auto some = pathsNamedIn(text, file);
+        found.insert(found.end(), some.begin(), some.end());
+        const bool joinsHere = std::any_of(joins().begin(), joins().end(),
+                                           [&file](const Join& join) { return file == join.file; });
+        for (const char* base : {"\"/doduzor/forwarding/\"", "\"/doduzor/forwardingnologin/\""})
+            if (text.find(base) != std::string::npos && !joinsHere && !baseDeclarations().count(file))
+                unjoined.push_back(file);
     }
-    EXPECT_GT(scanned, 100u);
+    EXPECT_GT(found.size(), 100u);
     std::string list;
-    for (const auto& path : unlisted) list += "\n  " + path;
-    EXPECT_TRUE(unlisted.empty()) << "request paths of the app that tests/tessel/ServedPathsTest.cpp does not list "
-                                     "(add each with its host, or give the reason it is none):"
-                                  << list;
+    for (const auto& path : unlistedIn(found)) list += "\n  " + path;
+    EXPECT_TRUE(list.empty()) << "request paths of the app that apps/tessel/AppRequests.cpp does not list "
+                                 "(add each with its host, or give the reason it is none in "
+                                 "tests/tessel/ServedPathsTest.cpp):"
+                              << list;
+    std::string files;
+    for (const auto& file : unjoined) files += "\n  " + file;
+    EXPECT_TRUE(files.empty()) << "files that join a name to a base of the web API's commands, which the scan "
+                                  "cannot follow (name the joining call in joins()):"
+                               << files;
 }
 
-// Each request of the table, sent to the local peers `tessel` starts, with every server of the
-// settings on a port of its own and the other services where they default to: no request falls
-// to what the peers do not serve. (What each answers is the peers' own tests' and the scenarios'.)
+// The scan reads each shape the code asks with: a case per shape, with the path it must list.
+TEST(ServedPaths, TheScanReadsEveryShapeOfPath) {
+    const struct {
+        const char* code;
+        std::vector<std::string> paths;
+    } cases[] = {
+        {R"(get(host + "/comm/gettime?x=1");)", {"/comm/gettime"}},
+        {R"(static constexpr const char* kReportPath = "getinterviewreport";)", {"getinterviewreport"}},
+        {R"(static constexpr char kListPath[] = "tessel/ajax/list?a=1";)", {"tessel/ajax/list"}},
+        {R"(stringWithFormat("%s/videoupload?sid=%s", base.c_str(), sid);)", {"/videoupload"}},
+        {R"(resumeListURL = urlFor("agelistv2", true);)",
+         {"/doduzor/forwarding/agelistv2", "/doduzor/forwardingnologin/agelistv2"}},
+        {R"(remainsURL = urlFor("getremains", false);)", {"/doduzor/forwarding/getremains"}},
+        {R"(requestMethodWithStrAndParamDicTagWithMethod("edulist2", fd::Value(), kEducation, "GET");)",
+         {"/doduzor/forwarding/edulist2"}},
+        {R"(proxy->reqCompanyCommonWithCmd("getnob2");)", {"/doduzor/forwarding/getnob2"}},
+        {R"(const char* kTitle = "hello"; label("text");)", {}},
+    };
+    for (const auto& c : cases) {
+        std::vector<std::string> paths;
+        for (const auto& named : pathsNamedIn(c.code, "case")) paths.push_back(named.path);
+        EXPECT_EQ(paths, c.paths) << c.code;
+        // Such a path, new to the table, is named as unlisted.
+        for (const auto& path : unlistedIn(pathsNamedIn(c.code, "case")))
+            EXPECT_EQ(std::count(c.paths.begin(), c.paths.end(), path.substr(0, path.find(' '))), 1) << path;
+    }
+    EXPECT_EQ(unlistedIn({{"getinterviewreport", "case"}}).size(), 1u);
+    EXPECT_TRUE(unlistedIn({{"quickrecruitenter", "case"}}).empty());
+}
+
+// A named path's shape: a conversion stands for one segment; a path without "/" starts at the base.
+TEST(ServedPaths, ARequestMatchesTheShapeItsTableEntryNames) {
+    const struct {
+        AppRequest request;
+        const char* path;
+        bool matches;
+    } cases[] = {
+        {{"map", "GET", "/api/map/zbForTess/%f/%f/"}, "/api/map/zbForTess/116.404000/39.915000/", true},
+        {{"map", "GET", "/api/map/zbForTess/%f/%f/"}, "/api/map/zbForTess/116.404000/", false},
+        {{"map", "GET", "/api/map/zbForTess/%f/%f/"}, "/api/map/zbForTess/1/2/3/", false},
+        {{"fast_hire", "GET", "quickrecruitenter"}, "/quickrecruitenter", true},
+        {{"fast_hire", "GET", "quickrecruitenter"}, "/quickrecruitenterx", false},
+        {{"business_web", "GET", "/cube/m/pm/%lld/2000/%s"}, "/cube/m/pm/2/2000/30001", true},
+        {{"business_web", "GET", "/cube/m/pm/%lld/2000/%s"}, "/cube/m/pm/2/2001/30001", false},
+        {{"top_rules", "GET", "/337.html"}, "/337xhtml", false},
+        {{"web_api", "GET", "/comm/gettime"}, "/comm/gettime", true},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(AppRequests::matches(c.request, c.path), c.matches) << c.request.named << " " << c.path;
+}
+
+// A request the app sends is listed only under a key pointing at the address it asks: the map's
+// host asked for the hub's "loadflags" is named, with the keys of that address.
+TEST(ServedPaths, ARequestSentIsCheckedAgainstTheKeysOfItsAddress) {
+    std::string error;
+    auto settings = tessel::Settings::fromJson(
+        R"({"web_api": "http://127.0.0.1:4001", "map": "http://127.0.0.1:4002", "fast_hire": "http://127.0.0.1:4003/fh",
+            "passport": "http://127.0.0.1:4001", "circle_thumb": "http://127.0.0.1:4004/"})",
+        error);
+    ASSERT_TRUE(settings) << error;
+    const struct {
+        const char* method;
+        const char* url;
+        const char* line;  // empty: listed, or an address no setting names
+    } cases[] = {
+        {"GET", "http://127.0.0.1:4001/doduzor/forwarding/loadflags?uid=1", ""},
+        {"GET", "http://127.0.0.1:4002/doduzor/forwarding/loadflags?uid=1",
+         "GET /doduzor/forwarding/loadflags?uid=1 on http://127.0.0.1:4002 (map)"},
+        {"POST", "http://127.0.0.1:4001/doduzor/forwarding/loadflags", "POST /doduzor/forwarding/loadflags on "
+                                                                      "http://127.0.0.1:4001 ("},
+        {"POST", "http://127.0.0.1:4001/pso/domclientunionlogin", ""},
+        {"GET", "http://127.0.0.1:4002/api/map/zbForTess/116.404000/39.915000/", ""},
+        {"GET", "http://127.0.0.1:4003/fh/quickrecruitenter?a=b", ""},
+        {"GET", "http://127.0.0.1:4003/quickrecruitenter", "GET /quickrecruitenter on http://127.0.0.1:4003 (fast_hire)"},
+        {"GET", "http://elsewhere.example/anything", ""},
+    };
+    for (const auto& c : cases) {
+        const auto line = AppRequests::unlisted(*settings, c.method, c.url);
+        if (!*c.line)
+            EXPECT_FALSE(line) << c.url << ": " << line.value_or("");
+        else
+            EXPECT_EQ(line.value_or("").rfind(c.line, 0), 0u) << c.url << ": " << line.value_or("(listed)");
+    }
+}
+
+namespace {
+
+// The local peers as the scenarios start them: every host key on a peer of its own.
+bool startApart(tessel::LocalPeers& peers, std::string& error) {
+    auto settings = tessel::Settings::fromJson(peer::localServerSettings(), error);
+    return settings && peers.start(*settings, error);
+}
+
+// The request sent to the peer at `base` (http or https): a reply, and whether it was served.
+struct Asked {
+    bool replied = false;
+    bool served = false;
+    std::string error;
+};
+
+Asked ask(tessel::LocalPeers& peers, const std::string& base, const std::string& method, const std::string& path) {
+    const bool secure = tessel::LocalPeers::localSecurePort(base) != 0;
+    const int port = secure ? tessel::LocalPeers::localSecurePort(base) : tessel::LocalPeers::localPort(base);
+    std::unique_ptr<httplib::ClientImpl> client;
+    if (secure) {
+        auto tls = std::make_unique<httplib::SSLClient>("127.0.0.1", port);
+        tls->enable_server_certificate_verification(false);
+        client = std::move(tls);
+    } else {
+        client = std::make_unique<httplib::ClientImpl>("127.0.0.1", port);
+    }
+    const size_t before = peers.unserved().size();
+    auto reply = method == "POST" ? client->Post(path, "", "application/x-www-form-urlencoded") : client->Get(path);
+    Asked asked;
+    asked.replied = bool(reply);
+    if (!reply) asked.error = httplib::to_string(reply.error());
+    asked.served = reply && peers.unserved().size() == before;
+    if (reply && !asked.served) asked.error = peers.unserved().back();
+    return asked;
+}
+
+}  // namespace
+
+// Each request of the table, sent to the local peers `tessel` starts with every host key on a
+// peer of its own: the peer of its host serves it. (What each answers is the peers' own tests'
+// and the scenarios'.)
 TEST(ServedPaths, ALocalPeerServesEachRequestOnItsHost) {
     freshTestHome("served-paths", "peers");
     tessel::LocalPeers peers;
     std::string error;
-    bool started = false;
-    // A port found free may be taken before the peers bind it: then other ports.
-    for (int attempt = 0; attempt < 5 && !started; ++attempt) {
-        std::string json = "{";
-        for (const auto& key : tessel::Settings::serverKeys())
-            json += "\"" + key + "\": \"" + (key == "pay_centre" ? "https" : "http") + "://127.0.0.1:" +
-                    std::to_string(freePort()) + "\", ";
-        json += R"("passport_secure": "https://127.0.0.1:0", "messaging_fallback": "127.0.0.1:0"})";
-        auto settings = tessel::Settings::fromJson(json, error);
-        ASSERT_TRUE(settings) << error;
-        started = peers.start(*settings, error);
-    }
-    ASSERT_TRUE(started) << error;
+    ASSERT_TRUE(startApart(peers, error)) << error;
     const tessel::Settings& settings = peers.settings();
+    EXPECT_EQ(peers.httpPeerCount(), int(tessel::Settings::serverKeys().size() + tessel::Settings::serviceKeys().size()) + 3)
+        << "a peer per host key and per circle picture server";
 
     std::set<std::string> outside;
     for (const auto& service : outsideServices()) outside.insert(service.path);
     std::vector<std::string> failures;
-    for (const auto& request : appRequests()) {
+    for (const auto& request : AppRequests::all()) {
         if (outside.count(request.named)) continue;
-        const std::string base = settings.address(request.key);
+        std::string base = settings.address(request.key);
+        if (base.empty() && tessel::Settings::isCircleKey(request.key)) base = settings.circleBase(request.key);
         const std::string path = request.sent ? request.sent : request.named;
         const std::string what = std::string(request.method) + " " + request.key + " " + path;
         if (base.empty()) {
             failures.push_back(what + ": the settings have no such key");
             continue;
         }
-        const bool secure = tessel::LocalPeers::localSecurePort(base) != 0;
-        const int port = secure ? tessel::LocalPeers::localSecurePort(base) : tessel::LocalPeers::localPort(base);
-        std::unique_ptr<httplib::ClientImpl> client;
-        if (secure) {
-            auto tls = std::make_unique<httplib::SSLClient>("127.0.0.1", port);
-            tls->enable_server_certificate_verification(false);
-            client = std::move(tls);
-        } else {
-            client = std::make_unique<httplib::ClientImpl>("127.0.0.1", port);
-        }
-        const size_t before = peers.unserved().size();
-        auto reply = std::string(request.method) == "POST"
-                         ? client->Post(path, "", "application/x-www-form-urlencoded")
-                         : client->Get(path);
-        if (!reply) {
-            failures.push_back(what + ": no reply (" + httplib::to_string(reply.error()) + ")");
-        } else if (peers.unserved().size() != before) {
-            failures.push_back(what + ": not served (" + peers.unserved().back() + ")");
-        }
+        const auto asked = ask(peers, base, request.method, path);
+        if (!asked.served) failures.push_back(what + ": " + (asked.replied ? "not served (" : "no reply (") + asked.error + ")");
     }
     std::string list;
     for (const auto& failure : failures) list += "\n  " + failure;
-    EXPECT_TRUE(failures.empty()) << "requests of the app no local peer serves:" << list;
+    EXPECT_TRUE(failures.empty()) << "requests of the app no local peer serves on their host:" << list;
+    peers.stop();
+}
+
+// A peer serves only the routes of the keys pointing at it: each request asked of another
+// host's peer goes unserved (the map asked for the hub's "loadflags", web_api for the passport's
+// login, the passport for a post card).
+TEST(ServedPaths, APathAskedOfAnotherHostGoesUnserved) {
+    freshTestHome("served-paths", "wrong-host");
+    tessel::LocalPeers peers;
+    std::string error;
+    ASSERT_TRUE(startApart(peers, error)) << error;
+    const struct {
+        const char* key;
+        const char* method;
+        const char* path;
+    } cases[] = {
+        {"map", "GET", "/doduzor/forwarding/loadflags"},
+        {"web_api", "POST", "/pso/domclientunionlogin"},
+        {"passport", "GET", "/misc/getpostinfo"},
+        {"recruit_publish", "GET", "/doduzor/forwarding/messageresumelist"},
+        {"web_api", "GET", "/tessel/getinvitemsgstreamtalents"},
+        {"fast_hire", "GET", "/doduzor/forwarding/getcompanyinfo2"},
+        {"web_api", "POST", "/repo/checkphoneV2"},
+        {"picture_upload", "GET", "/comm/gettime"},
+        {"web_api", "GET", "/api/map/zbForTess/116.404000/39.915000/"},
+        {"web_api", "GET", "/cube/m/pm/2/2000/30001"},
+        {"share_info", "GET", "/337.html"},
+    };
+    for (const auto& c : cases) {
+        const auto asked = ask(peers, peers.settings().address(c.key), c.method, c.path);
+        EXPECT_TRUE(asked.replied) << c.key << " " << c.path << ": " << asked.error;
+        EXPECT_FALSE(asked.served) << c.key << " " << c.path;
+    }
+    peers.stop();
+}
+
+// The prefixes the peers still answer take only their one shape; any other path under them is
+// recorded as not served.
+TEST(ServedPaths, APrefixServesOnlyItsShape) {
+    freshTestHome("served-paths", "shapes");
+    tessel::LocalPeers peers;
+    std::string error;
+    ASSERT_TRUE(startApart(peers, error)) << error;
+    const struct {
+        const char* key;
+        const char* method;
+        const char* path;
+        bool served;
+    } cases[] = {
+        {"circle_thumb", "GET", "/circle/tiny/1_2.png", true},
+        {"circle_full", "GET", "/circle/big/own_0.png", true},
+        {"web_api", "GET", "/circle/avatar/3.png", true},
+        {"circle_thumb", "GET", "//userauth/pp/tessel-1.jpg", true},
+        {"circle_thumb", "GET", "/circle/anything/else", false},
+        {"circle_thumb", "GET", "/circle/big/../x.png", false},
+        {"circle_thumb", "POST", "/circle/big/1_2.png", false},
+        {"circle_thumb", "GET", "/userauth/pp/a/b.jpg", false},
+        {"business_web", "GET", "/cube/m/pm/2/2000/30001", true},
+        {"business_web", "GET", "/cube/m/pm/rules", true},
+        {"business_web", "GET", "/cube/m/pm/2/2000/", false},
+        {"business_web", "GET", "/cube/m/pm/x/2000/1", false},
+        {"business_web", "GET", "/cube/m/pm/anything", false},
+        {"recruit_publish", "GET", "/picturechat/photo/30001.png", true},
+        {"recruit_publish", "GET", "/picturechat/photo/abc.png", false},
+        {"recruit_publish", "GET", "/picturechat/photo/30001", false},
+        {"map", "GET", "/api/map/zbForTess/116.404000/39.915000/", true},
+        {"map", "POST", "/api/map/zbForTess/116.404000/39.915000/", false},
+        {"map", "GET", "/api/map/zbForTess/loadflags", false},
+        {"share_info", "GET", "/waitload/10000001/1002", true},
+        {"share_info", "GET", "/waitload/x/1002", false},
+    };
+    for (const auto& c : cases) {
+        const auto asked = ask(peers, peers.settings().address(c.key).empty() ? peers.settings().circleBase(c.key)
+                                                                              : peers.settings().address(c.key),
+                               c.method, c.path);
+        EXPECT_TRUE(asked.replied) << c.key << " " << c.path << ": " << asked.error;
+        EXPECT_EQ(asked.served, c.served) << c.method << " " << c.key << " " << c.path << ": " << asked.error;
+    }
     peers.stop();
 }
 
