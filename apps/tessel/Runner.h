@@ -17,7 +17,6 @@ class LocalPeers;
 // Call SignalWatch::blockSignals({SIGINT, SIGTERM}) before any thread starts (main() does).
 class Runner {
 public:
-
     // `beforePeersStop`, when given, sees the local peers (and what they received) after the
     // main loop has ended, before they stop.
     static int run(int argc, const char* const* argv, std::ostream& out, std::ostream& err,
