@@ -52,6 +52,7 @@ const std::vector<AppRequest>& AppRequests::all()
         {"web_api", "GET", "/doduzor/forwarding/postwordexperlist"},
         {"web_api", "GET", "/doduzor/forwarding/postedulist"},
         {"web_api", "GET", "/doduzor/forwarding/agelist"},
+        {"web_api", "GET", "/doduzor/forwardingnologin/agelist"},
         {"web_api", "GET", "/doduzor/forwarding/targetarea"},
         {"web_api", "GET", "/doduzor/forwarding/allcities"},
         {"web_api", "GET", "/doduzor/forwardingnologin/allcities"},
@@ -71,6 +72,10 @@ const std::vector<AppRequest>& AppRequests::all()
         // The company.
         {"web_api", "GET", "/doduzor/forwarding/getcompanyinfo2"},
         {"web_api", "POST", "/doduzor/forwarding/setcominfo"},
+        {"web_api", "GET", "/doduzor/forwarding/getcompanyindustry"},
+        // Named by the company item's screen, joined at run time.
+        {"web_api", "GET", "/doduzor/forwarding/getnob"},
+        {"web_api", "GET", "/doduzor/forwarding/getcompanysize"},
         // The recruiting hub.
         {"web_api", "GET", "/doduzor/forwarding/messageresumelist"},
         {"web_api", "GET", "/doduzor/forwarding/getselectnumber"},

@@ -120,13 +120,15 @@ TEST_F(LocalRunTest, RegisteredAccountLogsIn)
     EXPECT_EQ(again.first, "该手机号已注册");
 }
 
-// The phone-binding card's requests: the checks on the web API's peer, the passport's two over
-// https to the local HTTPS peer, whose authority is trusted for its own address alone.
+// The phone-binding card's requests: the checks on the phone check's peer, the passport's two over
+// https to the passport's secure peer, whose authority is trusted for its own address alone.
 TEST_F(LocalRunTest, BindingRequestsReachTheLocalPeersOverHttps)
 {
-    const std::string secure = "https://127.0.0.1:" + std::to_string(securePort_);
+    const std::string secure = settings_.address("passport_secure");
+    const int securePort = tessel::LocalPeers::localSecurePort(secure);
+    ASSERT_NE(securePort, 0);
     EXPECT_EQ(AccountSettings::shared().securePassportHost(), secure);
-    EXPECT_EQ(AccountSettings::shared().phoneCheckHost(), settings_.address("web_api"));
+    EXPECT_EQ(AccountSettings::shared().phoneCheckHost(), settings_.address("phone_check_api"));
 
     JobMonkeyKingProxy proxy;
     auto check = await([&](auto block) {
@@ -145,7 +147,7 @@ TEST_F(LocalRunTest, BindingRequestsReachTheLocalPeersOverHttps)
     const std::string authority = HttpTransport::shared().authorityFor(secure + "/mobile/getcode");
     EXPECT_FALSE(authority.empty());
     EXPECT_NE(authority, HttpTransport::shared().caFile());
-    AccountSettings::shared().setSecurePassportHost("https://localhost:" + std::to_string(securePort_));
+    AccountSettings::shared().setSecurePassportHost("https://localhost:" + std::to_string(securePort));
     auto refused = await([&](auto block) { proxy.reqPassportGetImageCodeWithVcodekeyReqBlock("vk-1", block); });
     EXPECT_FALSE(refused.second);
     peers_.stop();

@@ -359,20 +359,25 @@ TEST_F(RunnerTest, FreePortsReachTheAppAndAreToldButNotWritten)
     std::ofstream(config) << text;
     const std::string home = (dir.path / "home").string();
     std::vector<const char*> args = {"tessel", "--home", home.c_str(), "--config", config.c_str()};
-    std::string webApi, serverList;
+    std::string webApi, productHost, serverList;
     fd::RunLoop::main().post([] { raise(SIGTERM); });
     const int code = tessel::Runner::run(int(args.size()), args.data(), out, err, [&](const tessel::LocalPeers& peers) {
         webApi = ServiceHosts::shared().webApiHost();
+        productHost = peers.settings().address("product_host");
         serverList = serverListAt(tessel::LocalPeers::localPort(peers.settings().address("product_host")));
     });
     ASSERT_EQ(code, 0) << err.str();
 
     const int port = tessel::LocalPeers::localPort(webApi);
     ASSERT_GT(port, 0) << webApi;
-    EXPECT_EQ(IMConnectProxy::serverListHost(), webApi);
+    EXPECT_EQ(IMConnectProxy::serverListHost(), productHost);
+    // Each key on a peer of its own: the web API's among them.
     const std::string said = err.str();
-    const auto told = said.find("tessel: local peers on http://127.0.0.1:" + std::to_string(port) + ", https://127.0.0.1:");
-    EXPECT_NE(told, std::string::npos) << said;
+    const auto told = said.find("tessel: local peers on http://127.0.0.1:");
+    ASSERT_NE(told, std::string::npos) << said;
+    const std::string toldLine = said.substr(told, said.find('\n', told) - told);
+    EXPECT_NE(toldLine.find("http://127.0.0.1:" + std::to_string(port) + ","), std::string::npos) << toldLine;
+    EXPECT_NE(toldLine.find(", https://127.0.0.1:"), std::string::npos) << toldLine;
     const auto messaging = said.find(", messaging 127.0.0.1:", told);
     ASSERT_NE(messaging, std::string::npos) << said;
     const std::string messagingPort = said.substr(messaging + 22, said.find('\n', messaging) - messaging - 22);

@@ -54,6 +54,7 @@ const std::vector<NotARequest>& notRequests() {
         {"/payservice/apppayreturn", "where a payment page returns to: the app stops the page there"},
         {"/doduzor/forwarding/", "the base of the resume lists' and the company's requests"},
         {"/doduzor/forwardingnologin/", "the base of the guest's resume search"},
+        {"resumelist", "the name of a position's resumes, which JobSeekerNetRequest joins to \"/doduzor/forwarding/\""},
     };
     return list;
 }
@@ -107,16 +108,26 @@ std::vector<Named> pathsNamedIn(const std::string& text, const std::string& file
     static const std::regex literal(R"re("(/[A-Za-z0-9_./%-]*)(\?[^"\\]*)?")re");
     static const std::regex constant(R"re(\bk[A-Za-z0-9]*Path\w*\s*(?:\[\s*\])?\s*=\s*"([A-Za-z][A-Za-z0-9_./%-]*)(\?[^"\\]*)?")re");
     static const std::regex format(R"re("%s(/[A-Za-z0-9_./%-]*)(\?[^"\\]*)?")re");
-    for (const auto* shape : {&literal, &constant, &format})
-        for (std::sregex_iterator it(text.begin(), text.end(), *shape), end; it != end; ++it)
-            found.push_back({(*it)[1], file});
-    for (const auto& join : joins()) {
-        const std::regex call("\\b" + std::string(join.call) + R"re(\(\s*"([A-Za-z0-9_./-]+)"\s*(,\s*(true|false))?)re");
-        for (std::sregex_iterator it(text.begin(), text.end(), call), end; it != end; ++it) {
-            const bool guestTwin = (*it)[3] == "true";
-            for (size_t i = 0; i < join.bases.size(); ++i)
-                if (i == 0 || guestTwin || join.bases.size() == 1)
-                    found.push_back({join.bases[i] + std::string((*it)[1]), file + " via " + join.call});
+    // Line by line, each pattern only where its mark is: the regular expressions are slow.
+    const std::pair<const char*, const std::regex*> shapes[] = {{"\"/", &literal}, {"Path", &constant}, {"\"%s/", &format}};
+    for (size_t start = 0; start < text.size();) {
+        const size_t end = std::min(text.find('\n', start), text.size());
+        const std::string line = text.substr(start, end - start);
+        start = end + 1;
+        for (const auto& [mark, shape] : shapes) {
+            if (line.find(mark) == std::string::npos) continue;
+            for (std::sregex_iterator it(line.begin(), line.end(), *shape), stop; it != stop; ++it)
+                found.push_back({(*it)[1], file});
+        }
+        for (const auto& join : joins()) {
+            if (line.find(join.call) == std::string::npos) continue;
+            const std::regex call("\\b" + std::string(join.call) + R"re(\(\s*"([A-Za-z0-9_./-]+)"\s*(,\s*(true|false))?)re");
+            for (std::sregex_iterator it(line.begin(), line.end(), call), stop; it != stop; ++it) {
+                const bool guestTwin = (*it)[3] == "true";
+                for (size_t i = 0; i < join.bases.size(); ++i)
+                    if (i == 0 || guestTwin)
+                        found.push_back({join.bases[i] + std::string((*it)[1]), file + " via " + join.call});
+            }
         }
     }
     return found;
