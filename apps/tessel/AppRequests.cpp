@@ -224,6 +224,7 @@ const std::vector<AppRequest>& AppRequests::all()
         {"circle_full", "GET", "/circle/big/%s", "/circle/big/1_2.png"},
         {"circle_full", "GET", "//userauth/pp/%s", "//userauth/pp/tessel-1.jpg"},
         {"circle_picture", "GET", "/circle/big/%s", "/circle/big/1_2.png"},
+        {"portal", "GET", "/"},
         {"portal", "GET", "/share"},
         {"business_web", "GET", "/cube/m/pm/rules"},
         {"template_site", "GET", "/zp/category/categorys.zip"},
