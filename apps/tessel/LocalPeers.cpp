@@ -58,6 +58,24 @@ LocalPeers::~LocalPeers()
 
 namespace {
 
+// A request's text as it may go to a terminal: bytes outside printable ASCII, and the backslash,
+// as "\xHH".
+std::string printable(const std::string& text)
+{
+    static const char digits[] = "0123456789abcdef";
+    std::string out;
+    for (const unsigned char c : text) {
+        if (c >= 0x20 && c < 0x7f && c != '\\') {
+            out.push_back(static_cast<char>(c));
+        } else {
+            out += "\\x";
+            out.push_back(digits[c >> 4]);
+            out.push_back(digits[c & 0xf]);
+        }
+    }
+    return out;
+}
+
 // The port (0 to 65535) of "<scheme>127.0.0.1:PORT" or "<scheme>localhost:PORT"; nothing for
 // any other address.
 std::optional<int> localPortOf(const std::string& address, std::string_view scheme)
@@ -377,6 +395,7 @@ bool LocalPeers::serve(const Settings& configured, const std::string& home, std:
         const uint64_t uid = nextUid++;
         accounts_->addAccount({account.phone, account.password, uid, account.phone});
         if (messaging_) messaging_->addLoginUser(uid, account.phone);
+        if (recruiting_) recruiting_->addDemoConversationReceiver(uid);
     });
 
     // Every local peer serves every role (the paths do not collide): the HTTP peers on every
@@ -391,6 +410,10 @@ bool LocalPeers::serve(const Settings& configured, const std::string& home, std:
         messaging_.get(), wordSet ? values.at("request_key_word").get<std::string>() : JobRequestKey::kDefaultWord,
         settings.address("resume_site").empty() ? settings.address("web_api") : settings.address("resume_site"),
         settings.address("share_info"), settings.address("web_api"));
+    for (const uint64_t uid : {uint64_t(10000001), kShopUid, kStoreUid, kNewShopUid, kCrowdUid, kOffersUid})
+        recruiting_->addDemoConversationReceiver(uid);
+    // The post cards' information and the invitations' company profile go only to a ticket issued here.
+    recruiting_->setTicketOf([accounts = accounts_.get()](uint64_t uid) { return accounts->lastTicketOf(uid); });
     {
         std::lock_guard lock(unserved_->mutex);
         unserved_->lines.clear();
@@ -403,7 +426,7 @@ bool LocalPeers::serve(const Settings& configured, const std::string& home, std:
                 std::lock_guard lock(unserved->mutex);
                 if (unserved->lines.size() >= kMaxUnservedKept)
                     return;
-                unserved->lines.push_back(request.method + " " + request.target.substr(0, 300) + where);
+                unserved->lines.push_back(printable(request.method + " " + request.target.substr(0, 300)) + where);
                 told = unserved->told;
             }
             if (told) told();

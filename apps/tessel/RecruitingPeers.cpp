@@ -100,9 +100,6 @@ RecruitingPeers::RecruitingPeers(peer::MessagingPeer* messaging, const std::stri
     if (!webApi.empty())
         seeker.joburl = webApi + peer::PositionListService::kPagePath + "?infoid=" + std::to_string(seeker.infoid);
     chats_->addSeeker(seeker);
-    // The pictures of the demo conversation.
-    chatFiles_->addPicture(kDemoPictures[0], seekerPhoto(0));
-    chatFiles_->addPicture(kDemoPictures[1], seekerPhoto(0.3));
     // The picture chat's job seekers, whose conversations show their resumes.
     pictureChat_ = std::make_unique<peer::PictureChatService>();
     pictureChat_->setResumePages(resumePages_);
@@ -214,6 +211,12 @@ RecruitingPeers::RecruitingPeers(peer::MessagingPeer* messaging, const std::stri
 
 RecruitingPeers::~RecruitingPeers() = default;
 
+void RecruitingPeers::setTicketOf(std::function<std::string(uint64_t)> ticketOf)
+{
+    postInfo_->setTicketOf(ticketOf);
+    interviewCandidates_->setTicketOf(std::move(ticketOf));
+}
+
 void RecruitingPeers::install(peer::HttpPeer& peer)
 {
     resumePages_->install(peer);
@@ -277,6 +280,12 @@ std::function<bool(uint64_t, const std::string&)> RecruitingPeers::pushedResumes
     return [details = details_.get()](uint64_t user, const std::string& resumeid) {
         return details->pushed(user, resumeid);
     };
+}
+
+void RecruitingPeers::addDemoConversationReceiver(uint64_t uid)
+{
+    chatFiles_->addPicture(uid, kDemoPictures[0], seekerPhoto(0));
+    chatFiles_->addPicture(uid, kDemoPictures[1], seekerPhoto(0.3));
 }
 
 std::string RecruitingPeers::demoMessage()

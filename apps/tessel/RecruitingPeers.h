@@ -53,6 +53,9 @@ public:
     RecruitingPeers(peer::MessagingPeer* messaging, const std::string& word, const std::string& resumeSite = "",
                     const std::string& shareInfo = "", const std::string& webApi = "");
     ~RecruitingPeers();
+    // The ticket the passport issued last to an account; the post information and the
+    // invitations' company profile are served only for it. Set before install.
+    void setTicketOf(std::function<std::string(uint64_t uid)> ticketOf);
     void install(peer::HttpPeer& peer);
     // The resume site's pages of every resume the local peers hand out.
     const std::shared_ptr<peer::ResumePages>& resumePages() const { return resumePages_; }
@@ -64,6 +67,9 @@ public:
     // The demo conversation's last message: a text with a job card and two pictures, which
     // the app stores as three messages.
     static std::string demoMessage();
+    // The conversation reaches every account the messaging peer logs in (its last contacts);
+    // the picture host serves its pictures to each account added here, as sent to it.
+    void addDemoConversationReceiver(uint64_t uid);
     // The MD5 names of its two pictures, which the picture host serves.
     static constexpr const char* kDemoPictures[] = {"0123456789abcdef0123456789abcdef",
                                                     "fedcba9876543210fedcba9876543210"};

@@ -46,6 +46,7 @@ std::string pageBaseOf(const HttpExchange& request) {
 
 struct InterviewCandidateService::State {
     mutable std::mutex mutex;
+    std::function<std::string(uint64_t)> ticketOf;  // set before install
     std::map<uint64_t, Book> books;
     std::map<uint64_t, Json> profiles;
 
@@ -61,6 +62,10 @@ struct InterviewCandidateService::State {
 
 InterviewCandidateService::InterviewCandidateService() : state_(std::make_shared<State>()) {}
 InterviewCandidateService::~InterviewCandidateService() = default;
+
+void InterviewCandidateService::setTicketOf(std::function<std::string(uint64_t)> ticketOf) {
+    state_->ticketOf = std::move(ticketOf);
+}
 
 Json InterviewCandidateService::demoCandidates(const std::string& pageBase) {
     Json list = Json::array();
@@ -161,7 +166,8 @@ void InterviewCandidateService::install(HttpPeer& peer) {
     });
 
     peer.onHandler("GET", kInvitationDataPath, [s](const HttpExchange& request) {
-        const auto user = request.ticketUser();
+        // The contact's name and phone go only to the account the ticket was issued to.
+        const auto user = request.ticketHolder(s->ticketOf);
         if (!user) return candidateReply(-100, "请先登录");
         std::lock_guard lock(s->mutex);
         auto found = s->profiles.find(*user);

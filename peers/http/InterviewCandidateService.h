@@ -5,6 +5,7 @@
 #include <nlohmann/json_fwd.hpp>
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -19,7 +20,9 @@ namespace peer {
 // with the chances left ("leftnum") and the interviews booked ("datenum");
 // "/sendinterviewinvitation" books the candidate "did" for the position " jid" and spends a
 // chance; "/notInterview" reports a booked candidate's no-show; "/getinvitationdata" answers what
-// an invitation of the job seeker "ruserid" is filled from (the user's company profile); "/zvresume" is a candidate's
+// an invitation of the job seeker "ruserid" is filled from (the user's company profile, with its
+// contact's name and phone: only for a ticket the passport issued to the account, see
+// setTicketOf, else -100 "请先登录"); "/zvresume" is a candidate's
 // resume page. The web API's "/doduzor/forwarding/getcompanyinfo2" answers the user's company
 // profile ({"respCode", "respData": JSON text}), which the invitation form fills from. Each user starts with the demo candidates (23, states 0 to 3, two positions)
 // and 10 chances; the demo candidates wait on the two sample fast-hire positions ("31001", 8
@@ -43,6 +46,9 @@ public:
     InterviewCandidateService(const InterviewCandidateService&) = delete;
     InterviewCandidateService& operator=(const InterviewCandidateService&) = delete;
 
+    // The ticket the passport issued last to an account ("UID=...&TK=..."), empty when none;
+    // set before install.
+    void setTicketOf(std::function<std::string(uint64_t uid)> ticketOf);
     void install(HttpPeer& peer);
 
     // Replaces a user's candidates (an array of resume records with "did") and chances.
