@@ -2,6 +2,9 @@
 
 #include "Settings.h"
 
+#include "net/HostGate.h"
+
+#include "peers/http/PictureStore.h"
 #include "peers/http/TestCertificates.h"
 
 #include <functional>
@@ -89,6 +92,12 @@ public:
     // host:port) naming the port given for its kind; a kind given 0 is left as it is.
     static Settings withBoundPorts(const Settings& configured, int httpPort, int httpsPort, int messagingPort);
 
+    // What the app may reach while the peers run: every host the settings name (their addresses,
+    // host lists and the messaging fallback's host) and the eight picture hosts of the image
+    // domain, which are reached on the picture host's peer ("picture_upload", when it is a local
+    // http address) with no name lookup.
+    HostGate hostGate() const;
+
     // The port of a local address ("http://127.0.0.1:18081" gives 18081), or 0 when the
     // address is not one of ours to serve or asks for a free port.
     static int localPort(const std::string& address);
@@ -143,6 +152,8 @@ private:
     std::unique_ptr<peer::RegistrationService> registration_;
     std::unique_ptr<peer::RecoveryService> recovery_;
     std::unique_ptr<peer::BindingService> binding_;
+    // What the app uploads, kept for every HTTP peer to serve.
+    peer::PictureStore pictures_;
     std::unique_ptr<peer::CircleService> circle_;
     std::unique_ptr<RecruitingPeers> recruiting_;
     std::unique_ptr<peer::RecruitService> recruit_;
