@@ -9,7 +9,7 @@
 namespace {
 
 // The sizes ("WxH") of the pictures of their own that the dump's image views draw under a view
-// of the given class.
+// whose class name ends in `holder`.
 std::vector<std::string> picturesUnder(const std::vector<std::string>& lines, const std::string& holder) {
     std::vector<std::string> found;
     size_t holderDepth = std::string::npos;
@@ -17,7 +17,10 @@ std::vector<std::string> picturesUnder(const std::vector<std::string>& lines, co
         const size_t depth = line.find_first_not_of(' ');
         if (depth == std::string::npos) continue;
         if (holderDepth != std::string::npos && depth <= holderDepth) holderDepth = std::string::npos;
-        if (line.compare(depth, holder.size() + 2, holder + " (") == 0) holderDepth = depth;
+        const size_t type = line.find(" (", depth);
+        if (type != std::string::npos && type - depth >= holder.size() &&
+            line.compare(type - holder.size(), holder.size(), holder) == 0)
+            holderDepth = depth;
         const size_t image = line.find(") image ");
         if (holderDepth != std::string::npos && image != std::string::npos && line[image + 8] != '"')
             found.push_back(line.substr(image + 8));
@@ -37,7 +40,7 @@ TEST(PhotosScenario, ASavedCompanyPhotoShowsWhenTheEditorOpensAgain) {
     ASSERT_EQ(run.code, 0) << run.said;
     EXPECT_NE(run.said.find("steps done, stopped"), std::string::npos) << run.said;
     EXPECT_EQ(run.said.find("公司照片加载失败"), std::string::npos) << run.said;
-    const auto pictures = picturesUnder(run.dumpLines(0), "IMImageDragGridItemView");
+    const auto pictures = picturesUnder(run.dumpLines(0), "DragGridItemView");
     ASSERT_EQ(pictures.size(), 1u) << run.nthDump(0);
     // The camera's 300 x 200 picture, as the editor sent it.
     int width = 0, height = 0;
