@@ -45,7 +45,8 @@ class RecruitingPeers;
 // captcha services and the passport's phone-binding requests), and the messaging peer on the
 // messaging fallback address when that is local. The pay centre is served on the HTTPS peer of
 // "pay_centre" and its pages on the HTTP peer of "pay_centre_http", when those are local; the
-// throw-away authority lives in a private folder under the home while the peers run.
+// throw-away authority lives in a private folder under the home while the peers run. One picture
+// store keeps every upload for all the HTTP peers, which serve it back at the address it gave.
 class LocalPeers {
 public:
     // The "shop" account (password "shop1234"): a company whose profile is not complete.
