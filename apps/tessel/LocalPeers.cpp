@@ -242,6 +242,28 @@ std::string LocalPeers::origin(const std::string& address)
     return address.substr(0, address.find_first_of("/?#", address.find("://") + 3));
 }
 
+HostGate LocalPeers::hostGate() const
+{
+    HostGate gate;
+    for (const auto& [key, value] : settings_.toValue().items()) {
+        if (value.is_string() && Settings::isServerAddress(value.get<std::string>()))
+            gate.allow(HostGate::hostOf(value.get<std::string>()));
+        if (value.is_array())
+            for (const auto& item : value)
+                if (item.is_string() && Settings::isHostName(item.get<std::string>()))
+                    gate.allow(item.get<std::string>());
+    }
+    gate.allow(settings_.messagingFallback().first);
+    const int picturePort = localPort(settings_.address("picture_upload"));
+    for (const auto& host : settings_.pictureHosts()) {
+        if (picturePort != 0)
+            gate.connect(host, 80, "127.0.0.1", picturePort);
+        else
+            gate.allow(host);
+    }
+    return gate;
+}
+
 int LocalPeers::messagingPort() const
 {
     return messaging_ ? messaging_->port() : 0;
@@ -418,8 +440,10 @@ bool LocalPeers::serve(const Settings& configured, const std::string& home, std:
         std::lock_guard lock(unserved_->mutex);
         unserved_->lines.clear();
     }
+    pictures_ = peer::PictureStore();
     auto serve = [this, &settings](peer::HttpPeer& httpPeer) {
         const std::string where = " on " + peerNamed(httpPeer, settings);
+        // One picture store for every peer: an upload on one is served on all.
         peer::installDefaultReplies(httpPeer, [unserved = unserved_, where](const peer::HttpExchange& request) {
             std::function<void()> told;
             {
@@ -430,7 +454,7 @@ bool LocalPeers::serve(const Settings& configured, const std::string& home, std:
                 told = unserved->told;
             }
             if (told) told();
-        });
+        }, pictures_);
         peer::installServicePages(httpPeer);
         recruiting_->install(httpPeer);
         accounts_->install(httpPeer);
@@ -483,7 +507,7 @@ bool LocalPeers::serve(const Settings& configured, const std::string& home, std:
                                                       "</activity>",
                                          "text/xml");
         });
-        // The employer circle, with its pictures drawn in a colour of their path.
+        // The employer circle, the pictures of its made-up posts drawn in a colour of their path.
         peer::CircleService::Options circleOptions;
         circleOptions.pictureBase = settings.address("web_api");
         circleOptions.owners = {10000001};  // the demo account

@@ -271,8 +271,8 @@ void CircleService::installPictures(HttpPeer& peer, std::function<std::string(co
     };
     peer.setFallback([handler, previous = peer.fallback()](const HttpExchange& request) {
         const std::string& path = request.path;
-        if (request.method == "GET" && (path.rfind("/circle/", 0) == 0 || path.rfind("//userauth/pp/", 0) == 0 ||
-                                        path.rfind("/userauth/pp/", 0) == 0))
+        // The made-up posts' pictures; what the app uploads is kept by the picture store.
+        if (request.method == "GET" && path.rfind("/circle/", 0) == 0)
             return handler(request);
         return previous ? previous(request) : HttpReply::text("no reply scripted for " + path, "text/plain", 404);
     });

@@ -32,8 +32,8 @@ public:
     CircleService& operator=(const CircleService&) = delete;
 
     void install(HttpPeer& peer);
-    // Answers every picture path of the circle ("/circle/...", "//userauth/pp/...") with the PNG
-    // that `png` draws for the path.
+    // Answers the pictures of the made-up posts, avatars and card ("/circle/...") with the PNG
+    // that `png` draws for the path; posted pictures come from the picture store (PictureStore).
     static void installPictures(HttpPeer& peer, std::function<std::string(const std::string& path)> png);
 
     // Milliseconds since 1970 for new posts, praises and comments (the system clock by default).

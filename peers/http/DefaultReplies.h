@@ -1,6 +1,7 @@
 #pragma once
 
 #include "peers/http/HttpPeer.h"
+#include "peers/http/PictureStore.h"
 
 #include <functional>
 
@@ -10,10 +11,12 @@ namespace peer {
 constexpr const char* kUnservedLineMark = "[local peers] not served: ";
 
 // What the local peer answers when `tessel` runs against it and nothing more specific was
-// scripted: usage-report batches are taken, pictures are stored under a made-up name, unit
+// scripted: usage-report batches are taken, uploaded pictures are kept in `pictures` and served
+// back (a store of its own unless one is shared with other peers), unit
 // parameter lists are empty, a position lies in Beijing (朝阳, its business area 国贸); anything
 // else is a 404 in the service's envelope, told first to `unserved` when given. Later routes (on,
 // enqueue, fallbacks that pass on what they do not serve) win over these.
-void installDefaultReplies(HttpPeer& peer, std::function<void(const HttpExchange&)> unserved = {});
+void installDefaultReplies(HttpPeer& peer, std::function<void(const HttpExchange&)> unserved = {},
+                           PictureStore pictures = PictureStore());
 
 }  // namespace peer

@@ -54,3 +54,28 @@ TEST(CircleScenario, CommentPushOpensThePraisesAndCommentsOfTheDemoAccount) {
                             "circle-detail-deleted.png", "map-page.png", "publish-topics.png",
                             "publish-compose.png", "publish-feed.png", "circle-my-posts.png"});
 }
+
+// The shop account posts a camera picture: its post in "我的动态" draws the picture posted (the
+// camera's 2:1 picture, as the publish screen sent it), not a square the peer draws in a colour.
+TEST(CircleScenario, ANewPostShowsThePicturePosted) {
+    const ScenarioRun run = runScenario("tests/circle/posted.scenario", "posted", [](const std::filesystem::path& dir) {
+        const auto png = ui::Image::filled({600, 300}, 1, ui::Color::rgba(0.1, 0.3, 0.95))->pngData();
+        std::ofstream(dir / "posted.png", std::ios::binary).write(reinterpret_cast<const char*>(png.data()), png.size());
+    });
+    ASSERT_EQ(run.code, 0) << run.said;
+    EXPECT_NE(run.said.find("steps done, stopped"), std::string::npos) << run.said;
+    // The pictures of their own on screen (the avatar is a drawn square): one is the one posted.
+    std::vector<std::string> pictures;
+    for (const auto& line : run.dumpLines(0)) {
+        const size_t at = line.find(") image ");
+        if (at != std::string::npos && line[at + 8] != '"') pictures.push_back(line.substr(at + 8));
+    }
+    const std::string dump = run.nthDump(0);
+    bool posted = false;
+    for (const auto& size : pictures) {
+        int width = 0, height = 0;
+        if (std::sscanf(size.c_str(), "%dx%d", &width, &height) == 2 && width == 2 * height) posted = true;
+    }
+    EXPECT_TRUE(posted) << dump;
+    expectScreenshots(run, {"posted-my-posts.png"});
+}
