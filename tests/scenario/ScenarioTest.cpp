@@ -594,3 +594,49 @@ TEST_F(ScenarioTest, ALookAtTheScreenFailsWhileALabelDropsLinesThatFit) {
     ASSERT_EQ(run("dump\n"), Outcome::Finished);
     EXPECT_TRUE(printed("\"第一行\n第二行\" [lines: \"第一行\" \"第二行\"]\n")) << output.str();
 }
+
+// Every step that changes what shows is followed by the look once the screens have settled, so a
+// screen passed through with taps alone is looked at too; settings and reports are not.
+TEST_F(ScenarioTest, ALookFollowsEveryStepThatChangesWhatShows) {
+    ASSERT_EQ(run("wait-for screen LoginScreen\n"), Outcome::Finished) << output.str();
+    auto& label = *delegate->screen->greeting;
+    label.setNumberOfLines(2);
+    label.setText("第一行\n第二行");  // two lines in 30 points: the second is dropped
+    for (const char* step : {"tap text \"Log in\"\n", "drag label \"list\" by 0 -50\n", "wait 0.1\n",
+                             "inactive\n", "open-url tjob://jump\n", "tap label \"name\"\n"}) {
+        EXPECT_EQ(run(step), Outcome::Failed) << step;
+        EXPECT_TRUE(printed("lines that fit are dropped: label \"第一行\n第二行\"")) << step << output.str();
+    }
+    for (const char* step : {"locate text \"Log in\"\n", "camera on\n", "photos allow\n", "longest-task\n"})
+        EXPECT_EQ(run(step), Outcome::Finished) << step << output.str();
+
+    // A tap that pushes a screen is looked at once the slide has ended: the pushed screen alone.
+    label.setText("");
+    ASSERT_EQ(run("tap text \"More\"\n"), Outcome::Finished) << output.str();
+    EXPECT_TRUE(ui::drive::screensSettled(*ui::drive::keyWindow()));
+}
+
+// Typing looks at the screen with the keyboard up, and at the input being edited.
+TEST_F(ScenarioTest, TypingLooksAtTheInputBeingEdited) {
+    ASSERT_EQ(run("tap label \"name\"\ntype \"Ann\"\nkey backspace\n"), Outcome::Finished) << output.str();
+    auto& field = *delegate->screen->field;
+    field.setFrame(ui::Rect(20, 400, 280, 40));
+    for (const char* step : {"type \"a\"\n", "key backspace\n"}) {
+        EXPECT_EQ(run(step), Outcome::Failed) << step;
+        EXPECT_TRUE(printed("the input being edited does not show whole: TextField at (20 400; 280 40) runs below "
+                            "the keyboard's top at 352"))
+            << output.str();
+    }
+}
+
+// TESSEL_LOOKED_SCREENS gets each screen class the look saw, once a run.
+TEST_F(ScenarioTest, NamesTheScreensItLookedAtWhenAsked) {
+    const fs::path record = dir / "looked.txt";
+    ::setenv("TESSEL_LOOKED_SCREENS", record.c_str(), 1);
+    const Outcome o = run("wait-for screen LoginScreen\ndump\ntap text \"More\"\nwait-for screen WelcomeScreen\n");
+    ::unsetenv("TESSEL_LOOKED_SCREENS");
+    ASSERT_EQ(o, Outcome::Finished) << output.str();
+    std::ifstream in(record);
+    std::string all((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(all, "NavigationController\nLoginScreen\nWelcomeScreen\n");
+}
