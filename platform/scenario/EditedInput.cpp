@@ -13,7 +13,8 @@
 
 namespace scenario::look {
 
-namespace {
+// Its own names: the library compiles several sources as one unit with ScreenLook.cpp.
+namespace edited {
 
 // The reviewed exceptions: the type name of the edited input, of a view holding it or of the
 // screen whose view holds it, and why it may be cut.
@@ -60,28 +61,29 @@ ui::Rect shownPart(const ui::View& input, std::string& what) {
     return ui::drive::frameInWindow(input);
 }
 
-}  // namespace
+}  // namespace edited
 
 std::string editedInputCut(ui::Window& window) {
     ui::View* input = ui::keyinput::focusedInput();
-    if (!input || input->window() != &window || excepted(*input)) return "";
+    if (!input || input->window() != &window || edited::excepted(*input)) return "";
     std::string what;
-    const ui::Rect part = shownPart(*input, what);
-    if (!holds(window.bounds(), part)) return what + " at " + rectText(part) + " runs outside the window";
+    const ui::Rect part = edited::shownPart(*input, what);
+    if (!edited::holds(window.bounds(), part))
+        return what + " at " + edited::rectText(part) + " runs outside the window";
     // A text view's own scrolling is what holds its caret line in view.
     const bool textView = dynamic_cast<ui::TextView*>(input) != nullptr;
     for (const ui::View* v = textView ? input : input->superview(); v; v = v->superview()) {
         if (!dynamic_cast<const ui::ScrollView*>(v)) continue;
         const ui::Rect shown = ui::drive::frameInWindow(*v);
-        if (!holds(shown, part))
-            return what + " at " + rectText(part) + " is cut by the " + v->typeName() + " holding it at " +
-                   rectText(shown);
+        if (!edited::holds(shown, part))
+            return what + " at " + edited::rectText(part) + " is cut by the " + v->typeName() + " holding it at " +
+                   edited::rectText(shown);
     }
     const ui::Keyboard& keyboard = ui::Keyboard::shared();
-    if (keyboard.isVisible() && part.maxY() > keyboard.frame().minY() + kSlack) {
+    if (keyboard.isVisible() && part.maxY() > keyboard.frame().minY() + edited::kSlack) {
         char top[32];
         std::snprintf(top, sizeof top, "%g", keyboard.frame().minY());
-        return what + " at " + rectText(part) + " runs below the keyboard's top at " + top;
+        return what + " at " + edited::rectText(part) + " runs below the keyboard's top at " + top;
     }
     return "";
 }
