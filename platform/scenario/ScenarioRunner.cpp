@@ -243,15 +243,23 @@ bool ScenarioRunner::lookAfter(const Step& step, std::string& detail) {
 
 void ScenarioRunner::noteLookedScreens(ui::Window& w) {
     // TESSEL_LOOKED_SCREENS names a file that gets each screen class the look saw, one a line, the
-    // first time in this run: a count of the screens the scenarios look at.
+    // first time in this run: a count of the screens the scenarios look at. A screen counts when a
+    // view of it shows, also one shown in a pop-up rather than by its controller's container.
     const char* record = std::getenv("TESSEL_LOOKED_SCREENS");
     if (!record || !*record) return;
     std::ofstream out;
-    for (const std::string& name : query::screensOnView(w)) {
-        if (!screensLookedAt_.insert(name).second) continue;
-        if (!out.is_open()) out.open(record, std::ios::app);
-        out << name << '\n';
-    }
+    std::function<void(ui::View&)> walk = [&](ui::View& v) {
+        if (v.isHidden() || v.alpha() < 0.01) return;
+        if (const ui::ViewController* screen = v.owningViewController()) {
+            const std::string name = query::screenName(*screen);
+            if (screensLookedAt_.insert(name).second) {
+                if (!out.is_open()) out.open(record, std::ios::app);
+                out << name << '\n';
+            }
+        }
+        for (auto& sub : v.subviews()) walk(*sub);
+    };
+    walk(w);
 }
 
 bool ScenarioRunner::everyLineThatFitsShows(std::string& detail) {

@@ -57,7 +57,7 @@ private:
     static Look lookFor(const Step& step);
     // Once the screens have settled, the look the step asks for; false (and why) on a fault.
     bool lookAfter(const Step& step, std::string& detail);
-    // Writes the screens on view that no look saw before to TESSEL_LOOKED_SCREENS's file.
+    // Writes the screens showing that no look saw before to TESSEL_LOOKED_SCREENS's file.
     void noteLookedScreens(ui::Window& w);
     // False (and which) when a label drops lines its line limit allows.
     bool everyLineThatFitsShows(std::string& detail);

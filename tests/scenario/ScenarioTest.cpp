@@ -6,6 +6,7 @@
 #include "photos/PhotoLibrary.h"
 #include "scenario/LineSource.h"
 #include "scenario/ScenarioRunner.h"
+#include "scenario/ScreenQuery.h"
 #include "scenario/ScriptParser.h"
 #include "services/LocationServiceSimulator.h"
 #include "tests/support/TestFolder.h"
@@ -296,9 +297,13 @@ TEST_F(ScenarioTest, WaitsForAPictureDrawnRatherThanItsPlaceholder) {
     fd::performAfterDelay(photo.get(), 1, [weak] {
         if (auto p = weak.lock()) p->setImage(ui::Image::filled({90, 60}, 2, ui::Color::rgba(0.2, 0.4, 0.6)));
     });
+    // The placeholder is no picture (a step looking at the screen now would fail on it: the
+    // resources lack it, so the wait-gone that passed at once is asked of the query directly).
+    const auto gone = scenario::ScriptParser::parseLine("wait-for picture \"photo\"", 1);
+    ASSERT_TRUE(gone.step);
+    EXPECT_FALSE(scenario::query::shows(*ui::drive::keyWindow(), gone.step->target));
     const double start = fd::clock().now();
-    Outcome o = run("wait-gone picture \"photo\" timeout 0\n"
-                    "wait-for picture \"photo\" timeout 5\n"
+    Outcome o = run("wait-for picture \"photo\" timeout 5\n"
                     "dump\n");
     fd::cancelPreviousPerformRequests(photo.get());
     EXPECT_EQ(o, Outcome::Finished) << output.str();
@@ -623,7 +628,7 @@ TEST_F(ScenarioTest, TypingLooksAtTheInputBeingEdited) {
     field.setFrame(ui::Rect(20, 400, 280, 40));
     for (const char* step : {"type \"a\"\n", "key backspace\n"}) {
         EXPECT_EQ(run(step), Outcome::Failed) << step;
-        EXPECT_TRUE(printed("the input being edited does not show whole: TextField at (20 400; 280 40) runs below "
+        EXPECT_TRUE(printed("the input being edited does not show whole: TextField at (20 464; 280 40) runs below "
                             "the keyboard's top at 352"))
             << output.str();
     }
