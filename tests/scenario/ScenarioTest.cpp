@@ -6,6 +6,7 @@
 #include "photos/PhotoLibrary.h"
 #include "scenario/LineSource.h"
 #include "scenario/ScenarioRunner.h"
+#include "scenario/ScreenQuery.h"
 #include "scenario/ScriptParser.h"
 #include "services/LocationServiceSimulator.h"
 #include "tests/support/TestFolder.h"
@@ -296,9 +297,13 @@ TEST_F(ScenarioTest, WaitsForAPictureDrawnRatherThanItsPlaceholder) {
     fd::performAfterDelay(photo.get(), 1, [weak] {
         if (auto p = weak.lock()) p->setImage(ui::Image::filled({90, 60}, 2, ui::Color::rgba(0.2, 0.4, 0.6)));
     });
+    // The placeholder is no picture (a step looking at the screen now would fail on it: the
+    // resources lack it, so the wait-gone that passed at once is asked of the query directly).
+    const auto gone = scenario::ScriptParser::parseLine("wait-for picture \"photo\"", 1);
+    ASSERT_TRUE(gone.step);
+    EXPECT_FALSE(scenario::query::shows(*ui::drive::keyWindow(), gone.step->target));
     const double start = fd::clock().now();
-    Outcome o = run("wait-gone picture \"photo\" timeout 0\n"
-                    "wait-for picture \"photo\" timeout 5\n"
+    Outcome o = run("wait-for picture \"photo\" timeout 5\n"
                     "dump\n");
     fd::cancelPreviousPerformRequests(photo.get());
     EXPECT_EQ(o, Outcome::Finished) << output.str();
@@ -593,4 +598,50 @@ TEST_F(ScenarioTest, ALookAtTheScreenFailsWhileALabelDropsLinesThatFit) {
     label.setText("第一行\n第二行");
     ASSERT_EQ(run("dump\n"), Outcome::Finished);
     EXPECT_TRUE(printed("\"第一行\n第二行\" [lines: \"第一行\" \"第二行\"]\n")) << output.str();
+}
+
+// Every step that changes what shows is followed by the look once the screens have settled, so a
+// screen passed through with taps alone is looked at too; settings and reports are not.
+TEST_F(ScenarioTest, ALookFollowsEveryStepThatChangesWhatShows) {
+    ASSERT_EQ(run("wait-for screen LoginScreen\n"), Outcome::Finished) << output.str();
+    auto& label = *delegate->screen->greeting;
+    label.setNumberOfLines(2);
+    label.setText("第一行\n第二行");  // two lines in 30 points: the second is dropped
+    for (const char* step : {"tap text \"Log in\"\n", "drag label \"list\" by 0 -50\n", "wait 0.1\n",
+                             "inactive\n", "open-url tjob://jump\n", "tap label \"name\"\n"}) {
+        EXPECT_EQ(run(step), Outcome::Failed) << step;
+        EXPECT_TRUE(printed("lines that fit are dropped: label \"第一行\n第二行\"")) << step << output.str();
+    }
+    for (const char* step : {"locate text \"Log in\"\n", "camera on\n", "photos allow\n", "longest-task\n"})
+        EXPECT_EQ(run(step), Outcome::Finished) << step << output.str();
+
+    // A tap that pushes a screen is looked at once the slide has ended: the pushed screen alone.
+    label.setText("");
+    ASSERT_EQ(run("tap text \"More\"\n"), Outcome::Finished) << output.str();
+    EXPECT_TRUE(ui::drive::screensSettled(*ui::drive::keyWindow()));
+}
+
+// Typing looks at the screen with the keyboard up, and at the input being edited.
+TEST_F(ScenarioTest, TypingLooksAtTheInputBeingEdited) {
+    ASSERT_EQ(run("tap label \"name\"\ntype \"Ann\"\nkey backspace\n"), Outcome::Finished) << output.str();
+    auto& field = *delegate->screen->field;
+    field.setFrame(ui::Rect(20, 400, 280, 40));
+    for (const char* step : {"type \"a\"\n", "key backspace\n"}) {
+        EXPECT_EQ(run(step), Outcome::Failed) << step;
+        EXPECT_TRUE(printed("the input being edited does not show whole: TextField at (20 464; 280 40) runs below "
+                            "the keyboard's top at 352"))
+            << output.str();
+    }
+}
+
+// TESSEL_LOOKED_SCREENS gets each screen class the look saw, once a run.
+TEST_F(ScenarioTest, NamesTheScreensItLookedAtWhenAsked) {
+    const fs::path record = dir / "looked.txt";
+    ::setenv("TESSEL_LOOKED_SCREENS", record.c_str(), 1);
+    const Outcome o = run("wait-for screen LoginScreen\ndump\ntap text \"More\"\nwait-for screen WelcomeScreen\n");
+    ::unsetenv("TESSEL_LOOKED_SCREENS");
+    ASSERT_EQ(o, Outcome::Finished) << output.str();
+    std::ifstream in(record);
+    std::string all((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(all, "NavigationController\nLoginScreen\nWelcomeScreen\n");
 }
