@@ -4,6 +4,7 @@
 #include "scenario/Step.h"
 #include "ui/Geometry.h"
 
+#include <functional>
 #include <memory>
 #include <ostream>
 #include <string>
@@ -43,6 +44,9 @@ public:
     bool isCancelled() const { return cancelled_; }
 
     int stepsDone() const { return done_; }
+    // Whether a request of the app is in flight (the look leaves a web view that was never asked
+    // for a page alone meanwhile); none is, without it.
+    void setRequestsInFlight(std::function<bool()> inFlight) { requestsInFlight_ = std::move(inFlight); }
 
 private:
     Outcome runOne(const Step& step);
@@ -54,6 +58,8 @@ private:
     bool everyLineThatFitsShows(std::string& detail);
     // False (and which) when the screen shows a fault of its look (scenario::look).
     bool screenLooksRight(std::string& detail);
+    // False (and which) when the app looked up a picture the resources lack since the run began.
+    bool everyPictureLookedUpIsThere(std::string& detail);
     ui::Window* window(std::string& error);
     bool waitFor(const Step& step, bool gone, std::string& detail);
     bool tap(const Step& step, std::string& detail);
@@ -82,6 +88,8 @@ private:
     bool cancelled_ = false;
     bool timingTasks_ = false;  // a longest-task step has run
     int done_ = 0;
+    std::function<bool()> requestsInFlight_;
+    size_t picturesMissedBefore_ = 0;  // ui::Image::missedNames() when the run began
 };
 
 }  // namespace scenario
