@@ -51,6 +51,9 @@ const std::vector<Exception> kExceptions = {
     {Fault::EndOutOfReach, "JobSeekerTableView", 1,
      "the manager tab's resume list leaves 48 points for the 49-point tab bar, as designed: the last "
      "point of its last row lies under it"},
+    {Fault::EndOutOfReach, "JobSearchViewController", 50,
+     "resume search's free-invitation banner, 50 high and translucent, lies over the results' foot while free "
+     "invitations remain, as designed: the last row shows through it, and whole once its close button hides it"},
     {Fault::EndOutOfReach, "JobMainSearchViewController", 4,
      "the search home's scroll view is the screen's height less 109 points, as designed, 4 more than the bars "
      "leave: the last 4 points of its content's 11-point bottom margin lie under the tab bar"},
@@ -175,8 +178,8 @@ bool drawsItself(const ui::View& view) {
 
 // A bar of a list's own screen over its foot: a view of the screen's view, outside the list, that
 // draws itself, spans most of the list's width and reaches the list's bottom edge from its lower
-// half. It covers the list's end when drawn in front of it, and is covered by the list's end when
-// drawn behind it. The tab bar is found apart (ShownTabBar); alerts, sheets, hints and the keyboard
+// half, and is no part of a scroll view. It covers the list's end when drawn in front of it, and is
+// covered by the list's end when drawn behind it beside the list. The tab bar is found apart (ShownTabBar); alerts, sheets, hints and the keyboard
 // lie outside the screen's view, and small floating buttons are narrower.
 struct OwnBar {
     ui::View* view = nullptr;
@@ -188,9 +191,15 @@ OwnBar ownBar(const std::vector<ui::View*>& order, const ui::ScrollView& list, c
     const ui::View* screen = screenView(list);
     OwnBar found;
     if (!screen) return found;
+    bool listDrawn = false;
     for (ui::View* v : order) {
+        listDrawn = listDrawn || v == &list;
         if (v == &list || !v->isDescendantOf(screen) || v->isDescendantOf(&list) || list.isDescendantOf(v)) continue;
-        if (!drawsItself(*v) || !ui::drive::isVisible(*v)) continue;
+        // Behind the list, only a bar beside it in its own view: a list floating over the screen
+        // (a card) covers what lies behind it.
+        if (!listDrawn && v->superview() != list.superview()) continue;
+        // A row of another list is no bar.
+        if (!drawsItself(*v) || inScrollView(*v) || !ui::drive::isVisible(*v)) continue;
         bool inTabBar = false;
         for (const ui::View* up = v; up && !inTabBar; up = up->superview())
             inTabBar = dynamic_cast<const ui::TabBar*>(up) != nullptr;
