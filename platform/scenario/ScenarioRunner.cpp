@@ -17,6 +17,7 @@
 #include "ui/Application.h"
 #include "ui/ApplicationHost.h"
 #include "ui/Driver.h"
+#include "ui/Image.h"
 #include "ui/KeyInput.h"
 #include "ui/Animation.h"
 #include "ui/Layer.h"
@@ -107,7 +108,8 @@ size_t characterCount(const std::string& s) {
 
 }  // namespace
 
-ScenarioRunner::ScenarioRunner(std::ostream& out) : out_(out), launchOptions_(fd::Value::object()) {}
+ScenarioRunner::ScenarioRunner(std::ostream& out)
+    : out_(out), launchOptions_(fd::Value::object()), picturesMissedBefore_(ui::Image::missedNames().size()) {}
 
 ScenarioRunner::~ScenarioRunner() = default;
 
@@ -183,6 +185,8 @@ ScenarioRunner::Outcome ScenarioRunner::runOne(const Step& step) {
     } else {
         ok = execute(step, detail) && lookAfter(step, detail);
     }
+    // Wherever a step led the app, a picture it looked up and the resources lack fails it.
+    if (ok) ok = everyPictureLookedUpIsThere(detail);
     if (cancelled_) return Outcome::Cancelled;
     out_ << "line " << step.line << (ok ? " ok: " : " failed: ") << step.source;
     if (!detail.empty()) out_ << " -> " << detail;
@@ -276,10 +280,18 @@ bool ScenarioRunner::everyLineThatFitsShows(std::string& detail) {
 bool ScenarioRunner::screenLooksRight(std::string& detail) {
     ui::Window* w = ui::drive::keyWindow();
     if (!w) return true;
-    std::string fault = look::firstFault(*w);
+    std::string fault = look::firstFault(*w, requestsInFlight_ && requestsInFlight_());
     if (fault.empty()) return true;
     if (!detail.empty()) detail += "; ";
     detail += fault;
+    return false;
+}
+
+bool ScenarioRunner::everyPictureLookedUpIsThere(std::string& detail) {
+    std::string missed = look::missingPictureLookedUp(picturesMissedBefore_);
+    if (missed.empty()) return true;
+    if (!detail.empty()) detail += "; ";
+    detail += missed;
     return false;
 }
 

@@ -4,6 +4,7 @@
 #include "scenario/Step.h"
 #include "ui/Geometry.h"
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <ostream>
@@ -45,6 +46,9 @@ public:
     bool isCancelled() const { return cancelled_; }
 
     int stepsDone() const { return done_; }
+    // Whether a request of the app is in flight (the look leaves a web view that was never asked
+    // for a page alone meanwhile); none is, without it.
+    void setRequestsInFlight(std::function<bool()> inFlight) { requestsInFlight_ = std::move(inFlight); }
 
 private:
     Outcome runOne(const Step& step);
@@ -63,6 +67,8 @@ private:
     bool everyLineThatFitsShows(std::string& detail);
     // False (and which) when the screen shows a fault of its look (scenario::look).
     bool screenLooksRight(std::string& detail);
+    // False (and which) when the app looked up a picture the resources lack since the run began.
+    bool everyPictureLookedUpIsThere(std::string& detail);
     ui::Window* window(std::string& error);
     bool waitFor(const Step& step, bool gone, std::string& detail);
     bool tap(const Step& step, std::string& detail);
@@ -93,6 +99,8 @@ private:
     int done_ = 0;
     std::optional<size_t> lookedAt_;  // the screen's signature at the last look
     std::set<std::string> screensLookedAt_;
+    std::function<bool()> requestsInFlight_;
+    size_t picturesMissedBefore_ = 0;  // ui::Image::missedNames() when the run began
 };
 
 }  // namespace scenario

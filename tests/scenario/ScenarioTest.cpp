@@ -559,6 +559,50 @@ TEST_F(ScenarioTest, PageLoadedAcceptsAPageThatLoadedByItself) {
         << output.str();
 }
 
+// A picture the app looks up that the resources lack fails the step that led to it, whatever the
+// step and wherever the picture was to go: here a tap, the picture never shown.
+TEST_F(ScenarioTest, AStepThatLedTheAppToLookUpAMissingPictureFails) {
+    ASSERT_EQ(run("wait-for screen LoginScreen\n"), Outcome::Finished) << output.str();
+    auto button = ui::make<ui::Button>();
+    button->setTitle("Badge");
+    button->setFrame(ui::Rect(20, 320, 100, 30));
+    int looked = 0;
+    button->addTarget(this, [&](ui::Control&) { looked += ui::Image::named("renamed-badge-icon") != nullptr; },
+                      ui::TouchUpInside);
+    delegate->screen->view()->addSubview(button);
+    EXPECT_EQ(run("tap text \"Badge\"\n"), Outcome::Failed);
+    EXPECT_EQ(looked, 1);
+    EXPECT_TRUE(printed("line 1 failed: tap text \"Badge\" -> the picture \"renamed-badge-icon\" was looked up, "
+                        "which the resources lack"))
+        << output.str();
+    // A run that begins after the lookup is not failed by it.
+    EXPECT_EQ(run("tap text \"Log in\"\n"), Outcome::Finished) << output.str();
+}
+
+// A web view nobody asked for a page is blank once no request of the app can still bring one.
+TEST_F(ScenarioTest, ALookAtTheScreenFailsOnAWebViewNeverAskedForAPage) {
+    ASSERT_EQ(run("wait-for screen LoginScreen\n"), Outcome::Finished) << output.str();
+    auto web = ui::make<ui::WebView>(ui::Rect(0, 450, 320, 100));
+    delegate->screen->view()->addSubview(web);
+    bool inFlight = true;
+    auto look = [&] {
+        output.str("");
+        scenario::ScenarioRunner runner(output);
+        runner.setRequestsInFlight([&] { return inFlight; });
+        std::vector<scenario::Step> steps;
+        std::vector<std::string> errors;
+        EXPECT_TRUE(scenario::ScriptParser::parseScript("dump " + (dir / "tree.txt").string() + "\n", steps, errors));
+        return runner.run(steps);
+    };
+    EXPECT_EQ(look(), Outcome::Finished) << output.str();
+    inFlight = false;
+    EXPECT_EQ(look(), Outcome::Failed);
+    EXPECT_TRUE(printed("a web page is blank: WebView (0 514; 320 100) in NavigationContainer was never asked for a page, "
+                        "and no request of the app is in flight")) << output.str();
+    ASSERT_TRUE(web->loadRequest("http://example.test/page"));
+    EXPECT_EQ(look(), Outcome::Finished) << output.str();
+}
+
 }  // namespace
 
 // A step that looks at the screen (wait-for, dump, screenshot) fails while a label drops lines its
