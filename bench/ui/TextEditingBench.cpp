@@ -1,4 +1,4 @@
-// Typing into long texts: one key (a character typed, then taken back by the next key) and the
+// Typing into long texts: one key (a character typed at the end) and the
 // window's frame after it, measured side by side with the same key in a short text in the same
 // run. Median and 99th percentile of each, and the long text's over the short one's:
 // - a text view holding 5,000 lines (the job description editor's box and font);
@@ -77,18 +77,24 @@ struct Editor {
     }
     bool editing() const { return view ? view->isEditing() : field->isEditing(); }
 
-    // One key and the frame after it, in ms: every other key takes the last one back.
+    // One key and the frame after it, in ms. Each key types another Han character, so that no
+    // text is measured twice.
     double key() {
+        const std::string typed = hanCharacter(next_++);
         const auto start = std::chrono::steady_clock::now();
-        if (view) typed_ ? view->deleteBackward() : view->insertText("字");
-        else typed_ ? field->deleteBackward() : field->insertText("字");
-        typed_ = !typed_;
+        if (view) view->insertText(typed);
+        else field->insertText(typed);
         bench::drawFrame(*window);
         return bench::msSince(start);
     }
 
 private:
-    bool typed_ = false;
+    // The n-th of the 20,000 characters from U+4E00 on, in UTF-8.
+    static std::string hanCharacter(int n) {
+        const char32_t c = 0x4e00 + char32_t(n % 20000);
+        return {char(0xe0 | (c >> 12)), char(0x80 | ((c >> 6) & 0x3f)), char(0x80 | (c & 0x3f))};
+    }
+    int next_ = 0;
 };
 
 // Keys in the long text and in the short one, taken in turns.
