@@ -8,20 +8,20 @@ namespace ui {
 
 void TextParagraphs::setText(const std::string& text) {
     if (text == text_) return;
-    const std::string old = std::move(text_);
-    text_ = text;
     placed_ = false;
-    if (old.empty() || text_.empty() || paragraphs_.empty()) {
+    if (text_.empty() || text.empty() || paragraphs_.empty()) {
+        text_.assign(text);
         paragraphs_.clear();
         if (!text_.empty()) split(0, text_.size(), true, paragraphs_);
         return;
     }
     // The bytes the edit left alone at either end.
-    const size_t shorter = std::min(old.size(), text_.size());
+    const std::string& old = text_;
+    const size_t shorter = std::min(old.size(), text.size());
     size_t same = 0;
-    while (same < shorter && old[same] == text_[same]) ++same;
+    while (same < shorter && old[same] == text[same]) ++same;
     size_t sameEnd = 0;
-    while (sameEnd < shorter - same && old[old.size() - 1 - sameEnd] == text_[text_.size() - 1 - sameEnd]) ++sameEnd;
+    while (sameEnd < shorter - same && old[old.size() - 1 - sameEnd] == text[text.size() - 1 - sameEnd]) ++sameEnd;
     // The old paragraphs that hold the changed bytes, each with its line break.
     auto holding = [&](size_t byte) {
         auto after = std::upper_bound(paragraphs_.begin(), paragraphs_.end(), byte,
@@ -31,10 +31,11 @@ void TextParagraphs::setText(const std::string& text) {
     const size_t first = holding(same), last = holding(old.size() - sameEnd);
     const size_t from = paragraphs_[first].start;
     const size_t oldEnd = last + 1 < paragraphs_.size() ? paragraphs_[last + 1].start : old.size();
-    const size_t to = oldEnd + text_.size() - old.size();
+    const size_t to = oldEnd + text.size() - old.size();
+    for (size_t i = last + 1; i < paragraphs_.size(); ++i) paragraphs_[i].start += text.size() - old.size();
+    text_.assign(text);  // in the buffer it had: a long text is not copied to a new one at every key
     std::vector<Paragraph> fresh;
     split(from, to, last + 1 == paragraphs_.size(), fresh);
-    for (size_t i = last + 1; i < paragraphs_.size(); ++i) paragraphs_[i].start = paragraphs_[i].start + text_.size() - old.size();
     paragraphs_.erase(paragraphs_.begin() + long(first), paragraphs_.begin() + long(last) + 1);
     paragraphs_.insert(paragraphs_.begin() + long(first), std::make_move_iterator(fresh.begin()),
                        std::make_move_iterator(fresh.end()));
