@@ -136,6 +136,43 @@ PangoAttrList* attributesOf(const AttributedString& text) {
     return list;
 }
 
+// Brings the context to what `cr` draws with. Pango takes every matrix it is given as a change,
+// the same one too, and then lays every text of the context out again at its next use; a context
+// already set for this matrix and these font options is left as it is.
+void updateContext(cairo_t* cr, PangoContext* context) {
+    struct Applied {
+        PangoContext* context = nullptr;
+        cairo_font_options_t* surface = cairo_font_options_create();
+        cairo_font_options_t* own = cairo_font_options_create();
+        ~Applied() {
+            cairo_font_options_destroy(surface);
+            cairo_font_options_destroy(own);
+        }
+    };
+    thread_local Applied applied;
+    cairo_font_options_t* surface = cairo_font_options_create();
+    cairo_font_options_t* own = cairo_font_options_create();
+    cairo_surface_get_font_options(cairo_get_target(cr), surface);
+    cairo_get_font_options(cr, own);
+    cairo_matrix_t m;
+    cairo_get_matrix(cr, &m);
+    const PangoMatrix* set = pango_context_get_matrix(context);
+    const bool same = applied.context == context && set && set->xx == m.xx && set->xy == m.xy && set->yx == m.yx &&
+                      set->yy == m.yy && cairo_font_options_equal(surface, applied.surface) &&
+                      cairo_font_options_equal(own, applied.own);
+    if (same) {
+        cairo_font_options_destroy(surface);
+        cairo_font_options_destroy(own);
+        return;
+    }
+    pango_cairo_update_context(cr, context);
+    applied.context = context;
+    std::swap(applied.surface, surface);
+    std::swap(applied.own, own);
+    cairo_font_options_destroy(surface);
+    cairo_font_options_destroy(own);
+}
+
 bool truncating(LineBreakMode m) {
     return m == LineBreakMode::TruncatingHead || m == LineBreakMode::TruncatingTail ||
            m == LineBreakMode::TruncatingMiddle;
@@ -300,7 +337,7 @@ void TextLayout::draw(cairo_t* cr, Point origin, double width, const Color& colo
     cairo_clip(cr);
     cairo_set_source_rgba(cr, color.r, color.g, color.b, color.a);
     cairo_move_to(cr, origin.x, origin.y);
-    pango_cairo_update_context(cr, pango_layout_get_context(layout));
+    updateContext(cr, pango_layout_get_context(layout));
     pango_cairo_show_layout(cr, layout);
     cairo_restore(cr);
 }
@@ -310,7 +347,7 @@ void TextLayout::drawLines(cairo_t* cr, Point origin, const Color& color, double
     PangoLayout* layout = impl_->layout;
     cairo_save(cr);
     cairo_set_source_rgba(cr, color.r, color.g, color.b, color.a);
-    pango_cairo_update_context(cr, pango_layout_get_context(layout));
+    updateContext(cr, pango_layout_get_context(layout));
     const auto& boxes = impl_->lineBoxes();
     const int from = int(top * PANGO_SCALE), to = int(std::ceil(bottom * PANGO_SCALE));
     // The first line whose frame, grown by its height, reaches `top`.
