@@ -344,16 +344,15 @@ size_t TextField::shownBytes() const { return secure_ ? bullets(1).size() * utf1
 std::string TextField::editingVisibleText() const {
     const double room = textRect().width() - 2;
     if (text_.empty()) return "";
-    // All of it when its first line fits (a line break ends what is measured).
-    if (size_t br = secure_ ? std::string::npos : text_.find_first_of("\r\n"); br != std::string::npos) {
-        for (size_t count = kFirstTry;; count *= 2) {
-            std::string start = shownStart(count);
-            if (start.size() >= br) {
-                if (lineWidth(text_.substr(0, br), font_) <= room) return text_;
-                break;
-            }
-            if (lineWidth(start, font_) > room) break;
+    // All of it when its first line fits (a line break ends what is measured); the break is
+    // looked for only as far as a first line could fit.
+    for (size_t count = kFirstTry; !secure_; count *= 2) {
+        std::string start = shownStart(count);
+        if (size_t br = start.find_first_of("\r\n"); br != std::string::npos) {
+            if (lineWidth(text_.substr(0, br), font_) <= room) return text_;
+            break;
         }
+        if (start.size() == text_.size() || lineWidth(start, font_) > room) break;
     }
     // Else the longest end that fits, found among ends twice as long as the last that fit.
     for (size_t count = kFirstTry;; count *= 2) {
