@@ -31,17 +31,18 @@ struct District {
 };
 struct City {
     int64_t id;
+    const char* name;
     std::vector<District> districts;
 };
 
 // The cities the resumes live in, with their districts ("不限" is 0: the whole city).
 const std::vector<City>& cities() {
     static const std::vector<City> list = {
-        {1, {{1142, "朝阳"}, {1143, "海淀"}, {1144, "东城"}, {1145, "西城"}, {1146, "丰台"}}},
-        {2, {{1201, "浦东"}, {1202, "徐汇"}, {1203, "静安"}}},
-        {79, {{7901, "南山"}, {7902, "福田"}, {7903, "宝安"}}},
-        {8, {{801, "天河"}, {802, "越秀"}}},
-        {122, {{12201, "西湖"}, {12202, "滨江"}}},
+        {1, "北京", {{1142, "朝阳"}, {1143, "海淀"}, {1144, "东城"}, {1145, "西城"}, {1146, "丰台"}}},
+        {2, "上海", {{1201, "浦东"}, {1202, "徐汇"}, {1203, "静安"}}},
+        {79, "深圳", {{7901, "南山"}, {7902, "福田"}, {7903, "宝安"}}},
+        {8, "广州", {{801, "天河"}, {802, "越秀"}}},
+        {122, "杭州", {{12201, "西湖"}, {12202, "滨江"}}},
     };
     return list;
 }
@@ -128,7 +129,9 @@ struct ResumeSearchService::State {
             std::string experience;
             for (const auto& r : experRanges())
                 if (r.id != 0 && s.years >= r.low && s.years <= r.high) experience = r.name;
-            const int64_t resumeid = 50001 + i;
+            // Every id ends in 4, which the resume detail's job list answers with the jobs: its
+            // other last digits are failure paths, which no searched row a person meets may take.
+            const int64_t resumeid = 50004 + 10 * int64_t(i);
             s.hoursAgo = int(next(1000));
             // One draw per statement: the order of operands within an expression is the compiler's.
             const std::string surname = surnames[next(12)];
@@ -173,6 +176,18 @@ struct ResumeSearchService::State {
         return true;
     }
 };
+
+std::string ResumeSearchService::placeName(const std::string& id) {
+    for (const auto& city : cities()) {
+        if (std::to_string(city.id) == id) return city.name;
+        for (const auto& district : city.districts)
+            if (std::to_string(district.id) == id) return district.name;
+    }
+    for (const auto& [district, areas] : businessAreas())
+        for (const auto& area : areas)
+            if (std::to_string(area.id) == id) return area.name;
+    return {};
+}
 
 ResumeSearchService::ResumeSearchService() : ResumeSearchService(Options{}) {}
 
