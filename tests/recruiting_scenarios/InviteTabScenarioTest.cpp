@@ -26,6 +26,6 @@ TEST(InviteTabScenario, AGrabbedTalentsResumeShowsItsPage) {
     ASSERT_EQ(run.code, 0) << run.said;
     EXPECT_NE(run.said.find("steps done, stopped"), std::string::npos) << run.said;
     const std::string page = run.nthDump(0);
-    for (const char* shown : {"简历详情", "王芳", "高中，工作经验1-3年", "求职意向：服务员"})
+    for (const char* shown : {"简历详情", "张丽", "大专，工作经验1年以下", "求职意向：收银员"})
         EXPECT_NE(page.find(shown), std::string::npos) << shown << "\n" << page;
 }
