@@ -129,9 +129,13 @@ struct ResumeSearchService::State {
             std::string experience;
             for (const auto& r : experRanges())
                 if (r.id != 0 && s.years >= r.low && s.years <= r.high) experience = r.name;
-            // Every id ends in 4, which the resume detail's job list answers with the jobs: its
-            // other last digits are failure paths, which no searched row a person meets may take.
-            const int64_t resumeid = 50004 + 10 * int64_t(i);
+            // The resume detail's job list fails or refuses resumes whose id ends in 0, 1, 2, 3 or
+            // 6 (its failure paths, for the tests): no searched row a person meets ends so, those
+            // end in 4 (the jobs offered). The others keep their digit (7: the download asks
+            // for the SMS code).
+            const int digit = (1 + i) % 10;
+            const bool refused = digit <= 3 || digit == 6;
+            const int64_t resumeid = 50000 + 10 * int64_t(i) + (refused ? 4 : digit);
             s.hoursAgo = int(next(1000));
             // One draw per statement: the order of operands within an expression is the compiler's.
             const std::string surname = surnames[next(12)];

@@ -266,7 +266,8 @@ TEST_F(BatchRequestsTest, ShopUpdateRepliesAndMessages) {
     batchProxy->reqJobBatchUpadateWithData(fd::Value{{"companyname", "好又多"}, {"phone", "13800138000"}, {"cityid", 1}});
     settle();
     ASSERT_EQ(recorder->events, std::vector<std::string>{"shop"});
-    EXPECT_EQ(recorder->lastResult.value("companypercent", ""), "100");
+    // The completeness of the account's company record (the sample profile's).
+    EXPECT_EQ(recorder->lastResult.value("companypercent", ""), "55");
     EXPECT_EQ(ownKeys(JobBatchProxy::kShopUpdatePath), (std::set<std::string>{"companyname", "phone", "cityid"}));
     EXPECT_EQ(batch->lastCompany(kDemoUid).value("phone", ""), "13800138000");
 
