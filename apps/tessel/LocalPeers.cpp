@@ -10,6 +10,7 @@
 #include "peers/http/AccountService.h"
 #include "peers/http/BindingService.h"
 #include "peers/http/CircleService.h"
+#include "peers/http/CompanyRecords.h"
 #include "peers/http/DefaultReplies.h"
 #include "peers/http/PayCentreService.h"
 #include "peers/http/ServicePages.h"
@@ -436,6 +437,16 @@ bool LocalPeers::serve(const Settings& configured, const std::string& home, std:
         recruiting_->addDemoConversationReceiver(uid);
     // The post cards' information and the invitations' company profile go only to a ticket issued here.
     recruiting_->setTicketOf([accounts = accounts_.get()](uint64_t uid) { return accounts->lastTicketOf(uid); });
+    // One company record per account, named by its membership record: demo and offers have a
+    // complete profile, store no company yet, every other account the sample profile.
+    const auto companies = recruiting_->companyRecords();
+    companies->setNames([accounts = accounts_.get()](uint64_t uid) { return accounts->companyName(uid); },
+                        [accounts = accounts_.get()](uint64_t uid, const std::string& name) {
+                            accounts->setCompanyName(uid, name);
+                        });
+    for (const uint64_t complete : {uint64_t(10000001), kOffersUid})
+        companies->setProfile(complete, peer::CompanyRecords::completeProfile());
+    companies->setProfile(kStoreUid, nlohmann::ordered_json::object());
     {
         std::lock_guard lock(unserved_->mutex);
         unserved_->lines.clear();
@@ -511,6 +522,7 @@ bool LocalPeers::serve(const Settings& configured, const std::string& home, std:
         peer::CircleService::Options circleOptions;
         circleOptions.pictureBase = settings.address("web_api");
         circleOptions.owners = {10000001};  // the demo account
+        circleOptions.companyNameOf = [accounts = accounts_.get()](uint64_t user) { return accounts->companyName(user); };
         circle_ = std::make_unique<peer::CircleService>(circleOptions);
         circle_->install(*byPort[webPort]);
         peer::CircleService::installPictures(*byPort[webPort], [](const std::string& path) {
@@ -524,7 +536,7 @@ bool LocalPeers::serve(const Settings& configured, const std::string& home, std:
         peer::RecruitService::Options recruitOptions;
         recruitOptions.keyWord = settings.requestKeyWord();
         recruitOptions.pageBase = settings.address("web_api");
-        recruitOptions.companyPercentOf = {{10000001, 100}, {kOffersUid, 100}};
+        recruitOptions.companyPercentFor = [companies](uint64_t uid) { return companies->completeness(uid); };
         recruitOptions.resumePages = recruiting_->resumePages();
         recruitOptions.teamPicture = [] {
             const auto png = ui::Image::filled({640, 280}, 1, ColorAdditions::imQvOrangeColor())->pngData();

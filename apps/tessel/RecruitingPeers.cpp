@@ -4,6 +4,7 @@
 #include "peers/http/BalanceService.h"
 #include "peers/http/BatchPublishService.h"
 #include "peers/http/ChatFileService.h"
+#include "peers/http/CompanyRecords.h"
 #include "peers/http/CouponService.h"
 #include "peers/http/DictionaryService.h"
 #include "peers/http/FastHireService.h"
@@ -84,6 +85,7 @@ RecruitingPeers::RecruitingPeers(peer::MessagingPeer* messaging, const std::stri
     , templates_(std::make_unique<peer::TemplateService>())
     , topPlacement_(std::make_unique<peer::TopPlacementService>())
     , resumePages_(std::make_shared<peer::ResumePages>(resumeSite))
+    , companies_(std::make_shared<peer::CompanyRecords>())
 {
     positionResumes_->setResumePages(resumePages_);
     seekerLists_->setResumePages(resumePages_);
@@ -108,6 +110,7 @@ RecruitingPeers::RecruitingPeers(peer::MessagingPeer* messaging, const std::stri
         const auto png = ui::Image::filled({120, 120}, 1, ui::Color::rgba(0.98, 0.6, 0.1))->pngData();
         return std::string(png.begin(), png.end());
     });
+    publishInvites_->setResumePages(resumePages_);
     // The "crowd" account (19000004) has nearby talents without resume among its own.
     publishInvites_->setTalents(19000004, peer::PublishInviteService::mixedTalents());
     publish_ = std::make_unique<peer::PublishService>();
@@ -120,12 +123,13 @@ RecruitingPeers::RecruitingPeers(peer::MessagingPeer* messaging, const std::stri
     fastHire_->setInterviewCandidate(19000004, {{"name", "张伟"}, {"age", 25}, {"sex", 1}, {"jname", "厨师"},
                                                 {"exp", "3-5年"}, {"update", "1765670400000"}});
     interviewCandidates_ = std::make_unique<peer::InterviewCandidateService>();
+    interviewCandidates_->setCompanyRecords(companies_);
     // A fast-hire position's row counts the candidates its list shows.
     fastHire_->setCandidateCounts([candidates = interviewCandidates_.get()](uint64_t user, const std::string& jobid,
                                                                           const std::string& pageBase) {
         return candidates->jobCounts(user, jobid, pageBase);
     });
-    batchPublish_ = std::make_unique<peer::BatchPublishService>(*publish_);
+    batchPublish_ = std::make_unique<peer::BatchPublishService>(*publish_, companies_);
     // The employer's positions, ordinary and fast-hire, with their pages.
     positionLists_ = std::make_unique<peer::PositionListService>(webApi);
     fastHire_->setPageBase(webApi);

@@ -11,6 +11,7 @@ class BatchPublishService;
 class BusinessPosts;
 class BusinessStateService;
 class ChatFileService;
+class CompanyRecords;
 class CouponService;
 class DictionaryService;
 class FastHireService;
@@ -59,6 +60,8 @@ public:
     void install(peer::HttpPeer& peer);
     // The resume site's pages of every resume the local peers hand out.
     const std::shared_ptr<peer::ResumePages>& resumePages() const { return resumePages_; }
+    // Each account's company record, which the company profile and batch publishing share.
+    const std::shared_ptr<peer::CompanyRecords>& companyRecords() const { return companies_; }
 
     // Whether a user pushed a job to a resume (by its id), as the resume detail's requests
     // recorded it; valid while this lives.
@@ -99,6 +102,7 @@ private:
     std::unique_ptr<peer::PositionListService> positionLists_;
     std::unique_ptr<peer::PostInfoService> postInfo_;
     std::shared_ptr<peer::ResumePages> resumePages_;
+    std::shared_ptr<peer::CompanyRecords> companies_;
     // The paid-service state of the posts, one record per post that the positions, the state
     // reads, top placement and intelligent promotion share.
     std::shared_ptr<peer::BusinessPosts> businessPosts_;

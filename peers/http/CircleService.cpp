@@ -82,6 +82,10 @@ struct CircleService::State {
     }
 
     static std::string nameOf(uint64_t uid) { return "圈友" + std::to_string(uid % 1000); }
+    std::string companyOf(uint64_t uid) const {
+        std::string company = options.companyNameOf ? options.companyNameOf(uid) : std::string();
+        return company.empty() ? "我的公司" : company;
+    }
     std::string avatarOf(uint64_t uid) const {
         return options.pictureBase.empty() ? "" : options.pictureBase + "/circle/avatar/" + std::to_string(uid % 7) + ".png";
     }
@@ -188,7 +192,7 @@ CircleService::CircleService(Options options) : state_(std::make_shared<State>()
         gone.stateid = std::to_string(state_->nextId++);
         gone.author = owner;
         gone.name = State::nameOf(owner);
-        gone.comyname = "我的公司";
+        gone.comyname = state_->companyOf(owner);
         gone.sortid = newest - 5400000;
         gone.content = "本店转让，有意者电联。";
         const uint64_t asker = kFirstOtherAuthor + 3;
@@ -200,7 +204,7 @@ CircleService::CircleService(Options options) : state_(std::make_shared<State>()
         post.stateid = std::to_string(state_->nextId++);
         post.author = owner;
         post.name = State::nameOf(owner);
-        post.comyname = "我的公司";
+        post.comyname = state_->companyOf(owner);
         post.image = state_->avatarOf(owner);
         // Between the two newest posts of others, so the feed opens on another's post.
         post.sortid = newest - 1800000;
@@ -322,7 +326,7 @@ void CircleService::install(HttpPeer& peer) {
         post.stateid = std::to_string(s->nextId++);
         post.author = *uid;
         post.name = State::nameOf(*uid);
-        post.comyname = "我的公司";
+        post.comyname = s->companyOf(*uid);
         post.image = s->avatarOf(*uid);
         post.sortid = s->stamp();
         post.content = content;

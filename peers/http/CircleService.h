@@ -23,6 +23,9 @@ public:
         int64_t newestSortId = 0;       // the newest seeded post's time (ms); 0: now
         std::string pictureBase;        // where the seeded avatars and the card are loaded from
         std::vector<uint64_t> owners;   // users given a post of their own, praised and commented by others
+        // A user's company (the membership's company name) that the user's posts name; "我的公司"
+        // when none is given or it is empty.
+        std::function<std::string(uint64_t user)> companyNameOf;
     };
 
     CircleService();

@@ -14,6 +14,8 @@
 
 namespace peer {
 
+class CompanyRecords;
+
 // The fast-hire interview candidates on the local peers (every path GET, replies
 // {"resultcode", "resultmsg", "result"}; the acting user is the ticket's): "/getinterviewerlist"
 // pages a user's candidates ("jobid", "isinvite" 1 for the booked ones, "page", "pagesize")
@@ -36,7 +38,8 @@ public:
     static constexpr const char* kResumePath = "/zvresume";
     static constexpr const char* kCompanyInfoPath = "/doduzor/forwarding/getcompanyinfo2";
     // The company profile's update (POST form): the sent fields replace the kept profile's, with
-    // the names of the sent ids, and "companyper" is computed anew from the filled fields.
+    // the names of the sent ids, and "companyper" is computed anew from the filled fields
+    // (CompanyRecords::update).
     static constexpr const char* kCompanyUpdatePath = "/doduzor/forwarding/setcominfo";
     static constexpr int64_t kChances = 10;
     static constexpr const char* kDemoJobs[] = {"31001", "31002"};
@@ -53,10 +56,12 @@ public:
 
     // Replaces a user's candidates (an array of resume records with "did") and chances.
     void setCandidates(uint64_t uid, const nlohmann::ordered_json& candidates, int64_t chances = kChances);
-    // Replaces a user's company profile (null: the demo profile).
+    // The company records the profile's requests read and write (its own until given others).
+    void setCompanyRecords(std::shared_ptr<CompanyRecords> records);
+    // Replaces a user's company profile (null: the sample profile).
     void setCompanyProfile(uint64_t uid, const nlohmann::ordered_json& profile);
     static nlohmann::ordered_json demoCompanyProfile();
-    // Ten points of completeness for each filled field of ten.
+    // The share of the counted fields filled (CompanyRecords::completeness).
     static int64_t companyCompleteness(const nlohmann::ordered_json& profile);
     static void updateCompanyProfile(nlohmann::ordered_json& profile,
                                      const std::vector<std::pair<std::string, std::string>>& form);

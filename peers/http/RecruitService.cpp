@@ -158,8 +158,9 @@ void RecruitService::install(HttpPeer& peer) {
                    }));
     peer.onHandler("GET", "/doduzor/forwarding/loadflags", withUser([s](State::User&, uint64_t uid, const HttpExchange&) {
                        const auto own = s->options.companyPercentOf.find(uid);
-                       const int64_t percent =
-                           own == s->options.companyPercentOf.end() ? s->options.companyPercent : own->second;
+                       const int64_t percent = s->options.companyPercentFor ? s->options.companyPercentFor(uid)
+                                               : own == s->options.companyPercentOf.end() ? s->options.companyPercent
+                                                                                          : own->second;
                        return dataEnvelope(Json{{"infocount", 3}, {"companyper", percent}, {"invitenum", 5}});
                    }));
     peer.onHandler("GET", "/tessel/getinvitemsgstreamtalents", [s](const HttpExchange& request) {

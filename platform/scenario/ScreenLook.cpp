@@ -57,12 +57,6 @@ const std::vector<Exception> kExceptions = {
     {Fault::EndOutOfReach, "JobMainSearchViewController", 4,
      "the search home's scroll view is the screen's height less 109 points, as designed, 4 more than the bars "
      "leave: the last 4 points of its content's 11-point bottom margin lie under the tab bar"},
-    {Fault::EndOutOfReach, "RechargeViewController", 64,
-     "the recharge screen's scroll view is made from the view's bounds before the view settles under the bar; "
-     "mended by the recharge and payment layout change"},
-    {Fault::EndOutOfReach, "PaymentViewController", 64,
-     "the payment screen's scroll view is made from the view's bounds before the view settles under the bar; "
-     "mended by the recharge and payment layout change"},
 };
 
 bool excepted(Fault fault, const ui::View& view, double depth, const std::string& picture = "") {

@@ -4,7 +4,10 @@
 #include "storage/sqlite/SqliteDatabase.h"
 #include "ui/Image.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <string>
+#include <vector>
 
 TEST(CircleScenario, CommentPushOpensThePraisesAndCommentsOfTheDemoAccount) {
     // The camera's picture for the post that the scenario publishes.
@@ -78,4 +81,50 @@ TEST(CircleScenario, ANewPostShowsThePicturePosted) {
     }
     EXPECT_TRUE(posted) << dump;
     expectScreenshots(run, {"posted-my-posts.png"});
+}
+
+namespace {
+
+// The texts of a dump's lines, as the dump quotes them.
+std::vector<std::string> dumpedTexts(const std::vector<std::string>& lines) {
+    std::vector<std::string> texts;
+    for (const auto& line : lines) {
+        const size_t quote = line.find(" \"");
+        if (quote == std::string::npos) continue;
+        texts.push_back(line.substr(quote + 2, line.find('"', quote + 2) - quote - 2));
+    }
+    return texts;
+}
+
+bool dumpHas(const std::vector<std::string>& texts, const std::string& text) {
+    return std::find(texts.begin(), texts.end(), text) != texts.end();
+}
+
+}  // namespace
+
+// Leaving the compose view offers "退出", not the logout wording; the post published names the
+// shop account's company, the membership's "街角小店".
+TEST(CircleScenario, LeavingTheComposeViewOffersExitAndTheNewPostNamesTheAccountsCompany) {
+    const ScenarioRun run = runScenario("tests/circle/compose.scenario", "circle-compose");
+    ASSERT_EQ(run.code, 0) << run.said;
+    EXPECT_NE(run.said.find("steps done, stopped"), std::string::npos) << run.said;
+
+    const auto alert = dumpedTexts(run.dumpLines(0));
+    for (const char* shown : {"退出本次发布", "取消", "退出"}) EXPECT_TRUE(dumpHas(alert, shown)) << shown << "\n" << run.nthDump(0);
+    EXPECT_FALSE(dumpHas(alert, "退出登录")) << run.nthDump(0);
+
+    // The new post's row: its text, and the company it names.
+    const auto feed = run.dumpLines(1);
+    size_t row = feed.size();
+    for (size_t i = 0; i < feed.size() && row == feed.size(); ++i)
+        if (feed[i].find("\"周末招聘兼职服务员两名\"") != std::string::npos) row = i;
+    ASSERT_LT(row, feed.size()) << run.nthDump(1);
+    size_t cell = row;
+    while (cell > 0 && feed[cell].find("JobCircleListCell") == std::string::npos) --cell;
+    std::vector<std::string> lines(feed.begin() + long(cell), feed.begin() + long(row) + 1);
+    for (size_t i = row + 1; i < feed.size() && feed[i].find("JobCircleListCell") == std::string::npos; ++i)
+        lines.push_back(feed[i]);
+    const auto texts = dumpedTexts(lines);
+    EXPECT_TRUE(dumpHas(texts, "街角小店")) << run.nthDump(1);
+    EXPECT_FALSE(dumpHas(texts, "我的公司")) << run.nthDump(1);
 }

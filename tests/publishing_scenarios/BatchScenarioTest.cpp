@@ -1,6 +1,7 @@
 #include "tests/support/ScenarioRun.h"
 
 #include <cstdio>
+#include <string>
 #include <vector>
 
 // The store account's first run: batch publishing of two typical jobs, then quick publishing of
@@ -69,4 +70,38 @@ TEST(BatchScenario, TheSummaryEditorScrollsToWhatIsTypedAndBackByADrag) {
     EXPECT_NE(top.find(": \"负责收银结算，核对每日账目。"), std::string::npos) << top;
     EXPECT_EQ(top.find("word60\"]"), std::string::npos) << top;
     expectScreenshots(run, {"batch-summary-typed.png", "batch-summary-top.png"});
+}
+
+namespace {
+// The lines of a dump that hold TEXT.
+std::vector<std::string> linesWith(const std::vector<std::string>& dump, const std::string& text) {
+    std::vector<std::string> found;
+    for (const auto& line : dump)
+        if (line.find(text) != std::string::npos) found.push_back(line);
+    return found;
+}
+}  // namespace
+
+// What batch publishing gave reaches every screen that reads the company: the vacancy's district
+// and negotiable salary, the shop's name and its record's completeness on the "我" tab, the
+// address in the company editor.
+TEST(BatchScenario, TheShopGivenInBatchPublishingReachesTheProfileAndTheMineTab) {
+    const ScenarioRun run = runScenario("tests/publishing_scenarios/batch-company.scenario", "batch-company");
+    ASSERT_EQ(run.code, 0) << run.said;
+    EXPECT_NE(run.said.find("steps done, stopped"), std::string::npos) << run.said;
+
+    const auto positions = run.dumpLines(0);
+    const auto summaries = linesWith(positions, "朝阳");
+    ASSERT_FALSE(summaries.empty()) << run.nthDump(0);
+    EXPECT_NE(summaries.front().find("面议"), std::string::npos) << summaries.front();
+    EXPECT_TRUE(linesWith(positions, "面议-面议").empty()) << run.nthDump(0);
+
+    const auto mine = run.dumpLines(1);
+    EXPECT_FALSE(linesWith(mine, "\"好又多超市\"").empty()) << run.nthDump(1);
+    const auto percent = linesWith(mine, "资料完整度：");
+    ASSERT_EQ(percent.size(), 1u) << run.nthDump(1);
+    EXPECT_EQ(percent.front().find("资料完整度：100%"), std::string::npos) << percent.front();
+
+    const auto editor = run.dumpLines(2);
+    EXPECT_FALSE(linesWith(editor, "北京市东城区东长安街1号").empty()) << run.nthDump(2);
 }
