@@ -1,5 +1,7 @@
 #include "scenario/ScreenLook.h"
 
+#include "scenario/CoveredLoadingView.h"
+
 #include "ui/Button.h"
 #include "ui/CollectionView.h"
 #include "ui/Control.h"
@@ -231,6 +233,7 @@ std::string firstFault(ui::Window& window) {
     if (auto found = endOutOfReach(window); !found.empty()) return "a list's end cannot show: " + found;
     if (auto found = controlUnderTabBar(window); !found.empty()) return "a control is under the tab bar: " + found;
     if (auto found = rowTextOutside(window); !found.empty()) return "a row's text runs outside it: " + found;
+    if (auto found = coveredLoadingView(window); !found.empty()) return "a loading view is covered: " + found;
     return "";
 }
 

@@ -22,7 +22,8 @@ std::string endOutOfReach(ui::Window& window);
 std::string controlUnderTabBar(ui::Window& window);
 // A visible text of a list row (or a grid cell) drawn outside its row.
 std::string rowTextOutside(ui::Window& window);
-// The first of the faults above, with what kind of fault it is; empty when there is none.
+// The first of the faults above and of a covered loading view (CoveredLoadingView.h), with what
+// kind of fault it is; empty when there is none.
 std::string firstFault(ui::Window& window);
 
 }  // namespace look

@@ -4,6 +4,7 @@
 #include "ui/Image.h"
 #include "ui/Label.h"
 #include "ui/NavigationController.h"
+#include "ui/ProgressHUD.h"
 #include "ui/TabBarController.h"
 
 using namespace ui;
@@ -320,4 +321,76 @@ TEST_F(ControllerTest, LeavingScreenOutlivesItsPresenterUntilItsExitEnds) {
     EXPECT_EQ(std::count(calls.begin(), calls.end(), "m.didDisappear"), 1);
     EXPECT_TRUE(goneM.expired());
     EXPECT_TRUE(goneA.expired());
+}
+
+namespace {
+size_t indexOnWindow(const Window& window, const View* view) {
+    const auto& subviews = window.subviews();
+    auto it = std::find_if(subviews.begin(), subviews.end(), [view](const auto& s) { return s.get() == view; });
+    return static_cast<size_t>(it - subviews.begin());
+}
+}  // namespace
+
+// What a screen puts on the window while it is being presented (a loading view, from its did-load
+// or its will-appear, the screen alone or the root of a stack) lies above it once the
+// presentation ends and takes the touches there; what was on the window before stays under it,
+// and a view the loading view was put below (the launch picture) stays above both.
+TEST_F(ControllerTest, WhatAPresentedScreenPutsOnTheWindowStaysAboveIt) {
+    struct Loading : Screen {
+        Loading(Window* w, bool load, View* top) : Screen("m"), window(w), onLoad(load), keepBelow(top) {}
+        Window* window;
+        bool onLoad;
+        View* keepBelow;
+        std::shared_ptr<ProgressHUD> hud;
+        void viewDidLoad() override {
+            Screen::viewDidLoad();
+            if (onLoad) putLoadingView();
+        }
+        void viewWillAppear(bool animated) override {
+            Screen::viewWillAppear(animated);
+            if (!onLoad) putLoadingView();
+        }
+        void putLoadingView() {
+            hud = make<ProgressHUD>(window->bounds());
+            window->addSubview(hud);
+            if (keepBelow) window->insertSubviewBelow(hud, keepBelow);
+            hud->show(false);
+        }
+    };
+    struct Case {
+        const char* name;
+        bool onLoad, animated, inStack, withLaunch;
+    };
+    const Case cases[] = {
+        {"did-load", true, true, false, false},
+        {"will-appear", false, true, false, false},
+        {"will-appear, not animated", false, false, false, false},
+        {"did-load, root of a stack", true, true, true, false},
+        {"will-appear, root of a stack", false, true, true, false},
+        {"will-appear, under the launch picture", false, true, false, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        window = drive::resetForTesting();
+        auto a = std::make_shared<Screen>("a");
+        window->setRootViewController(a);
+        auto earlier = make<View>(Rect(0, 0, 320, 100));
+        window->addSubview(earlier);
+        auto launch = make<View>(window->bounds());
+        if (c.withLaunch) window->addSubview(launch);
+        auto m = std::make_shared<Loading>(window.get(), c.onLoad, c.withLaunch ? launch.get() : nullptr);
+        std::shared_ptr<ViewController> presented = m;
+        if (c.inStack) presented = std::make_shared<NavigationController>(m);
+        a->presentViewController(presented, c.animated);
+        drive::advance(0.3);
+        ASSERT_TRUE(m->hud);
+        const size_t screen = indexOnWindow(*window, presented->view().get());
+        const size_t hud = indexOnWindow(*window, m->hud.get());
+        ASSERT_LT(screen, window->subviews().size());
+        EXPECT_GT(hud, screen);
+        EXPECT_LT(indexOnWindow(*window, earlier.get()), screen);
+        if (c.withLaunch) EXPECT_EQ(window->subviews().back(), launch);
+        else EXPECT_EQ(window->hitTest({160, 284}), m->hud.get());
+        EXPECT_TRUE(drive::isVisible(*m->view()));
+    }
 }
