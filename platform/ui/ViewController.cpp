@@ -2,6 +2,7 @@
 
 #include "foundation/Log.h"
 #include "ui/NavigationController.h"
+#include "ui/ProgressHUD.h"
 #include "ui/Screen.h"
 #include "ui/TabBarController.h"
 #include "ui/View.h"
@@ -135,7 +136,8 @@ void ViewController::presentViewController(std::shared_ptr<ViewController> contr
     presented_ = controller;
     controller->presenting_ = this;
     // What the screen puts on the window while it loads and hears it will appear (a loading view,
-    // a hint) stays above it: the screen goes in below the first of those.
+    // a hint), and a loading view already there (a screen's data asked for as it was built), stay
+    // above it: the screen goes in below the first of those.
     const std::vector<std::shared_ptr<View>> before = window->subviews();
     auto v = controller->view();
     Rect b = window->bounds();
@@ -145,7 +147,9 @@ void ViewController::presentViewController(std::shared_ptr<ViewController> contr
     controller->beginAppearanceTransition(true, animated);
     const auto& now = window->subviews();
     const auto added = std::find_if(now.begin(), now.end(), [&before](const std::shared_ptr<View>& s) {
-        return std::find(before.begin(), before.end(), s) == before.end();
+        auto* hud = dynamic_cast<const ProgressHUD*>(s.get());
+        return (hud && hud->isShowing() && !hud->hidesByItself()) ||
+               std::find(before.begin(), before.end(), s) == before.end();
     });
     window->insertSubview(v, static_cast<size_t>(added - now.begin()));
     auto rootView = root->view();

@@ -332,23 +332,25 @@ size_t indexOnWindow(const Window& window, const View* view) {
 }  // namespace
 
 // What a screen puts on the window while it is being presented (a loading view, from its did-load
-// or its will-appear, the screen alone or the root of a stack) lies above it once the
-// presentation ends and takes the touches there; what was on the window before stays under it,
-// and a view the loading view was put below (the launch picture) stays above both.
+// or its will-appear, the screen alone or the root of a stack), and a loading view shown as it was
+// built, before the presentation, lie above it once the presentation ends and take the touches
+// there; what else was on the window before stays under it, and a view the loading view was put
+// below (the launch picture) stays above both.
 TEST_F(ControllerTest, WhatAPresentedScreenPutsOnTheWindowStaysAboveIt) {
+    enum class When { Before, OnLoad, OnWillAppear };
     struct Loading : Screen {
-        Loading(Window* w, bool load, View* top) : Screen("m"), window(w), onLoad(load), keepBelow(top) {}
+        Loading(Window* w, When when, View* top) : Screen("m"), window(w), when(when), keepBelow(top) {}
         Window* window;
-        bool onLoad;
+        When when;
         View* keepBelow;
         std::shared_ptr<ProgressHUD> hud;
         void viewDidLoad() override {
             Screen::viewDidLoad();
-            if (onLoad) putLoadingView();
+            if (when == When::OnLoad) putLoadingView();
         }
         void viewWillAppear(bool animated) override {
             Screen::viewWillAppear(animated);
-            if (!onLoad) putLoadingView();
+            if (when == When::OnWillAppear) putLoadingView();
         }
         void putLoadingView() {
             hud = make<ProgressHUD>(window->bounds());
@@ -359,15 +361,17 @@ TEST_F(ControllerTest, WhatAPresentedScreenPutsOnTheWindowStaysAboveIt) {
     };
     struct Case {
         const char* name;
-        bool onLoad, animated, inStack, withLaunch;
+        When when;
+        bool animated, inStack, withLaunch;
     };
     const Case cases[] = {
-        {"did-load", true, true, false, false},
-        {"will-appear", false, true, false, false},
-        {"will-appear, not animated", false, false, false, false},
-        {"did-load, root of a stack", true, true, true, false},
-        {"will-appear, root of a stack", false, true, true, false},
-        {"will-appear, under the launch picture", false, true, false, true},
+        {"did-load", When::OnLoad, true, false, false},
+        {"will-appear", When::OnWillAppear, true, false, false},
+        {"will-appear, not animated", When::OnWillAppear, false, false, false},
+        {"did-load, root of a stack", When::OnLoad, true, true, false},
+        {"will-appear, root of a stack", When::OnWillAppear, true, true, false},
+        {"will-appear, under the launch picture", When::OnWillAppear, true, false, true},
+        {"before the presentation", When::Before, true, true, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -376,9 +380,14 @@ TEST_F(ControllerTest, WhatAPresentedScreenPutsOnTheWindowStaysAboveIt) {
         window->setRootViewController(a);
         auto earlier = make<View>(Rect(0, 0, 320, 100));
         window->addSubview(earlier);
+        auto hint = make<ProgressHUD>(window->bounds());  // goes by itself: the screen covers it
+        window->addSubview(hint);
+        hint->show(false);
+        hint->hide(false, 5);
         auto launch = make<View>(window->bounds());
         if (c.withLaunch) window->addSubview(launch);
-        auto m = std::make_shared<Loading>(window.get(), c.onLoad, c.withLaunch ? launch.get() : nullptr);
+        auto m = std::make_shared<Loading>(window.get(), c.when, c.withLaunch ? launch.get() : nullptr);
+        if (c.when == When::Before) m->putLoadingView();
         std::shared_ptr<ViewController> presented = m;
         if (c.inStack) presented = std::make_shared<NavigationController>(m);
         a->presentViewController(presented, c.animated);
@@ -389,6 +398,7 @@ TEST_F(ControllerTest, WhatAPresentedScreenPutsOnTheWindowStaysAboveIt) {
         ASSERT_LT(screen, window->subviews().size());
         EXPECT_GT(hud, screen);
         EXPECT_LT(indexOnWindow(*window, earlier.get()), screen);
+        EXPECT_LT(indexOnWindow(*window, hint.get()), screen);
         if (c.withLaunch) EXPECT_EQ(window->subviews().back(), launch);
         else EXPECT_EQ(window->hitTest({160, 284}), m->hud.get());
         EXPECT_TRUE(drive::isVisible(*m->view()));
