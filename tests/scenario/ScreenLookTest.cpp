@@ -17,6 +17,7 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -159,6 +160,7 @@ TEST_F(ScreenLookTest, ALoadingViewCoveredByWhatMayNotCoverItIsFound) {
     struct Editor : ui::ViewController {
         std::string typeName() const override { return "JobEditViewController"; }
     };
+    std::vector<std::shared_ptr<ui::ViewController>> held;
     struct Case {
         const char* name;
         // Puts something on the window after the loading view (the root screen is under it).
@@ -167,10 +169,12 @@ TEST_F(ScreenLookTest, ALoadingViewCoveredByWhatMayNotCoverItIsFound) {
     };
     const Case cases[] = {
         {"nothing over it", [](ui::Window&, ui::ProgressHUD&) {}, nullptr},
-        {"a screen's view over it",
-         [](ui::Window& w, ui::ProgressHUD&) {
+        {"a screen's view put over it",
+         [&held](ui::Window& w, ui::ProgressHUD&) {
              auto editor = std::make_shared<Editor>();
-             w.rootViewController()->presentViewController(editor, false);
+             held.push_back(editor);
+             editor->view()->setFrame(w.bounds());
+             w.addSubview(editor->view());
          },
          "the loading view \"加载中...\" at (160 284) lies under View (screen JobEditViewController)"},
         {"a view over its box's middle",
