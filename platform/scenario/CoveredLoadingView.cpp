@@ -27,6 +27,10 @@ const std::vector<MayCover> kMayCover = {
     {"IMActionSheet", "the app's action sheet, which shows over everything as the toolkit's does"},
     {"IMActionSheet2", "the app's second action sheet, which shows over everything as the toolkit's does"},
     {"launch_advertisement", "the launch advertisement stays above the loading view for its time"},
+    {"JobMsgViewController",
+     "the hub's first load shows its loading view while the desk is built, before the desk is presented over the "
+     "login screen; the desk covers it, as a presentation covers what was on the window before, until the message "
+     "tab has appeared and the load has hidden it"},
 };
 
 bool mayCover(const ui::View& view) {

@@ -2,7 +2,6 @@
 
 #include "foundation/Log.h"
 #include "ui/NavigationController.h"
-#include "ui/ProgressHUD.h"
 #include "ui/Screen.h"
 #include "ui/TabBarController.h"
 #include "ui/View.h"
@@ -136,8 +135,7 @@ void ViewController::presentViewController(std::shared_ptr<ViewController> contr
     presented_ = controller;
     controller->presenting_ = this;
     // What the screen puts on the window while it loads and hears it will appear (a loading view,
-    // a hint), and a loading view already there (a screen's data asked for as it was built), stay
-    // above it: the screen goes in below the first of those.
+    // a hint) stays above it: the screen goes in below the first of those.
     const std::vector<std::shared_ptr<View>> before = window->subviews();
     auto v = controller->view();
     Rect b = window->bounds();
@@ -147,9 +145,7 @@ void ViewController::presentViewController(std::shared_ptr<ViewController> contr
     controller->beginAppearanceTransition(true, animated);
     const auto& now = window->subviews();
     const auto added = std::find_if(now.begin(), now.end(), [&before](const std::shared_ptr<View>& s) {
-        auto* hud = dynamic_cast<const ProgressHUD*>(s.get());
-        return (hud && hud->isShowing() && !hud->hidesByItself()) ||
-               std::find(before.begin(), before.end(), s) == before.end();
+        return std::find(before.begin(), before.end(), s) == before.end();
     });
     window->insertSubview(v, static_cast<size_t>(added - now.begin()));
     auto rootView = root->view();

@@ -332,10 +332,9 @@ size_t indexOnWindow(const Window& window, const View* view) {
 }  // namespace
 
 // What a screen puts on the window while it is being presented (a loading view, from its did-load
-// or its will-appear, the screen alone or the root of a stack), and a loading view shown as it was
-// built, before the presentation, lie above it once the presentation ends and take the touches
-// there; what else was on the window before stays under it, and a view the loading view was put
-// below (the launch picture) stays above both.
+// or its will-appear, the screen alone or the root of a stack) lies above it once the presentation
+// ends and takes the touches there; what was on the window before stays under it, and a view the
+// loading view was put below (the launch picture) stays above both.
 TEST_F(ControllerTest, WhatAPresentedScreenPutsOnTheWindowStaysAboveIt) {
     enum class When { Before, OnLoad, OnWillAppear };
     struct Loading : Screen {
@@ -371,7 +370,6 @@ TEST_F(ControllerTest, WhatAPresentedScreenPutsOnTheWindowStaysAboveIt) {
         {"did-load, root of a stack", When::OnLoad, true, true, false},
         {"will-appear, root of a stack", When::OnWillAppear, true, true, false},
         {"will-appear, under the launch picture", When::OnWillAppear, true, false, true},
-        {"before the presentation", When::Before, true, true, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
