@@ -476,6 +476,12 @@ bool LocalPeers::serve(const Settings& configured, const std::string& home, std:
     };
     for (auto& httpPeer : http_)
         serve(*httpPeer);
+    // Replies that come late (a slow server, for tests): request path -> seconds, at most a minute.
+    if (values.contains("slow_replies") && values.at("slow_replies").is_object())
+        for (const auto& [path, seconds] : values.at("slow_replies").items())
+            if (seconds.is_number() && seconds.get<double>() > 0 && seconds.get<double>() <= 60)
+                for (auto& httpPeer : http_)
+                    httpPeer->delayPath(path, seconds.get<double>());
 
     // The operations: a gift icon on the desk whose link opens the company settings in the app,
     // and a launch picture, fetched at the desk entry and shown at the next start, with the same link;

@@ -65,6 +65,7 @@ struct HttpPeer::State {
     mutable std::mutex mutex;
     mutable std::condition_variable changed;
     std::map<std::string, Route> routes;  // "METHOD path"
+    std::map<std::string, double> pathDelays;
     Handler fallback;
     // The newest requests, at most kMaxRecordedRequests of them within kMaxRecordedBytes.
     std::deque<HttpExchange> requests;
@@ -174,8 +175,10 @@ struct HttpPeer::State {
         bool found = false;
         Handler handler;
         uint64_t generation = 0;
+        double pathDelay = 0;
         {
             std::lock_guard lock(mutex);
+            if (auto it = pathDelays.find(exchange.path); it != pathDelays.end()) pathDelay = it->second;
             // A release from now on frees this request, even before it starts waiting.
             generation = releaseGeneration;
             record(exchange);
@@ -203,9 +206,10 @@ struct HttpPeer::State {
             std::unique_lock lock(mutex);
             changed.wait(lock, [&] { return stopping || releaseGeneration != generation; });
         }
-        if (reply.delaySeconds > 0) {
+        if (reply.delaySeconds + pathDelay > 0) {
             std::unique_lock lock(mutex);
-            changed.wait_for(lock, std::chrono::duration<double>(reply.delaySeconds), [&] { return stopping; });
+            changed.wait_for(lock, std::chrono::duration<double>(reply.delaySeconds + pathDelay),
+                             [&] { return stopping; });
         }
 
         res.status = reply.status;
@@ -366,6 +370,12 @@ void HttpPeer::releaseHeld() {
         ++state_->releaseGeneration;
     }
     state_->changed.notify_all();
+}
+
+void HttpPeer::delayPath(const std::string& path, double seconds) {
+    std::lock_guard lock(state_->mutex);
+    if (seconds > 0) state_->pathDelays[path] = seconds;
+    else state_->pathDelays.erase(path);
 }
 
 std::vector<HttpExchange> HttpPeer::requests() const {

@@ -64,6 +64,9 @@ public:
 
     // Lets every held reply (now and later, until the next hold) go out.
     void releaseHeld();
+    // Every reply on this path (any method) goes out `seconds` later in real time, on top of its
+    // own delay; 0 ends it.
+    void delayPath(const std::string& path, double seconds);
 
     std::vector<HttpExchange> requests() const;
     std::vector<HttpExchange> requestsTo(const std::string& path) const;

@@ -1,5 +1,7 @@
 #include "scenario/ScreenLook.h"
 
+#include "scenario/CoveredLoadingView.h"
+
 #include "ui/Button.h"
 #include "ui/CollectionView.h"
 #include "ui/Control.h"
@@ -353,6 +355,7 @@ std::string firstFault(ui::Window& window, bool requestsInFlight) {
     if (auto found = rowTextOutside(window); !found.empty()) return "a row's text runs outside it: " + found;
     if (auto found = rowLabelOutside(window); !found.empty()) return "a row's label runs outside it: " + found;
     if (auto found = blankWebPage(window, requestsInFlight); !found.empty()) return "a web page is blank: " + found;
+    if (auto found = coveredLoadingView(window); !found.empty()) return "a loading view is covered: " + found;
     return "";
 }
 

@@ -31,8 +31,8 @@ std::string rowLabelOutside(ui::Window& window);
 // A visible web view that ended a load that did not fail and shows no text and no link, or that
 // was never asked for a page (no address, no HTML) while no request of the app is in flight.
 std::string blankWebPage(ui::Window& window, bool requestsInFlight);
-// The first of the faults of the window above, with what kind of fault it is; empty when there is
-// none.
+// The first of the faults above and of a covered loading view (CoveredLoadingView.h), with what
+// kind of fault it is; empty when there is none.
 std::string firstFault(ui::Window& window, bool requestsInFlight = false);
 
 }  // namespace look

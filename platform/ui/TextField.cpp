@@ -162,11 +162,12 @@ bool TextField::becomeFirstResponder() {
     if (!ok) return false;
     editing_ = true;
     if (clearsOnBeginEditing) text_.clear();
-    Keyboard::shared().show();
     if (auto d = delegate.lock()) d->textFieldDidBeginEditing(*this);
     sendActionsForControlEvents(EditingDidBegin);
     fd::NotificationCenter::defaultCenter().post(kTextDidBeginEditingNotification, this);
     setNeedsLayout();
+    // After the delegate, so a screen hearing the keyboard knows what is being edited.
+    Keyboard::shared().show();
     return true;
 }
 

@@ -56,9 +56,10 @@ bool TextView::becomeFirstResponder() {
     Keyboard::shared().endHandOver();
     if (!ok) return false;
     editing_ = true;
-    Keyboard::shared().show();
     scrollToCaret();
     if (auto d = delegate.lock()) d->textViewDidBeginEditing(*this);
+    // After the delegate, so a screen hearing the keyboard knows what is being edited.
+    Keyboard::shared().show();
     return true;
 }
 

@@ -209,6 +209,14 @@ TEST_F(ScenarioTest, ATapWaitsForASlideToEndAndTwiceTapsAgainAtOnce) {
     ASSERT_EQ(run("tap at 160 540\n"), Outcome::Finished) << output.str();
     EXPECT_GT(fd::currentClock()->now() - start, ui::NavigationController::kTransitionDuration - 0.01);
     EXPECT_TRUE(ui::drive::screensSettled(*ui::drive::keyWindow()));
+
+    // A presented screen's slide is waited for too.
+    stack->presentViewController(std::make_shared<WelcomeScreen>(), true);
+    EXPECT_FALSE(ui::drive::screensSettled(*ui::drive::keyWindow()));
+    const double presented = fd::currentClock()->now();
+    ASSERT_EQ(run("tap at 160 540\n"), Outcome::Finished) << output.str();
+    EXPECT_GT(fd::currentClock()->now() - presented, 0.3 - 0.01);
+    EXPECT_TRUE(ui::drive::screensSettled(*ui::drive::keyWindow()));
 }
 
 // A row that comes below the list's end after the drag is brought into view by dragging again.

@@ -1,3 +1,4 @@
+#include "scenario/CoveredLoadingView.h"
 #include "scenario/ScreenLook.h"
 
 #include "ui/Button.h"
@@ -5,6 +6,7 @@
 #include "ui/Image.h"
 #include "ui/ImageView.h"
 #include "ui/Label.h"
+#include "ui/ProgressHUD.h"
 #include "ui/ScrollView.h"
 #include "ui/TabBarController.h"
 #include "ui/TableViewCell.h"
@@ -17,6 +19,7 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -337,6 +340,95 @@ TEST_F(ScreenLookTest, ABlankWebPageIsFound) {
         EXPECT_EQ(scenario::look::blankWebPage(*window, c.requestsInFlight), "") << c.name << ", hidden";
     }
     ui::WebView::setPageLoader(nullptr);
+}
+
+TEST_F(ScreenLookTest, ALoadingViewCoveredByWhatMayNotCoverItIsFound) {
+    struct Named : ui::View {
+        explicit Named(std::string n) : name(std::move(n)) {}
+        std::string name;
+        std::string typeName() const override { return name; }
+    };
+    struct Editor : ui::ViewController {
+        std::string typeName() const override { return "JobEditViewController"; }
+    };
+    std::vector<std::shared_ptr<ui::ViewController>> held;
+    struct Case {
+        const char* name;
+        // Puts something on the window after the loading view (the root screen is under it).
+        std::function<void(ui::Window&, ui::ProgressHUD& loading)> over;
+        const char* message;  // nullptr: passes
+    };
+    const Case cases[] = {
+        {"nothing over it", [](ui::Window&, ui::ProgressHUD&) {}, nullptr},
+        {"a screen's view put over it",
+         [&held](ui::Window& w, ui::ProgressHUD&) {
+             auto editor = std::make_shared<Editor>();
+             held.push_back(editor);
+             editor->view()->setFrame(w.bounds());
+             w.addSubview(editor->view());
+         },
+         "the loading view \"加载中...\" at (160 284) lies under View (screen JobEditViewController)"},
+        {"a view over its box's middle",
+         [](ui::Window& w, ui::ProgressHUD&) { w.addSubview(ui::make<ui::View>(Rect(100, 250, 120, 80))); },
+         "lies under View"},
+        {"a view over it away from its box",
+         [](ui::Window& w, ui::ProgressHUD&) { w.addSubview(ui::make<ui::View>(Rect(0, 0, 320, 100))); }, nullptr},
+        {"another HUD",
+         [](ui::Window& w, ui::ProgressHUD&) {
+             auto hint = ui::make<ui::ProgressHUD>(w.bounds());
+             w.addSubview(hint);
+             hint->show(false);
+             hint->hide(false, 2);
+         },
+         nullptr},
+        {"the app's action sheet",
+         [](ui::Window& w, ui::ProgressHUD&) {
+             auto sheet = ui::make<Named>("IMActionSheet");
+             sheet->setFrame(w.bounds());
+             sheet->addSubview(ui::make<ui::View>(Rect(0, 200, 320, 368)));
+             w.addSubview(sheet);
+         },
+         nullptr},
+        {"the launch advertisement",
+         [](ui::Window& w, ui::ProgressHUD&) {
+             auto launch = ui::make<ui::View>(w.bounds());
+             launch->setAccessibilityLabel("launch_advertisement");
+             w.addSubview(launch);
+         },
+         nullptr},
+        {"a hint covered (it hides by itself)",
+         [](ui::Window& w, ui::ProgressHUD& loading) {
+             loading.hide(false, 2);
+             w.addSubview(ui::make<ui::View>(w.bounds()));
+         },
+         nullptr},
+        {"a loading view on a screen's view, not the window",
+         [](ui::Window& w, ui::ProgressHUD& loading) {
+             auto holder = ui::make<ui::View>(w.bounds());
+             w.addSubview(holder);
+             holder->addSubview(loading.shared_from_this());
+             w.addSubview(ui::make<ui::View>(w.bounds()));
+         },
+         nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SetUp();
+        window->setRootViewController(std::make_shared<ui::ViewController>());
+        auto loading = ui::make<ui::ProgressHUD>(window->bounds());
+        loading->setLabelText("加载中...");
+        window->addSubview(loading);
+        loading->show(false);
+        c.over(*window, *loading);
+        ui::drive::settle();
+        const std::string found = scenario::look::coveredLoadingView(*window);
+        if (c.message) {
+            EXPECT_NE(found.find(c.message), std::string::npos) << found;
+            EXPECT_NE(scenario::look::firstFault(*window).find("a loading view is covered: " + found), std::string::npos);
+        } else {
+            EXPECT_EQ(found, "");
+        }
+    }
 }
 
 }  // namespace
