@@ -1,5 +1,8 @@
 #include "AppRequests.h"
 
+#include "net/HostGate.h"
+
+#include <algorithm>
 #include <regex>
 
 namespace tessel {
@@ -42,6 +45,10 @@ const std::vector<AppRequest>& AppRequests::all()
         // Pictures: the upload service's root (the storage path rides in a header), the pages' upload.
         {"picture_upload", "POST", "/", "/"},
         {"picture_upload", "POST", "/tools/uploadpic/tessel"},
+        // The kept pictures, fetched from the eight picture hosts (which reach the upload host)
+        // in the folders the uploads name, at the small size too.
+        {"picture_upload", "GET", "/userauth/pp/%s", "/userauth/pp/PICTURE"},
+        {"picture_upload", "GET", "/bidding/tiny/%s", "/bidding/tiny/PICTURE"},
         {"web_api", "POST", "/logreport/batup"},
         // Places and the posting dictionaries.
         {"map", "GET", "/api/map/zbForTess/%f/%f/", "/api/map/zbForTess/116.404000/39.915000/"},
@@ -220,9 +227,9 @@ const std::vector<AppRequest>& AppRequests::all()
         {"resume_site", "GET", "/resume/%s", "/resume/1.html"},
         {"fast_hire", "GET", "/zvresume"},
         {"circle_thumb", "GET", "/circle/tiny/%s", "/circle/tiny/1_2.png"},
-        {"circle_thumb", "GET", "//userauth/pp/%s", "//userauth/pp/tessel-1.jpg"},
+        {"circle_thumb", "GET", "//userauth/pp/%s", "//userauth/pp/PICTURE"},
         {"circle_full", "GET", "/circle/big/%s", "/circle/big/1_2.png"},
-        {"circle_full", "GET", "//userauth/pp/%s", "//userauth/pp/tessel-1.jpg"},
+        {"circle_full", "GET", "//userauth/pp/%s", "//userauth/pp/PICTURE"},
         {"circle_picture", "GET", "/circle/big/%s", "/circle/big/1_2.png"},
         {"portal", "GET", "/"},
         {"portal", "GET", "/share"},
@@ -286,11 +293,16 @@ std::optional<std::string> AppRequests::unlisted(const Settings& settings, const
         return std::nullopt;
     std::vector<std::string> keys;
     bool listed = false;
+    // The eight picture hosts are reached on the picture upload's address: their paths count
+    // under its key.
+    const std::string host = HostGate::hostOf(url);
+    const auto pictureHosts = settings.pictureHosts();
+    const bool pictureHost = std::find(pictureHosts.begin(), pictureHosts.end(), host) != pictureHosts.end();
     for (const auto& [key, value] : settings.toValue().items()) {
         if (!value.is_string())
             continue;
         const auto [keyOrigin, basePath] = originAndPath(value.get<std::string>());
-        if (keyOrigin != origin)
+        if (pictureHost ? key != "picture_upload" : keyOrigin != origin)
             continue;
         keys.push_back(key);
         // The path from the key's base on ("/x/" as a base leaves "/name" of "/x/name").

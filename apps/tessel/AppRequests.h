@@ -11,7 +11,7 @@ namespace tessel {
 // One request of the app: the setting key of its host, its method, the path as the code names
 // it (relative to the host's base; a printf conversion such as "%s" or "%lld" stands for one
 // path segment that varies), and, when that is a pattern or has no leading "/", a path to send
-// in its place.
+// in its place ("PICTURE" in it standing for the name of a picture uploaded first).
 struct AppRequest {
     const char* key;
     const char* method;

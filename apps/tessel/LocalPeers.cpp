@@ -10,6 +10,7 @@
 #include "peers/http/AccountService.h"
 #include "peers/http/BindingService.h"
 #include "peers/http/CircleService.h"
+#include "peers/http/CompanyRecords.h"
 #include "peers/http/DefaultReplies.h"
 #include "peers/http/HostPeers.h"
 #include "peers/http/PayCentreService.h"
@@ -58,6 +59,24 @@ LocalPeers::~LocalPeers()
 }
 
 namespace {
+
+// A request's text as it may go to a terminal: bytes outside printable ASCII, and the backslash,
+// as "\xHH".
+std::string printable(const std::string& text)
+{
+    static const char digits[] = "0123456789abcdef";
+    std::string out;
+    for (const unsigned char c : text) {
+        if (c >= 0x20 && c < 0x7f && c != '\\') {
+            out.push_back(static_cast<char>(c));
+        } else {
+            out += "\\x";
+            out.push_back(digits[c >> 4]);
+            out.push_back(digits[c & 0xf]);
+        }
+    }
+    return out;
+}
 
 // The port (0 to 65535) of "<scheme>127.0.0.1:PORT" or "<scheme>localhost:PORT"; nothing for
 // any other address.
@@ -233,6 +252,28 @@ Settings LocalPeers::withBoundPorts(const Settings& configured, int httpPort, in
 std::string LocalPeers::origin(const std::string& address)
 {
     return address.substr(0, address.find_first_of("/?#", address.find("://") + 3));
+}
+
+HostGate LocalPeers::hostGate() const
+{
+    HostGate gate;
+    for (const auto& [key, value] : settings_.toValue().items()) {
+        if (value.is_string() && Settings::isServerAddress(value.get<std::string>()))
+            gate.allow(HostGate::hostOf(value.get<std::string>()));
+        if (value.is_array())
+            for (const auto& item : value)
+                if (item.is_string() && Settings::isHostName(item.get<std::string>()))
+                    gate.allow(item.get<std::string>());
+    }
+    gate.allow(settings_.messagingFallback().first);
+    const int picturePort = localPort(settings_.address("picture_upload"));
+    for (const auto& host : settings_.pictureHosts()) {
+        if (picturePort != 0)
+            gate.connect(host, 80, "127.0.0.1", picturePort);
+        else
+            gate.allow(host);
+    }
+    return gate;
 }
 
 int LocalPeers::messagingPort() const
@@ -415,6 +456,7 @@ bool LocalPeers::serve(const Settings& configured, const std::string& home, std:
         const uint64_t uid = nextUid++;
         accounts_->addAccount({account.phone, account.password, uid, account.phone});
         if (messaging_) messaging_->addLoginUser(uid, account.phone);
+        if (recruiting_) recruiting_->addDemoConversationReceiver(uid);
     });
 
     // The downloads check the key with the word the app is set to send.
@@ -427,6 +469,20 @@ bool LocalPeers::serve(const Settings& configured, const std::string& home, std:
         messaging_.get(), wordSet ? values.at("request_key_word").get<std::string>() : JobRequestKey::kDefaultWord,
         settings.address("resume_site").empty() ? settings.address("web_api") : settings.address("resume_site"),
         settings.address("share_info"), settings.address("web_api"));
+    for (const uint64_t uid : {uint64_t(10000001), kShopUid, kStoreUid, kNewShopUid, kCrowdUid, kOffersUid})
+        recruiting_->addDemoConversationReceiver(uid);
+    // The post cards' information and the invitations' company profile go only to a ticket issued here.
+    recruiting_->setTicketOf([accounts = accounts_.get()](uint64_t uid) { return accounts->lastTicketOf(uid); });
+    // One company record per account, named by its membership record: demo and offers have a
+    // complete profile, store no company yet, every other account the sample profile.
+    const auto companies = recruiting_->companyRecords();
+    companies->setNames([accounts = accounts_.get()](uint64_t uid) { return accounts->companyName(uid); },
+                        [accounts = accounts_.get()](uint64_t uid, const std::string& name) {
+                            accounts->setCompanyName(uid, name);
+                        });
+    for (const uint64_t complete : {uint64_t(10000001), kOffersUid})
+        companies->setProfile(complete, peer::CompanyRecords::completeProfile());
+    companies->setProfile(kStoreUid, nlohmann::ordered_json::object());
     {
         std::lock_guard lock(unserved_->mutex);
         unserved_->lines.clear();
@@ -440,14 +496,16 @@ bool LocalPeers::serve(const Settings& configured, const std::string& home, std:
                 std::lock_guard lock(unserved->mutex);
                 if (unserved->lines.size() >= kMaxUnservedKept)
                     return;
-                unserved->lines.push_back(request.method + " " + request.target.substr(0, 300) + where);
+                unserved->lines.push_back(printable(request.method + " " + request.target.substr(0, 300)) + where);
                 told = unserved->told;
             }
             if (told) told();
         });
     }
+    // One picture store for every peer: an upload on the picture host is served wherever pictures are.
+    pictures_ = peer::PictureStore();
     // Each peer serves the routes of the host keys that point at it, and only those.
-    peer::installDefaultReplies(hosts);
+    peer::installDefaultReplies(hosts, pictures_);
     peer::installServicePages(hosts);
     recruiting_->install(hosts);
     accounts_->install(hosts);
@@ -457,6 +515,12 @@ bool LocalPeers::serve(const Settings& configured, const std::string& home, std:
     }
     binding_->installChecks(hosts);
     binding_->installPassport(hosts);
+    // Replies that come late (a slow server, for tests): request path -> seconds, at most a minute.
+    if (values.contains("slow_replies") && values.at("slow_replies").is_object())
+        for (const auto& [path, seconds] : values.at("slow_replies").items())
+            if (seconds.is_number() && seconds.get<double>() > 0 && seconds.get<double>() <= 60)
+                for (auto& httpPeer : http_)
+                    httpPeer->delayPath(path, seconds.get<double>());
 
     // The operations: a gift icon on the desk whose link opens the company settings in the app,
     // and a launch picture, fetched at the desk entry and shown at the next start, with the same link;
@@ -498,10 +562,11 @@ bool LocalPeers::serve(const Settings& configured, const std::string& home, std:
                                                       "</activity>",
                                          "text/xml");
         });
-        // The employer circle, with its pictures drawn in a colour of their path.
+        // The employer circle, the pictures of its made-up posts drawn in a colour of their path.
         peer::CircleService::Options circleOptions;
         circleOptions.pictureBase = settings.address("web_api");
         circleOptions.owners = {10000001};  // the demo account
+        circleOptions.companyNameOf = [accounts = accounts_.get()](uint64_t user) { return accounts->companyName(user); };
         circle_ = std::make_unique<peer::CircleService>(circleOptions);
         circle_->install(*web);
         peer::CircleService::installPictures(hosts, [](const std::string& path) {
@@ -515,7 +580,7 @@ bool LocalPeers::serve(const Settings& configured, const std::string& home, std:
         peer::RecruitService::Options recruitOptions;
         recruitOptions.keyWord = settings.requestKeyWord();
         recruitOptions.pageBase = settings.address("web_api");
-        recruitOptions.companyPercentOf = {{10000001, 100}, {kOffersUid, 100}};
+        recruitOptions.companyPercentFor = [companies](uint64_t uid) { return companies->completeness(uid); };
         recruitOptions.resumePages = recruiting_->resumePages();
         recruitOptions.teamPicture = [] {
             const auto png = ui::Image::filled({640, 280}, 1, ColorAdditions::imQvOrangeColor())->pngData();

@@ -2,6 +2,9 @@
 
 #include "Settings.h"
 
+#include "net/HostGate.h"
+
+#include "peers/http/PictureStore.h"
 #include "peers/http/TestCertificates.h"
 
 #include <functional>
@@ -44,7 +47,9 @@ class RecruitingPeers;
 // own. The messaging peer runs on the messaging fallback address when that is local. The pay
 // centre is served on the HTTPS peer of "pay_centre" and its pages on the HTTP peer of
 // "pay_centre_http", when those are local; the throw-away authority lives in a private folder
-// under the home while the peers run.
+// under the home while the peers run. One picture store keeps every upload to the picture host
+// and serves it back at the address it gave, on the peers of the picture host (also reached as
+// the eight picture hosts), the web API and the circle's picture servers.
 class LocalPeers {
 public:
     // The "shop" account (password "shop1234"): a company whose profile is not complete.
@@ -93,6 +98,12 @@ public:
     // `configured` with every local address on port 0 (http, https, the messaging fallback's
     // host:port) naming the port given for its kind; a kind given 0 is left as it is.
     static Settings withBoundPorts(const Settings& configured, int httpPort, int httpsPort, int messagingPort);
+
+    // What the app may reach while the peers run: every host the settings name (their addresses,
+    // host lists and the messaging fallback's host) and the eight picture hosts of the image
+    // domain, which are reached on the picture host's peer ("picture_upload", when it is a local
+    // http address) with no name lookup.
+    HostGate hostGate() const;
 
     // The port of a local address ("http://127.0.0.1:18081" gives 18081), or 0 when the
     // address is not one of ours to serve or asks for a free port.
@@ -148,6 +159,8 @@ private:
     std::unique_ptr<peer::RegistrationService> registration_;
     std::unique_ptr<peer::RecoveryService> recovery_;
     std::unique_ptr<peer::BindingService> binding_;
+    // What the app uploads, kept for every HTTP peer to serve.
+    peer::PictureStore pictures_;
     std::unique_ptr<peer::CircleService> circle_;
     std::unique_ptr<RecruitingPeers> recruiting_;
     std::unique_ptr<peer::RecruitService> recruit_;

@@ -4,6 +4,7 @@
 #include "peers/http/BalanceService.h"
 #include "peers/http/BatchPublishService.h"
 #include "peers/http/ChatFileService.h"
+#include "peers/http/CompanyRecords.h"
 #include "peers/http/CouponService.h"
 #include "peers/http/DictionaryService.h"
 #include "peers/http/FastHireService.h"
@@ -84,6 +85,7 @@ RecruitingPeers::RecruitingPeers(peer::MessagingPeer* messaging, const std::stri
     , templates_(std::make_unique<peer::TemplateService>())
     , topPlacement_(std::make_unique<peer::TopPlacementService>())
     , resumePages_(std::make_shared<peer::ResumePages>(resumeSite))
+    , companies_(std::make_shared<peer::CompanyRecords>())
 {
     positionResumes_->setResumePages(resumePages_);
     seekerLists_->setResumePages(resumePages_);
@@ -100,9 +102,6 @@ RecruitingPeers::RecruitingPeers(peer::MessagingPeer* messaging, const std::stri
     if (!webApi.empty())
         seeker.joburl = webApi + peer::PositionListService::kPagePath + "?infoid=" + std::to_string(seeker.infoid);
     chats_->addSeeker(seeker);
-    // The pictures of the demo conversation.
-    chatFiles_->addPicture(kDemoPictures[0], seekerPhoto(0));
-    chatFiles_->addPicture(kDemoPictures[1], seekerPhoto(0.3));
     // The picture chat's job seekers, whose conversations show their resumes.
     pictureChat_ = std::make_unique<peer::PictureChatService>();
     pictureChat_->setResumePages(resumePages_);
@@ -111,6 +110,7 @@ RecruitingPeers::RecruitingPeers(peer::MessagingPeer* messaging, const std::stri
         const auto png = ui::Image::filled({120, 120}, 1, ui::Color::rgba(0.98, 0.6, 0.1))->pngData();
         return std::string(png.begin(), png.end());
     });
+    publishInvites_->setResumePages(resumePages_);
     // The "crowd" account (19000004) has nearby talents without resume among its own.
     publishInvites_->setTalents(19000004, peer::PublishInviteService::mixedTalents());
     publish_ = std::make_unique<peer::PublishService>();
@@ -123,12 +123,13 @@ RecruitingPeers::RecruitingPeers(peer::MessagingPeer* messaging, const std::stri
     fastHire_->setInterviewCandidate(19000004, {{"name", "张伟"}, {"age", 25}, {"sex", 1}, {"jname", "厨师"},
                                                 {"exp", "3-5年"}, {"update", "1765670400000"}});
     interviewCandidates_ = std::make_unique<peer::InterviewCandidateService>();
+    interviewCandidates_->setCompanyRecords(companies_);
     // A fast-hire position's row counts the candidates its list shows.
     fastHire_->setCandidateCounts([candidates = interviewCandidates_.get()](uint64_t user, const std::string& jobid,
                                                                           const std::string& pageBase) {
         return candidates->jobCounts(user, jobid, pageBase);
     });
-    batchPublish_ = std::make_unique<peer::BatchPublishService>(*publish_);
+    batchPublish_ = std::make_unique<peer::BatchPublishService>(*publish_, companies_);
     // The employer's positions, ordinary and fast-hire, with their pages.
     positionLists_ = std::make_unique<peer::PositionListService>(webApi);
     fastHire_->setPageBase(webApi);
@@ -214,6 +215,12 @@ RecruitingPeers::RecruitingPeers(peer::MessagingPeer* messaging, const std::stri
 
 RecruitingPeers::~RecruitingPeers() = default;
 
+void RecruitingPeers::setTicketOf(std::function<std::string(uint64_t)> ticketOf)
+{
+    postInfo_->setTicketOf(ticketOf);
+    interviewCandidates_->setTicketOf(std::move(ticketOf));
+}
+
 void RecruitingPeers::install(const peer::HostPeers& hosts)
 {
     // Services whose requests span hosts install each route on the peer of its host.
@@ -286,6 +293,12 @@ std::function<bool(uint64_t, const std::string&)> RecruitingPeers::pushedResumes
     return [details = details_.get()](uint64_t user, const std::string& resumeid) {
         return details->pushed(user, resumeid);
     };
+}
+
+void RecruitingPeers::addDemoConversationReceiver(uint64_t uid)
+{
+    chatFiles_->addPicture(uid, kDemoPictures[0], seekerPhoto(0));
+    chatFiles_->addPicture(uid, kDemoPictures[1], seekerPhoto(0.3));
 }
 
 std::string RecruitingPeers::demoMessage()

@@ -11,6 +11,7 @@ class BatchPublishService;
 class BusinessPosts;
 class BusinessStateService;
 class ChatFileService;
+class CompanyRecords;
 class CouponService;
 class DictionaryService;
 class FastHireService;
@@ -54,10 +55,15 @@ public:
     RecruitingPeers(peer::MessagingPeer* messaging, const std::string& word, const std::string& resumeSite = "",
                     const std::string& shareInfo = "", const std::string& webApi = "");
     ~RecruitingPeers();
+    // The ticket the passport issued last to an account; the post information and the
+    // invitations' company profile are served only for it. Set before install.
+    void setTicketOf(std::function<std::string(uint64_t uid)> ticketOf);
     // Each service on the peers of its hosts.
     void install(const peer::HostPeers& hosts);
     // The resume site's pages of every resume the local peers hand out.
     const std::shared_ptr<peer::ResumePages>& resumePages() const { return resumePages_; }
+    // Each account's company record, which the company profile and batch publishing share.
+    const std::shared_ptr<peer::CompanyRecords>& companyRecords() const { return companies_; }
 
     // Whether a user pushed a job to a resume (by its id), as the resume detail's requests
     // recorded it; valid while this lives.
@@ -66,6 +72,9 @@ public:
     // The demo conversation's last message: a text with a job card and two pictures, which
     // the app stores as three messages.
     static std::string demoMessage();
+    // The conversation reaches every account the messaging peer logs in (its last contacts);
+    // the picture host serves its pictures to each account added here, as sent to it.
+    void addDemoConversationReceiver(uint64_t uid);
     // The MD5 names of its two pictures, which the picture host serves.
     static constexpr const char* kDemoPictures[] = {"0123456789abcdef0123456789abcdef",
                                                     "fedcba9876543210fedcba9876543210"};
@@ -95,6 +104,7 @@ private:
     std::unique_ptr<peer::PositionListService> positionLists_;
     std::unique_ptr<peer::PostInfoService> postInfo_;
     std::shared_ptr<peer::ResumePages> resumePages_;
+    std::shared_ptr<peer::CompanyRecords> companies_;
     // The paid-service state of the posts, one record per post that the positions, the state
     // reads, top placement and intelligent promotion share.
     std::shared_ptr<peer::BusinessPosts> businessPosts_;

@@ -30,6 +30,7 @@
 #include "foundation/Log.h"
 #include "foundation/RunLoop.h"
 #include "shell/IMAppDelegate.h"
+#include "storage/memory/IMMemMgr.h"
 #include "ui/Application.h"
 #include "ui/CallPrompt.h"
 #include "ui/TextLayout.h"
@@ -123,6 +124,21 @@ struct UnlistedReport {
     }
 };
 
+// The HTTP layer's gate for as long as this lives, each refusal named on the error stream.
+class GatedHosts {
+public:
+    GatedHosts(HostGate gate, std::ostream& err)
+    {
+        HttpTransport::shared().setHostGate(std::move(gate), [&err](const std::string& method, const std::string& url) {
+            err << kRefusedLineMark << method << " " << url.substr(0, 300) << " (no setting names its host)"
+                << std::endl;
+        });
+    }
+    ~GatedHosts() { HttpTransport::shared().setHostGate(std::nullopt); }
+    GatedHosts(const GatedHosts&) = delete;
+    GatedHosts& operator=(const GatedHosts&) = delete;
+};
+
 }  // namespace
 
 void Runner::applySettings(const Settings& settings)
@@ -137,6 +153,7 @@ void Runner::applySettings(const Settings& settings)
     hosts.setFastHireHost(settings.address("fast_hire"));
     hosts.setShareInfoHost(settings.address("share_info"));
     hosts.setImageHost(settings.address("image_host"));
+    IMMemMgr::setImageDomain(settings.imageDomain());
     JobPublishTemplateVersion::setTemplateSite(settings.address("template_site"));
     hosts.setFastHireWebHost(settings.address("fast_hire_web"));
     hosts.setFeedbackHost(settings.address("feedback"));
@@ -285,6 +302,10 @@ int Runner::run(int argc, const char* const* argv, std::ostream& out, std::ostre
         });
     });
     applySettings(*settings);
+    // While the peers run, the app reaches no host the settings do not name.
+    std::optional<GatedHosts> gated;
+    if (peersStart)
+        gated.emplace(peers.hostGate(), err);
     DevicePosition::apply(place, screen.scenarioGivesPositions());
 
     auto& loop = fd::RunLoop::main();
@@ -319,6 +340,7 @@ int Runner::run(int argc, const char* const* argv, std::ostream& out, std::ostre
     ui::WebView::setPageLoader(nullptr);
     ui::CallPrompt::uninstall();
     TicketCookie::shareWithWebViews(false);
+    gated.reset();
     if (beforePeersStop) beforePeersStop(peers);
     peers.setOnUnserved(nullptr);
     SentRequests::setListener(nullptr);

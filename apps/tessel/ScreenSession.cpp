@@ -2,6 +2,7 @@
 
 #include "display/Display.h"
 #include "foundation/RunLoop.h"
+#include "net/HttpTransport.h"
 #include "scenario/LineSource.h"
 #include "scenario/ScenarioRunner.h"
 #include "scenario/ScriptParser.h"
@@ -62,6 +63,7 @@ void ScreenSession::start(const Options& options, std::ostream& out, std::ostrea
         return;
     }
     runner_ = std::make_unique<scenario::ScenarioRunner>(out);
+    runner_->setRequestsInFlight([] { return HttpTransport::shared().runningCount() > 0; });
     if (options.script == "-") input_ = std::make_unique<scenario::LineSource>(STDIN_FILENO);
     loop.post([this, &loop] {
         auto outcome = input_ ? runner_->run(*input_) : runner_->run(steps_);

@@ -6,6 +6,7 @@
 #include "net/HttpTransport.h"
 #include "net/ServiceHosts.h"
 #include "net/keys/OvCryptor.h"
+#include "storage/memory/IMMemMgr.h"
 #include "payment/net/PayQvCentre.h"
 #include "hub/net/JobRequestKey.h"
 
@@ -126,6 +127,40 @@ Settings::Settings() : values_(fd::Value::object())
     values_[kMaxReplyBytes] = HttpTransport::kDefaultMaxReplyBytes;
     values_[kPayCentreKey] = payqv::PayQvCentre::kDefaultKeyText;
     values_[kPayCentreIv] = payqv::PayQvCentre::kDefaultIv;
+    values_[kImageDomain] = IMMemMgr::kDefaultImageDomain;
+}
+
+bool Settings::isHostName(const std::string& text)
+{
+    if (text.empty() || text.size() > 253 || text.front() == '.' || text.back() == '.')
+        return false;
+    size_t label = 0;
+    for (size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (c == '.') {
+            if (label == 0 || text[i - 1] == '-')
+                return false;
+            label = 0;
+            continue;
+        }
+        if (!(std::isalnum(static_cast<unsigned char>(c)) || c == '-') || (c == '-' && label == 0) || ++label > 63)
+            return false;
+    }
+    return text.back() != '-';
+}
+
+std::string Settings::imageDomain() const
+{
+    auto it = values_.find(kImageDomain);
+    return it != values_.end() && it->is_string() ? it->get<std::string>() : IMMemMgr::kDefaultImageDomain;
+}
+
+std::vector<std::string> Settings::pictureHosts() const
+{
+    std::vector<std::string> hosts;
+    for (const auto& label : IMMemMgr::imageHostLabels())
+        hosts.push_back(label + "." + imageDomain());
+    return hosts;
 }
 
 std::string Settings::payCentreKey() const
@@ -340,6 +375,12 @@ std::optional<Settings> Settings::fromJson(std::string_view text, std::string& e
             }
             if (!settings.setAddress(key, value.get<std::string>(), error))
                 return std::nullopt;
+        } else if (key == kImageDomain) {
+            if (!value.is_string() || !isHostName(value.get<std::string>())) {
+                error = "\"" + key + "\" must be a host name (letters, digits, \"-\" and dots; no scheme or port)";
+                return std::nullopt;
+            }
+            settings.values_[key] = value;
         } else if (key == DevicePosition::kKey) {
             std::string why;
             if (!value.is_string() || !DevicePosition::parse(value.get<std::string>(), why)) {

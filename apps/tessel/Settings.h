@@ -111,6 +111,14 @@ public:
     static bool isCircleKey(const std::string& key);
     std::string circleBase(const std::string& key) const;
 
+    // The image content-delivery domain behind the eight picture hosts "pic1." to "pic8.": a host
+    // name (letters, digits, "-" and dots, no scheme or port); "img.tessel.local" unless set.
+    static constexpr const char* kImageDomain = "image_domain";
+    static bool isHostName(const std::string& text);
+    std::string imageDomain() const;
+    // The eight picture hosts of the image domain ("pic1.img.tessel.local" ...).
+    std::vector<std::string> pictureHosts() const;
+
     const fd::Value& toValue() const { return values_; }
     // The values with every secret hidden, for the log.
     fd::Value withoutSecrets() const;

@@ -20,17 +20,23 @@ public:
     void add(double ms) { times_.push_back(ms); }
     size_t size() const { return times_.size(); }
 
-    // "<prefix>_mean_ms", "<prefix>_p99_ms" (nearest rank) and "<prefix>_max_ms"; without a
-    // prefix "mean_ms", "p99_ms" and "max_ms".
-    void report(benchmark::State& state, const std::string& prefix) {
-        if (times_.empty()) return;
+    // The time that `percent` of the runs took at most (nearest rank); 0 without runs.
+    double percentile(int percent) {
+        if (times_.empty()) return 0;
         std::sort(times_.begin(), times_.end());
+        const size_t rank = std::max<size_t>(1, (times_.size() * percent + 99) / 100);  // ceil(p n / 100)
+        return times_[rank - 1];
+    }
+    // "<prefix>_mean_ms", "<prefix>_p99_ms" (nearest rank) and "<prefix>_max_ms", and with
+    // `median` "<prefix>_median_ms"; without a prefix "mean_ms", "p99_ms" and "max_ms".
+    void report(benchmark::State& state, const std::string& prefix, bool median = false) {
+        if (times_.empty()) return;
         double total = 0;
         for (double ms : times_) total += ms;
-        const size_t rank = (times_.size() * 99 + 99) / 100;  // ceil(0.99 n)
         const std::string head = prefix.empty() ? "" : prefix + "_";
         state.counters[head + "mean_ms"] = total / double(times_.size());
-        state.counters[head + "p99_ms"] = times_[rank - 1];
+        if (median) state.counters[head + "median_ms"] = percentile(50);
+        state.counters[head + "p99_ms"] = percentile(99);
         state.counters[head + "max_ms"] = times_.back();
     }
     // Runs slower than `ms`.

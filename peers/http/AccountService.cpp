@@ -147,6 +147,22 @@ void AccountService::setMembership(uint64_t uid, const std::string& resultJson) 
     std::lock_guard l(state_->mutex);
     state_->membership[uid] = resultJson;
 }
+std::string AccountService::companyName(uint64_t uid) const {
+    std::lock_guard l(state_->mutex);
+    auto it = state_->membership.find(uid);
+    if (it == state_->membership.end()) return "";
+    const Json membership = Json::parse(it->second, nullptr, false);
+    if (!membership.is_object() || !membership.contains("companyname") || !membership["companyname"].is_string()) return "";
+    return membership["companyname"].get<std::string>();
+}
+void AccountService::setCompanyName(uint64_t uid, const std::string& name) {
+    std::lock_guard l(state_->mutex);
+    auto it = state_->membership.find(uid);
+    Json membership = it == state_->membership.end() ? Json{{"isvip", 1}} : Json::parse(it->second, nullptr, false);
+    if (!membership.is_object()) membership = Json{{"isvip", 1}};
+    membership["companyname"] = name;
+    state_->membership[uid] = membership.dump();
+}
 void AccountService::setMineInfo(uint64_t uid, const std::string& respDataJson) {
     std::lock_guard l(state_->mutex);
     state_->mineInfo[uid] = respDataJson;

@@ -55,6 +55,9 @@ public:
     void setOmitTicketCookie(bool omit);
     // The "result" membership dictionary of a user (default {"isvip": 1}).
     void setMembership(uint64_t uid, const std::string& resultJson);
+    // The membership's company name (empty when it names none), and a new one for it.
+    std::string companyName(uint64_t uid) const;
+    void setCompanyName(uint64_t uid, const std::string& name);
     // My information ("/comm/userinfo", respData) of a user; by default the account's name, its
     // display name as nickname and the membership's company.
     void setMineInfo(uint64_t uid, const std::string& respDataJson);

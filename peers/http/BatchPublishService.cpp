@@ -1,6 +1,9 @@
 #include "peers/http/BatchPublishService.h"
 
+#include "peers/http/CompanyRecords.h"
+#include "peers/http/PostingReplies.h"
 #include "peers/http/PublishService.h"
+#include "peers/http/ResumeSearchService.h"
 
 #include <nlohmann/json.hpp>
 
@@ -101,15 +104,55 @@ struct BatchPublishService::State {
         refusal = nullptr;
         return taken;
     }
+    std::shared_ptr<CompanyRecords> records;
+
     void keepCompany(uint64_t user, const std::vector<std::pair<std::string, std::string>>& form) {
         Json company = Json::object();
+        CompanyRecords::Form fields;
         for (const char* key : kCompanyKeys)
-            if (const auto* value = batchField(form, key)) company[key] = *value;
-        if (!company.empty()) companies[user] = company;
+            if (const auto* value = batchField(form, key)) {
+                company[key] = *value;
+                fields.emplace_back(key, *value);
+            }
+        if (company.empty()) return;
+        companies[user] = company;
+        records->update(user, fields);
     }
+    // What the shop's company record now counts, as the app stores it.
+    std::string companyPercent(uint64_t user) const { return std::to_string(records->completeness(user)); }
 };
 
-BatchPublishService::BatchPublishService(PublishService& publish) : state_(std::make_shared<State>(publish)) {}
+namespace {
+
+// A batch vacancy's salary as its level names it: the batch list's default "面议-面议" and any
+// level nobody knows are negotiable.
+std::string batchSalary(const std::string& salid) {
+    const Json name = postingChoiceName(PostingChoice::Salary, salid);
+    return name.is_string() ? name.get<std::string>() : "面议";
+}
+
+// The place a batch publication sends (ids only), with the names of the places the ids name.
+std::vector<std::pair<std::string, std::string>> batchPlace(const std::vector<std::pair<std::string, std::string>>& form) {
+    auto place = PublishService::placeOf(form);
+    const std::pair<const char*, const char*> names[] = {{"cityid", "cityname"}, {"localid", "localname"}, {"sqid", "sqname"}};
+    for (const auto& [idKey, nameKey] : names) {
+        std::string id, name;
+        bool named = false;
+        for (const auto& [key, value] : place) {
+            if (key == idKey) id = value;
+            if (key == nameKey) named = true;
+        }
+        if (!named && !(name = ResumeSearchService::placeName(id)).empty()) place.emplace_back(nameKey, name);
+    }
+    return place;
+}
+
+}  // namespace
+
+BatchPublishService::BatchPublishService(PublishService& publish, std::shared_ptr<CompanyRecords> records)
+    : state_(std::make_shared<State>(publish)) {
+    state_->records = records ? std::move(records) : std::make_shared<CompanyRecords>();
+}
 BatchPublishService::~BatchPublishService() = default;
 
 Json BatchPublishService::typicalJobs(int type) {
@@ -152,15 +195,16 @@ void BatchPublishService::install(const HostPeers& hosts) {
                 made.jobtitle = batchText(job["jobtitle"]);
                 made.jobinfo = batchText(job.value("jobinfo", Json()));
                 made.salid = batchText(job.value("salid", Json()));
-                made.sal = made.salid;
-                made.place = PublishService::placeOf(form);
+                made.sal = batchSalary(made.salid);
+                made.place = batchPlace(form);
                 id = s->publish.addVacancy(*user, made);
                 ++s->used[*user];
             }
             if (first.empty()) first = id;
         }
-        return batchJson(batchReply(
-            0, "发布成功", Json{{"Jobid", first}, {"companyper", s->companyper}, {"companypercent", "100"}}));
+        return batchJson(batchReply(0, "发布成功",
+                                    Json{{"Jobid", first}, {"companyper", s->companyper},
+                                         {"companypercent", s->companyPercent(*user)}}));
     });
 
     hosts.onHandler("recruit_publish", "POST", kPostCountPath, [s](const HttpExchange& request) {
@@ -192,7 +236,8 @@ void BatchPublishService::install(const HostPeers& hosts) {
         Json refusal = s->takeRefusal();
         if (!refusal.is_null()) return batchJson(batchReply(1, s->refusalMessage, refusal));
         s->keepCompany(*user, form);
-        return batchJson(batchReply(0, "保存成功", Json{{"companyper", s->companyper}, {"companypercent", "100"}}));
+        return batchJson(
+            batchReply(0, "保存成功", Json{{"companyper", s->companyper}, {"companypercent", s->companyPercent(*user)}}));
     });
 }
 

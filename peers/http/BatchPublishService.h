@@ -12,6 +12,7 @@
 
 namespace peer {
 
+class CompanyRecords;
 class PublishService;
 
 // Batch publishing on the local peers. Publish host: POST "/tessel/commonbatchpublishjob"
@@ -21,7 +22,9 @@ class PublishService;
 // and POST "/tessel/getbathpostcout" ("count": vacancies left today, 10 unless set; each new
 // vacancy uses one). Web API host: GET "/doduzor/forwarding/getcompanyjoblist" (typical jobs of
 // shop types 0 to 10) and POST "/doduzor/forwarding/setcominfo" (the shop's information).
-// Vacancies are kept by the publish service. The acting user is the ticket's. Thread-safe.
+// Vacancies are kept by the publish service, each with the name of its salary level and of its
+// place; the shop's fields go into the account's company record, whose completeness the replies'
+// "companypercent" gives. The acting user is the ticket's. Thread-safe.
 class BatchPublishService {
 public:
     static constexpr const char* kBatchPublishPath = "/tessel/commonbatchpublishjob";
@@ -29,7 +32,8 @@ public:
     static constexpr const char* kJobListPath = "/doduzor/forwarding/getcompanyjoblist";
     static constexpr const char* kShopInfoPath = "/doduzor/forwarding/setcominfo";
 
-    explicit BatchPublishService(PublishService& publish);
+    // `records`: the company records shared with the company profile (its own when none).
+    explicit BatchPublishService(PublishService& publish, std::shared_ptr<CompanyRecords> records = nullptr);
     ~BatchPublishService();
     BatchPublishService(const BatchPublishService&) = delete;
     BatchPublishService& operator=(const BatchPublishService&) = delete;

@@ -2,29 +2,33 @@
 
 #include <map>
 #include <mutex>
+#include <utility>
 
 namespace peer {
 
 struct ChatFileService::State {
+    using Files = std::map<std::pair<std::string, std::string>, std::string>;  // by did and MD5 name
     std::mutex mutex;
-    std::map<std::string, std::string> pictures;
-    std::map<std::string, std::string> voices;
+    Files pictures;
+    Files voices;
 };
 
 ChatFileService::ChatFileService() : state_(std::make_shared<State>()) {}
 
 void ChatFileService::install(HttpPeer& peer) {
     std::weak_ptr<State> weak = state_;
-    // The file stored under the form's "md5", from the kept files of its kind.
-    auto serve = [weak](std::map<std::string, std::string> State::*files, const char* type) {
+    // The file stored for the form's "did" under its "md5", from the kept files of its kind.
+    auto serve = [weak](State::Files State::*files, const char* type) {
         return [weak, files, type](const HttpExchange& request) {
             auto state = weak.lock();
             if (!state) return HttpReply::json("{}", 503);
-            std::string md5;
-            for (const auto& [key, value] : request.formPairs())
+            std::string did, md5;
+            for (const auto& [key, value] : request.formPairs()) {
+                if (key == "did") did = value;
                 if (key == "md5") md5 = value;
+            }
             std::lock_guard lock(state->mutex);
-            auto found = ((*state).*files).find(md5);
+            auto found = ((*state).*files).find({did, md5});
             if (found == ((*state).*files).end()) return HttpReply::text("no such file", "text/plain", 404);
             return HttpReply::text(found->second, type);
         };
@@ -36,14 +40,14 @@ void ChatFileService::install(HttpPeer& peer) {
     peer.on("POST", kVoiceUploadPath, HttpReply::json(R"({"respCode":0})"));
 }
 
-void ChatFileService::addPicture(const std::string& md5, std::string jpeg) {
+void ChatFileService::addPicture(uint64_t did, const std::string& md5, std::string jpeg) {
     std::lock_guard lock(state_->mutex);
-    state_->pictures[md5] = std::move(jpeg);
+    state_->pictures[{std::to_string(did), md5}] = std::move(jpeg);
 }
 
-void ChatFileService::addVoice(const std::string& md5, std::string amr) {
+void ChatFileService::addVoice(uint64_t did, const std::string& md5, std::string amr) {
     std::lock_guard lock(state_->mutex);
-    state_->voices[md5] = std::move(amr);
+    state_->voices[{std::to_string(did), md5}] = std::move(amr);
 }
 
 }  // namespace peer

@@ -2,14 +2,16 @@
 
 #include "peers/http/HttpPeer.h"
 
+#include <cstdint>
 #include <memory>
 #include <string>
 
 namespace peer {
 
 // The picture host's chat files. Downloads: "/download" (POST, form "did", "dtp", "md5") answers
-// the picture stored under the MD5 name, as JPEG, and "/voicedownload" (POST, form "did", "dtp",
-// "vtp", "md5") the voice stored under it, as AMR; an unknown name answers 404. Uploads: "/upload"
+// the picture stored under the MD5 name for the account "did" (the one it was sent to), as JPEG,
+// and "/voicedownload" (POST, form "did", "dtp", "vtp", "md5") the voice stored so, as AMR; an
+// unknown name, or a name asked under another "did", answers 404. Uploads: "/upload"
 // (pictures) and "/voiceupload" (voices), POST with the file's bytes as the body and the query
 // "sid&did&dtp[&vtp]&tm&md5&name&len", answer a JSON object ({"respCode":0}), which the chat's
 // picture upload requires (any other reply fails it). Thread-safe.
@@ -22,10 +24,10 @@ public:
 
     ChatFileService();
     void install(HttpPeer& peer);
-    // The JPEG bytes of a chat picture named by its MD5.
-    void addPicture(const std::string& md5, std::string jpeg);
-    // The AMR bytes of a voice message named by its MD5.
-    void addVoice(const std::string& md5, std::string amr);
+    // The JPEG bytes of a chat picture named by its MD5, sent to the account `did`.
+    void addPicture(uint64_t did, const std::string& md5, std::string jpeg);
+    // The AMR bytes of a voice message named by its MD5, sent to the account `did`.
+    void addVoice(uint64_t did, const std::string& md5, std::string amr);
 
 private:
     struct State;

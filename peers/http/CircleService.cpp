@@ -83,6 +83,10 @@ struct CircleService::State {
     }
 
     static std::string nameOf(uint64_t uid) { return "圈友" + std::to_string(uid % 1000); }
+    std::string companyOf(uint64_t uid) const {
+        std::string company = options.companyNameOf ? options.companyNameOf(uid) : std::string();
+        return company.empty() ? "我的公司" : company;
+    }
     std::string avatarOf(uint64_t uid) const {
         return options.pictureBase.empty() ? "" : options.pictureBase + "/circle/avatar/" + std::to_string(uid % 7) + ".png";
     }
@@ -189,7 +193,7 @@ CircleService::CircleService(Options options) : state_(std::make_shared<State>()
         gone.stateid = std::to_string(state_->nextId++);
         gone.author = owner;
         gone.name = State::nameOf(owner);
-        gone.comyname = "我的公司";
+        gone.comyname = state_->companyOf(owner);
         gone.sortid = newest - 5400000;
         gone.content = "本店转让，有意者电联。";
         const uint64_t asker = kFirstOtherAuthor + 3;
@@ -201,7 +205,7 @@ CircleService::CircleService(Options options) : state_(std::make_shared<State>()
         post.stateid = std::to_string(state_->nextId++);
         post.author = owner;
         post.name = State::nameOf(owner);
-        post.comyname = "我的公司";
+        post.comyname = state_->companyOf(owner);
         post.image = state_->avatarOf(owner);
         // Between the two newest posts of others, so the feed opens on another's post.
         post.sortid = newest - 1800000;
@@ -265,11 +269,11 @@ std::vector<std::string> CircleService::reports() const {
 
 namespace {
 
-// A picture's name in one of the circle's folders: "<folder>/<name>.<png|jpg>", the name of
-// letters, digits, "_" and "-" (the posts' pictures, their thumbnails, the avatars and the
-// uploads the feed names).
+// A picture's name in one of the circle's folders: "/circle/<folder>/<name>.<png|jpg>", the
+// name of letters, digits, "_" and "-" (the made-up posts' pictures, their thumbnails, the
+// avatars and the card). What the app uploads is the picture store's.
 bool isCirclePicture(const std::string& path) {
-    static const std::regex shape(R"(/(circle/(big|tiny|avatar|card)|/?userauth/pp)/[A-Za-z0-9_-]+\.(png|jpg))");
+    static const std::regex shape(R"(/circle/(big|tiny|avatar|card)/[A-Za-z0-9_-]+\.(png|jpg))");
     return path == "/circle/banner.png" || std::regex_match(path, shape);
 }
 
@@ -336,7 +340,7 @@ void CircleService::install(HttpPeer& peer) {
         post.stateid = std::to_string(s->nextId++);
         post.author = *uid;
         post.name = State::nameOf(*uid);
-        post.comyname = "我的公司";
+        post.comyname = s->companyOf(*uid);
         post.image = s->avatarOf(*uid);
         post.sortid = s->stamp();
         post.content = content;

@@ -23,6 +23,9 @@ public:
         int64_t newestSortId = 0;       // the newest seeded post's time (ms); 0: now
         std::string pictureBase;        // where the seeded avatars and the card are loaded from
         std::vector<uint64_t> owners;   // users given a post of their own, praised and commented by others
+        // A user's company (the membership's company name) that the user's posts name; "我的公司"
+        // when none is given or it is empty.
+        std::function<std::string(uint64_t user)> companyNameOf;
     };
 
     CircleService();
@@ -32,9 +35,10 @@ public:
     CircleService& operator=(const CircleService&) = delete;
 
     void install(HttpPeer& peer);
-    // Answers each picture of the circle (a name under "/circle/big/", "tiny/", "avatar/",
-    // "card/", "/userauth/pp/" or "//userauth/pp/", and "/circle/banner.png") on the web API's
-    // and the circle picture servers' peers with the PNG that `png` draws for the path.
+    // Answers each picture of the made-up posts, avatars and card (a name under "/circle/big/",
+    // "tiny/", "avatar/", "card/", and "/circle/banner.png") on the web API's and the circle
+    // picture servers' peers with the PNG that `png` draws for the path; posted pictures come
+    // from the picture store (PictureStore).
     static void installPictures(const HostPeers& hosts, std::function<std::string(const std::string& path)> png);
 
     // Milliseconds since 1970 for new posts, praises and comments (the system clock by default).

@@ -2,29 +2,16 @@
 
 #include "peers/http/PostingReplies.h"
 
-#include <atomic>
-#include <memory>
 #include <regex>
 #include <string>
 
 namespace peer {
 
-void installDefaultReplies(const HostPeers& hosts) {
+void installDefaultReplies(const HostPeers& hosts, PictureStore pictures) {
     hosts.on("web_api", "POST", "/logreport/batup", HttpReply::json("{}"));
     hosts.on("web_api", "GET", "/comm/getunitparam", HttpReply::json(R"({"respCode":0,"respData":[]})"));
-    auto counter = std::make_shared<std::atomic<int>>(0);
-    auto storePicture = [counter](const HttpExchange&) {
-        return HttpReply::text("tessel-" + std::to_string(++*counter) + ".jpg");
-    };
-    // Pictures go to the upload service's root; the storage path rides in "Pic-Path".
-    hosts.onHandler("picture_upload", "POST", "/", storePicture);
-    hosts.onHandler("picture_upload", "POST", "/userauth/pp/", storePicture);
-    // The business picture upload of the in-app pages.
-    hosts.onHandler("picture_upload", "POST", "/tools/uploadpic/tessel", [counter](const HttpExchange&) {
-        int n = ++*counter;
-        return HttpReply::json(R"({"code":0,"msg":"上传成功","data":{"id":)" + std::to_string(n) +
-                               R"(,"url":"tessel-)" + std::to_string(n) + R"(.jpg"}})");
-    });
+    // The pictures: uploads on the picture host, kept pictures wherever pictures are served.
+    pictures.install(hosts);
     if (HttpPeer* web = hosts.peerOf("web_api")) installPostingReplies(*web);
     // A position's place, asked by its longitude and latitude: "<lon>/<lat>/".
     hosts.onShape("map", [](const HttpExchange& request) -> std::optional<HttpReply> {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "peers/http/HostPeers.h"
+#include "peers/http/PictureStore.h"
 
 #include <functional>
 
@@ -14,11 +15,13 @@ constexpr const char* kUnlistedLineMark = "[requests] not in the table: ";
 
 // What the local peers answer when `tessel` runs against them and nothing more specific was
 // scripted, each on the peer of its host: the web API takes usage-report batches and gives
-// empty unit parameter lists (and the posting replies), the picture upload stores pictures
-// under a made-up name, the map places a position in Beijing (朝阳, its business area 国贸).
-// Later routes (on, enqueue, shapes that pass on what they do not serve) win over these. Give
-// each peer installNotServed first, as the shapes pass on to what the peer did before.
-void installDefaultReplies(const HostPeers& hosts);
+// empty unit parameter lists (and the posting replies), the picture upload keeps uploaded
+// pictures in `pictures` (a store of its own unless one is shared) and the hosts that serve
+// pictures give them back (PictureStore::install), the map places a position in Beijing (朝阳,
+// its business area 国贸). Later routes (on, enqueue, shapes that pass on what they do not serve)
+// win over these. Give each peer installNotServed first, as the shapes pass on to what the peer
+// did before.
+void installDefaultReplies(const HostPeers& hosts, PictureStore pictures = PictureStore());
 
 // What a peer answers for a path it does not serve: a 404 in the service's envelope, told
 // first to `unserved` when given. Replaces what the peer answered such paths with before.

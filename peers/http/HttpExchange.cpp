@@ -91,6 +91,36 @@ std::optional<uint64_t> HttpExchange::ticketUser() const {
     return uid;
 }
 
+std::optional<std::string> HttpExchange::ticket() const {
+    const std::string cookies = header("Cookie");
+    size_t start = 0;
+    while (start <= cookies.size()) {
+        size_t end = cookies.find(';', start);
+        if (end == std::string::npos) end = cookies.size();
+        std::string piece = cookies.substr(start, end - start);
+        const size_t first = piece.find_first_not_of(' ');
+        piece = first == std::string::npos ? "" : piece.substr(first);
+        if (piece.rfind("PPU=", 0) == 0) {
+            std::string value = piece.substr(4);
+            while (!value.empty() && value.back() == ' ') value.pop_back();
+            if (value.size() >= 2 && value.front() == '"' && value.back() == '"') value = value.substr(1, value.size() - 2);
+            return value;
+        }
+        start = end + 1;
+    }
+    return std::nullopt;
+}
+
+std::optional<uint64_t> HttpExchange::ticketHolder(const std::function<std::string(uint64_t)>& ticketOf) const {
+    const auto carried = ticket();
+    if (!carried || carried->rfind("UID=", 0) != 0 || !ticketOf) return std::nullopt;
+    const uint64_t uid = std::strtoull(carried->c_str() + 4, nullptr, 10);
+    if (uid == 0) return std::nullopt;
+    const std::string issued = ticketOf(uid);
+    if (issued.empty() || issued != *carried) return std::nullopt;
+    return uid;
+}
+
 std::string md5Hex(const std::string& text, bool upperCase) {
     unsigned char digest[EVP_MAX_MD_SIZE];
     unsigned int length = 0;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <utility>
@@ -42,6 +43,12 @@ struct HttpExchange {
     // The acting user: the uid in the login ticket's cookie ("PPU=\"UID=...&..."); nothing when
     // absent or 0.
     std::optional<uint64_t> ticketUser() const;
+    // The login ticket: the value of the Cookie field's "PPU" cookie, without its quotes;
+    // nothing when absent.
+    std::optional<std::string> ticket() const;
+    // The account holding the ticket the request carries: the ticket's "UID=" when `ticketOf`
+    // gives that account exactly this ticket; nothing for a missing, made-up or old ticket.
+    std::optional<uint64_t> ticketHolder(const std::function<std::string(uint64_t uid)>& ticketOf) const;
 };
 
 // Lower-case (or upper-case) hex of the MD5 digest of `text`.

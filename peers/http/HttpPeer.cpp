@@ -3,6 +3,10 @@
 #include "peers/http/HttpPeer.h"
 
 #include "foundation/TimeoutFactor.h"
+#include "peers/http/BoundedServer.h"
+#include "peers/http/BoundedTlsServer.h"
+#include "peers/http/PeerConnections.h"
+#include "peers/http/PeerWorkers.h"
 
 #include <zlib.h>
 
@@ -11,6 +15,7 @@
 #include <deque>
 #include <map>
 #include <mutex>
+#include <optional>
 #include <thread>
 
 namespace peer {
@@ -36,10 +41,23 @@ std::string gzipBytes(const std::string& input) {
     return rc == Z_STREAM_END ? out : std::string();
 }
 
+constexpr const char* kTooLarge = "request body too large";
+
+// The declared body length; nothing when there is none. A length that is no number reads as
+// larger than any limit.
+std::optional<uint64_t> declaredLength(const httplib::Request& req) {
+    if (!req.has_header("Content-Length")) return std::nullopt;
+    const std::string text = req.get_header_value("Content-Length");
+    if (text.empty() || text.size() > 19 || text.find_first_not_of("0123456789") != std::string::npos)
+        return UINT64_MAX;
+    return std::stoull(text);
+}
+
 }  // namespace
 
 struct HttpPeer::State {
     Options options;
+    std::shared_ptr<PeerConnections> connections;
     std::unique_ptr<httplib::Server> server;
     std::thread thread;
     int port = -1;
@@ -47,6 +65,7 @@ struct HttpPeer::State {
     mutable std::mutex mutex;
     mutable std::condition_variable changed;
     std::map<std::string, Route> routes;  // "METHOD path"
+    std::map<std::string, double> pathDelays;
     Handler fallback;
     // The newest requests, at most kMaxRecordedRequests of them within kMaxRecordedBytes.
     std::deque<HttpExchange> requests;
@@ -88,25 +107,47 @@ struct HttpPeer::State {
 
     // A request with a body, read here rather than by the server library, which refuses form
     // bodies of more than 8 KB (uploads send files under the form type).
+    // Bodies over the limit are answered 413: before reading when the declared length is over it,
+    // else as soon as what came passes it.
     void serveReading(const httplib::Request& req, httplib::Response& res, const httplib::ContentReader& reader) {
+        const size_t limit = options.maxRequestBytes;
+        if (auto declared = declaredLength(req); declared && *declared > limit) {
+            res.status = 413;
+            res.set_content(kTooLarge, "text/plain");
+            return;
+        }
         std::string body;
         std::vector<HttpFormPart> parts;
+        size_t received = 0;
+        bool over = false;
+        auto take = [&](size_t length) {
+            received += length;
+            over = received > limit;
+            return !over;
+        };
         bool read = false;
         if (req.is_multipart_form_data()) {
             read = reader(
                 [&](const httplib::MultipartFormData& part) {
                     parts.push_back({part.name, part.filename, part.content_type, {}});
-                    return true;
+                    return take(part.name.size() + part.filename.size() + part.content_type.size());
                 },
                 [&](const char* data, size_t length) {
+                    if (!take(length)) return false;
                     if (!parts.empty()) parts.back().content.append(data, length);
                     return true;
                 });
         } else {
             read = reader([&](const char* data, size_t length) {
+                if (!take(length)) return false;
                 body.append(data, length);
                 return true;
             });
+        }
+        if (over) {
+            res.status = 413;
+            res.set_content(kTooLarge, "text/plain");
+            return;
         }
         if (!read) {
             res.status = 400;
@@ -134,8 +175,10 @@ struct HttpPeer::State {
         bool found = false;
         Handler handler;
         uint64_t generation = 0;
+        double pathDelay = 0;
         {
             std::lock_guard lock(mutex);
+            if (auto it = pathDelays.find(exchange.path); it != pathDelays.end()) pathDelay = it->second;
             // A release from now on frees this request, even before it starts waiting.
             generation = releaseGeneration;
             record(exchange);
@@ -163,9 +206,10 @@ struct HttpPeer::State {
             std::unique_lock lock(mutex);
             changed.wait(lock, [&] { return stopping || releaseGeneration != generation; });
         }
-        if (reply.delaySeconds > 0) {
+        if (reply.delaySeconds + pathDelay > 0) {
             std::unique_lock lock(mutex);
-            changed.wait_for(lock, std::chrono::duration<double>(reply.delaySeconds), [&] { return stopping; });
+            changed.wait_for(lock, std::chrono::duration<double>(reply.delaySeconds + pathDelay),
+                             [&] { return stopping; });
         }
 
         res.status = reply.status;
@@ -201,14 +245,29 @@ HttpPeer::~HttpPeer() { stop(); }
 int HttpPeer::start(int port) {
     if (state_->server) return state_->port;
     const Options& options = state_->options;
+    PeerConnections::Limits limits;
+    limits.requestSeconds = options.requestSeconds;
+    auto connections = std::make_shared<PeerConnections>(limits);
     std::unique_ptr<httplib::Server> server;
     if (options.tls) {
-        auto ssl = std::make_unique<httplib::SSLServer>(options.certFile.c_str(), options.keyFile.c_str());
+        auto ssl = std::make_unique<BoundedTlsServer>(options.certFile.c_str(), options.keyFile.c_str(), connections);
         if (!ssl->is_valid()) return -1;
         server = std::move(ssl);
     } else {
-        server = std::make_unique<httplib::Server>();
+        server = std::make_unique<BoundedServer>(connections);
     }
+    server->new_task_queue = [workers = options.maxWorkers] { return new PeerWorkers(workers); };
+    server->set_payload_max_length(options.maxRequestBytes);
+    // A client that waits before sending its body hears at once that it is too large.
+    server->set_expect_100_continue_handler([limit = options.maxRequestBytes](const httplib::Request& req,
+                                                                              httplib::Response& res) {
+        if (auto declared = declaredLength(req); declared && *declared > limit) {
+            res.status = 413;
+            res.set_content(kTooLarge, "text/plain");
+            return 413;
+        }
+        return 100;
+    });
     std::weak_ptr<State> weak = state_;
     auto handler = [weak](const httplib::Request& req, httplib::Response& res) {
         if (auto state = weak.lock()) state->serve(req, res);
@@ -244,6 +303,7 @@ int HttpPeer::start(int port) {
         state_->stopping = false;
     }
     state_->port = bound;
+    state_->connections = std::move(connections);
     state_->server = std::move(server);
     httplib::Server* raw = state_->server.get();
     state_->thread = std::thread([raw] { raw->listen_after_bind(); });
@@ -258,9 +318,11 @@ void HttpPeer::stop() {
         state_->stopping = true;
     }
     state_->changed.notify_all();
+    state_->connections->closeAll();
     state_->server->stop();
     if (state_->thread.joinable()) state_->thread.join();
     state_->server.reset();
+    state_->connections.reset();
     state_->port = -1;
 }
 
@@ -308,6 +370,12 @@ void HttpPeer::releaseHeld() {
         ++state_->releaseGeneration;
     }
     state_->changed.notify_all();
+}
+
+void HttpPeer::delayPath(const std::string& path, double seconds) {
+    std::lock_guard lock(state_->mutex);
+    if (seconds > 0) state_->pathDelays[path] = seconds;
+    else state_->pathDelays.erase(path);
 }
 
 std::vector<HttpExchange> HttpPeer::requests() const {

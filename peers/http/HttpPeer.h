@@ -14,6 +14,11 @@ namespace peer {
 // replies first, in the order queued, then the standing reply or handler), with delays,
 // held replies, dropped connections and any status. Requests are recorded in order, the newest
 // kMaxRecordedRequests at most, within kMaxRecordedBytes.
+// What any local program sends is bounded: a request body over maxRequestBytes is answered 413
+// (before it is read when its length is declared, else as soon as it passes the limit); a
+// request whose head and body take longer than requestSeconds to arrive is answered 408 and
+// closed; each connection has a worker of its own, up to maxWorkers, so slow connections cannot
+// hold every worker.
 // Runs on threads of its own; every member is safe to call from any thread.
 class HttpPeer {
 public:
@@ -27,6 +32,10 @@ public:
         std::string certFile;  // PEM, required with tls
         std::string keyFile;   // PEM, required with tls
         std::string host = "127.0.0.1";
+        // Well above the largest body the app sends (a 30-second voice of about 5.3 MB).
+        size_t maxRequestBytes = 16 * 1024 * 1024;
+        double requestSeconds = 30;
+        size_t maxWorkers = 128;
     };
 
     HttpPeer();
@@ -55,6 +64,9 @@ public:
 
     // Lets every held reply (now and later, until the next hold) go out.
     void releaseHeld();
+    // Every reply on this path (any method) goes out `seconds` later in real time, on top of its
+    // own delay; 0 ends it.
+    void delayPath(const std::string& path, double seconds);
 
     std::vector<HttpExchange> requests() const;
     std::vector<HttpExchange> requestsTo(const std::string& path) const;

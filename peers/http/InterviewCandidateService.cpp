@@ -1,6 +1,6 @@
 #include "peers/http/InterviewCandidateService.h"
 
-#include "peers/http/DictionaryService.h"
+#include "peers/http/CompanyRecords.h"
 #include "peers/http/ServiceReplies.h"
 
 #include <nlohmann/json.hpp>
@@ -46,8 +46,14 @@ std::string pageBaseOf(const HttpExchange& request) {
 
 struct InterviewCandidateService::State {
     mutable std::mutex mutex;
+    std::function<std::string(uint64_t)> ticketOf;  // set before install
     std::map<uint64_t, Book> books;
-    std::map<uint64_t, Json> profiles;
+    std::shared_ptr<CompanyRecords> companies = std::make_shared<CompanyRecords>();
+
+    std::shared_ptr<CompanyRecords> records() const {
+        std::lock_guard lock(mutex);
+        return companies;
+    }
 
     Book& bookOf(uint64_t uid, const std::string& pageBase) {
         auto found = books.find(uid);
@@ -61,6 +67,10 @@ struct InterviewCandidateService::State {
 
 InterviewCandidateService::InterviewCandidateService() : state_(std::make_shared<State>()) {}
 InterviewCandidateService::~InterviewCandidateService() = default;
+
+void InterviewCandidateService::setTicketOf(std::function<std::string(uint64_t)> ticketOf) {
+    state_->ticketOf = std::move(ticketOf);
+}
 
 Json InterviewCandidateService::demoCandidates(const std::string& pageBase) {
     Json list = Json::array();
@@ -161,31 +171,23 @@ void InterviewCandidateService::install(const HostPeers& hosts) {
     });
 
     hosts.onHandler("fast_hire", "GET", kInvitationDataPath, [s](const HttpExchange& request) {
-        const auto user = request.ticketUser();
+        // The contact's name and phone go only to the account the ticket was issued to.
+        const auto user = request.ticketHolder(s->ticketOf);
         if (!user) return candidateReply(-100, "请先登录");
-        std::lock_guard lock(s->mutex);
-        auto found = s->profiles.find(*user);
-        return candidateReply(0, "", found == s->profiles.end() ? demoCompanyProfile() : found->second);
+        return candidateReply(0, "", s->records()->profile(*user));
     });
 
     hosts.onHandler("web_api", "GET", kCompanyInfoPath, [s](const HttpExchange& request) {
         const auto user = request.ticketUser();
         if (!user) return HttpReply::json(Json{{"respCode", 1}, {"respData", "请先登录"}}.dump());
-        std::lock_guard lock(s->mutex);
-        auto found = s->profiles.find(*user);
-        const Json profile = found == s->profiles.end() ? demoCompanyProfile() : found->second;
-        const Json inner{{"resultcode", 0}, {"resultmsg", ""}, {"result", profile}};
+        const Json inner{{"resultcode", 0}, {"resultmsg", ""}, {"result", s->records()->profile(*user)}};
         return HttpReply::json(Json{{"respCode", 0}, {"respData", inner.dump()}}.dump());
     });
 
     hosts.onHandler("web_api", "POST", kCompanyUpdatePath, [s](const HttpExchange& request) {
         const auto user = request.ticketUser();
         if (!user) return HttpReply::json(Json{{"respCode", 1}, {"respData", "请先登录"}}.dump());
-        std::lock_guard lock(s->mutex);
-        auto found = s->profiles.find(*user);
-        Json profile = found == s->profiles.end() ? demoCompanyProfile() : found->second;
-        updateCompanyProfile(profile, request.formPairs());
-        s->profiles[*user] = profile;
+        const Json profile = s->records()->update(*user, request.formPairs());
         const Json inner{{"resultcode", 0}, {"resultmsg", ""}, {"result", {{"companyper", profile["companyper"]}}}};
         return HttpReply::json(Json{{"respCode", 0}, {"respData", inner.dump()}}.dump());
     });
@@ -198,89 +200,19 @@ void InterviewCandidateService::install(const HostPeers& hosts) {
     });
 }
 
-namespace {
-
-const char* const kCompanyTypes[][2] = {{"1", "餐饮"}, {"2", "超市"}, {"3", "美容美发"}, {"4", "酒店"},
-                                         {"5", "酒吧"}, {"6", "KTV"},  {"7", "健身房"},   {"8", "家政"},
-                                         {"9", "网店"}, {"10", "快递"}, {"0", "其他"}};
-
-std::string companyTypeName(const std::string& id) {
-    for (const auto& type : kCompanyTypes)
-        if (id == type[0]) return type[1];
-    return {};
-}
-
-// The names of ids joined by `separator`, in their order.
-std::string optionNames(const std::string& path, const std::string& ids, char separator) {
-    std::string names;
-    size_t start = 0;
-    while (start <= ids.size()) {
-        const size_t at = ids.find(separator, start);
-        const std::string id = ids.substr(start, at == std::string::npos ? std::string::npos : at - start);
-        if (!names.empty()) names += separator;
-        names += DictionaryService::companyOptionName(path, id);
-        if (at == std::string::npos) break;
-        start = at + 1;
-    }
-    return names;
-}
-
-}  // namespace
-
 void InterviewCandidateService::updateCompanyProfile(Json& profile, const std::vector<std::pair<std::string, std::string>>& form) {
-    for (const auto& [key, value] : form) {
-        if (key == "typeid") {
-            profile["typeid"] = value;
-            profile["type"] = companyTypeName(value);
-        } else if (key == "entTrade") {
-            profile["industryid"] = value;
-            profile["industry"] = optionNames(DictionaryService::kCompanyTradesPath, value, ',');
-        } else if (key == "entType") {
-            profile["propertyid"] = value;
-            profile["property"] = DictionaryService::companyOptionName(DictionaryService::kCompanyNaturesPath, value);
-        } else if (key == "sizeid") {
-            profile["sizeid"] = value;
-            profile["size"] = DictionaryService::companyOptionName(DictionaryService::kCompanySizesPath, value);
-        } else if (key == "welfareid") {
-            profile["welfareid"] = value;
-            profile["welfare"] = optionNames(DictionaryService::kWelfarePath, value, '|');
-        } else if (key == "localid") {
-            profile["plocalid"] = value;
-        } else if (key == "latitude" || key == "longitude") {
-            profile[key] = std::strtod(value.c_str(), nullptr);
-        } else if (key == "identical") {
-            profile[key] = wholeNumberOf(value, 0);
-        } else if (key != "appmac") {
-            profile[key] = value;
-        }
-    }
-    profile["companyper"] = companyCompleteness(profile);
+    CompanyRecords::apply(profile, form);
 }
 
-int64_t InterviewCandidateService::companyCompleteness(const Json& profile) {
-    static const char* const kCounted[] = {"typeid", "industryid", "propertyid", "sizeid", "welfareid",
-                                           "address", "summary",    "urls",       "contast", "phone"};
-    int64_t filled = 0;
-    for (const char* key : kCounted) {
-        auto it = profile.find(key);
-        if (it != profile.end() && it->is_string() && !it->get<std::string>().empty()) ++filled;
-    }
-    return filled * 100 / static_cast<int64_t>(std::size(kCounted));
-}
+int64_t InterviewCandidateService::companyCompleteness(const Json& profile) { return CompanyRecords::completeness(profile); }
 
-Json InterviewCandidateService::demoCompanyProfile() {
-    return Json{{"cityid", "1"},           {"cityname", "北京"},      {"plocalid", "1142"},
-                {"plocalname", "朝阳"},    {"sqid", "11421"},         {"sqname", "望京"},
-                {"address", "望京街道10号"}, {"longitude", 116.4806}, {"latitude", 39.9962},
-                {"contast", "王经理"},     {"phone", "010-88886666"}, {"typeid", "2"},
-                {"type", "超市"},          {"industryid", "2,1"},     {"industry", "零售/超市,餐饮"},
-                {"companyper", 50}};
-}
+Json InterviewCandidateService::demoCompanyProfile() { return CompanyRecords::sampleProfile(); }
 
-void InterviewCandidateService::setCompanyProfile(uint64_t uid, const Json& profile) {
+void InterviewCandidateService::setCompanyProfile(uint64_t uid, const Json& profile) { state_->records()->setProfile(uid, profile); }
+
+void InterviewCandidateService::setCompanyRecords(std::shared_ptr<CompanyRecords> records) {
     std::lock_guard lock(state_->mutex);
-    if (profile.is_null()) state_->profiles.erase(uid);
-    else state_->profiles[uid] = profile;
+    if (records) state_->companies = std::move(records);
 }
 
 void InterviewCandidateService::setCandidates(uint64_t uid, const Json& candidates, int64_t chances) {

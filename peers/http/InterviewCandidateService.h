@@ -6,6 +6,7 @@
 #include <nlohmann/json_fwd.hpp>
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -14,13 +15,17 @@
 
 namespace peer {
 
+class CompanyRecords;
+
 // The fast-hire interview candidates on the local peers (every path GET, replies
 // {"resultcode", "resultmsg", "result"}; the acting user is the ticket's): "/getinterviewerlist"
 // pages a user's candidates ("jobid", "isinvite" 1 for the booked ones, "page", "pagesize")
 // with the chances left ("leftnum") and the interviews booked ("datenum");
 // "/sendinterviewinvitation" books the candidate "did" for the position " jid" and spends a
 // chance; "/notInterview" reports a booked candidate's no-show; "/getinvitationdata" answers what
-// an invitation of the job seeker "ruserid" is filled from (the user's company profile); "/zvresume" is a candidate's
+// an invitation of the job seeker "ruserid" is filled from (the user's company profile, with its
+// contact's name and phone: only for a ticket the passport issued to the account, see
+// setTicketOf, else -100 "请先登录"); "/zvresume" is a candidate's
 // resume page. The web API's "/doduzor/forwarding/getcompanyinfo2" answers the user's company
 // profile ({"respCode", "respData": JSON text}), which the invitation form fills from. Each user starts with the demo candidates (23, states 0 to 3, two positions)
 // and 10 chances; the demo candidates wait on the two sample fast-hire positions ("31001", 8
@@ -34,7 +39,8 @@ public:
     static constexpr const char* kResumePath = "/zvresume";
     static constexpr const char* kCompanyInfoPath = "/doduzor/forwarding/getcompanyinfo2";
     // The company profile's update (POST form): the sent fields replace the kept profile's, with
-    // the names of the sent ids, and "companyper" is computed anew from the filled fields.
+    // the names of the sent ids, and "companyper" is computed anew from the filled fields
+    // (CompanyRecords::update).
     static constexpr const char* kCompanyUpdatePath = "/doduzor/forwarding/setcominfo";
     static constexpr int64_t kChances = 10;
     static constexpr const char* kDemoJobs[] = {"31001", "31002"};
@@ -44,14 +50,19 @@ public:
     InterviewCandidateService(const InterviewCandidateService&) = delete;
     InterviewCandidateService& operator=(const InterviewCandidateService&) = delete;
 
+    // The ticket the passport issued last to an account ("UID=...&TK=..."), empty when none;
+    // set before install.
+    void setTicketOf(std::function<std::string(uint64_t uid)> ticketOf);
     void install(const HostPeers& hosts);
 
     // Replaces a user's candidates (an array of resume records with "did") and chances.
     void setCandidates(uint64_t uid, const nlohmann::ordered_json& candidates, int64_t chances = kChances);
-    // Replaces a user's company profile (null: the demo profile).
+    // The company records the profile's requests read and write (its own until given others).
+    void setCompanyRecords(std::shared_ptr<CompanyRecords> records);
+    // Replaces a user's company profile (null: the sample profile).
     void setCompanyProfile(uint64_t uid, const nlohmann::ordered_json& profile);
     static nlohmann::ordered_json demoCompanyProfile();
-    // Ten points of completeness for each filled field of ten.
+    // The share of the counted fields filled (CompanyRecords::completeness).
     static int64_t companyCompleteness(const nlohmann::ordered_json& profile);
     static void updateCompanyProfile(nlohmann::ordered_json& profile,
                                      const std::vector<std::pair<std::string, std::string>>& form);

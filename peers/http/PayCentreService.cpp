@@ -56,26 +56,6 @@ std::optional<uint64_t> uidOf(const std::string& text) {
     return uid;
 }
 
-// The value of the cookie PPU in a Cookie field, without its quotes; nothing when absent.
-std::optional<std::string> ppuOf(const std::string& cookieField) {
-    size_t start = 0;
-    while (start <= cookieField.size()) {
-        size_t end = cookieField.find(';', start);
-        if (end == std::string::npos) end = cookieField.size();
-        std::string piece = cookieField.substr(start, end - start);
-        const size_t first = piece.find_first_not_of(' ');
-        piece = first == std::string::npos ? "" : piece.substr(first);
-        if (piece.rfind("PPU=", 0) == 0) {
-            std::string value = piece.substr(4);
-            while (!value.empty() && value.back() == ' ') value.pop_back();
-            if (value.size() >= 2 && value.front() == '"' && value.back() == '"') value = value.substr(1, value.size() - 2);
-            return value;
-        }
-        start = end + 1;
-    }
-    return std::nullopt;
-}
-
 // 3DES-EDE3-CBC with PKCS#7 padding; nothing when the key or vector is short or OpenSSL fails.
 std::optional<std::string> des3(const std::string& keyText, const std::string& iv, const std::string& input,
                                 bool encrypt) {
@@ -181,7 +161,7 @@ struct PayCentreService::State {
         if (valueOf(form, "platfrom") != "app") return "platfrom";
         auto named = uidOf(valueOf(form, userKey));
         if (!named) return userKey + " names no account";
-        auto ppu = ppuOf(request.header("Cookie"));
+        auto ppu = request.ticket();
         if (!ppu || ppu->empty()) return "no ticket";
         if (options.ticketOf) {
             const std::string ticket = options.ticketOf(*named);
@@ -408,7 +388,7 @@ void PayCentreService::installPages(HttpPeer& plainPeer) {
     plainPeer.onHandler("GET", kAccountPage, [s, page, record](const HttpExchange& request) {
         std::lock_guard lock(s->mutex);
         record(request);
-        const auto ppu = ppuOf(request.header("Cookie"));
+        const auto ppu = request.ticket();
         HttpExchange probe;
         if (ppu) probe.headers = {{"Cookie", "PPU=\"" + *ppu + "\""}};
         const auto uid = probe.ticketUser();

@@ -40,6 +40,10 @@ PostJson postInfoOf(const std::string& id, const std::string& title, const std::
 
 PostInfoService::PostInfoService(const PositionListService& positions) : positions_(positions) {}
 
+void PostInfoService::setTicketOf(std::function<std::string(uint64_t)> ticketOf) {
+    ticketOf_ = std::move(ticketOf);
+}
+
 std::optional<std::string> PostInfoService::postInfo(uint64_t user, const std::string& postid) const {
     if (postid.empty()) return std::nullopt;
     const PostJson listed = PostJson::parse(positions_.positions(user), nullptr, false);
@@ -58,9 +62,9 @@ std::optional<std::string> PostInfoService::postInfo(uint64_t user, const std::s
 
 void PostInfoService::install(HttpPeer& peer) {
     peer.onHandler("GET", kPath, [this](const HttpExchange& request) {
-        uint64_t user = request.ticketUser().value_or(0);
-        if (user == 0) user = std::strtoull(request.queryValue("uid").c_str(), nullptr, 10);
-        auto info = postInfo(user, request.queryValue("postid"));
+        const auto user = request.ticketHolder(ticketOf_);
+        if (!user) return HttpReply::json(R"({"resultcode":-100,"resultmsg":"请先登录"})");
+        auto info = postInfo(*user, request.queryValue("postid"));
         if (!info) return HttpReply::json(R"({"respCode":-1,"errMsg":"no such post"})", 404);
         return HttpReply::json(*info);
     });

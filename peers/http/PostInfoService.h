@@ -3,6 +3,7 @@
 #include "peers/http/HttpPeer.h"
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -11,22 +12,28 @@ namespace peer {
 class PositionListService;
 
 // The post information a chat's post card is made of: GET "/misc/getpostinfo" ("postid" and
-// "uid"; the acting user from the ticket, else "uid") answers the user's post of that id as a
-// JSON object: "id", "type" "2" (a job), "c" its title, "j" the day it was last updated, "d"
-// empty (the card's detail line reads "<j><d>更新") and "m" its page. The user's posts are the
-// positions (PositionListService) and the my-posts list the chat's post picker shows; any other
-// id answers 404. Thread-safe.
+// "uid") answers the post of that id of the account holding the request's ticket (the "PPU"
+// cookie, a ticket the passport issued to that account: see setTicketOf) as a JSON object: "id",
+// "type" "2" (a job), "c" its title, "j" the day it was last updated, "d" empty (the card's detail
+// line reads "<j><d>更新") and "m" its page. The user's posts are the positions
+// (PositionListService) and the my-posts list the chat's post picker shows; any other id answers
+// 404. A missing or unknown ticket is refused with the fast-hire envelope's -100 "请先登录"
+// (every ticket, until setTicketOf). Thread-safe.
 class PostInfoService {
 public:
     static constexpr const char* kPath = "/misc/getpostinfo";
 
     explicit PostInfoService(const PositionListService& positions);
+    // The ticket the passport issued last to an account ("UID=...&TK=..."), empty when none;
+    // set before install.
+    void setTicketOf(std::function<std::string(uint64_t uid)> ticketOf);
     void install(HttpPeer& peer);
     // The post information of the user's post, as a JSON object text; none when there is no such post.
     std::optional<std::string> postInfo(uint64_t user, const std::string& postid) const;
 
 private:
     const PositionListService& positions_;
+    std::function<std::string(uint64_t)> ticketOf_;
 };
 
 }  // namespace peer

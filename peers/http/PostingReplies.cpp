@@ -130,17 +130,37 @@ Json educationLevels() { return Json::array({{{"eduid", 0}, {"eduname", "不限"
 
 }  // namespace
 
+namespace {
+
+// A recruiting dictionary with the keys of its ids and texts.
+struct PostingDictionary {
+    Json list;
+    const char *idKey, *textKey;
+};
+
+PostingDictionary postingDictionary(PostingChoice choice) {
+    if (choice == PostingChoice::Salary) return {salaryLevels(), "salid", "salstring"};
+    if (choice == PostingChoice::WorkYears) return {workYears(), "experid", "expername"};
+    return {educationLevels(), "eduid", "eduname"};
+}
+
+}  // namespace
+
 nlohmann::ordered_json postingChoiceId(PostingChoice choice, const std::string& text) {
-    const Json list = choice == PostingChoice::Salary ? salaryLevels()
-                      : choice == PostingChoice::WorkYears ? workYears()
-                                                            : educationLevels();
-    const char* idKey = choice == PostingChoice::Salary ? "salid" : choice == PostingChoice::WorkYears ? "experid" : "eduid";
-    const char* textKey =
-        choice == PostingChoice::Salary ? "salstring" : choice == PostingChoice::WorkYears ? "expername" : "eduname";
-    for (const auto& entry : list) {
-        const std::string name = entry.value(textKey, "");
+    const PostingDictionary dictionary = postingDictionary(choice);
+    for (const auto& entry : dictionary.list) {
+        const std::string name = entry.value(dictionary.textKey, "");
         // A salary is written with or without its unit.
-        if (name == text || (choice == PostingChoice::Salary && name == text + "元")) return entry[idKey];
+        if (name == text || (choice == PostingChoice::Salary && name == text + "元")) return entry[dictionary.idKey];
+    }
+    return nullptr;
+}
+
+nlohmann::ordered_json postingChoiceName(PostingChoice choice, const std::string& id) {
+    const PostingDictionary dictionary = postingDictionary(choice);
+    for (const auto& entry : dictionary.list) {
+        const Json& own = entry[dictionary.idKey];
+        if (own.is_string() ? own.get<std::string>() == id : own.dump() == id) return entry[dictionary.textKey];
     }
     return nullptr;
 }

@@ -17,6 +17,8 @@ void installPostingReplies(HttpPeer& peer);
 // with or without its unit "元"); null when the dictionary has no such text.
 enum class PostingChoice { Salary, WorkYears, Education };
 nlohmann::ordered_json postingChoiceId(PostingChoice choice, const std::string& text);
+// The text of a choice by its id; null when the dictionary has no such id.
+nlohmann::ordered_json postingChoiceName(PostingChoice choice, const std::string& id);
 
 // The posts the my-posts calls start with, as "/comm/getpostlist" lists them.
 nlohmann::ordered_json ownPostRecords();

@@ -1,5 +1,7 @@
 #include "peers/http/PublishInviteService.h"
 
+#include "peers/http/ResumePages.h"
+
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
@@ -67,6 +69,20 @@ struct PublishInviteService::State {
     std::map<uint64_t, Json> talents;
     std::map<uint64_t, std::vector<std::string>> invited;
     std::map<uint64_t, std::pair<int, std::string>> inviteReplies;
+    std::shared_ptr<ResumePages> pages;
+
+    // The entry as listed: a talent with a resume carries its page, which shows what the row says.
+    Json listed(Json entry) const {
+        if (!pages || !entry.contains("rid")) return entry;
+        Json resume{{"rid", entry["rid"]},
+                    {"name", entry.value("name", Json(""))},
+                    {"educational", entry.value("edu", Json(""))},
+                    {"experience", entry.value("exp", Json(""))},
+                    {"applyposition", entry.value("cname", Json(""))}};
+        const std::string page = pages->pageOf(resume);
+        if (!page.empty()) entry["url"] = entry["resumeurl"] = page;
+        return entry;
+    }
 };
 
 PublishInviteService::PublishInviteService(std::string pageBase, std::function<std::string()> logo)
@@ -76,6 +92,11 @@ PublishInviteService::PublishInviteService(std::string pageBase, std::function<s
 }
 
 PublishInviteService::~PublishInviteService() = default;
+
+void PublishInviteService::setResumePages(std::shared_ptr<ResumePages> pages) {
+    std::lock_guard lock(state_->mutex);
+    state_->pages = std::move(pages);
+}
 
 void PublishInviteService::setCandidateCount(uint64_t user, int count) {
     std::lock_guard lock(state_->mutex);
@@ -147,14 +168,14 @@ void PublishInviteService::install(const HostPeers& hosts) {
             for (size_t i = 0; i < done.size(); ++i) {
                 Json entry = entryOf(std::strtoull(done[i].c_str(), nullptr, 10));
                 entry["robtime"] = kFirstRobTime + int64_t(i) * 60000;
-                data.push_back(std::move(entry));
+                data.push_back(s->listed(std::move(entry)));
             }
         } else if (own != s->talents.end()) {
             for (const auto& entry : own->second)
-                if (!grabbed(entry.value("ruserid", uint64_t(0)))) data.push_back(entry);
+                if (!grabbed(entry.value("ruserid", uint64_t(0)))) data.push_back(s->listed(entry));
         } else {
             for (int i = 0; i < n; ++i)
-                if (!grabbed(kFirstTalentUid + uint64_t(i))) data.push_back(talentEntry(i));
+                if (!grabbed(kFirstTalentUid + uint64_t(i))) data.push_back(s->listed(talentEntry(i)));
         }
         return publishReply(0, "", Json{{"totalnum", kInviteQuota}, {"leftnum", std::max(left, 0)}, {"data", data}});
     });

@@ -17,8 +17,11 @@ namespace peer {
 // the grabbed ones with their "robtime"), the invitation of talents ("zvpushinviteperson": every
 // entry's uid is invited, "leftnum" counting down from 30; a test may set the next reply), the
 // share information of a position (POST "/share/getShareInfo"), the micro-recruiting page of a
-// user ("/waitload/<uid>/1002", whose links share and dial) and its logo. The acting user is the
+// user ("/waitload/<uid>/1002", whose links share and dial) and its logo. With the resume site's
+// pages set, every listed talent with a resume carries its page in "url" and "resumeurl". The acting user is the
 // ticket's; a request without one is refused. Thread-safe.
+class ResumePages;
+
 class PublishInviteService {
 public:
     static constexpr const char* kListPath = "/tessel/getnewinvitelist";
@@ -38,6 +41,8 @@ public:
 
     void install(const HostPeers& hosts);
 
+    // Where the listed talents' resume pages are kept.
+    void setResumePages(std::shared_ptr<ResumePages> pages);
     // How many talents the list offers a user (0 to 40).
     void setCandidateCount(uint64_t user, int count);
     // The talents the list offers a user instead (an array of list entries, each with "ruserid").

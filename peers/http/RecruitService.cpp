@@ -158,8 +158,9 @@ void RecruitService::install(const HostPeers& hosts) {
                    }));
     hosts.onHandler("web_api", "GET", "/doduzor/forwarding/loadflags", withUser([s](State::User&, uint64_t uid, const HttpExchange&) {
                        const auto own = s->options.companyPercentOf.find(uid);
-                       const int64_t percent =
-                           own == s->options.companyPercentOf.end() ? s->options.companyPercent : own->second;
+                       const int64_t percent = s->options.companyPercentFor ? s->options.companyPercentFor(uid)
+                                               : own == s->options.companyPercentOf.end() ? s->options.companyPercent
+                                                                                          : own->second;
                        return dataEnvelope(Json{{"infocount", 3}, {"companyper", percent}, {"invitenum", 5}});
                    }));
     hosts.onHandler("recruit_publish", "GET", "/tessel/getinvitemsgstreamtalents", [s](const HttpExchange& request) {

@@ -31,6 +31,8 @@ public:
         int freeResumes = 2;                    // free resumes waiting for each user
         int64_t companyPercent = 87;            // "companyper"
         std::map<uint64_t, int64_t> companyPercentOf;  // "companyper" of these users instead
+        // "companyper" of every user instead, when set: the user's company record's figure.
+        std::function<int64_t(uint64_t user)> companyPercentFor;
         std::function<std::string()> teamPicture;  // the PNG bytes of the team message's picture
         std::shared_ptr<ResumePages> resumePages;   // where the resume messages' pages are kept
     };

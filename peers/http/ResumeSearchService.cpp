@@ -31,17 +31,18 @@ struct District {
 };
 struct City {
     int64_t id;
+    const char* name;
     std::vector<District> districts;
 };
 
 // The cities the resumes live in, with their districts ("不限" is 0: the whole city).
 const std::vector<City>& cities() {
     static const std::vector<City> list = {
-        {1, {{1142, "朝阳"}, {1143, "海淀"}, {1144, "东城"}, {1145, "西城"}, {1146, "丰台"}}},
-        {2, {{1201, "浦东"}, {1202, "徐汇"}, {1203, "静安"}}},
-        {79, {{7901, "南山"}, {7902, "福田"}, {7903, "宝安"}}},
-        {8, {{801, "天河"}, {802, "越秀"}}},
-        {122, {{12201, "西湖"}, {12202, "滨江"}}},
+        {1, "北京", {{1142, "朝阳"}, {1143, "海淀"}, {1144, "东城"}, {1145, "西城"}, {1146, "丰台"}}},
+        {2, "上海", {{1201, "浦东"}, {1202, "徐汇"}, {1203, "静安"}}},
+        {79, "深圳", {{7901, "南山"}, {7902, "福田"}, {7903, "宝安"}}},
+        {8, "广州", {{801, "天河"}, {802, "越秀"}}},
+        {122, "杭州", {{12201, "西湖"}, {12202, "滨江"}}},
     };
     return list;
 }
@@ -128,7 +129,13 @@ struct ResumeSearchService::State {
             std::string experience;
             for (const auto& r : experRanges())
                 if (r.id != 0 && s.years >= r.low && s.years <= r.high) experience = r.name;
-            const int64_t resumeid = 50001 + i;
+            // The resume detail's job list fails or refuses resumes whose id ends in 0, 1, 2, 3 or
+            // 6 (its failure paths, for the tests): no searched row a person meets ends so, those
+            // end in 4 (the jobs offered). The others keep their digit (7: the download asks
+            // for the SMS code).
+            const int digit = (1 + i) % 10;
+            const bool refused = digit <= 3 || digit == 6;
+            const int64_t resumeid = 50000 + 10 * int64_t(i) + (refused ? 4 : digit);
             s.hoursAgo = int(next(1000));
             // One draw per statement: the order of operands within an expression is the compiler's.
             const std::string surname = surnames[next(12)];
@@ -173,6 +180,18 @@ struct ResumeSearchService::State {
         return true;
     }
 };
+
+std::string ResumeSearchService::placeName(const std::string& id) {
+    for (const auto& city : cities()) {
+        if (std::to_string(city.id) == id) return city.name;
+        for (const auto& district : city.districts)
+            if (std::to_string(district.id) == id) return district.name;
+    }
+    for (const auto& [district, areas] : businessAreas())
+        for (const auto& area : areas)
+            if (std::to_string(area.id) == id) return area.name;
+    return {};
+}
 
 ResumeSearchService::ResumeSearchService() : ResumeSearchService(Options{}) {}
 

@@ -38,6 +38,8 @@ public:
 
     ResumeSearchService();
     explicit ResumeSearchService(Options options);
+    // The name of a city, district or business area the search knows, by its id; "" for another.
+    static std::string placeName(const std::string& id);
     ~ResumeSearchService();
     ResumeSearchService(const ResumeSearchService&) = delete;
     ResumeSearchService& operator=(const ResumeSearchService&) = delete;

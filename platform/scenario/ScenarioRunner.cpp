@@ -1,20 +1,26 @@
 #include "scenario/ScenarioRunner.h"
 
+#include "foundation/Clock.h"
 #include "foundation/RunLoop.h"
 #include "photos/ImagePickerController.h"
 #include "photos/PhotoLibrary.h"
 #include "services/LocationServiceSimulator.h"
 #include "render/Renderer.h"
+#include "scenario/EditedInput.h"
 #include "scenario/LineSource.h"
 #include "scenario/ScreenLook.h"
 #include "scenario/ScreenQuery.h"
+#include "scenario/ScreenSignature.h"
 #include "scenario/ScriptParser.h"
 #include "scenario/TimePassing.h"
 #include "ui/AlertView.h"
 #include "ui/Application.h"
 #include "ui/ApplicationHost.h"
 #include "ui/Driver.h"
+#include "ui/Image.h"
 #include "ui/KeyInput.h"
+#include "ui/Animation.h"
+#include "ui/Layer.h"
 #include "ui/Screen.h"
 #include "ui/WebView.h"
 #include "ui/Window.h"
@@ -22,6 +28,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <functional>
 
@@ -72,6 +79,25 @@ bool showsUncovered(ui::Window& w, const Target& target) {
     return false;
 }
 
+// Whether the animation moves or resizes its layer until after NOW.
+bool moves(const ui::Animation& a, double now) {
+    if (now >= a.endTime()) return false;
+    if (a.keyPath == "position" || a.keyPath == "bounds") return true;
+    for (auto& child : a.children)
+        if (child && (child->keyPath == "position" || child->keyPath == "bounds")) return true;
+    return false;
+}
+
+// Whether nothing in the window is moving or changing size (a presentation, a picture growing
+// to fill the screen): its end may still change what shows (its completion runs then).
+bool stillViews(ui::View& v, double now) {
+    for (const std::string& key : v.layer().animationKeys())
+        if (auto a = v.layer().animationForKey(key); a && moves(*a, now)) return false;
+    for (auto& sub : v.subviews())
+        if (!stillViews(*sub, now)) return false;
+    return true;
+}
+
 // Characters, not bytes, for messages about typing.
 size_t characterCount(const std::string& s) {
     size_t n = 0;
@@ -82,7 +108,8 @@ size_t characterCount(const std::string& s) {
 
 }  // namespace
 
-ScenarioRunner::ScenarioRunner(std::ostream& out) : out_(out), launchOptions_(fd::Value::object()) {}
+ScenarioRunner::ScenarioRunner(std::ostream& out)
+    : out_(out), launchOptions_(fd::Value::object()), picturesMissedBefore_(ui::Image::missedNames().size()) {}
 
 ScenarioRunner::~ScenarioRunner() = default;
 
@@ -156,9 +183,10 @@ ScenarioRunner::Outcome ScenarioRunner::runOne(const Step& step) {
         ok = false;
         detail = "launch failed: " + detail;
     } else {
-        ok = execute(step, detail);
-        if (ok && looksAtTheScreen(step)) ok = everyLineThatFitsShows(detail) && screenLooksRight(detail);
+        ok = execute(step, detail) && lookAfter(step, detail);
     }
+    // Wherever a step led the app, a picture it looked up and the resources lack fails it.
+    if (ok) ok = everyPictureLookedUpIsThere(detail);
     if (cancelled_) return Outcome::Cancelled;
     out_ << "line " << step.line << (ok ? " ok: " : " failed: ") << step.source;
     if (!detail.empty()) out_ << " -> " << detail;
@@ -169,9 +197,73 @@ ScenarioRunner::Outcome ScenarioRunner::runOne(const Step& step) {
     return step.kind == Step::Kind::Stop ? Outcome::Stopped : Outcome::Finished;
 }
 
-bool ScenarioRunner::looksAtTheScreen(const Step& step) {
-    return step.kind == Step::Kind::WaitFor || step.kind == Step::Kind::Dump || step.kind == Step::Kind::Screenshot ||
-           (step.kind == Step::Kind::Drag && step.until);
+ScenarioRunner::Look ScenarioRunner::lookFor(const Step& step) {
+    switch (step.kind) {
+    case Step::Kind::Type:
+    case Step::Kind::Key: return Look::Editing;
+    case Step::Kind::WaitFor:
+    case Step::Kind::Dump:
+    case Step::Kind::Screenshot: return Look::Always;
+    case Step::Kind::Drag: return step.until ? Look::Always : Look::IfChanged;
+    // Steps that change nothing that shows, or come before the app is launched.
+    case Step::Kind::Push: return step.pushWay == Step::PushWay::Launch ? Look::None : Look::IfChanged;
+    case Step::Kind::Locate:
+    case Step::Kind::Camera:
+    case Step::Kind::Photos:
+    case Step::Kind::Place:
+    case Step::Kind::LongestTask:
+    case Step::Kind::Stop: return Look::None;
+    default: return Look::IfChanged;
+    }
+}
+
+bool ScenarioRunner::lookAfter(const Step& step, std::string& detail) {
+    const Look look = lookFor(step);
+    if (look == Look::None || cancelled_) return true;
+    // What a person sees once slides and animations have ended.
+    timepassing::waitUntil(
+        [this] {
+            ui::Window* key = ui::drive::keyWindow();
+            return cancelled_ || !key || (ui::drive::screensSettled(*key) && stillViews(*key, fd::clock().now()));
+        },
+        kSettleSeconds);
+    ui::drive::settle();
+    ui::Window* w = ui::drive::keyWindow();
+    if (cancelled_ || !w) return true;
+    w->layoutIfNeeded();
+    // The same screen as at the last look passed then; typing looks again, with its own check.
+    const size_t signature = screenSignature(*w);
+    if (look == Look::IfChanged && lookedAt_ && signature == *lookedAt_) return true;
+    lookedAt_ = signature;
+    noteLookedScreens(*w);
+    if (!everyLineThatFitsShows(detail) || !screenLooksRight(detail)) return false;
+    if (look != Look::Editing) return true;
+    std::string cut = look::editedInputCut(*w);
+    if (cut.empty()) return true;
+    if (!detail.empty()) detail += "; ";
+    detail += "the input being edited does not show whole: " + cut;
+    return false;
+}
+
+void ScenarioRunner::noteLookedScreens(ui::Window& w) {
+    // TESSEL_LOOKED_SCREENS names a file that gets each screen class the look saw, one a line, the
+    // first time in this run: a count of the screens the scenarios look at. A screen counts when a
+    // view of it shows, also one shown in a pop-up rather than by its controller's container.
+    const char* record = std::getenv("TESSEL_LOOKED_SCREENS");
+    if (!record || !*record) return;
+    std::ofstream out;
+    std::function<void(ui::View&)> walk = [&](ui::View& v) {
+        if (v.isHidden() || v.alpha() < 0.01) return;
+        if (const ui::ViewController* screen = v.owningViewController()) {
+            const std::string name = query::screenName(*screen);
+            if (screensLookedAt_.insert(name).second) {
+                if (!out.is_open()) out.open(record, std::ios::app);
+                out << name << '\n';
+            }
+        }
+        for (auto& sub : v.subviews()) walk(*sub);
+    };
+    walk(w);
 }
 
 bool ScenarioRunner::everyLineThatFitsShows(std::string& detail) {
@@ -188,10 +280,18 @@ bool ScenarioRunner::everyLineThatFitsShows(std::string& detail) {
 bool ScenarioRunner::screenLooksRight(std::string& detail) {
     ui::Window* w = ui::drive::keyWindow();
     if (!w) return true;
-    std::string fault = look::firstFault(*w);
+    std::string fault = look::firstFault(*w, requestsInFlight_ && requestsInFlight_());
     if (fault.empty()) return true;
     if (!detail.empty()) detail += "; ";
     detail += fault;
+    return false;
+}
+
+bool ScenarioRunner::everyPictureLookedUpIsThere(std::string& detail) {
+    std::string missed = look::missingPictureLookedUp(picturesMissedBefore_);
+    if (missed.empty()) return true;
+    if (!detail.empty()) detail += "; ";
+    detail += missed;
     return false;
 }
 

@@ -4,8 +4,11 @@
 #include "scenario/Step.h"
 #include "ui/Geometry.h"
 
+#include <functional>
 #include <memory>
+#include <optional>
 #include <ostream>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -43,17 +46,29 @@ public:
     bool isCancelled() const { return cancelled_; }
 
     int stepsDone() const { return done_; }
+    // Whether a request of the app is in flight (the look leaves a web view that was never asked
+    // for a page alone meanwhile); none is, without it.
+    void setRequestsInFlight(std::function<bool()> inFlight) { requestsInFlight_ = std::move(inFlight); }
 
 private:
     Outcome runOne(const Step& step);
     bool execute(const Step& step, std::string& detail);
     bool ensureLaunched(std::string& error);
-    // Steps after which the screen is checked: what a person waits for, dumps or pictures.
-    static bool looksAtTheScreen(const Step& step);
+    // When the screen is checked after a step: never (the step changes nothing that shows), when
+    // it shows something else than at the last look, always (what a person waits for, dumps or
+    // pictures), or always and with the input being edited (typing).
+    enum class Look { None, IfChanged, Always, Editing };
+    static Look lookFor(const Step& step);
+    // Once the screens have settled, the look the step asks for; false (and why) on a fault.
+    bool lookAfter(const Step& step, std::string& detail);
+    // Writes the screens showing that no look saw before to TESSEL_LOOKED_SCREENS's file.
+    void noteLookedScreens(ui::Window& w);
     // False (and which) when a label drops lines its line limit allows.
     bool everyLineThatFitsShows(std::string& detail);
     // False (and which) when the screen shows a fault of its look (scenario::look).
     bool screenLooksRight(std::string& detail);
+    // False (and which) when the app looked up a picture the resources lack since the run began.
+    bool everyPictureLookedUpIsThere(std::string& detail);
     ui::Window* window(std::string& error);
     bool waitFor(const Step& step, bool gone, std::string& detail);
     bool tap(const Step& step, std::string& detail);
@@ -82,6 +97,10 @@ private:
     bool cancelled_ = false;
     bool timingTasks_ = false;  // a longest-task step has run
     int done_ = 0;
+    std::optional<size_t> lookedAt_;  // the screen's signature at the last look
+    std::set<std::string> screensLookedAt_;
+    std::function<bool()> requestsInFlight_;
+    size_t picturesMissedBefore_ = 0;  // ui::Image::missedNames() when the run began
 };
 
 }  // namespace scenario

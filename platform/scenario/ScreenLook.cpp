@@ -1,15 +1,21 @@
 #include "scenario/ScreenLook.h"
 
+#include "scenario/CoveredLoadingView.h"
+
 #include "ui/Button.h"
 #include "ui/CollectionView.h"
 #include "ui/Control.h"
 #include "ui/Driver.h"
 #include "ui/ImageView.h"
+#include "ui/Image.h"
 #include "ui/Label.h"
+#include "ui/NavigationController.h"
 #include "ui/ScrollView.h"
 #include "ui/TabBar.h"
+#include "ui/TabBarController.h"
 #include "ui/TableViewCell.h"
 #include "ui/ViewController.h"
+#include "ui/WebView.h"
 #include "ui/Window.h"
 
 #include <algorithm>
@@ -22,7 +28,7 @@ namespace scenario::look {
 
 namespace {
 
-enum class Fault { MissingPicture, EndOutOfReach, ControlUnderTabBar, RowTextOutside };
+enum class Fault { MissingPicture, EndOutOfReach, ControlUnderTabBar, RowTextOutside, RowLabelOutside, BlankWebPage };
 
 constexpr double kAnyDepth = 1e9;
 
@@ -30,20 +36,26 @@ constexpr double kAnyDepth = 1e9;
 // holds it), or for a missing picture
 // the picture's name, that a check leaves alone as long as the fault reaches no further than
 // `upTo` points (how far a list's end or a row's text runs past, how much of a control lies under
-// the tab bar), and why.
+// the tab bar), and why. With a `label`, only the view of that accessibility label (held as above)
+// is left alone.
 struct Exception {
     Fault fault;
     const char* name;
     double upTo;
     const char* reason;
+    const char* label = nullptr;
 };
 const std::vector<Exception> kExceptions = {
     {Fault::ControlUnderTabBar, "JobCanInviteView", 3,
      "the select-all button is 52 high in its 49-point bottom bar, as designed: its last 3 points, empty, "
-     "lie under the tab bar"},
+     "lie under the tab bar",
+     "全选"},
     {Fault::EndOutOfReach, "JobSeekerTableView", 1,
      "the manager tab's resume list leaves 48 points for the 49-point tab bar, as designed: the last "
      "point of its last row lies under it"},
+    {Fault::EndOutOfReach, "JobSearchViewController", 50,
+     "resume search's free-invitation banner, 50 high and translucent, lies over the results' foot while free "
+     "invitations remain, as designed: the last row shows through it, and whole once its close button hides it"},
     {Fault::EndOutOfReach, "JobMainSearchViewController", 4,
      "the search home's scroll view is the screen's height less 109 points, as designed, 4 more than the bars "
      "leave: the last 4 points of its content's 11-point bottom margin lie under the tab bar"},
@@ -53,6 +65,7 @@ bool excepted(Fault fault, const ui::View& view, double depth, const std::string
     for (const Exception& e : kExceptions) {
         if (e.fault != fault || depth > e.upTo) continue;
         if (!picture.empty() && picture == e.name) return true;
+        if (e.label && view.accessibilityLabel() != e.label) continue;
         for (const ui::View* v = &view; v; v = v->superview()) {
             if (v->typeName() == e.name) return true;
             if (const ui::ViewController* screen = v->owningViewController(); screen && screen->typeName() == e.name)
@@ -144,6 +157,65 @@ ui::Rect textRect(const ui::Label& label) {
     return {x, b.y() + (b.height() - height) / 2, width, height};
 }
 
+// The view of the screen a view belongs to: the outermost view of a view controller holding it that
+// is not a navigation or tab container (so a child screen belongs to the screen that holds it).
+const ui::View* screenView(const ui::View& view) {
+    const ui::View* screen = nullptr;
+    for (const ui::View* v = &view; v; v = v->superview()) {
+        const ui::ViewController* owner = v->owningViewController();
+        if (owner && !dynamic_cast<const ui::NavigationController*>(owner) &&
+            !dynamic_cast<const ui::TabBarController*>(owner))
+            screen = v;
+    }
+    return screen;
+}
+
+// Whether a view draws anything of its own: a colour, a picture or a background picture.
+bool drawsItself(const ui::View& view) {
+    if (auto colour = view.backgroundColor(); colour && colour->a > 0) return true;
+    if (auto* image = dynamic_cast<const ui::ImageView*>(&view)) return image->currentImage() != nullptr;
+    if (auto* button = dynamic_cast<const ui::Button*>(&view)) return button->currentBackgroundImage() != nullptr;
+    return false;
+}
+
+// A bar of a list's own screen over its foot: a view of the screen's view, outside the list, that
+// draws itself, spans most of the list's width and reaches the list's bottom edge from its lower
+// half, and is no part of a scroll view. It covers the list's end when drawn in front of it, and is
+// covered by the list's end when drawn behind it beside the list. The tab bar is found apart (ShownTabBar); alerts, sheets, hints and the keyboard
+// lie outside the screen's view, and small floating buttons are narrower.
+struct OwnBar {
+    ui::View* view = nullptr;
+    ui::Rect frame;
+};
+
+OwnBar ownBar(const std::vector<ui::View*>& order, const ui::ScrollView& list, const ui::Rect& listFrame) {
+    constexpr double kMostOfTheWidth = 0.8;
+    const ui::View* screen = screenView(list);
+    OwnBar found;
+    if (!screen) return found;
+    bool listDrawn = false;
+    for (ui::View* v : order) {
+        listDrawn = listDrawn || v == &list;
+        if (v == &list || !v->isDescendantOf(screen) || v->isDescendantOf(&list) || list.isDescendantOf(v)) continue;
+        // Behind the list, only a bar beside it in its own view: a list floating over the screen
+        // (a card) covers what lies behind it.
+        if (!listDrawn && v->superview() != list.superview()) continue;
+        // A row of another list is no bar.
+        if (!drawsItself(*v) || inScrollView(*v) || !ui::drive::isVisible(*v)) continue;
+        bool inTabBar = false;
+        for (const ui::View* up = v; up && !inTabBar; up = up->superview())
+            inTabBar = dynamic_cast<const ui::TabBar*>(up) != nullptr;
+        if (inTabBar) continue;
+        const ui::Rect bar = ui::drive::visibleRect(*v);
+        const double across = std::min(bar.maxX(), listFrame.maxX()) - std::max(bar.minX(), listFrame.minX());
+        if (across < kMostOfTheWidth * listFrame.width() || bar.minY() <= listFrame.midY() ||
+            bar.minY() >= listFrame.maxY() - kSlack || bar.maxY() < listFrame.maxY() - kSlack)
+            continue;
+        if (!found.view || bar.minY() < found.frame.minY()) found = {v, bar};
+    }
+    return found;
+}
+
 std::string pictureName(const std::shared_ptr<ui::Image>& image) {
     return image && image->isPlaceholder() ? image->name() : "";
 }
@@ -161,6 +233,17 @@ std::string missingPicture(ui::Window& window) {
     return "";
 }
 
+std::string missingPictureLookedUp(size_t from) {
+    const std::vector<std::string>& missed = ui::Image::missedNames();
+    for (size_t i = from; i < missed.size(); ++i) {
+        const std::string& name = missed[i];
+        bool excused = false;
+        for (const Exception& e : kExceptions) excused = excused || (e.fault == Fault::MissingPicture && name == e.name);
+        if (!excused) return "the picture \"" + name + "\" was looked up, which the resources lack";
+    }
+    return "";
+}
+
 std::string endOutOfReach(ui::Window& window) {
     const auto order = drawingOrder(window);
     const ShownTabBar tab = shownTabBar(window, order);
@@ -170,19 +253,23 @@ std::string endOutOfReach(ui::Window& window) {
         if (!scroll || !ui::drive::isVisible(*scroll) || inScrollView(*scroll)) continue;
         const ui::Rect frame = ui::drive::frameInWindow(*scroll);
         double limit = window.bounds().maxY();
+        std::string below = "the window's bottom";
         const bool underBar = behind(tab, i, *scroll) && tab.frame.minY() < limit && frame.maxX() > tab.frame.minX() &&
                               frame.minX() < tab.frame.maxX();
-        if (underBar) limit = tab.frame.minY();
+        if (underBar) limit = tab.frame.minY(), below = "the tab bar's top";
+        if (const OwnBar bar = ownBar(order, *scroll, frame); bar.view && bar.frame.minY() < limit)
+            limit = bar.frame.minY(), below = "the top of " + where(*bar.view);
         // Where the content ends at its lowest in the window: scrolled to the end, or where it
         // stops when it is shorter than the view.
         const ui::EdgeInsets inset = scroll->contentInset();
         const double end = frame.minY() + std::min(inset.top + scroll->contentSize().height,
                                                    frame.height() - inset.bottom);
         if (end <= limit + kSlack || excepted(Fault::EndOutOfReach, *scroll, end - limit)) continue;
-        char detail[160];
-        std::snprintf(detail, sizeof detail, " ends its content at %g, below %s at %g", end,
-                      limit < window.bounds().maxY() ? "the tab bar's top" : "the window's bottom", limit);
-        return where(*scroll) + detail;
+        char detail[64];
+        std::snprintf(detail, sizeof detail, " ends its content at %g, below ", end);
+        char at[32];
+        std::snprintf(at, sizeof at, " at %g", limit);
+        return where(*scroll) + detail + below + at;
     }
     return "";
 }
@@ -225,12 +312,50 @@ std::string rowTextOutside(ui::Window& window) {
     return "";
 }
 
-std::string firstFault(ui::Window& window) {
+std::string rowLabelOutside(ui::Window& window) {
+    for (ui::View* v : drawingOrder(window)) {
+        auto* label = dynamic_cast<ui::Label*>(v);
+        if (!label || label->text().empty() || !ui::drive::isVisible(*label)) continue;
+        const ui::View* row = nullptr;
+        for (const ui::View* up = label->superview(); up && !row; up = up->superview())
+            if (dynamic_cast<const ui::TableViewCell*>(up) || dynamic_cast<const ui::CollectionViewCell*>(up)) row = up;
+        if (!row) continue;
+        const ui::Rect frame = ui::drive::frameInWindow(*label);
+        const ui::Rect bounds = ui::drive::frameInWindow(*row);
+        const double past = std::max({bounds.minX() - frame.minX(), frame.maxX() - bounds.maxX(),
+                                      bounds.minY() - frame.minY(), frame.maxY() - bounds.maxY()});
+        if (past <= kSlack || excepted(Fault::RowLabelOutside, *label, past)) continue;
+        return where(*label, label->text()) + " runs outside its row " + rectText(bounds);
+    }
+    return "";
+}
+
+std::string blankWebPage(ui::Window& window, bool requestsInFlight) {
+    for (ui::View* v : drawingOrder(window)) {
+        auto* page = dynamic_cast<ui::WebView*>(v);
+        if (!page || page->isLoading() || !ui::drive::isVisible(*page)) continue;
+        std::string fault;
+        // A failed load is the screen's to show.
+        if (const auto& end = page->lastLoadEnd(); end && !end->failed && page->pageItems().empty())
+            fault = " ended loading " + (page->currentURL().empty() ? std::string("its HTML") : page->currentURL()) +
+                    " and shows no text and no link";
+        else if (!requestsInFlight && page->loads().empty() && page->htmlLoads().empty())
+            fault = " was never asked for a page, and no request of the app is in flight";
+        if (fault.empty() || excepted(Fault::BlankWebPage, *page, kAnyDepth)) continue;
+        return where(*page) + fault;
+    }
+    return "";
+}
+
+std::string firstFault(ui::Window& window, bool requestsInFlight) {
     window.layoutIfNeeded();
     if (auto found = missingPicture(window); !found.empty()) return "a picture is missing: " + found;
     if (auto found = endOutOfReach(window); !found.empty()) return "a list's end cannot show: " + found;
     if (auto found = controlUnderTabBar(window); !found.empty()) return "a control is under the tab bar: " + found;
     if (auto found = rowTextOutside(window); !found.empty()) return "a row's text runs outside it: " + found;
+    if (auto found = rowLabelOutside(window); !found.empty()) return "a row's label runs outside it: " + found;
+    if (auto found = blankWebPage(window, requestsInFlight); !found.empty()) return "a web page is blank: " + found;
+    if (auto found = coveredLoadingView(window); !found.empty()) return "a loading view is covered: " + found;
     return "";
 }
 

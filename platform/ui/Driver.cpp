@@ -50,9 +50,14 @@ void settle() {
 }
 
 bool screensSettled(View& window) {
-    for (View* v : findAll<View>(window))
-        if (auto* stack = dynamic_cast<NavigationController*>(v->owningViewController()); stack && !stack->isSettled())
+    for (View* v : findAll<View>(window)) {
+        ViewController* screen = v->owningViewController();
+        if (auto* stack = dynamic_cast<NavigationController*>(screen); stack && !stack->isSettled()) return false;
+        // A presented screen sliding in or out.
+        if (screen && screen->presentingViewController() && v == screen->view().get() &&
+            !(v->presentationFrame() == v->frame()))
             return false;
+    }
     return true;
 }
 

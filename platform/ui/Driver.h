@@ -47,7 +47,8 @@ void advance(double seconds);
 // Lays out the key window and runs what is posted to the main run loop.
 void settle();
 // Whether every navigation stack in the window would take a push or pop now (none moves or
-// refuses moves), as a person who waits for a slide to end finds them.
+// refuses moves) and no presented screen slides in or out, as a person who waits for a slide to
+// end finds them.
 bool screensSettled(View& window);
 
 // ---- reading the tree (depth first, front-to-back order is not implied)

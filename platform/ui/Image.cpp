@@ -165,6 +165,11 @@ std::map<std::string, std::shared_ptr<Image>>& namedCache() {
     return cache;
 }
 
+std::vector<std::string>& missed() {
+    static std::vector<std::string> names;
+    return names;
+}
+
 std::vector<uint8_t> readFile(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     return std::vector<uint8_t>((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
@@ -237,6 +242,7 @@ std::shared_ptr<Image> Image::named(const std::string& name) {
     else if (!(path = bundle.pathForResource(name, "")).empty()) img = fromFile(path, 1);
     if (!img) {
         FD_LOG("image \"%s\" not found", name.c_str());
+        missed().push_back(name);
         img = placeholder(name);
     }
     img->name_ = name;
@@ -245,6 +251,8 @@ std::shared_ptr<Image> Image::named(const std::string& name) {
 }
 
 void Image::clearCache() { namedCache().clear(); }
+
+const std::vector<std::string>& Image::missedNames() { return missed(); }
 
 std::shared_ptr<Image> Image::filled(Size size, double scale, const Color& color) {
     ImageContext ctx(size, scale, false);

@@ -25,6 +25,9 @@ public:
     // logged and comes back as a placeholder (isPlaceholder(), zero size, drawn as a neutral
     // grey area); an empty name gives nullptr.
     static std::shared_ptr<Image> named(const std::string& name);
+    // Every name named() was asked for and the resources lacked, in the order they were first
+    // missed; a name missed again after clearCache() is added again.
+    static const std::vector<std::string>& missedNames();
     // Reads a PNG or JPEG file; nullptr when it is missing or unreadable.
     static std::shared_ptr<Image> fromFile(const std::string& path, double scale = 1);
     // Decodes PNG or JPEG bytes; nullptr when they are neither.

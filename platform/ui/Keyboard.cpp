@@ -19,11 +19,11 @@ Rect Keyboard::frame() const {
     return Rect(0, visible_ ? s.height() - height_ : s.height(), s.width(), height_);
 }
 
-void Keyboard::post(bool showing) {
+void Keyboard::post(bool showing, bool moving) {
     Rect s = Screen::main().bounds();
     Rect up(0, s.height() - height_, s.width(), height_), down(0, s.height(), s.width(), height_);
     fd::Value info = fd::Value::object();
-    info[kFrameBeginKey] = rectValue(showing ? down : up);
+    info[kFrameBeginKey] = rectValue(showing && !moving ? down : up);
     info[kFrameEndKey] = rectValue(showing ? up : down);
     info[kBoundsKey] = rectValue(Rect(0, 0, s.width(), height_));
     info[kAnimationDurationKey] = kAnimationDuration;
@@ -36,15 +36,15 @@ void Keyboard::post(bool showing) {
 }
 
 void Keyboard::show() {
-    if (visible_) return;
+    const bool moving = visible_;
     visible_ = true;
-    post(true);
+    post(true, moving);
 }
 
 void Keyboard::hide() {
     if (!visible_ || handOver_ > 0) return;
     visible_ = false;
-    post(false);
+    post(false, false);
 }
 
 std::optional<Rect> Keyboard::rectFromUserInfo(const fd::Value& userInfo, const std::string& key) {

@@ -9,8 +9,9 @@
 namespace ui {
 
 // The on-screen keyboard. Nothing is drawn: it slides in when a text input becomes first
-// responder and out when editing ends, and tells the app through the default notification
-// centre, with the platform's names and user-info keys. Rectangles in user info are arrays
+// responder (after the input told its delegate that editing began) and out when editing ends,
+// and tells the app through the default notification centre, with the platform's names and
+// user-info keys. Rectangles in user info are arrays
 // [x, y, width, height] in screen points.
 class Keyboard {
 public:
@@ -36,7 +37,8 @@ public:
     // Where the keyboard is (shown) or would be (hidden), in screen points.
     Rect frame() const;
 
-    // Posts will-show, will-change-frame, did-show and did-change-frame (nothing when shown).
+    // Posts will-show, will-change-frame, did-show and did-change-frame. Already shown (the focus
+    // moved to another input), it posts them again with the frame it keeps, as the phone does.
     void show();
     // Posts the hide notifications (nothing when hidden). Ignored during a hand-over.
     void hide();
@@ -53,7 +55,7 @@ public:
     void resetForTesting();
 
 private:
-    void post(bool showing);
+    void post(bool showing, bool moving);
     bool visible_ = false;
     double height_ = 216;
     int handOver_ = 0;

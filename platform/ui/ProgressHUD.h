@@ -61,6 +61,8 @@ public:
     void hide(bool animated);
     void hide(bool animated, double delay);
     bool isShowing() const { return showing_; }
+    // A timed hide is pending: a hint that goes by itself, not a loading view that stays until told.
+    bool hidesByItself() const { return hideTimer_ != nullptr; }
     // The box, in the HUD's coordinates.
     Rect boxFrame() const { return box_; }
     double maxTextWidth() const;

@@ -27,6 +27,45 @@ size_t lastCharUnits(const std::string& s) {
     while (i > 0 && (static_cast<unsigned char>(s[i - 1]) & 0xc0) == 0x80) --i;
     return i > 0 && static_cast<unsigned char>(s[i - 1]) >= 0xf0 ? 2 : 1;
 }
+bool continuation(char c) { return (static_cast<unsigned char>(c) & 0xc0) == 0x80; }
+// Where the last `count` characters of `s` start (0 when it has fewer).
+size_t startOfLast(const std::string& s, size_t count) {
+    size_t i = s.size();
+    while (i > 0 && count > 0) {
+        --i;
+        if (!continuation(s[i])) --count;
+    }
+    return i;
+}
+// Where the first `count` characters of `s` end.
+size_t endOfFirst(const std::string& s, size_t count) {
+    size_t i = 0;
+    for (; i < s.size() && count > 0; --count)
+        for (++i; i < s.size() && continuation(s[i]);) ++i;
+    return i;
+}
+// Width of the first line of `s` in one line.
+double lineWidth(const std::string& s, const Font& font) {
+    return measureText(s, font, {kUnbounded, kUnbounded}, LineBreakMode::Clip, 1).width;
+}
+// The longest end of `s` whose first line fits `room`, at least its last character; `s` itself
+// does not fit.
+std::string longestEndThatFits(const std::string& s, const Font& font, double room) {
+    std::vector<size_t> starts;
+    for (size_t i = 0; i < s.size(); ++i)
+        if (!continuation(s[i])) starts.push_back(i);
+    if (starts.empty()) return s;
+    // The end from starts[lo] does not fit; the one from starts[hi] does (or is empty).
+    size_t lo = 0, hi = starts.size();
+    while (hi - lo > 1) {
+        size_t mid = (lo + hi) / 2;
+        if (lineWidth(s.substr(starts[mid]), font) <= room) hi = mid;
+        else lo = mid;
+    }
+    return s.substr(starts[std::min(hi, starts.size() - 1)]);
+}
+// Characters a field's width is first tried with; more are taken, twice as many at a time.
+constexpr size_t kFirstTry = 32;
 }  // namespace
 
 namespace {
@@ -123,11 +162,12 @@ bool TextField::becomeFirstResponder() {
     if (!ok) return false;
     editing_ = true;
     if (clearsOnBeginEditing) text_.clear();
-    Keyboard::shared().show();
     if (auto d = delegate.lock()) d->textFieldDidBeginEditing(*this);
     sendActionsForControlEvents(EditingDidBegin);
     fd::NotificationCenter::defaultCenter().post(kTextDidBeginEditingNotification, this);
     setNeedsLayout();
+    // After the delegate, so a screen hearing the keyboard knows what is being edited.
+    Keyboard::shared().show();
     return true;
 }
 
@@ -266,9 +306,8 @@ void TextField::drawContent(cairo_t* cr) const {
         cairo_stroke(cr);
     }
     bool showPlaceholder = text_.empty();
-    std::string shown = showPlaceholder ? placeholder_ : secure_ ? bullets(utf16Length(text_)) : text_;
     Rect r = textRect();
-    if (editing_ && !showPlaceholder) shown = editingVisibleText();
+    std::string shown = showPlaceholder ? placeholder_ : editing_ ? editingVisibleText() : startAtRest(r.width());
     TextLayoutOptions o;
     o.font = font_;
     o.maxWidth = r.width();
@@ -293,23 +332,48 @@ void TextField::drawContent(cairo_t* cr) const {
     cairo_fill(cr);
 }
 
+std::string TextField::shownEnd(size_t count) const {
+    return secure_ ? bullets(std::min(count, utf16Length(text_))) : text_.substr(startOfLast(text_, count));
+}
+
+std::string TextField::shownStart(size_t count) const {
+    return secure_ ? bullets(std::min(count, utf16Length(text_))) : text_.substr(0, endOfFirst(text_, count));
+}
+
+size_t TextField::shownBytes() const { return secure_ ? bullets(1).size() * utf16Length(text_) : text_.size(); }
+
 std::string TextField::editingVisibleText() const {
-    std::string shown = secure_ ? bullets(utf16Length(text_)) : text_;
     const double room = textRect().width() - 2;
-    auto width = [&](size_t from) { return measureText(shown.substr(from), font_, {kUnbounded, kUnbounded}, LineBreakMode::Clip, 1).width; };
-    if (shown.empty() || width(0) <= room) return shown;
-    // The longest end that fits: the first character start whose rest fits.
-    std::vector<size_t> starts;
-    for (size_t i = 0; i < shown.size(); ++i)
-        if ((static_cast<unsigned char>(shown[i]) & 0xc0) != 0x80) starts.push_back(i);
-    // The end from starts[lo] does not fit; the one from starts[hi] does (or is empty).
-    size_t lo = 0, hi = starts.size();
-    while (hi - lo > 1) {
-        size_t mid = (lo + hi) / 2;
-        if (width(starts[mid]) <= room) hi = mid;
-        else lo = mid;
+    if (text_.empty()) return "";
+    // All of it when its first line fits (a line break ends what is measured); the break is
+    // looked for only as far as a first line could fit.
+    for (size_t count = kFirstTry; !secure_; count *= 2) {
+        std::string start = shownStart(count);
+        if (size_t br = start.find_first_of("\r\n"); br != std::string::npos) {
+            if (lineWidth(text_.substr(0, br), font_) <= room) return text_;
+            break;
+        }
+        if (start.size() == text_.size() || lineWidth(start, font_) > room) break;
     }
-    return shown.substr(starts[std::min(hi, starts.size() - 1)]);  // at least one character
+    // Else the longest end that fits, found among ends twice as long as the last that fit.
+    for (size_t count = kFirstTry;; count *= 2) {
+        std::string end = shownEnd(count);
+        if (lineWidth(end, font_) > room) return longestEndThatFits(end, font_, room);
+        if (end.size() == shownBytes()) return end;
+    }
+}
+
+std::string TextField::startAtRest(double width) const {
+    for (size_t count = kFirstTry;; count *= 2) {
+        std::string start = shownStart(count);
+        if (start.size() == shownBytes()) return start;
+        if (size_t br = start.find_first_of("\r\n"); br != std::string::npos) {
+            // The first paragraph and its break: the layout keeps its first line, as the whole's.
+            size_t end = br + 1 + (text_.compare(br, 2, "\r\n") == 0 ? 1 : 0);
+            return text_.substr(0, end);
+        }
+        if (lineWidth(start, font_) > width) return shownStart(count * 2);
+    }
 }
 
 void TextField::touchesEnded(const Touch& t) {

@@ -126,6 +126,14 @@ private:
     bool replace(TextRange range, const std::string& replacement);
     void postTextChange();
     static bool showFor(TextFieldViewMode m, bool editing);
+    // What the field shows of its text (bullets when secure): its last, or its first, `count`
+    // characters (all of them when it has fewer). Only those are made, however long the text.
+    std::string shownEnd(size_t count) const;
+    std::string shownStart(size_t count) const;
+    size_t shownBytes() const;
+    // The start of the text that, cut at its tail in `width`, draws as the whole text would:
+    // what fits and a good part more, or up to its first line break.
+    std::string startAtRest(double width) const;
 
     std::string text_, placeholder_;
     Font font_ = Font::systemFont(17);

@@ -136,6 +136,43 @@ PangoAttrList* attributesOf(const AttributedString& text) {
     return list;
 }
 
+// Brings the context to what `cr` draws with. Pango takes every matrix it is given as a change,
+// the same one too, and then lays every text of the context out again at its next use; a context
+// already set for this matrix and these font options is left as it is.
+void updateContext(cairo_t* cr, PangoContext* context) {
+    struct Applied {
+        PangoContext* context = nullptr;
+        cairo_font_options_t* surface = cairo_font_options_create();
+        cairo_font_options_t* own = cairo_font_options_create();
+        ~Applied() {
+            cairo_font_options_destroy(surface);
+            cairo_font_options_destroy(own);
+        }
+    };
+    thread_local Applied applied;
+    cairo_font_options_t* surface = cairo_font_options_create();
+    cairo_font_options_t* own = cairo_font_options_create();
+    cairo_surface_get_font_options(cairo_get_target(cr), surface);
+    cairo_get_font_options(cr, own);
+    cairo_matrix_t m;
+    cairo_get_matrix(cr, &m);
+    const PangoMatrix* set = pango_context_get_matrix(context);
+    const bool same = applied.context == context && set && set->xx == m.xx && set->xy == m.xy && set->yx == m.yx &&
+                      set->yy == m.yy && cairo_font_options_equal(surface, applied.surface) &&
+                      cairo_font_options_equal(own, applied.own);
+    if (same) {
+        cairo_font_options_destroy(surface);
+        cairo_font_options_destroy(own);
+        return;
+    }
+    pango_cairo_update_context(cr, context);
+    applied.context = context;
+    std::swap(applied.surface, surface);
+    std::swap(applied.own, own);
+    cairo_font_options_destroy(surface);
+    cairo_font_options_destroy(own);
+}
+
 bool truncating(LineBreakMode m) {
     return m == LineBreakMode::TruncatingHead || m == LineBreakMode::TruncatingTail ||
            m == LineBreakMode::TruncatingMiddle;
@@ -163,6 +200,27 @@ struct TextLayout::Impl {
     PangoLayout* layout = nullptr;
     int keptLines = 0;
     double height = 0;
+    // Where the kept lines stand (pango units), for the layout as it was at `serial`: pango lays
+    // a text out again when its context changes.
+    struct LineBox {
+        int x, y, width, height, baseline;
+    };
+    std::vector<LineBox> boxes;
+    guint boxesSerial = 0;
+    const std::vector<LineBox>& lineBoxes() {
+        const guint serial = pango_layout_get_serial(layout);
+        if (!boxes.empty() && serial == boxesSerial) return boxes;
+        boxes.clear();
+        PangoLayoutIter* it = pango_layout_get_iter(layout);
+        do {
+            PangoRectangle logical;
+            pango_layout_iter_get_line_extents(it, nullptr, &logical);
+            boxes.push_back({logical.x, logical.y, logical.width, logical.height, pango_layout_iter_get_baseline(it)});
+        } while (int(boxes.size()) < keptLines && pango_layout_iter_next_line(it));
+        pango_layout_iter_free(it);
+        boxesSerial = serial;
+        return boxes;
+    }
     ~Impl() {
         if (layout) g_object_unref(layout);
     }
@@ -171,7 +229,15 @@ struct TextLayout::Impl {
 TextLayout::TextLayout(const std::string& text, const TextLayoutOptions& options)
     : TextLayout(AttributedString(text), options) {}
 
+namespace {
+thread_local TextLayout::Made madeSoFar;
+}  // namespace
+
+TextLayout::Made TextLayout::made() { return madeSoFar; }
+
 TextLayout::TextLayout(const AttributedString& text, const TextLayoutOptions& o) : impl_(std::make_unique<Impl>()) {
+    ++madeSoFar.layouts;
+    madeSoFar.bytes += text.string().size();
     PangoLayout* layout = pango_layout_new(sharedContext());
     impl_->layout = layout;
     pango_layout_set_text(layout, text.string().data(), int(text.string().size()));
@@ -209,8 +275,9 @@ TextLayout::TextLayout(const AttributedString& text, const TextLayoutOptions& o)
         pango_layout_iter_free(it);
         kept = std::min(kept, std::max(fit, 1));
     }
-    if (text.string().empty()) kept = 0;
-    wrapped_ = text.string().empty() ? 0 : total;
+    const bool noLine = text.string().empty() && !o.keepsEmptyLine;
+    if (noLine) kept = 0;
+    wrapped_ = noLine ? 0 : total;
     truncated_ = kept < total;
     if (truncated_ && truncating(o.lineBreakMode) && boundedWidth) {
         pango_layout_set_ellipsize(layout, o.lineBreakMode == LineBreakMode::TruncatingHead     ? PANGO_ELLIPSIZE_START
@@ -254,6 +321,13 @@ std::vector<Rect> TextLayout::lineFrames() const {
     return out;
 }
 
+Rect TextLayout::lastLineFrame() const {
+    if (lines_ == 0) return Rect();
+    const Impl::LineBox& b = impl_->lineBoxes().back();
+    return Rect(double(b.x) / PANGO_SCALE, double(b.y) / PANGO_SCALE, double(b.width) / PANGO_SCALE,
+                double(b.height) / PANGO_SCALE);
+}
+
 void TextLayout::draw(cairo_t* cr, Point origin, double width, const Color& color) const {
     if (lines_ == 0) return;
     PangoLayout* layout = impl_->layout;
@@ -263,8 +337,27 @@ void TextLayout::draw(cairo_t* cr, Point origin, double width, const Color& colo
     cairo_clip(cr);
     cairo_set_source_rgba(cr, color.r, color.g, color.b, color.a);
     cairo_move_to(cr, origin.x, origin.y);
-    pango_cairo_update_context(cr, pango_layout_get_context(layout));
+    updateContext(cr, pango_layout_get_context(layout));
     pango_cairo_show_layout(cr, layout);
+    cairo_restore(cr);
+}
+
+void TextLayout::drawLines(cairo_t* cr, Point origin, const Color& color, double top, double bottom) const {
+    if (lines_ == 0) return;
+    PangoLayout* layout = impl_->layout;
+    cairo_save(cr);
+    cairo_set_source_rgba(cr, color.r, color.g, color.b, color.a);
+    updateContext(cr, pango_layout_get_context(layout));
+    const auto& boxes = impl_->lineBoxes();
+    const int from = int(top * PANGO_SCALE), to = int(std::ceil(bottom * PANGO_SCALE));
+    // The first line whose frame, grown by its height, reaches `top`.
+    auto first = std::partition_point(boxes.begin(), boxes.end(),
+                                      [from](const Impl::LineBox& b) { return b.y + 2 * b.height < from; });
+    GSList* line = g_slist_nth(pango_layout_get_lines_readonly(layout), guint(first - boxes.begin()));
+    for (auto b = first; b != boxes.end() && line && b->y - b->height <= to; ++b, line = line->next) {
+        cairo_move_to(cr, origin.x + double(b->x) / PANGO_SCALE, origin.y + double(b->baseline) / PANGO_SCALE);
+        pango_cairo_show_layout_line(cr, static_cast<PangoLayoutLine*>(line->data));
+    }
     cairo_restore(cr);
 }
 

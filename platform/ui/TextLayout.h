@@ -28,6 +28,9 @@ struct TextLayoutOptions {
     // glyphs (its line height beyond the point size): a box sized for a tighter face shows every
     // line it was meant to.
     bool lastLineMayOverflow = false;
+    // An empty text keeps the one empty line it takes (a paragraph of a longer text that has
+    // nothing but its line break); otherwise an empty text has no line.
+    bool keepsEmptyLine = false;
 };
 
 // One laid-out text (pango). Measuring and drawing go through the same layout, so a fitted
@@ -47,6 +50,13 @@ public:
     // for it. Main thread, before any text is laid out; later calls do nothing.
     static void prepare();
 
+    // The layouts this thread has made so far, and the bytes of text they laid out (tests count
+    // what an edit costs).
+    struct Made {
+        size_t layouts = 0, bytes = 0;
+    };
+    static Made made();
+
     // Width of the widest kept line and height of the kept lines.
     Size size() const { return size_; }
     int lineCount() const { return lines_; }
@@ -57,10 +67,16 @@ public:
     std::vector<std::string> lineTexts() const;
     // The frame of each kept line, relative to the layout's top-left (its logical extents).
     std::vector<Rect> lineFrames() const;
+    // The frame of the last kept line; an empty rectangle when none is kept.
+    Rect lastLineFrame() const;
 
     // Draws the kept lines with their top-left at `origin`; `width` aligns them (<= 0: the
     // layout's own width). Text without a colour of its own takes `color`.
     void draw(cairo_t* cr, Point origin, double width, const Color& color) const;
+    // Draws, unclipped, only the kept lines that come near [top, bottom] (layout coordinates):
+    // within a line's own height, so ink that reaches past a line's frame still shows. Lines
+    // stand where draw() puts them; the layout's width must be bounded.
+    void drawLines(cairo_t* cr, Point origin, const Color& color, double top, double bottom) const;
 
 private:
     struct Impl;

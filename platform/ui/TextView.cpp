@@ -19,6 +19,7 @@ TextView::TextView(const Rect& frame) : TextView() { setFrame(frame); }
 
 void TextView::setText(std::string t) {
     text_ = std::move(t);
+    paragraphs_.setText(text_);
     updateContentSize();
 }
 
@@ -55,9 +56,10 @@ bool TextView::becomeFirstResponder() {
     Keyboard::shared().endHandOver();
     if (!ok) return false;
     editing_ = true;
-    Keyboard::shared().show();
     scrollToCaret();
     if (auto d = delegate.lock()) d->textViewDidBeginEditing(*this);
+    // After the delegate, so a screen hearing the keyboard knows what is being edited.
+    Keyboard::shared().show();
     return true;
 }
 
@@ -78,6 +80,7 @@ bool TextView::replace(TextRange range, const std::string& replacement) {
         if (!d->shouldChangeText(*this, range, replacement)) return false;
     size_t a = utf8OffsetOfUtf16(text_, range.location), b = utf8OffsetOfUtf16(text_, range.end());
     text_.replace(a, b - a, replacement);
+    paragraphs_.setText(text_);
     updateContentSize();
     scrollToCaret();
     if (auto d = delegate.lock()) d->textViewDidChange(*this);
@@ -104,10 +107,18 @@ TextLayoutOptions TextView::layoutOptions() const {
     return o;
 }
 
+const TextParagraphs& TextView::laidOut() const {
+    paragraphs_.setOptions(layoutOptions());
+    return paragraphs_;
+}
+
 Size TextView::sizeThatFits(Size size) const {
-    double w = (size.width > 0 ? size.width : bounds().width()) - inset_.left - inset_.right;
-    Size s = measureText(text_, font_, {w, kUnbounded});
-    return {size.width > 0 ? size.width : bounds().width(), s.height + inset_.top + inset_.bottom};
+    const double width = size.width > 0 ? size.width : bounds().width();
+    double w = width - inset_.left - inset_.right;
+    // At the text's own width the kept layout answers.
+    double height = std::max(0.0, w) == layoutOptions().maxWidth ? laidOut().height()
+                                                                  : measureText(text_, font_, {w, kUnbounded}).height;
+    return {width, height + inset_.top + inset_.bottom};
 }
 
 void TextView::updateContentSize() {
@@ -120,10 +131,9 @@ void TextView::updateContentSize() {
 
 Rect TextView::caretRect() const {
     TextLayoutOptions o = layoutOptions();
-    // A caret on an empty last line: the layout of an empty text has no line to stand on.
-    TextLayout layout(text_.empty() ? std::string(" ") : text_, o);
-    std::vector<Rect> lines = layout.lineFrames();
-    Rect last = lines.empty() ? Rect(0, 0, 0, font_.pointSize) : lines.back();
+    // A caret in an empty text stands on the line a space would take.
+    Rect last = text_.empty() ? TextLayout(" ", o).lastLineFrame()
+                              : laidOut().lastLineFrame().value_or(Rect(0, 0, 0, font_.pointSize));
     double x = text_.empty() ? last.x() : last.maxX();
     if (text_.empty() && alignment_ == TextAlignment::Center) x = last.midX();
     x = std::min(x, o.maxWidth - kCaretWidth);
@@ -140,25 +150,18 @@ void TextView::scrollToCaret() {
 TextView::Lines TextView::visibleLines() const {
     Lines out;
     if (text_.empty()) return out;
-    TextLayout layout(text_, layoutOptions());
-    std::vector<std::string> texts = layout.lineTexts();
-    std::vector<Rect> frames = layout.lineFrames();
-    out.total = int(texts.size());
+    const TextParagraphs& text = laidOut();
+    out.total = text.lineCount();
     Rect b = bounds();
-    for (size_t i = 0; i < texts.size() && i < frames.size(); ++i) {
-        double top = inset_.top + frames[i].y(), bottom = top + frames[i].height();
-        if (top < b.y() - 0.5 || bottom > b.maxY() + 0.5) continue;
-        if (out.shown.empty()) out.first = int(i);
-        out.shown.push_back(texts[i]);
+    for (auto& line : text.linesWithin(b.y() - inset_.top, b.maxY() - inset_.top)) {
+        if (out.shown.empty()) out.first = line.index;
+        out.shown.push_back(std::move(line.text));
     }
     return out;
 }
 
 void TextView::drawContent(cairo_t* cr) const {
-    if (!text_.empty()) {
-        TextLayoutOptions o = layoutOptions();
-        TextLayout(text_, o).draw(cr, {inset_.left, inset_.top}, o.maxWidth, textColor_);
-    }
+    if (!text_.empty()) laidOut().draw(cr, {inset_.left, inset_.top}, textColor_);
     if (editing_) {
         Rect c = caretRect();
         Color tint = tintColor();

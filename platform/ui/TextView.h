@@ -3,6 +3,7 @@
 #include "ui/AttributedString.h"
 #include "ui/ScrollView.h"
 #include "ui/TextLayout.h"
+#include "ui/TextParagraphs.h"
 
 #include <memory>
 
@@ -77,6 +78,8 @@ public:
 private:
     bool replace(TextRange range, const std::string& replacement);
     TextLayoutOptions layoutOptions() const;
+    // The text laid out at the current font, width and alignment, kept between changes.
+    const TextParagraphs& laidOut() const;
     // The content follows the text's height; an offset past its end comes back.
     void updateContentSize();
     void scrollToCaret();
@@ -87,6 +90,7 @@ private:
     bool editable_ = true;
     bool editing_ = false;
     EdgeInsets inset_{8, 5, 8, 5};
+    mutable TextParagraphs paragraphs_;
 };
 
 }  // namespace ui

@@ -134,13 +134,20 @@ void ViewController::presentViewController(std::shared_ptr<ViewController> contr
     while (root->parent_) root = root->parent_;
     presented_ = controller;
     controller->presenting_ = this;
+    // What the screen puts on the window while it loads and hears it will appear (a loading view,
+    // a hint) stays above it: the screen goes in below the first of those.
+    const std::vector<std::shared_ptr<View>> before = window->subviews();
     auto v = controller->view();
     Rect b = window->bounds();
     v->setFrame(animated ? b.offsetBy(0, b.height()) : b);
     // As with a push: what goes away hears of it before what comes.
     root->beginAppearanceTransition(false, animated);
     controller->beginAppearanceTransition(true, animated);
-    window->addSubview(v);
+    const auto& now = window->subviews();
+    const auto added = std::find_if(now.begin(), now.end(), [&before](const std::shared_ptr<View>& s) {
+        return std::find(before.begin(), before.end(), s) == before.end();
+    });
+    window->insertSubview(v, static_cast<size_t>(added - now.begin()));
     auto rootView = root->view();
     // The root may be released while the transition runs; do not call into it then.
     std::weak_ptr<ViewController> weakRoot = root->weak_from_this();

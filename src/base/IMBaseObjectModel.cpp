@@ -57,9 +57,15 @@ const fd::Value* IMBaseObjectModel::Fields::findKey(const char* name) const {
     return &*it;
 }
 
+std::optional<std::string> IMBaseObjectModel::textOf(const fd::Value& value) {
+    if (value.is_string() || value.is_number() || value.is_boolean())
+        return ValueReading::description(value);
+    return std::nullopt;
+}
+
 void IMBaseObjectModel::Fields::fill(std::optional<std::string>& field, const fd::Value& v) {
-    if (v.is_string() || v.is_number() || v.is_boolean())
-        field = ValueReading::description(v);
+    if (auto text = textOf(v))
+        field = std::move(*text);
 }
 
 void IMBaseObjectModel::Fields::fill(fd::Value& field, const fd::Value& v) {

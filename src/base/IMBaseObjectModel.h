@@ -75,6 +75,10 @@ public:
     // The model's class name, e.g. "JobTopicModel".
     std::string className() const;
 
+    // What a text field takes from a value: a text as itself, a number as its text, a flag as 1
+    // or 0; nothing from a null, a list or a dictionary.
+    static std::optional<std::string> textOf(const fd::Value& value);
+
 protected:
     virtual void declareFields(Fields& fields) const {}
 };

@@ -23,7 +23,9 @@
 #include "storage/tables/misc/IMDBKeyValueProxy.h"
 #include "ui/NavigationController.h"
 #include "ui/Screen.h"
+#include "ui/TableView.h"
 
+#include <algorithm>
 #include <any>
 
 namespace {
@@ -143,8 +145,25 @@ std::shared_ptr<JobMsgCompanyView> JobMsgCommonManager::jobMsgCompanyView() {
         companyView_->lookAction = [weak] {
             if (auto self = std::static_pointer_cast<JobMsgCommonManager>(weak.lock())) self->goLook();
         };
+        companyView_->placed = [weak](bool shown) {
+            if (auto self = std::static_pointer_cast<JobMsgCommonManager>(weak.lock())) self->keepListFootClear(shown);
+        };
     }
     return companyView_;
+}
+
+void JobMsgCommonManager::keepListFootClear(bool barShown) {
+    auto screen = std::dynamic_pointer_cast<JobMsgViewController>(currentVC());
+    if (!screen || !screen->listView || !companyView_) return;
+    ui::TableView& list = *screen->listView;
+    ui::EdgeInsets inset = list.contentInset();
+    inset.bottom = 0;
+    if (barShown) {
+        const double listBottom = list.convertRectTo(list.bounds(), nullptr).maxY();
+        const double barTop = companyView_->convertRectTo(companyView_->bounds(), nullptr).minY();
+        inset.bottom = std::max(0.0, listBottom - barTop);
+    }
+    list.setContentInset(inset);
 }
 
 void JobMsgCommonManager::goLook() {

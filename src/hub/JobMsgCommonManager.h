@@ -41,6 +41,8 @@ public:
     // The screen prompts are shown on; when none is kept, the hub's tab screen (kept weakly).
     std::shared_ptr<IMBaseViewController> currentVC();
     void setCurrentVC(const std::shared_ptr<IMBaseViewController>& screen) { currentVC_ = screen; }
+    // While the company bar shows over the message list, the list's last rows end above it.
+    void keepListFootClear(bool barShown);
 
     std::shared_ptr<JobMsgProxy> jobMsgProxy();
     std::shared_ptr<JobPubJobInfoProxy> jobInfoProxy();

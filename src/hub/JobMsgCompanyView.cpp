@@ -63,6 +63,10 @@ void JobMsgCompanyView::build() {
                                                                      });
 }
 
+void JobMsgCompanyView::didMoveToSuperview() {
+    if (placed) placed(superview() != nullptr);
+}
+
 void JobMsgCompanyView::close() {
     JobReport::jobPUReportWithDictionary("tjob_xxl_qyzlydfcgb_click", fd::Value());
     removeFromSuperview();

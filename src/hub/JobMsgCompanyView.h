@@ -30,6 +30,10 @@ public:
     std::shared_ptr<ui::Button> lookButton;
     // The look button's action (the common manager's goLook).
     std::function<void()> lookAction;
+    // Told as the bar comes onto a screen (true) or leaves it (false).
+    std::function<void(bool shown)> placed;
+
+    void didMoveToSuperview() override;
 
 private:
     explicit JobMsgCompanyView(const ui::Rect& frame) : ui::View(frame) {}

@@ -22,6 +22,11 @@ struct HttpEngineRequest {
     std::string caFile;                // empty: the system's authorities
     size_t maxBody = 0;
     bool followRedirects = true;
+    // With `limitHosts`, only the hosts of `allowedHosts` (lower-case) are reached: the address
+    // and every redirect followed; any other fails with Refused before its name is looked up.
+    bool limitHosts = false;
+    std::vector<std::string> allowedHosts;
+    std::vector<std::string> connectTo;  // "HOST:PORT:TOHOST:TOPORT": HOST is reached there, unlooked-up
 };
 
 struct HttpEngineReply {
@@ -42,6 +47,7 @@ enum class HttpEngineFailure {
     ConnectionLost,
     CannotDecode,
     TooLarge,
+    Refused,  // the text is the address refused
     Other,
 };
 
@@ -68,7 +74,7 @@ public:
 class HttpModule {
 public:
     static constexpr const char* kName = "http";
-    static constexpr int kAbi = 2;
+    static constexpr int kAbi = 3;
     // The listener outlives the engine.
     virtual std::unique_ptr<HttpEngine> start(HttpEngineListener& listener) = 0;
 

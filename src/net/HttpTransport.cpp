@@ -26,6 +26,7 @@ namespace {
 // State the main run loop owns for a request that has not ended yet.
 struct MainTask {
     HttpTransport::Handlers handlers;
+    std::string method, url;
     std::shared_ptr<fd::Timer> timer;
     int64_t uploadSoFar = 0;
     int64_t downloadSoFar = 0;
@@ -53,6 +54,8 @@ HttpError errorFor(HttpEngineFailure failure, const std::string& text) {
     case F::ConnectionLost: return HttpError::transport(kHttpErrorConnectionLost, C::Network, text);
     case F::CannotDecode: return HttpError::transport(kHttpErrorCannotDecodeContentData, C::UnreadableReply, text);
     case F::TooLarge: return HttpError::transport(kHttpErrorDataLengthExceedsMaximum, C::UnreadableReply, text);
+    case F::Refused:
+        return HttpError::transport(kHttpErrorCannotFindHost, C::Network, "refused: no setting names the host of " + text);
     case F::Other: break;
     }
     return HttpError::transport(kHttpErrorUnknown, C::Network, text);
@@ -77,6 +80,20 @@ struct HttpTransport::Impl final : HttpEngineListener {
     std::string caFile;
     std::unordered_map<std::string, std::string> originAuthorities;  // origin -> CA file
     std::atomic<size_t> maxReplyBytes{HttpTransport::kDefaultMaxReplyBytes};
+    std::shared_ptr<const HostGate> gate;  // under `mutex`
+    HttpTransport::Refused refused;        // the same
+
+    // Tells the refusal on the main loop.
+    void tellRefused(const std::string& method, const std::string& url) {
+        fd::dispatchMain([this, method, url] {
+            HttpTransport::Refused told;
+            {
+                std::lock_guard lock(mutex);
+                told = refused;
+            }
+            if (told) told(method, url);
+        });
+    }
 
     // The engine comes from the HTTP module, opened on a worker thread at the first request so
     // that neither the start nor the main loop waits for libcurl and its libraries to load.
@@ -225,6 +242,17 @@ struct HttpTransport::Impl final : HttpEngineListener {
     }
 
     void failed(uint64_t id, HttpEngineFailure failure, std::string text) override {
+        if (failure == HttpEngineFailure::Refused) {
+            std::string method, url;
+            {
+                std::lock_guard lock(mutex);
+                if (auto it = running.find(id); it != running.end()) {
+                    method = it->second->method;
+                    url = it->second->url;
+                }
+            }
+            tellRefused(text == url ? method : method + " (a redirect)", text);
+        }
         HttpError error = errorFor(failure, text);
         fd::dispatchMain([this, id, error] { fail(id, error); });
     }
@@ -247,12 +275,22 @@ HttpTransport::TaskId HttpTransport::start(const URLRequest& request, Handlers h
     TaskId id = impl_->nextId++;
     auto main = std::make_shared<MainTask>();
     main->handlers = std::move(handlers);
+    main->method = request.httpMethod.empty() ? "GET" : request.httpMethod;
+    main->url = request.url;
+    std::shared_ptr<const HostGate> gate;
     {
         std::lock_guard lock(impl_->mutex);
         impl_->running[id] = main;
+        gate = impl_->gate;
     }
     Impl* impl = impl_.get();
     auto unended = std::make_shared<Impl::Unended>(impl_, id);
+    if (gate && !gate->admits(request.url)) {
+        impl->tellRefused(main->method, request.url);
+        HttpError error = errorFor(HttpEngineFailure::Refused, request.url);
+        fd::dispatchMain([impl, id, error, unended] { impl->fail(id, error); });
+        return id;
+    }
     if (fd::Reachability::networkStatus() == fd::NetworkStatus::NotReachable) {
         HttpError error = HttpError::transport(kHttpErrorNotConnectedToInternet, HttpFailureCause::Network,
                                                "the network is not reachable");
@@ -276,6 +314,11 @@ HttpTransport::TaskId HttpTransport::start(const URLRequest& request, Handlers h
     sent.caFile = authorityFor(request.url);
     sent.followRedirects = request.followsRedirects;
     sent.maxBody = impl_->maxReplyBytes.load();
+    if (gate) {
+        sent.limitHosts = true;
+        sent.allowedHosts = gate->hosts();
+        sent.connectTo = gate->connections();
+    }
     if (request.maxReplyBytes > 0 && request.maxReplyBytes < sent.maxBody) sent.maxBody = request.maxReplyBytes;
     impl_->send(std::move(sent));
     return id;
@@ -302,6 +345,12 @@ size_t HttpTransport::runningCount() const {
 void HttpTransport::setCAFile(std::string path) {
     std::lock_guard lock(impl_->mutex);
     impl_->caFile = std::move(path);
+}
+
+void HttpTransport::setHostGate(std::optional<HostGate> gate, Refused refused) {
+    std::lock_guard lock(impl_->mutex);
+    impl_->gate = gate ? std::make_shared<const HostGate>(std::move(*gate)) : nullptr;
+    impl_->refused = std::move(refused);
 }
 
 void HttpTransport::setMaxReplyBytes(size_t bytes) { impl_->maxReplyBytes = bytes; }

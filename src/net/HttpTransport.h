@@ -1,5 +1,6 @@
 #pragma once
 
+#include "net/HostGate.h"
 #include "net/HttpError.h"
 #include "net/URLRequest.h"
 #include "net/URLResponse.h"
@@ -52,6 +53,14 @@ public:
     void setAuthorityForOrigin(const std::string& origin, std::string caFile);
     // The authorities a request to this address is verified against (empty: the system's).
     std::string authorityFor(const std::string& url) const;
+
+    // With a gate, a request to a host it does not allow fails at once (kHttpErrorCannotFindHost),
+    // before any name lookup, and so does a redirect to one, before it is followed; each
+    // refusal is told to `refused` on the main run loop ("GET", the address; "GET (a redirect)"
+    // for a redirect's address). Hosts the gate connects elsewhere are reached there. Read when a
+    // request starts; nothing (the default) reaches any host.
+    using Refused = std::function<void(const std::string& method, const std::string& url)>;
+    void setHostGate(std::optional<HostGate> gate, Refused refused = {});
 
     // A reply body (after content decoding) above this many bytes ends its request with a
     // kHttpErrorDataLengthExceedsMaximum failure instead of being held. Read when a request starts.

@@ -11,6 +11,8 @@ IMImageDragGridItemView::IMImageDragGridItemView(const ui::Rect& frame) : IMDrag
     imageView_->setUserInteractionEnabled(true);
     imageView_->setClipsToBounds(true);
     imageView_->setContentMode(ui::ContentMode::ScaleAspectFill);
+    // A scenario waits for the picture by it.
+    imageView_->setAccessibilityLabel("grid_picture");
     addSubview(imageView_);
     indicator_ = ui::make<ui::ActivityIndicatorView>(ui::ActivityIndicatorStyle::White);
     indicator_->setFrame({0, 0, 30, 30});

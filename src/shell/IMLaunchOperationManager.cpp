@@ -142,6 +142,7 @@ void IMLaunchOperationManager::launchOperationInit() {
         return;
     const auto bounds = ui::Screen::main().bounds();
     launchView_ = ui::make<ui::View>(bounds);
+    launchView_->setAccessibilityLabel("launch_advertisement");  // the look lets it cover the loading view
     auto button = ui::Button::withType(ui::ButtonType::Custom);
     button->setFrame(ui::Rect{0, 0, bounds.size.width, image->size().height / image->size().width * bounds.size.width});
     button->setImage(image);

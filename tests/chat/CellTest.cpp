@@ -145,6 +145,46 @@ TEST_F(CellTest, VoicesPlayOneAtATimeFromTheCacheOrADownload) {
     EXPECT_FALSE(cellD->voiceView->isHidden());
 }
 
+// A downloaded voice is kept only when playback can decode it: a body that cannot be decoded is
+// not stored, the spinner stops, the icon shows at rest, and the next tap asks again.
+TEST_F(CellTest, AVoiceThatCannotBeDecodedIsNotKeptAndIsAskedForAgain) {
+    startHttp();
+    const std::string wav = wavBytes(home_);
+    auto voice = message(4, 1, "1\"");
+    voice->fileName = "FFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFF";
+    auto cell = show(voice);
+    auto& center = fd::NotificationCenter::defaultCenter();
+    const struct {
+        const char* what;
+        peer::HttpReply reply;
+    } bad[] = {
+        {"an empty body", peer::HttpReply::text("", "application/octet-stream")},
+        {"an HTML page", peer::HttpReply::text("<!DOCTYPE html><html><body>维护中</body></html>", "text/html")},
+        {"a cut sound", peer::HttpReply::text(wav.substr(0, 40), "application/octet-stream")},
+    };
+    size_t asked = 0;
+    for (const auto& c : bad) {
+        http_.enqueue("POST", "/voicedownload", c.reply);
+        center.post(IMChatViewCell::kVoiceWillPlay, voice.get());
+        ASSERT_TRUE(waitFor([&] { return http_.requestsTo("/voicedownload").size() == asked + 1; })) << c.what;
+        ++asked;
+        ASSERT_TRUE(waitFor([&] { return !cell->activityView->isAnimating(); })) << c.what;
+        EXPECT_FALSE(IMLocalFileManager::imFileExistsWithName(voice->fileName + ".amr")) << c.what;
+        EXPECT_FALSE(cell->voiceView->isHidden()) << c.what;
+        EXPECT_FALSE(cell->isVoiceAnimating()) << c.what;
+        EXPECT_FALSE(cell->player && cell->player->isPlaying()) << c.what;
+    }
+    // The host is healthy again: the next tap fetches, keeps and plays the voice; then the cache plays it.
+    http_.enqueue("POST", "/voicedownload", peer::HttpReply::text(wav, "application/octet-stream"));
+    center.post(IMChatViewCell::kVoiceWillPlay, voice.get());
+    ASSERT_TRUE(waitFor([&] { return cell->player && cell->player->isPlaying(); }));
+    EXPECT_EQ(IMLocalFileManager::imFileWithName(voice->fileName + ".amr"), wav);
+    center.post(IMChatViewCell::kVoiceWillPlay, voice.get());  // stops
+    center.post(IMChatViewCell::kVoiceWillPlay, voice.get());
+    EXPECT_TRUE(cell->player && cell->player->isPlaying());
+    EXPECT_EQ(http_.requestsTo("/voicedownload").size(), asked + 1);
+}
+
 TEST_F(CellTest, PicturesDownloadOnceAndShowTheirUploadState) {
     startHttp();
     auto picture = ui::make<ui::View>(ui::Rect(0, 0, 50, 40));

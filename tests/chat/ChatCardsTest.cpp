@@ -7,6 +7,7 @@
 #include "customers/card/IMCRMAddPeopleViewController.h"
 #include "chat/screen/IMChatViewController.h"
 #include "foundation/Bundle.h"
+#include "foundation/Log.h"
 #include "foundation/NotificationCenter.h"
 #include "foundation/UrlOpener.h"
 #include "invitations/interview/JobChatInterViewController.h"
@@ -17,6 +18,8 @@
 #include "storage/tables/chat/IMDataBaseContactObject.h"
 #include "storage/tables/notices/IMDataRemindMsgModelObject.h"
 #include "storage/tables/notices/IMDataRemindMsgProxy.h"
+
+#include <mutex>
 
 namespace {
 
@@ -176,6 +179,55 @@ TEST_F(ChatCardsTest, QuickAnswerAndDiscountTexts) {
         if (expected.empty()) EXPECT_EQ(screen->allMessagesFrame.size(), before + 1) << discount;
         else EXPECT_EQ(shown().back(), expected) << discount;
     }
+}
+
+// Only a dictionary whose "id" is a non-empty text or a number carries a post; any other reply
+// goes the way of a failed request: the debug line only, no card, no discount text, no tip.
+TEST_F(ChatCardsTest, AReplyWithoutAPostSendsNoCard) {
+    tipAlreadyShown();
+    open();
+    std::mutex logMutex;
+    size_t errors = 0;
+    fd::Log::setEnabled(true);
+    fd::Log::setSink([&](const std::string& line) {
+        std::lock_guard lock(logMutex);
+        if (line.find("error = ") != std::string::npos) ++errors;
+    });
+    auto errorsLogged = [&] {
+        std::lock_guard lock(logMutex);
+        return errors;
+    };
+    const char* const blanks[] = {
+        "", "[]", "null", "\"77\"", "{}", R"({"respCode":-1,"errMsg":"no such post"})",
+        R"({"resultcode":-100,"resultmsg":"请先登录"})", R"({"id":"","c":"招司机"})", R"({"id":null,"c":"招司机"})",
+        R"({"id":[77],"c":"招司机"})", R"({"id":{"v":77},"c":"招司机"})", R"({"id":true,"c":"招司机"})",
+    };
+    for (const char* body : blanks) {
+        http_.enqueue("GET", "/misc/getpostinfo", peer::HttpReply::json(body));
+        const size_t before = errorsLogged();
+        screen->getPostInfoFromDiscount("77", "3", std::string("20"));
+        EXPECT_TRUE(waitFor([&] { return errorsLogged() > before; })) << body;
+        EXPECT_TRUE(screen->allMessagesFrame.empty()) << body;
+    }
+    fd::Log::setSink(nullptr);
+    fd::Log::setEnabled(false);
+    EXPECT_TRUE(sends().empty());
+    EXPECT_EQ(storedInt("SELECT COUNT(*) FROM cloudMsgLog"), 0);
+
+    // A number is a post id; the car's parts read as text fields do (a list or a dictionary left out).
+    http_.enqueue("GET", "/misc/getpostinfo",
+                  peer::HttpReply::json(R"({"id":77,"type":"3","c":"二手车","ic":["宝马"],"iy":2019,"im":{"km":3}})"));
+    screen->getPostInfoFromDiscount("77", "1", std::string("-1"));
+    ASSERT_TRUE(waitFor([&] { return sends().size() == 1; }));
+    ASSERT_EQ(screen->allMessagesFrame.size(), 1u);
+    EXPECT_EQ(bell(0)->tid, "77");
+    EXPECT_EQ(bell(0)->i, "/2019/");
+    http_.enqueue("GET", "/misc/getpostinfo",
+                  peer::HttpReply::json(R"({"id":"78","type":"3","ic":"宝马","iy":true,"im":3.5})"));
+    screen->getPostInfoFromDiscount("78", "1", std::string("-1"));
+    ASSERT_TRUE(waitFor([&] { return sends().size() == 2; }));
+    EXPECT_EQ(bell(1)->tid, "78");
+    EXPECT_EQ(bell(1)->i, "宝马/1/3.5");
 }
 
 TEST_F(ChatCardsTest, InterviewTipOncePerPartnerAndTheInvitationCard) {

@@ -4,7 +4,10 @@
 #include "storage/sqlite/SqliteDatabase.h"
 #include "ui/Image.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <string>
+#include <vector>
 
 TEST(CircleScenario, CommentPushOpensThePraisesAndCommentsOfTheDemoAccount) {
     // The camera's picture for the post that the scenario publishes.
@@ -53,4 +56,75 @@ TEST(CircleScenario, CommentPushOpensThePraisesAndCommentsOfTheDemoAccount) {
     expectScreenshots(run, {"circle-picture-browser.png", "praise-and-comment.png", "praise-and-comment-empty.png", "circle-detail.png",
                             "circle-detail-deleted.png", "map-page.png", "publish-topics.png",
                             "publish-compose.png", "publish-feed.png", "circle-my-posts.png"});
+}
+
+// The shop account posts a camera picture: its post in "我的动态" draws the picture posted (the
+// camera's 2:1 picture, as the publish screen sent it), not a square the peer draws in a colour.
+TEST(CircleScenario, ANewPostShowsThePicturePosted) {
+    const ScenarioRun run = runScenario("tests/circle/posted.scenario", "posted", [](const std::filesystem::path& dir) {
+        const auto png = ui::Image::filled({600, 300}, 1, ui::Color::rgba(0.1, 0.3, 0.95))->pngData();
+        std::ofstream(dir / "posted.png", std::ios::binary).write(reinterpret_cast<const char*>(png.data()), png.size());
+    });
+    ASSERT_EQ(run.code, 0) << run.said;
+    EXPECT_NE(run.said.find("steps done, stopped"), std::string::npos) << run.said;
+    // The pictures of their own on screen (the avatar is a drawn square): one is the one posted.
+    std::vector<std::string> pictures;
+    for (const auto& line : run.dumpLines(0)) {
+        const size_t at = line.find(") image ");
+        if (at != std::string::npos && line[at + 8] != '"') pictures.push_back(line.substr(at + 8));
+    }
+    const std::string dump = run.nthDump(0);
+    bool posted = false;
+    for (const auto& size : pictures) {
+        int width = 0, height = 0;
+        if (std::sscanf(size.c_str(), "%dx%d", &width, &height) == 2 && width == 2 * height) posted = true;
+    }
+    EXPECT_TRUE(posted) << dump;
+    expectScreenshots(run, {"posted-my-posts.png"});
+}
+
+namespace {
+
+// The texts of a dump's lines, as the dump quotes them.
+std::vector<std::string> dumpedTexts(const std::vector<std::string>& lines) {
+    std::vector<std::string> texts;
+    for (const auto& line : lines) {
+        const size_t quote = line.find(" \"");
+        if (quote == std::string::npos) continue;
+        texts.push_back(line.substr(quote + 2, line.find('"', quote + 2) - quote - 2));
+    }
+    return texts;
+}
+
+bool dumpHas(const std::vector<std::string>& texts, const std::string& text) {
+    return std::find(texts.begin(), texts.end(), text) != texts.end();
+}
+
+}  // namespace
+
+// Leaving the compose view offers "退出", not the logout wording; the post published names the
+// shop account's company, the membership's "街角小店".
+TEST(CircleScenario, LeavingTheComposeViewOffersExitAndTheNewPostNamesTheAccountsCompany) {
+    const ScenarioRun run = runScenario("tests/circle/compose.scenario", "circle-compose");
+    ASSERT_EQ(run.code, 0) << run.said;
+    EXPECT_NE(run.said.find("steps done, stopped"), std::string::npos) << run.said;
+
+    const auto alert = dumpedTexts(run.dumpLines(0));
+    for (const char* shown : {"退出本次发布", "取消", "退出"}) EXPECT_TRUE(dumpHas(alert, shown)) << shown << "\n" << run.nthDump(0);
+    EXPECT_FALSE(dumpHas(alert, "退出登录")) << run.nthDump(0);
+
+    // The new post's row: its text, and the company it names.
+    const auto feed = run.dumpLines(1);
+    size_t row = feed.size();
+    for (size_t i = 0; i < feed.size() && row == feed.size(); ++i)
+        if (feed[i].find("\"周末招聘兼职服务员两名\"") != std::string::npos) row = i;
+    ASSERT_LT(row, feed.size()) << run.nthDump(1);
+    size_t cell = row;
+    while (cell > 0 && feed[cell].find("JobCircleListCell") == std::string::npos) --cell;
+    std::vector<std::string> lines(feed.begin() + long(cell), feed.begin() + long(row) + 1);
+    for (size_t i = row + 1; i < feed.size() && feed[i].find("JobCircleListCell") == std::string::npos; ++i)
+        lines.push_back(feed[i]);
+    const auto texts = dumpedTexts(lines);
+    EXPECT_TRUE(dumpHas(texts, "街角小店")) << run.nthDump(1);
+    EXPECT_FALSE(dumpHas(texts, "我的公司")) << run.nthDump(1);
 }

@@ -24,6 +24,7 @@
 #include "widgets/IMAlertView.h"
 #include "widgets/IMUIUtility.h"
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -464,6 +465,13 @@ TEST_F(PublishTest, BlankTextCannotBePublishedAndLeavingWithTextAsks) {
     EXPECT_TRUE(screen->publishEnabled());
     screen->backAction();
     EXPECT_EQ(alertMessage(), "退出本次发布");
+    // It only goes back: its key reads "退出", not the logout wording.
+    if (auto* alert = IMUIUtility::currentAlert()) {
+        std::vector<std::string> titles;
+        for (int i = 0; i < alert->numberOfButtons(); ++i) titles.push_back(alert->buttonTitleAtIndex(i));
+        std::sort(titles.begin(), titles.end());
+        EXPECT_EQ(titles, (std::vector<std::string>{"取消", "退出"}));
+    }
     ASSERT_TRUE(ui::drive::tapAlertButton("取消"));
     ui::drive::settle();
     EXPECT_EQ(navigation->topViewController(), screen.get());

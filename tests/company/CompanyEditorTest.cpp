@@ -79,7 +79,7 @@ TEST_F(CompanyEditorTest, LoadsTheProfileIntoTheRowsAndUnlocks) {
     EXPECT_EQ(editor->workPlace->areaId, "1142");
     EXPECT_EQ(remarks(*editor, Editor::kContact), "王经理");
     EXPECT_EQ(remarks(*editor, Editor::kPhone), "010-88886666");
-    EXPECT_EQ(storedUserValue(Editor::kCompanyPerKey), "50");
+    EXPECT_EQ(storedUserValue(Editor::kCompanyPerKey), "55");
     // No photos: the success band, unlocked, the orange button.
     EXPECT_EQ(editor->nameLabel->text(), "公司资料同步完成，快上传公司照片吧");
     EXPECT_TRUE(editor->isUnlocked());
@@ -202,7 +202,7 @@ TEST_F(CompanyEditorTest, SaveSendsTheRowsStoresAndTellsOnlyAfterAChange) {
     EXPECT_EQ(stored[0].value("companyname", ""), "演示公司");
     EXPECT_EQ(stored[0].value("circleid", ""), "11421");
     const std::string per = storedUserValue(Editor::kCompanyPerKey).value_or("");
-    EXPECT_NE(per, "50") << "the new completeness";
+    EXPECT_NE(per, "55") << "the new completeness";
 
     // Changed: the contact; the draft only takes contact and phone; the saved notification.
     auto again = open();

@@ -154,7 +154,8 @@ TEST_F(CompanyRequestTest, KeptProfileComesBackWithNamesAndCompleteness) {
     EXPECT_EQ(recorder->company->type_id, "2");
     EXPECT_EQ(recorder->company->industry, "零售/超市,餐饮");
     EXPECT_EQ(recorder->company->plocalname, "朝阳");
-    EXPECT_EQ(recorder->company->companyper, 50);
+    // Five of the nine counted fields.
+    EXPECT_EQ(recorder->company->companyper, 55);
     EXPECT_FALSE(recorder->company->urls);
 
     IMCompanyModel change;
@@ -165,7 +166,7 @@ TEST_F(CompanyRequestTest, KeptProfileComesBackWithNamesAndCompleteness) {
     proxy->reqUpdateCompanyInfo(change);
     answered();
     ASSERT_EQ(recorder->updated, true);
-    EXPECT_EQ(recorder->updateValue.value("companyper", 0), 80);
+    EXPECT_EQ(recorder->updateValue.value("companyper", 0), 88);
 
     *recorder = CompanyRecorder();
     proxy->reqGetCompanyInfo();

@@ -115,10 +115,10 @@ TEST(MineScenario, TheMineTabFromLoginToLogout) {
     EXPECT_NE(content.find("[版本号:"), std::string::npos) << content;
     EXPECT_EQ(form.count("txtPhone") ? form.at("txtPhone") : "", "13900139000");
 
-    // What the screens stored for the account: the saved completeness (70 of the peer's ten
-    // fields), the seen message row and settings badge, the sound switched off.
+    // What the screens stored for the account: the saved completeness (demo's company record is
+    // complete, and stays so), the seen message row and settings badge, the sound switched off.
     const Stored stored = readStored(dir / "home");
-    EXPECT_EQ(stored.keyValues.count("Job_CompanyInfo_per") ? stored.keyValues.at("Job_CompanyInfo_per") : "", "70");
+    EXPECT_EQ(stored.keyValues.count("Job_CompanyInfo_per") ? stored.keyValues.at("Job_CompanyInfo_per") : "", "100");
     EXPECT_EQ(stored.keyValues.count("消息提醒_403") ? stored.keyValues.at("消息提醒_403") : "", "1");
     EXPECT_EQ(stored.keyValues.count("Im_Setting_Badge_Showed_403") ? stored.keyValues.at("Im_Setting_Badge_Showed_403")
                                                                     : "",

@@ -303,6 +303,9 @@ TEST_F(PaymentScreenTest, ALongMerchantNamePushesTheRestDown) {
     auto screen = open(order);
     EXPECT_FALSE(screen->secondView);
     EXPECT_FALSE(screen->isSelectedCheckbox);
+    // The scroll view fills the view as it lies under the navigation bar, not the whole window.
+    EXPECT_EQ(screen->view()->frame(), ui::Rect(0, 64, 320, 504));
+    EXPECT_EQ(screen->mainScrollView->frame(), ui::Rect(0, 0, 320, 504));
     // The account request still fills the merchant line.
     EXPECT_EQ(text(screen->merNameLabel), "Tessel 推广服务");
     const double payTop = screen->payButton->frame().y();

@@ -78,6 +78,16 @@ TEST(RechargeScenario, TwoRechargesFromTheFundsPage) {
     EXPECT_NE(said.find("steps done, stopped"), std::string::npos) << said;
     expectEveryRequestServed(err.str(), "tests/payment/recharge.scenario");
 
+    // Looked at with the keyboard up after each amount: the scroll view fills the view under the
+    // navigation bar, not the window's height.
+    for (const char* typed : {"type \"100\"", "type \"50\""}) {
+        const size_t at = said.find("ok: dump", said.find(typed));
+        ASSERT_NE(at, std::string::npos) << typed << "\n" << said;
+        const std::string dumped = said.substr(at, said.find("\nline ", at) - at);
+        EXPECT_NE(dumped.find("View (0 64; 320 504)"), std::string::npos) << dumped;
+        EXPECT_NE(dumped.find("ScrollView (0 0; 320 504)"), std::string::npos) << dumped;
+    }
+
     // The gift alert draws its whole message and note, each on its two lines.
     for (const std::string text : {"您好，现在直销城市VIP用户有推广余额充值返优惠活动",
                                    "赠送优惠将在您完成充值后加入您的账号，请耐心等候！"}) {

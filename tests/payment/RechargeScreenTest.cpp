@@ -115,6 +115,9 @@ TEST_F(RechargeScreenTest, ChannelsLayOutAndChoose) {
     EXPECT_EQ(screen->channelBox()->frame(), ui::Rect(10, 84, 300, 152));
     EXPECT_EQ(screen->payButton->frame(), ui::Rect(10, 246, 300, 43));
     EXPECT_EQ(screen->mainScroll->contentSize(), ui::Size(320, 363));
+    // The scroll view fills the view as it lies under the navigation bar, not the whole window.
+    EXPECT_EQ(screen->view()->frame(), ui::Rect(0, 64, 320, 504));
+    EXPECT_EQ(screen->mainScroll->frame(), ui::Rect(0, 0, 320, 504));
     EXPECT_FALSE(screen->payButton->isEnabled());
     auto* title = dynamic_cast<ui::Label*>(screen->navigationItem().titleView().get());
     ASSERT_TRUE(title);

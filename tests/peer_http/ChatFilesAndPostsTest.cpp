@@ -2,6 +2,7 @@
 
 #include "peers/http/ChatFileService.h"
 #include "peers/http/HttpPeer.h"
+#include "peers/http/InterviewCandidateService.h"
 #include "peers/http/PositionListService.h"
 #include "peers/http/PostInfoService.h"
 
@@ -9,13 +10,15 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
+
 namespace {
 
 // The chat's uploads answer a JSON object, as the picture upload requires; downloads answer the
 // stored picture.
 TEST(ChatFileService, UploadsAnswerJsonAndDownloadsTheStoredPicture) {
     peer::ChatFileService files;
-    files.addPicture("0123456789ABCDEF0123456789ABCDEF", "jpeg bytes");
+    files.addPicture(600, "0123456789ABCDEF0123456789ABCDEF", "jpeg bytes");
     peer::HttpPeer server;
     const int port = server.start();
     ASSERT_GT(port, 0);
@@ -48,11 +51,106 @@ TEST(ChatFileService, UploadsAnswerJsonAndDownloadsTheStoredPicture) {
     EXPECT_EQ(unknown->status, 404);
 }
 
+// A chat file is served only under the account it was sent to ("did"), whoever asks.
+TEST(ChatFileService, AFileIsServedOnlyUnderTheAccountItWasSentTo) {
+    peer::ChatFileService files;
+    const std::string md5 = "0123456789abcdef0123456789abcdef";
+    files.addPicture(10000001, md5, "picture bytes");
+    files.addVoice(10000001, md5, "voice bytes");
+    peer::HttpPeer server;
+    const int port = server.start();
+    ASSERT_GT(port, 0);
+    files.install(server);
+    httplib::Client client("127.0.0.1", port);
+    const struct {
+        std::string path;
+        std::string form;
+        int status;
+        std::string body;
+    } cases[] = {
+        {"/download", "did=10000001&dtp=1&md5=" + md5, 200, "picture bytes"},
+        {"/voicedownload", "did=10000001&dtp=1&vtp=3&md5=" + md5, 200, "voice bytes"},
+        {"/download", "did=10000002&dtp=1&md5=" + md5, 404, ""},
+        {"/voicedownload", "did=19000001&dtp=1&vtp=3&md5=" + md5, 404, ""},
+        {"/download", "dtp=1&md5=" + md5, 404, ""},
+        {"/download", "did=&dtp=1&md5=" + md5, 404, ""},
+        {"/download", "did=010000001&dtp=1&md5=" + md5, 404, ""},
+        // The picture is not the voice.
+        {"/voicedownload", "did=10000001&dtp=1&vtp=3&md5=" + md5.substr(1) + "0", 404, ""},
+    };
+    for (const auto& c : cases) {
+        auto reply = client.Post(c.path, c.form, "application/x-www-form-urlencoded");
+        ASSERT_TRUE(reply) << c.path << " " << c.form;
+        EXPECT_EQ(reply->status, c.status) << c.path << " " << c.form;
+        if (c.status == 200) EXPECT_EQ(reply->body, c.body) << c.path << " " << c.form;
+    }
+}
+
+// The post information and the invitations' company profile (with its contact's name and phone)
+// go only to a ticket the passport issued to an existing account, read from the "PPU" cookie;
+// anything else is refused with the fast-hire envelope's -100 "请先登录".
+TEST(TicketCheckedRoutes, OnlyAnIssuedTicketIsServed) {
+    const std::map<uint64_t, std::string> issued = {{10000001, "UID=10000001&TK=good"},
+                                                    {19000001, "UID=19000001&TK=other"}};
+    auto ticketOf = [issued](uint64_t uid) {
+        auto found = issued.find(uid);
+        return found == issued.end() ? std::string() : found->second;
+    };
+    peer::PositionListService positions("http://127.0.0.1:9");
+    peer::PostInfoService posts(positions);
+    posts.setTicketOf(ticketOf);
+    peer::InterviewCandidateService candidates;
+    candidates.setTicketOf(ticketOf);
+    peer::HttpPeer server;
+    const int port = server.start();
+    ASSERT_GT(port, 0);
+    posts.install(server);
+    candidates.install(server);
+    httplib::Client client("127.0.0.1", port);
+
+    const struct {
+        const char* what;
+        std::string cookie;
+        bool served;
+    } cases[] = {
+        {"the issued ticket", "PPU=\"UID=10000001&TK=good\"", true},
+        {"among other cookies", "a=1; PPU=\"UID=10000001&TK=good\"; b=2", true},
+        {"the app's cookie field", "PPU=\"UID=10000001&TK=good\";,IMEI=abc", true},
+        {"no cookie", "", false},
+        {"a ticket not issued", "PPU=\"UID=10000001&TK=made-up\"", false},
+        {"another account's ticket", "PPU=\"UID=10000001&TK=other\"", false},
+        {"a user id with no account", "PPU=\"UID=10000099&TK=good\"", false},
+        {"UID= outside the ticket", "x=UID=10000001; PPU=\"UID=10000099&TK=t\"", false},
+        {"UID= without a ticket", "UID=10000001", false},
+        {"an empty ticket", "PPU=\"\"", false},
+    };
+    for (const auto& c : cases) {
+        httplib::Headers headers;
+        if (!c.cookie.empty()) headers.emplace("Cookie", c.cookie);
+        for (const std::string target : {"/misc/getpostinfo?postid=30001&uid=10000001", "/getinvitationdata?ruserid=600"}) {
+            auto reply = client.Get(target, headers);
+            ASSERT_TRUE(reply) << c.what << " " << target;
+            EXPECT_EQ(reply->status, 200) << c.what << " " << target;
+            const auto json = nlohmann::json::parse(reply->body, nullptr, false);
+            ASSERT_TRUE(json.is_object()) << c.what << " " << target << ": " << reply->body;
+            if (c.served) {
+                EXPECT_FALSE(json.contains("resultcode") && json["resultcode"] == -100) << c.what << " " << target;
+                if (target.rfind("/misc", 0) == 0) EXPECT_EQ(json.value("id", ""), "30001") << c.what;
+                else EXPECT_EQ(json.value("resultcode", -1), 0) << c.what;
+            } else {
+                EXPECT_EQ(json, nlohmann::json::parse(R"({"resultcode":-100,"resultmsg":"请先登录"})"))
+                    << c.what << " " << target << ": " << reply->body;
+            }
+        }
+    }
+}
+
 // A post card's information: a post of the user's positions (by the ticket's user) or of the
 // my-posts list, as a JSON object of the card's fields; no other post.
 TEST(PostInfoService, AnswersTheUsersPostsAsCardFields) {
     peer::PositionListService positions("http://127.0.0.1:9");
     peer::PostInfoService posts(positions);
+    posts.setTicketOf([](uint64_t uid) { return uid == 10000001 ? std::string("UID=10000001&TK=t") : std::string(); });
     peer::HttpPeer server;
     const int port = server.start();
     ASSERT_GT(port, 0);
@@ -69,11 +167,11 @@ TEST(PostInfoService, AnswersTheUsersPostsAsCardFields) {
     const Case cases[] = {
         {"/misc/getpostinfo?postid=30001&uid=10000001", "PPU=\"UID=10000001&TK=t\"", 200, "服务员",
          "http://127.0.0.1:9/doduzor/jobpage?infoid=30001&m=1"},
-        // Without a ticket the query's uid names the user.
-        {"/misc/getpostinfo?postid=30003&uid=10000001", "", 200, "厨师", "http://127.0.0.1:9/doduzor/jobpage?infoid=30003&m=1"},
-        {"/misc/getpostinfo?postid=1003&uid=10000001", "", 200, "写字楼保洁 双休", "http://127.0.0.1/post/1003.html"},
-        {"/misc/getpostinfo?postid=777&uid=10000001", "", 404, "", ""},
-        {"/misc/getpostinfo?uid=10000001", "", 404, "", ""},
+        // The ticket names the user, whatever the query's uid.
+        {"/misc/getpostinfo?postid=30003&uid=19000001", "PPU=\"UID=10000001&TK=t\"", 200, "厨师", "http://127.0.0.1:9/doduzor/jobpage?infoid=30003&m=1"},
+        {"/misc/getpostinfo?postid=1003&uid=10000001", "PPU=\"UID=10000001&TK=t\"", 200, "写字楼保洁 双休", "http://127.0.0.1/post/1003.html"},
+        {"/misc/getpostinfo?postid=777&uid=10000001", "PPU=\"UID=10000001&TK=t\"", 404, "", ""},
+        {"/misc/getpostinfo?uid=10000001", "PPU=\"UID=10000001&TK=t\"", 404, "", ""},
     };
     for (const auto& c : cases) {
         httplib::Headers headers;

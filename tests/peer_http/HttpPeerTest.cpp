@@ -232,12 +232,13 @@ TEST(HttpPeer, DefaultRepliesForTheApp) {
     ASSERT_TRUE(city);
     EXPECT_EQ(city->status, 200);
     EXPECT_NE(city->body.find("北京"), std::string::npos);
-    auto picture = client.Post("/userauth/pp/", "jpeg", "application/octet-stream");
-    ASSERT_TRUE(picture);
-    EXPECT_EQ(picture->body, "tessel-1.jpg");
+    // Uploads are kept and served back (tests/peer_http/PictureStoreTest has the rest).
     auto atRoot = client.Post("/", {{"Pic-Path", "/userauth/pp/"}}, "jpeg", "application/octet-stream");
     ASSERT_TRUE(atRoot);
-    EXPECT_EQ(atRoot->body, "tessel-2.jpg");
+    ASSERT_EQ(atRoot->status, 200);
+    auto kept = client.Get("/userauth/pp/" + atRoot->body);
+    ASSERT_TRUE(kept);
+    EXPECT_EQ(kept->body, "jpeg");
     auto unknown = client.Get("/somewhere");
     ASSERT_TRUE(unknown);
     EXPECT_EQ(unknown->status, 404);

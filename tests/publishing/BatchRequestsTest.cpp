@@ -4,6 +4,8 @@
 #include "foundation/Bundle.h"
 #include "foundation/NotificationCenter.h"
 #include "peers/http/BatchPublishService.h"
+#include "peers/http/CompanyRecords.h"
+#include "base/ValueReading.h"
 #include "peers/http/JobEditService.h"
 #include "publishing/batch/JobBatchProxy.h"
 #include "publishing/batch/JobPublishProxy.h"
@@ -14,6 +16,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <map>
 #include <set>
 
 // Records what a batch publication and the batch flow's requests report, in order.
@@ -59,7 +62,10 @@ class BatchRequestsTest : public PublishTest {
 protected:
     void SetUp() override {
         PublishTest::SetUp();
-        batch = std::make_unique<peer::BatchPublishService>(*publish);
+        records->setNames(
+            [this](uint64_t uid) { return names.count(uid) ? names.at(uid) : std::string(); },
+            [this](uint64_t uid, const std::string& name) { names[uid] = name; });
+        batch = std::make_unique<peer::BatchPublishService>(*publish, records);
         batch->install(http);
         publishProxy->setDelegate(recorder);
         batchProxy->setDelegate(recorder);
@@ -91,6 +97,9 @@ protected:
     }
     static std::string text(const char* key) { return fd::Bundle::main().localizedString(key); }
 
+    // The company records the batch peer shares, and the membership names they keep.
+    std::shared_ptr<peer::CompanyRecords> records = std::make_shared<peer::CompanyRecords>();
+    std::map<uint64_t, std::string> names;
     std::unique_ptr<peer::BatchPublishService> batch;
     std::shared_ptr<BatchReqRecorder> recorder = std::make_shared<BatchReqRecorder>();
     std::shared_ptr<JobPublishProxy> publishProxy = JobPublishProxy::create();
@@ -257,7 +266,8 @@ TEST_F(BatchRequestsTest, ShopUpdateRepliesAndMessages) {
     batchProxy->reqJobBatchUpadateWithData(fd::Value{{"companyname", "好又多"}, {"phone", "13800138000"}, {"cityid", 1}});
     settle();
     ASSERT_EQ(recorder->events, std::vector<std::string>{"shop"});
-    EXPECT_EQ(recorder->lastResult.value("companypercent", ""), "100");
+    // The completeness of the account's company record (the sample profile's).
+    EXPECT_EQ(recorder->lastResult.value("companypercent", ""), "55");
     EXPECT_EQ(ownKeys(JobBatchProxy::kShopUpdatePath), (std::set<std::string>{"companyname", "phone", "cityid"}));
     EXPECT_EQ(batch->lastCompany(kDemoUid).value("phone", ""), "13800138000");
 
@@ -386,4 +396,47 @@ TEST_F(BatchRequestsTest, LastPublishDataIsTheShopSentLast) {
     EXPECT_EQ(last.value("cityid", ""), "2");
     EXPECT_EQ(last.value("address", ""), "南京路2号");
     EXPECT_EQ(last.value("welfareid", ""), "1|3");
+}
+
+// A batch publication's shop becomes the account's company record (the name the membership's,
+// the place named), whose completeness the reply gives; each new vacancy keeps the name of its
+// salary level (the list's "面议-面议" negotiable) and the names of its place.
+TEST_F(BatchRequestsTest, TheShopReachesTheCompanyRecordAndTheVacancyItsSalaryAndDistrict) {
+    records->setProfile(kDemoUid, nlohmann::ordered_json::object());
+    fd::Value paid = job("70102", "厨师");
+    paid["salid"] = "3";
+    publishJobs(fd::Value::array({job("70101", "服务员"), paid}),
+                fd::Value{{"companyname", "街角面馆"}, {"entname", "街角面馆"}, {"phone", "13800138000"},
+                          {"address", "国贸大街1号"}, {"cityid", "1"}, {"localid", "1142"}, {"sqid", "114201"},
+                          {"typeid", "1"}});
+    ASSERT_EQ(recorder->events, (std::vector<std::string>{"success"}));
+
+    EXPECT_EQ(names[kDemoUid], "街角面馆");
+    const auto record = records->profile(kDemoUid);
+    EXPECT_EQ(record.value("companyname", ""), "街角面馆");
+    EXPECT_EQ(record.value("address", ""), "国贸大街1号");
+    EXPECT_EQ(record.value("phone", ""), "13800138000");
+    EXPECT_EQ(record.value("type", ""), "餐饮");
+    EXPECT_EQ(record.value("cityname", ""), "北京");
+    EXPECT_EQ(record.value("plocalid", ""), "1142");
+    EXPECT_EQ(record.value("plocalname", ""), "朝阳");
+    EXPECT_EQ(record.value("sqname", ""), "国贸");
+    // Type, address and phone of nine counted fields.
+    EXPECT_EQ(records->completeness(kDemoUid), 33);
+    EXPECT_EQ(ValueReading::description(recorder->lastResult.value("companypercent", fd::Value())), "33");
+
+    const auto vacancies = publish->vacancies(kDemoUid);
+    ASSERT_EQ(vacancies.size(), 2u);
+    std::map<std::string, std::string> salaries;
+    for (const auto& vacancy : vacancies) {
+        salaries[vacancy.jobtitle] = vacancy.sal;
+        EXPECT_EQ(pairValue(vacancy.place, "localname", "<absent>"), "朝阳") << vacancy.jobtitle;
+        EXPECT_EQ(pairValue(vacancy.place, "cityname", "<absent>"), "北京") << vacancy.jobtitle;
+    }
+    EXPECT_EQ(salaries, (std::map<std::string, std::string>{{"服务员", "面议"}, {"厨师", "2000-3000元"}}));
+
+    // The shop update reaches the same record: a new phone, the completeness unchanged.
+    batchProxy->reqJobBatchUpadateWithData(fd::Value{{"companyname", "街角面馆"}, {"phone", "13900139000"}});
+    settle();
+    EXPECT_EQ(records->profile(kDemoUid).value("phone", ""), "13900139000");
 }

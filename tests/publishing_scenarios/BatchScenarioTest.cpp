@@ -1,6 +1,8 @@
 #include "tests/support/ScenarioRun.h"
 
 #include <cstdio>
+#include <string>
+#include <optional>
 #include <vector>
 
 // The store account's first run: batch publishing of two typical jobs, then quick publishing of
@@ -69,4 +71,92 @@ TEST(BatchScenario, TheSummaryEditorScrollsToWhatIsTypedAndBackByADrag) {
     EXPECT_NE(top.find(": \"负责收银结算，核对每日账目。"), std::string::npos) << top;
     EXPECT_EQ(top.find("word60\"]"), std::string::npos) << top;
     expectScreenshots(run, {"batch-summary-typed.png", "batch-summary-top.png"});
+}
+
+namespace {
+// The lines of a dump that hold TEXT.
+std::vector<std::string> linesWith(const std::vector<std::string>& dump, const std::string& text) {
+    std::vector<std::string> found;
+    for (const auto& line : dump)
+        if (line.find(text) != std::string::npos) found.push_back(line);
+    return found;
+}
+}  // namespace
+
+// What batch publishing gave reaches every screen that reads the company: the vacancy's district
+// and negotiable salary, the shop's name and its record's completeness on the "我" tab, the
+// address in the company editor.
+TEST(BatchScenario, TheShopGivenInBatchPublishingReachesTheProfileAndTheMineTab) {
+    const ScenarioRun run = runScenario("tests/publishing_scenarios/batch-company.scenario", "batch-company");
+    ASSERT_EQ(run.code, 0) << run.said;
+    EXPECT_NE(run.said.find("steps done, stopped"), std::string::npos) << run.said;
+
+    const auto positions = run.dumpLines(0);
+    const auto summaries = linesWith(positions, "朝阳");
+    ASSERT_FALSE(summaries.empty()) << run.nthDump(0);
+    EXPECT_NE(summaries.front().find("面议"), std::string::npos) << summaries.front();
+    EXPECT_TRUE(linesWith(positions, "面议-面议").empty()) << run.nthDump(0);
+
+    const auto mine = run.dumpLines(1);
+    EXPECT_FALSE(linesWith(mine, "\"好又多超市\"").empty()) << run.nthDump(1);
+    const auto percent = linesWith(mine, "资料完整度：");
+    ASSERT_EQ(percent.size(), 1u) << run.nthDump(1);
+    EXPECT_EQ(percent.front().find("资料完整度：100%"), std::string::npos) << percent.front();
+
+    const auto editor = run.dumpLines(2);
+    EXPECT_FALSE(linesWith(editor, "北京市东城区东长安街1号").empty()) << run.nthDump(2);
+}
+
+namespace {
+struct Frame {
+    double x = 0, y = 0, width = 0, height = 0;
+    double bottom() const { return y + height; }
+};
+
+// Where a `locate TARGET` step found its target (its frame in the window), if it did.
+std::optional<Frame> located(const std::string& said, const std::string& target) {
+    const std::string step = "ok: locate " + target + " -> ";
+    const size_t at = said.find(step);
+    if (at == std::string::npos) return std::nullopt;
+    const size_t frame = said.find("(frame ", at);
+    Frame f;
+    if (frame == std::string::npos ||
+        std::sscanf(said.c_str() + frame, "(frame %lf %lf %lf %lf)", &f.x, &f.y, &f.width, &f.height) != 4)
+        return std::nullopt;
+    return f;
+}
+}  // namespace
+
+// The shop-type screen's hint lies below its grid, 10 points above the window's bottom (as on the
+// phone, 474 points into its content below the bar), clear of the last row's pictures and titles.
+TEST(BatchScenario, TheShopTypesHintLiesBelowTheGrid) {
+    const ScenarioRun run = runScenario("tests/publishing_scenarios/batch-address-first.scenario", "address-first");
+    ASSERT_EQ(run.code, 0) << run.said;
+    const auto hint = located(run.said, "text \"只需三步，快速招到人〜\"");
+    ASSERT_TRUE(hint) << run.said;
+    EXPECT_EQ(hint->y, 64 + 474) << run.said;
+    EXPECT_EQ(hint->bottom(), 568 - 10) << run.said;
+    for (const char* grid : {"image \"Job_type_express\"", "image \"Job_type_other\"", "text \"快递\"", "text \"其他\""}) {
+        const auto item = located(run.said, grid);
+        ASSERT_TRUE(item) << grid << "\n" << run.said;
+        EXPECT_LE(item->bottom(), hint->y) << grid;
+    }
+
+    // The address tapped first: the row shows whole above the keyboard's top (352).
+    const auto address = located(run.said, "text \"北京市东城区东长安街1号8号楼\"");
+    ASSERT_TRUE(address) << run.said;
+    EXPECT_EQ(address->height, 56) << run.said;
+    EXPECT_LE(address->bottom(), 352) << run.said;
+}
+
+// The name and the phone typed first, the address tapped with the keyboard up: the row shows
+// whole above the keyboard's top, as when it is tapped first.
+TEST(BatchScenario, TheAddressTappedAfterOtherRowsShowsAboveTheKeyboard) {
+    const ScenarioRun run = runScenario("tests/publishing_scenarios/batch-address-after.scenario", "address-after");
+    ASSERT_EQ(run.code, 0) << run.said;
+    const auto address = located(run.said, "text \"北京市东城区东长安街1号8号楼\"");
+    ASSERT_TRUE(address) << run.said;
+    EXPECT_EQ(address->height, 56) << run.said;
+    EXPECT_LE(address->bottom(), 352) << run.said;
+    EXPECT_NE(run.said.find("好又多餐厅"), std::string::npos) << run.said;
 }

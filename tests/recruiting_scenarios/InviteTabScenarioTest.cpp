@@ -18,3 +18,14 @@ TEST(InviteTabScenario, FromTheGuestsTabToAGrabAndAFreeInvitation) {
                             "invite-tab-grabbed.png", "invite-tab-resume-push.png",
                             "invite-tab-free-list.png", "invite-tab-free-sent.png"});
 }
+
+// A talent grabbed from the nearby list opens from the grabbed list with her resume page, which
+// shows what her row says.
+TEST(InviteTabScenario, AGrabbedTalentsResumeShowsItsPage) {
+    const ScenarioRun run = runScenario("tests/invitations/grabbed_resume.scenario", "grabbed-resume");
+    ASSERT_EQ(run.code, 0) << run.said;
+    EXPECT_NE(run.said.find("steps done, stopped"), std::string::npos) << run.said;
+    const std::string page = run.nthDump(0);
+    for (const char* shown : {"简历详情", "张丽", "大专，工作经验1年以下", "求职意向：收银员"})
+        EXPECT_NE(page.find(shown), std::string::npos) << shown << "\n" << page;
+}

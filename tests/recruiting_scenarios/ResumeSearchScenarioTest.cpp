@@ -77,7 +77,7 @@ TEST(ResumeSearchScenario, InvitesFromTheResultsAndTheDetailAndDownloadsWithTheS
     expectShown(dumpAfter(run, "screenshot invite-detail-jobs.png"),
                 {"JobSearchControlView (0 454; 320 50)", "邀请投递", "查看联系方式", "简历详情"});
     expectShown(dumpAfter(run, "screenshot invite-detail-phone.png"),
-                {"JobPhoneNumberControlView (0 454; 320 50)", "13900000097", "打电话", "发短信", "在线交谈"});
+                {"JobPhoneNumberControlView (0 454; 320 50)", "13900000967", "打电话", "发短信", "在线交谈"});
     // The SMS pop-up with the masked number the download answered.
     expectShown(dumpAfter(run, "screenshot invite-sms-code.png"),
                 {"JobResumeAuthcodeView", "手机号验证", "138****0000", "验证短信中的数字", "取消"});

@@ -1,5 +1,9 @@
 #include "SearchFixture.h"
 
+#include "peers/http/ResumeDetailService.h"
+#include "resumes/detail/JobResumeDetailPushResumeDataModel.h"
+#include "resumes/detail/JobResumeDetailProxy.h"
+
 #include "resumes/search/JobRemainsModel.h"
 #include "resumes/filters/JobSearchAgeModel.h"
 #include "resumes/filters/JobSearchExperModel.h"
@@ -317,4 +321,41 @@ TEST_F(SearchRequestsTest, CitiesAreFiledUnderTheLettersAToZ) {
     ASSERT_TRUE(heard.success && heard.list);
     EXPECT_FALSE(heard.list->front().at("B").empty());
     EXPECT_EQ(searchSent("/doduzor/forwardingnologin/allcities").size(), 1u);
+}
+
+namespace {
+struct SearchJobListHeard : JobResumeDetailProxyDelegate {
+    std::vector<std::shared_ptr<JobResumeDetailPushResumeDataModel>> results;
+    void reqGetJobListByResumeResult(const std::shared_ptr<JobResumeDetailPushResumeDataModel>& r) override {
+        results.push_back(r);
+    }
+};
+}  // namespace
+
+// A person's first search is a hot word: none of its first rows is one of the resumes whose job
+// list fails or refuses, each is offered the jobs.
+TEST_F(SearchRequestsTest, TheHotWordsFirstRowsAreEachOfferedTheJobs) {
+    peer::ResumeDetailService details;
+    details.install(http);
+    auto jobLists = JobResumeDetailProxy::init();
+    auto heard = std::make_shared<SearchJobListHeard>();
+    jobLists->setDelegate(heard);
+    for (const char* word : {"销售", "服务员", "快递员"}) {
+        SCOPED_TRACE(word);
+        SearchResumesHeard rows;
+        searchFor(word, rows, 1, 1);
+        ASSERT_TRUE(heardOnce(rows));
+        ASSERT_TRUE(rows.success && rows.list);
+        ASSERT_GE(rows.list->size(), 10u);
+        for (size_t i = 0; i < 10; ++i) {
+            const auto& resume = *(*rows.list)[i];
+            SCOPED_TRACE(resume.resumeid.value_or(0));
+            heard->results.clear();
+            jobLists->reqGetJobListByResume(resume);
+            ASSERT_TRUE(searchRunUntil([&] { return !heard->results.empty(); }));
+            EXPECT_EQ(heard->results.front()->code, 5);
+            const auto& jobs = heard->results.front()->jobs;
+            EXPECT_EQ(jobs.is_array() ? jobs.size() : 0u, 3u);
+        }
+    }
 }

@@ -6,6 +6,7 @@
 #include "photos/PhotoLibrary.h"
 #include "scenario/LineSource.h"
 #include "scenario/ScenarioRunner.h"
+#include "scenario/ScreenQuery.h"
 #include "scenario/ScriptParser.h"
 #include "services/LocationServiceSimulator.h"
 #include "tests/support/TestFolder.h"
@@ -208,6 +209,14 @@ TEST_F(ScenarioTest, ATapWaitsForASlideToEndAndTwiceTapsAgainAtOnce) {
     ASSERT_EQ(run("tap at 160 540\n"), Outcome::Finished) << output.str();
     EXPECT_GT(fd::currentClock()->now() - start, ui::NavigationController::kTransitionDuration - 0.01);
     EXPECT_TRUE(ui::drive::screensSettled(*ui::drive::keyWindow()));
+
+    // A presented screen's slide is waited for too.
+    stack->presentViewController(std::make_shared<WelcomeScreen>(), true);
+    EXPECT_FALSE(ui::drive::screensSettled(*ui::drive::keyWindow()));
+    const double presented = fd::currentClock()->now();
+    ASSERT_EQ(run("tap at 160 540\n"), Outcome::Finished) << output.str();
+    EXPECT_GT(fd::currentClock()->now() - presented, 0.3 - 0.01);
+    EXPECT_TRUE(ui::drive::screensSettled(*ui::drive::keyWindow()));
 }
 
 // A row that comes below the list's end after the drag is brought into view by dragging again.
@@ -296,9 +305,13 @@ TEST_F(ScenarioTest, WaitsForAPictureDrawnRatherThanItsPlaceholder) {
     fd::performAfterDelay(photo.get(), 1, [weak] {
         if (auto p = weak.lock()) p->setImage(ui::Image::filled({90, 60}, 2, ui::Color::rgba(0.2, 0.4, 0.6)));
     });
+    // The placeholder is no picture (a step looking at the screen now would fail on it: the
+    // resources lack it, so the wait-gone that passed at once is asked of the query directly).
+    const auto gone = scenario::ScriptParser::parseLine("wait-for picture \"photo\"", 1);
+    ASSERT_TRUE(gone.step);
+    EXPECT_FALSE(scenario::query::shows(*ui::drive::keyWindow(), gone.step->target));
     const double start = fd::clock().now();
-    Outcome o = run("wait-gone picture \"photo\" timeout 0\n"
-                    "wait-for picture \"photo\" timeout 5\n"
+    Outcome o = run("wait-for picture \"photo\" timeout 5\n"
                     "dump\n");
     fd::cancelPreviousPerformRequests(photo.get());
     EXPECT_EQ(o, Outcome::Finished) << output.str();
@@ -554,6 +567,50 @@ TEST_F(ScenarioTest, PageLoadedAcceptsAPageThatLoadedByItself) {
         << output.str();
 }
 
+// A picture the app looks up that the resources lack fails the step that led to it, whatever the
+// step and wherever the picture was to go: here a tap, the picture never shown.
+TEST_F(ScenarioTest, AStepThatLedTheAppToLookUpAMissingPictureFails) {
+    ASSERT_EQ(run("wait-for screen LoginScreen\n"), Outcome::Finished) << output.str();
+    auto button = ui::make<ui::Button>();
+    button->setTitle("Badge");
+    button->setFrame(ui::Rect(20, 320, 100, 30));
+    int looked = 0;
+    button->addTarget(this, [&](ui::Control&) { looked += ui::Image::named("renamed-badge-icon") != nullptr; },
+                      ui::TouchUpInside);
+    delegate->screen->view()->addSubview(button);
+    EXPECT_EQ(run("tap text \"Badge\"\n"), Outcome::Failed);
+    EXPECT_EQ(looked, 1);
+    EXPECT_TRUE(printed("line 1 failed: tap text \"Badge\" -> the picture \"renamed-badge-icon\" was looked up, "
+                        "which the resources lack"))
+        << output.str();
+    // A run that begins after the lookup is not failed by it.
+    EXPECT_EQ(run("tap text \"Log in\"\n"), Outcome::Finished) << output.str();
+}
+
+// A web view nobody asked for a page is blank once no request of the app can still bring one.
+TEST_F(ScenarioTest, ALookAtTheScreenFailsOnAWebViewNeverAskedForAPage) {
+    ASSERT_EQ(run("wait-for screen LoginScreen\n"), Outcome::Finished) << output.str();
+    auto web = ui::make<ui::WebView>(ui::Rect(0, 450, 320, 100));
+    delegate->screen->view()->addSubview(web);
+    bool inFlight = true;
+    auto look = [&] {
+        output.str("");
+        scenario::ScenarioRunner runner(output);
+        runner.setRequestsInFlight([&] { return inFlight; });
+        std::vector<scenario::Step> steps;
+        std::vector<std::string> errors;
+        EXPECT_TRUE(scenario::ScriptParser::parseScript("dump " + (dir / "tree.txt").string() + "\n", steps, errors));
+        return runner.run(steps);
+    };
+    EXPECT_EQ(look(), Outcome::Finished) << output.str();
+    inFlight = false;
+    EXPECT_EQ(look(), Outcome::Failed);
+    EXPECT_TRUE(printed("a web page is blank: WebView (0 514; 320 100) in NavigationContainer was never asked for a page, "
+                        "and no request of the app is in flight")) << output.str();
+    ASSERT_TRUE(web->loadRequest("http://example.test/page"));
+    EXPECT_EQ(look(), Outcome::Finished) << output.str();
+}
+
 }  // namespace
 
 // A step that looks at the screen (wait-for, dump, screenshot) fails while a label drops lines its
@@ -593,4 +650,50 @@ TEST_F(ScenarioTest, ALookAtTheScreenFailsWhileALabelDropsLinesThatFit) {
     label.setText("第一行\n第二行");
     ASSERT_EQ(run("dump\n"), Outcome::Finished);
     EXPECT_TRUE(printed("\"第一行\n第二行\" [lines: \"第一行\" \"第二行\"]\n")) << output.str();
+}
+
+// Every step that changes what shows is followed by the look once the screens have settled, so a
+// screen passed through with taps alone is looked at too; settings and reports are not.
+TEST_F(ScenarioTest, ALookFollowsEveryStepThatChangesWhatShows) {
+    ASSERT_EQ(run("wait-for screen LoginScreen\n"), Outcome::Finished) << output.str();
+    auto& label = *delegate->screen->greeting;
+    label.setNumberOfLines(2);
+    label.setText("第一行\n第二行");  // two lines in 30 points: the second is dropped
+    for (const char* step : {"tap text \"Log in\"\n", "drag label \"list\" by 0 -50\n", "wait 0.1\n",
+                             "inactive\n", "open-url tjob://jump\n", "tap label \"name\"\n"}) {
+        EXPECT_EQ(run(step), Outcome::Failed) << step;
+        EXPECT_TRUE(printed("lines that fit are dropped: label \"第一行\n第二行\"")) << step << output.str();
+    }
+    for (const char* step : {"locate text \"Log in\"\n", "camera on\n", "photos allow\n", "longest-task\n"})
+        EXPECT_EQ(run(step), Outcome::Finished) << step << output.str();
+
+    // A tap that pushes a screen is looked at once the slide has ended: the pushed screen alone.
+    label.setText("");
+    ASSERT_EQ(run("tap text \"More\"\n"), Outcome::Finished) << output.str();
+    EXPECT_TRUE(ui::drive::screensSettled(*ui::drive::keyWindow()));
+}
+
+// Typing looks at the screen with the keyboard up, and at the input being edited.
+TEST_F(ScenarioTest, TypingLooksAtTheInputBeingEdited) {
+    ASSERT_EQ(run("tap label \"name\"\ntype \"Ann\"\nkey backspace\n"), Outcome::Finished) << output.str();
+    auto& field = *delegate->screen->field;
+    field.setFrame(ui::Rect(20, 400, 280, 40));
+    for (const char* step : {"type \"a\"\n", "key backspace\n"}) {
+        EXPECT_EQ(run(step), Outcome::Failed) << step;
+        EXPECT_TRUE(printed("the input being edited does not show whole: TextField at (20 464; 280 40) runs below "
+                            "the keyboard's top at 352"))
+            << output.str();
+    }
+}
+
+// TESSEL_LOOKED_SCREENS gets each screen class the look saw, once a run.
+TEST_F(ScenarioTest, NamesTheScreensItLookedAtWhenAsked) {
+    const fs::path record = dir / "looked.txt";
+    ::setenv("TESSEL_LOOKED_SCREENS", record.c_str(), 1);
+    const Outcome o = run("wait-for screen LoginScreen\ndump\ntap text \"More\"\nwait-for screen WelcomeScreen\n");
+    ::unsetenv("TESSEL_LOOKED_SCREENS");
+    ASSERT_EQ(o, Outcome::Finished) << output.str();
+    std::ifstream in(record);
+    std::string all((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(all, "NavigationController\nLoginScreen\nWelcomeScreen\n");
 }

@@ -1,3 +1,4 @@
+#include "scenario/CoveredLoadingView.h"
 #include "scenario/ScreenLook.h"
 
 #include "ui/Button.h"
@@ -5,16 +6,20 @@
 #include "ui/Image.h"
 #include "ui/ImageView.h"
 #include "ui/Label.h"
+#include "ui/ProgressHUD.h"
 #include "ui/ScrollView.h"
 #include "ui/TabBarController.h"
 #include "ui/TableViewCell.h"
 #include "ui/ViewController.h"
+#include "ui/WebPageLoader.h"
+#include "ui/WebView.h"
 #include "ui/Window.h"
 
 #include <gtest/gtest.h>
 
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -31,6 +36,15 @@ protected:
         tabs = std::make_shared<ui::TabBarController>();
         tabs->setViewControllers({screen});
         window->setRootViewController(tabs);
+        ui::drive::settle();
+        fill(*screen->view());
+        ui::drive::settle();
+    }
+
+    // A screen of the window's size, its view filled by `fill`.
+    void onScreen(const std::function<void(ui::View&)>& fill) {
+        auto screen = std::make_shared<ui::ViewController>();
+        window->setRootViewController(screen);
         ui::drive::settle();
         fill(*screen->view());
         ui::drive::settle();
@@ -61,6 +75,22 @@ TEST_F(ScreenLookTest, APictureTheResourcesLackIsFound) {
                                                        "\"no-such-background.png\""),
               std::string::npos)
         << scenario::look::firstFault(*window);
+}
+
+// Wherever the picture was to go (a button's, one a view draws itself, one never shown), the
+// lookup of a name the resources lack is found, once, and only when it came after `from`.
+TEST_F(ScreenLookTest, APictureLookedUpThatTheResourcesLackIsFound) {
+    const size_t from = ui::Image::missedNames().size();
+    EXPECT_EQ(scenario::look::missingPictureLookedUp(from), "");
+    auto drawn = ui::Image::named("no-such-icon");
+    ASSERT_TRUE(drawn && drawn->isPlaceholder());
+    EXPECT_EQ(scenario::look::missingPictureLookedUp(from),
+              "the picture \"no-such-icon\" was looked up, which the resources lack");
+    ui::Image::named("no-such-icon");
+    ui::Image::named("no-such-icon-either");
+    EXPECT_EQ(ui::Image::missedNames().size(), from + 2);
+    EXPECT_NE(scenario::look::missingPictureLookedUp(from + 1).find("\"no-such-icon-either\""), std::string::npos);
+    EXPECT_EQ(scenario::look::missingPictureLookedUp(from + 2), "");
 }
 
 TEST_F(ScreenLookTest, AListWhoseEndCannotShowIsFound) {
@@ -99,6 +129,88 @@ TEST_F(ScreenLookTest, AListWhoseEndCannotShowIsFound) {
     }
 }
 
+// The invite tab's select-all button, alone, may lie its 3 points under the tab bar: not another
+// control of the same view, and not further.
+TEST_F(ScreenLookTest, TheSelectAllButtonAloneMayLieUnderTheTabBar) {
+    struct InviteView : ui::View {
+        std::string typeName() const override { return "JobCanInviteView"; }
+    };
+    struct Case {
+        const char* name;
+        const char* label;
+        const char* title;
+        double under;
+        bool found;
+    };
+    const Case cases[] = {
+        {"the select-all button, 3 points under", "全选", "", 3, false},
+        {"the select-all button, 4 points under", "全选", "", 4, true},
+        {"the grab button, 2.5 points under", "", "一键抢人", 2.5, true},
+    };
+    for (const Case& c : cases) {
+        SetUp();
+        std::shared_ptr<ui::Button> button;
+        withTabs([&](ui::View& view) {
+            view.setClipsToBounds(false);
+            auto invite = std::make_shared<InviteView>();
+            invite->setFrame(Rect(0, 470, 320, 49));
+            button = ui::Button::withType(ui::ButtonType::Custom);
+            button->setFrame(Rect(0, 0, 49, 49 + c.under));
+            button->setAccessibilityLabel(c.label);
+            button->setTitle(c.title);
+            invite->addSubview(button);
+            view.addSubview(invite);
+        });
+        const std::string found = scenario::look::controlUnderTabBar(*window);
+        EXPECT_EQ(found.empty(), !c.found) << c.name << ": " << found;
+    }
+}
+
+// A bar of the list's own screen over its foot hides its end (in front) or is hidden by it (behind);
+// what is not such a bar passes.
+TEST_F(ScreenLookTest, AListWhoseEndLiesBehindABarOfItsScreenIsFound) {
+    struct Case {
+        const char* name;
+        Rect bar;
+        bool drawn;        // the bar has a colour of its own
+        bool behindList;   // added before the list
+        bool onWindow;     // outside the screen's view, as a sheet or a hint
+        double contentHeight;
+        double bottomInset;
+        const char* message;  // nullptr: passes
+    };
+    const Case cases[] = {
+        {"a plain view over the last 49 points", Rect(0, 519, 320, 49), true, false, false, 2000, 0,
+         "ends its content at 568, below the top of View (0 519; 320 49)"},
+        {"a bar behind the list's foot", Rect(0, 519, 320, 49), true, true, false, 2000, 0, "below the top of View"},
+        {"the list inset by the bar", Rect(0, 519, 320, 49), true, false, false, 2000, 49, nullptr},
+        {"the list's content ends above the bar", Rect(0, 519, 320, 49), true, false, false, 400, 0, nullptr},
+        {"most of the width", Rect(20, 519, 280, 49), true, false, false, 2000, 0, "below the top of View"},
+        {"a small floating button", Rect(250, 480, 50, 50), true, false, false, 2000, 0, nullptr},
+        {"a bar short of the bottom edge", Rect(0, 470, 320, 49), true, false, false, 2000, 0, nullptr},
+        {"a cover of the whole list", Rect(0, 0, 320, 568), true, false, false, 2000, 0, nullptr},
+        {"a clear frame drawing nothing", Rect(0, 519, 320, 49), false, false, false, 2000, 0, nullptr},
+        {"a sheet on the window", Rect(0, 400, 320, 168), true, false, true, 2000, 0, nullptr},
+    };
+    for (const Case& c : cases) {
+        SetUp();
+        auto list = ui::make<ui::ScrollView>(Rect(0, 0, 320, 568));
+        list->setContentSize({320, c.contentHeight});
+        list->setContentInset({0, 0, c.bottomInset, 0});
+        auto bar = ui::make<ui::View>(c.bar);
+        if (c.drawn) bar->setBackgroundColor(ui::Color::white(1));
+        onScreen([&](ui::View& view) {
+            if (c.behindList && !c.onWindow) view.addSubview(bar);
+            view.addSubview(list);
+            if (!c.behindList && !c.onWindow) view.addSubview(bar);
+        });
+        if (c.onWindow) window->addSubview(bar);
+        const std::string found = scenario::look::endOutOfReach(*window);
+        if (c.message) EXPECT_NE(found.find(c.message), std::string::npos) << c.name << ": " << found;
+        else EXPECT_EQ(found, "") << c.name << ": " << found;
+    }
+}
+
 TEST_F(ScreenLookTest, AControlUnderAShownTabBarIsFound) {
     std::shared_ptr<ui::Button> done;
     withTabs([&](ui::View& view) {
@@ -130,6 +242,7 @@ TEST_F(ScreenLookTest, ARowsTextOutsideItsRowIsFound) {
     const Case cases[] = {
         {"inside", Rect(10, 10, 200, 20), nullptr},
         {"a frame taller than the row, its text inside", Rect(10, -10, 200, 80), nullptr},
+        {"a frame wider than the row, its text inside", Rect(10, 10, 400, 20), nullptr},
         {"past the bottom", Rect(10, 50, 200, 16), "Label \"您好，我正在找服务员\" (10 150; 200 16)"},
         {"past the right edge", Rect(300, 10, 200, 20), "outside its row (0 100; 320 60)"},
     };
@@ -145,6 +258,176 @@ TEST_F(ScreenLookTest, ARowsTextOutsideItsRowIsFound) {
         const std::string found = scenario::look::rowTextOutside(*window);
         if (c.message) EXPECT_NE(found.find(c.message), std::string::npos) << c.name << ": " << found;
         else EXPECT_EQ(found, "") << c.name << ": " << found;
+    }
+}
+
+// The frame, not only its text: a label too wide for its row is found before a long text shows it.
+TEST_F(ScreenLookTest, ARowsLabelWhoseFrameRunsOutsideItsRowIsFound) {
+    struct Case {
+        const char* name;
+        Rect label;
+        const char* message;  // nullptr: passes
+    };
+    const Case cases[] = {
+        {"inside", Rect(10, 10, 200, 20), nullptr},
+        {"to the row's edges", Rect(0, 0, 320, 60), nullptr},
+        {"wider than the row, its text short", Rect(10, 10, 400, 20),
+         "Label \"您好\" (10 110; 400 20) in TableViewCell runs outside its row (0 100; 320 60)"},
+        {"taller than the row, its text inside", Rect(10, -10, 200, 80), "runs outside its row"},
+        {"past the right edge, its text inside", Rect(200, 10, 200, 20), "runs outside its row"},
+    };
+    for (const Case& c : cases) {
+        SetUp();
+        auto cell = ui::make<ui::TableViewCell>(ui::TableViewCellStyle::Default, "row");
+        cell->setFrame(Rect(0, 100, 320, 60));
+        auto label = ui::make<ui::Label>(c.label);
+        label->setFont(ui::Font::systemFont(13));
+        label->setText("您好");
+        cell->addSubview(label);
+        window->addSubview(cell);
+        EXPECT_EQ(scenario::look::rowTextOutside(*window), "") << c.name;
+        const std::string found = scenario::look::rowLabelOutside(*window);
+        if (c.message) EXPECT_NE(found.find(c.message), std::string::npos) << c.name << ": " << found;
+        else EXPECT_EQ(found, "") << c.name << ": " << found;
+        label->setText("");
+        EXPECT_EQ(scenario::look::rowLabelOutside(*window), "") << c.name << ", with no text";
+    }
+}
+
+// A web view that shows nothing though its load ended well, or that nothing asked for a page once
+// no request of the app can still bring one. A load that failed, or one still running, is not blank.
+TEST_F(ScreenLookTest, ABlankWebPageIsFound) {
+    // HTML is shown only where pages can be loaded at all; this loader is never asked for one.
+    struct NoFetches : ui::WebPageLoader {
+        Id start(const ui::WebPageRequest&, Handlers) override { return 0; }
+        void cancel(Id) override {}
+    };
+    ui::WebView::setPageLoader(std::make_shared<NoFetches>());
+    struct Case {
+        const char* name;
+        std::function<void(ui::WebView&)> ask;
+        bool requestsInFlight;
+        const char* message;  // nullptr: passes
+    };
+    const Case cases[] = {
+        {"a page with text", [](ui::WebView& w) { w.loadHTMLString("<p>简历编号：7</p>", "http://peer.test/"); }, false,
+         nullptr},
+        {"a page with a link only", [](ui::WebView& w) { w.loadHTMLString("<a href=\"/x\">下一页</a>", ""); }, false,
+         nullptr},
+        {"an empty page", [](ui::WebView& w) { w.loadHTMLString("<html><body></body></html>", "http://peer.test/r"); },
+         false, "WebView (0 64; 320 504) ended loading http://peer.test/r and shows no text and no link"},
+        {"an empty page while a request is in flight", [](ui::WebView& w) { w.loadHTMLString("", ""); }, true,
+         "ended loading about:blank and shows no text and no link"},
+        {"a page still loading", [](ui::WebView& w) { w.loadRequest("http://peer.test/slow"); }, false, nullptr},
+        {"a failed load", [](ui::WebView& w) {
+             w.loadRequest("http://peer.test/gone");
+             w.failLoad(-1004, "could not connect to the server");
+         }, false, nullptr},
+        {"never asked, a request in flight", [](ui::WebView&) {}, true, nullptr},
+        {"never asked, no request in flight", [](ui::WebView&) {}, false,
+         "WebView (0 64; 320 504) was never asked for a page, and no request of the app is in flight"},
+    };
+    for (const Case& c : cases) {
+        SetUp();
+        auto page = ui::make<ui::WebView>(Rect(0, 64, 320, 504));
+        window->addSubview(page);
+        c.ask(*page);
+        ui::drive::settle();
+        const std::string found = scenario::look::blankWebPage(*window, c.requestsInFlight);
+        if (c.message) EXPECT_NE(found.find(c.message), std::string::npos) << c.name << ": " << found;
+        else EXPECT_EQ(found, "") << c.name << ": " << found;
+        page->setHidden(true);
+        EXPECT_EQ(scenario::look::blankWebPage(*window, c.requestsInFlight), "") << c.name << ", hidden";
+    }
+    ui::WebView::setPageLoader(nullptr);
+}
+
+TEST_F(ScreenLookTest, ALoadingViewCoveredByWhatMayNotCoverItIsFound) {
+    struct Named : ui::View {
+        explicit Named(std::string n) : name(std::move(n)) {}
+        std::string name;
+        std::string typeName() const override { return name; }
+    };
+    struct Editor : ui::ViewController {
+        std::string typeName() const override { return "JobEditViewController"; }
+    };
+    std::vector<std::shared_ptr<ui::ViewController>> held;
+    struct Case {
+        const char* name;
+        // Puts something on the window after the loading view (the root screen is under it).
+        std::function<void(ui::Window&, ui::ProgressHUD& loading)> over;
+        const char* message;  // nullptr: passes
+    };
+    const Case cases[] = {
+        {"nothing over it", [](ui::Window&, ui::ProgressHUD&) {}, nullptr},
+        {"a screen's view put over it",
+         [&held](ui::Window& w, ui::ProgressHUD&) {
+             auto editor = std::make_shared<Editor>();
+             held.push_back(editor);
+             editor->view()->setFrame(w.bounds());
+             w.addSubview(editor->view());
+         },
+         "the loading view \"加载中...\" at (160 284) lies under View (screen JobEditViewController)"},
+        {"a view over its box's middle",
+         [](ui::Window& w, ui::ProgressHUD&) { w.addSubview(ui::make<ui::View>(Rect(100, 250, 120, 80))); },
+         "lies under View"},
+        {"a view over it away from its box",
+         [](ui::Window& w, ui::ProgressHUD&) { w.addSubview(ui::make<ui::View>(Rect(0, 0, 320, 100))); }, nullptr},
+        {"another HUD",
+         [](ui::Window& w, ui::ProgressHUD&) {
+             auto hint = ui::make<ui::ProgressHUD>(w.bounds());
+             w.addSubview(hint);
+             hint->show(false);
+             hint->hide(false, 2);
+         },
+         nullptr},
+        {"the app's action sheet",
+         [](ui::Window& w, ui::ProgressHUD&) {
+             auto sheet = ui::make<Named>("IMActionSheet");
+             sheet->setFrame(w.bounds());
+             sheet->addSubview(ui::make<ui::View>(Rect(0, 200, 320, 368)));
+             w.addSubview(sheet);
+         },
+         nullptr},
+        {"the launch advertisement",
+         [](ui::Window& w, ui::ProgressHUD&) {
+             auto launch = ui::make<ui::View>(w.bounds());
+             launch->setAccessibilityLabel("launch_advertisement");
+             w.addSubview(launch);
+         },
+         nullptr},
+        {"a hint covered (it hides by itself)",
+         [](ui::Window& w, ui::ProgressHUD& loading) {
+             loading.hide(false, 2);
+             w.addSubview(ui::make<ui::View>(w.bounds()));
+         },
+         nullptr},
+        {"a loading view on a screen's view, not the window",
+         [](ui::Window& w, ui::ProgressHUD& loading) {
+             auto holder = ui::make<ui::View>(w.bounds());
+             w.addSubview(holder);
+             holder->addSubview(loading.shared_from_this());
+             w.addSubview(ui::make<ui::View>(w.bounds()));
+         },
+         nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SetUp();
+        window->setRootViewController(std::make_shared<ui::ViewController>());
+        auto loading = ui::make<ui::ProgressHUD>(window->bounds());
+        loading->setLabelText("加载中...");
+        window->addSubview(loading);
+        loading->show(false);
+        c.over(*window, *loading);
+        ui::drive::settle();
+        const std::string found = scenario::look::coveredLoadingView(*window);
+        if (c.message) {
+            EXPECT_NE(found.find(c.message), std::string::npos) << found;
+            EXPECT_NE(scenario::look::firstFault(*window).find("a loading view is covered: " + found), std::string::npos);
+        } else {
+            EXPECT_EQ(found, "");
+        }
     }
 }
 

@@ -112,3 +112,27 @@ TEST_F(SettingRowTest, UnregisteredTitleKeepsItsRedPoint) {
     EXPECT_TRUE(settingRowShowsPoint(cell));
     EXPECT_TRUE(item->isNew);
 }
+
+// A reused row given an item that is not new loses the point of the new item it showed before;
+// given the new item again, it shows the point again until the mark is stored.
+TEST_F(SettingRowTest, AReusedRowDropsThePointOfTheItemItShowedBefore) {
+    IMSettingTableViewCell cell;
+    cell.setFrame(ui::Rect(0, 0, 320, 44));
+    auto fresh = settingRowItem("消息提醒", "", "", true);
+    cell.initSettingCellData(fresh);
+    ASSERT_TRUE(settingRowShowsPoint(cell));
+
+    for (const char* title : {"关于我们", "清除缓存"}) {
+        auto plain = settingRowItem(title, "", "", false);
+        cell.initSettingCellData(plain);
+        EXPECT_FALSE(settingRowShowsPoint(cell)) << title;
+        EXPECT_FALSE(plain->isNew) << title;
+    }
+
+    cell.initSettingCellData(fresh);
+    EXPECT_TRUE(settingRowShowsPoint(cell));
+    // An unregistered new item keeps its point after a plain one too.
+    cell.initSettingCellData(settingRowItem("关于我们"));
+    cell.initSettingCellData(settingRowItem("新功能", "", "", true));
+    EXPECT_TRUE(settingRowShowsPoint(cell));
+}

@@ -129,8 +129,8 @@ void namesInCalls(const std::vector<Token>& t, const fs::path& file, Named& name
 
 // Tables of a file that loads pictures by a value: the innermost braces holding literals, split
 // into fields at their commas. Among the rows of one table (in the same braces) and of one width, a
-// column whose literals mostly name resources is a column of pictures, and so is a lone row whose
-// literals mostly do: each of their names is taken.
+// column with a literal that names a resource is a column of pictures, and so is a lone row with
+// one: each of their names is taken.
 void namesInTables(const std::vector<Token>& t, const fs::path& file, Named& named) {
     using Field = std::vector<size_t>;  // token indexes
     // Rows of one table (the same braces around them) and of one width.
@@ -167,10 +167,12 @@ void namesInTables(const std::vector<Token>& t, const fs::path& file, Named& nam
             if (anyLiteral) tables[{table, row.size()}].push_back(row);
         }
     }
+    // However many of its names are missing: a column of pictures with most of them renamed is
+    // still one.
     auto takeIfPictures = [&](const std::vector<size_t>& cells) {
         size_t resources = 0;
         for (size_t c : cells) resources += isResource(t[c].text);
-        if (resources == 0 || resources * 2 < cells.size()) return;
+        if (resources == 0) return;
         for (size_t c : cells) named.add(t[c].text, file, t[c].line);
     };
     auto literalAt = [&](const Field& f) {

@@ -19,3 +19,18 @@ inline const std::vector<OutsideService>& outsideServices() {
     };
     return list;
 }
+
+// The reviewed list of the net over the HTTP layer: hosts no setting names that a person's
+// action may open on purpose. While the local peers run the app refuses them like any other
+// host no setting names; a scenario run passes such a refusal and fails on every other.
+struct OutsideHost {
+    const char* host;
+    const char* reason;
+};
+
+inline const std::vector<OutsideHost>& outsideHosts() {
+    static const std::vector<OutsideHost> list = {
+        {"api.weixin.qq.com", "WeChat's own API: the WeChat login asks it for the user's information"},
+    };
+    return list;
+}

@@ -1,7 +1,9 @@
 #pragma once
 
+#include "net/HostGate.h"
 #include "peers/http/DefaultReplies.h"
 #include "peers/http/LocalServerSettings.h"
+#include "tests/support/OutsideServices.h"
 #include "tests/support/TesselProgram.h"
 #include "tests/support/TestFolder.h"
 
@@ -72,9 +74,30 @@ inline std::vector<std::string> unservedRequests(const std::string& said) {
     return markedLines(said, peer::kUnservedLineMark);
 }
 
+// The requests a run's HTTP layer refused for a host no setting names, as printed ("GET
+// http://host/path (no setting names its host)"), but those to a host of the reviewed list.
+inline std::vector<std::string> refusedRequests(const std::string& said) {
+    std::vector<std::string> found;
+    const std::string mark = kRefusedLineMark;
+    for (size_t at = said.find(mark); at != std::string::npos; at = said.find(mark, at + 1)) {
+        const size_t from = at + mark.size();
+        const std::string line = said.substr(from, said.find('\n', from) - from);
+        // The host of the address printed (the header only: not every scenario test links the HTTP layer).
+        const size_t address = line.find("://");
+        std::string host;
+        if (address != std::string::npos)
+            host = line.substr(address + 3, line.find_first_of("/?#: ", address + 3) - address - 3);
+        bool reviewed = false;
+        for (const auto& outside : outsideHosts()) reviewed = reviewed || host == outside.host;
+        if (!reviewed) found.push_back(line);
+    }
+    return found;
+}
+
 // The nets under every scenario: a run that asked the local peers for something they do not
-// serve fails, naming each request, and so does one that sent a request the table does not list
-// for the host it asked. `what` names the run.
+// serve fails, naming each request; so does one that sent a request the table does not list
+// for the host it asked, and one whose HTTP layer refused a host no setting names. `what` names
+// the run.
 inline void expectEveryRequestServed(const std::string& said, const std::string& what) {
     const auto unserved = unservedRequests(said);
     if (!unserved.empty()) {
@@ -90,6 +113,14 @@ inline void expectEveryRequestServed(const std::string& said, const std::string&
         for (const auto& request : unlisted) list += "\n  " + request;
         ADD_FAILURE() << what << " sent requests that apps/tessel/AppRequests.cpp does not list under the host asked "
                       << "(send it to its host, or list it there under its host):" << list;
+    }
+    const auto refused = refusedRequests(said);
+    if (!refused.empty()) {
+        std::string list;
+        for (const auto& request : refused) list += "\n  " + request;
+        ADD_FAILURE() << what << " asked for a host no setting names (name it in a setting, or, when a person's "
+                      << "action opens it on purpose, list it with its reason in tests/support/OutsideServices.h):"
+                      << list;
     }
 }
 

@@ -292,3 +292,48 @@ TEST_F(LocalRunTest, APublishedVacancyJoinsThePositionsAndIsTheLastPublication)
 }
 
 }  // namespace
+
+// One company record per account: the hub's completeness figure is the one of the profile the
+// company editor reads, for demo (complete: nature, size and welfare filled) and for shop (not
+// yet), and a saved profile moves both.
+TEST_F(LocalRunTest, TheHubsCompletenessIsTheCompanyProfiles)
+{
+    const std::string web = ServiceHosts::shared().webApiHost();
+    auto profile = [&] {
+        const fd::Value reply = ask("GET", web + "/doduzor/forwarding/getcompanyinfo2", fd::Value::object());
+        const fd::Value data = reply.is_object() ? reply.value("respData", fd::Value()) : fd::Value();
+        const fd::Value inner = data.is_string() ? fd::Value::parse(data.get<std::string>(), nullptr, false) : data;
+        return inner.is_object() ? inner.value("result", fd::Value()) : fd::Value();
+    };
+    auto hubFigure = [&] {
+        const fd::Value reply = ask("GET", web + "/doduzor/forwarding/loadflags", fd::Value::object());
+        const fd::Value data = reply.is_object() ? reply.value("respData", fd::Value()) : fd::Value();
+        return data.is_object() ? data.value("companyper", fd::Value()) : fd::Value();
+    };
+    struct Case {
+        const char *account, *password, *company;
+        bool complete;
+    };
+    for (const Case& c : {Case{"demo", "demo1234", "京味餐饮有限公司", true}, Case{"shop", "shop1234", "街角小店", false}}) {
+        SCOPED_TRACE(c.account);
+        auto& login = IMLoginProxy::shareInstance();
+        login.resetForTesting();
+        login.userLoginPasswordCategoryRememberFlag(c.account, c.password, 4, true);
+        ASSERT_TRUE(waitFor([&] { return login.currentStatus == IMLoginProxy::kStatusLoggedIn; }));
+        const fd::Value record = profile();
+        ASSERT_TRUE(record.is_object()) << record.dump();
+        EXPECT_EQ(record.value("companyname", fd::Value("")), c.company) << record.dump();
+        EXPECT_EQ(hubFigure(), record.value("companyper", fd::Value())) << record.dump();
+        EXPECT_EQ(record.value("companyper", fd::Value(0)) == 100, c.complete) << record.dump();
+        for (const char* field : {"property", "size", "welfare"})
+            EXPECT_EQ(!record.value(field, fd::Value("")).get<std::string>().empty(), c.complete) << field;
+    }
+    // shop's editor saves the nature: the hub's figure follows.
+    const fd::Value saved =
+        ask("POST", web + "/doduzor/forwarding/setcominfo", fd::Value{{"entType", "2"}, {"sizeid", "1"}});
+    ASSERT_TRUE(saved.is_object()) << saved.dump();
+    const fd::Value record = profile();
+    EXPECT_EQ(record.value("property", fd::Value("")), "个体经营");
+    EXPECT_EQ(hubFigure(), record.value("companyper", fd::Value()));
+    EXPECT_EQ(record.value("companyper", fd::Value(0)), 77) << record.dump();
+}

@@ -26,6 +26,7 @@
 #include "services/ShareLoginKit.h"
 #include "services/WeChatKit.h"
 #include "shell/IMAppDelegate.h"
+#include "storage/memory/IMMemMgr.h"
 #include "ui/Application.h"
 #include "widgets/share/IMShareKitView.h"
 
@@ -827,6 +828,121 @@ TEST(LocalPeersTest, ShareTheConfiguredRequestProofWords)
     EXPECT_EQ(login("Zq81"), 0);
     EXPECT_EQ(login("Tq7x"), 99);  // the default no longer holds
     AccountSettings::shared().resetForTesting();
+}
+
+// The image domain behind the eight picture hosts is a setting of its own: a host name, with no
+// scheme or port ("image_host", the logo's address, cannot serve as one).
+TEST(RunnerSettingsTest, TheImageDomainIsAHostNameOfItsOwn)
+{
+    EXPECT_EQ(tessel::Settings().imageDomain(), "img.tessel.local");
+    struct Case {
+        const char* json;
+        const char* domain;  // nullptr: refused
+    };
+    const Case cases[] = {
+        {R"({})", "img.tessel.local"},
+        {R"({"image_domain": "img.example.test"})", "img.example.test"},
+        {R"({"image_domain": "cdn-1.example"})", "cdn-1.example"},
+        {R"({"image_host": "http://logo.example.test:81"})", "img.tessel.local"},
+        {R"({"image_domain": "http://img.example.test"})", nullptr},
+        {R"({"image_domain": "img.example.test:80"})", nullptr},
+        {R"({"image_domain": "img.example.test/x"})", nullptr},
+        {R"({"image_domain": "img..example"})", nullptr},
+        {R"({"image_domain": ".example"})", nullptr},
+        {R"({"image_domain": "-a.example"})", nullptr},
+        {R"({"image_domain": "a-.example"})", nullptr},
+        {R"({"image_domain": ""})", nullptr},
+        {R"({"image_domain": 5})", nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.json);
+        std::string error;
+        auto settings = tessel::Settings::fromJson(c.json, error);
+        ASSERT_EQ(settings.has_value(), c.domain != nullptr) << error;
+        if (settings)
+            EXPECT_EQ(settings->imageDomain(), c.domain);
+        else
+            EXPECT_NE(error.find("\"image_domain\" must be a host name"), std::string::npos) << error;
+    }
+    std::string error;
+    auto settings = tessel::Settings::fromJson(R"({"image_domain": "img.example.test"})", error);
+    ASSERT_TRUE(settings) << error;
+    const auto hosts = settings->pictureHosts();
+    ASSERT_EQ(hosts.size(), 8u);
+    EXPECT_EQ(hosts.front(), "pic1.img.example.test");
+    EXPECT_EQ(hosts.back(), "pic8.img.example.test");
+}
+
+// The runner hands the image domain to the app's user state, whose picture servers use it.
+TEST_F(RunnerTest, TheImageDomainReachesThePictureServers)
+{
+    TempDir dir;
+    const std::string config = (dir.path / "tessel.json").string();
+    std::ofstream(config) << R"({"image_domain": "img.example.test"})";
+    const std::string home = (dir.path / "home").string();
+    fd::RunLoop::main().post([] { raise(SIGTERM); });
+    const int code = run({"--home", home.c_str(), "--config", config.c_str(), "--no-local-peers"});
+    EXPECT_EQ(code, 0) << err.str();
+    const std::string server = IMMemMgr::sharedInstance().randomImageServer();
+    EXPECT_EQ(server.rfind("http://pic", 0), 0u) << server;
+    EXPECT_EQ(server.substr(server.find('.')), ".img.example.test") << server;
+    IMMemMgr::setImageDomain(IMMemMgr::kDefaultImageDomain);
+}
+
+// While the local peers run, the app reaches the hosts the settings name and the eight picture
+// hosts, which go to the picture host's peer without a lookup: a picture uploaded there comes back
+// from "http://picN.<domain>/..." through the app's HTTP layer; another host is refused.
+TEST(LocalPeersTest, ThePictureHostsReachThePictureHostsPeerAndNothingElseUnnamedIsReached)
+{
+    std::string error;
+    auto configured = tessel::Settings::fromJson(
+        std::string(R"({"image_domain": "img.example.test", "risk_alert_domains": ["risk.example.test"],)") +
+            R"( "wechat_api": "https://wechat.example.test", )" + peer::localServerSettings().substr(1),
+        error);
+    ASSERT_TRUE(configured) << error;
+    tessel::LocalPeers peers;
+    ASSERT_TRUE(peers.start(*configured, error)) << error;
+    const HostGate gate = peers.hostGate();
+    for (const char* host : {"127.0.0.1", "risk.example.test", "wechat.example.test", "pic1.img.example.test",
+                             "pic8.img.example.test"})
+        EXPECT_TRUE(gate.allows(host)) << host;
+    for (const char* host : {"img.example.test", "pic9.img.example.test", "img.tessel.local", "localhost"})
+        EXPECT_FALSE(gate.allows(host)) << host;
+    const int picturePort = tessel::LocalPeers::localPort(peers.settings().address("picture_upload"));
+    ASSERT_GT(picturePort, 0);
+    ASSERT_EQ(gate.connections().size(), 8u);
+    EXPECT_EQ(gate.connections()[2], "pic3.img.example.test:80:127.0.0.1:" + std::to_string(picturePort));
+
+    auto uploaded = httplib::Client("127.0.0.1", picturePort)
+                        .Post("/", {{"Pic-Path", "/userauth/pp/"}}, "uploaded bytes", "application/octet-stream");
+    ASSERT_TRUE(uploaded);
+    ASSERT_EQ(uploaded->status, 200);
+    std::vector<std::string> refused;
+    HttpTransport::shared().setHostGate(gate, [&](const std::string& method, const std::string& url) {
+        refused.push_back(method + " " + url);
+    });
+    struct Outcome {
+        std::optional<std::string> body;
+        std::optional<HttpError> error;
+    };
+    auto fetch = [](const std::string& address) {
+        auto outcome = std::make_shared<Outcome>();
+        HttpTransport::Handlers handlers;
+        handlers.completion = [outcome](const URLResponse&, const std::string& body) { outcome->body = body; };
+        handlers.failure = [outcome](const HttpError& error) { outcome->error = error; };
+        HttpTransport::shared().start(URLRequest(address), handlers);
+        EXPECT_TRUE(fd::RunLoop::main().runUntil([&] { return outcome->body || outcome->error; }, 10)) << address;
+        return *outcome;
+    };
+    const Outcome picture = fetch("http://pic6.img.example.test/userauth/pp/" + uploaded->body);
+    EXPECT_EQ(picture.body.value_or("(none)"), "uploaded bytes");
+    const Outcome elsewhere = fetch("http://img.example.test/userauth/pp/" + uploaded->body);
+    ASSERT_TRUE(elsewhere.error);
+    EXPECT_EQ(elsewhere.error->code, kHttpErrorCannotFindHost);
+    EXPECT_TRUE(fd::RunLoop::main().runUntil([&] { return !refused.empty(); }, 10));
+    HttpTransport::shared().setHostGate(std::nullopt);
+    peers.stop();
+    EXPECT_EQ(refused, std::vector<std::string>{"GET http://img.example.test/userauth/pp/" + uploaded->body});
 }
 
 }  // namespace

@@ -316,6 +316,15 @@ TEST(ServedPaths, ALocalPeerServesEachRequestOnItsHost) {
     EXPECT_EQ(peers.httpPeerCount(), int(tessel::Settings::serverKeys().size() + tessel::Settings::serviceKeys().size()) + 3)
         << "a peer per host key and per circle picture server";
 
+    // A picture's address names a picture the app uploaded into its folder (the big size's, for a
+    // small one).
+    httplib::Client upload("127.0.0.1", tessel::LocalPeers::localPort(settings.address("picture_upload")));
+    auto uploadedInto = [&upload](std::string folder) {
+        while (folder.rfind("//", 0) == 0) folder.erase(0, 1);
+        if (const size_t tiny = folder.find("/tiny/"); tiny != std::string::npos) folder.replace(tiny, 6, "/big/");
+        const auto uploaded = upload.Post("/", {{"Pic-Path", folder}}, "picture", "application/octet-stream");
+        return uploaded && uploaded->status == 200 ? uploaded->body : std::string("(upload failed)");
+    };
     std::set<std::string> outside;
     for (const auto& service : outsideServices()) outside.insert(service.path);
     std::vector<std::string> failures;
@@ -323,7 +332,8 @@ TEST(ServedPaths, ALocalPeerServesEachRequestOnItsHost) {
         if (outside.count(request.named)) continue;
         std::string base = settings.address(request.key);
         if (base.empty() && tessel::Settings::isCircleKey(request.key)) base = settings.circleBase(request.key);
-        const std::string path = request.sent ? request.sent : request.named;
+        std::string path = request.sent ? request.sent : request.named;
+        if (const size_t at = path.find("PICTURE"); at != std::string::npos) path.replace(at, 7, uploadedInto(path.substr(0, at)));
         const std::string what = std::string(request.method) + " " + request.key + " " + path;
         if (base.empty()) {
             failures.push_back(what + ": the settings have no such key");
@@ -447,6 +457,23 @@ TEST(ServedPaths, AnUnservedRequestIsKeptWithWhereItWasAsked) {
               0u)
         << line;
     EXPECT_EQ(told, 1);
+
+    // What a local program puts in its request line is printed escaped: no byte of it reaches a
+    // terminal as a control character.
+    const int sock = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(static_cast<uint16_t>(port));
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ASSERT_EQ(::connect(sock, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    const std::string request = "GET /x\x1b[2J\x1b]0;owned\x07\\\x7f\xc2\x9b?q=\x01 HTTP/1.1\r\nHost: a\r\n\r\n";
+    ASSERT_EQ(::send(sock, request.data(), request.size(), MSG_NOSIGNAL), static_cast<ssize_t>(request.size()));
+    char reply[512];
+    ::recv(sock, reply, sizeof reply, 0);
+    ::close(sock);
+    ASSERT_EQ(peers.unserved().size(), 2u);
+    EXPECT_EQ(peers.unserved()[1].rfind("GET /x\\x1b[2J\\x1b]0;owned\\x07\\x5c\\x7f\\xc2\\x9b?q=\\x01 on http://127.0.0.1:", 0), 0u)
+        << peers.unserved()[1];
     peers.setOnUnserved(nullptr);
     peers.stop();
 }

@@ -4,6 +4,7 @@
 #include "ui/Image.h"
 #include "ui/Label.h"
 #include "ui/NavigationController.h"
+#include "ui/ProgressHUD.h"
 #include "ui/TabBarController.h"
 
 using namespace ui;
@@ -320,4 +321,84 @@ TEST_F(ControllerTest, LeavingScreenOutlivesItsPresenterUntilItsExitEnds) {
     EXPECT_EQ(std::count(calls.begin(), calls.end(), "m.didDisappear"), 1);
     EXPECT_TRUE(goneM.expired());
     EXPECT_TRUE(goneA.expired());
+}
+
+namespace {
+size_t indexOnWindow(const Window& window, const View* view) {
+    const auto& subviews = window.subviews();
+    auto it = std::find_if(subviews.begin(), subviews.end(), [view](const auto& s) { return s.get() == view; });
+    return static_cast<size_t>(it - subviews.begin());
+}
+}  // namespace
+
+// What a screen puts on the window while it is being presented (a loading view, from its did-load
+// or its will-appear, the screen alone or the root of a stack) lies above it once the presentation
+// ends and takes the touches there; what was on the window before stays under it, and a view the
+// loading view was put below (the launch picture) stays above both.
+TEST_F(ControllerTest, WhatAPresentedScreenPutsOnTheWindowStaysAboveIt) {
+    enum class When { Before, OnLoad, OnWillAppear };
+    struct Loading : Screen {
+        Loading(Window* w, When when, View* top) : Screen("m"), window(w), when(when), keepBelow(top) {}
+        Window* window;
+        When when;
+        View* keepBelow;
+        std::shared_ptr<ProgressHUD> hud;
+        void viewDidLoad() override {
+            Screen::viewDidLoad();
+            if (when == When::OnLoad) putLoadingView();
+        }
+        void viewWillAppear(bool animated) override {
+            Screen::viewWillAppear(animated);
+            if (when == When::OnWillAppear) putLoadingView();
+        }
+        void putLoadingView() {
+            hud = make<ProgressHUD>(window->bounds());
+            window->addSubview(hud);
+            if (keepBelow) window->insertSubviewBelow(hud, keepBelow);
+            hud->show(false);
+        }
+    };
+    struct Case {
+        const char* name;
+        When when;
+        bool animated, inStack, withLaunch;
+    };
+    const Case cases[] = {
+        {"did-load", When::OnLoad, true, false, false},
+        {"will-appear", When::OnWillAppear, true, false, false},
+        {"will-appear, not animated", When::OnWillAppear, false, false, false},
+        {"did-load, root of a stack", When::OnLoad, true, true, false},
+        {"will-appear, root of a stack", When::OnWillAppear, true, true, false},
+        {"will-appear, under the launch picture", When::OnWillAppear, true, false, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        window = drive::resetForTesting();
+        auto a = std::make_shared<Screen>("a");
+        window->setRootViewController(a);
+        auto earlier = make<View>(Rect(0, 0, 320, 100));
+        window->addSubview(earlier);
+        auto hint = make<ProgressHUD>(window->bounds());  // goes by itself: the screen covers it
+        window->addSubview(hint);
+        hint->show(false);
+        hint->hide(false, 5);
+        auto launch = make<View>(window->bounds());
+        if (c.withLaunch) window->addSubview(launch);
+        auto m = std::make_shared<Loading>(window.get(), c.when, c.withLaunch ? launch.get() : nullptr);
+        if (c.when == When::Before) m->putLoadingView();
+        std::shared_ptr<ViewController> presented = m;
+        if (c.inStack) presented = std::make_shared<NavigationController>(m);
+        a->presentViewController(presented, c.animated);
+        drive::advance(0.3);
+        ASSERT_TRUE(m->hud);
+        const size_t screen = indexOnWindow(*window, presented->view().get());
+        const size_t hud = indexOnWindow(*window, m->hud.get());
+        ASSERT_LT(screen, window->subviews().size());
+        EXPECT_GT(hud, screen);
+        EXPECT_LT(indexOnWindow(*window, earlier.get()), screen);
+        EXPECT_LT(indexOnWindow(*window, hint.get()), screen);
+        if (c.withLaunch) EXPECT_EQ(window->subviews().back(), launch);
+        else EXPECT_EQ(window->hitTest({160, 284}), m->hud.get());
+        EXPECT_TRUE(drive::isVisible(*m->view()));
+    }
 }

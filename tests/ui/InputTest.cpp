@@ -86,14 +86,87 @@ TEST_F(InputTest, KeyboardAppearsWithItsHeightAndHidesWhenEditingEnds) {
     EXPECT_TRUE(a->isEditing());
     EXPECT_EQ(names, (std::vector<std::string>{"UIKeyboardWillShowNotification", "UIKeyboardDidShowNotification"}));
     EXPECT_EQ(bounds, Rect(0, 0, 320, 216));
-    drive::tap(*b);  // focus moves: the keyboard stays
+    drive::tap(*b);  // focus moves: the keyboard stays, and tells it again
     EXPECT_FALSE(a->isEditing());
     EXPECT_TRUE(b->isEditing());
-    EXPECT_EQ(names.size(), 2u);
+    EXPECT_EQ(names, (std::vector<std::string>{"UIKeyboardWillShowNotification", "UIKeyboardDidShowNotification",
+                                               "UIKeyboardWillShowNotification", "UIKeyboardDidShowNotification"}));
+    EXPECT_TRUE(Keyboard::shared().isVisible());
     window->endEditing(true);
     EXPECT_FALSE(b->isEditing());
     EXPECT_FALSE(Keyboard::shared().isVisible());
     EXPECT_EQ(names.back(), "UIKeyboardDidHideNotification");
+}
+
+// Each editor tells its delegate that editing began before the keyboard posts its four show
+// notices, so a screen that hears the keyboard knows what is edited: when the keyboard comes up
+// (its frame from below the screen to its place) and when the focus moves to the other editor
+// while it is up (the frame stays where it is), whichever editor comes first.
+TEST_F(InputTest, TheKeyboardTellsOfItselfAfterTheEditorToldItsDelegate) {
+    std::vector<std::string> heard;
+    struct Field : TextFieldDelegate {
+        std::vector<std::string>* heard;
+        void textFieldDidBeginEditing(TextField&) override { heard->push_back("field began"); }
+    };
+    struct Text : TextViewDelegate {
+        std::vector<std::string>* heard;
+        void textViewDidBeginEditing(TextView&) override { heard->push_back("view began"); }
+    };
+    auto fieldLog = std::make_shared<Field>();
+    fieldLog->heard = &heard;
+    auto viewLog = std::make_shared<Text>();
+    viewLog->heard = &heard;
+    auto field = make<TextField>(Rect(10, 100, 200, 30));
+    field->delegate = fieldLog;
+    auto text = make<TextView>(Rect(10, 140, 200, 60));
+    text->delegate = viewLog;
+    window->addSubview(field);
+    window->addSubview(text);
+
+    const std::string up = "0 352 320 216", down = "0 568 320 216";
+    auto rect = [](const fd::Value& info, const char* key) {
+        auto r = Keyboard::rectFromUserInfo(info, key);
+        char buf[64] = "none";
+        if (r) std::snprintf(buf, sizeof buf, "%g %g %g %g", r->x(), r->y(), r->width(), r->height());
+        return std::string(buf);
+    };
+    std::vector<fd::ObserverToken> tokens;
+    for (const char* n : {Keyboard::kWillShowNotification, Keyboard::kWillChangeFrameNotification,
+                          Keyboard::kDidShowNotification, Keyboard::kDidChangeFrameNotification})
+        tokens.push_back(fd::NotificationCenter::defaultCenter().observe(n, nullptr, [&](const fd::Notification& note) {
+            heard.push_back(note.name + " " + rect(note.userInfo, Keyboard::kFrameBeginKey) + " -> " +
+                            rect(note.userInfo, Keyboard::kFrameEndKey));
+        }));
+    auto notices = [](const std::string& begin, const std::string& end) {
+        std::vector<std::string> out;
+        for (const char* n : {"UIKeyboardWillShowNotification", "UIKeyboardWillChangeFrameNotification",
+                              "UIKeyboardDidShowNotification", "UIKeyboardDidChangeFrameNotification"})
+            out.push_back(std::string(n) + " " + begin + " -> " + end);
+        return out;
+    };
+    auto expected = [&](const std::string& began, const std::string& begin) {
+        std::vector<std::string> out{began};
+        for (auto& n : notices(begin, up)) out.push_back(n);
+        return out;
+    };
+    struct Order {
+        const char* name;
+        View* first;
+        View* second;
+        const char *firstBegan, *secondBegan;
+    };
+    for (const Order& order : {Order{"field, then view", field.get(), text.get(), "field began", "view began"},
+                               Order{"view, then field", text.get(), field.get(), "view began", "field began"}}) {
+        SCOPED_TRACE(order.name);
+        heard.clear();
+        drive::tap(*order.first);
+        EXPECT_EQ(heard, expected(order.firstBegan, down));
+        heard.clear();
+        drive::tap(*order.second);
+        EXPECT_EQ(heard, expected(order.secondBegan, up));
+        window->endEditing(true);
+        EXPECT_FALSE(Keyboard::shared().isVisible());
+    }
 }
 
 TEST_F(InputTest, ClearButtonShowsWhileEditingAndEmptiesTheField) {

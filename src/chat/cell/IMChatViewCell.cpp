@@ -29,9 +29,10 @@
 
 namespace {
 
-// POST "<host><path>" with a form body written as given (its order is the host's).
+// POST "<host><path>" with a form body written as given (its order is the host's). A body that
+// `keeps` refuses is neither stored nor handed on: the download failed.
 void download(const std::string& path, const std::string& body, const std::string& saveAs,
-              std::function<void(std::optional<std::string>)> done) {
+              std::function<bool(const std::string&)> keeps, std::function<void(std::optional<std::string>)> done) {
     auto request =
         URLRequestBuilder::imHttpRequestWithMethodURLParameters("POST", ServiceHosts::shared().pictureUploadUrl() + path, nullptr);
     if (!request) {
@@ -44,7 +45,11 @@ void download(const std::string& path, const std::string& body, const std::strin
     client->setDataType(KdHTTPClient::kData);
     client->setUrlRequest(std::move(*request));
     client->imSetCompletionBlockWithSuccessFailure(
-        [saveAs, done](const KdHTTPClient::Operation&, const IMHTTPReply& reply) {
+        [saveAs, keeps, done](const KdHTTPClient::Operation&, const IMHTTPReply& reply) {
+            if (keeps && !keeps(reply.data)) {
+                done(std::nullopt);
+                return;
+            }
             // Stored under the name of the message that asked, whatever the cell shows now.
             IMLocalFileManager::imSaveFileWithData(reply.data, saveAs);
             done(reply.data);
@@ -324,7 +329,7 @@ void IMChatViewCell::pictureStep() {
             activityView->startAnimating();
             std::weak_ptr<int> alive = alive_;
             std::weak_ptr<IMUIMessageModel> asked = message;
-            download("/download", "did=" + did + "&dtp=1&md5=" + message->fileName, name,
+            download("/download", "did=" + did + "&dtp=1&md5=" + message->fileName, name, nullptr,
                      [this, alive, asked](std::optional<std::string> data) {
                          if (!alive.lock()) return;
                          activityView->stopAnimating();
@@ -436,8 +441,11 @@ void IMChatViewCell::setPlaySound(bool play) {
     voiceView->setHidden(true);
     std::weak_ptr<int> alive = alive_;
     std::weak_ptr<IMUIMessageModel> asked = message;
+    // Kept only when playback can decode it (an HTML page or an empty body cannot), so a cached
+    // voice always plays and a bad body is asked for again at the next tap.
+    auto playable = [](const std::string& data) { return fd::AudioPlayer::create(data, kLongestVoice) != nullptr; };
     download("/voicedownload", "did=" + did + "&dtp=1&vtp=3&md5=" + message->fileName, message->fileName + ".amr",
-             [this, alive, asked](std::optional<std::string> data) {
+             playable, [this, alive, asked](std::optional<std::string> data) {
                  if (!alive.lock()) return;
                  activityView->stopAnimating();
                  voiceView->setHidden(false);

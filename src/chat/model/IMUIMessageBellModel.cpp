@@ -1,6 +1,5 @@
 #include "chat/model/IMUIMessageBellModel.h"
 
-#include "base/ValueReading.h"
 #include "chat/model/IMChatResumeModel.h"
 #include "chat/model/IMUIMessageModel.h"
 #include "chat/model/TextPresence.h"
@@ -145,11 +144,12 @@ void IMUIMessageBellModel::parseXmlBellContent(const fd::XmlElement& element) {
 void IMUIMessageBellModel::parseBellWithJsonPostInfo(const fd::Value& info) {
     objectFromDictionary(info);
     if (!info.is_object()) return;
-    if (info.contains("id") && !info["id"].is_null()) tid = ValueReading::description(info["id"]);
+    if (info.contains("id"))
+        if (auto id = textOf(info["id"])) tid = std::move(*id);
     if (u && !u->empty()) u = IMMemMgr::sharedInstance().randomImageServer() + *u;
     if (type.value_or("") == "3") {
         auto part = [&info](const char* key) {
-            return info.contains(key) && !info[key].is_null() ? ValueReading::description(info[key]) : std::string();
+            return info.contains(key) ? textOf(info[key]).value_or("") : std::string();
         };
         i = part("ic") + "/" + part("iy") + "/" + part("im");
     }

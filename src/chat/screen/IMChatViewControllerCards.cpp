@@ -69,6 +69,15 @@ std::string filled(const std::string& format, const std::vector<std::string>& ar
     return out + format.substr(at);
 }
 
+// A post-information reply carries a post only as a dictionary whose "id" is a non-empty text or
+// a number; the HTTP client takes an empty body, a list or an error envelope as a success too.
+bool carriesPost(const IMHTTPReply& reply) {
+    if (!reply.isDictionary()) return false;
+    auto id = reply.json.find("id");
+    if (id == reply.json.end()) return false;
+    return id->is_number() || (id->is_string() && !id->get<std::string>().empty());
+}
+
 std::vector<std::string> splitAt(const std::string& s, const std::string& sep) {
     std::vector<std::string> out;
     size_t at = 0;
@@ -92,6 +101,10 @@ void IMChatViewController::getPostInfoFromDiscount(const std::string& postid, co
     client->imHTTPRequestOperationWithHTTPMethodSuccessFailure(
         "GET",
         [self, origin, discount](const KdHTTPClient::Operation&, const IMHTTPReply& reply, const std::any&) {
+            if (!carriesPost(reply)) {  // as a failed request: no card, no discount text, no tip
+                FD_LOG("error = the post information carries no post");
+                return;
+            }
             auto bell = std::make_shared<IMUIMessageBellModel>();
             bell->parseBellWithJsonPostInfo(reply.json);
             bell->k = origin;

@@ -170,6 +170,8 @@ void JobCircleDetailViewController::initView() {
         }, ui::TouchUpInside);
     bottomHandleView->addSubview(interactView);
     view()->addSubview(bottomHandleView);
+    // The list is sized for the 44-point input bar; the handle bar over it is 6 points taller.
+    tableView->setContentInset({0, 0, bottomHandleView->frame().height() - 44, 0});
 }
 
 void JobCircleDetailViewController::requestDetail() {

@@ -26,6 +26,7 @@
 #include "storage/tables/job/JobDBDraftsProxy.h"
 #include "ui/Button.h"
 #include "ui/GestureRecognizer.h"
+#include "ui/Keyboard.h"
 #include "ui/Label.h"
 #include "ui/NavigationController.h"
 #include "ui/ScrollView.h"
@@ -218,6 +219,16 @@ void JobCompanySettingViewController::viewDidLoad() {
     tableView->dataSource = std::shared_ptr<ui::TableViewDataSource>(me, static_cast<ui::TableViewDataSource*>(this));
     tableView->setDelegate(std::shared_ptr<ui::TableViewDelegate>(me, static_cast<ui::TableViewDelegate*>(this)));
     scrollView->addSubview(tableView);
+    auto& centre = fd::NotificationCenter::defaultCenter();
+    const std::weak_ptr<JobCompanySettingViewController> screen = me;
+    keyboardTokens_.push_back(centre.observe(ui::Keyboard::kWillShowNotification, nullptr,
+                                             [screen](const fd::Notification& n) {
+                                                 if (auto s = screen.lock()) s->keyboardWillShow(n.userInfo);
+                                             }));
+    keyboardTokens_.push_back(centre.observe(ui::Keyboard::kWillHideNotification, nullptr,
+                                             [screen](const fd::Notification&) {
+                                                 if (auto s = screen.lock()) s->keyboardWillHide();
+                                             }));
     makeConstraints();
 
     const std::string saveTitle = localized("addPeople_save");
@@ -493,6 +504,38 @@ void JobCompanySettingViewController::finishWorkPlaceWithDetailModel(const std::
 }
 
 void JobCompanySettingViewController::inputChange(bool) { isChanged = true; }
+
+void JobCompanySettingViewController::inputBeganEditing(JobCompanyInputCell&) { bringEditedRowIntoView(); }
+
+void JobCompanySettingViewController::keyboardWillShow(const fd::Value& userInfo) {
+    const auto keyboard = ui::Keyboard::rectFromUserInfo(userInfo, ui::Keyboard::kFrameEndKey);
+    if (!scrollView || !keyboard || !scrollView->window()) return;
+    const ui::Rect list = scrollView->convertRectTo(scrollView->bounds(), nullptr);
+    ui::EdgeInsets inset = scrollView->contentInset();
+    inset.bottom = std::max(0.0, list.maxY() - keyboard->minY());
+    scrollView->setContentInset(inset);
+    bringEditedRowIntoView();
+}
+
+void JobCompanySettingViewController::keyboardWillHide() {
+    if (!scrollView) return;
+    ui::EdgeInsets inset = scrollView->contentInset();
+    inset.bottom = 0;
+    scrollView->setContentInset(inset);
+}
+
+void JobCompanySettingViewController::bringEditedRowIntoView() {
+    if (!scrollView || !tableView) return;
+    for (ui::IndexPath path : {ui::IndexPath{2, 0}, ui::IndexPath{2, 1}}) {
+        auto* cell = dynamic_cast<JobCompanyInputCell*>(tableView->cellForRowAtIndexPath(path));
+        if (!cell || !cell->inputField->isFirstResponder()) continue;
+        // The row with the part of the list the keyboard covers below it, so the row ends above it.
+        const ui::Rect row = cell->convertRectTo(cell->bounds(), scrollView.get());
+        scrollView->scrollRectToVisible(
+            ui::Rect{row.x(), row.y(), row.width(), row.height() + scrollView->contentInset().bottom}, false);
+        return;
+    }
+}
 
 // ---- saving
 

@@ -7,6 +7,7 @@
 #include "posting/screens/IMPubChooseWorkPlaceViewController.h"
 #include "company/profile/JobCompanyProxy.h"
 #include "company/entries/JobCompanySettingEntry.h"
+#include "foundation/ObserverToken.h"
 #include "ui/TableView.h"
 #include "widgets/IMBaseViewController.h"
 #include "widgets/simplelist/JobSimpleListViewController.h"
@@ -92,6 +93,7 @@ public:
     std::shared_ptr<ui::ScrollView> scrollView;
     std::shared_ptr<ui::TableView> tableView;
     std::shared_ptr<ui::Button> graySaveButton, saveButton;
+    std::vector<fd::ObserverToken> keyboardTokens_;
 
     void viewDidLoad() override;
     void backAction() override;
@@ -117,6 +119,11 @@ public:
     void selectedFinishWithType(const std::any& data, long type) override;
     void finishWorkPlaceWithDetailModel(const std::shared_ptr<IMPubAddressDataModel>& place) override;
     void inputChange(bool changed) override;
+    void inputBeganEditing(JobCompanyInputCell& cell) override;
+    // While the keyboard shows, the list ends at its top and the edited row stays above it.
+    void keyboardWillShow(const fd::Value& userInfo);
+    void keyboardWillHide();
+    void bringEditedRowIntoView();
 
     // Saving steps
     void companyWelfareUpdate();

@@ -97,6 +97,10 @@ bool JobCompanyInputCell::textFieldShouldBeginEditing(ui::TextField&) {
     return true;
 }
 
+void JobCompanyInputCell::textFieldDidBeginEditing(ui::TextField&) {
+    if (auto receiver = keyboardChangeDelegate.lock()) receiver->inputBeganEditing(*this);
+}
+
 bool JobCompanyInputCell::textFieldShouldReturn(ui::TextField&) {
     inputField->resignFirstResponder();
     return true;

@@ -14,12 +14,15 @@ class Label;
 class View;
 }  // namespace ui
 class IMSettingOptionItem;
+class JobCompanyInputCell;
 
 class JobCompanyInputCellDelegate {
 public:
     virtual ~JobCompanyInputCellDelegate() = default;
     // Told after every change of the field's text (always with true).
     virtual void inputChange(bool changed) = 0;
+    // Told when the row's field begins editing.
+    virtual void inputBeganEditing(JobCompanyInputCell&) {}
 };
 
 // The editor's row with a text field (contact person, phone): a title column as wide as four
@@ -53,6 +56,7 @@ public:
     static std::string cutToUnits(const std::string& text, int64_t limit);
 
     bool textFieldShouldBeginEditing(ui::TextField&) override;
+    void textFieldDidBeginEditing(ui::TextField&) override;
     bool textFieldShouldReturn(ui::TextField&) override;
     void textFieldDidEndEditing(ui::TextField&) override {}
     void layoutSubviews() override;

@@ -64,6 +64,7 @@ void JobCanInviteView::build() {
     selectedAllBtn->setImage(ui::Image::named("job_icon_checked"), ui::StateSelected);
     allChooseView->addSubview(selectedAllBtn);
     const std::string allText = localized("job_grab_list_all");
+    selectedAllBtn->setAccessibilityLabel(allText);
     const ui::Font captionFont = ui::Font::boldSystemFont(13);
     const double captionWidth = ui::measureText(allText, captionFont).width;
     checkAllLabel = ui::make<ui::Label>(ui::Rect(49 - 7.5, 0, captionWidth, kBarHeight));

@@ -3,7 +3,11 @@
 
 #include <curl/curl.h>
 
+#include <strings.h>
+
+#include <algorithm>
 #include <atomic>
+#include <cctype>
 #include <cstdlib>
 #include <deque>
 #include <mutex>
@@ -18,9 +22,11 @@ struct WorkerTask {
     HttpEngineListener* listener = nullptr;
     CURL* easy = nullptr;
     curl_slist* headerList = nullptr;
+    curl_slist* connectList = nullptr;
     curl_mime* mime = nullptr;
     HttpEngineReply reply;
     bool bodyTooLarge = false;
+    std::string refused;  // a redirect's address not allowed: the transfer was stopped for it
     curl_off_t lastUpload = -1, lastUploadTotal = -1, lastDownload = -1, lastDownloadTotal = -1;
 };
 
@@ -48,6 +54,51 @@ HttpEngineFailure failureForCurl(CURLcode code) {
     }
 }
 
+// The lower-case host of an address as libcurl reads it, `relative` resolved against `base`
+// when given; empty when it has none.
+std::string hostOf(const std::string& base, const std::string& relative) {
+    CURLU* url = curl_url();
+    std::string host;
+    bool read = curl_url_set(url, CURLUPART_URL, base.c_str(), 0) == CURLUE_OK;
+    if (read && !relative.empty()) read = curl_url_set(url, CURLUPART_URL, relative.c_str(), 0) == CURLUE_OK;
+    char* part = nullptr;
+    if (read && curl_url_get(url, CURLUPART_HOST, &part, 0) == CURLUE_OK && part) {
+        host = part;
+        curl_free(part);
+    }
+    char* user = nullptr;
+    // An address with a user part is not looked through.
+    if (read && curl_url_get(url, CURLUPART_USER, &user, 0) == CURLUE_OK && user) {
+        host.clear();
+        curl_free(user);
+    }
+    curl_url_cleanup(url);
+    for (char& c : host) c = char(std::tolower(static_cast<unsigned char>(c)));
+    if (host.size() >= 2 && host.front() == '[' && host.back() == ']') host = host.substr(1, host.size() - 2);
+    return host;
+}
+
+bool allowed(const HttpEngineRequest& request, const std::string& host) {
+    if (!request.limitHosts) return true;
+    return !host.empty() &&
+           std::find(request.allowedHosts.begin(), request.allowedHosts.end(), host) != request.allowedHosts.end();
+}
+
+// The address a redirect leads to, read from its Location field: absolute, resolved against `base`.
+std::string resolved(const std::string& base, const std::string& location) {
+    CURLU* url = curl_url();
+    std::string out = location;
+    char* full = nullptr;
+    if (curl_url_set(url, CURLUPART_URL, base.c_str(), 0) == CURLUE_OK &&
+        curl_url_set(url, CURLUPART_URL, location.c_str(), 0) == CURLUE_OK &&
+        curl_url_get(url, CURLUPART_URL, &full, 0) == CURLUE_OK && full) {
+        out = full;
+        curl_free(full);
+    }
+    curl_url_cleanup(url);
+    return out;
+}
+
 size_t onHeader(char* data, size_t size, size_t count, void* user) {
     auto* task = static_cast<WorkerTask*>(user);
     size_t length = size * count;
@@ -64,7 +115,22 @@ size_t onHeader(char* data, size_t size, size_t count, void* user) {
     if (colon == std::string::npos) return length;
     std::string value = line.substr(colon + 1);
     size_t first = value.find_first_not_of(" \t");
-    task->reply.headers.emplace_back(line.substr(0, colon), first == std::string::npos ? std::string() : value.substr(first));
+    value = first == std::string::npos ? std::string() : value.substr(first);
+    const std::string name = line.substr(0, colon);
+    // A redirect the engine would follow to a host not allowed ends the transfer here, before
+    // the next address is looked up.
+    const int status = task->reply.statusCode;
+    if (task->request.limitHosts && task->request.followRedirects && status >= 300 && status < 400 &&
+        name.size() == 8 && strcasecmp(name.c_str(), "Location") == 0) {
+        char* current = nullptr;
+        curl_easy_getinfo(task->easy, CURLINFO_EFFECTIVE_URL, &current);
+        const std::string base = current ? current : task->request.url;
+        if (!allowed(task->request, hostOf(base, value))) {
+            task->refused = resolved(base, value);
+            return 0;  // curl ends the transfer with a write error
+        }
+    }
+    task->reply.headers.emplace_back(name, std::move(value));
     return length;
 }
 
@@ -110,7 +176,14 @@ void configure(WorkerTask& task) {
     curl_easy_setopt(easy, CURLOPT_SSL_VERIFYHOST, 2L);
     if (!request.caFile.empty()) curl_easy_setopt(easy, CURLOPT_CAINFO, request.caFile.c_str());
     curl_easy_setopt(easy, CURLOPT_ACCEPT_ENCODING, "");
-    curl_easy_setopt(easy, CURLOPT_NOPROXY, "localhost,127.0.0.1");
+    // Hosts reached at an address of their own go there directly, like the local ones.
+    std::string direct = "localhost,127.0.0.1";
+    for (const auto& entry : request.connectTo) {
+        task.connectList = curl_slist_append(task.connectList, entry.c_str());
+        direct += "," + entry.substr(0, entry.find(':'));
+    }
+    if (task.connectList) curl_easy_setopt(easy, CURLOPT_CONNECT_TO, task.connectList);
+    curl_easy_setopt(easy, CURLOPT_NOPROXY, direct.c_str());
     curl_easy_setopt(easy, CURLOPT_HEADERFUNCTION, &onHeader);
     curl_easy_setopt(easy, CURLOPT_HEADERDATA, &task);
     // A declared length above the limit is refused before any of the body comes.
@@ -192,6 +265,8 @@ private:
         curl_multi_remove_handle(multi_, task.easy);
         curl_easy_cleanup(task.easy);
         curl_slist_free_all(task.headerList);
+        curl_slist_free_all(task.connectList);
+        task.connectList = nullptr;
         curl_mime_free(task.mime);
         task.mime = nullptr;
         task.easy = nullptr;
@@ -205,6 +280,8 @@ private:
             curl_easy_getinfo(task.easy, CURLINFO_EFFECTIVE_URL, &effective);
             task.reply.url = effective ? effective : task.request.url;
             listener_.finished(id, std::move(task.reply));
+        } else if (!task.refused.empty()) {
+            listener_.failed(id, HttpEngineFailure::Refused, task.refused);
         } else if (task.bodyTooLarge || code == CURLE_FILESIZE_EXCEEDED) {
             listener_.failed(id, HttpEngineFailure::TooLarge,
                              "the reply body is larger than " + std::to_string(task.request.maxBody) + " bytes");
@@ -220,6 +297,11 @@ private:
                 while (!toAdd_.empty()) {
                     auto task = std::move(toAdd_.front());
                     toAdd_.pop_front();
+                    // The first address is checked as curl reads it, before anything is looked up.
+                    if (!allowed(task->request, hostOf(task->request.url, ""))) {
+                        listener_.failed(task->request.id, HttpEngineFailure::Refused, task->request.url);
+                        continue;
+                    }
                     configure(*task);
                     curl_multi_add_handle(multi_, task->easy);
                     const uint64_t id = task->request.id;

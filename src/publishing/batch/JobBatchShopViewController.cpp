@@ -108,20 +108,24 @@ void JobBatchShopViewController::viewDidLoad() {
     }
 
     const double barHeight = 64;
+    // The hint's bottom lies 10 points above the end of the screen's content.
+    double contentBottom = 0;
     if (shopShortScreen()) {
         const double grid = (itemHeight + kGap) * 4 + kBandHeight + 30;
         scrollView->setFrame(ui::Rect(0, 0, width, grid + 64));
         scrollView->setContentSize(ui::Size(width, grid + 200));
         scrollView->setScrollEnabled(true);
+        contentBottom = scrollView->frame().height() - barHeight;
     } else {
         // The screen below the bar: on the phone the view runs under the bar and the scroll view is the
-        // screen's size; here the view starts below it, so the grid and hint keep the phone's places.
+        // screen's size, its content starting below the bar; here the view starts below it, so the
+        // scroll view is the height under the bar and its content ends at its bottom.
         scrollView->setFrame(ui::Rect(0, 0, width, screen.height() - barHeight));
         scrollView->setContentSize(ui::Size(width, screen.height() - barHeight));
         scrollView->setScrollEnabled(false);
+        contentBottom = scrollView->frame().height();
     }
-    auto hint = ui::make<ui::Label>(
-        ui::Rect(0, scrollView->frame().height() - 20 - 10 - barHeight, width, 20));
+    auto hint = ui::make<ui::Label>(ui::Rect(0, contentBottom - 20 - 10, width, 20));
     hint->setFont(FontAdditions::im26pxFont());
     hint->setTextColor(ColorAdditions::imLightGrayColor());
     hint->setTextAlignment(ui::TextAlignment::Center);

@@ -14,7 +14,7 @@
 
 namespace {
 std::mutex gDomainMutex;
-std::string gImageDomain = "img.tessel.local";
+std::string gImageDomain = IMMemMgr::kDefaultImageDomain;
 
 int64_t asInteger(const fd::Value& v) {
     if (v.is_number()) return static_cast<int64_t>(v.get<double>());
@@ -111,11 +111,16 @@ fd::Value IMMemMgr::getCityIDByProductID(const fd::Value& productId) const {
 }
 
 std::string IMMemMgr::randomImageServer() const {
-    std::vector<std::string> hosts = {"pic1", "pic2", "pic3", "pic4", "pic5", "pic6", "pic7", "pic8"};
+    std::vector<std::string> hosts = imageHostLabels();
     static thread_local std::mt19937 rng{std::random_device{}()};
     std::shuffle(hosts.begin(), hosts.end(), rng);
     std::uniform_int_distribution<size_t> pick(0, hosts.size() - 1);
     return "http://" + hosts[pick(rng)] + "." + imageDomain();
+}
+
+const std::vector<std::string>& IMMemMgr::imageHostLabels() {
+    static const std::vector<std::string> labels = {"pic1", "pic2", "pic3", "pic4", "pic5", "pic6", "pic7", "pic8"};
+    return labels;
 }
 
 void IMMemMgr::setImageDomain(std::string domain) {

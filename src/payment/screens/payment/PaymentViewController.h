@@ -65,6 +65,8 @@ public:
     std::shared_ptr<ui::ScrollView> mainScrollView;
 
     void viewDidLoad() override;
+    // The scroll view fills the view as it is laid out (under the navigation bar).
+    void viewDidLayoutSubviews() override;
     void configNav();
     void configSubviews();
 

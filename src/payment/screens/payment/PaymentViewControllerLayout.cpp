@@ -80,6 +80,11 @@ std::shared_ptr<ui::View> PaymentViewController::makeChannelRow(int tag, const c
     return row;
 }
 
+void PaymentViewController::viewDidLayoutSubviews() {
+    BaseViewController::viewDidLayoutSubviews();
+    if (mainScrollView) mainScrollView->setFrame(view()->bounds());
+}
+
 void PaymentViewController::configSubviews() {
     const double viewWidth = view()->bounds().size.width, width = viewWidth - 20;
     mainScrollView = ui::make<ui::ScrollView>(view()->bounds());

@@ -53,6 +53,8 @@ public:
     std::shared_ptr<ui::ScrollView> mainScroll;
 
     void viewDidLoad() override;
+    // The scroll view fills the view as it is laid out (under the navigation bar).
+    void viewDidLayoutSubviews() override;
     void configNav();
     void configSubviews();
 

@@ -68,6 +68,11 @@ std::shared_ptr<ui::View> RechargeViewController::makeChannelRow(int tag, const 
     return row;
 }
 
+void RechargeViewController::viewDidLayoutSubviews() {
+    BaseViewController::viewDidLayoutSubviews();
+    if (mainScroll) mainScroll->setFrame(view()->bounds());
+}
+
 void RechargeViewController::configSubviews() {
     const double width = view()->bounds().size.width;
     mainScroll = ui::make<ui::ScrollView>(view()->bounds());

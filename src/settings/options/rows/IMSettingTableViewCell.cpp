@@ -86,8 +86,8 @@ void IMSettingTableViewCell::initSettingCellData(const std::shared_ptr<IMSetting
         remarksLabel->setFrame(ui::Rect(x, (rowHeight - height) / 2, screenWidth - x - kValueRight, height));
     }
 
-    if (!item->isNew) return;
-    if (!seenMarkStored(*item)) {
+    // A reused row may hold the point of the item it showed before.
+    if (item->isNew && !seenMarkStored(*item)) {
         if (!pointview) {
             pointview = ui::make<ui::View>(ui::Rect(0, 0, kPointSide, kPointSide));
             pointview->layer().setCornerRadius(kPointSide / 2);

@@ -1,0 +1,170 @@
+#include "peers/http/BoundedStream.h"
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+
+namespace peer {
+
+namespace {
+
+constexpr size_t kBufferSize = 4096;
+
+void addressOf(const sockaddr_storage& address, std::string& ip, int& port) {
+    char text[INET6_ADDRSTRLEN] = {};
+    if (address.ss_family == AF_INET) {
+        const auto& v4 = reinterpret_cast<const sockaddr_in&>(address);
+        inet_ntop(AF_INET, &v4.sin_addr, text, sizeof text);
+        port = ntohs(v4.sin_port);
+    } else if (address.ss_family == AF_INET6) {
+        const auto& v6 = reinterpret_cast<const sockaddr_in6&>(address);
+        inet_ntop(AF_INET6, &v6.sin6_addr, text, sizeof text);
+        port = ntohs(v6.sin6_port);
+    }
+    ip = text;
+}
+
+}  // namespace
+
+BoundedStream::BoundedStream(int sock, SSL* ssl, Clock::time_point deadline, double readSeconds, double writeSeconds)
+    : sock_(sock), ssl_(ssl), deadline_(deadline), readSeconds_(readSeconds), writeSeconds_(writeSeconds) {}
+
+bool BoundedStream::waitFor(short events, bool reading) const {
+    for (;;) {
+        double seconds = reading ? readSeconds_ : writeSeconds_;
+        if (reading) {
+            const double left = std::chrono::duration<double>(deadline_ - Clock::now()).count();
+            if (left <= 0) {
+                expired_ = true;
+                return false;
+            }
+            seconds = std::min(seconds, left);
+        }
+        pollfd one{sock_, events, 0};
+        const int ready = ::poll(&one, 1, static_cast<int>(seconds * 1000) + 1);
+        if (ready > 0) return true;
+        if (ready < 0 && errno == EINTR) continue;
+        if (ready == 0 && reading && Clock::now() >= deadline_) expired_ = true;
+        return false;
+    }
+}
+
+bool BoundedStream::handshake() {
+    if (!ssl_) return true;
+    for (;;) {
+        const int done = SSL_accept(ssl_);
+        if (done == 1) return true;
+        const int error = SSL_get_error(ssl_, done);
+        if (error == SSL_ERROR_WANT_READ) {
+            if (!waitFor(POLLIN, true)) return false;
+        } else if (error == SSL_ERROR_WANT_WRITE) {
+            if (!waitFor(POLLOUT, false)) return false;
+        } else {
+            return false;
+        }
+    }
+}
+
+bool BoundedStream::is_readable() const {
+    if (buffered_ < buffer_.size()) return true;
+    if (ssl_ && SSL_pending(ssl_) > 0) return true;
+    return waitFor(POLLIN, true);
+}
+
+bool BoundedStream::is_writable() const { return waitFor(POLLOUT, false); }
+
+ssize_t BoundedStream::readSome(char* ptr, size_t size) {
+    for (;;) {
+        if (ssl_) {
+            const int got = SSL_read(ssl_, ptr, static_cast<int>(std::min<size_t>(size, 1 << 30)));
+            if (got > 0) return got;
+            const int error = SSL_get_error(ssl_, got);
+            if (error == SSL_ERROR_ZERO_RETURN) return 0;
+            if (error == SSL_ERROR_WANT_READ) {
+                if (!waitFor(POLLIN, true)) return -1;
+                continue;
+            }
+            if (error == SSL_ERROR_WANT_WRITE) {
+                if (!waitFor(POLLOUT, false)) return -1;
+                continue;
+            }
+            return -1;
+        }
+        if (!waitFor(POLLIN, true)) return -1;
+        const ssize_t got = ::recv(sock_, ptr, size, 0);
+        if (got >= 0) return got;
+        if (errno != EINTR && errno != EAGAIN && errno != EWOULDBLOCK) return -1;
+    }
+}
+
+ssize_t BoundedStream::read(char* ptr, size_t size) {
+    if (buffered_ < buffer_.size()) {
+        const size_t n = std::min(size, buffer_.size() - buffered_);
+        std::memcpy(ptr, buffer_.data() + buffered_, n);
+        buffered_ += n;
+        return static_cast<ssize_t>(n);
+    }
+    if (size >= kBufferSize) return readSome(ptr, size);
+    // The library reads the head a byte at a time: fill a buffer instead.
+    buffer_.resize(kBufferSize);
+    const ssize_t got = readSome(buffer_.data(), kBufferSize);
+    if (got <= 0) {
+        buffer_.clear();
+        buffered_ = 0;
+        return got;
+    }
+    buffer_.resize(static_cast<size_t>(got));
+    const size_t n = std::min(size, buffer_.size());
+    std::memcpy(ptr, buffer_.data(), n);
+    buffered_ = n;
+    return static_cast<ssize_t>(n);
+}
+
+ssize_t BoundedStream::write(const char* ptr, size_t size) {
+    for (;;) {
+        if (ssl_) {
+            const int sent = SSL_write(ssl_, ptr, static_cast<int>(std::min<size_t>(size, 1 << 30)));
+            if (sent > 0) {
+                wrote_ = true;
+                return sent;
+            }
+            const int error = SSL_get_error(ssl_, sent);
+            if (error == SSL_ERROR_WANT_WRITE) {
+                if (!waitFor(POLLOUT, false)) return -1;
+                continue;
+            }
+            if (error == SSL_ERROR_WANT_READ) {
+                pollfd one{sock_, POLLIN, 0};
+                if (::poll(&one, 1, static_cast<int>(writeSeconds_ * 1000)) <= 0) return -1;
+                continue;
+            }
+            return -1;
+        }
+        if (!waitFor(POLLOUT, false)) return -1;
+        const ssize_t sent = ::send(sock_, ptr, size, MSG_NOSIGNAL);
+        if (sent >= 0) {
+            wrote_ = true;
+            return sent;
+        }
+        if (errno != EINTR && errno != EAGAIN && errno != EWOULDBLOCK) return -1;
+    }
+}
+
+void BoundedStream::get_remote_ip_and_port(std::string& ip, int& port) const {
+    sockaddr_storage address{};
+    socklen_t length = sizeof address;
+    if (::getpeername(sock_, reinterpret_cast<sockaddr*>(&address), &length) == 0) addressOf(address, ip, port);
+}
+
+void BoundedStream::get_local_ip_and_port(std::string& ip, int& port) const {
+    sockaddr_storage address{};
+    socklen_t length = sizeof address;
+    if (::getsockname(sock_, reinterpret_cast<sockaddr*>(&address), &length) == 0) addressOf(address, ip, port);
+}
+
+}  // namespace peer

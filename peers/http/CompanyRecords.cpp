@@ -1,0 +1,158 @@
+#include "peers/http/CompanyRecords.h"
+
+#include "peers/http/DictionaryService.h"
+#include "peers/http/ResumeSearchService.h"
+#include "peers/http/ServiceReplies.h"
+
+#include <cstdlib>
+#include <iterator>
+
+namespace peer {
+
+namespace {
+using Json = nlohmann::ordered_json;
+
+const char* const kCompanyTypes[][2] = {{"1", "餐饮"}, {"2", "超市"}, {"3", "美容美发"}, {"4", "酒店"},
+                                         {"5", "酒吧"}, {"6", "KTV"},  {"7", "健身房"},   {"8", "家政"},
+                                         {"9", "网店"}, {"10", "快递"}, {"0", "其他"}};
+
+std::string companyTypeName(const std::string& id) {
+    for (const auto& type : kCompanyTypes)
+        if (id == type[0]) return type[1];
+    return {};
+}
+
+// The names of ids joined by `separator`, in their order.
+std::string optionNames(const std::string& path, const std::string& ids, char separator) {
+    std::string names;
+    size_t start = 0;
+    while (start <= ids.size()) {
+        const size_t at = ids.find(separator, start);
+        const std::string id = ids.substr(start, at == std::string::npos ? std::string::npos : at - start);
+        if (!names.empty()) names += separator;
+        names += DictionaryService::companyOptionName(path, id);
+        if (at == std::string::npos) break;
+        start = at + 1;
+    }
+    return names;
+}
+
+// A place's id and the name it goes with; the name is left as it is for a place nobody knows.
+void placeField(Json& profile, const char* idKey, const char* nameKey, const std::string& id) {
+    profile[idKey] = id;
+    if (const std::string name = ResumeSearchService::placeName(id); !name.empty()) profile[nameKey] = name;
+}
+
+}  // namespace
+
+void CompanyRecords::setNames(std::function<std::string(uint64_t)> read, std::function<void(uint64_t, const std::string&)> write) {
+    std::lock_guard lock(mutex_);
+    readName_ = std::move(read);
+    writeName_ = std::move(write);
+}
+
+Json CompanyRecords::recordOf(uint64_t uid) const {
+    auto found = records_.find(uid);
+    Json record = found == records_.end() ? sampleProfile() : found->second;
+    if (const std::string name = readName_ ? readName_(uid) : std::string(); !name.empty()) record["companyname"] = name;
+    record["companyper"] = completeness(record);
+    return record;
+}
+
+Json CompanyRecords::profile(uint64_t uid) const {
+    std::lock_guard lock(mutex_);
+    return recordOf(uid);
+}
+
+void CompanyRecords::setProfile(uint64_t uid, const Json& profile) {
+    std::lock_guard lock(mutex_);
+    if (profile.is_null()) records_.erase(uid);
+    else records_[uid] = profile;
+}
+
+Json CompanyRecords::update(uint64_t uid, const Form& form) {
+    std::lock_guard lock(mutex_);
+    auto found = records_.find(uid);
+    Json record = found == records_.end() ? sampleProfile() : found->second;
+    Form fields;
+    for (const auto& [key, value] : form) {
+        // The name is the membership record's (kept here only without one); batch publishing
+        // sends it twice.
+        if (key == "entname" || (key == "companyname" && writeName_)) {
+            if (key == "companyname" && !value.empty()) writeName_(uid, value);
+            continue;
+        }
+        fields.emplace_back(key, value);
+    }
+    apply(record, fields);
+    records_[uid] = record;
+    return recordOf(uid);
+}
+
+int64_t CompanyRecords::completeness(uint64_t uid) const {
+    std::lock_guard lock(mutex_);
+    return recordOf(uid).value("companyper", int64_t(0));
+}
+
+void CompanyRecords::apply(Json& profile, const Form& form) {
+    for (const auto& [key, value] : form) {
+        if (key == "typeid") {
+            profile["typeid"] = value;
+            profile["type"] = companyTypeName(value);
+        } else if (key == "entTrade") {
+            profile["industryid"] = value;
+            profile["industry"] = optionNames(DictionaryService::kCompanyTradesPath, value, ',');
+        } else if (key == "entType") {
+            profile["propertyid"] = value;
+            profile["property"] = DictionaryService::companyOptionName(DictionaryService::kCompanyNaturesPath, value);
+        } else if (key == "sizeid") {
+            profile["sizeid"] = value;
+            profile["size"] = DictionaryService::companyOptionName(DictionaryService::kCompanySizesPath, value);
+        } else if (key == "welfareid") {
+            profile["welfareid"] = value;
+            profile["welfare"] = optionNames(DictionaryService::kWelfarePath, value, '|');
+        } else if (key == "cityid") {
+            placeField(profile, "cityid", "cityname", value);
+        } else if (key == "localid") {
+            placeField(profile, "plocalid", "plocalname", value);
+        } else if (key == "sqid") {
+            placeField(profile, "sqid", "sqname", value);
+        } else if (key == "latitude" || key == "longitude") {
+            profile[key] = std::strtod(value.c_str(), nullptr);
+        } else if (key == "identical") {
+            profile[key] = wholeNumberOf(value, 0);
+        } else if (key != "appmac") {
+            profile[key] = value;
+        }
+    }
+    profile["companyper"] = completeness(profile);
+}
+
+int64_t CompanyRecords::completeness(const Json& profile) {
+    static const char* const kCounted[] = {"typeid",  "industryid", "propertyid", "sizeid", "welfareid",
+                                           "address", "summary",    "contast",    "phone"};
+    int64_t filled = 0;
+    for (const char* key : kCounted) {
+        auto it = profile.find(key);
+        if (it != profile.end() && it->is_string() && !it->get<std::string>().empty()) ++filled;
+    }
+    return filled * 100 / static_cast<int64_t>(std::size(kCounted));
+}
+
+Json CompanyRecords::sampleProfile() {
+    Json profile{{"cityid", "1"},           {"cityname", "北京"},      {"plocalid", "1142"},
+                 {"plocalname", "朝阳"},    {"sqid", "11421"},         {"sqname", "望京"},
+                 {"address", "望京街道10号"}, {"longitude", 116.4806}, {"latitude", 39.9962},
+                 {"contast", "王经理"},     {"phone", "010-88886666"}, {"typeid", "2"},
+                 {"type", "超市"},          {"industryid", "2,1"},     {"industry", "零售/超市,餐饮"}};
+    profile["companyper"] = completeness(profile);
+    return profile;
+}
+
+Json CompanyRecords::completeProfile() {
+    Json profile = sampleProfile();
+    apply(profile, {{"entType", "1"}, {"sizeid", "2"}, {"welfareid", "1|2"}, {"summary", "社区连锁超市，员工稳定，待遇从优。"}});
+    return profile;
+}
+
+}  // namespace peer

@@ -1,0 +1,43 @@
+#include "peers/http/PeerWorkers.h"
+
+namespace peer {
+
+PeerWorkers::PeerWorkers(size_t cap) : cap_(cap == 0 ? 1 : cap) {}
+
+PeerWorkers::~PeerWorkers() { shutdown(); }
+
+void PeerWorkers::enqueue(std::function<void()> job) {
+    std::lock_guard lock(mutex_);
+    jobs_.push_back(std::move(job));
+    if (!shutdown_ && jobs_.size() > idle_ && threads_.size() < cap_) threads_.emplace_back([this] { work(); });
+    ready_.notify_one();
+}
+
+void PeerWorkers::shutdown() {
+    std::vector<std::thread> threads;
+    {
+        std::lock_guard lock(mutex_);
+        shutdown_ = true;
+        threads.swap(threads_);
+    }
+    ready_.notify_all();
+    for (auto& thread : threads) thread.join();
+}
+
+void PeerWorkers::work() {
+    for (;;) {
+        std::function<void()> job;
+        {
+            std::unique_lock lock(mutex_);
+            ++idle_;
+            ready_.wait(lock, [this] { return !jobs_.empty() || shutdown_; });
+            --idle_;
+            if (jobs_.empty()) return;  // shut down with nothing left
+            job = std::move(jobs_.front());
+            jobs_.pop_front();
+        }
+        job();
+    }
+}
+
+}  // namespace peer

@@ -1,0 +1,156 @@
+#include "peers/http/PictureStore.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <map>
+#include <mutex>
+#include <random>
+
+namespace peer {
+
+namespace {
+
+constexpr const char* kBusinessUploadPath = "/tools/uploadpic/tessel";
+
+// A folder of letters, digits and "_" between slashes: "/userauth/pp/", "/bidding/big/".
+bool isFolder(const std::string& folder) {
+    if (folder.size() < 2 || folder.front() != '/' || folder.back() != '/' || folder.size() > 200) return false;
+    char previous = 0;
+    for (char c : folder) {
+        const bool word = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
+        if (!word && c != '/') return false;
+        if (c == '/' && previous == '/') return false;
+        previous = c;
+    }
+    return true;
+}
+
+// The shape of the names the store gives: hex letters and digits, then ".jpg".
+bool isStoreName(const std::string& name) {
+    if (name.size() <= 4 || name.size() > 64 || name.compare(name.size() - 4, 4, ".jpg") != 0) return false;
+    for (size_t i = 0; i + 4 < name.size(); ++i) {
+        const char c = name[i];
+        if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'))) return false;
+    }
+    return true;
+}
+
+// The small size of a folder: its "/big/" or "/small/" read as "/tiny/".
+std::string tinyOf(std::string folder) {
+    for (const std::string from : {"/big/", "/small/"})
+        if (auto at = folder.find(from); at != std::string::npos) folder.replace(at, from.size(), "/tiny/");
+    return folder;
+}
+
+std::string jsonEscaped(const std::string& text) {
+    std::string out;
+    for (char c : text) {
+        if (c == '"' || c == '\\') out += '\\';
+        out += c;
+    }
+    return out;
+}
+
+}  // namespace
+
+struct PictureStore::State {
+    mutable std::mutex mutex;
+    std::string token;
+    int next = 1;
+    size_t bytes = 0;
+    size_t maxBytes = kMaxBytes;
+    // By name: the folder it was uploaded to and its bytes.
+    std::map<std::string, std::pair<std::string, std::string>> pictures;
+
+    std::optional<std::string> keep(const std::string& folder, std::string kept) {
+        if (!isFolder(folder) || kept.empty()) return std::nullopt;
+        std::lock_guard lock(mutex);
+        if (kept.size() > maxBytes - bytes) return std::nullopt;
+        const std::string name = token + std::to_string(next++) + ".jpg";
+        bytes += kept.size();
+        pictures[name] = {folder, std::move(kept)};
+        return name;
+    }
+
+    std::optional<std::string> picture(const std::string& path) const {
+        const std::string plain = path.rfind("//", 0) == 0 ? path.substr(1) : path;
+        const size_t slash = plain.rfind('/');
+        if (slash == std::string::npos) return std::nullopt;
+        const std::string folder = plain.substr(0, slash + 1), name = plain.substr(slash + 1);
+        if (!isStoreName(name)) return std::nullopt;
+        std::lock_guard lock(mutex);
+        auto found = pictures.find(name);
+        if (found == pictures.end()) return std::nullopt;
+        const std::string& into = found->second.first;
+        if (folder != into && folder != tinyOf(into)) return std::nullopt;
+        return found->second.second;
+    }
+};
+
+PictureStore::PictureStore(size_t maxBytes) : state_(std::make_shared<State>()) {
+    state_->maxBytes = maxBytes;
+    std::random_device random;
+    char token[9];
+    std::snprintf(token, sizeof token, "%08x", static_cast<unsigned>(random()));
+    state_->token = token;
+}
+
+std::optional<std::string> PictureStore::keep(const std::string& folder, std::string bytes) {
+    return state_->keep(folder, std::move(bytes));
+}
+
+std::optional<std::string> PictureStore::picture(const std::string& path) const { return state_->picture(path); }
+
+size_t PictureStore::count() const {
+    std::lock_guard lock(state_->mutex);
+    return state_->pictures.size();
+}
+
+void PictureStore::install(const HostPeers& hosts) {
+    // The peers' handlers share the store: it lasts as long as a peer serves it.
+    std::shared_ptr<State> state = state_;
+    auto upload = [state](const std::string& folder) {
+        return [state, folder](const HttpExchange& request) {
+            std::string into = folder.empty() ? request.header("Pic-Path") : folder;
+            if (into.empty()) into = kFolder;
+            if (!isFolder(into)) return HttpReply::text("Pic-Path is not a folder", "text/plain", 400);
+            if (request.body.empty()) return HttpReply::text("no picture", "text/plain", 400);
+            auto name = state->keep(into, request.body);
+            if (!name) return HttpReply::text("the picture store is full", "text/plain", 507);
+            return HttpReply::text(*name);
+        };
+    };
+    // The storage path rides in "Pic-Path"; the app posts to the upload service's root.
+    hosts.onHandler("picture_upload", "POST", "/", upload(""));
+    hosts.onHandler("picture_upload", "POST", kFolder, upload(kFolder));
+    hosts.onHandler("picture_upload", "POST", kBusinessUploadPath, [state](const HttpExchange& request) {
+        std::string bytes;
+        for (const auto& part : request.parts)
+            if (part.name == "fileImage") bytes = part.content;
+        if (bytes.empty()) return HttpReply::json(R"({"code":1,"msg":"没有图片"})");
+        auto name = state->keep(kFolder, std::move(bytes));
+        if (!name) return HttpReply::json(R"({"code":1,"msg":"图片存储已满"})");
+        const std::string id = name->substr(state->token.size(), name->size() - state->token.size() - 4);
+        return HttpReply::json(R"({"code":0,"msg":"上传成功","data":{"id":)" + id + R"(,"url":")" +
+                               jsonEscaped(kFolder + *name) + R"("}})");
+    });
+    // The kept pictures, in their folders, on each host whose addresses the app builds picture
+    // addresses on (the upload host, behind the picture hosts, the web API and the circle's
+    // picture servers): only names of the store's shape are looked up; any other path goes on as
+    // before. Once per peer, however many of these keys point at it.
+    std::vector<HttpPeer*> done;
+    for (const char* key : {"picture_upload", "web_api", "circle_thumb", "circle_full", "circle_picture"}) {
+        HttpPeer* peer = hosts.peerOf(key);
+        if (!peer || std::find(done.begin(), done.end(), peer) != done.end()) continue;
+        done.push_back(peer);
+        hosts.onShape(key, [state](const HttpExchange& request) -> std::optional<HttpReply> {
+            if (request.method != "GET") return std::nullopt;
+            auto bytes = state->picture(request.path);
+            if (!bytes) return std::nullopt;
+            const bool png = bytes->rfind("\x89PNG", 0) == 0;
+            return HttpReply::text(std::move(*bytes), png ? "image/png" : "image/jpeg");
+        });
+    }
+}
+
+}  // namespace peer

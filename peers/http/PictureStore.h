@@ -1,0 +1,52 @@
+#pragma once
+
+#include "peers/http/HostPeers.h"
+
+#include <cstddef>
+#include <memory>
+#include <optional>
+#include <string>
+
+namespace peer {
+
+// The pictures uploaded to the local peers, one store for all of them: each upload is kept and
+// named "<store token><number>.jpg" (lower-case hex letters and digits only, so never "-", "|"
+// or ",", the separators of the company photo list and of a circle post's pictures, nor the
+// "big" and "tiny" a circle address swaps). The token is drawn once per store, so a picture
+// cached by address in an earlier run is never taken for a new one. A kept picture is served in
+// the folder its upload named ("Pic-Path", "/userauth/pp/" when none), also under a doubled first
+// slash (a base ending in "/" before the path) and with the folder's "/big/" or "/small/" read as
+// "/tiny/" (the small size, here the same bytes), with or without a query. Copies share one
+// store, and so do the peers it is installed on. Thread-safe.
+class PictureStore {
+public:
+    // The folder of an upload that names none.
+    static constexpr const char* kFolder = "/userauth/pp/";
+    // What the kept pictures may take together; an upload past it is refused.
+    static constexpr size_t kMaxBytes = size_t(256) << 20;
+
+    explicit PictureStore(size_t maxBytes = kMaxBytes);
+
+    // Keeps the bytes in a folder ("/a/b/": a slash first and last, letters, digits, "_" and
+    // "/" between); their new name, or nothing when the folder is not one, the bytes are empty or
+    // the store is full.
+    std::optional<std::string> keep(const std::string& folder, std::string bytes);
+    // The bytes a request path names (as served), or nothing.
+    std::optional<std::string> picture(const std::string& path) const;
+    size_t count() const;
+
+    // On the hosts' peers, which share the store from then on: on the picture upload's peer its
+    // uploads (POST "/" with the folder in "Pic-Path", and POST "/userauth/pp/"), which answer
+    // the name as plain text (an upload refused answers 400 or 507), and the in-app pages'
+    // business upload (POST "/tools/uploadpic/tessel", the picture in the form's "fileImage"),
+    // which answers {"code":0,"data":{"id","url"}}; GET of the kept pictures on the peers of the
+    // picture upload, the web API and the circle's three picture servers. Any other GET goes on
+    // to what the peer did before.
+    void install(const HostPeers& hosts);
+
+private:
+    struct State;
+    std::shared_ptr<State> state_;
+};
+
+}  // namespace peer

@@ -1,0 +1,282 @@
+#include <httplib.h>
+
+#include "foundation/TimeoutFactor.h"
+#include "peers/http/HttpPeer.h"
+#include "peers/http/TestCertificates.h"
+#include "tests/support/TestFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <condition_variable>
+#include <cstdio>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+// What a local program can send the peers is bounded: bodies, the time a request takes, and the
+// workers slow connections hold.
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+double secondsSince(Clock::time_point start) { return std::chrono::duration<double>(Clock::now() - start).count(); }
+
+// A raw connection to the peer, closed with the object.
+class RawConnection {
+public:
+    explicit RawConnection(int port) : fd_(::socket(AF_INET, SOCK_STREAM, 0)) {
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_port = htons(static_cast<uint16_t>(port));
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        connected_ = ::connect(fd_, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
+    }
+    ~RawConnection() { ::close(fd_); }
+    RawConnection(const RawConnection&) = delete;
+    RawConnection& operator=(const RawConnection&) = delete;
+
+    bool connected() const { return connected_; }
+    bool send(const std::string& bytes) {
+        size_t at = 0;
+        while (at < bytes.size()) {
+            const ssize_t sent = ::send(fd_, bytes.data() + at, bytes.size() - at, MSG_NOSIGNAL);
+            if (sent <= 0) return false;
+            at += static_cast<size_t>(sent);
+        }
+        return true;
+    }
+    // What the peer sends until it closes, or until `seconds` (real time) pass.
+    std::string readUntilClosed(double seconds) {
+        std::string got;
+        const auto until = Clock::now() + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(seconds));
+        for (;;) {
+            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(until - Clock::now()).count();
+            if (left <= 0) break;
+            pollfd one{fd_, POLLIN, 0};
+            if (::poll(&one, 1, static_cast<int>(left)) <= 0) break;
+            char buffer[4096];
+            const ssize_t n = ::recv(fd_, buffer, sizeof buffer, 0);
+            if (n <= 0) break;
+            got.append(buffer, static_cast<size_t>(n));
+        }
+        return got;
+    }
+
+private:
+    int fd_;
+    bool connected_ = false;
+};
+
+// Sends one byte of a request head to each connection every `interval` seconds until stopped.
+class Drip {
+public:
+    Drip(std::vector<RawConnection*> connections, double interval)
+        : thread_([this, connections, interval] {
+              const std::string head = "POST /upload HTTP/1.1\r\nHost: 127.0.0.1\r\nX-Slow: ";
+              size_t at = 0;
+              std::unique_lock lock(mutex_);
+              while (!stop_) {
+                  for (auto* connection : connections)
+                      connection->send(std::string(1, at < head.size() ? head[at] : 'x'));
+                  ++at;
+                  stopped_.wait_for(lock, std::chrono::duration<double>(interval), [this] { return stop_; });
+              }
+          }) {}
+    ~Drip() {
+        {
+            std::lock_guard lock(mutex_);
+            stop_ = true;
+        }
+        stopped_.notify_all();
+        thread_.join();
+    }
+
+private:
+    std::mutex mutex_;
+    std::condition_variable stopped_;
+    bool stop_ = false;
+    std::thread thread_;
+};
+
+std::string statusLine(const std::string& reply) { return reply.substr(0, reply.find("\r\n")); }
+
+TEST(HttpPeerLimits, ABodyOverTheLimitIsRefusedBeforeItIsRead) {
+    peer::HttpPeer server;
+    const int port = server.start();
+    ASSERT_GT(port, 0);
+    server.on("POST", "/upload", peer::HttpReply::text("ok"));
+    const size_t limit = peer::HttpPeer::Options().maxRequestBytes;
+    // Well above a 30-second voice at 44,100 Hz, 16 bits, two channels.
+    EXPECT_GE(limit, 2 * 5292044u);
+
+    // The declared length is over the limit: answered at once, with no byte of the body sent.
+    for (const std::string expect : {"", "Expect: 100-continue\r\n"}) {
+        for (const std::string& length :
+             std::vector<std::string>{std::to_string(limit + 1), "1073741824", "99999999999999999999999", "-1"}) {
+            RawConnection raw(port);
+            ASSERT_TRUE(raw.connected());
+            ASSERT_TRUE(raw.send("POST /upload HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Type: application/octet-stream\r\n" +
+                                 expect + "Content-Length: " + length + "\r\n\r\n"));
+            const std::string reply = raw.readUntilClosed(fd::scaledTimeout(5));
+            EXPECT_EQ(statusLine(reply), "HTTP/1.1 413 Payload Too Large") << expect << length << ": " << reply;
+        }
+    }
+    // Even after part of the body has gone out, the answer reaches the client.
+    {
+        RawConnection raw(port);
+        ASSERT_TRUE(raw.connected());
+        ASSERT_TRUE(raw.send("POST /upload HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Length: 1073741824\r\n\r\n" +
+                             std::string(256 * 1024, 'v')));
+        EXPECT_EQ(statusLine(raw.readUntilClosed(fd::scaledTimeout(5))), "HTTP/1.1 413 Payload Too Large");
+    }
+    EXPECT_TRUE(server.requestsTo("/upload").empty());
+
+    // A body of the limit itself is taken.
+    httplib::Client client("127.0.0.1", port);
+    auto whole = client.Post("/upload", std::string(limit, 'w'), "application/octet-stream");
+    ASSERT_TRUE(whole);
+    EXPECT_EQ(whole->status, 200);
+    ASSERT_EQ(server.requestsTo("/upload").size(), 1u);
+    EXPECT_EQ(server.requestsTo("/upload")[0].body.size(), limit);
+}
+
+TEST(HttpPeerLimits, ABodyWithoutADeclaredLengthIsRefusedAsSoonAsItPassesTheLimit) {
+    peer::HttpPeer::Options options;
+    options.maxRequestBytes = 64 * 1024;
+    peer::HttpPeer server(options);
+    const int port = server.start();
+    ASSERT_GT(port, 0);
+    server.on("POST", "/upload", peer::HttpReply::text("ok"));
+    auto chunkOf = [](const std::string& bytes) {
+        char hex[32];
+        std::snprintf(hex, sizeof hex, "%zx\r\n", bytes.size());
+        return std::string(hex) + bytes + "\r\n";
+    };
+    auto chunk = [&chunkOf](size_t size) { return chunkOf(std::string(size, 'c')); };
+    const struct {
+        const char* what;
+        std::string type;
+        std::string first;  // before the chunks of plain bytes
+    } bodies[] = {
+        {"plain bytes", "application/octet-stream", ""},
+        {"a multipart part", "multipart/form-data; boundary=XyZ",
+         "--XyZ\r\nContent-Disposition: form-data; name=\"f\"; filename=\"a.wav\"\r\n\r\n"},
+    };
+    for (const auto& body : bodies) {
+        RawConnection raw(port);
+        ASSERT_TRUE(raw.connected());
+        std::string request = "POST /upload HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Type: " + body.type +
+                              "\r\nTransfer-Encoding: chunked\r\n\r\n";
+        if (!body.first.empty()) request += chunkOf(body.first);
+        // Five chunks of 16 KiB pass the limit; the body goes on (no last chunk), yet the answer comes.
+        for (int i = 0; i < 5; ++i) request += chunk(16 * 1024);
+        ASSERT_TRUE(raw.send(request)) << body.what;
+        EXPECT_EQ(statusLine(raw.readUntilClosed(fd::scaledTimeout(5))), "HTTP/1.1 413 Payload Too Large")
+            << body.what;
+    }
+    // Within the limit, a chunked body is taken whole.
+    RawConnection raw(port);
+    ASSERT_TRUE(raw.connected());
+    ASSERT_TRUE(raw.send("POST /upload HTTP/1.1\r\nHost: 127.0.0.1\r\nTransfer-Encoding: chunked\r\n\r\n" +
+                         chunk(30 * 1024) + chunk(30 * 1024) + "0\r\n\r\n"));
+    EXPECT_EQ(statusLine(raw.readUntilClosed(fd::scaledTimeout(5))), "HTTP/1.1 200 OK");
+    ASSERT_EQ(server.requestsTo("/upload").size(), 1u);
+    EXPECT_EQ(server.requestsTo("/upload")[0].body, std::string(60 * 1024, 'c'));
+}
+
+// 40 connections that send a byte of their head every two seconds (each byte in time for the
+// read time-out) do not hold the upload behind them.
+TEST(HttpPeerLimits, SlowConnectionsCannotHoldEveryWorker) {
+    peer::HttpPeer server;
+    const int port = server.start();
+    ASSERT_GT(port, 0);
+    server.on("POST", "/upload", peer::HttpReply::json(R"({"respCode":0})"));
+    std::vector<std::unique_ptr<RawConnection>> slow;
+    std::vector<RawConnection*> raw;
+    for (int i = 0; i < 40; ++i) {
+        slow.push_back(std::make_unique<RawConnection>(port));
+        ASSERT_TRUE(slow.back()->connected());
+        raw.push_back(slow.back().get());
+    }
+    {
+        Drip drip(raw, 2.0);
+        httplib::Client client("127.0.0.1", port);
+        const auto seconds = static_cast<time_t>(fd::scaledTimeout(4));
+        client.set_connection_timeout(seconds);
+        client.set_read_timeout(seconds);
+        const auto start = Clock::now();
+        auto reply = client.Post("/upload?md5=0123456789abcdef0123456789abcdef", std::string(200 * 1024, 'p'),
+                                 "application/x-www-form-urlencoded");
+        ASSERT_TRUE(reply) << httplib::to_string(reply.error()) << " after " << secondsSince(start) << " s";
+        EXPECT_EQ(reply->status, 200);
+        EXPECT_LT(secondsSince(start), fd::scaledTimeout(4));
+
+        // Stopping does not wait for them either.
+        const auto stopping = Clock::now();
+        server.stop();
+        EXPECT_LT(secondsSince(stopping), fd::scaledTimeout(3));
+    }
+}
+
+// However slowly its bytes come, a request has a bounded time to arrive, head included: it is
+// then answered 408 and closed. Over TLS the handshake counts too.
+TEST(HttpPeerLimits, AWholeRequestHasABoundedTime) {
+    peer::HttpPeer::Options options;
+    options.requestSeconds = 1;
+    peer::HttpPeer server(options);
+    const int port = server.start();
+    ASSERT_GT(port, 0);
+    server.on("POST", "/upload", peer::HttpReply::text("ok"));
+    {
+        RawConnection raw(port);
+        ASSERT_TRUE(raw.connected());
+        Drip drip({&raw}, 0.2);
+        const auto start = Clock::now();
+        const std::string reply = raw.readUntilClosed(fd::scaledTimeout(6));
+        EXPECT_EQ(statusLine(reply), "HTTP/1.1 408 Request Timeout") << reply;
+        EXPECT_GE(secondsSince(start), 0.9);
+    }
+    // A head that came in time with a body that trickles.
+    {
+        RawConnection raw(port);
+        ASSERT_TRUE(raw.connected());
+        ASSERT_TRUE(raw.send("POST /upload HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Length: 1000\r\n\r\n"));
+        Drip drip({&raw}, 0.2);
+        const std::string reply = raw.readUntilClosed(fd::scaledTimeout(6));
+        EXPECT_EQ(statusLine(reply), "HTTP/1.1 400 Bad Request") << reply;
+    }
+    EXPECT_TRUE(server.requestsTo("/upload").empty());
+
+    auto certs = peer::TestCertificates::create(
+        TestFolder::untilExit("peer_http_limits_" + std::to_string(::getpid())).string());
+    ASSERT_TRUE(certs);
+    auto tlsOptions = certs->tlsOptions();
+    tlsOptions.requestSeconds = 1;
+    peer::HttpPeer secure(tlsOptions);
+    const int securePort = secure.start();
+    ASSERT_GT(securePort, 0);
+    RawConnection raw(securePort);
+    ASSERT_TRUE(raw.connected());
+    Drip drip({&raw}, 0.2);  // no handshake ever completes
+    const auto start = Clock::now();
+    raw.readUntilClosed(fd::scaledTimeout(6));
+    EXPECT_LT(secondsSince(start), fd::scaledTimeout(5));
+    // The peer still serves a proper client.
+    secure.on("GET", "/secure", peer::HttpReply::text("sealed"));
+    httplib::SSLClient client("localhost", securePort);
+    client.set_ca_cert_path(certs->caFile.c_str());
+    client.enable_server_certificate_verification(true);
+    auto ok = client.Get("/secure");
+    ASSERT_TRUE(ok);
+    EXPECT_EQ(ok->body, "sealed");
+}
+
+}  // namespace
