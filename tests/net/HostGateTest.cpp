@@ -1,4 +1,5 @@
 #include "NetTestSupport.h"
+#include "TransportOutcome.h"
 
 #include "net/HostGate.h"
 #include "net/HttpTransport.h"
@@ -8,23 +9,6 @@
 #include <vector>
 
 namespace {
-
-struct Outcome {
-    std::optional<URLResponse> response;
-    std::string body;
-    std::optional<HttpError> error;
-    bool done() const { return response || error; }
-};
-
-HttpTransport::Handlers record(Outcome& outcome) {
-    HttpTransport::Handlers handlers;
-    handlers.completion = [&outcome](const URLResponse& response, const std::string& body) {
-        outcome.response = response;
-        outcome.body = body;
-    };
-    handlers.failure = [&outcome](const HttpError& error) { outcome.error = error; };
-    return handlers;
-}
 
 // The transport gated to the test peer's host and to a picture host reached on the peer; every
 // refusal recorded as "METHOD URL".
@@ -43,11 +27,11 @@ protected:
         HttpTransport::shared().setHostGate(std::nullopt);
         NetTest::TearDown();
     }
-    Outcome fetch(const std::string& address, bool follow = true) {
+    TransportOutcome fetch(const std::string& address, bool follow = true) {
         URLRequest request(address);
         request.followsRedirects = follow;
-        Outcome outcome;
-        HttpTransport::shared().start(request, record(outcome));
+        TransportOutcome outcome;
+        HttpTransport::shared().start(request, recordInto(outcome));
         EXPECT_TRUE(runUntil([&] { return outcome.done(); })) << address;
         return outcome;
     }
@@ -79,7 +63,7 @@ TEST_F(HostGateTest, ARequestToAHostNotNamedIsRefusedAndTold) {
     };
     size_t told = 0;
     for (const auto& c : cases) {
-        const Outcome outcome = fetch(c.address);
+        const TransportOutcome outcome = fetch(c.address);
         if (c.passes) {
             ASSERT_TRUE(outcome.response) << c.address;
             EXPECT_EQ(outcome.body, "here");
@@ -105,29 +89,29 @@ TEST_F(HostGateTest, EveryRedirectFollowedIsCheckedBeforeItIsFollowed) {
     peer.on("GET", "/to-picture", redirectTo("http://pic3.img.example.test/final"));
     peer.on("GET", "/twice", redirectTo(url("/out")));
 
-    const Outcome out = fetch(url("/out"));
+    const TransportOutcome out = fetch(url("/out"));
     ASSERT_TRUE(out.error);
     EXPECT_EQ(out.error->code, kHttpErrorCannotFindHost);
     ASSERT_TRUE(runUntil([&] { return refused.size() == 1; }));
     EXPECT_EQ(refused[0], "GET (a redirect) http://elsewhere.example.test/landing");
 
-    const Outcome sneaky = fetch(url("/out-sneaky"));
+    const TransportOutcome sneaky = fetch(url("/out-sneaky"));
     ASSERT_TRUE(sneaky.error);
     ASSERT_TRUE(runUntil([&] { return refused.size() == 2; }));
     EXPECT_NE(refused[1].find("elsewhere.example.test/landing"), std::string::npos) << refused[1];
 
     // The second step of a chain is checked too.
-    const Outcome twice = fetch(url("/twice"));
+    const TransportOutcome twice = fetch(url("/twice"));
     ASSERT_TRUE(twice.error);
     ASSERT_TRUE(runUntil([&] { return refused.size() == 3; }));
 
     for (const char* path : {"/relative", "/to-picture"}) {
-        const Outcome followed = fetch(url(path));
+        const TransportOutcome followed = fetch(url(path));
         ASSERT_TRUE(followed.response) << path;
         EXPECT_EQ(followed.body, "final") << path;
     }
     // A redirect not followed is the caller's to read.
-    const Outcome kept = fetch(url("/out"), false);
+    const TransportOutcome kept = fetch(url("/out"), false);
     ASSERT_TRUE(kept.response);
     EXPECT_EQ(kept.response->statusCode, 302);
     EXPECT_EQ(refused.size(), 3u);
@@ -136,7 +120,7 @@ TEST_F(HostGateTest, EveryRedirectFollowedIsCheckedBeforeItIsFollowed) {
 // A picture host is reached on the peer the gate names for it, keeping its name in the request.
 TEST_F(HostGateTest, APictureHostIsReachedOnItsPeerUnderItsOwnName) {
     peer.on("GET", "/userauth/pp/a1.jpg", peer::HttpReply::text("picture", "image/jpeg"));
-    const Outcome outcome = fetch("http://pic3.img.example.test/userauth/pp/a1.jpg");
+    const TransportOutcome outcome = fetch("http://pic3.img.example.test/userauth/pp/a1.jpg");
     ASSERT_TRUE(outcome.response);
     EXPECT_EQ(outcome.body, "picture");
     const auto seen = peer.requestsTo("/userauth/pp/a1.jpg");
@@ -150,7 +134,7 @@ TEST_F(HostGateTest, WithoutAGateNothingIsRefused) {
     HttpTransport::shared().setHostGate(std::nullopt);
     peer.on("GET", "/final", peer::HttpReply::text("final"));
     peer.on("GET", "/hop", redirectTo(url("/final")));
-    const Outcome outcome = fetch(url("/hop"));
+    const TransportOutcome outcome = fetch(url("/hop"));
     ASSERT_TRUE(outcome.response);
     EXPECT_EQ(outcome.body, "final");
     EXPECT_TRUE(refused.empty());

@@ -1,4 +1,5 @@
 #include "NetTestSupport.h"
+#include "TransportOutcome.h"
 
 #include "net/HttpTransport.h"
 #include "foundation/Reachability.h"
@@ -17,23 +18,6 @@
 
 namespace {
 
-struct Outcome {
-    std::optional<URLResponse> response;
-    std::string body;
-    std::optional<HttpError> error;
-    bool done() const { return response || error; }
-};
-
-HttpTransport::Handlers record(Outcome& outcome) {
-    HttpTransport::Handlers handlers;
-    handlers.completion = [&outcome](const URLResponse& response, const std::string& body) {
-        outcome.response = response;
-        outcome.body = body;
-    };
-    handlers.failure = [&outcome](const HttpError& error) { outcome.error = error; };
-    return handlers;
-}
-
 class HttpTransportTest : public NetTest {};
 
 TEST_F(HttpTransportTest, PostsBodyAndHeadersAndReadsReplyHeadersAndGzip) {
@@ -47,8 +31,8 @@ TEST_F(HttpTransportTest, PostsBodyAndHeadersAndReadsReplyHeadersAndGzip) {
     request.httpBody = std::string("raw\0bytes", 9);
     request.setValueForHTTPHeaderField("binary/octet-stream", "Content-Type");
     request.addValueForHTTPHeaderField("gzip,defalte", "Accept-Encoding");
-    Outcome outcome;
-    HttpTransport::shared().start(request, record(outcome));
+    TransportOutcome outcome;
+    HttpTransport::shared().start(request, recordInto(outcome));
     ASSERT_TRUE(runUntil([&] { return outcome.done(); }));
     ASSERT_TRUE(outcome.response);
     EXPECT_EQ(outcome.response->statusCode, 200);
@@ -71,8 +55,8 @@ TEST_F(HttpTransportTest, TheReplyTaskIsNamedByItsPathInTheTaskTimes) {
     peer.on("GET", "/slow/answer", peer::HttpReply::json("{}"));
     auto& loop = fd::RunLoop::main();
     loop.startTaskTimes();
-    Outcome outcome;
-    HttpTransport::Handlers handlers = record(outcome);
+    TransportOutcome outcome;
+    HttpTransport::Handlers handlers = recordInto(outcome);
     handlers.completion = [&outcome](const URLResponse& response, const std::string& body) {
         outcome.response = response;
         const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(20);
@@ -94,8 +78,8 @@ TEST_F(HttpTransportTest, TimeOutFiresOnTheManualClock) {
     peer.on("GET", "/slow", held);
     URLRequest request(url("/slow"));
     request.timeoutInterval = 30;
-    Outcome outcome;
-    HttpTransport::shared().start(request, record(outcome));
+    TransportOutcome outcome;
+    HttpTransport::shared().start(request, recordInto(outcome));
     ASSERT_TRUE(peer.waitForRequests(1));
     clock->advance(29.9);
     EXPECT_FALSE(outcome.done());
@@ -110,16 +94,16 @@ TEST_F(HttpTransportTest, TimeOutFiresOnTheManualClock) {
 }
 
 TEST_F(HttpTransportTest, FailuresCarryTheirCause) {
-    Outcome refused;
-    HttpTransport::shared().start(URLRequest("http://127.0.0.1:1/nothing"), record(refused));
+    TransportOutcome refused;
+    HttpTransport::shared().start(URLRequest("http://127.0.0.1:1/nothing"), recordInto(refused));
     ASSERT_TRUE(runUntil([&] { return refused.done(); }));
     ASSERT_TRUE(refused.error);
     EXPECT_EQ(refused.error->cause, HttpFailureCause::Network);
     EXPECT_EQ(refused.error->code, kHttpErrorCannotConnectToHost);
 
     fd::Reachability::setNetworkStatus(fd::NetworkStatus::NotReachable);
-    Outcome offline;
-    HttpTransport::shared().start(URLRequest(url("/any")), record(offline));
+    TransportOutcome offline;
+    HttpTransport::shared().start(URLRequest(url("/any")), recordInto(offline));
     ASSERT_TRUE(runUntil([&] { return offline.done(); }));
     ASSERT_TRUE(offline.error);
     EXPECT_EQ(offline.error->code, kHttpErrorNotConnectedToInternet);
@@ -129,8 +113,8 @@ TEST_F(HttpTransportTest, FailuresCarryTheirCause) {
     peer::HttpReply dropped;
     dropped.dropConnection = true;
     peer.on("GET", "/drop", dropped);
-    Outcome lost;
-    HttpTransport::shared().start(URLRequest(url("/drop")), record(lost));
+    TransportOutcome lost;
+    HttpTransport::shared().start(URLRequest(url("/drop")), recordInto(lost));
     ASSERT_TRUE(runUntil([&] { return lost.done(); }));
     ASSERT_TRUE(lost.error);
     EXPECT_EQ(lost.error->code, kHttpErrorConnectionLost);
@@ -142,17 +126,17 @@ TEST_F(HttpTransportTest, ReplyBodyAboveTheLimitFails) {
     auto& transport = HttpTransport::shared();
     ASSERT_EQ(transport.maxReplyBytes(), size_t(32) << 20);
     auto fetch = [&](const std::string& path) {
-        Outcome outcome;
-        transport.start(URLRequest(url(path)), record(outcome));
+        TransportOutcome outcome;
+        transport.start(URLRequest(url(path)), recordInto(outcome));
         EXPECT_TRUE(runUntil([&] { return outcome.done(); }, 60));
         return outcome;
     };
     peer.on("GET", "/limit", peer::HttpReply::text(std::string(size_t(32) << 20, 'x')));
     peer.on("GET", "/above", peer::HttpReply::text(std::string((size_t(32) << 20) + 1, 'x')));
-    Outcome limit = fetch("/limit");
+    TransportOutcome limit = fetch("/limit");
     ASSERT_TRUE(limit.response);
     EXPECT_EQ(limit.body.size(), size_t(32) << 20);
-    Outcome above = fetch("/above");
+    TransportOutcome above = fetch("/above");
     ASSERT_TRUE(above.error);
     EXPECT_EQ(above.error->code, kHttpErrorDataLengthExceedsMaximum);
     EXPECT_EQ(above.error->cause, HttpFailureCause::UnreadableReply);
@@ -164,7 +148,7 @@ TEST_F(HttpTransportTest, ReplyBodyAboveTheLimitFails) {
         peer::HttpReply packed = peer::HttpReply::text(std::string(size, 'z'));
         packed.gzip = true;
         peer.on("GET", "/packed", packed);
-        Outcome outcome = fetch("/packed");
+        TransportOutcome outcome = fetch("/packed");
         EXPECT_EQ(bool(outcome.response), size <= 1000);
         if (outcome.error) {
             EXPECT_EQ(outcome.error->code, kHttpErrorDataLengthExceedsMaximum);
@@ -178,8 +162,8 @@ TEST_F(HttpTransportTest, ReplyBodyAboveTheLimitFails) {
         SCOPED_TRACE(own);
         URLRequest request(url("/own"));
         request.maxReplyBytes = own;
-        Outcome outcome;
-        transport.start(request, record(outcome));
+        TransportOutcome outcome;
+        transport.start(request, recordInto(outcome));
         ASSERT_TRUE(runUntil([&] { return outcome.done(); }, 60));
         EXPECT_EQ(bool(outcome.response), passes);
         if (outcome.error) {
@@ -189,8 +173,8 @@ TEST_F(HttpTransportTest, ReplyBodyAboveTheLimitFails) {
     transport.setMaxReplyBytes(1000);
     URLRequest raised(url("/own"));
     raised.maxReplyBytes = 5000;
-    Outcome capped;
-    transport.start(raised, record(capped));
+    TransportOutcome capped;
+    transport.start(raised, recordInto(capped));
     ASSERT_TRUE(runUntil([&] { return capped.done(); }, 60));
     EXPECT_TRUE(capped.error);
     transport.setMaxReplyBytes(HttpTransport::kDefaultMaxReplyBytes);
@@ -200,9 +184,9 @@ TEST_F(HttpTransportTest, CancelEndsWithCancelledFailureOnce) {
     peer::HttpReply held = peer::HttpReply::text("late");
     held.hold = true;
     peer.on("GET", "/slow", held);
-    Outcome outcome;
+    TransportOutcome outcome;
     int calls = 0;
-    auto handlers = record(outcome);
+    auto handlers = recordInto(outcome);
     auto failure = handlers.failure;
     handlers.failure = [&, failure](const HttpError& e) { ++calls; failure(e); };
     auto id = HttpTransport::shared().start(URLRequest(url("/slow")), handlers);
@@ -247,8 +231,8 @@ TEST_F(HttpTransportTest, ALoopResetEndsTheRequestsItLeavesOpen) {
         EXPECT_FALSE(HttpTransport::shared().isRunning(id));
         fd::Reachability::setNetworkStatus(fd::NetworkStatus::ReachableViaWiFi);
         peer.releaseHeld();
-        Outcome after;
-        HttpTransport::shared().start(URLRequest(url("/after")), record(after));
+        TransportOutcome after;
+        HttpTransport::shared().start(URLRequest(url("/after")), recordInto(after));
         ASSERT_TRUE(runUntil([&] { return after.done(); }));
         EXPECT_EQ(after.body, "after");
         runUntil([] { return false; }, 0.1);
@@ -261,8 +245,8 @@ TEST_F(HttpTransportTest, UploadProgressReachesTheMainLoop) {
     URLRequest request(url("/up"));
     request.httpMethod = "POST";
     request.httpBody = std::string(200000, 'x');
-    Outcome outcome;
-    auto handlers = record(outcome);
+    TransportOutcome outcome;
+    auto handlers = recordInto(outcome);
     int64_t lastSoFar = 0, expected = 0, sumOfSteps = 0;
     handlers.uploadProgress = [&](int64_t step, int64_t soFar, int64_t total) {
         EXPECT_TRUE(fd::RunLoop::main().isMainThread());
@@ -283,8 +267,8 @@ TEST_F(HttpTransportTest, MultipartBodyCarriesFieldsAndFiles) {
     URLRequest request(url("/multi"));
     request.httpMethod = "POST";
     request.multipartParts = {{"field", "value", "", ""}, {"picture", std::string("\xff\xd8\x00jpg", 6), "a.jpg", "image/jpeg"}};
-    Outcome outcome;
-    HttpTransport::shared().start(request, record(outcome));
+    TransportOutcome outcome;
+    HttpTransport::shared().start(request, recordInto(outcome));
     ASSERT_TRUE(runUntil([&] { return outcome.done(); }));
     ASSERT_TRUE(outcome.response);
     auto seen = peer.requests().at(0);
@@ -308,15 +292,15 @@ TEST(HttpTransportTls, VerifiesCertificatesAgainstTheConfiguredAuthority) {
 
     std::string previous = HttpTransport::shared().caFile();
     HttpTransport::shared().setCAFile("");
-    Outcome untrusted;
-    HttpTransport::shared().start(URLRequest(secure.baseUrl() + "/s"), record(untrusted));
+    TransportOutcome untrusted;
+    HttpTransport::shared().start(URLRequest(secure.baseUrl() + "/s"), recordInto(untrusted));
     ASSERT_TRUE(fd::RunLoop::main().runUntil([&] { return untrusted.done(); }));
     ASSERT_TRUE(untrusted.error);
     EXPECT_EQ(untrusted.error->code, kHttpErrorServerCertificateUntrusted);
 
     HttpTransport::shared().setCAFile(certs->caFile);
-    Outcome trusted;
-    HttpTransport::shared().start(URLRequest(secure.baseUrl() + "/s"), record(trusted));
+    TransportOutcome trusted;
+    HttpTransport::shared().start(URLRequest(secure.baseUrl() + "/s"), recordInto(trusted));
     ASSERT_TRUE(fd::RunLoop::main().runUntil([&] { return trusted.done(); }));
     EXPECT_EQ(trusted.body, "sealed");
 
@@ -335,8 +319,8 @@ TEST_F(HttpTransportTest, WithoutTheHttpModuleARequestFailsWithTheReason) {
     EXPECT_EXIT(
         {
             ::setenv("TESSEL_MODULES", empty.c_str(), 1);
-            Outcome outcome;
-            HttpTransport::shared().start(URLRequest(url("/any")), record(outcome));
+            TransportOutcome outcome;
+            HttpTransport::shared().start(URLRequest(url("/any")), recordInto(outcome));
             const bool failed = runUntil([&] { return outcome.done(); }) && outcome.error &&
                                 outcome.error->description.find("tessel_http.so") != std::string::npos;
             const int code = failed && peer.requestCount() == 0 ? 0 : 1;

@@ -16,6 +16,7 @@
 #include "ui/Image.h"
 #include "ui/ImageView.h"
 #include "ui/Label.h"
+#include "ui/WebPageLoader.h"
 #include "ui/WebView.h"
 
 #include <gtest/gtest.h>
@@ -25,6 +26,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <set>
 #include <sstream>
 
 namespace {
@@ -490,6 +492,31 @@ TEST_F(ScenarioTest, SetsTheCameraAndThePhotoAccess) {
     photos::PhotoLibrary::shared().resetForTesting();
 }
 
+// Serves every page as a line of text on the next turn of the main loop, as a fetch would, so a
+// page that loads shows something and the look does not take it for a blank page.
+class TextPages : public ui::WebPageLoader {
+public:
+    Id start(const ui::WebPageRequest& request, Handlers handlers) override {
+        const Id id = ++last_;
+        fd::RunLoop::main().post([this, id, url = request.url, handlers = std::move(handlers)] {
+            if (cancelled_.erase(id)) return;
+            handlers.reply(ui::WebPageReply{200, url, "", "text/html", "<p>A page</p>"});
+        });
+        return id;
+    }
+    void cancel(Id id) override { cancelled_.insert(id); }
+
+private:
+    Id last_ = 0;
+    std::set<Id> cancelled_;
+};
+
+// Shows the pages TextPages serves while it lives.
+struct ServedPages {
+    ServedPages() { ui::WebView::setPageLoader(std::make_shared<TextPages>()); }
+    ~ServedPages() { ui::WebView::setPageLoader(nullptr); }
+};
+
 TEST_F(ScenarioTest, FollowsALinkInTheWebPageOnScreen) {
     EXPECT_EQ(run("follow-link tjob:resume\n"), Outcome::Failed);
     EXPECT_TRUE(printed("line 1 failed: follow-link tjob:resume -> no web page is on screen")) << output.str();
@@ -507,8 +534,9 @@ TEST_F(ScenarioTest, FollowsALinkInTheWebPageOnScreen) {
     hidden->setHidden(true);
     auto web = ui::make<ui::WebView>(ui::Rect(0, 0, 320, 200));
     web->delegate = page;
+    const ServedPages served;
     ASSERT_TRUE(web->loadRequest("http://example.test/page"));
-    web->finishLoad();
+    ASSERT_TRUE(fd::RunLoop::main().runUntil([&] { return !web->isLoading(); }));
     delegate->screen->view()->addSubview(web);
     delegate->screen->view()->addSubview(hidden);
     EXPECT_EQ(run("follow-link tjob:resume\nfollow-link http://example.test/next\n"), Outcome::Finished) << output.str();
@@ -538,6 +566,7 @@ TEST_F(ScenarioTest, EndsTheLoadOfTheWebPageOnScreen) {
     web->delegate = page;
     ASSERT_TRUE(delegate->screen);
     delegate->screen->view()->addSubview(web);
+    const ServedPages served;
     ASSERT_TRUE(web->loadRequest("http://example.test/page"));
     EXPECT_EQ(run("page-loaded\n"), Outcome::Finished) << output.str();
     EXPECT_FALSE(web->isLoading());
@@ -555,8 +584,11 @@ TEST_F(ScenarioTest, PageLoadedAcceptsAPageThatLoadedByItself) {
     auto web = ui::make<ui::WebView>(ui::Rect(0, 0, 320, 200));
     ASSERT_TRUE(delegate->screen);
     delegate->screen->view()->addSubview(web);
-    ASSERT_TRUE(web->loadRequest("http://example.test/page"));
-    web->finishLoad();
+    {
+        const ServedPages served;
+        ASSERT_TRUE(web->loadRequest("http://example.test/page"));
+        ASSERT_TRUE(fd::RunLoop::main().runUntil([&] { return !web->isLoading(); }));
+    }
     EXPECT_EQ(run("page-loaded\n"), Outcome::Finished) << output.str();
     EXPECT_TRUE(printed("page-loaded -> the page had loaded by itself")) << output.str();
     ASSERT_TRUE(web->loadRequest("http://example.test/unreachable"));
