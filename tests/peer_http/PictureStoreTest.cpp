@@ -89,7 +89,7 @@ TEST(PictureStore, KeepsEveryUploadAndServesItOnEveryPeerAtTheAddressItGave) {
         EXPECT_EQ(got->get_header_value("Content-Type"), c.type) << c.path;
     }
     EXPECT_EQ(peers.store.count(), 2u);
-    EXPECT_TRUE(peers.told().empty());
+    EXPECT_EQ(peers.told(), std::vector<std::string>{"POST /userauth/pp/"});
 }
 
 // A picture is served in the folder its upload named, and in that folder's small size; other

@@ -397,7 +397,12 @@ TEST(ServedPaths, APrefixServesOnlyItsShape) {
         {"circle_thumb", "GET", "/circle/tiny/1_2.png", true},
         {"circle_full", "GET", "/circle/big/own_0.png", true},
         {"web_api", "GET", "/circle/avatar/3.png", true},
-        {"circle_thumb", "GET", "//userauth/pp/tessel-1.jpg", true},
+        // Under "/userauth/pp/" only what the picture store kept (the name of the upload below).
+        {"circle_thumb", "GET", "//userauth/pp/PICTURE", true},
+        {"circle_full", "GET", "/userauth/pp/PICTURE", true},
+        {"picture_upload", "GET", "/userauth/pp/PICTURE", true},
+        {"circle_thumb", "GET", "//userauth/pp/tessel-1.jpg", false},
+        {"business_web", "GET", "/userauth/pp/PICTURE", false},
         {"circle_thumb", "GET", "/circle/anything/else", false},
         {"circle_thumb", "GET", "/circle/big/../x.png", false},
         {"circle_thumb", "POST", "/circle/big/1_2.png", false},
@@ -416,10 +421,15 @@ TEST(ServedPaths, APrefixServesOnlyItsShape) {
         {"share_info", "GET", "/waitload/10000001/1002", true},
         {"share_info", "GET", "/waitload/x/1002", false},
     };
+    httplib::Client upload("127.0.0.1", tessel::LocalPeers::localPort(peers.settings().address("picture_upload")));
+    const auto kept = upload.Post("/", {{"Pic-Path", "/userauth/pp/"}}, "picture", "application/octet-stream");
+    ASSERT_TRUE(kept && kept->status == 200);
     for (const auto& c : cases) {
+        std::string path = c.path;
+        if (const size_t at = path.find("PICTURE"); at != std::string::npos) path.replace(at, 7, kept->body);
         const auto asked = ask(peers, peers.settings().address(c.key).empty() ? peers.settings().circleBase(c.key)
                                                                               : peers.settings().address(c.key),
-                               c.method, c.path);
+                               c.method, path);
         EXPECT_TRUE(asked.replied) << c.key << " " << c.path << ": " << asked.error;
         EXPECT_EQ(asked.served, c.served) << c.method << " " << c.key << " " << c.path << ": " << asked.error;
     }
