@@ -238,7 +238,8 @@ TEST(ServedPaths, ARequestSentIsCheckedAgainstTheKeysOfItsAddress) {
     std::string error;
     auto settings = tessel::Settings::fromJson(
         R"({"web_api": "http://127.0.0.1:4001", "map": "http://127.0.0.1:4002", "fast_hire": "http://127.0.0.1:4003/fh",
-            "passport": "http://127.0.0.1:4001", "circle_thumb": "http://127.0.0.1:4004/"})",
+            "passport": "http://127.0.0.1:4001", "circle_thumb": "http://127.0.0.1:4004/",
+            "picture_upload": "http://127.0.0.1:4005"})",
         error);
     ASSERT_TRUE(settings) << error;
     const struct {
@@ -256,6 +257,10 @@ TEST(ServedPaths, ARequestSentIsCheckedAgainstTheKeysOfItsAddress) {
         {"GET", "http://127.0.0.1:4003/fh/quickrecruitenter?a=b", ""},
         {"GET", "http://127.0.0.1:4003/quickrecruitenter", "GET /quickrecruitenter on http://127.0.0.1:4003 (fast_hire)"},
         {"GET", "http://elsewhere.example/anything", ""},
+        // The picture hosts reach the picture upload's peer: their paths count under its key.
+        {"GET", "http://pic3.img.tessel.local/userauth/pp/3f09a1c27.jpg", ""},
+        {"GET", "http://pic3.img.tessel.local/comm/gettime",
+         "GET /comm/gettime on http://pic3.img.tessel.local (picture_upload)"},
     };
     for (const auto& c : cases) {
         const auto line = AppRequests::unlisted(*settings, c.method, c.url);
