@@ -1,5 +1,6 @@
 #include "LocalPeers.h"
 
+#include "PrintableText.h"
 #include "RecruitingPeers.h"
 
 #include "account/AccountSettings.h"
@@ -59,24 +60,6 @@ LocalPeers::~LocalPeers()
 }
 
 namespace {
-
-// A request's text as it may go to a terminal: bytes outside printable ASCII, and the backslash,
-// as "\xHH".
-std::string printable(const std::string& text)
-{
-    static const char digits[] = "0123456789abcdef";
-    std::string out;
-    for (const unsigned char c : text) {
-        if (c >= 0x20 && c < 0x7f && c != '\\') {
-            out.push_back(static_cast<char>(c));
-        } else {
-            out += "\\x";
-            out.push_back(digits[c >> 4]);
-            out.push_back(digits[c & 0xf]);
-        }
-    }
-    return out;
-}
 
 // The port (0 to 65535) of "<scheme>127.0.0.1:PORT" or "<scheme>localhost:PORT"; nothing for
 // any other address.

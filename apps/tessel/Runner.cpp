@@ -4,6 +4,7 @@
 #include "DevicePosition.h"
 #include "LocalPeers.h"
 #include "Options.h"
+#include "PrintableText.h"
 #include "ScreenSession.h"
 #include "Settings.h"
 #include "SignalWatch.h"
@@ -130,7 +131,7 @@ public:
     GatedHosts(HostGate gate, std::ostream& err)
     {
         HttpTransport::shared().setHostGate(std::move(gate), [&err](const std::string& method, const std::string& url) {
-            err << kRefusedLineMark << method << " " << url.substr(0, 300) << " (no setting names its host)"
+            err << kRefusedLineMark << method << " " << printable(url.substr(0, 300)) << " (no setting names its host)"
                 << std::endl;
         });
     }

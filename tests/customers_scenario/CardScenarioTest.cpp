@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <regex>
 #include <string>
 #include <utility>
 #include <vector>
@@ -61,7 +62,13 @@ std::vector<std::pair<DumpedRow, DumpedText>> textsInRows(const std::vector<std:
 }  // namespace
 
 TEST(CardScenario, CardFromARecommendedSeekersChatIsStoredWithItsFollowUp) {
-    const ScenarioRun run = runScenario("tests/customers_scenario/card.scenario", "card");
+    // One picture in the phone's saved photos, for the chat's album picker.
+    const ScenarioRun run = runScenario("tests/customers_scenario/card.scenario", "card", [](const std::filesystem::path& dir) {
+        const auto saved = dir / "home" / "Photos" / "Saved Photos";
+        std::filesystem::create_directories(saved);
+        std::filesystem::copy_file(std::filesystem::path(std::getenv("TESSEL_SOURCE_DIR")) / "resources/images/Icon@2x.png",
+                                   saved / "IMG_0001.png");
+    });
     ASSERT_EQ(run.code, 0) << run.said;
     EXPECT_NE(run.said.find("steps done, stopped"), std::string::npos) << run.said;
     expectScreenshots(run, {"map-from-post.png", "customer-card.png", "follow-up.png", "customer-card-follow.png"});
@@ -76,6 +83,18 @@ TEST(CardScenario, CardFromARecommendedSeekersChatIsStoredWithItsFollowUp) {
     }
     EXPECT_GE(rows, 1) << run.nthDump(0);
     EXPECT_GE(texts, 3) << run.nthDump(0);
+
+    // The chat's album picker: the saved photos' one picture as a cell, then seen whole and ticked
+    // in the preview, with the count on its done button.
+    const std::string browser = run.nthDump(2), preview = run.nthDump(3);
+    EXPECT_TRUE(std::regex_search(browser, std::regex(R"(IMPhotoAlbumBrowserViewCell \(5 5; [0-9.]+ [0-9.]+\)\n.*\n *ImageView \(0 0; [0-9.]+ [0-9.]+\) image 75x75\n)")))
+        << browser;
+    EXPECT_NE(browser.find("IMPhotoAlbumBrowserTitleView (0 0; 320 63)\n        Label ("), std::string::npos) << browser;
+    EXPECT_NE(browser.find(") \"Saved Photos\"\n"), std::string::npos) << browser;
+    EXPECT_NE(preview.find("ImageView (0 131; 320 320) image 150x150\n"), std::string::npos) << preview;
+    EXPECT_NE(preview.find("\"1 / 1\"\n"), std::string::npos) << preview;
+    EXPECT_NE(preview.find("image \"IMPhotoAlbumBrowser_Checked_selected\"\n"), std::string::npos) << preview;
+    EXPECT_NE(preview.find("\"（1）\"\n"), std::string::npos) << preview;
 
     // The shop account's own database in the program's home.
     fd::AppFolders::shared().setHome((run.dir / "home").string());

@@ -48,3 +48,19 @@ TEST(PresentingScenario, APhoneAskedForAPictureCodeSeesThePictureAndRegisters) {
     expectScreenshots(run, {"picture-code.png"});
     std::filesystem::remove_all(run.dir);
 }
+
+// A lost password found by phone (code, new password) and then by mail: each recovery screen closes
+// when it is done and leaves its account in the login screen's account field.
+TEST(PresentingScenario, ALostPasswordIsFoundByPhoneAndByMail) {
+    const ScenarioRun run = runScenario("tests/presenting_scenarios/recovery.scenario", "recovery");
+    ASSERT_EQ(run.code, 0) << run.said;
+    EXPECT_NE(run.said.find("steps done, stopped"), std::string::npos) << run.said;
+    const std::string dump = run.nthDump(0);
+    // Only the login screen is left, with the mail address as its account and the password cleared.
+    EXPECT_EQ(dump.find("手机找回密码"), std::string::npos) << dump;
+    EXPECT_EQ(dump.find("邮箱找回密码"), std::string::npos) << dump;
+    EXPECT_NE(dump.find("    IMMainLoginView (0 0; 320 568)\n"), std::string::npos) << dump;
+    EXPECT_NE(dump.find("IMTextField (75 0; 195 44) \"demo@example.com\"\n"), std::string::npos) << dump;
+    EXPECT_NE(dump.find("IMTextField (75 44; 230 44) \"密码\"\n"), std::string::npos) << dump;
+    std::filesystem::remove_all(run.dir);
+}
