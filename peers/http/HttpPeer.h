@@ -16,7 +16,8 @@ namespace peer {
 // kMaxRecordedRequests at most, within kMaxRecordedBytes.
 // What any local program sends is bounded: a request body over maxRequestBytes is answered 413
 // (before it is read when its length is declared, else as soon as it passes the limit); a
-// request whose head and body take longer than requestSeconds to arrive is answered 408 and
+// request's head and body must arrive within requestSeconds: a head still arriving then is
+// answered 408, a body still arriving 400 (it ends short of its length), and the connection is
 // closed; each connection has a worker of its own, up to maxWorkers, so slow connections cannot
 // hold every worker.
 // Runs on threads of its own; every member is safe to call from any thread.

@@ -140,3 +140,20 @@ TEST(ResumeSearchScenario, AnInvitedJobSeekersRowShowsInvitedInTheNextSearch) {
     EXPECT_TRUE(shown("交谈")) << run.dump();
     EXPECT_FALSE(shown("邀请")) << run.dump();
 }
+
+// The hot word's first row, the one a person meets first, takes an invitation: its jobs are
+// offered and the invitation succeeds, with no refusal.
+TEST(ResumeSearchScenario, TheHotWordsFirstRowTakesAnInvitation) {
+    const ScenarioRun run = runScenario("tests/resumes/invite-first.scenario", "resume-invite-first");
+    ASSERT_EQ(run.code, 0) << run.said;
+    EXPECT_NE(run.said.find("steps done, stopped"), std::string::npos) << run.said;
+    // The row invited, 杨静, is the list's first: its cell lies at the list's top.
+    const std::string results = run.nthDump(0);
+    const auto first = results.find("JobSearchTableViewCell (0 0;");
+    ASSERT_NE(first, std::string::npos) << results;
+    const std::string cell = results.substr(first, results.find("Button (", first) - first);
+    EXPECT_NE(cell.find("\"杨静\""), std::string::npos) << results;
+    expectShown(run.nthDump(1), {"请选择发送给Ta的职位！", "服务员", "收银员", "厨师", "发布新职位"});
+    for (const char* refusal : {"数据校验失败", "服务器繁忙，请稍后重试"})
+        EXPECT_EQ(run.said.find(refusal), std::string::npos) << refusal << "\n" << run.said;
+}
