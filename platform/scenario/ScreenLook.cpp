@@ -293,13 +293,22 @@ std::string controlUnderTabBar(ui::Window& window) {
     return "";
 }
 
+namespace {
+
+// The list row (or grid cell) that holds the view, if any.
+const ui::View* rowHolding(const ui::View& view) {
+    for (const ui::View* up = view.superview(); up; up = up->superview())
+        if (dynamic_cast<const ui::TableViewCell*>(up) || dynamic_cast<const ui::CollectionViewCell*>(up)) return up;
+    return nullptr;
+}
+
+}  // namespace
+
 std::string rowTextOutside(ui::Window& window) {
     for (ui::View* v : drawingOrder(window)) {
         auto* label = dynamic_cast<ui::Label*>(v);
         if (!label || label->text().empty() || !ui::drive::isVisible(*label)) continue;
-        const ui::View* row = nullptr;
-        for (const ui::View* up = label->superview(); up && !row; up = up->superview())
-            if (dynamic_cast<const ui::TableViewCell*>(up) || dynamic_cast<const ui::CollectionViewCell*>(up)) row = up;
+        const ui::View* row = rowHolding(*label);
         if (!row) continue;
         const ui::Rect text = label->convertRectTo(textRect(*label), nullptr);
         const ui::Rect bounds = ui::drive::frameInWindow(*row);
@@ -316,9 +325,7 @@ std::string rowLabelOutside(ui::Window& window) {
     for (ui::View* v : drawingOrder(window)) {
         auto* label = dynamic_cast<ui::Label*>(v);
         if (!label || label->text().empty() || !ui::drive::isVisible(*label)) continue;
-        const ui::View* row = nullptr;
-        for (const ui::View* up = label->superview(); up && !row; up = up->superview())
-            if (dynamic_cast<const ui::TableViewCell*>(up) || dynamic_cast<const ui::CollectionViewCell*>(up)) row = up;
+        const ui::View* row = rowHolding(*label);
         if (!row) continue;
         const ui::Rect frame = ui::drive::frameInWindow(*label);
         const ui::Rect bounds = ui::drive::frameInWindow(*row);
