@@ -50,6 +50,19 @@ protected:
         ui::drive::settle();
     }
 
+    // A fresh window holding a list row at (0 100; 320 60) with a 13-point label of TEXT at FRAME.
+    std::shared_ptr<ui::Label> labelInRow(const ui::Rect& frame, const std::string& text) {
+        SetUp();
+        auto cell = ui::make<ui::TableViewCell>(ui::TableViewCellStyle::Default, "row");
+        cell->setFrame(ui::Rect(0, 100, 320, 60));
+        auto label = ui::make<ui::Label>(frame);
+        label->setFont(ui::Font::systemFont(13));
+        label->setText(text);
+        cell->addSubview(label);
+        window->addSubview(cell);
+        return label;
+    }
+
     std::shared_ptr<ui::Window> window;
     std::shared_ptr<ui::TabBarController> tabs;
 };
@@ -247,14 +260,7 @@ TEST_F(ScreenLookTest, ARowsTextOutsideItsRowIsFound) {
         {"past the right edge", Rect(300, 10, 200, 20), "outside its row (0 100; 320 60)"},
     };
     for (const Case& c : cases) {
-        SetUp();
-        auto cell = ui::make<ui::TableViewCell>(ui::TableViewCellStyle::Default, "row");
-        cell->setFrame(Rect(0, 100, 320, 60));
-        auto label = ui::make<ui::Label>(c.label);
-        label->setFont(ui::Font::systemFont(13));
-        label->setText("您好，我正在找服务员");
-        cell->addSubview(label);
-        window->addSubview(cell);
+        labelInRow(c.label, "您好，我正在找服务员");
         const std::string found = scenario::look::rowTextOutside(*window);
         if (c.message) EXPECT_NE(found.find(c.message), std::string::npos) << c.name << ": " << found;
         else EXPECT_EQ(found, "") << c.name << ": " << found;
@@ -277,14 +283,7 @@ TEST_F(ScreenLookTest, ARowsLabelWhoseFrameRunsOutsideItsRowIsFound) {
         {"past the right edge, its text inside", Rect(200, 10, 200, 20), "runs outside its row"},
     };
     for (const Case& c : cases) {
-        SetUp();
-        auto cell = ui::make<ui::TableViewCell>(ui::TableViewCellStyle::Default, "row");
-        cell->setFrame(Rect(0, 100, 320, 60));
-        auto label = ui::make<ui::Label>(c.label);
-        label->setFont(ui::Font::systemFont(13));
-        label->setText("您好");
-        cell->addSubview(label);
-        window->addSubview(cell);
+        const auto label = labelInRow(c.label, "您好");
         EXPECT_EQ(scenario::look::rowTextOutside(*window), "") << c.name;
         const std::string found = scenario::look::rowLabelOutside(*window);
         if (c.message) EXPECT_NE(found.find(c.message), std::string::npos) << c.name << ": " << found;
