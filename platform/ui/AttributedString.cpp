@@ -13,7 +13,12 @@ void step(const std::string& text, size_t i, size_t& bytes, size_t& units) {
     bytes = n;
     units = n == 4 ? 2 : 1;
 }
+thread_local size_t bytesRead = 0;
 }  // namespace
+
+size_t utf16BytesRead() { return bytesRead; }
+
+void addUtf16BytesRead(size_t bytes) { bytesRead += bytes; }
 
 size_t utf16Length(const std::string& text) {
     size_t units = 0;
@@ -22,6 +27,7 @@ size_t utf16Length(const std::string& text) {
         step(text, i, b, u);
         i += b, units += u;
     }
+    bytesRead += text.size();
     return units;
 }
 
@@ -32,6 +38,7 @@ size_t utf8OffsetOfUtf16(const std::string& text, size_t index) {
         step(text, i, b, u);
         i += b, units += u;
     }
+    bytesRead += i;
     return i;
 }
 

@@ -66,5 +66,8 @@ private:
 size_t utf16Length(const std::string& text);
 // Byte offset in `text` of UTF-16 position `index` (clamped to the text's size).
 size_t utf8OffsetOfUtf16(const std::string& text, size_t index);
+// Bytes this thread's UTF-16 counting has read (the two above and the editors' own), for tests.
+size_t utf16BytesRead();
+void addUtf16BytesRead(size_t bytes);
 
 }  // namespace ui

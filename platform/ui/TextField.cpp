@@ -103,11 +103,11 @@ TextField::TextField(const Rect& frame) : TextField() { setFrame(frame); }
 
 std::string TextField::displayedText() const {
     if (text_.empty()) return placeholder_;
-    return secure_ ? bullets(utf16Length(text_)) : text_;
+    return secure_ ? bullets(text_.length()) : text_.str();
 }
 
 void TextField::setText(std::string text) {
-    text_ = std::move(text);
+    text_.assign(std::move(text));
     marked_.reset();
     setNeedsLayout();
     fd::NotificationCenter::defaultCenter().post(kTextKeyChanged, this);
@@ -190,8 +190,7 @@ bool TextField::replace(TextRange range, const std::string& replacement) {
     if (!editing_) return false;
     if (auto d = delegate.lock())
         if (!d->shouldChangeCharacters(*this, range, replacement)) return false;
-    size_t a = utf8OffsetOfUtf16(text_, range.location), b = utf8OffsetOfUtf16(text_, range.end());
-    text_.replace(a, b - a, replacement);
+    text_.replace(range, replacement);
     marked_.reset();
     postTextChange();
     return true;
@@ -206,9 +205,8 @@ void TextField::postTextChange() {
 
 bool TextField::setMarkedText(const std::string& s) {
     if (!editing_) return false;
-    const size_t length = utf16Length(text_);
-    const TextRange old = marked_.value_or(TextRange{length, 0});
-    text_.replace(utf8OffsetOfUtf16(text_, old.location), std::string::npos, s);
+    const TextRange old = marked_.value_or(TextRange{text_.length(), 0});
+    text_.replace({old.location, text_.length()}, s);  // to the end
     if (s.empty()) marked_.reset();
     else marked_ = TextRange{old.location, utf16Length(s)};
     postTextChange();
@@ -222,17 +220,17 @@ bool TextField::insertText(const std::string& s) {
         return true;
     }
     if (marked_) return replace(*marked_, s);
-    return replace({utf16Length(text_), 0}, s);
+    return replace({text_.length(), 0}, s);
 }
 
 bool TextField::deleteBackward() {
     if (marked_) {
-        std::string composing = text_.substr(utf8OffsetOfUtf16(text_, marked_->location));
+        std::string composing = text_.str().substr(text_.byteOffset(marked_->location));
         composing.erase(utf8OffsetOfUtf16(composing, utf16Length(composing) - lastCharUnits(composing)));
         return setMarkedText(composing);
     }
     if (text_.empty()) return false;
-    size_t n = lastCharUnits(text_), len = utf16Length(text_);
+    size_t n = lastCharUnits(text_.str()), len = text_.length();
     return replace({len - n, n}, "");
 }
 
@@ -255,7 +253,7 @@ bool TextField::clear() {
 }
 
 std::string TextField::markedText() const {
-    return marked_ ? text_.substr(utf8OffsetOfUtf16(text_, marked_->location)) : std::string();
+    return marked_ ? text_.str().substr(text_.byteOffset(marked_->location)) : std::string();
 }
 
 void TextField::unmarkText() {
@@ -333,14 +331,14 @@ void TextField::drawContent(cairo_t* cr) const {
 }
 
 std::string TextField::shownEnd(size_t count) const {
-    return secure_ ? bullets(std::min(count, utf16Length(text_))) : text_.substr(startOfLast(text_, count));
+    return secure_ ? bullets(std::min(count, text_.length())) : text_.str().substr(startOfLast(text_.str(), count));
 }
 
 std::string TextField::shownStart(size_t count) const {
-    return secure_ ? bullets(std::min(count, utf16Length(text_))) : text_.substr(0, endOfFirst(text_, count));
+    return secure_ ? bullets(std::min(count, text_.length())) : text_.str().substr(0, endOfFirst(text_.str(), count));
 }
 
-size_t TextField::shownBytes() const { return secure_ ? bullets(1).size() * utf16Length(text_) : text_.size(); }
+size_t TextField::shownBytes() const { return secure_ ? bullets(1).size() * text_.length() : text_.str().size(); }
 
 std::string TextField::editingVisibleText() const {
     const double room = textRect().width() - 2;
@@ -350,10 +348,10 @@ std::string TextField::editingVisibleText() const {
     for (size_t count = kFirstTry; !secure_; count *= 2) {
         std::string start = shownStart(count);
         if (size_t br = start.find_first_of("\r\n"); br != std::string::npos) {
-            if (lineWidth(text_.substr(0, br), font_) <= room) return text_;
+            if (lineWidth(text_.str().substr(0, br), font_) <= room) return text_.str();
             break;
         }
-        if (start.size() == text_.size() || lineWidth(start, font_) > room) break;
+        if (start.size() == text_.str().size() || lineWidth(start, font_) > room) break;
     }
     // Else the longest end that fits, found among ends twice as long as the last that fit.
     for (size_t count = kFirstTry;; count *= 2) {
@@ -369,8 +367,8 @@ std::string TextField::startAtRest(double width) const {
         if (start.size() == shownBytes()) return start;
         if (size_t br = start.find_first_of("\r\n"); br != std::string::npos) {
             // The first paragraph and its break: the layout keeps its first line, as the whole's.
-            size_t end = br + 1 + (text_.compare(br, 2, "\r\n") == 0 ? 1 : 0);
-            return text_.substr(0, end);
+            size_t end = br + 1 + (text_.str().compare(br, 2, "\r\n") == 0 ? 1 : 0);
+            return text_.str().substr(0, end);
         }
         if (lineWidth(start, font_) > width) return shownStart(count * 2);
     }

@@ -2,6 +2,7 @@
 
 #include "ui/AttributedString.h"
 #include "ui/Control.h"
+#include "ui/EditableText.h"
 #include "ui/TextLayout.h"
 
 #include <memory>
@@ -44,7 +45,7 @@ public:
     // The text as shown: the text (bullets when secure), else the placeholder.
     std::string displayedText() const override;
 
-    const std::string& text() const { return text_; }
+    const std::string& text() const { return text_.str(); }
     void setText(std::string text);
     const std::string& placeholder() const { return placeholder_; }
     void setPlaceholder(std::string p) { placeholder_ = std::move(p); }
@@ -135,7 +136,8 @@ private:
     // what fits and a good part more, or up to its first line break.
     std::string startAtRest(double width) const;
 
-    std::string text_, placeholder_;
+    EditableText text_;
+    std::string placeholder_;
     Font font_ = Font::systemFont(17);
     Color textColor_ = Color::black();
     TextAlignment alignment_ = TextAlignment::Left;

@@ -8,13 +8,6 @@ namespace ui {
 
 void TextParagraphs::setText(const std::string& text) {
     if (text == text_) return;
-    placed_ = false;
-    if (text_.empty() || text.empty() || paragraphs_.empty()) {
-        text_.assign(text);
-        paragraphs_.clear();
-        if (!text_.empty()) split(0, text_.size(), true, paragraphs_);
-        return;
-    }
     // The bytes the edit left alone at either end.
     const std::string& old = text_;
     const size_t shorter = std::min(old.size(), text.size());
@@ -22,23 +15,35 @@ void TextParagraphs::setText(const std::string& text) {
     while (same < shorter && old[same] == text[same]) ++same;
     size_t sameEnd = 0;
     while (sameEnd < shorter - same && old[old.size() - 1 - sameEnd] == text[text.size() - 1 - sameEnd]) ++sameEnd;
+    replace(same, old.size() - sameEnd - same, std::string_view(text).substr(same, text.size() - sameEnd - same));
+}
+
+void TextParagraphs::replace(size_t from, size_t length, std::string_view replacement) {
+    if (text_.empty() || text_.size() == length) {
+        text_.replace(from, length, replacement);
+        paragraphs_.clear();
+        placed_ = 0;
+        if (!text_.empty()) split(0, text_.size(), true, paragraphs_);
+        return;
+    }
     // The old paragraphs that hold the changed bytes, each with its line break.
     auto holding = [&](size_t byte) {
         auto after = std::upper_bound(paragraphs_.begin(), paragraphs_.end(), byte,
                                       [](size_t b, const Paragraph& p) { return b < p.start; });
         return size_t(after - paragraphs_.begin()) - 1;
     };
-    const size_t first = holding(same), last = holding(old.size() - sameEnd);
-    const size_t from = paragraphs_[first].start;
-    const size_t oldEnd = last + 1 < paragraphs_.size() ? paragraphs_[last + 1].start : old.size();
-    const size_t to = oldEnd + text.size() - old.size();
-    for (size_t i = last + 1; i < paragraphs_.size(); ++i) paragraphs_[i].start += text.size() - old.size();
-    text_.assign(text);  // in the buffer it had: a long text is not copied to a new one at every key
+    const size_t first = holding(from), last = holding(from + length);
+    const size_t start = paragraphs_[first].start;
+    const size_t oldEnd = last + 1 < paragraphs_.size() ? paragraphs_[last + 1].start : text_.size();
+    const size_t to = oldEnd - length + replacement.size();
+    for (size_t i = last + 1; i < paragraphs_.size(); ++i) paragraphs_[i].start += replacement.size() - length;
+    text_.replace(from, length, replacement);  // in place: a long text is not copied at every key
     std::vector<Paragraph> fresh;
-    split(from, to, last + 1 == paragraphs_.size(), fresh);
+    split(start, to, last + 1 == paragraphs_.size(), fresh);
     paragraphs_.erase(paragraphs_.begin() + long(first), paragraphs_.begin() + long(last) + 1);
     paragraphs_.insert(paragraphs_.begin() + long(first), std::make_move_iterator(fresh.begin()),
                        std::make_move_iterator(fresh.end()));
+    placed_ = std::min(placed_, first);
 }
 
 void TextParagraphs::split(size_t from, size_t to, bool last, std::vector<Paragraph>& out) const {
@@ -66,19 +71,20 @@ void TextParagraphs::setOptions(const TextLayoutOptions& options) {
     options_.alignment = options.alignment;
     options_.keepsEmptyLine = true;
     for (auto& p : paragraphs_) p.layout.reset();
-    placed_ = false;
+    placed_ = 0;
 }
 
 void TextParagraphs::update() const {
-    if (placed_) return;
-    tops_.assign(1, 0.0);
-    firstLines_.assign(1, 0);
-    for (auto& p : paragraphs_) {
+    if (placed_ == paragraphs_.size() && tops_.size() == placed_ + 1) return;
+    tops_.resize(paragraphs_.size() + 1);
+    firstLines_.resize(paragraphs_.size() + 1);
+    for (size_t i = placed_; i < paragraphs_.size(); ++i) {
+        Paragraph& p = paragraphs_[i];
         if (!p.layout) p.layout = std::make_unique<TextLayout>(text_.substr(p.start, p.length), options_);
-        tops_.push_back(tops_.back() + p.layout->size().height);
-        firstLines_.push_back(firstLines_.back() + p.layout->lineCount());
+        tops_[i + 1] = tops_[i] + p.layout->size().height;
+        firstLines_[i + 1] = firstLines_[i] + p.layout->lineCount();
     }
-    placed_ = true;
+    placed_ = paragraphs_.size();
 }
 
 double TextParagraphs::height() const {

@@ -6,6 +6,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 typedef struct _cairo cairo_t;
@@ -25,6 +26,10 @@ public:
     // The new text: paragraphs the edit left alone (the same bytes before and after the
     // change) keep their layouts.
     void setText(const std::string& text);
+    // The edit itself: `length` bytes from `from` replaced. Only the paragraphs that hold them
+    // are split and laid out again, and only those from the first of them on are placed again.
+    void replace(size_t from, size_t length, std::string_view replacement);
+    const std::string& text() const { return text_; }
     // Font, width (bounded) and alignment; the other options keep their defaults. A change
     // lays every paragraph out again.
     void setOptions(const TextLayoutOptions& options);
@@ -63,9 +68,10 @@ private:
     std::string text_;
     TextLayoutOptions options_;
     mutable std::vector<Paragraph> paragraphs_;
-    mutable std::vector<double> tops_;  // each paragraph's top, and the text's bottom last
-    mutable std::vector<int> firstLines_;
-    mutable bool placed_ = false;
+    // Each paragraph's top, and the text's bottom last; its first line's index, and the line count.
+    mutable std::vector<double> tops_{0.0};
+    mutable std::vector<int> firstLines_{0};
+    mutable size_t placed_ = 0;  // paragraphs whose tops and first lines hold
 };
 
 }  // namespace ui

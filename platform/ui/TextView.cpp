@@ -18,8 +18,8 @@ TextView::TextView() { setBackgroundColor(Color::whiteColor()); }
 TextView::TextView(const Rect& frame) : TextView() { setFrame(frame); }
 
 void TextView::setText(std::string t) {
-    text_ = std::move(t);
-    paragraphs_.setText(text_);
+    text_.assign(std::move(t));
+    paragraphs_.setText(text_.str());
     updateContentSize();
 }
 
@@ -76,11 +76,11 @@ bool TextView::resignFirstResponder() {
 
 bool TextView::replace(TextRange range, const std::string& replacement) {
     if (!editing_) return false;
+    if (&replacement == &text_.str()) return replace(range, std::string(replacement));  // the text typed into itself
     if (auto d = delegate.lock())
         if (!d->shouldChangeText(*this, range, replacement)) return false;
-    size_t a = utf8OffsetOfUtf16(text_, range.location), b = utf8OffsetOfUtf16(text_, range.end());
-    text_.replace(a, b - a, replacement);
-    paragraphs_.setText(text_);
+    const EditableText::Bytes bytes = text_.replace(range, replacement);
+    paragraphs_.replace(bytes.from, bytes.to - bytes.from, replacement);
     updateContentSize();
     scrollToCaret();
     if (auto d = delegate.lock()) d->textViewDidChange(*this);
@@ -88,15 +88,15 @@ bool TextView::replace(TextRange range, const std::string& replacement) {
     return true;
 }
 
-bool TextView::insertText(const std::string& s) { return replace({utf16Length(text_), 0}, s); }
+bool TextView::insertText(const std::string& s) { return replace({text_.length(), 0}, s); }
 
 bool TextView::deleteBackward() {
     if (text_.empty()) return false;
-    size_t i = text_.size();
-    while (i > 0 && (static_cast<unsigned char>(text_[i - 1]) & 0xc0) == 0x80) --i;
-    size_t units = i > 0 && static_cast<unsigned char>(text_[i - 1]) >= 0xf0 ? 2 : 1;
-    size_t len = utf16Length(text_);
-    return replace({len - units, units}, "");
+    const std::string& text = text_.str();
+    size_t i = text.size();
+    while (i > 0 && (static_cast<unsigned char>(text[i - 1]) & 0xc0) == 0x80) --i;
+    size_t units = i > 0 && static_cast<unsigned char>(text[i - 1]) >= 0xf0 ? 2 : 1;
+    return replace({text_.length() - units, units}, "");
 }
 
 TextLayoutOptions TextView::layoutOptions() const {
@@ -117,7 +117,7 @@ Size TextView::sizeThatFits(Size size) const {
     double w = width - inset_.left - inset_.right;
     // At the text's own width the kept layout answers.
     double height = std::max(0.0, w) == layoutOptions().maxWidth ? laidOut().height()
-                                                                  : measureText(text_, font_, {w, kUnbounded}).height;
+                                                                  : measureText(text_.str(), font_, {w, kUnbounded}).height;
     return {width, height + inset_.top + inset_.bottom};
 }
 

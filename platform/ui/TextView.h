@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ui/AttributedString.h"
+#include "ui/EditableText.h"
 #include "ui/ScrollView.h"
 #include "ui/TextLayout.h"
 #include "ui/TextParagraphs.h"
@@ -34,9 +35,9 @@ public:
     TextView();
     explicit TextView(const Rect& frame);
     std::string typeName() const override { return "TextView"; }
-    std::string displayedText() const override { return text_; }
+    std::string displayedText() const override { return text_.str(); }
 
-    const std::string& text() const { return text_; }
+    const std::string& text() const { return text_.str(); }
     void setText(std::string t);
     const Font& font() const { return font_; }
     void setFont(Font f);
@@ -83,7 +84,7 @@ private:
     // The content follows the text's height; an offset past its end comes back.
     void updateContentSize();
     void scrollToCaret();
-    std::string text_;
+    EditableText text_;
     Font font_ = Font::systemFont(12);
     Color textColor_ = Color::black();
     TextAlignment alignment_ = TextAlignment::Left;

@@ -419,3 +419,66 @@ TEST_F(InputTest, HudFitsItsTextsAndItsTimedHideOutlivesRemoval) {
     drive::advance(ProgressHUD::kFadeDuration);
     EXPECT_EQ(done, 1);
 }
+
+// A key at the end of a long text, in a field or a view, counts UTF-16 units over the bytes
+// it changed only: typing, a four-byte character, deleting, and composing (in a field) with the
+// delegate asked with the ranges it would be asked with in a short text.
+TEST_F(InputTest, AKeyInALongTextCountsOnlyTheEndOfIt) {
+    struct Ranges : TextFieldDelegate, TextViewDelegate {
+        std::vector<TextRange> asked;
+        bool shouldChangeCharacters(TextField&, TextRange r, const std::string&) override { return asked.push_back(r), true; }
+        bool shouldChangeText(TextView&, TextRange r, const std::string&) override { return asked.push_back(r), true; }
+    };
+    std::string text, lines;
+    for (int i = 0; i < 10000; ++i) text += "招聘 sales, ";  // 100,000 units
+    for (int i = 0; i < 10000; ++i) lines += "负责门店招聘与面试\n";  // 100,000 units
+    auto field = make<TextField>(Rect(10, 100, 200, 30));
+    auto view = make<TextView>(Rect(10, 150, 290, 300));
+    window->addSubview(field);
+    window->addSubview(view);
+    auto d = std::make_shared<Ranges>();
+    field->delegate = d;
+    view->delegate = d;
+    field->setText(text);
+    view->setText(lines);
+    ASSERT_TRUE(field->becomeFirstResponder());
+    size_t before = utf16BytesRead();
+    EXPECT_TRUE(field->insertText("字"));
+    EXPECT_TRUE(field->insertText("😀"));
+    EXPECT_TRUE(field->deleteBackward());
+    EXPECT_TRUE(field->setMarkedText("zhao"));
+    EXPECT_EQ(field->markedText(), "zhao");
+    EXPECT_TRUE(field->deleteBackward());
+    EXPECT_TRUE(field->insertText("招"));
+    EXPECT_LT(utf16BytesRead() - before, 200u);
+    EXPECT_EQ(field->text(), text + "字招");
+    EXPECT_EQ(d->asked, (std::vector<TextRange>{{100000, 0}, {100001, 0}, {100001, 2}, {100001, 3}}));
+
+    d->asked.clear();
+    ASSERT_TRUE(view->becomeFirstResponder());
+    before = utf16BytesRead();
+    EXPECT_TRUE(view->insertText("字"));
+    EXPECT_TRUE(view->insertText("😀"));
+    EXPECT_TRUE(view->deleteBackward());
+    EXPECT_TRUE(view->insertText("\n"));
+    EXPECT_LT(utf16BytesRead() - before, 200u);
+    EXPECT_EQ(view->text(), lines + "字\n");
+    EXPECT_EQ(d->asked, (std::vector<TextRange>{{100000, 0}, {100001, 0}, {100001, 2}, {100001, 0}}));
+}
+
+// An editor's own text typed into it is typed whole, however the text is kept.
+TEST_F(InputTest, AnEditorTakesItsOwnTextTypedIntoIt) {
+    auto field = make<TextField>(Rect(10, 100, 200, 30));
+    auto view = make<TextView>(Rect(10, 150, 290, 300));
+    window->addSubview(field);
+    window->addSubview(view);
+    field->setText("招聘 sales");
+    view->setText("第一行\n第二行");
+    ASSERT_TRUE(field->becomeFirstResponder());
+    EXPECT_TRUE(field->insertText(field->text()));
+    EXPECT_EQ(field->text(), "招聘 sales招聘 sales");
+    ASSERT_TRUE(view->becomeFirstResponder());
+    EXPECT_TRUE(view->insertText(view->text()));
+    EXPECT_EQ(view->text(), "第一行\n第二行第一行\n第二行");
+    EXPECT_EQ(view->visibleLines().shown, (std::vector<std::string>{"第一行", "第二行第一行", "第二行"}));
+}

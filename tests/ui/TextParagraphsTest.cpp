@@ -128,3 +128,47 @@ TEST_F(TextParagraphsTest, LinesWithinABandAreTheWholeTextsLinesThere) {
     EXPECT_EQ(lines.back().text, "第20行");
     EXPECT_EQ(lines.back().frame, frames[19]);
 }
+
+// An edit given as the bytes it replaces (as an editor gives it) splits and lays out only the
+// paragraphs holding them, and every line after it moves to where one layout puts it.
+TEST_F(TextParagraphsTest, AnEditGivenByItsBytesLaysOutOnlyTheParagraphsHoldingThem) {
+    struct Edit {
+        const char* name;
+        const char* after;    // the edit starts after this text; at the end when null
+        const char* through;  // and replaces up to the end of this one; nothing when null, all when "*"
+        std::string replacement;
+        size_t layouts;
+    };
+    const std::vector<Edit> edits = {
+        {"typed at the end", nullptr, nullptr, "字", 1},
+        {"a break typed at the end", nullptr, nullptr, "\n", 2},
+        {"typed at a paragraph's start", "。\n", nullptr, "the ", 1},
+        {"a line that wraps typed into the first", "第一段", nullptr, "很长的一句话，让这一段多出一行来，再多一行。", 1},
+        {"the empty paragraph filled", "second paragraph\n", nullptr, "third", 1},
+        {"a break taken away", "third", "\n", "", 1},
+        {"two paragraphs replaced by three", "", "the second paragraph", "a\nb\nc", 3},
+        {"everything", "", "*", "新的\r\n文本", 2},
+        {"emptied", "", "*", "", 0},
+        {"filled again", "", nullptr, "again\n", 2},
+    };
+    std::string text = "第一段：负责门店的日常招聘工作。\nsecond paragraph\n\n第四段\nfifth";
+    TextParagraphs paragraphs;
+    paragraphs.setOptions(options(200));
+    paragraphs.setText(text);
+    for (const Edit& e : edits) {
+        SCOPED_TRACE(e.name);
+        const size_t from = e.after ? text.find(e.after) + std::string(e.after).size() : text.size();
+        ASSERT_LE(from, text.size());
+        const size_t to = !e.through                      ? from
+                          : std::string(e.through) == "*" ? text.size()
+                                                          : text.find(e.through, from) + std::string(e.through).size();
+        ASSERT_LE(to, text.size());
+        paragraphs.height();
+        const TextLayout::Made before = TextLayout::made();
+        paragraphs.replace(from, to - from, e.replacement);
+        text.replace(from, to - from, e.replacement);
+        EXPECT_EQ(paragraphs.text(), text);
+        expectLikeOneLayout(paragraphs, text);
+        EXPECT_EQ(layoutsSince(before), e.layouts + 1);  // and the whole text, laid out to compare
+    }
+}
