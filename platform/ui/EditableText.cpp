@@ -1,5 +1,7 @@
 #include "ui/EditableText.h"
 
+#include <cstdint>
+
 namespace ui {
 
 namespace {
@@ -67,7 +69,8 @@ size_t EditableText::byteOffset(size_t index) const {
 }
 
 EditableText::Bytes EditableText::replace(TextRange range, std::string_view replacement) {
-    Bytes bytes{byteOffset(range.location), byteOffset(range.end())};
+    const size_t end = range.length > SIZE_MAX - range.location ? SIZE_MAX : range.end();
+    Bytes bytes{byteOffset(range.location), byteOffset(end)};
     const std::string_view removed(text_.data() + bytes.from, bytes.to - bytes.from);
     if (whole_ && wholeSequences(replacement)) {
         length_ = length_ - unitsOfWhole(removed) + unitsOfWhole(replacement);

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -58,6 +60,7 @@ TEST(EditableTextTest, EditsKeepLengthAndPositionsAsCountingAgainWould) {
         {"a range inside a surrogate pair", {11, 2}, "x"},
         {"replaced in the middle", {2, 3}, "😀\n"},
         {"a range past the end", {10, 50}, "尾"},
+        {"a range as long as can be", {9, SIZE_MAX}, "尾"},
         {"a cut sequence typed", {3, 0}, "\xe4\xb8"},
         {"typed after the cut sequence", {100, 0}, "招聘"},
         {"everything replaced", {0, 100}, "重新开始😀"},
@@ -71,7 +74,8 @@ TEST(EditableTextTest, EditsKeepLengthAndPositionsAsCountingAgainWould) {
         std::string expected = s;
         for (const Edit& e : edits) {
             SCOPED_TRACE(e.name);
-            const size_t from = utf8OffsetOfUtf16(expected, e.range.location), to = utf8OffsetOfUtf16(expected, e.range.end());
+            const size_t end = e.range.location + std::min(e.range.length, SIZE_MAX - e.range.location);  // at most the end
+            const size_t from = utf8OffsetOfUtf16(expected, e.range.location), to = utf8OffsetOfUtf16(expected, end);
             const EditableText::Bytes bytes = text.replace(e.range, e.replacement);
             EXPECT_EQ(bytes.from, from);
             EXPECT_EQ(bytes.to, to);
