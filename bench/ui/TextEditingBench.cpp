@@ -106,9 +106,14 @@ void sideBySide(benchmark::State& state, Editor longText, Editor shortText) {
     bench::drawFrame(*longText.window);
     bench::drawFrame(*shortText.window);
     bench::TimeSpread longTimes, shortTimes;
+    // The first key of a turn costs more than the second, whichever text it types into: the two
+    // take the first place in turns.
+    bool longFirst = true;
     for (auto _ : state) {
-        longTimes.add(longText.key());
+        if (longFirst) longTimes.add(longText.key());
         shortTimes.add(shortText.key());
+        if (!longFirst) longTimes.add(longText.key());
+        longFirst = !longFirst;
     }
     state.counters["ratio_p99"] = longTimes.percentile(99) / shortTimes.percentile(99);
     state.counters["ratio_median"] = longTimes.percentile(50) / shortTimes.percentile(50);
