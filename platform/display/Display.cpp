@@ -81,30 +81,37 @@ void Display::tick() {
     const bool drawn = key && s && frame_->kept.pixelWidth() == w && frame_->kept.pixelHeight() == h;
     const int stride = drawn ? cairo_image_surface_get_stride(s) : w * 4;
     const size_t bytes = size_t(stride) * size_t(h);
-    bool changed = exposed;
+    bool all = exposed;  // the whole frame to the window, else only `areas`
+    std::vector<PresentArea> areas;
     if (stride != frame_->stride || frame_->shown.size() != bytes) {
         frame_->shown.assign(bytes, 0);  // nothing shown yet: black
         frame_->stride = stride;
-        changed = true;
+        all = true;
     }
-    if (drawn) {
-        // Only the redrawn part is compared with the screen and copied.
+    if (drawn && all) {
+        std::memcpy(frame_->shown.data(), cairo_image_surface_get_data(s), bytes);
+    } else if (drawn) {
+        // Only the redrawn part is compared with the screen, copied and shown.
         const uint8_t* data = cairo_image_surface_get_data(s);
         for (const auto& b : *boxes) {
             const size_t from = size_t(b.x0) * 4, width = size_t(b.x1 - b.x0) * 4;
+            int first = -1, last = -1;
             for (int y = b.y0; y < b.y1; ++y) {
                 const size_t at = size_t(y) * size_t(stride) + from;
                 if (std::memcmp(&frame_->shown[at], data + at, width) == 0) continue;
                 std::memcpy(&frame_->shown[at], data + at, width);
-                changed = true;
+                if (first < 0) first = y;
+                last = y;
             }
+            if (first >= 0) areas.push_back({b.x0, first, b.x1 - b.x0, last - first + 1});
         }
     } else if (!std::all_of(frame_->shown.begin(), frame_->shown.end(), [](uint8_t v) { return v == 0; })) {
         std::fill(frame_->shown.begin(), frame_->shown.end(), 0);
-        changed = true;
+        all = true;
     }
-    if (!changed) return;
-    if (!window_->present(frame_->shown.data(), w, h, stride)) {
+    if (!all && areas.empty()) return;
+    if (all) areas.clear();
+    if (!window_->present(frame_->shown.data(), w, h, stride, areas)) {
         FD_LOG("the window did not take a frame");
         return;
     }

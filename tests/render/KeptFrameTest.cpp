@@ -115,6 +115,9 @@ struct Screen {
         ring->setStrokeColor(Color::rgba(0.5, 0, 0.5));
         ring->setLineWidth(4);
         box("ringHolder", Rect(0, 0, 10, 10), Color::clear())->layer().addSublayer(ring);
+        // A view of no size holding a view far from it, as a badge's holder does.
+        auto holder = box("holder", Rect(0, 40, 0, 0), Color::clear());
+        box("away", Rect(230, 520, 60, 30), Color::rgba(0.6, 0.1, 0.6), holder.get());
         ui::drive::settle();
     }
     ui::ShapeLayer& ring() { return static_cast<ui::ShapeLayer&>(*(*this)["ringHolder"].layer().sublayers().front()); }
@@ -189,6 +192,7 @@ std::vector<Case> cases() {
           {"hidden", [](Screen& s) { s["inPanel"].setHidden(true); }},
           {"shown again", [](Screen& s) { s["inPanel"].setHidden(false); }},
           {"to the back", [](Screen& s) { s["panel"].sendSubviewToBack(&s["inPanel"]); }},
+          {"held far from its holder", [](Screen& s) { s["away"].setBackgroundColor(Color::rgba(0.1, 0.6, 0.6)); }},
           {"shape's path", [](Screen& s) { s.ring().setPath(ui::Path::oval(Rect(-10, 5, 60, 30))); }},
           {"removed", [](Screen& s) { s["card"].removeFromSuperview(); }}}},
     };
