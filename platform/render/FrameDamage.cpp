@@ -87,8 +87,7 @@ struct FrameDamage::Walk {
     }
 
     // A view and its subviews; returns where they reach.
-    PixelBox view(View& v, cairo_matrix_t m, bool isRoot, const PixelBox& clip, uint64_t context, const View* parent,
-                  size_t index) {
+    PixelBox view(View& v, cairo_matrix_t m, bool isRoot, const PixelBox& clip, uint64_t context, uint64_t place) {
         const Layer& l = v.layer();
         if (v.isHidden() || l.presentationOpacity() <= 0) return {};
         if (isRoot) {
@@ -98,7 +97,7 @@ struct FrameDamage::Walk {
             enter(m, l);
         }
         DrawnState s;
-        s.add(context), s.add(parent), s.add(index), s.add(&v == firstResponder);
+        s.add(context), s.add(&v == firstResponder);
         addMatrix(s, m);
         addBox(s, clip);
         l.addDrawnState(s);
@@ -114,12 +113,16 @@ struct FrameDamage::Walk {
         DrawnState inside;
         inside.add(context), inside.add(l.presentationOpacity()), inside.add(l.masksToBounds());
         if (l.masksToBounds()) inside.add(l.presentationFloat("cornerRadius")), inside.add(bounds);
-        entry.subtree = entry.extent;
+        PixelBox subtree = entry.extent;
         const auto& subs = v.subviews();
-        for (size_t i = 0; i < subs.size(); ++i)
-            entry.subtree = unite(entry.subtree, view(*subs[i], m, false, inner, inside.value(), &v, i));
-        self.next_[&v] = entry;
-        return entry.subtree;
+        for (size_t i = 0; i < subs.size(); ++i) {
+            DrawnState at;
+            at.add(place), at.add(i);
+            subtree = unite(subtree, view(*subs[i], m, false, inner, inside.value(), at.value()));
+        }
+        self.next_[place] = entry;
+        self.reach_[&v] = subtree;
+        return subtree;
     }
 };
 
@@ -140,19 +143,20 @@ const std::vector<PixelBox>& FrameDamage::update(View& root, double scale, int w
     region_->region = cairo_region_create();
     next_.clear();
     next_.reserve(last_.size());
+    reach_.clear();
     const PixelBox frame{0, 0, width, height};
     width_ = width;
     Walk walk{*this};
     if (auto* window = dynamic_cast<Window*>(&root)) walk.firstResponder = window->firstResponder();
     cairo_matrix_t m;
     cairo_matrix_init_scale(&m, scale, scale);
-    walk.view(root, m, true, frame, 0, nullptr, 0);
+    walk.view(root, m, true, frame, 0, 0);
 
     if (whole || first_) {
         add(frame);
     } else {
-        for (const auto& [view, now] : next_) {
-            auto before = last_.find(view);
+        for (const auto& [place, now] : next_) {
+            auto before = last_.find(place);
             if (before == last_.end()) {
                 add(now.extent);
             } else if (before->second.state != now.state || before->second.extent != now.extent) {
@@ -160,8 +164,8 @@ const std::vector<PixelBox>& FrameDamage::update(View& root, double scale, int w
                 add(now.extent);
             }
         }
-        for (const auto& [view, before] : last_)
-            if (!next_.count(view)) add(before.extent);
+        for (const auto& [place, before] : last_)
+            if (!next_.count(place)) add(before.extent);
     }
     first_ = false;
     std::swap(last_, next_);
@@ -185,17 +189,17 @@ const std::vector<PixelBox>& FrameDamage::update(View& root, double scale, int w
 }
 
 bool FrameDamage::skips(const View& view) const {
-    auto it = last_.find(&view);
-    if (it == last_.end()) return false;
-    const PixelBox& b = it->second.subtree;
+    auto it = reach_.find(&view);
+    if (it == reach_.end()) return false;
+    const PixelBox& b = it->second;
     if (b.isEmpty()) return true;
     cairo_rectangle_int_t r{b.x0, b.y0, b.x1 - b.x0, b.y1 - b.y0};
     return cairo_region_contains_rectangle(region_->region, &r) == CAIRO_REGION_OVERLAP_OUT;
 }
 
 bool FrameDamage::reaches(const View& view, const PixelBox& box) const {
-    auto it = last_.find(&view);
-    return it == last_.end() || !intersect(it->second.subtree, box).isEmpty();
+    auto it = reach_.find(&view);
+    return it == reach_.end() || !intersect(it->second, box).isEmpty();
 }
 
 }  // namespace ui

@@ -16,7 +16,9 @@ struct PixelBox {
     bool operator==(const PixelBox&) const = default;
 };
 
-// Where a frame differs from the frame before. Each shown view is recorded with what it draws
+// Where a frame differs from the frame before. Each shown view is recorded, under its place in the
+// tree (its index among its siblings, down from the root: a list that gives a row's cell to
+// another row draws nothing new where the row shows the same), with what it draws
 // (its presented geometry as it reaches the screen, opacity, colours, corner radius, border,
 // shadow, text, state, image, its free-standing sublayers, the opacity and clips of its
 // ancestors, and the marks of views that draw their own content) and with the pixels its own
@@ -41,13 +43,15 @@ public:
 private:
     struct Entry {
         uint64_t state = 0;
-        PixelBox extent;   // its own drawing
-        PixelBox subtree;  // with its subviews
+        PixelBox extent;  // its own drawing
     };
     struct Walk;
     void add(const PixelBox& box);
 
-    std::unordered_map<const View*, Entry> last_, next_;
+    // By place in the tree.
+    std::unordered_map<uint64_t, Entry> last_, next_;
+    // Where each view of the last record reaches with its subviews.
+    std::unordered_map<const View*, PixelBox> reach_;
     std::vector<PixelBox> damage_;
     struct Region;
     Region* region_;

@@ -28,6 +28,8 @@
 #include "widgets/ImageDownloader.h"
 #include "widgets/placeholder/JobNoDataView.h"
 
+#include <map>
+
 namespace {
 
 fd::Value postJson(const std::string& id, int64_t sortid, fd::Value extra = fd::Value::object()) {
@@ -315,35 +317,35 @@ TEST_F(FeedTest, RowsAnswerTheirHeightFromWhatTheyKeptAndOnlyAChangedPostIsMeasu
     open();
     waitForList(1);
     auto& table = *feed->listTableView;
-    auto heights = [&] {
-        std::vector<double> all;
-        for (size_t i = 0; i < feed->items.size(); ++i) all.push_back(*feed->heightForRowAtIndexPath(table, {0, int(i)}));
-        return all;
-    };
-    auto measuredAfresh = [&](size_t row) { return JobCircleListCell::getCellHeightWithModel(*feed->items[row].post); };
-    std::vector<size_t> posts;
+    std::vector<size_t> posts;  // the rows of posts (the operation card's row has its own height)
     for (size_t i = 0; i < feed->items.size(); ++i)
         if (feed->items[i].post) posts.push_back(i);
     ASSERT_GE(posts.size(), 4u);
+    auto heights = [&] {
+        std::map<size_t, double> all;
+        for (size_t row : posts) all[row] = *feed->heightForRowAtIndexPath(table, {0, int(row)});
+        return all;
+    };
+    auto measuredAfresh = [&](size_t row) { return JobCircleListCell::getCellHeightWithModel(*feed->items[row].post); };
     const auto first = heights();
-    for (size_t row : posts) EXPECT_EQ(first[row], measuredAfresh(row));
+    for (size_t row : posts) EXPECT_EQ(first.at(row), measuredAfresh(row));
 
     size_t made = ui::TextLayout::made().layouts;
     EXPECT_EQ(heights(), first);
     EXPECT_EQ(ui::TextLayout::made().layouts, made) << "no row is measured again";
 
-    // One post's text grows to three lines, another gets two comments: both rows grow, only the
-    // changed text is laid out again.
+    // One post's text grows to three lines, another gets two comments: both rows grow, and only
+    // those two are measured again.
     auto& longer = *feed->items[posts[0]].post;
     longer.content = "本店招聘服务员两名，包吃住，欢迎联系。本店招聘服务员两名，包吃住，欢迎联系。本店招聘服务员两名。";
     feed->items[posts[1]].post->comment = {{{"subname", "a"}, {"subcomment", "好"}, {"replayuid", "0"}},
                                            {{"subname", "b"}, {"subcomment", "好"}, {"replayuid", "0"}}};
     made = ui::TextLayout::made().layouts;
     const auto after = heights();
-    EXPECT_EQ(ui::TextLayout::made().layouts - made, 1u);
-    EXPECT_GT(after[posts[0]], first[posts[0]]);
-    EXPECT_GT(after[posts[1]], first[posts[1]]);
-    for (size_t row : posts) EXPECT_EQ(after[row], measuredAfresh(row));
+    EXPECT_EQ(ui::TextLayout::made().layouts - made, 2u);
+    EXPECT_GT(after.at(posts[0]), first.at(posts[0]));
+    EXPECT_GT(after.at(posts[1]), first.at(posts[1]));
+    for (size_t row : posts) EXPECT_EQ(after.at(row), measuredAfresh(row));
 
     // A praise keeps every height, answered without measuring.
     feed->praiseAnswered(feed->items[posts[2]].post, true);

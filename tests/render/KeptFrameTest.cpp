@@ -102,6 +102,7 @@ struct Screen {
         auto label = ui::make<ui::Label>(Rect(20, 420, 260, 30));
         label->setText("招聘信息 Jobs");
         add("label", label);
+        box("over", Rect(100, 405, 90, 60), Color::rgba(0.2, 0.8, 0.9, 0.7));
         auto button = ui::Button::withType(ui::ButtonType::System);
         button->setFrame(Rect(20, 470, 120, 44));
         button->setTitle("发布");
@@ -191,7 +192,7 @@ std::vector<Case> cases() {
           {"highlighted", [](Screen& s) { static_cast<ui::Button&>(s["button"]).setHighlighted(true); }},
           {"hidden", [](Screen& s) { s["inPanel"].setHidden(true); }},
           {"shown again", [](Screen& s) { s["inPanel"].setHidden(false); }},
-          {"to the back", [](Screen& s) { s["panel"].sendSubviewToBack(&s["inPanel"]); }},
+          {"sent under the label", [](Screen& s) { s.window->sendSubviewToBack(&s["over"]); }},
           {"held far from its holder", [](Screen& s) { s["away"].setBackgroundColor(Color::rgba(0.1, 0.6, 0.6)); }},
           {"shape's path", [](Screen& s) { s.ring().setPath(ui::Path::oval(Rect(-10, 5, 60, 30))); }},
           {"removed", [](Screen& s) { s["card"].removeFromSuperview(); }}}},
