@@ -90,11 +90,13 @@ void BM_NextPageOf2000MessageHistory(benchmark::State& state) {
     auto& screen = *chat.screen;
     auto& table = *screen.mTableView;
     std::vector<double> times;
+    bench::WholeFrames whole;
     for (auto _ : state) {
-        // At the top of the list, as when the person scrolled up for more.
+        // At the top of the list, as when the person scrolled up for more, and drawn so.
         screen.bHasMore = false;
         table.setContentOffset({0, 0});
         chat.window->layoutIfNeeded();
+        bench::drawFrame(*chat.window);
         const size_t before = screen.allMessagesFrame.size();
         const auto start = std::chrono::steady_clock::now();
         screen.addMoreMsgArr();
@@ -103,6 +105,7 @@ void BM_NextPageOf2000MessageHistory(benchmark::State& state) {
         const double ms = bench::msSince(start);
         times.push_back(ms);
         state.SetIterationTime(ms / 1000);
+        whole.time(*chat.window);
         const size_t added = screen.allMessagesFrame.size() - before;
         if (added == 0) {
             bench::fail(state, "no older page");
@@ -115,6 +118,7 @@ void BM_NextPageOf2000MessageHistory(benchmark::State& state) {
         table.deleteRowsAtIndexPaths(paths);
     }
     bench::reportTimes(state, times, 16);
+    whole.report(state, times);
 }
 BENCHMARK(BM_NextPageOf2000MessageHistory)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(bench::iterations(200));
 

@@ -1,7 +1,10 @@
 // Row heights of the circle's feed: 1,000 varied posts (target: under 100 ms); one more page
 // merged by the feed screen into a feed grown to 2,000 posts, laid out and the window's frame
-// drawn (target: under 16 ms a page at the 99th percentile); and a praise's answer on that feed
-// with its frame (target: under 4 ms at the 99th percentile). Mean, 99th percentile and slowest.
+// drawn (target: under 16 ms a page at the 99th percentile, and no more than a whole-window
+// frame); a praise's answer on that feed with its frame (target: under 4 ms at the 99th
+// percentile, and no more than a whole-window frame); and another's praise counted on a post in
+// view, which leaves every row's height as it was (target: a quarter of a whole-window frame).
+// Mean, 99th percentile and slowest, with the whole-window frame of the same screens beside them.
 #include "bench/support/Bench.h"
 #include "net/ServiceHosts.h"
 #include "bench/support/Frame.h"
@@ -116,6 +119,7 @@ void BM_PageMergedInto2000PostFeed(benchmark::State& state) {
     fd::Value page = fd::Value::array();
     for (int i = 0; i < 20; ++i) page.push_back(variedPost(int(FeedScreen::kPosts) + i));
     std::vector<double> times;
+    bench::WholeFrames whole;
     for (auto _ : state) {
         // The footer's more-load answered: the screen builds the posts, appends them, reloads its
         // list (on the next turn of the main loop), the window lays out and draws the frame.
@@ -128,6 +132,7 @@ void BM_PageMergedInto2000PostFeed(benchmark::State& state) {
         const double ms = bench::msSince(start);
         times.push_back(ms);
         state.SetIterationTime(ms / 1000);
+        whole.time(*screen.window);
         if (screen.feed->items.size() != FeedScreen::kPosts + 20) {
             bench::fail(state, "the page was not merged");
             break;
@@ -137,14 +142,18 @@ void BM_PageMergedInto2000PostFeed(benchmark::State& state) {
         screen.feed->items.resize(FeedScreen::kPosts);
         screen.feed->listTableView->reloadData();
         screen.toEnd();
+        bench::drawFrame(*screen.window);
     }
     bench::reportTimes(state, times, 16);
+    whole.report(state, times);
 }
 BENCHMARK(BM_PageMergedInto2000PostFeed)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(bench::iterations(200));
 
 void BM_PraiseOn2000PostFeed(benchmark::State& state) {
     FeedScreen screen;
+    bench::drawFrame(*screen.window);
     std::vector<double> times;
+    bench::WholeFrames whole;
     for (auto _ : state) {
         // A post in view praised (and the next time unpraised): its row grows or shrinks.
         auto shown = screen.feed->listTableView->indexPathsForVisibleRows();
@@ -157,13 +166,45 @@ void BM_PraiseOn2000PostFeed(benchmark::State& state) {
         const double ms = bench::msSince(start);
         times.push_back(ms);
         state.SetIterationTime(ms / 1000);
+        whole.time(*screen.window);
         if (post->isSelfPraise == praised) {
             bench::fail(state, "the praise was not applied");
             break;
         }
     }
     bench::reportTimes(state, times, 4);
+    whole.report(state, times);
 }
 BENCHMARK(BM_PraiseOn2000PostFeed)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(bench::iterations(400));
+
+void BM_PraiseCountOn2000PostFeed(benchmark::State& state) {
+    FeedScreen screen;
+    bench::drawFrame(*screen.window);
+    std::vector<double> times;
+    bench::WholeFrames whole;
+    for (auto _ : state) {
+        // Someone else praised a post in view: its count goes up, the list is reloaded and every
+        // row keeps its height.
+        auto shown = screen.feed->listTableView->indexPathsForVisibleRows();
+        auto post = screen.feed->items[size_t(shown.front().row)].post;
+        const double height = screen.feed->listTableView->contentSize().height;
+        const auto start = std::chrono::steady_clock::now();
+        post->pnum = std::to_string(std::stoll(post->pnum.value_or("0")) + 1);
+        screen.feed->listTableView->reloadData();
+        screen.window->layoutIfNeeded();
+        bench::drawFrame(*screen.window);
+        const double ms = bench::msSince(start);
+        times.push_back(ms);
+        state.SetIterationTime(ms / 1000);
+        whole.time(*screen.window);
+        if (screen.feed->listTableView->contentSize().height != height) {
+            bench::fail(state, "a row's height changed");
+            break;
+        }
+    }
+    bench::reportTimes(state, times, 4);
+    whole.report(state, times);
+}
+BENCHMARK(BM_PraiseCountOn2000PostFeed)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(bench::iterations(400));
 
 }  // namespace

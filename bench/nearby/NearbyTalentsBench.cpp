@@ -103,14 +103,17 @@ void BM_NearbyTwoThousandTalentsToTheFirstFrame(benchmark::State& state) {
     NearbyBenchPage bench;
     const fd::Value data = nearbyBenchData();
     bench::TimeSpread times;
+    bench::WholeFrames whole;
     for (auto _ : state) {
         const auto start = std::chrono::steady_clock::now();
         bench.show(data);
         bench::drawFrame(*bench.window);
         times.add(millisecondsSince(start));
+        whole.timePaused(state, *bench.window);
     }
     if (bench.page->jobCanInviteArray.size() != kTalents) bench::fail(state, "talents were lost");
     times.report(state, "");
+    whole.report(state, times);
 }
 BENCHMARK(BM_NearbyTwoThousandTalentsToTheFirstFrame)->Iterations(bench::iterations(20))->Unit(benchmark::kMillisecond);
 
@@ -122,6 +125,7 @@ void BM_NearbyFullScrollOneScreenAFrame(benchmark::State& state) {
     const double end = std::max(0.0, table.contentSize().height - step);
     double offset = 0;
     bench::TimeSpread times;
+    bench::WholeFrames whole;
     for (auto _ : state) {
         offset = offset >= end ? 0 : std::min(end, offset + step);
         const auto start = std::chrono::steady_clock::now();
@@ -129,8 +133,10 @@ void BM_NearbyFullScrollOneScreenAFrame(benchmark::State& state) {
         bench.window->layoutIfNeeded();
         bench::drawFrame(*bench.window);
         times.add(millisecondsSince(start));
+        whole.timePaused(state, *bench.window);
     }
     times.report(state, "");
+    whole.report(state, times);
     state.counters["screens"] = end / step + 1;
 }
 // 2,000 rows of 75 points in a 368-point table: about 410 screens.

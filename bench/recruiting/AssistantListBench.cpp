@@ -76,6 +76,7 @@ void BM_AssistantListOf2000OnScreen(benchmark::State& state) {
     ui::Screen::main().setScale(2);
     auto window = ui::drive::resetForTesting();
     bench::TimeSpread times;
+    bench::WholeFrames whole;
     for (auto _ : state) {
         const auto start = std::chrono::steady_clock::now();
         auto list = ui::make<JobAssistantListViewController>();
@@ -84,6 +85,7 @@ void BM_AssistantListOf2000OnScreen(benchmark::State& state) {
         window->layoutIfNeeded();
         bench::drawFrame(*window);
         times.add(bench::msSince(start));
+        whole.timePaused(state, *window);
         if (list->dataArray.size() < 2000) {
             bench::fail(state, "the list is short");
             break;
@@ -93,6 +95,7 @@ void BM_AssistantListOf2000OnScreen(benchmark::State& state) {
         state.ResumeTiming();
     }
     times.report(state, "");
+    whole.report(state, times);
 }
 BENCHMARK(BM_AssistantListOf2000OnScreen)->Unit(benchmark::kMillisecond);
 

@@ -49,6 +49,7 @@ void BM_CandidatePagesAppended(benchmark::State& state) {
     auto window = ui::drive::resetForTesting();
     // The page whole, and its three steps, to see which one makes the slow pages.
     bench::TimeSpread pages, replies, layouts, draws;
+    bench::WholeFrames whole;
     for (auto _ : state) {
         auto list = JobCandidateListViewController::init();
         auto nav = std::make_shared<ui::NavigationController>(list);
@@ -66,12 +67,14 @@ void BM_CandidatePagesAppended(benchmark::State& state) {
             replies.add(msBetween(started, replied));
             layouts.add(msBetween(replied, laidOut));
             draws.add(msBetween(laidOut, ended));
+            whole.timePaused(state, *window);
         }
     }
     pages.report(state, "page");
     replies.report(state, "reply");
     layouts.report(state, "layout");
     draws.report(state, "draw");
+    whole.report(state, pages);
 }
 
 }  // namespace

@@ -79,16 +79,19 @@ void BM_DeliveredListPageOf30AppendedAndDrawn(benchmark::State& state) {
 
     size_t next = 0;
     bench::TimeSpread times;
+    bench::WholeFrames whole;
     for (auto _ : state) {
         const auto start = std::chrono::steady_clock::now();
         list->requestFinishWithModelAndTag(pages[next % pages.size()], JobSeekerNetRequest::kResumes);
         window->layoutIfNeeded();
         bench::drawFrame(*window);
         times.add(bench::msSince(start));
+        whole.timePaused(state, *window);
         ++next;
     }
     if (list->arrCellData.size() != next * 30) bench::fail(state, "pages were lost");
     times.report(state, "page");
+    whole.report(state, times);
     state.counters["rows"] = double(list->arrCellData.size());
     window->setRootViewController(nullptr);
     fs::remove_all(home);

@@ -111,6 +111,7 @@ void BM_HundredMoreLoadsTo3000Rows(benchmark::State& state) {
     for (int p = 0; p < kPages; ++p) pages.push_back(searchPage(p));
     // Wall time, and the thread's own CPU time, which a busy machine disturbs less.
     bench::TimeSpread wall, cpuTimes;
+    bench::WholeFrames whole;
     {
         // Text measuring and drawing start cold once per process; the search screen opens warm.
         SearchBenchScreen warm;
@@ -128,6 +129,7 @@ void BM_HundredMoreLoadsTo3000Rows(benchmark::State& state) {
             wall.add(ms);
             cpuTimes.add(threadCpuMs() - cpuStart);
             iteration += ms;
+            whole.time(*s.window);
         }
         state.SetIterationTime(iteration / 1000);
         if (s.screen->resumeModelArray.size() != size_t(kPages * kPageSize)) {
@@ -138,6 +140,7 @@ void BM_HundredMoreLoadsTo3000Rows(benchmark::State& state) {
     state.counters["pages_over_16ms"] = wall.over(16);
     wall.report(state, "page");
     cpuTimes.report(state, "page_cpu");
+    whole.report(state, wall);
 }
 BENCHMARK(BM_HundredMoreLoadsTo3000Rows)->Unit(benchmark::kMillisecond)->UseManualTime();
 

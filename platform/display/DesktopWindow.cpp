@@ -38,8 +38,9 @@ std::vector<InputEvent> DesktopWindow::poll(bool& closed, bool& exposed) {
     return state_->backend->poll(closed, exposed);
 }
 
-bool DesktopWindow::present(const uint8_t* pixels, int width, int height, int stride) {
-    return state_->backend->present(pixels, width, height, stride);
+bool DesktopWindow::present(const uint8_t* pixels, int width, int height, int stride,
+                            const std::vector<PresentArea>& areas) {
+    return state_->backend->present(pixels, width, height, stride, areas);
 }
 
 }  // namespace display

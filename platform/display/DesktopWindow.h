@@ -1,6 +1,7 @@
 #pragma once
 
 #include "display/InputEvent.h"
+#include "display/PresentArea.h"
 
 #include <cstdint>
 #include <memory>
@@ -31,8 +32,9 @@ public:
 
     // Events since the last call. `closed` becomes true when the person closed the window.
     std::vector<InputEvent> poll(bool& closed, bool& exposed);
-    // Shows premultiplied ARGB32 pixels (cairo's layout, `stride` bytes a row) over black.
-    bool present(const uint8_t* pixels, int width, int height, int stride);
+    // Shows premultiplied ARGB32 pixels (cairo's layout, `stride` bytes a row) over black: only
+    // `areas` of them, or all when `areas` is empty.
+    bool present(const uint8_t* pixels, int width, int height, int stride, const std::vector<PresentArea>& areas = {});
 
 private:
     struct State;

@@ -6,14 +6,14 @@
 #include "foundation/Clock.h"
 #include "foundation/Log.h"
 #include "foundation/Timer.h"
-#include "render/Renderer.h"
+#include "render/KeptFrame.h"
 #include "ui/Driver.h"
-#include "ui/Image.h"
 #include "ui/Screen.h"
 #include "ui/Window.h"
 
 #include <cairo.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <vector>
@@ -24,6 +24,7 @@ struct Display::Frame {
     InputMapper input;
     FrameScheduler scheduler;
     std::shared_ptr<fd::Timer> timer;
+    ui::KeptFrame kept;          // the back buffer, redrawn where the tree changed
     std::vector<uint8_t> shown;  // the pixels on screen now, for comparing
     int stride = 0;
 };
@@ -69,30 +70,51 @@ void Display::tick() {
     }
     ui::Window* key = ui::drive::keyWindow();
     if (!frame_->scheduler.shouldRender(key, now, input) && !exposed) return;
-    frame_->scheduler.markRendered(now);
+    const bool whole = exposed || frame_->scheduler.wholeDue(now);
+    frame_->scheduler.markRendered(now, whole);
 
     const int w = window_->pixelWidth(), h = window_->pixelHeight();
-    std::shared_ptr<ui::Image> image;
-    if (key) image = ui::Renderer::render(*key, window_->scale());
+    const std::vector<ui::PixelBox>* boxes = nullptr;
+    if (key) boxes = &frame_->kept.draw(*key, window_->scale(), whole);
     ++rendered_;
-    std::vector<uint8_t> pixels;
-    int stride = w * 4;
-    if (image && image->surface() && image->pixelWidth() == w && image->pixelHeight() == h) {
-        cairo_surface_t* s = image->surface();
-        cairo_surface_flush(s);
-        stride = cairo_image_surface_get_stride(s);
-        const uint8_t* data = cairo_image_surface_get_data(s);
-        pixels.assign(data, data + size_t(stride) * size_t(h));
-    } else {
-        pixels.assign(size_t(stride) * size_t(h), 0);  // nothing to show: black
+    cairo_surface_t* s = frame_->kept.surface();
+    const bool drawn = key && s && frame_->kept.pixelWidth() == w && frame_->kept.pixelHeight() == h;
+    const int stride = drawn ? cairo_image_surface_get_stride(s) : w * 4;
+    const size_t bytes = size_t(stride) * size_t(h);
+    bool all = exposed;  // the whole frame to the window, else only `areas`
+    std::vector<PresentArea> areas;
+    if (stride != frame_->stride || frame_->shown.size() != bytes) {
+        frame_->shown.assign(bytes, 0);  // nothing shown yet: black
+        frame_->stride = stride;
+        all = true;
     }
-    if (!exposed && stride == frame_->stride && pixels == frame_->shown) return;
-    if (!window_->present(pixels.data(), w, h, stride)) {
+    if (drawn && all) {
+        std::memcpy(frame_->shown.data(), cairo_image_surface_get_data(s), bytes);
+    } else if (drawn) {
+        // Only the redrawn part is compared with the screen, copied and shown.
+        const uint8_t* data = cairo_image_surface_get_data(s);
+        for (const auto& b : *boxes) {
+            const size_t from = size_t(b.x0) * 4, width = size_t(b.x1 - b.x0) * 4;
+            int first = -1, last = -1;
+            for (int y = b.y0; y < b.y1; ++y) {
+                const size_t at = size_t(y) * size_t(stride) + from;
+                if (std::memcmp(&frame_->shown[at], data + at, width) == 0) continue;
+                std::memcpy(&frame_->shown[at], data + at, width);
+                if (first < 0) first = y;
+                last = y;
+            }
+            if (first >= 0) areas.push_back({b.x0, first, b.x1 - b.x0, last - first + 1});
+        }
+    } else if (!std::all_of(frame_->shown.begin(), frame_->shown.end(), [](uint8_t v) { return v == 0; })) {
+        std::fill(frame_->shown.begin(), frame_->shown.end(), 0);
+        all = true;
+    }
+    if (!all && areas.empty()) return;
+    if (all) areas.clear();
+    if (!window_->present(frame_->shown.data(), w, h, stride, areas)) {
         FD_LOG("the window did not take a frame");
         return;
     }
-    frame_->shown = std::move(pixels);
-    frame_->stride = stride;
     ++shown_;
 }
 

@@ -1,6 +1,7 @@
 #include "display/FrameScheduler.h"
 
 #include "ui/Control.h"
+#include "ui/DrawnState.h"
 #include "ui/ImageView.h"
 #include "ui/Layer.h"
 #include "ui/View.h"
@@ -13,22 +14,7 @@ namespace display {
 
 namespace {
 
-struct Hash {
-    uint64_t h = 1469598103934665603ull;
-    void bytes(const void* p, size_t n) {
-        auto* b = static_cast<const unsigned char*>(p);
-        for (size_t i = 0; i < n; ++i) {
-            h ^= b[i];
-            h *= 1099511628211ull;
-        }
-    }
-    template <class T>
-    void add(const T& v) { bytes(&v, sizeof v); }
-    void add(const std::string& s) {
-        bytes(s.data(), s.size());
-        add(s.size());
-    }
-};
+using Hash = ui::DrawnState;
 
 void addView(Hash& h, ui::View& v) {
     const ui::Layer& layer = v.layer();
@@ -71,7 +57,7 @@ uint64_t FrameScheduler::signature(ui::View& root) {
     Hash h;
     if (auto* w = dynamic_cast<ui::Window*>(&root)) h.add(static_cast<const void*>(w->firstResponder()));
     addView(h, root);
-    return h.h;
+    return h.value();
 }
 
 bool FrameScheduler::animating(ui::View& root, double now) {
@@ -82,7 +68,7 @@ bool FrameScheduler::animating(ui::View& root, double now) {
 }
 
 bool FrameScheduler::shouldRender(ui::View* root, double now, bool inputSeen) {
-    bool render = forced_ || inputSeen || now - lastRender_ >= safetyInterval_;
+    bool render = forced_ || inputSeen || now - lastRender_ >= safetyInterval_ || wholeDue(now);
     if (root) {
         uint64_t sig = signature(*root);
         if (sig != lastSignature_) render = true;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "display/InputEvent.h"
+#include "display/PresentArea.h"
 
 #include <cstdint>
 #include <memory>
@@ -19,13 +20,15 @@ public:
     virtual int pixelHeight() const = 0;
     virtual double refreshRate() const = 0;
     virtual std::vector<InputEvent> poll(bool& closed, bool& exposed) = 0;
-    virtual bool present(const uint8_t* pixels, int width, int height, int stride) = 0;
+    // `areas` empty: the whole frame.
+    virtual bool present(const uint8_t* pixels, int width, int height, int stride,
+                         const std::vector<PresentArea>& areas) = 0;
 };
 
 class WindowModule {
 public:
     static constexpr const char* kName = "window";
-    static constexpr int kAbi = 1;
+    static constexpr int kAbi = 2;
     // As DesktopWindow::open.
     virtual std::unique_ptr<WindowBackend> open(const std::string& title, double widthPoints, double heightPoints,
                                                 double scale, double preferredScale, std::string& error) = 0;

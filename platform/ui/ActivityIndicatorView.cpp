@@ -1,6 +1,7 @@
 #include "ui/ActivityIndicatorView.h"
 
 #include "foundation/Clock.h"
+#include "ui/DrawnState.h"
 
 #include <cairo.h>
 
@@ -61,6 +62,12 @@ void ActivityIndicatorView::drawContent(cairo_t* cr) const {
         cairo_stroke(cr);
     }
     cairo_restore(cr);
+}
+
+void ActivityIndicatorView::addDrawnState(DrawnState& s) const {
+    View::addDrawnState(s);
+    s.add(int(style_)), s.add(color_), s.add(animating_);
+    if (animating_) s.add(int(std::fmod(fd::clock().now() - startTime_, 1.0) * 12));
 }
 
 }  // namespace ui

@@ -24,6 +24,7 @@ public:
 
     Size sizeThatFits(Size) const override;
     void drawContent(cairo_t* cr) const override;
+    void addDrawnState(DrawnState& state) const override;
 
 private:
     ActivityIndicatorStyle style_;

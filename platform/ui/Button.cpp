@@ -1,5 +1,7 @@
 #include "ui/Button.h"
 
+#include "ui/DrawnState.h"
+
 #include <algorithm>
 #include <cairo.h>
 
@@ -136,6 +138,17 @@ void Button::drawContent(cairo_t* cr) const {
         cairo_fill(cr);
         cairo_pattern_destroy(glow);
     }
+}
+
+void Button::addDrawnState(DrawnState& s) const {
+    Control::addDrawnState(s);
+    s.add(currentBackgroundImage().get()), s.add(showsTouchWhenHighlighted);
+}
+
+Rect Button::contentExtent() const {
+    Rect b = View::contentExtent();
+    if (!showsTouchWhenHighlighted) return b;
+    return b.unionWith(Rect(b.midX() - 20, b.midY() - 20, 40, 40));
 }
 
 }  // namespace ui

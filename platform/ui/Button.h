@@ -57,6 +57,8 @@ public:
     Size sizeThatFits(Size size) const override;
     void layoutSubviews() override;
     void drawContent(cairo_t* cr) const override;
+    void addDrawnState(DrawnState& state) const override;
+    Rect contentExtent() const override;
 
 protected:
     void stateDidChange() override;

@@ -1,5 +1,7 @@
 #include "ui/Control.h"
 
+#include "ui/DrawnState.h"
+
 #include <algorithm>
 
 namespace ui {
@@ -85,6 +87,11 @@ void Control::touchesCancelled(const Touch& t) {
     tracking_ = false;
     setHighlighted(false);
     sendActionsForControlEvents(TouchCancel);
+}
+
+void Control::addDrawnState(DrawnState& s) const {
+    View::addDrawnState(s);
+    s.add(enabled_), s.add(selected_), s.add(highlighted_);
 }
 
 }  // namespace ui

@@ -45,6 +45,7 @@ public:
     bool isHighlighted() const { return highlighted_; }
     virtual void setHighlighted(bool h);
     unsigned state() const;
+    void addDrawnState(DrawnState& state) const override;
 
     void addTarget(const void* target, Action action, unsigned events);
     // Removes the target's actions for these events (all of its actions by default).

@@ -59,6 +59,14 @@ struct Rect {
         double x1 = std::min(maxX(), r.maxX()), y1 = std::min(maxY(), r.maxY());
         return Rect(x0, y0, x1 - x0, y1 - y0);
     }
+    // The smallest rectangle holding both; an empty one adds nothing.
+    Rect unionWith(const Rect& r) const {
+        if (r.isEmpty()) return *this;
+        if (isEmpty()) return r;
+        double x0 = std::min(minX(), r.minX()), y0 = std::min(minY(), r.minY());
+        double x1 = std::max(maxX(), r.maxX()), y1 = std::max(maxY(), r.maxY());
+        return Rect(x0, y0, x1 - x0, y1 - y0);
+    }
     Rect offsetBy(double dx, double dy) const { return Rect(origin.x + dx, origin.y + dy, size.width, size.height); }
     Rect insetBy(double dx, double dy) const {
         return Rect(origin.x + dx, origin.y + dy, size.width - 2 * dx, size.height - 2 * dy);

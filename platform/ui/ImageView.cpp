@@ -1,5 +1,7 @@
 #include "ui/ImageView.h"
 
+#include "ui/DrawnState.h"
+
 #include <algorithm>
 
 namespace ui {
@@ -56,6 +58,11 @@ void ImageView::drawContent(cairo_t* cr) const {
     auto img = currentImage();
     if (!img) return;
     img->draw(cr, imageRect());
+}
+
+void ImageView::addDrawnState(DrawnState& s) const {
+    View::addDrawnState(s);
+    s.add(currentImage().get()), s.add(highlighted_);
 }
 
 }  // namespace ui

@@ -26,6 +26,7 @@ public:
     // Where the image lands in the bounds under the content mode.
     Rect imageRect() const;
     void drawContent(cairo_t* cr) const override;
+    void addDrawnState(DrawnState& state) const override;
 
 private:
     std::shared_ptr<Image> image_, highlightedImage_;

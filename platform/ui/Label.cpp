@@ -1,5 +1,7 @@
 #include "ui/Label.h"
 
+#include "ui/DrawnState.h"
+
 #include <cmath>
 
 namespace ui {
@@ -88,6 +90,21 @@ void Label::drawContent(cairo_t* cr) const {
     if (!enabled_) c = c.withAlpha(c.a * 0.5);
     // Vertically centred, as the platform's labels are.
     layout.draw(cr, {b.x(), b.y() + (b.height() - s.height) / 2}, b.width(), c);
+}
+
+void Label::addDrawnState(DrawnState& s) const {
+    View::addDrawnState(s);
+    s.add(attributed_.has_value());
+    if (attributed_) {
+        for (const auto& run : attributed_->runs()) {
+            const TextAttributes& a = run.attributes;
+            s.add(run.range.location), s.add(run.range.length);
+            s.add(a.foreground), s.add(a.font.has_value()), s.add(a.underline), s.add(a.strikethrough);
+            if (a.font) s.add(*a.font);
+        }
+    }
+    s.add(font_), s.add(textColor_), s.add(highlightedColor_), s.add(highlighted_), s.add(enabled_);
+    s.add(int(alignment_)), s.add(lines_), s.add(int(mode_)), s.add(adjusts_), s.add(minScale_);
 }
 
 }  // namespace ui

@@ -65,6 +65,7 @@ public:
     bool dropsLinesThatFit() const;
 
     void drawContent(cairo_t* cr) const override;
+    void addDrawnState(DrawnState& state) const override;
 
 private:
     AttributedString content() const;

@@ -2,6 +2,7 @@
 
 #include "foundation/Clock.h"
 #include "foundation/Timer.h"
+#include "ui/DrawnState.h"
 #include "ui/View.h"
 
 #include <cairo.h>
@@ -244,6 +245,48 @@ std::shared_ptr<Animation> Layer::animationForKey(const std::string& key) const 
 bool Layer::isAnimating(const std::string& keyPath) const {
     AnimValue v;
     return shownValue(keyPath, v);
+}
+
+void Layer::addDrawnState(DrawnState& s) const {
+    s.add(presentationBounds());
+    Point p = presentationPosition();
+    s.add(p.x), s.add(p.y), s.add(anchorPoint_.x), s.add(anchorPoint_.y);
+    AffineTransform t = presentationTransform();
+    s.add(t.a), s.add(t.b), s.add(t.c), s.add(t.d), s.add(t.tx), s.add(t.ty);
+    s.add(presentationOpacity()), s.add(hidden_);
+    s.add(presentationBackgroundColor());
+    s.add(presentationFloat("cornerRadius")), s.add(presentationFloat("borderWidth")), s.add(borderColor_);
+    s.add(masksToBounds_);
+    s.add(shadowColor_), s.add(shadowOpacity_), s.add(shadowOffset_.width), s.add(shadowOffset_.height);
+    s.add(shadowRadius_);
+    auto addKey = [&](const std::string& key) {
+        s.add(key);
+        for (double v : presentationValue(key)) s.add(v);
+    };
+    for (const auto& entry : custom_) addKey(entry.first);
+    for (const auto& r : running_)
+        if (!custom_.count(r.key)) addKey(r.animation ? r.animation->keyPath : r.key);
+}
+
+Rect Layer::drawnExtent() const {
+    Rect b = presentationBounds();
+    if (shadowOpacity_ <= 0) return b;
+    const double grow = std::max(0.0, shadowRadius_) / 2;
+    Rect shadow = b.offsetBy(shadowOffset_.width, shadowOffset_.height).insetBy(-grow, -grow);
+    return b.unionWith(shadow);
+}
+
+void ShapeLayer::addDrawnState(DrawnState& s) const {
+    Layer::addDrawnState(s);
+    path_.addDrawnState(s);
+    s.add(fill_), s.add(stroke_), s.add(lineWidth_);
+}
+
+Rect ShapeLayer::drawnExtent() const {
+    Rect extent = Layer::drawnExtent();
+    if (path_.isEmpty()) return extent;
+    const double half = stroke_ ? std::max(0.0, lineWidth_) / 2 + 1 : 0;
+    return extent.unionWith(path_.boundingBox().insetBy(-half, -half));
 }
 
 void ShapeLayer::drawInContext(cairo_t* cr) const {

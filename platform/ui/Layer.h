@@ -18,6 +18,7 @@ namespace fd { class Timer; }
 
 namespace ui {
 
+class DrawnState;
 class View;
 
 // The drawn side of a view (or a free-standing drawn element): geometry, colours, border,
@@ -114,6 +115,11 @@ public:
     virtual void display() {}
     // Draws the layer's own content in bounds coordinates (after the background).
     virtual void drawInContext(cairo_t* cr) const {}
+    // Adds what the layer shows right now (presentation values, colours, border, shadow, custom
+    // keys) to `state`, for finding what changed between frames; sublayers not included.
+    virtual void addDrawnState(DrawnState& state) const;
+    // Where the layer's own drawing can reach, in bounds coordinates (shadow included).
+    virtual Rect drawnExtent() const;
 
 protected:
     // Called after a model value changed.
@@ -172,6 +178,8 @@ public:
     void setLineWidth(double w) { lineWidth_ = w; }
 
     void drawInContext(cairo_t* cr) const override;
+    void addDrawnState(DrawnState& state) const override;
+    Rect drawnExtent() const override;
 
 private:
     Path path_;

@@ -1,5 +1,7 @@
 #include "ui/MapView.h"
 
+#include "ui/DrawnState.h"
+
 #include <cairo.h>
 
 #include <cmath>
@@ -180,6 +182,13 @@ void MapView::drawContent(cairo_t* cr) const {
         cairo_arc(cr, dot->x, dot->y, 5, 0, 2 * M_PI);
         cairo_fill(cr);
     }
+}
+
+void MapView::addDrawnState(DrawnState& s) const {
+    View::addDrawnState(s);
+    auto dot = userLocationPoint();
+    s.add(dot.has_value());
+    if (dot) s.add(dot->x), s.add(dot->y);
 }
 
 }  // namespace ui

@@ -1,6 +1,7 @@
 #include "ui/NavigationBar.h"
 
 #include "ui/Button.h"
+#include "ui/DrawnState.h"
 #include "ui/Label.h"
 #include "ui/NavigationItem.h"
 
@@ -125,6 +126,11 @@ void NavigationBar::layoutSubviews() {
     double w = std::min(s.width, maxWidth);
     double h = std::min(s.height > 0 ? s.height : b.height(), b.height());
     title_->setFrame(Rect((b.width() - w) / 2, (b.height() - h) / 2, w, h));
+}
+
+void NavigationBar::addDrawnState(DrawnState& s) const {
+    View::addDrawnState(s);
+    s.add(backgroundImage_.get());
 }
 
 }  // namespace ui

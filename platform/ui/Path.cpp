@@ -1,5 +1,7 @@
 #include "ui/Path.h"
 
+#include "ui/DrawnState.h"
+
 #include <cairo.h>
 
 #include <algorithm>
@@ -44,6 +46,11 @@ Rect Path::boundingBox() const {
         else if (it.op != Op::Close) add(it.a);
     }
     return Rect(x0, y0, x1 - x0, y1 - y0);
+}
+
+void Path::addDrawnState(DrawnState& s) const {
+    s.add(ops_.size());
+    for (const auto& it : ops_) s.add(int(it.op)), s.add(it.a.x), s.add(it.a.y), s.add(it.b.x), s.add(it.b.y), s.add(it.r);
 }
 
 void Path::apply(cairo_t* cr) const {

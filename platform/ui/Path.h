@@ -8,6 +8,8 @@ typedef struct _cairo cairo_t;
 
 namespace ui {
 
+class DrawnState;
+
 // A vector outline: lines, arcs and closed figures, replayed onto a cairo context.
 class Path {
 public:
@@ -24,6 +26,7 @@ public:
     bool isEmpty() const { return ops_.empty(); }
     Rect boundingBox() const;
     void apply(cairo_t* cr) const;
+    void addDrawnState(DrawnState& state) const;
 
 private:
     enum class Op { Move, Line, ArcTo, Close, Oval };

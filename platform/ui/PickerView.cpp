@@ -1,5 +1,6 @@
 #include "ui/PickerView.h"
 
+#include "ui/DrawnState.h"
 #include "ui/TextLayout.h"
 
 #include <cairo.h>
@@ -117,6 +118,24 @@ void PickerView::drawContent(cairo_t* cr) const {
             layout.draw(cr, {b.x() + c * w + 4, y}, w - 8, off == 0 ? Color::black() : Color::white(0.6));
         }
     }
+}
+
+void PickerView::addDrawnState(DrawnState& s) const {
+    View::addDrawnState(s);
+    auto self = const_cast<PickerView*>(this);
+    for (size_t c = 0; c < rows_.size(); ++c) {
+        s.add(rows_[c]), s.add(selected_[c]), s.add(rowHeightForComponent(int(c)));
+        for (int row = std::max(0, selected_[c] - 3); row <= selected_[c] + 3 && row < rows_[c]; ++row)
+            s.add(self->titleForRow(row, int(c)));
+    }
+}
+
+Rect PickerView::contentExtent() const {
+    // The rows three above and below the selected one are drawn, wherever they fall.
+    Rect b = View::contentExtent();
+    double reach = 0;
+    for (size_t c = 0; c < rows_.size(); ++c) reach = std::max(reach, 3.5 * rowHeightForComponent(int(c)) + 12);
+    return b.unionWith(Rect(b.x(), b.midY() - reach, b.width(), 2 * reach));
 }
 
 }  // namespace ui

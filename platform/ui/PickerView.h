@@ -58,6 +58,8 @@ public:
     void touchesBegan(const Touch& t) override;
     void touchesEnded(const Touch& t) override;
     void drawContent(cairo_t* cr) const override;
+    void addDrawnState(DrawnState& state) const override;
+    Rect contentExtent() const override;
 
 private:
     int componentAt(double x) const;

@@ -2,6 +2,7 @@
 
 #include "foundation/Timer.h"
 #include "ui/ActivityIndicatorView.h"
+#include "ui/DrawnState.h"
 #include "ui/Label.h"
 
 #include <cairo.h>
@@ -140,6 +141,11 @@ void ProgressHUD::drawContent(cairo_t* cr) const {
     Path::roundedRect(box_, cornerRadius).apply(cr);
     cairo_set_source_rgba(cr, color_.r, color_.g, color_.b, color_.a);
     cairo_fill(cr);
+}
+
+void ProgressHUD::addDrawnState(DrawnState& s) const {
+    View::addDrawnState(s);
+    s.add(dimBackground), s.add(box_), s.add(cornerRadius), s.add(color_);
 }
 
 }  // namespace ui

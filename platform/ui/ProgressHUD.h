@@ -69,6 +69,7 @@ public:
 
     void layoutSubviews() override;
     void drawContent(cairo_t* cr) const override;
+    void addDrawnState(DrawnState& state) const override;
 
 private:
     void done();

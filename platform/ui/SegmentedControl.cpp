@@ -1,5 +1,6 @@
 #include "ui/SegmentedControl.h"
 
+#include "ui/DrawnState.h"
 #include "ui/TextLayout.h"
 
 #include <cairo.h>
@@ -65,6 +66,15 @@ void SegmentedControl::drawContent(cairo_t* cr) const {
         Color color = on ? Color::whiteColor() : normalTitleAttributes.color.value_or(tint);
         layout.draw(cr, {i * w + 2, (h - layout.size().height) / 2}, w - 4, color);
     }
+}
+
+void SegmentedControl::addDrawnState(DrawnState& s) const {
+    Control::addDrawnState(s);
+    s.add(titles_.size());
+    for (const auto& t : titles_) s.add(t);
+    s.add(selected_), s.add(tintColor()), s.add(normalTitleAttributes.color);
+    s.add(normalTitleAttributes.font.has_value());
+    if (normalTitleAttributes.font) s.add(*normalTitleAttributes.font);
 }
 
 }  // namespace ui

@@ -28,6 +28,7 @@ public:
 
     void touchesEnded(const Touch& t) override;
     void drawContent(cairo_t* cr) const override;
+    void addDrawnState(DrawnState& state) const override;
 
 private:
     std::vector<std::string> titles_;

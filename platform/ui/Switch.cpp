@@ -1,5 +1,6 @@
 #include "ui/Switch.h"
 
+#include "ui/DrawnState.h"
 #include "ui/Path.h"
 
 #include <cairo.h>
@@ -104,6 +105,22 @@ void PageControl::drawContent(cairo_t* cr) const {
         cairo_set_source_rgba(cr, c.r, c.g, c.b, c.a);
         cairo_fill(cr);
     }
+}
+
+void Switch::addDrawnState(DrawnState& s) const {
+    Control::addDrawnState(s);
+    s.add(on_), s.add(onTintColor);
+}
+
+void Slider::addDrawnState(DrawnState& s) const {
+    Control::addDrawnState(s);
+    s.add(value_), s.add(minimumValue), s.add(maximumValue), s.add(tintColor());
+}
+
+void PageControl::addDrawnState(DrawnState& s) const {
+    Control::addDrawnState(s);
+    s.add(pages_), s.add(current_), s.add(hidesForSinglePage), s.add(pageIndicatorTintColor);
+    s.add(currentPageIndicatorTintColor);
 }
 
 }  // namespace ui

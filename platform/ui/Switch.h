@@ -16,6 +16,7 @@ public:
     Size sizeThatFits(Size) const override { return {51, 31}; }
     void touchesEnded(const Touch& t) override;
     void drawContent(cairo_t* cr) const override;
+    void addDrawnState(DrawnState& state) const override;
 
 private:
     bool on_ = false;
@@ -35,6 +36,7 @@ public:
     void touchesMoved(const Touch& t) override;
     void touchesEnded(const Touch& t) override;
     void drawContent(cairo_t* cr) const override;
+    void addDrawnState(DrawnState& state) const override;
 
 private:
     void track(const Touch& t, bool send);
@@ -58,6 +60,7 @@ public:
     Size sizeForNumberOfPages(int n) const { return {n > 0 ? n * 16.0 - 9 : 0, 37}; }
     void touchesEnded(const Touch& t) override;
     void drawContent(cairo_t* cr) const override;
+    void addDrawnState(DrawnState& state) const override;
 
 private:
     int pages_ = 0, current_ = 0;

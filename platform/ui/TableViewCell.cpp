@@ -1,5 +1,7 @@
 #include "ui/TableViewCell.h"
 
+#include "ui/DrawnState.h"
+
 #include <cairo.h>
 
 #include <cmath>
@@ -182,6 +184,14 @@ void TableViewCell::drawContent(cairo_t* cr) const {
         cairo_line_to(cr, x + 8, y - 6);
         cairo_stroke(cr);
     }
+}
+
+void TableViewCell::addDrawnState(DrawnState& s) const {
+    View::addDrawnState(s);
+    s.add(selected_), s.add(highlighted_), s.add(int(selectionStyle));
+    s.add(selectedBackgroundView ? selectedBackgroundView->backgroundColor() : std::nullopt);
+    s.add(separatorColor), s.add(separatorInset.left), s.add(separatorInset.right);
+    s.add(int(accessoryType)), s.add(accessory_ != nullptr), s.add(tintColor());
 }
 
 }  // namespace ui

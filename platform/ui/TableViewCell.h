@@ -61,6 +61,7 @@ public:
 
     void layoutSubviews() override;
     void drawContent(cairo_t* cr) const override;
+    void addDrawnState(DrawnState& state) const override;
 
 private:
     std::string reuseIdentifier_;

@@ -1,6 +1,7 @@
 #include "ui/TextField.h"
 
 #include "foundation/NotificationCenter.h"
+#include "ui/DrawnState.h"
 #include "ui/Keyboard.h"
 #include "ui/TextObserving.h"
 
@@ -389,5 +390,12 @@ std::optional<Color>& sharedTint() {
 void TextField::setAppearanceTintColor(std::optional<Color> color) { sharedTint() = color; }
 
 Color TextField::appearanceTintColor() { return sharedTint().value_or(Color::systemBlue()); }
+
+void TextField::addDrawnState(DrawnState& s) const {
+    Control::addDrawnState(s);
+    s.add(placeholder_), s.add(font_), s.add(textColor_), s.add(int(alignment_)), s.add(secure_), s.add(int(border_));
+    s.add(editing_), s.add(marked_.has_value()), s.add(placeholderColor), s.add(tintColor());
+    s.add(int(contentVerticalAlignment()));
+}
 
 }  // namespace ui

@@ -121,6 +121,7 @@ public:
     std::string editingVisibleText() const;
     void layoutSubviews() override;
     void drawContent(cairo_t* cr) const override;
+    void addDrawnState(DrawnState& state) const override;
     void touchesEnded(const Touch& t) override;
 
 private:

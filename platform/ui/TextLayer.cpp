@@ -1,5 +1,6 @@
 #include "ui/TextLayer.h"
 
+#include "ui/DrawnState.h"
 #include "ui/TextKeyframes.h"
 
 namespace ui {
@@ -15,6 +16,11 @@ void TextLayer::drawInContext(cairo_t* cr) const {
     o.alignment = alignment_;
     TextLayout layout(text, o);
     layout.draw(cr, {0, 0}, bounds().width(), foreground_);
+}
+
+void TextLayer::addDrawnState(DrawnState& s) const {
+    Layer::addDrawnState(s);
+    s.add(presentationString(*this)), s.add(font_), s.add(foreground_), s.add(int(alignment_));
 }
 
 }  // namespace ui

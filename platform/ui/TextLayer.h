@@ -22,6 +22,7 @@ public:
     double contentsScale = 1;
 
     void drawInContext(cairo_t* cr) const override;
+    void addDrawnState(DrawnState& state) const override;
 
 private:
     std::string string_;

@@ -1,6 +1,7 @@
 #include "ui/TextView.h"
 
 #include "foundation/NotificationCenter.h"
+#include "ui/DrawnState.h"
 #include "ui/Keyboard.h"
 
 #include <cairo.h>
@@ -173,6 +174,12 @@ void TextView::drawContent(cairo_t* cr) const {
 
 void TextView::touchesEnded(const Touch& t) {
     if (editable_ && bounds().contains(t.locationIn(this))) becomeFirstResponder();
+}
+
+void TextView::addDrawnState(DrawnState& s) const {
+    ScrollView::addDrawnState(s);
+    s.add(font_), s.add(textColor_), s.add(int(alignment_)), s.add(editing_), s.add(tintColor());
+    s.add(inset_.left), s.add(inset_.top), s.add(inset_.right), s.add(inset_.bottom);
 }
 
 }  // namespace ui

@@ -74,6 +74,7 @@ public:
     void setFrame(const Rect& frame) override;
     void layoutSubviews() override;
     void drawContent(cairo_t* cr) const override;
+    void addDrawnState(DrawnState& state) const override;
     void touchesEnded(const Touch& t) override;
 
 private:

@@ -2,6 +2,7 @@
 
 #include "foundation/RunLoop.h"
 #include "foundation/Timer.h"
+#include "ui/DrawnState.h"
 #include "ui/GestureRecognizer.h"
 #include "ui/ViewController.h"
 #include "ui/Window.h"
@@ -111,6 +112,10 @@ void View::setBackgroundColor(std::optional<Color> c) {
     Color v = c.value_or(Color::clear());
     animateChange("backgroundColor", {v.r, v.g, v.b, v.a});
     layer_->setBackgroundColor(c);
+}
+
+void View::addDrawnState(DrawnState& s) const {
+    s.add(displayCount_), s.add(displayedText()), s.add(int(contentMode_));
 }
 
 Color View::tintColor() const {

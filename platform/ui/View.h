@@ -16,6 +16,7 @@ typedef struct _cairo cairo_t;
 
 namespace ui {
 
+class DrawnState;
 class GestureRecognizer;
 class ViewController;
 class Window;
@@ -140,6 +141,13 @@ public:
     // ---- drawing: the view's own content in bounds coordinates, over the background and
     // under the subviews. The renderer calls it; views that look like something override it.
     virtual void drawContent(cairo_t* cr) const {}
+    // What drawContent draws from, for finding what changed between frames: a view that draws
+    // its own content adds the values it draws (or calls setNeedsDisplay when they change).
+    virtual void addDrawnState(DrawnState& state) const;
+    // Where drawContent can reach, in bounds coordinates: the bounds unless a view draws past them.
+    virtual Rect contentExtent() const { return layer_->presentationBounds(); }
+    // Asks for the view to be drawn again at the next frame.
+    void setNeedsDisplay() { ++displayCount_; }
 
     // ---- animation blocks (on fd::clock(); completion runs once, finished = false when an
     // animation of the block was removed or replaced first).
@@ -180,6 +188,7 @@ private:
     ContentMode contentMode_ = ContentMode::ScaleToFill;
     std::optional<Color> tint_;
     std::string accessibilityLabel_;
+    unsigned displayCount_ = 0;
 };
 
 // Creates a view of type T (held by shared_ptr, as every view must be).

@@ -1,6 +1,7 @@
 #include "ui/WebView.h"
 
 #include "ui/Application.h"
+#include "ui/DrawnState.h"
 #include "ui/GestureRecognizer.h"
 #include "ui/Label.h"
 #include "ui/ScrollView.h"
@@ -444,6 +445,11 @@ void WebView::drawContent(cairo_t* cr) const {
     o.numberOfLines = 1;
     o.lineBreakMode = LineBreakMode::TruncatingMiddle;
     TextLayout(url, o).draw(cr, {bounds().x() + 4, bounds().y() + 4}, bounds().width() - 8, Color::gray());
+}
+
+void WebView::addDrawnState(DrawnState& s) const {
+    View::addDrawnState(s);
+    s.add(currentURL()), s.add(items_.empty());
 }
 
 }  // namespace ui

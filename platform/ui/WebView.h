@@ -157,6 +157,7 @@ public:
     int addFrame(const std::string& documentURL);
 
     void drawContent(cairo_t* cr) const override;
+    void addDrawnState(DrawnState& state) const override;
     void layoutSubviews() override;
 
 protected:

@@ -2,6 +2,7 @@
 
 #include "base/screen/ColorAdditions.h"
 #include "base/screen/StringSizeAdditions.h"
+#include "ui/DrawnState.h"
 #include "ui/Image.h"
 #include "ui/Path.h"
 #include "ui/TextLayout.h"
@@ -91,4 +92,11 @@ void JobMsgIconWithNumView::drawContent(cairo_t* cr) const {
     ui::TextLayout layout(text, options);
     layout.draw(cr, {badge.x() + (badge.width() - size.width) / 2, badge.y() + (badge.height() - size.height) / 2}, 0,
                 iconTextColor_);
+}
+
+void JobMsgIconWithNumView::addDrawnState(ui::DrawnState& s) const {
+    ui::View::addDrawnState(s);
+    s.add(image_.get()), s.add(messageCount_), s.add(showCount_), s.add(iconBGColor_), s.add(iconBorderColor);
+    s.add(iconTextColor_);
+    if (headerView) headerView->addDrawnState(s);
 }

@@ -43,6 +43,7 @@ public:
     ui::Rect badgeRect() const;
 
     void drawContent(cairo_t* cr) const override;
+    void addDrawnState(ui::DrawnState& state) const override;
 
 private:
     bool showCount_ = true;

@@ -1,6 +1,7 @@
 #include "pictures/IMImageChooseOptionButton.h"
 
 #include "base/screen/StringSizeAdditions.h"
+#include "ui/DrawnState.h"
 #include "ui/GestureRecognizer.h"
 
 #include <cairo.h>
@@ -44,4 +45,9 @@ void IMImageChooseOptionButton::drawContent(cairo_t* cr) const {
     cairo_close_path(cr);
     cairo_set_source_rgb(cr, 245 / 255.0, 242 / 255.0, 240 / 255.0);
     cairo_fill(cr);
+}
+
+void IMImageChooseOptionButton::addDrawnState(ui::DrawnState& s) const {
+    ui::View::addDrawnState(s);
+    s.add(roundingCorners);
 }

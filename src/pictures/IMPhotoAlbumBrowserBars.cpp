@@ -2,6 +2,7 @@
 
 #include "base/screen/ColorAdditions.h"
 #include "base/screen/StringSizeAdditions.h"
+#include "ui/DrawnState.h"
 #include "ui/GestureRecognizer.h"
 #include "widgets/layout/LayoutElement.h"
 
@@ -104,4 +105,9 @@ void IMPhotoAlbumBrowserCompleteButton::layoutSubviews() {
     ui::Size m = StringSizeAdditions::imSizeWithFont(markLabel->text(), markLabel->font());
     titleLabel->setFrame({b.size.width - t.width, (b.size.height - t.height) / 2, t.width, t.height});
     markLabel->setFrame({b.size.width - t.width - m.width, (b.size.height - m.height) / 2, m.width, m.height});
+}
+
+void IMPhotoAlbumBrowserTitleView::addDrawnState(ui::DrawnState& s) const {
+    Group::addDrawnState(s);
+    s.add(bgColor);
 }

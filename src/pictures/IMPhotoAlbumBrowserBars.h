@@ -21,6 +21,7 @@ public:
     std::string titleText() const { return titleLabel->text(); }
     void setTitleTextColor(ui::Color c) { titleLabel->setTextColor(c); }
     void drawContent(cairo_t* cr) const override;
+    void addDrawnState(ui::DrawnState& state) const override;
 };
 
 // The grid's foot bar: white with six fine grey lines along its top.

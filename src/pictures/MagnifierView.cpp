@@ -1,5 +1,6 @@
 #include "pictures/MagnifierView.h"
 
+#include "ui/DrawnState.h"
 #include "ui/Layer.h"
 #include "ui/Screen.h"
 
@@ -31,4 +32,10 @@ void MagnifierView::drawContent(cairo_t* cr) const {
     ui::Rect b = viewToMagnify->bounds();
     image->draw(cr, {0, 0, b.size.width, b.size.height});
     cairo_restore(cr);
+}
+
+void MagnifierView::addDrawnState(ui::DrawnState& s) const {
+    ui::View::addDrawnState(s);
+    s.add(viewToMagnify.get()), s.add(viewToMagnify ? viewToMagnify->image().get() : nullptr);
+    s.add(touchPoint_.x), s.add(touchPoint_.y);
 }

@@ -22,6 +22,7 @@ public:
     void setTouchPoint(ui::Point p);
 
     void drawContent(cairo_t* cr) const override;
+    void addDrawnState(ui::DrawnState& state) const override;
 
 private:
     ui::Point touchPoint_;

@@ -1,5 +1,6 @@
 #include "pictures/VzPhotoLoadingView.h"
 
+#include "ui/DrawnState.h"
 #include "ui/Screen.h"
 
 #include <cairo.h>
@@ -60,4 +61,9 @@ void VzPhotoLoadingView::setProgress(float p) {
     if (!ring_) return;
     ring_->setProgress(p);
     if (p >= 1) ring_->removeFromSuperview(), ring_.reset();
+}
+
+void VzPhotoProgressView::addDrawnState(ui::DrawnState& s) const {
+    ui::View::addDrawnState(s);
+    s.add(progress_), s.add(trackTintColor), s.add(progressTintColor);
 }

@@ -16,6 +16,7 @@ public:
     ui::Color trackTintColor = ui::Color::rgba(0, 0, 0, 0.7);
     ui::Color progressTintColor = ui::Color::whiteColor();
     void drawContent(cairo_t* cr) const override;
+    void addDrawnState(ui::DrawnState& state) const override;
 
 private:
     float progress_ = 0;

@@ -20,12 +20,15 @@
 #include "render/Renderer.h"
 #include "ui/Driver.h"
 #include "ui/Screen.h"
+#include "ui/TextLayout.h"
 #include "ui/NavigationController.h"
 #include "ui/ProgressHUD.h"
 #include "ui/Window.h"
 #include "widgets/IMUIUtility.h"
 #include "widgets/ImageDownloader.h"
 #include "widgets/placeholder/JobNoDataView.h"
+
+#include <map>
 
 namespace {
 
@@ -306,6 +309,49 @@ TEST_F(FeedTest, PraiseAndCommentChangeThePostInMemory) {
     EXPECT_EQ(entry["subname"], "我");
     EXPECT_FALSE(JobCircleCommentView::isReply(entry));
     EXPECT_EQ(*post->cnum, "1");
+}
+
+TEST_F(FeedTest, RowsAnswerTheirHeightFromWhatTheyKeptAndOnlyAChangedPostIsMeasuredAgain) {
+    for (const char* text : {"有人吗", "本店招聘服务员两名，包吃住，欢迎联系。本店招聘服务员两名。", "短", "周末招聘会"})
+        circle->addOtherPost(text, {}, {});
+    open();
+    waitForList(1);
+    auto& table = *feed->listTableView;
+    std::vector<size_t> posts;  // the rows of posts (the operation card's row has its own height)
+    for (size_t i = 0; i < feed->items.size(); ++i)
+        if (feed->items[i].post) posts.push_back(i);
+    ASSERT_GE(posts.size(), 4u);
+    auto heights = [&] {
+        std::map<size_t, double> all;
+        for (size_t row : posts) all[row] = *feed->heightForRowAtIndexPath(table, {0, int(row)});
+        return all;
+    };
+    auto measuredAfresh = [&](size_t row) { return JobCircleListCell::getCellHeightWithModel(*feed->items[row].post); };
+    const auto first = heights();
+    for (size_t row : posts) EXPECT_EQ(first.at(row), measuredAfresh(row));
+
+    size_t made = ui::TextLayout::made().layouts;
+    EXPECT_EQ(heights(), first);
+    EXPECT_EQ(ui::TextLayout::made().layouts, made) << "no row is measured again";
+
+    // One post's text grows to three lines, another gets two comments: both rows grow, and only
+    // those two are measured again.
+    auto& longer = *feed->items[posts[0]].post;
+    longer.content = "本店招聘服务员两名，包吃住，欢迎联系。本店招聘服务员两名，包吃住，欢迎联系。本店招聘服务员两名。";
+    feed->items[posts[1]].post->comment = {{{"subname", "a"}, {"subcomment", "好"}, {"replayuid", "0"}},
+                                           {{"subname", "b"}, {"subcomment", "好"}, {"replayuid", "0"}}};
+    made = ui::TextLayout::made().layouts;
+    const auto after = heights();
+    EXPECT_EQ(ui::TextLayout::made().layouts - made, 2u);
+    EXPECT_GT(after.at(posts[0]), first.at(posts[0]));
+    EXPECT_GT(after.at(posts[1]), first.at(posts[1]));
+    for (size_t row : posts) EXPECT_EQ(after.at(row), measuredAfresh(row));
+
+    // A praise keeps every height, answered without measuring.
+    feed->praiseAnswered(feed->items[posts[2]].post, true);
+    made = ui::TextLayout::made().layouts;
+    EXPECT_EQ(heights(), after);
+    EXPECT_EQ(ui::TextLayout::made().layouts, made);
 }
 
 TEST_F(FeedTest, PushedEventsCountOnTheTipBar) {

@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 namespace {
 
 using display::FrameScheduler;
@@ -87,6 +89,26 @@ TEST_F(FrameSchedulerTest, RendersOnChangeInputAnimationAndNowAndThen) {
     frames.forceNext();
     EXPECT_TRUE(frames.shouldRender(nullptr, now(), false));
     EXPECT_FALSE(frames.shouldRender(nullptr, now(), false));
+}
+
+TEST_F(FrameSchedulerTest, AWholeWindowFrameComesEveryIntervalThoughFramesOfWhatChangedGoOn) {
+    FrameScheduler frames(0.5);
+    const double start = now();
+    EXPECT_TRUE(frames.wholeDue(start));  // the first frame
+    frames.markRendered(start, true);
+    // An animation draws what changed every frame; every 0.5 s one frame is whole.
+    ui::View::animate(2, [&] { label->setFrame(ui::Rect(10, 300, 200, 30)); });
+    std::vector<double> wholes;
+    for (int frame = 1; frame <= 80; ++frame) {
+        const double t = start + frame / 60.0;
+        ASSERT_TRUE(frames.shouldRender(window.get(), t, false)) << frame;
+        const bool whole = frames.wholeDue(t);
+        if (whole) wholes.push_back(t - start);
+        frames.markRendered(t, whole);
+    }
+    ASSERT_EQ(wholes.size(), 2u);
+    EXPECT_NEAR(wholes[0], 0.5, 1.0 / 60);
+    EXPECT_NEAR(wholes[1], 1.0, 1.0 / 60);
 }
 
 }  // namespace

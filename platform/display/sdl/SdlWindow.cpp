@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 namespace display {
 
@@ -28,7 +29,8 @@ public:
     int pixelHeight() const override { return state_->height; }
     double refreshRate() const override;
     std::vector<InputEvent> poll(bool& closed, bool& exposed) override;
-    bool present(const uint8_t* pixels, int width, int height, int stride) override;
+    bool present(const uint8_t* pixels, int width, int height, int stride,
+                 const std::vector<PresentArea>& areas) override;
 
 private:
     std::unique_ptr<State> state_;
@@ -140,7 +142,8 @@ std::vector<InputEvent> SdlWindow::poll(bool& closed, bool& exposed) {
     return out;
 }
 
-bool SdlWindow::present(const uint8_t* pixels, int width, int height, int stride) {
+bool SdlWindow::present(const uint8_t* pixels, int width, int height, int stride,
+                        const std::vector<PresentArea>& areas) {
     SDL_Surface* target = SDL_GetWindowSurface(state_->window);
     if (!target) return false;
     SDL_Surface* source = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint8_t*>(pixels), width, height, 32, stride,
@@ -148,10 +151,23 @@ bool SdlWindow::present(const uint8_t* pixels, int width, int height, int stride
     if (!source) return false;
     // Premultiplied pixels copied without blending are the picture over black.
     SDL_SetSurfaceBlendMode(source, SDL_BLENDMODE_NONE);
-    SDL_FillRect(target, nullptr, SDL_MapRGB(target->format, 0, 0, 0));
-    bool ok = SDL_BlitSurface(source, nullptr, target, nullptr) == 0;
+    bool ok = true;
+    if (areas.empty()) {
+        SDL_FillRect(target, nullptr, SDL_MapRGB(target->format, 0, 0, 0));
+        ok = SDL_BlitSurface(source, nullptr, target, nullptr) == 0;
+        ok = ok && SDL_UpdateWindowSurface(state_->window) == 0;
+    } else {
+        std::vector<SDL_Rect> rects;
+        for (const auto& a : areas) {
+            SDL_Rect r{a.x, a.y, a.width, a.height};
+            SDL_Rect to = r;
+            ok = SDL_BlitSurface(source, &r, target, &to) == 0 && ok;
+            rects.push_back(r);
+        }
+        ok = ok && SDL_UpdateWindowSurfaceRects(state_->window, rects.data(), int(rects.size())) == 0;
+    }
     SDL_FreeSurface(source);
-    return ok && SDL_UpdateWindowSurface(state_->window) == 0;
+    return ok;
 }
 
 }  // namespace

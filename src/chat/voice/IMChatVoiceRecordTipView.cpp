@@ -1,5 +1,6 @@
 #include "chat/voice/IMChatVoiceRecordTipView.h"
 
+#include "ui/DrawnState.h"
 #include "ui/Path.h"
 
 #include <algorithm>
@@ -61,4 +62,9 @@ void IMChatVoiceRecordTipView::drawContent(cairo_t* cr) const {
     cairo_fill(cr);
     if (auto image = currentImage())
         image->draw(cr, ui::Rect{{(b.size.width - 76) / 2, (b.size.height - 76) / 2}, {76, 76}});
+}
+
+void IMChatVoiceRecordTipView::addDrawnState(ui::DrawnState& s) const {
+    ui::View::addDrawnState(s);
+    s.add(currentImage().get());
 }

@@ -27,6 +27,7 @@ public:
     // The picture drawn now.
     std::shared_ptr<ui::Image> currentImage() const;
     void drawContent(cairo_t* cr) const override;
+    void addDrawnState(ui::DrawnState& state) const override;
 
 private:
     void initDatas();

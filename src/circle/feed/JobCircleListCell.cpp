@@ -54,6 +54,19 @@ double JobCircleListCell::getCellHeightWithModel(const JobCircleModel& post) {
            JobCircleCommentView::getCommentViewHeightWithModel(post) + 45 + 10 + 10;
 }
 
+double JobCircleListCell::getCellHeightWithModel(const JobCircleModel& post, KeptHeight& kept) {
+    const size_t comments = post.comment.is_array() ? post.comment.size() : 0;
+    const bool address = post.comyadress && !post.comyadress->empty();
+    const double width = CircleLayout::screenWidth();
+    if (kept.measured && kept.content == post.content && kept.pictures == post.images.size() &&
+        kept.comments == comments && kept.topicHeight == post.topicHeight && kept.address == address &&
+        kept.width == width)
+        return kept.height;
+    kept = {true, post.content, post.images.size(), comments, post.topicHeight, width, address,
+            getCellHeightWithModel(post)};
+    return kept.height;
+}
+
 void JobCircleListCell::setData() {
     if (!model_) return;
     titleLabel_->setText(model_->name.value_or(""));

@@ -28,6 +28,18 @@ public:
     std::string typeName() const override { return "JobCircleListCell"; }
 
     static double getCellHeightWithModel(const JobCircleModel& post);
+    // A row's height kept with the row, with what it was measured from.
+    struct KeptHeight {
+        bool measured = false;
+        std::optional<std::string> content;
+        size_t pictures = 0, comments = 0;
+        double topicHeight = 0, width = 0;
+        bool address = false;
+        double height = 0;
+    };
+    // The height as getCellHeightWithModel gives it: the kept one while the post shows what it
+    // was measured from, else measured again and kept.
+    static double getCellHeightWithModel(const JobCircleModel& post, KeptHeight& kept);
 
     void setModel(std::shared_ptr<JobCircleModel> post) { model_ = std::move(post), setNeedsLayout(); }
     const std::shared_ptr<JobCircleModel>& model() const { return model_; }

@@ -458,7 +458,9 @@ std::optional<double> JobCircleListVC::heightForRowAtIndexPath(ui::TableView&, u
     const size_t row = static_cast<size_t>(path.row);
     if (row >= items.size()) return 0.0;
     if (items[row].card) return JobCircleOPListCell::getViewHeightWithModel(*items[row].card);
-    return JobCircleListCell::getCellHeightWithModel(*items[row].post);
+    // Every row is asked again at each reload: a row whose post did not change answers from its
+    // kept height.
+    return JobCircleListCell::getCellHeightWithModel(*items[row].post, items[row].height);
 }
 
 void JobCircleListVC::didSelectRowAtIndexPath(ui::TableView& table, ui::IndexPath path) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "circle/feed/JobCircleListCell.h"
 #include "circle/feed/JobCircleReplyInputView.h"
 #include "foundation/NotificationCenter.h"
 #include "foundation/ObserverToken.h"
@@ -33,6 +34,7 @@ public:
     struct Item {
         std::shared_ptr<JobCircleOpModel> card;
         std::shared_ptr<JobCircleModel> post;
+        JobCircleListCell::KeptHeight height;
     };
     static constexpr const char* kStateChanged = "CircleStateChanged";
     static constexpr const char* kNewCommentOrPraise = "newCommonOrPraiseUpdateNum";

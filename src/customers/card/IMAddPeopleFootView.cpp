@@ -5,6 +5,7 @@
 #include "customers/follow/IMFollowView.h"
 #include "foundation/Bundle.h"
 #include "ui/Button.h"
+#include "ui/DrawnState.h"
 #include "ui/Image.h"
 #include "ui/Label.h"
 #include "ui/Screen.h"
@@ -68,4 +69,9 @@ void IMAddPeopleFootView::drawContent(cairo_t* cr) const {
         cairo_line_to(cr, 17, 120 + 80.0 * i);
     }
     cairo_stroke(cr);
+}
+
+void IMAddPeopleFootView::addDrawnState(ui::DrawnState& s) const {
+    ui::View::addDrawnState(s);
+    for (const auto& sub : subviews()) s.add(dynamic_cast<const IMFollowView*>(sub.get()) != nullptr);
 }

@@ -28,6 +28,7 @@ public:
     static double initialHeight();
 
     void drawContent(cairo_t* cr) const override;
+    void addDrawnState(ui::DrawnState& state) const override;
     // The save button's top 65 points above the bottom.
     void placeSaveButton();
 

@@ -34,7 +34,10 @@ public:
     void drawContent(cairo_t* cr) const override;
 
 private:
-    void redraw() { ++redraws_; }
+    void redraw() {
+        ++redraws_;
+        setNeedsDisplay();
+    }
     int64_t messageCount_ = 0;
     ui::Color iconBGColor_;
     ui::Color iconTextColor_;

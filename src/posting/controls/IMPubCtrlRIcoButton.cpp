@@ -3,6 +3,7 @@
 #include "base/ValueReading.h"
 #include "base/screen/ColorAdditions.h"
 #include "posting/controls/IMPubCtrlTextField.h"
+#include "ui/DrawnState.h"
 #include "ui/Image.h"
 
 std::shared_ptr<IMPubCtrlRIcoButton> IMPubCtrlRIcoButton::initWithItemData() {
@@ -50,4 +51,9 @@ IMPubControlKind IMPubCtrlRIcoButton::kind() {
         button(c).setImage(image && image->isPlaceholder() ? nullptr : image, ui::StateNormal);
     };
     return kind;
+}
+
+void IMPubCtrlRIcoButton::addDrawnState(ui::DrawnState& s) const {
+    IMRightArrowButton::addDrawnState(s);
+    s.add(showError);
 }

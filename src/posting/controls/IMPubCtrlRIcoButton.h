@@ -20,4 +20,5 @@ public:
     fd::Value defaultValue() const override { return title(ui::StateNormal); }
     void setDefaultValue(const fd::Value& value) override;
     void drawContent(cairo_t* cr) const override;
+    void addDrawnState(ui::DrawnState& state) const override;
 };

@@ -4,6 +4,7 @@
 #include "base/screen/ColorAdditions.h"
 #include "foundation/NotificationCenter.h"
 #include "foundation/Text.h"
+#include "ui/DrawnState.h"
 #include "ui/Path.h"
 
 #include <cairo.h>
@@ -94,4 +95,9 @@ IMPubControlKind IMPubCtrlTextField::kind() {
                                           field(c).setPlaceholder(ValueReading::description(v));
                                       }};
     return kind;
+}
+
+void IMPubCtrlTextField::addDrawnState(ui::DrawnState& s) const {
+    IMTextField::addDrawnState(s);
+    s.add(showError);
 }

@@ -29,6 +29,7 @@ public:
     void setDefaultValue(const fd::Value& value) override;
 
     void drawContent(cairo_t* cr) const override;
+    void addDrawnState(ui::DrawnState& state) const override;
 
     // Cuts to the length limit, then drops characters outside the filter.
     static std::string limitedText(const std::string& text, int32_t limitLen, const std::string& limitChar);

@@ -4,6 +4,7 @@
 #include "base/screen/ColorAdditions.h"
 #include "foundation/NotificationCenter.h"
 #include "posting/controls/IMPubCtrlTextField.h"
+#include "ui/DrawnState.h"
 
 std::shared_ptr<IMPubCtrlTextView> IMPubCtrlTextView::initWithItemData(IMPubFormHost& host) {
     auto view = ui::make<IMPubCtrlTextView>(ui::Rect(0, 0, 0, 0));
@@ -70,4 +71,9 @@ IMPubControlKind IMPubCtrlTextView::kind() {
                                           view(c).setPlaceholder(ValueReading::description(v));
                                       }};
     return kind;
+}
+
+void IMPubCtrlTextView::addDrawnState(ui::DrawnState& s) const {
+    IMTextView::addDrawnState(s);
+    s.add(showError);
 }

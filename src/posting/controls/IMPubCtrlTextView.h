@@ -28,6 +28,7 @@ public:
     void setDefaultValue(const fd::Value& value) override;
     void setFontSizeValue(double size);
     void drawContent(cairo_t* cr) const override;
+    void addDrawnState(ui::DrawnState& state) const override;
 
 private:
     void textViewEditChanged();

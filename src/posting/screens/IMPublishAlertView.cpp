@@ -1,5 +1,6 @@
 #include "posting/screens/IMPublishAlertView.h"
 
+#include "ui/DrawnState.h"
 #include "ui/Path.h"
 
 #include <cairo.h>
@@ -64,4 +65,9 @@ void IMPublishAlertView::drawContent(cairo_t* cr) const {
     strokeLine(cr, 20, 20, barEndX(), 20, 5, 0, 122, 255, true);
     double y = bounds().height() - 10 - 25;
     strokeLine(cr, 0, y - 10, width, y - 10, 1, 199, 199, 199, false);
+}
+
+void IMPublishAlertView::addDrawnState(ui::DrawnState& s) const {
+    ui::View::addDrawnState(s);
+    s.add(progress);
 }

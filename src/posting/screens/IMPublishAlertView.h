@@ -33,4 +33,5 @@ public:
 
     void layoutSubviews() override;
     void drawContent(cairo_t* cr) const override;
+    void addDrawnState(ui::DrawnState& state) const override;
 };

@@ -2,6 +2,7 @@
 
 #include "base/screen/StringSizeAdditions.h"
 #include "foundation/Text.h"
+#include "ui/DrawnState.h"
 #include "ui/Path.h"
 #include "ui/TextLayout.h"
 #include "widgets/avatar/IMUserHeaderModel.h"
@@ -53,4 +54,11 @@ void IMUserHeaderView::drawContent(cairo_t* cr) const {
     o.font = kFont;
     ui::TextLayout layout(*lblStr, o);
     layout.draw(cr, {(w - t.width) / 2, (h - t.height) / 2}, 0, lblColor);
+}
+
+void IMUserHeaderView::addDrawnState(ui::DrawnState& s) const {
+    ui::View::addDrawnState(s);
+    s.add(lblStr.has_value());
+    if (lblStr) s.add(*lblStr);
+    s.add(lblColor), s.add(bgColor);
 }

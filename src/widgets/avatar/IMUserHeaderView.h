@@ -23,4 +23,5 @@ public:
     ui::Color bgColor;
 
     void drawContent(cairo_t* cr) const override;
+    void addDrawnState(ui::DrawnState& state) const override;
 };

@@ -3,6 +3,7 @@
 #include "base/screen/ColorAdditions.h"
 #include "base/screen/FontAdditions.h"
 #include "base/screen/StringSizeAdditions.h"
+#include "ui/DrawnState.h"
 #include "ui/Path.h"
 #include "ui/TextLayout.h"
 
@@ -126,4 +127,20 @@ void IMStarView::initStarView() {
         part->setContentMode(ui::ContentMode::Left);
         part->setClipsToBounds(true);
     }
+}
+
+void IMBadgeView::addDrawnState(ui::DrawnState& s) const {
+    ui::View::addDrawnState(s);
+    s.add(badgeText_.has_value());
+    if (badgeText_) s.add(*badgeText_);
+}
+
+void JobNumberTip::addDrawnState(ui::DrawnState& s) const {
+    ui::View::addDrawnState(s);
+    s.add(count_), s.add(bgColor), s.add(textColor);
+}
+
+void IMIconMsgView::addDrawnState(ui::DrawnState& s) const {
+    ui::View::addDrawnState(s);
+    s.add(selectCount_);
 }

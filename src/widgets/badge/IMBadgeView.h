@@ -16,6 +16,7 @@ public:
     int badgeNumber() const { return badgeNumber_; }
     void setBadgeNumber(int n);
     void drawContent(cairo_t* cr) const override;
+    void addDrawnState(ui::DrawnState& state) const override;
 
 private:
     int badgeNumber_ = 0;
@@ -37,6 +38,7 @@ public:
     std::optional<ui::Color> textColor;
     std::shared_ptr<ui::ImageView> bgImage;  // kept for the owner; not drawn
     void drawContent(cairo_t* cr) const override;
+    void addDrawnState(ui::DrawnState& state) const override;
 
 private:
     int count_ = 0;
@@ -50,6 +52,7 @@ public:
     int64_t selectCount() const { return selectCount_; }
     void setSelectCount(int64_t n) { selectCount_ = n; }
     void drawContent(cairo_t* cr) const override;
+    void addDrawnState(ui::DrawnState& state) const override;
 
 private:
     int64_t selectCount_ = 0;

@@ -1,6 +1,7 @@
 #include "widgets/checkbox/IMCheckBox.h"
 
 #include "ui/Animation.h"
+#include "ui/DrawnState.h"
 #include "ui/GestureRecognizer.h"
 #include "ui/TextLayout.h"
 
@@ -105,4 +106,11 @@ void IMCheckBox::showAnimationWithView(ui::View& view) {
         times.push_back((i - 1) / 29.0);
     }
     view.layer().addAnimation(ui::Animation::keyframes("bounds", values, times, 0.5), "bounds");
+}
+
+void IMCheckBox::addDrawnState(ui::DrawnState& s) const {
+    ui::View::addDrawnState(s);
+    s.add(labelText_.has_value());
+    if (labelText_) s.add(*labelText_);
+    s.add(labelFont), s.add(labelFrame_), s.add(labelColor_);
 }

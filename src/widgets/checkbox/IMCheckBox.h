@@ -60,6 +60,7 @@ public:
 
     void layoutSubviews() override;
     void drawContent(cairo_t* cr) const override;
+    void addDrawnState(ui::DrawnState& state) const override;
 
 protected:
     void redraw();

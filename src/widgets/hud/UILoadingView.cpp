@@ -10,6 +10,7 @@ void UILoadingView::setProgress(double progress) {
     if (progress == progress_) return;
     progress_ = progress;
     ++redraws_;
+    setNeedsDisplay();
 }
 
 void UILoadingView::drawContent(cairo_t* cr) const {

@@ -6,6 +6,7 @@
 #include "foundation/NotificationCenter.h"
 #include "messages/rows/MessageRichText.h"
 #include "ui/Button.h"
+#include "ui/DrawnState.h"
 #include "ui/Image.h"
 #include "ui/ImageView.h"
 #include "ui/Screen.h"
@@ -171,4 +172,14 @@ void IMDeskHeaderView::clickView(int tag) {
     else if (tag == kRowTag + 1) target = isCompact(level) ? &messages : &recommend;
     else if (tag == kRowTag + 2 && !isCompact(level)) target = &messages;
     if (target) fd::NotificationCenter::defaultCenter().post(kSwitchNotification, target);
+}
+
+void IMDeskHeaderRing::addDrawnState(ui::DrawnState& s) const {
+    ui::View::addDrawnState(s);
+    s.add(active);
+}
+
+void IMDeskHeaderView::addDrawnState(ui::DrawnState& s) const {
+    ui::View::addDrawnState(s);
+    s.add(level);
 }

@@ -21,6 +21,7 @@ public:
     std::string typeName() const override { return "IMDeskHeaderRing"; }
     bool active = false;
     void drawContent(cairo_t* cr) const override;
+    void addDrawnState(ui::DrawnState& state) const override;
 };
 
 // The workbench's header: a row for each text (new visitors, recommended customers, new
@@ -70,6 +71,7 @@ public:
     // The redraw: badges, rings and texts follow the rows' data.
     void layoutSubviews() override;
     void drawContent(cairo_t* cr) const override;
+    void addDrawnState(ui::DrawnState& state) const override;
     void clickView(int tag);
 
 private:

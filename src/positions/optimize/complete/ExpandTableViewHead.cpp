@@ -4,6 +4,7 @@
 #include "base/screen/FontAdditions.h"
 #include "foundation/Text.h"
 #include "ui/AttributedString.h"
+#include "ui/DrawnState.h"
 #include "ui/GestureRecognizer.h"
 #include "ui/Label.h"
 
@@ -85,4 +86,9 @@ void ExpandTableViewHead::drawContent(cairo_t* cr) const {
 
 void ExpandTableViewHead::tapped() {
     if (auto d = delegate.lock()) d->headOnTouchAndSection(*this, section);
+}
+
+void ExpandTableViewHead::addDrawnState(ui::DrawnState& s) const {
+    ui::View::addDrawnState(s);
+    s.add(headData_.get()), s.add(headData_ && headData_->expand);
 }

@@ -32,6 +32,7 @@ public:
 
     void layoutSubviews() override;
     void drawContent(cairo_t* cr) const override;
+    void addDrawnState(ui::DrawnState& state) const override;
     // What a tap on the head does.
     void tapped();
 

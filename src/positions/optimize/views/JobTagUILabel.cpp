@@ -1,5 +1,7 @@
 #include "positions/optimize/views/JobTagUILabel.h"
 
+#include "ui/DrawnState.h"
+
 #include <cairo.h>
 
 #include <cmath>
@@ -13,4 +15,9 @@ void JobTagUILabel::drawContent(cairo_t* cr) const {
     cairo_arc(cr, x + kTagSize / 2, kTagSize / 2, kTagSize / 2, 0, 2 * M_PI);
     cairo_fill(cr);
     cairo_restore(cr);
+}
+
+void JobTagUILabel::addDrawnState(ui::DrawnState& s) const {
+    ui::Label::addDrawnState(s);
+    s.add(showTag_);
 }

@@ -14,6 +14,7 @@ public:
     void setShowTag(bool show) { showTag_ = show; }
 
     void drawContent(cairo_t* cr) const override;
+    void addDrawnState(ui::DrawnState& state) const override;
 
 private:
     bool showTag_ = false;

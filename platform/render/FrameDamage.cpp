@@ -1,0 +1,205 @@
+#include "render/FrameDamage.h"
+
+#include "ui/DrawnState.h"
+#include "ui/Layer.h"
+#include "ui/Window.h"
+
+#include <cairo.h>
+
+#include <algorithm>
+#include <cmath>
+
+namespace ui {
+
+namespace {
+
+// Past this many rectangles the damage becomes their bounding box: fewer clips to draw through.
+constexpr int kMostBoxes = 24;
+
+PixelBox intersect(const PixelBox& a, const PixelBox& b) {
+    PixelBox r{std::max(a.x0, b.x0), std::max(a.y0, b.y0), std::min(a.x1, b.x1), std::min(a.y1, b.y1)};
+    return r.isEmpty() ? PixelBox{} : r;
+}
+
+PixelBox unite(const PixelBox& a, const PixelBox& b) {
+    if (a.isEmpty()) return b;
+    if (b.isEmpty()) return a;
+    return {std::min(a.x0, b.x0), std::min(a.y0, b.y0), std::max(a.x1, b.x1), std::max(a.y1, b.y1)};
+}
+
+// The pixels a rectangle in user space covers once transformed by `m`, one pixel wider each way
+// for antialiased edges.
+PixelBox boxOf(const cairo_matrix_t& m, const Rect& r) {
+    if (r.width() <= 0 && r.height() <= 0) return {};
+    double xs[4] = {r.minX(), r.maxX(), r.minX(), r.maxX()};
+    double ys[4] = {r.minY(), r.minY(), r.maxY(), r.maxY()};
+    double x0 = 1e300, y0 = 1e300, x1 = -1e300, y1 = -1e300;
+    for (int i = 0; i < 4; ++i) {
+        double x = xs[i], y = ys[i];
+        cairo_matrix_transform_point(&m, &x, &y);
+        x0 = std::min(x0, x), y0 = std::min(y0, y), x1 = std::max(x1, x), y1 = std::max(y1, y);
+    }
+    auto clampInt = [](double v) { return int(std::clamp(v, -1e9, 1e9)); };
+    return {clampInt(std::floor(x0)) - 1, clampInt(std::floor(y0)) - 1, clampInt(std::ceil(x1)) + 1,
+            clampInt(std::ceil(y1)) + 1};
+}
+
+void addMatrix(DrawnState& s, const cairo_matrix_t& m) {
+    s.add(m.xx), s.add(m.yx), s.add(m.xy), s.add(m.yy), s.add(m.x0), s.add(m.y0);
+}
+
+void addBox(DrawnState& s, const PixelBox& b) { s.add(b.x0), s.add(b.y0), s.add(b.x1), s.add(b.y1); }
+
+// As the painter enters a layer: from the superlayer's coordinates into the layer's bounds.
+void enter(cairo_matrix_t& m, const Layer& l) {
+    Rect b = l.presentationBounds();
+    Point p = l.presentationPosition();
+    AffineTransform t = l.presentationTransform();
+    Point a = l.anchorPoint();
+    cairo_matrix_translate(&m, p.x, p.y);
+    cairo_matrix_t tm;
+    cairo_matrix_init(&tm, t.a, t.b, t.c, t.d, t.tx, t.ty);
+    cairo_matrix_multiply(&m, &tm, &m);
+    cairo_matrix_translate(&m, -a.x * b.width() - b.x(), -a.y * b.height() - b.y());
+}
+
+}  // namespace
+
+struct FrameDamage::Region {
+    cairo_region_t* region = cairo_region_create();
+    ~Region() { cairo_region_destroy(region); }
+};
+
+struct FrameDamage::Walk {
+    FrameDamage& self;
+    const View* firstResponder = nullptr;
+
+    // A free-standing layer: its state goes into `s`, its reach into `reach`.
+    void layer(const Layer& l, cairo_matrix_t m, const PixelBox& clip, DrawnState& s, PixelBox& reach) {
+        if (l.isHidden() || l.presentationOpacity() <= 0) return;
+        enter(m, l);
+        s.add(l.sublayers().size());
+        addMatrix(s, m);
+        l.addDrawnState(s);
+        reach = unite(reach, intersect(boxOf(m, l.drawnExtent()), clip));
+        PixelBox inner = l.masksToBounds() ? intersect(clip, boxOf(m, l.presentationBounds())) : clip;
+        for (const auto& sub : l.sublayers()) layer(*sub, m, inner, s, reach);
+    }
+
+    // A view and its subviews; returns where they reach.
+    PixelBox view(View& v, cairo_matrix_t m, bool isRoot, const PixelBox& clip, uint64_t context, uint64_t place) {
+        const Layer& l = v.layer();
+        if (v.isHidden() || l.presentationOpacity() <= 0) return {};
+        if (isRoot) {
+            Rect b = l.presentationBounds();
+            cairo_matrix_translate(&m, -b.x(), -b.y());
+        } else {
+            enter(m, l);
+        }
+        DrawnState s;
+        s.add(context), s.add(&v == firstResponder);
+        addMatrix(s, m);
+        addBox(s, clip);
+        l.addDrawnState(s);
+        v.addDrawnState(s);
+        Entry entry;
+        entry.extent = intersect(boxOf(m, l.drawnExtent().unionWith(v.contentExtent())), clip);
+        const Rect bounds = l.presentationBounds();
+        PixelBox inner = l.masksToBounds() ? intersect(clip, boxOf(m, bounds)) : clip;
+        for (const auto& sub : l.sublayers()) layer(*sub, m, inner, s, entry.extent);
+        entry.state = s.value();
+
+        // What the subviews are drawn inside: this view's opacity group and its clip's outline.
+        DrawnState inside;
+        inside.add(context), inside.add(l.presentationOpacity()), inside.add(l.masksToBounds());
+        if (l.masksToBounds()) inside.add(l.presentationFloat("cornerRadius")), inside.add(bounds);
+        PixelBox subtree = entry.extent;
+        const auto& subs = v.subviews();
+        for (size_t i = 0; i < subs.size(); ++i) {
+            DrawnState at;
+            at.add(place), at.add(i);
+            subtree = unite(subtree, view(*subs[i], m, false, inner, inside.value(), at.value()));
+        }
+        self.next_[place] = entry;
+        self.reach_[&v] = subtree;
+        return subtree;
+    }
+};
+
+FrameDamage::FrameDamage() : region_(new Region) {}
+
+FrameDamage::~FrameDamage() { delete region_; }
+
+void FrameDamage::add(const PixelBox& box) {
+    if (box.isEmpty()) return;
+    // Whole rows of the frame: a clip whose sides are the frame's own leaves every antialiased
+    // edge as a whole frame draws it, where a clip's side that cuts a shape shifts its edge pixels.
+    cairo_rectangle_int_t r{0, box.y0, width_, box.y1 - box.y0};
+    cairo_region_union_rectangle(region_->region, &r);
+}
+
+const std::vector<PixelBox>& FrameDamage::update(View& root, double scale, int width, int height, bool whole) {
+    cairo_region_destroy(region_->region);
+    region_->region = cairo_region_create();
+    next_.clear();
+    next_.reserve(last_.size());
+    reach_.clear();
+    const PixelBox frame{0, 0, width, height};
+    width_ = width;
+    Walk walk{*this};
+    if (auto* window = dynamic_cast<Window*>(&root)) walk.firstResponder = window->firstResponder();
+    cairo_matrix_t m;
+    cairo_matrix_init_scale(&m, scale, scale);
+    walk.view(root, m, true, frame, 0, 0);
+
+    if (whole || first_) {
+        add(frame);
+    } else {
+        for (const auto& [place, now] : next_) {
+            auto before = last_.find(place);
+            if (before == last_.end()) {
+                add(now.extent);
+            } else if (before->second.state != now.state || before->second.extent != now.extent) {
+                add(before->second.extent);
+                add(now.extent);
+            }
+        }
+        for (const auto& [place, before] : last_)
+            if (!next_.count(place)) add(before.extent);
+    }
+    first_ = false;
+    std::swap(last_, next_);
+
+    cairo_rectangle_int_t clip{0, 0, width, height};
+    cairo_region_intersect_rectangle(region_->region, &clip);
+    damage_.clear();
+    const int n = cairo_region_num_rectangles(region_->region);
+    if (n > kMostBoxes) {
+        cairo_rectangle_int_t e;
+        cairo_region_get_extents(region_->region, &e);
+        cairo_region_destroy(region_->region);
+        region_->region = cairo_region_create_rectangle(&e);
+    }
+    for (int i = 0; i < cairo_region_num_rectangles(region_->region); ++i) {
+        cairo_rectangle_int_t r;
+        cairo_region_get_rectangle(region_->region, i, &r);
+        damage_.push_back({r.x, r.y, r.x + r.width, r.y + r.height});
+    }
+    return damage_;
+}
+
+bool FrameDamage::skips(const View& view) const {
+    auto it = reach_.find(&view);
+    if (it == reach_.end()) return false;
+    const PixelBox& b = it->second;
+    if (b.isEmpty()) return true;
+    cairo_rectangle_int_t r{b.x0, b.y0, b.x1 - b.x0, b.y1 - b.y0};
+    return cairo_region_contains_rectangle(region_->region, &r) == CAIRO_REGION_OVERLAP_OUT;
+}
+
+bool FrameDamage::reaches(const View& view, const PixelBox& box) const {
+    auto it = reach_.find(&view);
+    return it == reach_.end() || !intersect(it->second, box).isEmpty();
+}
+
+}  // namespace ui
