@@ -61,7 +61,8 @@ public:
     // hub offers the company type chooser).
     static constexpr uint64_t kNewShopUid = 19000003;
     // The "crowd" account (password "crowd1234"): like demo, with nearby talents of whom some have
-    // no resume, and a latest fast-hire interview candidate (the message tab's interview row).
+    // no resume, a latest fast-hire interview candidate (the message tab's interview row) and no
+    // resume downloads left (a download offers the package page).
     static constexpr uint64_t kCrowdUid = 19000004;
     // The "offers" account (password "offers1234"): like demo, with desk operations that offer a
     // pop-up picture and a banner.

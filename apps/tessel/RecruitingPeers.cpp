@@ -94,6 +94,8 @@ RecruitingPeers::RecruitingPeers(peer::MessagingPeer* messaging, const std::stri
     options.keyWord = word;
     if (!resumeSite.empty())
         options.buyUrl = resumeSite + peer::ResumePackageService::kPagePath;
+    // The "crowd" account has no resume downloads left: a download offers the package page.
+    options.quotaOf[19000004] = 0;
     downloads_ = std::make_unique<peer::ResumeDownloadService>(options);
     auto seeker = peer::SeekerChatService::demoSeeker();
     // The app fetches these pages: they are the local peers' own.

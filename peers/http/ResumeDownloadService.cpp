@@ -32,6 +32,10 @@ bool numeric(const std::string& text) {
 struct ResumeDownloadService::State {
     std::mutex mutex;
     Options options;
+    int left(uint64_t uid) {
+        const auto own = options.quotaOf.find(uid);
+        return (own == options.quotaOf.end() ? options.quota : own->second) - used[uid];
+    }
     std::map<uint64_t, int> used;                              // downloads made, by user
     std::map<uint64_t, std::set<std::string>> downloaded;      // resume ids, by user
     std::map<std::string, std::string> signs;                  // cid -> the SMS signature handed out
@@ -70,7 +74,7 @@ void ResumeDownloadService::install(const HostPeers& hosts) {
             return envelope(-98, Json{{"phone", phoneOf(rid)}, {"msgContent", "您已下载过该简历，可直接联系求职者"}});
         if (s->options.usersWithoutJob.count(uid))
             return envelope(-97, Json{{"msgContent", "您还没有发布职位，发布职位后才能下载简历"}});
-        const int left = s->options.quota - s->used[uid];
+        const int left = s->left(uid);
         if (left <= 0)
             return envelope(-99, Json{{"balanceremain", "12.5"},
                                       {"paylist", Json::array({Json{{"initnum", 10}, {"money", 30}, {"num", 10}},
@@ -87,7 +91,7 @@ void ResumeDownloadService::install(const HostPeers& hosts) {
         const uint64_t uid = *request.ticketUser();
         const std::string rid = formOrQueryValue(request, "rid");
         std::lock_guard lock(s->mutex);
-        if (s->options.quota - s->used[uid] <= 0 && !s->downloaded[uid].count(rid))
+        if (s->left(uid) <= 0 && !s->downloaded[uid].count(rid))
             return envelope(1, Json{{"msgContent", "您的简历下载数已用完"}});
         if (rid.back() == '7' && !s->downloaded[uid].count(rid)) {
             const std::string cid = formOrQueryValue(request, "cid");

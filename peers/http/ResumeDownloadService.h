@@ -4,6 +4,7 @@
 #include "peers/http/HttpPeer.h"
 
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <set>
 #include <string>
@@ -23,6 +24,7 @@ public:
     struct Options {
         std::string keyWord;  // the word the key is made with
         int quota = 3;                       // downloads each user may make
+        std::map<uint64_t, int> quotaOf;     // the users whose quota differs, and theirs
         std::set<uint64_t> usersWithoutJob;  // answered -97
         std::string buyUrl = "/tessel/resume/buy";  // the package page a used-up quota names
     };

@@ -30,8 +30,9 @@ std::vector<std::string> picturesUnder(const std::vector<std::string>& lines, co
 
 }  // namespace
 
-// demo's company editor: a camera photo saved comes back when the editor opens again, drawn from
-// the picture host the upload named, with no "公司照片加载失败".
+// demo's company editor: a camera photo, turned in the photo editor and saved, comes back turned
+// when the editor opens again, drawn from the picture host the upload named, with no
+// "公司照片加载失败".
 TEST(PhotosScenario, ASavedCompanyPhotoShowsWhenTheEditorOpensAgain) {
     const ScenarioRun run = runScenario("tests/mine/photos.scenario", "photos", [](const std::filesystem::path& dir) {
         const auto png = ui::Image::filled({300, 200}, 1, ui::Color::rgba(0.2, 0.4, 0.9))->pngData();
@@ -42,9 +43,9 @@ TEST(PhotosScenario, ASavedCompanyPhotoShowsWhenTheEditorOpensAgain) {
     EXPECT_EQ(run.said.find("公司照片加载失败"), std::string::npos) << run.said;
     const auto pictures = picturesUnder(run.dumpLines(0), "DragGridItemView");
     ASSERT_EQ(pictures.size(), 1u) << run.nthDump(0);
-    // The camera's 300 x 200 picture, as the editor sent it.
+    // The camera's 300 x 200 picture turned a quarter in the photo editor, as the editor sent it.
     int width = 0, height = 0;
     ASSERT_EQ(std::sscanf(pictures[0].c_str(), "%dx%d", &width, &height), 2) << pictures[0];
-    EXPECT_EQ(width * 2, height * 3) << pictures[0];
+    EXPECT_EQ(width * 3, height * 2) << pictures[0];
     expectScreenshots(run, {"company-photos-again.png"});
 }

@@ -27,6 +27,8 @@ TEST(ManagerScenario, TheManagerTabFromLoginToPublishing) {
     // The editor opened filled; the premium position offers the removal.
     EXPECT_NE(run.said.find("ok: wait-for text \"1-3年\""), std::string::npos) << run.said;
     EXPECT_NE(run.said.find("ok: wait-for text \"取消精品\""), std::string::npos) << run.said;
+    // Its experience row's chooser offers the peer's experiences.
+    EXPECT_NE(run.said.find("ok: wait-for text \"1年以下\""), std::string::npos) << run.said;
     // The bar's "关闭" turned into "恢复", and back.
     EXPECT_NE(run.said.find("ok: wait-gone text \"恢复\""), std::string::npos) << run.said;
     // The position's own page names it: its title and its line of salary, place and experience.

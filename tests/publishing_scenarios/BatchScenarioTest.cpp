@@ -11,6 +11,9 @@ TEST(BatchScenario, TheFirstRunPublishesABatchThenQuickAndFastHire) {
     const ScenarioRun run = runScenario("tests/publishing_scenarios/batch.scenario", "batch");
     ASSERT_EQ(run.code, 0) << run.said;
     EXPECT_NE(run.said.find("steps done, stopped"), std::string::npos) << run.said;
+    // The interview requirements: the questions a job seeker answers.
+    const std::string questions = run.nthDump(0);
+    EXPECT_NE(questions.find("\"您期望的月薪是多少？\""), std::string::npos) << questions;
     const std::string dump = run.dump();
     EXPECT_NE(dump.find("共计3次面试机会"), std::string::npos) << dump;
     expectScreenshots(run, {"batch-shop-types.png", "batch-area-chooser.png", "batch-shop-info.png", "batch-succeeded.png", "quick-form.png",

@@ -13,18 +13,18 @@
 
 #include <filesystem>
 
-// The demo account's job templates stored in HOME, a scenario run's home, as the message tab's
-// template check leaves them: the app's own check, run here against a template site of the
-// local peers' kind, downloads the archive and stores its names and its version. The app then
-// started in HOME finds that version stored and fetches nothing, and its job-name screen, which
-// reads the stored names as it opens, lists them however slowly a loaded machine would have
-// downloaded and imported them in the background (nothing on screen shows when that is done).
-inline void storeDemoTemplates(const std::filesystem::path& home) {
-    constexpr int64_t kDemoUid = 10000001;  // the local peers' demo account
+// An account's job templates (the demo account's unless another user id is given) stored in
+// HOME, a scenario run's home, as the message tab's template check leaves them: the app's own
+// check, run here against a template site of the local peers' kind, downloads the archive and
+// stores its names and its version. The app then started in HOME finds that version stored and
+// fetches nothing, and its job-name screen, which reads the stored names as it opens, lists them
+// however slowly a loaded machine would have downloaded and imported them in the background
+// (nothing on screen shows when that is done).
+inline void storeDemoTemplates(const std::filesystem::path& home, int64_t uid = 10000001 /* the demo account */) {
     fd::AppFolders::shared().setHome(home.string());
     auto& user = IMMemMgr::sharedInstance();
     user.resetForTesting();
-    user.uid.set(kDemoUid);
+    user.uid.set(uid);
     {
         peer::HttpPeer http;
         peer::TemplateService site;

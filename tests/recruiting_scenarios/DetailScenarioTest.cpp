@@ -39,6 +39,9 @@ TEST(DetailScenario, TheMessageTabsWalkFromAResumeToTheViewersAndAGreeting) {
     const std::string deck = run.nthDump(4);
     EXPECT_NE(deck.find("张伟"), std::string::npos) << deck;
     EXPECT_EQ(deck.find("王小燕"), std::string::npos) << deck;
+    // The picture chat's "已聊": 王小燕, greeted above, is in the list.
+    const std::string chatted = run.nthDump(5);
+    EXPECT_NE(chatted.find("\"王小燕    女\""), std::string::npos) << chatted;
     expectScreenshots(run, {"resume-detail-other.png", "resume-detail-phone.png", "resume-detail-phone-chat.png",
                             "walk-after-greeting.png"});
 }
