@@ -50,7 +50,7 @@ void BM_PostedTasksOnMainThread(benchmark::State& state)
 }
 BENCHMARK(BM_PostedTasksOnMainThread)->Apply([](benchmark::internal::Benchmark* b) { bench::sizes(b, {1, 1000}); });
 
-// A worker thread posts while the main loop runs them.
+// A worker thread posts while the main loop runs them; tasks per second by wall time.
 void BM_PostedTasksFromAnotherThread(benchmark::State& state)
 {
     ManualLoop setup;
@@ -67,7 +67,7 @@ void BM_PostedTasksFromAnotherThread(benchmark::State& state)
     }
     state.SetItemsProcessed(state.iterations() * batch);
 }
-BENCHMARK(BM_PostedTasksFromAnotherThread)->Arg(bench::smokeOr<int64_t>(1000, 100'000))->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PostedTasksFromAnotherThread)->Arg(bench::smokeOr<int64_t>(1000, 100'000))->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // Scheduling 100,000 timers at scrambled due dates.
 void BM_Schedule100kTimers(benchmark::State& state)

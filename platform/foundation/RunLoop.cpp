@@ -137,15 +137,7 @@ void RunLoop::post(std::function<void()> task)
 {
     if (!task)
         return;
-    bool wasEmpty;
-    {
-        std::lock_guard lock(mutex_);
-        wasEmpty = tasks_.empty();
-        tasks_.push_back(std::move(task));
-    }
-    // A non-empty queue already has a wake-up pending, and the loop never blocks while
-    // tasks wait, so one wake per batch is enough.
-    if (wasEmpty)
+    if (posted_.push(std::move(task)))
         wake();
 }
 
@@ -224,11 +216,6 @@ RunLoop::Pass RunLoop::runPassTasks(double maxWaitRealSeconds)
 
     int timeoutMs = 0;
     if (!pass.work) {
-        {
-            std::lock_guard lock(mutex_);
-            if (!tasks_.empty())
-                return pass;
-        }
         double wait = maxWaitRealSeconds;
         if (!isManualClock()) {
             if (auto next = nextTimerDate()) {
@@ -240,37 +227,33 @@ RunLoop::Pass RunLoop::runPassTasks(double maxWaitRealSeconds)
             wait = 0;
         timeoutMs = wait < 0 ? -1 : int(std::ceil(wait * 1000.0));
     }
+    if (timeoutMs == 0) {
+        pass.descriptors = pollDescriptors(0);
+        return pass;
+    }
+    // Posts write the wake-up only while the loop waits: announce the wait, and look once more.
+    if (!posted_.prepareToWait())
+        return pass;
     pass.descriptors = pollDescriptors(timeoutMs);
+    posted_.waitEnded();
     return pass;
 }
 
 bool RunLoop::runPostedTasks()
 {
-    std::unique_lock lock(mutex_);
-    if (tasks_.empty())
-        return false;  // before making a deque, which allocates even when empty
-    std::deque<std::function<void()>> batch;
-    batch.swap(tasks_);
-    lock.unlock();
-    while (!batch.empty()) {
+    if (!posted_.beginBatch())
+        return false;
+    while (auto task = posted_.nextOfBatch()) {
         {
-            // Destroyed before the lock may be taken below: what it captured may post.
-            auto task = std::move(batch.front());
-            batch.pop_front();
-            TimedTask timed(taskTimes_, task.target_type());
-            task();
+            // Destroyed before the next look at the timers: what it captured may post.
+            const auto done = std::move(task);
+            TimedTask timed(taskTimes_, done.target_type());
+            done();
         }
-        if (!batch.empty() && timerDue()) {
-            // A burst of posted work must not hold a due timer back: the rest goes back to
-            // the front of the queue and runs after the timers of this pass.
-            lock.lock();
-            while (!batch.empty()) {
-                tasks_.push_front(std::move(batch.back()));
-                batch.pop_back();
-            }
-            lock.unlock();
+        // A burst of posted work must not hold a due timer back: the rest of the batch runs
+        // after the timers of this pass, before anything posted since.
+        if (posted_.batchLeft() && timerDue())
             break;
-        }
     }
     return true;
 }
@@ -528,13 +511,12 @@ void RunLoop::setTracking(bool tracking)
 
 void RunLoop::resetForTesting()
 {
-    std::deque<std::function<void()>> tasks;
+    posted_.dropAll(isMainThread());
     std::vector<std::shared_ptr<Timer>> defaults, commons;
     std::unordered_map<WatchId, std::shared_ptr<Watch>> watches;
     std::vector<Timer::Callback> callbacks;
     {
         std::lock_guard lock(mutex_);
-        tasks.swap(tasks_);
         defaults = defaultTimers_.takeAll();
         commons = commonTimers_.takeAll();
         watches.swap(watches_);

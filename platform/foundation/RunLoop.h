@@ -1,12 +1,12 @@
 #pragma once
 
+#include "foundation/PostedTaskQueue.h"
 #include "foundation/TaskTimes.h"
 #include "foundation/Timer.h"
 #include "foundation/TimerHeap.h"
 
 #include <atomic>
 #include <cstdint>
-#include <deque>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -141,8 +141,11 @@ private:
     int epollFd_ = -1;
     int wakeFd_ = -1;
 
-    mutable std::mutex mutex_;
-    std::deque<std::function<void()>> tasks_;
+    // What is left of a batch runs before anything posted since, also in a run of the loop
+    // nested in one of its tasks.
+    PostedTaskQueue posted_;
+
+    mutable std::mutex mutex_;  // timers and watches
     TimerHeap defaultTimers_;
     TimerHeap commonTimers_;
     uint64_t nextSequence_ = 1;

@@ -1,5 +1,7 @@
 #include "PushFixture.h"
 
+#include "storage/tables/chat/UnreadCountCache.h"
+
 #include <atomic>
 #include <thread>
 
@@ -338,6 +340,97 @@ TEST_F(PushTest, ARunWhoseCommitFailsAcknowledgesNoneOfItsMessages) {
     EXPECT_EQ(results, (std::vector<std::pair<uint64_t, R>>{{1, R::Failed}, {2, R::Failed}, {2, R::Failed}}));
     for (const auto& [id, result] : results) EXPECT_FALSE(shouldAcknowledge(result)) << id;
     EXPECT_EQ(count("SELECT COUNT(*) FROM cloudMsgLog"), 0);
+}
+
+// The acknowledgements of a run go after its commit, one request per message in arrival order
+// (each "ack" or "ack_tmp" as its push asked), though they leave the socket together.
+TEST_F(PushTest, ARunsAcknowledgementsAreOneRequestEachInArrivalOrder) {
+    std::vector<std::pair<std::string, uint64_t>> expected;
+    for (uint64_t id = 1; id <= 60; ++id) {
+        const bool temporary = id % 3 == 0;
+        peer_.pushChat(chat(600 + static_cast<int64_t>(id % 4), kMe, id, kText), temporary);
+        expected.emplace_back(temporary ? "ack_tmp" : "ack", id);
+    }
+    // A repeat is acknowledged again.
+    peer_.pushChat(chat(601, kMe, 1, kText));
+    expected.emplace_back("ack", 1);
+    ASSERT_TRUE(waitFor([&] { return acks().size() == expected.size(); }));
+    std::vector<std::pair<std::string, uint64_t>> seen;
+    for (const auto& packet : peer_.packets()) {
+        if (packet.cmd() != "msg" || (packet.subCmd() != "ack" && packet.subCmd() != "ack_tmp")) continue;
+        CMsgAckContent ack;
+        ASSERT_TRUE(ack.ParseFromString(packet.envelope.protocol_content()));
+        seen.emplace_back(packet.subCmd(), ack.ack_msgid());
+    }
+    EXPECT_EQ(seen, expected);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM cloudMsgLog"), 60);
+}
+
+// An acknowledgement waits for the end of the loop's pass to leave with the others, but one
+// written right before the connection is cut still goes.
+TEST_F(PushTest, AnAcknowledgementWrittenRightBeforeACutStillGoes) {
+    IMMsgAckContentModel ack;
+    ack.ack_msgid = 42;
+    ack.from_uid = kMe;
+    ack.to_uid = 600;
+    IMSocketManager::sharedInstance().sendAck(ack);
+    IMSocketManager::sharedInstance().cutSocketConnect();
+    ASSERT_TRUE(waitFor([&] { return acks().size() == 1; }));
+    CMsgAckContent sent;
+    ASSERT_TRUE(sent.ParseFromString(acks()[0].envelope.protocol_content()));
+    EXPECT_EQ(sent.ack_msgid(), 42u);
+}
+
+// The unread count after a run is carried forward from the run before only while the log holds
+// nothing but what the runs inserted; after a screen marked a conversation read, a message of
+// several parts, or a run that was rolled back, it is counted again. Each time it is the log's.
+TEST_F(PushTest, TheUnreadCountAfterEachRunIsTheLogsOwn) {
+    auto& mem = IMMemMgr::sharedInstance();
+    auto manager = IMPrivateDatabaseManageObject::create();
+    ChatStoreWorker worker(manager);
+    uint64_t nextId = 1;
+    auto run = [&](std::vector<std::pair<int64_t, std::string>> messages) {
+        for (const auto& [from, xml] : messages) {
+            IMMessageModel message;
+            message.objectModelWithPb(chat(from, from == kMe ? 600 : kMe, nextId++, xml));
+            worker.store(message, kMe, 1700000000, [](ChatStoreOutcome) {});
+        }
+        ChatStoreWorker::waitUntilStored();
+        fd::RunLoop::main().runUntilIdle();
+        return mem.noReadedCount.get();
+    };
+    const std::string unreadSql = UnreadCountCache::kCountSql;
+    EXPECT_EQ(run({{600, kText}, {601, kText}, {600, kText}}), 3);
+    EXPECT_EQ(run({{kMe, kText}, {602, kText}}), 4);  // one sent by the user
+    EXPECT_EQ(count(unreadSql), 4);
+
+    auto screen = IMPrivateDatabaseManageObject::create();
+    ASSERT_TRUE(screen->msgLogProxy->updateMsgReaded(1, "600"));
+    EXPECT_EQ(run({{603, kText}}), 3);
+    EXPECT_EQ(count(unreadSql), 3);
+
+    // A picture's parts go in as rows of their own.
+    EXPECT_EQ(run({{604, R"(<msg n="Li"><text c="a"/><capimg s="A"/><capimg s="B"/></msg>)"}}),
+              count(unreadSql));
+    EXPECT_EQ(run({{605, kText}}), count(unreadSql));
+
+    // A run whose commit fails leaves the log as it was.
+    const int64_t before = count(unreadSql);
+    ASSERT_TRUE(exec("CREATE TABLE anchor(id INTEGER PRIMARY KEY);"));
+    ASSERT_TRUE(exec("CREATE TABLE dangling(ref INTEGER REFERENCES anchor(id) DEFERRABLE INITIALLY DEFERRED);"));
+    ASSERT_TRUE(exec("CREATE TRIGGER dangle AFTER INSERT ON cloudMsgLog BEGIN INSERT INTO dangling VALUES (1); END;"));
+    {
+        SqliteDatabase& handle = *manager->db;
+        auto guard = handle.lock();
+        ASSERT_TRUE(handle.open());
+        ASSERT_TRUE(handle.executeStatements("PRAGMA foreign_keys = ON;"));
+        handle.close();
+    }
+    EXPECT_EQ(run({{606, kText}, {607, kText}}), before);
+    EXPECT_EQ(count(unreadSql), before);
+    ASSERT_TRUE(exec("DROP TRIGGER dangle"));
+    EXPECT_EQ(run({{608, kText}}), before + 1);
+    EXPECT_EQ(count(unreadSql), before + 1);
 }
 
 // Messages of one partner stored in one run leave its contact as one store each would: the name

@@ -1,6 +1,9 @@
 #include "LoopFixture.h"
 
+#include "foundation/DispatchGroup.h"
 #include "foundation/MainQueue.h"
+#include "foundation/SerialQueue.h"
+#include "foundation/TimeoutFactor.h"
 
 #include <sys/socket.h>
 #include <unistd.h>
@@ -8,7 +11,9 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <functional>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -78,6 +83,158 @@ TEST_F(RunLoopTest, PostsFromManyThreadsRunOnTheMainThreadInPerThreadOrder)
     }
 }
 
+// Posts that happen one before another, by the ways threads are ordered here: each case posts
+// kPosts tasks numbered in an order that agrees with happens-before, and they must run in it.
+struct OrderedPosts {
+    const char* name;
+    int posts;
+    // Posts each number once, through post(n), from threads of its own.
+    std::function<void(const std::function<void(int)>& post)> run;
+};
+
+void postFromThreads(int threads, const std::function<void()>& body)
+{
+    std::vector<std::thread> all;
+    for (int t = 0; t < threads; ++t)
+        all.emplace_back(body);
+    for (auto& th : all)
+        th.join();
+}
+
+const std::vector<OrderedPosts> kOrderedPosts{
+    {"one thread", 5000,
+     [](const auto& post) {
+         std::thread([&] {
+             for (int n = 0; n < 5000; ++n)
+                 post(n);
+         }).join();
+     }},
+    {"threads ordered by a lock", 8000,
+     [](const auto& post) {
+         std::mutex lock;
+         int next = 0;
+         postFromThreads(4, [&] {
+             for (int i = 0; i < 2000; ++i) {
+                 std::lock_guard hold(lock);
+                 post(next++);
+             }
+         });
+     }},
+    // sync runs on the caller's thread, so one queue posts from several threads.
+    {"threads ordered by a serial queue's sync", 4000,
+     [](const auto& post) {
+         fd::SerialQueue queue("test.ordered");
+         int next = 0;
+         postFromThreads(4, [&] {
+             for (int i = 0; i < 1000; ++i) {
+                 queue.sync([&] { post(next++); });
+                 if (i % 7 == 0)
+                     queue.async([] {});  // so that some syncs wait for the worker's hand-over
+             }
+         });
+     }},
+    {"a serial queue's tasks", 4000,
+     [](const auto& post) {
+         fd::SerialQueue queue("test.ordered");
+         for (int n = 0; n < 4000; ++n)
+             queue.async([&post, n] { post(n); });
+         queue.sync([] {});
+     }},
+    // Each task runs on a shared background thread once the one before it has finished.
+    {"threads ordered by a finished task", 300,
+     [](const auto& post) {
+         fd::DispatchGroup group;
+         for (int n = 0; n < 300; ++n) {
+             group.async([&post, n] { post(n); });
+             EXPECT_TRUE(group.wait(fd::scaledTimeout(10)));
+         }
+     }},
+};
+
+TEST_F(RunLoopTest, PostsThatHappenOneBeforeAnotherRunInThatOrder)
+{
+    auto& loop = RunLoop::main();
+    for (const auto& c : kOrderedPosts) {
+        SCOPED_TRACE(c.name);
+        std::vector<int> ran;
+        std::atomic<bool> offMain{false};
+        const std::function<void(int)> post = [&](int n) {
+            loop.post([&, n] {
+                if (!loop.isMainThread())
+                    offMain = true;
+                ran.push_back(n);
+            });
+        };
+        std::thread driver([&] { c.run(post); });
+        EXPECT_TRUE(loop.runUntil([&] { return int(ran.size()) == c.posts; }, 60));
+        driver.join();
+        loop.runUntilIdle();
+        EXPECT_FALSE(offMain.load());
+        ASSERT_EQ(int(ran.size()), c.posts);
+        int misplaced = 0;
+        for (int n = 0; n < c.posts; ++n)
+            misplaced += ran[size_t(n)] != n;
+        EXPECT_EQ(misplaced, 0);
+    }
+}
+
+// A post writes the loop's wake-up only while the loop waits or is about to. Each round the loop
+// waits with no time-out and no timer while another thread posts one task at a varying moment:
+// before the loop's look at the queue, in between, or while it sleeps. A task left behind a
+// sleeping loop would never run; a watchdog ends such a wait and the test fails.
+TEST_F(RunLoopTest, APostRacingTheLoopsWaitIsNeverLeftBehind)
+{
+    auto& loop = RunLoop::main();
+    constexpr int kRounds = 20000;
+    std::atomic<int> round{0};   // the round the poster is to post for
+    std::atomic<int> ran{0};     // the last round whose task ran
+    std::atomic<bool> finished{false}, rescued{false};
+
+    std::thread poster([&] {
+        for (int r = 1; r <= kRounds; ++r) {
+            for (int spins = 0; round.load() < r; ++spins) {
+                if (finished.load())
+                    return;
+                if (spins > 1000)
+                    std::this_thread::yield();
+            }
+            for (volatile int i = 0; i < (r * 7919) % 600; i = i + 1) {
+            }
+            loop.post([&ran, r] { ran = r; });
+        }
+    });
+    std::thread watchdog([&] {
+        const auto limit = std::chrono::duration<double>(fd::scaledTimeout(5));
+        int seen = -1;
+        auto since = std::chrono::steady_clock::now();
+        while (!finished.load()) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            const int now = ran.load();
+            if (now != seen) {
+                seen = now;
+                since = std::chrono::steady_clock::now();
+            } else if (std::chrono::steady_clock::now() - since > limit) {
+                rescued = true;
+                loop.stop();  // wakes the loop
+                return;
+            }
+        }
+    });
+    int lost = 0;
+    for (int r = 1; r <= kRounds && !rescued.load(); ++r) {
+        round = r;
+        while (ran.load() != r && !rescued.load())
+            loop.runOnce(-1);
+        if (ran.load() != r)
+            lost = r;
+    }
+    finished = true;
+    poster.join();
+    watchdog.join();
+    EXPECT_EQ(lost, 0) << "a posted task waited behind a sleeping loop in round " << lost;
+    EXPECT_FALSE(rescued.load());
+}
+
 TEST_F(RunLoopTest, RunUntilIdleRunsTasksPostedByTasks)
 {
     auto& loop = RunLoop::main();
@@ -89,6 +246,24 @@ TEST_F(RunLoopTest, RunUntilIdleRunsTasksPostedByTasks)
     loop.post([&] { order.push_back(2); });
     loop.runUntilIdle();
     EXPECT_EQ(order, (std::vector<int>{1, 2, 3}));
+}
+
+// A task that runs the loop itself goes on with the rest of its batch first: a task posted while
+// it runs comes after the ones posted before it.
+TEST_F(RunLoopTest, ATaskThatRunsTheLoopRunsTheRestOfItsBatchBeforeLaterPosts)
+{
+    auto& loop = RunLoop::main();
+    std::vector<std::string> order;
+    loop.post([&] {
+        order.push_back("outer");
+        loop.post([&] { order.push_back("posted by outer"); });
+        loop.runUntilIdle();
+        order.push_back("outer again");
+    });
+    loop.post([&] { order.push_back("second"); });
+    loop.runUntilIdle();
+    const std::vector<std::string> expected{"outer", "second", "posted by outer", "outer again"};
+    EXPECT_EQ(order, expected);
 }
 
 TEST_F(RunLoopTest, RunUntilGivesUpAfterRealTimeout)

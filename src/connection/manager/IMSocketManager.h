@@ -91,8 +91,9 @@ public:
 
 private:
     IMSocketManager() = default;
+    // flushNow false: the packet goes out with the other writes of the loop's pass.
     int32_t sendCommon(const std::string& cmd, const std::string& subcmd, const std::string& body, int32_t callerSeq,
-                       int64_t msgId = 0);
+                       int64_t msgId = 0, bool flushNow = true);
     struct Caller {
         std::optional<int32_t> seq;
         int64_t msgId = 0;

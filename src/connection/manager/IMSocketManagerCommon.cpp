@@ -10,13 +10,13 @@
 #include "wire/vip.pb.h"
 
 int32_t IMSocketManager::sendCommon(const std::string& cmd, const std::string& subcmd, const std::string& body,
-                                    int32_t callerSeq, int64_t msgId) {
+                                    int32_t callerSeq, int64_t msgId, bool flushNow) {
     auto msg = createMsgModel(cmd, subcmd, body, callerSeq);
     if (msgId != 0) {
         callers_[msg->seq].msgId = msgId;
         while (callers_.size() > 10000) callers_.erase(callers_.begin());
     }
-    ManageQueue::sharedInstance().sendCommon(msg);
+    ManageQueue::sharedInstance().sendCommon(msg, flushNow);
     return msg->seq;
 }
 
@@ -26,12 +26,14 @@ int32_t IMSocketManager::sendMsg(const IMMessageModel& message) {
     return sendCommon("msg", "send_tmp", message.msgPBContent().SerializeAsString(), message.seq, message.msgId);
 }
 
+// Acknowledgements come in runs, one task each after a store's commit: each is its own request,
+// and the run's go out in one write at the end of the loop's pass rather than one write each.
 int32_t IMSocketManager::sendAckTmp(const IMMsgAckContentModel& ack) {
-    return sendCommon("msg", "ack_tmp", ack.msgAckContent().SerializeAsString(), -1);
+    return sendCommon("msg", "ack_tmp", ack.msgAckContent().SerializeAsString(), -1, 0, false);
 }
 
 int32_t IMSocketManager::sendAck(const IMMsgAckContentModel& ack) {
-    return sendCommon("msg", "ack", ack.msgAckContent().SerializeAsString(), -1);
+    return sendCommon("msg", "ack", ack.msgAckContent().SerializeAsString(), -1, 0, false);
 }
 
 int32_t IMSocketManager::reqTesselTeamMsg(const IMTesselTeamReqModel& model) {

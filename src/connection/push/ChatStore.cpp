@@ -122,6 +122,22 @@ void ChatStore::refreshUserState(IMPrivateDatabaseManageObject& db) {
     if (db.contactsProxy) db.contactsProxy->refreshLastContact();
 }
 
+void ChatStore::refreshUserStateAfterRun(IMPrivateDatabaseManageObject& db,
+                                         const std::vector<ChatStoreOutcome>& outcomes, bool committed) {
+    if (db.msgLogProxy) {
+        // A stored message's first row is the one storeNewMsgLog inserted.
+        uint64_t inserted = 0, unread = 0;
+        for (const auto& outcome : outcomes) {
+            if (outcome.result != ChatStoreResult::Stored || outcome.rows.empty()) continue;
+            ++inserted;
+            const auto& first = *outcome.rows.front();
+            unread += first.isrecrived && !first.isreaded;
+        }
+        db.msgLogProxy->refreshUserStateAfterRun(inserted, unread, committed);
+    }
+    if (db.contactsProxy) db.contactsProxy->refreshLastContact();
+}
+
 ChatStoreWorker::ChatStoreWorker(std::shared_ptr<IMPrivateDatabaseManageObject> db) : state_(std::make_shared<State>()) {
     state_->db = std::move(db);
 }
@@ -176,14 +192,16 @@ void ChatStoreWorker::storeBatch(IMPrivateDatabaseManageObject& db, std::vector<
             for (const Item& item : batch)
                 outcomes.push_back(ChatStore::storeOne(db, item.message, item.self, item.now, false, &contacts));
             ChatStore::storeContacts(db, contacts);
+            bool committed = inTransaction;
             if (inTransaction && !handle.executeUpdate("COMMIT")) {
+                committed = false;
                 handle.executeUpdate("ROLLBACK");
                 // Nothing of this run was kept, so none of it is acknowledged: a repeat that found
                 // its first copy stored earlier in the same run would otherwise be, and be lost.
                 for (auto& outcome : outcomes)
                     if (!outcome.needsMainThread) outcome = ChatStoreOutcome{};
             }
-            ChatStore::refreshUserState(db);
+            ChatStore::refreshUserStateAfterRun(db, outcomes, committed);
         });
     } else {
         outcomes.resize(batch.size());

@@ -45,6 +45,9 @@ public:
                                      double now, bool onMainThread = true, RunContacts* contacts = nullptr);
     static void storeContacts(IMPrivateDatabaseManageObject& db, RunContacts& contacts);
     static void refreshUserState(IMPrivateDatabaseManageObject& db);
+    // After a run of storeOne calls that ended (committed or not) with these outcomes.
+    static void refreshUserStateAfterRun(IMPrivateDatabaseManageObject& db, const std::vector<ChatStoreOutcome>& outcomes,
+                                         bool committed);
 };
 
 // Stores pushed chat messages off the main thread. Messages that arrive while a store runs wait

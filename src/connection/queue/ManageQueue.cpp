@@ -43,18 +43,18 @@ void ManageQueue::sendUserLogin(const MessageModelPtr& msg) {
     FD_LOG("sendUserLogin end");
 }
 
-void ManageQueue::sendMessageWithMsg(const MessageModelPtr& msg, int32_t cmdInt) {
+void ManageQueue::sendMessageWithMsg(const MessageModelPtr& msg, int32_t cmdInt, bool flushNow) {
     if (!msg) return;
     msg->msgType = cmdInt;
     CSHeader header = CSHeader::initWithData();
     header.cmdInt = cmdInt;
     header.setOrg_len(static_cast<int32_t>(msg->req.ByteSizeLong()));
-    sendMessage(msg, header);
+    sendMessage(msg, header, flushNow);
 }
 
 std::string ManageQueue::toDataWith(const MessageModel& msg) { return msg.req.SerializeAsString(); }
 
-void ManageQueue::sendMessage(const MessageModelPtr& msg, const CSHeader& header) {
+void ManageQueue::sendMessage(const MessageModelPtr& msg, const CSHeader& header, bool flushNow) {
     auto& queues = messageQueueManager();
     queues.addMsgToSendQueue(msg);
     addMsgToTimeOutWithMsg(msg);
@@ -62,7 +62,7 @@ void ManageQueue::sendMessage(const MessageModelPtr& msg, const CSHeader& header
         std::string body = toDataWith(*next);
         CSHeader h = header;
         h.setOrg_len(static_cast<int32_t>(body.size()));
-        IMSocket::sharedInstance().sendMsgWithCSHeader(h, body);
+        IMSocket::sharedInstance().sendMsgWithCSHeader(h, body, flushNow);
     }
 }
 

@@ -47,14 +47,17 @@ public:
     void closeSocketConnect();
     bool isSocketConnected() const;
 
-    void sendCommon(const MessageModelPtr& msg) { sendMessageWithMsg(msg, CSHeader::HEADER_CMD_COMMON); }
+    // flushNow false: the packet goes out with the other writes of the loop's pass.
+    void sendCommon(const MessageModelPtr& msg, bool flushNow = true) {
+        sendMessageWithMsg(msg, CSHeader::HEADER_CMD_COMMON, flushNow);
+    }
     void keepLive(const MessageModelPtr& msg) { sendMessageWithMsg(msg, CSHeader::HEADER_CMD_KEEPALIVE); }
     void sendUserLogin(const MessageModelPtr& msg);
     void sendUserLoginOut(const MessageModelPtr& msg) { sendMessageWithMsg(msg, CSHeader::HEADER_CMD_LOGOUT); }
 
-    void sendMessageWithMsg(const MessageModelPtr& msg, int32_t cmdInt);
+    void sendMessageWithMsg(const MessageModelPtr& msg, int32_t cmdInt, bool flushNow = true);
     static std::string toDataWith(const MessageModel& msg);
-    void sendMessage(const MessageModelPtr& msg, const CSHeader& header);
+    void sendMessage(const MessageModelPtr& msg, const CSHeader& header, bool flushNow = true);
     void addMsgToTimeOutWithMsg(const MessageModelPtr& msg);
 
     void timeOutRun();

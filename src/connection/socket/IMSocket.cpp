@@ -225,16 +225,17 @@ void IMSocket::readAvailable() {
     }
 }
 
-void IMSocket::sendMsgWithCSHeader(const CSHeader& header, const std::string& body) {
+void IMSocket::sendMsgWithCSHeader(const CSHeader& header, const std::string& body, bool flushNow) {
     if (state_ == State::Connected) {
-        writeDataByCSHeader(header, body, kWriteTimeout, 0);
+        writeDataByCSHeader(header, body, kWriteTimeout, 0, flushNow);
         return;
     }
     // Not connected: the packet is dropped; an attempt under way ends here.
     if (state_ == State::Connecting) disconnect(std::nullopt);
 }
 
-void IMSocket::writeDataByCSHeader(const CSHeader& header, const std::string& body, double timeout, long tag) {
+void IMSocket::writeDataByCSHeader(const CSHeader& header, const std::string& body, double timeout, long tag,
+                                   bool flushNow) {
     if (state_ != State::Connected) return;
     // Header fields and lengths only: a body may hold credentials.
     FD_LOG("发包流: cmd=%d org_len=%d bytes=%zu", header.cmdInt, header.org_len,
@@ -244,7 +245,12 @@ void IMSocket::writeDataByCSHeader(const CSHeader& header, const std::string& bo
     out_ += body;
     uint64_t end = written_ + pendingWriteBytes();
     pendingWrites_.push_back({end, fd::clock().now() + timeout});
-    if (wasIdle) flushWrites();
+    // Otherwise the write readiness asked for below flushes it at this pass's look at descriptors.
+    if (flushNow && (wasIdle || heldBack_)) {
+        flushWrites();
+    } else if (!flushNow) {
+        heldBack_ = true;
+    }
     if (fd_ >= 0 && state_ == State::Connected) {
         updateWatch();
         armWriteTimer();
@@ -252,6 +258,7 @@ void IMSocket::writeDataByCSHeader(const CSHeader& header, const std::string& bo
 }
 
 void IMSocket::flushWrites() {
+    heldBack_ = false;
     while (pendingWriteBytes() > 0) {
         ssize_t n = ::send(fd_, out_.data() + outStart_, pendingWriteBytes(), MSG_NOSIGNAL);
         if (n > 0) {
@@ -324,6 +331,7 @@ void IMSocket::closeFd() {
     out_.clear();
     outStart_ = 0;
     pendingWrites_.clear();
+    heldBack_ = false;
     if (writeTimer_) writeTimer_->invalidate();
     writeTimer_.reset();
     armedDeadline_ = 0;
@@ -332,6 +340,8 @@ void IMSocket::closeFd() {
 }
 
 void IMSocket::cutOffSocket() {
+    // What was written before the cut still goes, as if it had been flushed when written.
+    if (heldBack_ && state_ == State::Connected) flushWrites();
     ++generation_;
     closeFd();
 }

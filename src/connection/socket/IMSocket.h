@@ -52,9 +52,12 @@ public:
     int localPort() const;
 
     // Writes the packet when connected. Otherwise the packet is dropped and a connection
-    // attempt under way is ended (reported as a disconnection).
-    void sendMsgWithCSHeader(const CSHeader& header, const std::string& body);
-    void writeDataByCSHeader(const CSHeader& header, const std::string& body, double timeout, long tag);
+    // attempt under way is ended (reported as a disconnection). A packet not flushed now goes
+    // out with the other writes of the loop's pass, when the loop looks at its descriptors (or
+    // with the next packet flushed now), in order.
+    void sendMsgWithCSHeader(const CSHeader& header, const std::string& body, bool flushNow = true);
+    void writeDataByCSHeader(const CSHeader& header, const std::string& body, double timeout, long tag,
+                             bool flushNow = true);
 
     // Closes the connection; nothing is reported for it.
     void cutOffSocket();
@@ -106,6 +109,7 @@ private:
         double deadline;
     };
     std::deque<PendingWrite> pendingWrites_;
+    bool heldBack_ = false;  // a write waits for the pass's flush though the socket may take it
     std::shared_ptr<fd::Timer> writeTimer_;
     double armedDeadline_ = 0;
 };

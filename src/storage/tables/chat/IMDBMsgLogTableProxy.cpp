@@ -170,6 +170,16 @@ void IMDBMsgLogTableProxy::refreshUserState() {
     if (db()->open()) refreshMemFrom(*db(), true);
 }
 
+void IMDBMsgLogTableProxy::refreshUserStateAfterRun(uint64_t inserted, uint64_t unread, bool committed) {
+    auto guard = db()->lock();
+    if (!db()->open()) return;
+    const uint64_t read = startRead();
+    const int64_t count = committed ? runUnread_.afterInserts(*db(), inserted, unread) : runUnread_.recount(*db());
+    auto last = lastRowOn(*db());
+    db()->close();
+    applyToMem(read, count, std::move(last), true);
+}
+
 bool IMDBMsgLogTableProxy::addMsg(IMDBMsgLogObject& row) {
     auto guard = db()->lock();
     fd::Value args;

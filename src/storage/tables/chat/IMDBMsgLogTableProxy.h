@@ -35,6 +35,11 @@ public:
     int storeNewMsgLog(IMDBMsgLogObject& row);
     // Reads the unread count and the newest message into the user state.
     void refreshUserState();
+    // The same after a run of stores on this proxy's handle that ended (committed or not):
+    // `inserted` first parts stored new by storeNewMsgLog, `unread` of them received. When the
+    // run committed and changed nothing else in the log, the count is carried forward from the
+    // last run's instead of counting the whole log again.
+    void refreshUserStateAfterRun(uint64_t inserted, uint64_t unread, bool committed);
     bool addMsg(IMDBMsgLogObject& row);     // plain insert: NO for a stored key
     bool updateMsgSendStatus(int status, const std::string& msgid);
     bool updateMsgReaded(int flag, const std::string& uid);
@@ -82,4 +87,6 @@ private:
 
     // The unread count on the database queue's connection, which every queued store runs on.
     std::shared_ptr<UnreadCountCache> queuedUnread_ = std::make_shared<UnreadCountCache>();
+    // The unread count on this proxy's own handle, across runs of stores.
+    UnreadCountCache runUnread_;
 };

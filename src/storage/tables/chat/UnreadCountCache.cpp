@@ -67,22 +67,25 @@ int64_t UnreadCountCache::recount(SqliteDatabase& connection) {
 }
 
 int64_t UnreadCountCache::afterInsert(SqliteDatabase& connection, bool inserted, bool unread) {
+    return afterInserts(connection, inserted ? 1 : 0, inserted && unread ? 1 : 0);
+}
+
+int64_t UnreadCountCache::afterInserts(SqliteDatabase& connection, uint64_t inserted, uint64_t unread) {
     std::lock_guard lock(mutex_);
     if (connection.inTransaction()) {
         stamp_.reset();
         return count(connection).value_or(0);
     }
     auto now = read(connection);
-    const uint64_t ours = inserted ? 1 : 0;
-    // Every row change since the last count was seen one by one, and the only one in the log is
-    // this insert: the log differs from the counted one by exactly this row.
+    // Every row change since the last count was seen one by one, and the only ones in the log are
+    // these inserts: the log differs from the counted one by exactly these rows.
     const bool carried = stamp_ && now && now->session == stamp_->session &&
                          now->dataVersion == stamp_->dataVersion && now->schemaVersion == stamp_->schemaVersion &&
                          now->tempSchemaVersion == stamp_->tempSchemaVersion &&
                          now->unmatchedStatements == stamp_->unmatchedStatements &&
-                         now->logChangesSeen - stamp_->logChangesSeen == ours;
+                         now->logChangesSeen - stamp_->logChangesSeen == inserted;
     if (!carried) return recountLocked(connection, now);
     stamp_ = now;
-    if (inserted && unread) ++count_;
+    count_ += static_cast<int64_t>(unread);
     return count_;
 }

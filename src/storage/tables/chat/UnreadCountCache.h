@@ -17,6 +17,10 @@ public:
     // succeeded; unread: the row is received and not read). Call it before any other statement
     // runs on that connection.
     int64_t afterInsert(SqliteDatabase& connection, bool inserted, bool unread);
+    // The count after a run of plain inserts of rows that were not there, committed on
+    // connection: `inserted` rows, `unread` of them received and not read. Any other change to
+    // the log since the last count (an update, a rolled-back run) makes it count again.
+    int64_t afterInserts(SqliteDatabase& connection, uint64_t inserted, uint64_t unread);
     // Counts on connection and remembers the result.
     int64_t recount(SqliteDatabase& connection);
 
