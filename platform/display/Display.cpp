@@ -8,6 +8,7 @@
 #include "foundation/Timer.h"
 #include "render/Renderer.h"
 #include "ui/Driver.h"
+#include "ui/FirstFrame.h"
 #include "ui/Image.h"
 #include "ui/Screen.h"
 #include "ui/Window.h"
@@ -94,6 +95,7 @@ void Display::tick() {
     frame_->shown = std::move(pixels);
     frame_->stride = stride;
     ++shown_;
+    if (key) ui::FirstFrame::shared().shown();
 }
 
 }  // namespace display
