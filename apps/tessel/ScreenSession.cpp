@@ -7,6 +7,7 @@
 #include "scenario/ScenarioRunner.h"
 #include "scenario/ScriptParser.h"
 #include "ui/ApplicationHost.h"
+#include "ui/FirstFrame.h"
 
 #include <unistd.h>
 
@@ -60,9 +61,12 @@ void ScreenSession::start(const Options& options, std::ostream& out, std::ostrea
     if (options.script.empty()) {
         std::string error;
         ui::ApplicationHost::shared().launch(fd::Value::object(), error);
+        // Headless, the launch has laid out the first screen: nothing more will show it.
+        if (!display_) ui::FirstFrame::shared().shown();
         return;
     }
     runner_ = std::make_unique<scenario::ScenarioRunner>(out);
+    runner_->setWindowShowsApp(display_ != nullptr);
     runner_->setRequestsInFlight([] { return HttpTransport::shared().runningCount() > 0; });
     if (options.script == "-") input_ = std::make_unique<scenario::LineSource>(STDIN_FILENO);
     loop.post([this, &loop] {

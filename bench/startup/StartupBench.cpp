@@ -149,14 +149,17 @@ void copyHome(const fs::path& from, const fs::path& to) {
 // Arg 1: the desk laid out, and the CPU its main thread took until then beyond the whole of
 // `tessel --help` (the program loaded, started and ended with no app), beside the whole run's CPU
 // on every thread, the in-process local peers' included; arg 2: its first frame rendered and
-// written as PNG.
+// written as PNG; arg 3: as arg 1, but until a second look at the desk, by when the work that
+// waits until the desk is shown (the desk's writes) has run too.
 static void BM_ColdStartToGuestDesk(benchmark::State& state) {
     Workspace w;
     const bool frame = state.range(0) == 2;
+    const bool lookAgain = state.range(0) == 3;
     auto script = w.script("guest.scenario", "wait-for screen IMTabBarController\n" +
                                                  (frame ? "screenshot " + (w.dir / "frame.png").string() + "\n" : "") +
+                                                 (lookAgain ? "wait-for screen IMTabBarController\n" : "") +
                                                  "stop\n");
-    const std::string mark = frame ? "line 2 ok" : "line 1 ok";
+    const std::string mark = frame || lookAgain ? "line 2 ok" : "line 1 ok";
     for (auto _ : state) {
         const fs::path home = w.dir / "fresh";
         fs::remove_all(home);
@@ -183,7 +186,7 @@ static void BM_ColdStartToGuestDesk(benchmark::State& state) {
         }
     }
 }
-BENCHMARK(BM_ColdStartToGuestDesk)->Arg(1)->Arg(2)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1)
+BENCHMARK(BM_ColdStartToGuestDesk)->Arg(1)->Arg(2)->Arg(3)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1)
     ->Repetitions(bench::repetitions(kRuns))->ReportAggregatesOnly(true);
 
 // Until the logged-in desk is seen: the launch picture a remembered home shows first stays on

@@ -8,6 +8,7 @@
 #include "foundation/Timer.h"
 #include "render/KeptFrame.h"
 #include "ui/Driver.h"
+#include "ui/FirstFrame.h"
 #include "ui/Screen.h"
 #include "ui/Window.h"
 
@@ -109,13 +110,18 @@ void Display::tick() {
         std::fill(frame_->shown.begin(), frame_->shown.end(), 0);
         all = true;
     }
-    if (!all && areas.empty()) return;
+    if (!all && areas.empty()) {
+        // The screen already shows this frame's pixels.
+        if (key && drawn) ui::FirstFrame::shared().shown();
+        return;
+    }
     if (all) areas.clear();
     if (!window_->present(frame_->shown.data(), w, h, stride, areas)) {
         FD_LOG("the window did not take a frame");
         return;
     }
     ++shown_;
+    if (key) ui::FirstFrame::shared().shown();
 }
 
 }  // namespace display

@@ -12,7 +12,8 @@ class DesktopWindow;
 // the key window, drawn by platform/render, and takes the mouse as the finger and the
 // keyboard as typing (display::InputMapper). It works on the main run loop: once per display
 // frame it reads the window's events and draws again when the view tree or an animation
-// changed (display::FrameScheduler), never faster than the display's rate.
+// changed (display::FrameScheduler), never faster than the display's rate. The first frame
+// that shows the key window lets the work waiting for it run (ui::FirstFrame).
 class Display {
 public:
     struct Options {

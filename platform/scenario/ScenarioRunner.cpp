@@ -17,6 +17,7 @@
 #include "ui/Application.h"
 #include "ui/ApplicationHost.h"
 #include "ui/Driver.h"
+#include "ui/FirstFrame.h"
 #include "ui/Image.h"
 #include "ui/KeyInput.h"
 #include "ui/Animation.h"
@@ -114,6 +115,7 @@ ScenarioRunner::ScenarioRunner(std::ostream& out)
 ScenarioRunner::~ScenarioRunner() = default;
 
 ScenarioRunner::Outcome ScenarioRunner::finish(Outcome outcome, int line) {
+    noteAppShown();
     switch (outcome) {
     case Outcome::Finished: out_ << "scenario: " << done_ << " steps done; the app goes on running\n"; break;
     case Outcome::Stopped: out_ << "scenario: " << done_ << " steps done, stopped\n"; break;
@@ -192,9 +194,14 @@ ScenarioRunner::Outcome ScenarioRunner::runOne(const Step& step) {
     if (!detail.empty()) out_ << " -> " << detail;
     out_ << '\n';
     out_.flush();
+    noteAppShown();
     if (!ok) return Outcome::Failed;
     ++done_;
     return step.kind == Step::Kind::Stop ? Outcome::Stopped : Outcome::Finished;
+}
+
+void ScenarioRunner::noteAppShown() {
+    if (!windowShowsApp_ && ui::ApplicationHost::shared().isLaunched()) ui::FirstFrame::shared().shown();
 }
 
 ScenarioRunner::Look ScenarioRunner::lookFor(const Step& step) {

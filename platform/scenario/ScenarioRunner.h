@@ -25,7 +25,8 @@ class LineSource;
 //   line 3 ok: tap text "OK"
 //   line 4 failed: wait-for text "Done" -> nothing visible matches text "Done" (...)
 // The app is launched (ui::ApplicationHost) before the first step that needs it; the
-// `push launch` steps before it become its launch options. A failed step ends the run.
+// `push launch` steps before it become its launch options. A failed step ends the run. Work that
+// waits for the app's first screen runs after the step that launched it has reported.
 class ScenarioRunner {
 public:
     enum class Outcome {
@@ -49,11 +50,16 @@ public:
     // Whether a request of the app is in flight (the look leaves a web view that was never asked
     // for a page alone meanwhile); none is, without it.
     void setRequestsInFlight(std::function<bool()> inFlight) { requestsInFlight_ = std::move(inFlight); }
+    // A window shows the app: its first frame, not a step, lets the waiting work run.
+    void setWindowShowsApp(bool yes) { windowShowsApp_ = yes; }
 
 private:
     Outcome runOne(const Step& step);
     bool execute(const Step& step, std::string& detail);
     bool ensureLaunched(std::string& error);
+    // Once the step that launched the app has reported, the app counts as shown: what waits for
+    // its first screen may run (ui::FirstFrame), as after a window's first frame.
+    void noteAppShown();
     // When the screen is checked after a step: never (the step changes nothing that shows), when
     // it shows something else than at the last look, always (what a person waits for, dumps or
     // pictures), or always and with the input being edited (typing).
@@ -96,6 +102,7 @@ private:
     std::shared_ptr<ui::Window> ownWindow_;
     bool cancelled_ = false;
     bool timingTasks_ = false;  // a longest-task step has run
+    bool windowShowsApp_ = false;
     int done_ = 0;
     std::optional<size_t> lookedAt_;  // the screen's signature at the last look
     std::set<std::string> screensLookedAt_;

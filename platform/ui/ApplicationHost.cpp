@@ -2,6 +2,7 @@
 
 #include "foundation/NotificationCenter.h"
 #include "ui/ApplicationDelegate.h"
+#include "ui/FirstFrame.h"
 
 namespace ui {
 
@@ -103,6 +104,8 @@ void ApplicationHost::leaveBackground() {
 
 void ApplicationHost::terminate() {
     if (!launched_) return;
+    // Work that waited for the first screen is not lost when the app leaves before it.
+    FirstFrame::shared().runWaiting();
     if (auto d = app().delegate()) d->applicationWillTerminate(app());
     record("applicationWillTerminate", kWillTerminateNotification);
 }
@@ -148,6 +151,7 @@ bool ApplicationHost::openURL(const std::string& url, const std::string& sourceA
 void ApplicationHost::resetForTesting() {
     launched_ = false;
     calls_.clear();
+    FirstFrame::shared().resetForTesting();
 }
 
 }  // namespace ui

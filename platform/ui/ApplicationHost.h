@@ -51,6 +51,7 @@ public:
     bool becomeActive(std::string& error);
     bool enterBackground(std::string& error);
     bool enterForeground(std::string& error);
+    // Work waiting for the first screen (ui::FirstFrame) runs first, then will-terminate.
     void terminate();
     // The system runs low on memory: the delegate hears it in the current state, then the
     // notification is posted.

@@ -183,6 +183,15 @@ UserInfo3rdRows IMLoginProxy::logined3rdUserInfo() {
     return rows;
 }
 
+std::pair<UserInfoRows, UserInfo3rdRows> IMLoginProxy::loginedUsers() {
+    auto db = openPublicDB();
+    std::pair<UserInfoRows, UserInfo3rdRows> rows;
+    if (db->infoProxy) rows.first = db->infoProxy->check_userinfo();
+    if (db->info3rdProxy) rows.second = db->info3rdProxy->check_userinfo();
+    publicDBMgr.reset();
+    return rows;
+}
+
 fd::Value IMLoginProxy::industryDataArray() { return IMDataBaseUseInfoTabProxy::getIndustryData(); }
 
 // ---- The step machine

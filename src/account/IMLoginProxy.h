@@ -13,6 +13,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 
 class IM3rdLoginProxy;
 class IMHTTPRequestOperation;
@@ -100,6 +101,8 @@ public:
     void userDisconnect();
     UserInfoRows loginedUserInfo();
     UserInfo3rdRows logined3rdUserInfo();
+    // Both kinds of remembered account, read through one manager of the shared file.
+    std::pair<UserInfoRows, UserInfo3rdRows> loginedUsers();
     static fd::Value industryDataArray();
 
     // Feature switches.

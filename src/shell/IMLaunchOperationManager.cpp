@@ -70,7 +70,7 @@ void IMLaunchOperationManager::launchOperationLoaded(std::shared_ptr<IMOperatinD
     if (!operation)
         return;
     launchOperationDispose(*operation);
-    auto db = IMPublicDatabaseManageObject::create();
+    auto db = IMOperationManager::shareInstance().publicDatabase();
     if (!db || !db->operationLaunchProxy)
         return;
     const int64_t industry = IMMemMgr::sharedInstance().userSelectedIndustryId;
@@ -123,7 +123,7 @@ bool IMLaunchOperationManager::launchImageCreateOrReplace(const std::string& pat
 }
 
 void IMLaunchOperationManager::launchOperationInit() {
-    auto db = IMPublicDatabaseManageObject::create();
+    auto db = IMOperationManager::shareInstance().publicDatabase();
     if (!db || !db->operationLaunchProxy)
         return;
     auto row = db->operationLaunchProxy->selectLaunchOperationInfoLastDate();

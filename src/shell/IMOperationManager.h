@@ -100,6 +100,9 @@ public:
     int64_t firstOperatePending = 0;
     int64_t loadLaunchOperateTime = 0, loadFirstOperateTime = 0, loadSettingOperateTime = 0;
 
+    // The main thread's manager of the shared file, kept while it is the same file: the
+    // operation requests and the launch picture read through it.
+    std::shared_ptr<IMPublicDatabaseManageObject> publicDatabase();
     void resetForTesting();
 
 private:
@@ -113,7 +116,6 @@ private:
     // stored to act on now.
     bool awaitFirstReply(bool& flag) const;
     void p_addDeskAdvertisement(const std::shared_ptr<ui::ViewController>& screen, const IMOperatinDM& operation);
-    std::shared_ptr<IMPublicDatabaseManageObject> publicDatabase();
 
     std::shared_ptr<IMOperationDeskAdvertisementView> deskView_;
     // The shared database's manager the requests read the coordinate through, and the file it

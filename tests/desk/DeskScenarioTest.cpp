@@ -1,6 +1,7 @@
 #include "storage/managers/IMDataBaseManageObject.h"
 #include "storage/memory/IMMemMgr.h"
 #include "storage/sqlite/SqliteDatabase.h"
+#include "storage/sqlite/SqliteResultSet.h"
 #include "apps/tessel/Runner.h"
 
 #include "account/IMLoginProxy.h"
@@ -15,6 +16,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <optional>
 #include <regex>
 #include <sstream>
 #include <string>
@@ -175,4 +177,48 @@ TEST(DeskScenario, TheOffersAccountsDeskShowsTheBannerThenThePopUp) {
     EXPECT_EQ(popup.find("IMOperationDeskAdvertisementView"), std::string::npos) << popup;  // closed, it stays away
     EXPECT_EQ(closed.find("IMOperationWindow"), std::string::npos) << closed;
     expectScreenshots(run, {"offers-banner.png", "offers-popup.png"});
+}
+
+// A fresh installation stopped as soon as its guest desk shows, twice: the invite tab's showing,
+// written only after the desk is shown, is not lost by the stop, and the install is logged once.
+// The local peers are off, so the usage log keeps what it could not upload.
+TEST(DeskScenario, AStopRightAfterTheGuestDeskKeepsItsShowingAndTheInstallIsLoggedOnce) {
+    ASSERT_FALSE(tesselProgram().empty()) << "TESSEL_PROGRAM is not set";
+    const fs::path dir = scenarioFolder("stopped-desk");
+    const fs::path home = dir / "home", documents = home / "Documents";
+    std::ofstream(dir / "guest.scenario") << "wait-for screen IMTabBarController\nstop\n";
+    const std::string command = tesselProgram() + " --headless --no-local-peers --home '" + home.string() + "' --config '" +
+                                (dir / "tessel.json").string() + "' --script '" + (dir / "guest.scenario").string() +
+                                "' > '" + (dir / "said.txt").string() + "' 2>&1";
+    auto single = [](const fs::path& file, const std::string& sql) -> std::optional<std::string> {
+        SqliteDatabase db(file.string());
+        if (!db.open()) return std::nullopt;
+        auto rows = db.executeQuery(sql);
+        std::optional<std::string> value;
+        if (rows && rows->next()) value = rows->stringForColumnIndex(0);
+        if (rows) rows->close();
+        db.close();
+        return value;
+    };
+    for (int start = 1; start <= 2; ++start) {
+        SCOPED_TRACE("start " + std::to_string(start));
+        const int code = std::system(command.c_str());
+        const std::string said = readFile(dir / "said.txt");
+        ASSERT_EQ(code, 0) << said;
+        ASSERT_NE(said.find("line 2 ok: stop"), std::string::npos) << said;
+        // The guest's own file: the one in Documents besides the shared file and SQLite's own.
+        std::vector<fs::path> users;
+        for (const auto& entry : fs::directory_iterator(documents)) {
+            const std::string name = entry.path().filename().string();
+            if (name != IMDataBaseManageObject::kSharedFileName && name.find('-') == std::string::npos)
+                users.push_back(entry.path());
+        }
+        ASSERT_EQ(users.size(), 1u) << "the guest's file, made by the writes after the desk showed";
+        const auto showings = single(users.front(), "SELECT value FROM keyvalues WHERE key = 'Job_CommentShow_Time'");
+        ASSERT_TRUE(showings) << said;
+        EXPECT_TRUE(std::regex_match(*showings, std::regex("[0-9]{8}," + std::to_string(start)))) << *showings;
+        EXPECT_EQ(single(documents / IMDataBaseManageObject::kSharedFileName,
+                         "SELECT COUNT(*) FROM imreportlog WHERE instr(logtext, 'k=tjob_installed') > 0"),
+                  "1");
+    }
 }

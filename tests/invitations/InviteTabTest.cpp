@@ -23,9 +23,12 @@
 #include "storage/tables/misc/IMDBKeyValueProxy.h"
 #include "tests/support/PairValue.h"
 #include "ui/Button.h"
+#include "ui/FirstFrame.h"
 #include "ui/TabBarController.h"
 #include "widgets/IMAlertView.h"
 #include "widgets/IMUIUtility.h"
+
+#include <optional>
 
 namespace {
 std::string inviteTabToday() { return DateAdditions::dateFormatString(fd::clock().now(), "YYYYMMdd"); }
@@ -57,6 +60,14 @@ protected:
         tabs->setSelectedIndex(1);
         settle();
     }
+    // The desk is on screen: the tab's writes that waited for it run.
+    void deskShown() {
+        ui::FirstFrame::shared().shown();
+        settle();
+    }
+    std::optional<std::string> storedShowings() {
+        return inviteTabStore()->stringForKey(std::string(JobInviteTalentViewController::kShowTimeKey));
+    }
     ui::View* front() { return tab->view()->subviews().empty() ? nullptr : tab->view()->subviews().back().get(); }
     size_t listRequests() { return requestsTo(peer::PublishInviteService::kListPath).size(); }
 
@@ -77,6 +88,9 @@ TEST_F(InviteTabTest, FirstShowingLoadsOnceWithTheRadarOncePerDay) {
     EXPECT_EQ(pairValue(sent.queryPairs(), "invitetype", ""), "false");
     EXPECT_EQ(tab->jobCanInvitedVC->jobCanInviteArray.size(), 5u);
     EXPECT_EQ(IMMemMgr::sharedInstance().jobGrabUnRead, 0);
+    EXPECT_FALSE(inviteTabStore()->stringForKey(std::string(JobInviteTalentViewController::kNearbyTimeKey)))
+        << "stored once the desk shows";
+    deskShown();
     EXPECT_EQ(inviteTabStore()->stringForKey(std::string(JobInviteTalentViewController::kNearbyTimeKey)), inviteTabToday());
     ASSERT_TRUE(tab->radarLoadingView);
     EXPECT_EQ(tab->navigationItem().titleView(), tab->jobInviteTalenHeadView);
@@ -147,6 +161,7 @@ TEST_F(InviteTabTest, OnlyADetailsGrabReloads) {
 
 TEST_F(InviteTabTest, ShowingsPerDay) {
     showTab();
+    deskShown();
     const std::string today = inviteTabToday();
     struct Case {
         std::optional<std::string> stored;
@@ -155,9 +170,42 @@ TEST_F(InviteTabTest, ShowingsPerDay) {
     for (const auto& c : cases) {
         inviteTabStore()->setValueForKey(*c.stored, std::string(JobInviteTalentViewController::kShowTimeKey));
         tab->saveShowTime();
-        EXPECT_EQ(inviteTabStore()->stringForKey(std::string(JobInviteTalentViewController::kShowTimeKey)), c.after)
-            << *c.stored;
+        settle();
+        EXPECT_EQ(storedShowings(), c.after) << *c.stored;
     }
+}
+
+// Each showing is counted on the day it appears, but written only once the desk is on screen;
+// showings that wait are all written, in their order, and a later one is written on the loop.
+TEST_F(InviteTabTest, ShowingsWaitForTheDeskButKeepTheirDaysAndOrder) {
+    fd::DateComponents at;
+    at.year = 2026, at.month = 3, at.day = 9, at.hour = 23, at.minute = 59, at.second = 50;
+    auto clock = std::dynamic_pointer_cast<fd::ManualClock>(fd::currentClock());
+    ASSERT_TRUE(clock);
+    clock->setTimeOnly(*fd::Calendar().date(at));
+    const std::string day = inviteTabToday();
+    inviteTabStore()->setValueForKey(day + ",2", std::string(JobInviteTalentViewController::kShowTimeKey));
+    auto showAgain = [this] {
+        tabs->setSelectedIndex(0);
+        tabs->setSelectedIndex(1);
+    };
+
+    showTab();  // the last showing of the day
+    clock->setTimeOnly(clock->now() + 20);
+    const std::string nextDay = inviteTabToday();
+    ASSERT_NE(nextDay, day);
+    showAgain();
+    showAgain();
+    settle();
+    EXPECT_EQ(storedShowings(), day + ",2") << "nothing is written before the desk shows";
+
+    deskShown();
+    EXPECT_EQ(storedShowings(), nextDay + ",2") << "the old day's third, then the new day's first and second";
+
+    showAgain();
+    EXPECT_EQ(storedShowings(), nextDay + ",2") << "written on the loop, not as the tab appears";
+    settle();
+    EXPECT_EQ(storedShowings(), nextDay + ",3");
 }
 
 // Days are written with the week-based year, as the message tab reads them: on 30 December 2025 the
@@ -169,9 +217,11 @@ TEST_F(InviteTabTest, LateDecemberDaysMatchTheMessageTab) {
     ASSERT_TRUE(clock);
     clock->setTimeOnly(*fd::Calendar().date(at));
     showTab();
+    deskShown();
     EXPECT_EQ(inviteTabStore()->stringForKey(std::string(JobInviteTalentViewController::kNearbyTimeKey)), "20261230");
     tab->saveShowTime();
     tab->saveShowTime();
+    settle();
     EXPECT_EQ(inviteTabStore()->stringForKey(std::string(JobInviteTalentViewController::kShowTimeKey)), "20261230,3");
     JobMsgViewController::create()->showCommentAlertIfDue();
     auto* alert = IMUIUtility::currentAlert();

@@ -3,6 +3,7 @@
 #include "foundation/NotificationCenter.h"
 #include "foundation/RunLoop.h"
 #include "ui/Driver.h"
+#include "ui/FirstFrame.h"
 #include "ui/RemoteNotifications.h"
 
 #include <gtest/gtest.h>
@@ -62,6 +63,21 @@ TEST_F(ApplicationHostTest, MovesThroughTheStatesInThePlatformsOrder) {
     EXPECT_EQ(posted.size(), host.calls().size());
     EXPECT_EQ(posted.front(), ApplicationHost::kDidFinishLaunchingNotification);
     EXPECT_EQ(ui::Application::shared().applicationState(), ui::ApplicationState::Active);
+}
+
+// An app that leaves before its first screen showed, or before the work waiting for it ran, runs
+// that work first: the delegate's will-terminate finds it done.
+TEST_F(ApplicationHostTest, LeavingRunsTheWorkWaitingForTheFirstScreenFirst) {
+    std::vector<std::string> order;
+    auto token = fd::NotificationCenter::defaultCenter().observe(
+        ApplicationHost::kWillTerminateNotification, nullptr, [&order](const fd::Notification&) { order.push_back("will-terminate"); });
+    ASSERT_TRUE(host.launch(fd::Value::object(), error));
+    ui::FirstFrame::shared().after([&order] { order.push_back("waiting work"); });
+    host.terminate();
+    EXPECT_EQ(order, (std::vector<std::string>{"waiting work", "will-terminate"}));
+    EXPECT_EQ(delegate->calls.back(), "terminate@active");
+    fd::RunLoop::main().runUntilIdle();
+    EXPECT_EQ(order.size(), 2u) << "run once";
 }
 
 TEST_F(ApplicationHostTest, WorksWithoutADelegate) {

@@ -12,6 +12,7 @@
 #include "tests/support/TestFolder.h"
 #include "ui/Button.h"
 #include "ui/Driver.h"
+#include "ui/FirstFrame.h"
 #include "ui/GestureRecognizer.h"
 #include "ui/Image.h"
 #include "ui/ImageView.h"
@@ -26,6 +27,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <set>
 #include <sstream>
 
@@ -362,6 +364,49 @@ TEST_F(ScenarioTest, ReadsStepsAsTheyArriveOnAPipe) {
 TEST_F(ScenarioTest, AnEndedInputStillLaunchesTheApp) {
     EXPECT_EQ(runPiped("push launch {\"type\":\"zp\"}"), Outcome::Finished);  // no newline at the end
     EXPECT_EQ(delegate->launchOptions[ui::ApplicationHost::kLaunchOptionsRemoteNotificationKey]["type"], "zp");
+}
+
+// Work that waits for the app's first screen runs after the step that launched the app has
+// reported, on the loop of the steps after it; steps before the launch do not count, a run that
+// launches only at its end lets it run after it, and with a window its first frame does instead.
+TEST_F(ScenarioTest, WorkWaitingForTheFirstScreenRunsAfterTheStepThatShowedTheApp) {
+    struct Case {
+        const char* script;
+        const char* seen;     // printed before the work ran
+        const char* notSeen;  // not yet printed then
+    } cases[] = {
+        {"wait-for screen LoginScreen\nwait-for screen LoginScreen\nstop\n", "line 1 ok", "line 2 ok"},
+        {"camera on\nwait-for screen LoginScreen\nwait-for screen LoginScreen\nstop\n", "line 2 ok", "line 3 ok"},
+        {"push launch {\"type\":\"zp\"}\n", "steps done", nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.script);
+        TearDown();
+        SetUp();
+        std::optional<std::string> printedBefore;
+        ui::FirstFrame::shared().after([&] { printedBefore = output.str(); });
+        run(c.script);
+        ui::drive::settle();
+        ASSERT_TRUE(printedBefore) << output.str();
+        EXPECT_NE(printedBefore->find(c.seen), std::string::npos) << *printedBefore;
+        if (c.notSeen) EXPECT_EQ(printedBefore->find(c.notSeen), std::string::npos) << *printedBefore;
+    }
+
+    TearDown();
+    SetUp();
+    bool ran = false;
+    ui::FirstFrame::shared().after([&] { ran = true; });
+    scenario::ScenarioRunner runner(output);
+    runner.setWindowShowsApp(true);
+    std::vector<scenario::Step> steps;
+    std::vector<std::string> errors;
+    ASSERT_TRUE(scenario::ScriptParser::parseScript("wait-for screen LoginScreen\nwait-for screen LoginScreen\n", steps, errors));
+    EXPECT_EQ(runner.run(steps), Outcome::Finished) << output.str();
+    ui::drive::settle();
+    EXPECT_FALSE(ran) << "a window's first frame lets it run";
+    ui::FirstFrame::shared().shown();
+    ui::drive::settle();
+    EXPECT_TRUE(ran);
 }
 
 TEST_F(ScenarioTest, CancelEndsAWaitAtOnce) {

@@ -22,6 +22,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <tuple>
 
 namespace {
 
@@ -68,8 +69,7 @@ bool IMLoginViewController::passes3rdAutoLoginTest(const IMDB3rdUserinfoModelObj
 void IMLoginViewController::computeAutoLogin() {
     hasAutoLogin = false;
     auto& proxy = IMLoginProxy::shareInstance();
-    loginedUserArray = proxy.loginedUserInfo();
-    logined3rdUserArray = proxy.logined3rdUserInfo();
+    std::tie(loginedUserArray, logined3rdUserArray) = proxy.loginedUsers();
     if (!loginedUserArray.empty()) {
         const auto& row = *loginedUserArray.front();
         if (row.isrememberpassword && row.account && !row.account->empty() && row.passWord &&
@@ -111,9 +111,8 @@ void IMLoginViewController::viewDidLoad() {
 
     auto& proxy = IMLoginProxy::shareInstance();
     proxy.delegate = self;
-    loginedUserArray = proxy.loginedUserInfo();
+    std::tie(loginedUserArray, logined3rdUserArray) = proxy.loginedUsers();
     industryArray = IMLoginProxy::industryDataArray();
-    logined3rdUserArray = proxy.logined3rdUserInfo();
 
     auto& mem = IMMemMgr::sharedInstance();
     mem.nativePushMessage = std::string("一大波求职者在附近找工作，快来看看吧~");

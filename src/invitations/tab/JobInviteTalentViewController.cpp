@@ -25,6 +25,7 @@
 #include "ui/Application.h"
 #include "ui/BarButtonItem.h"
 #include "ui/Button.h"
+#include "ui/FirstFrame.h"
 #include "ui/NavigationController.h"
 #include "ui/TabBarController.h"
 #include "ui/TextField.h"
@@ -40,12 +41,29 @@ std::shared_ptr<IMDBKeyValueProxy> keyValues() {
 }
 
 // The day nearby people were last shown. A user whose file is not made yet has none, and the
-// file is not made only to ask (the first appearance makes it).
+// file is not made only to ask (the first write after the desk shows makes it).
 std::optional<std::string> storedNearbyTime() {
     if (!IMDataBaseManageObject::currentUserFileExists()) return std::nullopt;
     auto store = keyValues();
     return store ? store->stringForKey(std::string(JobInviteTalentViewController::kNearbyTimeKey)) : std::nullopt;
 }
+
+// One showing on DAY added to the stored count ("DAY,COUNT"), which a new day starts again.
+void storeShowing(const std::string& day) {
+    auto store = keyValues();
+    if (!store) return;
+    int64_t count = 1;
+    if (auto stored = store->stringForKey(std::string(JobInviteTalentViewController::kShowTimeKey))) {
+        const auto comma = stored->find(',');
+        if (stored->substr(0, comma) == day)
+            count = (comma == std::string::npos ? 0 : ValueReading::textLongLongValue(stored->substr(comma + 1))) + 1;
+    }
+    store->setValueForKey(day + "," + std::to_string(count), std::string(JobInviteTalentViewController::kShowTimeKey));
+}
+
+// The tab's writes wait until the desk is on screen: a fresh user's file, made with all its
+// tables at the first write, would otherwise hold back the desk's first frame.
+void afterTheDeskShows(std::function<void()> write) { ui::FirstFrame::shared().after(std::move(write)); }
 }  // namespace
 
 JobInviteTalentViewController::JobInviteTalentViewController() = default;
@@ -265,7 +283,9 @@ void JobInviteTalentViewController::reqInviteList() {
             if (success) {
                 IMMemMgr::sharedInstance().jobGrabUnRead = 0;
                 if (self->jobInviteTalenHeadView) self->jobInviteTalenHeadView->refreshView();
-                if (auto store = keyValues()) store->setValueForKey(today(), std::string(kNearbyTimeKey));
+                afterTheDeskShows([day = today()] {
+                    if (auto store = keyValues()) store->setValueForKey(day, std::string(kNearbyTimeKey));
+                });
                 if (self->jobCanInvitedVC) {
                     if (!talents.empty()) self->jobCanInvitedVC->setTmpCanInviteArray(talents);
                     self->jobCanInvitedVC->setJobCanInviteArray(talents);
@@ -295,16 +315,8 @@ void JobInviteTalentViewController::pushAlreadyInvite() {
 }
 
 void JobInviteTalentViewController::saveShowTime() {
-    auto store = keyValues();
-    if (!store) return;
-    const std::string day = today();
-    int64_t count = 1;
-    if (auto stored = store->stringForKey(std::string(kShowTimeKey))) {
-        const auto comma = stored->find(',');
-        if (stored->substr(0, comma) == day)
-            count = (comma == std::string::npos ? 0 : ValueReading::textLongLongValue(stored->substr(comma + 1))) + 1;
-    }
-    store->setValueForKey(day + "," + std::to_string(count), std::string(kShowTimeKey));
+    // Counted on the day it appears; each showing is written by itself, in order.
+    afterTheDeskShows([day = today()] { storeShowing(day); });
 }
 
 void JobInviteTalentViewController::locationSuccess() {

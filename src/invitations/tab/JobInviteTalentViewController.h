@@ -23,7 +23,8 @@ class TabBarController;
 // The invite tab's root: the segment control in the navigation bar chooses the nearby talents
 // ("批量抢"), the picture chat ("看图聊") or the resume search ("搜简历"); the right button opens
 // the grabbed ("已抢") or already-chatted ("已聊") list. It loads the first nearby list itself,
-// shows the radar on the first opening of a day and counts its showings per day.
+// shows the radar on the first opening of a day and counts its showings per day. What it stores
+// (the showings, the day nearby people were shown) is written once the desk is on screen.
 class JobInviteTalentViewController : public IMBaseViewController, public JobInviteTalentManageDelegate {
 public:
     static constexpr const char* kNearbyTimeKey = "Job_InviteNearby_Time";
