@@ -121,7 +121,7 @@ struct UnlistedReport {
             now.swap(lines);
         }
         for (const auto& line : now)
-            err << peer::kUnlistedLineMark << line << std::endl;
+            err << peer::kUnlistedLineMark << printable(line) << std::endl;
     }
 };
 

@@ -97,11 +97,11 @@ std::optional<std::string> HttpExchange::ticket() const {
     while (start <= cookies.size()) {
         size_t end = cookies.find(';', start);
         if (end == std::string::npos) end = cookies.size();
-        std::string piece = cookies.substr(start, end - start);
-        const size_t first = piece.find_first_not_of(' ');
-        piece = first == std::string::npos ? "" : piece.substr(first);
-        if (piece.rfind("PPU=", 0) == 0) {
-            std::string value = piece.substr(4);
+        std::string part = cookies.substr(start, end - start);
+        const size_t first = part.find_first_not_of(' ');
+        part = first == std::string::npos ? "" : part.substr(first);
+        if (part.rfind("PPU=", 0) == 0) {
+            std::string value = part.substr(4);
             while (!value.empty() && value.back() == ' ') value.pop_back();
             if (value.size() >= 2 && value.front() == '"' && value.back() == '"') value = value.substr(1, value.size() - 2);
             return value;

@@ -31,7 +31,7 @@ void addView(Hash& h, ui::View& v) {
     if (auto c = layer.presentationBackgroundColor()) h.add(c->r), h.add(c->g), h.add(c->b), h.add(c->a);
     h.add(layer.cornerRadius());
     h.add(layer.borderWidth());
-    h.add(v.displayedText());
+    v.addDisplayedText(h);
     if (auto* control = dynamic_cast<ui::Control*>(&v)) {
         h.add(control->isEnabled()), h.add(control->isSelected()), h.add(control->isHighlighted());
     }

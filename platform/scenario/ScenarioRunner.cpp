@@ -109,8 +109,11 @@ size_t characterCount(const std::string& s) {
 
 }  // namespace
 
-ScenarioRunner::ScenarioRunner(std::ostream& out)
-    : out_(out), launchOptions_(fd::Value::object()), picturesMissedBefore_(ui::Image::missedNames().size()) {}
+ScenarioRunner::ScenarioRunner(std::ostream& out) : out_(out), launchOptions_(fd::Value::object()) {
+    // A picture missed before the run comes from the cache without a second record: make it look again.
+    ui::Image::clearCache();
+    picturesMissedBefore_ = ui::Image::missedNames().size();
+}
 
 ScenarioRunner::~ScenarioRunner() = default;
 

@@ -1,5 +1,7 @@
 #include "ui/EditableText.h"
 
+#include <atomic>
+
 #include <cstdint>
 
 namespace ui {
@@ -44,7 +46,13 @@ size_t unitsOfWhole(std::string_view text) {
 
 }  // namespace
 
+uint64_t EditableText::nextRevision() {
+    static std::atomic<uint64_t> last{0};
+    return ++last;
+}
+
 void EditableText::assign(std::string text) {
+    revision_ = nextRevision();
     text_ = std::move(text);
     length_ = utf16Length(text_);
     whole_ = wholeSequences(text_);
@@ -71,6 +79,7 @@ size_t EditableText::byteOffset(size_t index) const {
 EditableText::Bytes EditableText::replace(TextRange range, std::string_view replacement) {
     const size_t end = range.length > SIZE_MAX - range.location ? SIZE_MAX : range.end();
     Bytes bytes{byteOffset(range.location), byteOffset(end)};
+    revision_ = nextRevision();
     const std::string_view removed(text_.data() + bytes.from, bytes.to - bytes.from);
     if (whole_ && wholeSequences(replacement)) {
         length_ = length_ - unitsOfWhole(removed) + unitsOfWhole(replacement);

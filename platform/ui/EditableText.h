@@ -2,6 +2,7 @@
 
 #include "ui/AttributedString.h"
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -16,6 +17,9 @@ public:
     bool empty() const { return text_.empty(); }
     // UTF-16 units.
     size_t length() const { return length_; }
+    // Differs after every change from what it was before, and from every other text's: what a
+    // frame compares instead of the whole text.
+    uint64_t revision() const { return revision_; }
 
     void assign(std::string text);
     void clear() { assign(std::string()); }
@@ -32,6 +36,8 @@ private:
     size_t length_ = 0;
     // Every character is a whole UTF-8 sequence: positions can then be walked from the end.
     bool whole_ = true;
+    uint64_t revision_ = nextRevision();
+    static uint64_t nextRevision();
 };
 
 }  // namespace ui

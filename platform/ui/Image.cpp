@@ -225,7 +225,11 @@ std::shared_ptr<Image> Image::placeholder(const std::string& name) {
     return img;
 }
 
-std::shared_ptr<Image> Image::named(const std::string& name) {
+std::shared_ptr<Image> Image::named(const std::string& name) { return lookUp(name, true); }
+
+std::shared_ptr<Image> Image::namedInData(const std::string& name) { return lookUp(name, false); }
+
+std::shared_ptr<Image> Image::lookUp(const std::string& name, bool recordMiss) {
     if (name.empty()) return nullptr;
     auto& cache = namedCache();
     if (auto it = cache.find(name); it != cache.end()) return it->second;
@@ -242,6 +246,7 @@ std::shared_ptr<Image> Image::named(const std::string& name) {
     else if (!(path = bundle.pathForResource(name, "")).empty()) img = fromFile(path, 1);
     if (!img) {
         FD_LOG("image \"%s\" not found", name.c_str());
+        if (!recordMiss) return placeholder(name);
         missed().push_back(name);
         img = placeholder(name);
     }

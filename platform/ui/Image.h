@@ -25,6 +25,9 @@ public:
     // logged and comes back as a placeholder (isPlaceholder(), zero size, drawn as a neutral
     // grey area); an empty name gives nullptr.
     static std::shared_ptr<Image> named(const std::string& name);
+    // named() for a name that came in data (a reply, a stored record), not from the code: a
+    // miss is neither recorded in missedNames() nor cached.
+    static std::shared_ptr<Image> namedInData(const std::string& name);
     // Every name named() was asked for and the resources lacked, in the order they were first
     // missed; a name missed again after clearCache() is added again.
     static const std::vector<std::string>& missedNames();
@@ -73,6 +76,7 @@ public:
 
 private:
     Image(cairo_surface_t* surface, double scale, ImageOrientation orientation);
+    static std::shared_ptr<Image> lookUp(const std::string& name, bool recordMiss);
     cairo_surface_t* surface_ = nullptr;
     double scale_ = 1;
     ImageOrientation orientation_ = ImageOrientation::Up;

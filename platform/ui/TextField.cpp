@@ -107,6 +107,12 @@ std::string TextField::displayedText() const {
     return secure_ ? bullets(text_.length()) : text_.str();
 }
 
+void TextField::addDisplayedText(DrawnState& s) const {
+    s.add(text_.empty());
+    if (text_.empty()) s.add(placeholder_);
+    else s.add(secure_), s.add(text_.revision());
+}
+
 void TextField::setText(std::string text) {
     text_.assign(std::move(text));
     marked_.reset();

@@ -44,6 +44,7 @@ public:
     std::string typeName() const override { return "TextField"; }
     // The text as shown: the text (bullets when secure), else the placeholder.
     std::string displayedText() const override;
+    void addDisplayedText(DrawnState& s) const override;
 
     const std::string& text() const { return text_.str(); }
     void setText(std::string text);

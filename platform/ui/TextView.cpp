@@ -176,6 +176,8 @@ void TextView::touchesEnded(const Touch& t) {
     if (editable_ && bounds().contains(t.locationIn(this))) becomeFirstResponder();
 }
 
+void TextView::addDisplayedText(DrawnState& s) const { s.add(text_.revision()); }
+
 void TextView::addDrawnState(DrawnState& s) const {
     ScrollView::addDrawnState(s);
     s.add(font_), s.add(textColor_), s.add(int(alignment_)), s.add(editing_), s.add(tintColor());

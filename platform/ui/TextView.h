@@ -36,6 +36,7 @@ public:
     explicit TextView(const Rect& frame);
     std::string typeName() const override { return "TextView"; }
     std::string displayedText() const override { return text_.str(); }
+    void addDisplayedText(DrawnState& s) const override;
 
     const std::string& text() const { return text_.str(); }
     void setText(std::string t);

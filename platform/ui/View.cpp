@@ -115,8 +115,11 @@ void View::setBackgroundColor(std::optional<Color> c) {
 }
 
 void View::addDrawnState(DrawnState& s) const {
-    s.add(displayCount_), s.add(displayedText()), s.add(int(contentMode_));
+    s.add(displayCount_), s.add(int(contentMode_));
+    addDisplayedText(s);
 }
+
+void View::addDisplayedText(DrawnState& s) const { s.add(displayedText()); }
 
 Color View::tintColor() const {
     for (const View* v = this; v; v = v->superview_)

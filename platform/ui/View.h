@@ -83,6 +83,9 @@ public:
     virtual std::string typeName() const { return "View"; }
     // The text a person reads on this view itself (a label's text, a button's title).
     virtual std::string displayedText() const { return ""; }
+    // Adds what displayedText() shows to `s`; an editor adds its text's revision instead of
+    // copying a text that can be long, every frame.
+    virtual void addDisplayedText(DrawnState& s) const;
 
     // ---- hierarchy
     View* superview() const { return superview_; }

@@ -9,6 +9,8 @@
 #include "ui/NavigationController.h"
 #include "ui/TabBarController.h"
 #include "ui/TableView.h"
+#include "ui/TextField.h"
+#include "ui/TextView.h"
 #include "ui/Window.h"
 
 #include <gtest/gtest.h>
@@ -84,6 +86,16 @@ struct Screen {
         window->setRootViewController(tabs);
         ui::drive::settle();
     }
+    // A one-line field and a text view, both editing.
+    void editors() {
+        auto field = ui::make<ui::TextField>(Rect(20, 60, 280, 36));
+        field->setPlaceholder("请输入职位名称");
+        add("field", field);
+        auto text = ui::make<ui::TextView>(Rect(20, 120, 280, 160));
+        text->setText("岗位职责：\n负责门店日常销售");
+        add("text", text);
+        ui::drive::settle();
+    }
     // A translucent panel whose children reach past it, a rounded clipped card with a shadow holding
     // a picture-like block that its corners cut, a label, a button, and a shape layer.
     void cards() {
@@ -138,7 +150,18 @@ struct Case {
 std::vector<Case> cases() {
     auto list = [](Screen& s) { s.list(); };
     auto cards = [](Screen& s) { s.cards(); };
+    auto editors = [](Screen& s) { s.editors(); };
+    auto field = [](Screen& s) -> ui::TextField& { return static_cast<ui::TextField&>(s["field"]); };
+    auto text = [](Screen& s) -> ui::TextView& { return static_cast<ui::TextView&>(s["text"]); };
     return {
+        {"editors",
+         editors,
+         {{"field given a text", [=](Screen& s) { field(s).setText("店长"); }},
+          {"same length, other text", [=](Screen& s) { field(s).setText("店员"); }},
+          {"field emptied to its placeholder", [=](Screen& s) { field(s).setText(""); }},
+          {"text view typed into", [=](Screen& s) { text(s).insertText("，周末轮休"); }},
+          {"a character taken back", [=](Screen& s) { text(s).deleteBackward(); }},
+          {"same length, other text", [=](Screen& s) { text(s).setText("岗位要求：\n负责门店日常收银"); }}}},
         {"scroll",
          list,
          {{"scrolled a little", [](Screen& s) { s.table->setContentOffset({0, 37.5}); }},

@@ -6,6 +6,7 @@
 
 #include "foundation/Bundle.h"
 #include "storage/models/IMOperatinDM.h"
+#include "ui/Image.h"
 #include "ui/Label.h"
 
 #include "tests/settings/SettingsPeerFixture.h"
@@ -117,6 +118,20 @@ TEST_F(MineTabBaseTest, RowsAndTheAccountRowFromMyInformation) {
     ui::drive::advance(0.5);
     EXPECT_EQ(top()->typeName(), "IMSettingViewController");
     EXPECT_EQ(eventCount("tjob_w_wtab_click"), 2u) << "once per appearance";
+}
+
+// The reply's head names a picture of the resources; one they lack keeps the row's own, and
+// is no miss of the code's.
+TEST_F(MineTabBaseTest, AHeadNamingAPictureTheResourcesLackKeepsTheRowsOwn) {
+    accounts.setMineInfo(kUid, R"({"name":"demo2","company":"","head":"no_such_head_picture"})");
+    const size_t missedBefore = ui::Image::missedNames().size();
+    auto screen = openMine();
+    settle();
+    auto account = screen->getMineInfoItem();
+    ASSERT_TRUE(account);
+    EXPECT_EQ(account->title, "账号：demo2") << "the reply was read";
+    EXPECT_EQ(account->iconName, "company_logo");
+    EXPECT_EQ(ui::Image::missedNames().size(), missedBefore);
 }
 
 TEST_F(MineTabBaseTest, CompanyShownUnderTheAccount) {

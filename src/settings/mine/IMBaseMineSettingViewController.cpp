@@ -14,6 +14,8 @@
 #include "net/report/JobReport.h"
 #include "base/screen/ColorAdditions.h"
 #include "foundation/Bundle.h"
+#include "foundation/Url.h"
+#include "ui/Image.h"
 #include "storage/memory/IMMemMgr.h"
 #include "storage/models/IMOperatinDM.h"
 #include "storage/tables/accounts/IMDataBaseUseInfoTabProxy.h"
@@ -31,6 +33,16 @@ std::shared_ptr<IMMineSettingOptionItem> typed(std::shared_ptr<IMMineSettingOpti
     item->viewIdentifier = std::string(identifier);
     item->optionViewHeight = height;
     return item;
+}
+
+// The reply's "head" is a picture's address or a resource's name. A name the resources lack
+// keeps the row's own picture: the name came from the server, not from this code, so its
+// lookup is not one the screen check counts as missing.
+bool showsHead(const std::string& head) {
+    auto address = fd::Url::parse(head);
+    if (address && address->host() && !address->host()->empty()) return true;
+    auto picture = ui::Image::namedInData(head);
+    return picture && !picture->isPlaceholder();
 }
 
 }  // namespace
@@ -97,7 +109,7 @@ void IMBaseMineSettingViewController::initMineInfoData() {
             if (auto row = self->getMineInfoItem()) {
                 if (settings::filled(info.name)) row->title = "账号：" + *info.name;
                 if (settings::filled(info.company)) row->detailText = "公司名称：" + *info.company;
-                if (settings::filled(info.head)) row->iconName = info.head;
+                if (settings::filled(info.head) && showsHead(*info.head)) row->iconName = info.head;
             }
             self->tableView_->reloadData();
         });
