@@ -48,6 +48,7 @@ constexpr const char* kPopUpPicturePath = "/operation/popwin.png";
 constexpr const char* kBannerPicturePath = "/operation/banner.png";
 // Kept in the home once shop's recommended job seeker has gone out.
 constexpr const char* kDeliveredRecommendationFile = "local-peers-shop-recommendation";
+constexpr const char* kDeliveredNoticeFile = "local-peers-notice";
 // What a local program sending no end of unknown requests may grow the record by.
 constexpr size_t kMaxUnservedKept = 1000;
 }
@@ -145,6 +146,21 @@ peer::OfflinePageScript shopRecommendation()
     page.envelopes.push_back(peer::MessagingPeer::chatEnvelope("notify", message));
     page.lastMsgTime = sent;
     page.lastMsgId = 880001;
+    return page;
+}
+
+// A system notice for the recruiting assistant whose link is the daily draw's page, sent an hour ago.
+peer::OfflinePageScript drawNotice(const std::string& lottery)
+{
+    const auto now = std::chrono::duration_cast<std::chrono::seconds>(
+                         std::chrono::system_clock::now().time_since_epoch())
+                         .count();
+    const auto sent = static_cast<uint32_t>(now - 3600);
+    peer::OfflinePageScript page;
+    page.envelopes.push_back(peer::MessagingPeer::systemEnvelope(peer::MessagingPeer::recruitNotice(
+        "201", peer::MessagingPeer::systemNoticeFields("天天抽奖上线了", "每天登录即可抽奖一次。", lottery), 880101, sent)));
+    page.lastMsgTime = sent;
+    page.lastMsgId = 880101;
     return page;
 }
 
@@ -403,20 +419,20 @@ bool LocalPeers::serve(const Settings& configured, const std::string& home, std:
     accounts_->setMembership(10000001, membership("京味餐饮有限公司"));
     accounts_->addAccount({"shop", "shop1234", kShopUid, "小店"});
     accounts_->setMembership(kShopUid, membership("街角小店"));
+    // A kept message goes out once in the home's life, as a service delivers it once.
+    auto keptOnceFor = [this, &home](uint64_t uid, const char* deliveredFile, peer::OfflinePageScript page) {
+        const std::string delivered = home.empty() ? std::string() : (std::filesystem::path(home) / deliveredFile).string();
+        std::error_code ec;
+        if (!delivered.empty() && std::filesystem::exists(delivered, ec)) return;
+        if (!delivered.empty())
+            page.delivered = [delivered] { std::ofstream(delivered) << "delivered\n"; };
+        messaging_->enqueueOfflinePageFor(uid, std::move(page));
+    };
     if (messaging_) {
         messaging_->addLoginUser(kShopUid, "shop");
         // shop's first login on the connection brings one recommended job seeker (the hub's
-        // "精选求职者"), whose chat offers the customer card: once in the home's life, as a
-        // service delivers a kept message once.
-        const std::string delivered =
-            home.empty() ? std::string() : (std::filesystem::path(home) / kDeliveredRecommendationFile).string();
-        std::error_code ec;
-        if (delivered.empty() || !std::filesystem::exists(delivered, ec)) {
-            auto page = shopRecommendation();
-            if (!delivered.empty())
-                page.delivered = [delivered] { std::ofstream(delivered) << "delivered\n"; };
-            messaging_->enqueueOfflinePageFor(kShopUid, std::move(page));
-        }
+        // "精选求职者"), whose chat offers the customer card.
+        keptOnceFor(kShopUid, kDeliveredRecommendationFile, shopRecommendation());
     }
     accounts_->addAccount({"store", "store1234", kStoreUid, "小商户"});
     accounts_->setMembership(kStoreUid, R"({"isvip":0,"hasPost":0,"createqy":0,"selectindustry":0})");
@@ -430,6 +446,12 @@ bool LocalPeers::serve(const Settings& configured, const std::string& home, std:
     accounts_->addAccount({"offers", "offers1234", kOffersUid, "活动"});
     accounts_->setMembership(kOffersUid, membership("福满餐饮有限公司"));
     if (messaging_) messaging_->addLoginUser(kOffersUid, "offers");
+    accounts_->addAccount({"notice", "notice1234", kNoticeUid, "通知"});
+    accounts_->setMembership(kNoticeUid, membership("瑞丰餐饮有限公司"));
+    if (messaging_) {
+        messaging_->addLoginUser(kNoticeUid, "notice");
+        keptOnceFor(kNoticeUid, kDeliveredNoticeFile, drawNotice(settings.address("web_api") + "/operation/lottery.html"));
+    }
     // Registering this phone asks for the picture code first.
     registration_->requirePictureFor(kPictureCodePhone);
     registration_->setDrawnPicture([] { return pictureCodePng(kPictureCode); }, "local-picture-code", kPictureCode);
@@ -452,18 +474,18 @@ bool LocalPeers::serve(const Settings& configured, const std::string& home, std:
         messaging_.get(), wordSet ? values.at("request_key_word").get<std::string>() : JobRequestKey::kDefaultWord,
         settings.address("resume_site").empty() ? settings.address("web_api") : settings.address("resume_site"),
         settings.address("share_info"), settings.address("web_api"));
-    for (const uint64_t uid : {uint64_t(10000001), kShopUid, kStoreUid, kNewShopUid, kCrowdUid, kOffersUid})
+    for (const uint64_t uid : {uint64_t(10000001), kShopUid, kStoreUid, kNewShopUid, kCrowdUid, kOffersUid, kNoticeUid})
         recruiting_->addDemoConversationReceiver(uid);
     // The post cards' information and the invitations' company profile go only to a ticket issued here.
     recruiting_->setTicketOf([accounts = accounts_.get()](uint64_t uid) { return accounts->lastTicketOf(uid); });
-    // One company record per account, named by its membership record: demo and offers have a
-    // complete profile, store no company yet, every other account the sample profile.
+    // One company record per account, named by its membership record: demo, offers and notice
+    // have a complete profile, store no company yet, every other account the sample profile.
     const auto companies = recruiting_->companyRecords();
     companies->setNames([accounts = accounts_.get()](uint64_t uid) { return accounts->companyName(uid); },
                         [accounts = accounts_.get()](uint64_t uid, const std::string& name) {
                             accounts->setCompanyName(uid, name);
                         });
-    for (const uint64_t complete : {uint64_t(10000001), kOffersUid})
+    for (const uint64_t complete : {uint64_t(10000001), kOffersUid, kNoticeUid})
         companies->setProfile(complete, peer::CompanyRecords::completeProfile());
     companies->setProfile(kStoreUid, nlohmann::ordered_json::object());
     {

@@ -67,6 +67,9 @@ public:
     // The "offers" account (password "offers1234"): like demo, with desk operations that offer a
     // pop-up picture and a banner.
     static constexpr uint64_t kOffersUid = 19000009;
+    // The "notice" account (password "notice1234"): like demo, whose first login brings a system
+    // notice with a link for the recruiting assistant.
+    static constexpr uint64_t kNoticeUid = 19000010;
     // A phone whose registration asks for a picture code first, and the code its picture shows.
     static constexpr const char* kPictureCodePhone = "13900000096";
     static constexpr const char* kPictureCode = "x7kq";

@@ -3,7 +3,8 @@
 #include <string>
 
 // The daily draw's page and the help page: a "tel:" link shows the call prompt with the number's
-// dialling characters only; a call-forwarding code's "*" and "#" never reach it.
+// dialling characters only; a call-forwarding code's "*" and "#" never reach it. The draw's page
+// following an in-app link to no known page opens a blank screen.
 TEST(CallsScenario, APagesTelephoneLinkOffersItsDialledNumber) {
     const ScenarioRun run = runScenario("tests/calls_scenario/phone-links.scenario", "calls");
     ASSERT_EQ(run.code, 0) << run.said;
@@ -11,11 +12,11 @@ TEST(CallsScenario, APagesTelephoneLinkOffersItsDialledNumber) {
     EXPECT_NE(run.said.find("follow-link \"tel:*21*09001234567#\" -> the app kept the page from loading it"),
               std::string::npos)
         << run.said;
-    // Each dump holds the prompt over its page: the number and the two buttons.
+    // The draw's and the help page's dumps hold the prompt over their page: the number and the two
+    // buttons.
     const std::string dumps = run.dump();
-    const size_t second = dumps.find("ok: dump", 1);
-    ASSERT_NE(second, std::string::npos) << dumps;
-    const std::string draw = dumps.substr(0, second), help = dumps.substr(second);
+    const std::string draw = run.nthDump(0), blank = run.nthDump(1), help = run.nthDump(2);
+    ASSERT_FALSE(help.empty()) << dumps;
     for (const auto& [dump, number, page] : {std::tuple{draw, "\"2109001234567\"", "\"天天抽奖\""},
                                              std::tuple{help, "\"4000000000\"", "\"如何联系客服？\""}}) {
         const size_t alert = dump.find("AlertView");
@@ -26,6 +27,13 @@ TEST(CallsScenario, APagesTelephoneLinkOffersItsDialledNumber) {
         EXPECT_NE(dump.find(page), std::string::npos) << dump;
     }
     EXPECT_EQ(dumps.find("*21*"), std::string::npos) << dumps;
-    expectScreenshots(run, {"call-prompt.png", "help-call-prompt.png"});
+    // An in-app link to no known page: the blank screen, its way back and nothing of the page.
+    EXPECT_NE(run.said.find("follow-link \"tjob:nosuchpage\" -> the app kept the page from loading it"),
+              std::string::npos)
+        << run.said;
+    EXPECT_NE(blank.find("\"返回\""), std::string::npos) << blank;
+    for (const char* gone : {"\"天天抽奖\"", "每天登录即可抽奖一次", "AlertView"})
+        EXPECT_EQ(blank.find(gone), std::string::npos) << gone << "\n" << blank;
+    expectScreenshots(run, {"call-prompt.png", "unknown-link.png", "help-call-prompt.png"});
     std::filesystem::remove_all(run.dir);
 }
