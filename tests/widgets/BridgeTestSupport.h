@@ -46,7 +46,14 @@ protected:
         WidgetTest::TearDown();
         // No home: a picture that arrives late is not written into the removed folder.
         fd::AppFolders::shared().setHome("");
-        std::filesystem::remove_all(home);
+        // A write begun on another thread before the home went may still land: try again after it.
+        std::error_code failed;
+        for (int attempt = 0; attempt < 40; ++attempt) {
+            std::filesystem::remove_all(home, failed);
+            if (!failed) break;
+            fd::RunLoop::main().runUntil([] { return false; }, 0.05);
+        }
+        EXPECT_FALSE(failed) << home << ": " << failed.message();
     }
     bool runUntil(const std::function<bool()>& condition) { return fd::RunLoop::main().runUntil(condition, 10); }
 
