@@ -110,18 +110,15 @@ void Display::tick() {
         std::fill(frame_->shown.begin(), frame_->shown.end(), 0);
         all = true;
     }
-    if (!all && areas.empty()) {
-        // The screen already shows this frame's pixels.
-        if (key && drawn) ui::FirstFrame::shared().shown();
-        return;
-    }
+    // The key window's picture is on screen, whether or not this frame changed a pixel.
+    if (key && drawn) ui::FirstFrame::shared().shown();
+    if (!all && areas.empty()) return;
     if (all) areas.clear();
     if (!window_->present(frame_->shown.data(), w, h, stride, areas)) {
         FD_LOG("the window did not take a frame");
         return;
     }
     ++shown_;
-    if (key) ui::FirstFrame::shared().shown();
 }
 
 }  // namespace display
