@@ -3,7 +3,7 @@
 #include "net/HostGate.h"
 
 #include <algorithm>
-#include <regex>
+#include <string_view>
 
 namespace tessel {
 
@@ -241,30 +241,65 @@ const std::vector<AppRequest>& AppRequests::all()
 
 namespace {
 
-// The named path as a pattern: each printf conversion one segment, the rest as it is.
-std::regex patternOf(const AppRequest& request)
+// The length of the printf conversion starting at `at` ("%lld", "%.2f", "%@"), or 0.
+size_t conversionAt(std::string_view named, size_t at)
+{
+    if (named[at] != '%')
+        return 0;
+    size_t i = at + 1;
+    while (i < named.size() && (named[i] == '-' || named[i] == '+' || named[i] == ' ' || named[i] == '.' ||
+                                (named[i] >= '0' && named[i] <= '9')))
+        ++i;
+    for (std::string_view length : {"lld", "llu", "ld", "lu", "zu", "d", "u", "f", "s", "@"})
+        if (named.substr(i, length.size()) == length)
+            return i + length.size() - at;
+    return 0;
+}
+
+// The named path as the literal parts around its conversions; each conversion stands for one
+// segment (one or more characters other than "/").
+std::vector<std::string> shapeOf(const AppRequest& request)
 {
     std::string named = request.named;
     if (named.empty() || named[0] != '/')
         named = "/" + named;
-    static const std::regex conversion(R"(%[-+ 0-9.]*(lld|llu|ld|lu|zu|d|u|f|s|@))");
-    static const std::regex special(R"([.^$|()\[\]{}*+?\\])");
-    std::string pattern;
-    auto from = named.cbegin();
-    for (std::sregex_iterator it(named.begin(), named.end(), conversion), end; it != end; ++it) {
-        pattern += std::regex_replace(std::string(from, named.cbegin() + it->position()), special, "\\$&");
-        pattern += "[^/]+";
-        from = named.cbegin() + it->position() + it->length();
+    std::vector<std::string> parts(1);
+    for (size_t i = 0; i < named.size();) {
+        if (const size_t length = conversionAt(named, i)) {
+            parts.emplace_back();
+            i += length;
+        } else {
+            parts.back() += named[i++];
+        }
     }
-    pattern += std::regex_replace(std::string(from, named.cend()), special, "\\$&");
-    return std::regex(pattern);
+    return parts;
+}
+
+// Whether `path` from `at` on is parts[part] and what follows it, a segment between each two.
+bool fits(const std::vector<std::string>& parts, size_t part, std::string_view path, size_t at)
+{
+    const std::string& literal = parts[part];
+    if (path.compare(at, literal.size(), literal) != 0)
+        return false;
+    at += literal.size();
+    if (part + 1 == parts.size())
+        return at == path.size();
+    for (size_t end = at + 1; end <= path.size() && path[end - 1] != '/'; ++end)
+        if (fits(parts, part + 1, path, end))
+            return true;
+    return false;
+}
+
+bool fits(const std::vector<std::string>& shape, std::string_view path)
+{
+    return fits(shape, 0, path, 0);
 }
 
 }  // namespace
 
 bool AppRequests::matches(const AppRequest& request, const std::string& path)
 {
-    return std::regex_match(path, patternOf(request));
+    return fits(shapeOf(request), path);
 }
 
 namespace {
@@ -311,15 +346,15 @@ std::optional<std::string> AppRequests::unlisted(const Settings& settings, const
             base.pop_back();
         if (path.rfind(base, 0) != 0)
             continue;
-        static const std::vector<std::regex> patterns = [] {
-            std::vector<std::regex> each;
+        static const std::vector<std::vector<std::string>> shapes = [] {
+            std::vector<std::vector<std::string>> each;
             for (const auto& request : all())
-                each.push_back(patternOf(request));
+                each.push_back(shapeOf(request));
             return each;
         }();
         const std::string rest = path.substr(base.size());
         for (size_t i = 0; i < all().size() && !listed; ++i)
-            listed = key == all()[i].key && method == all()[i].method && std::regex_match(rest, patterns[i]);
+            listed = key == all()[i].key && method == all()[i].method && fits(shapes[i], rest);
     }
     if (keys.empty() || listed)
         return std::nullopt;

@@ -227,6 +227,13 @@ TEST(ServedPaths, ARequestMatchesTheShapeItsTableEntryNames) {
         {{"business_web", "GET", "/cube/m/pm/%lld/2000/%s"}, "/cube/m/pm/2/2001/30001", false},
         {{"top_rules", "GET", "/337.html"}, "/337xhtml", false},
         {{"web_api", "GET", "/comm/gettime"}, "/comm/gettime", true},
+        // Two conversions in one segment share it; each takes at least one character.
+        {{"circle_full", "GET", "/circle/big/%s_%.1f.png"}, "/circle/big/1_2_3.5.png", true},
+        {{"circle_full", "GET", "/circle/big/%s_%.1f.png"}, "/circle/big/1_.png", false},
+        {{"circle_full", "GET", "/circle/big/%s_%.1f.png"}, "/circle/big/1/2_3.png", false},
+        // A "%" that starts no conversion is itself.
+        {{"web_api", "GET", "/rate/100%/%zu"}, "/rate/100%/7", true},
+        {{"web_api", "GET", "/rate/100%/%zu"}, "/rate/1000/7", false},
     };
     for (const auto& c : cases)
         EXPECT_EQ(AppRequests::matches(c.request, c.path), c.matches) << c.request.named << " " << c.path;
