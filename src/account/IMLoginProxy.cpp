@@ -184,8 +184,10 @@ UserInfo3rdRows IMLoginProxy::logined3rdUserInfo() {
 }
 
 std::pair<UserInfoRows, UserInfo3rdRows> IMLoginProxy::loginedUsers() {
-    auto db = openPublicDB();
     std::pair<UserInfoRows, UserInfo3rdRows> rows;
+    // No shared file yet: no account was ever remembered.
+    if (!IMDataBaseManageObject::sharedFileExists()) return rows;
+    auto db = openPublicDB();
     if (db->infoProxy) rows.first = db->infoProxy->check_userinfo();
     if (db->info3rdProxy) rows.second = db->info3rdProxy->check_userinfo();
     publicDBMgr.reset();

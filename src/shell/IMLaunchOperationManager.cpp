@@ -123,7 +123,7 @@ bool IMLaunchOperationManager::launchImageCreateOrReplace(const std::string& pat
 }
 
 void IMLaunchOperationManager::launchOperationInit() {
-    auto db = IMOperationManager::shareInstance().publicDatabase();
+    auto db = IMOperationManager::shareInstance().publicDatabaseToRead();
     if (!db || !db->operationLaunchProxy)
         return;
     auto row = db->operationLaunchProxy->selectLaunchOperationInfoLastDate();

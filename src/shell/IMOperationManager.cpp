@@ -176,9 +176,13 @@ std::shared_ptr<IMPublicDatabaseManageObject> IMOperationManager::publicDatabase
     return publicDatabase_;
 }
 
+std::shared_ptr<IMPublicDatabaseManageObject> IMOperationManager::publicDatabaseToRead() {
+    return IMDataBaseManageObject::sharedFileExists() ? publicDatabase() : nullptr;
+}
+
 std::string IMOperationManager::requestURL(const std::string& path, const std::string& adtypes) {
     std::string lat = "0", lon = "0";
-    if (auto db = shareInstance().publicDatabase(); db && db->keyValueProxy) {
+    if (auto db = shareInstance().publicDatabaseToRead(); db && db->keyValueProxy) {
         auto coordinate = db->keyValueProxy->stringForKey(std::string(IMAppDelegate::kCoordinateKey));
         if (coordinate && !coordinate->empty()) {
             auto comma = coordinate->find(',');

@@ -103,6 +103,9 @@ public:
     // The main thread's manager of the shared file, kept while it is the same file: the
     // operation requests and the launch picture read through it.
     std::shared_ptr<IMPublicDatabaseManageObject> publicDatabase();
+    // The same for a read: nothing while the shared file has not been made, so a first start
+    // makes no manager only to find it empty.
+    std::shared_ptr<IMPublicDatabaseManageObject> publicDatabaseToRead();
     void resetForTesting();
 
 private:

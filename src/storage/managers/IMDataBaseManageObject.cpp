@@ -34,6 +34,8 @@ std::string IMDataBaseManageObject::currentUserFileName() {
 
 bool IMDataBaseManageObject::currentUserFileExists() { return exists(documentPath(currentUserFileName())); }
 
+bool IMDataBaseManageObject::sharedFileExists() { return exists(documentPath(kSharedFileName)); }
+
 void IMDataBaseManageObject::createDataBaseWithName(const std::string& name) {
     if (name == kSharedFileName) {
         const std::string current = documentPath(name);

@@ -24,6 +24,8 @@ public:
     static std::string currentUserFileName();
     // Whether the current user's file has been made yet.
     static bool currentUserFileExists();
+    // Whether the shared file has been made yet; before, there is nothing in it to read.
+    static bool sharedFileExists();
 
     // The usage reporter's first-install mark: called when neither the shared file nor its
     // older place exists yet.
