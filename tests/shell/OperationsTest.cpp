@@ -26,6 +26,7 @@
 #include "widgets/share/IMShareKitView.h"
 
 #include <cstdlib>
+#include <filesystem>
 #include <map>
 #include <ctime>
 
@@ -442,6 +443,25 @@ TEST_F(ShellTest, OneLocationFixIsStoredAndDeniedAccessOffersTheSettings) {
     ASSERT_TRUE(ui::drive::tapAlertButton("设置"));
     advance(0.5);
     EXPECT_EQ(fd::UrlOpener::shared().opened().back(), IMAppDelegate::kLocationSettingsURL);
+}
+
+// Before the shared file is made there is nothing in it to read: the launch request's coordinate,
+// the launch picture's row and the remembered accounts are read without making it (a first start
+// leaves its making, and the first-install mark, to the usage reporter); once it is there, each
+// read finds what it holds.
+TEST_F(ShellTest, ReadsOfTheSharedDatabaseMakeNoFileBeforeItIsThere) {
+    const std::string path = IMDataBaseManageObject::documentPath(IMDataBaseManageObject::kSharedFileName);
+    ASSERT_FALSE(std::filesystem::exists(path));
+    EXPECT_EQ(IMOperationManager::requestURL("/p", "t"), http_.baseUrl() + "/p?os=ios&lat=0&lon=0&adtypes=t");
+    IMLaunchOperationManager::shareInstance().launchOperationInit();
+    const auto [accounts, accounts3rd] = IMLoginProxy::shareInstance().loginedUsers();
+    EXPECT_TRUE(accounts.empty());
+    EXPECT_TRUE(accounts3rd.empty());
+    EXPECT_FALSE(std::filesystem::exists(path)) << "a read made the shared file";
+
+    IMPublicDatabaseManageObject::create()->keyValueProxy->setValueForKey("31.200000,121.500000",
+                                                                          std::string(IMAppDelegate::kCoordinateKey));
+    EXPECT_EQ(IMOperationManager::requestURL("/p", "t"), http_.baseUrl() + "/p?os=ios&lat=31.200000&lon=121.500000&adtypes=t");
 }
 
 TEST(VersionManager, BuildVersionAndThePlainTextUpdateRule) {
