@@ -55,23 +55,25 @@ PangoContext* sharedContext() {
     return context;
 }
 
-// Lays out a line of Han, Latin and digits in the system face, plain and bold: the faces are
-// found and loaded and the shaper set up for them.
+// Lays out a line of Han, Latin and digits in the system face, plain and bold, at the sizes
+// screens use most: the faces are found and loaded, each size's fonts matched and the shaper set
+// up for them, so a screen's first texts find them made.
 void warmUp(PangoContext* context) {
-    for (bool bold : {false, true}) {
-        PangoLayout* layout = pango_layout_new(context);
-        const char* text = "招聘求职 Tessel 0123";
-        pango_layout_set_text(layout, text, -1);
-        PangoFontDescription* d = pango_font_description_new();
-        pango_font_description_set_family(d, Font::systemFamily());
-        pango_font_description_set_weight(d, bold ? PANGO_WEIGHT_BOLD : PANGO_WEIGHT_NORMAL);
-        pango_font_description_set_absolute_size(d, 17 * PANGO_SCALE);
-        pango_layout_set_font_description(layout, d);
-        pango_font_description_free(d);
-        PangoRectangle logical;
-        pango_layout_get_extents(layout, nullptr, &logical);
-        g_object_unref(layout);
-    }
+    for (int size : {17, 16, 13, 15, 14, 12, 10})
+        for (bool bold : {false, true}) {
+            PangoLayout* layout = pango_layout_new(context);
+            const char* text = "招聘求职 Tessel 0123";
+            pango_layout_set_text(layout, text, -1);
+            PangoFontDescription* d = pango_font_description_new();
+            pango_font_description_set_family(d, Font::systemFamily());
+            pango_font_description_set_weight(d, bold ? PANGO_WEIGHT_BOLD : PANGO_WEIGHT_NORMAL);
+            pango_font_description_set_absolute_size(d, size * PANGO_SCALE);
+            pango_layout_set_font_description(layout, d);
+            pango_font_description_free(d);
+            PangoRectangle logical;
+            pango_layout_get_extents(layout, nullptr, &logical);
+            g_object_unref(layout);
+        }
 }
 
 }  // namespace
