@@ -84,10 +84,10 @@ void IMNotifyProxy::storeMsgFromUser(const IMMessageModel& message, std::functio
     if (auto refused = notStorable(message, self)) return done(*refused);
     database();
     std::weak_ptr<IMNotifyProxy> weak = weak_from_this();
-    worker_->store(message, self, fd::clock().now(), [weak, message, done = std::move(done)](ChatStoreOutcome outcome) {
+    worker_->store(message, self, fd::clock().now(), [weak, done = std::move(done)](ChatStoreOutcome outcome) {
         if (outcome.needsMainThread) {
             auto proxy = weak.lock();
-            return done(proxy ? proxy->msgFromUser(message) : ChatStoreResult::Failed);
+            return done(proxy && outcome.message ? proxy->msgFromUser(*outcome.message) : ChatStoreResult::Failed);
         }
         if (auto proxy = weak.lock()) {
             proxy->announce(outcome, true);
