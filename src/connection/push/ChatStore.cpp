@@ -162,19 +162,21 @@ void ChatStoreWorker::waitUntilStored() {
 }
 
 void ChatStoreWorker::drain(const std::shared_ptr<State>& state) {
+    std::vector<Item> taken;
     for (;;) {
-        std::vector<Item> taken;
         {
             std::lock_guard lock(state->mutex);
             if (state->pending.empty()) {
                 state->scheduled = false;
                 return;
             }
-            // Everything handed in so far, without moving it; later ones queue in a new list.
+            // Everything handed in so far, without moving it; later ones queue in the list taken
+            // before, emptied, so it rarely has to grow.
             taken.swap(state->pending);
         }
         for (size_t at = 0; at < taken.size(); at += kMaxBatch)
             storeBatch(*state->db, std::span<Item>(taken).subspan(at, std::min(kMaxBatch, taken.size() - at)));
+        taken.clear();
     }
 }
 

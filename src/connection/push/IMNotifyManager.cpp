@@ -31,7 +31,7 @@ void IMNotifyManager::setUsageEventRecorder(std::function<void(const std::string
 
 void IMNotifyManager::initData() { IMSocketManager::sharedInstance().notifyDelegate = weak_from_this(); }
 
-void IMNotifyManager::notifyMsg(CProtocolServerResp resp) {
+void IMNotifyManager::notifyMsg(const CProtocolServerResp& resp) {
     const std::string& cmd = resp.cmd();
     const std::string& sub = resp.sub_cmd();
     if (cmd + sub == "msgpush_notify") {
