@@ -69,7 +69,7 @@ void IMNotifyManager::msgNotifyAck(const CProtocolServerResp& resp) {
         const bool temporary = sub != "notify";
         if (temporary) ack.to_source_type = body.from_source_type();
         // Acknowledged only once stored (or known): one that could not be stored comes again.
-        d->storeMsgFromUser(model, [ack, temporary](ChatStoreResult result) {
+        d->storeMsgFromUser(std::move(model), [ack, temporary](ChatStoreResult result) {
             if (!shouldAcknowledge(result)) return;
             if (temporary) {
                 IMSocketManager::sharedInstance().sendAckTmp(ack);
