@@ -3,6 +3,7 @@
 #include "storage/tables/chat/UnreadCountCache.h"
 
 #include <atomic>
+#include <numeric>
 #include <thread>
 
 namespace {
@@ -431,6 +432,37 @@ TEST_F(PushTest, TheUnreadCountAfterEachRunIsTheLogsOwn) {
     ASSERT_TRUE(exec("DROP TRIGGER dangle"));
     EXPECT_EQ(run({{608, kText}}), before + 1);
     EXPECT_EQ(count(unreadSql), before + 1);
+}
+
+// A burst that piles up while the handle is held goes in runs of at most kMaxBatch: every message
+// is stored once and completed once, in arrival order, across the runs' edges.
+TEST_F(PushTest, AHeldBurstIsStoredWholeAndCompletedInArrivalOrder) {
+    auto manager = IMPrivateDatabaseManageObject::create();
+    ChatStoreWorker worker(manager);
+    std::vector<uint64_t> completed;
+    auto store = [&](uint64_t id) {
+        IMMessageModel message;
+        message.objectModelWithPb(chat(600 + id % 3, kMe, id, kText));
+        worker.store(message, kMe, 1700000000, [&completed, id](ChatStoreOutcome outcome) {
+            if (outcome.result == ChatStoreResult::Stored) completed.push_back(id);
+        });
+    };
+    const uint64_t total = 2 * ChatStoreWorker::kMaxBatch + 2;
+    {
+        auto guard = manager->db->lock();
+        store(1);
+        while (worker.waitingForTesting() > 0) std::this_thread::yield();
+        for (uint64_t id = 2; id <= total; ++id) store(id);
+        EXPECT_EQ(worker.waitingForTesting(), total - 1);
+    }
+    ChatStoreWorker::waitUntilStored();
+    fd::RunLoop::main().runUntilIdle();
+    std::vector<uint64_t> expected(total);
+    std::iota(expected.begin(), expected.end(), 1);
+    EXPECT_EQ(completed, expected);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM cloudMsgLog"), static_cast<int64_t>(total));
+    EXPECT_EQ(count("SELECT COUNT(DISTINCT msgid) FROM cloudMsgLog"), static_cast<int64_t>(total));
+    EXPECT_EQ(IMMemMgr::sharedInstance().noReadedCount.get(), static_cast<int64_t>(total));
 }
 
 // Messages of one partner stored in one run leave its contact as one store each would: the name

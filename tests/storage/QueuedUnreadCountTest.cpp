@@ -24,16 +24,22 @@ TEST(SqliteChangeTracking, RowChangesAreSeenOrFlagged) {
     const uint64_t first = db.session();
     EXPECT_NE(first, 0u);
     ASSERT_TRUE(db.executeStatements("CREATE TABLE Log(k INTEGER PRIMARY KEY, v INTEGER);"
-                                     "CREATE TABLE other(k TEXT PRIMARY KEY, v INTEGER) WITHOUT ROWID;"));
+                                     "CREATE TABLE other(k TEXT PRIMARY KEY, v INTEGER) WITHOUT ROWID;"
+                                     "CREATE TABLE Side(k INTEGER PRIMARY KEY, v INTEGER);"));
 
     struct Step {
         const char* sql;
-        uint64_t logRows;  // rows of Log reported one by one
-        bool matched;      // SQLite's own change count agrees with them
+        uint64_t logRows;       // rows of Log reported one by one
+        bool matched;           // SQLite's own change count agrees with them
+        uint64_t sideRows = 0;  // the same for Side
     };
     const Step steps[] = {
         {"INSERT INTO log(k, v) VALUES (1, 0), (2, 0), (3, 1)", 3, true},
         {"UPDATE LOG SET v = 1 WHERE k = 1", 1, true},
+        // Each table's rows count for that table alone, however the changes alternate.
+        {"INSERT INTO side(k, v) VALUES (1, 0), (2, 0)", 0, true, 2},
+        {"UPDATE log SET v = 2 WHERE k = 3", 1, true},
+        {"UPDATE Side SET v = 1", 0, true, 2},
         {"UPDATE log SET v = 5 WHERE k = 99", 0, true},
         {"INSERT INTO log(k, v) VALUES (1, 0)", 0, true},  // fails at once: nothing changed
         {"DELETE FROM log WHERE k = 2", 1, true},
@@ -42,14 +48,16 @@ TEST(SqliteChangeTracking, RowChangesAreSeenOrFlagged) {
         {"INSERT INTO log(k, v) VALUES (10, 0), (1, 0)", 1, false},  // fails half-way, first row undone
         {"DELETE FROM log", 0, false},                               // the whole table at once
     };
-    uint64_t seen = 0, unmatched = 0;
+    uint64_t seen = 0, sideSeen = 0, unmatched = 0;
     for (const auto& step : steps) {
         SCOPED_TRACE(step.sql);
         db.executeUpdate(step.sql);
         seen += step.logRows;
+        sideSeen += step.sideRows;
         unmatched += step.matched ? 0 : 1;
         EXPECT_EQ(db.rowChangesSeen("cloudless"), 0u);
         EXPECT_EQ(db.rowChangesSeen("LOG"), seen);
+        EXPECT_EQ(db.rowChangesSeen("side"), sideSeen);
         EXPECT_EQ(db.unmatchedChangeStatements(), unmatched);
     }
 

@@ -42,6 +42,51 @@ TEST_F(SqliteTest, BindsEveryKindAndReadsByName) {
     EXPECT_FALSE(rs->next());
 }
 
+// Values bound without an fd::Value, as the often-run stores do: each kind as the array binds it,
+// and a count that does not match the placeholders runs nothing.
+TEST_F(SqliteTest, BindsArgumentsGivenAsTheyAre) {
+    const std::string name = "c";
+    const SqlArgument full[] = {std::string_view(name), int64_t{9'000'000'000LL}, 2.5, int64_t{1}};
+    ASSERT_TRUE(db_->executeUpdate("INSERT INTO Things VALUES (?, ?, ?, ?)", std::span<const SqlArgument>(full)));
+    const SqlArgument nulls[] = {std::string_view("d"), nullptr, nullptr, nullptr};
+    ASSERT_TRUE(db_->executeUpdate("INSERT INTO Things VALUES (?, ?, ?, ?)", std::span<const SqlArgument>(nulls)));
+    const SqlArgument ids[] = {std::string_view("a"), int64_t{1}, 0.0, int64_t{0}};
+    ASSERT_TRUE(db_->executeUpdate("INSERT INTO Things VALUES (?, ?, ?, ?)", fd::Value::array({"a", 1, 0.0, false})));
+    ASSERT_TRUE(db_->executeUpdate("INSERT INTO Things VALUES (?, ?, ?, ?)", std::span<const SqlArgument>(ids)));
+    const SqlArgument shortList[] = {std::string_view("e")};
+    EXPECT_FALSE(db_->executeUpdate("INSERT INTO Things VALUES (?, ?, ?, ?)", std::span<const SqlArgument>(shortList)));
+    EXPECT_FALSE(db_->executeUpdate("INSERT INTO Nothing VALUES (?)", std::span<const SqlArgument>(shortList)));
+
+    // The same values given both ways are stored alike.
+    auto same = db_->executeQuery("SELECT COUNT(*) AS n, COUNT(DISTINCT quote(name) || quote(n) || quote(x) || quote(flag)) "
+                                  "AS kinds FROM Things WHERE name = 'a'");
+    ASSERT_TRUE(same && same->next());
+    EXPECT_EQ(same->longLongIntForColumn("n"), 2);
+    EXPECT_EQ(same->longLongIntForColumn("kinds"), 1);
+    same->close();
+    auto rs = db_->executeQuery("SELECT * FROM Things WHERE name IN ('c', 'd', 'e') ORDER BY name");
+    ASSERT_TRUE(rs && rs->next());
+    EXPECT_EQ(rs->longLongIntForColumn("n"), 9'000'000'000LL);
+    EXPECT_DOUBLE_EQ(rs->doubleForColumn("x"), 2.5);
+    EXPECT_TRUE(rs->boolForColumn("flag"));
+    ASSERT_TRUE(rs->next());
+    EXPECT_EQ(*rs->stringForColumn("name"), "d");
+    EXPECT_TRUE(rs->columnIsNull("n") && rs->columnIsNull("x") && rs->columnIsNull("flag"));
+    EXPECT_FALSE(rs->next());
+}
+
+// An update may bind its text in place, as its arguments outlive it; a query's rows are read
+// after the call returns, when its arguments may be gone.
+TEST_F(SqliteTest, AQueryKeepsItsArgumentsAfterTheCallReturns) {
+    ASSERT_TRUE(db_->executeUpdate("INSERT INTO Things (name) VALUES (?)", fd::Value::array({std::string(64, 'q')})));
+    auto rs = db_->executeQuery("SELECT name, ? AS echo FROM Things WHERE name = ?",
+                                fd::Value::array({std::string(64, 'e'), std::string(64, 'q')}));
+    ASSERT_TRUE(rs && rs->next());
+    EXPECT_EQ(*rs->stringForColumn("echo"), std::string(64, 'e'));
+    EXPECT_EQ(*rs->stringForColumn("name"), std::string(64, 'q'));
+    EXPECT_FALSE(rs->next());
+}
+
 TEST_F(SqliteTest, TablesAreFoundWhateverTheirCase) {
     EXPECT_TRUE(db_->tableExists("things"));
     EXPECT_TRUE(db_->tableExists("THINGS"));

@@ -38,7 +38,7 @@ public:
 class IMSocketNotifyDelegate {
 public:
     virtual ~IMSocketNotifyDelegate() = default;
-    virtual void notifyMsg(CProtocolServerResp resp) {}
+    virtual void notifyMsg(const CProtocolServerResp& resp) {}
 };
 
 class IMSocketManagerMsgDelegate {

@@ -69,7 +69,7 @@ ChatStoreOutcome ChatStore::storeOne(IMPrivateDatabaseManageObject& db, const IM
         auto row = std::make_shared<IMDBMsgLogObject>();
         row->uid = partnerText;
         row->msgid = std::to_string(message.msgId + static_cast<int64_t>(i * (i + 1) / 2));
-        row->content = parts[i];
+        row->content = std::move(parts[i]);  // each part makes one row
         row->msg_timestamp = message.time32;
         row->isrecrived = received;
         row->islocalmsg = false;
@@ -162,24 +162,25 @@ void ChatStoreWorker::waitUntilStored() {
 }
 
 void ChatStoreWorker::drain(const std::shared_ptr<State>& state) {
+    std::vector<Item> taken;
     for (;;) {
-        std::vector<Item> batch;
         {
             std::lock_guard lock(state->mutex);
             if (state->pending.empty()) {
                 state->scheduled = false;
                 return;
             }
-            size_t take = std::min(state->pending.size(), kMaxBatch);
-            batch.assign(std::make_move_iterator(state->pending.begin()),
-                         std::make_move_iterator(state->pending.begin() + static_cast<ptrdiff_t>(take)));
-            state->pending.erase(state->pending.begin(), state->pending.begin() + static_cast<ptrdiff_t>(take));
+            // Everything handed in so far, without moving it; later ones queue in the list taken
+            // before, emptied, so it rarely has to grow.
+            taken.swap(state->pending);
         }
-        storeBatch(*state->db, std::move(batch));
+        for (size_t at = 0; at < taken.size(); at += kMaxBatch)
+            storeBatch(*state->db, std::span<Item>(taken).subspan(at, std::min(kMaxBatch, taken.size() - at)));
+        taken.clear();
     }
 }
 
-void ChatStoreWorker::storeBatch(IMPrivateDatabaseManageObject& db, std::vector<Item> batch) {
+void ChatStoreWorker::storeBatch(IMPrivateDatabaseManageObject& db, std::span<Item> batch) {
     std::vector<ChatStoreOutcome> outcomes;
     outcomes.reserve(batch.size());
     if (db.db) {
@@ -210,6 +211,7 @@ void ChatStoreWorker::storeBatch(IMPrivateDatabaseManageObject& db, std::vector<
     // order: a due timer runs between them, however long the run of completions.
     for (size_t i = 0; i < batch.size(); ++i) {
         if (!batch[i].done) continue;
+        if (outcomes[i].needsMainThread) outcomes[i].message = std::move(batch[i].message);
         fd::dispatchMain([done = std::move(batch[i].done), outcome = std::move(outcomes[i])]() mutable {
             done(std::move(outcome));
         });

@@ -11,6 +11,8 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -26,6 +28,8 @@ struct ChatStoreOutcome {
     // A recommendation card met off the main thread: its table reads the user state, so it is
     // stored on the main loop instead (nothing was written).
     bool needsMainThread = false;
+    // With needsMainThread from a worker: the message to store there.
+    std::optional<IMMessageModel> message;
 };
 
 // Stores chat messages of the logged-in user's conversations into the per-user database: a
@@ -65,7 +69,7 @@ public:
 
     // Returns once every store handed in so far has committed and posted its outcomes.
     static void waitUntilStored();
-    // Messages handed in that no run has taken yet.
+    // Messages handed in that the storage thread has not taken yet.
     size_t waitingForTesting() const;
 
 private:
@@ -82,7 +86,7 @@ private:
         bool scheduled = false;
     };
     static void drain(const std::shared_ptr<State>& state);
-    static void storeBatch(IMPrivateDatabaseManageObject& db, std::vector<Item> batch);
+    static void storeBatch(IMPrivateDatabaseManageObject& db, std::span<Item> batch);
 
     std::shared_ptr<State> state_;
 };

@@ -29,7 +29,7 @@ public:
     virtual ChatStoreResult msgFromUser(const IMMessageModel& message) { return ChatStoreResult::Failed; }
     // As msgFromUser, answering through done on the main loop once the message is stored (the
     // store may run elsewhere). By default, msgFromUser at once.
-    virtual void storeMsgFromUser(const IMMessageModel& message, std::function<void(ChatStoreResult)> done) {
+    virtual void storeMsgFromUser(IMMessageModel message, std::function<void(ChatStoreResult)> done) {
         done(msgFromUser(message));
     }
     virtual void msgAckNotifyFromUser(const IMMsgAckContentModel& ack) {}

@@ -31,7 +31,7 @@ void IMNotifyManager::setUsageEventRecorder(std::function<void(const std::string
 
 void IMNotifyManager::initData() { IMSocketManager::sharedInstance().notifyDelegate = weak_from_this(); }
 
-void IMNotifyManager::notifyMsg(CProtocolServerResp resp) {
+void IMNotifyManager::notifyMsg(const CProtocolServerResp& resp) {
     const std::string& cmd = resp.cmd();
     const std::string& sub = resp.sub_cmd();
     if (cmd + sub == "msgpush_notify") {
@@ -69,7 +69,7 @@ void IMNotifyManager::msgNotifyAck(const CProtocolServerResp& resp) {
         const bool temporary = sub != "notify";
         if (temporary) ack.to_source_type = body.from_source_type();
         // Acknowledged only once stored (or known): one that could not be stored comes again.
-        d->storeMsgFromUser(model, [ack, temporary](ChatStoreResult result) {
+        d->storeMsgFromUser(std::move(model), [ack, temporary](ChatStoreResult result) {
             if (!shouldAcknowledge(result)) return;
             if (temporary) {
                 IMSocketManager::sharedInstance().sendAckTmp(ack);

@@ -20,7 +20,7 @@ public:
     std::weak_ptr<IMNotifyUserKickoutDelegate> delegateKickoutMsg;
 
     void initData();
-    void notifyMsg(CProtocolServerResp resp) override;
+    void notifyMsg(const CProtocolServerResp& resp) override;
     void msgNotifyAck(const CProtocolServerResp& resp);
     void remindNotify(const CProtocolServerResp& resp);
 

@@ -79,15 +79,15 @@ ChatStoreResult IMNotifyProxy::msgFromUser(const IMMessageModel& message) {
     return saved.result;
 }
 
-void IMNotifyProxy::storeMsgFromUser(const IMMessageModel& message, std::function<void(ChatStoreResult)> done) {
+void IMNotifyProxy::storeMsgFromUser(IMMessageModel message, std::function<void(ChatStoreResult)> done) {
     int64_t self = IMMemMgr::sharedInstance().uid_64();
     if (auto refused = notStorable(message, self)) return done(*refused);
     database();
     std::weak_ptr<IMNotifyProxy> weak = weak_from_this();
-    worker_->store(message, self, fd::clock().now(), [weak, message, done = std::move(done)](ChatStoreOutcome outcome) {
+    worker_->store(std::move(message), self, fd::clock().now(), [weak, done = std::move(done)](ChatStoreOutcome outcome) {
         if (outcome.needsMainThread) {
             auto proxy = weak.lock();
-            return done(proxy ? proxy->msgFromUser(message) : ChatStoreResult::Failed);
+            return done(proxy && outcome.message ? proxy->msgFromUser(*outcome.message) : ChatStoreResult::Failed);
         }
         if (auto proxy = weak.lock()) {
             proxy->announce(outcome, true);

@@ -44,7 +44,7 @@ public:
     // Pushes.
     ChatStoreResult msgFromUser(const IMMessageModel& message) override;
     // Stores off the main thread; sounds, notifications and done follow on the main loop.
-    void storeMsgFromUser(const IMMessageModel& message, std::function<void(ChatStoreResult)> done) override;
+    void storeMsgFromUser(IMMessageModel message, std::function<void(ChatStoreResult)> done) override;
     void msgAckNotifyFromUser(const IMMsgAckContentModel& ack) override;
     void serverMessage(const IMPushMessageModel& message) override;
     void msgFromRemind(const IMRemindModel& remind) override;

@@ -67,6 +67,15 @@ bool IMDataBaseTableProxy::excuteUpdateSqlWithArrParameter(std::string_view sql,
 }
 
 int IMDataBaseTableProxy::excuteUpdateSqlCountingChanges(std::string_view sql, const fd::Value& arguments) {
+    return countingChanges(sql, arguments);
+}
+
+int IMDataBaseTableProxy::excuteUpdateSqlCountingChanges(std::string_view sql, std::span<const SqlArgument> arguments) {
+    return countingChanges(sql, arguments);
+}
+
+template <class Arguments>
+int IMDataBaseTableProxy::countingChanges(std::string_view sql, const Arguments& arguments) {
     if (!db_) return -1;
     auto guard = db_->lock();
     if (!db_->open()) return -1;

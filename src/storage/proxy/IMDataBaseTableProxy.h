@@ -9,6 +9,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <type_traits>
@@ -65,6 +66,7 @@ public:
     bool excuteUpdateSql(std::string_view sql, const fd::Value& arguments = fd::Value::array());
     // As the array update; the number of rows it changed, or -1 when it failed.
     int excuteUpdateSqlCountingChanges(std::string_view sql, const fd::Value& arguments);
+    int excuteUpdateSqlCountingChanges(std::string_view sql, std::span<const SqlArgument> arguments);
     std::unique_ptr<SqliteResultSet> excuteQuery(std::string_view sql);
     std::unique_ptr<SqliteResultSet> executeQuery(std::string_view sql, const fd::Value& arguments = fd::Value::array());
     std::unique_ptr<SqliteResultSet> executeQueryWithArgumentsInArray(std::string_view sql, const fd::Value& arguments);
@@ -113,6 +115,8 @@ protected:
     static void onMain(std::function<void()> fn);
 
 private:
+    template <class Arguments>
+    int countingChanges(std::string_view sql, const Arguments& arguments);
     void setUp(std::shared_ptr<SqliteDatabase> db, std::shared_ptr<SqliteDatabaseQueue> queue,
                bool withOperationQueue = false);
     void enqueue(std::string sql, std::optional<fd::Value> param, Completion completion, bool isUpdate);

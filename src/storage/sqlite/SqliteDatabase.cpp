@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cctype>
+#include <type_traits>
 #include <vector>
 
 namespace {
@@ -38,7 +39,8 @@ void ownerOnly(const std::string& path) {
     ::close(fd);
 }
 
-bool bindValue(sqlite3_stmt* stmt, int index, const fd::Value& value) {
+// `kept`: the value outlives the statement's run, so text is bound in place rather than copied.
+bool bindValue(sqlite3_stmt* stmt, int index, const fd::Value& value, bool kept) {
     int rc = SQLITE_OK;
     switch (value.type()) {
     case fd::Value::value_t::null:
@@ -59,7 +61,7 @@ bool bindValue(sqlite3_stmt* stmt, int index, const fd::Value& value) {
         break;
     case fd::Value::value_t::string: {
         const auto& s = value.get_ref<const std::string&>();
-        rc = sqlite3_bind_text(stmt, index, s.data(), static_cast<int>(s.size()), SQLITE_TRANSIENT);
+        rc = sqlite3_bind_text(stmt, index, s.data(), static_cast<int>(s.size()), kept ? SQLITE_STATIC : SQLITE_TRANSIENT);
         break;
     }
     default: {
@@ -76,6 +78,10 @@ bool bindValue(sqlite3_stmt* stmt, int index, const fd::Value& value) {
 SqliteDatabase::SqliteDatabase(std::string path) : path_(std::move(path)) {}
 
 bool SqliteDatabase::open() {
+    // Before SQLite's first use in the process (every connection is made here): nothing reads
+    // its memory statistics, and keeping them takes a process-wide lock on every allocation.
+    static const bool configured = sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0) == SQLITE_OK;
+    (void)configured;
     std::lock_guard lock(mutex_);
     if (db_) return true;
     if (parked_) {
@@ -113,6 +119,7 @@ bool SqliteDatabase::open() {
     rowsSeenSinceMatch_ = 0;
     unmatchedChangeStatements_ = 0;
     rowChangesByTable_.clear();
+    lastTableCount_ = nullptr;
     sqlite3_update_hook(db_, &SqliteDatabase::rowChanged, this);
     return true;
 }
@@ -169,6 +176,7 @@ bool SqliteDatabase::isOpen() const {
 void SqliteDatabase::finalizeCache() {
     for (auto& [sql, entry] : cache_) sqlite3_finalize(entry.stmt);
     cache_.clear();
+    lastTaken_ = nullptr;
 }
 
 sqlite3_stmt* SqliteDatabase::prepare(std::string_view sql, bool& cached) {
@@ -177,6 +185,7 @@ sqlite3_stmt* SqliteDatabase::prepare(std::string_view sql, bool& cached) {
     if (it != cache_.end() && !it->second.inUse) {
         it->second.inUse = true;
         cached = true;
+        lastTaken_ = &it->second;
         return it->second.stmt;
     }
     sqlite3_stmt* stmt = nullptr;
@@ -186,7 +195,7 @@ sqlite3_stmt* SqliteDatabase::prepare(std::string_view sql, bool& cached) {
     }
     if (!stmt) return nullptr;  // only blanks or a comment
     if (it == cache_.end() && cache_.size() < kMaxCachedStatements) {
-        cache_.emplace(std::string(sql), CachedStatement{stmt, true});
+        lastTaken_ = &cache_.emplace(std::string(sql), CachedStatement{stmt, true}).first->second;
         cached = true;
     }
     return stmt;
@@ -201,6 +210,10 @@ void SqliteDatabase::release(sqlite3_stmt* stmt, bool cached) {
     sqlite3_reset(stmt);
     matchChanges();
     sqlite3_clear_bindings(stmt);
+    if (lastTaken_ && lastTaken_->stmt == stmt) {
+        lastTaken_->inUse = false;
+        return;
+    }
     for (auto& [sql, entry] : cache_) {
         if (entry.stmt == stmt) {
             entry.inUse = false;
@@ -210,7 +223,7 @@ void SqliteDatabase::release(sqlite3_stmt* stmt, bool cached) {
     sqlite3_finalize(stmt);  // the cache was emptied meanwhile
 }
 
-bool SqliteDatabase::bind(sqlite3_stmt* stmt, const fd::Value& arguments) {
+bool SqliteDatabase::bind(sqlite3_stmt* stmt, const fd::Value& arguments, bool kept) {
     const int count = sqlite3_bind_parameter_count(stmt);
     if (arguments.is_object()) {
         for (int i = 1; i <= count; ++i) {
@@ -219,7 +232,7 @@ bool SqliteDatabase::bind(sqlite3_stmt* stmt, const fd::Value& arguments) {
             auto it = arguments.find(std::string(name + 1));
             if (it == arguments.end()) {
                 if (sqlite3_bind_null(stmt, i) != SQLITE_OK) return false;
-            } else if (!bindValue(stmt, i, *it)) {
+            } else if (!bindValue(stmt, i, *it, kept)) {
                 return false;
             }
         }
@@ -229,18 +242,47 @@ bool SqliteDatabase::bind(sqlite3_stmt* stmt, const fd::Value& arguments) {
     if (!arguments.is_array()) return false;
     if (static_cast<int>(arguments.size()) != count) return false;
     for (int i = 0; i < count; ++i) {
-        if (!bindValue(stmt, i + 1, arguments[static_cast<size_t>(i)])) return false;
+        if (!bindValue(stmt, i + 1, arguments[static_cast<size_t>(i)], kept)) return false;
+    }
+    return true;
+}
+
+bool SqliteDatabase::bind(sqlite3_stmt* stmt, std::span<const SqlArgument> arguments) {
+    if (sqlite3_bind_parameter_count(stmt) != static_cast<int>(arguments.size())) return false;
+    for (size_t i = 0; i < arguments.size(); ++i) {
+        const int index = static_cast<int>(i) + 1;
+        const int rc = std::visit(
+            [&](const auto& value) {
+                using T = std::decay_t<decltype(value)>;
+                if constexpr (std::is_same_v<T, std::nullptr_t>) return sqlite3_bind_null(stmt, index);
+                if constexpr (std::is_same_v<T, int64_t>) return sqlite3_bind_int64(stmt, index, value);
+                if constexpr (std::is_same_v<T, double>) return sqlite3_bind_double(stmt, index, value);
+                if constexpr (std::is_same_v<T, std::string_view>)
+                    return sqlite3_bind_text(stmt, index, value.data(), static_cast<int>(value.size()), SQLITE_STATIC);
+            },
+            arguments[i]);
+        if (rc != SQLITE_OK) return false;
     }
     return true;
 }
 
 bool SqliteDatabase::executeUpdate(std::string_view sql, const fd::Value& arguments) {
+    return update(sql, [&](sqlite3_stmt* stmt) { return bind(stmt, arguments, true); });
+}
+
+bool SqliteDatabase::executeUpdate(std::string_view sql, std::span<const SqlArgument> arguments) {
+    return update(sql, [&](sqlite3_stmt* stmt) { return bind(stmt, arguments); });
+}
+
+// The arguments outlive the run: release() clears the bindings before returning.
+template <class Bind>
+bool SqliteDatabase::update(std::string_view sql, const Bind& bindArguments) {
     std::lock_guard lock(mutex_);
     if (!db_) return false;
     bool cached = false;
     sqlite3_stmt* stmt = prepare(sql, cached);
     if (!stmt) return false;
-    bool ok = bind(stmt, arguments);
+    bool ok = bindArguments(stmt);
     if (ok) {
         int rc;
         do {
@@ -258,7 +300,7 @@ std::unique_ptr<SqliteResultSet> SqliteDatabase::executeQuery(std::string_view s
     bool cached = false;
     sqlite3_stmt* stmt = prepare(sql, cached);
     if (!stmt) return nullptr;
-    if (!bind(stmt, arguments)) {
+    if (!bind(stmt, arguments, false)) {
         release(stmt, cached);
         return nullptr;
     }
@@ -333,9 +375,16 @@ void SqliteDatabase::rowChanged(void* self, int, const char*, const char* table,
     auto* db = static_cast<SqliteDatabase*>(self);
     ++db->rowsSeenSinceMatch_;
     if (!table) return;
+    // A run of changes mostly hits one table: its counter is found again without the map.
+    if (db->lastTableCount_ && db->lastTableName_ == table) {
+        ++*db->lastTableCount_;
+        return;
+    }
     auto it = db->rowChangesByTable_.find(std::string_view(table));
     if (it == db->rowChangesByTable_.end()) it = db->rowChangesByTable_.emplace(table, 0).first;
     ++it->second;
+    db->lastTableName_ = it->first;
+    db->lastTableCount_ = &it->second;
 }
 
 // After each statement: SQLite's count of changed rows must have grown by the rows reported.

@@ -8,13 +8,19 @@
 #include <memory>
 #include <mutex>
 #include <set>
+#include <span>
 #include <string>
 #include <string_view>
+#include <variant>
 
 struct sqlite3;
 struct sqlite3_stmt;
 
 class SqliteResultSet;
+
+// A value for one "?" placeholder, bound without building an fd::Value. Text is bound in place:
+// it must outlive the call it is passed to.
+using SqlArgument = std::variant<std::nullptr_t, int64_t, double, std::string_view>;
 
 // The database handle: one SQLite connection bound to one file path, created unopened.
 // Arguments travel as an fd::Value: an array binds to "?" placeholders in order (the counts must
@@ -50,6 +56,8 @@ public:
     void whileHeldOpen(const std::function<void()>& work);
 
     bool executeUpdate(std::string_view sql, const fd::Value& arguments = fd::Value::array());
+    // The same with "?" placeholders only, for statements run very often.
+    bool executeUpdate(std::string_view sql, std::span<const SqlArgument> arguments);
     // nullptr on failure (closed handle, SQL error, wrong argument count).
     std::unique_ptr<SqliteResultSet> executeQuery(std::string_view sql,
                                                   const fd::Value& arguments = fd::Value::array());
@@ -88,7 +96,10 @@ private:
     static void rowChanged(void* self, int op, const char* database, const char* table, long long rowid);
     sqlite3_stmt* prepare(std::string_view sql, bool& cached);
     void release(sqlite3_stmt* stmt, bool cached);
-    bool bind(sqlite3_stmt* stmt, const fd::Value& arguments);
+    bool bind(sqlite3_stmt* stmt, const fd::Value& arguments, bool kept);
+    static bool bind(sqlite3_stmt* stmt, std::span<const SqlArgument> arguments);
+    template <class Bind>
+    bool update(std::string_view sql, const Bind& bindArguments);
     void finalizeCache();
     void matchChanges();
 
@@ -103,6 +114,7 @@ private:
         bool inUse = false;
     };
     std::map<std::string, CachedStatement, std::less<>> cache_;
+    CachedStatement* lastTaken_ = nullptr;  // the entry prepare() handed out last
     std::set<SqliteResultSet*> openResultSets_;
     struct NoCaseLess {
         using is_transparent = void;
@@ -113,4 +125,6 @@ private:
     uint64_t rowsSeenSinceMatch_ = 0;
     uint64_t unmatchedChangeStatements_ = 0;
     std::map<std::string, uint64_t, NoCaseLess> rowChangesByTable_;
+    std::string_view lastTableName_;     // a key of rowChangesByTable_
+    uint64_t* lastTableCount_ = nullptr;  // its count
 };

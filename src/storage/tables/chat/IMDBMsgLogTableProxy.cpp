@@ -118,10 +118,14 @@ MsgLogRows IMDBMsgLogTableProxy::readRows(SqliteResultSet& rs) {
     return rows;
 }
 
-bool IMDBMsgLogTableProxy::prepareRow(IMDBMsgLogObject& row, fd::Value& args) {
+bool IMDBMsgLogTableProxy::readyToStore(IMDBMsgLogObject& row) {
     if (!row.uid || !row.msgid || !row.content) return false;
     if (row.msg_timestamp <= 0) row.msg_timestamp = static_cast<int32_t>(fd::clock().now());
-    if (!row.postid) return false;  // every listed value must be set
+    return row.postid.has_value();  // every listed value must be set
+}
+
+bool IMDBMsgLogTableProxy::prepareRow(IMDBMsgLogObject& row, fd::Value& args) {
+    if (!readyToStore(row)) return false;
     args = fd::Value::array({*row.uid, *row.msgid, *row.content, row.isrecrived ? 1 : 0, row.islocalmsg ? 1 : 0,
                              row.isreaded ? 1 : 0, *row.postid, std::to_string(row.msg_timestamp),
                              row.send_status});
@@ -160,9 +164,19 @@ bool IMDBMsgLogTableProxy::storeMsgLog(IMDBMsgLogObject& row) {
 }
 
 int IMDBMsgLogTableProxy::storeNewMsgLog(IMDBMsgLogObject& row) {
-    fd::Value args;
-    if (!prepareRow(row, args)) return -1;
-    return excuteUpdateSqlCountingChanges(kInsertIfAbsent, args);
+    if (!readyToStore(row)) return -1;
+    // Every pushed message comes this way: the values are bound as they are, as prepareRow lists them.
+    const std::string stamp = std::to_string(row.msg_timestamp);
+    const SqlArgument args[] = {*row.uid,
+                                *row.msgid,
+                                *row.content,
+                                int64_t{row.isrecrived ? 1 : 0},
+                                int64_t{row.islocalmsg ? 1 : 0},
+                                int64_t{row.isreaded ? 1 : 0},
+                                *row.postid,
+                                stamp,
+                                row.send_status};
+    return excuteUpdateSqlCountingChanges(kInsertIfAbsent, std::span<const SqlArgument>(args));
 }
 
 void IMDBMsgLogTableProxy::refreshUserState() {

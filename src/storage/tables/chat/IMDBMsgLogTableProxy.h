@@ -76,6 +76,8 @@ public:
     void msgLogArrAsync(const std::string& uid, RowsCompletion completion);
 
 private:
+    // False when a listed value is missing; a time of 0 or less becomes now first.
+    static bool readyToStore(IMDBMsgLogObject& row);
     static bool prepareRow(IMDBMsgLogObject& row, fd::Value& args);
     void storeAsync(std::shared_ptr<IMDBMsgLogObject> row, bool plainInsert, BoolCompletion completion);
     // Reads the count and newest row on a connection and hands them to the user state.
