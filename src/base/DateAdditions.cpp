@@ -109,9 +109,8 @@ bool DateAdditions::isThisYear(double date) {
     return calendar.components(date).year == calendar.components(fd::clock().now()).year;
 }
 
-bool DateAdditions::isYesterday(double date) {
-    return keptCalendar().daysBetween(dateWithYMD(date), dateWithYMD(fd::clock().now())) == 1;
-}
+// Counted on the dates themselves: each lies in the day its midnight (dateWithYMD) starts.
+bool DateAdditions::isYesterday(double date) { return keptCalendar().daysBetween(date, fd::clock().now()) == 1; }
 
 double DateAdditions::dateWithYMD(double date) {
     const fd::DateFormatter& formatter = keptFormatter("yyyy-MM-dd");
