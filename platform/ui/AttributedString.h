@@ -36,6 +36,7 @@ public:
     struct Run {
         TextRange range;
         TextAttributes attributes;
+        bool operator==(const Run&) const = default;
     };
 
     AttributedString() = default;
@@ -55,6 +56,8 @@ public:
 
     // UTF-16 position -> byte offset in string() (clamped to the end).
     size_t byteOffset(size_t utf16Index) const;
+
+    bool operator==(const AttributedString&) const = default;
 
 private:
     std::string text_;

@@ -6,19 +6,27 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <optional>
 #include <string>
 
 namespace ui {
 
-// A running hash of what something draws (FNV-1a): two equal hashes mean, as far as the hashed
+// A running hash of what something draws (FNV-1a, by words): two equal hashes mean, as far as the hashed
 // values go, the same pixels.
 class DrawnState {
 public:
     void bytes(const void* p, size_t n) {
         auto* b = static_cast<const unsigned char*>(p);
-        for (size_t i = 0; i < n; ++i) {
-            h_ ^= b[i];
+        // Eight bytes a step, each step mixed down again (the frame's record hashes every view).
+        for (; n >= 8; b += 8, n -= 8) {
+            uint64_t word;
+            std::memcpy(&word, b, 8);
+            h_ = (h_ ^ word) * 1099511628211ull;
+            h_ ^= h_ >> 29;
+        }
+        for (; n > 0; ++b, --n) {
+            h_ ^= *b;
             h_ *= 1099511628211ull;
         }
     }

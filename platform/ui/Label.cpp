@@ -11,20 +11,34 @@ Label::Label() { setUserInteractionEnabled(false); }
 Label::Label(const Rect& frame) : Label() { setFrame(frame); }
 
 void Label::setText(std::string text) {
+    // The same text keeps the layout made for it.
+    if (!attributed_ && text == text_) return;
     text_ = std::move(text);
     attributed_.reset();
     textChanged();
 }
 
 void Label::setAttributedText(std::optional<AttributedString> text) {
+    if (text == attributed_ && (text || text_.empty())) return;
     attributed_ = std::move(text);
     text_ = attributed_ ? attributed_->string() : std::string();
     textChanged();
 }
 
+void Label::setFont(Font f) {
+    if (f == font_) return;
+    font_ = std::move(f);
+    textChanged();
+}
+
 void Label::textChanged() {
-    drawn_.reset();
+    forgetLayout();
     setNeedsLayout();
+}
+
+void Label::forgetLayout() {
+    drawn_.reset();
+    fitted_.reset();
 }
 
 AttributedString Label::content() const { return attributed_ ? *attributed_ : AttributedString(text_); }
@@ -55,10 +69,12 @@ Font Label::effectiveFont() const {
 
 Size Label::sizeThatFits(Size size) const {
     double width = lines_ == 1 || size.width <= 0 ? kUnbounded : size.width;
+    if (fitted_ && fitted_->first == width) return fitted_->second;
     TextLayoutOptions o = options(width, kUnbounded);
     o.font = font_;
     Size s = TextLayout(content(), o).size();
-    return {std::ceil(s.width), std::ceil(s.height)};
+    fitted_ = {width, {std::ceil(s.width), std::ceil(s.height)}};
+    return fitted_->second;
 }
 
 bool Label::isTruncated() const {

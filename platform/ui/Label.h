@@ -7,6 +7,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace ui {
@@ -27,7 +28,7 @@ public:
     void setAttributedText(std::optional<AttributedString> text);
 
     const Font& font() const { return font_; }
-    void setFont(Font f) { font_ = std::move(f), textChanged(); }
+    void setFont(Font f);
     Color textColor() const { return textColor_; }
     void setTextColor(Color c) { textColor_ = c; }
     std::optional<Color> highlightedTextColor() const { return highlightedColor_; }
@@ -37,15 +38,15 @@ public:
     bool isEnabled() const { return enabled_; }
     void setEnabled(bool e) { enabled_ = e; }
     TextAlignment textAlignment() const { return alignment_; }
-    void setTextAlignment(TextAlignment a) { alignment_ = a, drawn_.reset(); }
+    void setTextAlignment(TextAlignment a) { alignment_ = a, forgetLayout(); }
     int numberOfLines() const { return lines_; }
-    void setNumberOfLines(int n) { lines_ = n < 0 ? 0 : n, drawn_.reset(); }
+    void setNumberOfLines(int n) { lines_ = n < 0 ? 0 : n, forgetLayout(); }
     LineBreakMode lineBreakMode() const { return mode_; }
-    void setLineBreakMode(LineBreakMode m) { mode_ = m, drawn_.reset(); }
+    void setLineBreakMode(LineBreakMode m) { mode_ = m, forgetLayout(); }
     bool adjustsFontSizeToFitWidth() const { return adjusts_; }
-    void setAdjustsFontSizeToFitWidth(bool a) { adjusts_ = a, drawn_.reset(); }
+    void setAdjustsFontSizeToFitWidth(bool a) { adjusts_ = a, forgetLayout(); }
     double minimumScaleFactor() const { return minScale_; }
-    void setMinimumScaleFactor(double s) { minScale_ = s, drawn_.reset(); }
+    void setMinimumScaleFactor(double s) { minScale_ = s, forgetLayout(); }
 
     // The font the text is drawn in: the font, shrunk (one line, adjustsFontSizeToFitWidth)
     // until the text fits the width or the minimum scale is reached.
@@ -71,6 +72,7 @@ private:
     AttributedString content() const;
     TextLayoutOptions options(double width, double height) const;
     void textChanged();
+    void forgetLayout();
 
     std::string text_;
     std::optional<AttributedString> attributed_;
@@ -88,6 +90,9 @@ private:
     // in the label draws it again instead of laying the text out anew.
     mutable std::unique_ptr<TextLayout> drawn_;
     mutable Size drawnSize_;
+    // The last size measured, for the width it was measured at: text, font and width unchanged
+    // give it again.
+    mutable std::optional<std::pair<double, Size>> fitted_;
 };
 
 }  // namespace ui

@@ -145,18 +145,28 @@ AnimValue Layer::presentationValue(const std::string& key) const {
     return value(key);
 }
 
+// A layer with no animation shows its model values: the accessors below read them directly, as
+// the frame's every view asks them.
 double Layer::presentationFloat(const std::string& key) const {
+    if (running_.empty()) {
+        if (key == "cornerRadius") return cornerRadius_;
+        if (key == "borderWidth") return borderWidth_;
+        if (key == "opacity") return opacity_;
+    }
     AnimValue v = presentationValue(key);
     return v.empty() ? 0 : v[0];
 }
 
 Point Layer::presentationPosition() const {
+    if (running_.empty()) return position_;
     AnimValue v = presentationValue("position");
     return v.size() >= 2 ? Point{v[0], v[1]} : position_;
 }
-Rect Layer::presentationBounds() const { return rectOf(presentationValue("bounds")); }
-double Layer::presentationOpacity() const { return presentationFloat("opacity"); }
-AffineTransform Layer::presentationTransform() const { return transformOf(presentationValue("transform")); }
+Rect Layer::presentationBounds() const { return running_.empty() ? bounds_ : rectOf(presentationValue("bounds")); }
+double Layer::presentationOpacity() const { return running_.empty() ? opacity_ : presentationFloat("opacity"); }
+AffineTransform Layer::presentationTransform() const {
+    return running_.empty() ? transform_ : transformOf(presentationValue("transform"));
+}
 
 Rect Layer::presentationFrame() const {
     Rect b = presentationBounds();
@@ -170,7 +180,7 @@ Rect Layer::presentationFrame() const {
 
 std::optional<Color> Layer::presentationBackgroundColor() const {
     AnimValue v;
-    if (shownValue("backgroundColor", v) && v.size() >= 4) return Color{v[0], v[1], v[2], v[3]};
+    if (!running_.empty() && shownValue("backgroundColor", v) && v.size() >= 4) return Color{v[0], v[1], v[2], v[3]};
     return background_;
 }
 

@@ -170,7 +170,7 @@ void TableView::reloadData() {
     hideDeleteConfirmation();
     for (auto& [path, cell] : visible_) {
         cell->removeFromSuperview();
-        pool_.push_back({cell->reuseIdentifier(), cell});
+        pool_.push_back({cell->reuseIdentifier(), cell, path});
     }
     visible_.clear();
     for (auto& [s, v] : headers_) v->removeFromSuperview();
@@ -218,7 +218,12 @@ void TableView::deleteRowsAtIndexPaths(const std::vector<IndexPath>& paths) {
 }
 
 std::shared_ptr<TableViewCell> TableView::dequeueReusableCellWithIdentifier(const std::string& identifier) {
-    auto it = std::find_if(pool_.rbegin(), pool_.rend(), [&](const PooledCell& c) { return c.identifier == identifier; });
+    auto it = pool_.rend();
+    if (placing_)
+        it = std::find_if(pool_.rbegin(), pool_.rend(),
+                          [&](const PooledCell& c) { return c.identifier == identifier && c.shown == placing_; });
+    if (it == pool_.rend())
+        it = std::find_if(pool_.rbegin(), pool_.rend(), [&](const PooledCell& c) { return c.identifier == identifier; });
     if (it == pool_.rend()) return nullptr;
     auto cell = std::move(it->cell);
     pool_.erase(std::next(it).base());
@@ -232,7 +237,7 @@ void TableView::recycle(const IndexPath& path) {
     auto it = visible_.find(path);
     if (it == visible_.end()) return;
     it->second->removeFromSuperview();
-    pool_.push_back({it->second->reuseIdentifier(), it->second});
+    pool_.push_back({it->second->reuseIdentifier(), it->second, path});
     visible_.erase(it);
 }
 
@@ -334,7 +339,9 @@ void TableView::placeRows(int s, const Rect& visibleRect, TableViewDataSource& d
         IndexPath p{s, int(r)};
         Rect rect = rectForRowAtIndexPath(p);
         if (!rect.intersects(visibleRect) || visible_.count(p)) continue;
+        placing_ = p;
         auto cell = ds.cellForRowAtIndexPath(*this, p);
+        placing_.reset();
         if (!cell) continue;
         cell->setFrame(rect);
         cell->setEditing(editing_);

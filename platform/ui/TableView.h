@@ -54,6 +54,9 @@ public:
 // reuse pool by identifier, which keeps only a few beyond those in view. A tap on a row selects
 // it and tells the delegate.
 //
+// A reload gives a row back the cell that showed it when its data source asks for a cell of that
+// identifier, so a cell configured again with the same content has nothing to change.
+//
 // Row heights are kept. A reload asks again for the heights of the rows within a screen of the
 // view at once and of the others when they come that near; until then a row keeps its last
 // height (new rows are asked at once), and content above the view that changes size moves the
@@ -146,6 +149,7 @@ private:
     struct PooledCell {
         std::string identifier;
         std::shared_ptr<TableViewCell> cell;
+        std::optional<IndexPath> shown;  // the row it showed last
     };
     // Cells the pool keeps once the rows in view have theirs.
     static constexpr size_t kSpareCells = 8;
@@ -183,6 +187,8 @@ private:
     std::vector<PooledCell> pool_;  // oldest first
     std::vector<IndexPath> selected_;
     std::optional<IndexPath> highlighted_;
+    // The row whose cell the data source is being asked for.
+    std::optional<IndexPath> placing_;
     bool editing_ = false;
     bool loaded_ = false;
     bool tiling_ = false;

@@ -98,6 +98,7 @@ TEST_F(DateHelpers, DayTestsAndDelta) {
     EXPECT_TRUE(DateAdditions::nowDateIsToday(at(2024, 1, 1, 23, 59)));
     EXPECT_FALSE(DateAdditions::nowDateIsToday(at(2023, 12, 31, 23, 59)));
     EXPECT_TRUE(DateAdditions::isYesterday(at(2023, 12, 31, 0, 0)));
+    EXPECT_TRUE(DateAdditions::isYesterday(at(2023, 12, 31, 23, 59, 59)));
     EXPECT_FALSE(DateAdditions::isYesterday(at(2023, 12, 30, 23, 59)));
     EXPECT_FALSE(DateAdditions::isYesterday(at(2024, 1, 1, 0, 0)));
     EXPECT_FALSE(DateAdditions::isThisYear(at(2023, 12, 31, 23, 59)));

@@ -354,6 +354,97 @@ TEST_F(FeedTest, RowsAnswerTheirHeightFromWhatTheyKeptAndOnlyAChangedPostIsMeasu
     EXPECT_EQ(ui::TextLayout::made().layouts, made);
 }
 
+// A reload of the list (the feed reloads it for every change) leaves a row that shows the same
+// post as it was: the same cell, the same pictures, no text measured or laid out again. A post
+// that changed shows its change.
+TEST_F(FeedTest, AReloadLeavesRowsShowingTheSamePostsAsTheyWere) {
+    circle->addOtherPost("本店招聘服务员两名，包吃住，欢迎联系。", {"circle/big/same_0.png", "circle/big/same_1.png"},
+                         {"招聘经验"});
+    circle->addOtherPost("周末招聘会", {"circle/big/same_2.png"}, {});
+    open();
+    waitForList(1);
+    auto& table = *feed->listTableView;
+    // The operation card's row measures its text at each reload; the posts' rows are what is
+    // looked at here.
+    std::erase_if(feed->items, [](const auto& item) { return item.card != nullptr; });
+    table.reloadData();
+    window->layoutIfNeeded();
+    struct Shown {
+        ui::TableViewCell* cell;
+        std::vector<ui::ImageView*> pictures;
+    };
+    auto shown = [&] {
+        std::map<int, Shown> all;
+        for (const auto& p : table.indexPathsForVisibleRows()) {
+            auto* cell = table.cellForRowAtIndexPath(p);
+            Shown s{cell, {}};
+            if (auto* row = dynamic_cast<JobCircleListCell*>(cell))
+                for (size_t i = 0; auto picture = row->stateContentView().getImageWithIndex(i); ++i)
+                    s.pictures.push_back(picture.get());
+            all[p.row] = s;
+        }
+        return all;
+    };
+    const auto before = shown();
+    int changed = -1;  // a post in view with pictures
+    for (const auto& [row, s] : before)
+        if (!s.pictures.empty() && changed < 0) changed = row;
+    ASSERT_GE(changed, 0);
+
+    const size_t made = ui::TextLayout::made().layouts;
+    table.reloadData();
+    window->layoutIfNeeded();
+    const auto after = shown();
+    EXPECT_EQ(ui::TextLayout::made().layouts, made) << "nothing is measured or laid out again";
+    ASSERT_EQ(after.size(), before.size());
+    for (const auto& [row, s] : before) {
+        EXPECT_EQ(after.at(row).cell, s.cell) << "row " << row;
+        EXPECT_EQ(after.at(row).pictures, s.pictures) << "row " << row;
+    }
+
+    // Another's praise and a new text on one post: its row shows both, the others stay.
+    auto& post = *feed->items[size_t(changed)].post;
+    post.pnum = "41";
+    post.content = "周末招聘会改到周日";
+    table.reloadData();
+    window->layoutIfNeeded();
+    auto* row = dynamic_cast<JobCircleListCell*>(table.cellForRowAtIndexPath({0, changed}));
+    ASSERT_TRUE(row);
+    EXPECT_EQ(row->interactView().praiseBtn()->currentTitle(), "41");
+    EXPECT_EQ(row->stateContentView().textContentLabel().text(), "周末招聘会改到周日");
+    EXPECT_EQ(shown().at(changed).pictures, before.at(changed).pictures) << "the same pictures stay";
+}
+
+// A folded text is measured from as much of its beginning as decides the fold: every text
+// measures as the whole text laid out and cut at the fold, and unfolded as the whole text.
+TEST(CircleSizes, AFoldedTextMeasuresAsItsWholeTextCutAtTheFold) {
+    ui::Screen::main().setSize({320, 568});
+    auto repeat = [](const std::string& piece, int n) {
+        std::string out;
+        for (int i = 0; i < n; ++i) out += piece;
+        return out;
+    };
+    const std::vector<std::string> texts = {
+        "", "短", repeat("本店招聘服务员两名，", 4), repeat("本店招聘服务员两名，包吃住，欢迎联系。", 4),
+        repeat("本店招聘服务员两名，包吃住，欢迎联系。", 7), "a" + repeat("招聘", 60), "ab" + repeat("招聘", 60),
+        repeat("Hiring two waiters, meals and a room included. ", 8), repeat("i", 400), repeat("W", 300),
+        repeat("https://example.com/jobs/", 12), repeat("第一行\n", 30), "一\n二" + repeat(" ", 300),
+        repeat("\xE2\x80\x8B", 120) + "招聘", repeat("🙂招聘", 50), repeat("e\xCC\x81", 150),
+    };
+    for (const auto& text : texts) {
+        ui::TextLayoutOptions options;
+        options.font = ui::Font::systemFont(14);
+        options.maxWidth = 3 * JobCircleContentView::pictureSide() + 20;
+        options.lineBreakMode = ui::LineBreakMode::CharWrap;
+        ui::TextLayout whole(text, options);
+        const double height = whole.size().height + std::max(0, whole.lineCount() - 1) * 5.0;
+        const std::string shown = text.substr(0, 24);
+        EXPECT_EQ(JobCircleContentView::getTextHeightWithTextContentWithShowAll(text, true), height) << shown;
+        EXPECT_EQ(JobCircleContentView::getTextHeightWithTextContentWithShowAll(text, false), std::min(height, 57.0))
+            << shown;
+    }
+}
+
 TEST_F(FeedTest, PushedEventsCountOnTheTipBar) {
     open();
     waitForList(1);

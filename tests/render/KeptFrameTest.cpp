@@ -35,12 +35,14 @@ constexpr double kScale = 2;
 struct Rows : ui::TableViewDataSource, ui::TableViewDelegate {
     int count = 40;
     std::map<int, double> tall;
+    std::map<int, std::string> detail;
     int numberOfRowsInSection(ui::TableView&, int) override { return count; }
     std::shared_ptr<ui::TableViewCell> cellForRowAtIndexPath(ui::TableView& t, ui::IndexPath p) override {
         auto c = t.dequeueReusableCellWithIdentifier("row");
         if (!c) c = ui::make<ui::TableViewCell>(ui::TableViewCellStyle::Subtitle, "row");
         c->textLabel().setText("职位 " + std::to_string(p.row) + (tall.count(p.row) ? " 展开的详情" : ""));
-        c->detailTextLabel().setText(p.row % 2 ? "北京 朝阳区" : "上海");
+        auto it = detail.find(p.row);
+        c->detailTextLabel().setText(it != detail.end() ? it->second : p.row % 2 ? "北京 朝阳区" : "上海");
         c->separatorColor = Color::white(0.8);
         c->accessoryType = ui::TableViewCellAccessoryType::DisclosureIndicator;
         return c;
@@ -182,6 +184,24 @@ std::vector<Case> cases() {
           {"a row goes",
            [](Screen& s) {
                s.rows->count = 39;
+               s.table->reloadData();
+           }}}},
+        {"list reloaded",
+         list,
+         {{"with the same rows", [](Screen& s) { s.table->reloadData(); }},
+          {"a row's text changed",
+           [](Screen& s) {
+               s.rows->detail[2] = "广州 天河区";
+               s.table->reloadData();
+           }},
+          {"same length, other text",
+           [](Screen& s) {
+               s.rows->detail[2] = "深圳 南山区";
+               s.table->reloadData();
+           }},
+          {"scrolled, then the same rows again",
+           [](Screen& s) {
+               s.table->setContentOffset({0, 140});
                s.table->reloadData();
            }}}},
         {"running animation",

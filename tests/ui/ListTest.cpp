@@ -5,6 +5,7 @@
 #include "ui/TableView.h"
 
 #include <algorithm>
+#include <map>
 #include <utility>
 
 using namespace ui;
@@ -72,6 +73,36 @@ TEST_F(ListTest, RowsHaveHeightsCellsOnlyInViewAndAreReused) {
     EXPECT_FALSE(drive::findByText(*table, "职位0"));
     EXPECT_LE(rows->made - madeBefore, 2);  // cells came back from the pool
     EXPECT_EQ(rows->scrolls.back(), 1000);
+}
+
+// A reload hands each row in view back the cell that showed it (the data source configures it
+// again), whatever the pool held from rows scrolled away before.
+TEST_F(ListTest, AReloadGivesEachRowBackTheCellThatShowedIt) {
+    auto rows = std::make_shared<Rows>();
+    rows->sections = {names(50)};
+    auto table = make<TableView>(Rect(0, 64, 320, 440), TableViewStyle::Plain);
+    table->dataSource = rows;
+    table->setDelegate(rows);
+    window->addSubview(table);
+    drive::settle();
+    table->setContentOffset({0, 300});
+    drive::settle();
+    std::map<IndexPath, TableViewCell*> shown;
+    for (const auto& p : table->indexPathsForVisibleRows()) shown[p] = table->cellForRowAtIndexPath(p);
+    ASSERT_GE(shown.size(), 8u);
+    const int made = rows->made;
+    rows->sections[0][10] = "已招满";
+    table->reloadData();
+    drive::settle();
+    EXPECT_EQ(table->indexPathsForVisibleRows().size(), shown.size());
+    for (const auto& [p, cell] : shown) EXPECT_EQ(table->cellForRowAtIndexPath(p), cell) << "row " << p.row;
+    EXPECT_EQ(rows->made, made);
+    EXPECT_EQ(table->cellForRowAtIndexPath({0, 10})->textLabel().text(), "已招满");
+    // Rows that came into view take cells from the pool as before.
+    table->setContentOffset({0, 900});
+    drive::settle();
+    EXPECT_TRUE(drive::findByText(*table, "职位21"));
+    EXPECT_LE(rows->made - made, 2);
 }
 
 TEST_F(ListTest, TappingARowSelectsItAndDragScrollsWithoutSelecting) {

@@ -3,6 +3,11 @@
 #include "ui/Label.h"
 #include "ui/TextLayout.h"
 
+#include <cairo.h>
+
+#include <functional>
+#include <vector>
+
 using namespace ui;
 
 using TextTest = UiTest;
@@ -123,4 +128,58 @@ TEST_F(TextTest, ALabelDrawsALastLineThatFitsItsLimitButOverflowsALittle) {
     // Measuring within a height keeps to the height.
     const Font f = Font::systemFont(14);
     EXPECT_NEAR(measureText("180秒以后\n重新获取", f, {80, 40}).height, f.lineHeight(), 0.5);
+}
+
+// A label given the text, font and width it has keeps the layout it made: it neither measures
+// nor lays its text out again; anything that changes them does.
+TEST_F(TextTest, ALabelGivenWhatItShowsKeepsItsLayout) {
+    auto label = make<Label>(Rect(0, 0, 200, 40));
+    label->setNumberOfLines(0);
+    label->setFont(Font::systemFont(15));
+    label->setText("招聘信息");
+    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 400, 80);
+    cairo_t* cr = cairo_create(surface);
+    auto layouts = [] { return TextLayout::made().layouts; };
+
+    label->drawContent(cr);
+    const Size fit = label->sizeThatFits({200, 0});
+    const size_t made = layouts();
+    label->setText("招聘信息");
+    label->setFont(Font::systemFont(15));
+    label->drawContent(cr);
+    EXPECT_EQ(label->sizeThatFits({200, 0}), fit);
+    EXPECT_EQ(layouts(), made);
+
+    struct Change {
+        const char* what;
+        std::function<void()> apply;
+    };
+    const std::vector<Change> changes = {
+        {"text", [&] { label->setText("招聘信息和面试安排"); }},
+        {"font", [&] { label->setFont(Font::systemFont(30)); }},
+        {"line count", [&] { label->setNumberOfLines(1); }},
+        {"styled text", [&] { label->setAttributedText(AttributedString("招聘")); }},
+        {"plain text of the same string", [&] { label->setText("招聘"); }},
+    };
+    label->sizeThatFits({40, 0});
+    for (const auto& change : changes) {
+        const size_t was = layouts();
+        change.apply();
+        const Size now = label->sizeThatFits({40, 0});
+        EXPECT_GT(layouts(), was) << change.what;
+        auto fresh = make<Label>();
+        fresh->setFont(label->font());
+        fresh->setNumberOfLines(label->numberOfLines());
+        if (label->attributedText()) fresh->setAttributedText(label->attributedText());
+        else fresh->setText(label->text());
+        EXPECT_EQ(now, fresh->sizeThatFits({40, 0})) << change.what;
+    }
+    // The same styled text again keeps it too.
+    const size_t was = layouts();
+    label->setAttributedText(AttributedString("招聘"));
+    label->setAttributedText(AttributedString("招聘"));
+    label->sizeThatFits({40, 0});
+    EXPECT_EQ(layouts(), was + 1);
+    cairo_destroy(cr);
+    cairo_surface_destroy(surface);
 }

@@ -83,11 +83,16 @@ ui::AttributedString JobCircleCommentView::rowText(const fd::Value& comment) {
 
 void JobCircleCommentView::setModel(std::shared_ptr<JobCircleModel> post) {
     model_ = std::move(post);
-    items_.clear();
     const fd::Value comments = model_ && model_->comment.is_array() ? model_->comment : fd::Value::array();
-    contentHeight_ = comments.size() < 4 ? 23.0 * static_cast<double>(comments.size()) : 69;
-    for (size_t i = comments.size(); i > 0 && items_.size() < 3; --i)
-        items_.insert(items_.begin(), rowText(comments[i - 1]));
+    // The same comments keep their rows.
+    const bool same = commentTableView_ && comments == shownComments_;
+    shownComments_ = comments;
+    if (!same) {
+        items_.clear();
+        contentHeight_ = comments.size() < 4 ? 23.0 * static_cast<double>(comments.size()) : 69;
+        for (size_t i = comments.size(); i > 0 && items_.size() < 3; --i)
+            items_.insert(items_.begin(), rowText(comments[i - 1]));
+    }
     if (!commentTableView_) {
         commentTableView_ = std::make_shared<ui::TableView>(ui::TableViewStyle::Plain);
         commentTableView_->separatorStyle = ui::TableViewSeparatorStyle::None;
@@ -97,7 +102,7 @@ void JobCircleCommentView::setModel(std::shared_ptr<JobCircleModel> post) {
         commentTableView_->setDelegate(self);
         addSubview(commentTableView_);
     }
-    commentTableView_->reloadData();
+    if (!same) commentTableView_->reloadData();
     backImageView_->setFrame(bounds());
     commentTableView_->setFrame({8, 0, bounds().size.width - 16, contentHeight_});
 }

@@ -56,5 +56,6 @@ private:
     std::shared_ptr<ui::ImageView> backImageView_;
     std::shared_ptr<ui::TableView> commentTableView_;
     std::vector<ui::AttributedString> items_;
+    fd::Value shownComments_;
     double contentHeight_ = 0;
 };

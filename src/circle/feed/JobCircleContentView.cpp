@@ -37,16 +37,34 @@ double JobCircleContentView::pictureGap() { return CircleLayout::scaled(3.5); }
 
 double JobCircleContentView::contentWidth() { return 3 * pictureSide() + 2 * pictureGap(); }
 
+namespace {
+
+// A folded text shows at most this high, with 5 points between lines.
+constexpr double kFold = 57, kLineGap = 5;
+// How much of a long text is laid out first to learn whether it folds.
+constexpr size_t kHeadBytes = 240;
+
+}  // namespace
+
 double JobCircleContentView::getTextHeightWithTextContentWithShowAll(const std::optional<std::string>& text,
                                                                      bool showAll) {
     ui::TextLayoutOptions options;
     options.font = ui::Font::systemFont(14);
     options.maxWidth = 3 * pictureSide() + 20;
     options.lineBreakMode = ui::LineBreakMode::CharWrap;
-    ui::TextLayout layout(text.value_or(""), options);
-    // 5 points between lines.
-    double height = layout.size().height + std::max(0, layout.lineCount() - 1) * 5.0;
-    if (!showAll && height > 57) height = 57;
+    static const std::string none;
+    const std::string& whole = text ? *text : none;
+    if (!showAll && whole.size() > kHeadBytes) {
+        // Wrapped at any character, the head's lines before its last are the whole text's first
+        // lines, and the whole text goes on below them: once they reach the fold, it folds.
+        size_t cut = kHeadBytes;
+        while (cut > 0 && (static_cast<unsigned char>(whole[cut]) & 0xC0) == 0x80) --cut;
+        const auto lines = ui::TextLayout(whole.substr(0, cut), options).lineFrames();
+        if (lines.size() >= 2 && lines.back().y() + kLineGap * double(lines.size() - 1) >= kFold) return kFold;
+    }
+    ui::TextLayout layout(whole, options);
+    double height = layout.size().height + std::max(0, layout.lineCount() - 1) * kLineGap;
+    if (!showAll && height > kFold) height = kFold;
     return height;
 }
 
@@ -58,20 +76,48 @@ double JobCircleContentView::getImageContentHeightWithCount(size_t count) {
     return 3 * s + 16;
 }
 
-double JobCircleContentView::getContentViewHeightWithModelWithShowAll(const JobCircleModel& post, bool showAll) {
-    double height = getTextHeightWithTextContentWithShowAll(post.content, showAll) + 11 + 9 +
-                    getImageContentHeightWithCount(post.images.size()) + post.topicHeight;
+namespace {
+
+double contentHeightWithText(const JobCircleModel& post, double textHeight) {
+    double height = textHeight + 11 + 9 + JobCircleContentView::getImageContentHeightWithCount(post.images.size()) +
+                    post.topicHeight;
     if (post.comyadress && !post.comyadress->empty()) height += 32;
     return height;
 }
 
+}  // namespace
+
+double JobCircleContentView::getContentViewHeightWithModelWithShowAll(const JobCircleModel& post, bool showAll) {
+    return contentHeightWithText(post, getTextHeightWithTextContentWithShowAll(post.content, showAll));
+}
+
+double JobCircleContentView::textHeight(const std::optional<std::string>& text) const {
+    const double width = pictureSide();
+    if (!measured_ || measured_->text != text || measured_->showAll != isShowAll_ || measured_->width != width)
+        measured_ = MeasuredText{text, isShowAll_, width, getTextHeightWithTextContentWithShowAll(text, isShowAll_)};
+    return measured_->height;
+}
+
+double JobCircleContentView::contentViewHeight(const JobCircleModel& post) const {
+    return contentHeightWithText(post, textHeight(post.content));
+}
+
 void JobCircleContentView::configImageContentViewWithModel(const JobCircleModel& post) {
-    const double t = getTextHeightWithTextContentWithShowAll(post.content, isShowAll_);
+    const double t = textHeight(post.content);
     const double s = pictureSide(), g = pictureGap();
+    auto place = [&](ui::ImageView& view, size_t i) {
+        const double c = static_cast<double>(i % 3), r = static_cast<double>(i / 3);
+        view.setFrame({c * (s + g), t + 10 + 9 + r * (s + g), s, s});
+    };
+    if (gridPaths_ == post.images && pictures_.size() == post.images.size()) {
+        for (size_t i = 0; i < pictures_.size(); ++i) place(*pictures_[i], i);
+        return;
+    }
+    clearViews();
+    gridPaths_ = post.images;
     for (size_t i = 0; i < post.images.size(); ++i) {
         auto view = std::make_shared<ui::ImageView>();
-        const double c = static_cast<double>(i % 3), r = static_cast<double>(i / 3);
-        view->setFrame({c * (s + g), t + 10 + 9 + r * (s + g), s, s});
+        place(*view, i);
         view->setTag(kCirclePictureTag + static_cast<int>(i));
         view->setBackgroundColor(ui::Color::rgba(231 / 255.0, 231 / 255.0, 231 / 255.0, 0.7));
         view->setContentMode(ui::ContentMode::ScaleAspectFill);
@@ -79,6 +125,7 @@ void JobCircleContentView::configImageContentViewWithModel(const JobCircleModel&
         addSubview(view);
         pictures_.push_back(view);
     }
+    asked_.assign(pictures_.size(), std::string());
 }
 
 std::string JobCircleContentView::thumbnailAddress(const std::string& path) {
@@ -101,8 +148,12 @@ void JobCircleContentView::setImageUrlWithCount(size_t count) {
     for (size_t i = 0; i < count && i < model_->images.size(); ++i) {
         auto view = getImageWithIndex(i);
         if (!view) continue;
-        ImageViewLoading::setImageWithURL(view, thumbnailAddress(model_->images[i]),
-                                          ui::Image::named("jobgrab_alert_smilingface"));
+        const std::string address = thumbnailAddress(model_->images[i]);
+        auto at = std::find(pictures_.begin(), pictures_.end(), view);
+        std::string* asked = at == pictures_.end() ? nullptr : &asked_[size_t(at - pictures_.begin())];
+        if (asked && *asked == address) continue;
+        if (asked) *asked = address;
+        ImageViewLoading::setImageWithURL(view, address, ui::Image::named("jobgrab_alert_smilingface"));
         if (view->gestureRecognizers().empty()) {
             view->addGestureRecognizer(std::make_shared<ui::TapGestureRecognizer>([this, i](ui::GestureRecognizer&) {
                 tapImage(i);
@@ -125,6 +176,8 @@ void JobCircleContentView::clearViews() {
         view->removeFromSuperview();
     }
     pictures_.clear();
+    gridPaths_.clear();
+    asked_.clear();
 }
 
 void JobCircleContentView::tapImage(size_t index) {
@@ -137,12 +190,11 @@ void JobCircleContentView::tapImage(size_t index) {
 void JobCircleContentView::layoutSubviews() {
     if (!model_) return;
     const double p = getImageContentHeightWithCount(model_->images.size());
-    const double t = getTextHeightWithTextContentWithShowAll(model_->content, isShowAll_);
+    const double t = textHeight(model_->content);
     const double w = contentWidth();
     if (model_->content) textContentLabel_->setFrame({0, 10, w, t});
     containerView_->setTopicArray(model_->topic);
     containerView_->setFrame({0, t + 19 + p, w, model_->topicHeight});
-    containerView_->setNeedsLayout();
     locationBtn_->setFrame({0, containerView_->frame().maxY(), 200, 32});
     locationBtn_->setTitle(model_->comyadress.value_or(""));
     locationFlagImage_->setFrame({0, locationBtn_->frame().y() + 8.5, 11, 15});

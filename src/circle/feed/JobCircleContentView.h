@@ -28,8 +28,13 @@ public:
     static double getTextHeightWithTextContentWithShowAll(const std::optional<std::string>& text, bool showAll);
     static double getImageContentHeightWithCount(size_t count);
     static double getContentViewHeightWithModelWithShowAll(const JobCircleModel& post, bool showAll);
+    // As the two above, for this view's folding, the text measured again only when it changed.
+    double textHeight(const std::optional<std::string>& text) const;
+    double contentViewHeight(const JobCircleModel& post) const;
 
+    // The picture grid of the post; the grid already showing the post's pictures is kept.
     void configImageContentViewWithModel(const JobCircleModel& post);
+    // Asks for the first `count` pictures, each not already asked for at its address.
     void setImageUrlWithCount(size_t count);
     std::shared_ptr<ui::ImageView> getImageWithIndex(size_t index) const;
     void clearViews();
@@ -58,4 +63,12 @@ private:
     std::shared_ptr<ui::Button> locationBtn_;
     std::shared_ptr<ui::ImageView> locationFlagImage_;
     std::vector<std::shared_ptr<ui::ImageView>> pictures_;
+    // The picture paths the grid was made for, and the address asked for each view.
+    std::vector<std::string> gridPaths_, asked_;
+    struct MeasuredText {
+        std::optional<std::string> text;
+        bool showAll = false;
+        double width = 0, height = 0;
+    };
+    mutable std::optional<MeasuredText> measured_;
 };

@@ -106,13 +106,13 @@ void JobCircleListCell::layoutSubviews() {
     ui::TableViewCell::layoutSubviews();
     if (!model_) return;
     const double w = CircleLayout::screenWidth();
-    const double contentHeight = JobCircleContentView::getContentViewHeightWithModelWithShowAll(*model_, false);
+    const double contentHeight = stateContentView_->contentViewHeight(*model_);
     const double commentHeight = JobCircleCommentView::getCommentViewHeightWithModel(*model_);
-    const bool load = loaded_ != model_.get();
-    loaded_ = model_.get();
     headerView_->setFrame({12, 12, 45, 45});
-    if (load)
-        ImageViewLoading::setImageWithURL(headerView_, model_->image.value_or(""), ui::Image::named("bossDefault"));
+    if (headerAsked_ != model_->image.value_or("")) {
+        headerAsked_ = model_->image.value_or("");
+        ImageViewLoading::setImageWithURL(headerView_, *headerAsked_, ui::Image::named("bossDefault"));
+    }
     titleLabel_->setFrame({67, 15, CircleLayout::scaled(175), 17});
     companyLabel_->setFrame({67, 37, w - 67 - 15, 15});
     timeLabel_->setFrame({bounds().size.width - 90, 15, 78, 20});
@@ -120,15 +120,8 @@ void JobCircleListCell::layoutSubviews() {
     commentView_->setFrame({12, stateContentView_->frame().maxY(), w - 24, commentHeight});
     commentView_->setModel(model_);
     stateContentView_->setModel(model_);
-    if (load) stateContentView_->setImageUrlWithCount(model_->images.size());
-    stateContentView_->setNeedsLayout();
+    stateContentView_->setImageUrlWithCount(model_->images.size());
     interactView_->setFrame({0, commentView_->frame().maxY() + 10, w, 45});
     interactView_->setModel(model_);
     separteView_->setFrame({0, bounds().size.height - 10, w, 10});
-}
-
-void JobCircleListCell::prepareForReuse() {
-    ui::TableViewCell::prepareForReuse();
-    stateContentView_->clearViews();
-    loaded_ = nullptr;
 }

@@ -52,7 +52,6 @@ public:
     void btnClickAction(const ui::Button* sender);
 
     void layoutSubviews() override;
-    void prepareForReuse() override;
 
     ui::ImageView& headerView() { return *headerView_; }
     ui::Label& titleLabel() { return *titleLabel_; }
@@ -72,6 +71,7 @@ private:
     std::shared_ptr<JobCircleCommentView> commentView_;
     std::shared_ptr<JobCircleInteractView> interactView_;
     std::shared_ptr<ui::View> separteView_;
-    // The post whose pictures were last asked for (a layout pass does not load them again).
-    const JobCircleModel* loaded_ = nullptr;
+    // The address the author's picture was last asked at (a layout pass, or the same post
+    // configured again, does not load it again).
+    std::optional<std::string> headerAsked_;
 };

@@ -44,8 +44,11 @@ void JobCircleTopicView::installHeightRule() {
 }
 
 void JobCircleTopicView::setTopicArray(std::optional<JobTopicList> topics) {
+    // Topics that read as the ones shown leave the line as it is.
+    const bool same = topics.has_value() == topicArray_.has_value() &&
+                      (!topics || configDataStringWithArray(*topics) == configDataStringWithArray(*topicArray_));
     topicArray_ = std::move(topics);
-    setNeedsLayout();
+    if (!same) setNeedsLayout();
 }
 
 void JobCircleTopicView::layoutSubviews() {

@@ -1,8 +1,8 @@
 #include "widgets/refresh/HyloRefreshView.h"
 
+#include "base/DateAdditions.h"
 #include "foundation/Bundle.h"
 #include "foundation/Clock.h"
-#include "foundation/DateFormatter.h"
 #include "foundation/UserDefaults.h"
 #include "ui/Image.h"
 #include "ui/Screen.h"
@@ -70,8 +70,7 @@ void HyloRefreshView::refreshLastUpdatedDate() {
         return;
     }
     // 24-hour hours, so an afternoon time does not read as the morning.
-    fd::DateFormatter formatter("MM-dd  HH:mm");
-    lastUpdatedLabel->setText(lastUpdatePrefix() + formatter.format(*date));
+    lastUpdatedLabel->setText(lastUpdatePrefix() + DateAdditions::dateFormatString(*date, "MM-dd  HH:mm"));
     fd::UserDefaults::standard().setString(kLastRefreshKey, lastUpdatedLabel->text());
     fd::UserDefaults::standard().synchronize();
 }
