@@ -7,6 +7,7 @@
 #include "foundation/TextFormat.h"
 
 #include <cmath>
+#include <optional>
 #include <unordered_map>
 
 namespace {
@@ -41,6 +42,14 @@ const fd::DateFormatter& keptFormatter(const std::string& pattern) {
     return kept.insert_or_assign(pattern, fd::DateFormatter(pattern, zone)).first->second;
 }
 
+// The device zone's calendar, kept one a thread for the same reason.
+const fd::Calendar& keptCalendar() {
+    thread_local std::optional<fd::Calendar> kept;
+    const fd::TimeZone zone = fd::TimeZone::device();
+    if (!kept || !(kept->timeZone() == zone)) kept.emplace(zone);
+    return *kept;
+}
+
 }  // namespace
 
 std::string DateAdditions::dateFormatString(double date, const std::string& pattern) {
@@ -48,7 +57,7 @@ std::string DateAdditions::dateFormatString(double date, const std::string& patt
 }
 
 std::string DateAdditions::dateFormatMsgString(double date) {
-    fd::Calendar calendar;
+    const fd::Calendar& calendar = keptCalendar();
     Days days = todayAndYesterday(calendar);
     double day = calendar.startOfDay(date);
     if (day == days.today)
@@ -59,7 +68,7 @@ std::string DateAdditions::dateFormatMsgString(double date) {
 }
 
 std::string DateAdditions::simpleTimeFormatMsgString(double date) {
-    fd::Calendar calendar;
+    const fd::Calendar& calendar = keptCalendar();
     Days days = todayAndYesterday(calendar);
     double day = calendar.startOfDay(date);
     if (day == days.today)
@@ -70,7 +79,7 @@ std::string DateAdditions::simpleTimeFormatMsgString(double date) {
 }
 
 std::string DateAdditions::detailTimeFormatFriendString(double date) {
-    double day = fd::Calendar().startOfDay(date);
+    double day = keptCalendar().startOfDay(date);
     Delta delta = deltaWithNow(date);
     if (isToday(day)) {
         if (delta.hours <= 0)
@@ -91,24 +100,24 @@ std::string DateAdditions::detailTimeFormatMsgString(double date) {
 }
 
 bool DateAdditions::nowDateIsToday(double date) {
-    fd::Calendar calendar;
+    const fd::Calendar& calendar = keptCalendar();
     return calendar.startOfDay(date) == calendar.startOfDay(fd::clock().now());
 }
 
 bool DateAdditions::isThisYear(double date) {
-    fd::Calendar calendar;
+    const fd::Calendar& calendar = keptCalendar();
     return calendar.components(date).year == calendar.components(fd::clock().now()).year;
 }
 
 bool DateAdditions::isYesterday(double date) {
-    return fd::Calendar().daysBetween(dateWithYMD(date), dateWithYMD(fd::clock().now())) == 1;
+    return keptCalendar().daysBetween(dateWithYMD(date), dateWithYMD(fd::clock().now())) == 1;
 }
 
 double DateAdditions::dateWithYMD(double date) {
     const fd::DateFormatter& formatter = keptFormatter("yyyy-MM-dd");
     if (auto day = formatter.parse(formatter.format(date)))
         return *day;
-    return fd::Calendar().startOfDay(date);  // a day whose midnight a clock change skipped
+    return keptCalendar().startOfDay(date);  // a day whose midnight a clock change skipped
 }
 
 DateAdditions::Delta DateAdditions::deltaWithNow(double date) {
@@ -126,7 +135,7 @@ double DateAdditions::setNullDate(std::optional<double> date) {
 }
 
 bool DateAdditions::isToday(double date) {
-    fd::Calendar calendar;
+    const fd::Calendar& calendar = keptCalendar();
     auto a = calendar.components(date), b = calendar.components(fd::clock().now());
     return a.year == b.year && a.month == b.month && a.day == b.day;
 }

@@ -8,6 +8,7 @@
 #include "pictures/IMAlbumViewControllerDelegate.h"
 #include "connection/chat/IMMsgProxy.h"
 #include "foundation/ObserverToken.h"
+#include "storage/managers/IMPrivateDatabaseKeeper.h"
 #include "storage/tables/chat/IMDBMsgLogObject.h"
 #include "ui/BarButtonItem.h"
 #include "ui/Label.h"
@@ -27,6 +28,7 @@ class IMDataBaseContactObject;
 class IMDataBaseCustomerModelObject;
 class IMDataFastReplyObject;
 class IMDBTFastReplyProxy;
+class IMPrivateDatabaseManageObject;
 class IMUIMessageFrameModel;
 class IMUIMessageModel;
 class IMChatViewController;
@@ -284,6 +286,8 @@ private:
     std::map<int32_t, IMDBMsgLogObject> sendMsgQueue_;
     int32_t sendCount_ = 0;
     std::shared_ptr<IMDBTFastReplyProxy> fastRepProxy_;
+    // The user's file the history pages are read from, opened once for the screen.
+    IMPrivateDatabaseKeeper<IMPrivateDatabaseManageObject> historyDb_;
     std::vector<fd::ObserverToken> observers_;
     fd::ObserverToken keyboardToken_;
     bool invalid_ = false;

@@ -23,7 +23,7 @@ std::string historyKey(const IMDBMsgLogObject& row) {
 
 void IMChatViewController::prepareLoadMsgArr() {
     const std::string uid = std::to_string(contactObj->uid_int64());
-    auto db = IMPrivateDatabaseManageObject::create();
+    auto db = historyDb_.manager();
     auto log = db->msgLogProxy;
     auto rows = log ? log->getMsgLogByUid(uid, std::nullopt, kPageSize) : std::nullopt;
     allMessagesFrame.clear();
@@ -83,7 +83,7 @@ void IMChatViewController::scrollViewDidScroll(ui::ScrollView& scrollView) {
     const std::string uid = std::to_string(contactObj->uid_int64());
     std::string T = std::to_string(getLastMsgTimeStamp());
     std::vector<std::string> keys;
-    auto db = IMPrivateDatabaseManageObject::create();
+    auto db = historyDb_.manager();
     if (auto log = db->msgLogProxy) {
         auto older = log->getMsgLogByUid(uid, T, kPageSize);
         auto same = log->getSameMsgLogByUid(uid, T);
@@ -96,7 +96,7 @@ void IMChatViewController::scrollViewDidScroll(ui::ScrollView& scrollView) {
 }
 
 void IMChatViewController::storeServerHistory(const IMCMsgGetOnlineNewResp& resp) {
-    auto db = IMPrivateDatabaseManageObject::create();
+    auto db = historyDb_.manager();
     auto log = db->msgLogProxy;
     if (!log) return;
     const std::string partner = std::to_string(contactObj->uid_int64());
@@ -140,7 +140,7 @@ void IMChatViewController::addMoreMsgArr() {
     int32_t m = getLastMsgTimeStamp();
     OptString T = m >= 1 ? OptString(std::to_string(m)) : std::nullopt;
     MsgLogRows page;
-    auto db = IMPrivateDatabaseManageObject::create();
+    auto db = historyDb_.manager();
     auto log = db->msgLogProxy;
     if (log && T) {
         if (auto same = log->getSameMsgLogByUid(uid, T)) {
