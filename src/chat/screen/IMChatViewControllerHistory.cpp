@@ -61,6 +61,8 @@ int32_t IMChatViewController::getLastRemoteMsgTimeStamp() const {
 }
 
 void IMChatViewController::addLoadMoreHeaderView() {
+    // Shown already: it stays, spinning on, and the table is not laid out again for it.
+    if (mTableView->tableHeaderView()) return;
     double W = ui::Screen::main().bounds().size.width;
     auto header = ui::make<ui::View>(ui::Rect(0, 0, W, 40));
     auto spinner = ui::make<ui::ActivityIndicatorView>(ui::ActivityIndicatorStyle::Gray);
