@@ -166,6 +166,7 @@ TEST_F(LayoutTest, CardRows) {
 TEST_F(LayoutTest, ATextsSizeIsItsOwnWhateverWasMeasuredBefore) {
     const std::string longText = "您好，请问这个职位还在招人吗？我有三年的经验，可以下周一来面试。";
     const std::string card = "<font color='#ff6600' size=13>面试邀请</font>已发送";
+    const std::string latin = "Interview at 10:30";
     struct Case {
         std::string text;
         ui::Font font;
@@ -174,9 +175,10 @@ TEST_F(LayoutTest, ATextsSizeIsItsOwnWhateverWasMeasuredBefore) {
     const std::vector<Case> cases = {
         {longText, FontAdditions::imNormalFont(), 200},
         {longText, FontAdditions::imNormalFont(), 120},
-        {longText, ui::Font::systemFont(12), 200},
-        {longText, ui::Font::boldSystemFont(12), 200},
-        {longText, ui::Font::named("DejaVu Sans", 12), 200},
+        {latin, FontAdditions::imNormalFont(), 200},
+        {latin, ui::Font::systemFont(12), 200},
+        {latin, ui::Font::boldSystemFont(12), 200},
+        {latin, ui::Font::named("DejaVu Sans", 12), 200},
         {"好的", FontAdditions::imNormalFont(), 200},
         {card, FontAdditions::imNormalFont(), 200},
         {card, FontAdditions::imNormalFont(), 60},
@@ -199,6 +201,6 @@ TEST_F(LayoutTest, ATextsSizeIsItsOwnWhateverWasMeasuredBefore) {
         }
     // The cases differ from each other where their measures should.
     EXPECT_NE(fresh(cases[0]).height, fresh(cases[1]).height);
-    EXPECT_NE(fresh(cases[2]).width, fresh(cases[0]).width);
     EXPECT_NE(fresh(cases[3]).width, fresh(cases[2]).width);
+    EXPECT_NE(fresh(cases[4]).width, fresh(cases[3]).width);
 }

@@ -32,16 +32,19 @@ namespace {
 
 constexpr double kScale = 2;
 
-// Rows of varied heights; `tall` rows are 90 points high.
+// Rows of varied heights; `tall` rows are 90 points high. Each row shows its item, the first
+// item being at row `first`.
 struct Rows : ui::TableViewDataSource, ui::TableViewDelegate {
     int count = 40;
+    int first = 0;
     std::map<int, double> tall;
     int numberOfRowsInSection(ui::TableView&, int) override { return count; }
     std::shared_ptr<ui::TableViewCell> cellForRowAtIndexPath(ui::TableView& t, ui::IndexPath p) override {
         auto c = t.dequeueReusableCellWithIdentifier("row");
         if (!c) c = ui::make<ui::TableViewCell>(ui::TableViewCellStyle::Subtitle, "row");
-        c->textLabel().setText("职位 " + std::to_string(p.row) + (tall.count(p.row) ? " 展开的详情" : ""));
-        c->detailTextLabel().setText(p.row % 2 ? "北京 朝阳区" : "上海");
+        const int item = p.row - first;
+        c->textLabel().setText("职位 " + std::to_string(item) + (tall.count(p.row) ? " 展开的详情" : ""));
+        c->detailTextLabel().setText(item % 2 ? "北京 朝阳区" : "上海");
         c->separatorColor = Color::white(0.8);
         c->accessoryType = ui::TableViewCellAccessoryType::DisclosureIndicator;
         return c;
@@ -161,6 +164,7 @@ struct Screen {
         for (int i = 0; i < n; ++i) paths.push_back({0, i});
         const double offset = table->contentOffset().y;
         rows->count += n;
+        rows->first += n;
         table->insertRowsAtIndexPaths(paths);
         table->setContentOffset({0, offset + 44.0 * n});
     }
