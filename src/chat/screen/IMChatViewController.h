@@ -8,7 +8,6 @@
 #include "pictures/IMAlbumViewControllerDelegate.h"
 #include "connection/chat/IMMsgProxy.h"
 #include "foundation/ObserverToken.h"
-#include "storage/managers/IMPrivateDatabaseKeeper.h"
 #include "storage/tables/chat/IMDBMsgLogObject.h"
 #include "ui/BarButtonItem.h"
 #include "ui/Label.h"
@@ -286,8 +285,10 @@ private:
     std::map<int32_t, IMDBMsgLogObject> sendMsgQueue_;
     int32_t sendCount_ = 0;
     std::shared_ptr<IMDBTFastReplyProxy> fastRepProxy_;
-    // The user's file the history pages are read from, opened once for the screen.
-    IMPrivateDatabaseKeeper<IMPrivateDatabaseManageObject> historyDb_;
+    // The user's file the history pages are read from, opened once for the screen (again when
+    // another user is logged in).
+    std::shared_ptr<IMPrivateDatabaseManageObject> historyDb();
+    std::shared_ptr<IMPrivateDatabaseManageObject> historyDb_;
     std::vector<fd::ObserverToken> observers_;
     fd::ObserverToken keyboardToken_;
     bool invalid_ = false;

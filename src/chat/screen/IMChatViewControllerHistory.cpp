@@ -21,9 +21,15 @@ std::string historyKey(const IMDBMsgLogObject& row) {
 
 }  // namespace
 
+std::shared_ptr<IMPrivateDatabaseManageObject> IMChatViewController::historyDb() {
+    if (!historyDb_ || historyDb_->userId() != IMMemMgr::sharedInstance().uid_64())
+        historyDb_ = IMPrivateDatabaseManageObject::create();
+    return historyDb_;
+}
+
 void IMChatViewController::prepareLoadMsgArr() {
     const std::string uid = std::to_string(contactObj->uid_int64());
-    auto db = historyDb_.manager();
+    auto db = historyDb();
     auto log = db->msgLogProxy;
     auto rows = log ? log->getMsgLogByUid(uid, std::nullopt, kPageSize) : std::nullopt;
     allMessagesFrame.clear();
@@ -85,7 +91,7 @@ void IMChatViewController::scrollViewDidScroll(ui::ScrollView& scrollView) {
     const std::string uid = std::to_string(contactObj->uid_int64());
     std::string T = std::to_string(getLastMsgTimeStamp());
     std::vector<std::string> keys;
-    auto db = historyDb_.manager();
+    auto db = historyDb();
     if (auto log = db->msgLogProxy) {
         auto older = log->getMsgLogByUid(uid, T, kPageSize);
         auto same = log->getSameMsgLogByUid(uid, T);
@@ -98,7 +104,7 @@ void IMChatViewController::scrollViewDidScroll(ui::ScrollView& scrollView) {
 }
 
 void IMChatViewController::storeServerHistory(const IMCMsgGetOnlineNewResp& resp) {
-    auto db = historyDb_.manager();
+    auto db = historyDb();
     auto log = db->msgLogProxy;
     if (!log) return;
     const std::string partner = std::to_string(contactObj->uid_int64());
@@ -142,7 +148,7 @@ void IMChatViewController::addMoreMsgArr() {
     int32_t m = getLastMsgTimeStamp();
     OptString T = m >= 1 ? OptString(std::to_string(m)) : std::nullopt;
     MsgLogRows page;
-    auto db = historyDb_.manager();
+    auto db = historyDb();
     auto log = db->msgLogProxy;
     if (log && T) {
         if (auto same = log->getSameMsgLogByUid(uid, T)) {
