@@ -354,6 +354,8 @@ TEST_F(KeptFrameTest, RedrawsOnlyNearWhatChanged) {
 
 TEST_F(KeptFrameTest, RedrawsNothingWhereAListsRowsStayInPlace) {
     screen.list();
+    // Scrolled back up, so that the rows in view got their cells in no order of theirs.
+    screen.table->setContentOffset({0, 880});
     screen.table->setContentOffset({0, 440});
     kept->draw(*screen.window, kScale);
 
