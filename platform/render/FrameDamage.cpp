@@ -50,6 +50,19 @@ void addMatrix(DrawnState& s, const cairo_matrix_t& m) {
 
 void addBox(DrawnState& s, const PixelBox& b) { s.add(b.x0), s.add(b.y0), s.add(b.x1), s.add(b.y1); }
 
+// From the superlayer's coordinates to where the layer's bounds lie with their origin at 0, 0.
+void placeBounds(cairo_matrix_t& m, const Layer& l) {
+    Rect b = l.presentationBounds();
+    Point p = l.presentationPosition();
+    AffineTransform t = l.presentationTransform();
+    Point a = l.anchorPoint();
+    cairo_matrix_translate(&m, p.x, p.y);
+    cairo_matrix_t tm;
+    cairo_matrix_init(&tm, t.a, t.b, t.c, t.d, t.tx, t.ty);
+    cairo_matrix_multiply(&m, &tm, &m);
+    cairo_matrix_translate(&m, -a.x * b.width(), -a.y * b.height());
+}
+
 // As the painter enters a layer: from the superlayer's coordinates into the layer's bounds.
 void enter(cairo_matrix_t& m, const Layer& l) {
     Rect b = l.presentationBounds();
@@ -90,21 +103,20 @@ struct FrameDamage::Walk {
     PixelBox view(View& v, cairo_matrix_t m, bool isRoot, const PixelBox& clip, uint64_t context, uint64_t place) {
         const Layer& l = v.layer();
         if (v.isHidden() || l.presentationOpacity() <= 0) return {};
-        if (isRoot) {
-            Rect b = l.presentationBounds();
-            cairo_matrix_translate(&m, -b.x(), -b.y());
-        } else {
-            enter(m, l);
-        }
+        const Rect bounds = l.presentationBounds();
+        // Where the bounds rectangle lies, apart from its origin, and the bounds' own coordinates.
+        if (!isRoot) placeBounds(m, l);
+        const cairo_matrix_t placed = m;
+        cairo_matrix_translate(&m, -bounds.x(), -bounds.y());
         DrawnState s;
         s.add(context), s.add(&v == firstResponder);
-        addMatrix(s, m);
+        addMatrix(s, placed);
+        if (v.ownDrawingFollowsBoundsOrigin()) s.add(bounds.x()), s.add(bounds.y());
         addBox(s, clip);
         l.addDrawnState(s);
         v.addDrawnState(s);
         Entry entry;
         entry.extent = intersect(boxOf(m, l.drawnExtent().unionWith(v.contentExtent())), clip);
-        const Rect bounds = l.presentationBounds();
         PixelBox inner = l.masksToBounds() ? intersect(clip, boxOf(m, bounds)) : clip;
         for (const auto& sub : l.sublayers()) layer(*sub, m, inner, s, entry.extent);
         entry.state = s.value();
@@ -112,7 +124,10 @@ struct FrameDamage::Walk {
         // What the subviews are drawn inside: this view's opacity group and its clip's outline.
         DrawnState inside;
         inside.add(context), inside.add(l.presentationOpacity()), inside.add(l.masksToBounds());
-        if (l.masksToBounds()) inside.add(l.presentationFloat("cornerRadius")), inside.add(bounds);
+        if (l.masksToBounds()) {
+            inside.add(l.presentationFloat("cornerRadius")), inside.add(bounds.width()), inside.add(bounds.height());
+            addMatrix(inside, placed);
+        }
         PixelBox subtree = entry.extent;
         const auto& subs = v.subviews();
         for (size_t i = 0; i < subs.size(); ++i) {

@@ -142,7 +142,9 @@ void Button::drawContent(cairo_t* cr) const {
 
 void Button::addDrawnState(DrawnState& s) const {
     Control::addDrawnState(s);
-    s.add(currentBackgroundImage().get()), s.add(showsTouchWhenHighlighted);
+    const auto background = currentBackgroundImage();
+    s.add(background != nullptr), s.add(showsTouchWhenHighlighted);
+    if (background) background->addDrawnState(s);
 }
 
 Rect Button::contentExtent() const {

@@ -2,6 +2,7 @@
 
 #include "foundation/Bundle.h"
 #include "foundation/Log.h"
+#include "ui/DrawnState.h"
 
 #include <cairo.h>
 #include <jpeglib.h>
@@ -275,6 +276,11 @@ Size Image::size() const {
     bool swap = orientation_ == ImageOrientation::Left || orientation_ == ImageOrientation::Right ||
                 orientation_ == ImageOrientation::LeftMirrored || orientation_ == ImageOrientation::RightMirrored;
     return swap ? Size{h, w} : Size{w, h};
+}
+
+void Image::addDrawnState(DrawnState& s) const {
+    s.add(surface_), s.add(scale_), s.add(int(orientation_)), s.add(placeholder_);
+    s.add(capInsets_.top), s.add(capInsets_.left), s.add(capInsets_.bottom), s.add(capInsets_.right);
 }
 
 std::shared_ptr<Image> Image::resizable(const EdgeInsets& insets) const {

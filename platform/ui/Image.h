@@ -14,6 +14,8 @@ typedef struct _cairo cairo_t;
 
 namespace ui {
 
+class DrawnState;
+
 enum class ImageOrientation { Up, Down, Left, Right, UpMirrored, DownMirrored, LeftMirrored, RightMirrored };
 
 // A bitmap (premultiplied ARGB, cairo image surface) with a scale (pixels per point), an
@@ -73,6 +75,9 @@ public:
     // Draws the image into `rect` (points) of a cairo context, honouring cap insets and
     // orientation; a placeholder fills the rect with neutral grey.
     void draw(cairo_t* cr, const Rect& rect, double alpha = 1) const;
+    // What draw() draws from: images that share their pixels, scale, orientation and caps draw
+    // alike, so an image made again from the same pixels draws nothing new.
+    void addDrawnState(DrawnState& s) const;
 
 private:
     Image(cairo_surface_t* surface, double scale, ImageOrientation orientation);

@@ -62,7 +62,9 @@ void ImageView::drawContent(cairo_t* cr) const {
 
 void ImageView::addDrawnState(DrawnState& s) const {
     View::addDrawnState(s);
-    s.add(currentImage().get()), s.add(highlighted_);
+    const auto image = currentImage();
+    s.add(image != nullptr), s.add(highlighted_);
+    if (image) image->addDrawnState(s);
 }
 
 }  // namespace ui

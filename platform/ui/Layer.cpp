@@ -258,9 +258,10 @@ bool Layer::isAnimating(const std::string& keyPath) const {
 }
 
 void Layer::addDrawnState(DrawnState& s) const {
-    s.add(presentationBounds());
-    Point p = presentationPosition();
-    s.add(p.x), s.add(p.y), s.add(anchorPoint_.x), s.add(anchorPoint_.y);
+    // Where the layer lies (its position, anchor and bounds origin) is the caller's: the matrix
+    // it is drawn with.
+    const Rect b = presentationBounds();
+    s.add(b.width()), s.add(b.height());
     AffineTransform t = presentationTransform();
     s.add(t.a), s.add(t.b), s.add(t.c), s.add(t.d), s.add(t.tx), s.add(t.ty);
     s.add(presentationOpacity()), s.add(hidden_);

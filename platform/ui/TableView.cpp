@@ -355,11 +355,23 @@ void TableView::placeRows(int s, const Rect& visibleRect, TableViewDataSource& d
                                                                                       : std::nullopt;
         cell->separatorInset = separatorInset;
         cell->setSelected(std::find(selected_.begin(), selected_.end(), p) != selected_.end());
-        insertSubview(cell, 0);
+        insertSubview(cell, cellSlot(p));
         visible_[p] = cell;
         cell->layoutIfNeeded();
         if (dl) dl->willDisplayCell(*this, *cell, p);
     }
+}
+
+size_t TableView::cellSlot(IndexPath p) const {
+    std::optional<size_t> after, before;
+    const auto& subs = subviews();
+    for (size_t i = 0; i < subs.size(); ++i) {
+        auto shown = std::find_if(visible_.begin(), visible_.end(), [&](const auto& e) { return e.second == subs[i]; });
+        if (shown == visible_.end()) continue;
+        if (p < shown->first) after = i;
+        else if (!before) before = i;
+    }
+    return after ? *after + 1 : before ? *before : 0;
 }
 
 void TableView::layoutSubviews() {

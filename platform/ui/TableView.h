@@ -130,6 +130,7 @@ public:
     void hideDeleteConfirmation();
 
     void layoutSubviews() override;
+    bool ownDrawingFollowsBoundsOrigin() const override { return false; }
     void touchesBegan(const Touch& t) override;
     void touchesEnded(const Touch& t) override;
     void touchesCancelled(const Touch& t) override;
@@ -169,6 +170,11 @@ private:
     bool measureRowsBetween(double from, double to, std::optional<double> anchorAt);
     void tile(bool anchor = true);
     void placeRows(int section, const Rect& visibleRect, TableViewDataSource& ds, TableViewDelegate* dl);
+    // Where a row's new cell goes among the subviews: beneath the table's other subviews, the
+    // shown cells kept in one order whatever order they came in (the lower row first), so that
+    // rows that show the same after a reload, or after rows are added above them, keep their
+    // places in the tree and draw nothing new.
+    size_t cellSlot(IndexPath p) const;
     void recycle(const IndexPath& path);
     void trimPool();
     void userTapped(IndexPath path);

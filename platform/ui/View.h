@@ -149,6 +149,10 @@ public:
     virtual void addDrawnState(DrawnState& state) const;
     // Where drawContent can reach, in bounds coordinates: the bounds unless a view draws past them.
     virtual Rect contentExtent() const { return layer_->presentationBounds(); }
+    // Whether what the view draws itself moves with its bounds origin. A view that draws only
+    // its layer's background, border and shadow, as a list does beneath its rows, answers false:
+    // a change of its origin then changes nothing it draws itself, only where its subviews are.
+    virtual bool ownDrawingFollowsBoundsOrigin() const { return true; }
     // Asks for the view to be drawn again at the next frame.
     void setNeedsDisplay() { ++displayCount_; }
 

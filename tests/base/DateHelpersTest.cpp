@@ -63,6 +63,8 @@ TEST_F(DateHelpers, TextsFollowTheDeviceZone) {
     fd::TimeZone::setDevice(fd::TimeZone::utc());
     EXPECT_EQ(DateAdditions::dateFormatMsgString(date), "今天 22:00");
     EXPECT_EQ(DateAdditions::dateFormatMsgString(at(2024, 3, 9, 6, 0)), "昨天 22:00");
+    // Yesterday in China, today in UTC: the day is told in the zone the text is written in.
+    EXPECT_EQ(DateAdditions::dateFormatMsgString(at(2024, 3, 9, 23, 30)), "今天 15:30");
 }
 
 TEST_F(DateHelpers, RelativeTimeTexts) {

@@ -56,6 +56,7 @@ TEST_F(ChatHistoryTest, PagesFromTheTableAndTheServer) {
     EXPECT_EQ(shown(), rows(16, 25));
     EXPECT_TRUE(screen->bHasMore);
     EXPECT_TRUE(screen->mTableView->tableHeaderView());
+    const auto header = screen->mTableView->tableHeaderView();
 
     ASSERT_TRUE(waitFor([&] { return historyRequests().size() == 1; }));
     CMsgGetOnlineNewReq first = request(historyRequests()[0]);
@@ -90,6 +91,7 @@ TEST_F(ChatHistoryTest, PagesFromTheTableAndTheServer) {
     stranger->set_msg_content(IMUIMessageModel::createTextMsgXml("not here"));
     replyTo(historyRequests()[0], reply.SerializeAsString());
     ASSERT_TRUE(waitFor([&] { return screen->allMessagesFrame.size() == 20; }));
+    EXPECT_EQ(screen->mTableView->tableHeaderView(), header);  // the spinner shown stays
     EXPECT_EQ(shown(), [] { auto r = rows(6, 15); auto t = rows(16, 25); r.insert(r.end(), t.begin(), t.end()); return r; }());
     for (const char* id : {"5000", "5001", "5003"})
         EXPECT_EQ(storedInt("SELECT COUNT(*) FROM cloudMsgLog WHERE msgid = ? AND uid = '600' AND isrecrived = 1",

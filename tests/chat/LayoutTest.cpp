@@ -2,6 +2,7 @@
 
 #include "base/screen/FontAdditions.h"
 #include "base/screen/StringSizeAdditions.h"
+#include "chat/layout/IMRichTextLabel.h"
 #include "chat/layout/IMUIMessageFrameModel.h"
 #include "chat/model/IMUIMessageBellModel.h"
 #include "chat/model/IMUIMessageModel.h"
@@ -160,4 +161,46 @@ TEST_F(LayoutTest, CardRows) {
                     "北京", font, ui::Size{320 - 20 - caption.width - 25, ui::kUnbounded})
                     .height;
     EXPECT_EQ(f->contentF().size.height, 3 * (caption.height + 2) + 43 + (hd - 8) + 20);
+}
+
+TEST_F(LayoutTest, ATextsSizeIsItsOwnWhateverWasMeasuredBefore) {
+    const std::string longText = "您好，请问这个职位还在招人吗？我有三年的经验，可以下周一来面试。";
+    const std::string card = "<font color='#ff6600' size=13>面试邀请</font>已发送";
+    const std::string latin = "Interview at 10:30";
+    struct Case {
+        std::string text;
+        ui::Font font;
+        double width;
+    };
+    const std::vector<Case> cases = {
+        {longText, FontAdditions::imNormalFont(), 200},
+        {longText, FontAdditions::imNormalFont(), 120},
+        {latin, FontAdditions::imNormalFont(), 200},
+        {latin, ui::Font::systemFont(12), 200},
+        {latin, ui::Font::boldSystemFont(12), 200},
+        {latin, ui::Font::named("DejaVu Sans", 12), 200},
+        {"好的", FontAdditions::imNormalFont(), 200},
+        {card, FontAdditions::imNormalFont(), 200},
+        {card, FontAdditions::imNormalFont(), 60},
+    };
+    auto fresh = [](const Case& c) {
+        IMRichTextLabel label;
+        label.setFont(c.font);
+        label.setRichText(c.text);
+        label.setFrame(ui::Rect(0, 0, c.width, ui::kUnbounded));
+        return label.optimumSize(c.width);
+    };
+    // In order, then backwards: each answer is the text's own, not one measured before it.
+    for (int round = 0; round < 2; ++round)
+        for (size_t k = 0; k < cases.size(); ++k) {
+            const Case& c = cases[round == 0 ? k : cases.size() - 1 - k];
+            ui::Size expected = fresh(c);
+            ui::Size got = IMUIMessageFrameModel::optimumSizeRectFont(c.text, ui::Rect(0, 0, c.width, ui::kUnbounded), c.font);
+            EXPECT_EQ(got.width, expected.width) << c.text << " at " << c.width << ", round " << round;
+            EXPECT_EQ(got.height, expected.height) << c.text << " at " << c.width << ", round " << round;
+        }
+    // The cases differ from each other where their measures should.
+    EXPECT_NE(fresh(cases[0]).height, fresh(cases[1]).height);
+    EXPECT_NE(fresh(cases[3]).width, fresh(cases[2]).width);
+    EXPECT_NE(fresh(cases[4]).width, fresh(cases[3]).width);
 }

@@ -4,6 +4,7 @@
 #include "render/Renderer.h"
 #include "ui/Button.h"
 #include "ui/Driver.h"
+#include "ui/Image.h"
 #include "ui/Label.h"
 #include "ui/Layer.h"
 #include "ui/NavigationController.h"
@@ -31,18 +32,21 @@ namespace {
 
 constexpr double kScale = 2;
 
-// Rows of varied heights; `tall` rows are 90 points high.
+// Rows of varied heights; `tall` rows are 90 points high. Each row shows its item, the first
+// item being at row `first`.
 struct Rows : ui::TableViewDataSource, ui::TableViewDelegate {
     int count = 40;
+    int first = 0;
     std::map<int, double> tall;
     std::map<int, std::string> detail;
     int numberOfRowsInSection(ui::TableView&, int) override { return count; }
     std::shared_ptr<ui::TableViewCell> cellForRowAtIndexPath(ui::TableView& t, ui::IndexPath p) override {
         auto c = t.dequeueReusableCellWithIdentifier("row");
         if (!c) c = ui::make<ui::TableViewCell>(ui::TableViewCellStyle::Subtitle, "row");
-        c->textLabel().setText("职位 " + std::to_string(p.row) + (tall.count(p.row) ? " 展开的详情" : ""));
+        const int item = p.row - first;
+        c->textLabel().setText("职位 " + std::to_string(item) + (tall.count(p.row) ? " 展开的详情" : ""));
         auto it = detail.find(p.row);
-        c->detailTextLabel().setText(it != detail.end() ? it->second : p.row % 2 ? "北京 朝阳区" : "上海");
+        c->detailTextLabel().setText(it != detail.end() ? it->second : item % 2 ? "北京 朝阳区" : "上海");
         c->separatorColor = Color::white(0.8);
         c->accessoryType = ui::TableViewCellAccessoryType::DisclosureIndicator;
         return c;
@@ -136,6 +140,36 @@ struct Screen {
         ui::drive::settle();
     }
     ui::ShapeLayer& ring() { return static_cast<ui::ShapeLayer&>(*(*this)["ringHolder"].layer().sublayers().front()); }
+    // A stretchable picture on a button: a bar whose ends differ from its middle.
+    void stretched() {
+        ui::ImageContext bar({30, 20}, 2);
+        cairo_t* cr = bar.context();
+        cairo_set_source_rgb(cr, 0.2, 0.5, 0.9);
+        cairo_paint(cr);
+        cairo_set_source_rgb(cr, 0.9, 0.3, 0.2);
+        cairo_rectangle(cr, 0, 0, 6, 20);
+        cairo_rectangle(cr, 24, 0, 6, 20);
+        cairo_fill(cr);
+        picture = bar.image();
+        auto button = ui::Button::withType(ui::ButtonType::Custom);
+        button->setFrame(Rect(30, 120, 200, 40));
+        button->setTitle("投递简历");
+        button->setBackgroundImage(picture->resizable({0, 6, 0, 6}), ui::StateNormal);
+        add("bar", button);
+        ui::drive::settle();
+    }
+    ui::Button& bar() { return static_cast<ui::Button&>((*this)["bar"]); }
+    std::shared_ptr<ui::Image> picture;
+    // Rows put in front of the list, the offset moved by their heights so that what shows stays.
+    void putRowsInFront(int n) {
+        std::vector<ui::IndexPath> paths;
+        for (int i = 0; i < n; ++i) paths.push_back({0, i});
+        const double offset = table->contentOffset().y;
+        rows->count += n;
+        rows->first += n;
+        table->insertRowsAtIndexPaths(paths);
+        table->setContentOffset({0, offset + 44.0 * n});
+    }
 };
 
 struct Step {
@@ -163,12 +197,29 @@ std::vector<Case> cases() {
           {"field emptied to its placeholder", [=](Screen& s) { field(s).setText(""); }},
           {"text view typed into", [=](Screen& s) { text(s).insertText("，周末轮休"); }},
           {"a character taken back", [=](Screen& s) { text(s).deleteBackward(); }},
-          {"same length, other text", [=](Screen& s) { text(s).setText("岗位要求：\n负责门店日常收银"); }}}},
+          {"same length, other text", [=](Screen& s) { text(s).setText("岗位要求：\n负责门店日常收银"); }},
+          {"text view scrolled", [=](Screen& s) { text(s).setContentOffset({0, 9}); }}}},
         {"scroll",
          list,
          {{"scrolled a little", [](Screen& s) { s.table->setContentOffset({0, 37.5}); }},
           {"scrolled far", [](Screen& s) { s.table->setContentOffset({0, 611}); }},
           {"scrolled back", [](Screen& s) { s.table->setContentOffset({0, 0}); }}}},
+        {"rows put in front",
+         list,
+         {{"scrolled to the middle", [](Screen& s) { s.table->setContentOffset({0, 440}); }},
+          {"rows in front, what shows kept", [](Screen& s) { s.putRowsInFront(5); }},
+          {"reloaded", [](Screen& s) { s.table->reloadData(); }},
+          {"rows in front at the top", [](Screen& s) {
+               s.table->setContentOffset({0, 0});
+               s.putRowsInFront(3);
+           }}}},
+        {"pictures made again",
+         [](Screen& s) { s.stretched(); },
+         {{"from the same pixels", [](Screen& s) { s.bar().setBackgroundImage(s.picture->resizable({0, 6, 0, 6}), ui::StateNormal); }},
+          {"with other caps", [](Screen& s) { s.bar().setBackgroundImage(s.picture->resizable({0, 1, 0, 1}), ui::StateNormal); }},
+          {"from other pixels", [](Screen& s) {
+               s.bar().setBackgroundImage(ui::Image::filled({30, 20}, 2, Color::rgba(0.3, 0.7, 0.2)), ui::StateNormal);
+           }}}},
         {"row that grows",
          list,
          {{"second row grows",
@@ -319,4 +370,27 @@ TEST_F(KeptFrameTest, RedrawsOnlyNearWhatChanged) {
     EXPECT_GE(boxes.front().y0, int(420 * kScale) - 1);
 
     EXPECT_EQ(area(kept->draw(*screen.window, kScale, true)), whole);  // asked for whole
+}
+
+TEST_F(KeptFrameTest, RedrawsNothingWhereAListsRowsStayInPlace) {
+    screen.list();
+    // Scrolled back up, so that the rows in view got their cells in no order of theirs.
+    screen.table->setContentOffset({0, 880});
+    screen.table->setContentOffset({0, 440});
+    kept->draw(*screen.window, kScale);
+
+    screen.table->reloadData();  // every shown row's cell given out again
+    EXPECT_TRUE(kept->draw(*screen.window, kScale).empty()) << "reloaded";
+    screen.putRowsInFront(5);  // the rows shown before keep their places on screen
+    EXPECT_TRUE(kept->draw(*screen.window, kScale).empty()) << "rows in front";
+    expectSameAsWhole("rows in front");
+}
+
+TEST_F(KeptFrameTest, RedrawsNothingForAPictureMadeAgainFromTheSamePixels) {
+    screen.stretched();
+    kept->draw(*screen.window, kScale);
+    screen.bar().setBackgroundImage(screen.picture->resizable({0, 6, 0, 6}), ui::StateNormal);
+    EXPECT_TRUE(kept->draw(*screen.window, kScale).empty());
+    screen.bar().setBackgroundImage(screen.picture->resizable({0, 1, 0, 1}), ui::StateNormal);
+    EXPECT_FALSE(kept->draw(*screen.window, kScale).empty());
 }

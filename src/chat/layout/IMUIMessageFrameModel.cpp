@@ -14,6 +14,8 @@
 #include "chat/support/ChatBasics.h"
 
 #include <algorithm>
+#include <string>
+#include <unordered_map>
 
 namespace {
 
@@ -27,11 +29,24 @@ double bottom(const ui::Rect& r) { return r.origin.y + r.size.height; }
 
 ui::Size IMUIMessageFrameModel::optimumSizeRectFont(const std::string& text, const ui::Rect& rect,
                                                     const ui::Font& font) {
+    // Sizes already measured, by text, font and width: a conversation shows the same short
+    // texts again and again, and laying a text out costs far more than finding it here.
+    constexpr size_t kMostKept = 512;
+    thread_local std::unordered_map<std::string, ui::Size> kept;
+    std::string key = text;
+    key.push_back('\0');
+    key += font.family;
+    for (double v : {font.pointSize, font.bold ? 1.0 : 0.0, rect.size.width, rect.size.height})
+        key.append(reinterpret_cast<const char*>(&v), sizeof v);
+    if (auto it = kept.find(key); it != kept.end()) return it->second;
     IMRichTextLabel label;
     label.setFont(font);
     label.setRichText(text);
     label.setFrame(rect);
-    return label.optimumSize(rect.size.width);
+    const ui::Size size = label.optimumSize(rect.size.width);
+    if (kept.size() >= kMostKept) kept.clear();
+    kept.emplace(std::move(key), size);
+    return size;
 }
 
 ui::Size IMUIMessageFrameModel::returnBackSizeImg(ui::Size size) {

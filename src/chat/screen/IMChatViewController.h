@@ -27,6 +27,7 @@ class IMDataBaseContactObject;
 class IMDataBaseCustomerModelObject;
 class IMDataFastReplyObject;
 class IMDBTFastReplyProxy;
+class IMPrivateDatabaseManageObject;
 class IMUIMessageFrameModel;
 class IMUIMessageModel;
 class IMChatViewController;
@@ -284,6 +285,10 @@ private:
     std::map<int32_t, IMDBMsgLogObject> sendMsgQueue_;
     int32_t sendCount_ = 0;
     std::shared_ptr<IMDBTFastReplyProxy> fastRepProxy_;
+    // The user's file the history pages are read from, opened once for the screen (again when
+    // another user is logged in).
+    std::shared_ptr<IMPrivateDatabaseManageObject> historyDb();
+    std::shared_ptr<IMPrivateDatabaseManageObject> historyDb_;
     std::vector<fd::ObserverToken> observers_;
     fd::ObserverToken keyboardToken_;
     bool invalid_ = false;

@@ -21,9 +21,15 @@ std::string historyKey(const IMDBMsgLogObject& row) {
 
 }  // namespace
 
+std::shared_ptr<IMPrivateDatabaseManageObject> IMChatViewController::historyDb() {
+    if (!historyDb_ || historyDb_->userId() != IMMemMgr::sharedInstance().uid_64())
+        historyDb_ = IMPrivateDatabaseManageObject::create();
+    return historyDb_;
+}
+
 void IMChatViewController::prepareLoadMsgArr() {
     const std::string uid = std::to_string(contactObj->uid_int64());
-    auto db = IMPrivateDatabaseManageObject::create();
+    auto db = historyDb();
     auto log = db->msgLogProxy;
     auto rows = log ? log->getMsgLogByUid(uid, std::nullopt, kPageSize) : std::nullopt;
     allMessagesFrame.clear();
@@ -61,6 +67,8 @@ int32_t IMChatViewController::getLastRemoteMsgTimeStamp() const {
 }
 
 void IMChatViewController::addLoadMoreHeaderView() {
+    // Shown already: it stays, spinning on, and the table is not laid out again for it.
+    if (mTableView->tableHeaderView()) return;
     double W = ui::Screen::main().bounds().size.width;
     auto header = ui::make<ui::View>(ui::Rect(0, 0, W, 40));
     auto spinner = ui::make<ui::ActivityIndicatorView>(ui::ActivityIndicatorStyle::Gray);
@@ -83,7 +91,7 @@ void IMChatViewController::scrollViewDidScroll(ui::ScrollView& scrollView) {
     const std::string uid = std::to_string(contactObj->uid_int64());
     std::string T = std::to_string(getLastMsgTimeStamp());
     std::vector<std::string> keys;
-    auto db = IMPrivateDatabaseManageObject::create();
+    auto db = historyDb();
     if (auto log = db->msgLogProxy) {
         auto older = log->getMsgLogByUid(uid, T, kPageSize);
         auto same = log->getSameMsgLogByUid(uid, T);
@@ -96,7 +104,7 @@ void IMChatViewController::scrollViewDidScroll(ui::ScrollView& scrollView) {
 }
 
 void IMChatViewController::storeServerHistory(const IMCMsgGetOnlineNewResp& resp) {
-    auto db = IMPrivateDatabaseManageObject::create();
+    auto db = historyDb();
     auto log = db->msgLogProxy;
     if (!log) return;
     const std::string partner = std::to_string(contactObj->uid_int64());
@@ -140,7 +148,7 @@ void IMChatViewController::addMoreMsgArr() {
     int32_t m = getLastMsgTimeStamp();
     OptString T = m >= 1 ? OptString(std::to_string(m)) : std::nullopt;
     MsgLogRows page;
-    auto db = IMPrivateDatabaseManageObject::create();
+    auto db = historyDb();
     auto log = db->msgLogProxy;
     if (log && T) {
         if (auto same = log->getSameMsgLogByUid(uid, T)) {
