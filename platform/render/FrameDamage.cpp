@@ -65,15 +65,9 @@ void placeBounds(cairo_matrix_t& m, const Layer& l) {
 
 // As the painter enters a layer: from the superlayer's coordinates into the layer's bounds.
 void enter(cairo_matrix_t& m, const Layer& l) {
+    placeBounds(m, l);
     Rect b = l.presentationBounds();
-    Point p = l.presentationPosition();
-    AffineTransform t = l.presentationTransform();
-    Point a = l.anchorPoint();
-    cairo_matrix_translate(&m, p.x, p.y);
-    cairo_matrix_t tm;
-    cairo_matrix_init(&tm, t.a, t.b, t.c, t.d, t.tx, t.ty);
-    cairo_matrix_multiply(&m, &tm, &m);
-    cairo_matrix_translate(&m, -a.x * b.width() - b.x(), -a.y * b.height() - b.y());
+    cairo_matrix_translate(&m, -b.x(), -b.y());
 }
 
 }  // namespace
