@@ -303,6 +303,10 @@ TEST_F(ChatRowsTest, MessagesStoredWhileRowsAreBuiltReachTheRows) {
     ASSERT_TRUE(waitFor([&] { return chatRows().size() == 4; })) << chatRows().size();
     store("905");
     kind()->notifyReceiveMsg();
-    ASSERT_TRUE(waitFor([&] { return chatRows().size() == 5; })) << chatRows().size();
-    EXPECT_EQ(chatRows().front()->titleText.value_or(""), "求职者905");
+    // A build that read the contact before its message was stored may show first; the build
+    // the notice asked for follows it.
+    ASSERT_TRUE(waitFor([&] {
+        auto rows = chatRows();
+        return rows.size() == 5 && rows.front()->titleText.value_or("") == "求职者905";
+    })) << chatRows().size();
 }
