@@ -48,6 +48,15 @@ std::vector<std::string> names(int n) {
     for (int i = 0; i < n; ++i) out.push_back("职位" + std::to_string(i));
     return out;
 }
+
+// A plain list of `rows` in the window.
+std::shared_ptr<TableView> shownList(View& window, const std::shared_ptr<Rows>& rows, const Rect& frame) {
+    auto table = make<TableView>(frame, TableViewStyle::Plain);
+    table->dataSource = rows;
+    table->setDelegate(rows);
+    window.addSubview(table);
+    return table;
+}
 }  // namespace
 
 using ListTest = UiTest;
@@ -55,10 +64,7 @@ using ListTest = UiTest;
 TEST_F(ListTest, RowsHaveHeightsCellsOnlyInViewAndAreReused) {
     auto rows = std::make_shared<Rows>();
     rows->sections = {names(50)};
-    auto table = make<TableView>(Rect(0, 64, 320, 440), TableViewStyle::Plain);
-    table->dataSource = rows;
-    table->setDelegate(rows);
-    window->addSubview(table);
+    auto table = shownList(*window, rows, Rect(0, 64, 320, 440));
     drive::settle();
     EXPECT_EQ(table->rectForRowAtIndexPath({0, 0}), Rect(0, 0, 320, 80));
     EXPECT_EQ(table->rectForRowAtIndexPath({0, 1}), Rect(0, 80, 320, 44));
@@ -80,10 +86,7 @@ TEST_F(ListTest, RowsHaveHeightsCellsOnlyInViewAndAreReused) {
 TEST_F(ListTest, AReloadGivesEachRowBackTheCellThatShowedIt) {
     auto rows = std::make_shared<Rows>();
     rows->sections = {names(50)};
-    auto table = make<TableView>(Rect(0, 64, 320, 440), TableViewStyle::Plain);
-    table->dataSource = rows;
-    table->setDelegate(rows);
-    window->addSubview(table);
+    auto table = shownList(*window, rows, Rect(0, 64, 320, 440));
     drive::settle();
     table->setContentOffset({0, 300});
     drive::settle();
@@ -108,10 +111,7 @@ TEST_F(ListTest, AReloadGivesEachRowBackTheCellThatShowedIt) {
 TEST_F(ListTest, TappingARowSelectsItAndDragScrollsWithoutSelecting) {
     auto rows = std::make_shared<Rows>();
     rows->sections = {names(30)};
-    auto table = make<TableView>(Rect(0, 0, 320, 400), TableViewStyle::Plain);
-    table->dataSource = rows;
-    table->setDelegate(rows);
-    window->addSubview(table);
+    auto table = shownList(*window, rows, Rect(0, 0, 320, 400));
     EXPECT_TRUE(drive::selectRow(*table, {0, 2}));
     EXPECT_EQ(rows->selectedPaths, (std::vector<IndexPath>{{0, 2}}));
     EXPECT_EQ(table->indexPathForSelectedRow(), (IndexPath{0, 2}));
@@ -163,10 +163,7 @@ TEST_F(ListTest, SectionHeadersAndFootersOnlyInView) {
     };
     auto rows = std::make_shared<Bars>();
     rows->sections.assign(200, names(1));  // each section: header 22, row 80, footer 50
-    auto table = make<TableView>(Rect(0, 0, 320, 440), TableViewStyle::Plain);
-    table->dataSource = rows;
-    table->setDelegate(rows);
-    window->addSubview(table);
+    auto table = shownList(*window, rows, Rect(0, 0, 320, 440));
     drive::settle();
     auto sectionViews = [&] {
         int headers = 0, footers = 0;
@@ -338,10 +335,7 @@ TEST_F(ListTest, SwipeToDeleteShowsTheButtonAndATapCommits) {
     };
     auto rows = std::make_shared<Chinese>();
     rows->sections = {names(5)};
-    auto table = make<TableView>(Rect(0, 0, 320, 400), TableViewStyle::Plain);
-    table->dataSource = rows;
-    table->setDelegate(rows);
-    window->addSubview(table);
+    auto table = shownList(*window, rows, Rect(0, 0, 320, 400));
     drive::settle();
     drive::drag(*table->cellForRowAtIndexPath({0, 1}), {-120, 0});  // this row cannot be edited
     EXPECT_EQ(table->deleteConfirmationButton(), nullptr);
