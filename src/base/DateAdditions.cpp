@@ -81,6 +81,9 @@ std::string DateAdditions::simpleTimeFormatMsgString(double date) {
 std::string DateAdditions::detailTimeFormatFriendString(double date) {
     double day = keptCalendar().startOfDay(date);
     Delta delta = deltaWithNow(date);
+    // Four days back and more is neither today nor yesterday in any zone: the calendar need not
+    // be asked.
+    if (delta.hours > 95) return dateFormatString(day, delta.hours > 8759 ? "yyyy年MM月dd日" : "MM月dd日");
     if (isToday(day)) {
         if (delta.hours <= 0)
             return delta.minutes <= 0 ? "刚刚" : fd::format("%ld分钟前", static_cast<long>(delta.minutes));
