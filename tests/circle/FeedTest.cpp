@@ -28,6 +28,7 @@
 #include "widgets/ImageDownloader.h"
 #include "widgets/placeholder/JobNoDataView.h"
 
+#include <cmath>
 #include <map>
 
 namespace {
@@ -354,6 +355,29 @@ TEST_F(FeedTest, RowsAnswerTheirHeightFromWhatTheyKeptAndOnlyAChangedPostIsMeasu
     EXPECT_EQ(ui::TextLayout::made().layouts, made);
 }
 
+// The operation card's row measures its text for its height at each reload; its cell, laid out
+// again, keeps the text's height from the layout before.
+TEST_F(FeedTest, AReloadMeasuresTheOperationCardsTextOnce) {
+    open();
+    waitForList(1);
+    ASSERT_FALSE(feed->items.empty());
+    const auto card = feed->items.front().card;
+    ASSERT_TRUE(card && card->content);
+    auto& table = *feed->listTableView;
+    table.reloadData();
+    window->layoutIfNeeded();
+    ASSERT_TRUE(dynamic_cast<JobCircleOPListCell*>(table.cellForRowAtIndexPath({0, 0})));
+    size_t made = ui::TextLayout::made().layouts;
+    JobCircleOPListCell::getViewHeightWithModel(*card);
+    const size_t forHeight = ui::TextLayout::made().layouts - made;
+    ASSERT_GT(forHeight, 0u);
+
+    made = ui::TextLayout::made().layouts;
+    table.reloadData();
+    window->layoutIfNeeded();
+    EXPECT_EQ(ui::TextLayout::made().layouts - made, forHeight) << "the row's height only";
+}
+
 // A reload of the list (the feed reloads it for every change) leaves a row that shows the same
 // post as it was: the same cell, the same pictures, no text measured or laid out again. A post
 // that changed shows its change.
@@ -431,18 +455,40 @@ TEST(CircleSizes, AFoldedTextMeasuresAsItsWholeTextCutAtTheFold) {
         repeat("https://example.com/jobs/", 12), repeat("第一行\n", 30), "一\n二" + repeat(" ", 300),
         repeat("\xE2\x80\x8B", 120) + "招聘", repeat("🙂招聘", 50), repeat("e\xCC\x81", 150),
     };
-    for (const auto& text : texts) {
-        ui::TextLayoutOptions options;
-        options.font = ui::Font::systemFont(14);
-        options.maxWidth = 3 * JobCircleContentView::pictureSide() + 20;
-        options.lineBreakMode = ui::LineBreakMode::CharWrap;
-        ui::TextLayout whole(text, options);
-        const double height = whole.size().height + std::max(0, whole.lineCount() - 1) * 5.0;
-        const std::string shown = text.substr(0, 24);
-        EXPECT_EQ(JobCircleContentView::getTextHeightWithTextContentWithShowAll(text, true), height) << shown;
-        EXPECT_EQ(JobCircleContentView::getTextHeightWithTextContentWithShowAll(text, false), std::min(height, 57.0))
-            << shown;
+    // The phone screens' widths: how much of a text decides its fold follows the width.
+    for (double width : {320.0, 375.0, 414.0}) {
+        ui::Screen::main().setSize({width, 568});
+        for (const auto& text : texts) {
+            ui::TextLayoutOptions options;
+            options.font = ui::Font::systemFont(14);
+            options.maxWidth = 3 * JobCircleContentView::pictureSide() + 20;
+            options.lineBreakMode = ui::LineBreakMode::CharWrap;
+            ui::TextLayout whole(text, options);
+            const double height = whole.size().height + std::max(0, whole.lineCount() - 1) * 5.0;
+            const std::string shown = std::to_string(int(width)) + ": " + text.substr(0, 24);
+            EXPECT_EQ(JobCircleContentView::getTextHeightWithTextContentWithShowAll(text, true), height) << shown;
+            EXPECT_EQ(JobCircleContentView::getTextHeightWithTextContentWithShowAll(text, false),
+                      std::min(height, 57.0))
+                << shown;
+        }
     }
+    ui::Screen::main().setSize({320, 568});
+}
+
+// A long text folds from one layout of less than four lines of it, on every phone's width.
+TEST(CircleSizes, ALongTextFoldsFromOneLayoutOfLessThanFourLines) {
+    std::string text;
+    for (int i = 0; i < 100; ++i) text += "招聘";
+    for (double width : {320.0, 375.0, 414.0}) {
+        ui::Screen::main().setSize({width, 568});
+        const double lineBytes = 3 * std::floor((3 * JobCircleContentView::pictureSide() + 20) / 14);
+        const auto before = ui::TextLayout::made();
+        EXPECT_EQ(JobCircleContentView::getTextHeightWithTextContentWithShowAll(text, false), 57) << width;
+        const auto after = ui::TextLayout::made();
+        EXPECT_EQ(after.layouts - before.layouts, 1u) << width;
+        EXPECT_LT(double(after.bytes - before.bytes), 4 * lineBytes) << width;
+    }
+    ui::Screen::main().setSize({320, 568});
 }
 
 TEST_F(FeedTest, PushedEventsCountOnTheTipBar) {

@@ -41,23 +41,29 @@ namespace {
 
 // A folded text shows at most this high, with 5 points between lines.
 constexpr double kFold = 57, kLineGap = 5;
-// How much of a long text is laid out first to learn whether it folds.
-constexpr size_t kHeadBytes = 240;
+constexpr double kTextSize = 14;
+
+// How much of a long text is laid out first to learn whether it folds: three whole lines and a
+// character of a fourth (the fourth line's top, with the gaps, is past the fold) where every
+// character is a Han character, one em wide in three bytes, which packs the most bytes into a line
+// of the texts posts hold. A head that does not reach the fold costs a second layout, of the
+// whole text.
+size_t headBytes(double width) { return (static_cast<size_t>(3 * width / kTextSize) + 1) * 3; }
 
 }  // namespace
 
 double JobCircleContentView::getTextHeightWithTextContentWithShowAll(const std::optional<std::string>& text,
                                                                      bool showAll) {
     ui::TextLayoutOptions options;
-    options.font = ui::Font::systemFont(14);
+    options.font = ui::Font::systemFont(kTextSize);
     options.maxWidth = 3 * pictureSide() + 20;
     options.lineBreakMode = ui::LineBreakMode::CharWrap;
     static const std::string none;
     const std::string& whole = text ? *text : none;
-    if (!showAll && whole.size() > kHeadBytes) {
+    if (!showAll && whole.size() > headBytes(options.maxWidth)) {
         // Wrapped at any character, the head's lines before its last are the whole text's first
         // lines, and the whole text goes on below them: once they reach the fold, it folds.
-        size_t cut = kHeadBytes;
+        size_t cut = headBytes(options.maxWidth);
         while (cut > 0 && (static_cast<unsigned char>(whole[cut]) & 0xC0) == 0x80) --cut;
         const auto lines = ui::TextLayout(whole.substr(0, cut), options).lineFrames();
         if (lines.size() >= 2 && lines.back().y() + kLineGap * double(lines.size() - 1) >= kFold) return kFold;

@@ -98,16 +98,20 @@ void JobCircleOPListCell::tapImage(size_t index) {
     showCirclePhotos(addresses, index, [this](size_t i) { return getImageWithIndex(i); });
 }
 
+double JobCircleOPListCell::textHeight(const std::string& text) {
+    const double width = CircleLayout::screenWidth();
+    if (!measured_ || measured_->text != text || measured_->width != width)
+        measured_ = MeasuredText{text, width, JobCircleContentView::getTextHeightWithTextContentWithShowAll(text, false)};
+    return measured_->height;
+}
+
 void JobCircleOPListCell::layoutSubviews() {
     ui::TableViewCell::layoutSubviews();
     if (!model_) return;
     headerView_->setFrame({15, 10, 45, 45});
     titleLabel_->setFrame({kColumnX, 15, CircleLayout::scaled(175), 15});
     const double p = JobCircleContentView::getImageContentHeightWithCount(model_->images.size());
-    if (model_->content) {
-        const double t = JobCircleContentView::getTextHeightWithTextContentWithShowAll(model_->content, false);
-        textContentLabel_->setFrame({kColumnX, p + 15 + 15 + 10, columnWidth(), t});
-    }
+    if (model_->content) textContentLabel_->setFrame({kColumnX, p + 15 + 15 + 10, columnWidth(), textHeight(*model_->content)});
     textContentLabel_->setText(model_->content.value_or(""));
     titleLabel_->setText(model_->name.value_or(""));
     if (loaded_ != model_.get()) {

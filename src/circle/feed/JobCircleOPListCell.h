@@ -6,6 +6,7 @@
 #include "ui/TableViewCell.h"
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -39,4 +40,12 @@ private:
     std::shared_ptr<ui::Label> titleLabel_, textContentLabel_;
     std::vector<std::shared_ptr<ui::ImageView>> pictures_;
     const JobCircleOpModel* loaded_ = nullptr;
+    // The text's height as the row's height measured it, kept while the text and the screen's
+    // width stay: a reload lays the cell out again without measuring the text a second time.
+    struct MeasuredText {
+        std::string text;
+        double width = 0, height = 0;
+    };
+    std::optional<MeasuredText> measured_;
+    double textHeight(const std::string& text);
 };
