@@ -367,6 +367,27 @@ TEST_F(PushTest, ARunsAcknowledgementsAreOneRequestEachInArrivalOrder) {
     EXPECT_EQ(count("SELECT COUNT(*) FROM cloudMsgLog"), 60);
 }
 
+// A burst far longer than one read of the socket (3,000 pushes, about 300 KiB in writes of
+// 256 KiB) is read over several wake-ups: every message is stored once and acknowledged once,
+// in the order the peer sent them.
+TEST_F(PushTest, ABurstLongerThanOneReadIsStoredWholeAndAcknowledgedInOrder) {
+    const uint64_t total = 3000;
+    peer_.pushChatBurst(600, kMe, 1, total);
+    ASSERT_TRUE(waitFor([&] { return peer_.countOf("msg", "ack") >= total; }, 60));
+    std::vector<uint64_t> acked;
+    for (const auto& packet : acks()) {
+        CMsgAckContent ack;
+        ASSERT_TRUE(ack.ParseFromString(packet.envelope.protocol_content()));
+        acked.push_back(ack.ack_msgid());
+    }
+    std::vector<uint64_t> expected(total);
+    std::iota(expected.begin(), expected.end(), 1);
+    EXPECT_EQ(acked, expected);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM cloudMsgLog"), static_cast<int64_t>(total));
+    EXPECT_EQ(count("SELECT COUNT(DISTINCT msgid) FROM cloudMsgLog"), static_cast<int64_t>(total));
+    EXPECT_EQ(count("SELECT COUNT(*) FROM cloudMsgLog WHERE msgid = '3000' AND content LIKE '%burst 3000%'"), 1);
+}
+
 // An acknowledgement waits for the end of the loop's pass to leave with the others, but one
 // written right before the connection is cut still goes.
 TEST_F(PushTest, AnAcknowledgementWrittenRightBeforeACutStillGoes) {
