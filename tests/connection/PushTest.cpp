@@ -465,7 +465,10 @@ TEST_F(PushTest, AHeldBurstIsStoredWholeAndCompletedInArrivalOrder) {
         IMMessageModel message;
         message.objectModelWithPb(chat(600 + id % 3, kMe, id, kText));
         worker.store(message, kMe, 1700000000, [&completed, id](ChatStoreOutcome outcome) {
-            if (outcome.result == ChatStoreResult::Stored) completed.push_back(id);
+            // Each completion gets its own message's outcome: the row it stored.
+            if (outcome.result == ChatStoreResult::Stored && outcome.rows.size() == 1 &&
+                outcome.rows.front()->msgid == std::to_string(id) && outcome.rows.front()->content == kText)
+                completed.push_back(id);
         });
     };
     const uint64_t total = 2 * ChatStoreWorker::kMaxBatch + 2;
