@@ -367,6 +367,27 @@ TEST_F(PushTest, ARunsAcknowledgementsAreOneRequestEachInArrivalOrder) {
     EXPECT_EQ(count("SELECT COUNT(*) FROM cloudMsgLog"), 60);
 }
 
+// A burst far longer than one read of the socket (3,000 pushes, about 300 KiB in writes of
+// 256 KiB) is read over several wake-ups: every message is stored once and acknowledged once,
+// in the order the peer sent them.
+TEST_F(PushTest, ABurstLongerThanOneReadIsStoredWholeAndAcknowledgedInOrder) {
+    const uint64_t total = 3000;
+    peer_.pushChatBurst(600, kMe, 1, total);
+    ASSERT_TRUE(waitFor([&] { return peer_.countOf("msg", "ack") >= total; }, 60));
+    std::vector<uint64_t> acked;
+    for (const auto& packet : acks()) {
+        CMsgAckContent ack;
+        ASSERT_TRUE(ack.ParseFromString(packet.envelope.protocol_content()));
+        acked.push_back(ack.ack_msgid());
+    }
+    std::vector<uint64_t> expected(total);
+    std::iota(expected.begin(), expected.end(), 1);
+    EXPECT_EQ(acked, expected);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM cloudMsgLog"), static_cast<int64_t>(total));
+    EXPECT_EQ(count("SELECT COUNT(DISTINCT msgid) FROM cloudMsgLog"), static_cast<int64_t>(total));
+    EXPECT_EQ(count("SELECT COUNT(*) FROM cloudMsgLog WHERE msgid = '3000' AND content LIKE '%burst 3000%'"), 1);
+}
+
 // An acknowledgement waits for the end of the loop's pass to leave with the others, but one
 // written right before the connection is cut still goes.
 TEST_F(PushTest, AnAcknowledgementWrittenRightBeforeACutStillGoes) {
@@ -444,7 +465,10 @@ TEST_F(PushTest, AHeldBurstIsStoredWholeAndCompletedInArrivalOrder) {
         IMMessageModel message;
         message.objectModelWithPb(chat(600 + id % 3, kMe, id, kText));
         worker.store(message, kMe, 1700000000, [&completed, id](ChatStoreOutcome outcome) {
-            if (outcome.result == ChatStoreResult::Stored) completed.push_back(id);
+            // Each completion gets its own message's outcome: the row it stored.
+            if (outcome.result == ChatStoreResult::Stored && outcome.rows.size() == 1 &&
+                outcome.rows.front()->msgid == std::to_string(id) && outcome.rows.front()->content == kText)
+                completed.push_back(id);
         });
     };
     const uint64_t total = 2 * ChatStoreWorker::kMaxBatch + 2;

@@ -28,18 +28,24 @@ fd::SerialQueue& storeQueue() {
 
 ChatStoreOutcome ChatStore::storeOne(IMPrivateDatabaseManageObject& db, const IMMessageModel& message, int64_t self,
                                      double now, bool onMainThread, RunContacts* contacts) {
+    return storeOne(db, IMMessageModel(message), self, now, onMainThread, contacts);
+}
+
+ChatStoreOutcome ChatStore::storeOne(IMPrivateDatabaseManageObject& db, IMMessageModel&& message, int64_t self,
+                                     double now, bool onMainThread, RunContacts* contacts) {
     ChatStoreOutcome out;
     if (!db.msgLogProxy || !db.contactsProxy) return out;
 
     // One parse serves the body's facts and its parts. A body that names neither a card nor a
     // picture is one part and no card, parsed or not: it is parsed only when its sender's name
     // is wanted.
-    const std::string& xml = message.msgData;
-    const bool plain = xml.find("bell") == std::string::npos && xml.find("capimg") == std::string::npos;
+    const bool plain = message.msgData.find("bell") == std::string::npos &&
+                       message.msgData.find("capimg") == std::string::npos;
+    const std::string* xml = &message.msgData;  // a plain body's first row takes it over
     std::optional<fd::XmlDocument> doc;
     bool triedParse = false;
     auto parsed = [&]() -> fd::XmlDocument* {
-        if (!triedParse) doc = fd::XmlDocument::parse(xml);
+        if (!triedParse) doc = fd::XmlDocument::parse(*xml);
         triedParse = true;
         return doc ? &*doc : nullptr;
     };
@@ -64,12 +70,17 @@ ChatStoreOutcome ChatStore::storeOne(IMPrivateDatabaseManageObject& db, const IM
     bool received = message.fromUid != self;
     int64_t partner = received ? message.fromUid : message.toUid;
     std::string partnerText = std::to_string(partner);
-    std::vector<std::string> parts = plain ? std::vector<std::string>{xml} : MessageSplitter::split(xml, parsed());
+    std::vector<std::string> parts = plain ? std::vector<std::string>() : MessageSplitter::split(*xml, parsed());
     auto rowOf = [&](size_t i) {
         auto row = std::make_shared<IMDBMsgLogObject>();
         row->uid = partnerText;
         row->msgid = std::to_string(message.msgId + static_cast<int64_t>(i * (i + 1) / 2));
-        row->content = std::move(parts[i]);  // each part makes one row
+        if (plain) {
+            row->content = std::move(message.msgData);
+            xml = &*row->content;
+        } else {
+            row->content = std::move(parts[i]);  // each part makes one row
+        }
         row->msg_timestamp = message.time32;
         row->isrecrived = received;
         row->islocalmsg = false;
@@ -162,7 +173,7 @@ void ChatStoreWorker::waitUntilStored() {
 }
 
 void ChatStoreWorker::drain(const std::shared_ptr<State>& state) {
-    std::vector<Item> taken;
+    std::vector<Item>& taken = state->taken;  // this thread's alone
     for (;;) {
         {
             std::lock_guard lock(state->mutex);
@@ -175,13 +186,15 @@ void ChatStoreWorker::drain(const std::shared_ptr<State>& state) {
             taken.swap(state->pending);
         }
         for (size_t at = 0; at < taken.size(); at += kMaxBatch)
-            storeBatch(*state->db, std::span<Item>(taken).subspan(at, std::min(kMaxBatch, taken.size() - at)));
+            storeBatch(*state->db, std::span<Item>(taken).subspan(at, std::min(kMaxBatch, taken.size() - at)),
+                       state->outcomes);
         taken.clear();
     }
 }
 
-void ChatStoreWorker::storeBatch(IMPrivateDatabaseManageObject& db, std::span<Item> batch) {
-    std::vector<ChatStoreOutcome> outcomes;
+void ChatStoreWorker::storeBatch(IMPrivateDatabaseManageObject& db, std::span<Item> batch,
+                                 std::vector<ChatStoreOutcome>& outcomes) {
+    outcomes.clear();
     outcomes.reserve(batch.size());
     if (db.db) {
         SqliteDatabase& handle = *db.db;
@@ -190,8 +203,9 @@ void ChatStoreWorker::storeBatch(IMPrivateDatabaseManageObject& db, std::span<It
         handle.whileHeldOpen([&] {
             const bool inTransaction = handle.executeUpdate("BEGIN IMMEDIATE");  // false when not open
             ChatStore::RunContacts contacts;
-            for (const Item& item : batch)
-                outcomes.push_back(ChatStore::storeOne(db, item.message, item.self, item.now, false, &contacts));
+            for (Item& item : batch)
+                outcomes.push_back(
+                    ChatStore::storeOne(db, std::move(item.message), item.self, item.now, false, &contacts));
             ChatStore::storeContacts(db, contacts);
             bool committed = inTransaction;
             if (inTransaction && !handle.executeUpdate("COMMIT")) {
@@ -211,7 +225,8 @@ void ChatStoreWorker::storeBatch(IMPrivateDatabaseManageObject& db, std::span<It
     // order: a due timer runs between them, however long the run of completions.
     for (size_t i = 0; i < batch.size(); ++i) {
         if (!batch[i].done) continue;
-        if (outcomes[i].needsMainThread) outcomes[i].message = std::move(batch[i].message);
+        if (outcomes[i].needsMainThread)
+            outcomes[i].message = std::make_shared<IMMessageModel>(std::move(batch[i].message));
         fd::dispatchMain([done = std::move(batch[i].done), outcome = std::move(outcomes[i])]() mutable {
             done(std::move(outcome));
         });

@@ -28,8 +28,9 @@ struct ChatStoreOutcome {
     // A recommendation card met off the main thread: its table reads the user state, so it is
     // stored on the main loop instead (nothing was written).
     bool needsMainThread = false;
-    // With needsMainThread from a worker: the message to store there.
-    std::optional<IMMessageModel> message;
+    // With needsMainThread from a worker: the message to store there. Held apart, so that an
+    // outcome crossing to the main loop stays small.
+    std::shared_ptr<IMMessageModel> message;
 };
 
 // Stores chat messages of the logged-in user's conversations into the per-user database: a
@@ -46,6 +47,10 @@ public:
     // thread (onMainThread false) a recommendation card is left for the main loop. With
     // `contacts` the contact goes there instead of being written.
     static ChatStoreOutcome storeOne(IMPrivateDatabaseManageObject& db, const IMMessageModel& message, int64_t self,
+                                     double now, bool onMainThread = true, RunContacts* contacts = nullptr);
+    // The same for a message the caller gives up: a one-part body moves into its row instead of
+    // being copied (the message stays whole when the outcome needs the main thread).
+    static ChatStoreOutcome storeOne(IMPrivateDatabaseManageObject& db, IMMessageModel&& message, int64_t self,
                                      double now, bool onMainThread = true, RunContacts* contacts = nullptr);
     static void storeContacts(IMPrivateDatabaseManageObject& db, RunContacts& contacts);
     static void refreshUserState(IMPrivateDatabaseManageObject& db);
@@ -84,9 +89,15 @@ private:
         std::mutex mutex;
         std::vector<Item> pending;
         bool scheduled = false;
+        // The storage thread's lists, emptied after each run: `taken` is swapped with `pending`,
+        // so the two keep their room and a burst does not grow a list from nothing at every
+        // wake-up; `outcomes` keeps its room for the next run.
+        std::vector<Item> taken;
+        std::vector<ChatStoreOutcome> outcomes;
     };
     static void drain(const std::shared_ptr<State>& state);
-    static void storeBatch(IMPrivateDatabaseManageObject& db, std::span<Item> batch);
+    static void storeBatch(IMPrivateDatabaseManageObject& db, std::span<Item> batch,
+                           std::vector<ChatStoreOutcome>& outcomes);
 
     std::shared_ptr<State> state_;
 };

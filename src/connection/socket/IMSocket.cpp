@@ -190,7 +190,8 @@ void IMSocket::readAvailable() {
     char chunk[64 * 1024];
     // Every packet of this wake-up goes to the loop as one task (a burst is not a task per
     // packet), ahead of any disconnection the same reads find.
-    auto packets = std::make_shared<std::vector<std::pair<CSHeader, std::string>>>();
+    auto packets = std::make_shared<std::vector<std::pair<CSHeader, std::string>>>(std::move(sparePackets_));
+    sparePackets_.clear();
     auto deliver = [this, packets] {
         if (packets->empty()) return;
         fd::RunLoop::main().post([this, packets] {
@@ -200,6 +201,8 @@ void IMSocket::readAvailable() {
                 if (!d) return;
                 d->didReceiveWithHeader(header, body);
             }
+            packets->clear();
+            if (packets->capacity() > sparePackets_.capacity()) sparePackets_.swap(*packets);
         });
     };
     for (;;) {
@@ -209,8 +212,9 @@ void IMSocket::readAvailable() {
                            [&packets](const CSHeader& header, std::string body) {
                                packets->emplace_back(header, std::move(body));
                            });
-            if (static_cast<size_t>(n) < sizeof chunk) return deliver();
-            continue;
+            // One chunk a wake-up: the loop delivers it before reading on, so a burst waits in
+            // the socket rather than in memory, and the packets' list is reused.
+            return deliver();
         }
         if (n == 0) {
             deliver();

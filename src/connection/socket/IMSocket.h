@@ -11,6 +11,8 @@
 #include <optional>
 #include <string>
 #include <sys/socket.h>
+#include <utility>
+#include <vector>
 
 // Why the connection ended: errno-style code and a readable text. None when the peer closed
 // the connection cleanly or the program asked for the disconnection.
@@ -100,6 +102,9 @@ private:
     std::string host_;
     uint16_t port_ = 0;
     PacketFramer framer_;
+    // The list of a delivered wake-up's packets, emptied, for the next one: a burst does not
+    // grow a new list from nothing at every wake-up.
+    std::vector<std::pair<CSHeader, std::string>> sparePackets_;
 
     std::string out_;
     size_t outStart_ = 0;
