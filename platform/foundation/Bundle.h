@@ -42,12 +42,14 @@ public:
 private:
     Bundle();
     ~Bundle();
-    void loadLocked();
+    void loadLocked();         // Info.json
+    void loadStringsLocked();  // strings.json, at the first text asked for
     std::optional<std::string> lookupLocked(const std::string& fileName);
 
     std::mutex mutex_;
     std::string path_;
     bool loaded_ = false;
+    bool stringsLoaded_ = false;
     // Held apart so this header needs no JSON library.
     struct Tables;
     std::unique_ptr<Tables> tables_;

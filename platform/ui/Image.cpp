@@ -17,6 +17,7 @@
 #include <fstream>
 #include <iterator>
 #include <map>
+#include <mutex>
 
 namespace ui {
 
@@ -178,12 +179,53 @@ std::vector<uint8_t> readFile(const std::string& path) {
 
 }  // namespace
 
-Image::Image(cairo_surface_t* surface, double scale, ImageOrientation orientation)
-    : surface_(surface), scale_(scale > 0 ? scale : 1), orientation_(orientation) {}
+// A bitmap, or a PNG file's bytes and header size until the pixels are first asked for.
+struct Image::Pixels {
+    std::once_flag once;
+    cairo_surface_t* surface = nullptr;
+    std::vector<uint8_t> png;  // emptied once decoded
+    int width = 0, height = 0;
+    std::string path;
+    // What a frame's drawn state compares: the surface of an image made from pixels, so that
+    // images made again from the same surface draw alike; this holder for a pending PNG.
+    const void* identity = nullptr;
 
-Image::~Image() {
-    if (surface_) cairo_surface_destroy(surface_);
-}
+    explicit Pixels(cairo_surface_t* s) : surface(s), identity(s) {
+        if (s) width = cairo_image_surface_get_width(s), height = cairo_image_surface_get_height(s);
+    }
+    Pixels(std::vector<uint8_t> bytes, int w, int h, std::string from)
+        : png(std::move(bytes)), width(w), height(h), path(std::move(from)), identity(this) {}
+    ~Pixels() {
+        if (surface) cairo_surface_destroy(surface);
+    }
+    cairo_surface_t* get() {
+        std::call_once(once, [this] {
+            if (png.empty()) return;
+            PngReader r{&png};
+            cairo_surface_t* s = cairo_image_surface_create_from_png_stream(readPng, &r);
+            if (cairo_surface_status(s) != CAIRO_STATUS_SUCCESS || cairo_image_surface_get_width(s) != width ||
+                cairo_image_surface_get_height(s) != height) {
+                // The header promised a size the layout already used: keep it, transparent.
+                FD_LOG("image %s could not be decoded", path.c_str());
+                cairo_surface_destroy(s);
+                s = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
+            }
+            surface = s;
+            std::vector<uint8_t>().swap(png);
+        });
+        return surface;
+    }
+};
+
+Image::Image(cairo_surface_t* surface, double scale, ImageOrientation orientation)
+    : Image(std::make_shared<Pixels>(surface), scale, orientation) {}
+
+Image::Image(std::shared_ptr<Pixels> pixels, double scale, ImageOrientation orientation)
+    : pixels_(std::move(pixels)), scale_(scale > 0 ? scale : 1), orientation_(orientation) {}
+
+Image::~Image() = default;
+
+cairo_surface_t* Image::surface() const { return pixels_->get(); }
 
 std::shared_ptr<Image> Image::fromSurface(cairo_surface_t* surface, double scale, ImageOrientation orientation) {
     if (!surface || cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS) return nullptr;
@@ -218,6 +260,19 @@ std::shared_ptr<Image> Image::fromFile(const std::string& path, double scale) {
     return fromData(data, scale);
 }
 
+// A resource PNG is decoded when its pixels are first used (most are drawn later or never,
+// such as a tab's selected picture); its header gives the size before that.
+std::shared_ptr<Image> Image::fromResourceFile(const std::string& path, double scale) {
+    auto data = readFile(path);
+    static const uint8_t pngHeader[16] = {0x89, 'P', 'N', 'G', 0x0d, 0x0a, 0x1a, 0x0a, 0, 0, 0, 13, 'I', 'H', 'D', 'R'};
+    if (data.size() < 24 || std::memcmp(data.data(), pngHeader, sizeof pngHeader) != 0) return fromData(data, scale);
+    const uint32_t w = readBigEndian(&data[16]), h = readBigEndian(&data[20]);
+    // Sizes a surface cannot hold go through the decoder now, which refuses them.
+    if (w == 0 || h == 0 || w > 32767 || h > 32767 || uint64_t(w) * h > kMaxDecodedPixels) return fromData(data, scale);
+    return std::shared_ptr<Image>(
+        new Image(std::make_shared<Pixels>(std::move(data), int(w), int(h), path), scale, ImageOrientation::Up));
+}
+
 std::shared_ptr<Image> Image::placeholder(const std::string& name) {
     auto img = std::shared_ptr<Image>(new Image(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 0, 0), 1,
                                                 ImageOrientation::Up));
@@ -239,12 +294,12 @@ std::shared_ptr<Image> Image::lookUp(const std::string& name, bool recordMiss) {
     std::string path;
     // "name.png" also finds "name@2x.png", as the platform's named pictures do.
     const bool png = name.size() > 4 && name.compare(name.size() - 4, 4, ".png") == 0;
-    if (!(path = bundle.pathForResource(name + "@2x", "png")).empty()) img = fromFile(path, 2);
+    if (!(path = bundle.pathForResource(name + "@2x", "png")).empty()) img = fromResourceFile(path, 2);
     else if (png && !(path = bundle.pathForResource(name.substr(0, name.size() - 4) + "@2x", "png")).empty())
-        img = fromFile(path, 2);
-    else if (!(path = bundle.pathForResource(name, "png")).empty()) img = fromFile(path, 1);
-    else if (!(path = bundle.pathForResource(name, "jpg")).empty()) img = fromFile(path, 1);
-    else if (!(path = bundle.pathForResource(name, "")).empty()) img = fromFile(path, 1);
+        img = fromResourceFile(path, 2);
+    else if (!(path = bundle.pathForResource(name, "png")).empty()) img = fromResourceFile(path, 1);
+    else if (!(path = bundle.pathForResource(name, "jpg")).empty()) img = fromResourceFile(path, 1);
+    else if (!(path = bundle.pathForResource(name, "")).empty()) img = fromResourceFile(path, 1);
     if (!img) {
         FD_LOG("image \"%s\" not found", name.c_str());
         if (!recordMiss) return placeholder(name);
@@ -268,8 +323,8 @@ std::shared_ptr<Image> Image::filled(Size size, double scale, const Color& color
     return ctx.image();
 }
 
-int Image::pixelWidth() const { return surface_ ? cairo_image_surface_get_width(surface_) : 0; }
-int Image::pixelHeight() const { return surface_ ? cairo_image_surface_get_height(surface_) : 0; }
+int Image::pixelWidth() const { return pixels_->width; }
+int Image::pixelHeight() const { return pixels_->height; }
 
 Size Image::size() const {
     double w = pixelWidth() / scale_, h = pixelHeight() / scale_;
@@ -279,12 +334,12 @@ Size Image::size() const {
 }
 
 void Image::addDrawnState(DrawnState& s) const {
-    s.add(surface_), s.add(scale_), s.add(int(orientation_)), s.add(placeholder_);
+    s.add(pixels_->identity), s.add(scale_), s.add(int(orientation_)), s.add(placeholder_);
     s.add(capInsets_.top), s.add(capInsets_.left), s.add(capInsets_.bottom), s.add(capInsets_.right);
 }
 
 std::shared_ptr<Image> Image::resizable(const EdgeInsets& insets) const {
-    auto img = std::shared_ptr<Image>(new Image(cairo_surface_reference(surface_), scale_, orientation_));
+    auto img = std::shared_ptr<Image>(new Image(pixels_, scale_, orientation_));
     img->capInsets_ = insets;
     img->name_ = name_;
     img->placeholder_ = placeholder_;
@@ -292,39 +347,45 @@ std::shared_ptr<Image> Image::resizable(const EdgeInsets& insets) const {
 }
 
 std::shared_ptr<Image> Image::withOrientation(ImageOrientation o) const {
-    auto img = std::shared_ptr<Image>(new Image(cairo_surface_reference(surface_), scale_, o));
+    auto img = std::shared_ptr<Image>(new Image(pixels_, scale_, o));
     img->capInsets_ = capInsets_;
     img->name_ = name_;
     return img;
 }
 
 std::optional<Color> Image::pixel(int x, int y) const {
-    if (!surface_ || x < 0 || y < 0 || x >= pixelWidth() || y >= pixelHeight()) return std::nullopt;
-    cairo_surface_flush(surface_);
-    const unsigned char* base = cairo_image_surface_get_data(surface_);
-    int stride = cairo_image_surface_get_stride(surface_);
+    if (x < 0 || y < 0 || x >= pixelWidth() || y >= pixelHeight()) return std::nullopt;
+    cairo_surface_t* bitmap = surface();
+    if (!bitmap) return std::nullopt;
+    cairo_surface_flush(bitmap);
+    const unsigned char* base = cairo_image_surface_get_data(bitmap);
+    int stride = cairo_image_surface_get_stride(bitmap);
     uint32_t v = reinterpret_cast<const uint32_t*>(base + size_t(y) * stride)[x];
     double a = double(v >> 24) / 255;
-    if (cairo_image_surface_get_format(surface_) == CAIRO_FORMAT_RGB24) a = 1;
+    if (cairo_image_surface_get_format(bitmap) == CAIRO_FORMAT_RGB24) a = 1;
     if (a == 0) return Color{0, 0, 0, 0};
     return Color{double((v >> 16) & 0xff) / 255 / a, double((v >> 8) & 0xff) / 255 / a, double(v & 0xff) / 255 / a, a};
 }
 
 std::vector<uint8_t> Image::pngData() const {
     std::vector<uint8_t> out;
-    if (!surface_ || pixelWidth() <= 0 || pixelHeight() <= 0) return out;
-    cairo_surface_flush(surface_);
-    if (!encodePng(surface_, out)) {
+    if (pixelWidth() <= 0 || pixelHeight() <= 0) return out;
+    cairo_surface_t* bitmap = surface();
+    if (!bitmap) return out;
+    cairo_surface_flush(bitmap);
+    if (!encodePng(bitmap, out)) {
         out.clear();
-        cairo_surface_write_to_png_stream(surface_, writePng, &out);
+        cairo_surface_write_to_png_stream(bitmap, writePng, &out);
     }
     return out;
 }
 
 std::optional<std::vector<uint8_t>> Image::jpegData(double quality) const {
     int w = pixelWidth(), h = pixelHeight();
-    if (!surface_ || w <= 0 || h <= 0) return std::nullopt;
-    cairo_surface_flush(surface_);
+    if (w <= 0 || h <= 0) return std::nullopt;
+    cairo_surface_t* bitmap = surface();
+    if (!bitmap) return std::nullopt;
+    cairo_surface_flush(bitmap);
     jpeg_compress_struct info;
     JpegError err;
     info.err = jpeg_std_error(&err.mgr);
@@ -346,8 +407,8 @@ std::optional<std::vector<uint8_t>> Image::jpegData(double quality) const {
     jpeg_set_defaults(&info);
     jpeg_set_quality(&info, int(std::lround(std::clamp(quality, 0.0, 1.0) * 100)), TRUE);
     jpeg_start_compress(&info, TRUE);
-    const unsigned char* base = cairo_image_surface_get_data(surface_);
-    int stride = cairo_image_surface_get_stride(surface_);
+    const unsigned char* base = cairo_image_surface_get_data(bitmap);
+    int stride = cairo_image_surface_get_stride(bitmap);
     std::vector<unsigned char> row(size_t(w) * 3);
     while (info.next_scanline < info.image_height) {
         auto* src = reinterpret_cast<const uint32_t*>(base + size_t(info.next_scanline) * stride);
@@ -380,11 +441,13 @@ void Image::draw(cairo_t* cr, const Rect& rect, double alpha) const {
     }
     int pw = pixelWidth(), ph = pixelHeight();
     if (pw <= 0 || ph <= 0) return;
+    cairo_surface_t* bitmap = surface();
+    if (!bitmap) return;
     Size s = size();
     auto piece = [&](double sx, double sy, double sw, double sh, double dx, double dy, double dw, double dh) {
         if (sw <= 0 || sh <= 0 || dw <= 0 || dh <= 0) return;
         // A sub-surface of just this piece, so stretching does not blend in its neighbours.
-        cairo_surface_t* part = cairo_surface_create_for_rectangle(surface_, sx * scale_, sy * scale_, sw * scale_,
+        cairo_surface_t* part = cairo_surface_create_for_rectangle(bitmap, sx * scale_, sy * scale_, sw * scale_,
                                                                    sh * scale_);
         cairo_save(cr);
         cairo_rectangle(cr, dx, dy, dw, dh);

@@ -64,7 +64,8 @@ public:
     std::shared_ptr<Image> resizable(const EdgeInsets& capInsets) const;
     std::shared_ptr<Image> withOrientation(ImageOrientation o) const;
 
-    cairo_surface_t* surface() const { return surface_; }
+    // The pixels; a named PNG is decoded here, at its first use, not when it is looked up.
+    cairo_surface_t* surface() const;
     // Colour of a stored pixel (unpremultiplied); none outside the bitmap.
     std::optional<Color> pixel(int x, int y) const;
 
@@ -80,9 +81,12 @@ public:
     void addDrawnState(DrawnState& s) const;
 
 private:
+    struct Pixels;
     Image(cairo_surface_t* surface, double scale, ImageOrientation orientation);
+    Image(std::shared_ptr<Pixels> pixels, double scale, ImageOrientation orientation);
     static std::shared_ptr<Image> lookUp(const std::string& name, bool recordMiss);
-    cairo_surface_t* surface_ = nullptr;
+    static std::shared_ptr<Image> fromResourceFile(const std::string& path, double scale);
+    std::shared_ptr<Pixels> pixels_;  // shared by the images made from this one
     double scale_ = 1;
     ImageOrientation orientation_ = ImageOrientation::Up;
     EdgeInsets capInsets_;

@@ -136,3 +136,46 @@ TEST_F(BundleTest, FindsResourcesByNameAndType) {
         EXPECT_EQ(bundle.pathForResource(c.name, c.type), expected) << c.name << "." << c.type;
     }
 }
+
+// The string table is read by a reader of its own for the usual flat table of texts, and by the
+// JSON parser otherwise: whatever a file holds, the texts found are the parser's.
+TEST_F(BundleTest, TheStringTableGivesTheTextsTheJsonParserReads) {
+    const std::string cases[] = {
+        R"({"a":"一","b":"two"})",
+        " \r\n\t{ \"a\" : \"x\" ,\n \"b\":\"\" }\n",
+        R"({})",
+        R"({"esc":"q\"b\\s\/n\nt\tr\rb\bf\f","u":"\u4e2d\u00e9A","pair":"\ud83d\ude00"})",
+        R"({"a":"first","a":"second"})",               // the last of two entries
+        R"({"a":"text","n":5,"o":{"x":"y"},"z":null})",  // only texts count
+        R"({"a":"text","a":5})",
+        R"({"lone":"\ud83d","b":"x"})",  // a lone surrogate: malformed
+        R"({"low":"\ude00"})",
+        R"({"bad":"\x"})",
+        R"({"hex":"\u12G4"})",
+        "{\"ctl\":\"a\x01" "b\"}",     // a raw control character
+        "{\"bad\":\"\xff\"}",          // not UTF-8
+        "{\"over\":\"\xc0\xaf\"}",     // an overlong form
+        "\xef\xbb\xbf{\"bom\":\"x\"}",  // a byte-order mark
+        R"({"a":"x",})",
+        R"({"a":"x"} trailing)",
+        R"({"a" "x"})",
+        R"({"a":"x")",
+        R"(["a"])",
+        R"({"a":"unterminated)",
+        "",
+    };
+    for (const std::string& text : cases) {
+        writeFile(root_ / "strings.json", text);
+        use();
+        std::optional<fd::Value> parsed = fd::parseJson(text);
+        std::map<std::string, std::string> expected;
+        if (parsed && parsed->is_object())
+            for (const auto& [key, value] : parsed->items())
+                if (value.is_string()) expected[key] = value.get<std::string>();
+        for (const char* key : {"a", "b", "esc", "u", "pair", "n", "o", "z", "lone", "low", "bad", "hex", "ctl", "over", "bom"}) {
+            auto found = expected.find(key);
+            EXPECT_EQ(Bundle::main().localizedString(key, "<none>"), found == expected.end() ? "<none>" : found->second)
+                << "key " << key << " in " << text;
+        }
+    }
+}

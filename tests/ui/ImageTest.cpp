@@ -1,11 +1,17 @@
 #include "UiTest.h"
 
+#include "foundation/Bundle.h"
 #include "foundation/Log.h"
+#include "ui/DrawnState.h"
 #include "ui/Image.h"
 
 #include <cairo.h>
 
 #include <algorithm>
+#include <filesystem>
+#include <fstream>
+
+#include <unistd.h>
 
 using namespace ui;
 
@@ -51,6 +57,66 @@ TEST_F(ImageTest, ScreensFindTheirPicturesByEitherName) {
             EXPECT_EQ(least, 1);
         EXPECT_EQ(most, 1);
     }
+}
+
+// A named PNG is sized by its header and decoded at the first use of its pixels: it draws and
+// reads as the same file decoded at once, the images made from it share its pixels, and a file
+// damaged past its header keeps the header's size, transparent, and says so in the log.
+TEST_F(ImageTest, NamedPngsAreDecodedWhenTheirPixelsAreFirstUsed) {
+    namespace fs = std::filesystem;
+    const fs::path folder = fs::temp_directory_path() / ("tessel-image-test-" + std::to_string(::getpid()));
+    fs::remove_all(folder);
+    fs::create_directories(folder);
+    const auto write = [&](const std::string& name, const std::vector<uint8_t>& bytes) {
+        std::ofstream(folder / name, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+    };
+    ImageContext ctx({6, 4}, 2);
+    cairo_set_source_rgba(ctx.context(), 0.2, 0.4, 0.8, 0.5);
+    cairo_rectangle(ctx.context(), 1, 1, 3, 2);
+    cairo_fill(ctx.context());
+    const std::vector<uint8_t> png = ctx.image()->pngData();
+    write("lazy@2x.png", png);
+    std::vector<uint8_t> damaged(png.begin(), png.begin() + 40);
+    write("damaged@2x.png", damaged);
+    fd::Bundle::main().setResourcesPath(folder.string());
+    Image::clearCache();
+
+    auto eager = Image::fromData(png, 2);
+    auto lazy = Image::named("lazy");
+    ASSERT_TRUE(eager && lazy);
+    EXPECT_EQ(lazy->size(), (Size{6, 4}));
+    EXPECT_EQ(lazy->pixelWidth(), 12);
+    auto stretched = lazy->resizable({1, 1, 1, 1});
+    DrawnState before, after, sharing;
+    lazy->addDrawnState(before);
+    ASSERT_TRUE(lazy->surface());
+    lazy->addDrawnState(after);
+    EXPECT_EQ(before.value(), after.value());  // decoding changes nothing a frame compares
+    stretched->withOrientation(ImageOrientation::Up)->resizable({})->addDrawnState(sharing);
+    EXPECT_EQ(sharing.value(), after.value());
+    EXPECT_EQ(stretched->surface(), lazy->surface());
+    for (int y = 0; y < eager->pixelHeight(); ++y)
+        for (int x = 0; x < eager->pixelWidth(); ++x) ASSERT_EQ(lazy->pixel(x, y), eager->pixel(x, y)) << x << "," << y;
+    EXPECT_EQ(lazy->pngData(), eager->pngData());
+
+    std::vector<std::string> log;
+    fd::Log::setEnabled(true);
+    fd::Log::setSink([&](const std::string& l) { log.push_back(l); });
+    auto broken = Image::named("damaged");
+    ASSERT_TRUE(broken);
+    EXPECT_FALSE(broken->isPlaceholder());
+    EXPECT_EQ(broken->size(), (Size{6, 4}));
+    EXPECT_TRUE(log.empty());
+    EXPECT_EQ(broken->pixel(2, 2), (Color{0, 0, 0, 0}));
+    fd::Log::setSink(nullptr);
+    fd::Log::setEnabled(false);
+    ASSERT_EQ(log.size(), 1u);
+    EXPECT_NE(log[0].find("damaged@2x.png"), std::string::npos);
+    EXPECT_TRUE(std::find(Image::missedNames().begin(), Image::missedNames().end(), "damaged") == Image::missedNames().end());
+
+    fd::Bundle::main().setResourcesPath("");
+    Image::clearCache();
+    fs::remove_all(folder);
 }
 
 TEST_F(ImageTest, AMissingImageIsLoggedAndBecomesAPlaceholder) {
