@@ -3,7 +3,6 @@
 #include "foundation/Value.h"
 
 #include "foundation/Log.h"
-#include "foundation/Text.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -48,121 +47,6 @@ Value readJsonObject(const fs::path& path) {
 
 using StringTable = std::unordered_map<std::string, std::string>;
 
-void appendUtf8(std::string& out, uint32_t c) {
-    if (c < 0x80) {
-        out += char(c);
-    } else if (c < 0x800) {
-        out += char(0xC0 | c >> 6), out += char(0x80 | (c & 0x3F));
-    } else if (c < 0x10000) {
-        out += char(0xE0 | c >> 12), out += char(0x80 | (c >> 6 & 0x3F)), out += char(0x80 | (c & 0x3F));
-    } else {
-        out += char(0xF0 | c >> 18), out += char(0x80 | (c >> 12 & 0x3F)), out += char(0x80 | (c >> 6 & 0x3F));
-        out += char(0x80 | (c & 0x3F));
-    }
-}
-
-// Reads a JSON string at `at` (its opening quote) into `out`; false on anything JSON refuses.
-bool readJsonString(std::string_view text, size_t& at, std::string& out) {
-    if (at >= text.size() || text[at] != '"') return false;
-    out.clear();
-    auto hex4 = [&](size_t from, uint32_t& value) {
-        if (from + 4 > text.size()) return false;
-        value = 0;
-        for (size_t i = from; i < from + 4; ++i) {
-            const char c = text[i];
-            const int digit = c >= '0' && c <= '9' ? c - '0' : c >= 'a' && c <= 'f' ? c - 'a' + 10 : c >= 'A' && c <= 'F' ? c - 'A' + 10 : -1;
-            if (digit < 0) return false;
-            value = value << 4 | uint32_t(digit);
-        }
-        return true;
-    };
-    for (size_t i = at + 1; i < text.size();) {
-        const char c = text[i];
-        if (c == '"') {
-            at = i + 1;
-            return true;
-        }
-        if (static_cast<unsigned char>(c) < 0x20) return false;
-        if (c != '\\') {
-            const size_t plain = text.find_first_of("\"\\", i);
-            const size_t end = plain == std::string_view::npos ? text.size() : plain;
-            for (size_t j = i; j < end; ++j)
-                if (static_cast<unsigned char>(text[j]) < 0x20) return false;
-            out.append(text.substr(i, end - i));
-            i = end;
-            continue;
-        }
-        if (i + 1 >= text.size()) return false;
-        const char e = text[i + 1];
-        i += 2;
-        switch (e) {
-        case '"': out += '"'; break;
-        case '\\': out += '\\'; break;
-        case '/': out += '/'; break;
-        case 'b': out += '\b'; break;
-        case 'f': out += '\f'; break;
-        case 'n': out += '\n'; break;
-        case 'r': out += '\r'; break;
-        case 't': out += '\t'; break;
-        case 'u': {
-            uint32_t unit = 0;
-            if (!hex4(i, unit)) return false;
-            i += 4;
-            if (unit >= 0xDC00 && unit <= 0xDFFF) return false;
-            if (unit >= 0xD800 && unit <= 0xDBFF) {
-                uint32_t low = 0;
-                if (i + 1 >= text.size() || text[i] != '\\' || text[i + 1] != 'u' || !hex4(i + 2, low) || low < 0xDC00 ||
-                    low > 0xDFFF)
-                    return false;
-                i += 6;
-                unit = 0x10000 + ((unit - 0xD800) << 10) + (low - 0xDC00);
-            }
-            appendUtf8(out, unit);
-            break;
-        }
-        default: return false;
-        }
-    }
-    return false;
-}
-
-// The table as the project keeps it, one object of texts, read in one pass; nullopt for
-// anything else (another value, a malformed file), which the general parser then reads.
-std::optional<StringTable> readFlatStringTable(std::string_view text) {
-    if (!isValidUtf8(text)) return std::nullopt;
-    StringTable table;
-    size_t at = 0;
-    auto skipBlanks = [&] {
-        while (at < text.size() && (text[at] == ' ' || text[at] == '\n' || text[at] == '\r' || text[at] == '\t')) ++at;
-    };
-    auto take = [&](char c) {
-        skipBlanks();
-        if (at >= text.size() || text[at] != c) return false;
-        ++at;
-        return true;
-    };
-    if (!take('{')) return std::nullopt;
-    skipBlanks();
-    if (at < text.size() && text[at] == '}') {
-        ++at;
-    } else {
-        std::string key, value;
-        for (;;) {
-            skipBlanks();
-            if (!readJsonString(text, at, key) || !take(':')) return std::nullopt;
-            skipBlanks();
-            if (!readJsonString(text, at, value)) return std::nullopt;
-            table.insert_or_assign(key, value);  // the last of two entries wins, as in the parser
-            if (take(',')) continue;
-            if (take('}')) break;
-            return std::nullopt;
-        }
-    }
-    skipBlanks();
-    if (at != text.size()) return std::nullopt;
-    return table;
-}
-
 // The string table's text entries, in a hash table: the ordered JSON type checked every key
 // before it at each insertion and looked keys up one by one, which for the table's hundreds of
 // keys was a good part of the start-up.
@@ -170,15 +54,14 @@ StringTable readStringTable(const fs::path& path) {
     StringTable table;
     std::optional<std::string> text = readText(path);
     if (!text) return table;
-    if (std::optional<StringTable> flat = readFlatStringTable(*text)) return std::move(*flat);
-    const nlohmann::json parsed = nlohmann::json::parse(*text, nullptr, /*allow_exceptions=*/false);
+    nlohmann::json parsed = nlohmann::json::parse(*text, nullptr, /*allow_exceptions=*/false);
     if (!parsed.is_object()) {
         FD_LOG("ignoring malformed %s", path.string().c_str());
         return table;
     }
     table.reserve(parsed.size());
-    for (const auto& [key, value] : parsed.items())
-        if (value.is_string()) table.emplace(key, value.get<std::string>());
+    for (auto& [key, value] : parsed.items())
+        if (value.is_string()) table.emplace(key, std::move(value.get_ref<std::string&>()));
     return table;
 }
 
