@@ -32,6 +32,7 @@
 #include "ui/WebView.h"
 #include "ui/Window.h"
 
+#include "tests/support/FreshHome.h"
 #include "tests/support/UsageReports.h"
 
 #include <gtest/gtest.h>
@@ -57,6 +58,8 @@ constexpr const char* kShareSite = "http://share.tessel.test";
 class PageCallsTest : public ::testing::Test {
 protected:
     void SetUp() override {
+        // The screens store what they open (the user's file, the defaults) in a home of their own.
+        freshTestHome("shell", ::testing::UnitTest::GetInstance()->current_test_info()->name());
         ui::WebView::setPageLoader(nullptr);
         for (auto set : {&ServiceHosts::setWebApiHost, &ServiceHosts::setProductSiteHost, &ServiceHosts::setResumeSiteHost,
                          &ServiceHosts::setBusinessWebHost})
