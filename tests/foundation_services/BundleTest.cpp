@@ -137,8 +137,8 @@ TEST_F(BundleTest, FindsResourcesByNameAndType) {
     }
 }
 
-// The string table is read by a reader of its own for the usual flat table of texts, and by the
-// JSON parser otherwise: whatever a file holds, the texts found are the parser's.
+// The string table keeps the texts of a file's top object: whatever the file holds, the texts found
+// are the ones the JSON parser reads there.
 TEST_F(BundleTest, TheStringTableGivesTheTextsTheJsonParserReads) {
     const std::string cases[] = {
         R"({"a":"一","b":"two"})",
