@@ -454,6 +454,9 @@ TEST(CircleSizes, AFoldedTextMeasuresAsItsWholeTextCutAtTheFold) {
         repeat("Hiring two waiters, meals and a room included. ", 8), repeat("i", 400), repeat("W", 300),
         repeat("https://example.com/jobs/", 12), repeat("第一行\n", 30), "一\n二" + repeat(" ", 300),
         repeat("\xE2\x80\x8B", 120) + "招聘", repeat("🙂招聘", 50), repeat("e\xCC\x81", 150),
+        // Long heads with spaces, ideographic spaces and combining marks among wide characters.
+        "招" + repeat("\xE3\x80\x80", 100), repeat("招聘服务员两名包吃住欢迎联系\xE3\x80\x80", 8),
+        repeat(repeat("W", 24) + repeat(" ", 100), 3), repeat("か\xE3\x82\x99", 70),
     };
     // The phone screens' widths: how much of a text decides its fold follows the width.
     for (double width : {320.0, 375.0, 414.0}) {

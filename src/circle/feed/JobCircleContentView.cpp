@@ -10,6 +10,7 @@
 #include "widgets/ImageViewLoading.h"
 
 #include <algorithm>
+#include <string_view>
 
 JobCircleContentView::JobCircleContentView(bool isShowAll)
     : isShowAll_(isShowAll),
@@ -50,6 +51,36 @@ constexpr double kTextSize = 14;
 // whole text.
 size_t headBytes(double width) { return (static_cast<size_t>(3 * width / kTextSize) + 1) * 3; }
 
+// Han characters, kana, and CJK and full-width punctuation only: each one em wide whatever stands
+// beside it, none joining, kerning or combining, so a line broken anywhere among them is exactly
+// as wide as its characters.
+bool emWideOnly(std::string_view text) {
+    for (size_t i = 0; i < text.size(); i += 3) {
+        if (i + 3 > text.size()) return false;
+        const auto b0 = static_cast<unsigned char>(text[i]), b1 = static_cast<unsigned char>(text[i + 1]),
+                   b2 = static_cast<unsigned char>(text[i + 2]);
+        if ((b0 & 0xF0) != 0xE0 || (b1 & 0xC0) != 0x80 || (b2 & 0xC0) != 0x80) return false;
+        const char32_t c = char32_t(b0 & 0x0F) << 12 | char32_t(b1 & 0x3F) << 6 | char32_t(b2 & 0x3F);
+        const bool wide = (c >= 0x3001 && c <= 0x3029) || (c >= 0x3041 && c <= 0x3096) ||
+                          (c >= 0x30A0 && c <= 0x30FF) || (c >= 0x3400 && c <= 0x4DBF) ||
+                          (c >= 0x4E00 && c <= 0x9FFF) || (c >= 0xFF01 && c <= 0xFF60);
+        if (!wide) return false;
+    }
+    return true;
+}
+
+// Whether a head of such characters reaches a fourth line when wrapped, from one unwrapped line
+// of it: wider than three lines, it cannot fit in three. Shaped once, where the wrapped layout
+// shapes the text again after every break.
+bool reachesFourthLine(const std::string& head, const ui::TextLayoutOptions& wrapped) {
+    if (!emWideOnly(head)) return false;
+    ui::TextLayoutOptions unwrapped;
+    unwrapped.font = wrapped.font;
+    const ui::TextLayout line(head, unwrapped);
+    return line.lineCount() == 1 && line.size().width > 3 * wrapped.maxWidth &&
+           3 * line.size().height + 3 * kLineGap >= kFold;
+}
+
 }  // namespace
 
 double JobCircleContentView::getTextHeightWithTextContentWithShowAll(const std::optional<std::string>& text,
@@ -65,7 +96,9 @@ double JobCircleContentView::getTextHeightWithTextContentWithShowAll(const std::
         // lines, and the whole text goes on below them: once they reach the fold, it folds.
         size_t cut = headBytes(options.maxWidth);
         while (cut > 0 && (static_cast<unsigned char>(whole[cut]) & 0xC0) == 0x80) --cut;
-        const auto lines = ui::TextLayout(whole.substr(0, cut), options).lineFrames();
+        const std::string head = whole.substr(0, cut);
+        if (reachesFourthLine(head, options)) return kFold;
+        const auto lines = ui::TextLayout(head, options).lineFrames();
         if (lines.size() >= 2 && lines.back().y() + kLineGap * double(lines.size() - 1) >= kFold) return kFold;
     }
     ui::TextLayout layout(whole, options);

@@ -32,8 +32,8 @@ ChatStoreOutcome ChatStore::storeOne(IMPrivateDatabaseManageObject& db, const IM
 }
 
 ChatStoreOutcome ChatStore::storeOne(IMPrivateDatabaseManageObject& db, IMMessageModel&& message, int64_t self,
-                                     double now, bool onMainThread, RunContacts* contacts) {
-    ChatStoreOutcome out;
+                                     double now, bool onMainThread, RunContacts* contacts, ChatStoreOutcome out,
+                                     std::shared_ptr<IMDBMsgLogObject> firstRow) {
     if (!db.msgLogProxy || !db.contactsProxy) return out;
 
     // One parse serves the body's facts and its parts. A body that names neither a card nor a
@@ -72,7 +72,7 @@ ChatStoreOutcome ChatStore::storeOne(IMPrivateDatabaseManageObject& db, IMMessag
     std::string partnerText = std::to_string(partner);
     std::vector<std::string> parts = plain ? std::vector<std::string>() : MessageSplitter::split(*xml, parsed());
     auto rowOf = [&](size_t i) {
-        auto row = std::make_shared<IMDBMsgLogObject>();
+        auto row = i == 0 && firstRow ? std::move(firstRow) : std::make_shared<IMDBMsgLogObject>();
         row->uid = partnerText;
         row->msgid = std::to_string(message.msgId + static_cast<int64_t>(i * (i + 1) / 2));
         if (plain) {
@@ -154,9 +154,16 @@ ChatStoreWorker::ChatStoreWorker(std::shared_ptr<IMPrivateDatabaseManageObject> 
 }
 
 void ChatStoreWorker::store(IMMessageModel message, int64_t self, double now, Done done) {
+    Item item{std::move(message), self, now, {}, nullptr, std::make_shared<IMDBMsgLogObject>()};
+    if (done) {
+        auto outcome = std::make_shared<ChatStoreOutcome>();
+        outcome->rows.reserve(1);
+        item.outcome = outcome.get();
+        item.complete = [outcome = std::move(outcome), done = std::move(done)] { done(std::move(*outcome)); };
+    }
     {
         std::lock_guard lock(state_->mutex);
-        state_->pending.push_back({std::move(message), self, now, std::move(done)});
+        state_->pending.push_back(std::move(item));
         if (state_->scheduled) return;
         state_->scheduled = true;
     }
@@ -204,8 +211,9 @@ void ChatStoreWorker::storeBatch(IMPrivateDatabaseManageObject& db, std::span<It
             const bool inTransaction = handle.executeUpdate("BEGIN IMMEDIATE");  // false when not open
             ChatStore::RunContacts contacts;
             for (Item& item : batch)
-                outcomes.push_back(
-                    ChatStore::storeOne(db, std::move(item.message), item.self, item.now, false, &contacts));
+                outcomes.push_back(ChatStore::storeOne(
+                    db, std::move(item.message), item.self, item.now, false, &contacts,
+                    item.outcome ? std::move(*item.outcome) : ChatStoreOutcome{}, std::move(item.firstRow)));
             ChatStore::storeContacts(db, contacts);
             bool committed = inTransaction;
             if (inTransaction && !handle.executeUpdate("COMMIT")) {
@@ -224,11 +232,12 @@ void ChatStoreWorker::storeBatch(IMPrivateDatabaseManageObject& db, std::span<It
     // The user state's refresh was posted first, so the completions see it. One task each, in
     // order: a due timer runs between them, however long the run of completions.
     for (size_t i = 0; i < batch.size(); ++i) {
-        if (!batch[i].done) continue;
+        Item& item = batch[i];
+        item.firstRow.reset();
+        if (!item.complete) continue;
         if (outcomes[i].needsMainThread)
-            outcomes[i].message = std::make_shared<IMMessageModel>(std::move(batch[i].message));
-        fd::dispatchMain([done = std::move(batch[i].done), outcome = std::move(outcomes[i])]() mutable {
-            done(std::move(outcome));
-        });
+            outcomes[i].message = std::make_shared<IMMessageModel>(std::move(item.message));
+        *item.outcome = std::move(outcomes[i]);
+        fd::dispatchMain(std::move(item.complete));
     }
 }

@@ -50,8 +50,11 @@ public:
                                      double now, bool onMainThread = true, RunContacts* contacts = nullptr);
     // The same for a message the caller gives up: a one-part body moves into its row instead of
     // being copied (the message stays whole when the outcome needs the main thread).
+    // `out` is the outcome to fill and `firstRow` the first part's row when the caller made them
+    // (a worker has them made on the main thread, which frees them).
     static ChatStoreOutcome storeOne(IMPrivateDatabaseManageObject& db, IMMessageModel&& message, int64_t self,
-                                     double now, bool onMainThread = true, RunContacts* contacts = nullptr);
+                                     double now, bool onMainThread = true, RunContacts* contacts = nullptr,
+                                     ChatStoreOutcome out = {}, std::shared_ptr<IMDBMsgLogObject> firstRow = nullptr);
     static void storeContacts(IMPrivateDatabaseManageObject& db, RunContacts& contacts);
     static void refreshUserState(IMPrivateDatabaseManageObject& db);
     // After a run of storeOne calls that ended (committed or not) with these outcomes.
@@ -78,11 +81,16 @@ public:
     size_t waitingForTesting() const;
 
 private:
+    // What crosses back to the main loop is made there and so freed there: a free on one thread
+    // of memory another thread's allocator handed out waits for that allocator's lock, which the
+    // storage thread, allocating as it stores, holds often.
     struct Item {
         IMMessageModel message;
         int64_t self = 0;
         double now = 0;
-        Done done;
+        std::function<void()> complete;  // hands *outcome to the caller's completion
+        ChatStoreOutcome* outcome = nullptr;  // owned by `complete`
+        std::shared_ptr<IMDBMsgLogObject> firstRow;
     };
     struct State {
         std::shared_ptr<IMPrivateDatabaseManageObject> db;
