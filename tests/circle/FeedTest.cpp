@@ -457,6 +457,10 @@ TEST(CircleSizes, AFoldedTextMeasuresAsItsWholeTextCutAtTheFold) {
         // Long heads with spaces, ideographic spaces and combining marks among wide characters.
         "招" + repeat("\xE3\x80\x80", 100), repeat("招聘服务员两名包吃住欢迎联系\xE3\x80\x80", 8),
         repeat(repeat("W", 24) + repeat(" ", 100), 3), repeat("か\xE3\x82\x99", 70),
+        // Kana and punctuation the face kerns: on 414 points, wider on one line than three lines,
+        // yet wrapped into three.
+        "う，う，ぁ、" + repeat("一", 22) + "ぎく一う，う，ぁ、" + repeat("一", 20) + "ぎく一う，う，ぁ、" +
+            repeat("一", 21) + "\xE2\x80\x8B",
     };
     // The phone screens' widths: how much of a text decides its fold follows the width.
     for (double width : {320.0, 375.0, 414.0}) {

@@ -51,10 +51,9 @@ constexpr double kTextSize = 14;
 // whole text.
 size_t headBytes(double width) { return (static_cast<size_t>(3 * width / kTextSize) + 1) * 3; }
 
-// Han characters, kana, and CJK and full-width punctuation only: each one em wide whatever stands
-// beside it, none joining, kerning or combining, so a line broken anywhere among them is exactly
-// as wide as its characters.
-bool emWideOnly(std::string_view text) {
+// Han characters, kana, and CJK and full-width punctuation only: about one em each, so a head of
+// them, sized for Han characters, is about as wide as three lines and a character.
+bool wideOnly(std::string_view text) {
     for (size_t i = 0; i < text.size(); i += 3) {
         if (i + 3 > text.size()) return false;
         const auto b0 = static_cast<unsigned char>(text[i]), b1 = static_cast<unsigned char>(text[i + 1]),
@@ -69,16 +68,19 @@ bool emWideOnly(std::string_view text) {
     return true;
 }
 
-// Whether a head of such characters reaches a fourth line when wrapped, from one unwrapped line
-// of it: wider than three lines, it cannot fit in three. Shaped once, where the wrapped layout
-// shapes the text again after every break.
-bool reachesFourthLine(const std::string& head, const ui::TextLayoutOptions& wrapped) {
-    if (!emWideOnly(head)) return false;
+// Whether a head folds, from one unwrapped line of it: wider than three lines, it cannot wrap
+// into two (a wrapped line holds no more than the width, and a break changes the widths by far
+// less than a line), and three lines with their gaps already pass the fold; the whole text is at
+// least as long. Shaped once, where a wrapped layout shapes the text again after every break.
+// Only heads of wide characters are measured so: they nearly always pass, where any other head
+// would often need the wrapped layout as well.
+bool foldsOnOneLine(const std::string& head, const ui::TextLayoutOptions& wrapped) {
+    if (!wideOnly(head)) return false;
     ui::TextLayoutOptions unwrapped;
     unwrapped.font = wrapped.font;
     const ui::TextLayout line(head, unwrapped);
     return line.lineCount() == 1 && line.size().width > 3 * wrapped.maxWidth &&
-           3 * line.size().height + 3 * kLineGap >= kFold;
+           3 * line.size().height + 2 * kLineGap >= kFold;
 }
 
 }  // namespace
@@ -97,7 +99,7 @@ double JobCircleContentView::getTextHeightWithTextContentWithShowAll(const std::
         size_t cut = headBytes(options.maxWidth);
         while (cut > 0 && (static_cast<unsigned char>(whole[cut]) & 0xC0) == 0x80) --cut;
         const std::string head = whole.substr(0, cut);
-        if (reachesFourthLine(head, options)) return kFold;
+        if (foldsOnOneLine(head, options)) return kFold;
         const auto lines = ui::TextLayout(head, options).lineFrames();
         if (lines.size() >= 2 && lines.back().y() + kLineGap * double(lines.size() - 1) >= kFold) return kFold;
     }

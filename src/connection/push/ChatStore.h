@@ -51,7 +51,7 @@ public:
     // The same for a message the caller gives up: a one-part body moves into its row instead of
     // being copied (the message stays whole when the outcome needs the main thread).
     // `out` is the outcome to fill and `firstRow` the first part's row when the caller made them
-    // (a worker has them made on the main thread, which frees them).
+    // (a worker has them made on the main thread, which frees a stored message's outcome).
     static ChatStoreOutcome storeOne(IMPrivateDatabaseManageObject& db, IMMessageModel&& message, int64_t self,
                                      double now, bool onMainThread = true, RunContacts* contacts = nullptr,
                                      ChatStoreOutcome out = {}, std::shared_ptr<IMDBMsgLogObject> firstRow = nullptr);
@@ -81,9 +81,9 @@ public:
     size_t waitingForTesting() const;
 
 private:
-    // What crosses back to the main loop is made there and so freed there: a free on one thread
-    // of memory another thread's allocator handed out waits for that allocator's lock, which the
-    // storage thread, allocating as it stores, holds often.
+    // What crosses back to the main loop with a stored message is made there and so freed there:
+    // freeing on one thread blocks that another thread's allocator handed out can wait for that
+    // allocator's lock, which the storage thread, allocating as it stores, holds often.
     struct Item {
         IMMessageModel message;
         int64_t self = 0;
