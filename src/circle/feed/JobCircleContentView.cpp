@@ -5,6 +5,7 @@
 #include "circle/support/CircleLayout.h"
 #include "circle/support/CirclePhotoBrowsing.h"
 #include "circle/topic/JobCircleTopicView.h"
+#include "foundation/Text.h"
 #include "ui/Image.h"
 #include "ui/TextLayout.h"
 #include "widgets/ImageViewLoading.h"
@@ -54,12 +55,7 @@ size_t headBytes(double width) { return (static_cast<size_t>(3 * width / kTextSi
 // Han characters, kana, and CJK and full-width punctuation only: about one em each, so a head of
 // them, sized for Han characters, is about as wide as three lines and a character.
 bool wideOnly(std::string_view text) {
-    for (size_t i = 0; i < text.size(); i += 3) {
-        if (i + 3 > text.size()) return false;
-        const auto b0 = static_cast<unsigned char>(text[i]), b1 = static_cast<unsigned char>(text[i + 1]),
-                   b2 = static_cast<unsigned char>(text[i + 2]);
-        if ((b0 & 0xF0) != 0xE0 || (b1 & 0xC0) != 0x80 || (b2 & 0xC0) != 0x80) return false;
-        const char32_t c = char32_t(b0 & 0x0F) << 12 | char32_t(b1 & 0x3F) << 6 | char32_t(b2 & 0x3F);
+    for (char32_t c : fd::toCodePoints(text)) {
         const bool wide = (c >= 0x3001 && c <= 0x3029) || (c >= 0x3041 && c <= 0x3096) ||
                           (c >= 0x30A0 && c <= 0x30FF) || (c >= 0x3400 && c <= 0x4DBF) ||
                           (c >= 0x4E00 && c <= 0x9FFF) || (c >= 0xFF01 && c <= 0xFF60);
