@@ -29,6 +29,7 @@
 #include <set>
 #include <time.h>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -139,45 +140,60 @@ struct Connected {
     }
 };
 
+// The host's processors change speed from one tenth of a second to the next, so one raw rate
+// beside one push can catch them at different speeds: raw rate and push are timed by turns, and
+// the ratio reported is the median of the pairs'.
 void BM_PushedChatMessagesStoredAndAcknowledged(benchmark::State& state) {
     const size_t count = static_cast<size_t>(state.range(0));
+    const size_t pairs = bench::smokeOr<size_t>(1, 5);
     fd::RunLoop::main();
-    double seconds = 0, cpuSeconds = 0;
-    double baseline = 0;
     auto cpuNow = [] {
         timespec t{};
         ::clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
         return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) / 1e9;
     };
+    std::vector<double> rates, baselines, ratios;
+    double cpuSeconds = 0;
     for (auto _ : state) {
-        baseline = rawInsertRate(count);
-        Connected run(500, "tessel-bench-connection");
-        // The user's file with its tables is made before the clock starts, as a login makes it in
-        // the app and as the raw rate's is made before its clock.
-        IMPrivateDatabaseManageObject::create();
-        const auto start = std::chrono::steady_clock::now();
-        const double cpuStart = cpuNow();
-        run.peer.pushChatBurst(600, 500, 1, count);
-        bool done = fd::RunLoop::main().runUntil([&] { return run.peer.countOf("msg", "ack") >= count; }, 600);
-        const double elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-        cpuSeconds += cpuNow() - cpuStart;
-        seconds += elapsed;
-        state.SetIterationTime(elapsed);
-        // Anything stored or acknowledged twice would show by now.
-        fd::RunLoop::main().runUntil([] { return false; }, 0.2);
-        if (!done || !run.allStoredAndAcknowledged(count, 500)) {
-            bench::fail(state, "messages lost or stored twice");
-            break;
+        double seconds = 0;
+        for (size_t pair = 0; pair < pairs; ++pair) {
+            const double baseline = rawInsertRate(count);
+            Connected run(500, "tessel-bench-connection");
+            // The user's file with its tables is made before the clock starts, as a login makes
+            // it in the app and as the raw rate's is made before its clock.
+            IMPrivateDatabaseManageObject::create();
+            const auto start = std::chrono::steady_clock::now();
+            const double cpuStart = cpuNow();
+            run.peer.pushChatBurst(600, 500, 1, count);
+            bool done = fd::RunLoop::main().runUntil([&] { return run.peer.countOf("msg", "ack") >= count; }, 600);
+            const double elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+            cpuSeconds += cpuNow() - cpuStart;
+            seconds += elapsed;
+            // Anything stored or acknowledged twice would show by now.
+            fd::RunLoop::main().runUntil([] { return false; }, 0.2);
+            if (!done || !run.allStoredAndAcknowledged(count, 500)) {
+                bench::fail(state, "messages lost or stored twice");
+                return;
+            }
+            rates.push_back(static_cast<double>(count) / elapsed);
+            baselines.push_back(baseline);
+            ratios.push_back(rates.back() / baseline);
         }
+        state.SetIterationTime(seconds / static_cast<double>(pairs));
     }
-    const double rate = static_cast<double>(count * state.iterations()) / seconds;
-    state.counters["messages/s"] = rate;
-    state.counters["raw_inserts/s"] = baseline;
-    state.counters["x_raw"] = rate / baseline;
+    auto median = [](std::vector<double> v) {
+        std::sort(v.begin(), v.end());
+        return v.size() % 2 ? v[v.size() / 2] : (v[v.size() / 2 - 1] + v[v.size() / 2]) / 2;
+    };
+    state.counters["messages/s"] = median(rates);
+    state.counters["raw_inserts/s"] = median(baselines);
+    state.counters["x_raw"] = median(ratios);
+    state.counters["x_raw_min"] = *std::min_element(ratios.begin(), ratios.end());
+    state.counters["x_raw_max"] = *std::max_element(ratios.begin(), ratios.end());
     // The whole process, the peer's thread included.
-    state.counters["cpu_us/message"] = cpuSeconds * 1e6 / static_cast<double>(count * state.iterations());
+    state.counters["cpu_us/message"] = cpuSeconds * 1e6 / static_cast<double>(count * rates.size());
     // A smoke run (under the sanitizers, too) checks that it runs, not how fast.
-    if (!bench::smoke() && rate < 2 * baseline) bench::fail(state, "below twice the raw insert rate");
+    if (!bench::smoke() && median(ratios) < 2) bench::fail(state, "below twice the raw insert rate");
 }
 BENCHMARK(BM_PushedChatMessagesStoredAndAcknowledged)->Arg(bench::smokeOr<int64_t>(200, 10000))->Iterations(1)->Unit(benchmark::kMillisecond)->UseManualTime();
 

@@ -432,9 +432,11 @@ TEST_F(PushTest, TheUnreadCountAfterEachRunIsTheLogsOwn) {
     EXPECT_EQ(count(unreadSql), 3);
 
     // A picture's parts go in as rows of their own.
-    EXPECT_EQ(run({{604, R"(<msg n="Li"><text c="a"/><capimg s="A"/><capimg s="B"/></msg>)"}}),
-              count(unreadSql));
-    EXPECT_EQ(run({{605, kText}}), count(unreadSql));
+    // Each run is stored before the log is counted.
+    const int64_t afterPicture = run({{604, R"(<msg n="Li"><text c="a"/><capimg s="A"/><capimg s="B"/></msg>)"}});
+    EXPECT_EQ(afterPicture, count(unreadSql));
+    const int64_t afterText = run({{605, kText}});
+    EXPECT_EQ(afterText, count(unreadSql));
 
     // A run whose commit fails leaves the log as it was.
     const int64_t before = count(unreadSql);
