@@ -3,6 +3,7 @@
 // autocommitted single-row inserts; and the punctuality of the keep-alive and the send queue's
 // time-out tick while a burst arrives right after login, on the real clock.
 #include "bench/support/Bench.h"
+#include "bench/support/Timings.h"
 #include "connection/manager/IMSocketManager.h"
 #include "connection/push/IMNotifyManager.h"
 #include "connection/push/IMNotifyProxy.h"
@@ -152,7 +153,8 @@ void BM_PushedChatMessagesStoredAndAcknowledged(benchmark::State& state) {
         ::clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
         return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) / 1e9;
     };
-    std::vector<double> rates, baselines, ratios;
+    // Spreads of plain values here: messages and rows a second, and their ratios.
+    bench::TimeSpread rates, baselines, ratios;
     double cpuSeconds = 0;
     for (auto _ : state) {
         double seconds = 0;
@@ -175,25 +177,21 @@ void BM_PushedChatMessagesStoredAndAcknowledged(benchmark::State& state) {
                 bench::fail(state, "messages lost or stored twice");
                 return;
             }
-            rates.push_back(static_cast<double>(count) / elapsed);
-            baselines.push_back(baseline);
-            ratios.push_back(rates.back() / baseline);
+            rates.add(static_cast<double>(count) / elapsed);
+            baselines.add(baseline);
+            ratios.add(static_cast<double>(count) / elapsed / baseline);
         }
         state.SetIterationTime(seconds / static_cast<double>(pairs));
     }
-    auto median = [](std::vector<double> v) {
-        std::sort(v.begin(), v.end());
-        return v.size() % 2 ? v[v.size() / 2] : (v[v.size() / 2 - 1] + v[v.size() / 2]) / 2;
-    };
-    state.counters["messages/s"] = median(rates);
-    state.counters["raw_inserts/s"] = median(baselines);
-    state.counters["x_raw"] = median(ratios);
-    state.counters["x_raw_min"] = *std::min_element(ratios.begin(), ratios.end());
-    state.counters["x_raw_max"] = *std::max_element(ratios.begin(), ratios.end());
+    state.counters["messages/s"] = rates.percentile(50);
+    state.counters["raw_inserts/s"] = baselines.percentile(50);
+    state.counters["x_raw"] = ratios.percentile(50);
+    state.counters["x_raw_min"] = ratios.percentile(0);
+    state.counters["x_raw_max"] = ratios.percentile(100);
     // The whole process, the peer's thread included.
-    state.counters["cpu_us/message"] = cpuSeconds * 1e6 / static_cast<double>(count * rates.size());
+    state.counters["cpu_us/message"] = cpuSeconds * 1e6 / static_cast<double>(count * ratios.size());
     // A smoke run (under the sanitizers, too) checks that it runs, not how fast.
-    if (!bench::smoke() && median(ratios) < 2) bench::fail(state, "below twice the raw insert rate");
+    if (!bench::smoke() && ratios.percentile(50) < 2) bench::fail(state, "below twice the raw insert rate");
 }
 BENCHMARK(BM_PushedChatMessagesStoredAndAcknowledged)->Arg(bench::smokeOr<int64_t>(200, 10000))->Iterations(1)->Unit(benchmark::kMillisecond)->UseManualTime();
 
