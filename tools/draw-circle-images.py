@@ -1,11 +1,16 @@
 #!/usr/bin/env python3
-"""Draws the employer circle's pictures (our own simple artwork) into resources/images as @2x PNGs."""
+"""Draws the employer circle's pictures (our own simple artwork) into resources/images as @2x PNGs.
+The guide's words are set with pango-view in the shipped CJK font (fonts-noto-cjk)."""
 import importlib.util, os
 
-spec = importlib.util.spec_from_file_location('chatimages', os.path.join(os.path.dirname(os.path.abspath(__file__)),
-                                                                        'draw-chat-images.py'))
-d = importlib.util.module_from_spec(spec)
-spec.loader.exec_module(d)
+here = os.path.dirname(os.path.abspath(__file__))
+def load(name, file):
+    spec = importlib.util.spec_from_file_location(name, os.path.join(here, file))
+    module = importlib.util.module_from_spec(spec)
+    spec.loader.exec_module(module)
+    return module
+d = load('chatimages', 'draw-chat-images.py')
+text = load('paymentimages', 'draw-payment-images.py').text
 Canvas, circle, rrect, poly, line, ring, hexc, WHITE = d.Canvas, d.circle, d.rrect, d.poly, d.line, d.ring, d.hexc, d.WHITE
 
 GREY, ORANGE = hexc('#999999'), hexc('#ff7700')
@@ -49,18 +54,25 @@ def publishing():
     c = Canvas(8, 13); c.shape(line(1.5, 1.5, 6.5, 6.5, 1.6), ORANGE); c.shape(line(6.5, 6.5, 1.5, 11.5, 1.6), ORANGE)
     c.save('RightOrangeArrow')
 
+# What the guide's two cards say, in two lines each; JobCircleGuideView gives the same words as
+# the cards' accessibility labels (joined by "，"), so change both together.
+TOP_WORDS = ('点击标题', '切换全部动态和我的动态')
+BOTTOM_WORDS = ('点击下方', '发布一条新动态')
+
 def guides():
     # The list guide's four strips: pointers at the title and at the publish bar, with a speech card.
     card = hexc('#ffffff')
     c = Canvas(320, 44); c.shape(rrect(100, 6, 220, 38, 16), (1, 1, 1, 0.25)); c.shape(ring(160, 22, 15, 1.5), card)
     c.save('JobCircleGuide1Top1')
     c = Canvas(320, 70); c.shape(line(160, 0, 160, 22, 2), card); c.shape(rrect(70, 22, 250, 64, 8), card)
-    for i in range(3): c.shape(rrect(86, 32 + i * 9, 234 - i * 30, 36 + i * 9, 2), hexc('#cfcfcf'))
+    text(c, TOP_WORDS[0], 13, '#ff7700', centre=(160, 33.5))
+    text(c, TOP_WORDS[1], 12, '#333333', bold=False, centre=(160, 52.5))
     c.save('JobCircleGuide1Top2')
     c = Canvas(320, 44); c.shape(rrect(4, 3, 316, 41, 6), (1, 1, 1, 0.25)); c.shape(rrect(4, 3, 316, 41, 6), (1, .47, 0, .35))
     c.save('JobCircleGuide1bottom1')
     c = Canvas(320, 70); c.shape(rrect(70, 4, 250, 46, 8), card); c.shape(line(160, 46, 160, 70, 2), card)
-    for i in range(3): c.shape(rrect(86, 14 + i * 9, 234 - i * 30, 18 + i * 9, 2), hexc('#cfcfcf'))
+    text(c, BOTTOM_WORDS[0], 13, '#ff7700', centre=(160, 15.5))
+    text(c, BOTTOM_WORDS[1], 12, '#333333', bold=False, centre=(160, 34.5))
     c.save('JobCircleGuide1bottom2')
 
 if __name__ == '__main__':

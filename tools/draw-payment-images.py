@@ -39,8 +39,9 @@ def read_png(path):
         prev = line_
     return w, h, rows
 
-def text(c, s, size_pt, colour, bold=True):
-    """Sets the text centred on the canvas (size in points; the canvas is @2x)."""
+def text(c, s, size_pt, colour, bold=True, centre=None):
+    """Sets the text centred on the canvas, or on `centre` (x, y in points; sizes in points; the
+    canvas is @2x)."""
     with tempfile.TemporaryDirectory() as tmp:
         out = os.path.join(tmp, 't.png')
         font = 'Noto Sans CJK SC %s%d' % ('Bold ' if bold else '', size_pt * 2)
@@ -48,6 +49,7 @@ def text(c, s, size_pt, colour, bold=True):
                         '--foreground=' + colour, '--margin=0', '--pixels', '-q', '-o', out], check=True)
         w, h, rows = read_png(out)
     x0, y0 = (c.w - w) // 2, (c.h - h) // 2
+    if centre: x0, y0 = int(round(centre[0] * 2 - w / 2)), int(round(centre[1] * 2 - h / 2))
     for y in range(h):
         for x in range(w):
             px, py = x0 + x, y0 + y

@@ -320,6 +320,7 @@ int Runner::run(int argc, const char* const* argv, std::ostream& out, std::ostre
         err << "tessel: cannot watch for signals\n";
         return 1;
     }
+    screen.setStopWaiting([&signals] { return signals.waiting(); });
     // Web pages are fetched over the app's own HTTP engine while the app runs.
     ui::WebView::setPageLoader(std::make_shared<WebPageFetcher>());
     // A call the app asks for shows the system's prompt with its number.

@@ -68,6 +68,7 @@ void ScreenSession::start(const Options& options, std::ostream& out, std::ostrea
     runner_ = std::make_unique<scenario::ScenarioRunner>(out);
     runner_->setWindowShowsApp(display_ != nullptr);
     runner_->setRequestsInFlight([] { return HttpTransport::shared().runningCount() > 0; });
+    runner_->setStopWaiting(stopWaiting_);
     if (options.script == "-") input_ = std::make_unique<scenario::LineSource>(STDIN_FILENO);
     loop.post([this, &loop] {
         auto outcome = input_ ? runner_->run(*input_) : runner_->run(steps_);

@@ -2,6 +2,7 @@
 
 #include "Options.h"
 
+#include <functional>
 #include <memory>
 #include <ostream>
 #include <string>
@@ -37,6 +38,9 @@ public:
     void start(const Options& options, std::ostream& out, std::ostream& err);
     // A signal: ends a running scenario.
     void cancel();
+    // Whether a signal waits that the main loop has not delivered: read where a scenario step
+    // keeps the loop from running (typing). Set before start().
+    void setStopWaiting(std::function<bool()> waiting) { stopWaiting_ = std::move(waiting); }
     // The app is leaving: its delegate hears will-terminate.
     void finish();
 
@@ -53,6 +57,7 @@ private:
     std::unique_ptr<scenario::ScenarioRunner> runner_;
     std::unique_ptr<scenario::LineSource> input_;
     std::vector<scenario::Step> steps_;
+    std::function<bool()> stopWaiting_;
     int exitCode_ = 0;
     bool givesPositions_ = false;
 };

@@ -1,5 +1,6 @@
 #include "SignalWatch.h"
 
+#include <poll.h>
 #include <signal.h>
 #include <sys/signalfd.h>
 #include <unistd.h>
@@ -37,6 +38,14 @@ SignalWatch::SignalWatch(std::initializer_list<int> signals, std::function<void(
                 onSignal(int(info.ssi_signo));
         }
     });
+}
+
+bool SignalWatch::waiting() const
+{
+    if (fd_ < 0)
+        return false;
+    pollfd ready{fd_, POLLIN, 0};
+    return poll(&ready, 1, 0) == 1 && (ready.revents & POLLIN);
 }
 
 SignalWatch::~SignalWatch()

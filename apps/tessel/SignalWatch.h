@@ -20,6 +20,8 @@ public:
     SignalWatch& operator=(const SignalWatch&) = delete;
 
     bool isValid() const { return watch_ != 0; }
+    // A watched signal has come that the run loop has not delivered yet (it does not read it).
+    bool waiting() const;
 
 private:
     int fd_ = -1;

@@ -18,6 +18,9 @@ public:
     // nullopt when the bytes are no sound libsndfile can decode (or the sound module is missing),
     // and, with maxSeconds above 0, when it lasts longer (see SoundModule::readData).
     static std::optional<SoundSamples> readData(const std::string& bytes, double maxSeconds = 0);
+    // False when the bytes are a WAV file that ends before the sound data its header declares
+    // (a download cut short); other formats declare no length this reads, and count as whole.
+    static bool holdsAllItDeclares(const std::string& bytes);
     // Writes interleaved samples as a 16-bit PCM WAV file; false when it cannot.
     static bool writeWav(const std::string& path, const std::vector<short>& samples, int channels, int sampleRate);
     // Empty when the sound module loads; otherwise why not.

@@ -117,6 +117,11 @@ ScenarioRunner::ScenarioRunner(std::ostream& out) : out_(out), launchOptions_(fd
 
 ScenarioRunner::~ScenarioRunner() = default;
 
+bool ScenarioRunner::stopAsked() {
+    if (!cancelled_ && stopWaiting_ && stopWaiting_()) cancelled_ = true;
+    return cancelled_;
+}
+
 ScenarioRunner::Outcome ScenarioRunner::finish(Outcome outcome, int line) {
     noteAppShown();
     switch (outcome) {
@@ -369,7 +374,10 @@ bool ScenarioRunner::execute(const Step& step, std::string& detail) {
             detail = "no text field or text view has the focus (tap one first)";
             return false;
         }
-        size_t taken = ui::keyinput::type(step.text), wanted = characterCount(step.text);
+        // The loop does not run while characters go in: a stop asked meanwhile is read between them.
+        const size_t taken = ui::keyinput::type(step.text, [this] { return stopAsked(); });
+        if (cancelled_) return true;
+        const size_t wanted = characterCount(step.text);
         if (taken < wanted) detail = "took " + std::to_string(taken) + " of " + std::to_string(wanted) + " characters";
         return true;
     }

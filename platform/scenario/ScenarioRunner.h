@@ -45,6 +45,9 @@ public:
     // Ends a running scenario at its next chance (a signal, the window closed).
     void cancel() { cancelled_ = true; }
     bool isCancelled() const { return cancelled_; }
+    // Whether a stop is waiting that the main loop has not yet delivered (a signal): read
+    // between typed characters, where the loop does not run, and it cancels the run.
+    void setStopWaiting(std::function<bool()> waiting) { stopWaiting_ = std::move(waiting); }
 
     int stepsDone() const { return done_; }
     // Whether a request of the app is in flight (the look leaves a web view that was never asked
@@ -55,6 +58,8 @@ public:
 
 private:
     Outcome runOne(const Step& step);
+    // Cancelled, or a stop waiting (which cancels).
+    bool stopAsked();
     bool execute(const Step& step, std::string& detail);
     bool ensureLaunched(std::string& error);
     // Once the step that launched the app has reported, the app counts as shown: what waits for
@@ -107,6 +112,7 @@ private:
     std::optional<size_t> lookedAt_;  // the screen's signature at the last look
     std::set<std::string> screensLookedAt_;
     std::function<bool()> requestsInFlight_;
+    std::function<bool()> stopWaiting_;
     size_t picturesMissedBefore_ = 0;  // ui::Image::missedNames() when the run began
 };
 

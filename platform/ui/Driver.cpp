@@ -164,22 +164,26 @@ std::vector<std::string> characters(const std::string& text) {
 }
 }  // namespace
 
-size_t type(TextField& field, const std::string& text) {
+size_t type(TextField& field, const std::string& text, const std::function<bool()>& stop) {
     if (!field.isEditing()) tap(field);
     if (!field.isEditing()) return 0;
     size_t taken = 0;
-    for (auto& ch : characters(text))
+    for (auto& ch : characters(text)) {
+        if (stop && stop()) break;
         if (field.insertText(ch)) ++taken;
+    }
     settle();
     return taken;
 }
 
-size_t type(TextView& view, const std::string& text) {
+size_t type(TextView& view, const std::string& text, const std::function<bool()>& stop) {
     if (!view.isEditing()) tap(view);
     if (!view.isEditing()) return 0;
     size_t taken = 0;
-    for (auto& ch : characters(text))
+    for (auto& ch : characters(text)) {
+        if (stop && stop()) break;
         if (view.insertText(ch)) ++taken;
+    }
     settle();
     return taken;
 }

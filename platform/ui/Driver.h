@@ -30,10 +30,10 @@ bool tapAt(Point windowPoint);
 bool longPress(View& view, double seconds);
 // Puts the finger on the view's centre, moves it by `delta` in `steps` moves, lifts it.
 bool drag(View& view, Point delta, int steps = 10);
-// Taps the field (focusing it) and types `text` one character at a time. The count of
-// characters the field took is returned.
-size_t type(TextField& field, const std::string& text);
-size_t type(TextView& view, const std::string& text);
+// Taps the field (focusing it) and types `text` one character at a time, until `stop` (when
+// given) holds before a character. The count of characters the field took is returned.
+size_t type(TextField& field, const std::string& text, const std::function<bool()>& stop = {});
+size_t type(TextView& view, const std::string& text, const std::function<bool()>& stop = {});
 // Scrolls the row into view (without animation) and taps it. False when there is no such row.
 bool selectRow(TableView& table, IndexPath path);
 // Taps the button with this title on the front alert or action sheet. False when there is

@@ -15,10 +15,10 @@ View* focusedInput() {
     return nullptr;
 }
 
-size_t type(const std::string& text) {
+size_t type(const std::string& text, const std::function<bool()>& stop) {
     View* v = focusedInput();
-    if (auto* field = dynamic_cast<TextField*>(v)) return drive::type(*field, text);
-    if (auto* view = dynamic_cast<TextView*>(v)) return drive::type(*view, text);
+    if (auto* field = dynamic_cast<TextField*>(v)) return drive::type(*field, text, stop);
+    if (auto* view = dynamic_cast<TextView*>(v)) return drive::type(*view, text, stop);
     return 0;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <string>
 
 namespace ui {
@@ -16,8 +17,9 @@ namespace keyinput {
 
 // The key window's first responder when it takes typing; nullptr otherwise.
 View* focusedInput();
-// Types `text` one character at a time; the count of characters taken (0 when nothing is focused).
-size_t type(const std::string& text);
+// Types `text` one character at a time, until `stop` (when given) holds before a character; the
+// count of characters taken (0 when nothing is focused).
+size_t type(const std::string& text, const std::function<bool()>& stop = {});
 // Return ends a text field's line (its delegate decides) or starts a new line in a text view;
 // Backspace deletes the last character. False when nothing focused took the key.
 bool press(Key key);

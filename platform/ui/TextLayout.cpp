@@ -330,6 +330,38 @@ Rect TextLayout::lastLineFrame() const {
                 double(b.height) / PANGO_SCALE);
 }
 
+std::vector<Rect> TextLayout::rangeFrames(TextRange range) const {
+    std::vector<Rect> out;
+    if (lines_ == 0 || range.length == 0) return out;
+    const std::string text = pango_layout_get_text(impl_->layout);
+    const int from = int(utf8OffsetOfUtf16(text, range.location)), to = int(utf8OffsetOfUtf16(text, range.end()));
+    PangoLayoutIter* it = pango_layout_get_iter(impl_->layout);
+    int kept = 0;
+    do {
+        PangoLayoutLine* line = pango_layout_iter_get_line_readonly(it);
+        const int start = std::max(from, line->start_index), end = std::min(to, line->start_index + line->length);
+        if (start < end) {
+            PangoRectangle logical;
+            pango_layout_iter_get_line_extents(it, nullptr, &logical);
+            int* ranges = nullptr;
+            int count = 0;
+            pango_layout_line_get_x_ranges(line, start, end, &ranges, &count);
+            if (count > 0) {
+                int left = ranges[0], right = ranges[1];
+                for (int i = 1; i < count; ++i) {
+                    left = std::min(left, ranges[2 * i]);
+                    right = std::max(right, ranges[2 * i + 1]);
+                }
+                out.push_back(Rect(double(left) / PANGO_SCALE, double(logical.y) / PANGO_SCALE,
+                                   double(right - left) / PANGO_SCALE, double(logical.height) / PANGO_SCALE));
+            }
+            g_free(ranges);
+        }
+    } while (++kept < lines_ && pango_layout_iter_next_line(it));
+    pango_layout_iter_free(it);
+    return out;
+}
+
 void TextLayout::draw(cairo_t* cr, Point origin, double width, const Color& color) const {
     if (lines_ == 0) return;
     PangoLayout* layout = impl_->layout;

@@ -69,6 +69,10 @@ public:
     std::vector<Rect> lineFrames() const;
     // The frame of the last kept line; an empty rectangle when none is kept.
     Rect lastLineFrame() const;
+    // Where a range of the text (UTF-16 units) is drawn: one frame for each kept line it lies
+    // on, as high as the line and as wide as the range's part of it, relative to the layout's
+    // top-left.
+    std::vector<Rect> rangeFrames(TextRange range) const;
 
     // Draws the kept lines with their top-left at `origin`; `width` aligns them (<= 0: the
     // layout's own width). Text without a colour of its own takes `color`.

@@ -55,12 +55,33 @@ struct Reader {
     std::string pageURL;
     std::vector<WebPageItem> items;
     std::string line;
+    // The links of the line: byte offsets into it, and the address.
+    struct Span {
+        size_t start, end;
+        std::string href;
+    };
+    std::vector<Span> spans;
 
     void flush(WebPageItem::Kind kind = WebPageItem::Kind::Text) {
         std::string text = withoutTrailingBlanks(line);
+        std::vector<Span> found = std::move(spans);
         line.clear();
-        // A list item's bullet alone (before its link, or of an empty item) is no text.
-        if (!text.empty() && text != "•") items.push_back({kind, std::move(text), ""});
+        spans.clear();
+        // A list item's bullet alone (of an empty item) is no text.
+        if (text.empty() || text == "•") return;
+        // A paragraph, or list item, that is one link alone is that link.
+        const size_t bullet = text.rfind("• ", 0) == 0 ? std::string("• ").size() : 0;
+        if (found.size() == 1 && (found[0].start == 0 || found[0].start == bullet) && found[0].end == text.size()) {
+            items.push_back({WebPageItem::Kind::Link, text.substr(found[0].start), std::move(found[0].href), {}});
+            return;
+        }
+        WebPageItem item{kind, std::move(text), "", {}};
+        for (auto& span : found) {
+            const size_t start = utf16Length(item.text.substr(0, span.start));
+            const size_t length = utf16Length(item.text.substr(span.start, span.end - span.start));
+            item.links.push_back({{start, length}, std::move(span.href)});
+        }
+        items.push_back(std::move(item));
     }
 
     void visit(const fd::XmlElement& node) {
@@ -75,10 +96,14 @@ struct Reader {
             if (!href.empty()) {
                 std::string text;
                 appendCollapsed(text, node.text());
-                text = withoutTrailingBlanks(text);
-                if (!text.empty()) {
-                    flush();
-                    items.push_back({WebPageItem::Kind::Link, std::move(text), std::move(href)});
+                if (!withoutTrailingBlanks(text).empty()) {
+                    // The link's words flow with the line; a blank before or after them is the line's.
+                    size_t start = line.size();
+                    appendCollapsed(line, node.text());
+                    if (start < line.size() && line[start] == ' ') ++start;
+                    size_t end = line.size();
+                    while (end > start && line[end - 1] == ' ') --end;
+                    spans.push_back({start, end, std::move(href)});
                     return;
                 }
             }

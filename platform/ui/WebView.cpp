@@ -35,6 +35,17 @@ constexpr int kDataLengthExceedsMaximum = -1103;
 constexpr int kFrameLoadInterrupted = 102;
 constexpr int kMaxRedirects = 16;
 
+// Where a link in a paragraph takes taps: over its words on one line, with them as its text.
+class WebLinkArea : public View {
+public:
+    explicit WebLinkArea(std::string text) : text_(std::move(text)) {}
+    std::string typeName() const override { return "WebLinkArea"; }
+    std::string displayedText() const override { return text_; }
+
+private:
+    std::string text_;
+};
+
 bool isWebScheme(const std::string& url) {
     const std::string scheme = fd::UrlOpener::schemeOf(url);
     return scheme == "http" || scheme == "https";
@@ -283,9 +294,13 @@ void WebView::layoutPage() {
     pageWidth_ = bounds().width();
     double y = 12;
     std::weak_ptr<View> weak = weak_from_this();
+    auto follows = [weak](const std::string& href) {
+        return std::make_shared<TapGestureRecognizer>([weak, href](GestureRecognizer&) {
+            if (auto self = std::static_pointer_cast<WebView>(weak.lock())) self->followLink(href);
+        });
+    };
     for (const auto& item : items_) {
         auto label = make<Label>();
-        label->setText(item.text);
         label->setNumberOfLines(0);
         switch (item.kind) {
         case WebPageItem::Kind::Heading: label->setFont(Font::boldSystemFont(18)); break;
@@ -294,15 +309,38 @@ void WebView::layoutPage() {
             label->setFont(Font::systemFont(15));
             label->setTextColor(Color::systemBlue());
             label->setUserInteractionEnabled(true);
-            label->addGestureRecognizer(std::make_shared<TapGestureRecognizer>([weak, href = item.href](GestureRecognizer&) {
-                if (auto self = std::static_pointer_cast<WebView>(weak.lock())) self->followLink(href);
-            }));
+            label->addGestureRecognizer(follows(item.href));
             break;
+        }
+        if (item.links.empty()) {
+            label->setText(item.text);
+        } else {
+            AttributedString text(item.text);
+            for (const auto& link : item.links) text.addAttributes({.foreground = Color::systemBlue()}, link.range);
+            label->setAttributedText(std::move(text));
         }
         const Size size = label->sizeThatFits({width, 0});
         const double height = std::max(size.height, item.kind == WebPageItem::Kind::Link ? 30.0 : 0.0);
         label->setFrame({12, y, width, height});
         page_->addSubview(label);
+        // A link in the text takes taps where its words are drawn, on each line they lie on.
+        if (!item.links.empty()) {
+            TextLayoutOptions options;
+            options.font = label->font();
+            options.maxWidth = width;
+            const TextLayout drawn(*label->attributedText(), options);
+            for (const auto& link : item.links) {
+                const std::string words = item.text.substr(
+                    utf8OffsetOfUtf16(item.text, link.range.location),
+                    utf8OffsetOfUtf16(item.text, link.range.end()) - utf8OffsetOfUtf16(item.text, link.range.location));
+                for (const Rect& part : drawn.rangeFrames(link.range)) {
+                    auto area = std::make_shared<WebLinkArea>(words);
+                    area->setFrame({12 + part.x(), y + part.y(), part.width(), part.height()});
+                    area->addGestureRecognizer(follows(link.href));
+                    page_->addSubview(area);
+                }
+            }
+        }
         y += height + 8;
     }
     page_->setContentSize({bounds().width(), y + 4});

@@ -161,6 +161,8 @@ TEST_F(CellTest, AVoiceThatCannotBeDecodedIsNotKeptAndIsAskedForAgain) {
         {"an empty body", peer::HttpReply::text("", "application/octet-stream")},
         {"an HTML page", peer::HttpReply::text("<!DOCTYPE html><html><body>维护中</body></html>", "text/html")},
         {"a cut sound", peer::HttpReply::text(wav.substr(0, 40), "application/octet-stream")},
+        {"a header alone", peer::HttpReply::text(wav.substr(0, 44), "application/octet-stream")},
+        {"a sound cut to a third", peer::HttpReply::text(wav.substr(0, wav.size() / 3), "application/octet-stream")},
     };
     size_t asked = 0;
     for (const auto& c : bad) {

@@ -122,3 +122,35 @@ TEST(SoundFileTest, AHeaderClaimingMoreThanTheFileHoldsReadsOnlyWhatIsThere) {
         if (sound->frames()) EXPECT_EQ(sound->sample(sound->frames() - 1, 0), 0x0101) << c.name;
     }
 }
+
+// A WAV is whole when its bytes reach the end of the sound data its header declares.
+TEST(SoundFileTest, AWavCutBeforeTheEndOfItsDataIsNotWhole) {
+    std::string padded = wav(100, 100);
+    const std::string list = "LIST" + le(3, 4) + "abc" + std::string(1, '\0');  // odd length, padded
+    padded.insert(12, list);
+    std::string big = wav(100, 100);
+    big.replace(0, 4, "RIFX");
+    big.replace(16, 4, std::string("\0\0\0\x10", 4));
+    big.replace(40, 4, std::string("\0\0\0\x64", 4));
+    const struct {
+        const char* name;
+        std::string bytes;
+        bool whole;
+    } cases[] = {
+        {"wav as claimed", wav(100, 100), true},
+        {"wav holding more than claimed", wav(100, 120), true},
+        {"wav claiming nothing", wav(0, 0), true},
+        {"wav cut to a third", wav(300, 100), false},
+        {"header alone claiming data", wav(100, 0), false},
+        {"cut before its data chunk", wav(100, 100).substr(0, 30), false},
+        {"cut inside its head", "RIFF\x10\0", false},
+        {"chunk of odd length before the data", padded, true},
+        {"chunk of odd length, data cut", padded.substr(0, padded.size() - 1), false},
+        {"big-endian wav as claimed", big, true},
+        {"big-endian wav cut", big.substr(0, big.size() - 1), false},
+        {"flac", flacSilence(1), true},
+        {"not sound", std::string(64, 'x'), true},
+        {"nothing", "", true},
+    };
+    for (const auto& c : cases) EXPECT_EQ(fd::SoundSamples::holdsAllItDeclares(c.bytes), c.whole) << c.name;
+}

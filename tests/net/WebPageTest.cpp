@@ -12,6 +12,8 @@
 #include "ui/WebView.h"
 #include "ui/Window.h"
 
+#include <algorithm>
+
 namespace ui {
 // Readable items in failure messages.
 void PrintTo(const WebPageItem& item, std::ostream* out) {
@@ -268,6 +270,40 @@ TEST_F(WebPageTest, ATappedLinkGoesThroughTheDelegatesDecision) {
     EXPECT_FALSE(ui::drive::findByText(*window, "往下")) << "the new page replaced the old";
     EXPECT_EQ(peer.requestsTo("/kept").size(), 0u);
     EXPECT_TRUE(web->canGoBack());
+}
+
+// A link flows in its sentence and takes taps where its words are drawn, on every line they lie on.
+TEST_F(WebPageTest, ALinkInASentenceIsTappedWhereItsWordsAre) {
+    const std::string wrapped = "a link whose words run on past the end of the first line of the page";
+    web->loadHTMLString("<p>工作日 9:00 至 18:00 拨打客服电话 <a href=\"tel:4000000000\">400-000-0000</a>。</p>"
+                        "<p>See <a href=\"/wrap\">" + wrapped + "</a> here.</p>",
+                        url("/help"));
+    ASSERT_TRUE(loadEnded());
+    ui::drive::settle();
+    auto* sentence = dynamic_cast<ui::Label*>(ui::drive::findByText(*window, "工作日 9:00 至 18:00 拨打客服电话 400-000-0000。"));
+    ASSERT_TRUE(sentence);
+    const auto lines = sentence->lines().drawn;
+    EXPECT_TRUE(std::any_of(lines.begin(), lines.end(),
+                            [](const std::string& line) { return line.find("400-000-0000。") != std::string::npos; }))
+        << "the closing mark stays on the link's line";
+    const auto phone = ui::drive::findAllByText(*window, "400-000-0000");
+    ASSERT_EQ(phone.size(), 1u);
+    const ui::Rect shown = ui::drive::frameInWindow(*sentence), area = ui::drive::frameInWindow(*phone[0]);
+    EXPECT_TRUE(area.minX() >= shown.minX() && area.maxX() <= shown.maxX() && area.minY() >= shown.minY() &&
+                area.maxY() <= shown.maxY() + 0.5)
+        << "the link lies on its sentence's text";
+    ASSERT_TRUE(ui::drive::tap(*phone[0]));
+    EXPECT_EQ(screen->asked.back(), std::make_pair(std::string("tel:4000000000"), ui::WebNavigationType::LinkClicked));
+
+    const auto parts = ui::drive::findAllByText(*window, wrapped);
+    ASSERT_EQ(parts.size(), 2u) << "one area on each line";
+    EXPECT_GT(ui::drive::frameInWindow(*parts[1]).y(), ui::drive::frameInWindow(*parts[0]).y());
+    screen->refuse = "/wrap";
+    for (ui::View* part : parts) {
+        ASSERT_TRUE(ui::drive::tap(*part));
+        EXPECT_EQ(screen->asked.back(), std::make_pair(url("/wrap"), ui::WebNavigationType::LinkClicked));
+        screen->asked.pop_back();
+    }
 }
 
 // Every web view sends the shared store's cookies: the ticket to the service's hosts, a page's

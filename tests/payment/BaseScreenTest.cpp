@@ -8,6 +8,7 @@
 #include "ui/AlertView.h"
 #include "ui/Button.h"
 #include "ui/Driver.h"
+#include "ui/Image.h"
 #include "ui/ImageView.h"
 #include "ui/Label.h"
 #include "ui/NavigationController.h"
@@ -16,6 +17,8 @@
 #include "foundation/Clock.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 using payqv::BaseViewController;
 using payqv::PayQv;
@@ -197,6 +200,9 @@ TEST_F(BaseScreenTest, GiftAlertContinuesOrCancelsAndANewAlertReplacesTheHeldOne
 
 TEST_F(BaseScreenTest, ToolsPicturesAndPlainAlert) {
     EXPECT_EQ(PayQvTools::getImageFromBundle("no_such_picture"), nullptr);
+    // Recorded with every named picture the resources lack, where the picture checks read them.
+    const auto& missed = ui::Image::missedNames();
+    EXPECT_NE(std::find(missed.begin(), missed.end(), "PayQv.bundle/no_such_picture"), missed.end());
     EXPECT_EQ(PayQvTools::getImageFromBundle("../images/back"), nullptr);
     EXPECT_EQ(PayQvTools::getImageFromBundle(""), nullptr);
     auto card = PayQvTools::getImageFromBundle("alert_bg");

@@ -763,6 +763,22 @@ TEST_F(ScenarioTest, TypingLooksAtTheInputBeingEdited) {
     }
 }
 
+// A stop that comes while a long text goes in (a signal the loop has not delivered) ends the run
+// between characters, not after the last one.
+TEST_F(ScenarioTest, AStopWaitingEndsTypingBetweenCharacters) {
+    ASSERT_EQ(run("tap label \"name\"\n"), Outcome::Finished) << output.str();
+    std::vector<scenario::Step> steps;
+    std::vector<std::string> errors;
+    ASSERT_TRUE(scenario::ScriptParser::parseScript("type \"" + std::string(200, 'x') + "\"\ntap text \"More\"\n", steps, errors));
+    output.str("");
+    scenario::ScenarioRunner runner(output);
+    int asked = 0;
+    runner.setStopWaiting([&asked] { return ++asked > 3; });
+    EXPECT_EQ(runner.run(steps), Outcome::Cancelled) << output.str();
+    EXPECT_EQ(delegate->screen->field->text(), "xxx");
+    EXPECT_TRUE(printed("scenario: cancelled after 0 steps")) << output.str();
+}
+
 // TESSEL_LOOKED_SCREENS gets each screen class the look saw, once a run.
 TEST_F(ScenarioTest, NamesTheScreensItLookedAtWhenAsked) {
     const fs::path record = dir / "looked.txt";

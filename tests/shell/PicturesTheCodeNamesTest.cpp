@@ -1,5 +1,6 @@
-// Every picture the app's code names is a resource: a name given to an image loading call, a name
-// with a picture's extension, and a name in a table of pictures. Read from the source files.
+// Every picture the app's code names is a resource: a name given to an image loading call (the
+// payment screens' bundle lookup among them), a name with a picture's extension, and a name in a
+// table of pictures. Read from the source files.
 
 #include "ui/Image.h"
 
@@ -25,8 +26,13 @@ const std::map<std::string, std::string> kNotResources = {
     {"blueArrow.png", "the refresh footer is handed an arrow name and draws its own drop icons instead"},
 };
 
-// The calls that load a picture of the resources by the name they are given.
-const std::set<std::string> kLoadingCalls = {"named", "vertorImageWithNameWithTopWithLeftWithBottomWithRight"};
+// The calls that load a picture of the resources by the name they are given, and the folder of
+// the resources each name lies in (the payment screens' bundle: PayQvTools::kBundleName).
+const std::map<std::string, std::string> kLoadingCalls = {
+    {"named", ""},
+    {"vertorImageWithNameWithTopWithLeftWithBottomWithRight", ""},
+    {"getImageFromBundle", "PayQv.bundle/"},
+};
 
 struct Token {
     enum Kind { Literal, Word, Mark } kind;
@@ -110,19 +116,21 @@ struct Named {
     }
 };
 
-// The literals given directly to a loading call, with the line of each.
-void namesInCalls(const std::vector<Token>& t, const fs::path& file, Named& named, bool& byValue) {
+// The literals given directly to a loading call, with the line of each; the folders of the calls
+// given a value instead.
+void namesInCalls(const std::vector<Token>& t, const fs::path& file, Named& named, std::set<std::string>& byValue) {
     for (size_t i = 0; i + 1 < t.size(); ++i) {
         if (t[i].kind != Token::Word || !kLoadingCalls.count(t[i].text) || !isMark(t, long(i + 1), "(")) continue;
         if (t[i].text == "named" && !(isMark(t, long(i) - 1, ":") && i >= 3 && t[i - 3].text == "Image")) continue;
+        const std::string& folder = kLoadingCalls.at(t[i].text);
         int depth = 0;
         bool literalFirst = i + 2 < t.size() && t[i + 2].kind == Token::Literal;
-        if (!literalFirst) byValue = true;
+        if (!literalFirst) byValue.insert(folder);
         for (size_t j = i + 1; j < t.size(); ++j) {
             if (isMark(t, long(j), "(")) ++depth;
             else if (isMark(t, long(j), ")") && --depth == 0) break;
             else if (depth == 1 && t[j].kind == Token::Literal && wholeName(t, j))
-                named.add(t[j].text, file, t[j].line);
+                named.add(folder + t[j].text, file, t[j].line);
         }
     }
 }
@@ -131,7 +139,7 @@ void namesInCalls(const std::vector<Token>& t, const fs::path& file, Named& name
 // into fields at their commas. Among the rows of one table (in the same braces) and of one width, a
 // column with a literal that names a resource is a column of pictures, and so is a lone row with
 // one: each of their names is taken.
-void namesInTables(const std::vector<Token>& t, const fs::path& file, Named& named) {
+void namesInTables(const std::vector<Token>& t, const fs::path& file, const std::string& folder, Named& named) {
     using Field = std::vector<size_t>;  // token indexes
     // Rows of one table (the same braces around them) and of one width.
     std::map<std::pair<size_t, size_t>, std::vector<std::vector<Field>>> tables;
@@ -171,9 +179,9 @@ void namesInTables(const std::vector<Token>& t, const fs::path& file, Named& nam
     // still one.
     auto takeIfPictures = [&](const std::vector<size_t>& cells) {
         size_t resources = 0;
-        for (size_t c : cells) resources += isResource(t[c].text);
+        for (size_t c : cells) resources += isResource(folder + t[c].text);
         if (resources == 0) return;
-        for (size_t c : cells) named.add(t[c].text, file, t[c].line);
+        for (size_t c : cells) named.add(folder + t[c].text, file, t[c].line);
     };
     auto literalAt = [&](const Field& f) {
         return f.size() == 1 && t[f[0]].kind == Token::Literal && nameShaped(t[f[0]].text);
@@ -209,13 +217,13 @@ Named namesInSource(const fs::path& src) {
         std::stringstream text;
         text << in.rdbuf();
         const std::vector<Token> t = tokens(text.str());
-        bool byValue = false;
+        std::set<std::string> byValue;
         namesInCalls(t, file, named, byValue);
         for (size_t i = 0; i < t.size(); ++i)
             if (t[i].kind == Token::Literal && hasPictureExtension(t[i].text) && nameShaped(t[i].text) &&
                 wholeName(t, i))
                 named.add(t[i].text, file, t[i].line);
-        if (byValue) namesInTables(t, file, named);
+        for (const std::string& folder : byValue) namesInTables(t, file, folder, named);
     }
     return named;
 }
@@ -229,7 +237,8 @@ TEST(PicturesTheCodeNamesTest, EveryPictureTheCodeNamesIsAResource) {
     // The scan finds names given to the calls, names with an extension and names in tables.
     EXPECT_GT(named.where.size(), 150u);
     for (const char* known : {"VzPhotoBrowser.bundle/save_icon.png", "OvLoginBg.png", "message_selected",
-                              "Job_type_catering", "share_weixin", "imgAssistantIcon_desk"})
+                              "Job_type_catering", "share_weixin", "imgAssistantIcon_desk",
+                              "PayQv.bundle/continue_button", "PayQv.bundle/recharge_title", "PayQv.bundle/weixin"})
         EXPECT_TRUE(named.where.count(known)) << "the scan misses " << known;
     for (const auto& [name, where] : named.where) {
         if (kNotResources.count(name)) continue;

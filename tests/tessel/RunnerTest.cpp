@@ -316,6 +316,27 @@ TEST_F(SignalWatchTest, SignalStopsTheRunningLoop)
     EXPECT_EQ(seen, std::vector<int>{SIGUSR2});
 }
 
+// A scenario types with the loop held: it reads a waiting signal without taking it from the loop.
+TEST_F(SignalWatchTest, TellsOfASignalTheLoopHasNotDelivered)
+{
+    ASSERT_TRUE(tessel::SignalWatch::blockSignals({SIGUSR2}));
+    int seen = 0;
+    auto& loop = fd::RunLoop::main();
+    tessel::SignalWatch watch({SIGUSR2}, [&](int) {
+        ++seen;
+        loop.stop();
+    });
+    ASSERT_TRUE(watch.isValid());
+    EXPECT_FALSE(watch.waiting());
+    raise(SIGUSR2);
+    EXPECT_TRUE(watch.waiting());
+    EXPECT_TRUE(watch.waiting()) << "reading whether one waits leaves it waiting";
+    EXPECT_EQ(seen, 0);
+    loop.run();
+    EXPECT_EQ(seen, 1);
+    EXPECT_FALSE(watch.waiting());
+}
+
 class RunnerTest : public LoopFixture {
 protected:
     void TearDown() override

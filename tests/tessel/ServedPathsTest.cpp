@@ -17,6 +17,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <regex>
 #include <set>
 #include <string>
@@ -64,6 +65,28 @@ std::string readFile(const fs::path& path) {
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
+// The code without its comments: each comment's characters become blanks, its line breaks stay.
+std::string withoutComments(const std::string& code) {
+    std::string out = code;
+    for (size_t i = 0; i < out.size();) {
+        const char c = out[i];
+        if (c == '"' || c == '\'') {
+            size_t j = i + 1;
+            while (j < out.size() && out[j] != c && out[j] != '\n') j += out[j] == '\\' ? 2 : 1;
+            i = j + 1;
+        } else if (out.compare(i, 2, "//") == 0) {
+            for (; i < out.size() && out[i] != '\n'; ++i) out[i] = ' ';
+        } else if (out.compare(i, 2, "/*") == 0) {
+            const size_t end = std::min(out.find("*/", i + 2), out.size() - 2) + 2;
+            for (; i < end && i < out.size(); ++i)
+                if (out[i] != '\n') out[i] = ' ';
+        } else {
+            ++i;
+        }
+    }
+    return out;
+}
+
 // The calls of the app's code that join a base to a name: the file that joins, the call whose
 // first argument (a literal) is the name, and the bases it joins with. The bases are on the
 // not-a-request list, so each file that names one must be here or in the list of files that
@@ -95,19 +118,49 @@ const std::set<std::string>& baseDeclarations() {
 
 // The request paths a text of the app's code names, each with where it was found: quoted texts
 // beginning with "/" (a query left out), literals given to a path constant ("k...Path"),
-// format strings beginning "%s/" (from the "/" on), and the names handed to the joining calls
-// (with each base they are joined to). What the scan cannot see (paths built from data at run
-// time) the runner's check of every request sent sees, for what the scenarios run.
+// format strings beginning "%s/" (from the "/" on; "%s/%s" joins a base and a name and names
+// no path), the names handed to the joining calls (with each base they are joined to), and the
+// names a file sends through a call of its own: a call that is given a path constant ("k...Path")
+// first takes paths, so a literal given to it first is one, and so is the value of a constant
+// ("k...") given to it first or joined to a host ("...Host() + kName"). Comments are left out.
+// The text is a source file with its header (a class's constants are declared in one and sent
+// in the other). What the scan cannot see (paths built from data at run time) the runner's check
+// of every request sent sees, for what the scenarios run.
 struct Named {
     std::string path;
     std::string where;
 };
 
-std::vector<Named> pathsNamedIn(const std::string& text, const std::string& file) {
+std::vector<Named> pathsNamedIn(const std::string& code, const std::string& file) {
     std::vector<Named> found;
+    const std::string text = withoutComments(code);
     static const std::regex literal(R"re("(/[A-Za-z0-9_./%-]*)(\?[^"\\]*)?")re");
     static const std::regex constant(R"re(\bk[A-Za-z0-9]*Path\w*\s*(?:\[\s*\])?\s*=\s*"([A-Za-z][A-Za-z0-9_./%-]*)(\?[^"\\]*)?")re");
     static const std::regex format(R"re("%s(/[A-Za-z0-9_./%-]*)(\?[^"\\]*)?")re");
+    // The constants of the file that hold a name without "/", and the calls of the file given one
+    // of them named "k...Path" first (a storage path for a header starts with "/").
+    static const std::regex pathTaking(R"re(\b([A-Za-z_]\w*)\(\s*(k[A-Za-z0-9]*Path\w*)\s*[,)])re");
+    static const std::regex constantValue(R"re(\b(k[A-Z]\w*)\s*(?:\[\s*\])?\s*=\s*"([A-Za-z][A-Za-z0-9_./%-]*)(\?[^"\\]*)?")re");
+    static const std::regex joinedToHost(R"re(Host\(\)\s*\+\s*(?:"/"\s*\+\s*)?(k[A-Z]\w*))re");
+    std::set<std::string> calls;
+    std::map<std::string, std::string> constants;
+    std::vector<std::pair<std::string, std::string>> given;  // call, constant
+    for (size_t start = 0; start < text.size();) {
+        const size_t end = std::min(text.find('\n', start), text.size());
+        const std::string line = text.substr(start, end - start);
+        start = end + 1;
+        if (line.find("= \"") != std::string::npos || line.find("=\"") != std::string::npos)
+            for (std::sregex_iterator it(line.begin(), line.end(), constantValue), stop; it != stop; ++it)
+                constants.emplace((*it)[1], (*it)[2]);
+        if (line.find("Path") != std::string::npos)
+            for (std::sregex_iterator it(line.begin(), line.end(), pathTaking), stop; it != stop; ++it)
+                given.emplace_back((*it)[1], (*it)[2]);
+    }
+    for (const auto& [call, constant] : given)
+        if (constants.count(constant)) calls.insert(call);
+    std::vector<std::regex> sends;
+    for (const auto& call : calls)
+        sends.emplace_back("\\b" + call + R"re(\(\s*(?:"([A-Za-z][A-Za-z0-9_./%-]*)(?:\?[^"\\]*)?"|(k[A-Z]\w*))\s*[,)])re");
     // Line by line, each pattern only where its mark is: the regular expressions are slow.
     const std::pair<const char*, const std::regex*> shapes[] = {{"\"/", &literal}, {"Path", &constant}, {"\"%s/", &format}};
     for (size_t start = 0; start < text.size();) {
@@ -116,9 +169,29 @@ std::vector<Named> pathsNamedIn(const std::string& text, const std::string& file
         start = end + 1;
         for (const auto& [mark, shape] : shapes) {
             if (line.find(mark) == std::string::npos) continue;
-            for (std::sregex_iterator it(line.begin(), line.end(), *shape), stop; it != stop; ++it)
-                found.push_back({(*it)[1], file});
+            for (std::sregex_iterator it(line.begin(), line.end(), *shape), stop; it != stop; ++it) {
+                const std::string path = (*it)[1];
+                if (shape == &format && path.rfind("/%", 0) == 0) continue;
+                found.push_back({path, file});
+            }
         }
+        auto addConstant = [&](const std::string& name, const std::string& how) {
+            // A "k...Path" constant's value is read where it is given.
+            const auto value = constants.find(name);
+            if (value != constants.end() && name.find("Path") == std::string::npos)
+                found.push_back({value->second, file + " via " + how});
+        };
+        for (size_t i = 0; i < sends.size(); ++i) {
+            const std::string& call = *std::next(calls.begin(), long(i));
+            if (line.find(call + "(") == std::string::npos) continue;
+            for (std::sregex_iterator it(line.begin(), line.end(), sends[i]), stop; it != stop; ++it) {
+                if ((*it)[1].matched) found.push_back({(*it)[1], file + " via " + call});
+                else addConstant((*it)[2], call);
+            }
+        }
+        if (line.find("Host()") != std::string::npos)
+            for (std::sregex_iterator it(line.begin(), line.end(), joinedToHost), stop; it != stop; ++it)
+                addConstant((*it)[1], "a host");
         for (const auto& join : joins()) {
             if (line.find(join.call) == std::string::npos) continue;
             const std::regex call("\\b" + std::string(join.call) + R"re(\(\s*"([A-Za-z0-9_./-]+)"\s*(,\s*(true|false))?)re");
@@ -159,12 +232,17 @@ TEST(ServedPaths, EveryPathTheAppsCodeNamesIsListed) {
         if (!entry.is_regular_file() || (extension != ".cpp" && extension != ".h")) continue;
         const std::string text = readFile(entry.path());
         const std::string file = fs::relative(entry.path(), source).string();
-        auto some = pathsNamedIn(text, file);
+        // A source file is read with its header, whose constants it sends.
+        fs::path header = entry.path();
+        header.replace_extension(".h");
+        const bool withHeader = extension == ".cpp" && fs::exists(header);
+        auto some = pathsNamedIn(withHeader ? readFile(header) + "\n" + text : text, file);
         found.insert(found.end(), some.begin(), some.end());
         const bool joinsHere = std::any_of(joins().begin(), joins().end(),
                                            [&file](const Join& join) { return file == join.file; });
+        const std::string code = withoutComments(text);
         for (const char* base : {"\"/doduzor/forwarding/\"", "\"/doduzor/forwardingnologin/\""})
-            if (text.find(base) != std::string::npos && !joinsHere && !baseDeclarations().count(file))
+            if (code.find(base) != std::string::npos && !joinsHere && !baseDeclarations().count(file))
                 unjoined.push_back(file);
     }
     EXPECT_GT(found.size(), 100u);
@@ -198,11 +276,41 @@ TEST(ServedPaths, TheScanReadsEveryShapeOfPath) {
          {"/doduzor/forwarding/edulist2"}},
         {R"(proxy->reqCompanyCommonWithCmd("getnob2");)", {"/doduzor/forwarding/getnob2"}},
         {R"(const char* kTitle = "hello"; label("text");)", {}},
+        // A file's own call that sends path constants sends the literals and constants given to it.
+        {R"(static constexpr const char* kEntryPath = "quickrecruitenter";
+            entryUrl = send(kEntryPath, params, block);
+            refusedUrl = send("notinterview2", params, block);)",
+         {"notinterview2", "quickrecruitenter"}},
+        {R"(static constexpr const char* kEntryPath = "quickrecruitenter";
+            static constexpr const char* kVideoUpload = "videoupload";
+            static constexpr const char* kTitle = "hello";
+            entryUrl = send(kEntryPath, params, block);
+            videoUrl = send(kVideoUpload, params, block);
+            setTitle(kTitle);)",
+         {"quickrecruitenter", "videoupload"}},
+        {R"(static constexpr const char* kVideoUpload = "videoupload";
+            url = ServiceHosts::shared().webApiHost() + "/" + kVideoUpload;)",
+         {"/", "videoupload"}},
+        // A call given a storage path (it starts with "/") for a header takes no request paths.
+        {R"(static constexpr const char* kPicturePath = "/bidding/big/";
+            request.addValueForHTTPHeaderField(kPicturePath, "Pic-Path");
+            request.addValueForHTTPHeaderField("true", "Pic-Flash");)",
+         {"/bidding/big/"}},
+        {R"(show("hello"); send("notapath", params);)", {}},
+        // "%s/%s" joins a base and a name.
+        {R"(stringWithFormat("%s/%s", base.c_str(), name.c_str());)", {}},
+        {R"(stringWithFormat("%s/%s/upload", base.c_str(), name.c_str());)", {}},
+        // Comments name no request.
+        {"// the base \"/doduzor/forwarding/\" and \"/comm/nowhere\"\nget(host); /* \"/comm/neither\" */", {}},
+        {"const char* kHint = \"// not a comment\"; get(host + \"/comm/gettime\");", {"/comm/gettime"}},
     };
     for (const auto& c : cases) {
         std::vector<std::string> paths;
         for (const auto& named : pathsNamedIn(c.code, "case")) paths.push_back(named.path);
-        EXPECT_EQ(paths, c.paths) << c.code;
+        std::sort(paths.begin(), paths.end());
+        std::vector<std::string> expected = c.paths;
+        std::sort(expected.begin(), expected.end());
+        EXPECT_EQ(paths, expected) << c.code;
         // Such a path, new to the table, is named as unlisted.
         for (const auto& path : unlistedIn(pathsNamedIn(c.code, "case")))
             EXPECT_EQ(std::count(c.paths.begin(), c.paths.end(), path.substr(0, path.find(' '))), 1) << path;

@@ -5,7 +5,10 @@
 namespace ui {
 // Readable items in failure messages.
 void PrintTo(const WebPageItem& item, std::ostream* out) {
-    *out << "{" << int(item.kind) << ", \"" << item.text << "\", \"" << item.href << "\"}";
+    *out << "{" << int(item.kind) << ", \"" << item.text << "\", \"" << item.href << "\"";
+    for (const auto& link : item.links)
+        *out << ", [" << link.range.location << "+" << link.range.length << " " << link.href << "]";
+    *out << "}";
 }
 }  // namespace ui
 
@@ -52,13 +55,32 @@ TEST(WebPageTextTest, ReadsTextAndLinksWithoutScriptsStylesOrPictures) {
               (std::vector<WebPageItem>{{K::Heading, "标题", ""},
                                         {K::Text, "一段 文字", ""},
                                         {K::Text, "第二行 粗体", ""},
-                                        {K::Text, "看", ""},
-                                        {K::Link, "链接", "http://h/a"},
-                                        {K::Text, "之后", ""},
+                                        {K::Text, "看链接之后", "", {{{1, 2}, "http://h/a"}}},
                                         {K::Text, "• 甲", ""},
                                         {K::Text, "• 假链接", ""},
                                         {K::Text, "格1 格2", ""},
                                         {K::Text, "按钮", ""}}));
     EXPECT_TRUE(WebPageText::read("", "http://h/").empty());
     EXPECT_EQ(WebPageText::read("plain words", "http://h/"), (std::vector<WebPageItem>{{K::Text, "plain words", ""}}));
+}
+
+// A link is part of its sentence: its words stay in the paragraph's text, at their place.
+TEST(WebPageTextTest, LinksFlowInTheTextAroundThem) {
+    const struct {
+        const char* html;
+        std::vector<WebPageItem> items;
+    } cases[] = {
+        {"<p>工作日 9:00 至 18:00 拨打客服电话 <a href=\"tel:4000000000\">400-000-0000</a>。</p>",
+         {{K::Text, "工作日 9:00 至 18:00 拨打客服电话 400-000-0000。", "", {{{24, 12}, "tel:4000000000"}}}}},
+        {"<p>a <a href=/x> b </a> c</p>", {{K::Text, "a b c", "", {{{2, 1}, "http://h/x"}}}}},
+        {"<h2>看<a href=/1>一</a>和<a href=/2>二</a></h2>",
+         {{K::Heading, "看一和二", "", {{{1, 1}, "http://h/1"}, {{3, 1}, "http://h/2"}}}}},
+        {"<p>😀<a href=/e>e</a></p>", {{K::Text, "😀e", "", {{{2, 1}, "http://h/e"}}}}},
+        {"<p> <a href=/only>只有链接</a> </p>", {{K::Link, "只有链接", "http://h/only"}}},
+        {"<ul><li><a href=/l>项</a></li><li>见<a href=/l>项</a></li></ul>",
+         {{K::Link, "项", "http://h/l"}, {K::Text, "• 见项", "", {{{3, 1}, "http://h/l"}}}}},
+        {"<p>x<a href=/e> </a>y</p>", {{K::Text, "x y", ""}}},
+        {"<p>前<a href=\"#top\">顶</a>后</p>", {{K::Text, "前顶后", ""}}},
+    };
+    for (const auto& c : cases) EXPECT_EQ(WebPageText::read(c.html, "http://h/p"), c.items) << c.html;
 }

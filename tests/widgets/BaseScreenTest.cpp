@@ -18,6 +18,7 @@
 #include "ui/NavigationController.h"
 #include "ui/ScrollView.h"
 #include "widgets/IMBaseViewController.h"
+#include "foundation/Log.h"
 #include "widgets/neighbours/IMGuideManager.h"
 
 #include <cmath>
@@ -281,12 +282,21 @@ TEST_F(BaseScreenTest, GuideMarksArePerUserOrSharedByType) {
         int type;
         bool hasPages;
         bool shown;
+        std::string logged;
     } cases[] = {
-        {42, "chat", 0, true, true},  {42, "chat", 0, true, false}, {43, "chat", 0, true, true},
-        {42, "pay", 1, true, true},   {43, "pay", 1, true, false},  {42, "odd", 2, true, false},
-        {42, "", 1, true, false},     {42, "bare", 1, false, false},
+        {42, "chat", 0, true, true, "私有数据库未找到，显示引导！"},
+        {42, "chat", 0, true, false, "私有数据库中存在数据，不显示引导！"},
+        {43, "chat", 0, true, true, "私有数据库未找到，显示引导！"},
+        {42, "pay", 1, true, true, "公有数据库未找到，显示引导！"},
+        {43, "pay", 1, true, false, "公有数据库中存在数据，不显示引导！"},
+        {42, "odd", 2, true, false, ""},
+        {42, "", 1, true, false, "引导信息不合法，无guideId属性值"},
+        {42, "bare", 1, false, false, "引导信息不合法，无引导图片"},
     };
     auto& memory = IMMemMgr::sharedInstance();
+    std::vector<std::string> lines;
+    fd::Log::setEnabled(true);
+    fd::Log::setSink([&](const std::string& line) { lines.push_back(line); });
     for (size_t i = 0; i < std::size(cases); ++i) {
         const auto& c = cases[i];
         memory.uid.set(c.uid);
@@ -294,8 +304,17 @@ TEST_F(BaseScreenTest, GuideMarksArePerUserOrSharedByType) {
         config->guideId = c.id;
         config->guideType = c.type;
         if (c.hasPages) config->guideArray = fd::Value::array({"page"});
+        lines.clear();
         EXPECT_EQ(IMGuideManager::shareInstance().showGuide(config), c.shown) << i;
+        if (c.logged.empty()) {
+            EXPECT_TRUE(lines.empty()) << i;
+        } else {
+            ASSERT_EQ(lines.size(), 1u) << i;
+            EXPECT_NE(lines[0].find(">:" + c.logged + "<-"), std::string::npos) << i << lines[0];
+        }
     }
+    fd::Log::setSink(nullptr);
+    fd::Log::setEnabled(false);
     // The marks live in the key-value tables of the user's and the shared file.
     memory.uid.set(43);
     EXPECT_TRUE(IMPrivateDatabaseManageObject::create()->keyValueProxy->stringForKey("GUIDE_chat"));

@@ -1,6 +1,7 @@
 #include "chat/cell/IMChatViewCell.h"
 
 #include "audio/AudioSession.h"
+#include "audio/SoundSamples.h"
 #include "net/IMHTTPClient.h"
 #include "net/IMHTTPReply.h"
 #include "net/ServiceHosts.h"
@@ -441,9 +442,14 @@ void IMChatViewCell::setPlaySound(bool play) {
     voiceView->setHidden(true);
     std::weak_ptr<int> alive = alive_;
     std::weak_ptr<IMUIMessageModel> asked = message;
-    // Kept only when playback can decode it (an HTML page or an empty body cannot), so a cached
-    // voice always plays and a bad body is asked for again at the next tap.
-    auto playable = [](const std::string& data) { return fd::AudioPlayer::create(data, kLongestVoice) != nullptr; };
+    // Kept only when it is whole and playback decodes at least a frame of it (an HTML page, an
+    // empty body, a header alone or a cut file is not), so a cached voice always plays and a bad
+    // body is asked for again at the next tap.
+    auto playable = [](const std::string& data) {
+        if (!fd::SoundSamples::holdsAllItDeclares(data)) return false;
+        auto player = fd::AudioPlayer::create(data, kLongestVoice);
+        return player && player->duration() > 0;
+    };
     download("/voicedownload", "did=" + did + "&dtp=1&vtp=3&md5=" + message->fileName, message->fileName + ".amr",
              playable, [this, alive, asked](std::optional<std::string> data) {
                  if (!alive.lock()) return;

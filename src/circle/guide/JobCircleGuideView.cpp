@@ -40,6 +40,8 @@ JobCircleGuideView::JobCircleGuideView() {
                      ui::TouchUpInside);
     top2_ = imageButton("JobCircleGuide1Top2");
     top2_->setFrame({0, top1_->frame().maxY(), width, imageHeight("JobCircleGuide1Top2")});
+    // The words the two cards' pictures show (tools/draw-circle-images.py).
+    top2_->setAccessibilityLabel("点击标题，切换全部动态和我的动态");
     bottom1_ = imageButton("JobCircleGuide1bottom1");
     bottom1_->setFrame({0, screen.size.height - 44, width, 44});
     bottom1_->setAccessibilityLabel("circle_guide_publish");
@@ -48,6 +50,7 @@ JobCircleGuideView::JobCircleGuideView() {
     bottom2_ = imageButton("JobCircleGuide1bottom2");
     const double bottom2Height = imageHeight("JobCircleGuide1bottom2");
     bottom2_->setFrame({0, screen.size.height - 44 - bottom2Height, width, bottom2Height});
+    bottom2_->setAccessibilityLabel("点击下方，发布一条新动态");
     for (auto& button : {top1_, top2_, bottom1_, bottom2_}) backView1_->addSubview(button);
     backView1_->addGestureRecognizer(
         std::make_shared<ui::TapGestureRecognizer>([this](ui::GestureRecognizer&) { hideGuideView2(); }));

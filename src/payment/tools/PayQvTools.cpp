@@ -1,32 +1,19 @@
 #include "payment/tools/PayQvTools.h"
 
-#include "foundation/Bundle.h"
 #include "foundation/Log.h"
 #include "render/Renderer.h"
 #include "ui/AlertView.h"
 #include "ui/Image.h"
 #include "ui/View.h"
 
-#include <sys/stat.h>
-
 namespace payqv {
-
-namespace {
-
-bool isFile(const std::string& path) {
-    struct stat st {};
-    return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
-}
-
-}  // namespace
 
 std::shared_ptr<ui::Image> PayQvTools::getImageFromBundle(const std::string& name) {
     // A plain file name only: nothing outside the bundle.
     if (name.empty() || name.find('/') != std::string::npos || name.find("..") != std::string::npos) return nullptr;
-    std::string folder = fd::Bundle::main().resourcesPath() + "/" + kBundleName + ".bundle/";
-    if (std::string path = folder + name + "@2x.png"; isFile(path)) return ui::Image::fromFile(path, 2);
-    if (std::string path = folder + name + ".png"; isFile(path)) return ui::Image::fromFile(path, 1);
-    return nullptr;
+    // Looked up as every named picture is, so a missing one is recorded with theirs.
+    auto image = ui::Image::named(std::string(kBundleName) + ".bundle/" + name);
+    return image && !image->isPlaceholder() ? image : nullptr;
 }
 
 std::shared_ptr<ui::Image> PayQvTools::createImageWithColor(const ui::Color& color) {

@@ -22,7 +22,8 @@ public:
     PayQvTools() = delete;
 
     // ---- pictures and alerts
-    // The named PNG (no extension) of the module's bundle, read from its file; nullptr when missing.
+    // The named PNG (no extension) of the module's bundle, looked up as ui::Image::named looks up
+    // "PayQv.bundle/<name>" (a missing one is recorded among its missed names); nullptr when missing.
     static std::shared_ptr<ui::Image> getImageFromBundle(const std::string& name);
     // A 1 x 1 point image filled with the colour.
     static std::shared_ptr<ui::Image> createImageWithColor(const ui::Color& color);
