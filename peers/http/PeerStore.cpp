@@ -4,6 +4,7 @@
 #include <sqlite3.h>
 #include <stdio.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <ctime>
@@ -79,10 +80,14 @@ sqlite3* openUsable(const std::string& path, std::string& why) {
     sqlite3_finalize(stmt);
     if (step != SQLITE_ROW) return fail(stepError);
     if (id != kApplicationId && tables > 0) return fail("it is not the local peers' store");
-    const std::string schema = "PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL; PRAGMA application_id=" +
-                               std::to_string(kApplicationId) +
-                               "; CREATE TABLE IF NOT EXISTS records(kind TEXT NOT NULL, key TEXT NOT NULL, "
-                               "value BLOB NOT NULL, PRIMARY KEY(kind, key)) WITHOUT ROWID;";
+    // A new file is made without waiting for the disk (an empty store lost to a crash is made
+    // again); from then on each commit is kept in the write-ahead log, which is synced at checkpoints.
+    const std::string schema = tables > 0 ? "PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL;"
+                                          : "PRAGMA synchronous=OFF; PRAGMA journal_mode=WAL; BEGIN; "
+                                            "PRAGMA application_id=" + std::to_string(kApplicationId) +
+                                                "; CREATE TABLE records(kind TEXT NOT NULL, key TEXT NOT NULL, "
+                                                "value BLOB NOT NULL, PRIMARY KEY(kind, key)) WITHOUT ROWID; COMMIT; "
+                                                "PRAGMA synchronous=NORMAL;";
     char* error = nullptr;
     if (sqlite3_exec(db, schema.c_str(), nullptr, nullptr, &error) != SQLITE_OK) {
         const std::string reason = error ? error : "cannot make its table";
@@ -127,20 +132,22 @@ PeerStore::Opened PeerStore::open(const std::string& path) {
     Opened opened;
     std::error_code ec;
     std::filesystem::create_directories(std::filesystem::path(path).parent_path(), ec);
-    const mode_t before = ::umask(077);  // made private to its user
+    const bool found = exists(path);
+    // Private to its user; SQLite gives the files it keeps beside it the same mode.
+    if (const int made = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600); made >= 0) ::close(made);
     std::string why;
     sqlite3* db = openUsable(path, why);
-    if (!db && exists(path)) {
+    if (!db && found) {
         opened.setAside = setAside(path);
         opened.message = "the local peers' store " + path + " cannot be read (" + why + ")";
         if (opened.setAside.empty()) {
             opened.message += " nor set aside; the peers keep nothing this time";
         } else {
             opened.message += "; it is kept as " + opened.setAside + " and the peers start afresh";
+            if (const int made = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600); made >= 0) ::close(made);
             db = openUsable(path, why);
         }
     }
-    ::umask(before);
     if (db) opened.store.reset(new PeerStore(path, db));
     else if (opened.message.empty()) opened.message = "the local peers' store " + path + " cannot be made (" + why + ")";
     return opened;
