@@ -785,6 +785,8 @@ void LocalPeers::shutDown()
     recruiting_.reset();
     recruit_.reset();
     payCentre_.reset();
+    // The store's file is closed once nothing holds it.
+    pictures_ = peer::PictureStore();
     store_.reset();
 }
 
