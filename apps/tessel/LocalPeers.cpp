@@ -490,7 +490,7 @@ bool LocalPeers::serve(const Settings& configured, const std::string& home, std:
         settings.address("share_info"), settings.address("web_api"));
     for (const uint64_t uid : {uint64_t(10000001), kShopUid, kStoreUid, kNewShopUid, kCrowdUid, kOffersUid, kNoticeUid})
         recruiting_->addDemoConversationReceiver(uid);
-    for (uint64_t uid = kFirstRegisteredUid; uid < nextUid_; ++uid)
+    for (const uint64_t uid : keptUids_)
         recruiting_->addDemoConversationReceiver(uid);
     // The post cards' information and the invitations' company profile go only to a ticket issued here.
     recruiting_->setTicketOf([accounts = accounts_.get()](uint64_t uid) { return accounts->lastTicketOf(uid); });
@@ -670,6 +670,7 @@ void LocalPeers::openStore(const std::string& home)
 {
     store_.reset();
     notices_.clear();
+    keptUids_.clear();
     nextUid_ = kFirstRegisteredUid;
     if (home.empty())
         return;
@@ -686,11 +687,15 @@ void LocalPeers::loadAccounts()
     for (const auto& [key, text] : store_->readAll(kAccountsKind)) {
         const uint64_t uid = std::strtoull(key.c_str(), nullptr, 10);
         const auto kept = nlohmann::json::parse(text, nullptr, false);
-        if (uid < kFirstRegisteredUid || !kept.is_object() || !kept.value("account", nlohmann::json()).is_string() ||
-            !kept.value("key", nlohmann::json()).is_string())
+        auto field = [&kept](const char* name) {
+            return kept.is_object() && kept.contains(name) && kept[name].is_string() ? kept[name].get<std::string>()
+                                                                                    : std::string();
+        };
+        const std::string phone = field("account"), name = field("name"), passwordKey = field("key");
+        if (uid < kFirstRegisteredUid || uid >= kShopUid || phone.empty() || passwordKey.empty())
             continue;
-        const std::string phone = kept["account"].get<std::string>();
-        accounts_->addKeptAccount({phone, "", uid, kept.value("name", phone)}, kept["key"].get<std::string>());
+        accounts_->addKeptAccount({phone, "", uid, name.empty() ? phone : name}, passwordKey);
+        keptUids_.push_back(uid);
         registration_->addRegistered(phone);
         if (messaging_) messaging_->addLoginUser(uid, phone);
         nextUid_ = std::max(nextUid_, uid + 1);

@@ -164,8 +164,9 @@ private:
     Settings settings_;
     std::shared_ptr<peer::PeerStore> store_;
     std::vector<std::string> notices_;
-    // The next user id a registration gets.
+    // The next user id a registration gets, and the accounts registered in earlier starts.
     uint64_t nextUid_ = 0;
+    std::vector<uint64_t> keptUids_;
     std::shared_ptr<Unserved> unserved_ = std::make_shared<Unserved>();
     std::vector<std::string> listening_;
     std::vector<std::unique_ptr<peer::HttpPeer>> http_;

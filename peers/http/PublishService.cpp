@@ -106,13 +106,17 @@ struct PublishService::State {
             std::vector<Vacancy> kept;
             for (const auto& v : list) {
                 if (!v.is_object()) continue;
+                auto text = [&v](const char* field) {
+                    return v.contains(field) && v[field].is_string() ? v[field].get<std::string>() : std::string();
+                };
                 Vacancy vacancy;
-                vacancy.jobid = v.value("jobid", "");
-                vacancy.jobtitle = v.value("jobtitle", "");
-                vacancy.jobinfo = v.value("jobinfo", "");
-                vacancy.salid = v.value("salid", "");
-                vacancy.sal = v.value("sal", "");
-                for (const auto& pair : v.value("place", Json::array()))
+                vacancy.jobid = text("jobid");
+                vacancy.jobtitle = text("jobtitle");
+                vacancy.jobinfo = text("jobinfo");
+                vacancy.salid = text("salid");
+                vacancy.sal = text("sal");
+                if (vacancy.jobid.empty()) continue;
+                for (const auto& pair : v.contains("place") && v["place"].is_array() ? v["place"] : Json::array())
                     if (pair.is_array() && pair.size() == 2 && pair[0].is_string() && pair[1].is_string())
                         vacancy.place.emplace_back(pair[0].get<std::string>(), pair[1].get<std::string>());
                 // Ids go on after the highest kept.

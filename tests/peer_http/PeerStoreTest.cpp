@@ -5,6 +5,7 @@
 #include "peers/http/HttpPeer.h"
 #include "peers/http/PeerStore.h"
 #include "peers/http/PictureStore.h"
+#include "peers/http/PublishService.h"
 #include "tests/support/TestFolder.h"
 
 #include <gtest/gtest.h>
@@ -198,4 +199,44 @@ TEST(PeerStore, KeepsPasswordsAsSaltedDigests) {
         EXPECT_FALSE(peer::AccountService::passwordMatches(key, other)) << other;
     for (const std::string broken : {"", "pw-2468", "pbkdf2-sha256$0$00$00", "pbkdf2-sha256$x$00$00"})
         EXPECT_FALSE(peer::AccountService::passwordMatches(broken, "pw-2468")) << broken;
+}
+
+// The vacancies and fast-hire orders kept take the place of those set; a record of the wrong
+// shape is passed over, and new vacancies get ids after the highest kept, so none is given twice.
+TEST(PeerStore, KeptVacanciesComeBackAndNewOnesGetIdsOfTheirOwn) {
+    TestFolder folder("peer-store-vacancies");
+    const std::string path = (folder.path() / "peers.sqlite").string();
+    {
+        auto opened = peer::PeerStore::open(path);
+        ASSERT_TRUE(opened.store);
+        opened.store->write("vacancies", "10000001",
+                            R"([{"jobid":5,"jobtitle":7},"not one",{"jobid":"60000009","jobtitle":"店长","sal":"5000-8000元",)"
+                            R"("place":[["cityid","1"],[2,3]]}])");
+        opened.store->write("vacancies", "10000002", "not JSON");
+        opened.store->write("fast-hire orders", "10000001", "2");
+    }
+    std::string added;
+    {
+        peer::PublishService publish;
+        publish.setOrders(10000001, 3);
+        publish.keepIn(peer::PeerStore::open(path).store);
+        const auto kept = publish.vacancies(10000001);
+        ASSERT_EQ(kept.size(), 1u);
+        EXPECT_EQ(kept[0].jobtitle, "店长");
+        EXPECT_EQ(kept[0].place, (std::vector<std::pair<std::string, std::string>>{{"cityid", "1"}}));
+        EXPECT_TRUE(publish.vacancies(10000002).empty());
+        peer::PublishService::Vacancy next;
+        next.jobtitle = "厨师";
+        added = publish.addVacancy(10000001, next);
+        EXPECT_EQ(added, "60000010");
+        EXPECT_EQ(publish.spendOrders(10000001, 1), 1);
+    }
+    peer::PublishService publish;
+    publish.setOrders(10000001, 3);
+    publish.keepIn(peer::PeerStore::open(path).store);
+    const auto kept = publish.vacancies(10000001);
+    ASSERT_EQ(kept.size(), 2u);
+    EXPECT_EQ(kept[1].jobid, added);
+    EXPECT_EQ(kept[1].jobtitle, "厨师");
+    EXPECT_EQ(publish.spendOrders(10000001, 0), 1);
 }
