@@ -15,6 +15,7 @@
 #include "peers/http/DefaultReplies.h"
 #include "peers/http/HostPeers.h"
 #include "peers/http/PayCentreService.h"
+#include "peers/http/PeerStore.h"
 #include "peers/http/ServicePages.h"
 #include "peers/http/RecruitService.h"
 #include "peers/http/ResumeSearchService.h"
@@ -51,6 +52,10 @@ constexpr const char* kDeliveredRecommendationFile = "local-peers-shop-recommend
 constexpr const char* kDeliveredNoticeFile = "local-peers-notice";
 // What a local program sending no end of unknown requests may grow the record by.
 constexpr size_t kMaxUnservedKept = 1000;
+// The store's records of registered accounts (by user id) and of the company names changed.
+constexpr const char* kAccountsKind = "accounts";
+constexpr const char* kCompanyNamesKind = "company names";
+constexpr uint64_t kFirstRegisteredUid = 10000002;
 }
 
 LocalPeers::LocalPeers() = default;
@@ -456,9 +461,18 @@ bool LocalPeers::serve(const Settings& configured, const std::string& home, std:
     registration_->requirePictureFor(kPictureCodePhone);
     registration_->setDrawnPicture([] { return pictureCodePng(kPictureCode); }, "local-picture-code", kPictureCode);
     // An account registered here logs in like demo, under a user id of its own.
-    registration_->setOnRegistered([this, nextUid = uint64_t(10000002)](
-                                       const peer::RegistrationService::Registered& account) mutable {
-        const uint64_t uid = nextUid++;
+    openStore(home);
+    loadAccounts();
+    registration_->setOnRegistered([this](const peer::RegistrationService::Registered& account) {
+        const uint64_t uid = nextUid_++;
+        if (store_) {
+            // Kept with a digest of the password, never the password.
+            store_->write(kAccountsKind, std::to_string(uid),
+                          nlohmann::json{{"account", account.phone},
+                                         {"name", account.phone},
+                                         {"key", peer::AccountService::passwordKeyOf(account.password)}}
+                              .dump());
+        }
         accounts_->addAccount({account.phone, account.password, uid, account.phone});
         if (messaging_) messaging_->addLoginUser(uid, account.phone);
         if (recruiting_) recruiting_->addDemoConversationReceiver(uid);
@@ -476,18 +490,24 @@ bool LocalPeers::serve(const Settings& configured, const std::string& home, std:
         settings.address("share_info"), settings.address("web_api"));
     for (const uint64_t uid : {uint64_t(10000001), kShopUid, kStoreUid, kNewShopUid, kCrowdUid, kOffersUid, kNoticeUid})
         recruiting_->addDemoConversationReceiver(uid);
+    for (const uint64_t uid : keptUids_)
+        recruiting_->addDemoConversationReceiver(uid);
     // The post cards' information and the invitations' company profile go only to a ticket issued here.
     recruiting_->setTicketOf([accounts = accounts_.get()](uint64_t uid) { return accounts->lastTicketOf(uid); });
     // One company record per account, named by its membership record: demo, offers and notice
     // have a complete profile, store no company yet, every other account the sample profile.
     const auto companies = recruiting_->companyRecords();
     companies->setNames([accounts = accounts_.get()](uint64_t uid) { return accounts->companyName(uid); },
-                        [accounts = accounts_.get()](uint64_t uid, const std::string& name) {
+                        [accounts = accounts_.get(), store = store_](uint64_t uid, const std::string& name) {
                             accounts->setCompanyName(uid, name);
+                            if (store) store->write(kCompanyNamesKind, std::to_string(uid), name);
                         });
     for (const uint64_t complete : {uint64_t(10000001), kOffersUid, kNoticeUid})
         companies->setProfile(complete, peer::CompanyRecords::completeProfile());
     companies->setProfile(kStoreUid, nlohmann::ordered_json::object());
+    // What a person gave the peers in earlier starts takes the place of the sample records.
+    companies->keepIn(store_);
+    recruiting_->keepIn(store_);
     {
         std::lock_guard lock(unserved_->mutex);
         unserved_->lines.clear();
@@ -509,6 +529,7 @@ bool LocalPeers::serve(const Settings& configured, const std::string& home, std:
     }
     // One picture store for every peer: an upload on the picture host is served wherever pictures are.
     pictures_ = peer::PictureStore();
+    pictures_.keepIn(store_);
     // Each peer serves the routes of the host keys that point at it, and only those.
     peer::installDefaultReplies(hosts, pictures_);
     peer::installServicePages(hosts);
@@ -573,6 +594,7 @@ bool LocalPeers::serve(const Settings& configured, const std::string& home, std:
         circleOptions.owners = {10000001};  // the demo account
         circleOptions.companyNameOf = [accounts = accounts_.get()](uint64_t user) { return accounts->companyName(user); };
         circle_ = std::make_unique<peer::CircleService>(circleOptions);
+        circle_->keepIn(store_);
         circle_->install(*web);
         peer::CircleService::installPictures(hosts, [](const std::string& path) {
             const size_t hash = std::hash<std::string>{}(path);
@@ -642,6 +664,45 @@ bool LocalPeers::serve(const Settings& configured, const std::string& home, std:
                                   "text/xml"));
     }
     return true;
+}
+
+void LocalPeers::openStore(const std::string& home)
+{
+    store_.reset();
+    notices_.clear();
+    keptUids_.clear();
+    nextUid_ = kFirstRegisteredUid;
+    if (home.empty())
+        return;
+    auto opened = peer::PeerStore::open((std::filesystem::path(home) / kStoreFile).string());
+    store_ = std::move(opened.store);
+    if (!opened.message.empty())
+        notices_.push_back(opened.message);
+}
+
+void LocalPeers::loadAccounts()
+{
+    if (!store_)
+        return;
+    for (const auto& [key, text] : store_->readAll(kAccountsKind)) {
+        const uint64_t uid = std::strtoull(key.c_str(), nullptr, 10);
+        const auto kept = nlohmann::json::parse(text, nullptr, false);
+        auto field = [&kept](const char* name) {
+            return kept.is_object() && kept.contains(name) && kept[name].is_string() ? kept[name].get<std::string>()
+                                                                                    : std::string();
+        };
+        const std::string phone = field("account"), name = field("name"), passwordKey = field("key");
+        if (uid < kFirstRegisteredUid || uid >= kShopUid || phone.empty() || passwordKey.empty())
+            continue;
+        accounts_->addKeptAccount({phone, "", uid, name.empty() ? phone : name}, passwordKey);
+        keptUids_.push_back(uid);
+        registration_->addRegistered(phone);
+        if (messaging_) messaging_->addLoginUser(uid, phone);
+        nextUid_ = std::max(nextUid_, uid + 1);
+    }
+    for (const auto& [key, name] : store_->readAll(kCompanyNamesKind))
+        if (const uint64_t uid = std::strtoull(key.c_str(), nullptr, 10); uid != 0 && !name.empty())
+            accounts_->setCompanyName(uid, name);
 }
 
 void LocalPeers::trustAuthority()
@@ -729,6 +790,9 @@ void LocalPeers::shutDown()
     recruiting_.reset();
     recruit_.reset();
     payCentre_.reset();
+    // The store's file is closed once nothing holds it.
+    pictures_ = peer::PictureStore();
+    store_.reset();
 }
 
 }  // namespace tessel

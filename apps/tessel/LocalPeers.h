@@ -27,6 +27,7 @@ class RecoveryService;
 class RegistrationService;
 class MessagingPeer;
 class PayCentreService;
+class PeerStore;
 }
 
 namespace tessel {
@@ -134,6 +135,11 @@ public:
     void setOnUnserved(std::function<void()> told);
     // Tests: told as running peers stop, while what they recorded is still there.
     static void setStopObserver(std::function<void(const LocalPeers&)> observer);
+    // Where the peers keep what a person gives them: a file beside the home's Documents.
+    static constexpr const char* kStoreFile = "local-peers.sqlite";
+    // What the start has to tell a person (a store that could not be read and was set aside).
+    const std::vector<std::string>& notices() const { return notices_; }
+
     // The PEM file of the HTTPS peers' authority while they run, else empty.
     std::string authorityFile() const { return certificates_ ? certificates_->caFile : std::string(); }
 
@@ -151,7 +157,16 @@ private:
         std::function<void()> told;
     };
 
+    // Opens the store under `home` (none without a home), and loads the accounts it kept.
+    void openStore(const std::string& home);
+    void loadAccounts();
+
     Settings settings_;
+    std::shared_ptr<peer::PeerStore> store_;
+    std::vector<std::string> notices_;
+    // The next user id a registration gets, and the accounts registered in earlier starts.
+    uint64_t nextUid_ = 0;
+    std::vector<uint64_t> keptUids_;
     std::shared_ptr<Unserved> unserved_ = std::make_shared<Unserved>();
     std::vector<std::string> listening_;
     std::vector<std::unique_ptr<peer::HttpPeer>> http_;

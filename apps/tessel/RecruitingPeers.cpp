@@ -223,6 +223,12 @@ void RecruitingPeers::setTicketOf(std::function<std::string(uint64_t)> ticketOf)
     interviewCandidates_->setTicketOf(std::move(ticketOf));
 }
 
+void RecruitingPeers::keepIn(const std::shared_ptr<peer::PeerStore>& store)
+{
+    publish_->keepIn(store);
+    positionLists_->keepIn(store);
+}
+
 void RecruitingPeers::install(const peer::HostPeers& hosts)
 {
     // Services whose requests span hosts install each route on the peer of its host.

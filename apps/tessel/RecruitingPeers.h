@@ -38,6 +38,7 @@ class SeekerChatService;
 class TemplateService;
 class TopPlacementService;
 class BalanceService;
+class PeerStore;
 }
 
 namespace tessel {
@@ -58,6 +59,9 @@ public:
     // The ticket the passport issued last to an account; the post information and the
     // invitations' company profile are served only for it. Set before install.
     void setTicketOf(std::function<std::string(uint64_t uid)> ticketOf);
+    // What a person gives the services is kept in `store` from now on, and what it kept in
+    // earlier starts read back (no store: kept in memory only).
+    void keepIn(const std::shared_ptr<peer::PeerStore>& store);
     // Each service on the peers of its hosts.
     void install(const peer::HostPeers& hosts);
     // The resume site's pages of every resume the local peers hand out.

@@ -280,6 +280,8 @@ int Runner::run(int argc, const char* const* argv, std::ostream& out, std::ostre
         for (const auto& address : peers.listening())
             where += (where.empty() ? "" : ", ") + address;
         err << "tessel: local peers on " << where << '\n';
+        for (const auto& notice : peers.notices())
+            err << "tessel: " << notice << '\n';
     }
     // While the local peers run, each request the app sends to an address of the settings must
     // be one the table lists under a key pointing at that address.

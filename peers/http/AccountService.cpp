@@ -3,7 +3,9 @@
 #include <nlohmann/json.hpp>
 #include <openssl/bio.h>
 #include <openssl/evp.h>
+#include <openssl/crypto.h>
 #include <openssl/pem.h>
+#include <openssl/rand.h>
 #include <openssl/rsa.h>
 
 #include <algorithm>
@@ -18,6 +20,7 @@ struct AccountService::State {
     mutable std::mutex mutex;
     Secrets secrets;
     std::vector<Account> accounts;
+    std::map<uint64_t, std::string> passwordKeys;  // of the accounts kept across starts
     std::optional<int> refusalCode;
     std::string refusalMsg, refusalUrl;
     bool omitCookie = false;
@@ -99,6 +102,51 @@ AccountService::~AccountService() = default;
 
 std::string AccountService::md5Upper(const std::string& text) { return md5Hex(text, true); }
 
+namespace {
+constexpr int kKeyRounds = 100000;
+
+std::string hexOf(const unsigned char* bytes, size_t size) {
+    static const char digits[] = "0123456789abcdef";
+    std::string hex;
+    for (size_t i = 0; i < size; ++i) {
+        hex += digits[bytes[i] >> 4];
+        hex += digits[bytes[i] & 15];
+    }
+    return hex;
+}
+
+std::optional<std::string> derivedKey(const std::string& password, const std::string& salt, int rounds) {
+    unsigned char key[32];
+    if (PKCS5_PBKDF2_HMAC(password.data(), static_cast<int>(password.size()),
+                          reinterpret_cast<const unsigned char*>(salt.data()), static_cast<int>(salt.size()), rounds,
+                          EVP_sha256(), sizeof key, key) != 1)
+        return std::nullopt;
+    return hexOf(key, sizeof key);
+}
+}  // namespace
+
+// "pbkdf2-sha256$ROUNDS$SALT$KEY", the salt and key in hex.
+std::string AccountService::passwordKeyOf(const std::string& password) {
+    unsigned char salt[16];
+    if (RAND_bytes(salt, sizeof salt) != 1) return {};
+    const std::string saltHex = hexOf(salt, sizeof salt);
+    const auto key = derivedKey(password, saltHex, kKeyRounds);
+    return key ? "pbkdf2-sha256$" + std::to_string(kKeyRounds) + "$" + saltHex + "$" + *key : std::string();
+}
+
+bool AccountService::passwordMatches(const std::string& key, const std::string& password) {
+    const std::string prefix = "pbkdf2-sha256$";
+    if (key.rfind(prefix, 0) != 0) return false;
+    const size_t roundsEnd = key.find('$', prefix.size());
+    const size_t saltEnd = roundsEnd == std::string::npos ? std::string::npos : key.find('$', roundsEnd + 1);
+    if (saltEnd == std::string::npos) return false;
+    const std::string rounds = key.substr(prefix.size(), roundsEnd - prefix.size());
+    if (rounds.empty() || rounds.size() > 7 || rounds.find_first_not_of("0123456789") != std::string::npos) return false;
+    const auto derived = derivedKey(password, key.substr(roundsEnd + 1, saltEnd - roundsEnd - 1), std::stoi(rounds));
+    const std::string kept = key.substr(saltEnd + 1);
+    return derived && derived->size() == kept.size() && CRYPTO_memcmp(derived->data(), kept.data(), kept.size()) == 0;
+}
+
 std::string AccountService::ticketCookie(const std::string& ticket) {
     return "PPU=\"" + ticket + "\"; Path=/; HttpOnly";
 }
@@ -136,6 +184,12 @@ std::optional<std::string> AccountService::decipherHex(const std::string& hex) {
 
 void AccountService::setSecrets(Secrets secrets) { std::lock_guard l(state_->mutex); state_->secrets = std::move(secrets); }
 void AccountService::addAccount(Account account) { std::lock_guard l(state_->mutex); state_->accounts.push_back(std::move(account)); }
+void AccountService::addKeptAccount(Account account, std::string passwordKey) {
+    std::lock_guard l(state_->mutex);
+    account.password.clear();
+    state_->passwordKeys[account.uid] = std::move(passwordKey);
+    state_->accounts.push_back(std::move(account));
+}
 void AccountService::setPassportRefusal(std::optional<int> code, std::string errorMsg, std::string url) {
     std::lock_guard l(state_->mutex);
     state_->refusalCode = code;
@@ -238,7 +292,8 @@ void AccountService::install(const HostPeers& hosts) {
             return HttpReply::json(Json{{"code", *s.refusalCode}, {"errorMsg", s.refusalMsg}, {"url", s.refusalUrl}}.dump());
         const Account* known = s.accountByName(account);
         if (!known) return HttpReply::json(Json{{"code", 4}, {"errorMsg", "用户名不存在"}, {"url", ""}}.dump());
-        if (known->password != *password)
+        const auto key = s.passwordKeys.find(known->uid);
+        if (key == s.passwordKeys.end() ? known->password != *password : !passwordMatches(key->second, *password))
             return HttpReply::json(Json{{"code", 6}, {"errorMsg", "用户名与密码不符"}, {"url", ""}}.dump());
         HttpReply reply = HttpReply::json(Json{{"code", 0}, {"errorMsg", ""}, {"url", ""}, {"userId", known->uid}}.dump());
         std::string ticket = s.issueTicket(known->uid);

@@ -49,6 +49,9 @@ public:
 
     void setSecrets(Secrets secrets);
     void addAccount(Account account);
+    // An account kept across starts: its password is checked against `passwordKey`
+    // (passwordKeyOf), the account's own `password` left empty.
+    void addKeptAccount(Account account, std::string passwordKey);
     // Makes the passport refuse every login with this code (and texts); none to accept again.
     void setPassportRefusal(std::optional<int> code, std::string errorMsg = "", std::string url = "");
     // Leaves the ticket cookie out of successful passport replies.
@@ -80,6 +83,10 @@ public:
     // The ticket issued last to a user ("UID=...&TK=..."); empty if none.
     std::string lastTicketOf(uint64_t uid) const;
     std::optional<uint64_t> boundUid(int type, const std::string& openId) const;
+
+    // A salted PBKDF2 digest of a password, as kept on disk, and whether a password matches one.
+    static std::string passwordKeyOf(const std::string& password);
+    static bool passwordMatches(const std::string& key, const std::string& password);
 
     // The ticket cookie value as it goes in a Set-Cookie field.
     static std::string ticketCookie(const std::string& ticket);

@@ -1,6 +1,7 @@
 #include "peers/http/CircleService.h"
 
 #include "foundation/Base64.h"
+#include "peers/http/PeerStore.h"
 #include "peers/http/ServiceReplies.h"
 
 #include <nlohmann/json.hpp>
@@ -74,6 +75,81 @@ struct CircleService::State {
     std::vector<std::string> reports;
     int nextId = 500;
     int64_t lastStamp = 0;
+    std::shared_ptr<PeerStore> store;
+
+    static Json toRecord(const Post& p) {
+        return Json{{"stateid", p.stateid}, {"author", p.author}, {"name", p.name}, {"comyname", p.comyname},
+                    {"comyphone", p.comyphone}, {"comyadress", p.comyadress}, {"latitude", p.latitude},
+                    {"longitude", p.longitude}, {"image", p.image}, {"sortid", p.sortid}, {"content", p.content},
+                    {"pictures", p.pictures}, {"topics", p.topics}, {"praise", p.praise}, {"comment", p.comment},
+                    {"callnum", p.callnum}, {"deleted", p.deleted}};
+    }
+    static Post fromRecord(const Json& r) {
+        Post p;
+        p.stateid = r.value("stateid", "");
+        p.author = r.value("author", uint64_t(0));
+        for (auto [field, key] : {std::pair{&p.name, "name"}, {&p.comyname, "comyname"}, {&p.comyphone, "comyphone"},
+                                  {&p.comyadress, "comyadress"}, {&p.latitude, "latitude"}, {&p.longitude, "longitude"},
+                                  {&p.image, "image"}, {&p.content, "content"}})
+            *field = r.value(key, "");
+        p.sortid = r.value("sortid", int64_t(0));
+        p.pictures = r.value("pictures", std::vector<std::string>());
+        p.topics = r.value("topics", std::vector<std::string>());
+        p.praise = r.value("praise", Json::array());
+        p.comment = r.value("comment", Json::array());
+        p.callnum = r.value("callnum", int64_t(0));
+        p.deleted = r.value("deleted", false);
+        return p;
+    }
+    // The whole circle as the store keeps it.
+    std::string record() const {
+        Json all{{"nextId", nextId}, {"lastStamp", lastStamp}, {"posts", Json::array()}, {"assess", Json::object()},
+                 {"unread", Json::object()}, {"reports", reports}};
+        for (const auto& post : posts) all["posts"].push_back(toRecord(post));
+        for (const auto& [author, entries] : assess)
+            for (const auto& a : entries)
+                all["assess"][std::to_string(author)].push_back(
+                    Json{{"name", a.name}, {"type", a.type}, {"comment", a.comment}, {"image", a.image},
+                         {"stateid", a.stateid}, {"headimage", a.headimage}, {"sortid", a.sortid}});
+        for (const auto& [user, counts] : unread)
+            all["unread"][std::to_string(user)] = Json::array({counts.first, counts.second});
+        return all.dump();
+    }
+    // What the store kept; false (and nothing changed) when it is not a circle.
+    bool take(const std::string& text) {
+        const Json all = Json::parse(text, nullptr, false);
+        if (!all.is_object() || !all.contains("posts") || !all["posts"].is_array()) return false;
+        try {
+            std::vector<Post> keptPosts;
+            for (const auto& r : all["posts"]) keptPosts.push_back(fromRecord(r));
+            const Json assessKept = all.value("assess", Json::object()), unreadKept = all.value("unread", Json::object());
+            std::map<uint64_t, std::vector<Assess>> keptAssess;
+            for (const auto& [author, entries] : assessKept.items())
+                for (const auto& a : entries)
+                    keptAssess[std::strtoull(author.c_str(), nullptr, 10)].push_back(
+                        Assess{a.value("name", ""), a.value("type", ""), a.value("comment", ""), a.value("image", ""),
+                               a.value("stateid", ""), a.value("headimage", ""), a.value("sortid", int64_t(0))});
+            std::map<uint64_t, std::pair<int, int>> keptUnread;
+            for (const auto& [user, counts] : unreadKept.items())
+                keptUnread[std::strtoull(user.c_str(), nullptr, 10)] = {counts.at(0).get<int>(), counts.at(1).get<int>()};
+            posts = std::move(keptPosts);
+            assess = std::move(keptAssess);
+            unread = std::move(keptUnread);
+            reports = all.value("reports", std::vector<std::string>());
+            nextId = all.value("nextId", nextId);
+            lastStamp = all.value("lastStamp", lastStamp);
+        } catch (const Json::exception&) {
+            return false;
+        }
+        return true;
+    }
+    // Declared after the lock of a handler that changes the circle: saves it as the handler ends.
+    struct SavedAfter {
+        const State& state;
+        ~SavedAfter() {
+            if (state.store) state.store->write("circle", "all", state.record());
+        }
+    };
 
     int64_t stamp() {
         int64_t t = now();
@@ -234,6 +310,15 @@ CircleService::CircleService(Options options) : state_(std::make_shared<State>()
 
 CircleService::~CircleService() = default;
 
+void CircleService::keepIn(std::shared_ptr<PeerStore> store) {
+    std::lock_guard lock(state_->mutex);
+    state_->store = std::move(store);
+    if (!state_->store) return;
+    // The circle of an earlier start; the first keeps the one made here.
+    const auto kept = state_->store->read("circle", "all");
+    if (!kept || !state_->take(*kept)) state_->store->write("circle", "all", state_->record());
+}
+
 void CircleService::setClock(std::function<int64_t()> nowMs) {
     std::lock_guard lock(state_->mutex);
     state_->now = std::move(nowMs);
@@ -336,6 +421,7 @@ void CircleService::install(HttpPeer& peer) {
         const auto pictures = splitCommas(request.queryValue("images"));
         if (content.empty() && pictures.empty()) return envelope(1, nullptr, "动态内容不能为空");
         std::lock_guard lock(s->mutex);
+        const State::SavedAfter saved{*s};
         State::Post post;
         post.stateid = std::to_string(s->nextId++);
         post.author = *uid;
@@ -401,6 +487,7 @@ void CircleService::install(HttpPeer& peer) {
         auto uid = request.ticketUser();
         if (!uid) return noUser();
         std::lock_guard lock(s->mutex);
+        const State::SavedAfter saved{*s};
         State::Post* post = s->find(request.queryValue("stateid"));
         if (!post || post->deleted) return envelope(1, nullptr, "动态不存在");
         if (post->author != *uid) return envelope(1, nullptr, "只能删除自己的动态");
@@ -412,6 +499,7 @@ void CircleService::install(HttpPeer& peer) {
         auto uid = request.ticketUser();
         if (!uid) return noUser();
         std::lock_guard lock(s->mutex);
+        const State::SavedAfter saved{*s};
         State::Post* post = s->find(request.queryValue("stateid"));
         if (!post || post->deleted) return envelope(1, nullptr, "本条动态已被删除");
         const std::string me = std::to_string(*uid);
@@ -440,6 +528,7 @@ void CircleService::install(HttpPeer& peer) {
         const std::string content = request.queryValue("content");
         if (content.empty()) return envelope(1, nullptr, "评论内容不能为空");
         std::lock_guard lock(s->mutex);
+        const State::SavedAfter saved{*s};
         State::Post* post = s->find(request.queryValue("stateid"));
         if (!post || post->deleted) return envelope(1, nullptr, "本条动态已被删除");
         const std::string replyUid = request.queryValue("replyuid");
@@ -460,6 +549,7 @@ void CircleService::install(HttpPeer& peer) {
         auto uid = request.ticketUser();
         if (!uid) return noUser();
         std::lock_guard lock(s->mutex);
+        const State::SavedAfter saved{*s};
         Json list = Json::array();
         auto& entries = s->assess[*uid];
         for (auto it = entries.rbegin(); it != entries.rend(); ++it)
@@ -488,6 +578,7 @@ void CircleService::install(HttpPeer& peer) {
         const std::string reason = request.queryValue("reasonid");
         if (reason.empty()) return envelope(1, nullptr, "请选择举报原因");
         std::lock_guard lock(s->mutex);
+        const State::SavedAfter saved{*s};
         if (!s->find(request.queryValue("stateid"))) return envelope(1, nullptr, "动态不存在");
         s->reports.push_back(std::to_string(*uid) + ":" + request.queryValue("stateid") + ":" + reason);
         return envelope(0, nullptr);
@@ -497,6 +588,7 @@ void CircleService::install(HttpPeer& peer) {
         auto uid = request.ticketUser();
         if (!uid) return noUser();
         std::lock_guard lock(s->mutex);
+        const State::SavedAfter saved{*s};
         State::Post* post = s->find(request.queryValue("stateid"));
         if (!post || std::to_string(post->author) != request.queryValue("bossuid")) return envelope(1, nullptr, "动态不存在");
         post->callnum += 1;

@@ -10,6 +10,8 @@
 
 namespace peer {
 
+class PeerStore;
+
 // The employer circle of the local web API: a feed of posts by several employers (pictures,
 // topics with Base64 content, places, phones), publishing, praise, comments and replies that
 // reach the author's list of praises and comments, details of deleted posts, deleting one's own
@@ -35,6 +37,9 @@ public:
     CircleService& operator=(const CircleService&) = delete;
 
     void install(HttpPeer& peer);
+    // Keeps the circle (posts, comments, praises, the authors' lists and counts) in `store` as it
+    // changes from now on; the circle it kept in an earlier start takes the place of the one made.
+    void keepIn(std::shared_ptr<PeerStore> store);
     // Answers each picture of the made-up posts, avatars and card (a name under "/circle/big/",
     // "tiny/", "avatar/", "card/", and "/circle/banner.png") on the web API's and the circle
     // picture servers' peers with the PNG that `png` draws for the path; posted pictures come

@@ -1,6 +1,7 @@
 #include "peers/http/CompanyRecords.h"
 
 #include "peers/http/DictionaryService.h"
+#include "peers/http/PeerStore.h"
 #include "peers/http/ResumeSearchService.h"
 #include "peers/http/ServiceReplies.h"
 
@@ -11,6 +12,8 @@ namespace peer {
 
 namespace {
 using Json = nlohmann::ordered_json;
+
+constexpr const char* kCompanyKind = "company";
 
 const char* const kCompanyTypes[][2] = {{"1", "餐饮"}, {"2", "超市"}, {"3", "美容美发"}, {"4", "酒店"},
                                          {"5", "酒吧"}, {"6", "KTV"},  {"7", "健身房"},   {"8", "家政"},
@@ -51,6 +54,17 @@ void CompanyRecords::setNames(std::function<std::string(uint64_t)> read, std::fu
     writeName_ = std::move(write);
 }
 
+void CompanyRecords::keepIn(std::shared_ptr<PeerStore> store) {
+    std::lock_guard lock(mutex_);
+    store_ = std::move(store);
+    if (!store_) return;
+    for (const auto& [key, text] : store_->readAll(kCompanyKind)) {
+        const uint64_t uid = std::strtoull(key.c_str(), nullptr, 10);
+        Json record = Json::parse(text, nullptr, false);
+        if (uid != 0 && record.is_object()) records_[uid] = std::move(record);
+    }
+}
+
 Json CompanyRecords::recordOf(uint64_t uid) const {
     auto found = records_.find(uid);
     Json record = found == records_.end() ? sampleProfile() : found->second;
@@ -86,6 +100,7 @@ Json CompanyRecords::update(uint64_t uid, const Form& form) {
     }
     apply(record, fields);
     records_[uid] = record;
+    if (store_) store_->write(kCompanyKind, std::to_string(uid), record.dump());
     return recordOf(uid);
 }
 

@@ -13,6 +13,8 @@
 
 namespace peer {
 
+class PeerStore;
+
 // One company record per account, which the company profile's requests, the message hub's
 // completeness figure and batch publishing all read and write. The company's name is the one of
 // the account's membership record ("companyname"), read and written through the functions given
@@ -24,6 +26,10 @@ public:
 
     // Where the company's name is kept: the membership record.
     void setNames(std::function<std::string(uint64_t uid)> read, std::function<void(uint64_t uid, const std::string&)> write);
+
+    // Keeps each record a form changes in `store` from now on; the records it kept in earlier
+    // starts take the place of those set.
+    void keepIn(std::shared_ptr<PeerStore> store);
 
     // The account's record, with its company's name and "companyper".
     nlohmann::ordered_json profile(uint64_t uid) const;
@@ -48,6 +54,7 @@ private:
 
     mutable std::mutex mutex_;
     std::map<uint64_t, nlohmann::ordered_json> records_;
+    std::shared_ptr<PeerStore> store_;
     std::function<std::string(uint64_t)> readName_;
     std::function<void(uint64_t, const std::string&)> writeName_;
 };

@@ -1,5 +1,7 @@
 #include "peers/http/PictureStore.h"
 
+#include "peers/http/PeerStore.h"
+
 #include <algorithm>
 #include <cstdio>
 #include <map>
@@ -11,6 +13,8 @@ namespace peer {
 namespace {
 
 constexpr const char* kBusinessUploadPath = "/tools/uploadpic/tessel";
+// The store's records: the bytes by folder and name ("/userauth/pp/<name>.jpg").
+constexpr const char* kPicturesKind = "picture";
 
 // A folder of letters, digits and "_" between slashes: "/userauth/pp/", "/bidding/big/".
 bool isFolder(const std::string& folder) {
@@ -59,14 +63,21 @@ struct PictureStore::State {
     int next = 1;
     size_t bytes = 0;
     size_t maxBytes = kMaxBytes;
-    // By name: the folder it was uploaded to and its bytes.
+    // Where the bytes are kept across starts (then not in memory), or null.
+    std::shared_ptr<PeerStore> store;
+    // By name: the folder it was uploaded to and its bytes (empty when the store keeps them).
     std::map<std::string, std::pair<std::string, std::string>> pictures;
 
     std::optional<std::string> keep(const std::string& folder, std::string kept) {
         if (!isFolder(folder) || kept.empty()) return std::nullopt;
         std::lock_guard lock(mutex);
         if (kept.size() > maxBytes - bytes) return std::nullopt;
-        const std::string name = token + std::to_string(next++) + ".jpg";
+        std::string name = token + std::to_string(next++) + ".jpg";
+        while (pictures.count(name)) name = token + std::to_string(next++) + ".jpg";
+        if (store) {
+            if (!store->write(kPicturesKind, folder + name, kept)) return std::nullopt;
+            kept.clear();
+        }
         bytes += kept.size();
         pictures[name] = {folder, std::move(kept)};
         return name;
@@ -83,6 +94,7 @@ struct PictureStore::State {
         if (found == pictures.end()) return std::nullopt;
         const std::string& into = found->second.first;
         if (folder != into && folder != tinyOf(into)) return std::nullopt;
+        if (store) return store->read(kPicturesKind, into + name);
         return found->second.second;
     }
 };
@@ -93,6 +105,24 @@ PictureStore::PictureStore(size_t maxBytes) : state_(std::make_shared<State>()) 
     char token[9];
     std::snprintf(token, sizeof token, "%08x", static_cast<unsigned>(random()));
     state_->token = token;
+}
+
+void PictureStore::keepIn(std::shared_ptr<PeerStore> store) {
+    std::lock_guard lock(state_->mutex);
+    state_->store = std::move(store);
+    if (!state_->store) return;
+    // The pictures kept before are served again; their bytes stay in the file.
+    for (auto& [name, picture] : state_->pictures) {
+        if (state_->store->write(kPicturesKind, picture.first + name, picture.second)) picture.second.clear();
+    }
+    state_->bytes = 0;
+    for (const auto& [path, size] : state_->store->sizes(kPicturesKind)) {
+        const size_t slash = path.rfind('/');
+        if (slash == std::string::npos || !isFolder(path.substr(0, slash + 1)) || !isStoreName(path.substr(slash + 1)))
+            continue;
+        state_->pictures[path.substr(slash + 1)] = {path.substr(0, slash + 1), std::string()};
+        state_->bytes += size;
+    }
 }
 
 std::optional<std::string> PictureStore::keep(const std::string& folder, std::string bytes) {

@@ -9,6 +9,8 @@
 
 namespace peer {
 
+class PeerStore;
+
 // The pictures uploaded to the local peers, one store for all of them: each upload is kept and
 // named "<store token><number>.jpg" (lower-case hex letters and digits only, so never "-", "|"
 // or ",", the separators of the company photo list and of a circle post's pictures, nor the
@@ -26,6 +28,10 @@ public:
     static constexpr size_t kMaxBytes = size_t(256) << 20;
 
     explicit PictureStore(size_t maxBytes = kMaxBytes);
+
+    // Keeps the pictures in `store` from now on, their bytes there and not in memory, and serves
+    // those it kept in earlier starts again.
+    void keepIn(std::shared_ptr<PeerStore> store);
 
     // Keeps the bytes in a folder ("/a/b/": a slash first and last, letters, digits, "_" and
     // "/" between); their new name, or nothing when the folder is not one, the bytes are empty or

@@ -1,6 +1,7 @@
 #include "peers/http/PositionListService.h"
 
 #include "peers/http/BusinessPosts.h"
+#include "peers/http/PeerStore.h"
 
 #include "peers/http/ServiceReplies.h"
 
@@ -18,6 +19,8 @@ namespace peer {
 
 namespace {
 using Json = nlohmann::ordered_json;
+
+constexpr const char* kPositionsKind = "positions";
 
 std::string formValue(const HttpExchange& request, const std::string& key) {
     for (const auto& [k, v] : request.formPairs())
@@ -93,6 +96,12 @@ struct PositionListService::State {
     std::string pageBase;
     std::map<uint64_t, Json> positions;
     Json stateChoices = defaultStateChoices();
+    std::shared_ptr<PeerStore> store;
+
+    // After each change of a user's list.
+    void save(uint64_t uid) {
+        if (store) store->write(kPositionsKind, std::to_string(uid), of(uid).dump());
+    }
 
     Json& of(uint64_t uid) {
         auto it = positions.find(uid);
@@ -123,6 +132,7 @@ struct PositionListService::State {
             else (*p)["updatetime"] = today();
             done.push_back(id);
         }
+        if (!done.empty()) save(uid);
         return done;
     }
 };
@@ -189,6 +199,7 @@ void PositionListService::updatePublished(uint64_t uid, const std::string& jobid
             if (!title.empty()) listed["jobtitle"] = title;
             listed["sal"] = listedSalary(sal);
         }
+    state_->save(uid);
 }
 
 void PositionListService::addPublished(uint64_t uid, const std::string& jobid, const std::string& title,
@@ -204,6 +215,7 @@ void PositionListService::addPublished(uint64_t uid, const std::string& jobid, c
     published["workplace"] = published.value("localname", Json(""));
     Json& list = state_->of(uid);
     list.insert(list.begin(), std::move(published));
+    state_->save(uid);
 }
 
 void PositionListService::setPositions(uint64_t uid, const std::string& arrayJson) {
@@ -216,6 +228,17 @@ std::string PositionListService::positions(uint64_t uid) const {
     Json out = Json::array();
     for (const auto& p : state_->of(uid)) out.push_back(state_->served(uid, p));
     return out.dump();
+}
+
+void PositionListService::keepIn(std::shared_ptr<PeerStore> store) {
+    std::lock_guard lock(state_->mutex);
+    state_->store = std::move(store);
+    if (!state_->store) return;
+    for (const auto& [key, text] : state_->store->readAll(kPositionsKind)) {
+        const uint64_t uid = std::strtoull(key.c_str(), nullptr, 10);
+        Json list = Json::parse(text, nullptr, false);
+        if (uid != 0 && list.is_array()) state_->positions[uid] = std::move(list);
+    }
 }
 
 void PositionListService::setBusinessPosts(std::shared_ptr<BusinessPosts> posts) {
@@ -294,6 +317,7 @@ void PositionListService::install(HttpPeer& peer) {
             Json* p = s->find(*user, wholeNumberOf(formValue(request, "infoid"), 0));
             if (!p) return textEnvelope(1, "职位不存在");
             if (!apply(*p)) return textEnvelope(2, "该职位当前不能这样操作");
+            s->save(*user);
             return textEnvelope(0, doneText);
         });
     };

@@ -12,6 +12,7 @@
 namespace peer {
 
 class BusinessPosts;
+class PeerStore;
 
 // The employer's posted positions on the local web API ("respData" envelope, acting user from
 // the ticket): GET "/doduzor/forwarding/getjoblist" (pages "p" of "ps" records, narrowed by
@@ -41,6 +42,9 @@ public:
     PositionListService& operator=(const PositionListService&) = delete;
 
     void install(HttpPeer& peer);
+    // Keeps each user's list in `store` as it changes from now on; the lists it kept in earlier
+    // starts take the place of the starting lists.
+    void keepIn(std::shared_ptr<PeerStore> store);
     // The post records whose "bizstate" the positions show (for the posts they hold one of).
     void setBusinessPosts(std::shared_ptr<BusinessPosts> posts);
 

@@ -1,5 +1,6 @@
 #include "peers/http/PublishService.h"
 
+#include "peers/http/PeerStore.h"
 #include "peers/http/ServiceReplies.h"
 
 #include <nlohmann/json.hpp>
@@ -11,6 +12,9 @@ namespace peer {
 
 namespace {
 using Json = nlohmann::ordered_json;
+
+constexpr const char* kVacanciesKind = "vacancies";
+constexpr const char* kOrdersKind = "fast-hire orders";
 
 // The categories the job-name match and the category look-up know: name, id, parent id,
 // description, salary level.
@@ -80,6 +84,54 @@ struct PublishService::State {
     int companyper = 1;
     std::string companypercent = "100";
     uint64_t nextJobId = 60000001;
+    std::shared_ptr<PeerStore> store;
+
+    // After each change of a user's vacancies.
+    void save(uint64_t uid) {
+        if (!store) return;
+        Json list = Json::array();
+        for (const auto& v : vacancies[uid]) {
+            Json place = Json::array();
+            for (const auto& [key, value] : v.place) place.push_back(Json::array({key, value}));
+            list.push_back(Json{{"jobid", v.jobid}, {"jobtitle", v.jobtitle}, {"jobinfo", v.jobinfo},
+                                {"salid", v.salid}, {"sal", v.sal}, {"place", place}});
+        }
+        store->write(kVacanciesKind, std::to_string(uid), list.dump());
+    }
+    void load() {
+        for (const auto& [key, text] : store->readAll(kVacanciesKind)) {
+            const uint64_t uid = std::strtoull(key.c_str(), nullptr, 10);
+            const Json list = Json::parse(text, nullptr, false);
+            if (uid == 0 || !list.is_array()) continue;
+            std::vector<Vacancy> kept;
+            for (const auto& v : list) {
+                if (!v.is_object()) continue;
+                auto text = [&v](const char* field) {
+                    return v.contains(field) && v[field].is_string() ? v[field].get<std::string>() : std::string();
+                };
+                Vacancy vacancy;
+                vacancy.jobid = text("jobid");
+                vacancy.jobtitle = text("jobtitle");
+                vacancy.jobinfo = text("jobinfo");
+                vacancy.salid = text("salid");
+                vacancy.sal = text("sal");
+                if (vacancy.jobid.empty()) continue;
+                for (const auto& pair : v.contains("place") && v["place"].is_array() ? v["place"] : Json::array())
+                    if (pair.is_array() && pair.size() == 2 && pair[0].is_string() && pair[1].is_string())
+                        vacancy.place.emplace_back(pair[0].get<std::string>(), pair[1].get<std::string>());
+                // Ids go on after the highest kept.
+                if (const uint64_t id = std::strtoull(vacancy.jobid.c_str(), nullptr, 10); id >= nextJobId)
+                    nextJobId = id + 1;
+                kept.push_back(std::move(vacancy));
+            }
+            vacancies[uid] = std::move(kept);
+        }
+        for (const auto& [key, text] : store->readAll(kOrdersKind)) {
+            const uint64_t uid = std::strtoull(key.c_str(), nullptr, 10);
+            const Json count = Json::parse(text, nullptr, false);
+            if (uid != 0 && count.is_number_integer()) orders[uid] = count.get<int64_t>();
+        }
+    }
 
     // A publication's or modification's answer; an open refusal is used up by it.
     Json takeRefusal() {
@@ -138,6 +190,7 @@ void PublishService::install(const HostPeers& hosts) {
                     }
                     const Json reply = s->success(v.jobid);
                     const Vacancy changed = v;
+                    s->save(*user);
                     const Published modified = s->modified;
                     lock.unlock();
                     if (modified) modified(*user, changed);
@@ -154,6 +207,7 @@ void PublishService::install(const HostPeers& hosts) {
         made.sal = publishField(form, "salarystring");
         made.place = placeOf(form);
         mine.push_back(made);
+        s->save(*user);
         const Json reply = s->success(made.jobid);
         const Published published = s->published;
         lock.unlock();
@@ -195,10 +249,17 @@ std::string PublishService::addVacancy(uint64_t uid, Vacancy vacancy) {
         std::lock_guard lock(state_->mutex);
         if (vacancy.jobid.empty()) vacancy.jobid = std::to_string(state_->nextJobId++);
         state_->vacancies[uid].push_back(vacancy);
+        state_->save(uid);
         published = state_->published;
     }
     if (published) published(uid, vacancy);
     return vacancy.jobid;
+}
+
+void PublishService::keepIn(std::shared_ptr<PeerStore> store) {
+    std::lock_guard lock(state_->mutex);
+    state_->store = std::move(store);
+    if (state_->store) state_->load();
 }
 
 void PublishService::setOnPublished(Published published) {
@@ -233,7 +294,9 @@ std::optional<int64_t> PublishService::spendOrders(uint64_t uid, int64_t count) 
     std::lock_guard lock(state_->mutex);
     auto found = state_->orders.find(uid);
     if (count < 0 || found == state_->orders.end() || found->second < count) return std::nullopt;
-    return found->second -= count;
+    found->second -= count;
+    if (state_->store) state_->store->write(kOrdersKind, std::to_string(uid), std::to_string(found->second));
+    return found->second;
 }
 
 void PublishService::setRefusal(const nlohmann::ordered_json& result, const std::string& message) {

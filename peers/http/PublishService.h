@@ -15,6 +15,8 @@
 
 namespace peer {
 
+class PeerStore;
+
 // Publishing vacancies on the local peers. Publish host: GET "/tessel/canpublishjob" (the
 // acting user's vacancies published here as "jobdatas", "ordernumber" only while the user has
 // fast-hire orders, "canpublish" as set), POST "/tessel/categorypublish" (a new vacancy) and
@@ -47,6 +49,9 @@ public:
     PublishService& operator=(const PublishService&) = delete;
 
     void install(const HostPeers& hosts);
+    // Keeps each user's vacancies and fast-hire orders in `store` as they change from now on;
+    // what it kept in earlier starts takes the place of what was set.
+    void keepIn(std::shared_ptr<PeerStore> store);
 
     // A vacancy the user has published (the demo account's comes this way); returns its id.
     std::string addVacancy(uint64_t uid, Vacancy vacancy);

@@ -140,6 +140,11 @@ void RegistrationService::setRegisterRefusal(int code, std::string msg) {
     state_->registerRefusalMsg = std::move(msg);
 }
 
+void RegistrationService::addRegistered(std::string phone) {
+    std::lock_guard lock(state_->mutex);
+    state_->registered.push_back({std::move(phone), std::string()});
+}
+
 std::vector<RegistrationService::Received> RegistrationService::received() const {
     std::lock_guard lock(state_->mutex);
     return state_->received;

@@ -49,6 +49,8 @@ public:
     void setSmsRefusal(int code, std::string msg);
     void setRegisterRefusal(int code, std::string msg);
 
+    // A phone registered before this start: it registers no second time.
+    void addRegistered(std::string phone);
     // Told of each new account, on the peer's thread (a phone registers once).
     void setOnRegistered(std::function<void(const Registered&)> handler);
 

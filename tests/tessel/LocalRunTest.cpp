@@ -27,6 +27,8 @@
 #include <stdlib.h>
 
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <optional>
 #include <utility>
 
@@ -63,6 +65,18 @@ protected:
         AccountSettings::shared().resetForTesting();
         fd::AppFolders::shared().setHome("");
         LoopFixture::TearDown();
+    }
+
+    // The peers stopped and started again on the same home, the app set to their new ports.
+    void restartPeers()
+    {
+        peers_.stop();
+        std::string error;
+        auto settings = tessel::Settings::fromJson(peer::localServerSettings(), error);
+        ASSERT_TRUE(settings) << error;
+        ASSERT_TRUE(peers_.start(*settings, error)) << error;
+        settings_ = peers_.settings();
+        tessel::Runner::applySettings(settings_);
     }
 
     static bool waitFor(const std::function<bool()>& condition)
@@ -118,6 +132,67 @@ TEST_F(LocalRunTest, RegisteredAccountLogsIn)
     });
     EXPECT_FALSE(again.second);
     EXPECT_EQ(again.first, "该手机号已注册");
+}
+
+// A registered account is kept in the home: after the peers start again it logs in as the same
+// user, its phone is still taken, and the peers' file holds no password in the clear.
+TEST_F(LocalRunTest, ARegisteredAccountIsKeptAcrossStarts)
+{
+    const std::string phone = "13912345679", password = "kept-pw-8642";
+    IMRegisterProxy registration;
+    ASSERT_TRUE(await([&](auto block) {
+        registration.registerAccountPasswordVcodeRespBlock(phone, password, "246810", block);
+    }).second);
+    restartPeers();
+
+    auto& login = IMLoginProxy::shareInstance();
+    login.resetForTesting();
+    login.userLoginPasswordCategoryRememberFlag(phone, password, 4, true);
+    ASSERT_TRUE(waitFor([&] { return login.currentStatus == IMLoginProxy::kStatusLoggedIn; }));
+    EXPECT_EQ(IMMemMgr::sharedInstance().uid_64(), 10000002);
+    auto again = await([&](auto block) {
+        registration.registerAccountPasswordVcodeRespBlock(phone, "other-pw", "246810", block);
+    });
+    EXPECT_FALSE(again.second);
+    EXPECT_EQ(again.first, "该手机号已注册");
+    peers_.stop();
+    for (const auto& entry : fs::directory_iterator(home_)) {
+        if (entry.path().filename().string().rfind(tessel::LocalPeers::kStoreFile, 0) != 0) continue;
+        std::ifstream in(entry.path(), std::ios::binary);
+        const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        EXPECT_EQ(bytes.find(password), std::string::npos) << entry.path();
+    }
+}
+
+// A peers' file that cannot be read is set aside under a new name, its bytes intact, with a
+// notice naming it; the peers start afresh and serve as usual.
+TEST_F(LocalRunTest, APeersFileThatCannotBeReadIsSetAsideAndThePeersStartAfresh)
+{
+    peers_.stop();
+    const fs::path file = fs::path(home_) / tessel::LocalPeers::kStoreFile;
+    for (const char* beside : {"", "-wal", "-shm"}) fs::remove(file.string() + beside);
+    const std::string damaged = "SQLite format 3\n but not one page of it\n";
+    std::ofstream(file, std::ios::binary) << damaged;
+    restartPeers();
+    ASSERT_EQ(peers_.notices().size(), 1u);
+    const std::string notice = peers_.notices().front();
+    EXPECT_NE(notice.find("cannot be read"), std::string::npos) << notice;
+    std::vector<fs::path> aside;
+    for (const auto& entry : fs::directory_iterator(home_))
+        if (entry.path().filename().string().rfind(std::string(tessel::LocalPeers::kStoreFile) + ".unreadable-", 0) == 0)
+            aside.push_back(entry.path());
+    ASSERT_EQ(aside.size(), 1u);
+    EXPECT_NE(notice.find(aside.front().string()), std::string::npos) << notice;
+    std::ifstream in(aside.front(), std::ios::binary);
+    EXPECT_EQ(std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>()), damaged);
+
+    auto& login = IMLoginProxy::shareInstance();
+    login.resetForTesting();
+    login.userLoginPasswordCategoryRememberFlag("demo", "demo1234", 4, true);
+    EXPECT_TRUE(waitFor([&] { return login.currentStatus == IMLoginProxy::kStatusLoggedIn; }));
+    // The next start reads the new file without a word.
+    restartPeers();
+    EXPECT_TRUE(peers_.notices().empty());
 }
 
 // The phone-binding card's requests: the checks on the phone check's peer, the passport's two over

@@ -1,0 +1,242 @@
+#include <httplib.h>
+
+#include "peers/http/AccountService.h"
+#include "peers/http/DefaultReplies.h"
+#include "peers/http/HttpPeer.h"
+#include "peers/http/PeerStore.h"
+#include "peers/http/PictureStore.h"
+#include "peers/http/PublishService.h"
+#include "tests/support/TestFolder.h"
+
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <thread>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string fileBytes(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+void writeBytes(const fs::path& path, const std::string& bytes) {
+    std::ofstream(path, std::ios::binary).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+
+// The files of a folder other than `except`.
+std::vector<fs::path> othersIn(const fs::path& folder, const fs::path& except) {
+    std::vector<fs::path> found;
+    for (const auto& entry : fs::directory_iterator(folder))
+        if (entry.path() != except && entry.path().filename().string().find("-wal") == std::string::npos &&
+            entry.path().filename().string().find("-shm") == std::string::npos)
+            found.push_back(entry.path());
+    return found;
+}
+
+}  // namespace
+
+// What is written is read back by the next open of the file, bytes as they were (a zero byte
+// and quotes included); a record removed stays removed.
+TEST(PeerStore, KeepsRecordsAcrossOpens) {
+    TestFolder folder("peer-store-kept");
+    const std::string path = (folder.path() / "peers.sqlite").string();
+    const char raw[] = "\x89PNG\0'\"; DROP TABLE records; --";
+    const std::string bytes(raw, sizeof raw - 1);
+    {
+        auto opened = peer::PeerStore::open(path);
+        ASSERT_TRUE(opened.store) << opened.message;
+        EXPECT_TRUE(opened.message.empty()) << opened.message;
+        ASSERT_TRUE(opened.store->write("positions", "10000001", "[1]"));
+        ASSERT_TRUE(opened.store->write("positions", "10000001", "[1,2]"));
+        ASSERT_TRUE(opened.store->write("positions", "19000001", "[]"));
+        ASSERT_TRUE(opened.store->write("picture", "/userauth/pp/a1.jpg", bytes));
+        ASSERT_TRUE(opened.store->write("gone", "x", "y"));
+        ASSERT_TRUE(opened.store->remove("gone", "x"));
+    }
+    auto again = peer::PeerStore::open(path);
+    ASSERT_TRUE(again.store) << again.message;
+    EXPECT_TRUE(again.message.empty()) << again.message;
+    // Private to its user.
+    EXPECT_EQ(fs::status(path).permissions() & (fs::perms::group_all | fs::perms::others_all), fs::perms::none);
+    using Records = std::vector<std::pair<std::string, std::string>>;
+    EXPECT_EQ(again.store->readAll("positions"), (Records{{"10000001", "[1,2]"}, {"19000001", "[]"}}));
+    EXPECT_EQ(again.store->read("picture", "/userauth/pp/a1.jpg"), bytes);
+    EXPECT_EQ(again.store->sizes("picture"),
+              (std::vector<std::pair<std::string, size_t>>{{"/userauth/pp/a1.jpg", bytes.size()}}));
+    EXPECT_FALSE(again.store->read("gone", "x"));
+    EXPECT_TRUE(again.store->readAll("nothing").empty());
+}
+
+// A file that is not the peers' store is set aside under a new name, its bytes untouched, and a
+// new, empty store takes its place; a second one set aside the same second gets a name of its own.
+TEST(PeerStore, SetsAsideAFileItCannotReadAndStartsAfresh) {
+    // A store with one record, to damage.
+    const auto storeBytes = [] {
+        TestFolder folder("peer-store-source");
+        const std::string path = (folder.path() / "peers.sqlite").string();
+        {
+            auto opened = peer::PeerStore::open(path);
+            opened.store->write("positions", "1", std::string(5000, 'x'));
+        }
+        return fileBytes(path);
+    }();
+    ASSERT_GT(storeBytes.size(), 4096u);
+    // Another program's database: a table of its own.
+    const auto otherBytes = [] {
+        TestFolder folder("peer-store-other");
+        const std::string path = (folder.path() / "other.sqlite").string();
+        sqlite3* db = nullptr;
+        sqlite3_open(path.c_str(), &db);
+        sqlite3_exec(db, "CREATE TABLE notes(text); INSERT INTO notes VALUES('mine');", nullptr, nullptr, nullptr);
+        sqlite3_close(db);
+        return fileBytes(path);
+    }();
+    struct Case {
+        const char* what;
+        std::string bytes;
+    };
+    const std::vector<Case> cases = {
+        {"not a database", "these are not the peers' records\n"},
+        {"a damaged header", std::string(16, '\x01') + storeBytes.substr(16)},
+        {"another program's database", otherBytes},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        TestFolder folder("peer-store-damaged");
+        const fs::path path = folder.path() / "peers.sqlite";
+        for (int time = 1; time <= 2; ++time) {
+            writeBytes(path, c.bytes);
+            auto opened = peer::PeerStore::open(path.string());
+            ASSERT_TRUE(opened.store) << opened.message;
+            EXPECT_NE(opened.message.find("cannot be read"), std::string::npos) << opened.message;
+            ASSERT_FALSE(opened.setAside.empty()) << opened.message;
+            EXPECT_NE(opened.message.find(opened.setAside), std::string::npos) << opened.message;
+            EXPECT_EQ(fileBytes(opened.setAside), c.bytes);
+            EXPECT_EQ(othersIn(folder.path(), path).size(), size_t(time));
+            EXPECT_TRUE(opened.store->readAll("positions").empty());
+            EXPECT_TRUE(opened.store->write("positions", "1", "[]"));
+        }
+        // The new store is read at the next open as it is.
+        auto again = peer::PeerStore::open(path.string());
+        EXPECT_TRUE(again.message.empty()) << again.message;
+        ASSERT_TRUE(again.store);
+        EXPECT_EQ(again.store->read("positions", "1"), "[]");
+    }
+}
+
+// The peers' worker threads write and read at once.
+TEST(PeerStore, TakesWritesFromManyThreadsAtOnce) {
+    TestFolder folder("peer-store-threads");
+    auto opened = peer::PeerStore::open((folder.path() / "peers.sqlite").string());
+    ASSERT_TRUE(opened.store);
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 8; ++t)
+        threads.emplace_back([store = opened.store, t] {
+            for (int i = 0; i < 40; ++i) {
+                const std::string key = std::to_string(t) + "-" + std::to_string(i);
+                store->write("many", key, key);
+                store->read("many", key);
+            }
+        });
+    for (auto& thread : threads) thread.join();
+    const auto all = opened.store->readAll("many");
+    ASSERT_EQ(all.size(), 320u);
+    for (const auto& [key, value] : all) EXPECT_EQ(key, value);
+}
+
+// With a store, uploaded pictures are served again by the next start's picture store, at the
+// addresses they were given, and the next uploads get names of their own.
+TEST(PeerStore, KeepsThePictureStoresUploadsForTheNextStart) {
+    TestFolder folder("peer-store-pictures");
+    const std::string path = (folder.path() / "peers.sqlite").string();
+    const std::string photo = std::string("\xff\xd8\xff\xe0", 4) + "company photo";
+    auto start = [&path](peer::PictureStore& pictures, peer::HttpPeer& http) {
+        pictures.keepIn(peer::PeerStore::open(path).store);
+        peer::HostPeers hosts;
+        hosts.add("picture_upload", http);
+        peer::installDefaultReplies(hosts, pictures);
+        return http.start() > 0;
+    };
+    std::string first;
+    {
+        peer::PictureStore pictures;
+        peer::HttpPeer http;
+        ASSERT_TRUE(start(pictures, http));
+        httplib::Client client("127.0.0.1", http.port());
+        auto kept = client.Post("/", {{"Pic-Path", "/userauth/pp/"}}, photo, "application/octet-stream");
+        ASSERT_TRUE(kept);
+        ASSERT_EQ(kept->status, 200);
+        first = kept->body;
+    }
+    peer::PictureStore pictures;
+    peer::HttpPeer http;
+    ASSERT_TRUE(start(pictures, http));
+    httplib::Client client("127.0.0.1", http.port());
+    auto got = client.Get("/userauth/pp/" + first);
+    ASSERT_TRUE(got);
+    EXPECT_EQ(got->status, 200);
+    EXPECT_EQ(got->body, photo);
+    auto next = client.Post("/", {{"Pic-Path", "/userauth/pp/"}}, "another", "application/octet-stream");
+    ASSERT_TRUE(next);
+    EXPECT_NE(next->body, first);
+    EXPECT_EQ(pictures.count(), 2u);
+}
+
+// A kept account's password is a salted digest: the password matches it, nothing else does, and
+// two digests of one password differ.
+TEST(PeerStore, KeepsPasswordsAsSaltedDigests) {
+    const std::string key = peer::AccountService::passwordKeyOf("pw-2468");
+    EXPECT_EQ(key.find("pw-2468"), std::string::npos) << key;
+    EXPECT_NE(key, peer::AccountService::passwordKeyOf("pw-2468"));
+    EXPECT_TRUE(peer::AccountService::passwordMatches(key, "pw-2468"));
+    for (const std::string other : {"", "pw-2469"})
+        EXPECT_FALSE(peer::AccountService::passwordMatches(key, other)) << other;
+    for (const std::string broken : {"", "pw-2468", "pbkdf2-sha256$0$00$00", "pbkdf2-sha256$x$00$00"})
+        EXPECT_FALSE(peer::AccountService::passwordMatches(broken, "pw-2468")) << broken;
+}
+
+// The vacancies and fast-hire orders kept take the place of those set; a record of the wrong
+// shape is passed over, and new vacancies get ids after the highest kept, so none is given twice.
+TEST(PeerStore, KeptVacanciesComeBackAndNewOnesGetIdsOfTheirOwn) {
+    TestFolder folder("peer-store-vacancies");
+    const std::string path = (folder.path() / "peers.sqlite").string();
+    {
+        auto opened = peer::PeerStore::open(path);
+        ASSERT_TRUE(opened.store);
+        opened.store->write("vacancies", "10000001",
+                            R"([{"jobid":5,"jobtitle":7},"not one",{"jobid":"60000009","jobtitle":"店长","sal":"5000-8000元",)"
+                            R"("place":[["cityid","1"],[2,3]]}])");
+        opened.store->write("vacancies", "10000002", "not JSON");
+        opened.store->write("fast-hire orders", "10000001", "2");
+    }
+    std::string added;
+    {
+        peer::PublishService publish;
+        publish.setOrders(10000001, 3);
+        publish.keepIn(peer::PeerStore::open(path).store);
+        const auto kept = publish.vacancies(10000001);
+        ASSERT_EQ(kept.size(), 1u);
+        EXPECT_EQ(kept[0].jobtitle, "店长");
+        EXPECT_EQ(kept[0].place, (std::vector<std::pair<std::string, std::string>>{{"cityid", "1"}}));
+        EXPECT_TRUE(publish.vacancies(10000002).empty());
+        peer::PublishService::Vacancy next;
+        next.jobtitle = "厨师";
+        added = publish.addVacancy(10000001, next);
+        EXPECT_EQ(added, "60000010");
+        EXPECT_EQ(publish.spendOrders(10000001, 1), 1);
+    }
+    peer::PublishService publish;
+    publish.setOrders(10000001, 3);
+    publish.keepIn(peer::PeerStore::open(path).store);
+    const auto kept = publish.vacancies(10000001);
+    ASSERT_EQ(kept.size(), 2u);
+    EXPECT_EQ(kept[1].jobid, added);
+    EXPECT_EQ(kept[1].jobtitle, "厨师");
+    EXPECT_EQ(publish.spendOrders(10000001, 0), 1);
+}

@@ -1,0 +1,57 @@
+#include "StoredTemplates.h"
+
+#include "tests/support/ScenarioRun.h"
+#include "ui/Color.h"
+#include "ui/Image.h"
+
+#include <cstdio>
+#include <ctime>
+#include <fstream>
+
+namespace {
+// How often TEXT appears in TEXTS.
+size_t timesIn(const std::string& texts, const std::string& text) {
+    size_t n = 0;
+    for (size_t at = texts.find(text); at != std::string::npos; at = texts.find(text, at + text.size())) ++n;
+    return n;
+}
+}  // namespace
+
+// A second start on one home shows what the first gave the local peers: the vacancy published
+// (dated today in the manager tab, listed as often as right after it was published), the
+// company's new nature and its photo, and the circle post.
+TEST(KeptScenario, TheNextStartShowsTheVacancyTheCompanyAndTheCirclePostGivenBefore) {
+    const ScenarioRun first = runScenario("tests/publishing_scenarios/kept-first.scenario", "kept",
+                                          [](const std::filesystem::path& dir) {
+                                              storeDemoTemplates(dir / "home");
+                                              const auto png = ui::Image::filled({300, 200}, 1, ui::Color::rgba(0.2, 0.4, 0.9))->pngData();
+                                              std::ofstream(dir / "office.png", std::ios::binary)
+                                                  .write(reinterpret_cast<const char*>(png.data()), png.size());
+                                          });
+    ASSERT_EQ(first.code, 0) << first.said;
+    ASSERT_NE(first.said.find("steps done, stopped"), std::string::npos) << first.said;
+    // Beside the home's Documents.
+    EXPECT_TRUE(std::filesystem::exists(first.dir / "home" / "local-peers.sqlite"));
+    const std::string published = first.nthDump(0);
+
+    const ScenarioRun again = runScenarioAgain(first, "tests/publishing_scenarios/kept-again.scenario");
+    ASSERT_EQ(again.code, 0) << again.said;
+    ASSERT_NE(again.said.find("steps done, stopped"), std::string::npos) << again.said;
+    const std::string positions = again.nthDump(0), company = again.nthDump(1), circle = again.nthDump(2);
+    EXPECT_EQ(timesIn(positions, "销售代表"), timesIn(published, "销售代表")) << positions;
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    char today[8];
+    std::strftime(today, sizeof today, "%m-%d", &local);
+    EXPECT_NE(positions.find("\"" + std::string(today) + "\""), std::string::npos) << today << "\n" << positions;
+    EXPECT_NE(company.find("个体经营"), std::string::npos) << company;
+    // The photo's grid item draws the 3:2 camera picture.
+    const size_t item = company.find("DragGridItemView");
+    const size_t drawn = company.find(" image ", item == std::string::npos ? company.size() : item);
+    int width = 0, height = 0;
+    EXPECT_TRUE(drawn != std::string::npos && std::sscanf(company.c_str() + drawn, " image %dx%d", &width, &height) == 2 &&
+                width * 2 == height * 3)
+        << company;
+    EXPECT_NE(circle.find("本店周末招聘兼职收银员"), std::string::npos) << circle;
+}
