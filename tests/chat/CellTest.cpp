@@ -145,8 +145,9 @@ TEST_F(CellTest, VoicesPlayOneAtATimeFromTheCacheOrADownload) {
     EXPECT_FALSE(cellD->voiceView->isHidden());
 }
 
-// A downloaded voice is kept only when playback can decode it: a body that cannot be decoded is
-// not stored, the spinner stops, the icon shows at rest, and the next tap asks again.
+// A downloaded voice is kept only when it is whole and playback decodes at least a frame of it: any
+// other body (nothing to decode, a header alone, a cut sound) is not stored, the spinner stops, the
+// icon shows at rest, and the next tap asks again.
 TEST_F(CellTest, AVoiceThatCannotBeDecodedIsNotKeptAndIsAskedForAgain) {
     startHttp();
     const std::string wav = wavBytes(home_);

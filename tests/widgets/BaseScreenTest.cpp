@@ -309,8 +309,9 @@ TEST_F(BaseScreenTest, GuideMarksArePerUserOrSharedByType) {
         if (c.logged.empty()) {
             EXPECT_TRUE(lines.empty()) << i;
         } else {
-            ASSERT_EQ(lines.size(), 1u) << i;
-            EXPECT_NE(lines[0].find(">:" + c.logged + "<-"), std::string::npos) << i << lines[0];
+            // No ASSERT here: leaving early would keep the sink writing into `lines` after the test.
+            EXPECT_EQ(lines.size(), 1u) << i;
+            if (!lines.empty()) EXPECT_NE(lines[0].find(">:" + c.logged + "<-"), std::string::npos) << i << lines[0];
         }
     }
     fd::Log::setSink(nullptr);
