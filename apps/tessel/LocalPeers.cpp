@@ -531,14 +531,20 @@ bool LocalPeers::serve(const Settings& configured, const std::string& home, std:
     pictures_ = peer::PictureStore();
     pictures_.keepIn(store_);
     // Each peer serves the routes of the host keys that point at it, and only those.
+    hosts.installingAs("DefaultReplies");
     peer::installDefaultReplies(hosts, pictures_);
+    hosts.installingAs("ServicePages");
     peer::installServicePages(hosts);
     recruiting_->install(hosts);
+    hosts.installingAs("AccountService");
     accounts_->install(hosts);
     if (auto* passport = hosts.peerOf("passport")) {
+        hosts.installingAs("RegistrationService");
         registration_->install(*passport);
+        hosts.installingAs("RecoveryService");
         recovery_->install(*passport);
     }
+    hosts.installingAs("BindingService");
     binding_->installChecks(hosts);
     binding_->installPassport(hosts);
     // Replies that come late (a slow server, for tests): request path -> seconds, at most a minute.
@@ -552,6 +558,7 @@ bool LocalPeers::serve(const Settings& configured, const std::string& home, std:
     // and a launch picture, fetched at the desk entry and shown at the next start, with the same link;
     // for the mine tab an operation entry (a web page) and the share page (the portal's page).
     if (auto* web = hosts.peerOf("web_api")) {
+        hosts.installingAs("LocalPeers");
         const std::string picture = settings.address("web_api") + kLaunchPicturePath + "?showtime=3&amp;isclick=1";
         const std::string lottery = settings.address("web_api") + "/operation/lottery.html";
         const std::string portal = settings.address("portal").empty() ? settings.address("web_api")
@@ -595,6 +602,7 @@ bool LocalPeers::serve(const Settings& configured, const std::string& home, std:
         circleOptions.companyNameOf = [accounts = accounts_.get()](uint64_t user) { return accounts->companyName(user); };
         circle_ = std::make_unique<peer::CircleService>(circleOptions);
         circle_->keepIn(store_);
+        hosts.installingAs("CircleService");
         circle_->install(*web);
         peer::CircleService::installPictures(hosts, [](const std::string& path) {
             const size_t hash = std::hash<std::string>{}(path);
@@ -614,6 +622,7 @@ bool LocalPeers::serve(const Settings& configured, const std::string& home, std:
             return std::string(png.begin(), png.end());
         };
         recruit_ = std::make_unique<peer::RecruitService>(recruitOptions);
+        hosts.installingAs("RecruitService");
         recruit_->install(hosts);
         // Resume search, each resume's page on the resume site.
         peer::ResumeSearchService::Options searchOptions;
@@ -623,7 +632,9 @@ bool LocalPeers::serve(const Settings& configured, const std::string& home, std:
         // An invitation from the list or the detail shows in the list's next pages.
         searchOptions.pushed = recruiting_->pushedResumes();
         resumeSearch_ = std::make_unique<peer::ResumeSearchService>(searchOptions);
+        hosts.installingAs("ResumeSearchService");
         resumeSearch_->install(*web);
+        hosts.installingAs("LocalPeers");
         // The pop-up picture and the banner, drawn at their requests.
         for (const auto& [path, size] : {std::pair{kPopUpPicturePath, ui::Size{280, 400}},
                                          std::pair{kBannerPicturePath, ui::Size{320, 75}}}) {
@@ -651,17 +662,33 @@ bool LocalPeers::serve(const Settings& configured, const std::string& home, std:
         payOptions.weChatAppId = weChatAppId;
         payOptions.pagesBase = settings.address(Settings::kPayCentreHttp);
         payOptions.ticketOf = [accounts = accounts_.get()](uint64_t uid) { return accounts->lastTicketOf(uid); };
+        // What an order payment bought is delivered by the seller.
+        payOptions.onPaid = recruiting_->orderPaid();
         payCentre_ = std::make_unique<peer::PayCentreService>(payOptions);
+        hosts.installingAs("PayCentreService");
         payCentre_->install(*pay);
         if (auto* pages = hosts.peerOf(Settings::kPayCentreHttp); pages && localPort(settings.address(Settings::kPayCentreHttp)))
             payCentre_->installPages(*pages);
     }
 
     if (auto* product = hosts.peerOf("product_host"); product && messaging_) {
+        hosts.installingAs("LocalPeers");
         product->on(
             "GET", IMConnectProxy::kServerListPath,
             peer::HttpReply::text(peer::MessagingPeer::serverListXml({{"127.0.0.1", messaging_->port()}}),
                                   "text/xml"));
+    }
+    if (installedObserver())
+        installedObserver()(hosts);
+    // Each method and path of a peer has one handler: a second one would answer in place of the first.
+    std::string doubles;
+    for (const auto& httpPeer : http_)
+        for (const auto& route : httpPeer->doubleRoutes())
+            doubles += (doubles.empty() ? "" : "; ") + route + " on " + peerNamed(*httpPeer, settings);
+    if (!doubles.empty()) {
+        error = "two handlers installed for one route: " + doubles;
+        shutDown();
+        return false;
     }
     return true;
 }
@@ -752,6 +779,17 @@ std::function<void(const LocalPeers&)>& LocalPeers::stopObserver()
     return observer;
 }
 
+std::function<void(const peer::HostPeers&)>& LocalPeers::installedObserver()
+{
+    static std::function<void(const peer::HostPeers&)> observer;
+    return observer;
+}
+
+void LocalPeers::setInstalledObserver(std::function<void(const peer::HostPeers&)> observer)
+{
+    installedObserver() = std::move(observer);
+}
+
 void LocalPeers::setStopObserver(std::function<void(const LocalPeers&)> observer)
 {
     stopObserver() = std::move(observer);
@@ -787,9 +825,10 @@ void LocalPeers::shutDown()
     recovery_.reset();
     binding_.reset();
     circle_.reset();
+    // Before the recruiting peers its payments tell.
+    payCentre_.reset();
     recruiting_.reset();
     recruit_.reset();
-    payCentre_.reset();
     // The store's file is closed once nothing holds it.
     pictures_ = peer::PictureStore();
     store_.reset();

@@ -18,6 +18,7 @@
 namespace peer {
 struct HttpExchange;
 class AccountService;
+class HostPeers;
 class BindingService;
 class CircleService;
 class RecruitService;
@@ -139,12 +140,15 @@ public:
     static constexpr const char* kStoreFile = "local-peers.sqlite";
     // What the start has to tell a person (a store that could not be read and was set aside).
     const std::vector<std::string>& notices() const { return notices_; }
-
+    // Tests: told once the services have installed their routes, before the start checks that
+    // each method and path of a peer has one handler (a second one stops the start, naming both).
+    static void setInstalledObserver(std::function<void(const peer::HostPeers&)> observer);
     // The PEM file of the HTTPS peers' authority while they run, else empty.
     std::string authorityFile() const { return certificates_ ? certificates_->caFile : std::string(); }
 
 private:
     static std::function<void(const LocalPeers&)>& stopObserver();
+    static std::function<void(const peer::HostPeers&)>& installedObserver();
     bool startSecurePeer(int port, const std::string& home, std::map<int, peer::HttpPeer*>& byPort,
                          std::string& error);
     // stop() without telling the observer.

@@ -97,6 +97,8 @@ RecruitingPeers::RecruitingPeers(peer::MessagingPeer* messaging, const std::stri
     // The "crowd" account has no resume downloads left: a download offers the package page.
     options.quotaOf[19000004] = 0;
     downloads_ = std::make_unique<peer::ResumeDownloadService>(options);
+    // A package paid for adds its downloads to the account's quota.
+    packages_->setOnBought([downloads = downloads_.get()](uint64_t uid, int count) { downloads->addDownloads(uid, count); });
     auto seeker = peer::SeekerChatService::demoSeeker();
     // The app fetches these pages: they are the local peers' own.
     if (!resumeSite.empty())
@@ -232,48 +234,77 @@ void RecruitingPeers::keepIn(const std::shared_ptr<peer::PeerStore>& store)
 void RecruitingPeers::install(const peer::HostPeers& hosts)
 {
     // Services whose requests span hosts install each route on the peer of its host.
+    hosts.installingAs("BatchPublishService");
     batchPublish_->install(hosts);
+    hosts.installingAs("SeekerChatService");
     chats_->install(hosts);
+    hosts.installingAs("ResumeDownloadService");
     downloads_->install(hosts);
+    hosts.installingAs("PictureChatService");
     pictureChat_->install(hosts);
+    hosts.installingAs("PublishInviteService");
     publishInvites_->install(hosts);
+    hosts.installingAs("PublishService");
     publish_->install(hosts);
+    hosts.installingAs("FastHireService");
     fastHire_->install(hosts);
+    hosts.installingAs("PictureChatService");
     pictureChat_->installPhotos(hosts, [](uint64_t uid) {
         const double shade = static_cast<double>(uid % 7) / 10.0;
         const auto png = ui::Image::filled({240, 240}, 1, ui::Color::rgba(0.9 - shade, 0.6 + shade / 2, 0.4 + shade))->pngData();
         return std::string(png.begin(), png.end());
     });
     // The fast-hire interview candidates and the company profile the interview form reads.
+    hosts.installingAs("InterviewCandidateService");
     interviewCandidates_->install(hosts);
     // The others serve one host each.
     if (auto* site = hosts.peerOf("resume_site")) {
+        hosts.installingAs("ResumePages");
         resumePages_->install(*site);
+        hosts.installingAs("ResumePackageService");
         packages_->install(*site);
     }
-    if (auto* upload = hosts.peerOf("picture_upload"))
+    if (auto* upload = hosts.peerOf("picture_upload")) {
+        hosts.installingAs("ChatFileService");
         chatFiles_->install(*upload);
-    if (auto* templates = hosts.peerOf("template_site"))
+    }
+    if (auto* templates = hosts.peerOf("template_site")) {
+        hosts.installingAs("TemplateService");
         templates_->install(*templates);
+    }
     // The feedback form's submissions.
-    if (auto* feedback = hosts.peerOf("feedback"))
+    if (auto* feedback = hosts.peerOf("feedback")) {
+        hosts.installingAs("FeedbackService");
         peer::FeedbackService().install(*feedback);
+    }
     auto* web = hosts.peerOf("web_api");
     if (!web)
         return;
+    hosts.installingAs("DictionaryService");
     dictionaries_->install(*web);
+    hosts.installingAs("ResumeDetailService");
     details_->install(*web);
+    hosts.installingAs("PositionResumeService");
     positionResumes_->install(*web);
+    hosts.installingAs("PhoneLookService");
     phoneLooks_->install(*web);
+    hosts.installingAs("SeekerListService");
     seekerLists_->install(*web, *positionResumes_);
+    hosts.installingAs("PreferSeekerService");
     preferSeekers_->install(*web);
+    hosts.installingAs("JobEditService");
     jobEdits_->install(*web);
     // The guests' nearby talents.
+    hosts.installingAs("InviteGuestService");
     peer::InviteGuestService().install(*web);
     // The coupons; the balance is balance_ below.
+    hosts.installingAs("CouponService");
     coupons_->install(*web);
+    hosts.installingAs("PositionListService");
     positionLists_->install(*web);
+    hosts.installingAs("PostInfoService");
     postInfo_->install(*web);
+    hosts.installingAs("BusinessStateService");
     businessStates_->install(*web);
     if (!optimize_) {
         optimize_ = std::make_unique<peer::OptimizeService>();
@@ -289,11 +320,22 @@ void RecruitingPeers::install(const peer::HostPeers& hosts)
             positions->optimize(user, std::stoi(type), numbers);
         });
     }
+    hosts.installingAs("OptimizeService");
     optimize_->install(*web);
     // Top placement of posts, paid from the promotion balance.
+    hosts.installingAs("BalanceService");
     balance_->install(*web);
+    hosts.installingAs("TopPlacementService");
     topPlacement_->install(*web);
+    hosts.installingAs("AdvertService");
     adverts_->install(*web);
+}
+
+std::function<void(uint64_t, const std::string&, int64_t)> RecruitingPeers::orderPaid() const
+{
+    return [packages = packages_.get()](uint64_t uid, const std::string& orderId, int64_t cents) {
+        packages->paid(uid, orderId, cents);
+    };
 }
 
 std::function<bool(uint64_t, const std::string&)> RecruitingPeers::pushedResumes() const

@@ -69,6 +69,9 @@ public:
     // Each account's company record, which the company profile and batch publishing share.
     const std::shared_ptr<peer::CompanyRecords>& companyRecords() const { return companies_; }
 
+    // The pay centre's word that an account paid an order (the seller's order id, the amount in
+    // cents): a resume package's downloads are delivered. Valid while this lives.
+    std::function<void(uint64_t uid, const std::string& orderId, int64_t cents)> orderPaid() const;
     // Whether a user pushed a job to a resume (by its id), as the resume detail's requests
     // recorded it; valid while this lives.
     std::function<bool(uint64_t user, const std::string& resumeid)> pushedResumes() const;

@@ -74,6 +74,15 @@ Json batchReply(int code, const std::string& message, const Json& result = nullp
 
 HttpReply batchJson(const Json& body) { return HttpReply::json(body.dump()); }
 
+// The shop update's reply, read by two callers: the shop form takes "resultcode" and "result" at
+// the top, the company editor "respCode" and the same reply as a JSON text in "respData".
+HttpReply shopJson(const Json& body) {
+    Json reply = body;
+    reply["respCode"] = 0;
+    reply["respData"] = body.dump();
+    return HttpReply::json(reply.dump());
+}
+
 const std::string* batchField(const std::vector<std::pair<std::string, std::string>>& pairs, const char* name) {
     for (const auto& pair : pairs)
         if (pair.first == name) return &pair.second;
@@ -226,17 +235,22 @@ void BatchPublishService::install(const HostPeers& hosts) {
         return batchJson(batchReply(0, "", typicalJobs(id)));
     });
 
+    // The shop form sends the shop's name; the company editor sends the profile's fields without it.
     hosts.onHandler("web_api", "POST", kShopInfoPath, [s](const HttpExchange& request) {
         const auto user = request.ticketUser();
-        if (!user) return batchJson(batchReply(-100, "请先登录"));
+        if (!user) return shopJson(batchReply(-100, "请先登录"));
         const auto form = request.formPairs();
         const auto* name = batchField(form, "companyname");
-        if (!name || name->empty()) return batchJson(batchReply(2, "请填写企业名称"));
+        if (!name) {
+            const Json profile = s->records->update(*user, form);
+            return shopJson(batchReply(0, "保存成功", Json{{"companyper", profile["companyper"]}}));
+        }
+        if (name->empty()) return shopJson(batchReply(2, "请填写企业名称"));
         std::lock_guard lock(s->mutex);
         Json refusal = s->takeRefusal();
-        if (!refusal.is_null()) return batchJson(batchReply(1, s->refusalMessage, refusal));
+        if (!refusal.is_null()) return shopJson(batchReply(1, s->refusalMessage, refusal));
         s->keepCompany(*user, form);
-        return batchJson(
+        return shopJson(
             batchReply(0, "保存成功", Json{{"companyper", s->companyper}, {"companypercent", s->companyPercent(*user)}}));
     });
 }

@@ -21,10 +21,14 @@ class PublishService;
 // refusal)
 // and POST "/tessel/getbathpostcout" ("count": vacancies left today, 10 unless set; each new
 // vacancy uses one). Web API host: GET "/doduzor/forwarding/getcompanyjoblist" (typical jobs of
-// shop types 0 to 10) and POST "/doduzor/forwarding/setcominfo" (the shop's information).
+// shop types 0 to 10) and POST "/doduzor/forwarding/setcominfo" (the shop form's information,
+// which carries "companyname", and the company editor's update, which does not). The update's
+// one reply serves both readers: "resultcode", "resultmsg" and "result" at its top, and
+// "respCode" 0 with the same reply as a JSON text in "respData".
 // Vacancies are kept by the publish service, each with the name of its salary level and of its
-// place; the shop's fields go into the account's company record, whose completeness the replies'
-// "companypercent" gives. The acting user is the ticket's. Thread-safe.
+// place; the shop's fields, or the editor's, go into the account's company record, whose
+// completeness the replies' "companypercent" and "companyper" give. The acting user is the
+// ticket's. Thread-safe.
 class BatchPublishService {
 public:
     static constexpr const char* kBatchPublishPath = "/tessel/commonbatchpublishjob";

@@ -25,6 +25,11 @@ void HostPeers::onHandler(const std::string& key, const std::string& method, con
     if (HttpPeer* peer = peerOf(key)) peer->onHandler(method, path, std::move(handler));
 }
 
+void HostPeers::installingAs(const std::string& owner) const {
+    if (every_) every_->installingAs(owner);
+    for (const auto& [key, peer] : byKey_) peer->installingAs(owner);
+}
+
 void HostPeers::onShape(const std::string& key, ShapeHandler serve) const {
     HttpPeer* peer = peerOf(key);
     if (!peer) return;

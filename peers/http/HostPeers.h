@@ -28,6 +28,8 @@ public:
     // Where a route per path cannot do (a picture's name under a folder, a page per position):
     // `serve` answers the paths of its one shape and gives nothing for any other, which goes on
     // to what the key's peer did before (in the end: recorded as not served).
+    // Who installs routes from now on, on every peer (see HttpPeer::installingAs).
+    void installingAs(const std::string& owner) const;
     using ShapeHandler = std::function<std::optional<HttpReply>(const HttpExchange&)>;
     void onShape(const std::string& key, ShapeHandler serve) const;
 

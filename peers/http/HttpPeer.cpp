@@ -25,6 +25,7 @@ namespace {
 struct Route {
     std::deque<HttpReply> oneShot;
     HttpPeer::Handler standing;
+    std::string owner;  // who installed the standing handler
 };
 
 std::string gzipBytes(const std::string& input) {
@@ -65,6 +66,8 @@ struct HttpPeer::State {
     mutable std::mutex mutex;
     mutable std::condition_variable changed;
     std::map<std::string, Route> routes;  // "METHOD path"
+    std::string installer;                // who installs routes now
+    std::vector<std::string> doubles;     // routes installed twice
     std::map<std::string, double> pathDelays;
     Handler fallback;
     // The newest requests, at most kMaxRecordedRequests of them within kMaxRecordedBytes.
@@ -341,7 +344,41 @@ void HttpPeer::on(const std::string& method, const std::string& path, HttpReply 
 
 void HttpPeer::onHandler(const std::string& method, const std::string& path, Handler handler) {
     std::lock_guard lock(state_->mutex);
-    state_->routes[method + " " + path].standing = std::move(handler);
+    auto& routes = state_->routes;
+    const std::string key = method + " " + path;
+    auto named = [](const std::string& owner) { return owner.empty() ? std::string("?") : owner; };
+    for (const auto& [other, route] : routes) {
+        if (!route.standing) continue;
+        const std::string otherMethod = other.substr(0, other.find(' '));
+        const bool overlaps = other == key || (other.substr(otherMethod.size() + 1) == path &&
+                                               (method == "*" || otherMethod == "*"));
+        if (overlaps)
+            state_->doubles.push_back(key + ": " + named(route.owner) + " and " + named(state_->installer));
+    }
+    Route& route = routes[key];
+    route.standing = std::move(handler);
+    route.owner = state_->installer;
+}
+
+void HttpPeer::replace(const std::string& method, const std::string& path, HttpReply reply) {
+    replaceHandler(method, path, [reply = std::move(reply)](const HttpExchange&) { return reply; });
+}
+
+void HttpPeer::replaceHandler(const std::string& method, const std::string& path, Handler handler) {
+    std::lock_guard lock(state_->mutex);
+    Route& route = state_->routes[method + " " + path];
+    route.standing = std::move(handler);
+    route.owner = state_->installer;
+}
+
+void HttpPeer::installingAs(const std::string& owner) {
+    std::lock_guard lock(state_->mutex);
+    state_->installer = owner;
+}
+
+std::vector<std::string> HttpPeer::doubleRoutes() const {
+    std::lock_guard lock(state_->mutex);
+    return state_->doubles;
 }
 
 void HttpPeer::enqueue(const std::string& method, const std::string& path, HttpReply reply) {
@@ -362,6 +399,7 @@ HttpPeer::Handler HttpPeer::fallback() const {
 void HttpPeer::clearRoutes() {
     std::lock_guard lock(state_->mutex);
     state_->routes.clear();
+    state_->doubles.clear();
 }
 
 void HttpPeer::releaseHeld() {

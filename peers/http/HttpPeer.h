@@ -53,9 +53,19 @@ public:
     // "http://127.0.0.1:PORT" or "https://localhost:PORT" (the name the test certificate carries).
     std::string baseUrl() const;
 
-    // Standing reply for a method ("*" = any) and path (without query).
+    // Standing reply for a method ("*" = any) and path (without query). Each method and path has
+    // one: a second one takes its place and is kept as a double route (see doubleRoutes()).
     void on(const std::string& method, const std::string& path, HttpReply reply);
     void onHandler(const std::string& method, const std::string& path, Handler handler);
+    // A standing reply that takes the place of the route's on purpose (a test's own reply over a
+    // service's); no double route.
+    void replace(const std::string& method, const std::string& path, HttpReply reply);
+    void replaceHandler(const std::string& method, const std::string& path, Handler handler);
+    // Who installs the standing routes from now on (a service's name), as double routes name them.
+    void installingAs(const std::string& owner);
+    // Each standing route installed twice without replace(), in order: "POST /path: First and
+    // Second" (the installers' names, "?" for none given). "*" overlaps every method of its path.
+    std::vector<std::string> doubleRoutes() const;
     // One-shot reply, used before the standing one; several queue up in order.
     void enqueue(const std::string& method, const std::string& path, HttpReply reply);
     // What unscripted paths get (404 by default).

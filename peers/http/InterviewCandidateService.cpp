@@ -184,14 +184,6 @@ void InterviewCandidateService::install(const HostPeers& hosts) {
         return HttpReply::json(Json{{"respCode", 0}, {"respData", inner.dump()}}.dump());
     });
 
-    hosts.onHandler("web_api", "POST", kCompanyUpdatePath, [s](const HttpExchange& request) {
-        const auto user = request.ticketUser();
-        if (!user) return HttpReply::json(Json{{"respCode", 1}, {"respData", "请先登录"}}.dump());
-        const Json profile = s->records()->update(*user, request.formPairs());
-        const Json inner{{"resultcode", 0}, {"resultmsg", ""}, {"result", {{"companyper", profile["companyper"]}}}};
-        return HttpReply::json(Json{{"respCode", 0}, {"respData", inner.dump()}}.dump());
-    });
-
     hosts.onHandler("fast_hire", "GET", kResumePath, [](const HttpExchange& request) {
         const std::string did = std::to_string(wholeNumberOf(request.queryValue("did"), 0));
         return HttpReply::text("<!DOCTYPE html><html><head><meta charset=\"utf-8\"><title>简历</title></head><body>"

@@ -27,7 +27,8 @@ class CompanyRecords;
 // contact's name and phone: only for a ticket the passport issued to the account, see
 // setTicketOf, else -100 "请先登录"); "/zvresume" is a candidate's
 // resume page. The web API's "/doduzor/forwarding/getcompanyinfo2" answers the user's company
-// profile ({"respCode", "respData": JSON text}), which the invitation form fills from. Each user starts with the demo candidates (23, states 0 to 3, two positions)
+// profile ({"respCode", "respData": JSON text}), which the invitation form fills from; its update
+// is batch publishing's (BatchPublishService), on the same company records. Each user starts with the demo candidates (23, states 0 to 3, two positions)
 // and 10 chances; the demo candidates wait on the two sample fast-hire positions ("31001", 8
 // chances left, and "31002", none left), whose rows count them (jobCounts). Thread-safe.
 class InterviewCandidateService {
@@ -38,10 +39,6 @@ public:
     static constexpr const char* kInvitationDataPath = "/getinvitationdata";
     static constexpr const char* kResumePath = "/zvresume";
     static constexpr const char* kCompanyInfoPath = "/doduzor/forwarding/getcompanyinfo2";
-    // The company profile's update (POST form): the sent fields replace the kept profile's, with
-    // the names of the sent ids, and "companyper" is computed anew from the filled fields
-    // (CompanyRecords::update).
-    static constexpr const char* kCompanyUpdatePath = "/doduzor/forwarding/setcominfo";
     static constexpr int64_t kChances = 10;
     static constexpr const char* kDemoJobs[] = {"31001", "31002"};
 

@@ -110,6 +110,9 @@ struct PayCentreService::State {
         bool paid = true;
         bool recharge = false;
         std::string cashMoney;
+        std::string orderId;   // the seller's order, for an order payment
+        int64_t cents = 0;     // the order's amount
+        bool delivered = false;
     };
 
     mutable std::mutex mutex;
@@ -182,11 +185,23 @@ struct PayCentreService::State {
         return plain.value_or("");
     }
 
-    std::string issue(uint64_t uid, bool recharge, const std::string& cashMoney) {
+    std::string issue(uint64_t uid, bool recharge, const std::string& cashMoney, const std::string& orderId = "",
+                      int64_t cents = 0) {
         const std::string id = recharge ? "R" + std::to_string(nextRecharge++) : "P" + std::to_string(nextPayment++);
-        payments[id] = Payment{uid, options.paid, recharge, cashMoney};
+        payments[id] = Payment{uid, options.paid, recharge, cashMoney, orderId, cents};
         issued.push_back(id);
+        deliver(id);
         return id;
+    }
+
+    // A paid order payment tells the seller, once.
+    void deliver(const std::string& payId) {
+        auto it = payments.find(payId);
+        if (it == payments.end()) return;
+        Payment& payment = it->second;
+        if (!payment.paid || payment.recharge || payment.delivered || payment.orderId.empty()) return;
+        payment.delivered = true;
+        if (options.onPaid) options.onPaid(payment.uid, payment.orderId, payment.cents);
     }
 
     Json weChatInfo(const std::string& payId) const {
@@ -301,7 +316,7 @@ void PayCentreService::install(HttpPeer& securePeer) {
         const int64_t balance = s.balanceOf(uid);
         // A covering balance pays alone, whatever channel was chosen.
         if (accountPay == "1" && balance >= *amount) {
-            const std::string payId = s.issue(uid, false, "0.00");
+            const std::string payId = s.issue(uid, false, "0.00", valueOf(form, "orderId"), *amount);
             if (s.options.paid) s.balances[uid] = balance - *amount;
             return s.reply(Json{{"res_code", "0"}, {"res_msg", ""}, {"orderinfo", {{"payid", payId}, {"cashmoney", "0.00"}}}});
         }
@@ -310,7 +325,7 @@ void PayCentreService::install(HttpPeer& securePeer) {
             return s.refuse(kCreatePay, "appid", "微信应用标识错误");
         const int64_t fromBalance = accountPay == "1" ? balance : 0;
         const std::string cash = yuanOf(*amount - fromBalance);
-        const std::string payId = s.issue(uid, false, cash);
+        const std::string payId = s.issue(uid, false, cash, valueOf(form, "orderId"), *amount);
         if (s.options.paid && fromBalance > 0) s.balances[uid] = balance - fromBalance;
         if (channel == "101") return HttpReply::text(s.wapForm(payId, false, cash), "text/html", 200);
         const Json info = channel == "117" ? s.weChatInfo(payId)
@@ -449,7 +464,9 @@ void PayCentreService::setPaidByDefault(bool paid) {
 void PayCentreService::setPaid(const std::string& payId, bool paid) {
     std::lock_guard lock(state_->mutex);
     auto it = state_->payments.find(payId);
-    if (it != state_->payments.end()) it->second.paid = paid;
+    if (it == state_->payments.end()) return;
+    it->second.paid = paid;
+    state_->deliver(payId);
 }
 
 void PayCentreService::setBalance(const std::string& yuan) {

@@ -46,6 +46,10 @@ public:
         std::string accountName = "推广余额";
         std::string merchantName = "Tessel 推广服务";
         bool paid = true;           // whether the payments it issues are paid (see setPaid)
+        // Told once per order payment (not recharges) as it is paid: the account, the seller's
+        // "orderId" and the amount in cents, so that the seller delivers what was bought. Called
+        // with the service's lock held: it must not call back into the service.
+        std::function<void(uint64_t uid, const std::string& orderId, int64_t cents)> onPaid;
     };
 
     // One request as the pay centre saw it.

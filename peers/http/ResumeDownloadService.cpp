@@ -30,12 +30,17 @@ bool numeric(const std::string& text) {
 }  // namespace
 
 struct ResumeDownloadService::State {
-    std::mutex mutex;
+    mutable std::mutex mutex;
     Options options;
-    int left(uint64_t uid) {
+    // Each account's quota: what it was given, plus what it bought, less what it used.
+    int left(uint64_t uid) const {
         const auto own = options.quotaOf.find(uid);
-        return (own == options.quotaOf.end() ? options.quota : own->second) - used[uid];
+        const auto more = bought.find(uid);
+        const auto spent = used.find(uid);
+        return (own == options.quotaOf.end() ? options.quota : own->second) +
+               (more == bought.end() ? 0 : more->second) - (spent == used.end() ? 0 : spent->second);
     }
+    std::map<uint64_t, int> bought;                            // downloads bought, by user
     std::map<uint64_t, int> used;                              // downloads made, by user
     std::map<uint64_t, std::set<std::string>> downloaded;      // resume ids, by user
     std::map<std::string, std::string> signs;                  // cid -> the SMS signature handed out
@@ -51,6 +56,16 @@ ResumeDownloadService::~ResumeDownloadService() = default;
 std::string ResumeDownloadService::phoneOf(const std::string& rid) {
     std::string digits = rid.size() >= 4 ? rid.substr(rid.size() - 4) : std::string(4 - rid.size(), '0') + rid;
     return "1390000" + digits;
+}
+
+void ResumeDownloadService::addDownloads(uint64_t uid, int count) {
+    std::lock_guard lock(state_->mutex);
+    state_->bought[uid] += count;
+}
+
+int ResumeDownloadService::downloadsLeft(uint64_t uid) const {
+    std::lock_guard lock(state_->mutex);
+    return state_->left(uid);
 }
 
 void ResumeDownloadService::install(const HostPeers& hosts) {

@@ -16,7 +16,8 @@ namespace peer {
 // ("/doduzor/downloadresumewithcheck"), the can-get-phone check and the verification SMS
 // ("tessel/ajax/resumeSendChk"). The acting user is the ticket cookie's; "key" must be the
 // lower-case MD5 of that user's id and the key word. Each user has a download quota; a resume
-// downloaded before answers -98 with its phone, a used-up quota -99 with packages, a user
+// downloaded before answers -98 with its phone, a used-up quota -99 with packages (a package
+// bought adds its downloads to the quota, addDownloads), a user
 // without a published job -97; resumes whose id ends in 7 want a verification code (the SMS
 // always carries "123456"): -2 first, -3 for a wrong code. Thread-safe.
 class ResumeDownloadService {
@@ -36,6 +37,10 @@ public:
     ResumeDownloadService& operator=(const ResumeDownloadService&) = delete;
 
     void install(const HostPeers& hosts);
+    // Downloads an account bought: they add to its quota.
+    void addDownloads(uint64_t uid, int count);
+    // The downloads an account has left.
+    int downloadsLeft(uint64_t uid) const;
     // The phone number the service gives a resume.
     static std::string phoneOf(const std::string& rid);
 

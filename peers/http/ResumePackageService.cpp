@@ -1,6 +1,7 @@
 #include "peers/http/ResumePackageService.h"
 
 #include <cctype>
+#include <map>
 #include <mutex>
 #include <set>
 #include <string_view>
@@ -37,10 +38,20 @@ const Package kPackages[] = {{"简历套餐10份", "10份简历下载数", 10, 3
 }  // namespace
 
 struct ResumePackageService::State {
+    struct Order {
+        uint64_t uid = 0;
+        const Package* package = nullptr;
+        bool delivered = false;
+    };
+    // What a local program asking for pages without end may grow the orders by.
+    static constexpr size_t kMaxOrders = 10000;
+
     std::string site;
     std::mutex mutex;
     uint64_t nextOrder = 800001;
     std::set<uint64_t> completed;
+    std::map<std::string, Order> orders;
+    std::function<void(uint64_t, int)> bought;
 };
 
 ResumePackageService::ResumePackageService(std::string site) : state_(std::make_shared<State>()) {
@@ -65,6 +76,8 @@ void ResumePackageService::install(HttpPeer& peer) {
             for (const auto& package : kPackages) {
                 const std::string order = std::to_string(s->nextOrder++);
                 const std::string money = std::to_string(package.money);
+                if (s->orders.size() >= State::kMaxOrders) s->orders.erase(s->orders.begin());
+                s->orders[order] = State::Order{*uid, &package};
                 link(std::string("buy{;}productname=") + package.name + ";productdesc=" + package.desc +
                          ";notifyurl=" + s->site + "/tessel/resumepackage/notify?orderid=" + order +
                          ";orderid=" + order + ";ordermoney=" + money + ";sign=" +
@@ -79,6 +92,27 @@ void ResumePackageService::install(HttpPeer& peer) {
         body += "</body></html>";
         return HttpReply::text(body, "text/html; charset=utf-8");
     });
+}
+
+void ResumePackageService::setOnBought(std::function<void(uint64_t uid, int downloads)> bought) {
+    std::lock_guard lock(state_->mutex);
+    state_->bought = std::move(bought);
+}
+
+void ResumePackageService::paid(uint64_t uid, const std::string& orderId, int64_t cents) {
+    std::function<void(uint64_t, int)> bought;
+    int downloads = 0;
+    {
+        std::lock_guard lock(state_->mutex);
+        auto it = state_->orders.find(orderId);
+        if (it == state_->orders.end()) return;
+        State::Order& order = it->second;
+        if (order.delivered || order.uid != uid || cents != int64_t(order.package->money) * 100) return;
+        order.delivered = true;
+        bought = state_->bought;
+        downloads = order.package->count;
+    }
+    if (bought) bought(uid, downloads);
 }
 
 std::vector<std::string> ResumePackageService::links(const std::string& html) {

@@ -3,6 +3,7 @@
 #include "peers/http/HttpPeer.h"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -15,6 +16,7 @@ namespace peer {
 // "productdesc", "notifyurl", "orderid", "ordermoney", "sign", "merid", "validpaytime",
 // "starttime", "endtime"), "buycomplete" with "successflag" 1 and "isfirst" (1 on the user's
 // first page only), and "close". Without a ticket the page carries only "loginout".
+// An order paid in full (paid()) delivers its package's downloads once (setOnBought).
 // Thread-safe.
 class ResumePackageService {
 public:
@@ -27,6 +29,11 @@ public:
     ResumePackageService& operator=(const ResumePackageService&) = delete;
 
     void install(HttpPeer& peer);
+    // Told, once per order, of the downloads an account bought.
+    void setOnBought(std::function<void(uint64_t uid, int downloads)> bought);
+    // The pay centre's word that an account paid `cents` for an order: an order of the page,
+    // issued to that account for that amount and not delivered yet, is delivered.
+    void paid(uint64_t uid, const std::string& orderId, int64_t cents);
     // The "href" of every link of a page, in order, as written.
     static std::vector<std::string> links(const std::string& html);
 

@@ -90,6 +90,57 @@ struct SearchedSeeker {
     std::string searchable;  // what a keyword is looked for in
 };
 
+const char* const kSurnames[] = {"王", "李", "张", "刘", "陈", "杨", "赵", "黄", "周", "吴", "徐", "孙"};
+const char* const kGivenNames[] = {"伟", "芳", "娜", "敏", "静", "磊", "洋", "艳", "勇", "军", "杰", "娟", "涛", "明", "超"};
+const char* const kTrades[] = {"零售", "餐饮", "物流", "地产", "制造", "金融"};
+const char* const kSchools[] = {"初中", "高中", "中专", "大专", "本科"};
+
+// The trades of the people who seek a job of a word: the first rule one of whose marks the word
+// holds; any other word, a trade of the six.
+struct TradeRule {
+    std::vector<const char*> marks;
+    std::vector<const char*> trades;
+};
+const std::vector<TradeRule>& tradeRules() {
+    static const std::vector<TradeRule> rules = {
+        {{"收银", "超市", "导购", "理货", "促销", "店员", "营业"}, {"零售", "餐饮"}},
+        {{"厨", "餐", "菜", "服务员", "洗碗", "面点", "烧烤", "火锅", "茶", "咖啡", "酒"}, {"餐饮"}},
+        {{"快递", "配送", "司机", "物流", "仓", "分拣", "搬运"}, {"物流"}},
+        {{"房", "地产", "物业", "中介"}, {"地产"}},
+        {{"会计", "财务", "金融", "银行", "出纳", "保险"}, {"金融"}},
+        {{"美容", "美发", "美甲", "按摩"}, {"美容美发"}},
+        {{"保姆", "保洁", "月嫂", "家政"}, {"家政"}},
+        {{"老师", "教师", "家教", "培训"}, {"教育"}},
+        {{"程序", "开发", "设计", "美工", "运营", "网店"}, {"互联网"}},
+        {{"工", "技", "电", "焊", "维修", "操作", "装配"}, {"制造"}},
+    };
+    return rules;
+}
+
+// FNV-1a: the same word gives the same number on every build.
+uint64_t wordNumber(const std::string& word) {
+    uint64_t hash = 14695981039346656037ull;
+    for (unsigned char c : word) hash = (hash ^ c) * 1099511628211ull;
+    return hash;
+}
+
+// The experience range's name of some years at work.
+std::string experienceOf(int years) {
+    std::string experience;
+    for (const auto& r : experRanges())
+        if (r.id != 0 && years >= r.low && years <= r.high) experience = r.name;
+    return experience;
+}
+
+// The last digit of the n-th resume id: the resume detail's job list fails or refuses resumes
+// whose id ends in 0, 1, 2, 3 or 6 (its failure paths, for the tests): no searched row a person
+// meets ends so, those end in 4 (the jobs offered). The others keep their digit (7: the download
+// asks for the SMS code).
+int resumeDigit(int n) {
+    const int digit = (1 + n) % 10;
+    return digit <= 3 || digit == 6 ? 4 : digit;
+}
+
 }  // namespace
 
 struct ResumeSearchService::State {
@@ -104,13 +155,13 @@ struct ResumeSearchService::State {
     void seed() {
         if (seeded) return;
         seeded = true;
-        static const char* surnames[] = {"王", "李", "张", "刘", "陈", "杨", "赵", "黄", "周", "吴", "徐", "孙"};
-        static const char* given[] = {"伟", "芳", "娜", "敏", "静", "磊", "洋", "艳", "勇", "军", "杰", "娟", "涛", "明", "超"};
+        const auto& surnames = kSurnames;
+        const auto& given = kGivenNames;
+        const auto& trades = kTrades;
+        const auto& schools = kSchools;
         static const char* jobs[] = {"销售", "导购", "营业员", "人事", "文员", "会计员",
                                      "房产", "客服", "服务员", "技工", "司机", "快递员"};
         static const char* extras[] = {"代表", "主管", "专员", "", "助理"};
-        static const char* trades[] = {"零售", "餐饮", "物流", "地产", "制造", "金融"};
-        static const char* schools[] = {"初中", "高中", "中专", "大专", "本科"};
         uint32_t rng = 20261215;
         auto next = [&rng](uint32_t n) {
             rng = rng * 1103515245u + 12345u;
@@ -126,16 +177,8 @@ struct ResumeSearchService::State {
             s.years = int(next(12));
             const std::string job = std::string(jobs[i % 12]) + extras[next(5)];
             const std::string trade = trades[next(6)];
-            std::string experience;
-            for (const auto& r : experRanges())
-                if (r.id != 0 && s.years >= r.low && s.years <= r.high) experience = r.name;
-            // The resume detail's job list fails or refuses resumes whose id ends in 0, 1, 2, 3 or
-            // 6 (its failure paths, for the tests): no searched row a person meets ends so, those
-            // end in 4 (the jobs offered). The others keep their digit (7: the download asks
-            // for the SMS code).
-            const int digit = (1 + i) % 10;
-            const bool refused = digit <= 3 || digit == 6;
-            const int64_t resumeid = 50000 + 10 * int64_t(i) + (refused ? 4 : digit);
+            const std::string experience = experienceOf(s.years);
+            const int64_t resumeid = 50000 + 10 * int64_t(i) + resumeDigit(i);
             s.hoursAgo = int(next(1000));
             // One draw per statement: the order of operands within an expression is the compiler's.
             const std::string surname = surnames[next(12)];
@@ -163,6 +206,84 @@ struct ResumeSearchService::State {
             s.searchable = job + "|" + trade;
             seekers.push_back(std::move(s));
         }
+    }
+
+    // Job seekers made for words no hot row holds, by word; made again, the same, once dropped.
+    static constexpr size_t kMaxWordsKept = 64;
+    std::map<std::string, std::vector<SearchedSeeker>> madeFor;
+
+    // The rows a keyword is searched in: the hot words' rows when one of them holds it, else the
+    // job seekers made for the word. Lock held.
+    const std::vector<SearchedSeeker>& seekersFor(const std::string& keyword) {
+        seed();
+        if (keyword.empty()) return seekers;
+        auto made = madeFor.find(keyword);
+        if (made != madeFor.end()) return made->second;
+        for (const auto& seeker : seekers)
+            if (seeker.searchable.find(keyword) != std::string::npos) return seekers;
+        if (madeFor.size() >= kMaxWordsKept) madeFor.clear();
+        return madeFor[keyword] = makeFor(keyword);
+    }
+
+    // Between 60 and 179 people seeking a job of the word, in the trades it fits, drawn from the
+    // word alone: the same word gives the same rows.
+    std::vector<SearchedSeeker> makeFor(const std::string& word) const {
+        const uint64_t number = wordNumber(word);
+        uint32_t rng = uint32_t(number ^ (number >> 32));
+        auto next = [&rng](uint32_t n) {
+            rng = rng * 1103515245u + 12345u;
+            return (rng >> 8) % n;
+        };
+        std::vector<const char*> trades;
+        for (const auto& rule : tradeRules()) {
+            for (const char* mark : rule.marks)
+                if (word.find(mark) != std::string::npos) trades = rule.trades;
+            if (!trades.empty()) break;
+        }
+        if (trades.empty()) trades.push_back(kTrades[number % std::size(kTrades)]);
+        // Ids of their own, apart from the hot rows' and (but for a chance of one in 10^8) from
+        // another word's.
+        const int64_t firstId = 10000000000LL + int64_t(number % 100000000) * 10000;
+        const int64_t firstUser = 50000000000LL + int64_t(number % 100000000) * 1000;
+        const int count = 60 + int(number % 120);
+        std::vector<SearchedSeeker> made;
+        for (int i = 0; i < count; ++i) {
+            SearchedSeeker s;
+            // One draw per statement: the order of operands within an expression is the compiler's.
+            const City& city = cities()[next(10) < 4 ? 0 : 1 + next(uint32_t(cities().size() - 1))];
+            s.city = city.id;
+            s.district = city.districts[next(uint32_t(city.districts.size()))].id;
+            s.age = 18 + int(next(30));
+            s.years = std::min(int(next(12)), s.age - 16);
+            s.hoursAgo = int(next(1000));
+            const std::string trade = trades[next(uint32_t(trades.size()))];
+            const std::string surname = kSurnames[next(12)];
+            const std::string name = surname + kGivenNames[next(15)];
+            const uint32_t sex = next(2);
+            const std::string school = kSchools[next(5)];
+            const bool noCurrent = next(8) == 0;
+            const int64_t resumeid = firstId + 10 * int64_t(i) + resumeDigit(i);
+            const int64_t user = firstUser + i;
+            s.record = Json{{"id", resumeid},
+                            {"resumeid", resumeid},
+                            {"ruserid", user},
+                            {"uid", std::to_string(user)},
+                            {"name", name},
+                            {"sex", sex},
+                            {"age", s.age},
+                            {"educational", school},
+                            {"experience", experienceOf(s.years)},
+                            {"business", trade},
+                            {"currentposition", noCurrent ? std::string("--") : word},
+                            {"applyposition", word},
+                            {"type", 2},
+                            {"isread", 0},
+                            {"isTessPushed", 0},
+                            {"url", options.resumeSite + "/resume/" + std::to_string(resumeid) + ".html"}};
+            s.searchable = word + "|" + trade;
+            made.push_back(std::move(s));
+        }
+        return made;
     }
 
     bool matches(const SearchedSeeker& s, const std::string& keyword, int64_t localid, int64_t age, int64_t exper) const {
@@ -213,8 +334,8 @@ void ResumeSearchService::setRemains(uint64_t uid, Remains remains) {
 
 int ResumeSearchService::matchCount(const std::string& keyword, int64_t localid, int64_t age, int64_t exper) const {
     std::lock_guard lock(state_->mutex);
-    state_->seed();
-    return int(std::count_if(state_->seekers.begin(), state_->seekers.end(), [&](const SearchedSeeker& s) {
+    const auto& seekers = state_->seekersFor(keyword);
+    return int(std::count_if(seekers.begin(), seekers.end(), [&](const SearchedSeeker& s) {
         return state_->matches(s, keyword, localid, age, exper);
     }));
 }
@@ -233,11 +354,10 @@ void ResumeSearchService::install(HttpPeer& peer) {
             std::optional<uint64_t> user;
             if (!guest) user = request.ticketUser();
             std::lock_guard lock(s->mutex);
-            s->seed();
             const int64_t now = s->nowMs();
             Json rows = Json::array();
             int64_t index = 0;
-            for (const auto& seeker : s->seekers) {
+            for (const auto& seeker : s->seekersFor(keyword)) {
                 if (!s->matches(seeker, keyword, localid, age, exper)) continue;
                 if (index++ < (page - 1) * size || int64_t(rows.size()) >= size) continue;
                 Json row = seeker.record;

@@ -13,7 +13,9 @@ class ResumePages;
 
 // Resume search on the local web API, under "/doduzor/forwarding/" and, for guests,
 // "/doduzor/forwardingnologin/": a few hundred job seekers for each of the twelve hot words
-// (four in ten in Beijing, "1"), searched by "keyword", "localid"
+// (four in ten in Beijing, "1"), and for any keyword none of their rows holds 60 to 179 made for
+// it (its trades, names, ages and districts drawn from the word: the same word, the same rows),
+// searched by "keyword", "localid"
 // (a city or a district), "age" (an age range, 0 any), "exper" (an experience range, 0 or -1
 // any) in pages ("p" from 1, "ps" rows); the experience ranges, the districts of a city
 // ("cid") and the quota of the ticket's user (normal path only). Replies carry "respData" as a

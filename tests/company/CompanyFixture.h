@@ -7,9 +7,12 @@
 #include "foundation/Clock.h"
 #include "foundation/RunLoop.h"
 #include "foundation/Value.h"
+#include "peers/http/BatchPublishService.h"
+#include "peers/http/CompanyRecords.h"
 #include "peers/http/DictionaryService.h"
 #include "peers/http/HttpPeer.h"
 #include "peers/http/InterviewCandidateService.h"
+#include "peers/http/PublishService.h"
 #include "storage/memory/IMMemMgr.h"
 #include "ui/Driver.h"
 #include "ui/ProgressHUD.h"
@@ -41,7 +44,10 @@ protected:
         window = ui::drive::resetForTesting();
         IMUIUtility::resetForTesting();
         logInDemoEmployer(kUid);
+        // The profile is read from one service and updated through another, on the same records.
+        profiles.setCompanyRecords(records);
         profiles.install(http);
+        shops.install(http);
         dictionaries.install(http);
         ASSERT_GT(http.start(), 0);
         ServiceHosts::shared().pointAllAt(http.baseUrl());
@@ -95,6 +101,9 @@ protected:
     std::shared_ptr<ui::Window> window;
     std::shared_ptr<IMNavigationController> nav;
     peer::HttpPeer http;
+    std::shared_ptr<peer::CompanyRecords> records = std::make_shared<peer::CompanyRecords>();
     peer::InterviewCandidateService profiles;
+    peer::PublishService publishing;
+    peer::BatchPublishService shops{publishing, records};
     peer::DictionaryService dictionaries;
 };

@@ -57,6 +57,39 @@ TEST(HttpPeer, RecordsRequestsAndAnswersScriptedRepliesInOrder) {
 
 // Uploads send a file's bytes under the form type: the peer takes such bodies whole, as it
 // takes any other body, and still reads multipart parts.
+// A route given a second standing handler is kept as a double route naming both installers (the
+// later answers); one given through replace(), or a one-shot reply, is no double route. "*"
+// overlaps every method of its path.
+TEST(HttpPeer, KeepsEachRouteInstalledTwiceWithBothInstallers) {
+    peer::HttpPeer server;
+    int port = server.start();
+    ASSERT_GT(port, 0);
+    server.installingAs("First");
+    server.on("POST", "/a", peer::HttpReply::text("first"));
+    server.on("GET", "/b", peer::HttpReply::text("b"));
+    server.on("GET", "/c", peer::HttpReply::text("c"));
+    server.installingAs("Second");
+    server.on("POST", "/a", peer::HttpReply::text("second"));
+    server.on("POST", "/b", peer::HttpReply::text("b by post"));  // another method: its own route
+    server.on("*", "/c", peer::HttpReply::text("c for any"));
+    server.replace("GET", "/b", peer::HttpReply::text("b replaced"));
+    server.enqueue("GET", "/b", peer::HttpReply::text("once"));
+    EXPECT_EQ(server.doubleRoutes(), (std::vector<std::string>{"POST /a: First and Second", "* /c: First and Second"}));
+
+    httplib::Client client("127.0.0.1", port);
+    auto a = client.Post("/a", "", "text/plain");
+    ASSERT_TRUE(a);
+    EXPECT_EQ(a->body, "second");
+    auto once = client.Get("/b");
+    ASSERT_TRUE(once);
+    EXPECT_EQ(once->body, "once");
+    auto b = client.Get("/b");
+    ASSERT_TRUE(b);
+    EXPECT_EQ(b->body, "b replaced");
+    server.clearRoutes();
+    EXPECT_TRUE(server.doubleRoutes().empty());
+}
+
 TEST(HttpPeer, TakesLargeFormBodiesAndMultipartPartsWhole) {
     peer::HttpPeer server;
     int port = server.start();

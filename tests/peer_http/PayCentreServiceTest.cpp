@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <mutex>
 
 namespace {
 
@@ -63,6 +64,10 @@ protected:
         options.pagesBase = pages_.baseUrl();
         options.balance = "10";
         options.ticketOf = [](uint64_t uid) { return uid == 10000001 ? std::string(kPayCentreDemoTicket) : std::string(); };
+        options.onPaid = [this](uint64_t uid, const std::string& orderId, int64_t cents) {
+            std::lock_guard lock(toldMutex_);
+            told_.push_back(std::to_string(uid) + " " + orderId + " " + std::to_string(cents));
+        };
         service_ = std::make_unique<peer::PayCentreService>(options);
         service_->install(*secure_);
         service_->installPages(pages_);
@@ -137,6 +142,13 @@ protected:
     std::unique_ptr<peer::HttpPeer> secure_;
     peer::HttpPeer pages_;
     std::unique_ptr<peer::PayCentreService> service_;
+    // What the seller was told of paid orders: "uid orderId cents".
+    std::mutex toldMutex_;
+    std::vector<std::string> told_;
+    std::vector<std::string> told() {
+        std::lock_guard lock(toldMutex_);
+        return told_;
+    }
 };
 
 TEST_F(PayCentreServiceTest, TheCipherIsTheOpensslOne) {
@@ -243,6 +255,21 @@ TEST_F(PayCentreServiceTest, PaymentsByChannelAndTheirConfirmation) {
     }
     EXPECT_EQ(post(peer::PayCentreService::kGetOrder, "payid=P1&userid=10000001&platfrom=app").json["orderinfo"]["cashmoney"], "15.00");
     EXPECT_EQ(service_->issuedPayIds(), (std::vector<std::string>{"P1", "P2", "P3"}));
+}
+
+// A paid order payment tells the seller once: as it is issued paid, or when it is paid later;
+// never an unpaid one nor a recharge.
+TEST_F(PayCentreServiceTest, APaidOrderTellsTheSellerOnce) {
+    ASSERT_EQ(post(peer::PayCentreService::kCreatePay, payForm("119", "2", "8.50")).json["res_code"], "0");  // P1
+    EXPECT_EQ(told(), (std::vector<std::string>{"10000001 O1 850"}));
+    ASSERT_EQ(post(peer::PayCentreService::kCreateRecharge, rechargeForm("119", "0", "5.00")).json["res_code"], "0");
+    service_->setPaidByDefault(false);
+    ASSERT_EQ(post(peer::PayCentreService::kCreatePay, payForm("", "1", "3.00")).json["res_code"], "0");  // P2
+    EXPECT_EQ(told().size(), 1u) << "nothing for a recharge or an unpaid payment";
+    service_->setPaid("P2", true);
+    service_->setPaid("P2", true);
+    service_->setPaid("P1", true);
+    EXPECT_EQ(told(), (std::vector<std::string>{"10000001 O1 850", "10000001 O1 300"}));
 }
 
 TEST_F(PayCentreServiceTest, ACoveringBalancePaysAlone) {

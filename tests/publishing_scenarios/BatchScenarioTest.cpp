@@ -163,3 +163,14 @@ TEST(BatchScenario, TheAddressTappedAfterOtherRowsShowsAboveTheKeyboard) {
     EXPECT_LE(address->bottom(), 352) << run.said;
     EXPECT_NE(run.said.find("好又多餐厅"), std::string::npos) << run.said;
 }
+
+// The store account's 餐饮 path: the shop-information form's "确定" saves the shop and the flow
+// closes, back to where it was opened; the form's loading view no longer stays for good.
+TEST(BatchScenario, TheCateringShopFormSavesTheShopAndCloses) {
+    const ScenarioRun run = runScenario("tests/publishing_scenarios/batch-catering.scenario", "batch-catering");
+    ASSERT_EQ(run.code, 0) << run.said;
+    EXPECT_NE(run.said.find("steps done, stopped"), std::string::npos) << run.said;
+    const std::string closed = run.nthDump(0);
+    for (const char* gone : {"JobBatchShopInfoViewController", "JobBatchShopViewController", "加载中..."})
+        EXPECT_EQ(closed.find(gone), std::string::npos) << gone << "\n" << closed;
+}

@@ -1,7 +1,8 @@
 #include "tests/support/ScenarioRun.h"
 
 // With no resume downloads left, a resume's contact opens the package page; a package's link opens
-// the payment with that package, paid from the balance, and the page shows again.
+// the payment with that package, paid from the balance, and the page shows again; the package's
+// downloads are the account's, so the contact then comes and uses one.
 TEST(PackageScenario, ADownloadWithNoneLeftOffersThePackagesAndTheirPayment) {
     const ScenarioRun run = runScenario("tests/resumes/package.scenario", "package");
     ASSERT_EQ(run.code, 0) << run.said;
@@ -12,4 +13,9 @@ TEST(PackageScenario, ADownloadWithNoneLeftOffersThePackagesAndTheirPayment) {
     const std::string payment = run.nthDump(1);
     for (const char* shown : {"简历套餐10份", "立即支付", "微信支付", "支付宝支付"})
         EXPECT_NE(payment.find(shown), std::string::npos) << shown << "\n" << payment;
+    const std::string offered = run.nthDump(2);
+    EXPECT_NE(offered.find("下载该简历将使用1份简历下载数，您还剩10份"), std::string::npos) << offered;
+    const std::string contact = run.nthDump(3);
+    for (const char* shown : {"JobPhoneNumberControlView", "打电话", "在线交谈"})
+        EXPECT_NE(contact.find(shown), std::string::npos) << shown << "\n" << contact;
 }

@@ -157,3 +157,32 @@ TEST(ResumeSearchScenario, TheHotWordsFirstRowTakesAnInvitation) {
     for (const char* refusal : {"数据校验失败", "服务器繁忙，请稍后重试"})
         EXPECT_EQ(run.said.find(refusal), std::string::npos) << refusal << "\n" << run.said;
 }
+
+namespace {
+
+// The rows of a dump's result list: each line from the list's first row on, as shown.
+std::vector<std::string> resultRows(const std::vector<std::string>& dump) {
+    std::vector<std::string> rows;
+    bool inRows = false;
+    for (const auto& line : dump) {
+        inRows = inRows || line.find("JobSearchTableViewCell") != std::string::npos;
+        if (inRows) rows.push_back(line);
+    }
+    return rows;
+}
+
+}  // namespace
+
+// Any word finds resumes: "收银员", which none of the hot words' rows holds, finds rows made for it
+// in the trades it fits, and the same search again, from the search home, finds the same rows.
+TEST(ResumeSearchScenario, AnyWordFindsTheSameResumesTwice) {
+    const ScenarioRun run = runScenario("tests/resumes/search-word.scenario", "search-word");
+    ASSERT_EQ(run.code, 0) << run.said;
+    EXPECT_NE(run.said.find("steps done, stopped"), std::string::npos) << run.said;
+    const auto first = resultRows(run.dumpLines(0));
+    ASSERT_FALSE(first.empty()) << run.nthDump(0);
+    const std::string shown = run.nthDump(0);
+    EXPECT_NE(shown.find("最近职位：收银员"), std::string::npos) << shown;
+    EXPECT_TRUE(shown.find("/零售\"") != std::string::npos || shown.find("/餐饮\"") != std::string::npos) << shown;
+    EXPECT_EQ(resultRows(run.dumpLines(1)), first) << run.nthDump(1);
+}

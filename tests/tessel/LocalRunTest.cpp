@@ -20,6 +20,7 @@
 #include "payment/net/PayQvCentre.h"
 #include "payment/net/PayQvHttpUtil.h"
 #include "promotion/records/PromotionReply.h"
+#include "peers/http/HostPeers.h"
 #include "peers/http/LocalServerSettings.h"
 #include "peers/http/PayCentreService.h"
 #include "storage/memory/IMMemMgr.h"
@@ -411,4 +412,37 @@ TEST_F(LocalRunTest, TheHubsCompletenessIsTheCompanyProfiles)
     EXPECT_EQ(record.value("property", fd::Value("")), "个体经营");
     EXPECT_EQ(hubFigure(), record.value("companyper", fd::Value()));
     EXPECT_EQ(record.value("companyper", fd::Value(0)), 77) << record.dump();
+}
+
+// A second standing handler for one method and path on one peer stops the start, naming both
+// installers; the same reply given through replace(), as a test replaces a reply on purpose, starts.
+TEST(LocalPeersRoutes, ASecondHandlerForOneRouteStopsTheStartNamingBoth)
+{
+    const std::string home = freshTestHome("local-routes", "double");
+    std::string error;
+    const auto settings = tessel::Settings::fromJson(peer::localServerSettings(), error);
+    ASSERT_TRUE(settings) << error;
+    for (const bool onPurpose : {false, true}) {
+        SCOPED_TRACE(onPurpose ? "replaced on purpose" : "installed twice");
+        tessel::LocalPeers::setInstalledObserver([onPurpose](const peer::HostPeers& hosts) {
+            hosts.installingAs("ShopFormTest");
+            const auto reply = peer::HttpReply::json(R"({"respCode":0})");
+            if (onPurpose)
+                hosts.peerOf("web_api")->replace("POST", "/doduzor/forwarding/setcominfo", reply);
+            else
+                hosts.on("web_api", "POST", "/doduzor/forwarding/setcominfo", reply);
+        });
+        tessel::LocalPeers peers;
+        std::string why;
+        const bool started = peers.serve(*settings, home, why);
+        tessel::LocalPeers::setInstalledObserver(nullptr);
+        EXPECT_EQ(started, onPurpose) << why;
+        if (!onPurpose) {
+            EXPECT_NE(why.find("POST /doduzor/forwarding/setcominfo: BatchPublishService and ShopFormTest on http://127.0.0.1:"),
+                      std::string::npos)
+                << why;
+            EXPECT_TRUE(peers.listening().empty()) << "nothing stays started";
+        }
+        peers.stop();
+    }
 }

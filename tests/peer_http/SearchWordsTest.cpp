@@ -1,0 +1,91 @@
+#include <httplib.h>
+
+#include "peers/http/HttpPeer.h"
+#include "peers/http/ResumeSearchService.h"
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <cctype>
+#include <cstdio>
+#include <set>
+#include <string>
+
+namespace {
+
+std::string percentEscaped(const std::string& text) {
+    std::string out;
+    for (unsigned char c : text) {
+        char hex[4];
+        std::snprintf(hex, sizeof hex, "%%%02X", c);
+        out += std::isalnum(c) ? std::string(1, char(c)) : std::string(hex);
+    }
+    return out;
+}
+
+// One page of a search: the rows of "respData"'s "result".
+nlohmann::json searchPage(int port, const std::string& keyword, int page, int size = 30) {
+    httplib::Client client("127.0.0.1", port);
+    const std::string target = "/doduzor/forwarding/searchlist?keyword=" + percentEscaped(keyword) +
+                               "&p=" + std::to_string(page) + "&ps=" + std::to_string(size);
+    const auto result = client.Get(target, {{"Cookie", "PPU=\"UID=10000001&TK=t1\""}});
+    if (!result) return nullptr;
+    const auto outer = nlohmann::json::parse(result->body, nullptr, false);
+    const auto inner = nlohmann::json::parse(outer.value("respData", std::string()), nullptr, false);
+    return inner.is_object() ? inner.value("result", nlohmann::json()) : nlohmann::json();
+}
+
+// Each row as the list shows it, without the times that follow the clock.
+std::vector<std::string> rowsOf(const nlohmann::json& rows) {
+    std::vector<std::string> out;
+    for (const auto& row : rows)
+        out.push_back(row["resumeid"].dump() + " " + row["name"].get<std::string>() + " " + row["age"].dump() + " " +
+                      row["business"].get<std::string>() + " " + row["applyposition"].get<std::string>());
+    return out;
+}
+
+// A word none of the hot rows holds finds job seekers made for it: its trades, the same rows for
+// the same word (on another service too), paged, with ids of their own; the hot words keep theirs.
+TEST(SearchWords, AnyWordFindsTheSameResumesMadeForIt) {
+    peer::HttpPeer first, second;
+    ASSERT_GT(first.start(), 0);
+    ASSERT_GT(second.start(), 0);
+    peer::ResumeSearchService one, other;
+    one.install(first);
+    other.install(second);
+
+    struct Case {
+        const char* word;
+        std::set<std::string> trades;
+    } cases[] = {{"收银员", {"零售", "餐饮"}}, {"厨师", {"餐饮"}}, {"月嫂", {"家政"}}, {"程序员", {"互联网"}}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.word);
+        const int found = one.matchCount(c.word, 0, 0, 0);
+        EXPECT_GE(found, 60);
+        EXPECT_LT(found, 180);
+        const auto page1 = searchPage(first.port(), c.word, 1);
+        ASSERT_EQ(page1.size(), 30u) << page1.dump();
+        for (const auto& row : page1) {
+            EXPECT_EQ(row["applyposition"], c.word);
+            EXPECT_TRUE(c.trades.count(row["business"].get<std::string>())) << row.dump();
+            EXPECT_GT(row["resumeid"].get<int64_t>(), 10000000000LL) << "apart from the hot rows' ids";
+            EXPECT_NE(row["resumeid"].get<int64_t>() % 10, 0);
+        }
+        EXPECT_EQ(rowsOf(searchPage(first.port(), c.word, 1)), rowsOf(page1)) << "the same word, the same rows";
+        EXPECT_EQ(rowsOf(searchPage(second.port(), c.word, 1)), rowsOf(page1)) << "on another service too";
+        const auto page2 = searchPage(first.port(), c.word, 2);
+        ASSERT_FALSE(page2.empty());
+        EXPECT_NE(rowsOf(page2).front(), rowsOf(page1).front());
+        EXPECT_EQ(searchPage(first.port(), c.word, 1, 100).size() + searchPage(first.port(), c.word, 2, 100).size(),
+                  size_t(found))
+            << "every row, on two pages of 100";
+    }
+    EXPECT_NE(rowsOf(searchPage(first.port(), "收银员", 1)), rowsOf(searchPage(first.port(), "厨师", 1)));
+    // The hot words keep their rows: 300 each, ids from 50004.
+    EXPECT_EQ(one.matchCount("销售", 0, 0, 0), 300);
+    const auto hot = searchPage(first.port(), "销售", 1);
+    ASSERT_FALSE(hot.empty());
+    EXPECT_LT(hot.front()["resumeid"].get<int64_t>(), 100000);
+}
+
+}  // namespace
