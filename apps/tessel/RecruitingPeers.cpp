@@ -197,7 +197,8 @@ RecruitingPeers::RecruitingPeers(peer::MessagingPeer* messaging, const std::stri
                                                      {"educational", person.education},
                                                      {"experience", person.experience},
                                                      {"applyposition", person.position},
-                                                     {"business", person.business}});
+                                                     {"business", person.business},
+                                                     {"trade", person.trade}});
         chats_->addSeeker(nearby);
     }
     if (!messaging)
