@@ -1,6 +1,7 @@
 #include "peers/http/PositionListService.h"
 
 #include "peers/http/BusinessPosts.h"
+#include "peers/http/PublishService.h"
 
 #include "peers/http/ServiceReplies.h"
 
@@ -80,6 +81,18 @@ Json position(int64_t id, const char* title, int jobtype, int jobstate, int info
                 {"longitude", "116.3161"}};
 }
 
+// A listed position with the category and description it was published with, when its name is
+// a known category's.
+Json categorized(Json position) {
+    const auto title = position.value("jobtitle", Json(""));
+    if (auto category = PublishService::categoryNamed(title.is_string() ? title.get<std::string>() : "")) {
+        position["cateid"] = category->id;
+        position["catename"] = category->name;
+        position["jobcontent"] = category->info;
+    }
+    return position;
+}
+
 Json defaultStateChoices() {
     return Json::array({Json{{"selectid", "-1"}, {"selectname", "不限"}}, Json{{"selectid", "1"}, {"selectname", "招聘中"}},
                         Json{{"selectid", "3"}, {"selectname", "审核中"}}, Json{{"selectid", "0"}, {"selectname", "已关闭"}}});
@@ -157,6 +170,7 @@ std::string PositionListService::samplePositions(const std::string& pageBase) {
     partTime["sal"] = "100";
     partTime["years"] = "不限";
     list.push_back(partTime);
+    for (auto& listed : list) listed = categorized(std::move(listed));
     return list.dump();
 }
 
