@@ -34,15 +34,15 @@ public:
 
     struct Vacancy {
         std::string jobid, jobtitle, jobinfo, salid, sal;
+        // The place and welfare it was published with, under the last-publication names
+        // ("cityid", "localid", "sqid", "address", "latitude", "welfareid", ...).
+        std::vector<std::pair<std::string, std::string>> place = {};
         // Its category: id and name.
-        std::string jobtypeid, jobtype;
+        std::string jobtypeid = {}, jobtype = {};
         // The other fields it was published with: the number wanted, education and experience
         // (ids and names), the contact and the phone ("personnumber", "eduid", "edu",
         // "experienceid", "experience", "contactperson", "phone").
-        std::vector<std::pair<std::string, std::string>> details;
-        // The place and welfare it was published with, under the last-publication names
-        // ("cityid", "localid", "sqid", "address", "latitude", "welfareid", ...).
-        std::vector<std::pair<std::string, std::string>> place;
+        std::vector<std::pair<std::string, std::string>> details = {};
     };
     // Told of every new vacancy, or of a vacancy as a modification left it, after it is kept.
     using Published = std::function<void(uint64_t uid, const Vacancy& vacancy)>;
