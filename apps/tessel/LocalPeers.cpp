@@ -600,6 +600,7 @@ bool LocalPeers::serve(const Settings& configured, const std::string& home, std:
         circleOptions.pictureBase = settings.address("web_api");
         circleOptions.owners = {10000001};  // the demo account
         circleOptions.companyNameOf = [accounts = accounts_.get()](uint64_t user) { return accounts->companyName(user); };
+        circleOptions.userNameOf = [accounts = accounts_.get()](uint64_t user) { return accounts->displayName(user); };
         circle_ = std::make_unique<peer::CircleService>(circleOptions);
         circle_->keepIn(store_);
         hosts.installingAs("CircleService");

@@ -118,6 +118,8 @@ RecruitingPeers::RecruitingPeers(peer::MessagingPeer* messaging, const std::stri
     // The "crowd" account (19000004) has nearby talents without resume among its own.
     publishInvites_->setTalents(19000004, peer::PublishInviteService::mixedTalents());
     publish_ = std::make_unique<peer::PublishService>();
+    // A publication answers the completeness of the publisher's company.
+    publish_->setCompletenessOf([companies = companies_](uint64_t user) { return companies->completeness(user); });
     // demo has bought fast-hire: three interviews to publish with.
     publish_->setOrders(10000001, 3);
     // So has the "store" account (19000002), which starts without vacancy or company.
@@ -155,6 +157,8 @@ RecruitingPeers::RecruitingPeers(peer::MessagingPeer* messaging, const std::stri
                                : std::vector<nlohmann::ordered_json>();
     };
     jobEdits_->setListedPositions(listed);
+    // A vacancy opened to be changed takes what it was not published with from the company.
+    jobEdits_->setCompanyOf([companies = companies_](uint64_t user) { return companies->profile(user); });
     // The chat's post cards: a post of the user's positions or of the my-posts list.
     postInfo_ = std::make_unique<peer::PostInfoService>(*positionLists_);
     // The last publication: the newest published here, or before any the newest of the user's
@@ -199,7 +203,8 @@ RecruitingPeers::RecruitingPeers(peer::MessagingPeer* messaging, const std::stri
                                                      {"educational", person.education},
                                                      {"experience", person.experience},
                                                      {"applyposition", person.position},
-                                                     {"business", person.business}});
+                                                     {"business", person.business},
+                                                     {"trade", person.trade}});
         chats_->addSeeker(nearby);
     }
     if (!messaging)

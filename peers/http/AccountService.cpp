@@ -201,6 +201,12 @@ void AccountService::setMembership(uint64_t uid, const std::string& resultJson) 
     std::lock_guard l(state_->mutex);
     state_->membership[uid] = resultJson;
 }
+std::string AccountService::displayName(uint64_t uid) const {
+    std::lock_guard l(state_->mutex);
+    const Account* account = state_->accountByUid(uid);
+    return account ? account->name : std::string();
+}
+
 std::string AccountService::companyName(uint64_t uid) const {
     std::lock_guard l(state_->mutex);
     auto it = state_->membership.find(uid);

@@ -58,6 +58,8 @@ public:
     void setOmitTicketCookie(bool omit);
     // The "result" membership dictionary of a user (default {"isvip": 1}).
     void setMembership(uint64_t uid, const std::string& resultJson);
+    // The account's display name (its nickname in my information); empty for no account.
+    std::string displayName(uint64_t uid) const;
     // The membership's company name (empty when it names none), and a new one for it.
     std::string companyName(uint64_t uid) const;
     void setCompanyName(uint64_t uid, const std::string& name);

@@ -206,6 +206,10 @@ void BatchPublishService::install(const HostPeers& hosts) {
                 made.salid = batchText(job.value("salid", Json()));
                 made.sal = batchSalary(made.salid);
                 made.place = batchPlace(form);
+                if (auto category = PublishService::categoryNamed(made.jobtitle)) {
+                    made.jobtypeid = category->id;
+                    made.jobtype = category->name;
+                }
                 id = s->publish.addVacancy(*user, made);
                 ++s->used[*user];
             }
@@ -280,7 +284,12 @@ std::vector<nlohmann::ordered_json> BatchPublishService::jobRecords(uint64_t uid
     for (auto it = mine.rbegin(); it != mine.rend(); ++it) {
         Json record{{"infoid", it->jobid}, {"title", it->jobtitle}, {"jobcontent", it->jobinfo},
                     {"salid", it->salid}, {"salstring", it->sal}};
+        if (!it->jobtypeid.empty()) {
+            record["jobtypeid"] = it->jobtypeid;
+            record["jobtype"] = it->jobtype;
+        }
         for (const auto& [key, value] : it->place) record[key] = value;
+        for (const auto& [key, value] : it->details) record[key] = value;
         records.push_back(std::move(record));
     }
     if (company.empty()) return records;

@@ -158,7 +158,10 @@ struct CircleService::State {
         return t;
     }
 
-    static std::string nameOf(uint64_t uid) { return "圈友" + std::to_string(uid % 1000); }
+    std::string nameOf(uint64_t uid) const {
+        std::string name = options.userNameOf ? options.userNameOf(uid) : std::string();
+        return name.empty() ? "圈友" + std::to_string(uid % 1000) : name;
+    }
     std::string companyOf(uint64_t uid) const {
         std::string company = options.companyNameOf ? options.companyNameOf(uid) : std::string();
         return company.empty() ? "我的公司" : company;
@@ -230,7 +233,7 @@ CircleService::CircleService(Options options) : state_(std::make_shared<State>()
         State::Post post;
         post.stateid = std::to_string(state_->nextId++);
         post.author = kFirstOtherAuthor + static_cast<uint64_t>(i % 5);
-        post.name = State::nameOf(post.author);
+        post.name = state_->nameOf(post.author);
         post.comyname = kCompanies[i % 5];
         post.comyphone = "010-6" + std::to_string(1000000 + i);
         post.image = state_->avatarOf(post.author);
@@ -250,13 +253,13 @@ CircleService::CircleService(Options options) : state_(std::make_shared<State>()
         for (int k = 0; k < i % 3; ++k) {
             const uint64_t who = kFirstOtherAuthor + static_cast<uint64_t>((i + k + 1) % 5);
             // Praised some minutes after it was posted.
-            post.praise.push_back({{"subname", State::nameOf(who)},
+            post.praise.push_back({{"subname", state_->nameOf(who)},
                                    {"subuid", std::to_string(who)},
                                    {"ts", post.sortid + (k + 1) * 600000}});
         }
         if (i % 4 == 1)
             post.comment.push_back({{"subuid", std::to_string(kFirstOtherAuthor)},
-                                    {"subname", State::nameOf(kFirstOtherAuthor)},
+                                    {"subname", state_->nameOf(kFirstOtherAuthor)},
                                     {"subcomment", "生意兴隆"},
                                     {"replayuid", "0"},
                                     {"replayname", ""}});
@@ -268,7 +271,7 @@ CircleService::CircleService(Options options) : state_(std::make_shared<State>()
         State::Post gone;
         gone.stateid = std::to_string(state_->nextId++);
         gone.author = owner;
-        gone.name = State::nameOf(owner);
+        gone.name = state_->nameOf(owner);
         gone.comyname = state_->companyOf(owner);
         gone.sortid = newest - 5400000;
         gone.content = "本店转让，有意者电联。";
@@ -280,7 +283,7 @@ CircleService::CircleService(Options options) : state_(std::make_shared<State>()
         State::Post post;
         post.stateid = std::to_string(state_->nextId++);
         post.author = owner;
-        post.name = State::nameOf(owner);
+        post.name = state_->nameOf(owner);
         post.comyname = state_->companyOf(owner);
         post.image = state_->avatarOf(owner);
         // Between the two newest posts of others, so the feed opens on another's post.
@@ -294,11 +297,11 @@ CircleService::CircleService(Options options) : state_(std::make_shared<State>()
         State::Post& mine = state_->posts.back();
         const uint64_t praiser = kFirstOtherAuthor + 1, writer = kFirstOtherAuthor + 2;
         state_->addAssess(mine, praiser, "0", "");
-        mine.praise.push_back({{"subname", State::nameOf(praiser)},
+        mine.praise.push_back({{"subname", state_->nameOf(praiser)},
                                {"subuid", std::to_string(praiser)},
                                {"ts", state_->lastStamp}});
         mine.comment.push_back({{"subuid", std::to_string(writer)},
-                                {"subname", State::nameOf(writer)},
+                                {"subname", state_->nameOf(writer)},
                                 {"subimage", state_->avatarOf(writer)},
                                 {"subcomment", "请问还招人吗？"},
                                 {"replayuid", "0"},
@@ -330,7 +333,7 @@ std::string CircleService::addOtherPost(const std::string& content, const std::v
     State::Post post;
     post.stateid = std::to_string(state_->nextId++);
     post.author = kFirstOtherAuthor;
-    post.name = State::nameOf(post.author);
+    post.name = state_->nameOf(post.author);
     post.comyname = kCompanies[0];
     post.comyphone = "010-61234567";
     post.sortid = state_->stamp();
@@ -393,7 +396,7 @@ void CircleService::install(HttpPeer& peer) {
         for (const auto& post : s->posts)
             if (!post.deleted && (!latest || post.sortid > latest->sortid)) latest = &post;
         const auto counts = s->unread[*uid];
-        Json summary{{"myname", State::nameOf(*uid)},
+        Json summary{{"myname", s->nameOf(*uid)},
                      {"cityid", 1},
                      {"areaid", 1142},
                      {"bussid", 0},
@@ -425,7 +428,7 @@ void CircleService::install(HttpPeer& peer) {
         State::Post post;
         post.stateid = std::to_string(s->nextId++);
         post.author = *uid;
-        post.name = State::nameOf(*uid);
+        post.name = s->nameOf(*uid);
         post.comyname = s->companyOf(*uid);
         post.image = s->avatarOf(*uid);
         post.sortid = s->stamp();
@@ -510,12 +513,12 @@ void CircleService::install(HttpPeer& peer) {
         const int64_t ts = s->stamp();
         if (praise && mine == post->praise.end()) {
             post->praise.push_back(
-                {{"subname", State::nameOf(*uid)}, {"subuid", me}, {"headimage", s->avatarOf(*uid)}, {"ts", ts}});
+                {{"subname", s->nameOf(*uid)}, {"subuid", me}, {"headimage", s->avatarOf(*uid)}, {"ts", ts}});
             s->addAssess(*post, *uid, "0", "");
         } else if (!praise && mine != post->praise.end()) {
             post->praise.erase(mine);
         }
-        return envelope(0, Json{{"identity", State::nameOf(*uid)},
+        return envelope(0, Json{{"identity", s->nameOf(*uid)},
                                 {"ispraise", praise ? 1 : 0},
                                 {"count", post->praise.size()},
                                 {"headimage", s->avatarOf(*uid)},
@@ -533,9 +536,9 @@ void CircleService::install(HttpPeer& peer) {
         if (!post || post->deleted) return envelope(1, nullptr, "本条动态已被删除");
         const std::string replyUid = request.queryValue("replyuid");
         std::string replyName;
-        if (!replyUid.empty() && replyUid != "0") replyName = State::nameOf(std::strtoull(replyUid.c_str(), nullptr, 10));
+        if (!replyUid.empty() && replyUid != "0") replyName = s->nameOf(std::strtoull(replyUid.c_str(), nullptr, 10));
         post->comment.push_back({{"subuid", std::to_string(*uid)},
-                                 {"subname", State::nameOf(*uid)},
+                                 {"subname", s->nameOf(*uid)},
                                  {"subimage", s->avatarOf(*uid)},
                                  {"subcomment", content},
                                  {"replayuid", replyUid.empty() ? "0" : replyUid},

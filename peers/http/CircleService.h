@@ -28,6 +28,9 @@ public:
         // A user's company (the membership's company name) that the user's posts name; "我的公司"
         // when none is given or it is empty.
         std::function<std::string(uint64_t user)> companyNameOf;
+        // A user's own name, which the user's posts, comments and praises carry; "圈友" and a
+        // number when none is given or it is empty.
+        std::function<std::string(uint64_t user)> userNameOf;
     };
 
     CircleService();

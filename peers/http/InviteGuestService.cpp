@@ -15,15 +15,18 @@ struct GuestTalent {
     bool resume;
 };
 
+// Source type 2 (every other one from the first) comes with its distance in metres, source type 1
+// with its area only.
 const GuestTalent kGuestTalents[] = {{"孙悦", "服务员", "望京", 600, true},
-                                     {"周涛", "快递员", "", 1800, false},
+                                     {"周涛", "快递员", "", 0, false},
                                      {"吴敏", "文员", "国贸", 950, true},
                                      {"郑凯", "保安", "", 0, false}};
 
 Json guestEntry(int index) {
     const auto& t = kGuestTalents[index];
     Json entry{{"ruserid", 20000401 + index}, {"name", t.name}, {"cname", t.position},
-               {"dis", std::to_string(t.distance)}, {"sourcetype", index % 2 == 0 ? "2" : "1"}};
+               {"dis", std::to_string(index % 2 == 0 ? t.distance : 0)},
+               {"sourcetype", index % 2 == 0 ? "2" : "1"}};
     if (t.resume) entry["rid"] = 40000401 + index;
     if (*t.bus) entry["bus"] = t.bus;
     else entry["pos"] = "朝阳区";

@@ -34,6 +34,7 @@ struct JobEditService::State {
     Vacancies source;
     Vacancies listed;
     Vacancies last;
+    std::function<Json(uint64_t)> company;
 };
 
 JobEditService::JobEditService() : state_(std::make_shared<State>()) {}
@@ -54,6 +55,32 @@ void JobEditService::setLastPublications(Vacancies source) {
     state_->last = std::move(source);
 }
 
+void JobEditService::setCompanyOf(std::function<Json(uint64_t user)> company) {
+    std::lock_guard lock(state_->mutex);
+    state_->company = std::move(company);
+}
+
+Json JobEditService::withCompany(Json info, const Json& company) {
+    if (!company.is_object()) return info;
+    auto lacks = [&info](const char* key) { return editTextOf(info.value(key, Json())).empty(); };
+    auto give = [&](const char* key, const char* from) {
+        if (!lacks(key)) return;
+        const std::string value = editTextOf(company.value(from, Json()));
+        if (!value.empty()) info[key] = value;
+    };
+    if (lacks("address") && !editTextOf(company.value("address", Json())).empty())
+        for (const auto& [key, from] : {std::pair{"cityid", "cityid"}, {"cityname", "cityname"}, {"localid", "plocalid"},
+                                        {"localname", "plocalname"}, {"sqid", "sqid"}, {"sqname", "sqname"},
+                                        {"address", "address"}, {"latitude", "latitude"}, {"longitude", "longitude"}}) {
+            info.erase(key);
+            give(key, from);
+        }
+    give("contactperson", "contast");
+    give("phone", "phone");
+    if (lacks("personnumber")) info["personnumber"] = "若干";
+    return info;
+}
+
 Json JobEditService::publicationOfPosition(const Json& position) {
     Json vacancy = vacancyOfPosition(position);
     for (const char* key : {"cityid", "localid", "localname", "sqid", "sqname", "address", "addressid", "latitude",
@@ -68,7 +95,8 @@ Json JobEditService::vacancyOfPosition(const Json& position) {
     Json vacancy = Json::object();
     for (const auto& [to, from] : {std::pair{"infoid", "jobid"}, {"title", "jobtitle"}, {"salstring", "sal"},
                                    {"experience", "years"}, {"cityname", "cityname"}, {"localname", "workplace"},
-                                   {"address", "workplace"}}) {
+                                   {"address", "workplace"}, {"jobtypeid", "cateid"}, {"jobtype", "catename"},
+                                   {"jobcontent", "jobcontent"}}) {
         auto found = position.find(from);
         if (found != position.end() && !found->is_null()) vacancy[to] = *found;
     }
@@ -126,7 +154,15 @@ void JobEditService::install(HttpPeer& peer) {
             for (const auto& position : source(user)) vacancies.push_back(vacancyOfPosition(position));
         return vacancies;
     };
-    peer.onHandler("GET", kJobInfoPath, [vacanciesOf, listedOf](const HttpExchange& request) {
+    auto companyOf = [s](uint64_t user) {
+        std::function<Json(uint64_t)> company;
+        {
+            std::lock_guard lock(s->mutex);
+            company = s->company;
+        }
+        return company ? company(user) : Json();
+    };
+    peer.onHandler("GET", kJobInfoPath, [vacanciesOf, listedOf, companyOf](const HttpExchange& request) {
         const auto user = request.ticketUser();
         if (!user) return textEnvelope(-100, "请先登录");
         std::string infoid;
@@ -141,6 +177,7 @@ void JobEditService::install(HttpPeer& peer) {
             for (auto& listed : listedOf(*user)) vacancies.push_back(std::move(listed));
         for (const auto& vacancy : vacancies) {
             if (named && editTextOf(editField(vacancy, {"infoid", "jobid", "Jobid"})) != infoid) continue;
+            if (named) return textEnvelope(0, "", withCompany(jobInfo(vacancy), companyOf(*user)));
             return textEnvelope(0, "", jobInfo(vacancy));
         }
         return textEnvelope(1, named ? "职位不存在" : "还没有发布过职位");

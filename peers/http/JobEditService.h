@@ -36,11 +36,19 @@ public:
     void setListedPositions(Vacancies source);
     // The records "batchpublishaddress" answers the newest of (the vacancies unless set).
     void setLastPublications(Vacancies source);
+    // A user's company record (the company profile's fields: "address", "contast", "phone" ...),
+    // which gives a vacancy asked for by "infoid" the place, contact and phone it was not
+    // published with, as the company's.
+    void setCompanyOf(std::function<nlohmann::ordered_json(uint64_t user)> company);
     void install(HttpPeer& peer);
 
     // A vacancy record as "getlastedinfo" answers it (the publish and modify requests' names
     // both read: title or jobname, contactperson or contact, salid or salaryid ...).
     static nlohmann::ordered_json jobInfo(const nlohmann::ordered_json& vacancy);
+    // The job data with what it lacks from the company record: the place (address, city,
+    // district, business area, coordinates) when it has no address, the contact, the phone,
+    // and "若干" wanted.
+    static nlohmann::ordered_json withCompany(nlohmann::ordered_json info, const nlohmann::ordered_json& company);
     // A listed position as a vacancy record.
     static nlohmann::ordered_json vacancyOfPosition(const nlohmann::ordered_json& position);
     // A listed position as a publication: the vacancy record with the place and welfare the

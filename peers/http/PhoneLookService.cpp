@@ -37,9 +37,10 @@ struct PhoneLookService::State {
                  {"sortid", now - 1200000}, {"sex", 0}, {"age", 23}, {"business", "朝阳"}},
             Json{{"type", 4}, {"ruserid", 30000301}, {"resumeid", 8301}, {"name", "赵磊"}, {"applyposition", "配送员"},
                  {"sortid", now - 5400000}, {"phone", "13800138000"}, {"sex", 1}, {"age", 28}, {"business", "海淀"},
-                 {"educational", "高中"}},
+                 {"trade", "物流"}, {"educational", "高中"}},
             Json{{"type", 4}, {"ruserid", 30000302}, {"resumeid", 8302}, {"name", "孙丽"}, {"applyposition", "收银员"},
-                 {"sortid", now - 90000000}, {"phone", "13900139000"}, {"sex", 0}, {"age", 35}, {"business", "东城"}},
+                 {"sortid", now - 90000000}, {"phone", "13900139000"}, {"sex", 0}, {"age", 35}, {"business", "东城"},
+                 {"trade", "零售"}},
         };
         return list;
     }

@@ -44,12 +44,12 @@ PictureChatService::~PictureChatService() = default;
 
 std::vector<PictureChatService::Person> PictureChatService::demoPeople() {
     return {
-        {20000101, 5101, "王小燕", 0, 23, "服务员", "望京", "1.2km", "高中", "1-3年", "3000-5000元"},
-        {20000102, 5102, "张伟", 1, 28, "厨师", "三里屯", "2.5km", "大专", "3-5年", "6000-8000元"},
-        {20000103, 0, "欧阳明月小姐", 0, 31, "收银员", "国贸", "800m", "本科", "5-10年", ""},
-        {20000104, 5104, "李强", 1, 25, "送餐员", "", "6.8km", "初中", "1年以下", "4000-6000元"},
-        {20000105, 5105, "赵敏", 0, 22, "前台接待", "中关村", "55km", "大专", "", "3000-4000元"},
-        {20000106, 5106, "孙浩", 1, 35, "店长", "五道口", "3.1km", "本科", "10年以上", "8000-10000元"},
+        {20000101, 5101, "王小燕", 0, 23, "服务员", "望京", "1.2km", "高中", "1-3年", "3000-5000元", "餐饮"},
+        {20000102, 5102, "张伟", 1, 28, "厨师", "三里屯", "2.5km", "大专", "3-5年", "6000-8000元", "餐饮"},
+        {20000103, 0, "欧阳明月小姐", 0, 31, "收银员", "国贸", "800m", "本科", "5-10年", "", "零售"},
+        {20000104, 5104, "李强", 1, 25, "送餐员", "", "6.8km", "初中", "1年以下", "4000-6000元", "物流"},
+        {20000105, 5105, "赵敏", 0, 22, "前台接待", "中关村", "55km", "大专", "", "3000-4000元", "酒店"},
+        {20000106, 5106, "孙浩", 1, 35, "店长", "五道口", "3.1km", "本科", "10年以上", "8000-10000元", "餐饮"},
     };
 }
 
@@ -87,11 +87,12 @@ Json card(const PictureChatService::Person& p, const std::string& photoBase) {
         j["bus"] = p.business;
         j["business"] = p.business;
     }
+    if (!p.trade.empty()) j["trade"] = p.trade;
     if (!p.salary.empty()) j["idsal"] = p.salary;
     if (p.resumeid != 0) {
         j["rid"] = p.resumeid;
         j["url"] = photoBase.substr(0, photoBase.size() - std::string(PictureChatService::kPhotoPath).size()) +
-                   "/resume/" + std::to_string(p.resumeid);
+                   ResumePages::kPathPrefix + std::to_string(p.resumeid) + ".html";
     }
     return j;
 }

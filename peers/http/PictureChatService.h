@@ -34,6 +34,7 @@ public:
         int sex = 0;  // 1 male
         int age = 0;
         std::string position, business, distance, education, experience, salary;
+        std::string trade;  // "business" is where the job seeker is
     };
 
     PictureChatService();

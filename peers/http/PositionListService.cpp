@@ -2,6 +2,7 @@
 
 #include "peers/http/BusinessPosts.h"
 #include "peers/http/PeerStore.h"
+#include "peers/http/PublishService.h"
 
 #include "peers/http/ServiceReplies.h"
 
@@ -81,6 +82,18 @@ Json position(int64_t id, const char* title, int jobtype, int jobstate, int info
                 {"address", "北京市海淀区中关村大街1号"},
                 {"latitude", "39.9834"},
                 {"longitude", "116.3161"}};
+}
+
+// A listed position with the category and description it was published with, when its name is
+// a known category's.
+Json categorized(Json position) {
+    const auto title = position.value("jobtitle", Json(""));
+    if (auto category = PublishService::categoryNamed(title.is_string() ? title.get<std::string>() : "")) {
+        position["cateid"] = category->id;
+        position["catename"] = category->name;
+        position["jobcontent"] = category->info;
+    }
+    return position;
 }
 
 Json defaultStateChoices() {
@@ -167,6 +180,7 @@ std::string PositionListService::samplePositions(const std::string& pageBase) {
     partTime["sal"] = "100";
     partTime["years"] = "不限";
     list.push_back(partTime);
+    for (auto& listed : list) listed = categorized(std::move(listed));
     return list.dump();
 }
 

@@ -24,14 +24,16 @@ struct PositionResumeService::State {
 };
 
 PositionResumeService::PositionResumeService() : state_(std::make_shared<State>()) {
-    Json demo = Json::parse(sampleResumes(45));
+    Json demo = Json::parse(sampleResumes(45, kDemoPositionName, kDemoPosition));
     demo[3]["isdel"] = 1;
     state_->positions[kDemoPosition] = demo;
 }
 
 PositionResumeService::~PositionResumeService() = default;
 
-std::string PositionResumeService::sampleResumes(int count) {
+std::string PositionResumeService::sampleResumes(int count) { return sampleResumes(count, "", 0); }
+
+std::string PositionResumeService::sampleResumes(int count, const std::string& jobName, int64_t position) {
     static const char* const kPositions[] = {"服务员", "收银员", "厨师", "前台接待", "销售代表"};
     static const char* const kEducation[] = {"高中", "大专", "本科"};
     Json list = Json::array();
@@ -46,11 +48,12 @@ std::string PositionResumeService::sampleResumes(int count) {
                             {"age", 20 + i % 15},
                             {"educational", kEducation[i % 3]},
                             {"business", "餐饮"},
-                            {"applyposition", kPositions[i % 5]},
+                            {"applyposition", jobName.empty() ? std::string(kPositions[i % 5]) : jobName},
                             {"senddate", "2026-12-0" + std::to_string(1 + i % 9)},
                             {"phone", phone},
                             {"isread", i % 3 == 0 ? 1 : 0},
                             {"type", 1}});
+        if (position != 0) list.back()["applyjobid"] = std::to_string(position);
     }
     return list.dump();
 }

@@ -36,8 +36,12 @@ public:
     void setResumePages(std::shared_ptr<ResumePages> pages);
     // Replaces a position's resumes with a JSON array text of resume records.
     void setResumes(int64_t position, const std::string& arrayJson);
-    // A list of `count` resumes named "求职者1" on, with resume ids from 9001 on.
+    // A list of `count` resumes named "求职者1" on, with resume ids from 9001 on, applying to
+    // several jobs; or, with a position, all to that one ("applyposition" its name, "applyjobid"
+    // its id), as its own list holds them.
     static std::string sampleResumes(int count);
+    static std::string sampleResumes(int count, const std::string& jobName, int64_t position);
+    static constexpr const char* kDemoPositionName = "服务员";
 
 private:
     struct State;

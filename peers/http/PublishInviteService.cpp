@@ -27,10 +27,12 @@ struct InviteTalent {
     int distance;
 };
 
+// Talents of source type 2 were found by distance and come with it in metres; those of source
+// type 1 (every other one) were found by their area, which the row shows instead: no distance.
 const InviteTalent kTalents[] = {{"王芳", "服务员", "1-3年", "高中", "望京", 850},
-                                 {"李强", "厨师", "3-5年", "中专", "", 1500},
+                                 {"李强", "厨师", "3-5年", "中专", "", 0},
                                  {"张丽", "收银员", "1年以下", "大专", "国贸", 0},
-                                 {"赵刚", "店长", "5-10年", "本科", "中关村", 2300}};
+                                 {"赵刚", "店长", "5-10年", "本科", "中关村", 0}};
 
 constexpr uint64_t kFirstTalentUid = 20000301;
 constexpr int64_t kFirstRobTime = 1765000000000;
@@ -40,7 +42,7 @@ Json talentEntry(int index) {
     const uint64_t uid = kFirstTalentUid + uint64_t(index);
     Json entry{{"ruserid", uid},     {"rid", 40000301 + index}, {"name", t.name},
                {"cname", t.position}, {"exp", t.exp},           {"edu", t.edu},
-               {"dis", std::to_string(t.distance)}, {"sourcetype", index % 2 == 0 ? "2" : "1"},
+               {"dis", std::to_string(index % 2 == 0 ? t.distance : 0)}, {"sourcetype", index % 2 == 0 ? "2" : "1"},
                {"isdate", index % 3 == 0 ? "true" : "false"}, {"jid", "5001"}};
     // From the fifth talent on, every other one has no resume.
     if (index >= 4 && index % 2 == 1) entry.erase("rid");

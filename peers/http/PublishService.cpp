@@ -5,8 +5,10 @@
 
 #include <nlohmann/json.hpp>
 
+#include <iterator>
 #include <map>
 #include <mutex>
+#include <tuple>
 
 namespace peer {
 
@@ -27,6 +29,9 @@ const PublishCategory kPublishCategories[] = {
     {"厨师", "2202", "2200", "负责菜品的制作，保证出品质量与卫生。", "5", "5000-8000元"},
     {"收银员", "2203", "2200", "负责收银结算，核对每日账目。", "3", "2000-3000元"},
     {"店长", "2204", "2200", "负责门店的日常经营与人员管理。", "5", "5000-8000元"},
+    {"前台接待", "2205", "2200", "负责顾客接待与预约登记。", "3", "2000-3000元"},
+    {"保洁员", "2301", "2300", "负责店面及公共区域的清洁。", "3", "2000-3000元"},
+    {"传单派发", "2401", "2400", "在指定地点派发宣传单页。", "2", "1000-2000元"},
 };
 
 Json publishBody(int code, const std::string& message, const Json& result = nullptr) {
@@ -49,6 +54,21 @@ bool publishHasField(const std::vector<std::pair<std::string, std::string>>& pai
     return false;
 }
 
+// The description as the form sent it, which doubles its "%" ("%25").
+std::string sentContent(std::string text) {
+    for (size_t at = text.find("%25"); at != std::string::npos; at = text.find("%25", at + 1)) text.erase(at + 1, 2);
+    return text;
+}
+
+// The category a publication names: the id sent, and its name as sent or as the peers know it.
+std::pair<std::string, std::string> sentCategory(const std::vector<std::pair<std::string, std::string>>& form) {
+    const std::string id = publishField(form, "jobtypeid");
+    std::string name = publishField(form, "jobtype");
+    if (name.empty())
+        if (auto known = PublishService::categoryOf(id)) name = known->name;
+    return {id, name};
+}
+
 // The place and welfare fields of a publication, as the form sends them and as the last
 // publication names them.
 const std::pair<const char*, const char*> kPlaceFields[] = {
@@ -57,18 +77,50 @@ const std::pair<const char*, const char*> kPlaceFields[] = {
     {"addressid", "addressid"}, {"latitude", "latitude"}, {"longitude", "longitude"}, {"welfareid", "welfareid"},
     {"welfarestring", "welfarestring"}};
 
+// The other fields a vacancy keeps, as the forms send them and as the job data names them.
+const std::pair<const char*, const char*> kDetailFields[] = {
+    {"personnumber", "personnumber"}, {"eduid", "eduid"},         {"edu", "edu"},
+    {"experienceid", "experienceid"}, {"experience", "experience"}, {"contactperson", "contactperson"},
+    {"contact", "contactperson"},     {"phone", "phone"}};
+
+std::vector<std::pair<std::string, std::string>> keptFields(
+    const std::vector<std::pair<std::string, std::string>>& form,
+    const std::pair<const char*, const char*>* fields, size_t count) {
+    std::vector<std::pair<std::string, std::string>> kept;
+    for (size_t i = 0; i < count; ++i) {
+        const auto& [sent, name] = fields[i];
+        if (!publishHasField(form, sent)) continue;
+        bool known = false;
+        for (const auto& [key, value] : kept) known = known || key == name;
+        if (!known) kept.emplace_back(name, publishField(form, sent));
+    }
+    return kept;
+}
+
+// Each field of `changes` replaces the one of its name in `fields`, or joins them.
+void changeFields(std::vector<std::pair<std::string, std::string>>& fields,
+                  const std::vector<std::pair<std::string, std::string>>& changes) {
+    for (const auto& [key, value] : changes) {
+        bool found = false;
+        for (auto& field : fields)
+            if (field.first == key) {
+                field.second = value;
+                found = true;
+            }
+        if (!found) fields.emplace_back(key, value);
+    }
+}
+
 }  // namespace
+
+std::vector<std::pair<std::string, std::string>> PublishService::detailsOf(
+    const std::vector<std::pair<std::string, std::string>>& form) {
+    return keptFields(form, kDetailFields, std::size(kDetailFields));
+}
 
 std::vector<std::pair<std::string, std::string>> PublishService::placeOf(
     const std::vector<std::pair<std::string, std::string>>& form) {
-    std::vector<std::pair<std::string, std::string>> place;
-    for (const auto& [sent, kept] : kPlaceFields)
-        if (publishHasField(form, sent)) {
-            bool known = false;
-            for (const auto& [key, value] : place) known = known || key == kept;
-            if (!known) place.emplace_back(kept, publishField(form, sent));
-        }
-    return place;
+    return keptFields(form, kPlaceFields, std::size(kPlaceFields));
 }
 
 struct PublishService::State {
@@ -83,6 +135,7 @@ struct PublishService::State {
     std::string refusalMessage;
     int companyper = 1;
     std::string companypercent = "100";
+    std::function<int64_t(uint64_t)> completeness;
     uint64_t nextJobId = 60000001;
     std::shared_ptr<PeerStore> store;
 
@@ -91,10 +144,14 @@ struct PublishService::State {
         if (!store) return;
         Json list = Json::array();
         for (const auto& v : vacancies[uid]) {
-            Json place = Json::array();
-            for (const auto& [key, value] : v.place) place.push_back(Json::array({key, value}));
+            auto pairs = [](const std::vector<std::pair<std::string, std::string>>& fields) {
+                Json list = Json::array();
+                for (const auto& [key, value] : fields) list.push_back(Json::array({key, value}));
+                return list;
+            };
             list.push_back(Json{{"jobid", v.jobid}, {"jobtitle", v.jobtitle}, {"jobinfo", v.jobinfo},
-                                {"salid", v.salid}, {"sal", v.sal}, {"place", place}});
+                                {"salid", v.salid}, {"sal", v.sal}, {"place", pairs(v.place)},
+                                {"jobtypeid", v.jobtypeid}, {"jobtype", v.jobtype}, {"details", pairs(v.details)}});
         }
         store->write(kVacanciesKind, std::to_string(uid), list.dump());
     }
@@ -115,10 +172,16 @@ struct PublishService::State {
                 vacancy.jobinfo = text("jobinfo");
                 vacancy.salid = text("salid");
                 vacancy.sal = text("sal");
+                vacancy.jobtypeid = text("jobtypeid");
+                vacancy.jobtype = text("jobtype");
                 if (vacancy.jobid.empty()) continue;
-                for (const auto& pair : v.contains("place") && v["place"].is_array() ? v["place"] : Json::array())
-                    if (pair.is_array() && pair.size() == 2 && pair[0].is_string() && pair[1].is_string())
-                        vacancy.place.emplace_back(pair[0].get<std::string>(), pair[1].get<std::string>());
+                auto pairs = [&v](const char* field, std::vector<std::pair<std::string, std::string>>& into) {
+                    for (const auto& pair : v.contains(field) && v[field].is_array() ? v[field] : Json::array())
+                        if (pair.is_array() && pair.size() == 2 && pair[0].is_string() && pair[1].is_string())
+                            into.emplace_back(pair[0].get<std::string>(), pair[1].get<std::string>());
+                };
+                pairs("place", vacancy.place);
+                pairs("details", vacancy.details);
                 // Ids go on after the highest kept.
                 if (const uint64_t id = std::strtoull(vacancy.jobid.c_str(), nullptr, 10); id >= nextJobId)
                     nextJobId = id + 1;
@@ -139,9 +202,9 @@ struct PublishService::State {
         refusal = nullptr;
         return taken;
     }
-    Json success(const std::string& jobid) const {
-        return publishBody(0, "发布成功",
-                            Json{{"Jobid", jobid}, {"companyper", companyper}, {"companypercent", companypercent}});
+    Json success(const std::string& jobid, uint64_t user) const {
+        const std::string percent = completeness ? std::to_string(completeness(user)) : companypercent;
+        return publishBody(0, "发布成功", Json{{"Jobid", jobid}, {"companyper", companyper}, {"companypercent", percent}});
     }
 };
 
@@ -180,7 +243,10 @@ void PublishService::install(const HostPeers& hosts) {
             for (auto& v : mine)
                 if (!infoid.empty() && v.jobid == infoid) {
                     if (!title.empty()) v.jobtitle = title;
-                    if (publishHasField(form, "jobcontent")) v.jobinfo = publishField(form, "jobcontent");
+                    if (publishHasField(form, "jobcontent")) v.jobinfo = sentContent(publishField(form, "jobcontent"));
+                    if (publishHasField(form, "jobtypeid")) std::tie(v.jobtypeid, v.jobtype) = sentCategory(form);
+                    changeFields(v.place, placeOf(form));
+                    changeFields(v.details, detailsOf(form));
                     if (publishHasField(form, "salaryid")) v.salid = publishField(form, "salaryid");
                     if (publishHasField(form, "salarystring")) v.sal = publishField(form, "salarystring");
                     // The edit screen's name for it, shown with "/月".
@@ -188,7 +254,7 @@ void PublishService::install(const HostPeers& hosts) {
                         v.sal = publishField(form, "salstring");
                         if (v.sal.size() > 4 && v.sal.compare(v.sal.size() - 4, 4, "/月") == 0) v.sal.resize(v.sal.size() - 4);
                     }
-                    const Json reply = s->success(v.jobid);
+                    const Json reply = s->success(v.jobid, *user);
                     const Vacancy changed = v;
                     s->save(*user);
                     const Published modified = s->modified;
@@ -202,13 +268,15 @@ void PublishService::install(const HostPeers& hosts) {
         Vacancy made;
         made.jobid = std::to_string(s->nextJobId++);
         made.jobtitle = title;
-        made.jobinfo = publishField(form, "jobcontent");
+        made.jobinfo = sentContent(publishField(form, "jobcontent"));
+        std::tie(made.jobtypeid, made.jobtype) = sentCategory(form);
         made.salid = publishField(form, "salaryid");
         made.sal = publishField(form, "salarystring");
         made.place = placeOf(form);
+        made.details = detailsOf(form);
         mine.push_back(made);
         s->save(*user);
-        const Json reply = s->success(made.jobid);
+        const Json reply = s->success(made.jobid, *user);
         const Published published = s->published;
         lock.unlock();
         if (published) published(*user, made);
@@ -309,6 +377,23 @@ void PublishService::setCompanyPercent(int companyper, const std::string& compan
     std::lock_guard lock(state_->mutex);
     state_->companyper = companyper;
     state_->companypercent = companypercent;
+}
+
+void PublishService::setCompletenessOf(std::function<int64_t(uint64_t uid)> completeness) {
+    std::lock_guard lock(state_->mutex);
+    state_->completeness = std::move(completeness);
+}
+
+std::optional<PublishService::Category> PublishService::categoryNamed(const std::string& name) {
+    for (const auto& c : kPublishCategories)
+        if (name == c.name) return Category{c.id, c.name, c.info};
+    return std::nullopt;
+}
+
+std::optional<PublishService::Category> PublishService::categoryOf(const std::string& id) {
+    for (const auto& c : kPublishCategories)
+        if (id == c.id) return Category{c.id, c.name, c.info};
+    return std::nullopt;
 }
 
 }  // namespace peer

@@ -38,7 +38,13 @@ public:
         std::string jobid, jobtitle, jobinfo, salid, sal;
         // The place and welfare it was published with, under the last-publication names
         // ("cityid", "localid", "sqid", "address", "latitude", "welfareid", ...).
-        std::vector<std::pair<std::string, std::string>> place;
+        std::vector<std::pair<std::string, std::string>> place = {};
+        // Its category: id and name.
+        std::string jobtypeid = {}, jobtype = {};
+        // The other fields it was published with: the number wanted, education and experience
+        // (ids and names), the contact and the phone ("personnumber", "eduid", "edu",
+        // "experienceid", "experience", "contactperson", "phone").
+        std::vector<std::pair<std::string, std::string>> details = {};
     };
     // Told of every new vacancy, or of a vacancy as a modification left it, after it is kept.
     using Published = std::function<void(uint64_t uid, const Vacancy& vacancy)>;
@@ -61,6 +67,9 @@ public:
     // The place and welfare fields of a publication's form, under the last-publication names.
     static std::vector<std::pair<std::string, std::string>> placeOf(
         const std::vector<std::pair<std::string, std::string>>& form);
+    // The other fields of a publication's form that a vacancy keeps (Vacancy::details).
+    static std::vector<std::pair<std::string, std::string>> detailsOf(
+        const std::vector<std::pair<std::string, std::string>>& form);
     // Every user's answer to the can-publish check (true unless set).
     void setCanPublish(bool can, const std::string& message = "");
     // The user's fast-hire orders; none (no "ordernumber") unless set.
@@ -73,6 +82,15 @@ public:
     void setRefusal(const nlohmann::ordered_json& result, const std::string& message = "");
     // "companyper" of the replies (1 unless set) and "companypercent" ("100" unless set).
     void setCompanyPercent(int companyper, const std::string& companypercent);
+    // Where "companypercent" is read from instead: the completeness of the user's company.
+    void setCompletenessOf(std::function<int64_t(uint64_t uid)> completeness);
+
+    // A category the peers know, by its name or its id.
+    struct Category {
+        std::string id, name, info;
+    };
+    static std::optional<Category> categoryNamed(const std::string& name);
+    static std::optional<Category> categoryOf(const std::string& id);
 
 private:
     struct State;

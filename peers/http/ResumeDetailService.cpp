@@ -56,6 +56,13 @@ Json detailOthers() {
                              {"applyposition", "收银员"}, {"sex", 1}, {"age", 28}}});
 }
 
+// The resumes whose last digit picks one of the job list's other answers (no jobs, publish
+// first, expired, pushed at once): those numbered 880000 to 889999, which no list a person
+// meets hands out. Every other resume is offered the jobs.
+bool answersByLastDigit(const std::string& rid) {
+    return rid.size() == 6 && rid.compare(0, 2, "88") == 0;
+}
+
 std::vector<std::string> detailSplit(const std::string& text) {
     std::vector<std::string> out;
     if (text.empty()) return out;
@@ -120,7 +127,7 @@ void ResumeDetailService::install(HttpPeer& peer) {
         if (!user) return detailEnvelope(-1, "请先登录");
         const std::string rid = detailField(request, "resumeid");
         if (!detailNumeric(rid)) return detailEnvelope(1, "简历不存在");
-        switch (rid.back()) {
+        switch (answersByLastDigit(rid) ? rid.back() : '9') {
         case '1':
             return detailEnvelope(0, "success", Json{{"code", 5}, {"title", ""}, {"content", ""}});
         case '3':
@@ -155,7 +162,7 @@ void ResumeDetailService::install(HttpPeer& peer) {
                 if (std::to_string(j["jobid"].get<int64_t>()) == job) known = true;
             if (!known) return detailEnvelope(1, "职位不存在");
         }
-        if (rid.back() == '2')
+        if (answersByLastDigit(rid) && rid.back() == '2')
             return detailEnvelope(0, "success",
                                   Json{{"code", 2}, {"title", "您还没有合适的职位"}, {"content", "发布一个职位后即可邀请Ta"}});
         std::lock_guard lock(s->mutex);

@@ -10,12 +10,13 @@ namespace peer {
 
 // The resume detail's requests on the local web API, for the acting user of the ticket cookie
 // (none: resultcode -1 "请先登录"): the jobs that suit a resume ("/doduzor/forwarding/getmatchjoblist",
-// by the resume id's last digit: 1 code 5 without "jobs", 3 code 5 with an empty job list, 2 code 2
-// (publish first), 6 code 6 (publishing again advised, inviting without a job allowed), 0 code 0
-// (pushed at once, taking a free invitation), any other code 5 with the three jobs of jobs());
+// code 5 with the three jobs of jobs(); for resume ids 880000 to 889999 by the last digit: 1 code 5
+// without "jobs", 3 code 5 with an empty job list, 2 code 2 (publish first), 6 code 6 (publishing
+// again advised, inviting without a job allowed), 0 code 0 (pushed at once, taking a free
+// invitation), any other the three jobs);
 // pushing a job ("pushresume", POST "ruid", "rid", "infoid" one of the jobs or absent): code 0 with
 // "leftnum" the free invitations left, counted down from Options::freeInvites per user, and two
-// further job seekers in "otherdatas"; code 2 for resumes ending in 2, code 1 once none is left;
+// further job seekers in "otherdatas"; code 2 for those ids ending in 2, code 1 once none is left;
 // the read mark ("resumeread", "rid"), deleting ("delresume", POST "rid" and "type" 1 to 3) and
 // noting that a delivered resume was seen ("deliveryread", POST "rid", "infoid", "source"); free
 // invitations to several job seekers at once ("batchpushresume", POST "ruid" and "rid" joined by

@@ -55,8 +55,10 @@ std::string resumeBody(int64_t id, const Json& record) {
     std::string wanted = resumeField(record, "applyposition");
     wanted = wanted.substr(0, wanted.find("{;}"));
     if (!wanted.empty()) body += "<p>求职意向：" + htmlEscaped(wanted) + "</p>";
-    if (const std::string trade = resumeField(record, "business"); !trade.empty())
-        body += "<p>期望行业：" + htmlEscaped(trade) + "</p>";
+    // Lists that give the job seeker's area in "business" name the trade in "trade".
+    std::string trade = resumeField(record, "trade");
+    if (trade.empty()) trade = resumeField(record, "business");
+    if (!trade.empty()) body += "<p>期望行业：" + htmlEscaped(trade) + "</p>";
     return body + "<p>简历编号：" + std::to_string(id) + "</p>";
 }
 

@@ -1,3 +1,7 @@
+#include "apps/tessel/LocalPeers.h"
+#include "apps/tessel/Runner.h"
+#include "peers/http/AccountService.h"
+
 #include "tests/support/ScenarioRun.h"
 
 #include "foundation/Value.h"
@@ -6,6 +10,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -127,4 +132,65 @@ TEST(CircleScenario, LeavingTheComposeViewOffersExitAndTheNewPostNamesTheAccount
     const auto texts = dumpedTexts(lines);
     EXPECT_TRUE(dumpHas(texts, "街角小店")) << run.nthDump(1);
     EXPECT_FALSE(dumpHas(texts, "我的公司")) << run.nthDump(1);
+}
+
+namespace {
+
+// The texts of the row (from the nearest line naming `cellClass` above it to the next) that holds `text`.
+std::vector<std::string> rowTexts(const std::vector<std::string>& lines, const std::string& text,
+                                  const std::string& cellClass) {
+    size_t row = lines.size();
+    for (size_t i = 0; i < lines.size() && row == lines.size(); ++i)
+        if (lines[i].find("\"" + text + "\"") != std::string::npos) row = i;
+    if (row == lines.size()) return {};
+    size_t cell = row;
+    while (cell > 0 && lines[cell].find(cellClass) == std::string::npos) --cell;
+    size_t end = row + 1;
+    while (end < lines.size() && lines[end].find(cellClass) == std::string::npos) ++end;
+    return dumpedTexts(std::vector<std::string>(lines.begin() + long(cell), lines.begin() + long(end)));
+}
+
+// The lines of the n-th dump (from 0) of what a run printed.
+std::vector<std::string> nthDumpLines(const std::string& said, int n) {
+    ScenarioRun run;
+    run.said = said;
+    return run.dumpLines(n);
+}
+
+}  // namespace
+
+// The shop account's own new post and its comment on it carry the account's name, as the peers'
+// accounts give it, not a made-up "圈友" name.
+TEST(CircleScenario, OnesOwnPostAndCommentCarryTheAccountsName) {
+    namespace fs = std::filesystem;
+    const char* source = std::getenv("TESSEL_SOURCE_DIR");
+    ASSERT_TRUE(source);
+    const fs::path dir = scenarioFolder("circle-own-name");
+    const fs::path before = fs::current_path();
+    fs::current_path(dir);
+    const std::string home = (dir / "home").string(), config = (dir / "tessel.json").string(),
+                      script = (fs::path(source) / "tests/circle/own-name.scenario").string();
+    const char* argv[] = {"tessel", "--headless", "--home", home.c_str(), "--config", config.c_str(), "--script",
+                          script.c_str()};
+    std::ostringstream out, err;
+    std::string name;
+    const int code = tessel::Runner::run(8, argv, out, err, [&](const tessel::LocalPeers& peers) {
+        name = peers.accounts()->displayName(tessel::LocalPeers::kShopUid);
+    });
+    fs::current_path(before);
+    const std::string said = out.str();
+    expectEveryRequestServed(err.str(), "tests/circle/own-name.scenario");
+    ASSERT_EQ(code, 0) << said << err.str();
+    EXPECT_NE(said.find("steps done, stopped"), std::string::npos) << said;
+    ASSERT_FALSE(name.empty());
+
+    const auto feed = nthDumpLines(said, 0);
+    const auto post = rowTexts(feed, "小店招聘服务员两名", "JobCircleListCell");
+    ASSERT_FALSE(post.empty()) << said;
+    EXPECT_TRUE(dumpHas(post, name)) << name << "\n" << said.substr(said.find("ok: dump"));
+
+    std::string detail;
+    for (const auto& line : nthDumpLines(said, 1)) detail += line + "\n";
+    EXPECT_NE(detail.find(name), std::string::npos) << name << "\n" << detail;
+    EXPECT_EQ(detail.find("圈友1"), std::string::npos) << detail;
 }

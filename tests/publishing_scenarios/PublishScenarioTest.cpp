@@ -2,6 +2,11 @@
 
 #include "tests/support/ScenarioRun.h"
 
+#include "peers/http/CompanyRecords.h"
+
+#include <string>
+#include <vector>
+
 TEST(PublishScenario, AVacancyIsPublishedFromTheMessageTabAndAgainFromAPush) {
     const ScenarioRun run = runScenario("tests/publishing_scenarios/publish.scenario", "publish",
                                         [](const std::filesystem::path& dir) { storeDemoTemplates(dir / "home"); });
@@ -25,4 +30,50 @@ TEST(PublishScenario, APublicationThatInvitesNearbyJobSeekersShowsThemCounted) {
         EXPECT_NE(result.find(name), std::string::npos) << name << "\n" << result;
         EXPECT_NE(run.nthDump(1).find(name), std::string::npos) << name << "\n" << run.nthDump(1);
     }
+}
+
+namespace {
+
+// What a form row titled `title` shows: the first text of its row that is not hidden, not its
+// title and not the unit "人".
+std::string rowValue(const std::vector<std::string>& lines, const std::string& title) {
+    size_t at = 0;
+    while (at < lines.size() && lines[at].find("\"" + title + "\"") == std::string::npos) ++at;
+    if (at == lines.size()) return {};
+    size_t cell = at;
+    while (cell > 0 && lines[cell].find("TableViewCell") == std::string::npos) --cell;
+    for (size_t i = cell; i < at; ++i) {
+        const auto& line = lines[i];
+        const size_t quote = line.find(" \"");
+        if (quote == std::string::npos || line.find(" hidden") < quote) continue;
+        const std::string text = line.substr(quote + 2, line.find('"', quote + 2) - quote - 2);
+        if (text != "人" && text != title) return text;
+    }
+    return {};
+}
+
+}  // namespace
+
+// A vacancy published with the normal form opens in "修改" with its category and description, and
+// "发布" there changes it (no "请选择职位类别"); the publication answered the company's real
+// completeness, which the mine tab shows.
+TEST(PublishScenario, APublishedVacancyOpensInTheEditorWithItsCategoryAndTheCompanysCompleteness) {
+    const ScenarioRun run = runScenario("tests/publishing_scenarios/edit-published.scenario", "edit-published",
+                                        [](const std::filesystem::path& dir) {
+                                            storeDemoTemplates(dir / "home", 19000001 /* the shop account */);
+                                        });
+    ASSERT_EQ(run.code, 0) << run.said;
+    EXPECT_NE(run.said.find("steps done, stopped"), std::string::npos) << run.said;
+    // The editor's rows: the category and the description the vacancy was published with.
+    const std::string editor = run.nthDump(1);
+    EXPECT_EQ(rowValue(run.dumpLines(1), "职位类别"), "销售代表") << editor;
+    const std::string description = rowValue(run.dumpLines(0), "职位描述");
+    EXPECT_FALSE(description.empty()) << run.nthDump(0);
+    EXPECT_EQ(rowValue(run.dumpLines(1), "职位描述"), description) << editor;
+    // "发布" changed the vacancy.
+    EXPECT_NE(run.said.find("ok: wait-for text \"修改成功\""), std::string::npos) << run.said;
+    // The publication answered shop's completeness (the peers' sample profile), which the mine tab shows.
+    const auto percent = "资料完整度：" +
+                         std::to_string(peer::CompanyRecords::completeness(peer::CompanyRecords::sampleProfile())) + "%";
+    EXPECT_NE(run.nthDump(2).find("\"" + percent + "\""), std::string::npos) << percent << "\n" << run.nthDump(2);
 }

@@ -407,6 +407,8 @@ TEST_F(PictureChatScreenTest, TheLocalPeersSeekersComeWithPhotosAndAGreetedOneLe
     ASSERT_EQ(screen->datas.size(), people.size());
     EXPECT_EQ(screen->datas[0]->uid, std::to_string(people[0].uid));
     EXPECT_EQ(screen->datas[0]->imageUrl, http.baseUrl() + "/picturechat/photo/" + std::to_string(people[0].uid) + ".png");
+    // A card's resume address is a resume page's, even without the pages kept.
+    EXPECT_EQ(screen->datas[0]->url, http.baseUrl() + "/resume/" + std::to_string(people[0].resumeid) + ".html");
 
     const auto greeted = screen->datas[0];
     const size_t before = http.requestsTo(JobSeePictureChatProxy::kHiPath).size();

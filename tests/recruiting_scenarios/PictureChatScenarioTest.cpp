@@ -1,3 +1,5 @@
+#include "peers/http/PictureChatService.h"
+
 #include "tests/support/ScenarioRun.h"
 
 #include <sstream>
@@ -13,7 +15,8 @@ std::string pictureChatJoined(const std::vector<std::string>& lines) {
 
 }  // namespace
 
-// A card's resume opens with the picture chat's resume bar, whose invite answers the job list.
+// A card's resume opens with the picture chat's resume bar, whose invitation is offered the
+// account's jobs and sent.
 // Greeting a job seeker on the invite tab's "看图聊" opens the chat with the two greeting texts,
 // a text sent there is answered by the messaging peer, and the card leaves the deck.
 TEST(PictureChatScenario, AGreetingOnTheInviteTabOpensTheChatAndTheCardLeavesTheDeck) {
@@ -24,9 +27,15 @@ TEST(PictureChatScenario, AGreetingOnTheInviteTabOpensTheChatAndTheCardLeavesThe
     const std::string detail = pictureChatJoined(run.dumpLines(0));
     EXPECT_NE(detail.find("JobSeePicControlView"), std::string::npos) << detail;
     EXPECT_NE(detail.find("\"查看联系方式\""), std::string::npos) << detail;
-    EXPECT_NE(run.said.find("ok: wait-for text \"数据校验失败\""), std::string::npos) << run.said;
+    // The page names the trade the job seeker wants; the card's "business" is where she is.
+    const auto first = peer::PictureChatService::demoPeople().front();
+    EXPECT_NE(detail.find("\"期望行业：" + first.trade + "\""), std::string::npos) << detail;
+    EXPECT_EQ(detail.find("期望行业：" + first.business), std::string::npos) << detail;
+    // The first card's invitation is offered the jobs and sent: the free invitation list follows.
+    const std::string invited = pictureChatJoined(run.dumpLines(1));
+    for (const char* shown : {"\"邀请成功！\"", "\"免费邀请\""}) EXPECT_NE(invited.find(shown), std::string::npos) << shown << "\n" << invited;
 
-    const std::string greeted = pictureChatJoined(run.dumpLines(1));
+    const std::string greeted = pictureChatJoined(run.dumpLines(2));
     EXPECT_NE(greeted.find("\"你向王小燕打了招呼\""), std::string::npos) << greeted;
     EXPECT_NE(greeted.find("\"Ta在望京，女/高中/1-3年正在找服务员工作。2分钟内只有您能联系Ta，抓住这个机会说点什么吧，"
                            "提高Ta的求职意向，免得被其他招聘方抢走哦\""),
@@ -34,7 +43,7 @@ TEST(PictureChatScenario, AGreetingOnTheInviteTabOpensTheChatAndTheCardLeavesThe
         << greeted;
 
     // The sent text's cell: its sending wheel stopped and no resend mark, so the peer answered it.
-    const auto sent = run.dumpLines(2);
+    const auto sent = run.dumpLines(3);
     size_t row = 0;
     while (row < sent.size() && sent[row].find("\"明天上午十点来面试可以吗\"") == std::string::npos) ++row;
     ASSERT_LT(row + 2, sent.size()) << pictureChatJoined(sent);
@@ -42,7 +51,7 @@ TEST(PictureChatScenario, AGreetingOnTheInviteTabOpensTheChatAndTheCardLeavesThe
     EXPECT_NE(sent[row + 1].find("hidden"), std::string::npos) << sent[row + 1];
     EXPECT_NE(sent[row + 2].find("hidden \"!\""), std::string::npos) << sent[row + 2];
 
-    const std::string deck = pictureChatJoined(run.dumpLines(3));
+    const std::string deck = pictureChatJoined(run.dumpLines(4));
     EXPECT_NE(deck.find("JobInviteTalenHeadView"), std::string::npos) << deck;
     EXPECT_NE(deck.find("张伟"), std::string::npos) << deck;
     EXPECT_EQ(deck.find("王小燕"), std::string::npos) << deck;

@@ -178,7 +178,11 @@ TEST_F(DetailRequestsTest, TheLocalPeerAnswersByResumeAndCountsInvitationsDown) 
     };
     for (const Case& c : {Case{"880024", "jobs: 5", 3}, Case{"880031", "jobs: 5", std::string::npos},
                           Case{"880033", "jobs: 5", 0}, Case{"880032", "jobs: 2", std::string::npos},
-                          Case{"880036", "jobs: 6", std::string::npos}}) {
+                          Case{"880036", "jobs: 6", std::string::npos},
+                          // The resumes a person meets first (the hub's first resume message, the
+                          // picture chat's cards) are offered the jobs, whatever their last digit.
+                          Case{"8101", "jobs: 5", 3}, Case{"5101", "jobs: 5", 3}, Case{"5102", "jobs: 5", 3},
+                          Case{"5106", "jobs: 5", 3}, Case{"1100003", "jobs: 5", 3}}) {
         auto r = resumeFromJson((std::string(R"({"ruserid":20000001,"resumeid":)") + c.resumeid + "}").c_str());
         EXPECT_EQ(answered([&] { proxy->reqGetJobListByResume(*r); }), (std::vector<std::string>{c.answer}))
             << c.resumeid;
