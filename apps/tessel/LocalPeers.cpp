@@ -478,6 +478,7 @@ bool LocalPeers::serve(const Settings& configured, const std::string& home, std:
         recruiting_->addDemoConversationReceiver(uid);
     // The post cards' information and the invitations' company profile go only to a ticket issued here.
     recruiting_->setTicketOf([accounts = accounts_.get()](uint64_t uid) { return accounts->lastTicketOf(uid); });
+    recruiting_->setKnownUsers([accounts = accounts_.get()](uint64_t uid) { return accounts->hasAccount(uid); });
     // One company record per account, named by its membership record: demo, offers and notice
     // have a complete profile, store no company yet, every other account the sample profile.
     const auto companies = recruiting_->companyRecords();
@@ -507,11 +508,14 @@ bool LocalPeers::serve(const Settings& configured, const std::string& home, std:
             if (told) told();
         });
     }
+    // A route that reads or changes an account's data serves only a ticket issued here to that account.
+    for (auto& httpPeer : http_)
+        httpPeer->setTicketBook(accounts_->ticketBook());
     // One picture store for every peer: an upload on the picture host is served wherever pictures are.
     pictures_ = peer::PictureStore();
     // Each peer serves the routes of the host keys that point at it, and only those.
     peer::installDefaultReplies(hosts, pictures_);
-    peer::installServicePages(hosts);
+    peer::installServicePages(hosts, [recruiting = recruiting_.get()](int64_t post) { return recruiting->holdsPosition(post); });
     recruiting_->install(hosts);
     accounts_->install(hosts);
     if (auto* passport = hosts.peerOf("passport")) {
@@ -574,7 +578,7 @@ bool LocalPeers::serve(const Settings& configured, const std::string& home, std:
         circleOptions.companyNameOf = [accounts = accounts_.get()](uint64_t user) { return accounts->companyName(user); };
         circle_ = std::make_unique<peer::CircleService>(circleOptions);
         circle_->install(*web);
-        peer::CircleService::installPictures(hosts, [](const std::string& path) {
+        circle_->installPictures(hosts, [](const std::string& path) {
             const size_t hash = std::hash<std::string>{}(path);
             const ui::Color colour = ui::Color::rgba(0.35 + (hash % 50) / 100.0, 0.45 + (hash / 50 % 40) / 100.0,
                                                      0.55 + (hash / 2000 % 40) / 100.0);

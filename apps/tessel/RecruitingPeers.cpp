@@ -223,6 +223,16 @@ void RecruitingPeers::setTicketOf(std::function<std::string(uint64_t)> ticketOf)
     interviewCandidates_->setTicketOf(std::move(ticketOf));
 }
 
+bool RecruitingPeers::holdsPosition(int64_t jobid) const
+{
+    return positionLists_->holds(jobid);
+}
+
+void RecruitingPeers::setKnownUsers(std::function<bool(uint64_t)> known)
+{
+    publishInvites_->setKnownUsers(std::move(known));
+}
+
 void RecruitingPeers::install(const peer::HostPeers& hosts)
 {
     // Services whose requests span hosts install each route on the peer of its host.

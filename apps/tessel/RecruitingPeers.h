@@ -58,6 +58,10 @@ public:
     // The ticket the passport issued last to an account; the post information and the
     // invitations' company profile are served only for it. Set before install.
     void setTicketOf(std::function<std::string(uint64_t uid)> ticketOf);
+    // Whether some user's positions hold this one.
+    bool holdsPosition(int64_t jobid) const;
+    // Before install: the accounts, the only users with a micro-recruiting page.
+    void setKnownUsers(std::function<bool(uint64_t uid)> known);
     // Each service on the peers of its hosts.
     void install(const peer::HostPeers& hosts);
     // The resume site's pages of every resume the local peers hand out.

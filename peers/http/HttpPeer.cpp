@@ -10,6 +10,11 @@
 
 #include <zlib.h>
 
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
+#include <algorithm>
 #include <chrono>
 #include <condition_variable>
 #include <deque>
@@ -42,6 +47,7 @@ std::string gzipBytes(const std::string& input) {
 }
 
 constexpr const char* kTooLarge = "request body too large";
+constexpr const char* kBusy = "too many request bodies at once";
 
 // The declared body length; nothing when there is none. A length that is no number reads as
 // larger than any limit.
@@ -67,11 +73,42 @@ struct HttpPeer::State {
     std::map<std::string, Route> routes;  // "METHOD path"
     std::map<std::string, double> pathDelays;
     Handler fallback;
+    std::shared_ptr<const TicketBook> ticketBook;
     // The newest requests, at most kMaxRecordedRequests of them within kMaxRecordedBytes.
     std::deque<HttpExchange> requests;
     size_t recordedBytes = 0;
     uint64_t releaseGeneration = 0;
     bool stopping = false;
+
+    // The bytes of the bodies held now, against options.bodyBudgetBytes.
+    mutable std::mutex budgetMutex;
+    size_t bodyBytes = 0;
+    size_t bodyPeak = 0;
+
+    bool reserveBody(size_t bytes) {
+        std::lock_guard lock(budgetMutex);
+        if (bytes > options.bodyBudgetBytes - bodyBytes) return false;
+        bodyBytes += bytes;
+        bodyPeak = std::max(bodyPeak, bodyBytes);
+        return true;
+    }
+
+    void releaseBody(size_t bytes) {
+        bool idle = false;
+        {
+            std::lock_guard lock(budgetMutex);
+            bodyBytes -= bytes;
+            idle = bodyBytes == 0;
+        }
+#if defined(__GLIBC__)
+        // Freed bodies otherwise stay with the allocator's arenas, one per thread that held them.
+        if (idle && bytes >= kTrimAfterBytes) malloc_trim(0);
+#else
+        (void)idle;
+#endif
+    }
+
+    static constexpr size_t kTrimAfterBytes = 1024 * 1024;
 
     static size_t sizeOf(const HttpExchange& exchange) {
         size_t size = exchange.target.size() + exchange.body.size();
@@ -116,15 +153,41 @@ struct HttpPeer::State {
             res.set_content(kTooLarge, "text/plain");
             return;
         }
+        // The budget holds what a declared length asks for, else what has come.
+        size_t held = 0;
+        struct Release {
+            State& state;
+            size_t& held;
+            ~Release() { state.releaseBody(held); }
+        } release{*this, held};
+        const auto declared = declaredLength(req);
+        if (declared && *declared > 0) {
+            if (!reserveBody(static_cast<size_t>(*declared))) {
+                res.status = 503;
+                res.set_content(kBusy, "text/plain");
+                return;
+            }
+            held = static_cast<size_t>(*declared);
+        }
         std::string body;
         std::vector<HttpFormPart> parts;
         size_t received = 0;
         bool over = false;
+        bool busy = false;
         auto take = [&](size_t length) {
             received += length;
             over = received > limit;
-            return !over;
+            if (over) return false;
+            if (received > held) {
+                if (!reserveBody(received - held)) {
+                    busy = true;
+                    return false;
+                }
+                held = received;
+            }
+            return true;
         };
+        if (declared && !req.is_multipart_form_data()) body.reserve(held);
         bool read = false;
         if (req.is_multipart_form_data()) {
             read = reader(
@@ -147,6 +210,11 @@ struct HttpPeer::State {
         if (over) {
             res.status = 413;
             res.set_content(kTooLarge, "text/plain");
+            return;
+        }
+        if (busy) {
+            res.status = 503;
+            res.set_content(kBusy, "text/plain");
             return;
         }
         if (!read) {
@@ -179,6 +247,7 @@ struct HttpPeer::State {
         {
             std::lock_guard lock(mutex);
             if (auto it = pathDelays.find(exchange.path); it != pathDelays.end()) pathDelay = it->second;
+            exchange.ticketBook = ticketBook;
             // A release from now on frees this request, even before it starts waiting.
             generation = releaseGeneration;
             record(exchange);
@@ -247,6 +316,9 @@ int HttpPeer::start(int port) {
     const Options& options = state_->options;
     PeerConnections::Limits limits;
     limits.requestSeconds = options.requestSeconds;
+    limits.headSeconds = options.headSeconds;
+    limits.bodyGraceSeconds = options.bodyGraceSeconds;
+    limits.minBytesPerSecond = options.minBytesPerSecond;
     auto connections = std::make_shared<PeerConnections>(limits);
     std::unique_ptr<httplib::Server> server;
     if (options.tls) {
@@ -256,7 +328,11 @@ int HttpPeer::start(int port) {
     } else {
         server = std::make_unique<BoundedServer>(connections);
     }
-    server->new_task_queue = [workers = options.maxWorkers] { return new PeerWorkers(workers); };
+    server->new_task_queue = [connections, workers = options.maxWorkers] {
+        auto* queue = new PeerWorkers(workers);
+        connections->setDispatch([queue](std::function<void()> job) { queue->enqueue(std::move(job)); });
+        return queue;
+    };
     server->set_payload_max_length(options.maxRequestBytes);
     // A client that waits before sending its body hears at once that it is too large.
     server->set_expect_100_continue_handler([limit = options.maxRequestBytes](const httplib::Request& req,
@@ -349,6 +425,11 @@ void HttpPeer::enqueue(const std::string& method, const std::string& path, HttpR
     state_->routes[method + " " + path].oneShot.push_back(std::move(reply));
 }
 
+void HttpPeer::setTicketBook(std::shared_ptr<const TicketBook> book) {
+    std::lock_guard lock(state_->mutex);
+    state_->ticketBook = std::move(book);
+}
+
 void HttpPeer::setFallback(Handler handler) {
     std::lock_guard lock(state_->mutex);
     state_->fallback = std::move(handler);
@@ -376,6 +457,16 @@ void HttpPeer::delayPath(const std::string& path, double seconds) {
     std::lock_guard lock(state_->mutex);
     if (seconds > 0) state_->pathDelays[path] = seconds;
     else state_->pathDelays.erase(path);
+}
+
+size_t HttpPeer::bodyBytesHeld() const {
+    std::lock_guard lock(state_->budgetMutex);
+    return state_->bodyBytes;
+}
+
+size_t HttpPeer::bodyBytesPeak() const {
+    std::lock_guard lock(state_->budgetMutex);
+    return state_->bodyPeak;
 }
 
 std::vector<HttpExchange> HttpPeer::requests() const {
