@@ -48,6 +48,7 @@ std::string gzipBytes(const std::string& input) {
 
 constexpr const char* kTooLarge = "request body too large";
 constexpr const char* kBusy = "too many request bodies at once";
+constexpr int kListenBacklog = 1024;
 
 // The declared body length; nothing when there is none. A length that is no number reads as
 // larger than any limit.
@@ -368,12 +369,18 @@ int HttpPeer::start(int port) {
     server->set_keep_alive_max_count(1);
     // SO_REUSEADDR only (the library's default is SO_REUSEPORT): a second peer, or a second
     // app, on the same port must fail to bind instead of sharing the connections.
-    server->set_socket_options([](socket_t sock) {
+    socket_t listening = INVALID_SOCKET;
+    server->set_socket_options([&listening](socket_t sock) {
+        listening = sock;
         int yes = 1;
         setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
     });
     int bound = port == 0 ? server->bind_to_any_port(options.host) : (server->bind_to_port(options.host, port) ? port : -1);
+    server->set_socket_options([](socket_t) {});
     if (bound < 0) return -1;
+    // The library listens with a backlog of 5: a burst of local connections would have the app's
+    // own wait a second or more for its connection. Listening again takes a longer one.
+    if (listening != INVALID_SOCKET) ::listen(listening, kListenBacklog);
     {
         std::lock_guard lock(state_->mutex);
         state_->stopping = false;

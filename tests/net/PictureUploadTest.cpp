@@ -137,6 +137,7 @@ TEST_F(PictureUploadTest, APictureGoesUpBesideTwoHundredDrippingClients) {
     peer::HttpPeer::Options options;
     options.requestSeconds = 600;
     options.headSeconds = 600;
+    options.bodyGraceSeconds = 600;
     peer::HttpPeer server(options);
     ASSERT_GT(server.start(), 0);
     server.on("POST", "/store", peer::HttpReply::text("abc.jpg", "text/plain"));
