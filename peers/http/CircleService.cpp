@@ -281,9 +281,10 @@ bool isCirclePicture(const std::string& path) {
 
 void CircleService::installPictures(const HostPeers& hosts,
                                     std::function<std::string(const std::string& path)> png) const {
-    // Pictures this service named: the posts' (big and their tiny size), the avatars and the card.
+    // Pictures this service named: the posts' (big and their tiny size), the avatars and the card's
+    // two (and the thumbnails the app names after them).
     auto made = [s = state_](const std::string& path) {
-        static const std::regex avatarOrCard(R"(/circle/(avatar/([0-6]|card)|card/[12])\.png)");
+        static const std::regex avatarOrCard(R"(/circle/(avatar/([0-6]|card)|card/[12](_thumb)?)\.png)");
         if (path == "/circle/banner.png" || std::regex_match(path, avatarOrCard)) return true;
         static const std::string tiny = "/circle/tiny/";
         const std::string big = path.rfind(tiny, 0) == 0 ? "circle/big/" + path.substr(tiny.size()) : path.substr(1);

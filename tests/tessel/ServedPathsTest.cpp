@@ -413,6 +413,7 @@ TEST(ServedPaths, APrefixServesOnlyItsShape) {
         {"circle_thumb", "GET", "/circle/tiny/3_2.png", true},
         {"circle_full", "GET", "/circle/big/own_0.png", true},
         {"web_api", "GET", "/circle/avatar/3.png", true},
+        {"web_api", "GET", "/circle/card/1_thumb.png", true},
         // Of the circle's shape, but no post has it.
         {"circle_thumb", "GET", "/circle/tiny/1_2.png", false},
         {"circle_full", "GET", "/circle/big/own_1.png", false},
