@@ -494,6 +494,7 @@ bool LocalPeers::serve(const Settings& configured, const std::string& home, std:
         recruiting_->addDemoConversationReceiver(uid);
     // The post cards' information and the invitations' company profile go only to a ticket issued here.
     recruiting_->setTicketOf([accounts = accounts_.get()](uint64_t uid) { return accounts->lastTicketOf(uid); });
+    recruiting_->setKnownUsers([accounts = accounts_.get()](uint64_t uid) { return accounts->hasAccount(uid); });
     // One company record per account, named by its membership record: demo, offers and notice
     // have a complete profile, store no company yet, every other account the sample profile.
     const auto companies = recruiting_->companyRecords();
@@ -527,6 +528,9 @@ bool LocalPeers::serve(const Settings& configured, const std::string& home, std:
             if (told) told();
         });
     }
+    // A route that reads or changes an account's data serves only a ticket issued here to that account.
+    for (auto& httpPeer : http_)
+        httpPeer->setTicketBook(accounts_->ticketBook());
     // One picture store for every peer: an upload on the picture host is served wherever pictures are.
     pictures_ = peer::PictureStore();
     pictures_.keepIn(store_);
@@ -534,7 +538,7 @@ bool LocalPeers::serve(const Settings& configured, const std::string& home, std:
     hosts.installingAs("DefaultReplies");
     peer::installDefaultReplies(hosts, pictures_);
     hosts.installingAs("ServicePages");
-    peer::installServicePages(hosts);
+    peer::installServicePages(hosts, [recruiting = recruiting_.get()](int64_t post) { return recruiting->holdsPosition(post); });
     recruiting_->install(hosts);
     hosts.installingAs("AccountService");
     accounts_->install(hosts);
@@ -605,7 +609,7 @@ bool LocalPeers::serve(const Settings& configured, const std::string& home, std:
         circle_->keepIn(store_);
         hosts.installingAs("CircleService");
         circle_->install(*web);
-        peer::CircleService::installPictures(hosts, [](const std::string& path) {
+        circle_->installPictures(hosts, [](const std::string& path) {
             const size_t hash = std::hash<std::string>{}(path);
             const ui::Color colour = ui::Color::rgba(0.35 + (hash % 50) / 100.0, 0.45 + (hash / 50 % 40) / 100.0,
                                                      0.55 + (hash / 2000 % 40) / 100.0);

@@ -236,6 +236,16 @@ void RecruitingPeers::keepIn(const std::shared_ptr<peer::PeerStore>& store)
     positionLists_->keepIn(store);
 }
 
+bool RecruitingPeers::holdsPosition(int64_t jobid) const
+{
+    return positionLists_->holds(jobid);
+}
+
+void RecruitingPeers::setKnownUsers(std::function<bool(uint64_t)> known)
+{
+    publishInvites_->setKnownUsers(std::move(known));
+}
+
 void RecruitingPeers::install(const peer::HostPeers& hosts)
 {
     // Services whose requests span hosts install each route on the peer of its host.

@@ -62,6 +62,10 @@ public:
     // What a person gives the services is kept in `store` from now on, and what it kept in
     // earlier starts read back (no store: kept in memory only).
     void keepIn(const std::shared_ptr<peer::PeerStore>& store);
+    // Whether some user's positions hold this one.
+    bool holdsPosition(int64_t jobid) const;
+    // Before install: the accounts, the only users with a micro-recruiting page.
+    void setKnownUsers(std::function<bool(uint64_t uid)> known);
     // Each service on the peers of its hosts.
     void install(const peer::HostPeers& hosts);
     // The resume site's pages of every resume the local peers hand out.

@@ -36,11 +36,11 @@ struct AccountService::State {
     };
     std::map<std::string, Phone> phones;
     std::map<std::string, std::string> vrnTokens;  // token -> phone
-    std::map<uint64_t, std::string> tickets;
+    // Per run, whatever keeps the accounts.
+    std::shared_ptr<TicketBook> tickets = std::make_shared<TicketBook>();
     std::vector<std::string> passwords, tokenInfo, refusals;
     std::function<void(int)> passportObserver;
     int passportLogins = 0;
-    int ticketCounter = 0;
     uint64_t nextUid = 900000;
 
     const Account* accountByName(const std::string& name) const {
@@ -53,11 +53,7 @@ struct AccountService::State {
             if (a.uid == uid) return &a;
         return nullptr;
     }
-    std::string issueTicket(uint64_t uid) {
-        std::string ticket = "UID=" + std::to_string(uid) + "&TK=t" + std::to_string(++ticketCounter);
-        tickets[uid] = ticket;
-        return ticket;
-    }
+    std::string issueTicket(uint64_t uid) { return tickets->issue(uid); }
     HttpReply refuse(const std::string& reason, const std::string& body) {
         refusals.push_back(reason);
         return HttpReply::json(body);
@@ -252,10 +248,11 @@ void AccountService::setPassportObserver(std::function<void(int)> observer) {
 std::vector<std::string> AccountService::decipheredPasswords() const { std::lock_guard l(state_->mutex); return state_->passwords; }
 std::vector<std::string> AccountService::decipheredTokenAppInfo() const { std::lock_guard l(state_->mutex); return state_->tokenInfo; }
 std::vector<std::string> AccountService::refusals() const { std::lock_guard l(state_->mutex); return state_->refusals; }
-std::string AccountService::lastTicketOf(uint64_t uid) const {
+std::string AccountService::lastTicketOf(uint64_t uid) const { return state_->tickets->lastOf(uid); }
+std::shared_ptr<const TicketBook> AccountService::ticketBook() const { return state_->tickets; }
+bool AccountService::hasAccount(uint64_t uid) const {
     std::lock_guard l(state_->mutex);
-    auto it = state_->tickets.find(uid);
-    return it == state_->tickets.end() ? "" : it->second;
+    return state_->accountByUid(uid) != nullptr;
 }
 std::optional<uint64_t> AccountService::boundUid(int type, const std::string& openId) const {
     std::lock_guard l(state_->mutex);
@@ -301,8 +298,9 @@ void AccountService::install(const HostPeers& hosts) {
         const auto key = s.passwordKeys.find(known->uid);
         if (key == s.passwordKeys.end() ? known->password != *password : !passwordMatches(key->second, *password))
             return HttpReply::json(Json{{"code", 6}, {"errorMsg", "用户名与密码不符"}, {"url", ""}}.dump());
-        HttpReply reply = HttpReply::json(Json{{"code", 0}, {"errorMsg", ""}, {"url", ""}, {"userId", known->uid}}.dump());
         std::string ticket = s.issueTicket(known->uid);
+        if (ticket.empty()) return HttpReply::json(Json{{"code", 99}, {"errorMsg", "请稍后再试"}}.dump(), 503);
+        HttpReply reply = HttpReply::json(Json{{"code", 0}, {"errorMsg", ""}, {"url", ""}, {"userId", known->uid}}.dump());
         if (!s.omitCookie) reply.headers.push_back({"Set-Cookie", ticketCookie(ticket)});
         if (s.passportObserver) s.passportObserver(++s.passportLogins);
         return reply;
@@ -387,6 +385,7 @@ void AccountService::install(const HostPeers& hosts) {
         auto it = s.bindings.find({std::atoi(valueOf(query, "type").c_str()), openId});
         if (it == s.bindings.end()) return HttpReply::json(webReply(1, Json::object()));
         std::string ticket = s.issueTicket(it->second);
+        if (ticket.empty()) return HttpReply::json(webReply(1, Json::object()), 503);
         // The ticket comes as the reply's cookie too, which the app's client takes up.
         HttpReply reply = HttpReply::json(webReply(0, Json{{"ppu", ticketCookie(ticket)}, {"uid", std::to_string(it->second)}}));
         reply.headers.push_back({"Set-Cookie", ticketCookie(ticket)});
@@ -425,7 +424,9 @@ void AccountService::install(const HostPeers& hosts) {
         uint64_t uid = std::strtoull(valueOf(form, "userid").c_str(), nullptr, 10);
         const auto& uids = s.phones[token->second].uids;
         if (std::find(uids.begin(), uids.end(), uid) == uids.end()) return HttpReply::json(refused);
-        return HttpReply::json(Json{{"code", 0}, {"msg", ""}, {"data", Json{{"ppu", s.issueTicket(uid)}}}}.dump());
+        const std::string ticket = s.issueTicket(uid);
+        if (ticket.empty()) return HttpReply::json(refused, 503);
+        return HttpReply::json(Json{{"code", 0}, {"msg", ""}, {"data", Json{{"ppu", ticket}}}}.dump());
     }));
 }
 

@@ -2,6 +2,7 @@
 
 #include "peers/http/HostPeers.h"
 #include "peers/http/HttpPeer.h"
+#include "peers/http/TicketBook.h"
 
 #include <cstdint>
 #include <functional>
@@ -52,6 +53,7 @@ public:
     // An account kept across starts: its password is checked against `passwordKey`
     // (passwordKeyOf), the account's own `password` left empty.
     void addKeptAccount(Account account, std::string passwordKey);
+    bool hasAccount(uint64_t uid) const;
     // Makes the passport refuse every login with this code (and texts); none to accept again.
     void setPassportRefusal(std::optional<int> code, std::string errorMsg = "", std::string url = "");
     // Leaves the ticket cookie out of successful passport replies.
@@ -84,6 +86,8 @@ public:
     std::vector<std::string> refusals() const;
     // The ticket issued last to a user ("UID=...&TK=..."); empty if none.
     std::string lastTicketOf(uint64_t uid) const;
+    // Every ticket issued here, for the peers that check them (HttpPeer::setTicketBook).
+    std::shared_ptr<const TicketBook> ticketBook() const;
     std::optional<uint64_t> boundUid(int type, const std::string& openId) const;
 
     // A salted PBKDF2 digest of a password, as kept on disk, and whether a password matches one.

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <utility>
 
 namespace peer {
 
@@ -31,14 +32,28 @@ void addressOf(const sockaddr_storage& address, std::string& ip, int& port) {
 
 }  // namespace
 
-BoundedStream::BoundedStream(int sock, SSL* ssl, Clock::time_point deadline, double readSeconds, double writeSeconds)
-    : sock_(sock), ssl_(ssl), deadline_(deadline), readSeconds_(readSeconds), writeSeconds_(writeSeconds) {}
+BoundedStream::BoundedStream(int sock, SSL* ssl, Pace pace, double readSeconds, double writeSeconds, std::string head)
+    : sock_(sock),
+      ssl_(ssl),
+      pace_(pace),
+      start_(Clock::now()),
+      received_(head.size()),
+      readSeconds_(readSeconds),
+      writeSeconds_(writeSeconds),
+      buffer_(std::move(head)) {}
+
+BoundedStream::Clock::time_point BoundedStream::readDeadline() const {
+    if (pace_.minBytesPerSecond <= 0) return pace_.deadline;
+    const double allowed = pace_.graceSeconds + static_cast<double>(received_) / pace_.minBytesPerSecond;
+    return std::min(pace_.deadline, start_ + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(allowed)));
+}
 
 bool BoundedStream::waitFor(short events, bool reading) const {
     for (;;) {
         double seconds = reading ? readSeconds_ : writeSeconds_;
         if (reading) {
-            const double left = std::chrono::duration<double>(deadline_ - Clock::now()).count();
+            const auto deadline = readDeadline();
+            const double left = std::chrono::duration<double>(deadline - Clock::now()).count();
             if (left <= 0) {
                 expired_ = true;
                 return false;
@@ -49,7 +64,7 @@ bool BoundedStream::waitFor(short events, bool reading) const {
         const int ready = ::poll(&one, 1, static_cast<int>(seconds * 1000) + 1);
         if (ready > 0) return true;
         if (ready < 0 && errno == EINTR) continue;
-        if (ready == 0 && reading && Clock::now() >= deadline_) expired_ = true;
+        if (ready == 0 && reading && Clock::now() >= readDeadline()) expired_ = true;
         return false;
     }
 }
@@ -82,7 +97,10 @@ ssize_t BoundedStream::readSome(char* ptr, size_t size) {
     for (;;) {
         if (ssl_) {
             const int got = SSL_read(ssl_, ptr, static_cast<int>(std::min<size_t>(size, 1 << 30)));
-            if (got > 0) return got;
+            if (got > 0) {
+                received_ += static_cast<size_t>(got);
+                return got;
+            }
             const int error = SSL_get_error(ssl_, got);
             if (error == SSL_ERROR_ZERO_RETURN) return 0;
             if (error == SSL_ERROR_WANT_READ) {
@@ -97,7 +115,10 @@ ssize_t BoundedStream::readSome(char* ptr, size_t size) {
         }
         if (!waitFor(POLLIN, true)) return -1;
         const ssize_t got = ::recv(sock_, ptr, size, 0);
-        if (got >= 0) return got;
+        if (got >= 0) {
+            received_ += static_cast<size_t>(got);
+            return got;
+        }
         if (errno != EINTR && errno != EAGAIN && errno != EWOULDBLOCK) return -1;
     }
 }

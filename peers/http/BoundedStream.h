@@ -8,14 +8,21 @@
 namespace peer {
 
 // One accepted connection of a local peer as the server library reads and writes it, plain or
-// over TLS (`ssl` set, the socket non-blocking). Reading stops at a deadline for the whole
-// request, its head included, however the bytes trickle in; each wait is also bounded by the
-// read time-out. Writes wait at most the write time-out for room.
+// over TLS (`ssl` set, the socket non-blocking), starting with bytes already read (`head`).
+// Reading stops at a deadline for the whole request, and earlier when the bytes come slower
+// than a least rate once a grace has passed, however they trickle in; each wait is also bounded
+// by the read time-out. Writes wait at most the write time-out for room.
 class BoundedStream : public httplib::Stream {
 public:
     using Clock = std::chrono::steady_clock;
 
-    BoundedStream(int sock, SSL* ssl, Clock::time_point deadline, double readSeconds, double writeSeconds);
+    struct Pace {
+        Clock::time_point deadline;      // for the whole request
+        double graceSeconds = 0;         // from the start, before the least rate counts
+        double minBytesPerSecond = 0;    // 0: no least rate
+    };
+
+    BoundedStream(int sock, SSL* ssl, Pace pace, double readSeconds, double writeSeconds, std::string head = {});
 
     // The TLS handshake, within the deadline.
     bool handshake();
@@ -36,11 +43,15 @@ private:
     // Waits until the socket can be read (POLLIN) or written (POLLOUT); reading waits within the
     // deadline.
     bool waitFor(short events, bool reading) const;
+    // When reading must have ended: the deadline, or sooner by the least rate.
+    Clock::time_point readDeadline() const;
     ssize_t readSome(char* ptr, size_t size);
 
     int sock_;
     SSL* ssl_;
-    Clock::time_point deadline_;
+    Pace pace_;
+    Clock::time_point start_;
+    size_t received_ = 0;
     double readSeconds_;
     double writeSeconds_;
     mutable bool expired_ = false;

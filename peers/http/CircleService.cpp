@@ -367,15 +367,29 @@ bool isCirclePicture(const std::string& path) {
 
 }  // namespace
 
-void CircleService::installPictures(const HostPeers& hosts, std::function<std::string(const std::string& path)> png) {
+void CircleService::installPictures(const HostPeers& hosts,
+                                    std::function<std::string(const std::string& path)> png) const {
+    // Pictures this service named: the posts' (big and their tiny size), the avatars and the card's
+    // two (and the thumbnails the app names after them).
+    auto made = [s = state_](const std::string& path) {
+        static const std::regex avatarOrCard(R"(/circle/(avatar/([0-6]|card)|card/[12](_thumb)?)\.png)");
+        if (path == "/circle/banner.png" || std::regex_match(path, avatarOrCard)) return true;
+        static const std::string tiny = "/circle/tiny/";
+        const std::string big = path.rfind(tiny, 0) == 0 ? "circle/big/" + path.substr(tiny.size()) : path.substr(1);
+        std::lock_guard lock(s->mutex);
+        for (const auto& post : s->posts)
+            for (const auto& picture : post.pictures)
+                if (picture == big || picture == "/" + big) return true;
+        return false;
+    };
     // The picture servers are addresses the feed's data names, so a name per route cannot do.
     std::vector<HttpPeer*> done;
     for (const char* key : {"web_api", "circle_thumb", "circle_full", "circle_picture"}) {
         HttpPeer* peer = hosts.peerOf(key);
         if (!peer || std::find(done.begin(), done.end(), peer) != done.end()) continue;
         done.push_back(peer);
-        hosts.onShape(key, [png](const HttpExchange& request) -> std::optional<HttpReply> {
-            if (request.method != "GET" || !isCirclePicture(request.path)) return std::nullopt;
+        hosts.onShape(key, [png, made](const HttpExchange& request) -> std::optional<HttpReply> {
+            if (request.method != "GET" || !isCirclePicture(request.path) || !made(request.path)) return std::nullopt;
             HttpReply reply;
             reply.body = png(request.path);
             reply.contentType = "image/png";

@@ -45,9 +45,10 @@ public:
     void keepIn(std::shared_ptr<PeerStore> store);
     // Answers each picture of the made-up posts, avatars and card (a name under "/circle/big/",
     // "tiny/", "avatar/", "card/", and "/circle/banner.png") on the web API's and the circle
-    // picture servers' peers with the PNG that `png` draws for the path; posted pictures come
-    // from the picture store (PictureStore).
-    static void installPictures(const HostPeers& hosts, std::function<std::string(const std::string& path)> png);
+    // picture servers' peers with the PNG that `png` draws for the path; a name this service
+    // never gave goes on to the fallback. Posted pictures come from the picture store
+    // (PictureStore).
+    void installPictures(const HostPeers& hosts, std::function<std::string(const std::string& path)> png) const;
 
     // Milliseconds since 1970 for new posts, praises and comments (the system clock by default).
     void setClock(std::function<int64_t()> nowMs);

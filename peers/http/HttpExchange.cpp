@@ -1,5 +1,7 @@
 #include "peers/http/HttpExchange.h"
 
+#include "peers/http/TicketBook.h"
+
 #include <openssl/evp.h>
 
 #include <cstdlib>
@@ -83,6 +85,10 @@ std::string HttpExchange::queryValue(const std::string& key) const {
 }
 
 std::optional<uint64_t> HttpExchange::ticketUser() const {
+    if (ticketBook) {
+        const auto carried = ticket();
+        return carried ? ticketBook->holderOf(*carried) : std::nullopt;
+    }
     const std::string cookie = header("Cookie");
     const size_t at = cookie.find("UID=");
     if (at == std::string::npos) return std::nullopt;

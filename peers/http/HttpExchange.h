@@ -2,12 +2,15 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <utility>
 #include <vector>
 
 namespace peer {
+
+class TicketBook;
 
 using HeaderList = std::vector<std::pair<std::string, std::string>>;
 
@@ -28,6 +31,8 @@ struct HttpExchange {
     HeaderList headers;  // sorted by name (the server library keeps no order); same names in order
     std::string body;                 // empty for multipart requests: see parts
     std::vector<HttpFormPart> parts;  // multipart/form-data parts, by name
+    // The tickets of the peer that took the request, when it checks them (HttpPeer::setTicketBook).
+    std::shared_ptr<const TicketBook> ticketBook;
 
     // First value of a header field (case-insensitive name); empty when absent.
     std::string header(const std::string& name) const;
@@ -40,8 +45,9 @@ struct HttpExchange {
     std::vector<std::pair<std::string, std::string>> formPairs() const;
     // The first query value of `key`; empty when absent.
     std::string queryValue(const std::string& key) const;
-    // The acting user: the uid in the login ticket's cookie ("PPU=\"UID=...&..."); nothing when
-    // absent or 0.
+    // The acting user. With a ticket book: the account the "PPU" cookie's ticket was issued to,
+    // nothing for a ticket made up, another account's or none. Without one (a peer of a test of
+    // its own): the uid in the cookie ("PPU=\"UID=...&..."); nothing when absent or 0.
     std::optional<uint64_t> ticketUser() const;
     // The login ticket: the value of the Cookie field's "PPU" cookie, without its quotes;
     // nothing when absent.

@@ -10,6 +10,11 @@
 
 #include <zlib.h>
 
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
+#include <algorithm>
 #include <chrono>
 #include <condition_variable>
 #include <deque>
@@ -43,6 +48,8 @@ std::string gzipBytes(const std::string& input) {
 }
 
 constexpr const char* kTooLarge = "request body too large";
+constexpr const char* kBusy = "too many request bodies at once";
+constexpr int kListenBacklog = 1024;
 
 // The declared body length; nothing when there is none. A length that is no number reads as
 // larger than any limit.
@@ -70,11 +77,42 @@ struct HttpPeer::State {
     std::vector<std::string> doubles;     // routes installed twice
     std::map<std::string, double> pathDelays;
     Handler fallback;
+    std::shared_ptr<const TicketBook> ticketBook;
     // The newest requests, at most kMaxRecordedRequests of them within kMaxRecordedBytes.
     std::deque<HttpExchange> requests;
     size_t recordedBytes = 0;
     uint64_t releaseGeneration = 0;
     bool stopping = false;
+
+    // The bytes of the bodies held now, against options.bodyBudgetBytes.
+    mutable std::mutex budgetMutex;
+    size_t bodyBytes = 0;
+    size_t bodyPeak = 0;
+
+    bool reserveBody(size_t bytes) {
+        std::lock_guard lock(budgetMutex);
+        if (bytes > options.bodyBudgetBytes - bodyBytes) return false;
+        bodyBytes += bytes;
+        bodyPeak = std::max(bodyPeak, bodyBytes);
+        return true;
+    }
+
+    void releaseBody(size_t bytes) {
+        bool idle = false;
+        {
+            std::lock_guard lock(budgetMutex);
+            bodyBytes -= bytes;
+            idle = bodyBytes == 0;
+        }
+#if defined(__GLIBC__)
+        // Freed bodies otherwise stay with the allocator's arenas, one per thread that held them.
+        if (idle && bytes >= kTrimAfterBytes) malloc_trim(0);
+#else
+        (void)idle;
+#endif
+    }
+
+    static constexpr size_t kTrimAfterBytes = 1024 * 1024;
 
     static size_t sizeOf(const HttpExchange& exchange) {
         size_t size = exchange.target.size() + exchange.body.size();
@@ -119,15 +157,41 @@ struct HttpPeer::State {
             res.set_content(kTooLarge, "text/plain");
             return;
         }
+        // The budget holds what a declared length asks for, else what has come.
+        size_t held = 0;
+        struct Release {
+            State& state;
+            size_t& held;
+            ~Release() { state.releaseBody(held); }
+        } release{*this, held};
+        const auto declared = declaredLength(req);
+        if (declared && *declared > 0) {
+            if (!reserveBody(static_cast<size_t>(*declared))) {
+                res.status = 503;
+                res.set_content(kBusy, "text/plain");
+                return;
+            }
+            held = static_cast<size_t>(*declared);
+        }
         std::string body;
         std::vector<HttpFormPart> parts;
         size_t received = 0;
         bool over = false;
+        bool busy = false;
         auto take = [&](size_t length) {
             received += length;
             over = received > limit;
-            return !over;
+            if (over) return false;
+            if (received > held) {
+                if (!reserveBody(received - held)) {
+                    busy = true;
+                    return false;
+                }
+                held = received;
+            }
+            return true;
         };
+        if (declared && !req.is_multipart_form_data()) body.reserve(held);
         bool read = false;
         if (req.is_multipart_form_data()) {
             read = reader(
@@ -150,6 +214,11 @@ struct HttpPeer::State {
         if (over) {
             res.status = 413;
             res.set_content(kTooLarge, "text/plain");
+            return;
+        }
+        if (busy) {
+            res.status = 503;
+            res.set_content(kBusy, "text/plain");
             return;
         }
         if (!read) {
@@ -182,6 +251,7 @@ struct HttpPeer::State {
         {
             std::lock_guard lock(mutex);
             if (auto it = pathDelays.find(exchange.path); it != pathDelays.end()) pathDelay = it->second;
+            exchange.ticketBook = ticketBook;
             // A release from now on frees this request, even before it starts waiting.
             generation = releaseGeneration;
             record(exchange);
@@ -250,6 +320,9 @@ int HttpPeer::start(int port) {
     const Options& options = state_->options;
     PeerConnections::Limits limits;
     limits.requestSeconds = options.requestSeconds;
+    limits.headSeconds = options.headSeconds;
+    limits.bodyGraceSeconds = options.bodyGraceSeconds;
+    limits.minBytesPerSecond = options.minBytesPerSecond;
     auto connections = std::make_shared<PeerConnections>(limits);
     std::unique_ptr<httplib::Server> server;
     if (options.tls) {
@@ -259,7 +332,11 @@ int HttpPeer::start(int port) {
     } else {
         server = std::make_unique<BoundedServer>(connections);
     }
-    server->new_task_queue = [workers = options.maxWorkers] { return new PeerWorkers(workers); };
+    server->new_task_queue = [connections, workers = options.maxWorkers] {
+        auto* queue = new PeerWorkers(workers);
+        connections->setDispatch([queue](std::function<void()> job) { queue->enqueue(std::move(job)); });
+        return queue;
+    };
     server->set_payload_max_length(options.maxRequestBytes);
     // A client that waits before sending its body hears at once that it is too large.
     server->set_expect_100_continue_handler([limit = options.maxRequestBytes](const httplib::Request& req,
@@ -295,12 +372,18 @@ int HttpPeer::start(int port) {
     server->set_keep_alive_max_count(1);
     // SO_REUSEADDR only (the library's default is SO_REUSEPORT): a second peer, or a second
     // app, on the same port must fail to bind instead of sharing the connections.
-    server->set_socket_options([](socket_t sock) {
+    socket_t listening = INVALID_SOCKET;
+    server->set_socket_options([&listening](socket_t sock) {
+        listening = sock;
         int yes = 1;
         setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
     });
     int bound = port == 0 ? server->bind_to_any_port(options.host) : (server->bind_to_port(options.host, port) ? port : -1);
+    server->set_socket_options([](socket_t) {});
     if (bound < 0) return -1;
+    // The library listens with a backlog of 5: a burst of local connections would have the app's
+    // own wait a second or more for its connection. Listening again takes a longer one.
+    if (listening != INVALID_SOCKET) ::listen(listening, kListenBacklog);
     {
         std::lock_guard lock(state_->mutex);
         state_->stopping = false;
@@ -386,6 +469,11 @@ void HttpPeer::enqueue(const std::string& method, const std::string& path, HttpR
     state_->routes[method + " " + path].oneShot.push_back(std::move(reply));
 }
 
+void HttpPeer::setTicketBook(std::shared_ptr<const TicketBook> book) {
+    std::lock_guard lock(state_->mutex);
+    state_->ticketBook = std::move(book);
+}
+
 void HttpPeer::setFallback(Handler handler) {
     std::lock_guard lock(state_->mutex);
     state_->fallback = std::move(handler);
@@ -414,6 +502,16 @@ void HttpPeer::delayPath(const std::string& path, double seconds) {
     std::lock_guard lock(state_->mutex);
     if (seconds > 0) state_->pathDelays[path] = seconds;
     else state_->pathDelays.erase(path);
+}
+
+size_t HttpPeer::bodyBytesHeld() const {
+    std::lock_guard lock(state_->budgetMutex);
+    return state_->bodyBytes;
+}
+
+size_t HttpPeer::bodyBytesPeak() const {
+    std::lock_guard lock(state_->budgetMutex);
+    return state_->bodyPeak;
 }
 
 std::vector<HttpExchange> HttpPeer::requests() const {

@@ -15,11 +15,13 @@ namespace peer {
 // held replies, dropped connections and any status. Requests are recorded in order, the newest
 // kMaxRecordedRequests at most, within kMaxRecordedBytes.
 // What any local program sends is bounded: a request body over maxRequestBytes is answered 413
-// (before it is read when its length is declared, else as soon as it passes the limit); a
-// request's head and body must arrive within requestSeconds: a head still arriving then is
-// answered 408, a body still arriving 400 (it ends short of its length), and the connection is
-// closed; each connection has a worker of its own, up to maxWorkers, so slow connections cannot
-// hold every worker.
+// (before it is read when its length is declared, else as soon as it passes the limit), and one
+// that would take the bodies held at once past bodyBudgetBytes 503; a head must arrive within
+// headSeconds and is awaited without a worker; a body must keep coming at minBytesPerSecond once
+// bodyGraceSeconds have passed, and the whole request within requestSeconds: a head still
+// arriving then is answered 408, a body still arriving 400 (it ends short of its length), and the
+// connection is closed; each connection being read or answered has a worker of its own, up to
+// maxWorkers.
 // Runs on threads of its own; every member is safe to call from any thread.
 class HttpPeer {
 public:
@@ -35,7 +37,12 @@ public:
         std::string host = "127.0.0.1";
         // Well above the largest body the app sends (a 30-second voice of about 5.3 MB).
         size_t maxRequestBytes = 16 * 1024 * 1024;
+        // What the bodies being read or served at once may hold together.
+        size_t bodyBudgetBytes = 64 * 1024 * 1024;
         double requestSeconds = 30;
+        double headSeconds = 5;
+        double bodyGraceSeconds = 2;
+        double minBytesPerSecond = 16 * 1024;
         size_t maxWorkers = 128;
     };
 
@@ -68,6 +75,10 @@ public:
     std::vector<std::string> doubleRoutes() const;
     // One-shot reply, used before the standing one; several queue up in order.
     void enqueue(const std::string& method, const std::string& path, HttpReply reply);
+    // From now on every request carries this book, by which HttpExchange::ticketUser() names
+    // only the account a ticket was issued to.
+    void setTicketBook(std::shared_ptr<const TicketBook> book);
+
     // What unscripted paths get (404 by default).
     void setFallback(Handler handler);
     Handler fallback() const;
@@ -78,6 +89,10 @@ public:
     // Every reply on this path (any method) goes out `seconds` later in real time, on top of its
     // own delay; 0 ends it.
     void delayPath(const std::string& path, double seconds);
+
+    // The bytes of request bodies held now, and the most held at once since start.
+    size_t bodyBytesHeld() const;
+    size_t bodyBytesPeak() const;
 
     std::vector<HttpExchange> requests() const;
     std::vector<HttpExchange> requestsTo(const std::string& path) const;

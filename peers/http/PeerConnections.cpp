@@ -3,11 +3,10 @@
 #include "peers/http/BoundedStream.h"
 
 #include <fcntl.h>
-#include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
-#include <cerrno>
+#include <algorithm>
 #include <chrono>
 
 namespace peer {
@@ -18,11 +17,47 @@ constexpr const char* kTimedOut =
     "HTTP/1.1 408 Request Timeout\r\nConnection: close\r\nContent-Type: text/plain\r\nContent-Length: 16\r\n\r\n"
     "request too slow";
 
+BoundedStream::Clock::time_point after(double seconds) {
+    return BoundedStream::Clock::now() +
+           std::chrono::duration_cast<BoundedStream::Clock::duration>(std::chrono::duration<double>(seconds));
+}
+
 }  // namespace
 
-PeerConnections::PeerConnections(Limits limits) : limits_(limits) {}
+PeerConnections::PeerConnections(Limits limits) : limits_(limits), waiter_(limits.lingerSeconds, kTimedOut) {}
+
+PeerConnections::~PeerConnections() { waiter_.stop(); }
+
+void PeerConnections::setDispatch(Dispatch dispatch) {
+    std::lock_guard lock(mutex_);
+    dispatch_ = std::move(dispatch);
+}
 
 void PeerConnections::serve(int sock, SSL_CTX* tls, const std::function<void(httplib::Stream&)>& process) {
+    if (tls) {
+        serveNow(sock, tls, process, {});
+        return;
+    }
+    const auto deadline = after(std::min(limits_.headSeconds, limits_.requestSeconds));
+    const bool waiting = waiter_.awaitHead(sock, deadline, [this, process](int ready, std::string head) {
+        Dispatch dispatch;
+        {
+            std::lock_guard lock(mutex_);
+            if (!closing_) dispatch = dispatch_;
+        }
+        if (!dispatch) {
+            ::close(ready);
+            return;
+        }
+        dispatch([this, ready, process, head = std::move(head)]() mutable {
+            serveNow(ready, nullptr, process, std::move(head));
+        });
+    });
+    if (!waiting) ::close(sock);
+}
+
+void PeerConnections::serveNow(int sock, SSL_CTX* tls, const std::function<void(httplib::Stream&)>& process,
+                               std::string head) {
     {
         std::lock_guard lock(mutex_);
         if (closing_) {
@@ -31,8 +66,10 @@ void PeerConnections::serve(int sock, SSL_CTX* tls, const std::function<void(htt
         }
         open_.insert(sock);
     }
-    const auto deadline = BoundedStream::Clock::now() + std::chrono::duration_cast<BoundedStream::Clock::duration>(
-                                                            std::chrono::duration<double>(limits_.requestSeconds));
+    BoundedStream::Pace pace;
+    pace.deadline = after(limits_.requestSeconds);
+    pace.graceSeconds = limits_.bodyGraceSeconds;
+    pace.minBytesPerSecond = limits_.minBytesPerSecond;
     SSL* ssl = nullptr;
     if (tls) {
         ssl = SSL_new(tls);
@@ -42,7 +79,7 @@ void PeerConnections::serve(int sock, SSL_CTX* tls, const std::function<void(htt
         }
     }
     if (!tls || ssl) {
-        BoundedStream stream(sock, ssl, deadline, limits_.readSeconds, limits_.writeSeconds);
+        BoundedStream stream(sock, ssl, pace, limits_.readSeconds, limits_.writeSeconds, std::move(head));
         if (stream.handshake()) {
             process(stream);
             // A request that ran out of time before any answer is told so.
@@ -50,34 +87,22 @@ void PeerConnections::serve(int sock, SSL_CTX* tls, const std::function<void(htt
         }
         if (ssl) SSL_shutdown(ssl);
     }
-    finish(sock);
     if (ssl) SSL_free(ssl);
-}
-
-void PeerConnections::finish(int sock) {
-    ::shutdown(sock, SHUT_WR);
-    // Closing with unread bytes would reset the connection and could lose the answer on the way.
-    const auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(limits_.lingerSeconds);
-    char drop[4096];
-    for (;;) {
-        const auto left =
-            std::chrono::duration_cast<std::chrono::milliseconds>(until - std::chrono::steady_clock::now()).count();
-        if (left <= 0) break;
-        pollfd one{sock, POLLIN, 0};
-        const int ready = ::poll(&one, 1, static_cast<int>(left));
-        if (ready <= 0) break;
-        const ssize_t got = ::recv(sock, drop, sizeof drop, MSG_DONTWAIT);
-        if (got == 0 || (got < 0 && errno != EAGAIN && errno != EINTR)) break;
+    {
+        std::lock_guard lock(mutex_);
+        open_.erase(sock);
     }
-    std::lock_guard lock(mutex_);
-    open_.erase(sock);
-    ::close(sock);
+    waiter_.linger(sock);
 }
 
 void PeerConnections::closeAll() {
-    std::lock_guard lock(mutex_);
-    closing_ = true;
-    for (const int sock : open_) ::shutdown(sock, SHUT_RDWR);
+    {
+        std::lock_guard lock(mutex_);
+        closing_ = true;
+        dispatch_ = nullptr;
+        for (const int sock : open_) ::shutdown(sock, SHUT_RDWR);
+    }
+    waiter_.stop();
 }
 
 }  // namespace peer

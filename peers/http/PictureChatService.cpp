@@ -174,7 +174,7 @@ void PictureChatService::install(const HostPeers& hosts) {
 
 void PictureChatService::installPhotos(const HostPeers& hosts, std::function<std::string(uint64_t)> drawer) {
     // A photo per person, "<uid>.png", named in the lists on the host that served them.
-    auto photo = [drawer](const HttpExchange& request) -> std::optional<HttpReply> {
+    auto photo = [drawer, s = state_](const HttpExchange& request) -> std::optional<HttpReply> {
         const std::string prefix = kPhotoPath;
         const std::string& path = request.path;
         if (request.method != "GET" || !drawer || path.rfind(prefix, 0) != 0 || path.size() <= prefix.size() + 4 ||
@@ -182,8 +182,15 @@ void PictureChatService::installPhotos(const HostPeers& hosts, std::function<std
             return std::nullopt;
         const std::string digits = path.substr(prefix.size(), path.size() - prefix.size() - 4);
         if (digits.size() > 19 || digits.find_first_not_of("0123456789") != std::string::npos) return std::nullopt;
+        const uint64_t uid = std::strtoull(digits.c_str(), nullptr, 10);
+        {
+            // Only the people of the lists have a photo.
+            std::lock_guard lock(s->mutex);
+            if (std::none_of(s->people.begin(), s->people.end(), [uid](const Person& p) { return p.uid == uid; }))
+                return std::nullopt;
+        }
         HttpReply reply;
-        reply.body = drawer(std::strtoull(digits.c_str(), nullptr, 10));
+        reply.body = drawer(uid);
         reply.contentType = "image/png";
         return reply;
     };

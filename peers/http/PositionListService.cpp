@@ -237,6 +237,20 @@ void PositionListService::setPositions(uint64_t uid, const std::string& arrayJso
     state_->positions[uid] = Json::parse(arrayJson);
 }
 
+bool PositionListService::holds(int64_t jobid) const {
+    std::lock_guard lock(state_->mutex);
+    auto inList = [jobid](const Json& list) {
+        for (const auto& p : list)
+            if (numberOf(p["jobid"]) == jobid) return true;
+        return false;
+    };
+    // A user not yet asked for holds the starting list.
+    if (inList(Json::parse(samplePositions(state_->pageBase)))) return true;
+    for (const auto& [uid, list] : state_->positions)
+        if (inList(list)) return true;
+    return false;
+}
+
 std::string PositionListService::positions(uint64_t uid) const {
     std::lock_guard lock(state_->mutex);
     Json out = Json::array();

@@ -58,6 +58,8 @@ public:
     void setPositions(uint64_t uid, const std::string& arrayJson);
     // A user's positions as a JSON array text (the starting list until set).
     std::string positions(uint64_t uid) const;
+    // Whether some user's positions hold this one.
+    bool holds(int64_t jobid) const;
     // The state choices' JSON array text ({"selectid", "selectname"}); a "不限" record first
     // unless set otherwise.
     void setStateChoices(const std::string& arrayJson);

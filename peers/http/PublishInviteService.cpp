@@ -66,6 +66,7 @@ std::string publishEscape(const std::string& text) {
 struct PublishInviteService::State {
     std::string pageBase;
     std::function<std::string()> logo;
+    std::function<bool(uint64_t)> knownUser;  // set before install
     mutable std::mutex mutex;
     std::map<uint64_t, int> counts;
     std::map<uint64_t, Json> talents;
@@ -132,6 +133,8 @@ void PublishInviteService::setInviteReply(uint64_t user, int code, const std::st
     std::lock_guard lock(state_->mutex);
     state_->inviteReplies[user] = {code, message};
 }
+
+void PublishInviteService::setKnownUsers(std::function<bool(uint64_t)> known) { state_->knownUser = std::move(known); }
 
 std::string PublishInviteService::pageHtml(const std::string& pageBase, uint64_t user) {
     const std::string home = pageBase + kPagePrefix + std::to_string(user) + "/1002";
@@ -231,7 +234,7 @@ void PublishInviteService::install(const HostPeers& hosts) {
         if (request.method == "GET" && request.path.rfind(prefix, 0) == 0) {
             const std::string rest = request.path.substr(prefix.size());
             const uint64_t user = std::strtoull(rest.c_str(), nullptr, 10);
-            if (user != 0 && rest == std::to_string(user) + "/1002")
+            if (user != 0 && rest == std::to_string(user) + "/1002" && (!s->knownUser || s->knownUser(user)))
                 return HttpReply::text(pageHtml(s->pageBase, user), "text/html; charset=utf-8");
         }
         return std::nullopt;

@@ -41,6 +41,8 @@ public:
 
     void install(const HostPeers& hosts);
 
+    // Before install: only these users have a micro-recruiting page (without it, every user).
+    void setKnownUsers(std::function<bool(uint64_t uid)> known);
     // Where the listed talents' resume pages are kept.
     void setResumePages(std::shared_ptr<ResumePages> pages);
     // How many talents the list offers a user (0 to 40).

@@ -13,7 +13,7 @@ namespace peer {
 // The resume site's page of every resume the local peers hand out ("/resume/<resumeid>.html"):
 // the lists keep each resume here as they give out its address, and the page shows what the
 // resume says (name, sex, age, education, experience, the job wanted, the trade). A resume
-// nobody kept shows its number only. Thread-safe; shared by the services that hand out resumes.
+// nobody kept has no page: its address goes on to the fallback. Thread-safe; shared by the services that hand out resumes.
 class ResumePages {
 public:
     static constexpr const char* kPathPrefix = "/resume/";

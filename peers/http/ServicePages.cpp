@@ -29,14 +29,14 @@ bool allDigits(const std::string& text) {
 }
 
 // The page of a paid service for a post, "<kind>/2000/<post>"; nothing for any other path.
-std::optional<HttpReply> paidServicePage(const std::string& path) {
+std::optional<HttpReply> paidServicePage(const std::string& path, const std::function<bool(int64_t)>& knownPost) {
     if (path.rfind(kPaidServicePrefix, 0) != 0) return std::nullopt;
     const std::string rest = path.substr(std::string(kPaidServicePrefix).size());
     const size_t first = rest.find('/');
     const std::string kind = rest.substr(0, first);
     if (first == std::string::npos || !allDigits(kind) || rest.compare(first, 6, "/2000/") != 0) return std::nullopt;
     const std::string position = rest.substr(first + 6);
-    if (!allDigits(position)) return std::nullopt;
+    if (!allDigits(position) || (knownPost && !knownPost(std::stoll(position)))) return std::nullopt;
     const std::string name = paidServiceName(kind);
     return page(name, "<h2>" + htmlEscaped(name) + "</h2><p>职位编号：" + htmlEscaped(position) +
                           "</p><p>推广期间职位排在列表前面，更多求职者看到它。</p>"
@@ -51,7 +51,7 @@ HttpReply paidServiceRules() {
 
 }  // namespace
 
-void installServicePages(const HostPeers& hosts) {
+void installServicePages(const HostPeers& hosts, std::function<bool(int64_t)> knownPost) {
     hosts.on("product_site", "GET", "/mobile/static/cjwtxq.html",
             page("常见问题", "<h2>常见问题</h2>"
                              "<h3>如何发布职位？</h3><p>在“管理”中点“发布职位”，填好职位信息后提交，审核通过即可展示。</p>"
@@ -76,9 +76,9 @@ void installServicePages(const HostPeers& hosts) {
         hosts.on("portal", "GET", path, page("分享有礼", "<h2>分享有礼</h2><p>邀请好友一起招聘，好友注册后双方各得推广余额。</p>"));
     hosts.on("business_web", "GET", std::string(kPaidServicePrefix) + "rules", paidServiceRules());
     // A page per kind of service and post.
-    hosts.onShape("business_web", [](const HttpExchange& request) -> std::optional<HttpReply> {
+    hosts.onShape("business_web", [knownPost](const HttpExchange& request) -> std::optional<HttpReply> {
         if (request.method != "GET") return std::nullopt;
-        return paidServicePage(request.path);
+        return paidServicePage(request.path, knownPost);
     });
 }
 

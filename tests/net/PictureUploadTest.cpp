@@ -3,6 +3,9 @@
 #include "net/ServiceHosts.h"
 #include "net/upload/MutableImageUpLoadProxy.h"
 #include "foundation/Bundle.h"
+#include "tests/support/RawConnection.h"
+
+#include <memory>
 
 namespace {
 
@@ -126,6 +129,42 @@ TEST_F(PictureUploadTest, EmptyListAndCancel) {
     EXPECT_EQ(recorder->events, (std::vector<std::string>{"ok 0 /userauth/pp/a.jpg", "ok 0", "fail 1"}));
     EXPECT_EQ(peer.requestCount(), 2u);
     EXPECT_EQ(list->failCount(), 1u);
+}
+
+// 200 local clients dripping a byte a second, half in their heads and half in their bodies, do
+// not hold up a picture the app uploads, though each may take minutes over its whole request.
+TEST_F(PictureUploadTest, APictureGoesUpBesideTwoHundredDrippingClients) {
+    peer::HttpPeer::Options options;
+    options.requestSeconds = 600;
+    options.headSeconds = 600;
+    options.bodyGraceSeconds = 600;
+    peer::HttpPeer server(options);
+    ASSERT_GT(server.start(), 0);
+    server.on("POST", "/store", peer::HttpReply::text("abc.jpg", "text/plain"));
+    std::vector<std::unique_ptr<RawConnection>> clients;
+    std::vector<RawConnection*> inHead, inBody;
+    for (int i = 0; i < 200; ++i) {
+        clients.push_back(std::make_unique<RawConnection>(server.port()));
+        ASSERT_TRUE(clients.back()->connected());
+        if (i % 2 == 0) {
+            inHead.push_back(clients.back().get());
+            continue;
+        }
+        ASSERT_TRUE(clients.back()->send("POST /store HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Length: 100000\r\n\r\n"));
+        inBody.push_back(clients.back().get());
+    }
+    Drip heads(inHead, 1.0);
+    Drip bodies(inBody, 1.0, "");
+    auto recorder = std::make_shared<OneRecorder>();
+    auto proxy = std::make_shared<UpLoadImageProxy>();
+    proxy->delegate = recorder;
+    UpLoadImageDataMode model;
+    model.imageData = std::string(200 * 1024, 'j');
+    model.uploadUrl = server.baseUrl() + "/store";
+    model.subPath = "/userauth/pp/";
+    proxy->uploadImage(model);
+    ASSERT_TRUE(runUntil([&] { return recorder->url || recorder->failure; }, 5));
+    EXPECT_EQ(recorder->url, "/userauth/pp/abc.jpg") << recorder->failure.value_or("");
 }
 
 }  // namespace

@@ -3,6 +3,8 @@
 #include "foundation/TimeoutFactor.h"
 #include "peers/http/HttpPeer.h"
 #include "peers/http/TestCertificates.h"
+#include "tests/support/LiveHeap.h"
+#include "tests/support/RawConnection.h"
 #include "tests/support/TestFolder.h"
 
 #include <gtest/gtest.h>
@@ -13,6 +15,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <cstdio>
@@ -20,91 +23,14 @@
 #include <thread>
 #include <vector>
 
-// What a local program can send the peers is bounded: bodies, the time a request takes, and the
-// workers slow connections hold.
+// What a local program can send the peers is bounded: bodies, one by one and together, the time
+// a request takes, and the workers slow connections hold.
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
 
 double secondsSince(Clock::time_point start) { return std::chrono::duration<double>(Clock::now() - start).count(); }
-
-// A raw connection to the peer, closed with the object.
-class RawConnection {
-public:
-    explicit RawConnection(int port) : fd_(::socket(AF_INET, SOCK_STREAM, 0)) {
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_port = htons(static_cast<uint16_t>(port));
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        connected_ = ::connect(fd_, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
-    }
-    ~RawConnection() { ::close(fd_); }
-    RawConnection(const RawConnection&) = delete;
-    RawConnection& operator=(const RawConnection&) = delete;
-
-    bool connected() const { return connected_; }
-    bool send(const std::string& bytes) {
-        size_t at = 0;
-        while (at < bytes.size()) {
-            const ssize_t sent = ::send(fd_, bytes.data() + at, bytes.size() - at, MSG_NOSIGNAL);
-            if (sent <= 0) return false;
-            at += static_cast<size_t>(sent);
-        }
-        return true;
-    }
-    // What the peer sends until it closes, or until `seconds` (real time) pass.
-    std::string readUntilClosed(double seconds) {
-        std::string got;
-        const auto until = Clock::now() + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(seconds));
-        for (;;) {
-            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(until - Clock::now()).count();
-            if (left <= 0) break;
-            pollfd one{fd_, POLLIN, 0};
-            if (::poll(&one, 1, static_cast<int>(left)) <= 0) break;
-            char buffer[4096];
-            const ssize_t n = ::recv(fd_, buffer, sizeof buffer, 0);
-            if (n <= 0) break;
-            got.append(buffer, static_cast<size_t>(n));
-        }
-        return got;
-    }
-
-private:
-    int fd_;
-    bool connected_ = false;
-};
-
-// Sends one byte of a request head to each connection every `interval` seconds until stopped.
-class Drip {
-public:
-    Drip(std::vector<RawConnection*> connections, double interval)
-        : thread_([this, connections, interval] {
-              const std::string head = "POST /upload HTTP/1.1\r\nHost: 127.0.0.1\r\nX-Slow: ";
-              size_t at = 0;
-              std::unique_lock lock(mutex_);
-              while (!stop_) {
-                  for (auto* connection : connections)
-                      connection->send(std::string(1, at < head.size() ? head[at] : 'x'));
-                  ++at;
-                  stopped_.wait_for(lock, std::chrono::duration<double>(interval), [this] { return stop_; });
-              }
-          }) {}
-    ~Drip() {
-        {
-            std::lock_guard lock(mutex_);
-            stop_ = true;
-        }
-        stopped_.notify_all();
-        thread_.join();
-    }
-
-private:
-    std::mutex mutex_;
-    std::condition_variable stopped_;
-    bool stop_ = false;
-    std::thread thread_;
-};
 
 std::string statusLine(const std::string& reply) { return reply.substr(0, reply.find("\r\n")); }
 
@@ -190,6 +116,77 @@ TEST(HttpPeerLimits, ABodyWithoutADeclaredLengthIsRefusedAsSoonAsItPassesTheLimi
     EXPECT_EQ(statusLine(raw.readUntilClosed(fd::scaledTimeout(5))), "HTTP/1.1 200 OK");
     ASSERT_EQ(server.requestsTo("/upload").size(), 1u);
     EXPECT_EQ(server.requestsTo("/upload")[0].body, std::string(60 * 1024, 'c'));
+}
+
+// 200 uploads at once, each just under the body limit: the bodies held together stay within the
+// budget (the others are told 503), so the process grows by far less than 300 MB, and once they
+// are answered the peer holds none.
+TEST(HttpPeerLimits, TwoHundredUploadsAtOnceStayWithinTheBodyBudget) {
+    peer::HttpPeer server;
+    const int port = server.start();
+    ASSERT_GT(port, 0);
+    server.on("POST", "/upload", peer::HttpReply::text("ok"));
+    const peer::HttpPeer::Options options;
+    const std::string body(options.maxRequestBytes - 1024, 'u');
+    const std::string head = "POST /upload HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Type: application/octet-stream\r\n"
+                             "Content-Length: " + std::to_string(body.size()) + "\r\n\r\n";
+    std::atomic<int> taken{0};
+    const size_t idle = liveHeapBytes();
+    LiveHeapPeak peak;
+    std::vector<std::thread> uploads;
+    for (int i = 0; i < 200; ++i)
+        uploads.emplace_back([&] {
+            RawConnection raw(port);
+            if (!raw.connected() || !raw.send(head)) return;
+            // A refused upload may find the connection closed before its body is out.
+            raw.send(body.data(), body.size());
+            if (statusLine(raw.readUntilClosed(fd::scaledTimeout(30))) == "HTTP/1.1 200 OK") ++taken;
+        });
+    for (auto& upload : uploads) upload.join();
+    const size_t most = peak.stop();
+    EXPECT_LT(most > idle ? most - idle : 0, size_t(300) * 1024 * 1024);
+    EXPECT_GT(taken.load(), 0);
+    EXPECT_GT(server.bodyBytesPeak(), 0u);
+    EXPECT_LE(server.bodyBytesPeak(), options.bodyBudgetBytes);
+    EXPECT_EQ(server.bodyBytesHeld(), 0u);
+}
+
+// A head must come within headSeconds, and a body keep a least rate once its grace has passed,
+// however long the whole request may take.
+TEST(HttpPeerLimits, AHeadAndABodyMustKeepPace) {
+    peer::HttpPeer::Options options;
+    options.requestSeconds = 600;
+    options.headSeconds = 1;
+    options.bodyGraceSeconds = 1;
+    options.minBytesPerSecond = 1024;
+    peer::HttpPeer server(options);
+    const int port = server.start();
+    ASSERT_GT(port, 0);
+    server.on("POST", "/upload", peer::HttpReply::text("ok"));
+    {
+        RawConnection raw(port);
+        ASSERT_TRUE(raw.connected());
+        Drip drip({&raw}, 0.2);
+        const auto start = Clock::now();
+        const std::string reply = raw.readUntilClosed(fd::scaledTimeout(6));
+        EXPECT_EQ(statusLine(reply), "HTTP/1.1 408 Request Timeout") << reply;
+        EXPECT_GE(secondsSince(start), 0.9);
+    }
+    {
+        RawConnection raw(port);
+        ASSERT_TRUE(raw.connected());
+        ASSERT_TRUE(raw.send("POST /upload HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Length: 100000\r\n\r\n"));
+        Drip drip({&raw}, 0.2, "");  // five bytes a second
+        const std::string reply = raw.readUntilClosed(fd::scaledTimeout(6));
+        EXPECT_EQ(statusLine(reply), "HTTP/1.1 400 Bad Request") << reply;
+    }
+    EXPECT_TRUE(server.requestsTo("/upload").empty());
+    // A body that comes at once is taken.
+    RawConnection raw(port);
+    ASSERT_TRUE(raw.connected());
+    ASSERT_TRUE(raw.send("POST /upload HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Length: 100000\r\n\r\n" +
+                         std::string(100000, 'b')));
+    EXPECT_EQ(statusLine(raw.readUntilClosed(fd::scaledTimeout(5))), "HTTP/1.1 200 OK");
 }
 
 // 40 connections that send a byte of their head every two seconds (each byte in time for the

@@ -2,7 +2,9 @@
 #include "tests/connection/PeerConnection.h"
 #include "tests/foundation_core/LoopFixture.h"
 #include "tests/support/FreshHome.h"
+#include "tests/support/OutsideServices.h"
 
+#include "apps/tessel/AppRequests.h"
 #include "apps/tessel/LocalPeers.h"
 #include "apps/tessel/Runner.h"
 #include "apps/tessel/Settings.h"
@@ -22,15 +24,21 @@
 #include "promotion/records/PromotionReply.h"
 #include "peers/http/HostPeers.h"
 #include "peers/http/LocalServerSettings.h"
+#include "peers/http/AccountService.h"
 #include "peers/http/PayCentreService.h"
 #include "storage/memory/IMMemMgr.h"
 
 #include <stdlib.h>
 
+#include <httplib.h>
+
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <optional>
+#include <regex>
+#include <set>
 #include <utility>
 
 namespace {
@@ -275,6 +283,211 @@ TEST_F(LocalRunTest, ThePayCentreAnswersVerifiedRequestsWithTheAccountsTicket)
     peers_.stop();
     EXPECT_FALSE(fs::exists(folder));
     EXPECT_EQ(peers_.payCentre(), nullptr);
+}
+
+// The routes that read or change an account's data: each answers a ticket the passport issued to
+// the account, and a cookie with no such ticket as it answers no cookie at all. The table is
+// every request of the app, sent as it stands or with the parameters below, so a route that
+// reads the ticket shows up on its own; the list of those routes is docs/architecture.md's.
+TEST_F(LocalRunTest, AForgedTicketIsServedNothingOnAnyRoute)
+{
+    const std::set<std::string> ticketRoutes = {
+        "GET fast_hire /getinterviewerlist",
+        "GET fast_hire /getinvitationdata",
+        "GET fast_hire /getjoblist",
+        "GET fast_hire /laidian/call",
+        "GET fast_hire /laidian/cancel",
+        "GET fast_hire /notInterview",
+        "GET fast_hire /quickrecruitenter",
+        "GET fast_hire /sendinterviewinvitation",
+        "GET fast_hire /zvpublish",
+        "GET pay_centre_http /wapaccount",
+        "GET recruit_publish /tessel/canpublishjob",
+        "POST recruit_publish /tessel/categorypublish",
+        "POST recruit_publish /tessel/commonbatchpublishjob",
+        "POST recruit_publish /tessel/commonmodify",
+        "GET recruit_publish /tessel/getalreadylookpicturepersonlist",
+        "POST recruit_publish /tessel/getbathpostcout",
+        "GET recruit_publish /tessel/getinvitemsgstreamtalents",
+        "GET recruit_publish /tessel/getnewinvitelist",
+        "GET recruit_publish /tessel/getnewlookpicturepersonList",
+        "GET recruit_publish /tessel/sendinvitation",
+        "GET recruit_publish /tessel/zvpushinviteperson",
+        "GET recruit_publish /tessel/zvpushlookpictureperson",
+        "GET resume_site /tessel/ajax/resumeSendChk",
+        "GET resume_site /tessel/showresumepackage",
+        "POST share_info /share/getShareInfo",
+        "GET web_api /business/advt/getentry/",
+        "GET web_api /business/advt/getlist",
+        "POST web_api /business/coupon/add",
+        "POST web_api /business/coupon/getlist",
+        "GET web_api /business/cpc/getlist",
+        "GET web_api /business/getlist",
+        "GET web_api /business/getstate",
+        "POST web_api /business/top/canceltop",
+        "GET web_api /business/top/getcost",
+        "GET web_api /business/top/gethourlist",
+        "GET web_api /business/top/getinfo",
+        "GET web_api /business/top/getlist",
+        "POST web_api /business/top/topcommit",
+        "GET web_api /comm/pmc/balance",
+        "GET web_api /comm/userinfo",
+        "POST web_api /doduzor/batchdooptimized",
+        "POST web_api /doduzor/dooptimized",
+        "POST web_api /doduzor/downloadresumewithcheck",
+        "POST web_api /doduzor/forwarding/batchpublishaddress",
+        "POST web_api /doduzor/forwarding/batchpushresume",
+        "POST web_api /doduzor/forwarding/cancelpromotion",
+        "GET web_api /doduzor/forwarding/cangetphone",
+        "POST web_api /doduzor/forwarding/close",
+        "GET web_api /doduzor/forwarding/deliverpositions",
+        "POST web_api /doduzor/forwarding/deliveryread",
+        "POST web_api /doduzor/forwarding/delresume",
+        "POST web_api /doduzor/forwarding/downloadconfirm1",
+        "GET web_api /doduzor/forwarding/getchatresumeinfo",
+        "GET web_api /doduzor/forwarding/getcompanyinfo2",
+        "GET web_api /doduzor/forwarding/getcompanyjoblist",
+        "GET web_api /doduzor/forwarding/getjobinfo",
+        "GET web_api /doduzor/forwarding/getjoblist",
+        "GET web_api /doduzor/forwarding/getjobseekerlist",
+        "GET web_api /doduzor/forwarding/getlastedinfo",
+        "GET web_api /doduzor/forwarding/getmatchjoblist",
+        "GET web_api /doduzor/forwarding/getnewmsgstreamtalents",
+        "GET web_api /doduzor/forwarding/getphonenumber",
+        "GET web_api /doduzor/forwarding/getremains",
+        "GET web_api /doduzor/forwarding/getresumefree",
+        "GET web_api /doduzor/forwarding/getselectnumber",
+        "GET web_api /doduzor/forwarding/getuserinfo2",
+        "GET web_api /doduzor/forwarding/jobselecttype",
+        "GET web_api /doduzor/forwarding/loadflags",
+        "GET web_api /doduzor/forwarding/loadgroup",
+        "GET web_api /doduzor/forwarding/loadstatistics",
+        "GET web_api /doduzor/forwarding/matchjob",
+        "GET web_api /doduzor/forwarding/messageresumelist",
+        "GET web_api /doduzor/forwarding/optimizeditems",
+        "POST web_api /doduzor/forwarding/positionrecover",
+        "POST web_api /doduzor/forwarding/pushjobseekerlist",
+        "POST web_api /doduzor/forwarding/pushresume",
+        "GET web_api /doduzor/forwarding/resumelist",
+        "GET web_api /doduzor/forwarding/resumeread",
+        "POST web_api /doduzor/forwarding/setcominfo",
+        "GET web_api /doduzor/forwarding/smalljob",
+        "POST web_api /doduzor/forwarding/updateappleytime",
+        "GET web_api /doduzor/forwarding/yesterdaydata",
+        "GET web_api /doduzor/getcategoryinfo",
+        "GET web_api /doduzor/getmsgflow",
+        "GET web_api /misc/getpostinfo",
+        "GET web_api /morvel/dynamic/phonehis",
+        "GET web_api /tqjob/addcomment/getmyassesslist",
+        "GET web_api /tqjob/addcomment/insertComment",
+        "GET web_api /tqjob/addcomment/praiseoperation",
+        "GET web_api /tqjob/dynamic/deletestates",
+        "GET web_api /tqjob/dynamic/getcircleentry",
+        "GET web_api /tqjob/dynamic/getcirclelist",
+        "GET web_api /tqjob/dynamic/getstatedetails",
+        "GET web_api /tqjob/dynamic/publishstates",
+        "GET web_api /tqjob/report/infocheck",
+    };
+    // Parameters a route checks before the ticket.
+    const std::map<std::string, std::string> queries = {
+        {"/doduzor/forwarding/getuserinfo2", "platformType=ios&dpi=326&source=14&cv=1.0"},
+        {"/comm/userinfo", "faceneed=1"},
+    };
+    auto logIn = [&](const char* account, const char* password) {
+        auto& login = IMLoginProxy::shareInstance();
+        login.resetForTesting();
+        login.userLoginPasswordCategoryRememberFlag(account, password, 4, true);
+        return waitFor([&] { return login.currentStatus == IMLoginProxy::kStatusLoggedIn; });
+    };
+    ASSERT_TRUE(logIn("shop", "shop1234"));
+    const std::string shopTicket = peers_.accounts()->lastTicketOf(tessel::LocalPeers::kShopUid);
+    ASSERT_TRUE(logIn("demo", "demo1234"));
+    const std::string demoTicket = peers_.accounts()->lastTicketOf(10000001);
+    ASSERT_EQ(demoTicket.rfind("UID=10000001&TK=", 0), 0u) << demoTicket;
+    ASSERT_NE(shopTicket.find("&TK="), std::string::npos);
+    // 128 random bits, not a count.
+    EXPECT_TRUE(std::regex_match(demoTicket.substr(demoTicket.find("&TK=") + 4), std::regex("[0-9a-f]{32}"))) << demoTicket;
+    const std::string genuine = "PPU=\"" + demoTicket + "\"";
+    const std::vector<std::string> forged = {
+        "UID=10000001",
+        "PPU=UID=10000001&TK=t1",
+        "PPU=\"UID=10000001&TK=t1\"",
+        "PPU=\"UID=10000001&TK=" + std::string(32, '0') + "\"",
+        // shop's own token under demo's id
+        "PPU=\"UID=10000001" + shopTicket.substr(shopTicket.find("&TK=")) + "\"",
+        "PPU=\"" + demoTicket + "0\"",
+    };
+
+    std::set<std::string> outside;
+    for (const auto& service : outsideServices()) outside.insert(service.path);
+    // A reply with its numbers left out (times, counts, ids), as status and body.
+    auto sent = [&](const std::string& base, const std::string& method, const std::string& path, const std::string& cookie) {
+        const bool secure = tessel::LocalPeers::localSecurePort(base) != 0;
+        const int port = secure ? tessel::LocalPeers::localSecurePort(base) : tessel::LocalPeers::localPort(base);
+        std::unique_ptr<httplib::ClientImpl> client;
+        if (secure) {
+            auto tls = std::make_unique<httplib::SSLClient>("127.0.0.1", port);
+            tls->enable_server_certificate_verification(false);
+            client = std::move(tls);
+        } else {
+            client = std::make_unique<httplib::ClientImpl>("127.0.0.1", port);
+        }
+        httplib::Headers headers;
+        if (!cookie.empty())
+            headers.emplace("Cookie", cookie);
+        auto reply = method == "POST" ? client->Post(path, headers, "", "application/x-www-form-urlencoded")
+                                      : client->Get(path, headers);
+        if (!reply)
+            return std::string("no reply");
+        static const std::regex numbers("[0-9]+");
+        return std::to_string(reply->status) + " " + std::regex_replace(reply->body, numbers, "#");
+    };
+    std::vector<std::string> failures;
+    std::set<std::string> readingTheTicket;
+    for (const auto& request : tessel::AppRequests::all()) {
+        if (outside.count(request.named))
+            continue;
+        std::string path = request.sent ? request.sent : request.named;
+        if (path.find("PICTURE") != std::string::npos)
+            continue;
+        std::string base = settings_.address(request.key);
+        if (base.empty() && tessel::Settings::isCircleKey(request.key))
+            base = settings_.circleBase(request.key);
+        if (base.empty())
+            continue;
+        if (auto query = queries.find(path); query != queries.end())
+            path += "?" + query->second;
+        const std::string route = std::string(request.method) + " " + request.key + " " + (request.sent ? request.sent : request.named);
+        const std::string none = sent(base, request.method, path, "");
+        for (const auto& cookie : forged) {
+            const std::string reply = sent(base, request.method, path, cookie);
+            if (reply != none)
+                failures.push_back(route + " with " + cookie + ": " + reply.substr(0, 200) + " (no cookie: " + none.substr(0, 200) + ")");
+        }
+        if (sent(base, request.method, path, genuine) != none)
+            readingTheTicket.insert(route);
+    }
+    std::string list;
+    for (const auto& failure : failures)
+        list += "\n  " + failure;
+    EXPECT_TRUE(failures.empty()) << "served a ticket the passport did not issue to the account:" << list;
+    std::string found;
+    for (const auto& route : readingTheTicket)
+        found += "\n  " + route;
+    for (const auto& route : ticketRoutes)
+        EXPECT_TRUE(readingTheTicket.count(route)) << route << " does not read the ticket; those that do:" << found;
+    for (const auto& route : readingTheTicket)
+        EXPECT_TRUE(ticketRoutes.count(route)) << route << " reads the ticket but is not listed";
+
+    // A forged company update changed nothing of demo's.
+    const std::string web = settings_.address("web_api");
+    httplib::Client client("127.0.0.1", tessel::LocalPeers::localPort(web));
+    auto update = client.Post("/doduzor/forwarding/setcominfo", {{"Cookie", "UID=10000001"}},
+                              "contast=%E4%BC%AA%E9%80%A0&phone=13000000000", "application/x-www-form-urlencoded");
+    ASSERT_TRUE(update);
+    auto info = client.Get("/doduzor/forwarding/getcompanyinfo2", {{"Cookie", genuine}});
+    ASSERT_TRUE(info);
+    EXPECT_EQ(info->body.find("13000000000"), std::string::npos) << info->body;
 }
 
 // demo's second position starts on top in every record of it: its paid-service state and its

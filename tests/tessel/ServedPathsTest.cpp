@@ -4,6 +4,7 @@
 #include "tests/support/OutsideServices.h"
 
 #include "peers/http/LocalServerSettings.h"
+#include "peers/http/PictureChatService.h"
 
 #include "apps/tessel/AppRequests.h"
 #include "apps/tessel/LocalPeers.h"
@@ -445,6 +446,9 @@ TEST(ServedPaths, ALocalPeerServesEachRequestOnItsHost) {
         const auto uploaded = upload.Post("/", {{"Pic-Path", folder}}, "picture", "application/octet-stream");
         return uploaded && uploaded->status == 200 ? uploaded->body : std::string("(upload failed)");
     };
+    // A resume's page is one a list handed out: the guests' picture chat list hands out 5101's.
+    httplib::Client web("127.0.0.1", tessel::LocalPeers::localPort(settings.address("web_api")));
+    ASSERT_TRUE(web.Get(peer::PictureChatService::kGuestListPath));
     std::set<std::string> outside;
     for (const auto& service : outsideServices()) outside.insert(service.path);
     std::vector<std::string> failures;
@@ -514,9 +518,15 @@ TEST(ServedPaths, APrefixServesOnlyItsShape) {
         const char* path;
         bool served;
     } cases[] = {
-        {"circle_thumb", "GET", "/circle/tiny/1_2.png", true},
+        {"circle_thumb", "GET", "/circle/tiny/3_2.png", true},
         {"circle_full", "GET", "/circle/big/own_0.png", true},
         {"web_api", "GET", "/circle/avatar/3.png", true},
+        {"web_api", "GET", "/circle/card/1_thumb.png", true},
+        // Of the circle's shape, but no post has it.
+        {"circle_thumb", "GET", "/circle/tiny/1_2.png", false},
+        {"circle_full", "GET", "/circle/big/own_1.png", false},
+        {"web_api", "GET", "/circle/avatar/7.png", false},
+        {"web_api", "GET", "/circle/card/3.png", false},
         // Under "/userauth/pp/" only what the picture store kept (the name of the upload below).
         {"circle_thumb", "GET", "//userauth/pp/PICTURE", true},
         {"circle_full", "GET", "/userauth/pp/PICTURE", true},
@@ -528,11 +538,13 @@ TEST(ServedPaths, APrefixServesOnlyItsShape) {
         {"circle_thumb", "POST", "/circle/big/1_2.png", false},
         {"circle_thumb", "GET", "/userauth/pp/a/b.jpg", false},
         {"business_web", "GET", "/cube/m/pm/2/2000/30001", true},
+        {"business_web", "GET", "/cube/m/pm/2/2000/99999", false},
         {"business_web", "GET", "/cube/m/pm/rules", true},
         {"business_web", "GET", "/cube/m/pm/2/2000/", false},
         {"business_web", "GET", "/cube/m/pm/x/2000/1", false},
         {"business_web", "GET", "/cube/m/pm/anything", false},
-        {"recruit_publish", "GET", "/picturechat/photo/30001.png", true},
+        {"recruit_publish", "GET", "/picturechat/photo/20000101.png", true},
+        {"recruit_publish", "GET", "/picturechat/photo/30001.png", false},
         {"recruit_publish", "GET", "/picturechat/photo/abc.png", false},
         {"recruit_publish", "GET", "/picturechat/photo/30001", false},
         {"map", "GET", "/api/map/zbForTess/116.404000/39.915000/", true},
@@ -540,7 +552,15 @@ TEST(ServedPaths, APrefixServesOnlyItsShape) {
         {"map", "GET", "/api/map/zbForTess/loadflags", false},
         {"share_info", "GET", "/waitload/10000001/1002", true},
         {"share_info", "GET", "/waitload/x/1002", false},
+        {"share_info", "GET", "/waitload/12345678/1002", false},
+        // A resume's page is one a list handed out (the guests' picture chat list, below).
+        {"resume_site", "GET", "/resume/5101.html", true},
+        {"resume_site", "GET", "/resume/1.html", false},
+        {"resume_site", "GET", "/resume/5101.htm", false},
+        {"resume_site", "GET", "/resume/x.html", false},
     };
+    httplib::Client web("127.0.0.1", tessel::LocalPeers::localPort(peers.settings().address("web_api")));
+    ASSERT_TRUE(web.Get(peer::PictureChatService::kGuestListPath));
     httplib::Client upload("127.0.0.1", tessel::LocalPeers::localPort(peers.settings().address("picture_upload")));
     const auto kept = upload.Post("/", {{"Pic-Path", "/userauth/pp/"}}, "picture", "application/octet-stream");
     ASSERT_TRUE(kept && kept->status == 200);
