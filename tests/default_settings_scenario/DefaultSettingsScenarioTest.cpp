@@ -3,6 +3,8 @@
 #include "apps/tessel/Settings.h"
 #include "ui/Image.h"
 
+#include <algorithm>
+#include <cstdio>
 #include <fstream>
 #include <regex>
 #include <string>
@@ -31,13 +33,15 @@ TEST(DefaultSettingsScenario, ThePicturesOfTheCircleAChatAndTheCompanyUnderTheAp
     ASSERT_NE(told, std::string::npos) << said;
     const std::string peers = said.substr(told, said.find('\n', told) - told);
     EXPECT_EQ(std::count(peers.begin(), peers.end(), ','), 2) << "one HTTP peer, one HTTPS peer, the messaging peer: " << peers;
-    // The post's picture in "我的动态", the chat's pictures, the company's photo: each drawn.
+    // The camera's 2:1 picture, sent as a post, a chat picture and a company photo, drawn back in
+    // "我的动态", the conversation and the company editor opened again.
     for (int dump = 0; dump < 3; ++dump) {
         bool drawn = false;
         for (const auto& line : run.dumpLines(dump)) {
             const size_t at = line.find(") image ");
-            drawn = drawn || (at != std::string::npos && line[at + 8] != '"' && line.find("600x300") != std::string::npos) ||
-                    (at != std::string::npos && line[at + 8] != '"' && dump == 1);
+            int width = 0, height = 0;
+            if (at != std::string::npos && std::sscanf(line.c_str() + at + 8, "%dx%d", &width, &height) == 2)
+                drawn = drawn || (height > 0 && width == 2 * height);
         }
         EXPECT_TRUE(drawn) << run.nthDump(dump);
     }
