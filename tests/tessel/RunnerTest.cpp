@@ -515,6 +515,8 @@ TEST_F(RunnerTest, ABadValueOfAnyKeyStopsTheStartBeforeTheHomeIsWritten)
         EXPECT_FALSE(fs::exists(home));
     }
     // The home's own settings file, bad: the home keeps only that file.
+    std::string error;
+    ASSERT_FALSE(tessel::Settings::fromJson(cases[0].json, error));
     fs::create_directories(home);
     std::ofstream(home / "tessel.json") << cases[0].json;
     EXPECT_EQ(run({"--home", home.c_str(), "--no-local-peers"}), 2);
@@ -522,7 +524,6 @@ TEST_F(RunnerTest, ABadValueOfAnyKeyStopsTheStartBeforeTheHomeIsWritten)
     EXPECT_EQ(std::distance(fs::directory_iterator(home), fs::directory_iterator()), 1);
 
     // Their good values are taken.
-    std::string error;
     auto good = tessel::Settings::fromJson(
         R"({"business_web": "http://pm.example.test", "feature_pages": "http://pages.example.test",
             "top_rules": "http://rules.example.test:8080", "app_store": "apps.example.test", "app_store_id": "42",
