@@ -1,6 +1,7 @@
 #include "AppRequests.h"
 
 #include "net/HostGate.h"
+#include "storage/memory/IMMemMgr.h"
 
 #include <algorithm>
 #include <string_view>
@@ -320,8 +321,8 @@ std::pair<std::string, std::string> originAndPath(const std::string& url)
 
 }  // namespace
 
-std::optional<std::string> AppRequests::unlisted(const Settings& settings, const std::string& method,
-                                                 const std::string& url)
+std::optional<std::string> AppRequests::unlisted(const ServiceAddresses::Table& addresses,
+                                                 const std::string& method, const std::string& url)
 {
     const auto [origin, path] = originAndPath(url);
     if (origin.empty())
@@ -331,12 +332,12 @@ std::optional<std::string> AppRequests::unlisted(const Settings& settings, const
     // The eight picture hosts are reached on the picture upload's address: their paths count
     // under its key.
     const std::string host = HostGate::hostOf(url);
-    const auto pictureHosts = settings.pictureHosts();
-    const bool pictureHost = std::find(pictureHosts.begin(), pictureHosts.end(), host) != pictureHosts.end();
-    for (const auto& [key, value] : settings.toValue().items()) {
-        if (!value.is_string())
-            continue;
-        const auto [keyOrigin, basePath] = originAndPath(value.get<std::string>());
+    bool pictureHost = false;
+    if (const auto domain = addresses.find(ServiceAddresses::kImageDomain); domain != addresses.end())
+        for (const auto& label : IMMemMgr::imageHostLabels())
+            pictureHost = pictureHost || host == label + "." + domain->second;
+    for (const auto& [key, address] : addresses) {
+        const auto [keyOrigin, basePath] = originAndPath(address);
         if (pictureHost ? key != "picture_upload" : keyOrigin != origin)
             continue;
         keys.push_back(key);

@@ -28,10 +28,11 @@ public:
     static const std::vector<AppRequest>& all();
     // Whether `path` (from the host's base on, query left out) has the shape `named` gives.
     static bool matches(const AppRequest& request, const std::string& path);
-    // A request the app sent, when its address is one the settings name: nothing when a key
-    // pointing at that address lists its method and path; else its line, "GET /path?query on
-    // http://127.0.0.1:PORT (the keys pointing there)". Nothing for an address no setting names.
-    static std::optional<std::string> unlisted(const Settings& settings, const std::string& method,
+    // A request the app sent, when its address is one of `addresses` (the app's ServiceAddresses,
+    // every key at its effective value): nothing when a key pointing at that address lists its
+    // method and path; else its line, "GET /path?query on http://127.0.0.1:PORT (the keys
+    // pointing there)". Nothing for an address no key names.
+    static std::optional<std::string> unlisted(const ServiceAddresses::Table& addresses, const std::string& method,
                                                const std::string& url);
 };
 

@@ -25,6 +25,7 @@
 #include "peers/http/TestCertificates.h"
 #include "peers/messaging/MessagingPeer.h"
 #include "hub/net/JobRequestKey.h"
+#include "storage/memory/IMMemMgr.h"
 #include "ui/Image.h"
 #include "widgets/share/IMShareKitKeys.h"
 
@@ -103,14 +104,24 @@ std::optional<std::string> withBoundPort(const std::string& address, std::string
     return address.substr(0, colon + 1) + std::to_string(port) + address.substr(end);
 }
 
-// Every setting that is a local address (http or https, on 127.0.0.1 or localhost), by key.
+// Every setting that is a local address (http or https, on 127.0.0.1 or localhost), by key, each
+// at its effective value: in the settings' order, then the keys left out, at their defaults.
 std::vector<std::pair<std::string, std::string>> localAddresses(const Settings& settings)
 {
-    std::vector<std::pair<std::string, std::string>> found;
+    const auto addresses = settings.serviceAddresses();
+    std::vector<std::string> keys;
     for (const auto& [key, value] : settings.toValue().items())
-        if (value.is_string() && (localPortOf(value.get<std::string>(), "http://") ||
-                                  localPortOf(value.get<std::string>(), "https://")))
-            found.emplace_back(key, value.get<std::string>());
+        if (addresses.count(key))
+            keys.push_back(key);
+    for (const auto& [key, address] : addresses)
+        if (!settings.toValue().contains(key))
+            keys.push_back(key);
+    std::vector<std::pair<std::string, std::string>> found;
+    for (const auto& key : keys) {
+        const std::string& address = addresses.at(key);
+        if (localPortOf(address, "http://") || localPortOf(address, "https://"))
+            found.emplace_back(key, address);
+    }
     return found;
 }
 
@@ -258,20 +269,28 @@ std::string LocalPeers::origin(const std::string& address)
     return address.substr(0, address.find_first_of("/?#", address.find("://") + 3));
 }
 
-HostGate LocalPeers::hostGate() const
+HostGate LocalPeers::hostGate(const ServiceAddresses::Table& addresses) const
 {
     HostGate gate;
+    for (const auto& [key, address] : addresses) {
+        if (Settings::isServerAddress(address))
+            gate.allow(HostGate::hostOf(address));
+    }
     for (const auto& [key, value] : settings_.toValue().items()) {
-        if (value.is_string() && Settings::isServerAddress(value.get<std::string>()))
-            gate.allow(HostGate::hostOf(value.get<std::string>()));
         if (value.is_array())
             for (const auto& item : value)
                 if (item.is_string() && Settings::isHostName(item.get<std::string>()))
                     gate.allow(item.get<std::string>());
     }
-    gate.allow(settings_.messagingFallback().first);
-    const int picturePort = localPort(settings_.address("picture_upload"));
-    for (const auto& host : settings_.pictureHosts()) {
+    const auto at = [&addresses](const char* key) {
+        auto it = addresses.find(key);
+        return it == addresses.end() ? std::string() : it->second;
+    };
+    if (auto fallback = Settings::parseServer(at(Settings::kMessagingFallback)))
+        gate.allow(fallback->first);
+    const int picturePort = localPort(at(ServiceAddresses::kPictureUpload));
+    for (const auto& label : IMMemMgr::imageHostLabels()) {
+        const std::string host = label + "." + at(Settings::kImageDomain);
         if (picturePort != 0)
             gate.connect(host, 80, "127.0.0.1", picturePort);
         else
@@ -362,8 +381,9 @@ bool LocalPeers::serve(const Settings& configured, const std::string& home, std:
     settings_ = withBoundPorts(configured, byPort.count(0) ? byPort[0]->port() : 0,
                                secureByPort.count(0) ? secureByPort[0]->port() : 0, messagingPort());
     std::string unused;
+    const auto configuredAddresses = configured.serviceAddresses();
     for (const auto& [key, apartPeer] : apartByKey) {
-        const std::string address = configured.toValue().at(key).get<std::string>();
+        const std::string address = configuredAddresses.at(key);
         const std::string_view scheme = address.rfind("https://", 0) == 0 ? "https://" : "http://";
         if (auto bound = withBoundPort(address, scheme, apartPeer->port()))
             settings_.setAddress(key, *bound, unused);
@@ -377,8 +397,7 @@ bool LocalPeers::serve(const Settings& configured, const std::string& home, std:
         }
     }
     for (const auto& [key, apartPeer] : apartByKey)
-        (localPortOf(settings.toValue().at(key).get<std::string>(), "https://") ? secureByPort
-                                                                                : byPort)[apartPeer->port()] = apartPeer;
+        (localPortOf(configuredAddresses.at(key), "https://") ? secureByPort : byPort)[apartPeer->port()] = apartPeer;
     // Which peer serves each host key.
     peer::HostPeers hosts;
     for (const auto& [key, address] : localAddresses(settings)) {

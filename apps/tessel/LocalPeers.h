@@ -77,7 +77,7 @@ public:
     static constexpr const char* kPictureCode = "x7kq";
     // A setting: true gives each key whose local address is on port 0 a peer of its own, on a
     // free port, so that a request asked of the wrong host goes unserved.
-    static constexpr const char* kLocalPeersApart = "local_peers_apart";
+    static constexpr const char* kLocalPeersApart = Settings::kLocalPeersApart;
 
     LocalPeers();
     ~LocalPeers();
@@ -105,11 +105,11 @@ public:
     // host:port) naming the port given for its kind; a kind given 0 is left as it is.
     static Settings withBoundPorts(const Settings& configured, int httpPort, int httpsPort, int messagingPort);
 
-    // What the app may reach while the peers run: every host the settings name (their addresses,
-    // host lists and the messaging fallback's host) and the eight picture hosts of the image
-    // domain, which are reached on the picture host's peer ("picture_upload", when it is a local
-    // http address) with no name lookup.
-    HostGate hostGate() const;
+    // What the app may reach while the peers run: the host of every address of `addresses` (the
+    // app's ServiceAddresses: the messaging fallback's among them), the hosts the peers' settings
+    // list (host lists) and the eight picture hosts of the image domain, which are reached on the
+    // picture host's peer ("picture_upload", when it is a local http address) with no name lookup.
+    HostGate hostGate(const ServiceAddresses::Table& addresses) const;
 
     // The port of a local address ("http://127.0.0.1:18081" gives 18081), or 0 when the
     // address is not one of ours to serve or asks for a free port.

@@ -12,26 +12,20 @@
 #include "account/AccountSettings.h"
 #include "net/HttpTransport.h"
 #include "net/SentRequests.h"
-#include "net/ServiceHosts.h"
 #include "net/TicketCookie.h"
 #include "net/WebPageFetcher.h"
-#include "settings/actions/IMSettingSelectDelegates.h"
 #include "net/keys/OvCryptor.h"
 #include "net/report/IMReport.h"
-#include "circle/support/CircleHosts.h"
-#include "publishing/templates/JobPublishTemplateVersion.h"
 #include "connection/push/IMNotifyProxy.h"
-#include "connection/server/IMConnectProxy.h"
 #include "foundation/AppFolders.h"
 #include "foundation/DateFormatter.h"
 #include "hub/net/JobRequestKey.h"
 #include "payment/net/PayQvCentre.h"
 #include "peers/http/DefaultReplies.h"
-#include "promotion/top/IMStickyPostRuleViewController.h"
 #include "foundation/Log.h"
 #include "foundation/RunLoop.h"
 #include "shell/IMAppDelegate.h"
-#include "storage/memory/IMMemMgr.h"
+#include "shell/state/ServiceAddresses.h"
 #include "ui/Application.h"
 #include "ui/CallPrompt.h"
 #include "ui/TextLayout.h"
@@ -144,39 +138,10 @@ public:
 
 void Runner::applySettings(const Settings& settings)
 {
-    auto& hosts = ServiceHosts::shared();
-    hosts.setWebApiHost(settings.address("web_api"));
-    hosts.setPassportHost(settings.address("passport"));
-    hosts.setPictureUploadUrl(settings.address("picture_upload"));
-    hosts.setMapHost(settings.address("map"));
-    hosts.setRecruitPublishHost(settings.address("recruit_publish"));
-    hosts.setResumeSiteHost(settings.address("resume_site"));
-    hosts.setFastHireHost(settings.address("fast_hire"));
-    hosts.setShareInfoHost(settings.address("share_info"));
-    hosts.setImageHost(settings.address("image_host"));
-    IMMemMgr::setImageDomain(settings.imageDomain());
-    JobPublishTemplateVersion::setTemplateSite(settings.address("template_site"));
-    hosts.setFastHireWebHost(settings.address("fast_hire_web"));
-    hosts.setFeedbackHost(settings.address("feedback"));
-    hosts.setProductSiteHost(settings.address("product_site"));
-    hosts.setPortalHost(settings.address("portal"));
-    IMStickyPostRuleViewController::setRulesHost(settings.address("top_rules"));
-    hosts.setPayCentreHost(settings.address(Settings::kPayCentre));
-    hosts.setPayCentreHttpHost(settings.address(Settings::kPayCentreHttp));
-    hosts.setBusinessWebHost(settings.address("business_web"));
-    payqv::PayQvCentre::setBase(settings.address(Settings::kPayCentre));
-    payqv::PayQvCentre::setHttpBase(settings.address(Settings::kPayCentreHttp));
+    // Every address, once: each class that reaches a server reads its own from there.
+    ServiceAddresses::shared().replace(settings.serviceAddresses());
     payqv::PayQvCentre::setCipher(settings.payCentreKey(), settings.payCentreIv());
-    hosts.setFeaturePagesHost(settings.address("feature_pages"));
-    if (auto store = settings.text(Settings::kAppStore)) IMAppStorePage::setHost(*store);
-    if (auto id = settings.text(Settings::kAppStoreId)) IMAppStorePage::setAppId(*id);
     JobRequestKey::setWord(settings.requestKeyWord());
-    IMConnectProxy::setServerListHost(settings.address("product_host"));
-    CircleHosts::setThumbBase(settings.circleBase(Settings::kCircleThumb));
-    CircleHosts::setFullBase(settings.circleBase(Settings::kCircleFull));
-    CircleHosts::setPictureBase(settings.circleBase(Settings::kCirclePicture));
-    const auto [fallbackHost, fallbackPort] = settings.messagingFallback();
-    IMConnectProxy::setFallbackServer(fallbackHost, fallbackPort);
     OvCryptor::setPrivateKeyPassword(settings.privateKeyPassword());
     HttpTransport::shared().setMaxReplyBytes(settings.maxReplyBytes());
     std::string error;
@@ -214,6 +179,34 @@ int Runner::run(int argc, const char* const* argv, std::ostream& out, std::ostre
         err << "tessel: no home folder: HOME is not set; give --home DIR or set TESSEL_HOME\n";
         return 2;
     }
+    // Everything given is checked before anything is written: a bad value leaves the home as it was.
+    std::string configPath = options->config;
+    const bool ownFile = configPath.empty();
+    if (ownFile)
+        configPath = (std::filesystem::path(folders.home()) / "tessel.json").string();
+    std::optional<Settings> settings;
+    if (std::error_code ec; !ownFile || std::filesystem::exists(configPath, ec)) {
+        settings = Settings::load(configPath, error);
+        if (!settings) {
+            err << "tessel: " << error << '\n';
+            return 2;
+        }
+    }
+    ScreenSession screen;
+    if (!screen.load(*options, err))
+        return 2;
+    std::optional<DevicePosition::Place> place;
+    if (const std::string position = !options->position.empty()
+                                         ? options->position
+                                         : (settings ? settings->text(DevicePosition::kKey).value_or("") : "");
+        !position.empty()) {
+        place = DevicePosition::parse(position, error);
+        if (!place) {
+            err << "tessel: " << error << '\n';
+            return 2;
+        }
+    }
+
     if (!fd::AppFolders::ensureFolder(folders.home())) {
         err << "tessel: cannot create the home folder " << folders.home() << '\n';
         return 1;
@@ -226,38 +219,15 @@ int Runner::run(int argc, const char* const* argv, std::ostream& out, std::ostre
             return 1;
         }
     }
-
-    std::string configPath = options->config;
-    if (configPath.empty()) {
-        configPath = (std::filesystem::path(folders.home()) / "tessel.json").string();
-        std::error_code ec;
-        if (!std::filesystem::exists(configPath, ec) && !Settings().save(configPath, error)) {
+    if (!settings) {
+        settings.emplace();
+        if (!settings->save(configPath, error)) {
             err << "tessel: " << error << '\n';
             return 1;
         }
     }
-    ScreenSession screen;
-    if (!screen.load(*options, err))
-        return 2;
-
-    auto settings = Settings::load(configPath, error);
-    if (!settings) {
-        err << "tessel: " << error << '\n';
-        return 2;
-    }
     FD_LOG("home %s, settings %s: %s", folders.home().c_str(), configPath.c_str(),
            fd::toJson(settings->withoutSecrets()).c_str());
-
-    std::optional<DevicePosition::Place> place;
-    if (const std::string position = !options->position.empty() ? options->position
-                                                                 : settings->text(DevicePosition::kKey).value_or("");
-        !position.empty()) {
-        place = DevicePosition::parse(position, error);
-        if (!place) {
-            err << "tessel: " << error << '\n';
-            return 2;
-        }
-    }
 
     // The local peers start on a thread of their own, beside the font thread: their work is not
     // the app's, and the main thread only waits for it.
@@ -283,11 +253,13 @@ int Runner::run(int argc, const char* const* argv, std::ostream& out, std::ostre
         for (const auto& notice : peers.notices())
             err << "tessel: " << notice << '\n';
     }
+    applySettings(*settings);
     // While the local peers run, each request the app sends to an address of the settings must
-    // be one the table lists under a key pointing at that address.
+    // be one the table lists under a key pointing at that address, and the app reaches no host
+    // the settings do not name: both read the addresses the app was given.
     auto unlisted = std::make_shared<UnlistedReport>(err);
     if (peersStart)
-        SentRequests::setListener([served = *settings, weak = std::weak_ptr<UnlistedReport>(unlisted)](
+        SentRequests::setListener([served = ServiceAddresses::shared().table(), weak = std::weak_ptr<UnlistedReport>(unlisted)](
                                       const std::string& method, const std::string& url) {
             auto line = AppRequests::unlisted(served, method, url);
             auto report = weak.lock();
@@ -304,11 +276,9 @@ int Runner::run(int argc, const char* const* argv, std::ostream& out, std::ostre
             if (auto report = weak.lock()) report->write();
         });
     });
-    applySettings(*settings);
-    // While the peers run, the app reaches no host the settings do not name.
     std::optional<GatedHosts> gated;
     if (peersStart)
-        gated.emplace(peers.hostGate(), err);
+        gated.emplace(peers.hostGate(ServiceAddresses::shared().table()), err);
     DevicePosition::apply(place, screen.scenarioGivesPositions());
 
     auto& loop = fd::RunLoop::main();

@@ -8,6 +8,7 @@
 #include "net/keys/OvCryptor.h"
 #include "storage/memory/IMMemMgr.h"
 #include "payment/net/PayQvCentre.h"
+#include "shell/state/IMAppStorePage.h"
 #include "hub/net/JobRequestKey.h"
 
 #include <fcntl.h>
@@ -45,6 +46,30 @@ bool nestedWithin(std::string_view text, int limit)
         } else if (c == ']' || c == '}') {
             --depth;
         }
+    }
+    return true;
+}
+
+// 1 to `most` ASCII digits.
+bool isDigits(const std::string& text, size_t most)
+{
+    if (text.empty() || text.size() > most)
+        return false;
+    for (char c : text) {
+        if (c < '0' || c > '9')
+            return false;
+    }
+    return true;
+}
+
+bool isSlowReplies(const fd::Value& value)
+{
+    if (!value.is_object())
+        return false;
+    for (const auto& [path, seconds] : value.items()) {
+        if (path.empty() || path.front() != '/' || !seconds.is_number() || !(seconds.get<double>() > 0) ||
+            seconds.get<double>() > Settings::kMaxSlowReplySeconds)
+            return false;
     }
     return true;
 }
@@ -90,6 +115,27 @@ std::vector<std::string> Settings::addresses() const
         }
     }
     return out;
+}
+
+ServiceAddresses::Table Settings::serviceAddresses() const
+{
+    ServiceAddresses::Table table;
+    for (const auto& [key, value] : values_.items()) {
+        if (value.is_string() && isServerAddress(value.get<std::string>()))
+            table[key] = value.get<std::string>();
+    }
+    for (const auto* keys : {&serverKeys(), &serviceKeys()}) {
+        for (const auto& key : *keys)
+            table[key] = address(key);
+    }
+    for (const char* key : {kCircleThumb, kCircleFull, kCirclePicture})
+        table[key] = circleBase(key);
+    table[kImageDomain] = imageDomain();
+    const auto [fallbackHost, fallbackPort] = messagingFallback();
+    table[kMessagingFallback] = fallbackHost + ":" + std::to_string(fallbackPort);
+    table[kAppStore] = text(kAppStore).value_or(IMAppStorePage::kDefaultHost);
+    table[kAppStoreId] = text(kAppStoreId).value_or(IMAppStorePage::kDefaultAppId);
+    return table;
 }
 
 namespace {
@@ -219,6 +265,23 @@ bool Settings::isServerAddress(const std::string& url)
     const std::string_view host = rest.substr(0, rest.find_first_of("/?#"));
     if (host.empty() || host.front() == ':')
         return false;
+    // A port, when given, is 0 to 65535 ("[::1]:80" keeps its colons inside the brackets).
+    const size_t close = host.front() == '[' ? host.find(']') : 0;
+    if (close == std::string_view::npos)
+        return false;
+    if (const size_t colon = host.find(':', close); colon != std::string_view::npos) {
+        const std::string_view port = host.substr(colon + 1);
+        if (port.empty() || port.size() > 5)
+            return false;
+        int value = 0;
+        for (char c : port) {
+            if (c < '0' || c > '9')
+                return false;
+            value = value * 10 + (c - '0');
+        }
+        if (value > 65535)
+            return false;
+    }
     for (char c : url) {
         if (static_cast<unsigned char>(c) <= ' ' || c == 0x7f)
             return false;  // no spaces or control characters in an address
@@ -229,7 +292,8 @@ bool Settings::isServerAddress(const std::string& url)
 bool Settings::setAddress(const std::string& key, const std::string& url, std::string& error)
 {
     if (!isServerAddress(url)) {
-        error = "\"" + key + "\" must be an http:// or https:// address, not \"" + url + "\"";
+        error = "\"" + key + "\" must be an http:// or https:// address with a host (and a port of 0 to 65535, if any), not \"" +
+                url + "\"";
         return false;
     }
     values_[key] = url;
@@ -345,11 +409,12 @@ std::optional<Settings> Settings::fromJson(std::string_view text, std::string& e
         } else if (isCircleKey(key)) {
             if (!value.is_string() || !isServerAddress(value.get<std::string>()) ||
                 value.get<std::string>().back() != '/') {
-                error = "\"" + key + "\" must be an http:// or https:// address ending in \"/\"";
+                error = "\"" + key + "\" must be an http:// or https:// address ending in \"/\" (a port of 0 to 65535, if any)";
                 return std::nullopt;
             }
             settings.values_[key] = value;
-        } else if (isRecruitKey(key) || key == "template_site") {
+        } else if (isRecruitKey(key) || key == "template_site" || key == "business_web" || key == "feature_pages" ||
+                   key == "top_rules") {
             if (!value.is_string()) {
                 error = "\"" + key + "\" must be a string";
                 return std::nullopt;
@@ -378,6 +443,37 @@ std::optional<Settings> Settings::fromJson(std::string_view text, std::string& e
         } else if (key == kImageDomain) {
             if (!value.is_string() || !isHostName(value.get<std::string>())) {
                 error = "\"" + key + "\" must be a host name (letters, digits, \"-\" and dots; no scheme or port)";
+                return std::nullopt;
+            }
+            settings.values_[key] = value;
+        } else if (key == kAppStore) {
+            if (!value.is_string() || !isHostName(value.get<std::string>())) {
+                error = "\"" + key + "\" must be a host name (letters, digits, \"-\" and dots; no scheme or port)";
+                return std::nullopt;
+            }
+            settings.values_[key] = value;
+        } else if (key == kAppStoreId) {
+            if (!value.is_string() || !isDigits(value.get<std::string>(), 20)) {
+                error = "\"" + key + "\" must be a text of 1 to 20 digits";
+                return std::nullopt;
+            }
+            settings.values_[key] = value;
+        } else if (key == kLocalPeersApart) {
+            if (!value.is_boolean()) {
+                error = "\"" + key + "\" must be true or false";
+                return std::nullopt;
+            }
+            settings.values_[key] = value;
+        } else if (key == kMessagingAnsweredSends) {
+            if (!value.is_number_unsigned() || value.get<uint64_t>() > uint64_t(kMaxAnsweredSends)) {
+                error = "\"" + key + "\" must be a whole number from 0 to " + std::to_string(kMaxAnsweredSends);
+                return std::nullopt;
+            }
+            settings.values_[key] = value;
+        } else if (key == kSlowReplies) {
+            if (!isSlowReplies(value)) {
+                error = "\"" + key + "\" must be an object of paths starting with \"/\", each giving seconds more than 0 "
+                        "and at most " + std::to_string(int(kMaxSlowReplySeconds));
                 return std::nullopt;
             }
             settings.values_[key] = value;

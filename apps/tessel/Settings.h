@@ -1,6 +1,7 @@
 #pragma once
 
 #include "foundation/Value.h"
+#include "shell/state/ServiceAddresses.h"
 
 #include <cstddef>
 #include <optional>
@@ -44,6 +45,11 @@ public:
     static const std::vector<std::string>& serviceKeys();
     // Every address the settings name (servers and services), in the order of the keys.
     std::vector<std::string> addresses() const;
+    // Every address setting at its effective value, for ServiceAddresses: the servers, the
+    // services, the circle's picture servers, the image domain, the messaging fallback
+    // ("host:port"), the app store's host and id, and every other key holding an http:// or
+    // https:// address.
+    ServiceAddresses::Table serviceAddresses() const;
 
     Settings();  // every server at its default
 
@@ -60,7 +66,7 @@ public:
     // Accepts an http:// or https:// address with a host; false (and why) otherwise.
     bool setAddress(const std::string& key, const std::string& url, std::string& error);
 
-    static constexpr const char* kMessagingFallback = "messaging_fallback";
+    static constexpr const char* kMessagingFallback = ServiceAddresses::kMessagingFallback;
     static constexpr const char* kDefaultMessagingFallback = "127.0.0.1:18090";
     // The messaging fallback server as (host, port).
     std::pair<std::string, int> messagingFallback() const;
@@ -81,8 +87,8 @@ public:
 
     static bool isRecruitKey(const std::string& key);
 
-    static constexpr const char* kPayCentre = "pay_centre";
-    static constexpr const char* kPayCentreHttp = "pay_centre_http";
+    static constexpr const char* kPayCentre = ServiceAddresses::kPayCentre;
+    static constexpr const char* kPayCentreHttp = ServiceAddresses::kPayCentreHttp;
     // The pay centre's reply cipher: a 48-character key text and an 8-digit vector (secrets,
     // hidden in the log; the payment module's defaults, which the local pay centre shares).
     static constexpr const char* kPayCentreKey = "pay_centre_key";
@@ -99,21 +105,21 @@ public:
     // settings library's defaults unless set.
     // "position" (DevicePosition::kKey), where the device is: "LAT,LON[,ADDRESS]"; left out,
     // location services are switched off. Read with text().
-    static constexpr const char* kAppStore = "app_store";
-    static constexpr const char* kAppStoreId = "app_store_id";
+    static constexpr const char* kAppStore = ServiceAddresses::kAppStore;
+    static constexpr const char* kAppStoreId = ServiceAddresses::kAppStoreId;
     std::optional<std::string> text(const char* key) const;
 
     // The circle's picture servers (thumbnails, full pictures, my praises' post pictures): bases
     // ending in "/"; the web API's address and "/" unless set.
-    static constexpr const char* kCircleThumb = "circle_thumb";
-    static constexpr const char* kCircleFull = "circle_full";
-    static constexpr const char* kCirclePicture = "circle_picture";
+    static constexpr const char* kCircleThumb = ServiceAddresses::kCircleThumb;
+    static constexpr const char* kCircleFull = ServiceAddresses::kCircleFull;
+    static constexpr const char* kCirclePicture = ServiceAddresses::kCirclePicture;
     static bool isCircleKey(const std::string& key);
     std::string circleBase(const std::string& key) const;
 
     // The image content-delivery domain behind the eight picture hosts "pic1." to "pic8.": a host
     // name (letters, digits, "-" and dots, no scheme or port); "img.tessel.local" unless set.
-    static constexpr const char* kImageDomain = "image_domain";
+    static constexpr const char* kImageDomain = ServiceAddresses::kImageDomain;
     static bool isHostName(const std::string& text);
     std::string imageDomain() const;
     // The eight picture hosts of the image domain ("pic1.img.tessel.local" ...).
@@ -123,7 +129,17 @@ public:
     // The values with every secret hidden, for the log.
     fd::Value withoutSecrets() const;
 
+    // An http:// or https:// address with a host, and a port of 0 to 65535 when one is given.
     static bool isServerAddress(const std::string& url);
+
+    // For the local peers (LocalPeers reads them): true or false; a whole number of chat messages
+    // the messaging peer answers (0 to kMaxAnsweredSends); an object of paths (each starting with
+    // "/") and the seconds their replies wait (more than 0, at most kMaxSlowReplySeconds).
+    static constexpr const char* kLocalPeersApart = "local_peers_apart";
+    static constexpr const char* kMessagingAnsweredSends = "messaging_answered_sends";
+    static constexpr int kMaxAnsweredSends = 1000000;
+    static constexpr const char* kSlowReplies = "slow_replies";
+    static constexpr double kMaxSlowReplySeconds = 60;
 
 private:
     fd::Value values_;

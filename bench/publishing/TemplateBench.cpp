@@ -12,6 +12,7 @@
 #include "peers/http/TemplateService.h"
 #include "publishing/templates/JobNormalPublishNameViewController.h"
 #include "publishing/templates/JobPublishTemplateVersion.h"
+#include "shell/state/ServiceAddresses.h"
 #include "storage/managers/JobPrivateDBManager.h"
 #include "storage/memory/IMMemMgr.h"
 #include "storage/tables/job/JobDBDraftsProxy.h"
@@ -61,7 +62,7 @@ struct TmplBenchHome {
         site.setArchive(peer::TemplateService::zipArchive({{"categorys.xml", tmplBenchTemplates(5000)}}));
         site.install(http);
         http.start();
-        JobPublishTemplateVersion::setTemplateSite(http.baseUrl());
+        ServiceAddresses::shared().set(ServiceAddresses::kTemplateSite, http.baseUrl());
     }
     ~TmplBenchHome() {
         http.stop();

@@ -1,15 +1,27 @@
 #include "net/ServiceHosts.h"
 
+#include "shell/state/ServiceAddresses.h"
+
 #include <algorithm>
 #include <cctype>
-#include <cstdlib>
 
 namespace {
+
+using A = ServiceAddresses;
 
 std::string lower(std::string text) {
     std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return std::tolower(c); });
     return text;
 }
+
+std::string of(const char* key) { return A::shared().of(key); }
+void set(const char* key, std::string base) { A::shared().set(key, std::move(base)); }
+
+// The keys pointAllAt moves: every host of the service but the pay centre's and the paid-service pages'.
+constexpr const char* kMovedTogether[] = {A::kWebApi,     A::kPassport,    A::kMap,         A::kPictureUpload,
+                                          A::kRecruitPublish, A::kResumeSite, A::kFastHire, A::kShareInfo,
+                                          A::kImageHost,  A::kFastHireWeb, A::kFeedback,    A::kProductSite,
+                                          A::kPortal,     A::kFeaturePages};
 
 }  // namespace
 
@@ -18,56 +30,46 @@ ServiceHosts& ServiceHosts::shared() {
     return hosts;
 }
 
-ServiceHosts::ServiceHosts() {
-    // The service's own servers are configuration; TESSEL_SERVICE_BASE points all at one.
-    const char* base = std::getenv("TESSEL_SERVICE_BASE");
-    std::string start = base && *base ? base : "http://127.0.0.1:8080";
-    webApi_ = passport_ = map_ = pictureUpload_ = recruitPublish_ = resumeSite_ = fastHire_ = shareInfo_ = image_ =
-        fastHireWeb_ = feedback_ = productSite_ = portal_ = featurePages_ = start;
-}
+std::string ServiceHosts::webApiHost() { return of(A::kWebApi); }
+std::string ServiceHosts::passportHost() { return of(A::kPassport); }
+std::string ServiceHosts::mapHost() { return of(A::kMap); }
+std::string ServiceHosts::pictureUploadUrl() { return of(A::kPictureUpload); }
+std::string ServiceHosts::recruitPublishHost() { return of(A::kRecruitPublish); }
+std::string ServiceHosts::resumeSiteHost() { return of(A::kResumeSite); }
+std::string ServiceHosts::fastHireHost() { return of(A::kFastHire); }
+std::string ServiceHosts::shareInfoHost() { return of(A::kShareInfo); }
+std::string ServiceHosts::imageHost() { return of(A::kImageHost); }
+std::string ServiceHosts::fastHireWebHost() { return of(A::kFastHireWeb); }
+std::string ServiceHosts::feedbackHost() { return of(A::kFeedback); }
+std::string ServiceHosts::productSiteHost() { return of(A::kProductSite); }
+std::string ServiceHosts::portalHost() { return of(A::kPortal); }
+std::string ServiceHosts::featurePagesHost() { return of(A::kFeaturePages); }
 
-std::string ServiceHosts::webApiHost() { std::lock_guard lock(mutex_); return webApi_; }
-std::string ServiceHosts::passportHost() { std::lock_guard lock(mutex_); return passport_; }
-std::string ServiceHosts::mapHost() { std::lock_guard lock(mutex_); return map_; }
-std::string ServiceHosts::pictureUploadUrl() { std::lock_guard lock(mutex_); return pictureUpload_; }
-std::string ServiceHosts::recruitPublishHost() { std::lock_guard lock(mutex_); return recruitPublish_; }
-std::string ServiceHosts::resumeSiteHost() { std::lock_guard lock(mutex_); return resumeSite_; }
-std::string ServiceHosts::fastHireHost() { std::lock_guard lock(mutex_); return fastHire_; }
-std::string ServiceHosts::shareInfoHost() { std::lock_guard lock(mutex_); return shareInfo_; }
-std::string ServiceHosts::imageHost() { std::lock_guard lock(mutex_); return image_; }
-std::string ServiceHosts::fastHireWebHost() { std::lock_guard lock(mutex_); return fastHireWeb_; }
-std::string ServiceHosts::feedbackHost() { std::lock_guard lock(mutex_); return feedback_; }
-std::string ServiceHosts::productSiteHost() { std::lock_guard lock(mutex_); return productSite_; }
-std::string ServiceHosts::portalHost() { std::lock_guard lock(mutex_); return portal_; }
-std::string ServiceHosts::featurePagesHost() { std::lock_guard lock(mutex_); return featurePages_; }
+void ServiceHosts::setWebApiHost(std::string base) { set(A::kWebApi, std::move(base)); }
+void ServiceHosts::setPassportHost(std::string base) { set(A::kPassport, std::move(base)); }
+void ServiceHosts::setMapHost(std::string base) { set(A::kMap, std::move(base)); }
+void ServiceHosts::setPictureUploadUrl(std::string base) { set(A::kPictureUpload, std::move(base)); }
+void ServiceHosts::setRecruitPublishHost(std::string base) { set(A::kRecruitPublish, std::move(base)); }
+void ServiceHosts::setResumeSiteHost(std::string base) { set(A::kResumeSite, std::move(base)); }
+void ServiceHosts::setFastHireHost(std::string base) { set(A::kFastHire, std::move(base)); }
+void ServiceHosts::setShareInfoHost(std::string base) { set(A::kShareInfo, std::move(base)); }
+void ServiceHosts::setImageHost(std::string base) { set(A::kImageHost, std::move(base)); }
+void ServiceHosts::setFastHireWebHost(std::string base) { set(A::kFastHireWeb, std::move(base)); }
+void ServiceHosts::setFeedbackHost(std::string base) { set(A::kFeedback, std::move(base)); }
+void ServiceHosts::setProductSiteHost(std::string base) { set(A::kProductSite, std::move(base)); }
+void ServiceHosts::setPortalHost(std::string base) { set(A::kPortal, std::move(base)); }
+void ServiceHosts::setFeaturePagesHost(std::string base) { set(A::kFeaturePages, std::move(base)); }
 
-void ServiceHosts::setWebApiHost(std::string base) { std::lock_guard lock(mutex_); webApi_ = std::move(base); }
-void ServiceHosts::setPassportHost(std::string base) { std::lock_guard lock(mutex_); passport_ = std::move(base); }
-void ServiceHosts::setMapHost(std::string base) { std::lock_guard lock(mutex_); map_ = std::move(base); }
-void ServiceHosts::setPictureUploadUrl(std::string base) { std::lock_guard lock(mutex_); pictureUpload_ = std::move(base); }
-void ServiceHosts::setRecruitPublishHost(std::string base) { std::lock_guard lock(mutex_); recruitPublish_ = std::move(base); }
-void ServiceHosts::setResumeSiteHost(std::string base) { std::lock_guard lock(mutex_); resumeSite_ = std::move(base); }
-void ServiceHosts::setFastHireHost(std::string base) { std::lock_guard lock(mutex_); fastHire_ = std::move(base); }
-void ServiceHosts::setShareInfoHost(std::string base) { std::lock_guard lock(mutex_); shareInfo_ = std::move(base); }
-void ServiceHosts::setImageHost(std::string base) { std::lock_guard lock(mutex_); image_ = std::move(base); }
-void ServiceHosts::setFastHireWebHost(std::string base) { std::lock_guard lock(mutex_); fastHireWeb_ = std::move(base); }
-void ServiceHosts::setFeedbackHost(std::string base) { std::lock_guard lock(mutex_); feedback_ = std::move(base); }
-void ServiceHosts::setProductSiteHost(std::string base) { std::lock_guard lock(mutex_); productSite_ = std::move(base); }
-void ServiceHosts::setPortalHost(std::string base) { std::lock_guard lock(mutex_); portal_ = std::move(base); }
-void ServiceHosts::setFeaturePagesHost(std::string base) { std::lock_guard lock(mutex_); featurePages_ = std::move(base); }
+std::string ServiceHosts::payCentreHost() { return of(A::kPayCentre); }
+std::string ServiceHosts::payCentreHttpHost() { return of(A::kPayCentreHttp); }
+void ServiceHosts::setPayCentreHost(std::string base) { set(A::kPayCentre, std::move(base)); }
+void ServiceHosts::setPayCentreHttpHost(std::string base) { set(A::kPayCentreHttp, std::move(base)); }
 
-std::string ServiceHosts::payCentreHost() { std::lock_guard lock(mutex_); return payCentre_; }
-std::string ServiceHosts::payCentreHttpHost() { std::lock_guard lock(mutex_); return payCentreHttp_; }
-void ServiceHosts::setPayCentreHost(std::string base) { std::lock_guard lock(mutex_); payCentre_ = std::move(base); }
-void ServiceHosts::setPayCentreHttpHost(std::string base) { std::lock_guard lock(mutex_); payCentreHttp_ = std::move(base); }
-
-std::string ServiceHosts::businessWebHost() { std::lock_guard lock(mutex_); return businessWeb_; }
-void ServiceHosts::setBusinessWebHost(std::string base) { std::lock_guard lock(mutex_); businessWeb_ = std::move(base); }
+std::string ServiceHosts::businessWebHost() { return of(A::kBusinessWeb); }
+void ServiceHosts::setBusinessWebHost(std::string base) { set(A::kBusinessWeb, std::move(base)); }
 
 void ServiceHosts::pointAllAt(const std::string& base) {
-    std::lock_guard lock(mutex_);
-    webApi_ = passport_ = map_ = pictureUpload_ = recruitPublish_ = resumeSite_ = fastHire_ = shareInfo_ = image_ =
-        fastHireWeb_ = feedback_ = productSite_ = portal_ = featurePages_ = base;
+    for (const char* key : kMovedTogether) set(key, base);
 }
 
 bool ServiceHosts::isTicketHost(const std::string& url) {
@@ -79,10 +81,12 @@ bool ServiceHosts::isTicketHost(const std::string& url) {
 
 std::vector<std::string> ServiceHosts::ticketHosts() {
     std::vector<std::string> hosts;
-    std::lock_guard lock(mutex_);
-    for (const auto* base : {&webApi_, &passport_, &recruitPublish_, &resumeSite_, &fastHire_, &shareInfo_, &feedback_,
-                              &productSite_, &portal_, &payCentre_, &payCentreHttp_, &businessWeb_}) {
-        std::string host = base->empty() ? std::string() : lower(hostOf(*base));
+    const auto table = A::shared().table();
+    for (const char* key : {A::kWebApi, A::kPassport, A::kRecruitPublish, A::kResumeSite, A::kFastHire, A::kShareInfo,
+                            A::kFeedback, A::kProductSite, A::kPortal, A::kPayCentre, A::kPayCentreHttp,
+                            A::kBusinessWeb}) {
+        auto it = table.find(key);
+        std::string host = it == table.end() ? std::string() : lower(hostOf(it->second));
         if (!host.empty() && std::find(hosts.begin(), hosts.end(), host) == hosts.end()) hosts.push_back(std::move(host));
     }
     return hosts;

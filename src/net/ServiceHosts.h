@@ -1,13 +1,13 @@
 #pragma once
 
-#include <mutex>
 #include <string>
 #include <vector>
 
-// Where the service's servers are (settings of the build; `tessel` points them at its local
-// peer). Each base is a scheme, host and optional port without a closing "/", e.g.
-// "http://127.0.0.1:8080". The login ticket travels only to the hosts of the web API, the
-// passport and the recruiting services, and only their replies may renew it.
+// The service's servers by role, read from where the app keeps every address
+// (ServiceAddresses; `tessel` fills it from its settings). Each base is a scheme, host and
+// optional port without a closing "/", e.g. "http://127.0.0.1:8080". The login ticket travels
+// only to the hosts of the web API, the passport and the recruiting services, and only their
+// replies may renew it.
 class ServiceHosts {
 public:
     static ServiceHosts& shared();
@@ -73,8 +73,5 @@ public:
     static std::string hostOf(const std::string& url);
 
 private:
-    ServiceHosts();
-    std::mutex mutex_;
-    std::string webApi_, passport_, map_, pictureUpload_, recruitPublish_, resumeSite_, fastHire_, shareInfo_, image_,
-        fastHireWeb_, feedback_, productSite_, portal_, payCentre_, payCentreHttp_, featurePages_, businessWeb_;
+    ServiceHosts() = default;
 };

@@ -9,6 +9,7 @@
 #include "connection/queue/IMSocketTool.h"
 #include "connection/queue/ManageQueue.h"
 #include "connection/server/IMConnectProxy.h"
+#include "shell/state/ServiceAddresses.h"
 #include "connection/socket/IMSocket.h"
 #include "foundation/AppFolders.h"
 #include "foundation/Clock.h"
@@ -100,8 +101,8 @@ protected:
         serveServers({{"127.0.0.1", messaging_.port()}});
         ServiceHosts::shared().pointAllAt(http_.baseUrl());
         AccountSettings::shared().setWeChatApiHost(weChat_.baseUrl());
-        IMConnectProxy::setServerListHost(http_.baseUrl());
-        IMConnectProxy::setFallbackServer("127.0.0.1", messaging_.port());
+        ServiceAddresses::shared().set(ServiceAddresses::kProductHost, http_.baseUrl());
+        ServiceAddresses::shared().set(ServiceAddresses::kMessagingFallback, "127.0.0.1:" + std::to_string(messaging_.port()));
         messaging_.setLoginUser(kUid, kAccount);
 
         resetConnection();
@@ -122,8 +123,8 @@ protected:
         IMUIUtility::resetForTesting();
         IMMemMgr::sharedInstance().resetForTesting();
         AccountSettings::shared().resetForTesting();
-        IMConnectProxy::setServerListHost("");
-        IMConnectProxy::setFallbackServer("127.0.0.1", 443);
+        ServiceAddresses::shared().set(ServiceAddresses::kProductHost, "");
+        ServiceAddresses::shared().set(ServiceAddresses::kMessagingFallback, "127.0.0.1:443");
         fd::RunLoop::main().resetForTesting();
         fd::setClock(nullptr);
         std::filesystem::remove_all(home_);

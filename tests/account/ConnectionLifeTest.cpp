@@ -230,7 +230,7 @@ TEST_F(AccountTest, NetworkComingBackAfterALogoutOrAKickoutStaysLoggedOut) {
 TEST_F(AccountTest, FailedConnectsRetryOnceASecond) {
     ASSERT_TRUE(loginAccount());
     messaging_.stop();
-    IMConnectProxy::setFallbackServer("127.0.0.1", 1);
+    ServiceAddresses::shared().set(ServiceAddresses::kMessagingFallback, "127.0.0.1:1");
     serveServers({{"127.0.0.1", 1}});
     IMConnectProxy::sharedInstance().disconnetToServer();
     proxy().connectFailed(std::nullopt);

@@ -11,6 +11,7 @@
 #include "circle/manage/JobCircleManage.h"
 #include "circle/screens/JobCircleListVC.h"
 #include "circle/support/CircleHosts.h"
+#include "shell/state/ServiceAddresses.h"
 #include "foundation/DelayedCall.h"
 #include "foundation/NotificationCenter.h"
 #include "foundation/UrlOpener.h"
@@ -80,16 +81,16 @@ TEST(CircleSizes, PicturesCardsAndAddresses) {
     EXPECT_GT(JobCircleContentView::getTextHeightWithTextContentWithShowAll(longText, true), 57);
 
     // Picture addresses: the configured base and the path exactly; foreign paths load nothing.
-    CircleHosts::setThumbBase("http://thumb.test/");
-    CircleHosts::setFullBase("http://full.test/");
+    ServiceAddresses::shared().set(ServiceAddresses::kCircleThumb, "http://thumb.test/");
+    ServiceAddresses::shared().set(ServiceAddresses::kCircleFull, "http://full.test/");
     EXPECT_EQ(JobCircleContentView::thumbnailAddress("p/big/n.jpg"), "http://thumb.test/p/tiny/n.jpg");
     EXPECT_EQ(JobCircleContentView::fullAddress("p/tiny/n.jpg"), "http://full.test/p/big/n.jpg");
     EXPECT_EQ(JobCircleContentView::thumbnailAddress("p/n.jpg"), "http://thumb.test/p/n.jpg?w=300");
     EXPECT_EQ(JobCircleContentView::thumbnailAddress("/userauth/pp/a.jpg"), "http://thumb.test//userauth/pp/a.jpg?w=300");
     EXPECT_EQ(JobCircleContentView::thumbnailAddress("//evil.test/big/a.jpg"), "");
     EXPECT_EQ(JobCircleContentView::fullAddress("http://evil.test/a.jpg"), "");
-    CircleHosts::setThumbBase("");
-    CircleHosts::setFullBase("");
+    ServiceAddresses::shared().set(ServiceAddresses::kCircleThumb, "");
+    ServiceAddresses::shared().set(ServiceAddresses::kCircleFull, "");
 }
 
 using FeedPartsTest = CircleTest;

@@ -4,6 +4,7 @@
 
 #include "net/ServiceHosts.h"
 #include "connection/server/IMConnectProxy.h"
+#include "shell/state/ServiceAddresses.h"
 #include "connection/server/ServerAddress.h"
 #include "foundation/Timer.h"
 #include "foundation/Bundle.h"
@@ -32,8 +33,8 @@ protected:
         ASSERT_GT(http_.start(), 0);
         fd::Reachability::setNetworkStatus(fd::NetworkStatus::ReachableViaWiFi);
         fd::Reachability::clearTargetStatuses();
-        IMConnectProxy::setServerListHost(http_.baseUrl());
-        IMConnectProxy::setFallbackServer("127.0.0.1", peer_.port());
+        ServiceAddresses::shared().set(ServiceAddresses::kProductHost, http_.baseUrl());
+        ServiceAddresses::shared().set(ServiceAddresses::kMessagingFallback, "127.0.0.1:" + std::to_string(peer_.port()));
         proxy().resetForTesting();
         status_ = std::make_shared<StatusRecorder>();
         proxy().delegate = status_;
@@ -41,8 +42,8 @@ protected:
 
     void TearDown() override {
         proxy().resetForTesting();
-        IMConnectProxy::setServerListHost("");
-        IMConnectProxy::setFallbackServer("127.0.0.1", 443);
+        ServiceAddresses::shared().set(ServiceAddresses::kProductHost, "");
+        ServiceAddresses::shared().set(ServiceAddresses::kMessagingFallback, "127.0.0.1:443");
         fd::Reachability::setNetworkStatus(fd::NetworkStatus::ReachableViaWiFi);
         http_.stop();
         ConnectionTest::TearDown();
@@ -146,7 +147,7 @@ TEST_F(ConnectProxyTest, FailedServerIsNeverChosenAgainAndTheFallbackComesLast) 
     int deadPort = closed.start();
     closed.stop();
     serveList({{"127.0.0.1", deadPort}, {"127.0.0.1", peer_.port()}});
-    IMConnectProxy::setFallbackServer("127.0.0.1", peer_.port());
+    ServiceAddresses::shared().set(ServiceAddresses::kMessagingFallback, "127.0.0.1:" + std::to_string(peer_.port()));
 
     std::vector<int64_t> tried;
     for (int attempt = 0; attempt < 3 && status_->succeeded == 0; ++attempt) {
@@ -261,7 +262,7 @@ TEST_F(ConnectProxyTest, WithoutAListHostTheFallbackIsUsedAndNoOtherServiceIsAsk
     const std::string webApi = ServiceHosts::shared().webApiHost();
     ServiceHosts::shared().setWebApiHost(http_.baseUrl());
     serveList({{"10.0.0.1", 8080}});
-    IMConnectProxy::setServerListHost("");
+    ServiceAddresses::shared().set(ServiceAddresses::kProductHost, "");
     proxy().connetToServer();
     ASSERT_TRUE(waitFor([&] { return status_->succeeded > 0; }));
     EXPECT_EQ(proxy().curIp, "127.0.0.1");

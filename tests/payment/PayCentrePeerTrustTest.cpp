@@ -1,5 +1,6 @@
 // The module's requests reach the local pay centre only over verified TLS.
 #include "tests/foundation_core/LoopFixture.h"
+#include "shell/state/ServiceAddresses.h"
 
 #include "net/HttpTransport.h"
 #include "foundation/Value.h"
@@ -36,12 +37,12 @@ protected:
         savedBase_ = payqv::PayQvCentre::base();
         savedKey_ = payqv::PayQvCentre::keyText();
         savedIv_ = payqv::PayQvCentre::iv();
-        payqv::PayQvCentre::setBase(origin_);
+        ServiceAddresses::shared().set(ServiceAddresses::kPayCentre, origin_);
         payqv::PayQvCentre::setCipher(key_, iv_);
     }
     void TearDown() override {
         HttpTransport::shared().setAuthorityForOrigin(origin_, "");
-        payqv::PayQvCentre::setBase(savedBase_);
+        ServiceAddresses::shared().set(ServiceAddresses::kPayCentre, savedBase_);
         payqv::PayQvCentre::setCipher(savedKey_, savedIv_);
         secure_->stop();
         std::filesystem::remove_all(folder_);

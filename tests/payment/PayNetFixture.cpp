@@ -1,4 +1,5 @@
 #include "PayNetFixture.h"
+#include "shell/state/ServiceAddresses.h"
 
 #include "net/HttpTransport.h"
 #include "foundation/AppFolders.h"
@@ -42,8 +43,8 @@ void PayNetFixture::SetUp()
     centre->install(*secure);
     centre->installPages(pages);
 
-    payqv::PayQvCentre::setBase(secure->baseUrl());
-    payqv::PayQvCentre::setHttpBase(pages.baseUrl());
+    ServiceAddresses::shared().set(ServiceAddresses::kPayCentre, secure->baseUrl());
+    ServiceAddresses::shared().set(ServiceAddresses::kPayCentreHttp, pages.baseUrl());
     payqv::PayQvCentre::setCipher(kKey, kIv);
 }
 

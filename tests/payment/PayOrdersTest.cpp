@@ -1,4 +1,5 @@
 #include "foundation/Value.h"
+#include "shell/state/ServiceAddresses.h"
 #include "payment/net/PayQvCentre.h"
 #include "payment/net/PayQvPaymentRequests.h"
 #include "payment/orders/AliOrder.h"
@@ -59,7 +60,7 @@ TEST(PayOrdersTest, NewOrdersAndRechargeTypes)
 
 TEST(PayOrdersTest, PaymentScreenRequests)
 {
-    payqv::PayQvCentre::setBase("https://pay.example.test:8443/");
+    ServiceAddresses::shared().set(ServiceAddresses::kPayCentre, "https://pay.example.test:8443/");
     PayQvOrder order;
     order.buyAccountId = "10000001";
     order.merId = "M1";
@@ -104,7 +105,7 @@ TEST(PayOrdersTest, PaymentScreenRequests)
 
 TEST(PayOrdersTest, ReplyRouting)
 {
-    payqv::PayQvCentre::setBase("https://pay.example.test");
+    ServiceAddresses::shared().set(ServiceAddresses::kPayCentre, "https://pay.example.test");
     using H = PayQvPaymentRequests::Handler;
     const std::tuple<std::string, int, H> cases[] = {
         {"https://pay.example.test/payservice/getinfo", 3, H::AccountInfo},

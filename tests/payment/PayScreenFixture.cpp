@@ -1,4 +1,5 @@
 #include "PayScreenFixture.h"
+#include "shell/state/ServiceAddresses.h"
 
 #include "net/HttpTransport.h"
 #include "foundation/Clock.h"
@@ -38,8 +39,8 @@ void PayScreenTest::SetUp() {
     centre_->installPages(*plain_);
     previousCa_ = HttpTransport::shared().caFile();
     HttpTransport::shared().setCAFile(certs_->caFile);
-    payqv::PayQvCentre::setBase(secure_->baseUrl());
-    payqv::PayQvCentre::setHttpBase(plain_->baseUrl());
+    ServiceAddresses::shared().set(ServiceAddresses::kPayCentre, secure_->baseUrl());
+    ServiceAddresses::shared().set(ServiceAddresses::kPayCentreHttp, plain_->baseUrl());
     payqv::PayQvCentre::setCipher(kKey, kIv);
 
     auto& service = payqv::PayQv::payQvDefaultService();

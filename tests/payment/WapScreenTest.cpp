@@ -1,4 +1,5 @@
 #include "net/HttpTransport.h"
+#include "shell/state/ServiceAddresses.h"
 #include "foundation/RunLoop.h"
 #include "foundation/Value.h"
 #include "payment/net/PayQvCentre.h"
@@ -50,8 +51,8 @@ protected:
         ASSERT_GT(pages.start(), 0);
         previousCa = HttpTransport::shared().caFile();
         HttpTransport::shared().setCAFile(certs->caFile);
-        PayQvCentre::setBase(centre->baseUrl());
-        PayQvCentre::setHttpBase(pages.baseUrl());
+        ServiceAddresses::shared().set(ServiceAddresses::kPayCentre, centre->baseUrl());
+        ServiceAddresses::shared().set(ServiceAddresses::kPayCentreHttp, pages.baseUrl());
         opener = std::make_shared<WapOpener>();
         first = std::make_shared<ui::ViewController>();
         nav = std::make_shared<ui::NavigationController>(first);

@@ -9,6 +9,7 @@
 #include "promotion/top/IMStickyPostRuleViewController.h"
 #include "promotion/top/IMStickyPostSubmitView.h"
 #include "promotion/top/IMStickyPostWithNow.h"
+#include "shell/state/ServiceAddresses.h"
 #include "promotion/top/IMStickyPostWithPlan.h"
 #include "render/Renderer.h"
 #include "ui/Button.h"
@@ -57,7 +58,7 @@ TEST_F(TopPlacementFrameTest, TheSubmitBarIs130HighAndWorksOnlyWhileTheRulesAreA
 
     // The rules text opens the rules page whatever the box shows.
     ui::drive::tap(*bar->ruleCheckBox);
-    IMStickyPostRuleViewController::setRulesHost("http://127.0.0.1:9");
+    ServiceAddresses::shared().set(ServiceAddresses::kTopRules, "http://127.0.0.1:9");
     ASSERT_TRUE(ui::drive::tap(*bar->ruleLabel));
     settle();
     auto* rules = dynamic_cast<IMStickyPostRuleViewController*>(rootNav->topViewController());
@@ -66,7 +67,7 @@ TEST_F(TopPlacementFrameTest, TheSubmitBarIs130HighAndWorksOnlyWhileTheRulesAreA
     EXPECT_EQ(rules->title(), fd::Bundle::main().localizedString("business_stickypost_rule_title"));
     EXPECT_EQ(rules->ruleWebView->loads(), std::vector<std::string>{"http://127.0.0.1:9/337.html#h"});
     EXPECT_TRUE(rules->ruleWebView->scalesPageToFit);
-    IMStickyPostRuleViewController::setRulesHost(http.baseUrl());
+    ServiceAddresses::shared().set(ServiceAddresses::kTopRules, http.baseUrl());
 }
 
 TEST_F(TopPlacementFrameTest, ARowCutsALongValueBesideTheArrowAndIgnoresTapsWithoutAHandler) {

@@ -4,6 +4,7 @@
 #include "publishing/manager/JobPublishModel.h"
 #include "publishing/templates/JobNormalPublishNameViewController.h"
 #include "publishing/templates/JobPublishTemplateVersion.h"
+#include "shell/state/ServiceAddresses.h"
 #include "publishing/templates/JobTemplateCode.h"
 #include "foundation/Bundle.h"
 #include "render/Renderer.h"
@@ -127,7 +128,7 @@ TEST_F(NameScreenTest, TypingMatchesChineseTextOrPinyinAndAlwaysOffersTheName) {
 TEST_F(NameScreenTest, TheDownloadedTemplatesGiveElevenRowsEndingInTheTypedName) {
     peer::TemplateService site;
     site.install(http);
-    JobPublishTemplateVersion::setTemplateSite(http.baseUrl());
+    ServiceAddresses::shared().set(ServiceAddresses::kTemplateSite, http.baseUrl());
     auto checker = JobPublishTemplateVersion::create();
     checker->checkTemplateVersion();
     ASSERT_TRUE(fd::RunLoop::main().runUntil([&] { return !checker->isChecking(); }));

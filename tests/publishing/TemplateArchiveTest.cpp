@@ -1,4 +1,5 @@
 #include "publishing/templates/JobPublishTemplateVersion.h"
+#include "shell/state/ServiceAddresses.h"
 #include "publishing/templates/JobTemplateCode.h"
 
 #include "net/HttpTransport.h"
@@ -60,7 +61,7 @@ protected:
         ServiceHosts::shared().pointAllAt(http_.baseUrl());
         site_.install(http_);
         site_.setArchive(peer::TemplateService::zipArchive({{"categorys.xml", kTmplSmallTemplates}}));
-        JobPublishTemplateVersion::setTemplateSite(http_.baseUrl());
+        ServiceAddresses::shared().set(ServiceAddresses::kTemplateSite, http_.baseUrl());
         checker_ = JobPublishTemplateVersion::create();
         checker_->onCheckEnded = [this] { ++ended_; };
     }

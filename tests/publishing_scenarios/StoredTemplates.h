@@ -5,6 +5,7 @@
 #include "peers/http/HttpPeer.h"
 #include "peers/http/TemplateService.h"
 #include "publishing/templates/JobPublishTemplateVersion.h"
+#include "shell/state/ServiceAddresses.h"
 #include "storage/managers/JobPrivateDBManager.h"
 #include "storage/memory/IMMemMgr.h"
 #include "storage/tables/job/JobDBDraftsProxy.h"
@@ -30,7 +31,7 @@ inline void storeDemoTemplates(const std::filesystem::path& home, int64_t uid = 
         peer::TemplateService site;
         site.install(http);
         ASSERT_GT(http.start(), 0) << "the template site did not start";
-        JobPublishTemplateVersion::setTemplateSite(http.baseUrl());
+        ServiceAddresses::shared().set(ServiceAddresses::kTemplateSite, http.baseUrl());
         auto check = JobPublishTemplateVersion::create();
         check->checkTemplateVersion();
         EXPECT_TRUE(fd::RunLoop::main().runUntil([&] { return !check->isChecking(); }, 60))

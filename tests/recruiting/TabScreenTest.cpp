@@ -9,6 +9,7 @@
 #include "hub/JobMsgTableViewCell.h"
 #include "hub/JobMsgViewController.h"
 #include "shell/state/IMAppStorePage.h"
+#include "shell/state/ServiceAddresses.h"
 #include "tests/support/tabs/JobInviteTabStandIn.h"
 #include "storage/models/JobPublishEntry.h"
 #include "storage/managers/IMPrivateDatabaseManageObject.h"
@@ -155,17 +156,18 @@ TEST_F(TabScreenTest, RatingAnswersRateOrLeadToFeedbackAndEndThePrompt) {
     RecruitingTest::TearDown();
     RecruitingTest::SetUp();
     store("Job_CommentShow_Time", day(0) + ",4");
-    const auto host = IMAppStorePage::host(), id = IMAppStorePage::appId();
-    IMAppStorePage::setHost("store.test");
-    IMAppStorePage::setAppId("42");
+    auto& addresses = ServiceAddresses::shared();
+    const auto host = addresses.of(ServiceAddresses::kAppStore), id = addresses.of(ServiceAddresses::kAppStoreId);
+    addresses.set(ServiceAddresses::kAppStore, "store.test");
+    addresses.set(ServiceAddresses::kAppStoreId, "42");
     fd::UrlOpener::shared().setCanOpenScheme("itms-apps", true);
     showScreen();
     ASSERT_TRUE(ui::drive::tapAlertButton("表现不错"));
     ui::drive::advance(0.5);
     EXPECT_EQ(stored("Job_Comment_Time"), "5");
     EXPECT_EQ(fd::UrlOpener::shared().opened(), std::vector<std::string>{"itms-apps://store.test/cn/app/id42"});
-    IMAppStorePage::setHost(host);
-    IMAppStorePage::setAppId(id);
+    addresses.set(ServiceAddresses::kAppStore, host);
+    addresses.set(ServiceAddresses::kAppStoreId, id);
 }
 
 TEST_F(TabScreenTest, NavigationBarCarriesTheTitleThePublishButtonAndAHiddenLeftButton) {

@@ -52,8 +52,8 @@ void ShellTest::SetUp() {
     http_.on("GET", IMConnectProxy::kServerListPath,
              peer::HttpReply::text(peer::MessagingPeer::serverListXml({{"127.0.0.1", messaging_.port()}}), "text/xml"));
     ServiceHosts::shared().pointAllAt(http_.baseUrl());
-    IMConnectProxy::setServerListHost(http_.baseUrl());
-    IMConnectProxy::setFallbackServer("127.0.0.1", messaging_.port());
+    ServiceAddresses::shared().set(ServiceAddresses::kProductHost, http_.baseUrl());
+    ServiceAddresses::shared().set(ServiceAddresses::kMessagingFallback, "127.0.0.1:" + std::to_string(messaging_.port()));
     messaging_.setLoginUser(kUid, kAccount);
     resetConnection();
     IMLoginProxy::shareInstance().resetForTesting();
@@ -79,8 +79,8 @@ void ShellTest::TearDown() {
     settleTestUsageReports();
     IMUIUtility::resetForTesting();
     IMMemMgr::sharedInstance().resetForTesting();
-    IMConnectProxy::setServerListHost("");
-    IMConnectProxy::setFallbackServer("127.0.0.1", 443);
+    ServiceAddresses::shared().set(ServiceAddresses::kProductHost, "");
+    ServiceAddresses::shared().set(ServiceAddresses::kMessagingFallback, "127.0.0.1:443");
     fd::RunLoop::main().resetForTesting();
     fd::setClock(nullptr);
     ui::drive::resetForTesting();

@@ -10,6 +10,7 @@
 #include "connection/queue/IMSocketTool.h"
 #include "connection/queue/ManageQueue.h"
 #include "connection/server/IMConnectProxy.h"
+#include "shell/state/ServiceAddresses.h"
 #include "connection/socket/IMSocket.h"
 #include "foundation/AppFolders.h"
 #include "foundation/LocalNotifications.h"

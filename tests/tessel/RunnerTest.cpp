@@ -26,6 +26,7 @@
 #include "services/ShareLoginKit.h"
 #include "services/WeChatKit.h"
 #include "shell/IMAppDelegate.h"
+#include "shell/state/ServiceAddresses.h"
 #include "storage/memory/IMMemMgr.h"
 #include "ui/Application.h"
 #include "widgets/share/IMShareKitView.h"
@@ -477,6 +478,85 @@ TEST_F(RunnerTest, RefusesBadOptionsAndBadSettings)
     EXPECT_FALSE(fs::exists(missing));
 }
 
+// Every key is checked as the start reads it: a value of the wrong kind or out of its range stops
+// the start with a message naming the key and what it needs, and nothing is written in the home
+// (neither its folders nor a settings file of its own).
+TEST_F(RunnerTest, ABadValueOfAnyKeyStopsTheStartBeforeTheHomeIsWritten)
+{
+    const std::string address = "must be an http:// or https:// address";
+    const std::string hostName = "\"app_store\" must be a host name";
+    const std::string digits = "\"app_store_id\" must be a text of 1 to 20 digits";
+    const std::string apart = "\"local_peers_apart\" must be true or false";
+    const std::string sends = "\"messaging_answered_sends\" must be a whole number from 0 to 1000000";
+    const std::string slow = "\"slow_replies\" must be an object of paths starting with \"/\", each giving seconds";
+    const struct {
+        const char* json;
+        std::string message;
+    } cases[] = {
+        {R"({"business_web": 12345})", "\"business_web\" must be a string"},
+        {R"({"business_web": "nowhere"})", "\"business_web\" " + address},
+        {R"({"feature_pages": ["http://pages.example.test"]})", "\"feature_pages\" must be a string"},
+        {R"({"top_rules": "ftp://rules.example.test"})", "\"top_rules\" " + address},
+        {R"({"app_store": 5})", hostName},
+        {R"({"app_store": "https://apps.example.test"})", hostName},
+        {R"({"app_store_id": 1000000000})", digits},
+        {R"({"app_store_id": "id42"})", digits},
+        {R"({"app_store_id": "123456789012345678901"})", digits},
+        {R"({"local_peers_apart": "yes"})", apart},
+        {R"({"local_peers_apart": 1})", apart},
+        {R"({"messaging_answered_sends": -1})", sends},
+        {R"({"messaging_answered_sends": "2"})", sends},
+        {R"({"messaging_answered_sends": 2.5})", sends},
+        {R"({"messaging_answered_sends": 1000001})", sends},
+        {R"({"slow_replies": 5})", slow},
+        {R"({"slow_replies": {"/doduzor/forwarding/getlastedinfo": 0}})", slow},
+        {R"({"slow_replies": {"/doduzor/forwarding/getlastedinfo": 61}})", slow},
+        {R"({"slow_replies": {"/doduzor/forwarding/getlastedinfo": "2"}})", slow},
+        {R"({"slow_replies": {"doduzor/forwarding/getlastedinfo": 2}})", slow},
+        {R"({"product_host": "http://127.0.0.1:99999"})", "\"product_host\" " + address},
+        {R"({"product_host": "http://127.0.0.1:-1"})", "\"product_host\" " + address},
+        {R"({"web_api": "http://127.0.0.1:/v2"})", "\"web_api\" " + address},
+        {R"({"passport": "http://[::1]:70000"})", "\"passport\" " + address},
+        {R"({"circle_thumb": "http://127.0.0.1:65536/"})", "\"circle_thumb\" " + address},
+    };
+    TempDir dir;
+    const std::string config = (dir.path / "tessel.json").string();
+    const fs::path home = dir.path / "home";
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.json);
+        std::string error;
+        if (tessel::Settings::fromJson(c.json, error)) {
+            ADD_FAILURE() << "taken";
+            continue;
+        }
+        EXPECT_NE(error.find(c.message), std::string::npos) << error;
+        std::ofstream(config) << c.json;
+        EXPECT_EQ(run({"--home", home.c_str(), "--config", config.c_str(), "--no-local-peers"}), 2);
+        EXPECT_NE(err.str().find("tessel: " + config + ": " + c.message), std::string::npos) << err.str();
+        EXPECT_FALSE(fs::exists(home));
+    }
+    // The home's own settings file, bad: the home keeps only that file.
+    std::string error;
+    ASSERT_FALSE(tessel::Settings::fromJson(cases[0].json, error));
+    fs::create_directories(home);
+    std::ofstream(home / "tessel.json") << cases[0].json;
+    EXPECT_EQ(run({"--home", home.c_str(), "--no-local-peers"}), 2);
+    EXPECT_NE(err.str().find(cases[0].message), std::string::npos) << err.str();
+    EXPECT_EQ(std::distance(fs::directory_iterator(home), fs::directory_iterator()), 1);
+
+    // Their good values are taken.
+    auto good = tessel::Settings::fromJson(
+        R"({"business_web": "http://pm.example.test", "feature_pages": "http://pages.example.test",
+            "top_rules": "http://rules.example.test:8080", "app_store": "apps.example.test", "app_store_id": "42",
+            "local_peers_apart": false, "messaging_answered_sends": 0,
+            "slow_replies": {"/doduzor/forwarding/getlastedinfo": 60, "/comm/gettime": 0.5},
+            "product_host": "http://127.0.0.1:65535", "passport": "http://[::1]:0"})",
+        error);
+    ASSERT_TRUE(good) << error;
+    EXPECT_EQ(good->address("business_web"), "http://pm.example.test");
+    EXPECT_EQ(good->text(tessel::Settings::kAppStoreId), "42");
+}
+
 // The device stands where --position or the settings' "position" put it (the option first);
 // with neither its location services are switched off, unless the scenario gives positions
 // itself. A text that is not a position is refused.
@@ -907,7 +987,7 @@ TEST_F(RunnerTest, TheImageDomainReachesThePictureServers)
     const std::string server = IMMemMgr::sharedInstance().randomImageServer();
     EXPECT_EQ(server.rfind("http://pic", 0), 0u) << server;
     EXPECT_EQ(server.substr(server.find('.')), ".img.example.test") << server;
-    IMMemMgr::setImageDomain(IMMemMgr::kDefaultImageDomain);
+    ServiceAddresses::shared().set(ServiceAddresses::kImageDomain, IMMemMgr::kDefaultImageDomain);
 }
 
 // While the local peers run, the app reaches the hosts the settings name and the eight picture
@@ -923,7 +1003,7 @@ TEST(LocalPeersTest, ThePictureHostsReachThePictureHostsPeerAndNothingElseUnname
     ASSERT_TRUE(configured) << error;
     tessel::LocalPeers peers;
     ASSERT_TRUE(peers.start(*configured, error)) << error;
-    const HostGate gate = peers.hostGate();
+    const HostGate gate = peers.hostGate(peers.settings().serviceAddresses());
     for (const char* host : {"127.0.0.1", "risk.example.test", "wechat.example.test", "pic1.img.example.test",
                              "pic8.img.example.test"})
         EXPECT_TRUE(gate.allows(host)) << host;

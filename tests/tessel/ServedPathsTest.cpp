@@ -9,6 +9,10 @@
 #include "apps/tessel/AppRequests.h"
 #include "apps/tessel/LocalPeers.h"
 #include "apps/tessel/Settings.h"
+#include "circle/feed/JobCircleContentView.h"
+#include "circle/support/CircleHosts.h"
+#include "hub/picturechat/JobSeePictureChatProxy.h"
+#include "shell/state/ServiceAddresses.h"
 
 #include <gtest/gtest.h>
 #include <httplib.h>
@@ -379,12 +383,32 @@ TEST(ServedPaths, ARequestSentIsCheckedAgainstTheKeysOfItsAddress) {
          "GET /comm/gettime on http://pic3.img.tessel.local (picture_upload)"},
     };
     for (const auto& c : cases) {
-        const auto line = AppRequests::unlisted(*settings, c.method, c.url);
+        const auto line = AppRequests::unlisted(settings->serviceAddresses(), c.method, c.url);
         if (!*c.line)
             EXPECT_FALSE(line) << c.url << ": " << line.value_or("");
         else
             EXPECT_EQ(line.value_or("").rfind(c.line, 0), 0u) << c.url << ": " << line.value_or("(listed)");
     }
+}
+
+// A key left out of the settings counts at its default: under the file the app writes for
+// itself (no circle keys) the circle's pictures on the web API's address are listed under the
+// picture servers' keys, and so are the kept pictures on a picture host of the default domain.
+TEST(ServedPaths, AKeyLeftOutOfTheSettingsIsCheckedAtItsDefault) {
+    std::string error;
+    auto settings = tessel::Settings::fromJson(R"({"web_api": "http://127.0.0.1:4001"})", error);
+    ASSERT_TRUE(settings) << error;
+    const auto addresses = settings->serviceAddresses();
+    EXPECT_EQ(addresses.at("circle_thumb"), "http://127.0.0.1:4001/");
+    EXPECT_EQ(addresses.at("circle_picture"), "http://127.0.0.1:4001/");
+    EXPECT_EQ(addresses.at("image_domain"), "img.tessel.local");
+    EXPECT_EQ(addresses.at("messaging_fallback"), "127.0.0.1:18090");
+    for (const char* url : {"http://127.0.0.1:4001//userauth/pp/3f09a1c27.jpg?w=300", "http://127.0.0.1:4001/circle/tiny/own_0.png",
+                            "http://127.0.0.1:4001/circle/big/own_0.png"})
+        EXPECT_FALSE(AppRequests::unlisted(addresses, "GET", url)) << url;
+    const auto line = AppRequests::unlisted(addresses, "GET", "http://127.0.0.1:4001/circle/elsewhere/own_0.png");
+    ASSERT_TRUE(line);
+    EXPECT_NE(line->find("circle_full, circle_picture, circle_thumb"), std::string::npos) << *line;
 }
 
 namespace {
@@ -574,6 +598,67 @@ TEST(ServedPaths, APrefixServesOnlyItsShape) {
         EXPECT_EQ(asked.served, c.served) << c.method << " " << c.key << " " << c.path << ": " << asked.error;
     }
     peers.stop();
+}
+
+// A path the table lists under more than one key is asked of each by calls of their own. With
+// every key on a peer of its own, each call's address lies under the key listed for it (the check
+// of the requests sent, which takes the path under either key, cannot tell); every such path of
+// the table has its calls here, so a new one says which call asks which key.
+TEST(ServedPaths, APathUnderTwoKeysIsAskedOfEachKeyByItsOwnCall) {
+    freshTestHome("served-paths", "two-keys");
+    tessel::LocalPeers peers;
+    std::string error;
+    ASSERT_TRUE(startApart(peers, error)) << error;
+    const auto addresses = peers.settings().serviceAddresses();
+    const auto saved = ServiceAddresses::shared().table();
+    ServiceAddresses::shared().replace(addresses);
+    // The photos of the guest's picture chat list, named by the peer that served the list.
+    const auto guestPhoto = [&] {
+        httplib::Client web("127.0.0.1", tessel::LocalPeers::localPort(addresses.at("web_api")));
+        const auto list = web.Get(JobSeePictureChatProxy::kGuestListPath);
+        const std::string body = list ? list->body : std::string();
+        const size_t at = body.find("\"imageUrl\":\"");
+        return at == std::string::npos ? std::string("(no photo)") : body.substr(at + 12, body.find('"', at + 12) - at - 12);
+    };
+    const struct {
+        const char* key;
+        const char* named;
+        const char* call;
+        std::string address;  // as the call builds it
+    } calls[] = {
+        {"circle_thumb", "//userauth/pp/%s", "a feed picture's thumbnail",
+         JobCircleContentView::thumbnailAddress("/userauth/pp/a.jpg")},
+        {"circle_full", "//userauth/pp/%s", "a feed picture opened whole", JobCircleContentView::fullAddress("/userauth/pp/a.jpg")},
+        {"circle_full", "/circle/big/%s", "a feed thumbnail opened whole",
+         JobCircleContentView::fullAddress("circle/tiny/1_2.png")},
+        {"circle_picture", "/circle/big/%s", "a post's picture in my praises and comments",
+         CircleHosts::join(CircleHosts::pictureBase(), "circle/big/1_2.png")},
+        // The lists name their photos on the host that served them (the guest's as the peer
+        // serves it): a user's list comes from the publish host, a guest's from the web API.
+        {"recruit_publish", "/picturechat/photo/%s", "the user's picture chat list",
+         tessel::LocalPeers::origin(JobSeePictureChatProxy::listUrl()) + "/picturechat/photo/30001.png"},
+        {"web_api", "/picturechat/photo/%s", "the guest's picture chat list", guestPhoto()},
+    };
+    for (const auto& c : calls) {
+        SCOPED_TRACE(std::string(c.key) + " " + c.named + " (" + c.call + "): " + c.address);
+        const std::string base = addresses.at(c.key);
+        EXPECT_EQ(c.address.rfind(tessel::LocalPeers::origin(base), 0), 0u);
+        EXPECT_FALSE(AppRequests::unlisted(addresses, "GET", c.address));
+    }
+    ServiceAddresses::shared().replace(saved);
+    peers.stop();
+
+    // Every method and path the table lists under more than one key, with each of its keys.
+    std::map<std::pair<std::string, std::string>, std::set<std::string>> keysOf;
+    for (const auto& request : AppRequests::all()) keysOf[{request.method, request.named}].insert(request.key);
+    for (const auto& [asked, keys] : keysOf) {
+        if (keys.size() < 2) continue;
+        for (const auto& key : keys) {
+            bool shown = false;
+            for (const auto& c : calls) shown = shown || (asked.first == "GET" && asked.second == c.named && key == c.key);
+            EXPECT_TRUE(shown) << asked.first << " " << asked.second << " under " << key << ": no call of it is shown here";
+        }
+    }
 }
 
 // What no local peer serves is kept, named by method, path and query, the peer's address and

@@ -1,56 +1,22 @@
 #include "circle/support/CircleHosts.h"
 
 #include "net/ServiceHosts.h"
-
-#include <mutex>
+#include "shell/state/ServiceAddresses.h"
 
 namespace {
 
-struct Bases {
-    std::mutex mutex;
-    std::string thumb, full, picture;
-};
-
-Bases& bases() {
-    static Bases b;
-    return b;
-}
-
-std::string orDefault(const std::string& base) {
+std::string baseOf(const char* key) {
+    const std::string base = ServiceAddresses::shared().of(key);
     return base.empty() ? ServiceHosts::shared().webApiHost() + "/" : base;
 }
 
 }  // namespace
 
-void CircleHosts::setThumbBase(std::string base) {
-    std::lock_guard lock(bases().mutex);
-    bases().thumb = std::move(base);
-}
+std::string CircleHosts::thumbBase() { return baseOf(ServiceAddresses::kCircleThumb); }
 
-void CircleHosts::setFullBase(std::string base) {
-    std::lock_guard lock(bases().mutex);
-    bases().full = std::move(base);
-}
+std::string CircleHosts::fullBase() { return baseOf(ServiceAddresses::kCircleFull); }
 
-void CircleHosts::setPictureBase(std::string base) {
-    std::lock_guard lock(bases().mutex);
-    bases().picture = std::move(base);
-}
-
-std::string CircleHosts::thumbBase() {
-    std::lock_guard lock(bases().mutex);
-    return orDefault(bases().thumb);
-}
-
-std::string CircleHosts::fullBase() {
-    std::lock_guard lock(bases().mutex);
-    return orDefault(bases().full);
-}
-
-std::string CircleHosts::pictureBase() {
-    std::lock_guard lock(bases().mutex);
-    return orDefault(bases().picture);
-}
+std::string CircleHosts::pictureBase() { return baseOf(ServiceAddresses::kCirclePicture); }
 
 std::string CircleHosts::join(const std::string& base, const std::string& path) {
     if (path.empty() || path.find("://") != std::string::npos || path.rfind("//", 0) == 0) return "";

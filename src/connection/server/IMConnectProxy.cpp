@@ -9,23 +9,24 @@
 #include "foundation/Log.h"
 #include "foundation/Random.h"
 #include "foundation/XmlDocument.h"
+#include "shell/state/ServiceAddresses.h"
 #include "storage/managers/IMPublicDatabaseManageObject.h"
 
 #include <cstdlib>
-#include <mutex>
 
 namespace {
 
-struct Settings {
-    std::mutex mutex;
-    std::string listHost;
-    std::string fallbackIp = "127.0.0.1";
-    int64_t fallbackPort = 443;
-};
-
-Settings& settings() {
-    static Settings s;
-    return s;
+// The fallback server's "host:port"; 127.0.0.1 and 443 unless both parts are there.
+std::pair<std::string, int64_t> fallbackServer() {
+    const std::string server = ServiceAddresses::shared().of(ServiceAddresses::kMessagingFallback);
+    const size_t colon = server.rfind(':');
+    if (colon == std::string::npos || colon == 0 || colon + 1 == server.size()) return {"127.0.0.1", 443};
+    int64_t port = 0;
+    for (char c : server.substr(colon + 1)) {
+        if (c < '0' || c > '9' || port > 65535) return {"127.0.0.1", 443};
+        port = port * 10 + (c - '0');
+    }
+    return {server.substr(0, colon), port};
 }
 
 int64_t leadingInteger(const std::string& text) {
@@ -57,31 +58,11 @@ void IMConnectProxy::start() {
     hostReach_->startNotifier();
 }
 
-void IMConnectProxy::setServerListHost(std::string base) {
-    std::lock_guard lock(settings().mutex);
-    settings().listHost = std::move(base);
-}
+std::string IMConnectProxy::serverListHost() { return ServiceAddresses::shared().of(ServiceAddresses::kProductHost); }
 
-std::string IMConnectProxy::serverListHost() {
-    std::lock_guard lock(settings().mutex);
-    return settings().listHost;
-}
+std::string IMConnectProxy::fallbackIp() { return fallbackServer().first; }
 
-void IMConnectProxy::setFallbackServer(std::string ip, int64_t port) {
-    std::lock_guard lock(settings().mutex);
-    settings().fallbackIp = std::move(ip);
-    settings().fallbackPort = port;
-}
-
-std::string IMConnectProxy::fallbackIp() {
-    std::lock_guard lock(settings().mutex);
-    return settings().fallbackIp;
-}
-
-int64_t IMConnectProxy::fallbackPort() {
-    std::lock_guard lock(settings().mutex);
-    return settings().fallbackPort;
-}
+int64_t IMConnectProxy::fallbackPort() { return fallbackServer().second; }
 
 std::string IMConnectProxy::noConnectionText() const { return fd::Bundle::main().localizedString("No_conn"); }
 

@@ -36,12 +36,10 @@ public:
 
     static IMConnectProxy& sharedInstance();
 
-    // Deployment values: where the server list is fetched from (scheme, host and port, no
-    // closing "/"; the web API host when unset) and the server used when no listed one is
-    // usable.
-    static void setServerListHost(std::string base);
+    // Deployment values (ServiceAddresses' "product_host" and "messaging_fallback"): where the
+    // server list is fetched from (scheme, host and port, no closing "/"; none when unset) and
+    // the server used when no listed one is usable (127.0.0.1, port 443, when unset).
     static std::string serverListHost();
-    static void setFallbackServer(std::string ip, int64_t port = 443);
     static std::string fallbackIp();
     static int64_t fallbackPort();
 

@@ -1,11 +1,13 @@
 #include "payment/net/PayQvCentre.h"
 
+#include "shell/state/ServiceAddresses.h"
+
 namespace payqv {
 
 namespace {
 
 struct CentreValues {
-    std::string base, httpBase, keyText = PayQvCentre::kDefaultKeyText, iv = PayQvCentre::kDefaultIv;
+    std::string keyText = PayQvCentre::kDefaultKeyText, iv = PayQvCentre::kDefaultIv;
 };
 
 CentreValues& values()
@@ -14,25 +16,21 @@ CentreValues& values()
     return v;
 }
 
+std::string withoutClosingSlash(std::string base)
+{
+    while (!base.empty() && base.back() == '/')
+        base.pop_back();
+    return base;
+}
+
 }  // namespace
 
-void PayQvCentre::setBase(std::string httpsBase)
+std::string PayQvCentre::base() { return withoutClosingSlash(ServiceAddresses::shared().of(ServiceAddresses::kPayCentre)); }
+
+std::string PayQvCentre::httpBase()
 {
-    while (!httpsBase.empty() && httpsBase.back() == '/')
-        httpsBase.pop_back();
-    values().base = std::move(httpsBase);
+    return withoutClosingSlash(ServiceAddresses::shared().of(ServiceAddresses::kPayCentreHttp));
 }
-
-const std::string& PayQvCentre::base() { return values().base; }
-
-void PayQvCentre::setHttpBase(std::string httpBase)
-{
-    while (!httpBase.empty() && httpBase.back() == '/')
-        httpBase.pop_back();
-    values().httpBase = std::move(httpBase);
-}
-
-const std::string& PayQvCentre::httpBase() { return values().httpBase; }
 
 void PayQvCentre::setCipher(std::string keyText, std::string iv)
 {

@@ -4,16 +4,14 @@
 
 namespace payqv {
 
-// Where the pay centre is and its reply cipher's key and vector; the host sets them once at
-// start (main thread), before any payment.
+// Where the pay centre is (ServiceAddresses' "pay_centre" and "pay_centre_http") and its reply
+// cipher's key and vector; the host sets the cipher once at start (main thread), before any payment.
 class PayQvCentre {
 public:
     // The https base ("https://host[:port]", no trailing slash) every request goes to.
-    static void setBase(std::string httpsBase);
-    static const std::string& base();
-    // The plain-HTTP address of the result pages and the funds page.
-    static void setHttpBase(std::string httpBase);
-    static const std::string& httpBase();
+    static std::string base();
+    // The plain-HTTP address of the result pages and the funds page (no trailing slash).
+    static std::string httpBase();
     // The cipher: a 48-character key text (its first 24 bytes are the key) and an 8-digit vector.
     static void setCipher(std::string keyText, std::string iv);
     static const std::string& keyText();

@@ -1,31 +1,13 @@
 #include "promotion/top/IMStickyPostRuleViewController.h"
 
 #include "foundation/Bundle.h"
+#include "shell/state/ServiceAddresses.h"
 #include "ui/Screen.h"
 #include "ui/WebView.h"
 #include "widgets/web/IMWebView.h"
 
-#include <mutex>
-
-namespace {
-std::mutex& stickyPostRulesMutex() {
-    static std::mutex m;
-    return m;
-}
-std::string& stickyPostRulesHost() {
-    static std::string host = "http://127.0.0.1:8080";
-    return host;
-}
-}  // namespace
-
-void IMStickyPostRuleViewController::setRulesHost(std::string base) {
-    std::lock_guard lock(stickyPostRulesMutex());
-    stickyPostRulesHost() = std::move(base);
-}
-
 std::string IMStickyPostRuleViewController::ruleAddress() {
-    std::lock_guard lock(stickyPostRulesMutex());
-    return stickyPostRulesHost() + "/337.html#h";
+    return ServiceAddresses::shared().of(ServiceAddresses::kTopRules) + "/337.html#h";
 }
 
 void IMStickyPostRuleViewController::viewDidLoad() {

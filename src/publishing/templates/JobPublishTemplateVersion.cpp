@@ -7,6 +7,7 @@
 #include "foundation/MainQueue.h"
 #include "foundation/RunLoop.h"
 #include "publishing/templates/JobTemplateCode.h"
+#include "shell/state/ServiceAddresses.h"
 #include "storage/managers/IMPrivateDatabaseManageObject.h"
 #include "storage/managers/JobPrivateDBManager.h"
 #include "storage/sqlite/SqliteDatabase.h"
@@ -23,16 +24,6 @@
 #include <cstdio>
 
 namespace {
-
-std::mutex& tmplSiteMutex() {
-    static std::mutex m;
-    return m;
-}
-
-std::string& tmplSite() {
-    static std::string site;
-    return site;
-}
 
 bool tmplIsWebAddress(const std::string& url) {
     return url.rfind("http://", 0) == 0 || url.rfind("https://", 0) == 0;
@@ -95,15 +86,10 @@ std::shared_ptr<JobPublishTemplateVersion> JobPublishTemplateVersion::create() {
     return std::make_shared<JobPublishTemplateVersion>();
 }
 
-void JobPublishTemplateVersion::setTemplateSite(std::string base) {
-    while (!base.empty() && base.back() == '/') base.pop_back();
-    std::lock_guard lock(tmplSiteMutex());
-    tmplSite() = std::move(base);
-}
-
 std::string JobPublishTemplateVersion::templateSite() {
-    std::lock_guard lock(tmplSiteMutex());
-    return tmplSite();
+    std::string base = ServiceAddresses::shared().of(ServiceAddresses::kTemplateSite);
+    while (!base.empty() && base.back() == '/') base.pop_back();
+    return base;
 }
 
 void JobPublishTemplateVersion::checkTemplateVersion() {

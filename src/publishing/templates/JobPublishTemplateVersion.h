@@ -31,8 +31,7 @@ public:
 
     static std::shared_ptr<JobPublishTemplateVersion> create();
 
-    // The site's base address ("http://host:port"); the "template_site" setting.
-    static void setTemplateSite(std::string base);
+    // The site's base address ("http://host:port", no closing "/"): ServiceAddresses' "template_site".
     static std::string templateSite();
 
     // Starts one check and returns at once; nothing when one is running.

@@ -1,30 +1,14 @@
 #include "shell/state/IMAppStorePage.h"
 
-#include <mutex>
+#include "shell/state/ServiceAddresses.h"
 
-namespace {
-
-std::mutex storeMutex;
-std::string storeHost = "apps.example.com";
-std::string storeId = "1000000000";
-
-}  // namespace
-
-void IMAppStorePage::setHost(std::string host) {
-    std::lock_guard lock(storeMutex);
-    storeHost = std::move(host);
-}
-void IMAppStorePage::setAppId(std::string id) {
-    std::lock_guard lock(storeMutex);
-    storeId = std::move(id);
-}
 std::string IMAppStorePage::host() {
-    std::lock_guard lock(storeMutex);
-    return storeHost;
+    const std::string host = ServiceAddresses::shared().of(ServiceAddresses::kAppStore);
+    return host.empty() ? kDefaultHost : host;
 }
 std::string IMAppStorePage::appId() {
-    std::lock_guard lock(storeMutex);
-    return storeId;
+    const std::string id = ServiceAddresses::shared().of(ServiceAddresses::kAppStoreId);
+    return id.empty() ? kDefaultAppId : id;
 }
 std::string IMAppStorePage::appPageURL() { return "itms-apps://" + host() + "/cn/app/id" + appId(); }
 std::string IMAppStorePage::updatePageURL() {

@@ -2,11 +2,12 @@
 
 #include <string>
 
-// The store page of the app (the "itms-apps" scheme): host and id come from the app's settings.
+// The store page of the app (the "itms-apps" scheme): host and id are ServiceAddresses'
+// "app_store" and "app_store_id", the defaults below when unset.
 class IMAppStorePage {
 public:
-    static void setHost(std::string host);
-    static void setAppId(std::string id);
+    static constexpr const char* kDefaultHost = "apps.example.com";
+    static constexpr const char* kDefaultAppId = "1000000000";
     static std::string host();
     static std::string appId();
     // The app's page, and the update page with its query.

@@ -1,6 +1,7 @@
 #include "storage/memory/IMMemMgr.h"
 
 #include "foundation/Log.h"
+#include "shell/state/ServiceAddresses.h"
 #include "storage/managers/IMPrivateDatabaseManageObject.h"
 #include "storage/tables/accounts/IMDataBaseLocalUserModelObject.h"
 #include "storage/tables/chat/IMContactsTableProxy.h"
@@ -9,13 +10,9 @@
 #include "storage/tables/notices/IMDataSystemMsgModelObject.h"
 
 #include <algorithm>
-#include <mutex>
 #include <random>
 
 namespace {
-std::mutex gDomainMutex;
-std::string gImageDomain = IMMemMgr::kDefaultImageDomain;
-
 int64_t asInteger(const fd::Value& v) {
     if (v.is_number()) return static_cast<int64_t>(v.get<double>());
     if (v.is_boolean()) return v.get<bool>() ? 1 : 0;
@@ -123,14 +120,9 @@ const std::vector<std::string>& IMMemMgr::imageHostLabels() {
     return labels;
 }
 
-void IMMemMgr::setImageDomain(std::string domain) {
-    std::lock_guard lock(gDomainMutex);
-    gImageDomain = std::move(domain);
-}
-
 std::string IMMemMgr::imageDomain() {
-    std::lock_guard lock(gDomainMutex);
-    return gImageDomain;
+    const std::string domain = ServiceAddresses::shared().of(ServiceAddresses::kImageDomain);
+    return domain.empty() ? kDefaultImageDomain : domain;
 }
 
 void IMMemMgr::resetForTesting() {

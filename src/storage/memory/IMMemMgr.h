@@ -109,10 +109,9 @@ public:
     fd::Value getCityIDByProductID(const fd::Value& productId) const;
     std::string randomImageServer() const;
 
-    // The image delivery domain behind the eight host labels (configuration: the runner's
-    // "image_domain" setting).
+    // The image delivery domain behind the eight host labels: ServiceAddresses' "image_domain",
+    // this one when unset.
     static constexpr const char* kDefaultImageDomain = "img.tessel.local";
-    static void setImageDomain(std::string domain);
     static std::string imageDomain();
     // The eight host labels, "pic1" to "pic8".
     static const std::vector<std::string>& imageHostLabels();
