@@ -31,6 +31,16 @@ void ScrollView::setScrollEnabled(bool e) {
 
 void ScrollView::setContentInset(EdgeInsets i) {
     inset_ = i;
+    comeBackWithinOffsets();
+}
+
+void ScrollView::setFrame(const Rect& frame) {
+    const Size before = bounds().size;
+    View::setFrame(frame);
+    if (!(bounds().size == before)) comeBackWithinOffsets();
+}
+
+void ScrollView::comeBackWithinOffsets() {
     if (dragging_ || releasing_) return;
     Rect b = bounds();
     Point inside = clampOffset(b.origin);
