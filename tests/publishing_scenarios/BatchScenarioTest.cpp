@@ -163,3 +163,18 @@ TEST(BatchScenario, TheAddressTappedAfterOtherRowsShowsAboveTheKeyboard) {
     EXPECT_LE(address->bottom(), 352) << run.said;
     EXPECT_NE(run.said.find("好又多餐厅"), std::string::npos) << run.said;
 }
+
+// The address ended by Return: the keyboard gone, the list has its frame back and no offset past
+// its end: the first row shows whole under the 43-point band below the bar, the address row whole
+// above the list's foot (60 points above the window's).
+TEST(BatchScenario, TheListComesBackToItsFirstRowsWhenTheKeyboardGoes) {
+    const ScenarioRun run = runScenario("tests/publishing_scenarios/batch-address-return.scenario", "address-return");
+    ASSERT_EQ(run.code, 0) << run.said;
+    const auto name = located(run.said, "text \"店铺名称\"");
+    ASSERT_TRUE(name) << run.said;
+    EXPECT_GE(name->y, 64 + 43) << run.said;
+    EXPECT_LE(name->bottom(), 64 + 43 + 43) << run.said;
+    const auto address = located(run.said, "text \"北京市东城区东长安街1号8号楼\"");
+    ASSERT_TRUE(address) << run.said;
+    EXPECT_LE(address->bottom(), 568 - 60) << run.said;
+}
