@@ -37,7 +37,9 @@ void ScrollView::setContentInset(EdgeInsets i) {
 void ScrollView::setFrame(const Rect& frame) {
     const Size before = bounds().size;
     View::setFrame(frame);
-    if (!(bounds().size == before)) comeBackWithinOffsets();
+    // Only a frame that grows takes offsets away; content a screen scrolled past its end stays
+    // while the frame shrinks.
+    if (bounds().size.width > before.width || bounds().size.height > before.height) comeBackWithinOffsets();
 }
 
 void ScrollView::comeBackWithinOffsets() {

@@ -293,6 +293,7 @@ TEST_F(ListTest, AGrowingFrameBringsTheContentBackWithinIt) {
         {"within, then taller", 200, 300, 400, 300},
         {"content shorter than the taller frame", 200, 800, 1200, 0},
         {"shorter", 400, 600, 200, 600},
+        {"shorter, scrolled past its content's end by the screen", 400, 900, 200, 900},
     };
     for (const Case& c : cases) {
         auto scroll = make<ScrollView>(Rect(0, 0, 320, c.before));
