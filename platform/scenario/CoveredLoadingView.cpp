@@ -17,10 +17,12 @@ namespace {
 
 // What may lie over a loading view, by the type name or the accessibility label of the view at
 // the box's middle or of a view holding it (or of the screen whose view holds it), and why. The
-// toolkit's alerts, action sheets and HUDs may by their class.
+// toolkit's alerts, action sheets and HUDs may by their class. With a `loading`, only over the
+// loading view of that accessibility label.
 struct MayCover {
     const char* name;
     const char* reason;
+    const char* loading = nullptr;
 };
 const std::vector<MayCover> kMayCover = {
     {"IMAlertView2", "the app's own alert: an alert, a loading view and a hint may show together"},
@@ -30,18 +32,21 @@ const std::vector<MayCover> kMayCover = {
     {"JobMsgViewController",
      "the hub's first load shows its loading view while the desk is built, before the desk is presented over the "
      "login screen; the desk covers it, as a presentation covers what was on the window before, until the message "
-     "tab has appeared and the load has hidden it"},
+     "tab has appeared and the load has hidden it",
+     "hub_first_load"},
 };
 
-bool mayCover(const ui::View& view) {
+bool mayCover(const ui::View& view, const ui::ProgressHUD& loading) {
     for (const ui::View* v = &view; v; v = v->superview()) {
         if (dynamic_cast<const ui::AlertView*>(v) || dynamic_cast<const ui::ActionSheet*>(v) ||
             dynamic_cast<const ui::ProgressHUD*>(v))
             return true;
         const ui::ViewController* screen = v->owningViewController();
-        for (const MayCover& m : kMayCover)
+        for (const MayCover& m : kMayCover) {
+            if (m.loading && loading.accessibilityLabel() != m.loading) continue;
             if (v->typeName() == m.name || v->accessibilityLabel() == m.name || (screen && screen->typeName() == m.name))
                 return true;
+        }
     }
     return false;
 }
@@ -78,7 +83,7 @@ std::string coveredLoadingView(ui::Window& window) {
         if (!top || top == hud || top->isDescendantOf(hud)) continue;
         const ui::View* holder = onWindow(*top, window);
         // What answers there lies under the loading view (it takes no touches): not covered.
-        if (!holder || indexOn(window, holder) < i || mayCover(*top)) continue;
+        if (!holder || indexOn(window, holder) < i || mayCover(*top, *hud)) continue;
         std::string what = top->typeName();
         if (holder != top) what += " in " + holder->typeName();
         for (const ui::View* v = top; v; v = v->superview())

@@ -72,8 +72,10 @@ std::string editedInputCut(ui::Window& window) {
         return what + " at " + edited::rectText(part) + " runs outside the window";
     // A text view's own scrolling is what holds its caret line in view.
     const bool textView = dynamic_cast<ui::TextView*>(input) != nullptr;
+    // So is every view that clips what it holds, a scroll view or not.
     for (const ui::View* v = textView ? input : input->superview(); v; v = v->superview()) {
-        if (!dynamic_cast<const ui::ScrollView*>(v)) continue;
+        if (!dynamic_cast<const ui::ScrollView*>(v) && !v->clipsToBounds()) continue;
+        if (v == &window) continue;
         const ui::Rect shown = ui::drive::frameInWindow(*v);
         if (!edited::holds(shown, part))
             return what + " at " + edited::rectText(part) + " is cut by the " + v->typeName() + " holding it at " +

@@ -12,6 +12,7 @@
 #include "scenario/ScreenQuery.h"
 #include "scenario/ScreenSignature.h"
 #include "scenario/ScriptParser.h"
+#include "scenario/StuckLoadingView.h"
 #include "scenario/TimePassing.h"
 #include "ui/AlertView.h"
 #include "ui/Application.h"
@@ -296,6 +297,11 @@ bool ScenarioRunner::screenLooksRight(std::string& detail) {
     ui::Window* w = ui::drive::keyWindow();
     if (!w) return true;
     std::string fault = look::firstFault(*w, requestsInFlight_ && requestsInFlight_());
+    // A loading view is given a while to go once no request could end it; a stop ends the wait.
+    if (fault.empty())
+        if (auto stuck = look::stuckLoadingView(*w, [this] { return cancelled_ || (requestsInFlight_ && requestsInFlight_()); });
+            !stuck.empty())
+            fault = "a loading view never ends: " + stuck;
     if (fault.empty()) return true;
     if (!detail.empty()) detail += "; ";
     detail += fault;

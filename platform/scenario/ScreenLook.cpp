@@ -7,18 +7,21 @@
 #include "ui/Control.h"
 #include "ui/Driver.h"
 #include "ui/ImageView.h"
+#include "ui/Keyboard.h"
 #include "ui/Image.h"
 #include "ui/Label.h"
 #include "ui/NavigationController.h"
 #include "ui/ScrollView.h"
 #include "ui/TabBar.h"
 #include "ui/TabBarController.h"
+#include "ui/TableView.h"
 #include "ui/TableViewCell.h"
 #include "ui/ViewController.h"
 #include "ui/WebView.h"
 #include "ui/Window.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <functional>
@@ -28,7 +31,16 @@ namespace scenario::look {
 
 namespace {
 
-enum class Fault { MissingPicture, EndOutOfReach, ControlUnderTabBar, RowTextOutside, RowLabelOutside, BlankWebPage };
+enum class Fault {
+    MissingPicture,
+    EndOutOfReach,
+    ListStopsShort,
+    ControlUnderTabBar,
+    RowTextOutside,
+    RowLabelOutside,
+    SectionViewOverRows,
+    BlankWebPage
+};
 
 constexpr double kAnyDepth = 1e9;
 
@@ -50,6 +62,12 @@ const std::vector<Exception> kExceptions = {
      "the select-all button is 52 high in its 49-point bottom bar, as designed: its last 3 points, empty, "
      "lie under the tab bar",
      "全选"},
+    {Fault::ListStopsShort, "IMSystemMsgViewController", 48,
+     "the system messages' list is the screen's height less 112 points, as designed (the bars' 64 and 48 more), "
+     "so it ends 48 points above the foot of its screen, pushed without the tab bar, over its clear background"},
+    {Fault::EndOutOfReach, "JobPositionDetailViewController", 49,
+     "the position detail's page fills the height below the navigation bar and its 49-point two-button bar lies "
+     "over the page's lower part, as designed: the last 49 points of a page taller than the screen lie under it"},
     {Fault::EndOutOfReach, "JobSeekerTableView", 1,
      "the manager tab's resume list leaves 48 points for the 49-point tab bar, as designed: the last "
      "point of its last row lies under it"},
@@ -178,6 +196,27 @@ bool drawsItself(const ui::View& view) {
     return false;
 }
 
+// Whether a view shows anything of its own to a person: what drawsItself says, a text or a
+// button's picture.
+bool showsSomething(const ui::View& view) {
+    if (drawsItself(view) || !view.displayedText().empty()) return true;
+    if (auto* button = dynamic_cast<const ui::Button*>(&view)) return button->currentImage() != nullptr;
+    return false;
+}
+
+// Where a view and the views it holds show something, in the window: the box around all of it
+// (empty when nothing shows).
+ui::Rect shownExtent(const ui::View& view) {
+    if (!ui::drive::isVisible(view)) return {};
+    ui::Rect out = showsSomething(view) ? ui::drive::visibleRect(view) : ui::Rect();
+    for (const auto& sub : view.subviews()) {
+        const ui::Rect part = shownExtent(*sub);
+        if (part.isEmpty()) continue;
+        out = out.isEmpty() ? part : out.unionWith(part);
+    }
+    return out;
+}
+
 // A bar of a list's own screen over its foot: a view of the screen's view, outside the list, that
 // draws itself, spans most of the list's width and reaches the list's bottom edge from its lower
 // half, and is no part of a scroll view. It covers the list's end when drawn in front of it, and is
@@ -201,12 +240,15 @@ OwnBar ownBar(const std::vector<ui::View*>& order, const ui::ScrollView& list, c
         // (a card) covers what lies behind it.
         if (!listDrawn && v->superview() != list.superview()) continue;
         // A row of another list is no bar.
-        if (!drawsItself(*v) || inScrollView(*v) || !ui::drive::isVisible(*v)) continue;
+        if (inScrollView(*v) || !ui::drive::isVisible(*v)) continue;
         bool inTabBar = false;
         for (const ui::View* up = v; up && !inTabBar; up = up->superview())
             inTabBar = dynamic_cast<const ui::TabBar*>(up) != nullptr;
         if (inTabBar) continue;
-        const ui::Rect bar = ui::drive::visibleRect(*v);
+        // A bar with no background of its own is where its buttons and texts show within it.
+        const ui::Rect bar = drawsItself(*v) ? ui::drive::visibleRect(*v)
+                                             : shownExtent(*v).intersection(ui::drive::visibleRect(*v));
+        if (bar.isEmpty()) continue;
         const double across = std::min(bar.maxX(), listFrame.maxX()) - std::max(bar.minX(), listFrame.minX());
         if (across < kMostOfTheWidth * listFrame.width() || bar.minY() <= listFrame.midY() ||
             bar.minY() >= listFrame.maxY() - kSlack || bar.maxY() < listFrame.maxY() - kSlack)
@@ -254,22 +296,83 @@ std::string endOutOfReach(ui::Window& window) {
         const ui::Rect frame = ui::drive::frameInWindow(*scroll);
         double limit = window.bounds().maxY();
         std::string below = "the window's bottom";
+        bool byBar = false;
         const bool underBar = behind(tab, i, *scroll) && tab.frame.minY() < limit && frame.maxX() > tab.frame.minX() &&
                               frame.minX() < tab.frame.maxX();
-        if (underBar) limit = tab.frame.minY(), below = "the tab bar's top";
+        if (underBar) limit = tab.frame.minY(), below = "the tab bar's top", byBar = true;
         if (const OwnBar bar = ownBar(order, *scroll, frame); bar.view && bar.frame.minY() < limit)
-            limit = bar.frame.minY(), below = "the top of " + where(*bar.view);
+            limit = bar.frame.minY(), below = "the top of " + where(*bar.view), byBar = true;
         // Where the content ends at its lowest in the window: scrolled to the end, or where it
-        // stops when it is shorter than the view.
+        // stops when it is shorter than the view. Behind a bar, where the view lets it end once it
+        // has grown: a short list laid under a bar hides the rows it gets later.
         const ui::EdgeInsets inset = scroll->contentInset();
-        const double end = frame.minY() + std::min(inset.top + scroll->contentSize().height,
-                                                   frame.height() - inset.bottom);
+        const double viewEnd = frame.maxY() - inset.bottom;
+        const double contentEnd = frame.minY() + std::min(inset.top + scroll->contentSize().height,
+                                                          frame.height() - inset.bottom);
+        // A pager (a picture browser) does not grow downwards.
+        const bool pager = scroll->isPagingEnabled() || scroll->contentSize().width > frame.width() + kSlack;
+        const bool byView = byBar && !pager && contentEnd <= limit + kSlack;
+        const double end = byView ? viewEnd : contentEnd;
         if (end <= limit + kSlack || excepted(Fault::EndOutOfReach, *scroll, end - limit)) continue;
         char detail[64];
-        std::snprintf(detail, sizeof detail, " ends its content at %g, below ", end);
+        std::snprintf(detail, sizeof detail, byView ? " lets its content end at %g, below " : " ends its content at %g, below ", end);
         char at[32];
         std::snprintf(at, sizeof at, " at %g", limit);
         return where(*scroll) + detail + below + at;
+    }
+    return "";
+}
+
+std::string listStopsShort(ui::Window& window) {
+    // Farther than this above the foot is a fault; some screens end their list this much short by
+    // their own geometry, over their grey background.
+    constexpr double kShortBy = 20;
+    const auto order = drawingOrder(window);
+    const ShownTabBar tab = shownTabBar(window, order);
+    // The main list of each screen: the lowest-ending scroll view spanning the screen's width.
+    std::vector<std::pair<const ui::View*, ui::ScrollView*>> lists;
+    for (ui::View* v : order) {
+        auto* scroll = dynamic_cast<ui::ScrollView*>(v);
+        if (!scroll || !ui::drive::isVisible(*scroll) || inScrollView(*scroll)) continue;
+        const ui::View* screen = screenView(*scroll);
+        if (!screen) continue;
+        const ui::Rect frame = ui::drive::frameInWindow(*scroll);
+        const ui::Rect across = ui::drive::frameInWindow(*screen);
+        if (std::abs(frame.minX() - across.minX()) > kSlack || std::abs(frame.maxX() - across.maxX()) > kSlack) continue;
+        auto same = std::find_if(lists.begin(), lists.end(), [&](const auto& l) { return l.first == screen; });
+        if (same == lists.end()) lists.emplace_back(screen, scroll);
+        else if (frame.maxY() > ui::drive::frameInWindow(*same->second).maxY()) same->second = scroll;
+    }
+    for (const auto& [screen, list] : lists) {
+        const ui::Rect frame = ui::drive::frameInWindow(*list);
+        double foot = std::min(ui::drive::frameInWindow(*screen).maxY(), window.bounds().maxY());
+        std::string below = "the bottom of its screen's view";
+        if (tab.bar && tab.frame.minY() < foot && tab.frame.maxX() > frame.minX() && tab.frame.minX() < frame.maxX())
+            foot = tab.frame.minY(), below = "the tab bar's top";
+        if (const ui::Keyboard& keyboard = ui::Keyboard::shared(); keyboard.isVisible() && keyboard.frame().minY() < foot)
+            foot = keyboard.frame().minY(), below = "the keyboard's top";
+        const double gap = foot - frame.maxY();
+        if (gap <= kShortBy + kSlack || excepted(Fault::ListStopsShort, *list, gap)) continue;
+        // A list sized to its content (a form of a few rows) ends where its rows do.
+        const ui::EdgeInsets inset = list->contentInset();
+        if (std::abs(list->contentSize().height + inset.top + inset.bottom - frame.height()) <= kSlack) continue;
+        // Something shown in the band (a bar, a button, a text) that begins there: the list ends
+        // where it does for it. A background behind the whole screen is not such a thing.
+        const ui::Rect band(frame.minX(), frame.maxY(), frame.width(), gap);
+        bool filled = false;
+        for (ui::View* v : order) {
+            if (filled) break;
+            if (v == list || v->isDescendantOf(list) || list->isDescendantOf(v) || !showsSomething(*v)) continue;
+            const ui::Rect shown = ui::drive::visibleRect(*v);
+            const ui::Rect in = shown.intersection(band);
+            filled = !in.isEmpty() && in.height() > kSlack && shown.minY() >= frame.maxY() - kSlack;
+        }
+        if (filled) continue;
+        char detail[96];
+        std::snprintf(detail, sizeof detail, " stops at %g, %g points above ", frame.maxY(), gap);
+        char at[32];
+        std::snprintf(at, sizeof at, " at %g", foot);
+        return where(*list) + detail + below + at + ", with nothing shown between";
     }
     return "";
 }
@@ -279,16 +382,18 @@ std::string controlUnderTabBar(ui::Window& window) {
     const ShownTabBar tab = shownTabBar(window, order);
     if (!tab.bar) return "";
     for (size_t i = 0; i < tab.order; ++i) {
-        auto* control = dynamic_cast<ui::Control*>(order[i]);
-        if (!control || inside(*control, tab.bar) || !behind(tab, i, *control) || inScrollView(*control)) continue;
-        const ui::Rect under = ui::drive::visibleRect(*control).intersection(tab.frame);
+        ui::View* shown = order[i];
+        auto* label = dynamic_cast<ui::Label*>(shown);
+        const bool told = dynamic_cast<ui::Control*>(shown) || (label && !label->text().empty());
+        if (!told || inside(*shown, tab.bar) || !behind(tab, i, *shown) || inScrollView(*shown)) continue;
+        const ui::Rect under = ui::drive::visibleRect(*shown).intersection(tab.frame);
         if (under.width() <= kSlack || under.height() <= kSlack) continue;
-        // A control of a control (a button's parts) is told once, by the outer one.
+        // A control of a control (a button's parts, its title) is told once, by the outer one.
         bool outer = true;
-        for (const ui::View* v = control->superview(); v && outer; v = v->superview())
+        for (const ui::View* v = shown->superview(); v && outer; v = v->superview())
             if (dynamic_cast<const ui::Control*>(v)) outer = false;
-        if (!outer || excepted(Fault::ControlUnderTabBar, *control, under.height())) continue;
-        return where(*control, control->displayedText()) + " lies under the tab bar at " + rectText(tab.frame);
+        if (!outer || excepted(Fault::ControlUnderTabBar, *shown, under.height())) continue;
+        return where(*shown, shown->displayedText()) + " lies under the tab bar at " + rectText(tab.frame);
     }
     return "";
 }
@@ -302,14 +407,22 @@ const ui::View* rowHolding(const ui::View& view) {
     return nullptr;
 }
 
+// Whether a view of a shown row would show but for clipping: it and what holds it are neither
+// hidden nor transparent. A label wholly outside its row is cut away by it, a fault all the same.
+bool shownButForClipping(const ui::View& view, const ui::View& row) {
+    for (const ui::View* v = &view; v; v = v->superview())
+        if (v->isHidden() || v->alpha() < 0.01) return false;
+    return ui::drive::isVisible(row);
+}
+
 }  // namespace
 
 std::string rowTextOutside(ui::Window& window) {
     for (ui::View* v : drawingOrder(window)) {
         auto* label = dynamic_cast<ui::Label*>(v);
-        if (!label || label->text().empty() || !ui::drive::isVisible(*label)) continue;
+        if (!label || label->text().empty()) continue;
         const ui::View* row = rowHolding(*label);
-        if (!row) continue;
+        if (!row || !shownButForClipping(*label, *row)) continue;
         const ui::Rect text = label->convertRectTo(textRect(*label), nullptr);
         const ui::Rect bounds = ui::drive::frameInWindow(*row);
         const double past = std::max({bounds.minX() - text.minX(), text.maxX() - bounds.maxX(),
@@ -324,15 +437,53 @@ std::string rowTextOutside(ui::Window& window) {
 std::string rowLabelOutside(ui::Window& window) {
     for (ui::View* v : drawingOrder(window)) {
         auto* label = dynamic_cast<ui::Label*>(v);
-        if (!label || label->text().empty() || !ui::drive::isVisible(*label)) continue;
+        if (!label || label->text().empty()) continue;
         const ui::View* row = rowHolding(*label);
-        if (!row) continue;
+        if (!row || !shownButForClipping(*label, *row)) continue;
         const ui::Rect frame = ui::drive::frameInWindow(*label);
         const ui::Rect bounds = ui::drive::frameInWindow(*row);
         const double past = std::max({bounds.minX() - frame.minX(), frame.maxX() - bounds.maxX(),
                                       bounds.minY() - frame.minY(), frame.maxY() - bounds.maxY()});
         if (past <= kSlack || excepted(Fault::RowLabelOutside, *label, past)) continue;
         return where(*label, label->text()) + " runs outside its row " + rectText(bounds);
+    }
+    return "";
+}
+
+std::string sectionViewOverRows(ui::Window& window) {
+    for (ui::View* v : drawingOrder(window)) {
+        auto* table = dynamic_cast<ui::TableView*>(v);
+        if (!table || !ui::drive::isVisible(*table)) continue;
+        const std::vector<ui::TableViewCell*> rows = table->visibleCells();
+        for (int section = 0; section < table->numberOfSections(); ++section) {
+            for (ui::View* part : {table->headerViewForSection(section), table->footerViewForSection(section)}) {
+                if (!part) continue;
+                const char* kind = part == table->headerViewForSection(section) ? "header" : "footer";
+                // What the header or footer shows, wherever it reaches (a view running past its
+                // frame included, unless the frame clips it).
+                std::string found;
+                std::function<void(const ui::View&)> walk = [&](const ui::View& shown) {
+                    if (!found.empty() || !ui::drive::isVisible(shown)) return;
+                    if (showsSomething(shown)) {
+                        const ui::Rect at = ui::drive::visibleRect(shown);
+                        for (ui::TableViewCell* row : rows) {
+                            const ui::Rect over = at.intersection(ui::drive::visibleRect(*row));
+                            if (over.width() <= kSlack || over.height() <= kSlack ||
+                                excepted(Fault::SectionViewOverRows, shown, over.height()))
+                                continue;
+                            char detail[96];
+                            std::snprintf(detail, sizeof detail, " of section %d's %s lies %g points over ",
+                                          section, kind, over.height());
+                            found = where(shown, shown.displayedText()) + detail + where(*row);
+                            return;
+                        }
+                    }
+                    for (const auto& sub : shown.subviews()) walk(*sub);
+                };
+                walk(*part);
+                if (!found.empty()) return found;
+            }
+        }
     }
     return "";
 }
@@ -358,9 +509,13 @@ std::string firstFault(ui::Window& window, bool requestsInFlight) {
     window.layoutIfNeeded();
     if (auto found = missingPicture(window); !found.empty()) return "a picture is missing: " + found;
     if (auto found = endOutOfReach(window); !found.empty()) return "a list's end cannot show: " + found;
-    if (auto found = controlUnderTabBar(window); !found.empty()) return "a control is under the tab bar: " + found;
+    if (auto found = listStopsShort(window); !found.empty()) return "a list stops short: " + found;
+    if (auto found = controlUnderTabBar(window); !found.empty())
+        return "a control or a text is under the tab bar: " + found;
     if (auto found = rowTextOutside(window); !found.empty()) return "a row's text runs outside it: " + found;
     if (auto found = rowLabelOutside(window); !found.empty()) return "a row's label runs outside it: " + found;
+    if (auto found = sectionViewOverRows(window); !found.empty())
+        return "a section's header or footer lies over a row: " + found;
     if (auto found = blankWebPage(window, requestsInFlight); !found.empty()) return "a web page is blank: " + found;
     if (auto found = coveredLoadingView(window); !found.empty()) return "a loading view is covered: " + found;
     return "";

@@ -20,14 +20,25 @@ std::string missingPicture(ui::Window& window);
 // those missed after the first `from` (ui::Image::missedNames()), wherever it was to be shown.
 std::string missingPictureLookedUp(size_t from);
 // A visible list or scroll view whose content's end can never show: it lies past the bottom of the
-// window, behind a shown tab bar, or behind a bar of its own screen, even scrolled to the end.
+// window, behind a shown tab bar, or behind a bar of its own screen, even scrolled to the end. Behind
+// a bar, the view is read too: content that ends above the bar now would end behind it once grown.
 std::string endOutOfReach(ui::Window& window);
-// A visible control behind a shown tab bar (one inside a scroll view is left to endOutOfReach).
+// The main list of a screen (its lowest-ending scroll view spanning the screen's width) that stops
+// more than 20 points above the bottom of the screen's view (or the shown tab bar's top, or the
+// keyboard's), with nothing shown in the band between. A list sized to its content (a form of a
+// few rows) is left alone.
+std::string listStopsShort(ui::Window& window);
+// A visible control, or a label with text, behind a shown tab bar (one inside a scroll view is
+// left to endOutOfReach; a control's own parts are told by it).
 std::string controlUnderTabBar(ui::Window& window);
-// A visible text of a list row (or a grid cell) drawn outside its row.
+// A text of a shown list row (or grid cell) drawn outside its row, also wholly outside it.
 std::string rowTextOutside(ui::Window& window);
-// A visible label with text of a list row (or a grid cell) whose frame runs outside its row.
+// A label with text of a shown list row (or grid cell) whose frame runs outside its row, also one
+// wholly outside it.
 std::string rowLabelOutside(ui::Window& window);
+// What a section's header or footer of a shown list shows (it or a view it holds) lying over a
+// shown row.
+std::string sectionViewOverRows(ui::Window& window);
 // A visible web view that ended a load that did not fail and shows no text and no link, or that
 // was never asked for a page (no address, no HTML) while no request of the app is in flight.
 std::string blankWebPage(ui::Window& window, bool requestsInFlight);

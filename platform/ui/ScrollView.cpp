@@ -31,6 +31,18 @@ void ScrollView::setScrollEnabled(bool e) {
 
 void ScrollView::setContentInset(EdgeInsets i) {
     inset_ = i;
+    comeBackWithinOffsets();
+}
+
+void ScrollView::setFrame(const Rect& frame) {
+    const Size before = bounds().size;
+    View::setFrame(frame);
+    // Only a frame that grows takes offsets away; content a screen scrolled past its end stays
+    // while the frame shrinks.
+    if (bounds().size.width > before.width || bounds().size.height > before.height) comeBackWithinOffsets();
+}
+
+void ScrollView::comeBackWithinOffsets() {
     if (dragging_ || releasing_) return;
     Rect b = bounds();
     Point inside = clampOffset(b.origin);

@@ -40,6 +40,8 @@ public:
     // Content left outside the offsets the new inset allows comes back within them (animated
     // inside an animation block), unless a finger holds it or a release is settling it.
     void setContentInset(EdgeInsets i);
+    // A frame that grows likewise brings content left past the end of the offsets back within them.
+    void setFrame(const Rect& frame) override;
     bool isScrollEnabled() const { return scrollEnabled_; }
     void setScrollEnabled(bool e);
     bool isPagingEnabled() const { return paging_; }
@@ -73,6 +75,9 @@ protected:
 private:
     void handlePan(PanGestureRecognizer& pan);
     Point clampOffset(Point p) const;
+    // Moves content resting outside the allowed offsets back within them, unless a finger holds it
+    // or a release is settling it; the delegate is not told.
+    void comeBackWithinOffsets();
 
     Size contentSize_;
     EdgeInsets inset_;

@@ -17,6 +17,7 @@
 #include "foundation/Value.h"
 #include "foundation/XmlDocument.h"
 #include "storage/tables/notices/IMDataSystemMsgModelObject.h"
+#include "ui/ProgressHUD.h"
 #include "ui/TabBarController.h"
 #include "widgets/IMUIUtility.h"
 
@@ -102,6 +103,7 @@ void JobMsgManager::initData() {
 void JobMsgManager::initBeforeData() {
     if (!commonManager_) commonManager_ = std::make_shared<JobMsgCommonManager>();
     IMUIUtility::showLoading("加载中...");
+    if (auto* loading = IMUIUtility::loadingView()) loading->setAccessibilityLabel(kFirstLoadLabel);
     commonManager_->initData();
 }
 

@@ -21,6 +21,8 @@ class JobMsgCommonManager;
 class JobMsgManager {
 public:
     using KindFactory = std::function<std::shared_ptr<JobMsgBaseManager>()>;
+    // The accessibility label of the loading view shown while the hub's first load runs.
+    static constexpr const char* kFirstLoadLabel = "hub_first_load";
 
     static JobMsgManager& shareMsgManager();
 

@@ -174,3 +174,24 @@ TEST(BatchScenario, TheCateringShopFormSavesTheShopAndCloses) {
     for (const char* gone : {"JobBatchShopInfoViewController", "JobBatchShopViewController", "加载中..."})
         EXPECT_EQ(closed.find(gone), std::string::npos) << gone << "\n" << closed;
 }
+
+// The address ended by Return: the keyboard gone, the list has its frame back and no offset past
+// its end: the first row's title shows whole where it showed before the keyboard came (under the
+// 43-point band below the bar), the address row whole above the list's foot (60 points above the
+// window's).
+TEST(BatchScenario, TheListComesBackToItsFirstRowsWhenTheKeyboardGoes) {
+    const ScenarioRun run = runScenario("tests/publishing_scenarios/batch-address-return.scenario", "address-return");
+    ASSERT_EQ(run.code, 0) << run.said;
+    const std::string step = "ok: locate text \"店铺名称\" -> ";
+    const size_t first = run.said.find(step);
+    ASSERT_NE(first, std::string::npos) << run.said;
+    const auto before = located(run.said, "text \"店铺名称\"");
+    const auto after = located(run.said.substr(first + step.size()), "text \"店铺名称\"");
+    ASSERT_TRUE(before && after) << run.said;
+    EXPECT_GE(before->y, 64 + 43) << run.said;
+    EXPECT_EQ(after->y, before->y) << run.said;
+    EXPECT_EQ(after->height, before->height) << run.said;
+    const auto address = located(run.said, "text \"北京市东城区东长安街1号8号楼\"");
+    ASSERT_TRUE(address) << run.said;
+    EXPECT_LE(address->bottom(), 568 - 60) << run.said;
+}

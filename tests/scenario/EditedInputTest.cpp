@@ -80,6 +80,23 @@ TEST_F(EditedInputTest, AFieldCutByTheListHoldingItIsFound) {
     EXPECT_NE(cut().find("is cut by the ScrollView holding it"), std::string::npos) << cut();
 }
 
+// A view that clips what it holds cuts the field as a list does; one that does not clip leaves it whole.
+TEST_F(EditedInputTest, AFieldCutByAClippingViewHoldingItIsFound) {
+    for (const bool clips : {true, false}) {
+        SetUp();
+        auto holder = ui::make<ui::View>(Rect(0, 100, 320, 16));
+        holder->setClipsToBounds(clips);
+        window->addSubview(holder);
+        editedField(Rect(20, 0, 280, 44), holder.get());
+        if (clips)
+            EXPECT_NE(cut().find("TextField at (20 100; 280 44) is cut by the View holding it at (0 100; 320 16)"),
+                      std::string::npos)
+                << cut();
+        else
+            EXPECT_EQ(cut(), "");
+    }
+}
+
 // A text view is judged by its caret's line: a tall one may run under the keyboard.
 TEST_F(EditedInputTest, ATextViewIsJudgedByItsCaretLine) {
     auto view = ui::make<ui::TextView>(Rect(0, 64, 320, 440));

@@ -1,5 +1,8 @@
 #include "scenario/CoveredLoadingView.h"
 #include "scenario/ScreenLook.h"
+#include "scenario/StuckLoadingView.h"
+
+#include "foundation/Timer.h"
 
 #include "ui/Button.h"
 #include "ui/Driver.h"
@@ -9,6 +12,7 @@
 #include "ui/ProgressHUD.h"
 #include "ui/ScrollView.h"
 #include "ui/TabBarController.h"
+#include "ui/TableView.h"
 #include "ui/TableViewCell.h"
 #include "ui/ViewController.h"
 #include "ui/WebPageLoader.h"
@@ -124,6 +128,8 @@ TEST_F(ScreenLookTest, AListWhoseEndCannotShowIsFound) {
         {"ends at the tab bar", Rect(0, 0, 320, 519), 2000, 0, true, nullptr},
         {"runs under the tab bar", Rect(0, 0, 320, 568), 2000, 0, true, "below the tab bar's top at 519"},
         {"runs under the tab bar, inset by it", Rect(0, 0, 320, 568), 2000, 49, true, nullptr},
+        {"laid under the tab bar, its content short", Rect(0, 0, 320, 568), 300, 0, true,
+         "lets its content end at 568, below the tab bar's top at 519"},
     };
     for (const Case& c : cases) {
         SetUp();
@@ -197,7 +203,10 @@ TEST_F(ScreenLookTest, AListWhoseEndLiesBehindABarOfItsScreenIsFound) {
          "ends its content at 568, below the top of View (0 519; 320 49)"},
         {"a bar behind the list's foot", Rect(0, 519, 320, 49), true, true, false, 2000, 0, "below the top of View"},
         {"the list inset by the bar", Rect(0, 519, 320, 49), true, false, false, 2000, 49, nullptr},
-        {"the list's content ends above the bar", Rect(0, 519, 320, 49), true, false, false, 400, 0, nullptr},
+        {"the list's content ends above the bar, its view behind it", Rect(0, 519, 320, 49), true, false, false, 400, 0,
+         "lets its content end at 568, below the top of View (0 519; 320 49)"},
+        {"a bar made only of its buttons", Rect(0, 519, 320, 49), false, false, false, 2000, 0,
+         "below the top of View (0 519; 320 49)"},
         {"most of the width", Rect(20, 519, 280, 49), true, false, false, 2000, 0, "below the top of View"},
         {"a small floating button", Rect(250, 480, 50, 50), true, false, false, 2000, 0, nullptr},
         {"a bar short of the bottom edge", Rect(0, 470, 320, 49), true, false, false, 2000, 0, nullptr},
@@ -212,6 +221,13 @@ TEST_F(ScreenLookTest, AListWhoseEndLiesBehindABarOfItsScreenIsFound) {
         list->setContentInset({0, 0, c.bottomInset, 0});
         auto bar = ui::make<ui::View>(c.bar);
         if (c.drawn) bar->setBackgroundColor(ui::Color::white(1));
+        if (std::string(c.name) == "a bar made only of its buttons")
+            for (double x : {0.0, 160.0}) {
+                auto button = ui::Button::withType(ui::ButtonType::Custom);
+                button->setFrame(Rect(x, 0, 160, 49));
+                button->setTitle(x == 0 ? "取消" : "确定");
+                bar->addSubview(button);
+            }
         onScreen([&](ui::View& view) {
             if (c.behindList && !c.onWindow) view.addSubview(bar);
             view.addSubview(list);
@@ -239,6 +255,17 @@ TEST_F(ScreenLookTest, AControlUnderAShownTabBarIsFound) {
         << scenario::look::controlUnderTabBar(*window);
     done->setFrame(Rect(20, 470, 280, 40));
     EXPECT_EQ(scenario::look::controlUnderTabBar(*window), "");
+    // A text under it too, not only a control; a button's own title is told by the button.
+    auto caption = ui::make<ui::Label>(Rect(20, 525, 100, 20));
+    caption->setText("全选");
+    tabs->selectedViewController()->view()->addSubview(caption);
+    ui::drive::settle();
+    EXPECT_NE(scenario::look::controlUnderTabBar(*window).find("Label \"全选\" (20 525; 100 20) in TabBarContainer lies under "
+                                                               "the tab bar"),
+              std::string::npos)
+        << scenario::look::controlUnderTabBar(*window);
+    caption->setFrame(Rect(20, 480, 100, 20));
+    EXPECT_EQ(scenario::look::controlUnderTabBar(*window), "");
     // A control over the bar (in front of it) is not under it.
     auto over = ui::Button::withType(ui::ButtonType::Custom);
     over->setFrame(Rect(20, 530, 280, 30));
@@ -258,6 +285,7 @@ TEST_F(ScreenLookTest, ARowsTextOutsideItsRowIsFound) {
         {"a frame wider than the row, its text inside", Rect(10, 10, 400, 20), nullptr},
         {"past the bottom", Rect(10, 50, 200, 16), "Label \"您好，我正在找服务员\" (10 150; 200 16)"},
         {"past the right edge", Rect(300, 10, 200, 20), "outside its row (0 100; 320 60)"},
+        {"wholly past the right edge", Rect(348, 10, 200, 20), "outside its row (0 100; 320 60)"},
     };
     for (const Case& c : cases) {
         labelInRow(c.label, "您好，我正在找服务员");
@@ -281,10 +309,12 @@ TEST_F(ScreenLookTest, ARowsLabelWhoseFrameRunsOutsideItsRowIsFound) {
          "Label \"您好\" (10 110; 400 20) in TableViewCell runs outside its row (0 100; 320 60)"},
         {"taller than the row, its text inside", Rect(10, -10, 200, 80), "runs outside its row"},
         {"past the right edge, its text inside", Rect(200, 10, 200, 20), "runs outside its row"},
+        {"wholly past the right edge, in a row that clips", Rect(348, 10, 100, 20), "runs outside its row"},
     };
     for (const Case& c : cases) {
         const auto label = labelInRow(c.label, "您好");
-        EXPECT_EQ(scenario::look::rowTextOutside(*window), "") << c.name;
+        label->superview()->setClipsToBounds(true);
+        if (c.label.x() < 320) EXPECT_EQ(scenario::look::rowTextOutside(*window), "") << c.name;
         const std::string found = scenario::look::rowLabelOutside(*window);
         if (c.message) EXPECT_NE(found.find(c.message), std::string::npos) << c.name << ": " << found;
         else EXPECT_EQ(found, "") << c.name << ": " << found;
@@ -427,6 +457,179 @@ TEST_F(ScreenLookTest, ALoadingViewCoveredByWhatMayNotCoverItIsFound) {
         } else {
             EXPECT_EQ(found, "");
         }
+    }
+}
+
+// A screen's main list that stops more than 20 points above its view's foot (or the tab bar's top)
+// over nothing shown; what fills the band, or ends the list there by design, passes.
+TEST_F(ScreenLookTest, AListThatStopsShortIsFound) {
+    enum class Band { Empty, Bar, ButtonsAlone };  // what lies below the list, 49 points high
+    struct Case {
+        const char* name;
+        Rect list;
+        bool underTabs;
+        Band band;
+        const char* message;  // nullptr: passes
+        double contentHeight = 2000;
+    };
+    const Case cases[] = {
+        {"to the foot", Rect(0, 0, 320, 568), false, Band::Empty, nullptr},
+        {"20 points short", Rect(0, 0, 320, 548), false, Band::Empty, nullptr},
+        {"89 points short", Rect(0, 97, 320, 382), false, Band::Empty,
+         "ScrollView (0 97; 320 382) stops at 479, 89 points above the bottom of its screen's view at 568, with nothing "
+         "shown between"},
+        {"short over its bottom bar", Rect(0, 0, 320, 519), false, Band::Bar, nullptr},
+        {"short over a bar of buttons alone", Rect(0, 0, 320, 519), false, Band::ButtonsAlone, nullptr},
+        {"narrower than the screen", Rect(10, 0, 300, 400), false, Band::Empty, nullptr},
+        {"sized to its content (a form)", Rect(0, 64, 320, 150), false, Band::Empty, nullptr, 150},
+        {"its content shorter than its view", Rect(0, 97, 320, 382), false, Band::Empty, "89 points above", 120},
+        {"to the tab bar", Rect(0, 0, 320, 519), true, Band::Empty, nullptr},
+        {"short of the tab bar", Rect(0, 0, 320, 400), true, Band::Empty, "stops at 400, 119 points above the bottom of its screen's view at 519"},
+    };
+    for (const Case& c : cases) {
+        SetUp();
+        auto list = ui::make<ui::ScrollView>(c.list);
+        list->setContentSize({c.list.width(), c.contentHeight});
+        auto fill = [&](ui::View& view) {
+            view.addSubview(list);
+            if (c.band == Band::Empty) return;
+            auto bar = ui::make<ui::View>(Rect(0, c.list.maxY(), 320, 49));
+            if (c.band == Band::Bar) bar->setBackgroundColor(ui::Color::white(1));
+            auto button = ui::Button::withType(ui::ButtonType::Custom);
+            button->setFrame(Rect(15, 5, 290, 39));
+            button->setTitle("确定");
+            bar->addSubview(button);
+            view.addSubview(bar);
+        };
+        if (c.underTabs) withTabs(fill);
+        else onScreen(fill);
+        const std::string found = scenario::look::listStopsShort(*window);
+        if (c.message) {
+            EXPECT_NE(found.find(c.message), std::string::npos) << c.name << ": " << found;
+            EXPECT_NE(scenario::look::firstFault(*window).find("a list stops short: "), std::string::npos) << c.name;
+        } else {
+            EXPECT_EQ(found, "") << c.name << ": " << found;
+        }
+    }
+}
+
+// A section's header or footer, or a bar it holds, reaching over a row of the next section; a
+// footer that clips what it holds, or one that keeps to its place, passes.
+TEST_F(ScreenLookTest, ASectionsFooterOverTheNextRowIsFound) {
+    struct Rows : ui::TableViewDataSource, ui::TableViewDelegate {
+        double barTop = 0;
+        bool clips = false;
+        int numberOfSectionsInTableView(ui::TableView&) override { return 2; }
+        int numberOfRowsInSection(ui::TableView&, int) override { return 2; }
+        std::shared_ptr<ui::TableViewCell> cellForRowAtIndexPath(ui::TableView&, ui::IndexPath path) override {
+            auto cell = ui::make<ui::TableViewCell>(ui::TableViewCellStyle::Default, "row");
+            cell->textLabel().setText("行" + std::to_string(path.section) + std::to_string(path.row));
+            return cell;
+        }
+        std::optional<double> heightForRowAtIndexPath(ui::TableView&, ui::IndexPath) override { return 60; }
+        std::optional<double> heightForFooterInSection(ui::TableView&, int) override { return 10; }
+        std::shared_ptr<ui::View> viewForFooterInSection(ui::TableView&, int) override {
+            auto footer = ui::make<ui::View>(Rect(0, 0, 320, 10));
+            footer->setClipsToBounds(clips);
+            auto bar = ui::make<ui::View>(Rect(0, barTop, 320, 10));
+            bar->setBackgroundColor(ui::Color::white(0.9));
+            footer->addSubview(bar);
+            return footer;
+        }
+    };
+    struct Case {
+        const char* name;
+        double barTop;
+        bool clips;
+        const char* message;  // nullptr: passes
+    };
+    const Case cases[] = {
+        {"in its place", 0, false, nullptr},
+        {"30 points over the next row", 30, false,
+         "View (0 150; 320 10) in TableView of section 0's footer lies 10 points over TableViewCell (0 130; 320 60)"},
+        {"running past a footer that clips", 30, true, nullptr},
+    };
+    for (const Case& c : cases) {
+        SetUp();
+        auto rows = std::make_shared<Rows>();
+        rows->barTop = c.barTop;
+        rows->clips = c.clips;
+        auto table = ui::make<ui::TableView>(Rect(0, 0, 320, 568), ui::TableViewStyle::Plain);
+        table->dataSource = rows;
+        table->setDelegate(rows);
+        window->addSubview(table);
+        table->reloadData();
+        ui::drive::settle();
+        const std::string found = scenario::look::sectionViewOverRows(*window);
+        if (c.message) EXPECT_NE(found.find(c.message), std::string::npos) << c.name << ": " << found;
+        else EXPECT_EQ(found, "") << c.name << ": " << found;
+    }
+}
+
+// A loading view that shows on while no request of the app is in flight is found once it has
+// for a while; one that goes, gets a timed hide, or waits on a request that starts, is not.
+TEST_F(ScreenLookTest, ALoadingViewThatNeverEndsIsFound) {
+    struct Case {
+        const char* name;
+        std::function<void(ui::ProgressHUD&, bool& inFlight)> meanwhile;
+        const char* message;  // nullptr: passes
+    };
+    std::vector<std::shared_ptr<fd::Timer>> timers;
+    const Case cases[] = {
+        {"left showing", [](ui::ProgressHUD&, bool&) {},
+         "the loading view \"加载中...\" shows on after 3 s with no request of the app in flight, at ("},
+        {"hidden a second later",
+         [&timers](ui::ProgressHUD& hud, bool&) {
+             auto held = std::static_pointer_cast<ui::ProgressHUD>(hud.shared_from_this());
+             timers.push_back(fd::Timer::scheduled(1, false, [held](fd::Timer&) { held->hide(false); }));
+         },
+         nullptr},
+        {"with a timed hide", [](ui::ProgressHUD& hud, bool&) { hud.hide(false, 5); }, nullptr},
+        {"its request starting a second later",
+         [&timers](ui::ProgressHUD&, bool& inFlight) {
+             timers.push_back(fd::Timer::scheduled(1, false, [&inFlight](fd::Timer&) { inFlight = true; }));
+         },
+         nullptr},
+        {"hidden from view", [](ui::ProgressHUD& hud, bool&) { hud.setHidden(true); }, nullptr},
+    };
+    for (const Case& c : cases) {
+        SetUp();
+        bool inFlight = false;
+        auto loading = ui::make<ui::ProgressHUD>(window->bounds());
+        loading->setLabelText("加载中...");
+        window->addSubview(loading);
+        loading->show(false);
+        ui::drive::settle();
+        c.meanwhile(*loading, inFlight);
+        const std::string found = scenario::look::stuckLoadingView(*window, [&] { return inFlight; });
+        if (c.message) EXPECT_NE(found.find(c.message), std::string::npos) << c.name << ": " << found;
+        else EXPECT_EQ(found, "") << c.name << ": " << found;
+        // A request in flight may still end it.
+        if (c.message) EXPECT_EQ(scenario::look::stuckLoadingView(*window, [] { return true; }), "") << c.name;
+    }
+}
+
+// The message tab may cover the hub's first-load loading view alone, not another one.
+TEST_F(ScreenLookTest, TheMessageTabMayCoverTheHubsFirstLoadingViewAlone) {
+    struct Messages : ui::ViewController {
+        std::string typeName() const override { return "JobMsgViewController"; }
+    };
+    for (const char* label : {"hub_first_load", ""}) {
+        SCOPED_TRACE(label);
+        SetUp();
+        window->setRootViewController(std::make_shared<ui::ViewController>());
+        auto loading = ui::make<ui::ProgressHUD>(window->bounds());
+        loading->setLabelText("加载中...");
+        loading->setAccessibilityLabel(label);
+        window->addSubview(loading);
+        loading->show(false);
+        auto messages = std::make_shared<Messages>();
+        messages->view()->setFrame(window->bounds());
+        window->addSubview(messages->view());
+        ui::drive::settle();
+        const std::string found = scenario::look::coveredLoadingView(*window);
+        if (*label) EXPECT_EQ(found, "");
+        else EXPECT_NE(found.find("lies under View (screen JobMsgViewController)"), std::string::npos) << found;
     }
 }
 

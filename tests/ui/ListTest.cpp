@@ -278,6 +278,48 @@ TEST_F(ListTest, AShrinkingInsetBringsTheContentBackWithinIt) {
     EXPECT_EQ(scroll->contentOffset().y, 0);
 }
 
+// A frame that grows (the keyboard gone) brings content left past the end of the offsets back
+// within them, as an inset that shrinks does; a frame that shrinks moves nothing; a finger on the
+// content keeps it where it is.
+TEST_F(ListTest, AGrowingFrameBringsTheContentBackWithinIt) {
+    struct Case {
+        const char* name;
+        double before, offset, after;
+        double settled;
+    };
+    const Case cases[] = {
+        {"scrolled to the end, then taller", 200, 800, 400, 600},
+        {"scrolled past where the taller frame ends", 200, 700, 400, 600},
+        {"within, then taller", 200, 300, 400, 300},
+        {"content shorter than the taller frame", 200, 800, 1200, 0},
+        {"shorter", 400, 600, 200, 600},
+        {"shorter, scrolled past its content's end by the screen", 400, 900, 200, 900},
+    };
+    for (const Case& c : cases) {
+        auto scroll = make<ScrollView>(Rect(0, 0, 320, c.before));
+        scroll->setContentSize({320, 1000});
+        window->addSubview(scroll);
+        scroll->setContentOffset({0, c.offset});
+        scroll->setFrame(Rect(0, 0, 320, c.after));
+        EXPECT_EQ(scroll->contentOffset().y, c.settled) << c.name;
+        scroll->removeFromSuperview();
+    }
+
+    auto scroll = make<ScrollView>(Rect(0, 0, 320, 200));
+    scroll->setContentSize({320, 1000});
+    window->addSubview(scroll);
+    scroll->setContentOffset({0, 800});
+    window->touchDown({160, 150});
+    for (int i = 1; i <= 10; ++i) window->touchMove({160, 150 - 5.0 * i});
+    ASSERT_TRUE(scroll->isDragging());
+    const double held = scroll->contentOffset().y;
+    scroll->setFrame(Rect(0, 0, 320, 400));
+    EXPECT_EQ(scroll->contentOffset().y, held);
+    window->touchUp({160, 100});
+    drive::advance(ScrollView::kSettleDuration);
+    EXPECT_EQ(scroll->contentOffset().y, 600);
+}
+
 TEST_F(ListTest, ControlsInsideAListStillTakeTaps) {
     auto scroll = make<ScrollView>(Rect(0, 0, 320, 400));
     scroll->setContentSize({320, 1000});

@@ -93,10 +93,6 @@ void JobInterviewEnterManager::analyzeNotification(const fd::XmlElement& root) {
 
 void JobInterviewEnterManager::clickHandler(const JobMsgRow& row) {
     JobReport::jobPUReportWithDictionary("tjob_zvxxl_rk_click", fd::Value());
-    pushOverHub([] {
-        auto list = JobCandidateListViewController::init();
-        list->setCurrentViewController(JobMsgManager::shareMsgManager().viewController());
-        return list;
-    });
+    pushOverHub([] { return JobCandidateListViewController::init(); });
     clearRedPoint(row);
 }

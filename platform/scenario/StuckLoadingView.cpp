@@ -1,0 +1,86 @@
+#include "scenario/StuckLoadingView.h"
+
+#include "scenario/TimePassing.h"
+#include "ui/Driver.h"
+#include "ui/ProgressHUD.h"
+#include "ui/ViewController.h"
+#include "ui/Window.h"
+
+#include <cstdio>
+#include <functional>
+#include <memory>
+#include <vector>
+
+namespace scenario::look {
+
+// Its own names: the library compiles several sources as one unit with ScreenLook.cpp.
+namespace stuck {
+
+// The reviewed exceptions: the type name or accessibility label of the loading view, of a view
+// holding it or of the screen whose view holds it, and why it may show with no request in flight.
+struct Exception {
+    const char* name;
+    const char* reason;
+};
+const std::vector<Exception> kExceptions = {};
+
+bool excepted(const ui::View& loading) {
+    for (const Exception& e : kExceptions)
+        for (const ui::View* v = &loading; v; v = v->superview()) {
+            if (v->typeName() == e.name || v->accessibilityLabel() == e.name) return true;
+            if (const ui::ViewController* screen = v->owningViewController(); screen && screen->typeName() == e.name)
+                return true;
+        }
+    return false;
+}
+
+// The visible loading views of the window that nothing but the app's work will end.
+std::vector<std::weak_ptr<ui::ProgressHUD>> loadingViews(ui::View& root) {
+    std::vector<std::weak_ptr<ui::ProgressHUD>> out;
+    std::function<void(ui::View&)> walk = [&](ui::View& v) {
+        if (auto* hud = dynamic_cast<ui::ProgressHUD*>(&v);
+            hud && hud->isShowing() && !hud->hidesByItself() && ui::drive::isVisible(*hud) && !excepted(*hud))
+            out.push_back(std::static_pointer_cast<ui::ProgressHUD>(hud->shared_from_this()));
+        for (auto& sub : v.subviews()) walk(*sub);
+    };
+    walk(root);
+    return out;
+}
+
+bool stillShows(const std::weak_ptr<ui::ProgressHUD>& held) {
+    auto hud = held.lock();
+    return hud && hud->isShowing() && !hud->hidesByItself() && ui::drive::isVisible(*hud);
+}
+
+}  // namespace stuck
+
+std::string stuckLoadingView(ui::Window& window, const std::function<bool()>& requestsInFlight) {
+    auto inFlight = [&] { return requestsInFlight && requestsInFlight(); };
+    auto shown = stuck::loadingViews(window);
+    if (shown.empty() || inFlight()) return "";
+    auto anyStill = [&] {
+        for (const auto& hud : shown)
+            if (stuck::stillShows(hud)) return true;
+        return false;
+    };
+    const double seconds = timepassing::ceiling(kStuckLoadingSeconds);
+    if (timepassing::waitUntil([&] { return !anyStill() || inFlight(); }, kStuckLoadingSeconds)) return "";
+    for (const auto& held : shown) {
+        auto hud = held.lock();
+        if (!hud || !stuck::stillShows(held)) continue;
+        const ui::Rect box = hud->convertRectTo(hud->boxFrame(), nullptr);
+        char detail[160];
+        std::snprintf(detail, sizeof detail, "\" shows on after %g s with no request of the app in flight, at (%g %g; %g %g)",
+                      seconds, box.x(), box.y(), box.width(), box.height());
+        std::string where;
+        for (const ui::View* v = hud.get(); v; v = v->superview())
+            if (const ui::ViewController* screen = v->owningViewController()) {
+                where = " (on the view of " + screen->typeName() + ")";
+                break;
+            }
+        return "the loading view \"" + hud->labelText() + detail + where + "; nothing is left that could hide it";
+    }
+    return "";
+}
+
+}  // namespace scenario::look
