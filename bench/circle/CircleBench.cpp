@@ -4,7 +4,8 @@
 // frame); a praise's answer on that feed with its frame (target: under 4 ms at the 99th
 // percentile, and no more than a whole-window frame); and another's praise counted on a post in
 // view, which leaves every row's height as it was (target: a quarter of a whole-window frame).
-// Mean, 99th percentile and slowest, with the whole-window frame of the same screens beside them.
+// Mean, 99th percentile and slowest, with the whole-window frame of the same screens beside them;
+// for the page, the first one against the median (target: at most twice).
 #include "bench/support/Bench.h"
 #include "net/ServiceHosts.h"
 #include "bench/support/Frame.h"
@@ -102,6 +103,10 @@ struct FeedScreen {
             feed->items.push_back({nullptr, JobCircleModel::initWithDictionary(variedPost(int(i)))});
         feed->listTableView->reloadData();
         toEnd();
+        // The screen's first frame, as the window shows it before any page comes: the kept
+        // picture is made and drawn whole here, not by the first page timed.
+        bench::drawFrame(*window);
+        bench::drawWholeFrame(*window);
     }
     ~FeedScreen() {
         window->setRootViewController(nullptr);
@@ -146,6 +151,15 @@ void BM_PageMergedInto2000PostFeed(benchmark::State& state) {
     }
     bench::reportTimes(state, times, 16);
     whole.report(state, times);
+    // The first page against the median one (target: at most twice).
+    if (!times.empty()) {
+        bench::TimeSpread all;
+        for (double ms : times) all.add(ms);
+        const double median = all.percentile(50);
+        state.counters["first_ms"] = times.front();
+        state.counters["median_ms"] = median;
+        if (median > 0) state.counters["first_per_median"] = times.front() / median;
+    }
 }
 BENCHMARK(BM_PageMergedInto2000PostFeed)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(bench::iterations(200));
 

@@ -50,11 +50,16 @@ void BM_CandidatePagesAppended(benchmark::State& state) {
     // The page whole, and its three steps, to see which one makes the slow pages.
     bench::TimeSpread pages, replies, layouts, draws;
     bench::WholeFrames whole;
+    // The whole frame's picture is made once before the first one timed.
+    bench::drawWholeFrame(*window);
     for (auto _ : state) {
         auto list = JobCandidateListViewController::init();
         auto nav = std::make_shared<ui::NavigationController>(list);
         window->setRootViewController(nav);
         window->layoutIfNeeded();
+        // The list's first frame, as the window shows it before the first reply comes: the kept
+        // picture is made here, not by the first page timed.
+        bench::drawFrame(*window);
         for (int page = 0; page < 50; ++page) {
             const auto started = std::chrono::steady_clock::now();
             list->requestFinished(candidatePage(page), true);

@@ -23,8 +23,9 @@ inline ui::KeptFrame& keptFrame() {
     return kept;
 }
 
-inline void drawFrame(ui::Window& window) {
-    const auto& redrawn = keptFrame().draw(window, kWindowScale);
+// Into `kept`: a window shown beside others keeps a picture of its own.
+inline void drawFrame(ui::Window& window, ui::KeptFrame& kept = keptFrame()) {
+    const auto& redrawn = kept.draw(window, kWindowScale);
     benchmark::DoNotOptimize(redrawn.size());
 }
 

@@ -47,9 +47,11 @@ std::string oneParagraph(int chars) {
     return out;
 }
 
-// A window of the screen's size holding one text view or field, as the app shows it.
+// A window of the screen's size holding one text view or field, as the app shows it, with its
+// own kept picture: a key is timed with the frame it costs in the app, not a whole one.
 struct Editor {
     std::shared_ptr<ui::Window> window = ui::make<ui::Window>(ui::Screen::main().bounds());
+    std::unique_ptr<ui::KeptFrame> kept = std::make_unique<ui::KeptFrame>();
     std::shared_ptr<ui::TextView> view;
     std::shared_ptr<ui::TextField> field;
 
@@ -84,7 +86,7 @@ struct Editor {
         const auto start = std::chrono::steady_clock::now();
         if (view) view->insertText(typed);
         else field->insertText(typed);
-        bench::drawFrame(*window);
+        bench::drawFrame(*window, *kept);
         return bench::msSince(start);
     }
 
@@ -103,8 +105,8 @@ void sideBySide(benchmark::State& state, Editor longText, Editor shortText) {
         bench::fail(state, "the editor is not being edited");
         return;
     }
-    bench::drawFrame(*longText.window);
-    bench::drawFrame(*shortText.window);
+    bench::drawFrame(*longText.window, *longText.kept);
+    bench::drawFrame(*shortText.window, *shortText.kept);
     bench::TimeSpread longTimes, shortTimes;
     // The first key of a turn costs more than the second, whichever text it types into: the two
     // take the first place in turns.
@@ -145,7 +147,7 @@ void BM_KeyInTextViewOfOneParagraphAgainstOneLayout(benchmark::State& state) {
         bench::fail(state, "the editor is not being edited");
         return;
     }
-    bench::drawFrame(*editor.window);
+    bench::drawFrame(*editor.window, *editor.kept);
     ui::TextLayoutOptions bare;
     bare.font = kEditorFont;
     bare.maxWidth = editor.view->bounds().width() - editor.view->textContainerInset().left -

@@ -9,6 +9,7 @@
 #include "foundation/Bundle.h"
 #include "foundation/Clock.h"
 #include "foundation/DelayedCall.h"
+#include "foundation/MainSteps.h"
 #include "foundation/NotificationCenter.h"
 #include "foundation/Timer.h"
 #include "services/Keychain.h"
@@ -243,11 +244,21 @@ void IMLoginProxy::loginFlowControllerWithObject(int64_t step, const fd::Value& 
         saveSuccedUserInfo();
         getDoduzorVipInfo();
         break;
-    case 2:
-        fd::NotificationCenter::defaultCenter().post(kNotificationLoginSucceed, nullptr);
-        loginFlowSucceed();
-        loginFlowControllerWithObject(10);
+    case 2: {
+        // The desk is entered in steps of the main loop (fd::MainSteps); the connection's login
+        // follows the last of them.
+        std::weak_ptr<IMLoginProxy> weak = weak_from_this();
+        fd::MainSteps::start([weak] {
+            auto self = weak.lock();
+            if (!self) return;
+            fd::NotificationCenter::defaultCenter().post(kNotificationLoginSucceed, nullptr);
+            self->loginFlowSucceed();
+            fd::MainSteps::then([weak] {
+                if (auto self = weak.lock()) self->loginFlowControllerWithObject(10);
+            });
+        });
         break;
+    }
     case 8:
         getPPUBy3rdUid(object.is_boolean() ? object.get<bool>() : true);
         break;
@@ -285,7 +296,7 @@ void IMLoginProxy::takeUser(const IMUserLoginRespModel& model) {
 
 void IMLoginProxy::loginFlowSucceed() {
     if (auto d = delegate.lock()) d->loginRespSuccess(0, std::nullopt);
-    JobReport::jobPUReportWithDictionary("tjob_login_success", fd::Value());
+    fd::MainSteps::then([] { JobReport::jobPUReportWithDictionary("tjob_login_success", fd::Value()); });
 }
 
 void IMLoginProxy::loginFlowFailedWithErrorCode(const std::string& message, int32_t code, int64_t refusalCode) {

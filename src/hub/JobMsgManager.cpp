@@ -14,6 +14,7 @@
 #include "hub/entries/JobMsgPrivateLetterManager.h"
 
 #include "foundation/MainQueue.h"
+#include "foundation/MainSteps.h"
 #include "foundation/Value.h"
 #include "foundation/XmlDocument.h"
 #include "storage/tables/notices/IMDataSystemMsgModelObject.h"
@@ -110,8 +111,23 @@ void JobMsgManager::initBeforeData() {
 void JobMsgManager::loadingBeforeDataComplete() { IMUIUtility::hideLoading(); }
 
 void JobMsgManager::initListData() {
-    for (const auto& name : kindNames()) registerClass(name);
-    replaceNumber = classNumber;
+    // In a login's steps (fd::MainSteps) each kind starts in a step of its own; answers that come
+    // between those steps are kept and published as if they came after the last.
+    const uint64_t run = ++registrationRun_;
+    registering_ = fd::MainSteps::inStep();
+    for (const auto& name : kindNames())
+        fd::MainSteps::then([this, run, name] {
+            if (run == registrationRun_) registerClass(name);
+        });
+    fd::MainSteps::then([this, run] {
+        if (run != registrationRun_) return;
+        replaceNumber = classNumber;
+        registering_ = false;
+        if (answeredWhileRegistering_) {
+            answeredWhileRegistering_ = false;
+            updateListData();
+        }
+    });
 }
 
 void JobMsgManager::managerClear() {
@@ -120,6 +136,8 @@ void JobMsgManager::managerClear() {
     classes_.clear();
     data_.clear();
     started_ = false;
+    ++registrationRun_;  // kinds still to start in steps are not started
+    registering_ = answeredWhileRegistering_ = false;
     fullReload_ = false;
     reloadAnswers_.clear();
     classNumber = 0;
@@ -179,6 +197,10 @@ bool JobMsgManager::replaceDataWithClass(const std::string& name, const JobMsgRo
         if (auto* entry = entryOf(name)) *entry = *rows;
         else data_.emplace_back(name, *rows);
         stored = true;
+    }
+    if (registering_) {
+        answeredWhileRegistering_ = true;
+        return stored;
     }
     // A kind may answer again before another has answered at all (the phone kind, reloaded by
     // the resume reply): the first publication also waits for every kind.

@@ -5,6 +5,7 @@
 
 #include "foundation/NotificationCenter.h"
 
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
@@ -94,6 +95,10 @@ private:
     std::shared_ptr<JobMsgBaseManager> managerNamedOrNull(const std::string& name) const;
 
     bool started_ = false;
+    // Kinds starting in steps: the run of steps (a clear ends it), and answers kept meanwhile.
+    uint64_t registrationRun_ = 0;
+    bool registering_ = false;
+    bool answeredWhileRegistering_ = false;
     bool fullReload_ = false;
     std::map<std::string, int64_t> reloadAnswers_;
     std::shared_ptr<JobMsgViewController> viewController_;

@@ -10,6 +10,7 @@
 #include "connection/push/IMNotifyProxy.h"
 #include "foundation/DelayedCall.h"
 #include "foundation/LocalNotifications.h"
+#include "foundation/MainSteps.h"
 #include "foundation/Log.h"
 #include "foundation/NotificationCenter.h"
 #include "foundation/UrlOpener.h"
@@ -214,13 +215,27 @@ void IMAppDelegate::enterDeskWhenLogined() {
     } else {
         mem.bFreeLogin = true;
     }
+    // In a login's steps (fd::MainSteps), the desk is built and shown in steps of its own;
+    // called outside them, at once.
+    std::weak_ptr<IMAppDelegate> weak = weak_from_this();
+    fd::MainSteps::then([weak] {
+        if (auto self = weak.lock()) self->buildDesk();
+    });
+}
 
+void IMAppDelegate::buildDesk() {
     // A desk presented over the login screen goes before the next one is built.
     if (mainTabVC_ && loginViewController_ && loginViewController_->presentedViewController() == mainTabVC_.get())
         loginViewController_->dismissViewController(false);
     mainTabVC_ = jobProxy_->createDestTabController();
+    std::weak_ptr<IMAppDelegate> weak = weak_from_this();
+    fd::MainSteps::then([weak] {
+        if (auto self = weak.lock()) self->showDesk();
+    });
+}
 
-    if (mem.bFreeLogin) {
+void IMAppDelegate::showDesk() {
+    if (IMMemMgr::sharedInstance().bFreeLogin) {
         window_->setRootViewController(mainTabVC_);
         startUserLocation();
         return;

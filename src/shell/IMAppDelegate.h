@@ -93,6 +93,10 @@ public:
 private:
     IMAppDelegate() = default;
     void goToLoginScreen();
+    // The two steps of enterDeskWhenLogined after the membership check: the desk made (its
+    // message hub's kinds start in steps of their own), then set as root or presented.
+    void buildDesk();
+    void showDesk();
     void showLoginScreenAsRoot();
     void stopLocation();
     bool shareKitHandleOpenURL(const std::string& url);

@@ -9,6 +9,7 @@
 #include "foundation/Clock.h"
 #include "foundation/DelayedCall.h"
 #include "foundation/MainQueue.h"
+#include "foundation/MainSteps.h"
 #include "foundation/NotificationCenter.h"
 #include "storage/files/IMLocalFileManager.h"
 #include "storage/managers/IMPublicDatabaseManageObject.h"
@@ -256,7 +257,6 @@ void IMLoginViewController::hideLoading() {
 void IMLoginViewController::showLoginSucceed() {
     showLoading();
     mainLoginView->loginBtn->setTitle("登录成功", ui::StateNormal);
-    fd::performAfterDelay(this, 1.0, weakly([](IMLoginViewController& s) { s.hideLoading(); }));
 }
 
 void IMLoginViewController::rememberBtnClick() {
@@ -351,7 +351,11 @@ void IMLoginViewController::loginRespSuccess(int64_t, const std::optional<std::s
         IMNotifyProxy::sharedInstance();
         enterMainView();
     }
-    IMLocalFileManager::imCreateCacheFilesRootPath();
+    fd::MainSteps::then(weakly([](IMLoginViewController& s) {
+        IMLocalFileManager::imCreateCacheFilesRootPath();
+        // The loading view holds taps until a second after the desk entry's last step.
+        fd::performAfterDelay(&s, 1.0, s.weakly([](IMLoginViewController& t) { t.hideLoading(); }));
+    }));
 }
 
 void IMLoginViewController::enterMainView() {
@@ -359,6 +363,10 @@ void IMLoginViewController::enterMainView() {
     IMLoginProxy::shareInstance().checkQvPayByVersion(fd::Bundle::main().shortVersionString());
     startUserLocation();
     if (enterDeskWhenLogined) enterDeskWhenLogined();
+    fd::MainSteps::then(weakly([](IMLoginViewController& s) { s.reportLoginTime(); }));
+}
+
+void IMLoginViewController::reportLoginTime() {
     loginSucTime = fd::clock().now();
     const double elapsed = loginSucTime - loginSttTime;
     if (loginSttTime > 0 && elapsed > 0) {

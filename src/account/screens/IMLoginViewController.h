@@ -87,6 +87,8 @@ public:
     void showLoading();
     void hideLoading();
     void showLoginSucceed();
+    // The login's time, from the tap to the desk entered, as a usage event.
+    void reportLoginTime();
 
     // What the registration and recovery screens report.
     void registerSuccessWithNamePassword(const std::string& name, const std::string& password) override;

@@ -71,8 +71,9 @@ void HyloRefreshView::refreshLastUpdatedDate() {
     }
     // 24-hour hours, so an afternoon time does not read as the morning.
     lastUpdatedLabel->setText(lastUpdatePrefix() + DateAdditions::dateFormatString(*date, "MM-dd  HH:mm"));
+    // Stored without forcing it to the disk: a text to show, not worth a flush on the main loop
+    // at the end of each page in a new minute.
     fd::UserDefaults::standard().setString(kLastRefreshKey, lastUpdatedLabel->text());
-    fd::UserDefaults::standard().synchronize();
 }
 
 void HyloRefreshView::setInsets(ui::ScrollView& scrollView, double top, double bottom, double duration,
