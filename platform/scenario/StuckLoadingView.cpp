@@ -22,7 +22,12 @@ struct Exception {
     const char* name;
     const char* reason;
 };
-const std::vector<Exception> kExceptions = {};
+const std::vector<Exception> kExceptions = {
+    {"batch_jobs_awaiting_location",
+     "the batch position list's loading view waits on the device's location (a scenario's position step) before "
+     "it asks for the list, and a timer asks for it all the same after 10 s; the label goes once the list is asked "
+     "for"},
+};
 
 bool excepted(const ui::View& loading) {
     for (const Exception& e : kExceptions)

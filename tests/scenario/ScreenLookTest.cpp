@@ -591,6 +591,11 @@ TEST_F(ScreenLookTest, ALoadingViewThatNeverEndsIsFound) {
          },
          nullptr},
         {"hidden from view", [](ui::ProgressHUD& hud, bool&) { hud.setHidden(true); }, nullptr},
+        // The batch position list's waits on the device's location, and a timer asks for the list.
+        {"awaiting the device's location",
+         [](ui::ProgressHUD& hud, bool&) { hud.setAccessibilityLabel("batch_jobs_awaiting_location"); }, nullptr},
+        {"labelled otherwise", [](ui::ProgressHUD& hud, bool&) { hud.setAccessibilityLabel("batch_jobs"); },
+         "the loading view \"加载中...\" shows on after 3 s"},
     };
     for (const Case& c : cases) {
         SetUp();

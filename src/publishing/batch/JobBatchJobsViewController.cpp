@@ -16,6 +16,7 @@
 #include "ui/ImageView.h"
 #include "ui/Label.h"
 #include "ui/NavigationController.h"
+#include "ui/ProgressHUD.h"
 #include "ui/Screen.h"
 #include "widgets/IMUIUtility.h"
 #include "widgets/popup/IMPopupView.h"
@@ -131,6 +132,7 @@ void JobBatchJobsViewController::viewDidLoad() {
     }
 
     IMUIUtility::showLoading(batchJobsText("Loading"));
+    if (auto* loading = IMUIUtility::loadingView()) loading->setAccessibilityLabel(kAwaitingLocationLabel);
     location_ = fd::NotificationCenter::defaultCenter().observe(
         JobLocationMgr::kNotificationName, nullptr, [weak](const fd::Notification& notification) {
             if (auto self = weak.lock()) self->locationManager(notification);
@@ -156,6 +158,9 @@ void JobBatchJobsViewController::locationManager(const fd::Notification& notific
 
 void JobBatchJobsViewController::reqJObBatchJobList() {
     if (listData) return;
+    // From here the list request (or kLoadingLimit) ends the loading view.
+    if (auto* loading = IMUIUtility::loadingView(); loading && loading->accessibilityLabel() == kAwaitingLocationLabel)
+        loading->setAccessibilityLabel("");
     fd::Value params = fd::Value::object();
     params["type"] = typeId;
     params["localid"] = cityId;

@@ -38,6 +38,9 @@ public:
     // Without a location status 1 or 2 the list is asked for this long after loading.
     static constexpr double kLocationWait = 10;
     static constexpr double kLoadingLimit = 10;
+    // The accessibility label of the loading view while it waits on the device's location, before
+    // the list is asked for: kLocationWait ends that wait without a request in flight.
+    static constexpr const char* kAwaitingLocationLabel = "batch_jobs_awaiting_location";
 
     static std::shared_ptr<JobBatchJobsViewController> initWithTypeId(const std::string& typeId);
     ~JobBatchJobsViewController() override;
