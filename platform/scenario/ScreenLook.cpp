@@ -353,6 +353,9 @@ std::string listStopsShort(ui::Window& window) {
             foot = keyboard.frame().minY(), below = "the keyboard's top";
         const double gap = foot - frame.maxY();
         if (gap <= kShortBy + kSlack || excepted(Fault::ListStopsShort, *list, gap)) continue;
+        // A list with nothing in it yet (a hairline footer at most, as while its first page
+        // loads) shows no band.
+        if (list->contentSize().height <= 1 + kSlack) continue;
         // A list sized to its content (a form of a few rows) ends where its rows do.
         const ui::EdgeInsets inset = list->contentInset();
         if (std::abs(list->contentSize().height + inset.top + inset.bottom - frame.height()) <= kSlack) continue;

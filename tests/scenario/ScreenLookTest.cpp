@@ -483,6 +483,7 @@ TEST_F(ScreenLookTest, AListThatStopsShortIsFound) {
         {"narrower than the screen", Rect(10, 0, 300, 400), false, Band::Empty, nullptr},
         {"sized to its content (a form)", Rect(0, 64, 320, 150), false, Band::Empty, nullptr, 150},
         {"its content shorter than its view", Rect(0, 97, 320, 382), false, Band::Empty, "89 points above", 120},
+        {"nothing in it yet (a hairline footer)", Rect(0, 97, 320, 382), false, Band::Empty, nullptr, 1},
         {"to the tab bar", Rect(0, 0, 320, 519), true, Band::Empty, nullptr},
         {"short of the tab bar", Rect(0, 0, 320, 400), true, Band::Empty, "stops at 400, 119 points above the bottom of its screen's view at 519"},
     };

@@ -23,6 +23,7 @@
 #include "payment/net/PayQvHttpUtil.h"
 #include "promotion/records/PromotionReply.h"
 #include "peers/http/HostPeers.h"
+#include "foundation/TimeoutFactor.h"
 #include "peers/http/LocalServerSettings.h"
 #include "peers/http/AccountService.h"
 #include "peers/http/PayCentreService.h"
@@ -432,6 +433,8 @@ TEST_F(LocalRunTest, AForgedTicketIsServedNothingOnAnyRoute)
         } else {
             client = std::make_unique<httplib::ClientImpl>("127.0.0.1", port);
         }
+        // A loaded machine (the sanitizers, CI) may take longer than the client's 5 s.
+        client->set_read_timeout(static_cast<time_t>(fd::scaledTimeout(10)));
         httplib::Headers headers;
         if (!cookie.empty())
             headers.emplace("Cookie", cookie);

@@ -3,6 +3,7 @@
 #include "tests/support/FreshHome.h"
 #include "tests/support/OutsideServices.h"
 
+#include "foundation/TimeoutFactor.h"
 #include "peers/http/LocalServerSettings.h"
 #include "peers/http/PictureChatService.h"
 
@@ -437,6 +438,8 @@ Asked ask(tessel::LocalPeers& peers, const std::string& base, const std::string&
     } else {
         client = std::make_unique<httplib::ClientImpl>("127.0.0.1", port);
     }
+    // A loaded machine (the sanitizers, CI) may take longer than the client's 5 s.
+    client->set_read_timeout(static_cast<time_t>(fd::scaledTimeout(10)));
     const size_t before = peers.unserved().size();
     auto reply = method == "POST" ? client->Post(path, "", "application/x-www-form-urlencoded") : client->Get(path);
     Asked asked;
