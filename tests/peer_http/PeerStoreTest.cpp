@@ -2,6 +2,7 @@
 
 #include "peers/http/AccountService.h"
 #include "peers/http/BalanceService.h"
+#include "peers/http/CouponService.h"
 #include "peers/http/DefaultReplies.h"
 #include "peers/http/HttpPeer.h"
 #include "peers/http/PeerStore.h"
@@ -247,9 +248,9 @@ TEST(PeerStore, KeptVacanciesComeBackAndNewOnesGetIdsOfTheirOwn) {
     EXPECT_EQ(publish.spendOrders(10000001, 0), 1);
 }
 
-// Money and downloads, each kind kept by one start and read back by the next: a record of the
+// Money, coupons and downloads, each kind kept by one start and read back by the next: a record of the
 // wrong shape (10000002's) is passed over, leaving that account where it starts.
-TEST(PeerStore, KeptBalancesAndDownloadsComeBack) {
+TEST(PeerStore, KeptBalancesCouponsAndDownloadsComeBack) {
     const httplib::Headers ticket{{"Cookie", "PPU=\"UID=10000001&TK=t\""}};
     const httplib::Headers otherTicket{{"Cookie", "PPU=\"UID=10000002&TK=t\""}};
     using Store = std::shared_ptr<peer::PeerStore>;
@@ -384,6 +385,23 @@ TEST(PeerStore, KeptBalancesAndDownloadsComeBack) {
                     page.substr(page.find(" first"));
          },
          "delivered 0 first 0"},
+        {"coupons", "[{\"couponCode\":\"QV500A\",\"used\":\"yes\"}]",
+         [](const Store& store) {
+             peer::CouponService coupons;
+             coupons.keepIn(store);
+             coupons.useCoupons(10000001, {"QV500A"});
+             return coupons.checkCoupons(10000001, {"QV500A"}, 100) == "优惠券已使用";
+         },
+         [](const Store& store) {
+             peer::CouponService coupons;
+             coupons.keepIn(store);
+             std::string out;
+             for (const uint64_t user : {uint64_t(10000001), uint64_t(10000002)})
+                 for (const auto& coupon : coupons.coupons(user))
+                     out += std::to_string(user % 10) + coupon.couponCode + (coupon.used ? " used " : " ");
+             return out;
+         },
+         "1QV500A used 1QV1050B 2QV500A 2QV1050B "},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.kind);
