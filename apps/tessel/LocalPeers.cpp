@@ -689,6 +689,7 @@ bool LocalPeers::serve(const Settings& configured, const std::string& home, std:
         // What an order payment bought is delivered by the seller.
         payOptions.onPaid = recruiting_->orderPaid();
         payCentre_ = std::make_unique<peer::PayCentreService>(payOptions);
+        payCentre_->keepIn(store_);
         hosts.installingAs("PayCentreService");
         payCentre_->install(*pay);
         if (auto* pages = hosts.peerOf(Settings::kPayCentreHttp); pages && localPort(settings.address(Settings::kPayCentreHttp)))

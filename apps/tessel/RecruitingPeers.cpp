@@ -234,6 +234,10 @@ void RecruitingPeers::keepIn(const std::shared_ptr<peer::PeerStore>& store)
 {
     publish_->keepIn(store);
     positionLists_->keepIn(store);
+    balance_->keepIn(store);
+    downloads_->keepIn(store);
+    packages_->keepIn(store);
+    coupons_->keepIn(store);
 }
 
 bool RecruitingPeers::holdsPosition(int64_t jobid) const

@@ -1,18 +1,31 @@
 #include "peers/http/BalanceService.h"
 
+#include "peers/http/PeerStore.h"
+
 #include <nlohmann/json.hpp>
 
 #include <map>
+#include <cstdlib>
 #include <mutex>
 
 namespace peer {
+
+namespace {
+
+constexpr const char* kPromotionBalancesKind = "promotion balance";
+
+}  // namespace
 
 struct BalanceService::State {
     mutable std::mutex mutex;
     std::map<uint64_t, double> balances;
     bool failing = false;
+    std::shared_ptr<PeerStore> store;
 
     double& of(uint64_t user) { return balances.try_emplace(user, kDefaultBalance).first->second; }
+    void keep(uint64_t user) {
+        if (store) store->write(kPromotionBalancesKind, std::to_string(user), nlohmann::json(of(user)).dump());
+    }
 };
 
 BalanceService::BalanceService() : state_(std::make_shared<State>()) {}
@@ -21,6 +34,7 @@ BalanceService::~BalanceService() = default;
 void BalanceService::setBalance(uint64_t user, double yuan) {
     std::lock_guard lock(state_->mutex);
     state_->of(user) = yuan;
+    state_->keep(user);
 }
 
 double BalanceService::balance(uint64_t user) const {
@@ -33,7 +47,19 @@ bool BalanceService::charge(uint64_t user, double yuan) {
     double& held = state_->of(user);
     if (yuan > held + 1e-9) return false;
     held -= yuan;
+    state_->keep(user);
     return true;
+}
+
+void BalanceService::keepIn(std::shared_ptr<PeerStore> store) {
+    std::lock_guard lock(state_->mutex);
+    state_->store = std::move(store);
+    if (!state_->store) return;
+    for (const auto& [key, text] : state_->store->readAll(kPromotionBalancesKind)) {
+        const uint64_t user = std::strtoull(key.c_str(), nullptr, 10);
+        const auto yuan = nlohmann::json::parse(text, nullptr, false);
+        if (user != 0 && yuan.is_number()) state_->balances[user] = yuan.get<double>();
+    }
 }
 
 void BalanceService::setFailure(bool fail) {

@@ -8,6 +8,8 @@
 
 namespace peer {
 
+class PeerStore;
+
 // The promotion balance on the local web API: GET "/comm/pmc/balance" with "type" "1,2" answers
 // the acting user's balance in yuan under respData (no ticket: respCode 1 "请先登录"; another
 // type: respCode 1). Every user starts at 100 yuan. Thread-safe.
@@ -22,6 +24,9 @@ public:
     BalanceService& operator=(const BalanceService&) = delete;
 
     void install(HttpPeer& peer);
+    // Keeps the balances in `store`: those kept take the place of the ones set so far, and each
+    // change is written.
+    void keepIn(std::shared_ptr<PeerStore> store);
 
     void setBalance(uint64_t user, double yuan);
     double balance(uint64_t user) const;

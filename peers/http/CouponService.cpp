@@ -1,11 +1,15 @@
 #include "peers/http/CouponService.h"
 
+#include "peers/http/PeerStore.h"
+
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <map>
 #include <mutex>
+#include <optional>
 
 namespace peer {
 
@@ -25,6 +29,8 @@ bool couponHas(const std::vector<std::pair<std::string, std::string>>& pairs, co
     return false;
 }
 
+constexpr const char* kCouponsKind = "coupons";
+
 HttpReply couponRefusal(const std::string& message) {
     return HttpReply::json(Json{{"respCode", 1}, {"errMsg", message}}.dump());
 }
@@ -32,6 +38,18 @@ HttpReply couponRefusal(const std::string& message) {
 Json couponJson(const CouponService::Coupon& c) {
     return Json{{"couponCode", c.couponCode}, {"couponId", c.couponId}, {"parValue", c.parValue},
                 {"balance", c.balance},       {"limit", c.limit},       {"overdueTime", c.overdueTime}};
+}
+
+std::optional<CouponService::Coupon> couponOf(const Json& kept) {
+    if (!kept.is_object() || !kept.value("couponCode", Json()).is_string() || !kept.value("couponId", Json()).is_number_integer() ||
+        !kept.value("parValue", Json()).is_number_integer() || !kept.value("balance", Json()).is_number() ||
+        !kept.value("limit", Json()).is_string() || !kept.value("overdueTime", Json()).is_number_integer() ||
+        !kept.value("used", Json()).is_boolean())
+        return std::nullopt;
+    return CouponService::Coupon{kept["couponCode"].get<std::string>(), kept["couponId"].get<int64_t>(),
+                                 kept["parValue"].get<int64_t>(),       kept["balance"].get<double>(),
+                                 kept["limit"].get<std::string>(),      kept["overdueTime"].get<int64_t>(),
+                                 kept["used"].get<bool>()};
 }
 
 }  // namespace
@@ -42,6 +60,18 @@ struct CouponService::State {
     std::vector<Coupon> redeemable = CouponService::defaultRedeemable();
     std::map<uint64_t, std::vector<Coupon>> users;
     bool failing = false;
+    std::shared_ptr<PeerStore> store;
+
+    void keep(uint64_t user) {
+        if (!store) return;
+        Json kept = Json::array();
+        for (const auto& c : list(user)) {
+            Json one = couponJson(c);
+            one["used"] = c.used;
+            kept.push_back(std::move(one));
+        }
+        store->write(kCouponsKind, std::to_string(user), kept.dump());
+    }
 
     std::vector<Coupon>& list(uint64_t user) {
         auto it = users.find(user);
@@ -114,6 +144,23 @@ void CouponService::useCoupons(uint64_t user, const std::vector<std::string>& co
     std::lock_guard lock(state_->mutex);
     for (auto& c : state_->list(user))
         if (std::find(codes.begin(), codes.end(), c.couponCode) != codes.end()) c.used = true;
+    state_->keep(user);
+}
+
+void CouponService::keepIn(std::shared_ptr<PeerStore> store) {
+    std::lock_guard lock(state_->mutex);
+    state_->store = std::move(store);
+    if (!state_->store) return;
+    for (const auto& [key, text] : state_->store->readAll(kCouponsKind)) {
+        const uint64_t user = std::strtoull(key.c_str(), nullptr, 10);
+        const Json kept = Json::parse(text, nullptr, false);
+        if (user == 0 || !kept.is_array()) continue;
+        std::vector<Coupon> coupons;
+        for (const auto& one : kept)
+            if (auto coupon = couponOf(one)) coupons.push_back(std::move(*coupon));
+            else break;
+        if (coupons.size() == kept.size()) state_->users[user] = std::move(coupons);
+    }
 }
 
 void CouponService::install(HttpPeer& peer) {
@@ -155,6 +202,7 @@ void CouponService::install(HttpPeer& peer) {
         for (const auto& c : s->redeemable)
             if (c.couponCode == code) {
                 mine.insert(mine.begin(), c);
+                s->keep(user);
                 return HttpReply::json(Json{{"respCode", 0}, {"respData", couponJson(c)}}.dump());
             }
         return couponRefusal("优惠券不存在");

@@ -9,6 +9,8 @@
 
 namespace peer {
 
+class PeerStore;
+
 // The coupons of paid promotion on the local web API, for the acting user of the ticket cookie
 // (none: respCode 1 "请先登录"; a "userId" that differs from it: respCode 1 "用户不一致").
 // "/business/coupon/getlist" (POST) lists the user's coupons; "/business/coupon/add" (POST
@@ -37,6 +39,9 @@ public:
     CouponService& operator=(const CouponService&) = delete;
 
     void install(HttpPeer& peer);
+    // Keeps each user's coupons (those added, which are used) in `store`: those kept take the
+    // place of the ones set, and each change is written.
+    void keepIn(std::shared_ptr<PeerStore> store);
 
     // The starting list of every user from now on (users' own adds are dropped).
     void setCoupons(std::vector<Coupon> coupons);

@@ -1,6 +1,7 @@
 #include "peers/http/PayCentreService.h"
 
 #include "peers/common/MarkupEscape.h"
+#include "peers/http/PeerStore.h"
 
 #include <nlohmann/json.hpp>
 #include <openssl/evp.h>
@@ -10,12 +11,15 @@
 #include <chrono>
 #include <cstdio>
 #include <deque>
+#include <cstdlib>
 #include <map>
 #include <mutex>
 
 namespace peer {
 
 namespace {
+
+constexpr const char* kPayBalancesKind = "pay centre balance";
 
 using Json = nlohmann::ordered_json;
 using Pairs = std::vector<std::pair<std::string, std::string>>;
@@ -123,6 +127,7 @@ struct PayCentreService::State {
     std::map<std::string, Payment> payments;
     std::vector<std::string> issued;
     std::map<uint64_t, int64_t> balances;  // cents, once an account's balance has changed
+    std::shared_ptr<PeerStore> store;
     std::string bidLimitData = "2";
     double giftMoney = 20;
     int nextPayment = 1;
@@ -146,6 +151,11 @@ struct PayCentreService::State {
         refusals.push_back(path + ": " + reason);
         if (!records.empty()) records.back().refusal = reason;
         return reply(Json{{"res_code", "1"}, {"res_msg", message}});
+    }
+
+    void setBalanceOf(uint64_t uid, int64_t cents) {
+        balances[uid] = cents;
+        if (store) store->write(kPayBalancesKind, std::to_string(uid), std::to_string(cents));
     }
 
     int64_t balanceOf(uint64_t uid) const {
@@ -317,7 +327,7 @@ void PayCentreService::install(HttpPeer& securePeer) {
         // A covering balance pays alone, whatever channel was chosen.
         if (accountPay == "1" && balance >= *amount) {
             const std::string payId = s.issue(uid, false, "0.00", valueOf(form, "orderId"), *amount);
-            if (s.options.paid) s.balances[uid] = balance - *amount;
+            if (s.options.paid) s.setBalanceOf(uid, balance - *amount);
             return s.reply(Json{{"res_code", "0"}, {"res_msg", ""}, {"orderinfo", {{"payid", payId}, {"cashmoney", "0.00"}}}});
         }
         if (channel.empty()) return s.refuse(kCreatePay, "no channel", "余额不足，请选择支付方式");
@@ -326,7 +336,7 @@ void PayCentreService::install(HttpPeer& securePeer) {
         const int64_t fromBalance = accountPay == "1" ? balance : 0;
         const std::string cash = yuanOf(*amount - fromBalance);
         const std::string payId = s.issue(uid, false, cash, valueOf(form, "orderId"), *amount);
-        if (s.options.paid && fromBalance > 0) s.balances[uid] = balance - fromBalance;
+        if (s.options.paid && fromBalance > 0) s.setBalanceOf(uid, balance - fromBalance);
         if (channel == "101") return HttpReply::text(s.wapForm(payId, false, cash), "text/html", 200);
         const Json info = channel == "117" ? s.weChatInfo(payId)
                                            : s.alipayInfo(payId, valueOf(form, "productName"),
@@ -372,7 +382,7 @@ void PayCentreService::install(HttpPeer& securePeer) {
         if (channel == "117" && s.weChatAppIdOf(valueOf(form, "appid")) != s.options.weChatAppId)
             return s.refuse(kCreateRecharge, "appid", "微信应用标识错误");
         const std::string payId = s.issue(uid, true, "");
-        if (s.options.paid) s.balances[uid] = s.balanceOf(uid) + *amount;
+        if (s.options.paid) s.setBalanceOf(uid, s.balanceOf(uid) + *amount);
         if (channel == "101") return HttpReply::text(s.wapForm(payId, true, yuanOf(*amount)), "text/html", 200);
         const Json info = channel == "117" ? s.weChatInfo(payId)
                                            : s.alipayInfo(payId, valueOf(form, "productName"),
@@ -473,6 +483,18 @@ void PayCentreService::setBalance(const std::string& yuan) {
     std::lock_guard lock(state_->mutex);
     state_->options.balance = yuan;
     state_->balances.clear();
+}
+
+void PayCentreService::keepIn(std::shared_ptr<PeerStore> store) {
+    std::lock_guard lock(state_->mutex);
+    state_->store = std::move(store);
+    if (!state_->store) return;
+    for (const auto& [key, text] : state_->store->readAll(kPayBalancesKind)) {
+        const uint64_t uid = std::strtoull(key.c_str(), nullptr, 10);
+        char* end = nullptr;
+        const long long cents = std::strtoll(text.c_str(), &end, 10);
+        if (uid != 0 && !text.empty() && end && *end == 0 && cents >= 0) state_->balances[uid] = cents;
+    }
 }
 
 void PayCentreService::setBidLimit(const std::string& data, double giftMoney) {

@@ -13,6 +13,8 @@
 
 namespace peer {
 
+class PeerStore;
+
 // The local pay centre. On its HTTPS peer (install): POST "/payservice/" getinfo, createpay,
 // getorder, checkappbidlimit and createrecharge, each checked (form Content-Type, "platfrom"
 // "app", the Cookie holding the named account's ticket; a failed check is refused with
@@ -80,6 +82,9 @@ public:
 
     void install(HttpPeer& securePeer);
     void installPages(HttpPeer& plainPeer);
+    // Keeps each account's balance in `store`: those kept take the place of the starting
+    // balance, and each change is written.
+    void keepIn(std::shared_ptr<PeerStore> store);
 
     // `path` is one of the request paths above.
     void script(const std::string& path, Script script);

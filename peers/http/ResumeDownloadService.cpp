@@ -1,10 +1,12 @@
 #include "peers/http/ResumeDownloadService.h"
 
+#include "peers/http/PeerStore.h"
 #include "peers/http/ServiceReplies.h"
 
 #include <nlohmann/json.hpp>
 #include <openssl/evp.h>
 
+#include <cstdlib>
 #include <map>
 #include <mutex>
 #include <optional>
@@ -14,6 +16,8 @@ namespace peer {
 namespace {
 
 using Json = nlohmann::ordered_json;
+
+constexpr const char* kDownloadsKind = "resume downloads";
 
 // Form fields of a POST, query fields of a GET.
 std::string formOrQueryValue(const HttpExchange& request, const std::string& key) {
@@ -45,6 +49,15 @@ struct ResumeDownloadService::State {
     std::map<uint64_t, std::set<std::string>> downloaded;      // resume ids, by user
     std::map<std::string, std::string> signs;                  // cid -> the SMS signature handed out
     int nextCid = 1;
+    std::shared_ptr<PeerStore> store;
+
+    void keep(uint64_t uid) {
+        if (!store) return;
+        Json resumes = Json::array();
+        for (const auto& rid : downloaded[uid]) resumes.push_back(rid);
+        store->write(kDownloadsKind, std::to_string(uid),
+                     Json{{"bought", bought[uid]}, {"used", used[uid]}, {"downloaded", resumes}}.dump());
+    }
 };
 
 ResumeDownloadService::ResumeDownloadService(Options options) : state_(std::make_shared<State>()) {
@@ -61,6 +74,26 @@ std::string ResumeDownloadService::phoneOf(const std::string& rid) {
 void ResumeDownloadService::addDownloads(uint64_t uid, int count) {
     std::lock_guard lock(state_->mutex);
     state_->bought[uid] += count;
+    state_->keep(uid);
+}
+
+void ResumeDownloadService::keepIn(std::shared_ptr<PeerStore> store) {
+    std::lock_guard lock(state_->mutex);
+    state_->store = std::move(store);
+    if (!state_->store) return;
+    for (const auto& [key, text] : state_->store->readAll(kDownloadsKind)) {
+        const uint64_t uid = std::strtoull(key.c_str(), nullptr, 10);
+        const Json kept = Json::parse(text, nullptr, false);
+        if (uid == 0 || !kept.is_object() || !kept.value("bought", Json()).is_number_integer() ||
+            !kept.value("used", Json()).is_number_integer() || !kept.value("downloaded", Json()).is_array())
+            continue;
+        std::set<std::string> resumes;
+        for (const auto& rid : kept["downloaded"])
+            if (rid.is_string()) resumes.insert(rid.get<std::string>());
+        state_->bought[uid] = kept["bought"].get<int>();
+        state_->used[uid] = kept["used"].get<int>();
+        state_->downloaded[uid] = std::move(resumes);
+    }
 }
 
 int ResumeDownloadService::downloadsLeft(uint64_t uid) const {
@@ -128,6 +161,7 @@ void ResumeDownloadService::install(const HostPeers& hosts) {
         if (!s->downloaded[uid].count(rid)) {
             s->downloaded[uid].insert(rid);
             ++s->used[uid];
+            s->keep(uid);
         }
         return envelope(0, Json{{"success", "true"}, {"resumeid", rid}, {"msgContent", "简历下载成功"}}, "",
                         Json{{"phoneNumber", phoneOf(rid)}});

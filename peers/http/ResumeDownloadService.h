@@ -11,6 +11,8 @@
 
 namespace peer {
 
+class PeerStore;
+
 // Resume downloads on the local web API and resume site: the confirmation
 // ("/doduzor/forwarding/downloadconfirm1"), the download with and without a verification code
 // ("/doduzor/downloadresumewithcheck"), the can-get-phone check and the verification SMS
@@ -37,6 +39,9 @@ public:
     ResumeDownloadService& operator=(const ResumeDownloadService&) = delete;
 
     void install(const HostPeers& hosts);
+    // Keeps each account's downloads (bought, used and the resumes downloaded) in `store`: those
+    // kept take the place of the ones so far, and each change is written.
+    void keepIn(std::shared_ptr<PeerStore> store);
     // Downloads an account bought: they add to its quota.
     void addDownloads(uint64_t uid, int count);
     // The downloads an account has left.

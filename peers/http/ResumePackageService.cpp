@@ -1,6 +1,12 @@
 #include "peers/http/ResumePackageService.h"
 
+#include "peers/http/PeerStore.h"
+
+#include <nlohmann/json.hpp>
+
+#include <algorithm>
 #include <cctype>
+#include <cstdlib>
 #include <map>
 #include <mutex>
 #include <set>
@@ -34,6 +40,10 @@ struct Package {
 };
 
 const Package kPackages[] = {{"简历套餐10份", "10份简历下载数", 10, 30}, {"简历套餐30份", "30份简历下载数", 30, 80}};
+constexpr size_t kPackageCount = sizeof(kPackages) / sizeof(kPackages[0]);
+
+constexpr const char* kPackageOrdersKind = "resume package order";
+constexpr const char* kPageSeenKind = "resume package page";
 
 }  // namespace
 
@@ -52,6 +62,16 @@ struct ResumePackageService::State {
     std::set<uint64_t> completed;
     std::map<std::string, Order> orders;
     std::function<void(uint64_t, int)> bought;
+    std::shared_ptr<PeerStore> store;
+
+    void keep(const std::string& orderId, const Order& order) {
+        if (store)
+            store->write(kPackageOrdersKind, orderId,
+                         nlohmann::json{{"uid", order.uid},
+                                        {"package", order.package - kPackages},
+                                        {"delivered", order.delivered}}
+                             .dump());
+    }
 };
 
 ResumePackageService::ResumePackageService(std::string site) : state_(std::make_shared<State>()) {
@@ -76,8 +96,11 @@ void ResumePackageService::install(HttpPeer& peer) {
             for (const auto& package : kPackages) {
                 const std::string order = std::to_string(s->nextOrder++);
                 const std::string money = std::to_string(package.money);
-                if (s->orders.size() >= State::kMaxOrders) s->orders.erase(s->orders.begin());
-                s->orders[order] = State::Order{*uid, &package};
+                if (s->orders.size() >= State::kMaxOrders) {
+                    if (s->store) s->store->remove(kPackageOrdersKind, s->orders.begin()->first);
+                    s->orders.erase(s->orders.begin());
+                }
+                s->keep(order, s->orders[order] = State::Order{*uid, &package});
                 link(std::string("buy{;}productname=") + package.name + ";productdesc=" + package.desc +
                          ";notifyurl=" + s->site + "/tessel/resumepackage/notify?orderid=" + order +
                          ";orderid=" + order + ";ordermoney=" + money + ";sign=" +
@@ -86,12 +109,34 @@ void ResumePackageService::install(HttpPeer& peer) {
                      std::string(package.name) + " " + money + "元");
             }
             const bool first = s->completed.insert(*uid).second;
+            if (first && s->store) s->store->write(kPageSeenKind, std::to_string(*uid), "1");
             link(std::string("buycomplete{;}successflag=1;isfirst=") + (first ? "1" : "0"), "已完成支付");
             link("close", "关闭");
         }
         body += "</body></html>";
         return HttpReply::text(body, "text/html; charset=utf-8");
     });
+}
+
+void ResumePackageService::keepIn(std::shared_ptr<PeerStore> store) {
+    std::lock_guard lock(state_->mutex);
+    state_->store = std::move(store);
+    if (!state_->store) return;
+    for (const auto& [key, text] : state_->store->readAll(kPackageOrdersKind)) {
+        const uint64_t number = std::strtoull(key.c_str(), nullptr, 10);
+        const auto kept = nlohmann::json::parse(text, nullptr, false);
+        if (number == 0 || std::to_string(number) != key || !kept.is_object() ||
+            !kept.value("uid", nlohmann::json()).is_number_unsigned() ||
+            !kept.value("package", nlohmann::json()).is_number_integer() ||
+            !kept.value("delivered", nlohmann::json()).is_boolean())
+            continue;
+        const int64_t package = kept["package"].get<int64_t>();
+        if (package < 0 || package >= int64_t(kPackageCount)) continue;
+        state_->orders[key] = State::Order{kept["uid"].get<uint64_t>(), &kPackages[package], kept["delivered"].get<bool>()};
+        state_->nextOrder = std::max(state_->nextOrder, number + 1);
+    }
+    for (const auto& [key, text] : state_->store->readAll(kPageSeenKind))
+        if (const uint64_t uid = std::strtoull(key.c_str(), nullptr, 10); uid != 0) state_->completed.insert(uid);
 }
 
 void ResumePackageService::setOnBought(std::function<void(uint64_t uid, int downloads)> bought) {
@@ -109,6 +154,7 @@ void ResumePackageService::paid(uint64_t uid, const std::string& orderId, int64_
         State::Order& order = it->second;
         if (order.delivered || order.uid != uid || cents != int64_t(order.package->money) * 100) return;
         order.delivered = true;
+        state_->keep(it->first, order);
         bought = state_->bought;
         downloads = order.package->count;
     }

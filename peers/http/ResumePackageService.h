@@ -10,6 +10,8 @@
 
 namespace peer {
 
+class PeerStore;
+
 // The resume site's package page ("/tessel/showresumepackage"): for the acting user of the
 // ticket cookie, an HTML page whose links call the app ("/tessel/Qvtessel:<command>", percent
 // escaped as a page writes them): "buy" for each package with its order fields ("productname",
@@ -29,6 +31,9 @@ public:
     ResumePackageService& operator=(const ResumePackageService&) = delete;
 
     void install(HttpPeer& peer);
+    // Keeps the orders issued (and whether each was delivered) and the users who saw the page in
+    // `store`: those kept are added to the ones so far, and each change is written.
+    void keepIn(std::shared_ptr<PeerStore> store);
     // Told, once per order, of the downloads an account bought.
     void setOnBought(std::function<void(uint64_t uid, int downloads)> bought);
     // The pay centre's word that an account paid `cents` for an order: an order of the page,

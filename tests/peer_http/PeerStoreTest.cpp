@@ -1,11 +1,16 @@
 #include <httplib.h>
 
 #include "peers/http/AccountService.h"
+#include "peers/http/BalanceService.h"
+#include "peers/http/CouponService.h"
 #include "peers/http/DefaultReplies.h"
 #include "peers/http/HttpPeer.h"
 #include "peers/http/PeerStore.h"
 #include "peers/http/PictureStore.h"
+#include "peers/http/PayCentreService.h"
 #include "peers/http/PublishService.h"
+#include "peers/http/ResumeDownloadService.h"
+#include "peers/http/ResumePackageService.h"
 #include "tests/support/TestFolder.h"
 
 #include <gtest/gtest.h>
@@ -13,7 +18,9 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
+#include <sstream>
 #include <thread>
 
 namespace {
@@ -239,4 +246,169 @@ TEST(PeerStore, KeptVacanciesComeBackAndNewOnesGetIdsOfTheirOwn) {
     EXPECT_EQ(kept[1].jobid, added);
     EXPECT_EQ(kept[1].jobtitle, "厨师");
     EXPECT_EQ(publish.spendOrders(10000001, 0), 1);
+}
+
+// Money, coupons and downloads, each kind kept by one start and read back by the next: a record of the
+// wrong shape (10000002's) is passed over, leaving that account where it starts.
+TEST(PeerStore, KeptBalancesCouponsAndDownloadsComeBack) {
+    const httplib::Headers ticket{{"Cookie", "PPU=\"UID=10000001&TK=t\""}};
+    const httplib::Headers otherTicket{{"Cookie", "PPU=\"UID=10000002&TK=t\""}};
+    using Store = std::shared_ptr<peer::PeerStore>;
+    // The text between `after` and the next '<' of a page.
+    const auto textAfter = [](const std::string& page, const std::string& after) {
+        const size_t at = page.find(after);
+        return at == std::string::npos ? std::string("(none)") : page.substr(at + after.size(), page.find('<', at) - at - after.size());
+    };
+    const auto payCentre = [] {
+        peer::PayCentreService::Options options;
+        options.key = std::string(48, '7');
+        options.iv = "12345678";
+        return std::make_unique<peer::PayCentreService>(options);
+    };
+    const auto downloadService = [] {
+        peer::ResumeDownloadService::Options options;
+        options.keyWord = "word";
+        return std::make_unique<peer::ResumeDownloadService>(options);
+    };
+    const auto download = [&ticket](peer::ResumeDownloadService& service, const std::string& rid) {
+        peer::HttpPeer http;
+        peer::HostPeers hosts;
+        hosts.add("web_api", http);
+        hosts.add("resume_site", http);
+        service.install(hosts);
+        if (http.start() <= 0) return false;
+        httplib::Client client("127.0.0.1", http.port());
+        auto got = client.Post("/doduzor/downloadresumewithcheck", ticket,
+                               "rid=" + rid + "&key=" + peer::md5Hex("10000001word"), "application/x-www-form-urlencoded");
+        return got && got->body.find("简历下载成功") != std::string::npos;
+    };
+    // The package page's first order id, and whether it is the user's first page.
+    const auto packagePage = [&ticket](peer::ResumePackageService& service) {
+        peer::HttpPeer http;
+        service.install(http);
+        if (http.start() <= 0) return std::string("(no peer)");
+        httplib::Client client("127.0.0.1", http.port());
+        auto got = client.Get(peer::ResumePackageService::kPagePath, ticket);
+        if (!got) return std::string("(no page)");
+        const size_t at = got->body.find("orderid=");
+        const size_t first = got->body.find("isfirst=");
+        if (at == std::string::npos || first == std::string::npos) return std::string("(no order)");
+        return got->body.substr(at + 8, got->body.find(';', at) - at - 8) + " first " + got->body.substr(first + 8, 1);
+    };
+
+    struct Case {
+        const char* kind;
+        std::string wrongShape;
+        std::function<bool(const Store&)> change;
+        std::function<std::string(const Store&)> readBack;
+        std::string expected;
+    };
+    std::string orderBought;
+    const Case cases[] = {
+        {"promotion balance", "\"lots\"",
+         [](const Store& store) {
+             peer::BalanceService balances;
+             balances.keepIn(store);
+             return balances.charge(10000001, 12.5);
+         },
+         [](const Store& store) {
+             peer::BalanceService balances;
+             balances.keepIn(store);
+             std::ostringstream out;
+             out << balances.balance(10000001) << " " << balances.balance(10000002);
+             return out.str();
+         },
+         "87.5 100"},
+        {"pay centre balance", "12x",
+         [&](const Store& store) {
+             auto centre = payCentre();
+             centre->keepIn(store);
+             peer::HttpPeer http;
+             centre->install(http);
+             if (http.start() <= 0) return false;
+             httplib::Client client("127.0.0.1", http.port());
+             auto got = client.Post(peer::PayCentreService::kCreateRecharge, ticket,
+                                    "platfrom=app&buyAccountId=10000001&channelId=119&merId=1&payfrom=1&orderMoney=50"
+                                    "&productDesc=d&productName=n&notifyUrl=u&transType=0&appid=a&orderId=o&extensionInfo=e",
+                                    "application/x-www-form-urlencoded");
+             return got && got->status == 200 && centre->refusals().empty();
+         },
+         [&](const Store& store) {
+             auto centre = payCentre();
+             centre->keepIn(store);
+             peer::HttpPeer http;
+             centre->installPages(http);
+             if (http.start() <= 0) return std::string("(no peer)");
+             httplib::Client client("127.0.0.1", http.port());
+             auto mine = client.Get(peer::PayCentreService::kAccountPage, ticket);
+             auto other = client.Get(peer::PayCentreService::kAccountPage, otherTicket);
+             if (!mine || !other) return std::string("(no page)");
+             return textAfter(mine->body, "推广余额：") + " " + textAfter(other->body, "推广余额：");
+         },
+         "150.00 元 100.00 元"},
+        {"resume downloads", "{\"bought\":\"5\",\"used\":0,\"downloaded\":[]}",
+         [&](const Store& store) {
+             auto downloads = downloadService();
+             downloads->keepIn(store);
+             downloads->addDownloads(10000001, 10);
+             return download(*downloads, "1001");
+         },
+         [&](const Store& store) {
+             auto downloads = downloadService();
+             downloads->keepIn(store);
+             const int left = downloads->downloadsLeft(10000001);
+             // A resume downloaded before costs nothing again.
+             const bool again = download(*downloads, "1001");
+             return std::to_string(left) + " " + std::to_string(downloads->downloadsLeft(10000001)) + " " +
+                    std::to_string(downloads->downloadsLeft(10000002)) + (again ? " again" : " refused");
+         },
+         "12 12 3 again"},
+        {"resume package order", "{\"uid\":10000002,\"package\":9,\"delivered\":false}",
+         [&](const Store& store) {
+             peer::ResumePackageService packages("http://127.0.0.1");
+             packages.keepIn(store);
+             int delivered = 0;
+             packages.setOnBought([&delivered](uint64_t, int count) { delivered += count; });
+             orderBought = packagePage(packages);
+             orderBought = orderBought.substr(0, orderBought.find(' '));
+             packages.paid(10000001, orderBought, 3000);
+             return delivered == 10;
+         },
+         [&](const Store& store) {
+             peer::ResumePackageService packages("http://127.0.0.1");
+             packages.keepIn(store);
+             int delivered = 0;
+             packages.setOnBought([&delivered](uint64_t, int count) { delivered += count; });
+             packages.paid(10000001, orderBought, 3000);
+             const std::string page = packagePage(packages);
+             return "delivered " + std::to_string(delivered) + (page.find(orderBought + " ") == 0 ? ", order given twice" : "") +
+                    page.substr(page.find(" first"));
+         },
+         "delivered 0 first 0"},
+        {"coupons", "[{\"couponCode\":\"QV500A\",\"used\":\"yes\"}]",
+         [](const Store& store) {
+             peer::CouponService coupons;
+             coupons.keepIn(store);
+             coupons.useCoupons(10000001, {"QV500A"});
+             return coupons.checkCoupons(10000001, {"QV500A"}, 100) == "优惠券已使用";
+         },
+         [](const Store& store) {
+             peer::CouponService coupons;
+             coupons.keepIn(store);
+             std::string out;
+             for (const uint64_t user : {uint64_t(10000001), uint64_t(10000002)})
+                 for (const auto& coupon : coupons.coupons(user))
+                     out += std::to_string(user % 10) + coupon.couponCode + (coupon.used ? " used " : " ");
+             return out;
+         },
+         "1QV500A used 1QV1050B 2QV500A 2QV1050B "},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.kind);
+        TestFolder folder("peer-store-money");
+        const std::string path = (folder.path() / "peers.sqlite").string();
+        ASSERT_TRUE(peer::PeerStore::open(path).store->write(c.kind, "10000002", c.wrongShape));
+        ASSERT_TRUE(c.change(peer::PeerStore::open(path).store));
+        EXPECT_EQ(c.readBack(peer::PeerStore::open(path).store), c.expected);
+    }
 }
