@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cctype>
 #include <functional>
+#include <set>
 
 namespace peer {
 
@@ -29,6 +30,9 @@ struct AccountService::State {
     std::string versionData = R"({"res":1})";
     std::string loginData = R"({"res":1,"alipay":1,"wechat":1})";
     std::map<std::pair<int, std::string>, uint64_t> bindings;
+    // Accounts a social account may be bound to: one just registered for it, or one whose password
+    // the passport just took. A bind takes its account out.
+    std::set<uint64_t> bindable;
     std::map<std::pair<std::string, std::string>, std::string> unionIds;
     struct Phone {
         std::string dynamicPassword;
@@ -300,6 +304,7 @@ void AccountService::install(const HostPeers& hosts) {
             return HttpReply::json(Json{{"code", 6}, {"errorMsg", "用户名与密码不符"}, {"url", ""}}.dump());
         std::string ticket = s.issueTicket(known->uid);
         if (ticket.empty()) return HttpReply::json(Json{{"code", 99}, {"errorMsg", "请稍后再试"}}.dump(), 503);
+        s.bindable.insert(known->uid);
         HttpReply reply = HttpReply::json(Json{{"code", 0}, {"errorMsg", ""}, {"url", ""}, {"userId", known->uid}}.dump());
         if (!s.omitCookie) reply.headers.push_back({"Set-Cookie", ticketCookie(ticket)});
         if (s.passportObserver) s.passportObserver(++s.passportLogins);
@@ -363,6 +368,7 @@ void AccountService::install(const HostPeers& hosts) {
         Account account{"qv_" + std::to_string(s.nextUid), "", s.nextUid, valueOf(form, "nickname")};
         ++s.nextUid;
         s.accounts.push_back(account);
+        s.bindable.insert(account.uid);
         return HttpReply::json(webReply(0, Json{{"username", account.account}, {"uid", account.uid}}));
     }));
     hosts.onHandler("web_api", "POST", "/comm/thirdlogin/bind", route([](State& s, const HttpExchange& request) {
@@ -374,6 +380,8 @@ void AccountService::install(const HostPeers& hosts) {
         for (const auto& [key, bound] : s.bindings)
             if (key.first == type && bound == uid) return HttpReply::json(webReply(1, Json::object()));
         if (!s.accountByUid(uid)) return HttpReply::json(webReply(3, Json::object()));
+        // Naming an account proves nothing: a bind would let the social ticket below be issued for it.
+        if (!s.bindable.erase(uid)) return s.refuse("bind: account not proven", webReply(3, Json::object()));
         s.bindings[{type, openId}] = uid;
         return HttpReply::json(webReply(0, Json::object()));
     }));

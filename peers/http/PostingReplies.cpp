@@ -2,8 +2,10 @@
 
 #include <nlohmann/json.hpp>
 
+#include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <vector>
 
 namespace peer {
@@ -16,16 +18,29 @@ HttpReply xml(const std::string& body) { return HttpReply::text(body, "text/xml"
 
 HttpReply ok(const Json& data) { return HttpReply::json(Json{{"respCode", 0}, {"respData", data}}.dump()); }
 
+// Each account's own posts, as the sample list starts, by user (0: a peer that reads no ticket,
+// for a request naming nobody).
 struct Posts {
     std::mutex mutex;
-    std::vector<Json> list;
+    std::map<uint64_t, std::vector<Json>> lists;
+    std::vector<Json>& of(uint64_t user) {
+        auto [it, made] = lists.try_emplace(user);
+        if (made)
+            for (const auto& post : ownPostRecords()) it->second.push_back(post);
+        return it->second;
+    }
 };
 
-std::shared_ptr<Posts> samplePosts() {
-    auto posts = std::make_shared<Posts>();
-    for (const auto& post : ownPostRecords()) posts->list.push_back(post);
-    return posts;
+// The account whose posts a request asks for: on a peer given a ticket book only the holder of an
+// issued ticket, else the uid the cookie names, or 0 for none.
+std::optional<uint64_t> postsUser(const HttpExchange& request) {
+    const auto user = request.ticketUser();
+    if (user) return user;
+    if (request.ticketBook) return std::nullopt;
+    return uint64_t(0);
 }
+
+HttpReply notLoggedIn() { return HttpReply::json(Json{{"respCode", -100}, {"respMsg", "请先登录"}}.dump()); }
 
 }  // namespace
 
@@ -179,23 +194,31 @@ void installPostingReplies(HttpPeer& peer) {
     peer.on("GET", "/doduzor/forwarding/agelist", HttpReply::json(ageListReply()));
     peer.on("GET", "/doduzor/forwardingnologin/agelist", HttpReply::json(ageListReply()));
 
-    auto posts = samplePosts();
+    auto posts = std::make_shared<Posts>();
     peer.onHandler("GET", "/comm/getpostlist", [posts](const HttpExchange& request) {
+        const auto user = postsUser(request);
+        if (!user) return notLoggedIn();
         int page = std::max(1, std::atoi(request.queryValue("pageNum").c_str()));
         int size = std::max(1, std::atoi(request.queryValue("pageSize").c_str()));
         std::lock_guard lock(posts->mutex);
+        const auto& list = posts->of(*user);
         Json data = Json::array();
-        for (size_t i = static_cast<size_t>(page - 1) * size; i < posts->list.size() && data.size() < size_t(size); ++i)
-            data.push_back(posts->list[i]);
+        for (size_t i = static_cast<size_t>(page - 1) * size; i < list.size() && data.size() < size_t(size); ++i)
+            data.push_back(list[i]);
         return ok(data);
     });
     peer.onHandler("GET", "/comm/transimit/postdelete", [posts](const HttpExchange& request) {
+        const auto user = postsUser(request);
+        if (!user) return notLoggedIn();
         long long id = std::atoll(request.queryValue("tid").c_str());
         std::lock_guard lock(posts->mutex);
-        std::erase_if(posts->list, [id](const Json& post) { return post["postId"].get<long long>() == id; });
+        std::erase_if(posts->of(*user), [id](const Json& post) { return post["postId"].get<long long>() == id; });
         return ok({{"result", "succ"}, {"reason", "删除成功"}});
     });
-    peer.on("GET", "/comm/transimit/postrefresh", ok({{"result", "succ"}, {"reason", "刷新成功"}}));
+    peer.onHandler("GET", "/comm/transimit/postrefresh", [](const HttpExchange& request) {
+        if (!postsUser(request)) return notLoggedIn();
+        return ok({{"result", "succ"}, {"reason", "刷新成功"}});
+    });
     peer.on("GET", "/business/freerefreshcountandcash", ok({{"code", 0}, {"msg", "今日还可免费刷新1次，确定刷新吗？"}}));
     peer.onHandler("GET", "/comm/getshorturl", [](const HttpExchange& request) {
         std::string url = request.queryValue("url");

@@ -323,3 +323,21 @@ TEST_F(SocialLoginTest, ReLoginAfterTheStateWasClearedRenewsTheTicketInStepEight
     EXPECT_EQ(std::vector<int64_t>(four, steps.end()), (std::vector<int64_t>{4, 8, 10, 3}));
     EXPECT_TRUE(events_->failures.empty());
 }
+
+// Naming an account proves nothing: a social account is bound only to one just registered for it or
+// one whose password the passport just took, so no ticket of another account comes through a bind.
+TEST_F(SocialLoginTest, ABindNamingAnAccountWithoutItsPasswordIsRefused) {
+    LoginPassPortProxy passport;
+    std::optional<fd::Value> bound;
+    passport.bindQvAccount(std::to_string(kUid), "stranger-open", 1, std::string("stranger-token"),
+                           [&](const fd::Value& reply) { bound = reply; }, [&](const HttpError&) { bound = fd::Value(); });
+    ASSERT_TRUE(waitFor([&] { return bound.has_value(); }));
+    EXPECT_EQ(bound->value("respCode", fd::Value()), 3) << *bound;
+    EXPECT_FALSE(service_.boundUid(1, "stranger-open"));
+
+    std::optional<std::optional<std::string>> ticket;
+    passport.getPPUAnd3rdType("stranger-open", 1, [&](const std::optional<std::string>& got) { ticket = got; },
+                              [&](const HttpError&) { ticket = std::optional<std::string>(); });
+    ASSERT_TRUE(waitFor([&] { return ticket.has_value(); }));
+    EXPECT_FALSE(ticket->has_value());
+}
