@@ -431,7 +431,18 @@ bool LocalPeers::serve(const Settings& configured, const std::string& home, std:
     recovery_->addEmail("demo@example.com");
     binding_ = std::make_unique<peer::BindingService>();
     accounts_->addAccount({"demo", "demo1234", 10000001, "演示账号"});
-    if (messaging_) messaging_->setLoginUser(10000001, "demo");
+    if (messaging_) {
+        messaging_->setLoginUser(10000001, "demo");
+        // A login on the connection is answered only as the account its password proves, as the
+        // passport checks it, or the account the passport issued its ticket to. The messaging peer
+        // stops before the accounts go.
+        peer::LoginChecks checks;
+        checks.password = [accounts = accounts_.get()](const std::string& account, const std::string& password) {
+            return accounts->passwordHolder(account, password);
+        };
+        checks.ticket = [tickets = accounts_->ticketBook()](const std::string& ticket) { return tickets->holderOf(ticket); };
+        messaging_->setLoginChecks(std::move(checks));
+    }
     // demo has a company with its trade chosen, a vacancy and (below) a complete company profile,
     // so its login shows no first-run screen; "shop" / "shop1234" is the same with a company
     // profile not yet complete.

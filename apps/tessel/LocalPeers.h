@@ -46,7 +46,8 @@ class RecruitingPeers;
 // first asked for a picture code) and password recovery for the phone 13800000000 and the
 // address demo@example.com; the phone-check and captcha services and the passport's secure host
 // the phone-binding requests; the web API, the recruiting hosts and the other services their
-// own. The messaging peer runs on the messaging fallback address when that is local. The pay
+// own. The messaging peer runs on the messaging fallback address when that is local, and answers
+// a login only as the account its password or a ticket the passport issued proves. The pay
 // centre is served on the HTTPS peer of "pay_centre" and its pages on the HTTP peer of
 // "pay_centre_http", when those are local; the throw-away authority lives in a private folder
 // under the home while the peers run. One picture store keeps every upload to the picture host

@@ -57,6 +57,11 @@ struct AccountService::State {
             if (a.uid == uid) return &a;
         return nullptr;
     }
+    // What an account's password is checked against: its kept digest, else the password given it.
+    std::pair<std::string, std::string> passwordOf(const Account& account) const {
+        const auto key = passwordKeys.find(account.uid);
+        return {key == passwordKeys.end() ? std::string() : key->second, account.password};
+    }
     std::string issueTicket(uint64_t uid) { return tickets->issue(uid); }
     HttpReply refuse(const std::string& reason, const std::string& body) {
         refusals.push_back(reason);
@@ -145,6 +150,32 @@ bool AccountService::passwordMatches(const std::string& key, const std::string& 
     const auto derived = derivedKey(password, key.substr(roundsEnd + 1, saltEnd - roundsEnd - 1), std::stoi(rounds));
     const std::string kept = key.substr(saltEnd + 1);
     return derived && derived->size() == kept.size() && CRYPTO_memcmp(derived->data(), kept.data(), kept.size()) == 0;
+}
+
+namespace {
+// Whether `password` is the one of an account whose digest is `key` (empty for an account
+// made in this run, whose password is `clear`). An account without a password has none to match.
+bool passwordFits(const std::pair<std::string, std::string>& kept, const std::string& password) {
+    const auto& [key, clear] = kept;
+    if (!key.empty()) return AccountService::passwordMatches(key, password);
+    return !clear.empty() && clear.size() == password.size() &&
+           CRYPTO_memcmp(clear.data(), password.data(), clear.size()) == 0;
+}
+}  // namespace
+
+std::optional<uint64_t> AccountService::passwordHolder(const std::string& account, const std::string& password) const {
+    std::pair<std::string, std::string> kept;
+    uint64_t uid = 0;
+    {
+        std::lock_guard l(state_->mutex);
+        const Account* known = state_->accountByName(account);
+        if (!known) return std::nullopt;
+        uid = known->uid;
+        kept = state_->passwordOf(*known);
+    }
+    // The digest takes a while: worked out without the lock.
+    if (!passwordFits(kept, password)) return std::nullopt;
+    return uid;
 }
 
 std::string AccountService::ticketCookie(const std::string& ticket) {
@@ -299,8 +330,7 @@ void AccountService::install(const HostPeers& hosts) {
             return HttpReply::json(Json{{"code", *s.refusalCode}, {"errorMsg", s.refusalMsg}, {"url", s.refusalUrl}}.dump());
         const Account* known = s.accountByName(account);
         if (!known) return HttpReply::json(Json{{"code", 4}, {"errorMsg", "用户名不存在"}, {"url", ""}}.dump());
-        const auto key = s.passwordKeys.find(known->uid);
-        if (key == s.passwordKeys.end() ? known->password != *password : !passwordMatches(key->second, *password))
+        if (!passwordFits(s.passwordOf(*known), *password))
             return HttpReply::json(Json{{"code", 6}, {"errorMsg", "用户名与密码不符"}, {"url", ""}}.dump());
         std::string ticket = s.issueTicket(known->uid);
         if (ticket.empty()) return HttpReply::json(Json{{"code", 99}, {"errorMsg", "请稍后再试"}}.dump(), 503);

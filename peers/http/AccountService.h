@@ -90,6 +90,10 @@ public:
     std::shared_ptr<const TicketBook> ticketBook() const;
     std::optional<uint64_t> boundUid(int type, const std::string& openId) const;
 
+    // The account named `account` when `password` is its own, checked as the passport's login
+    // checks it; nothing for another password or an account with none.
+    std::optional<uint64_t> passwordHolder(const std::string& account, const std::string& password) const;
+
     // A salted PBKDF2 digest of a password, as kept on disk, and whether a password matches one.
     static std::string passwordKeyOf(const std::string& password);
     static bool passwordMatches(const std::string& key, const std::string& password);

@@ -1,5 +1,6 @@
 #include "peers/http/HttpExchange.h"
 
+#include "peers/common/TicketText.h"
 #include "peers/http/TicketBook.h"
 
 #include <openssl/evp.h>
@@ -97,25 +98,7 @@ std::optional<uint64_t> HttpExchange::ticketUser() const {
     return uid;
 }
 
-std::optional<std::string> HttpExchange::ticket() const {
-    const std::string cookies = header("Cookie");
-    size_t start = 0;
-    while (start <= cookies.size()) {
-        size_t end = cookies.find(';', start);
-        if (end == std::string::npos) end = cookies.size();
-        std::string part = cookies.substr(start, end - start);
-        const size_t first = part.find_first_not_of(' ');
-        part = first == std::string::npos ? "" : part.substr(first);
-        if (part.rfind("PPU=", 0) == 0) {
-            std::string value = part.substr(4);
-            while (!value.empty() && value.back() == ' ') value.pop_back();
-            if (value.size() >= 2 && value.front() == '"' && value.back() == '"') value = value.substr(1, value.size() - 2);
-            return value;
-        }
-        start = end + 1;
-    }
-    return std::nullopt;
-}
+std::optional<std::string> HttpExchange::ticket() const { return ppuCookieValue(header("Cookie")); }
 
 std::optional<uint64_t> HttpExchange::ticketHolder(const std::function<std::string(uint64_t)>& ticketOf) const {
     const auto carried = ticket();

@@ -1,6 +1,7 @@
 #include "peers/messaging/MessagingPeer.h"
 
 #include "peers/common/MarkupEscape.h"
+#include "peers/common/TicketText.h"
 
 #include "foundation/Clock.h"
 #include "foundation/TimeoutFactor.h"
@@ -103,6 +104,7 @@ struct MessagingPeer::State {
     uint64_t loginUid = 0;
     std::string loginName;
     std::map<std::string, uint64_t> loginUsers;  // further accounts, by name
+    LoginChecks loginChecks;
     uint32_t queryCode = 200000;
     std::map<uint64_t, std::string> names;
     uint32_t sendTmpCode = 0;
@@ -335,6 +337,56 @@ struct MessagingPeer::State {
         c.out += MessagingPeer::packet(p.headerCmd, resp.SerializeAsString());
     }
 
+    // The name an account logs in under; empty for one not set.
+    std::string loginNameOf(uint64_t uid) const {
+        if (uid == loginUid && !loginName.empty()) return loginName;
+        for (const auto& [name, known] : loginUsers)
+            if (known == uid) return name;
+        return {};
+    }
+
+    // A login answered as the account its password or ticket proves, in the order the client
+    // fills the fields: an account and password, else a cookie, else a ticket. `lock` holds the
+    // mutex, which the checks run without.
+    void answerCheckedLogin(Connection& c, const ReceivedPacket& p, std::unique_lock<std::mutex> lock) {
+        const LoginChecks checks = loginChecks;
+        const uint32_t acceptedCode = loginCode;
+        CUserLoginReq request;
+        const bool parsed = request.ParseFromString(p.envelope.protocol_content());
+        std::optional<uint64_t> named;
+        if (parsed && !request.username().empty()) {
+            if (request.username() == loginName && !loginName.empty()) named = loginUid;
+            else if (auto known = loginUsers.find(request.username()); known != loginUsers.end()) named = known->second;
+        }
+        lock.unlock();
+
+        std::optional<uint64_t> proven;
+        uint32_t refusal = kSessionRefused;
+        if (parsed && !request.username().empty()) {
+            refusal = named ? kWrongPassword : kUnknownAccount;
+            const auto holder = named && checks.password ? checks.password(request.username(), request.passwd())
+                                                         : std::nullopt;
+            if (holder && holder == named) proven = holder;
+        } else if (parsed && (!request.cookie().empty() || !request.ppu().empty())) {
+            const bool cookie = !request.cookie().empty();
+            refusal = cookie ? kCookieRefused : kTicketRefused;
+            const std::string text = cookie ? request.cookie() : request.ppu();
+            if (checks.ticket) proven = checks.ticket(ppuCookieValue(text).value_or(text));
+        }
+        const uint32_t code = proven ? acceptedCode : refusal;
+        const uint64_t uid = proven.value_or(0);
+
+        CUserLoginResp body;
+        if (uid != 0) {
+            lock.lock();
+            body.set_uid(uid);
+            body.set_username(loginNameOf(uid));
+            lock.unlock();
+        }
+        c.uid = uid;
+        reply(c, p, code, body.SerializeAsString());
+    }
+
     void answer(Connection& c, const ReceivedPacket& p) {
         // Keep-alive and logout carry no envelope to answer.
         if (p.headerCmd == 3 || p.headerCmd == 5) return;
@@ -355,6 +407,10 @@ struct MessagingPeer::State {
             return;
         }
         if (p.headerCmd == 4) {
+            if (loginChecks.password || loginChecks.ticket) {
+                answerCheckedLogin(c, p, std::move(lock));
+                return;
+            }
             CUserLoginResp body;
             body.set_uid(loginUid);
             body.set_username(loginName);
@@ -529,6 +585,11 @@ void MessagingPeer::setLoginUser(uint64_t uid, std::string username) {
 void MessagingPeer::addLoginUser(uint64_t uid, std::string username) {
     std::lock_guard lock(state_->mutex);
     state_->loginUsers[std::move(username)] = uid;
+}
+
+void MessagingPeer::setLoginChecks(LoginChecks checks) {
+    std::lock_guard lock(state_->mutex);
+    state_->loginChecks = std::move(checks);
 }
 
 void MessagingPeer::setQueryCode(uint32_t code) {

@@ -43,6 +43,13 @@ struct OfflinePageScript {
     std::function<void()> delivered;
 };
 
+// How a login on the connection is proved: the account an account and its password name, and
+// the account a ticket was issued to; nothing when they prove none. Called on the peer's thread.
+struct LoginChecks {
+    std::function<std::optional<uint64_t>(const std::string& account, const std::string& password)> password;
+    std::function<std::optional<uint64_t>(const std::string& ticket)> ticket;
+};
+
 // A local messaging server that speaks the connection's protocol on 127.0.0.1: it frames
 // packets behind the 48-byte header, answers the login (code settable, 200000 by default),
 // offline pages from a script, user queries, chat sends and acknowledgements, pushes chat
@@ -67,11 +74,24 @@ public:
     void stop();
     int port() const;
 
+    // Refusals of a login whose checks fail: a wrong password, an account not known, a cookie
+    // (field 5) or a ticket (field 12) not issued to an account, a login with neither.
+    static constexpr uint32_t kLoginAccepted = 200000;
+    static constexpr uint32_t kWrongPassword = 401011;
+    static constexpr uint32_t kUnknownAccount = 401012;
+    static constexpr uint32_t kCookieRefused = 401013;
+    static constexpr uint32_t kTicketRefused = 401017;
+    static constexpr uint32_t kSessionRefused = 401018;
+
     // Login answers.
     void setLoginCode(uint32_t code);
     void setLoginUser(uint64_t uid, std::string username);
     // A further account: logins naming it (or with a ticket of its id) are answered as it.
     void addLoginUser(uint64_t uid, std::string username);
+    // From now on a login is answered only as the account the checks prove (by its name set
+    // above), and refused otherwise. Without checks (a peer of a test of its own) a login is
+    // answered as the account it names or whose id its ticket carries, else as setLoginUser's.
+    void setLoginChecks(LoginChecks checks);
     // User queries: the code of the reply and the display names (field 2) by user id.
     void setQueryCode(uint32_t code);
     void setDisplayName(uint64_t uid, std::string name);

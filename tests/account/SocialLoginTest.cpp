@@ -2,10 +2,16 @@
 
 #include "account/IM3rdLoginProxy.h"
 #include "account/LoginPassPortProxy.h"
+#include "account/PassportForm.h"
 #include "foundation/Bundle.h"
 #include "storage/managers/IMPublicDatabaseManageObject.h"
 #include "widgets/share/IMShareKitKeys.h"
 #include "wire/user.pb.h"
+
+#include <httplib.h>
+#include <openssl/evp.h>
+#include <openssl/pem.h>
+#include <openssl/rsa.h>
 
 #include <algorithm>
 
@@ -222,6 +228,40 @@ TEST_F(SocialLoginTest, NewAccountIsRegisteredThenBoundAndLoggedIn) {
     expectTicketLogin(900000);
     EXPECT_EQ(service_.boundUid(1, "qq-open-1"), 900000u);
     EXPECT_EQ(social_->bindedUserName.value_or(""), "qv_900000");
+}
+
+// The account registered for a social login has no password, so the passport takes none for it:
+// not the empty one either, enciphered as any local program may encipher it.
+TEST_F(SocialLoginTest, TheAccountRegisteredForASocialLoginTakesNoPassword) {
+    social_->start3rdLoginWithType(1);
+    ASSERT_TRUE(waitFor([&] { return finished(); }));
+    ASSERT_EQ(socialEvents_->auths.at(0).created.value_or(""), "qv_900000");
+
+    BIO* bio = BIO_new_mem_buf(peer::AccountService::kPassportPrivateKeyPem, -1);
+    EVP_PKEY* key = PEM_read_bio_PrivateKey(bio, nullptr, nullptr, nullptr);
+    BIO_free(bio);
+    ASSERT_NE(key, nullptr);
+    EVP_PKEY_CTX* context = EVP_PKEY_CTX_new(key, nullptr);
+    unsigned char block[512];
+    size_t length = sizeof block;
+    const bool enciphered = EVP_PKEY_encrypt_init(context) == 1 &&
+                            EVP_PKEY_CTX_set_rsa_padding(context, RSA_PKCS1_PADDING) == 1 &&
+                            EVP_PKEY_encrypt(context, block, &length, reinterpret_cast<const unsigned char*>(""), 0) == 1;
+    EVP_PKEY_CTX_free(context);
+    EVP_PKEY_free(key);
+    ASSERT_TRUE(enciphered);
+    std::string p3;
+    for (size_t i = 0; i < length; ++i) p3 += "0123456789abcdef"[block[i] >> 4], p3 += "0123456789abcdef"[block[i] & 15];
+
+    const fd::Value fields = PassportForm::parameters("qv_900000", "device-1", p3, PassportForm::kSourceApp);
+    std::string form;
+    for (const auto& [name, value] : fields.items()) form += (form.empty() ? "" : "&") + name + "=" + value.get<std::string>();
+    httplib::Client client("127.0.0.1", http_.port());
+    auto reply = client.Post(PassportForm::kLoginPath, form, "application/x-www-form-urlencoded");
+    ASSERT_TRUE(reply);
+    EXPECT_EQ(PassportForm::codeOf(fd::parseJson(reply->body).value_or(fd::Value())), 6) << reply->body;
+    EXPECT_TRUE(service_.lastTicketOf(900000).empty());
+    EXPECT_EQ(service_.decipheredPasswords(), std::vector<std::string>{""});
 }
 
 TEST_F(SocialLoginTest, ExistingAccountIsBoundThroughThePassport) {

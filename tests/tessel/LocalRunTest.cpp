@@ -1,4 +1,5 @@
 // The app against the local peers `tessel` starts, set up as the runner sets it up.
+#include "tests/connection/PeerClient.h"
 #include "tests/connection/PeerConnection.h"
 #include "tests/foundation_core/LoopFixture.h"
 #include "tests/support/FreshHome.h"
@@ -28,6 +29,8 @@
 #include "peers/http/AccountService.h"
 #include "peers/http/PayCentreService.h"
 #include "storage/memory/IMMemMgr.h"
+#include "wire/msg.pb.h"
+#include "wire/user.pb.h"
 
 #include <stdlib.h>
 
@@ -494,6 +497,151 @@ TEST_F(LocalRunTest, AForgedTicketIsServedNothingOnAnyRoute)
     auto info = client.Get("/doduzor/forwarding/getcompanyinfo2", {{"Cookie", genuine}});
     ASSERT_TRUE(info);
     EXPECT_EQ(info->body.find("13000000000"), std::string::npos) << info->body;
+}
+
+// The messaging peer answers a login on the connection only as the account it proves, to any
+// local program: the account's own password (a sample account's, or a registered one's kept as a
+// digest), or a ticket the passport issued to it, in the ticket field as the token-app and social
+// logins send it or in the cookie field. A made-up ticket, another account's, a wrong password, an
+// unknown account and a login with nothing are refused with their codes, answered as nobody, and
+// bring none of the account's kept messages.
+TEST_F(LocalRunTest, TheMessagingPeerAnswersALoginOnlyAsTheAccountItProves)
+{
+    const std::string phone = "13912345677", phonePassword = "kept-pw-1357";
+    IMRegisterProxy registration;
+    ASSERT_TRUE(await([&](auto block) {
+        registration.registerAccountPasswordVcodeRespBlock(phone, phonePassword, "246810", block);
+    }).second);
+    restartPeers();  // the registered account's password is now known by its digest alone
+    auto logIn = [&](const char* account, const char* password) {
+        auto& login = IMLoginProxy::shareInstance();
+        login.resetForTesting();
+        login.userLoginPasswordCategoryRememberFlag(account, password, 4, true);
+        return waitFor([&] { return login.currentStatus == IMLoginProxy::kStatusLoggedIn; });
+    };
+    const uint64_t demo = 10000001, shop = tessel::LocalPeers::kShopUid, registered = 10000002;
+    ASSERT_TRUE(logIn("shop", "shop1234"));
+    const std::string shopTicket = peers_.accounts()->lastTicketOf(shop);
+    ASSERT_TRUE(logIn("demo", "demo1234"));
+    const std::string demoTicket = peers_.accounts()->lastTicketOf(demo);
+    ASSERT_NE(shopTicket.find("&TK="), std::string::npos) << shopTicket;
+    ASSERT_NE(demoTicket.find("&TK="), std::string::npos) << demoTicket;
+    const std::string shopToken = shopTicket.substr(shopTicket.find("&TK="));
+    ASSERT_GT(peers_.messagingPort(), 0);
+
+    struct Case {
+        std::string what, account, password, cookie, ticket;
+        uint32_t code;
+        uint64_t uid;
+        std::string name;
+    };
+    const Case cases[] = {
+        {"demo's password", "demo", "demo1234", "", "", 200000, demo, "demo"},
+        {"shop's password", "shop", "shop1234", "", "", 200000, shop, "shop"},
+        {"a registered account's password", phone, phonePassword, "", "", 200000, registered, phone},
+        {"another account's password", "demo", "shop1234", "", "", 401011, 0, ""},
+        {"a registered account's wrong password", phone, "kept-pw-1358", "", "", 401011, 0, ""},
+        {"no password", "demo", "", "", "", 401011, 0, ""},
+        {"an account not known", "nobody", "demo1234", "", "", 401012, 0, ""},
+        {"demo's ticket as the app sends it", "", "", "", "PPU=\"" + demoTicket + "\";", 200000, demo, "demo"},
+        {"demo's bare ticket", "", "", "", demoTicket, 200000, demo, "demo"},
+        {"shop's ticket", "", "", "", "PPU=\"" + shopTicket + "\"", 200000, shop, "shop"},
+        {"demo's ticket in the cookie", "", "", "PPU=\"" + demoTicket + "\"", "", 200000, demo, "demo"},
+        {"a bare id", "", "", "", "UID=10000001", 401017, 0, ""},
+        {"a counted ticket", "", "", "", "PPU=\"UID=10000001&TK=t1\"", 401017, 0, ""},
+        {"a ticket of zero bits", "", "", "", "PPU=\"UID=10000001&TK=" + std::string(32, '0') + "\"", 401017, 0, ""},
+        {"shop's token under demo's id", "", "", "", "PPU=\"UID=10000001" + shopToken + "\"", 401017, 0, ""},
+        {"demo's ticket lengthened", "", "", "", "PPU=\"" + demoTicket + "0\"", 401017, 0, ""},
+        {"a made-up cookie", "", "", "PPU=\"UID=10000001&TK=t1\"", "", 401013, 0, ""},
+        {"a bare id in the cookie", "", "", "UID=10000001", "", 401013, 0, ""},
+        {"nothing", "", "", "", "", 401018, 0, ""},
+    };
+    auto loginPacket = [](const std::string& account, const std::string& password, const std::string& cookie,
+                          const std::string& ticket) {
+        CUserLoginReq body;
+        if (!account.empty()) {
+            body.set_username(account);
+            body.set_passwd(password);
+        }
+        if (!cookie.empty()) body.set_cookie(cookie);
+        if (!ticket.empty()) body.set_ppu(ticket);
+        body.set_client_version("1.0");
+        body.set_status(1);
+        body.set_session_timeout(259200);
+        return peer_connection::PeerClient::request("user", "login", 1, body.SerializeAsString(), 4);
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        peer_connection::PeerClient client(peers_.messagingPort());
+        ASSERT_TRUE(client.connected());
+        ASSERT_TRUE(client.send(loginPacket(c.account, c.password, c.cookie, c.ticket)));
+        CProtocolServerResp reply;
+        ASSERT_TRUE(client.readEnvelope(reply));
+        EXPECT_EQ(reply.code(), c.code);
+        CUserLoginResp answered;
+        ASSERT_TRUE(answered.ParseFromString(reply.protocol_content()));
+        EXPECT_EQ(answered.uid(), c.uid);
+        EXPECT_EQ(answered.username(), c.name);
+    }
+
+    // "notice" has a kept message waiting: a refused login fetches nothing, its own login brings it.
+    peer_connection::PeerClient client(peers_.messagingPort());
+    ASSERT_TRUE(client.connected());
+    auto fetched = [&] {
+        CProtocolServerResp reply;
+        CMsgGetOfflineMsgResp page;
+        EXPECT_TRUE(client.send(peer_connection::PeerClient::request("msg", "get_offline_msg", 2, "")));
+        EXPECT_TRUE(client.readEnvelope(reply) && page.ParseFromString(reply.protocol_content()));
+        return page.msgs_size();
+    };
+    CProtocolServerResp reply;
+    ASSERT_TRUE(client.send(loginPacket("notice", "demo1234", "", "")));
+    ASSERT_TRUE(client.readEnvelope(reply));
+    EXPECT_EQ(reply.code(), 401011u);
+    EXPECT_EQ(fetched(), 0);
+    ASSERT_TRUE(client.send(loginPacket("", "", "", "PPU=\"UID=" + std::to_string(tessel::LocalPeers::kNoticeUid) + "&TK=t1\"")));
+    ASSERT_TRUE(client.readEnvelope(reply));
+    EXPECT_EQ(reply.code(), 401017u);
+    EXPECT_EQ(fetched(), 0);
+    ASSERT_TRUE(client.send(loginPacket("notice", "notice1234", "", "")));
+    ASSERT_TRUE(client.readEnvelope(reply));
+    EXPECT_EQ(reply.code(), 200000u);
+    EXPECT_EQ(fetched(), 1);
+}
+
+// What a person sees: a token-app login whose ticket the passport did not issue ends with "登录已
+// 失效，请重新登录", and one with the ticket it issued logs in as its account.
+TEST_F(LocalRunTest, ATokenAppLoginWithATicketNotIssuedEndsWithItsText)
+{
+    struct Failures : IMLoginProxyDelegate {
+        std::vector<std::pair<std::string, int64_t>> seen;
+        void loginRespFailed(int64_t, const std::string& message, int64_t refusal) override
+        {
+            seen.emplace_back(message, refusal);
+        }
+    };
+    auto& login = IMLoginProxy::shareInstance();
+    login.resetForTesting();
+    login.userLoginPasswordCategoryRememberFlag("demo", "demo1234", 4, true);
+    ASSERT_TRUE(waitFor([&] { return login.currentStatus == IMLoginProxy::kStatusLoggedIn; }));
+    const std::string demoTicket = peers_.accounts()->lastTicketOf(10000001);
+
+    auto failures = std::make_shared<Failures>();
+    login.resetForTesting();
+    login.delegate = failures;
+    login.userVRNLoginUidUserName("PPU=\"UID=10000001&TK=t1\"", "10000001", "demo");
+    ASSERT_TRUE(waitFor([&] { return !failures->seen.empty(); }));
+    EXPECT_EQ(failures->seen[0].first, "登录已失效，请重新登录");
+    EXPECT_EQ(failures->seen[0].second, 401017);
+    EXPECT_NE(login.currentStatus, IMLoginProxy::kStatusLoggedIn);
+
+    login.resetForTesting();
+    failures->seen.clear();
+    login.delegate = failures;
+    login.userVRNLoginUidUserName("PPU=\"" + demoTicket + "\"", "10000001", "demo");
+    ASSERT_TRUE(waitFor([&] { return login.currentStatus == IMLoginProxy::kStatusLoggedIn; }));
+    EXPECT_TRUE(failures->seen.empty());
+    EXPECT_EQ(IMMemMgr::sharedInstance().uid_64(), 10000001);
 }
 
 // demo's second position starts on top in every record of it: its paid-service state and its
