@@ -238,6 +238,9 @@ void RecruitingPeers::keepIn(const std::shared_ptr<peer::PeerStore>& store)
     downloads_->keepIn(store);
     packages_->keepIn(store);
     coupons_->keepIn(store);
+    fastHire_->keepIn(store);
+    interviewCandidates_->keepIn(store);
+    chatFiles_->keepIn(store);
 }
 
 bool RecruitingPeers::holdsPosition(int64_t jobid) const

@@ -1,11 +1,13 @@
 #include "peers/http/FastHireService.h"
 
+#include "peers/http/PeerStore.h"
 #include "peers/http/PublishService.h"
 #include "peers/http/ServiceReplies.h"
 
 #include <nlohmann/json.hpp>
 
 #include <atomic>
+#include <cstdlib>
 #include <map>
 #include <mutex>
 
@@ -19,6 +21,9 @@ HttpReply fastHireReply(int code, const std::string& message, const Json& result
     if (!result.is_null()) reply["result"] = result;
     return HttpReply::json(reply.dump());
 }
+
+// The store's records: each user's publications, by user id.
+constexpr const char* kPublicationsKind = "fast-hire publications";
 
 HttpReply fastHireLoginFirst() { return fastHireReply(-100, "请先登录"); }
 
@@ -45,6 +50,17 @@ struct FastHireService::State {
     std::vector<Publication> publications;
     CandidateCounts counts;
     std::atomic<uint64_t> nextCall{1};
+    // Where the publications are kept across starts, or null.
+    std::shared_ptr<PeerStore> store;
+
+    // Writes a user's publications; under the lock.
+    void keep(uint64_t uid) const {
+        if (!store) return;
+        Json kept = Json::array();
+        for (const auto& p : publications)
+            if (p.uid == uid) kept.push_back(Json{{"jobid", p.jobid}, {"jobtitle", p.jobtitle}, {"ordernumber", p.ordernumber}});
+        store->write(kPublicationsKind, std::to_string(uid), kept.dump());
+    }
 };
 
 FastHireService::FastHireService(PublishService& publish) : state_(std::make_shared<State>(publish)) {}
@@ -70,6 +86,7 @@ void FastHireService::install(const HostPeers& hosts) {
         if (!left) return fastHireReply(3, "您的Zvell面试次数不足");
         std::lock_guard lock(s->mutex);
         s->publications.push_back({*user, jobid, title, count});
+        s->keep(*user);
         return fastHireReply(0, "发布成功", Json{{"jobid", jobid}, {"ordernumber", count}, {"leftnumber", *left}});
     });
 
@@ -155,6 +172,28 @@ Json FastHireService::sampleFastJobs(const std::string& pageBase) {
                     {"jobtype", 1}, {"kfphone", "400-820-8820"}, {"leftdays", days}};
     };
     return Json::array({job("31001", "快招服务员", 3, "2", "8", 12, "1"), job("31002", "快招收银员", 0, "10", "0", 0, "2")});
+}
+
+void FastHireService::keepIn(std::shared_ptr<PeerStore> store) {
+    std::lock_guard lock(state_->mutex);
+    state_->store = std::move(store);
+    if (!state_->store) return;
+    for (const auto& [key, text] : state_->store->readAll(kPublicationsKind)) {
+        const uint64_t user = std::strtoull(key.c_str(), nullptr, 10);
+        const Json kept = Json::parse(text, nullptr, false);
+        if (user == 0 || !kept.is_array()) continue;
+        std::vector<Publication> read;
+        for (const auto& one : kept) {
+            if (!one.is_object() || !one.contains("jobid") || !one["jobid"].is_string() || !one.contains("jobtitle") ||
+                !one["jobtitle"].is_string() || !one.contains("ordernumber") || !one["ordernumber"].is_number_integer())
+                break;
+            read.push_back({user, one["jobid"].get<std::string>(), one["jobtitle"].get<std::string>(),
+                            one["ordernumber"].get<int64_t>()});
+        }
+        if (read.size() != kept.size()) continue;
+        std::erase_if(state_->publications, [user](const Publication& p) { return p.uid == user; });
+        state_->publications.insert(state_->publications.end(), read.begin(), read.end());
+    }
 }
 
 void FastHireService::setPageBase(const std::string& base) {

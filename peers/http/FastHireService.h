@@ -14,6 +14,7 @@
 
 namespace peer {
 
+class PeerStore;
 class PublishService;
 
 // The fast-hire API host on the local peers (every path GET, replies {"resultcode",
@@ -49,6 +50,9 @@ public:
     FastHireService& operator=(const FastHireService&) = delete;
 
     void install(const HostPeers& hosts);
+    // Keeps each user's fast-hire publications in `store` from now on, and reads back those kept
+    // in earlier starts (a user's record of the wrong shape is passed over).
+    void keepIn(std::shared_ptr<PeerStore> store);
 
     // The candidate "/quickrecruitenter" answers for a user (a resume record); null for none.
     void setInterviewCandidate(uint64_t uid, const nlohmann::ordered_json& candidate);

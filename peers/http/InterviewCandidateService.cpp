@@ -1,6 +1,7 @@
 #include "peers/http/InterviewCandidateService.h"
 
 #include "peers/http/CompanyRecords.h"
+#include "peers/http/PeerStore.h"
 #include "peers/http/ServiceReplies.h"
 
 #include <nlohmann/json.hpp>
@@ -37,6 +38,40 @@ bool isBooked(const Json& row) {
 const char* const kCandidateNames[] = {"王芳", "李强", "张敏", "刘洋", "陈静", "杨磊", "赵丽", "黄涛"};
 const char* const kCandidateTowns[] = {"河北保定", "山东济南", "河南郑州", "湖北武汉"};
 
+// The store's records: each user's book, by user id.
+constexpr const char* kBooksKind = "interview candidates";
+
+Json bookJson(const Book& book) {
+    Json jobs = Json::object();
+    for (const auto& [jobid, left] : book.jobChances) jobs[jobid] = left;
+    return Json{{"candidates", book.candidates}, {"chances", book.chances}, {"jobChances", jobs}};
+}
+
+// A kept book, or nothing for a record of another shape. The pages of this host's candidates
+// lose the host they were made at (a start may listen on another port).
+std::optional<Book> keptBook(const Json& kept) {
+    if (!kept.is_object() || !kept.contains("candidates") || !kept["candidates"].is_array() || !kept.contains("chances") ||
+        !kept["chances"].is_number_integer() || !kept.contains("jobChances") || !kept["jobChances"].is_object())
+        return std::nullopt;
+    Book book;
+    book.candidates = kept["candidates"];
+    for (auto& row : book.candidates) {
+        if (!row.is_object() || !row.contains("did") || !row["did"].is_number_integer()) return std::nullopt;
+        const auto page = row.find("resumeurl");
+        if (page == row.end() || !page->is_string()) continue;
+        const std::string url = page->get<std::string>();
+        const size_t path = url.find(std::string(InterviewCandidateService::kResumePath) + "?did=");
+        if (url.rfind("http://", 0) == 0 && path != std::string::npos && url.find('/', 7) == path)
+            *page = url.substr(path);
+    }
+    book.chances = kept["chances"].get<int64_t>();
+    for (auto job = kept["jobChances"].begin(); job != kept["jobChances"].end(); ++job) {
+        if (!job.value().is_number_integer()) return std::nullopt;
+        book.jobChances[job.key()] = job.value().get<int64_t>();
+    }
+    return book;
+}
+
 std::string pageBaseOf(const HttpExchange& request) {
     const std::string host = request.header("Host");
     return host.empty() ? std::string() : "http://" + host;
@@ -49,6 +84,13 @@ struct InterviewCandidateService::State {
     std::function<std::string(uint64_t)> ticketOf;  // set before install
     std::map<uint64_t, Book> books;
     std::shared_ptr<CompanyRecords> companies = std::make_shared<CompanyRecords>();
+    // Where the books are kept across starts, or null.
+    std::shared_ptr<PeerStore> store;
+
+    // Writes a user's book; under the lock.
+    void keep(uint64_t uid, const Book& book) const {
+        if (store) store->write(kBooksKind, std::to_string(uid), bookJson(book).dump());
+    }
 
     std::shared_ptr<CompanyRecords> records() const {
         std::lock_guard lock(mutex);
@@ -61,6 +103,8 @@ struct InterviewCandidateService::State {
         Book book;
         book.candidates = demoCandidates(pageBase);
         book.jobChances = {{kDemoJobs[0], 8}, {kDemoJobs[1], 0}};
+        // Made once, then read back.
+        keep(uid, book);
         return books.emplace(uid, std::move(book)).first->second;
     }
 };
@@ -124,12 +168,21 @@ void InterviewCandidateService::install(const HostPeers& hosts) {
         auto job = book.jobChances.find(jobid);
         const int64_t left = job == book.jobChances.end() ? book.chances : job->second;
         Json pageRows = Json::array();
+        bool read = false;
         for (int64_t i = (page - 1) * size; i < page * size && i < static_cast<int64_t>(matching.size()); ++i) {
             Json& row = *matching[static_cast<size_t>(i)];
             pageRows.push_back(row);
+            // A kept page of this host is served at the host asked.
+            auto url = pageRows.back().find("resumeurl");
+            if (url != pageRows.back().end() && url->is_string() && url->get<std::string>().rfind("/", 0) == 0)
+                *url = pageBaseOf(request) + url->get<std::string>();
             // Looked at once listed.
-            if (row.contains("isread")) row["isread"] = 1;
+            if (row.contains("isread") && row["isread"] != 1) {
+                row["isread"] = 1;
+                read = true;
+            }
         }
+        if (read) s->keep(*user, book);
         return candidateReply(0, "", Json{{"leftnum", left}, {"datenum", bookedCount}, {"resdata", pageRows}});
     });
 
@@ -150,6 +203,7 @@ void InterviewCandidateService::install(const HostPeers& hosts) {
             if (ofJob) --job->second;
             row["isinvite"] = 1;
             row["time"] = request.queryValue("time");
+            s->keep(*user, book);
             return candidateReply(0, "邀请成功", Json{{"did", did}, {"leftnum", book.chances}});
         }
         return candidateReply(4, "候选人不存在");
@@ -165,6 +219,7 @@ void InterviewCandidateService::install(const HostPeers& hosts) {
             if (row.value("did", int64_t(0)) != did) continue;
             if (row.value("isinvite", 0) != 1) return candidateReply(1, "该面试无法反馈");
             row["isinvite"] = 2;
+            s->keep(*user, book);
             return candidateReply(0, "", Json::object());
         }
         return candidateReply(2, "候选人不存在");
@@ -190,6 +245,17 @@ void InterviewCandidateService::install(const HostPeers& hosts) {
                                "<h1>候选人简历</h1><p>编号 " + did + "</p><p>求职意向：服务员、厨师</p></body></html>",
                                "text/html; charset=utf-8");
     });
+}
+
+void InterviewCandidateService::keepIn(std::shared_ptr<PeerStore> store) {
+    std::lock_guard lock(state_->mutex);
+    state_->store = std::move(store);
+    if (!state_->store) return;
+    for (const auto& [key, text] : state_->store->readAll(kBooksKind)) {
+        const uint64_t user = std::strtoull(key.c_str(), nullptr, 10);
+        if (user == 0) continue;
+        if (auto book = keptBook(Json::parse(text, nullptr, false))) state_->books[user] = std::move(*book);
+    }
 }
 
 void InterviewCandidateService::updateCompanyProfile(Json& profile, const std::vector<std::pair<std::string, std::string>>& form) {

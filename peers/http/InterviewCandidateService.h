@@ -16,6 +16,7 @@
 namespace peer {
 
 class CompanyRecords;
+class PeerStore;
 
 // The fast-hire interview candidates on the local peers (every path GET, replies
 // {"resultcode", "resultmsg", "result"}; the acting user is the ticket's): "/getinterviewerlist"
@@ -51,6 +52,11 @@ public:
     // set before install.
     void setTicketOf(std::function<std::string(uint64_t uid)> ticketOf);
     void install(const HostPeers& hosts);
+    // Keeps each user's candidates, chances and the chances of its positions in `store` from now
+    // on (a user's demo candidates once they are made), and reads back those kept in earlier
+    // starts (a user's record of the wrong shape is passed over). A kept candidate's page on this
+    // host is served at the host the list is asked at.
+    void keepIn(std::shared_ptr<PeerStore> store);
 
     // Replaces a user's candidates (an array of resume records with "did") and chances.
     void setCandidates(uint64_t uid, const nlohmann::ordered_json& candidates, int64_t chances = kChances);

@@ -2,9 +2,12 @@
 
 #include "peers/http/AccountService.h"
 #include "peers/http/BalanceService.h"
+#include "peers/http/ChatFileService.h"
 #include "peers/http/CouponService.h"
 #include "peers/http/DefaultReplies.h"
+#include "peers/http/FastHireService.h"
 #include "peers/http/HttpPeer.h"
+#include "peers/http/InterviewCandidateService.h"
 #include "peers/http/PeerStore.h"
 #include "peers/http/PictureStore.h"
 #include "peers/http/PayCentreService.h"
@@ -14,6 +17,7 @@
 #include "tests/support/TestFolder.h"
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 #include <sqlite3.h>
 
 #include <filesystem>
@@ -406,6 +410,158 @@ TEST(PeerStore, KeptBalancesCouponsAndDownloadsComeBack) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.kind);
         TestFolder folder("peer-store-money");
+        const std::string path = (folder.path() / "peers.sqlite").string();
+        ASSERT_TRUE(peer::PeerStore::open(path).store->write(c.kind, "10000002", c.wrongShape));
+        ASSERT_TRUE(c.change(peer::PeerStore::open(path).store));
+        EXPECT_EQ(c.readBack(peer::PeerStore::open(path).store), c.expected);
+    }
+}
+
+// The chat files a conversation sends and fast hiring's own records, each kind kept by one start
+// over sockets and read back by the next: a record of the wrong shape (10000002's) is passed over,
+// leaving that account where it starts.
+TEST(PeerStore, KeptChatFilesAndFastHiringComeBack) {
+    const httplib::Headers ticket{{"Cookie", "PPU=\"UID=10000001&TK=t\""}};
+    const httplib::Headers otherTicket{{"Cookie", "PPU=\"UID=10000002&TK=t\""}};
+    using Store = std::shared_ptr<peer::PeerStore>;
+    const std::string md5 = "0123456789abcdef0123456789abcdef";
+    const std::string photo = std::string("\xff\xd8\xff\xe0", 4) + std::string(3000, 'p');
+    const std::string voice = "#!AMR\n" + std::string(2000, 'v');
+    // A peer serving `install`'s routes on every host key they use, and a client of it.
+    struct Running {
+        peer::HttpPeer http;
+        std::unique_ptr<httplib::Client> client;
+    };
+    const auto running = [](const std::function<void(peer::HttpPeer&, const peer::HostPeers&)>& install) {
+        auto run = std::make_unique<Running>();
+        peer::HostPeers hosts;
+        for (const char* key : {"fast_hire", "fast_hire_web", "web_api", "picture_upload"}) hosts.add(key, run->http);
+        install(run->http, hosts);
+        const int port = run->http.start();
+        if (port > 0) run->client = std::make_unique<httplib::Client>("127.0.0.1", port);
+        return run;
+    };
+    const auto status = [](const httplib::Result& got) { return got ? got->status : 0; };
+    // A chat file upload, sent by 10000001 to 19000001.
+    const auto upload = [&](peer::ChatFileService& files, const std::string& path, const std::string& bytes) {
+        auto run = running([&files](peer::HttpPeer& http, const peer::HostPeers&) { files.install(http); });
+        if (!run->client) return 0;
+        return status(run->client->Post(path + "?sid=10000001&did=19000001&dtp=1&vtp=3&tm=1700000000000&md5=" + md5 +
+                                            "&name=" + md5 + ".jpg&len=" + std::to_string(bytes.size()),
+                                        bytes, "application/octet-stream"));
+    };
+    // What the downloads answer for 19000001 and 10000002 under the name, and whether a further
+    // 100-byte file finds room when the kept ones leave 50 bytes.
+    const auto downloads = [&](const Store& store, const std::string& kept) {
+        peer::ChatFileService files(kept.size() + 50);
+        files.keepIn(store);
+        auto run = running([&files](peer::HttpPeer& http, const peer::HostPeers&) { files.install(http); });
+        if (!run->client) return std::string("(no peer)");
+        std::string out;
+        for (const char* did : {"19000001", "10000002"})
+            for (const char* path : {peer::ChatFileService::kPicturePath, peer::ChatFileService::kVoicePath}) {
+                auto got = run->client->Post(path, std::string("did=") + did + "&dtp=1&vtp=3&md5=" + md5,
+                                             "application/x-www-form-urlencoded");
+                out += std::to_string(status(got)) + (got && got->body == kept ? " kept " : " ");
+            }
+        auto more = run->client->Post(std::string("/upload?sid=10000001&did=19000002&dtp=1&md5=") + md5,
+                                      std::string(100, 'm'), "application/octet-stream");
+        return out + "more " + std::to_string(status(more));
+    };
+    const auto fastHire = [](peer::PublishService& publish) {
+        publish.setOrders(10000001, 3);
+        peer::PublishService::Vacancy vacancy;
+        vacancy.jobtitle = "厨师";
+        return publish.addVacancy(10000001, vacancy);
+    };
+    // The titles and chances left of a user's fast-hire positions.
+    const auto jobList = [](httplib::Client& client, const httplib::Headers& who) {
+        auto got = client.Get(peer::FastHireService::kJobListPath, who);
+        const auto json = nlohmann::json::parse(got ? got->body : "", nullptr, false);
+        if (!json.is_object() || !json["result"].is_object()) return std::string("(no list)");
+        std::string out;
+        for (const auto& job : json["result"]["jobs"]) out += job.value("jobtitle", "?") + ":" + job.value("leftnum", "?") + " ";
+        return out;
+    };
+    // The chances left on position 31001, its booked candidates and whether their pages are on
+    // the peer asked.
+    const auto booked = [](httplib::Client& client, const httplib::Headers& who, int port) {
+        auto got = client.Get(std::string(peer::InterviewCandidateService::kListPath) + "?jobid=31001&isinvite=1", who);
+        const auto json = nlohmann::json::parse(got ? got->body : "", nullptr, false);
+        if (!json.is_object() || !json["result"].is_object()) return std::string("(no list)");
+        std::string out = "left " + std::to_string(json["result"].value("leftnum", -1)) + ":";
+        const std::string here = "http://127.0.0.1:" + std::to_string(port) + peer::InterviewCandidateService::kResumePath;
+        for (const auto& row : json["result"]["resdata"])
+            out += " " + std::to_string(row.value("did", 0)) + (row.value("resumeurl", "").rfind(here, 0) == 0 ? "" : "(page elsewhere)");
+        return out;
+    };
+
+    struct Case {
+        const char* kind;
+        std::string wrongShape;
+        std::function<bool(const Store&)> change;
+        std::function<std::string(const Store&)> readBack;
+        std::string expected;
+    };
+    const Case cases[] = {
+        {"chat picture", "not a file name",
+         [&](const Store& store) {
+             peer::ChatFileService files;
+             files.keepIn(store);
+             return upload(files, peer::ChatFileService::kPictureUploadPath, photo) == 200;
+         },
+         [&](const Store& store) { return downloads(store, photo); }, "200 kept 404 404 404 more 507"},
+        {"chat voice", "not a file name",
+         [&](const Store& store) {
+             peer::ChatFileService files;
+             files.keepIn(store);
+             return upload(files, peer::ChatFileService::kVoiceUploadPath, voice) == 200;
+         },
+         [&](const Store& store) { return downloads(store, voice); }, "404 200 kept 404 404 more 507"},
+        {"fast-hire publications", "[{\"jobid\":\"31001\",\"jobtitle\":\"快招服务员\"}]",
+         [&](const Store& store) {
+             peer::PublishService publish;
+             const std::string jobid = fastHire(publish);
+             peer::FastHireService service(publish);
+             service.keepIn(store);
+             auto run = running([&service](peer::HttpPeer&, const peer::HostPeers& hosts) { service.install(hosts); });
+             if (!run->client) return false;
+             auto got = run->client->Get(std::string(peer::FastHireService::kPublishPath) + "?jobid=" + jobid + "&ordernumber=2",
+                                         ticket);
+             return got && got->body.find("发布成功") != std::string::npos;
+         },
+         [&](const Store& store) {
+             peer::PublishService publish;
+             peer::FastHireService service(publish);
+             service.keepIn(store);
+             auto run = running([&service](peer::HttpPeer&, const peer::HostPeers& hosts) { service.install(hosts); });
+             if (!run->client) return std::string("(no peer)");
+             return jobList(*run->client, ticket) + "| " + jobList(*run->client, otherTicket);
+         },
+         "快招服务员:8 快招收银员:0 厨师:2 | 快招服务员:8 快招收银员:0 "},
+        {"interview candidates", "{\"candidates\":[{\"did\":\"5001\"}],\"chances\":1,\"jobChances\":{}}",
+         [&](const Store& store) {
+             peer::InterviewCandidateService service;
+             service.keepIn(store);
+             auto run = running([&service](peer::HttpPeer&, const peer::HostPeers& hosts) { service.install(hosts); });
+             if (!run->client) return false;
+             auto got = run->client->Get(std::string(peer::InterviewCandidateService::kInvitePath) +
+                                             "?did=5001&%20jid=31001&time=12%E6%9C%8821%E6%97%A510%E6%97%B6",
+                                         ticket);
+             return got && got->body.find("邀请成功") != std::string::npos;
+         },
+         [&](const Store& store) {
+             peer::InterviewCandidateService service;
+             service.keepIn(store);
+             auto run = running([&service](peer::HttpPeer&, const peer::HostPeers& hosts) { service.install(hosts); });
+             if (!run->client) return std::string("(no peer)");
+             return booked(*run->client, ticket, run->http.port()) + " | " + booked(*run->client, otherTicket, run->http.port());
+         },
+         "left 7: 5001 5004 5005 | left 8: 5004 5005"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.kind);
+        TestFolder folder("peer-store-fast-hire");
         const std::string path = (folder.path() / "peers.sqlite").string();
         ASSERT_TRUE(peer::PeerStore::open(path).store->write(c.kind, "10000002", c.wrongShape));
         ASSERT_TRUE(c.change(peer::PeerStore::open(path).store));

@@ -1,5 +1,7 @@
 #include "StoredTemplates.h"
 
+#include "peers/http/PeerStore.h"
+#include "peers/http/SeekerChatService.h"
 #include "tests/support/ScenarioRun.h"
 #include "ui/Color.h"
 #include "ui/Image.h"
@@ -15,11 +17,22 @@ size_t timesIn(const std::string& texts, const std::string& text) {
     for (size_t at = texts.find(text); at != std::string::npos; at = texts.find(text, at + text.size())) ++n;
     return n;
 }
+
+// Whether a dump draws a picture of its own whose width is half its height.
+bool drawsTallPicture(const std::string& dump) {
+    for (size_t at = dump.find(" image "); at != std::string::npos; at = dump.find(" image ", at + 1)) {
+        int width = 0, height = 0;
+        if (std::sscanf(dump.c_str() + at, " image %dx%d", &width, &height) == 2 && width > 0 && width * 2 == height)
+            return true;
+    }
+    return false;
+}
 }  // namespace
 
 // A second start on one home shows what the first gave the local peers: the vacancy published
 // (dated today in the manager tab, listed as often as right after it was published), the
-// company's new nature and its photo, and the circle post.
+// company's new nature and its photo, the circle post, and the picture sent to 李娜, which the
+// picture host serves again when the chat's cache no longer holds it.
 TEST(KeptScenario, TheNextStartShowsTheVacancyTheCompanyAndTheCirclePostGivenBefore) {
     const ScenarioRun first = runScenario("tests/publishing_scenarios/kept-first.scenario", "kept",
                                           [](const std::filesystem::path& dir) {
@@ -27,17 +40,38 @@ TEST(KeptScenario, TheNextStartShowsTheVacancyTheCompanyAndTheCirclePostGivenBef
                                               const auto png = ui::Image::filled({300, 200}, 1, ui::Color::rgba(0.2, 0.4, 0.9))->pngData();
                                               std::ofstream(dir / "office.png", std::ios::binary)
                                                   .write(reinterpret_cast<const char*>(png.data()), png.size());
+                                              const auto tall = ui::Image::filled({150, 300}, 1, ui::Color::rgba(0.9, 0.5, 0.1))->pngData();
+                                              std::ofstream(dir / "chat.png", std::ios::binary)
+                                                  .write(reinterpret_cast<const char*>(tall.data()), tall.size());
                                           });
     ASSERT_EQ(first.code, 0) << first.said;
     ASSERT_NE(first.said.find("steps done, stopped"), std::string::npos) << first.said;
     // Beside the home's Documents.
     EXPECT_TRUE(std::filesystem::exists(first.dir / "home" / "local-peers.sqlite"));
     const std::string published = first.nthDump(0);
+    // The picture sent to 李娜 is kept by the peers; the chat's cached pictures go, as a system
+    // clearing caches would take them.
+    {
+        const std::string seeker = std::to_string(peer::SeekerChatService::demoSeeker().uid) + "/";
+        const auto kept = peer::PeerStore::open((first.dir / "home" / "local-peers.sqlite").string());
+        ASSERT_TRUE(kept.store) << kept.message;
+        size_t sent = 0;
+        for (const auto& [key, size] : kept.store->sizes("chat picture"))
+            if (key.rfind(seeker, 0) == 0) ++sent;
+        EXPECT_EQ(sent, 1u);
+        std::error_code error;
+        const auto cached = first.dir / "home" / "Library" / "Caches" / "10000001";
+        size_t removed = 0;
+        for (const auto& entry : std::filesystem::directory_iterator(cached, error))
+            if (entry.path().extension() == ".jpg") removed += std::filesystem::remove(entry.path(), error) ? 1 : 0;
+        EXPECT_GE(removed, 1u) << cached;
+    }
 
     const ScenarioRun again = runScenarioAgain(first, "tests/publishing_scenarios/kept-again.scenario");
     ASSERT_EQ(again.code, 0) << again.said;
     ASSERT_NE(again.said.find("steps done, stopped"), std::string::npos) << again.said;
-    const std::string positions = again.nthDump(0), company = again.nthDump(1), circle = again.nthDump(2);
+    const std::string positions = again.nthDump(0), company = again.nthDump(1), circle = again.nthDump(2),
+                      chat = again.nthDump(3);
     EXPECT_EQ(timesIn(positions, "销售代表"), timesIn(published, "销售代表")) << positions;
     const std::time_t now = std::time(nullptr);
     std::tm local{};
@@ -54,4 +88,5 @@ TEST(KeptScenario, TheNextStartShowsTheVacancyTheCompanyAndTheCirclePostGivenBef
                 width * 2 == height * 3)
         << company;
     EXPECT_NE(circle.find("本店周末招聘兼职收银员"), std::string::npos) << circle;
+    EXPECT_TRUE(drawsTallPicture(chat)) << chat;
 }
