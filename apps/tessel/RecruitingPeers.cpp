@@ -238,6 +238,12 @@ void RecruitingPeers::keepIn(const std::shared_ptr<peer::PeerStore>& store)
     downloads_->keepIn(store);
     packages_->keepIn(store);
     coupons_->keepIn(store);
+    // Invitations and grabs.
+    publishInvites_->keepIn(store);
+    details_->keepIn(store);
+    preferSeekers_->keepIn(store);
+    chats_->keepIn(store);
+    pictureChat_->keepIn(store);
 }
 
 bool RecruitingPeers::holdsPosition(int64_t jobid) const
