@@ -111,8 +111,8 @@ TEST(PeerStore, KeptInvitationsAndGrabsComeBack) {
          "grabbed 李强 | offered 王芳 张丽 | left 29 | other offered 王芳 李强 张丽"},
         {"resume invitations", R"({"used":3,"pushed":[5],"read":[],"deleted":[]})",
          [](InvitationStart& start) {
-             const Json pushed = envelopeInner(start.post("/doduzor/forwarding/pushresume", "rid=1234&ruid=20000101&infoid=30001"));
              const Json removed = envelopeInner(start.post("/doduzor/forwarding/delresume", "rid=555&type=1"));
+             const Json pushed = envelopeInner(start.post("/doduzor/forwarding/pushresume", "rid=1234&ruid=20000101&infoid=30001"));
              return pushed.value("result", Json()).value("leftnum", -1) == 4 && removed.value("resultcode", -1) == 0;
          },
          [](InvitationStart& start) {
@@ -149,7 +149,7 @@ TEST(PeerStore, KeptInvitationsAndGrabsComeBack) {
                     " next " + next["result"].value("inviteid", Json()).dump();
          },
          "1 20000001 next 2"},
-        {"picture chat greetings", R"([[20000101]])",
+        {"picture chat greetings", R"([[20000101, 1765000000000], [20000102]])",
          [](InvitationStart& start) {
              return start.get(std::string(peer::PictureChatService::kHiPath) + "?ruserid=20000101").value("resultcode", -1) == 0;
          },
