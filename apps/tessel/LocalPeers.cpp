@@ -14,6 +14,7 @@
 #include "peers/http/CompanyRecords.h"
 #include "peers/http/DefaultReplies.h"
 #include "peers/http/HostPeers.h"
+#include "peers/http/KeptRecords.h"
 #include "peers/http/PayCentreService.h"
 #include "peers/http/PeerStore.h"
 #include "peers/http/ServicePages.h"
@@ -747,9 +748,9 @@ void LocalPeers::loadAccounts()
 {
     if (!store_)
         return;
-    for (const auto& [key, text] : store_->readAll(kAccountsKind)) {
-        const uint64_t uid = std::strtoull(key.c_str(), nullptr, 10);
-        const auto kept = nlohmann::json::parse(text, nullptr, false);
+    for (const auto& entry : peer::readJsonById(*store_, kAccountsKind)) {
+        const uint64_t uid = entry.first;
+        const auto& kept = entry.second;
         auto field = [&kept](const char* name) {
             return kept.is_object() && kept.contains(name) && kept[name].is_string() ? kept[name].get<std::string>()
                                                                                     : std::string();

@@ -241,6 +241,12 @@ void RecruitingPeers::keepIn(const std::shared_ptr<peer::PeerStore>& store)
     fastHire_->keepIn(store);
     interviewCandidates_->keepIn(store);
     chatFiles_->keepIn(store);
+    // Invitations and grabs.
+    publishInvites_->keepIn(store);
+    details_->keepIn(store);
+    preferSeekers_->keepIn(store);
+    chats_->keepIn(store);
+    pictureChat_->keepIn(store);
 }
 
 bool RecruitingPeers::holdsPosition(int64_t jobid) const

@@ -1,11 +1,11 @@
 #include "peers/http/BalanceService.h"
 
+#include "peers/http/KeptRecords.h"
 #include "peers/http/PeerStore.h"
 
 #include <nlohmann/json.hpp>
 
 #include <map>
-#include <cstdlib>
 #include <mutex>
 
 namespace peer {
@@ -55,11 +55,8 @@ void BalanceService::keepIn(std::shared_ptr<PeerStore> store) {
     std::lock_guard lock(state_->mutex);
     state_->store = std::move(store);
     if (!state_->store) return;
-    for (const auto& [key, text] : state_->store->readAll(kPromotionBalancesKind)) {
-        const uint64_t user = std::strtoull(key.c_str(), nullptr, 10);
-        const auto yuan = nlohmann::json::parse(text, nullptr, false);
-        if (user != 0 && yuan.is_number()) state_->balances[user] = yuan.get<double>();
-    }
+    for (const auto& [user, yuan] : readJsonById(*state_->store, kPromotionBalancesKind))
+        if (yuan.is_number()) state_->balances[user] = yuan.get<double>();
 }
 
 void BalanceService::setFailure(bool fail) {

@@ -1,6 +1,7 @@
 #include "peers/http/CompanyRecords.h"
 
 #include "peers/http/DictionaryService.h"
+#include "peers/http/KeptRecords.h"
 #include "peers/http/PeerStore.h"
 #include "peers/http/ResumeSearchService.h"
 #include "peers/http/ServiceReplies.h"
@@ -58,11 +59,8 @@ void CompanyRecords::keepIn(std::shared_ptr<PeerStore> store) {
     std::lock_guard lock(mutex_);
     store_ = std::move(store);
     if (!store_) return;
-    for (const auto& [key, text] : store_->readAll(kCompanyKind)) {
-        const uint64_t uid = std::strtoull(key.c_str(), nullptr, 10);
-        Json record = Json::parse(text, nullptr, false);
-        if (uid != 0 && record.is_object()) records_[uid] = std::move(record);
-    }
+    for (auto& [uid, record] : readJsonById(*store_, kCompanyKind))
+        if (record.is_object()) records_[uid] = std::move(record);
 }
 
 Json CompanyRecords::recordOf(uint64_t uid) const {

@@ -1,12 +1,12 @@
 #include "peers/http/CouponService.h"
 
+#include "peers/http/KeptRecords.h"
 #include "peers/http/PeerStore.h"
 
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
 #include <cmath>
-#include <cstdlib>
 #include <map>
 #include <mutex>
 #include <optional>
@@ -151,10 +151,8 @@ void CouponService::keepIn(std::shared_ptr<PeerStore> store) {
     std::lock_guard lock(state_->mutex);
     state_->store = std::move(store);
     if (!state_->store) return;
-    for (const auto& [key, text] : state_->store->readAll(kCouponsKind)) {
-        const uint64_t user = std::strtoull(key.c_str(), nullptr, 10);
-        const Json kept = Json::parse(text, nullptr, false);
-        if (user == 0 || !kept.is_array()) continue;
+    for (const auto& [user, kept] : readJsonById(*state_->store, kCouponsKind)) {
+        if (!kept.is_array()) continue;
         std::vector<Coupon> coupons;
         for (const auto& one : kept)
             if (auto coupon = couponOf(one)) coupons.push_back(std::move(*coupon));

@@ -1,5 +1,6 @@
 #include "peers/http/FastHireService.h"
 
+#include "peers/http/KeptRecords.h"
 #include "peers/http/PeerStore.h"
 #include "peers/http/PublishService.h"
 #include "peers/http/ServiceReplies.h"
@@ -178,10 +179,8 @@ void FastHireService::keepIn(std::shared_ptr<PeerStore> store) {
     std::lock_guard lock(state_->mutex);
     state_->store = std::move(store);
     if (!state_->store) return;
-    for (const auto& [key, text] : state_->store->readAll(kPublicationsKind)) {
-        const uint64_t user = std::strtoull(key.c_str(), nullptr, 10);
-        const Json kept = Json::parse(text, nullptr, false);
-        if (user == 0 || !kept.is_array()) continue;
+    for (const auto& [user, kept] : readJsonById(*state_->store, kPublicationsKind)) {
+        if (!kept.is_array()) continue;
         std::vector<Publication> read;
         for (const auto& one : kept) {
             if (!one.is_object() || !one.contains("jobid") || !one["jobid"].is_string() || !one.contains("jobtitle") ||

@@ -1,6 +1,7 @@
 #include "peers/http/InterviewCandidateService.h"
 
 #include "peers/http/CompanyRecords.h"
+#include "peers/http/KeptRecords.h"
 #include "peers/http/PeerStore.h"
 #include "peers/http/ServiceReplies.h"
 
@@ -251,11 +252,8 @@ void InterviewCandidateService::keepIn(std::shared_ptr<PeerStore> store) {
     std::lock_guard lock(state_->mutex);
     state_->store = std::move(store);
     if (!state_->store) return;
-    for (const auto& [key, text] : state_->store->readAll(kBooksKind)) {
-        const uint64_t user = std::strtoull(key.c_str(), nullptr, 10);
-        if (user == 0) continue;
-        if (auto book = keptBook(Json::parse(text, nullptr, false))) state_->books[user] = std::move(*book);
-    }
+    for (const auto& [user, kept] : readJsonById(*state_->store, kBooksKind))
+        if (auto book = keptBook(kept)) state_->books[user] = std::move(*book);
 }
 
 void InterviewCandidateService::updateCompanyProfile(Json& profile, const std::vector<std::pair<std::string, std::string>>& form) {

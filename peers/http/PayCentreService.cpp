@@ -1,6 +1,7 @@
 #include "peers/http/PayCentreService.h"
 
 #include "peers/common/MarkupEscape.h"
+#include "peers/http/KeptRecords.h"
 #include "peers/http/PeerStore.h"
 
 #include <nlohmann/json.hpp>
@@ -11,7 +12,6 @@
 #include <chrono>
 #include <cstdio>
 #include <deque>
-#include <cstdlib>
 #include <map>
 #include <mutex>
 
@@ -489,12 +489,8 @@ void PayCentreService::keepIn(std::shared_ptr<PeerStore> store) {
     std::lock_guard lock(state_->mutex);
     state_->store = std::move(store);
     if (!state_->store) return;
-    for (const auto& [key, text] : state_->store->readAll(kPayBalancesKind)) {
-        const uint64_t uid = std::strtoull(key.c_str(), nullptr, 10);
-        char* end = nullptr;
-        const long long cents = std::strtoll(text.c_str(), &end, 10);
-        if (uid != 0 && !text.empty() && end && *end == 0 && cents >= 0) state_->balances[uid] = cents;
-    }
+    for (const auto& [uid, cents] : readJsonById(*state_->store, kPayBalancesKind))
+        if (cents.is_number_integer() && cents.get<int64_t>() >= 0) state_->balances[uid] = cents.get<int64_t>();
 }
 
 void PayCentreService::setBidLimit(const std::string& data, double giftMoney) {

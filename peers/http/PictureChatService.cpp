@@ -1,5 +1,7 @@
 #include "peers/http/PictureChatService.h"
 
+#include "peers/http/KeptRecords.h"
+#include "peers/http/PeerStore.h"
 #include "peers/http/ResumePages.h"
 #include "peers/http/ServiceReplies.h"
 
@@ -17,6 +19,8 @@ namespace peer {
 namespace {
 using Json = nlohmann::ordered_json;
 
+constexpr const char* kGreetedKind = "picture chat greetings";
+
 HttpReply plain(int code, const std::string& message, const Json& result = nullptr) {
     Json reply{{"resultcode", code}, {"resultmsg", message}};
     if (!result.is_null()) reply["result"] = result;
@@ -33,6 +37,11 @@ struct PictureChatService::State {
     std::map<uint64_t, int> codes;
     std::map<uint64_t, std::vector<std::pair<uint64_t, int64_t>>> greeted;  // by acting user: who, when (ms)
     std::shared_ptr<ResumePages> pages;
+    std::shared_ptr<PeerStore> store;
+
+    void keep(uint64_t user) {
+        if (store) store->write(kGreetedKind, std::to_string(user), Json(greeted[user]).dump());
+    }
 
     // The card with its resume's page kept, when the pages are set.
     Json withPage(const Json& entry) const { return pages && entry.contains("rid") ? pages->withPage(entry) : entry; }
@@ -98,6 +107,20 @@ Json card(const PictureChatService::Person& p, const std::string& photoBase) {
 }
 }  // namespace
 
+void PictureChatService::keepIn(std::shared_ptr<PeerStore> store) {
+    std::lock_guard lock(state_->mutex);
+    state_->store = std::move(store);
+    if (!state_->store) return;
+    for (const auto& [user, kept] : readJsonById(*state_->store, kGreetedKind)) {
+        if (!kept.is_array()) continue;
+        std::vector<std::pair<uint64_t, int64_t>> greeted;
+        for (const auto& one : kept)
+            if (one.is_array() && one.size() == 2 && one[0].is_number_unsigned() && one[1].is_number_integer())
+                greeted.emplace_back(one[0].get<uint64_t>(), one[1].get<int64_t>());
+        if (greeted.size() == kept.size()) state_->greeted[user] = std::move(greeted);
+    }
+}
+
 void PictureChatService::setResumePages(std::shared_ptr<ResumePages> pages) {
     std::lock_guard lock(state_->mutex);
     state_->pages = std::move(pages);
@@ -149,7 +172,10 @@ void PictureChatService::install(const HostPeers& hosts) {
             const auto now = std::chrono::duration_cast<std::chrono::milliseconds>(
                                  std::chrono::system_clock::now().time_since_epoch())
                                  .count();
-            if (!again) greeted.emplace_back(uint64_t(seeker), static_cast<int64_t>(now));
+            if (!again) {
+                greeted.emplace_back(uint64_t(seeker), static_cast<int64_t>(now));
+                s->keep(*user);
+            }
         }
         return plain(code, code >= 0 && code <= 5 ? kGreetingTexts[code] : "打招呼失败");
     });

@@ -11,6 +11,7 @@
 
 namespace peer {
 
+class PeerStore;
 class ResumePages;
 
 // The picture chat on the local peers: the nearby job seekers with their photos (a user's on
@@ -43,6 +44,9 @@ public:
     PictureChatService& operator=(const PictureChatService&) = delete;
 
     void install(const HostPeers& hosts);
+    // Keeps the job seekers each user greeted, with when, in `store`: those kept are read back,
+    // and each greeting is written.
+    void keepIn(std::shared_ptr<PeerStore> store);
     // PNG bytes of a job seeker's photo.
     void installPhotos(const HostPeers& hosts, std::function<std::string(uint64_t uid)> drawer);
     // The greeting's answer for one job seeker (0 unless set).

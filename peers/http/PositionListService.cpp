@@ -1,6 +1,7 @@
 #include "peers/http/PositionListService.h"
 
 #include "peers/http/BusinessPosts.h"
+#include "peers/http/KeptRecords.h"
 #include "peers/http/PeerStore.h"
 #include "peers/http/PublishService.h"
 
@@ -262,11 +263,8 @@ void PositionListService::keepIn(std::shared_ptr<PeerStore> store) {
     std::lock_guard lock(state_->mutex);
     state_->store = std::move(store);
     if (!state_->store) return;
-    for (const auto& [key, text] : state_->store->readAll(kPositionsKind)) {
-        const uint64_t uid = std::strtoull(key.c_str(), nullptr, 10);
-        Json list = Json::parse(text, nullptr, false);
-        if (uid != 0 && list.is_array()) state_->positions[uid] = std::move(list);
-    }
+    for (auto& [uid, list] : readJsonById(*state_->store, kPositionsKind))
+        if (list.is_array()) state_->positions[uid] = std::move(list);
 }
 
 void PositionListService::setBusinessPosts(std::shared_ptr<BusinessPosts> posts) {

@@ -1,5 +1,8 @@
 #include "peers/http/PreferSeekerService.h"
 
+#include "peers/http/KeptRecords.h"
+#include "peers/http/PeerStore.h"
+
 #include <nlohmann/json.hpp>
 
 #include <cstdint>
@@ -15,6 +18,8 @@ namespace peer {
 
 namespace {
 using Json = nlohmann::ordered_json;
+
+constexpr const char* kOffersKind = "job seeker offers";
 
 HttpReply inner(const Json& body) { return HttpReply::json(Json{{"respCode", 0}, {"respData", body.dump()}}.dump()); }
 
@@ -33,10 +38,28 @@ const Seeker kSeekers[] = {{20000201, "陈静", "服务员", 0, 24},
 struct PreferSeekerService::State {
     std::mutex mutex;
     std::map<uint64_t, std::set<uint64_t>> pushed;  // by acting user
+    std::shared_ptr<PeerStore> store;
+
+    void keep(uint64_t user) {
+        if (store) store->write(kOffersKind, std::to_string(user), Json(pushed[user]).dump());
+    }
 };
 
 PreferSeekerService::PreferSeekerService() : state_(std::make_shared<State>()) {}
 PreferSeekerService::~PreferSeekerService() = default;
+
+void PreferSeekerService::keepIn(std::shared_ptr<PeerStore> store) {
+    std::lock_guard lock(state_->mutex);
+    state_->store = std::move(store);
+    if (!state_->store) return;
+    for (const auto& [user, kept] : readJsonById(*state_->store, kOffersKind)) {
+        if (!kept.is_array()) continue;
+        std::set<uint64_t> uids;
+        for (const auto& uid : kept)
+            if (uid.is_number_unsigned()) uids.insert(uid.get<uint64_t>());
+        if (uids.size() == kept.size()) state_->pushed[user] = std::move(uids);
+    }
+}
 
 void PreferSeekerService::install(HttpPeer& peer) {
     auto s = state_;
@@ -71,6 +94,7 @@ void PreferSeekerService::install(HttpPeer& peer) {
                 }
         }
         if (list.empty()) return inner(Json{{"resultcode", 1}, {"resultmsg", "没有可邀请的求职者"}});
+        s->keep(*user);
         return inner(Json{{"resultcode", 0}, {"resultmsg", "邀请已发出"}, {"result", list}});
     });
 }

@@ -6,6 +6,8 @@
 
 namespace peer {
 
+class PeerStore;
+
 // Preferred job seekers on the local web API: "getjobseekerlist" (those recommended for a job,
 // "infoid" optional) and POST "pushjobseekerlist" (a job offer to "to_uids", comma-separated),
 // both answered in the respData envelope as a JSON text. The acting user is the ticket's
@@ -21,6 +23,9 @@ public:
     PreferSeekerService& operator=(const PreferSeekerService&) = delete;
 
     void install(HttpPeer& peer);
+    // Keeps the job seekers each user offered a job in `store`: those kept are read back, and each
+    // offer is written.
+    void keepIn(std::shared_ptr<PeerStore> store);
 
 private:
     struct State;

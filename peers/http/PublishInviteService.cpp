@@ -1,5 +1,7 @@
 #include "peers/http/PublishInviteService.h"
 
+#include "peers/http/KeptRecords.h"
+#include "peers/http/PeerStore.h"
 #include "peers/http/ResumePages.h"
 
 #include <nlohmann/json.hpp>
@@ -34,6 +36,7 @@ const InviteTalent kTalents[] = {{"王芳", "服务员", "1-3年", "高中", "�
                                  {"张丽", "收银员", "1年以下", "大专", "国贸", 0},
                                  {"赵刚", "店长", "5-10年", "本科", "中关村", 0}};
 
+constexpr const char* kGrabbedKind = "grabbed talents";
 constexpr uint64_t kFirstTalentUid = 20000301;
 constexpr int64_t kFirstRobTime = 1765000000000;
 
@@ -73,6 +76,11 @@ struct PublishInviteService::State {
     std::map<uint64_t, std::vector<std::string>> invited;
     std::map<uint64_t, std::pair<int, std::string>> inviteReplies;
     std::shared_ptr<ResumePages> pages;
+    std::shared_ptr<PeerStore> store;
+
+    void keep(uint64_t user) {
+        if (store) store->write(kGrabbedKind, std::to_string(user), Json(invited[user]).dump());
+    }
 
     // The entry as listed: a talent with a resume carries its page, which shows what the row says.
     Json listed(Json entry) const {
@@ -99,6 +107,20 @@ PublishInviteService::~PublishInviteService() = default;
 void PublishInviteService::setResumePages(std::shared_ptr<ResumePages> pages) {
     std::lock_guard lock(state_->mutex);
     state_->pages = std::move(pages);
+}
+
+void PublishInviteService::keepIn(std::shared_ptr<PeerStore> store) {
+    std::lock_guard lock(state_->mutex);
+    state_->store = std::move(store);
+    if (!state_->store) return;
+    for (const auto& [user, kept] : readJsonById(*state_->store, kGrabbedKind)) {
+        if (!kept.is_array() || kept.size() > size_t(kInviteQuota)) continue;
+        std::vector<std::string> uids;
+        for (const auto& uid : kept)
+            if (uid.is_string() && std::strtoull(uid.get<std::string>().c_str(), nullptr, 10) != 0)
+                uids.push_back(uid.get<std::string>());
+        if (uids.size() == kept.size()) state_->invited[user] = std::move(uids);
+    }
 }
 
 void PublishInviteService::setCandidateCount(uint64_t user, int count) {
@@ -202,6 +224,7 @@ void PublishInviteService::install(const HostPeers& hosts) {
             done.push_back(uid);
             touids += (touids.empty() ? "" : ",") + uid;
         }
+        if (!touids.empty()) s->keep(*user);
         const int left = std::max(kInviteQuota - int(done.size()), 0);
         return publishReply(0, touids.empty() ? "求职者已被抢" : "邀请成功",
                             Json{{"touids", touids}, {"totalnum", kInviteQuota}, {"leftnum", left}});

@@ -20,6 +20,7 @@ namespace peer {
 // user ("/waitload/<uid>/1002", whose links share and dial) and its logo. With the resume site's
 // pages set, every listed talent with a resume carries its page in "url" and "resumeurl". The acting user is the
 // ticket's; a request without one is refused. Thread-safe.
+class PeerStore;
 class ResumePages;
 
 class PublishInviteService {
@@ -40,6 +41,8 @@ public:
     PublishInviteService& operator=(const PublishInviteService&) = delete;
 
     void install(const HostPeers& hosts);
+    // Keeps each user's grabbed talents in `store`: those kept are read back, and each grab is written.
+    void keepIn(std::shared_ptr<PeerStore> store);
 
     // Before install: only these users have a micro-recruiting page (without it, every user).
     void setKnownUsers(std::function<bool(uint64_t uid)> known);

@@ -1,5 +1,6 @@
 #include "peers/http/PublishService.h"
 
+#include "peers/http/KeptRecords.h"
 #include "peers/http/PeerStore.h"
 #include "peers/http/ServiceReplies.h"
 
@@ -156,10 +157,8 @@ struct PublishService::State {
         store->write(kVacanciesKind, std::to_string(uid), list.dump());
     }
     void load() {
-        for (const auto& [key, text] : store->readAll(kVacanciesKind)) {
-            const uint64_t uid = std::strtoull(key.c_str(), nullptr, 10);
-            const Json list = Json::parse(text, nullptr, false);
-            if (uid == 0 || !list.is_array()) continue;
+        for (const auto& [uid, list] : readJsonById(*store, kVacanciesKind)) {
+            if (!list.is_array()) continue;
             std::vector<Vacancy> kept;
             for (const auto& v : list) {
                 if (!v.is_object()) continue;
@@ -189,11 +188,8 @@ struct PublishService::State {
             }
             vacancies[uid] = std::move(kept);
         }
-        for (const auto& [key, text] : store->readAll(kOrdersKind)) {
-            const uint64_t uid = std::strtoull(key.c_str(), nullptr, 10);
-            const Json count = Json::parse(text, nullptr, false);
-            if (uid != 0 && count.is_number_integer()) orders[uid] = count.get<int64_t>();
-        }
+        for (const auto& [uid, count] : readJsonById(*store, kOrdersKind))
+            if (count.is_number_integer()) orders[uid] = count.get<int64_t>();
     }
 
     // A publication's or modification's answer; an open refusal is used up by it.

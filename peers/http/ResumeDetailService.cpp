@@ -1,9 +1,14 @@
 #include "peers/http/ResumeDetailService.h"
 
+#include "peers/http/KeptRecords.h"
+#include "peers/http/PeerStore.h"
+
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <map>
 #include <mutex>
+#include <optional>
 #include <set>
 #include <vector>
 
@@ -12,6 +17,8 @@ namespace peer {
 namespace {
 
 using Json = nlohmann::ordered_json;
+
+constexpr const char* kDetailKind = "resume invitations";
 
 std::string detailPick(const std::vector<std::pair<std::string, std::string>>& pairs, const std::string& key,
                        bool* present = nullptr) {
@@ -81,6 +88,23 @@ struct ResumeDetailService::State {
     std::map<uint64_t, std::set<std::string>> pushed;   // resume ids, by user
     std::map<uint64_t, std::set<std::string>> read;     // resume ids, by user
     std::map<uint64_t, std::set<std::string>> deleted;  // resume ids, by user
+    std::shared_ptr<PeerStore> store;
+
+    void keep(uint64_t user) {
+        if (!store) return;
+        store->write(kDetailKind, std::to_string(user),
+                     Json{{"used", used[user]}, {"pushed", pushed[user]}, {"read", read[user]}, {"deleted", deleted[user]}}.dump());
+    }
+    // A kept list of resume ids, or nothing when it is of another shape.
+    static std::optional<std::set<std::string>> ridsOf(const Json& kept, const char* field) {
+        const auto found = kept.find(field);
+        if (found == kept.end() || !found->is_array()) return std::nullopt;
+        std::set<std::string> rids;
+        for (const auto& rid : *found)
+            if (!rid.is_string() || !detailNumeric(rid.get<std::string>())) return std::nullopt;
+            else rids.insert(rid.get<std::string>());
+        return rids;
+    }
 
     // A push of the user's; the answer's "result".
     Json push(uint64_t user, const std::string& rid, int code) {
@@ -88,6 +112,7 @@ struct ResumeDetailService::State {
         if (left <= 0) return Json{{"code", 1}, {"title", "邀请失败"}, {"content", "今天的免费邀请次数已用完"}, {"leftnum", 0}};
         ++used[user];
         pushed[user].insert(rid);
+        keep(user);
         return Json{{"code", code},
                     {"title", ""},
                     {"content", ""},
@@ -106,6 +131,22 @@ ResumeDetailService::ResumeDetailService() : ResumeDetailService(Options{}) {}
 ResumeDetailService::~ResumeDetailService() = default;
 
 std::string ResumeDetailService::jobs() { return detailJobs().dump(); }
+
+void ResumeDetailService::keepIn(std::shared_ptr<PeerStore> store) {
+    std::lock_guard lock(state_->mutex);
+    state_->store = std::move(store);
+    if (!state_->store) return;
+    for (const auto& [user, kept] : readJsonById(*state_->store, kDetailKind)) {
+        if (!kept.is_object() || !kept.value("used", Json()).is_number_unsigned()) continue;
+        auto pushed = State::ridsOf(kept, "pushed"), read = State::ridsOf(kept, "read"),
+             deleted = State::ridsOf(kept, "deleted");
+        if (!pushed || !read || !deleted) continue;
+        state_->used[user] = int(std::min<uint64_t>(kept["used"].get<uint64_t>(), uint64_t(state_->options.freeInvites)));
+        state_->pushed[user] = std::move(*pushed);
+        state_->read[user] = std::move(*read);
+        state_->deleted[user] = std::move(*deleted);
+    }
+}
 
 bool ResumeDetailService::pushed(uint64_t user, const std::string& rid) const {
     std::lock_guard lock(state_->mutex);
@@ -175,7 +216,7 @@ void ResumeDetailService::install(HttpPeer& peer) {
         const std::string rid = detailField(request, "rid");
         if (!detailNumeric(rid)) return detailEnvelope(1, "简历不存在");
         std::lock_guard lock(s->mutex);
-        s->read[*user].insert(rid);
+        if (s->read[*user].insert(rid).second) s->keep(*user);
         return detailEnvelope(0, "success");
     });
 
@@ -188,6 +229,7 @@ void ResumeDetailService::install(HttpPeer& peer) {
         if (type != "1" && type != "2" && type != "3") return detailEnvelope(1, "该简历不能删除");
         std::lock_guard lock(s->mutex);
         if (!s->deleted[*user].insert(rid).second) return detailEnvelope(1, "简历已删除");
+        s->keep(*user);
         return detailEnvelope(0, "删除成功");
     });
 

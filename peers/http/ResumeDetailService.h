@@ -8,6 +8,8 @@
 
 namespace peer {
 
+class PeerStore;
+
 // The resume detail's requests on the local web API, for the acting user of the ticket cookie
 // (none: resultcode -1 "请先登录"): the jobs that suit a resume ("/doduzor/forwarding/getmatchjoblist",
 // code 5 with the three jobs of jobs(); for resume ids 880000 to 889999 by the last digit: 1 code 5
@@ -35,6 +37,9 @@ public:
     ResumeDetailService& operator=(const ResumeDetailService&) = delete;
 
     void install(HttpPeer& peer);
+    // Keeps each user's invitations (the free ones used, the resumes pushed) and the resumes read
+    // and deleted in `store`: those kept are read back, and each change is written.
+    void keepIn(std::shared_ptr<PeerStore> store);
     // The employer's jobs offered for a resume: JSON text of [{"jobname","jobid","jobtype"}, ...].
     static std::string jobs();
     // Whether the user pushed a job to the resume (its "isTessPushed").

@@ -1,12 +1,12 @@
 #include "peers/http/ResumeDownloadService.h"
 
+#include "peers/http/KeptRecords.h"
 #include "peers/http/PeerStore.h"
 #include "peers/http/ServiceReplies.h"
 
 #include <nlohmann/json.hpp>
 #include <openssl/evp.h>
 
-#include <cstdlib>
 #include <map>
 #include <mutex>
 #include <optional>
@@ -81,10 +81,8 @@ void ResumeDownloadService::keepIn(std::shared_ptr<PeerStore> store) {
     std::lock_guard lock(state_->mutex);
     state_->store = std::move(store);
     if (!state_->store) return;
-    for (const auto& [key, text] : state_->store->readAll(kDownloadsKind)) {
-        const uint64_t uid = std::strtoull(key.c_str(), nullptr, 10);
-        const Json kept = Json::parse(text, nullptr, false);
-        if (uid == 0 || !kept.is_object() || !kept.value("bought", Json()).is_number_integer() ||
+    for (const auto& [uid, kept] : readJsonById(*state_->store, kDownloadsKind)) {
+        if (!kept.is_object() || !kept.value("bought", Json()).is_number_integer() ||
             !kept.value("used", Json()).is_number_integer() || !kept.value("downloaded", Json()).is_array())
             continue;
         std::set<std::string> resumes;

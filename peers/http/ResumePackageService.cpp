@@ -1,12 +1,12 @@
 #include "peers/http/ResumePackageService.h"
 
+#include "peers/http/KeptRecords.h"
 #include "peers/http/PeerStore.h"
 
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
 #include <cctype>
-#include <cstdlib>
 #include <map>
 #include <mutex>
 #include <set>
@@ -122,21 +122,18 @@ void ResumePackageService::keepIn(std::shared_ptr<PeerStore> store) {
     std::lock_guard lock(state_->mutex);
     state_->store = std::move(store);
     if (!state_->store) return;
-    for (const auto& [key, text] : state_->store->readAll(kPackageOrdersKind)) {
-        const uint64_t number = std::strtoull(key.c_str(), nullptr, 10);
-        const auto kept = nlohmann::json::parse(text, nullptr, false);
-        if (number == 0 || std::to_string(number) != key || !kept.is_object() ||
-            !kept.value("uid", nlohmann::json()).is_number_unsigned() ||
-            !kept.value("package", nlohmann::json()).is_number_integer() ||
-            !kept.value("delivered", nlohmann::json()).is_boolean())
+    for (const auto& [number, kept] : readJsonById(*state_->store, kPackageOrdersKind)) {
+        if (!kept.is_object() ||
+            !kept.value("uid", nlohmann::ordered_json()).is_number_unsigned() ||
+            !kept.value("package", nlohmann::ordered_json()).is_number_integer() ||
+            !kept.value("delivered", nlohmann::ordered_json()).is_boolean())
             continue;
         const int64_t package = kept["package"].get<int64_t>();
         if (package < 0 || package >= int64_t(kPackageCount)) continue;
-        state_->orders[key] = State::Order{kept["uid"].get<uint64_t>(), &kPackages[package], kept["delivered"].get<bool>()};
+        state_->orders[std::to_string(number)] = State::Order{kept["uid"].get<uint64_t>(), &kPackages[package], kept["delivered"].get<bool>()};
         state_->nextOrder = std::max(state_->nextOrder, number + 1);
     }
-    for (const auto& [key, text] : state_->store->readAll(kPageSeenKind))
-        if (const uint64_t uid = std::strtoull(key.c_str(), nullptr, 10); uid != 0) state_->completed.insert(uid);
+    for (const auto& [uid, seen] : readJsonById(*state_->store, kPageSeenKind)) state_->completed.insert(uid);
 }
 
 void ResumePackageService::setOnBought(std::function<void(uint64_t uid, int downloads)> bought) {

@@ -1,9 +1,12 @@
 #include "peers/http/SeekerChatService.h"
 
+#include "peers/http/KeptRecords.h"
+#include "peers/http/PeerStore.h"
 #include "peers/http/ServiceReplies.h"
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <chrono>
 #include <mutex>
 #include <optional>
@@ -13,6 +16,8 @@ namespace peer {
 namespace {
 
 using Json = nlohmann::ordered_json;
+
+constexpr const char* kInvitationsKind = "chat invitations";
 
 Json positionOf(const SeekerChatService::Seeker& s) {
     return Json{{"jobtitle", s.position},    {"updatetime", "1764547200000"}, {"cityname", "北京"},
@@ -27,6 +32,8 @@ struct SeekerChatService::State {
     mutable std::mutex mutex;
     std::vector<Seeker> seekers;
     std::vector<std::string> invitations;
+    uint64_t lastInvitation = 0;  // the id of the latest
+    std::shared_ptr<PeerStore> store;
 };
 
 SeekerChatService::SeekerChatService() : state_(std::make_shared<State>()) {}
@@ -57,6 +64,19 @@ nlohmann::ordered_json SeekerChatService::resumeOf(const Seeker& seeker) {
 void SeekerChatService::addSeeker(Seeker seeker) {
     std::lock_guard lock(state_->mutex);
     state_->seekers.push_back(std::move(seeker));
+}
+
+void SeekerChatService::keepIn(std::shared_ptr<PeerStore> store) {
+    std::lock_guard lock(state_->mutex);
+    state_->store = std::move(store);
+    if (!state_->store) return;
+    auto kept = readJsonById(*state_->store, kInvitationsKind);
+    std::sort(kept.begin(), kept.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    for (const auto& [id, params] : kept) {
+        if (!params.is_object()) continue;
+        state_->invitations.push_back(params.dump());
+        state_->lastInvitation = std::max(state_->lastInvitation, id);
+    }
 }
 
 std::vector<std::string> SeekerChatService::invitations() const {
@@ -98,9 +118,10 @@ void SeekerChatService::install(const HostPeers& hosts) {
             return HttpReply::json(Json{{"resultcode", 1}, {"resultmsg", "缺少求职者"}}.dump());
         std::lock_guard lock(s->mutex);
         s->invitations.push_back(params.dump());
+        const uint64_t id = ++s->lastInvitation;
+        if (s->store) s->store->write(kInvitationsKind, std::to_string(id), params.dump());
         return HttpReply::json(
-            Json{{"resultcode", 0}, {"resultmsg", "邀请已发送"}, {"result", Json{{"inviteid", s->invitations.size()}}}}
-                .dump());
+            Json{{"resultcode", 0}, {"resultmsg", "邀请已发送"}, {"result", Json{{"inviteid", id}}}}.dump());
     });
 
     hosts.onHandler("web_api", "GET", "/comm/gettime", [](const HttpExchange&) {

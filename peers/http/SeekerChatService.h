@@ -12,6 +12,8 @@
 
 namespace peer {
 
+class PeerStore;
+
 // What a conversation with a job seeker asks of the local servers: the seeker's resume
 // ("/doduzor/forwarding/getchatresumeinfo", by "ruid"), the position behind a resume
 // ("/doduzor/forwarding/getjobinfo", by position id with type 1 or resume id with type 2), the
@@ -40,6 +42,9 @@ public:
     // The resume the chat's resume request answers for a job seeker.
     static nlohmann::ordered_json resumeOf(const Seeker& seeker);
     void install(const HostPeers& hosts);
+    // Keeps the invitations received in `store`, each by its id: those kept are read back, and
+    // new ones get ids after the highest kept.
+    void keepIn(std::shared_ptr<PeerStore> store);
     // The invitations received, each as the JSON text of its parameters.
     std::vector<std::string> invitations() const;
 

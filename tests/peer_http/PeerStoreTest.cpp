@@ -8,6 +8,7 @@
 #include "peers/http/FastHireService.h"
 #include "peers/http/HttpPeer.h"
 #include "peers/http/InterviewCandidateService.h"
+#include "peers/http/KeptRecords.h"
 #include "peers/http/PeerStore.h"
 #include "peers/http/PictureStore.h"
 #include "peers/http/PayCentreService.h"
@@ -142,6 +143,25 @@ TEST(PeerStore, SetsAsideAFileItCannotReadAndStartsAfresh) {
 }
 
 // The peers' worker threads write and read at once.
+// The records kept by id come back with their JSON; a key that is not a positive number written
+// plainly, or a text that is not JSON, is passed over.
+TEST(PeerStore, ReadsJsonRecordsByIdPassingOverOthers) {
+    TestFolder folder("peer-store-json");
+    auto store = peer::PeerStore::open((folder.path() / "peers.sqlite").string()).store;
+    ASSERT_TRUE(store);
+    const std::pair<const char*, const char*> records[] = {
+        {"10000001", R"({"a":[1,2]})"}, {"7", "\"text\""}, {"18446744073709551615", "3"},
+        {"0", "{}"},          {"", "{}"},          {"012", "{}"},         {"12x", "{}"},
+        {"-5", "{}"},         {" 5", "{}"},        {"18446744073709551616", "{}"},
+        {"10000002", "not JSON"}, {"10000003", ""}, {"10000004", "[1,"},
+    };
+    for (const auto& [key, text] : records) ASSERT_TRUE(store->write("kept", key, text));
+    ASSERT_TRUE(store->write("other kind", "10000005", "{}"));
+    std::string read;
+    for (const auto& [id, value] : peer::readJsonById(*store, "kept")) read += std::to_string(id) + "=" + value.dump() + " ";
+    EXPECT_EQ(read, R"(10000001={"a":[1,2]} 18446744073709551615=3 7="text" )");
+}
+
 TEST(PeerStore, TakesWritesFromManyThreadsAtOnce) {
     TestFolder folder("peer-store-threads");
     auto opened = peer::PeerStore::open((folder.path() / "peers.sqlite").string());
