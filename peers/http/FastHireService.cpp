@@ -190,7 +190,7 @@ void FastHireService::keepIn(std::shared_ptr<PeerStore> store) {
                             one["ordernumber"].get<int64_t>()});
         }
         if (read.size() != kept.size()) continue;
-        std::erase_if(state_->publications, [user](const Publication& p) { return p.uid == user; });
+        std::erase_if(state_->publications, [uid = user](const Publication& p) { return p.uid == uid; });
         state_->publications.insert(state_->publications.end(), read.begin(), read.end());
     }
 }

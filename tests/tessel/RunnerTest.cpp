@@ -206,7 +206,7 @@ TEST(RunnerSettingsTest, DeepNestingAndFilesThatAreNotRegularAreRefused)
     TempDir dir;
     const std::string fifo = (dir.path / "fifo.json").string();
     ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
-    for (const std::string path : {fifo, dir.path.string(), std::string("/dev/zero")}) {
+    for (const std::string& path : {fifo, dir.path.string(), std::string("/dev/zero")}) {
         SCOPED_TRACE(path);
         EXPECT_FALSE(tessel::Settings::load(path, error));  // returns at once, never blocks or reads for ever
         EXPECT_NE(error.find("not a regular file"), std::string::npos) << error;
