@@ -5,6 +5,7 @@
 #include "ui/Button.h"
 #include "ui/Driver.h"
 #include "ui/Image.h"
+#include "ui/ImageView.h"
 #include "ui/Label.h"
 #include "ui/Layer.h"
 #include "ui/NavigationController.h"
@@ -151,6 +152,24 @@ struct Screen {
         box("away", Rect(230, 520, 60, 30), Color::rgba(0.6, 0.1, 0.6), holder.get());
         ui::drive::settle();
     }
+    // What draws past its own bounds without a clip: a label's text taller than the label, and a
+    // picture filling its view by its aspect, wider than the view; each inside a translucent view.
+    void overflowing() {
+        auto holder = box("holder", Rect(20, 100, 280, 200), Color::rgba(0.9, 0.9, 0.6));
+        holder->setAlpha(0.7);
+        auto label = ui::make<ui::Label>(Rect(20, 20, 200, 8));
+        label->setFont(ui::Font::systemFont(22));
+        label->setText("招聘信息 Jobs");
+        add("short", label, holder.get());
+        auto picture = ui::make<ui::ImageView>(Rect(100, 110, 60, 40));
+        picture->setContentMode(ui::ContentMode::ScaleAspectFill);
+        ui::ImageContext wide({90, 30}, 2);
+        cairo_set_source_rgb(wide.context(), 0.2, 0.3, 0.8);
+        cairo_paint(wide.context());
+        picture->setImage(wide.image());
+        add("filled", picture, holder.get());
+        ui::drive::settle();
+    }
     ui::ShapeLayer& ring() { return static_cast<ui::ShapeLayer&>(*(*this)["ringHolder"].layer().sublayers().front()); }
     // A stretchable picture on a button: a bar whose ends differ from its middle.
     void stretched() {
@@ -293,6 +312,13 @@ std::vector<Case> cases() {
                static_cast<ui::Button&>(s["dimmed"]).setEnabled(false);
                s["dimmed"].setFrame(Rect(160.5, 470.25, 110, 45));
            }}}},
+        {"drawing past the bounds",
+         [](Screen& s) { s.overflowing(); },
+         {{"the label's text changed", [](Screen& s) { static_cast<ui::Label&>(s["short"]).setText("店长 Manager"); }},
+          {"the picture changed", [](Screen& s) {
+               static_cast<ui::ImageView&>(s["filled"]).setImage(ui::Image::filled({90, 30}, 2, Color::rgba(0.8, 0.2, 0.3)));
+           }},
+          {"a view beside them changed", [](Screen& s) { s["holder"].setBackgroundColor(Color::rgba(0.6, 0.9, 0.9)); }}}},
         {"rounded clipped view with a shadow",
          cards,
          {{"moved", [](Screen& s) { s["card"].setFrame(Rect(47.25, 251.5, 180, 140)); }},
