@@ -153,7 +153,7 @@ struct Screen {
         ui::drive::settle();
     }
     // What draws past its own bounds without a clip: a label's text taller than the label, and a
-    // picture filling its view by its aspect, wider than the view; each inside a translucent view.
+    // picture filling its view by its aspect, taller than the view; each inside a translucent view.
     void overflowing() {
         auto holder = box("holder", Rect(20, 100, 280, 200), Color::rgba(0.9, 0.9, 0.6));
         holder->setAlpha(0.7);
@@ -163,10 +163,10 @@ struct Screen {
         add("short", label, holder.get());
         auto picture = ui::make<ui::ImageView>(Rect(100, 110, 60, 40));
         picture->setContentMode(ui::ContentMode::ScaleAspectFill);
-        ui::ImageContext wide({90, 30}, 2);
-        cairo_set_source_rgb(wide.context(), 0.2, 0.3, 0.8);
-        cairo_paint(wide.context());
-        picture->setImage(wide.image());
+        ui::ImageContext tall({30, 90}, 2);
+        cairo_set_source_rgb(tall.context(), 0.2, 0.3, 0.8);
+        cairo_paint(tall.context());
+        picture->setImage(tall.image());
         add("filled", picture, holder.get());
         ui::drive::settle();
     }
@@ -316,7 +316,7 @@ std::vector<Case> cases() {
          [](Screen& s) { s.overflowing(); },
          {{"the label's text changed", [](Screen& s) { static_cast<ui::Label&>(s["short"]).setText("店长 Manager"); }},
           {"the picture changed", [](Screen& s) {
-               static_cast<ui::ImageView&>(s["filled"]).setImage(ui::Image::filled({90, 30}, 2, Color::rgba(0.8, 0.2, 0.3)));
+               static_cast<ui::ImageView&>(s["filled"]).setImage(ui::Image::filled({30, 90}, 2, Color::rgba(0.8, 0.2, 0.3)));
            }},
           {"a view beside them changed", [](Screen& s) { s["holder"].setBackgroundColor(Color::rgba(0.6, 0.9, 0.9)); }}}},
         {"rounded clipped view with a shadow",
