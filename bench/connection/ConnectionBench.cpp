@@ -73,16 +73,21 @@ std::filesystem::path freshHome(const std::string& name, int64_t uid) {
 }
 
 // The raw rate: the same chat rows, each its own autocommitted insert on a kept connection with a
-// prepared statement, into a per-user file of the same shape. Rows per second.
-double rawInsertRate(size_t count) {
-    auto home = freshHome("tessel-bench-raw", 501);
-    double rate = 0;
-    {
-        auto manager = IMPrivateDatabaseManageObject::create();
-        SqliteDatabase& db = *manager->db;
-        db.open();
+// prepared statement, into a per-user file of the same shape, made and opened before any clock.
+class RawInserts {
+public:
+    RawInserts() : home_(freshHome("tessel-bench-raw", 501)), manager_(IMPrivateDatabaseManageObject::create()) {
+        manager_->db->open();
+    }
+    ~RawInserts() {
+        manager_.reset();
+        std::filesystem::remove_all(home_);
+    }
+    // Rows `from` to `to` (not included); the seconds they took.
+    double insert(size_t from, size_t to) {
+        SqliteDatabase& db = *manager_->db;
         const auto start = std::chrono::steady_clock::now();
-        for (size_t i = 0; i < count; ++i) {
+        for (size_t i = from; i < to; ++i) {
             db.executeUpdate(
                 "INSERT INTO cloudMsgLog ( uid, msgid, content, isrecrived, islocalmsg, isreaded, postid, time_stamp) "
                 "VALUES ( ?, ?, ?, ?, ?, ?, ?, ?)",
@@ -91,12 +96,13 @@ double rawInsertRate(size_t count) {
                                       "\"/></msg>\n",
                                   1, 0, 0, "", std::to_string(1700000000 + i)}));
         }
-        rate = static_cast<double>(count) /
-               std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     }
-    std::filesystem::remove_all(home);
-    return rate;
-}
+
+private:
+    std::filesystem::path home_;
+    std::shared_ptr<IMPrivateDatabaseManageObject> manager_;
+};
 
 struct Connected {
     peer::MessagingPeer peer;
@@ -141,45 +147,81 @@ struct Connected {
     }
 };
 
+// One push of `count` chats and, around it, the raw rate of the same rows: half the raw inserts
+// right before the push and half right after, so that both see the machine as it was during the
+// push. The push is timed from its start to the peer's receipt of the last acknowledgement.
+struct Pair {
+    double rawRate = 0;   // rows a second
+    double pushRate = 0;  // messages a second
+    double pushSeconds = 0;
+    double cpuSeconds = 0;  // the whole process during the push, the peer's thread included
+    bool stored = false;
+
+    static Pair run(size_t count) {
+        Pair pair;
+        RawInserts raw;
+        Connected run(500, "tessel-bench-connection");
+        // The user's file with its tables is made before the clock starts, as a login makes it
+        // in the app and as the raw rate's is made before its clock.
+        IMPrivateDatabaseManageObject::create();
+        double rawSeconds = raw.insert(0, count / 2);
+        const double cpuStart = cpuNow();
+        const double start = fd::clock().now();
+        run.peer.pushChatBurst(600, 500, 1, count);
+        const bool done = fd::RunLoop::main().runUntil([&] { return run.peer.countOf("msg", "ack") >= count; }, 600);
+        pair.cpuSeconds = cpuNow() - cpuStart;
+        rawSeconds += raw.insert(count / 2, count);
+        // Anything stored or acknowledged twice would show by now.
+        fd::RunLoop::main().runUntil([] { return false; }, 0.2);
+        pair.stored = done && run.allStoredAndAcknowledged(count, 500);
+        if (!pair.stored) return pair;
+        // The main loop looks at the count between passes, up to 10 ms apart when it waits; the
+        // peer notes when each packet came.
+        double lastAck = start;
+        for (const auto& p : run.peer.packetsOf("msg", "ack")) lastAck = std::max(lastAck, p.time);
+        pair.pushSeconds = std::max(lastAck - start, 1e-6);
+        pair.pushRate = static_cast<double>(count) / pair.pushSeconds;
+        pair.rawRate = static_cast<double>(count) / rawSeconds;
+        return pair;
+    }
+    static double cpuNow() {
+        timespec t{};
+        ::clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+        return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) / 1e9;
+    }
+};
+
 // The host's processors change speed from one tenth of a second to the next, so one raw rate
 // beside one push can catch them at different speeds: raw rate and push are timed by turns, and
-// the ratio reported is the median of the pairs'.
+// the ratio reported is the median of the pairs'. The process's first push pays for what the
+// storage thread makes once (its heap grows: about 4,600 page faults against 1,000 for a later
+// push), so a first pair runs before them, reported apart (`x_raw_first`).
 void BM_PushedChatMessagesStoredAndAcknowledged(benchmark::State& state) {
     const size_t count = static_cast<size_t>(state.range(0));
     const size_t pairs = bench::smokeOr<size_t>(1, 5);
     fd::RunLoop::main();
-    auto cpuNow = [] {
-        timespec t{};
-        ::clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
-        return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) / 1e9;
-    };
     // Spreads of plain values here: messages and rows a second, and their ratios.
     bench::TimeSpread rates, baselines, ratios;
-    double cpuSeconds = 0;
+    double cpuSeconds = 0, firstRatio = 0;
     for (auto _ : state) {
+        const Pair first = Pair::run(count);
+        if (!first.stored) {
+            bench::fail(state, "messages lost or stored twice");
+            return;
+        }
+        firstRatio = first.pushRate / first.rawRate;
         double seconds = 0;
-        for (size_t pair = 0; pair < pairs; ++pair) {
-            const double baseline = rawInsertRate(count);
-            Connected run(500, "tessel-bench-connection");
-            // The user's file with its tables is made before the clock starts, as a login makes
-            // it in the app and as the raw rate's is made before its clock.
-            IMPrivateDatabaseManageObject::create();
-            const auto start = std::chrono::steady_clock::now();
-            const double cpuStart = cpuNow();
-            run.peer.pushChatBurst(600, 500, 1, count);
-            bool done = fd::RunLoop::main().runUntil([&] { return run.peer.countOf("msg", "ack") >= count; }, 600);
-            const double elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-            cpuSeconds += cpuNow() - cpuStart;
-            seconds += elapsed;
-            // Anything stored or acknowledged twice would show by now.
-            fd::RunLoop::main().runUntil([] { return false; }, 0.2);
-            if (!done || !run.allStoredAndAcknowledged(count, 500)) {
+        for (size_t i = 0; i < pairs; ++i) {
+            const Pair pair = Pair::run(count);
+            if (!pair.stored) {
                 bench::fail(state, "messages lost or stored twice");
                 return;
             }
-            rates.add(static_cast<double>(count) / elapsed);
-            baselines.add(baseline);
-            ratios.add(static_cast<double>(count) / elapsed / baseline);
+            seconds += pair.pushSeconds;
+            cpuSeconds += pair.cpuSeconds;
+            rates.add(pair.pushRate);
+            baselines.add(pair.rawRate);
+            ratios.add(pair.pushRate / pair.rawRate);
         }
         state.SetIterationTime(seconds / static_cast<double>(pairs));
     }
@@ -188,6 +230,7 @@ void BM_PushedChatMessagesStoredAndAcknowledged(benchmark::State& state) {
     state.counters["x_raw"] = ratios.percentile(50);
     state.counters["x_raw_min"] = ratios.percentile(0);
     state.counters["x_raw_max"] = ratios.percentile(100);
+    state.counters["x_raw_first"] = firstRatio;
     // The whole process, the peer's thread included.
     state.counters["cpu_us/message"] = cpuSeconds * 1e6 / static_cast<double>(count * ratios.size());
     // A smoke run (under the sanitizers, too) checks that it runs, not how fast.

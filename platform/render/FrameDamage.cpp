@@ -206,6 +206,13 @@ bool FrameDamage::skips(const View& view) const {
     return cairo_region_contains_rectangle(region_->region, &r) == CAIRO_REGION_OVERLAP_OUT;
 }
 
+bool FrameDamage::reach(const View& view, PixelBox& box) const {
+    auto it = reach_.find(&view);
+    if (it == reach_.end()) return false;
+    box = it->second;
+    return true;
+}
+
 bool FrameDamage::reaches(const View& view, const PixelBox& box) const {
     auto it = reach_.find(&view);
     return it == reach_.end() || !intersect(it->second, box).isEmpty();

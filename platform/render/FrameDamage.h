@@ -9,13 +9,6 @@
 
 namespace ui {
 
-// A rectangle of whole pixels: [x0, x1) x [y0, y1).
-struct PixelBox {
-    int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
-    bool isEmpty() const { return x1 <= x0 || y1 <= y0; }
-    bool operator==(const PixelBox&) const = default;
-};
-
 // Where a frame differs from the frame before. Each shown view is recorded, under its place in the
 // tree (its index among its siblings, down from the root: a list that gives a row's cell to
 // another row draws nothing new where the row shows the same), with what it draws
@@ -39,6 +32,7 @@ public:
     bool skips(const View& view) const override;
     // Whether the view's drawing or its subviews' reach `box` (true for a view not recorded).
     bool reaches(const View& view, const PixelBox& box) const;
+    bool reach(const View& view, PixelBox& box) const override;
 
 private:
     struct Entry {

@@ -16,6 +16,7 @@ class BoxCull : public TreePainter::Cull {
 public:
     BoxCull(const FrameDamage& damage, const PixelBox& box) : damage_(damage), box_(box) {}
     bool skips(const View& view) const override { return !damage_.reaches(view, box_); }
+    bool reach(const View& view, PixelBox& box) const override { return damage_.reach(view, box); }
 
 private:
     const FrameDamage& damage_;

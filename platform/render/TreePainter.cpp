@@ -93,7 +93,20 @@ void drawView(cairo_t* cr, View& v, bool isRoot, const TreePainter::Cull* cull) 
         cairo_translate(cr, -b.x(), -b.y());
     }
     double alpha = l.presentationOpacity();
-    if (alpha < 1) cairo_push_group(cr);
+    if (alpha < 1) {
+        // A group is as large as the clip; where the view's drawing reaches is known, it is made
+        // no larger: its edges touch nothing drawn, so the pixels come out the same.
+        PixelBox reach;
+        if (cull && cull->reach(v, reach)) {
+            cairo_matrix_t m;
+            cairo_get_matrix(cr, &m);
+            cairo_identity_matrix(cr);
+            cairo_rectangle(cr, reach.x0, reach.y0, reach.x1 - reach.x0, reach.y1 - reach.y0);
+            cairo_clip(cr);
+            cairo_set_matrix(cr, &m);
+        }
+        cairo_push_group(cr);
+    }
     drawLayerBody(cr, l, [&] {
         v.drawContent(cr);
         for (auto& s : l.sublayers()) drawLayer(cr, *s);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "render/PixelBox.h"
 #include "ui/View.h"
 
 typedef struct _cairo cairo_t;
@@ -16,6 +17,9 @@ public:
     public:
         virtual ~Cull() = default;
         virtual bool skips(const View& view) const = 0;
+        // The pixels of the frame that the view's drawing and its subviews' can reach, when known.
+        // A translucent view's group is made only that large.
+        virtual bool reach(const View&, PixelBox&) const { return false; }
     };
 
     // Paints `root` at the context's origin (its bounds origin at the top left); `cull` may be null.

@@ -22,7 +22,10 @@ double bezier(double x1, double y1, double x2, double y2, double t) {
 }  // namespace
 
 double applyCurve(AnimationCurve curve, double t) {
-    t = std::clamp(t, 0.0, 1.0);
+    // The ends exactly: the search below stops a hair inside them, which left a view fading in
+    // from nothing drawn (through a group of its whole size) at an opacity of 2e-36.
+    if (t <= 0) return 0;
+    if (t >= 1) return 1;
     switch (curve) {
     case AnimationCurve::EaseInOut: return bezier(0.42, 0, 0.58, 1, t);
     case AnimationCurve::EaseIn: return bezier(0.42, 0, 1, 1, t);

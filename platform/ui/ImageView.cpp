@@ -60,6 +60,12 @@ void ImageView::drawContent(cairo_t* cr) const {
     img->draw(cr, imageRect());
 }
 
+Rect ImageView::contentExtent() const {
+    const Rect own = View::contentExtent();
+    const Rect drawn = imageRect();
+    return drawn.isEmpty() ? own : own.unionWith(drawn);
+}
+
 void ImageView::addDrawnState(DrawnState& s) const {
     View::addDrawnState(s);
     const auto image = currentImage();

@@ -27,6 +27,8 @@ public:
     Rect imageRect() const;
     void drawContent(cairo_t* cr) const override;
     void addDrawnState(DrawnState& state) const override;
+    // A picture filling the view by its aspect, or centred and larger, is drawn past its bounds.
+    Rect contentExtent() const override;
 
 private:
     std::shared_ptr<Image> image_, highlightedImage_;

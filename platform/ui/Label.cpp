@@ -2,6 +2,7 @@
 
 #include "ui/DrawnState.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace ui {
@@ -93,14 +94,30 @@ bool Label::dropsLinesThatFit() const {
     return allowed && int(l.drawn.size()) < l.wrapped;
 }
 
+const TextLayout& Label::drawnLayout() const {
+    const Size size = bounds().size;
+    if (!drawn_ || drawnSize_ != size) {
+        drawn_ = std::make_unique<TextLayout>(content(), options(size.width, size.height));
+        drawnSize_ = size;
+    }
+    return *drawn_;
+}
+
+Rect Label::contentExtent() const {
+    const Rect own = View::contentExtent();
+    if (text_.empty()) return own;
+    const Rect b = bounds();
+    const Size s = drawnLayout().size();
+    if (s.height <= b.height() && s.width <= b.width()) return own;
+    // Lines are aligned within the width, so a wider one may start before it.
+    const double over = std::max(0.0, s.width - b.width());
+    return own.unionWith(Rect(b.x() - over, b.y() + (b.height() - s.height) / 2, b.width() + 2 * over, s.height));
+}
+
 void Label::drawContent(cairo_t* cr) const {
     if (text_.empty()) return;
     Rect b = bounds();
-    if (!drawn_ || drawnSize_ != b.size) {
-        drawn_ = std::make_unique<TextLayout>(content(), options(b.width(), b.height()));
-        drawnSize_ = b.size;
-    }
-    const TextLayout& layout = *drawn_;
+    const TextLayout& layout = drawnLayout();
     Size s = layout.size();
     Color c = highlighted_ && highlightedColor_ ? *highlightedColor_ : textColor_;
     if (!enabled_) c = c.withAlpha(c.a * 0.5);

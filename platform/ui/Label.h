@@ -67,9 +67,12 @@ public:
 
     void drawContent(cairo_t* cr) const override;
     void addDrawnState(DrawnState& state) const override;
+    // A text taller or wider than the label is drawn past its bounds.
+    Rect contentExtent() const override;
 
 private:
     AttributedString content() const;
+    const TextLayout& drawnLayout() const;
     TextLayoutOptions options(double width, double height) const;
     void textChanged();
     void forgetLayout();

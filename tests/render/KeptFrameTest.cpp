@@ -5,6 +5,7 @@
 #include "ui/Button.h"
 #include "ui/Driver.h"
 #include "ui/Image.h"
+#include "ui/ImageView.h"
 #include "ui/Label.h"
 #include "ui/Layer.h"
 #include "ui/NavigationController.h"
@@ -134,9 +135,39 @@ struct Screen {
         ring->setStrokeColor(Color::rgba(0.5, 0, 0.5));
         ring->setLineWidth(4);
         box("ringHolder", Rect(0, 0, 10, 10), Color::clear())->layer().addSublayer(ring);
+        // A disabled button: its picture, a round mark with soft edges, dimmed, beside its title.
+        ui::ImageContext mark({22, 22}, 2);
+        cairo_set_source_rgb(mark.context(), 0.9, 0.3, 0.1);
+        cairo_arc(mark.context(), 11, 11, 9.5, 0, 6.2832);
+        cairo_fill(mark.context());
+        auto dimmed = ui::Button::withType(ui::ButtonType::Custom);
+        dimmed->setFrame(Rect(160, 470, 110, 45));
+        dimmed->setImage(mark.image());
+        dimmed->setTitle("拨打");
+        dimmed->setTitleColor(Color::rgba(0.6, 0.6, 0.6));
+        dimmed->setEnabled(false);
+        add("dimmed", dimmed);
         // A view of no size holding a view far from it, as a badge's holder does.
         auto holder = box("holder", Rect(0, 40, 0, 0), Color::clear());
         box("away", Rect(230, 520, 60, 30), Color::rgba(0.6, 0.1, 0.6), holder.get());
+        ui::drive::settle();
+    }
+    // What draws past its own bounds without a clip: a label's text taller than the label, and a
+    // picture filling its view by its aspect, taller than the view; each inside a translucent view.
+    void overflowing() {
+        auto holder = box("holder", Rect(20, 100, 280, 200), Color::rgba(0.9, 0.9, 0.6));
+        holder->setAlpha(0.7);
+        auto label = ui::make<ui::Label>(Rect(20, 20, 200, 8));
+        label->setFont(ui::Font::systemFont(22));
+        label->setText("招聘信息 Jobs");
+        add("short", label, holder.get());
+        auto picture = ui::make<ui::ImageView>(Rect(100, 110, 60, 40));
+        picture->setContentMode(ui::ContentMode::ScaleAspectFill);
+        ui::ImageContext tall({30, 90}, 2);
+        cairo_set_source_rgb(tall.context(), 0.2, 0.3, 0.8);
+        cairo_paint(tall.context());
+        picture->setImage(tall.image());
+        add("filled", picture, holder.get());
         ui::drive::settle();
     }
     ui::ShapeLayer& ring() { return static_cast<ui::ShapeLayer&>(*(*this)["ringHolder"].layer().sublayers().front()); }
@@ -273,6 +304,21 @@ std::vector<Case> cases() {
          {{"child recoloured", [](Screen& s) { s["inPanel"].setBackgroundColor(Color::rgba(0.1, 0.8, 0.2)); }},
           {"more opaque", [](Screen& s) { s["panel"].setAlpha(0.8); }},
           {"child moved past it", [](Screen& s) { s["inPanel"].setFrame(Rect(170, 90, 100, 100)); }}}},
+        {"dimmed picture",
+         cards,
+         {{"title beside it changed", [](Screen& s) { static_cast<ui::Button&>(s["dimmed"]).setTitle("12"); }},
+          {"enabled", [](Screen& s) { static_cast<ui::Button&>(s["dimmed"]).setEnabled(true); }},
+          {"dimmed again, moved by a fraction", [](Screen& s) {
+               static_cast<ui::Button&>(s["dimmed"]).setEnabled(false);
+               s["dimmed"].setFrame(Rect(160.5, 470.25, 110, 45));
+           }}}},
+        {"drawing past the bounds",
+         [](Screen& s) { s.overflowing(); },
+         {{"the label's text changed", [](Screen& s) { static_cast<ui::Label&>(s["short"]).setText("店长 Manager"); }},
+          {"the picture changed", [](Screen& s) {
+               static_cast<ui::ImageView&>(s["filled"]).setImage(ui::Image::filled({30, 90}, 2, Color::rgba(0.8, 0.2, 0.3)));
+           }},
+          {"a view beside them changed", [](Screen& s) { s["holder"].setBackgroundColor(Color::rgba(0.6, 0.9, 0.9)); }}}},
         {"rounded clipped view with a shadow",
          cards,
          {{"moved", [](Screen& s) { s["card"].setFrame(Rect(47.25, 251.5, 180, 140)); }},

@@ -52,6 +52,19 @@ TEST_F(AnimationTest, CurvesDelayAndReplacement) {
     EXPECT_EQ(results, (std::vector<bool>{false, true}));
 }
 
+// A fade that has not begun shows exactly its start, one that has ended exactly its end: a view
+// fading in from nothing is not drawn at all until it starts.
+TEST_F(AnimationTest, EveryCurveStartsAndEndsExactly) {
+    for (auto curve : {AnimationCurve::Linear, AnimationCurve::EaseIn, AnimationCurve::EaseOut, AnimationCurve::EaseInOut}) {
+        EXPECT_EQ(applyCurve(curve, 0), 0) << int(curve);
+        EXPECT_EQ(applyCurve(curve, 1), 1) << int(curve);
+        auto v = make<View>(Rect(0, 0, 10, 10));
+        v->setAlpha(0);
+        View::animate(1.0, 0, curve, [&] { v->setAlpha(1); });
+        EXPECT_EQ(v->layer().presentationOpacity(), 0) << int(curve);
+    }
+}
+
 TEST_F(AnimationTest, BlockWithoutChangesStillCompletesAfterItsTime) {
     int calls = 0;
     View::animate(0.3, [] {}, [&](bool f) { calls += f ? 1 : 100; });
