@@ -238,6 +238,11 @@ void RecruitingPeers::keepIn(const std::shared_ptr<peer::PeerStore>& store)
     downloads_->keepIn(store);
     packages_->keepIn(store);
     coupons_->keepIn(store);
+    // A post's paid-service state, placement and campaign are one record.
+    businessPosts_->keepIn(store);
+    topPlacement_->keepIn(store);
+    adverts_->readKept();
+    batchPublish_->keepIn(store);
 }
 
 bool RecruitingPeers::holdsPosition(int64_t jobid) const

@@ -40,6 +40,8 @@ std::set<std::string> advertIds(const std::string& text) {
     return ids;
 }
 
+constexpr const char* kAdvertPart = "advert";
+
 const char* const kAdvertNewEntry = R"({
   "advtDesc": "按点击付费，只在您选择的类别和城市展示",
   "advtState": 1, "campaignId": 0, "cateId": 12, "clickCount": 0, "couponFlag": 1,
@@ -66,8 +68,11 @@ struct AdvertService::State {
     CouponService* coupons = nullptr;
     std::shared_ptr<BusinessPosts> posts;
 
-    void showAdvert(uint64_t user, const std::string& post, bool running) const {
-        if (posts) posts->setFlag(user, post, "isadvt", running);
+    // The campaign, and whether it runs, into the post's record.
+    void showAdvert(uint64_t user, const std::string& post) const {
+        auto it = campaigns.find({user, post});
+        if (posts && it != campaigns.end())
+            posts->setPart(user, post, kAdvertPart, it->second.dump(), "isadvt", it->second.value("advtState", 0) == 0);
     }
 
     AdvertJson record(uint64_t user, const std::string& post) const {
@@ -102,6 +107,27 @@ void AdvertService::setBusinessPosts(std::shared_ptr<BusinessPosts> posts) {
 void AdvertService::setBalance(double yuan) {
     std::lock_guard lock(state_->mutex);
     state_->balance = yuan;
+}
+
+void AdvertService::readKept() {
+    std::lock_guard lock(state_->mutex);
+    if (!state_->posts) return;
+    state_->campaigns.clear();
+    for (const auto& part : state_->posts->parts(kAdvertPart)) {
+        auto kept = AdvertJson::parse(part.json, nullptr, false);
+        bool whole = kept.is_object() && kept.value("advtState", AdvertJson()).is_number_integer() &&
+                     kept.value("couponCodes", AdvertJson()).is_string();
+        for (const char* list : {"cateList", "localList"}) {
+            whole = whole && kept.value(list, AdvertJson()).is_array();
+            for (const auto& item : whole ? kept[list] : AdvertJson::array()) whole = whole && item.is_object();
+        }
+        for (const char* id : {"subscribeId", "campaignId", "creativeId"})
+            whole = whole && kept.value(id, AdvertJson()).is_number_integer() && kept[id].get<int64_t>() > 0;
+        if (!whole) continue;
+        for (const char* id : {"subscribeId", "campaignId", "creativeId"})
+            state_->nextId = std::max(state_->nextId, kept[id].get<int64_t>() + 1);
+        state_->campaigns[{part.user, part.infoId}] = std::move(kept);
+    }
 }
 
 std::string AdvertService::entry(uint64_t user, const std::string& postId) const {
@@ -166,7 +192,7 @@ void AdvertService::install(HttpPeer& peer) {
             record["advtState"] = 0;
         }
         s->campaigns[{*user, post}] = record;
-        s->showAdvert(*user, post, record.value("advtState", 0) == 0);
+        s->showAdvert(*user, post);
         return advertEnvelope(0, create ? "智能推广已开启" : "智能推广已修改");
     });
 
@@ -183,7 +209,7 @@ void AdvertService::install(HttpPeer& peer) {
         const std::string state = advertPick(form, "state");
         if (state != "0" && state != "1") return advertEnvelope(1, "状态错误");
         it->second["advtState"] = state == "0" ? 0 : 1;
-        s->showAdvert(*user, it->first.second, state == "0");
+        s->showAdvert(*user, it->first.second);
         return advertEnvelope(0, state == "0" ? "推广已开启" : "推广已暂停");
     });
 }

@@ -3,11 +3,13 @@
 #include "peers/http/BalanceService.h"
 #include "peers/http/BusinessPosts.h"
 #include "peers/http/CouponService.h"
+#include "peers/http/PeerStore.h"
 
 #include <nlohmann/json.hpp>
 
 #include <chrono>
 #include <cmath>
+#include <cstdlib>
 #include <map>
 #include <mutex>
 #include <set>
@@ -17,6 +19,9 @@ namespace peer {
 namespace {
 
 using Json = nlohmann::ordered_json;
+
+constexpr const char* kFreeTopsUsedKind = "free top placements used";
+constexpr const char* kTopPart = "top";
 
 std::string topPick(const std::vector<std::pair<std::string, std::string>>& pairs, const std::string& key) {
     for (const auto& [name, value] : pairs)
@@ -60,6 +65,17 @@ struct TopPlacementService::State {
         int64_t startMs = 0, endMs = 0;
         int64_t planType = 0;
         std::string cateDesc = "北京 餐饮";
+
+        Json kept() const {
+            return Json{{"type", type}, {"startMs", startMs}, {"endMs", endMs}, {"planType", planType}, {"cateDesc", cateDesc}};
+        }
+        static std::optional<Placement> of(const Json& kept) {
+            for (const char* key : {"type", "startMs", "endMs", "planType"})
+                if (!kept.value(key, Json()).is_number_integer()) return std::nullopt;
+            if (!kept.value("cateDesc", Json()).is_string()) return std::nullopt;
+            return Placement{kept["type"].get<int64_t>(), kept["startMs"].get<int64_t>(), kept["endMs"].get<int64_t>(),
+                             kept["planType"].get<int64_t>(), kept["cateDesc"].get<std::string>()};
+        }
     };
     mutable std::mutex mutex;
     Json offers;
@@ -70,6 +86,7 @@ struct TopPlacementService::State {
     std::map<uint64_t, int64_t> freeUsed;
     std::map<std::pair<uint64_t, std::string>, Placement> placements;
     std::set<std::string> failing;
+    std::shared_ptr<PeerStore> store;
 
     const Json* list(const char* name) const {
         auto it = offers.find(name);
@@ -119,8 +136,16 @@ struct TopPlacementService::State {
         const int64_t days = (et - st) / 86400000 + 1;
         return days * topCents(p->value("daily", "5"));
     }
-    void showTop(uint64_t user, const std::string& postId, bool on) const {
-        if (posts) posts->setFlag(user, postId, "istop", on);
+    // The post's placement, or its end, into the post's record.
+    void showTop(uint64_t user, const std::string& postId) const {
+        if (!posts) return;
+        auto it = placements.find({user, postId});
+        const bool on = it != placements.end();
+        posts->setPart(user, postId, kTopPart, on ? it->second.kept().dump() : "", "istop", on);
+    }
+    void useFree(uint64_t user) {
+        ++freeUsed[user];
+        if (store) store->write(kFreeTopsUsedKind, std::to_string(user), std::to_string(freeUsed[user]));
     }
 };
 
@@ -186,7 +211,25 @@ void TopPlacementService::setPlacement(uint64_t user, const std::string& postId,
     p.endMs = endMs;
     if (state == 4) p.planType = 1;
     state_->placements[{user, postId}] = p;
-    state_->showTop(user, postId, true);
+    state_->showTop(user, postId);
+}
+
+void TopPlacementService::keepIn(std::shared_ptr<PeerStore> store) {
+    std::lock_guard lock(state_->mutex);
+    state_->store = std::move(store);
+    if (!state_->store) return;
+    if (state_->posts) {
+        state_->placements.clear();
+        for (const auto& part : state_->posts->parts(kTopPart))
+            if (auto p = State::Placement::of(Json::parse(part.json, nullptr, false)))
+                state_->placements[{part.user, part.infoId}] = *p;
+    }
+    for (const auto& [key, text] : state_->store->readAll(kFreeTopsUsedKind)) {
+        const uint64_t user = std::strtoull(key.c_str(), nullptr, 10);
+        char* end = nullptr;
+        const long long used = std::strtoll(text.c_str(), &end, 10);
+        if (user != 0 && !text.empty() && end && *end == 0 && used >= 0) state_->freeUsed[user] = used;
+    }
 }
 
 void TopPlacementService::install(HttpPeer& peer) {
@@ -287,7 +330,7 @@ void TopPlacementService::install(HttpPeer& peer) {
                 for (const auto& f : s->freeOffers(*user))
                     offered = offered || (integer(f, "hour") == *hours && integer(f, "num") > 0);
                 if (!offered) return topEnvelope(1, "没有免费置顶机会");
-                ++s->freeUsed[*user];
+                s->useFree(*user);
             }
             const int64_t from = *op == 2 ? std::max(next.endMs, now) : now;
             if (*op == 1) next.startMs = now;
@@ -308,7 +351,7 @@ void TopPlacementService::install(HttpPeer& peer) {
             return topEnvelope(1, "余额不足");
         if (!codes.empty()) s->coupons->useCoupons(*user, codes);
         s->placements[{*user, post}] = next;
-        s->showTop(*user, post, true);
+        s->showTop(*user, post);
         return topEnvelope(0, "");
     });
 
@@ -323,7 +366,7 @@ void TopPlacementService::install(HttpPeer& peer) {
         auto it = s->placements.find({*user, post});
         if (!type || it == s->placements.end() || it->second.type != *type) return topEnvelope(1, "该信息没有置顶");
         s->placements.erase(it);
-        s->showTop(*user, post, false);
+        s->showTop(*user, post);
         return topEnvelope(0, "");
     });
 }

@@ -12,6 +12,7 @@ namespace peer {
 class BalanceService;
 class BusinessPosts;
 class CouponService;
+class PeerStore;
 
 // Top placement of posts on the local web API, for the acting user of the ticket cookie (none:
 // respCode -1 "请先登录"; a "userId" other than the ticket's: respCode 1). Replies are
@@ -28,8 +29,8 @@ class CouponService;
 //   amount must be covered by "couponPasswords", the user's unspent coupons, which are then spent
 //   (respCode 1 otherwise); free offers are used up one by one;
 // - POST "/business/top/canceltop" ("infoId", "topType" of the placement in force).
-// Placements put in force or cancelled set the post's "istop" in the shared post records.
-// Thread-safe.
+// Placements put in force or cancelled are the post's part "top" of the shared post records, with
+// its "istop". Thread-safe.
 class TopPlacementService {
 public:
     static constexpr const char* kInfoPath = "/business/top/getinfo";
@@ -50,6 +51,9 @@ public:
     void setCouponService(CouponService* coupons);
     // The post records placements show in.
     void setBusinessPosts(std::shared_ptr<BusinessPosts> posts);
+    // Takes the placements kept in the post records (given their store first) in place of those
+    // set, and keeps each user's count of free offers used in `store`.
+    void keepIn(std::shared_ptr<PeerStore> store);
     // The quote of every plan from now on, as the reply gives it (nullopt: the daily prices).
     void setCost(std::optional<std::string> cost);
     // The offers' reply ("freeTop", "planTop", "rtTop") for every post from now on.
