@@ -207,7 +207,8 @@ struct PayCentreService::State {
         return id;
     }
 
-    // Written after the seller was told: one told twice delivers once, one never told is lost.
+    // Written after the seller is told: a seller told twice delivers once, while a payment kept as
+    // told before its seller heard would never be delivered.
     void keepPayment(const std::string& payId) const {
         auto it = payments.find(payId);
         if (!store || it == payments.end()) return;
