@@ -28,6 +28,9 @@ HttpReply advertEnvelope(int code, const std::string& message, const AdvertJson&
     return HttpReply::json(body.dump());
 }
 
+// A post that is not the acting user's is answered as one that does not exist.
+HttpReply advertUnknownPost() { return advertEnvelope(1, "该信息不存在"); }
+
 std::set<std::string> advertIds(const std::string& text) {
     std::set<std::string> ids;
     size_t start = 0;
@@ -67,6 +70,18 @@ struct AdvertService::State {
     int64_t nextId = 7001;
     CouponService* coupons = nullptr;
     std::shared_ptr<BusinessPosts> posts;
+    std::function<bool(uint64_t, const std::string&)> owns;
+
+    // Whether the post is one of the user's own (any post when no owners are given); asked
+    // outside the lock.
+    bool ownedBy(uint64_t user, const std::string& post) {
+        std::function<bool(uint64_t, const std::string&)> check;
+        {
+            std::lock_guard lock(mutex);
+            check = owns;
+        }
+        return !check || check(user, post);
+    }
 
     // The campaign, and whether it runs, into the post's record.
     void showAdvert(uint64_t user, const std::string& post) const {
@@ -102,6 +117,11 @@ void AdvertService::setCouponService(CouponService* coupons) {
 void AdvertService::setBusinessPosts(std::shared_ptr<BusinessPosts> posts) {
     std::lock_guard lock(state_->mutex);
     state_->posts = std::move(posts);
+}
+
+void AdvertService::setPostOwners(std::function<bool(uint64_t, const std::string&)> owns) {
+    std::lock_guard lock(state_->mutex);
+    state_->owns = std::move(owns);
 }
 
 void AdvertService::setBalance(double yuan) {
@@ -142,6 +162,7 @@ void AdvertService::install(HttpPeer& peer) {
         if (!user) return advertEnvelope(-1, "请先登录");
         const std::string post = request.queryValue("infoid");
         if (post.empty()) return advertEnvelope(1, "缺少信息编号");
+        if (!s->ownedBy(*user, post)) return advertUnknownPost();
         std::lock_guard lock(s->mutex);
         return advertEnvelope(0, "", s->record(*user, post));
     });
@@ -151,9 +172,11 @@ void AdvertService::install(HttpPeer& peer) {
         auto user = request.ticketUser();
         if (!user || advertPick(form, "userId") != std::to_string(*user)) return advertEnvelope(-1, "请先登录");
         const std::string post = advertPick(form, "infoId");
+        const bool owned = s->ownedBy(*user, post);
         std::lock_guard lock(s->mutex);
         if (!s->refusal.empty()) return advertEnvelope(2, s->refusal);
         if (post.empty()) return advertEnvelope(1, "缺少信息编号");
+        if (!owned) return advertUnknownPost();
         AdvertJson record = s->record(*user, post);
         const std::string op = advertPick(form, "opType");
         const bool create = op == "1";
@@ -200,8 +223,10 @@ void AdvertService::install(HttpPeer& peer) {
         const auto form = request.formPairs();
         auto user = request.ticketUser();
         if (!user || advertPick(form, "userId") != std::to_string(*user)) return advertEnvelope(-1, "请先登录");
+        const bool owned = s->ownedBy(*user, advertPick(form, "infoId"));
         std::lock_guard lock(s->mutex);
         if (!s->refusal.empty()) return advertEnvelope(2, s->refusal);
+        if (!owned) return advertUnknownPost();
         auto it = s->campaigns.find({*user, advertPick(form, "infoId")});
         if (it == s->campaigns.end() ||
             advertPick(form, "subscribeId") != std::to_string(it->second.value("subscribeId", 0)))

@@ -3,6 +3,7 @@
 #include "peers/http/HttpPeer.h"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -38,6 +39,10 @@ public:
     void setCouponService(CouponService* coupons);
     // The post records campaigns show in.
     void setBusinessPosts(std::shared_ptr<BusinessPosts> posts);
+    // Whether a post is the user's own (not set: every post is): the entry, the commit and the
+    // switch answer a post that is not with respCode 1 "该信息不存在", as for a post that does
+    // not exist. Called outside the service's lock.
+    void setPostOwners(std::function<bool(uint64_t user, const std::string& infoId)> owns);
     // Takes the campaigns kept in the post records (given their store first) in place of those
     // set; new campaigns get ids after the highest kept.
     void readKept();

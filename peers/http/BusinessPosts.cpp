@@ -29,6 +29,16 @@ struct BusinessPosts::State {
     mutable std::mutex mutex;
     std::map<uint64_t, std::map<std::string, Post>> posts;
     std::shared_ptr<PeerStore> store;
+    std::function<void()> beforeRead;
+
+    void refresh() const {
+        std::function<void()> before;
+        {
+            std::lock_guard lock(mutex);
+            before = beforeRead;
+        }
+        if (before) before();
+    }
 
     const Post* find(uint64_t user, const std::string& infoId) const {
         auto u = posts.find(user);
@@ -87,6 +97,11 @@ void BusinessPosts::keepIn(std::shared_ptr<PeerStore> store) {
     for (auto& [user, posts] : kept) state_->posts[user] = std::move(posts);
 }
 
+void BusinessPosts::setBeforeRead(std::function<void()> before) {
+    std::lock_guard lock(state_->mutex);
+    state_->beforeRead = std::move(before);
+}
+
 void BusinessPosts::setState(uint64_t user, const std::string& infoId, const std::string& bizstateJson,
                              const std::string& title) {
     auto parsed = Json::parse(bizstateJson);
@@ -124,12 +139,14 @@ std::vector<BusinessPosts::Part> BusinessPosts::parts(const std::string& part) c
 }
 
 std::string BusinessPosts::stateJson(uint64_t user, const std::string& infoId) const {
+    state_->refresh();
     std::lock_guard lock(state_->mutex);
     const auto* post = state_->find(user, infoId);
     return post ? post->bizstate.dump() : freshBusinessState().dump();
 }
 
 std::optional<std::string> BusinessPosts::knownState(uint64_t user, const std::string& infoId) const {
+    state_->refresh();
     std::lock_guard lock(state_->mutex);
     const auto* post = state_->find(user, infoId);
     if (!post) return std::nullopt;
@@ -137,6 +154,7 @@ std::optional<std::string> BusinessPosts::knownState(uint64_t user, const std::s
 }
 
 std::vector<BusinessPosts::Post> BusinessPosts::posts(uint64_t user) const {
+    state_->refresh();
     std::lock_guard lock(state_->mutex);
     std::vector<Post> out;
     auto u = state_->posts.find(user);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -37,6 +38,9 @@ public:
     // Keeps each user's post records in `store`: a user's kept records take the place of those
     // set, those set for a user with none kept are written once, and each change is written.
     void keepIn(std::shared_ptr<PeerStore> store);
+    // Called before each read of the flags (the state, `knownState`, `posts`), outside the
+    // records' lock, so a service whose part has run out ends it first.
+    void setBeforeRead(std::function<void()> before);
 
     // A post's record (the JSON object text of its bizstate) and title.
     void setState(uint64_t user, const std::string& infoId, const std::string& bizstateJson,

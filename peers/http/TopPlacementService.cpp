@@ -10,6 +10,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
+#include <functional>
 #include <map>
 #include <mutex>
 #include <set>
@@ -32,6 +33,9 @@ std::string topPick(const std::vector<std::pair<std::string, std::string>>& pair
 HttpReply topEnvelope(int code, const std::string& message, const Json& data = nullptr) {
     return HttpReply::json(Json{{"respCode", code}, {"errMsg", message}, {"respData", data}}.dump());
 }
+
+// A post that is not the acting user's is answered as one that does not exist.
+HttpReply unknownPost() { return topEnvelope(1, "该信息不存在"); }
 
 std::optional<int64_t> topInteger(const std::string& text) {
     if (text.empty() || text.size() > 18) return std::nullopt;
@@ -87,6 +91,33 @@ struct TopPlacementService::State {
     std::map<std::pair<uint64_t, std::string>, Placement> placements;
     std::set<std::string> failing;
     std::shared_ptr<PeerStore> store;
+    std::function<int64_t()> clock;
+    std::function<bool(uint64_t, const std::string&)> owns;
+
+    int64_t now() const { return clock ? clock() : topNowMs(); }
+    // Whether the post is one of the user's own (any post when no owners are given). Asked
+    // outside the lock: the owners' service reads the post records, which end placements here.
+    bool ownedBy(uint64_t user, const std::string& post) {
+        std::function<bool(uint64_t, const std::string&)> check;
+        {
+            std::lock_guard lock(mutex);
+            check = owns;
+        }
+        return !check || check(user, post);
+    }
+    // Placements whose end time has come end, as a cancel ends them.
+    void endPassed() {
+        const int64_t at = now();
+        for (auto it = placements.begin(); it != placements.end();) {
+            if (it->second.endMs > at) {
+                ++it;
+                continue;
+            }
+            const auto [user, post] = it->first;
+            it = placements.erase(it);
+            showTop(user, post);
+        }
+    }
 
     const Json* list(const char* name) const {
         auto it = offers.find(name);
@@ -178,6 +209,24 @@ void TopPlacementService::setCouponService(CouponService* coupons) {
 void TopPlacementService::setBusinessPosts(std::shared_ptr<BusinessPosts> posts) {
     std::lock_guard lock(state_->mutex);
     state_->posts = std::move(posts);
+    if (!state_->posts) return;
+    // A post's flags read after its placement's end show it ended.
+    state_->posts->setBeforeRead([weak = std::weak_ptr<State>(state_)] {
+        if (auto s = weak.lock()) {
+            std::lock_guard lock(s->mutex);
+            s->endPassed();
+        }
+    });
+}
+
+void TopPlacementService::setClock(std::function<int64_t()> nowMs) {
+    std::lock_guard lock(state_->mutex);
+    state_->clock = std::move(nowMs);
+}
+
+void TopPlacementService::setPostOwners(std::function<bool(uint64_t, const std::string&)> owns) {
+    std::lock_guard lock(state_->mutex);
+    state_->owns = std::move(owns);
 }
 
 void TopPlacementService::setCost(std::optional<std::string> cost) {
@@ -198,6 +247,7 @@ void TopPlacementService::setFailure(const std::string& path, bool fail) {
 
 std::string TopPlacementService::placement(uint64_t user, const std::string& postId) const {
     std::lock_guard lock(state_->mutex);
+    state_->endPassed();
     auto it = state_->placements.find({user, postId});
     return it == state_->placements.end() ? "" : state_->stateOf(user, postId, it->second).dump();
 }
@@ -230,6 +280,7 @@ void TopPlacementService::keepIn(std::shared_ptr<PeerStore> store) {
         const long long used = std::strtoll(text.c_str(), &end, 10);
         if (user != 0 && !text.empty() && end && *end == 0 && used >= 0) state_->freeUsed[user] = used;
     }
+    state_->endPassed();
 }
 
 void TopPlacementService::install(HttpPeer& peer) {
@@ -237,13 +288,16 @@ void TopPlacementService::install(HttpPeer& peer) {
 
     peer.onHandler("GET", kInfoPath, [s](const HttpExchange& request) {
         const auto query = request.queryPairs();
+        const bool owned = s->ownedBy(request.ticketUser().value_or(0), topPick(query, "infoid"));
         std::lock_guard lock(s->mutex);
         if (s->failing.count(kInfoPath)) return HttpReply::text("busy", "text/plain", 500);
+        s->endPassed();
         auto user = request.ticketUser();
         if (!user) return topEnvelope(-1, "请先登录");
         const std::string post = topPick(query, "infoid");
         const auto stateId = topInteger(topPick(query, "stateId"));
         if (post.empty() || !stateId) return topEnvelope(1, "参数错误");
+        if (!owned) return unknownPost();
         if (*stateId == -1) {
             Json data = s->offers;
             if (data.contains("freeTop")) data["freeTop"] = s->freeOffers(*user);
@@ -258,12 +312,15 @@ void TopPlacementService::install(HttpPeer& peer) {
 
     peer.onHandler("GET", kHourListPath, [s](const HttpExchange& request) {
         const auto query = request.queryPairs();
+        const bool owned = s->ownedBy(request.ticketUser().value_or(0), topPick(query, "infoId"));
         std::lock_guard lock(s->mutex);
         if (s->failing.count(kHourListPath)) return HttpReply::text("busy", "text/plain", 500);
+        s->endPassed();
         auto user = request.ticketUser();
         if (!user) return topEnvelope(-1, "请先登录");
         const std::string post = topPick(query, "infoId");
         const auto type = topInteger(topPick(query, "topType"));
+        if (!owned) return unknownPost();
         auto it = s->placements.find({*user, post});
         if (!type || it == s->placements.end() || it->second.type != *type) return topEnvelope(1, "该信息没有置顶");
         Json data = Json::object();
@@ -277,12 +334,15 @@ void TopPlacementService::install(HttpPeer& peer) {
 
     peer.onHandler("GET", kCostPath, [s](const HttpExchange& request) {
         const auto query = request.queryPairs();
+        const bool owned = s->ownedBy(request.ticketUser().value_or(0), topPick(query, "infoid"));
         std::lock_guard lock(s->mutex);
         if (s->failing.count(kCostPath)) return HttpReply::text("busy", "text/plain", 500);
+        s->endPassed();
         if (!request.ticketUser()) return topEnvelope(-1, "请先登录");
         const auto st = topInteger(topPick(query, "st")), et = topInteger(topPick(query, "et"));
         const auto key = topInteger(topPick(query, "t"));
         if (topPick(query, "infoid").empty() || !st || !et || !key) return topEnvelope(1, "参数错误");
+        if (!owned) return unknownPost();
         if (s->cost) return topEnvelope(0, "", Json{{"cost", *s->cost}});
         const auto cents = s->planCost(*key, *st, *et);
         if (!cents) return topEnvelope(1, "置顶计划不存在");
@@ -291,8 +351,10 @@ void TopPlacementService::install(HttpPeer& peer) {
 
     peer.onHandler("POST", kCommitPath, [s](const HttpExchange& request) {
         const auto form = request.formPairs();
+        const bool owned = s->ownedBy(request.ticketUser().value_or(0), topPick(form, "infoId"));
         std::lock_guard lock(s->mutex);
         if (s->failing.count(kCommitPath)) return HttpReply::text("busy", "text/plain", 500);
+        s->endPassed();
         auto user = request.ticketUser();
         if (!user) return topEnvelope(-1, "请先登录");
         if (topPick(form, "userId") != std::to_string(*user)) return topEnvelope(1, "用户不一致");
@@ -301,13 +363,14 @@ void TopPlacementService::install(HttpPeer& peer) {
         const auto op = topInteger(topPick(form, "opType"));
         if (post.empty() || !type || !op || (*type != 0 && *type != 2 && *type != 4) || (*op != 1 && *op != 2))
             return topEnvelope(1, "参数错误");
+        if (!owned) return unknownPost();
         auto it = s->placements.find({*user, post});
         if (*op == 1 && it != s->placements.end()) return topEnvelope(1, "该信息已置顶");
         if (*op == 2 && (it == s->placements.end() || it->second.type != *type)) return topEnvelope(1, "该信息没有置顶");
         State::Placement next = *op == 2 ? it->second : State::Placement{};
         next.type = *type;
         int64_t price = 0;
-        const int64_t now = topNowMs();
+        const int64_t now = s->now();
         if (*type == 4) {
             const auto st = topInteger(topPick(form, "startTime")), et = topInteger(topPick(form, "endTime"));
             const auto plan = topInteger(topPick(form, "planType"));
@@ -357,12 +420,15 @@ void TopPlacementService::install(HttpPeer& peer) {
 
     peer.onHandler("POST", kCancelPath, [s](const HttpExchange& request) {
         const auto form = request.formPairs();
+        const bool owned = s->ownedBy(request.ticketUser().value_or(0), topPick(form, "infoId"));
         std::lock_guard lock(s->mutex);
         if (s->failing.count(kCancelPath)) return HttpReply::text("busy", "text/plain", 500);
+        s->endPassed();
         auto user = request.ticketUser();
         if (!user) return topEnvelope(-1, "请先登录");
         const std::string post = topPick(form, "infoId");
         const auto type = topInteger(topPick(form, "topType"));
+        if (!owned) return unknownPost();
         auto it = s->placements.find({*user, post});
         if (!type || it == s->placements.end() || it->second.type != *type) return topEnvelope(1, "该信息没有置顶");
         s->placements.erase(it);

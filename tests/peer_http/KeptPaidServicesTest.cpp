@@ -39,6 +39,7 @@ struct PromotionStart {
     peer::HttpPeer http;
 
     PromotionStart(const KeptStore& store, int64_t sampleStart) {
+        top.setClock([] { return int64_t(500); });
         top.setBusinessPosts(posts);
         adverts.setBusinessPosts(posts);
         posts->setState(10000001, "30002", R"({"istop":1,"isadvt":0,"iscpc":0,"cantop":0,"canadvt":1,"cancpc":1})",
