@@ -141,10 +141,11 @@ TEST(PromotionOwnPosts, APlacementEndsAtItsEndTime) {
         std::string post;
         int64_t hours;
         std::string stateId;
+        bool stateFirst;  // read before the post's flags: each read must end it on its own
     };
     const Case cases[] = {
-        {"set for three days", "30002", 72, "0"},
-        {"bought free for two hours", "30001", 2, "2"},
+        {"set for three days", "30002", 72, "0", false},
+        {"bought free for two hours", "30001", 2, "2", true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -158,13 +159,14 @@ TEST(PromotionOwnPosts, APlacementEndsAtItsEndTime) {
                                        "userId=10000001&infoId=" + c.post + "&topType=2&opType=1&setHour=2")),
                       "0 ");
         auto seen = [&] {
-            // The flags are read first: a read of the post records ends the placement itself.
+            OwnJson state;
+            if (c.stateFirst) state = run.get("/business/top/getinfo?infoid=" + c.post + "&stateId=" + c.stateId);
             const OwnJson flags = run.get("/business/getstate?infoid=" + c.post);
             const OwnJson listed = run.get("/business/top/getlist?pagenum=1&pagesize=20");
             std::string position = "none";
             for (const auto& p : OwnJson::parse(run.positions.positions(kDemo)))
                 if (p.value("jobid", "") == c.post) position = p["bizstate"].value("istop", OwnJson()).dump();
-            const OwnJson state = run.get("/business/top/getinfo?infoid=" + c.post + "&stateId=" + c.stateId);
+            if (!c.stateFirst) state = run.get("/business/top/getinfo?infoid=" + c.post + "&stateId=" + c.stateId);
             return "state " + outcome(state) + ", istop " +
                    (flags.is_object() ? flags["respData"]["bizstate"].value("istop", OwnJson()).dump() : "?") +
                    ", listed " + (listed.is_object() ? std::to_string(listed["respData"].size()) : "?") +
