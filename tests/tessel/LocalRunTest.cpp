@@ -524,6 +524,13 @@ TEST_F(LocalRunTest, TheTopPositionHasItsPlacementAndACancelShowsInItsState)
                                     fd::Value{{"infoId", "30002"}, {"topType", "0"}});
     EXPECT_EQ(cancelled.value("respCode", -1), 0) << cancelled.dump();
     EXPECT_EQ(onTop(), 0);
+    // A post that is not one of demo's positions is unknown to both promotion services.
+    const std::string web = ServiceHosts::shared().webApiHost();
+    for (const char* path : {"/business/top/getinfo", "/business/advt/getentry/"}) {
+        const fd::Value other = ask("GET", web + path, fd::Value{{"infoid", "59999"}, {"stateId", "-1"}});
+        EXPECT_EQ(other.value("respCode", -1), 1) << path << " " << other.dump();
+        EXPECT_EQ(other.value("errMsg", std::string()), "该信息不存在") << path;
+    }
 
     restartPeers();
     ASSERT_TRUE(logIn());
