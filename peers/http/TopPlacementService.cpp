@@ -96,7 +96,8 @@ struct TopPlacementService::State {
 
     int64_t now() const { return clock ? clock() : topNowMs(); }
     // Whether the post is one of the user's own (any post when no owners are given). Asked
-    // outside the lock: the owners' service reads the post records, which end placements here.
+    // outside the lock: the positions, under their own lock, read the post records, and those
+    // reads end placements under this one.
     bool ownedBy(uint64_t user, const std::string& post) {
         std::function<bool(uint64_t, const std::string&)> check;
         {
