@@ -181,6 +181,12 @@ RecruitingPeers::RecruitingPeers(peer::MessagingPeer* messaging, const std::stri
     topPlacement_->setCouponService(coupons_.get());
     adverts_->setBusinessPosts(businessPosts_);
     adverts_->setCouponService(coupons_.get());
+    // Promotion is bought, read and cancelled only on the account's own positions.
+    auto ownPost = [positions = positionLists_.get()](uint64_t user, const std::string& infoId) {
+        return positions->holdsFor(user, infoId);
+    };
+    topPlacement_->setPostOwners(ownPost);
+    adverts_->setPostOwners(ownPost);
     // demo's second position is on top for three days and may not buy it again.
     businessPosts_->setState(10000001, "30002", R"({"istop":1,"isadvt":0,"iscpc":0,"cantop":0,"canadvt":1,"cancpc":1})",
                              "收银员");
@@ -247,6 +253,11 @@ void RecruitingPeers::keepIn(const std::shared_ptr<peer::PeerStore>& store)
     preferSeekers_->keepIn(store);
     chats_->keepIn(store);
     pictureChat_->keepIn(store);
+    // A post's paid-service state, placement and campaign are one record.
+    businessPosts_->keepIn(store);
+    topPlacement_->keepIn(store);
+    adverts_->readKept();
+    batchPublish_->keepIn(store);
 }
 
 bool RecruitingPeers::holdsPosition(int64_t jobid) const

@@ -28,6 +28,9 @@ HttpReply advertEnvelope(int code, const std::string& message, const AdvertJson&
     return HttpReply::json(body.dump());
 }
 
+// A post that is not the acting user's is answered as one that does not exist.
+HttpReply advertUnknownPost() { return advertEnvelope(1, "该信息不存在"); }
+
 std::set<std::string> advertIds(const std::string& text) {
     std::set<std::string> ids;
     size_t start = 0;
@@ -39,6 +42,8 @@ std::set<std::string> advertIds(const std::string& text) {
     }
     return ids;
 }
+
+constexpr const char* kAdvertPart = "advert";
 
 const char* const kAdvertNewEntry = R"({
   "advtDesc": "按点击付费，只在您选择的类别和城市展示",
@@ -65,9 +70,24 @@ struct AdvertService::State {
     int64_t nextId = 7001;
     CouponService* coupons = nullptr;
     std::shared_ptr<BusinessPosts> posts;
+    std::function<bool(uint64_t, const std::string&)> owns;
 
-    void showAdvert(uint64_t user, const std::string& post, bool running) const {
-        if (posts) posts->setFlag(user, post, "isadvt", running);
+    // Whether the post is one of the user's own (any post when no owners are given); asked
+    // outside the lock.
+    bool ownedBy(uint64_t user, const std::string& post) {
+        std::function<bool(uint64_t, const std::string&)> check;
+        {
+            std::lock_guard lock(mutex);
+            check = owns;
+        }
+        return !check || check(user, post);
+    }
+
+    // The campaign, and whether it runs, into the post's record.
+    void showAdvert(uint64_t user, const std::string& post) const {
+        auto it = campaigns.find({user, post});
+        if (posts && it != campaigns.end())
+            posts->setPart(user, post, kAdvertPart, it->second.dump(), "isadvt", it->second.value("advtState", 0) == 0);
     }
 
     AdvertJson record(uint64_t user, const std::string& post) const {
@@ -99,9 +119,35 @@ void AdvertService::setBusinessPosts(std::shared_ptr<BusinessPosts> posts) {
     state_->posts = std::move(posts);
 }
 
+void AdvertService::setPostOwners(std::function<bool(uint64_t, const std::string&)> owns) {
+    std::lock_guard lock(state_->mutex);
+    state_->owns = std::move(owns);
+}
+
 void AdvertService::setBalance(double yuan) {
     std::lock_guard lock(state_->mutex);
     state_->balance = yuan;
+}
+
+void AdvertService::readKept() {
+    std::lock_guard lock(state_->mutex);
+    if (!state_->posts) return;
+    state_->campaigns.clear();
+    for (const auto& part : state_->posts->parts(kAdvertPart)) {
+        auto kept = AdvertJson::parse(part.json, nullptr, false);
+        bool whole = kept.is_object() && kept.value("advtState", AdvertJson()).is_number_integer() &&
+                     kept.value("couponCodes", AdvertJson()).is_string();
+        for (const char* list : {"cateList", "localList"}) {
+            whole = whole && kept.value(list, AdvertJson()).is_array();
+            for (const auto& item : whole ? kept[list] : AdvertJson::array()) whole = whole && item.is_object();
+        }
+        for (const char* id : {"subscribeId", "campaignId", "creativeId"})
+            whole = whole && kept.value(id, AdvertJson()).is_number_integer() && kept[id].get<int64_t>() > 0;
+        if (!whole) continue;
+        for (const char* id : {"subscribeId", "campaignId", "creativeId"})
+            state_->nextId = std::max(state_->nextId, kept[id].get<int64_t>() + 1);
+        state_->campaigns[{part.user, part.infoId}] = std::move(kept);
+    }
 }
 
 std::string AdvertService::entry(uint64_t user, const std::string& postId) const {
@@ -116,6 +162,7 @@ void AdvertService::install(HttpPeer& peer) {
         if (!user) return advertEnvelope(-1, "请先登录");
         const std::string post = request.queryValue("infoid");
         if (post.empty()) return advertEnvelope(1, "缺少信息编号");
+        if (!s->ownedBy(*user, post)) return advertUnknownPost();
         std::lock_guard lock(s->mutex);
         return advertEnvelope(0, "", s->record(*user, post));
     });
@@ -125,9 +172,11 @@ void AdvertService::install(HttpPeer& peer) {
         auto user = request.ticketUser();
         if (!user || advertPick(form, "userId") != std::to_string(*user)) return advertEnvelope(-1, "请先登录");
         const std::string post = advertPick(form, "infoId");
+        const bool owned = s->ownedBy(*user, post);
         std::lock_guard lock(s->mutex);
         if (!s->refusal.empty()) return advertEnvelope(2, s->refusal);
         if (post.empty()) return advertEnvelope(1, "缺少信息编号");
+        if (!owned) return advertUnknownPost();
         AdvertJson record = s->record(*user, post);
         const std::string op = advertPick(form, "opType");
         const bool create = op == "1";
@@ -166,7 +215,7 @@ void AdvertService::install(HttpPeer& peer) {
             record["advtState"] = 0;
         }
         s->campaigns[{*user, post}] = record;
-        s->showAdvert(*user, post, record.value("advtState", 0) == 0);
+        s->showAdvert(*user, post);
         return advertEnvelope(0, create ? "智能推广已开启" : "智能推广已修改");
     });
 
@@ -174,8 +223,10 @@ void AdvertService::install(HttpPeer& peer) {
         const auto form = request.formPairs();
         auto user = request.ticketUser();
         if (!user || advertPick(form, "userId") != std::to_string(*user)) return advertEnvelope(-1, "请先登录");
+        const bool owned = s->ownedBy(*user, advertPick(form, "infoId"));
         std::lock_guard lock(s->mutex);
         if (!s->refusal.empty()) return advertEnvelope(2, s->refusal);
+        if (!owned) return advertUnknownPost();
         auto it = s->campaigns.find({*user, advertPick(form, "infoId")});
         if (it == s->campaigns.end() ||
             advertPick(form, "subscribeId") != std::to_string(it->second.value("subscribeId", 0)))
@@ -183,7 +234,7 @@ void AdvertService::install(HttpPeer& peer) {
         const std::string state = advertPick(form, "state");
         if (state != "0" && state != "1") return advertEnvelope(1, "状态错误");
         it->second["advtState"] = state == "0" ? 0 : 1;
-        s->showAdvert(*user, it->first.second, state == "0");
+        s->showAdvert(*user, it->first.second);
         return advertEnvelope(0, state == "0" ? "推广已开启" : "推广已暂停");
     });
 }

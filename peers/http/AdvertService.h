@@ -3,6 +3,7 @@
 #include "peers/http/HttpPeer.h"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -16,8 +17,8 @@ class CouponService;
 // the entry of a post ("/business/advt/getentry/", GET "infoid"), its commit
 // ("/business/advt/commitadvt", POST; "opType" 1 creates, 2 changes the campaign whose
 // "subscribeId" is sent) and its switch ("/business/advt/updatestate", POST "state" 0 run, 1 pause).
-// Commits and switches show in later entries and in the post's "isadvt" in the shared post
-// records (set while the campaign runs). A commit's "couponCodes" must be the user's unspent
+// Commits and switches show in later entries and are the post's part "advert" of the shared post
+// records, with its "isadvt" (set while the campaign runs). A commit's "couponCodes" must be the user's unspent
 // coupons (or the campaign's own), which are then spent. `installBalance` adds the promotion balance
 // ("/comm/pmc/balance"). Thread-safe.
 class AdvertService {
@@ -38,6 +39,13 @@ public:
     void setCouponService(CouponService* coupons);
     // The post records campaigns show in.
     void setBusinessPosts(std::shared_ptr<BusinessPosts> posts);
+    // Whether a post is the user's own (not set: every post is): the entry, the commit and the
+    // switch answer a post that is not with respCode 1 "该信息不存在", as for a post that does
+    // not exist. Called outside the service's lock.
+    void setPostOwners(std::function<bool(uint64_t user, const std::string& infoId)> owns);
+    // Takes the campaigns kept in the post records (given their store first) in place of those
+    // set; new campaigns get ids after the highest kept.
+    void readKept();
 
     // The entry every post without a campaign starts from (a JSON dictionary).
     void setNewEntry(const std::string& json);

@@ -1,15 +1,20 @@
 #include "peers/http/BatchPublishService.h"
 
 #include "peers/http/CompanyRecords.h"
+#include "peers/http/KeptRecords.h"
+#include "peers/http/PeerStore.h"
 #include "peers/http/PostingReplies.h"
 #include "peers/http/PublishService.h"
 #include "peers/http/ResumeSearchService.h"
+#include "peers/http/WallClock.h"
 
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
 #include <cctype>
 #include <cstdio>
+#include <cstdlib>
+#include <ctime>
 #include <map>
 #include <mutex>
 
@@ -17,6 +22,16 @@ namespace peer {
 
 namespace {
 using Json = nlohmann::ordered_json;
+
+constexpr const char* kBatchPublishingKind = "batch publishing";
+
+// The day of a time, on the machine's calendar, as yyyymmdd.
+int64_t batchDay(int64_t ms) {
+    const time_t seconds = static_cast<time_t>(ms / 1000);
+    tm local{};
+    localtime_r(&seconds, &local);
+    return (local.tm_year + 1900) * 10000 + (local.tm_mon + 1) * 100 + local.tm_mday;
+}
 
 // Typical vacancies of each shop type: title and summary. Ids are "7" + type (two digits) +
 // the position, apart from any vacancy id.
@@ -102,8 +117,33 @@ struct BatchPublishService::State {
     PublishService& publish;
     mutable std::mutex mutex;
     int64_t count = 10;
-    std::map<uint64_t, int64_t> used;
+    struct Used {
+        int64_t day = 0;
+        int64_t count = 0;
+    };
+    std::map<uint64_t, Used> used;
     std::map<uint64_t, Json> companies;
+    std::function<int64_t()> nowMs = systemNowMs;
+    std::shared_ptr<PeerStore> store;
+
+    int64_t usedToday(uint64_t user) const {
+        auto it = used.find(user);
+        return it != used.end() && it->second.day == batchDay(nowMs()) ? it->second.count : 0;
+    }
+    void useOne(uint64_t user) {
+        used[user] = Used{batchDay(nowMs()), usedToday(user) + 1};
+        keep(user);
+    }
+    void keep(uint64_t user) const {
+        if (!store) return;
+        const auto u = used.find(user);
+        const auto c = companies.find(user);
+        store->write(kBatchPublishingKind, std::to_string(user),
+                     Json{{"day", u == used.end() ? 0 : u->second.day},
+                          {"used", u == used.end() ? 0 : u->second.count},
+                          {"shop", c == companies.end() ? Json::object() : c->second}}
+                         .dump());
+    }
     Json refusal;
     std::string refusalMessage;
     int companyper = 1;
@@ -125,6 +165,7 @@ struct BatchPublishService::State {
             }
         if (company.empty()) return;
         companies[user] = company;
+        keep(user);
         records->update(user, fields);
     }
     // What the shop's company record now counts, as the app stores it.
@@ -211,7 +252,7 @@ void BatchPublishService::install(const HostPeers& hosts) {
                     made.jobtype = category->name;
                 }
                 id = s->publish.addVacancy(*user, made);
-                ++s->used[*user];
+                s->useOne(*user);
             }
             if (first.empty()) first = id;
         }
@@ -224,7 +265,7 @@ void BatchPublishService::install(const HostPeers& hosts) {
         const auto user = request.ticketUser();
         if (!user) return batchJson(batchReply(-100, "请先登录"));
         std::lock_guard lock(s->mutex);
-        const int64_t left = std::max<int64_t>(0, s->count - s->used[*user]);
+        const int64_t left = std::max<int64_t>(0, s->count - s->usedToday(*user));
         return batchJson(batchReply(0, "", Json{{"count", left}}));
     });
 
@@ -263,6 +304,28 @@ void BatchPublishService::setPostCount(int64_t count) {
     std::lock_guard lock(state_->mutex);
     state_->count = count;
     state_->used.clear();
+}
+
+void BatchPublishService::setClock(std::function<int64_t()> nowMs) {
+    std::lock_guard lock(state_->mutex);
+    state_->nowMs = std::move(nowMs);
+}
+
+void BatchPublishService::keepIn(std::shared_ptr<PeerStore> store) {
+    std::lock_guard lock(state_->mutex);
+    state_->store = std::move(store);
+    if (!state_->store) return;
+    for (const auto& [user, kept] : readJsonById(*state_->store, kBatchPublishingKind)) {
+        if (!kept.is_object() || !kept.value("day", Json()).is_number_integer() ||
+            !kept.value("used", Json()).is_number_integer() || !kept.value("shop", Json()).is_object())
+            continue;
+        bool fields = true;
+        for (const auto& [name, value] : kept["shop"].items()) fields = fields && value.is_string();
+        if (!fields) continue;
+        state_->used[user] = State::Used{kept["day"].get<int64_t>(), kept["used"].get<int64_t>()};
+        if (kept["shop"].empty()) state_->companies.erase(user);
+        else state_->companies[user] = kept["shop"];
+    }
 }
 
 void BatchPublishService::setRefusal(const nlohmann::ordered_json& result, const std::string& message) {

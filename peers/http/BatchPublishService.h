@@ -6,6 +6,7 @@
 #include <nlohmann/json_fwd.hpp>
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -13,6 +14,7 @@
 namespace peer {
 
 class CompanyRecords;
+class PeerStore;
 class PublishService;
 
 // Batch publishing on the local peers. Publish host: POST "/tessel/commonbatchpublishjob"
@@ -20,7 +22,7 @@ class PublishService;
 // "jobid"s is republished and keeps its stored fields; answers "Jobid" of the first, or a set
 // refusal)
 // and POST "/tessel/getbathpostcout" ("count": vacancies left today, 10 unless set; each new
-// vacancy uses one). Web API host: GET "/doduzor/forwarding/getcompanyjoblist" (typical jobs of
+// vacancy uses one, and a new day, on the machine's clock, starts afresh). Web API host: GET "/doduzor/forwarding/getcompanyjoblist" (typical jobs of
 // shop types 0 to 10) and POST "/doduzor/forwarding/setcominfo" (the shop form's information,
 // which carries "companyname", and the company editor's update, which does not). The update's
 // one reply serves both readers: "resultcode", "resultmsg" and "result" at its top, and
@@ -43,6 +45,11 @@ public:
     BatchPublishService& operator=(const BatchPublishService&) = delete;
 
     void install(const HostPeers& hosts);
+    // Keeps each user's vacancies used today and shop fields in `store`: those kept take the place
+    // of the ones set, and each change is written.
+    void keepIn(std::shared_ptr<PeerStore> store);
+    // The clock days are counted on (ms since 1970; the system's unless set).
+    void setClock(std::function<int64_t()> nowMs);
 
     // Every user's count of vacancies left today.
     void setPostCount(int64_t count);

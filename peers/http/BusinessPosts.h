@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -8,9 +9,13 @@
 
 namespace peer {
 
+class PeerStore;
+
 // The paid-service state ("bizstate") of each user's posts, one record per post: the services
 // that sell top placement and intelligent promotion write it, the state reads and the position
-// lists show it. A post never set may buy every service and uses none. Thread-safe.
+// lists show it. A post never set may buy every service and uses none. Each selling service keeps
+// its own part of the record (the placement, the campaign) beside the flag that shows it, so one
+// write keeps a post's state whole. Thread-safe.
 class BusinessPosts {
 public:
     struct Post {
@@ -18,17 +23,36 @@ public:
         std::string title;
         std::string bizstateJson;
     };
+    // A service's part of a post's record.
+    struct Part {
+        uint64_t user = 0;
+        std::string infoId;
+        std::string json;
+    };
 
     BusinessPosts();
     ~BusinessPosts();
     BusinessPosts(const BusinessPosts&) = delete;
     BusinessPosts& operator=(const BusinessPosts&) = delete;
 
+    // Keeps each user's post records in `store`: a user's kept records take the place of those
+    // set, those set for a user with none kept are written once, and each change is written.
+    void keepIn(std::shared_ptr<PeerStore> store);
+    // Called before each read of the flags (the state, `knownState`, `posts`), outside the
+    // records' lock, so a service whose part has run out ends it first.
+    void setBeforeRead(std::function<void()> before);
+
     // A post's record (the JSON object text of its bizstate) and title.
     void setState(uint64_t user, const std::string& infoId, const std::string& bizstateJson,
                   const std::string& title = "");
     // One flag ("istop", "iscpc", "isadvt", "cantop" ...) of a post.
     void setFlag(uint64_t user, const std::string& infoId, const std::string& flag, bool on);
+    // A service's part of a post ("top", "advert": a JSON object's text; "" drops it) and the
+    // flag that shows it, in one change.
+    void setPart(uint64_t user, const std::string& infoId, const std::string& part, const std::string& partJson,
+                 const std::string& flag, bool on);
+    // Every post's part of that name.
+    std::vector<Part> parts(const std::string& part) const;
     // The post's record, the fresh one when never set.
     std::string stateJson(uint64_t user, const std::string& infoId) const;
     // The post's record only when one was set.

@@ -9,6 +9,7 @@
 
 #include <strings.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <deque>
@@ -20,6 +21,7 @@ namespace peer {
 namespace {
 
 constexpr const char* kPayBalancesKind = "pay centre balance";
+constexpr const char* kPaymentsKind = "pay centre payments";
 
 using Json = nlohmann::ordered_json;
 using Pairs = std::vector<std::pair<std::string, std::string>>;
@@ -201,7 +203,40 @@ struct PayCentreService::State {
         payments[id] = Payment{uid, options.paid, recharge, cashMoney, orderId, cents};
         issued.push_back(id);
         deliver(id);
+        keepPayment(id);
         return id;
+    }
+
+    // Written after the seller is told: a seller told twice delivers once, while a payment kept as
+    // told before its seller heard would never be delivered.
+    void keepPayment(const std::string& payId) const {
+        auto it = payments.find(payId);
+        if (!store || it == payments.end()) return;
+        const Payment& p = it->second;
+        store->write(kPaymentsKind, payId,
+                     Json{{"uid", p.uid}, {"paid", p.paid}, {"recharge", p.recharge}, {"cashMoney", p.cashMoney},
+                          {"orderId", p.orderId}, {"cents", p.cents}, {"delivered", p.delivered}}
+                         .dump());
+    }
+
+    void readPayment(const std::string& payId, const std::string& text) {
+        const Json kept = Json::parse(text, nullptr, false);
+        // "P" or "R" and the number it was issued with.
+        const bool recharge = !payId.empty() && payId[0] == 'R';
+        const auto number = uidOf(payId.empty() ? "" : payId.substr(1));
+        if (!number || *number > 1000000000 || (payId[0] != 'P' && !recharge) ||
+            payId.substr(0, 1) + std::to_string(*number) != payId ||
+            !kept.is_object() || !kept.value("uid", Json()).is_number_unsigned() || kept["uid"].get<uint64_t>() == 0 ||
+            !kept.value("paid", Json()).is_boolean() || kept.value("recharge", Json()) != recharge ||
+            !kept.value("cashMoney", Json()).is_string() || !kept.value("orderId", Json()).is_string() ||
+            !kept.value("cents", Json()).is_number_integer() || !kept.value("delivered", Json()).is_boolean())
+            return;
+        payments[payId] = Payment{kept["uid"].get<uint64_t>(),      kept["paid"].get<bool>(),
+                                  recharge,                         kept["cashMoney"].get<std::string>(),
+                                  kept["orderId"].get<std::string>(), kept["cents"].get<int64_t>(),
+                                  kept["delivered"].get<bool>()};
+        int& next = recharge ? nextRecharge : nextPayment;
+        next = std::max(next, static_cast<int>(*number) + 1);
     }
 
     // A paid order payment tells the seller, once.
@@ -477,6 +512,7 @@ void PayCentreService::setPaid(const std::string& payId, bool paid) {
     if (it == state_->payments.end()) return;
     it->second.paid = paid;
     state_->deliver(payId);
+    state_->keepPayment(payId);
 }
 
 void PayCentreService::setBalance(const std::string& yuan) {
@@ -491,6 +527,7 @@ void PayCentreService::keepIn(std::shared_ptr<PeerStore> store) {
     if (!state_->store) return;
     for (const auto& [uid, cents] : readJsonById(*state_->store, kPayBalancesKind))
         if (cents.is_number_integer() && cents.get<int64_t>() >= 0) state_->balances[uid] = cents.get<int64_t>();
+    for (const auto& [key, text] : state_->store->readAll(kPaymentsKind)) state_->readPayment(key, text);
 }
 
 void PayCentreService::setBidLimit(const std::string& data, double giftMoney) {

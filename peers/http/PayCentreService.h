@@ -82,8 +82,9 @@ public:
 
     void install(HttpPeer& securePeer);
     void installPages(HttpPeer& plainPeer);
-    // Keeps each account's balance in `store`: those kept take the place of the starting
-    // balance, and each change is written.
+    // Keeps each account's balance and the payments issued in `store`: those kept take the place
+    // of the starting balance and are found by their ids (new ids go on after the highest kept),
+    // and each change is written.
     void keepIn(std::shared_ptr<PeerStore> store);
 
     // `path` is one of the request paths above.
@@ -99,7 +100,7 @@ public:
     std::vector<Record> records() const;
     std::vector<Record> recordsTo(const std::string& path) const;
     std::vector<std::string> refusals() const;
-    // The payment ids issued, oldest first.
+    // The payment ids issued since the service was made, oldest first.
     std::vector<std::string> issuedPayIds() const;
 
     // The reply cipher with the service's key and vector (for tests that read replies).

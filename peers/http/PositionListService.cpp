@@ -238,6 +238,17 @@ void PositionListService::setPositions(uint64_t uid, const std::string& arrayJso
     state_->positions[uid] = Json::parse(arrayJson);
 }
 
+bool PositionListService::holdsFor(uint64_t uid, const std::string& jobid) const {
+    const int64_t id = wholeNumberOf(jobid, 0);
+    if (id <= 0 || std::to_string(id) != jobid) return false;
+    std::lock_guard lock(state_->mutex);
+    auto it = state_->positions.find(uid);
+    const Json listed = it == state_->positions.end() ? Json::parse(samplePositions(state_->pageBase)) : it->second;
+    for (const auto& p : listed)
+        if (numberOf(p.value("jobid", Json())) == id) return true;
+    return false;
+}
+
 bool PositionListService::holds(int64_t jobid) const {
     std::lock_guard lock(state_->mutex);
     auto inList = [jobid](const Json& list) {

@@ -60,6 +60,8 @@ public:
     std::string positions(uint64_t uid) const;
     // Whether some user's positions hold this one.
     bool holds(int64_t jobid) const;
+    // Whether this user's positions hold the post of that id (its decimal text).
+    bool holdsFor(uint64_t uid, const std::string& jobid) const;
     // The state choices' JSON array text ({"selectid", "selectname"}); a "不限" record first
     // unless set otherwise.
     void setStateChoices(const std::string& arrayJson);

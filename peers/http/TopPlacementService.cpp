@@ -3,11 +3,15 @@
 #include "peers/http/BalanceService.h"
 #include "peers/http/BusinessPosts.h"
 #include "peers/http/CouponService.h"
+#include "peers/http/KeptRecords.h"
+#include "peers/http/PeerStore.h"
 
 #include <nlohmann/json.hpp>
 
 #include <chrono>
 #include <cmath>
+#include <cstdlib>
+#include <functional>
 #include <map>
 #include <mutex>
 #include <set>
@@ -18,6 +22,9 @@ namespace {
 
 using Json = nlohmann::ordered_json;
 
+constexpr const char* kFreeTopsUsedKind = "free top placements used";
+constexpr const char* kTopPart = "top";
+
 std::string topPick(const std::vector<std::pair<std::string, std::string>>& pairs, const std::string& key) {
     for (const auto& [name, value] : pairs)
         if (name == key) return value;
@@ -27,6 +34,9 @@ std::string topPick(const std::vector<std::pair<std::string, std::string>>& pair
 HttpReply topEnvelope(int code, const std::string& message, const Json& data = nullptr) {
     return HttpReply::json(Json{{"respCode", code}, {"errMsg", message}, {"respData", data}}.dump());
 }
+
+// A post that is not the acting user's is answered as one that does not exist.
+HttpReply unknownPost() { return topEnvelope(1, "该信息不存在"); }
 
 std::optional<int64_t> topInteger(const std::string& text) {
     if (text.empty() || text.size() > 18) return std::nullopt;
@@ -60,6 +70,17 @@ struct TopPlacementService::State {
         int64_t startMs = 0, endMs = 0;
         int64_t planType = 0;
         std::string cateDesc = "北京 餐饮";
+
+        Json kept() const {
+            return Json{{"type", type}, {"startMs", startMs}, {"endMs", endMs}, {"planType", planType}, {"cateDesc", cateDesc}};
+        }
+        static std::optional<Placement> of(const Json& kept) {
+            for (const char* key : {"type", "startMs", "endMs", "planType"})
+                if (!kept.value(key, Json()).is_number_integer()) return std::nullopt;
+            if (!kept.value("cateDesc", Json()).is_string()) return std::nullopt;
+            return Placement{kept["type"].get<int64_t>(), kept["startMs"].get<int64_t>(), kept["endMs"].get<int64_t>(),
+                             kept["planType"].get<int64_t>(), kept["cateDesc"].get<std::string>()};
+        }
     };
     mutable std::mutex mutex;
     Json offers;
@@ -70,6 +91,35 @@ struct TopPlacementService::State {
     std::map<uint64_t, int64_t> freeUsed;
     std::map<std::pair<uint64_t, std::string>, Placement> placements;
     std::set<std::string> failing;
+    std::shared_ptr<PeerStore> store;
+    std::function<int64_t()> clock;
+    std::function<bool(uint64_t, const std::string&)> owns;
+
+    int64_t now() const { return clock ? clock() : topNowMs(); }
+    // Whether the post is one of the user's own (any post when no owners are given). Asked
+    // outside the lock: the positions, under their own lock, read the post records, and those
+    // reads end placements under this one.
+    bool ownedBy(uint64_t user, const std::string& post) {
+        std::function<bool(uint64_t, const std::string&)> check;
+        {
+            std::lock_guard lock(mutex);
+            check = owns;
+        }
+        return !check || check(user, post);
+    }
+    // Placements whose end time has come end, as a cancel ends them.
+    void endPassed() {
+        const int64_t at = now();
+        for (auto it = placements.begin(); it != placements.end();) {
+            if (it->second.endMs > at) {
+                ++it;
+                continue;
+            }
+            const auto [user, post] = it->first;
+            it = placements.erase(it);
+            showTop(user, post);
+        }
+    }
 
     const Json* list(const char* name) const {
         auto it = offers.find(name);
@@ -119,8 +169,16 @@ struct TopPlacementService::State {
         const int64_t days = (et - st) / 86400000 + 1;
         return days * topCents(p->value("daily", "5"));
     }
-    void showTop(uint64_t user, const std::string& postId, bool on) const {
-        if (posts) posts->setFlag(user, postId, "istop", on);
+    // The post's placement, or its end, into the post's record.
+    void showTop(uint64_t user, const std::string& postId) const {
+        if (!posts) return;
+        auto it = placements.find({user, postId});
+        const bool on = it != placements.end();
+        posts->setPart(user, postId, kTopPart, on ? it->second.kept().dump() : "", "istop", on);
+    }
+    void useFree(uint64_t user) {
+        ++freeUsed[user];
+        if (store) store->write(kFreeTopsUsedKind, std::to_string(user), std::to_string(freeUsed[user]));
     }
 };
 
@@ -153,6 +211,24 @@ void TopPlacementService::setCouponService(CouponService* coupons) {
 void TopPlacementService::setBusinessPosts(std::shared_ptr<BusinessPosts> posts) {
     std::lock_guard lock(state_->mutex);
     state_->posts = std::move(posts);
+    if (!state_->posts) return;
+    // A post's flags read after its placement's end show it ended.
+    state_->posts->setBeforeRead([weak = std::weak_ptr<State>(state_)] {
+        if (auto s = weak.lock()) {
+            std::lock_guard lock(s->mutex);
+            s->endPassed();
+        }
+    });
+}
+
+void TopPlacementService::setClock(std::function<int64_t()> nowMs) {
+    std::lock_guard lock(state_->mutex);
+    state_->clock = std::move(nowMs);
+}
+
+void TopPlacementService::setPostOwners(std::function<bool(uint64_t, const std::string&)> owns) {
+    std::lock_guard lock(state_->mutex);
+    state_->owns = std::move(owns);
 }
 
 void TopPlacementService::setCost(std::optional<std::string> cost) {
@@ -173,6 +249,7 @@ void TopPlacementService::setFailure(const std::string& path, bool fail) {
 
 std::string TopPlacementService::placement(uint64_t user, const std::string& postId) const {
     std::lock_guard lock(state_->mutex);
+    state_->endPassed();
     auto it = state_->placements.find({user, postId});
     return it == state_->placements.end() ? "" : state_->stateOf(user, postId, it->second).dump();
 }
@@ -186,7 +263,22 @@ void TopPlacementService::setPlacement(uint64_t user, const std::string& postId,
     p.endMs = endMs;
     if (state == 4) p.planType = 1;
     state_->placements[{user, postId}] = p;
-    state_->showTop(user, postId, true);
+    state_->showTop(user, postId);
+}
+
+void TopPlacementService::keepIn(std::shared_ptr<PeerStore> store) {
+    std::lock_guard lock(state_->mutex);
+    state_->store = std::move(store);
+    if (!state_->store) return;
+    if (state_->posts) {
+        state_->placements.clear();
+        for (const auto& part : state_->posts->parts(kTopPart))
+            if (auto p = State::Placement::of(Json::parse(part.json, nullptr, false)))
+                state_->placements[{part.user, part.infoId}] = *p;
+    }
+    for (const auto& [user, used] : readJsonById(*state_->store, kFreeTopsUsedKind))
+        if (used.is_number_integer() && used.get<int64_t>() >= 0) state_->freeUsed[user] = used.get<int64_t>();
+    state_->endPassed();
 }
 
 void TopPlacementService::install(HttpPeer& peer) {
@@ -194,13 +286,16 @@ void TopPlacementService::install(HttpPeer& peer) {
 
     peer.onHandler("GET", kInfoPath, [s](const HttpExchange& request) {
         const auto query = request.queryPairs();
+        const bool owned = s->ownedBy(request.ticketUser().value_or(0), topPick(query, "infoid"));
         std::lock_guard lock(s->mutex);
         if (s->failing.count(kInfoPath)) return HttpReply::text("busy", "text/plain", 500);
+        s->endPassed();
         auto user = request.ticketUser();
         if (!user) return topEnvelope(-1, "请先登录");
         const std::string post = topPick(query, "infoid");
         const auto stateId = topInteger(topPick(query, "stateId"));
         if (post.empty() || !stateId) return topEnvelope(1, "参数错误");
+        if (!owned) return unknownPost();
         if (*stateId == -1) {
             Json data = s->offers;
             if (data.contains("freeTop")) data["freeTop"] = s->freeOffers(*user);
@@ -215,12 +310,15 @@ void TopPlacementService::install(HttpPeer& peer) {
 
     peer.onHandler("GET", kHourListPath, [s](const HttpExchange& request) {
         const auto query = request.queryPairs();
+        const bool owned = s->ownedBy(request.ticketUser().value_or(0), topPick(query, "infoId"));
         std::lock_guard lock(s->mutex);
         if (s->failing.count(kHourListPath)) return HttpReply::text("busy", "text/plain", 500);
+        s->endPassed();
         auto user = request.ticketUser();
         if (!user) return topEnvelope(-1, "请先登录");
         const std::string post = topPick(query, "infoId");
         const auto type = topInteger(topPick(query, "topType"));
+        if (!owned) return unknownPost();
         auto it = s->placements.find({*user, post});
         if (!type || it == s->placements.end() || it->second.type != *type) return topEnvelope(1, "该信息没有置顶");
         Json data = Json::object();
@@ -234,12 +332,15 @@ void TopPlacementService::install(HttpPeer& peer) {
 
     peer.onHandler("GET", kCostPath, [s](const HttpExchange& request) {
         const auto query = request.queryPairs();
+        const bool owned = s->ownedBy(request.ticketUser().value_or(0), topPick(query, "infoid"));
         std::lock_guard lock(s->mutex);
         if (s->failing.count(kCostPath)) return HttpReply::text("busy", "text/plain", 500);
+        s->endPassed();
         if (!request.ticketUser()) return topEnvelope(-1, "请先登录");
         const auto st = topInteger(topPick(query, "st")), et = topInteger(topPick(query, "et"));
         const auto key = topInteger(topPick(query, "t"));
         if (topPick(query, "infoid").empty() || !st || !et || !key) return topEnvelope(1, "参数错误");
+        if (!owned) return unknownPost();
         if (s->cost) return topEnvelope(0, "", Json{{"cost", *s->cost}});
         const auto cents = s->planCost(*key, *st, *et);
         if (!cents) return topEnvelope(1, "置顶计划不存在");
@@ -248,8 +349,10 @@ void TopPlacementService::install(HttpPeer& peer) {
 
     peer.onHandler("POST", kCommitPath, [s](const HttpExchange& request) {
         const auto form = request.formPairs();
+        const bool owned = s->ownedBy(request.ticketUser().value_or(0), topPick(form, "infoId"));
         std::lock_guard lock(s->mutex);
         if (s->failing.count(kCommitPath)) return HttpReply::text("busy", "text/plain", 500);
+        s->endPassed();
         auto user = request.ticketUser();
         if (!user) return topEnvelope(-1, "请先登录");
         if (topPick(form, "userId") != std::to_string(*user)) return topEnvelope(1, "用户不一致");
@@ -258,13 +361,14 @@ void TopPlacementService::install(HttpPeer& peer) {
         const auto op = topInteger(topPick(form, "opType"));
         if (post.empty() || !type || !op || (*type != 0 && *type != 2 && *type != 4) || (*op != 1 && *op != 2))
             return topEnvelope(1, "参数错误");
+        if (!owned) return unknownPost();
         auto it = s->placements.find({*user, post});
         if (*op == 1 && it != s->placements.end()) return topEnvelope(1, "该信息已置顶");
         if (*op == 2 && (it == s->placements.end() || it->second.type != *type)) return topEnvelope(1, "该信息没有置顶");
         State::Placement next = *op == 2 ? it->second : State::Placement{};
         next.type = *type;
         int64_t price = 0;
-        const int64_t now = topNowMs();
+        const int64_t now = s->now();
         if (*type == 4) {
             const auto st = topInteger(topPick(form, "startTime")), et = topInteger(topPick(form, "endTime"));
             const auto plan = topInteger(topPick(form, "planType"));
@@ -287,7 +391,7 @@ void TopPlacementService::install(HttpPeer& peer) {
                 for (const auto& f : s->freeOffers(*user))
                     offered = offered || (integer(f, "hour") == *hours && integer(f, "num") > 0);
                 if (!offered) return topEnvelope(1, "没有免费置顶机会");
-                ++s->freeUsed[*user];
+                s->useFree(*user);
             }
             const int64_t from = *op == 2 ? std::max(next.endMs, now) : now;
             if (*op == 1) next.startMs = now;
@@ -308,22 +412,25 @@ void TopPlacementService::install(HttpPeer& peer) {
             return topEnvelope(1, "余额不足");
         if (!codes.empty()) s->coupons->useCoupons(*user, codes);
         s->placements[{*user, post}] = next;
-        s->showTop(*user, post, true);
+        s->showTop(*user, post);
         return topEnvelope(0, "");
     });
 
     peer.onHandler("POST", kCancelPath, [s](const HttpExchange& request) {
         const auto form = request.formPairs();
+        const bool owned = s->ownedBy(request.ticketUser().value_or(0), topPick(form, "infoId"));
         std::lock_guard lock(s->mutex);
         if (s->failing.count(kCancelPath)) return HttpReply::text("busy", "text/plain", 500);
+        s->endPassed();
         auto user = request.ticketUser();
         if (!user) return topEnvelope(-1, "请先登录");
         const std::string post = topPick(form, "infoId");
         const auto type = topInteger(topPick(form, "topType"));
+        if (!owned) return unknownPost();
         auto it = s->placements.find({*user, post});
         if (!type || it == s->placements.end() || it->second.type != *type) return topEnvelope(1, "该信息没有置顶");
         s->placements.erase(it);
-        s->showTop(*user, post, false);
+        s->showTop(*user, post);
         return topEnvelope(0, "");
     });
 }

@@ -3,6 +3,7 @@
 #include "peers/http/HttpPeer.h"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -12,6 +13,7 @@ namespace peer {
 class BalanceService;
 class BusinessPosts;
 class CouponService;
+class PeerStore;
 
 // Top placement of posts on the local web API, for the acting user of the ticket cookie (none:
 // respCode -1 "请先登录"; a "userId" other than the ticket's: respCode 1). Replies are
@@ -28,8 +30,9 @@ class CouponService;
 //   amount must be covered by "couponPasswords", the user's unspent coupons, which are then spent
 //   (respCode 1 otherwise); free offers are used up one by one;
 // - POST "/business/top/canceltop" ("infoId", "topType" of the placement in force).
-// Placements put in force or cancelled set the post's "istop" in the shared post records.
-// Thread-safe.
+// Placements put in force, cancelled or ended are the post's part "top" of the shared post
+// records, with its "istop". A placement ends at its end time on the service's clock: the post's
+// "istop" and the placement's state read as ended from then on. Thread-safe.
 class TopPlacementService {
 public:
     static constexpr const char* kInfoPath = "/business/top/getinfo";
@@ -50,6 +53,15 @@ public:
     void setCouponService(CouponService* coupons);
     // The post records placements show in.
     void setBusinessPosts(std::shared_ptr<BusinessPosts> posts);
+    // Takes the placements kept in the post records (given their store first) in place of those
+    // set, and keeps each user's count of free offers used in `store`.
+    void keepIn(std::shared_ptr<PeerStore> store);
+    // The clock placements start and end on (ms since 1970; the system clock when not set).
+    void setClock(std::function<int64_t()> nowMs);
+    // Whether a post is the user's own (not set: every post is): every route answers a post
+    // that is not with respCode 1 "该信息不存在", as for a post that does not exist. Called
+    // outside the service's lock.
+    void setPostOwners(std::function<bool(uint64_t user, const std::string& infoId)> owns);
     // The quote of every plan from now on, as the reply gives it (nullopt: the daily prices).
     void setCost(std::optional<std::string> cost);
     // The offers' reply ("freeTop", "planTop", "rtTop") for every post from now on.

@@ -3,6 +3,7 @@
 #include "tests/promotion/PromotionFixture.h"
 
 #include "foundation/Bundle.h"
+#include "foundation/Clock.h"
 #include "peers/http/TopPlacementService.h"
 #include "promotion/top/IMStickyPostDelegate.h"
 #include "promotion/top/IMStickyPostProxy.h"
@@ -77,11 +78,13 @@ inline std::shared_ptr<IMStickyPostReqInfo> topPlacementPost(int64_t state = -1)
 }
 
 // The promotion fixture (demo user logged in, manual clock, local peer with the balance and the
-// coupons) with the top-placement service, paid from that balance.
+// coupons) with the top-placement service, paid from that balance; its placements start and end
+// on the manual clock.
 class TopPlacementTest : public PromotionTest {
 protected:
     void SetUp() override {
         PromotionTest::SetUp();
+        top.setClock([] { return static_cast<int64_t>(fd::clock().now() * 1000); });
         top.setBalanceService(balances.get());
         top.setCouponService(coupons.get());
         top.install(http);

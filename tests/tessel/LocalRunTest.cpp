@@ -645,27 +645,46 @@ TEST_F(LocalRunTest, ATokenAppLoginWithATicketNotIssuedEndsWithItsText)
 }
 
 // demo's second position starts on top in every record of it: its paid-service state and its
-// placement; a cancel shows in the state.
+// placement; a cancel shows in the state, and the next start of the peers on the home keeps both.
 TEST_F(LocalRunTest, TheTopPositionHasItsPlacementAndACancelShowsInItsState)
 {
     auto& login = IMLoginProxy::shareInstance();
-    login.resetForTesting();
-    login.userLoginPasswordCategoryRememberFlag("demo", "demo1234", 4, true);
-    ASSERT_TRUE(waitFor([&] { return login.currentStatus == IMLoginProxy::kStatusLoggedIn; }));
-    const std::string web = ServiceHosts::shared().webApiHost();
+    auto logIn = [&] {
+        login.resetForTesting();
+        login.userLoginPasswordCategoryRememberFlag("demo", "demo1234", 4, true);
+        return waitFor([&] { return login.currentStatus == IMLoginProxy::kStatusLoggedIn; });
+    };
+    ASSERT_TRUE(logIn());
     auto onTop = [&] {
+        const std::string web = ServiceHosts::shared().webApiHost();
         const fd::Value reply = ask("GET", web + "/business/getstate", fd::Value{{"infoid", "30002"}});
         return reply["respData"]["bizstate"].value("istop", -1);
     };
+    auto placementCode = [&] {
+        const std::string web = ServiceHosts::shared().webApiHost();
+        return ask("GET", web + "/business/top/getinfo", fd::Value{{"infoid", "30002"}, {"stateId", "0"}});
+    };
     EXPECT_EQ(onTop(), 1);
-    const fd::Value placement =
-        ask("GET", web + "/business/top/getinfo", fd::Value{{"infoid", "30002"}, {"stateId", "0"}});
+    const fd::Value placement = placementCode();
     EXPECT_EQ(placement.value("respCode", -1), 0) << placement.dump();
     EXPECT_EQ(placement["respData"].value("toptype", -1), 0);
-    const fd::Value cancelled =
-        ask("POST", web + "/business/top/canceltop", fd::Value{{"infoId", "30002"}, {"topType", "0"}});
+    const fd::Value cancelled = ask("POST", ServiceHosts::shared().webApiHost() + "/business/top/canceltop",
+                                    fd::Value{{"infoId", "30002"}, {"topType", "0"}});
     EXPECT_EQ(cancelled.value("respCode", -1), 0) << cancelled.dump();
     EXPECT_EQ(onTop(), 0);
+    // A post that is not one of demo's positions is unknown to both promotion services.
+    const std::string web = ServiceHosts::shared().webApiHost();
+    for (const char* path : {"/business/top/getinfo", "/business/advt/getentry/"}) {
+        const fd::Value other = ask("GET", web + path, fd::Value{{"infoid", "59999"}, {"stateId", "-1"}});
+        EXPECT_EQ(other.value("respCode", -1), 1) << path << " " << other.dump();
+        EXPECT_EQ(other.value("errMsg", std::string()), "该信息不存在") << path;
+    }
+
+    restartPeers();
+    ASSERT_TRUE(logIn());
+    EXPECT_EQ(onTop(), 0);
+    const fd::Value gone = placementCode();
+    EXPECT_EQ(gone.value("respCode", -1), 1) << gone.dump();
 }
 
 // demo's publications and positions are one list: demo starts with a last publication (its

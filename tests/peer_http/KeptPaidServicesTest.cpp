@@ -1,0 +1,235 @@
+#include <httplib.h>
+
+#include "peers/http/AdvertService.h"
+#include "peers/http/BatchPublishService.h"
+#include "peers/http/BusinessPosts.h"
+#include "peers/http/HostPeers.h"
+#include "peers/http/HttpPeer.h"
+#include "peers/http/PayCentreService.h"
+#include "peers/http/PeerStore.h"
+#include "peers/http/PublishService.h"
+#include "peers/http/TopPlacementService.h"
+#include "tests/support/TestFolder.h"
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <functional>
+#include <memory>
+#include <string>
+
+namespace {
+
+using KeptStore = std::shared_ptr<peer::PeerStore>;
+using KeptJson = nlohmann::json;
+
+const httplib::Headers kPaidTicket{{"Cookie", "PPU=\"UID=10000001&TK=t\""}};
+const httplib::Headers kOtherPaidTicket{{"Cookie", "PPU=\"UID=10000002&TK=t\""}};
+
+KeptJson paidReply(const httplib::Result& got) {
+    return got && got->status == 200 ? KeptJson::parse(got->body, nullptr, false) : KeptJson();
+}
+
+// One start of paid promotion's three services over one post record set, the sample post of
+// demo's (on top) set as the app sets it, before the store is given.
+struct PromotionStart {
+    std::shared_ptr<peer::BusinessPosts> posts = std::make_shared<peer::BusinessPosts>();
+    peer::TopPlacementService top;
+    peer::AdvertService adverts;
+    peer::HttpPeer http;
+
+    PromotionStart(const KeptStore& store, int64_t sampleStart) {
+        top.setClock([] { return int64_t(500); });
+        top.setBusinessPosts(posts);
+        adverts.setBusinessPosts(posts);
+        posts->setState(10000001, "30002", R"({"istop":1,"isadvt":0,"iscpc":0,"cantop":0,"canadvt":1,"cancpc":1})",
+                        "收银员");
+        top.setPlacement(10000001, "30002", 0, sampleStart, sampleStart + 1000);
+        // An account the person never touches.
+        top.setPlacement(10000003, "30005", 0, sampleStart, sampleStart + 1000);
+        posts->keepIn(store);
+        top.keepIn(store);
+        adverts.readKept();
+        top.install(http);
+        adverts.install(http);
+    }
+    KeptJson post(const char* path, const std::string& form, const httplib::Headers& ticket = kPaidTicket) {
+        httplib::Client client("127.0.0.1", http.port());
+        return paidReply(client.Post(path, ticket, form, "application/x-www-form-urlencoded"));
+    }
+    KeptJson get(const std::string& pathAndQuery) {
+        httplib::Client client("127.0.0.1", http.port());
+        return paidReply(client.Get(pathAndQuery, kPaidTicket));
+    }
+    std::string startCampaign(const std::string& infoId) {
+        const KeptJson got = post(peer::AdvertService::kCommitPath, "userId=10000001&infoId=" + infoId +
+                                                                    "&opType=1&cateIds=12&localIds=1&bid=0.5&buget=50");
+        return got.is_object() ? got.value("errMsg", "") : "(no reply)";
+    }
+};
+
+// One start of batch publishing on a day's clock.
+struct BatchStart {
+    peer::PublishService publish;
+    peer::BatchPublishService batch{publish};
+    peer::HttpPeer http;
+    peer::HostPeers hosts;
+    int64_t nowMs = 1765951200000;  // 2025-12-17 06:00 UTC
+
+    explicit BatchStart(const KeptStore& store) {
+        batch.setClock([this] { return nowMs; });
+        batch.keepIn(store);
+        hosts.add("recruit_publish", http);
+        hosts.add("web_api", http);
+        batch.install(hosts);
+    }
+    // The vacancies left today for the ticket's user.
+    std::string left(const httplib::Headers& ticket = kPaidTicket) {
+        httplib::Client client("127.0.0.1", http.port());
+        const KeptJson got = paidReply(client.Post(peer::BatchPublishService::kPostCountPath, ticket, "",
+                                             "application/x-www-form-urlencoded"));
+        return got.is_object() && got.contains("result") ? got["result"].value("count", KeptJson()).dump() : "(no reply)";
+    }
+};
+
+// One start of the pay centre, with the orders its sellers were told of.
+struct PayCentreStart {
+    std::unique_ptr<peer::PayCentreService> centre;
+    std::string told;
+    peer::HttpPeer http;
+
+    PayCentreStart(const KeptStore& store, bool paid) {
+        peer::PayCentreService::Options options;
+        options.key = std::string(48, '7');
+        options.iv = "12345678";
+        options.paid = paid;
+        options.onPaid = [this](uint64_t, const std::string& orderId, int64_t) { told += orderId + " "; };
+        centre = std::make_unique<peer::PayCentreService>(options);
+        centre->keepIn(store);
+        centre->install(http);
+    }
+    KeptJson call(const char* path, const std::string& form) {
+        httplib::Client client("127.0.0.1", http.port());
+        auto got = client.Post(path, kPaidTicket, "platfrom=app&" + form, "application/x-www-form-urlencoded");
+        auto plain = got && got->status == 200 ? centre->decipher(got->body) : std::nullopt;
+        return plain ? KeptJson::parse(*plain, nullptr, false) : KeptJson();
+    }
+    // A payment of 30 yuan from the balance for the order; its id.
+    std::string pay(const std::string& orderId) {
+        const KeptJson got = call(peer::PayCentreService::kCreatePay,
+                              "buyAccountId=10000001&channelId=&accountpay=1&starttime=1&endtime=2&merId=1&sign=s&orderId=" +
+                                  orderId + "&orderMoney=30&validPayTime=1&productName=n&productDesc=d&notifyUrl=u"
+                                            "&appid=a&extensionInfo=e&payfrom=1");
+        return got.is_object() && got.contains("orderinfo") ? got["orderinfo"].value("payid", "") : "(refused)";
+    }
+    std::string status(const std::string& payId) {
+        const KeptJson got = call(peer::PayCentreService::kGetOrder, "userid=10000001&payid=" + payId);
+        if (!got.is_object()) return "(no reply)";
+        return got.contains("orderinfo") ? got["orderinfo"].value("status", "") : got.value("res_msg", "");
+    }
+};
+
+}  // namespace
+
+// Paid promotion's post records, batch publishing's quota and shop and the pay centre's payments,
+// each changed by one start over sockets and read back by the next on the same store; a record of
+// the wrong shape is passed over, leaving what it names as it starts.
+TEST(PeerStore, KeptPromotionBatchAndPaymentsComeBack) {
+    struct Case {
+        const char* kind;
+        std::string wrongKey, wrongShape;
+        std::function<bool(const KeptStore&)> change;
+        std::function<std::string(const KeptStore&)> readBack;
+        std::string expected;
+    };
+    const Case cases[] = {
+        // A free placement and a campaign on post 30001, kept with the post's state; the sample
+        // placements keep the times of the first start: they are made once.
+        {"promotion posts", "10000002", R"({"30009":{"title":"店员","bizstate":[],"parts":{}}})",
+         [](const KeptStore& store) {
+             PromotionStart run(store, 1000);
+             if (run.http.start() <= 0) return false;
+             const KeptJson top = run.post(peer::TopPlacementService::kCommitPath,
+                                       "userId=10000001&infoId=30001&topType=2&opType=1&setHour=2");
+             return top.is_object() && top.value("respCode", -9) == 0 && run.startCampaign("30001") == "智能推广已开启";
+         },
+         [](const KeptStore& store) {
+             PromotionStart run(store, 5000);
+             if (run.http.start() <= 0) return std::string("(no peer)");
+             const KeptJson free = run.get(std::string(peer::TopPlacementService::kInfoPath) + "?infoid=30001&stateId=2");
+             const KeptJson sample = run.get(std::string(peer::TopPlacementService::kInfoPath) + "?infoid=30002&stateId=0");
+             const KeptJson offers = run.get(std::string(peer::TopPlacementService::kInfoPath) + "?infoid=30003&stateId=-1");
+             const KeptJson entry = run.get(std::string(peer::AdvertService::kEntryPath) + "?infoid=30001");
+             const KeptJson state = KeptJson::parse(run.posts->stateJson(10000001, "30001"));
+             std::string out = "free " + KeptJson(free.value("respCode", -9)).dump() + ", sample from " +
+                               (sample.contains("respData") ? sample["respData"].value("startTime", KeptJson()).dump() : "none") +
+                               ", 2h offers left " +
+                               (offers.contains("respData") ? offers["respData"]["freeTop"][0].value("num", KeptJson()).dump() : "none") +
+                               ", campaign " +
+                               (entry.contains("respData") ? entry["respData"].value("subscribeId", KeptJson()).dump() + " state " +
+                                                                 entry["respData"].value("advtState", KeptJson()).dump()
+                                                           : "none") +
+                               ", istop " + state.value("istop", KeptJson()).dump() + " isadvt " +
+                               state.value("isadvt", KeptJson()).dump();
+             // The next campaign's ids follow the kept one's.
+             run.startCampaign("30003");
+             out += ", next " + KeptJson::parse(run.adverts.entry(10000001, "30003")).value("subscribeId", KeptJson()).dump();
+             out += ", other's posts " + std::to_string(run.posts->posts(10000002).size());
+             out += ", untouched from " + KeptJson::parse(run.top.placement(10000003, "30005")).value("startTime", KeptJson()).dump();
+             return out;
+         },
+         "free 0, sample from 1000, 2h offers left 2, campaign 7001 state 0, istop 1 isadvt 1, next 7004, other's posts 0, untouched from 1000"},
+        // One vacancy used today and the shop's fields; a new day starts the count afresh.
+        {"batch publishing", "10000002", R"({"day":20251217,"used":"10","shop":{}})",
+         [](const KeptStore& store) {
+             BatchStart run(store);
+             if (run.http.start() <= 0) return false;
+             httplib::Client client("127.0.0.1", run.http.port());
+             const KeptJson got = paidReply(client.Post(peer::BatchPublishService::kBatchPublishPath, kPaidTicket,
+                                                  httplib::Params{{"jobs", R"([{"jobtitle":"厨师"}])"},
+                                                                  {"companyname", "老王餐馆"},
+                                                                  {"phone", "13800000000"}}));
+             return got.is_object() && got.value("resultcode", -9) == 0;
+         },
+         [](const KeptStore& store) {
+             BatchStart run(store);
+             if (run.http.start() <= 0) return std::string("(no peer)");
+             const std::string today = run.left();
+             const std::string others = run.left(kOtherPaidTicket);
+             run.nowMs += 2 * 86400000LL;
+             return "left " + today + ", other's " + others + ", two days on " + run.left() + ", shop " +
+                    run.batch.lastCompany(10000001).value("phone", "none") + ", other's shop " +
+                    run.batch.lastCompany(10000002).dump();
+         },
+         "left 9, other's 10, two days on 10, shop 13800000000, other's shop {}"},
+        // A payment left unpaid is paid by the next start and its seller told then; one paid before is
+        // never told again; new ids follow the kept ones.
+        {"pay centre payments", "P9", R"({"uid":"10000001","paid":true})",
+         [](const KeptStore& store) {
+             PayCentreStart unpaid(store, false);
+             if (unpaid.http.start() <= 0 || unpaid.pay("o1") != "P1") return false;
+             unpaid.centre->setPaidByDefault(true);
+             return unpaid.pay("o2") == "P2" && unpaid.told == "o2 ";
+         },
+         [](const KeptStore& store) {
+             PayCentreStart run(store, true);
+             if (run.http.start() <= 0) return std::string("(no peer)");
+             std::string out = "P1 " + run.status("P1");
+             run.centre->setPaid("P1", true);
+             run.centre->setPaid("P2", true);
+             out += ", then " + run.status("P1");
+             out += ", told " + run.told;
+             out += ", P9 " + run.status("P9");
+             return out + ", next " + run.pay("o3");
+         },
+         "P1 waiting, then success, told o1 , P9 订单不存在, next P3"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.kind);
+        TestFolder folder("peer-store-paid");
+        const std::string path = (folder.path() / "peers.sqlite").string();
+        ASSERT_TRUE(peer::PeerStore::open(path).store->write(c.kind, c.wrongKey, c.wrongShape));
+        ASSERT_TRUE(c.change(peer::PeerStore::open(path).store));
+        EXPECT_EQ(c.readBack(peer::PeerStore::open(path).store), c.expected);
+    }
+}
