@@ -6,6 +6,8 @@
 #include <cstdlib>
 #include <memory>
 
+#include <time.h>
+
 namespace fd {
 
 namespace {
@@ -30,6 +32,14 @@ std::string readableName(const std::type_info& type)
     return text;
 }
 
+// The calling thread's processor time.
+double threadCpuMs()
+{
+    timespec now{};
+    ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return double(now.tv_sec) * 1000 + double(now.tv_nsec) / 1e6;
+}
+
 }  // namespace
 
 void TaskTimes::start()
@@ -47,7 +57,7 @@ void TaskTimes::stop()
 
 void TaskTimes::taskBegins(const std::type_info& what)
 {
-    open_.push_back({Clock::now(), &what, {}});
+    open_.push_back({Clock::now(), threadCpuMs(), &what, {}});
 }
 
 void TaskTimes::taskEnds()
@@ -76,8 +86,10 @@ void TaskTimes::passBegins()
 
 void TaskTimes::passEnds()
 {
-    if (!open_.empty())
+    if (!open_.empty()) {
         open_.back().since = Clock::now();
+        open_.back().cpuSince = threadCpuMs();
+    }
 }
 
 void TaskTimes::keep(const Open& open, Clock::time_point now)
@@ -88,7 +100,7 @@ void TaskTimes::keep(const Open& open, Clock::time_point now)
     auto at = kept_.begin();
     while (at != kept_.end() && at->ms >= ms)
         ++at;
-    kept_.insert(at, {ms, open.what, open.name});
+    kept_.insert(at, {ms, threadCpuMs() - open.cpuSince, open.what, open.name});
     if (kept_.size() > kKept)
         kept_.pop_back();
 }
@@ -97,7 +109,7 @@ std::vector<TaskTimes::Entry> TaskTimes::longest() const
 {
     std::vector<Entry> entries;
     for (const Kept& kept : kept_)
-        entries.push_back({kept.ms, kept.name.empty() ? readableName(*kept.what) : kept.name + " in " + readableName(*kept.what)});
+        entries.push_back({kept.ms, kept.cpuMs, kept.name.empty() ? readableName(*kept.what) : kept.name + " in " + readableName(*kept.what)});
     return entries;
 }
 
@@ -107,8 +119,8 @@ std::string TaskTimes::describe(const std::vector<Entry>& entries)
         return "no task ran";
     std::string text;
     for (const Entry& entry : entries) {
-        char ms[32];
-        std::snprintf(ms, sizeof ms, "%.1f ms ", entry.ms);
+        char ms[48];
+        std::snprintf(ms, sizeof ms, "%.1f ms (cpu %.1f) ", entry.ms, entry.cpuMs);
         text += (text.empty() ? "" : "; ") + std::string(ms) + entry.what;
     }
     return text;

@@ -18,6 +18,8 @@ public:
 
     struct Entry {
         double ms = 0;
+        // The main thread's processor time in it: on a busy machine the rest is waiting for a core.
+        double cpuMs = 0;
         // The name the task gave itself, if any, then the callable's type ("reply /x in
         // Owner::method()::lambda"): a lambda is named by the function that made it.
         std::string what;
@@ -37,18 +39,20 @@ public:
 
     // The longest kept, longest first.
     std::vector<Entry> longest() const;
-    // "37.2 ms Owner::method()::lambda; 20.1 ms ..." or "no task ran".
+    // "37.2 ms (cpu 30.1) Owner::method()::lambda; 20.1 ms (cpu 19.8) ..." or "no task ran".
     static std::string describe(const std::vector<Entry>& entries);
 
 private:
     using Clock = std::chrono::steady_clock;
     struct Open {
         Clock::time_point since;
+        double cpuSince;
         const std::type_info* what;
         std::string name;
     };
     struct Kept {
         double ms;
+        double cpuMs;
         const std::type_info* what;
         std::string name;
     };

@@ -58,6 +58,8 @@ void JobMsgCommonManager::initData() {
 }
 
 void JobMsgCommonManager::runStart() {
+    // The start reads and writes several of the user's values: the file is opened once for them.
+    UserValuesHeld values;
     isComplete = false;
     hasJob();
     if (!showBatchViewController()) {

@@ -571,6 +571,11 @@ struct NestingTask {
 };
 
 // Names itself by what it handles, as a reply's task does.
+// Spins briefly: its processor time is most of it.
+struct SpinningTask {
+    void operator()() const { spin(5); }
+};
+
 struct NamedTask {
     void operator()() const
     {
@@ -606,6 +611,31 @@ TEST_F(RunLoopTest, TaskTimesKeepTheNameATaskGaveItself)
         }
     }
     EXPECT_EQ(named, 1);
+    loop.startTaskTimes();  // nothing kept for the next test
+    loop.stopTaskTimes();
+}
+
+// Each kept task carries the main thread's processor time in it beside its length: a task that
+// waits (as one waiting for a core does) shows little of it.
+TEST_F(RunLoopTest, TaskTimesTellTheProcessorTimeFromTheWait)
+{
+    auto& loop = RunLoop::main();
+    loop.startTaskTimes();
+    loop.post([] { std::this_thread::sleep_for(std::chrono::milliseconds(60)); });
+    loop.post(SpinningTask{});
+    loop.runUntilIdle();
+    const auto longest = loop.longestTasks();
+    ASSERT_EQ(longest.size(), 2u);
+    for (const auto& entry : longest) {
+        EXPECT_GE(entry.cpuMs, 0) << entry.what;
+        EXPECT_LE(entry.cpuMs, entry.ms + 1) << entry.what;
+    }
+    const auto slept = std::find_if(longest.begin(), longest.end(),
+                                    [](const auto& e) { return e.what.find("SpinningTask") == std::string::npos; });
+    ASSERT_NE(slept, longest.end());
+    EXPECT_GE(slept->ms, 60);
+    EXPECT_LT(slept->cpuMs, slept->ms / 2) << "the wait counted as processor time";
+    EXPECT_NE(fd::TaskTimes::describe(longest).find(" (cpu "), std::string::npos) << fd::TaskTimes::describe(longest);
     loop.startTaskTimes();  // nothing kept for the next test
     loop.stopTaskTimes();
 }

@@ -11,6 +11,7 @@
 #include "company/entries/JobCompanySettingEntry.h"
 #include "company/entries/JobCompanyTypeEntry.h"
 #include "hub/JobMsgViewController.h"
+#include "hub/support/UserValues.h"
 #include "publishing/jobdata/JobPubJobInfoProxy.h"
 #include "storage/models/JobPublishEntry.h"
 #include "storage/managers/IMPrivateDatabaseManageObject.h"
@@ -364,4 +365,30 @@ TEST_F(CommonManagerTest, LatestVacancyIsKeptAsTheDraft) {
     stored = drafts->getDataWithType(0);
     ASSERT_EQ(stored.size(), 1u);
     EXPECT_EQ(stored[0]["jobname"], "保安");
+}
+
+// While the start's values are held, they are the file of the user of the moment: written and
+// read back through the one manager, another user's values in that user's file, and the holds
+// nest, each giving back what was held before it.
+TEST_F(CommonManagerTest, HeldUserValuesGoToTheFileOfTheUserOfTheMoment) {
+    auto& uid = IMMemMgr::sharedInstance().uid;
+    {
+        UserValuesHeld held;
+        storeUserValue("Job_Message_FirstLogin", "700's");
+        EXPECT_EQ(storedUserValue("Job_Message_FirstLogin"), "700's");
+        uid.set(701);
+        EXPECT_EQ(storedUserValue("Job_Message_FirstLogin"), std::nullopt);
+        {
+            UserValuesHeld inner;
+            storeUserValue("Job_Message_FirstLogin", "701's");
+            EXPECT_EQ(storedUserValue("Job_Message_FirstLogin"), "701's");
+        }
+        EXPECT_EQ(storedUserValue("Job_Message_FirstLogin"), "701's");
+        uid.set(700);
+        EXPECT_EQ(storedUserValue("Job_Message_FirstLogin"), "700's");
+    }
+    EXPECT_EQ(stored("Job_Message_FirstLogin"), "700's");
+    uid.set(701);
+    EXPECT_EQ(stored("Job_Message_FirstLogin"), "701's");
+    uid.set(700);
 }

@@ -1,5 +1,6 @@
 #include "StorageFixture.h"
 
+#include "foundation/TimeZone.h"
 #include "services/Keychain.h"
 #include "storage/managers/IMPrivateDatabaseManageObject.h"
 #include "storage/managers/IMPublicDatabaseManageObject.h"
@@ -189,5 +190,10 @@ TEST_F(AccountsTest, QuietTimeRunsAcrossMidnight) {
     // The device's clock: 1700000000 is 06:13 in China, inside the quiet time.
     EXPECT_FALSE(row.currentPhoneState().sound);
     clock_->setTimeOnly(1'700'000'000 + 3 * 3600);  // 09:13
+    EXPECT_TRUE(row.currentPhoneState().sound);
+    // The same instant is 01:13 in UTC: the time is read in the device's zone of the moment.
+    fd::TimeZone::setDevice(fd::TimeZone::utc());
+    EXPECT_FALSE(row.currentPhoneState().sound);
+    fd::TimeZone::setDevice(fd::TimeZone::china());
     EXPECT_TRUE(row.currentPhoneState().sound);
 }

@@ -4,6 +4,7 @@
 #include "foundation/DateFormatter.h"
 
 #include <cstdlib>
+#include <optional>
 #include <vector>
 
 namespace {
@@ -68,6 +69,10 @@ PhoneSate IMDataBaseLocalUserModelObject::phoneStateAtMinute(int minuteOfDay) co
 }
 
 PhoneSate IMDataBaseLocalUserModelObject::currentPhoneState() const {
-    fd::DateFormatter formatter("HH:mm");
-    return phoneStateAtMinute(stringToTimeInt(formatter.format(fd::clock().now())));
+    // Asked at every message that arrives: making the formatter costs far more than formatting,
+    // so each thread keeps one, made again when the device's zone changes.
+    thread_local std::optional<fd::DateFormatter> formatter;
+    const fd::TimeZone zone = fd::TimeZone::device();
+    if (!formatter || !(formatter->timeZone() == zone)) formatter.emplace("HH:mm", zone);
+    return phoneStateAtMinute(stringToTimeInt(formatter->format(fd::clock().now())));
 }
