@@ -1,5 +1,6 @@
 #include <httplib.h>
 
+#include "foundation/TimeoutFactor.h"
 #include "peers/http/HttpPeer.h"
 #include "peers/http/ResumeSearchService.h"
 
@@ -26,6 +27,8 @@ std::string percentEscaped(const std::string& text) {
 // One page of a search: the rows of "respData"'s "result".
 nlohmann::json searchPage(int port, const std::string& keyword, int page, int size = 30) {
     httplib::Client client("127.0.0.1", port);
+    // A new word's rows are made at its first search, slow under the sanitizers on a busy machine.
+    client.set_read_timeout(static_cast<time_t>(fd::scaledTimeout(10)));
     const std::string target = "/doduzor/forwarding/searchlist?keyword=" + percentEscaped(keyword) +
                                "&p=" + std::to_string(page) + "&ps=" + std::to_string(size);
     const auto result = client.Get(target, {{"Cookie", "PPU=\"UID=10000001&TK=t1\""}});
