@@ -186,6 +186,29 @@ void BM_QueuedIncomingRowsWithContacts(benchmark::State& state) {
 }
 BENCHMARK(BM_QueuedIncomingRowsWithContacts)->Unit(benchmark::kMillisecond)->Iterations(bench::iterations(5))->UseRealTime();
 
+// A first login's user file: the manager made where no file is yet, which makes the file and
+// its fifteen tables (the passport reply does this on the main loop). Each iteration a new user.
+void BM_NewUserFile(benchmark::State& state) {
+    fd::RunLoop::main();
+    const std::string home = freshHome("newuser");
+    int64_t uid = 100;
+    bench::TimeSpread times;
+    for (auto _ : state) {
+        IMMemMgr::sharedInstance().uid.set(++uid);
+        const auto start = std::chrono::steady_clock::now();
+        auto manager = IMPrivateDatabaseManageObject::create();
+        times.add(bench::msSince(start));
+        if (!manager->db || !manager->db->open() || !manager->db->tableExists("localuser")) {
+            bench::fail(state, "no user file");
+            break;
+        }
+        fd::RunLoop::main().runUntilIdle();
+    }
+    times.report(state, "");
+    std::filesystem::remove_all(home);
+}
+BENCHMARK(BM_NewUserFile)->Unit(benchmark::kMillisecond)->Iterations(bench::iterations(20))->UseRealTime();
+
 // One page of 20 rows in the middle of a 100,000-row conversation.
 class ConversationFixture : public benchmark::Fixture {
 public:

@@ -53,7 +53,17 @@ void IMPrivateDatabaseManageObject::initTabProxyWithDb(const std::shared_ptr<Sql
 }
 
 void IMPrivateDatabaseManageObject::createTable() {
-    withHandleHeldOpen([this] { createTables(); });
+    withHandleHeldOpen([this] {
+        // A new file gets its tables in one transaction: one commit instead of one per table and
+        // index, each of which wrote the schema again. A file that has its tables is only checked.
+        const bool fresh = db && db->isOpen() && !db->tableExists("localuser") &&
+                           db->executeUpdate("BEGIN IMMEDIATE");
+        createTables();
+        if (fresh && !db->executeUpdate("COMMIT")) {
+            db->executeUpdate("ROLLBACK");
+            createTables();
+        }
+    });
 }
 
 void IMPrivateDatabaseManageObject::createTables() {
