@@ -658,6 +658,7 @@ bool LocalPeers::serve(const Settings& configured, const std::string& home, std:
             return std::string(png.begin(), png.end());
         };
         recruit_ = std::make_unique<peer::RecruitService>(recruitOptions);
+        recruit_->keepIn(store_);
         hosts.installingAs("RecruitService");
         recruit_->install(hosts);
         // Resume search, each resume's page on the resume site.

@@ -8,6 +8,7 @@
 #include "peers/http/PayCentreService.h"
 #include "peers/http/PeerStore.h"
 #include "peers/http/PublishService.h"
+#include "peers/http/RecruitService.h"
 #include "peers/http/TopPlacementService.h"
 #include "tests/support/TestFolder.h"
 
@@ -89,6 +90,28 @@ struct BatchStart {
         const KeptJson got = paidReply(client.Post(peer::BatchPublishService::kPostCountPath, ticket, "",
                                              "application/x-www-form-urlencoded"));
         return got.is_object() && got.contains("result") ? got["result"].value("count", KeptJson()).dump() : "(no reply)";
+    }
+};
+
+// One start of the message hub, whose free resumes of the day an account claims.
+struct HubStart {
+    peer::RecruitService hub;
+    peer::HttpPeer http;
+    int64_t nowMs = 1765951200000;  // 2025-12-17 06:00 UTC
+
+    explicit HubStart(const KeptStore& store) {
+        hub.setClock([this] { return nowMs; });
+        hub.keepIn(store);
+        hub.install(peer::HostPeers(http));
+    }
+    // The claim's "resultcode" inside "respData", 0 when the free resumes were given.
+    std::string claim() {
+        httplib::Client client("127.0.0.1", http.port());
+        const std::string key = peer::md5Hex("10000001" + std::string(peer::RecruitService::kDefaultKeyWord));
+        const KeptJson got = paidReply(client.Get("/doduzor/forwarding/getresumefree?key=" + key, kPaidTicket));
+        if (!got.is_object() || !got.contains("respData")) return "(no reply)";
+        if (!got["respData"].is_string()) return "0";
+        return KeptJson::parse(got["respData"].get<std::string>(), nullptr, false).value("resultcode", KeptJson()).dump();
     }
 };
 
@@ -202,6 +225,24 @@ TEST(PeerStore, KeptPromotionBatchAndPaymentsComeBack) {
                     run.batch.lastCompany(10000002).dump();
          },
          "left 9, other's 10, two days on 10, shop 13800000000, other's shop {}"},
+        // The day's free resumes claimed: none to claim again that day, the full count the next;
+        // another account's are untouched.
+        {"free resumes claimed", "10000002", R"({"day":"20251217"})",
+         [](const KeptStore& store) {
+             HubStart run(store);
+             if (run.http.start() <= 0) return false;
+             return run.claim() == "0" && run.hub.freeResumes(10000001) == 0;
+         },
+         [](const KeptStore& store) {
+             HubStart run(store);
+             if (run.http.start() <= 0) return std::string("(no peer)");
+             std::string out = "left " + std::to_string(run.hub.freeResumes(10000001)) + ", claim " + run.claim() +
+                               ", other's " + std::to_string(run.hub.freeResumes(10000002));
+             HubStart next(store);
+             next.nowMs += 86400000LL;
+             return out + ", next day " + std::to_string(next.hub.freeResumes(10000001));
+         },
+         "left 0, claim -2, other's 2, next day 2"},
         // A payment left unpaid is paid by the next start and its seller told then; one paid before is
         // never told again; new ids follow the kept ones.
         {"pay centre payments", "P9", R"({"uid":"10000001","paid":true})",
