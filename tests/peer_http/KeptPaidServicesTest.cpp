@@ -7,6 +7,7 @@
 #include "peers/http/HttpPeer.h"
 #include "peers/http/PayCentreService.h"
 #include "peers/http/PeerStore.h"
+#include "peers/http/PostingReplies.h"
 #include "peers/http/PublishService.h"
 #include "peers/http/RecruitService.h"
 #include "peers/http/TopPlacementService.h"
@@ -15,6 +16,7 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <string>
@@ -114,6 +116,21 @@ struct HubStart {
         return KeptJson::parse(got["respData"].get<std::string>(), nullptr, false).value("resultcode", KeptJson()).dump();
     }
 };
+
+// One start of the my-posts calls: the ids of the ticket's user's posts, as the list gives them.
+std::string myPostIds(const KeptStore& store, const std::string& deleteId = "",
+                      const httplib::Headers& ticket = kPaidTicket) {
+    peer::HttpPeer http;
+    peer::installPostingReplies(http, store);
+    if (http.start() <= 0) return "(no peer)";
+    httplib::Client client("127.0.0.1", http.port());
+    if (!deleteId.empty()) client.Get("/comm/transimit/postdelete?tid=" + deleteId, ticket);
+    const KeptJson got = paidReply(client.Get("/comm/getpostlist?pageNum=1&pageSize=100", ticket));
+    if (!got.is_object() || !got["respData"].is_array()) return "(no reply)";
+    std::string ids;
+    for (const auto& post : got["respData"]) ids += post["postId"].dump() + " ";
+    return ids;
+}
 
 // One start of the pay centre, with the orders its sellers were told of.
 struct PayCentreStart {
@@ -243,6 +260,23 @@ TEST(PeerStore, KeptPromotionBatchAndPaymentsComeBack) {
              return out + ", next day " + std::to_string(next.hub.freeResumes(10000001));
          },
          "left 0, claim -2, other's 2, next day 2"},
+        // A post deleted from the my-posts list stays deleted; another account's list is whole.
+        {"my posts deleted", "10000002", R"({"postId":1})",
+         [](const KeptStore& store) {
+             const auto first = peer::ownPostRecords()[0]["postId"].dump();
+             return myPostIds(store, first).find(first + " ") == std::string::npos;
+         },
+         [](const KeptStore& store) {
+             const auto first = peer::ownPostRecords()[0]["postId"].dump();
+             std::string all;
+             for (const auto& post : peer::ownPostRecords()) all += post["postId"].dump() + " ";
+             const std::string mine = myPostIds(store), others = myPostIds(store, "", kOtherPaidTicket);
+             return std::string(mine.find(first + " ") == std::string::npos ? "gone" : "back") + ", " +
+                    std::to_string(std::count(mine.begin(), mine.end(), ' ')) + " of " +
+                    std::to_string(std::count(all.begin(), all.end(), ' ')) + " left, other's whole " +
+                    (others == all ? "yes" : others);
+         },
+         "gone, 3 of 4 left, other's whole yes"},
         // A payment left unpaid is paid by the next start and its seller told then; one paid before is
         // never told again; new ids follow the kept ones.
         {"pay centre payments", "P9", R"({"uid":"10000001","paid":true})",
