@@ -5,6 +5,7 @@
 #include "peers/http/BusinessPosts.h"
 #include "peers/http/HostPeers.h"
 #include "peers/http/HttpPeer.h"
+#include "peers/http/OptimizeService.h"
 #include "peers/http/PayCentreService.h"
 #include "peers/http/PeerStore.h"
 #include "peers/http/PostingReplies.h"
@@ -277,6 +278,28 @@ TEST(PeerStore, KeptPromotionBatchAndPaymentsComeBack) {
                     (others == all ? "yes" : others);
          },
          "gone, 3 of 4 left, other's whole yes"},
+        // Positions a batch optimised stay off that kind's list; another account's list is whole.
+        {"optimized items", "10000002", R"({"1":"30101"})",
+         [](const KeptStore& store) {
+             peer::OptimizeService optimize;
+             optimize.keepIn(store);
+             peer::HttpPeer http;
+             optimize.install(http);
+             if (http.start() <= 0) return false;
+             httplib::Client client("127.0.0.1", http.port());
+             const KeptJson got = paidReply(client.Post(peer::OptimizeService::kBatchPath, kPaidTicket,
+                                                  httplib::Params{{"type", "1"}, {"ids", "30101,30102"}}));
+             return got.is_object() && got.contains("respData");
+         },
+         [](const KeptStore& store) {
+             peer::OptimizeService optimize;
+             optimize.keepIn(store);
+             const auto mine = optimize.items(10000001, "1");
+             return std::to_string(mine.size()) + " left from " + (mine.empty() ? "none" : mine[0].id) + ", refresh " +
+                    std::to_string(optimize.items(10000001, "0").size()) + ", other's " +
+                    std::to_string(optimize.items(10000002, "1").size());
+         },
+         "10 left from 30103, refresh 3, other's 12"},
         // A payment left unpaid is paid by the next start and its seller told then; one paid before is
         // never told again; new ids follow the kept ones.
         {"pay centre payments", "P9", R"({"uid":"10000001","paid":true})",
