@@ -567,7 +567,7 @@ bool LocalPeers::serve(const Settings& configured, const std::string& home, std:
     pictures_.keepIn(store_);
     // Each peer serves the routes of the host keys that point at it, and only those.
     hosts.installingAs("DefaultReplies");
-    peer::installDefaultReplies(hosts, pictures_);
+    peer::installDefaultReplies(hosts, pictures_, store_);
     hosts.installingAs("ServicePages");
     peer::installServicePages(hosts, [recruiting = recruiting_.get()](int64_t post) { return recruiting->holdsPosition(post); });
     recruiting_->install(hosts);
@@ -658,6 +658,7 @@ bool LocalPeers::serve(const Settings& configured, const std::string& home, std:
             return std::string(png.begin(), png.end());
         };
         recruit_ = std::make_unique<peer::RecruitService>(recruitOptions);
+        recruit_->keepIn(store_);
         hosts.installingAs("RecruitService");
         recruit_->install(hosts);
         // Resume search, each resume's page on the resume site.

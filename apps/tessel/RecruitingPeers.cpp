@@ -258,6 +258,8 @@ void RecruitingPeers::keepIn(const std::shared_ptr<peer::PeerStore>& store)
     topPlacement_->keepIn(store);
     adverts_->readKept();
     batchPublish_->keepIn(store);
+    // The optimisation service is made at install.
+    store_ = store;
 }
 
 bool RecruitingPeers::holdsPosition(int64_t jobid) const
@@ -359,6 +361,7 @@ void RecruitingPeers::install(const peer::HostPeers& hosts)
             positions->optimize(user, std::stoi(type), numbers);
         });
     }
+    optimize_->keepIn(store_);
     hosts.installingAs("OptimizeService");
     optimize_->install(*web);
     // Top placement of posts, paid from the promotion balance.

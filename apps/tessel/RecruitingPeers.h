@@ -123,6 +123,7 @@ private:
     std::unique_ptr<peer::CouponService> coupons_;
     // The account optimisation's check, course and yesterday counts.
     std::unique_ptr<peer::OptimizeService> optimize_;
+    std::shared_ptr<peer::PeerStore> store_;
     // Intelligent promotion's campaigns and the promotion balance it reads.
     std::unique_ptr<peer::AdvertService> adverts_;
 };

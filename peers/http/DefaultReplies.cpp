@@ -7,12 +7,12 @@
 
 namespace peer {
 
-void installDefaultReplies(const HostPeers& hosts, PictureStore pictures) {
+void installDefaultReplies(const HostPeers& hosts, PictureStore pictures, std::shared_ptr<PeerStore> store) {
     hosts.on("web_api", "POST", "/logreport/batup", HttpReply::json("{}"));
     hosts.on("web_api", "GET", "/comm/getunitparam", HttpReply::json(R"({"respCode":0,"respData":[]})"));
     // The pictures: uploads on the picture host, kept pictures wherever pictures are served.
     pictures.install(hosts);
-    if (HttpPeer* web = hosts.peerOf("web_api")) installPostingReplies(*web);
+    if (HttpPeer* web = hosts.peerOf("web_api")) installPostingReplies(*web, std::move(store));
     // A position's place, asked by its longitude and latitude: "<lon>/<lat>/".
     hosts.onShape("map", [](const HttpExchange& request) -> std::optional<HttpReply> {
         static const std::regex shape(R"(/api/map/zbForTess/-?[0-9]+(\.[0-9]+)?/-?[0-9]+(\.[0-9]+)?/)");

@@ -4,8 +4,11 @@
 #include "peers/http/PictureStore.h"
 
 #include <functional>
+#include <memory>
 
 namespace peer {
+
+class PeerStore;
 
 // The start of the line `tessel` prints for each request its local peers do not serve.
 constexpr const char* kUnservedLineMark = "[local peers] not served: ";
@@ -21,7 +24,9 @@ constexpr const char* kUnlistedLineMark = "[requests] not in the table: ";
 // its business area 国贸). Later routes (on, enqueue, shapes that pass on what they do not serve)
 // win over these. Give each peer installNotServed first, as the shapes pass on to what the peer
 // did before.
-void installDefaultReplies(const HostPeers& hosts, PictureStore pictures = PictureStore());
+// The my-posts deletions are kept in `store` when one is given.
+void installDefaultReplies(const HostPeers& hosts, PictureStore pictures = PictureStore(),
+                           std::shared_ptr<PeerStore> store = nullptr);
 
 // What a peer answers for a path it does not serve: a 404 in the service's envelope, told
 // first to `unserved` when given. Replaces what the peer answered such paths with before.

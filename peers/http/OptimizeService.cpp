@@ -1,7 +1,11 @@
 #include "peers/http/OptimizeService.h"
 
+#include "peers/http/KeptRecords.h"
+#include "peers/http/PeerStore.h"
+
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <map>
 #include <mutex>
 #include <set>
@@ -11,6 +15,8 @@ namespace peer {
 namespace {
 
 using Json = nlohmann::ordered_json;
+
+constexpr const char* kOptimizedKind = "optimized items";
 
 std::string optimizePick(const std::vector<std::pair<std::string, std::string>>& pairs, const std::string& key) {
     for (const auto& [name, value] : pairs)
@@ -35,11 +41,28 @@ struct OptimizeService::State {
     std::set<std::string> itemsFailing, batchFailing;
     Apply apply;
 
+    std::map<uint64_t, Json> done;  // per user, the ids each batch took, by type
+    std::shared_ptr<PeerStore> store;
+
     std::vector<Item>& list(uint64_t user, const std::string& type) {
         auto& mine = users[user];
         auto it = mine.find(type);
-        if (it == mine.end()) it = mine.emplace(type, base[type]).first;
+        if (it == mine.end()) {
+            std::vector<Item> left;
+            const Json& gone = done[user][type];
+            for (const auto& item : base[type])
+                if (!gone.is_array() || std::find(gone.begin(), gone.end(), Json(item.id)) == gone.end())
+                    left.push_back(item);
+            it = mine.emplace(type, std::move(left)).first;
+        }
         return it->second;
+    }
+    // After a batch took `ids` of the user's list of `type`.
+    void keepDone(uint64_t user, const std::string& type, const Json& ids) {
+        Json& gone = done[user][type];
+        if (!gone.is_array()) gone = Json::array();
+        for (const auto& id : ids) gone.push_back(id);
+        if (store) store->write(kOptimizedKind, std::to_string(user), done[user].dump());
     }
 };
 
@@ -64,10 +87,20 @@ OptimizeService::OptimizeService() : state_(std::make_shared<State>()) {
 
 OptimizeService::~OptimizeService() = default;
 
+void OptimizeService::keepIn(std::shared_ptr<PeerStore> store) {
+    std::lock_guard lock(state_->mutex);
+    state_->store = std::move(store);
+    if (!state_->store) return;
+    for (auto& [user, kept] : readJsonById(*state_->store, kOptimizedKind))
+        if (kept.is_object()) state_->done[user] = std::move(kept);
+}
+
 void OptimizeService::setItems(const std::string& type, std::vector<Item> items) {
     std::lock_guard lock(state_->mutex);
     state_->base[type] = std::move(items);
     for (auto& [user, lists] : state_->users) lists.erase(type);
+    for (auto& [user, done] : state_->done)
+        if (done.is_object()) done.erase(type);
 }
 
 void OptimizeService::setItemsFailure(const std::string& type, bool fail) {
@@ -137,6 +170,7 @@ void OptimizeService::install(HttpPeer& peer) {
         }
         if (done.empty()) return optimizeEnvelope(1, "没有可优化的职位");
         list = std::move(left);
+        s->keepDone(*user, type, done);
         const Apply apply = s->apply;
         lock.unlock();
         if (apply) apply(*user, type, done.get<std::vector<std::string>>());

@@ -10,6 +10,8 @@
 
 namespace peer {
 
+class PeerStore;
+
 // The account optimisation on the local web API, for the acting user of the ticket cookie (none:
 // resultcode -1 "请先登录"): the positions each kind of optimisation would help
 // ("/doduzor/forwarding/optimizeditems", GET "type" "0" refresh, "1" VIP refresh, "2" make premium,
@@ -34,6 +36,9 @@ public:
     OptimizeService& operator=(const OptimizeService&) = delete;
 
     void install(HttpPeer& peer);
+    // Keeps the ids each user's batches took in the store and reads back those kept, so they stay
+    // off the user's lists at the next start. Call before the first request.
+    void keepIn(std::shared_ptr<PeerStore> store);
 
     // The list of a kind for every user from now on (users' own changes are dropped).
     void setItems(const std::string& type, std::vector<Item> items);

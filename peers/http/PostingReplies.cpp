@@ -1,7 +1,10 @@
 #include "peers/http/PostingReplies.h"
 
+#include "peers/http/PeerStore.h"
+
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -18,16 +21,32 @@ HttpReply xml(const std::string& body) { return HttpReply::text(body, "text/xml"
 
 HttpReply ok(const Json& data) { return HttpReply::json(Json{{"respCode", 0}, {"respData", data}}.dump()); }
 
+constexpr const char* kDeletedPostsKind = "my posts deleted";
+
 // Each account's own posts, as the sample list starts, by user (0: a peer that reads no ticket,
-// for a request naming nobody).
+// for a request naming nobody), less those the account deleted, in this start or a kept one.
 struct Posts {
     std::mutex mutex;
     std::map<uint64_t, std::vector<Json>> lists;
+    std::map<uint64_t, Json> deleted;  // the ids, an array per user
+    std::shared_ptr<PeerStore> store;
+
     std::vector<Json>& of(uint64_t user) {
         auto [it, made] = lists.try_emplace(user);
-        if (made)
-            for (const auto& post : ownPostRecords()) it->second.push_back(post);
+        if (!made) return it->second;
+        Json& gone = deleted[user];
+        if (const auto kept = store && user != 0 ? store->read(kDeletedPostsKind, std::to_string(user)) : std::nullopt)
+            gone = Json::parse(*kept, nullptr, false);
+        if (!gone.is_array()) gone = Json::array();
+        for (const auto& post : ownPostRecords())
+            if (std::find(gone.begin(), gone.end(), post["postId"]) == gone.end()) it->second.push_back(post);
         return it->second;
+    }
+    void remove(uint64_t user, long long id) {
+        auto& list = of(user);
+        if (std::erase_if(list, [id](const Json& post) { return post["postId"].get<long long>() == id; }) == 0) return;
+        deleted[user].push_back(id);
+        if (store && user != 0) store->write(kDeletedPostsKind, std::to_string(user), deleted[user].dump());
     }
 };
 
@@ -180,7 +199,7 @@ nlohmann::ordered_json postingChoiceName(PostingChoice choice, const std::string
     return nullptr;
 }
 
-void installPostingReplies(HttpPeer& peer) {
+void installPostingReplies(HttpPeer& peer, std::shared_ptr<PeerStore> store) {
     peer.on("GET", "/posting/templates/general.xml", xml(postingTemplateXml("1")));
     peer.on("GET", "/posting/categories/category.xml", xml(postingCategoryXml()));
     peer.on("GET", "/doduzor/forwarding/allcities", HttpReply::json(allCitiesReply()));
@@ -195,6 +214,7 @@ void installPostingReplies(HttpPeer& peer) {
     peer.on("GET", "/doduzor/forwardingnologin/agelist", HttpReply::json(ageListReply()));
 
     auto posts = std::make_shared<Posts>();
+    posts->store = std::move(store);
     peer.onHandler("GET", "/comm/getpostlist", [posts](const HttpExchange& request) {
         const auto user = postsUser(request);
         if (!user) return notLoggedIn();
@@ -212,7 +232,7 @@ void installPostingReplies(HttpPeer& peer) {
         if (!user) return notLoggedIn();
         long long id = std::atoll(request.queryValue("tid").c_str());
         std::lock_guard lock(posts->mutex);
-        std::erase_if(posts->of(*user), [id](const Json& post) { return post["postId"].get<long long>() == id; });
+        posts->remove(*user, id);
         return ok({{"result", "succ"}, {"reason", "删除成功"}});
     });
     peer.onHandler("GET", "/comm/transimit/postrefresh", [](const HttpExchange& request) {

@@ -1,5 +1,7 @@
 #include "peers/http/RecruitService.h"
 
+#include "peers/http/KeptRecords.h"
+#include "peers/http/PeerStore.h"
 #include "peers/http/ResumePages.h"
 #include "peers/http/WallClock.h"
 
@@ -8,6 +10,7 @@
 #include <nlohmann/json.hpp>
 
 #include <cstdio>
+#include <ctime>
 #include <map>
 #include <mutex>
 #include <optional>
@@ -26,6 +29,16 @@ HttpReply resultRefusal(int code, const std::string& message) {
     return HttpReply::json(Json{{"respCode", 0}, {"respData", inner.dump()}}.dump());
 }
 
+constexpr const char* kFreeResumesKind = "free resumes claimed";
+
+// The day of a time, on the machine's calendar, as yyyymmdd.
+int64_t dayOf(int64_t ms) {
+    const time_t seconds = static_cast<time_t>(ms / 1000);
+    tm local{};
+    localtime_r(&seconds, &local);
+    return (local.tm_year + 1900) * 10000 + (local.tm_mon + 1) * 100 + local.tm_mday;
+}
+
 }  // namespace
 
 struct RecruitService::State {
@@ -39,6 +52,8 @@ struct RecruitService::State {
         std::vector<Json> team;     // by msgId
     };
     std::map<uint64_t, User> users;
+    std::map<uint64_t, int64_t> claimedOn;  // the day each user last claimed the free resumes
+    std::shared_ptr<PeerStore> store;
 
     // Called with the lock held.
     User& user(uint64_t uid) {
@@ -46,7 +61,8 @@ struct RecruitService::State {
         if (u.seeded) return u;
         u.seeded = true;
         const int64_t now = nowMs();
-        u.freeResumes = options.freeResumes;
+        const auto claimed = claimedOn.find(uid);
+        u.freeResumes = claimed != claimedOn.end() && claimed->second == dayOf(now) ? 0 : options.freeResumes;
         u.resumes = {
             Json{{"resumeid", 0}, {"ruserid", 20000001}, {"type", 5}, {"name", "李娜"}, {"applyposition", "服务员{;}1"},
                  {"isread", 0}, {"sortid", now - 1200000}},
@@ -75,6 +91,15 @@ struct RecruitService::State {
 };
 
 RecruitService::RecruitService() : RecruitService(Options{}) {}
+
+void RecruitService::keepIn(std::shared_ptr<PeerStore> store) {
+    std::lock_guard lock(state_->mutex);
+    state_->store = std::move(store);
+    if (!state_->store) return;
+    for (const auto& [user, kept] : readJsonById(*state_->store, kFreeResumesKind))
+        if (kept.is_object() && kept.value("day", Json()).is_number_integer())
+            state_->claimedOn[user] = kept["day"].get<int64_t>();
+}
 
 RecruitService::RecruitService(Options options) : state_(std::make_shared<State>()) {
     state_->options = std::move(options);
@@ -133,6 +158,9 @@ void RecruitService::install(const HostPeers& hosts) {
                        if (!s->keyMatches(request, uid)) return resultRefusal(-1, "请求无效");
                        if (u.freeResumes < 1) return resultRefusal(-2, "暂无可领取的简历点");
                        u.freeResumes = 0;
+                       const int64_t day = dayOf(s->nowMs());
+                       s->claimedOn[uid] = day;
+                       if (s->store) s->store->write(kFreeResumesKind, std::to_string(uid), Json{{"day", day}}.dump());
                        return dataEnvelope(Json{{"count", 0}, {"url", ""}});
                    }));
     hosts.onHandler("web_api", "GET", "/doduzor/getmsgflow", withUser([](State::User& u, uint64_t, const HttpExchange& request) {

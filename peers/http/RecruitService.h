@@ -11,6 +11,7 @@
 
 namespace peer {
 
+class PeerStore;
 class ResumePages;
 
 // The recruiting message hub's side of the local web API and publish host: resume messages
@@ -44,6 +45,9 @@ public:
     RecruitService& operator=(const RecruitService&) = delete;
 
     void install(const HostPeers& hosts);
+    // Keeps each user's claim of the day's free resumes in the store and reads back those kept,
+    // so a claim holds across starts until the next day. Call before the first request.
+    void keepIn(std::shared_ptr<PeerStore> store);
     // Milliseconds since 1970 (the system clock by default).
     void setClock(std::function<int64_t()> nowMs);
 

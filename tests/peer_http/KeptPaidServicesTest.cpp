@@ -5,15 +5,19 @@
 #include "peers/http/BusinessPosts.h"
 #include "peers/http/HostPeers.h"
 #include "peers/http/HttpPeer.h"
+#include "peers/http/OptimizeService.h"
 #include "peers/http/PayCentreService.h"
 #include "peers/http/PeerStore.h"
+#include "peers/http/PostingReplies.h"
 #include "peers/http/PublishService.h"
+#include "peers/http/RecruitService.h"
 #include "peers/http/TopPlacementService.h"
 #include "tests/support/TestFolder.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <string>
@@ -91,6 +95,43 @@ struct BatchStart {
         return got.is_object() && got.contains("result") ? got["result"].value("count", KeptJson()).dump() : "(no reply)";
     }
 };
+
+// One start of the message hub, whose free resumes of the day an account claims.
+struct HubStart {
+    peer::RecruitService hub;
+    peer::HttpPeer http;
+    int64_t nowMs = 1765951200000;  // 2025-12-17 06:00 UTC
+
+    explicit HubStart(const KeptStore& store) {
+        hub.setClock([this] { return nowMs; });
+        hub.keepIn(store);
+        hub.install(peer::HostPeers(http));
+    }
+    // The claim's "resultcode" inside "respData", 0 when the free resumes were given.
+    std::string claim() {
+        httplib::Client client("127.0.0.1", http.port());
+        const std::string key = peer::md5Hex("10000001" + std::string(peer::RecruitService::kDefaultKeyWord));
+        const KeptJson got = paidReply(client.Get("/doduzor/forwarding/getresumefree?key=" + key, kPaidTicket));
+        if (!got.is_object() || !got.contains("respData")) return "(no reply)";
+        if (!got["respData"].is_string()) return "0";
+        return KeptJson::parse(got["respData"].get<std::string>(), nullptr, false).value("resultcode", KeptJson()).dump();
+    }
+};
+
+// One start of the my-posts calls: the ids of the ticket's user's posts, as the list gives them.
+std::string myPostIds(const KeptStore& store, const std::string& deleteId = "",
+                      const httplib::Headers& ticket = kPaidTicket) {
+    peer::HttpPeer http;
+    peer::installPostingReplies(http, store);
+    if (http.start() <= 0) return "(no peer)";
+    httplib::Client client("127.0.0.1", http.port());
+    if (!deleteId.empty()) client.Get("/comm/transimit/postdelete?tid=" + deleteId, ticket);
+    const KeptJson got = paidReply(client.Get("/comm/getpostlist?pageNum=1&pageSize=100", ticket));
+    if (!got.is_object() || !got["respData"].is_array()) return "(no reply)";
+    std::string ids;
+    for (const auto& post : got["respData"]) ids += post["postId"].dump() + " ";
+    return ids;
+}
 
 // One start of the pay centre, with the orders its sellers were told of.
 struct PayCentreStart {
@@ -202,6 +243,63 @@ TEST(PeerStore, KeptPromotionBatchAndPaymentsComeBack) {
                     run.batch.lastCompany(10000002).dump();
          },
          "left 9, other's 10, two days on 10, shop 13800000000, other's shop {}"},
+        // The day's free resumes claimed: none to claim again that day, the full count the next;
+        // another account's are untouched.
+        {"free resumes claimed", "10000002", R"({"day":"20251217"})",
+         [](const KeptStore& store) {
+             HubStart run(store);
+             if (run.http.start() <= 0) return false;
+             return run.claim() == "0" && run.hub.freeResumes(10000001) == 0;
+         },
+         [](const KeptStore& store) {
+             HubStart run(store);
+             if (run.http.start() <= 0) return std::string("(no peer)");
+             std::string out = "left " + std::to_string(run.hub.freeResumes(10000001)) + ", claim " + run.claim() +
+                               ", other's " + std::to_string(run.hub.freeResumes(10000002));
+             HubStart next(store);
+             next.nowMs += 86400000LL;
+             return out + ", next day " + std::to_string(next.hub.freeResumes(10000001));
+         },
+         "left 0, claim -2, other's 2, next day 2"},
+        // A post deleted from the my-posts list stays deleted; another account's list is whole.
+        {"my posts deleted", "10000002", R"({"postId":1})",
+         [](const KeptStore& store) {
+             const auto first = peer::ownPostRecords()[0]["postId"].dump();
+             return myPostIds(store, first).find(first + " ") == std::string::npos;
+         },
+         [](const KeptStore& store) {
+             const auto first = peer::ownPostRecords()[0]["postId"].dump();
+             std::string all;
+             for (const auto& post : peer::ownPostRecords()) all += post["postId"].dump() + " ";
+             const std::string mine = myPostIds(store), others = myPostIds(store, "", kOtherPaidTicket);
+             return std::string(mine.find(first + " ") == std::string::npos ? "gone" : "back") + ", " +
+                    std::to_string(std::count(mine.begin(), mine.end(), ' ')) + " of " +
+                    std::to_string(std::count(all.begin(), all.end(), ' ')) + " left, other's whole " +
+                    (others == all ? "yes" : others);
+         },
+         "gone, 3 of 4 left, other's whole yes"},
+        // Positions a batch optimised stay off that kind's list; another account's list is whole.
+        {"optimized items", "10000002", R"({"1":"30101"})",
+         [](const KeptStore& store) {
+             peer::OptimizeService optimize;
+             optimize.keepIn(store);
+             peer::HttpPeer http;
+             optimize.install(http);
+             if (http.start() <= 0) return false;
+             httplib::Client client("127.0.0.1", http.port());
+             const KeptJson got = paidReply(client.Post(peer::OptimizeService::kBatchPath, kPaidTicket,
+                                                  httplib::Params{{"type", "1"}, {"ids", "30101,30102"}}));
+             return got.is_object() && got.contains("respData");
+         },
+         [](const KeptStore& store) {
+             peer::OptimizeService optimize;
+             optimize.keepIn(store);
+             const auto mine = optimize.items(10000001, "1");
+             return std::to_string(mine.size()) + " left from " + (mine.empty() ? "none" : mine[0].id) + ", refresh " +
+                    std::to_string(optimize.items(10000001, "0").size()) + ", other's " +
+                    std::to_string(optimize.items(10000002, "1").size());
+         },
+         "10 left from 30103, refresh 3, other's 12"},
         // A payment left unpaid is paid by the next start and its seller told then; one paid before is
         // never told again; new ids follow the kept ones.
         {"pay centre payments", "P9", R"({"uid":"10000001","paid":true})",
