@@ -247,6 +247,7 @@ void RecruitingPeers::keepIn(const std::shared_ptr<peer::PeerStore>& store)
     fastHire_->keepIn(store);
     interviewCandidates_->keepIn(store);
     chatFiles_->keepIn(store);
+    phoneLooks_->keepIn(store);
     // Invitations and grabs.
     publishInvites_->keepIn(store);
     details_->keepIn(store);

@@ -1,10 +1,13 @@
 #include "peers/http/PhoneLookService.h"
 
+#include "peers/http/KeptRecords.h"
+#include "peers/http/PeerStore.h"
 #include "peers/http/ResumePages.h"
 #include "peers/http/WallClock.h"
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <cstdlib>
 #include <map>
 #include <mutex>
@@ -14,6 +17,8 @@ namespace peer {
 
 namespace {
 using Json = nlohmann::ordered_json;
+
+constexpr const char* kLooksKind = "phone looks";
 
 HttpReply reply(const std::string& code, const Json& inner) {
     return HttpReply::json(Json{{"respCode", code}, {"respData", inner.dump()}}.dump());
@@ -25,6 +30,12 @@ struct PhoneLookService::State {
     std::mutex mutex;
     std::map<uint64_t, std::vector<Json>> looks;  // newest first
     std::shared_ptr<ResumePages> pages;
+    std::shared_ptr<PeerStore> store;
+
+    // Called with the lock held.
+    void write(uint64_t uid) const {
+        if (store) store->write(kLooksKind, std::to_string(uid), Json(looks.at(uid)).dump());
+    }
 
     // Called with the lock held.
     std::vector<Json>& of(uint64_t uid) {
@@ -42,6 +53,7 @@ struct PhoneLookService::State {
                  {"sortid", now - 90000000}, {"phone", "13900139000"}, {"sex", 0}, {"age", 35}, {"business", "东城"},
                  {"trade", "零售"}},
         };
+        write(uid);
         return list;
     }
 };
@@ -52,6 +64,18 @@ PhoneLookService::~PhoneLookService() = default;
 void PhoneLookService::setClock(std::function<int64_t()> nowMs) {
     std::lock_guard lock(state_->mutex);
     state_->nowMs = std::move(nowMs);
+}
+
+void PhoneLookService::keepIn(std::shared_ptr<PeerStore> store) {
+    std::lock_guard lock(state_->mutex);
+    state_->store = std::move(store);
+    if (!state_->store) return;
+    for (const auto& [user, kept] : readJsonById(*state_->store, kLooksKind)) {
+        const bool fits = kept.is_array() && std::all_of(kept.begin(), kept.end(), [](const Json& look) {
+            return look.is_object() && look.value("sortid", Json()).is_number_integer();
+        });
+        if (fits) state_->looks[user] = kept.get<std::vector<Json>>();
+    }
 }
 
 void PhoneLookService::addLooks(uint64_t uid, size_t count) {
@@ -65,6 +89,7 @@ void PhoneLookService::addLooks(uint64_t uid, size_t count) {
                             {"phone", "1370000" + std::to_string(1000 + list.size())}, {"sex", 1}, {"age", 30},
                             {"business", "丰台"}});
     }
+    state_->write(uid);
 }
 
 void PhoneLookService::setResumePages(std::shared_ptr<ResumePages> pages) {

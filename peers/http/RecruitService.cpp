@@ -30,6 +30,15 @@ HttpReply resultRefusal(int code, const std::string& message) {
 }
 
 constexpr const char* kFreeResumesKind = "free resumes claimed";
+constexpr const char* kMessagesKind = "hub messages";
+
+// A kept list of messages: every one an object with its time under `timeKey`.
+bool messagesFit(const Json& list, const char* timeKey) {
+    if (!list.is_array()) return false;
+    for (const auto& m : list)
+        if (!m.is_object() || !m.value(timeKey, Json()).is_number_integer()) return false;
+    return true;
+}
 
 // The day of a time, on the machine's calendar, as yyyymmdd.
 int64_t dayOf(int64_t ms) {
@@ -53,7 +62,13 @@ struct RecruitService::State {
     };
     std::map<uint64_t, User> users;
     std::map<uint64_t, int64_t> claimedOn;  // the day each user last claimed the free resumes
+    std::map<uint64_t, Json> keptMessages;  // each user's resume and team messages of a former start
     std::shared_ptr<PeerStore> store;
+
+    // Called with the lock held.
+    void writeMessages(uint64_t uid, const User& u) const {
+        if (store) store->write(kMessagesKind, std::to_string(uid), Json{{"resumes", u.resumes}, {"team", u.team}}.dump());
+    }
 
     // Called with the lock held.
     User& user(uint64_t uid) {
@@ -63,6 +78,12 @@ struct RecruitService::State {
         const int64_t now = nowMs();
         const auto claimed = claimedOn.find(uid);
         u.freeResumes = claimed != claimedOn.end() && claimed->second == dayOf(now) ? 0 : options.freeResumes;
+        const auto kept = keptMessages.find(uid);
+        if (kept != keptMessages.end()) {
+            u.resumes = kept->second["resumes"].get<std::vector<Json>>();
+            u.team = kept->second["team"].get<std::vector<Json>>();
+            return u;
+        }
         u.resumes = {
             Json{{"resumeid", 0}, {"ruserid", 20000001}, {"type", 5}, {"name", "李娜"}, {"applyposition", "服务员{;}1"},
                  {"isread", 0}, {"sortid", now - 1200000}},
@@ -82,6 +103,7 @@ struct RecruitService::State {
                        {"msgImageUrl", options.pageBase + kTeamPicturePath},
                        {"msgUrl", options.pageBase + kTeamPagePath},
                        {"msgTimestamp", now - 1800000}}};
+        writeMessages(uid, u);
         return u;
     }
 
@@ -99,6 +121,10 @@ void RecruitService::keepIn(std::shared_ptr<PeerStore> store) {
     for (const auto& [user, kept] : readJsonById(*state_->store, kFreeResumesKind))
         if (kept.is_object() && kept.value("day", Json()).is_number_integer())
             state_->claimedOn[user] = kept["day"].get<int64_t>();
+    for (const auto& [user, kept] : readJsonById(*state_->store, kMessagesKind))
+        if (kept.is_object() && messagesFit(kept.value("resumes", Json()), "sortid") &&
+            messagesFit(kept.value("team", Json()), "msgId") && messagesFit(kept["team"], "msgTimestamp"))
+            state_->keptMessages[user] = kept;
 }
 
 RecruitService::RecruitService(Options options) : state_(std::make_shared<State>()) {
@@ -114,7 +140,9 @@ void RecruitService::setClock(std::function<int64_t()> nowMs) {
 
 void RecruitService::addResume(uint64_t uid, const std::string& recordJson) {
     std::lock_guard lock(state_->mutex);
-    state_->user(uid).resumes.push_back(Json::parse(recordJson));
+    auto& u = state_->user(uid);
+    u.resumes.push_back(Json::parse(recordJson));
+    state_->writeMessages(uid, u);
 }
 
 int RecruitService::freeResumes(uint64_t uid) const {

@@ -8,6 +8,7 @@
 #include "peers/http/OptimizeService.h"
 #include "peers/http/PayCentreService.h"
 #include "peers/http/PeerStore.h"
+#include "peers/http/PhoneLookService.h"
 #include "peers/http/PostingReplies.h"
 #include "peers/http/PublishService.h"
 #include "peers/http/RecruitService.h"
@@ -116,7 +117,38 @@ struct HubStart {
         if (!got["respData"].is_string()) return "0";
         return KeptJson::parse(got["respData"].get<std::string>(), nullptr, false).value("resultcode", KeptJson()).dump();
     }
+    // The times of the account's resume messages, then of its team messages.
+    std::string messageTimes(const httplib::Headers& ticket = kPaidTicket) {
+        httplib::Client client("127.0.0.1", http.port());
+        const KeptJson resumes = paidReply(client.Get("/doduzor/forwarding/messageresumelist", ticket));
+        const KeptJson team = paidReply(client.Get("/doduzor/getmsgflow", ticket));
+        if (!resumes.is_object() || !resumes["respData"].is_array() || !team.is_object() || !team["respData"].is_array())
+            return "(no reply)";
+        std::string out;
+        for (const auto& r : resumes["respData"]) out += r.value("sortid", KeptJson()).dump() + " ";
+        out += "team";
+        for (const auto& m : team["respData"]) out += " " + m.value("msgTimestamp", KeptJson()).dump();
+        return out;
+    }
 };
+
+// One start of the phone looks: the times of an account's looks, newest first.
+std::string lookTimes(const KeptStore& store, int64_t nowMs, const httplib::Headers& ticket = kPaidTicket) {
+    peer::PhoneLookService looks;
+    looks.setClock([nowMs] { return nowMs; });
+    looks.keepIn(store);
+    peer::HttpPeer http;
+    looks.install(http);
+    if (http.start() <= 0) return "(no peer)";
+    httplib::Client client("127.0.0.1", http.port());
+    const KeptJson got = paidReply(client.Get(std::string(peer::PhoneLookService::kPath) + "?p=1", ticket));
+    if (!got.is_object() || !got["respData"].is_string()) return "(no reply)";
+    const KeptJson inner = KeptJson::parse(got["respData"].get<std::string>(), nullptr, false);
+    if (!inner.is_object() || !inner["result"].is_array()) return "(no reply)";
+    std::string out;
+    for (const auto& look : inner["result"]) out += look.value("sortid", KeptJson()).dump() + " ";
+    return out;
+}
 
 // One start of the my-posts calls: the ids of the ticket's user's posts, as the list gives them.
 std::string myPostIds(const KeptStore& store, const std::string& deleteId = "",
@@ -172,7 +204,8 @@ struct PayCentreStart {
 
 }  // namespace
 
-// Paid promotion's post records, batch publishing's quota and shop and the pay centre's payments,
+// Paid promotion's post records, batch publishing's quota and shop, the hub's claims and sample
+// messages, the phone looks and the pay centre's payments,
 // each changed by one start over sockets and read back by the next on the same store; a record of
 // the wrong shape is passed over, leaving what it names as it starts.
 TEST(PeerStore, KeptPromotionBatchAndPaymentsComeBack) {
@@ -261,6 +294,29 @@ TEST(PeerStore, KeptPromotionBatchAndPaymentsComeBack) {
              return out + ", next day " + std::to_string(next.hub.freeResumes(10000001));
          },
          "left 0, claim -2, other's 2, next day 2"},
+        // The hub's sample messages are made at the first start and read back a day later with
+        // that start's times; another account's, kept in the wrong shape, are made afresh.
+        {"hub messages", "10000002", R"({"resumes":[{"name":"李娜"}],"team":[]})",
+         [](const KeptStore& store) {
+             HubStart run(store);
+             return run.http.start() > 0 && run.messageTimes().find(" team ") != std::string::npos;
+         },
+         [](const KeptStore& store) {
+             HubStart run(store);
+             run.nowMs += 86400000LL;
+             if (run.http.start() <= 0) return std::string("(no peer)");
+             return run.messageTimes() + ", other's " + run.messageTimes(kOtherPaidTicket);
+         },
+         "1765950000000 1765947600000 1765944000000 1765864800000 team 1765949400000, "
+         "other's 1766036400000 1766034000000 1766030400000 1765951200000 team 1766035800000"},
+        // The phone looks likewise.
+        {"phone looks", "10000002", R"([{"name":"赵磊","sortid":"1"}])",
+         [](const KeptStore& store) { return lookTimes(store, 1765951200000).size() > 1; },
+         [](const KeptStore& store) {
+             const int64_t dayOn = 1765951200000 + 86400000LL;
+             return lookTimes(store, dayOn) + ", other's " + lookTimes(store, dayOn, kOtherPaidTicket);
+         },
+         "1765950000000 1765945800000 1765861200000 , other's 1766036400000 1766032200000 1765947600000 "},
         // A post deleted from the my-posts list stays deleted; another account's list is whole.
         {"my posts deleted", "10000002", R"({"postId":1})",
          [](const KeptStore& store) {
