@@ -9,6 +9,7 @@
 
 namespace peer {
 
+class KeptFiles;
 class PeerStore;
 
 // The picture host's chat files. Downloads: "/download" (POST, form "did", "dtp", "md5") answers
@@ -41,8 +42,7 @@ public:
     void addVoice(uint64_t did, const std::string& md5, std::string amr);
 
 private:
-    struct State;
-    std::shared_ptr<State> state_;
+    std::shared_ptr<KeptFiles> files_;
 };
 
 }  // namespace peer

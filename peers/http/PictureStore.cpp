@@ -1,6 +1,6 @@
 #include "peers/http/PictureStore.h"
 
-#include "peers/http/PeerStore.h"
+#include "peers/http/KeptFiles.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -58,28 +58,25 @@ std::string jsonEscaped(const std::string& text) {
 }  // namespace
 
 struct PictureStore::State {
+    explicit State(size_t maxBytes) : files({kPicturesKind}, maxBytes) {}
+
     mutable std::mutex mutex;
     std::string token;
     int next = 1;
-    size_t bytes = 0;
-    size_t maxBytes = kMaxBytes;
-    // Where the bytes are kept across starts (then not in memory), or null.
-    std::shared_ptr<PeerStore> store;
-    // By name: the folder it was uploaded to and its bytes (empty when the store keeps them).
-    std::map<std::string, std::pair<std::string, std::string>> pictures;
+    // By name: the folder it was uploaded to.
+    std::map<std::string, std::string> folders;
+    // The bytes by folder and name.
+    KeptFiles files;
 
     std::optional<std::string> keep(const std::string& folder, std::string kept) {
         if (!isFolder(folder) || kept.empty()) return std::nullopt;
         std::lock_guard lock(mutex);
-        if (kept.size() > maxBytes - bytes) return std::nullopt;
-        std::string name = token + std::to_string(next++) + ".jpg";
-        while (pictures.count(name)) name = token + std::to_string(next++) + ".jpg";
-        if (store) {
-            if (!store->write(kPicturesKind, folder + name, kept)) return std::nullopt;
-            kept.clear();
-        }
-        bytes += kept.size();
-        pictures[name] = {folder, std::move(kept)};
+        int number = next;
+        std::string name = token + std::to_string(number++) + ".jpg";
+        while (folders.count(name)) name = token + std::to_string(number++) + ".jpg";
+        if (!files.add(kPicturesKind, folder + name, std::move(kept))) return std::nullopt;
+        next = number;
+        folders[name] = folder;
         return name;
     }
 
@@ -89,18 +86,19 @@ struct PictureStore::State {
         if (slash == std::string::npos) return std::nullopt;
         const std::string folder = plain.substr(0, slash + 1), name = plain.substr(slash + 1);
         if (!isStoreName(name)) return std::nullopt;
-        std::lock_guard lock(mutex);
-        auto found = pictures.find(name);
-        if (found == pictures.end()) return std::nullopt;
-        const std::string& into = found->second.first;
+        std::string into;
+        {
+            std::lock_guard lock(mutex);
+            auto found = folders.find(name);
+            if (found == folders.end()) return std::nullopt;
+            into = found->second;
+        }
         if (folder != into && folder != tinyOf(into)) return std::nullopt;
-        if (store) return store->read(kPicturesKind, into + name);
-        return found->second.second;
+        return files.read(kPicturesKind, into + name);
     }
 };
 
-PictureStore::PictureStore(size_t maxBytes) : state_(std::make_shared<State>()) {
-    state_->maxBytes = maxBytes;
+PictureStore::PictureStore(size_t maxBytes) : state_(std::make_shared<State>(maxBytes)) {
     std::random_device random;
     char token[9];
     std::snprintf(token, sizeof token, "%08x", static_cast<unsigned>(random()));
@@ -109,19 +107,14 @@ PictureStore::PictureStore(size_t maxBytes) : state_(std::make_shared<State>()) 
 
 void PictureStore::keepIn(std::shared_ptr<PeerStore> store) {
     std::lock_guard lock(state_->mutex);
-    state_->store = std::move(store);
-    if (!state_->store) return;
     // The pictures kept before are served again; their bytes stay in the file.
-    for (auto& [name, picture] : state_->pictures) {
-        if (state_->store->write(kPicturesKind, picture.first + name, picture.second)) picture.second.clear();
-    }
-    state_->bytes = 0;
-    for (const auto& [path, size] : state_->store->sizes(kPicturesKind)) {
+    state_->files.keepIn(std::move(store), [](const std::string& path) {
         const size_t slash = path.rfind('/');
-        if (slash == std::string::npos || !isFolder(path.substr(0, slash + 1)) || !isStoreName(path.substr(slash + 1)))
-            continue;
-        state_->pictures[path.substr(slash + 1)] = {path.substr(0, slash + 1), std::string()};
-        state_->bytes += size;
+        return slash != std::string::npos && isFolder(path.substr(0, slash + 1)) && isStoreName(path.substr(slash + 1));
+    });
+    for (const std::string& path : state_->files.keys(kPicturesKind)) {
+        const size_t slash = path.rfind('/');
+        state_->folders[path.substr(slash + 1)] = path.substr(0, slash + 1);
     }
 }
 
@@ -133,7 +126,7 @@ std::optional<std::string> PictureStore::picture(const std::string& path) const 
 
 size_t PictureStore::count() const {
     std::lock_guard lock(state_->mutex);
-    return state_->pictures.size();
+    return state_->folders.size();
 }
 
 void PictureStore::install(const HostPeers& hosts) {

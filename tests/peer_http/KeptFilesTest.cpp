@@ -1,0 +1,132 @@
+#include "peers/http/KeptFiles.h"
+#include "peers/http/PeerStore.h"
+#include "peers/http/PictureStore.h"
+#include "tests/support/TestFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+
+namespace {
+
+// One start of the kept files on the store at `path`: kinds "picture" and "voice", keys
+// starting "bad" of the wrong shape.
+std::unique_ptr<peer::KeptFiles> start(const std::string& path, size_t maxBytes) {
+    auto files = std::make_unique<peer::KeptFiles>(std::vector<std::string>{"picture", "voice"}, maxBytes);
+    files->keepIn(peer::PeerStore::open(path).store, [](const std::string& key) { return key.rfind("bad", 0) != 0; });
+    return files;
+}
+
+std::string added(peer::KeptFiles& files, const std::string& kind, const std::string& key, const std::string& bytes) {
+    return files.add(kind, key, bytes) ? "+ " : "- ";
+}
+
+std::string read(const peer::KeptFiles& files, const std::string& kind, const std::string& key) {
+    auto bytes = files.read(kind, key);
+    return (bytes ? *bytes : "(none)") + " ";
+}
+
+// What the files take, against their limit, in memory and in the store's file across starts,
+// which keys they know and what each read gives: "+" and "-" an add kept and refused.
+TEST(KeptFiles, KeepWithinTheirLimitAndReadBackWhatTheFileHolds) {
+    struct Case {
+        const char* what;
+        std::function<std::string(const std::string& path)> run;
+        std::string expected;
+    };
+    const Case cases[] = {
+        {"in memory, both kinds count against one limit",
+         [](const std::string&) {
+             peer::KeptFiles files({"picture", "voice"}, 10);
+             return added(files, "picture", "1", "123456") + added(files, "voice", "2", "12345") +
+                    added(files, "voice", "2", "1234") + added(files, "voice", "3", "1") + read(files, "voice", "2");
+         },
+         "+ - + - 1234 "},
+        {"what the store takes counts as it is added",
+         [](const std::string& path) {
+             auto files = start(path, 10);
+             return added(*files, "picture", "1", "123456") + added(*files, "voice", "2", "12345") +
+                    added(*files, "voice", "2", "1234") + read(*files, "picture", "1");
+         },
+         "+ - + 123456 "},
+        {"the next start counts what the file holds",
+         [](const std::string& path) {
+             added(*start(path, 10), "picture", "1", "123456");
+             auto files = start(path, 10);
+             return added(*files, "voice", "2", "12345") + added(*files, "voice", "2", "1234") + read(*files, "picture", "1");
+         },
+         "- + 123456 "},
+        {"a limit lowered below what the file holds takes nothing more",
+         [](const std::string& path) {
+             added(*start(path, 100), "picture", "1", std::string(20, 'p'));
+             auto files = start(path, 10);
+             return added(*files, "voice", "2", "1") + read(*files, "picture", "1").substr(0, 3);
+         },
+         "- ppp"},
+        {"a key already kept keeps its first bytes, also at the next start",
+         [](const std::string& path) {
+             auto first = start(path, 10);
+             std::string out = added(*first, "picture", "1", "first") + added(*first, "picture", "1", "second");
+             first.reset();
+             auto files = start(path, 10);
+             return out + added(*files, "picture", "1", "third") + read(*files, "picture", "1") + read(*files, "voice", "1");
+         },
+         "+ + + first (none) "},
+        {"a key of the wrong shape is passed over and not counted",
+         [](const std::string& path) {
+             peer::PeerStore::open(path).store->write("picture", "bad", "12345678");
+             auto files = start(path, 10);
+             return added(*files, "picture", "1", "123456789") + read(*files, "picture", "bad") +
+                    std::to_string(files->keys("picture").size());
+         },
+         "+ (none) 1"},
+        {"files held before the store move into it, a key it holds keeping its bytes there",
+         [](const std::string& path) {
+             peer::PeerStore::open(path).store->write("picture", "1", "kept");
+             {
+                 peer::KeptFiles files({"picture", "voice"}, 10);
+                 files.add("picture", "1", "held");
+                 files.add("voice", "2", "voice");
+                 files.keepIn(peer::PeerStore::open(path).store, [](const std::string&) { return true; });
+             }
+             auto files = start(path, 10);
+             return read(*files, "picture", "1") + read(*files, "voice", "2") + added(*files, "voice", "3", "12") +
+                    added(*files, "voice", "3", "1");
+         },
+         "kept voice - + "},
+        {"a kind not given is refused",
+         [](const std::string& path) {
+             auto files = start(path, 10);
+             return added(*files, "other", "1", "1") + read(*files, "other", "1");
+         },
+         "- (none) "},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        TestFolder folder("kept-files");
+        EXPECT_EQ(c.run((folder.path() / "peers.sqlite").string()), c.expected);
+    }
+}
+
+// The pictures' limit counts the uploads the file takes, those of this start as those of the
+// last.
+TEST(PictureStore, CountsWhatTheFileTakesAgainstItsLimit) {
+    TestFolder folder("kept-pictures-limit");
+    const std::string path = (folder.path() / "peers.sqlite").string();
+    {
+        peer::PictureStore pictures(10);
+        pictures.keepIn(peer::PeerStore::open(path).store);
+        EXPECT_TRUE(pictures.keep("/userauth/pp/", "12345"));
+        EXPECT_FALSE(pictures.keep("/userauth/pp/", "123456"));
+        EXPECT_TRUE(pictures.keep("/userauth/pp/", "123"));
+    }
+    peer::PictureStore pictures(10);
+    pictures.keepIn(peer::PeerStore::open(path).store);
+    EXPECT_FALSE(pictures.keep("/userauth/pp/", "123"));
+    EXPECT_TRUE(pictures.keep("/userauth/pp/", "12"));
+    EXPECT_EQ(pictures.count(), 3u);
+}
+
+}  // namespace
