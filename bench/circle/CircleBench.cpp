@@ -81,6 +81,7 @@ BENCHMARK(BM_HeightsOf1000VariedPosts)->Unit(benchmark::kMillisecond);
 // The feed screen with 2,000 posts, scrolled to its end as when the footer asks for more.
 struct FeedScreen {
     static constexpr size_t kPosts = 2000;
+    static constexpr size_t kPage = 20;
     std::filesystem::path home = std::filesystem::temp_directory_path() / ("tessel-bench-circle-" + std::to_string(::getpid()));
     std::shared_ptr<ui::Window> window;
     std::shared_ptr<JobCircleListVC> feed;
@@ -102,6 +103,10 @@ struct FeedScreen {
         for (size_t i = 0; i < kPosts; ++i)
             feed->items.push_back({nullptr, JobCircleModel::initWithDictionary(variedPost(int(i)))});
         feed->listTableView->reloadData();
+        // The answer of a full page leaves the load-more footer below the list, as the feed's
+        // first page does in the app: the footer is made there, its time of update stored, and
+        // it is what asks for the pages timed, so no page timed makes it.
+        feed->checkFootVisible(kPage);
         toEnd();
         // The screen's first frame, as the window shows it before any page comes: the kept
         // picture is made and drawn whole here, not by the first page timed.
@@ -122,7 +127,8 @@ struct FeedScreen {
 void BM_PageMergedInto2000PostFeed(benchmark::State& state) {
     FeedScreen screen;
     fd::Value page = fd::Value::array();
-    for (int i = 0; i < 20; ++i) page.push_back(variedPost(int(FeedScreen::kPosts) + i));
+    for (size_t i = 0; i < FeedScreen::kPage; ++i) page.push_back(variedPost(int(FeedScreen::kPosts + i)));
+    if (!screen.feed->moreLoadFooterView) bench::fail(state, "no footer to ask for more");
     std::vector<double> times;
     bench::WholeFrames whole;
     for (auto _ : state) {
@@ -138,7 +144,7 @@ void BM_PageMergedInto2000PostFeed(benchmark::State& state) {
         times.push_back(ms);
         state.SetIterationTime(ms / 1000);
         whole.time(*screen.window);
-        if (screen.feed->items.size() != FeedScreen::kPosts + 20) {
+        if (screen.feed->items.size() != FeedScreen::kPosts + FeedScreen::kPage) {
             bench::fail(state, "the page was not merged");
             break;
         }
