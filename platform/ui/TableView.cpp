@@ -184,7 +184,9 @@ void TableView::reloadData() {
     hideDeleteConfirmation();
     // The shown cells go to the pool but stay in the table while the rows are placed again: a
     // row that takes its cell back keeps it in place, without its leaving the window and coming
-    // back. A cell holding the first responder leaves at once, which resigns it.
+    // back (placed, it moves among the subviews only: the cells lie as placed afresh, beneath the
+    // other subviews, the lower row first). A cell holding the first responder leaves at once,
+    // which resigns it.
     std::vector<std::shared_ptr<TableViewCell>> kept;
     for (auto& [path, cell] : visible_) {
         if (holdsFirstResponder(*cell)) cell->removeFromSuperview();
@@ -208,16 +210,6 @@ void TableView::settleKeptCells(const std::vector<std::shared_ptr<TableViewCell>
     for (const auto& cell : kept) {
         const bool shown = std::any_of(visible_.begin(), visible_.end(), [&](const auto& e) { return e.second == cell; });
         if (!shown && cell->superview() == this) cell->removeFromSuperview();
-    }
-    // As cells placed afresh lie: beneath the other subviews, the lower row first.
-    const auto& subs = subviews();
-    size_t i = 0;
-    bool ordered = true;
-    for (auto it = visible_.rbegin(); ordered && it != visible_.rend(); ++it, ++i)
-        ordered = i < subs.size() && subs[i] == it->second;
-    if (!ordered) {
-        i = 0;
-        for (auto it = visible_.rbegin(); it != visible_.rend(); ++it) insertSubview(it->second, i++);
     }
     // The table lays out again, as after its cells left it and came back.
     setNeedsLayout();

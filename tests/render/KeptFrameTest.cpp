@@ -425,6 +425,13 @@ TEST_F(KeptFrameTest, RedrawsOnlyNearWhatChanged) {
     EXPECT_LE(area(title), long(screen.window->bounds().width() * kScale) * long(shown.height() * kScale + 4));
     EXPECT_GE(title.front().y0, int(shown.minY() * kScale) - 2);
 
+    // A view hidden early in the tree: the views after it, which the record now meets sooner, keep
+    // their records. The hidden one lay at 140 to 240 points down the window.
+    screen["inPanel"].setHidden(true);
+    const auto& hidden = kept->draw(*screen.window, kScale);
+    ASSERT_FALSE(hidden.empty());
+    for (const auto& b : hidden) EXPECT_TRUE(b.y0 >= int(140 * kScale) - 2 && b.y1 <= int(240 * kScale) + 2);
+
     EXPECT_EQ(area(kept->draw(*screen.window, kScale, true)), whole);  // asked for whole
 }
 

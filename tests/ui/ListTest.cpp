@@ -117,8 +117,9 @@ struct MovingRows : Rows {
         int moves = 0;
         void didMoveToWindow() override { ++moves; }
     };
+    int fresh = -1;  // a row given a new cell
     std::shared_ptr<TableViewCell> cellForRowAtIndexPath(TableView& t, IndexPath p) override {
-        auto cell = t.dequeueReusableCellWithIdentifier("row");
+        auto cell = p.row == fresh ? nullptr : t.dequeueReusableCellWithIdentifier("row");
         if (!cell) cell = make<Cell>();
         cell->textLabel().setText(sections[size_t(p.section)][size_t(p.row)]);
         return cell;
@@ -164,6 +165,17 @@ TEST_F(ListTest, AReloadKeepsInTheTableTheCellsItsRowsTakeBack) {
     EXPECT_EQ(last->superview(), nullptr);
     EXPECT_EQ(table->visibleCells().size(), 7u);
     expectPlacedAfresh("a row gone");
+
+    // The first row placed given a new cell: it goes beneath the kept ones, its old cell leaves.
+    std::shared_ptr<View> first = table->subviews()[6];
+    ASSERT_EQ(first.get(), cellAt(0));
+    rows->fresh = 0;
+    table->reloadData();
+    drive::settle();
+    rows->fresh = -1;
+    EXPECT_EQ(first->superview(), nullptr);
+    EXPECT_NE(cellAt(0), first.get());
+    expectPlacedAfresh("a row given a new cell");
 
     // A field being edited in a row: its cell leaves and comes back, and the field is resigned.
     auto field = make<TextField>(Rect(10, 5, 200, 30));
