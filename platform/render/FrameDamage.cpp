@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 
 namespace ui {
 
@@ -35,8 +36,8 @@ PixelBox boxOf(const cairo_matrix_t& m, const Rect& r) {
     double ys[4] = {r.minY(), r.minY(), r.maxY(), r.maxY()};
     double x0 = 1e300, y0 = 1e300, x1 = -1e300, y1 = -1e300;
     for (int i = 0; i < 4; ++i) {
-        double x = xs[i], y = ys[i];
-        cairo_matrix_transform_point(&m, &x, &y);
+        // As cairo_matrix_transform_point does it.
+        const double x = (m.xx * xs[i] + m.xy * ys[i]) + m.x0, y = (m.yx * xs[i] + m.yy * ys[i]) + m.y0;
         x0 = std::min(x0, x), y0 = std::min(y0, y), x1 = std::max(x1, x), y1 = std::max(y1, y);
     }
     auto clampInt = [](double v) { return int(std::clamp(v, -1e9, 1e9)); };
@@ -109,31 +110,74 @@ struct FrameDamage::Walk {
         addBox(s, clip);
         l.addDrawnState(s);
         v.addDrawnState(s);
-        Entry entry;
-        entry.extent = intersect(boxOf(m, l.drawnExtent().unionWith(v.contentExtent())), clip);
+        Record record;
+        record.place = place;
+        record.view = &v;
+        record.extent = intersect(boxOf(m, l.drawnExtent().unionWith(v.contentExtent())), clip);
         PixelBox inner = l.masksToBounds() ? intersect(clip, boxOf(m, bounds)) : clip;
-        for (const auto& sub : l.sublayers()) layer(*sub, m, inner, s, entry.extent);
-        entry.state = s.value();
+        for (const auto& sub : l.sublayers()) layer(*sub, m, inner, s, record.extent);
+        record.state = s.value();
 
         // What the subviews are drawn inside: this view's opacity group and its clip's outline.
         DrawnState inside;
         inside.add(context), inside.add(l.presentationOpacity()), inside.add(l.masksToBounds());
         if (l.masksToBounds()) {
-            inside.add(l.presentationFloat("cornerRadius")), inside.add(bounds.width()), inside.add(bounds.height());
+            inside.add(l.presentationCornerRadius()), inside.add(bounds.width()), inside.add(bounds.height());
             addMatrix(inside, placed);
         }
-        PixelBox subtree = entry.extent;
+        PixelBox subtree = record.extent;
+        const size_t at = self.next_.size();
+        self.next_.push_back(record);
         const auto& subs = v.subviews();
         for (size_t i = 0; i < subs.size(); ++i) {
-            DrawnState at;
-            at.add(place), at.add(i);
-            subtree = unite(subtree, view(*subs[i], m, false, inner, inside.value(), at.value()));
+            DrawnState sibling;
+            sibling.add(place), sibling.add(i);
+            subtree = unite(subtree, view(*subs[i], m, false, inner, inside.value(), sibling.value()));
         }
-        self.next_[place] = entry;
-        self.reach_[&v] = subtree;
+        self.next_[at].reach = subtree;
         return subtree;
     }
 };
+
+namespace {
+
+uint64_t keyOf(const View* view) { return uint64_t(reinterpret_cast<uintptr_t>(view)); }
+
+}  // namespace
+
+void FrameDamage::Index::clear(size_t count) {
+    size_t size = 16;
+    while (size < 2 * count) size *= 2;
+    if (slots_.size() == size) std::fill(slots_.begin(), slots_.end(), Slot{0, 0});
+    else slots_.assign(size, Slot{0, 0});
+    mask_ = size - 1;
+}
+
+namespace {
+
+// Fibonacci hashing: the key's bits mixed into the high ones, which choose the slot.
+size_t firstSlot(uint64_t key, size_t mask) { return size_t((key * 0x9E3779B97F4A7C15ull) >> 40) & mask; }
+
+}  // namespace
+
+void FrameDamage::Index::put(uint64_t key, uint32_t record) {
+    for (size_t i = firstSlot(key, mask_);; i = (i + 1) & mask_) {
+        Slot& slot = slots_[i];
+        if (slot.record == 0 || slot.key == key) {
+            slot = {key, record + 1};
+            return;
+        }
+    }
+}
+
+long FrameDamage::Index::find(uint64_t key) const {
+    if (slots_.empty()) return -1;
+    for (size_t i = firstSlot(key, mask_);; i = (i + 1) & mask_) {
+        const Slot& slot = slots_[i];
+        if (slot.record == 0) return -1;
+        if (slot.key == key) return long(slot.record) - 1;
+    }
+}
 
 FrameDamage::FrameDamage() : region_(new Region) {}
 
@@ -151,8 +195,6 @@ const std::vector<PixelBox>& FrameDamage::update(View& root, double scale, int w
     cairo_region_destroy(region_->region);
     region_->region = cairo_region_create();
     next_.clear();
-    next_.reserve(last_.size());
-    reach_.clear();
     const PixelBox frame{0, 0, width, height};
     width_ = width;
     Walk walk{*this};
@@ -161,23 +203,12 @@ const std::vector<PixelBox>& FrameDamage::update(View& root, double scale, int w
     cairo_matrix_init_scale(&m, scale, scale);
     walk.view(root, m, true, frame, 0, 0);
 
-    if (whole || first_) {
-        add(frame);
-    } else {
-        for (const auto& [place, now] : next_) {
-            auto before = last_.find(place);
-            if (before == last_.end()) {
-                add(now.extent);
-            } else if (before->second.state != now.state || before->second.extent != now.extent) {
-                add(before->second.extent);
-                add(now.extent);
-            }
-        }
-        for (const auto& [place, before] : last_)
-            if (!next_.count(place)) add(before.extent);
-    }
+    if (whole || first_) add(frame);
+    else compare();
     first_ = false;
     std::swap(last_, next_);
+    views_.clear(last_.size());
+    for (size_t i = 0; i < last_.size(); ++i) views_.put(keyOf(last_[i].view), uint32_t(i));
 
     cairo_rectangle_int_t clip{0, 0, width, height};
     cairo_region_intersect_rectangle(region_->region, &clip);
@@ -197,25 +228,61 @@ const std::vector<PixelBox>& FrameDamage::update(View& root, double scale, int w
     return damage_;
 }
 
+void FrameDamage::compare() {
+    // A tree that kept its order has each place where the last record had it; the places are
+    // looked up only once one is not.
+    matched_.assign(last_.size(), false);
+    bool indexed = false;
+    for (size_t i = 0; i < next_.size(); ++i) {
+        const Record& now = next_[i];
+        long at = i < last_.size() && last_[i].place == now.place ? long(i) : -1;
+        if (at < 0) {
+            if (!indexed) {
+                places_.clear(last_.size());
+                for (size_t k = 0; k < last_.size(); ++k) places_.put(last_[k].place, uint32_t(k));
+                indexed = true;
+            }
+            at = places_.find(now.place);
+        }
+        if (at < 0) {
+            add(now.extent);
+            continue;
+        }
+        matched_[size_t(at)] = true;
+        const Record& before = last_[size_t(at)];
+        if (before.state != now.state || before.extent != now.extent) {
+            add(before.extent);
+            add(now.extent);
+        }
+    }
+    for (size_t k = 0; k < last_.size(); ++k)
+        if (!matched_[k]) add(last_[k].extent);
+}
+
+const FrameDamage::Record* FrameDamage::recorded(const View& view) const {
+    const long at = views_.find(keyOf(&view));
+    return at < 0 ? nullptr : &last_[size_t(at)];
+}
+
 bool FrameDamage::skips(const View& view) const {
-    auto it = reach_.find(&view);
-    if (it == reach_.end()) return false;
-    const PixelBox& b = it->second;
+    const Record* r = recorded(view);
+    if (!r) return false;
+    const PixelBox& b = r->reach;
     if (b.isEmpty()) return true;
-    cairo_rectangle_int_t r{b.x0, b.y0, b.x1 - b.x0, b.y1 - b.y0};
-    return cairo_region_contains_rectangle(region_->region, &r) == CAIRO_REGION_OVERLAP_OUT;
+    cairo_rectangle_int_t box{b.x0, b.y0, b.x1 - b.x0, b.y1 - b.y0};
+    return cairo_region_contains_rectangle(region_->region, &box) == CAIRO_REGION_OVERLAP_OUT;
 }
 
 bool FrameDamage::reach(const View& view, PixelBox& box) const {
-    auto it = reach_.find(&view);
-    if (it == reach_.end()) return false;
-    box = it->second;
+    const Record* r = recorded(view);
+    if (!r) return false;
+    box = r->reach;
     return true;
 }
 
 bool FrameDamage::reaches(const View& view, const PixelBox& box) const {
-    auto it = reach_.find(&view);
-    return it == reach_.end() || !intersect(it->second, box).isEmpty();
+    const Record* r = recorded(view);
+    return !r || !intersect(r->reach, box).isEmpty();
 }
 
 }  // namespace ui

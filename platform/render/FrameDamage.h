@@ -4,7 +4,6 @@
 #include "ui/View.h"
 
 #include <cstdint>
-#include <unordered_map>
 #include <vector>
 
 namespace ui {
@@ -35,17 +34,40 @@ public:
     bool reach(const View& view, PixelBox& box) const override;
 
 private:
-    struct Entry {
+    // A shown view as recorded, in the order the walk meets them (a view before its subviews).
+    struct Record {
+        uint64_t place = 0;
         uint64_t state = 0;
         PixelBox extent;  // its own drawing
+        const View* view = nullptr;
+        PixelBox reach;  // its drawing and its subviews'
+    };
+    // Records found by a key, open addressing; its slots are kept from frame to frame.
+    class Index {
+    public:
+        void clear(size_t count);
+        void put(uint64_t key, uint32_t record);
+        // The record put under `key`, or -1.
+        long find(uint64_t key) const;
+
+    private:
+        struct Slot {
+            uint64_t key;
+            uint32_t record;  // + 1; 0 for an empty slot
+        };
+        std::vector<Slot> slots_;
+        size_t mask_ = 0;
     };
     struct Walk;
     void add(const PixelBox& box);
+    void compare();
+    const Record* recorded(const View& view) const;
 
-    // By place in the tree.
-    std::unordered_map<uint64_t, Entry> last_, next_;
-    // Where each view of the last record reaches with its subviews.
-    std::unordered_map<const View*, PixelBox> reach_;
+    // The last record, and the one being made; each keeps its room from frame to frame.
+    std::vector<Record> last_, next_;
+    // The last record's places, made only when the tree's order changed; its views, for the painter.
+    Index places_, views_;
+    std::vector<bool> matched_;
     std::vector<PixelBox> damage_;
     struct Region;
     Region* region_;

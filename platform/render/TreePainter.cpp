@@ -29,7 +29,7 @@ void enter(cairo_t* cr, const Layer& l) {
 
 void drawLayerBody(cairo_t* cr, Layer& l, const std::function<void()>& content) {
     Rect b = l.presentationBounds();
-    double radius = l.presentationFloat("cornerRadius");
+    double radius = l.presentationCornerRadius();
     if (l.shadowOpacity() > 0) {
         // A soft-edged copy of the outline behind the layer.
         Size off = l.shadowOffset();
@@ -57,7 +57,7 @@ void drawLayerBody(cairo_t* cr, Layer& l, const std::function<void()>& content) 
     l.drawInContext(cr);
     content();
     cairo_restore(cr);
-    double border = l.presentationFloat("borderWidth");
+    double border = l.presentationBorderWidth();
     if (border > 0) {
         Path::roundedRect(b.insetBy(border / 2, border / 2), std::max(0.0, radius - border / 2)).apply(cr);
         setColor(cr, l.borderColor());

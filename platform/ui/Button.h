@@ -19,6 +19,8 @@ public:
     static std::shared_ptr<Button> withType(ButtonType type) { return make<Button>(type); }
     std::string typeName() const override { return "Button"; }
     std::string displayedText() const override { return currentTitle(); }
+    // The title is drawn, and recorded, by the title label.
+    void addDisplayedText(DrawnState&) const override {}
     ButtonType buttonType() const { return type_; }
 
     void setTitle(std::string title, unsigned state = StateNormal);

@@ -22,8 +22,7 @@ public:
         for (; n >= 8; b += 8, n -= 8) {
             uint64_t word;
             std::memcpy(&word, b, 8);
-            h_ = (h_ ^ word) * 1099511628211ull;
-            h_ ^= h_ >> 29;
+            mix(word);
         }
         for (; n > 0; ++b, --n) {
             h_ ^= *b;
@@ -31,7 +30,15 @@ public:
         }
     }
     template <class T>
-    void add(const T& v) { bytes(&v, sizeof v); }
+    void add(const T& v) {
+        if constexpr (sizeof(T) == 8) {
+            uint64_t word;
+            std::memcpy(&word, &v, 8);
+            mix(word);
+        } else {
+            bytes(&v, sizeof v);
+        }
+    }
     void add(const std::string& s) {
         bytes(s.data(), s.size());
         add(s.size());
@@ -46,6 +53,10 @@ public:
     uint64_t value() const { return h_; }
 
 private:
+    void mix(uint64_t word) {
+        h_ = (h_ ^ word) * 1099511628211ull;
+        h_ ^= h_ >> 29;
+    }
     uint64_t h_ = 1469598103934665603ull;
 };
 

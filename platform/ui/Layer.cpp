@@ -266,7 +266,7 @@ void Layer::addDrawnState(DrawnState& s) const {
     s.add(t.a), s.add(t.b), s.add(t.c), s.add(t.d), s.add(t.tx), s.add(t.ty);
     s.add(presentationOpacity()), s.add(hidden_);
     s.add(presentationBackgroundColor());
-    s.add(presentationFloat("cornerRadius")), s.add(presentationFloat("borderWidth")), s.add(borderColor_);
+    s.add(presentationCornerRadius()), s.add(presentationBorderWidth()), s.add(borderColor_);
     s.add(masksToBounds_);
     s.add(shadowColor_), s.add(shadowOpacity_), s.add(shadowOffset_.width), s.add(shadowOffset_.height);
     s.add(shadowRadius_);

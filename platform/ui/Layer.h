@@ -89,6 +89,8 @@ public:
 
     AnimValue presentationValue(const std::string& key) const;
     double presentationFloat(const std::string& key) const;
+    double presentationCornerRadius() const { return running_.empty() ? cornerRadius_ : presentationFloat("cornerRadius"); }
+    double presentationBorderWidth() const { return running_.empty() ? borderWidth_ : presentationFloat("borderWidth"); }
     Point presentationPosition() const;
     Rect presentationBounds() const;
     Rect presentationFrame() const;

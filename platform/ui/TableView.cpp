@@ -1,5 +1,7 @@
 #include "ui/TableView.h"
 
+#include "ui/Window.h"
+
 #include <cairo.h>
 
 #include <algorithm>
@@ -82,17 +84,19 @@ void TableView::computeGeometry() {
         bool hasFooter = ds->titleForFooterInSection(*this, s).has_value() || style_ == TableViewStyle::Grouped;
         sec.headerHeight = headerHeight ? *headerHeight : hasHeader ? sectionHeaderHeight : 0;
         sec.footerHeight = footerHeight ? *footerHeight : hasFooter ? sectionFooterHeight : 0;
-        const std::vector<double> none;
-        const std::vector<double>& kept = size_t(s) < before.size() ? before[size_t(s)].rowHeights : none;
+        // The section's kept heights, in the room the last reload had for them.
+        if (size_t(s) < before.size()) {
+            sec.rowHeights = std::move(before[size_t(s)].rowHeights);
+            sec.rowTops = std::move(before[size_t(s)].rowTops);
+            sec.rowStale = std::move(before[size_t(s)].rowStale);
+        }
+        const size_t kept = sec.rowHeights.size();
         sec.rowHeights.resize(size_t(sec.rows));
         sec.rowStale.assign(size_t(sec.rows), 1);
         for (size_t r = 0; r < size_t(sec.rows); ++r) {
-            if (r < kept.size() && !std::isnan(kept[r])) {
-                sec.rowHeights[r] = kept[r];
-            } else {
-                sec.rowHeights[r] = askRowHeight({s, int(r)});
-                sec.rowStale[r] = 0;
-            }
+            if (r < kept && !std::isnan(sec.rowHeights[r])) continue;
+            sec.rowHeights[r] = askRowHeight({s, int(r)});
+            sec.rowStale[r] = 0;
         }
         sections_.push_back(std::move(sec));
     }
@@ -166,10 +170,27 @@ void TableView::measureRowsNearView(bool anchor) {
     }
 }
 
+namespace {
+
+bool holdsFirstResponder(const View& view) {
+    Window* w = view.window();
+    View* first = w ? w->firstResponder() : nullptr;
+    return first && first->isDescendantOf(&view);
+}
+
+}  // namespace
+
 void TableView::reloadData() {
     hideDeleteConfirmation();
+    // The shown cells go to the pool but stay in the table while the rows are placed again: a
+    // row that takes its cell back keeps it in place, without its leaving the window and coming
+    // back (placed, it moves among the subviews only: the cells lie as placed afresh, beneath the
+    // other subviews, the lower row first). A cell holding the first responder leaves at once,
+    // which resigns it.
+    std::vector<std::shared_ptr<TableViewCell>> kept;
     for (auto& [path, cell] : visible_) {
-        cell->removeFromSuperview();
+        if (holdsFirstResponder(*cell)) cell->removeFromSuperview();
+        else kept.push_back(cell);
         pool_.push_back({cell->reuseIdentifier(), cell, path});
     }
     visible_.clear();
@@ -181,6 +202,17 @@ void TableView::reloadData() {
     // Selections of rows that no longer exist are dropped.
     std::erase_if(selected_, [&](const IndexPath& p) { return p.row >= numberOfRowsInSection(p.section); });
     tile(false);
+    settleKeptCells(kept);
+}
+
+void TableView::settleKeptCells(const std::vector<std::shared_ptr<TableViewCell>>& kept) {
+    if (kept.empty()) return;
+    for (const auto& cell : kept) {
+        const bool shown = std::any_of(visible_.begin(), visible_.end(), [&](const auto& e) { return e.second == cell; });
+        if (!shown && cell->superview() == this) cell->removeFromSuperview();
+    }
+    // The table lays out again, as after its cells left it and came back.
+    setNeedsLayout();
 }
 
 void TableView::reloadRowsAtIndexPaths(const std::vector<IndexPath>& paths) {
@@ -242,7 +274,11 @@ void TableView::recycle(const IndexPath& path) {
 }
 
 void TableView::trimPool() {
-    if (pool_.size() > kSpareCells) pool_.erase(pool_.begin(), pool_.end() - long(kSpareCells));
+    if (pool_.size() <= kSpareCells) return;
+    // A cell kept in the table through a reload does not stay there once the pool lets it go.
+    for (auto it = pool_.begin(); it != pool_.end() - long(kSpareCells); ++it)
+        if (it->cell && it->cell->superview() == this) it->cell->removeFromSuperview();
+    pool_.erase(pool_.begin(), pool_.end() - long(kSpareCells));
 }
 
 Rect TableView::rectForRowAtIndexPath(IndexPath p) const {

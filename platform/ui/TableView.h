@@ -176,6 +176,8 @@ private:
     // places in the tree and draw nothing new.
     size_t cellSlot(IndexPath p) const;
     void recycle(const IndexPath& path);
+    // After a reload: the kept cells no row took back leave the table.
+    void settleKeptCells(const std::vector<std::shared_ptr<TableViewCell>>& kept);
     void trimPool();
     void userTapped(IndexPath path);
     void showDeleteConfirmation(IndexPath path);

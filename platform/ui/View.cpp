@@ -237,10 +237,13 @@ Window* View::window() const {
 
 void View::setNeedsLayout() {
     needsLayout_ = true;
+    for (View* v = this; v && !v->layoutBelow_; v = v->superview_) v->layoutBelow_ = true;
     if (Window* w = window()) w->scheduleLayout();
 }
 
 void View::layoutIfNeeded() {
+    if (!layoutBelow_) return;
+    layoutBelow_ = false;
     if (needsLayout_) {
         needsLayout_ = false;
         if (owner_) owner_->viewWillLayoutSubviews();
@@ -248,7 +251,8 @@ void View::layoutIfNeeded() {
         if (owner_) owner_->viewDidLayoutSubviews();
     }
     auto subs = subviews_;
-    for (auto& s : subs) s->layoutIfNeeded();
+    for (auto& s : subs)
+        if (s->layoutBelow_) s->layoutIfNeeded();
 }
 
 void View::sizeToFit() {

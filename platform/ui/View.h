@@ -192,6 +192,8 @@ private:
     int tag_ = 0;
     bool userInteraction_ = true;
     bool needsLayout_ = true;
+    // This view or one below it needs layout: layoutIfNeeded leaves the rest alone.
+    bool layoutBelow_ = true;
     ContentMode contentMode_ = ContentMode::ScaleToFill;
     std::optional<Color> tint_;
     std::string accessibilityLabel_;

@@ -415,6 +415,23 @@ TEST_F(KeptFrameTest, RedrawsOnlyNearWhatChanged) {
     EXPECT_LE(area(boxes), long(screen.window->bounds().width() * kScale) * long(30 * kScale + 2));
     EXPECT_GE(boxes.front().y0, int(420 * kScale) - 1);
 
+    // A button's title: the rows of its title label, not of the whole button (45 points high).
+    static_cast<ui::Button&>(screen["dimmed"]).setTitle("13");
+    const auto& title = kept->draw(*screen.window, kScale);
+    ASSERT_FALSE(title.empty());
+    const auto& label = static_cast<ui::Button&>(screen["dimmed"]).titleLabel();
+    const ui::Rect shown = label.convertRectTo(label.bounds(), nullptr);
+    EXPECT_LT(shown.height(), 30);
+    EXPECT_LE(area(title), long(screen.window->bounds().width() * kScale) * long(shown.height() * kScale + 4));
+    EXPECT_GE(title.front().y0, int(shown.minY() * kScale) - 2);
+
+    // A view hidden early in the tree: the views after it, which the record now meets sooner, keep
+    // their records. The hidden one lay at 140 to 240 points down the window.
+    screen["inPanel"].setHidden(true);
+    const auto& hidden = kept->draw(*screen.window, kScale);
+    ASSERT_FALSE(hidden.empty());
+    for (const auto& b : hidden) EXPECT_TRUE(b.y0 >= int(140 * kScale) - 2 && b.y1 <= int(240 * kScale) + 2);
+
     EXPECT_EQ(area(kept->draw(*screen.window, kScale, true)), whole);  // asked for whole
 }
 

@@ -3,6 +3,7 @@
 #include "ui/Button.h"
 #include "ui/CollectionView.h"
 #include "ui/TableView.h"
+#include "ui/TextField.h"
 
 #include <algorithm>
 #include <map>
@@ -106,6 +107,87 @@ TEST_F(ListTest, AReloadGivesEachRowBackTheCellThatShowedIt) {
     drive::settle();
     EXPECT_TRUE(drive::findByText(*table, "职位21"));
     EXPECT_LE(rows->made - made, 2);
+}
+
+namespace {
+// Cells that count their moves into and out of the window; one may hold a text field.
+struct MovingRows : Rows {
+    struct Cell : TableViewCell {
+        Cell() : TableViewCell(TableViewCellStyle::Default, "row") {}
+        int moves = 0;
+        void didMoveToWindow() override { ++moves; }
+    };
+    int fresh = -1;  // a row given a new cell
+    std::shared_ptr<TableViewCell> cellForRowAtIndexPath(TableView& t, IndexPath p) override {
+        auto cell = p.row == fresh ? nullptr : t.dequeueReusableCellWithIdentifier("row");
+        if (!cell) cell = make<Cell>();
+        cell->textLabel().setText(sections[size_t(p.section)][size_t(p.row)]);
+        return cell;
+    }
+};
+}  // namespace
+
+// A reload leaves in the table the cells its rows take back: they neither leave the window nor
+// come back, and lie as cells placed afresh do (beneath the other subviews, the lower row first).
+// A cell no row takes back leaves the table; one holding the first responder leaves at once,
+// which resigns it.
+TEST_F(ListTest, AReloadKeepsInTheTableTheCellsItsRowsTakeBack) {
+    auto rows = std::make_shared<MovingRows>();
+    rows->sections = {names(8)};
+    auto table = shownList(*window, rows, Rect(0, 64, 320, 440));
+    drive::settle();
+    auto paths = table->indexPathsForVisibleRows();
+    ASSERT_EQ(paths.size(), 8u);
+    auto cellAt = [&](int row) { return static_cast<MovingRows::Cell*>(table->cellForRowAtIndexPath({0, row})); };
+    std::map<int, int> moves;
+    for (const auto& p : paths) moves[p.row] = cellAt(p.row)->moves;
+    auto expectPlacedAfresh = [&](const std::string& when) {
+        auto shown = table->indexPathsForVisibleRows();
+        ASSERT_LE(shown.size(), table->subviews().size()) << when;
+        std::sort(shown.rbegin(), shown.rend());
+        for (size_t i = 0; i < shown.size(); ++i)
+            EXPECT_EQ(table->subviews()[i].get(), table->cellForRowAtIndexPath(shown[i])) << when << ", subview " << i;
+    };
+
+    rows->sections[0][3] = "已招满";
+    table->reloadData();
+    drive::settle();
+    for (const auto& [row, count] : moves) EXPECT_EQ(cellAt(row)->moves, count) << "row " << row;
+    EXPECT_EQ(cellAt(3)->textLabel().text(), "已招满");
+    expectPlacedAfresh("reloaded");
+
+    // The last row goes: its cell leaves the table.
+    std::shared_ptr<View> last = table->subviews().front();
+    ASSERT_EQ(last.get(), cellAt(7));
+    rows->sections[0].pop_back();
+    table->reloadData();
+    drive::settle();
+    EXPECT_EQ(last->superview(), nullptr);
+    EXPECT_EQ(table->visibleCells().size(), 7u);
+    expectPlacedAfresh("a row gone");
+
+    // The first row placed given a new cell: it goes beneath the kept ones, its old cell leaves.
+    std::shared_ptr<View> first = table->subviews()[6];
+    ASSERT_EQ(first.get(), cellAt(0));
+    rows->fresh = 0;
+    table->reloadData();
+    drive::settle();
+    rows->fresh = -1;
+    EXPECT_EQ(first->superview(), nullptr);
+    EXPECT_NE(cellAt(0), first.get());
+    expectPlacedAfresh("a row given a new cell");
+
+    // A field being edited in a row: its cell leaves and comes back, and the field is resigned.
+    auto field = make<TextField>(Rect(10, 5, 200, 30));
+    cellAt(2)->contentView().addSubview(field);
+    ASSERT_TRUE(field->becomeFirstResponder());
+    const int before = cellAt(2)->moves;
+    table->reloadData();
+    drive::settle();
+    EXPECT_FALSE(field->isFirstResponder());
+    EXPECT_EQ(cellAt(2)->moves, before + 2);
+    EXPECT_EQ(cellAt(1)->moves, moves[1]);
+    expectPlacedAfresh("a field resigned");
 }
 
 TEST_F(ListTest, TappingARowSelectsItAndDragScrollsWithoutSelecting) {

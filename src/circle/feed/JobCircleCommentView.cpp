@@ -83,11 +83,12 @@ ui::AttributedString JobCircleCommentView::rowText(const fd::Value& comment) {
 
 void JobCircleCommentView::setModel(std::shared_ptr<JobCircleModel> post) {
     model_ = std::move(post);
-    const fd::Value comments = model_ && model_->comment.is_array() ? model_->comment : fd::Value::array();
-    // The same comments keep their rows.
+    static const fd::Value none = fd::Value::array();
+    const fd::Value& comments = model_ && model_->comment.is_array() ? model_->comment : none;
+    // The same comments keep their rows (and are not copied again).
     const bool same = commentTableView_ && comments == shownComments_;
-    shownComments_ = comments;
     if (!same) {
+        shownComments_ = comments;
         items_.clear();
         contentHeight_ = comments.size() < 4 ? 23.0 * static_cast<double>(comments.size()) : 69;
         for (size_t i = comments.size(); i > 0 && items_.size() < 3; --i)
