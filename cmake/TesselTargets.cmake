@@ -25,7 +25,8 @@ else()
 endif()
 if(TESSEL_SHARED_LIBRARIES)
   set(TESSEL_LIBRARY_TYPE SHARED)
-  # A program resolves its libraries' symbols as it starts, so a rebuilt library relinks no program.
+  # A program resolves its libraries' symbols as it starts, so a rebuilt library relinks no program
+  # (but the app, which links archives of them).
   set(CMAKE_LINK_DEPENDS_NO_SHARED ON)
   # A library's calls to its own functions bind at link time: each process start, and the tests
   # start thousands, then looks up far fewer symbols across the libraries.
