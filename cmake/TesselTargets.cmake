@@ -31,11 +31,14 @@ if(TESSEL_SHARED_LIBRARIES)
   # A library's calls to its own functions bind at link time: each process start, and the tests
   # start thousands, then looks up far fewer symbols across the libraries.
   string(APPEND CMAKE_SHARED_LINKER_FLAGS " -Wl,-Bsymbolic-functions")
-  # The archives of those objects are thin: they name the objects rather than copy them.
+  # The archives of those objects are thin: they name the objects rather than copy them. The
+  # archiver writes their symbol index as it makes them, so ranlib is not run again.
   set(CMAKE_C_ARCHIVE_CREATE "<CMAKE_AR> qcT <TARGET> <LINK_FLAGS> <OBJECTS>")
   set(CMAKE_CXX_ARCHIVE_CREATE "<CMAKE_AR> qcT <TARGET> <LINK_FLAGS> <OBJECTS>")
   set(CMAKE_C_ARCHIVE_APPEND "<CMAKE_AR> qT <TARGET> <LINK_FLAGS> <OBJECTS>")
   set(CMAKE_CXX_ARCHIVE_APPEND "<CMAKE_AR> qT <TARGET> <LINK_FLAGS> <OBJECTS>")
+  set(CMAKE_C_ARCHIVE_FINISH "")
+  set(CMAKE_CXX_ARCHIVE_FINISH "")
 else()
   set(TESSEL_LIBRARY_TYPE STATIC)
 endif()
