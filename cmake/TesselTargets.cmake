@@ -77,8 +77,8 @@ endfunction()
 # own (set before the library is declared: wire's generated sources) are batched apart with those
 # settings; one whose settings no other source shares is compiled alone, and so is one a library
 # names ALONE. The sanitizer tree, the one CI builds from nothing, takes whole units: each test
-# program and each library is one (a library of 101 sources costs about a third less CPU so than
-# in four batches); the Release tree keeps small batches, so that an edit recompiles little.
+# program and each library is one (a library of 101 sources costs a quarter to a third less CPU
+# so than in four batches); the Release tree keeps small batches, so that an edit recompiles little.
 if(TESSEL_FUZZ)
   set(TESSEL_LIBRARY_BATCH 1000 CACHE STRING "Library sources compiled together as one unit (1: each alone)")
   set(TESSEL_TEST_BATCH 64 CACHE STRING "Test sources compiled together as one unit (1: each alone)")
