@@ -10,7 +10,7 @@ namespace peer {
 namespace {
 
 // The store's records: the bytes by "<did>/<md5>".
-constexpr const char* kPicturesKind = "chat picture";
+constexpr const char* kChatPicturesKind = "chat picture";
 constexpr const char* kVoicesKind = "chat voice";
 
 std::string keyOf(const std::string& did, const std::string& md5) { return did + "/" + md5; }
@@ -37,7 +37,7 @@ HttpReply refused(const char* why, int status) {
 }  // namespace
 
 ChatFileService::ChatFileService(size_t maxBytes)
-    : files_(std::make_shared<KeptFiles>(std::vector<std::string>{kPicturesKind, kVoicesKind}, maxBytes)) {}
+    : files_(std::make_shared<KeptFiles>(std::vector<std::string>{kChatPicturesKind, kVoicesKind}, maxBytes)) {}
 
 void ChatFileService::keepIn(std::shared_ptr<PeerStore> store) {
     files_->keepIn(std::move(store), [](const std::string& key) {
@@ -64,7 +64,7 @@ void ChatFileService::install(HttpPeer& peer) {
             return HttpReply::text(std::move(*found), type);
         };
     };
-    peer.onHandler("POST", kPicturePath, serve(kPicturesKind, "image/jpeg"));
+    peer.onHandler("POST", kPicturePath, serve(kChatPicturesKind, "image/jpeg"));
     peer.onHandler("POST", kVoicePath, serve(kVoicesKind, "audio/amr"));
     // The bytes are kept for the account they were sent to, under their name.
     auto upload = [weak](const char* kind) {
@@ -79,12 +79,12 @@ void ChatFileService::install(HttpPeer& peer) {
             return HttpReply::json(R"({"respCode":0})");
         };
     };
-    peer.onHandler("POST", kPictureUploadPath, upload(kPicturesKind));
+    peer.onHandler("POST", kPictureUploadPath, upload(kChatPicturesKind));
     peer.onHandler("POST", kVoiceUploadPath, upload(kVoicesKind));
 }
 
 void ChatFileService::addPicture(uint64_t did, const std::string& md5, std::string jpeg) {
-    files_->add(kPicturesKind, keyOf(std::to_string(did), md5), std::move(jpeg));
+    files_->add(kChatPicturesKind, keyOf(std::to_string(did), md5), std::move(jpeg));
 }
 
 void ChatFileService::addVoice(uint64_t did, const std::string& md5, std::string amr) {

@@ -92,7 +92,7 @@ struct SearchedSeeker {
 
 const char* const kSurnames[] = {"王", "李", "张", "刘", "陈", "杨", "赵", "黄", "周", "吴", "徐", "孙"};
 const char* const kGivenNames[] = {"伟", "芳", "娜", "敏", "静", "磊", "洋", "艳", "勇", "军", "杰", "娟", "涛", "明", "超"};
-const char* const kTrades[] = {"零售", "餐饮", "物流", "地产", "制造", "金融"};
+const char* const kResumeTrades[] = {"零售", "餐饮", "物流", "地产", "制造", "金融"};
 const char* const kSchools[] = {"初中", "高中", "中专", "大专", "本科"};
 
 // The trades of the people who seek a job of a word: the first rule one of whose marks the word
@@ -157,7 +157,7 @@ struct ResumeSearchService::State {
         seeded = true;
         const auto& surnames = kSurnames;
         const auto& given = kGivenNames;
-        const auto& trades = kTrades;
+        const auto& trades = kResumeTrades;
         const auto& schools = kSchools;
         static const char* jobs[] = {"销售", "导购", "营业员", "人事", "文员", "会计员",
                                      "房产", "客服", "服务员", "技工", "司机", "快递员"};
@@ -240,7 +240,7 @@ struct ResumeSearchService::State {
                 if (word.find(mark) != std::string::npos) trades = rule.trades;
             if (!trades.empty()) break;
         }
-        if (trades.empty()) trades.push_back(kTrades[number % std::size(kTrades)]);
+        if (trades.empty()) trades.push_back(kResumeTrades[number % std::size(kResumeTrades)]);
         // Ids of their own, apart from the hot rows' and (but for a chance of one in 10^8) from
         // another word's.
         const int64_t firstId = 10000000000LL + int64_t(number % 100000000) * 10000;
