@@ -11,13 +11,10 @@ function(tessel_add_subdirectories parent)
 endfunction()
 
 # The sanitizer tree, the one CI builds from nothing, makes the project's libraries shared: each of
-# its 68 programs (tests, benchmarks, fuzzers) then links in a moment instead of copying every
-# library it reaches into an executable of 200 to 400 MB (7 CPU-seconds a link); the Release tree
-# keeps static libraries. Every object then lives in one module only: no static library of ours may
-# go into a shared one. The tests start the app hundreds of times, and each start of a program on
-# 44 shared libraries pays millions of relocations in the dynamic loader, so the app alone
-# (tessel_static_program) links archives of the same objects instead, non-PIE: nothing is compiled
-# twice, and only that one link is larger.
+# its 68 programs (tests, benchmarks, fuzzers, the app) then links in a moment instead of copying
+# every library it reaches into an executable of 200 to 400 MB (7 CPU-seconds a link); the Release
+# tree keeps static libraries. Every object then lives in one module only: no static library of
+# ours may go into a shared one.
 if(TESSEL_FUZZ)
   set(TESSEL_SHARED_LIBRARIES ON CACHE BOOL "Build the project's libraries as shared libraries")
 else()
@@ -25,20 +22,11 @@ else()
 endif()
 if(TESSEL_SHARED_LIBRARIES)
   set(TESSEL_LIBRARY_TYPE SHARED)
-  # A program resolves its libraries' symbols as it starts, so a rebuilt library relinks no program
-  # (but the app, which links archives of them).
+  # A program resolves its libraries' symbols as it starts, so a rebuilt library relinks no program.
   set(CMAKE_LINK_DEPENDS_NO_SHARED ON)
   # A library's calls to its own functions bind at link time: each process start, and the tests
   # start thousands, then looks up far fewer symbols across the libraries.
   string(APPEND CMAKE_SHARED_LINKER_FLAGS " -Wl,-Bsymbolic-functions")
-  # The archives of those objects are thin: they name the objects rather than copy them. The
-  # archiver writes their symbol index as it makes them, so ranlib is not run again.
-  set(CMAKE_C_ARCHIVE_CREATE "<CMAKE_AR> qcT <TARGET> <LINK_FLAGS> <OBJECTS>")
-  set(CMAKE_CXX_ARCHIVE_CREATE "<CMAKE_AR> qcT <TARGET> <LINK_FLAGS> <OBJECTS>")
-  set(CMAKE_C_ARCHIVE_APPEND "<CMAKE_AR> qT <TARGET> <LINK_FLAGS> <OBJECTS>")
-  set(CMAKE_CXX_ARCHIVE_APPEND "<CMAKE_AR> qT <TARGET> <LINK_FLAGS> <OBJECTS>")
-  set(CMAKE_C_ARCHIVE_FINISH "")
-  set(CMAKE_CXX_ARCHIVE_FINISH "")
 else()
   set(TESSEL_LIBRARY_TYPE STATIC)
 endif()
@@ -78,87 +66,6 @@ function(tessel_library name)
     add_library(${name} INTERFACE)
     target_link_libraries(${name} INTERFACE ${ARG_DEPS})
   endif()
-  tessel_archived_library(${name})
-endfunction()
-
-# tessel_archived_library(name): a library of ours that programs linking archives take as one
-# (tessel_library does this for its own).
-function(tessel_archived_library name)
-  set_property(GLOBAL APPEND PROPERTY TESSEL_LIBRARIES ${name})
-endfunction()
-
-# tessel_static_program(name): in the sanitizer tree, the program links, in place of the shared
-# libraries of ours it reaches, static archives of their objects (tessel_link_archives makes them),
-# and is not position-independent: a start then maps one file and relocates next to nothing.
-function(tessel_static_program name)
-  if(TESSEL_SHARED_LIBRARIES)
-    set_property(GLOBAL APPEND PROPERTY TESSEL_STATIC_PROGRAMS ${name})
-    target_link_options(${name} PRIVATE -no-pie)
-  endif()
-endfunction()
-
-# Called once every folder is read, when each library's dependencies are all known: the archive
-# <library>_archive of each shared library (libtessel_<name>.a beside its .so, built only for the
-# programs that link it) holds the objects the shared library was linked from, and links the
-# archives of that library's dependencies (outside libraries as they are); a library of no sources
-# maps to one that links the archives of its own. The library's usage requirements go with it, for
-# the program's own sources. A static link takes only the members a program refers to, so nothing
-# of ours may be made reachable only by a static initialiser: the app finds its screens, scenarios
-# and peers through calls (start-up installs the makers), never through a self-registering object.
-function(tessel_link_archives)
-  get_property(programs GLOBAL PROPERTY TESSEL_STATIC_PROGRAMS)
-  if(NOT programs)
-    return()
-  endif()
-  get_property(libraries GLOBAL PROPERTY TESSEL_LIBRARIES)
-  foreach(lib IN LISTS libraries)
-    get_target_property(type ${lib} TYPE)
-    if(type STREQUAL "INTERFACE_LIBRARY")
-      add_library(${lib}_archive INTERFACE)
-      get_target_property(deps ${lib} INTERFACE_LINK_LIBRARIES)
-    else()
-      add_library(${lib}_archive STATIC EXCLUDE_FROM_ALL $<TARGET_OBJECTS:${lib}>)
-      get_target_property(output ${lib} OUTPUT_NAME)
-      if(NOT output)
-        set(output ${lib})
-      endif()
-      get_target_property(dir ${lib} BINARY_DIR)
-      set_target_properties(${lib}_archive PROPERTIES OUTPUT_NAME ${output} ARCHIVE_OUTPUT_DIRECTORY ${dir}
-                            LINKER_LANGUAGE CXX)
-      get_target_property(deps ${lib} LINK_LIBRARIES)
-      # What must be built beside the library (its modules) is built beside its archive too.
-      get_target_property(beside ${lib} MANUALLY_ADDED_DEPENDENCIES)
-      if(beside)
-        add_dependencies(${lib}_archive ${beside})
-      endif()
-    endif()
-    tessel_archives_of(deps "${deps}" "${libraries}")
-    target_link_libraries(${lib}_archive INTERFACE ${deps})
-    foreach(property INCLUDE_DIRECTORIES SYSTEM_INCLUDE_DIRECTORIES COMPILE_DEFINITIONS COMPILE_OPTIONS)
-      get_target_property(value ${lib} INTERFACE_${property})
-      if(value)
-        set_property(TARGET ${lib}_archive PROPERTY INTERFACE_${property} "${value}")
-      endif()
-    endforeach()
-  endforeach()
-  foreach(program IN LISTS programs)
-    get_target_property(deps ${program} LINK_LIBRARIES)
-    tessel_archives_of(deps "${deps}" "${libraries}")
-    set_property(TARGET ${program} PROPERTY LINK_LIBRARIES "${deps}")
-  endforeach()
-endfunction()
-
-# OUT_VAR: the ITEMS with each library of ours (one of LIBRARIES) replaced by its archive.
-function(tessel_archives_of out_var items libraries)
-  set(mapped)
-  foreach(item IN LISTS items)
-    if(item IN_LIST libraries)
-      list(APPEND mapped ${item}_archive)
-    elseif(item)
-      list(APPEND mapped ${item})
-    endif()
-  endforeach()
-  set(${out_var} ${mapped} PARENT_SCOPE)
 endfunction()
 
 # Sources are compiled a batch at a time, each batch one unit that includes them, so the
