@@ -14,7 +14,6 @@
 #include <cctype>
 #include <cstdio>
 #include <cstdlib>
-#include <ctime>
 #include <map>
 #include <mutex>
 
@@ -24,14 +23,6 @@ namespace {
 using Json = nlohmann::ordered_json;
 
 constexpr const char* kBatchPublishingKind = "batch publishing";
-
-// The day of a time, on the machine's calendar, as yyyymmdd.
-int64_t batchDay(int64_t ms) {
-    const time_t seconds = static_cast<time_t>(ms / 1000);
-    tm local{};
-    localtime_r(&seconds, &local);
-    return (local.tm_year + 1900) * 10000 + (local.tm_mon + 1) * 100 + local.tm_mday;
-}
 
 // Typical vacancies of each shop type: title and summary. Ids are "7" + type (two digits) +
 // the position, apart from any vacancy id.
@@ -128,10 +119,10 @@ struct BatchPublishService::State {
 
     int64_t usedToday(uint64_t user) const {
         auto it = used.find(user);
-        return it != used.end() && it->second.day == batchDay(nowMs()) ? it->second.count : 0;
+        return it != used.end() && it->second.day == localDayOf(nowMs()) ? it->second.count : 0;
     }
     void useOne(uint64_t user) {
-        used[user] = Used{batchDay(nowMs()), usedToday(user) + 1};
+        used[user] = Used{localDayOf(nowMs()), usedToday(user) + 1};
         keep(user);
     }
     void keep(uint64_t user) const {

@@ -10,7 +10,6 @@
 #include <nlohmann/json.hpp>
 
 #include <cstdio>
-#include <ctime>
 #include <map>
 #include <mutex>
 #include <optional>
@@ -38,14 +37,6 @@ bool messagesFit(const Json& list, const char* timeKey) {
     for (const auto& m : list)
         if (!m.is_object() || !m.value(timeKey, Json()).is_number_integer()) return false;
     return true;
-}
-
-// The day of a time, on the machine's calendar, as yyyymmdd.
-int64_t dayOf(int64_t ms) {
-    const time_t seconds = static_cast<time_t>(ms / 1000);
-    tm local{};
-    localtime_r(&seconds, &local);
-    return (local.tm_year + 1900) * 10000 + (local.tm_mon + 1) * 100 + local.tm_mday;
 }
 
 }  // namespace
@@ -77,7 +68,7 @@ struct RecruitService::State {
         u.seeded = true;
         const int64_t now = nowMs();
         const auto claimed = claimedOn.find(uid);
-        u.freeResumes = claimed != claimedOn.end() && claimed->second == dayOf(now) ? 0 : options.freeResumes;
+        u.freeResumes = claimed != claimedOn.end() && claimed->second == localDayOf(now) ? 0 : options.freeResumes;
         const auto kept = keptMessages.find(uid);
         if (kept != keptMessages.end()) {
             u.resumes = kept->second["resumes"].get<std::vector<Json>>();
@@ -186,7 +177,7 @@ void RecruitService::install(const HostPeers& hosts) {
                        if (!s->keyMatches(request, uid)) return resultRefusal(-1, "请求无效");
                        if (u.freeResumes < 1) return resultRefusal(-2, "暂无可领取的简历点");
                        u.freeResumes = 0;
-                       const int64_t day = dayOf(s->nowMs());
+                       const int64_t day = localDayOf(s->nowMs());
                        s->claimedOn[uid] = day;
                        if (s->store) s->store->write(kFreeResumesKind, std::to_string(uid), Json{{"day", day}}.dump());
                        return dataEnvelope(Json{{"count", 0}, {"url", ""}});

@@ -143,6 +143,9 @@ namespace {
 
 uint64_t keyOf(const View* view) { return uint64_t(reinterpret_cast<uintptr_t>(view)); }
 
+// Fibonacci hashing: the key's bits mixed into the high ones, which choose the slot.
+size_t firstSlot(uint64_t key, size_t mask) { return size_t((key * 0x9E3779B97F4A7C15ull) >> 40) & mask; }
+
 }  // namespace
 
 void FrameDamage::Index::clear(size_t count) {
@@ -152,13 +155,6 @@ void FrameDamage::Index::clear(size_t count) {
     else slots_.assign(size, Slot{0, 0});
     mask_ = size - 1;
 }
-
-namespace {
-
-// Fibonacci hashing: the key's bits mixed into the high ones, which choose the slot.
-size_t firstSlot(uint64_t key, size_t mask) { return size_t((key * 0x9E3779B97F4A7C15ull) >> 40) & mask; }
-
-}  // namespace
 
 void FrameDamage::Index::put(uint64_t key, uint32_t record) {
     for (size_t i = firstSlot(key, mask_);; i = (i + 1) & mask_) {
