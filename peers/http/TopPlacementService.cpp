@@ -286,11 +286,11 @@ void TopPlacementService::install(HttpPeer& peer) {
 
     peer.onHandler("GET", kInfoPath, [s](const HttpExchange& request) {
         const auto query = request.queryPairs();
-        const bool owned = s->ownedBy(request.ticketUser().value_or(0), topPick(query, "infoid"));
+        const auto user = request.ticketUser();
+        const bool owned = s->ownedBy(user.value_or(0), topPick(query, "infoid"));
         std::lock_guard lock(s->mutex);
         if (s->failing.count(kInfoPath)) return HttpReply::text("busy", "text/plain", 500);
         s->endPassed();
-        auto user = request.ticketUser();
         if (!user) return topEnvelope(-1, "请先登录");
         const std::string post = topPick(query, "infoid");
         const auto stateId = topInteger(topPick(query, "stateId"));
@@ -310,11 +310,11 @@ void TopPlacementService::install(HttpPeer& peer) {
 
     peer.onHandler("GET", kHourListPath, [s](const HttpExchange& request) {
         const auto query = request.queryPairs();
-        const bool owned = s->ownedBy(request.ticketUser().value_or(0), topPick(query, "infoId"));
+        const auto user = request.ticketUser();
+        const bool owned = s->ownedBy(user.value_or(0), topPick(query, "infoId"));
         std::lock_guard lock(s->mutex);
         if (s->failing.count(kHourListPath)) return HttpReply::text("busy", "text/plain", 500);
         s->endPassed();
-        auto user = request.ticketUser();
         if (!user) return topEnvelope(-1, "请先登录");
         const std::string post = topPick(query, "infoId");
         const auto type = topInteger(topPick(query, "topType"));
@@ -332,11 +332,12 @@ void TopPlacementService::install(HttpPeer& peer) {
 
     peer.onHandler("GET", kCostPath, [s](const HttpExchange& request) {
         const auto query = request.queryPairs();
-        const bool owned = s->ownedBy(request.ticketUser().value_or(0), topPick(query, "infoid"));
+        const auto user = request.ticketUser();
+        const bool owned = s->ownedBy(user.value_or(0), topPick(query, "infoid"));
         std::lock_guard lock(s->mutex);
         if (s->failing.count(kCostPath)) return HttpReply::text("busy", "text/plain", 500);
         s->endPassed();
-        if (!request.ticketUser()) return topEnvelope(-1, "请先登录");
+        if (!user) return topEnvelope(-1, "请先登录");
         const auto st = topInteger(topPick(query, "st")), et = topInteger(topPick(query, "et"));
         const auto key = topInteger(topPick(query, "t"));
         if (topPick(query, "infoid").empty() || !st || !et || !key) return topEnvelope(1, "参数错误");
@@ -349,11 +350,11 @@ void TopPlacementService::install(HttpPeer& peer) {
 
     peer.onHandler("POST", kCommitPath, [s](const HttpExchange& request) {
         const auto form = request.formPairs();
-        const bool owned = s->ownedBy(request.ticketUser().value_or(0), topPick(form, "infoId"));
+        const auto user = request.ticketUser();
+        const bool owned = s->ownedBy(user.value_or(0), topPick(form, "infoId"));
         std::lock_guard lock(s->mutex);
         if (s->failing.count(kCommitPath)) return HttpReply::text("busy", "text/plain", 500);
         s->endPassed();
-        auto user = request.ticketUser();
         if (!user) return topEnvelope(-1, "请先登录");
         if (topPick(form, "userId") != std::to_string(*user)) return topEnvelope(1, "用户不一致");
         const std::string post = topPick(form, "infoId");
@@ -418,11 +419,11 @@ void TopPlacementService::install(HttpPeer& peer) {
 
     peer.onHandler("POST", kCancelPath, [s](const HttpExchange& request) {
         const auto form = request.formPairs();
-        const bool owned = s->ownedBy(request.ticketUser().value_or(0), topPick(form, "infoId"));
+        const auto user = request.ticketUser();
+        const bool owned = s->ownedBy(user.value_or(0), topPick(form, "infoId"));
         std::lock_guard lock(s->mutex);
         if (s->failing.count(kCancelPath)) return HttpReply::text("busy", "text/plain", 500);
         s->endPassed();
-        auto user = request.ticketUser();
         if (!user) return topEnvelope(-1, "请先登录");
         const std::string post = topPick(form, "infoId");
         const auto type = topInteger(topPick(form, "topType"));
