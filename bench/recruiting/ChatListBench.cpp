@@ -23,7 +23,8 @@
 namespace {
 
 constexpr int kContacts = 1000;
-constexpr int kMessages = 100000;
+// A smoke run stores two messages a contact.
+const int kMessages = bench::smokeOr(2000, 100000);
 constexpr int kResumes = 250;
 
 // 1,000 contacts over 100,000 chat rows and 250 stored resume messages, written once straight

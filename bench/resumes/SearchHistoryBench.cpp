@@ -28,7 +28,11 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr int kHistorySearches = 1000;
+// A smoke run stores a few.
+const int kHistorySearches = bench::smokeOr(10, 1000);
+
+// The word of search I: every fifth repeats an earlier word, which moves to the front.
+std::string searchWord(int i) { return i % 5 == 4 ? "职位" + std::to_string(i / 2) : "职位" + std::to_string(i); }
 
 struct HistoryBenchHome {
     fs::path dir = fs::temp_directory_path() / ("tessel-bench-history-" + std::to_string(::getpid()));
@@ -54,8 +58,7 @@ void BM_ThousandSearchesIntoTheHistory(benchmark::State& state) {
         window->addSubview(tags);
         double iteration = 0;
         for (int i = 0; i < kHistorySearches; ++i) {
-            // Every fifth search repeats an earlier word, which moves to the front.
-            const std::string word = i % 5 == 4 ? "职位" + std::to_string(i / 2) : "职位" + std::to_string(i);
+            const std::string word = searchWord(i);
             const auto start = std::chrono::steady_clock::now();
             history->insertSearchText(word);
             history->setFrame(ui::Rect(0, 174, 320, history->searchHeight()));
@@ -68,7 +71,7 @@ void BM_ThousandSearchesIntoTheHistory(benchmark::State& state) {
             iteration += ms;
         }
         state.SetIterationTime(iteration / 1000);
-        if (history->entryButtons.front()->currentTitle() != "职位499")
+        if (history->entryButtons.front()->currentTitle() != searchWord(kHistorySearches - 1))
             bench::fail(state, "the newest search is not shown first");
         window->setRootViewController(nullptr);
     }

@@ -33,7 +33,9 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr int kPages = 100, kPageSize = 30;
+// A smoke run loads a few pages.
+const int kPages = bench::smokeOr(3, 100);
+constexpr int kPageSize = 30;
 
 struct SearchBenchHome {
     fs::path dir = fs::temp_directory_path() / ("tessel-bench-search-" + std::to_string(::getpid()));

@@ -22,8 +22,15 @@
 
 namespace {
 
-constexpr int kRows = 10000;
+// A smoke run stores and pages through fewer rows.
+const int kRows = bench::smokeOr(500, 10000);
 constexpr int kSenders = 50;
+const int kConversationRows = bench::smokeOr(2000, 100000);
+
+// The stamp a page starts from: in the middle of the conversation, a bit further each time.
+std::string pageStamp(int i) {
+    return std::to_string(1'600'000'000 + kConversationRows / 2 + (i % 1000) * 37 % (kConversationRows / 2));
+}
 
 std::string freshHome(const std::string& tag) {
     auto home = std::filesystem::temp_directory_path() / ("tessel-bench-" + tag + "-" + std::to_string(::getpid()));
@@ -228,7 +235,7 @@ public:
                            "INSERT INTO cloudMsgLog (uid, msgid, content, isrecrived, islocalmsg, isreaded, postid, "
                            "time_stamp) VALUES ('555', ?, ?, 1, 0, 1, '', ?)",
                            -1, &insert, nullptr);
-        for (int i = 0; i < 100000; ++i) {
+        for (int i = 0; i < kConversationRows; ++i) {
             const std::string id = std::to_string(i), text = content(i), stamp = std::to_string(1'600'000'000 + i);
             sqlite3_bind_text(insert, 1, id.c_str(), -1, SQLITE_TRANSIENT);
             sqlite3_bind_text(insert, 2, text.c_str(), -1, SQLITE_TRANSIENT);
@@ -251,7 +258,7 @@ BENCHMARK_DEFINE_F(ConversationFixture, PageOf20Sync)(benchmark::State& state) {
     bench::TimeSpread times;
     for (auto _ : state) {
         const auto start = std::chrono::steady_clock::now();
-        auto page = manager_->msgLogProxy->getMsgLogByUid("555", std::to_string(1'600'050'000 + (i++ % 1000) * 37), 20);
+        auto page = manager_->msgLogProxy->getMsgLogByUid("555", pageStamp(i++), 20);
         times.add(bench::msSince(start));
         if (!page || page->size() != 20) {
             bench::fail(state, "short page");
@@ -273,7 +280,7 @@ BENCHMARK_DEFINE_F(ConversationFixture, PageOf20Queued)(benchmark::State& state)
         bool finished = false;
         size_t size = 0;
         manager_->msgLogProxy->getMsgLogAsyncByUid(
-            "555", std::to_string(1'600'050'000 + (i++ % 1000) * 37), 20, [&](bool, std::optional<MsgLogRows> rows) {
+            "555", pageStamp(i++), 20, [&](bool, std::optional<MsgLogRows> rows) {
                 std::lock_guard lock(mutex);
                 size = rows ? rows->size() : 0;
                 finished = true;
