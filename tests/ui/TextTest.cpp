@@ -183,3 +183,27 @@ TEST_F(TextTest, ALabelGivenWhatItShowsKeepsItsLayout) {
     cairo_destroy(cr);
     cairo_surface_destroy(surface);
 }
+
+TEST_F(TextTest, FontsGivenBackAtTheEndAreKeptWhileALayoutHoldsThemAndMadeAnewForALaterText) {
+    TextLayoutOptions options;
+    options.font = Font::systemFont(16);
+    const Size size = TextLayout("招聘 Tessel", options).size();
+    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 200, 40);
+    cairo_t* cr = cairo_create(surface);
+    {
+        // A layout still held keeps the fonts: it measures and draws as before.
+        TextLayout held("招聘 Tessel", options);
+        TextLayout::releaseFonts();
+        held.draw(cr, {0, 0}, 0, Color::black());
+        EXPECT_EQ(held.size(), size);
+        EXPECT_EQ(TextLayout("招聘 Tessel", options).size(), size);
+    }
+    cairo_destroy(cr);
+    cairo_surface_destroy(surface);
+    // None held: they are given back, and the next text makes them anew.
+    TextLayout::releaseFonts();
+    EXPECT_EQ(TextLayout("招聘 Tessel", options).size(), size);
+    TextLayout::releaseFonts();
+    TextLayout::releaseFonts();
+    EXPECT_EQ(TextLayout("招聘 Tessel", options).size(), size);
+}
