@@ -148,6 +148,10 @@ TEST_F(TextTest, ALabelGivenWhatItShowsKeepsItsLayout) {
     label->setFont(Font::systemFont(15));
     label->drawContent(cr);
     EXPECT_EQ(label->sizeThatFits({200, 0}), fit);
+    // What it shows is read from the layout it draws.
+    EXPECT_EQ(label->lines().drawn, std::vector<std::string>{"招聘信息"});
+    EXPECT_FALSE(label->isTruncated());
+    EXPECT_FALSE(label->dropsLinesThatFit());
     EXPECT_EQ(layouts(), made);
 
     struct Change {
@@ -163,16 +167,19 @@ TEST_F(TextTest, ALabelGivenWhatItShowsKeepsItsLayout) {
     };
     label->sizeThatFits({40, 0});
     for (const auto& change : changes) {
+        label->lines();
         const size_t was = layouts();
         change.apply();
         const Size now = label->sizeThatFits({40, 0});
         EXPECT_GT(layouts(), was) << change.what;
-        auto fresh = make<Label>();
+        auto fresh = make<Label>(label->frame());
         fresh->setFont(label->font());
         fresh->setNumberOfLines(label->numberOfLines());
         if (label->attributedText()) fresh->setAttributedText(label->attributedText());
         else fresh->setText(label->text());
         EXPECT_EQ(now, fresh->sizeThatFits({40, 0})) << change.what;
+        EXPECT_EQ(label->lines().drawn, fresh->lines().drawn) << change.what;
+        EXPECT_EQ(label->lines().wrapped, fresh->lines().wrapped) << change.what;
     }
     // The same styled text again keeps it too.
     const size_t was = layouts();
