@@ -321,6 +321,7 @@ int Runner::run(int argc, const char* const* argv, std::ostream& out, std::ostre
     unlisted->write();
     unserved->write();
     unserved.reset();
+    ui::TextLayout::releaseFonts();
     err << "tessel: stopped\n";
     return screen.exitCode();
 }

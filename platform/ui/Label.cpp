@@ -79,12 +79,12 @@ Size Label::sizeThatFits(Size size) const {
 }
 
 bool Label::isTruncated() const {
-    TextLayout layout(content(), options(bounds().width(), bounds().height()));
+    const TextLayout& layout = drawnLayout();
     return layout.isTruncated() || layout.size().width > bounds().width() + 0.5;
 }
 
 Label::Lines Label::lines() const {
-    TextLayout layout(content(), options(bounds().width(), bounds().height()));
+    const TextLayout& layout = drawnLayout();
     return {layout.lineTexts(), layout.wrappedLineCount()};
 }
 

@@ -1,11 +1,14 @@
 #include "ui/TextLayout.h"
 
+#include <cairo.h>
+#include <fontconfig/fontconfig.h>
 #include <pango/pangocairo.h>
 
 #include <algorithm>
 #include <cmath>
 #include <thread>
 #include <unordered_map>
+#include <utility>
 
 namespace ui {
 
@@ -43,15 +46,20 @@ Preparation& preparation() {
     return prepared;
 }
 
-// One context for the process, used on the main thread.
+// One context for the process, used on the main thread; it holds the font map.
+PangoContext*& contextSlot() {
+    static PangoContext* context = nullptr;
+    return context;
+}
+
 PangoContext* sharedContext() {
-    static PangoContext* context = [] {
-        auto& prepared = preparation();
-        prepared.asked = true;
-        if (!prepared.thread.joinable()) return makeContext();
-        prepared.thread.join();
-        return prepared.context;
-    }();
+    PangoContext*& context = contextSlot();
+    if (context) return context;
+    auto& prepared = preparation();
+    prepared.asked = true;
+    if (prepared.thread.joinable()) prepared.thread.join();
+    context = prepared.context ? prepared.context : makeContext();
+    prepared.context = nullptr;
     return context;
 }
 
@@ -77,6 +85,27 @@ void warmUp(PangoContext* context) {
 }
 
 }  // namespace
+
+void TextLayout::releaseFonts() {
+    auto& prepared = preparation();
+    if (prepared.thread.joinable()) prepared.thread.join();
+    PangoContext*& context = contextSlot();
+    if (!context) std::swap(context, prepared.context);
+    if (!context) return;
+    PangoFontMap* map = pango_context_get_font_map(context);
+    gpointer alive = map;
+    g_object_add_weak_pointer(G_OBJECT(map), &alive);
+    g_object_unref(context);
+    context = nullptr;
+    g_object_unref(map);  // the reference makeContext() took with the map
+    if (alive) {
+        // A layout still holds the map: its fonts stay for the rest of the process.
+        g_object_remove_weak_pointer(G_OBJECT(map), &alive);
+        return;
+    }
+    cairo_debug_reset_static_data();
+    FcFini();
+}
 
 void TextLayout::prepare() {
     auto& prepared = preparation();

@@ -49,6 +49,11 @@ public:
     // there, rather than at the first text measured. The first layout on the main thread waits
     // for it. Main thread, before any text is laid out; later calls do nothing.
     static void prepare();
+    // At the process's orderly end, after its last text: gives back the font map, cairo's font
+    // caches and the font library's configuration, so nothing of them is left to the leak check
+    // at exit. Kept as they are while any layout still holds the map. Main thread; a text laid
+    // out later makes them anew.
+    static void releaseFonts();
 
     // The layouts this thread has made so far, and the bytes of text they laid out (tests count
     // what an edit costs).

@@ -148,6 +148,10 @@ TEST_F(TextTest, ALabelGivenWhatItShowsKeepsItsLayout) {
     label->setFont(Font::systemFont(15));
     label->drawContent(cr);
     EXPECT_EQ(label->sizeThatFits({200, 0}), fit);
+    // What it shows is read from the layout it draws.
+    EXPECT_EQ(label->lines().drawn, std::vector<std::string>{"招聘信息"});
+    EXPECT_FALSE(label->isTruncated());
+    EXPECT_FALSE(label->dropsLinesThatFit());
     EXPECT_EQ(layouts(), made);
 
     struct Change {
@@ -163,16 +167,19 @@ TEST_F(TextTest, ALabelGivenWhatItShowsKeepsItsLayout) {
     };
     label->sizeThatFits({40, 0});
     for (const auto& change : changes) {
+        label->lines();
         const size_t was = layouts();
         change.apply();
         const Size now = label->sizeThatFits({40, 0});
         EXPECT_GT(layouts(), was) << change.what;
-        auto fresh = make<Label>();
+        auto fresh = make<Label>(label->frame());
         fresh->setFont(label->font());
         fresh->setNumberOfLines(label->numberOfLines());
         if (label->attributedText()) fresh->setAttributedText(label->attributedText());
         else fresh->setText(label->text());
         EXPECT_EQ(now, fresh->sizeThatFits({40, 0})) << change.what;
+        EXPECT_EQ(label->lines().drawn, fresh->lines().drawn) << change.what;
+        EXPECT_EQ(label->lines().wrapped, fresh->lines().wrapped) << change.what;
     }
     // The same styled text again keeps it too.
     const size_t was = layouts();
@@ -182,4 +189,28 @@ TEST_F(TextTest, ALabelGivenWhatItShowsKeepsItsLayout) {
     EXPECT_EQ(layouts(), was + 1);
     cairo_destroy(cr);
     cairo_surface_destroy(surface);
+}
+
+TEST_F(TextTest, FontsGivenBackAtTheEndAreKeptWhileALayoutHoldsThemAndMadeAnewForALaterText) {
+    TextLayoutOptions options;
+    options.font = Font::systemFont(16);
+    const Size size = TextLayout("招聘 Tessel", options).size();
+    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 200, 40);
+    cairo_t* cr = cairo_create(surface);
+    {
+        // A layout still held keeps the fonts: it measures and draws as before.
+        TextLayout held("招聘 Tessel", options);
+        TextLayout::releaseFonts();
+        held.draw(cr, {0, 0}, 0, Color::black());
+        EXPECT_EQ(held.size(), size);
+        EXPECT_EQ(TextLayout("招聘 Tessel", options).size(), size);
+    }
+    cairo_destroy(cr);
+    cairo_surface_destroy(surface);
+    // None held: they are given back, and the next text makes them anew.
+    TextLayout::releaseFonts();
+    EXPECT_EQ(TextLayout("招聘 Tessel", options).size(), size);
+    TextLayout::releaseFonts();
+    TextLayout::releaseFonts();
+    EXPECT_EQ(TextLayout("招聘 Tessel", options).size(), size);
 }
