@@ -58,6 +58,9 @@ function(tessel_library name)
   if(sources)
     add_library(${name} ${TESSEL_LIBRARY_TYPE} ${sources})
     target_link_libraries(${name} PUBLIC ${ARG_DEPS})
+    if(TESSEL_PRECOMPILED_HEADERS AND TESSEL_SHARED_LIBRARIES)
+      tessel_use_library_headers(${name} "${sources}")
+    endif()
     if(TESSEL_SHARED_LIBRARIES)
       # libtessel_<name>.so: plain names such as net or ui could meet a system library's.
       set_target_properties(${name} PROPERTIES OUTPUT_NAME tessel_${name})
@@ -215,6 +218,32 @@ if(TESSEL_PRECOMPILED_HEADERS)
   target_compile_options(test_headers PRIVATE -pthread -Xclang -fno-pch-timestamp)
 endif()
 
+# The libraries (shared, so position-independent) share another such header, without GoogleTest.
+# A source with options of its own (the picture coder's -O2) compiles without it, and so do the
+# libraries the fuzzers read (tessel_fuzzer).
+if(TESSEL_PRECOMPILED_HEADERS AND TESSEL_SHARED_LIBRARIES)
+  file(CONFIGURE OUTPUT ${CMAKE_BINARY_DIR}/library_headers.cpp CONTENT "")
+  add_library(library_headers OBJECT ${CMAKE_BINARY_DIR}/library_headers.cpp)
+  set_target_properties(library_headers PROPERTIES POSITION_INDEPENDENT_CODE ON)
+  target_precompile_headers(library_headers PRIVATE
+    <algorithm> <any> <array> <atomic> <chrono> <condition_variable> <deque> <filesystem>
+    <fstream> <functional> <iostream> <map> <memory> <mutex> <optional> <set> <sstream> <string>
+    <string_view> <unordered_map> <unordered_set> <utility> <variant> <vector>
+    <nlohmann/json.hpp>)
+  target_compile_options(library_headers PRIVATE -pthread -Xclang -fno-pch-timestamp)
+endif()
+
+function(tessel_use_library_headers name sources)
+  target_precompile_headers(${name} REUSE_FROM library_headers)
+  target_compile_options(${name} PRIVATE -pthread)
+  foreach(src IN LISTS sources)
+    get_source_file_property(opts ${src} COMPILE_OPTIONS)
+    if(opts)
+      set_source_files_properties(${src} PROPERTIES SKIP_PRECOMPILE_HEADERS ON)
+    endif()
+  endforeach()
+endfunction()
+
 # A test program's ceiling in ctest. The longest, the message tab's scenarios in the real app,
 # take about 4 minutes under the sanitizers on a loaded machine, and a failed wait there adds up
 # to its ceiling times TESSEL_TIMEOUT_FACTOR.
@@ -283,8 +312,10 @@ function(tessel_fuzzer name)
   target_link_options(${name} PRIVATE -fsanitize=fuzzer,address,undefined)
   target_link_libraries(${name} PRIVATE ${ARG_LIBS})
   # Coverage guides the fuzzer through the library it reads (fuzz folders come after every library).
+  # Clang refuses a precompiled header made without that coverage.
   foreach(lib ${ARG_LIBS})
     target_compile_options(${lib} PRIVATE -fsanitize=fuzzer-no-link)
+    set_target_properties(${lib} PROPERTIES DISABLE_PRECOMPILE_HEADERS ON)
   endforeach()
   set_property(GLOBAL APPEND PROPERTY TESSEL_FUZZERS ${name})
 endfunction()
