@@ -58,6 +58,9 @@ function(tessel_library name)
   if(sources)
     add_library(${name} ${TESSEL_LIBRARY_TYPE} ${sources})
     target_link_libraries(${name} PUBLIC ${ARG_DEPS})
+    if(TESSEL_PRECOMPILED_HEADERS AND TESSEL_SHARED_LIBRARIES)
+      tessel_use_library_headers(${name} "${sources}")
+    endif()
     if(TESSEL_SHARED_LIBRARIES)
       # libtessel_<name>.so: plain names such as net or ui could meet a system library's.
       set_target_properties(${name} PROPERTIES OUTPUT_NAME tessel_${name})
@@ -182,6 +185,65 @@ function(tessel_write_batches name sources_var size out_var)
   set(${out_var} ${batches} PARENT_SCOPE)
 endfunction()
 
+# A sanitizer tree configured with the compiler cache off (CCACHE_DISABLE, or no ccache), as a
+# cold CI run is, compiles the headers every test program's unit starts with (the standard
+# library's, GoogleTest's, JSON's) once, into a precompiled header that each test program reuses,
+# its templates instantiated there once (CMake's default for clang). The header's path is absolute
+# on every command, so with it a test unit is found in the cache only by a build in the same
+# folder; with the cache on, the test units go without it and stay shared between clones.
+set(tessel_cache_off OFF)
+if(NOT CCACHE_PROGRAM OR (DEFINED ENV{CCACHE_DISABLE} AND NOT "$ENV{CCACHE_DISABLE}" MATCHES "^(0|[Nn][Oo]|[Ff][Aa][Ll][Ss][Ee]|[Dd][Ii][Ss][Aa][Bb][Ll][Ee])$"))
+  set(tessel_cache_off ON)
+endif()
+if(TESSEL_FUZZ AND tessel_cache_off)
+  set(TESSEL_PRECOMPILED_HEADERS ON CACHE BOOL "Test programs reuse one precompiled header of the common headers")
+else()
+  set(TESSEL_PRECOMPILED_HEADERS OFF CACHE BOOL "Test programs reuse one precompiled header of the common headers")
+endif()
+if(TESSEL_PRECOMPILED_HEADERS)
+  # Every test program is compiled with this target's options and definitions (a unit may add
+  # definitions of its own), so they can use its header; -pthread, which some programs get from
+  # the libraries they link, must be the same for all.
+  # The target needs a source of its own for CMake to place the header.
+  file(CONFIGURE OUTPUT ${CMAKE_BINARY_DIR}/test_headers.cpp CONTENT "")
+  add_library(test_headers OBJECT ${CMAKE_BINARY_DIR}/test_headers.cpp)
+  target_link_libraries(test_headers PRIVATE GTest::gtest)
+  target_precompile_headers(test_headers PRIVATE
+    <algorithm> <any> <array> <atomic> <chrono> <condition_variable> <deque> <filesystem>
+    <fstream> <functional> <iostream> <map> <memory> <mutex> <optional> <set> <sstream> <string>
+    <string_view> <unordered_map> <unordered_set> <utility> <variant> <vector>
+    <gtest/gtest.h> <nlohmann/json.hpp>)
+  # Without its build time in the header, the same header is the same bytes each time it is
+  # built, so ccache still finds the units that use it.
+  target_compile_options(test_headers PRIVATE -pthread -Xclang -fno-pch-timestamp)
+endif()
+
+# The libraries (shared, so position-independent) share another such header, without GoogleTest.
+# A source with options of its own (the picture coder's -O2) compiles without it, and so do the
+# libraries the fuzzers read (tessel_fuzzer).
+if(TESSEL_PRECOMPILED_HEADERS AND TESSEL_SHARED_LIBRARIES)
+  file(CONFIGURE OUTPUT ${CMAKE_BINARY_DIR}/library_headers.cpp CONTENT "")
+  add_library(library_headers OBJECT ${CMAKE_BINARY_DIR}/library_headers.cpp)
+  set_target_properties(library_headers PROPERTIES POSITION_INDEPENDENT_CODE ON)
+  target_precompile_headers(library_headers PRIVATE
+    <algorithm> <any> <array> <atomic> <chrono> <condition_variable> <deque> <filesystem>
+    <fstream> <functional> <iostream> <map> <memory> <mutex> <optional> <set> <sstream> <string>
+    <string_view> <unordered_map> <unordered_set> <utility> <variant> <vector>
+    <nlohmann/json.hpp>)
+  target_compile_options(library_headers PRIVATE -pthread -Xclang -fno-pch-timestamp)
+endif()
+
+function(tessel_use_library_headers name sources)
+  target_precompile_headers(${name} REUSE_FROM library_headers)
+  target_compile_options(${name} PRIVATE -pthread)
+  foreach(src IN LISTS sources)
+    get_source_file_property(opts ${src} COMPILE_OPTIONS)
+    if(opts)
+      set_source_files_properties(${src} PROPERTIES SKIP_PRECOMPILE_HEADERS ON)
+    endif()
+  endforeach()
+endfunction()
+
 # A test program's ceiling in ctest. The longest, the message tab's scenarios in the real app,
 # take about 4 minutes under the sanitizers on a loaded machine, and a failed wait there adds up
 # to its ceiling times TESSEL_TIMEOUT_FACTOR.
@@ -202,6 +264,10 @@ function(tessel_test name)
     target_compile_options(${name} PRIVATE -O1)
   endif()
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gmock test_main)
+  if(TESSEL_PRECOMPILED_HEADERS)
+    target_precompile_headers(${name} REUSE_FROM test_headers)
+    target_compile_options(${name} PRIVATE -pthread)
+  endif()
   set(environment "TESSEL_SOURCE_DIR=${CMAKE_SOURCE_DIR}")
   if(ARG_RUNS_TESSEL)
     list(APPEND environment "TESSEL_PROGRAM=$<TARGET_FILE:tessel>")
@@ -246,8 +312,10 @@ function(tessel_fuzzer name)
   target_link_options(${name} PRIVATE -fsanitize=fuzzer,address,undefined)
   target_link_libraries(${name} PRIVATE ${ARG_LIBS})
   # Coverage guides the fuzzer through the library it reads (fuzz folders come after every library).
+  # Clang refuses a precompiled header made without that coverage.
   foreach(lib ${ARG_LIBS})
     target_compile_options(${lib} PRIVATE -fsanitize=fuzzer-no-link)
+    set_target_properties(${lib} PROPERTIES DISABLE_PRECOMPILE_HEADERS ON)
   endforeach()
   set_property(GLOBAL APPEND PROPERTY TESSEL_FUZZERS ${name})
 endfunction()
