@@ -33,18 +33,37 @@ struct Route {
     std::string owner;  // who installed the standing handler
 };
 
+// One compressor per server thread, reset for each reply: a fresh one allocates and clears its
+// window and tables (about 256 KB) for every reply.
+class Deflater {
+public:
+    Deflater() { ready_ = deflateInit2(&stream_, Z_DEFAULT_COMPRESSION, Z_DEFLATED, 31, 8, Z_DEFAULT_STRATEGY) == Z_OK; }
+    ~Deflater() {
+        if (ready_) deflateEnd(&stream_);
+    }
+    Deflater(const Deflater&) = delete;
+    Deflater& operator=(const Deflater&) = delete;
+
+    std::string gzip(const std::string& input) {
+        if (!ready_ || deflateReset(&stream_) != Z_OK) return {};
+        std::string out(deflateBound(&stream_, input.size()) + 32, '\0');
+        stream_.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(input.data()));
+        stream_.avail_in = static_cast<uInt>(input.size());
+        stream_.next_out = reinterpret_cast<Bytef*>(out.data());
+        stream_.avail_out = static_cast<uInt>(out.size());
+        const int rc = deflate(&stream_, Z_FINISH);
+        out.resize(stream_.total_out);
+        return rc == Z_STREAM_END ? out : std::string();
+    }
+
+private:
+    z_stream stream_{};
+    bool ready_ = false;
+};
+
 std::string gzipBytes(const std::string& input) {
-    z_stream stream{};
-    if (deflateInit2(&stream, Z_DEFAULT_COMPRESSION, Z_DEFLATED, 31, 8, Z_DEFAULT_STRATEGY) != Z_OK) return {};
-    std::string out(deflateBound(&stream, input.size()) + 32, '\0');
-    stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(input.data()));
-    stream.avail_in = static_cast<uInt>(input.size());
-    stream.next_out = reinterpret_cast<Bytef*>(out.data());
-    stream.avail_out = static_cast<uInt>(out.size());
-    int rc = deflate(&stream, Z_FINISH);
-    out.resize(stream.total_out);
-    deflateEnd(&stream);
-    return rc == Z_STREAM_END ? out : std::string();
+    thread_local Deflater deflater;
+    return deflater.gzip(input);
 }
 
 constexpr const char* kTooLarge = "request body too large";

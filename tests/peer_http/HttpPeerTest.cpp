@@ -183,19 +183,26 @@ TEST(HttpPeer, ATakenPortIsNotShared) {
     EXPECT_EQ(second.start(port), port);  // free again once the first is gone
 }
 
-TEST(HttpPeer, GzipReplyIsCompressedOnce) {
+TEST(HttpPeer, GzipRepliesAreCompressedOnceEach) {
     peer::HttpPeer server;
     int port = server.start();
     ASSERT_GT(port, 0);
-    peer::HttpReply packed = peer::HttpReply::json("{\"zipped\":true}");
-    packed.gzip = true;
-    server.on("GET", "/zip", packed);
+    // One connection, so one server thread compresses both: the second reply owes nothing to the first.
+    const std::string bodies[] = {"{\"zipped\":\"" + std::string(100000, 'x') + "\"}", "{\"zipped\":true}"};
+    for (const auto& body : bodies) {
+        peer::HttpReply packed = peer::HttpReply::json(body);
+        packed.gzip = true;
+        server.enqueue("GET", "/zip", packed);
+    }
     httplib::Client client("127.0.0.1", port);
+    client.set_keep_alive(true);
     client.set_decompress(true);
-    auto result = client.Get("/zip", {{"Accept-Encoding", "gzip"}});
-    ASSERT_TRUE(result);
-    EXPECT_EQ(result->get_header_value("Content-Encoding"), "gzip");
-    EXPECT_EQ(result->body, "{\"zipped\":true}");
+    for (const auto& body : bodies) {
+        auto result = client.Get("/zip", {{"Accept-Encoding", "gzip"}});
+        ASSERT_TRUE(result);
+        EXPECT_EQ(result->get_header_value("Content-Encoding"), "gzip");
+        EXPECT_EQ(result->body, body);
+    }
 }
 
 TEST(HttpPeer, HeldReplyWaitsForRelease) {
