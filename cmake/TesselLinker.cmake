@@ -21,3 +21,8 @@ else()
     add_link_options(-fuse-ld=lld)
   endif()
 endif()
+# The build runs several links at once; lld's own threads beside them cost more CPU time than they
+# save.
+if(TESSEL_HAVE_PACKED_RELOCATIONS OR TESSEL_HAVE_LLD)
+  add_link_options(LINKER:--threads=1)
+endif()
