@@ -69,6 +69,13 @@ std::string seekerPhoto(double hue)
     return std::string(jpeg.begin(), jpeg.end());
 }
 
+// Every account's demo conversation sends the same two photos: they are made once.
+const std::string& demoPhoto(size_t which)
+{
+    static const std::string photos[] = {seekerPhoto(0), seekerPhoto(0.3)};
+    return photos[which];
+}
+
 }  // namespace
 
 RecruitingPeers::RecruitingPeers(peer::MessagingPeer* messaging, const std::string& word, const std::string& resumeSite,
@@ -390,8 +397,8 @@ std::function<bool(uint64_t, const std::string&)> RecruitingPeers::pushedResumes
 
 void RecruitingPeers::addDemoConversationReceiver(uint64_t uid)
 {
-    chatFiles_->addPicture(uid, kDemoPictures[0], seekerPhoto(0));
-    chatFiles_->addPicture(uid, kDemoPictures[1], seekerPhoto(0.3));
+    chatFiles_->addPicture(uid, kDemoPictures[0], demoPhoto(0));
+    chatFiles_->addPicture(uid, kDemoPictures[1], demoPhoto(1));
 }
 
 std::string RecruitingPeers::demoMessage()
