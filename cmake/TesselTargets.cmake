@@ -200,37 +200,38 @@ if(TESSEL_FUZZ AND tessel_cache_off)
 else()
   set(TESSEL_PRECOMPILED_HEADERS OFF CACHE BOOL "Test programs reuse one precompiled header of the common headers")
 endif()
+# The headers both precompiled headers hold (the test programs' adds GoogleTest's).
+set(tessel_common_headers
+  <algorithm> <any> <array> <atomic> <chrono> <condition_variable> <deque> <filesystem>
+  <fstream> <functional> <iostream> <map> <memory> <mutex> <optional> <set> <sstream> <string>
+  <string_view> <unordered_map> <unordered_set> <utility> <variant> <vector>)
+
+# tessel_header_target(name headers...): an object library that only builds the precompiled header
+# of the headers named, for other targets to reuse (REUSE_FROM).
+function(tessel_header_target name)
+  # The target needs a source of its own for CMake to place the header.
+  file(CONFIGURE OUTPUT ${CMAKE_BINARY_DIR}/${name}.cpp CONTENT "")
+  add_library(${name} OBJECT ${CMAKE_BINARY_DIR}/${name}.cpp)
+  target_precompile_headers(${name} PRIVATE ${ARGN})
+  # Without its build time in the header, the same header is the same bytes each time it is
+  # built, so ccache still finds the units that use it.
+  target_compile_options(${name} PRIVATE -pthread -Xclang -fno-pch-timestamp)
+endfunction()
+
 if(TESSEL_PRECOMPILED_HEADERS)
   # Every test program is compiled with this target's options and definitions (a unit may add
   # definitions of its own), so they can use its header; -pthread, which some programs get from
   # the libraries they link, must be the same for all.
-  # The target needs a source of its own for CMake to place the header.
-  file(CONFIGURE OUTPUT ${CMAKE_BINARY_DIR}/test_headers.cpp CONTENT "")
-  add_library(test_headers OBJECT ${CMAKE_BINARY_DIR}/test_headers.cpp)
+  tessel_header_target(test_headers ${tessel_common_headers} <gtest/gtest.h> <nlohmann/json.hpp>)
   target_link_libraries(test_headers PRIVATE GTest::gtest)
-  target_precompile_headers(test_headers PRIVATE
-    <algorithm> <any> <array> <atomic> <chrono> <condition_variable> <deque> <filesystem>
-    <fstream> <functional> <iostream> <map> <memory> <mutex> <optional> <set> <sstream> <string>
-    <string_view> <unordered_map> <unordered_set> <utility> <variant> <vector>
-    <gtest/gtest.h> <nlohmann/json.hpp>)
-  # Without its build time in the header, the same header is the same bytes each time it is
-  # built, so ccache still finds the units that use it.
-  target_compile_options(test_headers PRIVATE -pthread -Xclang -fno-pch-timestamp)
 endif()
 
 # The libraries (shared, so position-independent) share another such header, without GoogleTest.
 # A source with options of its own (the picture coder's -O2) compiles without it, and so do the
 # libraries the fuzzers read (tessel_fuzzer).
 if(TESSEL_PRECOMPILED_HEADERS AND TESSEL_SHARED_LIBRARIES)
-  file(CONFIGURE OUTPUT ${CMAKE_BINARY_DIR}/library_headers.cpp CONTENT "")
-  add_library(library_headers OBJECT ${CMAKE_BINARY_DIR}/library_headers.cpp)
+  tessel_header_target(library_headers ${tessel_common_headers} <nlohmann/json.hpp>)
   set_target_properties(library_headers PROPERTIES POSITION_INDEPENDENT_CODE ON)
-  target_precompile_headers(library_headers PRIVATE
-    <algorithm> <any> <array> <atomic> <chrono> <condition_variable> <deque> <filesystem>
-    <fstream> <functional> <iostream> <map> <memory> <mutex> <optional> <set> <sstream> <string>
-    <string_view> <unordered_map> <unordered_set> <utility> <variant> <vector>
-    <nlohmann/json.hpp>)
-  target_compile_options(library_headers PRIVATE -pthread -Xclang -fno-pch-timestamp)
 endif()
 
 function(tessel_use_library_headers name sources)
