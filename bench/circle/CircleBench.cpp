@@ -80,7 +80,8 @@ BENCHMARK(BM_HeightsOf1000VariedPosts)->Unit(benchmark::kMillisecond);
 
 // The feed screen with 2,000 posts, scrolled to its end as when the footer asks for more.
 struct FeedScreen {
-    static constexpr size_t kPosts = 2000;
+    // A smoke run's feed holds 200.
+    static inline const size_t kPosts = bench::smokeOr<size_t>(200, 2000);
     static constexpr size_t kPage = 20;
     std::filesystem::path home = std::filesystem::temp_directory_path() / ("tessel-bench-circle-" + std::to_string(::getpid()));
     std::shared_ptr<ui::Window> window;

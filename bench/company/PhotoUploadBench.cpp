@@ -50,7 +50,9 @@ struct CompanyBenchHome {
         ServiceHosts::shared().setPictureUploadUrl(http.baseUrl() + "/userauth/pp/");
         nav = std::make_shared<IMNavigationController>(std::make_shared<IMBaseViewController>());
         window->setRootViewController(nav);
-        auto photo = ui::Image::filled({3264, 2448}, 1, ui::Color::rgba(0.3, 0.5, 0.7))->pngData();
+        // A smoke run's photos are an eighth as wide and high: the same steps on 1/64 of the pixels.
+        const ui::Size size = bench::smokeOr(ui::Size{408, 306}, ui::Size{3264, 2448});
+        auto photo = ui::Image::filled(size, 1, ui::Color::rgba(0.3, 0.5, 0.7))->pngData();
         picture.assign(photo.begin(), photo.end());
     }
     ~CompanyBenchHome() {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "bench/support/Bench.h"
 #include "services/AddressBook.h"
 
 #include <string>
@@ -7,8 +8,8 @@
 
 namespace bench {
 
-// The address book both customer benchmarks fill.
-inline constexpr int kPeople = 5000;
+// The address book both customer benchmarks fill; a smoke run's holds a tenth.
+inline const int kPeople = smokeOr(500, 5000);
 
 // Fills the address book with kPeople contacts of mixed Chinese and Latin names; contact i has
 // the number PREFIX followed by 10000000 + i * STEP.

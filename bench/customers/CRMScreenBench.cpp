@@ -29,8 +29,9 @@
 
 namespace {
 
-constexpr int kCards = 5000;
 using bench::kPeople;
+// As many cards as contacts, so that half of the contacts hold a card's number.
+const int kCards = kPeople;
 
 // Written once straight into the user's file (filling is not what is measured).
 void fillCards() {
@@ -212,7 +213,8 @@ static void BM_ImportAllWith5000Contacts(benchmark::State& state) {
         sqlite3_step(count);
         const bool stored = sqlite3_column_int(count, 0) == kCards + kPeople;
         sqlite3_finalize(count);
-        sqlite3_exec(db, "DELETE FROM customers WHERE rowid > 5000", nullptr, nullptr, nullptr);
+        const std::string added = "DELETE FROM customers WHERE rowid > " + std::to_string(kCards);
+        sqlite3_exec(db, added.c_str(), nullptr, nullptr, nullptr);
         sqlite3_close(db);
         if (!stored) {
             bench::fail(state, "cards not stored");

@@ -97,7 +97,7 @@ struct HttpPeer::State {
     std::map<std::string, double> pathDelays;
     Handler fallback;
     std::shared_ptr<const TicketBook> ticketBook;
-    // The newest requests, at most kMaxRecordedRequests of them within kMaxRecordedBytes.
+    // The newest requests, at most options.recordedRequests of them within options.recordedBytes.
     std::deque<HttpExchange> requests;
     size_t recordedBytes = 0;
     uint64_t releaseGeneration = 0;
@@ -146,7 +146,7 @@ struct HttpPeer::State {
         recordedBytes += sizeOf(exchange);
         requests.push_back(exchange);
         while (!requests.empty() &&
-               (requests.size() > kMaxRecordedRequests || recordedBytes > kMaxRecordedBytes)) {
+               (requests.size() > options.recordedRequests || recordedBytes > options.recordedBytes)) {
             recordedBytes -= sizeOf(requests.front());
             requests.pop_front();
         }

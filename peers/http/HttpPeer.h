@@ -13,7 +13,7 @@ namespace peer {
 // A local HTTP or HTTPS server that tests and `tessel` script: a reply per path (one-shot
 // replies first, in the order queued, then the standing reply or handler), with delays,
 // held replies, dropped connections and any status. Requests are recorded in order, the newest
-// kMaxRecordedRequests at most, within kMaxRecordedBytes.
+// recordedRequests at most, within recordedBytes.
 // What any local program sends is bounded: a request body over maxRequestBytes is answered 413
 // (before it is read when its length is declared, else as soon as it passes the limit), and one
 // that would take the bodies held at once past bodyBudgetBytes 503; a head must arrive within
@@ -26,9 +26,6 @@ namespace peer {
 class HttpPeer {
 public:
     using Handler = std::function<HttpReply(const HttpExchange&)>;
-
-    static constexpr size_t kMaxRecordedRequests = 4096;
-    static constexpr size_t kMaxRecordedBytes = 64 * 1024 * 1024;
 
     struct Options {
         bool tls = false;
@@ -44,6 +41,8 @@ public:
         double bodyGraceSeconds = 2;
         double minBytesPerSecond = 16 * 1024;
         size_t maxWorkers = 128;
+        size_t recordedRequests = 4096;
+        size_t recordedBytes = 64 * 1024 * 1024;
     };
 
     HttpPeer();

@@ -8,8 +8,11 @@
 
 #include <algorithm>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <optional>
+#include <string>
+#include <utility>
 #include <vector>
 
 namespace peer {
@@ -147,14 +150,34 @@ struct ResumeSearchService::State {
     Options options;
     std::function<int64_t()> nowMs = systemNowMs;
     mutable std::mutex mutex;
-    std::vector<SearchedSeeker> seekers;
+    std::shared_ptr<const std::vector<SearchedSeeker>> seekers;
     std::map<uint64_t, Remains> remains;
 
-    bool seeded = false;
-    // Made at the first request, so a start of the peers does not pay for it. Lock held.
+    // Made at the first request, so a start of the peers does not pay for it. The rows follow
+    // from the count and the site alone and are never changed, so the services of a process share
+    // the last ones made (the tests make a service each). Lock held.
     void seed() {
-        if (seeded) return;
-        seeded = true;
+        if (seekers) return;
+        using Key = std::pair<int, std::string>;
+        static std::mutex lastMutex;
+        static Key lastKey;
+        static std::shared_ptr<const std::vector<SearchedSeeker>> last;
+        const Key key{options.resumeCount, options.resumeSite};
+        {
+            std::lock_guard lock(lastMutex);
+            if (last && lastKey == key) {
+                seekers = last;
+                return;
+            }
+        }
+        auto made = std::make_shared<std::vector<SearchedSeeker>>(makeSeekers());
+        std::lock_guard lock(lastMutex);
+        lastKey = key;
+        last = seekers = std::move(made);
+    }
+
+    std::vector<SearchedSeeker> makeSeekers() const {
+        std::vector<SearchedSeeker> seekers;
         const auto& surnames = kSurnames;
         const auto& given = kGivenNames;
         const auto& trades = kResumeTrades;
@@ -206,6 +229,7 @@ struct ResumeSearchService::State {
             s.searchable = job + "|" + trade;
             seekers.push_back(std::move(s));
         }
+        return seekers;
     }
 
     // Job seekers made for words no hot row holds, by word; made again, the same, once dropped.
@@ -216,11 +240,11 @@ struct ResumeSearchService::State {
     // job seekers made for the word. Lock held.
     const std::vector<SearchedSeeker>& seekersFor(const std::string& keyword) {
         seed();
-        if (keyword.empty()) return seekers;
+        if (keyword.empty()) return *seekers;
         auto made = madeFor.find(keyword);
         if (made != madeFor.end()) return made->second;
-        for (const auto& seeker : seekers)
-            if (seeker.searchable.find(keyword) != std::string::npos) return seekers;
+        for (const auto& seeker : *seekers)
+            if (seeker.searchable.find(keyword) != std::string::npos) return *seekers;
         if (madeFor.size() >= kMaxWordsKept) madeFor.clear();
         return madeFor[keyword] = makeFor(keyword);
     }

@@ -120,7 +120,13 @@ void jpegSilent(j_common_ptr) {}
 bool readJpeg(jpeg_decompress_struct& info, cairo_surface_t* volatile& out) {
     jpeg_read_header(&info, TRUE);
     if (uint64_t(info.image_width) * info.image_height > kMaxDecodedPixels) return false;
-    info.out_color_space = JCS_RGB;
+    // The decoder writes the surface's own layout (a native-endian 0xAARRGGBB word, alpha
+    // opaque), straight into its rows.
+#if __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+    info.out_color_space = JCS_EXT_BGRA;
+#else
+    info.out_color_space = JCS_EXT_ARGB;
+#endif
     jpeg_start_decompress(&info);
     const int w = int(info.output_width), h = int(info.output_height);
     // A picture beyond what a surface can hold (cairo's limit is 32,767 pixels a side) fails.
@@ -128,15 +134,10 @@ bool readJpeg(jpeg_decompress_struct& info, cairo_surface_t* volatile& out) {
     if (cairo_surface_status(out) != CAIRO_STATUS_SUCCESS) return false;
     unsigned char* base = cairo_image_surface_get_data(out);
     const int stride = cairo_image_surface_get_stride(out);
-    if (!base || info.output_components != 3) return false;
-    JSAMPARRAY row = (*info.mem->alloc_sarray)(reinterpret_cast<j_common_ptr>(&info), JPOOL_IMAGE, JDIMENSION(w) * 3, 1);
+    if (!base || info.output_components != 4) return false;
     while (info.output_scanline < info.output_height) {
-        const int y = int(info.output_scanline);
-        if (jpeg_read_scanlines(&info, row, 1) != 1) return false;
-        auto* dst = reinterpret_cast<uint32_t*>(base + size_t(y) * size_t(stride));
-        const unsigned char* src = row[0];
-        for (int x = 0; x < w; ++x)
-            dst[x] = 0xff000000u | (uint32_t(src[x * 3]) << 16) | (uint32_t(src[x * 3 + 1]) << 8) | src[x * 3 + 2];
+        JSAMPROW row = base + size_t(info.output_scanline) * size_t(stride);
+        if (jpeg_read_scanlines(&info, &row, 1) != 1) return false;
     }
     cairo_surface_mark_dirty(out);
     jpeg_finish_decompress(&info);

@@ -135,24 +135,27 @@ TEST(HttpPeer, TakesLargeFormBodiesAndMultipartPartsWhole) {
 // The peer runs inside the app: its record keeps the newest requests only, by count and by
 // size, so what a local program sends cannot grow it without end.
 TEST(HttpPeer, RecordKeepsTheNewestRequestsWithinItsBounds) {
-    using P = peer::HttpPeer;
-    P server;
+    // Bounds far below the defaults, so the test sends a few requests and bytes past them.
+    peer::HttpPeer::Options bounds;
+    bounds.recordedRequests = 64;
+    bounds.recordedBytes = 1024 * 1024;
+    peer::HttpPeer server(bounds);
     int port = server.start();
     ASSERT_GT(port, 0);
     server.on("*", "/r", peer::HttpReply::text("ok"));
     httplib::Client client("127.0.0.1", port);
     client.set_keep_alive(true);
-    const size_t total = P::kMaxRecordedRequests + 10;
+    const size_t total = bounds.recordedRequests + 10;
     for (size_t i = 0; i < total; ++i) ASSERT_TRUE(client.Get("/r?n=" + std::to_string(i)));
     auto seen = server.requests();
-    ASSERT_EQ(seen.size(), P::kMaxRecordedRequests);
+    ASSERT_EQ(seen.size(), bounds.recordedRequests);
     EXPECT_EQ(seen.front().query, "n=10");
     EXPECT_EQ(seen.back().query, "n=" + std::to_string(total - 1));
 
     // Bodies count too: the largest push out the older ones.
     server.clearRequests();
-    const std::string big(8 * 1024 * 1024, 'b');
-    const size_t fit = P::kMaxRecordedBytes / big.size();
+    const std::string big(128 * 1024, 'b');
+    const size_t fit = bounds.recordedBytes / big.size();
     for (size_t i = 0; i < fit + 2; ++i)
         ASSERT_TRUE(client.Post("/r?n=" + std::to_string(i), big, "application/octet-stream"));
     seen = server.requests();

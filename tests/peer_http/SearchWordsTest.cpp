@@ -91,4 +91,28 @@ TEST(SearchWords, AnyWordFindsTheSameResumesMadeForIt) {
     EXPECT_LT(hot.front()["resumeid"].get<int64_t>(), 100000);
 }
 
+// Services made one after another with other counts or another site give their own hot rows,
+// not those of the service before.
+TEST(SearchWords, EachServiceHasTheRowsOfItsOwnCountAndSite) {
+    struct Case {
+        int count;
+        const char* site;
+    } cases[] = {{120, "http://a.local"}, {240, "http://a.local"}, {240, "http://b.local"}, {120, "http://a.local"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.count) + " " + c.site);
+        peer::HttpPeer server;
+        ASSERT_GT(server.start(), 0);
+        peer::ResumeSearchService::Options options;
+        options.resumeCount = c.count;
+        options.resumeSite = c.site;
+        peer::ResumeSearchService search(options);
+        search.install(server);
+        EXPECT_EQ(search.matchCount("销售", 0, 0, 0), c.count / 12) << "one row in 12 is a salesman's";
+        const auto rows = searchPage(server.port(), "销售", 1);
+        ASSERT_FALSE(rows.empty());
+        EXPECT_EQ(rows.front()["url"].get<std::string>().rfind(std::string(c.site) + "/resume/", 0), 0u)
+            << rows.front().dump();
+    }
+}
+
 }  // namespace

@@ -148,6 +148,8 @@ TEST_F(ImageTest, PngAndJpegRoundTrip) {
     EXPECT_EQ(back->pixelHeight(), 10);
     EXPECT_GT(back->pixel(5, 5)->r, 0.9);
     EXPECT_LT(back->pixel(5, 5)->g, 0.1);
+    EXPECT_LT(back->pixel(5, 5)->b, 0.1);
+    EXPECT_EQ(back->pixel(5, 5)->a, 1) << "a JPEG is opaque";
     EXPECT_EQ(Image::fromData({1, 2, 3, 4}), nullptr);
     std::vector<uint8_t> cut(jpeg->begin(), jpeg->begin() + 20);
     EXPECT_EQ(Image::fromData(cut), nullptr);  // a damaged file is refused, not half read
