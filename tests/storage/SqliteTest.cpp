@@ -2,6 +2,7 @@
 
 #include "storage/sqlite/SqliteDatabaseQueue.h"
 
+#include <filesystem>
 #include <fstream>
 #include <thread>
 
@@ -108,6 +109,65 @@ TEST_F(SqliteTest, ClosingTheHandleClosesItsResultSets) {
     ASSERT_TRUE(first->next() && second->next() && second->next());
     EXPECT_EQ(*first->stringForColumn("name"), "a");
     EXPECT_EQ(*second->stringForColumn("name"), "b");
+}
+
+namespace {
+
+// The process's open descriptors on a file ("<path> (deleted)" once it is gone).
+int openFilesOn(const std::string& path) {
+    int count = 0;
+    for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd")) {
+        std::error_code error;
+        if (std::filesystem::read_symlink(entry.path(), error).string() == path) ++count;
+    }
+    return count;
+}
+
+}  // namespace
+
+// A handle that goes leaves its connection to the next handle of the same file, but nothing of its
+// work: its change counts, its open transaction, a temporary table (the connection is closed then),
+// nor the file itself when that was deleted and made again meanwhile.
+TEST_F(SqliteTest, TheNextHandleOfAFileStartsAfresh) {
+    const std::string path = documentsFile("plain");
+    const std::string seen = std::filesystem::canonical(path).string();  // as the descriptors name it
+    ASSERT_TRUE(db_->executeUpdate("INSERT INTO Things (name) VALUES ('a'), ('b'), ('c')"));
+    ASSERT_TRUE(db_->executeUpdate("BEGIN"));
+    ASSERT_TRUE(db_->executeUpdate("INSERT INTO Things (name) VALUES ('not committed')"));
+    const uint64_t firstSession = db_->session();
+    db_.reset();
+    EXPECT_EQ(openFilesOn(seen), 1);  // kept
+
+    auto countThings = [](SqliteDatabase& db) {
+        auto rs = db.executeQuery("SELECT count(*) c FROM Things");
+        return rs && rs->next() ? rs->intForColumn("c") : -1;
+    };
+    auto next = std::make_unique<SqliteDatabase>(path);
+    ASSERT_TRUE(next->open());
+    EXPECT_EQ(openFilesOn(seen), 1);  // the same connection
+    EXPECT_NE(next->session(), firstSession);
+    EXPECT_FALSE(next->inTransaction());
+    EXPECT_EQ(countThings(*next), 3);
+    EXPECT_EQ(next->rowChangesSeen("things"), 0u);
+    ASSERT_TRUE(next->executeUpdate("INSERT INTO Things (name) VALUES ('d')"));
+    EXPECT_EQ(next->rowChangesSeen("things"), 1u);
+    EXPECT_EQ(next->unmatchedChangeStatements(), 0u);
+
+    ASSERT_TRUE(next->executeUpdate("CREATE TEMP TABLE Things(name TEXT)"));
+    next.reset();
+    EXPECT_EQ(openFilesOn(seen), 0);
+    auto third = std::make_unique<SqliteDatabase>(path);
+    ASSERT_TRUE(third->open());
+    EXPECT_EQ(countThings(*third), 4);
+    third.reset();
+    EXPECT_EQ(openFilesOn(seen), 1);
+
+    for (const char* beside : {"", "-wal", "-shm"}) std::filesystem::remove(path + beside);
+    SqliteDatabase fresh(path);
+    ASSERT_TRUE(fresh.open());
+    EXPECT_FALSE(fresh.tableExists("Things"));
+    EXPECT_EQ(openFilesOn(seen + " (deleted)"), 0);
+    EXPECT_EQ(openFilesOn(seen), 1);
 }
 
 TEST_F(SqliteTest, QueueRunsOneBlockAtATime) {

@@ -91,6 +91,12 @@ bool SqliteDatabase::open() {
         return true;
     }
     if (path_ != ":memory:" && !path_.empty()) ownerOnly(path_);
+    if (auto kept = SqliteIdleConnections::take(path_); kept.db) {
+        finalizeCache();
+        cache_ = std::move(kept.statements);
+        startSession(kept.db);
+        return true;
+    }
     sqlite3* handle = nullptr;
     int rc = sqlite3_open_v2(path_.c_str(), &handle,
                              SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
@@ -113,15 +119,20 @@ bool SqliteDatabase::open() {
         sqlite3_close_v2(handle);
         return false;
     }
+    startSession(handle);
+    return true;
+}
+
+void SqliteDatabase::startSession(sqlite3* handle) {
     db_ = handle;
     session_ = ++gLastSession;
-    totalChangesMatched_ = 0;
+    // A kept connection has counted the changes of the handles it served before.
+    totalChangesMatched_ = sqlite3_total_changes64(handle);
     rowsSeenSinceMatch_ = 0;
     unmatchedChangeStatements_ = 0;
     rowChangesByTable_.clear();
     lastTableCount_ = nullptr;
     sqlite3_update_hook(db_, &SqliteDatabase::rowChanged, this);
-    return true;
 }
 
 void SqliteDatabase::close() {
@@ -154,8 +165,13 @@ SqliteDatabase::~SqliteDatabase() {
     std::lock_guard lock(mutex_);
     holds_ = 0;
     close();
-    finalizeCache();
-    if (parked_) sqlite3_close_v2(parked_);
+    if (parked_) {
+        SqliteIdleConnections::put(path_, {parked_, std::move(cache_)});
+        cache_.clear();
+        lastTaken_ = nullptr;
+    } else {
+        finalizeCache();
+    }
     parked_ = nullptr;
 }
 

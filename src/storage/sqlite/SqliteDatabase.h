@@ -1,6 +1,7 @@
 #pragma once
 
 #include "foundation/Value.h"
+#include "storage/sqlite/SqliteIdleConnections.h"
 
 #include <cstdint>
 #include <functional>
@@ -42,7 +43,8 @@ public:
     bool open();
     // Closes every open result set first and rolls back an open transaction. The SQLite
     // connection and its prepared statements are kept for the next open(), which then costs
-    // nothing; they go with the handle.
+    // nothing; when the handle goes they are kept for the next handle of the same file
+    // (SqliteIdleConnections).
     void close();
     bool isOpen() const;
 
@@ -101,6 +103,7 @@ private:
     template <class Bind>
     bool update(std::string_view sql, const Bind& bindArguments);
     void finalizeCache();
+    void startSession(sqlite3* handle);
     void matchChanges();
 
     const std::string path_;
@@ -109,11 +112,7 @@ private:
     sqlite3* parked_ = nullptr;  // the connection kept while closed
     uint64_t parkedSession_ = 0;
     int holds_ = 0;
-    struct CachedStatement {
-        sqlite3_stmt* stmt = nullptr;
-        bool inUse = false;
-    };
-    std::map<std::string, CachedStatement, std::less<>> cache_;
+    StatementCache cache_;
     CachedStatement* lastTaken_ = nullptr;  // the entry prepare() handed out last
     std::set<SqliteResultSet*> openResultSets_;
     struct NoCaseLess {
