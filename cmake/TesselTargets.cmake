@@ -187,10 +187,11 @@ endfunction()
 
 # A sanitizer tree configured with the compiler cache off (CCACHE_DISABLE, or no ccache), as a
 # cold CI run is, compiles the headers every test program's unit starts with (the standard
-# library's, GoogleTest's, JSON's) once, into a precompiled header that each test program reuses,
-# its templates instantiated there once (CMake's default for clang). The header's path is absolute
-# on every command, so with it a test unit is found in the cache only by a build in the same
-# folder; with the cache on, the test units go without it and stay shared between clones.
+# library's, GoogleTest's, JSON's) once, into a precompiled header that each test and benchmark
+# program reuses, its templates instantiated there once (CMake's default for clang). The header's
+# path is absolute on every command, so with it a test unit is found in the cache only by a build
+# in the same folder; with the cache on, the test units go without it and stay shared between
+# clones.
 set(tessel_cache_off OFF)
 if(NOT CCACHE_PROGRAM OR (DEFINED ENV{CCACHE_DISABLE} AND NOT "$ENV{CCACHE_DISABLE}" MATCHES "^(0|[Nn][Oo]|[Ff][Aa][Ll][Ss][Ee]|[Dd][Ii][Ss][Aa][Bb][Ll][Ee])$"))
   set(tessel_cache_off ON)
@@ -219,9 +220,9 @@ function(tessel_header_target name)
 endfunction()
 
 if(TESSEL_PRECOMPILED_HEADERS)
-  # Every test program is compiled with this target's options and definitions (a unit may add
-  # definitions of its own), so they can use its header; -pthread, which some programs get from
-  # the libraries they link, must be the same for all.
+  # Every test and benchmark program is compiled with this target's options and definitions (a
+  # unit may add definitions of its own), so they can use its header; -pthread, which some
+  # programs get from the libraries they link, must be the same for all.
   tessel_header_target(test_headers ${tessel_common_headers} <gtest/gtest.h> <nlohmann/json.hpp>)
   target_link_libraries(test_headers PRIVATE GTest::gtest)
 endif()
@@ -233,6 +234,16 @@ if(TESSEL_PRECOMPILED_HEADERS AND TESSEL_SHARED_LIBRARIES)
   tessel_header_target(library_headers ${tessel_common_headers} <nlohmann/json.hpp>)
   set_target_properties(library_headers PROPERTIES POSITION_INDEPENDENT_CODE ON)
 endif()
+
+# A test or benchmark program compiles with the test programs' header (a benchmark, which does not
+# link GoogleTest, takes its definitions too, as the header was made with them).
+function(tessel_use_test_headers name)
+  if(TESSEL_PRECOMPILED_HEADERS)
+    target_precompile_headers(${name} REUSE_FROM test_headers)
+    target_compile_options(${name} PRIVATE -pthread
+                           $<TARGET_PROPERTY:GTest::gtest,INTERFACE_COMPILE_OPTIONS>)
+  endif()
+endfunction()
 
 function(tessel_use_library_headers name sources)
   target_precompile_headers(${name} REUSE_FROM library_headers)
@@ -265,10 +276,7 @@ function(tessel_test name)
     target_compile_options(${name} PRIVATE -O1)
   endif()
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gmock test_main)
-  if(TESSEL_PRECOMPILED_HEADERS)
-    target_precompile_headers(${name} REUSE_FROM test_headers)
-    target_compile_options(${name} PRIVATE -pthread)
-  endif()
+  tessel_use_test_headers(${name})
   set(environment "TESSEL_SOURCE_DIR=${CMAKE_SOURCE_DIR}")
   if(ARG_RUNS_TESSEL)
     list(APPEND environment "TESSEL_PROGRAM=$<TARGET_FILE:tessel>")
@@ -299,6 +307,7 @@ function(tessel_benchmark name)
   tessel_batch_sources(${name} sources ${TESSEL_TEST_BATCH})
   add_executable(${name} ${sources})
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} bench_support)
+  tessel_use_test_headers(${name})
   add_test(NAME ${name}_smoke COMMAND ${name})
   set_tests_properties(${name}_smoke PROPERTIES TIMEOUT ${TESSEL_TEST_TIMEOUT} LABELS bench
                        ENVIRONMENT "TESSEL_BENCH_SMOKE=1;TESSEL_SOURCE_DIR=${CMAKE_SOURCE_DIR}")
