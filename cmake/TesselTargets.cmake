@@ -229,10 +229,15 @@ endif()
 
 # The libraries (shared, so position-independent) share another such header, without GoogleTest.
 # A source with options of its own (the picture coder's -O2) compiles without it, and so do the
-# libraries the fuzzers read (tessel_fuzzer).
+# libraries the fuzzers read, which share a third, made with the fuzzers' coverage (tessel_fuzzer).
 if(TESSEL_PRECOMPILED_HEADERS AND TESSEL_SHARED_LIBRARIES)
   tessel_header_target(library_headers ${tessel_common_headers} <nlohmann/json.hpp>)
   set_target_properties(library_headers PROPERTIES POSITION_INDEPENDENT_CODE ON)
+  if(TESSEL_FUZZ)
+    tessel_header_target(fuzzed_library_headers ${tessel_common_headers} <nlohmann/json.hpp>)
+    set_target_properties(fuzzed_library_headers PROPERTIES POSITION_INDEPENDENT_CODE ON)
+    target_compile_options(fuzzed_library_headers PRIVATE -fsanitize=fuzzer-no-link)
+  endif()
 endif()
 
 # A test or benchmark program compiles with the test programs' header (a benchmark, which does not
@@ -325,7 +330,11 @@ function(tessel_fuzzer name)
   # Clang refuses a precompiled header made without that coverage.
   foreach(lib ${ARG_LIBS})
     target_compile_options(${lib} PRIVATE -fsanitize=fuzzer-no-link)
-    set_target_properties(${lib} PROPERTIES DISABLE_PRECOMPILE_HEADERS ON)
+    if(TARGET fuzzed_library_headers)
+      set_target_properties(${lib} PROPERTIES PRECOMPILE_HEADERS_REUSE_FROM fuzzed_library_headers)
+    else()
+      set_target_properties(${lib} PROPERTIES DISABLE_PRECOMPILE_HEADERS ON)
+    endif()
   endforeach()
   set_property(GLOBAL APPEND PROPERTY TESSEL_FUZZERS ${name})
 endfunction()
