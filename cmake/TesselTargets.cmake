@@ -187,10 +187,11 @@ endfunction()
 
 # A sanitizer tree configured with the compiler cache off (CCACHE_DISABLE, or no ccache), as a
 # cold CI run is, compiles the headers every test program's unit starts with (the standard
-# library's, GoogleTest's, JSON's) once, into a precompiled header that each test program reuses,
-# its templates instantiated there once (CMake's default for clang). The header's path is absolute
-# on every command, so with it a test unit is found in the cache only by a build in the same
-# folder; with the cache on, the test units go without it and stay shared between clones.
+# library's, GoogleTest's, JSON's) once, into a precompiled header that each test and benchmark
+# program reuses, its templates instantiated there once (CMake's default for clang). The header's
+# path is absolute on every command, so with it a test unit is found in the cache only by a build
+# in the same folder; with the cache on, the test units go without it and stay shared between
+# clones.
 set(tessel_cache_off OFF)
 if(NOT CCACHE_PROGRAM OR (DEFINED ENV{CCACHE_DISABLE} AND NOT "$ENV{CCACHE_DISABLE}" MATCHES "^(0|[Nn][Oo]|[Ff][Aa][Ll][Ss][Ee]|[Dd][Ii][Ss][Aa][Bb][Ll][Ee])$"))
   set(tessel_cache_off ON)
@@ -219,20 +220,35 @@ function(tessel_header_target name)
 endfunction()
 
 if(TESSEL_PRECOMPILED_HEADERS)
-  # Every test program is compiled with this target's options and definitions (a unit may add
-  # definitions of its own), so they can use its header; -pthread, which some programs get from
-  # the libraries they link, must be the same for all.
+  # Every test and benchmark program is compiled with this target's options and definitions (a
+  # unit may add definitions of its own), so they can use its header; -pthread, which some
+  # programs get from the libraries they link, must be the same for all.
   tessel_header_target(test_headers ${tessel_common_headers} <gtest/gtest.h> <nlohmann/json.hpp>)
   target_link_libraries(test_headers PRIVATE GTest::gtest)
 endif()
 
 # The libraries (shared, so position-independent) share another such header, without GoogleTest.
 # A source with options of its own (the picture coder's -O2) compiles without it, and so do the
-# libraries the fuzzers read (tessel_fuzzer).
+# libraries the fuzzers read, which share a third, made with the fuzzers' coverage (tessel_fuzzer).
 if(TESSEL_PRECOMPILED_HEADERS AND TESSEL_SHARED_LIBRARIES)
   tessel_header_target(library_headers ${tessel_common_headers} <nlohmann/json.hpp>)
   set_target_properties(library_headers PROPERTIES POSITION_INDEPENDENT_CODE ON)
+  if(TESSEL_FUZZ)
+    tessel_header_target(fuzzed_library_headers ${tessel_common_headers} <nlohmann/json.hpp>)
+    set_target_properties(fuzzed_library_headers PROPERTIES POSITION_INDEPENDENT_CODE ON)
+    target_compile_options(fuzzed_library_headers PRIVATE -fsanitize=fuzzer-no-link)
+  endif()
 endif()
+
+# A test or benchmark program compiles with the test programs' header (a benchmark, which does not
+# link GoogleTest, takes its definitions too, as the header was made with them).
+function(tessel_use_test_headers name)
+  if(TESSEL_PRECOMPILED_HEADERS)
+    target_precompile_headers(${name} REUSE_FROM test_headers)
+    target_compile_options(${name} PRIVATE -pthread
+                           $<TARGET_PROPERTY:GTest::gtest,INTERFACE_COMPILE_OPTIONS>)
+  endif()
+endfunction()
 
 function(tessel_use_library_headers name sources)
   target_precompile_headers(${name} REUSE_FROM library_headers)
@@ -265,10 +281,7 @@ function(tessel_test name)
     target_compile_options(${name} PRIVATE -O1)
   endif()
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gmock test_main)
-  if(TESSEL_PRECOMPILED_HEADERS)
-    target_precompile_headers(${name} REUSE_FROM test_headers)
-    target_compile_options(${name} PRIVATE -pthread)
-  endif()
+  tessel_use_test_headers(${name})
   set(environment "TESSEL_SOURCE_DIR=${CMAKE_SOURCE_DIR}")
   if(ARG_RUNS_TESSEL)
     list(APPEND environment "TESSEL_PROGRAM=$<TARGET_FILE:tessel>")
@@ -299,6 +312,7 @@ function(tessel_benchmark name)
   tessel_batch_sources(${name} sources ${TESSEL_TEST_BATCH})
   add_executable(${name} ${sources})
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} bench_support)
+  tessel_use_test_headers(${name})
   add_test(NAME ${name}_smoke COMMAND ${name})
   set_tests_properties(${name}_smoke PROPERTIES TIMEOUT ${TESSEL_TEST_TIMEOUT} LABELS bench
                        ENVIRONMENT "TESSEL_BENCH_SMOKE=1;TESSEL_SOURCE_DIR=${CMAKE_SOURCE_DIR}")
@@ -316,7 +330,11 @@ function(tessel_fuzzer name)
   # Clang refuses a precompiled header made without that coverage.
   foreach(lib ${ARG_LIBS})
     target_compile_options(${lib} PRIVATE -fsanitize=fuzzer-no-link)
-    set_target_properties(${lib} PROPERTIES DISABLE_PRECOMPILE_HEADERS ON)
+    if(TARGET fuzzed_library_headers)
+      set_target_properties(${lib} PROPERTIES PRECOMPILE_HEADERS_REUSE_FROM fuzzed_library_headers)
+    else()
+      set_target_properties(${lib} PROPERTIES DISABLE_PRECOMPILE_HEADERS ON)
+    endif()
   endforeach()
   set_property(GLOBAL APPEND PROPERTY TESSEL_FUZZERS ${name})
 endfunction()
