@@ -116,7 +116,7 @@ void jpegFail(j_common_ptr info) { std::longjmp(reinterpret_cast<JpegError*>(inf
 void jpegSilent(j_common_ptr) {}
 
 // Everything that must be released when libjpeg gives up lives outside the jump: the rows
-// come from libjpeg's own pool, the surface is reached through `out`.
+// are the surface's own, and the surface is reached through `out`.
 bool readJpeg(jpeg_decompress_struct& info, cairo_surface_t* volatile& out) {
     jpeg_read_header(&info, TRUE);
     if (uint64_t(info.image_width) * info.image_height > kMaxDecodedPixels) return false;

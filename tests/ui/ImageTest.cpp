@@ -8,6 +8,7 @@
 #include <cairo.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 
@@ -154,6 +155,23 @@ TEST_F(ImageTest, PngAndJpegRoundTrip) {
     std::vector<uint8_t> cut(jpeg->begin(), jpeg->begin() + 20);
     EXPECT_EQ(Image::fromData(cut), nullptr);  // a damaged file is refused, not half read
     EXPECT_EQ(Image::fromFile("/no/such/file.png"), nullptr);
+}
+
+// JPEGs of other kinds than our own writer's decode opaque, a grey one with its three channels equal.
+TEST_F(ImageTest, GreyAndProgressiveJpegsDecodeOpaque) {
+    const char* source = std::getenv("TESSEL_SOURCE_DIR");
+    ASSERT_TRUE(source) << "ctest sets TESSEL_SOURCE_DIR";
+    for (const char* name : {"gray.jpg", "progressive.jpg", "baseline.jpg"}) {
+        auto image = Image::fromFile((std::filesystem::path(source) / "fuzz/picture/corpus" / name).string());
+        ASSERT_TRUE(image) << name;
+        const auto pixel = image->pixel(image->pixelWidth() / 2, image->pixelHeight() / 2);
+        ASSERT_TRUE(pixel) << name;
+        EXPECT_EQ(pixel->a, 1) << name;
+        if (std::string(name) == "gray.jpg") {
+            EXPECT_EQ(pixel->r, pixel->g) << name;
+            EXPECT_EQ(pixel->g, pixel->b) << name;
+        }
+    }
 }
 
 namespace {

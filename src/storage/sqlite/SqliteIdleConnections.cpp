@@ -2,16 +2,13 @@
 
 #include <sqlite3.h>
 
-#include <atomic>
+#include <cstdlib>
 
 namespace {
 
 // Enough for the handles of the few managers made and let go around one piece of work; the
 // pages cached by each stay at SQLite's default size.
 constexpr size_t kMaxKept = 8;
-
-// Set when the process-wide set is destroyed: later handles close their connections themselves.
-std::atomic<bool> gGone{false};
 
 bool fileOf(const std::string& path) { return !path.empty() && path != ":memory:" && path.rfind("file:", 0) != 0; }
 
@@ -42,16 +39,25 @@ bool moved(sqlite3* db) {
 
 }  // namespace
 
+// Never destroyed: a handle let go on another thread while the process ends still finds it. At
+// the end the kept connections are closed, and later ones close their own.
 SqliteIdleConnections& SqliteIdleConnections::shared() {
-    static SqliteIdleConnections connections;
-    return connections;
+    static SqliteIdleConnections* connections = [] {
+        auto* made = new SqliteIdleConnections;
+        std::atexit([] { shared().closeAll(); });
+        return made;
+    }();
+    return *connections;
 }
 
-SqliteIdleConnections::~SqliteIdleConnections() {
-    gGone = true;
-    std::lock_guard lock(mutex_);
-    for (auto& [path, connection] : kept_) close(connection);
-    kept_.clear();
+void SqliteIdleConnections::closeAll() {
+    std::vector<std::pair<std::string, Connection>> kept;
+    {
+        std::lock_guard lock(mutex_);
+        gone_ = true;
+        kept.swap(kept_);
+    }
+    for (auto& [path, connection] : kept) close(connection);
 }
 
 void SqliteIdleConnections::close(Connection& connection) {
@@ -64,7 +70,7 @@ void SqliteIdleConnections::close(Connection& connection) {
 void SqliteIdleConnections::put(const std::string& path, Connection connection) {
     if (!connection.db) return;
     sqlite3_update_hook(connection.db, nullptr, nullptr);
-    if (gGone || !fileOf(path) || !pristine(connection.db)) {
+    if (!fileOf(path) || !pristine(connection.db)) {
         close(connection);
         return;
     }
@@ -73,17 +79,21 @@ void SqliteIdleConnections::put(const std::string& path, Connection connection) 
     {
         auto& self = shared();
         std::lock_guard lock(self.mutex_);
-        self.kept_.emplace_back(path, std::move(connection));
-        if (self.kept_.size() > kMaxKept) {
-            dropped = std::move(self.kept_.front().second);
-            self.kept_.erase(self.kept_.begin());
+        if (self.gone_) {
+            dropped = std::move(connection);
+        } else {
+            self.kept_.emplace_back(path, std::move(connection));
+            if (self.kept_.size() > kMaxKept) {
+                dropped = std::move(self.kept_.front().second);
+                self.kept_.erase(self.kept_.begin());
+            }
         }
     }
     close(dropped);
 }
 
 SqliteIdleConnections::Connection SqliteIdleConnections::take(const std::string& path) {
-    if (gGone || !fileOf(path)) return {};
+    if (!fileOf(path)) return {};
     auto& self = shared();
     for (;;) {
         Connection found;

@@ -36,12 +36,13 @@ public:
     // closed instead. An empty connection when none is kept.
     static Connection take(const std::string& path);
 
-    ~SqliteIdleConnections();
-
 private:
     SqliteIdleConnections() = default;
     static void close(Connection& connection);
+    // At the process's end: closes what is kept; later connections are closed, not kept.
+    void closeAll();
 
     std::mutex mutex_;
+    bool gone_ = false;
     std::vector<std::pair<std::string, Connection>> kept_;  // oldest first
 };
