@@ -9,6 +9,7 @@
 #include "ui/Image.h"
 #include "ui/ImageView.h"
 #include "ui/Label.h"
+#include "ui/NavigationBar.h"
 #include "ui/NavigationController.h"
 #include "ui/Screen.h"
 #include "ui/TableViewCell.h"
@@ -55,6 +56,19 @@ void JobCircleReportViewController::viewDidLoad() {
     tableView->setDelegate(self);
     view()->addSubview(tableView);
     requestReasons();
+}
+
+void JobCircleReportViewController::viewWillAppear(bool animated) {
+    IMBaseViewController::viewWillAppear(animated);
+    if (auto* nav = navigationController()) {
+        barBelow_ = nav->navigationBar().barTintColor();
+        nav->navigationBar().setBarTintColor(ui::Color::whiteColor());
+    }
+}
+
+void JobCircleReportViewController::viewWillDisappear(bool animated) {
+    IMBaseViewController::viewWillDisappear(animated);
+    if (auto* nav = navigationController()) nav->navigationBar().setBarTintColor(barBelow_);
 }
 
 void JobCircleReportViewController::setReportEnabled(bool enabled) {

@@ -20,6 +20,9 @@ public:
 
     void setStateid(std::string stateid) { stateid_ = std::move(stateid); }
     void viewDidLoad() override;
+    // The bar is white while the screen shows; the screen below gets its own colour back.
+    void viewWillAppear(bool animated) override;
+    void viewWillDisappear(bool animated) override;
     void requestReasons();
     void chooseRow(int row);
     void report();
@@ -45,4 +48,5 @@ private:
     void setReportEnabled(bool enabled);
     std::string stateid_;
     std::shared_ptr<fd::Value> reasons_;
+    std::optional<ui::Color> barBelow_;
 };
