@@ -130,7 +130,7 @@ TEST_F(FormTest, ControlsReportTheirEvents) {
 // runs past it until the candidate is chosen; another keyboard cuts at once.
 TEST_F(FormTest, ALimitedFieldWaitsForTheChosenCandidate) {
     build();
-    auto& title = control<IMPubCtrlTextField>("t");
+    auto& title = control<IMPubCtrlTextField>("title");
     ui::Keyboard::shared().setInputLanguage("zh-Hans");
     ASSERT_TRUE(title.becomeFirstResponder());
     title.setText("普工");

@@ -61,6 +61,7 @@ void JobCircleReportViewController::viewDidLoad() {
 void JobCircleReportViewController::viewWillAppear(bool animated) {
     IMBaseViewController::viewWillAppear(animated);
     if (auto* nav = navigationController()) {
+        barOwner_ = std::static_pointer_cast<ui::NavigationController>(nav->shared_from_this());
         barBelow_ = nav->navigationBar().barTintColor();
         nav->navigationBar().setBarTintColor(ui::Color::whiteColor());
     }
@@ -68,7 +69,7 @@ void JobCircleReportViewController::viewWillAppear(bool animated) {
 
 void JobCircleReportViewController::viewWillDisappear(bool animated) {
     IMBaseViewController::viewWillDisappear(animated);
-    if (auto* nav = navigationController()) nav->navigationBar().setBarTintColor(barBelow_);
+    if (auto nav = barOwner_.lock()) nav->navigationBar().setBarTintColor(barBelow_);
 }
 
 void JobCircleReportViewController::setReportEnabled(bool enabled) {
