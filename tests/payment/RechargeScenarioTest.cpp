@@ -135,7 +135,7 @@ TEST(RechargeScenario, TwoRechargesFromTheFundsPage) {
     EXPECT_EQ(rechargeScenarioForm(seen[5], "orderMoney"), "50.00");
     EXPECT_EQ(rechargeScenarioForm(seen[6], "channelId"), "119");
     EXPECT_EQ(rechargeScenarioForm(seen[7], "payid"), issued[2]);
-    for (const char* png : {"recharge-gift.png", "recharge-wechat.png"}) {
+    for (const char* png : {"recharge-gift.png", "recharge-wechat.png", "recharge-alipay.png"}) {
         std::error_code ec;
         EXPECT_GT(fs::file_size(dir / png, ec), 1000u) << png;
     }
