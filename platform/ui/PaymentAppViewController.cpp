@@ -65,13 +65,12 @@ void PaymentAppViewController::viewDidLoad() {
     }
     y += 20;
     std::weak_ptr<ViewController> weak = weak_from_this();
-    const Color green = Color::rgba(7.0 / 255, 193.0 / 255, 96.0 / 255);
     for (const bool pays : {true, false}) {
         auto button = Button::withType(ButtonType::Custom);
         button->setFrame(Rect(20, y, width - 40, 44));
         button->setTitle(pays ? kPay : kCancel);
         button->setTitleColor(pays ? Color::whiteColor() : Color::darkGray());
-        button->setBackgroundColor(pays ? green : Color::whiteColor());
+        button->setBackgroundColor(pays ? payColor : Color::whiteColor());
         button->layer().setCornerRadius(4);
         button->addTarget(this, [weak, pays](Control&) {
             if (auto self = std::static_pointer_cast<PaymentAppViewController>(weak.lock())) self->answer(pays);

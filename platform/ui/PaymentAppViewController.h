@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ui/Color.h"
 #include "ui/ViewController.h"
 
 #include <functional>
@@ -22,6 +23,7 @@ public:
     std::string appName;             // shown as the title, "微信支付"
     std::string amount;              // "¥50.00", or empty when the app is not told
     std::vector<std::string> lines;  // what is paid and to whom
+    Color payColor = Color::rgba(7.0 / 255, 193.0 / 255, 96.0 / 255);  // the pay button's, the app's own
     std::function<void(bool paid)> onAnswer;
 
     // Shown over the key window's topmost screen; false when there is none.

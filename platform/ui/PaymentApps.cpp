@@ -43,6 +43,7 @@ void PaymentApps::install() {
     fd::AlipayKit::shared().setPayApp([](const fd::AlipayKit::Payment& payment) {
         auto screen = std::make_shared<PaymentAppViewController>();
         screen->appName = "支付宝";
+        screen->payColor = Color::rgba(22.0 / 255, 119.0 / 255, 1);
         const std::string fee = fd::AlipayKit::orderValue(payment.orderString, "total_fee");
         if (!fee.empty()) screen->amount = "¥" + fee;
         const std::string subject = fd::AlipayKit::orderValue(payment.orderString, "subject");
