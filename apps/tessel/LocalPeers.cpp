@@ -26,6 +26,8 @@
 #include "peers/http/RegistrationService.h"
 #include "peers/http/TestCertificates.h"
 #include "peers/messaging/MessagingPeer.h"
+#include "services/AlipayKit.h"
+#include "services/WeChatKit.h"
 #include "hub/net/JobRequestKey.h"
 #include "storage/memory/IMMemMgr.h"
 #include "ui/Image.h"
@@ -334,6 +336,7 @@ bool LocalPeers::start(const Settings& configured, std::string& error)
     if (!serve(configured, fd::AppFolders::shared().home(), error))
         return false;
     trustAuthority();
+    connectPaymentKits();
     return true;
 }
 
@@ -834,10 +837,29 @@ void LocalPeers::setStopObserver(std::function<void(const LocalPeers&)> observer
     stopObserver() = std::move(observer);
 }
 
+void LocalPeers::connectPaymentKits() const
+{
+    if (payCentre_)
+        connectPaymentKits(*payCentre_);
+}
+
+void LocalPeers::connectPaymentKits(const peer::PayCentreService& centre)
+{
+    auto paid = centre.channelNotices();
+    fd::WeChatKit::shared().setPaidNotice([paid](const fd::WeChatPayRequest& request) { paid(request.prepayId); });
+    fd::AlipayKit::shared().setPaidNotice([paid](const std::string& orderString) {
+        paid(fd::AlipayKit::orderValue(orderString, "out_trade_no"));
+    });
+}
+
 void LocalPeers::stop()
 {
     if (!http_.empty() && stopObserver())
         stopObserver()(*this);
+    if (payCentre_) {
+        fd::WeChatKit::shared().setPaidNotice(nullptr);
+        fd::AlipayKit::shared().setPaidNotice(nullptr);
+    }
     shutDown();
 }
 
