@@ -25,9 +25,11 @@ def main():
     c = Canvas(12, 10); c.shape(heart(6, 4.2, 4.2), ORANGE); c.save('JobCircle_Praise')
     c = Canvas(16, 14); c.shape(rrect(1, 1, 15, 10, 2.5), GREY); c.shape(rrect(2.4, 2.4, 13.6, 8.6, 1.5), WHITE)
     c.shape(poly([(4, 9), (8, 9), (4, 13)]), GREY); c.save('JobCircle_Comment')
+    # A handset: the grip bends round the lower left from the earpiece (top left) to the mouthpiece
+    # (bottom right), each end wider than the grip.
     c = Canvas(14, 14)
-    c.shape(lambda x, y: ring(4, 10, 9, 2.4)(x, y) and x < 7 and y > 2, GREY)
-    c.shape(rrect(1, 1, 5, 5, 1.2), GREY); c.shape(rrect(9, 9, 13, 13, 1.2), GREY); c.save('JobCircle_Phone')
+    c.shape(lambda x, y: ring(12.6, 1.4, 9.4, 2.4)(x, y) and x <= 12.6 and y >= 1.4, GREY)
+    c.shape(rrect(0.6, 0.6, 7.6, 4.4, 1.9), GREY); c.shape(rrect(9.6, 6.4, 13.4, 13.4, 1.9), GREY); c.save('JobCircle_Phone')
     c = Canvas(9, 9); c.shape(rrect(1, 0.5, 2.2, 9, 0.5), GREY); c.shape(poly([(2, 1), (8.5, 2.5), (2, 5)]), ORANGE)
     c.save('topicFlag')
     c = Canvas(11, 15); c.shape(circle(5.5, 5.5, 5), ORANGE); c.shape(poly([(1.2, 7.5), (9.8, 7.5), (5.5, 15)]), ORANGE)

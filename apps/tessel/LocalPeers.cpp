@@ -7,6 +7,7 @@
 #include "net/HttpTransport.h"
 #include "base/screen/ColorAdditions.h"
 #include "connection/server/IMConnectProxy.h"
+#include "foundation/AddressText.h"
 #include "foundation/AppFolders.h"
 #include "peers/http/AccountService.h"
 #include "peers/http/BindingService.h"
@@ -276,13 +277,13 @@ HostGate LocalPeers::hostGate(const ServiceAddresses::Table& addresses) const
 {
     HostGate gate;
     for (const auto& [key, address] : addresses) {
-        if (Settings::isServerAddress(address))
+        if (fd::isServerAddress(address))
             gate.allow(HostGate::hostOf(address));
     }
     for (const auto& [key, value] : settings_.toValue().items()) {
         if (value.is_array())
             for (const auto& item : value)
-                if (item.is_string() && Settings::isHostName(item.get<std::string>()))
+                if (item.is_string() && fd::isHostName(item.get<std::string>()))
                     gate.allow(item.get<std::string>());
     }
     const auto at = [&addresses](const char* key) {

@@ -3,6 +3,7 @@
 #include "DevicePosition.h"
 
 #include "account/AccountSettings.h"
+#include "foundation/AddressText.h"
 #include "net/HttpTransport.h"
 #include "net/ServiceHosts.h"
 #include "net/keys/OvCryptor.h"
@@ -121,7 +122,7 @@ ServiceAddresses::Table Settings::serviceAddresses() const
 {
     ServiceAddresses::Table table;
     for (const auto& [key, value] : values_.items()) {
-        if (value.is_string() && isServerAddress(value.get<std::string>()))
+        if (value.is_string() && fd::isServerAddress(value.get<std::string>()))
             table[key] = value.get<std::string>();
     }
     for (const auto* keys : {&serverKeys(), &serviceKeys()}) {
@@ -174,25 +175,6 @@ Settings::Settings() : values_(fd::Value::object())
     values_[kPayCentreKey] = payqv::PayQvCentre::kDefaultKeyText;
     values_[kPayCentreIv] = payqv::PayQvCentre::kDefaultIv;
     values_[kImageDomain] = IMMemMgr::kDefaultImageDomain;
-}
-
-bool Settings::isHostName(const std::string& text)
-{
-    if (text.empty() || text.size() > 253 || text.front() == '.' || text.back() == '.')
-        return false;
-    size_t label = 0;
-    for (size_t i = 0; i < text.size(); ++i) {
-        const char c = text[i];
-        if (c == '.') {
-            if (label == 0 || text[i - 1] == '-')
-                return false;
-            label = 0;
-            continue;
-        }
-        if (!(std::isalnum(static_cast<unsigned char>(c)) || c == '-') || (c == '-' && label == 0) || ++label > 63)
-            return false;
-    }
-    return text.back() != '-';
 }
 
 std::string Settings::imageDomain() const
@@ -253,45 +235,9 @@ std::string Settings::circleBase(const std::string& key) const
     return address("web_api") + "/";
 }
 
-bool Settings::isServerAddress(const std::string& url)
-{
-    std::string_view rest;
-    if (url.rfind("http://", 0) == 0)
-        rest = std::string_view(url).substr(7);
-    else if (url.rfind("https://", 0) == 0)
-        rest = std::string_view(url).substr(8);
-    else
-        return false;
-    const std::string_view host = rest.substr(0, rest.find_first_of("/?#"));
-    if (host.empty() || host.front() == ':')
-        return false;
-    // A port, when given, is 0 to 65535 ("[::1]:80" keeps its colons inside the brackets).
-    const size_t close = host.front() == '[' ? host.find(']') : 0;
-    if (close == std::string_view::npos)
-        return false;
-    if (const size_t colon = host.find(':', close); colon != std::string_view::npos) {
-        const std::string_view port = host.substr(colon + 1);
-        if (port.empty() || port.size() > 5)
-            return false;
-        int value = 0;
-        for (char c : port) {
-            if (c < '0' || c > '9')
-                return false;
-            value = value * 10 + (c - '0');
-        }
-        if (value > 65535)
-            return false;
-    }
-    for (char c : url) {
-        if (static_cast<unsigned char>(c) <= ' ' || c == 0x7f)
-            return false;  // no spaces or control characters in an address
-    }
-    return true;
-}
-
 bool Settings::setAddress(const std::string& key, const std::string& url, std::string& error)
 {
-    if (!isServerAddress(url)) {
+    if (!fd::isServerAddress(url)) {
         error = "\"" + key + "\" must be an http:// or https:// address with a host (and a port of 0 to 65535, if any), not \"" +
                 url + "\"";
         return false;
@@ -407,7 +353,7 @@ std::optional<Settings> Settings::fromJson(std::string_view text, std::string& e
             }
             settings.values_[key] = value;
         } else if (isCircleKey(key)) {
-            if (!value.is_string() || !isServerAddress(value.get<std::string>()) ||
+            if (!value.is_string() || !fd::isServerAddress(value.get<std::string>()) ||
                 value.get<std::string>().back() != '/') {
                 error = "\"" + key + "\" must be an http:// or https:// address ending in \"/\" (a port of 0 to 65535, if any)";
                 return std::nullopt;
@@ -441,13 +387,13 @@ std::optional<Settings> Settings::fromJson(std::string_view text, std::string& e
             if (!settings.setAddress(key, value.get<std::string>(), error))
                 return std::nullopt;
         } else if (key == kImageDomain) {
-            if (!value.is_string() || !isHostName(value.get<std::string>())) {
+            if (!value.is_string() || !fd::isHostName(value.get<std::string>())) {
                 error = "\"" + key + "\" must be a host name (letters, digits, \"-\" and dots; no scheme or port)";
                 return std::nullopt;
             }
             settings.values_[key] = value;
         } else if (key == kAppStore) {
-            if (!value.is_string() || !isHostName(value.get<std::string>())) {
+            if (!value.is_string() || !fd::isHostName(value.get<std::string>())) {
                 error = "\"" + key + "\" must be a host name (letters, digits, \"-\" and dots; no scheme or port)";
                 return std::nullopt;
             }

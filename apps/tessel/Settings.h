@@ -120,7 +120,6 @@ public:
     // The image content-delivery domain behind the eight picture hosts "pic1." to "pic8.": a host
     // name (letters, digits, "-" and dots, no scheme or port); "img.tessel.local" unless set.
     static constexpr const char* kImageDomain = ServiceAddresses::kImageDomain;
-    static bool isHostName(const std::string& text);
     std::string imageDomain() const;
     // The eight picture hosts of the image domain ("pic1.img.tessel.local" ...).
     std::vector<std::string> pictureHosts() const;
@@ -128,9 +127,6 @@ public:
     const fd::Value& toValue() const { return values_; }
     // The values with every secret hidden, for the log.
     fd::Value withoutSecrets() const;
-
-    // An http:// or https:// address with a host, and a port of 0 to 65535 when one is given.
-    static bool isServerAddress(const std::string& url);
 
     // For the local peers (LocalPeers reads them): true or false; a whole number of chat messages
     // the messaging peer answers (0 to kMaxAnsweredSends); an object of paths (each starting with

@@ -30,6 +30,7 @@ double applyCurve(AnimationCurve curve, double t) {
     case AnimationCurve::EaseInOut: return bezier(0.42, 0, 0.58, 1, t);
     case AnimationCurve::EaseIn: return bezier(0.42, 0, 1, 1, t);
     case AnimationCurve::EaseOut: return bezier(0, 0, 0.58, 1, t);
+    case AnimationCurve::Default: return bezier(0.25, 0.1, 0.25, 1, t);
     case AnimationCurve::Linear: break;
     }
     return t;

@@ -7,7 +7,8 @@
 
 namespace ui {
 
-enum class AnimationCurve { EaseInOut = 0, EaseIn = 1, EaseOut = 2, Linear = 3 };
+// Default is the layer animations' own default timing function (a gentle ease in and out).
+enum class AnimationCurve { EaseInOut = 0, EaseIn = 1, EaseOut = 2, Linear = 3, Default = 4 };
 
 // Progress 0..1 through a timing curve (cubic Bézier, as the platform's standard curves).
 double applyCurve(AnimationCurve curve, double t);

@@ -129,9 +129,13 @@ bool Layer::shownValue(const std::string& key, AnimValue& out) const {
         double begin = top.beginTime, end = top.endTime();
         if (now < begin && !top.fillBackwards && !parts.front()->fillBackwards) continue;
         if (now >= end && !(top.fillForwards || parts.front()->fillForwards)) continue;
+        // A group's own curve paces the time its children see.
+        double elapsed = now - begin;
+        if (!top.children.empty() && top.duration > 0)
+            elapsed = applyCurve(top.curve, std::clamp(elapsed / top.duration, 0.0, 1.0)) * top.duration;
         for (const auto& p : parts) {
             double d = top.children.empty() ? top.duration : std::min(p->duration, top.duration);
-            double local = d > 0 ? (now - begin - (top.children.empty() ? 0 : p->beginTime)) / d : 1;
+            double local = d > 0 ? (elapsed - (top.children.empty() ? 0 : p->beginTime)) / d : 1;
             out = p->valueAtProgress(std::clamp(local, 0.0, 1.0));
             found = true;
         }

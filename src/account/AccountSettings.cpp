@@ -1,4 +1,5 @@
 #include "account/AccountSettings.h"
+#include "foundation/AddressText.h"
 
 #include "net/ServiceHosts.h"
 #include "net/keys/OvCryptor.h"
@@ -74,10 +75,7 @@ bool isPlainText(const fd::Value& value) {
 }
 
 bool isAddress(const fd::Value& value) {
-    if (!isPlainText(value)) return false;
-    const std::string& text = value.get_ref<const std::string&>();
-    size_t start = text.rfind("https://", 0) == 0 ? 8 : text.rfind("http://", 0) == 0 ? 7 : 0;
-    return start != 0 && text.size() > start && text[start] != '/' && text[start] != ':';
+    return value.is_string() && fd::isServerAddress(value.get_ref<const std::string&>());
 }
 
 // "social_platforms": "appKey" a text, each platform an object of texts; WeChat's application
@@ -138,7 +136,7 @@ std::optional<AccountSettings::Overrides> AccountSettings::readSettings(const fd
     auto address = [&](const char* key, std::optional<std::string>& into) {
         if (!settings.contains(key)) return true;
         if (!isAddress(settings[key])) {
-            error = std::string("\"") + key + "\" must be an http:// or https:// address";
+            error = std::string("\"") + key + "\" must be an http:// or https:// address with a host (and a port of 0 to 65535, if any)";
             return false;
         }
         std::string host = settings[key].get<std::string>();
@@ -158,7 +156,7 @@ std::optional<AccountSettings::Overrides> AccountSettings::readSettings(const fd
         const fd::Value& list = settings["risk_alert_domains"];
         std::vector<std::string> domains;
         for (const auto& domain : list.is_array() ? list : fd::Value::array()) {
-            if (!isPlainText(domain)) break;
+            if (!domain.is_string() || !fd::isHostName(domain.get_ref<const std::string&>())) break;
             domains.push_back(domain.get<std::string>());
         }
         if (!list.is_array() || domains.size() != list.size()) {

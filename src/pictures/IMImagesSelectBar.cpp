@@ -9,6 +9,7 @@
 #include "foundation/NotificationCenter.h"
 #include "pictures/VzPhotoBrowser.h"
 #include "storage/files/IMLocalFileManager.h"
+#include "ui/Application.h"
 #include "ui/Screen.h"
 #include "widgets/buttons/IMButtons.h"
 
@@ -281,11 +282,13 @@ void IMImagesSelectBar::albumFinished(const std::vector<std::shared_ptr<photos::
     refresh();
     if (auto d = delegate.lock()) d->IMImagesSelectBarDidFinishImages(*this, added);
     if (albumPicker) albumPicker->dismissViewController(true);
+    ui::Application::shared().setStatusBarStyle(ui::StatusBarStyle::Default);
 }
 
 void IMImagesSelectBar::albumFailed(const std::optional<std::string>& error) {
     if (auto d = delegate.lock()) d->IMImagesSelectBarDidFailErr(*this, error);
     if (albumPicker) albumPicker->dismissViewController(true);
+    ui::Application::shared().setStatusBarStyle(ui::StatusBarStyle::Default);
 }
 
 void IMImagesSelectBar::IMImageSelectBarItemWillDelete(IMImageSelectBarItem& item) {

@@ -4,6 +4,7 @@
 #include "foundation/MainQueue.h"
 #include "photos/PhotoLibrary.h"
 #include "pictures/PqIPCAssetsController.h"
+#include "ui/Application.h"
 
 #include <atomic>
 #include <mutex>
@@ -11,7 +12,6 @@
 namespace {
 
 std::atomic<unsigned> gSelectionCount{0};
-std::atomic<int> gStatusBarStyle{0};
 
 // The shared library is made once; making it writes an empty picture, which the library
 // takes and stores nowhere.
@@ -31,12 +31,10 @@ void PqImagePickerController::changeSharedSelectionCount(int delta) {
 
 void PqImagePickerController::resetSharedSelectionCount() { gSelectionCount = 0; }
 
-int PqImagePickerController::statusBarStyle() { return gStatusBarStyle.load(); }
-
 PqImagePickerController::PqImagePickerController(std::weak_ptr<PqImagePickerControllerDelegate> d, FailBlock failure,
                                                  FinishBlock success, uint64_t maximum, bool changeStatusBarStyle,
                                                  std::vector<std::any> toolbarItems, bool savedPhotosOnTop) {
-    oldStatusBarStyle_ = gStatusBarStyle.load();
+    oldStatusBarStyle_ = ui::Application::shared().statusBarStyle();
     setShouldChangeStatusBarStyle(changeStatusBarStyle);
     shouldShowSavedPhotosOnTop = savedPhotosOnTop;
     toolbarItemsForManagingTheSelection = std::move(toolbarItems);
@@ -50,7 +48,7 @@ PqImagePickerController::PqImagePickerController(std::weak_ptr<PqImagePickerCont
 void PqImagePickerController::setShouldChangeStatusBarStyle(bool change) {
     if (change == changeStatusBar_) return;
     changeStatusBar_ = change;
-    gStatusBarStyle = change ? 1 : oldStatusBarStyle_;
+    ui::Application::shared().setStatusBarStyle(change ? ui::StatusBarStyle::LightContent : oldStatusBarStyle_);
 }
 
 void PqImagePickerController::viewDidLoad() {

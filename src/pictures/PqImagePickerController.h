@@ -1,6 +1,7 @@
 #pragma once
 
 #include "photos/PhotoAsset.h"
+#include "ui/Application.h"
 #include "ui/NavigationController.h"
 
 #include <any>
@@ -72,8 +73,6 @@ public:
     static unsigned sharedSelectionCount();
     static void changeSharedSelectionCount(int delta);
     static void resetSharedSelectionCount();
-    // The status-bar style the picker sets or restores (0 default, 1 light).
-    static int statusBarStyle();
 
     std::shared_ptr<PqIPCAssetsController> gridController() const;
 
@@ -82,5 +81,5 @@ private:
     std::vector<std::shared_ptr<photos::AssetsGroup>> groups_;
     bool groupsStarted_ = false;
     bool changeStatusBar_ = false;
-    int oldStatusBarStyle_ = 0;
+    ui::StatusBarStyle oldStatusBarStyle_ = ui::StatusBarStyle::Default;
 };

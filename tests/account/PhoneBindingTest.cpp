@@ -241,7 +241,8 @@ TEST_F(PhoneBindingTest, ServiceAddressesAreSettingsAndThePassportOnesStayHttps)
     EXPECT_EQ(AccountSettings::shared().captchaHost(), "http://captcha.example.com");
     EXPECT_EQ(AccountSettings::shared().securePassportHost(), "https://secure.example.com");
     EXPECT_FALSE(AccountSettings::readSettings(fd::Value{{"captcha_api", "ftp://x"}}, error));
-    EXPECT_EQ(error, "\"captcha_api\" must be an http:// or https:// address");
+    EXPECT_EQ(error, "\"captcha_api\" must be an http:// or https:// address with a host (and a port of 0 to 65535, if any)");
+    EXPECT_FALSE(AccountSettings::readSettings(fd::Value{{"phone_check_api", "http://check.example.com:99999"}}, error));
 }
 
 TEST_F(PhoneBindingTest, APlainHttpPassportBindingAddressIsRefused) {

@@ -382,15 +382,24 @@ TEST_F(DetailTest, PraisersMapReportAndCall) {
     EXPECT_EQ(queryValue(call, "stateid"), stateid);
 
     // "举报": the report screen for this post.
+    const auto barBelow = navigation->navigationBar().barTintColor();
     ASSERT_TRUE(ui::drive::tap(*ui::drive::findByText(*window, "举报")));
     settle();
     auto report = std::dynamic_pointer_cast<JobCircleReportViewController>(navigation->viewControllers().back());
     ASSERT_TRUE(report);
+    EXPECT_EQ(navigation->navigationBar().barTintColor(), ui::Color::whiteColor()) << "the report's bar is white";
     ASSERT_TRUE(runUntil([&] { return report->reasonCount() == 5; }));
     report->chooseRow(1);
     report->report();
     ASSERT_TRUE(runUntil([&] { return !circle->reports().empty(); }));
     EXPECT_EQ(circle->reports().back(), std::to_string(kUid) + ":" + stateid + ":2");
+    // The success hint closes the screen.
+    ASSERT_TRUE(runUntil([&] {
+        ui::drive::advance(0.5);
+        return navigation->viewControllers().back() != report;
+    }));
+    EXPECT_NE(barBelow, ui::Color::whiteColor());
+    EXPECT_EQ(navigation->navigationBar().barTintColor(), barBelow) << "the detail's bar comes back";
 }
 
 TEST_F(DetailTest, DeletedPostOffersTheFeedAndRefusesComments) {

@@ -95,6 +95,46 @@ TEST(CircleSizes, PicturesCardsAndAddresses) {
 
 using FeedPartsTest = CircleTest;
 
+// The call button's handset is one piece: its grip joins the earpiece to the mouthpiece (a
+// picture clipped to two corner blobs and a dot has three).
+TEST_F(FeedPartsTest, TheCallIconIsOneHandset) {
+    JobCircleInteractView bar;
+    auto icon = bar.phoneBtn()->image(ui::StateNormal);
+    ASSERT_TRUE(icon);
+    const int w = icon->pixelWidth(), h = icon->pixelHeight();
+    ASSERT_GT(w * h, 0);
+    auto drawn = [&](int x, int y) {
+        auto c = icon->pixel(x, y);
+        return c && c->a > 0.5;
+    };
+    std::vector<int> piece(size_t(w * h), -1);
+    int pieces = 0, cells = 0;
+    for (int start = 0; start < w * h; ++start) {
+        if (piece[size_t(start)] >= 0 || !drawn(start % w, start / w)) continue;
+        std::vector<int> stack{start};
+        piece[size_t(start)] = pieces;
+        while (!stack.empty()) {
+            const int at = stack.back();
+            stack.pop_back();
+            ++cells;
+            const int x = at % w, y = at / w;
+            for (auto [dx, dy] : {std::pair{1, 0}, {-1, 0}, {0, 1}, {0, -1}}) {
+                const int nx = x + dx, ny = y + dy;
+                if (nx < 0 || ny < 0 || nx >= w || ny >= h || piece[size_t(ny * w + nx)] >= 0 || !drawn(nx, ny)) continue;
+                piece[size_t(ny * w + nx)] = pieces;
+                stack.push_back(ny * w + nx);
+            }
+        }
+        ++pieces;
+    }
+    EXPECT_EQ(pieces, 1);
+    EXPECT_GT(cells, w * h / 4) << "a handset, not a sliver";
+    // The ends: top left and bottom right.
+    EXPECT_TRUE(drawn(w / 5, h / 8));
+    EXPECT_TRUE(drawn(w * 4 / 5, h * 7 / 8));
+    EXPECT_FALSE(drawn(w - 2, 1)) << "the top right corner stays empty";
+}
+
 TEST_F(FeedPartsTest, BarTitlesAndCommentPreview) {
     JobCircleInteractView bar;
     auto post = JobCircleModel::initWithDictionary({{"pnum", "0"}, {"cnum", "12"}, {"callnum", 3}});

@@ -1,5 +1,6 @@
 #include "company/editor/JobCompanySettingViewController.h"
 #include "company/photos/IMPublishProgressView.h"
+#include "company/rows/JobCompanySettingTableViewCell.h"
 #include "company/photos/JobCompanyImageChooseView.h"
 #include "net/location/IMPubDictionaryModels.h"
 #include "foundation/NotificationCenter.h"
@@ -106,6 +107,29 @@ TEST_F(CompanyEditorTest, LoadsTheProfileIntoTheRowsAndUnlocks) {
     EXPECT_EQ(ids(*other, Editor::kSize), std::vector<std::string>{"12"});
     EXPECT_EQ(remarks(*other, Editor::kWelfare), "包吃, 包住");
     EXPECT_EQ(other->welfareIdData, "1|2");
+}
+
+// The rows the profile's completeness depends on show the red dot while empty, read by the names
+// the editor gives them.
+TEST_F(CompanyEditorTest, EmptyWelfareIntroductionAndAddressRowsShowTheRedDot) {
+    auto dotOf = [](Editor& e, int row) {
+        auto* cell = dynamic_cast<JobCompanySettingTableViewCell*>(e.tableView->cellForRowAtIndexPath({1, row}));
+        EXPECT_TRUE(cell) << row;
+        return cell && cell->redPointView && !cell->redPointView->isHidden();
+    };
+    auto editor = open();  // no welfare, no introduction, an address
+    EXPECT_EQ(editor->dataArray[Editor::kSummary]->optionName, "公司简介");
+    EXPECT_EQ(editor->dataArray[Editor::kAddress]->optionName, "详细地址");
+    EXPECT_TRUE(dotOf(*editor, 0)) << "welfare";
+    EXPECT_FALSE(dotOf(*editor, 1)) << "address";
+    EXPECT_TRUE(dotOf(*editor, 2)) << "introduction";
+
+    auto profile = peer::CompanyRecords::completeProfile();
+    profile["address"] = "";
+    auto other = open(profile);
+    EXPECT_FALSE(dotOf(*other, 0)) << "welfare";
+    EXPECT_TRUE(dotOf(*other, 1)) << "address";
+    EXPECT_FALSE(dotOf(*other, 2)) << "introduction";
 }
 
 TEST_F(CompanyEditorTest, FailedLoadKeepsTheScreenLocked) {

@@ -306,7 +306,7 @@ TEST_F(CardScreenTest, CallButtonDialsTheCleanedNumber) {
         const char* tel;
         std::vector<std::string> opened;
     };
-    for (const Case& c : {Case{"138 0000-0001", {"telprompt:1380000-0001"}}, Case{"无号码", {}}}) {
+    for (const Case& c : {Case{"138 0000-0001", {"telprompt:13800000001"}}, Case{"无号码", {}}}) {
         fd::UrlOpener::shared().clear();
         ASSERT_TRUE(db->customerProxy->insertCustomerData(card(c.tel).get()));
         openStored(c.tel, IMCRMAddPeopleViewController::Detail);

@@ -74,3 +74,34 @@ TEST(FitScenario, PushedScreensGoWithoutTheTabBarAndASecondQuickBackTapIsDropped
     const std::string settings = run.nthDump(1);
     for (const char* row : {"快捷回复", "关于我们"}) EXPECT_NE(settings.find(row), std::string::npos) << row << "\n" << settings;
 }
+
+// An account whose profile is not complete yet: the rows its completeness depends on show the red
+// dot (an 8-point view, not hidden, in the row) exactly while they are empty.
+TEST(FitScenario, TheCompanyEditorsEmptyRowsShowTheRedDot) {
+    const ScenarioRun run = runScenario("tests/mine/company-dots.scenario", "company-dots");
+    ASSERT_EQ(run.code, 0) << run.said;
+    expectScreenshots(run, {"company-dots.png"});
+    const std::vector<std::string> lines = run.dumpLines(0);
+    // The row of each name: the views that follow its label at a greater depth than the row's cell.
+    auto dotShownBeside = [&](const std::string& name) {
+        const std::string quoted = "\"" + name + "\"";
+        for (size_t i = 0; i < lines.size(); ++i) {
+            if (lines[i].find("Label (") == std::string::npos || lines[i].find(quoted) == std::string::npos) continue;
+            const size_t labelDepth = lines[i].find_first_not_of(' ');
+            // The label's siblings, up to the end of its parent.
+            for (size_t j = i + 1; j < lines.size(); ++j) {
+                const size_t depth = lines[j].find_first_not_of(' ');
+                if (depth < labelDepth) break;
+                if (depth == labelDepth && lines[j].find("View (") != std::string::npos &&
+                    lines[j].find("; 8 8)") != std::string::npos)
+                    return lines[j].find(" hidden") == std::string::npos;
+            }
+            return false;
+        }
+        ADD_FAILURE() << "no row " << name << "\n" << run.nthDump(0);
+        return false;
+    };
+    EXPECT_TRUE(dotShownBeside("公司福利")) << run.nthDump(0);
+    EXPECT_TRUE(dotShownBeside("公司简介")) << run.nthDump(0);
+    EXPECT_FALSE(dotShownBeside("详细地址")) << run.nthDump(0);
+}

@@ -33,11 +33,13 @@ TEST_F(PhoneCallTest, NumbersAreCleanedAndTheUserIsAskedFirst) {
     EXPECT_TRUE(IMUtilityPhone::makeCallPrompt("+86 (10) 8888;ext=9#,*"));
     EXPECT_FALSE(IMUtilityPhone::makeCallPrompt("call me"));
     EXPECT_FALSE(IMUtilityPhone::makeCallPrompt("+-- -"));
-    EXPECT_EQ(fd::UrlOpener::shared().opened(), (std::vector<std::string>{"telprompt:010-12345678", "telprompt:+861088889"}));
-    // The prompt dials what every other call of the app dials.
+    // The prompt's number is cleaned: no blank, "-" or bracket reaches it.
+    EXPECT_EQ(fd::UrlOpener::shared().opened(), (std::vector<std::string>{"telprompt:01012345678", "telprompt:+861088889"}));
     fd::UrlOpener::shared().clear();
-    EXPECT_TRUE(IMUtilityPhone::makeCallPrompt("010 6123-4567"));
-    EXPECT_EQ(fd::UrlOpener::shared().opened(), std::vector<std::string>{"telprompt:" + IMUtilityPhone::dialledNumber("010 6123-4567")});
+    EXPECT_TRUE(IMUtilityPhone::callLink("tel:010-12345678"));
+    EXPECT_TRUE(IMUtilityPhone::makeCallPrompt("(010) 6123-4567"));
+    EXPECT_EQ(fd::UrlOpener::shared().opened(), (std::vector<std::string>{"telprompt:01012345678", "telprompt:01061234567"}));
+    // The other calls keep the hyphen.
     EXPECT_EQ(IMUtilityPhone::dialledNumber("010 6123-4567"), "0106123-4567");
 }
 

@@ -12,6 +12,7 @@
 #include "pictures/VzPhotoBrowser.h"
 #include "storage/files/IMLocalFileManager.h"
 #include "storage/memory/IMMemMgr.h"
+#include "ui/Application.h"
 
 #include <filesystem>
 #include <fstream>
@@ -305,6 +306,27 @@ TEST_F(PostingBarTest, AlbumDoneWithNothingTickedDropsTheUsersAlbumPictures) {
     EXPECT_EQ(bar->itemArray().size(), 1u);
     EXPECT_EQ(bar->itemArray()[0]->frame().origin.x, 78 + 6.0) << "laid out again, after the add button";
     EXPECT_EQ(recorder->events.back(), "finish 0");
+    EXPECT_FALSE(root->presentedViewController());
+}
+
+// The album picker lightens the status bar; whether it finishes or is cancelled, the bar puts the
+// default style back.
+TEST_F(PostingBarTest, TheStatusBarGoesBackToTheDefaultAfterTheAlbum) {
+    auto& app = ui::Application::shared();
+    addLibraryPicture("Saved Photos", "S1", quadrants(50, 40));
+    app.setStatusBarStyle(ui::StatusBarStyle::Default);
+    openAlbum();
+    EXPECT_EQ(app.statusBarStyle(), ui::StatusBarStyle::LightContent);
+    ASSERT_TRUE(ui::drive::tap(*bar->albumPicker->gridController()->doneButton()));
+    ui::drive::advance(1);
+    EXPECT_EQ(app.statusBarStyle(), ui::StatusBarStyle::Default) << "after the album finished";
+
+    openAlbum();
+    EXPECT_EQ(app.statusBarStyle(), ui::StatusBarStyle::LightContent);
+    bar->albumPicker->didCancelPickingAssets();
+    ui::drive::advance(1);
+    EXPECT_EQ(recorder->events.back(), "fail");
+    EXPECT_EQ(app.statusBarStyle(), ui::StatusBarStyle::Default) << "after the album was cancelled";
     EXPECT_FALSE(root->presentedViewController());
 }
 

@@ -13,6 +13,7 @@
 #include "posting/templates/IMPublishForm.h"
 #include "ui/Button.h"
 #include "ui/Driver.h"
+#include "ui/Keyboard.h"
 #include "ui/Application.h"
 #include "ui/Window.h"
 
@@ -123,6 +124,28 @@ TEST_F(FormTest, ControlsReportTheirEvents) {
     EXPECT_EQ(toggle.defaultValue(), "1");
     toggle.setDefaultValue("YES");
     EXPECT_EQ(toggle.defaultValue(), "0");
+}
+
+// The "title" field keeps 5 characters: pinyin being composed on a simplified Chinese keyboard
+// runs past it until the candidate is chosen; another keyboard cuts at once.
+TEST_F(FormTest, ALimitedFieldWaitsForTheChosenCandidate) {
+    build();
+    auto& title = control<IMPubCtrlTextField>("title");
+    ui::Keyboard::shared().setInputLanguage("zh-Hans");
+    ASSERT_TRUE(title.becomeFirstResponder());
+    title.setText("普工");
+    ASSERT_TRUE(title.setMarkedText("zhaopin"));
+    EXPECT_EQ(title.text(), "普工zhaopin");
+    title.insertText("招聘");
+    EXPECT_EQ(title.text(), "普工招聘");
+    title.insertText("急招");
+    EXPECT_EQ(title.text(), "普工招聘急") << "a committed text is cut";
+
+    ui::Keyboard::shared().setInputLanguage("en-US");
+    title.setText("abc");
+    title.setMarkedText("def");
+    EXPECT_EQ(title.text(), "abcde");
+    title.resignFirstResponder();
 }
 
 TEST_F(FormTest, TearDownLeavesNoControlsObserversOrEntries) {

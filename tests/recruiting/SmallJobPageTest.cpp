@@ -107,7 +107,7 @@ TEST_F(SmallJobPageTest, ThePagesLinksShareAndDial) {
     EXPECT_EQ(shared().value("title", ""), "我们在招聘");
 
     EXPECT_FALSE(page->webView->followLink(links[2]));
-    EXPECT_EQ(fd::UrlOpener::shared().opened(), std::vector<std::string>{"telprompt:010-12345678"});
+    EXPECT_EQ(fd::UrlOpener::shared().opened(), std::vector<std::string>{"telprompt:01012345678"});  // cleaned
 
     // "tessel:share" shares the company's own content.
     IMShareKitView::resetForTesting();

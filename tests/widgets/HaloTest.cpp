@@ -1,6 +1,7 @@
 #include "WidgetTest.h"
 
 #include "widgets/halo/PulsingHaloView.h"
+#include "ui/Animation.h"
 
 namespace {
 using HaloTest = WidgetTest;
@@ -25,13 +26,17 @@ TEST_F(HaloTest, EachDiscGrowsAndFadesInItsTurnAndTheCycleRepeats) {
     halo->layoutIfNeeded();
     halo->showAnimation();
     auto& discs = halo->animationLayers();
-    // Disc 4 starts 0.8 s in and reaches 3.4 times its size 4 s later; disc 0 never grows.
-    ui::drive::advance(0.8 + 2);
-    EXPECT_NEAR(scaleOf(*discs[4]), 1 + 2.4 * 0.5, 1e-6);
+    // Disc 4 starts 0.8 s in and reaches 3.4 times its size 4 s later, on the time its group's
+    // default curve gives (4.8 s in all); disc 0 never grows.
+    ui::drive::advance(0.8 + 1);
+    const double paced = ui::applyCurve(ui::AnimationCurve::Default, 1.8 / 4.8) * 4.8;
+    const double progress = (paced - 0.8) / 4;
+    EXPECT_GT(progress, 0.25 + 0.2) << "the default curve runs well ahead of a linear one here";
+    EXPECT_NEAR(scaleOf(*discs[4]), 1 + 2.4 * progress, 1e-6);
     EXPECT_NEAR(scaleOf(*discs[0]), 1, 1e-9);
-    // Halfway the fade is between its keys at 0.2 (0.75) and 0.8 (0.45) of its 4 s.
-    EXPECT_NEAR(discs[4]->presentationOpacity(), 0.6, 1e-3);
-    ui::drive::advance(1.99);
+    // The fade is between its keys at 0.2 (0.75) and 0.8 (0.45) of its 4 s.
+    EXPECT_NEAR(discs[4]->presentationOpacity(), 0.75 - 0.3 * (progress - 0.2) / 0.6, 1e-3);
+    ui::drive::advance(2.99);
     EXPECT_NEAR(scaleOf(*discs[4]), 3.4, 0.01);
     EXPECT_NEAR(discs[4]->presentationOpacity(), 0, 0.01);
     // At 4.8 s the cycle ends; 0.1 s later the next begins.

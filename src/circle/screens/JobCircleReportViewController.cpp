@@ -9,6 +9,7 @@
 #include "ui/Image.h"
 #include "ui/ImageView.h"
 #include "ui/Label.h"
+#include "ui/NavigationBar.h"
 #include "ui/NavigationController.h"
 #include "ui/Screen.h"
 #include "ui/TableViewCell.h"
@@ -55,6 +56,20 @@ void JobCircleReportViewController::viewDidLoad() {
     tableView->setDelegate(self);
     view()->addSubview(tableView);
     requestReasons();
+}
+
+void JobCircleReportViewController::viewWillAppear(bool animated) {
+    IMBaseViewController::viewWillAppear(animated);
+    if (auto* nav = navigationController()) {
+        barOwner_ = std::static_pointer_cast<ui::NavigationController>(nav->shared_from_this());
+        barBelow_ = nav->navigationBar().barTintColor();
+        nav->navigationBar().setBarTintColor(ui::Color::whiteColor());
+    }
+}
+
+void JobCircleReportViewController::viewWillDisappear(bool animated) {
+    IMBaseViewController::viewWillDisappear(animated);
+    if (auto nav = barOwner_.lock()) nav->navigationBar().setBarTintColor(barBelow_);
 }
 
 void JobCircleReportViewController::setReportEnabled(bool enabled) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "foundation/ValueFwd.h"
+#include "ui/Color.h"
 #include "ui/TableView.h"
 #include "widgets/IMBaseViewController.h"
 
@@ -8,6 +9,9 @@
 #include <string>
 
 class JobCircleProxy;
+namespace ui {
+class NavigationController;
+}
 class JobNoDataView;
 
 // "举报": the report reasons from the server; one is chosen and the report sent for the post.
@@ -20,6 +24,9 @@ public:
 
     void setStateid(std::string stateid) { stateid_ = std::move(stateid); }
     void viewDidLoad() override;
+    // The bar is white while the screen shows; the screen below gets its own colour back.
+    void viewWillAppear(bool animated) override;
+    void viewWillDisappear(bool animated) override;
     void requestReasons();
     void chooseRow(int row);
     void report();
@@ -45,4 +52,6 @@ private:
     void setReportEnabled(bool enabled);
     std::string stateid_;
     std::shared_ptr<fd::Value> reasons_;
+    std::optional<ui::Color> barBelow_;
+    std::weak_ptr<ui::NavigationController> barOwner_;  // a popped screen no longer knows its navigation
 };

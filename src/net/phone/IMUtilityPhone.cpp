@@ -38,7 +38,7 @@ bool IMUtilityPhone::makeCall(const std::string& number) {
 }
 
 bool IMUtilityPhone::makeCallPrompt(const std::string& number) {
-    const std::string dialled = dialledNumber(number);
+    const std::string dialled = dialledNumber(cleanPhoneNumber(number));
     if (dialled.empty()) return false;
     return fd::UrlOpener::shared().openURL("telprompt:" + dialled);
 }

@@ -14,7 +14,8 @@ public:
     static std::string dialableCharacters(const std::string& number);
     // The dialling characters without blanks, as a "tel:" address takes them; empty as above.
     static std::string dialledNumber(const std::string& number);
-    // Opens "telprompt:" with the dialled number; false when nothing dialable is left.
+    // Opens "telprompt:" with the cleaned number cut to its dialling characters (digits and "+");
+    // false when nothing dialable is left.
     static bool makeCall(const std::string& number);
     static bool makeCallPrompt(const std::string& number);
     // A web page's "tel:" link: what follows the scheme, percent escapes undone, offered through

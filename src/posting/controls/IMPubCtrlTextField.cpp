@@ -4,6 +4,7 @@
 #include "base/screen/ColorAdditions.h"
 #include "foundation/NotificationCenter.h"
 #include "foundation/Text.h"
+#include "ui/Keyboard.h"
 #include "ui/DrawnState.h"
 #include "ui/Path.h"
 
@@ -48,8 +49,9 @@ std::string IMPubCtrlTextField::limitedText(const std::string& text, int32_t lim
 }
 
 void IMPubCtrlTextField::textFiledEditChanged() {
-    // The toolkit has no composition (marked) text, so every change is a committed one.
-    std::string limited = limitedText(text(), limitLen, limitChar);
+    // A composition on a simplified Chinese keyboard is not cut until it is committed.
+    const bool composing = ui::Keyboard::shared().inputLanguage() == "zh-Hans" && hasMarkedText();
+    std::string limited = limitedText(text(), composing ? 0 : limitLen, limitChar);
     if (limited != text() || !limitChar.empty()) setText(limited);
     markValueChanged();
     didChangeValueForKey("text");

@@ -49,7 +49,7 @@ void PulsingHaloView::showAnimation() {
         fade->removedOnCompletion = false;
         auto group = ui::Animation::group({grow, fade}, t + 4);
         group->removedOnCompletion = false;
-        group->curve = ui::AnimationCurve::Linear;
+        group->curve = ui::AnimationCurve::Default;
         layers_[size_t(i)]->addAnimation(group);
     }
     if (timer_) timer_->invalidate();
