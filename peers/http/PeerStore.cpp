@@ -17,6 +17,9 @@ namespace {
 // Marks the file as this store's; a database without it is another program's.
 constexpr int kApplicationId = 0x54504b53;
 
+// The writes and removals refused on this thread.
+thread_local uint64_t refusedHere = 0;
+
 bool exists(const std::string& path) {
     struct stat info;
     return ::stat(path.c_str(), &info) == 0;
@@ -174,10 +177,6 @@ bool PeerStore::remove(std::string_view kind, std::string_view key) {
     bindText(s.stmt, 1, kind);
     bindText(s.stmt, 2, key);
     return sqlite3_step(s.stmt) == SQLITE_DONE || refused();
-}
-
-namespace {
-thread_local uint64_t refusedHere = 0;
 }
 
 uint64_t PeerStore::refusedOnThisThread() { return refusedHere; }

@@ -273,15 +273,16 @@ TEST_F(LocalRunTest, BindingRequestsReachTheLocalPeersOverHttps)
     EXPECT_EQ(HttpTransport::shared().authorityFor(secure + "/mobile/getcode"), HttpTransport::shared().caFile());
 }
 
-// The pay centre on its own https address: its authority lives in a private folder under the home
-// while the peers run, the module's requests are verified against it, and the peer takes the
+// The pay centre on its own https address: its authority lives in a private folder under the
+// home's keys folder while the peers run, the module's requests are verified against it, and the peer takes the
 // logged-in account's ticket and no other.
 TEST_F(LocalRunTest, ThePayCentreAnswersVerifiedRequestsWithTheAccountsTicket)
 {
     ASSERT_NE(peers_.payCentre(), nullptr);
     const fs::path folder = fs::path(peers_.authorityFile()).parent_path();
-    EXPECT_EQ(folder.parent_path(), fs::path(home_));
+    EXPECT_EQ(folder.parent_path(), fs::path(home_) / tessel::LocalPeers::kKeysFolder);
     EXPECT_EQ(fs::status(folder).permissions() & fs::perms::all, fs::perms::owner_all);
+    EXPECT_EQ(fs::status(folder.parent_path()).permissions() & fs::perms::all, fs::perms::owner_all);
     EXPECT_EQ(payqv::PayQvCentre::base(), "https://127.0.0.1:" + std::to_string(securePort_));
 
     auto& login = IMLoginProxy::shareInstance();
