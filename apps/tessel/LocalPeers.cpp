@@ -25,6 +25,8 @@
 #include "peers/http/RegistrationService.h"
 #include "peers/http/TestCertificates.h"
 #include "peers/messaging/MessagingPeer.h"
+#include "services/AlipayKit.h"
+#include "services/WeChatKit.h"
 #include "hub/net/JobRequestKey.h"
 #include "storage/memory/IMMemMgr.h"
 #include "ui/Image.h"
@@ -333,6 +335,7 @@ bool LocalPeers::start(const Settings& configured, std::string& error)
     if (!serve(configured, fd::AppFolders::shared().home(), error))
         return false;
     trustAuthority();
+    connectPaymentKits();
     return true;
 }
 
@@ -857,10 +860,29 @@ void LocalPeers::setStopObserver(std::function<void(const LocalPeers&)> observer
     stopObserver() = std::move(observer);
 }
 
+void LocalPeers::connectPaymentKits() const
+{
+    if (payCentre_)
+        connectPaymentKits(*payCentre_);
+}
+
+void LocalPeers::connectPaymentKits(const peer::PayCentreService& centre)
+{
+    auto paid = centre.channelNotices();
+    fd::WeChatKit::shared().setPaidNotice([paid](const fd::WeChatPayRequest& request) { paid(request.prepayId); });
+    fd::AlipayKit::shared().setPaidNotice([paid](const std::string& orderString) {
+        paid(fd::AlipayKit::orderValue(orderString, "out_trade_no"));
+    });
+}
+
 void LocalPeers::stop()
 {
     if (!http_.empty() && stopObserver())
         stopObserver()(*this);
+    if (payCentre_) {
+        fd::WeChatKit::shared().setPaidNotice(nullptr);
+        fd::AlipayKit::shared().setPaidNotice(nullptr);
+    }
     shutDown();
 }
 

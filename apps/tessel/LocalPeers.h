@@ -96,6 +96,11 @@ public:
     // trustAuthority(), on the main thread, lets the app trust the HTTPS peers' authority.
     bool serve(const Settings& configured, const std::string& home, std::string& error);
     void trustAuthority();
+    // On the main thread: the WeChat and Alipay stand-ins tell the local pay centre of each payment
+    // paid, as their servers tell a merchant's (until stop); nothing when it does not run.
+    void connectPaymentKits() const;
+    // The same for a pay centre of one's own.
+    static void connectPaymentKits(const peer::PayCentreService& centre);
     void stop();
     // The settings the peers serve: those started with, each local port 0 replaced by the port bound.
     const Settings& settings() const { return settings_; }

@@ -29,6 +29,7 @@
 #include "shell/state/ServiceAddresses.h"
 #include "ui/Application.h"
 #include "ui/CallPrompt.h"
+#include "ui/PaymentApps.h"
 #include "ui/TextLayout.h"
 #include "ui/WebView.h"
 
@@ -257,6 +258,7 @@ int Runner::run(int argc, const char* const* argv, std::ostream& out, std::ostre
         }
         // With the ports a port 0 got; the settings file keeps its 0.
         peers.trustAuthority();
+        peers.connectPaymentKits();
         *settings = peers.settings();
         std::string where;
         for (const auto& address : peers.listening())
@@ -309,6 +311,8 @@ int Runner::run(int argc, const char* const* argv, std::ostream& out, std::ostre
     ui::WebView::setPageLoader(std::make_shared<WebPageFetcher>());
     // A call the app asks for shows the system's prompt with its number.
     ui::CallPrompt::install();
+    // A payment handed to WeChat or Alipay shows its app's screen, which a person answers.
+    ui::PaymentApps::install();
     TicketCookie::shareWithWebViews(true);
     // The app's delegate lives as long as the run; the application holds it weakly.
     auto appDelegate = IMAppDelegate::create();
@@ -325,6 +329,7 @@ int Runner::run(int argc, const char* const* argv, std::ostream& out, std::ostre
     appDelegate.reset();
     ui::WebView::setPageLoader(nullptr);
     ui::CallPrompt::uninstall();
+    ui::PaymentApps::uninstall();
     TicketCookie::shareWithWebViews(false);
     gated.reset();
     if (beforePeersStop) beforePeersStop(peers);

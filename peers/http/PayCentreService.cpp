@@ -113,12 +113,15 @@ struct PayCentreService::State {
 
     struct Payment {
         uint64_t uid = 0;
-        bool paid = true;
+        bool paid = false;
         bool recharge = false;
         std::string cashMoney;
-        std::string orderId;   // the seller's order, for an order payment
-        int64_t cents = 0;     // the order's amount
+        std::string orderId;      // the seller's order, for an order payment
+        int64_t cents = 0;        // the order's or the recharge's amount
         bool delivered = false;
+        std::string channel;      // "117", "119", "101"; empty when the balance paid alone
+        std::string reference;    // what the channel names it by: WeChat's prepay id, else the pay id
+        int64_t fromBalance = 0;  // the balance's part, taken as the channel pays the rest
     };
 
     mutable std::mutex mutex;
@@ -190,6 +193,16 @@ struct PayCentreService::State {
         return std::nullopt;
     }
 
+    // The account whose ticket a page's Cookie carries.
+    std::optional<uint64_t> pageUser(const HttpExchange& request) const {
+        const auto ppu = request.ticket();
+        HttpExchange probe;
+        if (ppu) probe.headers = {{"Cookie", "PPU=\"" + *ppu + "\""}};
+        const auto uid = probe.ticketUser();
+        if (!uid || (options.ticketOf && options.ticketOf(*uid) != *ppu)) return std::nullopt;
+        return uid;
+    }
+
     std::string weChatAppIdOf(const std::string& enciphered) const {
         auto bytes = bytesOfBase64(enciphered);
         if (!bytes) return "";
@@ -197,14 +210,45 @@ struct PayCentreService::State {
         return plain.value_or("");
     }
 
-    std::string issue(uint64_t uid, bool recharge, const std::string& cashMoney, const std::string& orderId = "",
-                      int64_t cents = 0) {
+    // A payment made unpaid, or paid at once when the balance pays it alone.
+    std::string issue(uint64_t uid, bool recharge, Payment payment) {
         const std::string id = recharge ? "R" + std::to_string(nextRecharge++) : "P" + std::to_string(nextPayment++);
-        payments[id] = Payment{uid, options.paid, recharge, cashMoney, orderId, cents};
+        payment.uid = uid;
+        payment.recharge = recharge;
+        payment.reference = payment.channel == "117" ? prepayIdOf(id) : id;
+        const bool balanceAlone = payment.channel.empty();
+        payments[id] = std::move(payment);
         issued.push_back(id);
-        deliver(id);
+        if (balanceAlone) markPaid(id);
         keepPayment(id);
         return id;
+    }
+
+    // The channel's word that the payment was paid: once, the balance's part is taken (a part the
+    // balance no longer covers leaves it unpaid), a recharge is added to the balance and an order's
+    // seller is told.
+    bool markPaid(const std::string& payId) {
+        auto it = payments.find(payId);
+        if (it == payments.end() || it->second.paid) return false;
+        Payment& payment = it->second;
+        if (payment.recharge) {
+            setBalanceOf(payment.uid, balanceOf(payment.uid) + payment.cents);
+        } else if (payment.fromBalance > 0 || payment.channel.empty()) {
+            const int64_t part = payment.channel.empty() ? payment.cents : payment.fromBalance;
+            const int64_t balance = balanceOf(payment.uid);
+            if (balance < part) return false;
+            setBalanceOf(payment.uid, balance - part);
+        }
+        payment.paid = true;
+        deliver(payId);
+        return true;
+    }
+
+    std::optional<std::string> payIdOf(const std::string& reference) const {
+        if (reference.empty()) return std::nullopt;
+        for (const auto& [id, payment] : payments)
+            if (payment.reference == reference && (payment.channel == "117" || payment.channel == "119")) return id;
+        return std::nullopt;
     }
 
     // Written after the seller is told: a seller told twice delivers once, while a payment kept as
@@ -215,7 +259,8 @@ struct PayCentreService::State {
         const Payment& p = it->second;
         store->write(kPaymentsKind, payId,
                      Json{{"uid", p.uid}, {"paid", p.paid}, {"recharge", p.recharge}, {"cashMoney", p.cashMoney},
-                          {"orderId", p.orderId}, {"cents", p.cents}, {"delivered", p.delivered}}
+                          {"orderId", p.orderId}, {"cents", p.cents}, {"delivered", p.delivered},
+                          {"channel", p.channel}, {"reference", p.reference}, {"fromBalance", p.fromBalance}}
                          .dump());
     }
 
@@ -231,10 +276,21 @@ struct PayCentreService::State {
             !kept.value("cashMoney", Json()).is_string() || !kept.value("orderId", Json()).is_string() ||
             !kept.value("cents", Json()).is_number_integer() || !kept.value("delivered", Json()).is_boolean())
             return;
-        payments[payId] = Payment{kept["uid"].get<uint64_t>(),      kept["paid"].get<bool>(),
-                                  recharge,                         kept["cashMoney"].get<std::string>(),
-                                  kept["orderId"].get<std::string>(), kept["cents"].get<int64_t>(),
-                                  kept["delivered"].get<bool>()};
+        Payment payment;
+        payment.uid = kept["uid"].get<uint64_t>();
+        payment.paid = kept["paid"].get<bool>();
+        payment.recharge = recharge;
+        payment.cashMoney = kept["cashMoney"].get<std::string>();
+        payment.orderId = kept["orderId"].get<std::string>();
+        payment.cents = kept["cents"].get<int64_t>();
+        payment.delivered = kept["delivered"].get<bool>();
+        // Those kept before payments waited for their channel were all paid when made.
+        const Json channel = kept.value("channel", Json()), reference = kept.value("reference", Json()),
+                   fromBalance = kept.value("fromBalance", Json());
+        payment.channel = channel.is_string() ? channel.get<std::string>() : "119";
+        payment.reference = reference.is_string() ? reference.get<std::string>() : payId;
+        payment.fromBalance = fromBalance.is_number_integer() ? fromBalance.get<int64_t>() : 0;
+        payments[payId] = std::move(payment);
         int& next = recharge ? nextRecharge : nextPayment;
         next = std::max(next, static_cast<int>(*number) + 1);
     }
@@ -249,13 +305,20 @@ struct PayCentreService::State {
         if (options.onPaid) options.onPaid(payment.uid, payment.orderId, payment.cents);
     }
 
-    Json weChatInfo(const std::string& payId) const {
+    // WeChat's prepay id of a payment: what WeChat's word names it by.
+    static std::string prepayIdOf(const std::string& payId) {
+        const std::string stamp = std::to_string(
+            std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::system_clock::now().time_since_epoch()).count());
+        return "wx" + md5Hex(payId + stamp).substr(0, 24);
+    }
+
+    Json weChatInfo(const std::string& prepayId) const {
         const std::string stamp = std::to_string(
             std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch()).count());
         Json info{{"appid", options.weChatAppId},
                   {"partnerid", "1900000109"},
-                  {"prepayid", "wx" + md5Hex(payId + stamp).substr(0, 24)},
-                  {"noncestr", md5Hex(payId)},
+                  {"prepayid", prepayId},
+                  {"noncestr", md5Hex(prepayId)},
                   {"timestamp", stamp},
                   {"package", "Sign=WXPay"}};
         std::string signing;
@@ -359,21 +422,26 @@ void PayCentreService::install(HttpPeer& securePeer) {
         if (channel != "" && channel != "117" && channel != "119" && channel != "101")
             return s.refuse(kCreatePay, "channelId", "不支持的支付方式");
         const int64_t balance = s.balanceOf(uid);
-        // A covering balance pays alone, whatever channel was chosen.
+        State::Payment payment;
+        payment.orderId = valueOf(form, "orderId");
+        payment.cents = *amount;
+        // A covering balance pays alone and at once, whatever channel was chosen.
         if (accountPay == "1" && balance >= *amount) {
-            const std::string payId = s.issue(uid, false, "0.00", valueOf(form, "orderId"), *amount);
-            if (s.options.paid) s.setBalanceOf(uid, balance - *amount);
+            payment.cashMoney = "0.00";
+            const std::string payId = s.issue(uid, false, std::move(payment));
             return s.reply(Json{{"res_code", "0"}, {"res_msg", ""}, {"orderinfo", {{"payid", payId}, {"cashmoney", "0.00"}}}});
         }
         if (channel.empty()) return s.refuse(kCreatePay, "no channel", "余额不足，请选择支付方式");
         if (channel == "117" && s.weChatAppIdOf(valueOf(form, "appid")) != s.options.weChatAppId)
             return s.refuse(kCreatePay, "appid", "微信应用标识错误");
-        const int64_t fromBalance = accountPay == "1" ? balance : 0;
-        const std::string cash = yuanOf(*amount - fromBalance);
-        const std::string payId = s.issue(uid, false, cash, valueOf(form, "orderId"), *amount);
-        if (s.options.paid && fromBalance > 0) s.setBalanceOf(uid, balance - fromBalance);
+        // The rest waits for the channel; the balance's part is taken when the channel pays.
+        payment.fromBalance = accountPay == "1" ? balance : 0;
+        const std::string cash = yuanOf(*amount - payment.fromBalance);
+        payment.cashMoney = cash;
+        payment.channel = channel;
+        const std::string payId = s.issue(uid, false, std::move(payment));
         if (channel == "101") return HttpReply::text(s.wapForm(payId, false, cash), "text/html", 200);
-        const Json info = channel == "117" ? s.weChatInfo(payId)
+        const Json info = channel == "117" ? s.weChatInfo(s.payments[payId].reference)
                                            : s.alipayInfo(payId, valueOf(form, "productName"),
                                                           valueOf(form, "productDesc"), cash);
         return s.reply(Json{{"res_code", "0"},
@@ -416,10 +484,12 @@ void PayCentreService::install(HttpPeer& securePeer) {
             return s.refuse(kCreateRecharge, "channelId", "不支持的支付方式");
         if (channel == "117" && s.weChatAppIdOf(valueOf(form, "appid")) != s.options.weChatAppId)
             return s.refuse(kCreateRecharge, "appid", "微信应用标识错误");
-        const std::string payId = s.issue(uid, true, "");
-        if (s.options.paid) s.setBalanceOf(uid, s.balanceOf(uid) + *amount);
+        State::Payment payment;
+        payment.cents = *amount;
+        payment.channel = channel;
+        const std::string payId = s.issue(uid, true, std::move(payment));
         if (channel == "101") return HttpReply::text(s.wapForm(payId, true, yuanOf(*amount)), "text/html", 200);
-        const Json info = channel == "117" ? s.weChatInfo(payId)
+        const Json info = channel == "117" ? s.weChatInfo(s.payments[payId].reference)
                                            : s.alipayInfo(payId, valueOf(form, "productName"),
                                                           valueOf(form, "productDesc"), yuanOf(*amount));
         return s.reply(Json{{"res_code", "0"}, {"res_msg", ""}, {"orderinfo", {{"payid", payId}}}, {"appinfo", info}});
@@ -448,12 +518,8 @@ void PayCentreService::installPages(HttpPeer& plainPeer) {
     plainPeer.onHandler("GET", kAccountPage, [s, page, record](const HttpExchange& request) {
         std::lock_guard lock(s->mutex);
         record(request);
-        const auto ppu = request.ticket();
-        HttpExchange probe;
-        if (ppu) probe.headers = {{"Cookie", "PPU=\"" + *ppu + "\""}};
-        const auto uid = probe.ticketUser();
-        const bool known = uid && (!s->options.ticketOf || s->options.ticketOf(*uid) == *ppu);
-        if (!known) {
+        const auto uid = s->pageUser(request);
+        if (!uid) {
             s->refusals.push_back(std::string(kAccountPage) + ": no ticket");
             s->records.back().refusal = "no ticket";
             return page("我的资金", "<p>请先登录</p>");
@@ -476,8 +542,14 @@ void PayCentreService::installPages(HttpPeer& plainPeer) {
         record(request);
         const Pairs pairs = request.method == "POST" ? request.formPairs() : request.queryPairs();
         const std::string payId = valueOf(pairs, "pay_id");
-        if (!s->payments.count(payId)) return page("支付宝网页支付", "<p>订单不存在</p>");
-        const bool recharge = s->payments[payId].recharge;
+        auto it = s->payments.find(payId);
+        const auto uid = s->pageUser(request);
+        if (it == s->payments.end() || it->second.channel != "101" || !uid || it->second.uid != *uid)
+            return page("支付宝网页支付", "<p>订单不存在</p>");
+        // The person paid on this page: the payment is paid, once.
+        if (!it->second.paid && !s->markPaid(payId)) return page("支付宝网页支付", "<p>余额不足，支付未完成</p>");
+        s->keepPayment(payId);
+        const bool recharge = it->second.recharge;
         const std::string result = s->options.pagesBase +
                                    (recharge ? std::string(kWapResult) + "?pay_charge_id=" : std::string(kAppPayReturn) + "?pay_id=") +
                                    payId;
@@ -501,18 +573,18 @@ void PayCentreService::clearScripts() {
     state_->scripts.clear();
 }
 
-void PayCentreService::setPaidByDefault(bool paid) {
-    std::lock_guard lock(state_->mutex);
-    state_->options.paid = paid;
-}
+bool PayCentreService::channelPaid(const std::string& reference) { return channelNotices()(reference); }
 
-void PayCentreService::setPaid(const std::string& payId, bool paid) {
-    std::lock_guard lock(state_->mutex);
-    auto it = state_->payments.find(payId);
-    if (it == state_->payments.end()) return;
-    it->second.paid = paid;
-    state_->deliver(payId);
-    state_->keepPayment(payId);
+std::function<bool(const std::string&)> PayCentreService::channelNotices() const {
+    return [weak = std::weak_ptr<State>(state_)](const std::string& reference) {
+        auto s = weak.lock();
+        if (!s) return false;
+        std::lock_guard lock(s->mutex);
+        const auto payId = s->payIdOf(reference);
+        if (!payId || !s->markPaid(*payId)) return false;
+        s->keepPayment(*payId);
+        return true;
+    };
 }
 
 void PayCentreService::setBalance(const std::string& yuan) {

@@ -23,6 +23,10 @@ class PeerStore;
 // touch. On its plain-HTTP peer (installPages): the account page "/wapaccount" with its recharge
 // links, the web payment form's target and the result pages. Every request is recorded; tests
 // script replies per request. Thread-safe.
+// A payment the balance covers is paid when made; one by WeChat or Alipay waits, unpaid, for its
+// channel's word (channelPaid), one by the web page for the page to be paid with the payer's
+// ticket. Paid once: a recharge is then added to the balance, an order's balance part taken and
+// its seller told.
 class PayCentreService {
 public:
     static constexpr const char* kGetInfo = "/payservice/getinfo";
@@ -47,7 +51,6 @@ public:
         std::string balance = "100.00";       // every account's promotion balance, in yuan
         std::string accountName = "推广余额";
         std::string merchantName = "Tessel 推广服务";
-        bool paid = true;           // whether the payments it issues are paid (see setPaid)
         // Told once per order payment (not recharges) as it is paid: the account, the seller's
         // "orderId" and the amount in cents, so that the seller delivers what was bought. Called
         // with the service's lock held: it must not call back into the service.
@@ -90,9 +93,12 @@ public:
     // `path` is one of the request paths above.
     void script(const std::string& path, Script script);
     void clearScripts();
-    // Whether the payments issued from now on are paid, and the state of one payment.
-    void setPaidByDefault(bool paid);
-    void setPaid(const std::string& payId, bool paid);
+    // A channel's word that it was paid: `reference` is what the pay centre handed the channel,
+    // WeChat's "prepayid" or Alipay's "out_trade_no". False when no payment by a channel has it,
+    // when it was paid before, or when the balance no longer covers its part (it stays unpaid).
+    bool channelPaid(const std::string& reference);
+    // channelPaid for a channel that may outlive the service: it answers false once it is gone.
+    std::function<bool(const std::string& reference)> channelNotices() const;
     void setBalance(const std::string& yuan);
     // The bid-limit query's answer: "data" and "giftMoney".
     void setBidLimit(const std::string& data, double giftMoney);

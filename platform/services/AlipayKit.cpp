@@ -59,6 +59,36 @@ AlipayKit& AlipayKit::shared() {
 void AlipayKit::payOrder(const std::string& orderString, const std::string& scheme, Completion completion) {
     payments.push_back({orderString, scheme});
     pending_ = std::move(completion);
+    unanswered_ = orderString;
+    if (payApp_) payApp_(payments.back());
+}
+
+void AlipayKit::setPayApp(std::function<void(const Payment&)> app) { payApp_ = std::move(app); }
+
+void AlipayKit::setPaidNotice(std::function<void(const std::string&)> notice) { paidNotice_ = std::move(notice); }
+
+void AlipayKit::tellPaid(int resultStatus) {
+    const std::string answered = std::move(unanswered_);
+    unanswered_.clear();
+    if (resultStatus == 9000 && !answered.empty() && paidNotice_) paidNotice_(answered);
+}
+
+std::string AlipayKit::answer(int resultStatus) {
+    tellPaid(resultStatus);
+    return returnURL(resultStatus);
+}
+
+std::string AlipayKit::orderValue(const std::string& orderString, const std::string& key) {
+    const std::string opening = key + "=\"";
+    for (size_t at = orderString.find(opening); at != std::string::npos; at = orderString.find(opening, at + 1)) {
+        if (at != 0 && orderString[at - 1] != '&') continue;
+        const size_t from = at + opening.size();
+        // The value ends at the quote that ends the pair.
+        for (size_t close = orderString.find('"', from); close != std::string::npos; close = orderString.find('"', close + 1))
+            if (close + 1 == orderString.size() || orderString[close + 1] == '&') return orderString.substr(from, close - from);
+        return "";
+    }
+    return "";
 }
 
 bool AlipayKit::processOrderWithPaymentResult(const std::string& url, const Completion& standby) {
@@ -82,6 +112,7 @@ bool AlipayKit::completeInPlace(int resultStatus, const std::string& memo) {
     if (!pending_) return false;
     Completion completion = std::move(pending_);
     pending_ = nullptr;
+    tellPaid(resultStatus);
     completion({{"resultStatus", std::to_string(resultStatus)}, {"memo", memo}, {"result", ""}});
     return true;
 }
@@ -95,6 +126,9 @@ void AlipayKit::reset() {
     payments.clear();
     handedURLs.clear();
     pending_ = nullptr;
+    unanswered_.clear();
+    payApp_ = nullptr;
+    paidNotice_ = nullptr;
 }
 
 }  // namespace fd

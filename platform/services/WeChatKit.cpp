@@ -61,7 +61,21 @@ bool WeChatKit::sendReq(const WeChatMessage& message) {
 
 bool WeChatKit::sendPayReq(const WeChatPayRequest& request) {
     payRequests.push_back(request);
-    return sendResult;
+    if (!sendResult) return false;
+    waitingPayment_ = request;
+    if (payApp_) payApp_(request);
+    return true;
+}
+
+void WeChatKit::setPayApp(std::function<void(const WeChatPayRequest&)> app) { payApp_ = std::move(app); }
+
+void WeChatKit::setPaidNotice(std::function<void(const WeChatPayRequest&)> notice) { paidNotice_ = std::move(notice); }
+
+std::string WeChatKit::answerPay(int errCode) {
+    auto answered = std::move(waitingPayment_);
+    waitingPayment_.reset();
+    if (answered && errCode == 0 && paidNotice_) paidNotice_(*answered);
+    return payReturnURL(errCode);
 }
 
 std::string WeChatKit::returnURL(int errCode) {
@@ -101,6 +115,9 @@ void WeChatKit::reset() {
     registrations.clear();
     handedURLs.clear();
     waiting_.clear();
+    waitingPayment_.reset();
+    payApp_ = nullptr;
+    paidNotice_ = nullptr;
     appId_.clear();
     description_.clear();
 }

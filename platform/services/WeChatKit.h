@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -47,8 +48,10 @@ struct WeChatPayRequest {
 };
 
 // Stand-in for the WeChat kit: registration, the installed and supported checks, sends,
-// payments and the return through the app's URL hand-over. Tests set the answers and play
-// WeChat's reply. Main thread only.
+// payments and the return through the app's URL hand-over. A payment sent is shown to the WeChat
+// app (setPayApp: the window's stand-in screen); the person's answer there (answerPay) is told to
+// the merchant's server when it pays (setPaidNotice), as WeChat's server does, and WeChat returns
+// to the app with it. Tests set the answers and play WeChat's reply. Main thread only.
 class WeChatKit {
 public:
     static WeChatKit& shared();
@@ -60,9 +63,20 @@ public:
     bool isWXAppSupportApi() const { return installed && supported; }
     // Records the message; the answer comes later through handleOpenURL.
     bool sendReq(const WeChatMessage& message);
-    // Records the payment and answers sendResult; WeChat's answer comes later through
+    // Records the payment and answers sendResult; a payment sent waits for the person's answer
+    // (answerPay) and is shown to the WeChat app. WeChat's answer comes later through
     // handleOpenURL, from the address payReturnURL gives.
     bool sendPayReq(const WeChatPayRequest& request);
+    // The WeChat app: shown each payment sent. Without one a payment is only recorded.
+    void setPayApp(std::function<void(const WeChatPayRequest&)> app);
+    // WeChat's server telling the merchant's server that a payment was paid.
+    void setPaidNotice(std::function<void(const WeChatPayRequest&)> notice);
+    // The person answers the waiting payment in WeChat: error code 0 pays it, and the merchant's
+    // server is told, once; any other code leaves it unpaid. No payment waits after an answer.
+    // The address WeChat returns to the app with (payReturnURL).
+    std::string answerPay(int errCode);
+    // The payment waiting for the person's answer.
+    const std::optional<WeChatPayRequest>& waitingPayment() const { return waitingPayment_; }
     // Takes only addresses of WeChat's return ("<app id>://..."), answering the delegate when
     // a reply is waiting. "<app id>://pay/?ret=N" answers a payment with error code N (-1 when
     // N is not a number).
@@ -90,6 +104,8 @@ private:
     WeChatKit() = default;
     std::string appId_, description_;
     std::vector<int> waiting_;
+    std::optional<WeChatPayRequest> waitingPayment_;
+    std::function<void(const WeChatPayRequest&)> payApp_, paidNotice_;
 };
 
 }  // namespace fd

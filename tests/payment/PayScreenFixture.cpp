@@ -1,4 +1,5 @@
 #include "PayScreenFixture.h"
+#include "apps/tessel/LocalPeers.h"
 #include "shell/state/ServiceAddresses.h"
 
 #include "net/HttpTransport.h"
@@ -37,6 +38,8 @@ void PayScreenTest::SetUp() {
     centre_ = std::make_unique<peer::PayCentreService>(options);
     centre_->install(*secure_);
     centre_->installPages(*plain_);
+    // WeChat's and Alipay's servers tell the pay centre of a payment paid, as in tessel.
+    tessel::LocalPeers::connectPaymentKits(*centre_);
     previousCa_ = HttpTransport::shared().caFile();
     HttpTransport::shared().setCAFile(certs_->caFile);
     ServiceAddresses::shared().set(ServiceAddresses::kPayCentre, secure_->baseUrl());

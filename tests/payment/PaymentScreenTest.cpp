@@ -66,7 +66,7 @@ TEST_F(PaymentScreenTest, WeChatPaysWhatTheBalanceLeaves) {
 
     ASSERT_EQ(fd::WeChatKit::shared().payRequests.size(), 1u);
     EXPECT_FALSE(fd::WeChatKit::shared().payRequests[0].prepayId.empty());
-    EXPECT_TRUE(payqv::PayQv::payQvDefaultService().payQvhandleOpenURL(fd::WeChatKit::shared().payReturnURL(0)));
+    EXPECT_TRUE(payqv::PayQv::payQvDefaultService().payQvhandleOpenURL(fd::WeChatKit::shared().answerPay(0)));
     ASSERT_TRUE(waitForRequests(3));
     EXPECT_EQ(last().path, payqv::PayQvCentre::kGetOrder);
     EXPECT_EQ(formValue(last(), "payid"), centre_->issuedPayIds().back());
@@ -202,8 +202,7 @@ TEST_F(PaymentScreenTest, AlipayByCompletionAndByItsReturn) {
     ASSERT_TRUE(ui::drive::tap(*screen->payButton));
     ASSERT_TRUE(waitForRequests(3));
     const std::string second = centre_->issuedPayIds().back();
-    EXPECT_TRUE(payqv::PayQv::payQvDefaultService().payQvhandleOpenURL(
-        "TessJobPayQvSDK://safepay/?resultStatus=9000"));
+    EXPECT_TRUE(payqv::PayQv::payQvDefaultService().payQvhandleOpenURL(fd::AlipayKit::shared().answer(9000)));
     ASSERT_TRUE(waitForRequests(4));
     EXPECT_EQ(formValue(last(), "payid"), second);
     EXPECT_EQ(alertMessage(), "支付成功");

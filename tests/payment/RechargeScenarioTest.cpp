@@ -39,8 +39,9 @@ std::string rechargeScenarioCookie(const peer::PayCentreService::Record& record)
 }  // namespace
 
 // Runs tests/payment/recharge.scenario through the app runner against its local peers on free
-// ports: two recharges from the funds page, by WeChat Pay and through the Alipay app. The whole
-// app runs here, so ctest runs it in a process of its own (tests_payment_scenario).
+// ports: two recharges from the funds page, by WeChat Pay (cancelled once in WeChat's screen) and
+// through the Alipay app. The whole app runs here, so ctest runs it in a process of its own
+// (tests_payment_scenario).
 TEST(RechargeScenario, TwoRechargesFromTheFundsPage) {
     constexpr uint64_t kDemoUid = 10000001;
     if (!std::getenv("TESSEL_PAYMENT_SCENARIO")) GTEST_SKIP() << "run by ctest's tests_payment_scenario";
@@ -110,14 +111,16 @@ TEST(RechargeScenario, TwoRechargesFromTheFundsPage) {
         EXPECT_EQ(rechargeScenarioCookie(page), "PPU=\"" + demoTicket + "\";");
     }
 
-    // In order: the gift query, the recharge and its confirmation, twice; each with the ticket.
+    // In order: the gift query and the recharge cancelled in WeChat, not confirmed; the gift
+    // query, a new recharge and its confirmation, twice; each with the ticket.
     std::vector<std::string> paths;
     for (auto& record : seen) paths.push_back(record.path);
     EXPECT_EQ(paths, (std::vector<std::string>{payqv::PayQvCentre::kCheckAppBidLimit, payqv::PayQvCentre::kCreateRecharge,
+                                               payqv::PayQvCentre::kCheckAppBidLimit, payqv::PayQvCentre::kCreateRecharge,
                                                payqv::PayQvCentre::kGetOrder, payqv::PayQvCentre::kCheckAppBidLimit,
                                                payqv::PayQvCentre::kCreateRecharge, payqv::PayQvCentre::kGetOrder}));
-    ASSERT_EQ(seen.size(), 6u);
-    ASSERT_EQ(issued.size(), 2u);
+    ASSERT_EQ(seen.size(), 8u);
+    ASSERT_EQ(issued.size(), 3u);
     ASSERT_FALSE(demoTicket.empty());
     for (auto& record : seen) {
         SCOPED_TRACE(record.path);
@@ -127,11 +130,12 @@ TEST(RechargeScenario, TwoRechargesFromTheFundsPage) {
     EXPECT_EQ(rechargeScenarioForm(seen[0], "orderMoney"), "100.00");
     EXPECT_EQ(rechargeScenarioForm(seen[1], "channelId"), "117");
     EXPECT_EQ(rechargeScenarioForm(seen[1], "transType"), "2");
-    EXPECT_EQ(rechargeScenarioForm(seen[2], "payid"), issued[0]);
-    EXPECT_EQ(rechargeScenarioForm(seen[3], "orderMoney"), "50.00");
-    EXPECT_EQ(rechargeScenarioForm(seen[4], "channelId"), "119");
-    EXPECT_EQ(rechargeScenarioForm(seen[5], "payid"), issued[1]);
-    for (const char* png : {"recharge-gift.png"}) {
+    EXPECT_EQ(rechargeScenarioForm(seen[3], "channelId"), "117");
+    EXPECT_EQ(rechargeScenarioForm(seen[4], "payid"), issued[1]);
+    EXPECT_EQ(rechargeScenarioForm(seen[5], "orderMoney"), "50.00");
+    EXPECT_EQ(rechargeScenarioForm(seen[6], "channelId"), "119");
+    EXPECT_EQ(rechargeScenarioForm(seen[7], "payid"), issued[2]);
+    for (const char* png : {"recharge-gift.png", "recharge-wechat.png", "recharge-alipay.png"}) {
         std::error_code ec;
         EXPECT_GT(fs::file_size(dir / png, ec), 1000u) << png;
     }

@@ -204,7 +204,7 @@ TEST_F(RechargeScreenTest, TypeTwelveOffersTheGiftThenPaysWithWeChat) {
     EXPECT_FALSE(fd::WeChatKit::shared().payRequests[0].prepayId.empty());
     ASSERT_FALSE(centre_->issuedPayIds().empty());
     EXPECT_EQ(screen->payid, centre_->issuedPayIds().back());
-    EXPECT_TRUE(payqv::PayQv::payQvDefaultService().payQvhandleOpenURL(fd::WeChatKit::shared().payReturnURL(0)));
+    EXPECT_TRUE(payqv::PayQv::payQvDefaultService().payQvhandleOpenURL(fd::WeChatKit::shared().answerPay(0)));
     ASSERT_TRUE(waitForRequests(3));
     EXPECT_EQ(last().path, payqv::PayQvCentre::kGetOrder);
     EXPECT_EQ(formValue(last(), "payid"), centre_->issuedPayIds().back());
@@ -287,8 +287,7 @@ TEST_F(RechargeScreenTest, AlipayOutcomesInPlaceAndThroughItsReturn) {
     screen = open(rechargeOrder(10));
     pay(*screen, "50", "支付宝支付");
     ASSERT_TRUE(waitForRequests(4));
-    EXPECT_TRUE(payqv::PayQv::payQvDefaultService().payQvhandleOpenURL(
-        "TessJobPayQvSDK://safepay/?resultStatus=9000"));
+    EXPECT_TRUE(payqv::PayQv::payQvDefaultService().payQvhandleOpenURL(fd::AlipayKit::shared().answer(9000)));
     ASSERT_TRUE(waitForRequests(5));
     EXPECT_EQ(last().path, payqv::PayQvCentre::kGetOrder);
     EXPECT_EQ(alertMessage(), "充值成功");
@@ -307,8 +306,8 @@ TEST_F(RechargeScreenTest, WithoutTipsTheScreenClosesAtOnce) {
     EXPECT_TRUE(host_->callbacks.empty());
     EXPECT_TRUE(ui::drive::tapAlertButton("好的"));
     settle();
-    // The pay centre says it is not paid: the failure with its message, and the screen closes.
-    centre_->setPaid(centre_->issuedPayIds().back(), false);
+    // A success WeChat's server never told: the pay centre says it is not paid, the failure
+    // comes with its message, and the screen closes.
     payqv::PayQv::payQvDefaultService().payQvhandleOpenURL(fd::WeChatKit::shared().payReturnURL(0));
     ASSERT_TRUE(waitForRequests(2));
     EXPECT_TRUE(ui::AlertView::visibleAlerts().empty());

@@ -171,11 +171,10 @@ struct PayCentreStart {
     std::string told;
     peer::HttpPeer http;
 
-    PayCentreStart(const KeptStore& store, bool paid) {
+    explicit PayCentreStart(const KeptStore& store) {
         peer::PayCentreService::Options options;
         options.key = std::string(48, '7');
         options.iv = "12345678";
-        options.paid = paid;
         options.onPaid = [this](uint64_t, const std::string& orderId, int64_t) { told += orderId + " "; };
         centre = std::make_unique<peer::PayCentreService>(options);
         centre->keepIn(store);
@@ -187,10 +186,11 @@ struct PayCentreStart {
         auto plain = got && got->status == 200 ? centre->decipher(got->body) : std::nullopt;
         return plain ? KeptJson::parse(*plain, nullptr, false) : KeptJson();
     }
-    // A payment of 30 yuan from the balance for the order; its id.
-    std::string pay(const std::string& orderId) {
+    // A payment of 30 yuan for the order, from the balance or through Alipay ("119"); its id.
+    std::string pay(const std::string& orderId, const std::string& channel = "") {
         const KeptJson got = call(peer::PayCentreService::kCreatePay,
-                              "buyAccountId=10000001&channelId=&accountpay=1&starttime=1&endtime=2&merId=1&sign=s&orderId=" +
+                              "buyAccountId=10000001&channelId=" + channel + "&accountpay=" + (channel.empty() ? "1" : "2") +
+                                  "&starttime=1&endtime=2&merId=1&sign=s&orderId=" +
                                   orderId + "&orderMoney=30&validPayTime=1&productName=n&productDesc=d&notifyUrl=u"
                                             "&appid=a&extensionInfo=e&payfrom=1");
         return got.is_object() && got.contains("orderinfo") ? got["orderinfo"].value("payid", "") : "(refused)";
@@ -360,17 +360,16 @@ TEST(PeerStore, KeptPromotionBatchAndPaymentsComeBack) {
         // never told again; new ids follow the kept ones.
         {"pay centre payments", "P9", R"({"uid":"10000001","paid":true})",
          [](const KeptStore& store) {
-             PayCentreStart unpaid(store, false);
-             if (unpaid.http.start() <= 0 || unpaid.pay("o1") != "P1") return false;
-             unpaid.centre->setPaidByDefault(true);
+             PayCentreStart unpaid(store);
+             if (unpaid.http.start() <= 0 || unpaid.pay("o1", "119") != "P1") return false;
              return unpaid.pay("o2") == "P2" && unpaid.told == "o2 ";
          },
          [](const KeptStore& store) {
-             PayCentreStart run(store, true);
+             PayCentreStart run(store);
              if (run.http.start() <= 0) return std::string("(no peer)");
              std::string out = "P1 " + run.status("P1");
-             run.centre->setPaid("P1", true);
-             run.centre->setPaid("P2", true);
+             run.centre->channelPaid("P1");
+             run.centre->channelPaid("P2");
              out += ", then " + run.status("P1");
              out += ", told " + run.told;
              out += ", P9 " + run.status("P9");

@@ -233,18 +233,22 @@ TEST_F(PayCentreServiceTest, PaymentsByChannelAndTheirConfirmation) {
     EXPECT_TRUE(web.json.is_null());
     EXPECT_NE(web.body.find("<form"), std::string::npos);
     EXPECT_NE(web.body.find(pages_.baseUrl() + peer::PayCentreService::kWapPay), std::string::npos);
-    EXPECT_NE(get(std::string(peer::PayCentreService::kWapPay) + "?pay_id=P3&kind=pay")
+    // Paid on the page with the payer's ticket: its result page follows.
+    EXPECT_EQ(get(std::string(peer::PayCentreService::kWapPay) + "?pay_id=P3&kind=pay").find("apppayreturn"),
+              std::string::npos);
+    EXPECT_NE(get(std::string(peer::PayCentreService::kWapPay) + "?pay_id=P3&kind=pay", kPayCentreDemoCookie)
                   .find(pages_.baseUrl() + "/payservice/apppayreturn?pay_id=P3"),
               std::string::npos);
 
-    // Confirmation: only a paid payment issued to that user.
-    service_->setPaid("P2", false);
+    // Confirmation: only a payment its channel paid, issued to that user.
+    EXPECT_TRUE(service_->channelPaid(wx["prepayid"].get<std::string>()));
     struct Case {
         std::string form;
         std::string resCode, status;
     } cases[] = {
         {"payid=P1&userid=10000001&platfrom=app", "0", "success"},
         {"payid=P2&userid=10000001&platfrom=app", "0", "waiting"},
+        {"payid=P3&userid=10000001&platfrom=app", "0", "success"},
         {"payid=P9&userid=10000001&platfrom=app", "1", ""},
         {"payid=&userid=10000001&platfrom=app", "1", ""},
     };
@@ -257,19 +261,53 @@ TEST_F(PayCentreServiceTest, PaymentsByChannelAndTheirConfirmation) {
     EXPECT_EQ(service_->issuedPayIds(), (std::vector<std::string>{"P1", "P2", "P3"}));
 }
 
-// A paid order payment tells the seller once: as it is issued paid, or when it is paid later;
-// never an unpaid one nor a recharge.
-TEST_F(PayCentreServiceTest, APaidOrderTellsTheSellerOnce) {
+// A payment by a channel is paid by the channel's word alone: until then (a cancel, a failure) the
+// balance stays and nothing is delivered; told twice, it pays and delivers once. The balance pays
+// alone at once; a balance part is taken as the channel pays, and one the balance no longer
+// covers leaves the payment unpaid.
+TEST_F(PayCentreServiceTest, AChannelsWordPaysOnce) {
+    auto balance = [this] {
+        return post(peer::PayCentreService::kGetInfo, "merid=&userid=10000001&platfrom=app").json["accountinfo"]["money"];
+    };
+    auto status = [this](const std::string& payId) {
+        return post(peer::PayCentreService::kGetOrder, "payid=" + payId + "&userid=10000001&platfrom=app").json["orderinfo"]["status"];
+    };
     ASSERT_EQ(post(peer::PayCentreService::kCreatePay, payForm("119", "2", "8.50")).json["res_code"], "0");  // P1
-    EXPECT_EQ(told(), (std::vector<std::string>{"10000001 O1 850"}));
-    ASSERT_EQ(post(peer::PayCentreService::kCreateRecharge, rechargeForm("119", "0", "5.00")).json["res_code"], "0");
-    service_->setPaidByDefault(false);
+    auto recharge = post(peer::PayCentreService::kCreateRecharge,
+                         rechargeForm("117", "0", "5.00", escaped(kPayCentreWeChatIdEnciphered)));  // R1
+    ASSERT_EQ(recharge.json["res_code"], "0");
+    const std::string rechargePrepay = recharge.json["appinfo"]["prepayid"].get<std::string>();
+    EXPECT_EQ(status("P1"), "waiting");
+    EXPECT_EQ(status("R1"), "waiting");
+    EXPECT_EQ(balance(), "10.00");
+    EXPECT_TRUE(told().empty());
+
     ASSERT_EQ(post(peer::PayCentreService::kCreatePay, payForm("", "1", "3.00")).json["res_code"], "0");  // P2
-    EXPECT_EQ(told().size(), 1u) << "nothing for a recharge or an unpaid payment";
-    service_->setPaid("P2", true);
-    service_->setPaid("P2", true);
-    service_->setPaid("P1", true);
-    EXPECT_EQ(told(), (std::vector<std::string>{"10000001 O1 850", "10000001 O1 300"}));
+    EXPECT_EQ(status("P2"), "success");
+    EXPECT_EQ(balance(), "7.00");
+    EXPECT_EQ(told(), (std::vector<std::string>{"10000001 O1 300"}));
+
+    for (const std::string& reference : {std::string("P1"), rechargePrepay}) {
+        EXPECT_TRUE(service_->channelPaid(reference)) << reference;
+        EXPECT_FALSE(service_->channelPaid(reference)) << reference;
+    }
+    for (const char* nothing : {"", "P2", "P9", "R1"}) EXPECT_FALSE(service_->channelPaid(nothing)) << nothing;
+    EXPECT_EQ(status("P1"), "success");
+    EXPECT_EQ(status("R1"), "success");
+    EXPECT_EQ(balance(), "12.00");
+    EXPECT_EQ(told(), (std::vector<std::string>{"10000001 O1 300", "10000001 O1 850"}));
+
+    // 25.00 by WeChat with the balance's 12.00: the part is taken as WeChat pays.
+    auto part = post(peer::PayCentreService::kCreatePay, payForm("117", "1", "25.00", escaped(kPayCentreWeChatIdEnciphered)));  // P3
+    ASSERT_EQ(part.json["orderinfo"]["cashmoney"], "13.00");
+    EXPECT_EQ(balance(), "12.00");
+    auto spent = post(peer::PayCentreService::kCreatePay, payForm("117", "1", "20.00", escaped(kPayCentreWeChatIdEnciphered)));  // P4
+    ASSERT_EQ(spent.json["orderinfo"]["cashmoney"], "8.00");
+    EXPECT_TRUE(service_->channelPaid(part.json["appinfo"]["prepayid"].get<std::string>()));
+    EXPECT_EQ(balance(), "0.00");
+    EXPECT_FALSE(service_->channelPaid(spent.json["appinfo"]["prepayid"].get<std::string>()));
+    EXPECT_EQ(status("P4"), "waiting");
+    EXPECT_EQ(told(), (std::vector<std::string>{"10000001 O1 300", "10000001 O1 850", "10000001 O1 2500"}));
 }
 
 TEST_F(PayCentreServiceTest, ACoveringBalancePaysAlone) {
@@ -299,13 +337,14 @@ TEST_F(PayCentreServiceTest, RechargesWithTheGiftQuery) {
     ASSERT_EQ(weChat.json["res_code"], "0") << weChat.json.dump();
     EXPECT_EQ(weChat.json["orderinfo"]["payid"], "R1");
     EXPECT_EQ(weChat.json["appinfo"]["appid"], kPayCentreWeChatId);
+    EXPECT_TRUE(service_->channelPaid(weChat.json["appinfo"]["prepayid"].get<std::string>()));
     EXPECT_EQ(post(peer::PayCentreService::kGetOrder, "payid=R1&userid=10000001&platfrom=app").json["orderinfo"]["status"], "success");
     // The recharge is on the balance.
     EXPECT_EQ(post(peer::PayCentreService::kGetInfo, "merid=&userid=10000001&platfrom=app").json["accountinfo"]["money"], "110.00");
 
     auto web = post(peer::PayCentreService::kCreateRecharge, rechargeForm("101", "0", "5.00"));
     EXPECT_NE(web.body.find("<form"), std::string::npos);
-    EXPECT_NE(get(std::string(peer::PayCentreService::kWapPay) + "?pay_id=R2&kind=recharge")
+    EXPECT_NE(get(std::string(peer::PayCentreService::kWapPay) + "?pay_id=R2&kind=recharge", kPayCentreDemoCookie)
                   .find(pages_.baseUrl() + "/dowapresult?pay_charge_id=R2"),
               std::string::npos);
 

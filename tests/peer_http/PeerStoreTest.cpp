@@ -400,7 +400,8 @@ TEST(PeerStore, KeptBalancesCouponsAndDownloadsComeBack) {
                                     "platfrom=app&buyAccountId=10000001&channelId=119&merId=1&payfrom=1&orderMoney=50"
                                     "&productDesc=d&productName=n&notifyUrl=u&transType=0&appid=a&orderId=o&extensionInfo=e",
                                     "application/x-www-form-urlencoded");
-             return got && got->status == 200 && centre->refusals().empty();
+             // Added once Alipay says it was paid.
+             return got && got->status == 200 && centre->refusals().empty() && centre->channelPaid("R1");
          },
          [&](const Store& store) {
              auto centre = payCentre();

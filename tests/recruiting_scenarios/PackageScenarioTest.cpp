@@ -19,3 +19,16 @@ TEST(PackageScenario, ADownloadWithNoneLeftOffersThePackagesAndTheirPayment) {
     for (const char* shown : {"JobPhoneNumberControlView", "打电话", "在线交谈"})
         EXPECT_NE(contact.find(shown), std::string::npos) << shown << "\n" << contact;
 }
+
+// A package paid by WeChat: cancelled in WeChat's screen, nothing is delivered and the balance
+// stays; paid there on a second try, its ten downloads are added once.
+TEST(PackageScenario, APackageCancelledInWeChatIsNotDeliveredAndOncePaidIsDeliveredOnce) {
+    const ScenarioRun run = runScenario("tests/resumes/package_wechat.scenario", "package-wechat");
+    ASSERT_EQ(run.code, 0) << run.said;
+    EXPECT_NE(run.said.find("steps done, stopped"), std::string::npos) << run.said;
+    const std::string again = run.nthDump(0);
+    for (const char* shown : {"简历套餐10份", "￥100.00", "立即支付"})
+        EXPECT_NE(again.find(shown), std::string::npos) << shown << "\n" << again;
+    const std::string offered = run.nthDump(1);
+    EXPECT_NE(offered.find("下载该简历将使用1份简历下载数，您还剩10份"), std::string::npos) << offered;
+}

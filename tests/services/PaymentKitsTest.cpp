@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace {
@@ -93,6 +94,50 @@ TEST_F(PaymentKitsTest, WeChatAnswersPaymentsFromItsReturnAddress) {
     listener->responses.clear();
     EXPECT_TRUE(kit.handleOpenURL("wx1234567890abcdef://platformId=wechat", listener));
     EXPECT_TRUE(listener->responses.empty());
+}
+
+// A payment is shown to its app and waits for the person's answer there: a payment made tells the
+// merchant's server once, a cancel or failure tells nothing; the answer is the app's return address.
+TEST_F(PaymentKitsTest, APersonsAnswerTellsTheMerchantOfAPaymentMadeOnce) {
+    auto& weChat = fd::WeChatKit::shared();
+    auto& alipay = fd::AlipayKit::shared();
+    weChat.registerApp("wx1234567890abcdef", "payQvSDK");
+    std::vector<std::string> shown, told;
+    weChat.setPayApp([&shown](const fd::WeChatPayRequest& r) { shown.push_back(r.prepayId); });
+    weChat.setPaidNotice([&told](const fd::WeChatPayRequest& r) { told.push_back(r.prepayId); });
+    alipay.setPayApp([&shown](const fd::AlipayKit::Payment& p) { shown.push_back(p.orderString); });
+    alipay.setPaidNotice([&told](const std::string& order) { told.push_back(fd::AlipayKit::orderValue(order, "out_trade_no")); });
+
+    fd::WeChatPayRequest request{"wx1234567890abcdef", "1900000109", "wxA", "n", 1, "Sign=WXPay", "S"};
+    ASSERT_TRUE(weChat.sendPayReq(request));
+    EXPECT_EQ(weChat.answerPay(-2), "wx1234567890abcdef://pay/?ret=-2");
+    EXPECT_FALSE(weChat.waitingPayment());
+    EXPECT_EQ(weChat.answerPay(0), "wx1234567890abcdef://pay/?ret=0");  // nothing waits any more
+    request.prepayId = "wxB";
+    ASSERT_TRUE(weChat.sendPayReq(request));
+    EXPECT_EQ(weChat.waitingPayment()->prepayId, "wxB");
+    EXPECT_EQ(weChat.answerPay(0), "wx1234567890abcdef://pay/?ret=0");
+    weChat.answerPay(0);
+    weChat.sendResult = false;
+    request.prepayId = "wxC";
+    EXPECT_FALSE(weChat.sendPayReq(request));  // refused: shown to nobody, nothing waits
+    EXPECT_FALSE(weChat.waitingPayment());
+
+    const std::string first = "partner=\"2088\"&out_trade_no=\"P1\"&subject=\"精品\"&total_fee=\"8.50\"&sign=\"x\"";
+    alipay.payOrder(first, "TessJobPayQvSDK", nullptr);
+    EXPECT_EQ(alipay.answer(6001), "TessJobPayQvSDK://safepay/?resultStatus=6001");
+    alipay.payOrder("out_trade_no=\"R2\"", "TessJobPayQvSDK", [](const fd::AlipayKit::Result&) {});
+    EXPECT_EQ(alipay.answer(9000), "TessJobPayQvSDK://safepay/?resultStatus=9000");
+    alipay.answer(9000);
+    alipay.payOrder("out_trade_no=\"R3\"", "TessJobPayQvSDK", [](const fd::AlipayKit::Result&) {});
+    EXPECT_TRUE(alipay.completeInPlace(9000));
+    EXPECT_EQ(shown, (std::vector<std::string>{"wxA", "wxB", first, "out_trade_no=\"R2\"", "out_trade_no=\"R3\""}));
+    EXPECT_EQ(told, (std::vector<std::string>{"wxB", "R2", "R3"}));
+
+    EXPECT_EQ(fd::AlipayKit::orderValue(first, "subject"), "精品");
+    EXPECT_EQ(fd::AlipayKit::orderValue(first, "total_fee"), "8.50");
+    EXPECT_EQ(fd::AlipayKit::orderValue(first, "sign_type"), "");
+    EXPECT_EQ(fd::AlipayKit::orderValue("&out_trade_no=\"P7\"", "out_trade_no"), "P7");
 }
 
 TEST_F(PaymentKitsTest, AlipayCompletesInPlaceOrThroughItsReturn) {
