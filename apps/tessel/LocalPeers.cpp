@@ -363,7 +363,9 @@ bool LocalPeers::serve(const Settings& configured, const std::string& home, std:
         const auto port = localPortOf(address, "http://");
         if (!port || (byPort.count(*port) && !(apart && *port == 0)))
             continue;
-        auto httpPeer = std::make_unique<peer::HttpPeer>();
+        peer::HttpPeer::Options options;
+        options.textOnly = true;
+        auto httpPeer = std::make_unique<peer::HttpPeer>(options);
         if (httpPeer->start(*port) < 0) {
             error = "the local HTTP peer for " + address + " cannot listen on port " + std::to_string(*port);
             shutDown();
@@ -790,10 +792,13 @@ bool LocalPeers::startSecurePeer(int port, const std::string& home, std::map<int
                                  std::string& error)
 {
     if (!certificates_) {
-        // Under the home, private to its user, removed at stop.
+        // Under the home's keys folder, private to its user, removed at stop (and by the next
+        // start, after an end that left it).
+        const std::string keys = (std::filesystem::path(home) / kKeysFolder).string();
         std::error_code ec;
-        std::filesystem::create_directories(home, ec);
-        std::string pattern = home + "/local-peers-XXXXXX";
+        std::filesystem::create_directories(keys, ec);
+        std::filesystem::permissions(keys, std::filesystem::perms::owner_all, ec);
+        std::string pattern = keys + "/XXXXXX";
         if (!mkdtemp(pattern.data())) {
             error = "cannot make a folder for the local HTTPS peer's certificates";
             return false;
@@ -805,7 +810,9 @@ bool LocalPeers::startSecurePeer(int port, const std::string& home, std::map<int
             return false;
         }
     }
-    auto httpsPeer = std::make_unique<peer::HttpPeer>(certificates_->tlsOptions());
+    auto options = certificates_->tlsOptions();
+    options.textOnly = true;
+    auto httpsPeer = std::make_unique<peer::HttpPeer>(options);
     if (httpsPeer->start(port) < 0) {
         error = "the local HTTPS peer cannot listen on port " + std::to_string(port);
         return false;
@@ -813,6 +820,23 @@ bool LocalPeers::startSecurePeer(int port, const std::string& home, std::map<int
     byPort[port] = httpsPeer.get();
     http_.push_back(std::move(httpsPeer));
     return true;
+}
+
+void LocalPeers::removeLeftKeys(const std::string& home)
+{
+    std::error_code ec;
+    const std::filesystem::path folder(home);
+    std::filesystem::remove_all(folder / kKeysFolder, ec);
+    // Earlier starts made each run's folder in the home itself, as mkdtemp named it.
+    for (std::filesystem::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+        const std::string name = it->path().filename().string();
+        std::error_code isFolder;
+        if (name.size() == 18 && name.rfind("local-peers-", 0) == 0 && it->is_directory(isFolder) &&
+            std::filesystem::exists(it->path() / "server-key.pem", isFolder)) {
+            std::error_code removed;
+            std::filesystem::remove_all(it->path(), removed);
+        }
+    }
 }
 
 std::function<void(const LocalPeers&)>& LocalPeers::stopObserver()

@@ -149,6 +149,12 @@ public:
     // Tests: told once the services have installed their routes, before the start checks that
     // each method and path of a peer has one handler (a second one stops the start, naming both).
     static void setInstalledObserver(std::function<void(const peer::HostPeers&)> observer);
+    // Where the HTTPS peers' certificates and key are kept under the home while they run, a
+    // folder of each start's in it.
+    static constexpr const char* kKeysFolder = "local-peers-keys";
+    // Removes what runs that ended without stopping their peers left in kKeysFolder (and in the
+    // home, where earlier versions kept it). Only while no other peers run on `home`.
+    static void removeLeftKeys(const std::string& home);
     // The PEM file of the HTTPS peers' authority while they run, else empty.
     std::string authorityFile() const { return certificates_ ? certificates_->caFile : std::string(); }
 

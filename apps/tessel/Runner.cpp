@@ -2,6 +2,7 @@
 
 #include "AppRequests.h"
 #include "DevicePosition.h"
+#include "HomeLock.h"
 #include "LocalPeers.h"
 #include "Options.h"
 #include "PrintableText.h"
@@ -212,6 +213,12 @@ int Runner::run(int argc, const char* const* argv, std::ostream& out, std::ostre
         err << "tessel: cannot create the home folder " << folders.home() << '\n';
         return 1;
     }
+    // Held until the run ends, taken before anything is written in the home.
+    const HomeLock homeLock = HomeLock::take(folders.home(), error);
+    if (!homeLock.held()) {
+        err << "tessel: " << error << '\n';
+        return 1;
+    }
     for (const auto& folder : {folders.documents(), folders.caches(), folders.applicationSupport(),
                                folders.preferences(), folders.tmp()}) {
         std::error_code ec;
@@ -234,14 +241,19 @@ int Runner::run(int argc, const char* const* argv, std::ostream& out, std::ostre
     // the app's, and the main thread only waits for it.
     LocalPeers peers;
     std::optional<PeersStart> peersStart;
-    if (!options->noLocalPeers)
+    if (!options->noLocalPeers) {
+        LocalPeers::removeLeftKeys(folders.home());
         peersStart.emplace(peers, *settings, folders.home());
+    }
 
     if (peersStart) {
         // Every peer listens before the app starts, and so before its first request.
         if (!peersStart->finish(error)) {
-            err << "tessel: " << error << " (is another tessel running? --no-local-peers uses the "
-                   "configured servers as they are)\n";
+            err << "tessel: " << error;
+            if (error.find("cannot listen") != std::string::npos)
+                err << " (is another program, or a tessel on another home, on that port? --no-local-peers "
+                       "uses the configured servers as they are)";
+            err << '\n';
             return 1;
         }
         // With the ports a port 0 got; the settings file keeps its 0.

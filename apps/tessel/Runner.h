@@ -12,8 +12,8 @@ class LocalPeers;
 // The runner's whole life: options, home folders, settings, the window and the scenario (see
 // ScreenSession), then the main loop until SIGINT or SIGTERM, a closed window or the
 // scenario's end. Returns the exit code: 0 after a clean stop or --help, 1 when the home or
-// the settings file cannot be written, 2 for bad options, settings or scenario lines, 3 when
-// a scenario step failed.
+// the settings file cannot be written or another tessel runs on the home (see HomeLock), 2 for
+// bad options, settings or scenario lines, 3 when a scenario step failed.
 // Call SignalWatch::blockSignals({SIGINT, SIGTERM}) before any thread starts (main() does).
 class Runner {
 public:

@@ -81,6 +81,8 @@ void ChatFileService::install(HttpPeer& peer) {
     };
     peer.onHandler("POST", kPictureUploadPath, upload(kChatPicturesKind));
     peer.onHandler("POST", kVoiceUploadPath, upload(kVoicesKind));
+    peer.takesBytes("POST", kPictureUploadPath);
+    peer.takesBytes("POST", kVoiceUploadPath);
 }
 
 void ChatFileService::addPicture(uint64_t did, const std::string& md5, std::string jpeg) {

@@ -113,7 +113,8 @@ struct CircleService::State {
                          {"stateid", a.stateid}, {"headimage", a.headimage}, {"sortid", a.sortid}});
         for (const auto& [user, counts] : unread)
             all["unread"][std::to_string(user)] = Json::array({counts.first, counts.second});
-        return all.dump();
+        // Saved from a destructor: bytes that are not UTF-8 are replaced rather than thrown on.
+        return all.dump(-1, ' ', false, Json::error_handler_t::replace);
     }
     // What the store kept; false (and nothing changed) when it is not a circle.
     bool take(const std::string& text) {

@@ -8,7 +8,9 @@
 namespace peer {
 
 void installDefaultReplies(const HostPeers& hosts, PictureStore pictures, std::shared_ptr<PeerStore> store) {
+    // The app's log reports come compressed.
     hosts.on("web_api", "POST", "/logreport/batup", HttpReply::json("{}"));
+    hosts.takesBytes("web_api", "POST", "/logreport/batup");
     hosts.on("web_api", "GET", "/comm/getunitparam", HttpReply::json(R"({"respCode":0,"respData":[]})"));
     // The pictures: uploads on the picture host, kept pictures wherever pictures are served.
     pictures.install(hosts);

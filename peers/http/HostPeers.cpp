@@ -20,6 +20,10 @@ void HostPeers::on(const std::string& key, const std::string& method, const std:
     if (HttpPeer* peer = peerOf(key)) peer->on(method, path, std::move(reply));
 }
 
+void HostPeers::takesBytes(const std::string& key, const std::string& method, const std::string& path) const {
+    if (HttpPeer* peer = peerOf(key)) peer->takesBytes(method, path);
+}
+
 void HostPeers::onHandler(const std::string& key, const std::string& method, const std::string& path,
                           HttpPeer::Handler handler) const {
     if (HttpPeer* peer = peerOf(key)) peer->onHandler(method, path, std::move(handler));

@@ -25,6 +25,8 @@ public:
     void on(const std::string& key, const std::string& method, const std::string& path, HttpReply reply) const;
     void onHandler(const std::string& key, const std::string& method, const std::string& path,
                    HttpPeer::Handler handler) const;
+    // The route's bodies are uploads (see HttpPeer::takesBytes).
+    void takesBytes(const std::string& key, const std::string& method, const std::string& path) const;
     // Where a route per path cannot do (a picture's name under a folder, a page per position):
     // `serve` answers the paths of its one shape and gives nothing for any other, which goes on
     // to what the key's peer did before (in the end: recorded as not served).

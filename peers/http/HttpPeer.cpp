@@ -6,7 +6,9 @@
 #include "peers/http/BoundedServer.h"
 #include "peers/http/BoundedTlsServer.h"
 #include "peers/http/PeerConnections.h"
+#include "peers/http/PeerStore.h"
 #include "peers/http/PeerWorkers.h"
+#include "peers/http/RequestText.h"
 
 #include <zlib.h>
 
@@ -21,6 +23,7 @@
 #include <map>
 #include <mutex>
 #include <optional>
+#include <set>
 #include <thread>
 
 namespace peer {
@@ -68,6 +71,7 @@ std::string gzipBytes(const std::string& input) {
 
 constexpr const char* kTooLarge = "request body too large";
 constexpr const char* kBusy = "too many request bodies at once";
+constexpr const char* kNotKept = "the local peers' store could not keep this change";
 constexpr int kListenBacklog = 1024;
 
 // The declared body length; nothing when there is none. A length that is no number reads as
@@ -92,6 +96,7 @@ struct HttpPeer::State {
     mutable std::mutex mutex;
     mutable std::condition_variable changed;
     std::map<std::string, Route> routes;  // "METHOD path"
+    std::set<std::string> uploads;        // "METHOD path" of the routes whose bodies are bytes
     std::string installer;                // who installs routes now
     std::vector<std::string> doubles;     // routes installed twice
     std::map<std::string, double> pathDelays;
@@ -265,6 +270,7 @@ struct HttpPeer::State {
         HttpReply reply;
         bool found = false;
         Handler handler;
+        bool bytes = false;  // its body is an upload
         uint64_t generation = 0;
         double pathDelay = 0;
         {
@@ -284,11 +290,20 @@ struct HttpPeer::State {
                 }
             }
             if (!found && !handler) handler = fallback;
+            bytes = uploads.count(exchange.method + " " + exchange.path) || uploads.count("* " + exchange.path);
         }
         changed.notify_all();
         if (!found) {
-            if (handler) {
+            if (const std::string unreadable = options.textOnly ? unreadableText(exchange, bytes) : std::string();
+                !unreadable.empty()) {
+                // What the services keep and answer is UTF-8 text: nothing else reaches them.
+                reply = HttpReply::text(unreadable, "text/plain; charset=utf-8", 400);
+            } else if (handler) {
+                // A change the store could not keep is answered as a failure, never as kept.
+                const uint64_t refused = PeerStore::refusedOnThisThread();
                 reply = handler(exchange);
+                if (PeerStore::refusedOnThisThread() != refused)
+                    reply = HttpReply::text(kNotKept, "text/plain; charset=utf-8", 500);
             } else {
                 reply = HttpReply::text("no reply scripted for " + exchange.path, "text/plain", 404);
             }
@@ -466,6 +481,11 @@ void HttpPeer::replace(const std::string& method, const std::string& path, HttpR
     replaceHandler(method, path, [reply = std::move(reply)](const HttpExchange&) { return reply; });
 }
 
+void HttpPeer::takesBytes(const std::string& method, const std::string& path) {
+    std::lock_guard lock(state_->mutex);
+    state_->uploads.insert(method + " " + path);
+}
+
 void HttpPeer::replaceHandler(const std::string& method, const std::string& path, Handler handler) {
     std::lock_guard lock(state_->mutex);
     Route& route = state_->routes[method + " " + path];
@@ -506,6 +526,7 @@ HttpPeer::Handler HttpPeer::fallback() const {
 void HttpPeer::clearRoutes() {
     std::lock_guard lock(state_->mutex);
     state_->routes.clear();
+    state_->uploads.clear();
     state_->doubles.clear();
 }
 

@@ -22,6 +22,8 @@ namespace peer {
 // arriving then is answered 408, a body still arriving 400 (it ends short of its length), and the
 // connection is closed; each connection being read or answered has a worker of its own, up to
 // maxWorkers.
+// A handler during which the peers' store (PeerStore) refused a write or removal is answered 500:
+// a change not kept never reaches the app as done.
 // Runs on threads of its own; every member is safe to call from any thread.
 class HttpPeer {
 public:
@@ -41,6 +43,10 @@ public:
         double bodyGraceSeconds = 2;
         double minBytesPerSecond = 16 * 1024;
         size_t maxWorkers = 128;
+        // Handlers (standing and fallback) see only UTF-8 text (the query, the body, form fields
+        // but files; see takesBytes): a request with other bytes there is answered 400, naming
+        // where. One-shot replies are sent as queued.
+        bool textOnly = false;
         size_t recordedRequests = 4096;
         size_t recordedBytes = 64 * 1024 * 1024;
     };
@@ -67,6 +73,9 @@ public:
     // service's); no double route.
     void replace(const std::string& method, const std::string& path, HttpReply reply);
     void replaceHandler(const std::string& method, const std::string& path, Handler handler);
+    // Requests on the route carry bytes in their body (an upload): with Options::textOnly the body
+    // is not read as text.
+    void takesBytes(const std::string& method, const std::string& path);
     // Who installs the standing routes from now on (a service's name), as double routes name them.
     void installingAs(const std::string& owner);
     // Each standing route installed twice without replace(), in order: "POST /path: First and

@@ -17,6 +17,9 @@ namespace {
 // Marks the file as this store's; a database without it is another program's.
 constexpr int kApplicationId = 0x54504b53;
 
+// The writes and removals refused on this thread.
+thread_local uint64_t refusedHere = 0;
+
 bool exists(const std::string& path) {
     struct stat info;
     return ::stat(path.c_str(), &info) == 0;
@@ -148,6 +151,9 @@ PeerStore::Opened PeerStore::open(const std::string& path) {
             db = openUsable(path, why);
         }
     }
+    if (db && sqlite3_db_readonly(db, "main") == 1)
+        opened.message = "the local peers' store " + path + " cannot be written (the file is read-only): the "
+                         "peers serve what it holds and refuse every change, which could not be kept";
     if (db) opened.store.reset(new PeerStore(path, db));
     else if (opened.message.empty()) opened.message = "the local peers' store " + path + " cannot be made (" + why + ")";
     return opened;
@@ -157,20 +163,27 @@ bool PeerStore::write(std::string_view kind, std::string_view key, std::string_v
     std::lock_guard lock(mutex_);
     Statement s(db_, "INSERT INTO records(kind, key, value) VALUES(?, ?, ?) "
                      "ON CONFLICT(kind, key) DO UPDATE SET value = excluded.value");
-    if (!s.stmt) return false;
+    if (!s.stmt) return refused();
     bindText(s.stmt, 1, kind);
     bindText(s.stmt, 2, key);
     sqlite3_bind_blob(s.stmt, 3, value.data(), static_cast<int>(value.size()), SQLITE_TRANSIENT);
-    return sqlite3_step(s.stmt) == SQLITE_DONE;
+    return sqlite3_step(s.stmt) == SQLITE_DONE || refused();
 }
 
 bool PeerStore::remove(std::string_view kind, std::string_view key) {
     std::lock_guard lock(mutex_);
     Statement s(db_, "DELETE FROM records WHERE kind = ? AND key = ?");
-    if (!s.stmt) return false;
+    if (!s.stmt) return refused();
     bindText(s.stmt, 1, kind);
     bindText(s.stmt, 2, key);
-    return sqlite3_step(s.stmt) == SQLITE_DONE;
+    return sqlite3_step(s.stmt) == SQLITE_DONE || refused();
+}
+
+uint64_t PeerStore::refusedOnThisThread() { return refusedHere; }
+
+bool PeerStore::refused() {
+    ++refusedHere;
+    return false;
 }
 
 std::optional<std::string> PeerStore::read(std::string_view kind, std::string_view key) const {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -22,7 +23,7 @@ public:
     struct Opened {
         std::shared_ptr<PeerStore> store;  // null only when no file could be made at `path`
         // Set when the file found could not be read: it was set aside under `setAside`, and the
-        // store starts empty.
+        // store starts empty; or when it can be read but not written: every change is refused.
         std::string message;
         std::string setAside;
     };
@@ -36,7 +37,8 @@ public:
 
     const std::string& path() const { return path_; }
 
-    // False when the file refused the write (a full disk, say); the peers go on in memory.
+    // False when the file refused the write (a full disk, a read-only file, say); the peers go on
+    // in memory, and the refusal is counted for the calling thread.
     bool write(std::string_view kind, std::string_view key, std::string_view value);
     bool remove(std::string_view kind, std::string_view key);
     std::optional<std::string> read(std::string_view kind, std::string_view key) const;
@@ -45,8 +47,14 @@ public:
     // The keys of a kind with the size of each value, without reading the values.
     std::vector<std::pair<std::string, size_t>> sizes(std::string_view kind) const;
 
+    // The writes and removals any store refused on the calling thread so far: a request's
+    // handler that changed what is kept is answered by it before and after (see HttpPeer).
+    static uint64_t refusedOnThisThread();
+
 private:
     PeerStore(std::string path, sqlite3* db);
+    // Counts a refused write or removal; false.
+    static bool refused();
 
     const std::string path_;
     mutable std::mutex mutex_;

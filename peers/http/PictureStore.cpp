@@ -146,6 +146,8 @@ void PictureStore::install(const HostPeers& hosts) {
     // The storage path rides in "Pic-Path"; the app posts to the upload service's root.
     hosts.onHandler("picture_upload", "POST", "/", upload(""));
     hosts.onHandler("picture_upload", "POST", kFolder, upload(kFolder));
+    hosts.takesBytes("picture_upload", "POST", "/");
+    hosts.takesBytes("picture_upload", "POST", kFolder);
     hosts.onHandler("picture_upload", "POST", kBusinessUploadPath, [state](const HttpExchange& request) {
         std::string bytes;
         for (const auto& part : request.parts)

@@ -6,7 +6,10 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <filesystem>
+#include <functional>
+#include <iterator>
 #include <thread>
 
 namespace {
@@ -288,6 +291,72 @@ TEST(HttpPeer, DefaultRepliesForTheApp) {
     // A scripted reply wins over the defaults.
     server.on("GET", "/api/map/zbForTess/1.000000/2.000000/", peer::HttpReply::json("{}"));
     EXPECT_EQ(client.Get("/api/map/zbForTess/1.000000/2.000000/")->body, "{}");
+}
+
+}  // namespace
+
+namespace {
+
+// A text-only peer hands its handlers UTF-8 text alone: a query, a form body, a body or a
+// multipart field that is not UTF-8 is answered 400 naming where, and the handler never runs;
+// a file part, a route that takes bytes and Chinese text reach it.
+TEST(HttpPeer, ATextOnlyPeerRefusesTextThatIsNotUtf8BeforeItsHandlers) {
+    peer::HttpPeer::Options options;
+    options.textOnly = true;
+    peer::HttpPeer server(options);
+    const int port = server.start();
+    ASSERT_GT(port, 0);
+    std::atomic<int> handled{0};
+    for (const char* path : {"/keep", "/upload"})
+        server.onHandler("*", path, [&handled](const peer::HttpExchange&) {
+            ++handled;
+            return peer::HttpReply::text("kept");
+        });
+    server.takesBytes("POST", "/upload");
+    httplib::Client client("127.0.0.1", port);
+    const std::string notUtf8 = "ok\xff\xfe" "end";
+    const std::string form = "application/x-www-form-urlencoded";
+    const struct {
+        const char* what;
+        std::function<httplib::Result()> send;
+        int status;
+        const char* reason;  // a piece of the reply's body
+    } cases[] = {
+        {"a query value", [&] { return client.Get("/keep?content=ok%FF%FEend"); }, 400,
+         "the query's \"content\" is not UTF-8 text"},
+        {"a query name", [&] { return client.Get("/keep?ok%C0%AF=1"); }, 400, "a name in the query is not UTF-8"},
+        {"a surrogate", [&] { return client.Get("/keep?word=%ED%A0%80"); }, 400, "\"word\" is not UTF-8"},
+        {"a form value", [&] { return client.Post("/keep", "name=a&company=x%FF", form); }, 400,
+         "the form's \"company\" is not UTF-8 text"},
+        {"a form value sent as text", [&] { return client.Post("/keep", "company=x%FF", "text/plain"); }, 400,
+         "\"company\" is not UTF-8"},
+        {"a body", [&] { return client.Post("/keep", notUtf8, "application/json"); }, 400,
+         "the body is not UTF-8 text"},
+        {"a multipart field",
+         [&] { return client.Post("/keep", httplib::MultipartFormDataItems{{"title", notUtf8, "", ""}}); }, 400,
+         "the form field \"title\" is not UTF-8 text"},
+        {"bytes on a route of text", [&] { return client.Post("/keep", notUtf8, "application/octet-stream"); }, 400,
+         "the body is not UTF-8 text"},
+        {"Chinese text", [&] { return client.Get("/keep?content=%E4%B8%AD%E6%96%87&x=" + std::string("\xe4\xb8\xad")); },
+         200, "kept"},
+        {"a Chinese form", [&] { return client.Post("/keep", "company=%E4%B8%AD", form); }, 200, "kept"},
+        {"a file part",
+         [&] { return client.Post("/keep", httplib::MultipartFormDataItems{{"picture", notUtf8, "a.jpg", "image/jpeg"}}); },
+         200, "kept"},
+        {"an upload", [&] { return client.Post("/upload", notUtf8, form); }, 200, "kept"},
+        {"an upload's query", [&] { return client.Post("/upload?name=%FF", notUtf8, form); }, 400,
+         "the query's \"name\" is not UTF-8 text"},
+    };
+    int expected = 0;
+    for (const auto& c : cases) {
+        auto reply = c.send();
+        ASSERT_TRUE(reply) << c.what;
+        EXPECT_EQ(reply->status, c.status) << c.what << ": " << reply->body;
+        EXPECT_NE(reply->body.find(c.reason), std::string::npos) << c.what << ": " << reply->body;
+        expected += c.status == 200;
+        EXPECT_EQ(handled.load(), expected) << c.what;
+    }
+    EXPECT_EQ(server.requestsTo("/keep").size() + server.requestsTo("/upload").size(), std::size(cases));
 }
 
 }  // namespace

@@ -15,6 +15,7 @@
 #include "peers/http/PublishService.h"
 #include "peers/http/ResumeDownloadService.h"
 #include "peers/http/ResumePackageService.h"
+#include "tests/support/FileModesObeyed.h"
 #include "tests/support/TestFolder.h"
 
 #include <gtest/gtest.h>
@@ -83,6 +84,50 @@ TEST(PeerStore, KeepsRecordsAcrossOpens) {
               (std::vector<std::pair<std::string, size_t>>{{"/userauth/pp/a1.jpg", bytes.size()}}));
     EXPECT_FALSE(again.store->read("gone", "x"));
     EXPECT_TRUE(again.store->readAll("nothing").empty());
+}
+
+// A store whose file cannot be written says so at its open and serves what the file holds; each
+// change it refuses makes the handler's reply a failure, whatever the handler said, while a
+// request that changes nothing is served as before.
+TEST(PeerStore, AStoreThatCannotBeWrittenSaysSoAndItsRefusalsAnswerAsFailures) {
+    TestFolder folder("peer-store-read-only");
+    const std::string path = (folder.path() / "peers.sqlite").string();
+    ASSERT_TRUE(peer::PeerStore::open(path).store->write("company", "10000001", "kept"));
+    fs::permissions(path, fs::perms::owner_read);
+    std::shared_ptr<peer::PeerStore> store;
+    {
+        FileModesObeyed obeyed;
+        auto opened = peer::PeerStore::open(path);
+        store = opened.store;
+        EXPECT_NE(opened.message.find(path + " cannot be written (the file is read-only)"), std::string::npos)
+            << opened.message;
+    }
+    ASSERT_TRUE(store);
+    EXPECT_EQ(store->read("company", "10000001"), "kept");
+    const uint64_t refused = peer::PeerStore::refusedOnThisThread();
+    EXPECT_FALSE(store->write("company", "10000001", "changed"));
+    EXPECT_FALSE(store->remove("company", "10000001"));
+    EXPECT_EQ(peer::PeerStore::refusedOnThisThread(), refused + 2);
+
+    peer::HttpPeer server;
+    ASSERT_GT(server.start(), 0);
+    server.onHandler("POST", "/save", [store](const peer::HttpExchange& request) {
+        store->write("company", "10000001", request.body);
+        return peer::HttpReply::json(R"({"respCode":0,"respMsg":"保存成功"})");
+    });
+    server.onHandler("GET", "/show", [store](const peer::HttpExchange&) {
+        return peer::HttpReply::json(store->read("company", "10000001").value_or(""));
+    });
+    httplib::Client client("127.0.0.1", server.port());
+    auto saved = client.Post("/save", "changed", "text/plain");
+    ASSERT_TRUE(saved);
+    EXPECT_EQ(saved->status, 500);
+    EXPECT_EQ(saved->body.find("保存成功"), std::string::npos) << saved->body;
+    EXPECT_NE(saved->body.find("could not keep this change"), std::string::npos) << saved->body;
+    auto shown = client.Get("/show");
+    ASSERT_TRUE(shown);
+    EXPECT_EQ(shown->status, 200);
+    EXPECT_EQ(shown->body, "kept");
 }
 
 // A file that is not the peers' store is set aside under a new name, its bytes untouched, and a

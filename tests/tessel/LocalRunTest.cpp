@@ -2,10 +2,12 @@
 #include "tests/connection/PeerClient.h"
 #include "tests/connection/PeerConnection.h"
 #include "tests/foundation_core/LoopFixture.h"
+#include "tests/support/FileModesObeyed.h"
 #include "tests/support/FreshHome.h"
 #include "tests/support/OutsideServices.h"
 
 #include "apps/tessel/AppRequests.h"
+#include "apps/tessel/PrintableText.h"
 #include "apps/tessel/LocalPeers.h"
 #include "apps/tessel/Runner.h"
 #include "apps/tessel/Settings.h"
@@ -14,6 +16,8 @@
 #include "account/IMLoginProxy.h"
 #include "account/binding/JobMonkeyKingProxy.h"
 #include "account/register/IMRegisterProxy.h"
+#include "company/profile/IMCompanyModel.h"
+#include "company/profile/JobCompanyProxy.h"
 #include "net/HttpTransport.h"
 #include "net/KdHTTPClient.h"
 #include "net/ServiceHosts.h"
@@ -113,6 +117,33 @@ protected:
             PromotionReply::send(method, url, parameters, [block](const fd::Value& reply) { block(reply, true); },
                                  [block] { block(fd::Value(), false); });
         }).first;
+    }
+
+    // A client of the local peer at `base`, HTTP or HTTPS (its authority not checked), patient
+    // enough for a loaded machine.
+    static std::unique_ptr<httplib::ClientImpl> rawClient(const std::string& base)
+    {
+        const bool secure = tessel::LocalPeers::localSecurePort(base) != 0;
+        const int port = secure ? tessel::LocalPeers::localSecurePort(base) : tessel::LocalPeers::localPort(base);
+        std::unique_ptr<httplib::ClientImpl> client;
+        if (secure) {
+            auto tls = std::make_unique<httplib::SSLClient>("127.0.0.1", port);
+            tls->enable_server_certificate_verification(false);
+            client = std::move(tls);
+        } else {
+            client = std::make_unique<httplib::ClientImpl>("127.0.0.1", port);
+        }
+        // A loaded machine (the sanitizers, CI) may take longer than the client's 5 s.
+        client->set_read_timeout(static_cast<time_t>(fd::scaledTimeout(10)));
+        return client;
+    }
+
+    static bool logInAs(const char* account, const char* password)
+    {
+        auto& login = IMLoginProxy::shareInstance();
+        login.resetForTesting();
+        login.userLoginPasswordCategoryRememberFlag(account, password, 4, true);
+        return waitFor([&] { return login.currentStatus == IMLoginProxy::kStatusLoggedIn; });
     }
 
     std::string home_;
@@ -242,15 +273,16 @@ TEST_F(LocalRunTest, BindingRequestsReachTheLocalPeersOverHttps)
     EXPECT_EQ(HttpTransport::shared().authorityFor(secure + "/mobile/getcode"), HttpTransport::shared().caFile());
 }
 
-// The pay centre on its own https address: its authority lives in a private folder under the home
-// while the peers run, the module's requests are verified against it, and the peer takes the
+// The pay centre on its own https address: its authority lives in a private folder under the
+// home's keys folder while the peers run, the module's requests are verified against it, and the peer takes the
 // logged-in account's ticket and no other.
 TEST_F(LocalRunTest, ThePayCentreAnswersVerifiedRequestsWithTheAccountsTicket)
 {
     ASSERT_NE(peers_.payCentre(), nullptr);
     const fs::path folder = fs::path(peers_.authorityFile()).parent_path();
-    EXPECT_EQ(folder.parent_path(), fs::path(home_));
+    EXPECT_EQ(folder.parent_path(), fs::path(home_) / tessel::LocalPeers::kKeysFolder);
     EXPECT_EQ(fs::status(folder).permissions() & fs::perms::all, fs::perms::owner_all);
+    EXPECT_EQ(fs::status(folder.parent_path()).permissions() & fs::perms::all, fs::perms::owner_all);
     EXPECT_EQ(payqv::PayQvCentre::base(), "https://127.0.0.1:" + std::to_string(securePort_));
 
     auto& login = IMLoginProxy::shareInstance();
@@ -429,18 +461,7 @@ TEST_F(LocalRunTest, AForgedTicketIsServedNothingOnAnyRoute)
     for (const auto& service : outsideServices()) outside.insert(service.path);
     // A reply with its numbers left out (times, counts, ids), as status and body.
     auto sent = [&](const std::string& base, const std::string& method, const std::string& path, const std::string& cookie) {
-        const bool secure = tessel::LocalPeers::localSecurePort(base) != 0;
-        const int port = secure ? tessel::LocalPeers::localSecurePort(base) : tessel::LocalPeers::localPort(base);
-        std::unique_ptr<httplib::ClientImpl> client;
-        if (secure) {
-            auto tls = std::make_unique<httplib::SSLClient>("127.0.0.1", port);
-            tls->enable_server_certificate_verification(false);
-            client = std::move(tls);
-        } else {
-            client = std::make_unique<httplib::ClientImpl>("127.0.0.1", port);
-        }
-        // A loaded machine (the sanitizers, CI) may take longer than the client's 5 s.
-        client->set_read_timeout(static_cast<time_t>(fd::scaledTimeout(10)));
+        auto client = rawClient(base);
         httplib::Headers headers;
         if (!cookie.empty())
             headers.emplace("Cookie", cookie);
@@ -497,6 +518,108 @@ TEST_F(LocalRunTest, AForgedTicketIsServedNothingOnAnyRoute)
     auto info = client.Get("/doduzor/forwarding/getcompanyinfo2", {{"Cookie", genuine}});
     ASSERT_TRUE(info);
     EXPECT_EQ(info->body.find("13000000000"), std::string::npos) << info->body;
+}
+
+// Text that is not UTF-8 reaches no handler: every route of the app's requests, asked by the
+// logged-in account with such bytes in its query, and every POST route but the uploads with them
+// in its form, is answered 400 with the reason, and the app's peers run on: the account's next post, company and vacancy list are served as
+// before.
+TEST_F(LocalRunTest, TextThatIsNotUtf8IsRefusedOnEveryRouteAndTheAccountIsServedAsBefore)
+{
+    ASSERT_TRUE(logInAs("demo", "demo1234"));
+    const httplib::Headers cookie = {{"Cookie", "PPU=\"" + peers_.accounts()->lastTicketOf(10000001) + "\""}};
+    std::set<std::string> outside;
+    for (const auto& service : outsideServices()) outside.insert(service.path);
+    // Their bodies are bytes: pictures, chat files, compressed log reports.
+    const std::set<std::string> uploads = {"/", "/upload", "/voiceupload", "/logreport/batup"};
+    std::vector<std::string> served;
+    size_t asked = 0;
+    for (const auto& request : tessel::AppRequests::all()) {
+        std::string path = request.sent ? request.sent : request.named;
+        std::string base = settings_.address(request.key);
+        if (base.empty() && tessel::Settings::isCircleKey(request.key))
+            base = settings_.circleBase(request.key);
+        if (outside.count(request.named) || path.find("PICTURE") != std::string::npos || base.empty())
+            continue;
+        auto client = rawClient(base);
+        const bool post = std::string(request.method) == "POST";
+        const std::string route = std::string(request.method) + " " + request.key + " " + path;
+        auto expectRefused = [&](const httplib::Result& reply, const std::string& reason) {
+            ++asked;
+            if (!reply || reply->status != 400 || reply->body != reason)
+                served.push_back(route + ": " + (reply ? std::to_string(reply->status) + " " + printable(reply->body.substr(0, 120))
+                                                       : std::string("no reply")));
+        };
+        const std::string bad = "content=ok%FF%FEend", form = "application/x-www-form-urlencoded";
+        const std::string inQuery = "the query's \"content\" is not UTF-8 text";
+        expectRefused(post ? client->Post(path + "?" + bad, cookie, "", form) : client->Get(path + "?" + bad, cookie), inQuery);
+        if (post && !uploads.count(path))
+            expectRefused(client->Post(path, cookie, bad, form), "the form's \"content\" is not UTF-8 text");
+    }
+    EXPECT_GT(asked, 200u);
+    std::string list;
+    for (const auto& line : served)
+        list += "\n  " + line;
+    EXPECT_TRUE(served.empty()) << "handed text that is not UTF-8 to a handler:" << list;
+
+    const std::string web = settings_.address("web_api");
+    auto client = rawClient(web);
+    auto posted = client->Get("/tqjob/dynamic/publishstates?content=" + std::string("ok%E4%B8%AD"), cookie);
+    ASSERT_TRUE(posted);
+    EXPECT_EQ(posted->status, 200);
+    EXPECT_NE(posted->body.find("stateid"), std::string::npos) << posted->body;
+    auto circle = client->Get("/tqjob/dynamic/getcirclelist?pagenum=1", cookie);
+    ASSERT_TRUE(circle);
+    EXPECT_NE(circle->body.find("ok中"), std::string::npos) << circle->body.substr(0, 300);
+    for (const char* path : {"/doduzor/forwarding/getcompanyinfo2", "/doduzor/forwarding/getjoblist"}) {
+        auto shown = client->Get(path, cookie);
+        ASSERT_TRUE(shown) << path;
+        EXPECT_EQ(shown->status, 200) << path << " " << shown->body.substr(0, 200);
+    }
+}
+
+// A store file that cannot be written is told at the start; the peers serve what it holds, and a
+// change they cannot keep reaches the app as a failure, never as saved.
+TEST_F(LocalRunTest, AStoreThatCannotBeWrittenIsToldAndAChangeItCannotKeepFailsInTheApp)
+{
+    peers_.stop();
+    const fs::path file = fs::path(home_) / tessel::LocalPeers::kStoreFile;
+    ASSERT_TRUE(fs::exists(file));
+    fs::permissions(file, fs::perms::owner_read);
+    {
+        FileModesObeyed obeyed;
+        restartPeers();
+    }
+    fs::permissions(file, fs::perms::owner_read | fs::perms::owner_write);
+    ASSERT_EQ(peers_.notices().size(), 1u);
+    EXPECT_NE(peers_.notices().front().find(file.string() + " cannot be written (the file is read-only)"),
+              std::string::npos)
+        << peers_.notices().front();
+    ASSERT_TRUE(logInAs("demo", "demo1234"));
+
+    struct Told : JobCompanyDelegate {
+        std::optional<bool> updated;
+        fd::Value said;
+        void reqCompanyUpdateError(bool success, const fd::Value& value) override
+        {
+            updated = success;
+            said = value;
+        }
+    };
+    auto told = std::make_shared<Told>();
+    auto proxy = std::make_shared<JobCompanyProxy>();
+    proxy->delegate = told;
+    IMCompanyModel company;
+    company.contast = std::string("王经理");
+    proxy->reqUpdateCompanyInfo(company);
+    ASSERT_TRUE(waitFor([&] { return told->updated.has_value(); }));
+    EXPECT_FALSE(*told->updated) << told->said;
+
+    IMRegisterProxy registration;
+    auto registered = await([&](auto block) {
+        registration.registerAccountPasswordVcodeRespBlock("13912345670", "pw-1357", "246810", block);
+    });
+    EXPECT_FALSE(registered.second) << registered.first;
 }
 
 // The messaging peer answers a login on the connection only as the account it proves, to any
