@@ -182,32 +182,34 @@ struct PublishService::State {
         pairs("details", vacancy.details);
         return vacancy;
     }
-    void take(uint64_t uid, Vacancy vacancy) {
-        // Ids go on after the highest kept.
-        if (const uint64_t id = std::strtoull(vacancy.jobid.c_str(), nullptr, 10); id >= nextJobId) nextJobId = id + 1;
-        vacancies[uid].push_back(std::move(vacancy));
-    }
     void load() {
+        std::map<uint64_t, std::vector<Vacancy>> kept;
+        auto take = [&](uint64_t uid, Vacancy vacancy) {
+            // Ids go on after the highest kept.
+            if (const uint64_t id = std::strtoull(vacancy.jobid.c_str(), nullptr, 10); id >= nextJobId) nextJobId = id + 1;
+            kept[uid].push_back(std::move(vacancy));
+        };
         // A record each, in the order they were made.
-        auto kept = readJsonById(*store, kVacancyKind);
-        std::sort(kept.begin(), kept.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
-        for (const auto& [id, v] : kept) {
+        auto records = readJsonById(*store, kVacancyKind);
+        std::sort(records.begin(), records.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+        for (const auto& [id, v] : records) {
             const uint64_t uid = v.is_object() && v.contains("uid") && v["uid"].is_number_unsigned() ? v["uid"].get<uint64_t>() : 0;
             auto vacancy = vacancyFrom(v);
             if (uid != 0 && vacancy && vacancy->jobid == std::to_string(id)) take(uid, std::move(*vacancy));
         }
         // An earlier version kept a list per user: each vacancy moves to a record of its own, once.
         for (const auto& [uid, list] : readJsonById(*store, kVacanciesKind)) {
+            auto& mine = kept[uid];
             for (const auto& v : list.is_array() ? list : Json::array()) {
                 auto vacancy = vacancyFrom(v);
-                if (!vacancy) continue;
-                const auto& mine = vacancies[uid];
-                if (std::any_of(mine.begin(), mine.end(), [&](const Vacancy& k) { return k.jobid == vacancy->jobid; })) continue;
+                if (!vacancy || std::any_of(mine.begin(), mine.end(), [&](const Vacancy& k) { return k.jobid == vacancy->jobid; }))
+                    continue;
                 save(uid, *vacancy);
                 take(uid, std::move(*vacancy));
             }
             store->remove(kVacanciesKind, std::to_string(uid));
         }
+        for (auto& [uid, list] : kept) vacancies[uid] = std::move(list);
         for (const auto& [uid, count] : readJsonById(*store, kOrdersKind))
             if (count.is_number_integer()) orders[uid] = count.get<int64_t>();
     }
