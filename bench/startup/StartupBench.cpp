@@ -18,6 +18,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -49,7 +50,7 @@ struct Timed {
     std::vector<double> seconds;  // from the spawn to each mark's first line; negative when it never came
     std::vector<double> mainCpuMs;  // the main thread's CPU time when each mark came
     double cpuMs = 0;             // the process's CPU time, user and system, every thread
-    double peakRssMiB = 0;        // the most memory the process held resident
+    std::vector<double> peakRssMiB;  // the most memory the process held resident until each mark
     bool exited = false;          // exit code 0
     bool all() const {
         for (double s : seconds)
@@ -66,12 +67,22 @@ double mainThreadCpuMs(pid_t pid) {
     return stat >> ns ? double(ns) / 1e6 : -1;
 }
 
+// The most memory a process has held resident so far (its own, from its start: the spawn's
+// rusage would count the spawning process's too); negative when it cannot be read.
+double peakResidentMiB(pid_t pid) {
+    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+    for (std::string line; std::getline(status, line);)
+        if (line.rfind("VmHWM:", 0) == 0) return std::atof(line.c_str() + 6) / 1024;
+    return -1;
+}
+
 // Runs ARGS, noting when a printed line first contains each of MARKS; the process is then
 // waited for.
 Timed timedRun(const std::vector<std::string>& args, const std::vector<std::string>& marks) {
     Timed timed;
     timed.seconds.assign(marks.size(), -1);
     timed.mainCpuMs.assign(marks.size(), -1);
+    timed.peakRssMiB.assign(marks.size(), -1);
     const auto start = std::chrono::steady_clock::now();
     const bench::Spawned run = bench::spawnWithOutput(args);
     if (run.output < 0) return timed;
@@ -84,6 +95,7 @@ Timed timedRun(const std::vector<std::string>& args, const std::vector<std::stri
             if (timed.seconds[i] < 0 && text.find(marks[i]) != std::string::npos) {
                 timed.seconds[i] = now;
                 timed.mainCpuMs[i] = mainThreadCpuMs(run.pid);
+                timed.peakRssMiB[i] = peakResidentMiB(run.pid);
             }
     }
     int status = 0;
@@ -92,7 +104,6 @@ Timed timedRun(const std::vector<std::string>& args, const std::vector<std::stri
     ::close(run.output);
     timed.cpuMs = double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1000 +
                   double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1000;
-    timed.peakRssMiB = double(usage.ru_maxrss) / 1024;
     timed.exited = WIFEXITED(status) && WEXITSTATUS(status) == 0;
     return timed;
 }
@@ -289,14 +300,15 @@ BENCHMARK(BM_ProcessStartAndExit)->UseManualTime()->Unit(benchmark::kMillisecond
     ->Repetitions(bench::repetitions(kRuns))->ReportAggregatesOnly(true);
 
 // A start to the guest desk on a home whose store keeps a circle of 10,000 posts (arg 10000),
-// beside a fresh home's (arg 0): the time to the desk and the most memory held resident
-// (peak_rss_mib). The home of 10,000 posts has had one start already, so what a first start does
-// once with an earlier version's store is done.
+// beside a fresh home's (arg 0): the time to the desk and the most memory held resident until
+// then (peak_rss_mib, read while the app stays a second on the desk). The home of 10,000 posts
+// has had one start already, so what a first start does once with an earlier version's store is
+// done.
 static void BM_ColdStartWithKeptCircle(benchmark::State& state) {
     static Workspace w;
     const int posts = int(state.range(0));
     const fs::path kept = w.dir / ("kept-" + std::to_string(posts));
-    auto script = w.script("kept.scenario", "wait-for screen IMTabBarController\nstop\n");
+    auto script = w.script("kept.scenario", "wait-for screen IMTabBarController\nwait 1\nstop\n");
     if (posts > 0 && !fs::exists(kept / "Documents")) {
         fs::remove_all(kept);
         if (!writeKeptCircle(kept, posts) || !scenarioRun(w, kept, script, {"line 1 ok"}).exited) {
@@ -313,8 +325,12 @@ static void BM_ColdStartWithKeptCircle(benchmark::State& state) {
             bench::fail(state, "the guest desk never showed");
             break;
         }
+        if (run.peakRssMiB[0] < 0) {
+            bench::fail(state, "the memory held could not be read");
+            break;
+        }
         state.SetIterationTime(run.seconds[0]);
-        state.counters["peak_rss_mib"] = run.peakRssMiB;
+        state.counters["peak_rss_mib"] = run.peakRssMiB[0];
     }
 }
 BENCHMARK(BM_ColdStartWithKeptCircle)->Apply([](benchmark::internal::Benchmark* b) { bench::sizes(b, {0, 10000}); })
