@@ -177,3 +177,26 @@ TEST(KeptCircle, MigratesTheOneRecordFormOnce) {
     EXPECT_EQ(assess[0].dump(), R"({"name":"小李","sortid":1449000300000,"type":"1","comment":"在哪里","image":"circle/big/old_1.png","stateid":"900","headimage":""})");
     EXPECT_EQ(again.get("/tqjob/dynamic/publishstates?content=y", kAuthor)["result"].value("stateid", ""), "903");
 }
+
+// A change the store refuses is not made, and the request says so rather than succeeding.
+TEST(KeptCircle, AChangeTheStoreRefusesIsNotMadeAndFails) {
+    TestFolder folder("kept-circle-refused");
+    const std::string path = (folder.path() / "peers.sqlite").string();
+    CircleStart start(path);
+    const std::string newest = "502";  // of the three made, oldest first from 500
+    const auto refuse = [&path](const char* sql) {
+        sqlite3* db = nullptr;
+        ASSERT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
+        EXPECT_EQ(sqlite3_exec(db, sql, nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(db);
+        sqlite3_close(db);
+    };
+    refuse("CREATE TRIGGER refused BEFORE INSERT ON circle_praises BEGIN SELECT RAISE(ABORT, 'full'); END");
+    const Json refused = start.get("/tqjob/addcomment/praiseoperation?stateid=" + newest + "&ispraise=1", kReader);
+    EXPECT_EQ(refused.value("resultcode", -1), 1) << refused;
+    EXPECT_EQ(refused.value("resultmsg", ""), "保存失败，请稍后再试");
+    const Json detail = start.get("/tqjob/dynamic/getstatedetails?stateid=" + newest, kReader)["result"];
+    EXPECT_EQ(detail.value("pnum", ""), "0") << detail;
+
+    refuse("DROP TRIGGER refused");
+    EXPECT_EQ(start.get("/tqjob/addcomment/praiseoperation?stateid=" + newest + "&ispraise=1", kReader)["result"].value("count", 0), 1);
+}
