@@ -8,8 +8,9 @@
 
 #include <algorithm>
 #include <charconv>
-#include <cstdint>
 #include <chrono>
+#include <cstdint>
+#include <cstdlib>
 #include <map>
 #include <mutex>
 #include <optional>
@@ -169,6 +170,30 @@ struct CircleService::State {
         const int64_t id = std::stoll(post.stateid);
         post.praise = entries("SELECT praise FROM circle_praises WHERE stateid = ? ORDER BY id", id);
         post.comment = entries("SELECT comment FROM circle_comments WHERE stateid = ? ORDER BY id", id);
+    }
+    // The same for a page of posts, a query for each kind and at most 500 posts.
+    void withEntries(std::vector<Post>& page) const {
+        for (size_t from = 0; from < page.size(); from += 500) {
+            std::string marks;
+            std::vector<PeerStore::Field> ids;
+            std::map<int64_t, Post*> byId;
+            for (size_t i = from; i < page.size() && i < from + 500; ++i) {
+                const int64_t id = std::stoll(page[i].stateid);
+                marks += marks.empty() ? "?" : ", ?";
+                ids.push_back(id);
+                byId[id] = &page[i];
+            }
+            for (auto [table, column, list] : {std::tuple{"circle_praises", "praise", &Post::praise},
+                                               std::tuple{"circle_comments", "comment", &Post::comment}}) {
+                const std::string sql = std::string("SELECT stateid, ") + column + " FROM " + table +
+                                        " WHERE stateid IN (" + marks + ") ORDER BY id";
+                for (const auto& row : store->query(sql, ids)) {
+                    Json entry = Json::parse(text(row[1]), nullptr, false);
+                    if (auto at = byId.find(number(row[0])); at != byId.end() && !entry.is_discarded())
+                        (at->second->*list).push_back(std::move(entry));
+                }
+            }
+        }
     }
     Json entries(const char* sql, int64_t key) const {
         Json list = Json::array();
@@ -643,12 +668,11 @@ void CircleService::install(HttpPeer& peer) {
         }
         sql += " ORDER BY sortid DESC, stateid LIMIT ?";
         args.push_back(static_cast<int64_t>(size));
+        std::vector<State::Post> page;
+        for (const auto& row : s->store->query(sql, args)) page.push_back(State::postFrom(row));
+        s->withEntries(page);
         Json data = Json::array();
-        for (const auto& row : s->store->query(sql, args)) {
-            State::Post post = State::postFrom(row);
-            s->withEntries(post);
-            data.push_back(s->toJson(post, *uid));
-        }
+        for (const auto& post : page) data.push_back(s->toJson(post, *uid));
         const auto counts = s->unreadOf(*uid);
         Json result{{"data", data},
                     {"praisenum", std::to_string(counts.second)},
