@@ -7,8 +7,10 @@
 #include "bench/support/TesselProcess.h"
 #include "foundation/TimeoutFactor.h"
 #include "peers/http/LocalServerSettings.h"
+#include "peers/http/PeerStore.h"
 
 #include <benchmark/benchmark.h>
+#include <nlohmann/json.hpp>
 
 #include <signal.h>
 #include <sys/resource.h>
@@ -16,6 +18,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -47,6 +50,7 @@ struct Timed {
     std::vector<double> seconds;  // from the spawn to each mark's first line; negative when it never came
     std::vector<double> mainCpuMs;  // the main thread's CPU time when each mark came
     double cpuMs = 0;             // the process's CPU time, user and system, every thread
+    std::vector<double> peakRssMiB;  // the most memory the process held resident until each mark
     bool exited = false;          // exit code 0
     bool all() const {
         for (double s : seconds)
@@ -63,12 +67,22 @@ double mainThreadCpuMs(pid_t pid) {
     return stat >> ns ? double(ns) / 1e6 : -1;
 }
 
+// The most memory a process has held resident so far (its own, from its start: the spawn's
+// rusage would count the spawning process's too); negative when it cannot be read.
+double peakResidentMiB(pid_t pid) {
+    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+    for (std::string line; std::getline(status, line);)
+        if (line.rfind("VmHWM:", 0) == 0) return std::atof(line.c_str() + 6) / 1024;
+    return -1;
+}
+
 // Runs ARGS, noting when a printed line first contains each of MARKS; the process is then
 // waited for.
 Timed timedRun(const std::vector<std::string>& args, const std::vector<std::string>& marks) {
     Timed timed;
     timed.seconds.assign(marks.size(), -1);
     timed.mainCpuMs.assign(marks.size(), -1);
+    timed.peakRssMiB.assign(marks.size(), -1);
     const auto start = std::chrono::steady_clock::now();
     const bench::Spawned run = bench::spawnWithOutput(args);
     if (run.output < 0) return timed;
@@ -81,6 +95,7 @@ Timed timedRun(const std::vector<std::string>& args, const std::vector<std::stri
             if (timed.seconds[i] < 0 && text.find(marks[i]) != std::string::npos) {
                 timed.seconds[i] = now;
                 timed.mainCpuMs[i] = mainThreadCpuMs(run.pid);
+                timed.peakRssMiB[i] = peakResidentMiB(run.pid);
             }
     }
     int status = 0;
@@ -142,6 +157,35 @@ bool loginUntilLaunchPictureKept(const Workspace& w, const fs::path& home, const
 void copyHome(const fs::path& from, const fs::path& to) {
     fs::remove_all(to);
     fs::copy(from, to, fs::copy_options::recursive);
+}
+
+// A store in HOME holding a circle of POSTS posts by others, each praised and commented on, as a
+// version that kept the whole circle as one record wrote it (a later one reads it into rows at
+// its first start).
+bool writeKeptCircle(const fs::path& home, int posts) {
+    fs::create_directories(home);
+    auto opened = peer::PeerStore::open((home / "local-peers.sqlite").string());
+    if (!opened.store) return false;
+    using Json = nlohmann::ordered_json;
+    const int64_t newest = 1449000000000;
+    Json list = Json::array();
+    for (int i = 0; i < posts; ++i) {
+        const int64_t sortid = newest - int64_t(posts - i) * 60000;
+        const std::string author = std::to_string(9001 + i % 5);
+        list.push_back({{"stateid", std::to_string(500 + i)}, {"author", 9001 + i % 5}, {"name", "圈友" + author},
+                        {"comyname", "京味餐饮有限公司"}, {"comyphone", "010-61234567"},
+                        {"comyadress", "北京市朝阳区建国路88号"}, {"latitude", "39.91"}, {"longitude", "116.41"},
+                        {"image", ""}, {"sortid", sortid},
+                        {"content", "第" + std::to_string(i + 1) + "条动态：本店招聘服务员两名，包吃住，欢迎联系。"},
+                        {"pictures", {"circle/big/" + std::to_string(i % 26) + "_0.png"}}, {"topics", {"餐饮"}},
+                        {"praise", {{{"subname", "圈友9002"}, {"subuid", "9002"}, {"ts", sortid + 1}}}},
+                        {"comment", {{{"subuid", "9003"}, {"subname", "圈友9003"}, {"subcomment", "生意兴隆"},
+                                      {"replayuid", "0"}, {"replayname", ""}, {"comtime", sortid + 2}}}},
+                        {"callnum", 0}, {"deleted", false}});
+    }
+    const Json circle{{"nextId", 500 + posts}, {"lastStamp", newest}, {"posts", list}, {"assess", Json::object()},
+                      {"unread", Json::object()}, {"reports", Json::array()}};
+    return opened.store->write("circle", "all", circle.dump());
 }
 
 }  // namespace
@@ -254,3 +298,41 @@ static void BM_ProcessStartAndExit(benchmark::State& state) {
 }
 BENCHMARK(BM_ProcessStartAndExit)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1)
     ->Repetitions(bench::repetitions(kRuns))->ReportAggregatesOnly(true);
+
+// A start to the guest desk on a home whose store keeps a circle of 10,000 posts (arg 10000),
+// beside a fresh home's (arg 0): the time to the desk and the most memory held resident until
+// then (peak_rss_mib, read while the app stays a second on the desk). The home of 10,000 posts
+// has had one start already, so what a first start does once with an earlier version's store is
+// done.
+static void BM_ColdStartWithKeptCircle(benchmark::State& state) {
+    static Workspace w;
+    const int posts = int(state.range(0));
+    const fs::path kept = w.dir / ("kept-" + std::to_string(posts));
+    auto script = w.script("kept.scenario", "wait-for screen IMTabBarController\nwait 1\nstop\n");
+    if (posts > 0 && !fs::exists(kept / "Documents")) {
+        fs::remove_all(kept);
+        if (!writeKeptCircle(kept, posts) || !scenarioRun(w, kept, script, {"line 1 ok"}).exited) {
+            bench::fail(state, "the home with a kept circle could not be made");
+            return;
+        }
+    }
+    for (auto _ : state) {
+        const fs::path home = w.dir / "started";
+        fs::remove_all(home);
+        if (posts > 0) copyHome(kept, home);
+        const Timed run = scenarioRun(w, home, script, {"line 1 ok"});
+        if (!run.all() || !run.exited) {
+            bench::fail(state, "the guest desk never showed");
+            break;
+        }
+        if (run.peakRssMiB[0] < 0) {
+            bench::fail(state, "the memory held could not be read");
+            break;
+        }
+        state.SetIterationTime(run.seconds[0]);
+        state.counters["peak_rss_mib"] = run.peakRssMiB[0];
+    }
+}
+BENCHMARK(BM_ColdStartWithKeptCircle)->Apply([](benchmark::internal::Benchmark* b) { bench::sizes(b, {0, 10000}); })
+    ->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(bench::repetitions(kRuns))
+    ->ReportAggregatesOnly(true);

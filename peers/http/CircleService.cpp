@@ -7,11 +7,16 @@
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
+#include <charconv>
 #include <chrono>
+#include <cstdint>
+#include <cstdlib>
 #include <map>
 #include <mutex>
 #include <optional>
 #include <regex>
+#include <tuple>
+#include <variant>
 
 namespace peer {
 
@@ -47,9 +52,60 @@ const char* const kPlaces[] = {"北京市朝阳区建国路88号", "北京市海
 const char* const kCompanies[] = {"京味餐饮有限公司", "速达物流", "安居家政服务", "顺心超市", "明亮保洁"};
 const char* const kTopics[] = {"招聘经验", "餐饮", "北京", "7天速招", "Android"};
 
+int64_t number(const PeerStore::Field& field) {
+    const auto* value = std::get_if<int64_t>(&field);
+    return value ? *value : 0;
+}
+
+std::string text(const PeerStore::Field& field) {
+    const auto* value = std::get_if<std::string>(&field);
+    return value ? *value : std::string();
+}
+
+// A post's number from a request: digits as the circle writes them, nothing else.
+std::optional<int64_t> postNumber(const std::string& stateid) {
+    int64_t id = 0;
+    const char* end = stateid.data() + stateid.size();
+    const auto [stop, error] = std::from_chars(stateid.data(), end, id);
+    if (error != std::errc() || stop != end || std::to_string(id) != stateid) return std::nullopt;
+    return id;
+}
+
+// JSON as a row keeps it; text that is not UTF-8 is kept with replacement characters.
+std::string kept(const Json& value) { return value.dump(-1, ' ', false, Json::error_handler_t::replace); }
+
+// The circle's tables: a row a post, a praise, a comment, an entry of an author's list of praises
+// and comments, a user's unread counts, a report, and the circle's two counters.
+const char* const kSchema[] = {
+    ("CREATE TABLE IF NOT EXISTS circle_posts(stateid INTEGER PRIMARY KEY, author INTEGER NOT NULL, "
+     "sortid INTEGER NOT NULL, deleted INTEGER NOT NULL, callnum INTEGER NOT NULL, pictures TEXT NOT NULL, "
+     "fields TEXT NOT NULL)"),
+    "CREATE INDEX IF NOT EXISTS circle_posts_by_time ON circle_posts(sortid)",
+    "CREATE INDEX IF NOT EXISTS circle_posts_by_author ON circle_posts(author, sortid)",
+    ("CREATE TABLE IF NOT EXISTS circle_praises(id INTEGER PRIMARY KEY, stateid INTEGER NOT NULL, "
+     "subuid TEXT NOT NULL, praise TEXT NOT NULL)"),
+    "CREATE INDEX IF NOT EXISTS circle_praises_of_post ON circle_praises(stateid)",
+    "CREATE TABLE IF NOT EXISTS circle_comments(id INTEGER PRIMARY KEY, stateid INTEGER NOT NULL, comment TEXT NOT NULL)",
+    "CREATE INDEX IF NOT EXISTS circle_comments_of_post ON circle_comments(stateid)",
+    "CREATE TABLE IF NOT EXISTS circle_assess(id INTEGER PRIMARY KEY, author INTEGER NOT NULL, assess TEXT NOT NULL)",
+    "CREATE INDEX IF NOT EXISTS circle_assess_of_author ON circle_assess(author)",
+    "CREATE TABLE IF NOT EXISTS circle_unread(user INTEGER PRIMARY KEY, comments INTEGER NOT NULL, praises INTEGER NOT NULL)",
+    "CREATE TABLE IF NOT EXISTS circle_reports(id INTEGER PRIMARY KEY, report TEXT NOT NULL)",
+    "CREATE TABLE IF NOT EXISTS circle_counters(name TEXT PRIMARY KEY, value INTEGER NOT NULL)",
+};
+const char* const kTables[] = {"circle_posts",  "circle_praises", "circle_comments", "circle_assess",
+                               "circle_unread", "circle_reports", "circle_counters"};
+
+std::vector<PeerStore::Change> schema() {
+    std::vector<PeerStore::Change> changes;
+    for (const char* sql : kSchema) changes.push_back({sql, {}});
+    return changes;
+}
+
 }  // namespace
 
 struct CircleService::State {
+    // A post as a reply is made of it: its row, and its praises and comments when asked for.
     struct Post {
         std::string stateid;
         uint64_t author = 0;
@@ -61,96 +117,127 @@ struct CircleService::State {
         int64_t callnum = 0;
         bool deleted = false;
     };
-    struct Assess {
-        std::string name, type, comment, image, stateid, headimage;
-        int64_t sortid = 0;
-    };
 
     mutable std::mutex mutex;
     Options options;
     std::function<int64_t()> now;
-    std::vector<Post> posts;  // in publication order
-    std::map<uint64_t, std::vector<Assess>> assess;  // per author, oldest first, not yet fetched
-    std::map<uint64_t, std::pair<int, int>> unread;  // comments, praises
-    std::vector<std::string> reports;
-    int nextId = 500;
+    int64_t nextId = 500;
     int64_t lastStamp = 0;
+    // Never null: a store in memory until the circle is given one.
     std::shared_ptr<PeerStore> store;
+    // The changes of the handler running, applied together as it ends.
+    std::vector<PeerStore::Change> pending;
 
-    static Json toRecord(const Post& p) {
-        return Json{{"stateid", p.stateid}, {"author", p.author}, {"name", p.name}, {"comyname", p.comyname},
-                    {"comyphone", p.comyphone}, {"comyadress", p.comyadress}, {"latitude", p.latitude},
-                    {"longitude", p.longitude}, {"image", p.image}, {"sortid", p.sortid}, {"content", p.content},
-                    {"pictures", p.pictures}, {"topics", p.topics}, {"praise", p.praise}, {"comment", p.comment},
-                    {"callnum", p.callnum}, {"deleted", p.deleted}};
+    // Written after each change; the other fields of a post as one text.
+    static Json fieldsOf(const Post& p) {
+        return Json{{"name", p.name}, {"comyname", p.comyname}, {"comyphone", p.comyphone},
+                    {"comyadress", p.comyadress}, {"latitude", p.latitude}, {"longitude", p.longitude},
+                    {"image", p.image}, {"content", p.content}, {"topics", p.topics}};
     }
-    static Post fromRecord(const Json& r) {
+    static constexpr const char* kPostColumns = "stateid, author, sortid, deleted, callnum, pictures, fields";
+    static Post postFrom(const PeerStore::Row& row) {
         Post p;
-        p.stateid = r.value("stateid", "");
-        p.author = r.value("author", uint64_t(0));
+        p.stateid = std::to_string(number(row[0]));
+        p.author = static_cast<uint64_t>(number(row[1]));
+        p.sortid = number(row[2]);
+        p.deleted = number(row[3]) != 0;
+        p.callnum = number(row[4]);
+        p.pictures = splitCommas(text(row[5]));
+        const Json r = Json::parse(text(row[6]), nullptr, false);
+        if (!r.is_object()) return p;
         for (auto [field, key] : {std::pair{&p.name, "name"}, {&p.comyname, "comyname"}, {&p.comyphone, "comyphone"},
                                   {&p.comyadress, "comyadress"}, {&p.latitude, "latitude"}, {&p.longitude, "longitude"},
                                   {&p.image, "image"}, {&p.content, "content"}})
-            *field = r.value(key, "");
-        p.sortid = r.value("sortid", int64_t(0));
-        p.pictures = r.value("pictures", std::vector<std::string>());
-        p.topics = r.value("topics", std::vector<std::string>());
-        p.praise = r.value("praise", Json::array());
-        p.comment = r.value("comment", Json::array());
-        p.callnum = r.value("callnum", int64_t(0));
-        p.deleted = r.value("deleted", false);
+            if (r.contains(key) && r[key].is_string()) *field = r[key].get<std::string>();
+        if (r.contains("topics") && r["topics"].is_array())
+            for (const auto& topic : r["topics"])
+                if (topic.is_string()) p.topics.push_back(topic.get<std::string>());
         return p;
     }
-    // The whole circle as the store keeps it.
-    std::string record() const {
-        Json all{{"nextId", nextId}, {"lastStamp", lastStamp}, {"posts", Json::array()}, {"assess", Json::object()},
-                 {"unread", Json::object()}, {"reports", reports}};
-        for (const auto& post : posts) all["posts"].push_back(toRecord(post));
-        for (const auto& [author, entries] : assess)
-            for (const auto& a : entries)
-                all["assess"][std::to_string(author)].push_back(
-                    Json{{"name", a.name}, {"type", a.type}, {"comment", a.comment}, {"image", a.image},
-                         {"stateid", a.stateid}, {"headimage", a.headimage}, {"sortid", a.sortid}});
-        for (const auto& [user, counts] : unread)
-            all["unread"][std::to_string(user)] = Json::array({counts.first, counts.second});
-        // Saved from a destructor: bytes that are not UTF-8 are replaced rather than thrown on.
-        return all.dump(-1, ' ', false, Json::error_handler_t::replace);
+
+    // The post of `stateid` (a post's number as the circle gives it), deleted or not, with its
+    // praises and comments.
+    std::optional<Post> find(const std::string& stateid) const {
+        const auto id = postNumber(stateid);
+        if (!id) return std::nullopt;
+        const auto rows = store->query(std::string("SELECT ") + kPostColumns + " FROM circle_posts WHERE stateid = ?", {*id});
+        if (rows.empty()) return std::nullopt;
+        Post post = postFrom(rows.front());
+        withEntries(post);
+        return post;
     }
-    // What the store kept; false (and nothing changed) when it is not a circle.
-    bool take(const std::string& text) {
-        const Json all = Json::parse(text, nullptr, false);
-        if (!all.is_object() || !all.contains("posts") || !all["posts"].is_array()) return false;
-        try {
-            std::vector<Post> keptPosts;
-            for (const auto& r : all["posts"]) keptPosts.push_back(fromRecord(r));
-            const Json assessKept = all.value("assess", Json::object()), unreadKept = all.value("unread", Json::object());
-            std::map<uint64_t, std::vector<Assess>> keptAssess;
-            for (const auto& [author, entries] : assessKept.items())
-                for (const auto& a : entries)
-                    keptAssess[std::strtoull(author.c_str(), nullptr, 10)].push_back(
-                        Assess{a.value("name", ""), a.value("type", ""), a.value("comment", ""), a.value("image", ""),
-                               a.value("stateid", ""), a.value("headimage", ""), a.value("sortid", int64_t(0))});
-            std::map<uint64_t, std::pair<int, int>> keptUnread;
-            for (const auto& [user, counts] : unreadKept.items())
-                keptUnread[std::strtoull(user.c_str(), nullptr, 10)] = {counts.at(0).get<int>(), counts.at(1).get<int>()};
-            posts = std::move(keptPosts);
-            assess = std::move(keptAssess);
-            unread = std::move(keptUnread);
-            reports = all.value("reports", std::vector<std::string>());
-            nextId = all.value("nextId", nextId);
-            lastStamp = all.value("lastStamp", lastStamp);
-        } catch (const Json::exception&) {
-            return false;
-        }
-        return true;
+    void withEntries(Post& post) const {
+        const int64_t id = std::stoll(post.stateid);
+        post.praise = entries("SELECT praise FROM circle_praises WHERE stateid = ? ORDER BY id", id);
+        post.comment = entries("SELECT comment FROM circle_comments WHERE stateid = ? ORDER BY id", id);
     }
-    // Declared after the lock of a handler that changes the circle: saves it as the handler ends.
-    struct SavedAfter {
-        const State& state;
-        ~SavedAfter() {
-            if (state.store) state.store->write("circle", "all", state.record());
+    // The same for a page of posts, a query for each kind and at most 500 posts.
+    void withEntries(std::vector<Post>& page) const {
+        for (size_t from = 0; from < page.size(); from += 500) {
+            std::string marks;
+            std::vector<PeerStore::Field> ids;
+            std::map<int64_t, Post*> byId;
+            for (size_t i = from; i < page.size() && i < from + 500; ++i) {
+                const int64_t id = std::stoll(page[i].stateid);
+                marks += marks.empty() ? "?" : ", ?";
+                ids.push_back(id);
+                byId[id] = &page[i];
+            }
+            for (auto [table, column, list] : {std::tuple{"circle_praises", "praise", &Post::praise},
+                                               std::tuple{"circle_comments", "comment", &Post::comment}}) {
+                const std::string sql = std::string("SELECT stateid, ") + column + " FROM " + table +
+                                        " WHERE stateid IN (" + marks + ") ORDER BY id";
+                for (const auto& row : store->query(sql, ids)) {
+                    Json entry = Json::parse(text(row[1]), nullptr, false);
+                    if (auto at = byId.find(number(row[0])); at != byId.end() && !entry.is_discarded())
+                        (at->second->*list).push_back(std::move(entry));
+                }
+            }
         }
-    };
+    }
+    Json entries(const char* sql, int64_t key) const {
+        Json list = Json::array();
+        for (const auto& row : store->query(sql, {key})) {
+            Json entry = Json::parse(text(row[0]), nullptr, false);
+            if (!entry.is_discarded()) list.push_back(std::move(entry));
+        }
+        return list;
+    }
+
+    void change(std::string sql, std::vector<PeerStore::Field> args) { pending.push_back({std::move(sql), std::move(args)}); }
+    void insertPost(const Post& p) {
+        const int64_t id = std::stoll(p.stateid);
+        change("INSERT INTO circle_posts(stateid, author, sortid, deleted, callnum, pictures, fields) VALUES(?, ?, ?, ?, ?, ?, ?)",
+               {id, static_cast<int64_t>(p.author), p.sortid, int64_t(p.deleted), p.callnum, joinCommas(p.pictures),
+                kept(fieldsOf(p))});
+        for (const auto& praise : p.praise) insertPraise(id, praise);
+        for (const auto& comment : p.comment) insertComment(id, comment);
+    }
+    void insertPraise(int64_t id, const Json& praise) {
+        change("INSERT INTO circle_praises(stateid, subuid, praise) VALUES(?, ?, ?)",
+               {id, praise.value("subuid", ""), kept(praise)});
+    }
+    void insertComment(int64_t id, const Json& comment) {
+        change("INSERT INTO circle_comments(stateid, comment) VALUES(?, ?)", {id, kept(comment)});
+    }
+    // Applies the handler's changes with the counters; false when the store refused them (then
+    // none is kept).
+    bool commit() {
+        if (pending.empty()) return true;
+        change("INSERT INTO circle_counters(name, value) VALUES('nextId', ?), ('lastStamp', ?) "
+               "ON CONFLICT(name) DO UPDATE SET value = excluded.value",
+               {nextId, lastStamp});
+        std::vector<PeerStore::Change> changes;
+        changes.swap(pending);
+        return store->apply(changes);
+    }
+
+    std::pair<int64_t, int64_t> unreadOf(uint64_t user) const {  // comments, praises
+        const auto rows = store->query("SELECT comments, praises FROM circle_unread WHERE user = ?",
+                                       {static_cast<int64_t>(user)});
+        if (rows.empty()) return {0, 0};
+        return {number(rows.front()[0]), number(rows.front()[1])};
+    }
 
     int64_t stamp() {
         int64_t t = now();
@@ -169,12 +256,6 @@ struct CircleService::State {
     }
     std::string avatarOf(uint64_t uid) const {
         return options.pictureBase.empty() ? "" : options.pictureBase + "/circle/avatar/" + std::to_string(uid % 7) + ".png";
-    }
-
-    Post* find(const std::string& stateid) {
-        for (auto& post : posts)
-            if (post.stateid == stateid) return &post;
-        return nullptr;
     }
 
     Json toJson(const Post& p, uint64_t viewer) const {
@@ -210,15 +291,95 @@ struct CircleService::State {
         return dict;
     }
 
+    // An entry of the author's list of praises and comments, and the author's unread count.
     void addAssess(const Post& post, uint64_t actor, const std::string& type, const std::string& text) {
         if (actor == post.author) return;
-        Assess entry{nameOf(actor), type, text, post.pictures.empty() ? "" : post.pictures.front(), post.stateid,
-                     avatarOf(actor), stamp()};
-        assess[post.author].push_back(entry);
-        auto& counts = unread[post.author];
-        (type == "0" ? counts.second : counts.first) += 1;
+        const Json entry{{"name", nameOf(actor)},
+                         {"sortid", stamp()},
+                         {"type", type},
+                         {"comment", text},
+                         {"image", post.pictures.empty() ? "" : post.pictures.front()},
+                         {"stateid", post.stateid},
+                         {"headimage", avatarOf(actor)}};
+        addAssessEntry(post.author, entry);
     }
+    void addAssessEntry(uint64_t author, const Json& entry) {
+        change("INSERT INTO circle_assess(author, assess) VALUES(?, ?)", {static_cast<int64_t>(author), kept(entry)});
+        const bool praise = entry.value("type", "") == "0";
+        change("INSERT INTO circle_unread(user, comments, praises) VALUES(?, ?, ?) ON CONFLICT(user) DO UPDATE SET "
+               "comments = comments + excluded.comments, praises = praises + excluded.praises",
+               {static_cast<int64_t>(author), int64_t(praise ? 0 : 1), int64_t(praise ? 1 : 0)});
+    }
+
+    // The circle an earlier version kept as one record, written as rows; false when the text is
+    // not a circle.
+    bool migrate(const std::string& text);
+    // Copies the circle held in `from` to `store`, whose circle is empty.
+    bool copyFrom(const PeerStore& from);
 };
+
+bool CircleService::State::migrate(const std::string& record) {
+    const Json all = Json::parse(record, nullptr, false);
+    if (!all.is_object() || !all.contains("posts") || !all["posts"].is_array()) return false;
+    try {
+        for (const auto& r : all["posts"]) {
+            Post p;
+            p.stateid = r.value("stateid", "");
+            if (!postNumber(p.stateid)) continue;
+            p.author = r.value("author", uint64_t(0));
+            for (auto [field, key] : {std::pair{&p.name, "name"}, {&p.comyname, "comyname"}, {&p.comyphone, "comyphone"},
+                                      {&p.comyadress, "comyadress"}, {&p.latitude, "latitude"}, {&p.longitude, "longitude"},
+                                      {&p.image, "image"}, {&p.content, "content"}})
+                *field = r.value(key, "");
+            p.sortid = r.value("sortid", int64_t(0));
+            p.pictures = r.value("pictures", std::vector<std::string>());
+            p.topics = r.value("topics", std::vector<std::string>());
+            p.praise = r.value("praise", Json::array());
+            p.comment = r.value("comment", Json::array());
+            p.callnum = r.value("callnum", int64_t(0));
+            p.deleted = r.value("deleted", false);
+            insertPost(p);
+        }
+        const Json assessKept = all.value("assess", Json::object()), unreadKept = all.value("unread", Json::object());
+        for (const auto& [author, list] : assessKept.items())
+            for (const auto& a : list)
+                change("INSERT INTO circle_assess(author, assess) VALUES(?, ?)",
+                       {static_cast<int64_t>(std::strtoull(author.c_str(), nullptr, 10)),
+                        kept(Json{{"name", a.value("name", "")},
+                                  {"sortid", a.value("sortid", int64_t(0))},
+                                  {"type", a.value("type", "")},
+                                  {"comment", a.value("comment", "")},
+                                  {"image", a.value("image", "")},
+                                  {"stateid", a.value("stateid", "")},
+                                  {"headimage", a.value("headimage", "")}})});
+        for (const auto& [user, counts] : unreadKept.items())
+            change("INSERT INTO circle_unread(user, comments, praises) VALUES(?, ?, ?)",
+                   {static_cast<int64_t>(std::strtoull(user.c_str(), nullptr, 10)), counts.at(0).get<int64_t>(),
+                    counts.at(1).get<int64_t>()});
+        for (const auto& report : all.value("reports", std::vector<std::string>()))
+            change("INSERT INTO circle_reports(report) VALUES(?)", {report});
+        nextId = all.value("nextId", nextId);
+        lastStamp = all.value("lastStamp", lastStamp);
+    } catch (const Json::exception&) {
+        pending.clear();
+        return false;
+    }
+    return commit();
+}
+
+bool CircleService::State::copyFrom(const PeerStore& from) {
+    std::vector<PeerStore::Change> changes = schema();
+    for (const char* table : kTables) {
+        for (auto& row : from.query(std::string("SELECT * FROM ") + table)) {
+            std::string sql = std::string("INSERT INTO ") + table + " VALUES(";
+            for (size_t i = 0; i < row.size(); ++i) sql += i ? ", ?" : "?";
+            changes.push_back({sql + ")", std::move(row)});
+        }
+    }
+    // The one record an earlier version kept the circle in.
+    changes.push_back({"DELETE FROM records WHERE kind = 'circle' AND key = 'all'", {}});
+    return store->apply(changes);
+}
 
 CircleService::CircleService() : CircleService(Options{}) {}
 
@@ -228,6 +389,9 @@ CircleService::CircleService(Options options) : state_(std::make_shared<State>()
         return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::system_clock::now().time_since_epoch())
             .count();
     };
+    state_->store = PeerStore::inMemory();
+    if (!state_->store) std::abort();  // SQLite without memory
+    state_->store->apply(schema());
     const int64_t newest = options.newestSortId ? options.newestSortId : state_->now();
     // Oldest first, an hour apart.
     for (int i = options.otherPosts - 1; i >= 0; --i) {
@@ -264,7 +428,7 @@ CircleService::CircleService(Options options) : state_(std::make_shared<State>()
                                     {"subcomment", "生意兴隆"},
                                     {"replayuid", "0"},
                                     {"replayname", ""}});
-        state_->posts.push_back(std::move(post));
+        state_->insertPost(post);
     }
     state_->lastStamp = newest;
     for (uint64_t owner : options.owners) {
@@ -279,23 +443,21 @@ CircleService::CircleService(Options options) : state_(std::make_shared<State>()
         const uint64_t asker = kFirstOtherAuthor + 3;
         state_->addAssess(gone, asker, "1", "转让费多少？");
         gone.deleted = true;
-        state_->posts.push_back(gone);
+        state_->insertPost(gone);
 
-        State::Post post;
-        post.stateid = std::to_string(state_->nextId++);
-        post.author = owner;
-        post.name = state_->nameOf(owner);
-        post.comyname = state_->companyOf(owner);
-        post.image = state_->avatarOf(owner);
+        State::Post mine;
+        mine.stateid = std::to_string(state_->nextId++);
+        mine.author = owner;
+        mine.name = state_->nameOf(owner);
+        mine.comyname = state_->companyOf(owner);
+        mine.image = state_->avatarOf(owner);
         // Between the two newest posts of others, so the feed opens on another's post.
-        post.sortid = newest - 1800000;
-        post.content = "本店招聘厨师一名，待遇从优。";
-        post.pictures = {"circle/big/own_0.png"};
-        post.comyadress = kPlaces[1];
-        post.latitude = "39.98";
-        post.longitude = "116.31";
-        state_->posts.push_back(post);
-        State::Post& mine = state_->posts.back();
+        mine.sortid = newest - 1800000;
+        mine.content = "本店招聘厨师一名，待遇从优。";
+        mine.pictures = {"circle/big/own_0.png"};
+        mine.comyadress = kPlaces[1];
+        mine.latitude = "39.98";
+        mine.longitude = "116.31";
         const uint64_t praiser = kFirstOtherAuthor + 1, writer = kFirstOtherAuthor + 2;
         state_->addAssess(mine, praiser, "0", "");
         mine.praise.push_back({{"subname", state_->nameOf(praiser)},
@@ -309,18 +471,40 @@ CircleService::CircleService(Options options) : state_(std::make_shared<State>()
                                 {"replayname", ""},
                                 {"comtime", state_->stamp()}});
         state_->addAssess(mine, writer, "1", "请问还招人吗？");
+        state_->insertPost(mine);
     }
+    state_->commit();
 }
 
 CircleService::~CircleService() = default;
 
 void CircleService::keepIn(std::shared_ptr<PeerStore> store) {
     std::lock_guard lock(state_->mutex);
+    if (!store) return;
+    // The circle of an earlier start: only its counters are read now, its rows as they are asked for.
+    const auto counters = store->query("SELECT name, value FROM circle_counters");
+    if (!counters.empty()) {
+        for (const auto& row : counters) {
+            if (text(row[0]) == "nextId") state_->nextId = number(row[1]);
+            if (text(row[0]) == "lastStamp") state_->lastStamp = number(row[1]);
+        }
+        state_->store = std::move(store);
+        return;
+    }
+    // Otherwise the one made here, or the one record an earlier version kept, goes into the store
+    // once; a store that cannot take it leaves the circle in memory for this run.
+    if (const auto record = store->read("circle", "all")) {
+        auto made = std::move(state_->store);
+        const auto madeCounters = std::pair{state_->nextId, state_->lastStamp};
+        state_->store = PeerStore::inMemory();
+        if (!state_->store || !state_->store->apply(schema()) || !state_->migrate(*record)) {
+            state_->store = std::move(made);
+            std::tie(state_->nextId, state_->lastStamp) = madeCounters;
+        }
+    }
+    auto held = std::move(state_->store);
     state_->store = std::move(store);
-    if (!state_->store) return;
-    // The circle of an earlier start; the first keeps the one made here.
-    const auto kept = state_->store->read("circle", "all");
-    if (!kept || !state_->take(*kept)) state_->store->write("circle", "all", state_->record());
+    if (!state_->copyFrom(*held)) state_->store = std::move(held);
 }
 
 void CircleService::setClock(std::function<int64_t()> nowMs) {
@@ -341,19 +525,22 @@ std::string CircleService::addOtherPost(const std::string& content, const std::v
     post.content = content;
     post.pictures = pictures;
     post.topics = topics;
-    state_->posts.push_back(post);
+    state_->insertPost(post);
+    state_->commit();
     return post.stateid;
 }
 
 size_t CircleService::postCount() const {
     std::lock_guard lock(state_->mutex);
-    return static_cast<size_t>(std::count_if(state_->posts.begin(), state_->posts.end(),
-                                             [](const State::Post& p) { return !p.deleted; }));
+    const auto rows = state_->store->query("SELECT count(*) FROM circle_posts WHERE deleted = 0");
+    return rows.empty() ? 0 : static_cast<size_t>(number(rows.front()[0]));
 }
 
 std::vector<std::string> CircleService::reports() const {
     std::lock_guard lock(state_->mutex);
-    return state_->reports;
+    std::vector<std::string> found;
+    for (const auto& row : state_->store->query("SELECT report FROM circle_reports ORDER BY id")) found.push_back(text(row[0]));
+    return found;
 }
 
 namespace {
@@ -378,10 +565,11 @@ void CircleService::installPictures(const HostPeers& hosts,
         static const std::string tiny = "/circle/tiny/";
         const std::string big = path.rfind(tiny, 0) == 0 ? "circle/big/" + path.substr(tiny.size()) : path.substr(1);
         std::lock_guard lock(s->mutex);
-        for (const auto& post : s->posts)
-            for (const auto& picture : post.pictures)
-                if (picture == big || picture == "/" + big) return true;
-        return false;
+        return !s->store
+                    ->query("SELECT 1 FROM circle_posts WHERE instr(',' || pictures || ',', ',' || ? || ',') "
+                            "OR instr(',' || pictures || ',', ',/' || ? || ',') LIMIT 1",
+                            {big, big})
+                    .empty();
     };
     // The picture servers are addresses the feed's data names, so a name per route cannot do.
     std::vector<HttpPeer*> done;
@@ -402,15 +590,18 @@ void CircleService::installPictures(const HostPeers& hosts,
 void CircleService::install(HttpPeer& peer) {
     auto s = state_;
     const auto noUser = [] { return envelope(1, nullptr, "请先登录"); };
+    // The store refused the change: nothing of it is kept.
+    const auto notKept = [] { return envelope(1, nullptr, "保存失败，请稍后再试"); };
 
     peer.onHandler("GET", "/tqjob/dynamic/getcircleentry", [s, noUser](const HttpExchange& request) {
         auto uid = request.ticketUser();
         if (!uid) return noUser();
         std::lock_guard lock(s->mutex);
-        const State::Post* latest = nullptr;
-        for (const auto& post : s->posts)
-            if (!post.deleted && (!latest || post.sortid > latest->sortid)) latest = &post;
-        const auto counts = s->unread[*uid];
+        std::optional<State::Post> latest;
+        const auto rows = s->store->query(std::string("SELECT ") + State::kPostColumns +
+                                          " FROM circle_posts WHERE deleted = 0 ORDER BY sortid DESC, stateid LIMIT 1");
+        if (!rows.empty()) latest = State::postFrom(rows.front());
+        const auto counts = s->unreadOf(*uid);
         Json summary{{"myname", s->nameOf(*uid)},
                      {"cityid", 1},
                      {"areaid", 1142},
@@ -432,14 +623,13 @@ void CircleService::install(HttpPeer& peer) {
         return envelope(0, summary);
     });
 
-    peer.onHandler("GET", "/tqjob/dynamic/publishstates", [s, noUser](const HttpExchange& request) {
+    peer.onHandler("GET", "/tqjob/dynamic/publishstates", [s, noUser, notKept](const HttpExchange& request) {
         auto uid = request.ticketUser();
         if (!uid) return noUser();
         const std::string content = request.queryValue("content");
         const auto pictures = splitCommas(request.queryValue("images"));
         if (content.empty() && pictures.empty()) return envelope(1, nullptr, "动态内容不能为空");
         std::lock_guard lock(s->mutex);
-        const State::SavedAfter saved{*s};
         State::Post post;
         post.stateid = std::to_string(s->nextId++);
         post.author = *uid;
@@ -456,7 +646,8 @@ void CircleService::install(HttpPeer& peer) {
             post.latitude = latitude;
             post.comyadress = kPlaces[0];
         }
-        s->posts.push_back(post);
+        s->insertPost(post);
+        if (!s->commit()) return notKept();
         return envelope(0, Json{{"stateid", post.stateid}, {"sortid", post.sortid}});
     });
 
@@ -468,15 +659,21 @@ void CircleService::install(HttpPeer& peer) {
         const bool older = request.queryValue("mode") == "2";
         const size_t size = static_cast<size_t>(std::max(1, std::atoi(request.queryValue("size").c_str())));
         std::lock_guard lock(s->mutex);
-        std::vector<const State::Post*> matching;
-        for (const auto& post : s->posts) {
-            if (post.deleted || (mine && post.author != *uid)) continue;
-            if (older ? post.sortid < cursor : post.sortid > cursor) matching.push_back(&post);
+        std::string sql = std::string("SELECT ") + State::kPostColumns + " FROM circle_posts WHERE deleted = 0 AND sortid " +
+                          (older ? "<" : ">") + " ?";
+        std::vector<PeerStore::Field> args{cursor};
+        if (mine) {
+            sql += " AND author = ?";
+            args.push_back(static_cast<int64_t>(*uid));
         }
-        std::sort(matching.begin(), matching.end(), [](auto* a, auto* b) { return a->sortid > b->sortid; });
+        sql += " ORDER BY sortid DESC, stateid LIMIT ?";
+        args.push_back(static_cast<int64_t>(size));
+        std::vector<State::Post> page;
+        for (const auto& row : s->store->query(sql, args)) page.push_back(State::postFrom(row));
+        s->withEntries(page);
         Json data = Json::array();
-        for (size_t i = 0; i < matching.size() && i < size; ++i) data.push_back(s->toJson(*matching[i], *uid));
-        const auto counts = s->unread[*uid];
+        for (const auto& post : page) data.push_back(s->toJson(post, *uid));
+        const auto counts = s->unreadOf(*uid);
         Json result{{"data", data},
                     {"praisenum", std::to_string(counts.second)},
                     {"commentnum", std::to_string(counts.first)}};
@@ -496,30 +693,30 @@ void CircleService::install(HttpPeer& peer) {
         if (!uid) return noUser();
         const std::string stateid = request.queryValue("stateid");
         std::lock_guard lock(s->mutex);
-        State::Post* post = s->find(stateid);
+        const auto post = s->find(stateid);
         if (!post || post->deleted) return envelope(0, Json{{"stateid", stateid}, {"isexist", false}});
         return envelope(0, s->toJson(*post, *uid));
     });
 
-    peer.onHandler("GET", "/tqjob/dynamic/deletestates", [s, noUser](const HttpExchange& request) {
+    peer.onHandler("GET", "/tqjob/dynamic/deletestates", [s, noUser, notKept](const HttpExchange& request) {
         auto uid = request.ticketUser();
         if (!uid) return noUser();
         std::lock_guard lock(s->mutex);
-        const State::SavedAfter saved{*s};
-        State::Post* post = s->find(request.queryValue("stateid"));
+        const auto post = s->find(request.queryValue("stateid"));
         if (!post || post->deleted) return envelope(1, nullptr, "动态不存在");
         if (post->author != *uid) return envelope(1, nullptr, "只能删除自己的动态");
-        post->deleted = true;
+        s->change("UPDATE circle_posts SET deleted = 1 WHERE stateid = ?", {std::stoll(post->stateid)});
+        if (!s->commit()) return notKept();
         return envelope(0, Json{{"stateid", post->stateid}});
     });
 
-    peer.onHandler("GET", "/tqjob/addcomment/praiseoperation", [s, noUser](const HttpExchange& request) {
+    peer.onHandler("GET", "/tqjob/addcomment/praiseoperation", [s, noUser, notKept](const HttpExchange& request) {
         auto uid = request.ticketUser();
         if (!uid) return noUser();
         std::lock_guard lock(s->mutex);
-        const State::SavedAfter saved{*s};
-        State::Post* post = s->find(request.queryValue("stateid"));
+        auto post = s->find(request.queryValue("stateid"));
         if (!post || post->deleted) return envelope(1, nullptr, "本条动态已被删除");
+        const int64_t id = std::stoll(post->stateid);
         const std::string me = std::to_string(*uid);
         auto mine = std::find_if(post->praise.begin(), post->praise.end(),
                                  [&](const Json& entry) { return entry.value("subuid", "") == me; });
@@ -529,10 +726,13 @@ void CircleService::install(HttpPeer& peer) {
         if (praise && mine == post->praise.end()) {
             post->praise.push_back(
                 {{"subname", s->nameOf(*uid)}, {"subuid", me}, {"headimage", s->avatarOf(*uid)}, {"ts", ts}});
+            s->insertPraise(id, post->praise.back());
             s->addAssess(*post, *uid, "0", "");
         } else if (!praise && mine != post->praise.end()) {
             post->praise.erase(mine);
+            s->change("DELETE FROM circle_praises WHERE stateid = ? AND subuid = ?", {id, me});
         }
+        if (!s->commit()) return notKept();
         return envelope(0, Json{{"identity", s->nameOf(*uid)},
                                 {"ispraise", praise ? 1 : 0},
                                 {"count", post->praise.size()},
@@ -540,46 +740,41 @@ void CircleService::install(HttpPeer& peer) {
                                 {"ts", ts}});
     });
 
-    peer.onHandler("GET", "/tqjob/addcomment/insertComment", [s, noUser](const HttpExchange& request) {
+    peer.onHandler("GET", "/tqjob/addcomment/insertComment", [s, noUser, notKept](const HttpExchange& request) {
         auto uid = request.ticketUser();
         if (!uid) return noUser();
         const std::string content = request.queryValue("content");
         if (content.empty()) return envelope(1, nullptr, "评论内容不能为空");
         std::lock_guard lock(s->mutex);
-        const State::SavedAfter saved{*s};
-        State::Post* post = s->find(request.queryValue("stateid"));
+        const auto post = s->find(request.queryValue("stateid"));
         if (!post || post->deleted) return envelope(1, nullptr, "本条动态已被删除");
         const std::string replyUid = request.queryValue("replyuid");
         std::string replyName;
         if (!replyUid.empty() && replyUid != "0") replyName = s->nameOf(std::strtoull(replyUid.c_str(), nullptr, 10));
-        post->comment.push_back({{"subuid", std::to_string(*uid)},
-                                 {"subname", s->nameOf(*uid)},
-                                 {"subimage", s->avatarOf(*uid)},
-                                 {"subcomment", content},
-                                 {"replayuid", replyUid.empty() ? "0" : replyUid},
-                                 {"replayname", replyName},
-                                 {"comtime", s->stamp()}});
+        s->insertComment(std::stoll(post->stateid), Json{{"subuid", std::to_string(*uid)},
+                                                         {"subname", s->nameOf(*uid)},
+                                                         {"subimage", s->avatarOf(*uid)},
+                                                         {"subcomment", content},
+                                                         {"replayuid", replyUid.empty() ? "0" : replyUid},
+                                                         {"replayname", replyName},
+                                                         {"comtime", s->stamp()}});
         s->addAssess(*post, *uid, "1", content);
+        if (!s->commit()) return notKept();
         return envelope(0, Json{{"stateid", post->stateid}});
     });
 
-    peer.onHandler("GET", "/tqjob/addcomment/getmyassesslist", [s, noUser](const HttpExchange& request) {
+    peer.onHandler("GET", "/tqjob/addcomment/getmyassesslist", [s, noUser, notKept](const HttpExchange& request) {
         auto uid = request.ticketUser();
         if (!uid) return noUser();
         std::lock_guard lock(s->mutex);
-        const State::SavedAfter saved{*s};
-        Json list = Json::array();
-        auto& entries = s->assess[*uid];
-        for (auto it = entries.rbegin(); it != entries.rend(); ++it)
-            list.push_back({{"name", it->name},
-                            {"sortid", it->sortid},
-                            {"type", it->type},
-                            {"comment", it->comment},
-                            {"image", it->image},
-                            {"stateid", it->stateid},
-                            {"headimage", it->headimage}});
-        entries.clear();
-        s->unread[*uid] = {0, 0};
+        const int64_t user = static_cast<int64_t>(*uid);
+        // Newest first, each given once.
+        const Json list = s->entries("SELECT assess FROM circle_assess WHERE author = ? ORDER BY id DESC", user);
+        s->change("DELETE FROM circle_assess WHERE author = ?", {user});
+        s->change("INSERT INTO circle_unread(user, comments, praises) VALUES(?, 0, 0) "
+                  "ON CONFLICT(user) DO UPDATE SET comments = 0, praises = 0",
+                  {user});
+        if (!s->commit()) return notKept();
         return envelope(0, list);
     });
 
@@ -590,26 +785,28 @@ void CircleService::install(HttpPeer& peer) {
         return envelope(0, Json{{"reasonAry", reasons}});
     });
 
-    peer.onHandler("GET", "/tqjob/report/infocheck", [s, noUser](const HttpExchange& request) {
+    peer.onHandler("GET", "/tqjob/report/infocheck", [s, noUser, notKept](const HttpExchange& request) {
         auto uid = request.ticketUser();
         if (!uid) return noUser();
         const std::string reason = request.queryValue("reasonid");
         if (reason.empty()) return envelope(1, nullptr, "请选择举报原因");
         std::lock_guard lock(s->mutex);
-        const State::SavedAfter saved{*s};
         if (!s->find(request.queryValue("stateid"))) return envelope(1, nullptr, "动态不存在");
-        s->reports.push_back(std::to_string(*uid) + ":" + request.queryValue("stateid") + ":" + reason);
+        s->change("INSERT INTO circle_reports(report) VALUES(?)",
+                  {std::to_string(*uid) + ":" + request.queryValue("stateid") + ":" + reason});
+        if (!s->commit()) return notKept();
         return envelope(0, nullptr);
     });
 
-    peer.onHandler("GET", "/morvel/dynamic/phonehis", [s, noUser](const HttpExchange& request) {
+    peer.onHandler("GET", "/morvel/dynamic/phonehis", [s, noUser, notKept](const HttpExchange& request) {
         auto uid = request.ticketUser();
         if (!uid) return noUser();
         std::lock_guard lock(s->mutex);
-        const State::SavedAfter saved{*s};
-        State::Post* post = s->find(request.queryValue("stateid"));
+        auto post = s->find(request.queryValue("stateid"));
         if (!post || std::to_string(post->author) != request.queryValue("bossuid")) return envelope(1, nullptr, "动态不存在");
         post->callnum += 1;
+        s->change("UPDATE circle_posts SET callnum = ? WHERE stateid = ?", {post->callnum, std::stoll(post->stateid)});
+        if (!s->commit()) return notKept();
         return envelope(0, Json{{"stateid", post->stateid}, {"callnum", post->callnum}});
     });
 

@@ -41,7 +41,9 @@ public:
 
     void install(HttpPeer& peer);
     // Keeps the circle (posts, comments, praises, the authors' lists and counts) in `store` as it
-    // changes from now on; the circle it kept in an earlier start takes the place of the one made.
+    // changes from now on, a row a thing, each request's rows written together; the circle it
+    // kept in an earlier start takes the place of the one made (an earlier version's one record
+    // of the whole circle is read into rows once). Until then the circle is in memory.
     void keepIn(std::shared_ptr<PeerStore> store);
     // Answers each picture of the made-up posts, avatars and card (a name under "/circle/big/",
     // "tiny/", "avatar/", "card/", and "/circle/banner.png") on the web API's and the circle

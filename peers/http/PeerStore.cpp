@@ -125,6 +125,15 @@ struct Statement {
     Statement& operator=(const Statement&) = delete;
 };
 
+void bindFields(sqlite3_stmt* stmt, const std::vector<PeerStore::Field>& args) {
+    for (size_t i = 0; i < args.size(); ++i) {
+        const int index = static_cast<int>(i) + 1;
+        if (const auto* number = std::get_if<int64_t>(&args[i])) sqlite3_bind_int64(stmt, index, *number);
+        else if (const auto* text = std::get_if<std::string>(&args[i])) bindText(stmt, index, *text);
+        else sqlite3_bind_null(stmt, index);
+    }
+}
+
 }  // namespace
 
 PeerStore::PeerStore(std::string path, sqlite3* db) : path_(std::move(path)), db_(db) {}
@@ -157,6 +166,12 @@ PeerStore::Opened PeerStore::open(const std::string& path) {
     if (db) opened.store.reset(new PeerStore(path, db));
     else if (opened.message.empty()) opened.message = "the local peers' store " + path + " cannot be made (" + why + ")";
     return opened;
+}
+
+std::shared_ptr<PeerStore> PeerStore::inMemory() {
+    std::string why;
+    sqlite3* db = openUsable(":memory:", why);
+    return db ? std::shared_ptr<PeerStore>(new PeerStore(":memory:", db)) : nullptr;
 }
 
 bool PeerStore::write(std::string_view kind, std::string_view key, std::string_view value) {
@@ -215,6 +230,49 @@ std::vector<std::pair<std::string, size_t>> PeerStore::sizes(std::string_view ki
     while (sqlite3_step(s.stmt) == SQLITE_ROW)
         found.emplace_back(columnBytes(s.stmt, 0), static_cast<size_t>(sqlite3_column_int64(s.stmt, 1)));
     return found;
+}
+
+bool PeerStore::apply(const std::vector<Change>& changes) {
+    std::lock_guard lock(mutex_);
+    if (sqlite3_exec(db_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) != SQLITE_OK) return false;
+    for (const auto& change : changes) {
+        Statement s(db_, change.sql.c_str());
+        bool done = s.stmt != nullptr;
+        if (done) {
+            bindFields(s.stmt, change.args);
+            int step;
+            while ((step = sqlite3_step(s.stmt)) == SQLITE_ROW) {
+            }
+            done = step == SQLITE_DONE;
+        }
+        if (!done) {
+            sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+            return false;
+        }
+    }
+    if (sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr) == SQLITE_OK) return true;
+    sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+    return false;
+}
+
+std::vector<PeerStore::Row> PeerStore::query(std::string_view sql, const std::vector<Field>& args) const {
+    std::lock_guard lock(mutex_);
+    std::vector<Row> rows;
+    Statement s(db_, std::string(sql).c_str());
+    if (!s.stmt) return rows;
+    bindFields(s.stmt, args);
+    const int columns = sqlite3_column_count(s.stmt);
+    while (sqlite3_step(s.stmt) == SQLITE_ROW) {
+        Row& row = rows.emplace_back();
+        for (int c = 0; c < columns; ++c) {
+            switch (sqlite3_column_type(s.stmt, c)) {
+            case SQLITE_NULL: row.emplace_back(std::monostate{}); break;
+            case SQLITE_INTEGER: row.emplace_back(static_cast<int64_t>(sqlite3_column_int64(s.stmt, c))); break;
+            default: row.emplace_back(columnBytes(s.stmt, c));
+            }
+        }
+    }
+    return rows;
 }
 
 }  // namespace peer

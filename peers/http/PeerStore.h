@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 #include <utility>
+#include <variant>
 #include <vector>
 
 struct sqlite3;
@@ -31,6 +32,8 @@ public:
     // Opens (or makes) the file at `path`. A file that is not one of these stores (not SQLite,
     // damaged, another program's) is renamed beside itself, never overwritten, and a new one made.
     static Opened open(const std::string& path);
+    // A store of no file, which ends with the object: what a service keeps before it is given one.
+    static std::shared_ptr<PeerStore> inMemory();
     ~PeerStore();
     PeerStore(const PeerStore&) = delete;
     PeerStore& operator=(const PeerStore&) = delete;
@@ -50,6 +53,18 @@ public:
     // The writes and removals any store refused on the calling thread so far: a request's
     // handler that changed what is kept is answered by it before and after (see HttpPeer).
     static uint64_t refusedOnThisThread();
+    // Tables of a service's own, for things it keeps a row each: a value bound to a statement or
+    // read from a row is NULL, a whole number or a text.
+    using Field = std::variant<std::monostate, int64_t, std::string>;
+    using Row = std::vector<Field>;
+    struct Change {
+        std::string sql;
+        std::vector<Field> args;
+    };
+    // Runs the statements in one transaction: all of them kept, or none (false).
+    bool apply(const std::vector<Change>& changes);
+    // The rows of one query; none when it fails.
+    std::vector<Row> query(std::string_view sql, const std::vector<Field>& args = {}) const;
 
 private:
     PeerStore(std::string path, sqlite3* db);

@@ -6,7 +6,9 @@
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <iterator>
+#include <optional>
 #include <map>
 #include <mutex>
 #include <tuple>
@@ -16,6 +18,8 @@ namespace peer {
 namespace {
 using Json = nlohmann::ordered_json;
 
+constexpr const char* kVacancyKind = "vacancy";
+// How an earlier version kept them: one list per user.
 constexpr const char* kVacanciesKind = "vacancies";
 constexpr const char* kOrdersKind = "fast-hire orders";
 
@@ -140,54 +144,72 @@ struct PublishService::State {
     uint64_t nextJobId = 60000001;
     std::shared_ptr<PeerStore> store;
 
-    // After each change of a user's vacancies.
-    void save(uint64_t uid) {
+    // After a vacancy is made or changed: its own record, by its id.
+    void save(uint64_t uid, const Vacancy& v) {
         if (!store) return;
-        Json list = Json::array();
-        for (const auto& v : vacancies[uid]) {
-            auto pairs = [](const std::vector<std::pair<std::string, std::string>>& fields) {
-                Json list = Json::array();
-                for (const auto& [key, value] : fields) list.push_back(Json::array({key, value}));
-                return list;
-            };
-            list.push_back(Json{{"jobid", v.jobid}, {"jobtitle", v.jobtitle}, {"jobinfo", v.jobinfo},
-                                {"salid", v.salid}, {"sal", v.sal}, {"place", pairs(v.place)},
-                                {"jobtypeid", v.jobtypeid}, {"jobtype", v.jobtype}, {"details", pairs(v.details)}});
-        }
-        store->write(kVacanciesKind, std::to_string(uid), list.dump());
+        auto pairs = [](const std::vector<std::pair<std::string, std::string>>& fields) {
+            Json list = Json::array();
+            for (const auto& [key, value] : fields) list.push_back(Json::array({key, value}));
+            return list;
+        };
+        store->write(kVacancyKind, v.jobid,
+                     Json{{"uid", uid}, {"jobid", v.jobid}, {"jobtitle", v.jobtitle}, {"jobinfo", v.jobinfo},
+                          {"salid", v.salid}, {"sal", v.sal}, {"place", pairs(v.place)}, {"jobtypeid", v.jobtypeid},
+                          {"jobtype", v.jobtype}, {"details", pairs(v.details)}}
+                         .dump());
+    }
+    // A kept vacancy; none without an id.
+    static std::optional<Vacancy> vacancyFrom(const Json& v) {
+        if (!v.is_object()) return std::nullopt;
+        auto text = [&v](const char* field) {
+            return v.contains(field) && v[field].is_string() ? v[field].get<std::string>() : std::string();
+        };
+        Vacancy vacancy;
+        vacancy.jobid = text("jobid");
+        vacancy.jobtitle = text("jobtitle");
+        vacancy.jobinfo = text("jobinfo");
+        vacancy.salid = text("salid");
+        vacancy.sal = text("sal");
+        vacancy.jobtypeid = text("jobtypeid");
+        vacancy.jobtype = text("jobtype");
+        if (vacancy.jobid.empty()) return std::nullopt;
+        auto pairs = [&v](const char* field, std::vector<std::pair<std::string, std::string>>& into) {
+            for (const auto& pair : v.contains(field) && v[field].is_array() ? v[field] : Json::array())
+                if (pair.is_array() && pair.size() == 2 && pair[0].is_string() && pair[1].is_string())
+                    into.emplace_back(pair[0].get<std::string>(), pair[1].get<std::string>());
+        };
+        pairs("place", vacancy.place);
+        pairs("details", vacancy.details);
+        return vacancy;
     }
     void load() {
-        for (const auto& [uid, list] : readJsonById(*store, kVacanciesKind)) {
-            if (!list.is_array()) continue;
-            std::vector<Vacancy> kept;
-            for (const auto& v : list) {
-                if (!v.is_object()) continue;
-                auto text = [&v](const char* field) {
-                    return v.contains(field) && v[field].is_string() ? v[field].get<std::string>() : std::string();
-                };
-                Vacancy vacancy;
-                vacancy.jobid = text("jobid");
-                vacancy.jobtitle = text("jobtitle");
-                vacancy.jobinfo = text("jobinfo");
-                vacancy.salid = text("salid");
-                vacancy.sal = text("sal");
-                vacancy.jobtypeid = text("jobtypeid");
-                vacancy.jobtype = text("jobtype");
-                if (vacancy.jobid.empty()) continue;
-                auto pairs = [&v](const char* field, std::vector<std::pair<std::string, std::string>>& into) {
-                    for (const auto& pair : v.contains(field) && v[field].is_array() ? v[field] : Json::array())
-                        if (pair.is_array() && pair.size() == 2 && pair[0].is_string() && pair[1].is_string())
-                            into.emplace_back(pair[0].get<std::string>(), pair[1].get<std::string>());
-                };
-                pairs("place", vacancy.place);
-                pairs("details", vacancy.details);
-                // Ids go on after the highest kept.
-                if (const uint64_t id = std::strtoull(vacancy.jobid.c_str(), nullptr, 10); id >= nextJobId)
-                    nextJobId = id + 1;
-                kept.push_back(std::move(vacancy));
-            }
-            vacancies[uid] = std::move(kept);
+        std::map<uint64_t, std::vector<Vacancy>> kept;
+        auto take = [&](uint64_t uid, Vacancy vacancy) {
+            // Ids go on after the highest kept.
+            if (const uint64_t id = std::strtoull(vacancy.jobid.c_str(), nullptr, 10); id >= nextJobId) nextJobId = id + 1;
+            kept[uid].push_back(std::move(vacancy));
+        };
+        // A record each, in the order they were made.
+        auto records = readJsonById(*store, kVacancyKind);
+        std::sort(records.begin(), records.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+        for (const auto& [id, v] : records) {
+            const uint64_t uid = v.is_object() && v.contains("uid") && v["uid"].is_number_unsigned() ? v["uid"].get<uint64_t>() : 0;
+            auto vacancy = vacancyFrom(v);
+            if (uid != 0 && vacancy && vacancy->jobid == std::to_string(id)) take(uid, std::move(*vacancy));
         }
+        // An earlier version kept a list per user: each vacancy moves to a record of its own, once.
+        for (const auto& [uid, list] : readJsonById(*store, kVacanciesKind)) {
+            auto& mine = kept[uid];
+            for (const auto& v : list.is_array() ? list : Json::array()) {
+                auto vacancy = vacancyFrom(v);
+                if (!vacancy || std::any_of(mine.begin(), mine.end(), [&](const Vacancy& k) { return k.jobid == vacancy->jobid; }))
+                    continue;
+                save(uid, *vacancy);
+                take(uid, std::move(*vacancy));
+            }
+            store->remove(kVacanciesKind, std::to_string(uid));
+        }
+        for (auto& [uid, list] : kept) vacancies[uid] = std::move(list);
         for (const auto& [uid, count] : readJsonById(*store, kOrdersKind))
             if (count.is_number_integer()) orders[uid] = count.get<int64_t>();
     }
@@ -252,7 +274,7 @@ void PublishService::install(const HostPeers& hosts) {
                     }
                     const Json reply = s->success(v.jobid, *user);
                     const Vacancy changed = v;
-                    s->save(*user);
+                    s->save(*user, v);
                     const Published modified = s->modified;
                     lock.unlock();
                     if (modified) modified(*user, changed);
@@ -271,7 +293,7 @@ void PublishService::install(const HostPeers& hosts) {
         made.place = placeOf(form);
         made.details = detailsOf(form);
         mine.push_back(made);
-        s->save(*user);
+        s->save(*user, made);
         const Json reply = s->success(made.jobid, *user);
         const Published published = s->published;
         lock.unlock();
@@ -313,7 +335,7 @@ std::string PublishService::addVacancy(uint64_t uid, Vacancy vacancy) {
         std::lock_guard lock(state_->mutex);
         if (vacancy.jobid.empty()) vacancy.jobid = std::to_string(state_->nextJobId++);
         state_->vacancies[uid].push_back(vacancy);
-        state_->save(uid);
+        state_->save(uid, vacancy);
         published = state_->published;
     }
     if (published) published(uid, vacancy);
