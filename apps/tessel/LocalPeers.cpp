@@ -339,9 +339,10 @@ bool LocalPeers::start(const Settings& configured, std::string& error)
 bool LocalPeers::serve(const Settings& configured, const std::string& home, std::string& error)
 {
     // Every peer listens first: a port 0 takes a free one, which the settings then name.
+    budget_ = std::make_shared<peer::BodyBudget>();
     const auto [fallbackHost, fallbackPort] = configured.messagingFallback();
     if (fallbackHost == "127.0.0.1" || fallbackHost == "localhost") {
-        messaging_ = std::make_unique<peer::MessagingPeer>();
+        messaging_ = std::make_unique<peer::MessagingPeer>(budget_);
         if (messaging_->start(fallbackPort) < 0) {
             error = "the local messaging peer cannot listen on port " + std::to_string(fallbackPort);
             shutDown();
@@ -359,7 +360,9 @@ bool LocalPeers::serve(const Settings& configured, const std::string& home, std:
         const auto port = localPortOf(address, "http://");
         if (!port || (byPort.count(*port) && !(apart && *port == 0)))
             continue;
-        auto httpPeer = std::make_unique<peer::HttpPeer>();
+        peer::HttpPeer::Options options;
+        options.budget = budget_;
+        auto httpPeer = std::make_unique<peer::HttpPeer>(options);
         if (httpPeer->start(*port) < 0) {
             error = "the local HTTP peer for " + address + " cannot listen on port " + std::to_string(*port);
             shutDown();
@@ -801,7 +804,9 @@ bool LocalPeers::startSecurePeer(int port, const std::string& home, std::map<int
             return false;
         }
     }
-    auto httpsPeer = std::make_unique<peer::HttpPeer>(certificates_->tlsOptions());
+    auto options = certificates_->tlsOptions();
+    options.budget = budget_;
+    auto httpsPeer = std::make_unique<peer::HttpPeer>(options);
     if (httpsPeer->start(port) < 0) {
         error = "the local HTTPS peer cannot listen on port " + std::to_string(port);
         return false;
