@@ -17,7 +17,15 @@ class BodyBudget {
 public:
     static constexpr size_t kDefaultBytes = 64 * 1024 * 1024;
 
-    explicit BodyBudget(size_t bytes = kDefaultBytes) : limit_(bytes) {}
+    explicit BodyBudget(size_t bytes = kDefaultBytes) : limit_(bytes) {
+#if defined(__GLIBC__)
+        // Buffers of 1 MiB and more come straight from the system and go back to it when freed.
+        // The C library otherwise raises that bound to the size of each such buffer freed, so
+        // later bodies are carved from the per-thread arenas, whose tops malloc_trim leaves held.
+        static const bool fixed = mallopt(M_MMAP_THRESHOLD, kSystemBufferBytes) == 1;
+        (void)fixed;
+#endif
+    }
     BodyBudget(const BodyBudget&) = delete;
     BodyBudget& operator=(const BodyBudget&) = delete;
 
@@ -59,6 +67,7 @@ public:
 
 private:
     static constexpr size_t kTrimAfterBytes = 1024 * 1024;
+    static constexpr int kSystemBufferBytes = 1024 * 1024;
 
     const size_t limit_;
     mutable std::mutex mutex_;

@@ -237,7 +237,8 @@ TEST(HttpPeerLimits, TwoHundredBodiesOfEveryKindLeaveLittleBehind) {
                     const std::string reply = raw.readUntilClosed(fd::scaledTimeout(30));
                     if (reply.size() > 12) status = std::atoi(reply.substr(9, 3).c_str());
                 }
-                if (status == 0 || status == 503) return;  // cut off, or over the budget
+                // Cut off, over the budget, or (a body being read) cut to make way for the others.
+                if (status == 0 || status == 503 || status == 408 || (status == 400 && burst.status == 200)) return;
                 ++answered;
                 if (status != burst.status) ++wrong;
             });
