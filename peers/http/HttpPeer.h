@@ -24,8 +24,8 @@ namespace peer {
 // bodyGraceSeconds have passed, and the whole request within requestSeconds: a head still
 // arriving then is answered 408, a body still arriving 400 (it ends short of its length), and the
 // connection is closed; each connection being read or answered has a worker of its own, up to
-// maxWorkers. When every worker is busy and a connection's head has come, the connection
-// sending its body the slowest is cut to make room (see PeerConnections).
+// maxWorkers. When every worker is busy and a connection is ready, the one waiting on its client
+// that has sent the least for its time is cut to make room (see PeerConnections).
 // Runs on threads of its own; every member is safe to call from any thread.
 class HttpPeer {
 public:

@@ -62,7 +62,7 @@ void PeerConnections::makeRoom(size_t waitingJobs) {
     const auto now = BoundedStream::Clock::now();
     while (cutting_ < waitingJobs) {
         // Bytes a second since its worker took it, counted over a second at least, so a
-        // connection just taken is not judged by its first instant.
+        // connection just taken is not judged by its first instant; the oldest of equals.
         Served* slowest = nullptr;
         int slowestSock = -1;
         double slowestRate = 0;
@@ -70,7 +70,8 @@ void PeerConnections::makeRoom(size_t waitingJobs) {
             if (served.cut || !served.stream->awaitingBytes()) continue;
             const double seconds = std::max(1.0, std::chrono::duration<double>(now - served.stream->started()).count());
             const double rate = static_cast<double>(served.stream->received()) / seconds;
-            if (!slowest || rate < slowestRate) {
+            if (!slowest || rate < slowestRate ||
+                (rate == slowestRate && served.stream->started() < slowest->stream->started())) {
                 slowest = &served;
                 slowestSock = sock;
                 slowestRate = rate;
