@@ -343,9 +343,10 @@ bool LocalPeers::start(const Settings& configured, std::string& error)
 bool LocalPeers::serve(const Settings& configured, const std::string& home, std::string& error)
 {
     // Every peer listens first: a port 0 takes a free one, which the settings then name.
+    budget_ = std::make_shared<peer::BodyBudget>();
     const auto [fallbackHost, fallbackPort] = configured.messagingFallback();
     if (fallbackHost == "127.0.0.1" || fallbackHost == "localhost") {
-        messaging_ = std::make_unique<peer::MessagingPeer>();
+        messaging_ = std::make_unique<peer::MessagingPeer>(budget_);
         if (messaging_->start(fallbackPort) < 0) {
             error = "the local messaging peer cannot listen on port " + std::to_string(fallbackPort);
             shutDown();
@@ -365,6 +366,7 @@ bool LocalPeers::serve(const Settings& configured, const std::string& home, std:
             continue;
         peer::HttpPeer::Options options;
         options.textOnly = true;
+        options.budget = budget_;
         auto httpPeer = std::make_unique<peer::HttpPeer>(options);
         if (httpPeer->start(*port) < 0) {
             error = "the local HTTP peer for " + address + " cannot listen on port " + std::to_string(*port);
@@ -812,6 +814,7 @@ bool LocalPeers::startSecurePeer(int port, const std::string& home, std::map<int
     }
     auto options = certificates_->tlsOptions();
     options.textOnly = true;
+    options.budget = budget_;
     auto httpsPeer = std::make_unique<peer::HttpPeer>(options);
     if (httpsPeer->start(port) < 0) {
         error = "the local HTTPS peer cannot listen on port " + std::to_string(port);

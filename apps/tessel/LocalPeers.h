@@ -29,6 +29,7 @@ class RegistrationService;
 class MessagingPeer;
 class PayCentreService;
 class PeerStore;
+class BodyBudget;
 }
 
 namespace tessel {
@@ -185,6 +186,8 @@ private:
     std::vector<uint64_t> keptUids_;
     std::shared_ptr<Unserved> unserved_ = std::make_shared<Unserved>();
     std::vector<std::string> listening_;
+    // What the request bodies every peer holds may take together.
+    std::shared_ptr<peer::BodyBudget> budget_;
     std::vector<std::unique_ptr<peer::HttpPeer>> http_;
     std::optional<peer::TestCertificates> certificates_;
     std::string certificateFolder_;

@@ -61,7 +61,9 @@ bool BoundedStream::waitFor(short events, bool reading) const {
             seconds = std::min(seconds, left);
         }
         pollfd one{sock_, events, 0};
+        if (reading) awaiting_ = true;
         const int ready = ::poll(&one, 1, static_cast<int>(seconds * 1000) + 1);
+        awaiting_ = false;
         if (ready > 0) return true;
         if (ready < 0 && errno == EINTR) continue;
         if (ready == 0 && reading && Clock::now() >= readDeadline()) expired_ = true;

@@ -2,6 +2,7 @@
 
 #include <httplib.h>
 
+#include <atomic>
 #include <chrono>
 #include <string>
 
@@ -35,6 +36,12 @@ public:
     void get_local_ip_and_port(std::string& ip, int& port) const override;
     socket_t socket() const override { return sock_; }
 
+    // What has come so far, head included, since the stream was made; and whether a read waits
+    // on the client now. Safe to read from any thread.
+    size_t received() const { return received_; }
+    bool awaitingBytes() const { return awaiting_; }
+    Clock::time_point started() const { return start_; }
+
     // Whether a read ran into the deadline, and whether anything was written.
     bool expired() const { return expired_; }
     bool wrote() const { return wrote_; }
@@ -51,7 +58,8 @@ private:
     SSL* ssl_;
     Pace pace_;
     Clock::time_point start_;
-    size_t received_ = 0;
+    std::atomic<size_t> received_{0};
+    mutable std::atomic<bool> awaiting_{false};
     double readSeconds_;
     double writeSeconds_;
     mutable bool expired_ = false;

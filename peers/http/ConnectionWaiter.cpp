@@ -41,7 +41,8 @@ void ConnectionWaiter::wake() {
 bool ConnectionWaiter::awaitHead(int sock, Clock::time_point deadline, Ready ready) {
     {
         std::lock_guard lock(mutex_);
-        if (stopped_ || waiting_ >= kMaxWaiting) return false;
+        if (stopped_) return false;
+        if (waiting_ >= kMaxWaiting) dropOldest();
         Held held;
         held.until = deadline;
         held.ready = std::move(ready);
@@ -50,6 +51,16 @@ bool ConnectionWaiter::awaitHead(int sock, Clock::time_point deadline, Ready rea
     }
     wake();
     return true;
+}
+
+void ConnectionWaiter::dropOldest() {
+    auto oldest = held_.end();
+    for (auto it = held_.begin(); it != held_.end(); ++it)
+        if (!it->second.lingering && (oldest == held_.end() || it->second.until < oldest->second.until)) oldest = it;
+    if (oldest == held_.end()) return;
+    ::close(oldest->first);
+    held_.erase(oldest);
+    --waiting_;
 }
 
 void ConnectionWaiter::linger(int sock) {

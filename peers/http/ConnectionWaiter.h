@@ -30,7 +30,8 @@ public:
 
     // Waits for the head (a blank line; or kMaxHeadBytes without one, for the server library to
     // refuse), then `ready`. Past `deadline` the client is sent the time-out reply and lingered.
-    // A client that closes first is closed. False when stopped or full: the caller closes.
+    // A client that closes first is closed. With kMaxWaiting waiting, the one waiting longest is
+    // closed to make room. False when stopped: the caller closes.
     bool awaitHead(int sock, Clock::time_point deadline, Ready ready);
     // Reads and drops what still comes, for the linger time at most, then closes; closes at once
     // once stopped.
@@ -51,6 +52,8 @@ private:
     // Under mutex_: what a readable socket sent; true when it leaves the list.
     bool take(int sock, Held& held, std::function<void()>& after);
     void startLinger(int sock, Held& held);
+    // Under mutex_: closes the connection that has waited longest for its head.
+    void dropOldest();
 
     const double lingerSeconds_;
     const std::string timedOutReply_;

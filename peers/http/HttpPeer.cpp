@@ -7,14 +7,9 @@
 #include "peers/http/BoundedTlsServer.h"
 #include "peers/http/PeerConnections.h"
 #include "peers/http/PeerStore.h"
-#include "peers/http/PeerWorkers.h"
 #include "peers/http/RequestText.h"
 
 #include <zlib.h>
-
-#if defined(__GLIBC__)
-#include <malloc.h>
-#endif
 
 #include <algorithm>
 #include <chrono>
@@ -72,7 +67,15 @@ std::string gzipBytes(const std::string& input) {
 constexpr const char* kTooLarge = "request body too large";
 constexpr const char* kBusy = "too many request bodies at once";
 constexpr const char* kNotKept = "the local peers' store could not keep this change";
+constexpr const char* kNotServed = "method not served";
 constexpr int kListenBacklog = 1024;
+
+// The server library's task queue, running each accepted connection's job on its own thread.
+class HandOver : public httplib::TaskQueue {
+public:
+    void enqueue(std::function<void()> job) override { job(); }
+    void shutdown() override {}
+};
 
 // The declared body length; nothing when there is none. A length that is no number reads as
 // larger than any limit.
@@ -82,6 +85,21 @@ std::optional<uint64_t> declaredLength(const httplib::Request& req) {
     if (text.empty() || text.size() > 19 || text.find_first_not_of("0123456789") != std::string::npos)
         return UINT64_MAX;
     return std::stoull(text);
+}
+
+// The methods the peer routes, and those of them whose bodies come through its readers.
+bool routedMethod(const std::string& method) {
+    return method == "GET" || method == "HEAD" || method == "OPTIONS" || method == "POST" || method == "PUT" ||
+           method == "DELETE" || method == "PATCH";
+}
+
+bool readsBody(const std::string& method) {
+    return method == "POST" || method == "PUT" || method == "DELETE" || method == "PATCH";
+}
+
+bool carriesBody(const httplib::Request& req) {
+    const auto declared = declaredLength(req);
+    return (declared && *declared > 0) || req.has_header("Transfer-Encoding");
 }
 
 }  // namespace
@@ -108,35 +126,8 @@ struct HttpPeer::State {
     uint64_t releaseGeneration = 0;
     bool stopping = false;
 
-    // The bytes of the bodies held now, against options.bodyBudgetBytes.
-    mutable std::mutex budgetMutex;
-    size_t bodyBytes = 0;
-    size_t bodyPeak = 0;
-
-    bool reserveBody(size_t bytes) {
-        std::lock_guard lock(budgetMutex);
-        if (bytes > options.bodyBudgetBytes - bodyBytes) return false;
-        bodyBytes += bytes;
-        bodyPeak = std::max(bodyPeak, bodyBytes);
-        return true;
-    }
-
-    void releaseBody(size_t bytes) {
-        bool idle = false;
-        {
-            std::lock_guard lock(budgetMutex);
-            bodyBytes -= bytes;
-            idle = bodyBytes == 0;
-        }
-#if defined(__GLIBC__)
-        // Freed bodies otherwise stay with the allocator's arenas, one per thread that held them.
-        if (idle && bytes >= kTrimAfterBytes) malloc_trim(0);
-#else
-        (void)idle;
-#endif
-    }
-
-    static constexpr size_t kTrimAfterBytes = 1024 * 1024;
+    // What the bodies being read or served hold, shared with other peers or this peer's own.
+    std::shared_ptr<BodyBudget> budget;
 
     static size_t sizeOf(const HttpExchange& exchange) {
         size_t size = exchange.target.size() + exchange.body.size();
@@ -176,46 +167,42 @@ struct HttpPeer::State {
     // else as soon as what came passes it.
     void serveReading(const httplib::Request& req, httplib::Response& res, const httplib::ContentReader& reader) {
         const size_t limit = options.maxRequestBytes;
-        if (auto declared = declaredLength(req); declared && *declared > limit) {
+        const auto declared = declaredLength(req);
+        if (declared && *declared > limit) {
             res.status = 413;
             res.set_content(kTooLarge, "text/plain");
             return;
         }
-        // The budget holds what a declared length asks for, else what has come.
+        // The budget grants the body its room as its bytes arrive.
         size_t held = 0;
         struct Release {
-            State& state;
+            BodyBudget& budget;
             size_t& held;
-            ~Release() { state.releaseBody(held); }
-        } release{*this, held};
-        const auto declared = declaredLength(req);
-        if (declared && *declared > 0) {
-            if (!reserveBody(static_cast<size_t>(*declared))) {
-                res.status = 503;
-                res.set_content(kBusy, "text/plain");
-                return;
-            }
-            held = static_cast<size_t>(*declared);
-        }
+            ~Release() { budget.give(held); }
+        } release{*budget, held};
         std::string body;
         std::vector<HttpFormPart> parts;
-        size_t received = 0;
         bool over = false;
         bool busy = false;
         auto take = [&](size_t length) {
-            received += length;
-            over = received > limit;
+            over = held + length > limit;
             if (over) return false;
-            if (received > held) {
-                if (!reserveBody(received - held)) {
-                    busy = true;
-                    return false;
-                }
-                held = received;
+            if (!budget->take(length)) {
+                busy = true;
+                return false;
             }
+            held += length;
             return true;
         };
-        if (declared && !req.is_multipart_form_data()) body.reserve(held);
+        // Grows towards the declared length, never past it, so memory follows what has come.
+        auto append = [&](std::string& to, const char* data, size_t length) {
+            if (to.size() + length > to.capacity()) {
+                size_t room = std::max(to.capacity() * 2, to.size() + length);
+                if (declared && *declared >= to.size() + length) room = std::min<size_t>(room, *declared);
+                to.reserve(room);
+            }
+            to.append(data, length);
+        };
         bool read = false;
         if (req.is_multipart_form_data()) {
             read = reader(
@@ -225,13 +212,13 @@ struct HttpPeer::State {
                 },
                 [&](const char* data, size_t length) {
                     if (!take(length)) return false;
-                    if (!parts.empty()) parts.back().content.append(data, length);
+                    if (!parts.empty()) append(parts.back().content, data, length);
                     return true;
                 });
         } else {
             read = reader([&](const char* data, size_t length) {
                 if (!take(length)) return false;
-                body.append(data, length);
+                append(body, data, length);
                 return true;
             });
         }
@@ -345,7 +332,11 @@ struct HttpPeer::State {
 
 HttpPeer::HttpPeer() : HttpPeer(Options{}) {}
 
-HttpPeer::HttpPeer(Options options) : state_(std::make_shared<State>()) { state_->options = std::move(options); }
+HttpPeer::HttpPeer(Options options) : state_(std::make_shared<State>()) {
+    state_->options = std::move(options);
+    state_->budget = state_->options.budget ? state_->options.budget
+                                            : std::make_shared<BodyBudget>(state_->options.bodyBudgetBytes);
+}
 
 HttpPeer::~HttpPeer() { stop(); }
 
@@ -357,6 +348,7 @@ int HttpPeer::start(int port) {
     limits.headSeconds = options.headSeconds;
     limits.bodyGraceSeconds = options.bodyGraceSeconds;
     limits.minBytesPerSecond = options.minBytesPerSecond;
+    limits.maxWorkers = options.maxWorkers;
     auto connections = std::make_shared<PeerConnections>(limits);
     std::unique_ptr<httplib::Server> server;
     if (options.tls) {
@@ -366,11 +358,9 @@ int HttpPeer::start(int port) {
     } else {
         server = std::make_unique<BoundedServer>(connections);
     }
-    server->new_task_queue = [connections, workers = options.maxWorkers] {
-        auto* queue = new PeerWorkers(workers);
-        connections->setDispatch([queue](std::function<void()> job) { queue->enqueue(std::move(job)); });
-        return queue;
-    };
+    // Handing an accepted connection on takes no wait: PeerConnections gives it a worker once
+    // its head has come (at once over TLS).
+    server->new_task_queue = [] { return new HandOver; };
     server->set_payload_max_length(options.maxRequestBytes);
     // A client that waits before sending its body hears at once that it is too large.
     server->set_expect_100_continue_handler([limit = options.maxRequestBytes](const httplib::Request& req,
@@ -381,6 +371,20 @@ int HttpPeer::start(int port) {
             return 413;
         }
         return 100;
+    });
+    // What the library would read whole, outside the budget, is refused before its body.
+    server->set_pre_routing_handler([](const httplib::Request& req, httplib::Response& res) {
+        if (!routedMethod(req.method)) {
+            res.status = 501;
+            res.set_content(kNotServed, "text/plain");
+            return httplib::Server::HandlerResponse::Handled;
+        }
+        if (!readsBody(req.method) && carriesBody(req)) {
+            res.status = 413;
+            res.set_content(kTooLarge, "text/plain");
+            return httplib::Server::HandlerResponse::Handled;
+        }
+        return httplib::Server::HandlerResponse::Unhandled;
     });
     std::weak_ptr<State> weak = state_;
     auto handler = [weak](const httplib::Request& req, httplib::Response& res) {
@@ -544,15 +548,9 @@ void HttpPeer::delayPath(const std::string& path, double seconds) {
     else state_->pathDelays.erase(path);
 }
 
-size_t HttpPeer::bodyBytesHeld() const {
-    std::lock_guard lock(state_->budgetMutex);
-    return state_->bodyBytes;
-}
+size_t HttpPeer::bodyBytesHeld() const { return state_->budget->held(); }
 
-size_t HttpPeer::bodyBytesPeak() const {
-    std::lock_guard lock(state_->budgetMutex);
-    return state_->bodyPeak;
-}
+size_t HttpPeer::bodyBytesPeak() const { return state_->budget->peak(); }
 
 std::vector<HttpExchange> HttpPeer::requests() const {
     std::lock_guard lock(state_->mutex);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "peers/common/BodyBudget.h"
 #include "peers/http/HttpExchange.h"
 
 #include <cstddef>
@@ -16,12 +17,15 @@ namespace peer {
 // recordedRequests at most, within recordedBytes.
 // What any local program sends is bounded: a request body over maxRequestBytes is answered 413
 // (before it is read when its length is declared, else as soon as it passes the limit), and one
-// that would take the bodies held at once past bodyBudgetBytes 503; a head must arrive within
+// whose bytes would take the bodies held at once past the budget 503 (room is counted as bytes
+// arrive); a method no route takes is answered 501, and a body on GET, HEAD or OPTIONS 413, both
+// before the body is read; a head must arrive within
 // headSeconds and is awaited without a worker; a body must keep coming at minBytesPerSecond once
 // bodyGraceSeconds have passed, and the whole request within requestSeconds: a head still
 // arriving then is answered 408, a body still arriving 400 (it ends short of its length), and the
 // connection is closed; each connection being read or answered has a worker of its own, up to
-// maxWorkers.
+// maxWorkers. When every worker is busy and a connection is ready, the one waiting on its client
+// that has sent the least for its time is cut to make room (see PeerConnections).
 // A handler during which the peers' store (PeerStore) refused a write or removal is answered 500:
 // a change not kept never reaches the app as done.
 // Runs on threads of its own; every member is safe to call from any thread.
@@ -36,8 +40,10 @@ public:
         std::string host = "127.0.0.1";
         // Well above the largest body the app sends (a 30-second voice of about 5.3 MB).
         size_t maxRequestBytes = 16 * 1024 * 1024;
-        // What the bodies being read or served at once may hold together.
-        size_t bodyBudgetBytes = 64 * 1024 * 1024;
+        // What the bodies being read or served at once may hold together; `budget`, when given,
+        // is shared with other peers and takes its place.
+        size_t bodyBudgetBytes = BodyBudget::kDefaultBytes;
+        std::shared_ptr<BodyBudget> budget;
         double requestSeconds = 30;
         double headSeconds = 5;
         double bodyGraceSeconds = 2;
@@ -48,7 +54,8 @@ public:
         // where. One-shot replies are sent as queued.
         bool textOnly = false;
         size_t recordedRequests = 4096;
-        size_t recordedBytes = 64 * 1024 * 1024;
+        // One body of the largest size fits; a burst leaves no more than this held.
+        size_t recordedBytes = 24 * 1024 * 1024;
     };
 
     HttpPeer();
@@ -98,7 +105,8 @@ public:
     // own delay; 0 ends it.
     void delayPath(const std::string& path, double seconds);
 
-    // The bytes of request bodies held now, and the most held at once since start.
+    // The bytes of request bodies held now, and the most held at once since start (in the
+    // whole budget, when it is shared).
     size_t bodyBytesHeld() const;
     size_t bodyBytesPeak() const;
 

@@ -24,48 +24,68 @@ BoundedStream::Clock::time_point after(double seconds) {
 
 }  // namespace
 
-PeerConnections::PeerConnections(Limits limits) : limits_(limits), waiter_(limits.lingerSeconds, kTimedOut) {}
+PeerConnections::PeerConnections(Limits limits)
+    : limits_(limits), waiter_(limits.lingerSeconds, kTimedOut), workers_(limits.maxWorkers) {}
 
-PeerConnections::~PeerConnections() { waiter_.stop(); }
-
-void PeerConnections::setDispatch(Dispatch dispatch) {
-    std::lock_guard lock(mutex_);
-    dispatch_ = std::move(dispatch);
-}
+PeerConnections::~PeerConnections() { closeAll(); }
 
 void PeerConnections::serve(int sock, SSL_CTX* tls, const std::function<void(httplib::Stream&)>& process) {
     if (tls) {
-        serveNow(sock, tls, process, {});
+        dispatch(sock, [this, sock, tls, process] { serveNow(sock, tls, process, {}); });
         return;
     }
     const auto deadline = after(std::min(limits_.headSeconds, limits_.requestSeconds));
     const bool waiting = waiter_.awaitHead(sock, deadline, [this, process](int ready, std::string head) {
-        Dispatch dispatch;
-        {
-            std::lock_guard lock(mutex_);
-            if (!closing_) dispatch = dispatch_;
-        }
-        if (!dispatch) {
-            ::close(ready);
-            return;
-        }
-        dispatch([this, ready, process, head = std::move(head)]() mutable {
+        dispatch(ready, [this, ready, process, head = std::move(head)]() mutable {
             serveNow(ready, nullptr, process, std::move(head));
         });
     });
     if (!waiting) ::close(sock);
 }
 
-void PeerConnections::serveNow(int sock, SSL_CTX* tls, const std::function<void(httplib::Stream&)>& process,
-                               std::string head) {
+void PeerConnections::dispatch(int sock, std::function<void()> job) {
     {
         std::lock_guard lock(mutex_);
         if (closing_) {
             ::close(sock);
             return;
         }
-        open_.insert(sock);
     }
+    workers_.enqueue(std::move(job));
+    const size_t waitingJobs = workers_.backlog();
+    if (waitingJobs == 0) return;
+    std::lock_guard lock(mutex_);
+    makeRoom(waitingJobs);
+}
+
+void PeerConnections::makeRoom(size_t waitingJobs) {
+    const auto now = BoundedStream::Clock::now();
+    while (cutting_ < waitingJobs) {
+        // Bytes a second since its worker took it, counted over a second at least, so a
+        // connection just taken is not judged by its first instant; the oldest of equals.
+        Served* slowest = nullptr;
+        int slowestSock = -1;
+        double slowestRate = 0;
+        for (auto& [sock, served] : open_) {
+            if (served.cut || !served.stream->awaitingBytes()) continue;
+            const double seconds = std::max(1.0, std::chrono::duration<double>(now - served.stream->started()).count());
+            const double rate = static_cast<double>(served.stream->received()) / seconds;
+            if (!slowest || rate < slowestRate ||
+                (rate == slowestRate && served.stream->started() < slowest->stream->started())) {
+                slowest = &served;
+                slowestSock = sock;
+                slowestRate = rate;
+            }
+        }
+        if (!slowest) return;
+        slowest->cut = true;
+        ++cutting_;
+        ::shutdown(slowestSock, SHUT_RD);
+    }
+}
+
+void PeerConnections::serveNow(int sock, SSL_CTX* tls, const std::function<void(httplib::Stream&)>& process,
+                               std::string head) {
     BoundedStream::Pace pace;
     pace.deadline = after(limits_.requestSeconds);
     pace.graceSeconds = limits_.bodyGraceSeconds;
@@ -80,18 +100,25 @@ void PeerConnections::serveNow(int sock, SSL_CTX* tls, const std::function<void(
     }
     if (!tls || ssl) {
         BoundedStream stream(sock, ssl, pace, limits_.readSeconds, limits_.writeSeconds, std::move(head));
-        if (stream.handshake()) {
+        bool open = false;
+        {
+            std::lock_guard lock(mutex_);
+            if (!closing_) open_[sock].stream = &stream;
+            open = !closing_;
+        }
+        if (open && stream.handshake()) {
             process(stream);
             // A request that ran out of time before any answer is told so.
             if (stream.expired() && !stream.wrote()) stream.write(kTimedOut, std::char_traits<char>::length(kTimedOut));
         }
-        if (ssl) SSL_shutdown(ssl);
+        if (ssl && open) SSL_shutdown(ssl);
+        std::lock_guard lock(mutex_);
+        if (auto it = open_.find(sock); it != open_.end()) {
+            if (it->second.cut) --cutting_;
+            open_.erase(it);
+        }
     }
     if (ssl) SSL_free(ssl);
-    {
-        std::lock_guard lock(mutex_);
-        open_.erase(sock);
-    }
     waiter_.linger(sock);
 }
 
@@ -99,10 +126,10 @@ void PeerConnections::closeAll() {
     {
         std::lock_guard lock(mutex_);
         closing_ = true;
-        dispatch_ = nullptr;
-        for (const int sock : open_) ::shutdown(sock, SHUT_RDWR);
+        for (const auto& [sock, served] : open_) ::shutdown(sock, SHUT_RDWR);
     }
     waiter_.stop();
+    workers_.shutdown();
 }
 
 }  // namespace peer

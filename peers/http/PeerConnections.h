@@ -1,24 +1,30 @@
 #pragma once
 
 #include "peers/http/ConnectionWaiter.h"
+#include "peers/http/PeerWorkers.h"
 
 #include <httplib.h>
 
 #include <functional>
+#include <map>
 #include <memory>
 #include <mutex>
-#include <set>
 #include <string>
 
 namespace peer {
+
+class BoundedStream;
 
 // The connections a local peer's server is serving. A plain connection waits for its request's
 // head without a worker (ConnectionWaiter), within headSeconds; a worker then reads the body,
 // which must keep coming at minBytesPerSecond after a grace of bodyGraceSeconds (see
 // BoundedStream), and the whole request within requestSeconds. Over TLS the handshake and the head
-// are read by the worker, under the same rate. Each connection is answered and closed without
-// losing the answer to a client still sending (the rest it sends is read and dropped by the waiter,
-// for a short while); stop ends every open connection at once. Thread-safe.
+// are read by the worker, under the same rate. Each connection has a worker of its own, up to
+// maxWorkers; when a connection is ready and none is free, the connection that waits on its
+// client and has sent the least for its time is cut (its read ends), so idle and slow clients
+// make way for a request that has come. Each connection is answered and closed without losing the
+// answer to a client still sending (the rest it sends is read and dropped by the waiter, for a
+// short while); stop ends every open connection at once. Thread-safe.
 class PeerConnections {
 public:
     struct Limits {
@@ -29,29 +35,36 @@ public:
         double readSeconds = 5;      // each wait for more of it
         double writeSeconds = 5;     // each wait to write the answer
         double lingerSeconds = 2;    // reading and dropping what still comes after the answer
+        size_t maxWorkers = 128;
     };
-    using Dispatch = std::function<void(std::function<void()> job)>;
 
     explicit PeerConnections(Limits limits);
     ~PeerConnections();
 
-    // Where work goes once a head has come: the server's workers.
-    void setDispatch(Dispatch dispatch);
     // Serves the accepted socket (over TLS with `tls`) and closes it: `process` reads and answers
-    // one request from the stream. A plain connection is served later, on a worker of the dispatch.
+    // one request from the stream, on a worker. Returns at once.
     void serve(int sock, SSL_CTX* tls, const std::function<void(httplib::Stream&)>& process);
-    // Ends every open connection and every later one (the server is stopping); nothing is
-    // dispatched after it.
+    // Ends every open connection and every later one (the server is stopping), and the workers;
+    // nothing is served after it.
     void closeAll();
 
 private:
+    struct Served {
+        const BoundedStream* stream = nullptr;
+        bool cut = false;
+    };
+
+    void dispatch(int sock, std::function<void()> job);
+    // Under mutex_: cuts the slowest waiting connections while ready ones wait for a worker.
+    void makeRoom(size_t waitingJobs);
     void serveNow(int sock, SSL_CTX* tls, const std::function<void(httplib::Stream&)>& process, std::string head);
 
     const Limits limits_;
     ConnectionWaiter waiter_;
+    PeerWorkers workers_;
     std::mutex mutex_;
-    Dispatch dispatch_;
-    std::set<int> open_;
+    std::map<int, Served> open_;
+    size_t cutting_ = 0;  // connections cut whose workers are not yet free
     bool closing_ = false;
 };
 

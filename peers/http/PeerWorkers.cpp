@@ -13,6 +13,11 @@ void PeerWorkers::enqueue(std::function<void()> job) {
     ready_.notify_one();
 }
 
+size_t PeerWorkers::backlog() {
+    std::lock_guard lock(mutex_);
+    return jobs_.size() > idle_ ? jobs_.size() - idle_ : 0;
+}
+
 void PeerWorkers::shutdown() {
     std::vector<std::thread> threads;
     {

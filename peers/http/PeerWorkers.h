@@ -22,6 +22,8 @@ public:
 
     void enqueue(std::function<void()> job) override;
     void shutdown() override;
+    // The jobs no worker is free to take now.
+    size_t backlog();
 
 private:
     void work();

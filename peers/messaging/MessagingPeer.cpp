@@ -129,6 +129,8 @@ struct MessagingPeer::State {
     std::deque<std::function<void()>> tasks;  // guarded by mutex
     std::vector<Connection> connections;      // peer thread only
     std::chrono::steady_clock::time_point acceptPausedUntil{};  // peer thread only
+    // Holds the bytes of the connections' `in`.
+    std::shared_ptr<BodyBudget> budget;
 
     void record(ReceivedPacket p) {
         {
@@ -211,7 +213,10 @@ struct MessagingPeer::State {
             }
             for (int fd : closed) close(fd);
         }
-        for (auto& c : connections) ::close(c.fd);
+        for (auto& c : connections) {
+            ::close(c.fd);
+            budget->give(c.in.size());
+        }
         connections.clear();
     }
 
@@ -251,6 +256,7 @@ struct MessagingPeer::State {
         for (auto it = connections.begin(); it != connections.end(); ++it) {
             if (it->fd != fd) continue;
             ::close(it->fd);
+            budget->give(it->in.size());
             int port = it->remotePort;
             connections.erase(it);
             {
@@ -273,6 +279,7 @@ struct MessagingPeer::State {
         for (;;) {
             ssize_t n = ::recv(c.fd, chunk, sizeof chunk, 0);
             if (n > 0) {
+                if (!budget->take(static_cast<size_t>(n))) return false;
                 c.in.append(chunk, static_cast<size_t>(n));
                 // Packets are taken out as they complete, so the buffer never holds more than
                 // one packet the framing would take.
@@ -309,6 +316,9 @@ struct MessagingPeer::State {
             record(std::move(p));
         }
         c.in.erase(0, pos);
+        budget->give(pos);
+        // A large packet's room goes back once it is taken out.
+        if (c.in.empty() && c.in.capacity() > kHeaderLength + 64 * 1024) std::string().swap(c.in);
         return c.in.size() <= kMaxBuffered;
     }
 
@@ -523,7 +533,9 @@ struct MessagingPeer::State {
     }
 };
 
-MessagingPeer::MessagingPeer() : state_(std::make_shared<State>()) {}
+MessagingPeer::MessagingPeer(std::shared_ptr<BodyBudget> budget) : state_(std::make_shared<State>()) {
+    state_->budget = budget ? std::move(budget) : std::make_shared<BodyBudget>();
+}
 
 MessagingPeer::~MessagingPeer() { stop(); }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "peers/common/BodyBudget.h"
 #include "wire/im_base.pb.h"
 #include "wire/msg.pb.h"
 #include "wire/user.pb.h"
@@ -64,7 +65,9 @@ public:
     static constexpr size_t kMaxRecordedPackets = 65536;
     static constexpr size_t kMaxRecordedBytes = 64 * 1024 * 1024;
 
-    MessagingPeer();
+    // What connections hold of packets not yet whole counts against `budget` (shared with other
+    // peers, or one of the peer's own); a connection whose bytes find no room is cut.
+    explicit MessagingPeer(std::shared_ptr<BodyBudget> budget = nullptr);
     ~MessagingPeer();
     MessagingPeer(const MessagingPeer&) = delete;
     MessagingPeer& operator=(const MessagingPeer&) = delete;

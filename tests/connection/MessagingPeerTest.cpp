@@ -18,6 +18,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
@@ -111,6 +112,34 @@ TEST(MessagingPeerTest, ConnectionAnnouncingMoreThanTheFramingTakesIsCut) {
     ASSERT_TRUE(client.connected());
     ASSERT_TRUE(client.send(headerFor(static_cast<uint32_t>(peer::MessagingPeer::kMaxBodyLength) + 1) + "partial"));
     EXPECT_TRUE(client.closedByPeer());
+}
+
+// Packets not yet whole hold room in the budget the peers share: a connection whose bytes find
+// none is cut, and the room comes back as packets are taken out or their connections close.
+TEST(MessagingPeerTest, PartPacketsCountAgainstTheSharedBodyBudget) {
+    auto budget = std::make_shared<peer::BodyBudget>(256 * 1024);
+    peer::MessagingPeer peer(budget);
+    ASSERT_GT(peer.start(), 0);
+    const auto announced = static_cast<uint32_t>(peer::MessagingPeer::kMaxBodyLength);
+    auto first = std::make_unique<Client>(peer.port());
+    ASSERT_TRUE(first->connected());
+    ASSERT_TRUE(first->send(headerFor(announced) + std::string(200 * 1024, 'a')));
+    ASSERT_TRUE(peer.waitUntil([&] { return budget->held() == 48 + 200 * 1024; }));
+
+    Client second(peer.port());
+    ASSERT_TRUE(second.connected());
+    ASSERT_TRUE(peer.waitUntil([&] { return peer.openConnections() == 2; }));
+    second.send(headerFor(announced) + std::string(100 * 1024, 'b'));
+    EXPECT_TRUE(peer.waitUntil([&] { return peer.openConnections() == 1; }));
+    EXPECT_EQ(budget->held(), 48u + 200 * 1024);
+
+    first.reset();
+    EXPECT_TRUE(peer.waitUntil([&] { return budget->held() == 0; }));
+    Client third(peer.port());
+    ASSERT_TRUE(third.connected());
+    ASSERT_TRUE(third.send(request("mark", "after", 1, std::string(100 * 1024, 'c'))));
+    EXPECT_TRUE(peer.waitUntil([&] { return !peer.packetsOf("mark", "after").empty(); }));
+    EXPECT_EQ(budget->held(), 0u);
 }
 
 TEST(MessagingPeerTest, RunningOutOfDescriptorsDoesNotMakeThePeerSpin) {

@@ -19,6 +19,8 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstdio>
+#include <cstdlib>
+#include <memory>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -149,6 +151,110 @@ TEST(HttpPeerLimits, TwoHundredUploadsAtOnceStayWithinTheBodyBudget) {
     EXPECT_GT(server.bodyBytesPeak(), 0u);
     EXPECT_LE(server.bodyBytesPeak(), options.bodyBudgetBytes);
     EXPECT_EQ(server.bodyBytesHeld(), 0u);
+}
+
+// Four connections declare bodies of the largest size and send them at 20 KiB a second: the budget
+// holds what has come, not what they declare, so a login beside them is served at once.
+TEST(HttpPeerLimits, SlowLargeDeclarationsLeaveRoomForALogin) {
+    peer::HttpPeer::Options options;
+    options.requestSeconds = 600;  // they last as long as the test
+    peer::HttpPeer server(options);
+    const int port = server.start();
+    ASSERT_GT(port, 0);
+    server.on("POST", "/login", peer::HttpReply::json(R"({"status":0})"));
+    server.on("POST", "/upload", peer::HttpReply::text("ok"));
+    std::vector<std::unique_ptr<RawConnection>> slow;
+    std::vector<RawConnection*> raw;
+    for (int i = 0; i < 4; ++i) {
+        slow.push_back(std::make_unique<RawConnection>(port));
+        ASSERT_TRUE(slow.back()->connected());
+        ASSERT_TRUE(slow.back()->send("POST /upload HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Length: " +
+                                      std::to_string(options.maxRequestBytes) + "\r\n\r\n"));
+        raw.push_back(slow.back().get());
+    }
+    Drip drip(raw, 0.05, "", 1024);
+    const auto until = Clock::now() + std::chrono::duration<double>(fd::scaledTimeout(5));
+    while (server.bodyBytesHeld() < 4 * 1024 && Clock::now() < until)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    ASSERT_GE(server.bodyBytesHeld(), 4 * 1024u);
+
+    httplib::Client client("127.0.0.1", port);
+    const auto start = Clock::now();
+    auto reply = client.Post("/login", "account=demo&password=demo1234", "application/x-www-form-urlencoded");
+    ASSERT_TRUE(reply) << httplib::to_string(reply.error());
+    EXPECT_EQ(reply->status, 200) << reply->body;
+    EXPECT_LT(secondsSince(start), fd::scaledTimeout(5));
+    EXPECT_LT(server.bodyBytesHeld(), options.bodyBudgetBytes / 4);
+}
+
+// 200 requests at once, each with a body of the largest size, of every kind the peers are sent:
+// to a method no route takes and on GET (refused before the body is read), and to a route of the
+// HTTPS peer (read within the budget). The process grows by far less than 300 MB, and once they
+// are answered it holds less than 50 MB more than before.
+TEST(HttpPeerLimits, TwoHundredBodiesOfEveryKindLeaveLittleBehind) {
+    auto certs = peer::TestCertificates::create(
+        TestFolder::untilExit("peer_http_bursts_" + std::to_string(::getpid())).string());
+    ASSERT_TRUE(certs);
+    const size_t size = peer::HttpPeer::Options().maxRequestBytes - 1024;
+    const std::string body(size, 'u');
+    const struct {
+        const char* method;
+        bool tls;
+        int status;  // of every request answered
+    } bursts[] = {{"PRI", false, 501}, {"GET", false, 413}, {"POST", true, 200}};
+    for (const auto& burst : bursts) {
+        peer::HttpPeer server(burst.tls ? certs->tlsOptions() : peer::HttpPeer::Options());
+        const int port = server.start();
+        ASSERT_GT(port, 0);
+        server.on("*", "/upload", peer::HttpReply::text("ok"));
+        std::atomic<int> answered{0};
+        std::atomic<int> wrong{0};
+        const size_t idle = liveHeapBytes();
+        LiveHeapPeak peak;
+        std::vector<std::thread> senders;
+        for (int i = 0; i < 200; ++i)
+            senders.emplace_back([&] {
+                int status = 0;
+                if (burst.tls) {
+                    httplib::SSLClient client("localhost", port);
+                    client.set_ca_cert_path(certs->caFile.c_str());
+                    client.enable_server_certificate_verification(true);
+                    client.set_read_timeout(static_cast<time_t>(fd::scaledTimeout(30)));
+                    auto reply = client.Post(
+                        "/upload", body.size(),
+                        [&](size_t offset, size_t length, httplib::DataSink& sink) {
+                            return sink.write(body.data() + offset, std::min<size_t>(length, 64 * 1024));
+                        },
+                        "application/octet-stream");
+                    if (reply) status = reply->status;
+                } else {
+                    RawConnection raw(port);
+                    if (!raw.connected() || !raw.send(std::string(burst.method) + " /upload HTTP/1.1\r\nHost: 127.0.0.1\r\n"
+                                                      "Content-Length: " + std::to_string(body.size()) + "\r\n\r\n"))
+                        return;
+                    // A refused body may find the connection closed before it is out.
+                    raw.send(body.data(), body.size());
+                    const std::string reply = raw.readUntilClosed(fd::scaledTimeout(30));
+                    if (reply.size() > 12) status = std::atoi(reply.substr(9, 3).c_str());
+                }
+                // Cut off, over the budget, or (a body being read) cut to make way for the others.
+                if (status == 0 || status == 503 || status == 408 || (status == 400 && burst.status == 200)) return;
+                ++answered;
+                if (status != burst.status) ++wrong;
+            });
+        for (auto& sender : senders) sender.join();
+        const size_t most = peak.stop();
+        EXPECT_LT(most > idle ? most - idle : 0, size_t(300) * 1024 * 1024) << burst.method;
+        // A refusal is seen; bodies read may all be cut or turned away on a loaded machine, yet
+        // some of their bytes came.
+        if (burst.status == 200) EXPECT_GT(server.bodyBytesPeak(), 0u) << burst.method;
+        else EXPECT_GT(answered.load(), 0) << burst.method;
+        EXPECT_EQ(wrong.load(), 0) << burst.method;
+        EXPECT_EQ(server.bodyBytesHeld(), 0u) << burst.method;
+        const size_t after = liveHeapBytes();
+        EXPECT_LT(after > idle ? after - idle : 0, size_t(50) * 1024 * 1024) << burst.method;
+        if (!burst.tls) EXPECT_TRUE(server.requestsTo("/upload").empty()) << burst.method;
+    }
 }
 
 // A head must come within headSeconds, and a body keep a least rate once its grace has passed,

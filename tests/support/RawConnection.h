@@ -62,19 +62,19 @@ private:
     bool connected_ = false;
 };
 
-// Sends one byte of `text` (then "x" for ever) to each connection every `interval` seconds until
-// destroyed.
+// Sends `perTurn` bytes of `text` (then "x" for ever) to each connection every `interval` seconds
+// until destroyed.
 class Drip {
 public:
     Drip(std::vector<RawConnection*> connections, double interval,
-         std::string text = "POST /upload HTTP/1.1\r\nHost: 127.0.0.1\r\nX-Slow: ")
-        : thread_([this, connections, interval, text] {
+         std::string text = "POST /upload HTTP/1.1\r\nHost: 127.0.0.1\r\nX-Slow: ", size_t perTurn = 1)
+        : thread_([this, connections, interval, text, perTurn] {
               size_t at = 0;
               std::unique_lock lock(mutex_);
               while (!stop_) {
-                  for (auto* connection : connections)
-                      connection->send(std::string(1, at < text.size() ? text[at] : 'x'));
-                  ++at;
+                  std::string turn;
+                  for (size_t i = 0; i < perTurn; ++i, ++at) turn += at < text.size() ? text[at] : 'x';
+                  for (auto* connection : connections) connection->send(turn);
                   stopped_.wait_for(lock, std::chrono::duration<double>(interval), [this] { return stop_; });
               }
           }) {}
