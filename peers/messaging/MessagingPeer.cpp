@@ -46,6 +46,8 @@ constexpr int kHeaderLength = 48;
 constexpr uint32_t kMagic = 0x20110708;
 // What one connection may hold unread: a header and the longest body the framing takes.
 constexpr size_t kMaxBuffered = kHeaderLength + static_cast<size_t>(MessagingPeer::kMaxBodyLength);
+// The packets a connection may send while its login is checked.
+constexpr size_t kMostHeldPackets = 1024;
 // A user query is answered for this many users and fields at most, whatever it asks.
 constexpr int kMaxQueryUsers = 200;
 constexpr int kMaxQueryFields = 64;
@@ -85,6 +87,10 @@ struct MessagingPeer::State {
         std::string in;
         std::string out;
         uint64_t uid = 0;  // the account its login was answered as
+        // While its login is checked, what comes after waits, in order.
+        bool awaitingLogin = false;
+        std::deque<ReceivedPacket> held;
+        size_t heldBytes = 0;
     };
 
     mutable std::mutex mutex;
@@ -129,6 +135,37 @@ struct MessagingPeer::State {
     std::deque<std::function<void()>> tasks;  // guarded by mutex
     std::vector<Connection> connections;      // peer thread only
     std::chrono::steady_clock::time_point acceptPausedUntil{};  // peer thread only
+
+    // The login checks (a password's digest takes a while) run on a thread of their own, so the
+    // peer's thread goes on serving the other connections meanwhile.
+    std::thread checker;
+    std::mutex checkMutex;
+    std::condition_variable checkReady;
+    std::deque<std::function<void()>> checkJobs;  // guarded by checkMutex
+    bool checking = false;                        // guarded by checkMutex
+
+    void check(std::function<void()> job) {
+        {
+            std::lock_guard lock(checkMutex);
+            if (!checking) return;
+            checkJobs.push_back(std::move(job));
+        }
+        checkReady.notify_one();
+    }
+
+    void runChecks() {
+        for (;;) {
+            std::function<void()> job;
+            {
+                std::unique_lock lock(checkMutex);
+                checkReady.wait(lock, [this] { return !checking || !checkJobs.empty(); });
+                if (!checking) return;
+                job = std::move(checkJobs.front());
+                checkJobs.pop_front();
+            }
+            job();
+        }
+    }
 
     void record(ReceivedPacket p) {
         {
@@ -305,6 +342,13 @@ struct MessagingPeer::State {
             p.body.assign(h + kHeaderLength, static_cast<size_t>(length));
             p.envelopeComplete = p.envelope.ParseFromString(p.body);
             pos += kHeaderLength + static_cast<size_t>(length);
+            if (c.awaitingLogin) {
+                c.heldBytes += p.body.size();
+                c.held.push_back(p);
+                record(std::move(p));
+                if (c.heldBytes > kMaxBuffered || c.held.size() > kMostHeldPackets) return false;
+                continue;
+            }
             answer(c, p);
             record(std::move(p));
         }
@@ -345,9 +389,16 @@ struct MessagingPeer::State {
         return {};
     }
 
+    Connection* byIndex(int index) {
+        for (auto& c : connections)
+            if (c.index == index) return &c;
+        return nullptr;
+    }
+
     // A login answered as the account its password or ticket proves, in the order the client
     // fills the fields: an account and password, else a cookie, else a ticket. `lock` holds the
-    // mutex, which the checks run without.
+    // mutex, which the checks run without, on the checker's thread; the connection's later
+    // packets wait for the answer.
     void answerCheckedLogin(Connection& c, const ReceivedPacket& p, std::unique_lock<std::mutex> lock) {
         const LoginChecks checks = loginChecks;
         const uint32_t acceptedCode = loginCode;
@@ -359,32 +410,45 @@ struct MessagingPeer::State {
             else if (auto known = loginUsers.find(request.username()); known != loginUsers.end()) named = known->second;
         }
         lock.unlock();
+        c.awaitingLogin = true;
+        check([this, checks, acceptedCode, parsed, request, named, index = c.index, p] {
+            std::optional<uint64_t> proven;
+            uint32_t refusal = kSessionRefused;
+            if (parsed && !request.username().empty()) {
+                refusal = named ? kWrongPassword : kUnknownAccount;
+                const auto holder = named && checks.password ? checks.password(request.username(), request.passwd())
+                                                             : std::nullopt;
+                if (holder && holder == named) proven = holder;
+            } else if (parsed && (!request.cookie().empty() || !request.ppu().empty())) {
+                const bool cookie = !request.cookie().empty();
+                refusal = cookie ? kCookieRefused : kTicketRefused;
+                const std::string text = cookie ? request.cookie() : request.ppu();
+                if (checks.ticket) proven = checks.ticket(ppuCookieValue(text).value_or(text));
+            }
+            const uint32_t code = proven ? acceptedCode : refusal;
+            post([this, index, p, code, uid = proven.value_or(0)] { answerLogin(index, p, code, uid); });
+        });
+    }
 
-        std::optional<uint64_t> proven;
-        uint32_t refusal = kSessionRefused;
-        if (parsed && !request.username().empty()) {
-            refusal = named ? kWrongPassword : kUnknownAccount;
-            const auto holder = named && checks.password ? checks.password(request.username(), request.passwd())
-                                                         : std::nullopt;
-            if (holder && holder == named) proven = holder;
-        } else if (parsed && (!request.cookie().empty() || !request.ppu().empty())) {
-            const bool cookie = !request.cookie().empty();
-            refusal = cookie ? kCookieRefused : kTicketRefused;
-            const std::string text = cookie ? request.cookie() : request.ppu();
-            if (checks.ticket) proven = checks.ticket(ppuCookieValue(text).value_or(text));
-        }
-        const uint32_t code = proven ? acceptedCode : refusal;
-        const uint64_t uid = proven.value_or(0);
-
+    // The checked login's answer, on the peer's thread; then what waited behind it.
+    void answerLogin(int index, const ReceivedPacket& p, uint32_t code, uint64_t uid) {
+        Connection* c = byIndex(index);
+        if (!c) return;
         CUserLoginResp body;
         if (uid != 0) {
-            lock.lock();
+            std::lock_guard lock(mutex);
             body.set_uid(uid);
             body.set_username(loginNameOf(uid));
-            lock.unlock();
         }
-        c.uid = uid;
-        reply(c, p, code, body.SerializeAsString());
+        c->uid = uid;
+        reply(*c, p, code, body.SerializeAsString());
+        c->awaitingLogin = false;
+        while (!c->awaitingLogin && !c->held.empty()) {
+            ReceivedPacket next = std::move(c->held.front());
+            c->held.pop_front();
+            c->heldBytes -= next.body.size();
+            answer(*c, next);
+        }
     }
 
     void answer(Connection& c, const ReceivedPacket& p) {
@@ -549,6 +613,11 @@ int MessagingPeer::start(int port) {
     s.port = ntohs(addr.sin_port);
     s.running = true;
     s.thread = std::thread([state = state_] { state->run(); });
+    {
+        std::lock_guard lock(s.checkMutex);
+        s.checking = true;
+    }
+    s.checker = std::thread([state = state_] { state->runChecks(); });
     return s.port;
 }
 
@@ -561,6 +630,13 @@ void MessagingPeer::stop() {
     }
     s.wake();
     if (s.thread.joinable()) s.thread.join();
+    {
+        std::lock_guard lock(s.checkMutex);
+        s.checking = false;
+        s.checkJobs.clear();
+    }
+    s.checkReady.notify_all();
+    if (s.checker.joinable()) s.checker.join();
     ::close(s.listenFd);
     ::close(s.wakeFd);
     s.listenFd = s.wakeFd = -1;
