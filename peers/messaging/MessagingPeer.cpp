@@ -4,6 +4,7 @@
 #include "peers/common/TicketText.h"
 
 #include "foundation/Clock.h"
+#include "foundation/OperationQueue.h"
 #include "foundation/TimeoutFactor.h"
 #include "wire/statis.pb.h"
 #include "wire/user.pb.h"
@@ -48,6 +49,8 @@ constexpr uint32_t kMagic = 0x20110708;
 constexpr size_t kMaxBuffered = kHeaderLength + static_cast<size_t>(MessagingPeer::kMaxBodyLength);
 // The packets a connection may send while its login is checked.
 constexpr size_t kMostHeldPackets = 1024;
+// The login checks run at once.
+constexpr int kCheckWorkers = 8;
 // A user query is answered for this many users and fields at most, whatever it asks.
 constexpr int kMaxQueryUsers = 200;
 constexpr int kMaxQueryFields = 64;
@@ -80,6 +83,8 @@ CProtocolServerResp pushOf(const std::string& cmd, const std::string& subCmd,
 }  // namespace
 
 struct MessagingPeer::State {
+    State() { checkers.setMaxConcurrentOperationCount(kCheckWorkers); }
+
     struct Connection {
         int fd = -1;
         int index = 0;
@@ -136,35 +141,18 @@ struct MessagingPeer::State {
     std::vector<Connection> connections;      // peer thread only
     std::chrono::steady_clock::time_point acceptPausedUntil{};  // peer thread only
 
-    // The login checks (a password's digest takes a while) run on a thread of their own, so the
-    // peer's thread goes on serving the other connections meanwhile.
-    std::thread checker;
-    std::mutex checkMutex;
-    std::condition_variable checkReady;
-    std::deque<std::function<void()>> checkJobs;  // guarded by checkMutex
-    bool checking = false;                        // guarded by checkMutex
+    // The login checks (a password's digest takes a while) run on workers of their own, so the
+    // peer's thread goes on serving the other connections meanwhile, and one slow check holds
+    // no other (up to kCheckWorkers at once).
+    fd::OperationQueue checkers;
+    bool checking = false;  // guarded by mutex
 
     void check(std::function<void()> job) {
         {
-            std::lock_guard lock(checkMutex);
+            std::lock_guard lock(mutex);
             if (!checking) return;
-            checkJobs.push_back(std::move(job));
         }
-        checkReady.notify_one();
-    }
-
-    void runChecks() {
-        for (;;) {
-            std::function<void()> job;
-            {
-                std::unique_lock lock(checkMutex);
-                checkReady.wait(lock, [this] { return !checking || !checkJobs.empty(); });
-                if (!checking) return;
-                job = std::move(checkJobs.front());
-                checkJobs.pop_front();
-            }
-            job();
-        }
+        checkers.addOperation(std::move(job));
     }
 
     void record(ReceivedPacket p) {
@@ -614,10 +602,9 @@ int MessagingPeer::start(int port) {
     s.running = true;
     s.thread = std::thread([state = state_] { state->run(); });
     {
-        std::lock_guard lock(s.checkMutex);
+        std::lock_guard lock(s.mutex);
         s.checking = true;
     }
-    s.checker = std::thread([state = state_] { state->runChecks(); });
     return s.port;
 }
 
@@ -631,12 +618,12 @@ void MessagingPeer::stop() {
     s.wake();
     if (s.thread.joinable()) s.thread.join();
     {
-        std::lock_guard lock(s.checkMutex);
+        std::lock_guard lock(s.mutex);
         s.checking = false;
-        s.checkJobs.clear();
     }
-    s.checkReady.notify_all();
-    if (s.checker.joinable()) s.checker.join();
+    // The checks may call what goes after the peer: none outlives stop().
+    s.checkers.cancelAllOperations();
+    s.checkers.waitUntilAllOperationsAreFinished();
     ::close(s.listenFd);
     ::close(s.wakeFd);
     s.listenFd = s.wakeFd = -1;
