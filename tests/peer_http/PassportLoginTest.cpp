@@ -96,7 +96,11 @@ TEST(PassportLogin, AnEncipheredPasswordLongerThanTheKeyHoldsIsRefusedAtOnce) {
     EXPECT_EQ(hugeCode.load(), 3);
     EXPECT_EQ(passport.login("anna", block + block), 3);
     EXPECT_EQ(passport.login("anna", block), 0);
-    EXPECT_EQ(passport.accounts.decipheredPasswords(), std::vector<std::string>({"bert-1234", "anna-1234"}));
+    // Only the two right logins were deciphered (compared by size: the long one would print 14 MiB).
+    const auto deciphered = passport.accounts.decipheredPasswords();
+    ASSERT_EQ(deciphered.size(), 2u);
+    EXPECT_EQ(deciphered[0], "bert-1234");
+    EXPECT_EQ(deciphered[1], "anna-1234");
 }
 
 // Three wrong passwords in a row make the account's next try wait a second, each further wrong
