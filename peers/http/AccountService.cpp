@@ -22,6 +22,12 @@ namespace peer {
 
 using Json = nlohmann::ordered_json;
 
+namespace {
+// A social account's nickname, and how many such accounts a run keeps.
+constexpr size_t kLongestNickname = 256;
+constexpr size_t kMostSocialRegistrations = 1000;
+}  // namespace
+
 struct AccountService::State {
     mutable std::mutex mutex;
     Secrets secrets;
@@ -77,6 +83,19 @@ struct AccountService::State {
     }
 
     HttpReply passportLogin(const HttpExchange& request);
+
+    // The accounts social logins registered here, oldest first: past kMostSocialRegistrations
+    // the oldest go, and with them their accounts when never bound.
+    std::deque<uint64_t> socialRegistered;
+    void dropOldestSocialRegistrations() {
+        while (socialRegistered.size() > kMostSocialRegistrations) {
+            const uint64_t uid = socialRegistered.front();
+            socialRegistered.pop_front();
+            if (!bindable.erase(uid)) continue;
+            accounts.erase(std::remove_if(accounts.begin(), accounts.end(), [uid](const Account& a) { return a.uid == uid; }),
+                           accounts.end());
+        }
+    }
 };
 
 namespace {
@@ -439,10 +458,14 @@ void AccountService::install(const HostPeers& hosts) {
         auto form = request.formPairs();
         if (valueOf(form, "openid").empty() || valueOf(form, "accesstoken").empty())
             return s.refuse("register: fields", webReply(1, "bad request"));
-        Account account{"qv_" + std::to_string(s.nextUid), "", s.nextUid, valueOf(form, "nickname")};
+        const std::string nickname = valueOf(form, "nickname");
+        if (nickname.size() > kLongestNickname) return s.refuse("register: nickname", webReply(1, "bad request"));
+        Account account{"qv_" + std::to_string(s.nextUid), "", s.nextUid, nickname};
         ++s.nextUid;
         s.accounts.push_back(account);
         s.bindable.insert(account.uid);
+        s.socialRegistered.push_back(account.uid);
+        s.dropOldestSocialRegistrations();
         return HttpReply::json(webReply(0, Json{{"username", account.account}, {"uid", account.uid}}));
     }));
     hosts.onHandler("web_api", "POST", "/comm/thirdlogin/bind", route([](State& s, const HttpExchange& request) {

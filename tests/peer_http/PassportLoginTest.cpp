@@ -136,3 +136,27 @@ TEST(PassportLogin, WrongPasswordsSlowTheirAccountAndNoOther) {
     passport.nowMs += 1000;
     EXPECT_EQ(passport.accounts.passwordHolder("anna", "anna-1234"), 1u);
 }
+
+// A social login's registration takes a nickname of a name's length, and of the accounts it
+// registered and that were never bound only the newest thousand stay.
+TEST(PassportLogin, SocialRegistrationsAreBoundedInLengthAndNumber) {
+    Passport passport;
+    httplib::Client client("127.0.0.1", passport.http.port());
+    auto registered = [&](const std::string& nickname) -> int64_t {
+        auto got = client.Post("/comm/thirdlogin/register",
+                               httplib::Params{{"openid", "o1"}, {"accesstoken", "t1"}, {"nickname", nickname}});
+        const auto body = nlohmann::json::parse(got ? got->body : "", nullptr, false);
+        if (!body.is_object() || body.value("respCode", -1) != 0) return -1;
+        return body["respData"].value("uid", int64_t(-1));
+    };
+    EXPECT_EQ(registered(std::string(257, 'n')), -1);
+    const int64_t first = registered(std::string(256, 'n'));
+    ASSERT_GT(first, 0);
+    int64_t last = first;
+    for (int i = 0; i < 1000; ++i) last = registered("小王");
+    EXPECT_EQ(last, first + 1000);
+    EXPECT_FALSE(passport.accounts.hasAccount(static_cast<uint64_t>(first)));
+    EXPECT_TRUE(passport.accounts.hasAccount(static_cast<uint64_t>(first + 1)));
+    EXPECT_TRUE(passport.accounts.hasAccount(static_cast<uint64_t>(last)));
+    EXPECT_EQ(passport.accounts.displayName(static_cast<uint64_t>(last)), "小王");
+}
