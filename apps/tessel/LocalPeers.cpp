@@ -22,6 +22,7 @@
 #include "peers/http/RecruitService.h"
 #include "peers/http/ResumeSearchService.h"
 #include "peers/http/HttpPeer.h"
+#include "peers/http/ChatFileService.h"
 #include "peers/http/RecoveryService.h"
 #include "peers/http/RegistrationService.h"
 #include "peers/http/TestCertificates.h"
@@ -573,6 +574,11 @@ bool LocalPeers::serve(const Settings& configured, const std::string& home, std:
     // One picture store for every peer: an upload on the picture host is served wherever pictures are.
     pictures_ = peer::PictureStore();
     pictures_.keepIn(store_);
+    // A store near its limit is named at the start.
+    if (store_) {
+        noteNearlyFull("pictures", pictures_.bytes(), peer::PictureStore::kMaxBytes);
+        noteNearlyFull("chat pictures and voices", recruiting_->chatFiles().bytes(), peer::ChatFileService::kMaxBytes);
+    }
     // Each peer serves the routes of the host keys that point at it, and only those.
     hosts.installingAs("DefaultReplies");
     peer::installDefaultReplies(hosts, pictures_, store_);
@@ -751,6 +757,16 @@ void LocalPeers::openStore(const std::string& home)
     store_ = std::move(opened.store);
     if (!opened.message.empty())
         notices_.push_back(opened.message);
+}
+
+void LocalPeers::noteNearlyFull(const std::string& what, size_t bytes, size_t most)
+{
+    if (bytes < most / 10 * 9)
+        return;
+    constexpr size_t kMiB = size_t(1) << 20;
+    notices_.push_back("the local peers' " + what + " take " + std::to_string(bytes / kMiB) + " MiB of their " +
+                       std::to_string(most / kMiB) + " MiB; the oldest that no kept record names give way to new "
+                       "ones, and an upload that still does not fit is refused");
 }
 
 void LocalPeers::loadAccounts()

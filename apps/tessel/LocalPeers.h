@@ -174,6 +174,8 @@ private:
         std::function<void()> told;
     };
 
+    // A notice when kept files take 90% of what they may or more.
+    void noteNearlyFull(const std::string& what, size_t bytes, size_t most);
     // Opens the store under `home` (none without a home), and loads the accounts it kept.
     void openStore(const std::string& home);
     void loadAccounts();

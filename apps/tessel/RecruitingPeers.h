@@ -70,6 +70,8 @@ public:
     void install(const peer::HostPeers& hosts);
     // The resume site's pages of every resume the local peers hand out.
     const std::shared_ptr<peer::ResumePages>& resumePages() const { return resumePages_; }
+    // The chat's pictures and voices the picture host keeps.
+    const peer::ChatFileService& chatFiles() const { return *chatFiles_; }
     // Each account's company record, which the company profile and batch publishing share.
     const std::shared_ptr<peer::CompanyRecords>& companyRecords() const { return companies_; }
 

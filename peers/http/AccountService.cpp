@@ -1,5 +1,9 @@
 #include "peers/http/AccountService.h"
 
+#include "peers/http/AccountFieldBounds.h"
+#include "peers/http/LoginThrottle.h"
+#include "peers/http/WallClock.h"
+
 #include <nlohmann/json.hpp>
 #include <openssl/bio.h>
 #include <openssl/evp.h>
@@ -10,12 +14,19 @@
 
 #include <algorithm>
 #include <cctype>
+#include <deque>
 #include <functional>
 #include <set>
 
 namespace peer {
 
 using Json = nlohmann::ordered_json;
+
+namespace {
+// A social account's nickname, and how many such accounts a run keeps.
+constexpr size_t kLongestNickname = 256;
+constexpr size_t kMostSocialRegistrations = 1000;
+}  // namespace
 
 struct AccountService::State {
     mutable std::mutex mutex;
@@ -42,7 +53,10 @@ struct AccountService::State {
     std::map<std::string, std::string> vrnTokens;  // token -> phone
     // Per run, whatever keeps the accounts.
     std::shared_ptr<TicketBook> tickets = std::make_shared<TicketBook>();
-    std::vector<std::string> passwords, tokenInfo, refusals;
+    // The newest of each.
+    std::deque<std::string> passwords, tokenInfo, refusals;
+    LoginThrottle throttle;
+    std::function<int64_t()> nowMs = systemNowMs;
     std::function<void(int)> passportObserver;
     int passportLogins = 0;
     uint64_t nextUid = 900000;
@@ -64,8 +78,23 @@ struct AccountService::State {
     }
     std::string issueTicket(uint64_t uid) { return tickets->issue(uid); }
     HttpReply refuse(const std::string& reason, const std::string& body) {
-        refusals.push_back(reason);
+        keepNewest(refusals, reason);
         return HttpReply::json(body);
+    }
+
+    HttpReply passportLogin(const HttpExchange& request);
+
+    // The accounts social logins registered here, oldest first: past kMostSocialRegistrations
+    // the oldest go, and with them their accounts when never bound.
+    std::deque<uint64_t> socialRegistered;
+    void dropOldestSocialRegistrations() {
+        while (socialRegistered.size() > kMostSocialRegistrations) {
+            const uint64_t uid = socialRegistered.front();
+            socialRegistered.pop_front();
+            if (!bindable.erase(uid)) continue;
+            accounts.erase(std::remove_if(accounts.begin(), accounts.end(), [uid](const Account& a) { return a.uid == uid; }),
+                           accounts.end());
+        }
     }
 };
 
@@ -172,10 +201,18 @@ std::optional<uint64_t> AccountService::passwordHolder(const std::string& accoun
         if (!known) return std::nullopt;
         uid = known->uid;
         kept = state_->passwordOf(*known);
+        if (!state_->throttle.begin(uid, state_->nowMs())) return std::nullopt;
     }
     // The digest takes a while: worked out without the lock.
     if (!passwordFits(kept, password)) return std::nullopt;
+    std::lock_guard l(state_->mutex);
+    state_->throttle.right(uid);
     return uid;
+}
+
+void AccountService::setClock(std::function<int64_t()> nowMs) {
+    std::lock_guard l(state_->mutex);
+    state_->nowMs = std::move(nowMs);
 }
 
 std::string AccountService::ticketCookie(const std::string& ticket) {
@@ -280,9 +317,9 @@ void AccountService::setPassportObserver(std::function<void(int)> observer) {
     std::lock_guard l(state_->mutex);
     state_->passportObserver = std::move(observer);
 }
-std::vector<std::string> AccountService::decipheredPasswords() const { std::lock_guard l(state_->mutex); return state_->passwords; }
-std::vector<std::string> AccountService::decipheredTokenAppInfo() const { std::lock_guard l(state_->mutex); return state_->tokenInfo; }
-std::vector<std::string> AccountService::refusals() const { std::lock_guard l(state_->mutex); return state_->refusals; }
+std::vector<std::string> AccountService::decipheredPasswords() const { std::lock_guard l(state_->mutex); return listOf(state_->passwords); }
+std::vector<std::string> AccountService::decipheredTokenAppInfo() const { std::lock_guard l(state_->mutex); return listOf(state_->tokenInfo); }
+std::vector<std::string> AccountService::refusals() const { std::lock_guard l(state_->mutex); return listOf(state_->refusals); }
 std::string AccountService::lastTicketOf(uint64_t uid) const { return state_->tickets->lastOf(uid); }
 std::shared_ptr<const TicketBook> AccountService::ticketBook() const { return state_->tickets; }
 bool AccountService::hasAccount(uint64_t uid) const {
@@ -294,6 +331,58 @@ std::optional<uint64_t> AccountService::boundUid(int type, const std::string& op
     auto it = state_->bindings.find({type, openId});
     if (it == state_->bindings.end()) return std::nullopt;
     return it->second;
+}
+
+HttpReply AccountService::State::passportLogin(const HttpExchange& request) {
+    auto form = request.formPairs();
+    const std::string account = valueOf(form, "username");
+    const std::string p3 = valueOf(form, "p3");
+    {
+        std::lock_guard lock(mutex);
+        const char* keys[] = {"username", "ctype", "mid", "vcode", "loginflag", "p3", "source", "rsakeyversion", "vptype"};
+        const std::string refused = Json{{"code", 99}, {"errorMsg", "请求无效"}}.dump();
+        if (form.size() != 9) return refuse("passport: not nine fields", refused);
+        for (const char* key : keys)
+            if (!hasField(form, key)) return refuse(std::string("passport: missing ") + key, refused);
+        std::string source = valueOf(form, "source");
+        if (valueOf(form, "ctype") != "1" || valueOf(form, "loginflag") != "0" || valueOf(form, "rsakeyversion") != "1" ||
+            valueOf(form, "vptype") != "RSA2" || (source != "kestrow-ios" && source != "app-ios"))
+            return refuse("passport: fixed field", refused);
+        std::string digest = md5Upper(account + valueOf(form, "mid") + "1" + secrets.vcodeSuffix);
+        if (valueOf(form, "vcode") != lower(digest.substr(8, 8))) return refuse("passport: vcode", refused);
+        // Longer than the key holds: refused before any deciphering.
+        if (p3.size() > kLongestEncipheredPassword)
+            return refuse("passport: p3 longer than the key holds",
+                          Json{{"code", 3}, {"errorMsg", "密码格式有误"}, {"url", ""}}.dump());
+    }
+    const auto password = decipherHex(p3);
+    std::pair<std::string, std::string> kept;
+    uint64_t uid = 0;
+    {
+        std::lock_guard lock(mutex);
+        if (!password) return refuse("passport: p3", Json{{"code", 99}, {"errorMsg", "请求无效"}}.dump());
+        keepNewest(passwords, *password);
+        if (refusalCode)
+            return HttpReply::json(Json{{"code", *refusalCode}, {"errorMsg", refusalMsg}, {"url", refusalUrl}}.dump());
+        const Account* known = accountByName(account);
+        if (!known) return HttpReply::json(Json{{"code", 4}, {"errorMsg", "用户名不存在"}, {"url", ""}}.dump());
+        uid = known->uid;
+        kept = passwordOf(*known);
+        // Too many wrong tries at this account just now.
+        if (!throttle.begin(uid, nowMs()))
+            return HttpReply::json(Json{{"code", 99}, {"errorMsg", "请稍后再试"}, {"url", ""}}.dump());
+    }
+    const bool fits = passwordFits(kept, *password);
+    std::lock_guard lock(mutex);
+    if (!fits) return HttpReply::json(Json{{"code", 6}, {"errorMsg", "用户名与密码不符"}, {"url", ""}}.dump());
+    throttle.right(uid);
+    std::string ticket = issueTicket(uid);
+    if (ticket.empty()) return HttpReply::json(Json{{"code", 99}, {"errorMsg", "请稍后再试"}}.dump(), 503);
+    bindable.insert(uid);
+    HttpReply reply = HttpReply::json(Json{{"code", 0}, {"errorMsg", ""}, {"url", ""}, {"userId", uid}}.dump());
+    if (!omitCookie) reply.headers.push_back({"Set-Cookie", ticketCookie(ticket)});
+    if (passportObserver) passportObserver(++passportLogins);
+    return reply;
 }
 
 void AccountService::install(const HostPeers& hosts) {
@@ -308,38 +397,12 @@ void AccountService::install(const HostPeers& hosts) {
     };
 
     // Passport login: exactly the nine fields, a known source, a right check code, and a
-    // password that deciphers.
-    hosts.onHandler("passport", "POST", "/pso/domclientunionlogin", route([](State& s, const HttpExchange& request) {
-        auto form = request.formPairs();
-        const char* keys[] = {"username", "ctype", "mid", "vcode", "loginflag", "p3", "source", "rsakeyversion", "vptype"};
-        const std::string refused = Json{{"code", 99}, {"errorMsg", "请求无效"}}.dump();
-        if (form.size() != 9) return s.refuse("passport: not nine fields", refused);
-        for (const char* key : keys)
-            if (!hasField(form, key)) return s.refuse(std::string("passport: missing ") + key, refused);
-        std::string source = valueOf(form, "source");
-        if (valueOf(form, "ctype") != "1" || valueOf(form, "loginflag") != "0" || valueOf(form, "rsakeyversion") != "1" ||
-            valueOf(form, "vptype") != "RSA2" || (source != "kestrow-ios" && source != "app-ios"))
-            return s.refuse("passport: fixed field", refused);
-        std::string account = valueOf(form, "username");
-        std::string digest = md5Upper(account + valueOf(form, "mid") + "1" + s.secrets.vcodeSuffix);
-        if (valueOf(form, "vcode") != lower(digest.substr(8, 8))) return s.refuse("passport: vcode", refused);
-        auto password = decipherHex(valueOf(form, "p3"));
-        if (!password) return s.refuse("passport: p3", refused);
-        s.passwords.push_back(*password);
-        if (s.refusalCode)
-            return HttpReply::json(Json{{"code", *s.refusalCode}, {"errorMsg", s.refusalMsg}, {"url", s.refusalUrl}}.dump());
-        const Account* known = s.accountByName(account);
-        if (!known) return HttpReply::json(Json{{"code", 4}, {"errorMsg", "用户名不存在"}, {"url", ""}}.dump());
-        if (!passwordFits(s.passwordOf(*known), *password))
-            return HttpReply::json(Json{{"code", 6}, {"errorMsg", "用户名与密码不符"}, {"url", ""}}.dump());
-        std::string ticket = s.issueTicket(known->uid);
-        if (ticket.empty()) return HttpReply::json(Json{{"code", 99}, {"errorMsg", "请稍后再试"}}.dump(), 503);
-        s.bindable.insert(known->uid);
-        HttpReply reply = HttpReply::json(Json{{"code", 0}, {"errorMsg", ""}, {"url", ""}, {"userId", known->uid}}.dump());
-        if (!s.omitCookie) reply.headers.push_back({"Set-Cookie", ticketCookie(ticket)});
-        if (s.passportObserver) s.passportObserver(++s.passportLogins);
-        return reply;
-    }));
+    // password that deciphers. The deciphering and the password's digest run without the lock,
+    // so a login waits for no other.
+    hosts.onHandler("passport", "POST", "/pso/domclientunionlogin", [weak](const HttpExchange& request) {
+        auto state = weak.lock();
+        return state ? state->passportLogin(request) : HttpReply::json("{}", 503);
+    });
 
     // Membership information of the ticket's user.
     hosts.onHandler("web_api", "GET", "/doduzor/forwarding/getuserinfo2", route([](State& s, const HttpExchange& request) {
@@ -395,10 +458,14 @@ void AccountService::install(const HostPeers& hosts) {
         auto form = request.formPairs();
         if (valueOf(form, "openid").empty() || valueOf(form, "accesstoken").empty())
             return s.refuse("register: fields", webReply(1, "bad request"));
-        Account account{"qv_" + std::to_string(s.nextUid), "", s.nextUid, valueOf(form, "nickname")};
+        const std::string nickname = valueOf(form, "nickname");
+        if (nickname.size() > kLongestNickname) return s.refuse("register: nickname", webReply(1, "bad request"));
+        Account account{"qv_" + std::to_string(s.nextUid), "", s.nextUid, nickname};
         ++s.nextUid;
         s.accounts.push_back(account);
         s.bindable.insert(account.uid);
+        s.socialRegistered.push_back(account.uid);
+        s.dropOldestSocialRegistrations();
         return HttpReply::json(webReply(0, Json{{"username", account.account}, {"uid", account.uid}}));
     }));
     hosts.onHandler("web_api", "POST", "/comm/thirdlogin/bind", route([](State& s, const HttpExchange& request) {
@@ -435,9 +502,11 @@ void AccountService::install(const HostPeers& hosts) {
         auto form = request.formPairs();
         const std::string refused = Json{{"code", 1}, {"msg", "动态密码错误"}}.dump();
         if (valueOf(form, "source") != "kestrow-ios") return s.refuse("vrn list: source", refused);
-        auto info = decipherHex(valueOf(form, "info"));
+        const std::string cipher = valueOf(form, "info");
+        if (cipher.size() > kLongestEncipheredPassword) return s.refuse("vrn list: info longer than the key holds", refused);
+        auto info = decipherHex(cipher);
         if (!info) return s.refuse("vrn list: info", refused);
-        s.tokenInfo.push_back(*info);
+        keepNewest(s.tokenInfo, *info);
         const std::string sign = "\xEF\xBC\x83";
         size_t at = info->find(sign);
         if (at == std::string::npos) return s.refuse("vrn list: sign", refused);

@@ -21,8 +21,12 @@ namespace peer {
 // membership information and the two switches, the social-platform binding, register, bind
 // and ticket calls, WeChat's user information (on a peer of its own), and the security-token
 // app's account list and ticket. Every request is checked against what the client must send;
-// a request that fails a check is refused and the reason kept. One-shot replies queued on the
-// HTTP peer (enqueue) still come first. Thread-safe.
+// a request that fails a check is refused and the reason kept (the newest kNewestRequestsKept).
+// An enciphered password longer than the key holds is refused before deciphering (code 3), and
+// each account's wrong passwords slow its further tries (LoginThrottle: code 99 meanwhile, on the
+// passport and in passwordHolder alike); the deciphering and the digests run without the
+// service's lock. One-shot replies queued on the HTTP peer (enqueue) still come first.
+// Thread-safe.
 class AccountService {
 public:
     static const char* const kPassportPrivateKeyPem;
@@ -77,10 +81,12 @@ public:
     // Token app: the accounts of a telephone number with its current dynamic password.
     void addTokenAppPhone(const std::string& phone, const std::string& dynamicPassword, std::vector<uint64_t> uids);
 
+    // The clock the tries at passwords are timed by (milliseconds; the system's by default).
+    void setClock(std::function<int64_t()> nowMs);
     // Called (on the peer's thread) after each accepted passport login, with its count.
     void setPassportObserver(std::function<void(int count)> observer);
 
-    // What the peer saw.
+    // What the peer saw: the newest of each.
     std::vector<std::string> decipheredPasswords() const;
     std::vector<std::string> decipheredTokenAppInfo() const;
     std::vector<std::string> refusals() const;
@@ -91,7 +97,8 @@ public:
     std::optional<uint64_t> boundUid(int type, const std::string& openId) const;
 
     // The account named `account` when `password` is its own, checked as the passport's login
-    // checks it; nothing for another password or an account with none.
+    // checks it (its wrong tries counted with the passport's); nothing for another password, an
+    // account with none, or one whose tries wait.
     std::optional<uint64_t> passwordHolder(const std::string& account, const std::string& password) const;
 
     // A salted PBKDF2 digest of a password, as kept on disk, and whether a password matches one.

@@ -72,6 +72,9 @@ const TypicalJob kTypicalJobs[] = {
 const char* const kCompanyKeys[] = {"companyname", "entname", "phone",    "address", "cityid",    "localid",
                                     "sqid",        "typeid",  "longitude", "latitude", "welfareid", "welfarestring"};
 
+// The welfare names batch publishing sends beside their ids.
+constexpr size_t kLongestWelfareNames = 1024;
+
 Json batchReply(int code, const std::string& message, const Json& result = nullptr) {
     Json reply{{"resultcode", code}, {"resultmsg", message}};
     if (!result.is_null()) reply["result"] = result;
@@ -276,10 +279,15 @@ void BatchPublishService::install(const HostPeers& hosts) {
         const auto user = request.ticketUser();
         if (!user) return shopJson(batchReply(-100, "请先登录"));
         const auto form = request.formPairs();
+        // A field longer than the company record takes keeps nothing.
+        const auto* welfare = batchField(form, "welfarestring");
+        if (!CompanyRecords::fits(form) || (welfare && welfare->size() > kLongestWelfareNames))
+            return shopJson(batchReply(3, "企业信息过长"));
         const auto* name = batchField(form, "companyname");
         if (!name) {
-            const Json profile = s->records->update(*user, form);
-            return shopJson(batchReply(0, "保存成功", Json{{"companyper", profile["companyper"]}}));
+            const auto profile = s->records->update(*user, form);
+            if (!profile) return shopJson(batchReply(3, "企业信息过长"));
+            return shopJson(batchReply(0, "保存成功", Json{{"companyper", (*profile)["companyper"]}}));
         }
         if (name->empty()) return shopJson(batchReply(2, "请填写企业名称"));
         std::lock_guard lock(s->mutex);

@@ -1,7 +1,10 @@
 #include "peers/http/ChatFileService.h"
 
 #include "peers/http/KeptFiles.h"
+#include "peers/http/PeerStore.h"
 
+#include <mutex>
+#include <set>
 #include <utility>
 #include <vector>
 
@@ -36,15 +39,38 @@ HttpReply refused(const char* why, int status) {
 
 }  // namespace
 
+// The files the service was given (the sample conversation's), which stay.
+struct ChatFileService::Given {
+    std::mutex mutex;
+    std::set<std::string> keys;
+
+    void add(const std::string& key) {
+        std::lock_guard lock(mutex);
+        keys.insert(key);
+    }
+    bool has(const std::string& key) {
+        std::lock_guard lock(mutex);
+        return keys.count(key) > 0;
+    }
+};
+
 ChatFileService::ChatFileService(size_t maxBytes)
-    : files_(std::make_shared<KeptFiles>(std::vector<std::string>{kChatPicturesKind, kVoicesKind}, maxBytes)) {}
+    : files_(std::make_shared<KeptFiles>(std::vector<std::string>{kChatPicturesKind, kVoicesKind}, maxBytes)),
+      given_(std::make_shared<Given>()) {}
 
 void ChatFileService::keepIn(std::shared_ptr<PeerStore> store) {
     files_->keepIn(std::move(store), [](const std::string& key) {
         const size_t slash = key.find('/');
         return slash != std::string::npos && isUserId(key.substr(0, slash)) && isFileName(key.substr(slash + 1));
     });
+    // A full store lets go of the oldest files sent that no kept record names.
+    files_->makeRoomBy([given = given_](PeerStore& kept, const std::string&, const std::string& key) {
+        return !given->has(key) &&
+               !kept.holdsOutside({kChatPicturesKind, kVoicesKind}, key.substr(key.find('/') + 1));
+    });
 }
+
+size_t ChatFileService::bytes() const { return files_->bytes(); }
 
 void ChatFileService::install(HttpPeer& peer) {
     std::weak_ptr<KeptFiles> weak = files_;
@@ -86,10 +112,12 @@ void ChatFileService::install(HttpPeer& peer) {
 }
 
 void ChatFileService::addPicture(uint64_t did, const std::string& md5, std::string jpeg) {
+    given_->add(keyOf(std::to_string(did), md5));
     files_->add(kChatPicturesKind, keyOf(std::to_string(did), md5), std::move(jpeg));
 }
 
 void ChatFileService::addVoice(uint64_t did, const std::string& md5, std::string amr) {
+    given_->add(keyOf(std::to_string(did), md5));
     files_->add(kVoicesKind, keyOf(std::to_string(did), md5), std::move(amr));
 }
 

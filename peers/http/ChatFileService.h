@@ -21,7 +21,9 @@ class PeerStore;
 // object ({"respCode":0}), which the chat's picture upload requires (any other reply fails it).
 // A name already kept for that account keeps its first bytes (the name is their digest). An
 // upload whose "did" is not a user id or whose "md5" is not 32 hexadecimal digits answers 400,
-// one past what the files may take together 507, each with {"respCode":1}. Thread-safe.
+// one past what the files may take together 507, each with {"respCode":1}; given a store, a full
+// one first lets go of the oldest files sent that no record of the store names (the files given
+// with addPicture and addVoice stay). Thread-safe.
 class ChatFileService {
 public:
     static constexpr const char* kPicturePath = "/download";
@@ -41,8 +43,13 @@ public:
     // The AMR bytes of a voice message named by its MD5, sent to the account `did`.
     void addVoice(uint64_t did, const std::string& md5, std::string amr);
 
+    // What the files take together.
+    size_t bytes() const;
+
 private:
+    struct Given;
     std::shared_ptr<KeptFiles> files_;
+    std::shared_ptr<Given> given_;
 };
 
 }  // namespace peer

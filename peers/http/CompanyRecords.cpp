@@ -41,6 +41,25 @@ std::string optionNames(const std::string& path, const std::string& ids, char se
     return names;
 }
 
+// The fields a company form may change, each with the most bytes it takes: ids and numbers, the
+// contact's texts, the address, the introduction and the photo list. "companyname" and "entname"
+// name the company.
+struct FormField {
+    const char* key;
+    size_t longest;
+};
+constexpr FormField kFormFields[] = {
+    {"typeid", 64},     {"entTrade", 1024},     {"entType", 64},       {"sizeid", 64},      {"welfareid", 1024},
+    {"identical", 64},  {"summary", 64 * 1024}, {"address", 4096},     {"cityid", 64},      {"localid", 64},
+    {"sqid", 64},       {"latitude", 64},       {"longitude", 64},     {"urls", 64 * 1024}, {"contast", 256},
+    {"phone", 256},     {"appmac", 256},        {"companyname", 256},  {"entname", 256}};
+
+const FormField* formField(const std::string& key) {
+    for (const auto& field : kFormFields)
+        if (key == field.key) return &field;
+    return nullptr;
+}
+
 // A place's id and the name it goes with; the name is left as it is for a place nobody knows.
 void placeField(Json& profile, const char* idKey, const char* nameKey, const std::string& id) {
     profile[idKey] = id;
@@ -82,7 +101,14 @@ void CompanyRecords::setProfile(uint64_t uid, const Json& profile) {
     else records_[uid] = profile;
 }
 
-Json CompanyRecords::update(uint64_t uid, const Form& form) {
+bool CompanyRecords::fits(const Form& form) {
+    for (const auto& [key, value] : form)
+        if (const FormField* field = formField(key); field && value.size() > field->longest) return false;
+    return true;
+}
+
+std::optional<Json> CompanyRecords::update(uint64_t uid, const Form& form) {
+    if (!fits(form)) return std::nullopt;
     std::lock_guard lock(mutex_);
     auto found = records_.find(uid);
     Json record = found == records_.end() ? sampleProfile() : found->second;
@@ -134,7 +160,7 @@ void CompanyRecords::apply(Json& profile, const Form& form) {
             profile[key] = std::strtod(value.c_str(), nullptr);
         } else if (key == "identical") {
             profile[key] = wholeNumberOf(value, 0);
-        } else if (key != "appmac") {
+        } else if (key != "appmac" && formField(key)) {
             profile[key] = value;
         }
     }

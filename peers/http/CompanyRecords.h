@@ -7,6 +7,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -36,8 +37,12 @@ public:
     // Replaces an account's record (null: the sample profile again).
     void setProfile(uint64_t uid, const nlohmann::ordered_json& profile);
     // The fields of a form (the company editor's, batch publishing's) replace the record's, with
-    // the names of the sent ids; a sent "companyname" renames the company. Answers the record.
-    nlohmann::ordered_json update(uint64_t uid, const Form& form);
+    // the names of the sent ids; a sent "companyname" renames the company; keys the record has
+    // no field for are left out. Answers the record, or nothing (and keeps nothing) when a
+    // field is longer than it may be.
+    std::optional<nlohmann::ordered_json> update(uint64_t uid, const Form& form);
+    // Whether each field of a form the record has is within its length.
+    static bool fits(const Form& form);
     int64_t completeness(uint64_t uid) const;
 
     // A profile half filled in: no nature, size, welfare, introduction nor photo.

@@ -2,20 +2,24 @@
 
 #include "peers/http/PeerStore.h"
 
+#include <algorithm>
+#include <tuple>
+
 namespace peer {
 
 KeptFiles::KeptFiles(std::vector<std::string> kinds, size_t maxBytes) : maxBytes_(maxBytes) {
     for (auto& kind : kinds) files_[std::move(kind)];
 }
 
-bool KeptFiles::add(const std::string& kind, const std::string& key, std::string bytes) {
+bool KeptFiles::add(const std::string& kind, const std::string& key, std::string bytes,
+                    std::vector<std::pair<std::string, std::string>>* freed) {
     std::lock_guard lock(mutex_);
     auto files = files_.find(kind);
     if (files == files_.end()) return false;
     if (files->second.count(key)) return true;
     // What a store held may already pass a limit since lowered.
-    if (bytes_ > maxBytes_ || bytes.size() > maxBytes_ - bytes_) return false;
-    File file{bytes.size(), std::nullopt};
+    if ((bytes_ > maxBytes_ || bytes.size() > maxBytes_ - bytes_) && !makeRoom(bytes.size(), freed)) return false;
+    File file{bytes.size(), ++adds_, std::nullopt};
     if (!store_)
         file.held = std::move(bytes);
     else if (!store_->write(kind, key, bytes))
@@ -23,6 +27,34 @@ bool KeptFiles::add(const std::string& kind, const std::string& key, std::string
     bytes_ += file.size;
     files->second.emplace(key, std::move(file));
     return true;
+}
+
+bool KeptFiles::makeRoom(size_t needed, std::vector<std::pair<std::string, std::string>>* freed) {
+    if (!store_ || !mayFree_ || needed > maxBytes_) return false;
+    // Oldest first.
+    std::vector<std::tuple<uint64_t, std::string, std::string>> order;
+    for (const auto& [kind, files] : files_)
+        for (const auto& [key, file] : files) order.emplace_back(file.added, key, kind);
+    std::sort(order.begin(), order.end());
+    for (const auto& [added, key, kind] : order) {
+        if (bytes_ <= maxBytes_ && needed <= maxBytes_ - bytes_) break;
+        if (!mayFree_(*store_, kind, key) || !store_->remove(kind, key)) continue;
+        auto& files = files_[kind];
+        bytes_ -= files[key].size;
+        files.erase(key);
+        if (freed) freed->emplace_back(kind, key);
+    }
+    return bytes_ <= maxBytes_ && needed <= maxBytes_ - bytes_;
+}
+
+void KeptFiles::makeRoomBy(std::function<bool(PeerStore&, const std::string&, const std::string&)> mayFree) {
+    std::lock_guard lock(mutex_);
+    mayFree_ = std::move(mayFree);
+}
+
+size_t KeptFiles::bytes() const {
+    std::lock_guard lock(mutex_);
+    return bytes_;
 }
 
 std::optional<std::string> KeptFiles::read(const std::string& kind, const std::string& key) const {

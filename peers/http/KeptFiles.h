@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
@@ -24,7 +25,10 @@ public:
 
     // Keeps the bytes; false when they would pass the limit, the kind is not one of these or the
     // store refused them, and nothing is kept then. A key already kept keeps its first bytes.
-    bool add(const std::string& kind, const std::string& key, std::string bytes);
+    // Past the limit, with a store and makeRoomBy given, the oldest files it lets go are removed
+    // first until the bytes fit; `freed` (when given) gets their kinds and keys.
+    bool add(const std::string& kind, const std::string& key, std::string bytes,
+             std::vector<std::pair<std::string, std::string>>* freed = nullptr);
     std::optional<std::string> read(const std::string& kind, const std::string& key) const;
     std::vector<std::string> keys(const std::string& kind) const;
 
@@ -33,10 +37,18 @@ public:
     // whose key `accepts` are known again with their sizes, which count against the limit,
     // without reading their bytes. Nothing changes without a store.
     void keepIn(std::shared_ptr<PeerStore> store, const std::function<bool(const std::string& key)>& accepts);
+    // Which files a full store may let go to take a new one (called under the files' lock, with
+    // the store); the oldest go first: those of earlier starts (in key order), then by their add.
+    void makeRoomBy(std::function<bool(PeerStore& store, const std::string& kind, const std::string& key)> mayFree);
+
+    // What the files take together, and may.
+    size_t bytes() const;
+    size_t maxBytes() const { return maxBytes_; }
 
 private:
     struct File {
         size_t size = 0;
+        uint64_t added = 0;  // the order of its add in this start; 0 for one of an earlier start
         // The bytes, until the store takes them.
         std::optional<std::string> held;
     };
@@ -47,6 +59,11 @@ private:
     // By kind, then by key.
     std::map<std::string, std::map<std::string, File>> files_;
     std::shared_ptr<PeerStore> store_;
+    std::function<bool(PeerStore&, const std::string&, const std::string&)> mayFree_;
+    uint64_t adds_ = 0;
+
+    // Frees the oldest files mayFree_ lets go until `needed` more bytes fit; false when they cannot.
+    bool makeRoom(size_t needed, std::vector<std::pair<std::string, std::string>>* freed);
 };
 
 }  // namespace peer

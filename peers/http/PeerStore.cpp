@@ -221,6 +221,20 @@ std::vector<std::pair<std::string, std::string>> PeerStore::readAll(std::string_
     return found;
 }
 
+bool PeerStore::holdsOutside(const std::vector<std::string>& kinds, std::string_view text) const {
+    std::lock_guard lock(mutex_);
+    std::string sql = "SELECT EXISTS(SELECT 1 FROM records WHERE kind NOT IN (''";
+    for (size_t i = 0; i < kinds.size(); ++i) sql += ", ?";
+    sql += ") AND instr(value, ?) > 0)";
+    Statement s(db_, sql.c_str());
+    if (!s.stmt) return true;  // unknown: taken as held
+    int at = 1;
+    for (const auto& kind : kinds) bindText(s.stmt, at++, kind);
+    // As bytes, so the values (bytes) are searched byte for byte.
+    sqlite3_bind_blob(s.stmt, at, text.data(), static_cast<int>(text.size()), SQLITE_TRANSIENT);
+    return sqlite3_step(s.stmt) != SQLITE_ROW || sqlite3_column_int(s.stmt, 0) != 0;
+}
+
 std::vector<std::pair<std::string, size_t>> PeerStore::sizes(std::string_view kind) const {
     std::lock_guard lock(mutex_);
     std::vector<std::pair<std::string, size_t>> found;

@@ -1,6 +1,7 @@
 #include "peers/http/PictureStore.h"
 
 #include "peers/http/KeptFiles.h"
+#include "peers/http/PeerStore.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -74,7 +75,10 @@ struct PictureStore::State {
         int number = next;
         std::string name = token + std::to_string(number++) + ".jpg";
         while (folders.count(name)) name = token + std::to_string(number++) + ".jpg";
-        if (!files.add(kPicturesKind, folder + name, std::move(kept))) return std::nullopt;
+        std::vector<std::pair<std::string, std::string>> freed;
+        const bool added = files.add(kPicturesKind, folder + name, std::move(kept), &freed);
+        for (const auto& [kind, key] : freed) folders.erase(key.substr(key.rfind('/') + 1));
+        if (!added) return std::nullopt;
         next = number;
         folders[name] = folder;
         return name;
@@ -116,7 +120,13 @@ void PictureStore::keepIn(std::shared_ptr<PeerStore> store) {
         const size_t slash = path.rfind('/');
         state_->folders[path.substr(slash + 1)] = path.substr(0, slash + 1);
     }
+    // A full store lets go of the oldest pictures that no kept record names.
+    state_->files.makeRoomBy([](PeerStore& kept, const std::string&, const std::string& path) {
+        return !kept.holdsOutside({kPicturesKind}, path.substr(path.rfind('/') + 1));
+    });
 }
+
+size_t PictureStore::bytes() const { return state_->files.bytes(); }
 
 std::optional<std::string> PictureStore::keep(const std::string& folder, std::string bytes) {
     return state_->keep(folder, std::move(bytes));

@@ -30,8 +30,12 @@ public:
     explicit PictureStore(size_t maxBytes = kMaxBytes);
 
     // Keeps the pictures in `store` from now on, their bytes there and not in memory, and serves
-    // those it kept in earlier starts again.
+    // those it kept in earlier starts again. From then on an upload past kMaxBytes first lets go
+    // of the oldest pictures that no other record of the store names (those of earlier starts
+    // first), and is refused only when that leaves too little room.
     void keepIn(std::shared_ptr<PeerStore> store);
+    // What the kept pictures take together.
+    size_t bytes() const;
 
     // Keeps the bytes in a folder ("/a/b/": a slash first and last, letters, digits, "_" and
     // "/" between); their new name, or nothing when the folder is not one, the bytes are empty or

@@ -1,11 +1,13 @@
 #include "peers/http/RecoveryService.h"
 
+#include "peers/http/AccountFieldBounds.h"
 #include "peers/http/AccountService.h"
 
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
 #include <cctype>
+#include <deque>
 #include <mutex>
 #include <set>
 
@@ -21,6 +23,11 @@ HttpReply recoveryAnswer(int code, const std::string& msg, const std::string& to
     return HttpReply::json(body.dump());
 }
 
+int codeOf(const HttpReply& reply) {
+    const auto body = nlohmann::json::parse(reply.body, nullptr, false);
+    return body.is_object() && body.contains("code") && body["code"].is_number_integer() ? body["code"].get<int>() : -1;
+}
+
 }  // namespace
 
 struct RecoveryService::State {
@@ -31,9 +38,10 @@ struct RecoveryService::State {
     std::set<std::string> codesSentTo;
     std::map<std::string, std::string> tokens;  // phone -> token
     int nextToken = 1;
-    std::vector<Received> received;
-    std::vector<Reset> resets;
-    std::vector<std::string> mailed;
+    // The newest of each.
+    std::deque<Received> received;
+    std::deque<Reset> resets;
+    std::deque<std::string> mailed;
 };
 
 RecoveryService::RecoveryService(std::string vcodeSuffix) : state_(std::make_shared<State>()) {
@@ -48,27 +56,29 @@ std::string RecoveryService::checkCodeFor(const std::string& deviceId, const std
 
 void RecoveryService::install(HttpPeer& peer) {
     std::weak_ptr<State> weak = state_;
-    auto route = [weak](std::function<HttpReply(State&, const Pairs&)> body) {
-        return [weak, body](const HttpExchange& request) {
+    // A request is kept only when it is taken: `body` answers its success code.
+    auto route = [weak](int success, std::function<HttpReply(State&, const Pairs&)> body) {
+        return [weak, success, body](const HttpExchange& request) {
             auto state = weak.lock();
             if (!state) return HttpReply::json("{}", 503);
             std::lock_guard lock(state->mutex);
             Pairs f = request.formPairs();
-            state->received.push_back({request.path, f});
             if (valueOf(f, "username") != "forget" || valueOf(f, "ctype") != "4" || valueOf(f, "mid").empty() ||
-                valueOf(f, "vcode") != checkCodeFor(valueOf(f, "mid"), state->suffix))
+                valueOf(f, "vcode") != checkCodeFor(valueOf(f, "mid"), state->suffix) || f.size() > kMostFormFields)
                 return recoveryAnswer(99, "请求无效");
-            return body(*state, f);
+            HttpReply reply = body(*state, f);
+            if (codeOf(reply) == success) keepNewest(state->received, Received{request.path, std::move(f)});
+            return reply;
         };
     };
-    peer.onHandler("POST", "/forget/mclient/forgetbymobile", route([](State& s, const Pairs& f) {
+    peer.onHandler("POST", "/forget/mclient/forgetbymobile", route(11, [](State& s, const Pairs& f) {
         const auto phone = valueOf(f, "mobile");
         if (phone.size() != 11 || phone[0] != '1') return recoveryAnswer(12, "手机号格式错误");
         if (!s.phones.count(phone)) return recoveryAnswer(13, "未注册");
         s.codesSentTo.insert(phone);
         return recoveryAnswer(11, "验证码已发送至您的手机");
     }));
-    peer.onHandler("POST", "/forget/mclient/checkmobilecode", route([](State& s, const Pairs& f) {
+    peer.onHandler("POST", "/forget/mclient/checkmobilecode", route(21, [](State& s, const Pairs& f) {
         const auto phone = valueOf(f, "mobile");
         if (!s.codesSentTo.count(phone)) return recoveryAnswer(22, "验证码不存在");
         if (valueOf(f, "mobilecode") != s.smsCode) return recoveryAnswer(23, "验证码错误");
@@ -76,18 +86,20 @@ void RecoveryService::install(HttpPeer& peer) {
         s.tokens[phone] = token;
         return recoveryAnswer(21, "", token);
     }));
-    peer.onHandler("POST", "/forget/mclient/resetpassword", route([](State& s, const Pairs& f) {
+    peer.onHandler("POST", "/forget/mclient/resetpassword", route(31, [](State& s, const Pairs& f) {
         const auto phone = valueOf(f, "mobile");
         auto it = s.tokens.find(phone);
         if (it == s.tokens.end() || it->second != valueOf(f, "token")) return recoveryAnswer(32, "验证已过期，请重新获取验证码");
+        const std::string password = valueOf(f, "newpassword");
+        if (!isPasswordLength(password)) return recoveryAnswer(3, "密码格式有误");
         s.tokens.erase(it);
-        s.resets.push_back({phone, valueOf(f, "newpassword")});
+        keepNewest(s.resets, Reset{phone, password});
         return recoveryAnswer(31, "密码已重置");
     }));
-    peer.onHandler("POST", "/forget/mclient/forgetbyemail", route([](State& s, const Pairs& f) {
+    peer.onHandler("POST", "/forget/mclient/forgetbyemail", route(1, [](State& s, const Pairs& f) {
         const auto email = valueOf(f, "email");
         if (!s.emails.count(email)) return recoveryAnswer(3, "未注册");
-        s.mailed.push_back(email);
+        keepNewest(s.mailed, email);
         return recoveryAnswer(1, "");
     }));
 }
@@ -109,17 +121,17 @@ void RecoveryService::setSmsCode(std::string code) {
 
 std::vector<RecoveryService::Received> RecoveryService::received() const {
     std::lock_guard lock(state_->mutex);
-    return state_->received;
+    return listOf(state_->received);
 }
 
 std::vector<RecoveryService::Reset> RecoveryService::resets() const {
     std::lock_guard lock(state_->mutex);
-    return state_->resets;
+    return listOf(state_->resets);
 }
 
 std::vector<std::string> RecoveryService::mailedTo() const {
     std::lock_guard lock(state_->mutex);
-    return state_->mailed;
+    return listOf(state_->mailed);
 }
 
 }  // namespace peer

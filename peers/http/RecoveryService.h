@@ -11,8 +11,10 @@ namespace peer {
 
 // Password recovery on the local passport: the SMS code to a registered phone, its check
 // (which issues a one-time token), the new password with that token, and the reset e-mail.
-// Every request must carry the common fields with a right check code; each is kept as
-// received. Thread-safe.
+// Every request must carry the common fields with a right check code, and a new password is 6
+// to 16 characters (else code 3). Codes go only to the phones given, a token to each at most;
+// the newest requests taken, resets and e-mails (kNewestRequestsKept of each) are kept as
+// received, those refused not at all. Thread-safe.
 class RecoveryService {
 public:
     struct Received {

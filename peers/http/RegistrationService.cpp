@@ -1,9 +1,11 @@
 #include "peers/http/RegistrationService.h"
 
+#include "peers/http/AccountFieldBounds.h"
 #include "peers/http/AccountService.h"
 
 #include <nlohmann/json.hpp>
 
+#include <deque>
 #include <set>
 
 namespace peer {
@@ -11,6 +13,12 @@ namespace peer {
 namespace {
 
 using Pairs = std::vector<std::pair<std::string, std::string>>;
+
+// The passport's own refusals of a name and a password of the wrong form.
+constexpr const char* kPhoneRefusal = "用户名格式有误";
+constexpr const char* kPasswordRefusal = "密码格式有误";
+// A picture code and its key are a few letters.
+constexpr size_t kLongestCode = 64;
 
 HttpReply registrationAnswer(int code, const std::string& msg) {
     nlohmann::json body{{"code", code}};
@@ -32,8 +40,9 @@ struct RegistrationService::State {
     std::string pictureAnswer = "x7kq";
     int smsRefusal = 0, registerRefusal = 0;
     std::string smsRefusalMsg, registerRefusalMsg;
-    std::vector<Received> received;
+    std::deque<Received> received;  // the newest requests taken
     std::vector<Registered> registered;
+    size_t maxRegistered = kMaxRegistered;
     std::function<void(const Registered&)> onRegistered;
 };
 
@@ -41,30 +50,39 @@ RegistrationService::RegistrationService() : state_(std::make_shared<State>()) {
 
 void RegistrationService::install(HttpPeer& peer) {
     std::weak_ptr<State> weak = state_;
-    auto route = [weak](bool form, std::function<HttpReply(State&, const Pairs&)> body) {
+    // A request is kept only when it is taken (`body` answers true with its reply).
+    auto route = [weak](bool form, std::function<std::pair<HttpReply, bool>(State&, const Pairs&)> body) {
         return [weak, form, body](const HttpExchange& request) {
             auto state = weak.lock();
             if (!state) return HttpReply::json("{}", 503);
             std::lock_guard lock(state->mutex);
             Pairs fields = form ? request.formPairs() : request.queryPairs();
-            state->received.push_back({request.path, fields, request.header("imei")});
-            return body(*state, fields);
+            auto [reply, taken] = body(*state, fields);
+            if (taken) keepNewest(state->received, Received{request.path, std::move(fields), request.header("imei")});
+            return reply;
         };
     };
-    peer.onHandler("POST", kSmsCodePath, route(true, [](State& s, const Pairs& f) {
-        if (valueOf(f, "reg") != "true" || valueOf(f, "source") != "app-ios" || valueOf(f, "mobile").empty())
-            return registrationAnswer(1, "请求无效");
-        if (s.smsRefusal) return registrationAnswer(s.smsRefusal, s.smsRefusalMsg);
+    auto refused = [](int code, const std::string& msg) { return std::make_pair(registrationAnswer(code, msg), false); };
+    auto taken = [](HttpReply reply) { return std::make_pair(std::move(reply), true); };
+    peer.onHandler("POST", kSmsCodePath, route(true, [=](State& s, const Pairs& f) {
+        if (valueOf(f, "reg") != "true" || valueOf(f, "source") != "app-ios" || valueOf(f, "mobile").empty() ||
+            f.size() > kMostFormFields)
+            return refused(1, "请求无效");
         const std::string phone = valueOf(f, "mobile");
+        if (!isPhoneNumber(phone)) return refused(1, kPhoneRefusal);
+        if (valueOf(f, "vcodekey").size() > kLongestCode || valueOf(f, "validatecode").size() > kLongestCode)
+            return refused(1, "请求无效");
+        if (s.smsRefusal) return refused(s.smsRefusal, s.smsRefusalMsg);
         if (s.pictureRequired || s.pictureRequiredFor.count(phone)) {
             if (valueOf(f, "vcodekey") != s.lastKey || valueOf(f, "validatecode") != s.pictureAnswer)
-                return registrationAnswer(96, "请输入图片验证码");
+                return refused(96, "请输入图片验证码");
             s.pictureRequired = false;
             s.pictureRequiredFor.erase(phone);
         }
-        return registrationAnswer(0, "");
+        return taken(registrationAnswer(0, ""));
     }));
-    peer.onHandler("GET", kPicturePath, route(false, [](State& s, const Pairs&) {
+    peer.onHandler("GET", kPicturePath, route(false, [=](State& s, const Pairs& f) {
+        if (f.size() > kMostFormFields) return refused(1, "请求无效");
         if (s.drawPicture) {
             s.pictures = {{s.drawPicture(), s.pictures.front().second}};
             s.drawPicture = nullptr;
@@ -74,22 +92,29 @@ void RegistrationService::install(HttpPeer& peer) {
         s.lastKey = key;
         auto reply = HttpReply::text(bytes, "image/png");
         if (!key.empty()) reply.headers.push_back({"Set-Cookie", "PassportVerifyCode=" + key + "; Path=/"});
-        return reply;
+        return taken(std::move(reply));
     }));
-    peer.onHandler("POST", kRegisterPath, route(true, [](State& s, const Pairs& f) {
+    peer.onHandler("POST", kRegisterPath, route(true, [=](State& s, const Pairs& f) {
         if (valueOf(f, "rsakeyversion") != "1" || valueOf(f, "vptype") != "RSA2" || valueOf(f, "islogin") != "false" ||
-            valueOf(f, "source") != "app-ios")
-            return registrationAnswer(1, "请求无效");
-        if (s.registerRefusal) return registrationAnswer(s.registerRefusal, s.registerRefusalMsg);
-        if (valueOf(f, "reg_pptmobileregmobilecode") != s.smsCode) return registrationAnswer(2, "短信验证码错误");
-        auto password = AccountService::decipherHex(valueOf(f, "p3"));
-        if (!password) return registrationAnswer(1, "请求无效");
+            valueOf(f, "source") != "app-ios" || f.size() > kMostFormFields)
+            return refused(1, "请求无效");
+        if (s.registerRefusal) return refused(s.registerRefusal, s.registerRefusalMsg);
+        if (valueOf(f, "reg_pptmobileregmobilecode") != s.smsCode) return refused(2, "短信验证码错误");
+        // The phone is the account's name too.
         const std::string phone = valueOf(f, "reg_pptmobileregmobile");
+        if (!isPhoneNumber(phone)) return refused(1, kPhoneRefusal);
+        // Told before deciphering: a longer text holds no password of the key.
+        const std::string p3 = valueOf(f, "p3");
+        if (p3.size() > kLongestEncipheredPassword) return refused(3, kPasswordRefusal);
+        auto password = AccountService::decipherHex(p3);
+        if (!password) return refused(1, "请求无效");
+        if (!isPasswordLength(*password)) return refused(3, kPasswordRefusal);
         for (const auto& r : s.registered)
-            if (r.phone == phone) return registrationAnswer(3, "该手机号已注册");
+            if (r.phone == phone) return refused(3, "该手机号已注册");
+        if (s.registered.size() >= s.maxRegistered) return refused(99, "请稍后再试");
         s.registered.push_back({phone, *password});
         if (s.onRegistered) s.onRegistered(s.registered.back());
-        return registrationAnswer(0, "");
+        return taken(registrationAnswer(0, ""));
     }));
 }
 
@@ -147,7 +172,12 @@ void RegistrationService::addRegistered(std::string phone) {
 
 std::vector<RegistrationService::Received> RegistrationService::received() const {
     std::lock_guard lock(state_->mutex);
-    return state_->received;
+    return listOf(state_->received);
+}
+
+void RegistrationService::setMaxRegistered(size_t most) {
+    std::lock_guard lock(state_->mutex);
+    state_->maxRegistered = most;
 }
 
 std::vector<RegistrationService::Registered> RegistrationService::registered() const {

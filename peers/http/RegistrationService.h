@@ -2,6 +2,7 @@
 
 #include "peers/http/HttpPeer.h"
 
+#include <cstddef>
 #include <functional>
 #include <map>
 #include <memory>
@@ -13,13 +14,17 @@ namespace peer {
 
 // Registration by mobile phone on the local passport: the SMS code request (which may demand
 // a picture code first, answering 96), the picture code with its key cookie, and the
-// registration itself (password deciphered from "p3" with the test private key). Every
-// request is kept as received; thread-safe.
+// registration itself (password deciphered from "p3" with the test private key). A phone is 11
+// digits beginning with 1 and a password 6 to 16 characters (else refused with the passport's
+// codes 1 and 3), and at most kMaxRegistered phones register (99 after). The newest requests
+// taken are kept as received, those refused not at all; thread-safe.
 class RegistrationService {
 public:
     static constexpr const char* kSmsCodePath = "/appmobileauthcode/getcode";
     static constexpr const char* kPicturePath = "/validatecode";
     static constexpr const char* kRegisterPath = "/appmobilereg/do";
+    // The phones that may register, those of earlier starts among them.
+    static constexpr size_t kMaxRegistered = 1000;
 
     struct Received {
         std::string path;
@@ -51,9 +56,11 @@ public:
 
     // A phone registered before this start: it registers no second time.
     void addRegistered(std::string phone);
+    void setMaxRegistered(size_t most);
     // Told of each new account, on the peer's thread (a phone registers once).
     void setOnRegistered(std::function<void(const Registered&)> handler);
 
+    // The newest requests taken (kNewestRequestsKept), oldest first.
     std::vector<Received> received() const;
     std::vector<Registered> registered() const;
 

@@ -4,6 +4,7 @@
 #include "peers/common/TicketText.h"
 
 #include "foundation/Clock.h"
+#include "foundation/OperationQueue.h"
 #include "foundation/TimeoutFactor.h"
 #include "wire/statis.pb.h"
 #include "wire/user.pb.h"
@@ -46,6 +47,10 @@ constexpr int kHeaderLength = 48;
 constexpr uint32_t kMagic = 0x20110708;
 // What one connection may hold unread: a header and the longest body the framing takes.
 constexpr size_t kMaxBuffered = kHeaderLength + static_cast<size_t>(MessagingPeer::kMaxBodyLength);
+// The packets a connection may send while its login is checked.
+constexpr size_t kMostHeldPackets = 1024;
+// The login checks run at once.
+constexpr int kCheckWorkers = 8;
 // A user query is answered for this many users and fields at most, whatever it asks.
 constexpr int kMaxQueryUsers = 200;
 constexpr int kMaxQueryFields = 64;
@@ -78,6 +83,8 @@ CProtocolServerResp pushOf(const std::string& cmd, const std::string& subCmd,
 }  // namespace
 
 struct MessagingPeer::State {
+    State() { checkers.setMaxConcurrentOperationCount(kCheckWorkers); }
+
     struct Connection {
         int fd = -1;
         int index = 0;
@@ -85,6 +92,10 @@ struct MessagingPeer::State {
         std::string in;
         std::string out;
         uint64_t uid = 0;  // the account its login was answered as
+        // While its login is checked, what comes after waits, in order.
+        bool awaitingLogin = false;
+        std::deque<ReceivedPacket> held;
+        size_t heldBytes = 0;
     };
 
     mutable std::mutex mutex;
@@ -131,6 +142,20 @@ struct MessagingPeer::State {
     std::chrono::steady_clock::time_point acceptPausedUntil{};  // peer thread only
     // Holds the bytes of the connections' `in`.
     std::shared_ptr<BodyBudget> budget;
+
+    // The login checks (a password's digest takes a while) run on workers of their own, so the
+    // peer's thread goes on serving the other connections meanwhile, and one slow check holds
+    // no other (up to kCheckWorkers at once).
+    fd::OperationQueue checkers;
+    bool checking = false;  // guarded by mutex
+
+    void check(std::function<void()> job) {
+        {
+            std::lock_guard lock(mutex);
+            if (!checking) return;
+        }
+        checkers.addOperation(std::move(job));
+    }
 
     void record(ReceivedPacket p) {
         {
@@ -312,6 +337,13 @@ struct MessagingPeer::State {
             p.body.assign(h + kHeaderLength, static_cast<size_t>(length));
             p.envelopeComplete = p.envelope.ParseFromString(p.body);
             pos += kHeaderLength + static_cast<size_t>(length);
+            if (c.awaitingLogin) {
+                c.heldBytes += p.body.size();
+                c.held.push_back(p);
+                record(std::move(p));
+                if (c.heldBytes > kMaxBuffered || c.held.size() > kMostHeldPackets) return false;
+                continue;
+            }
             answer(c, p);
             record(std::move(p));
         }
@@ -355,9 +387,16 @@ struct MessagingPeer::State {
         return {};
     }
 
+    Connection* byIndex(int index) {
+        for (auto& c : connections)
+            if (c.index == index) return &c;
+        return nullptr;
+    }
+
     // A login answered as the account its password or ticket proves, in the order the client
     // fills the fields: an account and password, else a cookie, else a ticket. `lock` holds the
-    // mutex, which the checks run without.
+    // mutex, which the checks run without, on the checker's thread; the connection's later
+    // packets wait for the answer.
     void answerCheckedLogin(Connection& c, const ReceivedPacket& p, std::unique_lock<std::mutex> lock) {
         const LoginChecks checks = loginChecks;
         const uint32_t acceptedCode = loginCode;
@@ -369,32 +408,45 @@ struct MessagingPeer::State {
             else if (auto known = loginUsers.find(request.username()); known != loginUsers.end()) named = known->second;
         }
         lock.unlock();
+        c.awaitingLogin = true;
+        check([this, checks, acceptedCode, parsed, request, named, index = c.index, p] {
+            std::optional<uint64_t> proven;
+            uint32_t refusal = kSessionRefused;
+            if (parsed && !request.username().empty()) {
+                refusal = named ? kWrongPassword : kUnknownAccount;
+                const auto holder = named && checks.password ? checks.password(request.username(), request.passwd())
+                                                             : std::nullopt;
+                if (holder && holder == named) proven = holder;
+            } else if (parsed && (!request.cookie().empty() || !request.ppu().empty())) {
+                const bool cookie = !request.cookie().empty();
+                refusal = cookie ? kCookieRefused : kTicketRefused;
+                const std::string text = cookie ? request.cookie() : request.ppu();
+                if (checks.ticket) proven = checks.ticket(ppuCookieValue(text).value_or(text));
+            }
+            const uint32_t code = proven ? acceptedCode : refusal;
+            post([this, index, p, code, uid = proven.value_or(0)] { answerLogin(index, p, code, uid); });
+        });
+    }
 
-        std::optional<uint64_t> proven;
-        uint32_t refusal = kSessionRefused;
-        if (parsed && !request.username().empty()) {
-            refusal = named ? kWrongPassword : kUnknownAccount;
-            const auto holder = named && checks.password ? checks.password(request.username(), request.passwd())
-                                                         : std::nullopt;
-            if (holder && holder == named) proven = holder;
-        } else if (parsed && (!request.cookie().empty() || !request.ppu().empty())) {
-            const bool cookie = !request.cookie().empty();
-            refusal = cookie ? kCookieRefused : kTicketRefused;
-            const std::string text = cookie ? request.cookie() : request.ppu();
-            if (checks.ticket) proven = checks.ticket(ppuCookieValue(text).value_or(text));
-        }
-        const uint32_t code = proven ? acceptedCode : refusal;
-        const uint64_t uid = proven.value_or(0);
-
+    // The checked login's answer, on the peer's thread; then what waited behind it.
+    void answerLogin(int index, const ReceivedPacket& p, uint32_t code, uint64_t uid) {
+        Connection* c = byIndex(index);
+        if (!c) return;
         CUserLoginResp body;
         if (uid != 0) {
-            lock.lock();
+            std::lock_guard lock(mutex);
             body.set_uid(uid);
             body.set_username(loginNameOf(uid));
-            lock.unlock();
         }
-        c.uid = uid;
-        reply(c, p, code, body.SerializeAsString());
+        c->uid = uid;
+        reply(*c, p, code, body.SerializeAsString());
+        c->awaitingLogin = false;
+        while (!c->awaitingLogin && !c->held.empty()) {
+            ReceivedPacket next = std::move(c->held.front());
+            c->held.pop_front();
+            c->heldBytes -= next.body.size();
+            answer(*c, next);
+        }
     }
 
     void answer(Connection& c, const ReceivedPacket& p) {
@@ -561,6 +613,10 @@ int MessagingPeer::start(int port) {
     s.port = ntohs(addr.sin_port);
     s.running = true;
     s.thread = std::thread([state = state_] { state->run(); });
+    {
+        std::lock_guard lock(s.mutex);
+        s.checking = true;
+    }
     return s.port;
 }
 
@@ -573,6 +629,13 @@ void MessagingPeer::stop() {
     }
     s.wake();
     if (s.thread.joinable()) s.thread.join();
+    {
+        std::lock_guard lock(s.mutex);
+        s.checking = false;
+    }
+    // The checks may call what goes after the peer: none outlives stop().
+    s.checkers.cancelAllOperations();
+    s.checkers.waitUntilAllOperationsAreFinished();
     ::close(s.listenFd);
     ::close(s.wakeFd);
     s.listenFd = s.wakeFd = -1;

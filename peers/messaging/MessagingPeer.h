@@ -45,7 +45,9 @@ struct OfflinePageScript {
 };
 
 // How a login on the connection is proved: the account an account and its password name, and
-// the account a ticket was issued to; nothing when they prove none. Called on the peer's thread.
+// the account a ticket was issued to; nothing when they prove none. Called on workers of their
+// own (several at once), so a slow check holds no other connection; a connection's packets after
+// its login wait for the login's answer.
 struct LoginChecks {
     std::function<std::optional<uint64_t>(const std::string& account, const std::string& password)> password;
     std::function<std::optional<uint64_t>(const std::string& ticket)> ticket;

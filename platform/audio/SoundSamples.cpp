@@ -1,5 +1,6 @@
 #include "audio/SoundSamples.h"
 
+#include "audio/DeclaredLength.h"
 #include "audio/SoundModule.h"
 #include "foundation/SharedModule.h"
 
@@ -37,27 +38,13 @@ std::optional<SoundSamples> SoundSamples::readData(const std::string& bytes, dou
     return decoded([&](SoundModule& codec, DecodedSound& out) { return codec.readData(bytes, out, maxSeconds); });
 }
 
-bool SoundSamples::holdsAllItDeclares(const std::string& bytes) {
-    const bool little = bytes.compare(0, 4, "RIFF") == 0;
-    if (!little && bytes.compare(0, 4, "RIFX") != 0) return true;
-    if (bytes.size() < 12) return false;  // cut inside its head
-    if (bytes.compare(8, 4, "WAVE") != 0) return true;
-    auto length = [&](size_t at) {
-        uint64_t n = 0;
-        for (int i = 0; i < 4; ++i) {
-            const auto byte = static_cast<unsigned char>(bytes[at + static_cast<size_t>(little ? 3 - i : i)]);
-            n = (n << 8) | byte;
-        }
-        return n;
-    };
-    // Chunks follow the 12-byte head, each an id, a length and the data padded to an even length.
-    uint64_t at = 12;
-    while (at + 8 <= bytes.size()) {
-        const uint64_t size = length(static_cast<size_t>(at) + 4);
-        if (bytes.compare(static_cast<size_t>(at), 4, "data") == 0) return size <= bytes.size() - (at + 8);
-        at += 8 + size + (size & 1);
+bool SoundSamples::holdsAllItDeclares(const std::string& bytes, double maxSeconds) {
+    // FLAC gives its length in frames, not bytes: whole when it decodes to all of them.
+    if (const auto frames = DeclaredLength::flacFrames(bytes)) {
+        const auto sound = readData(bytes, maxSeconds);
+        return sound && sound->frames() == *frames;
     }
-    return false;  // cut before its sound data begins
+    return DeclaredLength::of(bytes) != DeclaredLength::Verdict::Cut;
 }
 
 bool SoundSamples::writeWav(const std::string& path, const std::vector<short>& samples, int channels, int sampleRate) {

@@ -18,9 +18,11 @@ public:
     // nullopt when the bytes are no sound libsndfile can decode (or the sound module is missing),
     // and, with maxSeconds above 0, when it lasts longer (see SoundModule::readData).
     static std::optional<SoundSamples> readData(const std::string& bytes, double maxSeconds = 0);
-    // False when the bytes are a WAV file that ends before the sound data its header declares
-    // (a download cut short); other formats declare no length this reads, and count as whole.
-    static bool holdsAllItDeclares(const std::string& bytes);
+    // False when the bytes end before what their headers declare (a download cut short): a WAV's
+    // or AIFF's sound data chunk, an AU's data size, an MP3's frames and ID3v2 tag, an Ogg
+    // stream's pages up to its last, or a FLAC's frame count, which is decoded (up to maxSeconds
+    // when above 0) to be counted. Bytes of another format count as whole (DeclaredLength).
+    static bool holdsAllItDeclares(const std::string& bytes, double maxSeconds = 0);
     // Writes interleaved samples as a 16-bit PCM WAV file; false when it cannot.
     static bool writeWav(const std::string& path, const std::vector<short>& samples, int channels, int sampleRate);
     // Empty when the sound module loads; otherwise why not.

@@ -315,3 +315,45 @@ TEST_F(RegistrationTest, ANamedPhoneIsAskedForTheDrawnPictureCodeAndNoOtherIs) {
     EXPECT_EQ(sms("13900000096", "wrong", "drawn-key"), 96);
     EXPECT_EQ(sms("13900000096", "k9p2", "drawn-key"), 0);
 }
+
+// The passport registers a phone of 11 digits beginning with 1 with a password of 6 to 16
+// characters; any other registration is refused with the passport's text and keeps nothing, and
+// past its bound of phones a registration is refused too.
+TEST_F(RegistrationTest, RegistrationsOfTheWrongLengthKeepNothing) {
+    IMRegisterProxy proxy;
+    auto registerAs = [&](const std::string& phone, const std::string& password) {
+        Answer answer;
+        proxy.registerAccountPasswordVcodeRespBlock(phone, password, "246810", capture(answer));
+        EXPECT_TRUE(wait(answer));
+        return answer;
+    };
+    const struct {
+        const char* what;
+        std::string phone, password;
+        const char* refusal;
+    } cases[] = {
+        {"a phone of 4 MiB", std::string(size_t(4) << 20, '1'), "secret1", "用户名格式有误"},
+        {"a phone of 12 digits", "138001380001", "secret1", "用户名格式有误"},
+        {"a phone with a letter", "1380013800a", "secret1", "用户名格式有误"},
+        {"a phone beginning with 2", "23800138000", "secret1", "用户名格式有误"},
+        {"a password of 17 characters", "13800138000", std::string(17, 'p'), "密码格式有误"},
+        {"a password of 5 characters", "13800138000", "密码123", "密码格式有误"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const Answer answer = registerAs(c.phone, c.password);
+        EXPECT_FALSE(answer.ok);
+        EXPECT_EQ(answer.result, fd::Value(c.refusal));
+    }
+    EXPECT_TRUE(registration_.registered().empty());
+    EXPECT_TRUE(registration_.received().empty());
+
+    registration_.setMaxRegistered(1);
+    EXPECT_TRUE(registerAs("13800138000", "十六个字符的密码也可以注册吧好的").ok);
+    const Answer full = registerAs("13800138001", "secret1");
+    EXPECT_FALSE(full.ok);
+    EXPECT_EQ(full.result, fd::Value("请稍后再试"));
+    ASSERT_EQ(registration_.registered().size(), 1u);
+    EXPECT_EQ(registration_.registered()[0].password, "十六个字符的密码也可以注册吧好的");
+    EXPECT_EQ(registration_.received().size(), 1u);
+}

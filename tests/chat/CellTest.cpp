@@ -1,5 +1,7 @@
 #include "ChatFixture.h"
+#include "SoundBytes.h"
 
+#include "audio/AudioPlayer.h"
 #include "audio/SoundSamples.h"
 #include "chat/cell/IMChatLoadingView.h"
 #include "chat/cell/IMChatViewCell.h"
@@ -20,21 +22,7 @@
 namespace {
 
 // Half a second of silence as WAV bytes.
-std::string wavBytes(const std::filesystem::path& dir) {
-    auto path = (dir / "s.wav").string();
-    SF_INFO info{};
-    info.samplerate = 44100;
-    info.channels = 2;
-    info.format = SF_FORMAT_WAV | SF_FORMAT_PCM_16;
-    SNDFILE* f = sf_open(path.c_str(), SFM_WRITE, &info);
-    std::vector<short> frames(44100, 0);
-    sf_writef_short(f, frames.data(), 22050);
-    sf_close(f);
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream out;
-    out << in.rdbuf();
-    return out.str();
-}
+std::string wavBytes(const std::filesystem::path& dir) { return soundBytes(dir, SF_FORMAT_WAV | SF_FORMAT_PCM_16, true); }
 
 struct Taps : IMChatViewCellDelegate {
     std::vector<std::shared_ptr<IMUIMessageModel>> tapped;
@@ -155,6 +143,12 @@ TEST_F(CellTest, AVoiceThatCannotBeDecodedIsNotKeptAndIsAskedForAgain) {
     voice->fileName = "FFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFF";
     auto cell = show(voice);
     auto& center = fd::NotificationCenter::defaultCenter();
+    // A sound of a format the cell plays, whole (it plays) and cut to a third.
+    auto cutToAThird = [&](int format) {
+        const std::string whole = soundBytes(home_, format);
+        EXPECT_NE(fd::AudioPlayer::create(whole), nullptr) << format;
+        return peer::HttpReply::text(whole.substr(0, whole.size() / 3), "application/octet-stream");
+    };
     const struct {
         const char* what;
         peer::HttpReply reply;
@@ -164,6 +158,11 @@ TEST_F(CellTest, AVoiceThatCannotBeDecodedIsNotKeptAndIsAskedForAgain) {
         {"a cut sound", peer::HttpReply::text(wav.substr(0, 40), "application/octet-stream")},
         {"a header alone", peer::HttpReply::text(wav.substr(0, 44), "application/octet-stream")},
         {"a sound cut to a third", peer::HttpReply::text(wav.substr(0, wav.size() / 3), "application/octet-stream")},
+        {"an AU cut to a third", cutToAThird(SF_FORMAT_AU | SF_FORMAT_PCM_16)},
+        {"an MP3 cut to a third", cutToAThird(SF_FORMAT_MPEG | SF_FORMAT_MPEG_LAYER_III)},
+        {"a FLAC cut to a third", cutToAThird(SF_FORMAT_FLAC | SF_FORMAT_PCM_16)},
+        {"an Ogg Vorbis cut to a third", cutToAThird(SF_FORMAT_OGG | SF_FORMAT_VORBIS)},
+        {"an AIFF cut to a third", cutToAThird(SF_FORMAT_AIFF | SF_FORMAT_PCM_16)},
     };
     size_t asked = 0;
     for (const auto& c : bad) {

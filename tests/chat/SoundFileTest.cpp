@@ -1,5 +1,7 @@
 #include "audio/AudioPlayer.h"
 #include "audio/SoundSamples.h"
+#include "SoundBytes.h"
+#include "tests/support/TestFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -153,4 +155,34 @@ TEST(SoundFileTest, AWavCutBeforeTheEndOfItsDataIsNotWhole) {
         {"nothing", "", true},
     };
     for (const auto& c : cases) EXPECT_EQ(fd::SoundSamples::holdsAllItDeclares(c.bytes), c.whole) << c.name;
+}
+
+// Every format the app plays is whole only when its bytes hold all its headers declare: AU's data
+// size, AIFF's sound data chunk, each MP3 frame's length, each Ogg page's length up to the page
+// that ends the stream, and FLAC's frame count (decoded). Cut to a third or by its last byte,
+// none is whole.
+TEST(SoundFileTest, EachFormatIsWholeOnlyWithAllItsHeadersDeclare) {
+    TestFolder folder("sound-formats");
+    const struct {
+        const char* name;
+        int format;
+        int rate;
+    } formats[] = {
+        {"au", SF_FORMAT_AU | SF_FORMAT_PCM_16, 44100},
+        {"little-endian au", SF_FORMAT_AU | SF_FORMAT_PCM_16 | SF_ENDIAN_LITTLE, 44100},
+        {"aiff", SF_FORMAT_AIFF | SF_FORMAT_PCM_16, 44100},
+        {"mp3", SF_FORMAT_MPEG | SF_FORMAT_MPEG_LAYER_III, 44100},
+        {"flac", SF_FORMAT_FLAC | SF_FORMAT_PCM_16, 44100},
+        {"ogg vorbis", SF_FORMAT_OGG | SF_FORMAT_VORBIS, 44100},
+        {"ogg opus", SF_FORMAT_OGG | SF_FORMAT_OPUS, 48000},
+    };
+    for (const auto& f : formats) {
+        SCOPED_TRACE(f.name);
+        const std::string whole = soundBytes(folder.path(), f.format, false, f.rate);
+        ASSERT_GT(whole.size(), 1000u);
+        ASSERT_TRUE(fd::SoundSamples::readData(whole).has_value());
+        EXPECT_TRUE(fd::SoundSamples::holdsAllItDeclares(whole));
+        EXPECT_FALSE(fd::SoundSamples::holdsAllItDeclares(whole.substr(0, whole.size() / 3)));
+        EXPECT_FALSE(fd::SoundSamples::holdsAllItDeclares(whole.substr(0, whole.size() - 1)));
+    }
 }

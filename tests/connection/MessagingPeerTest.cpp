@@ -17,8 +17,12 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <memory>
+#include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -175,4 +179,55 @@ TEST(MessagingPeerTest, RunningOutOfDescriptorsDoesNotMakeThePeerSpin) {
     EXPECT_LT(passes, 50u);  // resting, not busy
     // Once descriptors are free again the waiting connection is taken.
     EXPECT_TRUE(peer.waitUntil([&] { return peer.openConnections() == 1; }));
+}
+
+// A login's check (a password's digest takes a while) runs off the peer's thread: while one is
+// being checked, another connection's login is answered; the checked connection's later request
+// waits for its login's answer and follows it.
+TEST(MessagingPeerTest, ALoginBeingCheckedHoldsNoOtherConnection) {
+    std::mutex mutex;
+    std::condition_variable released;
+    bool release = false;
+    std::atomic<int> slowChecks{0};
+    peer::LoginChecks checks;
+    checks.password = [&](const std::string& account, const std::string& password) -> std::optional<uint64_t> {
+        if (account == "slow") {
+            ++slowChecks;
+            std::unique_lock lock(mutex);
+            released.wait(lock, [&] { return release; });
+            return password == "slow-pw" ? std::optional<uint64_t>(7) : std::nullopt;
+        }
+        return password == "demo1234" ? std::optional<uint64_t>(1) : std::nullopt;
+    };
+    peer::MessagingPeer peer;
+    peer.setLoginUser(1, "demo");
+    peer.addLoginUser(7, "slow");
+    peer.setLoginChecks(checks);
+    ASSERT_GT(peer.start(), 0);
+    auto login = [](const std::string& account, const std::string& password) {
+        CUserLoginReq body;
+        body.set_username(account);
+        body.set_passwd(password);
+        return Client::request("user", "login", 1, body.SerializeAsString(), 4);
+    };
+    Client slow(peer.port()), demo(peer.port());
+    ASSERT_TRUE(slow.connected() && demo.connected());
+    ASSERT_TRUE(slow.send(login("slow", "slow-pw") + request("user", "query", 2, "")));
+    ASSERT_TRUE(peer.waitUntil([&] { return slowChecks == 1; }));
+    ASSERT_TRUE(demo.send(login("demo", "demo1234")));
+    CProtocolServerResp demoReply;
+    const bool demoAnswered = demo.readEnvelope(demoReply);
+    {
+        std::lock_guard lock(mutex);
+        release = true;
+    }
+    released.notify_all();
+    ASSERT_TRUE(demoAnswered);
+    EXPECT_EQ(demoReply.code(), peer::MessagingPeer::kLoginAccepted);
+    CProtocolServerResp first, second;
+    ASSERT_TRUE(slow.readEnvelope(first));
+    EXPECT_EQ(first.sub_cmd(), "login");
+    EXPECT_EQ(first.code(), peer::MessagingPeer::kLoginAccepted);
+    ASSERT_TRUE(slow.readEnvelope(second));
+    EXPECT_EQ(second.sub_cmd(), "query");
 }

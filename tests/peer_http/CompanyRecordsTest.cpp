@@ -1,4 +1,6 @@
 #include "peers/http/CompanyRecords.h"
+#include "peers/http/PeerStore.h"
+#include "tests/support/TestFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -45,7 +47,7 @@ TEST(CompanyRecords, TheNameIsTheMembershipsAndEachAccountHasItsRecord) {
 
     named.records.setProfile(2, Json::object());
     EXPECT_EQ(named.records.completeness(2), 0);
-    const Json updated = named.records.update(2, {{"companyname", "好又多超市"}, {"entname", "好又多超市"},
+    const Json updated = *named.records.update(2, {{"companyname", "好又多超市"}, {"entname", "好又多超市"},
                                                   {"address", "国贸大街1号"}, {"cityid", "1"}, {"localid", "1142"},
                                                   {"sqid", "114202"}, {"typeid", "2"}, {"appmac", "x"}});
     EXPECT_EQ(named.names[2], "好又多超市");
@@ -66,6 +68,37 @@ TEST(CompanyRecords, TheNameIsTheMembershipsAndEachAccountHasItsRecord) {
     // Set back to none, the account has the sample again.
     named.records.setProfile(2, nullptr);
     EXPECT_EQ(named.records.completeness(2), 55);
+}
+
+// An update keeps the fields the company record has and none of the made-up keys beside them;
+// one with a field longer than it may be keeps nothing at all, in memory or in the file.
+TEST(CompanyRecords, AnUpdateKeepsOnlyTheRecordsFieldsEachWithinItsLength) {
+    TestFolder folder("company-record-fields");
+    auto store = peer::PeerStore::open((folder.path() / "peers.sqlite").string()).store;
+    ASSERT_TRUE(store);
+    NamedRecords named;
+    named.records.keepIn(store);
+    peer::CompanyRecords::Form form{{"summary", "社区超市"}, {"contast", "李经理"}};
+    for (int i = 0; i < 1000; ++i) form.emplace_back("made-up-" + std::to_string(i), std::string(100, 'x'));
+    const auto updated = named.records.update(3, form);
+    ASSERT_TRUE(updated);
+    EXPECT_EQ(updated->value("summary", ""), "社区超市");
+    EXPECT_EQ(updated->value("contast", ""), "李经理");
+    const auto kept = store->read("company", "3");
+    ASSERT_TRUE(kept);
+    EXPECT_EQ(kept->find("made-up"), std::string::npos);
+    EXPECT_LT(kept->size(), 1000u);
+
+    const struct {
+        const char* key;
+        size_t length;
+    } tooLong[] = {{"summary", 64 * 1024 + 1}, {"contast", 257}, {"typeid", 65}, {"urls", 64 * 1024 + 1}};
+    for (const auto& c : tooLong) {
+        SCOPED_TRACE(c.key);
+        EXPECT_FALSE(named.records.update(3, {{"address", "新地址"}, {c.key, std::string(c.length, '1')}}));
+        EXPECT_EQ(store->read("company", "3"), kept);
+        EXPECT_EQ(named.records.profile(3).value("summary", ""), "社区超市");
+    }
 }
 
 }  // namespace

@@ -525,8 +525,10 @@ TEST(PeerStore, KeptChatFilesAndFastHiringComeBack) {
                                         bytes, "application/octet-stream"));
     };
     // What the downloads answer for 19000001 and 10000002 under the name, and whether a further
-    // 100-byte file finds room when the kept ones leave 50 bytes.
+    // 100-byte file finds room when the kept ones leave 50 bytes (a record names the kept one, so
+    // it does not give way).
     const auto downloads = [&](const Store& store, const std::string& kept) {
+        store->write("conversation", "1", "sent " + md5);
         peer::ChatFileService files(kept.size() + 50);
         files.keepIn(store);
         auto run = running([&files](peer::HttpPeer& http, const peer::HostPeers&) { files.install(http); });

@@ -446,7 +446,7 @@ void IMChatViewCell::setPlaySound(bool play) {
     // empty body, a header alone or a cut file is not), so a cached voice always plays and a bad
     // body is asked for again at the next tap.
     auto playable = [](const std::string& data) {
-        if (!fd::SoundSamples::holdsAllItDeclares(data)) return false;
+        if (!fd::SoundSamples::holdsAllItDeclares(data, kLongestVoice)) return false;
         auto player = fd::AudioPlayer::create(data, kLongestVoice);
         return player && player->duration() > 0;
     };
