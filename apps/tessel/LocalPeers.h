@@ -33,6 +33,7 @@ class PeerStore;
 
 namespace tessel {
 
+class KeptPorts;
 class RecruitingPeers;
 
 // The local servers `tessel` runs against unless told otherwise: an HTTP peer on every
@@ -150,8 +151,8 @@ public:
 private:
     static std::function<void(const LocalPeers&)>& stopObserver();
     static std::function<void(const peer::HostPeers&)>& installedObserver();
-    bool startSecurePeer(int port, const std::string& home, std::map<int, peer::HttpPeer*>& byPort,
-                         std::string& error);
+    bool startSecurePeer(int port, const std::string& home, const std::string& name, KeptPorts& keptPorts,
+                         std::map<int, peer::HttpPeer*>& byPort, std::string& error);
     // stop() without telling the observer.
     void shutDown();
 
@@ -169,9 +170,8 @@ private:
     Settings settings_;
     std::shared_ptr<peer::PeerStore> store_;
     std::vector<std::string> notices_;
-    // The next user id a registration gets, and the accounts registered in earlier starts.
+    // The next user id a registration gets.
     uint64_t nextUid_ = 0;
-    std::vector<uint64_t> keptUids_;
     std::shared_ptr<Unserved> unserved_ = std::make_shared<Unserved>();
     std::vector<std::string> listening_;
     std::vector<std::unique_ptr<peer::HttpPeer>> http_;
