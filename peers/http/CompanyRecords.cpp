@@ -66,7 +66,8 @@ Json CompanyRecords::ownRecord(uint64_t uid) const {
 
 bool CompanyRecords::hasCompany(uint64_t uid) const {
     std::lock_guard lock(mutex_);
-    for (const auto& [key, value] : ownRecord(uid).items())
+    const Json record = ownRecord(uid);
+    for (const auto& [key, value] : record.items())
         if (key != "companyper" && key != "companyname" && !value.is_null() && value != "") return true;
     return false;
 }

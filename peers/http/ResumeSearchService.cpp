@@ -95,13 +95,6 @@ struct SearchedSeeker {
 
 const char* const kSurnames[] = {"王", "李", "张", "刘", "陈", "杨", "赵", "黄", "周", "吴", "徐", "孙"};
 const char* const kGivenNames[] = {"伟", "芳", "娜", "敏", "静", "磊", "洋", "艳", "勇", "军", "杰", "娟", "涛", "明", "超"};
-// The given names that are women's; the others are men's.
-bool womansName(const std::string& given) {
-    for (const char* name : {"芳", "娜", "敏", "静", "艳", "娟"})
-        if (given == name) return true;
-    return false;
-}
-
 const char* const kResumeTrades[] = {"零售", "餐饮", "物流", "地产", "制造", "金融"};
 const char* const kSchools[] = {"初中", "高中", "中专", "大专", "本科"};
 
@@ -217,7 +210,7 @@ struct ResumeSearchService::State {
             const std::string name = surname + givenName;
             // The draw stays, so the rows after it stay as they were; the sex is the name's.
             next(2);
-            const uint32_t sex = womansName(givenName) ? 0 : 1;
+            const int sex = sexOf(givenName);
             const std::string school = schools[next(5)];
             const bool noCurrent = next(8) == 0;
             const bool pushed = next(9) == 0;
@@ -297,7 +290,7 @@ struct ResumeSearchService::State {
             const std::string givenName = kGivenNames[next(15)];
             const std::string name = surname + givenName;
             next(2);
-            const uint32_t sex = womansName(givenName) ? 0 : 1;
+            const int sex = sexOf(givenName);
             const std::string school = kSchools[next(5)];
             const bool noCurrent = next(8) == 0;
             const int64_t resumeid = firstId + 10 * int64_t(i) + resumeDigit(i);
@@ -339,6 +332,12 @@ struct ResumeSearchService::State {
         return true;
     }
 };
+
+int ResumeSearchService::sexOf(const std::string& givenName) {
+    for (const char* name : {"芳", "娜", "敏", "静", "艳", "娟"})
+        if (givenName == name) return 0;
+    return 1;
+}
 
 std::string ResumeSearchService::placeName(const std::string& id) {
     for (const auto& city : cities()) {

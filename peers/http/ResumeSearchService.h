@@ -43,6 +43,8 @@ public:
 
     ResumeSearchService();
     explicit ResumeSearchService(Options options);
+    // The sex ("sex": 1 a man, 0 a woman) a job seeker's given name goes with.
+    static int sexOf(const std::string& givenName);
     // The name of a city, district or business area the search knows, by its id; "" for another.
     static std::string placeName(const std::string& id);
     ~ResumeSearchService();

@@ -2,6 +2,7 @@
 
 #include "peers/http/PositionResumeService.h"
 #include "peers/http/ResumePages.h"
+#include "peers/http/ResumeSearchService.h"
 #include "peers/http/ServiceReplies.h"
 
 #include <nlohmann/json.hpp>
@@ -39,13 +40,6 @@ const AgeRange kAges[] = {{1, 18, 25}, {2, 26, 30}, {3, 31, 40}, {4, 41, 200}};
 // The experience ranges of the shared list by id, with the fewest years each takes.
 const int kLeastYears[] = {0, 0, 1, 4, 6, 11};
 
-// The given names that are women's; the others are men's.
-bool womansName(const std::string& given) {
-    for (const char* name : {"芳", "娜", "敏", "静", "艳", "娟"})
-        if (given == name) return true;
-    return false;
-}
-
 struct ListedSeeker {
     Json record;
     int age = 0;
@@ -78,7 +72,7 @@ std::vector<ListedSeeker> sampleList(int type, int count) {
                         {"resumeid", 800000 + base},
                         {"ruserid", 50000000 + base},
                         {"name", std::string(surnames[(k + type * 5) % 12]) + givenName},
-                        {"sex", womansName(givenName) ? 0 : 1},
+                        {"sex", ResumeSearchService::sexOf(givenName)},
                         {"age", s.age},
                         {"educational", kEducation[s.edu].name},
                         {"business", "餐饮"},

@@ -769,6 +769,23 @@ TEST_F(LocalRunTest, APublishedVacancyJoinsThePositionsAndIsTheLastPublication)
     EXPECT_EQ(text(newest[0], "workplace"), "浦东");
     EXPECT_EQ(text(newest[1], "years"), "不限") << "店长 asked for no experience";
     EXPECT_EQ(text(newest[1], "workplace"), "朝阳");
+
+    // A resume's invitation offers demo's own positions on show, the newest first.
+    const fd::Value offered =
+        resultOf(ask("GET", web + "/doduzor/forwarding/getmatchjoblist", fd::Value{{"resumeid", "50004"}}));
+    ASSERT_TRUE(offered.is_object() && offered.value("jobs", fd::Value()).is_array()) << offered.dump();
+    const fd::Value& jobs = offered["jobs"];
+    ASSERT_FALSE(jobs.empty());
+    EXPECT_EQ(jobs[0].value("jobname", std::string()), "收银员");
+    EXPECT_EQ(jobs[1].value("jobname", std::string()), "店长助理");
+    size_t onShow = 0;
+    for (const auto& position : newest)
+        if (position.value("jobstate", fd::Value(0)) != 0 && position.value("jobstate", fd::Value(0)) != 3) ++onShow;
+    EXPECT_EQ(jobs.size(), onShow) << jobs.dump();
+
+    // The search home's downloads left are the quota a download tells: demo's three.
+    const fd::Value remains = resultOf(ask("GET", web + "/doduzor/forwarding/getremains", fd::Value::object()));
+    EXPECT_EQ(remains.value("resumeremain", -1), 3) << remains.dump();
 }
 
 // What the peers hand out at their own addresses (a position's page) still loads after the
