@@ -219,12 +219,15 @@ static std::string listedSalary(std::string range) {
 static void takeFields(Json& listed, const Json& fields) {
     if (fields.is_object())
         for (const auto& [key, value] : fields.items()) listed[key] = value;
-    std::string area = listed.value("localname", Json("")).is_string() ? listed["localname"].get<std::string>() : "";
-    if (area.empty() && listed.value("localid", Json("")).is_string())
-        area = ResumeSearchService::placeName(listed["localid"].get<std::string>());
-    if (area.empty() && listed.value("cityname", Json("")).is_string()) area = listed["cityname"].get<std::string>();
+    auto text = [&listed](const char* key) {
+        const auto found = listed.find(key);
+        return found != listed.end() && found->is_string() ? found->get<std::string>() : std::string();
+    };
+    std::string area = text("localname");
+    if (area.empty()) area = ResumeSearchService::placeName(text("localid"));
+    if (area.empty()) area = text("cityname");
     listed["workplace"] = area;
-    if (!listed.value("years", Json("")).is_string() || listed["years"].get<std::string>().empty()) listed["years"] = "不限";
+    if (text("years").empty()) listed["years"] = "不限";
 }
 
 void PositionListService::updatePublished(uint64_t uid, const std::string& jobid, const std::string& title,

@@ -40,7 +40,8 @@ Json downloadedRow(const Json& record, const std::string& rid, int64_t day) {
     for (const char* key : {"ruserid", "name", "sex", "age", "educational", "experience", "business", "trade"})
         if (auto it = record.find(key); it != record.end() && !it->is_null()) row[key] = *it;
     // A hub message names its job as "title{;}id".
-    std::string wanted = record.value("applyposition", Json("")).is_string() ? record["applyposition"].get<std::string>() : "";
+    const auto position = record.find("applyposition");
+    const std::string wanted = position != record.end() && position->is_string() ? position->get<std::string>() : "";
     row["applyposition"] = wanted.substr(0, wanted.find("{;}"));
     row["type"] = 1;
     row["isread"] = 1;

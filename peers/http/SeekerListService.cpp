@@ -113,7 +113,8 @@ bool matches(const ListedSeeker& s, const HttpExchange& request) {
 ListedSeeker downloadedSeeker(const Json& row) {
     ListedSeeker s;
     s.record = row;
-    s.age = row.value("age", Json(0)).is_number_integer() ? row["age"].get<int>() : 0;
+    const auto age = row.find("age");
+    s.age = age != row.end() && age->is_number_integer() ? age->get<int>() : 0;
     const Json school = row.value("educational", Json(""));
     for (const auto& e : kEducation)
         if (e.id != 0 && school == e.name) s.edu = e.id;

@@ -810,9 +810,13 @@ TEST_F(LocalRunTest, KeptAddressesLoadAfterARestartOnFreePortSettings)
     restartPeers();
     for (const auto& [key, address] : before.serviceAddresses())
         if (address.rfind("http", 0) == 0) EXPECT_EQ(settings_.address(key), address) << key;
+    login.resetForTesting();
+    login.userLoginPasswordCategoryRememberFlag("demo", "demo1234", 4, true);
+    ASSERT_TRUE(waitFor([&] { return login.currentStatus == IMLoginProxy::kStatusLoggedIn; }));
     const std::string origin = tessel::LocalPeers::origin(page);
     httplib::Client client(origin);
-    const auto loaded = client.Get(page.substr(origin.size()));
+    const auto loaded = client.Get(page.substr(origin.size()),
+                                   {{"Cookie", "PPU=\"" + peers_.accounts()->lastTicketOf(10000001) + "\""}});
     ASSERT_TRUE(loaded) << page;
     EXPECT_EQ(loaded->status, 200) << page;
     EXPECT_NE(loaded->body.find("服务员"), std::string::npos) << loaded->body;
