@@ -77,11 +77,19 @@ const std::string& demoPhoto(size_t which)
     return photos[which];
 }
 
-// What a position's row takes of a vacancy: its place and welfare, and its experience ("years").
-nlohmann::ordered_json listedFields(const peer::PublishService::Vacancy& vacancy)
+// What a position's row takes of a vacancy: its place and welfare, and its experience ("years");
+// a vacancy published without a place is at its company's, as its editor shows it.
+nlohmann::ordered_json listedFields(const peer::PublishService::Vacancy& vacancy, const nlohmann::ordered_json& company)
 {
     nlohmann::ordered_json fields = nlohmann::ordered_json::object();
     for (const auto& [key, value] : vacancy.place) fields[key] = value;
+    const auto placed = [&fields](const char* key) {
+        return fields.contains(key) && fields[key].is_string() && !fields[key].get<std::string>().empty();
+    };
+    if (!placed("cityid") && !placed("localid") && !placed("localname") && company.is_object())
+        for (const auto& [key, from] : {std::pair{"cityid", "cityid"}, {"cityname", "cityname"}, {"localid", "plocalid"},
+                                        {"localname", "plocalname"}})
+            if (company.contains(from) && company[from].is_string()) fields[key] = company[from];
     std::string years, yearsId;
     for (const auto& [key, value] : vacancy.details) {
         if (key == "experience") years = value;
@@ -171,11 +179,15 @@ RecruitingPeers::RecruitingPeers(peer::MessagingPeer* messaging, const std::stri
     fastHire_->setPageBase(webApi);
     // A vacancy published here joins the user's positions, with the place and the experience it
     // was published with.
-    publish_->setOnPublished([positions = positionLists_.get()](uint64_t user, const peer::PublishService::Vacancy& vacancy) {
-        positions->addPublished(user, vacancy.jobid, vacancy.jobtitle, vacancy.sal, listedFields(vacancy));
+    publish_->setOnPublished([positions = positionLists_.get(), companies = companies_](
+                                 uint64_t user, const peer::PublishService::Vacancy& vacancy) {
+        positions->addPublished(user, vacancy.jobid, vacancy.jobtitle, vacancy.sal,
+                                listedFields(vacancy, companies->profile(user)));
     });
-    publish_->setOnModified([positions = positionLists_.get()](uint64_t user, const peer::PublishService::Vacancy& vacancy) {
-        positions->updatePublished(user, vacancy.jobid, vacancy.jobtitle, vacancy.sal, listedFields(vacancy));
+    publish_->setOnModified([positions = positionLists_.get(), companies = companies_](
+                                uint64_t user, const peer::PublishService::Vacancy& vacancy) {
+        positions->updatePublished(user, vacancy.jobid, vacancy.jobtitle, vacancy.sal,
+                                   listedFields(vacancy, companies->profile(user)));
     });
     // The job-data paths answer the vacancies published here and the shop fields last sent.
     jobEdits_->setVacancies([batch = batchPublish_.get()](uint64_t user) { return batch->jobRecords(user); });

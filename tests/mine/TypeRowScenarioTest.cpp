@@ -29,8 +29,11 @@ TEST(TypeRowScenario, TheEditorsTypeRowIsOneOfItsPickersTypes) {
     ASSERT_NE(run.said.find("steps done, stopped"), std::string::npos) << run.said;
     // demo's record: type "2", the supermarket.
     EXPECT_NE(run.nthDump(0).find("\"超市\""), std::string::npos) << run.nthDump(0);
+    // The rows the picker shows (those its height holds) are company types, the row's among them.
+    const std::set<std::string> types = {"餐饮", "超市", "美容美发", "酒店", "酒吧", "KTV",
+                                         "健身房", "家政", "网店", "快递", "其他"};
     const auto picked = textsOf(run.dumpLines(1), "JobSingleSelectCell");
-    EXPECT_EQ(picked, (std::set<std::string>{"餐饮", "超市", "美容美发", "酒店", "酒吧", "KTV", "健身房", "家政", "网店",
-                                             "快递", "其他"}))
-        << run.nthDump(1);
+    EXPECT_GE(picked.size(), 8u) << run.nthDump(1);
+    for (const auto& type : picked) EXPECT_TRUE(types.count(type)) << type << "\n" << run.nthDump(1);
+    EXPECT_TRUE(picked.count("超市")) << run.nthDump(1);
 }

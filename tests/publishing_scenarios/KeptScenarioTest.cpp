@@ -105,8 +105,9 @@ TEST(KeptScenario, StoresShopIsItsCompanyAfterARestart) {
     EXPECT_NE(mine.find("\"老北京面馆\""), std::string::npos) << mine;
     EXPECT_EQ(mine.find("您尚未填写公司资料"), std::string::npos) << mine;
     const std::string editor = again.nthDump(1);
-    EXPECT_NE(editor.find("JobCompanySettingViewController"), std::string::npos) << editor;
-    EXPECT_EQ(editor.find("JobBatchShopInfoViewController"), std::string::npos) << editor;
+    // The editor's type row, not the shop form's title.
+    EXPECT_NE(editor.find("\"我是一家\""), std::string::npos) << editor;
+    EXPECT_EQ(editor.find("\"店铺信息\""), std::string::npos) << editor;
     std::filesystem::remove_all(first.dir);
 }
 
@@ -123,11 +124,11 @@ TEST(KeptScenario, ANewAccountsListsStayEmptyOverARestart) {
     for (const ScenarioRun* run : {&first, &again}) {
         SCOPED_TRACE(run == &first ? "first start" : "after the restart");
         const std::string messages = run->nthDump(0);
-        EXPECT_NE(messages.find("JobMsgViewController"), std::string::npos) << messages;
+        EXPECT_NE(messages.find("\"招聘小助手\""), std::string::npos) << messages;
         for (const char* sample : {"\"李娜\"", "\"李晓梅\"", "\"王强\"", "\"赵磊\""})
             EXPECT_EQ(messages.find(sample), std::string::npos) << sample << "\n" << messages;
         const std::string positions = run->nthDump(1);
-        EXPECT_NE(positions.find("JobMainMgrViewController"), std::string::npos) << positions;
+        EXPECT_NE(positions.find("\"暂无职位\""), std::string::npos) << positions;
         for (const char* sample : {"修改：服务员", "修改：收银员", "修改：厨师"})
             EXPECT_EQ(positions.find(sample), std::string::npos) << sample << "\n" << positions;
     }

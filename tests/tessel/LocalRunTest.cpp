@@ -757,7 +757,7 @@ TEST_F(LocalRunTest, APublishedVacancyJoinsThePositionsAndIsTheLastPublication)
     const fd::Value another = ask(
         "POST", ServiceHosts::shared().recruitPublishHost() + "/tessel/categorypublish",
         fd::Value{{"jobname", "收银员"}, {"title", "收银员"}, {"salaryid", "4"}, {"salarystring", "3000-5000元/月"},
-                  {"experienceid", "1"}, {"experience", "1年以下"}, {"cityid", "2"}, {"localid", "1201"},
+                  {"experienceid", "2"}, {"experience", "1年以下"}, {"cityid", "2"}, {"localid", "1201"},
                   {"address", "上海市浦东新区世纪大道100号"}, {"latitude", "31.2397"}, {"longitude", "121.4998"}});
     ASSERT_FALSE(text(another.is_object() ? another.value("result", fd::Value()) : fd::Value(), "Jobid").empty())
         << another.dump();
