@@ -15,9 +15,9 @@ class PeerStore;
 class ResumePages;
 
 // The recruiting message hub's side of the local web API and publish host: resume messages
-// (after "sortid"), the selection count, free resumes of the day and their claim, the service
-// team's messages (after "msgid") with their page and picture, new talents, the small-job
-// notice, the message parameters and the invitation counters. The acting user is the one of
+// (after "sortid"), the selection count, free resumes of the day (new at the day's first ask) and
+// their claim, the service team's messages (after "msgid") with their page and picture, new
+// talents, the small-job notice, the message parameters and the invitation counters. The acting user is the one of
 // the ticket cookie, never a "uid" or "userid" parameter; "key" is checked where the app sends
 // it. Every user (or those Options::sampled names) starts with the demo messages. Thread-safe.
 class RecruitService {
