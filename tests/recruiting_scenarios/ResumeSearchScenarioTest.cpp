@@ -153,7 +153,8 @@ TEST(ResumeSearchScenario, TheHotWordsFirstRowTakesAnInvitation) {
     ASSERT_NE(first, std::string::npos) << results;
     const std::string cell = results.substr(first, results.find("Button (", first) - first);
     EXPECT_NE(cell.find("\"杨静\""), std::string::npos) << results;
-    expectShown(run.nthDump(1), {"请选择发送给Ta的职位！", "服务员", "收银员", "厨师", "发布新职位"});
+    // demo's own positions on show.
+    expectShown(run.nthDump(1), {"请选择发送给Ta的职位！", "服务员", "收银员", "传单派发", "发布新职位"});
     for (const char* refusal : {"数据校验失败", "服务器繁忙，请稍后重试"})
         EXPECT_EQ(run.said.find(refusal), std::string::npos) << refusal << "\n" << run.said;
 }
