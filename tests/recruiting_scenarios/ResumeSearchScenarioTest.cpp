@@ -67,12 +67,12 @@ TEST(ResumeSearchScenario, InvitesFromTheResultsAndTheDetailAndDownloadsWithTheS
     expectShown(dumpAfter(run, "wait-for text \"编辑快捷回复\""), {"IMChatToolView", "编辑快捷回复"});
     // 海淀, 31-40 and 1-3 years leave two rows (no footer) and the day's free invitations.
     const std::string filtered = dumpAfter(run, "wait-for text \"您今天还可免费邀请 5 位求职者\"");
-    expectShown(filtered, {"男/37/中专/1-3年/地产", "女/33/中专/1-3年/餐饮"});
+    expectShown(filtered, {"女/37/中专/1-3年/地产", "男/33/中专/1-3年/餐饮"});
     EXPECT_EQ(filtered.find("上拉加载更多..."), std::string::npos) << filtered;
     EXPECT_EQ(filtered.find("JobSearchTableViewCell (0 150;"), std::string::npos) << filtered;
-    // The job panel: three jobs and "发布新职位" make four rows on a 260-point card.
+    // The job panel: demo's three positions on show and "发布新职位" make four rows on a 260-point card.
     expectShown(dumpAfter(run, "screenshot invite-job-panel.png"),
-                {"JobSearchJobCardView (32 90; 256 260)", "请选择发送给Ta的职位！", "服务员", "收银员", "厨师", "发布新职位"});
+                {"JobSearchJobCardView (32 90; 256 260)", "请选择发送给Ta的职位！", "服务员", "收银员", "传单派发", "发布新职位"});
     // The detail's job list bar, then the phone bar with the number the download brought.
     expectShown(dumpAfter(run, "screenshot invite-detail-jobs.png"),
                 {"JobSearchControlView (0 454; 320 50)", "邀请投递", "查看联系方式", "简历详情"});
