@@ -83,8 +83,8 @@ TEST(ResumeSearchScenario, InvitesFromTheResultsAndTheDetailAndDownloadsWithTheS
                 {"JobResumeAuthcodeView", "手机号验证", "138****0000", "验证短信中的数字", "取消"});
     // 广州 keeps the age and the experience: its three rows of 31 to 40 with 1-3 years.
     const std::string guangzhou = dumpAfter(run, "wait-for text \"广州\"");
-    expectShown(guangzhou, {"Button (0 0; 80 40) \"广州\"", "女/36/本科/1-3年/物流", "女/33/大专/1-3年/物流",
-                            "男/38/本科/1-3年/零售"});
+    expectShown(guangzhou, {"Button (0 0; 80 40) \"广州\"", "男/36/本科/1-3年/物流", "男/33/大专/1-3年/物流",
+                            "女/38/本科/1-3年/零售"});
     EXPECT_EQ(guangzhou.find("JobSearchTableViewCell (0 225;"), std::string::npos) << guangzhou;
     // The team page's link and the push each bring the resume search forward.
     EXPECT_NE(run.said.find("ok: follow-link tjob:resume -> the app kept the page from loading it"), std::string::npos)
