@@ -1,5 +1,6 @@
 #include "LocalPeers.h"
 
+#include "KeptPorts.h"
 #include "PrintableText.h"
 #include "RecruitingPeers.h"
 
@@ -38,6 +39,7 @@
 #include <stdlib.h>
 
 #include <algorithm>
+#include <iterator>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -147,6 +149,20 @@ std::string peerNamed(const peer::HttpPeer& httpPeer, const Settings& settings)
     return keys.empty() ? named : named + ")";
 }
 
+// The README's accounts: each starts with the sample data its line there gives.
+constexpr uint64_t kSampleAccounts[] = {10000001,
+                                        LocalPeers::kShopUid,
+                                        LocalPeers::kStoreUid,
+                                        LocalPeers::kNewShopUid,
+                                        LocalPeers::kCrowdUid,
+                                        LocalPeers::kOffersUid,
+                                        LocalPeers::kNoticeUid};
+
+bool sampleAccount(uint64_t uid)
+{
+    return std::find(std::begin(kSampleAccounts), std::end(kSampleAccounts), uid) != std::end(kSampleAccounts);
+}
+
 // A job seeker the service recommends (a type-21 card), sent two days ago.
 peer::OfflinePageScript shopRecommendation()
 {
@@ -234,6 +250,18 @@ std::string pictureCodePng(const std::string& code)
     }
     const auto png = context.image()->pngData();
     return std::string(png.begin(), png.end());
+}
+
+// Starts the peer on `port`; on port 0, first on the port kept under `name`, and keeps the one it got.
+int listenOn(peer::HttpPeer& httpPeer, int port, const std::string& name, KeptPorts& keptPorts)
+{
+    if (port == 0)
+        if (const int kept = keptPorts.portOf(name); kept > 0 && httpPeer.start(kept) == kept)
+            return kept;
+    const int bound = httpPeer.start(port);
+    if (port == 0 && bound > 0)
+        keptPorts.set(name, bound);
+    return bound;
 }
 
 }  // namespace
@@ -361,6 +389,8 @@ bool LocalPeers::serve(const Settings& configured, const std::string& home, std:
                        configured.toValue().at(kLocalPeersApart).is_boolean() &&
                        configured.toValue().at(kLocalPeersApart).get<bool>();
     std::map<std::string, peer::HttpPeer*> apartByKey;
+    // A peer on port 0 takes the port it had at the last start in this home while that one is free.
+    KeptPorts keptPorts(home);
     for (const auto& [key, address] : localAddresses(configured)) {
         const auto port = localPortOf(address, "http://");
         if (!port || (byPort.count(*port) && !(apart && *port == 0)))
@@ -369,7 +399,7 @@ bool LocalPeers::serve(const Settings& configured, const std::string& home, std:
         options.textOnly = true;
         options.budget = budget_;
         auto httpPeer = std::make_unique<peer::HttpPeer>(options);
-        if (httpPeer->start(*port) < 0) {
+        if (listenOn(*httpPeer, *port, apart ? "http " + key : "http", keptPorts) < 0) {
             error = "the local HTTP peer for " + address + " cannot listen on port " + std::to_string(*port);
             shutDown();
             return false;
@@ -382,12 +412,13 @@ bool LocalPeers::serve(const Settings& configured, const std::string& home, std:
         if (!port || (secureByPort.count(*port) && !(apart && *port == 0)))
             continue;
         std::map<int, peer::HttpPeer*> started;
-        if (!startSecurePeer(*port, home, started, error)) {
+        if (!startSecurePeer(*port, home, apart ? "https " + key : "https", keptPorts, started, error)) {
             shutDown();
             return false;
         }
         (apart && *port == 0 ? apartByKey[key] : secureByPort[*port]) = started[*port];
     }
+    keptPorts.save();
     settings_ = withBoundPorts(configured, byPort.count(0) ? byPort[0]->port() : 0,
                                secureByPort.count(0) ? secureByPort[0]->port() : 0, messagingPort());
     std::string unused;
@@ -515,7 +546,6 @@ bool LocalPeers::serve(const Settings& configured, const std::string& home, std:
         }
         accounts_->addAccount({account.phone, account.password, uid, account.phone});
         if (messaging_) messaging_->addLoginUser(uid, account.phone);
-        if (recruiting_) recruiting_->addDemoConversationReceiver(uid);
     });
 
     // The downloads check the key with the word the app is set to send.
@@ -528,10 +558,10 @@ bool LocalPeers::serve(const Settings& configured, const std::string& home, std:
         messaging_.get(), wordSet ? values.at("request_key_word").get<std::string>() : JobRequestKey::kDefaultWord,
         settings.address("resume_site").empty() ? settings.address("web_api") : settings.address("resume_site"),
         settings.address("share_info"), settings.address("web_api"));
-    for (const uint64_t uid : {uint64_t(10000001), kShopUid, kStoreUid, kNewShopUid, kCrowdUid, kOffersUid, kNoticeUid})
+    for (const uint64_t uid : kSampleAccounts)
         recruiting_->addDemoConversationReceiver(uid);
-    for (const uint64_t uid : keptUids_)
-        recruiting_->addDemoConversationReceiver(uid);
+    // An account registered here starts with nothing of its own; store has no vacancy.
+    recruiting_->setSampled(sampleAccount, [](uint64_t uid) { return uid != kStoreUid && sampleAccount(uid); });
     // The post cards' information and the invitations' company profile go only to a ticket issued here.
     recruiting_->setTicketOf([accounts = accounts_.get()](uint64_t uid) { return accounts->lastTicketOf(uid); });
     recruiting_->setKnownUsers([accounts = accounts_.get()](uint64_t uid) { return accounts->hasAccount(uid); });
@@ -546,9 +576,20 @@ bool LocalPeers::serve(const Settings& configured, const std::string& home, std:
     for (const uint64_t complete : {uint64_t(10000001), kOffersUid, kNoticeUid})
         companies->setProfile(complete, peer::CompanyRecords::completeProfile());
     companies->setProfile(kStoreUid, nlohmann::ordered_json::object());
+    companies->setSampled(sampleAccount);
     // What a person gave the peers in earlier starts takes the place of the sample records.
     companies->keepIn(store_);
     recruiting_->keepIn(store_);
+    // The membership names a company once the account's record has one, and posts once it has a
+    // position, as they are kept.
+    accounts_->setMembershipFollows([companies, recruiting = recruiting_.get()](uint64_t uid, const std::string& text) {
+        auto membership = nlohmann::json::parse(text, nullptr, false);
+        if (!membership.is_object())
+            return text;
+        membership["createqy"] = companies->hasCompany(uid) ? 1 : 0;
+        membership["hasPost"] = recruiting->holdsPositionsFor(uid) ? 1 : 0;
+        return membership.dump();
+    });
     {
         std::lock_guard lock(unserved_->mutex);
         unserved_->lines.clear();
@@ -667,6 +708,7 @@ bool LocalPeers::serve(const Settings& configured, const std::string& home, std:
         recruitOptions.pageBase = settings.address("web_api");
         recruitOptions.companyPercentFor = [companies](uint64_t uid) { return companies->completeness(uid); };
         recruitOptions.resumePages = recruiting_->resumePages();
+        recruitOptions.sampled = sampleAccount;
         recruitOptions.teamPicture = [] {
             const auto png = ui::Image::filled({640, 280}, 1, ColorAdditions::imQvOrangeColor())->pngData();
             return std::string(png.begin(), png.end());
@@ -682,6 +724,7 @@ bool LocalPeers::serve(const Settings& configured, const std::string& home, std:
         searchOptions.resumePages = recruiting_->resumePages();
         // An invitation from the list or the detail shows in the list's next pages.
         searchOptions.pushed = recruiting_->pushedResumes();
+        searchOptions.downloadsLeft = recruiting_->downloadsLeft();
         resumeSearch_ = std::make_unique<peer::ResumeSearchService>(searchOptions);
         hosts.installingAs("ResumeSearchService");
         resumeSearch_->install(*web);
@@ -749,7 +792,6 @@ void LocalPeers::openStore(const std::string& home)
 {
     store_.reset();
     notices_.clear();
-    keptUids_.clear();
     nextUid_ = kFirstRegisteredUid;
     if (home.empty())
         return;
@@ -784,7 +826,6 @@ void LocalPeers::loadAccounts()
         if (uid < kFirstRegisteredUid || uid >= kShopUid || phone.empty() || passwordKey.empty())
             continue;
         accounts_->addKeptAccount({phone, "", uid, name.empty() ? phone : name}, passwordKey);
-        keptUids_.push_back(uid);
         registration_->addRegistered(phone);
         if (messaging_) messaging_->addLoginUser(uid, phone);
         nextUid_ = std::max(nextUid_, uid + 1);
@@ -806,8 +847,8 @@ void LocalPeers::trustAuthority()
     }
 }
 
-bool LocalPeers::startSecurePeer(int port, const std::string& home, std::map<int, peer::HttpPeer*>& byPort,
-                                 std::string& error)
+bool LocalPeers::startSecurePeer(int port, const std::string& home, const std::string& name, KeptPorts& keptPorts,
+                                 std::map<int, peer::HttpPeer*>& byPort, std::string& error)
 {
     if (!certificates_) {
         // Under the home's keys folder, private to its user, removed at stop (and by the next
@@ -832,7 +873,7 @@ bool LocalPeers::startSecurePeer(int port, const std::string& home, std::map<int
     options.textOnly = true;
     options.budget = budget_;
     auto httpsPeer = std::make_unique<peer::HttpPeer>(options);
-    if (httpsPeer->start(port) < 0) {
+    if (listenOn(*httpsPeer, port, name, keptPorts) < 0) {
         error = "the local HTTPS peer cannot listen on port " + std::to_string(port);
         return false;
     }

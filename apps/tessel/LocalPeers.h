@@ -34,6 +34,7 @@ class BodyBudget;
 
 namespace tessel {
 
+class KeptPorts;
 class RecruitingPeers;
 
 // The local servers `tessel` runs against unless told otherwise: an HTTP peer on every
@@ -162,8 +163,8 @@ public:
 private:
     static std::function<void(const LocalPeers&)>& stopObserver();
     static std::function<void(const peer::HostPeers&)>& installedObserver();
-    bool startSecurePeer(int port, const std::string& home, std::map<int, peer::HttpPeer*>& byPort,
-                         std::string& error);
+    bool startSecurePeer(int port, const std::string& home, const std::string& name, KeptPorts& keptPorts,
+                         std::map<int, peer::HttpPeer*>& byPort, std::string& error);
     // stop() without telling the observer.
     void shutDown();
 
@@ -183,9 +184,8 @@ private:
     Settings settings_;
     std::shared_ptr<peer::PeerStore> store_;
     std::vector<std::string> notices_;
-    // The next user id a registration gets, and the accounts registered in earlier starts.
+    // The next user id a registration gets.
     uint64_t nextUid_ = 0;
-    std::vector<uint64_t> keptUids_;
     std::shared_ptr<Unserved> unserved_ = std::make_shared<Unserved>();
     std::vector<std::string> listening_;
     // What the request bodies every peer holds may take together.

@@ -22,6 +22,7 @@
 #include "peers/http/PositionResumeService.h"
 #include "peers/http/PositionListService.h"
 #include "peers/http/PostInfoService.h"
+#include "peers/http/PostingReplies.h"
 #include "peers/http/BusinessPosts.h"
 #include "peers/http/BusinessStateService.h"
 #include "peers/http/ResumeDetailService.h"
@@ -76,11 +77,38 @@ const std::string& demoPhoto(size_t which)
     return photos[which];
 }
 
+// What a position's row takes of a vacancy: its place and welfare, and its experience ("years");
+// a vacancy published without a place is at its company's, as its editor shows it.
+nlohmann::ordered_json listedFields(const peer::PublishService::Vacancy& vacancy, const nlohmann::ordered_json& company)
+{
+    nlohmann::ordered_json fields = nlohmann::ordered_json::object();
+    for (const auto& [key, value] : vacancy.place) fields[key] = value;
+    const auto placed = [&fields](const char* key) {
+        return fields.contains(key) && fields[key].is_string() && !fields[key].get<std::string>().empty();
+    };
+    if (!placed("cityid") && !placed("localid") && !placed("localname") && company.is_object())
+        for (const auto& [key, from] : {std::pair{"cityid", "cityid"}, {"cityname", "cityname"}, {"localid", "plocalid"},
+                                        {"localname", "plocalname"}})
+            if (company.contains(from) && company[from].is_string()) fields[key] = company[from];
+    std::string years, yearsId;
+    for (const auto& [key, value] : vacancy.details) {
+        if (key == "experience") years = value;
+        if (key == "experienceid") yearsId = value;
+    }
+    if (years.empty() && !yearsId.empty())
+        if (const auto named = peer::postingChoiceName(peer::PostingChoice::WorkYears, yearsId); named.is_string())
+            years = named.get<std::string>();
+    if (!years.empty())
+        fields["years"] = years;
+    return fields;
+}
+
 }  // namespace
 
 RecruitingPeers::RecruitingPeers(peer::MessagingPeer* messaging, const std::string& word, const std::string& resumeSite,
                                  const std::string& shareInfo, const std::string& webApi)
-    : dictionaries_(std::make_unique<peer::DictionaryService>())
+    : messaging_(messaging)
+    , dictionaries_(std::make_unique<peer::DictionaryService>())
     , chats_(std::make_unique<peer::SeekerChatService>())
     , chatFiles_(std::make_unique<peer::ChatFileService>())
     , jobEdits_(std::make_unique<peer::JobEditService>())
@@ -103,7 +131,10 @@ RecruitingPeers::RecruitingPeers(peer::MessagingPeer* messaging, const std::stri
         options.buyUrl = resumeSite + peer::ResumePackageService::kPagePath;
     // The "crowd" account has no resume downloads left: a download offers the package page.
     options.quotaOf[19000004] = 0;
+    // A download keeps the resume the list handed out, for the list of downloaded resumes.
+    options.recordOf = [pages = resumePages_](const std::string& rid) { return pages->recordOf(rid); };
     downloads_ = std::make_unique<peer::ResumeDownloadService>(options);
+    seekerLists_->setDownloaded([downloads = downloads_.get()](uint64_t uid) { return downloads->downloadedResumes(uid); });
     // A package paid for adds its downloads to the account's quota.
     packages_->setOnBought([downloads = downloads_.get()](uint64_t uid, int count) { downloads->addDownloads(uid, count); });
     auto seeker = peer::SeekerChatService::demoSeeker();
@@ -146,14 +177,17 @@ RecruitingPeers::RecruitingPeers(peer::MessagingPeer* messaging, const std::stri
     // The employer's positions, ordinary and fast-hire, with their pages.
     positionLists_ = std::make_unique<peer::PositionListService>(webApi);
     fastHire_->setPageBase(webApi);
-    // A vacancy published here joins the user's positions, with the place it was published with.
-    publish_->setOnPublished([positions = positionLists_.get()](uint64_t user, const peer::PublishService::Vacancy& vacancy) {
-        nlohmann::ordered_json place = nlohmann::ordered_json::object();
-        for (const auto& [key, value] : vacancy.place) place[key] = value;
-        positions->addPublished(user, vacancy.jobid, vacancy.jobtitle, vacancy.sal, place);
+    // A vacancy published here joins the user's positions, with the place and the experience it
+    // was published with.
+    publish_->setOnPublished([positions = positionLists_.get(), companies = companies_](
+                                 uint64_t user, const peer::PublishService::Vacancy& vacancy) {
+        positions->addPublished(user, vacancy.jobid, vacancy.jobtitle, vacancy.sal,
+                                listedFields(vacancy, companies->profile(user)));
     });
-    publish_->setOnModified([positions = positionLists_.get()](uint64_t user, const peer::PublishService::Vacancy& vacancy) {
-        positions->updatePublished(user, vacancy.jobid, vacancy.jobtitle, vacancy.sal);
+    publish_->setOnModified([positions = positionLists_.get(), companies = companies_](
+                                uint64_t user, const peer::PublishService::Vacancy& vacancy) {
+        positions->updatePublished(user, vacancy.jobid, vacancy.jobtitle, vacancy.sal,
+                                   listedFields(vacancy, companies->profile(user)));
     });
     // The job-data paths answer the vacancies published here and the shop fields last sent.
     jobEdits_->setVacancies([batch = batchPublish_.get()](uint64_t user) { return batch->jobRecords(user); });
@@ -166,6 +200,23 @@ RecruitingPeers::RecruitingPeers(peer::MessagingPeer* messaging, const std::stri
     jobEdits_->setListedPositions(listed);
     // A vacancy opened to be changed takes what it was not published with from the company.
     jobEdits_->setCompanyOf([companies = companies_](uint64_t user) { return companies->profile(user); });
+    // A resume's invitation offers the user's own positions on show, newest first.
+    details_->setJobsOf([listed](uint64_t user) {
+        nlohmann::ordered_json jobs = nlohmann::ordered_json::array();
+        for (const auto& position : listed(user)) {
+            const auto state = position.value("jobstate", nlohmann::ordered_json(1));
+            if (!state.is_number_integer() || state == 0 || state == 3)
+                continue;
+            const auto id = position.value("jobid", nlohmann::ordered_json(""));
+            const std::string digits = id.is_string() ? id.get<std::string>() : id.dump();
+            if (digits.empty() || digits.size() > 17 || digits.find_first_not_of("0123456789") != std::string::npos)
+                continue;
+            jobs.push_back({{"jobname", position.value("jobtitle", "")},
+                            {"jobid", std::stoll(digits)},
+                            {"jobtype", position.value("jobtype", 1)}});
+        }
+        return jobs;
+    });
     // The chat's post cards: a post of the user's positions or of the my-posts list.
     postInfo_ = std::make_unique<peer::PostInfoService>(*positionLists_);
     // The last publication: the newest published here, or before any the newest of the user's
@@ -222,7 +273,8 @@ RecruitingPeers::RecruitingPeers(peer::MessagingPeer* messaging, const std::stri
     }
     if (!messaging)
         return;
-    CContactInfo contact;
+    demoContact_ = std::make_unique<CContactInfo>();
+    CContactInfo& contact = *demoContact_;
     contact.set_uid(seeker.uid);
     contact.set_fromuid(seeker.uid);
     contact.set_account(seeker.name);
@@ -236,6 +288,17 @@ RecruitingPeers::RecruitingPeers(peer::MessagingPeer* messaging, const std::stri
 }
 
 RecruitingPeers::~RecruitingPeers() = default;
+
+void RecruitingPeers::setSampled(std::function<bool(uint64_t)> history, std::function<bool(uint64_t)> vacancies)
+{
+    if (messaging_ && demoContact_)
+        messaging_->setLastContacts({*demoContact_}, history);
+    phoneLooks_->setSampled(history);
+    seekerLists_->setSampled(history);
+    positionLists_->setSampled(vacancies);
+    fastHire_->setSampled(vacancies);
+    interviewCandidates_->setSampled(vacancies);
+}
 
 void RecruitingPeers::setTicketOf(std::function<std::string(uint64_t)> ticketOf)
 {
@@ -273,6 +336,12 @@ void RecruitingPeers::keepIn(const std::shared_ptr<peer::PeerStore>& store)
 bool RecruitingPeers::holdsPosition(int64_t jobid) const
 {
     return positionLists_->holds(jobid);
+}
+
+bool RecruitingPeers::holdsPositionsFor(uint64_t uid) const
+{
+    const auto list = nlohmann::ordered_json::parse(positionLists_->positions(uid), nullptr, false);
+    return list.is_array() && !list.empty();
 }
 
 void RecruitingPeers::setKnownUsers(std::function<bool(uint64_t)> known)
@@ -386,6 +455,11 @@ std::function<void(uint64_t, const std::string&, int64_t)> RecruitingPeers::orde
     return [packages = packages_.get()](uint64_t uid, const std::string& orderId, int64_t cents) {
         packages->paid(uid, orderId, cents);
     };
+}
+
+std::function<int64_t(uint64_t)> RecruitingPeers::downloadsLeft() const
+{
+    return [downloads = downloads_.get()](uint64_t uid) { return int64_t(downloads->downloadsLeft(uid)); };
 }
 
 std::function<bool(uint64_t, const std::string&)> RecruitingPeers::pushedResumes() const

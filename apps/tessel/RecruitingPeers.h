@@ -5,6 +5,8 @@
 #include <memory>
 #include <string>
 
+class CContactInfo;
+
 namespace peer {
 class AdvertService;
 class BatchPublishService;
@@ -64,6 +66,12 @@ public:
     void keepIn(const std::shared_ptr<peer::PeerStore>& store);
     // Whether some user's positions hold this one.
     bool holdsPosition(int64_t jobid) const;
+    // Whether the user has some position (on show or not).
+    bool holdsPositionsFor(uint64_t uid) const;
+    // Before the first request: the accounts that start with the sample history (the conversation
+    // with 李娜, resume messages, phone looks, job-seeker lists) and those that start with sample
+    // vacancies (positions, fast-hire positions and their candidates); any other starts with none.
+    void setSampled(std::function<bool(uint64_t uid)> history, std::function<bool(uint64_t uid)> vacancies);
     // Before install: the accounts, the only users with a micro-recruiting page.
     void setKnownUsers(std::function<bool(uint64_t uid)> known);
     // Each service on the peers of its hosts.
@@ -78,6 +86,8 @@ public:
     // The pay centre's word that an account paid an order (the seller's order id, the amount in
     // cents): a resume package's downloads are delivered. Valid while this lives.
     std::function<void(uint64_t uid, const std::string& orderId, int64_t cents)> orderPaid() const;
+    // The resume downloads a user has left; valid while this lives.
+    std::function<int64_t(uint64_t user)> downloadsLeft() const;
     // Whether a user pushed a job to a resume (by its id), as the resume detail's requests
     // recorded it; valid while this lives.
     std::function<bool(uint64_t user, const std::string& resumeid)> pushedResumes() const;
@@ -85,8 +95,8 @@ public:
     // The demo conversation's last message: a text with a job card and two pictures, which
     // the app stores as three messages.
     static std::string demoMessage();
-    // The conversation reaches every account the messaging peer logs in (its last contacts);
-    // the picture host serves its pictures to each account added here, as sent to it.
+    // The conversation reaches the accounts with the sample history (its last contacts); the
+    // picture host serves its pictures to each account added here, as sent to it.
     void addDemoConversationReceiver(uint64_t uid);
     // The MD5 names of its two pictures, which the picture host serves.
     static constexpr const char* kDemoPictures[] = {"0123456789abcdef0123456789abcdef",
@@ -94,6 +104,8 @@ public:
     static constexpr uint64_t kDemoMessageId = 5001;
 
 private:
+    peer::MessagingPeer* messaging_;
+    std::unique_ptr<CContactInfo> demoContact_;
     std::unique_ptr<peer::BatchPublishService> batchPublish_;
     std::unique_ptr<peer::DictionaryService> dictionaries_;
     std::unique_ptr<peer::SeekerChatService> chats_;

@@ -37,6 +37,7 @@ struct AccountService::State {
     std::string refusalMsg, refusalUrl;
     bool omitCookie = false;
     std::map<uint64_t, std::string> membership;
+    std::function<std::string(uint64_t, const std::string&)> membershipFollows;
     std::map<uint64_t, std::string> mineInfo;
     std::string versionData = R"({"res":1})";
     std::string loginData = R"({"res":1,"alipay":1,"wechat":1})";
@@ -269,6 +270,10 @@ void AccountService::setMembership(uint64_t uid, const std::string& resultJson) 
     std::lock_guard l(state_->mutex);
     state_->membership[uid] = resultJson;
 }
+void AccountService::setMembershipFollows(std::function<std::string(uint64_t, const std::string&)> follows) {
+    std::lock_guard l(state_->mutex);
+    state_->membershipFollows = std::move(follows);
+}
 std::string AccountService::displayName(uint64_t uid) const {
     std::lock_guard l(state_->mutex);
     const Account* account = state_->accountByUid(uid);
@@ -405,18 +410,29 @@ void AccountService::install(const HostPeers& hosts) {
     });
 
     // Membership information of the ticket's user.
-    hosts.onHandler("web_api", "GET", "/doduzor/forwarding/getuserinfo2", route([](State& s, const HttpExchange& request) {
-        auto query = request.queryPairs();
-        if (valueOf(query, "platformType") != "ios" || valueOf(query, "dpi") != "326" || valueOf(query, "source") != "14" ||
-            valueOf(query, "cv") != "1.0")
-            return s.refuse("membership: query", webReply(1, "bad request"));
-        auto uid = request.ticketUser();
-        if (!uid) return s.refuse("membership: no ticket", webReply(1, "no ticket"));
-        auto it = s.membership.find(*uid);
-        std::string result = it == s.membership.end() ? R"({"isvip":1})" : it->second;
+    hosts.onHandler("web_api", "GET", "/doduzor/forwarding/getuserinfo2", [weak](const HttpExchange& request) {
+        auto state = weak.lock();
+        if (!state) return HttpReply::json("{}", 503);
+        std::string result;
+        std::function<std::string(uint64_t, const std::string&)> follows;
+        const auto uid = request.ticketUser();
+        {
+            std::lock_guard lock(state->mutex);
+            State& s = *state;
+            auto query = request.queryPairs();
+            if (valueOf(query, "platformType") != "ios" || valueOf(query, "dpi") != "326" ||
+                valueOf(query, "source") != "14" || valueOf(query, "cv") != "1.0")
+                return s.refuse("membership: query", webReply(1, "bad request"));
+            if (!uid) return s.refuse("membership: no ticket", webReply(1, "no ticket"));
+            auto it = s.membership.find(*uid);
+            result = it == s.membership.end() ? R"({"isvip":1})" : it->second;
+            follows = s.membershipFollows;
+        }
+        // What follows the membership (the company, the vacancies) answers with its own locks.
+        if (follows) result = follows(*uid, result);
         std::string data = R"({"resultcode":0,"result":)" + result + "}";
         return HttpReply::json(webReply(0, data));
-    }));
+    });
 
     // My information of the ticket's user.
     hosts.onHandler("web_api", "GET", "/comm/userinfo", route([](State& s, const HttpExchange& request) {

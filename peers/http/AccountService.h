@@ -64,6 +64,9 @@ public:
     void setOmitTicketCookie(bool omit);
     // The "result" membership dictionary of a user (default {"isvip": 1}).
     void setMembership(uint64_t uid, const std::string& resultJson);
+    // What the membership request answers: the record set, passed through `follows` (the user,
+    // the record's JSON text; it answers the text to serve), called without the service's lock.
+    void setMembershipFollows(std::function<std::string(uint64_t uid, const std::string& resultJson)> follows);
     // The account's display name (its nickname in my information); empty for no account.
     std::string displayName(uint64_t uid) const;
     // The membership's company name (empty when it names none), and a new one for it.

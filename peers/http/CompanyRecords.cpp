@@ -16,16 +16,6 @@ using Json = nlohmann::ordered_json;
 
 constexpr const char* kCompanyKind = "company";
 
-const char* const kCompanyTypes[][2] = {{"1", "餐饮"}, {"2", "超市"}, {"3", "美容美发"}, {"4", "酒店"},
-                                         {"5", "酒吧"}, {"6", "KTV"},  {"7", "健身房"},   {"8", "家政"},
-                                         {"9", "网店"}, {"10", "快递"}, {"0", "其他"}};
-
-std::string companyTypeName(const std::string& id) {
-    for (const auto& type : kCompanyTypes)
-        if (id == type[0]) return type[1];
-    return {};
-}
-
 // The names of ids joined by `separator`, in their order.
 std::string optionNames(const std::string& path, const std::string& ids, char separator) {
     std::string names;
@@ -82,9 +72,27 @@ void CompanyRecords::keepIn(std::shared_ptr<PeerStore> store) {
         if (record.is_object()) records_[uid] = std::move(record);
 }
 
-Json CompanyRecords::recordOf(uint64_t uid) const {
+void CompanyRecords::setSampled(std::function<bool(uint64_t)> sampled) {
+    std::lock_guard lock(mutex_);
+    sampled_ = std::move(sampled);
+}
+
+Json CompanyRecords::ownRecord(uint64_t uid) const {
     auto found = records_.find(uid);
-    Json record = found == records_.end() ? sampleProfile() : found->second;
+    if (found != records_.end()) return found->second;
+    return !sampled_ || sampled_(uid) ? sampleProfile() : Json::object();
+}
+
+bool CompanyRecords::hasCompany(uint64_t uid) const {
+    std::lock_guard lock(mutex_);
+    const Json record = ownRecord(uid);
+    for (const auto& [key, value] : record.items())
+        if (key != "companyper" && key != "companyname" && !value.is_null() && value != "") return true;
+    return false;
+}
+
+Json CompanyRecords::recordOf(uint64_t uid) const {
+    Json record = ownRecord(uid);
     if (const std::string name = readName_ ? readName_(uid) : std::string(); !name.empty()) record["companyname"] = name;
     record["companyper"] = completeness(record);
     return record;
@@ -110,8 +118,7 @@ bool CompanyRecords::fits(const Form& form) {
 std::optional<Json> CompanyRecords::update(uint64_t uid, const Form& form) {
     if (!fits(form)) return std::nullopt;
     std::lock_guard lock(mutex_);
-    auto found = records_.find(uid);
-    Json record = found == records_.end() ? sampleProfile() : found->second;
+    Json record = ownRecord(uid);
     Form fields;
     for (const auto& [key, value] : form) {
         // The name is the membership record's (kept here only without one); batch publishing
@@ -137,7 +144,7 @@ void CompanyRecords::apply(Json& profile, const Form& form) {
     for (const auto& [key, value] : form) {
         if (key == "typeid") {
             profile["typeid"] = value;
-            profile["type"] = companyTypeName(value);
+            profile["type"] = DictionaryService::companyOptionName(DictionaryService::kTradesPath, value);
         } else if (key == "entTrade") {
             profile["industryid"] = value;
             profile["industry"] = optionNames(DictionaryService::kCompanyTradesPath, value, ',');

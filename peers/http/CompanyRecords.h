@@ -20,13 +20,18 @@ class PeerStore;
 // completeness figure and batch publishing all read and write. The company's name is the one of
 // the account's membership record ("companyname"), read and written through the functions given
 // (without them the record keeps the name sent). An account given no record has the sample
-// profile. Thread-safe.
+// profile (or, when setSampled leaves it out, none: an empty record). Thread-safe.
 class CompanyRecords {
 public:
     using Form = std::vector<std::pair<std::string, std::string>>;
 
     // Where the company's name is kept: the membership record.
     void setNames(std::function<std::string(uint64_t uid)> read, std::function<void(uint64_t uid, const std::string&)> write);
+
+    // Which accounts given no record have the sample profile (every account unless set).
+    void setSampled(std::function<bool(uint64_t uid)> sampled);
+    // Whether the account has a company: a record with some field filled.
+    bool hasCompany(uint64_t uid) const;
 
     // Keeps each record a form changes in `store` from now on; the records it kept in earlier
     // starts take the place of those set.
@@ -56,12 +61,14 @@ public:
 
 private:
     nlohmann::ordered_json recordOf(uint64_t uid) const;  // lock held
+    nlohmann::ordered_json ownRecord(uint64_t uid) const;  // without name and figure; lock held
 
     mutable std::mutex mutex_;
     std::map<uint64_t, nlohmann::ordered_json> records_;
     std::shared_ptr<PeerStore> store_;
     std::function<std::string(uint64_t)> readName_;
     std::function<void(uint64_t, const std::string&)> writeName_;
+    std::function<bool(uint64_t)> sampled_;
 };
 
 }  // namespace peer

@@ -36,9 +36,10 @@ const JobType kJobTypes[] = {
     {"9361", "文员", "9231"},        {"9362", "前台", "9231"},        {"9363", "行政专员", "9231"},
 };
 
-const char* const kTrades[][2] = {{"1", "餐饮/酒店"},   {"2", "零售/百货"}, {"3", "物流/快递"},
-                                  {"4", "生产/制造"},   {"5", "家政服务"},  {"6", "教育/培训"},
-                                  {"7", "互联网/电商"}, {"8", "房地产/物业"}};
+// The company types: the company type chooser's ids, which the company record names.
+const char* const kTrades[][2] = {{"1", "餐饮"}, {"2", "超市"}, {"3", "美容美发"}, {"4", "酒店"},
+                                  {"5", "酒吧"}, {"6", "KTV"},  {"7", "健身房"},   {"8", "家政"},
+                                  {"9", "网店"}, {"10", "快递"}, {"0", "其他"}};
 
 const char* const kWelfare[] = {"五险一金", "包吃", "包住", "年底双薪", "周末双休",
                                 "交通补助", "加班补助", "餐补", "话补", "房补"};
@@ -92,6 +93,7 @@ std::string DictionaryService::companyOptionName(const std::string& path, const 
             if (id == entry[0]) return entry[1];
         return {};
     };
+    if (path == kTradesPath) return find(kTrades);
     if (path == kCompanyTradesPath) return find(kCompanyTrades);
     if (path == kCompanyNaturesPath) return find(kCompanyNatures);
     if (path == kCompanySizesPath) return find(kCompanySizes);

@@ -6,7 +6,8 @@
 
 namespace peer {
 
-// The job-posting dictionaries on the local web API: trades ("getjobtypelist"), the job type
+// The job-posting dictionaries on the local web API: the company types ("getjobtypelist", the
+// ids the company type chooser sends), the job type
 // tree one level at a time ("getjobtype": the children of "cid", root 9224, the root's when no
 // "cid" comes; an unknown id has none) and welfare items ("getwelfare"). Each answers in the
 // respData envelope as a JSON text. The tree's first level opens with a "不限" entry of id 0.
@@ -23,7 +24,7 @@ public:
 
     void install(HttpPeer& peer);
 
-    // The name of a company trade, nature or size (by its list's path) or of a welfare entry
+    // The name of a company type (kTradesPath), trade, nature or size (by its list's path) or of a welfare entry
     // (kWelfarePath), by id; empty for an unknown one.
     static std::string companyOptionName(const std::string& path, const std::string& id);
 };

@@ -47,6 +47,7 @@ struct FastHireService::State {
     mutable std::mutex mutex;
     std::map<uint64_t, Json> candidates;
     std::map<uint64_t, Json> jobs;
+    std::function<bool(uint64_t)> sampled;
     std::string pageBase;
     std::vector<Publication> publications;
     CandidateCounts counts;
@@ -130,7 +131,9 @@ void FastHireService::install(const HostPeers& hosts) {
             std::lock_guard lock(s->mutex);
             counts = s->counts;
             auto found = s->jobs.find(*user);
-            jobs = found == s->jobs.end() ? sampleFastJobs(s->pageBase) : found->second;
+            jobs = found != s->jobs.end()         ? found->second
+                   : !s->sampled || s->sampled(*user) ? sampleFastJobs(s->pageBase)
+                                                      : Json::array();
             for (const auto& p : s->publications) {
                 if (p.uid != *user) continue;
                 jobs.push_back(Json{{"jobid", p.jobid}, {"jobtitle", p.jobtitle}, {"unreadnum", 0}, {"consumenum", "0"},
@@ -161,6 +164,11 @@ void FastHireService::install(const HostPeers& hosts) {
                                "<body><h1>Zvell职位 " + id + "</h1></body></html>",
                                "text/html; charset=utf-8");
     });
+}
+
+void FastHireService::setSampled(std::function<bool(uint64_t)> sampled) {
+    std::lock_guard lock(state_->mutex);
+    state_->sampled = std::move(sampled);
 }
 
 Json FastHireService::sampleFastJobs(const std::string& pageBase) {

@@ -62,6 +62,8 @@ public:
     void setFastJobs(uint64_t uid, const nlohmann::ordered_json& jobs);
     // The starting pair: 31001 with 3 unread candidates and 12 days left, 31002 expired.
     static nlohmann::ordered_json sampleFastJobs(const std::string& pageBase);
+    // Which users start with the sample fast-hire jobs (every user unless set); the others with none.
+    void setSampled(std::function<bool(uint64_t user)> sampled);
     // Where a position's counts of its candidates come from ("unreadnum", "consumenum", "leftnum"
     // over the row's own; nothing: the row's own), asked with the user, the position and the
     // address the list was asked at.

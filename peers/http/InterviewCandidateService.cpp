@@ -84,6 +84,7 @@ struct InterviewCandidateService::State {
     mutable std::mutex mutex;
     std::function<std::string(uint64_t)> ticketOf;  // set before install
     std::map<uint64_t, Book> books;
+    std::function<bool(uint64_t)> sampled;
     std::shared_ptr<CompanyRecords> companies = std::make_shared<CompanyRecords>();
     // Where the books are kept across starts, or null.
     std::shared_ptr<PeerStore> store;
@@ -102,8 +103,10 @@ struct InterviewCandidateService::State {
         auto found = books.find(uid);
         if (found != books.end()) return found->second;
         Book book;
-        book.candidates = demoCandidates(pageBase);
-        book.jobChances = {{kDemoJobs[0], 8}, {kDemoJobs[1], 0}};
+        if (!sampled || sampled(uid)) {
+            book.candidates = demoCandidates(pageBase);
+            book.jobChances = {{kDemoJobs[0], 8}, {kDemoJobs[1], 0}};
+        }
         // Made once, then read back.
         keep(uid, book);
         return books.emplace(uid, std::move(book)).first->second;
@@ -115,6 +118,11 @@ InterviewCandidateService::~InterviewCandidateService() = default;
 
 void InterviewCandidateService::setTicketOf(std::function<std::string(uint64_t)> ticketOf) {
     state_->ticketOf = std::move(ticketOf);
+}
+
+void InterviewCandidateService::setSampled(std::function<bool(uint64_t)> sampled) {
+    std::lock_guard lock(state_->mutex);
+    state_->sampled = std::move(sampled);
 }
 
 Json InterviewCandidateService::demoCandidates(const std::string& pageBase) {

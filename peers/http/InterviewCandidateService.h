@@ -57,6 +57,8 @@ public:
     // starts (a user's record of the wrong shape is passed over). A kept candidate's page on this
     // host is served at the host the list is asked at.
     void keepIn(std::shared_ptr<PeerStore> store);
+    // Which users start with the demo candidates (every user unless set); the others with none.
+    void setSampled(std::function<bool(uint64_t user)> sampled);
 
     // Replaces a user's candidates (an array of resume records with "did") and chances.
     void setCandidates(uint64_t uid, const nlohmann::ordered_json& candidates, int64_t chances = kChances);

@@ -29,6 +29,7 @@ struct PhoneLookService::State {
     std::function<int64_t()> nowMs = systemNowMs;
     std::mutex mutex;
     std::map<uint64_t, std::vector<Json>> looks;  // newest first
+    std::function<bool(uint64_t)> sampled;
     std::shared_ptr<ResumePages> pages;
     std::shared_ptr<PeerStore> store;
 
@@ -43,6 +44,7 @@ struct PhoneLookService::State {
         if (it != looks.end()) return it->second;
         const int64_t now = nowMs();
         auto& list = looks[uid];
+        if (sampled && !sampled(uid)) return list;
         list = {
             Json{{"type", 5}, {"ruserid", 20000001}, {"name", "李娜"}, {"applyposition", "服务员{;}1"},
                  {"sortid", now - 1200000}, {"sex", 0}, {"age", 23}, {"business", "朝阳"}},
@@ -90,6 +92,11 @@ void PhoneLookService::addLooks(uint64_t uid, size_t count) {
                             {"business", "丰台"}});
     }
     state_->write(uid);
+}
+
+void PhoneLookService::setSampled(std::function<bool(uint64_t)> sampled) {
+    std::lock_guard lock(state_->mutex);
+    state_->sampled = std::move(sampled);
 }
 
 void PhoneLookService::setResumePages(std::shared_ptr<ResumePages> pages) {

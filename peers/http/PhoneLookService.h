@@ -35,6 +35,8 @@ public:
     void keepIn(std::shared_ptr<PeerStore> store);
     // Where the resumes' pages are kept and served.
     void setResumePages(std::shared_ptr<ResumePages> pages);
+    // Which users start with the demo looks (every user unless set); the others with none.
+    void setSampled(std::function<bool(uint64_t user)> sampled);
 
     // Test hook: `count` further looks of type 4 for a user, older than the ones it has.
     void addLooks(uint64_t uid, size_t count);

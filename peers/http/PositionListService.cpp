@@ -4,6 +4,7 @@
 #include "peers/http/KeptRecords.h"
 #include "peers/http/PeerStore.h"
 #include "peers/http/PublishService.h"
+#include "peers/http/ResumeSearchService.h"
 
 #include "peers/http/ServiceReplies.h"
 
@@ -111,6 +112,12 @@ struct PositionListService::State {
     std::map<uint64_t, Json> positions;
     Json stateChoices = defaultStateChoices();
     std::shared_ptr<PeerStore> store;
+    std::function<bool(uint64_t)> sampled;
+
+    // The list a user starts with.
+    Json starting(uint64_t uid) const {
+        return !sampled || sampled(uid) ? Json::parse(samplePositions(pageBase)) : Json::array();
+    }
 
     // After each change of a user's list.
     void save(uint64_t uid) {
@@ -119,7 +126,7 @@ struct PositionListService::State {
 
     Json& of(uint64_t uid) {
         auto it = positions.find(uid);
-        if (it == positions.end()) it = positions.emplace(uid, Json::parse(samplePositions(pageBase))).first;
+        if (it == positions.end()) it = positions.emplace(uid, starting(uid)).first;
         return it->second;
     }
     // The position as served: its "bizstate" from the post records when they hold one.
@@ -198,21 +205,39 @@ std::string PositionListService::manyPositions(int count, const std::string& pag
     return list.dump();
 }
 
-// The list shows the range with its unit ("3000-5000" and "元").
+// The list shows the range with its unit ("3000-5000" and "元"): a range sent as "3000-5000元"
+// or "3000-5000元/月" is listed without them.
 static std::string listedSalary(std::string range) {
-    const std::string unit = "元";
-    if (range.size() > unit.size() && range.compare(range.size() - unit.size(), unit.size(), unit) == 0)
-        range.resize(range.size() - unit.size());
+    for (const std::string unit : {"/月", "元"})
+        if (range.size() > unit.size() && range.compare(range.size() - unit.size(), unit.size(), unit) == 0)
+            range.resize(range.size() - unit.size());
     return range.empty() ? "面议" : range;
 }
 
+// The fields a vacancy was published or changed with take their place in its row; its area
+// (the district's name) and its experience ("不限" when it asked for none) with them.
+static void takeFields(Json& listed, const Json& fields) {
+    if (fields.is_object())
+        for (const auto& [key, value] : fields.items()) listed[key] = value;
+    auto text = [&listed](const char* key) {
+        const auto found = listed.find(key);
+        return found != listed.end() && found->is_string() ? found->get<std::string>() : std::string();
+    };
+    std::string area = text("localname");
+    if (area.empty()) area = ResumeSearchService::placeName(text("localid"));
+    if (area.empty()) area = text("cityname");
+    listed["workplace"] = area;
+    if (text("years").empty()) listed["years"] = "不限";
+}
+
 void PositionListService::updatePublished(uint64_t uid, const std::string& jobid, const std::string& title,
-                                          const std::string& sal) {
+                                          const std::string& sal, const nlohmann::ordered_json& fields) {
     std::lock_guard lock(state_->mutex);
     for (Json& listed : state_->of(uid))
         if (listed.value("jobid", Json("")) == jobid) {
             if (!title.empty()) listed["jobtitle"] = title;
             listed["sal"] = listedSalary(sal);
+            if (fields.is_object() && !fields.empty()) takeFields(listed, fields);
         }
     state_->save(uid);
 }
@@ -224,10 +249,8 @@ void PositionListService::addPublished(uint64_t uid, const std::string& jobid, c
     published["jobid"] = jobid;
     published["updatetime"] = today();
     published["sal"] = listedSalary(sal);
-    for (const char* key : {"cityid", "localid", "address", "latitude", "longitude"}) published.erase(key);
-    if (place.is_object())
-        for (const auto& [key, value] : place.items()) published[key] = value;
-    published["workplace"] = published.value("localname", Json(""));
+    for (const char* key : {"cityid", "cityname", "localid", "address", "latitude", "longitude", "years"}) published.erase(key);
+    takeFields(published, place);
     Json& list = state_->of(uid);
     list.insert(list.begin(), std::move(published));
     state_->save(uid);
@@ -243,7 +266,7 @@ bool PositionListService::holdsFor(uint64_t uid, const std::string& jobid) const
     if (id <= 0 || std::to_string(id) != jobid) return false;
     std::lock_guard lock(state_->mutex);
     auto it = state_->positions.find(uid);
-    const Json listed = it == state_->positions.end() ? Json::parse(samplePositions(state_->pageBase)) : it->second;
+    const Json listed = it == state_->positions.end() ? state_->starting(uid) : it->second;
     for (const auto& p : listed)
         if (numberOf(p.value("jobid", Json())) == id) return true;
     return false;
@@ -276,6 +299,11 @@ void PositionListService::keepIn(std::shared_ptr<PeerStore> store) {
     if (!state_->store) return;
     for (auto& [uid, list] : readJsonById(*state_->store, kPositionsKind))
         if (list.is_array()) state_->positions[uid] = std::move(list);
+}
+
+void PositionListService::setSampled(std::function<bool(uint64_t)> sampled) {
+    std::lock_guard lock(state_->mutex);
+    state_->sampled = std::move(sampled);
 }
 
 void PositionListService::setBusinessPosts(std::shared_ptr<BusinessPosts> posts) {

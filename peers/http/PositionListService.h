@@ -5,6 +5,7 @@
 #include <nlohmann/json_fwd.hpp>
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -21,7 +22,7 @@ class PeerStore;
 // ("type" 0 or 1 refreshes the positions on show among "ids", 2 makes them premium; "result"
 // the ids done), POST "/doduzor/forwarding/cancelpromotion", "/close", "/positionrecover" and
 // "/updateappleytime" (each on "infoid"), and a small page per position ("/doduzor/jobpage"
-// with "infoid"). Every user starts with a list of one position of every state (the demo
+// with "infoid"). Every user (or those setSampled names) starts with a list of one position of every state (the demo
 // vacancy 30001 first), each with the place it was published with; a vacancy published later
 // goes first. Thread-safe.
 class PositionListService {
@@ -45,15 +46,20 @@ public:
     // Keeps each user's list in `store` as it changes from now on; the lists it kept in earlier
     // starts take the place of the starting lists.
     void keepIn(std::shared_ptr<PeerStore> store);
+    // Which users start with the starting list (every user unless set); the others start with none.
+    void setSampled(std::function<bool(uint64_t user)> sampled);
     // The post records whose "bizstate" the positions show (for the posts they hold one of).
     void setBusinessPosts(std::shared_ptr<BusinessPosts> posts);
 
     // A vacancy the user just published: on show, dated today, first in the user's list, with
-    // the place and welfare fields it was published with (`place`, an object).
+    // the place, welfare and experience ("years") fields it was published with (`place`, an
+    // object), listed in its district ("workplace").
     void addPublished(uint64_t uid, const std::string& jobid, const std::string& title, const std::string& sal,
                       const nlohmann::ordered_json& place);
-    // A listed vacancy modified: its title and salary as they are now (nothing when not listed).
-    void updatePublished(uint64_t uid, const std::string& jobid, const std::string& title, const std::string& sal);
+    // A listed vacancy modified: its title and salary as they are now, and the fields of `place`
+    // as addPublished takes them (nothing when not listed).
+    void updatePublished(uint64_t uid, const std::string& jobid, const std::string& title, const std::string& sal,
+                         const nlohmann::ordered_json& place);
     // Replaces a user's positions with a JSON array text of position records.
     void setPositions(uint64_t uid, const std::string& arrayJson);
     // A user's positions as a JSON array text (the starting list until set).

@@ -154,10 +154,13 @@ Json salaryLevels() {
                         {{"salid", "4"}, {"salstring", "3000-5000元"}}});
 }
 
+// "不限" is 1, the experience the publish forms send when they ask none.
 Json workYears() {
-    return Json::array({{{"experid", 0}, {"expername", "不限"}},
-                        {{"experid", 1}, {"expername", "1年以下"}},
-                        {{"experid", 2}, {"expername", "1-3年"}}});
+    return Json::array({{{"experid", 1}, {"expername", "不限"}},
+                        {{"experid", 2}, {"expername", "1年以下"}},
+                        {{"experid", 3}, {"expername", "1-3年"}},
+                        {{"experid", 4}, {"expername", "3-5年"}},
+                        {{"experid", 5}, {"expername", "5-10年"}}});
 }
 
 Json educationLevels() { return Json::array({{{"eduid", 0}, {"eduname", "不限"}}, {{"eduid", 2}, {"eduname", "高中"}}}); }

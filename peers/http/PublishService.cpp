@@ -2,6 +2,7 @@
 
 #include "peers/http/KeptRecords.h"
 #include "peers/http/PeerStore.h"
+#include "peers/http/PostingReplies.h"
 #include "peers/http/ServiceReplies.h"
 
 #include <nlohmann/json.hpp>
@@ -120,7 +121,17 @@ void changeFields(std::vector<std::pair<std::string, std::string>>& fields,
 
 std::vector<std::pair<std::string, std::string>> PublishService::detailsOf(
     const std::vector<std::pair<std::string, std::string>>& form) {
-    return keptFields(form, kDetailFields, std::size(kDetailFields));
+    auto details = keptFields(form, kDetailFields, std::size(kDetailFields));
+    // The experience is kept by its name too: the list of positions and the editor show the name.
+    std::string id, name;
+    for (const auto& [key, value] : details) {
+        if (key == "experienceid") id = value;
+        if (key == "experience") name = value;
+    }
+    if (name.empty() && !id.empty())
+        if (const Json named = postingChoiceName(PostingChoice::WorkYears, id); named.is_string())
+            details.emplace_back("experience", named.get<std::string>());
+    return details;
 }
 
 std::vector<std::pair<std::string, std::string>> PublishService::placeOf(
@@ -292,6 +303,11 @@ void PublishService::install(const HostPeers& hosts) {
         made.sal = publishField(form, "salarystring");
         made.place = placeOf(form);
         made.details = detailsOf(form);
+        // A form that asks no experience asks none ("不限").
+        if (std::none_of(made.details.begin(), made.details.end(), [](const auto& f) { return f.first == "experienceid"; })) {
+            made.details.emplace_back("experienceid", "1");
+            made.details.emplace_back("experience", "不限");
+        }
         mine.push_back(made);
         s->save(*user, made);
         const Json reply = s->success(made.jobid, *user);

@@ -53,8 +53,20 @@ struct RecruitService::State {
     };
     std::map<uint64_t, User> users;
     std::map<uint64_t, int64_t> claimedOn;  // the day each user last claimed the free resumes
+    std::map<uint64_t, int64_t> toldOn;     // the day each user was last told of the day's free resumes
     std::map<uint64_t, Json> keptMessages;  // each user's resume and team messages of a former start
     std::shared_ptr<PeerStore> store;
+
+    // Called with the lock held.
+    void writeDays(uint64_t uid) const {
+        const auto claimed = claimedOn.find(uid);
+        const auto told = toldOn.find(uid);
+        if (store)
+            store->write(kFreeResumesKind, std::to_string(uid),
+                         Json{{"day", claimed == claimedOn.end() ? 0 : claimed->second},
+                              {"told", told == toldOn.end() ? 0 : told->second}}
+                             .dump());
+    }
 
     // Called with the lock held.
     void writeMessages(uint64_t uid, const User& u) const {
@@ -73,6 +85,10 @@ struct RecruitService::State {
         if (kept != keptMessages.end()) {
             u.resumes = kept->second["resumes"].get<std::vector<Json>>();
             u.team = kept->second["team"].get<std::vector<Json>>();
+            return u;
+        }
+        if (options.sampled && !options.sampled(uid)) {
+            writeMessages(uid, u);
             return u;
         }
         u.resumes = {
@@ -110,8 +126,10 @@ void RecruitService::keepIn(std::shared_ptr<PeerStore> store) {
     state_->store = std::move(store);
     if (!state_->store) return;
     for (const auto& [user, kept] : readJsonById(*state_->store, kFreeResumesKind))
-        if (kept.is_object() && kept.value("day", Json()).is_number_integer())
+        if (kept.is_object() && kept.value("day", Json()).is_number_integer()) {
             state_->claimedOn[user] = kept["day"].get<int64_t>();
+            if (kept.value("told", Json()).is_number_integer()) state_->toldOn[user] = kept["told"].get<int64_t>();
+        }
     for (const auto& [user, kept] : readJsonById(*state_->store, kMessagesKind))
         if (kept.is_object() && messagesFit(kept.value("resumes", Json()), "sortid") &&
             messagesFit(kept.value("team", Json()), "msgId") && messagesFit(kept["team"], "msgTimestamp"))
@@ -170,6 +188,12 @@ void RecruitService::install(const HostPeers& hosts) {
     hosts.onHandler("web_api", "GET", "/doduzor/forwarding/loadstatistics",
                    withUser([s](State::User& u, uint64_t uid, const HttpExchange& request) {
                        if (!s->keyMatches(request, uid)) return resultRefusal(-1, "请求无效");
+                       // The day's free resumes are news once: a later ask that day has none new.
+                       const int64_t day = localDayOf(s->nowMs());
+                       const auto told = s->toldOn.find(uid);
+                       if (told != s->toldOn.end() && told->second == day) return dataEnvelope(Json{{"freeresume", 0}});
+                       s->toldOn[uid] = day;
+                       s->writeDays(uid);
                        return dataEnvelope(Json{{"freeresume", u.freeResumes}});
                    }));
     hosts.onHandler("web_api", "GET", "/doduzor/forwarding/getresumefree",
@@ -179,7 +203,7 @@ void RecruitService::install(const HostPeers& hosts) {
                        u.freeResumes = 0;
                        const int64_t day = localDayOf(s->nowMs());
                        s->claimedOn[uid] = day;
-                       if (s->store) s->store->write(kFreeResumesKind, std::to_string(uid), Json{{"day", day}}.dump());
+                       s->writeDays(uid);
                        return dataEnvelope(Json{{"count", 0}, {"url", ""}});
                    }));
     hosts.onHandler("web_api", "GET", "/doduzor/getmsgflow", withUser([](State::User& u, uint64_t, const HttpExchange& request) {

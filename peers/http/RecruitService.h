@@ -15,11 +15,11 @@ class PeerStore;
 class ResumePages;
 
 // The recruiting message hub's side of the local web API and publish host: resume messages
-// (after "sortid"), the selection count, free resumes of the day and their claim, the service
-// team's messages (after "msgid") with their page and picture, new talents, the small-job
-// notice, the message parameters and the invitation counters. The acting user is the one of
+// (after "sortid"), the selection count, free resumes of the day (new at the day's first ask) and
+// their claim, the service team's messages (after "msgid") with their page and picture, new
+// talents, the small-job notice, the message parameters and the invitation counters. The acting user is the one of
 // the ticket cookie, never a "uid" or "userid" parameter; "key" is checked where the app sends
-// it. Every user starts with the demo data. Thread-safe.
+// it. Every user (or those Options::sampled names) starts with the demo messages. Thread-safe.
 class RecruitService {
 public:
     static constexpr const char* kDefaultKeyWord = "TJ_ZP_2015";
@@ -36,6 +36,8 @@ public:
         std::function<int64_t(uint64_t user)> companyPercentFor;
         std::function<std::string()> teamPicture;  // the PNG bytes of the team message's picture
         std::shared_ptr<ResumePages> resumePages;   // where the resume messages' pages are kept
+        // The users who start with the demo messages, when set (else every user); the others with none.
+        std::function<bool(uint64_t user)> sampled;
     };
 
     RecruitService();

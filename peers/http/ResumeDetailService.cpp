@@ -89,6 +89,17 @@ struct ResumeDetailService::State {
     std::map<uint64_t, std::set<std::string>> read;     // resume ids, by user
     std::map<uint64_t, std::set<std::string>> deleted;  // resume ids, by user
     std::shared_ptr<PeerStore> store;
+    std::function<Json(uint64_t)> jobsOf;
+
+    // The jobs a user may invite to. Called without the lock.
+    Json jobsFor(uint64_t user) const {
+        std::function<Json(uint64_t)> of;
+        {
+            std::lock_guard lock(mutex);
+            of = jobsOf;
+        }
+        return of ? of(user) : detailJobs();
+    }
 
     void keep(uint64_t user) {
         if (!store) return;
@@ -131,6 +142,11 @@ ResumeDetailService::ResumeDetailService() : ResumeDetailService(Options{}) {}
 ResumeDetailService::~ResumeDetailService() = default;
 
 std::string ResumeDetailService::jobs() { return detailJobs().dump(); }
+
+void ResumeDetailService::setJobsOf(std::function<Json(uint64_t)> jobsOf) {
+    std::lock_guard lock(state_->mutex);
+    state_->jobsOf = std::move(jobsOf);
+}
 
 void ResumeDetailService::keepIn(std::shared_ptr<PeerStore> store) {
     std::lock_guard lock(state_->mutex);
@@ -186,7 +202,10 @@ void ResumeDetailService::install(HttpPeer& peer) {
             return detailEnvelope(0, "success", s->push(*user, rid, 0));
         }
         default:
-            return detailEnvelope(0, "success", Json{{"code", 5}, {"jobs", detailJobs()}});
+            if (const Json jobs = s->jobsFor(*user); !jobs.empty())
+                return detailEnvelope(0, "success", Json{{"code", 5}, {"jobs", jobs}});
+            return detailEnvelope(0, "success",
+                                  Json{{"code", 2}, {"title", "您还没有合适的职位"}, {"content", "发布一个职位后即可邀请Ta"}});
         }
     });
 
@@ -199,8 +218,9 @@ void ResumeDetailService::install(HttpPeer& peer) {
         const std::string job = detailField(request, "infoid", &withJob);
         if (withJob) {
             bool known = false;
-            for (const auto& j : detailJobs())
-                if (std::to_string(j["jobid"].get<int64_t>()) == job) known = true;
+            for (const auto& j : s->jobsFor(*user))
+                if (j.value("jobid", Json()).is_number_integer() && std::to_string(j["jobid"].get<int64_t>()) == job)
+                    known = true;
             if (!known) return detailEnvelope(1, "职位不存在");
         }
         if (answersByLastDigit(rid) && rid.back() == '2')

@@ -2,7 +2,10 @@
 
 #include "peers/http/HttpPeer.h"
 
+#include <nlohmann/json_fwd.hpp>
+
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -12,7 +15,7 @@ class PeerStore;
 
 // The resume detail's requests on the local web API, for the acting user of the ticket cookie
 // (none: resultcode -1 "请先登录"): the jobs that suit a resume ("/doduzor/forwarding/getmatchjoblist",
-// code 5 with the three jobs of jobs(); for resume ids 880000 to 889999 by the last digit: 1 code 5
+// code 5 with the user's jobs (setJobsOf; else the three of jobs()); for resume ids 880000 to 889999 by the last digit: 1 code 5
 // without "jobs", 3 code 5 with an empty job list, 2 code 2 (publish first), 6 code 6 (publishing
 // again advised, inviting without a job allowed), 0 code 0 (pushed at once, taking a free
 // invitation), any other the three jobs);
@@ -42,6 +45,9 @@ public:
     void keepIn(std::shared_ptr<PeerStore> store);
     // The employer's jobs offered for a resume: JSON text of [{"jobname","jobid","jobtype"}, ...].
     static std::string jobs();
+    // The jobs each user is offered instead (the user's own open positions), in that form; a user
+    // with none is asked to publish first (code 2).
+    void setJobsOf(std::function<nlohmann::ordered_json(uint64_t user)> jobsOf);
     // Whether the user pushed a job to the resume (its "isTessPushed").
     bool pushed(uint64_t user, const std::string& rid) const;
     // Free invitations the user has left.

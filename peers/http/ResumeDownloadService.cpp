@@ -3,6 +3,7 @@
 #include "peers/http/KeptRecords.h"
 #include "peers/http/PeerStore.h"
 #include "peers/http/ServiceReplies.h"
+#include "peers/http/WallClock.h"
 
 #include <nlohmann/json.hpp>
 #include <openssl/evp.h>
@@ -31,6 +32,26 @@ bool numeric(const std::string& text) {
     return true;
 }
 
+// A resume a list handed out as the list of downloaded resumes shows it, downloaded on `day`
+// (yyyymmdd).
+Json downloadedRow(const Json& record, const std::string& rid, int64_t day) {
+    Json row = Json::object();
+    row["id"] = row["resumeid"] = wholeNumberOf(rid, 0);
+    for (const char* key : {"ruserid", "name", "sex", "age", "educational", "experience", "business", "trade"})
+        if (auto it = record.find(key); it != record.end() && !it->is_null()) row[key] = *it;
+    // A hub message names its job as "title{;}id".
+    const auto position = record.find("applyposition");
+    const std::string wanted = position != record.end() && position->is_string() ? position->get<std::string>() : "";
+    row["applyposition"] = wanted.substr(0, wanted.find("{;}"));
+    row["type"] = 1;
+    row["isread"] = 1;
+    char date[16];
+    std::snprintf(date, sizeof date, "%04d-%02d-%02d", int(day / 10000), int(day / 100 % 100), int(day % 100));
+    row["updatedate"] = date;
+    row["phone"] = ResumeDownloadService::phoneOf(rid);
+    return row;
+}
+
 }  // namespace
 
 struct ResumeDownloadService::State {
@@ -47,6 +68,7 @@ struct ResumeDownloadService::State {
     std::map<uint64_t, int> bought;                            // downloads bought, by user
     std::map<uint64_t, int> used;                              // downloads made, by user
     std::map<uint64_t, std::set<std::string>> downloaded;      // resume ids, by user
+    std::map<uint64_t, std::vector<Json>> resumes;             // the rows of those known, oldest first
     std::map<std::string, std::string> signs;                  // cid -> the SMS signature handed out
     int nextCid = 1;
     std::shared_ptr<PeerStore> store;
@@ -56,7 +78,8 @@ struct ResumeDownloadService::State {
         Json resumes = Json::array();
         for (const auto& rid : downloaded[uid]) resumes.push_back(rid);
         store->write(kDownloadsKind, std::to_string(uid),
-                     Json{{"bought", bought[uid]}, {"used", used[uid]}, {"downloaded", resumes}}.dump());
+                     Json{{"bought", bought[uid]}, {"used", used[uid]}, {"downloaded", resumes}, {"rows", this->resumes[uid]}}
+                         .dump());
     }
 };
 
@@ -91,7 +114,17 @@ void ResumeDownloadService::keepIn(std::shared_ptr<PeerStore> store) {
         state_->bought[uid] = kept["bought"].get<int>();
         state_->used[uid] = kept["used"].get<int>();
         state_->downloaded[uid] = std::move(resumes);
+        if (const Json rows = kept.value("rows", Json()); rows.is_array())
+            for (const auto& row : rows)
+                if (row.is_object()) state_->resumes[uid].push_back(row);
     }
+}
+
+std::vector<Json> ResumeDownloadService::downloadedResumes(uint64_t uid) const {
+    std::lock_guard lock(state_->mutex);
+    const auto found = state_->resumes.find(uid);
+    if (found == state_->resumes.end()) return {};
+    return std::vector<Json>(found->second.rbegin(), found->second.rend());
 }
 
 int ResumeDownloadService::downloadsLeft(uint64_t uid) const {
@@ -159,6 +192,8 @@ void ResumeDownloadService::install(const HostPeers& hosts) {
         if (!s->downloaded[uid].count(rid)) {
             s->downloaded[uid].insert(rid);
             ++s->used[uid];
+            if (const Json record = s->options.recordOf ? s->options.recordOf(rid) : Json(); record.is_object())
+                s->resumes[uid].push_back(downloadedRow(record, rid, localDayOf(systemNowMs())));
             s->keep(uid);
         }
         return envelope(0, Json{{"success", "true"}, {"resumeid", rid}, {"msgContent", "简历下载成功"}}, "",

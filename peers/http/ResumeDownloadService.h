@@ -3,11 +3,15 @@
 #include "peers/http/HostPeers.h"
 #include "peers/http/HttpPeer.h"
 
+#include <nlohmann/json.hpp>
+
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <set>
 #include <string>
+#include <vector>
 
 namespace peer {
 
@@ -30,6 +34,8 @@ public:
         std::map<uint64_t, int> quotaOf;     // the users whose quota differs, and theirs
         std::set<uint64_t> usersWithoutJob;  // answered -97
         std::string buyUrl = "/tessel/resume/buy";  // the package page a used-up quota names
+        // The resume a list handed out under that id (null when unknown): a download keeps it.
+        std::function<nlohmann::ordered_json(const std::string& rid)> recordOf;
     };
     static constexpr const char* kCode = "123456";
 
@@ -44,6 +50,9 @@ public:
     void keepIn(std::shared_ptr<PeerStore> store);
     // Downloads an account bought: they add to its quota.
     void addDownloads(uint64_t uid, int count);
+    // The resumes an account downloaded that recordOf knew, newest first, each as the list of
+    // downloaded resumes shows it (with its phone and the day it was downloaded).
+    std::vector<nlohmann::ordered_json> downloadedResumes(uint64_t uid) const;
     // The downloads an account has left.
     int downloadsLeft(uint64_t uid) const;
     // The phone number the service gives a resume.

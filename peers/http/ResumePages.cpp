@@ -72,7 +72,7 @@ HttpReply resumePageReply(const std::string& title, const std::string& body) {
 
 struct ResumePages::State {
     std::string site;
-    std::mutex mutex;
+    mutable std::mutex mutex;
     std::map<int64_t, Json> resumes;
 };
 
@@ -86,6 +86,13 @@ std::string ResumePages::pageOf(const Json& record) {
     std::lock_guard lock(state_->mutex);
     state_->resumes[id] = record;
     return state_->site + kPathPrefix + std::to_string(id) + ".html";
+}
+
+Json ResumePages::recordOf(const std::string& resumeid) const {
+    const int64_t id = keptResumeId(Json{{"rid", resumeid}});
+    std::lock_guard lock(state_->mutex);
+    const auto found = state_->resumes.find(id);
+    return found == state_->resumes.end() ? Json() : found->second;
 }
 
 Json ResumePages::withPage(const Json& record) {

@@ -27,6 +27,8 @@ public:
     // Keeps the resume record ("resumeid" or "rid" names it) and answers its page's address;
     // "" for a record without a resume.
     std::string pageOf(const nlohmann::ordered_json& record);
+    // The record kept under that resume id (its decimal text); null when none is.
+    nlohmann::ordered_json recordOf(const std::string& resumeid) const;
     // The same record with its page in "url" and "resumeurl".
     nlohmann::ordered_json withPage(const nlohmann::ordered_json& record);
     // Serves the pages on `peer`, before the fallback that was there.

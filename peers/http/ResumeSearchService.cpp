@@ -99,7 +99,7 @@ const char* const kResumeTrades[] = {"零售", "餐饮", "物流", "地产", "�
 const char* const kSchools[] = {"初中", "高中", "中专", "大专", "本科"};
 
 // The trades of the people who seek a job of a word: the first rule one of whose marks the word
-// holds; any other word, a trade of the six.
+// holds; any other word names no job.
 struct TradeRule {
     std::vector<const char*> marks;
     std::vector<const char*> trades;
@@ -197,7 +197,8 @@ struct ResumeSearchService::State {
             s.city = city.id;
             s.district = city.districts[next(uint32_t(city.districts.size()))].id;
             s.age = 18 + int(next(30));
-            s.years = int(next(12));
+            // No more years at work than from the age of 16.
+            s.years = std::min(int(next(12)), s.age - 16);
             const std::string job = std::string(jobs[i % 12]) + extras[next(5)];
             const std::string trade = trades[next(6)];
             const std::string experience = experienceOf(s.years);
@@ -205,8 +206,11 @@ struct ResumeSearchService::State {
             s.hoursAgo = int(next(1000));
             // One draw per statement: the order of operands within an expression is the compiler's.
             const std::string surname = surnames[next(12)];
-            const std::string name = surname + given[next(15)];
-            const uint32_t sex = next(2);
+            const std::string givenName = given[next(15)];
+            const std::string name = surname + givenName;
+            // The draw stays, so the rows after it stay as they were; the sex is the name's.
+            next(2);
+            const int sex = sexOf(givenName);
             const std::string school = schools[next(5)];
             const bool noCurrent = next(8) == 0;
             const bool pushed = next(9) == 0;
@@ -264,7 +268,8 @@ struct ResumeSearchService::State {
                 if (word.find(mark) != std::string::npos) trades = rule.trades;
             if (!trades.empty()) break;
         }
-        if (trades.empty()) trades.push_back(kResumeTrades[number % std::size(kResumeTrades)]);
+        // A word that names no job of a trade (a nonsense word, a symbol, a query) finds nobody.
+        if (trades.empty()) return {};
         // Ids of their own, apart from the hot rows' and (but for a chance of one in 10^8) from
         // another word's.
         const int64_t firstId = 10000000000LL + int64_t(number % 100000000) * 10000;
@@ -282,8 +287,10 @@ struct ResumeSearchService::State {
             s.hoursAgo = int(next(1000));
             const std::string trade = trades[next(uint32_t(trades.size()))];
             const std::string surname = kSurnames[next(12)];
-            const std::string name = surname + kGivenNames[next(15)];
-            const uint32_t sex = next(2);
+            const std::string givenName = kGivenNames[next(15)];
+            const std::string name = surname + givenName;
+            next(2);
+            const int sex = sexOf(givenName);
             const std::string school = kSchools[next(5)];
             const bool noCurrent = next(8) == 0;
             const int64_t resumeid = firstId + 10 * int64_t(i) + resumeDigit(i);
@@ -325,6 +332,12 @@ struct ResumeSearchService::State {
         return true;
     }
 };
+
+int ResumeSearchService::sexOf(const std::string& givenName) {
+    for (const char* name : {"芳", "娜", "敏", "静", "艳", "娟"})
+        if (givenName == name) return 0;
+    return 1;
+}
 
 std::string ResumeSearchService::placeName(const std::string& id) {
     for (const auto& city : cities()) {
@@ -427,8 +440,16 @@ void ResumeSearchService::install(HttpPeer& peer) {
     peer.onHandler("GET", "/doduzor/forwarding/getremains", [s](const HttpExchange& request) {
         auto uid = request.ticketUser();
         if (!uid) return textEnvelope(-100, "请先登录", nullptr);
-        std::lock_guard lock(s->mutex);
-        const Remains r = s->remains.count(*uid) ? s->remains.at(*uid) : Remains{};
+        std::function<int64_t(uint64_t)> downloadsLeft;
+        Remains r;
+        {
+            std::lock_guard lock(s->mutex);
+            const bool own = s->remains.count(*uid);
+            if (own) r = s->remains.at(*uid);
+            else downloadsLeft = s->options.downloadsLeft;
+        }
+        // One count of the downloads left, the one a download tells.
+        if (downloadsLeft) r.resumeremain = std::max<int64_t>(0, downloadsLeft(*uid));
         return textEnvelope(0, "",
                             Json{{"freeresume", r.freeresume}, {"resumeremain", r.resumeremain},
                                  {"balanceremain", r.balanceremain}});

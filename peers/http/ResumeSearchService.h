@@ -13,8 +13,9 @@ class ResumePages;
 
 // Resume search on the local web API, under "/doduzor/forwarding/" and, for guests,
 // "/doduzor/forwardingnologin/": a few hundred job seekers for each of the twelve hot words
-// (four in ten in Beijing, "1"), and for any keyword none of their rows holds 60 to 179 made for
-// it (its trades, names, ages and districts drawn from the word: the same word, the same rows),
+// (four in ten in Beijing, "1"), and for a keyword none of their rows holds that names a job of
+// some trade 60 to 179 made for it (its trades, names, ages and districts drawn from the word:
+// the same word, the same rows; any other keyword finds nobody),
 // searched by "keyword", "localid"
 // (a city or a district), "age" (an age range, 0 any), "exper" (an experience range, 0 or -1
 // any) in pages ("p" from 1, "ps" rows); the experience ranges, the districts of a city
@@ -31,6 +32,8 @@ public:
         // "isTessPushed" 1 for that user.
         std::function<bool(uint64_t user, const std::string& resumeid)> pushed;
         bool guestPageWrapped = true;
+        // The resume downloads a user has left, when set: the quota's "resumeremain".
+        std::function<int64_t(uint64_t user)> downloadsLeft;
     };
     struct Remains {
         int64_t freeresume = 5;
@@ -40,6 +43,8 @@ public:
 
     ResumeSearchService();
     explicit ResumeSearchService(Options options);
+    // The sex ("sex": 1 a man, 0 a woman) a job seeker's given name goes with.
+    static int sexOf(const std::string& givenName);
     // The name of a city, district or business area the search knows, by its id; "" for another.
     static std::string placeName(const std::string& id);
     ~ResumeSearchService();

@@ -2,6 +2,7 @@
 
 #include "peers/http/PositionResumeService.h"
 #include "peers/http/ResumePages.h"
+#include "peers/http/ResumeSearchService.h"
 #include "peers/http/ServiceReplies.h"
 
 #include <nlohmann/json.hpp>
@@ -36,6 +37,9 @@ struct AgeRange {
 };
 const AgeRange kAges[] = {{1, 18, 25}, {2, 26, 30}, {3, 31, 40}, {4, 41, 200}};
 
+// The experience ranges of the shared list by id, with the fewest years each takes.
+const int kLeastYears[] = {0, 0, 1, 4, 6, 11};
+
 struct ListedSeeker {
     Json record;
     int age = 0;
@@ -50,7 +54,9 @@ std::vector<ListedSeeker> sampleList(int type, int count) {
         ListedSeeker s;
         const Position& position = kPositions[i % 3];
         s.age = 19 + (i * 7) % 28;
+        // No more years at work than from the age of 16.
         s.exper = 1 + i % 5;
+        while (s.exper > 1 && kLeastYears[s.exper] > s.age - 16) --s.exper;
         s.edu = 1 + i % 5;
         s.position = position.id;
         s.group = 1 + i % 2;
@@ -59,12 +65,14 @@ std::vector<ListedSeeker> sampleList(int type, int count) {
         std::snprintf(phone, sizeof phone, "139%08d", type * 1000000 + i);
         char day[16];
         std::snprintf(day, sizeof day, "2026-12-%02d", 1 + i % 14);
+        // Names of their own in a list, each with the sex it goes with.
+        const int k = i - 1;
+        const std::string givenName = given[(k + 2 * (k / 12) + type * 3) % 13];
         s.record = Json{{"id", base},
                         {"resumeid", 800000 + base},
                         {"ruserid", 50000000 + base},
-                        {"name", std::string(surnames[(i + type * 7) % 12]) + given[(i + type * 7) % 13] +
-                                     std::to_string(i)},
-                        {"sex", i % 2},
+                        {"name", std::string(surnames[(k + type * 5) % 12]) + givenName},
+                        {"sex", ResumeSearchService::sexOf(givenName)},
                         {"age", s.age},
                         {"educational", kEducation[s.edu].name},
                         {"business", "餐饮"},
@@ -101,12 +109,29 @@ bool matches(const ListedSeeker& s, const HttpExchange& request) {
     return true;
 }
 
+// A downloaded resume's row as the filters read it.
+ListedSeeker downloadedSeeker(const Json& row) {
+    ListedSeeker s;
+    s.record = row;
+    const auto age = row.find("age");
+    s.age = age != row.end() && age->is_number_integer() ? age->get<int>() : 0;
+    const Json school = row.value("educational", Json(""));
+    for (const auto& e : kEducation)
+        if (e.id != 0 && school == e.name) s.edu = e.id;
+    const Json years = row.value("experience", Json(""));
+    for (const auto& [id, name] : {std::pair{1, "1年以下"}, {2, "1-3年"}, {3, "3-5年"}, {4, "5-10年"}, {5, "10年以上"}})
+        if (years == name) s.exper = id;
+    return s;
+}
+
 }  // namespace
 
 struct SeekerListService::State {
     mutable std::mutex mutex;
     std::vector<ListedSeeker> lists[3];
     std::shared_ptr<ResumePages> pages;
+    std::function<bool(uint64_t)> sampled;
+    std::function<std::vector<Json>(uint64_t)> downloaded;
 };
 
 SeekerListService::SeekerListService() : state_(std::make_shared<State>()) {
@@ -120,6 +145,16 @@ SeekerListService::~SeekerListService() = default;
 void SeekerListService::setResumePages(std::shared_ptr<ResumePages> pages) {
     std::lock_guard lock(state_->mutex);
     state_->pages = std::move(pages);
+}
+
+void SeekerListService::setSampled(std::function<bool(uint64_t)> sampled) {
+    std::lock_guard lock(state_->mutex);
+    state_->sampled = std::move(sampled);
+}
+
+void SeekerListService::setDownloaded(std::function<std::vector<nlohmann::ordered_json>(uint64_t)> downloaded) {
+    std::lock_guard lock(state_->mutex);
+    state_->downloaded = std::move(downloaded);
 }
 
 void SeekerListService::setCount(int type, int count) {
@@ -143,9 +178,23 @@ std::optional<HttpReply> SeekerListService::listReply(const State& state, const 
     if (size <= 0) size = 30;
     size = std::min<int64_t>(size, 1000);
     if (page < 1 || page > 1000000) return textEnvelope(-1, "页码错误", nullptr);
+    const uint64_t user = *request.ticketUser();
+    std::function<std::vector<Json>(uint64_t)> downloadedOf;
+    {
+        std::lock_guard lock(state.mutex);
+        downloadedOf = state.downloaded;
+    }
+    // The downloaded resumes are the user's own; the other lists the sample ones, for the users that have them.
+    std::vector<ListedSeeker> own;
+    if (type == 1 && downloadedOf)
+        for (const auto& row : downloadedOf(user)) own.push_back(downloadedSeeker(row));
     std::lock_guard lock(state.mutex);
+    const bool sampled = !state.sampled || state.sampled(user);
+    const std::vector<ListedSeeker>& listed = type == 1 && downloadedOf ? own
+                                              : sampled                 ? state.lists[type]
+                                                                        : own;
     std::vector<const ListedSeeker*> found;
-    for (const auto& s : state.lists[type])
+    for (const auto& s : listed)
         if (matches(s, request)) found.push_back(&s);
     Json out = Json::array();
     const size_t first = std::min(found.size(), static_cast<size_t>((page - 1) * size));

@@ -2,10 +2,14 @@
 
 #include "peers/http/HttpPeer.h"
 
+#include <nlohmann/json_fwd.hpp>
+
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace peer {
 
@@ -18,8 +22,9 @@ class ResumePages;
 // ("p" from 1, "ps" rows, 30 when missing); "edulist", "hotpositionlist", and the ticket user's
 // "deliverpositions" and "loadgroup". Every reply carries "respData" as a JSON text. Only a user
 // with a ticket cookie is answered. The experience and age lists are resume search's. Every
-// user has the same lists: 65 delivered resumes (the first "刘娜1", the fifth closed by its job
-// seeker), 12 downloaded ("周勇1" first) and 7 job seekers in two groups ("李芳1" first).
+// user (or those setSampled names) has the same lists: 65 delivered resumes (the first "徐洋",
+// the fifth closed by its job seeker), 12 downloaded ("杨敏" first; the user's own downloads
+// when setDownloaded is given) and 7 job seekers in two groups ("王伟" first).
 // With resume pages set, each resume carries its page ("url", "resumeurl"). Thread-safe.
 class SeekerListService {
 public:
@@ -36,6 +41,10 @@ public:
     std::optional<HttpReply> resumeList(const HttpExchange& request) const;
     // Where the resumes' pages are kept and served.
     void setResumePages(std::shared_ptr<ResumePages> pages);
+    // Which users have the sample lists (every user unless set); the others have none.
+    void setSampled(std::function<bool(uint64_t user)> sampled);
+    // The user's downloaded resumes, newest first: the downloaded list, in place of the sample one.
+    void setDownloaded(std::function<std::vector<nlohmann::ordered_json>(uint64_t user)> downloaded);
     // Replaces the list of a type with `count` sample resumes.
     void setCount(int type, int count);
 

@@ -123,6 +123,7 @@ struct MessagingPeer::State {
     uint32_t remindCount = 0, recommendCount = 0;
     std::string teamMessage;
     std::vector<CContactInfo> lastContacts;
+    std::function<bool(uint64_t)> lastContactsOf;
     std::deque<OfflinePageScript> pages;
     std::map<uint64_t, std::deque<OfflinePageScript>> userPages;
     bool silent = false;
@@ -566,7 +567,8 @@ struct MessagingPeer::State {
             reply(c, p, 0, body.SerializeAsString());
         } else if (cmd == "user" && sub == "last_contacts") {
             CUserLastContactsResp body;
-            for (const auto& contact : lastContacts) *body.add_contactinfos() = contact;
+            if (!lastContactsOf || lastContactsOf(c.uid))
+                for (const auto& contact : lastContacts) *body.add_contactinfos() = contact;
             lock.unlock();
             reply(c, p, 0, body.SerializeAsString());
         } else {
@@ -698,9 +700,10 @@ void MessagingPeer::setTeamMessage(std::string jsonText) {
     state_->teamMessage = std::move(jsonText);
 }
 
-void MessagingPeer::setLastContacts(std::vector<CContactInfo> contacts) {
+void MessagingPeer::setLastContacts(std::vector<CContactInfo> contacts, std::function<bool(uint64_t)> whose) {
     std::lock_guard lock(state_->mutex);
     state_->lastContacts = std::move(contacts);
+    state_->lastContactsOf = std::move(whose);
 }
 
 void MessagingPeer::enqueueOfflinePage(OfflinePageScript page) {

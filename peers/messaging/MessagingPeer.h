@@ -106,8 +106,9 @@ public:
     void setRecommendCounts(uint32_t remind, uint32_t recommend);
     // "statis"/"tessel": the JSON text of the team-message reply (an empty content until set).
     void setTeamMessage(std::string jsonText);
-    // "user"/"last_contacts": the recent partners answered for every page asked (none until set).
-    void setLastContacts(std::vector<CContactInfo> contacts);
+    // "user"/"last_contacts": the recent partners answered for every page asked (none until set),
+    // to the accounts `whose` names (every account when not given).
+    void setLastContacts(std::vector<CContactInfo> contacts, std::function<bool(uint64_t uid)> whose = {});
 
     // Offline pages are answered in the order queued; an empty page once none is left.
     void enqueueOfflinePage(OfflinePageScript page);

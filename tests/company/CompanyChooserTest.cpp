@@ -189,11 +189,12 @@ TEST_F(CompanyChooserTest, CompanyTypeIsOneTapWithTheFirstIdMarked) {
     auto popup = inPopup(list);
     ASSERT_TRUE(shown(popup));
     EXPECT_EQ(popup->titleLabel->text(), chooserText("company_type"));
-    ASSERT_EQ(list->listData.size(), 8u);
+    // The company types, as the type chooser sends them.
+    ASSERT_EQ(list->listData.size(), 11u);
     std::vector<bool> marks;
     for (const auto& row : list->listData) marks.push_back(row->isSelected);
-    EXPECT_EQ(marks, (std::vector<bool>{false, false, true, false, false, false, false, false}));
-    EXPECT_DOUBLE_EQ(popup->popupViewHeight(), 8 * 44.0 + IMPopupView::kTitleBarHeight);
+    EXPECT_EQ(marks, (std::vector<bool>{false, false, true, false, false, false, false, false, false, false, false}));
+    EXPECT_DOUBLE_EQ(popup->popupViewHeight(), IMPopupView::sheetHeightFor(11 * 44.0));
 
     ASSERT_TRUE(ui::drive::selectRow(*list->listView, {0, 4}));
     settle();
@@ -202,7 +203,7 @@ TEST_F(CompanyChooserTest, CompanyTypeIsOneTapWithTheFirstIdMarked) {
     ASSERT_EQ(rows.size(), 1u);
     auto trade = std::any_cast<std::shared_ptr<JobBaseKeyValueModel>>(rows[0]->userData);
     EXPECT_EQ(trade->id, "5");
-    EXPECT_EQ(trade->name, "家政服务");
+    EXPECT_EQ(trade->name, "酒吧");
     EXPECT_FALSE(shown(popup));
 
     // An empty list is a failure: a hint and no pop-up.

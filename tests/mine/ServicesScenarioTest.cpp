@@ -16,7 +16,7 @@ TEST(ServicesScenario, TheMineTabsServicesAndTheCompanyChoosersOpen) {
         {1, "\"更新分享\""},                                            // the micro-recruiting page
         {2, "欢迎使用Tessel招聘。"},                                    // the user agreement
         {3, "\"选择店铺类型\""},                                        // the kinds of shop
-        {3, "\"房地产/物业\""},
+        {3, "\"健身房\""},
         {4, "\"美容美发\""},                                            // the trades
     };
     for (const auto& c : cases)

@@ -9,6 +9,7 @@
 
 #include <cctype>
 #include <cstdio>
+#include <map>
 #include <set>
 #include <string>
 
@@ -89,6 +90,52 @@ TEST(SearchWords, AnyWordFindsTheSameResumesMadeForIt) {
     const auto hot = searchPage(first.port(), "销售", 1);
     ASSERT_FALSE(hot.empty());
     EXPECT_LT(hot.front()["resumeid"].get<int64_t>(), 100000);
+}
+
+// A word that names no job of any trade (a query, a symbol, a nonsense word) finds nobody: no row
+// echoes it as the job wanted.
+TEST(SearchWords, AWordThatNamesNoJobFindsNobody) {
+    peer::HttpPeer server;
+    ASSERT_GT(server.start(), 0);
+    peer::ResumeSearchService search;
+    search.install(server);
+    for (const char* word : {"' OR 1=1 --", "😀", "qzxwv"}) {
+        SCOPED_TRACE(word);
+        EXPECT_EQ(search.matchCount(word, 0, 0, 0), 0);
+        const auto page = searchPage(server.port(), word, 1);
+        ASSERT_TRUE(page.is_array()) << page.dump();
+        EXPECT_TRUE(page.empty()) << page.dump();
+    }
+}
+
+// Every job seeker the search holds fits: no more years at work than from the age of 16, a name
+// of a surname and a given name (no digits), and the sex its given name goes with.
+TEST(SearchWords, EveryJobSeekerFitsTheirAgeAndTheirName) {
+    peer::HttpPeer server;
+    ASSERT_GT(server.start(), 0);
+    peer::ResumeSearchService search;
+    search.install(server);
+    const std::map<std::string, int> leastYears = {{"1年以下", 0}, {"1-3年", 1}, {"3-5年", 4}, {"5-10年", 6}, {"10年以上", 11}};
+    const std::set<std::string> womens = {"芳", "娜", "敏", "静", "艳", "娟"};
+    size_t seen = 0;
+    for (const std::string word : {"", "厨师"}) {
+        for (int page = 1;; ++page) {
+            const auto rows = searchPage(server.port(), word, page, 100);
+            ASSERT_TRUE(rows.is_array()) << rows.dump();
+            if (rows.empty()) break;
+            for (const auto& row : rows) {
+                ++seen;
+                const std::string name = row["name"].get<std::string>();
+                ASSERT_EQ(name.size(), 6u) << row.dump();  // two characters of three bytes
+                EXPECT_EQ(name.find_first_of("0123456789"), std::string::npos) << row.dump();
+                EXPECT_EQ(row["sex"].get<int>(), womens.count(name.substr(3)) ? 0 : 1) << row.dump();
+                const auto least = leastYears.find(row["experience"].get<std::string>());
+                ASSERT_NE(least, leastYears.end()) << row.dump();
+                EXPECT_LE(least->second, row["age"].get<int>() - 16) << row.dump();
+            }
+        }
+    }
+    EXPECT_GT(seen, 3600u);
 }
 
 // Services made one after another with other counts or another site give their own hot rows,

@@ -75,7 +75,7 @@ TEST(ManagerScenario, AFastHirePositionsCandidatesAreThoseItsRowCounts) {
 
 namespace {
 // The first application on the job-seeker side of the demo account.
-constexpr const char* kSeekerRow = "刘娜1";
+constexpr const char* kSeekerRow = "徐洋";
 
 // What each `locate` of TEXT printed ("X Y (frame ...)"), in order.
 std::vector<std::string> locations(const std::string& said, const std::string& text) {

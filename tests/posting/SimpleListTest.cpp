@@ -53,10 +53,10 @@ TEST_F(SimpleListTest, SalaryMarksByTextAndReportsPerMonth) {
 }
 
 TEST_F(SimpleListTest, NumericIdsCompareAsNumbers) {
-    auto list = open(205, "02");
-    ASSERT_TRUE(runUntil([&] { return list->dataArray.size() == 3; }));
+    auto list = open(205, "03");
+    ASSERT_TRUE(runUntil([&] { return list->dataArray.size() == 5; }));
     EXPECT_TRUE(list->isCurrent(list->dataArray[2]));
-    EXPECT_EQ(list->reportedId(list->dataArray[2]), "2");
+    EXPECT_EQ(list->reportedId(list->dataArray[2]), "3");
     EXPECT_EQ(list->reportedText(list->dataArray[2]), "1-3年");
 }
 

@@ -90,3 +90,47 @@ TEST(KeptScenario, TheNextStartShowsTheVacancyTheCompanyAndTheCirclePostGivenBef
     EXPECT_NE(circle.find("本店周末招聘兼职收银员"), std::string::npos) << circle;
     EXPECT_TRUE(drawsTallPicture(chat)) << chat;
 }
+
+// store's shop, saved on its first run (batch publishing's shop form), is its company at the next
+// start on the home: "设置" names it, without "您尚未填写公司资料", and the company row opens the
+// company editor, not an empty shop form.
+TEST(KeptScenario, StoresShopIsItsCompanyAfterARestart) {
+    const ScenarioRun first = runScenario("tests/publishing_scenarios/batch-catering.scenario", "kept-store");
+    ASSERT_EQ(first.code, 0) << first.said;
+    ASSERT_NE(first.said.find("steps done, stopped"), std::string::npos) << first.said;
+    const ScenarioRun again = runScenarioAgain(first, "tests/publishing_scenarios/store-again.scenario");
+    ASSERT_EQ(again.code, 0) << again.said;
+    ASSERT_NE(again.said.find("steps done, stopped"), std::string::npos) << again.said;
+    const std::string mine = again.nthDump(0);
+    EXPECT_NE(mine.find("\"老北京面馆\""), std::string::npos) << mine;
+    EXPECT_EQ(mine.find("您尚未填写公司资料"), std::string::npos) << mine;
+    const std::string editor = again.nthDump(1);
+    // The editor's type row, not the shop form's title.
+    EXPECT_NE(editor.find("\"我是一家\""), std::string::npos) << editor;
+    EXPECT_EQ(editor.find("\"店铺信息\""), std::string::npos) << editor;
+    std::filesystem::remove_all(first.dir);
+}
+
+// An account registered in the app starts with nothing of its own: no conversation, resume
+// message or phone look on the message tab, no position on the manager tab; so it stays after a
+// restart on the same home.
+TEST(KeptScenario, ANewAccountsListsStayEmptyOverARestart) {
+    const ScenarioRun first = runScenario("tests/publishing_scenarios/new-account-first.scenario", "kept-new");
+    ASSERT_EQ(first.code, 0) << first.said;
+    ASSERT_NE(first.said.find("steps done, stopped"), std::string::npos) << first.said;
+    const ScenarioRun again = runScenarioAgain(first, "tests/publishing_scenarios/new-account-again.scenario");
+    ASSERT_EQ(again.code, 0) << again.said;
+    ASSERT_NE(again.said.find("steps done, stopped"), std::string::npos) << again.said;
+    for (const ScenarioRun* run : {&first, &again}) {
+        SCOPED_TRACE(run == &first ? "first start" : "after the restart");
+        const std::string messages = run->nthDump(0);
+        EXPECT_NE(messages.find("\"招聘小助手\""), std::string::npos) << messages;
+        for (const char* sample : {"\"李娜\"", "\"李晓梅\"", "\"王强\"", "\"赵磊\""})
+            EXPECT_EQ(messages.find(sample), std::string::npos) << sample << "\n" << messages;
+        const std::string positions = run->nthDump(1);
+        EXPECT_NE(positions.find("\"暂无职位\""), std::string::npos) << positions;
+        for (const char* sample : {"修改：服务员", "修改：收银员", "修改：厨师"})
+            EXPECT_EQ(positions.find(sample), std::string::npos) << sample << "\n" << positions;
+    }
+    std::filesystem::remove_all(first.dir);
+}

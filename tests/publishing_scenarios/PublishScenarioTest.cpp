@@ -65,15 +65,31 @@ TEST(PublishScenario, APublishedVacancyOpensInTheEditorWithItsCategoryAndTheComp
     ASSERT_EQ(run.code, 0) << run.said;
     EXPECT_NE(run.said.find("steps done, stopped"), std::string::npos) << run.said;
     // The editor's rows: the category and the description the vacancy was published with.
-    const std::string editor = run.nthDump(1);
-    EXPECT_EQ(rowValue(run.dumpLines(1), "职位类别"), "销售代表") << editor;
+    const std::string editor = run.nthDump(2);
+    EXPECT_EQ(rowValue(run.dumpLines(2), "职位类别"), "销售代表") << editor;
     const std::string description = rowValue(run.dumpLines(0), "职位描述");
     EXPECT_FALSE(description.empty()) << run.nthDump(0);
-    EXPECT_EQ(rowValue(run.dumpLines(1), "职位描述"), description) << editor;
+    EXPECT_EQ(rowValue(run.dumpLines(2), "职位描述"), description) << editor;
+    // The position's row and its "修改" agree on the experience and the salary, the salary the
+    // form's, and the row names the area.
+    const std::string listed = run.nthDump(1);
+    const size_t row = listed.find("\"销售代表\"");
+    ASSERT_NE(row, std::string::npos) << listed;
+    const size_t summaryAt = listed.find("/全职/", row);
+    ASSERT_NE(summaryAt, std::string::npos) << listed;
+    const size_t open = listed.rfind('"', summaryAt), close = listed.find('"', summaryAt);
+    const std::string summary = listed.substr(open + 1, close - open - 1);
+    const std::string years = rowValue(run.dumpLines(2), "工作经验");
+    const std::string salary = rowValue(run.dumpLines(0), "薪资待遇");
+    ASSERT_FALSE(salary.empty()) << run.nthDump(0);
+    EXPECT_NE(summary.find("/全职/" + years + "/"), std::string::npos) << years << " " << summary << "\n" << editor;
+    EXPECT_EQ(summary.substr(summary.rfind('/') + 1), salary) << summary;
+    EXPECT_EQ(rowValue(run.dumpLines(2), "薪资待遇").rfind(salary, 0), 0u) << editor;
+    EXPECT_NE(summary.rfind("/全职/", 0), 0u) << "a row without its area: " << summary;
     // "发布" changed the vacancy.
     EXPECT_NE(run.said.find("ok: wait-for text \"修改成功\""), std::string::npos) << run.said;
     // The publication answered shop's completeness (the peers' sample profile), which the mine tab shows.
     const auto percent = "资料完整度：" +
                          std::to_string(peer::CompanyRecords::completeness(peer::CompanyRecords::sampleProfile())) + "%";
-    EXPECT_NE(run.nthDump(2).find("\"" + percent + "\""), std::string::npos) << percent << "\n" << run.nthDump(2);
+    EXPECT_NE(run.nthDump(3).find("\"" + percent + "\""), std::string::npos) << percent << "\n" << run.nthDump(3);
 }

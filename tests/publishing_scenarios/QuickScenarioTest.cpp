@@ -11,7 +11,7 @@ TEST(QuickScenario, QuickPublishingFromTheDeskReachesTheManagerTab) {
     ASSERT_EQ(run.code, 0) << run.said;
     EXPECT_NE(run.said.find("steps done, stopped"), std::string::npos) << run.said;
     const std::string dump = run.dump();
-    for (const char* listed : {"\"面点师\"", "\"洗碗工\"", "\"服务员\"", "\"全职/1-3年/2000-3000元\""})
+    for (const char* listed : {"\"面点师\"", "\"洗碗工\"", "\"服务员\"", "\"朝阳/全职/不限/2000-3000元\""})
         EXPECT_NE(dump.find(listed), std::string::npos) << listed << "\n" << dump;
     expectScreenshots(run, {"quick-demo-form.png", "quick-demo-manager.png"});
     std::filesystem::remove_all(run.dir);

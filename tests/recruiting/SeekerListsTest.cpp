@@ -757,7 +757,7 @@ TEST_F(SeekerListsTest, ALatePageOfAListPulledDownAgainIsDropped) {
         handled();
 
         ASSERT_EQ(list->arrCellData.size(), 30u);
-        EXPECT_EQ(rowTitle(*list, 0), "刘娜1");
+        EXPECT_EQ(rowTitle(*list, 0), "徐洋");
         EXPECT_EQ(list->pageIndex, 2);
         EXPECT_FALSE(list->moreLoading);
         EXPECT_FALSE(list->reloading);
@@ -767,7 +767,7 @@ TEST_F(SeekerListsTest, ALatePageOfAListPulledDownAgainIsDropped) {
         handled();
         EXPECT_EQ(resumeRequests().back().queryValue("p"), "2");
         EXPECT_EQ(list->arrCellData.size(), 60u);
-        EXPECT_EQ(rowTitle(*list, 30), "吴洋31");
+        EXPECT_EQ(rowTitle(*list, 30), "陈芳");
         list->view()->removeFromSuperview();
         screen.reset();
     }

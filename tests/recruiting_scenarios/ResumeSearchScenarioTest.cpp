@@ -67,12 +67,12 @@ TEST(ResumeSearchScenario, InvitesFromTheResultsAndTheDetailAndDownloadsWithTheS
     expectShown(dumpAfter(run, "wait-for text \"编辑快捷回复\""), {"IMChatToolView", "编辑快捷回复"});
     // 海淀, 31-40 and 1-3 years leave two rows (no footer) and the day's free invitations.
     const std::string filtered = dumpAfter(run, "wait-for text \"您今天还可免费邀请 5 位求职者\"");
-    expectShown(filtered, {"男/37/中专/1-3年/地产", "女/33/中专/1-3年/餐饮"});
+    expectShown(filtered, {"女/37/中专/1-3年/地产", "男/33/中专/1-3年/餐饮"});
     EXPECT_EQ(filtered.find("上拉加载更多..."), std::string::npos) << filtered;
     EXPECT_EQ(filtered.find("JobSearchTableViewCell (0 150;"), std::string::npos) << filtered;
-    // The job panel: three jobs and "发布新职位" make four rows on a 260-point card.
+    // The job panel: demo's three positions on show and "发布新职位" make four rows on a 260-point card.
     expectShown(dumpAfter(run, "screenshot invite-job-panel.png"),
-                {"JobSearchJobCardView (32 90; 256 260)", "请选择发送给Ta的职位！", "服务员", "收银员", "厨师", "发布新职位"});
+                {"JobSearchJobCardView (32 90; 256 260)", "请选择发送给Ta的职位！", "服务员", "收银员", "传单派发", "发布新职位"});
     // The detail's job list bar, then the phone bar with the number the download brought.
     expectShown(dumpAfter(run, "screenshot invite-detail-jobs.png"),
                 {"JobSearchControlView (0 454; 320 50)", "邀请投递", "查看联系方式", "简历详情"});
@@ -83,8 +83,8 @@ TEST(ResumeSearchScenario, InvitesFromTheResultsAndTheDetailAndDownloadsWithTheS
                 {"JobResumeAuthcodeView", "手机号验证", "138****0000", "验证短信中的数字", "取消"});
     // 广州 keeps the age and the experience: its three rows of 31 to 40 with 1-3 years.
     const std::string guangzhou = dumpAfter(run, "wait-for text \"广州\"");
-    expectShown(guangzhou, {"Button (0 0; 80 40) \"广州\"", "女/36/本科/1-3年/物流", "女/33/大专/1-3年/物流",
-                            "男/38/本科/1-3年/零售"});
+    expectShown(guangzhou, {"Button (0 0; 80 40) \"广州\"", "男/36/本科/1-3年/物流", "男/33/大专/1-3年/物流",
+                            "女/38/本科/1-3年/零售"});
     EXPECT_EQ(guangzhou.find("JobSearchTableViewCell (0 225;"), std::string::npos) << guangzhou;
     // The team page's link and the push each bring the resume search forward.
     EXPECT_NE(run.said.find("ok: follow-link tjob:resume -> the app kept the page from loading it"), std::string::npos)
@@ -153,7 +153,8 @@ TEST(ResumeSearchScenario, TheHotWordsFirstRowTakesAnInvitation) {
     ASSERT_NE(first, std::string::npos) << results;
     const std::string cell = results.substr(first, results.find("Button (", first) - first);
     EXPECT_NE(cell.find("\"杨静\""), std::string::npos) << results;
-    expectShown(run.nthDump(1), {"请选择发送给Ta的职位！", "服务员", "收银员", "厨师", "发布新职位"});
+    // demo's own positions on show.
+    expectShown(run.nthDump(1), {"请选择发送给Ta的职位！", "服务员", "收银员", "传单派发", "发布新职位"});
     for (const char* refusal : {"数据校验失败", "服务器繁忙，请稍后重试"})
         EXPECT_EQ(run.said.find(refusal), std::string::npos) << refusal << "\n" << run.said;
 }

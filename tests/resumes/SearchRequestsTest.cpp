@@ -127,7 +127,7 @@ TEST_F(SearchRequestsTest, TheLocalPeersJobSeekersAreTheSameInEveryBuild) {
         const auto& r = *first.list->at(i);
         people.push_back(r.name.value_or("") + "/" + r.sexStr.value_or("") + "/" + r.educational.value_or(""));
     }
-    EXPECT_EQ(people, (std::vector<std::string>{"杨静/男/中专", "周芳/女/中专", "杨勇/男/中专", "徐勇/男/高中", "徐娜/男/大专"}));
+    EXPECT_EQ(people, (std::vector<std::string>{"杨静/女/中专", "周芳/女/中专", "杨勇/男/中专", "徐勇/男/高中", "徐娜/女/大专"}));
 }
 
 TEST_F(SearchRequestsTest, SearchReplyShapesByGuestFlag) {

@@ -874,6 +874,75 @@ TEST_F(LocalRunTest, APublishedVacancyJoinsThePositionsAndIsTheLastPublication)
     EXPECT_EQ(text(relisted[0], "jobid"), jobid);
     EXPECT_EQ(text(relisted[0], "jobtitle"), "店长助理");
     EXPECT_EQ(text(relisted[0], "sal"), "6000-9000");
+
+    // A vacancy is listed with the experience, the district and the salary it was published with,
+    // its salary once whichever unit the form gave it.
+    const fd::Value another = ask(
+        "POST", ServiceHosts::shared().recruitPublishHost() + "/tessel/categorypublish",
+        fd::Value{{"jobname", "收银员"}, {"title", "收银员"}, {"salaryid", "4"}, {"salarystring", "3000-5000元/月"},
+                  {"experienceid", "2"}, {"experience", "1年以下"}, {"cityid", "2"}, {"localid", "1201"},
+                  {"address", "上海市浦东新区世纪大道100号"}, {"latitude", "31.2397"}, {"longitude", "121.4998"}});
+    ASSERT_FALSE(text(another.is_object() ? another.value("result", fd::Value()) : fd::Value(), "Jobid").empty())
+        << another.dump();
+    const fd::Value newest = positions();
+    ASSERT_EQ(newest.size(), 9u) << newest.dump();
+    EXPECT_EQ(text(newest[0], "jobtitle"), "收银员");
+    EXPECT_EQ(text(newest[0], "sal"), "3000-5000");
+    EXPECT_EQ(text(newest[0], "years"), "1年以下");
+    EXPECT_EQ(text(newest[0], "workplace"), "浦东");
+    EXPECT_EQ(text(newest[1], "years"), "不限") << "店长 asked for no experience";
+    EXPECT_EQ(text(newest[1], "workplace"), "朝阳");
+
+    // A resume's invitation offers demo's own positions on show, the newest first.
+    const fd::Value offered =
+        resultOf(ask("GET", web + "/doduzor/forwarding/getmatchjoblist", fd::Value{{"resumeid", "50004"}}));
+    ASSERT_TRUE(offered.is_object() && offered.value("jobs", fd::Value()).is_array()) << offered.dump();
+    const fd::Value& jobs = offered["jobs"];
+    ASSERT_FALSE(jobs.empty());
+    EXPECT_EQ(jobs[0].value("jobname", std::string()), "收银员");
+    EXPECT_EQ(jobs[1].value("jobname", std::string()), "店长助理");
+    size_t onShow = 0;
+    for (const auto& position : newest)
+        if (position.value("jobstate", fd::Value(0)) != 0 && position.value("jobstate", fd::Value(0)) != 3) ++onShow;
+    EXPECT_EQ(jobs.size(), onShow) << jobs.dump();
+
+    // The search home's downloads left are the quota a download tells: demo's three.
+    const fd::Value remains = resultOf(ask("GET", web + "/doduzor/forwarding/getremains", fd::Value::object()));
+    EXPECT_EQ(remains.value("resumeremain", -1), 3) << remains.dump();
+}
+
+// What the peers hand out at their own addresses (a position's page) still loads after the
+// peers start again on the home with settings that ask for free ports: each peer takes the port
+// it had at the last start while that one is free, so the addresses the app kept stay good.
+TEST_F(LocalRunTest, KeptAddressesLoadAfterARestartOnFreePortSettings)
+{
+    auto& login = IMLoginProxy::shareInstance();
+    login.resetForTesting();
+    login.userLoginPasswordCategoryRememberFlag("demo", "demo1234", 4, true);
+    ASSERT_TRUE(waitFor([&] { return login.currentStatus == IMLoginProxy::kStatusLoggedIn; }));
+    const fd::Value reply = ask("GET", ServiceHosts::shared().webApiHost() + "/doduzor/forwarding/getjoblist",
+                                fd::Value{{"p", "1"}, {"ps", "20"}});
+    const fd::Value data = reply.is_object() ? reply.value("respData", fd::Value()) : fd::Value();
+    const fd::Value list = data.is_string() ? fd::Value::parse(data.get<std::string>(), nullptr, false) : fd::Value();
+    ASSERT_TRUE(list.is_object() && list.value("result", fd::Value()).is_array() && !list["result"].empty())
+        << reply.dump();
+    const std::string page = list["result"][0].value("joburl", std::string());
+    ASSERT_EQ(page.rfind(settings_.address("web_api") + "/", 0), 0u) << page;
+    const tessel::Settings before = settings_;
+
+    restartPeers();
+    for (const auto& [key, address] : before.serviceAddresses())
+        if (address.rfind("http", 0) == 0) EXPECT_EQ(settings_.address(key), address) << key;
+    login.resetForTesting();
+    login.userLoginPasswordCategoryRememberFlag("demo", "demo1234", 4, true);
+    ASSERT_TRUE(waitFor([&] { return login.currentStatus == IMLoginProxy::kStatusLoggedIn; }));
+    const std::string origin = tessel::LocalPeers::origin(page);
+    httplib::Client client(origin);
+    const auto loaded = client.Get(page.substr(origin.size()),
+                                   {{"Cookie", "PPU=\"" + peers_.accounts()->lastTicketOf(10000001) + "\""}});
+    ASSERT_TRUE(loaded) << page;
+    EXPECT_EQ(loaded->status, 200) << page;
+    EXPECT_NE(loaded->body.find("服务员"), std::string::npos) << loaded->body;
 }
 
 }  // namespace
