@@ -29,6 +29,7 @@
 #include <cstdio>
 #include <cstring>
 #include <functional>
+#include <optional>
 #include <tuple>
 #include <vector>
 
@@ -567,6 +568,8 @@ std::string coveredText(ui::Window& window) {
     const auto order = drawingOrder(window);
     std::vector<const ui::View*> screens(order.size());
     for (size_t i = 0; i < order.size(); ++i) screens[i] = screenView(*order[i]);
+    // What each possible cover covers, found when first asked.
+    std::vector<std::optional<ui::Rect>> extents(order.size());
     for (size_t i = 0; i < order.size(); ++i) {
         auto* label = dynamic_cast<ui::Label*>(order[i]);
         if (!label || label->text().empty() || !screens[i] || !shows(*label)) continue;
@@ -576,14 +579,14 @@ std::string coveredText(ui::Window& window) {
         const ui::View* scroller = scrollerHolding(*label);
         for (size_t j = i + 1; j < order.size(); ++j) {
             ui::View* over = order[j];
-            if (screens[j] != screens[i] || over->isDescendantOf(label) || label->isDescendantOf(over)) continue;
-            if (scroller && !over->isDescendantOf(scroller)) continue;
-            ui::Rect covering;
-            if (over->superview() == label->superview() && opaque(*over)) covering = ui::drive::visibleRect(*over);
-            else if (dynamic_cast<ui::Control*>(over)) covering = shownExtent(*over);
-            else continue;
+            if (screens[j] != screens[i]) continue;
+            const bool control = dynamic_cast<ui::Control*>(over) != nullptr;
+            if (!control && !(over->superview() == label->superview() && opaque(*over))) continue;
+            if (!extents[j]) extents[j] = control ? shownExtent(*over) : ui::drive::visibleRect(*over);
+            const ui::Rect covering = *extents[j];
             const ui::Rect hidden = covering.intersection(text);
-            if (hidden.width() <= kSlack || hidden.height() <= kSlack ||
+            if (hidden.width() <= kSlack || hidden.height() <= kSlack || over->isDescendantOf(label) ||
+                label->isDescendantOf(over) || (scroller && !over->isDescendantOf(scroller)) ||
                 excepted(Fault::CoveredText, *label, hidden.width()))
                 continue;
             return where(*label, label->text()) + " has its text at " + rectText(text) + " covered by " +
