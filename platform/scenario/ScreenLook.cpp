@@ -15,6 +15,7 @@
 #include "ui/NavigationController.h"
 #include "ui/NavigationItem.h"
 #include "ui/ScrollView.h"
+#include "ui/Switch.h"
 #include "ui/TabBar.h"
 #include "ui/TabBarController.h"
 #include "ui/TableView.h"
@@ -547,10 +548,12 @@ bool reachable(ui::View& within, const ui::View& target) {
     return hit && (hit == &target || hit->isDescendantOf(&target));
 }
 
-// Whether a view answers a person's tap as a way on or out: an enabled button, a tap recognizer,
-// or a list whose rows take taps (by a shown row).
+// Whether a view answers a person's tap as a way on or out: an enabled control (a button, a tab; not
+// a field or a switch), a tap recognizer, or a list whose rows take taps (by a shown row).
 const ui::View* wayOn(const ui::View& view) {
-    if (auto* button = dynamic_cast<const ui::Button*>(&view)) return button->isEnabled() ? &view : nullptr;
+    if (auto* control = dynamic_cast<const ui::Control*>(&view);
+        control && !dynamic_cast<const ui::TextField*>(control) && !dynamic_cast<const ui::Switch*>(control))
+        return control->isEnabled() ? &view : nullptr;
     for (const auto& g : view.gestureRecognizers())
         if (g->isEnabled() && dynamic_cast<const ui::TapGestureRecognizer*>(g.get())) return &view;
     if (auto* table = dynamic_cast<const ui::TableView*>(&view); table && table->allowsSelection)
@@ -618,11 +621,13 @@ std::string staleBarTitle(ui::Window& window) {
 }
 
 std::string noWayOut(ui::Window& window) {
-    const auto root = window.rootViewController();
+    // The view of a presented screen drawn last.
     ui::ViewController* front = nullptr;
-    for (ui::ViewController* vc = root ? root->presentedViewController() : nullptr; vc; vc = vc->presentedViewController())
-        front = vc;
-    if (!front || !front->isViewLoaded()) return "";
+    for (ui::View* v : drawingOrder(window))
+        if (ui::ViewController* screen = v->owningViewController();
+            screen && screen->presentingViewController() && screen->view().get() == v)
+            front = screen;
+    if (!front) return "";
     ui::View& view = *front->view();
     if (!ui::drive::isVisible(view)) return "";
     bool found = false;

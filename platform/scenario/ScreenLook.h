@@ -46,7 +46,7 @@ std::string coveredText(ui::Window& window);
 // A navigation bar whose top item's bar button item has a title other than the one its button
 // shows.
 std::string staleBarTitle(ui::Window& window);
-// The front screen (the last screen presented over the window's root) with no button, tap or list
+// The front screen (the screen presented last, drawn in front) with no button, tap or list
 // row a person can reach in it: nothing lets the person leave it.
 std::string noWayOut(ui::Window& window);
 // A text of a shown row of a list that takes row taps whose touch a disabled control keeps: a

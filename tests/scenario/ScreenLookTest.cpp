@@ -786,12 +786,13 @@ TEST_F(ScreenLookTest, APresentedScreenWithNoWayOutIsFound) {
     };
     for (const Case& c : cases) {
         SetUp();
-        auto root = std::make_shared<ui::ViewController>();
-        window->setRootViewController(root);
+        // Presented by a screen inside the root's stack.
+        auto inner = std::make_shared<ui::ViewController>();
+        window->setRootViewController(std::make_shared<ui::NavigationController>(inner));
         ui::drive::settle();
         EXPECT_EQ(scenario::look::noWayOut(*window), "") << c.name;
         auto front = std::make_shared<ui::ViewController>();
-        root->presentViewController(front, false);
+        inner->presentViewController(front, false);
         ui::drive::settle();
         c.fill(*front->view());
         ui::drive::settle();
