@@ -14,6 +14,7 @@
 #include "ui/NavigationBar.h"
 #include "ui/NavigationController.h"
 #include "ui/NavigationItem.h"
+#include "ui/ProgressHUD.h"
 #include "ui/ScrollView.h"
 #include "ui/Switch.h"
 #include "ui/TabBar.h"
@@ -85,6 +86,9 @@ const std::vector<Exception> kExceptions = {
     {Fault::EndOutOfReach, "JobSearchViewController", 50,
      "resume search's free-invitation banner, 50 high and translucent, lies over the results' foot while free "
      "invitations remain, as designed: the last row shows through it, and whole once its close button hides it"},
+    {Fault::NoWayOut, "IMAlbumViewController", kAnyDepth,
+     "the album picker is dismissed, animated, by its grid's \"完成\" as the chat takes the chosen pictures; the "
+     "look after that tap sees it on its way out, its grid already gone"},
     {Fault::EndOutOfReach, "JobMainSearchViewController", 4,
      "the search home's scroll view is the screen's height less 109 points, as designed, 4 more than the bars "
      "leave: the last 4 points of its content's 11-point bottom margin lie under the tab bar"},
@@ -152,20 +156,25 @@ bool opaque(const ui::View& view) {
 }
 
 // Whether what shows of a view lies wholly under an opaque view drawn in front of it (a later
-// sibling of it or of a view holding it), as a page of a screen lies under the page brought
-// in front of it.
+// sibling of it or of a view holding it, or a view those hold), as a page of a screen lies under
+// the page brought in front of it, or a screen under a pop-up's panel.
 bool hiddenBehind(const ui::View& view) {
     const ui::Rect shown = ui::drive::visibleRect(view);
+    std::function<bool(const ui::View&)> covers = [&](const ui::View& front) {
+        const ui::Rect at = ui::drive::visibleRect(front);
+        if (at.intersection(shown).isEmpty()) return false;
+        if (opaque(front) && at.minX() <= shown.minX() + kSlack && at.minY() <= shown.minY() + kSlack &&
+            at.maxX() >= shown.maxX() - kSlack && at.maxY() >= shown.maxY() - kSlack)
+            return true;
+        for (const auto& sub : front.subviews())
+            if (covers(*sub)) return true;
+        return false;
+    };
     for (const ui::View* v = &view; v->superview(); v = v->superview()) {
         const auto& siblings = v->superview()->subviews();
         auto at = std::find_if(siblings.begin(), siblings.end(), [&](const auto& s) { return s.get() == v; });
-        for (auto it = at == siblings.end() ? at : std::next(at); it != siblings.end(); ++it) {
-            if (!opaque(**it)) continue;
-            const ui::Rect front = ui::drive::visibleRect(**it);
-            if (!front.isEmpty() && front.minX() <= shown.minX() + kSlack && front.minY() <= shown.minY() + kSlack &&
-                front.maxX() >= shown.maxX() - kSlack && front.maxY() >= shown.maxY() - kSlack)
-                return true;
-        }
+        for (auto it = at == siblings.end() ? at : std::next(at); it != siblings.end(); ++it)
+            if (covers(**it)) return true;
     }
     return false;
 }
@@ -567,6 +576,21 @@ const ui::View* wayOn(const ui::View& view) {
 
 }  // namespace
 
+// Where a control hides what lies under it: all of it when it is opaque, else its own title and
+// picture (a see-through panel taking taps around a pop-up hides nothing).
+ui::Rect controlCover(const ui::View& control) {
+    if (opaque(control)) return ui::drive::visibleRect(control);
+    ui::Rect out;
+    for (const auto& part : control.subviews()) {
+        auto* label = dynamic_cast<const ui::Label*>(part.get());
+        auto* image = dynamic_cast<const ui::ImageView*>(part.get());
+        if (!(label && !label->text().empty()) && !(image && image->currentImage())) continue;
+        const ui::Rect shown = ui::drive::visibleRect(*part);
+        if (!shown.isEmpty()) out = out.isEmpty() ? shown : out.unionWith(shown);
+    }
+    return out;
+}
+
 std::string coveredText(ui::Window& window) {
     const auto order = drawingOrder(window);
     std::vector<const ui::View*> screens(order.size());
@@ -583,9 +607,10 @@ std::string coveredText(ui::Window& window) {
         for (size_t j = i + 1; j < order.size(); ++j) {
             ui::View* over = order[j];
             if (screens[j] != screens[i]) continue;
-            const bool control = dynamic_cast<ui::Control*>(over) != nullptr;
+            // A control of the label's own view (a pop-up's lies elsewhere), or an opaque sibling.
+            const bool control = dynamic_cast<ui::Control*>(over) != nullptr && over->isDescendantOf(label->superview());
             if (!control && !(over->superview() == label->superview() && opaque(*over))) continue;
-            if (!extents[j]) extents[j] = control ? shownExtent(*over) : ui::drive::visibleRect(*over);
+            if (!extents[j]) extents[j] = control ? controlCover(*over) : ui::drive::visibleRect(*over);
             const ui::Rect covering = *extents[j];
             const ui::Rect hidden = covering.intersection(text);
             if (hidden.width() <= kSlack || hidden.height() <= kSlack || over->isDescendantOf(label) ||
@@ -628,6 +653,9 @@ std::string noWayOut(ui::Window& window) {
             screen && screen->presentingViewController() && screen->view().get() == v)
             front = screen;
     if (!front) return "";
+    // While a loading view shows, the person waits for it.
+    for (ui::ProgressHUD* hud : ui::drive::findAll<ui::ProgressHUD>(window))
+        if (ui::drive::isVisible(*hud)) return "";
     ui::View& view = *front->view();
     if (!ui::drive::isVisible(view)) return "";
     bool found = false;

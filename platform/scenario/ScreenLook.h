@@ -39,8 +39,8 @@ std::string rowLabelOutside(ui::Window& window);
 // What a section's header or footer of a shown list shows (it or a view it holds) lying over a
 // shown row.
 std::string sectionViewOverRows(ui::Window& window);
-// A visible label's text that an opaque view beside it (a sibling drawn after it), or a control
-// that shows something drawn over it, covers (a label in a scroll view is left alone where what
+// A visible label's text that an opaque view beside it (a sibling drawn after it), or a control of
+// the view holding it drawn over it (all of an opaque one, or its title or picture), covers (a label in a scroll view is left alone where what
 // covers it lies outside that scroll view: its content moves under what floats over it).
 std::string coveredText(ui::Window& window);
 // A navigation bar whose top item's bar button item has a title other than the one its button

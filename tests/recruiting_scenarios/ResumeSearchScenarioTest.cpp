@@ -194,7 +194,7 @@ TEST(ResumeSearchScenario, TheComposerFromASearchedResumeEndsByCancelOrSend) {
     ASSERT_EQ(run.code, 0) << run.said;
     EXPECT_NE(run.said.find("steps done, stopped"), std::string::npos) << run.said;
     const std::string composer = run.nthDump(1);
-    for (const char* shown : {"MessageComposeViewController", "\"收件人：139", "\"取消\"", "\"发送\""})
+    for (const char* shown : {"\"新信息\"", "\"收件人：139", "\"取消\"", "\"发送\""})
         EXPECT_NE(composer.find(shown), std::string::npos) << shown << "\n" << composer;
     expectScreenshots(run, {"search-message-composer.png"});
 }

@@ -697,6 +697,19 @@ TEST_F(ScreenLookTest, ATextUnderAnOpaqueSiblingOrAControlIsFound) {
          false, nullptr},
         {"a list's text under a floating button", [] { return orangeButton(Rect(82, 12, 214, 25)); }, true,
          nullptr},
+        {"words hidden under a pop-up's panel, its field over them",
+         [] {
+             auto popup = ui::make<ui::View>(Rect(0, -100, 320, 250));
+             popup->setBackgroundColor(ui::Color::rgba(0, 0, 0, 0.5));
+             auto panel = ui::make<ui::View>(Rect(0, 50, 320, 150));
+             panel->setBackgroundColor(ui::Color::whiteColor());
+             auto field = ui::make<ui::TextField>(Rect(0, 60, 300, 40));
+             field->setText("请输入图片验证码");
+             panel->addSubview(field);
+             popup->addSubview(panel);
+             return popup;
+         },
+         false, nullptr},
     };
     for (const CoverCase& c : cases) {
         SetUp();
@@ -800,6 +813,20 @@ TEST_F(ScreenLookTest, APresentedScreenWithNoWayOutIsFound) {
         EXPECT_EQ(found.empty(), !c.found) << c.name << ": " << found;
         if (c.found) EXPECT_NE(scenario::look::firstFault(*window).find("a screen has no way out: "), std::string::npos);
     }
+    // While a loading view shows, the person waits.
+    SetUp();
+    auto waiting = std::make_shared<ui::ViewController>();
+    window->setRootViewController(std::make_shared<ui::ViewController>());
+    ui::drive::settle();
+    window->rootViewController()->presentViewController(waiting, false);
+    ui::drive::settle();
+    ASSERT_NE(scenario::look::noWayOut(*window), "");
+    auto loading = ui::make<ui::ProgressHUD>(waiting->view()->bounds());
+    loading->setLabelText("加载中...");
+    waiting->view()->addSubview(loading);
+    loading->show(false);
+    ui::drive::settle();
+    EXPECT_EQ(scenario::look::noWayOut(*window), "");
     // The text-message composer has its ways out.
     SetUp();
     auto root = std::make_shared<ui::ViewController>();
