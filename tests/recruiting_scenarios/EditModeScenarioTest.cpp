@@ -13,7 +13,7 @@ TEST(EditModeScenario, EditTurnsDoneAndTheRowsKeepTheirTexts) {
         const ScenarioRun run = runScenario(scenario, name);
         ASSERT_EQ(run.code, 0) << run.said;
         EXPECT_NE(run.said.find("steps done, stopped"), std::string::npos) << run.said;
-        const std::string editing = run.dump();
+        const std::string editing = run.nthDump(0);
         EXPECT_NE(editing.find("\"完成\""), std::string::npos) << editing;
         EXPECT_EQ(editing.find("\"编辑\""), std::string::npos) << editing;
         EXPECT_NE(editing.find(row), std::string::npos) << editing;
