@@ -10,12 +10,18 @@
 #include "ui/Keyboard.h"
 #include "ui/Image.h"
 #include "ui/Label.h"
+#include "ui/GestureRecognizer.h"
+#include "ui/NavigationBar.h"
 #include "ui/NavigationController.h"
+#include "ui/NavigationItem.h"
+#include "ui/ProgressHUD.h"
 #include "ui/ScrollView.h"
+#include "ui/Switch.h"
 #include "ui/TabBar.h"
 #include "ui/TabBarController.h"
 #include "ui/TableView.h"
 #include "ui/TableViewCell.h"
+#include "ui/TextField.h"
 #include "ui/ViewController.h"
 #include "ui/WebView.h"
 #include "ui/Window.h"
@@ -25,6 +31,8 @@
 #include <cstdio>
 #include <cstring>
 #include <functional>
+#include <optional>
+#include <tuple>
 #include <vector>
 
 namespace scenario::look {
@@ -39,7 +47,11 @@ enum class Fault {
     RowTextOutside,
     RowLabelOutside,
     SectionViewOverRows,
-    BlankWebPage
+    BlankWebPage,
+    CoveredText,
+    StaleBarTitle,
+    NoWayOut,
+    RowTapHeld
 };
 
 constexpr double kAnyDepth = 1e9;
@@ -74,6 +86,9 @@ const std::vector<Exception> kExceptions = {
     {Fault::EndOutOfReach, "JobSearchViewController", 50,
      "resume search's free-invitation banner, 50 high and translucent, lies over the results' foot while free "
      "invitations remain, as designed: the last row shows through it, and whole once its close button hides it"},
+    {Fault::NoWayOut, "IMAlbumViewController", kAnyDepth,
+     "the album picker is dismissed, animated, by its grid's \"完成\" as the chat takes the chosen pictures; the "
+     "look after that tap sees it on its way out, its grid already gone"},
     {Fault::EndOutOfReach, "JobMainSearchViewController", 4,
      "the search home's scroll view is the screen's height less 109 points, as designed, 4 more than the bars "
      "leave: the last 4 points of its content's 11-point bottom margin lie under the tab bar"},
@@ -134,6 +149,39 @@ bool inScrollView(const ui::View& view) {
         if (dynamic_cast<const ui::ScrollView*>(v)) return true;
     return false;
 }
+
+bool opaque(const ui::View& view) {
+    const auto colour = view.backgroundColor();
+    return colour && colour->a >= 0.99 && view.alpha() >= 0.99;
+}
+
+// Whether what shows of a view lies wholly under an opaque view drawn in front of it (a later
+// sibling of it or of a view holding it, or a view those hold), as a page of a screen lies under
+// the page brought in front of it, or a screen under a pop-up's panel.
+bool hiddenBehind(const ui::View& view) {
+    const ui::Rect shown = ui::drive::visibleRect(view);
+    std::function<bool(const ui::View&)> covers = [&](const ui::View& front) {
+        const ui::Rect at = ui::drive::visibleRect(front);
+        if (at.intersection(shown).isEmpty()) return false;
+        if (opaque(front) && at.minX() <= shown.minX() + kSlack && at.minY() <= shown.minY() + kSlack &&
+            at.maxX() >= shown.maxX() - kSlack && at.maxY() >= shown.maxY() - kSlack)
+            return true;
+        for (const auto& sub : front.subviews())
+            if (covers(*sub)) return true;
+        return false;
+    };
+    for (const ui::View* v = &view; v->superview(); v = v->superview()) {
+        const auto& siblings = v->superview()->subviews();
+        auto at = std::find_if(siblings.begin(), siblings.end(), [&](const auto& s) { return s.get() == v; });
+        for (auto it = at == siblings.end() ? at : std::next(at); it != siblings.end(); ++it)
+            if (covers(**it)) return true;
+    }
+    return false;
+}
+
+// Whether a person sees any of the view: it is visible and not wholly under an opaque view in
+// front of it.
+bool shows(const ui::View& view) { return ui::drive::isVisible(view) && !hiddenBehind(view); }
 
 // A tab bar that shows and that nothing covers (its middle answers touches), with its place in
 // the drawing order; none when no tab bar shows.
@@ -269,7 +317,7 @@ std::string missingPicture(ui::Window& window) {
         std::string name;
         if (auto* image = dynamic_cast<ui::ImageView*>(v)) name = pictureName(image->currentImage());
         else if (auto* button = dynamic_cast<ui::Button*>(v)) name = pictureName(button->currentBackgroundImage());
-        if (name.empty() || !ui::drive::isVisible(*v) || excepted(Fault::MissingPicture, *v, kAnyDepth, name)) continue;
+        if (name.empty() || !shows(*v) || excepted(Fault::MissingPicture, *v, kAnyDepth, name)) continue;
         return where(*v) + " shows \"" + name + "\", which the resources lack";
     }
     return "";
@@ -292,7 +340,7 @@ std::string endOutOfReach(ui::Window& window) {
     for (size_t i = 0; i < order.size(); ++i) {
         auto* scroll = dynamic_cast<ui::ScrollView*>(order[i]);
         // A scroll view inside another one is brought into view by it.
-        if (!scroll || !ui::drive::isVisible(*scroll) || inScrollView(*scroll)) continue;
+        if (!scroll || !shows(*scroll) || inScrollView(*scroll)) continue;
         const ui::Rect frame = ui::drive::frameInWindow(*scroll);
         double limit = window.bounds().maxY();
         std::string below = "the window's bottom";
@@ -333,7 +381,7 @@ std::string listStopsShort(ui::Window& window) {
     std::vector<std::pair<const ui::View*, ui::ScrollView*>> lists;
     for (ui::View* v : order) {
         auto* scroll = dynamic_cast<ui::ScrollView*>(v);
-        if (!scroll || !ui::drive::isVisible(*scroll) || inScrollView(*scroll)) continue;
+        if (!scroll || !shows(*scroll) || inScrollView(*scroll)) continue;
         const ui::View* screen = screenView(*scroll);
         if (!screen) continue;
         const ui::Rect frame = ui::drive::frameInWindow(*scroll);
@@ -415,7 +463,7 @@ const ui::View* rowHolding(const ui::View& view) {
 bool shownButForClipping(const ui::View& view, const ui::View& row) {
     for (const ui::View* v = &view; v; v = v->superview())
         if (v->isHidden() || v->alpha() < 0.01) return false;
-    return ui::drive::isVisible(row);
+    return shows(row);
 }
 
 }  // namespace
@@ -456,7 +504,7 @@ std::string rowLabelOutside(ui::Window& window) {
 std::string sectionViewOverRows(ui::Window& window) {
     for (ui::View* v : drawingOrder(window)) {
         auto* table = dynamic_cast<ui::TableView*>(v);
-        if (!table || !ui::drive::isVisible(*table)) continue;
+        if (!table || !shows(*table)) continue;
         const std::vector<ui::TableViewCell*> rows = table->visibleCells();
         for (int section = 0; section < table->numberOfSections(); ++section) {
             for (ui::View* part : {table->headerViewForSection(section), table->footerViewForSection(section)}) {
@@ -491,10 +539,176 @@ std::string sectionViewOverRows(ui::Window& window) {
     return "";
 }
 
+namespace {
+
+// The nearest scroll view holding a view, if any.
+const ui::View* scrollerHolding(const ui::View& view) {
+    for (const ui::View* v = view.superview(); v; v = v->superview())
+        if (dynamic_cast<const ui::ScrollView*>(v)) return v;
+    return nullptr;
+}
+
+// Whether a touch at the middle of what shows of `target` reaches it (or a view it holds) by hit
+// testing in `within`.
+bool reachable(ui::View& within, const ui::View& target) {
+    const ui::Rect shown = ui::drive::visibleRect(target);
+    if (shown.isEmpty()) return false;
+    const ui::View* hit = within.hitTest(within.convertPointFrom({shown.midX(), shown.midY()}, nullptr));
+    return hit && (hit == &target || hit->isDescendantOf(&target));
+}
+
+// Whether a view answers a person's tap as a way on or out: an enabled control (a button, a tab; not
+// a field or a switch), a tap recognizer, or a list whose rows take taps (by a shown row).
+const ui::View* wayOn(const ui::View& view) {
+    if (auto* control = dynamic_cast<const ui::Control*>(&view);
+        control && !dynamic_cast<const ui::TextField*>(control) && !dynamic_cast<const ui::Switch*>(control))
+        return control->isEnabled() ? &view : nullptr;
+    for (const auto& g : view.gestureRecognizers())
+        if (g->isEnabled() && dynamic_cast<const ui::TapGestureRecognizer*>(g.get())) return &view;
+    if (auto* table = dynamic_cast<const ui::TableView*>(&view); table && table->allowsSelection)
+        for (ui::TableViewCell* row : table->visibleCells())
+            if (ui::drive::isVisible(*row)) return row;
+    if (auto* grid = dynamic_cast<const ui::CollectionView*>(&view); grid && grid->allowsSelection)
+        for (ui::CollectionViewCell* cell : grid->visibleCells())
+            if (ui::drive::isVisible(*cell)) return cell;
+    return nullptr;
+}
+
+}  // namespace
+
+// Where a control hides what lies under it: all of it when it is opaque, else its own title and
+// picture (a see-through panel taking taps around a pop-up hides nothing).
+ui::Rect controlCover(const ui::View& control) {
+    if (opaque(control)) return ui::drive::visibleRect(control);
+    ui::Rect out;
+    for (const auto& part : control.subviews()) {
+        auto* label = dynamic_cast<const ui::Label*>(part.get());
+        auto* image = dynamic_cast<const ui::ImageView*>(part.get());
+        if (!(label && !label->text().empty()) && !(image && image->currentImage())) continue;
+        const ui::Rect shown = ui::drive::visibleRect(*part);
+        if (!shown.isEmpty()) out = out.isEmpty() ? shown : out.unionWith(shown);
+    }
+    return out;
+}
+
+std::string coveredText(ui::Window& window) {
+    const auto order = drawingOrder(window);
+    std::vector<const ui::View*> screens(order.size());
+    for (size_t i = 0; i < order.size(); ++i) screens[i] = screenView(*order[i]);
+    // What each possible cover covers, found when first asked.
+    std::vector<std::optional<ui::Rect>> extents(order.size());
+    for (size_t i = 0; i < order.size(); ++i) {
+        auto* label = dynamic_cast<ui::Label*>(order[i]);
+        if (!label || label->text().empty() || !screens[i] || !shows(*label)) continue;
+        const ui::Rect text =
+            label->convertRectTo(textRect(*label), nullptr).intersection(ui::drive::visibleRect(*label));
+        if (text.isEmpty()) continue;
+        const ui::View* scroller = scrollerHolding(*label);
+        for (size_t j = i + 1; j < order.size(); ++j) {
+            ui::View* over = order[j];
+            if (screens[j] != screens[i]) continue;
+            // A control of the label's own view (a pop-up's lies elsewhere), or an opaque sibling.
+            const bool control = dynamic_cast<ui::Control*>(over) != nullptr && over->isDescendantOf(label->superview());
+            if (!control && !(over->superview() == label->superview() && opaque(*over))) continue;
+            if (!extents[j]) extents[j] = control ? controlCover(*over) : ui::drive::visibleRect(*over);
+            const ui::Rect covering = *extents[j];
+            const ui::Rect hidden = covering.intersection(text);
+            if (hidden.width() <= kSlack || hidden.height() <= kSlack || over->isDescendantOf(label) ||
+                label->isDescendantOf(over) || (scroller && !over->isDescendantOf(scroller)) ||
+                excepted(Fault::CoveredText, *label, hidden.width()))
+                continue;
+            return where(*label, label->text()) + " has its text at " + rectText(text) + " covered by " +
+                   where(*over, over->displayedText());
+        }
+    }
+    return "";
+}
+
+std::string staleBarTitle(ui::Window& window) {
+    for (ui::View* v : drawingOrder(window)) {
+        auto* bar = dynamic_cast<ui::NavigationBar*>(v);
+        if (!bar || !bar->topItem() || !shows(*bar)) continue;
+        const ui::NavigationItem& top = *bar->topItem();
+        for (const auto& [items, views, side] :
+             {std::tuple(&top.leftBarButtonItems(), &bar->leftViews(), "left"),
+              std::tuple(&top.rightBarButtonItems(), &bar->rightViews(), "right")}) {
+            for (size_t k = 0; k < items->size(); ++k) {
+                const ui::BarButtonItem& item = *(*items)[k];
+                if (item.customView) continue;
+                auto* button = k < views->size() ? dynamic_cast<ui::Button*>((*views)[k].get()) : nullptr;
+                const std::string shown = button ? button->title(ui::StateNormal) : "";
+                if (shown == item.title || excepted(Fault::StaleBarTitle, *bar, kAnyDepth)) continue;
+                return where(*bar) + "'s " + side + " item titled \"" + item.title + "\" shows \"" + shown + "\"";
+            }
+        }
+    }
+    return "";
+}
+
+std::string noWayOut(ui::Window& window) {
+    // The view of a presented screen drawn last.
+    ui::ViewController* front = nullptr;
+    for (ui::View* v : drawingOrder(window))
+        if (ui::ViewController* screen = v->owningViewController();
+            screen && screen->presentingViewController() && screen->view().get() == v)
+            front = screen;
+    if (!front) return "";
+    // While a loading view shows, the person waits for it.
+    for (ui::ProgressHUD* hud : ui::drive::findAll<ui::ProgressHUD>(window))
+        if (ui::drive::isVisible(*hud)) return "";
+    ui::View& view = *front->view();
+    if (!ui::drive::isVisible(view)) return "";
+    bool found = false;
+    std::function<void(const ui::View&)> walk = [&](const ui::View& shown) {
+        if (found || !ui::drive::isVisible(shown)) return;
+        if (const ui::View* way = wayOn(shown); way && reachable(view, *way)) {
+            found = true;
+            return;
+        }
+        for (const auto& sub : shown.subviews()) walk(*sub);
+    };
+    walk(view);
+    if (found || excepted(Fault::NoWayOut, view, kAnyDepth)) return "";
+    return front->typeName() + " " + rectText(ui::drive::frameInWindow(view)) +
+           " shows no button, tap or list row a person can reach to leave it";
+}
+
+std::string rowTapHeld(ui::Window& window) {
+    for (ui::View* v : drawingOrder(window)) {
+        auto* table = dynamic_cast<ui::TableView*>(v);
+        if (!table || !table->allowsSelection || table->isEditing() || table->tableDelegate.expired() ||
+            !shows(*table))
+            continue;
+        for (ui::TableViewCell* row : table->visibleCells()) {
+            std::string found;
+            std::function<void(ui::View&)> walk = [&](ui::View& shown) {
+                if (!found.empty() || !ui::drive::isVisible(shown)) return;
+                if (!shown.displayedText().empty()) {
+                    const ui::Rect at = ui::drive::visibleRect(shown);
+                    ui::View* touched = window.touchedView({at.midX(), at.midY()});
+                    // Covered by something outside the row: another check's.
+                    if (touched && touched->isDescendantOf(row))
+                        for (ui::View* up = touched; up && up != row; up = up->superview())
+                            if (auto* control = dynamic_cast<ui::Control*>(up);
+                                control && !control->isEnabled() && !excepted(Fault::RowTapHeld, shown, kAnyDepth)) {
+                                found = where(shown, shown.displayedText()) + " lies under the disabled " +
+                                        where(*up) + ", which keeps the touch from its row " + where(*row);
+                                return;
+                            }
+                }
+                for (const auto& sub : shown.subviews()) walk(*sub);
+            };
+            walk(*row);
+            if (!found.empty()) return found;
+        }
+    }
+    return "";
+}
+
 std::string blankWebPage(ui::Window& window, bool requestsInFlight) {
     for (ui::View* v : drawingOrder(window)) {
         auto* page = dynamic_cast<ui::WebView*>(v);
-        if (!page || page->isLoading() || !ui::drive::isVisible(*page)) continue;
+        if (!page || page->isLoading() || !shows(*page)) continue;
         std::string fault;
         // A failed load is the screen's to show.
         if (const auto& end = page->lastLoadEnd(); end && !end->failed && page->pageItems().empty())
@@ -519,6 +733,10 @@ std::string firstFault(ui::Window& window, bool requestsInFlight) {
     if (auto found = rowLabelOutside(window); !found.empty()) return "a row's label runs outside it: " + found;
     if (auto found = sectionViewOverRows(window); !found.empty())
         return "a section's header or footer lies over a row: " + found;
+    if (auto found = coveredText(window); !found.empty()) return "a text is covered: " + found;
+    if (auto found = staleBarTitle(window); !found.empty()) return "a bar button shows an old title: " + found;
+    if (auto found = noWayOut(window); !found.empty()) return "a screen has no way out: " + found;
+    if (auto found = rowTapHeld(window); !found.empty()) return "a disabled control keeps a row's tap: " + found;
     if (auto found = blankWebPage(window, requestsInFlight); !found.empty()) return "a web page is blank: " + found;
     if (auto found = coveredLoadingView(window); !found.empty()) return "a loading view is covered: " + found;
     return "";

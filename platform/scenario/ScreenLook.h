@@ -39,6 +39,19 @@ std::string rowLabelOutside(ui::Window& window);
 // What a section's header or footer of a shown list shows (it or a view it holds) lying over a
 // shown row.
 std::string sectionViewOverRows(ui::Window& window);
+// A visible label's text that an opaque view beside it (a sibling drawn after it), or a control of
+// the view holding it drawn over it (all of an opaque one, or its title or picture), covers (a label in a scroll view is left alone where what
+// covers it lies outside that scroll view: its content moves under what floats over it).
+std::string coveredText(ui::Window& window);
+// A navigation bar whose top item's bar button item has a title other than the one its button
+// shows.
+std::string staleBarTitle(ui::Window& window);
+// The front screen (the screen presented last, drawn in front) with no button, tap or list
+// row a person can reach in it: nothing lets the person leave it.
+std::string noWayOut(ui::Window& window);
+// A text of a shown row of a list that takes row taps whose touch a disabled control keeps: a
+// tap on the text never reaches the row.
+std::string rowTapHeld(ui::Window& window);
 // A visible web view that ended a load that did not fail and shows no text and no link, or that
 // was never asked for a page (no address, no HTML) while no request of the app is in flight.
 std::string blankWebPage(ui::Window& window, bool requestsInFlight);

@@ -30,7 +30,12 @@ public:
         : title(std::move(title)), style(style), action(std::move(action)) {}
     explicit BarButtonItem(std::shared_ptr<View> customView) : customView(std::move(customView)) {}
 
+    // The title shown; once the item shows in a bar, change it with setTitle so the bar redraws it.
     std::string title;
+    void setTitle(std::string t) {
+        title = std::move(t);
+        if (onChange) onChange();
+    }
     std::shared_ptr<Image> image;
     BarButtonItemStyle style = BarButtonItemStyle::Plain;
     std::shared_ptr<View> customView;
@@ -42,6 +47,8 @@ public:
     BarTextAttributes disabledTextAttributes;
     int tag = 0;
     std::string accessibilityLabel;  // given to the button the bar makes for it
+    // Set by the navigation bar showing this item.
+    std::function<void()> onChange;
 };
 
 }  // namespace ui

@@ -11,6 +11,7 @@ namespace ui {
 enum class MessageComposeResult { Cancelled = 0, Sent = 1, Failed = 2 };
 
 class MessageComposeViewController;
+class TextView;
 
 class MessageComposeViewControllerDelegate {
 public:
@@ -21,8 +22,10 @@ public:
     }
 };
 
-// The system's text-message composer. Nothing is sent from here: a test reads the recipients
-// and body and finishes it as the person would. Whether the device can send is settable.
+// The system's text-message composer: the recipients, the body (which the person may add to) and
+// the two ways out a phone's composer gives, "取消" and "发送". Nothing is sent: "发送" finishes it
+// as sent. The delegate is told and dismisses it; with no delegate left the composer dismisses
+// itself. Whether the device can send is settable.
 class MessageComposeViewController : public ViewController {
 public:
     static bool canSendText();
@@ -38,6 +41,9 @@ public:
     void finishWithResult(MessageComposeResult result);
 
     void viewDidLoad() override;
+
+private:
+    std::weak_ptr<TextView> bodyView_;
 };
 
 }  // namespace ui

@@ -52,6 +52,11 @@ std::shared_ptr<View> NavigationBar::viewFor(const std::shared_ptr<BarButtonItem
     b->setAccessibilityLabel(item->accessibilityLabel);
     Size s = b->sizeThatFits({0, 0});
     b->setFrame(Rect(0, 0, item->width > 0 ? item->width : s.width + 8, kHeight));
+    std::weak_ptr<View> bar = shared_from_this();
+    item->onChange = [bar] {
+        if (auto self = std::static_pointer_cast<NavigationBar>(bar.lock())) self->rebuild();
+    };
+    shownItems_.push_back(item);
     std::weak_ptr<BarButtonItem> weak = item;
     b->addTarget(this, [weak](Control&) {
         if (auto i = weak.lock(); i && i->enabled && i->action) i->action(*i);
@@ -65,6 +70,9 @@ void NavigationBar::rebuild() {
     for (auto& v : left_) v->removeFromSuperview();
     for (auto& v : right_) v->removeFromSuperview();
     title_.reset(), back_.reset(), left_.clear(), right_.clear();
+    for (auto& shown : shownItems_)
+        if (auto item = shown.lock()) item->onChange = nullptr;
+    shownItems_.clear();
     NavigationItem* top = topItem();
     if (!top) return;
     if (top->titleView()) {

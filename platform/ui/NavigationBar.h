@@ -66,6 +66,8 @@ private:
     std::shared_ptr<View> title_;
     std::shared_ptr<Button> back_;
     std::vector<std::shared_ptr<View>> left_, right_;
+    // The items the bar made buttons for, which tell it when their titles change.
+    std::vector<std::weak_ptr<BarButtonItem>> shownItems_;
     std::shared_ptr<View> hairline_;
 };
 

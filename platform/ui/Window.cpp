@@ -67,13 +67,20 @@ void Window::layoutSubviews() {
     if (root_ && root_->isViewLoaded()) root_->view()->setFrame(bounds());
 }
 
+View* Window::touchedView(Point p) {
+    View* hit = hitTest(convertPointFrom(p, nullptr));
+    for (View* v = hit; v; v = v->superview())
+        if (auto* control = dynamic_cast<Control*>(v); control && !control->isEnabled()) hit = v->superview();
+    return hit;
+}
+
 void Window::touchDown(Point p) {
     if (active_) touchCancel();
     layoutIfNeeded();
     ActiveTouch a;
     a.touch.location = a.touch.startLocation = p;
     a.touch.timestamp = fd::clock().now();
-    View* hit = hitTest(convertPointFrom(p, nullptr));
+    View* hit = touchedView(p);
     if (hit) {
         a.view = hit->shared_from_this();
         a.touch.view = hit;

@@ -36,6 +36,10 @@ public:
 
     // ---- touches, in window coordinates (one finger at a time)
     void touchDown(Point p);
+    // The view a touch at p (window coordinates) goes to: the one hit testing finds, or, when that
+    // is a disabled control or lies in one, the view holding the outermost such control (a
+    // disabled control lets its touch go to what lies under it).
+    View* touchedView(Point p);
     void touchMove(Point p);
     void touchUp(Point p);
     void touchCancel();

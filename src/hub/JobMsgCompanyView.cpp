@@ -41,7 +41,8 @@ void JobMsgCompanyView::build() {
     addSubview(closeButton);
 
     lookButton = ui::Button::withType(ui::ButtonType::Custom);
-    lookButton->setFrame(ui::Rect(82, 12, width - 24 - 82, 25));
+    // From 82 to 24 points short of the right edge, beside the words and the close button.
+    lookButton->setFrame(ui::Rect(width - 82, 12, 82 - 24, 25));
     lookButton->setBackgroundColor(ColorAdditions::imQvOrangeColor());
     lookButton->setTitle("立即完善");
     lookButton->setTitleColor(ui::Color::whiteColor());

@@ -44,3 +44,15 @@ TEST(SettingsGesturesScenario, TheEdgeSwipeGoesBackAndTheQuickRepliesAreEditedBy
                                         "欢迎来公司面试，地址已发您。", "周末也可以来面试。"}));
     expectScreenshots(run, {"quick-replies-editing.png", "quick-replies-delete-button.png", "quick-replies-added.png"});
 }
+
+// A tap on the quick replies' "添加新回复" (out of edit mode) makes the add row an empty reply
+// with the input focus: what is typed shows there, and the full list has no add row left.
+TEST(SettingsGesturesScenario, ATapOnTheAddRowStartsANewReply) {
+    const ScenarioRun run = runScenario("tests/mine/quick-reply-add.scenario", "quick-reply-add");
+    ASSERT_EQ(run.code, 0) << run.said;
+    EXPECT_NE(run.said.find("steps done, stopped"), std::string::npos) << run.said;
+    const std::string dump = run.dump();
+    EXPECT_NE(dump.find("\"下午三点以后都在。\""), std::string::npos) << dump;
+    EXPECT_EQ(dump.find("\"添加新回复\""), std::string::npos) << dump;
+    expectScreenshots(run, {"quick-reply-added.png"});
+}

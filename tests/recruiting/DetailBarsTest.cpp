@@ -127,7 +127,9 @@ TEST_F(DetailBarsTest, ThePhoneBarTextsWhenItCanAndChatsOnlyWithAChatId) {
         } else {
             ASSERT_TRUE(composer);
             composer->finishWithResult(ui::MessageComposeResult::Sent);
-            EXPECT_FALSE(screen->presentedViewController());  // without animation
+            // Dismissed, animated.
+            ui::drive::advance(0.5);
+            EXPECT_FALSE(screen->presentedViewController());
         }
         phone->removeFromSuperview();
     }

@@ -75,3 +75,12 @@ TEST(InviteTabScenario, EachTalentRowSaysWhereItsTalentIs) {
     }
     expectScreenshots(run, {"invite-rows-nearby.png"});
 }
+
+// The invite tab's pages one after another ("看图聊", "搜简历" with a search and back, "批量抢"):
+// each step looks at the page in front, not at those it covers.
+TEST(InviteTabScenario, ThePageInFrontIsTheOneLookedAt) {
+    const ScenarioRun run = runScenario("tests/invitations/invite-pages.scenario", "invite-pages");
+    ASSERT_EQ(run.code, 0) << run.said;
+    EXPECT_NE(run.said.find("steps done, stopped"), std::string::npos) << run.said;
+    EXPECT_NE(run.nthDump(1).find("\"一键抢人\""), std::string::npos) << run.nthDump(1);
+}

@@ -187,3 +187,26 @@ TEST(ResumeSearchScenario, AnyWordFindsTheSameResumesTwice) {
     EXPECT_TRUE(shown.find("/零售\"") != std::string::npos || shown.find("/餐饮\"") != std::string::npos) << shown;
     EXPECT_EQ(resultRows(run.dumpLines(1)), first) << run.nthDump(1);
 }
+
+// "发短信" of a searched resume's phone bar opens the composer with the number, and its "取消"
+// and "发送" each end it, back on the resume.
+TEST(ResumeSearchScenario, TheComposerFromASearchedResumeEndsByCancelOrSend) {
+    const ScenarioRun run = runScenario("tests/resumes/search-message.scenario", "search-message");
+    ASSERT_EQ(run.code, 0) << run.said;
+    EXPECT_NE(run.said.find("steps done, stopped"), std::string::npos) << run.said;
+    const std::string composer = run.nthDump(1);
+    for (const char* shown : {"\"新信息\"", "\"收件人：139", "\"取消\"", "\"发送\""})
+        EXPECT_NE(composer.find(shown), std::string::npos) << shown << "\n" << composer;
+    expectScreenshots(run, {"search-message-composer.png"});
+}
+
+// A new search from a list scrolled two pages down shows the new word's rows from their first.
+TEST(ResumeSearchScenario, ANewSearchShowsItsFirstRows) {
+    const ScenarioRun run = runScenario("tests/resumes/search-again.scenario", "search-again");
+    ASSERT_EQ(run.code, 0) << run.said;
+    EXPECT_NE(run.said.find("steps done, stopped"), std::string::npos) << run.said;
+    const std::string rows = run.dump();
+    EXPECT_NE(rows.find("\"最近职位：厨师\""), std::string::npos) << rows;
+    EXPECT_EQ(rows.find("\"最近职位：收银员\""), std::string::npos) << rows;
+    expectScreenshots(run, {"search-again.png"});
+}

@@ -214,12 +214,17 @@ TEST_F(ScenarioTest, ATapWaitsForASlideToEndAndTwiceTapsAgainAtOnce) {
     EXPECT_GT(fd::currentClock()->now() - start, ui::NavigationController::kTransitionDuration - 0.01);
     EXPECT_TRUE(ui::drive::screensSettled(*ui::drive::keyWindow()));
 
-    // A presented screen's slide is waited for too.
-    stack->presentViewController(std::make_shared<WelcomeScreen>(), true);
+    // A presented screen's slide is waited for too (the screen has a way out, as the look asks).
+    auto presented = std::make_shared<WelcomeScreen>();
+    auto close = ui::make<ui::Button>();
+    close->setTitle("Close");
+    close->setFrame(ui::Rect(20, 100, 280, 44));
+    presented->view()->addSubview(close);
+    stack->presentViewController(presented, true);
     EXPECT_FALSE(ui::drive::screensSettled(*ui::drive::keyWindow()));
-    const double presented = fd::currentClock()->now();
+    const double presentedAt = fd::currentClock()->now();
     ASSERT_EQ(run("tap at 160 540\n"), Outcome::Finished) << output.str();
-    EXPECT_GT(fd::currentClock()->now() - presented, 0.3 - 0.01);
+    EXPECT_GT(fd::currentClock()->now() - presentedAt, 0.3 - 0.01);
     EXPECT_TRUE(ui::drive::screensSettled(*ui::drive::keyWindow()));
 }
 

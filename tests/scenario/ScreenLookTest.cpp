@@ -5,15 +5,19 @@
 #include "foundation/Timer.h"
 
 #include "ui/Button.h"
+#include "ui/GestureRecognizer.h"
 #include "ui/Driver.h"
 #include "ui/Image.h"
 #include "ui/ImageView.h"
 #include "ui/Label.h"
+#include "ui/MessageComposeViewController.h"
+#include "ui/NavigationController.h"
 #include "ui/ProgressHUD.h"
 #include "ui/ScrollView.h"
 #include "ui/TabBarController.h"
 #include "ui/TableView.h"
 #include "ui/TableViewCell.h"
+#include "ui/TextField.h"
 #include "ui/ViewController.h"
 #include "ui/WebPageLoader.h"
 #include "ui/WebView.h"
@@ -640,3 +644,222 @@ TEST_F(ScreenLookTest, TheMessageTabMayCoverTheHubsFirstLoadingViewAlone) {
 }
 
 }  // namespace
+
+namespace {
+
+// A label of a screen's words, 13 points, at (8 12) as large as its text, under whatever `cover`
+// adds after it.
+struct CoverCase {
+    const char* name;
+    std::function<std::shared_ptr<ui::View>()> cover;
+    bool inScroller;      // the label lies in a scroll view, the cover outside it
+    const char* message;  // nullptr: passes
+};
+
+std::shared_ptr<ui::Button> orangeButton(const Rect& frame) {
+    auto button = ui::Button::withType(ui::ButtonType::Custom);
+    button->setFrame(frame);
+    button->setBackgroundColor(ui::Color::rgba(1, 0.5, 0));
+    button->setTitle("立即完善");
+    return button;
+}
+
+}  // namespace
+
+// The company prompt's words under its own orange button, or under an opaque view beside them,
+// are found; a button beside the words, a clear one over them, a see-through view and a list's
+// text passing under a floating button are not.
+TEST_F(ScreenLookTest, ATextUnderAnOpaqueSiblingOrAControlIsFound) {
+    const CoverCase cases[] = {
+        {"the button over the words", [] { return orangeButton(Rect(82, 12, 214, 25)); }, false,
+         "Label \"完善企业资料，求职者关注度提升87%\""},
+        {"the button beside the words", [] { return orangeButton(Rect(238, 12, 58, 25)); }, false, nullptr},
+        {"a clear button over the words",
+         [] {
+             auto button = ui::Button::withType(ui::ButtonType::Custom);
+             button->setFrame(Rect(0, 0, 320, 50));
+             return button;
+         },
+         false, nullptr},
+        {"an opaque view beside it over the words",
+         [] {
+             auto view = ui::make<ui::View>(Rect(100, 0, 50, 50));
+             view->setBackgroundColor(ui::Color::whiteColor());
+             return view;
+         },
+         false, "covered by View (100 100; 50 50)"},
+        {"a see-through view over the words",
+         [] {
+             auto view = ui::make<ui::View>(Rect(100, 0, 50, 50));
+             view->setBackgroundColor(ui::Color::rgba(0, 0, 0, 0.5));
+             return view;
+         },
+         false, nullptr},
+        {"a list's text under a floating button", [] { return orangeButton(Rect(82, 12, 214, 25)); }, true,
+         nullptr},
+        {"words hidden under a pop-up's panel, its field over them",
+         [] {
+             auto popup = ui::make<ui::View>(Rect(0, -100, 320, 250));
+             popup->setBackgroundColor(ui::Color::rgba(0, 0, 0, 0.5));
+             auto panel = ui::make<ui::View>(Rect(0, 50, 320, 150));
+             panel->setBackgroundColor(ui::Color::whiteColor());
+             auto field = ui::make<ui::TextField>(Rect(0, 60, 300, 40));
+             field->setText("请输入图片验证码");
+             panel->addSubview(field);
+             popup->addSubview(panel);
+             return popup;
+         },
+         false, nullptr},
+    };
+    for (const CoverCase& c : cases) {
+        SetUp();
+        onScreen([&](ui::View& view) {
+            auto bar = ui::make<ui::View>(Rect(0, 100, 320, 50));
+            view.addSubview(bar);
+            ui::View* holder = bar.get();
+            if (c.inScroller) {
+                auto list = ui::make<ui::ScrollView>(Rect(0, 0, 320, 50));
+                list->setContentSize({320, 200});
+                bar->addSubview(list);
+                holder = list.get();
+            }
+            auto label = ui::make<ui::Label>(Rect(8, 0, 0, 0));
+            label->setFont(ui::Font::systemFont(13));
+            label->setText("完善企业资料，求职者关注度提升87%");
+            label->sizeToFit();
+            label->setFrame(Rect(8, 17, label->frame().width(), label->frame().height()));
+            holder->addSubview(label);
+            bar->addSubview(c.cover());
+        });
+        const std::string found = scenario::look::coveredText(*window);
+        if (c.message) EXPECT_NE(found.find(c.message), std::string::npos) << c.name << ": " << found;
+        else EXPECT_EQ(found, "") << c.name;
+        if (c.message) EXPECT_NE(scenario::look::firstFault(*window).find("a text is covered: "), std::string::npos);
+    }
+}
+
+// A bar button item whose title changed behind the bar's back is found; one changed through the
+// item is shown, and passes.
+TEST_F(ScreenLookTest, ABarButtonShowingAnOldTitleIsFound) {
+    auto screen = std::make_shared<ui::ViewController>();
+    auto stack = std::make_shared<ui::NavigationController>(screen);
+    window->setRootViewController(stack);
+    auto edit = std::make_shared<ui::BarButtonItem>("编辑", ui::BarButtonItemStyle::Plain, nullptr);
+    screen->navigationItem().setRightBarButtonItem(edit);
+    ui::drive::settle();
+    EXPECT_EQ(scenario::look::staleBarTitle(*window), "");
+    edit->title = "完成";
+    EXPECT_NE(scenario::look::staleBarTitle(*window).find("right item titled \"完成\" shows \"编辑\""),
+              std::string::npos)
+        << scenario::look::staleBarTitle(*window);
+    EXPECT_NE(scenario::look::firstFault(*window).find("a bar button shows an old title: "), std::string::npos);
+    edit->setTitle("完成");
+    ui::drive::settle();
+    EXPECT_EQ(scenario::look::staleBarTitle(*window), "");
+}
+
+// A screen presented over the window with nothing a person can tap to leave it is found: words
+// alone, or a button covered by the screen's own panel; a reachable button, a tap on a panel or a
+// list's rows pass, and so does the window's root screen.
+TEST_F(ScreenLookTest, APresentedScreenWithNoWayOutIsFound) {
+    struct Case {
+        const char* name;
+        std::function<void(ui::View&)> fill;
+        bool found;
+    };
+    const Case cases[] = {
+        {"words alone",
+         [](ui::View& view) {
+             auto words = ui::make<ui::Label>(Rect(10, 20, 300, 30));
+             words->setText("13900008101");
+             view.addSubview(words);
+         },
+         true},
+        {"a button", [](ui::View& view) { view.addSubview(orangeButton(Rect(10, 20, 60, 44))); }, false},
+        {"a disabled button",
+         [](ui::View& view) {
+             auto button = orangeButton(Rect(10, 20, 60, 44));
+             button->setEnabled(false);
+             view.addSubview(button);
+         },
+         true},
+        {"a button under a panel",
+         [](ui::View& view) {
+             view.addSubview(orangeButton(Rect(10, 20, 60, 44)));
+             view.addSubview(ui::make<ui::View>(Rect(0, 0, 320, 568)));
+         },
+         true},
+        {"a panel taking taps",
+         [](ui::View& view) {
+             auto panel = ui::make<ui::View>(Rect(0, 0, 320, 568));
+             panel->addGestureRecognizer(std::make_shared<ui::TapGestureRecognizer>([](ui::GestureRecognizer&) {}));
+             view.addSubview(panel);
+         },
+         false},
+    };
+    for (const Case& c : cases) {
+        SetUp();
+        // Presented by a screen inside the root's stack.
+        auto inner = std::make_shared<ui::ViewController>();
+        window->setRootViewController(std::make_shared<ui::NavigationController>(inner));
+        ui::drive::settle();
+        EXPECT_EQ(scenario::look::noWayOut(*window), "") << c.name;
+        auto front = std::make_shared<ui::ViewController>();
+        inner->presentViewController(front, false);
+        ui::drive::settle();
+        c.fill(*front->view());
+        ui::drive::settle();
+        const std::string found = scenario::look::noWayOut(*window);
+        EXPECT_EQ(found.empty(), !c.found) << c.name << ": " << found;
+        if (c.found) EXPECT_NE(scenario::look::firstFault(*window).find("a screen has no way out: "), std::string::npos);
+    }
+    // While a loading view shows, the person waits.
+    SetUp();
+    auto waiting = std::make_shared<ui::ViewController>();
+    window->setRootViewController(std::make_shared<ui::ViewController>());
+    ui::drive::settle();
+    window->rootViewController()->presentViewController(waiting, false);
+    ui::drive::settle();
+    ASSERT_NE(scenario::look::noWayOut(*window), "");
+    auto loading = ui::make<ui::ProgressHUD>(waiting->view()->bounds());
+    loading->setLabelText("加载中...");
+    waiting->view()->addSubview(loading);
+    loading->show(false);
+    ui::drive::settle();
+    EXPECT_EQ(scenario::look::noWayOut(*window), "");
+    // The text-message composer has its ways out.
+    SetUp();
+    auto root = std::make_shared<ui::ViewController>();
+    window->setRootViewController(root);
+    auto composer = std::make_shared<ui::MessageComposeViewController>();
+    composer->recipients = {"13900008101"};
+    root->presentViewController(composer, false);
+    ui::drive::settle();
+    EXPECT_EQ(scenario::look::noWayOut(*window), "");
+}
+
+// A row's text under a disabled control of the row is tapped through to the row, so nothing is
+// found, with the row's list taking taps or not.
+TEST_F(ScreenLookTest, ARowsTextUnderADisabledControlReachesTheRow) {
+    struct Rows : ui::TableViewDataSource, ui::TableViewDelegate {
+        std::shared_ptr<ui::TextField> field = ui::make<ui::TextField>(Rect(15, 0, 260, 40));
+        int numberOfRowsInSection(ui::TableView&, int) override { return 1; }
+        std::shared_ptr<ui::TableViewCell> cellForRowAtIndexPath(ui::TableView&, ui::IndexPath) override {
+            auto cell = ui::make<ui::TableViewCell>(ui::TableViewCellStyle::Default, "row");
+            field->setText("添加新回复");
+            field->setEnabled(false);
+            cell->contentView().addSubview(field);
+            return cell;
+        }
+    };
+    auto rows = std::make_shared<Rows>();
+    onScreen([&](ui::View& view) {
+        auto table = ui::make<ui::TableView>(Rect(0, 64, 320, 504), ui::TableViewStyle::Plain);
+        table->dataSource = rows;
+        table->setDelegate(rows);
+        view.addSubview(table);
+    });
+    ASSERT_TRUE(ui::drive::isVisible(*rows->field));
+    EXPECT_EQ(scenario::look::rowTapHeld(*window), "");
+    EXPECT_EQ(scenario::look::firstFault(*window), "");
+}

@@ -114,6 +114,38 @@ TEST_F(ControllerTest, BarItemsShowAndFireTheirActions) {
     EXPECT_EQ(nav->navigationBar().backButton(), nullptr);  // root screen
 }
 
+// A bar item whose title changes while it shows ("编辑" turning "完成") is redrawn with it; an
+// item the bar no longer shows changes nothing there.
+TEST_F(ControllerTest, ABarItemsNewTitleShows) {
+    auto a = std::make_shared<Screen>("a");
+    auto nav = std::make_shared<NavigationController>(a);
+    window->setRootViewController(nav);
+    int taps = 0;
+    auto edit = std::make_shared<BarButtonItem>("编辑", BarButtonItemStyle::Plain, [&](BarButtonItem& item) {
+        ++taps;
+        item.setTitle(item.title == "编辑" ? "完成" : "编辑");
+    });
+    a->navigationItem().setRightBarButtonItem(edit);
+    drive::settle();
+    ASSERT_TRUE(drive::tap(*drive::findByText(nav->navigationBar(), "编辑")));
+    drive::settle();
+    EXPECT_EQ(taps, 1);
+    EXPECT_FALSE(drive::findByText(nav->navigationBar(), "编辑"));
+    View* done = drive::findByText(nav->navigationBar(), "完成");
+    ASSERT_NE(done, nullptr);
+    EXPECT_TRUE(drive::isVisible(*done));
+    ASSERT_TRUE(drive::tap(*done));
+    drive::settle();
+    EXPECT_TRUE(drive::findByText(nav->navigationBar(), "编辑"));
+
+    auto save = std::make_shared<BarButtonItem>("保存", BarButtonItemStyle::Plain, nullptr);
+    a->navigationItem().setRightBarButtonItem(save);
+    edit->setTitle("完成");
+    drive::settle();
+    EXPECT_FALSE(drive::findByText(nav->navigationBar(), "完成"));
+    EXPECT_TRUE(drive::findByText(nav->navigationBar(), "保存"));
+}
+
 TEST_F(ControllerTest, AnImageBarItemIsFoundByItsAccessibilityLabel) {
     auto a = std::make_shared<Screen>("a");
     auto nav = std::make_shared<NavigationController>(a);

@@ -566,3 +566,33 @@ TEST_F(ListTest, EditingRowsShowDeleteAndInsertControlsThatCommitTheirStyle) {
     for (int row = 0; row < 3; ++row) EXPECT_EQ(control(row), nullptr) << "row " << row;
     EXPECT_EQ(rows->commits.size(), 2u);
 }
+
+// A disabled control lets its touch go to what lies under it: a tap on a row's disabled field
+// selects the row; an enabled field keeps its tap and takes the focus.
+TEST_F(ListTest, ATapOnARowsDisabledFieldSelectsTheRow) {
+    struct FieldRows : Rows {
+        std::shared_ptr<TextField> field = make<TextField>(Rect(15, 0, 260, 44));
+        std::shared_ptr<TableViewCell> cellForRowAtIndexPath(TableView& t, IndexPath p) override {
+            auto cell = Rows::cellForRowAtIndexPath(t, p);
+            if (p.row == 0) {
+                cell->textLabel().setText("");
+                field->setText("添加新回复");
+                cell->contentView().addSubview(field);
+            }
+            return cell;
+        }
+    };
+    auto rows = std::make_shared<FieldRows>();
+    rows->sections = {{"", "职位1"}};
+    shownList(*window, rows, Rect(0, 64, 320, 440));
+    drive::settle();
+    rows->field->setEnabled(false);
+    ASSERT_TRUE(drive::tap(*rows->field));
+    EXPECT_EQ(rows->selectedPaths, (std::vector<IndexPath>{{0, 0}}));
+    EXPECT_FALSE(rows->field->isFirstResponder());
+
+    rows->field->setEnabled(true);
+    ASSERT_TRUE(drive::tap(*rows->field));
+    EXPECT_EQ(rows->selectedPaths.size(), 1u);
+    EXPECT_TRUE(rows->field->isFirstResponder());
+}

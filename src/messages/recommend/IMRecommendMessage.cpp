@@ -72,7 +72,7 @@ void IMRecommendMessage::setCellDataArr(std::optional<Rows> rows) {
 void IMRecommendMessage::setEditStatue() {
     if (!tableView->isEditing()) return;
     tableView->setEditing(false, true);
-    if (auto item = navigationItem().rightBarButtonItem()) item->title = messageText("msg_edit");
+    if (auto item = navigationItem().rightBarButtonItem()) item->setTitle(messageText("msg_edit"));
 }
 
 void IMRecommendMessage::reloadTableView() {
@@ -152,7 +152,7 @@ void IMRecommendMessage::editButtonOnClicked() {
     if (cellDataArr_.empty()) return;
     bool editing = !tableView->isEditing();
     tableView->setEditing(editing, true);
-    if (auto item = navigationItem().rightBarButtonItem()) item->title = messageText(editing ? "msg_done" : "msg_edit");
+    if (auto item = navigationItem().rightBarButtonItem()) item->setTitle(messageText(editing ? "msg_done" : "msg_edit"));
 }
 
 void IMRecommendMessage::commitEditingStyleForRowAtIndexPath(ui::TableView&, ui::TableViewCellEditingStyle style,

@@ -42,7 +42,8 @@ IMRemindMsgTableViewCell::IMRemindMsgTableViewCell()
 
 void IMRemindMsgTableViewCell::layoutSubviews() {
     ui::TableViewCell::layoutSubviews();
-    double w = bounds().width();
+    // The content's width, which the delete control narrows in edit mode.
+    double w = contentView().bounds().width();
     // The three lines (20, 16 and 16 high) keep their heights; the space around and between
     // them (10, 2, 2 and 9 in the visitors' 75-point rows) shrinks with a lower row.
     const double s = std::max(0.0, bounds().height() - 52) / (kHeight - 52);

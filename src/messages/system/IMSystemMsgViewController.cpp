@@ -43,7 +43,8 @@ IMSysMsgTableViewCell::IMSysMsgTableViewCell()
 
 void IMSysMsgTableViewCell::layoutSubviews() {
     ui::TableViewCell::layoutSubviews();
-    double w = bounds().width();
+    // The content's width, which the delete control narrows in edit mode.
+    double w = contentView().bounds().width();
     noReadImg->setFrame(ui::Rect(8, 26, 8, 8));
     msgTypeLab->setFrame(ui::Rect(22, 8, 120, 18));
     sendTimeLab->setFrame(ui::Rect(w - 110, 8, 80, 18));
@@ -149,7 +150,7 @@ void IMSystemMsgViewController::editBUttonOnClicked() {
     }
     isEdit = !tableView->isEditing();
     tableView->setEditing(isEdit, true);
-    if (auto item = navigationItem().rightBarButtonItem()) item->title = messageText(isEdit ? "msg_done" : "msg_edit");
+    if (auto item = navigationItem().rightBarButtonItem()) item->setTitle(messageText(isEdit ? "msg_done" : "msg_edit"));
     tableView->reloadData();
 }
 

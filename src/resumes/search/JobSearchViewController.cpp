@@ -180,6 +180,8 @@ void JobSearchViewController::searchReply(std::optional<std::vector<std::shared_
         if (resumeModelArray.size() > before) resumeModelArray.resize(before);
         resumeModelArray.insert(resumeModelArray.end(), list->begin(), list->end());
         mainTabView->reloadData();
+        // A new search shows its first rows, wherever the last one was scrolled to.
+        if (firstPage) mainTabView->setContentOffset(ui::Point(0, -mainTabView->contentInset().top));
         doneMoreLoadingTableViewData(*mainTabView);
         checkFootVisible(int64_t(list->size()), asked.page);
         IMUIUtility::hideLoading();
