@@ -5,6 +5,7 @@
 #include "tests/support/FileModesObeyed.h"
 #include "tests/support/FreshHome.h"
 #include "tests/support/OutsideServices.h"
+#include "tests/tessel/LocalPeerClient.h"
 
 #include "apps/tessel/AppRequests.h"
 #include "apps/tessel/PrintableText.h"
@@ -117,25 +118,6 @@ protected:
             PromotionReply::send(method, url, parameters, [block](const fd::Value& reply) { block(reply, true); },
                                  [block] { block(fd::Value(), false); });
         }).first;
-    }
-
-    // A client of the local peer at `base`, HTTP or HTTPS (its authority not checked), patient
-    // enough for a loaded machine.
-    static std::unique_ptr<httplib::ClientImpl> rawClient(const std::string& base)
-    {
-        const bool secure = tessel::LocalPeers::localSecurePort(base) != 0;
-        const int port = secure ? tessel::LocalPeers::localSecurePort(base) : tessel::LocalPeers::localPort(base);
-        std::unique_ptr<httplib::ClientImpl> client;
-        if (secure) {
-            auto tls = std::make_unique<httplib::SSLClient>("127.0.0.1", port);
-            tls->enable_server_certificate_verification(false);
-            client = std::move(tls);
-        } else {
-            client = std::make_unique<httplib::ClientImpl>("127.0.0.1", port);
-        }
-        // A loaded machine (the sanitizers, CI) may take longer than the client's 5 s.
-        client->set_read_timeout(static_cast<time_t>(fd::scaledTimeout(10)));
-        return client;
     }
 
     static bool logInAs(const char* account, const char* password)
@@ -461,7 +443,7 @@ TEST_F(LocalRunTest, AForgedTicketIsServedNothingOnAnyRoute)
     for (const auto& service : outsideServices()) outside.insert(service.path);
     // A reply with its numbers left out (times, counts, ids), as status and body.
     auto sent = [&](const std::string& base, const std::string& method, const std::string& path, const std::string& cookie) {
-        auto client = rawClient(base);
+        auto client = localPeerClient(base);
         httplib::Headers headers;
         if (!cookie.empty())
             headers.emplace("Cookie", cookie);
@@ -541,7 +523,7 @@ TEST_F(LocalRunTest, TextThatIsNotUtf8IsRefusedOnEveryRouteAndTheAccountIsServed
             base = settings_.circleBase(request.key);
         if (outside.count(request.named) || path.find("PICTURE") != std::string::npos || base.empty())
             continue;
-        auto client = rawClient(base);
+        auto client = localPeerClient(base);
         const bool post = std::string(request.method) == "POST";
         const std::string route = std::string(request.method) + " " + request.key + " " + path;
         auto expectRefused = [&](const httplib::Result& reply, const std::string& reason) {
@@ -563,7 +545,7 @@ TEST_F(LocalRunTest, TextThatIsNotUtf8IsRefusedOnEveryRouteAndTheAccountIsServed
     EXPECT_TRUE(served.empty()) << "handed text that is not UTF-8 to a handler:" << list;
 
     const std::string web = settings_.address("web_api");
-    auto client = rawClient(web);
+    auto client = localPeerClient(web);
     auto posted = client->Get("/tqjob/dynamic/publishstates?content=" + std::string("ok%E4%B8%AD"), cookie);
     ASSERT_TRUE(posted);
     EXPECT_EQ(posted->status, 200);

@@ -1,5 +1,6 @@
 // The net over the local peers: every request path the app's code names is served by a local
 // peer on the host it is asked of, or left to an outside service on the reviewed list.
+#include "tests/tessel/LocalPeerClient.h"
 #include "tests/support/FreshHome.h"
 #include "tests/support/OutsideServices.h"
 
@@ -428,18 +429,7 @@ struct Asked {
 };
 
 Asked ask(tessel::LocalPeers& peers, const std::string& base, const std::string& method, const std::string& path) {
-    const bool secure = tessel::LocalPeers::localSecurePort(base) != 0;
-    const int port = secure ? tessel::LocalPeers::localSecurePort(base) : tessel::LocalPeers::localPort(base);
-    std::unique_ptr<httplib::ClientImpl> client;
-    if (secure) {
-        auto tls = std::make_unique<httplib::SSLClient>("127.0.0.1", port);
-        tls->enable_server_certificate_verification(false);
-        client = std::move(tls);
-    } else {
-        client = std::make_unique<httplib::ClientImpl>("127.0.0.1", port);
-    }
-    // A loaded machine (the sanitizers, CI) may take longer than the client's 5 s.
-    client->set_read_timeout(static_cast<time_t>(fd::scaledTimeout(10)));
+    auto client = localPeerClient(base);
     const size_t before = peers.unserved().size();
     auto reply = method == "POST" ? client->Post(path, "", "application/x-www-form-urlencoded") : client->Get(path);
     Asked asked;
