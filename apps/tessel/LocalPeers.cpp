@@ -566,7 +566,8 @@ bool LocalPeers::serve(const Settings& configured, const std::string& home, std:
     recruiting_->setTicketOf([accounts = accounts_.get()](uint64_t uid) { return accounts->lastTicketOf(uid); });
     recruiting_->setKnownUsers([accounts = accounts_.get()](uint64_t uid) { return accounts->hasAccount(uid); });
     // One company record per account, named by its membership record: demo, offers and notice
-    // have a complete profile, store no company yet, every other account the sample profile.
+    // have a complete profile, store no company yet, the other sample accounts the sample profile,
+    // an account registered in the app none until it saves one.
     const auto companies = recruiting_->companyRecords();
     companies->setNames([accounts = accounts_.get()](uint64_t uid) { return accounts->companyName(uid); },
                         [accounts = accounts_.get(), store = store_](uint64_t uid, const std::string& name) {

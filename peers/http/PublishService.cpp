@@ -156,14 +156,15 @@ struct PublishService::State {
     std::shared_ptr<PeerStore> store;
 
     // After a vacancy is made or changed: its own record, by its id.
-    void save(uint64_t uid, const Vacancy& v) {
-        if (!store) return;
+    // False when the store refused it.
+    bool save(uint64_t uid, const Vacancy& v) {
+        if (!store) return true;
         auto pairs = [](const std::vector<std::pair<std::string, std::string>>& fields) {
             Json list = Json::array();
             for (const auto& [key, value] : fields) list.push_back(Json::array({key, value}));
             return list;
         };
-        store->write(kVacancyKind, v.jobid,
+        return store->write(kVacancyKind, v.jobid,
                      Json{{"uid", uid}, {"jobid", v.jobid}, {"jobtitle", v.jobtitle}, {"jobinfo", v.jobinfo},
                           {"salid", v.salid}, {"sal", v.sal}, {"place", pairs(v.place)}, {"jobtypeid", v.jobtypeid},
                           {"jobtype", v.jobtype}, {"details", pairs(v.details)}}
@@ -211,14 +212,16 @@ struct PublishService::State {
         // An earlier version kept a list per user: each vacancy moves to a record of its own, once.
         for (const auto& [uid, list] : readJsonById(*store, kVacanciesKind)) {
             auto& mine = kept[uid];
+            bool moved = true;
             for (const auto& v : list.is_array() ? list : Json::array()) {
                 auto vacancy = vacancyFrom(v);
                 if (!vacancy || std::any_of(mine.begin(), mine.end(), [&](const Vacancy& k) { return k.jobid == vacancy->jobid; }))
                     continue;
-                save(uid, *vacancy);
+                moved = save(uid, *vacancy) && moved;
                 take(uid, std::move(*vacancy));
             }
-            store->remove(kVacanciesKind, std::to_string(uid));
+            // The old list goes only once every vacancy stands in a record of its own.
+            if (moved) store->remove(kVacanciesKind, std::to_string(uid));
         }
         for (auto& [uid, list] : kept) vacancies[uid] = std::move(list);
         for (const auto& [uid, count] : readJsonById(*store, kOrdersKind))

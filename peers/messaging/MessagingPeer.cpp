@@ -241,7 +241,7 @@ struct MessagingPeer::State {
         }
         for (auto& c : connections) {
             ::close(c.fd);
-            budget->give(c.in.size());
+            budget->give(c.in.size() + c.heldBytes);
         }
         connections.clear();
     }
@@ -282,7 +282,7 @@ struct MessagingPeer::State {
         for (auto it = connections.begin(); it != connections.end(); ++it) {
             if (it->fd != fd) continue;
             ::close(it->fd);
-            budget->give(it->in.size());
+            budget->give(it->in.size() + it->heldBytes);
             int port = it->remotePort;
             connections.erase(it);
             {
@@ -322,7 +322,7 @@ struct MessagingPeer::State {
 
     // False when the client broke the framing (the connection is then cut).
     bool takePackets(Connection& c) {
-        size_t pos = 0;
+        size_t pos = 0, heldNow = 0;
         while (c.in.size() - pos >= kHeaderLength) {
             const char* h = c.in.data() + pos;
             if (get32(h + 4) != kMagic) return false;
@@ -339,7 +339,9 @@ struct MessagingPeer::State {
             p.envelopeComplete = p.envelope.ParseFromString(p.body);
             pos += kHeaderLength + static_cast<size_t>(length);
             if (c.awaitingLogin) {
-                c.heldBytes += p.body.size();
+                // A held packet keeps its room in the budget until it is answered.
+                c.heldBytes += kHeaderLength + p.body.size();
+                heldNow += kHeaderLength + p.body.size();
                 c.held.push_back(p);
                 record(std::move(p));
                 if (c.heldBytes > kMaxBuffered || c.held.size() > kMostHeldPackets) return false;
@@ -349,7 +351,7 @@ struct MessagingPeer::State {
             record(std::move(p));
         }
         c.in.erase(0, pos);
-        budget->give(pos);
+        budget->give(pos - heldNow);
         // A large packet's room goes back once it is taken out.
         if (c.in.empty() && c.in.capacity() > kHeaderLength + 64 * 1024) std::string().swap(c.in);
         return c.in.size() <= kMaxBuffered;
@@ -445,7 +447,8 @@ struct MessagingPeer::State {
         while (!c->awaitingLogin && !c->held.empty()) {
             ReceivedPacket next = std::move(c->held.front());
             c->held.pop_front();
-            c->heldBytes -= next.body.size();
+            c->heldBytes -= kHeaderLength + next.body.size();
+            budget->give(kHeaderLength + next.body.size());
             answer(*c, next);
         }
     }

@@ -199,7 +199,9 @@ TEST(MessagingPeerTest, ALoginBeingCheckedHoldsNoOtherConnection) {
         }
         return password == "demo1234" ? std::optional<uint64_t>(1) : std::nullopt;
     };
-    peer::MessagingPeer peer;
+    // What waits behind a login being checked keeps its room in the shared budget.
+    auto budget = std::make_shared<peer::BodyBudget>();
+    peer::MessagingPeer peer(budget);
     peer.setLoginUser(1, "demo");
     peer.addLoginUser(7, "slow");
     peer.setLoginChecks(checks);
@@ -212,8 +214,9 @@ TEST(MessagingPeerTest, ALoginBeingCheckedHoldsNoOtherConnection) {
     };
     Client slow(peer.port()), demo(peer.port());
     ASSERT_TRUE(slow.connected() && demo.connected());
-    ASSERT_TRUE(slow.send(login("slow", "slow-pw") + request("user", "query", 2, "")));
-    ASSERT_TRUE(peer.waitUntil([&] { return slowChecks == 1; }));
+    const std::string waiting(100 * 1024, 'q');
+    ASSERT_TRUE(slow.send(login("slow", "slow-pw") + request("user", "query", 2, waiting)));
+    ASSERT_TRUE(peer.waitUntil([&] { return slowChecks == 1 && budget->held() >= waiting.size(); }));
     ASSERT_TRUE(demo.send(login("demo", "demo1234")));
     CProtocolServerResp demoReply;
     const bool demoAnswered = demo.readEnvelope(demoReply);
@@ -230,4 +233,5 @@ TEST(MessagingPeerTest, ALoginBeingCheckedHoldsNoOtherConnection) {
     EXPECT_EQ(first.code(), peer::MessagingPeer::kLoginAccepted);
     ASSERT_TRUE(slow.readEnvelope(second));
     EXPECT_EQ(second.sub_cmd(), "query");
+    EXPECT_TRUE(peer.waitUntil([&] { return budget->held() == 0; }));
 }

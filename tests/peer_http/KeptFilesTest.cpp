@@ -172,8 +172,11 @@ TEST(PictureStore, AFullStoreLetsGoOfTheOldestPicturesNoRecordNames) {
     EXPECT_EQ(pictures.count(), 3u);
     EXPECT_EQ(pictures.bytes(), 12u);
     EXPECT_FALSE(store->read("picture", "/userauth/pp/" + *other));
-    // Everything named: refused, nothing let go.
-    store->write("company", "2", *next + " " + *last);
+    // Everything named, in a record or in a table a service keeps of its own (the circle's posts):
+    // refused, nothing let go.
+    store->write("company", "2", *next);
+    ASSERT_TRUE(store->apply({{"CREATE TABLE circle_posts(stateid INTEGER PRIMARY KEY, pictures TEXT)", {}},
+                              {"INSERT INTO circle_posts(pictures) VALUES(?)", {std::string("/p/x.jpg,") + *last}}}));
     EXPECT_FALSE(pictures.keep("/userauth/pp/", "ffff"));
     EXPECT_EQ(pictures.count(), 3u);
     // Too big for the store at all: refused without letting anything go.
