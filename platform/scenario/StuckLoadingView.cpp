@@ -1,6 +1,7 @@
 #include "scenario/StuckLoadingView.h"
 
 #include "scenario/TimePassing.h"
+#include "foundation/Clock.h"
 #include "ui/Driver.h"
 #include "ui/ProgressHUD.h"
 #include "ui/ViewController.h"
@@ -8,7 +9,10 @@
 
 #include <cstdio>
 #include <functional>
+#include <map>
 #include <memory>
+#include <set>
+#include <string>
 #include <vector>
 
 namespace scenario::look {
@@ -57,33 +61,80 @@ bool stillShows(const std::weak_ptr<ui::ProgressHUD>& held) {
     return hud && hud->isShowing() && !hud->hidesByItself() && ui::drive::isVisible(*hud);
 }
 
+// Where a loading view shows, and on which screen's view.
+std::string placeOf(const ui::ProgressHUD& hud) {
+    const ui::Rect box = hud.convertRectTo(hud.boxFrame(), nullptr);
+    char at[96];
+    std::snprintf(at, sizeof at, "at (%g %g; %g %g)", box.x(), box.y(), box.width(), box.height());
+    for (const ui::View* v = &hud; v; v = v->superview())
+        if (const ui::ViewController* screen = v->owningViewController())
+            return std::string(at) + " (on the view of " + screen->typeName() + ")";
+    return at;
+}
+
 }  // namespace stuck
 
-std::string stuckLoadingView(ui::Window& window, const std::function<bool()>& requestsInFlight) {
-    auto inFlight = [&] { return requestsInFlight && requestsInFlight(); };
+std::string stuckLoadingView(ui::Window& window, const RequestsInFlight& requestsInFlight,
+                             const std::function<bool()>& stop) {
     auto shown = stuck::loadingViews(window);
-    if (shown.empty() || inFlight()) return "";
+    if (shown.empty()) return "";
     auto anyStill = [&] {
         for (const auto& hud : shown)
             if (stuck::stillShows(hud)) return true;
         return false;
     };
-    const double seconds = timepassing::ceiling(kStuckLoadingSeconds);
-    if (timepassing::waitUntil([&] { return !anyStill() || inFlight(); }, kStuckLoadingSeconds)) return "";
+    enum class End { None, Gone, Repeated, Idle, StillRunning };
+    End end = End::None;
+    // Each request's ids seen while the loading view shows, by what it asks.
+    std::map<std::string, std::set<uint64_t>> started;
+    std::string repeated;
+    const double grace = timepassing::ceiling(kStuckLoadingSeconds);
+    const double watch = timepassing::ceiling(kRepeatWatchSeconds);
+    const double begun = fd::clock().now();
+    double idleSince = begun, busySince = -1;
+    auto settled = [&] {
+        if ((stop && stop()) || !anyStill()) {
+            end = End::Gone;
+            return true;
+        }
+        const auto inFlight = requestsInFlight ? requestsInFlight() : std::vector<RequestInFlight>();
+        for (const RequestInFlight& request : inFlight) {
+            auto& ids = started[request.asks];
+            ids.insert(request.id);
+            if (ids.size() >= size_t(kRepeatedRequests)) {
+                repeated = request.asks;
+                end = End::Repeated;
+                return true;
+            }
+        }
+        const double now = fd::clock().now();
+        if (!inFlight.empty()) {
+            idleSince = -1;
+            if (busySince < 0) busySince = now;
+            if (now - busySince < watch) return false;
+            end = End::StillRunning;
+            return true;
+        }
+        if (idleSince < 0) idleSince = now;
+        if (now - idleSince < grace) return false;
+        end = End::Idle;
+        return true;
+    };
+    timepassing::waitUntil(settled, kStuckLoadingSeconds + kRepeatWatchSeconds);
+    if (end != End::Idle && end != End::Repeated) return "";
     for (const auto& held : shown) {
         auto hud = held.lock();
         if (!hud || !stuck::stillShows(held)) continue;
-        const ui::Rect box = hud->convertRectTo(hud->boxFrame(), nullptr);
-        char detail[160];
-        std::snprintf(detail, sizeof detail, "\" shows on after %g s with no request of the app in flight, at (%g %g; %g %g)",
-                      seconds, box.x(), box.y(), box.width(), box.height());
-        std::string where;
-        for (const ui::View* v = hud.get(); v; v = v->superview())
-            if (const ui::ViewController* screen = v->owningViewController()) {
-                where = " (on the view of " + screen->typeName() + ")";
-                break;
-            }
-        return "the loading view \"" + hud->labelText() + detail + where + "; nothing is left that could hide it";
+        std::string what;
+        if (end == End::Repeated) {
+            what = "\" shows on while the app asks \"" + repeated + "\" again and again (" +
+                   std::to_string(started[repeated].size()) + " times), ";
+        } else {
+            char after[96];
+            std::snprintf(after, sizeof after, "\" shows on after %g s with no request of the app in flight, ", grace);
+            what = after;
+        }
+        return "the loading view \"" + hud->labelText() + what + stuck::placeOf(*hud) + "; nothing is left that could hide it";
     }
     return "";
 }
