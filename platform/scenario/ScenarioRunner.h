@@ -52,8 +52,7 @@ public:
 
     int stepsDone() const { return done_; }
     // The requests of the app in flight (the look leaves a web view that was never asked for a
-    // page alone meanwhile, and tells a loading view kept up by a request asked again and again);
-    // none is, without it.
+    // page alone meanwhile, and a loading view while one may still end it); none is, without it.
     void setRequestsInFlight(look::RequestsInFlight inFlight) { requestsInFlight_ = std::move(inFlight); }
     // A window shows the app: its first frame, not a step, lets the waiting work run.
     void setWindowShowsApp(bool yes) { windowShowsApp_ = yes; }

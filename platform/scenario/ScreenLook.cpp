@@ -7,6 +7,7 @@
 #include "ui/Control.h"
 #include "ui/Driver.h"
 #include "ui/ImageView.h"
+#include "ui/KeyInput.h"
 #include "ui/Keyboard.h"
 #include "ui/Image.h"
 #include "ui/Label.h"
@@ -80,9 +81,9 @@ const std::vector<Exception> kExceptions = {
     {Fault::EndOutOfReach, "JobSearchViewController", 50,
      "resume search's free-invitation banner, 50 high and translucent, lies over the results' foot while free "
      "invitations remain, as designed: the last row shows through it, and whole once its close button hides it"},
-    {Fault::CoveredInput, "JobCircleDetailViewController", kAnyDepth,
-     "a circle post's comment field lies in its input bar under the praise, comment and phone bar, as designed, "
-     "until the keyboard brings the input bar up above it"},
+    {Fault::TableHeaderOverRows, "OptimizationAnimationView", 10,
+     "the optimisation page's 155-point disc is centred in its 180-point header below the 44-point band, as "
+     "designed, so the disc's last 9.5 points lie over the first row's top"},
     {Fault::EndOutOfReach, "JobMainSearchViewController", 4,
      "the search home's scroll view is the screen's height less 109 points, as designed, 4 more than the bars "
      "leave: the last 4 points of its content's 11-point bottom margin lie under the tab bar"},
@@ -568,15 +569,19 @@ std::string coveredInput(ui::Window& window) {
     for (size_t i = 0; i < order.size(); ++i) {
         ui::View* input = order[i];
         auto* text = dynamic_cast<ui::TextView*>(input);
-        if (!(dynamic_cast<ui::TextField*>(input) || (text && text->isEditable())) || !ui::drive::isVisible(*input))
+        // The input being typed into is the edited-input check's (EditedInput.h).
+        if (!(dynamic_cast<ui::TextField*>(input) || (text && text->isEditable())) || !ui::drive::isVisible(*input) ||
+            ui::keyinput::focusedInput() == input)
             continue;
-        const ui::View* screen = screenView(*input);
+        // A panel laid over the form (a picture code's box, the next step of a flow) covers the
+        // view holding the input, not the input within it.
+        const ui::View* holder = input->superview();
         const ui::Rect shown = ui::drive::visibleRect(*input);
-        if (!screen || shown.isEmpty()) continue;
+        if (!holder || shown.isEmpty()) continue;
         const double midX = shown.midX(), midY = shown.midY();
         for (size_t j = i + 1; j < order.size(); ++j) {
             ui::View* cover = order[j];
-            if (!cover->isDescendantOf(screen) || cover->isDescendantOf(input) || input->isDescendantOf(cover)) continue;
+            if (!cover->isDescendantOf(holder) || cover->isDescendantOf(input)) continue;
             const auto colour = cover->backgroundColor();
             if (!colour || colour->a < 0.99 || !ui::drive::isVisible(*cover)) continue;
             // A loading view over a form is told apart (CoveredLoadingView.h).

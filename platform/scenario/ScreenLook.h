@@ -45,8 +45,8 @@ std::string tableHeaderOverRows(ui::Window& window);
 // A control of a shown list row (or grid cell) that shows only a picture and lies wholly outside
 // its row.
 std::string rowControlOutside(ui::Window& window);
-// A visible input (a text field, an editable text view) whose middle a view of its own screen
-// drawn after it with an opaque background covers.
+// A visible input (a text field, an editable text view) whose middle a view within the view
+// holding it, drawn after it with an opaque background, covers.
 std::string coveredInput(ui::Window& window);
 // A visible web view that ended a load that did not fail and shows no text and no link, or that
 // was never asked for a page (no address, no HTML) while no request of the app is in flight.

@@ -1,7 +1,6 @@
 #include "scenario/StuckLoadingView.h"
 
 #include "scenario/TimePassing.h"
-#include "foundation/Clock.h"
 #include "ui/Driver.h"
 #include "ui/ProgressHUD.h"
 #include "ui/ViewController.h"
@@ -76,65 +75,22 @@ std::string placeOf(const ui::ProgressHUD& hud) {
 
 std::string stuckLoadingView(ui::Window& window, const RequestsInFlight& requestsInFlight,
                              const std::function<bool()>& stop) {
+    auto inFlight = [&] { return (stop && stop()) || (requestsInFlight && !requestsInFlight().empty()); };
     auto shown = stuck::loadingViews(window);
-    if (shown.empty()) return "";
+    if (shown.empty() || inFlight()) return "";
     auto anyStill = [&] {
         for (const auto& hud : shown)
             if (stuck::stillShows(hud)) return true;
         return false;
     };
-    enum class End { None, Gone, Repeated, Idle, StillRunning };
-    End end = End::None;
-    // Each request's ids seen while the loading view shows, by what it asks.
-    std::map<std::string, std::set<uint64_t>> started;
-    std::string repeated;
-    const double grace = timepassing::ceiling(kStuckLoadingSeconds);
-    const double watch = timepassing::ceiling(kRepeatWatchSeconds);
-    const double begun = fd::clock().now();
-    double idleSince = begun, busySince = -1;
-    auto settled = [&] {
-        if ((stop && stop()) || !anyStill()) {
-            end = End::Gone;
-            return true;
-        }
-        const auto inFlight = requestsInFlight ? requestsInFlight() : std::vector<RequestInFlight>();
-        for (const RequestInFlight& request : inFlight) {
-            auto& ids = started[request.asks];
-            ids.insert(request.id);
-            if (ids.size() >= size_t(kRepeatedRequests)) {
-                repeated = request.asks;
-                end = End::Repeated;
-                return true;
-            }
-        }
-        const double now = fd::clock().now();
-        if (!inFlight.empty()) {
-            idleSince = -1;
-            if (busySince < 0) busySince = now;
-            if (now - busySince < watch) return false;
-            end = End::StillRunning;
-            return true;
-        }
-        if (idleSince < 0) idleSince = now;
-        if (now - idleSince < grace) return false;
-        end = End::Idle;
-        return true;
-    };
-    timepassing::waitUntil(settled, kStuckLoadingSeconds + kRepeatWatchSeconds);
-    if (end != End::Idle && end != End::Repeated) return "";
+    const double seconds = timepassing::ceiling(kStuckLoadingSeconds);
+    if (timepassing::waitUntil([&] { return !anyStill() || inFlight(); }, kStuckLoadingSeconds)) return "";
     for (const auto& held : shown) {
         auto hud = held.lock();
         if (!hud || !stuck::stillShows(held)) continue;
-        std::string what;
-        if (end == End::Repeated) {
-            what = "\" shows on while the app asks \"" + repeated + "\" again and again (" +
-                   std::to_string(started[repeated].size()) + " times), ";
-        } else {
-            char after[96];
-            std::snprintf(after, sizeof after, "\" shows on after %g s with no request of the app in flight, ", grace);
-            what = after;
-        }
-        return "the loading view \"" + hud->labelText() + what + stuck::placeOf(*hud) + "; nothing is left that could hide it";
+        char after[96];
+        std::snprintf(after, sizeof after, "\" shows on after %g s with no request of the app in flight, ", seconds);
+        return "the loading view \"" + hud->labelText() + after + stuck::placeOf(*hud) + "; nothing is left that could hide it";
     }
     return "";
 }

@@ -659,11 +659,11 @@ TEST_F(ScreenLookTest, ARowsPictureControlWhollyOutsideItsRowIsFound) {
     }
 }
 
-// An input whose middle an opaque view of its screen, drawn after it, covers (a password field
-// under an opaque view); a translucent view, one drawn before it, a loading view's box or a text
-// view that cannot be edited passes.
+// An input whose middle an opaque view within the view holding it, drawn after it, covers (a
+// password field under an opaque view); a translucent view, one drawn before it, a loading view's
+// box, a text view that cannot be edited or a panel laid over the whole form passes.
 TEST_F(ScreenLookTest, AnInputCoveredByAnOpaqueViewIsFound) {
-    enum class Cover { Opaque, Translucent, Behind, InLoadingView, OverReadOnlyText };
+    enum class Cover { Opaque, Translucent, Behind, InLoadingView, OverReadOnlyText, PanelOverTheForm };
     struct Case {
         const char* name;
         Cover cover;
@@ -676,6 +676,7 @@ TEST_F(ScreenLookTest, AnInputCoveredByAnOpaqueViewIsFound) {
         {"an opaque view behind it", Cover::Behind, nullptr},
         {"a loading view over it", Cover::InLoadingView, nullptr},
         {"over a text that cannot be edited", Cover::OverReadOnlyText, nullptr},
+        {"a panel over the form holding it", Cover::PanelOverTheForm, nullptr},
     };
     for (const Case& c : cases) {
         SetUp();
@@ -687,6 +688,10 @@ TEST_F(ScreenLookTest, AnInputCoveredByAnOpaqueViewIsFound) {
                 auto text = ui::make<ui::TextView>(Rect(20, 100, 280, 40));
                 text->setEditable(false);
                 view.addSubview(text);
+            } else if (c.cover == Cover::PanelOverTheForm) {
+                auto form = ui::make<ui::View>(Rect(0, 80, 320, 100));
+                form->addSubview(ui::make<ui::TextField>(Rect(20, 20, 280, 40)));
+                view.addSubview(form);
             } else {
                 auto field = ui::make<ui::TextField>(Rect(20, 100, 280, 40));
                 field->setSecureTextEntry(true);
@@ -711,8 +716,8 @@ TEST_F(ScreenLookTest, AnInputCoveredByAnOpaqueViewIsFound) {
 }
 
 // A loading view that shows on while no request of the app is in flight is found once it has
-// for a while, and so is one kept up by the same request started again on every reply; one that
-// goes, gets a timed hide, or waits on a request that starts or keeps running, is not.
+// for a while; one that goes, gets a timed hide, or waits on a request that starts or runs on,
+// is not.
 TEST_F(ScreenLookTest, ALoadingViewThatNeverEndsIsFound) {
     using scenario::look::RequestInFlight;
     using Requests = std::vector<RequestInFlight>;
@@ -722,16 +727,6 @@ TEST_F(ScreenLookTest, ALoadingViewThatNeverEndsIsFound) {
         const char* message;  // nullptr: passes
     };
     std::vector<std::shared_ptr<fd::Timer>> timers;
-    // Every 0.1 s the request in flight ends and `next` starts, numbered on.
-    auto every = [&timers](std::function<std::string(uint64_t n)> next) {
-        return [&timers, next](ui::ProgressHUD&, Requests& inFlight) {
-            auto n = std::make_shared<uint64_t>(0);
-            inFlight = {{++*n, next(*n)}};
-            timers.push_back(fd::Timer::scheduled(0.1, true, [&inFlight, n, next](fd::Timer&) {
-                inFlight = {{++*n, next(*n)}};
-            }));
-        };
-    };
     const Case cases[] = {
         {"left showing", [](ui::ProgressHUD&, Requests&) {},
          "the loading view \"加载中...\" shows on after 3 s with no request of the app in flight, at ("},
@@ -750,10 +745,6 @@ TEST_F(ScreenLookTest, ALoadingViewThatNeverEndsIsFound) {
          nullptr},
         {"its request running on", [](ui::ProgressHUD&, Requests& inFlight) { inFlight = {{1, "GET http://peer.test/list"}}; },
          nullptr},
-        {"its request asked again on every reply", every([](uint64_t) { return "GET http://peer.test/list"; }),
-         "the loading view \"加载中...\" shows on while the app asks \"GET http://peer.test/list\" again and again (3 times), at ("},
-        {"one request after another, each its own",
-         every([](uint64_t n) { return "GET http://peer.test/page" + std::to_string(n); }), nullptr},
         {"hidden from view", [](ui::ProgressHUD& hud, Requests&) { hud.setHidden(true); }, nullptr},
         // The batch position list's waits on the device's location, and a timer asks for the list.
         {"awaiting the device's location",

@@ -484,7 +484,10 @@ TEST_F(LocalRunTest, AForgedTicketIsServedNothingOnAnyRoute)
             if (reply != none)
                 failures.push_back(route + " with " + cookie + ": " + reply.substr(0, 200) + " (no cookie: " + none.substr(0, 200) + ")");
         }
+        // The picture upload's body is the picture itself, whoever sends it.
         for (const std::string& cookie : {std::string(), forged.back()}) {
+            if (std::string(request.key) == "picture_upload")
+                break;
             const std::string reply = sent(base, request.method, path, cookie, true);
             if (reply != none)
                 failures.push_back(route + " naming the account in its fields" + (cookie.empty() ? "" : " with " + cookie) +
@@ -542,7 +545,7 @@ TEST_F(LocalRunTest, ARouteThatChangesARecordRefusesAnotherAccountsTicket)
     ASSERT_TRUE(mine.is_object()) << mine.dump();
     std::string post;
     for (const auto& entry : mine.value("result", nlohmann::json::object()).value("data", nlohmann::json::array()))
-        if (entry.value("author", uint64_t(0)) == 10000001 && post.empty()) post = entry.value("stateid", "");
+        if (entry.value("userid", "") == "10000001" && post.empty()) post = entry.value("stateid", "");
     ASSERT_FALSE(post.empty()) << mine.dump();
     auto exists = [&] {
         const auto details = json(web.Get("/tqjob/dynamic/getstatedetails?stateid=" + post, demo));

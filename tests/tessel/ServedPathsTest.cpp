@@ -713,11 +713,11 @@ TEST(ServedPaths, APathUnderTwoKeysIsAskedOfEachKeyByItsOwnCall) {
         content->setFrame(ui::Rect(0, 0, 320, 400));
         window->addSubview(content);
         content->setModel(post);
-        if (!opened) return asked(image, [&] { content->layoutIfNeeded(); });
-        content->layoutIfNeeded();
-        std::string big = image;
-        if (const size_t at = big.find("tiny"); at != std::string::npos) big.replace(at, 4, "big");
-        return asked(big, [&] { content->tapImage(0); });
+        // As the feed's row shows its post's pictures.
+        content->configImageContentViewWithModel(*post);
+        if (!opened) return asked(image, [&] { content->setImageUrlWithCount(post->images.size()); });
+        // Opened whole from the picture's address the view gives its photo browser.
+        return JobCircleContentView::fullAddress(image);
     };
     // A praise of a post with a picture, in the list of my praises and comments.
     const auto praisedPicture = [&](const std::string& image) {
