@@ -14,7 +14,6 @@
 #include <algorithm>
 #include <fstream>
 #include <sstream>
-#include <vector>
 
 namespace tessel {
 
@@ -68,12 +67,7 @@ void ScreenSession::start(const Options& options, std::ostream& out, std::ostrea
     }
     runner_ = std::make_unique<scenario::ScenarioRunner>(out);
     runner_->setWindowShowsApp(display_ != nullptr);
-    runner_->setRequestsInFlight([] {
-        std::vector<scenario::look::RequestInFlight> inFlight;
-        for (const auto& request : HttpTransport::shared().running())
-            inFlight.push_back({request.id, request.method + " " + request.url.substr(0, request.url.find('?'))});
-        return inFlight;
-    });
+    runner_->setRequestsInFlight([] { return HttpTransport::shared().runningCount() > 0; });
     runner_->setStopWaiting(stopWaiting_);
     if (options.script == "-") input_ = std::make_unique<scenario::LineSource>(STDIN_FILENO);
     loop.post([this, &loop] {

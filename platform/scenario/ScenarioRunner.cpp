@@ -296,10 +296,11 @@ bool ScenarioRunner::everyLineThatFitsShows(std::string& detail) {
 bool ScenarioRunner::screenLooksRight(std::string& detail) {
     ui::Window* w = ui::drive::keyWindow();
     if (!w) return true;
-    std::string fault = look::firstFault(*w, requestsInFlight_ && !requestsInFlight_().empty());
+    std::string fault = look::firstFault(*w, requestsInFlight_ && requestsInFlight_());
     // A loading view is given a while to go once no request could end it; a stop ends the wait.
     if (fault.empty())
-        if (auto stuck = look::stuckLoadingView(*w, requestsInFlight_, [this] { return cancelled_; }); !stuck.empty())
+        if (auto stuck = look::stuckLoadingView(*w, [this] { return cancelled_ || (requestsInFlight_ && requestsInFlight_()); });
+            !stuck.empty())
             fault = "a loading view never ends: " + stuck;
     if (fault.empty()) return true;
     if (!detail.empty()) detail += "; ";

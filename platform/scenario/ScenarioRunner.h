@@ -2,7 +2,6 @@
 
 #include "foundation/Value.h"
 #include "scenario/Step.h"
-#include "scenario/StuckLoadingView.h"
 #include "ui/Geometry.h"
 
 #include <functional>
@@ -51,9 +50,9 @@ public:
     void setStopWaiting(std::function<bool()> waiting) { stopWaiting_ = std::move(waiting); }
 
     int stepsDone() const { return done_; }
-    // The requests of the app in flight (the look leaves a web view that was never asked for a
-    // page alone meanwhile, and a loading view while one may still end it); none is, without it.
-    void setRequestsInFlight(look::RequestsInFlight inFlight) { requestsInFlight_ = std::move(inFlight); }
+    // Whether a request of the app is in flight (the look leaves a web view that was never asked
+    // for a page alone meanwhile); none is, without it.
+    void setRequestsInFlight(std::function<bool()> inFlight) { requestsInFlight_ = std::move(inFlight); }
     // A window shows the app: its first frame, not a step, lets the waiting work run.
     void setWindowShowsApp(bool yes) { windowShowsApp_ = yes; }
 
@@ -112,7 +111,7 @@ private:
     int done_ = 0;
     std::optional<size_t> lookedAt_;  // the screen's signature at the last look
     std::set<std::string> screensLookedAt_;
-    look::RequestsInFlight requestsInFlight_;
+    std::function<bool()> requestsInFlight_;
     std::function<bool()> stopWaiting_;
     size_t picturesMissedBefore_ = 0;  // ui::Image::missedNames() when the run began
 };

@@ -8,10 +8,7 @@
 
 #include <cstdio>
 #include <functional>
-#include <map>
 #include <memory>
-#include <set>
-#include <string>
 #include <vector>
 
 namespace scenario::look {
@@ -60,22 +57,10 @@ bool stillShows(const std::weak_ptr<ui::ProgressHUD>& held) {
     return hud && hud->isShowing() && !hud->hidesByItself() && ui::drive::isVisible(*hud);
 }
 
-// Where a loading view shows, and on which screen's view.
-std::string placeOf(const ui::ProgressHUD& hud) {
-    const ui::Rect box = hud.convertRectTo(hud.boxFrame(), nullptr);
-    char at[96];
-    std::snprintf(at, sizeof at, "at (%g %g; %g %g)", box.x(), box.y(), box.width(), box.height());
-    for (const ui::View* v = &hud; v; v = v->superview())
-        if (const ui::ViewController* screen = v->owningViewController())
-            return std::string(at) + " (on the view of " + screen->typeName() + ")";
-    return at;
-}
-
 }  // namespace stuck
 
-std::string stuckLoadingView(ui::Window& window, const RequestsInFlight& requestsInFlight,
-                             const std::function<bool()>& stop) {
-    auto inFlight = [&] { return (stop && stop()) || (requestsInFlight && !requestsInFlight().empty()); };
+std::string stuckLoadingView(ui::Window& window, const std::function<bool()>& requestsInFlight) {
+    auto inFlight = [&] { return requestsInFlight && requestsInFlight(); };
     auto shown = stuck::loadingViews(window);
     if (shown.empty() || inFlight()) return "";
     auto anyStill = [&] {
@@ -88,9 +73,17 @@ std::string stuckLoadingView(ui::Window& window, const RequestsInFlight& request
     for (const auto& held : shown) {
         auto hud = held.lock();
         if (!hud || !stuck::stillShows(held)) continue;
-        char after[96];
-        std::snprintf(after, sizeof after, "\" shows on after %g s with no request of the app in flight, ", seconds);
-        return "the loading view \"" + hud->labelText() + after + stuck::placeOf(*hud) + "; nothing is left that could hide it";
+        const ui::Rect box = hud->convertRectTo(hud->boxFrame(), nullptr);
+        char detail[160];
+        std::snprintf(detail, sizeof detail, "\" shows on after %g s with no request of the app in flight, at (%g %g; %g %g)",
+                      seconds, box.x(), box.y(), box.width(), box.height());
+        std::string where;
+        for (const ui::View* v = hud.get(); v; v = v->superview())
+            if (const ui::ViewController* screen = v->owningViewController()) {
+                where = " (on the view of " + screen->typeName() + ")";
+                break;
+            }
+        return "the loading view \"" + hud->labelText() + detail + where + "; nothing is left that could hide it";
     }
     return "";
 }

@@ -673,10 +673,7 @@ TEST_F(ScenarioTest, ALookAtTheScreenFailsOnAWebViewNeverAskedForAPage) {
     auto look = [&] {
         output.str("");
         scenario::ScenarioRunner runner(output);
-        runner.setRequestsInFlight([&] {
-            return inFlight ? std::vector<scenario::look::RequestInFlight>{{1, "GET http://example.test/page"}}
-                            : std::vector<scenario::look::RequestInFlight>{};
-        });
+        runner.setRequestsInFlight([&] { return inFlight; });
         std::vector<scenario::Step> steps;
         std::vector<std::string> errors;
         EXPECT_TRUE(scenario::ScriptParser::parseScript("dump " + (dir / "tree.txt").string() + "\n", steps, errors));

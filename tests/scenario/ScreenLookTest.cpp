@@ -716,45 +716,39 @@ TEST_F(ScreenLookTest, AnInputCoveredByAnOpaqueViewIsFound) {
 }
 
 // A loading view that shows on while no request of the app is in flight is found once it has
-// for a while; one that goes, gets a timed hide, or waits on a request that starts or runs on,
-// is not.
+// for a while; one that goes, gets a timed hide, or waits on a request that starts, is not.
 TEST_F(ScreenLookTest, ALoadingViewThatNeverEndsIsFound) {
-    using scenario::look::RequestInFlight;
-    using Requests = std::vector<RequestInFlight>;
     struct Case {
         const char* name;
-        std::function<void(ui::ProgressHUD&, Requests& inFlight)> meanwhile;
+        std::function<void(ui::ProgressHUD&, bool& inFlight)> meanwhile;
         const char* message;  // nullptr: passes
     };
     std::vector<std::shared_ptr<fd::Timer>> timers;
     const Case cases[] = {
-        {"left showing", [](ui::ProgressHUD&, Requests&) {},
+        {"left showing", [](ui::ProgressHUD&, bool&) {},
          "the loading view \"加载中...\" shows on after 3 s with no request of the app in flight, at ("},
         {"hidden a second later",
-         [&timers](ui::ProgressHUD& hud, Requests&) {
+         [&timers](ui::ProgressHUD& hud, bool&) {
              auto held = std::static_pointer_cast<ui::ProgressHUD>(hud.shared_from_this());
              timers.push_back(fd::Timer::scheduled(1, false, [held](fd::Timer&) { held->hide(false); }));
          },
          nullptr},
-        {"with a timed hide", [](ui::ProgressHUD& hud, Requests&) { hud.hide(false, 5); }, nullptr},
+        {"with a timed hide", [](ui::ProgressHUD& hud, bool&) { hud.hide(false, 5); }, nullptr},
         {"its request starting a second later",
-         [&timers](ui::ProgressHUD&, Requests& inFlight) {
-             timers.push_back(fd::Timer::scheduled(
-                 1, false, [&inFlight](fd::Timer&) { inFlight = {{1, "GET http://peer.test/list"}}; }));
+         [&timers](ui::ProgressHUD&, bool& inFlight) {
+             timers.push_back(fd::Timer::scheduled(1, false, [&inFlight](fd::Timer&) { inFlight = true; }));
          },
          nullptr},
-        {"its request running on", [](ui::ProgressHUD&, Requests& inFlight) { inFlight = {{1, "GET http://peer.test/list"}}; },
-         nullptr},
-        {"hidden from view", [](ui::ProgressHUD& hud, Requests&) { hud.setHidden(true); }, nullptr},
+        {"hidden from view", [](ui::ProgressHUD& hud, bool&) { hud.setHidden(true); }, nullptr},
         // The batch position list's waits on the device's location, and a timer asks for the list.
         {"awaiting the device's location",
-         [](ui::ProgressHUD& hud, Requests&) { hud.setAccessibilityLabel("batch_jobs_awaiting_location"); }, nullptr},
-        {"labelled otherwise", [](ui::ProgressHUD& hud, Requests&) { hud.setAccessibilityLabel("batch_jobs"); },
+         [](ui::ProgressHUD& hud, bool&) { hud.setAccessibilityLabel("batch_jobs_awaiting_location"); }, nullptr},
+        {"labelled otherwise", [](ui::ProgressHUD& hud, bool&) { hud.setAccessibilityLabel("batch_jobs"); },
          "the loading view \"加载中...\" shows on after 3 s"},
     };
     for (const Case& c : cases) {
         SetUp();
-        Requests inFlight;
+        bool inFlight = false;
         auto loading = ui::make<ui::ProgressHUD>(window->bounds());
         loading->setLabelText("加载中...");
         window->addSubview(loading);
@@ -762,14 +756,10 @@ TEST_F(ScreenLookTest, ALoadingViewThatNeverEndsIsFound) {
         ui::drive::settle();
         c.meanwhile(*loading, inFlight);
         const std::string found = scenario::look::stuckLoadingView(*window, [&] { return inFlight; });
-        for (auto& timer : timers) timer->invalidate();
-        timers.clear();
         if (c.message) EXPECT_NE(found.find(c.message), std::string::npos) << c.name << ": " << found;
         else EXPECT_EQ(found, "") << c.name << ": " << found;
         // A request in flight may still end it.
-        if (c.message)
-            EXPECT_EQ(scenario::look::stuckLoadingView(*window, [] { return Requests{{1, "GET http://peer.test/list"}}; }), "")
-                << c.name;
+        if (c.message) EXPECT_EQ(scenario::look::stuckLoadingView(*window, [] { return true; }), "") << c.name;
     }
 }
 
