@@ -301,8 +301,8 @@ function(tessel_test name)
 endfunction()
 
 # tessel_benchmark(name [LIBS targets...]): a Google Benchmark program (its main() is
-# bench_support's). ctest runs it as "<name>_smoke": each benchmark once at its smallest size, so a
-# benchmark that breaks fails the tests; its figures are taken by `tools/dev bench` only.
+# bench_support's). ctest runs it as "<name>_smoke": each benchmark at its smallest size, twice at
+# most, so a benchmark that breaks fails the tests; its figures are taken by `tools/dev bench` only.
 function(tessel_benchmark name)
   cmake_parse_arguments(ARG "" "" "LIBS" ${ARGN})
   if(NOT TARGET benchmark::benchmark)

@@ -774,10 +774,14 @@ bool LocalPeers::serve(const Settings& configured, const std::string& home, std:
             peer::HttpReply::text(peer::MessagingPeer::serverListXml({{"127.0.0.1", messaging_->port()}}),
                                   "text/xml"));
     }
+    // Each method and path of a peer has one handler: a second one would answer in place of the
+    // first, also when it replaces the first. Only a test's observer replaces a reply on purpose.
+    std::string doubles;
+    for (const auto& httpPeer : http_)
+        for (const auto& route : httpPeer->replacedRoutes())
+            doubles += (doubles.empty() ? "" : "; ") + route + " on " + peerNamed(*httpPeer, settings);
     if (installedObserver())
         installedObserver()(hosts);
-    // Each method and path of a peer has one handler: a second one would answer in place of the first.
-    std::string doubles;
     for (const auto& httpPeer : http_)
         for (const auto& route : httpPeer->doubleRoutes())
             doubles += (doubles.empty() ? "" : "; ") + route + " on " + peerNamed(*httpPeer, settings);

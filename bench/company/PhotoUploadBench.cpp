@@ -1,5 +1,7 @@
 // The company editor's save with eight new 3264 × 2448 photos: JPEG 0.5 encoding and the upload
-// to the local picture peer, until the profile update is sent (target: under 3 s).
+// to the local picture peer, until the app has taken the peers' success for the profile update
+// (target: under 3 s). The profile is read and updated by the services the app's peers use, on
+// the same company records.
 #include "bench/support/Bench.h"
 #include "net/HttpTransport.h"
 #include "net/ServiceHosts.h"
@@ -8,8 +10,12 @@
 #include "foundation/AppFolders.h"
 #include "foundation/RunLoop.h"
 #include "foundation/UserDefaults.h"
+#include "peers/http/BatchPublishService.h"
+#include "peers/http/CompanyRecords.h"
+#include "peers/http/DictionaryService.h"
 #include "peers/http/HttpPeer.h"
 #include "peers/http/InterviewCandidateService.h"
+#include "peers/http/PublishService.h"
 #include "company/profile/JobCompanyProxy.h"
 #include "storage/memory/IMMemMgr.h"
 #include "ui/Driver.h"
@@ -40,8 +46,11 @@ struct CompanyBenchHome {
         auto profile = peer::InterviewCandidateService::demoCompanyProfile();
         profile["property"] = "私营";
         profile["propertyid"] = "1";
+        profiles.setCompanyRecords(records);
         profiles.setCompanyProfile(10000001, profile);
         profiles.install(http);
+        shops.install(http);
+        dictionaries.install(http);
         http.onHandler("POST", "/userauth/pp/", [this](const peer::HttpExchange&) {
             return peer::HttpReply::text("p" + std::to_string(++uploads) + ".jpg");
         });
@@ -63,7 +72,11 @@ struct CompanyBenchHome {
     std::shared_ptr<ui::Window> window;
     std::shared_ptr<IMNavigationController> nav;
     peer::HttpPeer http;
+    std::shared_ptr<peer::CompanyRecords> records = std::make_shared<peer::CompanyRecords>();
     peer::InterviewCandidateService profiles;
+    peer::PublishService publishing;
+    peer::BatchPublishService shops{publishing, records};
+    peer::DictionaryService dictionaries;
     std::atomic<int> uploads{0};
     std::string picture;
 };
@@ -75,9 +88,14 @@ void BM_CompanySaveWithEightNewPhotos(benchmark::State& state) {
         auto editor = JobCompanySettingViewController::initWithCompanyName(std::string("演示公司"));
         h.nav->pushViewController(editor, false);
         const size_t asked = h.http.requestsTo(JobCompanyProxy::kCompanyInfoPath).size();
-        fd::RunLoop::main().runUntil([&] { return h.http.requestsTo(JobCompanyProxy::kCompanyInfoPath).size() > asked; }, 30);
+        const bool read = fd::RunLoop::main().runUntil(
+            [&] { return h.http.requestsTo(JobCompanyProxy::kCompanyInfoPath).size() > asked; }, 30);
         fd::RunLoop::main().runUntil([] { return HttpTransport::shared().runningCount() == 0; }, 30);
         ui::drive::advance(0.5);
+        if (!read || !editor->imageChooseView) {
+            bench::fail(state, "the editor did not read the company information");
+            break;
+        }
         for (int i = 0; i < 8; ++i) {
             auto item = std::make_shared<IMImageDragGridItem>();
             item->imageSource = 4;
@@ -85,14 +103,17 @@ void BM_CompanySaveWithEightNewPhotos(benchmark::State& state) {
             editor->imageChooseView->imageListView()->addItem(item);
         }
         ui::drive::advance(0.5);
-        const size_t updates = h.http.requestsTo(JobCompanyProxy::kCompanyUpdatePath).size();
+        auto& user = IMMemMgr::sharedInstance();
+        user.companyChangedFlag = false;
         state.ResumeTiming();
         editor->saveButtonClickHandler();
-        bool sent = fd::RunLoop::main().runUntil(
-            [&] { return h.http.requestsTo(JobCompanyProxy::kCompanyUpdatePath).size() > updates; }, 60);
+        // Only a success the app took counts: a refused or unanswered update leaves the flag down.
+        const bool saved = fd::RunLoop::main().runUntil([&] { return bool(user.companyChangedFlag); }, 60);
         state.PauseTiming();
-        if (!sent) {
-            bench::fail(state, "the update was not sent");
+        if (!saved) {
+            bench::fail(state, "the app took no success for the update (" +
+                                   std::to_string(h.http.requestsTo(JobCompanyProxy::kCompanyUpdatePath).size()) +
+                                   " sent)");
             break;
         }
         fd::RunLoop::main().runUntil([] { return HttpTransport::shared().runningCount() == 0; }, 30);

@@ -77,7 +77,7 @@ void BM_ReadSortAndMark(benchmark::State& state) {
     }
     times.report(state, "");
 }
-BENCHMARK(BM_ReadSortAndMark)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReadSortAndMark)->Unit(benchmark::kMillisecond)->Apply(bench::twiceInSmoke);
 
 void BM_SearchKeystroke(benchmark::State& state) {
     fillBook();
@@ -91,7 +91,7 @@ void BM_SearchKeystroke(benchmark::State& state) {
     }
     times.report(state, "");
 }
-BENCHMARK(BM_SearchKeystroke)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SearchKeystroke)->Unit(benchmark::kMillisecond)->Apply(bench::twiceInSmoke);
 
 // What the cards segment reads each time it is selected: every card, newest first.
 void BM_CardsSegment(benchmark::State& state) {
@@ -111,7 +111,7 @@ void BM_CardsSegment(benchmark::State& state) {
     }
     times.report(state, "");
 }
-BENCHMARK(BM_CardsSegment)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CardsSegment)->Unit(benchmark::kMillisecond)->Apply(bench::twiceInSmoke);
 
 // "全选" and "导入" over every contact, into a database that already holds 5,000 cards.
 void BM_ImportAll(benchmark::State& state) {
@@ -140,6 +140,6 @@ void BM_ImportAll(benchmark::State& state) {
     }
     times.report(state, "");
 }
-BENCHMARK(BM_ImportAll)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ImportAll)->Unit(benchmark::kMillisecond)->Apply(bench::twiceInSmoke);
 
 }  // namespace

@@ -1,3 +1,4 @@
+#include "bench/support/Bench.h"
 #include "foundation/NotificationCenter.h"
 #include "foundation/SerialQueue.h"
 
@@ -22,7 +23,7 @@ void BM_NotificationPostTo100Observers(benchmark::State& state)
     benchmark::DoNotOptimize(delivered);
     state.SetItemsProcessed(delivered);
 }
-BENCHMARK(BM_NotificationPostTo100Observers);
+BENCHMARK(BM_NotificationPostTo100Observers)->Apply(bench::twiceInSmoke);
 
 // Tasks through a serial queue's worker, then one sync to wait for them.
 void BM_SerialQueueAsync(benchmark::State& state)
@@ -37,7 +38,7 @@ void BM_SerialQueueAsync(benchmark::State& state)
     }
     state.SetItemsProcessed(state.iterations() * batch);
 }
-BENCHMARK(BM_SerialQueueAsync)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SerialQueueAsync)->Unit(benchmark::kMillisecond)->Apply(bench::twiceInSmoke);
 
 void BM_SerialQueueSync(benchmark::State& state)
 {
@@ -47,6 +48,6 @@ void BM_SerialQueueSync(benchmark::State& state)
         queue.sync([&ran] { ++ran; });
     state.SetItemsProcessed(state.iterations());
 }
-BENCHMARK(BM_SerialQueueSync);
+BENCHMARK(BM_SerialQueueSync)->Apply(bench::twiceInSmoke);
 
 }  // namespace

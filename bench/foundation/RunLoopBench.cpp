@@ -48,7 +48,7 @@ void BM_PostedTasksOnMainThread(benchmark::State& state)
     benchmark::DoNotOptimize(ran);
     state.SetItemsProcessed(state.iterations() * batch);
 }
-BENCHMARK(BM_PostedTasksOnMainThread)->Apply([](benchmark::internal::Benchmark* b) { bench::sizes(b, {1, 1000}); });
+BENCHMARK(BM_PostedTasksOnMainThread)->Apply([](benchmark::internal::Benchmark* b) { bench::sizes(b, {1, 1000}); })->Apply(bench::twiceInSmoke);
 
 // A worker thread posts while the main loop runs them; tasks per second by wall time.
 void BM_PostedTasksFromAnotherThread(benchmark::State& state)
@@ -67,7 +67,7 @@ void BM_PostedTasksFromAnotherThread(benchmark::State& state)
     }
     state.SetItemsProcessed(state.iterations() * batch);
 }
-BENCHMARK(BM_PostedTasksFromAnotherThread)->Arg(bench::smokeOr<int64_t>(1000, 100'000))->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_PostedTasksFromAnotherThread)->Arg(bench::smokeOr<int64_t>(1000, 100'000))->Unit(benchmark::kMillisecond)->UseRealTime()->Apply(bench::twiceInSmoke);
 
 // Scheduling 100,000 timers at scrambled due dates.
 void BM_Schedule100kTimers(benchmark::State& state)
@@ -85,7 +85,7 @@ void BM_Schedule100kTimers(benchmark::State& state)
     }
     state.SetItemsProcessed(state.iterations() * kPendingTimers);
 }
-BENCHMARK(BM_Schedule100kTimers)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Schedule100kTimers)->Unit(benchmark::kMillisecond)->Apply(bench::twiceInSmoke);
 
 // Firing 100,000 pending timers in due order by advancing the manual clock 100 s.
 void BM_Fire100kTimers(benchmark::State& state)
@@ -103,7 +103,7 @@ void BM_Fire100kTimers(benchmark::State& state)
         bench::fail(state, "not every timer fired");
     state.SetItemsProcessed(state.iterations() * kPendingTimers);
 }
-BENCHMARK(BM_Fire100kTimers)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Fire100kTimers)->Unit(benchmark::kMillisecond)->Apply(bench::twiceInSmoke);
 
 // The target case: 100,000 timers scheduled at scrambled dates, then all fired in due order
 // (under 100 ms together).
@@ -120,7 +120,7 @@ void BM_ScheduleAndFire100kTimers(benchmark::State& state)
         bench::fail(state, "not every timer fired");
     state.SetItemsProcessed(state.iterations() * kPendingTimers);
 }
-BENCHMARK(BM_ScheduleAndFire100kTimers)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ScheduleAndFire100kTimers)->Unit(benchmark::kMillisecond)->Apply(bench::twiceInSmoke);
 
 // One timer scheduled, fired and its repeat handled while 100,000 others wait.
 void BM_ScheduleAndFireAmong100kPending(benchmark::State& state)
@@ -138,7 +138,7 @@ void BM_ScheduleAndFireAmong100kPending(benchmark::State& state)
         bench::fail(state, "timer did not fire");
     state.SetItemsProcessed(state.iterations());
 }
-BENCHMARK(BM_ScheduleAndFireAmong100kPending);
+BENCHMARK(BM_ScheduleAndFireAmong100kPending)->Apply(bench::twiceInSmoke);
 
 // Invalidating (and rescheduling) one of 100,000 pending timers.
 void BM_InvalidateAmong100kPending(benchmark::State& state)
@@ -156,7 +156,7 @@ void BM_InvalidateAmong100kPending(benchmark::State& state)
     }
     state.SetItemsProcessed(state.iterations());
 }
-BENCHMARK(BM_InvalidateAmong100kPending);
+BENCHMARK(BM_InvalidateAmong100kPending)->Apply(bench::twiceInSmoke);
 
 }  // namespace
 

@@ -117,7 +117,12 @@ void BM_ManagerTabPositions(benchmark::State& state) {
         ui::drive::advance(0.1);
         // The tab's own requests against the peers, answered and settled.
         auto list = tab->jobPositionMgrVC();
-        fd::RunLoop::main().runUntil([&] { return list->isResponsePosition && list->isResponseFastPosition; }, 30);
+        // Both lists come back with the user's positions: an answer the tab could not take leaves one empty.
+        if (!fd::RunLoop::main().runUntil([&] { return list->isResponsePosition && list->isResponseFastPosition; }, 30) ||
+            list->positionList.empty() || list->fastPositionList.empty()) {
+            bench::fail(state, "the tab did not take both lists from the peers");
+            break;
+        }
         ui::drive::advance(1);
         fd::RunLoop::main().runUntilIdle();
 

@@ -85,9 +85,20 @@ struct TmplBenchHome {
 void BM_Import5000TemplatesWithCodes(benchmark::State& state) {
     TmplBenchHome bench;
     auto checker = JobPublishTemplateVersion::create();
+    // The archive's categories file, which the check writes only from an archive it took.
+    const std::filesystem::path taken =
+        std::filesystem::path(fd::AppFolders::shared().caches()) / JobPublishTemplateVersion::kTemplateFileName;
     for (auto _ : state) {
+        state.PauseTiming();
+        std::error_code ignored;
+        std::filesystem::remove(taken, ignored);
+        state.ResumeTiming();
         if (!bench.importNewVersion(*checker)) {
             bench::fail(state, "the check did not end");
+            break;
+        }
+        if (!std::filesystem::exists(taken)) {
+            bench::fail(state, "the check took no archive");
             break;
         }
     }

@@ -97,7 +97,7 @@ void BM_AssistantListOf2000OnScreen(benchmark::State& state) {
     times.report(state, "");
     whole.report(state, times);
 }
-BENCHMARK(BM_AssistantListOf2000OnScreen)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_AssistantListOf2000OnScreen)->Unit(benchmark::kMillisecond)->Apply(bench::twiceInSmoke);
 
 }  // namespace
 

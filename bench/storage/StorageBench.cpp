@@ -268,7 +268,7 @@ BENCHMARK_DEFINE_F(ConversationFixture, PageOf20Sync)(benchmark::State& state) {
     }
     times.report(state, "");
 }
-BENCHMARK_REGISTER_F(ConversationFixture, PageOf20Sync)->Unit(benchmark::kMicrosecond);
+BENCHMARK_REGISTER_F(ConversationFixture, PageOf20Sync)->Unit(benchmark::kMicrosecond)->Apply(bench::twiceInSmoke);
 
 BENCHMARK_DEFINE_F(ConversationFixture, PageOf20Queued)(benchmark::State& state) {
     int i = 0;
@@ -296,7 +296,7 @@ BENCHMARK_DEFINE_F(ConversationFixture, PageOf20Queued)(benchmark::State& state)
     }
     times.report(state, "");
 }
-BENCHMARK_REGISTER_F(ConversationFixture, PageOf20Queued)->Unit(benchmark::kMicrosecond);
+BENCHMARK_REGISTER_F(ConversationFixture, PageOf20Queued)->Unit(benchmark::kMicrosecond)->Apply(bench::twiceInSmoke);
 
 }  // namespace
 

@@ -18,7 +18,11 @@ bool smoke() {
     return on;
 }
 
-int64_t iterations(int64_t count) { return smoke() ? 1 : count; }
+int64_t iterations(int64_t count) { return smoke() ? std::min<int64_t>(count, 2) : count; }
+
+void twiceInSmoke(benchmark::internal::Benchmark* b) {
+    if (smoke()) b->Iterations(2);
+}
 
 int repetitions(int count) { return smoke() ? 1 : count; }
 

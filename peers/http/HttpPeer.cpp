@@ -117,6 +117,7 @@ struct HttpPeer::State {
     std::set<std::string> uploads;        // "METHOD path" of the routes whose bodies are bytes
     std::string installer;                // who installs routes now
     std::vector<std::string> doubles;     // routes installed twice
+    std::vector<std::string> replaced;    // standing routes given another handler by replace()
     std::map<std::string, double> pathDelays;
     Handler fallback;
     std::shared_ptr<const TicketBook> ticketBook;
@@ -492,7 +493,12 @@ void HttpPeer::takesBytes(const std::string& method, const std::string& path) {
 
 void HttpPeer::replaceHandler(const std::string& method, const std::string& path, Handler handler) {
     std::lock_guard lock(state_->mutex);
-    Route& route = state_->routes[method + " " + path];
+    const std::string key = method + " " + path;
+    Route& route = state_->routes[key];
+    if (route.standing) {
+        auto named = [](const std::string& owner) { return owner.empty() ? std::string("?") : owner; };
+        state_->replaced.push_back(key + ": " + named(route.owner) + " replaced by " + named(state_->installer));
+    }
     route.standing = std::move(handler);
     route.owner = state_->installer;
 }
@@ -505,6 +511,11 @@ void HttpPeer::installingAs(const std::string& owner) {
 std::vector<std::string> HttpPeer::doubleRoutes() const {
     std::lock_guard lock(state_->mutex);
     return state_->doubles;
+}
+
+std::vector<std::string> HttpPeer::replacedRoutes() const {
+    std::lock_guard lock(state_->mutex);
+    return state_->replaced;
 }
 
 void HttpPeer::enqueue(const std::string& method, const std::string& path, HttpReply reply) {
@@ -532,6 +543,7 @@ void HttpPeer::clearRoutes() {
     state_->routes.clear();
     state_->uploads.clear();
     state_->doubles.clear();
+    state_->replaced.clear();
 }
 
 void HttpPeer::releaseHeld() {

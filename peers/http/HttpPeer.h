@@ -88,6 +88,9 @@ public:
     // Each standing route installed twice without replace(), in order: "POST /path: First and
     // Second" (the installers' names, "?" for none given). "*" overlaps every method of its path.
     std::vector<std::string> doubleRoutes() const;
+    // Each standing route that replace() gave another handler, in order: "POST /path: First
+    // replaced by Second" (as doubleRoutes() names them).
+    std::vector<std::string> replacedRoutes() const;
     // One-shot reply, used before the standing one; several queue up in order.
     void enqueue(const std::string& method, const std::string& path, HttpReply reply);
     // From now on every request carries this book, by which HttpExchange::ticketUser() names

@@ -209,6 +209,8 @@ void PictureChatService::installPhotos(const HostPeers& hosts, std::function<std
         const std::string digits = path.substr(prefix.size(), path.size() - prefix.size() - 4);
         if (digits.size() > 19 || digits.find_first_not_of("0123456789") != std::string::npos) return std::nullopt;
         const uint64_t uid = std::strtoull(digits.c_str(), nullptr, 10);
+        // The one name a list gives the photo: no leading zeros.
+        if (digits != std::to_string(uid)) return std::nullopt;
         {
             // Only the people of the lists have a photo.
             std::lock_guard lock(s->mutex);

@@ -115,8 +115,8 @@ void ResumePages::install(HttpPeer& peer) {
             if (digits.size() < 18 && digits.find_first_not_of("0123456789") == std::string::npos) {
                 const int64_t id = std::stoll(digits);
                 std::lock_guard lock(s->mutex);
-                // Only a resume some list handed out has a page.
-                if (auto found = s->resumes.find(id); found != s->resumes.end())
+                // Only a resume some list handed out has a page, under the one name it was given.
+                if (auto found = s->resumes.find(id); found != s->resumes.end() && digits == std::to_string(id))
                     return resumePageReply("简历", resumeBody(id, found->second));
             }
         }

@@ -7,11 +7,13 @@
 #include "ui/Control.h"
 #include "ui/Driver.h"
 #include "ui/ImageView.h"
+#include "ui/KeyInput.h"
 #include "ui/Keyboard.h"
 #include "ui/Image.h"
 #include "ui/Label.h"
 #include "ui/GestureRecognizer.h"
 #include "ui/NavigationBar.h"
+#include "ui/ProgressHUD.h"
 #include "ui/NavigationController.h"
 #include "ui/NavigationItem.h"
 #include "ui/ProgressHUD.h"
@@ -22,6 +24,7 @@
 #include "ui/TableView.h"
 #include "ui/TableViewCell.h"
 #include "ui/TextField.h"
+#include "ui/TextView.h"
 #include "ui/ViewController.h"
 #include "ui/WebView.h"
 #include "ui/Window.h"
@@ -51,7 +54,10 @@ enum class Fault {
     CoveredText,
     StaleBarTitle,
     NoWayOut,
-    RowTapHeld
+    RowTapHeld,
+    TableHeaderOverRows,
+    RowControlOutside,
+    CoveredInput
 };
 
 constexpr double kAnyDepth = 1e9;
@@ -89,6 +95,9 @@ const std::vector<Exception> kExceptions = {
     {Fault::NoWayOut, "IMAlbumViewController", kAnyDepth,
      "the album picker is dismissed, animated, by its grid's \"完成\" as the chat takes the chosen pictures; the "
      "look after that tap sees it on its way out, its grid already gone"},
+    {Fault::TableHeaderOverRows, "OptimizationAnimationView", 10,
+     "the optimisation page's 155-point disc is centred in its 180-point header below the 44-point band, as "
+     "designed, so the disc's last 9.5 points lie over the first row's top"},
     {Fault::EndOutOfReach, "JobMainSearchViewController", 4,
      "the search home's scroll view is the screen's height less 109 points, as designed, 4 more than the bars "
      "leave: the last 4 points of its content's 11-point bottom margin lie under the tab bar"},
@@ -371,6 +380,25 @@ std::string endOutOfReach(ui::Window& window) {
     return "";
 }
 
+namespace {
+
+// The highest-beginning view that shows something in the band below a list and begins there,
+// outside the list; nullptr when none does.
+const ui::View* firstShownInBand(const std::vector<ui::View*>& order, const ui::ScrollView& list, const ui::Rect& band) {
+    const ui::View* first = nullptr;
+    double top = 0;
+    for (ui::View* v : order) {
+        if (v == &list || v->isDescendantOf(&list) || list.isDescendantOf(v) || !showsSomething(*v)) continue;
+        const ui::Rect shown = ui::drive::visibleRect(*v);
+        const ui::Rect in = shown.intersection(band);
+        if (in.isEmpty() || in.height() <= kSlack || shown.minY() < band.minY() - kSlack) continue;
+        if (!first || shown.minY() < top) first = v, top = shown.minY();
+    }
+    return first;
+}
+
+}  // namespace
+
 std::string listStopsShort(ui::Window& window) {
     // Farther than this above the foot is a fault; some screens end their list this much short by
     // their own geometry, over their grey background.
@@ -408,19 +436,16 @@ std::string listStopsShort(ui::Window& window) {
         const ui::EdgeInsets inset = list->contentInset();
         if (std::abs(list->contentSize().height + inset.top + inset.bottom - frame.height()) <= kSlack) continue;
         // Something shown in the band (a bar, a button, a text) that begins there: the list ends
-        // where it does for it. A background behind the whole screen is not such a thing.
+        // where it does for it, unless it begins farther down than the list may stop short. A
+        // background behind the whole screen is not such a thing.
         const ui::Rect band(frame.minX(), frame.maxY(), frame.width(), gap);
-        bool filled = false;
-        for (ui::View* v : order) {
-            if (filled) break;
-            if (v == list || v->isDescendantOf(list) || list->isDescendantOf(v) || !showsSomething(*v)) continue;
-            const ui::Rect shown = ui::drive::visibleRect(*v);
-            const ui::Rect in = shown.intersection(band);
-            filled = !in.isEmpty() && in.height() > kSlack && shown.minY() >= frame.maxY() - kSlack;
-        }
-        if (filled) continue;
+        const ui::View* first = firstShownInBand(order, *list, band);
+        const double top = first ? ui::drive::visibleRect(*first).minY() : foot;
+        const double shortBy = top - frame.maxY();
+        if (first && (shortBy <= kShortBy + kSlack || excepted(Fault::ListStopsShort, *list, shortBy))) continue;
+        if (first) below = "the top of " + where(*first), foot = top;
         char detail[96];
-        std::snprintf(detail, sizeof detail, " stops at %g, %g points above ", frame.maxY(), gap);
+        std::snprintf(detail, sizeof detail, " stops at %g, %g points above ", frame.maxY(), shortBy);
         char at[32];
         std::snprintf(at, sizeof at, " at %g", foot);
         return where(*list) + detail + below + at + ", with nothing shown between";
@@ -705,6 +730,88 @@ std::string rowTapHeld(ui::Window& window) {
     return "";
 }
 
+std::string tableHeaderOverRows(ui::Window& window) {
+    for (ui::View* v : drawingOrder(window)) {
+        auto* table = dynamic_cast<ui::TableView*>(v);
+        if (!table || !ui::drive::isVisible(*table) || !table->tableHeaderView()) continue;
+        const std::vector<ui::TableViewCell*> rows = table->visibleCells();
+        // What the header shows, wherever it reaches (unless its frame clips it).
+        std::string found;
+        std::function<void(const ui::View&)> walk = [&](const ui::View& shown) {
+            if (!found.empty() || !ui::drive::isVisible(shown)) return;
+            if (showsSomething(shown)) {
+                const ui::Rect at = ui::drive::visibleRect(shown);
+                for (ui::TableViewCell* row : rows) {
+                    const ui::Rect over = at.intersection(ui::drive::visibleRect(*row));
+                    if (over.width() <= kSlack || over.height() <= kSlack ||
+                        excepted(Fault::TableHeaderOverRows, shown, over.height()))
+                        continue;
+                    char detail[64];
+                    std::snprintf(detail, sizeof detail, " of the list's header lies %g points over ", over.height());
+                    found = where(shown, shown.displayedText()) + detail + where(*row);
+                    return;
+                }
+            }
+            for (const auto& sub : shown.subviews()) walk(*sub);
+        };
+        walk(*table->tableHeaderView());
+        if (!found.empty()) return found;
+    }
+    return "";
+}
+
+std::string rowControlOutside(ui::Window& window) {
+    for (ui::View* v : drawingOrder(window)) {
+        auto* control = dynamic_cast<ui::Control*>(v);
+        if (!control || !control->displayedText().empty() || !showsSomething(*control)) continue;
+        const ui::View* row = rowHolding(*control);
+        if (!row || !shownButForClipping(*control, *row)) continue;
+        const ui::Rect frame = ui::drive::frameInWindow(*control);
+        const ui::Rect bounds = ui::drive::frameInWindow(*row);
+        if (frame.isEmpty() || !frame.intersection(bounds).isEmpty()) continue;
+        const double away = std::max({bounds.minX() - frame.maxX(), frame.minX() - bounds.maxX(),
+                                      bounds.minY() - frame.maxY(), frame.minY() - bounds.maxY()});
+        if (excepted(Fault::RowControlOutside, *control, away)) continue;
+        return where(*control) + " lies wholly outside its row " + rectText(bounds);
+    }
+    return "";
+}
+
+std::string coveredInput(ui::Window& window) {
+    const auto order = drawingOrder(window);
+    for (size_t i = 0; i < order.size(); ++i) {
+        ui::View* input = order[i];
+        auto* text = dynamic_cast<ui::TextView*>(input);
+        // The input being typed into is the edited-input check's (EditedInput.h).
+        if (!(dynamic_cast<ui::TextField*>(input) || (text && text->isEditable())) || !ui::drive::isVisible(*input) ||
+            ui::keyinput::focusedInput() == input)
+            continue;
+        // A panel laid over the form (a picture code's box, the next step of a flow) covers the
+        // view holding the input, not the input within it.
+        const ui::View* holder = input->superview();
+        const ui::Rect shown = ui::drive::visibleRect(*input);
+        if (!holder || shown.isEmpty()) continue;
+        const double midX = shown.midX(), midY = shown.midY();
+        for (size_t j = i + 1; j < order.size(); ++j) {
+            ui::View* cover = order[j];
+            if (!cover->isDescendantOf(holder) || cover->isDescendantOf(input)) continue;
+            const auto colour = cover->backgroundColor();
+            if (!colour || colour->a < 0.99 || !ui::drive::isVisible(*cover)) continue;
+            // A loading view over a form is told apart (CoveredLoadingView.h).
+            bool loading = false;
+            for (const ui::View* up = cover; up && !loading; up = up->superview())
+                loading = dynamic_cast<const ui::ProgressHUD*>(up) != nullptr;
+            const ui::Rect over = ui::drive::visibleRect(*cover);
+            if (loading || !(over.minX() <= midX && midX <= over.maxX() && over.minY() <= midY && midY <= over.maxY()))
+                continue;
+            if (excepted(Fault::CoveredInput, *input, kAnyDepth)) break;
+            return where(*input, input->displayedText()) + " is covered by " + where(*cover, cover->displayedText()) +
+                   ", drawn over it";
+        }
+    }
+    return "";
+}
+
 std::string blankWebPage(ui::Window& window, bool requestsInFlight) {
     for (ui::View* v : drawingOrder(window)) {
         auto* page = dynamic_cast<ui::WebView*>(v);
@@ -737,6 +844,9 @@ std::string firstFault(ui::Window& window, bool requestsInFlight) {
     if (auto found = staleBarTitle(window); !found.empty()) return "a bar button shows an old title: " + found;
     if (auto found = noWayOut(window); !found.empty()) return "a screen has no way out: " + found;
     if (auto found = rowTapHeld(window); !found.empty()) return "a disabled control keeps a row's tap: " + found;
+    if (auto found = tableHeaderOverRows(window); !found.empty()) return "a list's header lies over a row: " + found;
+    if (auto found = rowControlOutside(window); !found.empty()) return "a row's control lies outside it: " + found;
+    if (auto found = coveredInput(window); !found.empty()) return "an input is covered: " + found;
     if (auto found = blankWebPage(window, requestsInFlight); !found.empty()) return "a web page is blank: " + found;
     if (auto found = coveredLoadingView(window); !found.empty()) return "a loading view is covered: " + found;
     return "";

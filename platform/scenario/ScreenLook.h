@@ -26,7 +26,8 @@ std::string endOutOfReach(ui::Window& window);
 // The main list of a screen (its lowest-ending scroll view spanning the screen's width) that stops
 // more than 20 points above the bottom of the screen's view (or the shown tab bar's top, or the
 // keyboard's), with nothing shown in the band between. A list sized to its content (a form of a
-// few rows) is left alone.
+// few rows) is left alone. Something shown that begins in the band ends it there, unless it
+// begins more than 20 points below the list.
 std::string listStopsShort(ui::Window& window);
 // A visible control, or a label with text, behind a shown tab bar (one inside a scroll view is
 // left to endOutOfReach; a control's own parts are told by it).
@@ -52,6 +53,14 @@ std::string noWayOut(ui::Window& window);
 // A text of a shown row of a list that takes row taps whose touch a disabled control keeps: a
 // tap on the text never reaches the row.
 std::string rowTapHeld(ui::Window& window);
+// What a list's own header view shows (it or a view it holds) lying over a shown row.
+std::string tableHeaderOverRows(ui::Window& window);
+// A control of a shown list row (or grid cell) that shows only a picture and lies wholly outside
+// its row.
+std::string rowControlOutside(ui::Window& window);
+// A visible input (a text field, an editable text view) whose middle a view within the view
+// holding it, drawn after it with an opaque background, covers.
+std::string coveredInput(ui::Window& window);
 // A visible web view that ended a load that did not fail and shows no text and no link, or that
 // was never asked for a page (no address, no HTML) while no request of the app is in flight.
 std::string blankWebPage(ui::Window& window, bool requestsInFlight);

@@ -261,12 +261,34 @@ std::shared_ptr<Image> Image::fromFile(const std::string& path, double scale) {
     return fromData(data, scale);
 }
 
+namespace {
+
+// Whether a PNG's chunks follow one another whole up to its end chunk (a file cut short, after
+// its header or later, does not), without decoding anything.
+bool pngChunksWhole(const std::vector<uint8_t>& data) {
+    size_t at = 8;
+    while (data.size() - at >= 12) {
+        const uint64_t length = readBigEndian(&data[at]);
+        if (length > data.size() - at - 12) return false;
+        if (std::memcmp(&data[at + 4], "IEND", 4) == 0) return true;
+        at += 12 + length;
+    }
+    return false;
+}
+
+}  // namespace
+
 // A resource PNG is decoded when its pixels are first used (most are drawn later or never,
-// such as a tab's selected picture); its header gives the size before that.
+// such as a tab's selected picture); its header gives the size before that. One whose chunks do
+// not run whole to its end is no picture.
 std::shared_ptr<Image> Image::fromResourceFile(const std::string& path, double scale) {
     auto data = readFile(path);
     static const uint8_t pngHeader[16] = {0x89, 'P', 'N', 'G', 0x0d, 0x0a, 0x1a, 0x0a, 0, 0, 0, 13, 'I', 'H', 'D', 'R'};
     if (data.size() < 24 || std::memcmp(data.data(), pngHeader, sizeof pngHeader) != 0) return fromData(data, scale);
+    if (!pngChunksWhole(data)) {
+        FD_LOG("image %s is cut short", path.c_str());
+        return nullptr;
+    }
     const uint32_t w = readBigEndian(&data[16]), h = readBigEndian(&data[20]);
     // Sizes a surface cannot hold go through the decoder now, which refuses them.
     if (w == 0 || h == 0 || w > 32767 || h > 32767 || uint64_t(w) * h > kMaxDecodedPixels) return fromData(data, scale);

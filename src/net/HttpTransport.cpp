@@ -342,6 +342,14 @@ size_t HttpTransport::runningCount() const {
     return impl_->running.size();
 }
 
+std::vector<HttpTransport::Running> HttpTransport::running() const {
+    std::lock_guard lock(impl_->mutex);
+    std::vector<Running> out;
+    out.reserve(impl_->running.size());
+    for (const auto& [id, task] : impl_->running) out.push_back({id, task->method, task->url});
+    return out;
+}
+
 void HttpTransport::setCAFile(std::string path) {
     std::lock_guard lock(impl_->mutex);
     impl_->caFile = std::move(path);

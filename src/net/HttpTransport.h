@@ -11,6 +11,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 // The process's HTTP engine: libcurl's multi interface on a worker thread of its own (in the
 // HTTP module, opened at the first request), with every handler run on the main run loop. TLS
@@ -42,6 +43,12 @@ public:
     void cancel(TaskId id);
     bool isRunning(TaskId id) const;
     size_t runningCount() const;
+    // The requests running now: each one's id, method and address.
+    struct Running {
+        TaskId id = 0;
+        std::string method, url;
+    };
+    std::vector<Running> running() const;
 
     // A PEM file of certificate authorities to trust instead of the system's. Env
     // TESSEL_CA_FILE gives the initial value.

@@ -61,8 +61,9 @@ TEST(HttpPeer, RecordsRequestsAndAnswersScriptedRepliesInOrder) {
 // Uploads send a file's bytes under the form type: the peer takes such bodies whole, as it
 // takes any other body, and still reads multipart parts.
 // A route given a second standing handler is kept as a double route naming both installers (the
-// later answers); one given through replace(), or a one-shot reply, is no double route. "*"
-// overlaps every method of its path.
+// later answers); one given through replace(), or a one-shot reply, is no double route, but a
+// standing route replace() gives another handler is kept as replaced. "*" overlaps every method
+// of its path.
 TEST(HttpPeer, KeepsEachRouteInstalledTwiceWithBothInstallers) {
     peer::HttpPeer server;
     int port = server.start();
@@ -76,8 +77,10 @@ TEST(HttpPeer, KeepsEachRouteInstalledTwiceWithBothInstallers) {
     server.on("POST", "/b", peer::HttpReply::text("b by post"));  // another method: its own route
     server.on("*", "/c", peer::HttpReply::text("c for any"));
     server.replace("GET", "/b", peer::HttpReply::text("b replaced"));
+    server.replace("GET", "/d", peer::HttpReply::text("d, a route of its own"));
     server.enqueue("GET", "/b", peer::HttpReply::text("once"));
     EXPECT_EQ(server.doubleRoutes(), (std::vector<std::string>{"POST /a: First and Second", "* /c: First and Second"}));
+    EXPECT_EQ(server.replacedRoutes(), (std::vector<std::string>{"GET /b: First replaced by Second"}));
 
     httplib::Client client("127.0.0.1", port);
     auto a = client.Post("/a", "", "text/plain");
@@ -91,6 +94,7 @@ TEST(HttpPeer, KeepsEachRouteInstalledTwiceWithBothInstallers) {
     EXPECT_EQ(b->body, "b replaced");
     server.clearRoutes();
     EXPECT_TRUE(server.doubleRoutes().empty());
+    EXPECT_TRUE(server.replacedRoutes().empty());
 }
 
 TEST(HttpPeer, TakesLargeFormBodiesAndMultipartPartsWhole) {

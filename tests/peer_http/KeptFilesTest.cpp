@@ -29,7 +29,8 @@ std::string read(const peer::KeptFiles& files, const std::string& kind, const st
 }
 
 // What the files take, against their limit, in memory and in the store's file across starts,
-// which keys they know and what each read gives: "+" and "-" an add kept and refused.
+// which keys they know and what each read gives: "+" and "-" an add kept and refused. One call a
+// statement: the operands of one `+` expression run in no set order.
 TEST(KeptFiles, KeepWithinTheirLimitAndReadBackWhatTheFileHolds) {
     struct Case {
         const char* what;
@@ -40,46 +41,64 @@ TEST(KeptFiles, KeepWithinTheirLimitAndReadBackWhatTheFileHolds) {
         {"in memory, both kinds count against one limit",
          [](const std::string&) {
              peer::KeptFiles files({"picture", "voice"}, 10);
-             return added(files, "picture", "1", "123456") + added(files, "voice", "2", "12345") +
-                    added(files, "voice", "2", "1234") + added(files, "voice", "3", "1") + read(files, "voice", "2");
+             std::string out = added(files, "picture", "1", "123456");
+             out += added(files, "voice", "2", "12345");
+             out += added(files, "voice", "2", "1234");
+             out += added(files, "voice", "3", "1");
+             out += read(files, "voice", "2");
+             return out;
          },
          "+ - + - 1234 "},
         {"what the store takes counts as it is added",
          [](const std::string& path) {
              auto files = start(path, 10);
-             return added(*files, "picture", "1", "123456") + added(*files, "voice", "2", "12345") +
-                    added(*files, "voice", "2", "1234") + read(*files, "picture", "1");
+             std::string out = added(*files, "picture", "1", "123456");
+             out += added(*files, "voice", "2", "12345");
+             out += added(*files, "voice", "2", "1234");
+             out += read(*files, "picture", "1");
+             return out;
          },
          "+ - + 123456 "},
         {"the next start counts what the file holds",
          [](const std::string& path) {
              added(*start(path, 10), "picture", "1", "123456");
              auto files = start(path, 10);
-             return added(*files, "voice", "2", "12345") + added(*files, "voice", "2", "1234") + read(*files, "picture", "1");
+             std::string out = added(*files, "voice", "2", "12345");
+             out += added(*files, "voice", "2", "1234");
+             out += read(*files, "picture", "1");
+             return out;
          },
          "- + 123456 "},
         {"a limit lowered below what the file holds takes nothing more",
          [](const std::string& path) {
              added(*start(path, 100), "picture", "1", std::string(20, 'p'));
              auto files = start(path, 10);
-             return added(*files, "voice", "2", "1") + read(*files, "picture", "1").substr(0, 3);
+             std::string out = added(*files, "voice", "2", "1");
+             out += read(*files, "picture", "1").substr(0, 3);
+             return out;
          },
          "- ppp"},
         {"a key already kept keeps its first bytes, also at the next start",
          [](const std::string& path) {
              auto first = start(path, 10);
-             std::string out = added(*first, "picture", "1", "first") + added(*first, "picture", "1", "second");
+             std::string out = added(*first, "picture", "1", "first");
+             out += added(*first, "picture", "1", "second");
              first.reset();
              auto files = start(path, 10);
-             return out + added(*files, "picture", "1", "third") + read(*files, "picture", "1") + read(*files, "voice", "1");
+             out += added(*files, "picture", "1", "third");
+             out += read(*files, "picture", "1");
+             out += read(*files, "voice", "1");
+             return out;
          },
          "+ + + first (none) "},
         {"a key of the wrong shape is passed over and not counted",
          [](const std::string& path) {
              peer::PeerStore::open(path).store->write("picture", "bad", "12345678");
              auto files = start(path, 10);
-             return added(*files, "picture", "1", "123456789") + read(*files, "picture", "bad") +
-                    std::to_string(files->keys("picture").size());
+             std::string out = added(*files, "picture", "1", "123456789");
+             out += read(*files, "picture", "bad");
+             out += std::to_string(files->keys("picture").size());
+             return out;
          },
          "+ (none) 1"},
         {"files held before the store move into it, a key it holds keeping its bytes there",
@@ -92,14 +111,19 @@ TEST(KeptFiles, KeepWithinTheirLimitAndReadBackWhatTheFileHolds) {
                  files.keepIn(peer::PeerStore::open(path).store, [](const std::string&) { return true; });
              }
              auto files = start(path, 10);
-             return read(*files, "picture", "1") + read(*files, "voice", "2") + added(*files, "voice", "3", "12") +
-                    added(*files, "voice", "3", "1");
+             std::string out = read(*files, "picture", "1");
+             out += read(*files, "voice", "2");
+             out += added(*files, "voice", "3", "12");
+             out += added(*files, "voice", "3", "1");
+             return out;
          },
          "kept voice - + "},
         {"a kind not given is refused",
          [](const std::string& path) {
              auto files = start(path, 10);
-             return added(*files, "other", "1", "1") + read(*files, "other", "1");
+             std::string out = added(*files, "other", "1", "1");
+             out += read(*files, "other", "1");
+             return out;
          },
          "- (none) "},
     };

@@ -314,7 +314,9 @@ TEST(PeerStore, KeptPromotionBatchAndPaymentsComeBack) {
          [](const KeptStore& store) { return lookTimes(store, 1765951200000).size() > 1; },
          [](const KeptStore& store) {
              const int64_t dayOn = 1765951200000 + 86400000LL;
-             return lookTimes(store, dayOn) + ", other's " + lookTimes(store, dayOn, kOtherPaidTicket);
+             std::string times = lookTimes(store, dayOn);
+             times += ", other's " + lookTimes(store, dayOn, kOtherPaidTicket);
+             return times;
          },
          "1765950000000 1765945800000 1765861200000 , other's 1766036400000 1766032200000 1765947600000 "},
         // A post deleted from the my-posts list stays deleted; another account's list is whole.

@@ -35,7 +35,8 @@ nlohmann::json innerOf(const httplib::Result& result) {
 
 // A package the page offers, paid for in full by its buyer, adds its downloads to the buyer's
 // quota, once; the pay centre's word for another account, another amount or an order the page
-// never gave delivers nothing. The contact then comes and uses one.
+// never gave delivers nothing. The contact then comes and uses one. Each package delivers its
+// own count.
 TEST(PackageDelivery, APaidPackageAddsItsDownloadsToTheQuotaOnce) {
     peer::HttpPeer server;
     ASSERT_GT(server.start(), 0);
@@ -52,12 +53,17 @@ TEST(PackageDelivery, APaidPackageAddsItsDownloadsToTheQuotaOnce) {
 
     const auto page = client.Get(peer::ResumePackageService::kPagePath, cookie);
     ASSERT_TRUE(page);
-    std::string order, money;
+    std::string order, money, biggerOrder;
     for (const auto& link : peer::ResumePackageService::links(page->body))
-        if (link.find("Qvtessel:buy") != std::string::npos && order.empty()) {
-            order = buyField(link, "orderid");
-            money = buyField(link, "ordermoney");
+        if (link.find("Qvtessel:buy") != std::string::npos) {
+            if (order.empty()) {
+                order = buyField(link, "orderid");
+                money = buyField(link, "ordermoney");
+            } else if (buyField(link, "ordermoney") == "80") {
+                biggerOrder = buyField(link, "orderid");
+            }
         }
+    ASSERT_FALSE(biggerOrder.empty()) << "the 30-resume package, 80 yuan: " << page->body;
     ASSERT_FALSE(order.empty()) << page->body;
     ASSERT_EQ(money, "30") << "the 10-resume package";
 
@@ -94,6 +100,10 @@ TEST(PackageDelivery, APaidPackageAddsItsDownloadsToTheQuotaOnce) {
     EXPECT_EQ(downloaded["resultcode"], 0) << downloaded.dump();
     EXPECT_EQ(downloaded["phoneNumber"], peer::ResumeDownloadService::phoneOf("50014"));
     EXPECT_EQ(downloads.downloadsLeft(kBuyer), 9);
+
+    // The other package delivers its own count.
+    packages.paid(kBuyer, biggerOrder, 8000);
+    EXPECT_EQ(downloads.downloadsLeft(kBuyer), 39);
 }
 
 }  // namespace

@@ -612,7 +612,9 @@ TEST(PeerStore, KeptChatFilesAndFastHiringComeBack) {
              service.keepIn(store);
              auto run = running([&service](peer::HttpPeer&, const peer::HostPeers& hosts) { service.install(hosts); });
              if (!run->client) return std::string("(no peer)");
-             return jobList(*run->client, ticket) + "| " + jobList(*run->client, otherTicket);
+             std::string lists = jobList(*run->client, ticket);
+             lists += "| " + jobList(*run->client, otherTicket);
+             return lists;
          },
          "快招服务员:8 快招收银员:0 厨师:2 | 快招服务员:8 快招收银员:0 "},
         {"interview candidates", "{\"candidates\":[{\"did\":\"5001\"}],\"chances\":1,\"jobChances\":{}}",

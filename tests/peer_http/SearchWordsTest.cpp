@@ -48,8 +48,9 @@ std::vector<std::string> rowsOf(const nlohmann::json& rows) {
     return out;
 }
 
-// A word none of the hot rows holds finds job seekers made for it: its trades, the same rows for
-// the same word (on another service too), paged, with ids of their own; the hot words keep theirs.
+// A word none of the hot rows holds, with Latin letters or digits or without, finds job seekers
+// made for it: its trades, the same rows for the same word (on another service too), paged, with
+// ids of their own; the hot words keep theirs.
 TEST(SearchWords, AnyWordFindsTheSameResumesMadeForIt) {
     peer::HttpPeer first, second;
     ASSERT_GT(first.start(), 0);
@@ -61,7 +62,10 @@ TEST(SearchWords, AnyWordFindsTheSameResumesMadeForIt) {
     struct Case {
         const char* word;
         std::set<std::string> trades;
-    } cases[] = {{"收银员", {"零售", "餐饮"}}, {"厨师", {"餐饮"}}, {"月嫂", {"家政"}}, {"程序员", {"互联网"}}};
+    } cases[] = {{"收银员", {"零售", "餐饮"}}, {"厨师", {"餐饮"}}, {"月嫂", {"家政"}}, {"程序员", {"互联网"}},
+                 // Latin letters and digits are words too.
+                 {"Java开发", {"互联网"}}, {"3D设计师", {"互联网"}},
+                 {"PHP", {"零售", "餐饮", "物流", "地产", "制造", "金融"}}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.word);
         const int found = one.matchCount(c.word, 0, 0, 0);

@@ -18,6 +18,7 @@
 #include "ui/TableView.h"
 #include "ui/TableViewCell.h"
 #include "ui/TextField.h"
+#include "ui/TextView.h"
 #include "ui/ViewController.h"
 #include "ui/WebPageLoader.h"
 #include "ui/WebView.h"
@@ -475,9 +476,15 @@ TEST_F(ScreenLookTest, AListThatStopsShortIsFound) {
         Band band;
         const char* message;  // nullptr: passes
         double contentHeight = 2000;
+        double barBelow = 0;  // how far below the list its bar begins
     };
     const Case cases[] = {
         {"to the foot", Rect(0, 0, 320, 568), false, Band::Empty, nullptr},
+        {"20 points short above its bar", Rect(0, 0, 320, 499), false, Band::Bar, nullptr, 2000, 20},
+        {"60 points short above its bar", Rect(0, 0, 320, 459), false, Band::Bar,
+         "ScrollView (0 0; 320 459) stops at 459, 60 points above the top of View (0 519; 320 49) at 519, with nothing "
+         "shown between",
+         2000, 60},
         {"20 points short", Rect(0, 0, 320, 548), false, Band::Empty, nullptr},
         {"89 points short", Rect(0, 97, 320, 382), false, Band::Empty,
          "ScrollView (0 97; 320 382) stops at 479, 89 points above the bottom of its screen's view at 568, with nothing "
@@ -498,7 +505,7 @@ TEST_F(ScreenLookTest, AListThatStopsShortIsFound) {
         auto fill = [&](ui::View& view) {
             view.addSubview(list);
             if (c.band == Band::Empty) return;
-            auto bar = ui::make<ui::View>(Rect(0, c.list.maxY(), 320, 49));
+            auto bar = ui::make<ui::View>(Rect(0, c.list.maxY() + c.barBelow, 320, 49));
             if (c.band == Band::Bar) bar->setBackgroundColor(ui::Color::white(1));
             auto button = ui::Button::withType(ui::ButtonType::Custom);
             button->setFrame(Rect(15, 5, 290, 39));
@@ -568,6 +575,146 @@ TEST_F(ScreenLookTest, ASectionsFooterOverTheNextRowIsFound) {
         const std::string found = scenario::look::sectionViewOverRows(*window);
         if (c.message) EXPECT_NE(found.find(c.message), std::string::npos) << c.name << ": " << found;
         else EXPECT_EQ(found, "") << c.name << ": " << found;
+    }
+}
+
+// What a list's own header view shows lying over its first rows (the header's title moved down
+// 60 points); a header in its place passes.
+TEST_F(ScreenLookTest, AListsHeaderOverItsFirstRowsIsFound) {
+    struct Rows : ui::TableViewDataSource, ui::TableViewDelegate {
+        int numberOfRowsInSection(ui::TableView&, int) override { return 3; }
+        std::shared_ptr<ui::TableViewCell> cellForRowAtIndexPath(ui::TableView&, ui::IndexPath path) override {
+            auto cell = ui::make<ui::TableViewCell>(ui::TableViewCellStyle::Default, "row");
+            cell->textLabel().setText("行" + std::to_string(path.row));
+            return cell;
+        }
+        std::optional<double> heightForRowAtIndexPath(ui::TableView&, ui::IndexPath) override { return 60; }
+    };
+    struct Case {
+        const char* name;
+        double titleTop;
+        const char* message;  // nullptr: passes
+    };
+    const Case cases[] = {
+        {"in its place", 10, nullptr},
+        {"its title 60 points down", 70,
+         "Label \"为您推荐以下求职者\" (15 70; 290 20) in TableView of the list's header lies 20 points over "
+         "TableViewCell (0 40; 320 60)"},
+    };
+    for (const Case& c : cases) {
+        SetUp();
+        auto rows = std::make_shared<Rows>();
+        auto table = ui::make<ui::TableView>(Rect(0, 0, 320, 568), ui::TableViewStyle::Plain);
+        auto header = ui::make<ui::View>(Rect(0, 0, 320, 40));
+        auto title = ui::make<ui::Label>(Rect(15, c.titleTop, 290, 20));
+        title->setText("为您推荐以下求职者");
+        header->addSubview(title);
+        table->setTableHeaderView(header);
+        table->dataSource = rows;
+        table->setDelegate(rows);
+        window->addSubview(table);
+        table->reloadData();
+        ui::drive::settle();
+        const std::string found = scenario::look::tableHeaderOverRows(*window);
+        if (c.message) {
+            EXPECT_NE(found.find(c.message), std::string::npos) << c.name << ": " << found;
+            EXPECT_NE(scenario::look::firstFault(*window).find("a list's header lies over a row: "), std::string::npos);
+        } else {
+            EXPECT_EQ(found, "") << c.name << ": " << found;
+        }
+    }
+}
+
+// A row's control that shows only a picture and lies wholly outside its row (80 points below
+// it); one within its row or running partly out, or one with a title, passes here.
+TEST_F(ScreenLookTest, ARowsPictureControlWhollyOutsideItsRowIsFound) {
+    struct Case {
+        const char* name;
+        Rect frame;  // in the row at (0 100; 320 60)
+        bool titled;
+        const char* message;  // nullptr: passes
+    };
+    const Case cases[] = {
+        {"in its row", Rect(270, 10, 40, 40), false, nullptr},
+        {"partly out", Rect(270, 40, 40, 40), false, nullptr},
+        {"80 points out", Rect(270, 140, 40, 40), false,
+         "Button (270 240; 40 40) in TableViewCell lies wholly outside its row (0 100; 320 60)"},
+        {"with a title, 80 points out", Rect(270, 140, 40, 40), true, nullptr},
+    };
+    for (const Case& c : cases) {
+        SetUp();
+        auto cell = ui::make<ui::TableViewCell>(ui::TableViewCellStyle::Default, "row");
+        cell->setFrame(Rect(0, 100, 320, 60));
+        auto button = ui::Button::withType(ui::ButtonType::Custom);
+        button->setFrame(c.frame);
+        button->setImage(ui::Image::filled({20, 20}, 2, ui::Color::blue()));
+        if (c.titled) button->setTitle("拨打");
+        cell->addSubview(button);
+        window->addSubview(cell);
+        ui::drive::settle();
+        const std::string found = scenario::look::rowControlOutside(*window);
+        if (c.message) {
+            EXPECT_NE(found.find(c.message), std::string::npos) << c.name << ": " << found;
+            EXPECT_NE(scenario::look::firstFault(*window).find("a row's control lies outside it: "), std::string::npos);
+        } else {
+            EXPECT_EQ(found, "") << c.name << ": " << found;
+        }
+    }
+}
+
+// An input whose middle an opaque view within the view holding it, drawn after it, covers (a
+// password field under an opaque view); a translucent view, one drawn before it, a loading view's
+// box, a text view that cannot be edited or a panel laid over the whole form passes.
+TEST_F(ScreenLookTest, AnInputCoveredByAnOpaqueViewIsFound) {
+    enum class Cover { Opaque, Translucent, Behind, InLoadingView, OverReadOnlyText, PanelOverTheForm };
+    struct Case {
+        const char* name;
+        Cover cover;
+        const char* message;  // nullptr: passes
+    };
+    const Case cases[] = {
+        {"an opaque view over it", Cover::Opaque,
+         "TextField (20 100; 280 40) is covered by View (0 90; 320 60), drawn over it"},
+        {"a translucent view over it", Cover::Translucent, nullptr},
+        {"an opaque view behind it", Cover::Behind, nullptr},
+        {"a loading view over it", Cover::InLoadingView, nullptr},
+        {"over a text that cannot be edited", Cover::OverReadOnlyText, nullptr},
+        {"a panel over the form holding it", Cover::PanelOverTheForm, nullptr},
+    };
+    for (const Case& c : cases) {
+        SetUp();
+        onScreen([&](ui::View& view) {
+            auto cover = ui::make<ui::View>(Rect(0, 90, 320, 60));
+            cover->setBackgroundColor(c.cover == Cover::Translucent ? ui::Color::rgba(1, 1, 1, 0.5) : ui::Color::white(1));
+            if (c.cover == Cover::Behind) view.addSubview(cover);
+            if (c.cover == Cover::OverReadOnlyText) {
+                auto text = ui::make<ui::TextView>(Rect(20, 100, 280, 40));
+                text->setEditable(false);
+                view.addSubview(text);
+            } else if (c.cover == Cover::PanelOverTheForm) {
+                auto form = ui::make<ui::View>(Rect(0, 80, 320, 100));
+                form->addSubview(ui::make<ui::TextField>(Rect(20, 20, 280, 40)));
+                view.addSubview(form);
+            } else {
+                auto field = ui::make<ui::TextField>(Rect(20, 100, 280, 40));
+                field->setSecureTextEntry(true);
+                view.addSubview(field);
+            }
+            if (c.cover == Cover::InLoadingView) {
+                auto loading = ui::make<ui::ProgressHUD>(view.bounds());
+                loading->addSubview(cover);
+                view.addSubview(loading);
+            } else if (c.cover != Cover::Behind) {
+                view.addSubview(cover);
+            }
+        });
+        const std::string found = scenario::look::coveredInput(*window);
+        if (c.message) {
+            EXPECT_NE(found.find(c.message), std::string::npos) << c.name << ": " << found;
+            EXPECT_NE(scenario::look::firstFault(*window).find("an input is covered: "), std::string::npos);
+        } else {
+            EXPECT_EQ(found, "") << c.name << ": " << found;
+        }
     }
 }
 

@@ -40,8 +40,10 @@
 #include <stdlib.h>
 
 #include <httplib.h>
+#include <nlohmann/json.hpp>
 
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <iterator>
 #include <map>
@@ -304,7 +306,8 @@ TEST_F(LocalRunTest, ThePayCentreAnswersVerifiedRequestsWithTheAccountsTicket)
 }
 
 // The routes that read or change an account's data: each answers a ticket the passport issued to
-// the account, and a cookie with no such ticket as it answers no cookie at all. The table is
+// the account, and a cookie with no such ticket as it answers no cookie at all, also when the
+// request names the account in fields of its own ("uid", "userid", ...). The table is
 // every request of the app, sent as it stands or with the parameters below, so a route that
 // reads the ticket shows up on its own; the list of those routes is docs/architecture.md's.
 TEST_F(LocalRunTest, AForgedTicketIsServedNothingOnAnyRoute)
@@ -442,12 +445,20 @@ TEST_F(LocalRunTest, AForgedTicketIsServedNothingOnAnyRoute)
     std::set<std::string> outside;
     for (const auto& service : outsideServices()) outside.insert(service.path);
     // A reply with its numbers left out (times, counts, ids), as status and body.
-    auto sent = [&](const std::string& base, const std::string& method, const std::string& path, const std::string& cookie) {
+    // The account named in the request's own fields, as a route must never read it.
+    const std::string accountFields = "uid=10000001&userid=10000001&userId=10000001&user_id=10000001&UID=10000001";
+    auto sent = [&](const std::string& base, const std::string& method, std::string path, const std::string& cookie,
+                    bool withFields = false) {
+        std::string body;
+        if (withFields && method == "POST")
+            body = accountFields;
+        else if (withFields)
+            path += (path.find('?') == std::string::npos ? "?" : "&") + accountFields;
         auto client = localPeerClient(base);
         httplib::Headers headers;
         if (!cookie.empty())
             headers.emplace("Cookie", cookie);
-        auto reply = method == "POST" ? client->Post(path, headers, "", "application/x-www-form-urlencoded")
+        auto reply = method == "POST" ? client->Post(path, headers, body, "application/x-www-form-urlencoded")
                                       : client->Get(path, headers);
         if (!reply)
             return std::string("no reply");
@@ -475,6 +486,15 @@ TEST_F(LocalRunTest, AForgedTicketIsServedNothingOnAnyRoute)
             const std::string reply = sent(base, request.method, path, cookie);
             if (reply != none)
                 failures.push_back(route + " with " + cookie + ": " + reply.substr(0, 200) + " (no cookie: " + none.substr(0, 200) + ")");
+        }
+        // The picture upload's body is the picture itself, whoever sends it.
+        for (const std::string& cookie : {std::string(), forged.back()}) {
+            if (std::string(request.key) == "picture_upload")
+                break;
+            const std::string reply = sent(base, request.method, path, cookie, true);
+            if (reply != none)
+                failures.push_back(route + " naming the account in its fields" + (cookie.empty() ? "" : " with " + cookie) +
+                                   ": " + reply.substr(0, 200) + " (no cookie: " + none.substr(0, 200) + ")");
         }
         if (sent(base, request.method, path, genuine) != none)
             readingTheTicket.insert(route);
@@ -602,6 +622,57 @@ TEST_F(LocalRunTest, AStoreThatCannotBeWrittenIsToldAndAChangeItCannotKeepFailsI
         registration.registerAccountPasswordVcodeRespBlock("13912345670", "pw-1357", "246810", block);
     });
     EXPECT_FALSE(registered.second) << registered.first;
+}
+
+// A route that changes a record other accounts can reach (a circle post is in everyone's feed)
+// refuses another account's ticket and leaves the record as it was; the owner's own ticket changes
+// it. (The other routes that change a record find it among the ticket's account's own.)
+TEST_F(LocalRunTest, ARouteThatChangesARecordRefusesAnotherAccountsTicket)
+{
+    auto ticketOf = [&](const char* account, const char* password, uint64_t uid) {
+        auto& login = IMLoginProxy::shareInstance();
+        login.resetForTesting();
+        login.userLoginPasswordCategoryRememberFlag(account, password, 4, true);
+        EXPECT_TRUE(waitFor([&] { return login.currentStatus == IMLoginProxy::kStatusLoggedIn; }));
+        return httplib::Headers{{"Cookie", "PPU=\"" + peers_.accounts()->lastTicketOf(uid) + "\""}};
+    };
+    const auto shop = ticketOf("shop", "shop1234", tessel::LocalPeers::kShopUid);
+    const auto demo = ticketOf("demo", "demo1234", 10000001);
+    httplib::Client web("127.0.0.1", tessel::LocalPeers::localPort(settings_.address("web_api")));
+    // The reply's inner record: "resultcode", "result".
+    auto json = [](const httplib::Result& reply) {
+        const auto outer = reply ? nlohmann::json::parse(reply->body, nullptr, false) : nlohmann::json();
+        if (!outer.is_object() || !outer.contains("respData") || !outer["respData"].is_string()) return nlohmann::json();
+        return nlohmann::json::parse(outer["respData"].get<std::string>(), nullptr, false);
+    };
+    // One of demo's own posts.
+    const auto mine = json(web.Get("/tqjob/dynamic/getcirclelist?type=1&mode=1&sortid=0&size=20", demo));
+    ASSERT_TRUE(mine.is_object()) << mine.dump();
+    std::string post;
+    for (const auto& entry : mine.value("result", nlohmann::json::object()).value("data", nlohmann::json::array()))
+        if (entry.value("userid", "") == "10000001" && post.empty()) post = entry.value("stateid", "");
+    ASSERT_FALSE(post.empty()) << mine.dump();
+    auto exists = [&] {
+        const auto details = json(web.Get("/tqjob/dynamic/getstatedetails?stateid=" + post, demo));
+        return details.value("result", nlohmann::json::object()).value("isexist", true);
+    };
+
+    struct Case {
+        const char* route;
+        const std::string path;
+        std::function<bool()> unchanged;
+    } cases[] = {
+        {"deletestates", "/tqjob/dynamic/deletestates?stateid=" + post, exists},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.route);
+        const auto refused = json(web.Get(c.path, shop));
+        EXPECT_NE(refused.value("resultcode", 0), 0) << refused.dump();
+        EXPECT_TRUE(c.unchanged()) << "changed by another account's ticket";
+        const auto done = json(web.Get(c.path, demo));
+        EXPECT_EQ(done.value("resultcode", -1), 0) << done.dump();
+        EXPECT_FALSE(c.unchanged()) << "the owner's own ticket changes it";
+    }
 }
 
 // The messaging peer answers a login on the connection only as the account it proves, to any

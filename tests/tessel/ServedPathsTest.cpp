@@ -12,16 +12,22 @@
 #include "apps/tessel/LocalPeers.h"
 #include "apps/tessel/Settings.h"
 #include "circle/feed/JobCircleContentView.h"
-#include "circle/support/CircleHosts.h"
+#include "circle/screens/JobMyPraiseAndCommentVC.h"
 #include "hub/picturechat/JobSeePictureChatProxy.h"
 #include "shell/state/ServiceAddresses.h"
+#include "net/HttpTransport.h"
+#include "storage/models/JobModels.h"
+#include "ui/Driver.h"
+#include "ui/Window.h"
 
 #include <gtest/gtest.h>
 #include <httplib.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <iterator>
 #include <map>
@@ -124,12 +130,15 @@ const std::set<std::string>& baseDeclarations() {
 }
 
 // The request paths a text of the app's code names, each with where it was found: quoted texts
-// beginning with "/" (a query left out), literals given to a path constant ("k...Path"),
-// format strings beginning "%s/" (from the "/" on; "%s/%s" joins a base and a name and names
-// no path), the names handed to the joining calls (with each base they are joined to), and the
-// names a file sends through a call of its own: a call that is given a path constant ("k...Path")
-// first takes paths, so a literal given to it first is one, and so is the value of a constant
-// ("k...") given to it first or joined to a host ("...Host() + kName"). Comments are left out.
+// and raw strings beginning with "/" (a query left out), literals given to a path constant
+// ("k...Path"), format strings beginning "%s/" or "%s:%d/" (from the "/" on; "%s/%s" joins a base
+// and a name and names no path itself, but the literal or constant it joins as the name is one),
+// names appended to a text (".append("name")"), the names handed to the joining calls (with each
+// base they are joined to), and the names a file sends through a call of its own: a call that is
+// given a path constant ("k...Path") first takes paths, so a literal given to it first is one, and
+// so is the value of a constant (of any name) given to it first or joined to a host
+// ("...Host() + name"), either branch of a choice ("a ? b : c") given first included. Comments
+// are left out.
 // The text is a source file with its header (a class's constants are declared in one and sent
 // in the other). What the scan cannot see (paths built from data at run time) the runner's check
 // of every request sent sees, for what the scenarios run.
@@ -142,13 +151,16 @@ std::vector<Named> pathsNamedIn(const std::string& code, const std::string& file
     std::vector<Named> found;
     const std::string text = withoutComments(code);
     static const std::regex literal(R"re("(/[A-Za-z0-9_./%-]*)(\?[^"\\]*)?")re");
+    static const std::regex raw(R"re(R"\((/[A-Za-z0-9_./%-]*)(\?[^)"]*)?\)")re");
     static const std::regex constant(R"re(\bk[A-Za-z0-9]*Path\w*\s*(?:\[\s*\])?\s*=\s*"([A-Za-z][A-Za-z0-9_./%-]*)(\?[^"\\]*)?")re");
-    static const std::regex format(R"re("%s(/[A-Za-z0-9_./%-]*)(\?[^"\\]*)?")re");
+    static const std::regex format(R"re("%s(?::%d)?(/[A-Za-z0-9_./%-]*)(\?[^"\\]*)?")re");
+    static const std::regex appended(R"re(\.append\(\s*"([A-Za-z][A-Za-z0-9_./%-]*)(\?[^"\\]*)?"\s*\))re");
+    static const std::regex joinedName(R"re("%s/%s(?:\?[^"\\]*)?"\s*,\s*[^,]+,\s*(?:"([A-Za-z][A-Za-z0-9_./%-]*)(?:\?[^"\\]*)?"|([A-Za-z_]\w*))\s*[,)])re");
     // The constants of the file that hold a name without "/", and the calls of the file given one
     // of them named "k...Path" first (a storage path for a header starts with "/").
     static const std::regex pathTaking(R"re(\b([A-Za-z_]\w*)\(\s*(k[A-Za-z0-9]*Path\w*)\s*[,)])re");
-    static const std::regex constantValue(R"re(\b(k[A-Z]\w*)\s*(?:\[\s*\])?\s*=\s*"([A-Za-z][A-Za-z0-9_./%-]*)(\?[^"\\]*)?")re");
-    static const std::regex joinedToHost(R"re(Host\(\)\s*\+\s*(?:"/"\s*\+\s*)?(k[A-Z]\w*))re");
+    static const std::regex constantValue(R"re(\b([A-Za-z_]\w*)\s*(?:\[\s*\])?\s*=\s*"([A-Za-z][A-Za-z0-9_./%-]*)(\?[^"\\]*)?")re");
+    static const std::regex joinedToHost(R"re(Host\(\)\s*\+\s*(?:"/"\s*\+\s*)?([A-Za-z_]\w*))re");
     std::set<std::string> calls;
     std::map<std::string, std::string> constants;
     std::vector<std::pair<std::string, std::string>> given;  // call, constant
@@ -156,9 +168,14 @@ std::vector<Named> pathsNamedIn(const std::string& code, const std::string& file
         const size_t end = std::min(text.find('\n', start), text.size());
         const std::string line = text.substr(start, end - start);
         start = end + 1;
+        // A constant of any name where the line declares one, a "k..." name anywhere.
+        const bool declares = line.find("const") != std::string::npos;
         if (line.find("= \"") != std::string::npos || line.find("=\"") != std::string::npos)
-            for (std::sregex_iterator it(line.begin(), line.end(), constantValue), stop; it != stop; ++it)
-                constants.emplace((*it)[1], (*it)[2]);
+            for (std::sregex_iterator it(line.begin(), line.end(), constantValue), stop; it != stop; ++it) {
+                const std::string named = (*it)[1];
+                if (declares || (named.size() > 1 && named[0] == 'k' && std::isupper(static_cast<unsigned char>(named[1]))))
+                    constants.emplace(named, (*it)[2]);
+            }
         if (line.find("Path") != std::string::npos)
             for (std::sregex_iterator it(line.begin(), line.end(), pathTaking), stop; it != stop; ++it)
                 given.emplace_back((*it)[1], (*it)[2]);
@@ -166,10 +183,15 @@ std::vector<Named> pathsNamedIn(const std::string& code, const std::string& file
     for (const auto& [call, constant] : given)
         if (constants.count(constant)) calls.insert(call);
     std::vector<std::regex> sends;
+    // A name given first: a literal or a constant, or a choice of two of them.
+    const std::string name = R"re((?:"([A-Za-z][A-Za-z0-9_./%-]*)(?:\?[^"\\]*)?"|([A-Za-z_]\w*)))re";
     for (const auto& call : calls)
-        sends.emplace_back("\\b" + call + R"re(\(\s*(?:"([A-Za-z][A-Za-z0-9_./%-]*)(?:\?[^"\\]*)?"|(k[A-Z]\w*))\s*[,)])re");
+        sends.emplace_back("\\b" + call + R"re(\(\s*(?:[^,()?"]*\?\s*)?)re" + name + R"re(\s*(?::\s*)re" + name +
+                           R"re(\s*)?[,)])re");
     // Line by line, each pattern only where its mark is: the regular expressions are slow.
-    const std::pair<const char*, const std::regex*> shapes[] = {{"\"/", &literal}, {"Path", &constant}, {"\"%s/", &format}};
+    const std::pair<const char*, const std::regex*> shapes[] = {{"\"/", &literal},   {"R\"(/", &raw},
+                                                                {"Path", &constant},  {"\"%s", &format},
+                                                                {".append(", &appended}};
     for (size_t start = 0; start < text.size();) {
         const size_t end = std::min(text.find('\n', start), text.size());
         const std::string line = text.substr(start, end - start);
@@ -191,14 +213,20 @@ std::vector<Named> pathsNamedIn(const std::string& code, const std::string& file
         for (size_t i = 0; i < sends.size(); ++i) {
             const std::string& call = *std::next(calls.begin(), long(i));
             if (line.find(call + "(") == std::string::npos) continue;
-            for (std::sregex_iterator it(line.begin(), line.end(), sends[i]), stop; it != stop; ++it) {
-                if ((*it)[1].matched) found.push_back({(*it)[1], file + " via " + call});
-                else addConstant((*it)[2], call);
-            }
+            for (std::sregex_iterator it(line.begin(), line.end(), sends[i]), stop; it != stop; ++it)
+                for (int branch : {1, 3}) {
+                    if ((*it)[branch].matched) found.push_back({(*it)[branch], file + " via " + call});
+                    else if ((*it)[branch + 1].matched) addConstant((*it)[branch + 1], call);
+                }
         }
         if (line.find("Host()") != std::string::npos)
             for (std::sregex_iterator it(line.begin(), line.end(), joinedToHost), stop; it != stop; ++it)
                 addConstant((*it)[1], "a host");
+        if (line.find("\"%s/%s") != std::string::npos)
+            for (std::sregex_iterator it(line.begin(), line.end(), joinedName), stop; it != stop; ++it) {
+                if ((*it)[1].matched) found.push_back({(*it)[1], file + " via a base"});
+                else addConstant((*it)[2], "a base");
+            }
         for (const auto& join : joins()) {
             if (line.find(join.call) == std::string::npos) continue;
             const std::regex call("\\b" + std::string(join.call) + R"re(\(\s*"([A-Za-z0-9_./-]+)"\s*(,\s*(true|false))?)re");
@@ -310,6 +338,37 @@ TEST(ServedPaths, TheScanReadsEveryShapeOfPath) {
         // Comments name no request.
         {"// the base \"/doduzor/forwarding/\" and \"/comm/nowhere\"\nget(host); /* \"/comm/neither\" */", {}},
         {"const char* kHint = \"// not a comment\"; get(host + \"/comm/gettime\");", {"/comm/gettime"}},
+        // A host and port before the path.
+        {R"(stringWithFormat("%s:%d/videoupload", host.c_str(), port);)", {"/videoupload"}},
+        {R"(stringWithFormat("%s:%d/%s", host.c_str(), port, name.c_str());)", {}},
+        // A name appended to an address.
+        {R"(std::string url = base; url.append("getlist");)", {"getlist"}},
+        // A raw string.
+        {"get(host + R\"(/comm/rawpath?x=1)\");", {"/comm/rawpath"}},
+        // A constant, or a literal, joined to a base as the name.
+        {R"(static constexpr const char* kListName = "getlist";
+            url = stringWithFormat("%s/%s", base.c_str(), kListName);)",
+         {"getlist"}},
+        {R"(url = stringWithFormat("%s/%s", base.c_str(), "getlist");)", {"getlist"}},
+        // A constant not named "k...", sent or joined to a host.
+        {R"(static constexpr const char* kEntryPath = "quickrecruitenter";
+            static const char* listName = "getlist";
+            entryUrl = send(kEntryPath, params, block);
+            listUrl = send(listName, params, block);)",
+         {"getlist", "quickrecruitenter"}},
+        {R"(const std::string listName = "getlist";
+            url = ServiceHosts::shared().webApiHost() + "/" + listName;)",
+         {"/", "getlist"}},
+        // Either branch of a choice given first.
+        {R"(static constexpr const char* kEntryPath = "quickrecruitenter";
+            entryUrl = send(kEntryPath, params, block);
+            listUrl = send(guest ? "getlistnologin" : "getlist", params, block);)",
+         {"getlist", "getlistnologin", "quickrecruitenter"}},
+        {R"(static constexpr const char* kEntryPath = "quickrecruitenter";
+            static constexpr const char* kGuestList = "getlistnologin";
+            entryUrl = send(kEntryPath, params, block);
+            listUrl = send(guest ? kGuestList : "getlist", params, block);)",
+         {"getlist", "getlistnologin", "quickrecruitenter"}},
     };
     for (const auto& c : cases) {
         std::vector<std::string> paths;
@@ -522,8 +581,9 @@ TEST(ServedPaths, APathAskedOfAnotherHostGoesUnserved) {
     peers.stop();
 }
 
-// The prefixes the peers still answer take only their one shape; any other path under them is
-// recorded as not served.
+// The prefixes the peers still answer take only their one shape, and of it only the names the
+// peers made (no leading zeros, no page an account lacks, no photo of a person no list has); any
+// other path under them is recorded as not served.
 TEST(ServedPaths, APrefixServesOnlyItsShape) {
     freshTestHome("served-paths", "shapes");
     tessel::LocalPeers peers;
@@ -562,6 +622,9 @@ TEST(ServedPaths, APrefixServesOnlyItsShape) {
         {"business_web", "GET", "/cube/m/pm/anything", false},
         {"recruit_publish", "GET", "/picturechat/photo/20000101.png", true},
         {"recruit_publish", "GET", "/picturechat/photo/30001.png", false},
+        // Of the photos' range, but no list's person; a list's person under a name no list gives.
+        {"recruit_publish", "GET", "/picturechat/photo/20000999.png", false},
+        {"recruit_publish", "GET", "/picturechat/photo/020000101.png", false},
         {"recruit_publish", "GET", "/picturechat/photo/abc.png", false},
         {"recruit_publish", "GET", "/picturechat/photo/30001", false},
         {"map", "GET", "/api/map/zbForTess/116.404000/39.915000/", true},
@@ -570,11 +633,18 @@ TEST(ServedPaths, APrefixServesOnlyItsShape) {
         {"share_info", "GET", "/waitload/10000001/1002", true},
         {"share_info", "GET", "/waitload/x/1002", false},
         {"share_info", "GET", "/waitload/12345678/1002", false},
+        // A made account has its one page.
+        {"share_info", "GET", "/waitload/10000001/1003", false},
+        {"share_info", "GET", "/waitload/10000001/1002/1", false},
+        {"share_info", "GET", "/waitload/010000001/1002", false},
         // A resume's page is one a list handed out (the guests' picture chat list, below).
         {"resume_site", "GET", "/resume/5101.html", true},
         {"resume_site", "GET", "/resume/1.html", false},
         {"resume_site", "GET", "/resume/5101.htm", false},
         {"resume_site", "GET", "/resume/x.html", false},
+        // The page a list handed out, under no other name.
+        {"resume_site", "GET", "/resume/05101.html", false},
+        {"resume_site", "GET", "/resume/0000005101.html", false},
     };
     httplib::Client web("127.0.0.1", tessel::LocalPeers::localPort(peers.settings().address("web_api")));
     ASSERT_TRUE(web.Get(peer::PictureChatService::kGuestListPath));
@@ -594,9 +664,10 @@ TEST(ServedPaths, APrefixServesOnlyItsShape) {
 }
 
 // A path the table lists under more than one key is asked of each by calls of their own. With
-// every key on a peer of its own, each call's address lies under the key listed for it (the check
-// of the requests sent, which takes the path under either key, cannot tell); every such path of
-// the table has its calls here, so a new one says which call asks which key.
+// every key on a peer of its own, each call's address, as the view that makes it asks for it,
+// lies under the key listed for it (the check of the requests sent, which takes the path under
+// either key, cannot tell); every such path of the table has its calls here, so a new one says
+// which call asks which key.
 TEST(ServedPaths, APathUnderTwoKeysIsAskedOfEachKeyByItsOwnCall) {
     freshTestHome("served-paths", "two-keys");
     tessel::LocalPeers peers;
@@ -613,19 +684,54 @@ TEST(ServedPaths, APathUnderTwoKeysIsAskedOfEachKeyByItsOwnCall) {
         const size_t at = body.find("\"imageUrl\":\"");
         return at == std::string::npos ? std::string("(no photo)") : body.substr(at + 12, body.find('"', at + 12) - at - 12);
     };
+    // The address of the picture the view of the app that `look` shows asks for (the request it
+    // starts whose address holds `name`), as the screen showing the view makes it.
+    auto window = ui::drive::resetForTesting();
+    const auto asked = [](const std::string& name, const std::function<void()>& look) {
+        std::set<HttpTransport::TaskId> before;
+        for (const auto& request : HttpTransport::shared().running()) before.insert(request.id);
+        look();
+        for (const auto& request : HttpTransport::shared().running())
+            if (!before.count(request.id) && request.url.find(name) != std::string::npos) return request.url;
+        return "(" + name + " not asked for)";
+    };
+    // A feed post's pictures, shown and opened whole.
+    const auto feedPicture = [&](const std::string& image, bool opened) {
+        auto post = std::make_shared<JobCircleModel>();
+        post->images = {image};
+        auto content = std::make_shared<JobCircleContentView>();
+        content->setFrame(ui::Rect(0, 0, 320, 400));
+        window->addSubview(content);
+        content->setModel(post);
+        // As the feed's row shows its post's pictures.
+        content->configImageContentViewWithModel(*post);
+        if (!opened) return asked(image, [&] { content->setImageUrlWithCount(post->images.size()); });
+        // Opened whole from the picture's address the view gives its photo browser.
+        return JobCircleContentView::fullAddress(image);
+    };
+    // A praise of a post with a picture, in the list of my praises and comments.
+    const auto praisedPicture = [&](const std::string& image) {
+        auto entry = std::make_shared<jobCirclePraiseOrCommentModel>();
+        entry->name = "张伟";
+        entry->type = "1";
+        entry->image = image;
+        auto cell = std::make_shared<JobCircleMyPraAndComCell>();
+        cell->setFrame(ui::Rect(0, 0, 320, 75));
+        window->addSubview(cell);
+        cell->setModel(entry);
+        return asked(image, [&] { cell->layoutIfNeeded(); });
+    };
     const struct {
         const char* key;
         const char* named;
         const char* call;
         std::string address;  // as the call builds it
     } calls[] = {
-        {"circle_thumb", "//userauth/pp/%s", "a feed picture's thumbnail",
-         JobCircleContentView::thumbnailAddress("/userauth/pp/a.jpg")},
-        {"circle_full", "//userauth/pp/%s", "a feed picture opened whole", JobCircleContentView::fullAddress("/userauth/pp/a.jpg")},
-        {"circle_full", "/circle/big/%s", "a feed thumbnail opened whole",
-         JobCircleContentView::fullAddress("circle/tiny/1_2.png")},
+        {"circle_thumb", "//userauth/pp/%s", "a feed picture's thumbnail", feedPicture("/userauth/pp/two-keys-a.jpg", false)},
+        {"circle_full", "//userauth/pp/%s", "a feed picture opened whole", feedPicture("/userauth/pp/two-keys-b.jpg", true)},
+        {"circle_full", "/circle/big/%s", "a feed thumbnail opened whole", feedPicture("circle/tiny/7_2.png", true)},
         {"circle_picture", "/circle/big/%s", "a post's picture in my praises and comments",
-         CircleHosts::join(CircleHosts::pictureBase(), "circle/big/1_2.png")},
+         praisedPicture("circle/big/8_2.png")},
         // The lists name their photos on the host that served them (the guest's as the peer
         // serves it): a user's list comes from the publish host, a guest's from the web API.
         {"recruit_publish", "/picturechat/photo/%s", "the user's picture chat list",
@@ -639,6 +745,7 @@ TEST(ServedPaths, APathUnderTwoKeysIsAskedOfEachKeyByItsOwnCall) {
         EXPECT_FALSE(AppRequests::unlisted(addresses, "GET", c.address));
     }
     ServiceAddresses::shared().replace(saved);
+    ui::drive::resetForTesting();
     peers.stop();
 
     // Every method and path the table lists under more than one key, with each of its keys.

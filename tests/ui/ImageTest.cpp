@@ -61,8 +61,10 @@ TEST_F(ImageTest, ScreensFindTheirPicturesByEitherName) {
 }
 
 // A named PNG is sized by its header and decoded at the first use of its pixels: it draws and
-// reads as the same file decoded at once, the images made from it share its pixels, and a file
-// damaged past its header keeps the header's size, transparent, and says so in the log.
+// reads as the same file decoded at once, and the images made from it share its pixels; a file
+// cut after its header is no picture: a placeholder, said in the log and missed as a picture
+// the resources lack; one whose data is damaged within whole chunks keeps the header's size,
+// transparent, and says so in the log when decoded.
 TEST_F(ImageTest, NamedPngsAreDecodedWhenTheirPixelsAreFirstUsed) {
     namespace fs = std::filesystem;
     const fs::path folder = fs::temp_directory_path() / ("tessel-image-test-" + std::to_string(::getpid()));
@@ -77,7 +79,13 @@ TEST_F(ImageTest, NamedPngsAreDecodedWhenTheirPixelsAreFirstUsed) {
     cairo_fill(ctx.context());
     const std::vector<uint8_t> png = ctx.image()->pngData();
     write("lazy@2x.png", png);
-    std::vector<uint8_t> damaged(png.begin(), png.begin() + 40);
+    std::vector<uint8_t> cut(png.begin(), png.begin() + 40);
+    write("cut@2x.png", cut);
+    // The first data chunk's bytes garbled, its length and the end chunk kept.
+    std::vector<uint8_t> damaged = png;
+    const size_t idat = std::search(damaged.begin(), damaged.end(), std::begin("IDAT"), std::end("IDAT") - 1) - damaged.begin();
+    ASSERT_LT(idat + 8, damaged.size());
+    for (size_t i = idat + 4; i < idat + 8; ++i) damaged[i] = 0x55;
     write("damaged@2x.png", damaged);
     fd::Bundle::main().setResourcesPath(folder.string());
     Image::clearCache();
@@ -103,6 +111,15 @@ TEST_F(ImageTest, NamedPngsAreDecodedWhenTheirPixelsAreFirstUsed) {
     std::vector<std::string> log;
     fd::Log::setEnabled(true);
     fd::Log::setSink([&](const std::string& l) { log.push_back(l); });
+    const size_t missedBefore = Image::missedNames().size();
+    auto cutShort = Image::named("cut");
+    ASSERT_TRUE(cutShort);
+    EXPECT_TRUE(cutShort->isPlaceholder());
+    ASSERT_EQ(Image::missedNames().size(), missedBefore + 1);
+    EXPECT_EQ(Image::missedNames().back(), "cut");
+    ASSERT_FALSE(log.empty());
+    EXPECT_NE(log[0].find("cut@2x.png is cut short"), std::string::npos) << log[0];
+    log.clear();
     auto broken = Image::named("damaged");
     ASSERT_TRUE(broken);
     EXPECT_FALSE(broken->isPlaceholder());
