@@ -76,7 +76,7 @@ void BM_HeightsOf1000VariedPosts(benchmark::State& state) {
     }
     times.report(state, "");
 }
-BENCHMARK(BM_HeightsOf1000VariedPosts)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_HeightsOf1000VariedPosts)->Unit(benchmark::kMillisecond)->Apply(bench::twiceInSmoke);
 
 // The feed screen with 2,000 posts, scrolled to its end as when the footer asks for more.
 struct FeedScreen {

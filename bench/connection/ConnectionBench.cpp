@@ -60,7 +60,10 @@ void BM_Framing(benchmark::State& state) {
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * stream.size()));
     state.counters["packets/s"] = benchmark::Counter(static_cast<double>(packets), benchmark::Counter::kIsRate);
 }
-BENCHMARK(BM_Framing)->Apply([](benchmark::internal::Benchmark* b) { bench::sizes(b, {1460, 64 * 1024}); });
+BENCHMARK(BM_Framing)->Apply([](benchmark::internal::Benchmark* b) {
+    bench::sizes(b, {1460, 64 * 1024});
+    bench::twiceInSmoke(b);
+});
 
 // A fresh home with user `uid` logged in.
 std::filesystem::path freshHome(const std::string& name, int64_t uid) {

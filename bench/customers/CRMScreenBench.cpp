@@ -142,7 +142,7 @@ static void BM_SearchKeystrokeWith5000Contacts(benchmark::State& state) {
     }
     times.report(state, "");
 }
-BENCHMARK(BM_SearchKeystrokeWith5000Contacts)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_SearchKeystrokeWith5000Contacts)->Unit(benchmark::kMillisecond)->UseRealTime()->Apply(bench::twiceInSmoke);
 
 static void BM_CardsSegmentWith5000Cards(benchmark::State& state) {
     fd::RunLoop::main();

@@ -131,7 +131,7 @@ void BM_SearchKeystrokeOver5000Templates(benchmark::State& state) {
     benchmark::DoNotOptimize(shown);
     times.report(state, "");
 }
-BENCHMARK(BM_SearchKeystrokeOver5000Templates)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SearchKeystrokeOver5000Templates)->Unit(benchmark::kMillisecond)->Apply(bench::twiceInSmoke);
 
 }  // namespace
 

@@ -144,7 +144,7 @@ void BM_HundredMoreLoadsTo3000Rows(benchmark::State& state) {
     cpuTimes.report(state, "page_cpu");
     whole.report(state, wall);
 }
-BENCHMARK(BM_HundredMoreLoadsTo3000Rows)->Unit(benchmark::kMillisecond)->UseManualTime();
+BENCHMARK(BM_HundredMoreLoadsTo3000Rows)->Unit(benchmark::kMillisecond)->UseManualTime()->Apply(bench::twiceInSmoke);
 
 // Scrolling a screen at a time through 3,000 rows: every row number has its own reuse
 // identifier; the table keeps only the cells in view and a few queued (target: not one per row).

@@ -16,7 +16,6 @@
 #include "ui/ProgressHUD.h"
 #include "ui/NavigationController.h"
 #include "ui/NavigationItem.h"
-#include "ui/ProgressHUD.h"
 #include "ui/ScrollView.h"
 #include "ui/Switch.h"
 #include "ui/TabBar.h"

@@ -127,9 +127,7 @@ TEST_F(DetailBarsTest, ThePhoneBarTextsWhenItCanAndChatsOnlyWithAChatId) {
         } else {
             ASSERT_TRUE(composer);
             composer->finishWithResult(ui::MessageComposeResult::Sent);
-            // Dismissed, animated.
-            ui::drive::advance(0.5);
-            EXPECT_FALSE(screen->presentedViewController());
+            EXPECT_FALSE(screen->presentedViewController());  // without animation
         }
         phone->removeFromSuperview();
     }

@@ -638,7 +638,7 @@ TEST_F(LocalRunTest, ARouteThatChangesARecordRefusesAnotherAccountsTicket)
     };
     const auto shop = ticketOf("shop", "shop1234", tessel::LocalPeers::kShopUid);
     const auto demo = ticketOf("demo", "demo1234", 10000001);
-    httplib::Client web("127.0.0.1", tessel::LocalPeers::localPort(settings_.address("web_api")));
+    auto web = localPeerClient(settings_.address("web_api"));
     // The reply's inner record: "resultcode", "result".
     auto json = [](const httplib::Result& reply) {
         const auto outer = reply ? nlohmann::json::parse(reply->body, nullptr, false) : nlohmann::json();
@@ -646,14 +646,14 @@ TEST_F(LocalRunTest, ARouteThatChangesARecordRefusesAnotherAccountsTicket)
         return nlohmann::json::parse(outer["respData"].get<std::string>(), nullptr, false);
     };
     // One of demo's own posts.
-    const auto mine = json(web.Get("/tqjob/dynamic/getcirclelist?type=1&mode=1&sortid=0&size=20", demo));
+    const auto mine = json(web->Get("/tqjob/dynamic/getcirclelist?type=1&mode=1&sortid=0&size=20", demo));
     ASSERT_TRUE(mine.is_object()) << mine.dump();
     std::string post;
     for (const auto& entry : mine.value("result", nlohmann::json::object()).value("data", nlohmann::json::array()))
         if (entry.value("userid", "") == "10000001" && post.empty()) post = entry.value("stateid", "");
     ASSERT_FALSE(post.empty()) << mine.dump();
     auto exists = [&] {
-        const auto details = json(web.Get("/tqjob/dynamic/getstatedetails?stateid=" + post, demo));
+        const auto details = json(web->Get("/tqjob/dynamic/getstatedetails?stateid=" + post, demo));
         return details.value("result", nlohmann::json::object()).value("isexist", true);
     };
 
@@ -666,10 +666,10 @@ TEST_F(LocalRunTest, ARouteThatChangesARecordRefusesAnotherAccountsTicket)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.route);
-        const auto refused = json(web.Get(c.path, shop));
+        const auto refused = json(web->Get(c.path, shop));
         EXPECT_NE(refused.value("resultcode", 0), 0) << refused.dump();
         EXPECT_TRUE(c.unchanged()) << "changed by another account's ticket";
-        const auto done = json(web.Get(c.path, demo));
+        const auto done = json(web->Get(c.path, demo));
         EXPECT_EQ(done.value("resultcode", -1), 0) << done.dump();
         EXPECT_FALSE(c.unchanged()) << "the owner's own ticket changes it";
     }

@@ -103,7 +103,7 @@ void JobPhoneNumberControlView::smsButtonHander() {
 
 void JobPhoneNumberControlView::messageComposeViewControllerDidFinishWithResult(ui::MessageComposeViewController& controller,
                                                                                 ui::MessageComposeResult) {
-    if (auto* presenter = controller.presentingViewController()) presenter->dismissViewController(true);
+    if (auto* presenter = controller.presentingViewController()) presenter->dismissViewController(false);
 }
 
 void JobPhoneNumberControlView::chatButtonHander() {
