@@ -65,7 +65,7 @@ TEST(SearchWords, AnyWordFindsTheSameResumesMadeForIt) {
     } cases[] = {{"收银员", {"零售", "餐饮"}}, {"厨师", {"餐饮"}}, {"月嫂", {"家政"}}, {"程序员", {"互联网"}},
                  // Latin letters and digits are words too.
                  {"Java开发", {"互联网"}}, {"3D设计师", {"互联网"}},
-                 {"PHP", {"零售", "餐饮", "物流", "地产", "制造", "金融"}}};
+                 {"PHP", {"互联网"}}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.word);
         const int found = one.matchCount(c.word, 0, 0, 0);
