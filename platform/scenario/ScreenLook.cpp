@@ -525,6 +525,36 @@ std::string rowLabelOutside(ui::Window& window) {
     return "";
 }
 
+namespace {
+
+// What `part` (a list's header or footer view) shows, it or a view it holds wherever it reaches
+// (a view running past its frame included, unless the frame clips it), lying over one of `rows`:
+// the fault's words, `what` naming the part; empty when nothing does.
+std::string shownOverRows(const ui::View& part, const std::vector<ui::TableViewCell*>& rows, Fault fault,
+                          const std::string& what) {
+    std::string found;
+    std::function<void(const ui::View&)> walk = [&](const ui::View& shown) {
+        if (!found.empty() || !ui::drive::isVisible(shown)) return;
+        if (showsSomething(shown)) {
+            const ui::Rect at = ui::drive::visibleRect(shown);
+            for (ui::TableViewCell* row : rows) {
+                const ui::Rect over = at.intersection(ui::drive::visibleRect(*row));
+                if (over.width() <= kSlack || over.height() <= kSlack || excepted(fault, shown, over.height()))
+                    continue;
+                char points[32];
+                std::snprintf(points, sizeof points, " lies %g points over ", over.height());
+                found = where(shown, shown.displayedText()) + " of " + what + points + where(*row);
+                return;
+            }
+        }
+        for (const auto& sub : shown.subviews()) walk(*sub);
+    };
+    walk(part);
+    return found;
+}
+
+}  // namespace
+
 std::string sectionViewOverRows(ui::Window& window) {
     for (ui::View* v : drawingOrder(window)) {
         auto* table = dynamic_cast<ui::TableView*>(v);
@@ -534,29 +564,9 @@ std::string sectionViewOverRows(ui::Window& window) {
             for (ui::View* part : {table->headerViewForSection(section), table->footerViewForSection(section)}) {
                 if (!part) continue;
                 const char* kind = part == table->headerViewForSection(section) ? "header" : "footer";
-                // What the header or footer shows, wherever it reaches (a view running past its
-                // frame included, unless the frame clips it).
-                std::string found;
-                std::function<void(const ui::View&)> walk = [&](const ui::View& shown) {
-                    if (!found.empty() || !ui::drive::isVisible(shown)) return;
-                    if (showsSomething(shown)) {
-                        const ui::Rect at = ui::drive::visibleRect(shown);
-                        for (ui::TableViewCell* row : rows) {
-                            const ui::Rect over = at.intersection(ui::drive::visibleRect(*row));
-                            if (over.width() <= kSlack || over.height() <= kSlack ||
-                                excepted(Fault::SectionViewOverRows, shown, over.height()))
-                                continue;
-                            char detail[96];
-                            std::snprintf(detail, sizeof detail, " of section %d's %s lies %g points over ",
-                                          section, kind, over.height());
-                            found = where(shown, shown.displayedText()) + detail + where(*row);
-                            return;
-                        }
-                    }
-                    for (const auto& sub : shown.subviews()) walk(*sub);
-                };
-                walk(*part);
-                if (!found.empty()) return found;
+                const std::string what = "section " + std::to_string(section) + "'s " + kind;
+                if (auto found = shownOverRows(*part, rows, Fault::SectionViewOverRows, what); !found.empty())
+                    return found;
             }
         }
     }
@@ -732,29 +742,11 @@ std::string rowTapHeld(ui::Window& window) {
 std::string tableHeaderOverRows(ui::Window& window) {
     for (ui::View* v : drawingOrder(window)) {
         auto* table = dynamic_cast<ui::TableView*>(v);
-        if (!table || !ui::drive::isVisible(*table) || !table->tableHeaderView()) continue;
-        const std::vector<ui::TableViewCell*> rows = table->visibleCells();
-        // What the header shows, wherever it reaches (unless its frame clips it).
-        std::string found;
-        std::function<void(const ui::View&)> walk = [&](const ui::View& shown) {
-            if (!found.empty() || !ui::drive::isVisible(shown)) return;
-            if (showsSomething(shown)) {
-                const ui::Rect at = ui::drive::visibleRect(shown);
-                for (ui::TableViewCell* row : rows) {
-                    const ui::Rect over = at.intersection(ui::drive::visibleRect(*row));
-                    if (over.width() <= kSlack || over.height() <= kSlack ||
-                        excepted(Fault::TableHeaderOverRows, shown, over.height()))
-                        continue;
-                    char detail[64];
-                    std::snprintf(detail, sizeof detail, " of the list's header lies %g points over ", over.height());
-                    found = where(shown, shown.displayedText()) + detail + where(*row);
-                    return;
-                }
-            }
-            for (const auto& sub : shown.subviews()) walk(*sub);
-        };
-        walk(*table->tableHeaderView());
-        if (!found.empty()) return found;
+        if (!table || !shows(*table) || !table->tableHeaderView()) continue;
+        if (auto found = shownOverRows(*table->tableHeaderView(), table->visibleCells(), Fault::TableHeaderOverRows,
+                                       "the list's header");
+            !found.empty())
+            return found;
     }
     return "";
 }
