@@ -143,7 +143,8 @@ TEST(MessagingPeerTest, PartPacketsCountAgainstTheSharedBodyBudget) {
     ASSERT_TRUE(third.connected());
     ASSERT_TRUE(third.send(request("mark", "after", 1, std::string(100 * 1024, 'c'))));
     EXPECT_TRUE(peer.waitUntil([&] { return !peer.packetsOf("mark", "after").empty(); }));
-    EXPECT_EQ(budget->held(), 0u);
+    // The packet is recorded before its room is given back.
+    EXPECT_TRUE(peer.waitUntil([&] { return budget->held() == 0; }));
 }
 
 TEST(MessagingPeerTest, RunningOutOfDescriptorsDoesNotMakeThePeerSpin) {
