@@ -68,6 +68,11 @@ void ScreenSession::start(const Options& options, std::ostream& out, std::ostrea
     runner_ = std::make_unique<scenario::ScenarioRunner>(out);
     runner_->setWindowShowsApp(display_ != nullptr);
     runner_->setRequestsInFlight([] { return HttpTransport::shared().runningCount() > 0; });
+    runner_->setRequestsStarted([] {
+        std::vector<scenario::look::StartedRequest> out;
+        for (const auto& r : HttpTransport::shared().lastStarted()) out.push_back({r.method, r.url, r.sent, r.startedAt});
+        return out;
+    });
     runner_->setStopWaiting(stopWaiting_);
     if (options.script == "-") input_ = std::make_unique<scenario::LineSource>(STDIN_FILENO);
     loop.post([this, &loop] {

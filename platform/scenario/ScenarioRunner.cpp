@@ -297,6 +297,7 @@ bool ScenarioRunner::screenLooksRight(std::string& detail) {
     ui::Window* w = ui::drive::keyWindow();
     if (!w) return true;
     std::string fault = look::firstFault(*w, requestsInFlight_ && requestsInFlight_());
+    if (fault.empty()) fault = loadingViewOverALoop(*w);
     // A loading view is given a while to go once no request could end it; a stop ends the wait.
     if (fault.empty())
         if (auto stuck = look::stuckLoadingView(*w, [this] { return cancelled_ || (requestsInFlight_ && requestsInFlight_()); });
@@ -306,6 +307,12 @@ bool ScenarioRunner::screenLooksRight(std::string& detail) {
     if (!detail.empty()) detail += "; ";
     detail += fault;
     return false;
+}
+
+std::string ScenarioRunner::loadingViewOverALoop(ui::Window& w) {
+    if (!requestsStarted_) return "";
+    auto loop = look::loadingViewOverALoop(w, requestsStarted_(), fd::clock().now());
+    return loop.empty() ? "" : "a loading view never ends: " + loop;
 }
 
 bool ScenarioRunner::everyPictureLookedUpIsThere(std::string& detail) {
@@ -440,8 +447,21 @@ bool ScenarioRunner::waitFor(const Step& step, bool gone, std::string& detail) {
         bool shows = w && query::shows(*w, step.target);
         return shows != gone;
     };
-    bool held = timepassing::waitUntil([&] { return cancelled_ || holds(); }, step.seconds);
+    // A loading view over a loop of requests ends the wait: nothing would change meanwhile.
+    std::string loop;
+    bool held = timepassing::waitUntil(
+        [&] {
+            if (cancelled_ || holds()) return true;
+            ui::Window* w = ui::drive::keyWindow();
+            if (w) loop = loadingViewOverALoop(*w);
+            return !loop.empty();
+        },
+        step.seconds);
     if (cancelled_) return false;
+    if (!loop.empty()) {
+        detail = loop;
+        return false;
+    }
     if (held) return true;
     // How long it really waited: the time-out factor may have lengthened the step's ceiling.
     const double waited = timepassing::ceiling(step.seconds);

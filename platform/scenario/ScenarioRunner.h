@@ -2,6 +2,7 @@
 
 #include "foundation/Value.h"
 #include "scenario/Step.h"
+#include "scenario/StuckLoadingView.h"
 #include "ui/Geometry.h"
 
 #include <functional>
@@ -53,6 +54,11 @@ public:
     // Whether a request of the app is in flight (the look leaves a web view that was never asked
     // for a page alone meanwhile); none is, without it.
     void setRequestsInFlight(std::function<bool()> inFlight) { requestsInFlight_ = std::move(inFlight); }
+    // The app's last requests started, oldest first (a loading view over a loop of them fails the
+    // step); none, without it.
+    void setRequestsStarted(std::function<std::vector<look::StartedRequest>()> started) {
+        requestsStarted_ = std::move(started);
+    }
     // A window shows the app: its first frame, not a step, lets the waiting work run.
     void setWindowShowsApp(bool yes) { windowShowsApp_ = yes; }
 
@@ -78,6 +84,8 @@ private:
     bool everyLineThatFitsShows(std::string& detail);
     // False (and which) when the screen shows a fault of its look (scenario::look).
     bool screenLooksRight(std::string& detail);
+    // "a loading view never ends: …" when one shows over a loop of the app's requests; else empty.
+    std::string loadingViewOverALoop(ui::Window& w);
     // False (and which) when the app looked up a picture the resources lack since the run began.
     bool everyPictureLookedUpIsThere(std::string& detail);
     ui::Window* window(std::string& error);
@@ -112,6 +120,7 @@ private:
     std::optional<size_t> lookedAt_;  // the screen's signature at the last look
     std::set<std::string> screensLookedAt_;
     std::function<bool()> requestsInFlight_;
+    std::function<std::vector<look::StartedRequest>()> requestsStarted_;
     std::function<bool()> stopWaiting_;
     size_t picturesMissedBefore_ = 0;  // ui::Image::missedNames() when the run began
 };

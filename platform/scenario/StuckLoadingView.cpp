@@ -7,8 +7,12 @@
 #include "ui/Window.h"
 
 #include <cstdio>
+#include <algorithm>
 #include <functional>
+#include <map>
 #include <memory>
+#include <string>
+#include <tuple>
 #include <vector>
 
 namespace scenario::look {
@@ -57,6 +61,13 @@ bool stillShows(const std::weak_ptr<ui::ProgressHUD>& held) {
     return hud && hud->isShowing() && !hud->hidesByItself() && ui::drive::isVisible(*hud);
 }
 
+// " (on the view of Screen)" for the screen whose view holds the loading view; empty when none does.
+std::string screenOf(const ui::View& loading) {
+    for (const ui::View* v = &loading; v; v = v->superview())
+        if (const ui::ViewController* screen = v->owningViewController()) return " (on the view of " + screen->typeName() + ")";
+    return "";
+}
+
 }  // namespace stuck
 
 std::string stuckLoadingView(ui::Window& window, const std::function<bool()>& requestsInFlight) {
@@ -77,13 +88,29 @@ std::string stuckLoadingView(ui::Window& window, const std::function<bool()>& re
         char detail[160];
         std::snprintf(detail, sizeof detail, "\" shows on after %g s with no request of the app in flight, at (%g %g; %g %g)",
                       seconds, box.x(), box.y(), box.width(), box.height());
-        std::string where;
-        for (const ui::View* v = hud.get(); v; v = v->superview())
-            if (const ui::ViewController* screen = v->owningViewController()) {
-                where = " (on the view of " + screen->typeName() + ")";
-                break;
-            }
-        return "the loading view \"" + hud->labelText() + detail + where + "; nothing is left that could hide it";
+        return "the loading view \"" + hud->labelText() + detail + stuck::screenOf(*hud) +
+               "; nothing is left that could hide it";
+    }
+    return "";
+}
+
+std::string loadingViewOverALoop(ui::Window& window, const std::vector<StartedRequest>& started, double now) {
+    std::map<std::tuple<std::string, std::string, size_t>, size_t> starts;
+    for (const StartedRequest& r : started)
+        if (r.at >= now - kStuckLoadingSeconds) ++starts[{r.method, r.url, r.sent}];
+    const auto most = std::max_element(starts.begin(), starts.end(),
+                                       [](const auto& a, const auto& b) { return a.second < b.second; });
+    if (most == starts.end() || most->second < kStartsOfALoop) return "";
+    const auto shown = stuck::loadingViews(window);
+    for (const auto& held : shown) {
+        auto hud = held.lock();
+        if (!hud) continue;
+        char times[96];
+        std::snprintf(times, sizeof times, " shows while the app asked %zu times in %g s for ", most->second,
+                      kStuckLoadingSeconds);
+        return "the loading view \"" + hud->labelText() + "\"" + times + std::get<0>(most->first) + " " +
+               std::get<1>(most->first) +
+               stuck::screenOf(*hud) + "; each reply only asks again";
     }
     return "";
 }

@@ -1,5 +1,6 @@
 #include "net/HttpTransport.h"
 
+#include "foundation/Clock.h"
 #include "foundation/MainQueue.h"
 #include "foundation/Reachability.h"
 #include "foundation/RunLoop.h"
@@ -14,6 +15,8 @@
 #include <atomic>
 #include <cctype>
 #include <cstdlib>
+#include <deque>
+#include <functional>
 #include <mutex>
 #include <strings.h>
 #include <thread>
@@ -27,6 +30,8 @@ namespace {
 struct MainTask {
     HttpTransport::Handlers handlers;
     std::string method, url;
+    double startedAt = 0;
+    size_t sent = 0;
     std::shared_ptr<fd::Timer> timer;
     int64_t uploadSoFar = 0;
     int64_t downloadSoFar = 0;
@@ -76,6 +81,7 @@ struct HttpTransport::Impl final : HttpEngineListener {
     // Main-side registry (any thread may add; only the main loop finishes).
     mutable std::mutex mutex;
     std::unordered_map<TaskId, std::shared_ptr<MainTask>> running;
+    std::deque<HttpTransport::Running> started;  // the last kStartsKept
     std::atomic<TaskId> nextId{1};
     std::string caFile;
     std::unordered_map<std::string, std::string> originAuthorities;  // origin -> CA file
@@ -277,10 +283,17 @@ HttpTransport::TaskId HttpTransport::start(const URLRequest& request, Handlers h
     main->handlers = std::move(handlers);
     main->method = request.httpMethod.empty() ? "GET" : request.httpMethod;
     main->url = request.url;
+    main->startedAt = fd::clock().now();
+    main->sent = std::hash<std::string>{}(request.httpBody);
+    for (const MultipartPart& part : request.multipartParts)
+        for (const std::string* field : {&part.name, &part.data, &part.fileName})
+            main->sent = main->sent * 31 + std::hash<std::string>{}(*field);
     std::shared_ptr<const HostGate> gate;
     {
         std::lock_guard lock(impl_->mutex);
         impl_->running[id] = main;
+        impl_->started.push_back({id, main->method, main->url, main->startedAt, main->sent});
+        if (impl_->started.size() > kStartsKept) impl_->started.pop_front();
         gate = impl_->gate;
     }
     Impl* impl = impl_.get();
@@ -346,8 +359,13 @@ std::vector<HttpTransport::Running> HttpTransport::running() const {
     std::lock_guard lock(impl_->mutex);
     std::vector<Running> out;
     out.reserve(impl_->running.size());
-    for (const auto& [id, task] : impl_->running) out.push_back({id, task->method, task->url});
+    for (const auto& [id, task] : impl_->running) out.push_back({id, task->method, task->url, task->startedAt, task->sent});
     return out;
+}
+
+std::vector<HttpTransport::Running> HttpTransport::lastStarted() const {
+    std::lock_guard lock(impl_->mutex);
+    return {impl_->started.begin(), impl_->started.end()};
 }
 
 void HttpTransport::setCAFile(std::string path) {

@@ -43,12 +43,18 @@ public:
     void cancel(TaskId id);
     bool isRunning(TaskId id) const;
     size_t runningCount() const;
-    // The requests running now: each one's id, method and address.
+    // The requests running now: each one's id, method, address, start (fd::clock()) and a hash
+    // of what it sends (its body, or each part of a form).
     struct Running {
         TaskId id = 0;
         std::string method, url;
+        double startedAt = 0;
+        size_t sent = 0;
     };
     std::vector<Running> running() const;
+    // The last kStartsKept requests started, running or ended, oldest first.
+    static constexpr size_t kStartsKept = 256;
+    std::vector<Running> lastStarted() const;
 
     // A PEM file of certificate authorities to trust instead of the system's. Env
     // TESSEL_CA_FILE gives the initial value.

@@ -766,6 +766,47 @@ TEST_F(ScreenLookTest, ALoadingViewThatNeverEndsIsFound) {
     }
 }
 
+// A loading view that shows while one request is asked for again and again is found, whatever is
+// in flight; a few asks, asks long enough ago, a page at a time, something else sent each time, or
+// no loading view are not.
+TEST_F(ScreenLookTest, ALoadingViewOverALoopOfRequestsIsFound) {
+    const std::string list = "http://127.0.0.1:8080/job/list?page=1";
+    struct Case {
+        const char* name;
+        size_t asks;          // of `list`, half a second apart, the last at the look
+        double before;        // seconds before the look the last ask came
+        bool otherAddresses;  // each ask names another page
+        bool otherBodies;     // each ask sends something else
+        bool loadingShows;
+        const char* message;  // nullptr: passes
+    };
+    const Case cases[] = {
+        {"asked five times", 5, 0, false, false, true,
+         "the loading view \"加载中...\" shows while the app asked 5 times in 3 s for GET " },
+        {"asked four times", 4, 0, false, false, true, nullptr},
+        {"asked eight times, long ago", 8, 10, false, false, true, nullptr},
+        {"a page at a time", 8, 0, true, false, true, nullptr},
+        {"something else sent each time", 8, 0, false, true, true, nullptr},
+        {"no loading view", 8, 0, false, false, false, nullptr},
+    };
+    for (const Case& c : cases) {
+        SetUp();
+        auto loading = ui::make<ui::ProgressHUD>(window->bounds());
+        loading->setLabelText("加载中...");
+        window->addSubview(loading);
+        if (c.loadingShows) loading->show(false);
+        ui::drive::settle();
+        const double now = 1000;
+        std::vector<scenario::look::StartedRequest> started;
+        for (size_t i = 0; i < c.asks; ++i)
+            started.push_back({"GET", c.otherAddresses ? list + std::to_string(i) : list, c.otherBodies ? i : 0,
+                               now - c.before - 0.5 * double(c.asks - 1 - i)});
+        const std::string found = scenario::look::loadingViewOverALoop(*window, started, now);
+        if (c.message) EXPECT_NE(found.find(c.message), std::string::npos) << c.name << ": " << found;
+        else EXPECT_EQ(found, "") << c.name << ": " << found;
+    }
+}
+
 // The message tab may cover the hub's first-load loading view alone, not another one.
 TEST_F(ScreenLookTest, TheMessageTabMayCoverTheHubsFirstLoadingViewAlone) {
     struct Messages : ui::ViewController {
