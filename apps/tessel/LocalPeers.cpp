@@ -935,9 +935,10 @@ void LocalPeers::connectPaymentKits() const
 void LocalPeers::connectPaymentKits(const peer::PayCentreService& centre)
 {
     auto paid = centre.channelNotices();
-    fd::WeChatKit::shared().setPaidNotice([paid](const fd::WeChatPayRequest& request) { paid(request.prepayId); });
+    // A payment the pay centre no longer takes (its balance part no longer covered) is not made.
+    fd::WeChatKit::shared().setPaidNotice([paid](const fd::WeChatPayRequest& request) { return paid(request.prepayId); });
     fd::AlipayKit::shared().setPaidNotice([paid](const std::string& orderString) {
-        paid(fd::AlipayKit::orderValue(orderString, "out_trade_no"));
+        return paid(fd::AlipayKit::orderValue(orderString, "out_trade_no"));
     });
 }
 

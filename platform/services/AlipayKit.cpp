@@ -65,18 +65,16 @@ void AlipayKit::payOrder(const std::string& orderString, const std::string& sche
 
 void AlipayKit::setPayApp(std::function<void(const Payment&)> app) { payApp_ = std::move(app); }
 
-void AlipayKit::setPaidNotice(std::function<void(const std::string&)> notice) { paidNotice_ = std::move(notice); }
+void AlipayKit::setPaidNotice(std::function<bool(const std::string&)> notice) { paidNotice_ = std::move(notice); }
 
-void AlipayKit::tellPaid(int resultStatus) {
+int AlipayKit::tellPaid(int resultStatus) {
     const std::string answered = std::move(unanswered_);
     unanswered_.clear();
-    if (resultStatus == 9000 && !answered.empty() && paidNotice_) paidNotice_(answered);
+    if (resultStatus == 9000 && !answered.empty() && paidNotice_ && !paidNotice_(answered)) return kOrderFailed;
+    return resultStatus;
 }
 
-std::string AlipayKit::answer(int resultStatus) {
-    tellPaid(resultStatus);
-    return returnURL(resultStatus);
-}
+std::string AlipayKit::answer(int resultStatus) { return returnURL(tellPaid(resultStatus)); }
 
 std::string AlipayKit::orderValue(const std::string& orderString, const std::string& key) {
     const std::string opening = key + "=\"";
@@ -112,8 +110,8 @@ bool AlipayKit::completeInPlace(int resultStatus, const std::string& memo) {
     if (!pending_) return false;
     Completion completion = std::move(pending_);
     pending_ = nullptr;
-    tellPaid(resultStatus);
-    completion({{"resultStatus", std::to_string(resultStatus)}, {"memo", memo}, {"result", ""}});
+    const int status = tellPaid(resultStatus);
+    completion({{"resultStatus", std::to_string(status)}, {"memo", memo}, {"result", ""}});
     return true;
 }
 

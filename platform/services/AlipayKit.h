@@ -19,6 +19,8 @@ class AlipayKit {
 public:
     using Result = std::map<std::string, std::string>;
     using Completion = std::function<void(const Result&)>;
+    // "resultStatus" of a payment that failed.
+    static constexpr int kOrderFailed = 4000;
 
     struct Payment {
         std::string orderString;
@@ -33,10 +35,12 @@ public:
     void payOrder(const std::string& orderString, const std::string& scheme, Completion completion);
     // The Alipay app: shown each payment.
     void setPayApp(std::function<void(const Payment&)> app);
-    // Alipay's server telling the merchant's server that a payment (its order string) was paid.
-    void setPaidNotice(std::function<void(const std::string& orderString)> notice);
+    // Alipay's server telling the merchant's server that a payment (its order string) was paid;
+    // false when the merchant's server refuses it (it no longer takes that payment).
+    void setPaidNotice(std::function<bool(const std::string& orderString)> notice);
     // The person answers the last payment in the Alipay app: 9000 pays it, and the merchant's
-    // server is told, once. The address the Alipay app returns with (returnURL).
+    // server is told, once; a payment it refuses is not made and the status becomes 4000 (the
+    // order's payment failed). The address the Alipay app returns with (returnURL).
     std::string answer(int resultStatus);
     // The value of `key` in an order string (`key="value"` pairs joined by "&"); "" when absent.
     static std::string orderValue(const std::string& orderString, const std::string& key);
@@ -54,7 +58,7 @@ public:
     std::vector<std::string> handedURLs;
     bool hasPendingPayment() const { return static_cast<bool>(pending_); }
     // The pending payment completes in place with this status (and memo), 9000 telling the
-    // merchant's server as an answer does; false when none waits.
+    // merchant's server as an answer does (4000 when it refuses); false when none waits.
     bool completeInPlace(int resultStatus, const std::string& memo = "");
     // The address the Alipay app returns with after the last payment.
     std::string returnURL(int resultStatus) const;
@@ -62,12 +66,12 @@ public:
 
 private:
     AlipayKit() = default;
-    // The merchant's server is told of a payment once.
-    void tellPaid(int resultStatus);
+    // The merchant's server is told of a payment once; the status the payment ends with.
+    int tellPaid(int resultStatus);
     Completion pending_;
     std::string unanswered_;  // the order string of the payment not answered yet
     std::function<void(const Payment&)> payApp_;
-    std::function<void(const std::string&)> paidNotice_;
+    std::function<bool(const std::string&)> paidNotice_;
 };
 
 }  // namespace fd

@@ -69,12 +69,12 @@ bool WeChatKit::sendPayReq(const WeChatPayRequest& request) {
 
 void WeChatKit::setPayApp(std::function<void(const WeChatPayRequest&)> app) { payApp_ = std::move(app); }
 
-void WeChatKit::setPaidNotice(std::function<void(const WeChatPayRequest&)> notice) { paidNotice_ = std::move(notice); }
+void WeChatKit::setPaidNotice(std::function<bool(const WeChatPayRequest&)> notice) { paidNotice_ = std::move(notice); }
 
 std::string WeChatKit::answerPay(int errCode) {
     auto answered = std::move(waitingPayment_);
     waitingPayment_.reset();
-    if (answered && errCode == 0 && paidNotice_) paidNotice_(*answered);
+    if (answered && errCode == 0 && paidNotice_ && !paidNotice_(*answered)) errCode = -1;
     return payReturnURL(errCode);
 }
 

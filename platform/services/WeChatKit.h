@@ -69,10 +69,12 @@ public:
     bool sendPayReq(const WeChatPayRequest& request);
     // The WeChat app: shown each payment sent. Without one a payment is only recorded.
     void setPayApp(std::function<void(const WeChatPayRequest&)> app);
-    // WeChat's server telling the merchant's server that a payment was paid.
-    void setPaidNotice(std::function<void(const WeChatPayRequest&)> notice);
+    // WeChat's server telling the merchant's server that a payment was paid; false when the
+    // merchant's server refuses it (it no longer takes that payment).
+    void setPaidNotice(std::function<bool(const WeChatPayRequest&)> notice);
     // The person answers the waiting payment in WeChat: error code 0 pays it, and the merchant's
-    // server is told, once; any other code leaves it unpaid. No payment waits after an answer.
+    // server is told, once; any other code leaves it unpaid. A payment the merchant's server
+    // refuses is not made: the answer becomes -1. No payment waits after an answer.
     // The address WeChat returns to the app with (payReturnURL).
     std::string answerPay(int errCode);
     // The payment waiting for the person's answer.
@@ -105,7 +107,8 @@ private:
     std::string appId_, description_;
     std::vector<int> waiting_;
     std::optional<WeChatPayRequest> waitingPayment_;
-    std::function<void(const WeChatPayRequest&)> payApp_, paidNotice_;
+    std::function<void(const WeChatPayRequest&)> payApp_;
+    std::function<bool(const WeChatPayRequest&)> paidNotice_;
 };
 
 }  // namespace fd

@@ -83,6 +83,26 @@ TEST_F(PaymentScreenTest, WeChatPaysWhatTheBalanceLeaves) {
     EXPECT_FALSE(host_->gone[0].userClosed);
 }
 
+// The balance spent while WeChat waits: the pay centre no longer takes the payment, so WeChat's
+// "paid" comes back failed, the person is told so and nothing is paid.
+TEST_F(PaymentScreenTest, APaymentWhoseBalancePartWasSpentMeanwhileFails) {
+    centre_->setBalance("10");
+    auto screen = open(paymentOrder("25.00"));
+    ASSERT_TRUE(tapLabel("微信支付"));
+    ASSERT_TRUE(ui::drive::tap(*screen->payButton));
+    ASSERT_TRUE(waitForRequests(2));
+    ASSERT_EQ(last().path, payqv::PayQvCentre::kCreatePay);
+    centre_->setBalance("0");
+    const std::string back = fd::WeChatKit::shared().answerPay(0);
+    EXPECT_EQ(back, std::string(kWeChatId) + "://pay/?ret=-1");
+    EXPECT_TRUE(payqv::PayQv::payQvDefaultService().payQvhandleOpenURL(back));
+    settle();
+    EXPECT_EQ(alertMessage(), "支付失败");
+    EXPECT_TRUE(host_->callbacks.empty());
+    EXPECT_TRUE(centre_->recordsTo(payqv::PayQvCentre::kGetOrder).empty());
+    EXPECT_FALSE(centre_->channelPaid(centre_->issuedPayIds().back()));
+}
+
 TEST_F(PaymentScreenTest, AReplyWithoutAnAccountIsAskedAgainOnPay) {
     peer::PayCentreService::Script bare;
     bare.resCode = "0";

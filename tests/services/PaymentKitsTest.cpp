@@ -104,9 +104,15 @@ TEST_F(PaymentKitsTest, APersonsAnswerTellsTheMerchantOfAPaymentMadeOnce) {
     weChat.registerApp("wx1234567890abcdef", "payQvSDK");
     std::vector<std::string> shown, told;
     weChat.setPayApp([&shown](const fd::WeChatPayRequest& r) { shown.push_back(r.prepayId); });
-    weChat.setPaidNotice([&told](const fd::WeChatPayRequest& r) { told.push_back(r.prepayId); });
+    weChat.setPaidNotice([&told](const fd::WeChatPayRequest& r) {
+        told.push_back(r.prepayId);
+        return true;
+    });
     alipay.setPayApp([&shown](const fd::AlipayKit::Payment& p) { shown.push_back(p.orderString); });
-    alipay.setPaidNotice([&told](const std::string& order) { told.push_back(fd::AlipayKit::orderValue(order, "out_trade_no")); });
+    alipay.setPaidNotice([&told](const std::string& order) {
+        told.push_back(fd::AlipayKit::orderValue(order, "out_trade_no"));
+        return true;
+    });
 
     fd::WeChatPayRequest request{"wx1234567890abcdef", "1900000109", "wxA", "n", 1, "Sign=WXPay", "S"};
     ASSERT_TRUE(weChat.sendPayReq(request));
@@ -138,6 +144,33 @@ TEST_F(PaymentKitsTest, APersonsAnswerTellsTheMerchantOfAPaymentMadeOnce) {
     EXPECT_EQ(fd::AlipayKit::orderValue(first, "total_fee"), "8.50");
     EXPECT_EQ(fd::AlipayKit::orderValue(first, "sign_type"), "");
     EXPECT_EQ(fd::AlipayKit::orderValue("&out_trade_no=\"P7\"", "out_trade_no"), "P7");
+}
+
+// A payment the merchant's server refuses when told is not made: the person's "paid" comes back
+// as a failure, in place too.
+TEST_F(PaymentKitsTest, APaymentTheMerchantRefusesComesBackFailed) {
+    auto& weChat = fd::WeChatKit::shared();
+    auto& alipay = fd::AlipayKit::shared();
+    weChat.registerApp("wx1234567890abcdef", "payQvSDK");
+    weChat.setPaidNotice([](const fd::WeChatPayRequest& r) { return r.prepayId != "wxRefused"; });
+    alipay.setPaidNotice([](const std::string& order) { return fd::AlipayKit::orderValue(order, "out_trade_no") != "R9"; });
+
+    fd::WeChatPayRequest request{"wx1234567890abcdef", "1900000109", "wxRefused", "n", 1, "Sign=WXPay", "S"};
+    ASSERT_TRUE(weChat.sendPayReq(request));
+    EXPECT_EQ(weChat.answerPay(0), "wx1234567890abcdef://pay/?ret=-1");
+    request.prepayId = "wxTaken";
+    ASSERT_TRUE(weChat.sendPayReq(request));
+    EXPECT_EQ(weChat.answerPay(0), "wx1234567890abcdef://pay/?ret=0");
+
+    alipay.payOrder("out_trade_no=\"R9\"", "TessJobPayQvSDK", nullptr);
+    EXPECT_EQ(alipay.answer(9000), "TessJobPayQvSDK://safepay/?resultStatus=4000");
+    std::string status;
+    alipay.payOrder("out_trade_no=\"R9\"", "TessJobPayQvSDK",
+                    [&status](const fd::AlipayKit::Result& r) { status = r.at("resultStatus"); });
+    EXPECT_TRUE(alipay.completeInPlace(9000));
+    EXPECT_EQ(status, "4000");
+    alipay.payOrder("out_trade_no=\"R10\"", "TessJobPayQvSDK", nullptr);
+    EXPECT_EQ(alipay.answer(9000), "TessJobPayQvSDK://safepay/?resultStatus=9000");
 }
 
 TEST_F(PaymentKitsTest, AlipayCompletesInPlaceOrThroughItsReturn) {
