@@ -535,17 +535,19 @@ bool LocalPeers::serve(const Settings& configured, const std::string& home, std:
     openStore(home);
     loadAccounts();
     registration_->setOnRegistered([this](const peer::RegistrationService::Registered& account) {
-        const uint64_t uid = nextUid_++;
-        if (store_) {
-            // Kept with a digest of the password, never the password.
-            store_->write(kAccountsKind, std::to_string(uid),
-                          nlohmann::json{{"account", account.phone},
-                                         {"name", account.phone},
-                                         {"key", peer::AccountService::passwordKeyOf(account.password)}}
-                              .dump());
-        }
+        const uint64_t uid = nextUid_;
+        // Kept with a digest of the password, never the password; an account the store cannot
+        // keep is not made.
+        if (store_ && !store_->write(kAccountsKind, std::to_string(uid),
+                                     nlohmann::json{{"account", account.phone},
+                                                    {"name", account.phone},
+                                                    {"key", peer::AccountService::passwordKeyOf(account.password)}}
+                                         .dump()))
+            return false;
+        ++nextUid_;
         accounts_->addAccount({account.phone, account.password, uid, account.phone});
         if (messaging_) messaging_->addLoginUser(uid, account.phone);
+        return true;
     });
 
     // The downloads check the key with the word the app is set to send.

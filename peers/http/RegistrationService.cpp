@@ -43,7 +43,7 @@ struct RegistrationService::State {
     std::deque<Received> received;  // the newest requests taken
     std::vector<Registered> registered;
     size_t maxRegistered = kMaxRegistered;
-    std::function<void(const Registered&)> onRegistered;
+    std::function<bool(const Registered&)> onRegistered;
 };
 
 RegistrationService::RegistrationService() : state_(std::make_shared<State>()) {}
@@ -113,12 +113,15 @@ void RegistrationService::install(HttpPeer& peer) {
             if (r.phone == phone) return refused(3, "该手机号已注册");
         if (s.registered.size() >= s.maxRegistered) return refused(99, "请稍后再试");
         s.registered.push_back({phone, *password});
-        if (s.onRegistered) s.onRegistered(s.registered.back());
+        if (s.onRegistered && !s.onRegistered(s.registered.back())) {
+            s.registered.pop_back();
+            return refused(99, "请稍后再试");
+        }
         return taken(registrationAnswer(0, ""));
     }));
 }
 
-void RegistrationService::setOnRegistered(std::function<void(const Registered&)> handler) {
+void RegistrationService::setOnRegistered(std::function<bool(const Registered&)> handler) {
     std::lock_guard lock(state_->mutex);
     state_->onRegistered = std::move(handler);
 }

@@ -57,8 +57,9 @@ public:
     // A phone registered before this start: it registers no second time.
     void addRegistered(std::string phone);
     void setMaxRegistered(size_t most);
-    // Told of each new account, on the peer's thread (a phone registers once).
-    void setOnRegistered(std::function<void(const Registered&)> handler);
+    // Told of each new account, on the peer's thread (a phone registers once). False when it
+    // could not keep the account: the registration is undone and refused (99 "请稍后再试").
+    void setOnRegistered(std::function<bool(const Registered&)> handler);
 
     // The newest requests taken (kNewestRequestsKept), oldest first.
     std::vector<Received> received() const;

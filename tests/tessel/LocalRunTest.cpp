@@ -622,6 +622,17 @@ TEST_F(LocalRunTest, AStoreThatCannotBeWrittenIsToldAndAChangeItCannotKeepFailsI
         registration.registerAccountPasswordVcodeRespBlock("13912345670", "pw-1357", "246810", block);
     });
     EXPECT_FALSE(registered.second) << registered.first;
+    // Nothing of it stays: the phone is not taken, and it logs in as nobody.
+    auto again = await([&](auto block) {
+        registration.registerAccountPasswordVcodeRespBlock("13912345670", "pw-1357", "246810", block);
+    });
+    EXPECT_FALSE(again.second);
+    EXPECT_NE(again.first, "该手机号已注册");
+    auto& login = IMLoginProxy::shareInstance();
+    login.resetForTesting();
+    login.userLoginPasswordCategoryRememberFlag("13912345670", "pw-1357", 4, true);
+    ASSERT_TRUE(waitFor([&] { return login.currentStatus != IMLoginProxy::kStatusLoggingIn; }));
+    EXPECT_NE(login.currentStatus, IMLoginProxy::kStatusLoggedIn);
 }
 
 // A route that changes a record other accounts can reach (a circle post is in everyone's feed)
