@@ -557,6 +557,10 @@ TEST_F(LocalRunTest, TextThatIsNotUtf8IsRefusedOnEveryRouteAndTheAccountIsServed
         expectRefused(post ? client->Post(path + "?" + bad, cookie, "", form) : client->Get(path + "?" + bad, cookie), inQuery);
         if (post && !uploads.count(path))
             expectRefused(client->Post(path, cookie, bad, form), "the form's \"content\" is not UTF-8 text");
+        httplib::Headers badHost = cookie;
+        badHost.emplace("Host", "127.0.0.1\xff\xfe");
+        expectRefused(post ? client->Post(path, badHost, "", form) : client->Get(path, badHost),
+                      "a header's value is not UTF-8 text");
     }
     EXPECT_GT(asked, 200u);
     std::string list;
