@@ -70,7 +70,7 @@ void ScreenSession::start(const Options& options, std::ostream& out, std::ostrea
     runner_->setRequestsInFlight([] { return HttpTransport::shared().runningCount() > 0; });
     runner_->setRequestsStarted([] {
         std::vector<scenario::look::StartedRequest> out;
-        for (const auto& r : HttpTransport::shared().lastStarted()) out.push_back({r.method, r.url, r.sent, r.startedAt});
+        for (const auto& r : HttpTransport::shared().lastStarted()) out.push_back({r.method, r.url, r.sent, r.startedAt, r.endedAt});
         return out;
     });
     runner_->setStopWaiting(stopWaiting_);

@@ -581,7 +581,10 @@ std::function<bool(const std::string&)> PayCentreService::channelNotices() const
         if (!s) return false;
         std::lock_guard lock(s->mutex);
         const auto payId = s->payIdOf(reference);
-        if (!payId || !s->markPaid(*payId)) return false;
+        if (!payId) return false;
+        // Told again of a payment it took: still taken, delivered once.
+        if (s->payments.at(*payId).paid) return true;
+        if (!s->markPaid(*payId)) return false;
         s->keepPayment(*payId);
         return true;
     };

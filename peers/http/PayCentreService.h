@@ -94,8 +94,9 @@ public:
     void script(const std::string& path, Script script);
     void clearScripts();
     // A channel's word that it was paid: `reference` is what the pay centre handed the channel,
-    // WeChat's "prepayid" or Alipay's "out_trade_no". False when no payment by a channel has it,
-    // when it was paid before, or when the balance no longer covers its part (it stays unpaid).
+    // WeChat's "prepayid" or Alipay's "out_trade_no": true when the payment is taken (again, when
+    // it was paid before: it is delivered once). False when no payment by a channel has it, or
+    // when the balance no longer covers its part (it stays unpaid).
     bool channelPaid(const std::string& reference);
     // channelPaid for a channel that may outlive the service: it answers false once it is gone.
     std::function<bool(const std::string& reference)> channelNotices() const;

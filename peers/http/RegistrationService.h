@@ -58,7 +58,8 @@ public:
     void addRegistered(std::string phone);
     void setMaxRegistered(size_t most);
     // Told of each new account, on the peer's thread (a phone registers once). False when it
-    // could not keep the account: the registration is undone and refused (99 "请稍后再试").
+    // could not keep the account: the registration is undone and refused (99 "请稍后再试", or the
+    // peer's own failure when a store refused the write).
     void setOnRegistered(std::function<bool(const Registered&)> handler);
 
     // The newest requests taken (kNewestRequestsKept), oldest first.

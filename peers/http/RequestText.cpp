@@ -26,8 +26,10 @@ std::string unreadablePair(const Pairs& pairs, const char* where) {
 
 std::string unreadableText(const HttpExchange& request, bool bodyIsBytes) {
     // Handlers read headers too (the host an address is made with, the cookie's ticket).
-    for (const auto& [name, value] : request.headers)
-        if (!fd::isValidUtf8(name) || !fd::isValidUtf8(value)) return "a header's value is not UTF-8 text";
+    for (const auto& [name, value] : request.headers) {
+        if (!fd::isValidUtf8(name)) return "a header's name is not UTF-8 text";
+        if (!fd::isValidUtf8(value)) return "a header's value is not UTF-8 text";
+    }
     if (auto why = unreadablePair(request.queryPairs(), "query"); !why.empty()) return why;
     for (const auto& part : request.parts) {
         if (!fd::isValidUtf8(part.name)) return "a form field's name is not UTF-8 text";

@@ -95,18 +95,30 @@ std::string stuckLoadingView(ui::Window& window, const std::function<bool()>& re
 }
 
 std::string loadingViewOverALoop(ui::Window& window, const std::vector<StartedRequest>& started, double now) {
-    std::map<std::tuple<std::string, std::string, size_t>, size_t> starts;
-    for (const StartedRequest& r : started)
-        if (r.at >= now - kStuckLoadingSeconds) ++starts[{r.method, r.url, r.sent}];
-    const auto most = std::max_element(starts.begin(), starts.end(),
-                                       [](const auto& a, const auto& b) { return a.second < b.second; });
-    if (most == starts.end() || most->second < kStartsOfALoop) return "";
+    // Each request's starts in turn: how many came one after another, and when the last ended.
+    struct Chain {
+        size_t starts = 0;
+        double lastEnded = 0;
+        bool lastRunning = false;
+    };
+    std::map<std::tuple<std::string, std::string, size_t>, Chain> chains;
+    for (const StartedRequest& r : started) {
+        if (r.at < now - kStuckLoadingSeconds) continue;
+        Chain& chain = chains[{r.method, r.url, r.sent}];
+        const bool afterTheLast = chain.starts == 0 || (!chain.lastRunning && chain.lastEnded <= r.at);
+        chain.starts = afterTheLast ? chain.starts + 1 : 1;
+        chain.lastRunning = r.ended == 0;
+        chain.lastEnded = r.ended;
+    }
+    const auto most = std::max_element(chains.begin(), chains.end(),
+                                       [](const auto& a, const auto& b) { return a.second.starts < b.second.starts; });
+    if (most == chains.end() || most->second.starts < kStartsOfALoop) return "";
     const auto shown = stuck::loadingViews(window);
     for (const auto& held : shown) {
         auto hud = held.lock();
         if (!hud) continue;
         char times[96];
-        std::snprintf(times, sizeof times, " shows while the app asked %zu times in %g s for ", most->second,
+        std::snprintf(times, sizeof times, " shows while the app asked %zu times in %g s for ", most->second.starts,
                       kStuckLoadingSeconds);
         return "the loading view \"" + hud->labelText() + "\"" + times + std::get<0>(most->first) + " " +
                std::get<1>(most->first) +

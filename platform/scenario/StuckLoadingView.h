@@ -22,22 +22,25 @@ constexpr double kStuckLoadingSeconds = 3;
 // reviewed list (StuckLoadingView.cpp) are left alone.
 std::string stuckLoadingView(ui::Window& window, const std::function<bool()>& requestsInFlight);
 
-// A request the app started: its method, address, a hash of what it sent and its start time
-// (fd::clock()).
+// A request the app started: its method, address, a hash of what it sent, its start time and the
+// time it ended (fd::clock(); 0 while it runs).
 struct StartedRequest {
     std::string method, url;
     size_t sent = 0;
     double at = 0;
+    double ended = 0;
 };
 
-// Starts of one request (method, address and what it sent) within kStuckLoadingSeconds that make a loop.
+// Starts of one request (method, address and what it sent) one after another within
+// kStuckLoadingSeconds that make a loop.
 constexpr size_t kStartsOfALoop = 5;
 
 // A visible loading view (as stuckLoadingView reads them) shows while one request was started
-// kStartsOfALoop times or more in the kStuckLoadingSeconds before `now` (fd::clock()): the app asks
-// again and again and nothing ends the view, though a request is always in flight. `started` holds
-// the app's last requests, oldest first. Its message names the loading view and the request; empty
-// when there is none. Nothing waits.
+// kStartsOfALoop times or more in the kStuckLoadingSeconds before `now` (fd::clock()), each start
+// after the one before had ended: the app asks again on each reply and nothing ends the view,
+// though a request is always in flight. Starts of one request side by side (one picture for
+// several rows) are not a loop. `started` holds the app's last requests, oldest first. Its message
+// names the loading view and the request; empty when there is none. Nothing waits.
 std::string loadingViewOverALoop(ui::Window& window, const std::vector<StartedRequest>& started, double now);
 
 }  // namespace scenario::look

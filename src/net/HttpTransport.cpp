@@ -125,6 +125,12 @@ struct HttpTransport::Impl final : HttpEngineListener {
             if (it == running.end()) return nullptr;
             task = it->second;
             running.erase(it);
+            const double now = fd::clock().now();
+            for (auto kept = started.rbegin(); kept != started.rend(); ++kept)
+                if (kept->id == id) {
+                    kept->endedAt = now;
+                    break;
+                }
         }
         // Outside the lock: the timer releases its callback, whose Unended comes back to drop().
         if (task->timer) task->timer->invalidate();

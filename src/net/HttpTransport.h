@@ -44,12 +44,13 @@ public:
     bool isRunning(TaskId id) const;
     size_t runningCount() const;
     // The requests running now: each one's id, method, address, start (fd::clock()) and a hash
-    // of what it sends (its body, or each part of a form).
+    // of what it sends (its body, or each part of a form); `endedAt` is 0 while it runs.
     struct Running {
         TaskId id = 0;
         std::string method, url;
         double startedAt = 0;
         size_t sent = 0;
+        double endedAt = 0;
     };
     std::vector<Running> running() const;
     // The last kStartsKept requests started, running or ended, oldest first.

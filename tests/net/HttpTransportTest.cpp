@@ -13,6 +13,8 @@
 #include <filesystem>
 #include <optional>
 #include <system_error>
+#include <thread>
+#include <vector>
 
 #include <unistd.h>
 
@@ -280,6 +282,62 @@ TEST_F(HttpTransportTest, MultipartBodyCarriesFieldsAndFiles) {
     EXPECT_EQ(seen.parts[1].fileName, "a.jpg");
     EXPECT_EQ(seen.parts[1].contentType, "image/jpeg");
     EXPECT_EQ(seen.parts[1].content, std::string("\xff\xd8\x00jpg", 6));
+}
+
+// The transport keeps its last starts, from any thread, oldest first: what each sent (the body or
+// the form's parts) as a hash, and when it ended once it has.
+TEST_F(HttpTransportTest, TheLastStartsAreKeptWithWhatTheySentAndWhenTheyEnded) {
+    peer.on("POST", "/kept", peer::HttpReply::text("ok"));
+    peer::HttpReply held = peer::HttpReply::text("late");
+    held.hold = true;
+    peer.on("GET", "/held", held);
+    auto post = [this](const std::string& body, std::vector<MultipartPart> parts = {}) {
+        URLRequest request(url("/kept"));
+        request.httpMethod = "POST";
+        request.httpBody = body;
+        request.multipartParts = std::move(parts);
+        auto outcome = std::make_shared<TransportOutcome>();
+        HttpTransport::shared().start(request, recordInto(*outcome));
+        return outcome;
+    };
+    TransportOutcome waiting;
+    const auto heldId = HttpTransport::shared().start(URLRequest(url("/held")), recordInto(waiting));
+    const std::vector<std::shared_ptr<TransportOutcome>> sent = {
+        post("a=1"), post("a=1"), post("a=2"), post("", {{"f", "x", "", ""}}), post("", {{"f", "y", "", ""}})};
+    ASSERT_TRUE(runUntil([&] {
+        return std::all_of(sent.begin(), sent.end(), [](const auto& o) { return o->done(); });
+    }));
+    auto kept = HttpTransport::shared().lastStarted();
+    ASSERT_GE(kept.size(), 6u);
+    kept.erase(kept.begin(), kept.end() - 6);
+    EXPECT_EQ(kept[0].id, heldId);
+    EXPECT_EQ(kept[0].method, "GET");
+    EXPECT_EQ(kept[0].endedAt, 0);
+    for (size_t i = 1; i < kept.size(); ++i) {
+        EXPECT_EQ(kept[i].method, "POST");
+        EXPECT_GE(kept[i].endedAt, kept[i].startedAt) << i;
+        EXPECT_GT(kept[i].endedAt, 0) << i;
+    }
+    EXPECT_EQ(kept[1].sent, kept[2].sent);
+    EXPECT_NE(kept[2].sent, kept[3].sent);
+    EXPECT_NE(kept[4].sent, kept[5].sent);
+    HttpTransport::shared().cancel(heldId);
+    ASSERT_TRUE(runUntil([&] { return waiting.done(); }));
+    EXPECT_GT(HttpTransport::shared().lastStarted().at(HttpTransport::shared().lastStarted().size() - 6).endedAt, 0);
+
+    // Started on another thread, past what is kept: only the newest stay. (Port 1 refuses them.)
+    std::vector<std::shared_ptr<TransportOutcome>> many(HttpTransport::kStartsKept + 20);
+    for (auto& o : many) o = std::make_shared<TransportOutcome>();
+    std::vector<HttpTransport::TaskId> ids;
+    std::thread([&] {
+        for (auto& o : many) ids.push_back(HttpTransport::shared().start(URLRequest("http://127.0.0.1:1/x"), recordInto(*o)));
+    }).join();
+    kept = HttpTransport::shared().lastStarted();
+    ASSERT_EQ(kept.size(), HttpTransport::kStartsKept);
+    for (size_t i = 0; i < kept.size(); ++i) EXPECT_EQ(kept[i].id, ids[ids.size() - kept.size() + i]) << i;
+    ASSERT_TRUE(runUntil([&] {
+        return std::all_of(many.begin(), many.end(), [](const auto& o) { return o->done(); });
+    }));
 }
 
 TEST(HttpTransportTls, VerifiesCertificatesAgainstTheConfiguredAuthority) {

@@ -289,7 +289,7 @@ TEST_F(PayCentreServiceTest, AChannelsWordPaysOnce) {
 
     for (const std::string& reference : {std::string("P1"), rechargePrepay}) {
         EXPECT_TRUE(service_->channelPaid(reference)) << reference;
-        EXPECT_FALSE(service_->channelPaid(reference)) << reference;
+        EXPECT_TRUE(service_->channelPaid(reference)) << reference;  // taken, not paid twice
     }
     for (const char* nothing : {"", "P2", "P9", "R1"}) EXPECT_FALSE(service_->channelPaid(nothing)) << nothing;
     EXPECT_EQ(status("P1"), "success");

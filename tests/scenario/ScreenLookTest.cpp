@@ -766,9 +766,10 @@ TEST_F(ScreenLookTest, ALoadingViewThatNeverEndsIsFound) {
     }
 }
 
-// A loading view that shows while one request is asked for again and again is found, whatever is
-// in flight; a few asks, asks long enough ago, a page at a time, something else sent each time, or
-// no loading view are not.
+// A loading view that shows while one request is asked for again and again, each ask after the
+// last one's reply, is found, whatever is in flight; a few asks, asks long enough ago, a page at a
+// time, something else sent each time, the same picture asked for side by side, or no loading view
+// are not.
 TEST_F(ScreenLookTest, ALoadingViewOverALoopOfRequestsIsFound) {
     const std::string list = "http://127.0.0.1:8080/job/list?page=1";
     struct Case {
@@ -777,17 +778,19 @@ TEST_F(ScreenLookTest, ALoadingViewOverALoopOfRequestsIsFound) {
         double before;        // seconds before the look the last ask came
         bool otherAddresses;  // each ask names another page
         bool otherBodies;     // each ask sends something else
+        bool sideBySide;      // all asked at once, each ending after the last was asked
         bool loadingShows;
         const char* message;  // nullptr: passes
     };
     const Case cases[] = {
-        {"asked five times", 5, 0, false, false, true,
+        {"asked five times", 5, 0, false, false, false, true,
          "the loading view \"加载中...\" shows while the app asked 5 times in 3 s for GET " },
-        {"asked four times", 4, 0, false, false, true, nullptr},
-        {"asked eight times, long ago", 8, 10, false, false, true, nullptr},
-        {"a page at a time", 8, 0, true, false, true, nullptr},
-        {"something else sent each time", 8, 0, false, true, true, nullptr},
-        {"no loading view", 8, 0, false, false, false, nullptr},
+        {"asked four times", 4, 0, false, false, false, true, nullptr},
+        {"asked eight times, long ago", 8, 10, false, false, false, true, nullptr},
+        {"a page at a time", 8, 0, true, false, false, true, nullptr},
+        {"something else sent each time", 8, 0, false, true, false, true, nullptr},
+        {"eight side by side", 8, 0, false, false, true, true, nullptr},
+        {"no loading view", 8, 0, false, false, false, false, nullptr},
     };
     for (const Case& c : cases) {
         SetUp();
@@ -798,9 +801,13 @@ TEST_F(ScreenLookTest, ALoadingViewOverALoopOfRequestsIsFound) {
         ui::drive::settle();
         const double now = 1000;
         std::vector<scenario::look::StartedRequest> started;
-        for (size_t i = 0; i < c.asks; ++i)
-            started.push_back({"GET", c.otherAddresses ? list + std::to_string(i) : list, c.otherBodies ? i : 0,
-                               now - c.before - 0.5 * double(c.asks - 1 - i)});
+        for (size_t i = 0; i < c.asks; ++i) {
+            const double at = c.sideBySide ? now - 1 : now - c.before - 0.5 * double(c.asks - 1 - i);
+            // Each reply comes a tenth of a second after its ask; the last is still awaited.
+            const double ended = c.sideBySide ? now - 0.5 : i + 1 == c.asks ? 0 : at + 0.1;
+            started.push_back({"GET", c.otherAddresses ? list + std::to_string(i) : list, c.otherBodies ? i : 0, at,
+                               ended});
+        }
         const std::string found = scenario::look::loadingViewOverALoop(*window, started, now);
         if (c.message) EXPECT_NE(found.find(c.message), std::string::npos) << c.name << ": " << found;
         else EXPECT_EQ(found, "") << c.name << ": " << found;
