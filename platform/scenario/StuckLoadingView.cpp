@@ -6,8 +6,8 @@
 #include "ui/ViewController.h"
 #include "ui/Window.h"
 
-#include <cstdio>
 #include <algorithm>
+#include <cstdio>
 #include <functional>
 #include <map>
 #include <memory>
@@ -95,19 +95,18 @@ std::string stuckLoadingView(ui::Window& window, const std::function<bool()>& re
 }
 
 std::string loadingViewOverALoop(ui::Window& window, const std::vector<StartedRequest>& started, double now) {
-    // Each request's starts in turn: how many came one after another, and when the last ended.
+    // Each request's starts in turn: how many came one after another, and when the last ended
+    // (0 while it runs).
     struct Chain {
         size_t starts = 0;
         double lastEnded = 0;
-        bool lastRunning = false;
     };
     std::map<std::tuple<std::string, std::string, size_t>, Chain> chains;
     for (const StartedRequest& r : started) {
         if (r.at < now - kStuckLoadingSeconds) continue;
         Chain& chain = chains[{r.method, r.url, r.sent}];
-        const bool afterTheLast = chain.starts == 0 || (!chain.lastRunning && chain.lastEnded <= r.at);
+        const bool afterTheLast = chain.starts == 0 || (chain.lastEnded != 0 && chain.lastEnded <= r.at);
         chain.starts = afterTheLast ? chain.starts + 1 : 1;
-        chain.lastRunning = r.ended == 0;
         chain.lastEnded = r.ended;
     }
     const auto most = std::max_element(chains.begin(), chains.end(),
