@@ -17,12 +17,7 @@ TEST(ManagerScenario, TheManagerTabFromLoginToPublishing) {
     // "刷新" dates the row today ("今天" shows as today's month and day), in the dump made right after it.
     const std::string dumps = run.dump();
     const std::string refreshed = dumps.substr(0, dumps.find("ok: dump", 1));
-    const std::time_t now = std::time(nullptr);
-    std::tm local{};
-    localtime_r(&now, &local);
-    char today[8];
-    std::strftime(today, sizeof today, "%m-%d", &local);
-    EXPECT_NE(refreshed.find(") \"" + std::string(today) + "\"\n"), std::string::npos) << today << "\n" << refreshed;
+    EXPECT_TRUE(run.showsQuotedDate(refreshed, "%m-%d")) << refreshed;
     EXPECT_EQ(refreshed.find("\"12-01\""), std::string::npos) << refreshed;
     // The editor opened filled; the premium position offers the removal.
     EXPECT_NE(run.said.find("ok: wait-for text \"1-3年\""), std::string::npos) << run.said;
