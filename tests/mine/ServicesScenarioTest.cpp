@@ -14,7 +14,7 @@ TEST(ServicesScenario, TheMineTabsServicesAndTheCompanyChoosersOpen) {
     } cases[] = {
         {0, "购买后发布职位，系统为您推荐合适的求职者并安排面试。"},  // the fast-hire services
         {1, "\"更新分享\""},                                            // the micro-recruiting page
-        {2, "欢迎使用Tessel招聘。"},                                    // the user agreement
+        {2, "欢迎使用QvKestrow招聘。"},                                    // the user agreement
         {3, "\"选择店铺类型\""},                                        // the kinds of shop
         {3, "\"健身房\""},
         {4, "\"美容美发\""},                                            // the trades
