@@ -942,6 +942,13 @@ void LocalPeers::connectPaymentKits(const peer::PayCentreService& centre)
     fd::AlipayKit::shared().setPaidNotice([paid](const std::string& orderString) {
         return paid(fd::AlipayKit::orderValue(orderString, "out_trade_no"));
     });
+    // WeChat's server knows the order the pay centre prepared, which the WeChat app shows.
+    fd::WeChatKit::shared().setOrderLookup(
+        [orders = centre.channelOrders()](const fd::WeChatPayRequest& request) -> std::optional<fd::WeChatOrder> {
+            const auto order = orders(request.prepayId);
+            if (!order) return std::nullopt;
+            return fd::WeChatOrder{order->merchant, order->item, order->amount};
+        });
 }
 
 void LocalPeers::stop()
@@ -950,6 +957,7 @@ void LocalPeers::stop()
         stopObserver()(*this);
     if (payCentre_) {
         fd::WeChatKit::shared().setPaidNotice(nullptr);
+        fd::WeChatKit::shared().setOrderLookup(nullptr);
         fd::AlipayKit::shared().setPaidNotice(nullptr);
     }
     shutDown();

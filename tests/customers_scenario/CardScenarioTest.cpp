@@ -71,7 +71,7 @@ TEST(CardScenario, CardFromARecommendedSeekersChatIsStoredWithItsFollowUp) {
     });
     ASSERT_EQ(run.code, 0) << run.said;
     EXPECT_NE(run.said.find("steps done, stopped"), std::string::npos) << run.said;
-    expectScreenshots(run, {"map-from-post.png", "customer-card.png", "follow-up.png", "customer-card-follow.png",
+    expectScreenshots(run, {"album-list.png", "map-from-post.png", "customer-card.png", "follow-up.png", "customer-card-follow.png",
                             "composer.png"});
 
     // "精选求职者": every text of a row lies within its row.
@@ -91,7 +91,7 @@ TEST(CardScenario, CardFromARecommendedSeekersChatIsStoredWithItsFollowUp) {
     EXPECT_TRUE(std::regex_search(browser, std::regex(R"(IMPhotoAlbumBrowserViewCell \(5 5; [0-9.]+ [0-9.]+\)\n.*\n *ImageView \(0 0; [0-9.]+ [0-9.]+\) image 75x75\n)")))
         << browser;
     EXPECT_NE(browser.find("IMPhotoAlbumBrowserTitleView (0 0; 320 63)\n        Label ("), std::string::npos) << browser;
-    EXPECT_NE(browser.find(") \"Saved Photos\"\n"), std::string::npos) << browser;
+    EXPECT_NE(browser.find(") \"相机胶卷\"\n"), std::string::npos) << browser;
     EXPECT_NE(preview.find("ImageView (0 131; 320 320) image 150x150\n"), std::string::npos) << preview;
     EXPECT_NE(preview.find("\"1 / 1\"\n"), std::string::npos) << preview;
     EXPECT_NE(preview.find("image \"IMPhotoAlbumBrowser_Checked_selected\"\n"), std::string::npos) << preview;

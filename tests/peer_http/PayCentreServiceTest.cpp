@@ -215,6 +215,14 @@ TEST_F(PayCentreServiceTest, PaymentsByChannelAndTheirConfirmation) {
     for (const char* key : {"partnerid", "prepayid", "noncestr", "package", "sign"})
         EXPECT_FALSE(wx.value(key, "").empty()) << key;
     EXPECT_EQ(std::to_string(std::stoul(wx["timestamp"].get<std::string>())), wx["timestamp"]);
+    // WeChat's server knows the order by its prepay id: the merchant, the product and the part
+    // WeChat takes, for its app to show.
+    const auto order = service_->channelOrders()(wx["prepayid"].get<std::string>());
+    ASSERT_TRUE(order);
+    EXPECT_EQ(order->merchant, "Qv支付");
+    EXPECT_EQ(order->item, "精品");
+    EXPECT_EQ(order->amount, "15.00");
+    EXPECT_FALSE(service_->channelOrders()("wx-unknown"));
 
     // Alipay: the fourteen keys, sign and sign_type.
     auto alipay = post(peer::PayCentreService::kCreatePay, payForm("119", "2", "8.50"));

@@ -83,12 +83,13 @@ TEST_F(AlbumPickerTest, OpensOnTheFirstAlbumScrolledToTheNewest) {
     ASSERT_EQ(picker->viewControllers().size(), 2u) << "list, then the first album's grid";
     auto list = picker->albumListViewController()->dataSource();
     ASSERT_EQ(list.size(), 2u) << "the empty album is left out, the one with a video is listed";
-    EXPECT_EQ(list[0]->name, "Saved Photos");
+    EXPECT_EQ(list[0]->name, "相机胶卷") << "the phone's own album in the app's language";
     EXPECT_EQ(list[0]->count, 30u);
     EXPECT_EQ(list[1]->name, "Clips");
     EXPECT_EQ(list[1]->count, 1u);
+    EXPECT_TRUE(picker->albumListViewController()->listView()->emptyLabel->isHidden());
     auto g = grid();
-    EXPECT_EQ(g->browserView()->titleView->titleText(), "Saved Photos");
+    EXPECT_EQ(g->browserView()->titleView->titleText(), "相机胶卷");
     EXPECT_EQ(g->assetsArray().size(), 30u);
     auto photoList = g->browserView()->photoList;
     EXPECT_EQ(photoList->frameForItemAtIndexPath({0, 0}), (ui::Rect{5, 5, 73.75, 73.75}));
@@ -151,6 +152,18 @@ TEST_F(AlbumPickerTest, UnwritableFolderLeavesPhotosOut) {
     ASSERT_TRUE(ui::drive::tap(*grid()->browserView()->completeButton));
     ASSERT_TRUE(fd::RunLoop::main().runUntil([&] { return recorder->completed; }, 10));
     EXPECT_TRUE(recorder->result.empty()) << "still reported, with nothing in it";
+}
+
+// A library whose albums hold nothing: the list says so under its title bar, and no grid opens.
+TEST_F(AlbumPickerTest, AnEmptyLibrarySaysSo) {
+    fs::remove_all(photos::PhotoLibrary::shared().root());
+    open(0);
+    EXPECT_EQ(picker->viewControllers().size(), 1u) << "no grid";
+    auto view = picker->albumListViewController()->listView();
+    EXPECT_FALSE(view->emptyLabel->isHidden());
+    EXPECT_EQ(view->emptyLabel->text(), "您的相册没有照片");
+    EXPECT_GE(view->emptyLabel->frame().y(), view->titleView->frame().maxY());
+    EXPECT_TRUE(recorder->events.empty());
 }
 
 TEST_F(AlbumPickerTest, RefusedAccessReportsEachEnumeration) {
