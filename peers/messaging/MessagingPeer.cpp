@@ -116,6 +116,7 @@ struct MessagingPeer::State {
     std::string loginName;
     std::map<std::string, uint64_t> loginUsers;  // further accounts, by name
     LoginChecks loginChecks;
+    std::optional<double> lastLoginAnswered;
     uint32_t queryCode = 200000;
     std::map<uint64_t, std::string> names;
     uint32_t sendTmpCode = 0;
@@ -382,6 +383,11 @@ struct MessagingPeer::State {
         c.out += MessagingPeer::packet(p.headerCmd, resp.SerializeAsString());
     }
 
+    void noteLoginAnswered() {
+        std::lock_guard lock(mutex);
+        lastLoginAnswered = fd::clock().now();
+    }
+
     // The name an account logs in under; empty for one not set.
     std::string loginNameOf(uint64_t uid) const {
         if (uid == loginUid && !loginName.empty()) return loginName;
@@ -443,6 +449,9 @@ struct MessagingPeer::State {
         }
         c->uid = uid;
         reply(*c, p, code, body.SerializeAsString());
+        noteLoginAnswered();
+        // Written at once, not at the loop's next pass (a failed write shows there).
+        flush(*c);
         c->awaitingLogin = false;
         while (!c->awaitingLogin && !c->held.empty()) {
             ReceivedPacket next = std::move(c->held.front());
@@ -496,6 +505,7 @@ struct MessagingPeer::State {
             c.uid = body.uid();
             lock.unlock();
             reply(c, p, code, body.SerializeAsString());
+            noteLoginAnswered();
             return;
         }
         const auto& cmd = p.envelope.cmd();
@@ -901,6 +911,11 @@ std::vector<ReceivedPacket> MessagingPeer::packetsWithHeaderCmd(int32_t headerCm
     for (const auto& p : state_->received)
         if (p.headerCmd == headerCmd) out.push_back(p);
     return out;
+}
+
+std::optional<double> MessagingPeer::lastLoginAnswered() const {
+    std::lock_guard lock(state_->mutex);
+    return state_->lastLoginAnswered;
 }
 
 size_t MessagingPeer::packetCount() const {

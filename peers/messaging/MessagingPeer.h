@@ -167,6 +167,9 @@ public:
     size_t countOf(const std::string& cmd, const std::string& subCmd) const;
     std::vector<ReceivedPacket> packetsWithHeaderCmd(int32_t headerCmd) const;
     size_t packetCount() const;
+    // The clock time (fd::clock()) the latest login's answer was put on its connection, which
+    // writes it at once; none before the first.
+    std::optional<double> lastLoginAnswered() const;
     void clearPackets();
     int acceptedConnections() const;
     // How often the peer's thread has gone round its loop (a peer at rest hardly moves it).

@@ -184,7 +184,8 @@ TEST(MessagingPeerTest, RunningOutOfDescriptorsDoesNotMakeThePeerSpin) {
 
 // A login's check (a password's digest takes a while) runs off the peer's thread: while one is
 // being checked, another connection's login is answered; the checked connection's later request
-// waits for its login's answer and follows it.
+// waits for its login's answer and follows it. The peer notes when it answered the latest login
+// (a benchmark's pushes follow it).
 TEST(MessagingPeerTest, ALoginBeingCheckedHoldsNoOtherConnection) {
     std::mutex mutex;
     std::condition_variable released;
@@ -218,9 +219,11 @@ TEST(MessagingPeerTest, ALoginBeingCheckedHoldsNoOtherConnection) {
     const std::string waiting(100 * 1024, 'q');
     ASSERT_TRUE(slow.send(login("slow", "slow-pw") + request("user", "query", 2, waiting)));
     ASSERT_TRUE(peer.waitUntil([&] { return slowChecks == 1 && budget->held() >= waiting.size(); }));
+    EXPECT_FALSE(peer.lastLoginAnswered());
     ASSERT_TRUE(demo.send(login("demo", "demo1234")));
     CProtocolServerResp demoReply;
     const bool demoAnswered = demo.readEnvelope(demoReply);
+    const auto demoAnsweredAt = peer.lastLoginAnswered();
     {
         std::lock_guard lock(mutex);
         release = true;
@@ -228,11 +231,16 @@ TEST(MessagingPeerTest, ALoginBeingCheckedHoldsNoOtherConnection) {
     released.notify_all();
     ASSERT_TRUE(demoAnswered);
     EXPECT_EQ(demoReply.code(), peer::MessagingPeer::kLoginAccepted);
+    const auto logins = peer.packetsWithHeaderCmd(4);
+    ASSERT_EQ(logins.size(), 2u);
+    ASSERT_TRUE(demoAnsweredAt);
+    EXPECT_GE(*demoAnsweredAt, logins[1].time);
     CProtocolServerResp first, second;
     ASSERT_TRUE(slow.readEnvelope(first));
     EXPECT_EQ(first.sub_cmd(), "login");
     EXPECT_EQ(first.code(), peer::MessagingPeer::kLoginAccepted);
     ASSERT_TRUE(slow.readEnvelope(second));
     EXPECT_EQ(second.sub_cmd(), "query");
+    EXPECT_GE(peer.lastLoginAnswered().value_or(0), *demoAnsweredAt);
     EXPECT_TRUE(peer.waitUntil([&] { return budget->held() == 0; }));
 }

@@ -273,7 +273,7 @@ TEST_F(NormalForm, ThePlaceChosenAfterTheCityAlertShowsAtOnceAndIsSent) {
     place->areaId = "21";
     place->bussId = "210";
     form->finishWorkPlaceWithDetailModel(place);
-    untilSettled(*formNav);
+    settled::untilSettled(*formNav);
     formNav->popViewController(false);
     settle();
     EXPECT_EQ(info(7), "黄浦区南京东路100号");
