@@ -34,6 +34,12 @@
 #include "ui/WebView.h"
 
 #include <signal.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstdlib>
+#include <thread>
 
 #include <memory>
 #include <mutex>
@@ -155,6 +161,24 @@ void Runner::applySettings(const Settings& settings)
     IMReport::registerWithStorage();
     IMNotifyProxy::sharedInstance();
 }
+
+namespace {
+
+std::atomic<double> endDeadline{0};
+
+// Ends the process with `code` after `seconds` unless it ended before.
+void armEndDeadline(double seconds, int code) {
+    std::thread([seconds, code] {
+        std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
+        static const char message[] = "tessel: what the local peers were doing did not end in time; stopped without them\n";
+        (void)!::write(STDERR_FILENO, message, sizeof message - 1);
+        std::_Exit(code);
+    }).detach();
+}
+
+}  // namespace
+
+void Runner::endWithin(double seconds) { endDeadline = seconds; }
 
 int Runner::run(int argc, const char* const* argv, std::ostream& out, std::ostream& err,
                 const std::function<void(const LocalPeers&)>& beforePeersStop)
@@ -322,6 +346,7 @@ int Runner::run(int argc, const char* const* argv, std::ostream& out, std::ostre
         << " (Ctrl-C stops)\n";
     loop.run();
     screen.finish();
+    if (const double seconds = endDeadline; seconds > 0) armEndDeadline(seconds, screen.exitCode());
     // The screens go here, while what their teardown reaches still lives: left to the end of
     // the process, they would outlive the singletons made after the application object.
     ui::Application::shared().setKeyWindow(nullptr);

@@ -22,6 +22,11 @@ public:
     static int run(int argc, const char* const* argv, std::ostream& out, std::ostream& err,
                    const std::function<void(const LocalPeers&)>& beforePeersStop = {});
 
+    // From now on, once the main loop of a run has ended, the process ends within `seconds` with
+    // the run's exit code, whatever is still at work (the local peers' handlers, uploads at
+    // once, a slow store): main() sets it; tests that call run() in their own process do not.
+    static void endWithin(double seconds);
+
     // Points the app's services at the configured servers.
     static void applySettings(const Settings& settings);
 };
