@@ -82,8 +82,8 @@ bool ServiceHosts::isTicketHost(const std::string& url) {
 std::vector<std::string> ServiceHosts::ticketOrigins() {
     std::vector<std::string> origins;
     const auto table = A::shared().table();
-    for (const char* key : {A::kWebApi, A::kPassport, A::kRecruitPublish, A::kResumeSite, A::kFastHire, A::kShareInfo,
-                            A::kFeedback, A::kProductSite, A::kPortal, A::kPayCentre, A::kPayCentreHttp,
+    for (const char* key : {A::kWebApi, A::kPassport, A::kPictureUpload, A::kRecruitPublish, A::kResumeSite, A::kFastHire,
+                            A::kShareInfo, A::kFeedback, A::kProductSite, A::kPortal, A::kPayCentre, A::kPayCentreHttp,
                             A::kBusinessWeb}) {
         auto it = table.find(key);
         std::string origin = it == table.end() ? std::string() : originOf(it->second);

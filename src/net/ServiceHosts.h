@@ -62,8 +62,8 @@ public:
     void pointAllAt(const std::string& base);
 
     // Whether the URL's origin (scheme, host and port, the scheme's own port when none is
-    // written) is one of the service's own: the web API's, the passport's or a recruiting
-    // host's, the share-information service's, the feedback service's, the product site's, the
+    // written) is one of the service's own: the web API's, the passport's, the picture
+    // upload's (so an upload is its account's) or a recruiting host's, the share-information service's, the feedback service's, the product site's, the
     // portal's, the pay centre's or the paid-service pages'. Another port of the same host is
     // another program's, so it is none of them.
     bool isTicketHost(const std::string& url);
