@@ -164,6 +164,8 @@ void PictureStore::keepIn(std::shared_ptr<PeerStore> store) {
         const size_t slash = path.rfind('/');
         state_->kept[path.substr(slash + 1)] = {path.substr(0, slash + 1), 0};
     }
+    // Counted anew: the uploads taken before the store was given are among these.
+    state_->accountBytes.clear();
     for (const auto& [key, size] : state_->owned.sizes(kAccountPicturesKind)) {
         const uint64_t account = accountOfKey(key);
         const std::string path = key.substr(key.find(':') + 1);

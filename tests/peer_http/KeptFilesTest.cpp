@@ -157,6 +157,12 @@ TEST(PictureStore, AnAccountsShareCountsWhatTheFileTakes) {
     EXPECT_EQ(pictures.count(), 4u);
     EXPECT_EQ(pictures.bytesOf(7), 10u);
     EXPECT_EQ(pictures.bytes(), 0u) << "the pool's";
+    // What an account uploaded before the store was given counts once.
+    peer::PictureStore early(100, 10);
+    EXPECT_TRUE(early.keep("/userauth/pp/", "1234", 9));
+    early.keepIn(peer::PeerStore::open(path).store);
+    EXPECT_EQ(early.bytesOf(9), 4u);
+    EXPECT_EQ(early.bytesOf(7), 10u);
 }
 
 // A full pool lets a new picture in by letting go of its oldest pictures, whatever names them:

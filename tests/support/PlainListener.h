@@ -36,7 +36,8 @@ public:
 
     int port() const { return port_; }
     std::string base() const { return "http://127.0.0.1:" + std::to_string(port_); }
-    // Every byte received so far, and how many connections were answered.
+    // Every byte received so far, and how many connections were answered (each counted once its
+    // request was read, before its reply goes).
     std::string received() const {
         std::lock_guard lock(mutex_);
         return received_;
@@ -68,9 +69,10 @@ private:
             const std::string page = "<html><body><p>another program</p></body></html>";
             const std::string reply = "HTTP/1.1 200 OK\r\nContent-Type: text/html\r\nContent-Length: " +
                                       std::to_string(page.size()) + "\r\nConnection: close\r\n\r\n" + page;
+            // Counted before the reply goes, so whoever reads the reply finds it counted.
+            ++answered_;
             (void)::send(client, reply.data(), reply.size(), MSG_NOSIGNAL);
             ::close(client);
-            ++answered_;
         }
     }
     static bool complete(const std::string& request) {
