@@ -165,14 +165,16 @@ void Runner::applySettings(const Settings& settings)
 namespace {
 
 std::atomic<double> endDeadline{0};
+// The exit code the deadline ends the process with: the run's, as far as it is known.
+std::atomic<int> endCode{0};
 
-// Ends the process with `code` after `seconds` unless it ended before.
-void armEndDeadline(double seconds, int code) {
-    std::thread([seconds, code] {
+// Ends the process with endCode after `seconds` unless it ended before.
+void armEndDeadline(double seconds) {
+    std::thread([seconds] {
         std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
         static const char message[] = "tessel: what the local peers were doing did not end in time; stopped without them\n";
         (void)!::write(STDERR_FILENO, message, sizeof message - 1);
-        std::_Exit(code);
+        std::_Exit(endCode.load());
     }).detach();
 }
 
@@ -345,8 +347,10 @@ int Runner::run(int argc, const char* const* argv, std::ostream& out, std::ostre
     err << "tessel: running with home " << folders.home() << (screen.hasWindow() ? ", in a window" : ", headless")
         << " (Ctrl-C stops)\n";
     loop.run();
+    endCode = screen.exitCode();
+    if (const double seconds = endDeadline; seconds > 0) armEndDeadline(seconds);
     screen.finish();
-    if (const double seconds = endDeadline; seconds > 0) armEndDeadline(seconds, screen.exitCode());
+    endCode = screen.exitCode();
     // The screens go here, while what their teardown reaches still lives: left to the end of
     // the process, they would outlive the singletons made after the application object.
     ui::Application::shared().setKeyWindow(nullptr);

@@ -346,7 +346,7 @@ TEST_F(FeedTest, PraiseAndCommentChangeThePostInMemory) {
     auto sent = peer.requestsTo("/tqjob/addcomment/insertComment").back();
     EXPECT_EQ(queryValue(sent, "replyuid"), "0");
     EXPECT_EQ(queryValue(sent, "content"), "你好");
-    const fd::Value& entry = post->comment.back();
+    const fd::Value entry = post->comment.back();
     EXPECT_EQ(entry["replayuid"], "(null)");
     EXPECT_EQ(entry["replayname"], *post->name);
     EXPECT_EQ(entry["subname"], "我");
