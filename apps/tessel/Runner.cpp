@@ -165,7 +165,7 @@ void Runner::applySettings(const Settings& settings)
 namespace {
 
 std::atomic<double> endDeadline{0};
-// The exit code the deadline ends the process with: the run's, as far as it is known.
+// The exit code a deadline ends the process with: the run's, as far as it is known.
 std::atomic<int> endCode{0};
 
 // Ends the process with endCode after `seconds` unless it ended before.
@@ -177,6 +177,32 @@ void armEndDeadline(double seconds) {
         std::_Exit(endCode.load());
     }).detach();
 }
+
+// Arms the deadline as soon as a signal waits, however long the main loop takes to read it (a
+// loop starved by the peers' work); ends with the run.
+class SignalDeadline {
+public:
+    SignalDeadline(const SignalWatch& signals, double seconds) {
+        if (seconds > 0)
+            thread_ = std::thread([this, &signals, seconds] {
+                while (!done_) {
+                    if (signals.waiting()) {
+                        armEndDeadline(seconds);
+                        return;
+                    }
+                    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+                }
+            });
+    }
+    ~SignalDeadline() {
+        done_ = true;
+        if (thread_.joinable()) thread_.join();
+    }
+
+private:
+    std::atomic<bool> done_{false};
+    std::thread thread_;
+};
 
 }  // namespace
 
@@ -332,6 +358,7 @@ int Runner::run(int argc, const char* const* argv, std::ostream& out, std::ostre
         err << "tessel: cannot watch for signals\n";
         return 1;
     }
+    SignalDeadline signalDeadline(signals, endDeadline);
     screen.setStopWaiting([&signals] { return signals.waiting(); });
     // Web pages are fetched over the app's own HTTP engine while the app runs.
     ui::WebView::setPageLoader(std::make_shared<WebPageFetcher>());
@@ -347,10 +374,7 @@ int Runner::run(int argc, const char* const* argv, std::ostream& out, std::ostre
     err << "tessel: running with home " << folders.home() << (screen.hasWindow() ? ", in a window" : ", headless")
         << " (Ctrl-C stops)\n";
     loop.run();
-    endCode = screen.exitCode();
-    if (const double seconds = endDeadline; seconds > 0) armEndDeadline(seconds);
     screen.finish();
-    endCode = screen.exitCode();
     // The screens go here, while what their teardown reaches still lives: left to the end of
     // the process, they would outlive the singletons made after the application object.
     ui::Application::shared().setKeyWindow(nullptr);
@@ -369,6 +393,9 @@ int Runner::run(int argc, const char* const* argv, std::ostream& out, std::ostre
     unserved.reset();
     ui::TextLayout::releaseFonts();
     err << "tessel: stopped\n";
+    // What the app had to do is done; the local peers stop as `peers` goes, within the deadline.
+    endCode = screen.exitCode();
+    if (const double seconds = endDeadline; seconds > 0) armEndDeadline(seconds);
     return screen.exitCode();
 }
 
