@@ -620,8 +620,11 @@ bool LocalPeers::serve(const Settings& configured, const std::string& home, std:
     pictures_.keepIn(store_);
     // A store near its limit is named at the start.
     if (store_) {
-        noteNearlyFull("pictures", pictures_.bytes(), peer::PictureStore::kMaxBytes);
-        noteNearlyFull("chat pictures and voices", recruiting_->chatFiles().bytes(), peer::ChatFileService::kMaxBytes);
+        noteNearlyFull("pictures uploaded without a ticket", pictures_.bytes(), peer::PictureStore::kMaxBytes,
+                       "the oldest give way to new ones");
+        noteNearlyFull("chat pictures and voices", recruiting_->chatFiles().bytes(), peer::ChatFileService::kMaxBytes,
+                       "the oldest that no kept record names give way to new ones, and an upload that still does not "
+                       "fit is refused");
     }
     // Each peer serves the routes of the host keys that point at it, and only those.
     hosts.installingAs("DefaultReplies");
@@ -808,14 +811,13 @@ void LocalPeers::openStore(const std::string& home)
         notices_.push_back(opened.message);
 }
 
-void LocalPeers::noteNearlyFull(const std::string& what, size_t bytes, size_t most)
+void LocalPeers::noteNearlyFull(const std::string& what, size_t bytes, size_t most, const std::string& rule)
 {
     if (bytes < most / 10 * 9)
         return;
     constexpr size_t kMiB = size_t(1) << 20;
     notices_.push_back("the local peers' " + what + " take " + std::to_string(bytes / kMiB) + " MiB of their " +
-                       std::to_string(most / kMiB) + " MiB; the oldest that no kept record names give way to new "
-                       "ones, and an upload that still does not fit is refused");
+                       std::to_string(most / kMiB) + " MiB; " + rule);
 }
 
 void LocalPeers::loadAccounts()

@@ -494,11 +494,16 @@ void HttpPeer::takesBytes(const std::string& method, const std::string& path) {
 void HttpPeer::replaceHandler(const std::string& method, const std::string& path, Handler handler) {
     std::lock_guard lock(state_->mutex);
     const std::string key = method + " " + path;
-    Route& route = state_->routes[key];
-    if (route.standing) {
-        auto named = [](const std::string& owner) { return owner.empty() ? std::string("?") : owner; };
-        state_->replaced.push_back(key + ": " + named(route.owner) + " replaced by " + named(state_->installer));
+    auto named = [](const std::string& owner) { return owner.empty() ? std::string("?") : owner; };
+    // A standing route of the path for "*", or any method's when this one is "*", answers in its
+    // place as much as the same method's would.
+    for (const auto& [other, standing] : state_->routes) {
+        if (!standing.standing) continue;
+        const std::string otherMethod = other.substr(0, other.find(' '));
+        if (other == key || (other.substr(otherMethod.size() + 1) == path && (method == "*" || otherMethod == "*")))
+            state_->replaced.push_back(key + ": " + named(standing.owner) + " replaced by " + named(state_->installer));
     }
+    Route& route = state_->routes[key];
     route.standing = std::move(handler);
     route.owner = state_->installer;
 }

@@ -89,7 +89,8 @@ public:
     // Second" (the installers' names, "?" for none given). "*" overlaps every method of its path.
     std::vector<std::string> doubleRoutes() const;
     // Each standing route that replace() gave another handler, in order: "POST /path: First
-    // replaced by Second" (as doubleRoutes() names them).
+    // replaced by Second" (as doubleRoutes() names them); "*" overlaps every method of its path,
+    // so a route replaced over a standing "*" route of its path is one.
     std::vector<std::string> replacedRoutes() const;
     // One-shot reply, used before the standing one; several queue up in order.
     void enqueue(const std::string& method, const std::string& path, HttpReply reply);
