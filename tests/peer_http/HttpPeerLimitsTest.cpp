@@ -133,10 +133,10 @@ TEST(HttpPeerLimits, TwoHundredUploadsAtOnceAreTakenOrRefusedAtOnce) {
     server.on("POST", "/upload", peer::HttpReply::text("ok"));
     server.on("POST", "/picture", peer::HttpReply::json(R"({"status":0})"));
     const peer::HttpPeer::Options options;
-    const std::string body(options.maxRequestBytes - 64 * 1024, 'u');
+    // A body's room counts its head too: 4 KiB is ample for it, and leaves the budget full.
+    const std::string body(options.maxRequestBytes - 4 * 1024, 'u');
     const size_t rest = 64 * 1024;
-    // A body's room counts its head too: 64 KiB more than its bytes is ample.
-    const size_t whole = options.bodyBudgetBytes / (body.size() + 64 * 1024);
+    const size_t whole = options.bodyBudgetBytes / options.maxRequestBytes;
     ASSERT_GE(whole, 1u);
     const std::string head = "POST /upload HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Type: application/octet-stream\r\n"
                              "Content-Length: " + std::to_string(body.size()) + "\r\n\r\n";
@@ -221,10 +221,10 @@ TEST(HttpPeerLimits, TwoHundredUploadsAtOnceAreTakenOrRefusedAtOnce) {
 }
 
 // Four connections declare bodies of nearly the largest size, plain or multipart, which with
-// their heads fill the budget, and send them at 20 KiB a second: a login (a form POST) beside them
-// is served at once from the room kept for small requests, and an upload of 2 MiB is told 503 at
-// once. At that pace they cannot end in time, so each loses its place (400) and gives its room
-// back: the upload is then taken.
+// their heads fill the budget, and send them at 20 KiB a second: a login and a company form beside
+// them are served at once from the room kept for small requests, and an upload of 2 MiB is told 503 at
+// once. At that pace they cannot end within the two minutes a request has, so each loses its
+// place (400) well before then and gives its room back: the upload is then taken.
 TEST(HttpPeerLimits, SlowLargeDeclarationsLeaveRoomForALogin) {
     const std::string boundary = "XyZ";
     const std::string partHead =
@@ -239,13 +239,13 @@ TEST(HttpPeerLimits, SlowLargeDeclarationsLeaveRoomForALogin) {
     };
     for (const auto& kind : bodies) {
         peer::HttpPeer::Options options;
-        options.requestSeconds = 60;
+        options.requestSeconds = 120;
         peer::HttpPeer server(options);
         const int port = server.start();
         ASSERT_GT(port, 0);
         server.on("POST", "/login", peer::HttpReply::json(R"({"status":0})"));
         server.on("POST", "/upload", peer::HttpReply::text("ok"));
-        const size_t declared = options.maxRequestBytes - 64 * 1024;
+        const size_t declared = options.maxRequestBytes - 4 * 1024;
         std::vector<std::unique_ptr<RawConnection>> slow;
         std::vector<RawConnection*> raw;
         for (int i = 0; i < 4; ++i) {
@@ -263,9 +263,13 @@ TEST(HttpPeerLimits, SlowLargeDeclarationsLeaveRoomForALogin) {
 
         httplib::Client client("127.0.0.1", port);
         const auto start = Clock::now();
-        auto reply = client.Post("/login", "account=demo&password=demo1234", "application/x-www-form-urlencoded");
-        ASSERT_TRUE(reply) << kind.what << ": " << httplib::to_string(reply.error());
-        EXPECT_EQ(reply->status, 200) << kind.what << ": " << reply->body;
+        // A login, and a company form with an introduction of 64 KiB as the company editor sends.
+        for (const std::string& fields : {std::string("account=demo&password=demo1234"),
+                                          "companyId=1&summary=" + std::string(64 * 1024, 's')}) {
+            auto reply = client.Post("/login", fields, "application/x-www-form-urlencoded");
+            ASSERT_TRUE(reply) << kind.what << ": " << httplib::to_string(reply.error());
+            EXPECT_EQ(reply->status, 200) << kind.what << ": " << reply->body;
+        }
         EXPECT_LT(secondsSince(start), fd::scaledTimeout(5)) << kind.what;
         const std::string upload(2 * 1024 * 1024, 'u');
         const httplib::MultipartFormDataItems form{{"file", upload, "a.wav", "audio/wav"}};
@@ -279,6 +283,8 @@ TEST(HttpPeerLimits, SlowLargeDeclarationsLeaveRoomForALogin) {
         for (auto* connection : raw)
             EXPECT_EQ(statusLine(connection->readUntilClosed(fd::scaledTimeout(30))), "HTTP/1.1 400 Bad Request")
                 << kind.what;
+        // Their pace, not the request's time, ended them.
+        EXPECT_LT(secondsSince(start), options.requestSeconds / 2) << kind.what;
         EXPECT_EQ(server.bodyBytesHeld(), 0u) << kind.what;
         auto taken = send();
         ASSERT_TRUE(taken) << kind.what << ": " << httplib::to_string(taken.error());
