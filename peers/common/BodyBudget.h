@@ -42,6 +42,7 @@ public:
         if (held_ > ceiling || bytes > ceiling - held_) return false;
         held_ += bytes;
         sinceTrim_ += bytes;
+        sinceSettle_ += bytes;
         peak_ = std::max(peak_, held_);
         return true;
     }
@@ -56,6 +57,23 @@ public:
         }
 #if defined(__GLIBC__)
         // Freed bodies otherwise stay with the allocator's arenas, one per thread that held them.
+        if (trim) malloc_trim(0);
+#else
+        (void)trim;
+#endif
+    }
+
+    // Once no connection is open: gives the freed memory back to the system when more than 1 MiB
+    // was taken since the last time, so what a connection frees after its body (a TLS session's
+    // buffers) goes back too.
+    void settle() {
+        bool trim = false;
+        {
+            std::lock_guard lock(mutex_);
+            trim = held_ == 0 && sinceSettle_ >= kTrimAfterBytes;
+            if (trim) sinceSettle_ = 0;
+        }
+#if defined(__GLIBC__)
         if (trim) malloc_trim(0);
 #else
         (void)trim;
@@ -84,6 +102,7 @@ private:
     size_t held_ = 0;
     size_t peak_ = 0;
     size_t sinceTrim_ = 0;
+    size_t sinceSettle_ = 0;
 };
 
 }  // namespace peer

@@ -393,6 +393,7 @@ int HttpPeer::start(int port) {
     limits.minBytesPerSecond = options.minBytesPerSecond;
     limits.maxWorkers = options.maxWorkers;
     auto connections = std::make_shared<PeerConnections>(limits);
+    connections->whenQuiet([budget = state_->budget] { budget->settle(); });
     std::unique_ptr<httplib::Server> server;
     if (options.tls) {
         auto ssl = std::make_unique<BoundedTlsServer>(options.certFile.c_str(), options.keyFile.c_str(), connections);

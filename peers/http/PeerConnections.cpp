@@ -136,6 +136,12 @@ void PeerConnections::serveNow(int sock, SSL_CTX* tls, const std::function<void(
     }
     if (ssl) SSL_free(ssl);
     waiter_.linger(sock);
+    bool quiet = false;
+    {
+        std::lock_guard lock(mutex_);
+        quiet = open_.empty();
+    }
+    if (quiet && quiet_) quiet_();
 }
 
 void PeerConnections::closeAll() {

@@ -49,6 +49,9 @@ public:
     // Ends every open connection and every later one (the server is stopping), and the workers;
     // nothing is served after it.
     void closeAll();
+    // Called on a worker each time the last open connection has been served and freed; set before
+    // the first connection.
+    void whenQuiet(std::function<void()> quiet) { quiet_ = std::move(quiet); }
 
 private:
     struct Served {
@@ -68,6 +71,7 @@ private:
     std::map<int, Served> open_;
     size_t cutting_ = 0;  // connections cut whose workers are not yet free
     bool closing_ = false;
+    std::function<void()> quiet_;
 };
 
 }  // namespace peer
