@@ -63,7 +63,8 @@ class MessagingPeer {
 public:
     // The longest body the connection's framing takes; a client that announces more is cut.
     static constexpr int32_t kMaxBodyLength = 4 * 1024 * 1024;
-    // The record keeps the newest packets only, within both bounds.
+    // The record keeps the newest packets only, within both bounds (its bytes count each packet
+    // whole: its bytes and the envelope parsed from them).
     static constexpr size_t kMaxRecordedPackets = 65536;
     static constexpr size_t kMaxRecordedBytes = 64 * 1024 * 1024;
 

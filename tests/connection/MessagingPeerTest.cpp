@@ -88,7 +88,8 @@ TEST(MessagingPeerTest, RecordKeepsTheNewestPacketsWithinItsBounds) {
     EXPECT_EQ(peer.packetCount(), peer::MessagingPeer::kMaxRecordedPackets);
     EXPECT_TRUE(peer.packets().back().is("mark", "last"));
 
-    // Bodies count too: the largest packets push out the older ones.
+    // Bodies count too, and the envelope parsed from each beside it: the largest packets push out
+    // the older ones.
     const std::string big(static_cast<size_t>(peer::MessagingPeer::kMaxBodyLength) - 64, 'x');
     for (uint32_t seq = 1; seq <= 20; ++seq) ASSERT_TRUE(client.send(request("big", "body", seq, big)));
     ASSERT_TRUE(peer.waitUntil([&] {
@@ -96,9 +97,9 @@ TEST(MessagingPeerTest, RecordKeepsTheNewestPacketsWithinItsBounds) {
         return !bigs.empty() && bigs.back().envelope.seq() == 20;
     }));
     size_t bytes = 0;
-    for (const auto& p : peer.packets()) bytes += p.body.size();
+    for (const auto& p : peer.packets()) bytes += p.body.size() + p.envelope.ByteSizeLong();
     EXPECT_LE(bytes, peer::MessagingPeer::kMaxRecordedBytes);
-    EXPECT_GE(peer.packetsOf("big", "body").size(), 10u);
+    EXPECT_GE(peer.packetsOf("big", "body").size(), peer::MessagingPeer::kMaxRecordedBytes / (2 * big.size()) - 1);
 }
 
 TEST(MessagingPeerTest, ConnectionAnnouncingMoreThanTheFramingTakesIsCut) {
