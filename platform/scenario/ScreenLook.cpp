@@ -268,6 +268,27 @@ bool isPicture(const ui::View& view) {
     return image && image->currentImage() && ui::drive::isVisible(view);
 }
 
+// Whether `cover`, or a view holding it that does not hold `view`, lies over all of the view
+// holding `view`: a panel laid over the whole of it (a pop-up's box on its dimmed layer, a flow's
+// next step) covers what holds the view, not the view within it.
+bool overWholeHolder(const ui::View& cover, const ui::View& view) {
+    const ui::Rect holder = ui::drive::visibleRect(*view.superview());
+    for (const ui::View* v = &cover; v && !view.isDescendantOf(v); v = v->superview()) {
+        const ui::Rect at = ui::drive::visibleRect(*v);
+        if (at.minX() <= holder.minX() + kSlack && at.minY() <= holder.minY() + kSlack &&
+            at.maxX() >= holder.maxX() - kSlack && at.maxY() >= holder.maxY() - kSlack)
+            return true;
+    }
+    return false;
+}
+
+// Whether a view is part of a loading view (told apart, CoveredLoadingView.h).
+bool inLoadingView(const ui::View& view) {
+    for (const ui::View* up = &view; up; up = up->superview())
+        if (dynamic_cast<const ui::ProgressHUD*>(up)) return true;
+    return false;
+}
+
 // Where a view and the views it holds show something, in the window: the box around all of it
 // (empty when nothing shows).
 ui::Rect shownExtent(const ui::View& view) {
@@ -642,11 +663,13 @@ namespace {
 
 // Whether `over` may cover the label's text: a control of the label's own view (a pop-up's lies
 // elsewhere), an opaque sibling, or a picture of the label's screen drawn over it (a control's own
-// picture is told by the control). What it covers is controlCover's for a control, else all of it.
+// picture is told by the control, a loading view's by the loading view's check, and a pop-up's
+// laid over all of the label's view covers that view). What it covers is controlCover's for a
+// control, else all of it.
 bool mayCoverText(const ui::Label& label, const ui::View& over) {
     if (dynamic_cast<const ui::Control*>(&over)) return over.isDescendantOf(label.superview());
     if (over.superview() == label.superview() && opaque(over)) return true;
-    if (!isPicture(over)) return false;
+    if (!isPicture(over) || inLoadingView(over) || overWholeHolder(over, label)) return false;
     for (const ui::View* up = over.superview(); up; up = up->superview())
         if (dynamic_cast<const ui::Control*>(up)) return false;
     return true;
@@ -879,24 +902,6 @@ std::string rowControlOutside(ui::Window& window) {
     return "";
 }
 
-namespace {
-
-// Whether `cover`, or a view holding it that does not hold the input, lies over all of the view
-// holding the input: a panel laid over the whole form (a picture code's box on its dimmed layer,
-// the next step of a flow) covers the form, not the input within it.
-bool overWholeForm(const ui::View& cover, const ui::View& input) {
-    const ui::Rect form = ui::drive::visibleRect(*input.superview());
-    for (const ui::View* v = &cover; v && !input.isDescendantOf(v); v = v->superview()) {
-        const ui::Rect at = ui::drive::visibleRect(*v);
-        if (at.minX() <= form.minX() + kSlack && at.minY() <= form.minY() + kSlack &&
-            at.maxX() >= form.maxX() - kSlack && at.maxY() >= form.maxY() - kSlack)
-            return true;
-    }
-    return false;
-}
-
-}  // namespace
-
 std::string coveredInput(ui::Window& window) {
     const auto order = drawingOrder(window);
     for (size_t i = 0; i < order.size(); ++i) {
@@ -919,12 +924,10 @@ std::string coveredInput(ui::Window& window) {
             const auto colour = cover->backgroundColor();
             if (!(colour && colour->a >= 0.99) && !isPicture(*cover)) continue;
             // A loading view over a form is told apart (CoveredLoadingView.h).
-            bool loading = false;
-            for (const ui::View* up = cover; up && !loading; up = up->superview())
-                loading = dynamic_cast<const ui::ProgressHUD*>(up) != nullptr;
+            const bool loading = inLoadingView(*cover);
             const ui::Rect over = ui::drive::visibleRect(*cover);
             if (loading || !(over.minX() <= midX && midX <= over.maxX() && over.minY() <= midY && midY <= over.maxY()) ||
-                overWholeForm(*cover, *input))
+                overWholeHolder(*cover, *input))
                 continue;
             if (excepted(Fault::CoveredInput, *input, kAnyDepth)) break;
             return where(*input, input->displayedText()) + " is covered by " + where(*cover, cover->displayedText()) +

@@ -984,7 +984,8 @@ std::shared_ptr<ui::Button> orangeButton(const Rect& frame) {
 
 // The company prompt's words under its own orange button, under an opaque view beside them, or
 // under a picture, are found; a button or a picture beside the words, a clear button over them, a
-// see-through view and a list's text passing under a floating button are not.
+// see-through view, a list's text passing under a floating button, a pop-up's picture on its layer
+// over the whole view and a loading view's own picture are not.
 TEST_F(ScreenLookTest, ATextUnderAnOpaqueSiblingOrAControlIsFound) {
     const CoverCase cases[] = {
         {"the button over the words", [] { return orangeButton(Rect(82, 12, 214, 25)); }, false,
@@ -1020,6 +1021,25 @@ TEST_F(ScreenLookTest, ATextUnderAnOpaqueSiblingOrAControlIsFound) {
              return picture;
          },
          false, "covered by ImageView (100 110; 30 30)"},
+        {"a pop-up's picture on its layer over the words",
+         [] {
+             auto layer = ui::make<ui::View>(Rect(0, -100, 320, 568));
+             layer->setBackgroundColor(ui::Color::rgba(0, 0, 0, 0.3));
+             auto picture = ui::make<ui::ImageView>(ui::Image::filled({90, 30}, 2, ui::Color::blue()));
+             picture->setFrame(Rect(100, 110, 90, 30));
+             layer->addSubview(picture);
+             return layer;
+         },
+         false, nullptr},
+        {"a loading view's picture over its words",
+         [] {
+             auto loading = ui::make<ui::ProgressHUD>(Rect(0, 0, 320, 50));
+             auto picture = ui::make<ui::ImageView>(ui::Image::filled({30, 30}, 2, ui::Color::blue()));
+             picture->setFrame(Rect(100, 10, 30, 30));
+             loading->addSubview(picture);
+             return loading;
+         },
+         false, nullptr},
         {"a picture beside the words",
          [] {
              auto picture = ui::make<ui::ImageView>(ui::Image::filled({24, 24}, 2, ui::Color::blue()));
@@ -1130,16 +1150,16 @@ TEST_F(ScreenLookTest, ABarShowingAnOldScreenTitleIsFound) {
     screen->setTitle("候选人详情");
     ui::drive::settle();
     EXPECT_EQ(scenario::look::staleBarTitle(*window), "");
-    auto* shown = dynamic_cast<ui::Label*>(stack->navigationBar().titleViewShown());
-    ASSERT_TRUE(shown);
-    shown->setText("职位详情");
-    EXPECT_NE(scenario::look::staleBarTitle(*window).find("'s title is \"候选人详情\" but shows \"职位详情\""),
-              std::string::npos)
-        << scenario::look::staleBarTitle(*window);
-    EXPECT_NE(scenario::look::firstFault(*window).find("a bar shows an old title: "), std::string::npos);
     screen->setTitle("职位详情");
     ui::drive::settle();
     EXPECT_EQ(scenario::look::staleBarTitle(*window), "");
+    auto* shown = dynamic_cast<ui::Label*>(stack->navigationBar().titleViewShown());
+    ASSERT_TRUE(shown);
+    shown->setText("候选人详情");
+    EXPECT_NE(scenario::look::staleBarTitle(*window).find("'s title is \"职位详情\" but shows \"候选人详情\""),
+              std::string::npos)
+        << scenario::look::staleBarTitle(*window);
+    EXPECT_NE(scenario::look::firstFault(*window).find("a bar shows an old title: "), std::string::npos);
     auto view = ui::make<ui::Label>(Rect(0, 0, 100, 30));
     view->setText("自定义");
     screen->navigationItem().setTitleView(view);
