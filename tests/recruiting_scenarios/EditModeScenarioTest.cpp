@@ -1,5 +1,6 @@
 #include "tests/support/ScenarioRun.h"
 
+#include <ctime>
 #include <filesystem>
 #include <string>
 #include <tuple>
@@ -7,8 +8,14 @@
 // "编辑" on the recommended job seekers and on the system notices shows the delete controls and
 // turns "完成" (and back); the rows' dates, dots and times keep inside their rows meanwhile.
 TEST(EditModeScenario, EditTurnsDoneAndTheRowsKeepTheirTexts) {
+    // The recommendation's date: the local peer sent it two days before the run ("MM-dd").
+    const std::time_t sent = std::time(nullptr) - 2 * 86400;
+    std::tm local{};
+    localtime_r(&sent, &local);
+    char day[16];
+    std::strftime(day, sizeof day, "\"%m-%d\"", &local);
     for (const auto& [scenario, name, row] :
-         {std::tuple("tests/recruiting/recommended-edit.scenario", "recommended-edit", "\"12-15\""),
+         {std::tuple("tests/recruiting/recommended-edit.scenario", "recommended-edit", static_cast<const char*>(day)),
           std::tuple("tests/recruiting/notices-edit.scenario", "notices-edit", "\"天天抽奖上线了\"")}) {
         const ScenarioRun run = runScenario(scenario, name);
         ASSERT_EQ(run.code, 0) << run.said;
