@@ -82,7 +82,7 @@ TEST(CardScenario, CardFromARecommendedSeekersChatIsStoredWithItsFollowUp) {
     });
     ASSERT_EQ(run.code, 0) << run.said;
     EXPECT_NE(run.said.find("steps done, stopped"), std::string::npos) << run.said;
-    expectScreenshots(run, {"map-from-post.png", "customer-card.png", "follow-up.png", "customer-card-follow.png",
+    expectScreenshots(run, {"map-from-post.png", "recommendation-chat.png", "customer-card.png", "follow-up.png", "customer-card-follow.png",
                             "composer.png"});
 
     // "精选求职者": every text of a row lies within its row.
