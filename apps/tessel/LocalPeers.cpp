@@ -178,7 +178,10 @@ peer::OfflinePageScript shopRecommendation()
     message.set_time32(static_cast<uint32_t>(sent));
     message.set_msg_type(1);
     message.set_from_source_type(2);
-    message.set_msg_data("<?xml version=\"1.0\"?>\n<msg n=\"张伟\"><bell><card type=\"21\" c=\"服务员\"/></bell></msg>\n");
+    // The body as the chat writes a card: the kind on "bell", the text on its "content".
+    message.set_msg_data("<?xml version=\"1.0\"?>\n<msg n=\"&#x5F20;&#x4F1F;\"><font n=\"&#x5B8B;&#x4F53;\" s=\"12\" "
+                         "b=\"0\" i=\"0\" ul=\"0\" c=\"#000000\"/><bell type=\"21\"><content "
+                         "c=\"&#x670D;&#x52A1;&#x5458;\"/></bell><text c=\"&#10;\"/></msg>\n");
     peer::OfflinePageScript page;
     page.envelopes.push_back(peer::MessagingPeer::chatEnvelope("notify", message));
     page.lastMsgTime = sent;
