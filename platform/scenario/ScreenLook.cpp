@@ -56,7 +56,9 @@ enum class Fault {
     RowTapHeld,
     TableHeaderOverRows,
     RowControlOutside,
-    CoveredInput
+    CoveredInput,
+    CutBesideRoom,
+    OffsetPastEnd
 };
 
 constexpr double kAnyDepth = 1e9;
@@ -820,6 +822,86 @@ std::string blankWebPage(ui::Window& window, bool requestsInFlight) {
     return "";
 }
 
+namespace {
+
+// The room a one-line label could show its text in: in a navigation bar it titles, the span between
+// the bar's items (or its edges); elsewhere, the span of its holder along the label's line, between
+// the nearest views beside it that show something (what lies across the label itself, a background,
+// bounds nothing). In the window, within what shows of the holder.
+std::pair<double, double> roomBeside(const ui::Label& label) {
+    const ui::View* holder = label.superview();
+    for (const ui::View* v = &label; v; v = v->superview())
+        if (auto* bar = dynamic_cast<const ui::NavigationBar*>(v->superview()); bar && bar->titleViewShown() == v) {
+            const ui::Rect edges = ui::drive::visibleRect(*bar);
+            double left = edges.minX(), right = edges.maxX();
+            for (const auto& item : bar->leftViews())
+                if (ui::drive::isVisible(*item)) left = std::max(left, ui::drive::frameInWindow(*item).maxX());
+            for (const auto& item : bar->rightViews())
+                if (ui::drive::isVisible(*item)) right = std::min(right, ui::drive::frameInWindow(*item).minX());
+            if (v != &label) break;  // a label within a title view: its holder is that view
+            return {left, right};
+        }
+    const ui::Rect at = ui::drive::frameInWindow(label);
+    const ui::Rect span = ui::drive::visibleRect(*holder);
+    double left = span.minX(), right = span.maxX();
+    for (const auto& sibling : holder->subviews()) {
+        if (sibling.get() == &label) continue;
+        const ui::Rect shown = shownExtent(*sibling);
+        if (shown.isEmpty() || shown.maxY() <= at.minY() + kSlack || shown.minY() >= at.maxY() - kSlack) continue;
+        if (shown.maxX() <= at.midX()) left = std::max(left, shown.maxX());
+        else if (shown.minX() >= at.midX()) right = std::min(right, shown.minX());
+        else if (shown.minX() > at.minX() + kSlack || shown.maxX() < at.maxX() - kSlack)
+            // Over part of the label (a badge, a button beside the text): the label keeps its own box.
+            return {at.minX(), at.maxX()};
+    }
+    return {left, right};
+}
+
+}  // namespace
+
+std::string cutBesideRoom(ui::Window& window) {
+    for (ui::View* v : drawingOrder(window)) {
+        auto* label = dynamic_cast<ui::Label*>(v);
+        if (!label || label->text().empty() || label->numberOfLines() != 1 || !label->superview()) continue;
+        const ui::LineBreakMode mode = label->lineBreakMode();
+        if (mode != ui::LineBreakMode::TruncatingTail && mode != ui::LineBreakMode::TruncatingMiddle &&
+            mode != ui::LineBreakMode::TruncatingHead)
+            continue;
+        if (!label->isTruncated() || !shows(*label)) continue;
+        const double needs = label->sizeThatFits({0, 0}).width;
+        const auto [left, right] = roomBeside(*label);
+        const double room = right - left;
+        if (needs > room + kSlack || excepted(Fault::CutBesideRoom, *label, room - needs)) continue;
+        char detail[128];
+        std::snprintf(detail, sizeof detail, " is cut to %g points though it needs %g and %g lie free (%g to %g)",
+                      ui::drive::frameInWindow(*label).width(), needs, room, left, right);
+        return where(*label, label->text()) + detail;
+    }
+    return "";
+}
+
+std::string offsetPastEnd(ui::Window& window) {
+    const ui::Keyboard& keyboard = ui::Keyboard::shared();
+    for (ui::View* v : drawingOrder(window)) {
+        auto* scroll = dynamic_cast<ui::ScrollView*>(v);
+        if (!scroll || scroll->isDragging() || scroll->isDecelerating() || !shows(*scroll)) continue;
+        // Content a screen scrolls up out of the keyboard's way may stand past its end by as much as
+        // the keyboard covers of the view.
+        double covered = 0;
+        if (keyboard.isVisible())
+            covered = std::max(0.0, ui::drive::frameInWindow(*scroll).maxY() - keyboard.frame().minY());
+        const ui::Point at = scroll->contentOffset(), end = scroll->maximumOffset();
+        const double past = std::max(at.y - end.y - covered, at.x - end.x);
+        if (past <= kSlack || excepted(Fault::OffsetPastEnd, *scroll, past)) continue;
+        char detail[160];
+        std::snprintf(detail, sizeof detail,
+                      " rests at offset (%g %g), %g points past the end of its content (%g high, %g wide)", at.x,
+                      at.y, past, scroll->contentSize().height, scroll->contentSize().width);
+        return where(*scroll) + detail;
+    }
+    return "";
+}
+
 std::string firstFault(ui::Window& window, bool requestsInFlight) {
     window.layoutIfNeeded();
     if (auto found = missingPicture(window); !found.empty()) return "a picture is missing: " + found;
@@ -838,6 +920,8 @@ std::string firstFault(ui::Window& window, bool requestsInFlight) {
     if (auto found = tableHeaderOverRows(window); !found.empty()) return "a list's header lies over a row: " + found;
     if (auto found = rowControlOutside(window); !found.empty()) return "a row's control lies outside it: " + found;
     if (auto found = coveredInput(window); !found.empty()) return "an input is covered: " + found;
+    if (auto found = cutBesideRoom(window); !found.empty()) return "a text is cut beside free room: " + found;
+    if (auto found = offsetPastEnd(window); !found.empty()) return "a list rests past its end: " + found;
     if (auto found = blankWebPage(window, requestsInFlight); !found.empty()) return "a web page is blank: " + found;
     if (auto found = coveredLoadingView(window); !found.empty()) return "a loading view is covered: " + found;
     return "";

@@ -61,6 +61,13 @@ std::string rowControlOutside(ui::Window& window);
 // A visible input (a text field, an editable text view) whose middle a view within the view
 // holding it, drawn after it with an opaque background, covers.
 std::string coveredInput(ui::Window& window);
+// A shown one-line label whose text is cut with "…" though the room beside it would show it whole:
+// the span between the items of the navigation bar it titles, or else the span of its holder
+// along its line between the nearest views beside it that show something.
+std::string cutBesideRoom(ui::Window& window);
+// A shown scroll view nobody drags or lets settle whose offset rests past its content's end (beyond
+// what the keyboard covers of it, which a screen may scroll out of the keyboard's way).
+std::string offsetPastEnd(ui::Window& window);
 // A visible web view that ended a load that did not fail and shows no text and no link, or that
 // was never asked for a page (no address, no HTML) while no request of the app is in flight.
 std::string blankWebPage(ui::Window& window, bool requestsInFlight);

@@ -34,12 +34,29 @@ void ScrollView::setContentInset(EdgeInsets i) {
     comeBackWithinOffsets();
 }
 
+void ScrollView::setContentSize(Size s) {
+    const Size before = contentSize_;
+    contentSize_ = s;
+    if (s.width < before.width || s.height < before.height) comeBackWithinOffsets();
+}
+
 void ScrollView::setFrame(const Rect& frame) {
     const Size before = bounds().size;
+    const Point was = contentOffset();
+    const bool atEnd = !dragging_ && !releasing_ && maximumOffset().y > minimumOffset().y &&
+                       std::fabs(was.y - maximumOffset().y) <= 0.5;
     View::setFrame(frame);
-    // Only a frame that grows takes offsets away; content a screen scrolled past its end stays
-    // while the frame shrinks.
     if (bounds().size.width > before.width || bounds().size.height > before.height) comeBackWithinOffsets();
+    // Content resting at its end (the newest message of a chat) keeps it in view as the view
+    // shortens; content resting elsewhere, or past its end, keeps its offset.
+    if (atEnd && bounds().size.height < before.height) {
+        const Rect b = bounds();
+        const Point end{b.origin.x, maximumOffset().y};
+        if (!(end == b.origin)) {
+            setBounds(Rect(end, b.size));
+            contentOffsetDidChange();
+        }
+    }
 }
 
 void ScrollView::comeBackWithinOffsets() {

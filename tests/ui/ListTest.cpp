@@ -361,8 +361,9 @@ TEST_F(ListTest, AShrinkingInsetBringsTheContentBackWithinIt) {
 }
 
 // A frame that grows (the keyboard gone) brings content left past the end of the offsets back
-// within them, as an inset that shrinks does; a frame that shrinks moves nothing; a finger on the
-// content keeps it where it is.
+// within them, as an inset that shrinks does; a frame that shrinks keeps in view the end of content
+// resting there (a chat's newest message) and moves nothing else; a finger on the content keeps it
+// where it is.
 TEST_F(ListTest, AGrowingFrameBringsTheContentBackWithinIt) {
     struct Case {
         const char* name;
@@ -374,7 +375,9 @@ TEST_F(ListTest, AGrowingFrameBringsTheContentBackWithinIt) {
         {"scrolled past where the taller frame ends", 200, 700, 400, 600},
         {"within, then taller", 200, 300, 400, 300},
         {"content shorter than the taller frame", 200, 800, 1200, 0},
-        {"shorter", 400, 600, 200, 600},
+        {"shorter, resting at its end", 400, 600, 200, 800},
+        {"shorter, resting within", 400, 300, 200, 300},
+        {"shorter, at its top with content that fitted", 1000, 0, 200, 0},
         {"shorter, scrolled past its content's end by the screen", 400, 900, 200, 900},
     };
     for (const Case& c : cases) {
