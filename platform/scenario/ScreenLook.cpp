@@ -824,12 +824,18 @@ std::string blankWebPage(ui::Window& window, bool requestsInFlight) {
 
 namespace {
 
-// The room a one-line label could show its text in: in a navigation bar it titles, the span between
-// the bar's items (or its edges); elsewhere, the span of its holder along the label's line, between
-// the nearest views beside it that show something (what lies across the label itself, a background,
-// bounds nothing). In the window, within what shows of the holder.
-std::pair<double, double> roomBeside(const ui::Label& label) {
-    const ui::View* holder = label.superview();
+// The width a one-line label could show its text in: in a navigation bar it titles, the room
+// between the bar's items (or its edges), less what else its title view takes; elsewhere, its
+// holder's span along the label's line between the nearest views beside it that show something
+// (what lies across the label itself, a background, bounds nothing), taken on the side its
+// alignment grows toward (both sides alike for a centred label). In the window, within what shows
+// of the holder; with the edges of that span, for the message.
+struct Room {
+    double width, left, right;
+};
+
+Room roomBeside(const ui::Label& label) {
+    const ui::Rect at = ui::drive::frameInWindow(label);
     for (const ui::View* v = &label; v; v = v->superview())
         if (auto* bar = dynamic_cast<const ui::NavigationBar*>(v->superview()); bar && bar->titleViewShown() == v) {
             const ui::Rect edges = ui::drive::visibleRect(*bar);
@@ -838,10 +844,11 @@ std::pair<double, double> roomBeside(const ui::Label& label) {
                 if (ui::drive::isVisible(*item)) left = std::max(left, ui::drive::frameInWindow(*item).maxX());
             for (const auto& item : bar->rightViews())
                 if (ui::drive::isVisible(*item)) right = std::min(right, ui::drive::frameInWindow(*item).minX());
-            if (v != &label) break;  // a label within a title view: its holder is that view
-            return {left, right};
+            // A label within a title view could grow by what the bar leaves free beside that view.
+            const double spare = std::max(0.0, (right - left) - ui::drive::frameInWindow(*v).width());
+            return {at.width() + spare, left, right};
         }
-    const ui::Rect at = ui::drive::frameInWindow(label);
+    const ui::View* holder = label.superview();
     const ui::Rect span = ui::drive::visibleRect(*holder);
     double left = span.minX(), right = span.maxX();
     for (const auto& sibling : holder->subviews()) {
@@ -852,9 +859,14 @@ std::pair<double, double> roomBeside(const ui::Label& label) {
         else if (shown.minX() >= at.midX()) right = std::min(right, shown.minX());
         else if (shown.minX() > at.minX() + kSlack || shown.maxX() < at.maxX() - kSlack)
             // Over part of the label (a badge, a button beside the text): the label keeps its own box.
-            return {at.minX(), at.maxX()};
+            return {at.width(), at.minX(), at.maxX()};
     }
-    return {left, right};
+    switch (label.textAlignment()) {
+    case ui::TextAlignment::Center:
+        return {at.width() + 2 * std::max(0.0, std::min(at.minX() - left, right - at.maxX())), left, right};
+    case ui::TextAlignment::Right: return {at.maxX() - left, left, at.maxX()};
+    default: return {right - at.minX(), at.minX(), right};
+    }
 }
 
 }  // namespace
@@ -869,8 +881,7 @@ std::string cutBesideRoom(ui::Window& window) {
             continue;
         if (!label->isTruncated() || !shows(*label)) continue;
         const double needs = label->sizeThatFits({0, 0}).width;
-        const auto [left, right] = roomBeside(*label);
-        const double room = right - left;
+        const auto [room, left, right] = roomBeside(*label);
         if (needs > room + kSlack || excepted(Fault::CutBesideRoom, *label, room - needs)) continue;
         char detail[128];
         std::snprintf(detail, sizeof detail, " is cut to %g points though it needs %g and %g lie free (%g to %g)",

@@ -62,8 +62,8 @@ std::string rowControlOutside(ui::Window& window);
 // holding it, drawn after it with an opaque background, covers.
 std::string coveredInput(ui::Window& window);
 // A shown one-line label whose text is cut with "…" though the room beside it would show it whole:
-// the span between the items of the navigation bar it titles, or else the span of its holder
-// along its line between the nearest views beside it that show something.
+// the room between the items of the navigation bar it titles, or else its holder's span along its
+// line up to the nearest views beside it that show something, on the side its alignment grows to.
 std::string cutBesideRoom(ui::Window& window);
 // A shown scroll view nobody drags or lets settle whose offset rests past its content's end (beyond
 // what the keyboard covers of it, which a screen may scroll out of the keyboard's way).

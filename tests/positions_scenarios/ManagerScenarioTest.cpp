@@ -5,6 +5,8 @@
 
 #include <algorithm>
 #include <ctime>
+#include <filesystem>
+#include <regex>
 
 // The demo account's manager tab from login: the check's strip, a filter, the bar's actions, the
 // detail with premium and sharing, the candidates, the one-tap optimisation and back to the
@@ -106,5 +108,23 @@ TEST(ManagerScenario, APulledListSettlesBackInPlace) {
     ASSERT_NE(first, std::string::npos) << run.said;
     EXPECT_NE(run.said.find(gone, first + 1), std::string::npos) << run.said;
     expectScreenshots(run, {"pulled-positions.png", "pulled-applications.png"});
+    std::filesystem::remove_all(run.dir);
+}
+
+// The positions dragged up 300 points, then filtered to "审核中": the shorter list comes back to
+// its top, so its one position shows near the top of the list rather than above it (the look's
+// check of a list resting past its end runs at every step too).
+TEST(ManagerScenario, AListFilteredShorterShowsFromItsTop) {
+    const ScenarioRun run = runScenario("tests/positions_scenarios/shorter-list.scenario", "shorter-list");
+    ASSERT_EQ(run.code, 0) << run.said;
+    EXPECT_NE(run.said.find("steps done, stopped"), std::string::npos) << run.said;
+    const std::string dump = run.dump();
+    const std::regex row(R"(Label \(([-0-9.]+) ([-0-9.]+); [0-9.]+ [0-9.]+\) "厨师")");
+    std::smatch found;
+    ASSERT_TRUE(std::regex_search(dump, found, row)) << dump;
+    const double y = std::stod(found[2]);
+    EXPECT_GT(y, 64) << dump;
+    EXPECT_LT(y, 250) << dump;
+    expectScreenshots(run, {"shorter-list.png"});
     std::filesystem::remove_all(run.dir);
 }

@@ -405,6 +405,50 @@ TEST_F(ListTest, AGrowingFrameBringsTheContentBackWithinIt) {
     EXPECT_EQ(scroll->contentOffset().y, 600);
 }
 
+// A list that reloads shorter brings an offset left past its new end back within it (the
+// delegate is not told); content that grows, or an offset still within, stays; a finger on the
+// content keeps it where it is.
+TEST_F(ListTest, ContentThatShrinksBringsItsOffsetBackWithinIt) {
+    auto rows = std::make_shared<Rows>();
+    rows->sections = {names(30)};
+    auto table = shownList(*window, rows, Rect(0, 0, 320, 400));
+    drive::settle();
+    const double end = table->contentSize().height - 400;
+    table->setContentOffset({0, end});
+    struct Case {
+        const char* name;
+        int rows;
+        double offset;
+    };
+    // Row 0 is 80 high, the others 44.
+    const Case cases[] = {
+        {"shorter: back to its new end", 12, 80 + 11 * 44 - 400},
+        {"shorter than the view: back to the top", 3, 0},
+        {"longer again: stays", 30, 0},
+    };
+    for (const Case& c : cases) {
+        rows->sections = {names(c.rows)};
+        const size_t told = rows->scrolls.size();
+        table->reloadData();
+        drive::settle();
+        EXPECT_EQ(table->contentOffset().y, c.offset) << c.name;
+        EXPECT_EQ(rows->scrolls.size(), told) << c.name;
+        EXPECT_FALSE(table->visibleCells().empty()) << c.name;
+    }
+
+    table->setContentOffset({0, end});
+    window->touchDown({160, 300});
+    for (int i = 1; i <= 10; ++i) window->touchMove({160, 300 - 5.0 * i});
+    ASSERT_TRUE(table->isDragging());
+    const double held = table->contentOffset().y;
+    rows->sections = {names(12)};
+    table->reloadData();
+    EXPECT_EQ(table->contentOffset().y, held);
+    window->touchUp({160, 250});
+    drive::advance(ScrollView::kSettleDuration);
+    EXPECT_EQ(table->contentOffset().y, 80 + 11 * 44 - 400);
+}
+
 TEST_F(ListTest, ControlsInsideAListStillTakeTaps) {
     auto scroll = make<ScrollView>(Rect(0, 0, 320, 400));
     scroll->setContentSize({320, 1000});
