@@ -879,6 +879,8 @@ std::string cutBesideRoom(ui::Window& window) {
         if (mode != ui::LineBreakMode::TruncatingTail && mode != ui::LineBreakMode::TruncatingMiddle &&
             mode != ui::LineBreakMode::TruncatingHead)
             continue;
+        // A text of several lines cut to one needs lines, not width.
+        if (label->text().find_first_of("\r\n") != std::string::npos) continue;
         if (!label->isTruncated() || !shows(*label)) continue;
         const double needs = label->sizeThatFits({0, 0}).width;
         const auto [room, left, right] = roomBeside(*label);
