@@ -1,5 +1,7 @@
 #include "ui/ScrollView.h"
 
+#include "ui/KeyInput.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -43,8 +45,12 @@ void ScrollView::setContentSize(Size s) {
 void ScrollView::setFrame(const Rect& frame) {
     const Size before = bounds().size;
     const Point was = contentOffset();
-    const bool atEnd = !dragging_ && !releasing_ && maximumOffset().y > minimumOffset().y &&
-                       std::fabs(was.y - maximumOffset().y) <= 0.5;
+    // At its end: scrolled there, or (in a transition of the screen, not its first layout) all of
+    // the content showing. A view holding the input being typed into keeps that input's place.
+    const View* typing = keyinput::focusedInput();
+    const bool atEnd = !dragging_ && !releasing_ && std::fabs(was.y - maximumOffset().y) <= 0.5 &&
+                       (maximumOffset().y > minimumOffset().y || View::isAnimatingChanges()) &&
+                       !(typing && typing->isDescendantOf(this));
     View::setFrame(frame);
     if (bounds().size.width > before.width || bounds().size.height > before.height) comeBackWithinOffsets();
     // Content resting at its end (the newest message of a chat) keeps it in view as the view

@@ -43,7 +43,8 @@ public:
     // inside an animation block), unless a finger holds it or a release is settling it.
     void setContentInset(EdgeInsets i);
     // A frame that grows likewise brings content left past the end of the offsets back within them;
-    // one that shrinks while its content rests at its end keeps that end in view.
+    // one that shrinks while its content rests at its end (scrolled there, or wholly shown when the
+    // shrink is animated) keeps that end in view, unless the input being typed into lies within.
     void setFrame(const Rect& frame) override;
     bool isScrollEnabled() const { return scrollEnabled_; }
     void setScrollEnabled(bool e);

@@ -7,6 +7,7 @@
 #include <ctime>
 #include <filesystem>
 #include <regex>
+#include <tuple>
 
 // The demo account's manager tab from login: the check's strip, a filter, the bar's actions, the
 // detail with premium and sharing, the candidates, the one-tap optimisation and back to the
@@ -111,20 +112,23 @@ TEST(ManagerScenario, APulledListSettlesBackInPlace) {
     std::filesystem::remove_all(run.dir);
 }
 
-// The positions dragged up 300 points, then filtered to "审核中": the shorter list comes back to
-// its top, so its one position shows near the top of the list rather than above it (the look's
-// check of a list resting past its end runs at every step too).
+// The positions dragged up 300 points, then filtered to "审核中": the shorter list comes back within
+// its content, so its first row shows at its top rather than above it (the look's check of a list
+// resting past its end runs at every step too).
 TEST(ManagerScenario, AListFilteredShorterShowsFromItsTop) {
     const ScenarioRun run = runScenario("tests/positions_scenarios/shorter-list.scenario", "shorter-list");
     ASSERT_EQ(run.code, 0) << run.said;
     EXPECT_NE(run.said.find("steps done, stopped"), std::string::npos) << run.said;
-    const std::string dump = run.dump();
-    const std::regex row(R"(Label \(([-0-9.]+) ([-0-9.]+); [0-9.]+ [0-9.]+\) "厨师")");
-    std::smatch found;
-    ASSERT_TRUE(std::regex_search(dump, found, row)) << dump;
-    const double y = std::stod(found[2]);
-    EXPECT_GT(y, 64) << dump;
-    EXPECT_LT(y, 250) << dump;
+    // The list (under the 64-point bar, the 44-point strip and the 40-point filters) shows its
+    // first row at its top and the position under review below it.
+    for (const auto& [title, from, to] : {std::tuple("快招服务员", 148.0, 200.0), std::tuple("厨师", 148.0, 519.0)}) {
+        const std::regex at("ok: locate text \"" + std::string(title) + "\" -> [0-9.]+ ([0-9.]+)");
+        std::smatch found;
+        ASSERT_TRUE(std::regex_search(run.said, found, at)) << title << "\n" << run.said;
+        const double y = std::stod(found[1]);
+        EXPECT_GT(y, from) << title;
+        EXPECT_LT(y, to) << title;
+    }
     expectScreenshots(run, {"shorter-list.png"});
     std::filesystem::remove_all(run.dir);
 }

@@ -405,6 +405,38 @@ TEST_F(ListTest, AGrowingFrameBringsTheContentBackWithinIt) {
     EXPECT_EQ(scroll->contentOffset().y, 600);
 }
 
+// Content that showed whole (a chat's few messages) keeps its end in view when the view shortens
+// in a transition (a panel sliding up under it); a first layout that shortens the view keeps the
+// top, and so does a view holding the input being typed into.
+TEST_F(ListTest, AViewShortenedInATransitionKeepsTheEndOfContentThatShowedWhole) {
+    struct Case {
+        const char* name;
+        bool animated, typing;
+        double settled;
+    };
+    const Case cases[] = {
+        {"in a transition", true, false, 150},
+        {"a first layout", false, false, 0},
+        {"in a transition, typing within", true, true, 0},
+    };
+    for (const Case& c : cases) {
+        auto scroll = make<ScrollView>(Rect(0, 0, 320, 460));
+        scroll->setContentSize({320, 450});
+        auto field = make<TextField>(Rect(10, 10, 200, 30));
+        scroll->addSubview(field);
+        window->addSubview(scroll);
+        drive::settle();
+        if (c.typing) ASSERT_TRUE(field->becomeFirstResponder());
+        if (c.animated) View::animate(0.28, [&] { scroll->setFrame(Rect(0, 0, 320, 300)); });
+        else scroll->setFrame(Rect(0, 0, 320, 300));
+        EXPECT_EQ(scroll->contentOffset().y, c.settled) << c.name;
+        drive::advance(0.3);
+        EXPECT_EQ(scroll->layer().presentationBounds().y(), c.settled) << c.name;
+        field->resignFirstResponder();
+        scroll->removeFromSuperview();
+    }
+}
+
 // A list that reloads shorter brings an offset left past its new end back within it (the
 // delegate is not told); content that grows, or an offset still within, stays; a finger on the
 // content keeps it where it is.
