@@ -92,7 +92,8 @@ void MessageComposeViewController::viewDidLoad() {
             const double bottom = self->view()->bounds().height();
             const auto end = Keyboard::rectFromUserInfo(n.userInfo, Keyboard::kFrameEndKey);
             const bool showing = std::string(name) == Keyboard::kWillShowNotification;
-            self->keyboardTop_ = showing && end ? std::min(bottom, self->view()->convertRectFrom(*end, nullptr).y()) : bottom;
+            const double top = end ? self->view()->convertRectFrom(*end, nullptr).y() : bottom;
+            self->keyboardTop_ = showing ? std::min(bottom, top) : bottom;
             self->placeBody();
         }));
     placeBody();

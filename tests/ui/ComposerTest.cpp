@@ -91,8 +91,10 @@ TEST_F(ComposerTest, TheBodyShowsItsWholeTextAboveTheKeyboard) {
     ASSERT_TRUE(Keyboard::shared().isVisible());
     EXPECT_LE(drive::frameInWindow(*body).maxY(), Keyboard::shared().frame().minY());
     EXPECT_EQ(int(body->visibleLines().shown.size()), body->visibleLines().total);
-    EXPECT_TRUE(drive::isVisible(*drive::findByText(*composer->view(), "发送")));
-    EXPECT_LE(drive::frameInWindow(*drive::findByText(*composer->view(), "发送")).maxY(), Keyboard::shared().frame().minY());
+    View* send = drive::findByText(*composer->view(), "发送");
+    ASSERT_NE(send, nullptr);
+    EXPECT_TRUE(drive::isVisible(*send));
+    EXPECT_LE(drive::frameInWindow(*send).maxY(), Keyboard::shared().frame().minY());
 }
 
 // "发送" is disabled while the body and the recipients are empty, and enabled by either.

@@ -122,8 +122,9 @@ TEST_F(ControlTest, ButtonInsetsMoveAPartByItsAlignment) {
         button->setImageEdgeInsets(c.image);
         button->setTitleEdgeInsets(c.title);
         button->layoutIfNeeded();
-        EXPECT_EQ(button->imageView().frame().origin, Point(image.x() + c.imageMoved.x, image.y() + c.imageMoved.y)) << c.name;
-        EXPECT_EQ(button->titleLabel().frame().origin, Point(title.x() + c.titleMoved.x, title.y() + c.titleMoved.y)) << c.name;
+        const Point imageAt = button->imageView().frame().origin, titleAt = button->titleLabel().frame().origin;
+        EXPECT_EQ(imageAt, Point(image.x() + c.imageMoved.x, image.y() + c.imageMoved.y)) << c.name;
+        EXPECT_EQ(titleAt, Point(title.x() + c.titleMoved.x, title.y() + c.titleMoved.y)) << c.name;
         button->removeFromSuperview();
     }
 }

@@ -169,8 +169,11 @@ TEST_F(ControllerTest, ABarTitleIsCutOnlyWhenTheRoomBetweenItsItemsIsTooSmall) {
         auto a = std::make_shared<Screen>(c.title);
         auto nav = std::make_shared<NavigationController>(a);
         window->setRootViewController(nav);
-        if (*c.left) a->navigationItem().setLeftBarButtonItem(std::make_shared<BarButtonItem>(c.left, BarButtonItemStyle::Plain, nullptr));
-        if (*c.right) a->navigationItem().setRightBarButtonItem(std::make_shared<BarButtonItem>(c.right, BarButtonItemStyle::Plain, nullptr));
+        auto item = [](const char* title) {
+            return std::make_shared<BarButtonItem>(title, BarButtonItemStyle::Plain, nullptr);
+        };
+        if (*c.left) a->navigationItem().setLeftBarButtonItem(item(c.left));
+        if (*c.right) a->navigationItem().setRightBarButtonItem(item(c.right));
         drive::settle();
         NavigationBar& bar = nav->navigationBar();
         auto* title = dynamic_cast<Label*>(bar.titleViewShown());
