@@ -58,7 +58,9 @@ enum class Fault {
     RowControlOutside,
     CoveredInput,
     TableFooterOverRows,
-    RowPictureOutside
+    RowPictureOutside,
+    CutBesideRoom,
+    OffsetPastEnd
 };
 
 constexpr double kAnyDepth = 1e9;
@@ -954,6 +956,99 @@ std::string blankWebPage(ui::Window& window, bool requestsInFlight) {
     return "";
 }
 
+namespace {
+
+// The width a one-line label could show its text in: in a navigation bar it titles, the room
+// between the bar's items (or its edges), less what else its title view takes; elsewhere, its
+// holder's span along the label's line between the nearest views beside it that show something
+// (what lies across the label itself, a background, bounds nothing), taken on the side its
+// alignment grows toward (both sides alike for a centred label). In the window, within what shows
+// of the holder; with the edges of that span, for the message.
+struct Room {
+    double width, left, right;
+};
+
+Room roomBeside(const ui::Label& label) {
+    const ui::Rect at = ui::drive::frameInWindow(label);
+    for (const ui::View* v = &label; v; v = v->superview())
+        if (auto* bar = dynamic_cast<const ui::NavigationBar*>(v->superview()); bar && bar->titleViewShown() == v) {
+            const ui::Rect edges = ui::drive::visibleRect(*bar);
+            double left = edges.minX(), right = edges.maxX();
+            for (const auto& item : bar->leftViews())
+                if (ui::drive::isVisible(*item)) left = std::max(left, ui::drive::frameInWindow(*item).maxX());
+            for (const auto& item : bar->rightViews())
+                if (ui::drive::isVisible(*item)) right = std::min(right, ui::drive::frameInWindow(*item).minX());
+            // A label within a title view could grow by what the bar leaves free beside that view.
+            const double spare = std::max(0.0, (right - left) - ui::drive::frameInWindow(*v).width());
+            return {at.width() + spare, left, right};
+        }
+    const ui::View* holder = label.superview();
+    const ui::Rect span = ui::drive::visibleRect(*holder);
+    double left = span.minX(), right = span.maxX();
+    for (const auto& sibling : holder->subviews()) {
+        if (sibling.get() == &label) continue;
+        const ui::Rect shown = shownExtent(*sibling);
+        if (shown.isEmpty() || shown.maxY() <= at.minY() + kSlack || shown.minY() >= at.maxY() - kSlack) continue;
+        if (shown.maxX() <= at.midX()) left = std::max(left, shown.maxX());
+        else if (shown.minX() >= at.midX()) right = std::min(right, shown.minX());
+        else if (shown.minX() > at.minX() + kSlack || shown.maxX() < at.maxX() - kSlack)
+            // Over part of the label (a badge, a button beside the text): the label keeps its own box.
+            return {at.width(), at.minX(), at.maxX()};
+    }
+    switch (label.textAlignment()) {
+    case ui::TextAlignment::Center:
+        return {at.width() + 2 * std::max(0.0, std::min(at.minX() - left, right - at.maxX())), left, right};
+    case ui::TextAlignment::Right: return {at.maxX() - left, left, at.maxX()};
+    default: return {right - at.minX(), at.minX(), right};
+    }
+}
+
+}  // namespace
+
+std::string cutBesideRoom(ui::Window& window) {
+    for (ui::View* v : drawingOrder(window)) {
+        auto* label = dynamic_cast<ui::Label*>(v);
+        if (!label || label->text().empty() || label->numberOfLines() != 1 || !label->superview()) continue;
+        const ui::LineBreakMode mode = label->lineBreakMode();
+        if (mode != ui::LineBreakMode::TruncatingTail && mode != ui::LineBreakMode::TruncatingMiddle &&
+            mode != ui::LineBreakMode::TruncatingHead)
+            continue;
+        // A text of several lines cut to one needs lines, not width.
+        if (label->text().find_first_of("\r\n") != std::string::npos) continue;
+        if (!label->isTruncated() || !shows(*label)) continue;
+        const double needs = label->sizeThatFits({0, 0}).width;
+        const auto [room, left, right] = roomBeside(*label);
+        if (needs > room + kSlack || excepted(Fault::CutBesideRoom, *label, room - needs)) continue;
+        char detail[128];
+        std::snprintf(detail, sizeof detail, " is cut to %g points though it needs %g and %g lie free (%g to %g)",
+                      ui::drive::frameInWindow(*label).width(), needs, room, left, right);
+        return where(*label, label->text()) + detail;
+    }
+    return "";
+}
+
+std::string offsetPastEnd(ui::Window& window) {
+    const ui::Keyboard& keyboard = ui::Keyboard::shared();
+    for (ui::View* v : drawingOrder(window)) {
+        auto* scroll = dynamic_cast<ui::ScrollView*>(v);
+        if (!scroll || scroll->isDragging() || scroll->isDecelerating() || !shows(*scroll)) continue;
+        // Content a screen scrolls up out of the keyboard's way may stand past its end by as much as
+        // the keyboard covers of the view.
+        double covered = 0;
+        if (keyboard.isVisible())
+            covered = std::max(0.0, ui::drive::frameInWindow(*scroll).maxY() - keyboard.frame().minY());
+        const ui::Point at = scroll->contentOffset(), end = scroll->maximumOffset();
+        const double past = std::max(at.y - end.y - covered, at.x - end.x);
+        if (past <= kSlack || excepted(Fault::OffsetPastEnd, *scroll, past)) continue;
+        char detail[160];
+        std::snprintf(detail, sizeof detail,
+                      " rests at offset (%g %g), %g points past the end of its content (%g high, %g wide)", at.x,
+                      at.y, past, scroll->contentSize().height, scroll->contentSize().width);
+        return where(*scroll) + detail;
+    }
+    return "";
+}
+
 std::string firstFault(ui::Window& window, bool requestsInFlight) {
     window.layoutIfNeeded();
     if (auto found = missingPicture(window); !found.empty()) return "a picture is missing: " + found;
@@ -974,6 +1069,8 @@ std::string firstFault(ui::Window& window, bool requestsInFlight) {
     if (auto found = coveredInput(window); !found.empty()) return "an input is covered: " + found;
     if (auto found = tableFooterOverRows(window); !found.empty()) return "a list's footer lies over a row: " + found;
     if (auto found = rowPictureOutside(window); !found.empty()) return "a row's picture lies outside it: " + found;
+    if (auto found = cutBesideRoom(window); !found.empty()) return "a text is cut beside free room: " + found;
+    if (auto found = offsetPastEnd(window); !found.empty()) return "a list rests past its end: " + found;
     if (auto found = blankWebPage(window, requestsInFlight); !found.empty()) return "a web page is blank: " + found;
     if (auto found = coveredLoadingView(window); !found.empty()) return "a loading view is covered: " + found;
     return "";

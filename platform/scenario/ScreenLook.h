@@ -70,6 +70,13 @@ std::string tableFooterOverRows(ui::Window& window);
 // after it with an opaque background, or a picture, covers; a panel laid over the whole view
 // holding the input (a pop-up's box on its layer, a flow's next step) covers the form instead.
 std::string coveredInput(ui::Window& window);
+// A shown one-line label whose text is cut with "…" though the room beside it would show it whole:
+// the room between the items of the navigation bar it titles, or else its holder's span along its
+// line up to the nearest views beside it that show something, on the side its alignment grows to.
+std::string cutBesideRoom(ui::Window& window);
+// A shown scroll view nobody drags or lets settle whose offset rests past its content's end (beyond
+// what the keyboard covers of it, which a screen may scroll out of the keyboard's way).
+std::string offsetPastEnd(ui::Window& window);
 // A visible web view that ended a load that did not fail and shows no text and no link, or that
 // was never asked for a page (no address, no HTML) while no request of the app is in flight.
 std::string blankWebPage(ui::Window& window, bool requestsInFlight);

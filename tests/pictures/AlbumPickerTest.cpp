@@ -7,6 +7,7 @@
 #include "pictures/PictureFiles.h"
 #include "storage/files/IMLocalFileManager.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 
@@ -210,6 +211,12 @@ TEST_F(AlbumPickerTest, PreviewSharesTheTicks) {
     ASSERT_TRUE(preview);
     EXPECT_EQ(recorder->events, (std::vector<std::string>{"review"}));
     EXPECT_EQ(preview->pageLabel()->text(), "5 / 9");
+    // The count stands in front of the translucent top bar, not dimmed under it.
+    const auto& parts = preview->view()->subviews();
+    const auto at = [&](const ui::View* v) {
+        return std::find_if(parts.begin(), parts.end(), [&](const auto& p) { return p.get() == v; });
+    };
+    EXPECT_GT(at(preview->pageLabel().get()), at(preview->topView.get()));
     EXPECT_FALSE(preview->selectedBox->selected());
     ASSERT_TRUE(ui::drive::tap(*preview->selectedBox));
     EXPECT_EQ(grid()->selectedAssetsArray()->size(), 2u);
