@@ -64,7 +64,7 @@ struct AccountService::State {
 
     const Account* accountByName(const std::string& name) const {
         for (const auto& a : accounts)
-            if (a.account == name) return &a;
+            if (a.account == name || (!a.phone.empty() && a.phone == name)) return &a;
         return nullptr;
     }
     const Account* accountByUid(uint64_t uid) const {
@@ -258,6 +258,17 @@ void AccountService::addKeptAccount(Account account, std::string passwordKey) {
     account.password.clear();
     state_->passwordKeys[account.uid] = std::move(passwordKey);
     state_->accounts.push_back(std::move(account));
+}
+std::optional<uint64_t> AccountService::uidOf(const std::string& name) const {
+    std::lock_guard l(state_->mutex);
+    const Account* known = state_->accountByName(name);
+    return known ? std::optional<uint64_t>(known->uid) : std::nullopt;
+}
+void AccountService::setPasswordKey(uint64_t uid, std::string passwordKey) {
+    std::lock_guard l(state_->mutex);
+    for (auto& account : state_->accounts)
+        if (account.uid == uid) account.password.clear();
+    state_->passwordKeys[uid] = std::move(passwordKey);
 }
 void AccountService::setPassportRefusal(std::optional<int> code, std::string errorMsg, std::string url) {
     std::lock_guard l(state_->mutex);

@@ -36,6 +36,7 @@ public:
         std::string password;
         uint64_t uid = 0;
         std::string name;
+        std::string phone;  // a second name it logs in with; empty for none
     };
 
     struct Secrets {
@@ -58,6 +59,10 @@ public:
     // (passwordKeyOf), the account's own `password` left empty.
     void addKeptAccount(Account account, std::string passwordKey);
     bool hasAccount(uint64_t uid) const;
+    // The account that logs in as `name` (its account name or its phone).
+    std::optional<uint64_t> uidOf(const std::string& name) const;
+    // A new password for an account, as its digest (passwordKeyOf): the only one it then takes.
+    void setPasswordKey(uint64_t uid, std::string passwordKey);
     // Makes the passport refuse every login with this code (and texts); none to accept again.
     void setPassportRefusal(std::optional<int> code, std::string errorMsg = "", std::string url = "");
     // Leaves the ticket cookie out of successful passport replies.

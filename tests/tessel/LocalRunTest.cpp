@@ -16,6 +16,7 @@
 #include "account/AccountSettings.h"
 #include "account/IMLoginProxy.h"
 #include "account/binding/JobMonkeyKingProxy.h"
+#include "account/recovery/IMFindPwdProxy.h"
 #include "account/register/IMRegisterProxy.h"
 #include "company/profile/IMCompanyModel.h"
 #include "company/profile/JobCompanyProxy.h"
@@ -190,6 +191,60 @@ TEST_F(LocalRunTest, ARegisteredAccountIsKeptAcrossStarts)
         const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
         EXPECT_EQ(bytes.find(password), std::string::npos) << entry.path();
     }
+}
+
+// A password recovered by phone is the account's from then on: demo's phone (the one the README
+// names) and a registered phone each give their own account the new password, which logs in by
+// account name and by phone, at a later start too, while the old one no longer does; a phone
+// nobody registered gets no code.
+TEST_F(LocalRunTest, ARecoveredPasswordIsTheAccountsFromThenOn)
+{
+    const std::string registeredPhone = "13912345670";
+    IMRegisterProxy registration;
+    ASSERT_TRUE(await([&](auto block) {
+        registration.registerAccountPasswordVcodeRespBlock(registeredPhone, "first-pw", "246810", block);
+    }).second);
+    IMFindPwdProxy recovery;
+    auto recover = [&](const std::string& phone, const std::string& password) {
+        const auto sent = await([&](auto block) {
+            recovery.getMobilePhoneVerCodeRespBlock(phone, [block](const std::optional<std::string>& text, bool ok) {
+                block(fd::Value(text.value_or("")), ok);
+            });
+        });
+        if (!sent.second) return sent;
+        const auto checked = await([&](auto block) {
+            recovery.checkMobilePhoneVerCodeMobilePhoneRespBlock("135790", phone, [block](const std::optional<std::string>& text, bool ok) {
+                block(fd::Value(text.value_or("")), ok);
+            });
+        });
+        if (!checked.second) return checked;
+        return await([&](auto block) {
+            recovery.resetPasswordMobilePhoneTokenStringRespBlock(
+                password, phone, checked.first.get<std::string>(),
+                [block](const std::optional<std::string>& text, bool ok) { block(fd::Value(text.value_or("")), ok); });
+        });
+    };
+    ASSERT_TRUE(recover("13800000000", "newpass88").second);
+    ASSERT_TRUE(recover(registeredPhone, "second-pw").second);
+    EXPECT_FALSE(recover("13700000000", "other-pw").second);
+
+    auto* accounts = peers_.accounts();
+    const uint64_t registeredUid = accounts->uidOf(registeredPhone).value_or(0);
+    for (int start = 0; start < 2; ++start) {
+        EXPECT_EQ(accounts->passwordHolder("demo", "demo1234"), std::nullopt) << "start " << start;
+        EXPECT_EQ(accounts->passwordHolder("13800000000", "newpass88"), 10000001u) << "start " << start;
+        EXPECT_EQ(accounts->passwordHolder(registeredPhone, "first-pw"), std::nullopt) << "start " << start;
+        EXPECT_EQ(accounts->passwordHolder(registeredPhone, "second-pw"), registeredUid) << "start " << start;
+        EXPECT_TRUE(logInAs("demo", "newpass88")) << "start " << start;
+        EXPECT_EQ(IMMemMgr::sharedInstance().uid_64(), 10000001u);
+        if (start == 0) {
+            restartPeers();
+            accounts = peers_.accounts();
+        }
+    }
+    EXPECT_NE(registeredUid, 0u);
+    EXPECT_TRUE(logInAs("13800000000", "newpass88"));
+    EXPECT_EQ(IMMemMgr::sharedInstance().uid_64(), 10000001u);
 }
 
 // A peers' file that cannot be read is set aside under a new name, its bytes intact, with a
@@ -522,10 +577,11 @@ TEST_F(LocalRunTest, AForgedTicketIsServedNothingOnAnyRoute)
     EXPECT_EQ(info->body.find("13000000000"), std::string::npos) << info->body;
 }
 
-// Text that is not UTF-8 reaches no handler: every route of the app's requests, asked by the
-// logged-in account with such bytes in its query, and every POST route but the uploads with them
-// in its form, is answered 400 with the reason, and the app's peers run on: the account's next post, company and vacancy list are served as
-// before.
+// Text that is not UTF-8, or holds a control character but tab and line breaks, reaches no
+// handler: every route of the app's requests, asked by the logged-in account with such bytes in
+// its query, and every POST route but the uploads with them in its form, is answered 400 with the
+// reason, and the app's peers run on: the account's next post, company and vacancy list are
+// served as before.
 TEST_F(LocalRunTest, TextThatIsNotUtf8IsRefusedOnEveryRouteAndTheAccountIsServedAsBefore)
 {
     ASSERT_TRUE(logInAs("demo", "demo1234"));
@@ -552,17 +608,21 @@ TEST_F(LocalRunTest, TextThatIsNotUtf8IsRefusedOnEveryRouteAndTheAccountIsServed
                 served.push_back(route + ": " + (reply ? std::to_string(reply->status) + " " + printable(reply->body.substr(0, 120))
                                                        : std::string("no reply")));
         };
-        const std::string bad = "content=ok%FF%FEend", form = "application/x-www-form-urlencoded";
-        const std::string inQuery = "the query's \"content\" is not UTF-8 text";
-        expectRefused(post ? client->Post(path + "?" + bad, cookie, "", form) : client->Get(path + "?" + bad, cookie), inQuery);
-        if (post && !uploads.count(path))
-            expectRefused(client->Post(path, cookie, bad, form), "the form's \"content\" is not UTF-8 text");
+        const std::string form = "application/x-www-form-urlencoded";
+        // The circle post of a local program: a NUL, an escape sequence and a direction override.
+        for (const auto& [bad, why] : {std::pair<std::string, std::string>{"content=ok%FF%FEend", "is not UTF-8 text"},
+                                       {"content=nul%00esc%1B%5B31mred%E2%80%AEolleh", "holds a control character"}}) {
+            expectRefused(post ? client->Post(path + "?" + bad, cookie, "", form) : client->Get(path + "?" + bad, cookie),
+                          "the query's \"content\" " + why);
+            if (post && !uploads.count(path))
+                expectRefused(client->Post(path, cookie, bad, form), "the form's \"content\" " + why);
+        }
         httplib::Headers badHost = cookie;
         badHost.emplace("Host", "127.0.0.1\xff\xfe");
         expectRefused(post ? client->Post(path, badHost, "", form) : client->Get(path, badHost),
                       "a header's value is not UTF-8 text");
     }
-    EXPECT_GT(asked, 200u);
+    EXPECT_GT(asked, 400u);
     std::string list;
     for (const auto& line : served)
         list += "\n  " + line;
