@@ -475,7 +475,8 @@ bool LocalPeers::serve(const Settings& configured, const std::string& home, std:
     recovery_->addPhone(kDemoPhone);
     recovery_->addEmail("demo@example.com");
     binding_ = std::make_unique<peer::BindingService>();
-    accounts_->addAccount({"demo", "demo1234", 10000001, "演示账号", kDemoPhone});
+    accounts_->addAccount({"demo", "demo1234", 10000001, "演示账号"});
+    accounts_->setPhone(10000001, kDemoPhone);
     if (messaging_) {
         messaging_->setLoginUser(10000001, "demo");
         messaging_->addLoginUser(10000001, kDemoPhone);

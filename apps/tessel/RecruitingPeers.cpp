@@ -329,6 +329,8 @@ void RecruitingPeers::keepIn(const std::shared_ptr<peer::PeerStore>& store)
     topPlacement_->keepIn(store);
     adverts_->readKept();
     batchPublish_->keepIn(store);
+    // Every resume handed out keeps its page and record for later starts.
+    resumePages_->keepIn(store);
     // The optimisation service is made at install.
     store_ = store;
 }

@@ -33,6 +33,7 @@ struct AccountService::State {
     Secrets secrets;
     std::vector<Account> accounts;
     std::map<uint64_t, std::string> passwordKeys;  // of the accounts kept across starts
+    std::map<std::string, uint64_t> loginPhones;   // the phones accounts log in with too
     std::optional<int> refusalCode;
     std::string refusalMsg, refusalUrl;
     bool omitCookie = false;
@@ -64,8 +65,9 @@ struct AccountService::State {
 
     const Account* accountByName(const std::string& name) const {
         for (const auto& a : accounts)
-            if (a.account == name || (!a.phone.empty() && a.phone == name)) return &a;
-        return nullptr;
+            if (a.account == name) return &a;
+        const auto phone = loginPhones.find(name);
+        return phone == loginPhones.end() ? nullptr : accountByUid(phone->second);
     }
     const Account* accountByUid(uint64_t uid) const {
         for (const auto& a : accounts)
@@ -258,6 +260,10 @@ void AccountService::addKeptAccount(Account account, std::string passwordKey) {
     account.password.clear();
     state_->passwordKeys[account.uid] = std::move(passwordKey);
     state_->accounts.push_back(std::move(account));
+}
+void AccountService::setPhone(uint64_t uid, const std::string& phone) {
+    std::lock_guard l(state_->mutex);
+    state_->loginPhones[phone] = uid;
 }
 std::optional<uint64_t> AccountService::uidOf(const std::string& name) const {
     std::lock_guard l(state_->mutex);

@@ -36,7 +36,6 @@ public:
         std::string password;
         uint64_t uid = 0;
         std::string name;
-        std::string phone;  // a second name it logs in with; empty for none
     };
 
     struct Secrets {
@@ -59,6 +58,8 @@ public:
     // (passwordKeyOf), the account's own `password` left empty.
     void addKeptAccount(Account account, std::string passwordKey);
     bool hasAccount(uint64_t uid) const;
+    // A phone the account logs in with as well as its name.
+    void setPhone(uint64_t uid, const std::string& phone);
     // The account that logs in as `name` (its account name or its phone).
     std::optional<uint64_t> uidOf(const std::string& name) const;
     // A new password for an account, as its digest (passwordKeyOf): the only one it then takes.

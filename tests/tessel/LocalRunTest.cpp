@@ -17,6 +17,7 @@
 #include "account/IMLoginProxy.h"
 #include "account/binding/JobMonkeyKingProxy.h"
 #include "account/recovery/IMFindPwdProxy.h"
+#include "hub/net/JobRequestKey.h"
 #include "account/register/IMRegisterProxy.h"
 #include "company/profile/IMCompanyModel.h"
 #include "company/profile/JobCompanyProxy.h"
@@ -30,6 +31,7 @@
 #include "payment/net/PayQvHttpUtil.h"
 #include "promotion/records/PromotionReply.h"
 #include "peers/http/HostPeers.h"
+#include "peers/http/HttpExchange.h"
 #include "foundation/TimeoutFactor.h"
 #include "peers/http/LocalServerSettings.h"
 #include "peers/http/AccountService.h"
@@ -641,6 +643,111 @@ TEST_F(LocalRunTest, TextThatIsNotUtf8IsRefusedOnEveryRouteAndTheAccountIsServed
         auto shown = client->Get(path, cookie);
         ASSERT_TRUE(shown) << path;
         EXPECT_EQ(shown->status, 200) << path << " " << shown->body.substr(0, 200);
+    }
+}
+
+// The path and query of an address the peers gave ("http://127.0.0.1:PORT/resume/1.html" ->
+// "/resume/1.html").
+std::string pathOf(const std::string& address)
+{
+    const size_t host = address.find("://");
+    const size_t path = host == std::string::npos ? std::string::npos : address.find('/', host + 3);
+    return path == std::string::npos ? std::string() : address.substr(path);
+}
+
+// What the peers handed out is served at every later start: the page of a resume message
+// (李晓梅) after a restart, a download of her made then is listed among the account's
+// downloads, and the recommendation's short address of a post, asked in one run, leads to the
+// post's page in the next, on the peer's own address and port.
+TEST_F(LocalRunTest, WhatThePeersHandedOutIsServedAtEveryLaterStart)
+{
+    ASSERT_TRUE(logInAs("demo", "demo1234"));
+    auto cookie = [this] {
+        return httplib::Headers{{"Cookie", "PPU=\"" + peers_.accounts()->lastTicketOf(10000001) + "\""}};
+    };
+    auto web = localPeerClient(settings_.address("web_api"));
+    auto listed = web->Get("/doduzor/forwarding/messageresumelist", cookie());
+    ASSERT_TRUE(listed);
+    const nlohmann::json messages = nlohmann::json::parse(listed->body, nullptr, false);
+    std::string page;
+    for (const auto& row : messages.value("respData", nlohmann::json::array()))
+        if (row.value("name", "") == "李晓梅") page = row.value("url", "");
+    ASSERT_FALSE(page.empty()) << listed->body.substr(0, 400);
+    auto posts = web->Get("/comm/getpostlist?pageNum=1&pageSize=10", cookie());
+    ASSERT_TRUE(posts);
+    const nlohmann::json postList = nlohmann::json::parse(posts->body, nullptr, false);
+    ASSERT_TRUE(postList.contains("respData") && postList["respData"].is_array() && !postList["respData"].empty())
+        << posts->body.substr(0, 400);
+    const nlohmann::json post = postList["respData"][0];
+    const std::string postUrl = post.value("postUrl", "");
+    EXPECT_EQ(postUrl.rfind(settings_.address("web_api") + "/post/", 0), 0u) << postUrl;
+    auto shortened = web->Get("/comm/getshorturl?url=" + httplib::detail::encode_query_param(postUrl), cookie());
+    ASSERT_TRUE(shortened);
+    const std::string shortUrl = nlohmann::json::parse(shortened->body, nullptr, false)["respData"].value("shorturl", "");
+    EXPECT_EQ(shortUrl.rfind(settings_.address("web_api") + "/s/", 0), 0u) << shortened->body;
+
+    restartPeers();
+    ASSERT_TRUE(logInAs("demo", "demo1234"));
+    auto site = localPeerClient(settings_.address("resume_site"));
+    auto shown = site->Get(pathOf(page));
+    ASSERT_TRUE(shown);
+    EXPECT_EQ(shown->status, 200) << page;
+    EXPECT_NE(shown->body.find("李晓梅"), std::string::npos) << shown->body;
+
+    web = localPeerClient(settings_.address("web_api"));
+    auto downloaded = web->Post("/doduzor/downloadresumewithcheck", cookie(),
+                                "rid=8101&key=" + peer::md5Hex(std::string("10000001") + JobRequestKey::kDefaultWord),
+                                "application/x-www-form-urlencoded");
+    ASSERT_TRUE(downloaded);
+    EXPECT_NE(downloaded->body.find("简历下载成功"), std::string::npos) << downloaded->body;
+    auto downloads = web->Get("/doduzor/forwarding/resumelist?type=1&pid=0&p=1&ps=30", cookie());
+    ASSERT_TRUE(downloads);
+    EXPECT_NE(downloads->body.find("李晓梅"), std::string::npos) << downloads->body.substr(0, 600);
+
+    auto opened = web->Get(pathOf(shortUrl));
+    ASSERT_TRUE(opened);
+    EXPECT_EQ(opened->status, 302) << shortUrl;
+    EXPECT_EQ(opened->get_header_value("Location"), postUrl);
+    auto postPage = web->Get(pathOf(postUrl));
+    ASSERT_TRUE(postPage);
+    EXPECT_EQ(postPage->status, 200) << postUrl;
+    EXPECT_NE(postPage->body.find(post.value("title", "(none)")), std::string::npos) << postPage->body;
+}
+
+// The pages and pictures the peers serve by the shape of their address are served only under the
+// exact names the peers gave them: a name in other case, with a slash or a segment more, a
+// leading zero or a name never given is answered 404 and named as not served.
+TEST_F(LocalRunTest, AddressesServedByShapeServeOnlyTheNamesThePeersGave)
+{
+    ASSERT_TRUE(logInAs("demo", "demo1234"));
+    const httplib::Headers cookie = {{"Cookie", "PPU=\"" + peers_.accounts()->lastTicketOf(10000001) + "\""}};
+    auto web = localPeerClient(settings_.address("web_api"));
+    ASSERT_TRUE(web->Get("/doduzor/forwarding/messageresumelist", cookie));
+    struct Near {
+        const char* key;  // the setting whose peer serves it
+        std::string given;
+        std::vector<std::string> near;
+    } const names[] = {
+        {"resume_site", "/resume/8101.html",
+         {"/resume/8101.HTML", "/resume/08101.html", "/resume/8101.html/", "/resume/8101.htm", "/resume//8101.html",
+          "/resume/8101.html.html", "/RESUME/8101.html", "/resume/999999.html"}},
+        {"share_info", "/waitload/10000001/1002",
+         {"/waitload/10000001/1002/", "/waitload/010000001/1002", "/waitload/10000001/1002/x", "/waitload/10000001//1002",
+          "/waitload/10000001/1003", "/waitload/99999999/1002"}},
+        {"web_api", "/post/1001.html",
+         {"/post/1001.HTML", "/post/01001.html", "/post/1001.html/", "/post/9999.html"}},
+        {"web_api", "/s/1001", {"/s/1001/", "/s/01001", "/s/9999", "/S/1001"}},
+    };
+    for (const auto& name : names) {
+        auto client = localPeerClient(settings_.address(name.key));
+        auto given = client->Get(name.given, cookie);
+        ASSERT_TRUE(given) << name.given;
+        EXPECT_LT(given->status, 400) << name.given;
+        for (const auto& near : name.near) {
+            auto got = client->Get(near, cookie);
+            ASSERT_TRUE(got) << near;
+            EXPECT_EQ(got->status, 404) << near << " served as " << name.given;
+        }
     }
 }
 
