@@ -713,6 +713,17 @@ bool LocalPeers::serve(const Settings& configured, const std::string& home, std:
         circleOptions.owners = {10000001};  // the demo account
         circleOptions.companyNameOf = [accounts = accounts_.get()](uint64_t user) { return accounts->companyName(user); };
         circleOptions.userNameOf = [accounts = accounts_.get()](uint64_t user) { return accounts->displayName(user); };
+        circleOptions.placeOf = [companies = recruiting_->companyRecords()](uint64_t user) {
+            const auto profile = companies->profile(user);
+            auto text = [&profile](const char* key) {
+                const auto value = profile.find(key);
+                return value != profile.end() && value->is_string() ? value->get<std::string>() : std::string();
+            };
+            if (text("cityid").empty() || text("cityname").empty())
+                return std::optional<peer::CircleService::Options::Place>();
+            return std::optional<peer::CircleService::Options::Place>(
+                {text("cityid"), text("cityname"), text("plocalid"), text("plocalname"), text("sqid"), text("sqname")});
+        };
         circle_ = std::make_unique<peer::CircleService>(circleOptions);
         circle_->keepIn(store_);
         hosts.installingAs("CircleService");
@@ -729,6 +740,8 @@ bool LocalPeers::serve(const Settings& configured, const std::string& home, std:
         recruitOptions.keyWord = settings.requestKeyWord();
         recruitOptions.pageBase = settings.address("web_api");
         recruitOptions.companyPercentFor = [companies](uint64_t uid) { return companies->completeness(uid); };
+        // The hub's count of free invitations is the one an invitation spends.
+        recruitOptions.freeInvitesLeft = recruiting_->freeInvitesLeft();
         recruitOptions.resumePages = recruiting_->resumePages();
         recruitOptions.sampled = sampleAccount;
         recruitOptions.teamPicture = [] {

@@ -41,6 +41,7 @@
 #include <cairo.h>
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <chrono>
 
 namespace tessel {
@@ -462,6 +463,11 @@ std::function<void(uint64_t, const std::string&, int64_t)> RecruitingPeers::orde
 std::function<int64_t(uint64_t)> RecruitingPeers::downloadsLeft() const
 {
     return [downloads = downloads_.get()](uint64_t uid) { return int64_t(downloads->downloadsLeft(uid)); };
+}
+
+std::function<int64_t(uint64_t)> RecruitingPeers::freeInvitesLeft() const
+{
+    return [details = details_.get()](uint64_t user) { return int64_t(std::max(0, details->leftInvites(user))); };
 }
 
 std::function<bool(uint64_t, const std::string&)> RecruitingPeers::pushedResumes() const

@@ -751,6 +751,99 @@ TEST_F(LocalRunTest, AddressesServedByShapeServeOnlyTheNamesThePeersGave)
     }
 }
 
+// Data a server would give, as the peers answer the app's requests: the map names a business area
+// for every district it knows, which the district's area list offers; the fast-hire candidates'
+// sexes fit their names; the hub's free invitations are the ones an invitation spends, at a later
+// start too; a new account's circle post names no company it lacks, and the circle's entry is the
+// city, district and business area of the account's company.
+TEST_F(LocalRunTest, ThePeersGiveTheDataAServerWould)
+{
+    auto parse = [](const httplib::Result& got) {
+        return got && got->status == 200 ? nlohmann::json::parse(got->body, nullptr, false) : nlohmann::json();
+    };
+    auto inner = [&parse](const httplib::Result& got) {
+        const auto outer = parse(got);
+        return outer.is_object() && outer.contains("respData") && outer["respData"].is_string()
+                   ? nlohmann::json::parse(outer["respData"].get<std::string>(), nullptr, false)
+                   : outer;
+    };
+    auto web = localPeerClient(settings_.address("web_api"));
+    auto map = localPeerClient(settings_.address("map"));
+    for (const char* city : {"1", "2", "79", "8", "122"}) {
+        const auto districts = inner(web->Get(std::string("/doduzor/forwardingnologin/targetarea?cid=") + city));
+        ASSERT_TRUE(districts.contains("result") && districts["result"].size() > 1) << city << " " << districts.dump();
+        for (const auto& district : districts["result"]) {
+            if (district["districtid"] == 0) continue;
+            const auto areas = inner(web->Get("/doduzor/forwardingnologin/targetarea?cid=" + district["districtid"].dump()));
+            ASSERT_TRUE(areas.contains("result") && areas["result"].size() > 1) << district.dump() << " has no business area";
+            const auto& area = areas["result"][1];
+            char path[128];
+            std::snprintf(path, sizeof path, "/api/map/zbForTess/%f/%f/", area["longitude"].get<double>(),
+                          area["latitude"].get<double>());
+            const auto named = parse(map->Get(path));
+            ASSERT_TRUE(named.is_object() && named["result"].contains("buss")) << path << " " << named.dump();
+            // Beijing answers its one place wherever in the city; another city the place nearest.
+            if (std::string(city) == "1") continue;
+            EXPECT_EQ(named["result"]["area"][2], district["districtname"]) << path;
+            EXPECT_EQ(named["result"]["buss"][0], area["districtid"].dump()) << path << " " << named.dump();
+        }
+    }
+
+    ASSERT_TRUE(logInAs("demo", "demo1234"));
+    httplib::Headers cookie = {{"Cookie", "PPU=\"" + peers_.accounts()->lastTicketOf(10000001) + "\""}};
+    auto fastHire = localPeerClient(settings_.address("fast_hire"));
+    const auto candidates = parse(fastHire->Get("/getinterviewerlist?page=1&pagesize=100", cookie));
+    ASSERT_TRUE(candidates.contains("resdata") || candidates.dump().find("resdata") != std::string::npos) << candidates.dump();
+    const auto rows = candidates.contains("resdata") ? candidates["resdata"] : candidates["result"]["resdata"];
+    ASSERT_FALSE(rows.empty()) << candidates.dump();
+    const std::set<std::string> womens = {"芳", "娜", "敏", "静", "艳", "娟", "丽"};
+    for (const auto& row : rows) {
+        const std::string name = row["name"].get<std::string>();
+        EXPECT_EQ(row["sex"].get<int>(), womens.count(name.substr(3)) ? 2 : 1) << row.dump();
+    }
+
+    // An invitation from a resume's page spends one of the free invitations the hub counts.
+    auto invites = [&] { return parse(web->Get("/doduzor/forwarding/loadflags", cookie))["respData"]["invitenum"]; };
+    const auto before = invites();
+    ASSERT_TRUE(before.is_number_integer()) << before.dump();
+    auto invited = web->Post("/doduzor/forwarding/pushresume", cookie, "rid=50014&ruid=40000002",
+                             "application/x-www-form-urlencoded");
+    ASSERT_TRUE(invited);
+    ASSERT_NE(invited->body.find("leftnum"), std::string::npos) << invited->body;
+    EXPECT_EQ(invites(), before.get<int>() - 1);
+    restartPeers();
+    ASSERT_TRUE(logInAs("demo", "demo1234"));
+    cookie = {{"Cookie", "PPU=\"" + peers_.accounts()->lastTicketOf(10000001) + "\""}};
+    web = localPeerClient(settings_.address("web_api"));
+    EXPECT_EQ(invites(), before.get<int>() - 1) << "at a later start";
+
+    // A new account's post names no company; once its company is in Shanghai, so is its circle.
+    const std::string phone = "13912345671";
+    IMRegisterProxy registration;
+    ASSERT_TRUE(await([&](auto block) {
+        registration.registerAccountPasswordVcodeRespBlock(phone, "new-pw-1357", "246810", block);
+    }).second);
+    ASSERT_TRUE(logInAs(phone.c_str(), "new-pw-1357"));
+    const uint64_t uid = peers_.accounts()->uidOf(phone).value_or(0);
+    cookie = {{"Cookie", "PPU=\"" + peers_.accounts()->lastTicketOf(uid) + "\""}};
+    ASSERT_TRUE(web->Get("/tqjob/dynamic/publishstates?content=" + httplib::detail::encode_query_param("招聘服务员"), cookie));
+    const auto mine = inner(web->Get("/tqjob/dynamic/getcirclelist?pagenum=1&type=1", cookie));
+    ASSERT_NE(mine.dump().find("招聘服务员"), std::string::npos) << mine.dump().substr(0, 400);
+    EXPECT_EQ(mine.dump().find("我的公司"), std::string::npos) << mine.dump().substr(0, 400);
+    const auto minePosts = mine.contains("result") && mine["result"].is_object() ? mine["result"].value("data", nlohmann::json::array())
+                                                                                : nlohmann::json::array();
+    ASSERT_FALSE(minePosts.empty()) << mine.dump().substr(0, 400);
+    for (const auto& post : minePosts)
+        EXPECT_EQ(post.value("comyname", "(none)"), "") << post.dump();
+    ASSERT_TRUE(web->Post("/doduzor/forwarding/setcominfo", cookie, "cityid=2&localid=1203&sqid=120301&address=x",
+                          "application/x-www-form-urlencoded"));
+    const auto entry = inner(web->Get("/tqjob/dynamic/getcircleentry", cookie));
+    const auto& circle = entry.contains("result") ? entry["result"] : entry;
+    EXPECT_EQ(circle.value("circlename", ""), "上海餐饮招聘圈") << entry.dump();
+    EXPECT_EQ(circle.value("city", "") + "-" + circle.value("area", "") + "-" + circle.value("buss", ""), "上海-静安-南京西路")
+        << entry.dump();
+}
+
 // A store file that cannot be written is told at the start; the peers serve what it holds, and a
 // change they cannot keep reaches the app as a failure, never as saved.
 TEST_F(LocalRunTest, AStoreThatCannotBeWrittenIsToldAndAChangeItCannotKeepFailsInTheApp)
