@@ -53,6 +53,7 @@
 #include <optional>
 #include <regex>
 #include <set>
+#include <tuple>
 #include <utility>
 
 namespace {
@@ -1237,6 +1238,55 @@ TEST_F(LocalRunTest, APublishedVacancyJoinsThePositionsAndIsTheLastPublication)
     // The search home's downloads left are the quota a download tells: demo's three.
     const fd::Value remains = resultOf(ask("GET", web + "/doduzor/forwarding/getremains", fd::Value::object()));
     EXPECT_EQ(remains.value("resumeremain", -1), 3) << remains.dump();
+}
+
+// A vacancy is kept whole over a restart: its description (and title) as published, read back
+// where the edit screen reads it.
+TEST_F(LocalRunTest, AVacancysDescriptionIsKeptOverARestart)
+{
+    ASSERT_TRUE(logInAs("demo", "demo1234"));
+    const std::string description = "负责门店日常管理，周末双休，月底发薪。";
+    const fd::Value published = ask(
+        "POST", ServiceHosts::shared().recruitPublishHost() + "/tessel/categorypublish",
+        fd::Value{{"jobname", "店长"}, {"title", "店长"}, {"salaryid", "5"}, {"salarystring", "5000-8000元"},
+                  {"cityid", "1"}, {"localid", "1142"}, {"jobcontent", description}});
+    ASSERT_TRUE(published.is_object()) << published.dump();
+    const fd::Value result = published.value("result", fd::Value());
+    const std::string jobid = result.is_object() && result.contains("Jobid") && result["Jobid"].is_string()
+                                  ? result["Jobid"].get<std::string>()
+                                  : std::string();
+    ASSERT_FALSE(jobid.empty()) << published.dump();
+    auto kept = [&] {
+        const fd::Value reply = ask("GET", ServiceHosts::shared().webApiHost() + "/doduzor/forwarding/getlastedinfo",
+                                    fd::Value{{"infoid", jobid}});
+        return reply.dump();
+    };
+    EXPECT_NE(kept().find(description), std::string::npos) << kept();
+    restartPeers();
+    ASSERT_TRUE(logInAs("demo", "demo1234"));
+    const std::string after = kept();
+    EXPECT_NE(after.find(description), std::string::npos) << after;
+    EXPECT_NE(after.find("店长"), std::string::npos) << after;
+}
+
+// A new account starts empty: the phone looks, like its other lists, hold none of the samples.
+TEST_F(LocalRunTest, ANewAccountsPhoneLooksAreEmpty)
+{
+    const std::string phone = "13912345672";
+    IMRegisterProxy registration;
+    ASSERT_TRUE(await([&](auto block) {
+        registration.registerAccountPasswordVcodeRespBlock(phone, "new-pw-2468", "246810", block);
+    }).second);
+    for (const auto& [account, password, empty] :
+         std::vector<std::tuple<std::string, std::string, bool>>{{"demo", "demo1234", false}, {phone, "new-pw-2468", true}}) {
+        ASSERT_TRUE(logInAs(account.c_str(), password.c_str())) << account;
+        const fd::Value reply = ask("GET", ServiceHosts::shared().webApiHost() + "/doduzor/forwarding/getphonenumber",
+                                    fd::Value{{"p", "1"}});
+        const fd::Value data = reply.is_object() ? reply.value("respData", fd::Value()) : fd::Value();
+        const fd::Value inner = data.is_string() ? fd::Value::parse(data.get<std::string>(), nullptr, false) : data;
+        ASSERT_TRUE(inner.is_object() && inner.contains("result") && inner["result"].is_array()) << account << " " << reply.dump();
+        EXPECT_EQ(inner["result"].empty(), empty) << account << " " << inner.dump().substr(0, 300);
+    }
 }
 
 // What the peers hand out at their own addresses (a position's page) still loads after the
