@@ -759,6 +759,8 @@ bool LocalPeers::serve(const Settings& configured, const std::string& home, std:
         searchOptions.resumePages = recruiting_->resumePages();
         // An invitation from the list or the detail shows in the list's next pages.
         searchOptions.pushed = recruiting_->pushedResumes();
+        // The rows some sample account invited; store, with no vacancy, invited nobody.
+        searchOptions.samplePushes = [](uint64_t uid) { return uid != kStoreUid && sampleAccount(uid); };
         searchOptions.downloadsLeft = recruiting_->downloadsLeft();
         resumeSearch_ = std::make_unique<peer::ResumeSearchService>(searchOptions);
         hosts.installingAs("ResumeSearchService");

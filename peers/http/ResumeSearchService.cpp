@@ -466,6 +466,8 @@ void ResumeSearchService::install(HttpPeer& peer) {
                 if (!s->matches(seeker, keyword, localid, age, exper)) continue;
                 if (index++ < (page - 1) * size || int64_t(rows.size()) >= size) continue;
                 Json row = seeker.record;
+                // The sample pushes are the sample accounts' history; nobody else invited anyone.
+                if (s->options.samplePushes && (!user || !s->options.samplePushes(*user))) row["isTessPushed"] = 0;
                 // Updated some hours to weeks ago, as the server writes times: milliseconds.
                 row["sortid"] = now - seeker.hoursAgo * 3600000LL;
                 row["servertime"] = now;

@@ -34,6 +34,9 @@ public:
         // Whether a user has pushed a job to a resume (by its id): its rows then carry
         // "isTessPushed" 1 for that user.
         std::function<bool(uint64_t user, const std::string& resumeid)> pushed;
+        // Whether a user's history holds the sample pushes some hot rows carry; when set, a user
+        // it denies (and a guest) sees only the pushes it made.
+        std::function<bool(uint64_t user)> samplePushes;
         bool guestPageWrapped = true;
         // The resume downloads a user has left, when set: the quota's "resumeremain".
         std::function<int64_t(uint64_t user)> downloadsLeft;

@@ -1269,6 +1269,30 @@ TEST_F(LocalRunTest, AVacancysDescriptionIsKeptOverARestart)
     EXPECT_NE(after.find("店长"), std::string::npos) << after;
 }
 
+// Resume search marks as invited only the rows an account invited: demo's sample history has
+// some, store (no vacancy, no invitation yet) and a guest none.
+TEST_F(LocalRunTest, SearchMarksInvitedOnlyWhatTheAccountInvited)
+{
+    auto invitedRows = [&](const char* base) {
+        const fd::Value reply = ask("GET", ServiceHosts::shared().webApiHost() + base + "searchlist",
+                                    fd::Value{{"keyword", "销售"}, {"p", "1"}, {"ps", "100"}});
+        const fd::Value data = reply.is_object() ? reply.value("respData", fd::Value()) : fd::Value();
+        const fd::Value inner = data.is_string() ? fd::Value::parse(data.get<std::string>(), nullptr, false) : data;
+        fd::Value rows = inner.is_object() ? inner.value("result", fd::Value()) : fd::Value();
+        if (rows.is_object()) rows = rows.value("data", fd::Value());
+        EXPECT_TRUE(rows.is_array() && !rows.empty()) << reply.dump().substr(0, 300);
+        int invited = 0;
+        for (const auto& row : rows.is_array() ? rows : fd::Value::array())
+            invited += row.value("isTessPushed", fd::Value(0)) == 1;
+        return invited;
+    };
+    EXPECT_EQ(invitedRows("/doduzor/forwardingnologin/"), 0) << "a guest";
+    ASSERT_TRUE(logInAs("demo", "demo1234"));
+    EXPECT_GT(invitedRows("/doduzor/forwarding/"), 0) << "demo";
+    ASSERT_TRUE(logInAs("store", "store1234"));
+    EXPECT_EQ(invitedRows("/doduzor/forwarding/"), 0) << "store";
+}
+
 // A new account starts empty: the phone looks, like its other lists, hold none of the samples.
 TEST_F(LocalRunTest, ANewAccountsPhoneLooksAreEmpty)
 {
