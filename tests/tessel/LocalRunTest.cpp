@@ -45,6 +45,7 @@
 #include <httplib.h>
 #include <nlohmann/json.hpp>
 
+#include <ctime>
 #include <filesystem>
 #include <functional>
 #include <fstream>
@@ -1291,6 +1292,56 @@ TEST_F(LocalRunTest, SearchMarksInvitedOnlyWhatTheAccountInvited)
     EXPECT_GT(invitedRows("/doduzor/forwarding/"), 0) << "demo";
     ASSERT_TRUE(logInAs("store", "store1234"));
     EXPECT_EQ(invitedRows("/doduzor/forwarding/"), 0) << "store";
+}
+
+// The account optimisation follows the account's own positions: each list holds only positions
+// of the account on show, a refresh dates them today and takes them off the refresh lists, and
+// an account without positions has nothing to optimise.
+TEST_F(LocalRunTest, OptimisationFollowsTheAccountsOwnPositions)
+{
+    auto resultOf = [](const fd::Value& reply) {
+        const fd::Value data = reply.is_object() ? reply.value("respData", fd::Value()) : fd::Value();
+        const fd::Value inner = data.is_string() ? fd::Value::parse(data.get<std::string>(), nullptr, false) : data;
+        return inner.is_object() ? inner.value("result", fd::Value()) : fd::Value();
+    };
+    const std::string web = ServiceHosts::shared().webApiHost();
+    auto items = [&](const char* type) {
+        std::set<std::string> ids;
+        for (const auto& item : resultOf(ask("GET", web + "/doduzor/forwarding/optimizeditems", fd::Value{{"type", type}})))
+            ids.insert(item.at("id").is_string() ? item.at("id").get<std::string>() : item.at("id").dump());
+        return ids;
+    };
+    ASSERT_TRUE(logInAs("demo", "demo1234"));
+    std::map<std::string, fd::Value> own;
+    for (const auto& position : resultOf(ask("GET", web + "/doduzor/forwarding/getjoblist", fd::Value{{"p", "1"}, {"ps", "100"}})))
+        own[position.at("jobid").is_string() ? position.at("jobid").get<std::string>() : position.at("jobid").dump()] = position;
+    ASSERT_FALSE(own.empty());
+    const std::set<std::string> toRefresh = items("1");
+    ASSERT_FALSE(toRefresh.empty());
+    for (const char* type : {"0", "1", "2", "3"})
+        for (const auto& id : items(type)) EXPECT_TRUE(own.count(id)) << "type " << type << ": " << id << " is not demo's";
+    std::string ids;
+    for (const auto& id : toRefresh) ids += (ids.empty() ? "" : ",") + id;
+    const fd::Value done = ask("POST", web + "/doduzor/batchdooptimized", fd::Value{{"type", "1"}, {"ids", ids}});
+    ASSERT_EQ(resultOf(done).size(), toRefresh.size()) << done.dump();
+    EXPECT_TRUE(items("1").empty());
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    char today[16];
+    std::strftime(today, sizeof today, "%Y-%m-%d", &local);
+    for (const auto& position : resultOf(ask("GET", web + "/doduzor/forwarding/getjoblist", fd::Value{{"p", "1"}, {"ps", "100"}}))) {
+        const std::string id = position.at("jobid").is_string() ? position.at("jobid").get<std::string>() : position.at("jobid").dump();
+        if (toRefresh.count(id)) EXPECT_EQ(position.value("updatetime", std::string()), today) << position.dump();
+    }
+
+    const std::string phone = "13912345673";
+    IMRegisterProxy registration;
+    ASSERT_TRUE(await([&](auto block) {
+        registration.registerAccountPasswordVcodeRespBlock(phone, "new-pw-3579", "246810", block);
+    }).second);
+    ASSERT_TRUE(logInAs(phone.c_str(), "new-pw-3579"));
+    for (const char* type : {"0", "1", "2", "3"}) EXPECT_TRUE(items(type).empty()) << type;
 }
 
 // A new account starts empty: the phone looks, like its other lists, hold none of the samples.
