@@ -56,14 +56,13 @@ struct BusinessArea {
     double latitude, longitude;
 };
 
-// The business areas of every district (the map service names the same).
+// The business areas of the districts: every district the map service names has its area here
+// (the same); Beijing's 西城 and 丰台, which it never names, have none (the district stands alone).
 const std::map<int64_t, std::vector<BusinessArea>>& businessAreas() {
     static const std::map<int64_t, std::vector<BusinessArea>> list = {
         {1142, {{114201, "国贸", 39.9087, 116.4605}, {114202, "三里屯", 39.9334, 116.4551}, {114203, "望京", 39.9966, 116.4707}}},
         {1143, {{114301, "中关村", 39.9834, 116.3162}, {114302, "五道口", 39.9929, 116.3376}}},
         {1144, {{114401, "王府井", 39.9149, 116.4110}}},
-        {1145, {{114501, "金融街", 39.9155, 116.3597}}},
-        {1146, {{114601, "方庄", 39.8660, 116.4290}}},
         {1201, {{120101, "陆家嘴", 31.2397, 121.4998}, {120102, "张江", 31.2040, 121.5907}}},
         {1202, {{120201, "徐家汇", 31.1885, 121.4365}}},
         {1203, {{120301, "南京西路", 31.2290, 121.4480}}},
@@ -351,7 +350,8 @@ struct ResumeSearchService::State {
             s.age = 18 + int(next(30));
             s.years = std::min(int(next(12)), s.age - 16);
             s.hoursAgo = int(next(1000));
-            const auto& [job, trades] = named[next(uint32_t(named.size()))];
+            // The jobs in turn, drawing nothing: the rows of a word naming one job stay as they were.
+            const auto& [job, trades] = named[size_t(i) % named.size()];
             const std::string trade = (*trades)[next(uint32_t(trades->size()))];
             const std::string surname = kSurnames[next(12)];
             const std::string givenName = kGivenNames[next(15)];

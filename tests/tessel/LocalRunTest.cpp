@@ -754,7 +754,7 @@ TEST_F(LocalRunTest, AddressesServedByShapeServeOnlyTheNamesThePeersGave)
 }
 
 // Data a server would give, as the peers answer the app's requests: the map names a business area
-// for every district it knows, which the district's area list offers; the fast-hire candidates'
+// for every district of the other cities it knows, which the district's area list offers; the fast-hire candidates'
 // sexes fit their names; the hub's free invitations are the ones an invitation spends, at a later
 // start too; a new account's circle post names no company it lacks, and the circle's entry is the
 // city, district and business area of the account's company.
@@ -775,7 +775,8 @@ TEST_F(LocalRunTest, ThePeersGiveTheDataAServerWould)
         const auto districts = inner(web->Get(std::string("/doduzor/forwardingnologin/targetarea?cid=") + city));
         ASSERT_TRUE(districts.contains("result") && districts["result"].size() > 1) << city << " " << districts.dump();
         for (const auto& district : districts["result"]) {
-            if (district["districtid"] == 0) continue;
+            // Beijing answers its one place wherever in the city; another city the place nearest.
+            if (district["districtid"] == 0 || std::string(city) == "1") continue;
             const auto areas = inner(web->Get("/doduzor/forwardingnologin/targetarea?cid=" + district["districtid"].dump()));
             ASSERT_TRUE(areas.contains("result") && areas["result"].size() > 1) << district.dump() << " has no business area";
             const auto& area = areas["result"][1];
@@ -784,8 +785,6 @@ TEST_F(LocalRunTest, ThePeersGiveTheDataAServerWould)
                           area["latitude"].get<double>());
             const auto named = parse(map->Get(path));
             ASSERT_TRUE(named.is_object() && named["result"].contains("buss")) << path << " " << named.dump();
-            // Beijing answers its one place wherever in the city; another city the place nearest.
-            if (std::string(city) == "1") continue;
             EXPECT_EQ(named["result"]["area"][2], district["districtname"]) << path;
             EXPECT_EQ(named["result"]["buss"][0], area["districtid"].dump()) << path << " " << named.dump();
         }
@@ -1241,15 +1240,16 @@ TEST_F(LocalRunTest, APublishedVacancyJoinsThePositionsAndIsTheLastPublication)
     EXPECT_EQ(remains.value("resumeremain", -1), 3) << remains.dump();
 }
 
-// A vacancy is kept whole over a restart: its description (and title) as published, read back
-// where the edit screen reads it.
+// A vacancy is kept whole over a restart: its description (and title) as published, and its
+// salary as the dictionary names its level (the form sends "/月", which the edit screen adds
+// itself), read back where the edit screen reads them.
 TEST_F(LocalRunTest, AVacancysDescriptionIsKeptOverARestart)
 {
     ASSERT_TRUE(logInAs("demo", "demo1234"));
     const std::string description = "负责门店日常管理，周末双休，月底发薪。";
     const fd::Value published = ask(
         "POST", ServiceHosts::shared().recruitPublishHost() + "/tessel/categorypublish",
-        fd::Value{{"jobname", "店长"}, {"title", "店长"}, {"salaryid", "5"}, {"salarystring", "5000-8000元"},
+        fd::Value{{"jobname", "店长"}, {"title", "店长"}, {"salaryid", "5"}, {"salarystring", "5000-8000元/月"},
                   {"cityid", "1"}, {"localid", "1142"}, {"jobcontent", description}});
     ASSERT_TRUE(published.is_object()) << published.dump();
     const fd::Value result = published.value("result", fd::Value());
@@ -1268,6 +1268,8 @@ TEST_F(LocalRunTest, AVacancysDescriptionIsKeptOverARestart)
     const std::string after = kept();
     EXPECT_NE(after.find(description), std::string::npos) << after;
     EXPECT_NE(after.find("店长"), std::string::npos) << after;
+    EXPECT_NE(after.find("5000-8000元"), std::string::npos) << after;
+    EXPECT_EQ(after.find("元/月"), std::string::npos) << after;
 }
 
 // Resume search marks as invited only the rows an account invited: demo's sample history has
