@@ -63,6 +63,10 @@ constexpr size_t kMaxUnservedKept = 1000;
 // The store's records of registered accounts (by user id) and of the company names changed.
 constexpr const char* kAccountsKind = "accounts";
 constexpr const char* kCompanyNamesKind = "company names";
+// The digest of a password recovery gave an account (by user id), which wins over its first one.
+constexpr const char* kRecoveredPasswordsKind = "recovered passwords";
+// demo's phone, which password recovery knows and which logs in as demo.
+constexpr const char* kDemoPhone = "13800000000";
 constexpr uint64_t kFirstRegisteredUid = 10000002;
 }
 
@@ -471,12 +475,14 @@ bool LocalPeers::serve(const Settings& configured, const std::string& home, std:
     }
     registration_ = std::make_unique<peer::RegistrationService>();
     recovery_ = std::make_unique<peer::RecoveryService>(secrets.vcodeSuffix);
-    recovery_->addPhone("13800000000");
+    recovery_->addPhone(kDemoPhone);
     recovery_->addEmail("demo@example.com");
     binding_ = std::make_unique<peer::BindingService>();
     accounts_->addAccount({"demo", "demo1234", 10000001, "演示账号"});
+    accounts_->setPhone(10000001, kDemoPhone);
     if (messaging_) {
         messaging_->setLoginUser(10000001, "demo");
+        messaging_->addLoginUser(10000001, kDemoPhone);
         // A login on the connection is answered only as the account its password proves, as the
         // passport checks it, or the account the passport issued its ticket to. The messaging peer
         // stops before the accounts go.
@@ -549,7 +555,20 @@ bool LocalPeers::serve(const Settings& configured, const std::string& home, std:
             return false;
         ++nextUid_;
         accounts_->addAccount({account.phone, account.password, uid, account.phone});
+        recovery_->addPhone(account.phone);
         if (messaging_) messaging_->addLoginUser(uid, account.phone);
+        return true;
+    });
+    // A recovered password is the account's from then on, at later starts too; one the store
+    // cannot keep is refused, and the old one still holds.
+    recovery_->setOnReset([this](const peer::RecoveryService::Reset& reset) {
+        const auto uid = accounts_->uidOf(reset.phone);
+        if (!uid)
+            return false;
+        std::string key = peer::AccountService::passwordKeyOf(reset.password);
+        if (store_ && !store_->write(kRecoveredPasswordsKind, std::to_string(*uid), key))
+            return false;
+        accounts_->setPasswordKey(*uid, std::move(key));
         return true;
     });
 
@@ -700,6 +719,17 @@ bool LocalPeers::serve(const Settings& configured, const std::string& home, std:
         circleOptions.owners = {10000001};  // the demo account
         circleOptions.companyNameOf = [accounts = accounts_.get()](uint64_t user) { return accounts->companyName(user); };
         circleOptions.userNameOf = [accounts = accounts_.get()](uint64_t user) { return accounts->displayName(user); };
+        circleOptions.placeOf = [companies = recruiting_->companyRecords()](uint64_t user) {
+            const auto profile = companies->profile(user);
+            auto text = [&profile](const char* key) {
+                const auto value = profile.find(key);
+                return value != profile.end() && value->is_string() ? value->get<std::string>() : std::string();
+            };
+            if (text("cityid").empty() || text("cityname").empty())
+                return std::optional<peer::CircleService::Options::Place>();
+            return std::optional<peer::CircleService::Options::Place>(
+                {text("cityid"), text("cityname"), text("plocalid"), text("plocalname"), text("sqid"), text("sqname")});
+        };
         circle_ = std::make_unique<peer::CircleService>(circleOptions);
         circle_->keepIn(store_);
         hosts.installingAs("CircleService");
@@ -716,6 +746,8 @@ bool LocalPeers::serve(const Settings& configured, const std::string& home, std:
         recruitOptions.keyWord = settings.requestKeyWord();
         recruitOptions.pageBase = settings.address("web_api");
         recruitOptions.companyPercentFor = [companies](uint64_t uid) { return companies->completeness(uid); };
+        // The hub's count of free invitations is the one an invitation spends.
+        recruitOptions.freeInvitesLeft = recruiting_->freeInvitesLeft();
         recruitOptions.resumePages = recruiting_->resumePages();
         recruitOptions.sampled = sampleAccount;
         recruitOptions.teamPicture = [] {
@@ -733,6 +765,8 @@ bool LocalPeers::serve(const Settings& configured, const std::string& home, std:
         searchOptions.resumePages = recruiting_->resumePages();
         // An invitation from the list or the detail shows in the list's next pages.
         searchOptions.pushed = recruiting_->pushedResumes();
+        // The rows some sample account invited; store, with no vacancy, invited nobody.
+        searchOptions.samplePushes = [](uint64_t uid) { return uid != kStoreUid && sampleAccount(uid); };
         searchOptions.downloadsLeft = recruiting_->downloadsLeft();
         resumeSearch_ = std::make_unique<peer::ResumeSearchService>(searchOptions);
         hosts.installingAs("ResumeSearchService");
@@ -839,9 +873,13 @@ void LocalPeers::loadAccounts()
             continue;
         accounts_->addKeptAccount({phone, "", uid, name.empty() ? phone : name}, passwordKey);
         registration_->addRegistered(phone);
+        recovery_->addPhone(phone);
         if (messaging_) messaging_->addLoginUser(uid, phone);
         nextUid_ = std::max(nextUid_, uid + 1);
     }
+    for (const auto& [key, passwordKey] : store_->readAll(kRecoveredPasswordsKind))
+        if (const uint64_t uid = std::strtoull(key.c_str(), nullptr, 10); accounts_->hasAccount(uid) && !passwordKey.empty())
+            accounts_->setPasswordKey(uid, passwordKey);
     for (const auto& [key, name] : store_->readAll(kCompanyNamesKind))
         if (const uint64_t uid = std::strtoull(key.c_str(), nullptr, 10); uid != 0 && !name.empty())
             accounts_->setCompanyName(uid, name);

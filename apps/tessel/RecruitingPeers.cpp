@@ -41,7 +41,9 @@
 #include <cairo.h>
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <chrono>
+#include <ctime>
 
 namespace tessel {
 
@@ -329,6 +331,8 @@ void RecruitingPeers::keepIn(const std::shared_ptr<peer::PeerStore>& store)
     topPlacement_->keepIn(store);
     adverts_->readKept();
     batchPublish_->keepIn(store);
+    // Every resume handed out keeps its page and record for later starts.
+    resumePages_->keepIn(store);
     // The optimisation service is made at install.
     store_ = store;
 }
@@ -437,6 +441,37 @@ void RecruitingPeers::install(const peer::HostPeers& hosts)
                     numbers.push_back(std::stoll(id));
             positions->optimize(user, std::stoi(type), numbers);
         });
+        // The lists are the user's own positions on show: those not refreshed today to refresh,
+        // those not premium to make premium, the premium ones to extend.
+        optimize_->setItemsOf([positions = positionLists_.get()](uint64_t user, const std::string& type) {
+            std::vector<peer::OptimizeService::Item> items;
+            const auto list = nlohmann::ordered_json::parse(positions->positions(user), nullptr, false);
+            if (!list.is_array())
+                return items;
+            const auto now = std::chrono::system_clock::to_time_t(std::chrono::system_clock::now());
+            std::tm local{};
+            localtime_r(&now, &local);
+            char today[16];
+            std::strftime(today, sizeof today, "%Y-%m-%d", &local);
+            auto number = [](const nlohmann::ordered_json& value) {
+                return value.is_number_integer() ? value.get<int64_t>()
+                       : value.is_string()       ? std::strtoll(value.get<std::string>().c_str(), nullptr, 10)
+                                                 : int64_t(0);
+            };
+            for (const auto& position : list) {
+                const int64_t state = number(position.value("jobstate", nlohmann::ordered_json(1)));
+                if (state == 0 || state == 3)
+                    continue;
+                const bool premium = number(position.value("jobclass", nlohmann::ordered_json(0))) == 11;
+                const bool refreshed = position.value("updatetime", nlohmann::ordered_json("")) == today;
+                const bool wanted = type == "0" || type == "1" ? !refreshed : type == "2" ? !premium : premium;
+                if (!wanted)
+                    continue;
+                const auto id = position.value("jobid", nlohmann::ordered_json());
+                items.push_back({id.is_string() ? id.get<std::string>() : id.dump(), position.value("jobtitle", std::string())});
+            }
+            return items;
+        });
     }
     optimize_->keepIn(store_);
     hosts.installingAs("OptimizeService");
@@ -460,6 +495,11 @@ std::function<void(uint64_t, const std::string&, int64_t)> RecruitingPeers::orde
 std::function<int64_t(uint64_t)> RecruitingPeers::downloadsLeft() const
 {
     return [downloads = downloads_.get()](uint64_t uid) { return int64_t(downloads->downloadsLeft(uid)); };
+}
+
+std::function<int64_t(uint64_t)> RecruitingPeers::freeInvitesLeft() const
+{
+    return [details = details_.get()](uint64_t user) { return int64_t(std::max(0, details->leftInvites(user))); };
 }
 
 std::function<bool(uint64_t, const std::string&)> RecruitingPeers::pushedResumes() const

@@ -91,6 +91,8 @@ public:
     // Whether a user pushed a job to a resume (by its id), as the resume detail's requests
     // recorded it; valid while this lives.
     std::function<bool(uint64_t user, const std::string& resumeid)> pushedResumes() const;
+    // The free invitations each user has left, as an invitation from a resume's page spends them.
+    std::function<int64_t(uint64_t user)> freeInvitesLeft() const;
 
     // The demo conversation's last message: a text with a job card and two pictures, which
     // the app stores as three messages.

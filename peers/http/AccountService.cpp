@@ -36,6 +36,7 @@ struct AccountService::State {
     Secrets secrets;
     std::vector<Account> accounts;
     std::map<uint64_t, std::string> passwordKeys;  // of the accounts kept across starts
+    std::map<std::string, uint64_t> loginPhones;   // the phones accounts log in with too
     std::optional<int> refusalCode;
     std::string refusalMsg, refusalUrl;
     bool omitCookie = false;
@@ -68,7 +69,8 @@ struct AccountService::State {
     const Account* accountByName(const std::string& name) const {
         for (const auto& a : accounts)
             if (a.account == name) return &a;
-        return nullptr;
+        const auto phone = loginPhones.find(name);
+        return phone == loginPhones.end() ? nullptr : accountByUid(phone->second);
     }
     const Account* accountByUid(uint64_t uid) const {
         for (const auto& a : accounts)
@@ -261,6 +263,21 @@ void AccountService::addKeptAccount(Account account, std::string passwordKey) {
     account.password.clear();
     state_->passwordKeys[account.uid] = std::move(passwordKey);
     state_->accounts.push_back(std::move(account));
+}
+void AccountService::setPhone(uint64_t uid, const std::string& phone) {
+    std::lock_guard l(state_->mutex);
+    state_->loginPhones[phone] = uid;
+}
+std::optional<uint64_t> AccountService::uidOf(const std::string& name) const {
+    std::lock_guard l(state_->mutex);
+    const Account* known = state_->accountByName(name);
+    return known ? std::optional<uint64_t>(known->uid) : std::nullopt;
+}
+void AccountService::setPasswordKey(uint64_t uid, std::string passwordKey) {
+    std::lock_guard l(state_->mutex);
+    for (auto& account : state_->accounts)
+        if (account.uid == uid) account.password.clear();
+    state_->passwordKeys[uid] = std::move(passwordKey);
 }
 void AccountService::setPassportRefusal(std::optional<int> code, std::string errorMsg, std::string url) {
     std::lock_guard l(state_->mutex);

@@ -58,6 +58,12 @@ public:
     // (passwordKeyOf), the account's own `password` left empty.
     void addKeptAccount(Account account, std::string passwordKey);
     bool hasAccount(uint64_t uid) const;
+    // A phone the account logs in with as well as its name.
+    void setPhone(uint64_t uid, const std::string& phone);
+    // The account that logs in as `name` (its account name or its phone).
+    std::optional<uint64_t> uidOf(const std::string& name) const;
+    // A new password for an account, as its digest (passwordKeyOf): the only one it then takes.
+    void setPasswordKey(uint64_t uid, std::string passwordKey);
     // Makes the passport refuse every login with this code (and texts); none to accept again.
     void setPassportRefusal(std::optional<int> code, std::string errorMsg = "", std::string url = "");
     // Leaves the ticket cookie out of successful passport replies.

@@ -250,10 +250,8 @@ struct CircleService::State {
         std::string name = options.userNameOf ? options.userNameOf(uid) : std::string();
         return name.empty() ? "圈友" + std::to_string(uid % 1000) : name;
     }
-    std::string companyOf(uint64_t uid) const {
-        std::string company = options.companyNameOf ? options.companyNameOf(uid) : std::string();
-        return company.empty() ? "我的公司" : company;
-    }
+    // The author's company as its account names it; none for an account without one.
+    std::string companyOf(uint64_t uid) const { return options.companyNameOf ? options.companyNameOf(uid) : std::string(); }
     std::string avatarOf(uint64_t uid) const {
         return options.pictureBase.empty() ? "" : options.pictureBase + "/circle/avatar/" + std::to_string(uid % 7) + ".png";
     }
@@ -615,6 +613,17 @@ void CircleService::install(HttpPeer& peer) {
                      {"praisenum", std::to_string(counts.second)},
                      {"industry", "餐饮"},
                      {"state", "0"}};
+        // The circle of the account's company: its city, district and business area.
+        if (const auto place = s->options.placeOf ? s->options.placeOf(*uid) : std::nullopt) {
+            auto number = [](const std::string& id) { return Json(std::strtoll(id.c_str(), nullptr, 10)); };
+            summary["cityid"] = number(place->cityid);
+            summary["areaid"] = number(place->areaid);
+            summary["bussid"] = number(place->bussid);
+            summary["city"] = place->city;
+            summary["area"] = place->area;
+            summary["buss"] = place->buss;
+            summary["circlename"] = place->city + "餐饮招聘圈";
+        }
         if (latest) {
             summary["brief"] = latest->content;
             summary["name"] = latest->name;

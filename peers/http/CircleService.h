@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -25,9 +26,15 @@ public:
         int64_t newestSortId = 0;       // the newest seeded post's time (ms); 0: now
         std::string pictureBase;        // where the seeded avatars and the card are loaded from
         std::vector<uint64_t> owners;   // users given a post of their own, praised and commented by others
-        // A user's company (the membership's company name) that the user's posts name; "我的公司"
-        // when none is given or it is empty.
+        // A user's company (the membership's company name) that the user's posts name; none when
+        // none is given or it is empty.
         std::function<std::string(uint64_t user)> companyNameOf;
+        // Where a user's company is, which names the user's circle ("上海餐饮招聘圈", 上海-静安-
+        // 南京西路) on the circle's entry; nothing for a company without a city (北京-朝阳-国贸).
+        struct Place {
+            std::string cityid, city, areaid, area, bussid, buss;
+        };
+        std::function<std::optional<Place>(uint64_t user)> placeOf;
         // A user's own name, which the user's posts, comments and praises carry; "圈友" and a
         // number when none is given or it is empty.
         std::function<std::string(uint64_t user)> userNameOf;

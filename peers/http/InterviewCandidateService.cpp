@@ -134,7 +134,8 @@ Json InterviewCandidateService::demoCandidates(const std::string& pageBase) {
         const bool first = i < 12;
         Json row{{"did", did},
                  {"name", kCandidateNames[i % 8]},
-                 {"sex", i % 2 == 0 ? 1 : 2},
+                 // The names are a woman's and a man's in turn: 2 a woman, 1 a man.
+                 {"sex", i % 2 == 0 ? 2 : 1},
                  {"age", 20 + i % 15},
                  {"update", "2026-12-" + std::string(i % 28 + 1 < 10 ? "0" : "") + std::to_string(i % 28 + 1)},
                  {"jid", first ? kDemoJobs[0] : kDemoJobs[1]},

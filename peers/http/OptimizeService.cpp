@@ -40,12 +40,14 @@ struct OptimizeService::State {
     std::map<uint64_t, std::map<std::string, std::vector<Item>>> users;  // lists changed by a user's batch
     std::set<std::string> itemsFailing, batchFailing;
     Apply apply;
+    std::function<std::vector<Item>(uint64_t, const std::string&)> itemsOf;
 
     std::map<uint64_t, Json> done;  // per user, the ids each batch took, by type
     std::shared_ptr<PeerStore> store;
 
     std::vector<Item>& list(uint64_t user, const std::string& type) {
         auto& mine = users[user];
+        if (itemsOf) return mine[type] = itemsOf(user, type);
         auto it = mine.find(type);
         if (it == mine.end()) {
             std::vector<Item> left;
@@ -101,6 +103,11 @@ void OptimizeService::setItems(const std::string& type, std::vector<Item> items)
     for (auto& [user, lists] : state_->users) lists.erase(type);
     for (auto& [user, done] : state_->done)
         if (done.is_object()) done.erase(type);
+}
+
+void OptimizeService::setItemsOf(std::function<std::vector<Item>(uint64_t user, const std::string& type)> itemsOf) {
+    std::lock_guard lock(state_->mutex);
+    state_->itemsOf = std::move(itemsOf);
 }
 
 void OptimizeService::setItemsFailure(const std::string& type, bool fail) {
@@ -170,7 +177,8 @@ void OptimizeService::install(HttpPeer& peer) {
         }
         if (done.empty()) return optimizeEnvelope(1, "没有可优化的职位");
         list = std::move(left);
-        s->keepDone(*user, type, done);
+        // The user's own positions say themselves what is left to do.
+        if (!s->itemsOf) s->keepDone(*user, type, done);
         const Apply apply = s->apply;
         lock.unlock();
         if (apply) apply(*user, type, done.get<std::vector<std::string>>());

@@ -18,7 +18,9 @@ class PeerStore;
 // "3" extend premium; an unknown type is refused with resultcode 1), applying one kind to positions
 // ("/doduzor/batchdooptimized", POST "type" and "ids" joined by ","; the ids acted on leave that
 // kind's list and come back as "result") and yesterday's counts ("/doduzor/forwarding/yesterdaydata").
-// Every user starts from the same lists: 3 refresh, 12 VIP refresh, 2 premium, 1 extension.
+// Given the users' own positions (setItemsOf), each list is the positions of the user that kind
+// would help, asked afresh each time; else every user starts from the same lists: 3 refresh, 12
+// VIP refresh, 2 premium, 1 extension.
 // Thread-safe.
 class OptimizeService {
 public:
@@ -49,6 +51,9 @@ public:
     // own service can refresh them or make them premium.
     using Apply = std::function<void(uint64_t user, const std::string& type, const std::vector<std::string>& ids)>;
     void setApply(Apply apply);
+    // The user's own positions a kind of optimisation would help, by type; called under the
+    // service's lock.
+    void setItemsOf(std::function<std::vector<Item>(uint64_t user, const std::string& type)> itemsOf);
     // The user's current list of a kind.
     std::vector<Item> items(uint64_t user, const std::string& type) const;
     static std::vector<Item> defaultItems(const std::string& type);

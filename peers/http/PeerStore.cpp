@@ -185,6 +185,13 @@ bool PeerStore::write(std::string_view kind, std::string_view key, std::string_v
     return sqlite3_step(s.stmt) == SQLITE_DONE || refused();
 }
 
+bool PeerStore::writeAside(std::string_view kind, std::string_view key, std::string_view value) {
+    const uint64_t before = refusedHere;
+    const bool kept = write(kind, key, value);
+    refusedHere = before;
+    return kept;
+}
+
 bool PeerStore::remove(std::string_view kind, std::string_view key) {
     std::lock_guard lock(mutex_);
     Statement s(db_, "DELETE FROM records WHERE kind = ? AND key = ?");

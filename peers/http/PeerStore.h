@@ -43,6 +43,9 @@ public:
     // False when the file refused the write (a full disk, a read-only file, say); the peers go on
     // in memory, and the refusal is counted for the calling thread.
     bool write(std::string_view kind, std::string_view key, std::string_view value);
+    // A write of what the peers made themselves while serving a request (a page they handed out):
+    // its refusal is not the request's, which is served as it would be without the store.
+    bool writeAside(std::string_view kind, std::string_view key, std::string_view value);
     bool remove(std::string_view kind, std::string_view key);
     std::optional<std::string> read(std::string_view kind, std::string_view key) const;
     // Every record of a kind, by key.

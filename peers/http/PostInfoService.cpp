@@ -44,7 +44,7 @@ void PostInfoService::setTicketOf(std::function<std::string(uint64_t)> ticketOf)
     ticketOf_ = std::move(ticketOf);
 }
 
-std::optional<std::string> PostInfoService::postInfo(uint64_t user, const std::string& postid) const {
+std::optional<std::string> PostInfoService::postInfo(uint64_t user, const std::string& postid, const std::string& base) const {
     if (postid.empty()) return std::nullopt;
     const PostJson listed = PostJson::parse(positions_.positions(user), nullptr, false);
     if (listed.is_array())
@@ -55,7 +55,8 @@ std::optional<std::string> PostInfoService::postInfo(uint64_t user, const std::s
                     .dump();
     for (const auto& post : ownPostRecords())
         if (fieldText(post, "postId") == postid)
-            return postInfoOf(postid, fieldText(post, "title"), fieldText(post, "time"), fieldText(post, "postUrl"))
+            return postInfoOf(postid, fieldText(post, "title"), fieldText(post, "time"),
+                              base.empty() ? fieldText(post, "postUrl") : base + "/post/" + postid + ".html")
                 .dump();
     return std::nullopt;
 }
@@ -64,7 +65,8 @@ void PostInfoService::install(HttpPeer& peer) {
     peer.onHandler("GET", kPath, [this](const HttpExchange& request) {
         const auto user = request.ticketHolder(ticketOf_);
         if (!user) return HttpReply::json(R"({"resultcode":-100,"resultmsg":"请先登录"})");
-        auto info = postInfo(*user, request.queryValue("postid"));
+        // The my-posts list's pages are served on the peer asked, as the list names them.
+        auto info = postInfo(*user, request.queryValue("postid"), "http://" + request.header("Host"));
         if (!info) return HttpReply::json(R"({"respCode":-1,"errMsg":"no such post"})", 404);
         return HttpReply::json(*info);
     });

@@ -28,8 +28,9 @@ public:
     // set before install.
     void setTicketOf(std::function<std::string(uint64_t uid)> ticketOf);
     void install(HttpPeer& peer);
-    // The post information of the user's post, as a JSON object text; none when there is no such post.
-    std::optional<std::string> postInfo(uint64_t user, const std::string& postid) const;
+    // The post information of the user's post, as a JSON object text; none when there is no such
+    // post. A my-posts post's page is on `base` ("http://host:port") when one is given.
+    std::optional<std::string> postInfo(uint64_t user, const std::string& postid, const std::string& base = "") const;
 
 private:
     const PositionListService& positions_;

@@ -61,6 +61,41 @@ std::optional<uint64_t> postsUser(const HttpExchange& request) {
 
 HttpReply notLoggedIn() { return HttpReply::json(Json{{"respCode", -100}, {"respMsg", "请先登录"}}.dump()); }
 
+// A post's page and its short address, on the peer the request reached ("http://" and its Host).
+constexpr const char* kPostPagePrefix = "/post/";
+constexpr const char* kShortPrefix = "/s/";
+
+std::string ownBase(const HttpExchange& request) { return "http://" + request.header("Host"); }
+
+// The sample post of that id, or null.
+Json samplePost(long long id) {
+    for (const auto& post : ownPostRecords())
+        if (post["postId"].get<long long>() == id) return post;
+    return nullptr;
+}
+
+// The post `digits` names in `path` after `prefix` and before `suffix`: its one name, no leading zeros.
+Json postNamed(const std::string& path, const std::string& prefix, const std::string& suffix) {
+    if (path.size() <= prefix.size() + suffix.size() || path.rfind(prefix, 0) != 0 ||
+        path.compare(path.size() - suffix.size(), suffix.size(), suffix) != 0)
+        return nullptr;
+    const std::string digits = path.substr(prefix.size(), path.size() - prefix.size() - suffix.size());
+    if (digits.size() > 12 || digits.find_first_not_of("0123456789") != std::string::npos) return nullptr;
+    const long long id = std::stoll(digits);
+    return std::to_string(id) == digits ? samplePost(id) : nullptr;
+}
+
+std::string escaped(const std::string& text) {
+    std::string out;
+    for (char c : text) {
+        if (c == '<') out += "&lt;";
+        else if (c == '>') out += "&gt;";
+        else if (c == '&') out += "&amp;";
+        else out += c;
+    }
+    return out;
+}
+
 }  // namespace
 
 nlohmann::ordered_json ownPostRecords() {
@@ -226,8 +261,10 @@ void installPostingReplies(HttpPeer& peer, std::shared_ptr<PeerStore> store) {
         std::lock_guard lock(posts->mutex);
         const auto& list = posts->of(*user);
         Json data = Json::array();
-        for (size_t i = static_cast<size_t>(page - 1) * size; i < list.size() && data.size() < size_t(size); ++i)
+        for (size_t i = static_cast<size_t>(page - 1) * size; i < list.size() && data.size() < size_t(size); ++i) {
             data.push_back(list[i]);
+            data.back()["postUrl"] = ownBase(request) + kPostPagePrefix + list[i]["postId"].dump() + ".html";
+        }
         return ok(data);
     });
     peer.onHandler("GET", "/comm/transimit/postdelete", [posts](const HttpExchange& request) {
@@ -243,9 +280,31 @@ void installPostingReplies(HttpPeer& peer, std::shared_ptr<PeerStore> store) {
         return ok({{"result", "succ"}, {"reason", "刷新成功"}});
     });
     peer.on("GET", "/business/freerefreshcountandcash", ok({{"code", 0}, {"msg", "今日还可免费刷新1次，确定刷新吗？"}}));
+    // Short addresses of the posts' pages on this peer, the same at every start: "/s/<post id>".
     peer.onHandler("GET", "/comm/getshorturl", [](const HttpExchange& request) {
-        std::string url = request.queryValue("url");
-        return ok({{"shorturl", "http://127.0.0.1/s/" + std::to_string(std::hash<std::string>{}(url) % 100000)}});
+        const std::string url = request.queryValue("url"), base = ownBase(request);
+        const Json post = url.rfind(base, 0) == 0 ? postNamed(url.substr(base.size()), kPostPagePrefix, ".html") : Json();
+        if (post.is_null()) return HttpReply::json(Json{{"respCode", 1}, {"respMsg", "只能缩短本站职位的地址"}}.dump());
+        return ok({{"shorturl", base + kShortPrefix + post["postId"].dump()}});
+    });
+    // A post's page, and its short address leading there.
+    peer.setFallback([previous = peer.fallback()](const HttpExchange& request) {
+        if (request.method == "GET") {
+            if (const Json post = postNamed(request.path, kShortPrefix, ""); !post.is_null()) {
+                HttpReply reply = HttpReply::text("", "text/plain", 302);
+                reply.headers.emplace_back("Location", ownBase(request) + kPostPagePrefix + post["postId"].dump() + ".html");
+                return reply;
+            }
+            if (const Json post = postNamed(request.path, kPostPagePrefix, ".html"); !post.is_null()) {
+                const std::string title = escaped(post["title"].get<std::string>());
+                return HttpReply::text("<!DOCTYPE html><html><head><meta charset=\"utf-8\"><title>" + title +
+                                           "</title></head><body><h1>" + title + "</h1><p>" +
+                                           escaped(post["cateName"].get<std::string>()) + "</p></body></html>",
+                                       "text/html; charset=utf-8");
+            }
+        }
+        if (previous) return previous(request);
+        return HttpReply::text("no reply scripted for " + request.path, "text/plain", 404);
     });
     peer.on("GET", "/comm/transimit/refreshprice", ok({{"price", "2"}}));
     peer.on("GET", "/misc/allpostvisitcount", ok({{"count", 37}}));

@@ -60,6 +60,15 @@ bool publishHasField(const std::vector<std::pair<std::string, std::string>>& pai
     return false;
 }
 
+// A vacancy's salary as the peers keep it: the dictionary's level text for its id ("3000-5000元"),
+// else the text sent without the "/月" the forms add (the edit screen adds its own).
+std::string keptSalary(const std::string& salid, std::string sent) {
+    const auto level = postingChoiceName(PostingChoice::Salary, salid);
+    if (level.is_string()) return level.get<std::string>();
+    if (sent.size() > 4 && sent.compare(sent.size() - 4, 4, "/月") == 0) sent.resize(sent.size() - 4);
+    return sent;
+}
+
 // The description as the form sent it, which doubles its "%" ("%25").
 std::string sentContent(std::string text) {
     for (size_t at = text.find("%25"); at != std::string::npos; at = text.find("%25", at + 1)) text.erase(at + 1, 2);
@@ -279,13 +288,17 @@ void PublishService::install(const HostPeers& hosts) {
                     if (publishHasField(form, "jobtypeid")) std::tie(v.jobtypeid, v.jobtype) = sentCategory(form);
                     changeFields(v.place, placeOf(form));
                     changeFields(v.details, detailsOf(form));
-                    if (publishHasField(form, "salaryid")) v.salid = publishField(form, "salaryid");
-                    if (publishHasField(form, "salarystring")) v.sal = publishField(form, "salarystring");
-                    // The edit screen's name for it, shown with "/月".
-                    if (publishHasField(form, "salstring")) {
-                        v.sal = publishField(form, "salstring");
-                        if (v.sal.size() > 4 && v.sal.compare(v.sal.size() - 4, 4, "/月") == 0) v.sal.resize(v.sal.size() - 4);
+                    // The salary's level by its id, else by the text sent (the edit screen's
+                    // "salstring" or the form's "salarystring", with its "/月" or without).
+                    const bool sentText = publishHasField(form, "salstring") || publishHasField(form, "salarystring");
+                    const std::string sent = publishField(form, publishHasField(form, "salstring") ? "salstring" : "salarystring");
+                    if (publishHasField(form, "salaryid")) {
+                        v.salid = publishField(form, "salaryid");
+                    } else if (sentText) {
+                        const Json id = postingChoiceId(PostingChoice::Salary, keptSalary("", sent));
+                        v.salid = id.is_string() ? id.get<std::string>() : id.is_null() ? std::string() : id.dump();
                     }
+                    if (publishHasField(form, "salaryid") || sentText) v.sal = keptSalary(v.salid, sentText ? sent : v.sal);
                     const Json reply = s->success(v.jobid, *user);
                     const Vacancy changed = v;
                     s->save(*user, v);
@@ -303,7 +316,7 @@ void PublishService::install(const HostPeers& hosts) {
         made.jobinfo = sentContent(publishField(form, "jobcontent"));
         std::tie(made.jobtypeid, made.jobtype) = sentCategory(form);
         made.salid = publishField(form, "salaryid");
-        made.sal = publishField(form, "salarystring");
+        made.sal = keptSalary(made.salid, publishField(form, "salarystring"));
         made.place = placeOf(form);
         made.details = detailsOf(form);
         // A form that asks no experience asks none ("不限").

@@ -37,6 +37,7 @@ struct RecoveryService::State {
     std::string smsCode = "135790";
     std::set<std::string> codesSentTo;
     std::map<std::string, std::string> tokens;  // phone -> token
+    std::function<bool(const Reset&)> onReset;
     int nextToken = 1;
     // The newest of each.
     std::deque<Received> received;
@@ -98,8 +99,10 @@ void RecoveryService::install(HttpPeer& peer) {
         if (it == s.tokens.end() || it->second != valueOf(f, "token")) return recoveryAnswer(32, "验证已过期，请重新获取验证码");
         const std::string password = valueOf(f, "newpassword");
         if (!isPasswordLength(password)) return recoveryAnswer(3, "密码格式有误");
+        Reset reset{phone, password};
+        if (s.onReset && !s.onReset(reset)) return recoveryAnswer(99, "请稍后再试");
         s.tokens.erase(it);
-        keepNewest(s.resets, Reset{phone, password});
+        keepNewest(s.resets, std::move(reset));
         return recoveryAnswer(31, "密码已重置");
     }));
     peer.onHandler("POST", "/forget/mclient/forgetbyemail", route(1, [](State& s, const Pairs& f) {
@@ -113,6 +116,11 @@ void RecoveryService::install(HttpPeer& peer) {
 void RecoveryService::addPhone(std::string phone) {
     std::lock_guard lock(state_->mutex);
     state_->phones.insert(std::move(phone));
+}
+
+void RecoveryService::setOnReset(std::function<bool(const Reset&)> handler) {
+    std::lock_guard lock(state_->mutex);
+    state_->onReset = std::move(handler);
 }
 
 void RecoveryService::addEmail(std::string email) {

@@ -100,7 +100,7 @@ struct RecruitService::State {
             Json{{"resumeid", 8102}, {"ruserid", 30000102}, {"type", 3}, {"name", "王强"}, {"sex", 1}, {"age", 31},
                  {"experience", "5年"}, {"applyposition", "厨师"}, {"isfree", 1}, {"isread", 1},
                  {"sortid", now - 7200000}},
-            Json{{"resumeid", 8103}, {"ruserid", 30000103}, {"type", 1}, {"name", "访客30000103"}, {"age", 27},
+            Json{{"resumeid", 8103}, {"ruserid", 30000103}, {"type", 1}, {"name", "周杰"}, {"sex", 1}, {"age", 27},
                  {"applyposition", "销售代表"}, {"isread", 1}, {"sortid", now - 86400000}},
         };
         u.team = {Json{{"msgId", 1},
@@ -232,7 +232,8 @@ void RecruitService::install(const HostPeers& hosts) {
                        const int64_t percent = s->options.companyPercentFor ? s->options.companyPercentFor(uid)
                                                : own == s->options.companyPercentOf.end() ? s->options.companyPercent
                                                                                           : own->second;
-                       return dataEnvelope(Json{{"infocount", 3}, {"companyper", percent}, {"invitenum", 5}});
+                       const int64_t invites = s->options.freeInvitesLeft ? s->options.freeInvitesLeft(uid) : 5;
+                       return dataEnvelope(Json{{"infocount", 3}, {"companyper", percent}, {"invitenum", invites}});
                    }));
     hosts.onHandler("recruit_publish", "GET", "/tessel/getinvitemsgstreamtalents", [s](const HttpExchange& request) {
         if (!request.ticketUser()) return HttpReply::json(Json{{"resultcode", -100}, {"resultmsg", "请先登录"}}.dump());

@@ -34,6 +34,8 @@ public:
         std::map<uint64_t, int64_t> companyPercentOf;  // "companyper" of these users instead
         // "companyper" of every user instead, when set: the user's company record's figure.
         std::function<int64_t(uint64_t user)> companyPercentFor;
+        // The free invitations a user has left ("loadflags" "invitenum"; 5 when unset).
+        std::function<int64_t(uint64_t user)> freeInvitesLeft;
         std::function<std::string()> teamPicture;  // the PNG bytes of the team message's picture
         std::shared_ptr<ResumePages> resumePages;   // where the resume messages' pages are kept
         // The users who start with the demo messages, when set (else every user); the others with none.

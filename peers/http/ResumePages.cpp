@@ -1,6 +1,7 @@
 #include "peers/http/ResumePages.h"
 
 #include "peers/common/MarkupEscape.h"
+#include "peers/http/PeerStore.h"
 
 #include <nlohmann/json.hpp>
 
@@ -12,6 +13,8 @@ namespace peer {
 namespace {
 
 using Json = nlohmann::ordered_json;
+
+constexpr const char* kResumesKind = "resumes handed out";
 
 int64_t keptResumeId(const Json& record) {
     for (const char* key : {"resumeid", "rid"}) {
@@ -74,6 +77,18 @@ struct ResumePages::State {
     std::string site;
     mutable std::mutex mutex;
     std::map<int64_t, Json> resumes;
+    std::shared_ptr<PeerStore> store;
+
+    // The resume of that id, handed out in this run or kept from an earlier one; null for none.
+    // Under the lock.
+    const Json* find(int64_t id) {
+        if (auto found = resumes.find(id); found != resumes.end()) return &found->second;
+        const auto kept = store ? store->read(kResumesKind, std::to_string(id)) : std::nullopt;
+        if (!kept) return nullptr;
+        Json record = Json::parse(*kept, nullptr, false);
+        if (!record.is_object()) return nullptr;
+        return &(resumes[id] = std::move(record));
+    }
 };
 
 ResumePages::ResumePages(std::string site) : state_(std::make_shared<State>()) { state_->site = std::move(site); }
@@ -84,15 +99,25 @@ std::string ResumePages::pageOf(const Json& record) {
     const int64_t id = keptResumeId(record);
     if (id <= 0) return {};
     std::lock_guard lock(state_->mutex);
-    state_->resumes[id] = record;
+    const Json* known = state_->find(id);
+    if (!known || *known != record) {
+        state_->resumes[id] = record;
+        if (state_->store) state_->store->writeAside(kResumesKind, std::to_string(id), record.dump(-1, ' ', false, Json::error_handler_t::replace));
+    }
     return state_->site + kPathPrefix + std::to_string(id) + ".html";
 }
 
 Json ResumePages::recordOf(const std::string& resumeid) const {
     const int64_t id = keptResumeId(Json{{"rid", resumeid}});
+    if (id <= 0) return Json();
     std::lock_guard lock(state_->mutex);
-    const auto found = state_->resumes.find(id);
-    return found == state_->resumes.end() ? Json() : found->second;
+    const Json* found = state_->find(id);
+    return found ? *found : Json();
+}
+
+void ResumePages::keepIn(std::shared_ptr<PeerStore> store) {
+    std::lock_guard lock(state_->mutex);
+    state_->store = std::move(store);
 }
 
 Json ResumePages::withPage(const Json& record) {
@@ -116,8 +141,8 @@ void ResumePages::install(HttpPeer& peer) {
                 const int64_t id = std::stoll(digits);
                 std::lock_guard lock(s->mutex);
                 // Only a resume some list handed out has a page, under the one name it was given.
-                if (auto found = s->resumes.find(id); found != s->resumes.end() && digits == std::to_string(id))
-                    return resumePageReply("简历", resumeBody(id, found->second));
+                if (digits == std::to_string(id))
+                    if (const Json* found = s->find(id)) return resumePageReply("简历", resumeBody(id, *found));
             }
         }
         if (previous) return previous(request);

@@ -56,13 +56,23 @@ struct BusinessArea {
     double latitude, longitude;
 };
 
-// Business areas of some districts; the others have none of their own.
+// The business areas of the districts: every district the map service names has its area here
+// (the same); Beijing's 西城 and 丰台, which it never names, have none (the district stands alone).
 const std::map<int64_t, std::vector<BusinessArea>>& businessAreas() {
     static const std::map<int64_t, std::vector<BusinessArea>> list = {
         {1142, {{114201, "国贸", 39.9087, 116.4605}, {114202, "三里屯", 39.9334, 116.4551}, {114203, "望京", 39.9966, 116.4707}}},
         {1143, {{114301, "中关村", 39.9834, 116.3162}, {114302, "五道口", 39.9929, 116.3376}}},
         {1144, {{114401, "王府井", 39.9149, 116.4110}}},
         {1201, {{120101, "陆家嘴", 31.2397, 121.4998}, {120102, "张江", 31.2040, 121.5907}}},
+        {1202, {{120201, "徐家汇", 31.1885, 121.4365}}},
+        {1203, {{120301, "南京西路", 31.2290, 121.4480}}},
+        {7901, {{790101, "科技园", 22.5333, 113.9304}}},
+        {7902, {{790201, "华强北", 22.5431, 114.0579}}},
+        {7903, {{790301, "宝安中心", 22.5550, 113.8830}}},
+        {801, {{80101, "天河城", 23.1246, 113.3612}}},
+        {802, {{80201, "北京路", 23.1290, 113.2668}}},
+        {12201, {{1220101, "武林", 30.2595, 120.1300}}},
+        {12202, {{1220201, "江南", 30.2084, 120.2119}}},
     };
     return list;
 }
@@ -90,7 +100,7 @@ struct SearchedSeeker {
     int64_t city = 0, district = 0;
     int age = 0, years = 0;
     int hoursAgo = 0;  // when it was last updated
-    std::string searchable;  // what a keyword is looked for in
+    std::string job, trade;  // what a keyword is looked for in
 };
 
 const char* const kSurnames[] = {"王", "李", "张", "刘", "陈", "杨", "赵", "黄", "周", "吴", "徐", "孙"};
@@ -98,26 +108,69 @@ const char* const kGivenNames[] = {"伟", "芳", "娜", "敏", "静", "磊", "�
 const char* const kResumeTrades[] = {"零售", "餐饮", "物流", "地产", "制造", "金融"};
 const char* const kSchools[] = {"初中", "高中", "中专", "大专", "本科"};
 
-// The trades of the people who seek a job of a word: the first rule one of whose marks the word
-// holds; any other word names no job.
-struct TradeRule {
-    std::vector<const char*> marks;
+// The jobs people seek, by the trades they work in.
+struct TradeJobs {
+    std::vector<const char*> jobs;
     std::vector<const char*> trades;
 };
-const std::vector<TradeRule>& tradeRules() {
-    static const std::vector<TradeRule> rules = {
-        {{"收银", "超市", "导购", "理货", "促销", "店员", "营业"}, {"零售", "餐饮"}},
-        {{"厨", "餐", "菜", "服务员", "洗碗", "面点", "烧烤", "火锅", "茶", "咖啡", "酒"}, {"餐饮"}},
-        {{"快递", "配送", "司机", "物流", "仓", "分拣", "搬运"}, {"物流"}},
-        {{"房", "地产", "物业", "中介"}, {"地产"}},
-        {{"会计", "财务", "金融", "银行", "出纳", "保险"}, {"金融"}},
-        {{"美容", "美发", "美甲", "按摩"}, {"美容美发"}},
-        {{"保姆", "保洁", "月嫂", "家政"}, {"家政"}},
-        {{"老师", "教师", "家教", "培训"}, {"教育"}},
-        {{"程序", "开发", "设计", "美工", "运营", "网店", "PHP", "Java", "Python", "iOS", "Android", "IT"}, {"互联网"}},
-        {{"工", "技", "电", "焊", "维修", "操作", "装配"}, {"制造"}},
+const std::vector<TradeJobs>& tradeJobs() {
+    static const std::vector<TradeJobs> list = {
+        {{"收银员", "导购员", "理货员", "促销员", "店员", "营业员", "超市店长"}, {"零售", "餐饮"}},
+        {{"服务员", "厨师", "帮厨", "洗碗工", "面点师", "烧烤师傅", "传菜员", "茶艺师", "咖啡师", "调酒师", "餐厅经理"},
+         {"餐饮"}},
+        {{"快递员", "配送员", "司机", "仓管员", "分拣员", "搬运工", "物流专员"}, {"物流"}},
+        {{"房产经纪人", "置业顾问", "物业管理员", "房产中介"}, {"地产"}},
+        {{"会计", "出纳", "财务专员", "银行柜员", "保险代理人"}, {"金融"}},
+        {{"美容师", "美发师", "美甲师", "按摩师"}, {"美容美发"}},
+        {{"保姆", "保洁员", "月嫂", "家政员", "育儿嫂"}, {"家政"}},
+        {{"老师", "幼儿教师", "家教", "培训讲师"}, {"教育"}},
+        {{"程序员", "Java开发工程师", "PHP开发工程师", "Python开发工程师", "iOS开发工程师", "Android开发工程师",
+          "前端开发工程师", "UI设计师", "平面设计师", "设计师", "美工", "网店运营", "新媒体运营", "IT技术支持"},
+         {"互联网"}},
+        {{"普工", "技工", "电工", "焊工", "维修工", "操作工", "装配工", "质检员"}, {"制造"}},
     };
-    return rules;
+    return list;
+}
+
+// Latin letters in lower case; other bytes as they are.
+std::string folded(std::string text) {
+    for (char& c : text)
+        if (c >= 'A' && c <= 'Z') c = char(c - 'A' + 'a');
+    return text;
+}
+
+bool isLatinWord(const std::string& word) {
+    return !word.empty() && std::all_of(word.begin(), word.end(), [](char c) {
+        return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
+    });
+}
+
+// Whether a search word names a job title: a Latin word (any case) is one of the title's Latin
+// words ("java" names "Java开发工程师", "a" does not); another word is part of the title or
+// holds the whole title ("服务" and "餐厅服务员" name "服务员").
+bool namesJob(const std::string& title, const std::string& word) {
+    if (word.empty()) return false;
+    const std::string t = folded(title), w = folded(word);
+    if (isLatinWord(w)) {
+        for (size_t at = 0; at < t.size();) {
+            if (!isLatinWord(t.substr(at, 1))) {
+                ++at;
+                continue;
+            }
+            size_t end = at;
+            while (end < t.size() && isLatinWord(t.substr(end, 1))) ++end;
+            if (t.compare(at, end - at, w) == 0 && end - at == w.size()) return true;
+            at = end;
+        }
+        return false;
+    }
+    return t.find(w) != std::string::npos || w.find(t) != std::string::npos;
+}
+
+// Whether a row of that job and trade is found by the word: the word names its job or is part of
+// its trade's name.
+bool findsRow(const std::string& job, const std::string& trade, const std::string& word) {
+    return namesJob(job, word) || (!isLatinWord(word) && trade.find(word) != std::string::npos);
 }
 
 // FNV-1a: the same word gives the same number on every build.
@@ -182,9 +235,20 @@ struct ResumeSearchService::State {
         const auto& given = kGivenNames;
         const auto& trades = kResumeTrades;
         const auto& schools = kSchools;
-        static const char* jobs[] = {"销售", "导购", "营业员", "人事", "文员", "会计员",
-                                     "房产", "客服", "服务员", "技工", "司机", "快递员"};
-        static const char* extras[] = {"代表", "主管", "专员", "", "助理"};
+        // Each of the twelve hot jobs under five titles, one drawn per row.
+        static const char* jobs[12][5] = {
+            {"销售代表", "销售主管", "销售专员", "销售员", "销售助理"},
+            {"导购员", "导购主管", "导购组长", "导购", "导购助理"},
+            {"营业员", "营业主管", "营业组长", "营业员", "营业助理"},
+            {"人事专员", "人事主管", "人事经理", "人事文员", "人事助理"},
+            {"文员", "行政文员", "前台文员", "办公室文员", "文员"},
+            {"会计", "主管会计", "成本会计", "会计员", "会计助理"},
+            {"房产经纪人", "房产顾问", "房产专员", "房产经纪人", "房产助理"},
+            {"客服代表", "客服主管", "客服专员", "客服", "客服助理"},
+            {"服务员", "服务员领班", "餐厅服务员", "服务员", "包间服务员"},
+            {"技工", "技工组长", "技术工人", "技工", "学徒技工"},
+            {"司机", "司机班长", "专职司机", "司机", "货车司机"},
+            {"快递员", "快递站长", "快递派送员", "快递员", "快递收派员"}};
         uint32_t rng = 20261215;
         auto next = [&rng](uint32_t n) {
             rng = rng * 1103515245u + 12345u;
@@ -199,7 +263,7 @@ struct ResumeSearchService::State {
             s.age = 18 + int(next(30));
             // No more years at work than from the age of 16.
             s.years = std::min(int(next(12)), s.age - 16);
-            const std::string job = std::string(jobs[i % 12]) + extras[next(5)];
+            const std::string job = jobs[i % 12][next(5)];
             const std::string trade = trades[next(6)];
             const std::string experience = experienceOf(s.years);
             const int64_t resumeid = 50000 + 10 * int64_t(i) + resumeDigit(i);
@@ -230,7 +294,8 @@ struct ResumeSearchService::State {
                             {"isread", 0},
                             {"isTessPushed", pushed ? 1 : 0},
                             {"url", options.resumeSite + "/resume/" + std::to_string(resumeid) + ".html"}};
-            s.searchable = job + "|" + trade;
+            s.job = job;
+            s.trade = trade;
             seekers.push_back(std::move(s));
         }
         return seekers;
@@ -245,16 +310,18 @@ struct ResumeSearchService::State {
     const std::vector<SearchedSeeker>& seekersFor(const std::string& keyword) {
         seed();
         if (keyword.empty()) return *seekers;
-        auto made = madeFor.find(keyword);
+        // Latin letters in any case are one word.
+        const std::string word = folded(keyword);
+        auto made = madeFor.find(word);
         if (made != madeFor.end()) return made->second;
         for (const auto& seeker : *seekers)
-            if (seeker.searchable.find(keyword) != std::string::npos) return *seekers;
+            if (findsRow(seeker.job, seeker.trade, keyword)) return *seekers;
         if (madeFor.size() >= kMaxWordsKept) madeFor.clear();
-        return madeFor[keyword] = makeFor(keyword);
+        return madeFor[word] = makeFor(word);
     }
 
-    // Between 60 and 179 people seeking a job of the word, in the trades it fits, drawn from the
-    // word alone: the same word gives the same rows.
+    // Between 60 and 179 people seeking the jobs the word names, each in its trade, drawn from the
+    // word alone (its Latin letters in lower case): the same word gives the same rows.
     std::vector<SearchedSeeker> makeFor(const std::string& word) const {
         const uint64_t number = wordNumber(word);
         uint32_t rng = uint32_t(number ^ (number >> 32));
@@ -262,14 +329,12 @@ struct ResumeSearchService::State {
             rng = rng * 1103515245u + 12345u;
             return (rng >> 8) % n;
         };
-        std::vector<const char*> trades;
-        for (const auto& rule : tradeRules()) {
-            for (const char* mark : rule.marks)
-                if (word.find(mark) != std::string::npos) trades = rule.trades;
-            if (!trades.empty()) break;
-        }
-        // A word that names no job of a trade (a nonsense word, a symbol, a query) finds nobody.
-        if (trades.empty()) return {};
+        std::vector<std::pair<const char*, const std::vector<const char*>*>> named;  // a job, its trades
+        for (const auto& trade : tradeJobs())
+            for (const char* job : trade.jobs)
+                if (namesJob(job, word)) named.emplace_back(job, &trade.trades);
+        // A word that names no job (a nonsense word, a symbol, a query) finds nobody.
+        if (named.empty()) return {};
         // Ids of their own, apart from the hot rows' and (but for a chance of one in 10^8) from
         // another word's.
         const int64_t firstId = 10000000000LL + int64_t(number % 100000000) * 10000;
@@ -285,7 +350,9 @@ struct ResumeSearchService::State {
             s.age = 18 + int(next(30));
             s.years = std::min(int(next(12)), s.age - 16);
             s.hoursAgo = int(next(1000));
-            const std::string trade = trades[next(uint32_t(trades.size()))];
+            // The jobs in turn, drawing nothing: the rows of a word naming one job stay as they were.
+            const auto& [job, trades] = named[size_t(i) % named.size()];
+            const std::string trade = (*trades)[next(uint32_t(trades->size()))];
             const std::string surname = kSurnames[next(12)];
             const std::string givenName = kGivenNames[next(15)];
             const std::string name = surname + givenName;
@@ -305,20 +372,21 @@ struct ResumeSearchService::State {
                             {"educational", school},
                             {"experience", experienceOf(s.years)},
                             {"business", trade},
-                            {"currentposition", noCurrent ? std::string("--") : word},
-                            {"applyposition", word},
+                            {"currentposition", noCurrent ? std::string("--") : std::string(job)},
+                            {"applyposition", job},
                             {"type", 2},
                             {"isread", 0},
                             {"isTessPushed", 0},
                             {"url", options.resumeSite + "/resume/" + std::to_string(resumeid) + ".html"}};
-            s.searchable = word + "|" + trade;
+            s.job = job;
+            s.trade = trade;
             made.push_back(std::move(s));
         }
         return made;
     }
 
     bool matches(const SearchedSeeker& s, const std::string& keyword, int64_t localid, int64_t age, int64_t exper) const {
-        if (!keyword.empty() && s.searchable.find(keyword) == std::string::npos) return false;
+        if (!keyword.empty() && !findsRow(s.job, s.trade, keyword)) return false;
         if (localid != 0 && localid != s.city && localid != s.district) return false;
         if (age > 0) {
             auto r = std::find_if(ageRanges().begin(), ageRanges().end(), [age](const Range& x) { return x.id == age; });
@@ -398,6 +466,8 @@ void ResumeSearchService::install(HttpPeer& peer) {
                 if (!s->matches(seeker, keyword, localid, age, exper)) continue;
                 if (index++ < (page - 1) * size || int64_t(rows.size()) >= size) continue;
                 Json row = seeker.record;
+                // The sample pushes are the sample accounts' history; nobody else invited anyone.
+                if (s->options.samplePushes && (!user || !s->options.samplePushes(*user))) row["isTessPushed"] = 0;
                 // Updated some hours to weeks ago, as the server writes times: milliseconds.
                 row["sortid"] = now - seeker.hoursAgo * 3600000LL;
                 row["servertime"] = now;

@@ -12,10 +12,13 @@ namespace peer {
 class ResumePages;
 
 // Resume search on the local web API, under "/doduzor/forwarding/" and, for guests,
-// "/doduzor/forwardingnologin/": a few hundred job seekers for each of the twelve hot words
-// (four in ten in Beijing, "1"), and for a keyword none of their rows holds that names a job of
-// some trade 60 to 179 made for it (its trades, names, ages and districts drawn from the word:
-// the same word, the same rows; any other keyword finds nobody),
+// "/doduzor/forwardingnologin/": a few hundred job seekers for each of the twelve hot jobs
+// (four in ten in Beijing, "1"), and for a keyword none of their rows answers that names a job
+// of its list 60 to 179 made for it, seeking those jobs (their trades, names, ages and districts
+// drawn from the word: the same word, the same rows; any other keyword finds nobody). A keyword
+// names a job when it is part of its title or holds the whole title; a keyword of Latin letters
+// must be one of the title's Latin words, in any case ("java" and "Java" alike). A row is found
+// when the keyword names its job or is part of its trade; its job is a title, never the keyword;
 // searched by "keyword", "localid"
 // (a city or a district), "age" (an age range, 0 any), "exper" (an experience range, 0 or -1
 // any) in pages ("p" from 1, "ps" rows); the experience ranges, the districts of a city
@@ -31,6 +34,9 @@ public:
         // Whether a user has pushed a job to a resume (by its id): its rows then carry
         // "isTessPushed" 1 for that user.
         std::function<bool(uint64_t user, const std::string& resumeid)> pushed;
+        // Whether a user's history holds the sample pushes some hot rows carry; when set, a user
+        // it denies (and a guest) sees only the pushes it made.
+        std::function<bool(uint64_t user)> samplePushes;
         bool guestPageWrapped = true;
         // The resume downloads a user has left, when set: the quota's "resumeremain".
         std::function<int64_t(uint64_t user)> downloadsLeft;

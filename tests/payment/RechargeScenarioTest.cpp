@@ -39,8 +39,8 @@ std::string rechargeScenarioCookie(const peer::PayCentreService::Record& record)
 }  // namespace
 
 // Runs tests/payment/recharge.scenario through the app runner against its local peers on free
-// ports: two recharges from the funds page, by WeChat Pay (cancelled once in WeChat's screen) and
-// through the Alipay app. The whole app runs here, so ctest runs it in a process of its own
+// ports: two recharges from the funds page, by WeChat Pay and through the Alipay app, each
+// cancelled once in its app's screen (the balance shows each paid once and the cancelled not). The whole app runs here, so ctest runs it in a process of its own
 // (tests_payment_scenario).
 TEST(RechargeScenario, TwoRechargesFromTheFundsPage) {
     constexpr uint64_t kDemoUid = 10000001;
@@ -111,16 +111,18 @@ TEST(RechargeScenario, TwoRechargesFromTheFundsPage) {
         EXPECT_EQ(rechargeScenarioCookie(page), "PPU=\"" + demoTicket + "\";");
     }
 
-    // In order: the gift query and the recharge cancelled in WeChat, not confirmed; the gift
-    // query, a new recharge and its confirmation, twice; each with the ticket.
+    // In order, for each channel: the gift query and the recharge cancelled in its app, not
+    // confirmed; the gift query, a new recharge and its confirmation; each with the ticket.
     std::vector<std::string> paths;
     for (auto& record : seen) paths.push_back(record.path);
-    EXPECT_EQ(paths, (std::vector<std::string>{payqv::PayQvCentre::kCheckAppBidLimit, payqv::PayQvCentre::kCreateRecharge,
-                                               payqv::PayQvCentre::kCheckAppBidLimit, payqv::PayQvCentre::kCreateRecharge,
-                                               payqv::PayQvCentre::kGetOrder, payqv::PayQvCentre::kCheckAppBidLimit,
-                                               payqv::PayQvCentre::kCreateRecharge, payqv::PayQvCentre::kGetOrder}));
-    ASSERT_EQ(seen.size(), 8u);
-    ASSERT_EQ(issued.size(), 3u);
+    const std::vector<std::string> cancelledThenPaid = {
+        payqv::PayQvCentre::kCheckAppBidLimit, payqv::PayQvCentre::kCreateRecharge, payqv::PayQvCentre::kCheckAppBidLimit,
+        payqv::PayQvCentre::kCreateRecharge, payqv::PayQvCentre::kGetOrder};
+    std::vector<std::string> expected = cancelledThenPaid;
+    expected.insert(expected.end(), cancelledThenPaid.begin(), cancelledThenPaid.end());
+    EXPECT_EQ(paths, expected);
+    ASSERT_EQ(seen.size(), 10u);
+    ASSERT_EQ(issued.size(), 4u);
     ASSERT_FALSE(demoTicket.empty());
     for (auto& record : seen) {
         SCOPED_TRACE(record.path);
@@ -134,7 +136,8 @@ TEST(RechargeScenario, TwoRechargesFromTheFundsPage) {
     EXPECT_EQ(rechargeScenarioForm(seen[4], "payid"), issued[1]);
     EXPECT_EQ(rechargeScenarioForm(seen[5], "orderMoney"), "50.00");
     EXPECT_EQ(rechargeScenarioForm(seen[6], "channelId"), "119");
-    EXPECT_EQ(rechargeScenarioForm(seen[7], "payid"), issued[2]);
+    EXPECT_EQ(rechargeScenarioForm(seen[8], "channelId"), "119");
+    EXPECT_EQ(rechargeScenarioForm(seen[9], "payid"), issued[3]);
     for (const char* png : {"recharge-gift.png", "recharge-wechat.png", "recharge-alipay.png"}) {
         std::error_code ec;
         EXPECT_GT(fs::file_size(dir / png, ec), 1000u) << png;

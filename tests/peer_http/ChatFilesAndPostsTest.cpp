@@ -169,7 +169,8 @@ TEST(PostInfoService, AnswersTheUsersPostsAsCardFields) {
          "http://127.0.0.1:9/doduzor/jobpage?infoid=30001&m=1"},
         // The ticket names the user, whatever the query's uid.
         {"/misc/getpostinfo?postid=30003&uid=19000001", "PPU=\"UID=10000001&TK=t\"", 200, "厨师", "http://127.0.0.1:9/doduzor/jobpage?infoid=30003&m=1"},
-        {"/misc/getpostinfo?postid=1003&uid=10000001", "PPU=\"UID=10000001&TK=t\"", 200, "写字楼保洁 双休", "http://127.0.0.1/post/1003.html"},
+        {"/misc/getpostinfo?postid=1003&uid=10000001", "PPU=\"UID=10000001&TK=t\"", 200, "写字楼保洁 双休",
+         "http://127.0.0.1:" + std::to_string(port) + "/post/1003.html"},
         {"/misc/getpostinfo?postid=777&uid=10000001", "PPU=\"UID=10000001&TK=t\"", 404, "", ""},
         {"/misc/getpostinfo?uid=10000001", "PPU=\"UID=10000001&TK=t\"", 404, "", ""},
     };

@@ -311,8 +311,9 @@ TEST(HttpPeer, DefaultRepliesForTheApp) {
 namespace {
 
 // A text-only peer hands its handlers UTF-8 text alone: a query, a form body, a body or a
-// multipart field that is not UTF-8 is answered 400 naming where, and the handler never runs;
-// a file part, a route that takes bytes and Chinese text reach it.
+// multipart field that is not UTF-8, or holds a control character (NUL, escape, DEL, C1, a
+// direction override) is answered 400 naming where, and the handler never runs; a file part, a
+// route that takes bytes, Chinese text, tabs and line breaks reach it.
 TEST(HttpPeer, ATextOnlyPeerRefusesTextThatIsNotUtf8BeforeItsHandlers) {
     peer::HttpPeer::Options options;
     options.textOnly = true;
@@ -359,6 +360,25 @@ TEST(HttpPeer, ATextOnlyPeerRefusesTextThatIsNotUtf8BeforeItsHandlers) {
         {"an upload", [&] { return client.Post("/upload", notUtf8, form); }, 200, "kept"},
         {"an upload's query", [&] { return client.Post("/upload?name=%FF", notUtf8, form); }, 400,
          "the query's \"name\" is not UTF-8 text"},
+        {"a NUL in a query", [&] { return client.Get("/keep?content=nul%00end"); }, 400,
+         "the query's \"content\" holds a control character"},
+        {"an escape in a form", [&] { return client.Post("/keep", "content=esc%1B%5B31mred", form); }, 400,
+         "the form's \"content\" holds a control character"},
+        {"a direction override in a form", [&] { return client.Post("/keep", "content=%E2%80%AEolleh", form); }, 400,
+         "the form's \"content\" holds a control character"},
+        {"a C1 character in a form name", [&] { return client.Post("/keep", "a%C2%85b=1", form); }, 400,
+         "a name in the form holds a control character"},
+        {"a DEL in a body", [&] { return client.Post("/keep", std::string("{\"a\":\"x\x7f\"}"), "application/json"); },
+         400, "the body holds a control character"},
+        {"a NUL in a multipart field",
+         [&] { return client.Post("/keep", httplib::MultipartFormDataItems{{"title", std::string("nul\0end", 7), "", ""}}); },
+         400, "the form field \"title\" holds a control character"},
+        {"tabs and line breaks", [&] { return client.Post("/keep", "content=a%09b%0Ac%0D%0Ad", form); }, 200, "kept"},
+        {"a NUL in a file part",
+         [&] {
+             return client.Post("/keep", httplib::MultipartFormDataItems{{"picture", std::string("\0\x1b", 2), "a.jpg", "image/jpeg"}});
+         },
+         200, "kept"},
     };
     int expected = 0;
     for (const auto& c : cases) {

@@ -48,10 +48,11 @@ std::vector<std::string> rowsOf(const nlohmann::json& rows) {
     return out;
 }
 
-// A word none of the hot rows holds, with Latin letters or digits or without, finds job seekers
-// made for it: its trades, the same rows for the same word (on another service too), paged, with
-// ids of their own; the hot words keep theirs.
-TEST(SearchWords, AnyWordFindsTheSameResumesMadeForIt) {
+// A word none of the hot rows answers that names jobs (part of a title, or holding one; a Latin
+// word in any case) finds job seekers made for it: seeking the jobs it names, in their trades,
+// the same rows for the same word (in any case of its Latin letters, on another service too),
+// paged, with ids of their own; the hot words keep theirs.
+TEST(SearchWords, AnyWordThatNamesAJobFindsTheSameResumesMadeForIt) {
     peer::HttpPeer first, second;
     ASSERT_GT(first.start(), 0);
     ASSERT_GT(second.start(), 0);
@@ -62,10 +63,24 @@ TEST(SearchWords, AnyWordFindsTheSameResumesMadeForIt) {
     struct Case {
         const char* word;
         std::set<std::string> trades;
-    } cases[] = {{"收银员", {"零售", "餐饮"}}, {"厨师", {"餐饮"}}, {"月嫂", {"家政"}}, {"程序员", {"互联网"}},
-                 // Latin letters and digits are words too.
-                 {"Java开发", {"互联网"}}, {"3D设计师", {"互联网"}},
-                 {"PHP", {"互联网"}}};
+        std::set<std::string> jobs;  // the jobs it names
+    } cases[] = {{"收银员", {"零售", "餐饮"}, {"收银员"}},
+                 {"收银", {"零售", "餐饮"}, {"收银员"}},
+                 {"厨师", {"餐饮"}, {"厨师"}},
+                 {"月嫂", {"家政"}, {"月嫂"}},
+                 {"程序员", {"互联网"}, {"程序员"}},
+                 // Latin letters and digits are words too, in any case.
+                 {"Java开发", {"互联网"}, {"Java开发工程师"}},
+                 {"3D设计师", {"互联网"}, {"设计师"}},
+                 {"PHP", {"互联网"}, {"PHP开发工程师"}},
+                 {"Java", {"互联网"}, {"Java开发工程师"}},
+                 {"java", {"互联网"}, {"Java开发工程师"}},
+                 {"Python", {"互联网"}, {"Python开发工程师"}},
+                 {"python", {"互联网"}, {"Python开发工程师"}},
+                 {"iOS", {"互联网"}, {"iOS开发工程师"}},
+                 {"IOS", {"互联网"}, {"iOS开发工程师"}},
+                 {"IT", {"互联网"}, {"IT技术支持"}},
+                 {"餐厅洗碗工", {"餐饮"}, {"洗碗工"}}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.word);
         const int found = one.matchCount(c.word, 0, 0, 0);
@@ -74,7 +89,8 @@ TEST(SearchWords, AnyWordFindsTheSameResumesMadeForIt) {
         const auto page1 = searchPage(first.port(), c.word, 1);
         ASSERT_EQ(page1.size(), 30u) << page1.dump();
         for (const auto& row : page1) {
-            EXPECT_EQ(row["applyposition"], c.word);
+            EXPECT_TRUE(c.jobs.count(row["applyposition"].get<std::string>())) << row.dump();
+            EXPECT_TRUE(row["currentposition"] == "--" || row["currentposition"] == row["applyposition"]) << row.dump();
             EXPECT_TRUE(c.trades.count(row["business"].get<std::string>())) << row.dump();
             EXPECT_GT(row["resumeid"].get<int64_t>(), 10000000000LL) << "apart from the hot rows' ids";
             EXPECT_NE(row["resumeid"].get<int64_t>() % 10, 0);
@@ -88,22 +104,30 @@ TEST(SearchWords, AnyWordFindsTheSameResumesMadeForIt) {
                   size_t(found))
             << "every row, on two pages of 100";
     }
+    EXPECT_EQ(rowsOf(searchPage(first.port(), "java", 1)), rowsOf(searchPage(second.port(), "JAVA", 1)))
+        << "case does not matter";
     EXPECT_NE(rowsOf(searchPage(first.port(), "收银员", 1)), rowsOf(searchPage(first.port(), "厨师", 1)));
-    // The hot words keep their rows: 300 each, ids from 50004.
+    // The hot words keep their rows: 300 each, ids from 50004; each row's job is a title that
+    // holds the word, never the word with something made up after it.
     EXPECT_EQ(one.matchCount("销售", 0, 0, 0), 300);
     const auto hot = searchPage(first.port(), "销售", 1);
     ASSERT_FALSE(hot.empty());
     EXPECT_LT(hot.front()["resumeid"].get<int64_t>(), 100000);
+    const std::set<std::string> waiters = {"服务员", "服务员领班", "餐厅服务员", "包间服务员"};
+    for (const auto& row : searchPage(first.port(), "服务员", 1, 100)) {
+        EXPECT_TRUE(waiters.count(row["applyposition"].get<std::string>())) << row.dump();
+        EXPECT_LT(row["resumeid"].get<int64_t>(), 100000) << row.dump();
+    }
 }
 
-// A word that names no job of any trade (a query, a symbol, a nonsense word) finds nobody: no row
-// echoes it as the job wanted.
+// A word that names no job (a query, a symbol, a nonsense word, one holding a trade's mark but
+// naming no title, part of a Latin word) finds nobody: no row echoes it as the job wanted.
 TEST(SearchWords, AWordThatNamesNoJobFindsNobody) {
     peer::HttpPeer server;
     ASSERT_GT(server.start(), 0);
     peer::ResumeSearchService search;
     search.install(server);
-    for (const char* word : {"' OR 1=1 --", "😀", "qzxwv"}) {
+    for (const char* word : {"' OR 1=1 --", "😀", "qzxwv", "qqzz", "qq电zz", "|", "|餐饮", "电zz", "IT|", "jav", "a"}) {
         SCOPED_TRACE(word);
         EXPECT_EQ(search.matchCount(word, 0, 0, 0), 0);
         const auto page = searchPage(server.port(), word, 1);

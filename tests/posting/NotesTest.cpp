@@ -102,12 +102,13 @@ TEST_F(NotesTest, RefreshAndDeleteReadTheirReplyInAnyShape) {
 TEST_F(NotesTest, ShortAddressWithoutShorturlIsAFailure) {
     auto proxy = std::make_shared<IMNormalNoteListProxy>();
     Answer good;
-    proxy->getShortUrlWithUrlCallBack("http://127.0.0.1/post/1001.html", into(good));
+    // The peer shortens its own posts' pages, to an address of its own.
+    proxy->getShortUrlWithUrlCallBack(url("/post/1001.html"), into(good));
     ASSERT_TRUE(runUntil([&] { return good.done; }));
     EXPECT_TRUE(good.ok);
     ASSERT_EQ(good.list.size(), 1u);
-    EXPECT_EQ(good.list[0].text->rfind("http://127.0.0.1/s/", 0), 0u);
-    EXPECT_EQ(query(peer.requestsTo("/comm/getshorturl").at(0), "url"), "http://127.0.0.1/post/1001.html");
+    EXPECT_EQ(*good.list[0].text, url("/s/1001"));
+    EXPECT_EQ(query(peer.requestsTo("/comm/getshorturl").at(0), "url"), url("/post/1001.html"));
 
     peer.enqueue("GET", "/comm/getshorturl", peer::HttpReply::json(R"({"respCode":0,"respData":{"other":1}})"));
     Answer missing;

@@ -49,8 +49,9 @@ TEST(PresentingScenario, APhoneAskedForAPictureCodeSeesThePictureAndRegisters) {
     std::filesystem::remove_all(run.dir);
 }
 
-// A lost password found by phone (code, new password) and then by mail: each recovery screen closes
-// when it is done and leaves its account in the login screen's account field.
+// A lost password found by mail and then by phone (code, new password): each recovery screen
+// closes when it is done and leaves its account in the login screen's account field, and the new
+// password logs in with the phone left there.
 TEST(PresentingScenario, ALostPasswordIsFoundByPhoneAndByMail) {
     const ScenarioRun run = runScenario("tests/presenting_scenarios/recovery.scenario", "recovery");
     ASSERT_EQ(run.code, 0) << run.said;

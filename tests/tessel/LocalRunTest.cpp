@@ -16,6 +16,8 @@
 #include "account/AccountSettings.h"
 #include "account/IMLoginProxy.h"
 #include "account/binding/JobMonkeyKingProxy.h"
+#include "account/recovery/IMFindPwdProxy.h"
+#include "hub/net/JobRequestKey.h"
 #include "account/register/IMRegisterProxy.h"
 #include "company/profile/IMCompanyModel.h"
 #include "company/profile/JobCompanyProxy.h"
@@ -29,6 +31,7 @@
 #include "payment/net/PayQvHttpUtil.h"
 #include "promotion/records/PromotionReply.h"
 #include "peers/http/HostPeers.h"
+#include "peers/http/HttpExchange.h"
 #include "foundation/TimeoutFactor.h"
 #include "peers/http/LocalServerSettings.h"
 #include "peers/http/AccountService.h"
@@ -42,6 +45,7 @@
 #include <httplib.h>
 #include <nlohmann/json.hpp>
 
+#include <ctime>
 #include <filesystem>
 #include <functional>
 #include <fstream>
@@ -50,6 +54,7 @@
 #include <optional>
 #include <regex>
 #include <set>
+#include <tuple>
 #include <utility>
 
 namespace {
@@ -190,6 +195,60 @@ TEST_F(LocalRunTest, ARegisteredAccountIsKeptAcrossStarts)
         const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
         EXPECT_EQ(bytes.find(password), std::string::npos) << entry.path();
     }
+}
+
+// A password recovered by phone is the account's from then on: demo's phone (the one the README
+// names) and a registered phone each give their own account the new password, which logs in by
+// account name and by phone, at a later start too, while the old one no longer does; a phone
+// nobody registered gets no code.
+TEST_F(LocalRunTest, ARecoveredPasswordIsTheAccountsFromThenOn)
+{
+    const std::string registeredPhone = "13912345670";
+    IMRegisterProxy registration;
+    ASSERT_TRUE(await([&](auto block) {
+        registration.registerAccountPasswordVcodeRespBlock(registeredPhone, "first-pw", "246810", block);
+    }).second);
+    IMFindPwdProxy recovery;
+    auto recover = [&](const std::string& phone, const std::string& password) {
+        const auto sent = await([&](auto block) {
+            recovery.getMobilePhoneVerCodeRespBlock(phone, [block](const std::optional<std::string>& text, bool ok) {
+                block(fd::Value(text.value_or("")), ok);
+            });
+        });
+        if (!sent.second) return sent;
+        const auto checked = await([&](auto block) {
+            recovery.checkMobilePhoneVerCodeMobilePhoneRespBlock("135790", phone, [block](const std::optional<std::string>& text, bool ok) {
+                block(fd::Value(text.value_or("")), ok);
+            });
+        });
+        if (!checked.second) return checked;
+        return await([&](auto block) {
+            recovery.resetPasswordMobilePhoneTokenStringRespBlock(
+                password, phone, checked.first.get<std::string>(),
+                [block](const std::optional<std::string>& text, bool ok) { block(fd::Value(text.value_or("")), ok); });
+        });
+    };
+    ASSERT_TRUE(recover("13800000000", "newpass88").second);
+    ASSERT_TRUE(recover(registeredPhone, "second-pw").second);
+    EXPECT_FALSE(recover("13700000000", "other-pw").second);
+
+    auto* accounts = peers_.accounts();
+    const uint64_t registeredUid = accounts->uidOf(registeredPhone).value_or(0);
+    for (int start = 0; start < 2; ++start) {
+        EXPECT_EQ(accounts->passwordHolder("demo", "demo1234"), std::nullopt) << "start " << start;
+        EXPECT_EQ(accounts->passwordHolder("13800000000", "newpass88"), 10000001u) << "start " << start;
+        EXPECT_EQ(accounts->passwordHolder(registeredPhone, "first-pw"), std::nullopt) << "start " << start;
+        EXPECT_EQ(accounts->passwordHolder(registeredPhone, "second-pw"), registeredUid) << "start " << start;
+        EXPECT_TRUE(logInAs("demo", "newpass88")) << "start " << start;
+        EXPECT_EQ(IMMemMgr::sharedInstance().uid_64(), 10000001u);
+        if (start == 0) {
+            restartPeers();
+            accounts = peers_.accounts();
+        }
+    }
+    EXPECT_NE(registeredUid, 0u);
+    EXPECT_TRUE(logInAs("13800000000", "newpass88"));
+    EXPECT_EQ(IMMemMgr::sharedInstance().uid_64(), 10000001u);
 }
 
 // A peers' file that cannot be read is set aside under a new name, its bytes intact, with a
@@ -531,10 +590,11 @@ TEST_F(LocalRunTest, AForgedTicketIsServedNothingOnAnyRoute)
     EXPECT_EQ(info->body.find("13000000000"), std::string::npos) << info->body;
 }
 
-// Text that is not UTF-8 reaches no handler: every route of the app's requests, asked by the
-// logged-in account with such bytes in its query, and every POST route but the uploads with them
-// in its form, is answered 400 with the reason, and the app's peers run on: the account's next post, company and vacancy list are served as
-// before.
+// Text that is not UTF-8, or holds a control character but tab and line breaks, reaches no
+// handler: every route of the app's requests, asked by the logged-in account with such bytes in
+// its query, and every POST route but the uploads with them in its form, is answered 400 with the
+// reason, and the app's peers run on: the account's next post, company and vacancy list are
+// served as before.
 TEST_F(LocalRunTest, TextThatIsNotUtf8IsRefusedOnEveryRouteAndTheAccountIsServedAsBefore)
 {
     ASSERT_TRUE(logInAs("demo", "demo1234"));
@@ -561,17 +621,21 @@ TEST_F(LocalRunTest, TextThatIsNotUtf8IsRefusedOnEveryRouteAndTheAccountIsServed
                 served.push_back(route + ": " + (reply ? std::to_string(reply->status) + " " + printable(reply->body.substr(0, 120))
                                                        : std::string("no reply")));
         };
-        const std::string bad = "content=ok%FF%FEend", form = "application/x-www-form-urlencoded";
-        const std::string inQuery = "the query's \"content\" is not UTF-8 text";
-        expectRefused(post ? client->Post(path + "?" + bad, cookie, "", form) : client->Get(path + "?" + bad, cookie), inQuery);
-        if (post && !uploads.count(path))
-            expectRefused(client->Post(path, cookie, bad, form), "the form's \"content\" is not UTF-8 text");
+        const std::string form = "application/x-www-form-urlencoded";
+        // The circle post of a local program: a NUL, an escape sequence and a direction override.
+        for (const auto& [bad, why] : {std::pair<std::string, std::string>{"content=ok%FF%FEend", "is not UTF-8 text"},
+                                       {"content=nul%00esc%1B%5B31mred%E2%80%AEolleh", "holds a control character"}}) {
+            expectRefused(post ? client->Post(path + "?" + bad, cookie, "", form) : client->Get(path + "?" + bad, cookie),
+                          "the query's \"content\" " + why);
+            if (post && !uploads.count(path))
+                expectRefused(client->Post(path, cookie, bad, form), "the form's \"content\" " + why);
+        }
         httplib::Headers badHost = cookie;
         badHost.emplace("Host", "127.0.0.1\xff\xfe");
         expectRefused(post ? client->Post(path, badHost, "", form) : client->Get(path, badHost),
                       "a header's value is not UTF-8 text");
     }
-    EXPECT_GT(asked, 200u);
+    EXPECT_GT(asked, 400u);
     std::string list;
     for (const auto& line : served)
         list += "\n  " + line;
@@ -591,6 +655,203 @@ TEST_F(LocalRunTest, TextThatIsNotUtf8IsRefusedOnEveryRouteAndTheAccountIsServed
         ASSERT_TRUE(shown) << path;
         EXPECT_EQ(shown->status, 200) << path << " " << shown->body.substr(0, 200);
     }
+}
+
+// The path and query of an address the peers gave ("http://127.0.0.1:PORT/resume/1.html" ->
+// "/resume/1.html").
+std::string pathOf(const std::string& address)
+{
+    const size_t host = address.find("://");
+    const size_t path = host == std::string::npos ? std::string::npos : address.find('/', host + 3);
+    return path == std::string::npos ? std::string() : address.substr(path);
+}
+
+// What the peers handed out is served at every later start: the page of a resume message
+// (李晓梅) after a restart, a download of her made then is listed among the account's
+// downloads, and the recommendation's short address of a post, asked in one run, leads to the
+// post's page in the next, on the peer's own address and port.
+TEST_F(LocalRunTest, WhatThePeersHandedOutIsServedAtEveryLaterStart)
+{
+    ASSERT_TRUE(logInAs("demo", "demo1234"));
+    auto cookie = [this] {
+        return httplib::Headers{{"Cookie", "PPU=\"" + peers_.accounts()->lastTicketOf(10000001) + "\""}};
+    };
+    auto web = localPeerClient(settings_.address("web_api"));
+    auto listed = web->Get("/doduzor/forwarding/messageresumelist", cookie());
+    ASSERT_TRUE(listed);
+    const nlohmann::json messages = nlohmann::json::parse(listed->body, nullptr, false);
+    std::string page;
+    for (const auto& row : messages.value("respData", nlohmann::json::array()))
+        if (row.value("name", "") == "李晓梅") page = row.value("url", "");
+    ASSERT_FALSE(page.empty()) << listed->body.substr(0, 400);
+    auto posts = web->Get("/comm/getpostlist?pageNum=1&pageSize=10", cookie());
+    ASSERT_TRUE(posts);
+    const nlohmann::json postList = nlohmann::json::parse(posts->body, nullptr, false);
+    ASSERT_TRUE(postList.contains("respData") && postList["respData"].is_array() && !postList["respData"].empty())
+        << posts->body.substr(0, 400);
+    const nlohmann::json post = postList["respData"][0];
+    const std::string postUrl = post.value("postUrl", "");
+    EXPECT_EQ(postUrl.rfind(settings_.address("web_api") + "/post/", 0), 0u) << postUrl;
+    auto shortened = web->Get("/comm/getshorturl?url=" + httplib::detail::encode_query_param(postUrl), cookie());
+    ASSERT_TRUE(shortened);
+    const std::string shortUrl = nlohmann::json::parse(shortened->body, nullptr, false)["respData"].value("shorturl", "");
+    EXPECT_EQ(shortUrl.rfind(settings_.address("web_api") + "/s/", 0), 0u) << shortened->body;
+
+    restartPeers();
+    ASSERT_TRUE(logInAs("demo", "demo1234"));
+    auto site = localPeerClient(settings_.address("resume_site"));
+    auto shown = site->Get(pathOf(page));
+    ASSERT_TRUE(shown);
+    EXPECT_EQ(shown->status, 200) << page;
+    EXPECT_NE(shown->body.find("李晓梅"), std::string::npos) << shown->body;
+
+    web = localPeerClient(settings_.address("web_api"));
+    auto downloaded = web->Post("/doduzor/downloadresumewithcheck", cookie(),
+                                "rid=8101&key=" + peer::md5Hex(std::string("10000001") + JobRequestKey::kDefaultWord),
+                                "application/x-www-form-urlencoded");
+    ASSERT_TRUE(downloaded);
+    EXPECT_NE(downloaded->body.find("简历下载成功"), std::string::npos) << downloaded->body;
+    auto downloads = web->Get("/doduzor/forwarding/resumelist?type=1&pid=0&p=1&ps=30", cookie());
+    ASSERT_TRUE(downloads);
+    EXPECT_NE(downloads->body.find("李晓梅"), std::string::npos) << downloads->body.substr(0, 600);
+
+    auto opened = web->Get(pathOf(shortUrl));
+    ASSERT_TRUE(opened);
+    EXPECT_EQ(opened->status, 302) << shortUrl;
+    EXPECT_EQ(opened->get_header_value("Location"), postUrl);
+    auto postPage = web->Get(pathOf(postUrl));
+    ASSERT_TRUE(postPage);
+    EXPECT_EQ(postPage->status, 200) << postUrl;
+    EXPECT_NE(postPage->body.find(post.value("title", "(none)")), std::string::npos) << postPage->body;
+}
+
+// The pages and pictures the peers serve by the shape of their address are served only under the
+// exact names the peers gave them: a name in other case, with a slash or a segment more, a
+// leading zero or a name never given is answered 404 and named as not served.
+TEST_F(LocalRunTest, AddressesServedByShapeServeOnlyTheNamesThePeersGave)
+{
+    ASSERT_TRUE(logInAs("demo", "demo1234"));
+    const httplib::Headers cookie = {{"Cookie", "PPU=\"" + peers_.accounts()->lastTicketOf(10000001) + "\""}};
+    auto web = localPeerClient(settings_.address("web_api"));
+    ASSERT_TRUE(web->Get("/doduzor/forwarding/messageresumelist", cookie));
+    struct Near {
+        const char* key;  // the setting whose peer serves it
+        std::string given;
+        std::vector<std::string> near;
+    } const names[] = {
+        {"resume_site", "/resume/8101.html",
+         {"/resume/8101.HTML", "/resume/08101.html", "/resume/8101.html/", "/resume/8101.htm", "/resume//8101.html",
+          "/resume/8101.html.html", "/RESUME/8101.html", "/resume/999999.html"}},
+        {"share_info", "/waitload/10000001/1002",
+         {"/waitload/10000001/1002/", "/waitload/010000001/1002", "/waitload/10000001/1002/x", "/waitload/10000001//1002",
+          "/waitload/10000001/1003", "/waitload/99999999/1002"}},
+        {"web_api", "/post/1001.html",
+         {"/post/1001.HTML", "/post/01001.html", "/post/1001.html/", "/post/9999.html"}},
+        {"web_api", "/s/1001", {"/s/1001/", "/s/01001", "/s/9999", "/S/1001"}},
+    };
+    for (const auto& name : names) {
+        auto client = localPeerClient(settings_.address(name.key));
+        auto given = client->Get(name.given, cookie);
+        ASSERT_TRUE(given) << name.given;
+        EXPECT_LT(given->status, 400) << name.given;
+        for (const auto& near : name.near) {
+            auto got = client->Get(near, cookie);
+            ASSERT_TRUE(got) << near;
+            EXPECT_EQ(got->status, 404) << near << " served as " << name.given;
+        }
+    }
+}
+
+// Data a server would give, as the peers answer the app's requests: the map names a business area
+// for every district of the other cities it knows, which the district's area list offers; the fast-hire candidates'
+// sexes fit their names; the hub's free invitations are the ones an invitation spends, at a later
+// start too; a new account's circle post names no company it lacks, and the circle's entry is the
+// city, district and business area of the account's company.
+TEST_F(LocalRunTest, ThePeersGiveTheDataAServerWould)
+{
+    auto parse = [](const httplib::Result& got) {
+        return got && got->status == 200 ? nlohmann::json::parse(got->body, nullptr, false) : nlohmann::json();
+    };
+    auto inner = [&parse](const httplib::Result& got) {
+        const auto outer = parse(got);
+        return outer.is_object() && outer.contains("respData") && outer["respData"].is_string()
+                   ? nlohmann::json::parse(outer["respData"].get<std::string>(), nullptr, false)
+                   : outer;
+    };
+    auto web = localPeerClient(settings_.address("web_api"));
+    auto map = localPeerClient(settings_.address("map"));
+    for (const char* city : {"1", "2", "79", "8", "122"}) {
+        const auto districts = inner(web->Get(std::string("/doduzor/forwardingnologin/targetarea?cid=") + city));
+        ASSERT_TRUE(districts.contains("result") && districts["result"].size() > 1) << city << " " << districts.dump();
+        for (const auto& district : districts["result"]) {
+            // Beijing answers its one place wherever in the city; another city the place nearest.
+            if (district["districtid"] == 0 || std::string(city) == "1") continue;
+            const auto areas = inner(web->Get("/doduzor/forwardingnologin/targetarea?cid=" + district["districtid"].dump()));
+            ASSERT_TRUE(areas.contains("result") && areas["result"].size() > 1) << district.dump() << " has no business area";
+            const auto& area = areas["result"][1];
+            char path[128];
+            std::snprintf(path, sizeof path, "/api/map/zbForTess/%f/%f/", area["longitude"].get<double>(),
+                          area["latitude"].get<double>());
+            const auto named = parse(map->Get(path));
+            ASSERT_TRUE(named.is_object() && named["result"].contains("buss")) << path << " " << named.dump();
+            EXPECT_EQ(named["result"]["area"][2], district["districtname"]) << path;
+            EXPECT_EQ(named["result"]["buss"][0], area["districtid"].dump()) << path << " " << named.dump();
+        }
+    }
+
+    ASSERT_TRUE(logInAs("demo", "demo1234"));
+    httplib::Headers cookie = {{"Cookie", "PPU=\"" + peers_.accounts()->lastTicketOf(10000001) + "\""}};
+    auto fastHire = localPeerClient(settings_.address("fast_hire"));
+    const auto candidates = parse(fastHire->Get("/getinterviewerlist?page=1&pagesize=100", cookie));
+    ASSERT_TRUE(candidates.contains("resdata") || candidates.dump().find("resdata") != std::string::npos) << candidates.dump();
+    const auto rows = candidates.contains("resdata") ? candidates["resdata"] : candidates["result"]["resdata"];
+    ASSERT_FALSE(rows.empty()) << candidates.dump();
+    const std::set<std::string> womens = {"芳", "娜", "敏", "静", "艳", "娟", "丽"};
+    for (const auto& row : rows) {
+        const std::string name = row["name"].get<std::string>();
+        EXPECT_EQ(row["sex"].get<int>(), womens.count(name.substr(3)) ? 2 : 1) << row.dump();
+    }
+
+    // An invitation from a resume's page spends one of the free invitations the hub counts.
+    auto invites = [&] { return parse(web->Get("/doduzor/forwarding/loadflags", cookie))["respData"]["invitenum"]; };
+    const auto before = invites();
+    ASSERT_TRUE(before.is_number_integer()) << before.dump();
+    auto invited = web->Post("/doduzor/forwarding/pushresume", cookie, "rid=50014&ruid=40000002",
+                             "application/x-www-form-urlencoded");
+    ASSERT_TRUE(invited);
+    ASSERT_NE(invited->body.find("leftnum"), std::string::npos) << invited->body;
+    EXPECT_EQ(invites(), before.get<int>() - 1);
+    restartPeers();
+    ASSERT_TRUE(logInAs("demo", "demo1234"));
+    cookie = {{"Cookie", "PPU=\"" + peers_.accounts()->lastTicketOf(10000001) + "\""}};
+    web = localPeerClient(settings_.address("web_api"));
+    EXPECT_EQ(invites(), before.get<int>() - 1) << "at a later start";
+
+    // A new account's post names no company; once its company is in Shanghai, so is its circle.
+    const std::string phone = "13912345671";
+    IMRegisterProxy registration;
+    ASSERT_TRUE(await([&](auto block) {
+        registration.registerAccountPasswordVcodeRespBlock(phone, "new-pw-1357", "246810", block);
+    }).second);
+    ASSERT_TRUE(logInAs(phone.c_str(), "new-pw-1357"));
+    const uint64_t uid = peers_.accounts()->uidOf(phone).value_or(0);
+    cookie = {{"Cookie", "PPU=\"" + peers_.accounts()->lastTicketOf(uid) + "\""}};
+    ASSERT_TRUE(web->Get("/tqjob/dynamic/publishstates?content=" + httplib::detail::encode_query_param("招聘服务员"), cookie));
+    const auto mine = inner(web->Get("/tqjob/dynamic/getcirclelist?pagenum=1&type=1", cookie));
+    ASSERT_NE(mine.dump().find("招聘服务员"), std::string::npos) << mine.dump().substr(0, 400);
+    EXPECT_EQ(mine.dump().find("我的公司"), std::string::npos) << mine.dump().substr(0, 400);
+    const auto minePosts = mine.contains("result") && mine["result"].is_object() ? mine["result"].value("data", nlohmann::json::array())
+                                                                                : nlohmann::json::array();
+    ASSERT_FALSE(minePosts.empty()) << mine.dump().substr(0, 400);
+    for (const auto& post : minePosts)
+        EXPECT_EQ(post.value("comyname", "(none)"), "") << post.dump();
+    ASSERT_TRUE(web->Post("/doduzor/forwarding/setcominfo", cookie, "cityid=2&localid=1203&sqid=120301&address=x",
+                          "application/x-www-form-urlencoded"));
+    const auto entry = inner(web->Get("/tqjob/dynamic/getcircleentry", cookie));
+    const auto& circle = entry.contains("result") ? entry["result"] : entry;
+    EXPECT_EQ(circle.value("circlename", ""), "上海餐饮招聘圈") << entry.dump();
+    EXPECT_EQ(circle.value("city", "") + "-" + circle.value("area", "") + "-" + circle.value("buss", ""), "上海-静安-南京西路")
+        << entry.dump();
 }
 
 // A store file that cannot be written is told at the start; the peers serve what it holds, and a
@@ -986,6 +1247,132 @@ TEST_F(LocalRunTest, APublishedVacancyJoinsThePositionsAndIsTheLastPublication)
     // The search home's downloads left are the quota a download tells: demo's three.
     const fd::Value remains = resultOf(ask("GET", web + "/doduzor/forwarding/getremains", fd::Value::object()));
     EXPECT_EQ(remains.value("resumeremain", -1), 3) << remains.dump();
+}
+
+// A vacancy is kept whole over a restart: its description (and title) as published, and its
+// salary as the dictionary names its level (the form sends "/月", which the edit screen adds
+// itself), read back where the edit screen reads them.
+TEST_F(LocalRunTest, AVacancysDescriptionIsKeptOverARestart)
+{
+    ASSERT_TRUE(logInAs("demo", "demo1234"));
+    const std::string description = "负责门店日常管理，周末双休，月底发薪。";
+    const fd::Value published = ask(
+        "POST", ServiceHosts::shared().recruitPublishHost() + "/tessel/categorypublish",
+        fd::Value{{"jobname", "店长"}, {"title", "店长"}, {"salaryid", "5"}, {"salarystring", "5000-8000元/月"},
+                  {"cityid", "1"}, {"localid", "1142"}, {"jobcontent", description}});
+    ASSERT_TRUE(published.is_object()) << published.dump();
+    const fd::Value result = published.value("result", fd::Value());
+    const std::string jobid = result.is_object() && result.contains("Jobid") && result["Jobid"].is_string()
+                                  ? result["Jobid"].get<std::string>()
+                                  : std::string();
+    ASSERT_FALSE(jobid.empty()) << published.dump();
+    auto kept = [&] {
+        const fd::Value reply = ask("GET", ServiceHosts::shared().webApiHost() + "/doduzor/forwarding/getlastedinfo",
+                                    fd::Value{{"infoid", jobid}});
+        return reply.dump();
+    };
+    EXPECT_NE(kept().find(description), std::string::npos) << kept();
+    restartPeers();
+    ASSERT_TRUE(logInAs("demo", "demo1234"));
+    const std::string after = kept();
+    EXPECT_NE(after.find(description), std::string::npos) << after;
+    EXPECT_NE(after.find("店长"), std::string::npos) << after;
+    EXPECT_NE(after.find("5000-8000元"), std::string::npos) << after;
+    EXPECT_EQ(after.find("元/月"), std::string::npos) << after;
+}
+
+// Resume search marks as invited only the rows an account invited: demo's sample history has
+// some, store (no vacancy, no invitation yet) and a guest none.
+TEST_F(LocalRunTest, SearchMarksInvitedOnlyWhatTheAccountInvited)
+{
+    auto invitedRows = [&](const char* base) {
+        const fd::Value reply = ask("GET", ServiceHosts::shared().webApiHost() + base + "searchlist",
+                                    fd::Value{{"keyword", "销售"}, {"p", "1"}, {"ps", "100"}});
+        const fd::Value data = reply.is_object() ? reply.value("respData", fd::Value()) : fd::Value();
+        const fd::Value inner = data.is_string() ? fd::Value::parse(data.get<std::string>(), nullptr, false) : data;
+        fd::Value rows = inner.is_object() ? inner.value("result", fd::Value()) : fd::Value();
+        if (rows.is_object()) rows = rows.value("data", fd::Value());
+        EXPECT_TRUE(rows.is_array() && !rows.empty()) << reply.dump().substr(0, 300);
+        int invited = 0;
+        for (const auto& row : rows.is_array() ? rows : fd::Value::array())
+            invited += row.value("isTessPushed", fd::Value(0)) == 1;
+        return invited;
+    };
+    EXPECT_EQ(invitedRows("/doduzor/forwardingnologin/"), 0) << "a guest";
+    ASSERT_TRUE(logInAs("demo", "demo1234"));
+    EXPECT_GT(invitedRows("/doduzor/forwarding/"), 0) << "demo";
+    ASSERT_TRUE(logInAs("store", "store1234"));
+    EXPECT_EQ(invitedRows("/doduzor/forwarding/"), 0) << "store";
+}
+
+// The account optimisation follows the account's own positions: each list holds only positions
+// of the account on show, a refresh dates them today and takes them off the refresh lists, and
+// an account without positions has nothing to optimise.
+TEST_F(LocalRunTest, OptimisationFollowsTheAccountsOwnPositions)
+{
+    auto resultOf = [](const fd::Value& reply) {
+        const fd::Value data = reply.is_object() ? reply.value("respData", fd::Value()) : fd::Value();
+        const fd::Value inner = data.is_string() ? fd::Value::parse(data.get<std::string>(), nullptr, false) : data;
+        return inner.is_object() ? inner.value("result", fd::Value()) : fd::Value();
+    };
+    const std::string web = ServiceHosts::shared().webApiHost();
+    auto items = [&](const char* type) {
+        std::set<std::string> ids;
+        for (const auto& item : resultOf(ask("GET", web + "/doduzor/forwarding/optimizeditems", fd::Value{{"type", type}})))
+            ids.insert(item.at("id").is_string() ? item.at("id").get<std::string>() : item.at("id").dump());
+        return ids;
+    };
+    ASSERT_TRUE(logInAs("demo", "demo1234"));
+    std::map<std::string, fd::Value> own;
+    for (const auto& position : resultOf(ask("GET", web + "/doduzor/forwarding/getjoblist", fd::Value{{"p", "1"}, {"ps", "100"}})))
+        own[position.at("jobid").is_string() ? position.at("jobid").get<std::string>() : position.at("jobid").dump()] = position;
+    ASSERT_FALSE(own.empty());
+    const std::set<std::string> toRefresh = items("1");
+    ASSERT_FALSE(toRefresh.empty());
+    for (const char* type : {"0", "1", "2", "3"})
+        for (const auto& id : items(type)) EXPECT_TRUE(own.count(id)) << "type " << type << ": " << id << " is not demo's";
+    std::string ids;
+    for (const auto& id : toRefresh) ids += (ids.empty() ? "" : ",") + id;
+    const fd::Value done = ask("POST", web + "/doduzor/batchdooptimized", fd::Value{{"type", "1"}, {"ids", ids}});
+    ASSERT_EQ(resultOf(done).size(), toRefresh.size()) << done.dump();
+    EXPECT_TRUE(items("1").empty());
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    char today[16];
+    std::strftime(today, sizeof today, "%Y-%m-%d", &local);
+    for (const auto& position : resultOf(ask("GET", web + "/doduzor/forwarding/getjoblist", fd::Value{{"p", "1"}, {"ps", "100"}}))) {
+        const std::string id = position.at("jobid").is_string() ? position.at("jobid").get<std::string>() : position.at("jobid").dump();
+        if (toRefresh.count(id)) EXPECT_EQ(position.value("updatetime", std::string()), today) << position.dump();
+    }
+
+    const std::string phone = "13912345673";
+    IMRegisterProxy registration;
+    ASSERT_TRUE(await([&](auto block) {
+        registration.registerAccountPasswordVcodeRespBlock(phone, "new-pw-3579", "246810", block);
+    }).second);
+    ASSERT_TRUE(logInAs(phone.c_str(), "new-pw-3579"));
+    for (const char* type : {"0", "1", "2", "3"}) EXPECT_TRUE(items(type).empty()) << type;
+}
+
+// A new account starts empty: the phone looks, like its other lists, hold none of the samples.
+TEST_F(LocalRunTest, ANewAccountsPhoneLooksAreEmpty)
+{
+    const std::string phone = "13912345672";
+    IMRegisterProxy registration;
+    ASSERT_TRUE(await([&](auto block) {
+        registration.registerAccountPasswordVcodeRespBlock(phone, "new-pw-2468", "246810", block);
+    }).second);
+    for (const auto& [account, password, empty] :
+         std::vector<std::tuple<std::string, std::string, bool>>{{"demo", "demo1234", false}, {phone, "new-pw-2468", true}}) {
+        ASSERT_TRUE(logInAs(account.c_str(), password.c_str())) << account;
+        const fd::Value reply = ask("GET", ServiceHosts::shared().webApiHost() + "/doduzor/forwarding/getphonenumber",
+                                    fd::Value{{"p", "1"}});
+        const fd::Value data = reply.is_object() ? reply.value("respData", fd::Value()) : fd::Value();
+        const fd::Value inner = data.is_string() ? fd::Value::parse(data.get<std::string>(), nullptr, false) : data;
+        ASSERT_TRUE(inner.is_object() && inner.contains("result") && inner["result"].is_array()) << account << " " << reply.dump();
+        EXPECT_EQ(inner["result"].empty(), empty) << account << " " << inner.dump().substr(0, 300);
+    }
 }
 
 // What the peers hand out at their own addresses (a position's page) still loads after the

@@ -794,20 +794,21 @@ TEST(ServedPaths, AnUnservedRequestIsKeptWithWhereItWasAsked) {
     EXPECT_EQ(told, 1);
 
     // What a local program puts in its request line is printed escaped: no byte of it reaches a
-    // terminal as a control character.
+    // terminal as a control character. (A control character in the query is refused before
+    // anything serves it, as text the peers do not keep; the path reaches the record.)
     const int sock = ::socket(AF_INET, SOCK_STREAM, 0);
     sockaddr_in address{};
     address.sin_family = AF_INET;
     address.sin_port = htons(static_cast<uint16_t>(port));
     address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
     ASSERT_EQ(::connect(sock, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
-    const std::string request = "GET /x\x1b[2J\x1b]0;owned\x07\\\x7f\xc2\x9b?q=\x01 HTTP/1.1\r\nHost: a\r\n\r\n";
+    const std::string request = "GET /x\x1b[2J\x1b]0;owned\x07\\\x7f\xc2\x9b?q=1 HTTP/1.1\r\nHost: a\r\n\r\n";
     ASSERT_EQ(::send(sock, request.data(), request.size(), MSG_NOSIGNAL), static_cast<ssize_t>(request.size()));
     char reply[512];
     ::recv(sock, reply, sizeof reply, 0);
     ::close(sock);
     ASSERT_EQ(peers.unserved().size(), 2u);
-    EXPECT_EQ(peers.unserved()[1].rfind("GET /x\\x1b[2J\\x1b]0;owned\\x07\\x5c\\x7f\\xc2\\x9b?q=\\x01 on http://127.0.0.1:", 0), 0u)
+    EXPECT_EQ(peers.unserved()[1].rfind("GET /x\\x1b[2J\\x1b]0;owned\\x07\\x5c\\x7f\\xc2\\x9b?q=1 on http://127.0.0.1:", 0), 0u)
         << peers.unserved()[1];
     peers.setOnUnserved(nullptr);
     peers.stop();
