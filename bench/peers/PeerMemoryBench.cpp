@@ -38,19 +38,16 @@ double residentMb() {
     return static_cast<double>(resident) * static_cast<double>(::sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0);
 }
 
-void rawBody(int port, const std::string& method, const std::string& body, const std::string& type = "") {
+// Sends `bytes` on a connection of its own to the port, then reads until the peer closes it.
+void sendRaw(int port, const std::string& bytes) {
     const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
     sockaddr_in address{};
     address.sin_family = AF_INET;
     address.sin_port = htons(static_cast<uint16_t>(port));
     address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
     if (::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0) {
-        const std::string head = method + " /upload HTTP/1.1\r\nHost: 127.0.0.1\r\n" +
-                                 (type.empty() ? "" : "Content-Type: " + type + "\r\n") +
-                                 "Content-Length: " + std::to_string(body.size()) + "\r\n\r\n";
-        std::string all = head + body;
-        for (size_t at = 0; at < all.size();) {
-            const ssize_t sent = ::send(fd, all.data() + at, all.size() - at, MSG_NOSIGNAL);
+        for (size_t at = 0; at < bytes.size();) {
+            const ssize_t sent = ::send(fd, bytes.data() + at, bytes.size() - at, MSG_NOSIGNAL);
             if (sent <= 0) break;
             at += static_cast<size_t>(sent);
         }
@@ -60,25 +57,17 @@ void rawBody(int port, const std::string& method, const std::string& body, const
     ::close(fd);
 }
 
+void rawBody(int port, const std::string& method, const std::string& body, const std::string& type = "") {
+    sendRaw(port, method + " /upload HTTP/1.1\r\nHost: 127.0.0.1\r\n" +
+                      (type.empty() ? "" : "Content-Type: " + type + "\r\n") +
+                      "Content-Length: " + std::to_string(body.size()) + "\r\n\r\n" + body);
+}
+
 // A head of `size` bytes of header lines, never ended.
 void rawHead(int port, size_t size) {
     std::string lines = "GET /upload HTTP/1.1\r\n";
     while (lines.size() < size) lines += "a:b\r\n";
-    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_port = htons(static_cast<uint16_t>(port));
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    if (::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0) {
-        for (size_t at = 0; at < lines.size();) {
-            const ssize_t sent = ::send(fd, lines.data() + at, lines.size() - at, MSG_NOSIGNAL);
-            if (sent <= 0) break;
-            at += static_cast<size_t>(sent);
-        }
-        char buffer[4096];
-        while (::recv(fd, buffer, sizeof buffer, 0) > 0) {}
-    }
-    ::close(fd);
+    sendRaw(port, lines);
 }
 
 // A multipart body of empty parts, just under `size`.

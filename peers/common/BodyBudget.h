@@ -48,36 +48,17 @@ public:
     }
 
     void give(size_t bytes) {
-        bool trim = false;
-        {
-            std::lock_guard lock(mutex_);
-            held_ -= std::min(bytes, held_);
-            trim = held_ == 0 && sinceTrim_ >= kTrimAfterBytes;
-            if (trim) sinceTrim_ = 0;
-        }
-#if defined(__GLIBC__)
-        // Freed bodies otherwise stay with the allocator's arenas, one per thread that held them.
-        if (trim) malloc_trim(0);
-#else
-        (void)trim;
-#endif
+        std::unique_lock lock(mutex_);
+        held_ -= std::min(bytes, held_);
+        trimAfter(sinceTrim_, lock);
     }
 
     // Once no connection is open: gives the freed memory back to the system when more than 1 MiB
     // was taken since the last time, so what a connection frees after its body (a TLS session's
     // buffers) goes back too.
     void settle() {
-        bool trim = false;
-        {
-            std::lock_guard lock(mutex_);
-            trim = held_ == 0 && sinceSettle_ >= kTrimAfterBytes;
-            if (trim) sinceSettle_ = 0;
-        }
-#if defined(__GLIBC__)
-        if (trim) malloc_trim(0);
-#else
-        (void)trim;
-#endif
+        std::unique_lock lock(mutex_);
+        trimAfter(sinceSettle_, lock);
     }
 
     // Bodies of any size may hold `limit` together; small requests `smallShare` more.
@@ -95,6 +76,20 @@ public:
 private:
     static constexpr size_t kTrimAfterBytes = 1024 * 1024;
     static constexpr int kSystemBufferBytes = 1024 * 1024;
+
+    // Under `lock`: when nothing is held and more than kTrimAfterBytes were taken since `since`
+    // was last reset, resets it and, outside the lock, gives the freed memory back to the system
+    // (freed bodies otherwise stay with the allocator's arenas, one per thread that held them).
+    void trimAfter(size_t& since, std::unique_lock<std::mutex>& lock) {
+        const bool trim = held_ == 0 && since >= kTrimAfterBytes;
+        if (trim) since = 0;
+        lock.unlock();
+#if defined(__GLIBC__)
+        if (trim) malloc_trim(0);
+#else
+        (void)trim;
+#endif
+    }
 
     const size_t limit_;
     const size_t smallShare_;

@@ -43,6 +43,7 @@ BoundedStream* BoundedStream::servingOnThisThread() { return serving; }
 void BoundedStream::keepPaceFor(size_t bodyBytes) {
     const double window = std::chrono::duration<double>(pace_.deadline - start_).count() - pace_.graceSeconds;
     if (window <= 0) return;
+    pacedBody_ = bodyBytes;
     leastRate_ = std::max(leastRate_.load(), static_cast<double>(bodyBytes) / window);
 }
 

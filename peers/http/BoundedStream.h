@@ -62,8 +62,10 @@ public:
     size_t received() const { return received_; }
     bool awaitingBytes() const { return awaiting_; }
     Clock::time_point started() const { return start_; }
-    // The least rate its bytes must keep (see keepPaceFor); safe to read from any thread.
+    // The least rate its bytes must keep, and the body it keeps it for (see keepPaceFor); safe
+    // to read from any thread.
     double leastRate() const { return leastRate_; }
+    size_t pacedBody() const { return pacedBody_; }
 
     // Whether a read ran into the deadline, whether the head passed its bounds, and whether
     // anything was written.
@@ -86,6 +88,7 @@ private:
     SSL* ssl_;
     Pace pace_;
     std::atomic<double> leastRate_;  // the pace's least rate, raised by keepPaceFor
+    std::atomic<size_t> pacedBody_{0};
     Clock::time_point start_;
     std::atomic<size_t> received_{0};
     mutable std::atomic<bool> awaiting_{false};

@@ -1,5 +1,6 @@
 #include "peers/http/PeerConnections.h"
 
+#include "peers/common/BodyBudget.h"
 #include "peers/http/BoundedStream.h"
 
 #include <fcntl.h>
@@ -77,8 +78,10 @@ void PeerConnections::makeRoom(size_t waitingJobs) {
             if (served.cut || !served.stream->awaitingBytes()) continue;
             const double seconds = std::max(1.0, std::chrono::duration<double>(now - served.stream->started()).count());
             const double rate = static_cast<double>(served.stream->received()) / seconds;
-            // One that keeps the pace its body needs ends soon: it keeps its place.
-            if (served.stream->leastRate() > 0 && rate >= served.stream->leastRate()) continue;
+            // One that keeps the pace its large body needs ends soon: it keeps its place. The
+            // budget holds fewer such bodies than there are workers; bodies the room kept for small
+            // requests takes can hold every worker, so they are cut like any other.
+            if (served.stream->pacedBody() > BodyBudget::kSmallBytes && rate >= served.stream->leastRate()) continue;
             if (!slowest || rate < slowestRate ||
                 (rate == slowestRate && served.stream->started() < slowest->stream->started())) {
                 slowest = &served;

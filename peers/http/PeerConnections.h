@@ -22,8 +22,10 @@ class BoundedStream;
 // are read by the worker, under the same rate. Each connection has a worker of its own, up to
 // maxWorkers; when a connection is ready and none is free, the connection that waits on its
 // client and has sent the least for its time is cut (its read ends), so idle and slow clients
-// make way for a request that has come; one whose bytes keep the least rate it must keep (its
-// body's pace, see BoundedStream::keepPaceFor) ends soon and is never cut. A head past its
+// make way for a request that has come; one whose body is larger than BodyBudget::kSmallBytes
+// and whose bytes keep the least rate it must keep (its body's pace, see
+// BoundedStream::keepPaceFor) ends soon and is never cut (the budget holds fewer such bodies than
+// there are workers). A head past its
 // bounds is answered 431. Each connection is answered and closed without losing the
 // answer to a client still sending (the rest it sends is read and dropped by the waiter, for a
 // short while); stop ends every open connection at once. Thread-safe.

@@ -100,7 +100,7 @@ struct MessagingPeer::State {
 
     mutable std::mutex mutex;
     mutable std::condition_variable changed;
-    // The newest packets, at most kMaxRecordedPackets of them and kMaxRecordedBytes of bodies.
+    // The newest packets, at most kMaxRecordedPackets of them within kMaxRecordedBytes (costOf).
     std::deque<ReceivedPacket> received;
     size_t receivedBytes = 0;
     // How many of `received` each pair has, so a count costs no pass over the record.

@@ -66,7 +66,7 @@ public:
     // The record keeps the newest packets only, within both bounds (its bytes count each packet
     // whole: its bytes and the envelope parsed from them).
     static constexpr size_t kMaxRecordedPackets = 65536;
-    static constexpr size_t kMaxRecordedBytes = 64 * 1024 * 1024;
+    static constexpr size_t kMaxRecordedBytes = 32 * 1024 * 1024;
 
     // What connections hold of packets not yet whole counts against `budget` (shared with other
     // peers, or one of the peer's own); a connection whose bytes find no room is cut.

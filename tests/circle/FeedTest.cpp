@@ -1,5 +1,4 @@
 #include "CircleFixture.h"
-#include "net/HttpTransport.h"
 
 #include "net/HttpTransport.h"
 #include "circle/feed/JobCircleCommentView.h"

@@ -301,6 +301,14 @@ TEST_F(SystemNoticeTest, APageOnAnotherPortOfThePeersHostGetsNoTicket) {
             "GET", [&](auto&&...) { done = true; }, [&](auto&&...) { done = true; });
     ASSERT_TRUE(waitFor([&] { return done; }));
     EXPECT_EQ(other.answered(), 3);
+    // The app's own request to the peers' origin, which carries the ticket, redirected there.
+    done = false;
+    IMHTTPClient::initWithURL(http_.baseUrl() + "/moved")
+        ->imHTTPRequestOperationWithHTTPMethodSuccessFailure(
+            "GET", [&](auto&&...) { done = true; }, [&](auto&&...) { done = true; });
+    ASSERT_TRUE(waitFor([&] { return done; }));
+    EXPECT_EQ(other.answered(), 4);
+    EXPECT_NE(http_.requestsTo("/moved").back().header("Cookie").find("PPU="), std::string::npos);
     const std::string received = other.received();
     EXPECT_NE(received.find("GET /notice/kept"), std::string::npos) << received;
     EXPECT_NE(received.find("GET /after-redirect"), std::string::npos) << received;

@@ -523,6 +523,49 @@ TEST(HttpPeerLimits, SlowConnectionsCannotHoldEveryWorker) {
     }
 }
 
+// Every worker holds a body of under 1 MiB sent at the pace that ends it in time (the small
+// share admits many such bodies, more than there are workers): a login beside them still has a
+// worker at once, as the slowest of them is cut for it.
+TEST(HttpPeerLimits, SmallBodiesAtTheirPaceCannotHoldEveryWorker) {
+    peer::HttpPeer::Options options;
+    options.maxWorkers = 4;
+    options.requestSeconds = 120;  // they could last longer than any wait the test allows
+    peer::HttpPeer server(options);
+    const int port = server.start();
+    ASSERT_GT(port, 0);
+    server.on("POST", "/login", peer::HttpReply::json(R"({"status":0})"));
+    server.on("POST", "/upload", peer::HttpReply::text("ok"));
+    // At 25 KiB a second, above the pace a body of 900 KiB needs, each would last 36 s.
+    const size_t declared = 900 * 1024;
+    std::vector<std::unique_ptr<RawConnection>> paced;
+    std::vector<RawConnection*> raw;
+    for (size_t i = 0; i < options.maxWorkers; ++i) {
+        paced.push_back(std::make_unique<RawConnection>(port));
+        ASSERT_TRUE(paced.back()->connected());
+        ASSERT_TRUE(paced.back()->send("POST /upload HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Type: "
+                                       "application/octet-stream\r\nContent-Length: " + std::to_string(declared) +
+                                       "\r\n\r\n"));
+        raw.push_back(paced.back().get());
+    }
+    Drip drip(raw, 0.05, "", 1280);
+    const auto until = Clock::now() + std::chrono::duration<double>(fd::scaledTimeout(5));
+    while (server.bodyBytesHeld() < options.maxWorkers * declared && Clock::now() < until)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    ASSERT_GE(server.bodyBytesHeld(), options.maxWorkers * declared);
+    // Long enough for their rate to be judged over more than its first second.
+    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+
+    httplib::Client client("127.0.0.1", port);
+    const auto seconds = static_cast<time_t>(fd::scaledTimeout(5));
+    client.set_connection_timeout(seconds);
+    client.set_read_timeout(seconds);
+    const auto start = Clock::now();
+    auto reply = client.Post("/login", "account=demo&password=demo1234", "application/x-www-form-urlencoded");
+    ASSERT_TRUE(reply) << httplib::to_string(reply.error()) << " after " << secondsSince(start) << " s";
+    EXPECT_EQ(reply->status, 200);
+    EXPECT_LT(secondsSince(start), fd::scaledTimeout(4));
+}
+
 // However slowly its bytes come, a request has a bounded time to arrive, head included: it is
 // then answered 408 and closed. Over TLS the handshake counts too.
 TEST(HttpPeerLimits, AWholeRequestHasABoundedTime) {
