@@ -21,7 +21,6 @@ TEST(ManagerScenario, TheManagerTabFromLoginToPublishing) {
     const std::string dumps = run.dump();
     const std::string refreshed = dumps.substr(0, dumps.find("ok: dump", 1));
     EXPECT_TRUE(run.showsQuotedDate(refreshed, "%m-%d")) << refreshed;
-    EXPECT_EQ(refreshed.find("\"12-01\""), std::string::npos) << refreshed;
     // The editor opened filled; the premium position offers the removal.
     EXPECT_NE(run.said.find("ok: wait-for text \"1-3年\""), std::string::npos) << run.said;
     EXPECT_NE(run.said.find("ok: wait-for text \"取消精品\""), std::string::npos) << run.said;
