@@ -1,6 +1,8 @@
 #include <httplib.h>
 
 #include "foundation/TimeoutFactor.h"
+#include "peers/http/BusinessPosts.h"
+#include "peers/http/CouponService.h"
 #include "peers/http/FastHireService.h"
 #include "peers/http/HostPeers.h"
 #include "peers/http/HttpPeer.h"
@@ -222,6 +224,44 @@ TEST(KeptRows, MigratesTheOneRecordListsOnce) {
     RowsStart last(path);
     EXPECT_EQ(last.post(peer::PublishService::kPublishPath, "title=%E5%BA%97%E9%95%BF")["result"].value("Jobid", ""),
               "60000006");
+}
+
+// A user's coupons and promotion posts an earlier version kept as one record each move into rows
+// at the first start, with each post's parts; the next start moves nothing again.
+TEST(KeptRows, MigratesTheCouponAndPromotionRecordsOnce) {
+    TestFolder folder("kept-rows-promotion");
+    const std::string path = (folder.path() / "peers.sqlite").string();
+    {
+        const auto store = peer::PeerStore::open(path).store;
+        ASSERT_TRUE(store);
+        store->write("coupons", "10000001",
+                     R"([{"couponCode":"NEW2000","couponId":7101,"parValue":2000,"balance":2000,"limit":"新","overdueTime":1,"used":false},)"
+                     R"({"couponCode":"QV500A","couponId":7001,"parValue":500,"balance":500,"limit":"置顶","overdueTime":1,"used":true}])");
+        store->write("promotion posts", "10000001",
+                     R"({"30002":{"title":"收银员","bizstate":{"istop":1},"parts":{"top":{"end":5}}},)"
+                     R"("30003":{"title":"厨师","bizstate":{"isadvt":1},"parts":{}}})");
+    }
+    for (int start = 1; start <= 2; ++start) {
+        SCOPED_TRACE(start);
+        const auto store = peer::PeerStore::open(path).store;
+        peer::CouponService coupons;
+        coupons.keepIn(store);
+        std::string codes;
+        for (const auto& c : coupons.coupons(kRowsUser)) codes += c.couponCode + (c.used ? "(used) " : " ");
+        EXPECT_EQ(codes, "NEW2000 QV500A(used) ");
+        peer::BusinessPosts posts;
+        posts.setState(kRowsUser, "30001", R"({"istop":0})", "服务员");
+        posts.keepIn(store);
+        std::string kept;
+        for (const auto& p : posts.posts(kRowsUser)) kept += p.infoId + ":" + p.title + ":" + p.bizstateJson + " ";
+        EXPECT_EQ(kept, R"(30002:收银员:{"istop":1} 30003:厨师:{"isadvt":1} )") << "the set post gives way to those kept";
+        const auto tops = posts.parts("top");
+        ASSERT_EQ(tops.size(), 1u);
+        EXPECT_EQ(tops[0].infoId + " " + tops[0].json, R"(30002 {"end":5})");
+        EXPECT_EQ(storeNumber(path, "SELECT count(*) FROM records WHERE kind IN ('coupons', 'promotion posts')"), 0);
+        EXPECT_EQ(storeNumber(path, "SELECT count(*) FROM coupons"), 2);
+        EXPECT_EQ(storeNumber(path, "SELECT count(*) FROM promotion_posts"), 2);
+    }
 }
 
 // A change the store refuses is not made and its request is answered as a failure: the next
