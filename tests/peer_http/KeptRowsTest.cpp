@@ -6,6 +6,7 @@
 #include "peers/http/FastHireService.h"
 #include "peers/http/HostPeers.h"
 #include "peers/http/HttpPeer.h"
+#include "peers/http/PayCentreService.h"
 #include "peers/http/PeerStore.h"
 #include "peers/http/PositionListService.h"
 #include "peers/http/PublishService.h"
@@ -284,4 +285,55 @@ TEST(KeptRows, AChangeTheStoreRefusesIsNotMadeAndFails) {
     EXPECT_EQ(again.positionPage("p=1&ps=1"), "30001:服务员:招聘中 ");
     EXPECT_EQ(again.downloads.downloadsLeft(kRowsUser), 3);
     EXPECT_TRUE(again.downloads.downloadedResumes(kRowsUser).empty());
+}
+
+// A WeChat payment an earlier start issued and left unpaid is found by what WeChat names it when
+// its word comes in the next start (the payments are read as they are asked for): paid, its
+// seller told once, and a second word changes nothing.
+TEST(KeptRows, AWeChatPaymentOfAnEarlierStartIsPaidByItsWord) {
+    TestFolder folder("kept-rows-wechat");
+    const std::string path = (folder.path() / "peers.sqlite").string();
+    std::string told;
+    const auto centre = [&told, &path] {
+        peer::PayCentreService::Options options;
+        options.key = std::string(48, '7');
+        options.iv = "12345678";
+        options.weChatAppId = "wx1234567890abcdef";
+        options.onPaid = [&told](uint64_t, const std::string& orderId, int64_t) { told += orderId + " "; };
+        auto made = std::make_unique<peer::PayCentreService>(options);
+        made->keepIn(peer::PeerStore::open(path).store);
+        return made;
+    };
+    const auto escaped = [](const std::string& text) {
+        std::string out;
+        for (unsigned char c : text) {
+            char hex[4];
+            std::snprintf(hex, sizeof hex, "%%%02X", c);
+            out += std::isalnum(c) ? std::string(1, static_cast<char>(c)) : std::string(hex);
+        }
+        return out;
+    };
+    std::string prepay;
+    {
+        auto first = centre();
+        peer::HttpPeer http;
+        first->install(http);
+        ASSERT_GT(http.start(), 0);
+        httplib::Client client("127.0.0.1", http.port());
+        auto got = client.Post(peer::PayCentreService::kCreatePay, RowsStart::ticket(kRowsUser),
+                               "platfrom=app&buyAccountId=10000001&channelId=117&accountpay=2&starttime=1&endtime=2&merId=1"
+                               "&sign=s&orderId=o1&orderMoney=30&validPayTime=1&productName=n&productDesc=d&notifyUrl=u"
+                               "&extensionInfo=e&payfrom=1&appid=" + escaped(first->encipher("wx1234567890abcdef")),
+                               "application/x-www-form-urlencoded");
+        ASSERT_TRUE(got && got->status == 200);
+        const Json reply = Json::parse(first->decipher(got->body).value_or(""), nullptr, false);
+        ASSERT_TRUE(reply.is_object() && reply.contains("appinfo")) << got->body;
+        prepay = reply["appinfo"].value("prepayid", "");
+        ASSERT_EQ(prepay.rfind("wx", 0), 0u) << reply;
+    }
+    auto next = centre();
+    EXPECT_TRUE(next->channelPaid(prepay));
+    EXPECT_TRUE(next->channelPaid(prepay));
+    EXPECT_EQ(told, "o1 ");
+    EXPECT_FALSE(next->channelPaid("wx0000000000000000000000"));
 }
