@@ -320,16 +320,20 @@ TEST(KeptRows, AWeChatPaymentOfAnEarlierStartIsPaidByItsWord) {
         first->install(http);
         ASSERT_GT(http.start(), 0);
         httplib::Client client("127.0.0.1", http.port());
-        auto got = client.Post(peer::PayCentreService::kCreatePay, RowsStart::ticket(kRowsUser),
-                               "platfrom=app&buyAccountId=10000001&channelId=117&accountpay=2&starttime=1&endtime=2&merId=1"
-                               "&sign=s&orderId=o1&orderMoney=30&validPayTime=1&productName=n&productDesc=d&notifyUrl=u"
-                               "&extensionInfo=e&payfrom=1&appid=" + escaped(first->encipher("wx1234567890abcdef")),
-                               "application/x-www-form-urlencoded");
-        ASSERT_TRUE(got && got->status == 200);
-        const Json reply = Json::parse(first->decipher(got->body).value_or(""), nullptr, false);
-        ASSERT_TRUE(reply.is_object() && reply.contains("appinfo")) << got->body;
-        prepay = reply["appinfo"].value("prepayid", "");
-        ASSERT_EQ(prepay.rfind("wx", 0), 0u) << reply;
+        // Two, so the one paid is not the highest, which a start reads for its number.
+        for (const char* order : {"o1", "o2"}) {
+            auto got = client.Post(peer::PayCentreService::kCreatePay, RowsStart::ticket(kRowsUser),
+                                   "platfrom=app&buyAccountId=10000001&channelId=117&accountpay=2&starttime=1&endtime=2"
+                                   "&merId=1&sign=s&orderId=" + std::string(order) +
+                                       "&orderMoney=30&validPayTime=1&productName=n&productDesc=d&notifyUrl=u"
+                                       "&extensionInfo=e&payfrom=1&appid=" + escaped(first->encipher("wx1234567890abcdef")),
+                                   "application/x-www-form-urlencoded");
+            ASSERT_TRUE(got && got->status == 200);
+            const Json reply = Json::parse(first->decipher(got->body).value_or(""), nullptr, false);
+            ASSERT_TRUE(reply.is_object() && reply.contains("appinfo")) << got->body;
+            if (prepay.empty()) prepay = reply["appinfo"].value("prepayid", "");
+        }
+        ASSERT_EQ(prepay.rfind("wx", 0), 0u);
     }
     auto next = centre();
     EXPECT_TRUE(next->channelPaid(prepay));
