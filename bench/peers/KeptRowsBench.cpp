@@ -82,6 +82,9 @@ struct KeptLists {
         positions->keepIn(store);
         fastHire->keepIn(store);
         downloads->keepIn(store);
+        // What the move into rows wrote goes into the file now, as a start's would before a person
+        // acts, not into the first timed change.
+        store->query("PRAGMA wal_checkpoint(TRUNCATE)");
         peer::HostPeers hosts;
         for (const char* key : {"recruit_publish", "web_api", "fast_hire", "fast_hire_web", "resume_site"}) hosts.add(key, http);
         publish->install(hosts);
