@@ -178,7 +178,10 @@ peer::OfflinePageScript shopRecommendation()
     message.set_time32(static_cast<uint32_t>(sent));
     message.set_msg_type(1);
     message.set_from_source_type(2);
-    message.set_msg_data("<?xml version=\"1.0\"?>\n<msg n=\"张伟\"><bell><card type=\"21\" c=\"服务员\"/></bell></msg>\n");
+    // The body as the chat writes a card: the kind on "bell", the text on its "content".
+    message.set_msg_data("<?xml version=\"1.0\"?>\n<msg n=\"&#x5F20;&#x4F1F;\"><font n=\"&#x5B8B;&#x4F53;\" s=\"12\" "
+                         "b=\"0\" i=\"0\" ul=\"0\" c=\"#000000\"/><bell type=\"21\"><content "
+                         "c=\"&#x670D;&#x52A1;&#x5458;\"/></bell><text c=\"&#10;\"/></msg>\n");
     peer::OfflinePageScript page;
     page.envelopes.push_back(peer::MessagingPeer::chatEnvelope("notify", message));
     page.lastMsgTime = sent;
@@ -620,8 +623,11 @@ bool LocalPeers::serve(const Settings& configured, const std::string& home, std:
     pictures_.keepIn(store_);
     // A store near its limit is named at the start.
     if (store_) {
-        noteNearlyFull("pictures", pictures_.bytes(), peer::PictureStore::kMaxBytes);
-        noteNearlyFull("chat pictures and voices", recruiting_->chatFiles().bytes(), peer::ChatFileService::kMaxBytes);
+        noteNearlyFull("pictures uploaded without a ticket", pictures_.bytes(), peer::PictureStore::kMaxBytes,
+                       "the oldest give way to new ones");
+        noteNearlyFull("chat pictures and voices", recruiting_->chatFiles().bytes(), peer::ChatFileService::kMaxBytes,
+                       "the oldest that no kept record names give way to new ones, and an upload that still does not "
+                       "fit is refused");
     }
     // Each peer serves the routes of the host keys that point at it, and only those.
     hosts.installingAs("DefaultReplies");
@@ -808,14 +814,13 @@ void LocalPeers::openStore(const std::string& home)
         notices_.push_back(opened.message);
 }
 
-void LocalPeers::noteNearlyFull(const std::string& what, size_t bytes, size_t most)
+void LocalPeers::noteNearlyFull(const std::string& what, size_t bytes, size_t most, const std::string& rule)
 {
     if (bytes < most / 10 * 9)
         return;
     constexpr size_t kMiB = size_t(1) << 20;
     notices_.push_back("the local peers' " + what + " take " + std::to_string(bytes / kMiB) + " MiB of their " +
-                       std::to_string(most / kMiB) + " MiB; the oldest that no kept record names give way to new "
-                       "ones, and an upload that still does not fit is refused");
+                       std::to_string(most / kMiB) + " MiB; " + rule);
 }
 
 void LocalPeers::loadAccounts()
@@ -942,6 +947,13 @@ void LocalPeers::connectPaymentKits(const peer::PayCentreService& centre)
     fd::AlipayKit::shared().setPaidNotice([paid](const std::string& orderString) {
         return paid(fd::AlipayKit::orderValue(orderString, "out_trade_no"));
     });
+    // WeChat's server knows the order the pay centre prepared, which the WeChat app shows.
+    fd::WeChatKit::shared().setOrderLookup(
+        [orders = centre.channelOrders()](const fd::WeChatPayRequest& request) -> std::optional<fd::WeChatOrder> {
+            const auto order = orders(request.prepayId);
+            if (!order) return std::nullopt;
+            return fd::WeChatOrder{order->merchant, order->item, order->amount};
+        });
 }
 
 void LocalPeers::stop()
@@ -950,6 +962,7 @@ void LocalPeers::stop()
         stopObserver()(*this);
     if (payCentre_) {
         fd::WeChatKit::shared().setPaidNotice(nullptr);
+        fd::WeChatKit::shared().setOrderLookup(nullptr);
         fd::AlipayKit::shared().setPaidNotice(nullptr);
     }
     shutDown();

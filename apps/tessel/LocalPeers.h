@@ -176,7 +176,7 @@ private:
     };
 
     // A notice when kept files take 90% of what they may or more.
-    void noteNearlyFull(const std::string& what, size_t bytes, size_t most);
+    void noteNearlyFull(const std::string& what, size_t bytes, size_t most, const std::string& rule);
     // Opens the store under `home` (none without a home), and loads the accounts it kept.
     void openStore(const std::string& home);
     void loadAccounts();

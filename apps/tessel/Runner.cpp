@@ -34,6 +34,12 @@
 #include "ui/WebView.h"
 
 #include <signal.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstdlib>
+#include <thread>
 
 #include <memory>
 #include <mutex>
@@ -155,6 +161,52 @@ void Runner::applySettings(const Settings& settings)
     IMReport::registerWithStorage();
     IMNotifyProxy::sharedInstance();
 }
+
+namespace {
+
+std::atomic<double> endDeadline{0};
+// The exit code a deadline ends the process with: the run's, as far as it is known.
+std::atomic<int> endCode{0};
+
+// Ends the process with endCode after `seconds` unless it ended before.
+void armEndDeadline(double seconds) {
+    std::thread([seconds] {
+        std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
+        static const char message[] = "tessel: what the local peers were doing did not end in time; stopped without them\n";
+        (void)!::write(STDERR_FILENO, message, sizeof message - 1);
+        std::_Exit(endCode.load());
+    }).detach();
+}
+
+// Arms the deadline as soon as a signal waits, however long the main loop takes to read it (a
+// loop starved by the peers' work); ends with the run.
+class SignalDeadline {
+public:
+    SignalDeadline(const SignalWatch& signals, double seconds) {
+        if (seconds > 0)
+            thread_ = std::thread([this, &signals, seconds] {
+                while (!done_) {
+                    if (signals.waiting()) {
+                        armEndDeadline(seconds);
+                        return;
+                    }
+                    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+                }
+            });
+    }
+    ~SignalDeadline() {
+        done_ = true;
+        if (thread_.joinable()) thread_.join();
+    }
+
+private:
+    std::atomic<bool> done_{false};
+    std::thread thread_;
+};
+
+}  // namespace
+
+void Runner::endWithin(double seconds) { endDeadline = seconds; }
 
 int Runner::run(int argc, const char* const* argv, std::ostream& out, std::ostream& err,
                 const std::function<void(const LocalPeers&)>& beforePeersStop)
@@ -306,6 +358,7 @@ int Runner::run(int argc, const char* const* argv, std::ostream& out, std::ostre
         err << "tessel: cannot watch for signals\n";
         return 1;
     }
+    SignalDeadline signalDeadline(signals, endDeadline);
     screen.setStopWaiting([&signals] { return signals.waiting(); });
     // Web pages are fetched over the app's own HTTP engine while the app runs.
     ui::WebView::setPageLoader(std::make_shared<WebPageFetcher>());
@@ -340,6 +393,9 @@ int Runner::run(int argc, const char* const* argv, std::ostream& out, std::ostre
     unserved.reset();
     ui::TextLayout::releaseFonts();
     err << "tessel: stopped\n";
+    // What the app had to do is done; the local peers stop as `peers` goes, within the deadline.
+    endCode = screen.exitCode();
+    if (const double seconds = endDeadline; seconds > 0) armEndDeadline(seconds);
     return screen.exitCode();
 }
 

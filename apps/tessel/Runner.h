@@ -22,6 +22,14 @@ public:
     static int run(int argc, const char* const* argv, std::ostream& out, std::ostream& err,
                    const std::function<void(const LocalPeers&)>& beforePeersStop = {});
 
+    // From now on the process ends within `seconds` of a SIGINT or SIGTERM reaching it, and
+    // within `seconds` of a run's own ending (the main loop ended by `stop` or the window, the
+    // app told it ends, the reports written, "tessel: stopped"), with the run's exit code,
+    // whatever the local peers are still at (handlers of uploads at once, a slow store) or
+    // however long the main loop takes to read the signal: main() sets it; tests that call run()
+    // in their own process do not.
+    static void endWithin(double seconds);
+
     // Points the app's services at the configured servers.
     static void applySettings(const Settings& settings);
 };

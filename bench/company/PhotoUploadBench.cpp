@@ -18,6 +18,7 @@
 #include "peers/http/PublishService.h"
 #include "company/profile/JobCompanyProxy.h"
 #include "storage/memory/IMMemMgr.h"
+#include "tests/support/SettledStack.h"
 #include "ui/Driver.h"
 #include "ui/Window.h"
 #include "widgets/IMBaseViewController.h"
@@ -86,8 +87,13 @@ void BM_CompanySaveWithEightNewPhotos(benchmark::State& state) {
     for (auto _ : state) {
         state.PauseTiming();
         auto editor = JobCompanySettingViewController::initWithCompanyName(std::string("演示公司"));
-        h.nav->pushViewController(editor, false);
+        // Counted before the push: the editor's read leaves on the HTTP thread during the push
+        // and can reach the peer before the push returns.
         const size_t asked = h.http.requestsTo(JobCompanyProxy::kCompanyInfoPath).size();
+        if (!settled::push(*h.nav, editor)) {
+            bench::fail(state, "the navigation did not take the editor's push");
+            break;
+        }
         const bool read = fd::RunLoop::main().runUntil(
             [&] { return h.http.requestsTo(JobCompanyProxy::kCompanyInfoPath).size() > asked; }, 30);
         fd::RunLoop::main().runUntil([] { return HttpTransport::shared().runningCount() == 0; }, 30);
@@ -118,7 +124,11 @@ void BM_CompanySaveWithEightNewPhotos(benchmark::State& state) {
         }
         fd::RunLoop::main().runUntil([] { return HttpTransport::shared().runningCount() == 0; }, 30);
         ui::drive::advance(3);
-        h.nav->popToRootViewController(false);
+        // The editor pops itself once saved; this makes sure, after that move's pause.
+        if (!settled::popToRoot(*h.nav)) {
+            bench::fail(state, "the navigation did not go back to its root");
+            break;
+        }
         state.ResumeTiming();
     }
 }

@@ -1,10 +1,12 @@
 // The first minute after a login, on the real clock: `tessel --headless` logs in as demo
 // through a scenario against local peers run by this program (the messaging server apart from
-// the app, as a real one is), which push 2,000 chat messages as soon as the login arrives.
+// the app, as a real one is), whose messaging peer answers the login and then, as a real server
+// does, pushes 2,000 chat messages.
 // Reported: the longest main-loop tasks from the login tap until 52 s after the desk shows
 // (the scenario's longest-task step, each named by the reply it handled where it handled one:
 // "reply /path" for HTTP, "packets cmd N xCOUNT" for the messaging connection; target 50 ms) and how late each keep-alive came (the
-// messaging peer's record; due 1 s after the login, then every 20 s; target 1 s).
+// messaging peer's record; due 1 s after the login's answer left the peer, then every 20 s;
+// target 1 s).
 //
 // TESSEL_BENCH_LOAD=1 loads the machine while it runs: busy threads, twice the cores.
 #include "bench/support/Bench.h"
@@ -161,35 +163,38 @@ Run loginRun(const fs::path& dir) {
     ::setenv("TESSEL_CA_FILE", peers.authorityFile().c_str(), 1);
 
     std::string printed;
-    double loginAt = -1;
+    double loginAnsweredAt = -1;
     const bool exited = runTessel(
         {bench::tesselProgram(), "--headless", "--no-local-peers", "--home", (dir / "home").string(), "--config", config.string(),
          "--script", script.string()},
         printed, [&](const std::function<bool()>& ended) {
-            // Given up once tessel is gone: no login comes after that.
-            messaging.waitUntil([&] { return !messaging.packetsWithHeaderCmd(4).empty() || ended(); }, 120);
-            if (messaging.packetsWithHeaderCmd(4).empty()) return;
-            loginAt = messaging.packetsWithHeaderCmd(4).front().time;
+            // Given up once tessel is gone: no login comes after that. The burst follows the
+            // login's answer, as a real server's pushes do.
+            messaging.waitUntil([&] { return messaging.lastLoginAnswered() || ended(); }, 120);
+            const auto answered = messaging.lastLoginAnswered();
+            if (!answered) return;
+            loginAnsweredAt = *answered;
             messaging.pushChatBurst(600, kDemoUid, 1, kPushes);
         });
     ::unsetenv("TESSEL_CA_FILE");
 
     const std::string mark = "ok: longest-task -> ";
     const size_t at = printed.rfind(mark);
-    if (!exited || loginAt < 0 || at == std::string::npos) {
+    if (!exited || loginAnsweredAt < 0 || at == std::string::npos) {
         const size_t failed = printed.find("failed:");
         run.error = !exited && failed != std::string::npos
                         ? printed.substr(failed, printed.find('\n', failed) - failed)
-                        : loginAt < 0 ? "no login reached the messaging peer" : "tessel did not finish the scenario";
+                        : loginAnsweredAt < 0 ? "the messaging peer answered no login" : "tessel did not finish the scenario";
         std::fprintf(stderr, "tessel printed:\n%s\n", printed.substr(printed.size() - std::min<size_t>(printed.size(), 4000)).c_str());
         return run;
     }
     run.longest = printed.substr(at + mark.size(), printed.find('\n', at) - at - mark.size());
     run.longestMs = std::atof(run.longest.c_str());
-    // The keep-alive timer repeats at a fixed rate: the n-th is due at first + n intervals.
+    // The app starts the keep-alive timer when the login's answer arrives, and the timer repeats
+    // at a fixed rate: the n-th is due at first + n intervals from the answer.
     int n = 0;
     for (const auto& packet : messaging.packetsWithHeaderCmd(3)) {
-        const double due = loginAt + kKeepAliveFirst + n++ * kKeepAliveInterval;
+        const double due = loginAnsweredAt + kKeepAliveFirst + n++ * kKeepAliveInterval;
         run.lateMs.push_back((packet.time - due) * 1000);
     }
     run.acknowledged = messaging.countOf("msg", "ack");

@@ -10,14 +10,19 @@
 
 namespace peer {
 
-// What the request bodies the local peers are reading or holding may take together. Room is
-// granted as a body's bytes arrive, never for what a client only declares; once nothing is held
-// after a burst, the freed memory goes back to the system. Thread-safe.
+// What the requests the local peers are reading or holding may take together: their heads, bodies
+// and what parsing them costs. A body is admitted by taking the room it needs to end (its declared
+// length) before it is read, and keeps it until it is answered, so bodies admitted finish and
+// newcomers are refused at once while the room is spoken for. An eighth more is kept back for
+// requests of at most kSmallBytes in all (a login, a chat picture), so bodies of the largest size
+// filling the rest never lock a person out. Once nothing is held after a burst, the freed memory
+// goes back to the system. Thread-safe.
 class BodyBudget {
 public:
     static constexpr size_t kDefaultBytes = 64 * 1024 * 1024;
+    static constexpr size_t kSmallBytes = 1024 * 1024;
 
-    explicit BodyBudget(size_t bytes = kDefaultBytes) : limit_(bytes) {
+    explicit BodyBudget(size_t bytes = kDefaultBytes) : limit_(bytes), smallShare_(bytes / 8) {
 #if defined(__GLIBC__)
         // Buffers of 1 MiB and more come straight from the system and go back to it when freed.
         // The C library otherwise raises that bound to the size of each such buffer freed, so
@@ -29,12 +34,15 @@ public:
     BodyBudget(const BodyBudget&) = delete;
     BodyBudget& operator=(const BodyBudget&) = delete;
 
-    // Takes `bytes` more; false (nothing taken) when that would pass the limit.
-    bool take(size_t bytes) {
+    // Takes `bytes` more for a request that then holds `whole` bytes in all; false (nothing taken)
+    // when that would pass the limit, or the limit and the small share for a small request.
+    bool take(size_t bytes, size_t whole) {
         std::lock_guard lock(mutex_);
-        if (bytes > limit_ - held_) return false;
+        const size_t ceiling = whole <= kSmallBytes ? limit_ + smallShare_ : limit_;
+        if (held_ > ceiling || bytes > ceiling - held_) return false;
         held_ += bytes;
         sinceTrim_ += bytes;
+        sinceSettle_ += bytes;
         peak_ = std::max(peak_, held_);
         return true;
     }
@@ -55,7 +63,26 @@ public:
 #endif
     }
 
+    // Once no connection is open: gives the freed memory back to the system when more than 1 MiB
+    // was taken since the last time, so what a connection frees after its body (a TLS session's
+    // buffers) goes back too.
+    void settle() {
+        bool trim = false;
+        {
+            std::lock_guard lock(mutex_);
+            trim = held_ == 0 && sinceSettle_ >= kTrimAfterBytes;
+            if (trim) sinceSettle_ = 0;
+        }
+#if defined(__GLIBC__)
+        if (trim) malloc_trim(0);
+#else
+        (void)trim;
+#endif
+    }
+
+    // Bodies of any size may hold `limit` together; small requests `smallShare` more.
     size_t limit() const { return limit_; }
+    size_t smallShare() const { return smallShare_; }
     size_t held() const {
         std::lock_guard lock(mutex_);
         return held_;
@@ -70,10 +97,12 @@ private:
     static constexpr int kSystemBufferBytes = 1024 * 1024;
 
     const size_t limit_;
+    const size_t smallShare_;
     mutable std::mutex mutex_;
     size_t held_ = 0;
     size_t peak_ = 0;
     size_t sinceTrim_ = 0;
+    size_t sinceSettle_ = 0;
 };
 
 }  // namespace peer

@@ -3,7 +3,9 @@
 #include "foundation/Text.h"
 
 #include <cstddef>
+#include <cstdint>
 #include <deque>
+#include <initializer_list>
 #include <string>
 #include <utility>
 #include <vector>
@@ -19,6 +21,35 @@ inline constexpr size_t kLongestPassword = 16;
 inline constexpr size_t kLongestEncipheredPassword = 256;
 // A passport form has a handful of fields.
 inline constexpr size_t kMostFormFields = 16;
+// What the other fields hold at most: a device identifier (a random text the app keeps), a picture
+// or SMS code, its key or a recovery token (a few letters), a social platform's open id or access
+// token; any field else, and a field's name, no more than an enciphered password.
+inline constexpr size_t kLongestDeviceId = 128;
+inline constexpr size_t kLongestCode = 64;
+inline constexpr size_t kLongestOpenId = 128;
+inline constexpr size_t kLongestFieldName = 64;
+inline constexpr size_t kLongestField = kLongestEncipheredPassword;
+// The bound of a field the route checks itself, refusing with an answer of its own.
+inline constexpr size_t kCheckedByTheRoute = SIZE_MAX;
+
+using FormFields = std::vector<std::pair<std::string, std::string>>;
+using FieldBounds = std::initializer_list<std::pair<const char*, size_t>>;
+
+// Whether a form (or a query) has at most kMostFormFields fields, each name within
+// kLongestFieldName and each value within its bound: the bound `bounds` gives its name, else
+// kLongestField. A request past them is refused whole, so what a route keeps of the requests it
+// takes is bounded in bytes.
+inline bool withinFieldBounds(const FormFields& fields, FieldBounds bounds = {}) {
+    if (fields.size() > kMostFormFields) return false;
+    for (const auto& [name, value] : fields) {
+        if (name.size() > kLongestFieldName) return false;
+        size_t most = kLongestField;
+        for (const auto& [bounded, length] : bounds)
+            if (name == bounded) most = length;
+        if (value.size() > most) return false;
+    }
+    return true;
+}
 // What a service keeps of the requests it took, for those who look: the newest only.
 inline constexpr size_t kNewestRequestsKept = 64;
 

@@ -26,6 +26,9 @@ namespace {
 // A social account's nickname, and how many such accounts a run keeps.
 constexpr size_t kLongestNickname = 256;
 constexpr size_t kMostSocialRegistrations = 1000;
+// The social bindings the binding route keeps; an access token's length.
+constexpr size_t kMostSocialBindings = 2000;
+constexpr size_t kLongestAccessToken = 512;
 }  // namespace
 
 struct AccountService::State {
@@ -472,7 +475,8 @@ void AccountService::install(const HostPeers& hosts) {
     }));
     hosts.onHandler("web_api", "POST", "/comm/thirdlogin/register", route([](State& s, const HttpExchange& request) {
         auto form = request.formPairs();
-        if (valueOf(form, "openid").empty() || valueOf(form, "accesstoken").empty())
+        if (valueOf(form, "openid").empty() || valueOf(form, "accesstoken").empty() ||
+            valueOf(form, "openid").size() > kLongestOpenId || valueOf(form, "accesstoken").size() > kLongestAccessToken)
             return s.refuse("register: fields", webReply(1, "bad request"));
         const std::string nickname = valueOf(form, "nickname");
         if (nickname.size() > kLongestNickname) return s.refuse("register: nickname", webReply(1, "bad request"));
@@ -489,7 +493,11 @@ void AccountService::install(const HostPeers& hosts) {
         int type = std::atoi(valueOf(form, "type").c_str());
         uint64_t uid = std::strtoull(valueOf(form, "uid").c_str(), nullptr, 10);
         std::string openId = valueOf(form, "openid");
+        // What the route keeps is bounded: an open id of what one holds, and so many bindings.
+        if (openId.size() > kLongestOpenId || valueOf(form, "accesstoken").size() > kLongestAccessToken)
+            return s.refuse("bind: fields", webReply(3, Json::object()));
         if (s.bindings.count({type, openId})) return HttpReply::json(webReply(2, Json::object()));
+        if (s.bindings.size() >= kMostSocialBindings) return s.refuse("bind: too many", webReply(3, Json::object()));
         for (const auto& [key, bound] : s.bindings)
             if (key.first == type && bound == uid) return HttpReply::json(webReply(1, Json::object()));
         if (!s.accountByUid(uid)) return HttpReply::json(webReply(3, Json::object()));

@@ -32,10 +32,46 @@ void addressOf(const sockaddr_storage& address, std::string& ip, int& port) {
 
 }  // namespace
 
+namespace {
+thread_local BoundedStream* serving = nullptr;
+}  // namespace
+
+BoundedStream::Serving::Serving(BoundedStream& stream) { serving = &stream; }
+BoundedStream::Serving::~Serving() { serving = nullptr; }
+BoundedStream* BoundedStream::servingOnThisThread() { return serving; }
+
+void BoundedStream::keepPaceFor(size_t bodyBytes) {
+    const double window = std::chrono::duration<double>(pace_.deadline - start_).count() - pace_.graceSeconds;
+    if (window <= 0) return;
+    leastRate_ = std::max(leastRate_.load(), static_cast<double>(bodyBytes) / window);
+}
+
+bool BoundedStream::noteHead(const char* bytes, size_t size) {
+    for (size_t i = 0; i < size && !headEnded_; ++i) {
+        const char byte = bytes[i];
+        ++headBytes_;
+        ++lineBytes_;
+        if (byte == '\n') {
+            // A line of "\r\n" alone ends the head.
+            if (lineBytes_ == 2 && lastHeadByte_ == '\r') headEnded_ = true;
+            else ++headLines_;
+            lineBytes_ = 0;
+        }
+        lastHeadByte_ = byte;
+        // The request line and kMaxHeaderLines more.
+        if (headBytes_ > kMaxHeadBytes || headLines_ > kMaxHeaderLines + 1) {
+            headTooLarge_ = true;
+            return false;
+        }
+    }
+    return true;
+}
+
 BoundedStream::BoundedStream(int sock, SSL* ssl, Pace pace, double readSeconds, double writeSeconds, std::string head)
     : sock_(sock),
       ssl_(ssl),
       pace_(pace),
+      leastRate_(pace.minBytesPerSecond),
       start_(Clock::now()),
       received_(head.size()),
       readSeconds_(readSeconds),
@@ -43,8 +79,9 @@ BoundedStream::BoundedStream(int sock, SSL* ssl, Pace pace, double readSeconds, 
       buffer_(std::move(head)) {}
 
 BoundedStream::Clock::time_point BoundedStream::readDeadline() const {
-    if (pace_.minBytesPerSecond <= 0) return pace_.deadline;
-    const double allowed = pace_.graceSeconds + static_cast<double>(received_) / pace_.minBytesPerSecond;
+    const double rate = leastRate_;
+    if (rate <= 0) return pace_.deadline;
+    const double allowed = pace_.graceSeconds + static_cast<double>(received_) / rate;
     return std::min(pace_.deadline, start_ + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(allowed)));
 }
 
@@ -126,29 +163,49 @@ ssize_t BoundedStream::readSome(char* ptr, size_t size) {
 }
 
 ssize_t BoundedStream::read(char* ptr, size_t size) {
+    if (headTooLarge_) return -1;
+    ssize_t n = 0;
     if (buffered_ < buffer_.size()) {
-        const size_t n = std::min(size, buffer_.size() - buffered_);
-        std::memcpy(ptr, buffer_.data() + buffered_, n);
-        buffered_ += n;
-        return static_cast<ssize_t>(n);
+        n = static_cast<ssize_t>(std::min(size, buffer_.size() - buffered_));
+        std::memcpy(ptr, buffer_.data() + buffered_, static_cast<size_t>(n));
+        buffered_ += static_cast<size_t>(n);
+    } else if (size >= kBufferSize) {
+        n = readSome(ptr, size);
+    } else {
+        // The library reads the head a byte at a time: fill a buffer instead.
+        buffer_.resize(kBufferSize);
+        const ssize_t got = readSome(buffer_.data(), kBufferSize);
+        if (got <= 0) {
+            buffer_.clear();
+            buffered_ = 0;
+            return got;
+        }
+        buffer_.resize(static_cast<size_t>(got));
+        n = static_cast<ssize_t>(std::min(size, buffer_.size()));
+        std::memcpy(ptr, buffer_.data(), static_cast<size_t>(n));
+        buffered_ = static_cast<size_t>(n);
     }
-    if (size >= kBufferSize) return readSome(ptr, size);
-    // The library reads the head a byte at a time: fill a buffer instead.
-    buffer_.resize(kBufferSize);
-    const ssize_t got = readSome(buffer_.data(), kBufferSize);
-    if (got <= 0) {
-        buffer_.clear();
-        buffered_ = 0;
-        return got;
-    }
-    buffer_.resize(static_cast<size_t>(got));
-    const size_t n = std::min(size, buffer_.size());
-    std::memcpy(ptr, buffer_.data(), n);
-    buffered_ = n;
-    return static_cast<ssize_t>(n);
+    if (n > 0 && !headEnded_ && !noteHead(ptr, static_cast<size_t>(n))) return -1;
+    return n;
 }
 
 ssize_t BoundedStream::write(const char* ptr, size_t size) {
+    // A head too large is answered by the connection's owner, not by the library.
+    if (headTooLarge_) return static_cast<ssize_t>(size);
+    return send(ptr, size);
+}
+
+bool BoundedStream::writeAll(const char* bytes, size_t size) {
+    size_t at = 0;
+    while (at < size) {
+        const ssize_t sent = send(bytes + at, size - at);
+        if (sent <= 0) return false;
+        at += static_cast<size_t>(sent);
+    }
+    return true;
+}
+
+ssize_t BoundedStream::send(const char* ptr, size_t size) {
     for (;;) {
         if (ssl_) {
             const int sent = SSL_write(ssl_, ptr, static_cast<int>(std::min<size_t>(size, 1 << 30)));

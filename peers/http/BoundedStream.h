@@ -13,9 +13,15 @@ namespace peer {
 // Reading stops at a deadline for the whole request, and earlier when the bytes come slower
 // than a least rate once a grace has passed, however they trickle in; each wait is also bounded
 // by the read time-out. Writes wait at most the write time-out for room.
+// The head (request line and header lines, up to the blank line) may hold kMaxHeadBytes and
+// kMaxHeaderLines lines: reading stops past either, the library's answer is dropped and the
+// connection's owner answers 431 (see headTooLarge).
 class BoundedStream : public httplib::Stream {
 public:
     using Clock = std::chrono::steady_clock;
+
+    static constexpr size_t kMaxHeadBytes = 32 * 1024;
+    static constexpr size_t kMaxHeaderLines = 128;
 
     struct Pace {
         Clock::time_point deadline;      // for the whole request
@@ -27,6 +33,21 @@ public:
 
     // The TLS handshake, within the deadline.
     bool handshake();
+
+    // A body of `bodyBytes` keeps room for itself: it must come at a pace that ends it within
+    // the deadline (after the grace), or reading stops, so a slow one gives its room back.
+    void keepPaceFor(size_t bodyBytes);
+    // The stream a worker is serving on this thread, while PeerConnections serves it; else null.
+    static BoundedStream* servingOnThisThread();
+    class Serving {
+    public:
+        explicit Serving(BoundedStream& stream);
+        ~Serving();
+        Serving(const Serving&) = delete;
+        Serving& operator=(const Serving&) = delete;
+    };
+    // Writes all of `bytes` past what the library writes, even after a head too large.
+    bool writeAll(const char* bytes, size_t size);
 
     bool is_readable() const override;
     bool is_writable() const override;
@@ -41,9 +62,13 @@ public:
     size_t received() const { return received_; }
     bool awaitingBytes() const { return awaiting_; }
     Clock::time_point started() const { return start_; }
+    // The least rate its bytes must keep (see keepPaceFor); safe to read from any thread.
+    double leastRate() const { return leastRate_; }
 
-    // Whether a read ran into the deadline, and whether anything was written.
+    // Whether a read ran into the deadline, whether the head passed its bounds, and whether
+    // anything was written.
     bool expired() const { return expired_; }
+    bool headTooLarge() const { return headTooLarge_; }
     bool wrote() const { return wrote_; }
 
 private:
@@ -53,16 +78,26 @@ private:
     // When reading must have ended: the deadline, or sooner by the least rate.
     Clock::time_point readDeadline() const;
     ssize_t readSome(char* ptr, size_t size);
+    ssize_t send(const char* ptr, size_t size);
+    // Follows the head through bytes handed to the library; false once it passes its bounds.
+    bool noteHead(const char* bytes, size_t size);
 
     int sock_;
     SSL* ssl_;
     Pace pace_;
+    std::atomic<double> leastRate_;  // the pace's least rate, raised by keepPaceFor
     Clock::time_point start_;
     std::atomic<size_t> received_{0};
     mutable std::atomic<bool> awaiting_{false};
     double readSeconds_;
     double writeSeconds_;
     mutable bool expired_ = false;
+    bool headEnded_ = false;
+    bool headTooLarge_ = false;
+    size_t headBytes_ = 0;
+    size_t headLines_ = 0;
+    size_t lineBytes_ = 0;
+    char lastHeadByte_ = 0;
     bool wrote_ = false;
     std::string buffer_;
     size_t buffered_ = 0;  // read position in buffer_

@@ -28,8 +28,8 @@ public:
     ConnectionWaiter(const ConnectionWaiter&) = delete;
     ConnectionWaiter& operator=(const ConnectionWaiter&) = delete;
 
-    // Waits for the head (a blank line; or kMaxHeadBytes without one, for the server library to
-    // refuse), then `ready`. Past `deadline` the client is sent the time-out reply and lingered.
+    // Waits for the head (a blank line; or kMaxHeadBytes without one, which the stream answers
+    // 431), then `ready`. Past `deadline` the client is sent the time-out reply and lingered.
     // A client that closes first is closed. With kMaxWaiting waiting, the one waiting longest is
     // closed to make room. False when stopped: the caller closes.
     bool awaitHead(int sock, Clock::time_point deadline, Ready ready);

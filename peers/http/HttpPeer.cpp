@@ -4,6 +4,7 @@
 
 #include "foundation/TimeoutFactor.h"
 #include "peers/http/BoundedServer.h"
+#include "peers/http/BoundedStream.h"
 #include "peers/http/BoundedTlsServer.h"
 #include "peers/http/PeerConnections.h"
 #include "peers/http/PeerStore.h"
@@ -102,6 +103,28 @@ bool carriesBody(const httplib::Request& req) {
     return (declared && *declared > 0) || req.has_header("Transfer-Encoding");
 }
 
+// What one header field or query pair costs beside its text: its entry in the library's map and
+// in the exchange's list.
+constexpr size_t kEntryCost = 128;
+// What one multipart part costs beside its text: its place in the list of parts, which grows by
+// doubling.
+constexpr size_t kPartCost = 2 * sizeof(HttpFormPart);
+
+// What a request's head holds once the library has parsed it, and the exchange's copy of it.
+size_t headCost(const httplib::Request& req) {
+    size_t cost = 2 * (req.method.size() + req.target.size()) + req.path.size();
+    for (const auto& [name, value] : req.headers) cost += 2 * (name.size() + value.size() + kEntryCost);
+    for (const auto& [name, value] : req.params) cost += name.size() + value.size() + kEntryCost;
+    return cost;
+}
+
+// Gives back what a request took from the budget when it is done.
+struct Held {
+    BodyBudget& budget;
+    size_t bytes = 0;
+    ~Held() { budget.give(bytes); }
+};
+
 }  // namespace
 
 struct HttpPeer::State {
@@ -122,7 +145,8 @@ struct HttpPeer::State {
     Handler fallback;
     std::shared_ptr<const TicketBook> ticketBook;
     // The newest requests, at most options.recordedRequests of them within options.recordedBytes.
-    std::deque<HttpExchange> requests;
+    // The handler reads the same exchange: a request is held once.
+    std::deque<std::shared_ptr<const HttpExchange>> requests;
     size_t recordedBytes = 0;
     uint64_t releaseGeneration = 0;
     bool stopping = false;
@@ -130,21 +154,24 @@ struct HttpPeer::State {
     // What the bodies being read or served hold, shared with other peers or this peer's own.
     std::shared_ptr<BodyBudget> budget;
 
+    // What a recorded exchange holds: its texts, and each field's and part's entry.
     static size_t sizeOf(const HttpExchange& exchange) {
-        size_t size = exchange.target.size() + exchange.body.size();
-        for (const auto& [name, value] : exchange.headers) size += name.size() + value.size();
-        for (const auto& part : exchange.parts) size += part.content.size();
+        size_t size = sizeof(HttpExchange) + exchange.method.size() + exchange.path.size() + exchange.query.size() +
+                      exchange.target.size() + exchange.body.capacity();
+        for (const auto& [name, value] : exchange.headers) size += name.size() + value.size() + kEntryCost;
+        for (const auto& part : exchange.parts)
+            size += kPartCost + part.name.size() + part.fileName.size() + part.contentType.size() + part.content.capacity();
         return size;
     }
 
     // Under mutex. The peer runs inside the app: what a local program sends must not grow it
     // without end.
-    void record(const HttpExchange& exchange) {
-        recordedBytes += sizeOf(exchange);
-        requests.push_back(exchange);
+    void record(std::shared_ptr<const HttpExchange> exchange) {
+        recordedBytes += sizeOf(*exchange);
+        requests.push_back(std::move(exchange));
         while (!requests.empty() &&
                (requests.size() > options.recordedRequests || recordedBytes > options.recordedBytes)) {
-            recordedBytes -= sizeOf(requests.front());
+            recordedBytes -= sizeOf(*requests.front());
             requests.pop_front();
         }
     }
@@ -156,7 +183,21 @@ struct HttpPeer::State {
         return it != routes.end() ? &it->second : nullptr;
     }
 
+    void busy(httplib::Response& res) {
+        res.status = 503;
+        res.set_content(kBusy, "text/plain");
+    }
+
+    void tooLarge(httplib::Response& res) {
+        res.status = 413;
+        res.set_content(kTooLarge, "text/plain");
+    }
+
+    // A request without a body: its head holds room while it is served.
     void serve(const httplib::Request& req, httplib::Response& res) {
+        const size_t head = headCost(req);
+        if (!budget->take(head, head)) return busy(res);
+        Held held{*budget, head};
         std::vector<HttpFormPart> parts;
         for (const auto& [name, part] : req.files) parts.push_back({part.name, part.filename, part.content_type, part.content});
         serve(req, res, req.body, std::move(parts));
@@ -165,74 +206,74 @@ struct HttpPeer::State {
     // A request with a body, read here rather than by the server library, which refuses form
     // bodies of more than 8 KB (uploads send files under the form type).
     // Bodies over the limit are answered 413: before reading when the declared length is over it,
-    // else as soon as what came passes it.
+    // else as soon as what came passes it. Before a byte of it is read, the body takes the room
+    // it needs to end (its declared length, or the limit when none is declared) with its head's,
+    // or is answered 503 at once; it must then come at a pace that ends it in time. What parsing
+    // it costs past that room (each multipart part's entry) takes more, or is answered 503.
     void serveReading(const httplib::Request& req, httplib::Response& res, const httplib::ContentReader& reader) {
         const size_t limit = options.maxRequestBytes;
         const auto declared = declaredLength(req);
-        if (declared && *declared > limit) {
-            res.status = 413;
-            res.set_content(kTooLarge, "text/plain");
-            return;
-        }
-        // The budget grants the body its room as its bytes arrive.
-        size_t held = 0;
-        struct Release {
-            BodyBudget& budget;
-            size_t& held;
-            ~Release() { budget.give(held); }
-        } release{*budget, held};
+        if (declared && *declared > limit) return tooLarge(res);
+        const size_t length = declared ? static_cast<size_t>(*declared) : limit;
+        const size_t room = headCost(req) + length;
+        if (!budget->take(room, room)) return busy(res);
+        Held held{*budget, room};
+        if (BoundedStream* stream = BoundedStream::servingOnThisThread()) stream->keepPaceFor(length);
+        size_t used = headCost(req);  // what the request holds so far
+        size_t bytes = 0;             // what it sent, for the limit
         std::string body;
         std::vector<HttpFormPart> parts;
         bool over = false;
-        bool busy = false;
-        auto take = [&](size_t length) {
-            over = held + length > limit;
+        bool refused = false;
+        auto take = [&](size_t sent, size_t cost) {
+            bytes += sent;
+            over = bytes > limit;
             if (over) return false;
-            if (!budget->take(length)) {
-                busy = true;
+            used += cost;
+            if (used <= held.bytes) return true;
+            if (!budget->take(used - held.bytes, used)) {
+                refused = true;
                 return false;
             }
-            held += length;
+            held.bytes = used;
             return true;
         };
-        // Grows towards the declared length, never past it, so memory follows what has come.
-        auto append = [&](std::string& to, const char* data, size_t length) {
-            if (to.size() + length > to.capacity()) {
-                size_t room = std::max(to.capacity() * 2, to.size() + length);
-                if (declared && *declared >= to.size() + length) room = std::min<size_t>(room, *declared);
-                to.reserve(room);
+        // Room in memory grows by doubling, never past what the body may hold, and is counted as
+        // it grows; a declared plain body takes its room at once (its pages are touched as its
+        // bytes come).
+        auto append = [&](std::string& to, const char* data, size_t size, size_t most) {
+            if (to.size() + size > to.capacity()) {
+                size_t room = std::max(to.capacity() * 2, to.size() + size);
+                room = std::min(room, std::max(most, to.size() + size));
+                // Made anew, so the library's own doubling does not pass `room`.
+                std::string grown;
+                grown.reserve(room);
+                if (!take(0, grown.capacity() - to.capacity())) return false;
+                grown.append(to);
+                to.swap(grown);
             }
-            to.append(data, length);
+            to.append(data, size);
+            return true;
         };
         bool read = false;
         if (req.is_multipart_form_data()) {
             read = reader(
                 [&](const httplib::MultipartFormData& part) {
+                    const size_t text = part.name.size() + part.filename.size() + part.content_type.size();
+                    if (!take(text, kPartCost + text)) return false;
                     parts.push_back({part.name, part.filename, part.content_type, {}});
-                    return take(part.name.size() + part.filename.size() + part.content_type.size());
-                },
-                [&](const char* data, size_t length) {
-                    if (!take(length)) return false;
-                    if (!parts.empty()) append(parts.back().content, data, length);
                     return true;
+                },
+                [&](const char* data, size_t size) {
+                    if (!take(size, 0)) return false;
+                    return parts.empty() || append(parts.back().content, data, size, length);
                 });
         } else {
-            read = reader([&](const char* data, size_t length) {
-                if (!take(length)) return false;
-                append(body, data, length);
-                return true;
-            });
+            if (declared && take(0, length)) body.reserve(length);
+            read = reader([&](const char* data, size_t size) { return take(size, 0) && append(body, data, size, limit); });
         }
-        if (over) {
-            res.status = 413;
-            res.set_content(kTooLarge, "text/plain");
-            return;
-        }
-        if (busy) {
-            res.status = 503;
-            res.set_content(kBusy, "text/plain");
-            return;
-        }
+        if (over) return tooLarge(res);
+        if (refused) return busy(res);
         if (!read) {
             res.status = 400;
             return;
@@ -241,7 +282,8 @@ struct HttpPeer::State {
     }
 
     void serve(const httplib::Request& req, httplib::Response& res, std::string body, std::vector<HttpFormPart> parts) {
-        HttpExchange exchange;
+        auto recorded = std::make_shared<HttpExchange>();
+        HttpExchange& exchange = *recorded;
         exchange.method = req.method;
         exchange.target = req.target;
         size_t q = req.target.find('?');
@@ -267,7 +309,7 @@ struct HttpPeer::State {
             exchange.ticketBook = ticketBook;
             // A release from now on frees this request, even before it starts waiting.
             generation = releaseGeneration;
-            record(exchange);
+            record(recorded);
             if (Route* route = findRoute(exchange.method, exchange.path)) {
                 if (!route->oneShot.empty()) {
                     reply = std::move(route->oneShot.front());
@@ -351,6 +393,7 @@ int HttpPeer::start(int port) {
     limits.minBytesPerSecond = options.minBytesPerSecond;
     limits.maxWorkers = options.maxWorkers;
     auto connections = std::make_shared<PeerConnections>(limits);
+    connections->whenQuiet([budget = state_->budget] { budget->settle(); });
     std::unique_ptr<httplib::Server> server;
     if (options.tls) {
         auto ssl = std::make_unique<BoundedTlsServer>(options.certFile.c_str(), options.keyFile.c_str(), connections);
@@ -494,11 +537,16 @@ void HttpPeer::takesBytes(const std::string& method, const std::string& path) {
 void HttpPeer::replaceHandler(const std::string& method, const std::string& path, Handler handler) {
     std::lock_guard lock(state_->mutex);
     const std::string key = method + " " + path;
-    Route& route = state_->routes[key];
-    if (route.standing) {
-        auto named = [](const std::string& owner) { return owner.empty() ? std::string("?") : owner; };
-        state_->replaced.push_back(key + ": " + named(route.owner) + " replaced by " + named(state_->installer));
+    auto named = [](const std::string& owner) { return owner.empty() ? std::string("?") : owner; };
+    // A standing route of the path for "*", or any method's when this one is "*", answers in its
+    // place as much as the same method's would.
+    for (const auto& [other, standing] : state_->routes) {
+        if (!standing.standing) continue;
+        const std::string otherMethod = other.substr(0, other.find(' '));
+        if (other == key || (other.substr(otherMethod.size() + 1) == path && (method == "*" || otherMethod == "*")))
+            state_->replaced.push_back(key + ": " + named(standing.owner) + " replaced by " + named(state_->installer));
     }
+    Route& route = state_->routes[key];
     route.standing = std::move(handler);
     route.owner = state_->installer;
 }
@@ -565,15 +613,17 @@ size_t HttpPeer::bodyBytesHeld() const { return state_->budget->held(); }
 size_t HttpPeer::bodyBytesPeak() const { return state_->budget->peak(); }
 
 std::vector<HttpExchange> HttpPeer::requests() const {
+    std::vector<HttpExchange> all;
     std::lock_guard lock(state_->mutex);
-    return {state_->requests.begin(), state_->requests.end()};
+    for (const auto& exchange : state_->requests) all.push_back(*exchange);
+    return all;
 }
 
 std::vector<HttpExchange> HttpPeer::requestsTo(const std::string& path) const {
     std::vector<HttpExchange> matching;
     std::lock_guard lock(state_->mutex);
     for (const auto& exchange : state_->requests)
-        if (exchange.path == path) matching.push_back(exchange);
+        if (exchange->path == path) matching.push_back(*exchange);
     return matching;
 }
 

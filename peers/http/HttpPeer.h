@@ -16,15 +16,18 @@ namespace peer {
 // held replies, dropped connections and any status. Requests are recorded in order, the newest
 // recordedRequests at most, within recordedBytes.
 // What any local program sends is bounded: a request body over maxRequestBytes is answered 413
-// (before it is read when its length is declared, else as soon as it passes the limit), and one
-// whose bytes would take the bodies held at once past the budget 503 (room is counted as bytes
-// arrive); a method no route takes is answered 501, and a body on GET, HEAD or OPTIONS 413, both
-// before the body is read; a head must arrive within
-// headSeconds and is awaited without a worker; a body must keep coming at minBytesPerSecond once
-// bodyGraceSeconds have passed, and the whole request within requestSeconds: a head still
-// arriving then is answered 408, a body still arriving 400 (it ends short of its length), and the
-// connection is closed; each connection being read or answered has a worker of its own, up to
-// maxWorkers. When every worker is busy and a connection is ready, the one waiting on its client
+// (before it is read when its length is declared, else as soon as it passes the limit). Before
+// its body is read, a request takes from the budget the room its head holds and the room its body
+// needs to end (its declared length, or maxRequestBytes when none is declared), and keeps it until
+// answered; when the budget has no such room it is answered 503 at once, and so is one whose
+// parsing (a multipart part's entry) costs more than the room left. A method no route takes is
+// answered 501, and a body on GET, HEAD or OPTIONS 413, both before the body is read; a head of
+// more than 32 KiB or 128 header lines is answered 431. A head must arrive within headSeconds and
+// is awaited without a worker; a body must keep coming at minBytesPerSecond once
+// bodyGraceSeconds have passed, and at a pace that ends it within requestSeconds, and the whole
+// request within requestSeconds: a head still arriving then is answered 408, a body still
+// arriving 400 (it ends short of its length, its room given back), and the connection is closed;
+// each connection being read or answered has a worker of its own, up to maxWorkers. When every worker is busy and a connection is ready, the one waiting on its client
 // that has sent the least for its time is cut to make room (see PeerConnections).
 // A handler during which the peers' store (PeerStore) refused a write or removal is answered 500:
 // a change not kept never reaches the app as done.
@@ -40,8 +43,8 @@ public:
         std::string host = "127.0.0.1";
         // Well above the largest body the app sends (a 30-second voice of about 5.3 MB).
         size_t maxRequestBytes = 16 * 1024 * 1024;
-        // What the bodies being read or served at once may hold together; `budget`, when given,
-        // is shared with other peers and takes its place.
+        // What the requests being read or served at once may hold together (see BodyBudget);
+        // `budget`, when given, is shared with other peers and takes its place.
         size_t bodyBudgetBytes = BodyBudget::kDefaultBytes;
         std::shared_ptr<BodyBudget> budget;
         double requestSeconds = 30;
@@ -54,7 +57,8 @@ public:
         // where. One-shot replies are sent as queued.
         bool textOnly = false;
         size_t recordedRequests = 4096;
-        // One body of the largest size fits; a burst leaves no more than this held.
+        // One body of the largest size fits; a burst leaves no more than this held (each request
+        // counted whole: its texts, fields and parts).
         size_t recordedBytes = 24 * 1024 * 1024;
     };
 
@@ -89,7 +93,8 @@ public:
     // Second" (the installers' names, "?" for none given). "*" overlaps every method of its path.
     std::vector<std::string> doubleRoutes() const;
     // Each standing route that replace() gave another handler, in order: "POST /path: First
-    // replaced by Second" (as doubleRoutes() names them).
+    // replaced by Second" (as doubleRoutes() names them); "*" overlaps every method of its path,
+    // so a route replaced over a standing "*" route of its path is one.
     std::vector<std::string> replacedRoutes() const;
     // One-shot reply, used before the standing one; several queue up in order.
     void enqueue(const std::string& method, const std::string& path, HttpReply reply);

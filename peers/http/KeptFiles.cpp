@@ -80,6 +80,14 @@ std::vector<std::string> KeptFiles::keys(const std::string& kind) const {
     return out;
 }
 
+std::vector<std::pair<std::string, size_t>> KeptFiles::sizes(const std::string& kind) const {
+    std::lock_guard lock(mutex_);
+    std::vector<std::pair<std::string, size_t>> out;
+    if (auto files = files_.find(kind); files != files_.end())
+        for (const auto& [key, file] : files->second) out.emplace_back(key, file.size);
+    return out;
+}
+
 void KeptFiles::keepIn(std::shared_ptr<PeerStore> store, const std::function<bool(const std::string& key)>& accepts) {
     if (!store) return;
     std::lock_guard lock(mutex_);

@@ -31,6 +31,8 @@ public:
              std::vector<std::pair<std::string, std::string>>* freed = nullptr);
     std::optional<std::string> read(const std::string& kind, const std::string& key) const;
     std::vector<std::string> keys(const std::string& kind) const;
+    // The keys of a kind with the size of each.
+    std::vector<std::pair<std::string, size_t>> sizes(const std::string& kind) const;
 
     // Keeps the files in `store` from now on: those held in memory move there (a key it holds
     // already keeps the bytes it holds), and the files of these kinds it kept in earlier starts

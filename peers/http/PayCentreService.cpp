@@ -122,6 +122,7 @@ struct PayCentreService::State {
         std::string channel;      // "117", "119", "101"; empty when the balance paid alone
         std::string reference;    // what the channel names it by: WeChat's prepay id, else the pay id
         int64_t fromBalance = 0;  // the balance's part, taken as the channel pays the rest
+        std::string product;      // what is bought, as the app named it (not kept across starts)
     };
 
     mutable std::mutex mutex;
@@ -457,6 +458,7 @@ void PayCentreService::install(HttpPeer& securePeer) {
         State::Payment payment;
         payment.orderId = valueOf(form, "orderId");
         payment.cents = *amount;
+        payment.product = valueOf(form, "productName");
         // A covering balance pays alone and at once, whatever channel was chosen.
         if (accountPay == "1" && balance >= *amount) {
             payment.cashMoney = "0.00";
@@ -519,6 +521,7 @@ void PayCentreService::install(HttpPeer& securePeer) {
         State::Payment payment;
         payment.cents = *amount;
         payment.channel = channel;
+        payment.product = valueOf(form, "productName");
         const std::string payId = s.issue(uid, true, std::move(payment));
         if (channel == "101") return HttpReply::text(s.wapForm(payId, true, yuanOf(*amount)), "text/html", 200);
         const Json info = channel == "117" ? s.weChatInfo(s.paymentOf(payId)->reference)
@@ -619,6 +622,19 @@ std::function<bool(const std::string&)> PayCentreService::channelNotices() const
         if (!s->markPaid(*payId)) return false;
         s->keepPayment(*payId);
         return true;
+    };
+}
+
+std::function<std::optional<PayCentreService::ChannelOrder>(const std::string&)> PayCentreService::channelOrders() const {
+    return [weak = std::weak_ptr<State>(state_)](const std::string& reference) -> std::optional<ChannelOrder> {
+        auto s = weak.lock();
+        if (!s) return std::nullopt;
+        std::lock_guard lock(s->mutex);
+        const auto payId = s->payIdOf(reference);
+        if (!payId) return std::nullopt;
+        const auto& payment = s->payments.at(*payId);
+        return ChannelOrder{s->options.merchantName, payment.product,
+                            payment.cashMoney.empty() ? yuanOf(payment.cents) : payment.cashMoney};
     };
 }
 

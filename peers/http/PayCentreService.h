@@ -50,7 +50,7 @@ public:
         std::function<std::string(uint64_t uid)> ticketOf;
         std::string balance = "100.00";       // every account's promotion balance, in yuan
         std::string accountName = "推广余额";
-        std::string merchantName = "Tessel 推广服务";
+        std::string merchantName = "Qv支付";
         // Told once per order payment (not recharges) as it is paid: the account, the seller's
         // "orderId" and the amount in cents, so that the seller delivers what was bought. Called
         // with the service's lock held: it must not call back into the service.
@@ -101,6 +101,13 @@ public:
     bool channelPaid(const std::string& reference);
     // channelPaid for a channel that may outlive the service: it answers false once it is gone.
     std::function<bool(const std::string& reference)> channelNotices() const;
+    // What a channel's server was told of a payment it takes: the merchant's name, the product
+    // and the amount the channel takes, in yuan ("50.00").
+    struct ChannelOrder {
+        std::string merchant, item, amount;
+    };
+    // The order a channel's reference names (nothing for an unknown one, or once the service is gone).
+    std::function<std::optional<ChannelOrder>(const std::string& reference)> channelOrders() const;
     void setBalance(const std::string& yuan);
     // The bid-limit query's answer: "data" and "giftMoney".
     void setBidLimit(const std::string& data, double giftMoney);

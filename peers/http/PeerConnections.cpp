@@ -17,6 +17,13 @@ constexpr const char* kTimedOut =
     "HTTP/1.1 408 Request Timeout\r\nConnection: close\r\nContent-Type: text/plain\r\nContent-Length: 16\r\n\r\n"
     "request too slow";
 
+constexpr const char* kHeadTooLarge =
+    "HTTP/1.1 431 Request Header Fields Too Large\r\nConnection: close\r\nContent-Type: text/plain\r\n"
+    "Content-Length: 22\r\n\r\nrequest head too large";
+
+static_assert(ConnectionWaiter::kMaxHeadBytes == BoundedStream::kMaxHeadBytes,
+              "the waiter hands over a head the stream still reads");
+
 BoundedStream::Clock::time_point after(double seconds) {
     return BoundedStream::Clock::now() +
            std::chrono::duration_cast<BoundedStream::Clock::duration>(std::chrono::duration<double>(seconds));
@@ -70,6 +77,8 @@ void PeerConnections::makeRoom(size_t waitingJobs) {
             if (served.cut || !served.stream->awaitingBytes()) continue;
             const double seconds = std::max(1.0, std::chrono::duration<double>(now - served.stream->started()).count());
             const double rate = static_cast<double>(served.stream->received()) / seconds;
+            // One that keeps the pace its body needs ends soon: it keeps its place.
+            if (served.stream->leastRate() > 0 && rate >= served.stream->leastRate()) continue;
             if (!slowest || rate < slowestRate ||
                 (rate == slowestRate && served.stream->started() < slowest->stream->started())) {
                 slowest = &served;
@@ -107,9 +116,16 @@ void PeerConnections::serveNow(int sock, SSL_CTX* tls, const std::function<void(
             open = !closing_;
         }
         if (open && stream.handshake()) {
-            process(stream);
-            // A request that ran out of time before any answer is told so.
-            if (stream.expired() && !stream.wrote()) stream.write(kTimedOut, std::char_traits<char>::length(kTimedOut));
+            {
+                BoundedStream::Serving serving(stream);
+                process(stream);
+            }
+            // A head past its bounds, or a request that ran out of time before any answer, is
+            // told so.
+            if (stream.headTooLarge())
+                stream.writeAll(kHeadTooLarge, std::char_traits<char>::length(kHeadTooLarge));
+            else if (stream.expired() && !stream.wrote())
+                stream.writeAll(kTimedOut, std::char_traits<char>::length(kTimedOut));
         }
         if (ssl && open) SSL_shutdown(ssl);
         std::lock_guard lock(mutex_);
@@ -120,6 +136,12 @@ void PeerConnections::serveNow(int sock, SSL_CTX* tls, const std::function<void(
     }
     if (ssl) SSL_free(ssl);
     waiter_.linger(sock);
+    bool quiet = false;
+    {
+        std::lock_guard lock(mutex_);
+        quiet = open_.empty();
+    }
+    if (quiet && quiet_) quiet_();
 }
 
 void PeerConnections::closeAll() {

@@ -22,7 +22,9 @@ class BoundedStream;
 // are read by the worker, under the same rate. Each connection has a worker of its own, up to
 // maxWorkers; when a connection is ready and none is free, the connection that waits on its
 // client and has sent the least for its time is cut (its read ends), so idle and slow clients
-// make way for a request that has come. Each connection is answered and closed without losing the
+// make way for a request that has come; one whose bytes keep the least rate it must keep (its
+// body's pace, see BoundedStream::keepPaceFor) ends soon and is never cut. A head past its
+// bounds is answered 431. Each connection is answered and closed without losing the
 // answer to a client still sending (the rest it sends is read and dropped by the waiter, for a
 // short while); stop ends every open connection at once. Thread-safe.
 class PeerConnections {
@@ -47,6 +49,9 @@ public:
     // Ends every open connection and every later one (the server is stopping), and the workers;
     // nothing is served after it.
     void closeAll();
+    // Called on a worker each time the last open connection has been served and freed; set before
+    // the first connection.
+    void whenQuiet(std::function<void()> quiet) { quiet_ = std::move(quiet); }
 
 private:
     struct Served {
@@ -66,6 +71,7 @@ private:
     std::map<int, Served> open_;
     size_t cutting_ = 0;  // connections cut whose workers are not yet free
     bool closing_ = false;
+    std::function<void()> quiet_;
 };
 
 }  // namespace peer

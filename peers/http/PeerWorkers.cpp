@@ -9,13 +9,18 @@ PeerWorkers::~PeerWorkers() { shutdown(); }
 void PeerWorkers::enqueue(std::function<void()> job) {
     std::lock_guard lock(mutex_);
     jobs_.push_back(std::move(job));
-    if (!shutdown_ && jobs_.size() > idle_ && threads_.size() < cap_) threads_.emplace_back([this] { work(); });
+    if (!shutdown_ && jobs_.size() > idle_ + starting_ && threads_.size() < cap_) {
+        ++starting_;
+        threads_.emplace_back([this] { work(); });
+    }
     ready_.notify_one();
 }
 
 size_t PeerWorkers::backlog() {
     std::lock_guard lock(mutex_);
-    return jobs_.size() > idle_ ? jobs_.size() - idle_ : 0;
+    // A worker still starting takes a job as soon as it runs.
+    const size_t free = idle_ + starting_;
+    return jobs_.size() > free ? jobs_.size() - free : 0;
 }
 
 void PeerWorkers::shutdown() {
@@ -30,10 +35,13 @@ void PeerWorkers::shutdown() {
 }
 
 void PeerWorkers::work() {
+    bool starting = true;
     for (;;) {
         std::function<void()> job;
         {
             std::unique_lock lock(mutex_);
+            if (starting) --starting_;
+            starting = false;
             ++idle_;
             ready_.wait(lock, [this] { return !jobs_.empty() || shutdown_; });
             --idle_;

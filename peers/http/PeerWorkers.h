@@ -34,6 +34,7 @@ private:
     std::deque<std::function<void()>> jobs_;
     std::vector<std::thread> threads_;
     size_t idle_ = 0;
+    size_t starting_ = 0;  // workers made that have not yet come to wait for a job
     bool shutdown_ = false;
 };
 

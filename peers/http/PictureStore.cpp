@@ -4,6 +4,7 @@
 #include "peers/http/PeerStore.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <map>
 #include <mutex>
@@ -14,8 +15,10 @@ namespace peer {
 namespace {
 
 constexpr const char* kBusinessUploadPath = "/tools/uploadpic/tessel";
-// The store's records: the bytes by folder and name ("/userauth/pp/<name>.jpg").
+// The store's records: the pool's bytes by folder and name ("/userauth/pp/<name>.jpg"), and an
+// account's by "<account>:<folder><name>".
 constexpr const char* kPicturesKind = "picture";
+constexpr const char* kAccountPicturesKind = "account picture";
 
 // A folder of letters, digits and "_" between slashes: "/userauth/pp/", "/bidding/big/".
 bool isFolder(const std::string& folder) {
@@ -59,28 +62,47 @@ std::string jsonEscaped(const std::string& text) {
 }  // namespace
 
 struct PictureStore::State {
-    explicit State(size_t maxBytes) : files({kPicturesKind}, maxBytes) {}
+    State(size_t maxBytes, size_t accountShare)
+        : share(accountShare), pool({kPicturesKind}, maxBytes), owned({kAccountPicturesKind}, SIZE_MAX) {}
+
+    struct Kept {
+        std::string folder;
+        uint64_t account = 0;  // 0: the pool's
+    };
 
     mutable std::mutex mutex;
     std::string token;
     int next = 1;
-    // By name: the folder it was uploaded to.
-    std::map<std::string, std::string> folders;
-    // The bytes by folder and name.
-    KeptFiles files;
+    const size_t share;
+    // By name: the folder it was uploaded to and whose it is.
+    std::map<std::string, Kept> kept;
+    // What each account's pictures take.
+    std::map<uint64_t, size_t> accountBytes;
+    // The bytes: the pool's by folder and name, an account's by "<account>:<folder><name>".
+    KeptFiles pool, owned;
 
-    std::optional<std::string> keep(const std::string& folder, std::string kept) {
-        if (!isFolder(folder) || kept.empty()) return std::nullopt;
+    static std::string ownedKey(uint64_t account, const std::string& path) { return std::to_string(account) + ":" + path; }
+
+    std::optional<std::string> keep(const std::string& folder, std::string bytes, uint64_t account) {
+        if (!isFolder(folder) || bytes.empty()) return std::nullopt;
         std::lock_guard lock(mutex);
         int number = next;
         std::string name = token + std::to_string(number++) + ".jpg";
-        while (folders.count(name)) name = token + std::to_string(number++) + ".jpg";
-        std::vector<std::pair<std::string, std::string>> freed;
-        const bool added = files.add(kPicturesKind, folder + name, std::move(kept), &freed);
-        for (const auto& [kind, key] : freed) folders.erase(key.substr(key.rfind('/') + 1));
-        if (!added) return std::nullopt;
+        while (kept.count(name)) name = token + std::to_string(number++) + ".jpg";
+        const size_t size = bytes.size();
+        if (account != 0) {
+            size_t& taken = accountBytes[account];
+            if (size > share || taken > share - size) return std::nullopt;
+            if (!owned.add(kAccountPicturesKind, ownedKey(account, folder + name), std::move(bytes))) return std::nullopt;
+            taken += size;
+        } else {
+            std::vector<std::pair<std::string, std::string>> freed;
+            const bool added = pool.add(kPicturesKind, folder + name, std::move(bytes), &freed);
+            for (const auto& [kind, key] : freed) kept.erase(key.substr(key.rfind('/') + 1));
+            if (!added) return std::nullopt;
+        }
         next = number;
-        folders[name] = folder;
+        kept[name] = {folder, account};
         return name;
     }
 
@@ -90,19 +112,43 @@ struct PictureStore::State {
         if (slash == std::string::npos) return std::nullopt;
         const std::string folder = plain.substr(0, slash + 1), name = plain.substr(slash + 1);
         if (!isStoreName(name)) return std::nullopt;
-        std::string into;
+        Kept into;
         {
             std::lock_guard lock(mutex);
-            auto found = folders.find(name);
-            if (found == folders.end()) return std::nullopt;
+            auto found = kept.find(name);
+            if (found == kept.end()) return std::nullopt;
             into = found->second;
         }
-        if (folder != into && folder != tinyOf(into)) return std::nullopt;
-        return files.read(kPicturesKind, into + name);
+        if (folder != into.folder && folder != tinyOf(into.folder)) return std::nullopt;
+        if (into.account == 0) return pool.read(kPicturesKind, into.folder + name);
+        return owned.read(kAccountPicturesKind, ownedKey(into.account, into.folder + name));
     }
 };
 
-PictureStore::PictureStore(size_t maxBytes) : state_(std::make_shared<State>(maxBytes)) {
+namespace {
+
+// A kept path "<folder><name>" of the store's shape.
+bool isKeptPath(const std::string& path) {
+    const size_t slash = path.rfind('/');
+    return slash != std::string::npos && isFolder(path.substr(0, slash + 1)) && isStoreName(path.substr(slash + 1));
+}
+
+// The account of an account picture's key "<account>:<folder><name>"; 0 when it is not one.
+uint64_t accountOfKey(const std::string& key) {
+    const size_t colon = key.find(':');
+    if (colon == std::string::npos || colon == 0 || colon > 19 || !isKeptPath(key.substr(colon + 1))) return 0;
+    uint64_t account = 0;
+    for (size_t i = 0; i < colon; ++i) {
+        if (key[i] < '0' || key[i] > '9') return 0;
+        account = account * 10 + uint64_t(key[i] - '0');
+    }
+    return account;
+}
+
+}  // namespace
+
+PictureStore::PictureStore(size_t maxBytes, size_t accountShare)
+    : state_(std::make_shared<State>(maxBytes, accountShare)) {
     std::random_device random;
     char token[9];
     std::snprintf(token, sizeof token, "%08x", static_cast<unsigned>(random()));
@@ -112,31 +158,43 @@ PictureStore::PictureStore(size_t maxBytes) : state_(std::make_shared<State>(max
 void PictureStore::keepIn(std::shared_ptr<PeerStore> store) {
     std::lock_guard lock(state_->mutex);
     // The pictures kept before are served again; their bytes stay in the file.
-    state_->files.keepIn(std::move(store), [](const std::string& path) {
+    state_->pool.keepIn(store, isKeptPath);
+    state_->owned.keepIn(std::move(store), [](const std::string& key) { return accountOfKey(key) != 0; });
+    for (const std::string& path : state_->pool.keys(kPicturesKind)) {
         const size_t slash = path.rfind('/');
-        return slash != std::string::npos && isFolder(path.substr(0, slash + 1)) && isStoreName(path.substr(slash + 1));
-    });
-    for (const std::string& path : state_->files.keys(kPicturesKind)) {
-        const size_t slash = path.rfind('/');
-        state_->folders[path.substr(slash + 1)] = path.substr(0, slash + 1);
+        state_->kept[path.substr(slash + 1)] = {path.substr(0, slash + 1), 0};
     }
-    // A full store lets go of the oldest pictures that no kept record names.
-    state_->files.makeRoomBy([](PeerStore& kept, const std::string&, const std::string& path) {
-        return !kept.holdsOutside({kPicturesKind}, path.substr(path.rfind('/') + 1));
-    });
+    // Counted anew: the uploads taken before the store was given are among these.
+    state_->accountBytes.clear();
+    for (const auto& [key, size] : state_->owned.sizes(kAccountPicturesKind)) {
+        const uint64_t account = accountOfKey(key);
+        const std::string path = key.substr(key.find(':') + 1);
+        const size_t slash = path.rfind('/');
+        state_->kept[path.substr(slash + 1)] = {path.substr(0, slash + 1), account};
+        state_->accountBytes[account] += size;
+    }
+    // A full pool lets go of its oldest pictures, whatever names them: only an account's own
+    // uploads are kept for its records.
+    state_->pool.makeRoomBy([](PeerStore&, const std::string&, const std::string&) { return true; });
 }
 
-size_t PictureStore::bytes() const { return state_->files.bytes(); }
+size_t PictureStore::bytes() const { return state_->pool.bytes(); }
 
-std::optional<std::string> PictureStore::keep(const std::string& folder, std::string bytes) {
-    return state_->keep(folder, std::move(bytes));
+size_t PictureStore::bytesOf(uint64_t account) const {
+    std::lock_guard lock(state_->mutex);
+    auto found = state_->accountBytes.find(account);
+    return found == state_->accountBytes.end() ? 0 : found->second;
+}
+
+std::optional<std::string> PictureStore::keep(const std::string& folder, std::string bytes, uint64_t account) {
+    return state_->keep(folder, std::move(bytes), account);
 }
 
 std::optional<std::string> PictureStore::picture(const std::string& path) const { return state_->picture(path); }
 
 size_t PictureStore::count() const {
     std::lock_guard lock(state_->mutex);
-    return state_->folders.size();
+    return state_->kept.size();
 }
 
 void PictureStore::install(const HostPeers& hosts) {
@@ -148,7 +206,7 @@ void PictureStore::install(const HostPeers& hosts) {
             if (into.empty()) into = kFolder;
             if (!isFolder(into)) return HttpReply::text("Pic-Path is not a folder", "text/plain", 400);
             if (request.body.empty()) return HttpReply::text("no picture", "text/plain", 400);
-            auto name = state->keep(into, request.body);
+            auto name = state->keep(into, request.body, request.ticketUser().value_or(0));
             if (!name) return HttpReply::text("the picture store is full", "text/plain", 507);
             return HttpReply::text(*name);
         };
@@ -163,7 +221,7 @@ void PictureStore::install(const HostPeers& hosts) {
         for (const auto& part : request.parts)
             if (part.name == "fileImage") bytes = part.content;
         if (bytes.empty()) return HttpReply::json(R"({"code":1,"msg":"没有图片"})");
-        auto name = state->keep(kFolder, std::move(bytes));
+        auto name = state->keep(kFolder, std::move(bytes), request.ticketUser().value_or(0));
         if (!name) return HttpReply::json(R"({"code":1,"msg":"图片存储已满"})");
         const std::string id = name->substr(state->token.size(), name->size() - state->token.size() - 4);
         return HttpReply::json(R"({"code":0,"msg":"上传成功","data":{"id":)" + id + R"(,"url":")" +

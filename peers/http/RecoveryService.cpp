@@ -63,8 +63,14 @@ void RecoveryService::install(HttpPeer& peer) {
             if (!state) return HttpReply::json("{}", 503);
             std::lock_guard lock(state->mutex);
             Pairs f = request.formPairs();
-            if (valueOf(f, "username") != "forget" || valueOf(f, "ctype") != "4" || valueOf(f, "mid").empty() ||
-                valueOf(f, "vcode") != checkCodeFor(valueOf(f, "mid"), state->suffix) || f.size() > kMostFormFields)
+            // Each field within what it holds, so the requests kept are bounded in bytes.
+            if (!withinFieldBounds(f, {{"mid", kLongestDeviceId},
+                                       {"vcode", kLongestCode},
+                                       {"mobile", kCheckedByTheRoute},
+                                       {"mobilecode", kLongestCode},
+                                       {"token", kLongestCode}}) ||
+                valueOf(f, "username") != "forget" || valueOf(f, "ctype") != "4" || valueOf(f, "mid").empty() ||
+                valueOf(f, "vcode") != checkCodeFor(valueOf(f, "mid"), state->suffix))
                 return recoveryAnswer(99, "请求无效");
             HttpReply reply = body(*state, f);
             if (codeOf(reply) == success) keepNewest(state->received, Received{request.path, std::move(f)});

@@ -17,8 +17,6 @@ using Pairs = std::vector<std::pair<std::string, std::string>>;
 // The passport's own refusals of a name and a password of the wrong form.
 constexpr const char* kPhoneRefusal = "用户名格式有误";
 constexpr const char* kPasswordRefusal = "密码格式有误";
-// A picture code and its key are a few letters.
-constexpr size_t kLongestCode = 64;
 
 HttpReply registrationAnswer(int code, const std::string& msg) {
     nlohmann::json body{{"code", code}};
@@ -57,6 +55,15 @@ void RegistrationService::install(HttpPeer& peer) {
             if (!state) return HttpReply::json("{}", 503);
             std::lock_guard lock(state->mutex);
             Pairs fields = form ? request.formPairs() : request.queryPairs();
+            // Each field within what it holds, so the requests kept are bounded in bytes.
+            if (!withinFieldBounds(fields, {{"mobile", kCheckedByTheRoute},
+                                            {"reg_pptmobileregmobile", kCheckedByTheRoute},
+                                            {"p3", kCheckedByTheRoute},
+                                            {"vcodekey", kLongestCode},
+                                            {"validatecode", kLongestCode},
+                                            {"reg_pptmobileregmobilecode", kLongestCode}}) ||
+                request.header("imei").size() > kLongestDeviceId)
+                return registrationAnswer(1, "请求无效");
             auto [reply, taken] = body(*state, fields);
             if (taken) keepNewest(state->received, Received{request.path, std::move(fields), request.header("imei")});
             return reply;

@@ -116,6 +116,7 @@ struct MessagingPeer::State {
     std::string loginName;
     std::map<std::string, uint64_t> loginUsers;  // further accounts, by name
     LoginChecks loginChecks;
+    std::optional<double> lastLoginAnswered;
     uint32_t queryCode = 200000;
     std::map<uint64_t, std::string> names;
     uint32_t sendTmpCode = 0;
@@ -158,15 +159,20 @@ struct MessagingPeer::State {
         checkers.addOperation(std::move(job));
     }
 
+    // What a packet kept whole holds: its bytes and the envelope parsed from them.
+    static size_t costOf(const ReceivedPacket& p) {
+        return sizeof(ReceivedPacket) + p.header.size() + p.body.size() + p.envelope.ByteSizeLong();
+    }
+
     void record(ReceivedPacket p) {
         {
             std::lock_guard lock(mutex);
-            receivedBytes += p.body.size();
+            receivedBytes += costOf(p);
             ++receivedCounts[{p.cmd(), p.subCmd()}];
             received.push_back(std::move(p));
             while (!received.empty() &&
                    (received.size() > kMaxRecordedPackets || receivedBytes > kMaxRecordedBytes)) {
-                receivedBytes -= received.front().body.size();
+                receivedBytes -= costOf(received.front());
                 auto counted = receivedCounts.find({received.front().cmd(), received.front().subCmd()});
                 if (counted != receivedCounts.end() && --counted->second == 0) receivedCounts.erase(counted);
                 received.pop_front();
@@ -305,7 +311,7 @@ struct MessagingPeer::State {
         for (;;) {
             ssize_t n = ::recv(c.fd, chunk, sizeof chunk, 0);
             if (n > 0) {
-                if (!budget->take(static_cast<size_t>(n))) return false;
+                if (!budget->take(static_cast<size_t>(n), wholeAfter(c, chunk, static_cast<size_t>(n)))) return false;
                 c.in.append(chunk, static_cast<size_t>(n));
                 // Packets are taken out as they complete, so the buffer never holds more than
                 // one packet the framing would take.
@@ -320,14 +326,32 @@ struct MessagingPeer::State {
         return flush(c);
     }
 
+    // What the connection holds once `chunk` is added: at least the packet its first header
+    // declares, so a large packet does not use the room kept for small requests.
+    static size_t wholeAfter(const Connection& c, const char* chunk, size_t n) {
+        constexpr size_t kHead = kHeaderLength;
+        size_t whole = c.heldBytes + c.in.size() + n;
+        if (c.in.size() + n < kHead) return whole;
+        char header[kHead];
+        const size_t have = std::min(c.in.size(), kHead);
+        std::memcpy(header, c.in.data(), have);
+        std::memcpy(header + have, chunk, kHead - have);
+        const auto length = static_cast<int32_t>(get32(header + 20));
+        if (length > 0) whole = std::max(whole, c.heldBytes + kHead + std::min<size_t>(static_cast<size_t>(length), kMaxBuffered));
+        return whole;
+    }
+
     // False when the client broke the framing (the connection is then cut).
     bool takePackets(Connection& c) {
         size_t pos = 0, heldNow = 0;
-        while (c.in.size() - pos >= kHeaderLength) {
+        bool kept = true;
+        while (kept && c.in.size() - pos >= kHeaderLength) {
             const char* h = c.in.data() + pos;
-            if (get32(h + 4) != kMagic) return false;
             auto length = static_cast<int32_t>(get32(h + 20));
-            if (length < 0 || length > kMaxBodyLength) return false;
+            if (get32(h + 4) != kMagic || length < 0 || length > kMaxBodyLength) {
+                kept = false;
+                break;
+            }
             if (c.in.size() - pos < kHeaderLength + static_cast<size_t>(length)) break;
             ReceivedPacket p;
             p.time = fd::clock().now();
@@ -337,24 +361,34 @@ struct MessagingPeer::State {
             p.header.assign(h, kHeaderLength);
             p.body.assign(h + kHeaderLength, static_cast<size_t>(length));
             p.envelopeComplete = p.envelope.ParseFromString(p.body);
-            pos += kHeaderLength + static_cast<size_t>(length);
+            const size_t raw = kHeaderLength + static_cast<size_t>(length);
+            pos += raw;
             if (c.awaitingLogin) {
-                // A held packet keeps its room in the budget until it is answered.
-                c.heldBytes += kHeaderLength + p.body.size();
-                heldNow += kHeaderLength + p.body.size();
+                // A held packet keeps its room in the budget until it is answered, its parsed
+                // copy included.
+                const size_t cost = costOf(p);
+                if (cost > raw && !budget->take(cost - raw, c.heldBytes + cost)) {
+                    kept = false;
+                    pos -= raw;
+                    break;
+                }
+                c.heldBytes += cost;
+                heldNow += raw;
                 c.held.push_back(p);
                 record(std::move(p));
-                if (c.heldBytes > kMaxBuffered || c.held.size() > kMostHeldPackets) return false;
+                kept = c.heldBytes <= kMaxBuffered && c.held.size() <= kMostHeldPackets;
                 continue;
             }
             answer(c, p);
             record(std::move(p));
         }
+        // What was taken out leaves the buffer and, unless held, the budget, on every way out, so
+        // closing gives back only what stays.
         c.in.erase(0, pos);
         budget->give(pos - heldNow);
         // A large packet's room goes back once it is taken out.
         if (c.in.empty() && c.in.capacity() > kHeaderLength + 64 * 1024) std::string().swap(c.in);
-        return c.in.size() <= kMaxBuffered;
+        return kept && c.in.size() <= kMaxBuffered;
     }
 
     bool flush(Connection& c) {
@@ -380,6 +414,11 @@ struct MessagingPeer::State {
         resp.set_type(PACK_TYPE_REPLY);
         resp.set_protocol_content(body);
         c.out += MessagingPeer::packet(p.headerCmd, resp.SerializeAsString());
+    }
+
+    void noteLoginAnswered() {
+        std::lock_guard lock(mutex);
+        lastLoginAnswered = fd::clock().now();
     }
 
     // The name an account logs in under; empty for one not set.
@@ -443,12 +482,16 @@ struct MessagingPeer::State {
         }
         c->uid = uid;
         reply(*c, p, code, body.SerializeAsString());
+        noteLoginAnswered();
+        // Written at once, not at the loop's next pass (a failed write shows there).
+        flush(*c);
         c->awaitingLogin = false;
         while (!c->awaitingLogin && !c->held.empty()) {
             ReceivedPacket next = std::move(c->held.front());
             c->held.pop_front();
-            c->heldBytes -= kHeaderLength + next.body.size();
-            budget->give(kHeaderLength + next.body.size());
+            const size_t cost = costOf(next);
+            c->heldBytes -= std::min(cost, c->heldBytes);
+            budget->give(cost);
             answer(*c, next);
         }
     }
@@ -496,6 +539,7 @@ struct MessagingPeer::State {
             c.uid = body.uid();
             lock.unlock();
             reply(c, p, code, body.SerializeAsString());
+            noteLoginAnswered();
             return;
         }
         const auto& cmd = p.envelope.cmd();
@@ -901,6 +945,11 @@ std::vector<ReceivedPacket> MessagingPeer::packetsWithHeaderCmd(int32_t headerCm
     for (const auto& p : state_->received)
         if (p.headerCmd == headerCmd) out.push_back(p);
     return out;
+}
+
+std::optional<double> MessagingPeer::lastLoginAnswered() const {
+    std::lock_guard lock(state_->mutex);
+    return state_->lastLoginAnswered;
 }
 
 size_t MessagingPeer::packetCount() const {

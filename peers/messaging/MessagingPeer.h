@@ -63,7 +63,8 @@ class MessagingPeer {
 public:
     // The longest body the connection's framing takes; a client that announces more is cut.
     static constexpr int32_t kMaxBodyLength = 4 * 1024 * 1024;
-    // The record keeps the newest packets only, within both bounds.
+    // The record keeps the newest packets only, within both bounds (its bytes count each packet
+    // whole: its bytes and the envelope parsed from them).
     static constexpr size_t kMaxRecordedPackets = 65536;
     static constexpr size_t kMaxRecordedBytes = 64 * 1024 * 1024;
 
@@ -167,6 +168,9 @@ public:
     size_t countOf(const std::string& cmd, const std::string& subCmd) const;
     std::vector<ReceivedPacket> packetsWithHeaderCmd(int32_t headerCmd) const;
     size_t packetCount() const;
+    // The clock time (fd::clock()) the latest login's answer was put on its connection, which
+    // writes it at once; none before the first.
+    std::optional<double> lastLoginAnswered() const;
     void clearPackets();
     int acceptedConnections() const;
     // How often the peer's thread has gone round its loop (a peer at rest hardly moves it).

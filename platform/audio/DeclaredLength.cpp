@@ -1,5 +1,7 @@
 #include "audio/DeclaredLength.h"
 
+#include <algorithm>
+
 namespace fd {
 
 namespace {
@@ -68,7 +70,37 @@ size_t mpegFrameLength(const std::string& bytes, size_t at) {
     return static_cast<size_t>(perSample * bitRate / sampleRate + padding);
 }
 
-// MP3: an ID3v2 tag of the size it declares, then frames of the lengths their headers give.
+// What an MP3's first frame may declare of the whole stream: a Xing or Info tag (after the side
+// information) or a VBRI tag (32 bytes after the header), each with a frame count and a byte count.
+struct StreamTotals {
+    std::optional<uint64_t> frames, bytes;
+};
+
+StreamTotals mpegTotals(const std::string& bytes, size_t frame, size_t length) {
+    StreamTotals totals;
+    const size_t end = frame + length;
+    auto tagAt = [&](size_t at, const char* name) { return at + 8 <= end && startsWith(bytes, at, name, 4); };
+    const auto h = static_cast<uint32_t>(number(bytes, frame, 4, true));
+    const bool one = ((h >> 19) & 3) == 3, mono = ((h >> 6) & 3) == 3, crc = ((h >> 16) & 1) == 0;
+    size_t at = frame + 4 + (one ? (mono ? 17 : 32) : (mono ? 9 : 17));
+    if (crc && !tagAt(at, "Xing") && !tagAt(at, "Info")) at += 2;  // after the header's checksum
+    if (tagAt(at, "Xing") || tagAt(at, "Info")) {
+        const uint64_t flags = number(bytes, at + 4, 4, true);
+        size_t field = at + 8;
+        if ((flags & 1) && field + 4 <= end) {
+            totals.frames = number(bytes, field, 4, true);
+            field += 4;
+        }
+        if ((flags & 2) && field + 4 <= end) totals.bytes = number(bytes, field, 4, true);
+    } else if (frame + 36 + 18 <= end && startsWith(bytes, frame + 36, "VBRI", 4)) {
+        totals.bytes = number(bytes, frame + 36 + 10, 4, true);
+        totals.frames = number(bytes, frame + 36 + 14, 4, true);
+    }
+    return totals;
+}
+
+// MP3: an ID3v2 tag of the size it declares, then frames of the lengths their headers give, as
+// many frames and bytes as a Xing, Info or VBRI tag in the first frame declares.
 Verdict mpeg(const std::string& bytes) {
     size_t at = 0;
     if (startsWith(bytes, 0, "ID3", 3)) {
@@ -80,12 +112,20 @@ Verdict mpeg(const std::string& bytes) {
         at = static_cast<size_t>(tag);
         if (at == bytes.size()) return Verdict::Cut;  // a tag without sound
     }
-    if (!mpegFrameLength(bytes, at)) return Verdict::Unknown;
+    const size_t firstLength = mpegFrameLength(bytes, at);
+    if (!firstLength) return Verdict::Unknown;
+    const StreamTotals totals = mpegTotals(bytes, at, std::min(firstLength, bytes.size() - at));
+    uint64_t frames = 0;
     while (const size_t length = mpegFrameLength(bytes, at)) {
         if (length > bytes.size() - at) return Verdict::Cut;
         at += length;
-        if (at == bytes.size()) return Verdict::Whole;
+        ++frames;
+        if (at == bytes.size()) break;
     }
+    // Counted with the tag's own frame and against every byte held (encoders differ on whether
+    // that frame, an ID3v2 tag or an ID3v1 tag count): a cut short of what it declares.
+    if ((totals.frames && frames < *totals.frames) || (totals.bytes && bytes.size() < *totals.bytes)) return Verdict::Cut;
+    if (at == bytes.size()) return Verdict::Whole;
     // After the frames: an ID3v1 tag (128 bytes), another tag or bytes that are no frame; a frame
     // header or an ID3v1 tag cut short is a cut.
     const size_t left = bytes.size() - at;
@@ -130,6 +170,8 @@ DeclaredLength::Verdict DeclaredLength::of(const std::string& bytes) {
     if (startsWith(bytes, 0, "OggS", 4)) return ogg(bytes);
     return mpeg(bytes);
 }
+
+bool DeclaredLength::isFlac(const std::string& bytes) { return startsWith(bytes, 0, "fLaC", 4); }
 
 std::optional<uint64_t> DeclaredLength::flacFrames(const std::string& bytes) {
     // "fLaC", the STREAMINFO block's 4-byte head, then 10 bytes before the 36-bit frame count.

@@ -11,6 +11,9 @@ struct DecodedSound {
     std::vector<short> samples;
     int channels = 0;
     int sampleRate = 0;
+    // The decoder met bytes it could not read on its way (a stream cut inside a frame) and kept
+    // what came before them.
+    bool damaged = false;
 };
 
 // The sound module's interface (module "sound", libsndfile inside): reading and writing sound
@@ -18,7 +21,7 @@ struct DecodedSound {
 class SoundModule {
 public:
     static constexpr const char* kName = "sound";
-    static constexpr int kAbi = 2;
+    static constexpr int kAbi = 3;
     // False when the file or bytes hold no sound libsndfile can decode.
     virtual bool readFile(const std::string& path, DecodedSound& out) = 0;
     // With maxSeconds above 0, also false for a sound lasting longer, or whose rate and channels

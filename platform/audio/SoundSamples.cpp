@@ -21,7 +21,7 @@ std::optional<SoundSamples> decoded(Read read) {
     auto* codec = soundModule().get();
     DecodedSound sound;
     if (!codec || !read(*codec, sound) || sound.channels == 0) return std::nullopt;
-    return SoundSamples(std::move(sound.samples), sound.channels, sound.sampleRate);
+    return SoundSamples(std::move(sound.samples), sound.channels, sound.sampleRate, sound.damaged);
 }
 
 }  // namespace
@@ -39,10 +39,12 @@ std::optional<SoundSamples> SoundSamples::readData(const std::string& bytes, dou
 }
 
 bool SoundSamples::holdsAllItDeclares(const std::string& bytes, double maxSeconds) {
-    // FLAC gives its length in frames, not bytes: whole when it decodes to all of them.
-    if (const auto frames = DeclaredLength::flacFrames(bytes)) {
+    // FLAC gives its length in frames, not bytes, or not at all: whole when it decodes to its end
+    // without a broken frame, and to all the frames its header counts.
+    if (DeclaredLength::isFlac(bytes)) {
         const auto sound = readData(bytes, maxSeconds);
-        return sound && sound->frames() == *frames;
+        const auto frames = DeclaredLength::flacFrames(bytes);
+        return sound && !sound->damaged() && (!frames || sound->frames() == *frames);
     }
     return DeclaredLength::of(bytes) != DeclaredLength::Verdict::Cut;
 }

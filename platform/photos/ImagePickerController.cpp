@@ -105,7 +105,7 @@ void ImagePickerController::viewDidLoad() {
     // The saved photos, four to a row, newest last.
     auto scroll = ui::make<ui::ScrollView>(ui::Rect{0, 64, screen.width, screen.height - 128});
     content->addSubview(scroll);
-    auto group = std::make_shared<AssetsGroup>(PhotoLibrary::kSavedPhotosName, GroupSavedPhotos,
+    auto group = std::make_shared<AssetsGroup>(PhotoLibrary::kSavedPhotosTitle, GroupSavedPhotos,
                                                PhotoLibrary::shared().root() + "/" + PhotoLibrary::kSavedPhotosName);
     group->setAssetsFilter(AssetsFilter::Photos);
     if (PhotoLibrary::shared().authorization() != Authorization::Authorized) return;

@@ -61,8 +61,8 @@ void PhotoLibrary::enumerateGroupsWithTypes(int type, GroupCallback each, Failur
         std::error_code ec;
         if (fs::is_directory(folder, ec)) groups.push_back(std::make_shared<AssetsGroup>(name, t, folder.string()));
     };
-    if (type & GroupSavedPhotos) add(kSavedPhotosName, GroupSavedPhotos, base / kSavedPhotosName);
-    if (type & GroupPhotoStream) add(kPhotoStreamName, GroupPhotoStream, base / kPhotoStreamName);
+    if (type & GroupSavedPhotos) add(kSavedPhotosTitle, GroupSavedPhotos, base / kSavedPhotosName);
+    if (type & GroupPhotoStream) add(kPhotoStreamTitle, GroupPhotoStream, base / kPhotoStreamName);
     if (type & GroupAlbum) {
         std::vector<std::string> names;
         std::error_code ec;

@@ -28,8 +28,12 @@ public:
     static constexpr int kDeniedByUser = -3311;
     static constexpr int kRestricted = -3312;
     static constexpr const char* kChangedNotification = "ALAssetsLibraryChangedNotification";
+    // The folders of the phone's own two albums, and the names it shows for them in its language
+    // (the app's): named albums show their folder's name.
     static constexpr const char* kSavedPhotosName = "Saved Photos";
     static constexpr const char* kPhotoStreamName = "Photo Stream";
+    static constexpr const char* kSavedPhotosTitle = "相机胶卷";
+    static constexpr const char* kPhotoStreamTitle = "我的照片流";
 
     static PhotoLibrary& shared();
 

@@ -56,7 +56,11 @@ enum class Fault {
     RowTapHeld,
     TableHeaderOverRows,
     RowControlOutside,
-    CoveredInput
+    CoveredInput,
+    TableFooterOverRows,
+    RowPictureOutside,
+    CutBesideRoom,
+    OffsetPastEnd
 };
 
 constexpr double kAnyDepth = 1e9;
@@ -260,6 +264,33 @@ bool showsSomething(const ui::View& view) {
     return false;
 }
 
+// Whether a view is a picture a person sees drawn: an image view showing one.
+bool isPicture(const ui::View& view) {
+    auto* image = dynamic_cast<const ui::ImageView*>(&view);
+    return image && image->currentImage() && ui::drive::isVisible(view);
+}
+
+// Whether `cover`, or a view holding it that does not hold `view`, lies over all of the view
+// holding `view`: a panel laid over the whole of it (a pop-up's box on its dimmed layer, a flow's
+// next step) covers what holds the view, not the view within it.
+bool overWholeHolder(const ui::View& cover, const ui::View& view) {
+    const ui::Rect holder = ui::drive::visibleRect(*view.superview());
+    for (const ui::View* v = &cover; v && !view.isDescendantOf(v); v = v->superview()) {
+        const ui::Rect at = ui::drive::visibleRect(*v);
+        if (at.minX() <= holder.minX() + kSlack && at.minY() <= holder.minY() + kSlack &&
+            at.maxX() >= holder.maxX() - kSlack && at.maxY() >= holder.maxY() - kSlack)
+            return true;
+    }
+    return false;
+}
+
+// Whether a view is part of a loading view (told apart, CoveredLoadingView.h).
+bool inLoadingView(const ui::View& view) {
+    for (const ui::View* up = &view; up; up = up->superview())
+        if (dynamic_cast<const ui::ProgressHUD*>(up)) return true;
+    return false;
+}
+
 // Where a view and the views it holds show something, in the window: the box around all of it
 // (empty when nothing shows).
 ui::Rect shownExtent(const ui::View& view) {
@@ -381,6 +412,9 @@ std::string endOutOfReach(ui::Window& window) {
 
 namespace {
 
+// A line a point thick at most, across or down.
+bool isHairline(const ui::Rect& shown) { return shown.height() <= 1 + kSlack || shown.width() <= 1 + kSlack; }
+
 // The highest-beginning view that shows something in the band below a list and begins there,
 // outside the list; nullptr when none does.
 const ui::View* firstShownInBand(const std::vector<ui::View*>& order, const ui::ScrollView& list, const ui::Rect& band) {
@@ -391,6 +425,8 @@ const ui::View* firstShownInBand(const std::vector<ui::View*>& order, const ui::
         const ui::Rect shown = ui::drive::visibleRect(*v);
         const ui::Rect in = shown.intersection(band);
         if (in.isEmpty() || in.height() <= kSlack || shown.minY() < band.minY() - kSlack) continue;
+        // A hairline (a list's closing line) marks an end; it shows nothing that ends the list there.
+        if (isHairline(shown)) continue;
         if (!first || shown.minY() < top) first = v, top = shown.minY();
     }
     return first;
@@ -625,6 +661,38 @@ ui::Rect controlCover(const ui::View& control) {
     return out;
 }
 
+namespace {
+
+// Whether `over` may cover the label's text: a control of the label's own view (a pop-up's lies
+// elsewhere), an opaque sibling, or a picture of the label's screen drawn over it (a control's own
+// picture is told by the control, a loading view's by the loading view's check, and a pop-up's
+// laid over all of the label's view covers that view). What it covers is controlCover's for a
+// control, else all of it.
+bool mayCoverText(const ui::Label& label, const ui::View& over) {
+    if (dynamic_cast<const ui::Control*>(&over)) return over.isDescendantOf(label.superview());
+    if (over.superview() == label.superview() && opaque(over)) return true;
+    if (!isPicture(over) || inLoadingView(over) || overWholeHolder(over, label)) return false;
+    for (const ui::View* up = over.superview(); up; up = up->superview())
+        if (dynamic_cast<const ui::Control*>(up)) return false;
+    return true;
+}
+
+// Whether a text lies wholly under an opaque view of its own view drawn after it: shown in its
+// place on purpose (a row's button shown over its date), the text is hidden, not cut.
+bool textHidden(const ui::Rect& text, const ui::Label& label, const std::vector<ui::View*>& order, size_t from) {
+    for (size_t j = from; j < order.size(); ++j) {
+        const ui::View& over = *order[j];
+        if (!opaque(over) || !over.isDescendantOf(label.superview()) || !ui::drive::isVisible(over)) continue;
+        const ui::Rect at = ui::drive::visibleRect(over);
+        if (at.minX() <= text.minX() + kSlack && at.minY() <= text.minY() + kSlack &&
+            at.maxX() >= text.maxX() - kSlack && at.maxY() >= text.maxY() - kSlack)
+            return true;
+    }
+    return false;
+}
+
+}  // namespace
+
 std::string coveredText(ui::Window& window) {
     const auto order = drawingOrder(window);
     std::vector<const ui::View*> screens(order.size());
@@ -641,16 +709,16 @@ std::string coveredText(ui::Window& window) {
         for (size_t j = i + 1; j < order.size(); ++j) {
             ui::View* over = order[j];
             if (screens[j] != screens[i]) continue;
-            // A control of the label's own view (a pop-up's lies elsewhere), or an opaque sibling.
-            const bool control = dynamic_cast<ui::Control*>(over) != nullptr && over->isDescendantOf(label->superview());
-            if (!control && !(over->superview() == label->superview() && opaque(*over))) continue;
-            if (!extents[j]) extents[j] = control ? controlCover(*over) : ui::drive::visibleRect(*over);
+            if (!mayCoverText(*label, *over)) continue;
+            if (!extents[j])
+                extents[j] = dynamic_cast<ui::Control*>(over) ? controlCover(*over) : ui::drive::visibleRect(*over);
             const ui::Rect covering = *extents[j];
             const ui::Rect hidden = covering.intersection(text);
             if (hidden.width() <= kSlack || hidden.height() <= kSlack || over->isDescendantOf(label) ||
                 label->isDescendantOf(over) || (scroller && !over->isDescendantOf(scroller)) ||
                 excepted(Fault::CoveredText, *label, hidden.width()))
                 continue;
+            if (textHidden(text, *label, order, i + 1)) break;
             return where(*label, label->text()) + " has its text at " + rectText(text) + " covered by " +
                    where(*over, over->displayedText());
         }
@@ -658,11 +726,25 @@ std::string coveredText(ui::Window& window) {
     return "";
 }
 
+namespace {
+
+// A bar whose title label shows other words than its top item's title.
+std::string staleTitle(ui::NavigationBar& bar, const ui::NavigationItem& top) {
+    if (top.titleView()) return "";
+    auto* label = dynamic_cast<ui::Label*>(bar.titleViewShown());
+    const std::string shown = label ? label->text() : "";
+    if (shown == top.title() || excepted(Fault::StaleBarTitle, bar, kAnyDepth)) return "";
+    return where(bar) + "'s title is \"" + top.title() + "\" but shows \"" + shown + "\"";
+}
+
+}  // namespace
+
 std::string staleBarTitle(ui::Window& window) {
     for (ui::View* v : drawingOrder(window)) {
         auto* bar = dynamic_cast<ui::NavigationBar*>(v);
         if (!bar || !bar->topItem() || !shows(*bar)) continue;
         const ui::NavigationItem& top = *bar->topItem();
+        if (auto found = staleTitle(*bar, top); !found.empty()) return found;
         for (const auto& [items, views, side] :
              {std::tuple(&top.leftBarButtonItems(), &bar->leftViews(), "left"),
               std::tuple(&top.rightBarButtonItems(), &bar->rightViews(), "right")}) {
@@ -751,6 +833,59 @@ std::string tableHeaderOverRows(ui::Window& window) {
     return "";
 }
 
+std::string tableFooterOverRows(ui::Window& window) {
+    for (ui::View* v : drawingOrder(window)) {
+        auto* table = dynamic_cast<ui::TableView*>(v);
+        if (!table || !shows(*table) || !table->tableFooterView()) continue;
+        if (auto found = shownOverRows(*table->tableFooterView(), table->visibleCells(), Fault::TableFooterOverRows,
+                                       "the list's footer");
+            !found.empty())
+            return found;
+    }
+    return "";
+}
+
+namespace {
+
+// How much of `frame` lies outside `bounds`, as a share of its area (1 when wholly outside).
+double shareOutside(const ui::Rect& frame, const ui::Rect& bounds) {
+    const double area = frame.width() * frame.height();
+    if (area <= 0) return 0;
+    const ui::Rect in = frame.intersection(bounds);
+    return 1 - (in.isEmpty() ? 0 : in.width() * in.height()) / area;
+}
+
+// How far a frame lies past the row's edge at its farthest.
+double pastRow(const ui::Rect& frame, const ui::Rect& bounds) {
+    return std::max({bounds.minX() - frame.minX(), frame.maxX() - bounds.maxX(), bounds.minY() - frame.minY(),
+                     frame.maxY() - bounds.maxY()});
+}
+
+// Half or more outside its row: a picture or a check box a person no longer sees whole in its row.
+constexpr double kHalfOutside = 0.5 - 1e-6;
+
+}  // namespace
+
+std::string rowPictureOutside(ui::Window& window) {
+    for (ui::View* v : drawingOrder(window)) {
+        auto* image = dynamic_cast<ui::ImageView*>(v);
+        if (!image || !image->currentImage()) continue;
+        // A control's own picture is told by the control (rowControlOutside).
+        bool inControl = false;
+        for (const ui::View* up = v->superview(); up && !inControl; up = up->superview())
+            inControl = dynamic_cast<const ui::Control*>(up) != nullptr;
+        const ui::View* row = rowHolding(*image);
+        if (inControl || !row || !shownButForClipping(*image, *row)) continue;
+        const ui::Rect frame = ui::drive::frameInWindow(*image);
+        const ui::Rect bounds = ui::drive::frameInWindow(*row);
+        if (frame.isEmpty() || shareOutside(frame, bounds) < kHalfOutside ||
+            excepted(Fault::RowPictureOutside, *image, pastRow(frame, bounds)))
+            continue;
+        return where(*image) + " lies half or more outside its row " + rectText(bounds);
+    }
+    return "";
+}
+
 std::string rowControlOutside(ui::Window& window) {
     for (ui::View* v : drawingOrder(window)) {
         auto* control = dynamic_cast<ui::Control*>(v);
@@ -759,11 +894,12 @@ std::string rowControlOutside(ui::Window& window) {
         if (!row || !shownButForClipping(*control, *row)) continue;
         const ui::Rect frame = ui::drive::frameInWindow(*control);
         const ui::Rect bounds = ui::drive::frameInWindow(*row);
-        if (frame.isEmpty() || !frame.intersection(bounds).isEmpty()) continue;
-        const double away = std::max({bounds.minX() - frame.maxX(), frame.minX() - bounds.maxX(),
-                                      bounds.minY() - frame.maxY(), frame.minY() - bounds.maxY()});
-        if (excepted(Fault::RowControlOutside, *control, away)) continue;
-        return where(*control) + " lies wholly outside its row " + rectText(bounds);
+        if (frame.isEmpty() || shareOutside(frame, bounds) < kHalfOutside ||
+            excepted(Fault::RowControlOutside, *control, pastRow(frame, bounds)))
+            continue;
+        return where(*control) + (frame.intersection(bounds).isEmpty() ? " lies wholly outside its row "
+                                                                       : " lies half or more outside its row ") +
+               rectText(bounds);
     }
     return "";
 }
@@ -777,23 +913,23 @@ std::string coveredInput(ui::Window& window) {
         if (!(dynamic_cast<ui::TextField*>(input) || (text && text->isEditable())) || !ui::drive::isVisible(*input) ||
             ui::keyinput::focusedInput() == input)
             continue;
-        // A panel laid over the form (a picture code's box, the next step of a flow) covers the
-        // view holding the input, not the input within it.
         const ui::View* holder = input->superview();
+        const ui::View* screen = screenView(*input);
         const ui::Rect shown = ui::drive::visibleRect(*input);
         if (!holder || shown.isEmpty()) continue;
         const double midX = shown.midX(), midY = shown.midY();
         for (size_t j = i + 1; j < order.size(); ++j) {
             ui::View* cover = order[j];
-            if (!cover->isDescendantOf(holder) || cover->isDescendantOf(input)) continue;
+            // An opaque view or a picture of the input's screen, drawn after it.
+            if (cover->isDescendantOf(input) || !ui::drive::isVisible(*cover)) continue;
+            if (!cover->isDescendantOf(holder) && (!screen || screenView(*cover) != screen)) continue;
             const auto colour = cover->backgroundColor();
-            if (!colour || colour->a < 0.99 || !ui::drive::isVisible(*cover)) continue;
+            if (!(colour && colour->a >= 0.99) && !isPicture(*cover)) continue;
             // A loading view over a form is told apart (CoveredLoadingView.h).
-            bool loading = false;
-            for (const ui::View* up = cover; up && !loading; up = up->superview())
-                loading = dynamic_cast<const ui::ProgressHUD*>(up) != nullptr;
+            const bool loading = inLoadingView(*cover);
             const ui::Rect over = ui::drive::visibleRect(*cover);
-            if (loading || !(over.minX() <= midX && midX <= over.maxX() && over.minY() <= midY && midY <= over.maxY()))
+            if (loading || !(over.minX() <= midX && midX <= over.maxX() && over.minY() <= midY && midY <= over.maxY()) ||
+                overWholeHolder(*cover, *input))
                 continue;
             if (excepted(Fault::CoveredInput, *input, kAnyDepth)) break;
             return where(*input, input->displayedText()) + " is covered by " + where(*cover, cover->displayedText()) +
@@ -820,6 +956,99 @@ std::string blankWebPage(ui::Window& window, bool requestsInFlight) {
     return "";
 }
 
+namespace {
+
+// The width a one-line label could show its text in: in a navigation bar it titles, the room
+// between the bar's items (or its edges), less what else its title view takes; elsewhere, its
+// holder's span along the label's line between the nearest views beside it that show something
+// (what lies across the label itself, a background, bounds nothing), taken on the side its
+// alignment grows toward (both sides alike for a centred label). In the window, within what shows
+// of the holder; with the edges of that span, for the message.
+struct Room {
+    double width, left, right;
+};
+
+Room roomBeside(const ui::Label& label) {
+    const ui::Rect at = ui::drive::frameInWindow(label);
+    for (const ui::View* v = &label; v; v = v->superview())
+        if (auto* bar = dynamic_cast<const ui::NavigationBar*>(v->superview()); bar && bar->titleViewShown() == v) {
+            const ui::Rect edges = ui::drive::visibleRect(*bar);
+            double left = edges.minX(), right = edges.maxX();
+            for (const auto& item : bar->leftViews())
+                if (ui::drive::isVisible(*item)) left = std::max(left, ui::drive::frameInWindow(*item).maxX());
+            for (const auto& item : bar->rightViews())
+                if (ui::drive::isVisible(*item)) right = std::min(right, ui::drive::frameInWindow(*item).minX());
+            // A label within a title view could grow by what the bar leaves free beside that view.
+            const double spare = std::max(0.0, (right - left) - ui::drive::frameInWindow(*v).width());
+            return {at.width() + spare, left, right};
+        }
+    const ui::View* holder = label.superview();
+    const ui::Rect span = ui::drive::visibleRect(*holder);
+    double left = span.minX(), right = span.maxX();
+    for (const auto& sibling : holder->subviews()) {
+        if (sibling.get() == &label) continue;
+        const ui::Rect shown = shownExtent(*sibling);
+        if (shown.isEmpty() || shown.maxY() <= at.minY() + kSlack || shown.minY() >= at.maxY() - kSlack) continue;
+        if (shown.maxX() <= at.midX()) left = std::max(left, shown.maxX());
+        else if (shown.minX() >= at.midX()) right = std::min(right, shown.minX());
+        else if (shown.minX() > at.minX() + kSlack || shown.maxX() < at.maxX() - kSlack)
+            // Over part of the label (a badge, a button beside the text): the label keeps its own box.
+            return {at.width(), at.minX(), at.maxX()};
+    }
+    switch (label.textAlignment()) {
+    case ui::TextAlignment::Center:
+        return {at.width() + 2 * std::max(0.0, std::min(at.minX() - left, right - at.maxX())), left, right};
+    case ui::TextAlignment::Right: return {at.maxX() - left, left, at.maxX()};
+    default: return {right - at.minX(), at.minX(), right};
+    }
+}
+
+}  // namespace
+
+std::string cutBesideRoom(ui::Window& window) {
+    for (ui::View* v : drawingOrder(window)) {
+        auto* label = dynamic_cast<ui::Label*>(v);
+        if (!label || label->text().empty() || label->numberOfLines() != 1 || !label->superview()) continue;
+        const ui::LineBreakMode mode = label->lineBreakMode();
+        if (mode != ui::LineBreakMode::TruncatingTail && mode != ui::LineBreakMode::TruncatingMiddle &&
+            mode != ui::LineBreakMode::TruncatingHead)
+            continue;
+        // A text of several lines cut to one needs lines, not width.
+        if (label->text().find_first_of("\r\n") != std::string::npos) continue;
+        if (!label->isTruncated() || !shows(*label)) continue;
+        const double needs = label->sizeThatFits({0, 0}).width;
+        const auto [room, left, right] = roomBeside(*label);
+        if (needs > room + kSlack || excepted(Fault::CutBesideRoom, *label, room - needs)) continue;
+        char detail[128];
+        std::snprintf(detail, sizeof detail, " is cut to %g points though it needs %g and %g lie free (%g to %g)",
+                      ui::drive::frameInWindow(*label).width(), needs, room, left, right);
+        return where(*label, label->text()) + detail;
+    }
+    return "";
+}
+
+std::string offsetPastEnd(ui::Window& window) {
+    const ui::Keyboard& keyboard = ui::Keyboard::shared();
+    for (ui::View* v : drawingOrder(window)) {
+        auto* scroll = dynamic_cast<ui::ScrollView*>(v);
+        if (!scroll || scroll->isDragging() || scroll->isDecelerating() || !shows(*scroll)) continue;
+        // Content a screen scrolls up out of the keyboard's way may stand past its end by as much as
+        // the keyboard covers of the view.
+        double covered = 0;
+        if (keyboard.isVisible())
+            covered = std::max(0.0, ui::drive::frameInWindow(*scroll).maxY() - keyboard.frame().minY());
+        const ui::Point at = scroll->contentOffset(), end = scroll->maximumOffset();
+        const double past = std::max(at.y - end.y - covered, at.x - end.x);
+        if (past <= kSlack || excepted(Fault::OffsetPastEnd, *scroll, past)) continue;
+        char detail[160];
+        std::snprintf(detail, sizeof detail,
+                      " rests at offset (%g %g), %g points past the end of its content (%g high, %g wide)", at.x,
+                      at.y, past, scroll->contentSize().height, scroll->contentSize().width);
+        return where(*scroll) + detail;
+    }
+    return "";
+}
+
 std::string firstFault(ui::Window& window, bool requestsInFlight) {
     window.layoutIfNeeded();
     if (auto found = missingPicture(window); !found.empty()) return "a picture is missing: " + found;
@@ -832,12 +1061,16 @@ std::string firstFault(ui::Window& window, bool requestsInFlight) {
     if (auto found = sectionViewOverRows(window); !found.empty())
         return "a section's header or footer lies over a row: " + found;
     if (auto found = coveredText(window); !found.empty()) return "a text is covered: " + found;
-    if (auto found = staleBarTitle(window); !found.empty()) return "a bar button shows an old title: " + found;
+    if (auto found = staleBarTitle(window); !found.empty()) return "a bar shows an old title: " + found;
     if (auto found = noWayOut(window); !found.empty()) return "a screen has no way out: " + found;
     if (auto found = rowTapHeld(window); !found.empty()) return "a disabled control keeps a row's tap: " + found;
     if (auto found = tableHeaderOverRows(window); !found.empty()) return "a list's header lies over a row: " + found;
     if (auto found = rowControlOutside(window); !found.empty()) return "a row's control lies outside it: " + found;
     if (auto found = coveredInput(window); !found.empty()) return "an input is covered: " + found;
+    if (auto found = tableFooterOverRows(window); !found.empty()) return "a list's footer lies over a row: " + found;
+    if (auto found = rowPictureOutside(window); !found.empty()) return "a row's picture lies outside it: " + found;
+    if (auto found = cutBesideRoom(window); !found.empty()) return "a text is cut beside free room: " + found;
+    if (auto found = offsetPastEnd(window); !found.empty()) return "a list rests past its end: " + found;
     if (auto found = blankWebPage(window, requestsInFlight); !found.empty()) return "a web page is blank: " + found;
     if (auto found = coveredLoadingView(window); !found.empty()) return "a loading view is covered: " + found;
     return "";

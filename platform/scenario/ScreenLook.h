@@ -40,12 +40,15 @@ std::string rowLabelOutside(ui::Window& window);
 // What a section's header or footer of a shown list shows (it or a view it holds) lying over a
 // shown row.
 std::string sectionViewOverRows(ui::Window& window);
-// A visible label's text that an opaque view beside it (a sibling drawn after it), or a control of
-// the view holding it drawn over it (all of an opaque one, or its title or picture), covers (a label in a scroll view is left alone where what
-// covers it lies outside that scroll view: its content moves under what floats over it).
+// A visible label's text that an opaque view beside it (a sibling drawn after it), a control of
+// the view holding it drawn over it (all of an opaque one, or its title or picture), or a picture
+// of its screen drawn over it, covers (a label in a scroll view is left alone where what covers it
+// lies outside that scroll view: its content moves under what floats over it). A text wholly under
+// an opaque view of its own view is hidden in its place on purpose (a row's button over its date),
+// not covered.
 std::string coveredText(ui::Window& window);
-// A navigation bar whose top item's bar button item has a title other than the one its button
-// shows.
+// A navigation bar that shows a title other than its top item's (one without a title view), or
+// whose top item's bar button item has a title other than the one its button shows.
 std::string staleBarTitle(ui::Window& window);
 // The front screen (the screen presented last, drawn in front) with no button, tap or list
 // row a person can reach in it: nothing lets the person leave it.
@@ -55,12 +58,25 @@ std::string noWayOut(ui::Window& window);
 std::string rowTapHeld(ui::Window& window);
 // What a list's own header view shows (it or a view it holds) lying over a shown row.
 std::string tableHeaderOverRows(ui::Window& window);
-// A control of a shown list row (or grid cell) that shows only a picture and lies wholly outside
-// its row.
+// A control of a shown list row (or grid cell) that shows only a picture and lies half or more
+// outside its row (a check box half out of it, an icon a row down).
 std::string rowControlOutside(ui::Window& window);
-// A visible input (a text field, an editable text view) whose middle a view within the view
-// holding it, drawn after it with an opaque background, covers.
+// A picture (an image view showing one, not a control's own) of a shown list row (or grid cell)
+// that lies half or more outside its row.
+std::string rowPictureOutside(ui::Window& window);
+// What a list's own footer view shows (it or a view it holds) lying over a shown row.
+std::string tableFooterOverRows(ui::Window& window);
+// A visible input (a text field, an editable text view) whose middle a view of its screen drawn
+// after it with an opaque background, or a picture, covers; a panel laid over the whole view
+// holding the input (a pop-up's box on its layer, a flow's next step) covers the form instead.
 std::string coveredInput(ui::Window& window);
+// A shown one-line label whose text is cut with "…" though the room beside it would show it whole:
+// the room between the items of the navigation bar it titles, or else its holder's span along its
+// line up to the nearest views beside it that show something, on the side its alignment grows to.
+std::string cutBesideRoom(ui::Window& window);
+// A shown scroll view nobody drags or lets settle whose offset rests past its content's end (beyond
+// what the keyboard covers of it, which a screen may scroll out of the keyboard's way).
+std::string offsetPastEnd(ui::Window& window);
 // A visible web view that ended a load that did not fail and shows no text and no link, or that
 // was never asked for a page (no address, no HTML) while no request of the app is in flight.
 std::string blankWebPage(ui::Window& window, bool requestsInFlight);

@@ -71,6 +71,14 @@ void WeChatKit::setPayApp(std::function<void(const WeChatPayRequest&)> app) { pa
 
 void WeChatKit::setPaidNotice(std::function<bool(const WeChatPayRequest&)> notice) { paidNotice_ = std::move(notice); }
 
+void WeChatKit::setOrderLookup(std::function<std::optional<WeChatOrder>(const WeChatPayRequest&)> lookup) {
+    orderLookup_ = std::move(lookup);
+}
+
+std::optional<WeChatOrder> WeChatKit::orderOf(const WeChatPayRequest& request) const {
+    return orderLookup_ ? orderLookup_(request) : std::nullopt;
+}
+
 std::string WeChatKit::answerPay(int errCode) {
     auto answered = std::move(waitingPayment_);
     waitingPayment_.reset();
@@ -118,6 +126,7 @@ void WeChatKit::reset() {
     waitingPayment_.reset();
     payApp_ = nullptr;
     paidNotice_ = nullptr;
+    orderLookup_ = nullptr;
     appId_.clear();
     description_.clear();
 }

@@ -47,6 +47,14 @@ struct WeChatPayRequest {
     std::string sign;
 };
 
+// What WeChat's server knows of a prepared payment, as the merchant's server told it: the
+// merchant's name, what is bought and the amount WeChat takes ("50.00", in yuan).
+struct WeChatOrder {
+    std::string merchant;
+    std::string item;
+    std::string amount;
+};
+
 // Stand-in for the WeChat kit: registration, the installed and supported checks, sends,
 // payments and the return through the app's URL hand-over. A payment sent is shown to the WeChat
 // app (setPayApp: the window's stand-in screen); the person's answer there (answerPay) is told to
@@ -72,6 +80,10 @@ public:
     // WeChat's server telling the merchant's server that a payment was paid; false when the
     // merchant's server refuses it (it no longer takes that payment).
     void setPaidNotice(std::function<bool(const WeChatPayRequest&)> notice);
+    // WeChat's server finding the order a payment prepared (by its prepay id), for the WeChat app
+    // to show; nothing when it knows none.
+    void setOrderLookup(std::function<std::optional<WeChatOrder>(const WeChatPayRequest&)> lookup);
+    std::optional<WeChatOrder> orderOf(const WeChatPayRequest& request) const;
     // The person answers the waiting payment in WeChat: error code 0 pays it, and the merchant's
     // server is told, once; any other code leaves it unpaid. A payment the merchant's server
     // refuses is not made: the answer becomes -1. No payment waits after an answer.
@@ -109,6 +121,7 @@ private:
     std::optional<WeChatPayRequest> waitingPayment_;
     std::function<void(const WeChatPayRequest&)> payApp_;
     std::function<bool(const WeChatPayRequest&)> paidNotice_;
+    std::function<std::optional<WeChatOrder>(const WeChatPayRequest&)> orderLookup_;
 };
 
 }  // namespace fd

@@ -119,9 +119,22 @@ void Button::layoutSubviews() {
     };
     Rect ir(x, yFor(is.height), is.width, is.height);
     Rect tr(x + is.width, yFor(ts.height), ts.width, ts.height);
-    // Insets move each part: positive left/top push it right/down, right/bottom pull it back.
-    imageView_->setFrame(ir.offsetBy(imageInsets_.left - imageInsets_.right, imageInsets_.top - imageInsets_.bottom));
-    titleLabel_->setFrame(tr.offsetBy(titleInsets_.left - titleInsets_.right, titleInsets_.top - titleInsets_.bottom));
+    // Insets shrink the box a part is aligned in: a part aligned to an edge moves by that edge's
+    // inset, a centred one by half the difference of the two (left 10 and right −10 move it 10).
+    const ContentHorizontalAlignment across = contentHorizontalAlignment();
+    const ContentVerticalAlignment down = contentVerticalAlignment();
+    auto moved = [&](const EdgeInsets& i) {
+        const double dx = across == ContentHorizontalAlignment::Center ? (i.left - i.right) / 2
+                          : across == ContentHorizontalAlignment::Right ? -i.right
+                                                                         : i.left;
+        const double dy = down == ContentVerticalAlignment::Center   ? (i.top - i.bottom) / 2
+                          : down == ContentVerticalAlignment::Bottom ? -i.bottom
+                                                                     : i.top;
+        return Point(dx, dy);
+    };
+    const Point byImage = moved(imageInsets_), byTitle = moved(titleInsets_);
+    imageView_->setFrame(ir.offsetBy(byImage.x, byImage.y));
+    titleLabel_->setFrame(tr.offsetBy(byTitle.x, byTitle.y));
     imageView_->setHidden(!img);
     titleLabel_->setHidden(currentTitle().empty());
 }

@@ -125,15 +125,16 @@ void NavigationBar::layoutSubviews() {
         r -= 4;
     }
     if (!title_) return;
-    // Centred in the bar, kept clear of the buttons on both sides.
-    double side = std::max(x, b.width() - r);
-    double maxWidth = std::max(0.0, b.width() - 2 * side);
+    // Centred in the bar when it fits there; else moved toward the freer side, and cut only to
+    // the room between the items.
+    const double room = std::max(0.0, r - x);
     Size s;
     if (auto* l = dynamic_cast<Label*>(title_.get())) s = l->sizeThatFits({0, 0});
     else s = title_->frame().size;
-    double w = std::min(s.width, maxWidth);
+    double w = std::min(s.width, room);
     double h = std::min(s.height > 0 ? s.height : b.height(), b.height());
-    title_->setFrame(Rect((b.width() - w) / 2, (b.height() - h) / 2, w, h));
+    double left = std::clamp((b.width() - w) / 2, x, std::max(x, r - w));
+    title_->setFrame(Rect(left, (b.height() - h) / 2, w, h));
 }
 
 void NavigationBar::addDrawnState(DrawnState& s) const {

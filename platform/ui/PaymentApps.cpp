@@ -34,7 +34,15 @@ void PaymentApps::install() {
     fd::WeChatKit::shared().setPayApp([](const fd::WeChatPayRequest& request) {
         auto screen = std::make_shared<PaymentAppViewController>();
         screen->appName = "微信支付";
-        screen->lines = {"商户号 " + request.partnerId, "预支付交易单 " + request.prepayId};
+        // WeChat shows the order its server keeps for the prepay id: the amount, the item and
+        // the merchant's name.
+        if (const auto order = fd::WeChatKit::shared().orderOf(request)) {
+            if (!order->amount.empty()) screen->amount = "¥" + order->amount;
+            for (const auto& line : {order->item, order->merchant})
+                if (!line.empty()) screen->lines.push_back(line);
+        } else {
+            screen->lines = {"商户号 " + request.partnerId, "预支付交易单 " + request.prepayId};
+        }
         screen->onAnswer = [](bool paid) {
             returnToApp(fd::WeChatKit::shared().answerPay(paid ? 0 : kWeChatCancelled), kWeChatBundle);
         };

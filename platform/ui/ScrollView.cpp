@@ -1,5 +1,7 @@
 #include "ui/ScrollView.h"
 
+#include "ui/KeyInput.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -34,12 +36,33 @@ void ScrollView::setContentInset(EdgeInsets i) {
     comeBackWithinOffsets();
 }
 
+void ScrollView::setContentSize(Size s) {
+    const Size before = contentSize_;
+    contentSize_ = s;
+    if (s.width < before.width || s.height < before.height) comeBackWithinOffsets();
+}
+
 void ScrollView::setFrame(const Rect& frame) {
     const Size before = bounds().size;
+    const Point was = contentOffset();
+    // At its end: scrolled there, or (in a transition of the screen, not its first layout) all of
+    // the content showing. A view holding the input being typed into keeps that input's place.
+    const View* typing = keyinput::focusedInput();
+    const bool atEnd = !dragging_ && !releasing_ && std::fabs(was.y - maximumOffset().y) <= 0.5 &&
+                       (maximumOffset().y > minimumOffset().y || View::isAnimatingChanges()) &&
+                       !(typing && typing->isDescendantOf(this));
     View::setFrame(frame);
-    // Only a frame that grows takes offsets away; content a screen scrolled past its end stays
-    // while the frame shrinks.
     if (bounds().size.width > before.width || bounds().size.height > before.height) comeBackWithinOffsets();
+    // Content resting at its end (the newest message of a chat) keeps it in view as the view
+    // shortens; content resting elsewhere, or past its end, keeps its offset.
+    if (atEnd && bounds().size.height < before.height) {
+        const Rect b = bounds();
+        const Point end{b.origin.x, maximumOffset().y};
+        if (!(end == b.origin)) {
+            setBounds(Rect(end, b.size));
+            contentOffsetDidChange();
+        }
+    }
 }
 
 void ScrollView::comeBackWithinOffsets() {

@@ -35,12 +35,16 @@ public:
     void setContentOffset(Point offset);
     void setContentOffset(Point offset, bool animated);
     Size contentSize() const { return contentSize_; }
-    void setContentSize(Size s) { contentSize_ = s; }
+    // Content that shrank brings an offset left past its new end back within it, unless a finger
+    // holds it or a release is settling it.
+    void setContentSize(Size s);
     EdgeInsets contentInset() const { return inset_; }
     // Content left outside the offsets the new inset allows comes back within them (animated
     // inside an animation block), unless a finger holds it or a release is settling it.
     void setContentInset(EdgeInsets i);
-    // A frame that grows likewise brings content left past the end of the offsets back within them.
+    // A frame that grows likewise brings content left past the end of the offsets back within them;
+    // one that shrinks while its content rests at its end (scrolled there, or wholly shown when the
+    // shrink is animated) keeps that end in view, unless the input being typed into lies within.
     void setFrame(const Rect& frame) override;
     bool isScrollEnabled() const { return scrollEnabled_; }
     void setScrollEnabled(bool e);

@@ -5,6 +5,11 @@
 
 namespace ui {
 
+Point& TabBarItem::appearanceTitlePositionAdjustment() {
+    static Point adjustment{0, 0};
+    return adjustment;
+}
+
 TabBarButton::TabBarButton() {
     image_ = make<ImageView>();
     image_->setContentMode(ContentMode::Center);
@@ -39,7 +44,8 @@ std::string TabBarButton::badgeText() const { return item_.badgeValue.value_or("
 void TabBarButton::layoutSubviews() {
     Rect b = bounds();
     image_->setFrame(Rect(0, 4, b.width(), 28));
-    title_->setFrame(Rect(0, 34, b.width(), 13));
+    const Point moved = item_.titlePositionAdjustment.value_or(TabBarItem::appearanceTitlePositionAdjustment());
+    title_->setFrame(Rect(moved.x, 34 + moved.y, b.width(), 13));
     Size s = badge_->sizeThatFits({0, 0});
     double w = std::max(18.0, s.width + 10);
     badge_->setFrame(Rect(b.width() / 2 + 6, 2, w, 18));

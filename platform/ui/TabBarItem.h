@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ui/Geometry.h"
+
 #include <memory>
 #include <optional>
 #include <string>
@@ -16,6 +18,11 @@ struct TabBarItem {
     std::optional<std::string> badgeValue;  // none = no badge
     int tag = 0;
     bool enabled = true;
+    // How far the title moves from its place under the image (none: the process-wide
+    // appearance's).
+    std::optional<Point> titlePositionAdjustment;
+    // The adjustment of every item that sets none of its own.
+    static Point& appearanceTitlePositionAdjustment();
 };
 
 }  // namespace ui

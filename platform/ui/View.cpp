@@ -347,6 +347,11 @@ void View::removeGestureRecognizer(const GestureRecognizer* g) {
     gestures_.erase(it);
 }
 
+bool View::isAnimatingChanges() {
+    const auto& stack = transactions();
+    return !stack.empty() && stack.back().group && stack.back().duration > 0;
+}
+
 void View::animateChange(const std::string& key, const AnimValue& to) {
     auto& stack = transactions();
     if (stack.empty() || !stack.back().group || stack.back().duration <= 0) return;

@@ -167,6 +167,8 @@ public:
                            std::function<void(bool finished)> completion = {});
     // Changes made inside run without animation even within an animate block.
     static void performWithoutAnimation(const std::function<void()>& changes);
+    // Whether changes made now are animated (inside an animate block, not held still).
+    static bool isAnimatingChanges();
 
 protected:
     virtual void willMoveToSuperview(View* newSuperview) {}

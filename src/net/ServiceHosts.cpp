@@ -73,23 +73,24 @@ void ServiceHosts::pointAllAt(const std::string& base) {
 }
 
 bool ServiceHosts::isTicketHost(const std::string& url) {
-    std::string host = lower(hostOf(url));
-    if (host.empty()) return false;
-    const auto hosts = ticketHosts();
-    return std::find(hosts.begin(), hosts.end(), host) != hosts.end();
+    const std::string origin = originOf(url);
+    if (origin.empty()) return false;
+    const auto origins = ticketOrigins();
+    return std::find(origins.begin(), origins.end(), origin) != origins.end();
 }
 
-std::vector<std::string> ServiceHosts::ticketHosts() {
-    std::vector<std::string> hosts;
+std::vector<std::string> ServiceHosts::ticketOrigins() {
+    std::vector<std::string> origins;
     const auto table = A::shared().table();
-    for (const char* key : {A::kWebApi, A::kPassport, A::kRecruitPublish, A::kResumeSite, A::kFastHire, A::kShareInfo,
-                            A::kFeedback, A::kProductSite, A::kPortal, A::kPayCentre, A::kPayCentreHttp,
+    for (const char* key : {A::kWebApi, A::kPassport, A::kPictureUpload, A::kRecruitPublish, A::kResumeSite, A::kFastHire,
+                            A::kShareInfo, A::kFeedback, A::kProductSite, A::kPortal, A::kPayCentre, A::kPayCentreHttp,
                             A::kBusinessWeb}) {
         auto it = table.find(key);
-        std::string host = it == table.end() ? std::string() : lower(hostOf(it->second));
-        if (!host.empty() && std::find(hosts.begin(), hosts.end(), host) == hosts.end()) hosts.push_back(std::move(host));
+        std::string origin = it == table.end() ? std::string() : originOf(it->second);
+        if (!origin.empty() && std::find(origins.begin(), origins.end(), origin) == origins.end())
+            origins.push_back(std::move(origin));
     }
-    return hosts;
+    return origins;
 }
 
 std::string ServiceHosts::hostOf(const std::string& url) {
@@ -105,4 +106,30 @@ std::string ServiceHosts::hostOf(const std::string& url) {
         return close == std::string::npos ? std::string() : authority.substr(1, close - 1);
     }
     return authority.substr(0, authority.find(':'));
+}
+
+std::string ServiceHosts::originOf(const std::string& url) {
+    const size_t mark = url.find("://");
+    if (mark == std::string::npos) return {};
+    const std::string scheme = lower(url.substr(0, mark));
+    if (scheme != "http" && scheme != "https") return {};
+    const std::string host = lower(hostOf(url));
+    if (host.empty()) return {};
+    const size_t start = mark + 3;
+    const size_t end = url.find_first_of("/?#", start);
+    std::string authority = url.substr(start, end == std::string::npos ? std::string::npos : end - start);
+    if (size_t at = authority.rfind('@'); at != std::string::npos) authority = authority.substr(at + 1);
+    const size_t close = authority.rfind(']');
+    const size_t colon = authority.rfind(':');
+    std::string digits;
+    if (colon != std::string::npos && (close == std::string::npos || colon > close)) digits = authority.substr(colon + 1);
+    long port = scheme == "https" ? 443 : 80;
+    if (!digits.empty()) {
+        if (digits.size() > 5 || !std::all_of(digits.begin(), digits.end(), [](unsigned char c) { return std::isdigit(c); }))
+            return {};
+        port = std::stol(digits);
+        if (port > 65535) return {};
+    }
+    const bool bracketed = host.find(':') != std::string::npos;
+    return scheme + "://" + (bracketed ? "[" + host + "]" : host) + ":" + std::to_string(port);
 }

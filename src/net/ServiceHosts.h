@@ -6,8 +6,8 @@
 // The service's servers by role, read from where the app keeps every address
 // (ServiceAddresses; `tessel` fills it from its settings). Each base is a scheme, host and
 // optional port without a closing "/", e.g. "http://127.0.0.1:8080". The login ticket travels
-// only to the hosts of the web API, the passport and the recruiting services, and only their
-// replies may renew it.
+// only to the origins (scheme, host and port) of the web API, the passport and the other ticket
+// keys, and only their replies may renew it.
 class ServiceHosts {
 public:
     static ServiceHosts& shared();
@@ -61,16 +61,20 @@ public:
     // Points every service at one base (the local peer).
     void pointAllAt(const std::string& base);
 
-    // Whether the URL's host is one of the service's own: the web API's, the passport's or a
-    // recruiting host's, the share-information service's, the feedback service's, the product
-    // site's, the portal's, the pay centre's or the paid-service pages' (host names compared
-    // without regard to letter case; the port is not part of a cookie's scope).
+    // Whether the URL's origin (scheme, host and port, the scheme's own port when none is
+    // written) is one of the service's own: the web API's, the passport's, the picture
+    // upload's (so an upload is its account's) or a recruiting host's, the share-information service's, the feedback service's, the product site's, the
+    // portal's, the pay centre's or the paid-service pages'. Another port of the same host is
+    // another program's, so it is none of them.
     bool isTicketHost(const std::string& url);
-    // The ticket hosts' names, in lower case, each once.
-    std::vector<std::string> ticketHosts();
+    // The ticket keys' origins, each once.
+    std::vector<std::string> ticketOrigins();
 
     // The host name of a URL text; "" when it has none.
     static std::string hostOf(const std::string& url);
+    // "scheme://host:port" of an http or https URL text, in lower case and with the scheme's
+    // own port when none is written; "" for another scheme, no host or a port that is no number.
+    static std::string originOf(const std::string& url);
 
 private:
     ServiceHosts() = default;

@@ -32,6 +32,18 @@ IMAlbumListView::IMAlbumListView() {
     LayoutElement::setBottom(*tableView_, 0);
     LayoutElement::setIncludeInLayout(*tableView_, true);
     addSubview(tableView_);
+
+    emptyLabel = ui::make<ui::Label>(ui::Rect{0, 0, 0, 40});
+    emptyLabel->setText(kEmptyText);
+    emptyLabel->setFont(ui::Font::systemFont(16));
+    emptyLabel->setTextColor(ui::Color::gray());
+    emptyLabel->setTextAlignment(ui::TextAlignment::Center);
+    emptyLabel->setHidden(true);
+    LayoutElement::setLeft(*emptyLabel, 20);
+    LayoutElement::setRight(*emptyLabel, 20);
+    LayoutElement::setTop(*emptyLabel, 63 + 100);
+    LayoutElement::setIncludeInLayout(*emptyLabel, true);
+    addSubview(emptyLabel);
 }
 
 IMAlbumListViewCell::IMAlbumListViewCell() : ui::TableViewCell(ui::TableViewCellStyle::Default, kIdentifier) {

@@ -18,14 +18,18 @@ public:
     virtual void rightButtonOnTap(IMAlbumListView&) {}
 };
 
-// The album list: the title bar "照片" with "取 消" and the table of albums below it.
+// The album list: the title bar "照片" with "取 消" and the table of albums below it; over the
+// table, once the albums are loaded and none holds anything, kEmptyText.
 class IMAlbumListView : public Group {
 public:
+    static constexpr const char* kEmptyText = "您的相册没有照片";
+
     IMAlbumListView();
     std::string typeName() const override { return "IMAlbumListView"; }
 
     std::shared_ptr<IMPhotoAlbumBrowserTitleView> titleView;
     std::shared_ptr<ui::Label> rightButton;
+    std::shared_ptr<ui::Label> emptyLabel;
     std::shared_ptr<ui::TableView> tableView() const { return tableView_; }
     std::weak_ptr<IMAlbumListViewDelegate> delegate;
 

@@ -17,6 +17,8 @@ void IMAlbumListViewController::loadView() {
 void IMAlbumListViewController::setDataSource(std::vector<std::shared_ptr<IMAssetsGroup>> groups) {
     dataSource_ = std::move(groups);
     if (auto table = tableView()) table->reloadData();
+    // Loaded with no album holding anything: the list says so rather than staying blank.
+    if (listView_) listView_->emptyLabel->setHidden(!dataSource_.empty());
 }
 
 void IMAlbumListViewController::viewWillAppear(bool animated) {

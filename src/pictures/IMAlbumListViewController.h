@@ -25,6 +25,7 @@ public:
     std::string typeName() const override { return "IMAlbumListViewController"; }
 
     const std::vector<std::shared_ptr<IMAssetsGroup>>& dataSource() const { return dataSource_; }
+    // Reloads the table; an empty list shows the list view's empty text.
     void setDataSource(std::vector<std::shared_ptr<IMAssetsGroup>> groups);
     std::weak_ptr<IMAlbumListViewControllerDelegate> albumListViewDelegate;
     std::shared_ptr<ui::TableView> tableView() const { return listView_ ? listView_->tableView() : nullptr; }

@@ -61,6 +61,8 @@ void IMPhotoPreViewController::viewDidLoad() {
     topView->addSubview(leftButton);
     topView->addSubview(selectedBox);
     view()->addSubview(topView);
+    // The page count stands over the translucent bar, white on it, not dimmed under it.
+    if (pageLabel()) view()->bringSubviewToFront(pageLabel().get());
 
     bottomView = ui::make<Group>(ui::Rect{0, size.height - 60, size.width, 60});
     bottomView->setBackgroundColor(ui::Color::rgba(0, 0, 0, 0.7));

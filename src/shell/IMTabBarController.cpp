@@ -21,6 +21,7 @@ void IMTabBarController::viewDidLoad() {
     bar.addSubview(line);
     // The toolkit's bar has one tint for the selected image and title (the orange of both).
     bar.setSelectedTintColor(ColorAdditions::imQvOrangeColor());
+    ui::TabBarItem::appearanceTitlePositionAdjustment() = {0, -3};
     refreshItems();
 }
 

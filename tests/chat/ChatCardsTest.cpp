@@ -414,10 +414,15 @@ TEST_F(ChatCardsTest, OpeningSources) {
     // 4: the applied position becomes the contact's subtitle.
     openWith("600", 4, std::string("司机"));
     EXPECT_EQ(db()->contactsProxy->selectContactWith("600")->subTitle, "司机");
-    // 5: the recommendation shows as received, under the tips strip.
-    openWith("602", 5, IMUIMessageModel::createTextMsgXmlAccount("推荐你看看", "系统"));
+    // 5: the recommendation's card shows as received, under the tips strip, dated when it was sent.
+    const int32_t sent = static_cast<int32_t>(fd::clock().now()) - 2 * 86400;
+    openWith("602", 5,
+             IMChatInputDataObjUserRec{IMUIMessageBellModel::createBellUserRecMsgXmlString(std::string("推荐你看看"), {}),
+                                       double(sent)});
     EXPECT_EQ(shown(), (std::vector<std::string>{"推荐你看看"}));
     EXPECT_EQ(screen->allMessagesFrame[0]->message()->type, 1);
+    EXPECT_EQ(screen->allMessagesFrame[0]->message()->contentType, 8);
+    EXPECT_EQ(screen->allMessagesFrame[0]->message()->msg_timestamp, sent);
     EXPECT_EQ(screen->mTableView->frame().origin.y, 40);
     EXPECT_EQ(screen->userRecTipLab->text(), fd::Bundle::main().localizedString("chat_tip_userrec"));
     // 7: grab texts for a new partner only.

@@ -1,4 +1,5 @@
 #include "audio/AudioPlayer.h"
+#include "audio/DeclaredLength.h"
 #include "audio/SoundSamples.h"
 #include "SoundBytes.h"
 #include "tests/support/TestFolder.h"
@@ -9,6 +10,8 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -157,10 +160,35 @@ TEST(SoundFileTest, AWavCutBeforeTheEndOfItsDataIsNotWhole) {
     for (const auto& c : cases) EXPECT_EQ(fd::SoundSamples::holdsAllItDeclares(c.bytes), c.whole) << c.name;
 }
 
+// Where the frames of an MPEG-1 layer III stream at 44.1 kHz begin (the fixtures' kind).
+std::vector<size_t> mp3FrameStarts(const std::string& bytes) {
+    static const int kRates[15] = {0, 32, 40, 48, 56, 64, 80, 96, 112, 128, 160, 192, 224, 256, 320};
+    std::vector<size_t> starts;
+    for (size_t at = 0; at + 4 <= bytes.size() && uint8_t(bytes[at]) == 0xff && (uint8_t(bytes[at + 1]) & 0xfe) == 0xfa;) {
+        starts.push_back(at);
+        const auto third = uint8_t(bytes[at + 2]);
+        at += size_t(144 * kRates[third >> 4] * 1000 / 44100 + ((third >> 1) & 1));
+    }
+    return starts;
+}
+
+// Ten silent frames of MPEG-1 layer III at 128 kbit/s, 44.1 kHz, whose first frame carries `tag`
+// at `offset` (a Xing or Info tag after the stereo side information, a VBRI tag at 36).
+std::string mp3Frames(size_t offset, const std::string& tag) {
+    std::string frame = std::string("\xff\xfb\x90\x00", 4) + std::string(413, '\0');  // 417 bytes
+    std::string out;
+    for (int i = 0; i < 10; ++i) out += frame;
+    out.replace(offset, tag.size(), tag);
+    return out;
+}
+
+std::string be(uint32_t v) { return {char(v >> 24), char(v >> 16), char(v >> 8), char(v)}; }
+
 // Every format the app plays is whole only when its bytes hold all its headers declare: AU's data
-// size, AIFF's sound data chunk, each MP3 frame's length, each Ogg page's length up to the page
-// that ends the stream, and FLAC's frame count (decoded). Cut to a third or by its last byte,
-// none is whole.
+// size, AIFF's sound data chunk, each MP3 frame's length and the frames and bytes its Xing or
+// VBRI tag counts, each Ogg page's length up to the page that ends the stream, and FLAC decoded to
+// its end (to its frame count where it gives one). Cut to a third or by its last byte, none is
+// whole; an MP3 cut where a frame ends is not whole either when its tag counts more.
 TEST(SoundFileTest, EachFormatIsWholeOnlyWithAllItsHeadersDeclare) {
     TestFolder folder("sound-formats");
     const struct {
@@ -176,13 +204,53 @@ TEST(SoundFileTest, EachFormatIsWholeOnlyWithAllItsHeadersDeclare) {
         {"ogg vorbis", SF_FORMAT_OGG | SF_FORMAT_VORBIS, 44100},
         {"ogg opus", SF_FORMAT_OGG | SF_FORMAT_OPUS, 48000},
     };
+    struct Case {
+        std::string name, bytes;
+        bool whole;
+    };
+    std::vector<Case> cases;
+    auto wholeAndCuts = [&](const std::string& name, const std::string& whole) {
+        cases.push_back({name, whole, true});
+        cases.push_back({name + " cut to a third", whole.substr(0, whole.size() / 3), false});
+        cases.push_back({name + " cut by its last byte", whole.substr(0, whole.size() - 1), false});
+    };
     for (const auto& f : formats) {
-        SCOPED_TRACE(f.name);
         const std::string whole = soundBytes(folder.path(), f.format, false, f.rate);
-        ASSERT_GT(whole.size(), 1000u);
-        ASSERT_TRUE(fd::SoundSamples::readData(whole).has_value());
-        EXPECT_TRUE(fd::SoundSamples::holdsAllItDeclares(whole));
-        EXPECT_FALSE(fd::SoundSamples::holdsAllItDeclares(whole.substr(0, whole.size() / 3)));
-        EXPECT_FALSE(fd::SoundSamples::holdsAllItDeclares(whole.substr(0, whole.size() - 1)));
+        ASSERT_GT(whole.size(), 1000u) << f.name;
+        ASSERT_TRUE(fd::SoundSamples::readData(whole).has_value()) << f.name;
+        wholeAndCuts(f.name, whole);
     }
+
+    // The encoder's MP3 counts its frames and bytes in a Xing tag; cut where a frame ends, its
+    // frames alone would pass for whole.
+    const std::string mp3 = soundBytes(folder.path(), SF_FORMAT_MPEG | SF_FORMAT_MPEG_LAYER_III);
+    ASSERT_EQ(mp3.compare(36, 4, "Xing"), 0);
+    const auto starts = mp3FrameStarts(mp3);
+    ASSERT_GT(starts.size(), 6u);
+    cases.push_back({"mp3 cut where its last frame begins", mp3.substr(0, starts.back()), false});
+    cases.push_back({"mp3 cut where a frame ends, a third in", mp3.substr(0, starts[starts.size() / 3]), false});
+
+    // Frames of the same kind with a tag of one count or the other: 10 frames of 417 bytes.
+    const std::string info = mp3Frames(36, "Info" + be(1) + be(10));
+    const std::string vbri = mp3Frames(36, "VBRI" + std::string(6, '\0') + be(4170) + be(9));
+    const std::string bytesOnly = mp3Frames(36, "Xing" + be(2) + be(4170));
+    for (const auto& [name, bytes] : {std::pair{"mp3 with an Info tag counting frames", info},
+                                      std::pair{"mp3 with a VBRI tag", vbri},
+                                      std::pair{"mp3 with a Xing tag counting bytes", bytesOnly}}) {
+        cases.push_back({name, bytes, true});
+        cases.push_back({std::string(name) + ", cut where its last frame begins", bytes.substr(0, 9 * 417), false});
+        cases.push_back({std::string(name) + ", cut where a third of its frames end", bytes.substr(0, 3 * 417), false});
+    }
+    cases.push_back({"mp3 with no tag, cut where a frame ends", mp3Frames(0, "").substr(0, 3 * 417), true});
+
+    // A FLAC whose header gives no frame count is read to its end: a frame cut short shows there.
+    std::string flac = soundBytes(folder.path(), SF_FORMAT_FLAC | SF_FORMAT_PCM_16);
+    ASSERT_EQ(fd::DeclaredLength::flacFrames(flac), 22050u);
+    flac[21] = char(flac[21] & 0xf0);
+    flac.replace(22, 4, std::string(4, '\0'));
+    ASSERT_EQ(fd::DeclaredLength::flacFrames(flac), std::nullopt);
+    wholeAndCuts("flac with no frame count", flac);
+    cases.push_back({"flac with no frame count, cut to 2/3", flac.substr(0, flac.size() * 2 / 3), false});
+
+    for (const auto& c : cases) EXPECT_EQ(fd::SoundSamples::holdsAllItDeclares(c.bytes), c.whole) << c.name;
 }

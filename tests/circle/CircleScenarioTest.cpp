@@ -194,3 +194,13 @@ TEST(CircleScenario, OnesOwnPostAndCommentCarryTheAccountsName) {
     EXPECT_NE(detail.find(name), std::string::npos) << name << "\n" << detail;
     EXPECT_EQ(detail.find("圈友1"), std::string::npos) << detail;
 }
+
+// On a home with no pictures the album list, titled "照片", says the album holds none.
+TEST(CircleScenario, AnEmptyAlbumSaysSo) {
+    const ScenarioRun run = runScenario("tests/circle/album.scenario", "circle-album");
+    ASSERT_EQ(run.code, 0) << run.said;
+    EXPECT_NE(run.said.find("steps done, stopped"), std::string::npos) << run.said;
+    const auto texts = dumpedTexts(run.dumpLines(0));
+    for (const char* shown : {"照片", "取 消", "您的相册没有照片"}) EXPECT_TRUE(dumpHas(texts, shown)) << shown << "\n" << run.nthDump(0);
+    expectScreenshots(run, {"album-empty.png"});
+}

@@ -1,4 +1,5 @@
 #include "CircleFixture.h"
+#include "net/HttpTransport.h"
 
 #include "net/HttpTransport.h"
 #include "circle/feed/JobCircleCommentView.h"
@@ -345,11 +346,28 @@ TEST_F(FeedTest, PraiseAndCommentChangeThePostInMemory) {
     auto sent = peer.requestsTo("/tqjob/addcomment/insertComment").back();
     EXPECT_EQ(queryValue(sent, "replyuid"), "0");
     EXPECT_EQ(queryValue(sent, "content"), "你好");
-    const fd::Value& entry = post->comment.back();
+    const fd::Value entry = post->comment.back();
     EXPECT_EQ(entry["replayuid"], "(null)");
     EXPECT_EQ(entry["replayname"], *post->name);
     EXPECT_EQ(entry["subname"], "我");
     EXPECT_FALSE(JobCircleCommentView::isReply(entry));
+    EXPECT_EQ(*post->cnum, "1");
+
+    // A comment the circle refuses (its store could not keep it) is not shown as saved.
+    const size_t sentBefore = peer.requestsTo("/tqjob/addcomment/insertComment").size();
+    peer.enqueue("GET", "/tqjob/addcomment/insertComment",
+                 innerReply(R"({"resultcode":1,"resultmsg":"保存失败，请稍后再试","result":{"stateid":")" + stateid + R"("}})"));
+    feed->handleCellActionWithTypeDictWihModelWithCell(JobCircleListCell::kComment, std::nullopt, post, nullptr);
+    ASSERT_TRUE(feed->replyView);
+    feed->replyView->setText("没存上");
+    feed->replyView->sendAction();
+    // Its answer handled: the request has ended.
+    ASSERT_TRUE(runUntil([&] {
+        return peer.requestsTo("/tqjob/addcomment/insertComment").size() > sentBefore &&
+               HttpTransport::shared().runningCount() == 0;
+    }));
+    ASSERT_EQ(post->comment.size(), 1u);
+    EXPECT_EQ(post->comment.back()["subcomment"], "你好");
     EXPECT_EQ(*post->cnum, "1");
 }
 

@@ -8,6 +8,7 @@
 #include "ui/Screen.h"
 
 #include "tests/company/CompanyFixture.h"
+#include "tests/support/SettledStack.h"
 
 namespace {
 
@@ -35,8 +36,7 @@ protected:
         screen->delegate = ear;
         if (summary) screen->selectedListData.push_back(IMSettingOptionItem::withIdName(std::nullopt, summary));
         // A push while the stack still moves (a pop at the alert's end) would be dropped.
-        for (int i = 0; i < 40 && !nav->isSettled(); ++i) ui::drive::advance(0.05);
-        nav->pushViewController(screen, false);
+        EXPECT_TRUE(settled::push(*nav, screen));
         settle();
         return screen;
     }

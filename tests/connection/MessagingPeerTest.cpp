@@ -88,7 +88,8 @@ TEST(MessagingPeerTest, RecordKeepsTheNewestPacketsWithinItsBounds) {
     EXPECT_EQ(peer.packetCount(), peer::MessagingPeer::kMaxRecordedPackets);
     EXPECT_TRUE(peer.packets().back().is("mark", "last"));
 
-    // Bodies count too: the largest packets push out the older ones.
+    // Bodies count too, and the envelope parsed from each beside it: the largest packets push out
+    // the older ones.
     const std::string big(static_cast<size_t>(peer::MessagingPeer::kMaxBodyLength) - 64, 'x');
     for (uint32_t seq = 1; seq <= 20; ++seq) ASSERT_TRUE(client.send(request("big", "body", seq, big)));
     ASSERT_TRUE(peer.waitUntil([&] {
@@ -96,9 +97,9 @@ TEST(MessagingPeerTest, RecordKeepsTheNewestPacketsWithinItsBounds) {
         return !bigs.empty() && bigs.back().envelope.seq() == 20;
     }));
     size_t bytes = 0;
-    for (const auto& p : peer.packets()) bytes += p.body.size();
+    for (const auto& p : peer.packets()) bytes += p.body.size() + p.envelope.ByteSizeLong();
     EXPECT_LE(bytes, peer::MessagingPeer::kMaxRecordedBytes);
-    EXPECT_GE(peer.packetsOf("big", "body").size(), 10u);
+    EXPECT_GE(peer.packetsOf("big", "body").size(), peer::MessagingPeer::kMaxRecordedBytes / (2 * big.size()) - 1);
 }
 
 TEST(MessagingPeerTest, ConnectionAnnouncingMoreThanTheFramingTakesIsCut) {
@@ -184,7 +185,8 @@ TEST(MessagingPeerTest, RunningOutOfDescriptorsDoesNotMakeThePeerSpin) {
 
 // A login's check (a password's digest takes a while) runs off the peer's thread: while one is
 // being checked, another connection's login is answered; the checked connection's later request
-// waits for its login's answer and follows it.
+// waits for its login's answer and follows it. The peer notes when it answered the latest login
+// (a benchmark's pushes follow it).
 TEST(MessagingPeerTest, ALoginBeingCheckedHoldsNoOtherConnection) {
     std::mutex mutex;
     std::condition_variable released;
@@ -218,9 +220,11 @@ TEST(MessagingPeerTest, ALoginBeingCheckedHoldsNoOtherConnection) {
     const std::string waiting(100 * 1024, 'q');
     ASSERT_TRUE(slow.send(login("slow", "slow-pw") + request("user", "query", 2, waiting)));
     ASSERT_TRUE(peer.waitUntil([&] { return slowChecks == 1 && budget->held() >= waiting.size(); }));
+    EXPECT_FALSE(peer.lastLoginAnswered());
     ASSERT_TRUE(demo.send(login("demo", "demo1234")));
     CProtocolServerResp demoReply;
     const bool demoAnswered = demo.readEnvelope(demoReply);
+    const auto demoAnsweredAt = peer.lastLoginAnswered();
     {
         std::lock_guard lock(mutex);
         release = true;
@@ -228,11 +232,16 @@ TEST(MessagingPeerTest, ALoginBeingCheckedHoldsNoOtherConnection) {
     released.notify_all();
     ASSERT_TRUE(demoAnswered);
     EXPECT_EQ(demoReply.code(), peer::MessagingPeer::kLoginAccepted);
+    const auto logins = peer.packetsWithHeaderCmd(4);
+    ASSERT_EQ(logins.size(), 2u);
+    ASSERT_TRUE(demoAnsweredAt);
+    EXPECT_GE(*demoAnsweredAt, logins[1].time);
     CProtocolServerResp first, second;
     ASSERT_TRUE(slow.readEnvelope(first));
     EXPECT_EQ(first.sub_cmd(), "login");
     EXPECT_EQ(first.code(), peer::MessagingPeer::kLoginAccepted);
     ASSERT_TRUE(slow.readEnvelope(second));
     EXPECT_EQ(second.sub_cmd(), "query");
+    EXPECT_GE(peer.lastLoginAnswered().value_or(0), *demoAnsweredAt);
     EXPECT_TRUE(peer.waitUntil([&] { return budget->held() == 0; }));
 }

@@ -125,7 +125,8 @@ TEST_F(OfflineTest, RemindersAndRecommendationsTakeTheirOwnRoads) {
     CProtocolServerResp reminder =
         peer::MessagingPeer::chatEnvelope("remind_notify", chat(700, kMe, 5, "visited your post"));
     CProtocolServerResp recommendation = peer::MessagingPeer::chatEnvelope(
-        "notify", chat(701, kMe, 6, R"(<msg n="Zhao"><bell><card type="21" c="c"/></bell></msg>)"));
+        "notify", chat(701, kMe, 6, "<?xml version=\"1.0\"?>\n<msg n=\"Zhao\"><font n=\"&#x5B8B;&#x4F53;\" s=\"12\" b=\"0\" i=\"0\" ul=\"0\" "
+                                "c=\"#000000\"/><bell type=\"21\"><content c=\"c\"/></bell><text c=\"&#10;\"/></msg>\n"));
     peer_.enqueueOfflinePage(page({reminder, recommendation}, 1, 1));
     auto fetch = IMOfflineMsgProxy::createProxyAndStartGetOfflineMsg();
     ASSERT_TRUE(ended());

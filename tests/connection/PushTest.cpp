@@ -123,12 +123,34 @@ TEST_F(PushTest, VisitorNameIsMadeFromThePartnerId) {
     }
 }
 
+// A card is a recommendation by the kind on its "bell" element, as the chat reads it; a kind on the
+// card's content alone makes no recommendation.
 TEST_F(PushTest, RecommendationCardIsStoredInItsOwnTable) {
-    peer_.pushChat(chat(600, kMe, 200, R"(<msg n="Zhao"><bell><card type="21" c="a fitting candidate"/></bell></msg>)"));
-    ASSERT_TRUE(waitFor([&] { return posts_[kIMNotifyUserRecMsgDidReceived] == 1 && acks().size() == 1; }));
-    EXPECT_EQ(count("SELECT COUNT(*) FROM userrecommend WHERE fromuid = '600' AND showname = 'Zhao'"), 1);
-    EXPECT_EQ(count("SELECT COUNT(*) FROM cloudMsgLog"), 0);
-    EXPECT_EQ(posts_[kIMNotifyUserMsgDidReceived], 0);
+    const std::string head = "<?xml version=\"1.0\"?>\n<msg n=\"Zhao\"><font n=\"&#x5B8B;&#x4F53;\" s=\"12\" b=\"0\" "
+                             "i=\"0\" ul=\"0\" c=\"#000000\"/>";
+    const std::string tail = "<text c=\"&#10;\"/></msg>\n";
+    const struct {
+        const char* card;
+        bool recommendation;
+    } cases[] = {
+        {R"(<bell type="21"><content c="a fitting candidate"/></bell>)", true},
+        {R"(<bell><content type="21" c="a fitting candidate"/></bell>)", false},
+        {R"(<bell type="20"><content type="21" c="a fitting candidate"/></bell>)", false},
+    };
+    uint64_t id = 200;
+    int64_t recs = 0, rows = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.card);
+        const size_t before = acks().size();
+        peer_.pushChat(chat(600, kMe, ++id, head + c.card + tail));
+        ASSERT_TRUE(waitFor([&] { return acks().size() == before + 1; }));
+        (c.recommendation ? recs : rows) += 1;
+        EXPECT_EQ(count("SELECT COUNT(*) FROM userrecommend WHERE fromuid = '600' AND showname = 'Zhao' AND "
+                        "message = 'a fitting candidate'"),
+                  recs);
+        EXPECT_EQ(posts_[kIMNotifyUserRecMsgDidReceived], recs);
+        EXPECT_EQ(count("SELECT COUNT(*) FROM cloudMsgLog"), rows);
+    }
 }
 
 TEST_F(PushTest, SystemMessagesAreStoredOrPostedUnderTheirRegisteredName) {

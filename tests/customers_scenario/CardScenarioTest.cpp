@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <ctime>
 #include <regex>
 #include <string>
 #include <utility>
@@ -62,6 +63,16 @@ std::vector<std::pair<DumpedRow, DumpedText>> textsInRows(const std::vector<std:
 }  // namespace
 
 TEST(CardScenario, CardFromARecommendedSeekersChatIsStoredWithItsFollowUp) {
+    // The day two days before the run, as the chat writes a date ("MM-dd"), at its start and end.
+    auto twoDaysBefore = [] {
+        const std::time_t at = std::time(nullptr) - 2 * 86400;
+        std::tm local{};
+        localtime_r(&at, &local);
+        char text[16];
+        std::strftime(text, sizeof text, "%m-%d", &local);
+        return std::string(text);
+    };
+    const std::string sentDay = twoDaysBefore();
     // One picture in the phone's saved photos, for the chat's album picker.
     const ScenarioRun run = runScenario("tests/customers_scenario/card.scenario", "card", [](const std::filesystem::path& dir) {
         const auto saved = dir / "home" / "Photos" / "Saved Photos";
@@ -71,7 +82,7 @@ TEST(CardScenario, CardFromARecommendedSeekersChatIsStoredWithItsFollowUp) {
     });
     ASSERT_EQ(run.code, 0) << run.said;
     EXPECT_NE(run.said.find("steps done, stopped"), std::string::npos) << run.said;
-    expectScreenshots(run, {"map-from-post.png", "customer-card.png", "follow-up.png", "customer-card-follow.png",
+    expectScreenshots(run, {"album-list.png", "map-from-post.png", "recommendation-chat.png", "customer-card.png", "follow-up.png", "customer-card-follow.png",
                             "composer.png"});
 
     // "精选求职者": every text of a row lies within its row.
@@ -85,13 +96,22 @@ TEST(CardScenario, CardFromARecommendedSeekersChatIsStoredWithItsFollowUp) {
     EXPECT_GE(rows, 1) << run.nthDump(0);
     EXPECT_GE(texts, 3) << run.nthDump(0);
 
+    // The recommendation's card in the chat: its text alone, as a card of kind 21 shows, dated the
+    // day it was sent, two days before.
+    const std::string chat = run.nthDump(1);
+    EXPECT_NE(chat.find("\"服务员\"\n"), std::string::npos) << chat;
+    EXPECT_EQ(chat.find("谢谢您关注我的职位"), std::string::npos) << chat;
+    EXPECT_TRUE(chat.find("\"" + sentDay + " ") != std::string::npos ||
+                chat.find("\"" + twoDaysBefore() + " ") != std::string::npos)
+        << sentDay << "\n" << chat;
+
     // The chat's album picker: the saved photos' one picture as a cell, then seen whole and ticked
     // in the preview, with the count on its done button.
-    const std::string browser = run.nthDump(2), preview = run.nthDump(3);
+    const std::string browser = run.nthDump(3), preview = run.nthDump(4);
     EXPECT_TRUE(std::regex_search(browser, std::regex(R"(IMPhotoAlbumBrowserViewCell \(5 5; [0-9.]+ [0-9.]+\)\n.*\n *ImageView \(0 0; [0-9.]+ [0-9.]+\) image 75x75\n)")))
         << browser;
     EXPECT_NE(browser.find("IMPhotoAlbumBrowserTitleView (0 0; 320 63)\n        Label ("), std::string::npos) << browser;
-    EXPECT_NE(browser.find(") \"Saved Photos\"\n"), std::string::npos) << browser;
+    EXPECT_NE(browser.find(") \"相机胶卷\"\n"), std::string::npos) << browser;
     EXPECT_NE(preview.find("ImageView (0 131; 320 320) image 150x150\n"), std::string::npos) << preview;
     EXPECT_NE(preview.find("\"1 / 1\"\n"), std::string::npos) << preview;
     EXPECT_NE(preview.find("image \"IMPhotoAlbumBrowser_Checked_selected\"\n"), std::string::npos) << preview;

@@ -13,6 +13,7 @@
 #include "render/Renderer.h"
 #include "storage/models/JobResumeModel.h"
 #include "tests/support/PairValue.h"
+#include "tests/support/SettledStack.h"
 #include "ui/Button.h"
 #include "ui/ProgressHUD.h"
 #include "ui/TabBarController.h"
@@ -59,7 +60,7 @@ protected:
         list = std::move(screen);
         list->setFromType(from);
         list->hidesBottomBarWhenPushed = true;
-        nav->pushViewController(list, true);
+        EXPECT_TRUE(settled::push(*nav, list, true));
         openedAt = fd::clock().now();
     }
     std::vector<std::string> shownNames() {

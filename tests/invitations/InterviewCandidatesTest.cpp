@@ -43,6 +43,7 @@
 #include "tests/support/FreshHome.h"
 #include "tests/support/PairValue.h"
 #include "tests/support/UsageReports.h"
+#include "tests/support/SettledStack.h"
 
 #include <nlohmann/json.hpp>
 
@@ -316,12 +317,12 @@ TEST_F(InterviewCandidatesTest, DetailButtonsFollowTheState) {
     for (const Case& c : {Case{0, "约来聊聊", ""}, Case{1, "已约，联系求职者", "面试者未到"},
                           Case{2, "已约，联系求职者", "爽约处理中"}}) {
         auto detail = JobCandidateDetailViewController::initWithModel(JobResumeModel::initWithDictionary(candidatesRow(9, c.state)));
-        nav->pushViewController(detail, false);
+        ASSERT_TRUE(settled::push(*nav, detail));
         ui::drive::advance(0.5);
         EXPECT_EQ(detail->title(), "候选人详情页");
         EXPECT_EQ(detail->itemButton()->currentTitle(), c.bottom) << c.state;
         EXPECT_EQ(rightTitle(*detail), c.right) << c.state;
-        nav->popViewController(false);
+        ASSERT_TRUE(settled::pop(*nav));
         ui::drive::advance(0.5);
     }
 }

@@ -14,6 +14,15 @@
 #include "widgets/placeholder/JobNoDataView.h"
 #include "wire/msg.pb.h"
 
+namespace {
+
+// A recommendation's card in the body form a chat message carries.
+const std::string kCard =
+    "<?xml version=\"1.0\"?>\n<msg n=\"\"><font n=\"&#x5B8B;&#x4F53;\" s=\"12\" b=\"0\" i=\"0\" ul=\"0\" "
+    "c=\"#000000\"/><bell type=\"21\"><content c=\"&#x9500;&#x552E;\"/></bell><text c=\"&#10;\"/></msg>\n";
+
+}  // namespace
+
 class RecommendTest : public MessagesTest {
 protected:
     void SetUp() override {
@@ -34,7 +43,7 @@ protected:
         row.fromuid = from;
         row.showname = name;
         row.message = "销售";
-        row.msgxml = "<msg><bell><card type=\"21\"/></bell></msg>";
+        row.msgxml = kCard;
         row.time = time;
         ASSERT_TRUE(db()->userRecProxy->addUserRec(row));
     }
@@ -65,7 +74,9 @@ TEST_F(RecommendTest, EmptyListShowsTheBannerAndAnArrivingRecommendationReplaces
     card.set_time32(1700000000);
     card.set_msg_type(1);
     card.set_from_source_type(2);
-    card.set_msg_data(R"(<msg n="Zhao"><bell><card type="21" c="会计"/></bell></msg>)");
+    card.set_msg_data(
+        "<?xml version=\"1.0\"?>\n<msg n=\"Zhao\"><font n=\"&#x5B8B;&#x4F53;\" s=\"12\" b=\"0\" i=\"0\" ul=\"0\" "
+        "c=\"#000000\"/><bell type=\"21\"><content c=\"&#x4F1A;&#x8BA1;\"/></bell><text c=\"&#10;\"/></msg>\n");
     messaging_.pushChat(card);
     ASSERT_TRUE(waitFor([&] { return list->cellDataArr().size() == 1; }));
     EXPECT_EQ(list->tableView->tableHeaderView(), nullptr);
@@ -76,8 +87,9 @@ TEST_F(RecommendTest, EmptyListShowsTheBannerAndAnArrivingRecommendationReplaces
     EXPECT_EQ(cell->titleLab->text(), list->cellDataArr()[0]->showname.value_or("") + "(在线)");
 }
 
+// The card goes with the time it was sent, in seconds whether the row keeps seconds or milliseconds.
 TEST_F(RecommendTest, FirstTapHandsTheCardAndLaterTapsDoNot) {
-    store("601", "张三", 1700000000);
+    store("601", "张三", 1700000000123.0);
     auto list = openList();
     ASSERT_EQ(list->cellDataArr().size(), 1u);
     list->didSelectRowAtIndexPath(*list->tableView, {0, 0});
@@ -86,7 +98,10 @@ TEST_F(RecommendTest, FirstTapHandsTheCardAndLaterTapsDoNot) {
     EXPECT_EQ(opened_[0].uid, "601");
     EXPECT_EQ(opened_[0].account, "张三");
     EXPECT_EQ(opened_[0].source, 5);
-    EXPECT_EQ(std::any_cast<std::string>(opened_[0].dataObj), "<msg><bell><card type=\"21\"/></bell></msg>");
+    const auto* card = std::any_cast<IMChatInputDataObjUserRec>(&opened_[0].dataObj);
+    ASSERT_TRUE(card);
+    EXPECT_EQ(card->msgxml, kCard);
+    EXPECT_DOUBLE_EQ(card->time, 1700000000.123);
     EXPECT_FALSE(opened_[1].dataObj.has_value());
     EXPECT_EQ((*db()->userRecProxy->userRecArr())[0]->markread, 1);
 }

@@ -10,6 +10,9 @@
 #include "messages/system/IMBusinessSystemMsgManager.h"
 #include "messages/system/IMSystemMsgViewController.h"
 #include "messages/system/IMSystemWebViewController.h"
+#include "net/IMHTTPClient.h"
+#include "net/TicketCookie.h"
+#include "net/WebPageFetcher.h"
 #include "storage/tables/notices/IMDataSystemMsgModelObject.h"
 #include "storage/tables/notices/IMDataSystemMsgProxy.h"
 #include "ui/Application.h"
@@ -20,6 +23,8 @@
 #include "widgets/web/IMWebView.h"
 #include "widgets/web/IMWebView2.h"
 #include "wire/msg.pb.h"
+
+#include "tests/support/PlainListener.h"
 
 #include <map>
 
@@ -243,6 +248,71 @@ TEST_F(SystemNoticeTest, TicketGoesOnlyToTheServicesHosts) {
     IMMemMgr::sharedInstance().userPPU = std::nullopt;
     auto none = openPage(xml("https://jobs.tessel.test/notice/2"));
     EXPECT_TRUE(none->webView->loadHeaders()[0].empty());
+}
+
+// A notice kept from an earlier run names a page on a port of 127.0.0.1 the peers no longer
+// hold; another program listens there now. Whether the page is opened from the list, reached by
+// a redirect from the service's own page, or asked by the app's own request, that program
+// receives no ticket; the peers' own origin still gets it.
+TEST_F(SystemNoticeTest, APageOnAnotherPortOfThePeersHostGetsNoTicket) {
+    startHttp();
+    PlainListener other;
+    ASSERT_GT(other.port(), 0);
+    ASSERT_NE(other.base(), http_.baseUrl());
+    http_.on("GET", "/own", peer::HttpReply::text("<p>own page</p>", "text/html"));
+    peer::HttpReply moved = peer::HttpReply::text("", "text/html", 302);
+    moved.headers = {{"Location", other.base() + "/after-redirect"}};
+    http_.on("GET", "/moved", moved);
+    ui::WebView::setPageLoader(std::make_shared<WebPageFetcher>());
+    TicketCookie::shareWithWebViews(true);
+    IMMemMgr::sharedInstance().userPPU = std::string("PPU=\"UID=500&TK=0123456789abcdef0123456789abcdef\";");
+
+    struct Kept {
+        uint64_t id;
+        std::string url;
+    } kept[] = {{21, other.base() + "/notice/kept"}, {22, http_.baseUrl() + "/moved"}, {23, http_.baseUrl() + "/own"}};
+    for (const auto& k : kept) {
+        IMDataSystemMsgModelObject row;
+        row.msgId = static_cast<int64_t>(k.id);
+        row.msgType = 2;
+        row.time = 1700000000 + static_cast<int>(k.id);
+        row.msgData = "<msg><title>Notice " + std::to_string(k.id) + "</title><body>b</body><url>" + k.url + "</url></msg>";
+        ASSERT_TRUE(db()->systemMsgProxy->insertSystemNotifyList(row));
+    }
+    auto list = ui::make<IMSystemMsgViewController>();
+    auto navigation = std::make_shared<ui::NavigationController>(list);
+    ui::Application::shared().keyWindow()->setRootViewController(navigation);
+    list->view();
+    ASSERT_EQ(list->systemMsgArr.size(), 3u);
+    auto open = [&](size_t row) {
+        navigation->popToRootViewController(false);
+        list->didSelectRowAtIndexPath(*list->tableView, {0, static_cast<int>(row)});
+        auto page = std::dynamic_pointer_cast<IMSystemWebViewController>(navigation->viewControllers().back());
+        EXPECT_TRUE(page && waitFor([&] { return !page->webView->isLoading(); })) << row;
+    };
+    // Newest first: the own page, the redirect, the kept page.
+    open(2);
+    EXPECT_EQ(other.answered(), 1);
+    open(1);
+    EXPECT_EQ(other.answered(), 2);
+    bool done = false;
+    IMHTTPClient::initWithURL(other.base() + "/app/request")
+        ->imHTTPRequestOperationWithHTTPMethodSuccessFailure(
+            "GET", [&](auto&&...) { done = true; }, [&](auto&&...) { done = true; });
+    ASSERT_TRUE(waitFor([&] { return done; }));
+    EXPECT_EQ(other.answered(), 3);
+    const std::string received = other.received();
+    EXPECT_NE(received.find("GET /notice/kept"), std::string::npos) << received;
+    EXPECT_NE(received.find("GET /after-redirect"), std::string::npos) << received;
+    EXPECT_NE(received.find("GET /app/request"), std::string::npos) << received;
+    for (const char* part : {"PPU=", "UID=", "TK="}) EXPECT_EQ(received.find(part), std::string::npos) << part << " in " << received;
+
+    open(0);
+    ASSERT_EQ(http_.requestsTo("/own").size(), 1u);
+    EXPECT_NE(http_.requestsTo("/own")[0].header("Cookie").find("PPU=\"UID=500&TK=0123456789abcdef"), std::string::npos)
+        << "the peers' own origin keeps the ticket";
+    TicketCookie::shareWithWebViews(false);
+    ui::WebView::setPageLoader(nullptr);
 }
 
 TEST_F(SystemNoticeTest, ShareCommandFromTheServiceOpensThePanel) {

@@ -14,11 +14,14 @@ TEST(ServicesScenario, TheMineTabsServicesAndTheCompanyChoosersOpen) {
     } cases[] = {
         {0, "购买后发布职位，系统为您推荐合适的求职者并安排面试。"},  // the fast-hire services
         {1, "\"更新分享\""},                                            // the micro-recruiting page
-        {2, "欢迎使用Tessel招聘。"},                                    // the user agreement
-        {3, "\"选择店铺类型\""},                                        // the kinds of shop
-        {3, "\"健身房\""},
-        {4, "\"美容美发\""},                                            // the trades
+        {2, "欢迎使用QvKestrow招聘。"},                                 // the user agreement
+        {3, "\"Copyright © QvKestrow. All Rights Reserved\""},          // the about screen
+        {4, "\"选择店铺类型\""},                                        // the kinds of shop
+        {4, "\"健身房\""},
+        {5, "\"美容美发\""},                                            // the trades
     };
     for (const auto& c : cases)
         EXPECT_NE(run.nthDump(c.dump).find(c.shown), std::string::npos) << c.shown << "\n" << run.nthDump(c.dump);
+    // The app has one name where a person reads it.
+    for (int dump : {2, 3}) EXPECT_EQ(run.nthDump(dump).find("Tessel"), std::string::npos) << run.nthDump(dump);
 }

@@ -1,6 +1,7 @@
 #include "NetTestSupport.h"
 
 #include "net/ServiceHosts.h"
+#include "storage/memory/IMMemMgr.h"
 #include "net/upload/MutableImageUpLoadProxy.h"
 #include "foundation/Bundle.h"
 #include "tests/support/RawConnection.h"
@@ -68,6 +69,20 @@ TEST_F(PictureUploadTest, OnePictureHeadersBodyAndAddress) {
         if (name.rfind("Pic-", 0) == 0) order.push_back(name);
     EXPECT_EQ(order, (std::vector<std::string>{"Pic-Flash", "Pic-Path", "Pic-Size", "Pic-Bulk", "Pic-dpi", "Pic-Cut",
                                                "Pic-IsAddWaterPic"}));
+
+    // A logged-in user's upload carries the ticket to a ticket origin, so the picture is the
+    // account's; to another origin it carries none.
+    IMMemMgr::sharedInstance().userPPU = std::string("PPU=\"UID=7&TK=abc\";");
+    for (const std::string& address : {url("/store"), "http://localhost:" + std::to_string(peer.port()) + "/store"}) {
+        recorder->url.reset();
+        model.uploadUrl = address;
+        proxy->uploadImage(model);
+        ASSERT_TRUE(runUntil([&] { return recorder->url || recorder->failure; })) << address;
+    }
+    ASSERT_EQ(peer.requests().size(), 3u);
+    EXPECT_EQ(peer.requests()[1].header("Cookie").rfind("PPU=\"UID=7&TK=abc\";", 0), 0u) << peer.requests()[1].header("Cookie");
+    EXPECT_FALSE(peer.requests()[2].hasHeader("Cookie"));
+    IMMemMgr::sharedInstance().userPPU.reset();
 }
 
 TEST_F(PictureUploadTest, ListWithAFailureInTheMiddle) {

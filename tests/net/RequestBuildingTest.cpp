@@ -62,12 +62,14 @@ TEST(RequestBuilding, CookieOnlyForATicketToTheServiceHosts) {
     const std::vector<CookieCase> cases = {
         {"ticket with source and flag", "http://api.test:8080/x", {{"userPPU", "PPU=\"T\";"}, {"tqsource", "14"}, {"isvip", "1"}},
          "PPU=\"T\"; source=14; isvip=1"},
-        {"missing flag reads (null)", "http://API.test/x", {{"userPPU", "PPU=\"T\";"}, {"tqsource", 14}},
+        {"missing flag reads (null)", "http://API.test:8080/x", {{"userPPU", "PPU=\"T\";"}, {"tqsource", 14}},
          "PPU=\"T\"; source=14; isvip=(null)"},
         {"empty ticket", "http://api.test/x", {{"userPPU", ""}, {"tqsource", "14"}}, std::nullopt},
         {"ticket that is a number", "http://api.test/x", {{"userPPU", 5}, {"tqsource", "14"}}, std::nullopt},
         {"another host never gets it", "http://elsewhere.test/x", {{"userPPU", "PPU=\"T\";"}, {"tqsource", "14"}}, std::nullopt},
         {"a look-alike host never gets it", "http://api.test.evil/x", {{"userPPU", "PPU=\"T\";"}}, std::nullopt},
+        {"another port of the host never gets it", "http://api.test/x", {{"userPPU", "PPU=\"T\";"}}, std::nullopt},
+        {"another scheme never gets it", "https://api.test:8080/x", {{"userPPU", "PPU=\"T\";"}}, std::nullopt},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

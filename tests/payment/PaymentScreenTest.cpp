@@ -42,7 +42,7 @@ TEST_F(PaymentScreenTest, WeChatPaysWhatTheBalanceLeaves) {
     EXPECT_EQ(text(screen->balanceAmountLabel), "￥10.00");
     EXPECT_EQ(text(screen->needPayLabel), "￥15.00");
     EXPECT_EQ(screen->amountLabel()->text(), "25.00");
-    EXPECT_EQ(text(screen->merNameLabel), "Tessel 推广服务");
+    EXPECT_EQ(text(screen->merNameLabel), "Qv支付");
     EXPECT_EQ(text(screen->proNameLabel), "职位置顶 7天");
     EXPECT_TRUE(screen->checkBoxButton->isSelected());
     EXPECT_FALSE(screen->isBalancePay);
@@ -326,7 +326,7 @@ TEST_F(PaymentScreenTest, ALongMerchantNamePushesTheRestDown) {
     EXPECT_EQ(screen->view()->frame(), ui::Rect(0, 64, 320, 504));
     EXPECT_EQ(screen->mainScrollView->frame(), ui::Rect(0, 0, 320, 504));
     // The account request still fills the merchant line.
-    EXPECT_EQ(text(screen->merNameLabel), "Tessel 推广服务");
+    EXPECT_EQ(text(screen->merNameLabel), "Qv支付");
     const double payTop = screen->payButton->frame().y();
     const double cardHeight = screen->firstView->frame().height();
     // One line keeps the layout as built.

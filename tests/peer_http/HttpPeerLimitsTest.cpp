@@ -120,71 +120,265 @@ TEST(HttpPeerLimits, ABodyWithoutADeclaredLengthIsRefusedAsSoonAsItPassesTheLimi
     EXPECT_EQ(server.requestsTo("/upload")[0].body, std::string(60 * 1024, 'c'));
 }
 
-// 200 uploads at once, each just under the body limit: the bodies held together stay within the
-// budget (the others are told 503), so the process grows by far less than 300 MB, and once they
-// are answered the peer holds none.
-TEST(HttpPeerLimits, TwoHundredUploadsAtOnceStayWithinTheBodyBudget) {
+// 200 uploads of nearly the largest size at once, each from a client that reads its answer while
+// it sends, and that holds back its last 64 KiB until every upload has been answered or has sent
+// the rest: a body admitted keeps the room it needs to end, so as many as the budget holds whole
+// are taken and every other one is told 503 at once; a chat picture sent while the budget is
+// spoken for goes through. The process grows by far less than 300 MB, and once they are answered
+// the peer holds none.
+TEST(HttpPeerLimits, TwoHundredUploadsAtOnceAreTakenOrRefusedAtOnce) {
     peer::HttpPeer server;
     const int port = server.start();
     ASSERT_GT(port, 0);
     server.on("POST", "/upload", peer::HttpReply::text("ok"));
+    server.on("POST", "/picture", peer::HttpReply::json(R"({"status":0})"));
     const peer::HttpPeer::Options options;
-    const std::string body(options.maxRequestBytes - 1024, 'u');
+    // A body's room counts its head too: 4 KiB is ample for it, and leaves the budget full.
+    const std::string body(options.maxRequestBytes - 4 * 1024, 'u');
+    const size_t rest = 64 * 1024;
+    const size_t whole = options.bodyBudgetBytes / options.maxRequestBytes;
+    ASSERT_GE(whole, 1u);
     const std::string head = "POST /upload HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Type: application/octet-stream\r\n"
                              "Content-Length: " + std::to_string(body.size()) + "\r\n\r\n";
-    std::atomic<int> taken{0};
+    std::mutex mutex;
+    std::condition_variable changed;
+    int refused = 0, waiting = 0, taken = 0;
+    std::vector<std::string> wrong;  // what an upload heard that is neither
+    double slowestRefusal = 0, slowestTaking = 0;
+    bool go = false;
+    const auto start = Clock::now();
     const size_t idle = liveHeapBytes();
     LiveHeapPeak peak;
     std::vector<std::thread> uploads;
     for (int i = 0; i < 200; ++i)
         uploads.emplace_back([&] {
             RawConnection raw(port);
-            if (!raw.connected() || !raw.send(head)) return;
-            // A refused upload may find the connection closed before its body is out.
-            raw.send(body.data(), body.size());
-            if (statusLine(raw.readUntilClosed(fd::scaledTimeout(30))) == "HTTP/1.1 200 OK") ++taken;
+            const auto began = Clock::now();
+            if (!raw.connected() || !raw.send(head) ||
+                !raw.sendUnlessAnswered(body.data(), body.size() - rest, fd::scaledTimeout(20))) {
+                const std::string status = raw.readLine(fd::scaledTimeout(5));
+                std::lock_guard lock(mutex);
+                if (status == "HTTP/1.1 503 Service Unavailable") ++refused;
+                else wrong.push_back("before its end: " + status);
+                slowestRefusal = std::max(slowestRefusal, secondsSince(began));
+                changed.notify_all();
+                return;
+            }
+            {
+                std::unique_lock lock(mutex);
+                ++waiting;
+                changed.notify_all();
+                changed.wait(lock, [&] { return go; });
+            }
+            const auto resumed = Clock::now();
+            const bool sent = raw.send(body.data() + body.size() - rest, rest);
+            const std::string status = raw.readLine(fd::scaledTimeout(5));
+            std::lock_guard lock(mutex);
+            if (sent && status == "HTTP/1.1 200 OK") ++taken;
+            else wrong.push_back("at its end: " + status);
+            slowestTaking = std::max(slowestTaking, secondsSince(resumed));
         });
+    {
+        std::unique_lock lock(mutex);
+        const bool settled = changed.wait_for(lock, std::chrono::duration<double>(fd::scaledTimeout(30)), [&] {
+            return refused + waiting + static_cast<int>(wrong.size()) == 200;
+        });
+        EXPECT_TRUE(settled) << refused << " refused, " << waiting << " waiting";
+        EXPECT_GE(static_cast<size_t>(waiting), whole);
+    }
+    // The room the waiting bodies keep is spoken for; a person's chat picture still goes through.
+    EXPECT_GE(server.bodyBytesHeld(), whole * body.size());
+    {
+        httplib::Client client("127.0.0.1", port);
+        const auto seconds = static_cast<time_t>(fd::scaledTimeout(5));
+        client.set_connection_timeout(seconds);
+        client.set_read_timeout(seconds);
+        const auto sending = Clock::now();
+        auto picture = client.Post(
+            "/picture", httplib::MultipartFormDataItems{{"file", std::string(180 * 1024, 'p'), "picture.jpg", "image/jpeg"}});
+        ASSERT_TRUE(picture) << httplib::to_string(picture.error());
+        EXPECT_EQ(picture->status, 200);
+        EXPECT_LT(secondsSince(sending), fd::scaledTimeout(5));
+    }
+    {
+        std::lock_guard lock(mutex);
+        go = true;
+    }
+    changed.notify_all();
     for (auto& upload : uploads) upload.join();
     const size_t most = peak.stop();
+    EXPECT_TRUE(wrong.empty()) << wrong.size() << " wrong, the first: " << wrong.front();
+    EXPECT_EQ(taken, waiting);
+    EXPECT_EQ(refused + taken, 200);
+    EXPECT_GE(static_cast<size_t>(taken), whole);
+    // Each was answered at once: refused as its head came, taken as its last byte did.
+    EXPECT_LT(slowestRefusal, fd::scaledTimeout(5));
+    EXPECT_LT(slowestTaking, fd::scaledTimeout(5));
+    EXPECT_LT(secondsSince(start), fd::scaledTimeout(30));
     EXPECT_LT(most > idle ? most - idle : 0, size_t(300) * 1024 * 1024);
-    EXPECT_GT(taken.load(), 0);
-    EXPECT_GT(server.bodyBytesPeak(), 0u);
-    EXPECT_LE(server.bodyBytesPeak(), options.bodyBudgetBytes);
+    EXPECT_LE(server.bodyBytesPeak(), options.bodyBudgetBytes + peer::BodyBudget(options.bodyBudgetBytes).smallShare());
     EXPECT_EQ(server.bodyBytesHeld(), 0u);
 }
 
-// Four connections declare bodies of the largest size and send them at 20 KiB a second: the budget
-// holds what has come, not what they declare, so a login beside them is served at once.
+// Four connections declare bodies of nearly the largest size, plain or multipart, which with
+// their heads fill the budget, and send them at 20 KiB a second: a login and a company form beside
+// them are served at once from the room kept for small requests, and an upload of 2 MiB is told 503 at
+// once. At that pace they cannot end within the two minutes a request has, so each loses its
+// place (400) well before then and gives its room back: the upload is then taken.
 TEST(HttpPeerLimits, SlowLargeDeclarationsLeaveRoomForALogin) {
-    peer::HttpPeer::Options options;
-    options.requestSeconds = 600;  // they last as long as the test
-    peer::HttpPeer server(options);
+    const std::string boundary = "XyZ";
+    const std::string partHead =
+        "--" + boundary + "\r\nContent-Disposition: form-data; name=\"file\"; filename=\"a.wav\"\r\n\r\n";
+    const struct {
+        const char* what;
+        std::string type;
+        std::string first;  // the body's first bytes, then 'x' for ever
+    } bodies[] = {
+        {"plain", "application/octet-stream", ""},
+        {"multipart", "multipart/form-data; boundary=" + boundary, partHead},
+    };
+    for (const auto& kind : bodies) {
+        peer::HttpPeer::Options options;
+        options.requestSeconds = 120;
+        peer::HttpPeer server(options);
+        const int port = server.start();
+        ASSERT_GT(port, 0);
+        server.on("POST", "/login", peer::HttpReply::json(R"({"status":0})"));
+        server.on("POST", "/upload", peer::HttpReply::text("ok"));
+        const size_t declared = options.maxRequestBytes - 4 * 1024;
+        std::vector<std::unique_ptr<RawConnection>> slow;
+        std::vector<RawConnection*> raw;
+        for (int i = 0; i < 4; ++i) {
+            slow.push_back(std::make_unique<RawConnection>(port));
+            ASSERT_TRUE(slow.back()->connected());
+            ASSERT_TRUE(slow.back()->send("POST /upload HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Type: " + kind.type +
+                                          "\r\nContent-Length: " + std::to_string(declared) + "\r\n\r\n" + kind.first));
+            raw.push_back(slow.back().get());
+        }
+        Drip drip(raw, 0.05, "", 1024);
+        const auto until = Clock::now() + std::chrono::duration<double>(fd::scaledTimeout(5));
+        while (server.bodyBytesHeld() < 4 * declared && Clock::now() < until)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        ASSERT_GE(server.bodyBytesHeld(), 4 * declared) << kind.what;
+
+        httplib::Client client("127.0.0.1", port);
+        const auto start = Clock::now();
+        // A login, and a company form with an introduction of 64 KiB as the company editor sends.
+        for (const std::string& fields : {std::string("account=demo&password=demo1234"),
+                                          "companyId=1&summary=" + std::string(64 * 1024, 's')}) {
+            auto reply = client.Post("/login", fields, "application/x-www-form-urlencoded");
+            ASSERT_TRUE(reply) << kind.what << ": " << httplib::to_string(reply.error());
+            EXPECT_EQ(reply->status, 200) << kind.what << ": " << reply->body;
+        }
+        EXPECT_LT(secondsSince(start), fd::scaledTimeout(5)) << kind.what;
+        const std::string upload(2 * 1024 * 1024, 'u');
+        const httplib::MultipartFormDataItems form{{"file", upload, "a.wav", "audio/wav"}};
+        auto send = [&] { return kind.first.empty() ? client.Post("/upload", upload, "application/octet-stream")
+                                                    : client.Post("/upload", form); };
+        auto busy = send();
+        ASSERT_TRUE(busy) << kind.what << ": " << httplib::to_string(busy.error());
+        EXPECT_EQ(busy->status, 503) << kind.what;
+        EXPECT_LT(secondsSince(start), fd::scaledTimeout(5)) << kind.what;
+
+        for (auto* connection : raw)
+            EXPECT_EQ(statusLine(connection->readUntilClosed(fd::scaledTimeout(30))), "HTTP/1.1 400 Bad Request")
+                << kind.what;
+        // Their pace, not the request's time, ended them.
+        EXPECT_LT(secondsSince(start), options.requestSeconds / 2) << kind.what;
+        EXPECT_EQ(server.bodyBytesHeld(), 0u) << kind.what;
+        auto taken = send();
+        ASSERT_TRUE(taken) << kind.what << ": " << httplib::to_string(taken.error());
+        EXPECT_EQ(taken->status, 200) << kind.what;
+        EXPECT_TRUE(server.requestsTo("/upload").size() == 1) << kind.what;
+    }
+}
+
+// A head holds at most 32 KiB and 128 header lines, plain or over TLS: past either it is answered
+// 431 as soon as it passes, its connection read no further; a head within both is served.
+TEST(HttpPeerLimits, AHeadPastItsBoundsIsAnswered431) {
+    peer::HttpPeer server;
     const int port = server.start();
     ASSERT_GT(port, 0);
-    server.on("POST", "/login", peer::HttpReply::json(R"({"status":0})"));
-    server.on("POST", "/upload", peer::HttpReply::text("ok"));
-    std::vector<std::unique_ptr<RawConnection>> slow;
-    std::vector<RawConnection*> raw;
-    for (int i = 0; i < 4; ++i) {
-        slow.push_back(std::make_unique<RawConnection>(port));
-        ASSERT_TRUE(slow.back()->connected());
-        ASSERT_TRUE(slow.back()->send("POST /upload HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Length: " +
-                                      std::to_string(options.maxRequestBytes) + "\r\n\r\n"));
-        raw.push_back(slow.back().get());
+    server.on("GET", "/page", peer::HttpReply::text("ok"));
+    auto linesOf = [](size_t count, const std::string& line) {
+        std::string lines;
+        for (size_t i = 0; i < count; ++i) lines += line;
+        return lines;
+    };
+    const struct {
+        const char* what;
+        std::string lines;  // after the request line
+        const char* status;
+    } heads[] = {
+        {"20 MiB of short lines", linesOf(20 * 1024 * 1024 / 5, "a:b\r\n"), "HTTP/1.1 431 Request Header Fields Too Large"},
+        {"129 lines", linesOf(129, "a:b\r\n") + "\r\n", "HTTP/1.1 431 Request Header Fields Too Large"},
+        {"five lines of 7 KiB", linesOf(5, "x-long:" + std::string(7 * 1024, 'v') + "\r\n") + "\r\n",
+         "HTTP/1.1 431 Request Header Fields Too Large"},
+        {"128 lines", linesOf(127, "a:b\r\n") + "Host: 127.0.0.1\r\n\r\n", "HTTP/1.1 200 OK"},
+    };
+    for (const auto& head : heads) {
+        RawConnection raw(port);
+        ASSERT_TRUE(raw.connected());
+        const std::string request = "GET /page HTTP/1.1\r\n" + head.lines;
+        const bool whole = raw.sendUnlessAnswered(request.data(), request.size(), fd::scaledTimeout(20));
+        EXPECT_EQ(raw.readLine(fd::scaledTimeout(5)), head.status) << head.what;
+        // The 20 MiB are not read to their end before the answer.
+        if (head.lines.size() > 1024 * 1024) EXPECT_FALSE(whole) << head.what;
     }
-    Drip drip(raw, 0.05, "", 1024);
-    const auto until = Clock::now() + std::chrono::duration<double>(fd::scaledTimeout(5));
-    while (server.bodyBytesHeld() < 4 * 1024 && Clock::now() < until)
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    ASSERT_GE(server.bodyBytesHeld(), 4 * 1024u);
 
-    httplib::Client client("127.0.0.1", port);
-    const auto start = Clock::now();
-    auto reply = client.Post("/login", "account=demo&password=demo1234", "application/x-www-form-urlencoded");
-    ASSERT_TRUE(reply) << httplib::to_string(reply.error());
-    EXPECT_EQ(reply->status, 200) << reply->body;
-    EXPECT_LT(secondsSince(start), fd::scaledTimeout(5));
-    EXPECT_LT(server.bodyBytesHeld(), options.bodyBudgetBytes / 4);
+    auto certs = peer::TestCertificates::create(
+        TestFolder::untilExit("peer_http_heads_" + std::to_string(::getpid())).string());
+    ASSERT_TRUE(certs);
+    peer::HttpPeer secure(certs->tlsOptions());
+    const int securePort = secure.start();
+    ASSERT_GT(securePort, 0);
+    secure.on("GET", "/page", peer::HttpReply::text("ok"));
+    for (const auto& [count, status] : std::vector<std::pair<int, int>>{{140, 431}, {100, 200}}) {
+        httplib::SSLClient client("localhost", securePort);
+        client.set_ca_cert_path(certs->caFile.c_str());
+        client.enable_server_certificate_verification(true);
+        httplib::Headers headers;
+        for (int i = 0; i < count; ++i) headers.emplace("x-field-" + std::to_string(i), "v");
+        auto reply = client.Get("/page", headers);
+        ASSERT_TRUE(reply) << count << ": " << httplib::to_string(reply.error());
+        EXPECT_EQ(reply->status, status) << count;
+    }
+    EXPECT_TRUE(server.requestsTo("/page").size() == 1);
+}
+
+// A multipart body of many empty parts costs each part's entry, beside its bytes: it is counted
+// against the budget, and refused 503 when the budget has no room for what it costs.
+TEST(HttpPeerLimits, EveryMultipartPartIsCounted) {
+    std::string body;
+    size_t parts = 0;
+    while (body.size() < 900 * 1024) {
+        body += "--XyZ\r\nContent-Disposition: form-data; name=\"\"\r\n\r\n\r\n";
+        ++parts;
+    }
+    body += "--XyZ--\r\n";
+    const std::string request = "POST /form HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Type: multipart/form-data; "
+                                "boundary=XyZ\r\nContent-Length: " + std::to_string(body.size()) + "\r\n\r\n" + body;
+    // What the parts cost beside the body's own bytes.
+    const size_t cost = parts * sizeof(peer::HttpFormPart);
+    ASSERT_GT(cost, 2 * body.size());
+    for (const bool room : {true, false}) {
+        peer::HttpPeer::Options options;
+        options.maxRequestBytes = 1024 * 1024;
+        options.bodyBudgetBytes = room ? 8 * cost : cost;
+        peer::HttpPeer server(options);
+        const int port = server.start();
+        ASSERT_GT(port, 0);
+        server.on("POST", "/form", peer::HttpReply::text("ok"));
+        RawConnection raw(port);
+        ASSERT_TRUE(raw.connected());
+        raw.send(request);
+        EXPECT_EQ(raw.readLine(fd::scaledTimeout(10)), room ? "HTTP/1.1 200 OK" : "HTTP/1.1 503 Service Unavailable");
+        EXPECT_GE(server.bodyBytesPeak(), room ? cost : 0) << room;
+        if (room) {
+            ASSERT_EQ(server.requestsTo("/form").size(), 1u);
+            EXPECT_EQ(server.requestsTo("/form")[0].parts.size(), parts);
+        }
+    }
 }
 
 // 200 requests at once, each with a body of the largest size, of every kind the peers are sent:

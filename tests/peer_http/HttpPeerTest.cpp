@@ -79,8 +79,17 @@ TEST(HttpPeer, KeepsEachRouteInstalledTwiceWithBothInstallers) {
     server.replace("GET", "/b", peer::HttpReply::text("b replaced"));
     server.replace("GET", "/d", peer::HttpReply::text("d, a route of its own"));
     server.enqueue("GET", "/b", peer::HttpReply::text("once"));
+    // Over a standing "*" route of the path, and "*" over a method's.
+    server.installingAs("First");
+    server.on("*", "/e", peer::HttpReply::text("e for any"));
+    server.on("GET", "/f", peer::HttpReply::text("f"));
+    server.installingAs("Second");
+    server.replace("POST", "/e", peer::HttpReply::text("e by post"));
+    server.replace("*", "/f", peer::HttpReply::text("f for any"));
     EXPECT_EQ(server.doubleRoutes(), (std::vector<std::string>{"POST /a: First and Second", "* /c: First and Second"}));
-    EXPECT_EQ(server.replacedRoutes(), (std::vector<std::string>{"GET /b: First replaced by Second"}));
+    EXPECT_EQ(server.replacedRoutes(),
+              (std::vector<std::string>{"GET /b: First replaced by Second", "POST /e: First replaced by Second",
+                                        "* /f: First replaced by Second"}));
 
     httplib::Client client("127.0.0.1", port);
     auto a = client.Post("/a", "", "text/plain");

@@ -178,7 +178,8 @@ TEST(KeptCircle, MigratesTheOneRecordFormOnce) {
     EXPECT_EQ(again.get("/tqjob/dynamic/publishstates?content=y", kAuthor)["result"].value("stateid", ""), "903");
 }
 
-// A change the store refuses is not made, and the request says so rather than succeeding.
+// A change the store refuses (a praise, a comment) is not made, and the request says so rather
+// than succeeding.
 TEST(KeptCircle, AChangeTheStoreRefusesIsNotMadeAndFails) {
     TestFolder folder("kept-circle-refused");
     const std::string path = (folder.path() / "peers.sqlite").string();
@@ -199,4 +200,19 @@ TEST(KeptCircle, AChangeTheStoreRefusesIsNotMadeAndFails) {
 
     refuse("DROP TRIGGER refused");
     EXPECT_EQ(start.get("/tqjob/addcomment/praiseoperation?stateid=" + newest + "&ispraise=1", kReader)["result"].value("count", 0), 1);
+
+    // A comment the store refuses: the app is told it failed, and the post shows none, so the
+    // app never shows it saved until the post is opened again.
+    refuse("CREATE TRIGGER refused BEFORE INSERT ON circle_comments BEGIN SELECT RAISE(ABORT, 'full'); END");
+    const std::string comment = "/tqjob/addcomment/insertComment?stateid=" + newest + "&replyuid=0&content=%E4%BD%A0%E5%A5%BD";
+    const Json refusedComment = start.get(comment, kReader);
+    EXPECT_EQ(refusedComment.value("resultcode", -1), 1) << refusedComment;
+    EXPECT_EQ(refusedComment.value("resultmsg", ""), "保存失败，请稍后再试");
+    const Json uncommented = start.get("/tqjob/dynamic/getstatedetails?stateid=" + newest, kReader)["result"];
+    EXPECT_EQ(uncommented.value("cnum", ""), "0") << uncommented;
+    EXPECT_EQ(uncommented.dump().find("你好"), std::string::npos) << uncommented;
+
+    refuse("DROP TRIGGER refused");
+    EXPECT_EQ(start.get(comment, kReader).value("resultcode", -1), 0);
+    EXPECT_EQ(start.get("/tqjob/dynamic/getstatedetails?stateid=" + newest, kReader)["result"].value("cnum", ""), "1");
 }

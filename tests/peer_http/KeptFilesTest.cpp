@@ -134,43 +134,50 @@ TEST(KeptFiles, KeepWithinTheirLimitAndReadBackWhatTheFileHolds) {
     }
 }
 
-// The pictures' limit counts the uploads the file takes, those of this start as those of the
-// last (each named by a kept record, so none gives way).
-TEST(PictureStore, CountsWhatTheFileTakesAgainstItsLimit) {
+// An account's share counts the uploads the file takes, those of this start as those of the
+// last; another account's share is its own.
+TEST(PictureStore, AnAccountsShareCountsWhatTheFileTakes) {
     TestFolder folder("kept-pictures-limit");
     const std::string path = (folder.path() / "peers.sqlite").string();
-    std::string names;
-    auto keep = [&](peer::PictureStore& pictures, const std::string& bytes) {
-        auto name = pictures.keep("/userauth/pp/", bytes);
-        if (name) peer::PeerStore::open(path).store->write("company", "1", names += *name + "|");
-        return name.has_value();
+    auto keep = [&](peer::PictureStore& pictures, const std::string& bytes, uint64_t account = 7) {
+        return pictures.keep("/userauth/pp/", bytes, account).has_value();
     };
     {
-        peer::PictureStore pictures(10);
+        peer::PictureStore pictures(100, 10);
         pictures.keepIn(peer::PeerStore::open(path).store);
         EXPECT_TRUE(keep(pictures, "12345"));
         EXPECT_FALSE(keep(pictures, "123456"));
         EXPECT_TRUE(keep(pictures, "123"));
     }
-    peer::PictureStore pictures(10);
+    peer::PictureStore pictures(100, 10);
     pictures.keepIn(peer::PeerStore::open(path).store);
     EXPECT_FALSE(keep(pictures, "123"));
     EXPECT_TRUE(keep(pictures, "12"));
-    EXPECT_EQ(pictures.count(), 3u);
+    EXPECT_TRUE(keep(pictures, "1234567890", 8));
+    EXPECT_EQ(pictures.count(), 4u);
+    EXPECT_EQ(pictures.bytesOf(7), 10u);
+    EXPECT_EQ(pictures.bytes(), 0u) << "the pool's";
+    // What an account uploaded before the store was given counts once.
+    peer::PictureStore early(100, 10);
+    EXPECT_TRUE(early.keep("/userauth/pp/", "1234", 9));
+    early.keepIn(peer::PeerStore::open(path).store);
+    EXPECT_EQ(early.bytesOf(9), 4u);
+    EXPECT_EQ(early.bytesOf(7), 10u);
 }
 
-// A full store lets a new picture in by letting go of the oldest pictures no other kept record
-// names: an earlier start's first, then this start's in the order they came; pictures a record
-// names stay, and with nothing left to let go an upload is refused.
-TEST(PictureStore, AFullStoreLetsGoOfTheOldestPicturesNoRecordNames) {
+// A full pool lets a new picture in by letting go of its oldest pictures, whatever names them:
+// an earlier start's first, then this start's in the order they came, never more than needed
+// and never an account's; a picture too big for the pool is refused, letting nothing go.
+TEST(PictureStore, AFullPoolLetsGoOfItsOldestPicturesWhateverNamesThem) {
     TestFolder folder("kept-pictures-full");
     const std::string path = (folder.path() / "peers.sqlite").string();
-    std::string earlier;
+    std::string earlier, owned;
     {
         peer::PictureStore pictures(12);
         pictures.keepIn(peer::PeerStore::open(path).store);
         earlier = pictures.keep("/userauth/pp/", "aaaa").value_or("");
-        ASSERT_FALSE(earlier.empty());
+        owned = pictures.keep("/userauth/pp/", "oooo", 5).value_or("");
+        ASSERT_FALSE(earlier.empty() || owned.empty());
     }
     peer::PictureStore pictures(12);
     auto store = peer::PeerStore::open(path).store;
@@ -179,34 +186,26 @@ TEST(PictureStore, AFullStoreLetsGoOfTheOldestPicturesNoRecordNames) {
     const auto photo = pictures.keep("/userauth/pp/", "bbbb");
     const auto other = pictures.keep("/userauth/pp/", "cccc");
     ASSERT_TRUE(photo && other);
-    // A company record names the photo; the store is full.
-    store->write("company", "1", R"({"urls":"http://127.0.0.1/userauth/pp/)" + *photo + R"(|门面|"})");
+    // A company record names the earlier picture and the photo; the pool is full.
+    store->write("company", "1", R"({"urls":"http://127.0.0.1/userauth/pp/)" + earlier + "|门面|" + *photo + R"(|门面|"})");
     const auto next = pictures.keep("/userauth/pp/", "dddd");
     ASSERT_TRUE(next);
     EXPECT_EQ(shown(earlier), "(gone)");
     EXPECT_EQ(shown(*photo), "bbbb");
     EXPECT_EQ(shown(*other), "cccc");
     EXPECT_EQ(shown(*next), "dddd");
-    // Then this start's oldest not named, and never more than needed.
+    EXPECT_EQ(shown(owned), "oooo");
     const auto last = pictures.keep("/userauth/pp/", "eeee");
     ASSERT_TRUE(last);
-    EXPECT_EQ(shown(*other), "(gone)");
-    EXPECT_EQ(shown(*photo), "bbbb");
-    EXPECT_EQ(shown(*next), "dddd");
-    EXPECT_EQ(pictures.count(), 3u);
+    EXPECT_EQ(shown(*photo), "(gone)");
+    EXPECT_EQ(shown(*other), "cccc");
+    EXPECT_EQ(pictures.count(), 4u);
     EXPECT_EQ(pictures.bytes(), 12u);
-    EXPECT_FALSE(store->read("picture", "/userauth/pp/" + *other));
-    // Everything named, in a record or in a table a service keeps of its own (the circle's posts):
-    // refused, nothing let go.
-    store->write("company", "2", *next);
-    ASSERT_TRUE(store->apply({{"CREATE TABLE circle_posts(stateid INTEGER PRIMARY KEY, pictures TEXT)", {}},
-                              {"INSERT INTO circle_posts(pictures) VALUES(?)", {std::string("/p/x.jpg,") + *last}}}));
-    EXPECT_FALSE(pictures.keep("/userauth/pp/", "ffff"));
-    EXPECT_EQ(pictures.count(), 3u);
-    // Too big for the store at all: refused without letting anything go.
-    store->write("company", "2", "");
+    EXPECT_EQ(pictures.bytesOf(5), 4u);
+    EXPECT_FALSE(store->read("picture", "/userauth/pp/" + *photo));
     EXPECT_FALSE(pictures.keep("/userauth/pp/", std::string(13, 'g')));
-    EXPECT_EQ(pictures.count(), 3u);
+    EXPECT_EQ(pictures.count(), 4u);
+    EXPECT_EQ(shown(owned), "oooo");
 }
 
 }  // namespace

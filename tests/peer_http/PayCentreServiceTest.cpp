@@ -23,6 +23,7 @@ constexpr const char* kPayCentreWeChatId = "wx1234567890abcdef";
 constexpr const char* kPayCentreWeChatIdEnciphered = "sqiMdP9Fxi75GqrPYIo07IR2yDYbOGjR";
 constexpr const char* kPayCentreDemoTicket = "UID=10000001&TK=t7";
 constexpr const char* kPayCentreDemoCookie = "PPU=\"UID=10000001&TK=t7\"; ";
+constexpr const char* kPayCentreShopTicket = "UID=10000002&TK=s3";
 
 // The test's own reading of a reply: Base64, then 3DES-EDE3-CBC with PKCS#7 padding.
 std::string payCentreDecipher(const std::string& base64) {
@@ -63,7 +64,10 @@ protected:
         options.weChatAppId = kPayCentreWeChatId;
         options.pagesBase = pages_.baseUrl();
         options.balance = "10";
-        options.ticketOf = [](uint64_t uid) { return uid == 10000001 ? std::string(kPayCentreDemoTicket) : std::string(); };
+        options.ticketOf = [](uint64_t uid) {
+            return uid == 10000001 ? std::string(kPayCentreDemoTicket)
+                                   : uid == 10000002 ? std::string(kPayCentreShopTicket) : std::string();
+        };
         options.onPaid = [this](uint64_t uid, const std::string& orderId, int64_t cents) {
             std::lock_guard lock(toldMutex_);
             told_.push_back(std::to_string(uid) + " " + orderId + " " + std::to_string(cents));
@@ -215,6 +219,14 @@ TEST_F(PayCentreServiceTest, PaymentsByChannelAndTheirConfirmation) {
     for (const char* key : {"partnerid", "prepayid", "noncestr", "package", "sign"})
         EXPECT_FALSE(wx.value(key, "").empty()) << key;
     EXPECT_EQ(std::to_string(std::stoul(wx["timestamp"].get<std::string>())), wx["timestamp"]);
+    // WeChat's server knows the order by its prepay id: the merchant, the product and the part
+    // WeChat takes, for its app to show.
+    const auto order = service_->channelOrders()(wx["prepayid"].get<std::string>());
+    ASSERT_TRUE(order);
+    EXPECT_EQ(order->merchant, "Qv支付");
+    EXPECT_EQ(order->item, "精品");
+    EXPECT_EQ(order->amount, "15.00");
+    EXPECT_FALSE(service_->channelOrders()("wx-unknown"));
 
     // Alipay: the fourteen keys, sign and sign_type.
     auto alipay = post(peer::PayCentreService::kCreatePay, payForm("119", "2", "8.50"));
@@ -259,6 +271,39 @@ TEST_F(PayCentreServiceTest, PaymentsByChannelAndTheirConfirmation) {
     }
     EXPECT_EQ(post(peer::PayCentreService::kGetOrder, "payid=P1&userid=10000001&platfrom=app").json["orderinfo"]["cashmoney"], "15.00");
     EXPECT_EQ(service_->issuedPayIds(), (std::vector<std::string>{"P1", "P2", "P3"}));
+}
+
+// The web payment page pays a payment only for the account it was issued to: another account's
+// genuine ticket, a forged one under the payer's id or none are told "订单不存在", by GET or by
+// the form's POST, and leave it unpaid; the payer's own ticket pays it.
+TEST_F(PayCentreServiceTest, TheWebPaymentPagePaysOnlyForThePaymentsAccount) {
+    auto web = post(peer::PayCentreService::kCreatePay, payForm("101", "2", "8.50"));
+    ASSERT_NE(web.body.find("<form"), std::string::npos) << web.body;
+    const std::string payId = service_->issuedPayIds().back();
+    const std::string page = std::string(peer::PayCentreService::kWapPay);
+    auto status = [&] {
+        return post(peer::PayCentreService::kGetOrder, "payid=" + payId + "&userid=10000001&platfrom=app")
+            .json["orderinfo"]
+            .value("status", "");
+    };
+    for (const std::string cookie : {std::string("PPU=\"") + kPayCentreShopTicket + "\"", std::string("PPU=\"UID=10000001&TK=t1\""),
+                                     std::string()}) {
+        EXPECT_NE(get(page + "?pay_id=" + payId + "&kind=pay", cookie).find("订单不存在"), std::string::npos) << cookie;
+        httplib::Client client("127.0.0.1", pages_.port());
+        httplib::Headers headers;
+        if (!cookie.empty()) headers.emplace("Cookie", cookie);
+        auto posted = client.Post(page, headers, "pay_id=" + payId + "&kind=pay", "application/x-www-form-urlencoded");
+        ASSERT_TRUE(posted);
+        EXPECT_NE(posted->body.find("订单不存在"), std::string::npos) << cookie;
+        EXPECT_EQ(status(), "waiting") << cookie;
+    }
+    {
+        std::lock_guard lock(toldMutex_);
+        EXPECT_TRUE(told_.empty());
+    }
+    EXPECT_NE(get(page + "?pay_id=" + payId + "&kind=pay", kPayCentreDemoCookie).find("apppayreturn?pay_id=" + payId),
+              std::string::npos);
+    EXPECT_EQ(status(), "success");
 }
 
 // A payment by a channel is paid by the channel's word alone: until then (a cancel, a failure) the

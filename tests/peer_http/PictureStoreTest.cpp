@@ -2,7 +2,10 @@
 
 #include "peers/http/DefaultReplies.h"
 #include "peers/http/HttpPeer.h"
+#include "peers/http/PeerStore.h"
 #include "peers/http/PictureStore.h"
+
+#include "tests/support/TestFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -160,6 +163,67 @@ TEST(PictureStore, TheBusinessUploadKeepsTheFormsPicture) {
     EXPECT_EQ(url.rfind("/userauth/pp/", 0), 0u) << url;
     EXPECT_EQ(client.Get(url)->body, "business picture");
     EXPECT_NE(got->body.find("\"code\":0"), std::string::npos) << got->body;
+}
+
+// Another account and a program without a ticket fill the store, and that account's company
+// record and a circle post name every picture in it: a person's photo is still taken, and stays
+// while the program goes on uploading. An account keeps only its own uploads, within its share;
+// the pool of uploads without a ticket gives way, oldest first, whatever names them.
+TEST(PictureStore, AStoreFilledByAnotherAccountStillTakesAPersonsPhoto) {
+    TestFolder folder("pictures-filled");
+    auto store = peer::PeerStore::open((folder.path() / "peers.sqlite").string()).store;
+    ASSERT_TRUE(store);
+    peer::PictureStore pictures(40, 20);
+    pictures.keepIn(store);
+    peer::HttpPeer upload;
+    ASSERT_GT(upload.start(), 0);
+    peer::HostPeers hosts;
+    hosts.add("picture_upload", upload);
+    pictures.install(hosts);
+    httplib::Client client("127.0.0.1", upload.port());
+    auto post = [&](const std::string& bytes, const std::string& cookie) {
+        httplib::Headers headers = {{"Pic-Path", "/userauth/pp/"}};
+        if (!cookie.empty()) headers.emplace("Cookie", cookie);
+        auto got = client.Post("/", headers, bytes, "application/octet-stream");
+        return got ? std::make_pair(got->status, got->body) : std::make_pair(0, std::string());
+    };
+    const std::string other = "PPU=\"UID=9&TK=other\"", person = "PPU=\"UID=10000001&TK=person\"";
+    std::vector<std::string> named;
+    for (int i = 0; i < 2; ++i) {
+        auto [status, name] = post(std::string(10, char('a' + i)), other);
+        ASSERT_EQ(status, 200);
+        named.push_back(name);
+    }
+    EXPECT_EQ(post("x", other).first, 507) << "past the account's share";
+    EXPECT_EQ(pictures.bytesOf(9), 20u);
+    std::vector<std::string> pooled;
+    for (int i = 0; i < 4; ++i) {
+        auto [status, name] = post(std::string(10, char('k' + i)), "");
+        ASSERT_EQ(status, 200);
+        pooled.push_back(name);
+    }
+    std::string urls;
+    for (const auto& name : named) urls += "http://127.0.0.1/userauth/pp/" + name + "|门面|";
+    for (const auto& name : pooled) urls += "http://127.0.0.1/userauth/pp/" + name + "|门面|";
+    ASSERT_TRUE(store->write("company", "9", R"({"urls":")" + urls + R"("})"));
+    ASSERT_TRUE(store->apply({{"CREATE TABLE circle_posts(stateid INTEGER PRIMARY KEY, pictures TEXT)", {}},
+                              {"INSERT INTO circle_posts(pictures) VALUES(?)", {urls}}}));
+
+    const std::string photo(10, 'p');
+    auto [status, name] = post(photo, person);
+    ASSERT_EQ(status, 200) << name;
+    auto served = [&](const std::string& kept) {
+        auto got = client.Get("/userauth/pp/" + kept);
+        return got && got->status == 200 ? got->body : std::string("(gone)");
+    };
+    EXPECT_EQ(served(name), photo);
+    for (int i = 0; i < 4; ++i) EXPECT_EQ(post(std::string(10, char('s' + i)), "").first, 200) << "the pool gives way";
+    EXPECT_EQ(served(name), photo) << "the person's photo is the person's";
+    EXPECT_EQ(served(named[0]), std::string(10, 'a')) << "and the other account's its own";
+    for (const auto& gone : pooled) EXPECT_EQ(served(gone), "(gone)") << "named by a record that is not its uploader's";
+    EXPECT_EQ(pictures.bytes(), 40u);
+    EXPECT_EQ(pictures.bytesOf(10000001), 10u);
+    upload.stop();
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include "pictures/PictureFiles.h"
 #include "storage/files/IMLocalFileManager.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 
@@ -83,12 +84,13 @@ TEST_F(AlbumPickerTest, OpensOnTheFirstAlbumScrolledToTheNewest) {
     ASSERT_EQ(picker->viewControllers().size(), 2u) << "list, then the first album's grid";
     auto list = picker->albumListViewController()->dataSource();
     ASSERT_EQ(list.size(), 2u) << "the empty album is left out, the one with a video is listed";
-    EXPECT_EQ(list[0]->name, "Saved Photos");
+    EXPECT_EQ(list[0]->name, "相机胶卷") << "the phone's own album in the app's language";
     EXPECT_EQ(list[0]->count, 30u);
     EXPECT_EQ(list[1]->name, "Clips");
     EXPECT_EQ(list[1]->count, 1u);
+    EXPECT_TRUE(picker->albumListViewController()->listView()->emptyLabel->isHidden());
     auto g = grid();
-    EXPECT_EQ(g->browserView()->titleView->titleText(), "Saved Photos");
+    EXPECT_EQ(g->browserView()->titleView->titleText(), "相机胶卷");
     EXPECT_EQ(g->assetsArray().size(), 30u);
     auto photoList = g->browserView()->photoList;
     EXPECT_EQ(photoList->frameForItemAtIndexPath({0, 0}), (ui::Rect{5, 5, 73.75, 73.75}));
@@ -153,6 +155,18 @@ TEST_F(AlbumPickerTest, UnwritableFolderLeavesPhotosOut) {
     EXPECT_TRUE(recorder->result.empty()) << "still reported, with nothing in it";
 }
 
+// A library whose albums hold nothing: the list says so under its title bar, and no grid opens.
+TEST_F(AlbumPickerTest, AnEmptyLibrarySaysSo) {
+    fs::remove_all(photos::PhotoLibrary::shared().root());
+    open(0);
+    EXPECT_EQ(picker->viewControllers().size(), 1u) << "no grid";
+    auto view = picker->albumListViewController()->listView();
+    EXPECT_FALSE(view->emptyLabel->isHidden());
+    EXPECT_EQ(view->emptyLabel->text(), "您的相册没有照片");
+    EXPECT_GE(view->emptyLabel->frame().y(), view->titleView->frame().maxY());
+    EXPECT_TRUE(recorder->events.empty());
+}
+
 TEST_F(AlbumPickerTest, RefusedAccessReportsEachEnumeration) {
     photos::PhotoLibrary::shared().setAuthorization(photos::Authorization::Denied);
     open(0);
@@ -197,6 +211,12 @@ TEST_F(AlbumPickerTest, PreviewSharesTheTicks) {
     ASSERT_TRUE(preview);
     EXPECT_EQ(recorder->events, (std::vector<std::string>{"review"}));
     EXPECT_EQ(preview->pageLabel()->text(), "5 / 9");
+    // The count stands in front of the translucent top bar, not dimmed under it.
+    const auto& parts = preview->view()->subviews();
+    const auto at = [&](const ui::View* v) {
+        return std::find_if(parts.begin(), parts.end(), [&](const auto& p) { return p.get() == v; });
+    };
+    EXPECT_GT(at(preview->pageLabel().get()), at(preview->topView.get()));
     EXPECT_FALSE(preview->selectedBox->selected());
     ASSERT_TRUE(ui::drive::tap(*preview->selectedBox));
     EXPECT_EQ(grid()->selectedAssetsArray()->size(), 2u);

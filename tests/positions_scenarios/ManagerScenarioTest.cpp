@@ -5,6 +5,9 @@
 
 #include <algorithm>
 #include <ctime>
+#include <filesystem>
+#include <regex>
+#include <tuple>
 
 // The demo account's manager tab from login: the check's strip, a filter, the bar's actions, the
 // detail with premium and sharing, the candidates, the one-tap optimisation and back to the
@@ -17,12 +20,7 @@ TEST(ManagerScenario, TheManagerTabFromLoginToPublishing) {
     // "刷新" dates the row today ("今天" shows as today's month and day), in the dump made right after it.
     const std::string dumps = run.dump();
     const std::string refreshed = dumps.substr(0, dumps.find("ok: dump", 1));
-    const std::time_t now = std::time(nullptr);
-    std::tm local{};
-    localtime_r(&now, &local);
-    char today[8];
-    std::strftime(today, sizeof today, "%m-%d", &local);
-    EXPECT_NE(refreshed.find(") \"" + std::string(today) + "\"\n"), std::string::npos) << today << "\n" << refreshed;
+    EXPECT_TRUE(run.showsQuotedDate(refreshed, "%m-%d")) << refreshed;
     EXPECT_EQ(refreshed.find("\"12-01\""), std::string::npos) << refreshed;
     // The editor opened filled; the premium position offers the removal.
     EXPECT_NE(run.said.find("ok: wait-for text \"1-3年\""), std::string::npos) << run.said;
@@ -106,5 +104,26 @@ TEST(ManagerScenario, APulledListSettlesBackInPlace) {
     ASSERT_NE(first, std::string::npos) << run.said;
     EXPECT_NE(run.said.find(gone, first + 1), std::string::npos) << run.said;
     expectScreenshots(run, {"pulled-positions.png", "pulled-applications.png"});
+    std::filesystem::remove_all(run.dir);
+}
+
+// The positions dragged up 300 points, then filtered to "审核中": the shorter list comes back within
+// its content, so its first row shows at its top rather than above it (the look's check of a list
+// resting past its end runs at every step too).
+TEST(ManagerScenario, AListFilteredShorterShowsFromItsTop) {
+    const ScenarioRun run = runScenario("tests/positions_scenarios/shorter-list.scenario", "shorter-list");
+    ASSERT_EQ(run.code, 0) << run.said;
+    EXPECT_NE(run.said.find("steps done, stopped"), std::string::npos) << run.said;
+    // The list (under the 64-point bar, the 44-point strip and the 40-point filters) shows its
+    // first row at its top and the position under review below it.
+    for (const auto& [title, from, to] : {std::tuple("快招服务员", 148.0, 200.0), std::tuple("厨师", 148.0, 519.0)}) {
+        const std::regex at("ok: locate text \"" + std::string(title) + "\" -> [0-9.]+ ([0-9.]+)");
+        std::smatch found;
+        ASSERT_TRUE(std::regex_search(run.said, found, at)) << title << "\n" << run.said;
+        const double y = std::stod(found[1]);
+        EXPECT_GT(y, from) << title;
+        EXPECT_LT(y, to) << title;
+    }
+    expectScreenshots(run, {"shorter-list.png"});
     std::filesystem::remove_all(run.dir);
 }

@@ -22,6 +22,7 @@
 #include "widgets/popup/IMPopupView.h"
 
 #include "tests/support/PairValue.h"
+#include "tests/support/SettledStack.h"
 
 #include <chrono>
 #include <thread>
@@ -400,7 +401,7 @@ TEST_F(BatchJobListTest, SummaryEditorKeepsLineBreaksWithinTwoThousandUnits) {
         recorder->summaries.clear();
         auto editor = JobBatchJobSummaryViewController::initWithIndexPathSummary({0, 5}, std::nullopt);
         editor->delegate = recorder;
-        rootNav->pushViewController(editor, false);
+        ASSERT_TRUE(settled::push(*rootNav, editor));
         settle();
         EXPECT_EQ(editor->summayView->text(), "");
         editor->summayView->setText(c.text);
@@ -411,7 +412,7 @@ TEST_F(BatchJobListTest, SummaryEditorKeepsLineBreaksWithinTwoThousandUnits) {
             EXPECT_EQ(hint(), batchListText(c.hintKey));
             EXPECT_EQ(rootNav->topViewController(), editor.get());
             if (c.text.empty()) ui::Renderer::saveScreenshotIfRequested(*window, "batch-summary-editor-empty");
-            rootNav->popViewController(false);
+            ASSERT_TRUE(settled::pop(*rootNav));
             settle();
         } else {
             ASSERT_EQ(recorder->summaries.size(), 1u);

@@ -19,6 +19,7 @@
 #include "ui/Keyboard.h"
 
 #include "tests/support/PairValue.h"
+#include "tests/support/SettledStack.h"
 
 // The batch flow's shop types and shop information against the local batch peer.
 class BatchShopTest : public PublishTest {
@@ -144,7 +145,7 @@ TEST_F(BatchShopTest, ShopTypesOpenTheFormOrTheJobListByTypeId) {
         auto* list = dynamic_cast<JobBatchJobsViewController*>(navigation->topViewController());
         ASSERT_NE(list, nullptr) << position;
         EXPECT_EQ(list->typeId, JobBatchShopViewController::typeIds()[position]);
-        navigation->popViewController(false);
+        ASSERT_TRUE(settled::pop(*navigation));
         IMUIUtility::hideLoading();  // the list's own loading view
         settle();
     }

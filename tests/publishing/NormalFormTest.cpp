@@ -7,6 +7,9 @@
 #include "render/Renderer.h"
 #include "storage/managers/IMPrivateDatabaseManageObject.h"
 #include "storage/tables/misc/IMDBKeyValueProxy.h"
+#include "ui/PickerView.h"
+#include "peers/http/PostingReplies.h"
+#include "widgets/popup/IMPopupView.h"
 
 namespace {
 
@@ -75,6 +78,34 @@ TEST_F(NormalForm, FirstValuesComeFromTheDraftThenThePickedJob) {
     EXPECT_EQ(info(2), "五险一金, 包吃");
     EXPECT_EQ(info(3), "电话回访客户");
     EXPECT_EQ(info(4), "8") << "typed values stay";
+}
+
+// The salary wheel opens on the level the salary row holds; a row saying negotiable opens it on
+// the first level.
+TEST_F(NormalForm, TheSalaryWheelOpensOnTheRowsLevel) {
+    struct Case {
+        std::optional<std::string> sal, salid;
+        int startRow;
+    };
+    peer::installPostingReplies(http);
+    for (const Case& c : {Case{"2000-3000元", "3", 1}, Case{"3000-5000元", "4", 2}, Case{"(null)", "7", 0}}) {
+        openForm();
+        auto job = pickedJob("2101", "理货员", true);
+        job->sal = c.sal;
+        job->salid = c.salid;
+        form->jobNameSelectedData(job);
+        settle();
+        form->tapRow(1);
+        settle();
+        settle();
+        ASSERT_TRUE(form->popView && form->popView->window()) << c.salid.value_or("");
+        auto* wheel = ui::drive::find<ui::PickerView>(*form->popView);
+        ASSERT_NE(wheel, nullptr) << c.salid.value_or("");
+        EXPECT_EQ(wheel->selectedRowInComponent(0), c.startRow) << c.salid.value_or("");
+        if (form->popView) form->popView->dissmisPopupViewWithAnimated(false);
+        rootNav->dismissViewController(false);
+        settle();
+    }
 }
 
 TEST_F(NormalForm, ValidationStopsAtTheFirstFailingRowInDisplayOrder) {
@@ -273,7 +304,7 @@ TEST_F(NormalForm, ThePlaceChosenAfterTheCityAlertShowsAtOnceAndIsSent) {
     place->areaId = "21";
     place->bussId = "210";
     form->finishWorkPlaceWithDetailModel(place);
-    untilSettled(*formNav);
+    settled::untilSettled(*formNav);
     formNav->popViewController(false);
     settle();
     EXPECT_EQ(info(7), "黄浦区南京东路100号");

@@ -24,6 +24,7 @@
 #include "tests/support/DemoEmployer.h"
 #include "tests/support/FreshHome.h"
 #include "tests/support/SettlingFixture.h"
+#include "tests/support/SettledStack.h"
 
 #include <gtest/gtest.h>
 
@@ -72,10 +73,6 @@ protected:
     }
 
     // Answers handled and screens settled (animations done on the manual clock).
-    // Until the stack takes moves again (a push at an alert's end slides on after a settle).
-    static void untilSettled(ui::NavigationController& nav) {
-        for (int i = 0; i < 40 && !nav.isSettled(); ++i) ui::drive::advance(0.05);
-    }
     void settle(double seconds = 0.5) {
         requestsAnswered();
         ui::drive::advance(seconds);

@@ -213,7 +213,7 @@ TEST_F(QuickPublishTest, TheCityQuestionInsertsTheWorkPlaceRowOnYes) {
     place->detailAddress = "上海市浦东新区世纪大道1号";
     place->curCoordinate = {31.2, 121.5};
     screen->finishWorkPlaceWithDetailModel(place);
-    untilSettled(*screen->navigationController());
+    settled::untilSettled(*screen->navigationController());
     screen->navigationController()->popViewController(false);
     settle();
     ui::Renderer::saveScreenshotIfRequested(*window, "quick-publish-form-work-place");
@@ -241,7 +241,7 @@ TEST_F(QuickPublishTest, AnAgreedWorkPlaceWithoutAddressStopsWithTheHint) {
     tapPublish();
     ASSERT_TRUE(ui::drive::tapAlertButton(text("job_publish_alert_yes")));
     settle();
-    untilSettled(*screen->navigationController());
+    settled::untilSettled(*screen->navigationController());
     screen->navigationController()->popViewController(false);
     settle();
     EXPECT_EQ(row(3).item, "");

@@ -73,12 +73,8 @@ TEST(KeptScenario, TheNextStartShowsTheVacancyTheCompanyAndTheCirclePostGivenBef
     const std::string positions = again.nthDump(0), company = again.nthDump(1), circle = again.nthDump(2),
                       chat = again.nthDump(3);
     EXPECT_EQ(timesIn(positions, "销售代表"), timesIn(published, "销售代表")) << positions;
-    const std::time_t now = std::time(nullptr);
-    std::tm local{};
-    localtime_r(&now, &local);
-    char today[8];
-    std::strftime(today, sizeof today, "%m-%d", &local);
-    EXPECT_NE(positions.find("\"" + std::string(today) + "\""), std::string::npos) << today << "\n" << positions;
+    // Published in the first run, shown in the second: a day of the two runs.
+    EXPECT_TRUE(showsQuotedDateBetween(positions, first.started, again.ended, "%m-%d")) << positions;
     EXPECT_NE(company.find("个体经营"), std::string::npos) << company;
     // The photo's grid item draws the 3:2 camera picture.
     const size_t item = company.find("DragGridItemView");

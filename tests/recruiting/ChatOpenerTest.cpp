@@ -232,7 +232,9 @@ TEST_F(ChatOpenerTest, OnlyARecommendedSeekersChatShowsTheCardButton) {
     rec.showname = std::string("张伟");
     rec.message = std::string("厨师");
     rec.time = 1765670400;
-    rec.msgxml = std::string("<msg><bell><card type=\"21\"/></bell></msg>");
+    rec.msgxml = std::string(
+        "<?xml version=\"1.0\"?>\n<msg n=\"\"><font n=\"&#x5B8B;&#x4F53;\" s=\"12\" b=\"0\" i=\"0\" ul=\"0\" "
+        "c=\"#000000\"/><bell type=\"21\"><content c=\"&#x53A8;&#x5E08;\"/></bell><text c=\"&#10;\"/></msg>\n");
     ASSERT_TRUE(IMPrivateDatabaseManageObject::create()->userRecProxy->addUserRec(rec));
     auto list = ui::make<IMRecommendMessage>();
     nav->pushViewController(list, false);

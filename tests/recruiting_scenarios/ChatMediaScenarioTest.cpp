@@ -135,8 +135,9 @@ TEST(ChatMediaScenario, PicturesAVoiceAndAPostCardGoOutAndShowSent) {
     EXPECT_EQ(cards, 1u);
 
     const char* keep = std::getenv("TESSEL_SCREENSHOT_DIR");
-    std::error_code ec;
-    EXPECT_GT(fs::file_size(dir / "chat-media-sent.png", ec), 1000u);
-    if (keep && !ec) fs::copy_file(dir / "chat-media-sent.png", fs::path(keep) / "chat-media-sent.png",
-                                   fs::copy_options::overwrite_existing, ec);
+    for (const char* png : {"chat-media-discount.png", "chat-media-sent.png"}) {
+        std::error_code ec;
+        EXPECT_GT(fs::file_size(dir / png, ec), 1000u) << png;
+        if (keep && !ec) fs::copy_file(dir / png, fs::path(keep) / png, fs::copy_options::overwrite_existing, ec);
+    }
 }

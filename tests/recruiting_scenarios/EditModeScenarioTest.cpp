@@ -5,10 +5,11 @@
 #include <tuple>
 
 // "编辑" on the recommended job seekers and on the system notices shows the delete controls and
-// turns "完成" (and back); the rows' dates, dots and times keep inside their rows meanwhile.
+// turns "完成" (and back); the rows' dates, dots and times keep inside their rows meanwhile. The
+// recommended job seeker's card was sent two days before the run, so its row shows that day.
 TEST(EditModeScenario, EditTurnsDoneAndTheRowsKeepTheirTexts) {
     for (const auto& [scenario, name, row] :
-         {std::tuple("tests/recruiting/recommended-edit.scenario", "recommended-edit", "\"12-15\""),
+         {std::tuple("tests/recruiting/recommended-edit.scenario", "recommended-edit", ""),
           std::tuple("tests/recruiting/notices-edit.scenario", "notices-edit", "\"天天抽奖上线了\"")}) {
         const ScenarioRun run = runScenario(scenario, name);
         ASSERT_EQ(run.code, 0) << run.said;
@@ -16,7 +17,8 @@ TEST(EditModeScenario, EditTurnsDoneAndTheRowsKeepTheirTexts) {
         const std::string editing = run.nthDump(0);
         EXPECT_NE(editing.find("\"完成\""), std::string::npos) << editing;
         EXPECT_EQ(editing.find("\"编辑\""), std::string::npos) << editing;
-        EXPECT_NE(editing.find(row), std::string::npos) << editing;
+        if (*row) EXPECT_NE(editing.find(row), std::string::npos) << editing;
+        else EXPECT_TRUE(run.showsQuotedDate(editing, "%m-%d", -2 * 86400)) << editing;
         std::filesystem::remove_all(run.dir);
     }
 }

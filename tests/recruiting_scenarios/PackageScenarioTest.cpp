@@ -26,9 +26,16 @@ TEST(PackageScenario, APackageCancelledInWeChatIsNotDeliveredAndOncePaidIsDelive
     const ScenarioRun run = runScenario("tests/resumes/package_wechat.scenario", "package-wechat");
     ASSERT_EQ(run.code, 0) << run.said;
     EXPECT_NE(run.said.find("steps done, stopped"), std::string::npos) << run.said;
-    const std::string again = run.nthDump(0);
-    for (const char* shown : {"简历套餐10份", "￥100.00", "立即支付"})
+    // WeChat's screen names what the payment screen does: the amount WeChat takes, the item and
+    // the merchant, and the app by one name.
+    const std::string weChat = run.nthDump(0);
+    const std::string again = run.nthDump(1);
+    for (const char* shown : {"\"微信支付\"", "\"¥30.00\"", "\"简历套餐10份\"", "\"Qv支付\"", "\"确认支付\""})
+        EXPECT_NE(weChat.find(shown), std::string::npos) << shown << "\n" << weChat;
+    for (const std::string& dump : {weChat, again}) EXPECT_EQ(dump.find("Tessel"), std::string::npos) << dump;
+    for (const char* shown : {"简历套餐10份", "￥100.00", "立即支付", "\"Qv支付\""})
         EXPECT_NE(again.find(shown), std::string::npos) << shown << "\n" << again;
-    const std::string offered = run.nthDump(1);
+    expectScreenshots(run, {"package-wechat.png"});
+    const std::string offered = run.nthDump(2);
     EXPECT_NE(offered.find("下载该简历将使用1份简历下载数，您还剩10份"), std::string::npos) << offered;
 }

@@ -466,9 +466,10 @@ TEST_F(ScreenLookTest, ALoadingViewCoveredByWhatMayNotCoverItIsFound) {
 }
 
 // A screen's main list that stops more than 20 points above its view's foot (or the tab bar's top)
-// over nothing shown; what fills the band, or ends the list there by design, passes.
+// over nothing shown but a hairline at its end; what fills the band, or ends the list there by
+// design, passes.
 TEST_F(ScreenLookTest, AListThatStopsShortIsFound) {
-    enum class Band { Empty, Bar, ButtonsAlone };  // what lies below the list, 49 points high
+    enum class Band { Empty, Bar, ButtonsAlone, Hairline };  // what lies below the list, 49 points high (a line 1)
     struct Case {
         const char* name;
         Rect list;
@@ -495,6 +496,8 @@ TEST_F(ScreenLookTest, AListThatStopsShortIsFound) {
         {"sized to its content (a form)", Rect(0, 64, 320, 150), false, Band::Empty, nullptr, 150},
         {"its content shorter than its view", Rect(0, 97, 320, 382), false, Band::Empty, "89 points above", 120},
         {"nothing in it yet (a hairline footer)", Rect(0, 97, 320, 382), false, Band::Empty, nullptr, 1},
+        {"60 points short, a hairline at its end", Rect(0, 0, 320, 508), false, Band::Hairline,
+         "ScrollView (0 0; 320 508) stops at 508, 60 points above the bottom of its screen's view at 568"},
         {"to the tab bar", Rect(0, 0, 320, 519), true, Band::Empty, nullptr},
         {"short of the tab bar", Rect(0, 0, 320, 400), true, Band::Empty, "stops at 400, 119 points above the bottom of its screen's view at 519"},
     };
@@ -505,6 +508,12 @@ TEST_F(ScreenLookTest, AListThatStopsShortIsFound) {
         auto fill = [&](ui::View& view) {
             view.addSubview(list);
             if (c.band == Band::Empty) return;
+            if (c.band == Band::Hairline) {
+                auto line = ui::make<ui::View>(Rect(0, c.list.maxY(), 320, 1));
+                line->setBackgroundColor(ui::Color::rgba(0.85, 0.85, 0.85));
+                view.addSubview(line);
+                return;
+            }
             auto bar = ui::make<ui::View>(Rect(0, c.list.maxY() + c.barBelow, 320, 49));
             if (c.band == Band::Bar) bar->setBackgroundColor(ui::Color::white(1));
             auto button = ui::Button::withType(ui::ButtonType::Custom);
@@ -625,87 +634,199 @@ TEST_F(ScreenLookTest, AListsHeaderOverItsFirstRowsIsFound) {
     }
 }
 
-// A row's control that shows only a picture and lies wholly outside its row (80 points below
-// it); one within its row or running partly out, or one with a title, passes here.
-TEST_F(ScreenLookTest, ARowsPictureControlWhollyOutsideItsRowIsFound) {
+// What a list's own footer view shows lying over its last rows (its "查找其他人才" moved up 60
+// points); a footer in its place passes.
+TEST_F(ScreenLookTest, AListsFooterOverItsLastRowsIsFound) {
+    struct Rows : ui::TableViewDataSource, ui::TableViewDelegate {
+        int numberOfRowsInSection(ui::TableView&, int) override { return 3; }
+        std::shared_ptr<ui::TableViewCell> cellForRowAtIndexPath(ui::TableView&, ui::IndexPath path) override {
+            auto cell = ui::make<ui::TableViewCell>(ui::TableViewCellStyle::Default, "row");
+            cell->textLabel().setText("行" + std::to_string(path.row));
+            return cell;
+        }
+        std::optional<double> heightForRowAtIndexPath(ui::TableView&, ui::IndexPath) override { return 60; }
+    };
     struct Case {
         const char* name;
-        Rect frame;  // in the row at (0 100; 320 60)
-        bool titled;
+        double buttonTop;
         const char* message;  // nullptr: passes
     };
     const Case cases[] = {
-        {"in its row", Rect(270, 10, 40, 40), false, nullptr},
-        {"partly out", Rect(270, 40, 40, 40), false, nullptr},
-        {"80 points out", Rect(270, 140, 40, 40), false,
-         "Button (270 240; 40 40) in TableViewCell lies wholly outside its row (0 100; 320 60)"},
-        {"with a title, 80 points out", Rect(270, 140, 40, 40), true, nullptr},
+        {"in its place", 13, nullptr},
+        {"its button 60 points up", -47,
+         "Button \"查找其他人才\" (20 133; 280 40) in TableView of the list's footer lies 40 points over "
+         "TableViewCell (0 120; 320 60)"},
     };
     for (const Case& c : cases) {
         SetUp();
-        auto cell = ui::make<ui::TableViewCell>(ui::TableViewCellStyle::Default, "row");
-        cell->setFrame(Rect(0, 100, 320, 60));
+        auto rows = std::make_shared<Rows>();
+        auto table = ui::make<ui::TableView>(Rect(0, 0, 320, 568), ui::TableViewStyle::Plain);
+        auto footer = ui::make<ui::View>(Rect(0, 0, 320, 80));
         auto button = ui::Button::withType(ui::ButtonType::Custom);
-        button->setFrame(c.frame);
-        button->setImage(ui::Image::filled({20, 20}, 2, ui::Color::blue()));
-        if (c.titled) button->setTitle("拨打");
-        cell->addSubview(button);
-        window->addSubview(cell);
+        button->setFrame(Rect(20, c.buttonTop, 280, 40));
+        button->setTitle("查找其他人才");
+        footer->addSubview(button);
+        table->setTableFooterView(footer);
+        table->dataSource = rows;
+        table->setDelegate(rows);
+        window->addSubview(table);
+        table->reloadData();
         ui::drive::settle();
-        const std::string found = scenario::look::rowControlOutside(*window);
+        const std::string found = scenario::look::tableFooterOverRows(*window);
         if (c.message) {
             EXPECT_NE(found.find(c.message), std::string::npos) << c.name << ": " << found;
-            EXPECT_NE(scenario::look::firstFault(*window).find("a row's control lies outside it: "), std::string::npos);
+            EXPECT_NE(scenario::look::firstFault(*window).find("a list's footer lies over a row: "), std::string::npos);
         } else {
             EXPECT_EQ(found, "") << c.name << ": " << found;
         }
     }
 }
 
-// An input whose middle an opaque view within the view holding it, drawn after it, covers (a
-// password field under an opaque view); a translucent view, one drawn before it, a loading view's
-// box, a text view that cannot be edited or a panel laid over the whole form passes.
-TEST_F(ScreenLookTest, AnInputCoveredByAnOpaqueViewIsFound) {
-    enum class Cover { Opaque, Translucent, Behind, InLoadingView, OverReadOnlyText, PanelOverTheForm };
+// A row's check box (a control showing only a picture) or icon (an image view) that lies half or
+// more outside its row: half out of it, or a row down; one within its row or a quarter out, a
+// button with a title, or a button's own picture passes here.
+TEST_F(ScreenLookTest, ARowsPictureOrPictureControlHalfOutsideItsRowIsFound) {
+    enum class Kind { CheckBox, TitledButton, Icon, IconInButton };
+    struct Case {
+        const char* name;
+        Kind kind;
+        Rect frame;  // in the row at (0 100; 320 60)
+        const char* message;  // nullptr: passes
+    };
+    const Case cases[] = {
+        {"a check box in its row", Kind::CheckBox, Rect(270, 10, 40, 40), nullptr},
+        {"a check box a quarter out", Kind::CheckBox, Rect(270, 30, 40, 40), nullptr},
+        {"a check box half out", Kind::CheckBox, Rect(270, 40, 40, 40),
+         "Button (270 140; 40 40) in TableViewCell lies half or more outside its "
+         "row (0 100; 320 60)"},
+        {"a check box 80 points out", Kind::CheckBox, Rect(270, 140, 40, 40),
+         "Button (270 240; 40 40) in TableViewCell lies wholly outside its row "
+         "(0 100; 320 60)"},
+        {"a titled button 80 points out", Kind::TitledButton, Rect(270, 140, 40, 40), nullptr},
+        {"an icon in its row", Kind::Icon, Rect(10, 18, 24, 24), nullptr},
+        {"an icon a quarter out", Kind::Icon, Rect(10, 42, 24, 24), nullptr},
+        {"an icon a row down", Kind::Icon, Rect(10, 78, 24, 24),
+         "ImageView (10 178; 24 24) in TableViewCell lies half or more outside its "
+         "row (0 100; 320 60)"},
+        {"a button's own picture, the button in its row", Kind::IconInButton, Rect(10, 78, 24, 24), nullptr},
+    };
+    for (const Case& c : cases) {
+        SetUp();
+        auto cell = ui::make<ui::TableViewCell>(ui::TableViewCellStyle::Default, "row");
+        cell->setFrame(Rect(0, 100, 320, 60));
+        std::shared_ptr<ui::View> shown;
+        if (c.kind == Kind::Icon) {
+            shown = ui::make<ui::ImageView>(ui::Image::filled({20, 20}, 2, ui::Color::blue()));
+        } else if (c.kind == Kind::IconInButton) {
+            auto button = ui::Button::withType(ui::ButtonType::Custom);
+            button->setFrame(Rect(10, 10, 40, 40));
+            auto picture = ui::make<ui::ImageView>(ui::Image::filled({20, 20}, 2, ui::Color::blue()));
+            picture->setFrame(c.frame);
+            button->addSubview(picture);
+            cell->addSubview(button);
+        } else {
+            auto button = ui::Button::withType(ui::ButtonType::Custom);
+            button->setImage(ui::Image::filled({20, 20}, 2, ui::Color::blue()));
+            if (c.kind == Kind::TitledButton) button->setTitle("拨打");
+            shown = button;
+        }
+        if (shown) {
+            shown->setFrame(c.frame);
+            cell->addSubview(shown);
+        }
+        window->addSubview(cell);
+        ui::drive::settle();
+        const bool control = c.kind == Kind::CheckBox || c.kind == Kind::TitledButton;
+        const std::string found =
+            control ? scenario::look::rowControlOutside(*window) : scenario::look::rowPictureOutside(*window);
+        if (c.message) {
+            EXPECT_NE(found.find(c.message), std::string::npos) << c.name << ": " << found;
+            EXPECT_NE(scenario::look::firstFault(*window).find(control ? "a row's control lies outside it: "
+                                                                       : "a row's picture lies outside it: "),
+                      std::string::npos)
+                << c.name;
+        } else {
+            EXPECT_EQ(found, "") << c.name << ": " << found;
+        }
+    }
+}
+
+// An input whose middle an opaque view or a picture of its screen, drawn after it, covers (a
+// password field in its panel under an opaque view of the panel, one from outside the panel, or a
+// picture); a translucent view, one drawn before it, a loading view's box, a text view that cannot
+// be edited, a panel laid over the whole form, or a pop-up's box on its layer over the whole
+// screen passes.
+TEST_F(ScreenLookTest, AnInputCoveredByAnOpaqueViewOrAPictureIsFound) {
+    enum class Cover {
+        Opaque,
+        OpaqueFromOutside,
+        Picture,
+        Translucent,
+        Behind,
+        InLoadingView,
+        OverReadOnlyText,
+        PanelOverTheForm,
+        PopUpOnItsLayer
+    };
     struct Case {
         const char* name;
         Cover cover;
         const char* message;  // nullptr: passes
     };
     const Case cases[] = {
-        {"an opaque view over it", Cover::Opaque,
+        {"an opaque view of its panel over it", Cover::Opaque,
          "TextField (20 100; 280 40) is covered by View (0 90; 320 60), drawn over it"},
+        {"an opaque view from outside its panel over it", Cover::OpaqueFromOutside,
+         "TextField (20 100; 280 40) is covered by View (0 90; 320 60), drawn over it"},
+        {"a picture over it", Cover::Picture,
+         "TextField (20 100; 280 40) is covered by ImageView (0 90; 320 60), drawn over it"},
         {"a translucent view over it", Cover::Translucent, nullptr},
         {"an opaque view behind it", Cover::Behind, nullptr},
         {"a loading view over it", Cover::InLoadingView, nullptr},
         {"over a text that cannot be edited", Cover::OverReadOnlyText, nullptr},
-        {"a panel over the form holding it", Cover::PanelOverTheForm, nullptr},
+        {"a panel over the whole form holding it", Cover::PanelOverTheForm, nullptr},
+        {"a pop-up's box on its layer over the screen", Cover::PopUpOnItsLayer, nullptr},
     };
     for (const Case& c : cases) {
         SetUp();
         onScreen([&](ui::View& view) {
-            auto cover = ui::make<ui::View>(Rect(0, 90, 320, 60));
-            cover->setBackgroundColor(c.cover == Cover::Translucent ? ui::Color::rgba(1, 1, 1, 0.5) : ui::Color::white(1));
-            if (c.cover == Cover::Behind) view.addSubview(cover);
+            std::shared_ptr<ui::View> cover;
+            if (c.cover == Cover::Picture) cover = ui::make<ui::ImageView>(ui::Image::filled({20, 20}, 2, ui::Color::blue()));
+            else cover = ui::make<ui::View>();
+            cover->setFrame(Rect(0, 90, 320, 60));
+            if (c.cover != Cover::Picture)
+                cover->setBackgroundColor(c.cover == Cover::Translucent ? ui::Color::rgba(1, 1, 1, 0.5)
+                                                                         : ui::Color::white(1));
+            // The form: a panel holding the field, its frame the screen's from 80 down.
+            auto panel = ui::make<ui::View>(Rect(0, 80, 320, 100));
+            view.addSubview(panel);
+            if (c.cover == Cover::Behind) panel->addSubview(cover), cover->setFrame(Rect(0, 10, 320, 60));
             if (c.cover == Cover::OverReadOnlyText) {
-                auto text = ui::make<ui::TextView>(Rect(20, 100, 280, 40));
+                auto text = ui::make<ui::TextView>(Rect(20, 20, 280, 40));
                 text->setEditable(false);
-                view.addSubview(text);
-            } else if (c.cover == Cover::PanelOverTheForm) {
-                auto form = ui::make<ui::View>(Rect(0, 80, 320, 100));
-                form->addSubview(ui::make<ui::TextField>(Rect(20, 20, 280, 40)));
-                view.addSubview(form);
+                panel->addSubview(text);
             } else {
-                auto field = ui::make<ui::TextField>(Rect(20, 100, 280, 40));
+                auto field = ui::make<ui::TextField>(Rect(20, 20, 280, 40));
                 field->setSecureTextEntry(true);
-                view.addSubview(field);
+                panel->addSubview(field);
             }
             if (c.cover == Cover::InLoadingView) {
                 auto loading = ui::make<ui::ProgressHUD>(view.bounds());
                 loading->addSubview(cover);
                 view.addSubview(loading);
-            } else if (c.cover != Cover::Behind) {
+            } else if (c.cover == Cover::PanelOverTheForm) {
+                cover->setFrame(Rect(0, 70, 320, 120));
                 view.addSubview(cover);
+            } else if (c.cover == Cover::PopUpOnItsLayer) {
+                auto layer = ui::make<ui::View>(view.bounds());
+                layer->setBackgroundColor(ui::Color::rgba(0, 0, 0, 0.3));
+                layer->addSubview(cover);
+                view.addSubview(layer);
+            } else if (c.cover == Cover::OpaqueFromOutside || c.cover == Cover::Translucent) {
+                view.addSubview(cover);
+            } else if (c.cover != Cover::Behind) {
+                cover->setFrame(Rect(0, 10, 320, 60));
+                panel->addSubview(cover);
             }
         });
         const std::string found = scenario::look::coveredInput(*window);
@@ -861,9 +982,10 @@ std::shared_ptr<ui::Button> orangeButton(const Rect& frame) {
 
 }  // namespace
 
-// The company prompt's words under its own orange button, or under an opaque view beside them,
-// are found; a button beside the words, a clear one over them, a see-through view and a list's
-// text passing under a floating button are not.
+// The company prompt's words under its own orange button, under an opaque view beside them, or
+// under a picture, are found; a button or a picture beside the words, a clear button over them, a
+// see-through view, a list's text passing under a floating button, a pop-up's picture on its layer
+// over the whole view and a loading view's own picture are not.
 TEST_F(ScreenLookTest, ATextUnderAnOpaqueSiblingOrAControlIsFound) {
     const CoverCase cases[] = {
         {"the button over the words", [] { return orangeButton(Rect(82, 12, 214, 25)); }, false,
@@ -892,6 +1014,39 @@ TEST_F(ScreenLookTest, ATextUnderAnOpaqueSiblingOrAControlIsFound) {
          false, nullptr},
         {"a list's text under a floating button", [] { return orangeButton(Rect(82, 12, 214, 25)); }, true,
          nullptr},
+        {"a picture over the words",
+         [] {
+             auto picture = ui::make<ui::ImageView>(ui::Image::filled({30, 30}, 2, ui::Color::blue()));
+             picture->setFrame(Rect(100, 10, 30, 30));
+             return picture;
+         },
+         false, "covered by ImageView (100 110; 30 30)"},
+        {"a pop-up's picture on its layer over the words",
+         [] {
+             auto layer = ui::make<ui::View>(Rect(0, -100, 320, 568));
+             layer->setBackgroundColor(ui::Color::rgba(0, 0, 0, 0.3));
+             auto picture = ui::make<ui::ImageView>(ui::Image::filled({90, 30}, 2, ui::Color::blue()));
+             picture->setFrame(Rect(100, 110, 90, 30));
+             layer->addSubview(picture);
+             return layer;
+         },
+         false, nullptr},
+        {"a loading view's picture over its words",
+         [] {
+             auto loading = ui::make<ui::ProgressHUD>(Rect(0, 0, 320, 50));
+             auto picture = ui::make<ui::ImageView>(ui::Image::filled({30, 30}, 2, ui::Color::blue()));
+             picture->setFrame(Rect(100, 10, 30, 30));
+             loading->addSubview(picture);
+             return loading;
+         },
+         false, nullptr},
+        {"a picture beside the words",
+         [] {
+             auto picture = ui::make<ui::ImageView>(ui::Image::filled({24, 24}, 2, ui::Color::blue()));
+             picture->setFrame(Rect(290, 13, 24, 24));
+             return picture;
+         },
+         false, nullptr},
         {"words hidden under a pop-up's panel, its field over them",
          [] {
              auto popup = ui::make<ui::View>(Rect(0, -100, 320, 250));
@@ -933,6 +1088,39 @@ TEST_F(ScreenLookTest, ATextUnderAnOpaqueSiblingOrAControlIsFound) {
     }
 }
 
+// A row's own opaque button shown in the place of its date hides the date on purpose (a post's
+// discount button over its date); moved to cover part of the date, it cuts it, and is found.
+TEST_F(ScreenLookTest, ARowsButtonOverAllOfItsDateHidesItAndOverPartCutsIt) {
+    struct Case {
+        const char* name;
+        double buttonX;
+        const char* message;  // nullptr: passes
+    };
+    const Case cases[] = {
+        {"over all of the date", 270, nullptr},
+        {"over part of the date", 290, "Label \"12-14\""},
+    };
+    for (const Case& c : cases) {
+        SetUp();
+        auto cell = ui::make<ui::TableViewCell>(ui::TableViewCellStyle::Default, "row");
+        cell->setFrame(Rect(0, 64, 320, 60));
+        auto date = ui::make<ui::Label>(Rect(260, 12, 50, 14));
+        date->setFont(ui::Font::systemFont(14));
+        date->setTextAlignment(ui::TextAlignment::Right);
+        date->setText("12-14");
+        cell->contentView().addSubview(date);
+        auto discount = ui::Button::withType(ui::ButtonType::Custom);
+        discount->setFrame(Rect(c.buttonX, 0, 50, 60));
+        discount->setBackgroundColor(ui::Color::rgba(0.26, 0.66, 0.99));
+        discount->setTitle("中介费折扣");
+        cell->contentView().addSubview(discount);
+        onScreen([&](ui::View& view) { view.addSubview(cell); });
+        const std::string found = scenario::look::coveredText(*window);
+        if (c.message) EXPECT_NE(found.find(c.message), std::string::npos) << c.name << ": " << found;
+        else EXPECT_EQ(found, "") << c.name << ": " << found;
+    }
+}
+
 // A bar button item whose title changed behind the bar's back is found; one changed through the
 // item is shown, and passes.
 TEST_F(ScreenLookTest, ABarButtonShowingAnOldTitleIsFound) {
@@ -947,8 +1135,34 @@ TEST_F(ScreenLookTest, ABarButtonShowingAnOldTitleIsFound) {
     EXPECT_NE(scenario::look::staleBarTitle(*window).find("right item titled \"完成\" shows \"编辑\""),
               std::string::npos)
         << scenario::look::staleBarTitle(*window);
-    EXPECT_NE(scenario::look::firstFault(*window).find("a bar button shows an old title: "), std::string::npos);
+    EXPECT_NE(scenario::look::firstFault(*window).find("a bar shows an old title: "), std::string::npos);
     edit->setTitle("完成");
+    ui::drive::settle();
+    EXPECT_EQ(scenario::look::staleBarTitle(*window), "");
+}
+
+// A bar that keeps showing a title its top item no longer has is found; a title changed through
+// the item shows, and passes, and so does a title view.
+TEST_F(ScreenLookTest, ABarShowingAnOldScreenTitleIsFound) {
+    auto screen = std::make_shared<ui::ViewController>();
+    auto stack = std::make_shared<ui::NavigationController>(screen);
+    window->setRootViewController(stack);
+    screen->setTitle("候选人详情");
+    ui::drive::settle();
+    EXPECT_EQ(scenario::look::staleBarTitle(*window), "");
+    screen->setTitle("职位详情");
+    ui::drive::settle();
+    EXPECT_EQ(scenario::look::staleBarTitle(*window), "");
+    auto* shown = dynamic_cast<ui::Label*>(stack->navigationBar().titleViewShown());
+    ASSERT_TRUE(shown);
+    shown->setText("候选人详情");
+    EXPECT_NE(scenario::look::staleBarTitle(*window).find("'s title is \"职位详情\" but shows \"候选人详情\""),
+              std::string::npos)
+        << scenario::look::staleBarTitle(*window);
+    EXPECT_NE(scenario::look::firstFault(*window).find("a bar shows an old title: "), std::string::npos);
+    auto view = ui::make<ui::Label>(Rect(0, 0, 100, 30));
+    view->setText("自定义");
+    screen->navigationItem().setTitleView(view);
     ui::drive::settle();
     EXPECT_EQ(scenario::look::staleBarTitle(*window), "");
 }

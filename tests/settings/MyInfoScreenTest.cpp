@@ -12,6 +12,7 @@
 #include "widgets/sheet/IMActionSheet.h"
 
 #include "tests/settings/SettingsPeerFixture.h"
+#include "tests/support/SettledStack.h"
 
 #include <filesystem>
 #include <fstream>
@@ -33,8 +34,7 @@ protected:
     std::shared_ptr<IMMyInfoViewController> open() {
         auto screen = std::make_shared<IMMyInfoViewController>();
         // A push while the stack still moves (a pop at the alert's end) would be dropped.
-        for (int i = 0; i < 40 && !nav->isSettled(); ++i) ui::drive::advance(0.05);
-        nav->pushViewController(screen, false);
+        EXPECT_TRUE(settled::push(*nav, screen));
         ui::drive::advance(0.5);
         return screen;
     }

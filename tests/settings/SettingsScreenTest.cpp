@@ -20,6 +20,7 @@
 #include "widgets/sheet/IMActionSheet.h"
 
 #include "tests/settings/SettingsPeerFixture.h"
+#include "tests/support/SettledStack.h"
 
 namespace {
 
@@ -32,8 +33,7 @@ protected:
     std::shared_ptr<IMSettingViewController> open() {
         auto screen = std::make_shared<IMSettingViewController>();
         // A push while the stack still moves (a pop at an alert's end) would be dropped.
-        for (int i = 0; i < 40 && !nav->isSettled(); ++i) ui::drive::advance(0.05);
-        nav->pushViewController(screen, false);
+        EXPECT_TRUE(settled::push(*nav, screen));
         ui::drive::advance(0.5);
         return screen;
     }

@@ -13,6 +13,8 @@
 #include "wire/msg.pb.h"
 #include "foundation/NotificationCenter.h"
 #include "widgets/navigation/IMNavigationController.h"
+#include "ui/Label.h"
+#include "ui/TabBar.h"
 
 #include <algorithm>
 #include <map>
@@ -39,6 +41,14 @@ TEST_F(ShellTest, FreshStartEntersGuestModeOnTheInviteTabOnly) {
     EXPECT_EQ(windowRoot(), desk().get()) << "the guest desk is the window's root";
     EXPECT_EQ(desk()->selectedIndex(), IMTabBarController::kInvite);
     EXPECT_EQ(tabTitles(*desk()), (std::vector<std::string>{"消息", "人才", "管理", "设置"}));
+    // Every tab's title stands 3 points above the toolkit's place for it, at y 31 of the bar.
+    desk()->view()->layoutIfNeeded();
+    for (const auto& button : desk()->tabBar().buttons()) {
+        button->layoutIfNeeded();
+        auto* title = dynamic_cast<ui::Label*>(ui::drive::findByText(*button->subviews()[1], button->item().title));
+        ASSERT_NE(title, nullptr) << button->item().title;
+        EXPECT_EQ(title->frame().y(), 31) << button->item().title;
+    }
     for (size_t i = 0; i < 4; ++i) {
         auto* root = tab(i)->viewControllers().front().get();
         EXPECT_EQ(dynamic_cast<IMBaseViewController*>(root) != nullptr, i == IMTabBarController::kInvite) << i;

@@ -15,6 +15,7 @@
 #include "resumes/seekers/JobseekerTabViewController.h"
 #include "widgets/IMBaseViewController.h"
 #include "widgets/navigation/IMNavigationController.h"
+#include "tests/support/SettledStack.h"
 
 #include <algorithm>
 
@@ -182,7 +183,7 @@ TEST_F(LoggedInTest, PushesAndLinksOpenTheLandedScreensAndStandInsForTheRest) {
             EXPECT_EQ(screen->title(), c.title) << c.what;
         }
         EXPECT_TRUE(screen->hidesBottomBarWhenPushed || !c.link) << c.what;
-        tab(index)->popToRootViewController(false);
+        ASSERT_TRUE(settled::popToRoot(*tab(index))) << c.what;
         advance(0.5);
     }
     // The lists reach the conversation screen and the page jumps of the running app.
@@ -266,7 +267,7 @@ TEST_F(LoggedInTest, InAppLinksSelectTabsOrPushScreens) {
     auto& jumps = JobJumpPageMgr::sharedInstance();
     auto* stack = dynamic_cast<IMNavigationController*>(tab(0));
     for (int i = 0; i < 2; ++i) {
-        stack->pushViewController(std::make_shared<IMBaseViewController>(), false);
+        ASSERT_TRUE(settled::push(*stack, std::make_shared<IMBaseViewController>()));
         advance(0.2);
     }
     jumps.setCurrentViewController(nullptr);

@@ -6,6 +6,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
@@ -40,6 +41,39 @@ public:
         }
         return true;
     }
+    // Sends while the peer answers nothing: false as soon as an answer (or a close) comes before
+    // all is sent, or after `seconds` (real time) with some still unsent.
+    bool sendUnlessAnswered(const char* bytes, size_t size, double seconds) {
+        const auto until = Clock::now() + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(seconds));
+        size_t at = 0;
+        while (at < size) {
+            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(until - Clock::now()).count();
+            if (left <= 0) return false;
+            pollfd one{fd_, POLLIN | POLLOUT, 0};
+            if (::poll(&one, 1, static_cast<int>(left)) <= 0) continue;
+            if (one.revents & (POLLIN | POLLHUP | POLLERR)) return false;
+            const ssize_t sent = ::send(fd_, bytes + at, size - at, MSG_NOSIGNAL | MSG_DONTWAIT);
+            if (sent > 0) at += static_cast<size_t>(sent);
+            else if (sent == 0 || (errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR)) return false;
+        }
+        return true;
+    }
+    // The first line the peer sends (without its "\r\n"), once it has come whole; what came when
+    // the peer closes or `seconds` (real time) pass first.
+    std::string readLine(double seconds) {
+        const auto until = Clock::now() + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(seconds));
+        while (line_.find("\r\n") == std::string::npos) {
+            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(until - Clock::now()).count();
+            if (left <= 0) break;
+            pollfd one{fd_, POLLIN, 0};
+            if (::poll(&one, 1, static_cast<int>(left)) <= 0) break;
+            char buffer[4096];
+            const ssize_t n = ::recv(fd_, buffer, sizeof buffer, 0);
+            if (n <= 0) break;
+            line_.append(buffer, static_cast<size_t>(n));
+        }
+        return line_.substr(0, line_.find("\r\n"));
+    }
     // What the peer sends until it closes, or until `seconds` (real time) pass.
     std::string readUntilClosed(double seconds) {
         std::string got;
@@ -60,6 +94,7 @@ public:
 private:
     int fd_;
     bool connected_ = false;
+    std::string line_;  // what readLine read
 };
 
 // Sends `perTurn` bytes of `text` (then "x" for ever) to each connection every `interval` seconds

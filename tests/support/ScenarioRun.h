@@ -12,6 +12,7 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -20,12 +21,32 @@
 #include <string>
 #include <vector>
 
+// Whether `text` shows, in quotes, the local date in `format` (strftime's) of a moment `shift`
+// seconds from some moment between `from` and `to`: a run may go past midnight, so either day's.
+inline bool showsQuotedDateBetween(const std::string& text, std::time_t from, std::time_t to, const char* format,
+                                   std::time_t shift = 0) {
+    for (std::time_t at : {from, to}) {
+        at += shift;
+        std::tm local{};
+        localtime_r(&at, &local);
+        char date[64];
+        const size_t length = std::strftime(date, sizeof date, format, &local);
+        if (text.find("\"" + std::string(date, length) + "\"") != std::string::npos) return true;
+    }
+    return false;
+}
+
 // A scenario of the source tree run by the real tessel program, in a process and a folder of its
 // own (where its screenshots land), against its local peers on free ports.
 struct ScenarioRun {
     int code = -1;
     std::string said;  // what the program printed
     std::filesystem::path dir;
+    std::time_t started = 0, ended = 0;  // by the run's own clock
+
+    // Whether `text` shows, in quotes (as a dump shows a label's text), the local date in `format`
+    // (strftime's) of a moment `shift` seconds from some moment of the run.
+    bool showsQuotedDate(const std::string& text, const char* format, std::time_t shift = 0) const;
 
     // What the program printed from the scenario's first dump on.
     std::string dump() const {
@@ -57,6 +78,10 @@ struct ScenarioRun {
         return out;
     }
 };
+
+inline bool ScenarioRun::showsQuotedDate(const std::string& text, const char* format, std::time_t shift) const {
+    return showsQuotedDateBetween(text, started, ended, format, shift);
+}
 
 // What follows `mark` on each line of what tessel printed: the requests its local peers did not
 // serve ("GET /path?query on http://127.0.0.1:PORT (setting keys)"), or those the app sent that
@@ -146,7 +171,7 @@ inline ScenarioRun runScenarioIn(const std::filesystem::path& dir, const std::st
     ScenarioRun run;
     const char* source = std::getenv("TESSEL_SOURCE_DIR");
     if (!source || tesselProgram().empty()) {
-        ADD_FAILURE() << "TESSEL_SOURCE_DIR and TESSEL_PROGRAM must be set (ctest sets them)";
+        ADD_FAILURE() << "TESSEL_SOURCE_DIR and TESSEL_PROGRAM must be set (ctest sets them; a program run from its build tree finds them there)";
         return run;
     }
     run.dir = dir;
@@ -155,7 +180,9 @@ inline ScenarioRun runScenarioIn(const std::filesystem::path& dir, const std::st
     const std::string command = "cd '" + run.dir.string() + "' && " + tesselProgram() + " --headless --home '" +
                                 (run.dir / "home").string() + "' --config '" + config.string() + "' --script '" +
                                 (fs::path(source) / scenario).string() + "' > '" + said.string() + "' 2>&1";
+    run.started = std::time(nullptr);
     run.code = std::system(command.c_str());
+    run.ended = std::time(nullptr);
     run.said = readFile(said);
     expectEveryRequestServed(run.said, scenario);
     return run;

@@ -1,6 +1,7 @@
 // The test programs' main(). Each program runs with a home of its own (TESSEL_HOME), an empty
 // folder of the temporary folder removed at its end: no test reads or writes the user's home,
 // and what one program leaves there (usage lines waiting to be sent, defaults) reaches no other.
+#include "tests/support/BuildTree.h"
 #include "tests/support/TestFolder.h"
 
 #include <gtest/gtest.h>
@@ -22,6 +23,7 @@ int main(int argc, char** argv) {
                                                 std::to_string(::getpid()));
         ::setenv("TESSEL_HOME", home.c_str(), 1);
     }
+    nameTheBuildTree();
     testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }

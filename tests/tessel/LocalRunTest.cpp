@@ -307,7 +307,8 @@ TEST_F(LocalRunTest, ThePayCentreAnswersVerifiedRequestsWithTheAccountsTicket)
 
 // The routes that read or change an account's data: each answers a ticket the passport issued to
 // the account, and a cookie with no such ticket as it answers no cookie at all, also when the
-// request names the account in fields of its own ("uid", "userid", ...). The table is
+// request names the account in fields of its own ("uid", "userid", ...), in its form or, for a
+// POST too, in its query. The table is
 // every request of the app, sent as it stands or with the parameters below, so a route that
 // reads the ticket shows up on its own; the list of those routes is docs/architecture.md's.
 TEST_F(LocalRunTest, AForgedTicketIsServedNothingOnAnyRoute)
@@ -447,12 +448,14 @@ TEST_F(LocalRunTest, AForgedTicketIsServedNothingOnAnyRoute)
     // A reply with its numbers left out (times, counts, ids), as status and body.
     // The account named in the request's own fields, as a route must never read it.
     const std::string accountFields = "uid=10000001&userid=10000001&userId=10000001&user_id=10000001&UID=10000001";
+    // Where the account's fields go: nowhere, the form, or the query (a POST's too).
+    enum class Fields { None, InForm, InQuery };
     auto sent = [&](const std::string& base, const std::string& method, std::string path, const std::string& cookie,
-                    bool withFields = false) {
+                    Fields fields = Fields::None) {
         std::string body;
-        if (withFields && method == "POST")
+        if (fields == Fields::InForm && method == "POST")
             body = accountFields;
-        else if (withFields)
+        else if (fields != Fields::None)
             path += (path.find('?') == std::string::npos ? "?" : "&") + accountFields;
         auto client = localPeerClient(base);
         httplib::Headers headers;
@@ -491,10 +494,16 @@ TEST_F(LocalRunTest, AForgedTicketIsServedNothingOnAnyRoute)
         for (const std::string& cookie : {std::string(), forged.back()}) {
             if (std::string(request.key) == "picture_upload")
                 break;
-            const std::string reply = sent(base, request.method, path, cookie, true);
-            if (reply != none)
-                failures.push_back(route + " naming the account in its fields" + (cookie.empty() ? "" : " with " + cookie) +
-                                   ": " + reply.substr(0, 200) + " (no cookie: " + none.substr(0, 200) + ")");
+            for (const Fields fields : {Fields::InForm, Fields::InQuery}) {
+                if (fields == Fields::InQuery && std::string(request.method) != "POST")
+                    continue;
+                const std::string reply = sent(base, request.method, path, cookie, fields);
+                if (reply != none)
+                    failures.push_back(route + " naming the account in its " +
+                                       (fields == Fields::InQuery ? "query" : "fields") +
+                                       (cookie.empty() ? "" : " with " + cookie) + ": " + reply.substr(0, 200) +
+                                       " (no cookie: " + none.substr(0, 200) + ")");
+            }
         }
         if (sent(base, request.method, path, genuine) != none)
             readingTheTicket.insert(route);

@@ -2,6 +2,10 @@
 
 #include "foundation/UrlOpener.h"
 #include "ui/ActivityIndicatorView.h"
+#include "ui/Button.h"
+#include "ui/Image.h"
+#include "ui/ImageView.h"
+#include "ui/Label.h"
 #include "ui/Switch.h"
 #include "ui/WebView.h"
 
@@ -89,4 +93,38 @@ TEST_F(ControlTest, WebViewRecordsLoadsAndLetsTheTestPlayThePage) {
     EXPECT_TRUE(web->loadRequest("tel:4008000000"));
     EXPECT_EQ(fd::UrlOpener::shared().opened(), (std::vector<std::string>{"tel:4008000000"}));
     EXPECT_EQ(web->currentURL(), "https://example.test/a");  // a call does not navigate
+}
+
+// A title or image inset shrinks the box the part is aligned in: aligned to an edge, the part moves
+// by that edge's inset; centred, by half the difference of the two opposite insets.
+TEST_F(ControlTest, ButtonInsetsMoveAPartByItsAlignment) {
+    struct Case {
+        const char* name;
+        ContentHorizontalAlignment across;
+        EdgeInsets image, title;
+        Point imageMoved, titleMoved;
+    };
+    const Case cases[] = {
+        {"centred back button", ContentHorizontalAlignment::Center, {0, -15, 0, 0}, {3, 0, 0, 0}, {-7.5, 0}, {0, 1.5}},
+        {"centred, paired", ContentHorizontalAlignment::Center, {0, -7, 0, 7}, {0, 10, 0, -10}, {-7, 0}, {10, 0}},
+        {"left-aligned", ContentHorizontalAlignment::Left, {2, -10, 0, 0}, {2, -5, 0, 0}, {-10, 1}, {-5, 1}},
+        {"right-aligned", ContentHorizontalAlignment::Right, {0, 0, 0, 10}, {0, 4, 0, 0}, {-10, 0}, {0, 0}},
+    };
+    for (const Case& c : cases) {
+        auto button = Button::withType(ButtonType::Custom);
+        button->setFrame({0, 0, 100, 30});
+        button->setTitle("返回");
+        button->setImage(Image::filled({10, 20}, 1, Color::black()));
+        button->setContentHorizontalAlignment(c.across);
+        window->addSubview(button);
+        button->layoutIfNeeded();
+        const Rect image = button->imageView().frame(), title = button->titleLabel().frame();
+        button->setImageEdgeInsets(c.image);
+        button->setTitleEdgeInsets(c.title);
+        button->layoutIfNeeded();
+        const Point imageAt = button->imageView().frame().origin, titleAt = button->titleLabel().frame().origin;
+        EXPECT_EQ(imageAt, Point(image.x() + c.imageMoved.x, image.y() + c.imageMoved.y)) << c.name;
+        EXPECT_EQ(titleAt, Point(title.x() + c.titleMoved.x, title.y() + c.titleMoved.y)) << c.name;
+        button->removeFromSuperview();
+    }
 }

@@ -3,8 +3,10 @@
 #include "ui/Button.h"
 #include "ui/Image.h"
 #include "ui/Label.h"
+#include "ui/NavigationBar.h"
 #include "ui/NavigationController.h"
 #include "ui/ProgressHUD.h"
+#include "ui/TabBar.h"
 #include "ui/TabBarController.h"
 
 using namespace ui;
@@ -146,6 +148,49 @@ TEST_F(ControllerTest, ABarItemsNewTitleShows) {
     EXPECT_TRUE(drive::findByText(nav->navigationBar(), "保存"));
 }
 
+// A title that fits centred is centred; one that does not moves toward the freer side and shows
+// whole while the room between the bar's items holds it; only a title wider than that room is cut,
+// to the room.
+TEST_F(ControllerTest, ABarTitleIsCutOnlyWhenTheRoomBetweenItsItemsIsTooSmall) {
+    struct Case {
+        const char* title;
+        const char* left;
+        const char* right;
+        bool whole;
+    };
+    const Case cases[] = {
+        {"候选人", "返回", "面试者未到", true},
+        {"候选人详情页面", "返回", "面试者未到", true},
+        {"京味餐饮有限公司", "", "", true},
+        {"京味餐饮有限公司", "", "编辑", true},
+        {"一个非常非常长的候选人详情页面的标题", "返回", "面试者未到", false},
+    };
+    for (const Case& c : cases) {
+        auto a = std::make_shared<Screen>(c.title);
+        auto nav = std::make_shared<NavigationController>(a);
+        window->setRootViewController(nav);
+        auto item = [](const char* title) {
+            return std::make_shared<BarButtonItem>(title, BarButtonItemStyle::Plain, nullptr);
+        };
+        if (*c.left) a->navigationItem().setLeftBarButtonItem(item(c.left));
+        if (*c.right) a->navigationItem().setRightBarButtonItem(item(c.right));
+        drive::settle();
+        NavigationBar& bar = nav->navigationBar();
+        auto* title = dynamic_cast<Label*>(bar.titleViewShown());
+        ASSERT_NE(title, nullptr) << c.title;
+        const Rect at = title->frame();
+        const double from = bar.leftViews().empty() ? 0 : bar.leftViews().back()->frame().maxX();
+        const double to = bar.rightViews().empty() ? bar.bounds().width() : bar.rightViews().back()->frame().minX();
+        EXPECT_GE(at.minX(), from) << c.title;
+        EXPECT_LE(at.maxX(), to) << c.title;
+        EXPECT_EQ(title->isTruncated(), !c.whole) << c.title;
+        const double free = to - from;
+        if (!c.whole) EXPECT_GT(at.width(), free - 10) << c.title;
+        if (title->sizeThatFits({0, 0}).width <= bar.bounds().width() - 2 * std::max(from, bar.bounds().width() - to))
+            EXPECT_NEAR(at.midX(), bar.bounds().midX(), 0.5) << c.title;
+    }
+}
+
 TEST_F(ControllerTest, AnImageBarItemIsFoundByItsAccessibilityLabel) {
     auto a = std::make_shared<Screen>("a");
     auto nav = std::make_shared<NavigationController>(a);
@@ -196,6 +241,29 @@ TEST_F(ControllerTest, TabsSelectByTapAskTheDelegateAndShowBadges) {
     EXPECT_EQ(tabs->selectedIndex(), 1u);  // refused
     EXPECT_EQ(tabs->tabBar().buttons()[2]->badgeText(), "3");
     EXPECT_EQ(b->view()->frame(), Rect(0, 0, 320, 568 - 49));
+}
+
+// A tab's title moves by its item's title adjustment, or else by the one every item shares.
+TEST_F(ControllerTest, ATabTitleMovesByItsAdjustment) {
+    auto a = std::make_shared<Screen>("a"), b = std::make_shared<Screen>("b");
+    a->tabBarItem().title = "消息";
+    b->tabBarItem().title = "设置";
+    b->tabBarItem().titlePositionAdjustment = Point(2, -5);
+    TabBarItem::appearanceTitlePositionAdjustment() = {0, -3};
+    auto tabs = std::make_shared<TabBarController>();
+    tabs->setViewControllers({a, b});
+    window->setRootViewController(tabs);
+    drive::settle();
+    auto titleOf = [&](size_t i) {
+        auto& button = *tabs->tabBar().buttons()[i];
+        for (const auto& part : button.subviews())
+            if (auto* label = dynamic_cast<Label*>(part.get()); label && label->text() == button.item().title)
+                return label->frame();
+        return Rect();
+    };
+    EXPECT_EQ(titleOf(0).origin, Point(0, 31));
+    EXPECT_EQ(titleOf(1).origin, Point(2, 29));
+    TabBarItem::appearanceTitlePositionAdjustment() = {0, 0};
 }
 
 // The bar hides for a pushed screen that asks for it, and for every screen pushed while a screen

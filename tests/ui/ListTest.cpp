@@ -361,8 +361,9 @@ TEST_F(ListTest, AShrinkingInsetBringsTheContentBackWithinIt) {
 }
 
 // A frame that grows (the keyboard gone) brings content left past the end of the offsets back
-// within them, as an inset that shrinks does; a frame that shrinks moves nothing; a finger on the
-// content keeps it where it is.
+// within them, as an inset that shrinks does; a frame that shrinks keeps in view the end of content
+// resting there (a chat's newest message) and moves nothing else; a finger on the content keeps it
+// where it is.
 TEST_F(ListTest, AGrowingFrameBringsTheContentBackWithinIt) {
     struct Case {
         const char* name;
@@ -374,7 +375,9 @@ TEST_F(ListTest, AGrowingFrameBringsTheContentBackWithinIt) {
         {"scrolled past where the taller frame ends", 200, 700, 400, 600},
         {"within, then taller", 200, 300, 400, 300},
         {"content shorter than the taller frame", 200, 800, 1200, 0},
-        {"shorter", 400, 600, 200, 600},
+        {"shorter, resting at its end", 400, 600, 200, 800},
+        {"shorter, resting within", 400, 300, 200, 300},
+        {"shorter, at its top with content that fitted", 1000, 0, 200, 0},
         {"shorter, scrolled past its content's end by the screen", 400, 900, 200, 900},
     };
     for (const Case& c : cases) {
@@ -400,6 +403,82 @@ TEST_F(ListTest, AGrowingFrameBringsTheContentBackWithinIt) {
     window->touchUp({160, 100});
     drive::advance(ScrollView::kSettleDuration);
     EXPECT_EQ(scroll->contentOffset().y, 600);
+}
+
+// Content that showed whole (a chat's few messages) keeps its end in view when the view shortens
+// in a transition (a panel sliding up under it); a first layout that shortens the view keeps the
+// top, and so does a view holding the input being typed into.
+TEST_F(ListTest, AViewShortenedInATransitionKeepsTheEndOfContentThatShowedWhole) {
+    struct Case {
+        const char* name;
+        bool animated, typing;
+        double settled;
+    };
+    const Case cases[] = {
+        {"in a transition", true, false, 150},
+        {"a first layout", false, false, 0},
+        {"in a transition, typing within", true, true, 0},
+    };
+    for (const Case& c : cases) {
+        auto scroll = make<ScrollView>(Rect(0, 0, 320, 460));
+        scroll->setContentSize({320, 450});
+        auto field = make<TextField>(Rect(10, 10, 200, 30));
+        scroll->addSubview(field);
+        window->addSubview(scroll);
+        drive::settle();
+        if (c.typing) ASSERT_TRUE(field->becomeFirstResponder());
+        if (c.animated) View::animate(0.28, [&] { scroll->setFrame(Rect(0, 0, 320, 300)); });
+        else scroll->setFrame(Rect(0, 0, 320, 300));
+        EXPECT_EQ(scroll->contentOffset().y, c.settled) << c.name;
+        drive::advance(0.3);
+        EXPECT_EQ(scroll->layer().presentationBounds().y(), c.settled) << c.name;
+        field->resignFirstResponder();
+        scroll->removeFromSuperview();
+    }
+}
+
+// A list that reloads shorter brings an offset left past its new end back within it (the
+// delegate is not told); content that grows, or an offset still within, stays; a finger on the
+// content keeps it where it is.
+TEST_F(ListTest, ContentThatShrinksBringsItsOffsetBackWithinIt) {
+    auto rows = std::make_shared<Rows>();
+    rows->sections = {names(30)};
+    auto table = shownList(*window, rows, Rect(0, 0, 320, 400));
+    drive::settle();
+    const double end = table->contentSize().height - 400;
+    table->setContentOffset({0, end});
+    struct Case {
+        const char* name;
+        int rows;
+        double offset;
+    };
+    // Row 0 is 80 high, the others 44.
+    const Case cases[] = {
+        {"shorter: back to its new end", 12, 80 + 11 * 44 - 400},
+        {"shorter than the view: back to the top", 3, 0},
+        {"longer again: stays", 30, 0},
+    };
+    for (const Case& c : cases) {
+        rows->sections = {names(c.rows)};
+        const size_t told = rows->scrolls.size();
+        table->reloadData();
+        drive::settle();
+        EXPECT_EQ(table->contentOffset().y, c.offset) << c.name;
+        EXPECT_EQ(rows->scrolls.size(), told) << c.name;
+        EXPECT_FALSE(table->visibleCells().empty()) << c.name;
+    }
+
+    table->setContentOffset({0, end});
+    window->touchDown({160, 300});
+    for (int i = 1; i <= 10; ++i) window->touchMove({160, 300 - 5.0 * i});
+    ASSERT_TRUE(table->isDragging());
+    const double held = table->contentOffset().y;
+    rows->sections = {names(12)};
+    table->reloadData();
+    EXPECT_EQ(table->contentOffset().y, held);
+    window->touchUp({160, 250});
+    drive::advance(ScrollView::kSettleDuration);
+    EXPECT_EQ(table->contentOffset().y, 80 + 11 * 44 - 400);
 }
 
 TEST_F(ListTest, ControlsInsideAListStillTakeTaps) {

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <cstring>
 #include <new>
+#include <string>
 #include <vector>
 
 namespace fd {
@@ -71,6 +72,10 @@ bool readAll(SNDFILE* file, const SF_INFO& info, DecodedSound& out, double maxSe
     } catch (const std::bad_alloc&) {
         ok = false;
     }
+    // libsndfile tells a decoder's error (a FLAC stream that lost its sync) only in its log.
+    std::string log(4096, '\0');
+    sf_command(file, SFC_GET_LOG_INFO, log.data(), static_cast<int>(log.size()));
+    const bool damaged = log.find("ERROR") != std::string::npos;
     sf_close(file);
     // A header that claims frames of which none decode holds no sound.
     if (!ok || (samples.empty() && info.frames > 0)) return false;
@@ -80,6 +85,7 @@ bool readAll(SNDFILE* file, const SF_INFO& info, DecodedSound& out, double maxSe
     out.samples = std::move(samples);
     out.channels = info.channels;
     out.sampleRate = info.samplerate;
+    out.damaged = damaged;
     return true;
 }
 

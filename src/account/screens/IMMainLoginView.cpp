@@ -106,9 +106,7 @@ void IMMainLoginView::create3rdLoginPanel() {
         b->setTitle(title, ui::StateNormal);
         b->titleLabel().setFont(FontAdditions::im22pxFont());
         b->setTitleColor(ColorAdditions::imDarkGrayColor(), ui::StateNormal);
-        // The platform's top inset of 85 moves a centred title down by half of it; this
-        // toolkit moves a title by its whole inset.
-        b->setTitleEdgeInsets({85 / 2.0, 0, 0, 0});
+        b->setTitleEdgeInsets({85, 0, 0, 0});
         b->setFrame({x, 144 - 50 - 50, 50, 50});
         login3rdPanel->addSubview(b);
         return b;

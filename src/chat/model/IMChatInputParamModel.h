@@ -8,8 +8,8 @@
 // What a screen hands the conversation screen to open a conversation: the partner, where the
 // conversation is opened from (`source`) and the object that goes with that origin:
 //  0 lists: none; 1 IMChatInputDataAppointModel; 2 a post id (std::string); 3 footprint texts
-//  (std::vector<std::string>); 4 the contact's subtitle (std::string); 5 the recommendation's
-//  XML (std::string) or none; 6 IMChatInputDataObjAutoRec; 7 IMChatInputDataObjGrab; 8 any.
+//  (std::vector<std::string>); 4 the contact's subtitle (std::string); 5 IMChatInputDataObjUserRec
+//  or none; 6 IMChatInputDataObjAutoRec; 7 IMChatInputDataObjGrab; 8 any.
 class IMChatInputParamModel {
 public:
     std::optional<std::string> uid;
@@ -25,6 +25,13 @@ class IMChatInputDataAppointModel {
 public:
     std::optional<std::string> infoID;
     std::optional<std::string> content;
+};
+
+// A recommendation's card, shown in the conversation at the time it was sent.
+class IMChatInputDataObjUserRec {
+public:
+    std::string msgxml;
+    double time = 0;  // seconds since 1970
 };
 
 class IMChatInputDataObjAutoRec {

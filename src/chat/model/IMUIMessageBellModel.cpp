@@ -3,6 +3,7 @@
 #include "chat/model/IMChatResumeModel.h"
 #include "chat/model/IMUIMessageModel.h"
 #include "chat/model/TextPresence.h"
+#include "connection/chat/CardElement.h"
 #include "foundation/XmlElement.h"
 #include "storage/memory/IMMemMgr.h"
 
@@ -133,12 +134,10 @@ std::string IMUIMessageBellModel::createDoduZorMsgXmlString(const Text& fallback
 }
 
 void IMUIMessageBellModel::parseXmlBellContent(const fd::XmlElement& element) {
-    auto children = element.children();
-    if (!children.empty()) {
-        const fd::XmlElement& content = *children.front();
-        for (const auto& [name, member] : fieldTable()) this->*member = content.attribute(name);
-    }
-    type = element.attribute("type");
+    const CardElement card = CardElement::read(element);
+    if (card.content)
+        for (const auto& [name, member] : fieldTable()) this->*member = card.content->attribute(name);
+    type = card.type;
 }
 
 void IMUIMessageBellModel::parseBellWithJsonPostInfo(const fd::Value& info) {

@@ -120,7 +120,8 @@ public:
     bool sendMsgWithContent(const std::string& text) { return sendMsgWithContentPostid(text, ""); }
     bool addMsgWithContentPostid(const std::string& text, const std::string& postid);
     void addTipMsg(const std::string& body);
-    bool recMsgWithXmlContent(const std::string& body);
+    // Stores a body as received from the partner, at `time` (seconds since 1970; 0: now).
+    bool recMsgWithXmlContent(const std::string& body, double time = 0);
     // Sends a failed row again under its own message id.
     void resendMessage(const std::shared_ptr<IMUIMessageModel>& message);
     // A stored row's send ended (whichever screen or upload sent it): a row shown here takes

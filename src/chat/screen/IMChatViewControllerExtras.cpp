@@ -166,7 +166,7 @@ void IMChatViewController::initChatInputSource() {
     case 5:
         tipsHeight = 40;
         showTipsViewUserRec(false, true);
-        if (auto* body = std::any_cast<std::string>(&data)) recMsgWithXmlContent(*body);
+        if (auto* rec = std::any_cast<IMChatInputDataObjUserRec>(&data)) recMsgWithXmlContent(rec->msgxml, rec->time);
         break;
     case 6:
         if (auto* rec = std::any_cast<IMChatInputDataObjAutoRec>(&data)) {

@@ -12,6 +12,8 @@
 #include "storage/tables/chat/IMDBMsgLogTableProxy.h"
 #include "widgets/IMUIUtility.h"
 
+#include <algorithm>
+#include <climits>
 #include <cstdlib>
 
 namespace {
@@ -86,9 +88,10 @@ void IMChatViewController::addTipMsg(const std::string& body) {
     reloadAndScroll(true);
 }
 
-bool IMChatViewController::recMsgWithXmlContent(const std::string& body) {
+bool IMChatViewController::recMsgWithXmlContent(const std::string& body, double time) {
     if (body.empty()) return false;
     IMDBMsgLogObject row;
+    row.msg_timestamp = static_cast<int32_t>(std::clamp(time, 0.0, double(INT32_MAX)));
     row.uid = std::to_string(contactObj->uid_int64());
     row.content = body;
     row.isrecrived = true;

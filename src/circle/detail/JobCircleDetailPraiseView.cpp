@@ -57,7 +57,7 @@ JobCircleDetailPraiseView::JobCircleDetailPraiseView(const ui::Rect& frame)
     praiseCountLabel_->setTextColor(ColorAdditions::colorWithStringColorAlpha("#333333", 1));
 
     // The arrow to the right of the title: the title moves left by the arrow's width, the arrow
-    // right by the title's (the toolkit moves a part by its whole inset).
+    // right by the title's (a centred part moves by half its left inset less its right one).
     auto arrow = ui::Image::named("login_arrowicon");
     allPraiserBtn_->setImage(arrow);
     allPraiserBtn_->setTitle("全部");
@@ -65,8 +65,9 @@ JobCircleDetailPraiseView::JobCircleDetailPraiseView(const ui::Rect& frame)
     ui::TextLayoutOptions measure;
     measure.font = ui::Font::systemFont(15);
     const double titleWidth = ui::TextLayout("全部", measure).size().width;
-    allPraiserBtn_->setTitleEdgeInsets({0, -(arrow ? arrow->size().width : 0), 0, 0});
-    allPraiserBtn_->setImageEdgeInsets({0, 0, 0, -titleWidth});
+    const double arrowWidth = arrow ? arrow->size().width : 0;
+    allPraiserBtn_->setTitleEdgeInsets({0, -arrowWidth, 0, arrowWidth});
+    allPraiserBtn_->setImageEdgeInsets({0, titleWidth, 0, -titleWidth});
     allPraiserBtn_->setTitleColor(ColorAdditions::colorWithStringColorAlpha("#333333", 1));
     clickBtn_->setAccessibilityLabel("circle_all_praisers");
 

@@ -1,5 +1,7 @@
 #include "connection/chat/ChatBodyInfo.h"
 
+#include "connection/chat/CardElement.h"
+
 #include "foundation/XmlDocument.h"
 
 ChatBodyInfo ChatBodyInfo::read(const std::string& xml) {
@@ -16,11 +18,9 @@ ChatBodyInfo ChatBodyInfo::read(const fd::XmlDocument* doc) {
     info.tid = root.attributeOr("tid");
     if (const auto* bell = root.firstChild("bell")) {
         info.isCard = true;
-        auto children = bell->children();
-        if (!children.empty()) {
-            info.cardType = children.front()->attributeOr("type");
-            info.cardText = children.front()->attributeOr("c");
-        }
+        const CardElement card = CardElement::read(*bell);
+        info.cardType = card.type.value_or("");
+        if (card.content) info.cardText = card.content->attributeOr("c");
     }
     return info;
 }

@@ -8,8 +8,8 @@ class XmlDocument;
 }
 
 // What the connection reads of a chat message body (the chat side owns the full grammar):
-// the sender's name on the root ("n"), and for a business card ("bell") the card's "type"
-// and "c" taken from its first child element.
+// the sender's name on the root ("n"), and for a business card ("bell") the card's kind and its
+// "c", read as the chat reads a card (CardElement.h).
 struct ChatBodyInfo {
     bool parsed = false;
     std::string showName;

@@ -126,7 +126,7 @@ IMChatInputParamModel IMRecommendMessage::chatParams(const IMDBUserRecModelObjec
     params.uid = row.fromuid;
     params.account = row.showname;
     params.source = 5;
-    if (row.markread == 0 && row.msgxml) params.dataObj = *row.msgxml;
+    if (row.markread == 0 && row.msgxml) params.dataObj = IMChatInputDataObjUserRec{*row.msgxml, messageSeconds(row.time)};
     return params;
 }
 

@@ -34,9 +34,10 @@ int MarkDic::value(const std::string& entry) {
     return static_cast<int>(ValueReading::intValue(*it));
 }
 
+double messageSeconds(double time) { return std::floor(std::fabs(time)) >= 1e10 ? time / 1000 : time; }
+
 std::string messageListDate(double time) {
-    double whole = std::floor(std::fabs(time));
-    double seconds = whole >= 1e10 ? time / 1000 : time;
+    const double seconds = messageSeconds(time);
     return DateAdditions::dateFormatString(seconds, DateAdditions::isToday(seconds) ? "HH:mm" : "MM-dd");
 }
 

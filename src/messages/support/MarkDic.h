@@ -19,6 +19,8 @@ public:
 // List dates: "HH:mm" for a time of today, "MM-dd" otherwise. `time` in seconds, or in
 // milliseconds when its whole part has 11 digits or more.
 std::string messageListDate(double time);
+// The seconds of a list's time, read as messageListDate reads it.
+double messageSeconds(double time);
 // The pieces of a text between every occurrence of the separator (one piece without any).
 std::vector<std::string> splitText(const std::string& text, const std::string& separator);
 // The localized text of a key (the key itself when missing).

@@ -1,10 +1,12 @@
 #include "net/upload/UpLoadImageProxy.h"
 
+#include "net/IMHTTPClient.h"
 #include "net/URLRequestBuilder.h"
 #include "foundation/Bundle.h"
 
 void UpLoadImageProxy::uploadImage(const UpLoadImageDataMode& model) {
-    auto built = URLRequestBuilder::imHttpRequestWithMethodURLParameters("POST", model.uploadUrl, nullptr);
+    auto built = URLRequestBuilder::imHttpRequestWithMethodURLParameters(
+        "POST", model.uploadUrl, IMHTTPClient::commonParameters(fd::Value::object()));
     std::weak_ptr<UpLoadImageProxy> weakSelf = weak_from_this();
     if (!built) {
         if (auto strong = delegate.lock())

@@ -137,8 +137,8 @@ void IMIntelligentProxy::reqUserBalance() {
 }
 
 std::optional<URLRequest> IMIntelligentProxy::uploadRequest(const std::string& jpeg) {
-    auto built = URLRequestBuilder::imHttpRequestWithMethodURLParameters("POST", ServiceHosts::shared().pictureUploadUrl(),
-                                                                       nullptr);
+    auto built = URLRequestBuilder::imHttpRequestWithMethodURLParameters(
+        "POST", ServiceHosts::shared().pictureUploadUrl(), IMHTTPClient::commonParameters(fd::Value::object()));
     if (!built) return std::nullopt;
     URLRequest request = std::move(*built);
     request.setValueForHTTPHeaderField("application/octet-stream", "Content-Type");

@@ -351,7 +351,8 @@ void JobNormalPublishViewController::tapRow(size_t index) {
         break;
     }
     case 1: {
-        auto salary = JobSalaryViewController::initWithDataWithSelectedData({}, "");
+        // The wheel opens on the level the row holds (an id no level has leaves it on the first).
+        auto salary = JobSalaryViewController::initWithDataWithSelectedData({}, model->info_id.value_or(""));
         salary->jobSimpleListDelegate = self();
         popView = IMPopupView::initWithViewControllerTitleContentHeight(salary, std::nullopt, 0);
         break;

@@ -102,11 +102,11 @@ void JobSearchViewController::setZoonBtnTitle(const std::string& title) {
     const std::string shown = fd::utf16Length(title) >= 5 ? fd::utf16Substring(title, 0, 3) + "..." : title;
     zoonBtn->setTitle(shown);
     const double width = StringSizeAdditions::imSizeWithFont(shown, zoonBtn->titleLabel().font()).width;
-    // The arrow follows the text (the toolkit moves each part by its whole inset).
+    // The arrow follows the text (a centred part moves by half its left inset less its right one).
     const auto arrow = zoonBtn->image(ui::StateNormal);
     const double arrowWidth = arrow ? arrow->size().width : 0;
-    zoonBtn->setTitleEdgeInsets(ui::EdgeInsets{0, -arrowWidth, 0, 0});
-    zoonBtn->setImageEdgeInsets(ui::EdgeInsets{0, width + 3, 0, 0});
+    zoonBtn->setTitleEdgeInsets(ui::EdgeInsets{0, -arrowWidth, 0, arrowWidth});
+    zoonBtn->setImageEdgeInsets(ui::EdgeInsets{0, width + 3, 0, -(width + 3)});
 }
 
 void JobSearchViewController::initAgeListDownMenu() {
