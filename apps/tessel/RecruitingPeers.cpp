@@ -344,8 +344,7 @@ bool RecruitingPeers::holdsPosition(int64_t jobid) const
 
 bool RecruitingPeers::holdsPositionsFor(uint64_t uid) const
 {
-    const auto list = nlohmann::ordered_json::parse(positionLists_->positions(uid), nullptr, false);
-    return list.is_array() && !list.empty();
+    return positionLists_->hasPositions(uid);
 }
 
 void RecruitingPeers::setKnownUsers(std::function<bool(uint64_t)> known)

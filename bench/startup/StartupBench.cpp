@@ -188,6 +188,46 @@ bool writeKeptCircle(const fs::path& home, int posts) {
     return opened.store->write("circle", "all", circle.dump());
 }
 
+// A home whose store keeps, for demo (10000001), `count` of each thing an account keeps a list
+// of: vacancies, positions, resume downloads, fast-hire publications, coupons, promotion posts
+// and pay-centre payments, written as an earlier version kept them (one record per account, a
+// record per payment); its first start moves them into rows.
+bool writeKeptLists(const fs::path& home, int count) {
+    fs::create_directories(home);
+    auto opened = peer::PeerStore::open((home / "local-peers.sqlite").string());
+    if (!opened.store) return false;
+    using Json = nlohmann::ordered_json;
+    Json vacancies = Json::array(), positions = Json::array(), rids = Json::array(), rows = Json::array(),
+         published = Json::array(), coupons = Json::array(), posts = Json::object();
+    for (int i = 0; i < count; ++i) {
+        const std::string id = std::to_string(60000001 + i);
+        vacancies.push_back({{"jobid", id}, {"jobtitle", "服务员" + std::to_string(i)}, {"jobinfo", "负责店内客人的接待与服务。"},
+                             {"salid", "3"}, {"sal", "2000-3000元"}});
+        positions.push_back({{"jobid", std::to_string(60000001 + count - 1 - i)}, {"jobtitle", "服务员"}, {"jobtype", 1},
+                             {"jobstate", 1}, {"jobclass", 1}, {"updatetime", "2026-12-01"}, {"sal", "2000-3000"},
+                             {"jobStateStr", "招聘中"}, {"workplace", "海淀"}, {"years", "不限"}});
+        rids.push_back(std::to_string(100000 + i * 10));
+        rows.push_back({{"id", 100000 + i * 10}, {"resumeid", 100000 + i * 10}, {"name", "求职者"}, {"phone", "13900000000"},
+                        {"updatedate", "2026-12-01"}});
+        published.push_back({{"jobid", id}, {"jobtitle", "服务员"}, {"ordernumber", 1}});
+        coupons.push_back({{"couponCode", "QV" + std::to_string(i)}, {"couponId", 8000 + i}, {"parValue", 500}, {"balance", 500},
+                           {"limit", "置顶、智能推广可用"}, {"overdueTime", 1798761600000}, {"used", i % 2 == 0}});
+        posts[id] = {{"title", "服务员"}, {"bizstate", {{"istop", 0}, {"isadvt", 0}, {"iscpc", 0}, {"cantop", 1}, {"canadvt", 1}, {"cancpc", 1}}},
+                     {"parts", Json::object()}};
+        opened.store->write("pay centre payments", "P" + std::to_string(i + 1),
+                            Json{{"uid", 10000001}, {"paid", true}, {"recharge", false}, {"cashMoney", "30.00"},
+                                 {"orderId", "O" + std::to_string(i + 1)}, {"cents", 3000}, {"delivered", true},
+                                 {"channel", "119"}, {"reference", "P" + std::to_string(i + 1)}, {"fromBalance", 0}}
+                                .dump());
+    }
+    const std::string demo = "10000001";
+    return opened.store->write("vacancies", demo, vacancies.dump()) && opened.store->write("positions", demo, positions.dump()) &&
+           opened.store->write("resume downloads", demo,
+                               Json{{"bought", 100000}, {"used", count}, {"downloaded", rids}, {"rows", rows}}.dump()) &&
+           opened.store->write("fast-hire publications", demo, published.dump()) &&
+           opened.store->write("coupons", demo, coupons.dump()) && opened.store->write("promotion posts", demo, posts.dump());
+}
+
 }  // namespace
 
 // Arg 1: the desk laid out, and the CPU its main thread took until then beyond the whole of
@@ -334,5 +374,42 @@ static void BM_ColdStartWithKeptCircle(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_ColdStartWithKeptCircle)->Apply([](benchmark::internal::Benchmark* b) { bench::sizes(b, {0, 10000}); })
+    ->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(bench::repetitions(kRuns))
+    ->ReportAggregatesOnly(true);
+
+// The same with an account's lists: a start to the guest desk on a home whose store keeps 10,000
+// of each thing demo keeps a list of (arg 10000; see writeKeptLists), beside a fresh home's (arg
+// 0), with the most memory held resident until then. The kept home has had one start already, so
+// the lists an earlier version kept as one record are rows by the measured starts.
+static void BM_ColdStartWithKeptLists(benchmark::State& state) {
+    static Workspace w;
+    const int count = int(state.range(0));
+    const fs::path kept = w.dir / ("lists-" + std::to_string(count));
+    auto script = w.script("lists.scenario", "wait-for screen IMTabBarController\nwait 1\nstop\n");
+    if (count > 0 && !fs::exists(kept / "Documents")) {
+        fs::remove_all(kept);
+        if (!writeKeptLists(kept, count) || !scenarioRun(w, kept, script, {"line 1 ok"}).exited) {
+            bench::fail(state, "the home with kept lists could not be made");
+            return;
+        }
+    }
+    for (auto _ : state) {
+        const fs::path home = w.dir / "started-lists";
+        fs::remove_all(home);
+        if (count > 0) copyHome(kept, home);
+        const Timed run = scenarioRun(w, home, script, {"line 1 ok"});
+        if (!run.all() || !run.exited) {
+            bench::fail(state, "the guest desk never showed");
+            break;
+        }
+        if (run.peakRssMiB[0] < 0) {
+            bench::fail(state, "the memory held could not be read");
+            break;
+        }
+        state.SetIterationTime(run.seconds[0]);
+        state.counters["peak_rss_mib"] = run.peakRssMiB[0];
+    }
+}
+BENCHMARK(BM_ColdStartWithKeptLists)->Apply([](benchmark::internal::Benchmark* b) { bench::sizes(b, {0, 10000}); })
     ->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(bench::repetitions(kRuns))
     ->ReportAggregatesOnly(true);

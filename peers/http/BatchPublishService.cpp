@@ -227,12 +227,10 @@ void BatchPublishService::install(const HostPeers& hosts) {
         Json refusal = s->takeRefusal();
         if (!refusal.is_null()) return batchJson(batchReply(1, s->refusalMessage, refusal));
         s->keepCompany(*user, form);
-        const auto mine = s->publish.vacancies(*user);
         std::string first;
         for (const auto& job : jobs) {
             const std::string jobid = batchText(job.value("jobid", Json()));
-            bool known = false;
-            for (const auto& v : mine) known = known || (!jobid.empty() && v.jobid == jobid);
+            const bool known = !jobid.empty() && s->publish.vacancy(*user, jobid);
             std::string id = jobid;
             if (!known) {
                 PublishService::Vacancy made;

@@ -5,9 +5,10 @@
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <cstdlib>
-#include <map>
 #include <mutex>
+#include <optional>
 
 namespace peer {
 
@@ -19,17 +20,41 @@ constexpr const char* kPromotionPostsKind = "promotion posts";
 Json freshBusinessState() {
     return Json{{"istop", 0}, {"isadvt", 0}, {"iscpc", 0}, {"cantop", 1}, {"canadvt", 1}, {"cancpc", 1}};
 }
+
+// A post a row (its title and state), and each service's part of it a row.
+const std::vector<const char*> kPromotionSchema = {
+    "CREATE TABLE IF NOT EXISTS promotion_posts(uid INTEGER NOT NULL, infoid TEXT NOT NULL, title TEXT NOT NULL, "
+    "bizstate TEXT NOT NULL, PRIMARY KEY(uid, infoid))",
+    "CREATE TABLE IF NOT EXISTS promotion_parts(uid INTEGER NOT NULL, infoid TEXT NOT NULL, part TEXT NOT NULL, "
+    "value TEXT NOT NULL, PRIMARY KEY(uid, infoid, part))",
+    "CREATE INDEX IF NOT EXISTS promotion_parts_by_name ON promotion_parts(part)",
+};
+
+PeerStore::Change postChange(uint64_t user, const std::string& infoId, const std::string& title, const Json& bizstate) {
+    return {"INSERT INTO promotion_posts(uid, infoid, title, bizstate) VALUES(?, ?, ?, ?) ON CONFLICT(uid, infoid) DO "
+            "UPDATE SET title = excluded.title, bizstate = excluded.bizstate",
+            {static_cast<int64_t>(user), infoId, title, bizstate.dump()}};
+}
+
+PeerStore::Change partChange(uint64_t user, const std::string& infoId, const std::string& part, const Json& value) {
+    if (!value.is_object())
+        return {"DELETE FROM promotion_parts WHERE uid = ? AND infoid = ? AND part = ?",
+                {static_cast<int64_t>(user), infoId, part}};
+    return {"INSERT INTO promotion_parts(uid, infoid, part, value) VALUES(?, ?, ?, ?) ON CONFLICT(uid, infoid, part) DO "
+            "UPDATE SET value = excluded.value",
+            {static_cast<int64_t>(user), infoId, part, value.dump()}};
+}
+
 }  // namespace
 
 struct BusinessPosts::State {
     struct Post {
         std::string title;
         Json bizstate = freshBusinessState();
-        std::map<std::string, Json> parts;
     };
     mutable std::mutex mutex;
-    std::map<uint64_t, std::map<std::string, Post>> posts;
-    std::shared_ptr<PeerStore> store;
+    // Never null: a store in memory until the records are given one.
+    std::shared_ptr<PeerStore> store = tablesInMemory(kPromotionSchema);
     std::function<void()> beforeRead;
 
     void refresh() const {
@@ -41,42 +66,34 @@ struct BusinessPosts::State {
         if (before) before();
     }
 
-    const Post* find(uint64_t user, const std::string& infoId) const {
-        auto u = posts.find(user);
-        if (u == posts.end()) return nullptr;
-        auto p = u->second.find(infoId);
-        return p == u->second.end() ? nullptr : &p->second;
+    std::optional<Post> find(uint64_t user, const std::string& infoId) const {
+        const auto rows = store->query("SELECT title, bizstate FROM promotion_posts WHERE uid = ? AND infoid = ?",
+                                       {static_cast<int64_t>(user), infoId});
+        if (rows.empty()) return std::nullopt;
+        Json bizstate = Json::parse(textIn(rows.front()[1]), nullptr, false);
+        return Post{textIn(rows.front()[0]), bizstate.is_object() ? bizstate : freshBusinessState()};
+    }
+    Post findOrFresh(uint64_t user, const std::string& infoId) const {
+        auto post = find(user, infoId);
+        return post ? *post : Post{};
     }
 
-    void keep(uint64_t user) const {
-        if (!store) return;
-        Json kept = Json::object();
-        auto u = posts.find(user);
-        if (u != posts.end())
-            for (const auto& [infoId, post] : u->second) {
-                Json parts = Json::object();
-                for (const auto& [name, part] : post.parts) parts[name] = part;
-                kept[infoId] = Json{{"title", post.title}, {"bizstate", post.bizstate}, {"parts", parts}};
-            }
-        store->write(kPromotionPostsKind, std::to_string(user), kept.dump());
-    }
-
-    // A user's kept posts, or nothing when one of them has the wrong shape.
-    static std::optional<std::map<std::string, Post>> postsOf(const Json& kept) {
+    // A user's posts an earlier version kept as one record, as rows; nothing when one of them
+    // has the wrong shape.
+    static std::optional<std::vector<PeerStore::Change>> rowsOf(uint64_t user, const Json& kept) {
         if (!kept.is_object()) return std::nullopt;
-        std::map<std::string, Post> read;
+        std::vector<PeerStore::Change> rows;
         for (const auto& [infoId, one] : kept.items()) {
             if (!one.is_object() || !one.value("title", Json()).is_string() || !one.value("bizstate", Json()).is_object() ||
                 !one.value("parts", Json()).is_object())
                 return std::nullopt;
-            Post post{one["title"].get<std::string>(), one["bizstate"], {}};
+            rows.push_back(postChange(user, infoId, one["title"].get<std::string>(), one["bizstate"]));
             for (const auto& [name, part] : one["parts"].items()) {
                 if (!part.is_object()) return std::nullopt;
-                post.parts[name] = part;
+                rows.push_back(partChange(user, infoId, name, part));
             }
-            read[infoId] = std::move(post);
         }
-        return read;
+        return rows;
     }
 };
 
@@ -85,14 +102,31 @@ BusinessPosts::~BusinessPosts() = default;
 
 void BusinessPosts::keepIn(std::shared_ptr<PeerStore> store) {
     std::lock_guard lock(state_->mutex);
-    state_->store = std::move(store);
-    if (!state_->store) return;
-    std::map<uint64_t, std::map<std::string, State::Post>> kept;
-    for (const auto& [user, record] : readJsonById(*state_->store, kPromotionPostsKind))
-        if (auto posts = State::postsOf(record)) kept[user] = std::move(*posts);
-    for (const auto& [user, posts] : state_->posts)
-        if (!kept.count(user)) state_->keep(user);
-    for (auto& [user, posts] : kept) state_->posts[user] = std::move(posts);
+    if (!store) return;
+    std::vector<PeerStore::Change> changes = schemaChanges(kPromotionSchema);
+    // The records an earlier version kept, one per user, move into rows once (deleted in the same
+    // transaction); a record with one post or part of the wrong shape is passed over whole.
+    std::vector<uint64_t> moved;
+    for (const auto& [user, record] : readJsonById(*store, kPromotionPostsKind))
+        if (auto rows = State::rowsOf(user, record)) {
+            changes.insert(changes.end(), rows->begin(), rows->end());
+            moved.push_back(user);
+        }
+    auto removed = removeRecords(kPromotionPostsKind, moved);
+    changes.insert(changes.end(), removed.begin(), removed.end());
+    // The posts set here stand for a user none are kept for (the sample's, at the first start).
+    for (const auto& user : state_->store->query("SELECT DISTINCT uid FROM promotion_posts")) {
+        const int64_t uid = numberIn(user[0]);
+        if (std::find(moved.begin(), moved.end(), static_cast<uint64_t>(uid)) != moved.end() ||
+            !store->query("SELECT 1 FROM promotion_posts WHERE uid = ? LIMIT 1", {uid}).empty())
+            continue;
+        for (auto& row : state_->store->query("SELECT uid, infoid, title, bizstate FROM promotion_posts WHERE uid = ?", {uid}))
+            changes.push_back({"INSERT OR IGNORE INTO promotion_posts VALUES(?, ?, ?, ?)", std::move(row)});
+        for (auto& row : state_->store->query("SELECT uid, infoid, part, value FROM promotion_parts WHERE uid = ?", {uid}))
+            changes.push_back({"INSERT OR IGNORE INTO promotion_parts VALUES(?, ?, ?, ?)", std::move(row)});
+    }
+    // A store that cannot take them leaves the records in memory for this run.
+    if (store->apply(changes)) state_->store = std::move(store);
 }
 
 void BusinessPosts::setBeforeRead(std::function<void()> before) {
@@ -104,49 +138,46 @@ void BusinessPosts::setState(uint64_t user, const std::string& infoId, const std
                              const std::string& title) {
     auto parsed = Json::parse(bizstateJson);
     std::lock_guard lock(state_->mutex);
-    auto& post = state_->posts[user][infoId];
-    post.bizstate = std::move(parsed);
-    if (!title.empty()) post.title = title;
-    state_->keep(user);
+    auto post = state_->findOrFresh(user, infoId);
+    state_->store->applyOrRefuse({postChange(user, infoId, title.empty() ? post.title : title, parsed)});
 }
 
 void BusinessPosts::setFlag(uint64_t user, const std::string& infoId, const std::string& flag, bool on) {
     std::lock_guard lock(state_->mutex);
-    state_->posts[user][infoId].bizstate[flag] = on ? 1 : 0;
-    state_->keep(user);
+    auto post = state_->findOrFresh(user, infoId);
+    post.bizstate[flag] = on ? 1 : 0;
+    state_->store->applyOrRefuse({postChange(user, infoId, post.title, post.bizstate)});
 }
 
 void BusinessPosts::setPart(uint64_t user, const std::string& infoId, const std::string& part,
                             const std::string& partJson, const std::string& flag, bool on) {
     Json parsed = partJson.empty() ? Json() : Json::parse(partJson, nullptr, false);
     std::lock_guard lock(state_->mutex);
-    auto& post = state_->posts[user][infoId];
-    if (parsed.is_object()) post.parts[part] = std::move(parsed);
-    else post.parts.erase(part);
+    auto post = state_->findOrFresh(user, infoId);
     post.bizstate[flag] = on ? 1 : 0;
-    state_->keep(user);
+    // The part and the flag that shows it, in one transaction.
+    state_->store->applyOrRefuse({postChange(user, infoId, post.title, post.bizstate), partChange(user, infoId, part, parsed)});
 }
 
 std::vector<BusinessPosts::Part> BusinessPosts::parts(const std::string& part) const {
     std::lock_guard lock(state_->mutex);
     std::vector<Part> out;
-    for (const auto& [user, posts] : state_->posts)
-        for (const auto& [infoId, post] : posts)
-            if (auto it = post.parts.find(part); it != post.parts.end()) out.push_back({user, infoId, it->second.dump()});
+    for (const auto& row : state_->store->query(
+             "SELECT uid, infoid, value FROM promotion_parts WHERE part = ? ORDER BY uid, infoid", {part}))
+        out.push_back({static_cast<uint64_t>(numberIn(row[0])), textIn(row[1]), textIn(row[2])});
     return out;
 }
 
 std::string BusinessPosts::stateJson(uint64_t user, const std::string& infoId) const {
     state_->refresh();
     std::lock_guard lock(state_->mutex);
-    const auto* post = state_->find(user, infoId);
-    return post ? post->bizstate.dump() : freshBusinessState().dump();
+    return state_->findOrFresh(user, infoId).bizstate.dump();
 }
 
 std::optional<std::string> BusinessPosts::knownState(uint64_t user, const std::string& infoId) const {
     state_->refresh();
     std::lock_guard lock(state_->mutex);
-    const auto* post = state_->find(user, infoId);
+    const auto post = state_->find(user, infoId);
     if (!post) return std::nullopt;
     return post->bizstate.dump();
 }
@@ -155,9 +186,9 @@ std::vector<BusinessPosts::Post> BusinessPosts::posts(uint64_t user) const {
     state_->refresh();
     std::lock_guard lock(state_->mutex);
     std::vector<Post> out;
-    auto u = state_->posts.find(user);
-    if (u == state_->posts.end()) return out;
-    for (const auto& [infoId, post] : u->second) out.push_back({infoId, post.title, post.bizstate.dump()});
+    for (const auto& row : state_->store->query(
+             "SELECT infoid, title, bizstate FROM promotion_posts WHERE uid = ? ORDER BY infoid", {static_cast<int64_t>(user)}))
+        out.push_back({textIn(row[0]), textIn(row[1]), textIn(row[2])});
     return out;
 }
 

@@ -35,8 +35,10 @@ public:
     BusinessPosts(const BusinessPosts&) = delete;
     BusinessPosts& operator=(const BusinessPosts&) = delete;
 
-    // Keeps each user's post records in `store`: a user's kept records take the place of those
-    // set, those set for a user with none kept are written once, and each change is written.
+    // Keeps the posts in `store`, a row each, and each service's part of a post a row: a
+    // user's kept posts take the place of those set, those set for a user with none kept are
+    // written once, and each change writes its rows alone (an earlier version's one record per
+    // user moves into rows once). Reads ask the store for the rows they need.
     void keepIn(std::shared_ptr<PeerStore> store);
     // Called before each read of the flags (the state, `knownState`, `posts`), outside the
     // records' lock, so a service whose part has run out ends it first.

@@ -7,7 +7,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <map>
 #include <mutex>
 #include <optional>
 
@@ -54,29 +53,53 @@ std::optional<CouponService::Coupon> couponOf(const Json& kept) {
 
 }  // namespace
 
+// A user's coupon a row, in the list's order (the highest place first); a user whose list was
+// ever changed is in `coupon_lists`, any other holds the starting list.
+const std::vector<const char*> kCouponSchema = {
+    "CREATE TABLE IF NOT EXISTS coupons(uid INTEGER NOT NULL, code TEXT NOT NULL, place INTEGER NOT NULL, "
+    "coupon TEXT NOT NULL, used INTEGER NOT NULL, PRIMARY KEY(uid, code))",
+    "CREATE INDEX IF NOT EXISTS coupons_in_order ON coupons(uid, place)",
+    "CREATE TABLE IF NOT EXISTS coupon_lists(uid INTEGER PRIMARY KEY)",
+};
+
 struct CouponService::State {
     mutable std::mutex mutex;
     std::vector<Coupon> base = CouponService::defaultCoupons();
     std::vector<Coupon> redeemable = CouponService::defaultRedeemable();
-    std::map<uint64_t, std::vector<Coupon>> users;
     bool failing = false;
-    std::shared_ptr<PeerStore> store;
+    // Never null: a store in memory until the service is given one.
+    std::shared_ptr<PeerStore> store = tablesInMemory(kCouponSchema);
 
-    void keep(uint64_t user) {
-        if (!store) return;
-        Json kept = Json::array();
-        for (const auto& c : list(user)) {
-            Json one = couponJson(c);
-            one["used"] = c.used;
-            kept.push_back(std::move(one));
-        }
-        store->write(kCouponsKind, std::to_string(user), kept.dump());
+    static std::string textOf(const Coupon& c) { return couponJson(c).dump(); }
+    // The rows of `list` as a user's whole list, first first.
+    static std::vector<PeerStore::Change> listChanges(uint64_t user, const std::vector<Coupon>& list) {
+        const int64_t uid = static_cast<int64_t>(user);
+        std::vector<PeerStore::Change> changes{{"INSERT OR IGNORE INTO coupon_lists(uid) VALUES(?)", {uid}}};
+        int64_t place = static_cast<int64_t>(list.size());
+        for (const auto& c : list)
+            changes.push_back({"INSERT OR IGNORE INTO coupons(uid, code, place, coupon, used) VALUES(?, ?, ?, ?, ?)",
+                               {uid, c.couponCode, place--, textOf(c), int64_t(c.used)}});
+        return changes;
     }
-
-    std::vector<Coupon>& list(uint64_t user) {
-        auto it = users.find(user);
-        if (it == users.end()) it = users.emplace(user, base).first;
-        return it->second;
+    bool listed(uint64_t user) const {
+        return !store->query("SELECT 1 FROM coupon_lists WHERE uid = ?", {static_cast<int64_t>(user)}).empty();
+    }
+    // Applies a change to a user's list, with the starting list first when it is its first.
+    bool apply(uint64_t user, PeerStore::Change change) {
+        auto all = listed(user) ? std::vector<PeerStore::Change>{} : listChanges(user, base);
+        all.push_back(std::move(change));
+        return store->applyOrRefuse(all);
+    }
+    std::vector<Coupon> list(uint64_t user) const {
+        if (!listed(user)) return base;
+        std::vector<Coupon> found;
+        for (const auto& row : store->query("SELECT coupon, used FROM coupons WHERE uid = ? ORDER BY place DESC",
+                                            {static_cast<int64_t>(user)})) {
+            Json kept = Json::parse(textIn(row[0]), nullptr, false);
+            if (kept.is_object()) kept["used"] = numberIn(row[1]) != 0;
+            if (auto coupon = couponOf(kept)) found.push_back(std::move(*coupon));
+        }
+        return found;
     }
 };
 
@@ -96,7 +119,7 @@ CouponService::~CouponService() = default;
 void CouponService::setCoupons(std::vector<Coupon> coupons) {
     std::lock_guard lock(state_->mutex);
     state_->base = std::move(coupons);
-    state_->users.clear();
+    state_->store->apply({{"DELETE FROM coupons", {}}, {"DELETE FROM coupon_lists", {}}});
 }
 
 void CouponService::setRedeemable(std::vector<Coupon> coupons) {
@@ -142,23 +165,42 @@ std::string CouponService::checkCoupons(uint64_t user, const std::vector<std::st
 
 void CouponService::useCoupons(uint64_t user, const std::vector<std::string>& codes) {
     std::lock_guard lock(state_->mutex);
-    for (auto& c : state_->list(user))
-        if (std::find(codes.begin(), codes.end(), c.couponCode) != codes.end()) c.used = true;
-    state_->keep(user);
+    // One statement for the codes together.
+    std::string sql = "UPDATE coupons SET used = 1 WHERE uid = ? AND code IN (''";
+    std::vector<PeerStore::Field> args{static_cast<int64_t>(user)};
+    for (const auto& code : codes) {
+        sql += ", ?";
+        args.emplace_back(code);
+    }
+    state_->apply(user, {sql + ")", std::move(args)});
 }
 
 void CouponService::keepIn(std::shared_ptr<PeerStore> store) {
     std::lock_guard lock(state_->mutex);
-    state_->store = std::move(store);
-    if (!state_->store) return;
-    for (const auto& [user, kept] : readJsonById(*state_->store, kCouponsKind)) {
+    if (!store) return;
+    // The lists held so far join the store's, and the lists an earlier version kept (one record
+    // per user) move into rows once, deleted in the same transaction; a list with one coupon of
+    // the wrong shape is passed over whole.
+    std::vector<PeerStore::Change> changes = schemaChanges(kCouponSchema);
+    auto held = copyRows(*state_->store, {"coupon_lists", "coupons"});
+    changes.insert(changes.end(), held.begin(), held.end());
+    std::vector<uint64_t> moved;
+    for (const auto& [user, kept] : readJsonById(*store, kCouponsKind)) {
         if (!kept.is_array()) continue;
         std::vector<Coupon> coupons;
         for (const auto& one : kept)
             if (auto coupon = couponOf(one)) coupons.push_back(std::move(*coupon));
             else break;
-        if (coupons.size() == kept.size()) state_->users[user] = std::move(coupons);
+        if (coupons.size() != kept.size()) continue;
+        changes.push_back({"DELETE FROM coupons WHERE uid = ?", {static_cast<int64_t>(user)}});
+        auto rows = State::listChanges(user, coupons);
+        changes.insert(changes.end(), rows.begin(), rows.end());
+        moved.push_back(user);
     }
+    auto removed = removeRecords(kCouponsKind, moved);
+    changes.insert(changes.end(), removed.begin(), removed.end());
+    // A store that cannot take them leaves the coupons in memory for this run.
+    if (store->apply(changes)) state_->store = std::move(store);
 }
 
 void CouponService::install(HttpPeer& peer) {
@@ -193,14 +235,17 @@ void CouponService::install(HttpPeer& peer) {
         if (auto refused = check(request, user)) return *refused;
         const std::string code = couponPick(request.formPairs(), "couponCode");
         if (code.empty()) return couponRefusal("请输入优惠券密码");
-        auto& mine = s->list(user);
+        const auto mine = s->list(user);
         for (const auto& c : mine)
             if (c.couponCode == code && c.used) return couponRefusal("优惠券已使用");
             else if (c.couponCode == code) return HttpReply::json(Json{{"respCode", 0}, {"respData", couponJson(c)}}.dump());
         for (const auto& c : s->redeemable)
             if (c.couponCode == code) {
-                mine.insert(mine.begin(), c);
-                s->keep(user);
+                // First in the list: its row alone.
+                if (!s->apply(user, {"INSERT INTO coupons(uid, code, place, coupon, used) VALUES(?1, ?2, "
+                                     "(SELECT coalesce(max(place), 0) + 1 FROM coupons WHERE uid = ?1), ?3, 0)",
+                                     {static_cast<int64_t>(user), c.couponCode, State::textOf(c)}}))
+                    return HttpReply::text("busy", "text/plain", 500);
                 return HttpReply::json(Json{{"respCode", 0}, {"respData", couponJson(c)}}.dump());
             }
         return couponRefusal("优惠券不存在");

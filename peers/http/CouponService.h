@@ -39,8 +39,9 @@ public:
     CouponService& operator=(const CouponService&) = delete;
 
     void install(HttpPeer& peer);
-    // Keeps each user's coupons (those added, which are used) in `store`: those kept take the
-    // place of the ones set, and each change is written.
+    // Keeps each user's coupons in `store`, a row each (an add or a use writes its rows alone;
+    // a list reads the user's rows): those kept take the place of the ones set (an earlier
+    // version's one record per user moves into rows once).
     void keepIn(std::shared_ptr<PeerStore> store);
 
     // The starting list of every user from now on (users' own adds are dropped).

@@ -39,6 +39,17 @@ const char* const kFastHireIntroduce =
     "<!DOCTYPE html><html><head><meta charset=\"utf-8\"><title>Zvell服务</title></head>"
     "<body><h1>Zvell服务</h1><p>购买后发布职位，系统为您推荐合适的求职者并安排面试。</p></body></html>";
 
+const std::vector<const char*> kPublicationSchema = {
+    "CREATE TABLE IF NOT EXISTS fast_hire_publications(id INTEGER PRIMARY KEY, uid INTEGER NOT NULL, "
+    "jobid TEXT NOT NULL, jobtitle TEXT NOT NULL, ordernumber INTEGER NOT NULL)",
+    "CREATE INDEX IF NOT EXISTS fast_hire_publications_of_user ON fast_hire_publications(uid, id)",
+};
+
+PeerStore::Change insertPublication(const FastHireService::Publication& p) {
+    return {"INSERT INTO fast_hire_publications(uid, jobid, jobtitle, ordernumber) VALUES(?, ?, ?, ?)",
+            {static_cast<int64_t>(p.uid), p.jobid, p.jobtitle, p.ordernumber}};
+}
+
 }  // namespace
 
 struct FastHireService::State {
@@ -49,19 +60,20 @@ struct FastHireService::State {
     std::map<uint64_t, Json> jobs;
     std::function<bool(uint64_t)> sampled;
     std::string pageBase;
-    std::vector<Publication> publications;
     CandidateCounts counts;
     std::atomic<uint64_t> nextCall{1};
-    // Where the publications are kept across starts, or null.
-    std::shared_ptr<PeerStore> store;
+    // The publications, a row each; never null: a store in memory until the service is given one.
+    std::shared_ptr<PeerStore> store = tablesInMemory(kPublicationSchema);
 
-    // Writes a user's publications; under the lock.
-    void keep(uint64_t uid) const {
-        if (!store) return;
-        Json kept = Json::array();
-        for (const auto& p : publications)
-            if (p.uid == uid) kept.push_back(Json{{"jobid", p.jobid}, {"jobtitle", p.jobtitle}, {"ordernumber", p.ordernumber}});
-        store->write(kPublicationsKind, std::to_string(uid), kept.dump());
+    // A user's publications (every user's for 0), oldest first.
+    std::vector<Publication> publicationsOf(std::optional<uint64_t> uid) const {
+        std::vector<Publication> found;
+        const char* columns = "SELECT uid, jobid, jobtitle, ordernumber FROM fast_hire_publications ";
+        const auto rows = uid ? store->query(std::string(columns) + "WHERE uid = ? ORDER BY id", {static_cast<int64_t>(*uid)})
+                              : store->query(std::string(columns) + "ORDER BY id");
+        for (const auto& row : rows)
+            found.push_back({static_cast<uint64_t>(numberIn(row[0])), textIn(row[1]), textIn(row[2]), numberIn(row[3])});
+        return found;
     }
 };
 
@@ -76,19 +88,13 @@ void FastHireService::install(const HostPeers& hosts) {
         const std::string jobid = request.queryValue("jobid");
         const int64_t count = wholeNumberOf(request.queryValue("ordernumber"), 0);
         if (count < 1 || count > 20) return fastHireReply(1, "请选择职位面试人数");
-        std::string title;
-        bool mine = false;
-        for (const auto& v : s->publish.vacancies(*user))
-            if (!jobid.empty() && v.jobid == jobid) {
-                mine = true;
-                title = v.jobtitle;
-            }
-        if (!mine) return fastHireReply(2, "职位不存在");
+        const auto vacancy = s->publish.vacancy(*user, jobid);
+        if (!vacancy) return fastHireReply(2, "职位不存在");
         const auto left = s->publish.spendOrders(*user, count);
         if (!left) return fastHireReply(3, "您的Zvell面试次数不足");
         std::lock_guard lock(s->mutex);
-        s->publications.push_back({*user, jobid, title, count});
-        s->keep(*user);
+        // Its row alone; a refusal answers the request as a failure.
+        s->store->applyOrRefuse({insertPublication({*user, jobid, vacancy->jobtitle, count})});
         return fastHireReply(0, "发布成功", Json{{"jobid", jobid}, {"ordernumber", count}, {"leftnumber", *left}});
     });
 
@@ -134,8 +140,7 @@ void FastHireService::install(const HostPeers& hosts) {
             jobs = found != s->jobs.end()         ? found->second
                    : !s->sampled || s->sampled(*user) ? sampleFastJobs(s->pageBase)
                                                       : Json::array();
-            for (const auto& p : s->publications) {
-                if (p.uid != *user) continue;
+            for (const auto& p : s->publicationsOf(*user)) {
                 jobs.push_back(Json{{"jobid", p.jobid}, {"jobtitle", p.jobtitle}, {"unreadnum", 0}, {"consumenum", "0"},
                                     {"leftnum", std::to_string(p.ordernumber)}, {"totalnum", std::to_string(p.ordernumber)},
                                     {"leftdays", 30}, {"jobstateid", "1"}, {"jobtype", 1}, {"sal", "面议"},
@@ -185,22 +190,32 @@ Json FastHireService::sampleFastJobs(const std::string& pageBase) {
 
 void FastHireService::keepIn(std::shared_ptr<PeerStore> store) {
     std::lock_guard lock(state_->mutex);
-    state_->store = std::move(store);
-    if (!state_->store) return;
-    for (const auto& [user, kept] : readJsonById(*state_->store, kPublicationsKind)) {
+    if (!store) return;
+    // The publications held so far join the store's, and the lists an earlier version kept (one
+    // record per user) move into rows once, deleted in the same transaction; a list with one
+    // publication of the wrong shape is passed over whole.
+    std::vector<PeerStore::Change> changes = schemaChanges(kPublicationSchema);
+    auto held = copyRows(*state_->store, {"fast_hire_publications"});
+    changes.insert(changes.end(), held.begin(), held.end());
+    std::vector<uint64_t> moved;
+    for (const auto& [user, kept] : readJsonById(*store, kPublicationsKind)) {
         if (!kept.is_array()) continue;
-        std::vector<Publication> read;
+        std::vector<PeerStore::Change> read;
         for (const auto& one : kept) {
             if (!one.is_object() || !one.contains("jobid") || !one["jobid"].is_string() || !one.contains("jobtitle") ||
                 !one["jobtitle"].is_string() || !one.contains("ordernumber") || !one["ordernumber"].is_number_integer())
                 break;
-            read.push_back({user, one["jobid"].get<std::string>(), one["jobtitle"].get<std::string>(),
-                            one["ordernumber"].get<int64_t>()});
+            read.push_back(insertPublication({user, one["jobid"].get<std::string>(), one["jobtitle"].get<std::string>(),
+                                              one["ordernumber"].get<int64_t>()}));
         }
         if (read.size() != kept.size()) continue;
-        std::erase_if(state_->publications, [uid = user](const Publication& p) { return p.uid == uid; });
-        state_->publications.insert(state_->publications.end(), read.begin(), read.end());
+        changes.insert(changes.end(), read.begin(), read.end());
+        moved.push_back(user);
     }
+    auto removed = removeRecords(kPublicationsKind, moved);
+    changes.insert(changes.end(), removed.begin(), removed.end());
+    // A store that cannot take them leaves the publications in memory for this run.
+    if (store->apply(changes)) state_->store = std::move(store);
 }
 
 void FastHireService::setPageBase(const std::string& base) {
@@ -226,7 +241,7 @@ void FastHireService::setCandidateCounts(CandidateCounts counts) {
 
 std::vector<FastHireService::Publication> FastHireService::publications() const {
     std::lock_guard lock(state_->mutex);
-    return state_->publications;
+    return state_->publicationsOf(std::nullopt);
 }
 
 }  // namespace peer

@@ -50,8 +50,9 @@ public:
     FastHireService& operator=(const FastHireService&) = delete;
 
     void install(const HostPeers& hosts);
-    // Keeps each user's fast-hire publications in `store` from now on, and reads back those kept
-    // in earlier starts (a user's record of the wrong shape is passed over).
+    // Keeps the fast-hire publications in `store`, a row each (a publication writes its row
+    // alone; a list reads the user's rows); an earlier version's list per user moves into rows
+    // once (a user's list of the wrong shape is passed over).
     void keepIn(std::shared_ptr<PeerStore> store);
 
     // The candidate "/quickrecruitenter" answers for a user (a resume record); null for none.

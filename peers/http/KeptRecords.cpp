@@ -3,6 +3,7 @@
 #include "peers/http/PeerStore.h"
 
 #include <charconv>
+#include <cstdlib>
 
 namespace peer {
 
@@ -18,6 +19,46 @@ std::vector<std::pair<uint64_t, nlohmann::ordered_json>> readJsonById(const Peer
         out.emplace_back(id, std::move(value));
     }
     return out;
+}
+
+std::vector<PeerStore::Change> schemaChanges(const std::vector<const char*>& schema) {
+    std::vector<PeerStore::Change> changes;
+    for (const char* sql : schema) changes.push_back({sql, {}});
+    return changes;
+}
+
+std::shared_ptr<PeerStore> tablesInMemory(const std::vector<const char*>& schema) {
+    auto store = PeerStore::inMemory();
+    if (!store || !store->apply(schemaChanges(schema))) std::abort();  // SQLite without memory
+    return store;
+}
+
+std::vector<PeerStore::Change> copyRows(const PeerStore& from, const std::vector<const char*>& tables) {
+    std::vector<PeerStore::Change> changes;
+    for (const char* table : tables)
+        for (auto& row : from.query(std::string("SELECT * FROM ") + table)) {
+            std::string sql = std::string("INSERT OR IGNORE INTO ") + table + " VALUES(";
+            for (size_t i = 0; i < row.size(); ++i) sql += i ? ", ?" : "?";
+            changes.push_back({sql + ")", std::move(row)});
+        }
+    return changes;
+}
+
+std::vector<PeerStore::Change> removeRecords(std::string_view kind, const std::vector<uint64_t>& ids) {
+    std::vector<PeerStore::Change> changes;
+    for (const uint64_t id : ids)
+        changes.push_back({"DELETE FROM records WHERE kind = ? AND key = ?", {std::string(kind), std::to_string(id)}});
+    return changes;
+}
+
+int64_t numberIn(const PeerStore::Field& field) {
+    const auto* number = std::get_if<int64_t>(&field);
+    return number ? *number : 0;
+}
+
+std::string textIn(const PeerStore::Field& field) {
+    const auto* text = std::get_if<std::string>(&field);
+    return text ? *text : std::string();
 }
 
 }  // namespace peer

@@ -130,10 +130,23 @@ struct PayCentreService::State {
     std::vector<Record> records;
     std::vector<std::string> refusals;
     std::map<std::string, std::deque<Script>> scripts;
+    // The payments this run issued or read, by id; the others stay in the store until asked for.
     std::map<std::string, Payment> payments;
     std::vector<std::string> issued;
-    std::map<uint64_t, int64_t> balances;  // cents, once an account's balance has changed
+    std::map<uint64_t, int64_t> balances;  // cents, once an account's balance has changed this run or was read
     std::shared_ptr<PeerStore> store;
+
+    // A payment by its id, read from the store the first time it is asked for; null when none
+    // (or none of the right shape) was issued.
+    Payment* paymentOf(const std::string& payId) {
+        auto it = payments.find(payId);
+        if (it == payments.end() && store && !payId.empty())
+            if (const auto text = store->read(kPaymentsKind, payId)) {
+                readPayment(payId, *text);
+                it = payments.find(payId);
+            }
+        return it == payments.end() ? nullptr : &it->second;
+    }
     std::string bidLimitData = "2";
     double giftMoney = 20;
     int nextPayment = 1;
@@ -164,9 +177,14 @@ struct PayCentreService::State {
         if (store) store->write(kPayBalancesKind, std::to_string(uid), std::to_string(cents));
     }
 
-    int64_t balanceOf(uint64_t uid) const {
+    int64_t balanceOf(uint64_t uid) {
         auto it = balances.find(uid);
         if (it != balances.end()) return it->second;
+        // A balance an earlier start changed, read when first asked for.
+        if (const auto text = store ? store->read(kPayBalancesKind, std::to_string(uid)) : std::nullopt) {
+            const Json cents = Json::parse(*text, nullptr, false);
+            if (cents.is_number_integer() && cents.get<int64_t>() >= 0) return balances[uid] = cents.get<int64_t>();
+        }
         return centsOf(options.balance).value_or(0);
     }
 
@@ -229,9 +247,9 @@ struct PayCentreService::State {
     // balance no longer covers leaves it unpaid), a recharge is added to the balance and an order's
     // seller is told.
     bool markPaid(const std::string& payId) {
-        auto it = payments.find(payId);
-        if (it == payments.end() || it->second.paid) return false;
-        Payment& payment = it->second;
+        Payment* found = paymentOf(payId);
+        if (!found || found->paid) return false;
+        Payment& payment = *found;
         if (payment.recharge) {
             setBalanceOf(payment.uid, balanceOf(payment.uid) + payment.cents);
         } else if (payment.fromBalance > 0 || payment.channel.empty()) {
@@ -245,11 +263,25 @@ struct PayCentreService::State {
         return true;
     }
 
-    std::optional<std::string> payIdOf(const std::string& reference) const {
+    std::optional<std::string> payIdOf(const std::string& reference) {
         if (reference.empty()) return std::nullopt;
         for (const auto& [id, payment] : payments)
             if (payment.reference == reference && (payment.channel == "117" || payment.channel == "119")) return id;
-        return std::nullopt;
+        // One an earlier start issued: Alipay's is named by its id; WeChat's is looked for among
+        // the kept payments by what it is named.
+        if (Payment* kept = paymentOf(reference))
+            return kept->reference == reference && (kept->channel == "117" || kept->channel == "119")
+                       ? std::optional<std::string>(reference)
+                       : std::nullopt;
+        if (!store) return std::nullopt;
+        const auto rows = store->query("SELECT key FROM records WHERE kind = ? AND json_valid(value) AND "
+                                       "json_extract(value, '$.reference') = ? LIMIT 1",
+                                       {std::string(kPaymentsKind), reference});
+        if (rows.empty()) return std::nullopt;
+        const std::string id = textIn(rows.front()[0]);
+        const Payment* kept = paymentOf(id);
+        if (!kept || kept->reference != reference || (kept->channel != "117" && kept->channel != "119")) return std::nullopt;
+        return id;
     }
 
     // Written after the seller is told: a seller told twice delivers once, while a payment kept as
@@ -298,9 +330,9 @@ struct PayCentreService::State {
 
     // A paid order payment tells the seller, once.
     void deliver(const std::string& payId) {
-        auto it = payments.find(payId);
-        if (it == payments.end()) return;
-        Payment& payment = it->second;
+        Payment* found = paymentOf(payId);
+        if (!found) return;
+        Payment& payment = *found;
         if (!payment.paid || payment.recharge || payment.delivered || payment.orderId.empty()) return;
         payment.delivered = true;
         if (options.onPaid) options.onPaid(payment.uid, payment.orderId, payment.cents);
@@ -443,7 +475,7 @@ void PayCentreService::install(HttpPeer& securePeer) {
         payment.channel = channel;
         const std::string payId = s.issue(uid, false, std::move(payment));
         if (channel == "101") return HttpReply::text(s.wapForm(payId, false, cash), "text/html", 200);
-        const Json info = channel == "117" ? s.weChatInfo(s.payments[payId].reference)
+        const Json info = channel == "117" ? s.weChatInfo(s.paymentOf(payId)->reference)
                                            : s.alipayInfo(payId, valueOf(form, "productName"),
                                                           valueOf(form, "productDesc"), cash);
         return s.reply(Json{{"res_code", "0"},
@@ -455,12 +487,12 @@ void PayCentreService::install(HttpPeer& securePeer) {
     route(kGetOrder, [](State& s, const HttpExchange& request, const Pairs& form) {
         uint64_t uid = 0;
         if (auto why = s.checkCommon(request, form, "userid", uid)) return s.refuse(kGetOrder, *why);
-        auto it = s.payments.find(valueOf(form, "payid"));
-        if (it == s.payments.end() || it->second.uid != uid)
+        const auto* found = s.paymentOf(valueOf(form, "payid"));
+        if (!found || found->uid != uid)
             return s.refuse(kGetOrder, "payid " + valueOf(form, "payid") + " not issued to the user", "订单不存在");
-        if (!it->second.paid)
-            return s.reply(Json{{"res_code", "0"}, {"res_msg", "订单尚未支付"}, {"orderinfo", {{"status", "waiting"}, {"cashmoney", it->second.cashMoney}}}});
-        return s.reply(Json{{"res_code", "0"}, {"res_msg", ""}, {"orderinfo", {{"status", "success"}, {"cashmoney", it->second.cashMoney}}}});
+        if (!found->paid)
+            return s.reply(Json{{"res_code", "0"}, {"res_msg", "订单尚未支付"}, {"orderinfo", {{"status", "waiting"}, {"cashmoney", found->cashMoney}}}});
+        return s.reply(Json{{"res_code", "0"}, {"res_msg", ""}, {"orderinfo", {{"status", "success"}, {"cashmoney", found->cashMoney}}}});
     });
 
     route(kCheckAppBidLimit, [](State& s, const HttpExchange& request, const Pairs& form) {
@@ -492,7 +524,7 @@ void PayCentreService::install(HttpPeer& securePeer) {
         payment.product = valueOf(form, "productName");
         const std::string payId = s.issue(uid, true, std::move(payment));
         if (channel == "101") return HttpReply::text(s.wapForm(payId, true, yuanOf(*amount)), "text/html", 200);
-        const Json info = channel == "117" ? s.weChatInfo(s.payments[payId].reference)
+        const Json info = channel == "117" ? s.weChatInfo(s.paymentOf(payId)->reference)
                                            : s.alipayInfo(payId, valueOf(form, "productName"),
                                                           valueOf(form, "productDesc"), yuanOf(*amount));
         return s.reply(Json{{"res_code", "0"}, {"res_msg", ""}, {"orderinfo", {{"payid", payId}}}, {"appinfo", info}});
@@ -545,14 +577,14 @@ void PayCentreService::installPages(HttpPeer& plainPeer) {
         record(request);
         const Pairs pairs = request.method == "POST" ? request.formPairs() : request.queryPairs();
         const std::string payId = valueOf(pairs, "pay_id");
-        auto it = s->payments.find(payId);
+        const auto* found = s->paymentOf(payId);
         const auto uid = s->pageUser(request);
-        if (it == s->payments.end() || it->second.channel != "101" || !uid || it->second.uid != *uid)
+        if (!found || found->channel != "101" || !uid || found->uid != *uid)
             return page("支付宝网页支付", "<p>订单不存在</p>");
         // The person paid on this page: the payment is paid, once.
-        if (!it->second.paid && !s->markPaid(payId)) return page("支付宝网页支付", "<p>余额不足，支付未完成</p>");
+        if (!found->paid && !s->markPaid(payId)) return page("支付宝网页支付", "<p>余额不足，支付未完成</p>");
         s->keepPayment(payId);
-        const bool recharge = it->second.recharge;
+        const bool recharge = found->recharge;
         const std::string result = s->options.pagesBase +
                                    (recharge ? std::string(kWapResult) + "?pay_charge_id=" : std::string(kAppPayReturn) + "?pay_id=") +
                                    payId;
@@ -586,7 +618,7 @@ std::function<bool(const std::string&)> PayCentreService::channelNotices() const
         const auto payId = s->payIdOf(reference);
         if (!payId) return false;
         // Told again of a payment it took: still taken, delivered once.
-        if (s->payments.at(*payId).paid) return true;
+        if (s->paymentOf(*payId)->paid) return true;
         if (!s->markPaid(*payId)) return false;
         s->keepPayment(*payId);
         return true;
@@ -616,9 +648,19 @@ void PayCentreService::keepIn(std::shared_ptr<PeerStore> store) {
     std::lock_guard lock(state_->mutex);
     state_->store = std::move(store);
     if (!state_->store) return;
-    for (const auto& [uid, cents] : readJsonById(*state_->store, kPayBalancesKind))
-        if (cents.is_number_integer() && cents.get<int64_t>() >= 0) state_->balances[uid] = cents.get<int64_t>();
-    for (const auto& [key, text] : state_->store->readAll(kPaymentsKind)) state_->readPayment(key, text);
+    // The balances and payments kept are read as they are asked for; only the highest of each
+    // kind that has the right shape is read now, so ids go on after it.
+    for (const char* prefix : {"P", "R"})
+        for (int64_t skipped = 0;; ++skipped) {
+            const auto rows = state_->store->query(
+                "SELECT key, value FROM records WHERE kind = ? AND key GLOB ? AND length(key) < 12 "
+                "ORDER BY CAST(substr(key, 2) AS INTEGER) DESC LIMIT 1 OFFSET ?",
+                {std::string(kPaymentsKind), std::string(prefix) + "[1-9]*", skipped});
+            if (rows.empty()) break;
+            const std::string key = textIn(rows.front()[0]);
+            state_->readPayment(key, textIn(rows.front()[1]));
+            if (state_->payments.count(key)) break;
+        }
 }
 
 void PayCentreService::setBidLimit(const std::string& data, double giftMoney) {

@@ -85,9 +85,10 @@ public:
 
     void install(HttpPeer& securePeer);
     void installPages(HttpPeer& plainPeer);
-    // Keeps each account's balance and the payments issued in `store`: those kept take the place
-    // of the starting balance and are found by their ids (new ids go on after the highest kept),
-    // and each change is written.
+    // Keeps each account's balance and the payments issued in `store`, a record each: those kept
+    // take the place of the starting balance and are found by their ids, each read when first
+    // asked for (a start reads only the highest ids; new ids go on after them), and each change
+    // writes its record.
     void keepIn(std::shared_ptr<PeerStore> store);
 
     // `path` is one of the request paths above.

@@ -311,6 +311,8 @@ bool PeerStore::apply(const std::vector<Change>& changes) {
     return false;
 }
 
+bool PeerStore::applyOrRefuse(const std::vector<Change>& changes) { return apply(changes) || refused(); }
+
 std::vector<PeerStore::Row> PeerStore::query(std::string_view sql, const std::vector<Field>& args) const {
     std::lock_guard lock(mutex_);
     std::vector<Row> rows;

@@ -69,6 +69,9 @@ public:
     };
     // Runs the statements in one transaction: all of them kept, or none (false).
     bool apply(const std::vector<Change>& changes);
+    // As apply, and a refusal is counted for the calling thread as a refused write is, so the
+    // request that made the change is answered as a failure.
+    bool applyOrRefuse(const std::vector<Change>& changes);
     // The rows of one query; none when it fails.
     std::vector<Row> query(std::string_view sql, const std::vector<Field>& args = {}) const;
 

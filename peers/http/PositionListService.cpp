@@ -14,7 +14,9 @@
 #include <chrono>
 #include <ctime>
 #include <functional>
+#include <iterator>
 #include <map>
+#include <optional>
 #include <mutex>
 #include <sstream>
 
@@ -51,7 +53,7 @@ std::string today() {
     return text;
 }
 
-Json position(int64_t id, const char* title, int jobtype, int jobstate, int infostate, int jobclass,
+Json positionRecord(int64_t id, const char* title, int jobtype, int jobstate, int infostate, int jobclass,
               const std::string& pageBase) {
     static const char* const kStates[] = {"已关闭", "招聘中", "招聘中", "审核中"};
     Json bizstate{{"istop", false}, {"isadvt", false}, {"iscpc", false},
@@ -103,31 +105,74 @@ Json defaultStateChoices() {
                         Json{{"selectid", "3"}, {"selectname", "审核中"}}, Json{{"selectid", "0"}, {"selectname", "已关闭"}}});
 }
 
+// A position's row: the account, the id, its place in the list (the highest first) and the
+// record. An account whose list was ever changed is in `position_lists`; any other shows the
+// starting list.
+const std::vector<const char*> kPositionSchema = {
+    "CREATE TABLE IF NOT EXISTS positions(uid INTEGER NOT NULL, jobid INTEGER NOT NULL, place INTEGER NOT NULL, "
+    "position TEXT NOT NULL, PRIMARY KEY(uid, jobid))",
+    "CREATE INDEX IF NOT EXISTS positions_in_order ON positions(uid, place)",
+    "CREATE TABLE IF NOT EXISTS position_lists(uid INTEGER PRIMARY KEY)",
+};
+
+// The list's filters as SQL over a row's record, with the record's defaults.
+constexpr const char* kJobType = "CAST(coalesce(json_extract(position, '$.jobtype'), 0) AS INTEGER)";
+constexpr const char* kJobClass = "CAST(coalesce(json_extract(position, '$.jobclass'), 1) AS INTEGER)";
+constexpr const char* kJobState = "CAST(coalesce(json_extract(position, '$.jobstate'), 1) AS INTEGER)";
+
 }  // namespace
 
 struct PositionListService::State {
     mutable std::mutex mutex;
     std::shared_ptr<BusinessPosts> posts;
     std::string pageBase;
-    std::map<uint64_t, Json> positions;
     Json stateChoices = defaultStateChoices();
-    std::shared_ptr<PeerStore> store;
+    // Never null: a store in memory until the service is given one.
+    std::shared_ptr<PeerStore> store = tablesInMemory(kPositionSchema);
     std::function<bool(uint64_t)> sampled;
 
     // The list a user starts with.
     Json starting(uint64_t uid) const {
         return !sampled || sampled(uid) ? Json::parse(samplePositions(pageBase)) : Json::array();
     }
-
-    // After each change of a user's list.
-    void save(uint64_t uid) {
-        if (store) store->write(kPositionsKind, std::to_string(uid), of(uid).dump());
+    bool listed(uint64_t uid) const {
+        return !store->query("SELECT 1 FROM position_lists WHERE uid = ?", {static_cast<int64_t>(uid)}).empty();
+    }
+    // The rows that make a user's list its starting one, before its first change; none once it
+    // has its own.
+    std::vector<PeerStore::Change> own(uint64_t uid) const {
+        if (listed(uid)) return {};
+        return listChanges(uid, starting(uid));
+    }
+    // The rows of `list` as a user's whole list, first first.
+    static std::vector<PeerStore::Change> listChanges(uint64_t uid, const Json& list) {
+        const int64_t user = static_cast<int64_t>(uid);
+        std::vector<PeerStore::Change> changes{{"INSERT OR IGNORE INTO position_lists(uid) VALUES(?)", {user}}};
+        int64_t place = static_cast<int64_t>(list.size());
+        for (const auto& p : list)
+            changes.push_back({"INSERT OR IGNORE INTO positions(uid, jobid, place, position) VALUES(?, ?, ?, ?)",
+                               {user, numberOf(p.value("jobid", Json())), place--, p.dump()}});
+        return changes;
+    }
+    // Applies a change to a user's list, with the starting list first when it is its first.
+    bool apply(uint64_t uid, std::vector<PeerStore::Change> changes) {
+        auto all = own(uid);
+        all.insert(all.end(), std::make_move_iterator(changes.begin()), std::make_move_iterator(changes.end()));
+        return store->applyOrRefuse(all);
+    }
+    static PeerStore::Change updateOf(uint64_t uid, const Json& p) {
+        return {"UPDATE positions SET position = ? WHERE uid = ? AND jobid = ?",
+                {p.dump(), static_cast<int64_t>(uid), numberOf(p.value("jobid", Json()))}};
     }
 
-    Json& of(uint64_t uid) {
-        auto it = positions.find(uid);
-        if (it == positions.end()) it = positions.emplace(uid, starting(uid)).first;
-        return it->second;
+    // A user's whole list, first first.
+    Json of(uint64_t uid) const {
+        if (!listed(uid)) return starting(uid);
+        Json list = Json::array();
+        for (const auto& row : store->query("SELECT position FROM positions WHERE uid = ? ORDER BY place DESC",
+                                            {static_cast<int64_t>(uid)}))
+            if (Json p = Json::parse(textIn(row[0]), nullptr, false); p.is_object()) list.push_back(std::move(p));
+        return list;
     }
     // The position as served: its "bizstate" from the post records when they hold one.
     Json served(uint64_t uid, const Json& position) const {
@@ -139,22 +184,91 @@ struct PositionListService::State {
         out["bizstate"] = Json::parse(*known);
         return out;
     }
-    Json* find(uint64_t uid, int64_t id) {
-        for (auto& p : of(uid))
-            if (numberOf(p["jobid"]) == id) return &p;
-        return nullptr;
+    std::optional<Json> find(uint64_t uid, int64_t id) const {
+        if (!listed(uid)) {
+            for (auto& p : starting(uid))
+                if (numberOf(p["jobid"]) == id) return p;
+            return std::nullopt;
+        }
+        const auto rows = store->query("SELECT position FROM positions WHERE uid = ? AND jobid = ?",
+                                       {static_cast<int64_t>(uid), id});
+        if (rows.empty()) return std::nullopt;
+        Json p = Json::parse(textIn(rows.front()[0]), nullptr, false);
+        return p.is_object() ? std::optional<Json>(std::move(p)) : std::nullopt;
+    }
+    // A page of a user's list, narrowed by the list's filters (each empty for none).
+    Json page(uint64_t uid, int64_t first, int64_t size, const std::string& type, const std::string& state,
+              const std::string& kind) const {
+        Json out = Json::array();
+        if (!listed(uid)) {
+            int64_t index = 0;
+            for (const auto& p : starting(uid)) {
+                if (!type.empty() && numberOf(p.value("jobtype", Json(0))) != wholeNumberOf(type, -2)) continue;
+                if (!kind.empty() && numberOf(p.value("jobclass", Json(1))) != wholeNumberOf(kind, -2)) continue;
+                if (!state.empty()) {
+                    const int64_t wanted = wholeNumberOf(state, -2);
+                    const bool match = wanted == 1 ? onShow(p) : numberOf(p.value("jobstate", Json(1))) == wanted;
+                    if (!match) continue;
+                }
+                if (index >= first && index < first + size) out.push_back(served(uid, p));
+                ++index;
+            }
+            return out;
+        }
+        std::string sql = "SELECT position FROM positions WHERE uid = ?";
+        std::vector<PeerStore::Field> args{static_cast<int64_t>(uid)};
+        if (!type.empty()) {
+            sql += std::string(" AND ") + kJobType + " = ?";
+            args.emplace_back(wholeNumberOf(type, -2));
+        }
+        if (!kind.empty()) {
+            sql += std::string(" AND ") + kJobClass + " = ?";
+            args.emplace_back(wholeNumberOf(kind, -2));
+        }
+        if (!state.empty()) {
+            const int64_t wanted = wholeNumberOf(state, -2);
+            sql += std::string(" AND ") + kJobState + (wanted == 1 ? " NOT IN (0, 3)" : " = ?");
+            if (wanted != 1) args.emplace_back(wanted);
+        }
+        sql += " ORDER BY place DESC LIMIT ? OFFSET ?";
+        args.emplace_back(size);
+        args.emplace_back(first);
+        for (const auto& row : store->query(sql, args))
+            if (Json p = Json::parse(textIn(row[0]), nullptr, false); p.is_object()) out.push_back(served(uid, p));
+        return out;
     }
     std::vector<int64_t> optimize(uint64_t uid, int type, const std::vector<int64_t>& ids) {
         std::vector<int64_t> done;
+        std::vector<PeerStore::Change> changes;
         for (int64_t id : ids) {
-            Json* p = find(uid, id);
+            auto p = find(uid, id);
             if (!p || !onShow(*p)) continue;
             if (type == 2) (*p)["jobclass"] = 11;
             else (*p)["updatetime"] = today();
+            changes.push_back(updateOf(uid, *p));
             done.push_back(id);
         }
-        if (!done.empty()) save(uid);
+        if (!done.empty() && !apply(uid, std::move(changes))) return {};
         return done;
+    }
+    // Takes `to` as the store: the lists held so far join it, and the lists an earlier version
+    // kept (one record per user) move into rows once, deleted in the same transaction.
+    void keepIn(std::shared_ptr<PeerStore> to) {
+        std::vector<PeerStore::Change> changes = schemaChanges(kPositionSchema);
+        auto held = copyRows(*store, {"position_lists", "positions"});
+        changes.insert(changes.end(), held.begin(), held.end());
+        std::vector<uint64_t> moved;
+        for (const auto& [uid, list] : readJsonById(*to, kPositionsKind)) {
+            if (!list.is_array()) continue;
+            changes.push_back({"DELETE FROM positions WHERE uid = ?", {static_cast<int64_t>(uid)}});
+            auto rows = listChanges(uid, list);
+            changes.insert(changes.end(), rows.begin(), rows.end());
+            moved.push_back(uid);
+        }
+        auto removed = removeRecords(kPositionsKind, moved);
+        changes.insert(changes.end(), removed.begin(), removed.end());
+        // A store that cannot take them leaves the lists in memory for this run.
+        if (to->apply(changes)) store = std::move(to);
     }
 };
 
@@ -166,13 +280,13 @@ PositionListService::~PositionListService() = default;
 
 std::string PositionListService::samplePositions(const std::string& pageBase) {
     Json list = Json::array();
-    Json demo = position(30001, "服务员", 1, 1, 1, 1, pageBase);
+    Json demo = positionRecord(30001, "服务员", 1, 1, 1, 1, pageBase);
     demo["unreadnum"] = 3;
     demo["totalresume"] = 45;
     demo["looknum"] = 120;
     demo["sal"] = "面议";
     list.push_back(demo);
-    Json premium = position(30002, "收银员", 1, 1, 1, 11, pageBase);
+    Json premium = positionRecord(30002, "收银员", 1, 1, 1, 11, pageBase);
     premium["bizstate"]["istop"] = true;
     premium["bizstate"]["cantop"] = false;
     premium["unreadnum"] = 120;
@@ -180,11 +294,11 @@ std::string PositionListService::samplePositions(const std::string& pageBase) {
     premium["looknum"] = 860;
     premium["updatetime"] = "1764547200000";
     list.push_back(premium);
-    list.push_back(position(30003, "厨师", 1, 3, 0, 1, pageBase));
-    list.push_back(position(30004, "前台接待", 1, 0, 5, 1, pageBase));
-    list.push_back(position(30005, "销售代表", 1, 0, 4, 1, pageBase));
-    list.push_back(position(30006, "保洁员", 1, 0, 0, 1, pageBase));
-    Json partTime = position(30007, "传单派发", 0, 1, 1, 1, pageBase);
+    list.push_back(positionRecord(30003, "厨师", 1, 3, 0, 1, pageBase));
+    list.push_back(positionRecord(30004, "前台接待", 1, 0, 5, 1, pageBase));
+    list.push_back(positionRecord(30005, "销售代表", 1, 0, 4, 1, pageBase));
+    list.push_back(positionRecord(30006, "保洁员", 1, 0, 0, 1, pageBase));
+    Json partTime = positionRecord(30007, "传单派发", 0, 1, 1, 1, pageBase);
     partTime["sal"] = "100";
     partTime["years"] = "不限";
     list.push_back(partTime);
@@ -195,7 +309,7 @@ std::string PositionListService::samplePositions(const std::string& pageBase) {
 std::string PositionListService::manyPositions(int count, const std::string& pageBase) {
     Json list = Json::array();
     for (int i = 0; i < count; ++i) {
-        Json p = position(40001 + i, "职位", 1, 1, 1, i % 10 == 0 ? 11 : 1, pageBase);
+        Json p = positionRecord(40001 + i, "职位", 1, 1, 1, i % 10 == 0 ? 11 : 1, pageBase);
         p["jobtitle"] = "职位" + std::to_string(i + 1);
         p["unreadnum"] = i % 7;
         p["totalresume"] = i % 50;
@@ -233,57 +347,51 @@ static void takeFields(Json& listed, const Json& fields) {
 void PositionListService::updatePublished(uint64_t uid, const std::string& jobid, const std::string& title,
                                           const std::string& sal, const nlohmann::ordered_json& fields) {
     std::lock_guard lock(state_->mutex);
-    for (Json& listed : state_->of(uid))
-        if (listed.value("jobid", Json("")) == jobid) {
-            if (!title.empty()) listed["jobtitle"] = title;
-            listed["sal"] = listedSalary(sal);
-            if (fields.is_object() && !fields.empty()) takeFields(listed, fields);
-        }
-    state_->save(uid);
+    const int64_t id = wholeNumberOf(jobid, 0);
+    auto listed = id > 0 && std::to_string(id) == jobid ? state_->find(uid, id) : std::nullopt;
+    if (!listed) return;
+    if (!title.empty()) (*listed)["jobtitle"] = title;
+    (*listed)["sal"] = listedSalary(sal);
+    if (fields.is_object() && !fields.empty()) takeFields(*listed, fields);
+    state_->apply(uid, {State::updateOf(uid, *listed)});
 }
 
 void PositionListService::addPublished(uint64_t uid, const std::string& jobid, const std::string& title,
                                        const std::string& sal, const nlohmann::ordered_json& place) {
     std::lock_guard lock(state_->mutex);
-    Json published = position(wholeNumberOf(jobid, 0), title.c_str(), 1, 1, 1, 1, state_->pageBase);
+    Json published = positionRecord(wholeNumberOf(jobid, 0), title.c_str(), 1, 1, 1, 1, state_->pageBase);
     published["jobid"] = jobid;
     published["updatetime"] = today();
     published["sal"] = listedSalary(sal);
     for (const char* key : {"cityid", "cityname", "localid", "address", "latitude", "longitude", "years"}) published.erase(key);
     takeFields(published, place);
-    Json& list = state_->of(uid);
-    list.insert(list.begin(), std::move(published));
-    state_->save(uid);
+    // First in the list: its row alone, placed above the others.
+    state_->apply(uid, {{"INSERT OR REPLACE INTO positions(uid, jobid, place, position) VALUES(?1, ?2, "
+                         "(SELECT coalesce(max(place), 0) + 1 FROM positions WHERE uid = ?1), ?3)",
+                         {static_cast<int64_t>(uid), wholeNumberOf(jobid, 0), published.dump()}}});
 }
 
 void PositionListService::setPositions(uint64_t uid, const std::string& arrayJson) {
     std::lock_guard lock(state_->mutex);
-    state_->positions[uid] = Json::parse(arrayJson);
+    std::vector<PeerStore::Change> changes{{"DELETE FROM positions WHERE uid = ?", {static_cast<int64_t>(uid)}}};
+    auto rows = State::listChanges(uid, Json::parse(arrayJson));
+    changes.insert(changes.end(), rows.begin(), rows.end());
+    state_->store->applyOrRefuse(changes);
 }
 
 bool PositionListService::holdsFor(uint64_t uid, const std::string& jobid) const {
     const int64_t id = wholeNumberOf(jobid, 0);
     if (id <= 0 || std::to_string(id) != jobid) return false;
     std::lock_guard lock(state_->mutex);
-    auto it = state_->positions.find(uid);
-    const Json listed = it == state_->positions.end() ? state_->starting(uid) : it->second;
-    for (const auto& p : listed)
-        if (numberOf(p.value("jobid", Json())) == id) return true;
-    return false;
+    return state_->find(uid, id).has_value();
 }
 
 bool PositionListService::holds(int64_t jobid) const {
     std::lock_guard lock(state_->mutex);
-    auto inList = [jobid](const Json& list) {
-        for (const auto& p : list)
-            if (numberOf(p["jobid"]) == jobid) return true;
-        return false;
-    };
     // A user not yet asked for holds the starting list.
-    if (inList(Json::parse(samplePositions(state_->pageBase)))) return true;
-    for (const auto& [uid, list] : state_->positions)
-        if (inList(list)) return true;
-    return false;
+    for (const auto& p : Json::parse(samplePositions(state_->pageBase)))
+        if (numberOf(p["jobid"]) == jobid) return true;
+    return !state_->store->query("SELECT 1 FROM positions WHERE jobid = ? LIMIT 1", {jobid}).empty();
 }
 
 std::string PositionListService::positions(uint64_t uid) const {
@@ -293,12 +401,23 @@ std::string PositionListService::positions(uint64_t uid) const {
     return out.dump();
 }
 
+std::string PositionListService::position(uint64_t uid, const std::string& jobid) const {
+    const int64_t id = wholeNumberOf(jobid, 0);
+    if (id <= 0 || std::to_string(id) != jobid) return "";
+    std::lock_guard lock(state_->mutex);
+    const auto found = state_->find(uid, id);
+    return found ? state_->served(uid, *found).dump() : "";
+}
+
+bool PositionListService::hasPositions(uint64_t uid) const {
+    std::lock_guard lock(state_->mutex);
+    if (!state_->listed(uid)) return !state_->starting(uid).empty();
+    return !state_->store->query("SELECT 1 FROM positions WHERE uid = ? LIMIT 1", {static_cast<int64_t>(uid)}).empty();
+}
+
 void PositionListService::keepIn(std::shared_ptr<PeerStore> store) {
     std::lock_guard lock(state_->mutex);
-    state_->store = std::move(store);
-    if (!state_->store) return;
-    for (auto& [uid, list] : readJsonById(*state_->store, kPositionsKind))
-        if (list.is_array()) state_->positions[uid] = std::move(list);
+    if (store) state_->keepIn(std::move(store));
 }
 
 void PositionListService::setSampled(std::function<bool(uint64_t)> sampled) {
@@ -334,21 +453,7 @@ void PositionListService::install(HttpPeer& peer) {
         const std::string type = request.queryValue("jobtype"), state = request.queryValue("jobstate"),
                           kind = request.queryValue("jobclass");
         std::lock_guard lock(s->mutex);
-        Json out = Json::array();
-        int64_t index = 0;
-        const int64_t first = (page - 1) * size;
-        for (const auto& p : s->of(*user)) {
-            if (!type.empty() && numberOf(p.value("jobtype", Json(0))) != wholeNumberOf(type, -2)) continue;
-            if (!kind.empty() && numberOf(p.value("jobclass", Json(1))) != wholeNumberOf(kind, -2)) continue;
-            if (!state.empty()) {
-                const int64_t wanted = wholeNumberOf(state, -2);
-                const bool match = wanted == 1 ? onShow(p) : numberOf(p.value("jobstate", Json(1))) == wanted;
-                if (!match) continue;
-            }
-            if (index >= first && index < first + size) out.push_back(s->served(*user, p));
-            ++index;
-        }
-        return textEnvelope(0, "", out);
+        return textEnvelope(0, "", s->page(*user, (page - 1) * size, size, type, state, kind));
     });
 
     peer.onHandler("GET", kTypePath, [s](const HttpExchange& request) {
@@ -379,10 +484,11 @@ void PositionListService::install(HttpPeer& peer) {
             const auto user = request.ticketUser();
             if (!user) return textEnvelope(-100, "请先登录");
             std::lock_guard lock(s->mutex);
-            Json* p = s->find(*user, wholeNumberOf(formValue(request, "infoid"), 0));
+            auto p = s->find(*user, wholeNumberOf(formValue(request, "infoid"), 0));
             if (!p) return textEnvelope(1, "职位不存在");
             if (!apply(*p)) return textEnvelope(2, "该职位当前不能这样操作");
-            s->save(*user);
+            // Its row alone; a change the store refuses is not made.
+            if (!s->apply(*user, {State::updateOf(*user, *p)})) return textEnvelope(3, "保存失败，请稍后再试");
             return textEnvelope(0, doneText);
         });
     };
@@ -414,7 +520,7 @@ void PositionListService::install(HttpPeer& peer) {
     peer.onHandler("GET", kPagePath, [s](const HttpExchange& request) {
         const auto user = request.ticketUser();
         std::lock_guard lock(s->mutex);
-        const Json* p = user ? s->find(*user, wholeNumberOf(request.queryValue("infoid"), 0)) : nullptr;
+        const auto p = user ? s->find(*user, wholeNumberOf(request.queryValue("infoid"), 0)) : std::nullopt;
         if (!p)
             return HttpReply::text("<!DOCTYPE html><html><head><meta charset=\"utf-8\"></head><body>"
                                    "<p>职位信息不存在</p></body></html>",

@@ -43,8 +43,9 @@ public:
     PositionListService& operator=(const PositionListService&) = delete;
 
     void install(HttpPeer& peer);
-    // Keeps each user's list in `store` as it changes from now on; the lists it kept in earlier
-    // starts take the place of the starting lists.
+    // Keeps the positions in `store`, a row each in a table of their own (a change writes the
+    // rows it changes; a page reads its rows); the lists kept in earlier starts take the place of
+    // the starting lists (an earlier version's one record per user moves into rows once).
     void keepIn(std::shared_ptr<PeerStore> store);
     // Which users start with the starting list (every user unless set); the others start with none.
     void setSampled(std::function<bool(uint64_t user)> sampled);
@@ -64,6 +65,10 @@ public:
     void setPositions(uint64_t uid, const std::string& arrayJson);
     // A user's positions as a JSON array text (the starting list until set).
     std::string positions(uint64_t uid) const;
+    // One of a user's positions as a JSON object text; empty when the user has none of that id.
+    std::string position(uint64_t uid, const std::string& jobid) const;
+    // Whether the user has any position.
+    bool hasPositions(uint64_t uid) const;
     // Whether some user's positions hold this one.
     bool holds(int64_t jobid) const;
     // Whether this user's positions hold the post of that id (its decimal text).

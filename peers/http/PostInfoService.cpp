@@ -46,13 +46,9 @@ void PostInfoService::setTicketOf(std::function<std::string(uint64_t)> ticketOf)
 
 std::optional<std::string> PostInfoService::postInfo(uint64_t user, const std::string& postid, const std::string& base) const {
     if (postid.empty()) return std::nullopt;
-    const PostJson listed = PostJson::parse(positions_.positions(user), nullptr, false);
-    if (listed.is_array())
-        for (const auto& position : listed)
-            if (fieldText(position, "jobid") == postid)
-                return postInfoOf(postid, fieldText(position, "jobtitle"), fieldText(position, "updatetime"),
-                                  fieldText(position, "murl"))
-                    .dump();
+    if (const PostJson position = PostJson::parse(positions_.position(user, postid), nullptr, false); position.is_object())
+        return postInfoOf(postid, fieldText(position, "jobtitle"), fieldText(position, "updatetime"), fieldText(position, "murl"))
+            .dump();
     for (const auto& post : ownPostRecords())
         if (fieldText(post, "postId") == postid)
             return postInfoOf(postid, fieldText(post, "title"), fieldText(post, "time"),

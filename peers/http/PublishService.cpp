@@ -148,11 +148,16 @@ std::vector<std::pair<std::string, std::string>> PublishService::placeOf(
     return keptFields(form, kPlaceFields, std::size(kPlaceFields));
 }
 
+const std::vector<const char*> kVacancySchema = {
+    "CREATE TABLE IF NOT EXISTS vacancies(jobid INTEGER PRIMARY KEY, uid INTEGER NOT NULL, vacancy TEXT NOT NULL)",
+    "CREATE INDEX IF NOT EXISTS vacancies_of_user ON vacancies(uid, jobid)",
+};
+
 struct PublishService::State {
     mutable std::mutex mutex;
     Published published;
     Published modified;
-    std::map<uint64_t, std::vector<Vacancy>> vacancies;
+    // The orders set, which those kept take the place of.
     std::map<uint64_t, int64_t> orders;
     bool canPublish = true;
     std::string canPublishMessage;
@@ -162,22 +167,56 @@ struct PublishService::State {
     std::string companypercent = "100";
     std::function<int64_t(uint64_t)> completeness;
     uint64_t nextJobId = 60000001;
-    std::shared_ptr<PeerStore> store;
+    // Never null: a store in memory until the service is given one.
+    std::shared_ptr<PeerStore> store = tablesInMemory(kVacancySchema);
 
-    // After a vacancy is made or changed: its own record, by its id.
-    // False when the store refused it.
-    bool save(uint64_t uid, const Vacancy& v) {
-        if (!store) return true;
+    static Json textOf(const Vacancy& v) {
         auto pairs = [](const std::vector<std::pair<std::string, std::string>>& fields) {
             Json list = Json::array();
             for (const auto& [key, value] : fields) list.push_back(Json::array({key, value}));
             return list;
         };
-        return store->write(kVacancyKind, v.jobid,
-                     Json{{"uid", uid}, {"jobid", v.jobid}, {"jobtitle", v.jobtitle}, {"jobinfo", v.jobinfo},
-                          {"salid", v.salid}, {"sal", v.sal}, {"place", pairs(v.place)}, {"jobtypeid", v.jobtypeid},
-                          {"jobtype", v.jobtype}, {"details", pairs(v.details)}}
-                         .dump());
+        return Json{{"jobid", v.jobid}, {"jobtitle", v.jobtitle}, {"jobinfo", v.jobinfo}, {"salid", v.salid},
+                    {"sal", v.sal}, {"place", pairs(v.place)}, {"jobtypeid", v.jobtypeid}, {"jobtype", v.jobtype},
+                    {"details", pairs(v.details)}};
+    }
+    static PeerStore::Change insertOf(uint64_t uid, const Vacancy& v) {
+        return {"INSERT OR IGNORE INTO vacancies(jobid, uid, vacancy) VALUES(?, ?, ?)",
+                {wholeNumberOf(v.jobid, 0), static_cast<int64_t>(uid), textOf(v).dump()}};
+    }
+    // A vacancy made: its row alone. False when the store refused it.
+    bool insert(uint64_t uid, const Vacancy& v) { return store->applyOrRefuse({insertOf(uid, v)}); }
+    // A vacancy changed: its row alone.
+    bool update(const Vacancy& v) {
+        return store->applyOrRefuse(
+            {{"UPDATE vacancies SET vacancy = ? WHERE jobid = ?", {textOf(v).dump(), wholeNumberOf(v.jobid, 0)}}});
+    }
+    std::vector<Vacancy> of(uint64_t uid) const {
+        std::vector<Vacancy> found;
+        for (const auto& row : store->query("SELECT vacancy FROM vacancies WHERE uid = ? ORDER BY jobid",
+                                            {static_cast<int64_t>(uid)}))
+            if (auto v = vacancyFrom(Json::parse(textIn(row[0]), nullptr, false))) found.push_back(std::move(*v));
+        return found;
+    }
+    std::optional<Vacancy> find(uint64_t uid, const std::string& jobid) const {
+        const int64_t id = wholeNumberOf(jobid, 0);
+        if (id <= 0 || std::to_string(id) != jobid) return std::nullopt;
+        const auto rows = store->query("SELECT vacancy FROM vacancies WHERE jobid = ? AND uid = ?",
+                                       {id, static_cast<int64_t>(uid)});
+        if (rows.empty()) return std::nullopt;
+        return vacancyFrom(Json::parse(textIn(rows.front()[0]), nullptr, false));
+    }
+    int64_t ordersOf(uint64_t uid, bool& known) const {
+        if (const auto text = store->read(kOrdersKind, std::to_string(uid))) {
+            const Json count = Json::parse(*text, nullptr, false);
+            if (count.is_number_integer()) {
+                known = true;
+                return count.get<int64_t>();
+            }
+        }
+        const auto set = orders.find(uid);
+        known = set != orders.end();
+        return known ? set->second : 0;
     }
     // A kept vacancy; none without an id.
     static std::optional<Vacancy> vacancyFrom(const Json& v) {
@@ -203,38 +242,37 @@ struct PublishService::State {
         pairs("details", vacancy.details);
         return vacancy;
     }
-    void load() {
-        std::map<uint64_t, std::vector<Vacancy>> kept;
-        auto take = [&](uint64_t uid, Vacancy vacancy) {
-            // Ids go on after the highest kept.
-            if (const uint64_t id = std::strtoull(vacancy.jobid.c_str(), nullptr, 10); id >= nextJobId) nextJobId = id + 1;
-            kept[uid].push_back(std::move(vacancy));
-        };
-        // A record each, in the order they were made.
-        auto records = readJsonById(*store, kVacancyKind);
-        std::sort(records.begin(), records.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
-        for (const auto& [id, v] : records) {
+    // Takes `to` as the store: the vacancies held so far join it, and what an earlier version
+    // kept as records (a record each, or before that a list per user) moves into rows once, the
+    // records deleted in the same transaction. Only the highest id is read.
+    void keepIn(std::shared_ptr<PeerStore> to) {
+        std::vector<PeerStore::Change> changes = schemaChanges(kVacancySchema);
+        auto held = copyRows(*store, {"vacancies"});
+        changes.insert(changes.end(), held.begin(), held.end());
+        std::vector<uint64_t> moved;
+        for (const auto& [id, v] : readJsonById(*to, kVacancyKind)) {
             const uint64_t uid = v.is_object() && v.contains("uid") && v["uid"].is_number_unsigned() ? v["uid"].get<uint64_t>() : 0;
             auto vacancy = vacancyFrom(v);
-            if (uid != 0 && vacancy && vacancy->jobid == std::to_string(id)) take(uid, std::move(*vacancy));
+            if (uid != 0 && vacancy && vacancy->jobid == std::to_string(id)) changes.push_back(insertOf(uid, *vacancy));
+            moved.push_back(id);
         }
-        // An earlier version kept a list per user: each vacancy moves to a record of its own, once.
-        for (const auto& [uid, list] : readJsonById(*store, kVacanciesKind)) {
-            auto& mine = kept[uid];
-            bool moved = true;
-            for (const auto& v : list.is_array() ? list : Json::array()) {
-                auto vacancy = vacancyFrom(v);
-                if (!vacancy || std::any_of(mine.begin(), mine.end(), [&](const Vacancy& k) { return k.jobid == vacancy->jobid; }))
-                    continue;
-                moved = save(uid, *vacancy) && moved;
-                take(uid, std::move(*vacancy));
-            }
-            // The old list goes only once every vacancy stands in a record of its own.
-            if (moved) store->remove(kVacanciesKind, std::to_string(uid));
+        auto removed = removeRecords(kVacancyKind, moved);
+        moved.clear();
+        for (const auto& [uid, list] : readJsonById(*to, kVacanciesKind)) {
+            for (const auto& v : list.is_array() ? list : Json::array())
+                if (auto vacancy = vacancyFrom(v); vacancy && wholeNumberOf(vacancy->jobid, 0) > 0)
+                    changes.push_back(insertOf(uid, *vacancy));
+            moved.push_back(uid);
         }
-        for (auto& [uid, list] : kept) vacancies[uid] = std::move(list);
-        for (const auto& [uid, count] : readJsonById(*store, kOrdersKind))
-            if (count.is_number_integer()) orders[uid] = count.get<int64_t>();
+        auto lists = removeRecords(kVacanciesKind, moved);
+        changes.insert(changes.end(), removed.begin(), removed.end());
+        changes.insert(changes.end(), lists.begin(), lists.end());
+        // A store that cannot take them leaves the vacancies in memory for this run.
+        if (!to->apply(changes)) return;
+        store = std::move(to);
+        // Ids go on after the highest kept.
+        const auto highest = store->query("SELECT max(jobid) FROM vacancies");
+        if (!highest.empty()) nextJobId = std::max<uint64_t>(nextJobId, static_cast<uint64_t>(numberIn(highest.front()[0])) + 1);
     }
 
     // A publication's or modification's answer; an open refusal is used up by it.
@@ -259,12 +297,13 @@ void PublishService::install(const HostPeers& hosts) {
         if (!user) return publishJson(publishBody(-100, "请先登录"));
         std::lock_guard lock(s->mutex);
         Json jobs = Json::array();
-        for (const auto& v : s->vacancies[*user])
+        for (const auto& v : s->of(*user))
             jobs.push_back(Json{{"jobid", v.jobid}, {"jobtitle", v.jobtitle}, {"jobinfo", v.jobinfo}, {"salid", v.salid},
                                 {"sal", v.sal}});
         Json result{{"jobdatas", jobs}, {"canpublish", s->canPublish}};
-        auto orders = s->orders.find(*user);
-        if (orders != s->orders.end()) result["ordernumber"] = orders->second;
+        bool hasOrders = false;
+        const int64_t orders = s->ordersOf(*user, hasOrders);
+        if (hasOrders) result["ordernumber"] = orders;
         return publishJson(publishBody(0, s->canPublish ? "" : s->canPublishMessage, result));
     });
 
@@ -278,36 +317,33 @@ void PublishService::install(const HostPeers& hosts) {
         // The normal form sends the name as "title" (and a copy as "jobname"), the record road as "jobname".
         std::string title = publishField(form, "jobname");
         if (title.empty()) title = publishField(form, "title");
-        auto& mine = s->vacancies[*user];
         if (modify) {
-            const std::string infoid = publishField(form, "infoid");
-            for (auto& v : mine)
-                if (!infoid.empty() && v.jobid == infoid) {
-                    if (!title.empty()) v.jobtitle = title;
-                    if (publishHasField(form, "jobcontent")) v.jobinfo = sentContent(publishField(form, "jobcontent"));
-                    if (publishHasField(form, "jobtypeid")) std::tie(v.jobtypeid, v.jobtype) = sentCategory(form);
-                    changeFields(v.place, placeOf(form));
-                    changeFields(v.details, detailsOf(form));
-                    // The salary's level by its id, else by the text sent (the edit screen's
-                    // "salstring" or the form's "salarystring", with its "/月" or without).
-                    const bool sentText = publishHasField(form, "salstring") || publishHasField(form, "salarystring");
-                    const std::string sent = publishField(form, publishHasField(form, "salstring") ? "salstring" : "salarystring");
-                    if (publishHasField(form, "salaryid")) {
-                        v.salid = publishField(form, "salaryid");
-                    } else if (sentText) {
-                        const Json id = postingChoiceId(PostingChoice::Salary, keptSalary("", sent));
-                        v.salid = id.is_string() ? id.get<std::string>() : id.is_null() ? std::string() : id.dump();
-                    }
-                    if (publishHasField(form, "salaryid") || sentText) v.sal = keptSalary(v.salid, sentText ? sent : v.sal);
-                    const Json reply = s->success(v.jobid, *user);
-                    const Vacancy changed = v;
-                    s->save(*user, v);
-                    const Published modified = s->modified;
-                    lock.unlock();
-                    if (modified) modified(*user, changed);
-                    return publishJson(reply);
-                }
-            return publishJson(publishBody(2, "职位不存在"));
+            auto found = s->find(*user, publishField(form, "infoid"));
+            if (!found) return publishJson(publishBody(2, "职位不存在"));
+            Vacancy& v = *found;
+            if (!title.empty()) v.jobtitle = title;
+            if (publishHasField(form, "jobcontent")) v.jobinfo = sentContent(publishField(form, "jobcontent"));
+            if (publishHasField(form, "jobtypeid")) std::tie(v.jobtypeid, v.jobtype) = sentCategory(form);
+            changeFields(v.place, placeOf(form));
+            changeFields(v.details, detailsOf(form));
+            // The salary's level by its id, else by the text sent (the edit screen's "salstring" or
+            // the form's "salarystring", with its "/月" or without).
+            const bool sentText = publishHasField(form, "salstring") || publishHasField(form, "salarystring");
+            const std::string sent = publishField(form, publishHasField(form, "salstring") ? "salstring" : "salarystring");
+            if (publishHasField(form, "salaryid")) {
+                v.salid = publishField(form, "salaryid");
+            } else if (sentText) {
+                const Json id = postingChoiceId(PostingChoice::Salary, keptSalary("", sent));
+                v.salid = id.is_string() ? id.get<std::string>() : id.is_null() ? std::string() : id.dump();
+            }
+            if (publishHasField(form, "salaryid") || sentText) v.sal = keptSalary(v.salid, sentText ? sent : v.sal);
+            // A change the store refuses is not made (the peer answers it as a failure).
+            if (!s->update(v)) return publishJson(publishBody(4, "保存失败，请稍后再试"));
+            const Json reply = s->success(v.jobid, *user);
+            const Published modified = s->modified;
+            lock.unlock();
+            if (modified) modified(*user, v);
+            return publishJson(reply);
         }
         if (title.empty()) return publishJson(publishBody(3, "请填写职位名称"));
         Vacancy made;
@@ -324,8 +360,7 @@ void PublishService::install(const HostPeers& hosts) {
             made.details.emplace_back("experienceid", "1");
             made.details.emplace_back("experience", "不限");
         }
-        mine.push_back(made);
-        s->save(*user, made);
+        if (!s->insert(*user, made)) return publishJson(publishBody(4, "保存失败，请稍后再试"));
         const Json reply = s->success(made.jobid, *user);
         const Published published = s->published;
         lock.unlock();
@@ -366,8 +401,7 @@ std::string PublishService::addVacancy(uint64_t uid, Vacancy vacancy) {
     {
         std::lock_guard lock(state_->mutex);
         if (vacancy.jobid.empty()) vacancy.jobid = std::to_string(state_->nextJobId++);
-        state_->vacancies[uid].push_back(vacancy);
-        state_->save(uid, vacancy);
+        state_->insert(uid, vacancy);
         published = state_->published;
     }
     if (published) published(uid, vacancy);
@@ -376,8 +410,7 @@ std::string PublishService::addVacancy(uint64_t uid, Vacancy vacancy) {
 
 void PublishService::keepIn(std::shared_ptr<PeerStore> store) {
     std::lock_guard lock(state_->mutex);
-    state_->store = std::move(store);
-    if (state_->store) state_->load();
+    if (store) state_->keepIn(std::move(store));
 }
 
 void PublishService::setOnPublished(Published published) {
@@ -392,8 +425,12 @@ void PublishService::setOnModified(Published modified) {
 
 std::vector<PublishService::Vacancy> PublishService::vacancies(uint64_t uid) const {
     std::lock_guard lock(state_->mutex);
-    auto found = state_->vacancies.find(uid);
-    return found == state_->vacancies.end() ? std::vector<Vacancy>{} : found->second;
+    return state_->of(uid);
+}
+
+std::optional<PublishService::Vacancy> PublishService::vacancy(uint64_t uid, const std::string& jobid) const {
+    std::lock_guard lock(state_->mutex);
+    return state_->find(uid, jobid);
 }
 
 void PublishService::setCanPublish(bool can, const std::string& message) {
@@ -406,15 +443,17 @@ void PublishService::setOrders(uint64_t uid, std::optional<int64_t> orders) {
     std::lock_guard lock(state_->mutex);
     if (orders) state_->orders[uid] = *orders;
     else state_->orders.erase(uid);
+    // Before the store is given, what is set is what the account has.
+    state_->store->remove(kOrdersKind, std::to_string(uid));
 }
 
 std::optional<int64_t> PublishService::spendOrders(uint64_t uid, int64_t count) {
     std::lock_guard lock(state_->mutex);
-    auto found = state_->orders.find(uid);
-    if (count < 0 || found == state_->orders.end() || found->second < count) return std::nullopt;
-    found->second -= count;
-    if (state_->store) state_->store->write(kOrdersKind, std::to_string(uid), std::to_string(found->second));
-    return found->second;
+    bool known = false;
+    const int64_t orders = state_->ordersOf(uid, known);
+    if (count < 0 || !known || orders < count) return std::nullopt;
+    if (!state_->store->write(kOrdersKind, std::to_string(uid), std::to_string(orders - count))) return std::nullopt;
+    return orders - count;
 }
 
 void PublishService::setRefusal(const nlohmann::ordered_json& result, const std::string& message) {

@@ -55,13 +55,18 @@ public:
     PublishService& operator=(const PublishService&) = delete;
 
     void install(const HostPeers& hosts);
-    // Keeps each user's vacancies and fast-hire orders in `store` as they change from now on;
-    // what it kept in earlier starts takes the place of what was set.
+    // Keeps the vacancies in `store`, a row each in a table of their own (each change writes its
+    // row alone; a request reads the rows it needs), and each user's fast-hire orders; what it
+    // kept in earlier starts takes the place of what was set (an earlier version's records move
+    // into rows once).
     void keepIn(std::shared_ptr<PeerStore> store);
 
     // A vacancy the user has published (the demo account's comes this way); returns its id.
     std::string addVacancy(uint64_t uid, Vacancy vacancy);
+    // A user's vacancies, oldest first.
     std::vector<Vacancy> vacancies(uint64_t uid) const;
+    // One of the user's vacancies, by its id.
+    std::optional<Vacancy> vacancy(uint64_t uid, const std::string& jobid) const;
     void setOnPublished(Published published);
     void setOnModified(Published modified);
     // The place and welfare fields of a publication's form, under the last-publication names.

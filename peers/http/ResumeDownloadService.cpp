@@ -52,6 +52,26 @@ Json downloadedRow(const Json& record, const std::string& rid, int64_t day) {
     return row;
 }
 
+// Each download a row (the account, the resume, and the row the list of downloaded resumes
+// shows, when the resume was known); each account's counts a row.
+const std::vector<const char*> kDownloadSchema = {
+    "CREATE TABLE IF NOT EXISTS resume_downloads(id INTEGER PRIMARY KEY, uid INTEGER NOT NULL, rid TEXT NOT NULL, "
+    "shown TEXT, UNIQUE(uid, rid))",
+    "CREATE TABLE IF NOT EXISTS resume_download_counts(uid INTEGER PRIMARY KEY, bought INTEGER NOT NULL, "
+    "used INTEGER NOT NULL)",
+};
+
+PeerStore::Change countChange(uint64_t uid, int64_t bought, int64_t used) {
+    return {"INSERT INTO resume_download_counts(uid, bought, used) VALUES(?1, ?2, ?3) ON CONFLICT(uid) DO UPDATE SET "
+            "bought = bought + ?2, used = used + ?3",
+            {static_cast<int64_t>(uid), bought, used}};
+}
+
+PeerStore::Change downloadChange(uint64_t uid, const std::string& rid, const Json& shown) {
+    return {"INSERT OR IGNORE INTO resume_downloads(uid, rid, shown) VALUES(?, ?, ?)",
+            {static_cast<int64_t>(uid), rid, shown.is_object() ? PeerStore::Field(shown.dump()) : PeerStore::Field()}};
+}
+
 }  // namespace
 
 struct ResumeDownloadService::State {
@@ -60,26 +80,47 @@ struct ResumeDownloadService::State {
     // Each account's quota: what it was given, plus what it bought, less what it used.
     int left(uint64_t uid) const {
         const auto own = options.quotaOf.find(uid);
-        const auto more = bought.find(uid);
-        const auto spent = used.find(uid);
-        return (own == options.quotaOf.end() ? options.quota : own->second) +
-               (more == bought.end() ? 0 : more->second) - (spent == used.end() ? 0 : spent->second);
+        const auto counts = store->query("SELECT bought, used FROM resume_download_counts WHERE uid = ?",
+                                         {static_cast<int64_t>(uid)});
+        const int64_t bought = counts.empty() ? 0 : numberIn(counts.front()[0]);
+        const int64_t used = counts.empty() ? 0 : numberIn(counts.front()[1]);
+        return static_cast<int>((own == options.quotaOf.end() ? options.quota : own->second) + bought - used);
     }
-    std::map<uint64_t, int> bought;                            // downloads bought, by user
-    std::map<uint64_t, int> used;                              // downloads made, by user
-    std::map<uint64_t, std::set<std::string>> downloaded;      // resume ids, by user
-    std::map<uint64_t, std::vector<Json>> resumes;             // the rows of those known, oldest first
+    bool downloaded(uint64_t uid, const std::string& rid) const {
+        return !store->query("SELECT 1 FROM resume_downloads WHERE uid = ? AND rid = ?", {static_cast<int64_t>(uid), rid})
+                    .empty();
+    }
     std::map<std::string, std::string> signs;                  // cid -> the SMS signature handed out
     int nextCid = 1;
-    std::shared_ptr<PeerStore> store;
+    // Never null: a store in memory until the service is given one.
+    std::shared_ptr<PeerStore> store = tablesInMemory(kDownloadSchema);
 
-    void keep(uint64_t uid) {
-        if (!store) return;
-        Json resumes = Json::array();
-        for (const auto& rid : downloaded[uid]) resumes.push_back(rid);
-        store->write(kDownloadsKind, std::to_string(uid),
-                     Json{{"bought", bought[uid]}, {"used", used[uid]}, {"downloaded", resumes}, {"rows", this->resumes[uid]}}
-                         .dump());
+    // Takes `to` as the store: what was held so far joins it, and what an earlier version kept
+    // (one record per account: bought, used, the resumes and their rows) moves into rows once,
+    // deleted in the same transaction. A record of the wrong shape is passed over.
+    void keepIn(std::shared_ptr<PeerStore> to) {
+        std::vector<PeerStore::Change> changes = schemaChanges(kDownloadSchema);
+        auto held = copyRows(*store, {"resume_downloads", "resume_download_counts"});
+        changes.insert(changes.end(), held.begin(), held.end());
+        std::vector<uint64_t> moved;
+        for (const auto& [uid, kept] : readJsonById(*to, kDownloadsKind)) {
+            if (!kept.is_object() || !kept.value("bought", Json()).is_number_integer() ||
+                !kept.value("used", Json()).is_number_integer() || !kept.value("downloaded", Json()).is_array())
+                continue;
+            changes.push_back(countChange(uid, kept["bought"].get<int64_t>(), kept["used"].get<int64_t>()));
+            // The rows shown, oldest first, then the resumes downloaded without one.
+            if (const Json rows = kept.value("rows", Json()); rows.is_array())
+                for (const auto& row : rows)
+                    if (row.is_object() && row.value("resumeid", Json()).is_number_integer())
+                        changes.push_back(downloadChange(uid, std::to_string(row["resumeid"].get<int64_t>()), row));
+            for (const auto& rid : kept["downloaded"])
+                if (rid.is_string()) changes.push_back(downloadChange(uid, rid.get<std::string>(), Json()));
+            moved.push_back(uid);
+        }
+        auto removed = removeRecords(kDownloadsKind, moved);
+        changes.insert(changes.end(), removed.begin(), removed.end());
+        // A store that cannot take them leaves the downloads in memory for this run.
+        if (to->apply(changes)) store = std::move(to);
     }
 };
 
@@ -96,35 +137,22 @@ std::string ResumeDownloadService::phoneOf(const std::string& rid) {
 
 void ResumeDownloadService::addDownloads(uint64_t uid, int count) {
     std::lock_guard lock(state_->mutex);
-    state_->bought[uid] += count;
-    state_->keep(uid);
+    state_->store->applyOrRefuse({countChange(uid, count, 0)});
 }
 
 void ResumeDownloadService::keepIn(std::shared_ptr<PeerStore> store) {
     std::lock_guard lock(state_->mutex);
-    state_->store = std::move(store);
-    if (!state_->store) return;
-    for (const auto& [uid, kept] : readJsonById(*state_->store, kDownloadsKind)) {
-        if (!kept.is_object() || !kept.value("bought", Json()).is_number_integer() ||
-            !kept.value("used", Json()).is_number_integer() || !kept.value("downloaded", Json()).is_array())
-            continue;
-        std::set<std::string> resumes;
-        for (const auto& rid : kept["downloaded"])
-            if (rid.is_string()) resumes.insert(rid.get<std::string>());
-        state_->bought[uid] = kept["bought"].get<int>();
-        state_->used[uid] = kept["used"].get<int>();
-        state_->downloaded[uid] = std::move(resumes);
-        if (const Json rows = kept.value("rows", Json()); rows.is_array())
-            for (const auto& row : rows)
-                if (row.is_object()) state_->resumes[uid].push_back(row);
-    }
+    if (store) state_->keepIn(std::move(store));
 }
 
 std::vector<Json> ResumeDownloadService::downloadedResumes(uint64_t uid) const {
     std::lock_guard lock(state_->mutex);
-    const auto found = state_->resumes.find(uid);
-    if (found == state_->resumes.end()) return {};
-    return std::vector<Json>(found->second.rbegin(), found->second.rend());
+    std::vector<Json> found;
+    for (const auto& row : state_->store->query(
+             "SELECT shown FROM resume_downloads WHERE uid = ? AND shown IS NOT NULL ORDER BY id DESC",
+             {static_cast<int64_t>(uid)}))
+        if (Json shown = Json::parse(textIn(row[0]), nullptr, false); shown.is_object()) found.push_back(std::move(shown));
+    return found;
 }
 
 int ResumeDownloadService::downloadsLeft(uint64_t uid) const {
@@ -149,7 +177,7 @@ void ResumeDownloadService::install(const HostPeers& hosts) {
         const uint64_t uid = *request.ticketUser();
         const std::string rid = formOrQueryValue(request, "rid");
         std::lock_guard lock(s->mutex);
-        if (s->downloaded[uid].count(rid))
+        if (s->downloaded(uid, rid))
             return envelope(-98, Json{{"phone", phoneOf(rid)}, {"msgContent", "您已下载过该简历，可直接联系求职者"}});
         if (s->options.usersWithoutJob.count(uid))
             return envelope(-97, Json{{"msgContent", "您还没有发布职位，发布职位后才能下载简历"}});
@@ -170,9 +198,9 @@ void ResumeDownloadService::install(const HostPeers& hosts) {
         const uint64_t uid = *request.ticketUser();
         const std::string rid = formOrQueryValue(request, "rid");
         std::lock_guard lock(s->mutex);
-        if (s->left(uid) <= 0 && !s->downloaded[uid].count(rid))
-            return envelope(1, Json{{"msgContent", "您的简历下载数已用完"}});
-        if (rid.back() == '7' && !s->downloaded[uid].count(rid)) {
+        const bool before = s->downloaded(uid, rid);
+        if (!before && s->left(uid) <= 0) return envelope(1, Json{{"msgContent", "您的简历下载数已用完"}});
+        if (rid.back() == '7' && !before) {
             const std::string cid = formOrQueryValue(request, "cid");
             if (cid.empty() || !s->signs.count(cid)) {
                 const std::string newCid = std::to_string(s->nextCid++);
@@ -189,12 +217,14 @@ void ResumeDownloadService::install(const HostPeers& hosts) {
                 return envelope(-3, Json{{"msgContent", "验证码错误"}});
             s->signs.erase(cid);
         }
-        if (!s->downloaded[uid].count(rid)) {
-            s->downloaded[uid].insert(rid);
-            ++s->used[uid];
-            if (const Json record = s->options.recordOf ? s->options.recordOf(rid) : Json(); record.is_object())
-                s->resumes[uid].push_back(downloadedRow(record, rid, localDayOf(systemNowMs())));
-            s->keep(uid);
+        if (!before) {
+            // Its row and the account's count, in one transaction; a download the store refuses
+            // is not made (the peer answers it as a failure).
+            const Json record = s->options.recordOf ? s->options.recordOf(rid) : Json();
+            if (!s->store->applyOrRefuse(
+                    {downloadChange(uid, rid, record.is_object() ? downloadedRow(record, rid, localDayOf(systemNowMs())) : Json()),
+                     countChange(uid, 0, 1)}))
+                return envelope(1, Json{{"msgContent", "保存失败，请稍后再试"}});
         }
         return envelope(0, Json{{"success", "true"}, {"resumeid", rid}, {"msgContent", "简历下载成功"}}, "",
                         Json{{"phoneNumber", phoneOf(rid)}});
@@ -205,7 +235,7 @@ void ResumeDownloadService::install(const HostPeers& hosts) {
         if (!uid) return envelope(-1, nullptr, "请先登录");
         const std::string rid = formOrQueryValue(request, "rid");
         std::lock_guard lock(s->mutex);
-        return envelope(0, Json{{"canGetPhone", s->downloaded[*uid].count(rid) ? "true" : "false"}});
+        return envelope(0, Json{{"canGetPhone", s->downloaded(*uid, rid) ? "true" : "false"}});
     });
 
     hosts.onHandler("resume_site", "GET", "/tessel/ajax/resumeSendChk", [s](const HttpExchange& request) {

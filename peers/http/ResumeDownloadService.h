@@ -45,8 +45,9 @@ public:
     ResumeDownloadService& operator=(const ResumeDownloadService&) = delete;
 
     void install(const HostPeers& hosts);
-    // Keeps each account's downloads (bought, used and the resumes downloaded) in `store`: those
-    // kept take the place of the ones so far, and each change is written.
+    // Keeps the downloads in `store`, a row each, and each account's counts (bought and used) a
+    // row: a download writes its row and its account's count in one transaction; a request reads
+    // the rows it needs. An earlier version's one record per account moves into rows once.
     void keepIn(std::shared_ptr<PeerStore> store);
     // Downloads an account bought: they add to its quota.
     void addDownloads(uint64_t uid, int count);

@@ -315,13 +315,14 @@ TEST(PeerStore, KeptVacanciesComeBackAndNewOnesGetIdsOfTheirOwn) {
     EXPECT_EQ(kept[1].jobid, added);
     EXPECT_EQ(kept[1].jobtitle, "厨师");
     EXPECT_EQ(publish.spendOrders(10000001, 0), 1);
-    // Each vacancy is a record of its own, by its id; the first start moved the account's list
+    // Each vacancy is a row of its own, by its id; the first start moved the account's list
     // an earlier version kept into them.
     const auto store = peer::PeerStore::open(path).store;
     ASSERT_TRUE(store);
     EXPECT_FALSE(store->read("vacancies", "10000001"));
     std::vector<std::string> ids;
-    for (const auto& [key, value] : store->readAll("vacancy")) ids.push_back(key);
+    for (const auto& row : store->query("SELECT jobid FROM vacancies ORDER BY jobid"))
+        ids.push_back(std::to_string(std::get<int64_t>(row[0])));
     EXPECT_EQ(ids, (std::vector<std::string>{"60000009", added}));
 }
 

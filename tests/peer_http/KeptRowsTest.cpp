@@ -1,0 +1,343 @@
+#include <httplib.h>
+
+#include "foundation/TimeoutFactor.h"
+#include "peers/http/BusinessPosts.h"
+#include "peers/http/CouponService.h"
+#include "peers/http/FastHireService.h"
+#include "peers/http/HostPeers.h"
+#include "peers/http/HttpPeer.h"
+#include "peers/http/PayCentreService.h"
+#include "peers/http/PeerStore.h"
+#include "peers/http/PositionListService.h"
+#include "peers/http/PublishService.h"
+#include "peers/http/ResumeDownloadService.h"
+#include "tests/support/TestFolder.h"
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+#include <sqlite3.h>
+
+#include <memory>
+#include <string>
+
+namespace {
+
+using Json = nlohmann::ordered_json;
+
+constexpr uint64_t kRowsUser = 10000001, kRowsOther = 10000002;
+
+// One start of the vacancies, the positions, the downloads and fast hiring, wired as the app
+// wires them, on one peer over a real socket, kept in the store at `path`.
+struct RowsStart {
+    peer::PublishService publish;
+    peer::PositionListService positions;
+    peer::FastHireService fastHire{publish};
+    peer::ResumeDownloadService downloads{downloadOptions()};
+    peer::HttpPeer http;
+    std::unique_ptr<httplib::Client> client;
+
+    explicit RowsStart(const std::string& path) {
+        publish.setOrders(kRowsUser, 3);
+        publish.setOnPublished([this](uint64_t user, const peer::PublishService::Vacancy& v) {
+            positions.addPublished(user, v.jobid, v.jobtitle, v.sal, Json::object());
+        });
+        publish.setOnModified([this](uint64_t user, const peer::PublishService::Vacancy& v) {
+            positions.updatePublished(user, v.jobid, v.jobtitle, v.sal, Json::object());
+        });
+        const auto store = peer::PeerStore::open(path).store;
+        publish.keepIn(store);
+        positions.keepIn(store);
+        fastHire.keepIn(store);
+        downloads.keepIn(store);
+        peer::HostPeers hosts;
+        for (const char* key : {"recruit_publish", "web_api", "fast_hire", "fast_hire_web", "resume_site"}) hosts.add(key, http);
+        publish.install(hosts);
+        fastHire.install(hosts);
+        downloads.install(hosts);
+        positions.install(http);
+        if (http.start() <= 0) return;
+        client = std::make_unique<httplib::Client>("127.0.0.1", http.port());
+        client->set_read_timeout(static_cast<time_t>(fd::scaledTimeout(10)));
+    }
+    static peer::ResumeDownloadService::Options downloadOptions() {
+        peer::ResumeDownloadService::Options options;
+        options.keyWord = "word";
+        options.recordOf = [](const std::string& rid) { return Json{{"name", "李晓梅"}, {"applyposition", "服务员"}, {"rid", rid}}; };
+        return options;
+    }
+    static httplib::Headers ticket(uint64_t user) {
+        return {{"Cookie", "PPU=\"UID=" + std::to_string(user) + "&TK=t\""}};
+    }
+    // A reply's JSON, the "respData" text read when it has one; its status when it is not 200.
+    Json reply(const httplib::Result& got) const {
+        if (!got) return Json("no reply");
+        if (got->status != 200) return Json(got->status);
+        Json outer = Json::parse(got->body, nullptr, false);
+        if (outer.is_object() && outer.contains("respData") && outer["respData"].is_string())
+            return Json::parse(outer["respData"].get<std::string>(), nullptr, false);
+        return outer;
+    }
+    Json get(const std::string& path, uint64_t user = kRowsUser) {
+        return client ? reply(client->Get(path, ticket(user))) : Json("no peer");
+    }
+    Json post(const std::string& path, const std::string& form, uint64_t user = kRowsUser) {
+        return client ? reply(client->Post(path, ticket(user), form, "application/x-www-form-urlencoded")) : Json("no peer");
+    }
+    Json download(const std::string& rid) {
+        return post("/doduzor/downloadresumewithcheck", "rid=" + rid + "&key=" + peer::md5Hex(std::to_string(kRowsUser) + "word"));
+    }
+    // "id:title:state" of a page of the user's positions.
+    std::string positionPage(const std::string& query) {
+        const Json page = get(std::string(peer::PositionListService::kListPath) + "?" + query);
+        if (!page.is_object() || !page["result"].is_array()) return page.dump();
+        std::string out;
+        for (const auto& p : page["result"])
+            out += p.value("jobid", "?") + ":" + p.value("jobtitle", "?") + ":" + p.value("jobStateStr", "?") + " ";
+        return out;
+    }
+    // "title:left" of the user's fast-hire positions.
+    std::string fastJobs() {
+        const Json list = get(peer::FastHireService::kJobListPath);
+        if (!list.is_object() || !list["result"].is_object()) return list.dump();
+        std::string out;
+        for (const auto& job : list["result"]["jobs"]) out += job.value("jobtitle", "?") + ":" + job.value("leftnum", "?") + " ";
+        return out;
+    }
+    // "id:title" of the user's vacancies, and the fast-hire orders left.
+    std::string vacancies() {
+        const Json can = get(peer::PublishService::kCanPublishPath);
+        if (!can.is_object() || !can["result"].is_object()) return can.dump();
+        std::string out;
+        for (const auto& v : can["result"]["jobdatas"]) out += v.value("jobid", "?") + ":" + v.value("jobtitle", "?") + " ";
+        return out + "orders " + can["result"].value("ordernumber", Json(-1)).dump();
+    }
+};
+
+// One number a query of the store file gives, read beside the services' connection.
+int64_t storeNumber(const std::string& path, const std::string& sql) {
+    sqlite3* db = nullptr;
+    int64_t number = -1;
+    if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+        sqlite3_stmt* stmt = nullptr;
+        if (sqlite3_prepare_v2(db, sql.c_str(), -1, &stmt, nullptr) == SQLITE_OK && sqlite3_step(stmt) == SQLITE_ROW)
+            number = sqlite3_column_int64(stmt, 0);
+        sqlite3_finalize(stmt);
+    }
+    sqlite3_close(db);
+    return number;
+}
+
+void runOnStore(const std::string& path, const char* sql) {
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
+    EXPECT_EQ(sqlite3_exec(db, sql, nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(db);
+    sqlite3_close(db);
+}
+
+constexpr const char* kListRecordKinds =
+    "SELECT count(*) FROM records WHERE kind IN ('positions', 'vacancy', 'vacancies', 'resume downloads', "
+    "'fast-hire publications')";
+
+}  // namespace
+
+// A publication, its modification, a closed position, a fast-hire publication and a download come
+// back after a restart, each a row of its own (no record holds an account's list), and the
+// positions are read a page at a time.
+TEST(KeptRows, WhatWasKeptSurvivesARestart) {
+    TestFolder folder("kept-rows");
+    const std::string path = (folder.path() / "peers.sqlite").string();
+    std::string jobid;
+    {
+        RowsStart start(path);
+        const Json published = start.post(peer::PublishService::kPublishPath,
+                                          "title=%E5%8E%A8%E5%B8%88&jobtypeid=2202&salaryid=5&salarystring=5000-8000%E5%85%83");
+        ASSERT_EQ(published.value("resultcode", -1), 0) << published;
+        jobid = published["result"].value("Jobid", "");
+        ASSERT_EQ(start.post(peer::PublishService::kModifyPath, "infoid=" + jobid + "&title=%E5%A4%A7%E5%8E%A8")
+                      .value("resultcode", -1), 0);
+        ASSERT_EQ(start.post(peer::PositionListService::kClosePath, "infoid=30001").value("resultcode", -1), 0);
+        ASSERT_EQ(start.get(std::string(peer::FastHireService::kPublishPath) + "?jobid=" + jobid + "&ordernumber=2")
+                      .value("resultcode", -1), 0);
+        ASSERT_EQ(start.download("8101").value("resultcode", -1), 0);
+    }
+    EXPECT_EQ(storeNumber(path, kListRecordKinds), 0);
+    EXPECT_EQ(storeNumber(path, "SELECT count(*) FROM vacancies"), 1);
+    EXPECT_EQ(storeNumber(path, "SELECT count(*) FROM positions WHERE uid = 10000001"), 8) << "the seven it started with and one";
+    EXPECT_EQ(storeNumber(path, "SELECT count(*) FROM fast_hire_publications"), 1);
+    EXPECT_EQ(storeNumber(path, "SELECT count(*) FROM resume_downloads"), 1);
+
+    RowsStart again(path);
+    EXPECT_EQ(again.vacancies(), jobid + ":大厨 orders 1");
+    EXPECT_EQ(again.positionPage("p=1&ps=3"), jobid + ":大厨:招聘中 30001:服务员:已关闭 30002:收银员:招聘中 ");
+    EXPECT_EQ(again.positionPage("p=2&ps=3"), "30003:厨师:审核中 30004:前台接待:已关闭 30005:销售代表:已关闭 ");
+    EXPECT_EQ(again.positionPage("p=1&ps=20&jobstate=1&jobtype=0"), "30007:传单派发:招聘中 ");
+    EXPECT_EQ(again.positionPage("p=1&ps=20&jobstate=1&jobclass=1"), jobid + ":大厨:招聘中 30007:传单派发:招聘中 ");
+    EXPECT_EQ(again.positionPage("p=1&ps=2"), jobid + ":大厨:招聘中 30001:服务员:已关闭 ");
+    EXPECT_EQ(again.fastJobs(), "快招服务员:8 快招收银员:0 大厨:2 ");
+    EXPECT_EQ(again.downloads.downloadsLeft(kRowsUser), 2);
+    EXPECT_EQ(again.post("/doduzor/forwarding/downloadconfirm1",
+                         "rid=8101&key=" + peer::md5Hex(std::to_string(kRowsUser) + "word")).value("resultcode", 0), -98);
+    const auto shown = again.downloads.downloadedResumes(kRowsUser);
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0].value("name", ""), "李晓梅");
+    // Another account's lists are its own.
+    EXPECT_EQ(again.positionPage("p=1&ps=1"), jobid + ":大厨:招聘中 ");
+    EXPECT_EQ(again.get(std::string(peer::PositionListService::kListPath) + "?p=1&ps=1", kRowsOther)["result"][0].value("jobid", ""),
+              "30001");
+    // Ids go on after the highest kept.
+    const Json next = again.post(peer::PublishService::kPublishPath, "title=%E5%BA%97%E9%95%BF");
+    EXPECT_EQ(next["result"].value("Jobid", ""), std::to_string(std::stoll(jobid) + 1));
+}
+
+// What an earlier version kept as one record per account (a user's positions, vacancies, downloads
+// and fast-hire publications) moves into rows at the first start, the records deleted; the next
+// start finds the rows alone and moves nothing again.
+TEST(KeptRows, MigratesTheOneRecordListsOnce) {
+    TestFolder folder("kept-rows-migrated");
+    const std::string path = (folder.path() / "peers.sqlite").string();
+    {
+        const auto store = peer::PeerStore::open(path).store;
+        ASSERT_TRUE(store);
+        store->write("positions", "10000001",
+                     R"([{"jobid":"40002","jobtitle":"新职位","jobstate":1,"jobStateStr":"招聘中"},{"jobid":"40001","jobtitle":"旧职位","jobstate":0,"jobStateStr":"已关闭"}])");
+        store->write("vacancy", "60000005", R"({"uid":10000001,"jobid":"60000005","jobtitle":"旧店长"})");
+        store->write("vacancies", "10000001", R"([{"jobid":"60000003","jobtitle":"旧厨师"}])");
+        store->write("resume downloads", "10000001",
+                     R"({"bought":2,"used":2,"downloaded":["8101","8102"],"rows":[{"resumeid":8101,"name":"李晓梅"}]})");
+        store->write("fast-hire publications", "10000001", R"([{"jobid":"60000005","jobtitle":"旧店长","ordernumber":2}])");
+    }
+    for (int start = 1; start <= 2; ++start) {
+        SCOPED_TRACE(start);
+        RowsStart rows(path);
+        EXPECT_EQ(rows.positionPage("p=1&ps=20"), "40002:新职位:招聘中 40001:旧职位:已关闭 ");
+        EXPECT_EQ(rows.vacancies(), "60000003:旧厨师 60000005:旧店长 orders 3");
+        EXPECT_EQ(rows.downloads.downloadsLeft(kRowsUser), 3);
+        EXPECT_EQ(rows.downloads.downloadedResumes(kRowsUser).size(), 1u);
+        EXPECT_EQ(rows.post("/doduzor/forwarding/downloadconfirm1",
+                            "rid=8102&key=" + peer::md5Hex(std::to_string(kRowsUser) + "word")).value("resultcode", 0), -98);
+        EXPECT_EQ(rows.fastJobs(), "快招服务员:8 快招收银员:0 旧店长:2 ");
+        EXPECT_EQ(storeNumber(path, kListRecordKinds), 0);
+        EXPECT_EQ(storeNumber(path, "SELECT count(*) FROM positions"), 2);
+        EXPECT_EQ(storeNumber(path, "SELECT count(*) FROM resume_downloads"), 2);
+        EXPECT_EQ(storeNumber(path, "SELECT count(*) FROM fast_hire_publications"), 1);
+    }
+    // Ids go on after the highest moved.
+    RowsStart last(path);
+    EXPECT_EQ(last.post(peer::PublishService::kPublishPath, "title=%E5%BA%97%E9%95%BF")["result"].value("Jobid", ""),
+              "60000006");
+}
+
+// A user's coupons and promotion posts an earlier version kept as one record each move into rows
+// at the first start, with each post's parts; the next start moves nothing again.
+TEST(KeptRows, MigratesTheCouponAndPromotionRecordsOnce) {
+    TestFolder folder("kept-rows-promotion");
+    const std::string path = (folder.path() / "peers.sqlite").string();
+    {
+        const auto store = peer::PeerStore::open(path).store;
+        ASSERT_TRUE(store);
+        store->write("coupons", "10000001",
+                     R"([{"couponCode":"NEW2000","couponId":7101,"parValue":2000,"balance":2000,"limit":"新","overdueTime":1,"used":false},)"
+                     R"({"couponCode":"QV500A","couponId":7001,"parValue":500,"balance":500,"limit":"置顶","overdueTime":1,"used":true}])");
+        store->write("promotion posts", "10000001",
+                     R"({"30002":{"title":"收银员","bizstate":{"istop":1},"parts":{"top":{"end":5}}},)"
+                     R"("30003":{"title":"厨师","bizstate":{"isadvt":1},"parts":{}}})");
+    }
+    for (int start = 1; start <= 2; ++start) {
+        SCOPED_TRACE(start);
+        const auto store = peer::PeerStore::open(path).store;
+        peer::CouponService coupons;
+        coupons.keepIn(store);
+        std::string codes;
+        for (const auto& c : coupons.coupons(kRowsUser)) codes += c.couponCode + (c.used ? "(used) " : " ");
+        EXPECT_EQ(codes, "NEW2000 QV500A(used) ");
+        peer::BusinessPosts posts;
+        posts.setState(kRowsUser, "30001", R"({"istop":0})", "服务员");
+        posts.keepIn(store);
+        std::string kept;
+        for (const auto& p : posts.posts(kRowsUser)) kept += p.infoId + ":" + p.title + ":" + p.bizstateJson + " ";
+        EXPECT_EQ(kept, R"(30002:收银员:{"istop":1} 30003:厨师:{"isadvt":1} )") << "the set post gives way to those kept";
+        const auto tops = posts.parts("top");
+        ASSERT_EQ(tops.size(), 1u);
+        EXPECT_EQ(tops[0].infoId + " " + tops[0].json, R"(30002 {"end":5})");
+        EXPECT_EQ(storeNumber(path, "SELECT count(*) FROM records WHERE kind IN ('coupons', 'promotion posts')"), 0);
+        EXPECT_EQ(storeNumber(path, "SELECT count(*) FROM coupons"), 2);
+        EXPECT_EQ(storeNumber(path, "SELECT count(*) FROM promotion_posts"), 2);
+    }
+}
+
+// A change the store refuses is not made and its request is answered as a failure: the next
+// start has no such vacancy, position or download.
+TEST(KeptRows, AChangeTheStoreRefusesIsNotMadeAndFails) {
+    TestFolder folder("kept-rows-refused");
+    const std::string path = (folder.path() / "peers.sqlite").string();
+    {
+        RowsStart start(path);
+        runOnStore(path, "CREATE TRIGGER refused_vacancy BEFORE INSERT ON vacancies BEGIN SELECT RAISE(ABORT, 'full'); END");
+        runOnStore(path, "CREATE TRIGGER refused_download BEFORE INSERT ON resume_downloads BEGIN SELECT RAISE(ABORT, 'full'); END");
+        runOnStore(path, "CREATE TRIGGER refused_position BEFORE UPDATE ON positions BEGIN SELECT RAISE(ABORT, 'full'); END");
+        EXPECT_EQ(start.post(peer::PublishService::kPublishPath, "title=%E5%8E%A8%E5%B8%88"), Json(500));
+        EXPECT_EQ(start.download("8101"), Json(500));
+        EXPECT_EQ(start.post(peer::PositionListService::kClosePath, "infoid=30001"), Json(500));
+        EXPECT_EQ(start.downloads.downloadsLeft(kRowsUser), 3);
+    }
+    RowsStart again(path);
+    EXPECT_EQ(again.vacancies(), "orders 3");
+    EXPECT_EQ(again.positionPage("p=1&ps=1"), "30001:服务员:招聘中 ");
+    EXPECT_EQ(again.downloads.downloadsLeft(kRowsUser), 3);
+    EXPECT_TRUE(again.downloads.downloadedResumes(kRowsUser).empty());
+}
+
+// A WeChat payment an earlier start issued and left unpaid is found by what WeChat names it when
+// its word comes in the next start (the payments are read as they are asked for): paid, its
+// seller told once, and a second word changes nothing.
+TEST(KeptRows, AWeChatPaymentOfAnEarlierStartIsPaidByItsWord) {
+    TestFolder folder("kept-rows-wechat");
+    const std::string path = (folder.path() / "peers.sqlite").string();
+    std::string told;
+    const auto centre = [&told, &path] {
+        peer::PayCentreService::Options options;
+        options.key = std::string(48, '7');
+        options.iv = "12345678";
+        options.weChatAppId = "wx1234567890abcdef";
+        options.onPaid = [&told](uint64_t, const std::string& orderId, int64_t) { told += orderId + " "; };
+        auto made = std::make_unique<peer::PayCentreService>(options);
+        made->keepIn(peer::PeerStore::open(path).store);
+        return made;
+    };
+    const auto escaped = [](const std::string& text) {
+        std::string out;
+        for (unsigned char c : text) {
+            char hex[4];
+            std::snprintf(hex, sizeof hex, "%%%02X", c);
+            out += std::isalnum(c) ? std::string(1, static_cast<char>(c)) : std::string(hex);
+        }
+        return out;
+    };
+    std::string prepay;
+    {
+        auto first = centre();
+        peer::HttpPeer http;
+        first->install(http);
+        ASSERT_GT(http.start(), 0);
+        httplib::Client client("127.0.0.1", http.port());
+        // Two, so the one paid is not the highest, which a start reads for its number.
+        for (const char* order : {"o1", "o2"}) {
+            auto got = client.Post(peer::PayCentreService::kCreatePay, RowsStart::ticket(kRowsUser),
+                                   "platfrom=app&buyAccountId=10000001&channelId=117&accountpay=2&starttime=1&endtime=2"
+                                   "&merId=1&sign=s&orderId=" + std::string(order) +
+                                       "&orderMoney=30&validPayTime=1&productName=n&productDesc=d&notifyUrl=u"
+                                       "&extensionInfo=e&payfrom=1&appid=" + escaped(first->encipher("wx1234567890abcdef")),
+                                   "application/x-www-form-urlencoded");
+            ASSERT_TRUE(got && got->status == 200);
+            const Json reply = Json::parse(first->decipher(got->body).value_or(""), nullptr, false);
+            ASSERT_TRUE(reply.is_object() && reply.contains("appinfo")) << got->body;
+            if (prepay.empty()) prepay = reply["appinfo"].value("prepayid", "");
+        }
+        ASSERT_EQ(prepay.rfind("wx", 0), 0u);
+    }
+    auto next = centre();
+    EXPECT_TRUE(next->channelPaid(prepay));
+    EXPECT_TRUE(next->channelPaid(prepay));
+    EXPECT_EQ(told, "o1 ");
+    EXPECT_FALSE(next->channelPaid("wx0000000000000000000000"));
+}
