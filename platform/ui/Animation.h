@@ -43,6 +43,8 @@ public:
     bool fillBackwards = false;          // show the first value before the begin time
     // Called once: finished = true at the end, false when removed or replaced first.
     std::function<void(bool finished)> onStop;
+    // The view animation block that made it, if any (only compared, never read through).
+    const void* block = nullptr;
 
     // Value at local progress p (0..1, before the curve).
     AnimValue valueAtProgress(double p) const;

@@ -356,7 +356,15 @@ void View::animateChange(const std::string& key, const AnimValue& to) {
     auto& stack = transactions();
     if (stack.empty() || !stack.back().group || stack.back().duration <= 0) return;
     const Transaction& t = stack.back();
+    // A property changed again in the same block animates once, to its last value (a scroll view
+    // keeping its end in view while the block shortens it).
+    if (auto running = layer_->animationForKey(key); running && running->block == t.group.get() &&
+                                                      running->values.size() == 2) {
+        running->values.back() = to;
+        return;
+    }
     auto a = Animation::basic(key, layer_->presentationValue(key), to, t.duration, t.curve);
+    a->block = t.group.get();
     a->delay = t.delay;
     a->fillBackwards = true;
     auto group = t.group;
