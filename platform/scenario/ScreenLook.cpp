@@ -677,12 +677,15 @@ bool mayCoverText(const ui::Label& label, const ui::View& over) {
     return true;
 }
 
-// Whether a text lies wholly under an opaque view of its own view drawn after it: shown in its
-// place on purpose (a row's button shown over its date), the text is hidden, not cut.
+// Whether a row's text lies wholly under an opaque control of its own view drawn after it: shown
+// in its place on purpose (a row's button shown over its date), the text is hidden, not cut.
 bool textHidden(const ui::Rect& text, const ui::Label& label, const std::vector<ui::View*>& order, size_t from) {
+    if (!rowHolding(label)) return false;
     for (size_t j = from; j < order.size(); ++j) {
         const ui::View& over = *order[j];
-        if (!opaque(over) || !over.isDescendantOf(label.superview()) || !ui::drive::isVisible(over)) continue;
+        if (!dynamic_cast<const ui::Control*>(&over) || !opaque(over) || !over.isDescendantOf(label.superview()) ||
+            !ui::drive::isVisible(over))
+            continue;
         const ui::Rect at = ui::drive::visibleRect(over);
         if (at.minX() <= text.minX() + kSlack && at.minY() <= text.minY() + kSlack &&
             at.maxX() >= text.maxX() - kSlack && at.maxY() >= text.maxY() - kSlack)

@@ -43,9 +43,9 @@ std::string sectionViewOverRows(ui::Window& window);
 // A visible label's text that an opaque view beside it (a sibling drawn after it), a control of
 // the view holding it drawn over it (all of an opaque one, or its title or picture), or a picture
 // of its screen drawn over it, covers (a label in a scroll view is left alone where what covers it
-// lies outside that scroll view: its content moves under what floats over it). A text wholly under
-// an opaque view of its own view is hidden in its place on purpose (a row's button over its date),
-// not covered.
+// lies outside that scroll view: its content moves under what floats over it). A row's text wholly
+// under an opaque control of its own view is hidden in its place on purpose (a row's button over
+// its date), not covered.
 std::string coveredText(ui::Window& window);
 // A navigation bar that shows a title other than its top item's (one without a title view), or
 // whose top item's bar button item has a title other than the one its button shows.

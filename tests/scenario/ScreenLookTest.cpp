@@ -1089,31 +1089,44 @@ TEST_F(ScreenLookTest, ATextUnderAnOpaqueSiblingOrAControlIsFound) {
 }
 
 // A row's own opaque button shown in the place of its date hides the date on purpose (a post's
-// discount button over its date); moved to cover part of the date, it cuts it, and is found.
+// discount button over its date); moved to cover part of the date, it cuts it, and is found; an
+// opaque view that is no control over all of the date, or the button over a date in no row, is
+// found too.
 TEST_F(ScreenLookTest, ARowsButtonOverAllOfItsDateHidesItAndOverPartCutsIt) {
     struct Case {
         const char* name;
         double buttonX;
+        bool control;
+        bool inRow;
         const char* message;  // nullptr: passes
     };
     const Case cases[] = {
-        {"over all of the date", 270, nullptr},
-        {"over part of the date", 290, "Label \"12-14\""},
+        {"over all of the date", 270, true, true, nullptr},
+        {"over part of the date", 290, true, true, "Label \"12-14\""},
+        {"a plain view over all of the date", 270, false, true, "Label \"12-14\""},
+        {"over all of a date in no row", 270, true, false, "Label \"12-14\""},
     };
     for (const Case& c : cases) {
         SetUp();
-        auto cell = ui::make<ui::TableViewCell>(ui::TableViewCellStyle::Default, "row");
+        std::shared_ptr<ui::View> cell = ui::make<ui::TableViewCell>(ui::TableViewCellStyle::Default, "row");
+        ui::View* holder = &static_cast<ui::TableViewCell&>(*cell).contentView();
+        if (!c.inRow) {
+            cell = ui::make<ui::View>();
+            holder = cell.get();
+        }
         cell->setFrame(Rect(0, 64, 320, 60));
         auto date = ui::make<ui::Label>(Rect(260, 12, 50, 14));
         date->setFont(ui::Font::systemFont(14));
         date->setTextAlignment(ui::TextAlignment::Right);
         date->setText("12-14");
-        cell->contentView().addSubview(date);
-        auto discount = ui::Button::withType(ui::ButtonType::Custom);
+        holder->addSubview(date);
+        auto button = ui::Button::withType(ui::ButtonType::Custom);
+        button->setTitle("中介费折扣");
+        std::shared_ptr<ui::View> discount = button;
+        if (!c.control) discount = ui::make<ui::View>();
         discount->setFrame(Rect(c.buttonX, 0, 50, 60));
         discount->setBackgroundColor(ui::Color::rgba(0.26, 0.66, 0.99));
-        discount->setTitle("中介费折扣");
-        cell->contentView().addSubview(discount);
+        holder->addSubview(discount);
         onScreen([&](ui::View& view) { view.addSubview(cell); });
         const std::string found = scenario::look::coveredText(*window);
         if (c.message) EXPECT_NE(found.find(c.message), std::string::npos) << c.name << ": " << found;

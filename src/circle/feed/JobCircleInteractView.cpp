@@ -14,8 +14,8 @@ std::shared_ptr<ui::Button> barButton(const char* image, const char* label) {
     button->titleLabel().setFont(ui::Font::systemFont(14));
     button->setTitleColor(ColorAdditions::colorWithStringColorAlpha("#999999", 1));
     const double width = picture ? picture->size().width : 0;
-    button->setTitleEdgeInsets({0, 16 - width, 0, width - 16});
-    button->setImageEdgeInsets({0, -16, 0, 16});
+    button->setTitleEdgeInsets({0, 16 - width, 0, 0});
+    button->setImageEdgeInsets({0, 0, 0, 16});
     button->setAccessibilityLabel(label);
     return button;
 }
