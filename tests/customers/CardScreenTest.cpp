@@ -247,9 +247,9 @@ TEST_F(CardScreenTest, RowsShowTheRecordsAddedLastOnTopAndDeletingSparesOtherCar
     EXPECT_EQ(rowShowing("六月")->frame(), (ui::Rect{40, 40 + 240, 280, 60}));
     EXPECT_EQ(footer->saveBtn->frame(), (ui::Rect{10, 420 - 65, 300, 45}));
     EXPECT_FALSE(rowShowing("六月")->delBtn->isHidden());
-    // "添加跟进"'s icon sits 15 points left of its title.
+    // "添加跟进"'s icon: its left inset of 15 moves the centred picture half that, as the phone does.
     const auto& add = *footer->addFollowBtn;
-    EXPECT_EQ(add.imageView().frame().maxX(), add.titleLabel().frame().x() - 15);
+    EXPECT_EQ(add.imageView().frame().maxX(), add.titleLabel().frame().x() - 7.5);
     ui::drive::advance(2.5);
     ui::Renderer::saveScreenshotIfRequested(*window, "customer-card-edit");
 
