@@ -51,7 +51,7 @@ bool isFileKey(const std::string& key) {
 }
 
 // The account of an account file's key "<account>:<did>/<md5>"; 0 when it is not one.
-uint64_t accountOfKey(const std::string& key) {
+uint64_t accountOfFileKey(const std::string& key) {
     const size_t colon = key.find(':');
     if (colon == std::string::npos || !isUserId(key.substr(0, colon)) || !isFileKey(key.substr(colon + 1))) return 0;
     return std::strtoull(key.c_str(), nullptr, 10);
@@ -124,18 +124,18 @@ void ChatFileService::keepIn(std::shared_ptr<PeerStore> store) {
     std::lock_guard lock(state.mutex);
     // The files kept before are served again; their bytes stay in the file.
     state.pool.keepIn(store, isFileKey);
-    state.owned.keepIn(std::move(store), [](const std::string& key) { return accountOfKey(key) != 0; });
+    state.owned.keepIn(std::move(store), [](const std::string& key) { return accountOfFileKey(key) != 0; });
     for (const char* kind : {kChatPicturesKind, kVoicesKind}) {
         for (const std::string& key : state.pool.keys(kind)) state.kept[{kind, key}] = 0;
         // Counted anew: the uploads taken before the store was given are among these.
         for (const auto& [key, size] : state.owned.sizes(accountKindOf(kind))) {
-            const uint64_t account = accountOfKey(key);
+            const uint64_t account = accountOfFileKey(key);
             state.kept[{kind, key.substr(key.find(':') + 1)}] = account;
         }
     }
     state.accountBytes.clear();
     for (const char* kind : {kAccountChatPicturesKind, kAccountVoicesKind})
-        for (const auto& [key, size] : state.owned.sizes(kind)) state.accountBytes[accountOfKey(key)] += size;
+        for (const auto& [key, size] : state.owned.sizes(kind)) state.accountBytes[accountOfFileKey(key)] += size;
     // A full pool lets go of its oldest files but the given ones, whatever names them: only an
     // account's own uploads are kept for its conversations.
     std::weak_ptr<State> weak = state_;

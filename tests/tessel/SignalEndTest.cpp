@@ -28,7 +28,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string fileText(const fs::path& path)
+std::string saidText(const fs::path& path)
 {
     std::ifstream in(path);
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
@@ -60,11 +60,11 @@ pid_t startScenario(const fs::path& dir, const std::string& steps, const fs::pat
     return pid;
 }
 
-bool waitForText(const fs::path& file, const std::string& text, double seconds)
+bool waitForSaid(const fs::path& file, const std::string& text, double seconds)
 {
     const auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(fd::scaledTimeout(seconds));
     while (std::chrono::steady_clock::now() < until) {
-        if (fileText(file).find(text) != std::string::npos)
+        if (saidText(file).find(text) != std::string::npos)
             return true;
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
@@ -109,12 +109,12 @@ TEST(SignalEndTest, ASignalEndedScenarioSaysItWasStopped)
         const fs::path said = dir.path() / "said.txt";
         const pid_t pid = startScenario(dir.path(), c.steps, said);
         ASSERT_GT(pid, 0);
-        const bool reached = waitForText(said, c.waitFor, 60);
+        const bool reached = waitForSaid(said, c.waitFor, 60);
         if (!reached)
             kill(pid, SIGKILL);
-        ASSERT_TRUE(reached) << fileText(said);
+        ASSERT_TRUE(reached) << saidText(said);
         kill(pid, c.signal);
-        EXPECT_EQ(endOf(pid, 60), c.expected) << fileText(said);
+        EXPECT_EQ(endOf(pid, 60), c.expected) << saidText(said);
     }
 }
 
