@@ -165,17 +165,42 @@ void Runner::applySettings(const Settings& settings)
 namespace {
 
 std::atomic<double> endDeadline{0};
-// The exit code a deadline ends the process with: the run's, as far as it is known.
-std::atomic<int> endCode{0};
+// The run's exit code as far as it is known: -1 while a scenario runs (or after it was cancelled).
+std::atomic<int> knownCode{0};
+// The first SIGINT or SIGTERM that came, or 0.
+std::atomic<int> endSignal{0};
 
-// Ends the process with endCode after `seconds` unless it ended before.
+// The exit code the run ends with now: one a signal ended says so (128 and the signal) unless
+// the run's own code is known, so a scenario cut short is never taken for one that passed.
+int endCode(int ownCode) {
+    const int known = knownCode, signal = endSignal;
+    if (known >= 0) return known;
+    return signal != 0 ? 128 + signal : ownCode;
+}
+
+void noteSignal(int signal) {
+    int none = 0;
+    endSignal.compare_exchange_strong(none, signal);
+}
+
+// Ends the process after `seconds` unless it ended before, with the code of that moment.
 void armEndDeadline(double seconds) {
     std::thread([seconds] {
         std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
         static const char message[] = "tessel: what the local peers were doing did not end in time; stopped without them\n";
         (void)!::write(STDERR_FILENO, message, sizeof message - 1);
-        std::_Exit(endCode.load());
+        std::_Exit(endCode(0));
     }).detach();
+}
+
+// The watched signal waiting for the process (blocked in every thread); SIGTERM when only the
+// main thread's own (raised) one waits.
+int pendingSignal() {
+    sigset_t pending;
+    sigemptyset(&pending);
+    if (sigpending(&pending) == 0 && sigismember(&pending, SIGINT) == 1 && sigismember(&pending, SIGTERM) != 1)
+        return SIGINT;
+    return SIGTERM;
 }
 
 // Arms the deadline as soon as a signal waits, however long the main loop takes to read it (a
@@ -187,6 +212,7 @@ public:
             thread_ = std::thread([this, &signals, seconds] {
                 while (!done_) {
                     if (signals.waiting()) {
+                        noteSignal(pendingSignal());
                         armEndDeadline(seconds);
                         return;
                     }
@@ -349,8 +375,12 @@ int Runner::run(int argc, const char* const* argv, std::ostream& out, std::ostre
 
     auto& loop = fd::RunLoop::main();
     SignalWatch::blockSignals({SIGINT, SIGTERM});
+    knownCode = 0;
+    endSignal = 0;
+    screen.setOnKnownCode([](int code) { knownCode = code; });
     SignalWatch signals({SIGINT, SIGTERM}, [&loop, &screen](int signal) {
         FD_LOG("signal %d, stopping", signal);
+        noteSignal(signal);
         screen.cancel();
         loop.stop();
     });
@@ -394,9 +424,10 @@ int Runner::run(int argc, const char* const* argv, std::ostream& out, std::ostre
     ui::TextLayout::releaseFonts();
     err << "tessel: stopped\n";
     // What the app had to do is done; the local peers stop as `peers` goes, within the deadline.
-    endCode = screen.exitCode();
+    const int code = endCode(screen.exitCode());
+    knownCode = code;
     if (const double seconds = endDeadline; seconds > 0) armEndDeadline(seconds);
-    return screen.exitCode();
+    return code;
 }
 
 }  // namespace tessel

@@ -13,7 +13,8 @@ class LocalPeers;
 // ScreenSession), then the main loop until SIGINT or SIGTERM, a closed window or the
 // scenario's end. Returns the exit code: 0 after a clean stop or --help, 1 when the home or
 // the settings file cannot be written or another tessel runs on the home (see HomeLock), 2 for
-// bad options, settings or scenario lines, 3 when a scenario step failed.
+// bad options, settings or scenario lines, 3 when a scenario step failed, 128 and the signal
+// (130, 143) when SIGINT or SIGTERM ended a scenario before its outcome was known.
 // Call SignalWatch::blockSignals({SIGINT, SIGTERM}) before any thread starts (main() does).
 class Runner {
 public:

@@ -75,9 +75,11 @@ void ScreenSession::start(const Options& options, std::ostream& out, std::ostrea
     });
     runner_->setStopWaiting(stopWaiting_);
     if (options.script == "-") input_ = std::make_unique<scenario::LineSource>(STDIN_FILENO);
+    if (onKnownCode_) onKnownCode_(-1);
     loop.post([this, &loop] {
         auto outcome = input_ ? runner_->run(*input_) : runner_->run(steps_);
         if (outcome == scenario::ScenarioRunner::Outcome::Failed) exitCode_ = 3;
+        if (outcome != scenario::ScenarioRunner::Outcome::Cancelled && onKnownCode_) onKnownCode_(exitCode_);
         if (outcome != scenario::ScenarioRunner::Outcome::Finished) loop.stop();
     });
 }

@@ -41,6 +41,10 @@ public:
     // Whether a signal waits that the main loop has not delivered: read where a scenario step
     // keeps the loop from running (typing). Set before start().
     void setStopWaiting(std::function<bool()> waiting) { stopWaiting_ = std::move(waiting); }
+    // Told the run's exit code as it becomes known (on the main loop): -1 when a scenario
+    // starts, then 3 after a failed step or 0 after its steps or a stop; a cancelled scenario
+    // leaves it at -1. Without a scenario it is never told (0 from the start). Set before start().
+    void setOnKnownCode(std::function<void(int code)> told) { onKnownCode_ = std::move(told); }
     // The app is leaving: its delegate hears will-terminate.
     void finish();
 
@@ -58,6 +62,7 @@ private:
     std::unique_ptr<scenario::LineSource> input_;
     std::vector<scenario::Step> steps_;
     std::function<bool()> stopWaiting_;
+    std::function<void(int)> onKnownCode_;
     int exitCode_ = 0;
     bool givesPositions_ = false;
 };

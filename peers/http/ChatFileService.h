@@ -9,7 +9,6 @@
 
 namespace peer {
 
-class KeptFiles;
 class PeerStore;
 
 // The picture host's chat files. Downloads: "/download" (POST, form "did", "dtp", "md5") answers
@@ -21,19 +20,26 @@ class PeerStore;
 // object ({"respCode":0}), which the chat's picture upload requires (any other reply fails it).
 // A name already kept for that account keeps its first bytes (the name is their digest). An
 // upload whose "did" is not a user id or whose "md5" is not 32 hexadecimal digits answers 400,
-// one past what the files may take together 507, each with {"respCode":1}; given a store, a full
-// one first lets go of the oldest files sent that no record of the store names (the files given
-// with addPicture and addVoice stay). Thread-safe.
+// one that does not fit 507, each with {"respCode":1}.
+//
+// As the picture store: an upload carrying an account's ticket is that account's, kept within
+// the account's own share and never let go for another's; one without a ticket goes to a pool
+// shared by every program, whose oldest files give way to new ones when it is full (given a
+// store), whatever a record names; the files given with addPicture and addVoice stay. So no
+// account or program can fill the files for another, and no upload searches the kept records.
+// Thread-safe.
 class ChatFileService {
 public:
     static constexpr const char* kPicturePath = "/download";
     static constexpr const char* kVoicePath = "/voicedownload";
     static constexpr const char* kPictureUploadPath = "/upload";
     static constexpr const char* kVoiceUploadPath = "/voiceupload";
-    // What the kept files may take together, as the picture store.
+    // What the files uploaded without a ticket may take together, as the picture store.
     static constexpr size_t kMaxBytes = size_t(256) << 20;
+    // What the files one account uploaded may take; an upload past it is refused.
+    static constexpr size_t kAccountShare = size_t(64) << 20;
 
-    explicit ChatFileService(size_t maxBytes = kMaxBytes);
+    explicit ChatFileService(size_t maxBytes = kMaxBytes, size_t accountShare = kAccountShare);
     // Keeps the files in `store` from now on, their bytes there and not in memory, and serves
     // those it kept in earlier starts again.
     void keepIn(std::shared_ptr<PeerStore> store);
@@ -43,13 +49,13 @@ public:
     // The AMR bytes of a voice message named by its MD5, sent to the account `did`.
     void addVoice(uint64_t did, const std::string& md5, std::string amr);
 
-    // What the files take together.
+    // What the pool's files (and the given ones) take together, and what one account's take.
     size_t bytes() const;
+    size_t bytesOf(uint64_t account) const;
 
 private:
-    struct Given;
-    std::shared_ptr<KeptFiles> files_;
-    std::shared_ptr<Given> given_;
+    struct State;
+    std::shared_ptr<State> state_;
 };
 
 }  // namespace peer

@@ -228,55 +228,6 @@ std::vector<std::pair<std::string, std::string>> PeerStore::readAll(std::string_
     return found;
 }
 
-bool PeerStore::holdsOutside(const std::vector<std::string>& kinds, std::string_view text) const {
-    std::lock_guard lock(mutex_);
-    std::string sql = "SELECT EXISTS(SELECT 1 FROM records WHERE kind NOT IN (''";
-    for (size_t i = 0; i < kinds.size(); ++i) sql += ", ?";
-    sql += ") AND instr(value, ?) > 0)";
-    // The tables services keep of their own (the circle's) name things too: every column of each.
-    std::vector<std::string> tables;
-    {
-        Statement s(db_, "SELECT m.name, p.name FROM sqlite_schema AS m, pragma_table_info(m.name) AS p "
-                         "WHERE m.type = 'table' AND m.name <> 'records' ORDER BY m.name");
-        if (!s.stmt) return true;  // unknown: taken as held
-        std::string table, condition;
-        auto quoted = [](const std::string& name) {
-            std::string out = "\"";
-            for (char c : name) out += c == '"' ? std::string("\"\"") : std::string(1, c);
-            return out + "\"";
-        };
-        auto flush = [&] {
-            if (!table.empty()) tables.push_back("SELECT 1 FROM " + quoted(table) + " WHERE " + condition);
-        };
-        while (sqlite3_step(s.stmt) == SQLITE_ROW) {
-            const std::string name = columnBytes(s.stmt, 0), column = columnBytes(s.stmt, 1);
-            if (name != table) {
-                flush();
-                table = name;
-                condition.clear();
-            } else {
-                condition += " OR ";
-            }
-            condition += "instr(CAST(" + quoted(column) + " AS BLOB), ?1) > 0";
-        }
-        flush();
-    }
-    Statement s(db_, sql.c_str());
-    if (!s.stmt) return true;  // unknown: taken as held
-    int at = 1;
-    for (const auto& kind : kinds) bindText(s.stmt, at++, kind);
-    // As bytes, so the values (bytes) are searched byte for byte.
-    sqlite3_bind_blob(s.stmt, at, text.data(), static_cast<int>(text.size()), SQLITE_TRANSIENT);
-    if (sqlite3_step(s.stmt) != SQLITE_ROW || sqlite3_column_int(s.stmt, 0) != 0) return true;
-    for (const auto& query : tables) {
-        Statement t(db_, ("SELECT EXISTS(" + query + ")").c_str());
-        if (!t.stmt) return true;
-        sqlite3_bind_blob(t.stmt, 1, text.data(), static_cast<int>(text.size()), SQLITE_TRANSIENT);
-        if (sqlite3_step(t.stmt) != SQLITE_ROW || sqlite3_column_int(t.stmt, 0) != 0) return true;
-    }
-    return false;
-}
-
 std::vector<std::pair<std::string, size_t>> PeerStore::sizes(std::string_view kind) const {
     std::lock_guard lock(mutex_);
     std::vector<std::pair<std::string, size_t>> found;

@@ -50,9 +50,6 @@ public:
     std::optional<std::string> read(std::string_view kind, std::string_view key) const;
     // Every record of a kind, by key.
     std::vector<std::pair<std::string, std::string>> readAll(std::string_view kind) const;
-    // Whether a record of a kind other than `kinds`, or any row of a table a service keeps of its
-    // own, holds `text`.
-    bool holdsOutside(const std::vector<std::string>& kinds, std::string_view text) const;
     // The keys of a kind with the size of each value, without reading the values.
     std::vector<std::pair<std::string, size_t>> sizes(std::string_view kind) const;
 

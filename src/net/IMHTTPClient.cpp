@@ -78,6 +78,13 @@ fd::Value IMHTTPClient::commonParameters(const fd::Value& parameters) {
     return result;
 }
 
+fd::Value IMHTTPClient::ticketParameters() {
+    fd::Value result = fd::Value::object();
+    const auto& ticket = IMMemMgr::sharedInstance().userPPU;
+    if (ticket && !ticket->empty()) result["userPPU"] = *ticket;
+    return result;
+}
+
 KdHTTPClient::HeaderList IMHTTPClient::p_commonHeader() {
     IMMemMgr& user = IMMemMgr::sharedInstance();
     char rom[64];

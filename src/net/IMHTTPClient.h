@@ -23,6 +23,9 @@ public:
 
     // The caller's parameters with the common ones set over them.
     static fd::Value commonParameters(const fd::Value& parameters);
+    // The user's ticket alone ("userPPU"; empty for a guest): a chat file's upload carries it,
+    // so the file is kept as its account's.
+    static fd::Value ticketParameters();
     // The common header fields, built anew at each call.
     static HeaderList p_commonHeader();
     // Takes the ticket from a reply's Set-Cookie when the reply came from a ticket host.

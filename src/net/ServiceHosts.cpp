@@ -1,5 +1,6 @@
 #include "net/ServiceHosts.h"
 
+#include "foundation/AddressText.h"
 #include "shell/state/ServiceAddresses.h"
 
 #include <algorithm>
@@ -8,11 +9,6 @@
 namespace {
 
 using A = ServiceAddresses;
-
-std::string lower(std::string text) {
-    std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return std::tolower(c); });
-    return text;
-}
 
 std::string of(const char* key) { return A::shared().of(key); }
 void set(const char* key, std::string base) { A::shared().set(key, std::move(base)); }
@@ -73,7 +69,7 @@ void ServiceHosts::pointAllAt(const std::string& base) {
 }
 
 bool ServiceHosts::isTicketHost(const std::string& url) {
-    const std::string origin = originOf(url);
+    const std::string origin = fd::webOrigin(url);
     if (origin.empty()) return false;
     const auto origins = ticketOrigins();
     return std::find(origins.begin(), origins.end(), origin) != origins.end();
@@ -86,7 +82,7 @@ std::vector<std::string> ServiceHosts::ticketOrigins() {
                             A::kShareInfo, A::kFeedback, A::kProductSite, A::kPortal, A::kPayCentre, A::kPayCentreHttp,
                             A::kBusinessWeb}) {
         auto it = table.find(key);
-        std::string origin = it == table.end() ? std::string() : originOf(it->second);
+        std::string origin = it == table.end() ? std::string() : fd::webOrigin(it->second);
         if (!origin.empty() && std::find(origins.begin(), origins.end(), origin) == origins.end())
             origins.push_back(std::move(origin));
     }
@@ -106,30 +102,4 @@ std::string ServiceHosts::hostOf(const std::string& url) {
         return close == std::string::npos ? std::string() : authority.substr(1, close - 1);
     }
     return authority.substr(0, authority.find(':'));
-}
-
-std::string ServiceHosts::originOf(const std::string& url) {
-    const size_t mark = url.find("://");
-    if (mark == std::string::npos) return {};
-    const std::string scheme = lower(url.substr(0, mark));
-    if (scheme != "http" && scheme != "https") return {};
-    const std::string host = lower(hostOf(url));
-    if (host.empty()) return {};
-    const size_t start = mark + 3;
-    const size_t end = url.find_first_of("/?#", start);
-    std::string authority = url.substr(start, end == std::string::npos ? std::string::npos : end - start);
-    if (size_t at = authority.rfind('@'); at != std::string::npos) authority = authority.substr(at + 1);
-    const size_t close = authority.rfind(']');
-    const size_t colon = authority.rfind(':');
-    std::string digits;
-    if (colon != std::string::npos && (close == std::string::npos || colon > close)) digits = authority.substr(colon + 1);
-    long port = scheme == "https" ? 443 : 80;
-    if (!digits.empty()) {
-        if (digits.size() > 5 || !std::all_of(digits.begin(), digits.end(), [](unsigned char c) { return std::isdigit(c); }))
-            return {};
-        port = std::stol(digits);
-        if (port > 65535) return {};
-    }
-    const bool bracketed = host.find(':') != std::string::npos;
-    return scheme + "://" + (bracketed ? "[" + host + "]" : host) + ":" + std::to_string(port);
 }

@@ -61,20 +61,17 @@ public:
     // Points every service at one base (the local peer).
     void pointAllAt(const std::string& base);
 
-    // Whether the URL's origin (scheme, host and port, the scheme's own port when none is
-    // written) is one of the service's own: the web API's, the passport's, the picture
+    // Whether the URL's origin (fd::webOrigin: scheme, host and port, the scheme's own port when
+    // none is written) is one of the service's own: the web API's, the passport's, the picture
     // upload's (so an upload is its account's) or a recruiting host's, the share-information service's, the feedback service's, the product site's, the
     // portal's, the pay centre's or the paid-service pages'. Another port of the same host is
     // another program's, so it is none of them.
     bool isTicketHost(const std::string& url);
-    // The ticket keys' origins, each once.
+    // The ticket keys' origins (fd::webOrigin), each once.
     std::vector<std::string> ticketOrigins();
 
     // The host name of a URL text; "" when it has none.
     static std::string hostOf(const std::string& url);
-    // "scheme://host:port" of an http or https URL text, in lower case and with the scheme's
-    // own port when none is written; "" for another scheme, no host or a port that is no number.
-    static std::string originOf(const std::string& url);
 
 private:
     ServiceHosts() = default;

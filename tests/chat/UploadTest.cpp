@@ -2,6 +2,7 @@
 
 #include "chat/model/IMUIMessageModel.h"
 #include "chat/upload/IMRichTextMsgProxy.h"
+#include "storage/memory/IMMemMgr.h"
 #include "wire/msg.pb.h"
 
 #include <fstream>
@@ -163,6 +164,21 @@ TEST_F(UploadTest, VoiceAndRichVoiceAndDeskPictureRequests) {
     ASSERT_TRUE(waitFor([&] { return results.size() == 2; }));
     for (const auto& [names, ok] : results) EXPECT_EQ(names, std::vector<std::string>{"desk"});
     EXPECT_NE(results[0].second, results[1].second);
+}
+
+// A chat file's upload carries the person's ticket to the upload's own origin, so the picture
+// host keeps it in the person's share, where no other program's uploads can push it out.
+TEST_F(UploadTest, AChatFilesUploadCarriesThePersonsTicket) {
+    http_.on("POST", "/voiceupload", peer::HttpReply::text("ok"));
+    http_.on("POST", "/upload", peer::HttpReply::text("ok"));
+    IMMemMgr::sharedInstance().userPPU = std::string("PPU=\"UID=500&TK=t500\"; ");
+    IMChatUploadImgProxy::sharedInstance().upLoadFileWithUIMsgModel(picture(kMd5, 5));
+    IMRichTextMsgProxy::initWithDelegate(screen)->upLoadFileWithUIMsgModel(picture(kMd5, 7, 4));
+    const bool sent = waitFor([&] { return http_.requestsTo("/upload").size() == 1 && http_.requestsTo("/voiceupload").size() == 1; });
+    IMMemMgr::sharedInstance().userPPU.reset();
+    ASSERT_TRUE(sent);
+    for (const char* path : {"/upload", "/voiceupload"})
+        EXPECT_NE(http_.requestsTo(path).at(0).header("Cookie").find("PPU=\"UID=500&TK=t500\""), std::string::npos) << path;
 }
 
 TEST_F(UploadTest, ANameThatIsNotAChatFileNameFailsWithoutAFileOrARequest) {

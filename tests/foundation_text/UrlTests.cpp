@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "foundation/AddressText.h"
 #include "foundation/PercentEscape.h"
 #include "foundation/Url.h"
 
@@ -85,6 +86,34 @@ TEST(UrlTest, QueryItemsAndEquality) {
   EXPECT_FALSE(Url::parse("http://a.com?")->hasNonEmptyQuery());
   EXPECT_EQ(*Url::parse("HTTP://A.com/x"), *Url::parse("http://a.COM/x"));
   EXPECT_NE(*Url::parse("http://a.com/X"), *Url::parse("http://a.com/x"));
+}
+
+// The origin the ticket scope and the pages compare: the scheme's own port stands in for none,
+// and what comes before an "@" is never the host.
+TEST(WebOriginTest, OriginTable) {
+  struct Case {
+    const char* url;
+    const char* origin;
+  };
+  const Case cases[] = {
+      {"http://127.0.0.1:18080/tessel/x?a=1", "http://127.0.0.1:18080"},
+      {"HTTP://Share.Example.TEST/s", "http://share.example.test:80"},
+      {"https://share.example.test#top", "https://share.example.test:443"},
+      {"https://share.example.test:443/", "https://share.example.test:443"},
+      {"http://127.0.0.1:18080@127.0.0.1:40001/", "http://127.0.0.1:40001"},
+      {"http://[::1]:8080/a", "http://[::1]:8080"},
+      {"https://[::1]", "https://[::1]:443"},
+      {"http://h:0/", "http://h:0"},
+      {"http://h:65536/", ""},
+      {"http://h:8o/", ""},
+      {"http://h:80:81/", ""},
+      {"http://:80/", ""},
+      {"http:///path", ""},
+      {"ftp://h/", ""},
+      {"tel:10086", ""},
+      {"127.0.0.1:18080", ""},
+  };
+  for (const auto& c : cases) EXPECT_EQ(fd::webOrigin(c.url), c.origin) << c.url;
 }
 
 TEST(PercentEscapeTest, SetsTable) {

@@ -526,8 +526,8 @@ TEST(PeerStore, KeptChatFilesAndFastHiringComeBack) {
                                         bytes, "application/octet-stream"));
     };
     // What the downloads answer for 19000001 and 10000002 under the name, and whether a further
-    // 100-byte file finds room when the kept ones leave 50 bytes (a record names the kept one, so
-    // it does not give way).
+    // 100-byte file finds room when the kept ones leave 50 bytes (the kept one, uploaded without a
+    // ticket, is the pool's: it gives way though a record names it).
     const auto downloads = [&](const Store& store, const std::string& kept) {
         store->write("conversation", "1", "sent " + md5);
         peer::ChatFileService files(kept.size() + 50);
@@ -587,14 +587,14 @@ TEST(PeerStore, KeptChatFilesAndFastHiringComeBack) {
              files.keepIn(store);
              return upload(files, peer::ChatFileService::kPictureUploadPath, photo) == 200;
          },
-         [&](const Store& store) { return downloads(store, photo); }, "200 kept 404 404 404 more 507"},
+         [&](const Store& store) { return downloads(store, photo); }, "200 kept 404 404 404 more 200"},
         {"chat voice", "not a file name",
          [&](const Store& store) {
              peer::ChatFileService files;
              files.keepIn(store);
              return upload(files, peer::ChatFileService::kVoiceUploadPath, voice) == 200;
          },
-         [&](const Store& store) { return downloads(store, voice); }, "404 200 kept 404 404 more 507"},
+         [&](const Store& store) { return downloads(store, voice); }, "404 200 kept 404 404 more 200"},
         {"fast-hire publications", "[{\"jobid\":\"31001\",\"jobtitle\":\"快招服务员\"}]",
          [&](const Store& store) {
              peer::PublishService publish;

@@ -1,5 +1,6 @@
 #include "chat/upload/ChatUploadRequest.h"
 
+#include "net/IMHTTPClient.h"
 #include "net/ServiceHosts.h"
 #include "net/URLRequestBuilder.h"
 #include "chat/model/IMUIMessageModel.h"
@@ -23,7 +24,8 @@ std::string ChatUploadRequest::url(Kind kind, const IMUIMessageModel& model, int
 std::optional<URLRequest> ChatUploadRequest::build(Kind kind, const IMUIMessageModel& model, const std::string& bytes) {
     auto nowMillis = static_cast<int64_t>(fd::clock().now() * 1000);
     auto request =
-        URLRequestBuilder::imHttpRequestWithMethodURLParameters("POST", url(kind, model, nowMillis, bytes.size()), nullptr);
+        URLRequestBuilder::imHttpRequestWithMethodURLParameters("POST", url(kind, model, nowMillis, bytes.size()),
+                                                                IMHTTPClient::ticketParameters());
     if (!request) return std::nullopt;
     request->httpBody = bytes;
     return request;

@@ -122,7 +122,8 @@ void IMMsgProxy::upLoadFileWithUIMsgModel(const std::shared_ptr<ChatUploadItem>&
     std::string name = item->fileName + (item->contentType == 3 ? ".jpg" : ".wav");
     std::string bytes = IMLocalFileManager::imFileWithName(name).value_or(std::string());
     auto built =
-        URLRequestBuilder::imHttpRequestWithMethodURLParameters("POST", uploadUrl(*item, nowMillis, bytes.size()), nullptr);
+        URLRequestBuilder::imHttpRequestWithMethodURLParameters("POST", uploadUrl(*item, nowMillis, bytes.size()),
+                                                                IMHTTPClient::ticketParameters());
     if (!built) {
         markFailed(item->msgId);
         return;

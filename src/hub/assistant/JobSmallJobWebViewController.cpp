@@ -2,6 +2,7 @@
 
 #include "net/ServiceHosts.h"
 #include "net/phone/IMUtilityPhone.h"
+#include "foundation/AddressText.h"
 #include "foundation/Bundle.h"
 #include "foundation/UserDefaults.h"
 #include "hub/support/WebLinkText.h"
@@ -74,7 +75,7 @@ void JobSmallJobWebViewController::registerUserAgent() {
 bool JobSmallJobWebViewController::shouldStartNavigation(ui::WebView&, const ui::WebNavigation& navigation) {
     const std::string& url = navigation.url;
     const bool trusted = !navigation.sourceOrigin.empty() &&
-                         web_link::origin(navigation.sourceOrigin) == web_link::origin(ServiceHosts::shared().shareInfoHost());
+                         fd::webOrigin(navigation.sourceOrigin) == fd::webOrigin(ServiceHosts::shared().shareInfoHost());
     const auto pieces = web_link::split(url, ":");
     // Schemes are compared without regard to case, so "TEL:" is no way around the check.
     const std::string scheme = web_link::lowercased(pieces[0]);

@@ -1,6 +1,5 @@
 #include "hub/support/WebLinkText.h"
 
-#include "net/ServiceHosts.h"
 #include "ui/WebView.h"
 
 #include <algorithm>
@@ -44,24 +43,6 @@ std::string unescaped(const std::string& text) {
         }
     }
     return out;
-}
-
-std::string origin(const std::string& url) {
-    size_t mark = url.find("://");
-    if (mark == std::string::npos) return "";
-    std::string scheme = lowercased(url.substr(0, mark));
-    std::string host = lowercased(ServiceHosts::hostOf(url));
-    if (host.empty()) return "";
-    size_t start = mark + 3;
-    size_t end = url.find_first_of("/?#", start);
-    std::string authority = url.substr(start, end == std::string::npos ? std::string::npos : end - start);
-    if (size_t at = authority.rfind('@'); at != std::string::npos) authority = authority.substr(at + 1);
-    size_t close = authority.rfind(']');
-    size_t colon = authority.rfind(':');
-    std::string port;
-    if (colon != std::string::npos && (close == std::string::npos || colon > close)) port = authority.substr(colon + 1);
-    if (port.empty()) port = scheme == "https" ? "443" : scheme == "http" ? "80" : "";
-    return scheme + "://" + host + ":" + port;
 }
 
 bool isWebAddress(const std::string& url) {

@@ -12,8 +12,6 @@ std::string lowercased(std::string text);
 std::vector<std::string> split(const std::string& text, const std::string& separator);
 // Percent escapes undone; a "%" without two hexadecimal digits stays as it is.
 std::string unescaped(const std::string& text);
-// "scheme://host:port" with the scheme's own port when none is written; "" without a host.
-std::string origin(const std::string& url);
 // True for an http or https address with a host: the only kind a page loads.
 bool isWebAddress(const std::string& url);
 

@@ -9,6 +9,7 @@
 #include "widgets/neighbours/IMPayModel.h"
 #include "widgets/web/IMWebView.h"
 
+#include "foundation/AddressText.h"
 #include "foundation/Bundle.h"
 #include "foundation/UserDefaults.h"
 #include "ui/NavigationController.h"
@@ -21,10 +22,7 @@
 
 namespace {
 
-bool purchaseIsWebAddress(const std::string& url) {
-    std::string origin = web_link::origin(url);
-    return origin.rfind("http://", 0) == 0 || origin.rfind("https://", 0) == 0;
-}
+bool purchaseIsWebAddress(const std::string& url) { return !fd::webOrigin(url).empty(); }
 
 bool purchaseUsableText(const fd::Value& value) {
     if (!value.is_string()) return false;
@@ -84,7 +82,7 @@ void JobBuyWebViewController::loadPage() {
     }
     std::map<std::string, std::string> headers;
     const auto& ticket = IMMemMgr::sharedInstance().userPPU;
-    if (ticket && !ticket->empty() && web_link::origin(address) == web_link::origin(ServiceHosts::shared().resumeSiteHost()))
+    if (ticket && !ticket->empty() && fd::webOrigin(address) == fd::webOrigin(ServiceHosts::shared().resumeSiteHost()))
         headers["Cookie"] = *ticket;
     webView->loadRequest(address, headers);
 }
@@ -96,8 +94,8 @@ bool JobBuyWebViewController::shouldStartNavigation(ui::WebView&, const ui::WebN
     const auto items = web_link::split(path.back(), ":");
     // A "tel:" link goes on to the web view, which offers the call.
     if (items[0] != kCommandWord) return purchaseIsWebAddress(navigation.url) || ui::WebView::isTelephoneLink(navigation.url);
-    const std::string site = web_link::origin(ServiceHosts::shared().resumeSiteHost());
-    if (navigation.sourceOrigin.empty() || web_link::origin(navigation.sourceOrigin) != site) return false;
+    const std::string site = fd::webOrigin(ServiceHosts::shared().resumeSiteHost());
+    if (navigation.sourceOrigin.empty() || fd::webOrigin(navigation.sourceOrigin) != site) return false;
     if (items.size() == 2)
         runCommand(items[1], pieces.size() > 1 ? std::optional<std::string>(pieces[1]) : std::nullopt);
     return false;
