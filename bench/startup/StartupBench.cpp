@@ -20,6 +20,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -339,62 +340,24 @@ static void BM_ProcessStartAndExit(benchmark::State& state) {
 BENCHMARK(BM_ProcessStartAndExit)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1)
     ->Repetitions(bench::repetitions(kRuns))->ReportAggregatesOnly(true);
 
-// A start to the guest desk on a home whose store keeps a circle of 10,000 posts (arg 10000),
-// beside a fresh home's (arg 0): the time to the desk and the most memory held resident until
-// then (peak_rss_mib, read while the app stays a second on the desk). The home of 10,000 posts
-// has had one start already, so what a first start does once with an earlier version's store is
-// done.
-static void BM_ColdStartWithKeptCircle(benchmark::State& state) {
-    static Workspace w;
-    const int posts = int(state.range(0));
-    const fs::path kept = w.dir / ("kept-" + std::to_string(posts));
-    auto script = w.script("kept.scenario", "wait-for screen IMTabBarController\nwait 1\nstop\n");
-    if (posts > 0 && !fs::exists(kept / "Documents")) {
-        fs::remove_all(kept);
-        if (!writeKeptCircle(kept, posts) || !scenarioRun(w, kept, script, {"line 1 ok"}).exited) {
-            bench::fail(state, "the home with a kept circle could not be made");
-            return;
-        }
-    }
-    for (auto _ : state) {
-        const fs::path home = w.dir / "started";
-        fs::remove_all(home);
-        if (posts > 0) copyHome(kept, home);
-        const Timed run = scenarioRun(w, home, script, {"line 1 ok"});
-        if (!run.all() || !run.exited) {
-            bench::fail(state, "the guest desk never showed");
-            break;
-        }
-        if (run.peakRssMiB[0] < 0) {
-            bench::fail(state, "the memory held could not be read");
-            break;
-        }
-        state.SetIterationTime(run.seconds[0]);
-        state.counters["peak_rss_mib"] = run.peakRssMiB[0];
-    }
-}
-BENCHMARK(BM_ColdStartWithKeptCircle)->Apply([](benchmark::internal::Benchmark* b) { bench::sizes(b, {0, 10000}); })
-    ->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(bench::repetitions(kRuns))
-    ->ReportAggregatesOnly(true);
-
-// The same with an account's lists: a start to the guest desk on a home whose store keeps 10,000
-// of each thing demo keeps a list of (arg 10000; see writeKeptLists), beside a fresh home's (arg
-// 0), with the most memory held resident until then. The kept home has had one start already, so
-// the lists an earlier version kept as one record are rows by the measured starts.
-static void BM_ColdStartWithKeptLists(benchmark::State& state) {
-    static Workspace w;
+// A start to the guest desk on a home made once by `write` (none for arg 0, a fresh home) and
+// started once already, so what a first start does once with an earlier version's store is done:
+// the time to the desk and the most memory held resident until then (peak_rss_mib, read while the
+// app stays a second on the desk).
+static void coldStartOnKeptHome(benchmark::State& state, Workspace& w, const std::string& name,
+                                const std::function<bool(const fs::path&, int)>& write) {
     const int count = int(state.range(0));
-    const fs::path kept = w.dir / ("lists-" + std::to_string(count));
-    auto script = w.script("lists.scenario", "wait-for screen IMTabBarController\nwait 1\nstop\n");
+    const fs::path kept = w.dir / (name + "-" + std::to_string(count));
+    auto script = w.script(name + ".scenario", "wait-for screen IMTabBarController\nwait 1\nstop\n");
     if (count > 0 && !fs::exists(kept / "Documents")) {
         fs::remove_all(kept);
-        if (!writeKeptLists(kept, count) || !scenarioRun(w, kept, script, {"line 1 ok"}).exited) {
-            bench::fail(state, "the home with kept lists could not be made");
+        if (!write(kept, count) || !scenarioRun(w, kept, script, {"line 1 ok"}).exited) {
+            bench::fail(state, "the home with kept " + name + " could not be made");
             return;
         }
     }
     for (auto _ : state) {
-        const fs::path home = w.dir / "started-lists";
+        const fs::path home = w.dir / ("started-" + name);
         fs::remove_all(home);
         if (count > 0) copyHome(kept, home);
         const Timed run = scenarioRun(w, home, script, {"line 1 ok"});
@@ -409,6 +372,23 @@ static void BM_ColdStartWithKeptLists(benchmark::State& state) {
         state.SetIterationTime(run.seconds[0]);
         state.counters["peak_rss_mib"] = run.peakRssMiB[0];
     }
+}
+
+// A store that keeps a circle of 10,000 posts (arg 10000), beside a fresh home (arg 0).
+static void BM_ColdStartWithKeptCircle(benchmark::State& state) {
+    static Workspace w;
+    coldStartOnKeptHome(state, w, "circle", writeKeptCircle);
+}
+BENCHMARK(BM_ColdStartWithKeptCircle)->Apply([](benchmark::internal::Benchmark* b) { bench::sizes(b, {0, 10000}); })
+    ->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(bench::repetitions(kRuns))
+    ->ReportAggregatesOnly(true);
+
+// A store that keeps 10,000 of each thing demo keeps a list of (arg 10000; see writeKeptLists),
+// beside a fresh home (arg 0); the lists an earlier version kept as one record are rows by the
+// measured starts.
+static void BM_ColdStartWithKeptLists(benchmark::State& state) {
+    static Workspace w;
+    coldStartOnKeptHome(state, w, "lists", writeKeptLists);
 }
 BENCHMARK(BM_ColdStartWithKeptLists)->Apply([](benchmark::internal::Benchmark* b) { bench::sizes(b, {0, 10000}); })
     ->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(bench::repetitions(kRuns))

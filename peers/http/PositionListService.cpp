@@ -1,5 +1,7 @@
 #include "peers/http/PositionListService.h"
 
+#include "peers/common/MarkupEscape.h"
+
 #include "peers/http/BusinessPosts.h"
 #include "peers/http/KeptRecords.h"
 #include "peers/http/PeerStore.h"
@@ -527,14 +529,7 @@ void PositionListService::install(HttpPeer& peer) {
                                    "text/html; charset=utf-8");
         auto field = [p](const char* key) {
             const Json v = p->value(key, Json(""));
-            std::string text = v.is_string() ? v.get<std::string>() : v.dump(), out;
-            for (char c : text) {
-                if (c == '<') out += "&lt;";
-                else if (c == '>') out += "&gt;";
-                else if (c == '&') out += "&amp;";
-                else out += c;
-            }
-            return out;
+            return htmlEscaped(v.is_string() ? v.get<std::string>() : v.dump());
         };
         return HttpReply::text("<!DOCTYPE html><html><head><meta charset=\"utf-8\"><title>" + field("jobtitle") +
                                    "</title></head><body><h1>" + field("jobtitle") + "</h1><p>" + field("sal") +

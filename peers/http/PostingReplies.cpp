@@ -1,5 +1,7 @@
 #include "peers/http/PostingReplies.h"
 
+#include "peers/common/MarkupEscape.h"
+
 #include "peers/http/PeerStore.h"
 
 #include <nlohmann/json.hpp>
@@ -83,17 +85,6 @@ Json postNamed(const std::string& path, const std::string& prefix, const std::st
     if (digits.size() > 12 || digits.find_first_not_of("0123456789") != std::string::npos) return nullptr;
     const long long id = std::stoll(digits);
     return std::to_string(id) == digits ? samplePost(id) : nullptr;
-}
-
-std::string escaped(const std::string& text) {
-    std::string out;
-    for (char c : text) {
-        if (c == '<') out += "&lt;";
-        else if (c == '>') out += "&gt;";
-        else if (c == '&') out += "&amp;";
-        else out += c;
-    }
-    return out;
 }
 
 }  // namespace
@@ -296,10 +287,10 @@ void installPostingReplies(HttpPeer& peer, std::shared_ptr<PeerStore> store) {
                 return reply;
             }
             if (const Json post = postNamed(request.path, kPostPagePrefix, ".html"); !post.is_null()) {
-                const std::string title = escaped(post["title"].get<std::string>());
+                const std::string title = peer::htmlEscaped(post["title"].get<std::string>());
                 return HttpReply::text("<!DOCTYPE html><html><head><meta charset=\"utf-8\"><title>" + title +
                                            "</title></head><body><h1>" + title + "</h1><p>" +
-                                           escaped(post["cateName"].get<std::string>()) + "</p></body></html>",
+                                           peer::htmlEscaped(post["cateName"].get<std::string>()) + "</p></body></html>",
                                        "text/html; charset=utf-8");
             }
         }
