@@ -55,9 +55,10 @@ TEST(KeptScenario, TheNextStartShowsTheVacancyTheCompanyAndTheCirclePostGivenBef
         const std::string seeker = std::to_string(peer::SeekerChatService::demoSeeker().uid) + "/";
         const auto kept = peer::PeerStore::open((first.dir / "home" / "local-peers.sqlite").string());
         ASSERT_TRUE(kept.store) << kept.message;
+        // demo's own upload (it carried the ticket) is kept in demo's share: "<account>:<seeker>/<md5>".
         size_t sent = 0;
-        for (const auto& [key, size] : kept.store->sizes("chat picture"))
-            if (key.rfind(seeker, 0) == 0) ++sent;
+        for (const auto& [key, size] : kept.store->sizes("account chat picture"))
+            if (key.rfind("10000001:" + seeker, 0) == 0) ++sent;
         EXPECT_EQ(sent, 1u);
         std::error_code error;
         const auto cached = first.dir / "home" / "Library" / "Caches" / "10000001";
