@@ -1,5 +1,7 @@
 #include "peers/http/CircleService.h"
 
+#include "peers/http/KeptRecords.h"
+
 #include "foundation/Base64.h"
 #include "peers/http/PeerStore.h"
 #include "peers/http/ServiceReplies.h"
@@ -51,16 +53,6 @@ std::string joinCommas(const std::vector<std::string>& parts) {
 const char* const kPlaces[] = {"北京市朝阳区建国路88号", "北京市海淀区中关村大街1号", "北京市东城区王府井大街138号"};
 const char* const kCompanies[] = {"京味餐饮有限公司", "速达物流", "安居家政服务", "顺心超市", "明亮保洁"};
 const char* const kTopics[] = {"招聘经验", "餐饮", "北京", "7天速招", "Android"};
-
-int64_t number(const PeerStore::Field& field) {
-    const auto* value = std::get_if<int64_t>(&field);
-    return value ? *value : 0;
-}
-
-std::string text(const PeerStore::Field& field) {
-    const auto* value = std::get_if<std::string>(&field);
-    return value ? *value : std::string();
-}
 
 // A post's number from a request: digits as the circle writes them, nothing else.
 std::optional<int64_t> postNumber(const std::string& stateid) {
@@ -137,13 +129,13 @@ struct CircleService::State {
     static constexpr const char* kPostColumns = "stateid, author, sortid, deleted, callnum, pictures, fields";
     static Post postFrom(const PeerStore::Row& row) {
         Post p;
-        p.stateid = std::to_string(number(row[0]));
-        p.author = static_cast<uint64_t>(number(row[1]));
-        p.sortid = number(row[2]);
-        p.deleted = number(row[3]) != 0;
-        p.callnum = number(row[4]);
-        p.pictures = splitCommas(text(row[5]));
-        const Json r = Json::parse(text(row[6]), nullptr, false);
+        p.stateid = std::to_string(numberIn(row[0]));
+        p.author = static_cast<uint64_t>(numberIn(row[1]));
+        p.sortid = numberIn(row[2]);
+        p.deleted = numberIn(row[3]) != 0;
+        p.callnum = numberIn(row[4]);
+        p.pictures = splitCommas(textIn(row[5]));
+        const Json r = Json::parse(textIn(row[6]), nullptr, false);
         if (!r.is_object()) return p;
         for (auto [field, key] : {std::pair{&p.name, "name"}, {&p.comyname, "comyname"}, {&p.comyphone, "comyphone"},
                                   {&p.comyadress, "comyadress"}, {&p.latitude, "latitude"}, {&p.longitude, "longitude"},
@@ -188,8 +180,8 @@ struct CircleService::State {
                 const std::string sql = std::string("SELECT stateid, ") + column + " FROM " + table +
                                         " WHERE stateid IN (" + marks + ") ORDER BY id";
                 for (const auto& row : store->query(sql, ids)) {
-                    Json entry = Json::parse(text(row[1]), nullptr, false);
-                    if (auto at = byId.find(number(row[0])); at != byId.end() && !entry.is_discarded())
+                    Json entry = Json::parse(textIn(row[1]), nullptr, false);
+                    if (auto at = byId.find(numberIn(row[0])); at != byId.end() && !entry.is_discarded())
                         (at->second->*list).push_back(std::move(entry));
                 }
             }
@@ -198,7 +190,7 @@ struct CircleService::State {
     Json entries(const char* sql, int64_t key) const {
         Json list = Json::array();
         for (const auto& row : store->query(sql, {key})) {
-            Json entry = Json::parse(text(row[0]), nullptr, false);
+            Json entry = Json::parse(textIn(row[0]), nullptr, false);
             if (!entry.is_discarded()) list.push_back(std::move(entry));
         }
         return list;
@@ -236,7 +228,7 @@ struct CircleService::State {
         const auto rows = store->query("SELECT comments, praises FROM circle_unread WHERE user = ?",
                                        {static_cast<int64_t>(user)});
         if (rows.empty()) return {0, 0};
-        return {number(rows.front()[0]), number(rows.front()[1])};
+        return {numberIn(rows.front()[0]), numberIn(rows.front()[1])};
     }
 
     int64_t stamp() {
@@ -483,8 +475,8 @@ void CircleService::keepIn(std::shared_ptr<PeerStore> store) {
     const auto counters = store->query("SELECT name, value FROM circle_counters");
     if (!counters.empty()) {
         for (const auto& row : counters) {
-            if (text(row[0]) == "nextId") state_->nextId = number(row[1]);
-            if (text(row[0]) == "lastStamp") state_->lastStamp = number(row[1]);
+            if (textIn(row[0]) == "nextId") state_->nextId = numberIn(row[1]);
+            if (textIn(row[0]) == "lastStamp") state_->lastStamp = numberIn(row[1]);
         }
         state_->store = std::move(store);
         return;
@@ -531,13 +523,13 @@ std::string CircleService::addOtherPost(const std::string& content, const std::v
 size_t CircleService::postCount() const {
     std::lock_guard lock(state_->mutex);
     const auto rows = state_->store->query("SELECT count(*) FROM circle_posts WHERE deleted = 0");
-    return rows.empty() ? 0 : static_cast<size_t>(number(rows.front()[0]));
+    return rows.empty() ? 0 : static_cast<size_t>(numberIn(rows.front()[0]));
 }
 
 std::vector<std::string> CircleService::reports() const {
     std::lock_guard lock(state_->mutex);
     std::vector<std::string> found;
-    for (const auto& row : state_->store->query("SELECT report FROM circle_reports ORDER BY id")) found.push_back(text(row[0]));
+    for (const auto& row : state_->store->query("SELECT report FROM circle_reports ORDER BY id")) found.push_back(textIn(row[0]));
     return found;
 }
 
