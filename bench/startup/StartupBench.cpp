@@ -189,10 +189,36 @@ bool writeKeptCircle(const fs::path& home, int posts) {
     return opened.store->write("circle", "all", circle.dump());
 }
 
+// For demo (10000001), `count` of each invitation and order kind, as an earlier version kept
+// them: the resumes its resume pages read and deleted, the job seekers offered a job, the picture
+// chat's greetings (a record per account), the chat's interview invitations and the package
+// orders (a record each); the grabbed talents stop at their quota of 30.
+bool writeKeptInvitations(peer::PeerStore& store, int count) {
+    using Json = nlohmann::ordered_json;
+    Json grabbed = Json::array(), seen = Json::array(), offers = Json::array(), greetings = Json::array();
+    for (int i = 0; i < count; ++i) {
+        if (i < 30) grabbed.push_back(std::to_string(20000301 + i));
+        seen.push_back(std::to_string(100000 + i));
+        offers.push_back(20000201 + i);
+        greetings.push_back(Json::array({20000101 + i, 1765000000000 + int64_t(i) * 1000}));
+        if (!store.write("chat invitations", std::to_string(i + 1), Json{{"touid", "20000001"}, {"jobid", "30001"}}.dump()) ||
+            !store.write("resume package order", std::to_string(800001 + i),
+                         Json{{"uid", 10000001}, {"package", i % 2}, {"delivered", i % 3 == 0}}.dump()))
+            return false;
+    }
+    const std::string demo = "10000001";
+    return store.write("grabbed talents", demo, grabbed.dump()) &&
+           store.write("resume invitations", demo,
+                       Json{{"used", 5}, {"pushed", Json::array({"100000", "100001"})}, {"read", seen}, {"deleted", seen}}.dump()) &&
+           store.write("job seeker offers", demo, offers.dump()) && store.write("picture chat greetings", demo, greetings.dump()) &&
+           store.write("resume package page", demo, "1");
+}
+
 // A home whose store keeps, for demo (10000001), `count` of each thing an account keeps a list
 // of: vacancies, positions, resume downloads, fast-hire publications, coupons, promotion posts
 // and pay-centre payments, written as an earlier version kept them (one record per account, a
-// record per payment); its first start moves them into rows.
+// record per payment), and the invitations and orders of writeKeptInvitations; its first start
+// moves them into rows.
 bool writeKeptLists(const fs::path& home, int count) {
     fs::create_directories(home);
     auto opened = peer::PeerStore::open((home / "local-peers.sqlite").string());
@@ -226,7 +252,8 @@ bool writeKeptLists(const fs::path& home, int count) {
            opened.store->write("resume downloads", demo,
                                Json{{"bought", 100000}, {"used", count}, {"downloaded", rids}, {"rows", rows}}.dump()) &&
            opened.store->write("fast-hire publications", demo, published.dump()) &&
-           opened.store->write("coupons", demo, coupons.dump()) && opened.store->write("promotion posts", demo, posts.dump());
+           opened.store->write("coupons", demo, coupons.dump()) && opened.store->write("promotion posts", demo, posts.dump()) &&
+           writeKeptInvitations(*opened.store, count);
 }
 
 }  // namespace

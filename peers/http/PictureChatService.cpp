@@ -31,16 +31,33 @@ const char* const kGreetingTexts[] = {"打招呼成功", "请先发布招聘信�
                                       "无需打招呼", "请先发布招聘信息"};
 }  // namespace
 
+// A job seeker a user greeted a row, with when (ms) and its place in the greeting order.
+const std::vector<const char*> kGreetedSchema = {
+    "CREATE TABLE IF NOT EXISTS picture_chat_greetings(uid INTEGER NOT NULL, seeker INTEGER NOT NULL, at INTEGER NOT NULL, "
+    "place INTEGER NOT NULL, PRIMARY KEY(uid, seeker))",
+};
+
 struct PictureChatService::State {
     std::mutex mutex;
     std::vector<Person> people;
     std::map<uint64_t, int> codes;
-    std::map<uint64_t, std::vector<std::pair<uint64_t, int64_t>>> greeted;  // by acting user: who, when (ms)
     std::shared_ptr<ResumePages> pages;
-    std::shared_ptr<PeerStore> store;
+    // Never null: a store in memory until the service is given one.
+    std::shared_ptr<PeerStore> store = tablesInMemory(kGreetedSchema);
 
-    void keep(uint64_t user) {
-        if (store) store->write(kGreetedKind, std::to_string(user), Json(greeted[user]).dump());
+    // Who the user greeted and when (ms), in greeting order.
+    std::vector<std::pair<uint64_t, int64_t>> greeted(uint64_t user) const {
+        std::vector<std::pair<uint64_t, int64_t>> found;
+        for (const auto& row : store->query("SELECT seeker, at FROM picture_chat_greetings WHERE uid = ? ORDER BY place",
+                                            {static_cast<int64_t>(user)}))
+            found.emplace_back(static_cast<uint64_t>(numberIn(row[0])), numberIn(row[1]));
+        return found;
+    }
+    // A greeting after the user's others; none when the seeker was greeted before.
+    static PeerStore::Change greet(uint64_t user, uint64_t seeker, int64_t at) {
+        return {"INSERT OR IGNORE INTO picture_chat_greetings(uid, seeker, at, place) VALUES(?1, ?2, ?3, "
+                "(SELECT coalesce(max(place), 0) + 1 FROM picture_chat_greetings WHERE uid = ?1))",
+                {static_cast<int64_t>(user), static_cast<int64_t>(seeker), at}};
     }
 
     // The card with its resume's page kept, when the pages are set.
@@ -109,16 +126,26 @@ Json card(const PictureChatService::Person& p, const std::string& photoBase) {
 
 void PictureChatService::keepIn(std::shared_ptr<PeerStore> store) {
     std::lock_guard lock(state_->mutex);
-    state_->store = std::move(store);
-    if (!state_->store) return;
-    for (const auto& [user, kept] : readJsonById(*state_->store, kGreetedKind)) {
-        if (!kept.is_array()) continue;
-        std::vector<std::pair<uint64_t, int64_t>> greeted;
-        for (const auto& one : kept)
-            if (one.is_array() && one.size() == 2 && one[0].is_number_unsigned() && one[1].is_number_integer())
-                greeted.emplace_back(one[0].get<uint64_t>(), one[1].get<int64_t>());
-        if (greeted.size() == kept.size()) state_->greeted[user] = std::move(greeted);
+    if (!store) return;
+    // What was held so far joins the store's, and an earlier version's one record per user moves
+    // into rows once, deleted in the same transaction; a record of the wrong shape is passed over.
+    std::vector<PeerStore::Change> changes = schemaChanges(kGreetedSchema);
+    auto held = copyRows(*state_->store, {"picture_chat_greetings"});
+    changes.insert(changes.end(), held.begin(), held.end());
+    std::vector<uint64_t> moved;
+    for (const auto& [user, kept] : readJsonById(*store, kGreetedKind)) {
+        if (!kept.is_array() || !std::all_of(kept.begin(), kept.end(), [](const Json& one) {
+                return one.is_array() && one.size() == 2 && one[0].is_number_unsigned() && one[1].is_number_integer();
+            }))
+            continue;
+        changes.push_back({"DELETE FROM picture_chat_greetings WHERE uid = ?", {static_cast<int64_t>(user)}});
+        for (const auto& one : kept) changes.push_back(State::greet(user, one[0].get<uint64_t>(), one[1].get<int64_t>()));
+        moved.push_back(user);
     }
+    auto removed = removeRecords(kGreetedKind, moved);
+    changes.insert(changes.end(), removed.begin(), removed.end());
+    // A store that cannot take them leaves the greetings in memory for this run.
+    if (store->apply(changes)) state_->store = std::move(store);
 }
 
 void PictureChatService::setResumePages(std::shared_ptr<ResumePages> pages) {
@@ -136,8 +163,7 @@ void PictureChatService::install(const HostPeers& hosts) {
         size = std::min<int64_t>(size, 200);
         std::lock_guard lock(s->mutex);
         std::set<uint64_t> greeted;
-        if (auto found = s->greeted.find(user); found != s->greeted.end())
-            for (const auto& [uid, when] : found->second) greeted.insert(uid);
+        for (const auto& [uid, when] : s->greeted(user)) greeted.insert(uid);
         std::vector<const Person*> shown;
         for (const auto& p : s->people)
             if (!greeted.count(p.uid)) shown.push_back(&p);
@@ -166,16 +192,14 @@ void PictureChatService::install(const HostPeers& hosts) {
         if (!known) return plain(-1, "该求职者不存在");
         const auto code = s->codes.count(uint64_t(seeker)) ? s->codes[uint64_t(seeker)] : 0;
         if (code == 0) {
-            auto& greeted = s->greeted[*user];
-            const bool again = std::any_of(greeted.begin(), greeted.end(),
-                                           [&](const auto& entry) { return entry.first == uint64_t(seeker); });
+            // A job seeker greeted again keeps the first greeting.
             const auto now = std::chrono::duration_cast<std::chrono::milliseconds>(
                                  std::chrono::system_clock::now().time_since_epoch())
                                  .count();
-            if (!again) {
-                greeted.emplace_back(uint64_t(seeker), static_cast<int64_t>(now));
-                s->keep(*user);
-            }
+            if (s->store->query("SELECT 1 FROM picture_chat_greetings WHERE uid = ? AND seeker = ?",
+                                {static_cast<int64_t>(*user), seeker})
+                    .empty())
+                s->store->applyOrRefuse({State::greet(*user, uint64_t(seeker), static_cast<int64_t>(now))});
         }
         return plain(code, code >= 0 && code <= 5 ? kGreetingTexts[code] : "打招呼失败");
     });
@@ -185,15 +209,14 @@ void PictureChatService::install(const HostPeers& hosts) {
         const std::string photoBase = "http://" + request.header("Host") + kPhotoPath;
         std::lock_guard lock(s->mutex);
         Json list = Json::array();
-        if (auto found = s->greeted.find(*user); found != s->greeted.end())
-            for (const auto& [uid, when] : found->second)
-                for (const auto& p : s->people)
-                    if (p.uid == uid) {
-                        Json entry = s->withPage(card(p, photoBase));
-                        entry["uid"] = std::to_string(p.uid);
-                        entry["sortid"] = when;
-                        list.push_back(entry);
-                    }
+        for (const auto& [uid, when] : s->greeted(*user))
+            for (const auto& p : s->people)
+                if (p.uid == uid) {
+                    Json entry = s->withPage(card(p, photoBase));
+                    entry["uid"] = std::to_string(p.uid);
+                    entry["sortid"] = when;
+                    list.push_back(entry);
+                }
         return plain(0, "", list);
     });
 }

@@ -44,8 +44,9 @@ public:
     PictureChatService& operator=(const PictureChatService&) = delete;
 
     void install(const HostPeers& hosts);
-    // Keeps the job seekers each user greeted, with when, in `store`: those kept are read back,
-    // and each greeting is written.
+    // Keeps the job seekers each user greeted, with when, in `store`, a row each (a greeting
+    // writes its row; a list reads the user's); an earlier version's one record per user moves
+    // into rows once.
     void keepIn(std::shared_ptr<PeerStore> store);
     // PNG bytes of a job seeker's photo.
     void installPhotos(const HostPeers& hosts, std::function<std::string(uint64_t uid)> drawer);

@@ -23,8 +23,8 @@ public:
     PreferSeekerService& operator=(const PreferSeekerService&) = delete;
 
     void install(HttpPeer& peer);
-    // Keeps the job seekers each user offered a job in `store`: those kept are read back, and each
-    // offer is written.
+    // Keeps the job seekers each user offered a job in `store`, a row each (an offer writes its
+    // rows; a list reads the user's); an earlier version's one record per user moves into rows once.
     void keepIn(std::shared_ptr<PeerStore> store);
 
 private:

@@ -40,6 +40,13 @@ constexpr const char* kGrabbedKind = "grabbed talents";
 constexpr uint64_t kFirstTalentUid = 20000301;
 constexpr int64_t kFirstRobTime = 1765000000000;
 
+// A talent a user grabbed a row, with its place in the grabbing order (from 0), which gives the
+// time the list shows it grabbed at.
+const std::vector<const char*> kGrabbedSchema = {
+    "CREATE TABLE IF NOT EXISTS grabbed_talents(uid INTEGER NOT NULL, talent INTEGER NOT NULL, place INTEGER NOT NULL, "
+    "PRIMARY KEY(uid, talent))",
+};
+
 Json talentEntry(int index) {
     const auto& t = kTalents[index % 4];
     const uint64_t uid = kFirstTalentUid + uint64_t(index);
@@ -73,13 +80,23 @@ struct PublishInviteService::State {
     mutable std::mutex mutex;
     std::map<uint64_t, int> counts;
     std::map<uint64_t, Json> talents;
-    std::map<uint64_t, std::vector<std::string>> invited;
     std::map<uint64_t, std::pair<int, std::string>> inviteReplies;
     std::shared_ptr<ResumePages> pages;
-    std::shared_ptr<PeerStore> store;
+    // Never null: a store in memory until the service is given one.
+    std::shared_ptr<PeerStore> store = tablesInMemory(kGrabbedSchema);
 
-    void keep(uint64_t user) {
-        if (store) store->write(kGrabbedKind, std::to_string(user), Json(invited[user]).dump());
+    // The talents a user grabbed, in grabbing order.
+    std::vector<std::string> grabbed(uint64_t user) const {
+        std::vector<std::string> uids;
+        for (const auto& row : store->query("SELECT talent FROM grabbed_talents WHERE uid = ? ORDER BY place",
+                                            {static_cast<int64_t>(user)}))
+            uids.push_back(std::to_string(numberIn(row[0])));
+        return uids;
+    }
+    // The row of a talent grabbed after the user's `place` others.
+    static PeerStore::Change grab(uint64_t user, const std::string& talent, int64_t place) {
+        return {"INSERT INTO grabbed_talents(uid, talent, place) VALUES(?, ?, ?)",
+                {static_cast<int64_t>(user), static_cast<int64_t>(std::strtoull(talent.c_str(), nullptr, 10)), place}};
     }
 
     // The entry as listed: a talent with a resume carries its page, which shows what the row says.
@@ -111,16 +128,30 @@ void PublishInviteService::setResumePages(std::shared_ptr<ResumePages> pages) {
 
 void PublishInviteService::keepIn(std::shared_ptr<PeerStore> store) {
     std::lock_guard lock(state_->mutex);
-    state_->store = std::move(store);
-    if (!state_->store) return;
-    for (const auto& [user, kept] : readJsonById(*state_->store, kGrabbedKind)) {
+    if (!store) return;
+    // What was held so far joins the store's, and an earlier version's one record per user moves
+    // into rows once, deleted in the same transaction; a record of the wrong shape is passed over.
+    std::vector<PeerStore::Change> changes = schemaChanges(kGrabbedSchema);
+    auto held = copyRows(*state_->store, {"grabbed_talents"});
+    changes.insert(changes.end(), held.begin(), held.end());
+    std::vector<uint64_t> moved;
+    for (const auto& [user, kept] : readJsonById(*store, kGrabbedKind)) {
         if (!kept.is_array() || kept.size() > size_t(kInviteQuota)) continue;
         std::vector<std::string> uids;
-        for (const auto& uid : kept)
-            if (uid.is_string() && std::strtoull(uid.get<std::string>().c_str(), nullptr, 10) != 0)
-                uids.push_back(uid.get<std::string>());
-        if (uids.size() == kept.size()) state_->invited[user] = std::move(uids);
+        for (const auto& uid : kept) {
+            const uint64_t number = uid.is_string() ? std::strtoull(uid.get<std::string>().c_str(), nullptr, 10) : 0;
+            if (number == 0 || std::find(uids.begin(), uids.end(), std::to_string(number)) != uids.end()) break;
+            uids.push_back(std::to_string(number));
+        }
+        if (uids.size() != kept.size()) continue;
+        changes.push_back({"DELETE FROM grabbed_talents WHERE uid = ?", {static_cast<int64_t>(user)}});
+        for (size_t i = 0; i < uids.size(); ++i) changes.push_back(State::grab(user, uids[i], int64_t(i)));
+        moved.push_back(user);
     }
+    auto removed = removeRecords(kGrabbedKind, moved);
+    changes.insert(changes.end(), removed.begin(), removed.end());
+    // A store that cannot take them leaves the grabs in memory for this run.
+    if (store->apply(changes)) state_->store = std::move(store);
 }
 
 void PublishInviteService::setCandidateCount(uint64_t user, int count) {
@@ -147,8 +178,7 @@ void PublishInviteService::setTalents(uint64_t user, const nlohmann::ordered_jso
 
 std::vector<std::string> PublishInviteService::invited(uint64_t user) const {
     std::lock_guard lock(state_->mutex);
-    auto it = state_->invited.find(user);
-    return it == state_->invited.end() ? std::vector<std::string>{} : it->second;
+    return state_->grabbed(user);
 }
 
 void PublishInviteService::setInviteReply(uint64_t user, int code, const std::string& message) {
@@ -176,7 +206,7 @@ void PublishInviteService::install(const HostPeers& hosts) {
         std::lock_guard lock(s->mutex);
         auto count = s->counts.find(*user);
         const int n = count == s->counts.end() ? kDefaultCandidates : count->second;
-        const auto& done = s->invited[*user];
+        const auto done = s->grabbed(*user);
         const int left = kInviteQuota - int(done.size());
         const auto own = s->talents.find(*user);
         auto entryOf = [&](uint64_t uid) -> Json {
@@ -215,16 +245,25 @@ void PublishInviteService::install(const HostPeers& hosts) {
             s->inviteReplies.erase(set);
             return publishReply(code, message);
         }
-        auto& done = s->invited[*user];
+        auto done = s->grabbed(*user);
+        const size_t before = done.size();
         std::string touids;
+        std::vector<PeerStore::Change> grabs;
         std::stringstream entries(request.queryValue("data"));
         for (std::string entry; std::getline(entries, entry, ',');) {
             const std::string uid = entry.substr(0, entry.find('_'));
-            if (std::strtoull(uid.c_str(), nullptr, 10) == 0 || int(done.size()) >= kInviteQuota) continue;
-            done.push_back(uid);
+            const uint64_t number = std::strtoull(uid.c_str(), nullptr, 10);
+            // A talent is grabbed once: the list names it by its number.
+            if (number == 0 || int(done.size()) >= kInviteQuota ||
+                std::find(done.begin(), done.end(), std::to_string(number)) != done.end())
+                continue;
+            grabs.push_back(State::grab(*user, uid, int64_t(done.size())));
+            done.push_back(std::to_string(number));
             touids += (touids.empty() ? "" : ",") + uid;
         }
-        if (!touids.empty()) s->keep(*user);
+        // The grabs of one invitation in one transaction; refused, none is made (and the peer
+        // answers the invitation as a failure).
+        if (!grabs.empty() && !s->store->applyOrRefuse(grabs)) done.resize(before);
         const int left = std::max(kInviteQuota - int(done.size()), 0);
         return publishReply(0, touids.empty() ? "求职者已被抢" : "邀请成功",
                             Json{{"touids", touids}, {"totalnum", kInviteQuota}, {"leftnum", left}});

@@ -41,7 +41,8 @@ public:
     PublishInviteService& operator=(const PublishInviteService&) = delete;
 
     void install(const HostPeers& hosts);
-    // Keeps each user's grabbed talents in `store`: those kept are read back, and each grab is written.
+    // Keeps each user's grabbed talents in `store`, a row each (an invitation writes its grabs;
+    // a list reads the user's rows); an earlier version's one record per user moves into rows once.
     void keepIn(std::shared_ptr<PeerStore> store);
 
     // Before install: only these users have a micro-recruiting page (without it, every user).

@@ -6,7 +6,6 @@
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
-#include <map>
 #include <mutex>
 #include <optional>
 #include <set>
@@ -81,14 +80,19 @@ std::vector<std::string> detailSplit(const std::string& text) {
 
 }  // namespace
 
+// A resume a user pushed, read or deleted a row, with which of these it was; each user's free
+// invitations used a row.
+const std::vector<const char*> kDetailSchema = {
+    "CREATE TABLE IF NOT EXISTS resume_invitations(uid INTEGER NOT NULL, rid TEXT NOT NULL, pushed INTEGER NOT NULL "
+    "DEFAULT 0, read INTEGER NOT NULL DEFAULT 0, deleted INTEGER NOT NULL DEFAULT 0, PRIMARY KEY(uid, rid))",
+    "CREATE TABLE IF NOT EXISTS resume_invitation_counts(uid INTEGER PRIMARY KEY, used INTEGER NOT NULL)",
+};
+
 struct ResumeDetailService::State {
     mutable std::mutex mutex;
     Options options;
-    std::map<uint64_t, int> used;                       // pushes made, by user
-    std::map<uint64_t, std::set<std::string>> pushed;   // resume ids, by user
-    std::map<uint64_t, std::set<std::string>> read;     // resume ids, by user
-    std::map<uint64_t, std::set<std::string>> deleted;  // resume ids, by user
-    std::shared_ptr<PeerStore> store;
+    // Never null: a store in memory until the service is given one.
+    std::shared_ptr<PeerStore> store = tablesInMemory(kDetailSchema);
     std::function<Json(uint64_t)> jobsOf;
 
     // The jobs a user may invite to. Called without the lock.
@@ -101,10 +105,24 @@ struct ResumeDetailService::State {
         return of ? of(user) : detailJobs();
     }
 
-    void keep(uint64_t user) {
-        if (!store) return;
-        store->write(kDetailKind, std::to_string(user),
-                     Json{{"used", used[user]}, {"pushed", pushed[user]}, {"read", read[user]}, {"deleted", deleted[user]}}.dump());
+    int used(uint64_t user) const {
+        const auto rows = store->query("SELECT used FROM resume_invitation_counts WHERE uid = ?", {static_cast<int64_t>(user)});
+        return rows.empty() ? 0 : static_cast<int>(numberIn(rows.front()[0]));
+    }
+    // Whether the user's resume carries the mark ("pushed", "read" or "deleted").
+    bool marked(uint64_t user, const std::string& rid, const char* column) const {
+        return !store->query(std::string("SELECT 1 FROM resume_invitations WHERE uid = ? AND rid = ? AND ") + column + " = 1",
+                             {static_cast<int64_t>(user), rid})
+                    .empty();
+    }
+    static PeerStore::Change mark(uint64_t user, const std::string& rid, const char* column) {
+        return {std::string("INSERT INTO resume_invitations(uid, rid, ") + column +
+                    ") VALUES(?, ?, 1) ON CONFLICT(uid, rid) DO UPDATE SET " + column + " = 1",
+                {static_cast<int64_t>(user), rid}};
+    }
+    static PeerStore::Change addUsed(uint64_t user, int64_t count) {
+        return {"INSERT INTO resume_invitation_counts(uid, used) VALUES(?1, ?2) ON CONFLICT(uid) DO UPDATE SET used = used + ?2",
+                {static_cast<int64_t>(user), count}};
     }
     // A kept list of resume ids, or nothing when it is of another shape.
     static std::optional<std::set<std::string>> ridsOf(const Json& kept, const char* field) {
@@ -117,18 +135,21 @@ struct ResumeDetailService::State {
         return rids;
     }
 
-    // A push of the user's; the answer's "result".
-    Json push(uint64_t user, const std::string& rid, int code) {
-        const int left = options.freeInvites - used[user];
+    // Pushes of the user's, each taking a free invitation, in one transaction (refused, none is
+    // made, and the peer answers the request as a failure); the answer's "result" for the last.
+    Json push(uint64_t user, const std::vector<std::string>& rids, int code) {
+        const int before = used(user);
+        const int left = options.freeInvites - before;
         if (left <= 0) return Json{{"code", 1}, {"title", "邀请失败"}, {"content", "今天的免费邀请次数已用完"}, {"leftnum", 0}};
-        ++used[user];
-        pushed[user].insert(rid);
-        keep(user);
+        std::vector<PeerStore::Change> changes{addUsed(user, int64_t(rids.size()))};
+        for (const auto& rid : rids) changes.push_back(mark(user, rid, "pushed"));
+        store->applyOrRefuse(changes);
+        const int made = static_cast<int>(rids.size());
         return Json{{"code", code},
                     {"title", ""},
                     {"content", ""},
-                    {"leftnum", left - 1},
-                    {"usednum", used[user]},
+                    {"leftnum", left - made},
+                    {"usednum", before + made},
                     {"otherdatas", detailOthers()}};
     }
 };
@@ -150,30 +171,41 @@ void ResumeDetailService::setJobsOf(std::function<Json(uint64_t)> jobsOf) {
 
 void ResumeDetailService::keepIn(std::shared_ptr<PeerStore> store) {
     std::lock_guard lock(state_->mutex);
-    state_->store = std::move(store);
-    if (!state_->store) return;
-    for (const auto& [user, kept] : readJsonById(*state_->store, kDetailKind)) {
+    if (!store) return;
+    // What was held so far joins the store's, and an earlier version's one record per user moves
+    // into rows once, deleted in the same transaction; a record of the wrong shape is passed over.
+    std::vector<PeerStore::Change> changes = schemaChanges(kDetailSchema);
+    auto held = copyRows(*state_->store, {"resume_invitations", "resume_invitation_counts"});
+    changes.insert(changes.end(), held.begin(), held.end());
+    std::vector<uint64_t> moved;
+    for (const auto& [user, kept] : readJsonById(*store, kDetailKind)) {
         if (!kept.is_object() || !kept.value("used", Json()).is_number_unsigned()) continue;
         auto pushed = State::ridsOf(kept, "pushed"), read = State::ridsOf(kept, "read"),
              deleted = State::ridsOf(kept, "deleted");
         if (!pushed || !read || !deleted) continue;
-        state_->used[user] = int(std::min<uint64_t>(kept["used"].get<uint64_t>(), uint64_t(state_->options.freeInvites)));
-        state_->pushed[user] = std::move(*pushed);
-        state_->read[user] = std::move(*read);
-        state_->deleted[user] = std::move(*deleted);
+        const int64_t used = int64_t(std::min<uint64_t>(kept["used"].get<uint64_t>(), uint64_t(state_->options.freeInvites)));
+        changes.push_back({"DELETE FROM resume_invitations WHERE uid = ?", {static_cast<int64_t>(user)}});
+        changes.push_back({"INSERT OR REPLACE INTO resume_invitation_counts(uid, used) VALUES(?, ?)",
+                           {static_cast<int64_t>(user), used}});
+        for (const auto& rid : *pushed) changes.push_back(State::mark(user, rid, "pushed"));
+        for (const auto& rid : *read) changes.push_back(State::mark(user, rid, "read"));
+        for (const auto& rid : *deleted) changes.push_back(State::mark(user, rid, "deleted"));
+        moved.push_back(user);
     }
+    auto removed = removeRecords(kDetailKind, moved);
+    changes.insert(changes.end(), removed.begin(), removed.end());
+    // A store that cannot take them leaves the invitations in memory for this run.
+    if (store->apply(changes)) state_->store = std::move(store);
 }
 
 bool ResumeDetailService::pushed(uint64_t user, const std::string& rid) const {
     std::lock_guard lock(state_->mutex);
-    auto it = state_->pushed.find(user);
-    return it != state_->pushed.end() && it->second.count(rid) > 0;
+    return state_->marked(user, rid, "pushed");
 }
 
 int ResumeDetailService::leftInvites(uint64_t user) const {
     std::lock_guard lock(state_->mutex);
-    auto it = state_->used.find(user);
-    return state_->options.freeInvites - (it == state_->used.end() ? 0 : it->second);
+    return state_->options.freeInvites - state_->used(user);
 }
 
 void ResumeDetailService::install(HttpPeer& peer) {
@@ -199,7 +231,7 @@ void ResumeDetailService::install(HttpPeer& peer) {
                                        {"content", "重新发布职位可以吸引更多求职者，也可以直接邀请Ta"}});
         case '0': {
             std::lock_guard lock(s->mutex);
-            return detailEnvelope(0, "success", s->push(*user, rid, 0));
+            return detailEnvelope(0, "success", s->push(*user, {rid}, 0));
         }
         default:
             if (const Json jobs = s->jobsFor(*user); !jobs.empty())
@@ -227,7 +259,7 @@ void ResumeDetailService::install(HttpPeer& peer) {
             return detailEnvelope(0, "success",
                                   Json{{"code", 2}, {"title", "您还没有合适的职位"}, {"content", "发布一个职位后即可邀请Ta"}});
         std::lock_guard lock(s->mutex);
-        return detailEnvelope(0, "success", s->push(*user, rid, 0));
+        return detailEnvelope(0, "success", s->push(*user, {rid}, 0));
     });
 
     peer.onHandler("GET", "/doduzor/forwarding/resumeread", [s](const HttpExchange& request) {
@@ -236,7 +268,7 @@ void ResumeDetailService::install(HttpPeer& peer) {
         const std::string rid = detailField(request, "rid");
         if (!detailNumeric(rid)) return detailEnvelope(1, "简历不存在");
         std::lock_guard lock(s->mutex);
-        if (s->read[*user].insert(rid).second) s->keep(*user);
+        if (!s->marked(*user, rid, "read")) s->store->applyOrRefuse({State::mark(*user, rid, "read")});
         return detailEnvelope(0, "success");
     });
 
@@ -248,8 +280,8 @@ void ResumeDetailService::install(HttpPeer& peer) {
         if (!detailNumeric(rid)) return detailEnvelope(1, "简历不存在");
         if (type != "1" && type != "2" && type != "3") return detailEnvelope(1, "该简历不能删除");
         std::lock_guard lock(s->mutex);
-        if (!s->deleted[*user].insert(rid).second) return detailEnvelope(1, "简历已删除");
-        s->keep(*user);
+        if (s->marked(*user, rid, "deleted")) return detailEnvelope(1, "简历已删除");
+        s->store->applyOrRefuse({State::mark(*user, rid, "deleted")});
         return detailEnvelope(0, "删除成功");
     });
 
@@ -264,8 +296,8 @@ void ResumeDetailService::install(HttpPeer& peer) {
         for (size_t i = 0; i < rids.size(); ++i)
             if (!detailNumeric(rids[i]) || !detailNumeric(seekers[i])) return detailEnvelope(1, "简历不存在");
         std::lock_guard lock(s->mutex);
-        if (s->options.freeInvites - s->used[*user] < int(rids.size())) return detailEnvelope(1, "今天的免费邀请次数不足");
-        for (const auto& rid : rids) s->push(*user, rid, 0);
+        if (s->options.freeInvites - s->used(*user) < int(rids.size())) return detailEnvelope(1, "今天的免费邀请次数不足");
+        s->push(*user, rids, 0);
         return detailEnvelope(0, "已邀请" + std::to_string(rids.size()) + "位求职者");
     });
 

@@ -41,7 +41,9 @@ public:
 
     void install(HttpPeer& peer);
     // Keeps each user's invitations (the free ones used, the resumes pushed) and the resumes read
-    // and deleted in `store`: those kept are read back, and each change is written.
+    // and deleted in `store`, a row each resume and a row each user's count (a change writes its
+    // rows; a request reads those it needs); an earlier version's one record per user moves into
+    // rows once.
     void keepIn(std::shared_ptr<PeerStore> store);
     // The employer's jobs offered for a resume: JSON text of [{"jobname","jobid","jobtype"}, ...].
     static std::string jobs();

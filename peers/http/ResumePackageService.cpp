@@ -7,9 +7,9 @@
 
 #include <algorithm>
 #include <cctype>
-#include <map>
+#include <cstdint>
+#include <cstdlib>
 #include <mutex>
-#include <set>
 #include <string_view>
 #include <vector>
 
@@ -47,30 +47,31 @@ constexpr const char* kPageSeenKind = "resume package page";
 
 }  // namespace
 
+// An order the page issued a row, by its id (the package by its place in the list); an account
+// that saw the page a row.
+const std::vector<const char*> kPackageSchema = {
+    "CREATE TABLE IF NOT EXISTS resume_package_orders(id INTEGER PRIMARY KEY, uid INTEGER NOT NULL, "
+    "package INTEGER NOT NULL, delivered INTEGER NOT NULL)",
+    "CREATE TABLE IF NOT EXISTS resume_package_viewers(uid INTEGER PRIMARY KEY)",
+};
+
 struct ResumePackageService::State {
-    struct Order {
-        uint64_t uid = 0;
-        const Package* package = nullptr;
-        bool delivered = false;
-    };
-    // What a local program asking for pages without end may grow the orders by.
-    static constexpr size_t kMaxOrders = 10000;
+    // What a local program asking for pages without end may grow the orders by: an order this
+    // many ids older than the newest is dropped.
+    static constexpr int64_t kMaxOrders = 10000;
 
     std::string site;
     std::mutex mutex;
     uint64_t nextOrder = 800001;
-    std::set<uint64_t> completed;
-    std::map<std::string, Order> orders;
     std::function<void(uint64_t, int)> bought;
-    std::shared_ptr<PeerStore> store;
+    // Never null: a store in memory until the service is given one.
+    std::shared_ptr<PeerStore> store = tablesInMemory(kPackageSchema);
 
-    void keep(const std::string& orderId, const Order& order) {
-        if (store)
-            store->write(kPackageOrdersKind, orderId,
-                         nlohmann::json{{"uid", order.uid},
-                                        {"package", order.package - kPackages},
-                                        {"delivered", order.delivered}}
-                             .dump());
+    // The changes that issue an order, dropping the one it takes the place of.
+    static std::vector<PeerStore::Change> issue(int64_t id, uint64_t uid, int64_t package) {
+        return {{"DELETE FROM resume_package_orders WHERE id <= ?", {id - kMaxOrders}},
+                {"INSERT INTO resume_package_orders(id, uid, package, delivered) VALUES(?, ?, ?, 0)",
+                 {id, static_cast<int64_t>(uid), package}}};
     }
 };
 
@@ -93,14 +94,14 @@ void ResumePackageService::install(HttpPeer& peer) {
         } else {
             std::lock_guard lock(s->mutex);
             body += "<h1>简历下载套餐</h1>";
+            // The page's orders and its viewer in one transaction.
+            std::vector<PeerStore::Change> changes;
             for (const auto& package : kPackages) {
-                const std::string order = std::to_string(s->nextOrder++);
+                const int64_t id = static_cast<int64_t>(s->nextOrder++);
+                const std::string order = std::to_string(id);
                 const std::string money = std::to_string(package.money);
-                if (s->orders.size() >= State::kMaxOrders) {
-                    if (s->store) s->store->remove(kPackageOrdersKind, s->orders.begin()->first);
-                    s->orders.erase(s->orders.begin());
-                }
-                s->keep(order, s->orders[order] = State::Order{*uid, &package});
+                auto issued = State::issue(id, *uid, &package - kPackages);
+                changes.insert(changes.end(), issued.begin(), issued.end());
                 link(std::string("buy{;}productname=") + package.name + ";productdesc=" + package.desc +
                          ";notifyurl=" + s->site + "/tessel/resumepackage/notify?orderid=" + order +
                          ";orderid=" + order + ";ordermoney=" + money + ";sign=" +
@@ -108,8 +109,11 @@ void ResumePackageService::install(HttpPeer& peer) {
                          ";merid=1001;validpaytime=1800;starttime=20261215000000;endtime=20271215000000",
                      std::string(package.name) + " " + money + "元");
             }
-            const bool first = s->completed.insert(*uid).second;
-            if (first && s->store) s->store->write(kPageSeenKind, std::to_string(*uid), "1");
+            const bool first =
+                s->store->query("SELECT 1 FROM resume_package_viewers WHERE uid = ?", {static_cast<int64_t>(*uid)}).empty();
+            if (first) changes.push_back({"INSERT INTO resume_package_viewers(uid) VALUES(?)", {static_cast<int64_t>(*uid)}});
+            // Refused, no order is issued (and the peer answers the page as a failure).
+            s->store->applyOrRefuse(changes);
             link(std::string("buycomplete{;}successflag=1;isfirst=") + (first ? "1" : "0"), "已完成支付");
             link("close", "关闭");
         }
@@ -120,20 +124,42 @@ void ResumePackageService::install(HttpPeer& peer) {
 
 void ResumePackageService::keepIn(std::shared_ptr<PeerStore> store) {
     std::lock_guard lock(state_->mutex);
-    state_->store = std::move(store);
-    if (!state_->store) return;
-    for (const auto& [number, kept] : readJsonById(*state_->store, kPackageOrdersKind)) {
-        if (!kept.is_object() ||
+    if (!store) return;
+    // What was held so far joins the store's, and what an earlier version kept (a record per
+    // order, a record per viewer) moves into rows once, deleted in the same transaction; a record
+    // of the wrong shape is passed over.
+    std::vector<PeerStore::Change> changes = schemaChanges(kPackageSchema);
+    auto held = copyRows(*state_->store, {"resume_package_orders", "resume_package_viewers"});
+    changes.insert(changes.end(), held.begin(), held.end());
+    std::vector<uint64_t> orders, viewers;
+    for (const auto& [number, kept] : readJsonById(*store, kPackageOrdersKind)) {
+        if (!kept.is_object() || number > uint64_t(INT64_MAX) ||
             !kept.value("uid", nlohmann::ordered_json()).is_number_unsigned() ||
             !kept.value("package", nlohmann::ordered_json()).is_number_integer() ||
             !kept.value("delivered", nlohmann::ordered_json()).is_boolean())
             continue;
         const int64_t package = kept["package"].get<int64_t>();
         if (package < 0 || package >= int64_t(kPackageCount)) continue;
-        state_->orders[std::to_string(number)] = State::Order{kept["uid"].get<uint64_t>(), &kPackages[package], kept["delivered"].get<bool>()};
-        state_->nextOrder = std::max(state_->nextOrder, number + 1);
+        changes.push_back({"INSERT OR IGNORE INTO resume_package_orders(id, uid, package, delivered) VALUES(?, ?, ?, ?)",
+                           {static_cast<int64_t>(number), static_cast<int64_t>(kept["uid"].get<uint64_t>()), package,
+                            int64_t(kept["delivered"].get<bool>())}});
+        orders.push_back(number);
     }
-    for (const auto& [uid, seen] : readJsonById(*state_->store, kPageSeenKind)) state_->completed.insert(uid);
+    for (const auto& [uid, seen] : readJsonById(*store, kPageSeenKind)) {
+        if (uid > uint64_t(INT64_MAX)) continue;
+        changes.push_back({"INSERT OR IGNORE INTO resume_package_viewers(uid) VALUES(?)", {static_cast<int64_t>(uid)}});
+        viewers.push_back(uid);
+    }
+    for (const auto& [kind, moved] : {std::pair{kPackageOrdersKind, &orders}, std::pair{kPageSeenKind, &viewers}}) {
+        auto removed = removeRecords(kind, *moved);
+        changes.insert(changes.end(), removed.begin(), removed.end());
+    }
+    // A store that cannot take them leaves the orders in memory for this run.
+    if (store->apply(changes)) state_->store = std::move(store);
+    // Order ids go on after the highest kept: all a start reads.
+    const auto highest = state_->store->query("SELECT max(id) FROM resume_package_orders");
+    if (!highest.empty())
+        state_->nextOrder = std::max(state_->nextOrder, static_cast<uint64_t>(numberIn(highest.front()[0])) + 1);
 }
 
 void ResumePackageService::setOnBought(std::function<void(uint64_t uid, int downloads)> bought) {
@@ -146,14 +172,20 @@ void ResumePackageService::paid(uint64_t uid, const std::string& orderId, int64_
     int downloads = 0;
     {
         std::lock_guard lock(state_->mutex);
-        auto it = state_->orders.find(orderId);
-        if (it == state_->orders.end()) return;
-        State::Order& order = it->second;
-        if (order.delivered || order.uid != uid || cents != int64_t(order.package->money) * 100) return;
-        order.delivered = true;
-        state_->keep(it->first, order);
+        const uint64_t id = std::strtoull(orderId.c_str(), nullptr, 10);
+        if (id == 0 || id > uint64_t(INT64_MAX) || orderId != std::to_string(id)) return;
+        const auto found = state_->store->query(
+            "SELECT package FROM resume_package_orders WHERE id = ? AND uid = ? AND delivered = 0",
+            {static_cast<int64_t>(id), static_cast<int64_t>(uid)});
+        if (found.empty()) return;
+        const int64_t package = numberIn(found.front()[0]);
+        if (package < 0 || package >= int64_t(kPackageCount) || cents != int64_t(kPackages[package].money) * 100) return;
+        // Delivered once: an order the store cannot mark is not delivered.
+        if (!state_->store->applyOrRefuse(
+                {{"UPDATE resume_package_orders SET delivered = 1 WHERE id = ?", {static_cast<int64_t>(id)}}}))
+            return;
         bought = state_->bought;
-        downloads = order.package->count;
+        downloads = kPackages[package].count;
     }
     if (bought) bought(uid, downloads);
 }

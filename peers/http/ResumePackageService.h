@@ -32,7 +32,9 @@ public:
 
     void install(HttpPeer& peer);
     // Keeps the orders issued (and whether each was delivered) and the users who saw the page in
-    // `store`: those kept are added to the ones so far, and each change is written.
+    // `store`, a row each (a page writes its orders, a payment its order's; each is read when
+    // asked for, and a start reads only the highest order id, new ones going on after it); an
+    // earlier version's records move into rows once.
     void keepIn(std::shared_ptr<PeerStore> store);
     // Told, once per order, of the downloads an account bought.
     void setOnBought(std::function<void(uint64_t uid, int downloads)> bought);

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdint>
 #include <mutex>
 #include <optional>
 
@@ -28,12 +29,18 @@ Json positionOf(const SeekerChatService::Seeker& s) {
 
 }  // namespace
 
+// An interview invitation a row, by its id, with the account that sent it (0 when an earlier
+// version kept it without) and its parameters as JSON text.
+const std::vector<const char*> kInvitationSchema = {
+    "CREATE TABLE IF NOT EXISTS chat_invitations(id INTEGER PRIMARY KEY, uid INTEGER NOT NULL, params TEXT NOT NULL)",
+};
+
 struct SeekerChatService::State {
     mutable std::mutex mutex;
     std::vector<Seeker> seekers;
-    std::vector<std::string> invitations;
     uint64_t lastInvitation = 0;  // the id of the latest
-    std::shared_ptr<PeerStore> store;
+    // Never null: a store in memory until the service is given one.
+    std::shared_ptr<PeerStore> store = tablesInMemory(kInvitationSchema);
 };
 
 SeekerChatService::SeekerChatService() : state_(std::make_shared<State>()) {}
@@ -68,20 +75,36 @@ void SeekerChatService::addSeeker(Seeker seeker) {
 
 void SeekerChatService::keepIn(std::shared_ptr<PeerStore> store) {
     std::lock_guard lock(state_->mutex);
-    state_->store = std::move(store);
-    if (!state_->store) return;
-    auto kept = readJsonById(*state_->store, kInvitationsKind);
-    std::sort(kept.begin(), kept.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
-    for (const auto& [id, params] : kept) {
-        if (!params.is_object()) continue;
-        state_->invitations.push_back(params.dump());
-        state_->lastInvitation = std::max(state_->lastInvitation, id);
+    if (!store) return;
+    // What was held so far joins the store's, and the records an earlier version kept (one per
+    // invitation) move into rows once, deleted in the same transaction; a record of the wrong
+    // shape is passed over.
+    std::vector<PeerStore::Change> changes = schemaChanges(kInvitationSchema);
+    auto held = copyRows(*state_->store, {"chat_invitations"});
+    changes.insert(changes.end(), held.begin(), held.end());
+    std::vector<uint64_t> moved;
+    for (const auto& [id, params] : readJsonById(*store, kInvitationsKind)) {
+        if (!params.is_object() || id > uint64_t(INT64_MAX)) continue;
+        changes.push_back({"INSERT OR IGNORE INTO chat_invitations(id, uid, params) VALUES(?, 0, ?)",
+                           {static_cast<int64_t>(id), params.dump()}});
+        moved.push_back(id);
     }
+    auto removed = removeRecords(kInvitationsKind, moved);
+    changes.insert(changes.end(), removed.begin(), removed.end());
+    // A store that cannot take them leaves the invitations in memory for this run.
+    if (store->apply(changes)) state_->store = std::move(store);
+    // Ids go on after the highest kept: all a start reads.
+    const auto highest = state_->store->query("SELECT max(id) FROM chat_invitations");
+    if (!highest.empty())
+        state_->lastInvitation = std::max(state_->lastInvitation, static_cast<uint64_t>(numberIn(highest.front()[0])));
 }
 
 std::vector<std::string> SeekerChatService::invitations() const {
     std::lock_guard lock(state_->mutex);
-    return state_->invitations;
+    std::vector<std::string> found;
+    for (const auto& row : state_->store->query("SELECT params FROM chat_invitations ORDER BY id"))
+        found.push_back(textIn(row[0]));
+    return found;
 }
 
 void SeekerChatService::install(const HostPeers& hosts) {
@@ -117,9 +140,12 @@ void SeekerChatService::install(const HostPeers& hosts) {
         if (request.queryValue("touid").empty())
             return HttpReply::json(Json{{"resultcode", 1}, {"resultmsg", "缺少求职者"}}.dump());
         std::lock_guard lock(s->mutex);
-        s->invitations.push_back(params.dump());
-        const uint64_t id = ++s->lastInvitation;
-        if (s->store) s->store->write(kInvitationsKind, std::to_string(id), params.dump());
+        const uint64_t id = s->lastInvitation + 1;
+        // Refused, the invitation is not made (and the peer answers it as a failure).
+        if (!s->store->applyOrRefuse({{"INSERT INTO chat_invitations(id, uid, params) VALUES(?, ?, ?)",
+                                       {static_cast<int64_t>(id), static_cast<int64_t>(*request.ticketUser()), params.dump()}}}))
+            return HttpReply::json(Json{{"resultcode", 1}, {"resultmsg", "邀请失败"}}.dump());
+        s->lastInvitation = id;
         return HttpReply::json(
             Json{{"resultcode", 0}, {"resultmsg", "邀请已发送"}, {"result", Json{{"inviteid", id}}}}.dump());
     });

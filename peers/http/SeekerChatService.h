@@ -42,8 +42,9 @@ public:
     // The resume the chat's resume request answers for a job seeker.
     static nlohmann::ordered_json resumeOf(const Seeker& seeker);
     void install(const HostPeers& hosts);
-    // Keeps the invitations received in `store`, each by its id: those kept are read back, and
-    // new ones get ids after the highest kept.
+    // Keeps the invitations received in `store`, a row each by its id (read when asked for; a
+    // start reads only the highest id, and new ones get ids after it); an earlier version's
+    // records move into rows once.
     void keepIn(std::shared_ptr<PeerStore> store);
     // The invitations received, each as the JSON text of its parameters.
     std::vector<std::string> invitations() const;
