@@ -214,6 +214,45 @@ bool writeKeptInvitations(peer::PeerStore& store, int count) {
            store.write("resume package page", demo, "1");
 }
 
+// Beside the lists below, for demo: a top placement and a campaign on each of its promotion posts
+// (the parts of the posts' record), its free top placements used, `count` interview candidates, hub
+// resume messages and phone looks, two deleted sample posts and the optimised items, each kind as
+// an earlier version kept it (one record per account).
+bool writeKeptServiceLists(peer::PeerStore& store, int count) {
+    using Json = nlohmann::ordered_json;
+    const std::string demo = "10000001";
+    Json posts = Json::parse(store.read("promotion posts", demo).value_or("{}"), nullptr, false);
+    if (!posts.is_object()) return false;
+    int64_t id = 7001;
+    for (auto& [infoId, post] : posts.items()) {
+        post["parts"]["top"] = {{"type", 0}, {"startMs", 1765951200000}, {"endMs", 4102444800000}, {"planType", 0},
+                                {"cateDesc", "北京 餐饮"}};
+        post["parts"]["advert"] = {{"advtState", 0}, {"couponCodes", ""}, {"subscribeId", id}, {"campaignId", id + 1},
+                                   {"creativeId", id + 2}, {"defaultBid", 0.5}, {"defaultBudget", 50},
+                                   {"cateList", {{{"cateId", 12}, {"cateName", "餐饮"}, {"isUse", 1}}}},
+                                   {"localList", {{{"localId", 1}, {"localName", "北京"}, {"isUse", 1}}}}};
+        id += 3;
+    }
+    Json candidates = Json::array(), resumes = Json::array(), looks = Json::array();
+    for (int i = 0; i < count; ++i) {
+        candidates.push_back({{"did", 5001 + i}, {"name", "王芳"}, {"sex", 2}, {"age", 24}, {"update", "2026-12-01"},
+                              {"jid", "31001"}, {"jname", "快招服务员"}, {"exp", "1-3年"}, {"hometown", "河北保定"},
+                              {"isinvite", 0}, {"isread", 1}, {"image", ""}, {"phone", "13900001000"},
+                              {"resumeurl", "/zvresume?did=" + std::to_string(5001 + i)}});
+        resumes.push_back({{"resumeid", 9000 + i}, {"ruserid", 30000000 + i}, {"type", 2}, {"name", "李晓梅"},
+                           {"applyposition", "前台接待"}, {"isread", 1}, {"sortid", 1765951200000 - i * 60000LL}});
+        looks.push_back({{"type", 4}, {"ruserid", 31000000 + i}, {"name", "求职者"}, {"applyposition", "普工"},
+                         {"sortid", 1765951200000 - i * 60000LL}, {"phone", "13700001000"}, {"sex", 1}, {"age", 30}});
+    }
+    const Json team = Json::array({{{"msgId", 1}, {"msgType", 1}, {"msgTitle", "招聘小技巧"}, {"msgTimestamp", 1765951200000}}});
+    return store.write("promotion posts", demo, posts.dump()) && store.write("free top placements used", demo, "2") &&
+           store.write("interview candidates", demo,
+                       Json{{"candidates", candidates}, {"chances", 10}, {"jobChances", {{"31001", 8}, {"31002", 0}}}}.dump()) &&
+           store.write("hub messages", demo, Json{{"resumes", resumes}, {"team", team}}.dump()) &&
+           store.write("phone looks", demo, looks.dump()) && store.write("my posts deleted", demo, "[1001,1002]") &&
+           store.write("optimized items", demo, R"({"1":["30101","30102"]})");
+}
+
 // A home whose store keeps, for demo (10000001), `count` of each thing an account keeps a list
 // of: vacancies, positions, resume downloads, fast-hire publications, coupons, promotion posts
 // and pay-centre payments, written as an earlier version kept them (one record per account, a
@@ -253,7 +292,7 @@ bool writeKeptLists(const fs::path& home, int count) {
                                Json{{"bought", 100000}, {"used", count}, {"downloaded", rids}, {"rows", rows}}.dump()) &&
            opened.store->write("fast-hire publications", demo, published.dump()) &&
            opened.store->write("coupons", demo, coupons.dump()) && opened.store->write("promotion posts", demo, posts.dump()) &&
-           writeKeptInvitations(*opened.store, count);
+           writeKeptInvitations(*opened.store, count) && writeKeptServiceLists(*opened.store, count);
 }
 
 }  // namespace
@@ -410,7 +449,8 @@ BENCHMARK(BM_ColdStartWithKeptCircle)->Apply([](benchmark::internal::Benchmark* 
     ->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(bench::repetitions(kRuns))
     ->ReportAggregatesOnly(true);
 
-// A store that keeps 10,000 of each thing demo keeps a list of (arg 10000; see writeKeptLists),
+// A store that keeps 10,000 of each thing demo keeps a list of (arg 10000; see writeKeptLists and
+// writeKeptServiceLists),
 // beside a fresh home (arg 0); the lists an earlier version kept as one record are rows by the
 // measured starts.
 static void BM_ColdStartWithKeptLists(benchmark::State& state) {

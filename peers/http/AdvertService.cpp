@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <map>
 #include <mutex>
+#include <optional>
 #include <set>
 
 namespace peer {
@@ -64,12 +65,12 @@ const char* const kAdvertNewEntry = R"({
 struct AdvertService::State {
     mutable std::mutex mutex;
     AdvertJson fresh = AdvertJson::parse(kAdvertNewEntry);
-    std::map<std::pair<uint64_t, std::string>, AdvertJson> campaigns;
     std::string refusal;
     double balance = 0;
     int64_t nextId = 7001;
     CouponService* coupons = nullptr;
-    std::shared_ptr<BusinessPosts> posts;
+    // Never null: records of its own until given the shared ones.
+    std::shared_ptr<BusinessPosts> posts = std::make_shared<BusinessPosts>();
     std::function<bool(uint64_t, const std::string&)> owns;
 
     // Whether the post is one of the user's own (any post when no owners are given); asked
@@ -84,15 +85,30 @@ struct AdvertService::State {
     }
 
     // The campaign, and whether it runs, into the post's record.
-    void showAdvert(uint64_t user, const std::string& post) const {
-        auto it = campaigns.find({user, post});
-        if (posts && it != campaigns.end())
-            posts->setPart(user, post, kAdvertPart, it->second.dump(), "isadvt", it->second.value("advtState", 0) == 0);
+    void showAdvert(uint64_t user, const std::string& post, const AdvertJson& campaign) const {
+        posts->setPart(user, post, kAdvertPart, campaign.dump(), "isadvt", campaign.value("advtState", 0) == 0);
+    }
+
+    // The post's campaign, read from its part; a part of the wrong shape is none.
+    std::optional<AdvertJson> campaign(uint64_t user, const std::string& post) const {
+        const auto part = posts->part(user, post, kAdvertPart);
+        if (!part) return std::nullopt;
+        auto kept = AdvertJson::parse(*part, nullptr, false);
+        bool whole = kept.is_object() && kept.value("advtState", AdvertJson()).is_number_integer() &&
+                     kept.value("couponCodes", AdvertJson()).is_string();
+        for (const char* list : {"cateList", "localList"}) {
+            whole = whole && kept.value(list, AdvertJson()).is_array();
+            for (const auto& item : whole ? kept[list] : AdvertJson::array()) whole = whole && item.is_object();
+        }
+        for (const char* id : {"subscribeId", "campaignId", "creativeId"})
+            whole = whole && kept.value(id, AdvertJson()).is_number_integer() && kept[id].get<int64_t>() > 0;
+        if (!whole) return std::nullopt;
+        return kept;
     }
 
     AdvertJson record(uint64_t user, const std::string& post) const {
-        auto it = campaigns.find({user, post});
-        return it == campaigns.end() ? fresh : it->second;
+        auto kept = campaign(user, post);
+        return kept ? *kept : fresh;
     }
 };
 
@@ -116,7 +132,7 @@ void AdvertService::setCouponService(CouponService* coupons) {
 
 void AdvertService::setBusinessPosts(std::shared_ptr<BusinessPosts> posts) {
     std::lock_guard lock(state_->mutex);
-    state_->posts = std::move(posts);
+    if (posts) state_->posts = std::move(posts);
 }
 
 void AdvertService::setPostOwners(std::function<bool(uint64_t, const std::string&)> owns) {
@@ -131,23 +147,8 @@ void AdvertService::setBalance(double yuan) {
 
 void AdvertService::readKept() {
     std::lock_guard lock(state_->mutex);
-    if (!state_->posts) return;
-    state_->campaigns.clear();
-    for (const auto& part : state_->posts->parts(kAdvertPart)) {
-        auto kept = AdvertJson::parse(part.json, nullptr, false);
-        bool whole = kept.is_object() && kept.value("advtState", AdvertJson()).is_number_integer() &&
-                     kept.value("couponCodes", AdvertJson()).is_string();
-        for (const char* list : {"cateList", "localList"}) {
-            whole = whole && kept.value(list, AdvertJson()).is_array();
-            for (const auto& item : whole ? kept[list] : AdvertJson::array()) whole = whole && item.is_object();
-        }
-        for (const char* id : {"subscribeId", "campaignId", "creativeId"})
-            whole = whole && kept.value(id, AdvertJson()).is_number_integer() && kept[id].get<int64_t>() > 0;
-        if (!whole) continue;
-        for (const char* id : {"subscribeId", "campaignId", "creativeId"})
-            state_->nextId = std::max(state_->nextId, kept[id].get<int64_t>() + 1);
-        state_->campaigns[{part.user, part.infoId}] = std::move(kept);
-    }
+    // A campaign's three ids are given in turn, the creative's last.
+    state_->nextId = std::max(state_->nextId, state_->posts->highestCreativeId(kAdvertPart) + 1);
 }
 
 std::string AdvertService::entry(uint64_t user, const std::string& postId) const {
@@ -214,8 +215,7 @@ void AdvertService::install(HttpPeer& peer) {
             record["creativeId"] = s->nextId++;
             record["advtState"] = 0;
         }
-        s->campaigns[{*user, post}] = record;
-        s->showAdvert(*user, post);
+        s->showAdvert(*user, post, record);
         return advertEnvelope(0, create ? "智能推广已开启" : "智能推广已修改");
     });
 
@@ -227,14 +227,14 @@ void AdvertService::install(HttpPeer& peer) {
         std::lock_guard lock(s->mutex);
         if (!s->refusal.empty()) return advertEnvelope(2, s->refusal);
         if (!owned) return advertUnknownPost();
-        auto it = s->campaigns.find({*user, advertPick(form, "infoId")});
-        if (it == s->campaigns.end() ||
-            advertPick(form, "subscribeId") != std::to_string(it->second.value("subscribeId", 0)))
+        const std::string post = advertPick(form, "infoId");
+        auto campaign = s->campaign(*user, post);
+        if (!campaign || advertPick(form, "subscribeId") != std::to_string(campaign->value("subscribeId", 0)))
             return advertEnvelope(1, "推广不存在");
         const std::string state = advertPick(form, "state");
         if (state != "0" && state != "1") return advertEnvelope(1, "状态错误");
-        it->second["advtState"] = state == "0" ? 0 : 1;
-        s->showAdvert(*user, it->first.second);
+        (*campaign)["advtState"] = state == "0" ? 0 : 1;
+        s->showAdvert(*user, post, *campaign);
         return advertEnvelope(0, state == "0" ? "推广已开启" : "推广已暂停");
     });
 }

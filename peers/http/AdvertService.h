@@ -37,14 +37,14 @@ public:
     void installBalance(HttpPeer& peer);
     // The coupons commits may spend (kept by the caller; none: coupons are refused).
     void setCouponService(CouponService* coupons);
-    // The post records campaigns show in.
+    // The post records campaigns are kept and shown in (records of its own until given).
     void setBusinessPosts(std::shared_ptr<BusinessPosts> posts);
     // Whether a post is the user's own (not set: every post is): the entry, the commit and the
     // switch answer a post that is not with respCode 1 "该信息不存在", as for a post that does
     // not exist. Called outside the service's lock.
     void setPostOwners(std::function<bool(uint64_t user, const std::string& infoId)> owns);
-    // Takes the campaigns kept in the post records (given their store first) in place of those
-    // set; new campaigns get ids after the highest kept.
+    // New campaigns get ids after the highest kept in the post records (given their store first),
+    // the one id a start reads; the campaigns are the records' parts, read as asked.
     void readKept();
 
     // The entry every post without a campaign starts from (a JSON dictionary).

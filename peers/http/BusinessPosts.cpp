@@ -28,6 +28,9 @@ const std::vector<const char*> kPromotionSchema = {
     "CREATE TABLE IF NOT EXISTS promotion_parts(uid INTEGER NOT NULL, infoid TEXT NOT NULL, part TEXT NOT NULL, "
     "value TEXT NOT NULL, PRIMARY KEY(uid, infoid, part))",
     "CREATE INDEX IF NOT EXISTS promotion_parts_by_name ON promotion_parts(part)",
+    // A placement's end and a campaign's highest id, found without reading every part.
+    "CREATE INDEX IF NOT EXISTS promotion_parts_by_end ON promotion_parts(part, json_extract(value, '$.endMs'))",
+    "CREATE INDEX IF NOT EXISTS promotion_parts_by_creative ON promotion_parts(part, json_extract(value, '$.creativeId'))",
 };
 
 PeerStore::Change postChange(uint64_t user, const std::string& infoId, const std::string& title, const Json& bizstate) {
@@ -166,6 +169,34 @@ std::vector<BusinessPosts::Part> BusinessPosts::parts(const std::string& part) c
              "SELECT uid, infoid, value FROM promotion_parts WHERE part = ? ORDER BY uid, infoid", {part}))
         out.push_back({static_cast<uint64_t>(numberIn(row[0])), textIn(row[1]), textIn(row[2])});
     return out;
+}
+
+std::optional<std::string> BusinessPosts::part(uint64_t user, const std::string& infoId, const std::string& part) const {
+    std::lock_guard lock(state_->mutex);
+    const auto rows = state_->store->query("SELECT value FROM promotion_parts WHERE uid = ? AND infoid = ? AND part = ?",
+                                           {static_cast<int64_t>(user), infoId, part});
+    if (rows.empty()) return std::nullopt;
+    return textIn(rows.front()[0]);
+}
+
+std::vector<BusinessPosts::Part> BusinessPosts::partsEndedBy(const std::string& part, int64_t atMs) const {
+    std::lock_guard lock(state_->mutex);
+    std::vector<Part> out;
+    for (const auto& row : state_->store->query(
+             "SELECT uid, infoid, value FROM promotion_parts WHERE part = ? AND json_extract(value, '$.endMs') <= ? "
+             "AND json_type(value, '$.endMs') = 'integer'",
+             {part, atMs}))
+        out.push_back({static_cast<uint64_t>(numberIn(row[0])), textIn(row[1]), textIn(row[2])});
+    return out;
+}
+
+int64_t BusinessPosts::highestCreativeId(const std::string& part) const {
+    std::lock_guard lock(state_->mutex);
+    const auto rows = state_->store->query(
+        "SELECT json_extract(value, '$.creativeId') FROM promotion_parts WHERE part = ? "
+        "AND json_type(value, '$.creativeId') = 'integer' ORDER BY json_extract(value, '$.creativeId') DESC LIMIT 1",
+        {part});
+    return rows.empty() ? 0 : numberIn(rows.front()[0]);
 }
 
 std::string BusinessPosts::stateJson(uint64_t user, const std::string& infoId) const {

@@ -55,6 +55,12 @@ public:
                  const std::string& flag, bool on);
     // Every post's part of that name.
     std::vector<Part> parts(const std::string& part) const;
+    // One post's part of that name, when it has one.
+    std::optional<std::string> part(uint64_t user, const std::string& infoId, const std::string& part) const;
+    // The parts of that name whose "endMs" is a whole number at or before `atMs` (an index finds them).
+    std::vector<Part> partsEndedBy(const std::string& part, int64_t atMs) const;
+    // The highest "creativeId" among the parts of that name (an index finds it), 0 for none.
+    int64_t highestCreativeId(const std::string& part) const;
     // The post's record, the fresh one when never set.
     std::string stateJson(uint64_t user, const std::string& infoId) const;
     // The post's record only when one was set.

@@ -52,10 +52,11 @@ public:
     // set before install.
     void setTicketOf(std::function<std::string(uint64_t uid)> ticketOf);
     void install(const HostPeers& hosts);
-    // Keeps each user's candidates, chances and the chances of its positions in `store` from now
-    // on (a user's demo candidates once they are made), and reads back those kept in earlier
-    // starts (a user's record of the wrong shape is passed over). A kept candidate's page on this
-    // host is served at the host the list is asked at.
+    // Keeps each user's candidates, chances and the chances of its positions in `store`, a row
+    // each (a user's demo candidates once they are made; a change writes its rows alone; a
+    // request reads the rows it shows); an earlier version's one record per user moves into rows
+    // once (a record of the wrong shape is passed over). A kept candidate's page on this host is
+    // served at the host the list is asked at.
     void keepIn(std::shared_ptr<PeerStore> store);
     // Which users start with the demo candidates (every user unless set); the others with none.
     void setSampled(std::function<bool(uint64_t user)> sampled);

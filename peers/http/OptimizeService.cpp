@@ -16,7 +16,14 @@ namespace {
 
 using Json = nlohmann::ordered_json;
 
+// What an earlier version kept, one record per user: the ids each batch took, by type.
 constexpr const char* kOptimizedKind = "optimized items";
+
+// An item a user's batch took from a kind's list, a row.
+const std::vector<const char*> kOptimizedSchema = {
+    "CREATE TABLE IF NOT EXISTS optimized_items(uid INTEGER NOT NULL, type TEXT NOT NULL, id TEXT NOT NULL, "
+    "PRIMARY KEY(uid, type, id))",
+};
 
 std::string optimizePick(const std::vector<std::pair<std::string, std::string>>& pairs, const std::string& key) {
     for (const auto& [name, value] : pairs)
@@ -36,35 +43,35 @@ bool optimizeKnownType(const std::string& type) { return type == "0" || type == 
 
 struct OptimizeService::State {
     mutable std::mutex mutex;
-    std::map<std::string, std::vector<Item>> base;                        // by type
-    std::map<uint64_t, std::map<std::string, std::vector<Item>>> users;  // lists changed by a user's batch
+    std::map<std::string, std::vector<Item>> base;  // by type
     std::set<std::string> itemsFailing, batchFailing;
     Apply apply;
     std::function<std::vector<Item>(uint64_t, const std::string&)> itemsOf;
 
-    std::map<uint64_t, Json> done;  // per user, the ids each batch took, by type
-    std::shared_ptr<PeerStore> store;
+    // Never null: a store in memory until the service is given one.
+    std::shared_ptr<PeerStore> store = tablesInMemory(kOptimizedSchema);
 
-    std::vector<Item>& list(uint64_t user, const std::string& type) {
-        auto& mine = users[user];
-        if (itemsOf) return mine[type] = itemsOf(user, type);
-        auto it = mine.find(type);
-        if (it == mine.end()) {
-            std::vector<Item> left;
-            const Json& gone = done[user][type];
-            for (const auto& item : base[type])
-                if (!gone.is_array() || std::find(gone.begin(), gone.end(), Json(item.id)) == gone.end())
-                    left.push_back(item);
-            it = mine.emplace(type, std::move(left)).first;
-        }
-        return it->second;
+    // The user's list of a kind: its own positions that kind would help when given, else the
+    // kind's list less what the user's batches took.
+    std::vector<Item> list(uint64_t user, const std::string& type) const {
+        if (itemsOf) return itemsOf(user, type);
+        const auto gone = store->query("SELECT id FROM optimized_items WHERE uid = ? AND type = ?",
+                                       {static_cast<int64_t>(user), type});
+        std::vector<Item> left;
+        const auto kind = base.find(type);
+        for (const auto& item : kind == base.end() ? std::vector<Item>{} : kind->second)
+            if (std::none_of(gone.begin(), gone.end(), [&](const PeerStore::Row& row) { return textIn(row[0]) == item.id; }))
+                left.push_back(item);
+        return left;
     }
-    // After a batch took `ids` of the user's list of `type`.
-    void keepDone(uint64_t user, const std::string& type, const Json& ids) {
-        Json& gone = done[user][type];
-        if (!gone.is_array()) gone = Json::array();
-        for (const auto& id : ids) gone.push_back(id);
-        if (store) store->write(kOptimizedKind, std::to_string(user), done[user].dump());
+    // After a batch took `ids` of the user's list of `type`: a row each, in one transaction;
+    // false when the store refused them.
+    bool keepDone(uint64_t user, const std::string& type, const Json& ids) {
+        std::vector<PeerStore::Change> changes;
+        for (const auto& id : ids)
+            changes.push_back({"INSERT OR IGNORE INTO optimized_items(uid, type, id) VALUES(?, ?, ?)",
+                               {static_cast<int64_t>(user), type, id.get<std::string>()}});
+        return store->applyOrRefuse(changes);
     }
 };
 
@@ -91,18 +98,37 @@ OptimizeService::~OptimizeService() = default;
 
 void OptimizeService::keepIn(std::shared_ptr<PeerStore> store) {
     std::lock_guard lock(state_->mutex);
-    state_->store = std::move(store);
-    if (!state_->store) return;
-    for (auto& [user, kept] : readJsonById(*state_->store, kOptimizedKind))
-        if (kept.is_object()) state_->done[user] = std::move(kept);
+    if (!store) return;
+    // What the batches took so far joins the store's, and what an earlier version kept as one
+    // record per user moves into rows once, deleted in the same transaction; a record of the
+    // wrong shape is passed over.
+    std::vector<PeerStore::Change> changes = schemaChanges(kOptimizedSchema);
+    auto held = copyRows(*state_->store, {"optimized_items"});
+    changes.insert(changes.end(), held.begin(), held.end());
+    std::vector<uint64_t> moved;
+    for (const auto& [user, kept] : readJsonById(*store, kOptimizedKind)) {
+        bool fits = kept.is_object();
+        if (fits)
+            for (const auto& [type, ids] : kept.items())
+                fits = fits && ids.is_array() &&
+                       std::all_of(ids.begin(), ids.end(), [](const Json& id) { return id.is_string(); });
+        if (!fits) continue;
+        for (const auto& [type, ids] : kept.items())
+            for (const auto& id : ids)
+                changes.push_back({"INSERT OR IGNORE INTO optimized_items(uid, type, id) VALUES(?, ?, ?)",
+                                   {static_cast<int64_t>(user), type, id.get<std::string>()}});
+        moved.push_back(user);
+    }
+    auto removed = removeRecords(kOptimizedKind, moved);
+    changes.insert(changes.end(), removed.begin(), removed.end());
+    // A store that cannot take them leaves what the batches took in memory for this run.
+    if (store->apply(changes)) state_->store = std::move(store);
 }
 
 void OptimizeService::setItems(const std::string& type, std::vector<Item> items) {
     std::lock_guard lock(state_->mutex);
     state_->base[type] = std::move(items);
-    for (auto& [user, lists] : state_->users) lists.erase(type);
-    for (auto& [user, done] : state_->done)
-        if (done.is_object()) done.erase(type);
+    state_->store->apply({{"DELETE FROM optimized_items WHERE type = ?", {type}}});
 }
 
 void OptimizeService::setItemsOf(std::function<std::vector<Item>(uint64_t user, const std::string& type)> itemsOf) {
@@ -168,17 +194,12 @@ void OptimizeService::install(HttpPeer& peer) {
             if (at == std::string::npos) break;
             start = at + 1;
         }
-        auto& list = s->list(*user, type);
         Json done = Json::array();
-        std::vector<Item> left;
-        for (auto& item : list) {
+        for (const auto& item : s->list(*user, type))
             if (ids.count(item.id)) done.push_back(item.id);
-            else left.push_back(item);
-        }
         if (done.empty()) return optimizeEnvelope(1, "没有可优化的职位");
-        list = std::move(left);
         // The user's own positions say themselves what is left to do.
-        if (!s->itemsOf) s->keepDone(*user, type, done);
+        if (!s->itemsOf && !s->keepDone(*user, type, done)) return HttpReply::text("busy", "text/plain", 500);
         const Apply apply = s->apply;
         lock.unlock();
         if (apply) apply(*user, type, done.get<std::vector<std::string>>());

@@ -38,8 +38,9 @@ public:
     OptimizeService& operator=(const OptimizeService&) = delete;
 
     void install(HttpPeer& peer);
-    // Keeps the ids each user's batches took in the store and reads back those kept, so they stay
-    // off the user's lists at the next start. Call before the first request.
+    // Keeps the ids each user's batches took in the store, a row each, read as a list is asked
+    // for, so they stay off the user's lists at the next start (an earlier version's one record
+    // per user moves into rows once). Call before the first request.
     void keepIn(std::shared_ptr<PeerStore> store);
 
     // The list of a kind for every user from now on (users' own changes are dropped).

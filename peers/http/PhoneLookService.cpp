@@ -9,8 +9,8 @@
 
 #include <algorithm>
 #include <cstdlib>
-#include <map>
 #include <mutex>
+#include <variant>
 #include <vector>
 
 namespace peer {
@@ -18,7 +18,24 @@ namespace peer {
 namespace {
 using Json = nlohmann::ordered_json;
 
+// What an earlier version kept, one record per user: the user's looks.
 constexpr const char* kLooksKind = "phone looks";
+
+// A user's look a row, newest first by place; a user whose looks were made is in `phone_look_lists`.
+const std::vector<const char*> kLookSchema = {
+    "CREATE TABLE IF NOT EXISTS phone_looks(uid INTEGER NOT NULL, place INTEGER NOT NULL, look TEXT NOT NULL, "
+    "PRIMARY KEY(uid, place))",
+    "CREATE TABLE IF NOT EXISTS phone_look_lists(uid INTEGER PRIMARY KEY)",
+};
+
+// The rows of a user's looks from `first` on, with the list's mark.
+std::vector<PeerStore::Change> lookChanges(uint64_t user, const std::vector<Json>& looks, int64_t first = 0) {
+    const int64_t uid = static_cast<int64_t>(user);
+    std::vector<PeerStore::Change> changes{{"INSERT OR IGNORE INTO phone_look_lists(uid) VALUES(?)", {uid}}};
+    for (const auto& look : looks)
+        changes.push_back({"INSERT OR REPLACE INTO phone_looks(uid, place, look) VALUES(?, ?, ?)", {uid, first++, look.dump()}});
+    return changes;
+}
 
 HttpReply reply(const std::string& code, const Json& inner) {
     return HttpReply::json(Json{{"respCode", code}, {"respData", inner.dump()}}.dump());
@@ -28,24 +45,18 @@ HttpReply reply(const std::string& code, const Json& inner) {
 struct PhoneLookService::State {
     std::function<int64_t()> nowMs = systemNowMs;
     std::mutex mutex;
-    std::map<uint64_t, std::vector<Json>> looks;  // newest first
     std::function<bool(uint64_t)> sampled;
     std::shared_ptr<ResumePages> pages;
-    std::shared_ptr<PeerStore> store;
+    // Never null: a store in memory until the service is given one.
+    std::shared_ptr<PeerStore> store = tablesInMemory(kLookSchema);
 
-    // Called with the lock held.
-    void write(uint64_t uid) const {
-        if (store) store->write(kLooksKind, std::to_string(uid), Json(looks.at(uid)).dump());
-    }
-
-    // Called with the lock held.
-    std::vector<Json>& of(uint64_t uid) {
-        auto it = looks.find(uid);
-        if (it != looks.end()) return it->second;
+    // The user's looks are made once (the demo ones, or none) and then read back; false when the
+    // store refused them. Called with the lock held.
+    bool made(uint64_t uid) {
+        if (!store->query("SELECT 1 FROM phone_look_lists WHERE uid = ?", {static_cast<int64_t>(uid)}).empty()) return true;
+        if (sampled && !sampled(uid)) return store->applyOrRefuse(lookChanges(uid, {}));
         const int64_t now = nowMs();
-        auto& list = looks[uid];
-        if (sampled && !sampled(uid)) return list;
-        list = {
+        return store->applyOrRefuse(lookChanges(uid, {
             Json{{"type", 5}, {"ruserid", 20000001}, {"name", "李娜"}, {"applyposition", "服务员{;}1"},
                  {"sortid", now - 1200000}, {"sex", 0}, {"age", 23}, {"business", "朝阳"}},
             Json{{"type", 4}, {"ruserid", 30000301}, {"resumeid", 8301}, {"name", "赵磊"}, {"applyposition", "配送员"},
@@ -54,9 +65,7 @@ struct PhoneLookService::State {
             Json{{"type", 4}, {"ruserid", 30000302}, {"resumeid", 8302}, {"name", "孙丽"}, {"applyposition", "收银员"},
                  {"sortid", now - 90000000}, {"phone", "13900139000"}, {"sex", 0}, {"age", 35}, {"business", "东城"},
                  {"trade", "零售"}},
-        };
-        write(uid);
-        return list;
+        }));
     }
 };
 
@@ -70,28 +79,49 @@ void PhoneLookService::setClock(std::function<int64_t()> nowMs) {
 
 void PhoneLookService::keepIn(std::shared_ptr<PeerStore> store) {
     std::lock_guard lock(state_->mutex);
-    state_->store = std::move(store);
-    if (!state_->store) return;
-    for (const auto& [user, kept] : readJsonById(*state_->store, kLooksKind)) {
+    if (!store) return;
+    // The looks made so far join the store's, and those an earlier version kept as one record per
+    // user move into rows once, deleted in the same transaction; a record of the wrong shape is
+    // passed over.
+    std::vector<PeerStore::Change> changes = schemaChanges(kLookSchema);
+    auto held = copyRows(*state_->store, {"phone_look_lists", "phone_looks"});
+    changes.insert(changes.end(), held.begin(), held.end());
+    std::vector<uint64_t> moved;
+    for (const auto& [user, kept] : readJsonById(*store, kLooksKind)) {
         const bool fits = kept.is_array() && std::all_of(kept.begin(), kept.end(), [](const Json& look) {
             return look.is_object() && look.value("sortid", Json()).is_number_integer();
         });
-        if (fits) state_->looks[user] = kept.get<std::vector<Json>>();
+        if (!fits) continue;
+        changes.push_back({"DELETE FROM phone_looks WHERE uid = ?", {static_cast<int64_t>(user)}});
+        auto rows = lookChanges(user, kept.get<std::vector<Json>>());
+        changes.insert(changes.end(), rows.begin(), rows.end());
+        moved.push_back(user);
     }
+    auto removed = removeRecords(kLooksKind, moved);
+    changes.insert(changes.end(), removed.begin(), removed.end());
+    // A store that cannot take them leaves the looks in memory for this run.
+    if (store->apply(changes)) state_->store = std::move(store);
 }
 
 void PhoneLookService::addLooks(uint64_t uid, size_t count) {
     std::lock_guard lock(state_->mutex);
-    auto& list = state_->of(uid);
-    int64_t oldest = list.empty() ? state_->nowMs() : list.back().value("sortid", int64_t(0));
-    for (size_t i = 0; i < count; ++i) {
-        const uint64_t seeker = 31000000 + list.size();
-        list.push_back(Json{{"type", 4}, {"ruserid", seeker}, {"name", "求职者" + std::to_string(list.size())},
-                            {"applyposition", "普工"}, {"sortid", oldest - int64_t(i + 1) * 60000},
-                            {"phone", "1370000" + std::to_string(1000 + list.size())}, {"sex", 1}, {"age", 30},
-                            {"business", "丰台"}});
+    if (!state_->made(uid)) return;
+    const auto last = state_->store->query(
+        "SELECT count(*), (SELECT json_extract(look, '$.sortid') FROM phone_looks WHERE uid = ?1 ORDER BY place DESC LIMIT 1), "
+        "(SELECT coalesce(max(place), -1) + 1 FROM phone_looks WHERE uid = ?1) FROM phone_looks WHERE uid = ?1",
+        {static_cast<int64_t>(uid)});
+    size_t size = last.empty() ? 0 : static_cast<size_t>(numberIn(last.front()[0]));
+    const bool none = last.empty() || std::holds_alternative<std::monostate>(last.front()[1]);
+    const int64_t oldest = none ? state_->nowMs() : numberIn(last.front()[1]);
+    std::vector<Json> looks;
+    for (size_t i = 0; i < count; ++i, ++size) {
+        const uint64_t seeker = 31000000 + size;
+        looks.push_back(Json{{"type", 4}, {"ruserid", seeker}, {"name", "求职者" + std::to_string(size)},
+                             {"applyposition", "普工"}, {"sortid", oldest - int64_t(i + 1) * 60000},
+                             {"phone", "1370000" + std::to_string(1000 + size)}, {"sex", 1}, {"age", 30},
+                             {"business", "丰台"}});
     }
-    state_->write(uid);
+    state_->store->applyOrRefuse(lookChanges(uid, looks, last.empty() ? 0 : numberIn(last.front()[2])));
 }
 
 void PhoneLookService::setSampled(std::function<bool(uint64_t)> sampled) {
@@ -112,10 +142,15 @@ void PhoneLookService::install(HttpPeer& peer) {
         long page = std::strtol(request.queryValue("p").c_str(), nullptr, 10);
         if (page < 1) page = 1;
         std::lock_guard lock(s->mutex);
-        const auto& list = s->of(*uid);
+        if (!s->made(*uid)) return HttpReply::text("busy", "text/plain", 500);
         Json rows = Json::array();
-        for (size_t i = size_t(page - 1) * kPageSize; i < list.size() && rows.size() < kPageSize; ++i)
-            rows.push_back(s->pages ? s->pages->withPage(list[i]) : list[i]);
+        // Only the page's rows are read.
+        for (const auto& row : s->store->query("SELECT look FROM phone_looks WHERE uid = ? ORDER BY place LIMIT ? OFFSET ?",
+                                               {static_cast<int64_t>(*uid), static_cast<int64_t>(kPageSize),
+                                                std::min<int64_t>(page - 1, int64_t(1) << 31) * int64_t(kPageSize)})) {
+            const Json look = Json::parse(textIn(row[0]), nullptr, false);
+            rows.push_back(s->pages ? s->pages->withPage(look) : look);
+        }
         return reply("0", Json{{"resultcode", 0}, {"result", rows}});
     });
 }

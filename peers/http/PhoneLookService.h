@@ -30,8 +30,9 @@ public:
     void install(HttpPeer& peer);
     // Milliseconds since 1970 (the system clock by default).
     void setClock(std::function<int64_t()> nowMs);
-    // Keeps each user's looks, made at the first start with that start's times, in the store
-    // and reads back those kept. Call before the first request.
+    // Keeps each user's looks, made at the first start with that start's times, in the store, a
+    // row each, a page read as asked (an earlier version's one record per user moves into rows
+    // once). Call before the first request.
     void keepIn(std::shared_ptr<PeerStore> store);
     // Where the resumes' pages are kept and served.
     void setResumePages(std::shared_ptr<ResumePages> pages);

@@ -2,12 +2,12 @@
 
 #include "peers/common/MarkupEscape.h"
 
+#include "peers/http/KeptRecords.h"
 #include "peers/http/PeerStore.h"
 
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
-#include <map>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -23,32 +23,60 @@ HttpReply xml(const std::string& body) { return HttpReply::text(body, "text/xml"
 
 HttpReply ok(const Json& data) { return HttpReply::json(Json{{"respCode", 0}, {"respData", data}}.dump()); }
 
+// What an earlier version kept, one record per user: the ids of the posts the user deleted.
 constexpr const char* kDeletedPostsKind = "my posts deleted";
 
-// Each account's own posts, as the sample list starts, by user (0: a peer that reads no ticket,
-// for a request naming nobody), less those the account deleted, in this start or a kept one.
+// A sample post an account deleted, a row.
+const std::vector<const char*> kDeletedSchema = {
+    "CREATE TABLE IF NOT EXISTS deleted_sample_posts(uid INTEGER NOT NULL, post INTEGER NOT NULL, PRIMARY KEY(uid, post))",
+};
+
+// Each account's own posts, the sample list less those the account deleted, in this start or a
+// kept one (0: a peer that reads no ticket, for a request naming nobody, kept for this run only).
 struct Posts {
     std::mutex mutex;
-    std::map<uint64_t, std::vector<Json>> lists;
-    std::map<uint64_t, Json> deleted;  // the ids, an array per user
-    std::shared_ptr<PeerStore> store;
+    // Never null: the store given, or one in memory; user 0's are in memory.
+    std::shared_ptr<PeerStore> store, scratch = tablesInMemory(kDeletedSchema);
 
-    std::vector<Json>& of(uint64_t user) {
-        auto [it, made] = lists.try_emplace(user);
-        if (!made) return it->second;
-        Json& gone = deleted[user];
-        if (const auto kept = store && user != 0 ? store->read(kDeletedPostsKind, std::to_string(user)) : std::nullopt)
-            gone = Json::parse(*kept, nullptr, false);
-        if (!gone.is_array()) gone = Json::array();
+    PeerStore& storeOf(uint64_t user) const { return user == 0 ? *scratch : *store; }
+
+    std::vector<Json> of(uint64_t user) const {
+        std::vector<Json> list;
+        const auto gone = storeOf(user).query("SELECT post FROM deleted_sample_posts WHERE uid = ?", {static_cast<int64_t>(user)});
         for (const auto& post : ownPostRecords())
-            if (std::find(gone.begin(), gone.end(), post["postId"]) == gone.end()) it->second.push_back(post);
-        return it->second;
+            if (std::none_of(gone.begin(), gone.end(), [&](const PeerStore::Row& row) {
+                    return numberIn(row[0]) == post["postId"].get<int64_t>();
+                }))
+                list.push_back(post);
+        return list;
     }
-    void remove(uint64_t user, long long id) {
-        auto& list = of(user);
-        if (std::erase_if(list, [id](const Json& post) { return post["postId"].get<long long>() == id; }) == 0) return;
-        deleted[user].push_back(id);
-        if (store && user != 0) store->write(kDeletedPostsKind, std::to_string(user), deleted[user].dump());
+    // False when the store refused the deletion.
+    bool remove(uint64_t user, long long id) {
+        for (const auto& sample : ownPostRecords())
+            if (sample["postId"].get<long long>() == id)
+                return storeOf(user).applyOrRefuse({{"INSERT OR IGNORE INTO deleted_sample_posts(uid, post) VALUES(?, ?)",
+                                                     {static_cast<int64_t>(user), static_cast<int64_t>(id)}}});
+        return true;
+    }
+    // Takes the store, with the deletions an earlier version kept as one record per user moved
+    // into rows once (deleted in the same transaction; a record of the wrong shape is passed over).
+    void keepIn(std::shared_ptr<PeerStore> given) {
+        store = scratch;
+        if (!given) return;
+        std::vector<PeerStore::Change> changes = schemaChanges(kDeletedSchema);
+        std::vector<uint64_t> moved;
+        for (const auto& [user, kept] : readJsonById(*given, kDeletedPostsKind)) {
+            if (!kept.is_array() || !std::all_of(kept.begin(), kept.end(), [](const Json& id) { return id.is_number_integer(); }))
+                continue;
+            for (const auto& id : kept)
+                changes.push_back({"INSERT OR IGNORE INTO deleted_sample_posts(uid, post) VALUES(?, ?)",
+                                   {static_cast<int64_t>(user), id.get<int64_t>()}});
+            moved.push_back(user);
+        }
+        auto removed = removeRecords(kDeletedPostsKind, moved);
+        changes.insert(changes.end(), removed.begin(), removed.end());
+        // A store that cannot take them leaves the deletions in memory for this run.
+        if (given->apply(changes)) store = std::move(given);
     }
 };
 
@@ -243,14 +271,14 @@ void installPostingReplies(HttpPeer& peer, std::shared_ptr<PeerStore> store) {
     peer.on("GET", "/doduzor/forwardingnologin/agelist", HttpReply::json(ageListReply()));
 
     auto posts = std::make_shared<Posts>();
-    posts->store = std::move(store);
+    posts->keepIn(std::move(store));
     peer.onHandler("GET", "/comm/getpostlist", [posts](const HttpExchange& request) {
         const auto user = postsUser(request);
         if (!user) return notLoggedIn();
         int page = std::max(1, std::atoi(request.queryValue("pageNum").c_str()));
         int size = std::max(1, std::atoi(request.queryValue("pageSize").c_str()));
         std::lock_guard lock(posts->mutex);
-        const auto& list = posts->of(*user);
+        const auto list = posts->of(*user);
         Json data = Json::array();
         for (size_t i = static_cast<size_t>(page - 1) * size; i < list.size() && data.size() < size_t(size); ++i) {
             data.push_back(list[i]);
@@ -263,7 +291,7 @@ void installPostingReplies(HttpPeer& peer, std::shared_ptr<PeerStore> store) {
         if (!user) return notLoggedIn();
         long long id = std::atoll(request.queryValue("tid").c_str());
         std::lock_guard lock(posts->mutex);
-        posts->remove(*user, id);
+        if (!posts->remove(*user, id)) return HttpReply::text("busy", "text/plain", 500);
         return ok({{"result", "succ"}, {"reason", "删除成功"}});
     });
     peer.onHandler("GET", "/comm/transimit/postrefresh", [](const HttpExchange& request) {

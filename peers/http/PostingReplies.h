@@ -14,7 +14,7 @@ class PeerStore;
 // What the local peer answers for general posting: a posting template and the category tree
 // (XML, with their versions), the all-cities list and the age ranges (also for guests; both
 // with "respData" as a JSON text), the four recruiting dictionaries and the my-posts calls over a small list of posts that deletes really remove.
-// Given a store, each account's deletions are kept there and hold at the next start.
+// Given a store, each account's deletions are kept there, a row each, and hold at the next start.
 void installPostingReplies(HttpPeer& peer, std::shared_ptr<PeerStore> store = nullptr);
 
 // The id of a choice of the recruiting dictionaries it serves, by the choice's text (a salary

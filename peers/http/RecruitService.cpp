@@ -13,6 +13,7 @@
 #include <map>
 #include <mutex>
 #include <optional>
+#include <tuple>
 #include <vector>
 
 namespace peer {
@@ -29,7 +30,31 @@ HttpReply resultRefusal(int code, const std::string& message) {
 }
 
 constexpr const char* kFreeResumesKind = "free resumes claimed";
+// What an earlier version kept, one record per user: the user's resume and team messages.
 constexpr const char* kMessagesKind = "hub messages";
+
+// A user's message a row, by kind ("resume", "team") in the list's order, with the number it is
+// asked after by (a resume's "sortid", a team message's "msgId"); a user whose messages were made
+// is in `hub_message_lists`.
+const std::vector<const char*> kMessageSchema = {
+    "CREATE TABLE IF NOT EXISTS hub_messages(uid INTEGER NOT NULL, kind TEXT NOT NULL, place INTEGER NOT NULL, "
+    "sortkey INTEGER NOT NULL, message TEXT NOT NULL, PRIMARY KEY(uid, kind, place))",
+    "CREATE TABLE IF NOT EXISTS hub_message_lists(uid INTEGER PRIMARY KEY)",
+};
+
+// The rows of a user's messages, made or moved whole.
+std::vector<PeerStore::Change> messageChanges(uint64_t user, const std::vector<Json>& resumes, const std::vector<Json>& team) {
+    const int64_t uid = static_cast<int64_t>(user);
+    std::vector<PeerStore::Change> changes{{"DELETE FROM hub_messages WHERE uid = ?", {uid}},
+                                           {"INSERT OR IGNORE INTO hub_message_lists(uid) VALUES(?)", {uid}}};
+    for (const auto& [kind, list, key] : {std::tuple{"resume", &resumes, "sortid"}, std::tuple{"team", &team, "msgId"}}) {
+        int64_t place = 0;
+        for (const auto& m : *list)
+            changes.push_back({"INSERT INTO hub_messages(uid, kind, place, sortkey, message) VALUES(?, ?, ?, ?, ?)",
+                               {uid, std::string(kind), place++, m.value(key, int64_t(0)), m.dump()}});
+    }
+    return changes;
+}
 
 // A kept list of messages: every one an object with its time under `timeKey`.
 bool messagesFit(const Json& list, const char* timeKey) {
@@ -47,15 +72,14 @@ struct RecruitService::State {
     mutable std::mutex mutex;
     struct User {
         bool seeded = false;
-        std::vector<Json> resumes;  // by sortid, oldest first
         int freeResumes = 0;
-        std::vector<Json> team;     // by msgId
     };
     std::map<uint64_t, User> users;
     std::map<uint64_t, int64_t> claimedOn;  // the day each user last claimed the free resumes
     std::map<uint64_t, int64_t> toldOn;     // the day each user was last told of the day's free resumes
-    std::map<uint64_t, Json> keptMessages;  // each user's resume and team messages of a former start
     std::shared_ptr<PeerStore> store;
+    // The messages; never null: a store in memory until the service is given one.
+    std::shared_ptr<PeerStore> messages = tablesInMemory(kMessageSchema);
 
     // Called with the lock held.
     void writeDays(uint64_t uid) const {
@@ -69,11 +93,6 @@ struct RecruitService::State {
     }
 
     // Called with the lock held.
-    void writeMessages(uint64_t uid, const User& u) const {
-        if (store) store->write(kMessagesKind, std::to_string(uid), Json{{"resumes", u.resumes}, {"team", u.team}}.dump());
-    }
-
-    // Called with the lock held.
     User& user(uint64_t uid) {
         User& u = users[uid];
         if (u.seeded) return u;
@@ -81,17 +100,19 @@ struct RecruitService::State {
         const int64_t now = nowMs();
         const auto claimed = claimedOn.find(uid);
         u.freeResumes = claimed != claimedOn.end() && claimed->second == localDayOf(now) ? 0 : options.freeResumes;
-        const auto kept = keptMessages.find(uid);
-        if (kept != keptMessages.end()) {
-            u.resumes = kept->second["resumes"].get<std::vector<Json>>();
-            u.team = kept->second["team"].get<std::vector<Json>>();
-            return u;
-        }
+        makeMessages(uid, now);
+        return u;
+    }
+
+    // The user's messages, made once (the demo ones, or none) and then read back. Called with
+    // the lock held.
+    void makeMessages(uint64_t uid, int64_t now) {
+        if (!messages->query("SELECT 1 FROM hub_message_lists WHERE uid = ?", {static_cast<int64_t>(uid)}).empty()) return;
         if (options.sampled && !options.sampled(uid)) {
-            writeMessages(uid, u);
-            return u;
+            messages->applyOrRefuse(messageChanges(uid, {}, {}));
+            return;
         }
-        u.resumes = {
+        const std::vector<Json> resumes = {
             Json{{"resumeid", 0}, {"ruserid", 20000001}, {"type", 5}, {"name", "李娜"}, {"applyposition", "服务员{;}1"},
                  {"isread", 0}, {"sortid", now - 1200000}},
             Json{{"resumeid", 8101}, {"ruserid", 30000101}, {"type", 2}, {"name", "李晓梅"}, {"business", "餐饮"},
@@ -103,15 +124,23 @@ struct RecruitService::State {
             Json{{"resumeid", 8103}, {"ruserid", 30000103}, {"type", 1}, {"name", "周杰"}, {"sex", 1}, {"age", 27},
                  {"applyposition", "销售代表"}, {"isread", 1}, {"sortid", now - 86400000}},
         };
-        u.team = {Json{{"msgId", 1},
+        const std::vector<Json> team = {Json{{"msgId", 1},
                        {"msgType", 1},
                        {"msgTitle", "招聘小技巧：三步写好职位描述"},
                        {"msgTextContent", "职位描述写得清楚，求职者来得更快。点开看看团队为您准备的小技巧。"},
                        {"msgImageUrl", options.pageBase + kTeamPicturePath},
                        {"msgUrl", options.pageBase + kTeamPagePath},
                        {"msgTimestamp", now - 1800000}}};
-        writeMessages(uid, u);
-        return u;
+        messages->applyOrRefuse(messageChanges(uid, resumes, team));
+    }
+    // The user's messages of a kind after `since`, in order.
+    std::vector<Json> listed(uint64_t uid, const char* kind, int64_t since) const {
+        std::vector<Json> out;
+        for (const auto& row : messages->query("SELECT message FROM hub_messages WHERE uid = ? AND kind = ? AND sortkey > ? "
+                                               "ORDER BY place",
+                                               {static_cast<int64_t>(uid), std::string(kind), since}))
+            out.push_back(Json::parse(textIn(row[0]), nullptr, false));
+        return out;
     }
 
     bool keyMatches(const HttpExchange& request, uint64_t uid) const {
@@ -130,10 +159,23 @@ void RecruitService::keepIn(std::shared_ptr<PeerStore> store) {
             state_->claimedOn[user] = kept["day"].get<int64_t>();
             if (kept.value("told", Json()).is_number_integer()) state_->toldOn[user] = kept["told"].get<int64_t>();
         }
+    // The messages made so far join the store's, and those an earlier version kept as one record
+    // per user move into rows once, deleted in the same transaction.
+    std::vector<PeerStore::Change> changes = schemaChanges(kMessageSchema);
+    auto held = copyRows(*state_->messages, {"hub_message_lists", "hub_messages"});
+    changes.insert(changes.end(), held.begin(), held.end());
+    std::vector<uint64_t> moved;
     for (const auto& [user, kept] : readJsonById(*state_->store, kMessagesKind))
         if (kept.is_object() && messagesFit(kept.value("resumes", Json()), "sortid") &&
-            messagesFit(kept.value("team", Json()), "msgId") && messagesFit(kept["team"], "msgTimestamp"))
-            state_->keptMessages[user] = kept;
+            messagesFit(kept.value("team", Json()), "msgId") && messagesFit(kept["team"], "msgTimestamp")) {
+            auto rows = messageChanges(user, kept["resumes"].get<std::vector<Json>>(), kept["team"].get<std::vector<Json>>());
+            changes.insert(changes.end(), rows.begin(), rows.end());
+            moved.push_back(user);
+        }
+    auto removed = removeRecords(kMessagesKind, moved);
+    changes.insert(changes.end(), removed.begin(), removed.end());
+    // A store that cannot take them leaves the messages in memory for this run.
+    if (state_->store->apply(changes)) state_->messages = state_->store;
 }
 
 RecruitService::RecruitService(Options options) : state_(std::make_shared<State>()) {
@@ -149,9 +191,12 @@ void RecruitService::setClock(std::function<int64_t()> nowMs) {
 
 void RecruitService::addResume(uint64_t uid, const std::string& recordJson) {
     std::lock_guard lock(state_->mutex);
-    auto& u = state_->user(uid);
-    u.resumes.push_back(Json::parse(recordJson));
-    state_->writeMessages(uid, u);
+    state_->user(uid);
+    const Json record = Json::parse(recordJson);
+    state_->messages->applyOrRefuse(
+        {{"INSERT INTO hub_messages(uid, kind, place, sortkey, message) VALUES(?1, 'resume', "
+          "(SELECT coalesce(max(place), -1) + 1 FROM hub_messages WHERE uid = ?1 AND kind = 'resume'), ?2, ?3)",
+          {static_cast<int64_t>(uid), record.value("sortid", int64_t(0)), record.dump()}}});
 }
 
 int RecruitService::freeResumes(uint64_t uid) const {
@@ -171,19 +216,23 @@ void RecruitService::install(const HostPeers& hosts) {
     };
 
     hosts.onHandler("web_api", "GET", "/doduzor/forwarding/messageresumelist",
-                   withUser([s](State::User& u, uint64_t, const HttpExchange& request) {
+                   withUser([s](State::User&, uint64_t uid, const HttpExchange& request) {
                        const std::string after = request.queryValue("sortid");
                        const int64_t since = after.empty() ? 0 : std::strtoll(after.c_str(), nullptr, 10);
                        Json out = Json::array();
-                       for (const auto& r : u.resumes)
-                           if (r.value("sortid", int64_t(0)) > since)
-                               out.push_back(s->options.resumePages ? s->options.resumePages->withPage(r) : r);
+                       for (const auto& r : s->listed(uid, "resume", since))
+                           out.push_back(s->options.resumePages ? s->options.resumePages->withPage(r) : r);
                        return dataEnvelope(out);
                    }));
     hosts.onHandler("web_api", "GET", "/doduzor/forwarding/getselectnumber",
-                   withUser([s](State::User& u, uint64_t, const HttpExchange&) {
-                       int64_t newest = u.resumes.empty() ? 0 : u.resumes.back().value("sortid", int64_t(0));
-                       return dataEnvelope(Json{{"num", int(u.resumes.size())}, {"pushed", 1}, {"sortid", newest}});
+                   withUser([s](State::User&, uint64_t uid, const HttpExchange&) {
+                       const auto counted = s->messages->query(
+                           "SELECT count(*), (SELECT sortkey FROM hub_messages WHERE uid = ?1 AND kind = 'resume' "
+                           "ORDER BY place DESC LIMIT 1) FROM hub_messages WHERE uid = ?1 AND kind = 'resume'",
+                           {static_cast<int64_t>(uid)});
+                       const int64_t count = counted.empty() ? 0 : numberIn(counted.front()[0]);
+                       const int64_t newest = counted.empty() ? 0 : numberIn(counted.front()[1]);
+                       return dataEnvelope(Json{{"num", count}, {"pushed", 1}, {"sortid", newest}});
                    }));
     hosts.onHandler("web_api", "GET", "/doduzor/forwarding/loadstatistics",
                    withUser([s](State::User& u, uint64_t uid, const HttpExchange& request) {
@@ -206,12 +255,11 @@ void RecruitService::install(const HostPeers& hosts) {
                        s->writeDays(uid);
                        return dataEnvelope(Json{{"count", 0}, {"url", ""}});
                    }));
-    hosts.onHandler("web_api", "GET", "/doduzor/getmsgflow", withUser([](State::User& u, uint64_t, const HttpExchange& request) {
+    hosts.onHandler("web_api", "GET", "/doduzor/getmsgflow", withUser([s](State::User&, uint64_t uid, const HttpExchange& request) {
                        const std::string after = request.queryValue("msgid");
                        const int64_t since = after.empty() ? 0 : std::strtoll(after.c_str(), nullptr, 10);
                        Json out = Json::array();
-                       for (const auto& m : u.team)
-                           if (m.value("msgId", int64_t(0)) > since) out.push_back(m);
+                       for (const auto& m : s->listed(uid, "team", since)) out.push_back(m);
                        return dataEnvelope(out);
                    }));
     hosts.onHandler("web_api", "GET", "/doduzor/forwarding/getnewmsgstreamtalents",

@@ -49,9 +49,10 @@ public:
     RecruitService& operator=(const RecruitService&) = delete;
 
     void install(const HostPeers& hosts);
-    // Keeps each user's claim of the day's free resumes and the user's messages, made at the
-    // first start with that start's times, in the store and reads back those kept, so a claim
-    // holds across starts until the next day. Call before the first request.
+    // Keeps each user's claim of the day's free resumes in the store and reads back those kept, so
+    // a claim holds across starts until the next day; and the user's messages, made at the first
+    // start with that start's times, a row each, read as asked (an earlier version's one record
+    // per user moves into rows once). Call before the first request.
     void keepIn(std::shared_ptr<PeerStore> store);
     // Milliseconds since 1970 (the system clock by default).
     void setClock(std::function<int64_t()> nowMs);

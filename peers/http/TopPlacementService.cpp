@@ -25,6 +25,11 @@ using Json = nlohmann::ordered_json;
 constexpr const char* kFreeTopsUsedKind = "free top placements used";
 constexpr const char* kTopPart = "top";
 
+// The free offers each user used, a row a user.
+const std::vector<const char*> kFreeTopsSchema = {
+    "CREATE TABLE IF NOT EXISTS free_top_placements(uid INTEGER PRIMARY KEY, used INTEGER NOT NULL)",
+};
+
 std::string topPick(const std::vector<std::pair<std::string, std::string>>& pairs, const std::string& key) {
     for (const auto& [name, value] : pairs)
         if (name == key) return value;
@@ -75,6 +80,7 @@ struct TopPlacementService::State {
             return Json{{"type", type}, {"startMs", startMs}, {"endMs", endMs}, {"planType", planType}, {"cateDesc", cateDesc}};
         }
         static std::optional<Placement> of(const Json& kept) {
+            if (!kept.is_object()) return std::nullopt;
             for (const char* key : {"type", "startMs", "endMs", "planType"})
                 if (!kept.value(key, Json()).is_number_integer()) return std::nullopt;
             if (!kept.value("cateDesc", Json()).is_string()) return std::nullopt;
@@ -87,11 +93,11 @@ struct TopPlacementService::State {
     std::optional<std::string> cost;
     BalanceService* balances = nullptr;
     CouponService* coupons = nullptr;
-    std::shared_ptr<BusinessPosts> posts;
-    std::map<uint64_t, int64_t> freeUsed;
-    std::map<std::pair<uint64_t, std::string>, Placement> placements;
+    // Never null: records of its own until given the shared ones.
+    std::shared_ptr<BusinessPosts> posts = std::make_shared<BusinessPosts>();
     std::set<std::string> failing;
-    std::shared_ptr<PeerStore> store;
+    // Each user's free offers used, a row; never null: a store in memory until given one.
+    std::shared_ptr<PeerStore> store = tablesInMemory(kFreeTopsSchema);
     std::function<int64_t()> clock;
     std::function<bool(uint64_t, const std::string&)> owns;
 
@@ -107,18 +113,20 @@ struct TopPlacementService::State {
         }
         return !check || check(user, post);
     }
-    // Placements whose end time has come end, as a cancel ends them.
-    void endPassed() {
-        const int64_t at = now();
-        for (auto it = placements.begin(); it != placements.end();) {
-            if (it->second.endMs > at) {
-                ++it;
-                continue;
-            }
-            const auto [user, post] = it->first;
-            it = placements.erase(it);
-            showTop(user, post);
-        }
+    // Placements whose end time has come end, as a cancel ends them (only those are read).
+    void endPassed() const {
+        for (const auto& part : posts->partsEndedBy(kTopPart, now()))
+            if (Placement::of(Json::parse(part.json, nullptr, false)))
+                posts->setPart(part.user, part.infoId, kTopPart, "", "istop", false);
+    }
+    // The placement in force on a post, read from its part; a part of the wrong shape is none.
+    std::optional<Placement> placementOf(uint64_t user, const std::string& postId) const {
+        const auto part = posts->part(user, postId, kTopPart);
+        return part ? Placement::of(Json::parse(*part, nullptr, false)) : std::nullopt;
+    }
+    int64_t freeUsed(uint64_t user) const {
+        const auto rows = store->query("SELECT used FROM free_top_placements WHERE uid = ?", {static_cast<int64_t>(user)});
+        return rows.empty() ? 0 : numberIn(rows.front()[0]);
     }
 
     const Json* list(const char* name) const {
@@ -139,7 +147,7 @@ struct TopPlacementService::State {
     }
     Json freeOffers(uint64_t user) const {
         Json out = Json::array();
-        auto used = freeUsed.count(user) ? freeUsed.at(user) : 0;
+        const int64_t used = freeUsed(user);
         for (auto p : offers.value("freeTop", Json::array())) {
             // Offers given in other forms (text, null, missing) are served as they are.
             if (p.is_object() && p.contains("num") && p["num"].is_number_integer())
@@ -170,15 +178,14 @@ struct TopPlacementService::State {
         return days * topCents(p->value("daily", "5"));
     }
     // The post's placement, or its end, into the post's record.
-    void showTop(uint64_t user, const std::string& postId) const {
-        if (!posts) return;
-        auto it = placements.find({user, postId});
-        const bool on = it != placements.end();
-        posts->setPart(user, postId, kTopPart, on ? it->second.kept().dump() : "", "istop", on);
+    void showTop(uint64_t user, const std::string& postId, const std::optional<Placement>& placement) const {
+        posts->setPart(user, postId, kTopPart, placement ? placement->kept().dump() : "", "istop", placement.has_value());
     }
-    void useFree(uint64_t user) {
-        ++freeUsed[user];
-        if (store) store->write(kFreeTopsUsedKind, std::to_string(user), std::to_string(freeUsed[user]));
+    // One more free offer used: one statement; false when the store refused it.
+    bool useFree(uint64_t user) {
+        return store->applyOrRefuse({{"INSERT INTO free_top_placements(uid, used) VALUES(?, 1) "
+                                      "ON CONFLICT(uid) DO UPDATE SET used = used + 1",
+                                      {static_cast<int64_t>(user)}}});
     }
 };
 
@@ -210,8 +217,8 @@ void TopPlacementService::setCouponService(CouponService* coupons) {
 
 void TopPlacementService::setBusinessPosts(std::shared_ptr<BusinessPosts> posts) {
     std::lock_guard lock(state_->mutex);
+    if (!posts) return;
     state_->posts = std::move(posts);
-    if (!state_->posts) return;
     // A post's flags read after its placement's end show it ended.
     state_->posts->setBeforeRead([weak = std::weak_ptr<State>(state_)] {
         if (auto s = weak.lock()) {
@@ -250,8 +257,8 @@ void TopPlacementService::setFailure(const std::string& path, bool fail) {
 std::string TopPlacementService::placement(uint64_t user, const std::string& postId) const {
     std::lock_guard lock(state_->mutex);
     state_->endPassed();
-    auto it = state_->placements.find({user, postId});
-    return it == state_->placements.end() ? "" : state_->stateOf(user, postId, it->second).dump();
+    const auto placement = state_->placementOf(user, postId);
+    return placement ? state_->stateOf(user, postId, *placement).dump() : "";
 }
 
 void TopPlacementService::setPlacement(uint64_t user, const std::string& postId, int64_t state, int64_t startMs,
@@ -262,22 +269,30 @@ void TopPlacementService::setPlacement(uint64_t user, const std::string& postId,
     p.startMs = startMs;
     p.endMs = endMs;
     if (state == 4) p.planType = 1;
-    state_->placements[{user, postId}] = p;
-    state_->showTop(user, postId);
+    state_->showTop(user, postId, p);
 }
 
 void TopPlacementService::keepIn(std::shared_ptr<PeerStore> store) {
     std::lock_guard lock(state_->mutex);
-    state_->store = std::move(store);
-    if (!state_->store) return;
-    if (state_->posts) {
-        state_->placements.clear();
-        for (const auto& part : state_->posts->parts(kTopPart))
-            if (auto p = State::Placement::of(Json::parse(part.json, nullptr, false)))
-                state_->placements[{part.user, part.infoId}] = *p;
+    if (store) {
+        // The counts held so far join the store's, and those an earlier version kept as records
+        // move into rows once, deleted in the same transaction.
+        std::vector<PeerStore::Change> changes = schemaChanges(kFreeTopsSchema);
+        auto held = copyRows(*state_->store, {"free_top_placements"});
+        changes.insert(changes.end(), held.begin(), held.end());
+        std::vector<uint64_t> moved;
+        for (const auto& [user, used] : readJsonById(*store, kFreeTopsUsedKind))
+            if (used.is_number_integer() && used.get<int64_t>() >= 0) {
+                changes.push_back({"INSERT OR REPLACE INTO free_top_placements(uid, used) VALUES(?, ?)",
+                                   {static_cast<int64_t>(user), used.get<int64_t>()}});
+                moved.push_back(user);
+            }
+        auto removed = removeRecords(kFreeTopsUsedKind, moved);
+        changes.insert(changes.end(), removed.begin(), removed.end());
+        // A store that cannot take them leaves the counts in memory for this run.
+        if (store->apply(changes)) state_->store = std::move(store);
     }
-    for (const auto& [user, used] : readJsonById(*state_->store, kFreeTopsUsedKind))
-        if (used.is_number_integer() && used.get<int64_t>() >= 0) state_->freeUsed[user] = used.get<int64_t>();
+    // Those that ended between the runs end now, written so.
     state_->endPassed();
 }
 
@@ -303,9 +318,9 @@ void TopPlacementService::install(HttpPeer& peer) {
                 for (auto& p : data["planTop"]) p.erase("daily");
             return topEnvelope(0, "", data);
         }
-        auto it = s->placements.find({*user, post});
-        if (it == s->placements.end() || it->second.type != *stateId) return topEnvelope(1, "该信息没有置顶");
-        return topEnvelope(0, "", s->stateOf(*user, post, it->second));
+        const auto placement = s->placementOf(*user, post);
+        if (!placement || placement->type != *stateId) return topEnvelope(1, "该信息没有置顶");
+        return topEnvelope(0, "", s->stateOf(*user, post, *placement));
     });
 
     peer.onHandler("GET", kHourListPath, [s](const HttpExchange& request) {
@@ -319,8 +334,8 @@ void TopPlacementService::install(HttpPeer& peer) {
         const std::string post = topPick(query, "infoId");
         const auto type = topInteger(topPick(query, "topType"));
         if (!owned) return unknownPost();
-        auto it = s->placements.find({*user, post});
-        if (!type || it == s->placements.end() || it->second.type != *type) return topEnvelope(1, "该信息没有置顶");
+        const auto placement = s->placementOf(*user, post);
+        if (!type || !placement || placement->type != *type) return topEnvelope(1, "该信息没有置顶");
         Json data = Json::object();
         if (*type == 0) data["rtTop"] = s->offers.value("rtTop", Json::array());
         else if (*type == 4) {
@@ -363,10 +378,10 @@ void TopPlacementService::install(HttpPeer& peer) {
         if (post.empty() || !type || !op || (*type != 0 && *type != 2 && *type != 4) || (*op != 1 && *op != 2))
             return topEnvelope(1, "参数错误");
         if (!owned) return unknownPost();
-        auto it = s->placements.find({*user, post});
-        if (*op == 1 && it != s->placements.end()) return topEnvelope(1, "该信息已置顶");
-        if (*op == 2 && (it == s->placements.end() || it->second.type != *type)) return topEnvelope(1, "该信息没有置顶");
-        State::Placement next = *op == 2 ? it->second : State::Placement{};
+        const auto placement = s->placementOf(*user, post);
+        if (*op == 1 && placement) return topEnvelope(1, "该信息已置顶");
+        if (*op == 2 && (!placement || placement->type != *type)) return topEnvelope(1, "该信息没有置顶");
+        State::Placement next = *op == 2 ? *placement : State::Placement{};
         next.type = *type;
         int64_t price = 0;
         const int64_t now = s->now();
@@ -392,7 +407,7 @@ void TopPlacementService::install(HttpPeer& peer) {
                 for (const auto& f : s->freeOffers(*user))
                     offered = offered || (integer(f, "hour") == *hours && integer(f, "num") > 0);
                 if (!offered) return topEnvelope(1, "没有免费置顶机会");
-                s->useFree(*user);
+                if (!s->useFree(*user)) return HttpReply::text("busy", "text/plain", 500);
             }
             const int64_t from = *op == 2 ? std::max(next.endMs, now) : now;
             if (*op == 1) next.startMs = now;
@@ -412,8 +427,7 @@ void TopPlacementService::install(HttpPeer& peer) {
         if (due > 0 && s->balances && !s->balances->charge(*user, static_cast<double>(due) / 100.0))
             return topEnvelope(1, "余额不足");
         if (!codes.empty()) s->coupons->useCoupons(*user, codes);
-        s->placements[{*user, post}] = next;
-        s->showTop(*user, post);
+        s->showTop(*user, post, next);
         return topEnvelope(0, "");
     });
 
@@ -428,10 +442,9 @@ void TopPlacementService::install(HttpPeer& peer) {
         const std::string post = topPick(form, "infoId");
         const auto type = topInteger(topPick(form, "topType"));
         if (!owned) return unknownPost();
-        auto it = s->placements.find({*user, post});
-        if (!type || it == s->placements.end() || it->second.type != *type) return topEnvelope(1, "该信息没有置顶");
-        s->placements.erase(it);
-        s->showTop(*user, post);
+        const auto placement = s->placementOf(*user, post);
+        if (!type || !placement || placement->type != *type) return topEnvelope(1, "该信息没有置顶");
+        s->showTop(*user, post, std::nullopt);
         return topEnvelope(0, "");
     });
 }

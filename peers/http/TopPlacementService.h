@@ -51,10 +51,11 @@ public:
     void setBalanceService(BalanceService* balances);
     // The coupons commits may spend (kept by the caller; none: coupons are refused).
     void setCouponService(CouponService* coupons);
-    // The post records placements show in.
+    // The post records placements are kept and shown in (records of its own until given).
     void setBusinessPosts(std::shared_ptr<BusinessPosts> posts);
-    // Takes the placements kept in the post records (given their store first) in place of those
-    // set, and keeps each user's count of free offers used in `store`.
+    // Keeps each user's count of free offers used in `store`, a row a user (an earlier version's
+    // records move into rows once), and ends the placements whose end passed between the runs.
+    // The placements are the post records' parts (given their store first), read as asked.
     void keepIn(std::shared_ptr<PeerStore> store);
     // The clock placements start and end on (ms since 1970; the system clock when not set).
     void setClock(std::function<int64_t()> nowMs);
