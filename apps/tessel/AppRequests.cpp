@@ -219,6 +219,7 @@ const std::vector<AppRequest>& AppRequests::all()
         {"web_api", "GET", "/circle/banner.png"},
         {"web_api", "GET", "/circle/avatar/%s", "/circle/avatar/3.png"},
         {"web_api", "GET", "/circle/card/%s", "/circle/card/1.png"},
+        {"web_api", "GET", "/pic/%s", "/pic/1.png"},
         {"web_api", "GET", "/tessel/team/1.html"},
         {"web_api", "GET", "/tessel/team/1.png"},
         {"web_api", "GET", "/doduzor/jobpage"},

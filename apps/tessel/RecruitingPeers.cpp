@@ -11,6 +11,7 @@
 #include "peers/http/FeedbackService.h"
 #include "peers/http/HttpPeer.h"
 #include "peers/http/JobEditService.h"
+#include "peers/http/KeptRecords.h"
 #include "peers/http/OptimizeService.h"
 #include "peers/http/PhoneLookService.h"
 #include "peers/http/PictureChatService.h"
@@ -33,6 +34,7 @@
 #include "peers/http/SeekerListService.h"
 #include "peers/http/TemplateService.h"
 #include "peers/http/TopPlacementService.h"
+#include "peers/http/WallClock.h"
 #include "peers/messaging/MessagingPeer.h"
 #include "ui/Color.h"
 #include "ui/Image.h"
@@ -178,6 +180,24 @@ RecruitingPeers::RecruitingPeers(peer::MessagingPeer* messaging, const std::stri
     batchPublish_ = std::make_unique<peer::BatchPublishService>(*publish_, companies_);
     // The employer's positions, ordinary and fast-hire, with their pages.
     positionLists_ = std::make_unique<peer::PositionListService>(webApi);
+    // A position named elsewhere (the chat's job card, a fast-hire publication) is read from the
+    // account's list: one title, date and salary on every route.
+    const auto ownPosition = [positions = positionLists_.get()](uint64_t user, const std::string& jobid) {
+        return nlohmann::ordered_json::parse(positions->position(user, jobid), nullptr, false);
+    };
+    chats_->setPositionOf([ownPosition, companies = companies_](uint64_t user, const std::string& jobid) {
+        auto position = ownPosition(user, jobid);
+        if (!position.is_object())
+            return nlohmann::ordered_json();
+        // The card names the account's company.
+        if (const auto name = companies->profile(user).value("companyname", ""); !name.empty())
+            position["companyname"] = name;
+        return position;
+    });
+    fastHire_->setPositionOf([ownPosition](uint64_t user, const std::string& jobid) {
+        auto position = ownPosition(user, jobid);
+        return position.is_object() ? position : nlohmann::ordered_json();
+    });
     fastHire_->setPageBase(webApi);
     // A vacancy published here joins the user's positions, with the place and the experience it
     // was published with.
@@ -285,7 +305,7 @@ RecruitingPeers::RecruitingPeers(peer::MessagingPeer* messaging, const std::stri
                          std::chrono::system_clock::now().time_since_epoch())
                          .count();
     contact.set_msgtimestamp(static_cast<uint64_t>(now - 600));
-    contact.set_msgcontent(demoMessage());
+    contact.set_msgcontent(demoMessage(peer::localMidnightOf(peer::localDateOf(peer::systemNowMs()))));
     messaging->setLastContacts({contact});
 }
 
@@ -293,6 +313,7 @@ RecruitingPeers::~RecruitingPeers() = default;
 
 void RecruitingPeers::setSampled(std::function<bool(uint64_t)> history, std::function<bool(uint64_t)> vacancies)
 {
+    history_ = history;
     if (messaging_ && demoContact_)
         messaging_->setLastContacts({*demoContact_}, history);
     phoneLooks_->setSampled(history);
@@ -310,6 +331,17 @@ void RecruitingPeers::setTicketOf(std::function<std::string(uint64_t)> ticketOf)
 
 void RecruitingPeers::keepIn(const std::shared_ptr<peer::PeerStore>& store)
 {
+    if (store) {
+        // The sample positions are dated the day the home was first started, and so is the job
+        // card of demo's conversation, which names one of them.
+        const int64_t firstStart = peer::firstStartOf(*store, peer::systemNowMs());
+        positionLists_->setFirstStart(firstStart);
+        fastHire_->setFirstStart(firstStart);
+        if (messaging_ && demoContact_) {
+            demoContact_->set_msgcontent(demoMessage(peer::localMidnightOf(peer::localDateOf(firstStart))));
+            messaging_->setLastContacts({*demoContact_}, history_);
+        }
+    }
     publish_->keepIn(store);
     positionLists_->keepIn(store);
     balance_->keepIn(store);
@@ -514,11 +546,13 @@ void RecruitingPeers::addDemoConversationReceiver(uint64_t uid)
     chatFiles_->addPicture(uid, kDemoPictures[1], demoPhoto(1));
 }
 
-std::string RecruitingPeers::demoMessage()
+std::string RecruitingPeers::demoMessage(int64_t jobDayMs)
 {
+    // The position as demo's list holds it: 服务员, 北京, 1-3年, 面议.
     return "<?xml version=\"1.0\"?>\n<msg n=\"李娜\"><text c=\"您好，我想应聘贵公司的服务员，这是我的照片\"/>"
-           "<custom type=\"1\"><content jobName=\"服务员\" jobUpDate=\"1764547200000\" cityStr=\"北京\" jobType=\"1\" "
-           "jobLife=\"1-3年\" jobSalary=\"4000-6000元\" company=\"京味餐饮有限公司\" "
+           "<custom type=\"1\"><content jobName=\"服务员\" jobUpDate=\"" + std::to_string(jobDayMs) +
+           "\" cityStr=\"北京\" jobType=\"1\" "
+           "jobLife=\"1-3年\" jobSalary=\"面议\" company=\"京味餐饮有限公司\" "
            "url=\"http://jobs.example.com/30001\" tid=\"30001\"/></custom>"
            "<capimg s=\"" + std::string(kDemoPictures[0]) + "\"/><capimg s=\"" + kDemoPictures[1] + "\"/></msg>\n";
 }

@@ -94,9 +94,9 @@ public:
     // The free invitations each user has left, as an invitation from a resume's page spends them.
     std::function<int64_t(uint64_t user)> freeInvitesLeft() const;
 
-    // The demo conversation's last message: a text with a job card and two pictures, which
-    // the app stores as three messages.
-    static std::string demoMessage();
+    // The demo conversation's last message: a text with a job card (of demo's 服务员, updated on
+    // the day that starts at `jobDayMs`) and two pictures, which the app stores as three messages.
+    static std::string demoMessage(int64_t jobDayMs);
     // The conversation reaches the accounts with the sample history (its last contacts); the
     // picture host serves its pictures to each account added here, as sent to it.
     void addDemoConversationReceiver(uint64_t uid);
@@ -108,6 +108,8 @@ public:
 private:
     peer::MessagingPeer* messaging_;
     std::unique_ptr<CContactInfo> demoContact_;
+    // The accounts the demo conversation reaches.
+    std::function<bool(uint64_t uid)> history_;
     std::unique_ptr<peer::BatchPublishService> batchPublish_;
     std::unique_ptr<peer::DictionaryService> dictionaries_;
     std::unique_ptr<peer::SeekerChatService> chats_;

@@ -4,6 +4,7 @@
 #include "peers/http/PeerStore.h"
 #include "peers/http/PublishService.h"
 #include "peers/http/ServiceReplies.h"
+#include "peers/http/WallClock.h"
 
 #include <nlohmann/json.hpp>
 
@@ -59,6 +60,8 @@ struct FastHireService::State {
     std::map<uint64_t, Json> candidates;
     std::map<uint64_t, Json> jobs;
     std::function<bool(uint64_t)> sampled;
+    std::function<Json(uint64_t, const std::string&)> positionOf;
+    std::string sampleDay;
     std::string pageBase;
     CandidateCounts counts;
     std::atomic<uint64_t> nextCall{1};
@@ -138,14 +141,23 @@ void FastHireService::install(const HostPeers& hosts) {
             counts = s->counts;
             auto found = s->jobs.find(*user);
             jobs = found != s->jobs.end()         ? found->second
-                   : !s->sampled || s->sampled(*user) ? sampleFastJobs(s->pageBase)
+                   : !s->sampled || s->sampled(*user) ? sampleFastJobs(s->pageBase, s->sampleDay)
                                                       : Json::array();
             for (const auto& p : s->publicationsOf(*user)) {
-                jobs.push_back(Json{{"jobid", p.jobid}, {"jobtitle", p.jobtitle}, {"unreadnum", 0}, {"consumenum", "0"},
-                                    {"leftnum", std::to_string(p.ordernumber)}, {"totalnum", std::to_string(p.ordernumber)},
-                                    {"leftdays", 30}, {"jobstateid", "1"}, {"jobtype", 1}, {"sal", "面议"},
-                                    {"workplace", "海淀"}, {"workyear", "不限"}, {"kfphone", "400-820-8820"},
-                                    {"joburl", s->pageBase + kJobPagePath + "?jobid=" + p.jobid}});
+                Json job{{"jobid", p.jobid}, {"jobtitle", p.jobtitle}, {"unreadnum", 0}, {"consumenum", "0"},
+                         {"leftnum", std::to_string(p.ordernumber)}, {"totalnum", std::to_string(p.ordernumber)},
+                         {"leftdays", 30}, {"jobstateid", "1"}, {"jobtype", 1}, {"sal", "面议"},
+                         {"workplace", "海淀"}, {"workyear", "不限"}, {"kfphone", "400-820-8820"},
+                         {"joburl", s->pageBase + kJobPagePath + "?jobid=" + p.jobid}};
+                // The position published is the account's: its day and salary as its list holds them.
+                const Json position = s->positionOf ? s->positionOf(*user, p.jobid) : Json();
+                if (position.is_object()) {
+                    for (const char* key : {"updatetime", "workplace"})
+                        if (position.contains(key) && position[key].is_string()) job[key] = position[key];
+                    if (position.contains("sal") && position["sal"].is_string())
+                        job["sal"] = salaryWithUnit(position["sal"].get<std::string>());
+                }
+                jobs.push_back(std::move(job));
             }
         }
         // The candidates' counts are asked without the lock held.
@@ -176,11 +188,22 @@ void FastHireService::setSampled(std::function<bool(uint64_t)> sampled) {
     state_->sampled = std::move(sampled);
 }
 
-Json FastHireService::sampleFastJobs(const std::string& pageBase) {
-    auto job = [&pageBase](const char* id, const char* title, int64_t unread, const char* consumed, const char* left,
+void FastHireService::setFirstStart(int64_t ms) {
+    std::lock_guard lock(state_->mutex);
+    state_->sampleDay = localDateOf(ms);
+}
+
+void FastHireService::setPositionOf(std::function<Json(uint64_t, const std::string&)> positionOf) {
+    std::lock_guard lock(state_->mutex);
+    state_->positionOf = std::move(positionOf);
+}
+
+Json FastHireService::sampleFastJobs(const std::string& pageBase, const std::string& day) {
+    const std::string updated = day.empty() ? localDateOf(systemNowMs()) : day;
+    auto job = [&pageBase, &updated](const char* id, const char* title, int64_t unread, const char* consumed, const char* left,
                            int64_t days, const char* state) {
         return Json{{"unreadnum", unread}, {"cateid", "2201"}, {"consumenum", consumed}, {"leftnum", left},
-                    {"updatetime", "2026-12-10"}, {"joburl", pageBase + kJobPagePath + "?jobid=" + id},
+                    {"updatetime", updated}, {"joburl", pageBase + kJobPagePath + "?jobid=" + id},
                     {"jobstateid", state}, {"workplace", "海淀"}, {"totalnum", "10"}, {"jobid", id}, {"sal", "面议"},
                     {"jobinfo", "负责门店日常服务"}, {"jobtitle", title}, {"jobstate", state}, {"workyear", "1-3年"},
                     {"jobtype", 1}, {"kfphone", "400-820-8820"}, {"leftdays", days}};

@@ -61,8 +61,14 @@ public:
     void setPageBase(const std::string& base);
     // Replaces a user's fast-hire positions (before those published here) with a JSON array.
     void setFastJobs(uint64_t uid, const nlohmann::ordered_json& jobs);
-    // The starting pair: 31001 with 3 unread candidates and 12 days left, 31002 expired.
-    static nlohmann::ordered_json sampleFastJobs(const std::string& pageBase);
+    // The starting pair: 31001 with 3 unread candidates and 12 days left, 31002 expired; both
+    // dated `day` ("yyyy-mm-dd"; empty: today).
+    static nlohmann::ordered_json sampleFastJobs(const std::string& pageBase, const std::string& day = "");
+    // When the home was first started: the starting pair is dated that day (today's unless set).
+    void setFirstStart(int64_t ms);
+    // The account's position of an id as its list holds it (a JSON object; null when it has
+    // none): a publication's row takes its date ("updatetime") and salary from there.
+    void setPositionOf(std::function<nlohmann::ordered_json(uint64_t user, const std::string& jobid)> positionOf);
     // Which users start with the sample fast-hire jobs (every user unless set); the others with none.
     void setSampled(std::function<bool(uint64_t user)> sampled);
     // Where a position's counts of its candidates come from ("unreadnum", "consumenum", "leftnum"

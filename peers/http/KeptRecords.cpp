@@ -2,10 +2,25 @@
 
 #include "peers/http/PeerStore.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cstdlib>
 
 namespace peer {
+
+int64_t firstStartOf(PeerStore& store, int64_t nowMs) {
+    static constexpr const char* kHomeKind = "home";
+    static constexpr const char* kFirstStartKey = "first start";
+    if (const auto kept = store.read(kHomeKind, kFirstStartKey)) {
+        int64_t ms = 0;
+        const char* end = kept->data() + kept->size();
+        const auto [stop, error] = std::from_chars(kept->data(), end, ms);
+        // A clock set back since then: never a start after now.
+        if (error == std::errc() && stop == end && ms > 0) return std::min(ms, nowMs);
+    }
+    store.writeAside(kHomeKind, kFirstStartKey, std::to_string(nowMs));
+    return nowMs;
+}
 
 std::vector<std::pair<uint64_t, nlohmann::ordered_json>> readJsonById(const PeerStore& store, std::string_view kind) {
     std::vector<std::pair<uint64_t, nlohmann::ordered_json>> out;

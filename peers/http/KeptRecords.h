@@ -17,6 +17,10 @@ namespace peer {
 // value is JSON, read back as the pair; a record with any other key or text is passed over.
 std::vector<std::pair<uint64_t, nlohmann::ordered_json>> readJsonById(const PeerStore& store, std::string_view kind);
 
+// When the store was first started (ms since 1970): `nowMs` at its first start, kept there and
+// read back at every later one (`nowMs` again, unkept, when the store refuses the write).
+int64_t firstStartOf(PeerStore& store, int64_t nowMs);
+
 // A service's own tables, a row a thing (see the circle's): `schema`'s statements make them when
 // missing. A store in memory holding them, what a service keeps before it is given a file.
 std::shared_ptr<PeerStore> tablesInMemory(const std::vector<const char*>& schema);

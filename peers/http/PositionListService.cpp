@@ -9,6 +9,7 @@
 #include "peers/http/ResumeSearchService.h"
 
 #include "peers/http/ServiceReplies.h"
+#include "peers/http/WallClock.h"
 
 #include <nlohmann/json.hpp>
 
@@ -46,14 +47,7 @@ bool onShow(const Json& position) {
     return state != 0 && state != 3;
 }
 
-std::string today() {
-    const std::time_t now = std::chrono::system_clock::to_time_t(std::chrono::system_clock::now());
-    std::tm local{};
-    localtime_r(&now, &local);
-    char text[16];
-    std::strftime(text, sizeof text, "%Y-%m-%d", &local);
-    return text;
-}
+std::string today() { return localDateOf(systemNowMs()); }
 
 Json positionRecord(int64_t id, const char* title, int jobtype, int jobstate, int infostate, int jobclass,
               const std::string& pageBase) {
@@ -65,7 +59,7 @@ Json positionRecord(int64_t id, const char* title, int jobtype, int jobstate, in
                 {"jobtitle", title},
                 {"jobtype", jobtype},
                 {"looknum", 0},
-                {"updatetime", "2026-12-01"},
+                {"updatetime", today()},
                 {"unreadnum", 0},
                 {"jobstate", jobstate},
                 {"jobclass", jobclass},
@@ -132,10 +126,12 @@ struct PositionListService::State {
     // Never null: a store in memory until the service is given one.
     std::shared_ptr<PeerStore> store = tablesInMemory(kPositionSchema);
     std::function<bool(uint64_t)> sampled;
+    // The day the starting lists are dated: the home's first.
+    std::string sampleDay = today();
 
     // The list a user starts with.
     Json starting(uint64_t uid) const {
-        return !sampled || sampled(uid) ? Json::parse(samplePositions(pageBase)) : Json::array();
+        return !sampled || sampled(uid) ? Json::parse(samplePositions(pageBase, sampleDay)) : Json::array();
     }
     bool listed(uint64_t uid) const {
         return !store->query("SELECT 1 FROM position_lists WHERE uid = ?", {static_cast<int64_t>(uid)}).empty();
@@ -280,7 +276,7 @@ PositionListService::PositionListService(std::string pageBase) : state_(std::mak
 
 PositionListService::~PositionListService() = default;
 
-std::string PositionListService::samplePositions(const std::string& pageBase) {
+std::string PositionListService::samplePositions(const std::string& pageBase, const std::string& day) {
     Json list = Json::array();
     Json demo = positionRecord(30001, "服务员", 1, 1, 1, 1, pageBase);
     demo["unreadnum"] = 3;
@@ -294,7 +290,6 @@ std::string PositionListService::samplePositions(const std::string& pageBase) {
     premium["unreadnum"] = 120;
     premium["totalresume"] = 130;
     premium["looknum"] = 860;
-    premium["updatetime"] = "1764547200000";
     list.push_back(premium);
     list.push_back(positionRecord(30003, "厨师", 1, 3, 0, 1, pageBase));
     list.push_back(positionRecord(30004, "前台接待", 1, 0, 5, 1, pageBase));
@@ -304,7 +299,10 @@ std::string PositionListService::samplePositions(const std::string& pageBase) {
     partTime["sal"] = "100";
     partTime["years"] = "不限";
     list.push_back(partTime);
-    for (auto& listed : list) listed = categorized(std::move(listed));
+    for (auto& listed : list) {
+        if (!day.empty()) listed["updatetime"] = day;
+        listed = categorized(std::move(listed));
+    }
     return list.dump();
 }
 
@@ -391,7 +389,7 @@ bool PositionListService::holdsFor(uint64_t uid, const std::string& jobid) const
 bool PositionListService::holds(int64_t jobid) const {
     std::lock_guard lock(state_->mutex);
     // A user not yet asked for holds the starting list.
-    for (const auto& p : Json::parse(samplePositions(state_->pageBase)))
+    for (const auto& p : Json::parse(samplePositions(state_->pageBase, state_->sampleDay)))
         if (numberOf(p["jobid"]) == jobid) return true;
     return !state_->store->query("SELECT 1 FROM positions WHERE jobid = ? LIMIT 1", {jobid}).empty();
 }
@@ -425,6 +423,11 @@ void PositionListService::keepIn(std::shared_ptr<PeerStore> store) {
 void PositionListService::setSampled(std::function<bool(uint64_t)> sampled) {
     std::lock_guard lock(state_->mutex);
     state_->sampled = std::move(sampled);
+}
+
+void PositionListService::setFirstStart(int64_t ms) {
+    std::lock_guard lock(state_->mutex);
+    state_->sampleDay = localDateOf(ms);
 }
 
 void PositionListService::setBusinessPosts(std::shared_ptr<BusinessPosts> posts) {

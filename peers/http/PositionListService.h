@@ -49,6 +49,8 @@ public:
     void keepIn(std::shared_ptr<PeerStore> store);
     // Which users start with the starting list (every user unless set); the others start with none.
     void setSampled(std::function<bool(uint64_t user)> sampled);
+    // When the home was first started: the starting lists are dated that day (today's unless set).
+    void setFirstStart(int64_t ms);
     // The post records whose "bizstate" the positions show (for the posts they hold one of).
     void setBusinessPosts(std::shared_ptr<BusinessPosts> posts);
 
@@ -82,8 +84,8 @@ public:
 
     // The starting list: 30001 on show with unread applications, 30002 premium with top
     // placement, 30003 under review, 30004 refused (to change), 30005 refused and deleted,
-    // 30006 closed, 30007 part-time on show.
-    static std::string samplePositions(const std::string& pageBase);
+    // 30006 closed, 30007 part-time on show; each dated `day` ("yyyy-mm-dd"; empty: today).
+    static std::string samplePositions(const std::string& pageBase, const std::string& day = "");
     // `count` positions on show, ids from 40001, every tenth premium.
     static std::string manyPositions(int count, const std::string& pageBase);
 

@@ -6,8 +6,11 @@
 #include "peers/http/PeerStore.h"
 
 #include <nlohmann/json.hpp>
+#include <zlib.h>
 
 #include <algorithm>
+#include <cstdint>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -97,6 +100,60 @@ constexpr const char* kShortPrefix = "/s/";
 
 std::string ownBase(const HttpExchange& request) { return "http://" + request.header("Host"); }
 
+// The sample posts' pictures, on every peer that lists the posts: "/pic/<n>.png".
+constexpr const char* kSamplePictures[] = {"/pic/1.png", "/pic/2.png"};
+constexpr const char* kSampleHost = "http://127.0.0.1";
+
+// The addresses of a post's pictures ("|" between them) on the peer the request reached.
+std::string picturesOn(const std::string& listed, const std::string& base) {
+    const std::string sampleHost = std::string(kSampleHost) + "/";
+    std::string out;
+    for (size_t start = 0, bar = 0; !listed.empty() && bar != std::string::npos; start = bar + 1) {
+        bar = listed.find('|', start);
+        std::string one = listed.substr(start, bar == std::string::npos ? std::string::npos : bar - start);
+        if (one.rfind(sampleHost, 0) == 0) one = base + one.substr(sampleHost.size() - 1);
+        out += (start == 0 ? "" : "|") + one;
+    }
+    return out;
+}
+
+// A sample post's picture: a PNG of 160 x 120, shaded by its number.
+std::string samplePicture(int number) {
+    constexpr uint32_t kWidth = 160, kHeight = 120;
+    std::string rows;
+    for (uint32_t y = 0; y < kHeight; ++y) {
+        rows.push_back('\0');  // no filter
+        for (uint32_t x = 0; x < kWidth; ++x) {
+            rows.push_back(static_cast<char>(number == 1 ? 240 : 90));
+            rows.push_back(static_cast<char>(120 + y));
+            rows.push_back(static_cast<char>(80 + x / 2));
+        }
+    }
+    uLongf packedSize = compressBound(static_cast<uLong>(rows.size()));
+    std::string packed(packedSize, '\0');
+    compress(reinterpret_cast<Bytef*>(packed.data()), &packedSize, reinterpret_cast<const Bytef*>(rows.data()),
+             static_cast<uLong>(rows.size()));
+    packed.resize(packedSize);
+    std::string png("\x89PNG\r\n\x1a\n", 8);
+    const auto bigEndian = [](std::string& to, uint32_t value) {
+        for (int shift = 24; shift >= 0; shift -= 8) to.push_back(static_cast<char>((value >> shift) & 0xff));
+    };
+    const auto chunk = [&png, &bigEndian](const char* type, const std::string& data) {
+        bigEndian(png, static_cast<uint32_t>(data.size()));
+        const std::string typed = std::string(type, 4) + data;
+        png += typed;
+        bigEndian(png, static_cast<uint32_t>(crc32(0, reinterpret_cast<const Bytef*>(typed.data()), static_cast<uInt>(typed.size()))));
+    };
+    std::string header;
+    bigEndian(header, kWidth);
+    bigEndian(header, kHeight);
+    header += std::string("\x08\x02\x00\x00\x00", 5);  // 8 bits, RGB
+    chunk("IHDR", header);
+    chunk("IDAT", packed);
+    chunk("IEND", "");
+    return png;
+}
+
 // The sample post of that id, or null.
 Json samplePost(long long id) {
     for (const auto& post : ownPostRecords())
@@ -126,7 +183,7 @@ nlohmann::ordered_json ownPostRecords() {
                         {"cateName", i == 0 ? "餐饮" : "普工"},
                         {"title", titles[i]},
                         {"postUrl", "http://127.0.0.1/post/" + std::to_string(1001 + i) + ".html"},
-                        {"picUrl", i == 0 ? "http://127.0.0.1/pic/1.jpg|http://127.0.0.1/pic/2.jpg" : ""},
+                        {"picUrl", i == 0 ? std::string(kSampleHost) + kSamplePictures[0] + "|" + kSampleHost + kSamplePictures[1] : ""},
                         {"time", 1765670400000LL - i * 86400000LL},
                         {"visCount", 12 - i},
                         {"state", 1},
@@ -283,6 +340,7 @@ void installPostingReplies(HttpPeer& peer, std::shared_ptr<PeerStore> store) {
         for (size_t i = static_cast<size_t>(page - 1) * size; i < list.size() && data.size() < size_t(size); ++i) {
             data.push_back(list[i]);
             data.back()["postUrl"] = ownBase(request) + kPostPagePrefix + list[i]["postId"].dump() + ".html";
+            data.back()["picUrl"] = picturesOn(list[i].value("picUrl", ""), ownBase(request));
         }
         return ok(data);
     });
@@ -325,6 +383,7 @@ void installPostingReplies(HttpPeer& peer, std::shared_ptr<PeerStore> store) {
         if (previous) return previous(request);
         return HttpReply::text("no reply scripted for " + request.path, "text/plain", 404);
     });
+    for (int i = 0; i < 2; ++i) peer.on("GET", kSamplePictures[i], HttpReply::text(samplePicture(i + 1), "image/png"));
     peer.on("GET", "/comm/transimit/refreshprice", ok({{"price", "2"}}));
     peer.on("GET", "/misc/allpostvisitcount", ok({{"count", 37}}));
     peer.on("GET", "/comm/getInfoCount", ok({{"infoCount", 3}}));

@@ -3,6 +3,7 @@
 #include "peers/http/KeptRecords.h"
 #include "peers/http/PeerStore.h"
 #include "peers/http/ServiceReplies.h"
+#include "peers/http/WallClock.h"
 
 #include <nlohmann/json.hpp>
 
@@ -20,10 +21,24 @@ using Json = nlohmann::ordered_json;
 
 constexpr const char* kInvitationsKind = "chat invitations";
 
-Json positionOf(const SeekerChatService::Seeker& s) {
-    return Json{{"jobtitle", s.position},    {"updatetime", "1764547200000"}, {"cityname", "北京"},
-                {"jobtype", 1},              {"years", "1-3年"},         {"sal", "4000-6000元"},
-                {"companyname", "京味餐饮有限公司"}, {"jobid", std::to_string(s.infoid)},
+// The job card of the account's position as its list holds it: the day it was last updated as
+// milliseconds, its salary with its unit.
+Json cardOf(const SeekerChatService::Seeker& s, const Json& position) {
+    auto text = [&position](const char* key) {
+        const auto found = position.find(key);
+        if (found == position.end() || found->is_null()) return std::string();
+        return found->is_string() ? found->get<std::string>() : found->dump();
+    };
+    std::string updated = text("updatetime");
+    if (const int64_t day = localMidnightOf(updated); day != 0) updated = std::to_string(day);
+    return Json{{"jobtitle", text("jobtitle")},
+                {"updatetime", updated},
+                {"cityname", text("cityname")},
+                {"jobtype", position.value("jobtype", Json(1))},
+                {"years", text("years")},
+                {"sal", salaryWithUnit(text("sal"))},
+                {"companyname", text("companyname")},
+                {"jobid", std::to_string(s.infoid)},
                 {"joburl", s.joburl.empty() ? "http://jobs.example.com/" + std::to_string(s.infoid) : s.joburl}};
 }
 
@@ -41,6 +56,7 @@ struct SeekerChatService::State {
     uint64_t lastInvitation = 0;  // the id of the latest
     // Never null: a store in memory until the service is given one.
     std::shared_ptr<PeerStore> store = tablesInMemory(kInvitationSchema);
+    PositionOf positionOf;
 };
 
 SeekerChatService::SeekerChatService() : state_(std::make_shared<State>()) {}
@@ -66,6 +82,11 @@ nlohmann::ordered_json SeekerChatService::resumeOf(const Seeker& seeker) {
     if (seeker.infoid != 0) resume["infoid"] = seeker.infoid;
     if (!seeker.resumeurl.empty()) resume["resumeurl"] = seeker.resumeurl;
     return resume;
+}
+
+void SeekerChatService::setPositionOf(PositionOf positionOf) {
+    std::lock_guard lock(state_->mutex);
+    state_->positionOf = std::move(positionOf);
 }
 
 void SeekerChatService::addSeeker(Seeker seeker) {
@@ -121,14 +142,19 @@ void SeekerChatService::install(const HostPeers& hosts) {
     });
 
     hosts.onHandler("web_api", "GET", "/doduzor/forwarding/getjobinfo", [s](const HttpExchange& request) {
-        if (!request.ticketUser().has_value()) return envelope(-1, nullptr, "请先登录");
+        const auto user = request.ticketUser();
+        if (!user) return envelope(-1, nullptr, "请先登录");
         const std::string id = request.queryValue("id"), type = request.queryValue("type");
         std::lock_guard lock(s->mutex);
         for (const auto& seeker : s->seekers) {
             if (seeker.infoid == 0) continue;
             if ((type == "1" && std::to_string(seeker.infoid) == id) ||
-                (type == "2" && std::to_string(seeker.resumeid) == id))
-                return envelope(0, positionOf(seeker));
+                (type == "2" && std::to_string(seeker.resumeid) == id)) {
+                // The position as the account's list holds it; an account without it has no card.
+                const Json position = s->positionOf ? s->positionOf(*user, std::to_string(seeker.infoid)) : Json();
+                if (!position.is_object()) break;
+                return envelope(0, cardOf(seeker, position));
+            }
         }
         return envelope(1, nullptr, "职位不存在");
     });

@@ -3,9 +3,10 @@
 #include "peers/http/HostPeers.h"
 #include "peers/http/HttpPeer.h"
 
-#include <nlohmann/json_fwd.hpp>
+#include <nlohmann/json.hpp>
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -16,7 +17,8 @@ class PeerStore;
 
 // What a conversation with a job seeker asks of the local servers: the seeker's resume
 // ("/doduzor/forwarding/getchatresumeinfo", by "ruid"), the position behind a resume
-// ("/doduzor/forwarding/getjobinfo", by position id with type 1 or resume id with type 2), the
+// ("/doduzor/forwarding/getjobinfo", by position id with type 1 or resume id with type 2: the
+// asking account's position of that id, read where setPositionOf says), the
 // interview invitation on the publish host ("/tessel/sendinvitation", recorded) and the
 // server time the job card is stamped with ("/comm/gettime"). A signed-in user is needed
 // (ticket cookie). Thread-safe.
@@ -33,12 +35,17 @@ public:
         std::string joburl;        // the position's page; empty: "http://jobs.example.com/<infoid>"
     };
 
+    // The account's position of an id as its list holds it (a JSON object; null when it has none).
+    using PositionOf = std::function<nlohmann::ordered_json(uint64_t user, const std::string& jobid)>;
+
     SeekerChatService();
     ~SeekerChatService();
     SeekerChatService(const SeekerChatService&) = delete;
     SeekerChatService& operator=(const SeekerChatService&) = delete;
 
     void addSeeker(Seeker seeker);
+    // Where the job card's position is read: a seeker's position is the asking account's.
+    void setPositionOf(PositionOf positionOf);
     // The resume the chat's resume request answers for a job seeker.
     static nlohmann::ordered_json resumeOf(const Seeker& seeker);
     void install(const HostPeers& hosts);

@@ -25,4 +25,11 @@ int64_t wholeNumberOf(const std::string& text, int64_t otherwise) {
     return end && *end == '\0' ? value : otherwise;
 }
 
+std::string salaryWithUnit(const std::string& listed) {
+    static const std::string unit = "元";
+    if (listed.empty() || listed == "面议") return "面议";
+    return listed.size() > unit.size() && listed.compare(listed.size() - unit.size(), unit.size(), unit) == 0 ? listed
+                                                                                                              : listed + unit;
+}
+
 }  // namespace peer

@@ -21,4 +21,8 @@ HttpReply envelope(int resultcode, const nlohmann::ordered_json& result, const s
 // A request field read as a whole decimal number; OTHERWISE when it is empty or has anything else.
 int64_t wholeNumberOf(const std::string& text, int64_t otherwise);
 
+// A position's listed salary ("4000-6000", as its list holds it) as the job cards show it: the
+// range with its unit ("4000-6000元"), or "面议".
+std::string salaryWithUnit(const std::string& listed);
+
 }  // namespace peer

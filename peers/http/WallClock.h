@@ -2,7 +2,9 @@
 
 #include <chrono>
 #include <cstdint>
+#include <cstdio>
 #include <ctime>
+#include <string>
 
 namespace peer {
 
@@ -18,6 +20,28 @@ inline int64_t localDayOf(int64_t ms) {
     tm local{};
     localtime_r(&seconds, &local);
     return (local.tm_year + 1900) * 10000 + (local.tm_mon + 1) * 100 + local.tm_mday;
+}
+
+// The day of a time, on the machine's calendar, as "yyyy-mm-dd".
+inline std::string localDateOf(int64_t ms) {
+    const time_t seconds = static_cast<time_t>(ms / 1000);
+    tm local{};
+    localtime_r(&seconds, &local);
+    char text[16];
+    std::strftime(text, sizeof text, "%Y-%m-%d", &local);
+    return text;
+}
+
+// The start of a "yyyy-mm-dd" day on the machine's calendar (ms since 1970); 0 for other text.
+inline int64_t localMidnightOf(const std::string& date) {
+    tm local{};
+    char rest = 0;
+    if (std::sscanf(date.c_str(), "%4d-%2d-%2d%c", &local.tm_year, &local.tm_mon, &local.tm_mday, &rest) != 3) return 0;
+    local.tm_year -= 1900;
+    local.tm_mon -= 1;
+    local.tm_isdst = -1;
+    const time_t seconds = mktime(&local);
+    return seconds == static_cast<time_t>(-1) ? 0 : static_cast<int64_t>(seconds) * 1000;
 }
 
 }  // namespace peer

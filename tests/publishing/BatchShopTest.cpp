@@ -248,8 +248,8 @@ TEST_F(BatchShopTest, CityAndAreaFromTheLocationAndTheChoosers) {
 }
 
 // A verification's phone replaces row 1 before the submit runs again with every key of the
-// verification's dictionary; mode 2 then closes the flow with the success hint, and the default
-// draft is written once.
+// verification's dictionary, with the catering shop type; mode 2 then closes the flow with the
+// success hint, and the default draft is written once.
 TEST_F(BatchShopTest, VerificationPhoneAndCompanySaveInModeTwo) {
     auto form = openForm(2);
     postLocation(located());
@@ -268,7 +268,8 @@ TEST_F(BatchShopTest, VerificationPhoneAndCompanySaveInModeTwo) {
     EXPECT_EQ(sent(path, "mobilecode"), "246810");
     EXPECT_EQ(sent(path, "sqid"), "1001");
     EXPECT_EQ(sent(path, "localid"), "1");
-    EXPECT_EQ(sent(path, "typeid"), "<absent>");
+    // The catering tile opened the form: its shop type goes with the company.
+    EXPECT_EQ(sent(path, "typeid"), "1");
     EXPECT_EQ(rootNav->presentedViewController(), nullptr);
     EXPECT_EQ(hint(), "企业资料已完善\n 开启QvKestrow-招人一步到位");
     const auto& vip = IMMemMgr::sharedInstance().zpVipInfo;

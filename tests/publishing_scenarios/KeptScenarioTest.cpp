@@ -90,7 +90,7 @@ TEST(KeptScenario, TheNextStartShowsTheVacancyTheCompanyAndTheCirclePostGivenBef
 
 // store's shop, saved on its first run (batch publishing's shop form), is its company at the next
 // start on the home: "设置" names it, without "您尚未填写公司资料", and the company row opens the
-// company editor, not an empty shop form.
+// company editor, not an empty shop form, with the shop type chosen (餐饮) as the company's type.
 TEST(KeptScenario, StoresShopIsItsCompanyAfterARestart) {
     const ScenarioRun first = runScenario("tests/publishing_scenarios/batch-catering.scenario", "kept-store");
     ASSERT_EQ(first.code, 0) << first.said;
@@ -105,6 +105,9 @@ TEST(KeptScenario, StoresShopIsItsCompanyAfterARestart) {
     // The editor's type row, not the shop form's title.
     EXPECT_NE(editor.find("\"我是一家\""), std::string::npos) << editor;
     EXPECT_EQ(editor.find("\"店铺信息\""), std::string::npos) << editor;
+    // The type row shows the shop type chosen then, and asks for none.
+    EXPECT_NE(editor.find("\"餐饮\""), std::string::npos) << editor;
+    EXPECT_EQ(editor.find("请选择我是一家"), std::string::npos) << editor;
     std::filesystem::remove_all(first.dir);
 }
 

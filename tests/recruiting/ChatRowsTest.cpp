@@ -9,6 +9,7 @@
 #include "foundation/Value.h"
 #include "chat/layout/IMUIMessageFrameModel.h"
 #include "peers/http/HttpPeer.h"
+#include "peers/http/PositionListService.h"
 #include "peers/http/SeekerChatService.h"
 #include "peers/messaging/MessagingPeer.h"
 #include "render/Renderer.h"
@@ -58,6 +59,10 @@ protected:
         auto seeker = peer::SeekerChatService::demoSeeker();
         seeker.uid = 601;
         chats.addSeeker(seeker);
+        // The job card is the account's position of the seeker's.
+        chats.setPositionOf([this](uint64_t user, const std::string& jobid) {
+            return nlohmann::ordered_json::parse(positions.position(user, jobid), nullptr, false);
+        });
         chats.install(http);
     }
     void TearDown() override {
@@ -101,6 +106,7 @@ protected:
 
     peer::HttpPeer http;
     peer::SeekerChatService chats;
+    peer::PositionListService positions;
     peer::MessagingPeer messaging;
     bool messagingStarted = false;
     std::shared_ptr<ui::TabBarController> tabs;

@@ -35,6 +35,8 @@
 #include "foundation/TimeoutFactor.h"
 #include "peers/http/LocalServerSettings.h"
 #include "peers/http/AccountService.h"
+#include "peers/http/KeptRecords.h"
+#include "peers/http/PeerStore.h"
 #include "peers/http/PayCentreService.h"
 #include "storage/memory/IMMemMgr.h"
 #include "wire/msg.pb.h"
@@ -102,6 +104,23 @@ protected:
         ASSERT_TRUE(peers_.start(*settings, error)) << error;
         settings_ = peers_.settings();
         tessel::Runner::applySettings(settings_);
+    }
+
+    // The peers started again on a fresh store of a home first started `days` days ago (ms since
+    // 1970 of that start).
+    int64_t restartOnAHomeFirstStartedDaysAgo(int days)
+    {
+        peers_.stop();
+        const fs::path file = fs::path(home_) / tessel::LocalPeers::kStoreFile;
+        for (const char* beside : {"", "-wal", "-shm"}) fs::remove(file.string() + beside);
+        const int64_t firstStart = (static_cast<int64_t>(std::time(nullptr)) - days * 86400) * 1000;
+        {
+            auto opened = peer::PeerStore::open(file.string());
+            EXPECT_TRUE(opened.store) << opened.message;
+            if (opened.store) EXPECT_EQ(peer::firstStartOf(*opened.store, firstStart), firstStart);
+        }
+        restartPeers();
+        return firstStart;
     }
 
     static bool waitFor(const std::function<bool()>& condition)
@@ -669,7 +688,8 @@ std::string pathOf(const std::string& address)
 // What the peers handed out is served at every later start: the page of a resume message
 // (李晓梅) after a restart, a download of her made then is listed among the account's
 // downloads, and the recommendation's short address of a post, asked in one run, leads to the
-// post's page in the next, on the peer's own address and port.
+// post's page in the next, on the peer's own address and port; the post's pictures, listed on
+// that address too, are pictures there.
 TEST_F(LocalRunTest, WhatThePeersHandedOutIsServedAtEveryLaterStart)
 {
     ASSERT_TRUE(logInAs("demo", "demo1234"));
@@ -696,6 +716,15 @@ TEST_F(LocalRunTest, WhatThePeersHandedOutIsServedAtEveryLaterStart)
     ASSERT_TRUE(shortened);
     const std::string shortUrl = nlohmann::json::parse(shortened->body, nullptr, false)["respData"].value("shorturl", "");
     EXPECT_EQ(shortUrl.rfind(settings_.address("web_api") + "/s/", 0), 0u) << shortened->body;
+    // The post's pictures, on the peer that listed it.
+    std::vector<std::string> pictures;
+    for (size_t from = 0, bar = 0; bar != std::string::npos; from = bar + 1) {
+        bar = post.value("picUrl", "").find('|', from);
+        pictures.push_back(post.value("picUrl", "").substr(from, bar == std::string::npos ? bar : bar - from));
+    }
+    ASSERT_EQ(pictures.size(), 2u) << post.dump();
+    for (const auto& picture : pictures)
+        EXPECT_EQ(picture.rfind(settings_.address("web_api") + "/pic/", 0), 0u) << picture;
 
     restartPeers();
     ASSERT_TRUE(logInAs("demo", "demo1234"));
@@ -723,6 +752,13 @@ TEST_F(LocalRunTest, WhatThePeersHandedOutIsServedAtEveryLaterStart)
     ASSERT_TRUE(postPage);
     EXPECT_EQ(postPage->status, 200) << postUrl;
     EXPECT_NE(postPage->body.find(post.value("title", "(none)")), std::string::npos) << postPage->body;
+    for (const auto& picture : pictures) {
+        auto got = web->Get(pathOf(picture));
+        ASSERT_TRUE(got) << picture;
+        EXPECT_EQ(got->status, 200) << picture;
+        EXPECT_EQ(got->get_header_value("Content-Type"), "image/png") << picture;
+        EXPECT_EQ(got->body.rfind("\x89PNG\r\n\x1a\n", 0), 0u) << picture;
+    }
 }
 
 // The pages and pictures the peers serve by the shape of their address are served only under the
@@ -748,6 +784,7 @@ TEST_F(LocalRunTest, AddressesServedByShapeServeOnlyTheNamesThePeersGave)
         {"web_api", "/post/1001.html",
          {"/post/1001.HTML", "/post/01001.html", "/post/1001.html/", "/post/9999.html"}},
         {"web_api", "/s/1001", {"/s/1001/", "/s/01001", "/s/9999", "/S/1001"}},
+        {"web_api", "/pic/1.png", {"/pic/1.PNG", "/pic/01.png", "/pic/1.png/", "/pic/3.png", "/pic/1.jpg"}},
     };
     for (const auto& name : names) {
         auto client = localPeerClient(settings_.address(name.key));
@@ -1315,6 +1352,8 @@ TEST_F(LocalRunTest, OptimisationFollowsTheAccountsOwnPositions)
         const fd::Value inner = data.is_string() ? fd::Value::parse(data.get<std::string>(), nullptr, false) : data;
         return inner.is_object() ? inner.value("result", fd::Value()) : fd::Value();
     };
+    // Positions dated before today, which a refresh moves.
+    restartOnAHomeFirstStartedDaysAgo(2);
     const std::string web = ServiceHosts::shared().webApiHost();
     auto items = [&](const char* type) {
         std::set<std::string> ids;
@@ -1410,6 +1449,114 @@ TEST_F(LocalRunTest, KeptAddressesLoadAfterARestartOnFreePortSettings)
 }
 
 }  // namespace
+
+// One position has one date and one salary on every route that names it: the position list, the
+// chat's job card, the post card's information and a fast-hire publication of it (each in its
+// own format). A sample position is dated the day the home was first started, at that start and
+// later ones; a position refreshed or published is dated that day.
+TEST_F(LocalRunTest, APositionHasOneDateAndOneSalaryOnEveryRoute)
+{
+    const int64_t firstStart = restartOnAHomeFirstStartedDaysAgo(3);
+    const std::time_t now = std::time(nullptr);
+    auto dayOf = [](std::time_t seconds) {
+        std::tm local{};
+        localtime_r(&seconds, &local);
+        char text[16];
+        std::strftime(text, sizeof text, "%Y-%m-%d", &local);
+        return std::string(text);
+    };
+    const std::string firstDay = dayOf(static_cast<std::time_t>(firstStart / 1000)), today = dayOf(now);
+    ASSERT_NE(firstDay, today);
+
+    auto inner = [](const httplib::Result& got) {
+        const auto outer = got && got->status == 200 ? nlohmann::json::parse(got->body, nullptr, false) : nlohmann::json();
+        return outer.is_object() && outer.contains("respData") && outer["respData"].is_string()
+                   ? nlohmann::json::parse(outer["respData"].get<std::string>(), nullptr, false)
+                   : outer;
+    };
+    auto text = [](const nlohmann::json& record, const char* key) {
+        return record.is_object() && record.contains(key) && record[key].is_string() ? record[key].get<std::string>()
+                                                                                   : std::string("(none)");
+    };
+    struct Named {
+        std::string day, salary;
+    };
+    httplib::Headers cookie;
+    std::unique_ptr<httplib::ClientImpl> web, fastHire;
+    auto logIn = [&] {
+        ASSERT_TRUE(logInAs("demo", "demo1234"));
+        cookie = {{"Cookie", "PPU=\"" + peers_.accounts()->lastTicketOf(10000001) + "\""}};
+        web = localPeerClient(settings_.address("web_api"));
+        fastHire = localPeerClient(settings_.address("fast_hire"));
+    };
+    // The position list's row of a position ("yyyy-mm-dd", the range without its unit).
+    auto listed = [&](const std::string& jobid) {
+        for (const auto& row : inner(web->Get("/doduzor/forwarding/getjoblist?p=1&ps=100", cookie)).value("result", nlohmann::json()))
+            if (text(row, "jobid") == jobid) return Named{text(row, "updatetime"), text(row, "sal")};
+        return Named{"(not listed)", "(not listed)"};
+    };
+    // The chat's job card of demo's conversation (the day as milliseconds, the range with its unit).
+    auto card = [&] {
+        const auto found = inner(web->Get("/doduzor/forwarding/getjobinfo?id=30001&type=1", cookie)).value("result", nlohmann::json());
+        const std::string ms = text(found, "updatetime");
+        const bool digits = !ms.empty() && ms.find_first_not_of("0123456789") == std::string::npos;
+        return Named{digits ? dayOf(static_cast<std::time_t>(std::stoll(ms) / 1000)) : ms, text(found, "sal")};
+    };
+    // The sent post card's day.
+    auto postCard = [&](const std::string& jobid) {
+        auto got = web->Get("/misc/getpostinfo?postid=" + jobid + "&uid=10000001", cookie);
+        return text(got && got->status == 200 ? nlohmann::json::parse(got->body, nullptr, false) : nlohmann::json(), "j");
+    };
+    // The fast-hire row of a position published there.
+    auto fastRow = [&](const std::string& jobid) {
+        auto got = fastHire->Get("/getjoblist", cookie);
+        const auto reply = got ? nlohmann::json::parse(got->body, nullptr, false) : nlohmann::json();
+        const auto jobs = reply.is_object() && reply.contains("result") ? reply["result"].value("jobs", nlohmann::json()) : nlohmann::json();
+        for (const auto& row : jobs)
+            if (text(row, "jobid") == jobid) return Named{text(row, "updatetime"), text(row, "sal")};
+        return Named{"(not listed)", "(not listed)"};
+    };
+
+    logIn();
+    for (int start = 0; start < 2; ++start) {
+        SCOPED_TRACE(start == 0 ? "the first start" : "a later start");
+        for (const char* sample : {"30001", "30002"}) {
+            EXPECT_EQ(listed(sample).day, firstDay) << sample;
+            EXPECT_EQ(postCard(sample), firstDay) << sample;
+        }
+        EXPECT_EQ(card().day, firstDay);
+        EXPECT_EQ(card().salary, listed("30001").salary);
+        if (start == 0) {
+            restartPeers();
+            logIn();
+        }
+    }
+
+    // Refreshed: today, on each route.
+    const auto refreshed = inner(web->Post("/doduzor/dooptimized", cookie, "type=0&ids=30001", "application/x-www-form-urlencoded"));
+    ASSERT_EQ(refreshed.value("result", nlohmann::json()), nlohmann::json::array({30001})) << refreshed.dump();
+    EXPECT_EQ(listed("30001").day, today);
+    EXPECT_EQ(card().day, today);
+    EXPECT_EQ(postCard("30001"), today);
+    EXPECT_EQ(listed("30002").day, firstDay);
+
+    // Published at 5000-8000元 and given to fast hire: one day and one salary there too.
+    const fd::Value published = ask(
+        "POST", ServiceHosts::shared().recruitPublishHost() + "/tessel/categorypublish",
+        fd::Value{{"jobname", "店长"}, {"title", "店长"}, {"salaryid", "5"}, {"salarystring", "5000-8000元"},
+                  {"cityid", "1"}, {"localid", "1142"}, {"circleid", "114202"}, {"address", "北京市朝阳区三里屯路19号"},
+                  {"latitude", "39.9334"}, {"longitude", "116.4551"}});
+    const fd::Value result = published.is_object() ? published.value("result", fd::Value()) : fd::Value();
+    const std::string jobid = result.is_object() && result.value("Jobid", fd::Value()).is_string() ? result.at("Jobid").get<std::string>() : "";
+    ASSERT_FALSE(jobid.empty()) << published.dump();
+    auto given = fastHire->Get("/zvpublish?jobid=" + jobid + "&ordernumber=1", cookie);
+    ASSERT_TRUE(given && given->body.find("发布成功") != std::string::npos) << (given ? given->body : "no reply");
+    EXPECT_EQ(listed(jobid).day, today);
+    EXPECT_EQ(listed(jobid).salary, "5000-8000");
+    EXPECT_EQ(postCard(jobid), today);
+    EXPECT_EQ(fastRow(jobid).day, today);
+    EXPECT_EQ(fastRow(jobid).salary, "5000-8000元");
+}
 
 // One company record per account: the hub's completeness figure is the one of the profile the
 // company editor reads, for demo (complete: nature, size and welfare filled) and for shop (not

@@ -53,6 +53,8 @@ constexpr const char* kShopPhonePattern =
     "(^(0\\d{2,3})?-?([2-9]\\d{6,7})(-\\d{1,5})?$)|(^((\\(\\d{3}\\))|(\\d{0}))?(13|14|15|17|18)\\d{9}$)|"
     "(^(400|800)\\d{7}(-\\d{1,6})?$)|(^(95013)\\d{6,8}$)";
 constexpr const char* kShopSavedHint = "企业资料已完善\n 开启QvKestrow-招人一步到位";
+// The shop type of the catering tile, which opens this form without one.
+constexpr const char* kCateringTypeId = "1";
 
 // The flow's navigation controller goes, then `after` runs.
 void shopDismissFlow(ui::ViewController& screen, bool animated, std::function<void()> after) {
@@ -471,6 +473,8 @@ void JobBatchShopInfoViewController::publishPositionData(const fd::Value& extra)
     if (longitude != 0) company["longitude"] = longitude;
     if (latitude != 0) company["latitude"] = latitude;
     if (shopTypeId) company["typeid"] = *shopTypeId;
+    // Opened by the catering shop type, which the company keeps as its type as any other.
+    else if (fromType.value_or(0) == 2) company["typeid"] = kCateringTypeId;
     if (welfareId) company["welfareid"] = *welfareId;
     company["appmac"] = fd::DeviceIdentifier::value();
 
