@@ -4,6 +4,7 @@
 #include "peers/http/PeerStore.h"
 #include "peers/http/PublishService.h"
 #include "peers/http/ServiceReplies.h"
+#include "peers/http/WallClock.h"
 
 #include <nlohmann/json.hpp>
 
@@ -59,6 +60,7 @@ struct FastHireService::State {
     std::map<uint64_t, Json> candidates;
     std::map<uint64_t, Json> jobs;
     std::function<bool(uint64_t)> sampled;
+    int64_t firstStart = 0;
     std::string pageBase;
     CandidateCounts counts;
     std::atomic<uint64_t> nextCall{1};
@@ -138,7 +140,7 @@ void FastHireService::install(const HostPeers& hosts) {
             counts = s->counts;
             auto found = s->jobs.find(*user);
             jobs = found != s->jobs.end()         ? found->second
-                   : !s->sampled || s->sampled(*user) ? sampleFastJobs(s->pageBase)
+                   : !s->sampled || s->sampled(*user) ? sampleFastJobs(s->pageBase, s->firstStart)
                                                       : Json::array();
             for (const auto& p : s->publicationsOf(*user)) {
                 jobs.push_back(Json{{"jobid", p.jobid}, {"jobtitle", p.jobtitle}, {"unreadnum", 0}, {"consumenum", "0"},
@@ -176,11 +178,17 @@ void FastHireService::setSampled(std::function<bool(uint64_t)> sampled) {
     state_->sampled = std::move(sampled);
 }
 
-Json FastHireService::sampleFastJobs(const std::string& pageBase) {
-    auto job = [&pageBase](const char* id, const char* title, int64_t unread, const char* consumed, const char* left,
+void FastHireService::setFirstStart(int64_t firstStart) {
+    std::lock_guard lock(state_->mutex);
+    state_->firstStart = firstStart;
+}
+
+Json FastHireService::sampleFastJobs(const std::string& pageBase, int64_t firstStart) {
+    const std::string updated = localDateText(firstStart > 0 ? firstStart : systemNowMs());
+    auto job = [&pageBase, &updated](const char* id, const char* title, int64_t unread, const char* consumed, const char* left,
                            int64_t days, const char* state) {
         return Json{{"unreadnum", unread}, {"cateid", "2201"}, {"consumenum", consumed}, {"leftnum", left},
-                    {"updatetime", "2026-12-10"}, {"joburl", pageBase + kJobPagePath + "?jobid=" + id},
+                    {"updatetime", updated}, {"joburl", pageBase + kJobPagePath + "?jobid=" + id},
                     {"jobstateid", state}, {"workplace", "海淀"}, {"totalnum", "10"}, {"jobid", id}, {"sal", "面议"},
                     {"jobinfo", "负责门店日常服务"}, {"jobtitle", title}, {"jobstate", state}, {"workyear", "1-3年"},
                     {"jobtype", 1}, {"kfphone", "400-820-8820"}, {"leftdays", days}};

@@ -61,8 +61,11 @@ public:
     void setPageBase(const std::string& base);
     // Replaces a user's fast-hire positions (before those published here) with a JSON array.
     void setFastJobs(uint64_t uid, const nlohmann::ordered_json& jobs);
-    // The starting pair: 31001 with 3 unread candidates and 12 days left, 31002 expired.
-    static nlohmann::ordered_json sampleFastJobs(const std::string& pageBase);
+    // The starting pair: 31001 with 3 unread candidates and 12 days left, 31002 expired; updated
+    // on the day of `firstStart` (ms since 1970; 0: today).
+    static nlohmann::ordered_json sampleFastJobs(const std::string& pageBase, int64_t firstStart = 0);
+    // When the home was first started (ms since 1970), which the starting pair is dated from.
+    void setFirstStart(int64_t firstStart);
     // Which users start with the sample fast-hire jobs (every user unless set); the others with none.
     void setSampled(std::function<bool(uint64_t user)> sampled);
     // Where a position's counts of its candidates come from ("unreadnum", "consumenum", "leftnum"

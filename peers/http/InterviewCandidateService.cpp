@@ -4,6 +4,7 @@
 #include "peers/http/KeptRecords.h"
 #include "peers/http/PeerStore.h"
 #include "peers/http/ServiceReplies.h"
+#include "peers/http/WallClock.h"
 
 #include <nlohmann/json.hpp>
 
@@ -85,6 +86,7 @@ struct InterviewCandidateService::State {
     std::function<std::string(uint64_t)> ticketOf;  // set before install
     std::map<uint64_t, Book> books;
     std::function<bool(uint64_t)> sampled;
+    int64_t firstStart = 0;
     std::shared_ptr<CompanyRecords> companies = std::make_shared<CompanyRecords>();
     // Where the books are kept across starts, or null.
     std::shared_ptr<PeerStore> store;
@@ -104,7 +106,7 @@ struct InterviewCandidateService::State {
         if (found != books.end()) return found->second;
         Book book;
         if (!sampled || sampled(uid)) {
-            book.candidates = demoCandidates(pageBase);
+            book.candidates = demoCandidates(pageBase, firstStart);
             book.jobChances = {{kDemoJobs[0], 8}, {kDemoJobs[1], 0}};
         }
         // Made once, then read back.
@@ -125,7 +127,14 @@ void InterviewCandidateService::setSampled(std::function<bool(uint64_t)> sampled
     state_->sampled = std::move(sampled);
 }
 
-Json InterviewCandidateService::demoCandidates(const std::string& pageBase) {
+void InterviewCandidateService::setFirstStart(int64_t firstStart) {
+    std::lock_guard lock(state_->mutex);
+    state_->firstStart = firstStart;
+}
+
+Json InterviewCandidateService::demoCandidates(const std::string& pageBase, int64_t firstStart) {
+    // Updated on the home's first day: none before the home existed, none in the future.
+    const std::string updated = localDateText(firstStart > 0 ? firstStart : systemNowMs());
     Json list = Json::array();
     for (int i = 0; i < 23; ++i) {
         const int state = i < 3 ? 0 : (i == 3 ? 1 : (i == 4 ? 2 : (i == 5 ? 3 : 0)));
@@ -137,7 +146,7 @@ Json InterviewCandidateService::demoCandidates(const std::string& pageBase) {
                  // The names are a woman's and a man's in turn: 2 a woman, 1 a man.
                  {"sex", i % 2 == 0 ? 2 : 1},
                  {"age", 20 + i % 15},
-                 {"update", "2026-12-" + std::string(i % 28 + 1 < 10 ? "0" : "") + std::to_string(i % 28 + 1)},
+                 {"update", updated},
                  {"jid", first ? kDemoJobs[0] : kDemoJobs[1]},
                  {"jname", first ? "快招服务员" : "快招收银员"},
                  {"exp", i % 3 == 0 ? "1-3年" : "3-5年"},

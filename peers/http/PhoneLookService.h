@@ -30,7 +30,10 @@ public:
     void install(HttpPeer& peer);
     // Milliseconds since 1970 (the system clock by default).
     void setClock(std::function<int64_t()> nowMs);
-    // Keeps each user's looks, made at the first start with that start's times, in the store
+    // When the home was first started (ms since 1970), which the demo looks are dated from
+    // (sampleTimes); unset: from when they are made.
+    void setFirstStart(int64_t firstStart);
+    // Keeps each user's looks, made at the user's first request, in the store
     // and reads back those kept. Call before the first request.
     void keepIn(std::shared_ptr<PeerStore> store);
     // Where the resumes' pages are kept and served.

@@ -40,6 +40,9 @@ public:
         std::shared_ptr<ResumePages> resumePages;   // where the resume messages' pages are kept
         // The users who start with the demo messages, when set (else every user); the others with none.
         std::function<bool(uint64_t user)> sampled;
+        // When the home was first started (ms since 1970), which the demo messages are dated from
+        // (sampleTimes); 0: from when they are made.
+        int64_t firstStart = 0;
     };
 
     RecruitService();
@@ -50,7 +53,7 @@ public:
 
     void install(const HostPeers& hosts);
     // Keeps each user's claim of the day's free resumes and the user's messages, made at the
-    // first start with that start's times, in the store and reads back those kept, so a claim
+    // user's first request, in the store and reads back those kept, so a claim
     // holds across starts until the next day. Call before the first request.
     void keepIn(std::shared_ptr<PeerStore> store);
     // Milliseconds since 1970 (the system clock by default).
