@@ -20,6 +20,8 @@
 #include "peers/http/PayCentreService.h"
 #include "peers/http/PeerStore.h"
 #include "peers/http/ServicePages.h"
+#include "peers/http/ServiceReplies.h"
+#include "peers/http/WallClock.h"
 #include "peers/http/RecruitService.h"
 #include "peers/http/ResumeSearchService.h"
 #include "peers/http/HttpPeer.h"
@@ -167,13 +169,17 @@ bool sampleAccount(uint64_t uid)
     return std::find(std::begin(kSampleAccounts), std::end(kSampleAccounts), uid) != std::end(kSampleAccounts);
 }
 
-// A job seeker the service recommends (a type-21 card), sent two days ago.
-peer::OfflinePageScript shopRecommendation()
+// The second of the home's first start, which the messages sent then carry: the oldest of the
+// samples, so their rows sort below the others.
+uint64_t firstStartSecond(int64_t firstStartMs)
 {
-    const auto now = std::chrono::duration_cast<std::chrono::seconds>(
-                         std::chrono::system_clock::now().time_since_epoch())
-                         .count();
-    const auto sent = static_cast<uint64_t>(now - 2 * 86400);
+    return static_cast<uint64_t>(firstStartMs / 1000);
+}
+
+// A job seeker the service recommends (a type-21 card), sent at the home's first start.
+peer::OfflinePageScript shopRecommendation(int64_t firstStartMs)
+{
+    const auto sent = firstStartSecond(firstStartMs);
     CMsgPBContent message;
     message.set_from_uid(30000101);
     message.set_to_uid(LocalPeers::kShopUid);
@@ -193,13 +199,11 @@ peer::OfflinePageScript shopRecommendation()
     return page;
 }
 
-// A system notice for the recruiting assistant whose link is the daily draw's page, sent an hour ago.
-peer::OfflinePageScript drawNotice(const std::string& lottery)
+// A system notice for the recruiting assistant whose link is the daily draw's page, sent at the
+// home's first start.
+peer::OfflinePageScript drawNotice(const std::string& lottery, int64_t firstStartMs)
 {
-    const auto now = std::chrono::duration_cast<std::chrono::seconds>(
-                         std::chrono::system_clock::now().time_since_epoch())
-                         .count();
-    const auto sent = static_cast<uint32_t>(now - 3600);
+    const auto sent = static_cast<uint32_t>(firstStartSecond(firstStartMs));
     peer::OfflinePageScript page;
     page.envelopes.push_back(peer::MessagingPeer::systemEnvelope(peer::MessagingPeer::recruitNotice(
         "201", peer::MessagingPeer::systemNoticeFields("天天抽奖上线了", "每天登录即可抽奖一次。", lottery), 880101, sent)));
@@ -504,6 +508,8 @@ bool LocalPeers::serve(const Settings& configured, const std::string& home, std:
     accounts_->setMembership(10000001, membership("京味餐饮有限公司"));
     accounts_->addAccount({"shop", "shop1234", kShopUid, "小店"});
     accounts_->setMembership(kShopUid, membership("街角小店"));
+    // The store first: the samples are dated from the home's first start, which it keeps.
+    openStore(home);
     // A kept message goes out once in the home's life, as a service delivers it once.
     auto keptOnceFor = [this, &home](uint64_t uid, const char* deliveredFile, peer::OfflinePageScript page) {
         const std::string delivered = home.empty() ? std::string() : (std::filesystem::path(home) / deliveredFile).string();
@@ -517,7 +523,7 @@ bool LocalPeers::serve(const Settings& configured, const std::string& home, std:
         messaging_->addLoginUser(kShopUid, "shop");
         // shop's first login on the connection brings one recommended job seeker (the hub's
         // "精选求职者"), whose chat offers the customer card.
-        keptOnceFor(kShopUid, kDeliveredRecommendationFile, shopRecommendation());
+        keptOnceFor(kShopUid, kDeliveredRecommendationFile, shopRecommendation(firstStart_));
     }
     accounts_->addAccount({"store", "store1234", kStoreUid, "小商户"});
     accounts_->setMembership(kStoreUid, R"({"isvip":0,"hasPost":0,"createqy":0,"selectindustry":0})");
@@ -535,13 +541,12 @@ bool LocalPeers::serve(const Settings& configured, const std::string& home, std:
     accounts_->setMembership(kNoticeUid, membership("瑞丰餐饮有限公司"));
     if (messaging_) {
         messaging_->addLoginUser(kNoticeUid, "notice");
-        keptOnceFor(kNoticeUid, kDeliveredNoticeFile, drawNotice(settings.address("web_api") + "/operation/lottery.html"));
+        keptOnceFor(kNoticeUid, kDeliveredNoticeFile, drawNotice(settings.address("web_api") + "/operation/lottery.html", firstStart_));
     }
     // Registering this phone asks for the picture code first.
     registration_->requirePictureFor(kPictureCodePhone);
     registration_->setDrawnPicture([] { return pictureCodePng(kPictureCode); }, "local-picture-code", kPictureCode);
     // An account registered here logs in like demo, under a user id of its own.
-    openStore(home);
     loadAccounts();
     registration_->setOnRegistered([this](const peer::RegistrationService::Registered& account) {
         const uint64_t uid = nextUid_;
@@ -582,6 +587,7 @@ bool LocalPeers::serve(const Settings& configured, const std::string& home, std:
         messaging_.get(), wordSet ? values.at("request_key_word").get<std::string>() : JobRequestKey::kDefaultWord,
         settings.address("resume_site").empty() ? settings.address("web_api") : settings.address("resume_site"),
         settings.address("share_info"), settings.address("web_api"));
+    recruiting_->setFirstStart(firstStart_);
     for (const uint64_t uid : kSampleAccounts)
         recruiting_->addDemoConversationReceiver(uid);
     // An account registered here starts with nothing of its own; store has no vacancy.
@@ -650,7 +656,7 @@ bool LocalPeers::serve(const Settings& configured, const std::string& home, std:
     }
     // Each peer serves the routes of the host keys that point at it, and only those.
     hosts.installingAs("DefaultReplies");
-    peer::installDefaultReplies(hosts, pictures_, store_);
+    peer::installDefaultReplies(hosts, pictures_, store_, recruiting_->ownPosts());
     hosts.installingAs("ServicePages");
     peer::installServicePages(hosts, [recruiting = recruiting_.get()](int64_t post) { return recruiting->holdsPosition(post); });
     recruiting_->install(hosts);
@@ -717,6 +723,7 @@ bool LocalPeers::serve(const Settings& configured, const std::string& home, std:
         peer::CircleService::Options circleOptions;
         circleOptions.pictureBase = settings.address("web_api");
         circleOptions.owners = {10000001};  // the demo account
+        circleOptions.firstStart = firstStart_;
         circleOptions.companyNameOf = [accounts = accounts_.get()](uint64_t user) { return accounts->companyName(user); };
         circleOptions.userNameOf = [accounts = accounts_.get()](uint64_t user) { return accounts->displayName(user); };
         circleOptions.placeOf = [companies = recruiting_->companyRecords()](uint64_t user) {
@@ -750,6 +757,7 @@ bool LocalPeers::serve(const Settings& configured, const std::string& home, std:
         recruitOptions.freeInvitesLeft = recruiting_->freeInvitesLeft();
         recruitOptions.resumePages = recruiting_->resumePages();
         recruitOptions.sampled = sampleAccount;
+        recruitOptions.firstStart = firstStart_;
         recruitOptions.teamPicture = [] {
             const auto png = ui::Image::filled({640, 280}, 1, ColorAdditions::imQvOrangeColor())->pngData();
             return std::string(png.begin(), png.end());
@@ -846,6 +854,8 @@ void LocalPeers::openStore(const std::string& home)
     store_ = std::move(opened.store);
     if (!opened.message.empty())
         notices_.push_back(opened.message);
+    // The first start is the one that made the store; a store that cannot keep it starts now.
+    firstStart_ = store_ ? peer::firstStartOf(*store_, peer::systemNowMs()) : peer::systemNowMs();
 }
 
 void LocalPeers::noteNearlyFull(const std::string& what, size_t bytes, size_t most, const std::string& rule)

@@ -186,6 +186,8 @@ private:
     std::vector<std::string> notices_;
     // The next user id a registration gets.
     uint64_t nextUid_ = 0;
+    // When the home's store was first made (ms since 1970), kept in it; the samples are dated from it.
+    int64_t firstStart_ = 0;
     std::shared_ptr<Unserved> unserved_ = std::make_shared<Unserved>();
     std::vector<std::string> listening_;
     // What the request bodies every peer holds may take together.

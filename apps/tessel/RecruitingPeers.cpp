@@ -51,6 +51,15 @@ namespace tessel {
 
 namespace {
 
+constexpr uint64_t kCrowdUid = 19000004;
+
+// The crowd account's latest interview candidate, updated at `updated` (ms since 1970).
+nlohmann::ordered_json crowdCandidate(int64_t updated)
+{
+    return {{"name", "张伟"}, {"age", 25},       {"sex", 1},
+            {"jname", "厨师"}, {"exp", "3-5年"}, {"update", std::to_string(updated)}};
+}
+
 // A photo of the job seeker as a chat picture: sky, ground and a figure, in a colour of its own.
 std::string seekerPhoto(double hue)
 {
@@ -168,8 +177,7 @@ RecruitingPeers::RecruitingPeers(peer::MessagingPeer* messaging, const std::stri
     publish_->setOrders(19000002, 3);
     fastHire_ = std::make_unique<peer::FastHireService>(*publish_);
     // Its latest interview candidate makes the message tab's interview row.
-    fastHire_->setInterviewCandidate(19000004, {{"name", "张伟"}, {"age", 25}, {"sex", 1}, {"jname", "厨师"},
-                                                {"exp", "3-5年"}, {"update", "1765670400000"}});
+    fastHire_->setInterviewCandidate(kCrowdUid, crowdCandidate(peer::systemNowMs()));
     interviewCandidates_ = std::make_unique<peer::InterviewCandidateService>();
     interviewCandidates_->setCompanyRecords(companies_);
     // A fast-hire position's row counts the candidates its list shows.
@@ -311,6 +319,19 @@ RecruitingPeers::RecruitingPeers(peer::MessagingPeer* messaging, const std::stri
 
 RecruitingPeers::~RecruitingPeers() = default;
 
+void RecruitingPeers::setFirstStart(int64_t firstStart)
+{
+    // Two seconds after the first start's: above the other samples, all made within that second.
+    if (demoContact_)
+        demoContact_->set_msgtimestamp(static_cast<uint64_t>(firstStart / 1000 + 2));
+    phoneLooks_->setFirstStart(firstStart);
+    seekerLists_->setFirstStart(firstStart);
+    positionResumes_->setFirstStart(firstStart);
+    interviewCandidates_->setFirstStart(firstStart);
+    fastHire_->setFirstStart(firstStart);
+    fastHire_->setInterviewCandidate(kCrowdUid, crowdCandidate(firstStart));
+}
+
 void RecruitingPeers::setSampled(std::function<bool(uint64_t)> history, std::function<bool(uint64_t)> vacancies)
 {
     history_ = history;
@@ -377,6 +398,16 @@ bool RecruitingPeers::holdsPosition(int64_t jobid) const
 bool RecruitingPeers::holdsPositionsFor(uint64_t uid) const
 {
     return positionLists_->hasPositions(uid);
+}
+
+peer::OwnPosts RecruitingPeers::ownPosts() const
+{
+    peer::OwnPosts own;
+    own.page = [posts = postInfo_.get()](uint64_t user, int64_t first, int64_t size) {
+        return posts->ownPosts(user, first, size);
+    };
+    own.shown = [posts = postInfo_.get()](int64_t id) { return posts->shownPost(id); };
+    return own;
 }
 
 void RecruitingPeers::setKnownUsers(std::function<bool(uint64_t)> known)

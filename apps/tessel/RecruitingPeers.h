@@ -5,6 +5,8 @@
 #include <memory>
 #include <string>
 
+#include "peers/http/PostingReplies.h"
+
 class CContactInfo;
 
 namespace peer {
@@ -68,6 +70,12 @@ public:
     bool holdsPosition(int64_t jobid) const;
     // Whether the user has some position (on show or not).
     bool holdsPositionsFor(uint64_t uid) const;
+    // The accounts' own posts the my-posts list offers: their positions on show.
+    peer::OwnPosts ownPosts() const;
+    // Before setSampled: when the home was first started (ms since 1970), which the samples are
+    // dated from (the demo conversation's last message, the phone looks, the job seekers' lists,
+    // the fast-hire positions and candidates).
+    void setFirstStart(int64_t firstStart);
     // Before the first request: the accounts that start with the sample history (the conversation
     // with 李娜, resume messages, phone looks, job-seeker lists) and those that start with sample
     // vacancies (positions, fast-hire positions and their candidates); any other starts with none.

@@ -382,8 +382,14 @@ CircleService::CircleService(Options options) : state_(std::make_shared<State>()
     state_->store = PeerStore::inMemory();
     if (!state_->store) std::abort();  // SQLite without memory
     state_->store->apply(schema());
-    const int64_t newest = options.newestSortId ? options.newestSortId : state_->now();
-    // Oldest first, an hour apart.
+    // Oldest first, an hour apart; from the home's first start on, as far apart as fits before now
+    // (30 ms at most: within the first start's second).
+    int64_t hour = 3600000, newest = options.newestSortId ? options.newestSortId : state_->now();
+    if (options.firstStart > 0) {
+        const int64_t spans = std::max(options.otherPosts, 1) + 1;
+        hour = std::clamp<int64_t>((state_->now() - options.firstStart) / spans, 2, 30);
+        newest = options.firstStart + std::max(options.otherPosts - 1, 1) * hour;
+    }
     for (int i = options.otherPosts - 1; i >= 0; --i) {
         State::Post post;
         post.stateid = std::to_string(state_->nextId++);
@@ -392,7 +398,7 @@ CircleService::CircleService(Options options) : state_(std::make_shared<State>()
         post.comyname = kCompanies[i % 5];
         post.comyphone = "010-6" + std::to_string(1000000 + i);
         post.image = state_->avatarOf(post.author);
-        post.sortid = newest - static_cast<int64_t>(i) * 3600000;
+        post.sortid = newest - static_cast<int64_t>(i) * hour;
         post.content = "第" + std::to_string(options.otherPosts - i) + "条动态：本店招聘服务员两名，包吃住，欢迎联系。";
         for (int k = 0; k < i % 4; ++k)
             post.pictures.push_back("circle/big/" + std::to_string(i) + "_" + std::to_string(k) + ".png");
@@ -410,7 +416,7 @@ CircleService::CircleService(Options options) : state_(std::make_shared<State>()
             // Praised some minutes after it was posted.
             post.praise.push_back({{"subname", state_->nameOf(who)},
                                    {"subuid", std::to_string(who)},
-                                   {"ts", post.sortid + (k + 1) * 600000}});
+                                   {"ts", post.sortid + std::max<int64_t>(1, (k + 1) * hour / 6)}});
         }
         if (i % 4 == 1)
             post.comment.push_back({{"subuid", std::to_string(kFirstOtherAuthor)},
@@ -428,7 +434,7 @@ CircleService::CircleService(Options options) : state_(std::make_shared<State>()
         gone.author = owner;
         gone.name = state_->nameOf(owner);
         gone.comyname = state_->companyOf(owner);
-        gone.sortid = newest - 5400000;
+        gone.sortid = newest - hour * 3 / 2;
         gone.content = "本店转让，有意者电联。";
         const uint64_t asker = kFirstOtherAuthor + 3;
         state_->addAssess(gone, asker, "1", "转让费多少？");
@@ -442,7 +448,7 @@ CircleService::CircleService(Options options) : state_(std::make_shared<State>()
         mine.comyname = state_->companyOf(owner);
         mine.image = state_->avatarOf(owner);
         // Between the two newest posts of others, so the feed opens on another's post.
-        mine.sortid = newest - 1800000;
+        mine.sortid = newest - hour / 2;
         mine.content = "本店招聘厨师一名，待遇从优。";
         mine.pictures = {"circle/big/own_0.png"};
         mine.comyadress = kPlaces[1];

@@ -24,6 +24,9 @@ public:
     struct Options {
         int otherPosts = 26;            // seeded posts by other employers, newest first
         int64_t newestSortId = 0;       // the newest seeded post's time (ms); 0: now
+        // When the home was first started (ms since 1970): the seeded posts, praises and comments
+        // then lie between it and now, oldest first, in their order (newestSortId is not read).
+        int64_t firstStart = 0;
         std::string pictureBase;        // where the seeded avatars and the card are loaded from
         std::vector<uint64_t> owners;   // users given a post of their own, praised and commented by others
         // A user's company (the membership's company name) that the user's posts name; none when

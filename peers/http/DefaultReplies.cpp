@@ -56,14 +56,14 @@ std::string mapReply(double longitude, double latitude) {
 
 }  // namespace
 
-void installDefaultReplies(const HostPeers& hosts, PictureStore pictures, std::shared_ptr<PeerStore> store) {
+void installDefaultReplies(const HostPeers& hosts, PictureStore pictures, std::shared_ptr<PeerStore> store, OwnPosts own) {
     // The app's log reports come compressed.
     hosts.on("web_api", "POST", "/logreport/batup", HttpReply::json("{}"));
     hosts.takesBytes("web_api", "POST", "/logreport/batup");
     hosts.on("web_api", "GET", "/comm/getunitparam", HttpReply::json(R"({"respCode":0,"respData":[]})"));
     // The pictures: uploads on the picture host, kept pictures wherever pictures are served.
     pictures.install(hosts);
-    if (HttpPeer* web = hosts.peerOf("web_api")) installPostingReplies(*web, std::move(store));
+    if (HttpPeer* web = hosts.peerOf("web_api")) installPostingReplies(*web, std::move(store), std::move(own));
     // A position's place, asked by its longitude and latitude: "<lon>/<lat>/".
     hosts.onShape("map", [](const HttpExchange& request) -> std::optional<HttpReply> {
         static const std::regex shape(R"(/api/map/zbForTess/(-?[0-9]+(\.[0-9]+)?)/(-?[0-9]+(\.[0-9]+)?)/)");

@@ -2,6 +2,7 @@
 
 #include "peers/http/HostPeers.h"
 #include "peers/http/PictureStore.h"
+#include "peers/http/PostingReplies.h"
 
 #include <functional>
 #include <memory>
@@ -24,9 +25,10 @@ constexpr const char* kUnlistedLineMark = "[requests] not in the table: ";
 // its business area 国贸). Later routes (on, enqueue, shapes that pass on what they do not serve)
 // win over these. Give each peer installNotServed first, as the shapes pass on to what the peer
 // did before.
-// The my-posts deletions are kept in `store` when one is given.
+// The my-posts deletions are kept in `store` when one is given; the my-posts list lists `own`
+// when given (installPostingReplies).
 void installDefaultReplies(const HostPeers& hosts, PictureStore pictures = PictureStore(),
-                           std::shared_ptr<PeerStore> store = nullptr);
+                           std::shared_ptr<PeerStore> store = nullptr, OwnPosts own = {});
 
 // What a peer answers for a path it does not serve: a 404 in the service's envelope, told
 // first to `unserved` when given. Replaces what the peer answered such paths with before.

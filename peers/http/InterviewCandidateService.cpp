@@ -4,6 +4,7 @@
 #include "peers/http/KeptRecords.h"
 #include "peers/http/PeerStore.h"
 #include "peers/http/ServiceReplies.h"
+#include "peers/http/WallClock.h"
 
 #include <nlohmann/json.hpp>
 
@@ -98,6 +99,7 @@ struct InterviewCandidateService::State {
     mutable std::mutex mutex;
     std::function<std::string(uint64_t)> ticketOf;  // set before install
     std::function<bool(uint64_t)> sampled;
+    int64_t firstStart = 0;
     std::shared_ptr<CompanyRecords> companies = std::make_shared<CompanyRecords>();
     // Never null: a store in memory until the service is given one.
     std::shared_ptr<PeerStore> store = tablesInMemory(kCandidateSchema);
@@ -115,7 +117,7 @@ struct InterviewCandidateService::State {
         const bool demo = !sampled || sampled(uid);
         std::map<std::string, int64_t> jobs;
         if (demo) jobs = {{kDemoJobs[0], 8}, {kDemoJobs[1], 0}};
-        if (!store->applyOrRefuse(bookChanges(uid, demo ? demoCandidates("") : Json::array(), kChances, jobs)))
+        if (!store->applyOrRefuse(bookChanges(uid, demo ? demoCandidates("", firstStart) : Json::array(), kChances, jobs)))
             return std::nullopt;
         return kChances;
     }
@@ -152,7 +154,14 @@ void InterviewCandidateService::setSampled(std::function<bool(uint64_t)> sampled
     state_->sampled = std::move(sampled);
 }
 
-Json InterviewCandidateService::demoCandidates(const std::string& pageBase) {
+void InterviewCandidateService::setFirstStart(int64_t firstStart) {
+    std::lock_guard lock(state_->mutex);
+    state_->firstStart = firstStart;
+}
+
+Json InterviewCandidateService::demoCandidates(const std::string& pageBase, int64_t firstStart) {
+    // Updated on the home's first day: none before the home existed, none in the future.
+    const std::string updated = localDateOf(firstStart > 0 ? firstStart : systemNowMs());
     Json list = Json::array();
     for (int i = 0; i < 23; ++i) {
         const int state = i < 3 ? 0 : (i == 3 ? 1 : (i == 4 ? 2 : (i == 5 ? 3 : 0)));
@@ -164,7 +173,7 @@ Json InterviewCandidateService::demoCandidates(const std::string& pageBase) {
                  // The names are a woman's and a man's in turn: 2 a woman, 1 a man.
                  {"sex", i % 2 == 0 ? 2 : 1},
                  {"age", 20 + i % 15},
-                 {"update", "2026-12-" + std::string(i % 28 + 1 < 10 ? "0" : "") + std::to_string(i % 28 + 1)},
+                 {"update", updated},
                  {"jid", first ? kDemoJobs[0] : kDemoJobs[1]},
                  {"jname", first ? "快招服务员" : "快招收银员"},
                  {"exp", i % 3 == 0 ? "1-3年" : "3-5年"},

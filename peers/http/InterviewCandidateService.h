@@ -78,8 +78,11 @@ public:
     std::optional<nlohmann::ordered_json> jobCounts(uint64_t uid, const std::string& jobid, const std::string& pageBase);
     // A user's candidates as they stand.
     nlohmann::ordered_json candidates(uint64_t uid) const;
-    // The demo candidates; their pages point at `pageBase` + "/zvresume?did=N".
-    static nlohmann::ordered_json demoCandidates(const std::string& pageBase);
+    // The demo candidates; their pages point at `pageBase` + "/zvresume?did=N"; updated on the day
+    // of `firstStart` (ms since 1970; 0: today).
+    static nlohmann::ordered_json demoCandidates(const std::string& pageBase, int64_t firstStart = 0);
+    // When the home was first started (ms since 1970), which the demo candidates are dated from.
+    void setFirstStart(int64_t firstStart);
 
 private:
     struct State;

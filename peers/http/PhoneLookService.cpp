@@ -44,6 +44,7 @@ HttpReply reply(const std::string& code, const Json& inner) {
 
 struct PhoneLookService::State {
     std::function<int64_t()> nowMs = systemNowMs;
+    int64_t firstStart = 0;
     std::mutex mutex;
     std::function<bool(uint64_t)> sampled;
     std::shared_ptr<ResumePages> pages;
@@ -56,14 +57,16 @@ struct PhoneLookService::State {
         if (!store->query("SELECT 1 FROM phone_look_lists WHERE uid = ?", {static_cast<int64_t>(uid)}).empty()) return true;
         if (sampled && !sampled(uid)) return store->applyOrRefuse(lookChanges(uid, {}));
         const int64_t now = nowMs();
+        // Dated from the home's first start, oldest first: 孙丽, 赵磊, 李娜.
+        const auto at = sampleTimes(firstStart, now, 3);
         return store->applyOrRefuse(lookChanges(uid, {
             Json{{"type", 5}, {"ruserid", 20000001}, {"name", "李娜"}, {"applyposition", "服务员{;}1"},
-                 {"sortid", now - 1200000}, {"sex", 0}, {"age", 23}, {"business", "朝阳"}},
+                 {"sortid", at[2]}, {"sex", 0}, {"age", 23}, {"business", "朝阳"}},
             Json{{"type", 4}, {"ruserid", 30000301}, {"resumeid", 8301}, {"name", "赵磊"}, {"applyposition", "配送员"},
-                 {"sortid", now - 5400000}, {"phone", "13800138000"}, {"sex", 1}, {"age", 28}, {"business", "海淀"},
+                 {"sortid", at[1]}, {"phone", "13800138000"}, {"sex", 1}, {"age", 28}, {"business", "海淀"},
                  {"trade", "物流"}, {"educational", "高中"}},
             Json{{"type", 4}, {"ruserid", 30000302}, {"resumeid", 8302}, {"name", "孙丽"}, {"applyposition", "收银员"},
-                 {"sortid", now - 90000000}, {"phone", "13900139000"}, {"sex", 0}, {"age", 35}, {"business", "东城"},
+                 {"sortid", at[0]}, {"phone", "13900139000"}, {"sex", 0}, {"age", 35}, {"business", "东城"},
                  {"trade", "零售"}},
         }));
     }
@@ -75,6 +78,11 @@ PhoneLookService::~PhoneLookService() = default;
 void PhoneLookService::setClock(std::function<int64_t()> nowMs) {
     std::lock_guard lock(state_->mutex);
     state_->nowMs = std::move(nowMs);
+}
+
+void PhoneLookService::setFirstStart(int64_t firstStart) {
+    std::lock_guard lock(state_->mutex);
+    state_->firstStart = firstStart;
 }
 
 void PhoneLookService::keepIn(std::shared_ptr<PeerStore> store) {

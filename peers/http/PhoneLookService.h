@@ -30,6 +30,9 @@ public:
     void install(HttpPeer& peer);
     // Milliseconds since 1970 (the system clock by default).
     void setClock(std::function<int64_t()> nowMs);
+    // When the home was first started (ms since 1970), which the demo looks are dated from
+    // (sampleTimes); unset: from when they are made.
+    void setFirstStart(int64_t firstStart);
     // Keeps each user's looks, made at the first start with that start's times, in the store, a
     // row each, a page read as asked (an earlier version's one record per user moves into rows
     // once). Call before the first request.

@@ -415,6 +415,23 @@ bool PositionListService::hasPositions(uint64_t uid) const {
     return !state_->store->query("SELECT 1 FROM positions WHERE uid = ? LIMIT 1", {static_cast<int64_t>(uid)}).empty();
 }
 
+std::string PositionListService::shownPage(uint64_t uid, int64_t first, int64_t size) const {
+    std::lock_guard lock(state_->mutex);
+    return state_->page(uid, first, size, "", "1", "").dump();
+}
+
+std::string PositionListService::heldPosition(int64_t jobid) const {
+    std::lock_guard lock(state_->mutex);
+    const auto rows = state_->store->query("SELECT position FROM positions WHERE jobid = ? LIMIT 1", {jobid});
+    if (!rows.empty()) {
+        const Json p = Json::parse(textIn(rows.front()[0]), nullptr, false);
+        return p.is_object() ? p.dump() : std::string();
+    }
+    for (const auto& p : Json::parse(samplePositions(state_->pageBase)))
+        if (numberOf(p["jobid"]) == jobid) return p.dump();
+    return "";
+}
+
 void PositionListService::keepIn(std::shared_ptr<PeerStore> store) {
     std::lock_guard lock(state_->mutex);
     if (store) state_->keepIn(std::move(store));

@@ -71,6 +71,11 @@ public:
     std::string position(uint64_t uid, const std::string& jobid) const;
     // Whether the user has any position.
     bool hasPositions(uint64_t uid) const;
+    // A page of the user's positions on show, newest first, as a JSON array text.
+    std::string shownPage(uint64_t uid, int64_t first, int64_t size) const;
+    // A position of that id, whoever's (the starting list's when no kept row has it), as a JSON
+    // object text; empty when there is none.
+    std::string heldPosition(int64_t jobid) const;
     // Whether some user's positions hold this one.
     bool holds(int64_t jobid) const;
     // Whether this user's positions hold the post of that id (its decimal text).

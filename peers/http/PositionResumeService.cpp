@@ -2,6 +2,7 @@
 
 #include "peers/http/ResumePages.h"
 #include "peers/http/ServiceReplies.h"
+#include "peers/http/WallClock.h"
 
 #include <nlohmann/json.hpp>
 
@@ -56,6 +57,13 @@ std::string PositionResumeService::sampleResumes(int count, const std::string& j
         if (position != 0) list.back()["applyjobid"] = std::to_string(position);
     }
     return list.dump();
+}
+
+void PositionResumeService::setFirstStart(int64_t firstStart) {
+    const std::string day = localDateOf(firstStart);
+    std::lock_guard lock(state_->mutex);
+    for (auto& resume : state_->positions[kDemoPosition])
+        if (resume.contains("senddate")) resume["senddate"] = day;
 }
 
 void PositionResumeService::setResumes(int64_t position, const std::string& arrayJson) {

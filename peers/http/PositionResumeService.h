@@ -36,6 +36,8 @@ public:
     void setResumePages(std::shared_ptr<ResumePages> pages);
     // Replaces a position's resumes with a JSON array text of resume records.
     void setResumes(int64_t position, const std::string& arrayJson);
+    // When the home was first started (ms since 1970): the demo position's resumes were sent that day.
+    void setFirstStart(int64_t firstStart);
     // A list of `count` resumes named "求职者1" on, with resume ids from 9001 on, applying to
     // several jobs; or, with a position, all to that one ("applyposition" its name, "applyjobid"
     // its id), as its own list holds them.

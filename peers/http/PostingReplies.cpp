@@ -161,15 +161,23 @@ Json samplePost(long long id) {
     return nullptr;
 }
 
+// The post of that id as its page shows it (its "postId", "title" and "cateName"), or null.
+Json shownPost(const OwnPosts& own, long long id) {
+    if (!own.shown) return samplePost(id);
+    const auto shown = own.shown(id);
+    if (!shown) return nullptr;
+    return Json{{"postId", id}, {"title", shown->first}, {"cateName", shown->second}};
+}
+
 // The post `digits` names in `path` after `prefix` and before `suffix`: its one name, no leading zeros.
-Json postNamed(const std::string& path, const std::string& prefix, const std::string& suffix) {
+Json postNamed(const OwnPosts& own, const std::string& path, const std::string& prefix, const std::string& suffix) {
     if (path.size() <= prefix.size() + suffix.size() || path.rfind(prefix, 0) != 0 ||
         path.compare(path.size() - suffix.size(), suffix.size(), suffix) != 0)
         return nullptr;
     const std::string digits = path.substr(prefix.size(), path.size() - prefix.size() - suffix.size());
     if (digits.size() > 12 || digits.find_first_not_of("0123456789") != std::string::npos) return nullptr;
     const long long id = std::stoll(digits);
-    return std::to_string(id) == digits ? samplePost(id) : nullptr;
+    return std::to_string(id) == digits ? shownPost(own, id) : nullptr;
 }
 
 }  // namespace
@@ -313,7 +321,7 @@ nlohmann::ordered_json postingChoiceName(PostingChoice choice, const std::string
     return nullptr;
 }
 
-void installPostingReplies(HttpPeer& peer, std::shared_ptr<PeerStore> store) {
+void installPostingReplies(HttpPeer& peer, std::shared_ptr<PeerStore> store, OwnPosts own) {
     peer.on("GET", "/posting/templates/general.xml", xml(postingTemplateXml("1")));
     peer.on("GET", "/posting/categories/category.xml", xml(postingCategoryXml()));
     peer.on("GET", "/doduzor/forwarding/allcities", HttpReply::json(allCitiesReply()));
@@ -329,18 +337,24 @@ void installPostingReplies(HttpPeer& peer, std::shared_ptr<PeerStore> store) {
 
     auto posts = std::make_shared<Posts>();
     posts->keepIn(std::move(store));
-    peer.onHandler("GET", "/comm/getpostlist", [posts](const HttpExchange& request) {
+    peer.onHandler("GET", "/comm/getpostlist", [posts, own](const HttpExchange& request) {
         const auto user = postsUser(request);
         if (!user) return notLoggedIn();
-        int page = std::max(1, std::atoi(request.queryValue("pageNum").c_str()));
-        int size = std::max(1, std::atoi(request.queryValue("pageSize").c_str()));
-        std::lock_guard lock(posts->mutex);
-        const auto list = posts->of(*user);
+        const int page = std::clamp(std::atoi(request.queryValue("pageNum").c_str()), 1, 1000000);
+        const int size = std::clamp(std::atoi(request.queryValue("pageSize").c_str()), 1, 1000);
         Json data = Json::array();
-        for (size_t i = static_cast<size_t>(page - 1) * size; i < list.size() && data.size() < size_t(size); ++i) {
-            data.push_back(list[i]);
-            data.back()["postUrl"] = ownBase(request) + kPostPagePrefix + list[i]["postId"].dump() + ".html";
-            data.back()["picUrl"] = picturesOn(list[i].value("picUrl", ""), ownBase(request));
+        if (own.page) {
+            const Json list = Json::parse(own.page(*user, int64_t(page - 1) * size, size), nullptr, false);
+            if (list.is_array()) data = list;
+        } else {
+            std::lock_guard lock(posts->mutex);
+            const auto list = posts->of(*user);
+            for (size_t i = static_cast<size_t>(page - 1) * size; i < list.size() && data.size() < size_t(size); ++i)
+                data.push_back(list[i]);
+        }
+        for (auto& post : data) {
+            post["postUrl"] = ownBase(request) + kPostPagePrefix + post["postId"].dump() + ".html";
+            if (post.contains("picUrl")) post["picUrl"] = picturesOn(post.value("picUrl", ""), ownBase(request));
         }
         return ok(data);
     });
@@ -358,21 +372,21 @@ void installPostingReplies(HttpPeer& peer, std::shared_ptr<PeerStore> store) {
     });
     peer.on("GET", "/business/freerefreshcountandcash", ok({{"code", 0}, {"msg", "今日还可免费刷新1次，确定刷新吗？"}}));
     // Short addresses of the posts' pages on this peer, the same at every start: "/s/<post id>".
-    peer.onHandler("GET", "/comm/getshorturl", [](const HttpExchange& request) {
+    peer.onHandler("GET", "/comm/getshorturl", [own](const HttpExchange& request) {
         const std::string url = request.queryValue("url"), base = ownBase(request);
-        const Json post = url.rfind(base, 0) == 0 ? postNamed(url.substr(base.size()), kPostPagePrefix, ".html") : Json();
+        const Json post = url.rfind(base, 0) == 0 ? postNamed(own, url.substr(base.size()), kPostPagePrefix, ".html") : Json();
         if (post.is_null()) return HttpReply::json(Json{{"respCode", 1}, {"respMsg", "只能缩短本站职位的地址"}}.dump());
         return ok({{"shorturl", base + kShortPrefix + post["postId"].dump()}});
     });
     // A post's page, and its short address leading there.
-    peer.setFallback([previous = peer.fallback()](const HttpExchange& request) {
+    peer.setFallback([own, previous = peer.fallback()](const HttpExchange& request) {
         if (request.method == "GET") {
-            if (const Json post = postNamed(request.path, kShortPrefix, ""); !post.is_null()) {
+            if (const Json post = postNamed(own, request.path, kShortPrefix, ""); !post.is_null()) {
                 HttpReply reply = HttpReply::text("", "text/plain", 302);
                 reply.headers.emplace_back("Location", ownBase(request) + kPostPagePrefix + post["postId"].dump() + ".html");
                 return reply;
             }
-            if (const Json post = postNamed(request.path, kPostPagePrefix, ".html"); !post.is_null()) {
+            if (const Json post = postNamed(own, request.path, kPostPagePrefix, ".html"); !post.is_null()) {
                 const std::string title = peer::htmlEscaped(post["title"].get<std::string>());
                 return HttpReply::text("<!DOCTYPE html><html><head><meta charset=\"utf-8\"><title>" + title +
                                            "</title></head><body><h1>" + title + "</h1><p>" +

@@ -112,17 +112,19 @@ struct RecruitService::State {
             messages->applyOrRefuse(messageChanges(uid, {}, {}));
             return;
         }
+        // Dated from the home's first start, oldest first: 周杰, 王强, 李晓梅, the team's, 李娜.
+        const auto at = sampleTimes(options.firstStart, now, 5);
         const std::vector<Json> resumes = {
             Json{{"resumeid", 0}, {"ruserid", 20000001}, {"type", 5}, {"name", "李娜"}, {"applyposition", "服务员{;}1"},
-                 {"isread", 0}, {"sortid", now - 1200000}},
+                 {"isread", 0}, {"sortid", at[4]}},
             Json{{"resumeid", 8101}, {"ruserid", 30000101}, {"type", 2}, {"name", "李晓梅"}, {"business", "餐饮"},
                  {"sex", 0}, {"age", 24}, {"experience", "2年"}, {"applyposition", "前台接待"}, {"isread", 0},
-                 {"sortid", now - 3600000}},
+                 {"sortid", at[2]}},
             Json{{"resumeid", 8102}, {"ruserid", 30000102}, {"type", 3}, {"name", "王强"}, {"sex", 1}, {"age", 31},
                  {"experience", "5年"}, {"applyposition", "厨师"}, {"isfree", 1}, {"isread", 1},
-                 {"sortid", now - 7200000}},
+                 {"sortid", at[1]}},
             Json{{"resumeid", 8103}, {"ruserid", 30000103}, {"type", 1}, {"name", "周杰"}, {"sex", 1}, {"age", 27},
-                 {"applyposition", "销售代表"}, {"isread", 1}, {"sortid", now - 86400000}},
+                 {"applyposition", "销售代表"}, {"isread", 1}, {"sortid", at[0]}},
         };
         const std::vector<Json> team = {Json{{"msgId", 1},
                        {"msgType", 1},
@@ -130,7 +132,7 @@ struct RecruitService::State {
                        {"msgTextContent", "职位描述写得清楚，求职者来得更快。点开看看团队为您准备的小技巧。"},
                        {"msgImageUrl", options.pageBase + kTeamPicturePath},
                        {"msgUrl", options.pageBase + kTeamPagePath},
-                       {"msgTimestamp", now - 1800000}}};
+                       {"msgTimestamp", at[3]}}};
         messages->applyOrRefuse(messageChanges(uid, resumes, team));
     }
     // The user's messages of a kind after `since`, in order.

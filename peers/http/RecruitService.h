@@ -40,6 +40,9 @@ public:
         std::shared_ptr<ResumePages> resumePages;   // where the resume messages' pages are kept
         // The users who start with the demo messages, when set (else every user); the others with none.
         std::function<bool(uint64_t user)> sampled;
+        // When the home was first started (ms since 1970), which the demo messages are dated from
+        // (sampleTimes); 0: from when they are made.
+        int64_t firstStart = 0;
     };
 
     RecruitService();

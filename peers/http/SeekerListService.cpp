@@ -4,6 +4,7 @@
 #include "peers/http/ResumePages.h"
 #include "peers/http/ResumeSearchService.h"
 #include "peers/http/ServiceReplies.h"
+#include "peers/http/WallClock.h"
 
 #include <nlohmann/json.hpp>
 
@@ -132,6 +133,16 @@ struct SeekerListService::State {
     std::shared_ptr<ResumePages> pages;
     std::function<bool(uint64_t)> sampled;
     std::function<std::vector<Json>(uint64_t)> downloaded;
+    std::string day;  // the day the sample lists are dated, when set
+
+    // Under the lock.
+    void dateLists() {
+        if (day.empty()) return;
+        for (auto& list : lists)
+            for (auto& s : list)
+                for (const char* key : {"senddate", "updatedate"})
+                    if (s.record.contains(key)) s.record[key] = day;
+    }
 };
 
 SeekerListService::SeekerListService() : state_(std::make_shared<State>()) {
@@ -162,6 +173,13 @@ void SeekerListService::setCount(int type, int count) {
     auto list = sampleList(type, count);
     std::lock_guard lock(state_->mutex);
     state_->lists[type] = std::move(list);
+    state_->dateLists();
+}
+
+void SeekerListService::setFirstStart(int64_t firstStart) {
+    std::lock_guard lock(state_->mutex);
+    state_->day = localDateOf(firstStart);
+    state_->dateLists();
 }
 
 std::optional<HttpReply> SeekerListService::resumeList(const HttpExchange& request) const {

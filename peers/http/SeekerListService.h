@@ -47,6 +47,8 @@ public:
     void setDownloaded(std::function<std::vector<nlohmann::ordered_json>(uint64_t user)> downloaded);
     // Replaces the list of a type with `count` sample resumes.
     void setCount(int type, int count);
+    // When the home was first started (ms since 1970): the sample lists are dated that day.
+    void setFirstStart(int64_t firstStart);
 
 private:
     struct State;

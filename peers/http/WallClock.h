@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <ctime>
 #include <string>
+#include <vector>
 
 namespace peer {
 
@@ -42,6 +43,17 @@ inline int64_t localMidnightOf(const std::string& date) {
     local.tm_isdst = -1;
     const time_t seconds = mktime(&local);
     return seconds == static_cast<time_t>(-1) ? 0 : static_cast<int64_t>(seconds) * 1000;
+}
+
+// The times of `count` samples made in a home first started at `firstStart`, oldest first: a
+// millisecond apart from the first start on, so they sort below what came later (with no first
+// start, 0: ending at `now`).
+inline std::vector<int64_t> sampleTimes(int64_t firstStart, int64_t now, size_t count) {
+    std::vector<int64_t> times;
+    const int64_t steps = static_cast<int64_t>(count);
+    if (firstStart <= 0) firstStart = now - (steps - 1);
+    for (int64_t k = 0; k < steps; ++k) times.push_back(firstStart + k);
+    return times;
 }
 
 }  // namespace peer

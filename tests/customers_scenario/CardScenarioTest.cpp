@@ -63,16 +63,6 @@ std::vector<std::pair<DumpedRow, DumpedText>> textsInRows(const std::vector<std:
 }  // namespace
 
 TEST(CardScenario, CardFromARecommendedSeekersChatIsStoredWithItsFollowUp) {
-    // The day two days before the run, as the chat writes a date ("MM-dd"), at its start and end.
-    auto twoDaysBefore = [] {
-        const std::time_t at = std::time(nullptr) - 2 * 86400;
-        std::tm local{};
-        localtime_r(&at, &local);
-        char text[16];
-        std::strftime(text, sizeof text, "%m-%d", &local);
-        return std::string(text);
-    };
-    const std::string sentDay = twoDaysBefore();
     // One picture in the phone's saved photos, for the chat's album picker.
     const ScenarioRun run = runScenario("tests/customers_scenario/card.scenario", "card", [](const std::filesystem::path& dir) {
         const auto saved = dir / "home" / "Photos" / "Saved Photos";
@@ -96,14 +86,14 @@ TEST(CardScenario, CardFromARecommendedSeekersChatIsStoredWithItsFollowUp) {
     EXPECT_GE(rows, 1) << run.nthDump(0);
     EXPECT_GE(texts, 3) << run.nthDump(0);
 
-    // The recommendation's card in the chat: its text alone, as a card of kind 21 shows, dated the
-    // day it was sent, two days before.
+    // The recommendation's card in the chat: its text alone, as a card of kind 21 shows, dated
+    // when it was sent, at the home's first start in the run ("今天 HH:mm", "昨天" past midnight).
     const std::string chat = run.nthDump(1);
     EXPECT_NE(chat.find("\"服务员\"\n"), std::string::npos) << chat;
     EXPECT_EQ(chat.find("谢谢您关注我的职位"), std::string::npos) << chat;
-    EXPECT_TRUE(chat.find("\"" + sentDay + " ") != std::string::npos ||
-                chat.find("\"" + twoDaysBefore() + " ") != std::string::npos)
-        << sentDay << "\n" << chat;
+    EXPECT_TRUE(showsQuotedMinuteBetween(chat, run.started, run.ended, "今天 %H:%M") ||
+                showsQuotedMinuteBetween(chat, run.started, run.ended, "昨天 %H:%M"))
+        << chat;
 
     // The chat's album picker: the saved photos' one picture as a cell, then seen whole and ticked
     // in the preview, with the count on its done button.

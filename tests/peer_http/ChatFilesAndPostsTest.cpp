@@ -5,12 +5,15 @@
 #include "peers/http/InterviewCandidateService.h"
 #include "peers/http/PositionListService.h"
 #include "peers/http/PostInfoService.h"
+#include "peers/http/PostingReplies.h"
 
 #include <nlohmann/json.hpp>
 
 #include <gtest/gtest.h>
 
 #include <map>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -145,8 +148,8 @@ TEST(TicketCheckedRoutes, OnlyAnIssuedTicketIsServed) {
     }
 }
 
-// A post card's information: a post of the user's positions (by the ticket's user) or of the
-// my-posts list, as a JSON object of the card's fields; no other post.
+// A post card's information: a post of the user's positions (by the ticket's user), as a JSON
+// object of the card's fields; no other post.
 TEST(PostInfoService, AnswersTheUsersPostsAsCardFields) {
     peer::PositionListService positions("http://127.0.0.1:9");
     peer::PostInfoService posts(positions);
@@ -169,8 +172,7 @@ TEST(PostInfoService, AnswersTheUsersPostsAsCardFields) {
          "http://127.0.0.1:9/doduzor/jobpage?infoid=30001&m=1"},
         // The ticket names the user, whatever the query's uid.
         {"/misc/getpostinfo?postid=30003&uid=19000001", "PPU=\"UID=10000001&TK=t\"", 200, "厨师", "http://127.0.0.1:9/doduzor/jobpage?infoid=30003&m=1"},
-        {"/misc/getpostinfo?postid=1003&uid=10000001", "PPU=\"UID=10000001&TK=t\"", 200, "写字楼保洁 双休",
-         "http://127.0.0.1:" + std::to_string(port) + "/post/1003.html"},
+        {"/misc/getpostinfo?postid=1003&uid=10000001", "PPU=\"UID=10000001&TK=t\"", 404, "", ""},
         {"/misc/getpostinfo?postid=777&uid=10000001", "PPU=\"UID=10000001&TK=t\"", 404, "", ""},
         {"/misc/getpostinfo?uid=10000001", "PPU=\"UID=10000001&TK=t\"", 404, "", ""},
     };
@@ -190,6 +192,67 @@ TEST(PostInfoService, AnswersTheUsersPostsAsCardFields) {
         EXPECT_EQ(json.value("m", ""), c.page) << reply->body;
         EXPECT_EQ(json.value("j", "").size(), 10u) << reply->body;  // the day, YYYY-MM-DD
         EXPECT_EQ(json.value("d", "?"), "") << reply->body;
+    }
+}
+
+// The my-posts list (the chat's ⊕ › 我的职位, the customer card's messages) is the account's own
+// positions on show, newest first, in pages: none for a new account until it publishes one; each
+// post's page and short address are served on the peer asked, for anyone.
+TEST(PostInfoService, TheMyPostsListIsTheAccountsPositionsOnShow) {
+    constexpr uint64_t kSampled = 10000001, kNew = 10000777;
+    peer::PositionListService positions("http://127.0.0.1:9");
+    positions.setSampled([](uint64_t uid) { return uid == kSampled; });
+    peer::PostInfoService posts(positions);
+    peer::OwnPosts own;
+    own.page = [&posts](uint64_t user, int64_t first, int64_t size) { return posts.ownPosts(user, first, size); };
+    own.shown = [&posts](int64_t id) { return posts.shownPost(id); };
+    peer::HttpPeer server;
+    const int port = server.start();
+    ASSERT_GT(port, 0);
+    peer::installPostingReplies(server, nullptr, own);
+    httplib::Client client("127.0.0.1", port);
+    const std::string base = "http://127.0.0.1:" + std::to_string(port);
+    auto list = [&](uint64_t user, int page, int size) {
+        const httplib::Headers cookie{{"Cookie", "PPU=\"UID=" + std::to_string(user) + "&TK=t\""}};
+        auto reply = client.Get("/comm/getpostlist?state=1,3,11,12&cateId=&pageNum=" + std::to_string(page) +
+                                    "&pageSize=" + std::to_string(size),
+                                cookie);
+        const auto json = reply ? nlohmann::json::parse(reply->body, nullptr, false) : nlohmann::json();
+        std::vector<std::string> titles;
+        for (const auto& post : json.value("respData", nlohmann::json::array())) {
+            titles.push_back(post.value("title", ""));
+            EXPECT_EQ(post.value("postUrl", ""), base + "/post/" + post["postId"].dump() + ".html") << post.dump();
+        }
+        return titles;
+    };
+    using Titles = std::vector<std::string>;
+    EXPECT_EQ(list(kSampled, 1, 20), (Titles{"服务员", "收银员", "传单派发"}));
+    EXPECT_EQ(list(kSampled, 1, 2), (Titles{"服务员", "收银员"}));
+    EXPECT_EQ(list(kSampled, 2, 2), (Titles{"传单派发"}));
+    EXPECT_EQ(list(kNew, 1, 20), Titles{});
+
+    positions.addPublished(kNew, "50123", "店长", "5000-8000元", nlohmann::ordered_json::object());
+    EXPECT_EQ(list(kNew, 1, 20), Titles{"店长"});
+    EXPECT_EQ(list(kSampled, 1, 20), (Titles{"服务员", "收银员", "传单派发"}));
+
+    const std::string page = base + "/post/50123.html";
+    auto shortened = client.Get("/comm/getshorturl?url=" + httplib::detail::encode_query_param(page));
+    ASSERT_TRUE(shortened);
+    const auto shortJson = nlohmann::json::parse(shortened->body, nullptr, false);
+    ASSERT_TRUE(shortJson.contains("respData")) << shortened->body;
+    EXPECT_EQ(shortJson["respData"].value("shorturl", ""), base + "/s/50123") << shortened->body;
+    auto moved = client.Get("/s/50123");
+    ASSERT_TRUE(moved);
+    EXPECT_EQ(moved->status, 302);
+    EXPECT_EQ(moved->get_header_value("Location"), page);
+    auto shown = client.Get("/post/50123.html");
+    ASSERT_TRUE(shown);
+    EXPECT_NE(shown->body.find("<h1>店长</h1>"), std::string::npos) << shown->body;
+    // The sample posts are no account's.
+    for (const char* gone : {"/post/1001.html", "/s/1001", "/post/9999.html"}) {
+        auto got = client.Get(gone);
+        ASSERT_TRUE(got) << gone;
+        EXPECT_EQ(got->status, 404) << gone;
     }
 }
 

@@ -294,8 +294,9 @@ TEST(PeerStore, KeptPromotionBatchAndPaymentsComeBack) {
              return out + ", next day " + std::to_string(next.hub.freeResumes(10000001));
          },
          "left 0, claim -2, other's 2, next day 2"},
-        // The hub's sample messages are made at the first start and read back a day later with
-        // that start's times; another account's, kept in the wrong shape, are made afresh.
+        // The hub's sample messages are made at the account's first request (with no first start
+        // given, ending then, a millisecond apart) and read back a day later with those times;
+        // another account's, kept in the wrong shape, are made afresh.
         {"hub messages", "10000002", R"({"resumes":[{"name":"李娜"}],"team":[]})",
          [](const KeptStore& store) {
              HubStart run(store);
@@ -307,8 +308,8 @@ TEST(PeerStore, KeptPromotionBatchAndPaymentsComeBack) {
              if (run.http.start() <= 0) return std::string("(no peer)");
              return run.messageTimes() + ", other's " + run.messageTimes(kOtherPaidTicket);
          },
-         "1765950000000 1765947600000 1765944000000 1765864800000 team 1765949400000, "
-         "other's 1766036400000 1766034000000 1766030400000 1765951200000 team 1766035800000"},
+         "1765951200000 1765951199998 1765951199997 1765951199996 team 1765951199999, "
+         "other's 1766037600000 1766037599998 1766037599997 1766037599996 team 1766037599999"},
         // The phone looks likewise.
         {"phone looks", "10000002", R"([{"name":"赵磊","sortid":"1"}])",
          [](const KeptStore& store) { return lookTimes(store, 1765951200000).size() > 1; },
@@ -318,7 +319,7 @@ TEST(PeerStore, KeptPromotionBatchAndPaymentsComeBack) {
              times += ", other's " + lookTimes(store, dayOn, kOtherPaidTicket);
              return times;
          },
-         "1765950000000 1765945800000 1765861200000 , other's 1766036400000 1766032200000 1765947600000 "},
+         "1765951200000 1765951199999 1765951199998 , other's 1766037600000 1766037599999 1766037599998 "},
         // A post deleted from the my-posts list stays deleted; another account's list is whole.
         {"my posts deleted", "10000002", R"({"postId":1})",
          [](const KeptStore& store) {

@@ -234,8 +234,9 @@ TEST_F(ResumeMessagesTest, AMessageFromTheServerReplacesTheRowOfTheSameSeekerAnd
         server.install(http);
         hub().managerClear();
         auto screen = startShown();
-        // The delivered resume of this start's answer is on the tab.
-        const int64_t delivered = nowMs - 3600000;
+        // The delivered resume of this start's answer is on the tab: 李晓梅's, the third of the five
+        // samples, which end at the clock's time a millisecond apart.
+        const int64_t delivered = nowMs - 2;
         auto arrived = [&] {
             for (const auto& row : screen->listData) {
                 const auto* r = std::any_cast<std::shared_ptr<JobResumeModel>>(&row->userData);

@@ -97,7 +97,7 @@ TEST(ChatMediaScenario, PicturesAVoiceAndAPostCardGoOutAndShowSent) {
     EXPECT_EQ(pictures.size(), 2u);
     EXPECT_EQ(voices.size(), 1u);
     ASSERT_EQ(posts.size(), 1u);
-    EXPECT_EQ(posts[0].queryValue("postid"), "1003");
+    EXPECT_EQ(posts[0].queryValue("postid"), "30007");
     // The messaging peer received each: two pictures, a voice and the post card of origin 1.
     std::string sentText;
     for (const auto& m : sent) sentText += m + "\n";
@@ -106,14 +106,22 @@ TEST(ChatMediaScenario, PicturesAVoiceAndAPostCardGoOutAndShowSent) {
     EXPECT_EQ(countWith(sent, "<voice"), 1u);
     EXPECT_EQ(countWith(sent, "<bell"), 1u);
     EXPECT_EQ(countWith(sent, "k=\"1\""), 1u);
-    EXPECT_EQ(countWith(sent, "tid=\"1003\""), 1u) << sentText;
+    EXPECT_EQ(countWith(sent, "tid=\"30007\""), 1u) << sentText;
 
-    // On screen: the card with its title and the post, and no failed mark or failed upload.
-    const auto at = said.find("ok: dump");
+    // "我的职位" offered demo's positions on show (服务员, 收银员, 传单派发) and none of the others.
+    const auto offeredAt = said.find("ok: dump");
+    ASSERT_NE(offeredAt, std::string::npos) << said;
+    const auto at = said.find("ok: dump", offeredAt + 1);
     ASSERT_NE(at, std::string::npos) << said;
+    const std::string offered = said.substr(offeredAt, at - offeredAt);
+    for (const char* shown : {"\"服务员\"", "\"收银员\"", "\"传单派发\""})
+        EXPECT_NE(offered.find(shown), std::string::npos) << shown << "\n" << offered;
+    for (const char* hidden : {"\"厨师\"", "\"保洁员\"", "\"前台接待\"", "写字楼保洁"})
+        EXPECT_EQ(offered.find(hidden), std::string::npos) << hidden << "\n" << offered;
+    // On screen: the card with its title and the post, and no failed mark or failed upload.
     const std::string dump = said.substr(at);
     EXPECT_NE(dump.find("\"我为您推荐：\""), std::string::npos) << dump;
-    EXPECT_NE(dump.find("\"写字楼保洁 双休\""), std::string::npos) << dump;
+    EXPECT_NE(dump.find("\"传单派发\""), std::string::npos) << dump;
     std::istringstream lines(dump);
     for (std::string line; std::getline(lines, line);) {
         if (line.find("Button (") != std::string::npos && line.find("\"!\"") != std::string::npos)
@@ -135,7 +143,7 @@ TEST(ChatMediaScenario, PicturesAVoiceAndAPostCardGoOutAndShowSent) {
     EXPECT_EQ(cards, 1u);
 
     const char* keep = std::getenv("TESSEL_SCREENSHOT_DIR");
-    for (const char* png : {"chat-media-discount.png", "chat-media-sent.png"}) {
+    for (const char* png : {"chat-media-posts.png", "chat-media-sent.png"}) {
         std::error_code ec;
         EXPECT_GT(fs::file_size(dir / png, ec), 1000u) << png;
         if (keep && !ec) fs::copy_file(dir / png, fs::path(keep) / png, fs::copy_options::overwrite_existing, ec);

@@ -6,7 +6,8 @@
 
 // "编辑" on the recommended job seekers and on the system notices shows the delete controls and
 // turns "完成" (and back); the rows' dates, dots and times keep inside their rows meanwhile. The
-// recommended job seeker's card was sent two days before the run, so its row shows that day.
+// recommended job seeker's card was sent at the home's first start, in the run, so its row shows
+// that time (or that day, once past midnight).
 TEST(EditModeScenario, EditTurnsDoneAndTheRowsKeepTheirTexts) {
     for (const auto& [scenario, name, row] :
          {std::tuple("tests/recruiting/recommended-edit.scenario", "recommended-edit", ""),
@@ -18,7 +19,10 @@ TEST(EditModeScenario, EditTurnsDoneAndTheRowsKeepTheirTexts) {
         EXPECT_NE(editing.find("\"完成\""), std::string::npos) << editing;
         EXPECT_EQ(editing.find("\"编辑\""), std::string::npos) << editing;
         if (*row) EXPECT_NE(editing.find(row), std::string::npos) << editing;
-        else EXPECT_TRUE(run.showsQuotedDate(editing, "%m-%d", -2 * 86400)) << editing;
+        else
+            EXPECT_TRUE(showsQuotedMinuteBetween(editing, run.started, run.ended, "%H:%M") ||
+                        run.showsQuotedDate(editing, "%m-%d"))
+                << editing;
         std::filesystem::remove_all(run.dir);
     }
 }

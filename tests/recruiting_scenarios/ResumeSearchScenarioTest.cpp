@@ -14,7 +14,8 @@ TEST(ResumeSearchScenario, FromTheDeskThroughTheInviteTabsSearchHomeToResultsAnd
 }
 
 // With no position given the device's location services are off: the guest desk's alert, then
-// the search home's "定位失败"; with a position in tessel.json, no alert and the city.
+// the search home's "定位失败"; with a position in tessel.json (in Shanghai), no alert, the city,
+// and a search in that city: the results' filter bar reads it.
 TEST(ResumeSearchScenario, TheSearchHomeShowsItsNoLocationStateOrTheCityOfTheGivenPosition) {
     const ScenarioRun off = runScenario("tests/resumes/location-off.scenario", "location-off");
     ASSERT_EQ(off.code, 0) << off.said;
@@ -26,14 +27,18 @@ TEST(ResumeSearchScenario, TheSearchHomeShowsItsNoLocationStateOrTheCityOfTheGiv
     const ScenarioRun set = runScenario("tests/resumes/location-set.scenario", "location-set", [](const auto& dir) {
         std::ifstream in(dir / "tessel.json");
         std::string settings((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-        settings.insert(settings.find('{') + 1, R"("position": "39.915,116.404,北京市东城区东长安街1号", )");
+        settings.insert(settings.find('{') + 1, R"("position": "31.229,121.448,上海市静安区南京西路1号", )");
         std::ofstream(dir / "tessel.json") << settings;
     });
     ASSERT_EQ(set.code, 0) << set.said;
     EXPECT_NE(set.said.find("steps done, stopped"), std::string::npos) << set.said;
-    EXPECT_NE(set.dump().find("\"北京\""), std::string::npos) << set.dump();
+    EXPECT_NE(set.nthDump(0).find("\"上海\""), std::string::npos) << set.nthDump(0);
+    const std::string results = set.nthDump(1);
+    EXPECT_NE(results.find("JobSearchTableViewCell"), std::string::npos) << results;
+    EXPECT_NE(results.find("Button (0 0; 80 40) \"上海\""), std::string::npos) << results;
+    EXPECT_EQ(results.find("\"北京\""), std::string::npos) << results;
     EXPECT_EQ(set.said.find("定位服务"), std::string::npos) << set.said;
-    expectScreenshots(set, {"search-home-located.png"});
+    expectScreenshots(set, {"search-home-located.png", "results-located.png"});
     std::filesystem::remove_all(set.dir);
 }
 

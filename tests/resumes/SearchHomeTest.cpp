@@ -61,7 +61,7 @@ TEST_F(HomeTest, AFailedQuotaHintsALoggedInUserAndNeverAGuest) {
     }
 }
 
-TEST_F(HomeTest, TheGpsCityGoesToTheButtonAndTheUserStateButNotToThePage) {
+TEST_F(HomeTest, TheGpsCityGoesToTheButtonTheUserStateAndThePage) {
     homeMapAnswers(31.2, 121.5, R"({"result":{"city":["2","sh","上海"],"area":["","",""],"buss":["","",""]}})");
     auto home = homeOpened();
     ASSERT_TRUE(home);
@@ -71,8 +71,8 @@ TEST_F(HomeTest, TheGpsCityGoesToTheButtonAndTheUserStateButNotToThePage) {
     EXPECT_FALSE(home->middleView->indicatorView->isAnimating());
     EXPECT_EQ(IMMemMgr::sharedInstance().cityId, std::optional<std::string>("2"));
     EXPECT_EQ(IMMemMgr::sharedInstance().cityName, std::optional<std::string>("上海"));
-    EXPECT_EQ(home->cityId, "");
-    EXPECT_EQ(home->cityName, "");
+    EXPECT_EQ(home->cityId, "2");
+    EXPECT_EQ(home->cityName, "上海");
 }
 
 // A failure to locate (location services off) and a failed lookup both stop the indicator and
@@ -156,7 +156,9 @@ TEST_F(HomeTest, SearchesOpenTheSearchScreenAndKeepUsableWordsAsRecentSearchesNe
     EXPECT_EQ(home->historyView->entryButtons.front()->currentTitle(), "文员");
 }
 
-TEST_F(HomeTest, SearchesGoToBeijingUntilACityIsChosenOnThePageEvenAfterTheGpsCity) {
+// A search goes to the city the button shows: the located one, then the one chosen here, which a
+// later located city does not replace; the results' filter bar reads it.
+TEST_F(HomeTest, SearchesGoToTheCityTheButtonShows) {
     homeMapAnswers(31.2, 121.5, R"({"result":{"city":["2","sh","上海"],"area":["","",""],"buss":["","",""]}})");
     auto home = homeOpened();
     fd::LocationServiceSimulator::shared().reportLocation(31.2, 121.5);
@@ -167,17 +169,22 @@ TEST_F(HomeTest, SearchesGoToBeijingUntilACityIsChosenOnThePageEvenAfterTheGpsCi
     };
     auto first = search("导购");
     ASSERT_TRUE(first);
-    EXPECT_EQ(first->cityId, "1");
-    EXPECT_EQ(first->cityName, "北京");
+    EXPECT_EQ(first->cityId, "2");
+    EXPECT_EQ(first->cityName, "上海");
+    ASSERT_TRUE(first->zoonBtn);
+    EXPECT_EQ(first->zoonBtn->currentTitle(), "上海");
     ASSERT_FALSE(searchSent("/doduzor/forwarding/searchlist").empty());
-    EXPECT_EQ(searchSent("/doduzor/forwarding/searchlist").back().queryValue("localid"), "1");
+    EXPECT_EQ(searchSent("/doduzor/forwarding/searchlist").back().queryValue("localid"), "2");
 
     home->selectCityWithIdCityName("3", "广州");
+    home->obtainGPSCityInfoWithCityNameCityId("上海", "2");
+    EXPECT_EQ(home->middleView->zoonBtn->currentTitle(), "广州");
     for (const char* word : {"人事", "技工"}) {
         auto later = search(word);
         ASSERT_TRUE(later);
         EXPECT_EQ(later->cityId, "3") << word;
         EXPECT_EQ(later->cityName, "广州") << word;
+        EXPECT_EQ(later->zoonBtn->currentTitle(), "广州") << word;
     }
 }
 

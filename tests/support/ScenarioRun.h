@@ -11,6 +11,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
@@ -33,6 +34,14 @@ inline bool showsQuotedDateBetween(const std::string& text, std::time_t from, st
         const size_t length = std::strftime(date, sizeof date, format, &local);
         if (text.find("\"" + std::string(date, length) + "\"") != std::string::npos) return true;
     }
+    return false;
+}
+
+// Whether `text` shows, in quotes, the local time in `format` of some minute from `from` to `to`
+// (each minute's, the last one's too).
+inline bool showsQuotedMinuteBetween(const std::string& text, std::time_t from, std::time_t to, const char* format) {
+    for (std::time_t at = from; at < to + 60; at += 60)
+        if (showsQuotedDateBetween(text, std::min(at, to), std::min(at, to), format)) return true;
     return false;
 }
 

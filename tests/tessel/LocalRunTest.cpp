@@ -38,6 +38,7 @@
 #include "peers/http/KeptRecords.h"
 #include "peers/http/PeerStore.h"
 #include "peers/http/PayCentreService.h"
+#include "peers/http/PeerStore.h"
 #include "storage/memory/IMMemMgr.h"
 #include "wire/msg.pb.h"
 #include "wire/user.pb.h"
@@ -47,6 +48,8 @@
 #include <httplib.h>
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
+#include <chrono>
 #include <ctime>
 #include <filesystem>
 #include <functional>
@@ -781,9 +784,9 @@ TEST_F(LocalRunTest, AddressesServedByShapeServeOnlyTheNamesThePeersGave)
         {"share_info", "/waitload/10000001/1002",
          {"/waitload/10000001/1002/", "/waitload/010000001/1002", "/waitload/10000001/1002/x", "/waitload/10000001//1002",
           "/waitload/10000001/1003", "/waitload/99999999/1002"}},
-        {"web_api", "/post/1001.html",
-         {"/post/1001.HTML", "/post/01001.html", "/post/1001.html/", "/post/9999.html"}},
-        {"web_api", "/s/1001", {"/s/1001/", "/s/01001", "/s/9999", "/S/1001"}},
+        {"web_api", "/post/30001.html",
+         {"/post/30001.HTML", "/post/030001.html", "/post/30001.html/", "/post/9999.html", "/post/1001.html"}},
+        {"web_api", "/s/30001", {"/s/30001/", "/s/030001", "/s/9999", "/S/30001", "/s/1001"}},
         {"web_api", "/pic/1.png", {"/pic/1.PNG", "/pic/01.png", "/pic/1.png/", "/pic/3.png", "/pic/1.jpg"}},
     };
     for (const auto& name : names) {
@@ -1561,6 +1564,105 @@ TEST_F(LocalRunTest, APositionHasOneDateAndOneSalaryOnEveryRoute)
 // One company record per account: the hub's completeness figure is the one of the profile the
 // company editor reads, for demo (complete: nature, size and welfare filled) and for shop (not
 // yet), and a saved profile moves both.
+// The samples of the accounts carry times from the home's first start (the moment its store was
+// first made, kept in it) to now, never before it and never later, in their order: the hub's
+// resume and team messages, the phone looks, the circle's posts and praises, the job seekers'
+// lists and a position's resumes, the fast-hire positions, their candidates and crowd's latest
+// candidate; a later start keeps the same times.
+TEST_F(LocalRunTest, TheSamplesAreDatedFromTheHomesFirstStart)
+{
+    std::optional<std::string> kept;
+    {
+        auto opened = peer::PeerStore::open((fs::path(home_) / tessel::LocalPeers::kStoreFile).string());
+        ASSERT_TRUE(opened.store) << opened.message;
+        kept = opened.store->read("home", "first start");
+    }
+    ASSERT_TRUE(kept);
+    const int64_t firstStart = std::stoll(*kept);
+    auto dayOf = [](int64_t ms) {
+        const std::time_t seconds = static_cast<std::time_t>(ms / 1000);
+        std::tm local{};
+        localtime_r(&seconds, &local);
+        char text[16];
+        std::strftime(text, sizeof text, "%Y-%m-%d", &local);
+        return std::string(text);
+    };
+    const std::set<std::string> timeKeys = {"sortid",     "msgTimestamp", "ts",       "update",
+                                            "updatetime", "comtime",      "senddate", "updatedate"};
+    // Every time of a reply (a JSON text inside it read as JSON too), by the key it came under.
+    std::function<void(const nlohmann::json&, const std::string&, std::vector<std::pair<std::string, std::string>>&)> walk =
+        [&](const nlohmann::json& value, const std::string& key, std::vector<std::pair<std::string, std::string>>& out) {
+            if (value.is_object()) {
+                for (const auto& [k, v] : value.items()) walk(v, k, out);
+            } else if (value.is_array()) {
+                for (const auto& v : value) walk(v, key, out);
+            } else if (value.is_string()) {
+                const std::string text = value.get<std::string>();
+                const auto inner = nlohmann::json::parse(text, nullptr, false);
+                if (!inner.is_discarded() && (inner.is_object() || inner.is_array())) walk(inner, key, out);
+                else if (timeKeys.count(key)) out.emplace_back(key, text);
+            } else if (value.is_number_integer() && timeKeys.count(key)) {
+                out.emplace_back(key, value.dump());
+            }
+        };
+    struct Route {
+        const char *account, *password, *key, *path;
+    };
+    const Route routes[] = {
+        {"demo", "demo1234", "web_api", "/doduzor/forwarding/messageresumelist"},
+        {"demo", "demo1234", "web_api", "/doduzor/getmsgflow"},
+        {"demo", "demo1234", "web_api", "/doduzor/forwarding/getphonenumber?p=1"},
+        {"demo", "demo1234", "web_api", "/tqjob/dynamic/getcirclelist?pagenum=1"},
+        {"demo", "demo1234", "web_api", "/doduzor/forwarding/resumelist?type=2&pid=0&p=1&ps=30"},
+        {"demo", "demo1234", "web_api", "/doduzor/forwarding/resumelist?type=0&pid=0&p=1&ps=30"},
+        {"demo", "demo1234", "web_api", "/doduzor/forwarding/resumelist?type=2&pid=30001&p=1&ps=30"},
+        {"demo", "demo1234", "fast_hire", "/getjoblist"},
+        {"demo", "demo1234", "fast_hire", "/getinterviewerlist?jobid=31001&page=1&pagesize=20"},
+        {"crowd", "crowd1234", "fast_hire", "/quickrecruitenter"},
+    };
+    auto timesOf = [&](const Route& route) {
+        EXPECT_TRUE(logInAs(route.account, route.password)) << route.account;
+        const uint64_t uid = peers_.accounts()->uidOf(route.account).value_or(0);
+        const httplib::Headers cookie{{"Cookie", "PPU=\"" + peers_.accounts()->lastTicketOf(uid) + "\""}};
+        auto got = localPeerClient(settings_.address(route.key))->Get(route.path, cookie);
+        std::vector<std::pair<std::string, std::string>> times;
+        if (got && got->status == 200) walk(nlohmann::json::parse(got->body, nullptr, false), "", times);
+        return times;
+    };
+    std::map<std::string, std::vector<std::pair<std::string, std::string>>> first;
+    for (const Route& route : routes) {
+        SCOPED_TRACE(route.path);
+        const auto times = timesOf(route);
+        const int64_t now = std::chrono::duration_cast<std::chrono::milliseconds>(
+                                std::chrono::system_clock::now().time_since_epoch())
+                                .count();
+        EXPECT_FALSE(times.empty());
+        for (const auto& [key, text] : times) {
+            if (text.size() == 10 && text[4] == '-') {
+                EXPECT_GE(text, dayOf(firstStart)) << key;
+                EXPECT_LE(text, dayOf(now)) << key;
+            } else {
+                ASSERT_EQ(text.find_first_not_of("0123456789"), std::string::npos) << key << " " << text;
+                // Seconds or milliseconds since 1970.
+                const int64_t at = text.size() <= 10 ? std::stoll(text) * 1000 : std::stoll(text);
+                EXPECT_GE(at, text.size() <= 10 ? firstStart / 1000 * 1000 : firstStart) << key << " " << text;
+                EXPECT_LE(at, now) << key << " " << text;
+            }
+        }
+        first[route.path] = times;
+    }
+    // The hub's messages keep their order: newest first.
+    std::vector<int64_t> hub;
+    for (const auto& [key, text] : first["/doduzor/forwarding/messageresumelist"])
+        if (key == "sortid") hub.push_back(std::stoll(text));
+    EXPECT_EQ(hub.size(), 4u);
+    EXPECT_TRUE(std::is_sorted(hub.rbegin(), hub.rend()) && std::adjacent_find(hub.begin(), hub.end()) == hub.end())
+        << ::testing::PrintToString(hub);
+
+    restartPeers();
+    for (const Route& route : routes) EXPECT_EQ(timesOf(route), first[route.path]) << route.path;
+}
+
 TEST_F(LocalRunTest, TheHubsCompletenessIsTheCompanyProfiles)
 {
     const std::string web = ServiceHosts::shared().webApiHost();

@@ -150,6 +150,12 @@ void JobMainSearchViewController::obtainGPSCityInfoWithCityNameCityId(const std:
     auto& state = IMMemMgr::sharedInstance();
     state.cityId = id;
     state.cityName = name;
+    // A city chosen here before the answer stays; else the page searches where its button says.
+    if (JobSearchHistoryManager::isUsableText(cityId)) return;
+    if (JobSearchHistoryManager::isUsableText(id) && JobSearchHistoryManager::isUsableText(name)) {
+        cityId = id;
+        cityName = name;
+    }
     if (middleView) middleView->setTitleForZoonBtn(name);
 }
 

@@ -43,14 +43,15 @@ public:
     std::shared_ptr<JobMainSearchMiddleView> middleView;
     std::shared_ptr<JobMainSearchHistoryView> historyView;
     std::shared_ptr<JobMainSearchBottomView> bottomView;
-    // The city chosen on this page; empty until then.
+    // The city the page searches in, as its button shows it: the located city, or the one chosen
+    // here (which a later located city does not replace); empty until either.
     std::string cityId, cityName;
     std::shared_ptr<JobObtainGPSCityInfoObject> getCityInfoToolObj;
     std::shared_ptr<JobSearchResumeProxy> remainsProxy;
 
     void viewDidLoad() override;
 
-    // Opens the search screen with the page's city ("1", "北京" until one is chosen here) and the
+    // Opens the search screen with the page's city ("1", "北京" until one is located or chosen) and the
     // text as keyword when it is usable (else ""), keeping a usable text as a recent search.
     void clickSearchWithString(const std::string& text);
     void clickHistorySearchWithString(const std::string& text);
