@@ -81,17 +81,24 @@ bool showsUncovered(ui::Window& w, const Target& target) {
     return false;
 }
 
-// Whether the animation moves or resizes its layer until after NOW.
+// Whether the animation moves, resizes or fades out its layer (to a clear end).
+bool movesOrFadesOut(const ui::Animation& a) {
+    if (a.keyPath == "position" || a.keyPath == "bounds") return true;
+    return a.keyPath == "opacity" && !a.values.empty() && !a.values.back().empty() && a.values.back()[0] < 0.01;
+}
+
+// Whether the animation moves, resizes or fades out its layer until after NOW.
 bool moves(const ui::Animation& a, double now) {
     if (now >= a.endTime()) return false;
-    if (a.keyPath == "position" || a.keyPath == "bounds") return true;
+    if (movesOrFadesOut(a)) return true;
     for (auto& child : a.children)
-        if (child && (child->keyPath == "position" || child->keyPath == "bounds")) return true;
+        if (child && movesOrFadesOut(*child)) return true;
     return false;
 }
 
-// Whether nothing in the window is moving or changing size (a presentation, a picture growing
-// to fill the screen): its end may still change what shows (its completion runs then).
+// Whether nothing in the window is moving, changing size or fading out (a presentation, a picture
+// growing to fill the screen, an overlay going): its end may still change what shows (its
+// completion runs then, and a view fading out is drawn till it ends though it takes no touch).
 bool stillViews(ui::View& v, double now) {
     for (const std::string& key : v.layer().animationKeys())
         if (auto a = v.layer().animationForKey(key); a && moves(*a, now)) return false;

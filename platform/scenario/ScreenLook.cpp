@@ -16,6 +16,7 @@
 #include "ui/ProgressHUD.h"
 #include "ui/NavigationController.h"
 #include "ui/NavigationItem.h"
+#include "ui/Screen.h"
 #include "ui/ScrollView.h"
 #include "ui/Switch.h"
 #include "ui/TabBar.h"
@@ -694,6 +695,32 @@ bool textHidden(const ui::Rect& text, const ui::Label& label, const std::vector<
     return false;
 }
 
+// Where a view is drawn in the window now (a view fading out is drawn till its fade ends, though
+// it takes no touch); empty when nothing of it is drawn.
+ui::Rect drawnRect(const ui::View& view) {
+    const ui::Window* w = view.window();
+    if (!w) return {};
+    ui::Rect r = ui::drive::frameInWindow(view);
+    for (const ui::View* v = &view; v; v = v->superview()) {
+        if (v->isHidden() || v->layer().presentationOpacity() < 0.01) return {};
+        if (v->clipsToBounds() || v == w) r = r.intersection(ui::drive::frameInWindow(*v));
+        if (r.isEmpty()) return {};
+    }
+    return r.intersection(ui::Screen::main().bounds());
+}
+
+// What of the text a picture of another screen, or of none (a view laid on the window itself),
+// hides while a touch there still reaches the text's screen: a picture left behind, or one fading
+// out over the screen a person already works with. Empty when it hides none of it.
+ui::Rect strayPictureOver(ui::Window& window, const ui::View* screen, const ui::View& over, const ui::Rect& text) {
+    auto* image = dynamic_cast<const ui::ImageView*>(&over);
+    if (!image || !image->currentImage() || inLoadingView(over)) return {};
+    const ui::Rect hidden = drawnRect(over).intersection(text);
+    if (hidden.width() <= kSlack || hidden.height() <= kSlack) return {};
+    const ui::View* hit = window.hitTest({hidden.midX(), hidden.midY()});
+    return hit && screenView(*hit) == screen ? hidden : ui::Rect();
+}
+
 }  // namespace
 
 std::string coveredText(ui::Window& window) {
@@ -711,7 +738,12 @@ std::string coveredText(ui::Window& window) {
         const ui::View* scroller = scrollerHolding(*label);
         for (size_t j = i + 1; j < order.size(); ++j) {
             ui::View* over = order[j];
-            if (screens[j] != screens[i]) continue;
+            if (screens[j] != screens[i]) {
+                const ui::Rect hidden = strayPictureOver(window, screens[i], *over, text);
+                if (hidden.isEmpty() || excepted(Fault::CoveredText, *label, hidden.width())) continue;
+                return where(*label, label->text()) + " has its text at " + rectText(text) +
+                       " covered by a picture drawn over its screen, which a touch there still reaches: " + where(*over);
+            }
             if (!mayCoverText(*label, *over)) continue;
             if (!extents[j])
                 extents[j] = dynamic_cast<ui::Control*>(over) ? controlCover(*over) : ui::drive::visibleRect(*over);

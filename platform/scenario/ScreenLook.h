@@ -45,7 +45,9 @@ std::string sectionViewOverRows(ui::Window& window);
 // of its screen drawn over it, covers (a label in a scroll view is left alone where what covers it
 // lies outside that scroll view: its content moves under what floats over it). A row's text wholly
 // under an opaque control of its own view is hidden in its place on purpose (a row's button over
-// its date), not covered.
+// its date), not covered. A picture of another screen or of none (laid on the window itself) drawn
+// over the text while a touch there still reaches the text's screen covers it too: one left behind,
+// or one still fading out (drawn, though it takes no touch) over the screen a person works with.
 std::string coveredText(ui::Window& window);
 // A navigation bar that shows a title other than its top item's (one without a title view), or
 // whose top item's bar button item has a title other than the one its button shows.

@@ -108,6 +108,8 @@ TEST(KeptScenario, StoresShopIsItsCompanyAfterARestart) {
     // The type row shows the shop type chosen then, and asks for none.
     EXPECT_NE(editor.find("\"餐饮\""), std::string::npos) << editor;
     EXPECT_EQ(editor.find("请选择我是一家"), std::string::npos) << editor;
+    // The launch picture's view went at the end of its fade, before the editor was looked at.
+    EXPECT_EQ(editor.find("image \"launchBG"), std::string::npos) << editor;
     std::filesystem::remove_all(first.dir);
 }
 

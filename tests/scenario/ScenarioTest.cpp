@@ -755,6 +755,22 @@ TEST_F(ScenarioTest, ALookFollowsEveryStepThatChangesWhatShows) {
     EXPECT_TRUE(ui::drive::screensSettled(*ui::drive::keyWindow()));
 }
 
+// A picture laid on the window over the screen, fading out, is drawn till its fade ends though
+// touches reach the screen already: the look waits for the fade, whose end takes it away.
+TEST_F(ScenarioTest, ALookWaitsForAPictureFadingOutOverTheScreen) {
+    ASSERT_EQ(run("wait-for screen LoginScreen\n"), Outcome::Finished) << output.str();
+    ui::Window& window = *ui::drive::keyWindow();
+    const ui::Rect title = ui::drive::frameInWindow(*ui::drive::findAllByText(window, "Log in").front());
+    auto overlay = ui::make<ui::View>(window.bounds());
+    auto picture = ui::make<ui::ImageView>(ui::Image::filled({40, 40}, 2, ui::Color::rgba(1, 0.5, 0)));
+    picture->setFrame(ui::Rect(title.midX() - 20, title.midY() - 20, 40, 40));
+    overlay->addSubview(picture);
+    window.addSubview(overlay);
+    ui::View::animate(1.0, [&] { overlay->setAlpha(0); }, [overlay](bool) { overlay->removeFromSuperview(); });
+    EXPECT_EQ(run("dump\n"), Outcome::Finished) << output.str();
+    EXPECT_EQ(overlay->superview(), nullptr);
+}
+
 // Typing looks at the screen with the keyboard up, and at the input being edited.
 TEST_F(ScenarioTest, TypingLooksAtTheInputBeingEdited) {
     ASSERT_EQ(run("tap label \"name\"\ntype \"Ann\"\nkey backspace\n"), Outcome::Finished) << output.str();

@@ -1088,6 +1088,46 @@ TEST_F(ScreenLookTest, ATextUnderAnOpaqueSiblingOrAControlIsFound) {
     }
 }
 
+// A picture laid on the window itself over a screen's button title: while the overlay is in its
+// time it takes the touches and stands in front, as a launch picture does; fading out (drawn though
+// it takes no touch), or left behind taking none, it covers the title of the screen a person works
+// with; once faded it shows nothing.
+TEST_F(ScreenLookTest, APictureOnTheWindowOverTheScreenATouchReachesIsFound) {
+    struct Case {
+        const char* name;
+        bool takesTouches;
+        double fadeFor;     // seconds of a one-second fade out gone; negative: no fade
+        bool found;
+    };
+    const Case cases[] = {
+        {"in its time", true, -1, false},
+        {"half way through its fade", true, 0.5, true},
+        {"near the end of its fade", true, 0.9, true},
+        {"its fade over", true, 1.5, false},
+        {"left behind, taking no touch", false, -1, true},
+    };
+    for (const Case& c : cases) {
+        SetUp();
+        onScreen([](ui::View& view) { view.addSubview(orangeButton(Rect(20, 450, 280, 44))); });
+        auto* button = ui::drive::findAll<ui::Button>(*window).front();
+        button->setTitle("保存");
+        auto overlay = ui::make<ui::View>(window->bounds());
+        overlay->setUserInteractionEnabled(c.takesTouches);
+        auto mark = ui::make<ui::ImageView>(ui::Image::filled({50, 50}, 2, ui::Color::rgba(1, 0.5, 0)));
+        mark->setFrame(Rect(135, 445, 50, 50));
+        overlay->addSubview(mark);
+        window->addSubview(overlay);
+        ui::drive::settle();
+        if (c.fadeFor >= 0) {
+            ui::View::animate(1.0, [&] { overlay->setAlpha(0); });
+            ui::drive::advance(c.fadeFor);
+        }
+        const std::string found = scenario::look::coveredText(*window);
+        if (c.found) EXPECT_NE(found.find("Label \"保存\""), std::string::npos) << c.name << ": " << found;
+        else EXPECT_EQ(found, "") << c.name;
+    }
+}
+
 // A row's own opaque button shown in the place of its date hides the date on purpose (a post's
 // discount button over its date); moved to cover part of the date, it cuts it, and is found; an
 // opaque view that is no control over all of the date, or the button over a date in no row, is
